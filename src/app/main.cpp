@@ -1,0 +1,18 @@
+// Start-up of ZEVO.
+#include "core/MainWindow.h"
+#include "platform/Platform.h"
+#include "shell/ModuleReset.h"
+#include "shell/ShellState.h"
+
+int main(int argc, char** argv) {
+    zevo::platform::Initialise(argc, argv);
+    zevo::ResetAllModules();
+    zevo::SetProgramAndWorkFolder(zevo::platform::ExecutableFolder());
+    zevo::CreateMainWindow(zevo::WS_MAXIMIZE, 0);
+    zevo::OpenGraphicsContext();
+    while (!zevo::CloseRequested) {
+        zevo::PumpMessages();
+        if (!zevo::CloseRequested) zevo::WaitForMessage();
+    }
+    zevo::DestroyMainWindow();
+}

@@ -1,0 +1,166 @@
+#include "platform/Script.h"
+
+#include <deque>
+
+#include "platform/Window.h"
+
+namespace zevo::platform::script {
+
+namespace {
+bool g_scripted = false;
+std::deque<int> g_boxAnswers;
+std::deque<std::string> g_textAnswers;
+std::vector<ShownBox> g_boxes;
+std::vector<uint32_t> g_beeps;
+
+void Post(uint32_t message, uint32_t wParam, int32_t lParam) {
+    PostMessage(Message{message, wParam, lParam});
+}
+
+uint32_t VirtualKeyOfChar(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    switch (c) {
+        case '\r': return VK_RETURN;
+        case 27: return VK_ESCAPE;
+        case 8: return VK_BACK;
+        case '\t': return VK_TAB;
+        case ' ': return VK_SPACE;
+        default: return 0;
+    }
+}
+
+uint32_t ButtonFlag(Button b) {
+    switch (b) {
+        case Button::Left: return MK_LBUTTON;
+        case Button::Right: return MK_RBUTTON;
+        case Button::Middle: return MK_MBUTTON;
+    }
+    return 0;
+}
+
+uint32_t g_buttonsHeld = 0;
+}  // namespace
+
+void SetScripted(bool on) { g_scripted = on; }
+bool IsScripted() { return g_scripted; }
+
+void Reset() {
+    g_boxAnswers.clear();
+    g_textAnswers.clear();
+    g_boxes.clear();
+    g_beeps.clear();
+    g_buttonsHeld = 0;
+    DiscardMessages();
+}
+
+void Exhausted(const std::string& what) {
+    throw ScriptExhausted("scripted input exhausted: " + what +
+                          " found nothing left to consume (the test must script this input)");
+}
+
+void KeyDown(uint32_t vk, uint16_t repeat, bool previousDown) {
+    Post(WM_KEYDOWN, vk, MakeKeyData(repeat, ScanCodeOfVirtualKey(vk), IsExtendedVirtualKey(vk), false, previousDown, false));
+}
+
+void KeyUp(uint32_t vk) {
+    Post(WM_KEYUP, vk, MakeKeyData(1, ScanCodeOfVirtualKey(vk), IsExtendedVirtualKey(vk), false, true, true));
+}
+
+void TypeChar(uint8_t windowsChar) {
+    uint32_t vk = VirtualKeyOfChar(windowsChar);
+    uint8_t scan = ScanCodeOfVirtualKey(vk);
+    Post(WM_KEYDOWN, vk, MakeKeyData(1, scan, false, false, false, false));
+    Post(WM_CHAR, windowsChar, MakeKeyData(1, scan, false, false, false, false));
+    Post(WM_KEYUP, vk, MakeKeyData(1, scan, false, false, true, true));
+}
+
+void TypeText(const std::string& windowsText) {
+    for (unsigned char c : windowsText) TypeChar(c);
+}
+
+void PressKey(uint32_t vk, int repeats) {
+    for (int i = 0; i < repeats; ++i) KeyDown(vk, 1, i > 0);
+    KeyUp(vk);
+}
+
+void PressControlKey(uint32_t vk) {
+    KeyDown(VK_CONTROL);
+    PressKey(vk);
+    KeyUp(VK_CONTROL);
+}
+
+void TypeControlLetter(char letter) {
+    char up = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    KeyDown(VK_CONTROL);
+    uint8_t scan = ScanCodeOfVirtualKey(static_cast<uint8_t>(up));
+    Post(WM_KEYDOWN, static_cast<uint8_t>(up), MakeKeyData(1, scan, false, false, false, false));
+    Post(WM_CHAR, static_cast<uint32_t>(up - 'A' + 1), MakeKeyData(1, scan, false, false, false, false));
+    Post(WM_KEYUP, static_cast<uint8_t>(up), MakeKeyData(1, scan, false, false, true, true));
+    KeyUp(VK_CONTROL);
+}
+
+void TypeAltChar(uint8_t windowsChar) {
+    uint32_t vk = VirtualKeyOfChar(windowsChar);
+    uint8_t scan = ScanCodeOfVirtualKey(vk);
+    Post(WM_SYSKEYDOWN, VK_MENU, MakeKeyData(1, ScanCodeOfVirtualKey(VK_MENU), false, true, false, false));
+    Post(WM_SYSKEYDOWN, vk, MakeKeyData(1, scan, false, true, false, false));
+    Post(WM_SYSCHAR, windowsChar, MakeKeyData(1, scan, false, true, false, false));
+    Post(WM_SYSKEYUP, vk, MakeKeyData(1, scan, false, true, true, true));
+    Post(WM_KEYUP, VK_MENU, MakeKeyData(1, ScanCodeOfVirtualKey(VK_MENU), false, false, true, true));
+}
+
+void MoveMouse(int x, int y, uint32_t modifiers) {
+    Post(WM_MOUSEMOVE, g_buttonsHeld | modifiers, MakeMouseLParam(x, y));
+}
+
+void MouseDown(Button b, int x, int y, uint32_t modifiers) {
+    g_buttonsHeld |= ButtonFlag(b);
+    uint32_t msg = b == Button::Left ? WM_LBUTTONDOWN : b == Button::Right ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    Post(msg, g_buttonsHeld | modifiers, MakeMouseLParam(x, y));
+}
+
+void MouseUp(Button b, int x, int y, uint32_t modifiers) {
+    g_buttonsHeld &= ~ButtonFlag(b);
+    uint32_t msg = b == Button::Left ? WM_LBUTTONUP : b == Button::Right ? WM_RBUTTONUP : WM_MBUTTONUP;
+    Post(msg, g_buttonsHeld | modifiers, MakeMouseLParam(x, y));
+}
+
+void Click(Button b, int x, int y, uint32_t modifiers) {
+    MoveMouse(x, y, modifiers);
+    MouseDown(b, x, y, modifiers);
+    MouseUp(b, x, y, modifiers);
+}
+
+void Wheel(int notches, int x, int y) {
+    uint32_t delta = static_cast<uint16_t>(static_cast<int16_t>(notches * 120));
+    Post(WM_MOUSEWHEEL, (delta << 16) | g_buttonsHeld, MakeMouseLParam(x, y));
+}
+
+void RequestClose() { Post(WM_CLOSE, 0, 0); }
+
+void PushBoxAnswer(int answer) { g_boxAnswers.push_back(answer); }
+void PushTextAnswer(const std::string& text) { g_textAnswers.push_back(text); }
+
+int PopBoxAnswer(const std::string& what) {
+    if (g_boxAnswers.empty()) Exhausted(what);
+    int a = g_boxAnswers.front();
+    g_boxAnswers.pop_front();
+    return a;
+}
+
+std::string PopTextAnswer(const std::string& what) {
+    if (g_textAnswers.empty()) Exhausted(what);
+    std::string t = g_textAnswers.front();
+    g_textAnswers.pop_front();
+    return t;
+}
+
+void RecordBox(const ShownBox& box) { g_boxes.push_back(box); }
+const std::vector<ShownBox>& BoxesShown() { return g_boxes; }
+void RecordBeep(uint32_t type) { g_beeps.push_back(type); }
+const std::vector<uint32_t>& BeepsHeard() { return g_beeps; }
+
+size_t PendingEvents() { return QueuedMessageCount(); }
+
+}  // namespace zevo::platform::script

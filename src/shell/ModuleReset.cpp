@@ -1,0 +1,20 @@
+#include "shell/ModuleReset.h"
+
+#include "core/MainWindow.h"
+#include "core/RamFile.h"
+#include "core/VectorChannels.h"
+#include "shell/ShellState.h"
+#include "ui/RedrawModes.h"
+
+namespace zevo {
+
+// Order: the channels close their files before the window and the shell cells go.
+void ResetAllModules() {
+    ResetVectorChannels();
+    ResetRamFiles();
+    ResetMainWindow();
+    ResetRedrawModes();
+    ResetShellState();
+}
+
+}  // namespace zevo

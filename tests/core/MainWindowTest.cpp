@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/MainWindow.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "shell/ShellState.h"
+#include "support/TestSupport.h"
+#include "ui/RedrawModes.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+int g_prePaints = 0;
+int g_repaints = 0;
+platform::Dc* g_repaintDc = nullptr;
+
+class MainWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        g_prePaints = g_repaints = 0;
+        g_repaintDc = nullptr;
+        CreateMainWindow(WS_MAXIMIZE, 1);
+        OpenGraphicsContext();
+        platform::ResizeClient(640, 480);
+        PrePaintHandler = [] { ++g_prePaints; };
+        RepaintHandler = [] {
+            ++g_repaints;
+            g_repaintDc = DrawDC;
+        };
+        PumpMessages();  // the first paint of the new window
+        g_prePaints = g_repaints = 0;
+    }
+
+    std::vector<uint8_t> Queue() { return std::vector<uint8_t>(KeyQueue, KeyQueue + KeyQueueCount); }
+};
+
+TEST_F(MainWindowTest, SeventeenKeysKeepSixteenAndBeepOnce) {
+    script::TypeText("abcdefghijklmnopq");
+    PumpMessages();
+    EXPECT_EQ(KeyQueueCount, 16);
+    EXPECT_EQ(Queue(), std::vector<uint8_t>({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n',
+                                             'o', 'p'}));
+    EXPECT_EQ(script::BeepsHeard(), std::vector<uint32_t>({0xFFFF}));
+}
+
+TEST_F(MainWindowTest, ExtendedKeyWithOnePlaceLeftKeepsOnlyItsZero) {
+    script::TypeText("123456789012345");
+    script::PressKey(platform::VK_LEFT);
+    PumpMessages();
+    EXPECT_EQ(KeyQueueCount, 16);
+    EXPECT_EQ(KeyQueue[15], 0);
+    EXPECT_EQ(script::BeepsHeard().size(), 1u);
+}
+
+TEST_F(MainWindowTest, ExtendedKeyCodes) {
+    struct Case {
+        const char* what;
+        void (*press)();
+        std::vector<uint8_t> queued;
+    } cases[] = {
+        {"Home", [] { script::PressKey(platform::VK_HOME); }, {0, 71}},
+        {"Ctrl+Home", [] { script::PressControlKey(platform::VK_HOME); }, {0, 254}},
+        {"Ctrl+End", [] { script::PressControlKey(platform::VK_END); }, {0, 255}},
+        {"Ctrl+Left", [] { script::PressControlKey(platform::VK_LEFT); }, {0, 75}},
+        {"PgDn", [] { script::PressKey(platform::VK_NEXT); }, {0, 81}},
+        {"Delete", [] { script::PressKey(platform::VK_DELETE); }, {0, 83}},
+        {"F1", [] { script::PressKey(platform::VK_F1); }, {0, 59}},
+        {"F9", [] { script::PressKey(platform::VK_F1 + 8); }, {0, 67}},
+        {"F10 queues nothing", [] { script::PressKey(platform::VK_F1 + 9); }, {}},
+        {"held arrow repeats", [] { script::PressKey(platform::VK_UP, 3); }, {0, 72, 0, 72, 0, 72}},
+        {"held F5 queues once", [] { script::PressKey(platform::VK_F1 + 4, 3); }, {0, 63}},
+        {"Enter", [] { script::TypeChar('\r'); }, {13}},
+        {"Esc", [] { script::TypeChar(27); }, {27}},
+        {"Ctrl+C", [] { script::TypeControlLetter('c'); }, {3}},
+        {"typed a-umlaut in DOS form", [] { script::TypeChar(0xE4); }, {0x84}},
+        {"Alt+a", [] { script::TypeAltChar('a'); }, {0, 30}},
+        {"Alt+Z", [] { script::TypeAltChar('Z'); }, {0, 44}},
+        {"Alt+1", [] { script::TypeAltChar('1'); }, {0, 120}},
+        {"Alt+0", [] { script::TypeAltChar('0'); }, {0, 129}},
+        {"Alt+a-umlaut", [] { script::TypeAltChar(0xE4); }, {}},
+        {"Alt+colon", [] { script::TypeAltChar(':'); }, {}},
+    };
+    for (const auto& c : cases) {
+        ClearKeyQueue();
+        MouseKeyFlags = 0;
+        c.press();
+        PumpMessages();
+        EXPECT_EQ(Queue(), c.queued) << c.what;
+    }
+}
+
+TEST_F(MainWindowTest, RepeatCountAboveOneQueuesNothing) {
+    script::KeyDown(platform::VK_LEFT, 2);
+    PumpMessages();
+    EXPECT_EQ(KeyQueueCount, 0);
+}
+
+TEST_F(MainWindowTest, ReadKeyTakesTheOldestAndWaitsWithoutSpinning) {
+    script::PressKey(platform::VK_DOWN);
+    script::TypeChar('x');
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_EQ(ReadKey(), 80);
+    EXPECT_EQ(ReadKey(), 'x');
+    // Nothing left: the wait fails the test instead of hanging.
+    EXPECT_THROW(ReadKey(), script::ScriptExhausted);
+}
+
+TEST_F(MainWindowTest, MouseCellsFollowTheMessages) {
+    script::MouseDown(script::Button::Left, 100, 200);
+    PumpMessages();
+    EXPECT_EQ(GetMouseButtons(), 2);
+    EXPECT_EQ(MouseX, 100);
+    EXPECT_EQ(MouseY, 200);
+    script::MouseUp(script::Button::Left, 101, 201);
+    PumpMessages();
+    EXPECT_EQ(GetMouseButtons(), 0);
+
+    // Middle button pressed and released: 1 until a mouse message of another kind.
+    script::MouseDown(script::Button::Middle, 5, 5);
+    script::MouseUp(script::Button::Middle, 5, 5);
+    PumpMessages();
+    EXPECT_EQ(GetMouseButtons(), 1);
+    EXPECT_EQ(MouseKeyFlags, 128);
+    PollMouseButtons();
+    EXPECT_EQ(GetMouseButtons(), 1);
+    script::MoveMouse(6, 6);
+    PumpMessages();
+    EXPECT_EQ(GetMouseButtons(), 0);
+
+    // Right button with Shift: 4 until the buttons are polled, then 1.
+    script::MouseDown(script::Button::Right, 7, 7, platform::MK_SHIFT);
+    PumpMessages();
+    EXPECT_EQ(GetMouseButtons(), 4);
+    EXPECT_FALSE(IsShiftUp());
+    PollMouseButtons();
+    EXPECT_EQ(GetMouseButtons(), 1);
+    int16_t x = 0, y = 0;
+    ReadMouse(x, y);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 7);
+}
+
+TEST_F(MainWindowTest, ControlKeySetsAndClearsTheControlFlag) {
+    script::KeyDown(platform::VK_CONTROL);
+    PumpMessages();
+    EXPECT_FALSE(IsControlUp());
+    script::KeyUp(platform::VK_CONTROL);
+    PumpMessages();
+    EXPECT_TRUE(IsControlUp());
+}
+
+TEST_F(MainWindowTest, WheelDeltaIsSigned) {
+    script::Wheel(-1, 10, 10);
+    PumpMessages();
+    EXPECT_EQ(MouseWheelDelta, -120);
+    script::Wheel(2, 10, 10);
+    PumpMessages();
+    EXPECT_EQ(MouseWheelDelta, 240);
+}
+
+TEST_F(MainWindowTest, NarrowPaintRequestIsValidatedWithoutRepaint) {
+    ViewMode = 0;
+    platform::InvalidateRect({10, 10, 12, 300});
+    PumpMessages();
+    EXPECT_EQ(g_prePaints, 0);
+    EXPECT_EQ(g_repaints, 0);
+    platform::PixelRect r;
+    EXPECT_FALSE(platform::GetUpdateRect(r));
+}
+
+TEST_F(MainWindowTest, PaintCallsBothHandlersWithThePaintContext) {
+    ViewMode = 0;
+    ViewEvent = 1;
+    platform::InvalidateRect({10, 10, 40, 50});
+    PumpMessages();
+    EXPECT_EQ(g_prePaints, 1);
+    EXPECT_EQ(g_repaints, 1);
+    EXPECT_EQ(g_repaintDc, platform::WindowDc());
+    EXPECT_EQ(ViewEvent, 0);
+    EXPECT_EQ(UpdateRect.left, 10);
+    EXPECT_EQ(UpdateRect.bottom, 50);
+    EXPECT_TRUE(IsInUpdateRect(0, 0, 11, 11));
+    EXPECT_FALSE(IsInUpdateRect(40, 0, 60, 60));  // touching the right edge is outside
+}
+
+TEST_F(MainWindowTest, NoRepaintBeforeTheFirstView) {
+    ViewMode = 254;
+    platform::InvalidateRect({0, 0, 100, 100});
+    PumpMessages();
+    EXPECT_EQ(g_prePaints, 0);
+    EXPECT_EQ(g_repaints, 0);
+    platform::PixelRect r;
+    EXPECT_FALSE(platform::GetUpdateRect(r));  // validated all the same
+}
+
+TEST_F(MainWindowTest, CloseRequestBecomesAFlagNotAShutDown) {
+    script::RequestClose();
+    PumpMessages();
+    EXPECT_TRUE(CloseRequested);
+    EXPECT_TRUE(platform::WindowExists());
+}
+
+TEST_F(MainWindowTest, ClientSizeIsTheLargestCoordinate) {
+    int16_t w = 0, h = 0;
+    GetMainClientSize(w, h);
+    EXPECT_EQ(w, 639);
+    EXPECT_EQ(h, 479);
+}
+
+TEST_F(MainWindowTest, CaptionIsConvertedToTheWindowsCodePage) {
+    SetWindowCaption(std::string("Gr\x94\xE1") + "e");
+    EXPECT_EQ(platform::WindowTitle(), std::string("Gr\xF6\xDF") + "e");
+}
+
+TEST(MainWindowDeathTest, DestroyEndsTheProgramWithCodeZero) {
+    EXPECT_EXIT(
+        {
+            CreateMainWindow(WS_MAXIMIZE, 1);
+            OpenGraphicsContext();
+            DestroyMainWindow();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MainWindowDeathTest, QuitMessageEndsTheProgramWith255) {
+    EXPECT_EXIT(
+        {
+            CreateMainWindow(WS_MAXIMIZE, 1);
+            platform::PostQuitMessage(0);
+            PumpMessages();
+        },
+        ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace
+}  // namespace zevo

@@ -1,0 +1,72 @@
+#include "support/TestSupport.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Script.h"
+#include "shell/ModuleReset.h"
+#include "shell/ShellState.h"
+
+namespace fs = std::filesystem;
+
+namespace zevo::test {
+
+void ProgramFolderTest::SetUp() {
+    char tmpl[] = "/tmp/zevo-test-XXXXXX";
+    char* made = mkdtemp(tmpl);
+    ASSERT_NE(made, nullptr) << "cannot create a temporary program folder";
+    folder_ = std::string(made) + "/";
+    // The data files the build puts beside the executable.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(ZEVO_DATA_DIR, ec)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "zevo") continue;
+        fs::copy_file(entry.path(), folder_ + entry.path().filename().string(), ec);
+    }
+    char cwd[4096];
+    previousCwd_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    ASSERT_EQ(chdir(made), 0);
+    // Start-up makes sure the event log exists; the log itself never creates it.
+    WriteFileText(folder_ + "MENUREC.TXT", "");
+    ResetAllModules();
+    SetProgramAndWorkFolder(folder_);
+    platform::script::Reset();
+    platform::script::SetScripted(true);
+}
+
+void ProgramFolderTest::TearDown() {
+    platform::script::Reset();
+    if (chdir(previousCwd_.c_str()) != 0) {
+        // the previous folder vanished; stay where we are
+    }
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool PosixFileExists(const std::string& path) { return fs::exists(path); }
+
+std::string FixturePath(const std::string& name) { return std::string(ZEVO_FIXTURE_DIR) + "/" + name; }
+
+}  // namespace zevo::test

@@ -1,0 +1,35 @@
+// Shared test fixture: every test runs in a fresh temporary program folder that holds
+// the program's data files, with all module state at its start values and scripted
+// input switched on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zevo::test {
+
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // POSIX path of a file in the program folder.
+    std::string Path(const std::string& name) const { return folder_ + name; }
+    const std::string& Folder() const { return folder_; }
+
+private:
+    std::string folder_;  // with a trailing '/'
+    std::string previousCwd_;
+};
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+std::string ReadFileText(const std::string& path);
+void WriteFileText(const std::string& path, const std::string& text);
+bool PosixFileExists(const std::string& path);
+std::string FixturePath(const std::string& name);
+
+}  // namespace zevo::test
