@@ -1,6 +1,7 @@
 #include "shell/ModuleReset.h"
 
 #include "core/MainWindow.h"
+#include "core/ParamStore.h"
 #include "core/RamFile.h"
 #include "core/VectorChannels.h"
 #include "shell/ShellState.h"
@@ -11,6 +12,7 @@ namespace zevo {
 // Order: the channels close their files before the window and the shell cells go.
 void ResetAllModules() {
     ResetVectorChannels();
+    ResetParamStore();
     ResetRamFiles();
     ResetMainWindow();
     ResetRedrawModes();

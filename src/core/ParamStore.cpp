@@ -1,0 +1,245 @@
+#include "core/ParamStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/CheckedFiles.h"
+#include "core/EventLog.h"
+#include "core/Messages.h"
+#include "core/ToolRecord.h"
+#include "platform/Files.h"
+#include "shell/ShellState.h"
+
+namespace zevo {
+
+const uint16_t ParamSectionSize[kParamSectionCount] = {
+    153, 443, 818, 120, 193, 2859, 12,  107, 31,  256,   // 0-9
+    256, 256, 256, 256, 7510, 28000, 60, 49, 217, 51,    // 10-19
+    256, 560, 4075, 28, 34,  87,  256, 341, 287, 23,     // 20-29
+    22,  7,   71,  206, 256, 67,  12,  4002, 160, 256,   // 30-39
+    512, 512, 117, 81,  443, 420, 262, 11,  21,  256,    // 40-49
+    256, 256, 517, 261, 10,  8,   204, 42,  99,  25,     // 50-59
+    18,  256, 15,  17,  2560, 470, 26, 256, 162, 1,      // 60-69
+    160, 6,   4,   256, 200, 1659, 18, 344, 10,  150,    // 70-79
+};
+
+// Sections whose defaults are not zero bytes; each entry writes its whole section.
+const ParamDefaultRoutine ParamSectionDefaults[kParamSectionCount] = {
+    /* 0 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 10 */ nullptr, nullptr, nullptr, nullptr, nullptr, DefaultSection15, nullptr, DefaultSection17,
+    DefaultSection18, nullptr,
+    /* 20 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 30 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, DefaultSection37, nullptr, nullptr,
+    /* 40 */ nullptr, nullptr, DefaultSection42, DefaultSection43, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    /* 50 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 60 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 70 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+uint8_t* ParamStore = nullptr;
+
+namespace {
+
+const char* const kStoreName = "ZEVO.PAR";
+const char* const kNewCopyName = "ZEVOBak.PAR";
+const char* const kPreviousCopyName = "ZEVOAlt.PAR";
+constexpr int kSaveTries = 3;
+
+std::unique_ptr<uint8_t[]> storeBlock;
+
+std::string InWorkFolder(const char* name) { return WorkFolder + name; }
+
+void AllocateBlock() {
+    storeBlock = std::make_unique<uint8_t[]>(kParamStoreSize);  // zero bytes
+    ParamStore = storeBlock.get();
+}
+
+void FreeBlock() {
+    storeBlock.reset();
+    ParamStore = nullptr;
+}
+
+// Size in bytes of a file, or -1 when there is none or it cannot be opened (reported
+// by the checked open). The file is opened read only.
+int32_t StoreFileSize(const std::string& name) {
+    if (!FileExistsPlain(name)) return -1;
+    TFileVar f;
+    AssignFileChecked(f, name);
+    ResetFileChecked(f, 1, 0);
+    if (!f.IsOpen()) return -1;
+    const int32_t size = FileSizeChecked(f);
+    CloseFileChecked(f);
+    return size;
+}
+
+bool IsValidStoreFile(const std::string& name) { return StoreFileSize(name) == kParamStoreSize; }
+
+// Reads up to count bytes of the file into buffer; gives the number read (0 when the
+// file cannot be opened).
+int32_t ReadWholeFile(const std::string& name, uint8_t* buffer, int32_t count) {
+    TFileVar f;
+    AssignFileChecked(f, name);
+    ResetFileChecked(f, 1, 0);
+    if (!f.IsOpen()) return 0;
+    int32_t done = 0;
+    BlockReadLong(f, buffer, count, done);
+    CloseFileChecked(f);
+    return done;
+}
+
+// Creates or empties the file and writes count bytes. Failures are reported by the
+// checked operations; the callers judge the result by reading the file back.
+void WriteWholeFile(const std::string& name, const uint8_t* buffer, int32_t count) {
+    TFileVar f;
+    AssignFileChecked(f, name);
+    RewriteFileChecked(f, 1);
+    if (!f.IsOpen()) return;
+    int32_t done = 0;
+    BlockWriteLong(f, buffer, count, done);
+    CloseFileChecked(f);
+}
+
+// Loads a save copy into a fresh block when it is a whole store.
+bool LoadSaveCopy(const char* copyName) {
+    const std::string name = InWorkFolder(copyName);
+    if (!IsValidStoreFile(name)) return false;
+    AllocateBlock();
+    if (ReadWholeFile(name, ParamStore, kParamStoreSize) != kParamStoreSize) {
+        FreeBlock();
+        return false;
+    }
+    WriteEventLog(0, std::string("\"") + kStoreName + "\" <- \"" + copyName + "\"");
+    return true;
+}
+
+// One try of the save: writes the block as the new copy, reads it back and compares.
+bool WriteAndVerifyNewCopy(const std::string& name) {
+    CheckIOResult();
+    WriteWholeFile(name, ParamStore, kParamStoreSize);
+    auto readBack = std::make_unique<uint8_t[]>(kParamStoreSize);
+    const int32_t got = ReadWholeFile(name, readBack.get(), kParamStoreSize);
+    return got == kParamStoreSize && std::memcmp(readBack.get(), ParamStore, kParamStoreSize) == 0;
+}
+
+// Copies a valid "ZEVO.PAR" to "ZEVOAlt.PAR". A missing or damaged "ZEVO.PAR" is not a
+// store: the older copy is kept then.
+void KeepPreviousStore() {
+    const std::string store = InWorkFolder(kStoreName);
+    if (!IsValidStoreFile(store)) return;
+    auto previous = std::make_unique<uint8_t[]>(kParamStoreSize);
+    if (ReadWholeFile(store, previous.get(), kParamStoreSize) != kParamStoreSize) return;
+    WriteWholeFile(InWorkFolder(kPreviousCopyName), previous.get(), kParamStoreSize);
+}
+
+// Moves the file to the new name, replacing a file of that name in one step, so that
+// the new name never stands empty. A failure is reported as RenameFileReplace does:
+// the I/O check, CalcErrorCode 1006 and the log line.
+void ReplaceByRename(const std::string& oldName, const std::string& newName) {
+    const int error = platform::MoveFile(oldName, newName, true);
+    if (error == 0) return;
+    PendingIOError = static_cast<uint16_t>(error);
+    CheckIOResult();
+    CalcErrorCode = kErrRename;
+    WriteEventLog(0, "\" -> ReNameFile(" + oldName + "," + newName + ")");
+}
+
+}  // namespace
+
+// ---- Sections ------------------------------------------------------------------------
+
+int32_t ParamSectionOffset(int16_t section) {
+    if (section < 0) return 0;
+    if (section >= kParamSectionCount) return kParamStoreSize;
+    int32_t offset = kParamHeadSize;
+    for (int16_t n = 0; n < section; ++n) offset += ParamSectionSize[n];
+    return offset;
+}
+
+namespace {
+// Bytes available at the start of a section: its size; the head for negative numbers.
+uint16_t SectionRoom(int16_t section) {
+    if (section < 0) return kParamHeadSize;
+    if (section >= kParamSectionCount) return 0;
+    return ParamSectionSize[section];
+}
+}  // namespace
+
+void ReadParamSection(int16_t section, void* buffer, uint16_t length) {
+    const uint16_t n = std::min(length, SectionRoom(section));
+    if (n == 0) return;
+    if (ParamStore == nullptr) {
+        std::memset(buffer, 0, n);
+        return;
+    }
+    std::memcpy(buffer, ParamStore + ParamSectionOffset(section), n);
+}
+
+void WriteParamSection(int16_t section, const void* buffer, uint16_t length) {
+    const uint16_t n = std::min(length, SectionRoom(section));
+    if (n == 0 || ParamStore == nullptr) return;
+    std::memcpy(ParamStore + ParamSectionOffset(section), buffer, n);
+}
+
+// ---- Defaults and settings ----------------------------------------------------------
+
+void SetAllParamDefaults() {
+    if (ParamStore == nullptr) AllocateBlock();
+    std::memset(ParamStore + kParamHeadSize, 0, kParamStoreSize - kParamHeadSize);
+    for (int16_t n = 0; n < kParamSectionCount; ++n)
+        if (ParamSectionDefaults[n] != nullptr) ParamSectionDefaults[n]();
+}
+
+void ApplyParamSettings() {
+    // The general, guide-line and NC sections (0, 1, 3, 14) have no module globals yet:
+    // their routines read the sections directly.
+}
+
+// ---- Load and save -------------------------------------------------------------------
+
+void LoadOrSaveParamStore(bool load) {
+    if (load) {
+        AllocateBlock();
+        ReadWholeFile(InWorkFolder(kStoreName), ParamStore, kParamStoreSize);
+    } else {
+        SaveParamStore();
+        FreeBlock();
+    }
+}
+
+void LoadParamStore() {
+    const std::string name = InWorkFolder(kStoreName);
+    const int32_t size = StoreFileSize(name);
+    if (size == kParamStoreSize) {
+        LoadOrSaveParamStore(true);
+    } else if (size == 0 || !(LoadSaveCopy(kPreviousCopyName) || LoadSaveCopy(kNewCopyName))) {
+        // An empty "ZEVO.PAR" is how the recovery commands ask for the factory defaults;
+        // the file stays empty until the next save.
+        TFileVar f;
+        AssignFileChecked(f, name);
+        RewriteFileChecked(f, 1);
+        if (f.IsOpen()) CloseFileChecked(f);
+        AllocateBlock();
+        SetAllParamDefaults();
+    }
+    ApplyParamSettings();
+}
+
+void SaveParamStore() {
+    if (ParamStore == nullptr) return;
+    const std::string newCopy = InWorkFolder(kNewCopyName);
+    bool verified = false;
+    for (int attempt = 0; attempt < kSaveTries && !verified; ++attempt) verified = WriteAndVerifyNewCopy(newCopy);
+    if (!verified) {
+        ShowWarning(GetMessageText(3129, -39) + "\r\n" + GetMessageText(3130, -39));
+        return;
+    }
+    KeepPreviousStore();
+    ReplaceByRename(newCopy, InWorkFolder(kStoreName));
+}
+
+void ResetParamStore() { FreeBlock(); }
+
+}  // namespace zevo

@@ -1,0 +1,342 @@
+#include "core/ParamStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/Messages.h"
+#include "core/ToolRecord.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+using test::PosixFileExists;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+using Bytes = std::vector<uint8_t>;
+
+// A whole store of 63,961 bytes (or another size) whose bytes follow a pattern seeded
+// by `seed`, so that two stores are told apart by any byte.
+Bytes PatternStore(uint8_t seed, size_t size = kParamStoreSize) {
+    Bytes b(size);
+    for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
+    return b;
+}
+
+Bytes BlockBytes() { return Bytes(ParamStore, ParamStore + kParamStoreSize); }
+
+class ParamStoreTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        ResetParamStore();
+        CalcErrorCode = 0;
+    }
+    void TearDown() override {
+        platform::ClearFaults();
+        ResetParamStore();
+        ResetMessages();  // the warning of a failed save opens the message file
+        ProgramFolderTest::TearDown();
+    }
+    std::string Store() const { return Path("ZEVO.PAR"); }
+    std::string NewCopy() const { return Path("ZEVOBak.PAR"); }
+    std::string PreviousCopy() const { return Path("ZEVOAlt.PAR"); }
+
+    // True when the block holds the factory defaults: the tool table of 200 default
+    // tools, and zero bytes in a section that has no default routine.
+    static bool HoldsFactoryDefaults() {
+        if (ParamStore == nullptr) return false;
+        TToolRecord first{}, last{};
+        ReadParamSection(kToolTableSection, &first, sizeof first);
+        std::memcpy(static_cast<void*>(&last), ParamStore + ParamSectionOffset(kToolTableSection) + 199 * 140, 140);
+        const int32_t reserved = ParamSectionOffset(40);
+        for (int32_t i = reserved; i < reserved + 512; ++i)
+            if (ParamStore[i] != 0) return false;
+        return first.Version == 53 && first.SnR == 2.0f && last.Version == 53 && last.EVZ == 1.0f;
+    }
+};
+
+// ---- Section table -----------------------------------------------------------------
+
+TEST_F(ParamStoreTest, SectionOffsetsFollowTheSectionTable) {
+    // The offsets of the store's layout, section by section.
+    const int32_t kOffsets[80] = {
+        151,   304,   747,   1565,  1685,  1878,  4737,  4749,  4856,  4887,  5143,  5399,  5655,  5911,
+        6167,  13677, 41677, 41737, 41786, 42003, 42054, 42310, 42870, 46945, 46973, 47007, 47094, 47350,
+        47691, 47978, 48001, 48023, 48030, 48101, 48307, 48563, 48630, 48642, 52644, 52804, 53060, 53572,
+        54084, 54201, 54282, 54725, 55145, 55407, 55418, 55439, 55695, 55951, 56207, 56724, 56985, 56995,
+        57003, 57207, 57249, 57348, 57373, 57391, 57647, 57662, 57679, 60239, 60709, 60735, 60991, 61153,
+        61154, 61314, 61320, 61324, 61580, 61780, 63439, 63457, 63801, 63811};
+    for (int16_t n = 0; n < kParamSectionCount; ++n) {
+        EXPECT_EQ(ParamSectionOffset(n), kOffsets[n]) << "section " << n;
+        const int32_t next = n + 1 < kParamSectionCount ? kOffsets[n + 1] : kParamStoreSize;
+        EXPECT_EQ(ParamSectionOffset(n) + ParamSectionSize[n], next) << "size of section " << n;
+    }
+}
+
+TEST_F(ParamStoreTest, SectionOffsetOutsideTheTable) {
+    const struct {
+        int16_t section;
+        int32_t offset;
+    } kCases[] = {{-1, 0}, {-32768, 0}, {80, 63961}, {999, 63961}, {0, 151}, {15, 13677}, {69, 61153}, {79, 63811}};
+    for (const auto& c : kCases) EXPECT_EQ(ParamSectionOffset(c.section), c.offset) << "section " << c.section;
+}
+
+TEST_F(ParamStoreTest, OneByteSectionLiesBetweenItsNeighbours) {
+    LoadParamStore();
+    const uint8_t fill[16] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
+                              0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    const Bytes before = BlockBytes();
+    // A length beyond the section is cut to its one byte.
+    WriteParamSection(69, fill, sizeof fill);
+    const Bytes after = BlockBytes();
+    for (int32_t i = 0; i < kParamStoreSize; ++i) {
+        if (i == 61153) {
+            EXPECT_EQ(after[i], 0xEE);
+        } else if (after[i] != before[i]) {
+            ADD_FAILURE() << "byte " << i << " changed";
+            break;
+        }
+    }
+    uint8_t got[4] = {1, 2, 3, 4};
+    ReadParamSection(69, got, sizeof got);
+    EXPECT_EQ(got[0], 0xEE);
+    EXPECT_EQ(got[1], 2) << "bytes beyond the section's size are not written";
+}
+
+TEST_F(ParamStoreTest, SectionsWithoutAStoreReadAsZeroAndIgnoreWrites) {
+    uint8_t buffer[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    WriteParamSection(3, buffer, sizeof buffer);
+    ReadParamSection(3, buffer, sizeof buffer);
+    for (uint8_t b : buffer) EXPECT_EQ(b, 0);
+}
+
+// ---- Loading -------------------------------------------------------------------------
+
+TEST_F(ParamStoreTest, WholeStoreIsLoadedAsItIs) {
+    const Bytes file = PatternStore(3);
+    WriteFileBytes(Store(), file);
+    LoadParamStore();
+    ASSERT_NE(ParamStore, nullptr);
+    EXPECT_EQ(BlockBytes(), file);
+    EXPECT_EQ(CalcErrorCode, 0);
+}
+
+TEST_F(ParamStoreTest, MissingOrWronglySizedStoreWithoutCopiesGetsFactoryDefaults) {
+    const struct {
+        const char* what;
+        long size;  // -1: no file
+    } kCases[] = {{"missing", -1}, {"empty", 0}, {"one byte short", 63960}, {"one byte long", 63962}, {"tiny", 5}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ResetParamStore();
+        std::filesystem::remove(Store());
+        if (c.size >= 0) WriteFileBytes(Store(), PatternStore(0xAB, static_cast<size_t>(c.size)));
+        LoadParamStore();
+        EXPECT_TRUE(HoldsFactoryDefaults());
+        // The rebuilt store's file stays empty until the next save.
+        ASSERT_TRUE(PosixFileExists(Store()));
+        EXPECT_EQ(std::filesystem::file_size(Store()), 0u);
+    }
+}
+
+TEST_F(ParamStoreTest, DamagedStoreFallsBackToAValidSaveCopy) {
+    const Bytes previous = PatternStore(1);  // "ZEVOAlt.PAR"
+    const Bytes newer = PatternStore(2);     // "ZEVOBak.PAR"
+    enum Expect { Previous, Newer, Defaults };
+    const struct {
+        const char* what;
+        long storeSize;  // -1 missing
+        bool previousValid, previousPresent;
+        bool newerValid, newerPresent;
+        Expect expect;
+    } kCases[] = {
+        {"missing store, both copies", -1, true, true, true, true, Previous},
+        {"short store, both copies", 63960, true, true, true, true, Previous},
+        {"long store, only the new copy", 63962, false, false, true, true, Newer},
+        {"missing store, damaged previous copy", -1, false, true, true, true, Newer},
+        {"missing store, both copies damaged", -1, false, true, false, true, Defaults},
+        {"missing store, no copies", -1, false, false, false, false, Defaults},
+        // An emptied store is the request for factory defaults (the recovery commands).
+        {"emptied store, both copies", 0, true, true, true, true, Defaults},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ResetParamStore();
+        for (const auto& f : {Store(), PreviousCopy(), NewCopy()}) std::filesystem::remove(f);
+        if (c.storeSize >= 0) WriteFileBytes(Store(), PatternStore(9, static_cast<size_t>(c.storeSize)));
+        if (c.previousPresent) WriteFileBytes(PreviousCopy(), c.previousValid ? previous : PatternStore(1, 100));
+        if (c.newerPresent) WriteFileBytes(NewCopy(), c.newerValid ? newer : PatternStore(2, 63960));
+        LoadParamStore();
+        ASSERT_NE(ParamStore, nullptr);
+        switch (c.expect) {
+            case Previous: EXPECT_EQ(BlockBytes(), previous); break;
+            case Newer: EXPECT_EQ(BlockBytes(), newer); break;
+            case Defaults: EXPECT_TRUE(HoldsFactoryDefaults()); break;
+        }
+        // Loading never changes a save copy.
+        if (c.previousPresent) {
+            EXPECT_EQ(ReadFileBytes(PreviousCopy()), c.previousValid ? previous : PatternStore(1, 100));
+        }
+    }
+}
+
+// ---- Saving --------------------------------------------------------------------------
+
+TEST_F(ParamStoreTest, SaveKeepsThePreviousStoreAsSaveCopy) {
+    const Bytes old = PatternStore(5);
+    WriteFileBytes(Store(), old);
+    WriteFileBytes(PreviousCopy(), PatternStore(6));  // an older copy, replaced
+    LoadParamStore();
+    const uint8_t changed[3] = {'X', 'Y', 'Z'};
+    WriteParamSection(17, changed, sizeof changed);
+    const Bytes saved = BlockBytes();
+
+    SaveParamStore();
+
+    EXPECT_EQ(ReadFileBytes(Store()), saved);
+    EXPECT_EQ(ReadFileBytes(PreviousCopy()), old);
+    EXPECT_FALSE(PosixFileExists(NewCopy()));
+    EXPECT_EQ(CalcErrorCode, 0);
+    // The head went through unchanged.
+    EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + kParamHeadSize, old.begin()));
+}
+
+TEST_F(ParamStoreTest, SaveAfterRebuildWritesTheDefaultsAndKeepsTheOlderCopy) {
+    // A damaged store and no valid copy: defaults. The damaged file is no store, so the
+    // save does not put it in place of the previous copy.
+    WriteFileBytes(Store(), PatternStore(7, 63960));
+    WriteFileBytes(PreviousCopy(), PatternStore(8, 10));
+    LoadParamStore();
+    ASSERT_TRUE(HoldsFactoryDefaults());
+    LoadOrSaveParamStore(false);
+    EXPECT_EQ(ParamStore, nullptr);
+    ASSERT_EQ(std::filesystem::file_size(Store()), static_cast<uintmax_t>(kParamStoreSize));
+    EXPECT_EQ(ReadFileBytes(PreviousCopy()), PatternStore(8, 10));
+
+    LoadParamStore();
+    EXPECT_TRUE(HoldsFactoryDefaults());
+}
+
+TEST_F(ParamStoreTest, StoreLoadedFromACopyIsSavedWithoutLosingTheCopy) {
+    const Bytes previous = PatternStore(11);
+    WriteFileBytes(PreviousCopy(), previous);
+    LoadParamStore();  // "ZEVO.PAR" missing
+    ASSERT_EQ(BlockBytes(), previous);
+    SaveParamStore();
+    EXPECT_EQ(ReadFileBytes(Store()), previous);
+    EXPECT_EQ(ReadFileBytes(PreviousCopy()), previous);
+}
+
+// A fault at any step of a save leaves "ZEVO.PAR" either byte for byte the previous
+// store or byte for byte the new one, never anything else and never missing.
+TEST_F(ParamStoreTest, FaultAtAnyStepOfASaveLeavesAWholeStore) {
+    using platform::FileOp;
+    enum Result { OldStore, NewStore };
+    const struct {
+        const char* what;
+        FileOp op;
+        const char* file;
+        int error;
+        Result result;
+        int32_t code;  // CalcErrorCode afterwards
+    } kCases[] = {
+        {"creating the new copy (tried again)", FileOp::Create, "ZEVOBak", 5, NewStore, 1001},
+        {"writing the new copy (tried again)", FileOp::Write, "ZEVOBak", 112, NewStore, 1011},
+        {"reading the new copy back (tried again)", FileOp::Read, "ZEVOBak", 30, NewStore, 1011},
+        {"opening the store to keep it", FileOp::Open, "ZEVO.PAR", 5, NewStore, 1001},
+        {"writing the previous copy", FileOp::Write, "ZEVOAlt", 112, NewStore, 1011},
+        {"replacing the store", FileOp::Move, "ZEVOBak", 5, OldStore, 1006},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ResetParamStore();
+        for (const auto& f : {Store(), PreviousCopy(), NewCopy()}) std::filesystem::remove(f);
+        const Bytes old = PatternStore(21);
+        WriteFileBytes(Store(), old);
+        LoadParamStore();
+        const uint8_t changed[4] = {1, 2, 3, 4};
+        WriteParamSection(42, changed, sizeof changed);
+        const Bytes fresh = BlockBytes();
+        CalcErrorCode = 0;
+
+        platform::InjectFault(c.op, 1, c.error, c.file);
+        SaveParamStore();
+        platform::ClearFaults();
+
+        EXPECT_EQ(ReadFileBytes(Store()), c.result == OldStore ? old : fresh);
+        EXPECT_EQ(CalcErrorCode, c.code);
+    }
+    EXPECT_TRUE(platform::script::BoxesShown().empty());
+}
+
+TEST_F(ParamStoreTest, FailedRenameLeavesTheVerifiedCopyAndTheNextStartLoadsTheOldStore) {
+    const Bytes old = PatternStore(31);
+    WriteFileBytes(Store(), old);
+    LoadParamStore();
+    const uint8_t changed[2] = {0x55, 0xAA};
+    WriteParamSection(0, changed, sizeof changed);
+    const Bytes fresh = BlockBytes();
+    platform::InjectFault(platform::FileOp::Move, 1, 5, "ZEVOBak");
+    LoadOrSaveParamStore(false);
+
+    EXPECT_EQ(ReadFileBytes(Store()), old);
+    EXPECT_EQ(ReadFileBytes(NewCopy()), fresh);
+    LoadParamStore();
+    EXPECT_EQ(BlockBytes(), old);
+}
+
+TEST_F(ParamStoreTest, SaveThatCannotBeVerifiedWarnsAndLeavesTheStore) {
+    const Bytes old = PatternStore(41);
+    WriteFileBytes(Store(), old);
+    WriteFileBytes(PreviousCopy(), PatternStore(42));
+    LoadParamStore();
+    const uint8_t changed[1] = {0};
+    WriteParamSection(79, changed, sizeof changed);
+    // The new copy's name is taken by a folder: every one of the three tries fails.
+    std::filesystem::create_directory(NewCopy());
+    platform::script::PushBoxAnswer(platform::IDOK);
+
+    SaveParamStore();
+
+    EXPECT_EQ(ReadFileBytes(Store()), old);
+    EXPECT_EQ(ReadFileBytes(PreviousCopy()), PatternStore(42));
+    ASSERT_EQ(platform::script::BoxesShown().size(), 1u);
+    const auto& box = platform::script::BoxesShown()[0];
+    EXPECT_EQ(box.caption, "ZEVO");
+    EXPECT_NE(box.text.find("\r\n"), std::string::npos) << "two messages on two lines";
+    EXPECT_NE(CalcErrorCode, 0);
+}
+
+// ---- Defaults ------------------------------------------------------------------------
+
+TEST_F(ParamStoreTest, DefaultsLeaveTheHeadAndRewriteEverySection) {
+    WriteFileBytes(Store(), PatternStore(51));
+    LoadParamStore();
+    const Bytes loaded = BlockBytes();
+    SetAllParamDefaults();
+    const Bytes defaults = BlockBytes();
+    EXPECT_TRUE(std::equal(defaults.begin(), defaults.begin() + kParamHeadSize, loaded.begin()));
+    EXPECT_TRUE(HoldsFactoryDefaults());
+    for (int16_t n = 0; n < kParamSectionCount; ++n) {
+        if (ParamSectionDefaults[n] != nullptr) continue;
+        const int32_t start = ParamSectionOffset(n);
+        for (int32_t i = start; i < start + ParamSectionSize[n]; ++i)
+            if (defaults[i] != 0) {
+                ADD_FAILURE() << "section " << n << " without defaults holds byte " << i;
+                break;
+            }
+    }
+}
+
+}  // namespace
+}  // namespace zevo
