@@ -1,8 +1,11 @@
 #include "shell/ModuleReset.h"
 
+#include "core/CheckedFiles.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/RamFile.h"
+#include "core/TimeFormat.h"
 #include "core/VectorChannels.h"
 #include "shell/ShellState.h"
 #include "ui/RedrawModes.h"
@@ -15,6 +18,9 @@ void ResetAllModules() {
     ResetParamStore();
     ResetRamFiles();
     ResetMainWindow();
+    ResetMessages();
+    ResetCheckedFiles();
+    ResetTimeFormat();
     ResetRedrawModes();
     ResetShellState();
 }

@@ -1,0 +1,779 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/Encoding.h"
+
+namespace zevo::platform {
+
+namespace {
+
+// ---- Error numbers from errno ------------------------------------------------------
+
+int ErrorOfErrno(int e) {
+    switch (e) {
+        case 0: return kErrNone;
+        case ENOENT: return kErrFileNotFound;
+        case ENOTDIR: return kErrPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ETXTBSY: return kErrAccessDenied;
+        case EBADF: return kErrInvalidHandle;
+        case EEXIST: return kErrAlreadyExists;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return kErrDiskFull;
+        case EMFILE:
+        case ENFILE: return kErrTooManyOpenFiles;
+        case ENAMETOOLONG: return kErrFilenameTooLong;
+        case EXDEV: return kErrNotSameDevice;
+        case ENOTEMPTY: return kErrDirNotEmpty;
+        case EINVAL: return kErrInvalidParameter;
+        case EBUSY: return kErrSharingViolation;
+        default: return 31;  // a device that does not work
+    }
+}
+
+// ---- Case-insensitive names --------------------------------------------------------
+
+// Upper case of a Windows code-page byte (ASCII and the Latin letters of the code page).
+unsigned char FoldByte(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
+    switch (c) {
+        case 0x9A: return 0x8A;
+        case 0x9C: return 0x8C;
+        case 0x9E: return 0x8E;
+        case 0xFF: return 0x9F;
+        default: return c;
+    }
+}
+
+std::string Fold(const std::string& windowsText) {
+    std::string r = windowsText;
+    for (char& c : r) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool SameNameIgnoringCase(const std::string& utf8A, const std::string& utf8B) {
+    return Fold(Utf8ToWindows(utf8A)) == Fold(Utf8ToWindows(utf8B));
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.empty() ? "." : path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The stored name of a directory entry that equals `part` without regard to case, or
+// "" when there is none. An exact match wins; otherwise the first in byte order.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& part) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return {};
+    std::string best;
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        if (n == part) {
+            best = n;
+            break;
+        }
+        if (SameNameIgnoringCase(n, part) && (best.empty() || n < best)) best = n;
+    }
+    ::closedir(d);
+    return best;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& part) {
+    if (folder.empty()) return part;
+    if (folder.back() == '/') return folder + part;
+    return folder + "/" + part;
+}
+
+// Splits a POSIX-style path into its parts; absolute tells whether it began with '/'.
+std::vector<std::string> SplitParts(const std::string& path, bool& absolute) {
+    std::vector<std::string> parts;
+    absolute = !path.empty() && path[0] == '/';
+    std::string cur;
+    for (char c : path) {
+        if (c == '/') {
+            if (!cur.empty()) parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) parts.push_back(cur);
+    return parts;
+}
+
+// The name in UTF-8 with '/' separators and without a drive letter.
+std::string Normalise(const std::string& name) {
+    std::string s = name;
+    if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')))
+        s.erase(0, 2);
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return WindowsToUtf8(s);
+}
+
+// The parent folder of a POSIX path ("" for a bare name in the current folder).
+std::string ParentOf(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return "";
+    if (slash == 0) return "/";
+    return p.substr(0, slash);
+}
+
+// Error for a name whose lookup failed with ENOENT: 3 when its folder is missing.
+int NotFoundError(const std::string& path) {
+    std::string parent = ParentOf(path);
+    if (!parent.empty() && !IsDirectory(parent)) return kErrPathNotFound;
+    return kErrFileNotFound;
+}
+
+// ---- Open files and faults ---------------------------------------------------------
+
+struct OpenInfo {
+    std::string path;
+    Access access;
+};
+// The tables below are never destroyed: file variables of other modules may still
+// close their files while the program's static objects are torn down.
+std::map<FileHandle, OpenInfo>& OpenFiles() {
+    static auto& files = *new std::map<FileHandle, OpenInfo>;
+    return files;
+}
+
+struct Fault {
+    bool active = false;
+    int remaining = 0;
+    int error = 0;
+    std::string filter;  // folded
+};
+constexpr int kFaultKinds = static_cast<int>(FileOp::Find) + 1;
+Fault* Faults() {
+    static Fault* faults = new Fault[kFaultKinds];
+    return faults;
+}
+
+// Counts the call; true (with the error) when this is the call that must fail.
+bool Faulted(FileOp op, const std::string& path, int& error) {
+    Fault& f = Faults()[static_cast<int>(op)];
+    if (!f.active) return false;
+    if (!f.filter.empty() && Fold(Utf8ToWindows(path)).find(f.filter) == std::string::npos) return false;
+    if (--f.remaining > 0) return false;
+    f.active = false;
+    error = f.error;
+    return true;
+}
+
+// Files whose archive bit the program cleared.
+std::set<std::string>& ArchiveCleared() {
+    static auto& cleared = *new std::set<std::string>;
+    return cleared;
+}
+
+// The key of a path in ArchiveCleared: absolute.
+std::string AbsoluteKey(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char buf[PATH_MAX];
+    std::string cwd = ::getcwd(buf, sizeof buf) ? buf : "/";
+    return JoinPath(cwd, path);
+}
+
+bool OwnerMayWrite(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
+
+// ---- Directory searches ------------------------------------------------------------
+
+struct Search {
+    std::vector<SearchRecord> entries;
+    size_t next = 0;
+};
+std::map<int32_t, Search>& Searches() {
+    static auto& searches = *new std::map<int32_t, Search>;
+    return searches;
+}
+int32_t g_nextSearchId = 1;
+
+uint16_t AttributesOf(const std::string& path, const std::string& entryName, const struct stat& st) {
+    uint16_t a = 0;
+    if (S_ISDIR(st.st_mode)) {
+        a |= kAttrDirectory;
+    } else {
+        if (!ArchiveCleared().count(AbsoluteKey(path))) a |= kAttrArchive;
+    }
+    if (!OwnerMayWrite(st) && !S_ISDIR(st.st_mode)) a |= kAttrReadOnly;
+    if (!entryName.empty() && entryName[0] == '.' && entryName != "." && entryName != "..") a |= kAttrHidden;
+    return a;
+}
+
+bool MatchFrom(const std::string& p, size_t pi, const std::string& n, size_t ni) {
+    while (pi < p.size()) {
+        char pc = p[pi];
+        if (pc == '*') {
+            while (pi < p.size() && p[pi] == '*') ++pi;
+            if (pi == p.size()) return true;
+            for (size_t k = ni; k <= n.size(); ++k)
+                if (MatchFrom(p, pi, n, k)) return true;
+            return false;
+        }
+        if (ni >= n.size()) return false;
+        if (pc != '?' && FoldByte(static_cast<unsigned char>(pc)) != FoldByte(static_cast<unsigned char>(n[ni])))
+            return false;
+        ++pi;
+        ++ni;
+    }
+    return ni == n.size();
+}
+
+}  // namespace
+
+// ---- Names -----------------------------------------------------------------------
+
+std::string MapPath(const std::string& name) {
+    std::string norm = Normalise(name);
+    if (norm.empty()) return norm;
+    bool absolute = false;
+    std::vector<std::string> parts = SplitParts(norm, absolute);
+    bool trailing = norm.back() == '/';
+    std::string result = absolute ? "/" : "";
+    bool resolving = true;  // stop matching once a part is missing
+    for (const std::string& part : parts) {
+        std::string next;
+        if (part == "." || part == ".." || !resolving) {
+            next = part;
+        } else if (PathExists(JoinPath(result, part))) {
+            next = part;
+        } else {
+            std::string found = FindEntryIgnoringCase(result, part);
+            if (found.empty()) {
+                next = part;
+                resolving = false;
+            } else {
+                next = found;
+            }
+        }
+        result = JoinPath(result, next);
+    }
+    if (trailing && !result.empty() && result.back() != '/') result += '/';
+    return result;
+}
+
+std::string ToProgramNotation(const std::string& posixPath) {
+    std::string s = Utf8ToWindows(posixPath);
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s;
+}
+
+// ---- Open files --------------------------------------------------------------------
+
+namespace {
+
+int OpenMapped(const std::string& path, Access access, int flags, FileHandle& handle) {
+    handle = kNoHandle;
+    int accFlags = access == Access::ReadOnly ? O_RDONLY : access == Access::WriteOnly ? O_WRONLY : O_RDWR;
+    struct stat st;
+    bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return kErrAccessDenied;
+    // A read-only file refuses write access, whoever runs the program.
+    if (exists && access != Access::ReadOnly && !OwnerMayWrite(st)) return kErrAccessDenied;
+    int fd = ::open(path.c_str(), accFlags | flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        int e = errno;
+        return e == ENOENT ? NotFoundError(path) : ErrorOfErrno(e);
+    }
+    OpenFiles()[fd] = OpenInfo{path, access};
+    if (access != Access::ReadOnly) ArchiveCleared().erase(AbsoluteKey(path));
+    handle = fd;
+    return kErrNone;
+}
+
+OpenInfo* InfoOf(FileHandle handle) {
+    auto it = OpenFiles().find(handle);
+    return it == OpenFiles().end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+int OpenFile(const std::string& name, Access access, FileHandle& handle) {
+    handle = kNoHandle;
+    std::string path = MapPath(name);
+    int err = 0;
+    if (Faulted(FileOp::Open, path, err)) return err;
+    if (path.empty()) return kErrFileNotFound;
+    return OpenMapped(path, access, 0, handle);
+}
+
+int CreateFile(const std::string& name, Access access, FileHandle& handle) {
+    handle = kNoHandle;
+    std::string path = MapPath(name);
+    int err = 0;
+    if (Faulted(FileOp::Create, path, err)) return err;
+    if (path.empty() || path.back() == '/') return kErrPathNotFound;
+    return OpenMapped(path, access, O_CREAT | O_TRUNC, handle);
+}
+
+int ReadFile(FileHandle handle, void* buffer, size_t count, size_t& done) {
+    done = 0;
+    OpenInfo* info = InfoOf(handle);
+    if (!info) return kErrInvalidHandle;
+    int err = 0;
+    if (Faulted(FileOp::Read, info->path, err)) return err;
+    if (info->access == Access::WriteOnly) return kErrAccessDenied;
+    char* p = static_cast<char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::read(handle, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EIO ? kErrReadFault : ErrorOfErrno(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return kErrNone;
+}
+
+int WriteFile(FileHandle handle, const void* buffer, size_t count, size_t& done) {
+    done = 0;
+    OpenInfo* info = InfoOf(handle);
+    if (!info) return kErrInvalidHandle;
+    int err = 0;
+    if (Faulted(FileOp::Write, info->path, err)) return err;
+    if (info->access == Access::ReadOnly) return kErrAccessDenied;
+    const char* p = static_cast<const char*>(buffer);
+    while (done < count) {
+        ssize_t n = ::write(handle, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno == EIO ? kErrWriteFault : ErrorOfErrno(errno);
+        }
+        if (n == 0) return kErrDiskFull;
+        done += static_cast<size_t>(n);
+    }
+    return kErrNone;
+}
+
+int SeekFile(FileHandle handle, int64_t offset) {
+    OpenInfo* info = InfoOf(handle);
+    if (!info) return kErrInvalidHandle;
+    int err = 0;
+    if (Faulted(FileOp::Seek, info->path, err)) return err;
+    if (offset < 0) return 131;  // a negative position
+    if (::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0) return ErrorOfErrno(errno);
+    return kErrNone;
+}
+
+int FilePosition(FileHandle handle, int64_t& offset) {
+    offset = 0;
+    OpenInfo* info = InfoOf(handle);
+    if (!info) return kErrInvalidHandle;
+    int err = 0;
+    if (Faulted(FileOp::Size, info->path, err)) return err;
+    off_t pos = ::lseek(handle, 0, SEEK_CUR);
+    if (pos < 0) return ErrorOfErrno(errno);
+    offset = pos;
+    return kErrNone;
+}
+
+int FileSize(FileHandle handle, int64_t& size) {
+    size = 0;
+    OpenInfo* info = InfoOf(handle);
+    if (!info) return kErrInvalidHandle;
+    int err = 0;
+    if (Faulted(FileOp::Size, info->path, err)) return err;
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return ErrorOfErrno(errno);
+    size = st.st_size;
+    return kErrNone;
+}
+
+int TruncateFile(FileHandle handle) {
+    OpenInfo* info = InfoOf(handle);
+    if (!info) return kErrInvalidHandle;
+    int err = 0;
+    if (Faulted(FileOp::Truncate, info->path, err)) return err;
+    if (info->access == Access::ReadOnly) return kErrAccessDenied;
+    off_t pos = ::lseek(handle, 0, SEEK_CUR);
+    if (pos < 0 || ::ftruncate(handle, pos) != 0) return ErrorOfErrno(errno);
+    return kErrNone;
+}
+
+int CloseFile(FileHandle handle) {
+    OpenInfo* info = InfoOf(handle);
+    if (!info) return kErrInvalidHandle;
+    int err = 0;
+    if (Faulted(FileOp::Close, info->path, err)) return err;
+    OpenFiles().erase(handle);
+    if (::close(handle) != 0) return ErrorOfErrno(errno);
+    return kErrNone;
+}
+
+std::string HandlePath(FileHandle handle) {
+    OpenInfo* info = InfoOf(handle);
+    return info ? info->path : std::string();
+}
+
+// ---- Files and folders by name -----------------------------------------------------
+
+int DeleteFile(const std::string& name) {
+    std::string path = MapPath(name);
+    int err = 0;
+    if (Faulted(FileOp::Delete, path, err)) return err;
+    struct stat st;
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return NotFoundError(path);
+    if (S_ISDIR(st.st_mode)) return kErrAccessDenied;
+    if (!OwnerMayWrite(st)) return kErrAccessDenied;
+    if (::unlink(path.c_str()) != 0) return ErrorOfErrno(errno);
+    ArchiveCleared().erase(AbsoluteKey(path));
+    return kErrNone;
+}
+
+namespace {
+
+int CopyThenDelete(const std::string& from, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return ErrorOfErrno(errno);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        int e = errno;
+        ::close(in);
+        return ErrorOfErrno(e);
+    }
+    std::vector<char> buf(1 << 16);
+    int result = kErrNone;
+    for (;;) {
+        ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) result = ErrorOfErrno(errno);
+            break;
+        }
+        ssize_t off = 0;
+        while (off < n) {
+            ssize_t w = ::write(out, buf.data() + off, static_cast<size_t>(n - off));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                result = w < 0 ? ErrorOfErrno(errno) : kErrDiskFull;
+                break;
+            }
+            off += w;
+        }
+        if (result) break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && !result) result = ErrorOfErrno(errno);
+    if (result) {
+        ::unlink(to.c_str());
+        return result;
+    }
+    ::unlink(from.c_str());
+    return kErrNone;
+}
+
+}  // namespace
+
+int MoveFile(const std::string& from, const std::string& to, bool replace) {
+    std::string src = MapPath(from);
+    int err = 0;
+    if (Faulted(FileOp::Move, src, err)) return err;
+    struct stat sst;
+    if (src.empty() || ::lstat(src.c_str(), &sst) != 0) return NotFoundError(src);
+    std::string dst = MapPath(to);
+    if (dst.empty()) return kErrPathNotFound;
+    while (dst.size() > 1 && dst.back() == '/') dst.pop_back();
+    struct stat dst_st;
+    if (::lstat(dst.c_str(), &dst_st) == 0) {
+        if (dst_st.st_ino == sst.st_ino && dst_st.st_dev == sst.st_dev) {
+            // The same entry under another case: the name takes the case given.
+            std::string given = Normalise(to);
+            while (given.size() > 1 && given.back() == '/') given.pop_back();
+            size_t slash = given.rfind('/');
+            std::string last = slash == std::string::npos ? given : given.substr(slash + 1);
+            std::string target = JoinPath(ParentOf(dst), last);
+            if (target == src) return kErrNone;
+            if (::rename(src.c_str(), target.c_str()) != 0) return ErrorOfErrno(errno);
+            return kErrNone;
+        }
+        if (!replace) return kErrAlreadyExists;
+        if (S_ISDIR(dst_st.st_mode) || !OwnerMayWrite(dst_st)) return kErrAccessDenied;
+    } else {
+        std::string parent = ParentOf(dst);
+        if (!parent.empty() && !IsDirectory(parent)) return kErrPathNotFound;
+    }
+    if (::rename(src.c_str(), dst.c_str()) != 0) {
+        int e = errno;
+        if (e == EXDEV && S_ISREG(sst.st_mode)) return CopyThenDelete(src, dst);
+        return ErrorOfErrno(e);
+    }
+    if (ArchiveCleared().erase(AbsoluteKey(src))) ArchiveCleared().insert(AbsoluteKey(dst));
+    return kErrNone;
+}
+
+bool FileExists(const std::string& name) {
+    std::string path = MapPath(name);
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const std::string& name) {
+    std::string path = MapPath(name);
+    return !path.empty() && IsDirectory(path);
+}
+
+int CreateFolder(const std::string& name) {
+    std::string path = MapPath(name);
+    int err = 0;
+    if (Faulted(FileOp::Folder, path, err)) return err;
+    if (path.empty()) return kErrPathNotFound;
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        int e = errno;
+        return e == ENOENT ? kErrPathNotFound : ErrorOfErrno(e);
+    }
+    return kErrNone;
+}
+
+int CreateFolderPath(const std::string& name) {
+    std::string path = MapPath(name);
+    int err = 0;
+    if (Faulted(FileOp::Folder, path, err)) return err;
+    if (path.empty()) return kErrPathNotFound;
+    bool absolute = false;
+    std::vector<std::string> parts = SplitParts(path, absolute);
+    std::string cur = absolute ? "/" : "";
+    for (const std::string& part : parts) {
+        cur = JoinPath(cur, part);
+        if (IsDirectory(cur)) continue;
+        if (::mkdir(cur.c_str(), 0777) != 0 && !(errno == EEXIST && IsDirectory(cur)))
+            return errno == EEXIST ? kErrAlreadyExists : ErrorOfErrno(errno);
+    }
+    return kErrNone;
+}
+
+int RemoveFolder(const std::string& name) {
+    std::string path = MapPath(name);
+    int err = 0;
+    if (Faulted(FileOp::Folder, path, err)) return err;
+    if (path.empty()) return kErrPathNotFound;
+    if (::rmdir(path.c_str()) != 0) {
+        int e = errno;
+        return e == ENOENT ? NotFoundError(path) : ErrorOfErrno(e);
+    }
+    return kErrNone;
+}
+
+int GetFileAttributes(const std::string& name, uint16_t& attributes) {
+    attributes = 0;
+    std::string path = MapPath(name);
+    int err = 0;
+    if (Faulted(FileOp::Attributes, path, err)) return err;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return NotFoundError(path);
+    size_t slash = path.rfind('/');
+    attributes = AttributesOf(path, slash == std::string::npos ? path : path.substr(slash + 1), st);
+    return kErrNone;
+}
+
+int SetFileAttributes(const std::string& name, uint16_t attributes) {
+    std::string path = MapPath(name);
+    int err = 0;
+    if (Faulted(FileOp::Attributes, path, err)) return err;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return NotFoundError(path);
+    if (S_ISDIR(st.st_mode)) return kErrNone;  // folders keep their permissions
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & kAttrReadOnly)
+        mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;
+    if (mode != (st.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0) return ErrorOfErrno(errno);
+    if (attributes & kAttrArchive)
+        ArchiveCleared().erase(AbsoluteKey(path));
+    else
+        ArchiveCleared().insert(AbsoluteKey(path));
+    return kErrNone;
+}
+
+int GetFileTime(const std::string& name, int64_t& unixSeconds) {
+    unixSeconds = 0;
+    std::string path = MapPath(name);
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return NotFoundError(path);
+    unixSeconds = st.st_mtime;
+    return kErrNone;
+}
+
+// ---- Directory search --------------------------------------------------------------
+
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+    if (MatchFrom(pattern, 0, name, 0)) return true;
+    // "name.*" also finds "name", and "*." the names without an extension.
+    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+        name.find('.') == std::string::npos)
+        return MatchFrom(pattern.substr(0, pattern.size() - 2), 0, name, 0);
+    if (!pattern.empty() && pattern.back() == '.' && name.find('.') == std::string::npos)
+        return MatchFrom(pattern.substr(0, pattern.size() - 1), 0, name, 0);
+    return false;
+}
+
+int FindFirst(const std::string& pattern, uint16_t attributes, SearchRecord& rec) {
+    rec = SearchRecord{};
+    std::string norm = Normalise(pattern);
+    size_t slash = norm.rfind('/');
+    std::string folderName = slash == std::string::npos ? "" : norm.substr(0, slash + 1);
+    std::string mask = Utf8ToWindows(slash == std::string::npos ? norm : norm.substr(slash + 1));
+    std::string folder = folderName.empty() ? "" : MapPath(ToProgramNotation(folderName));
+    int err = 0;
+    if (Faulted(FileOp::Find, JoinPath(folder, mask), err)) return err;
+    if (!IsDirectory(folder)) return kErrPathNotFound;
+    if (mask.empty()) return kErrFileNotFound;
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return ErrorOfErrno(errno);
+    std::vector<SearchRecord> found;
+    while (dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        std::string shown = Utf8ToWindows(entry);
+        if (!WildcardMatch(mask, shown)) continue;
+        std::string full = JoinPath(folder.empty() ? "." : folder, entry);
+        struct stat st;
+        if (::stat(full.c_str(), &st) != 0) continue;
+        std::string key = folder.empty() ? entry : JoinPath(folder, entry);
+        uint16_t a = AttributesOf(key, entry, st);
+        if ((a & kAttrDirectory) && !(attributes & kAttrDirectory)) continue;
+        if ((a & kAttrHidden) && !(attributes & kAttrHidden)) continue;
+        if ((entry == "." || entry == "..") && folder == "/") continue;
+        SearchRecord r;
+        r.name = shown;
+        r.size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
+        r.attributes = a;
+        r.time = st.st_mtime;
+        found.push_back(r);
+    }
+    ::closedir(d);
+    if (found.empty()) return kErrFileNotFound;
+    std::sort(found.begin(), found.end(), [](const SearchRecord& a, const SearchRecord& b) {
+        auto rank = [](const std::string& n) { return n == "." ? 0 : n == ".." ? 1 : 2; };
+        if (rank(a.name) != rank(b.name)) return rank(a.name) < rank(b.name);
+        std::string fa = Fold(a.name), fb = Fold(b.name);
+        return fa != fb ? fa < fb : a.name < b.name;
+    });
+    int32_t id = g_nextSearchId++;
+    Search& s = Searches()[id];
+    s.entries = std::move(found);
+    s.next = 1;
+    rec = s.entries[0];
+    rec.id = id;
+    return kErrNone;
+}
+
+int FindNext(SearchRecord& rec) {
+    auto it = Searches().find(rec.id);
+    if (it == Searches().end()) return kErrInvalidHandle;
+    Search& s = it->second;
+    if (s.next >= s.entries.size()) return kErrNoMoreFiles;
+    int32_t id = rec.id;
+    rec = s.entries[s.next++];
+    rec.id = id;
+    return kErrNone;
+}
+
+void FindClose(SearchRecord& rec) {
+    Searches().erase(rec.id);
+    rec.id = -1;
+}
+
+// ---- Disk and folders --------------------------------------------------------------
+
+int64_t DiskFree(const std::string& name) {
+    std::string path = name.empty() ? "." : MapPath(name);
+    if (!IsDirectory(path)) {
+        path = ParentOf(path);
+        if (!IsDirectory(path)) return -1;
+    }
+    struct statvfs sv;
+    if (::statvfs(path.empty() ? "." : path.c_str(), &sv) != 0) return -1;
+    return static_cast<int64_t>(sv.f_bavail) * static_cast<int64_t>(sv.f_frsize);
+}
+
+std::string GetCurrentFolder() {
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf)) return "\\";
+    std::string s = ToProgramNotation(buf);
+    if (s.empty() || s.back() != '\\') s += '\\';
+    return s;
+}
+
+int SetCurrentFolder(const std::string& name) {
+    std::string path = MapPath(name);
+    if (path.empty()) return kErrPathNotFound;
+    if (::chdir(path.c_str()) != 0) {
+        int e = errno;
+        return e == ENOENT ? kErrPathNotFound : ErrorOfErrno(e);
+    }
+    return kErrNone;
+}
+
+std::string FullPath(const std::string& name) {
+    std::string path = MapPath(name);
+    bool trailing = !path.empty() && path.back() == '/';
+    if (path.empty() || path[0] != '/') {
+        char buf[PATH_MAX];
+        std::string cwd = ::getcwd(buf, sizeof buf) ? buf : "/";
+        path = JoinPath(cwd, path);
+    }
+    bool absolute = true;
+    std::vector<std::string> parts = SplitParts(path, absolute);
+    std::vector<std::string> kept;
+    for (const std::string& p : parts) {
+        if (p == ".") continue;
+        if (p == "..") {
+            if (!kept.empty()) kept.pop_back();
+            continue;
+        }
+        kept.push_back(p);
+    }
+    std::string result = "/";
+    for (size_t i = 0; i < kept.size(); ++i) result += (i ? "/" : "") + kept[i];
+    if (trailing && result.back() != '/') result += '/';
+    return ToProgramNotation(result);
+}
+
+// ---- Fault injection -----------------------------------------------------------------
+
+void InjectFault(FileOp op, int nth, int error, const std::string& nameFilter) {
+    Fault& f = Faults()[static_cast<int>(op)];
+    f.active = nth > 0;
+    f.remaining = nth;
+    f.error = error;
+    f.filter = Fold(nameFilter);
+    for (char& c : f.filter)
+        if (c == '\\') c = '/';
+}
+
+void ClearFaults() {
+    for (int i = 0; i < kFaultKinds; ++i) Faults()[i] = Fault{};
+}
+
+}  // namespace zevo::platform

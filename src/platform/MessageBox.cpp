@@ -1,0 +1,91 @@
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "platform/Encoding.h"
+#include "platform/Script.h"
+
+namespace zevo::platform {
+
+namespace {
+
+QString ToQt(const std::string& windowsText) { return QString::fromStdString(WindowsToUtf8(windowsText)); }
+
+// The buttons of a box type, with the answer each gives; the first is the default.
+std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(uint32_t type) {
+    switch (type) {
+        case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        case MB_ABORTRETRYIGNORE:
+            return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        case MB_YESNOCANCEL:
+            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        default: return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconOf(uint32_t flags) {
+    switch (flags & MB_ICONMASK) {
+        case MB_ICONHAND: return QMessageBox::Critical;
+        case MB_ICONQUESTION: return QMessageBox::Question;
+        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+        case MB_ICONASTERISK: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+// The answer of a box closed without a button (Escape or the window's close button).
+int ClosedAnswer(uint32_t type) {
+    switch (type) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL:
+        case MB_RETRYCANCEL: return IDCANCEL;
+        case MB_YESNO: return IDNO;
+        case MB_ABORTRETRYIGNORE: return IDABORT;
+        default: return IDOK;
+    }
+}
+
+}  // namespace
+
+int MessageBox(const std::string& windowsCaption, const std::string& windowsText, uint32_t flags) {
+    uint32_t type = flags & MB_TYPEMASK;
+    if (script::IsScripted()) {
+        int answer = script::PopBoxAnswer("message box \"" + WindowsToUtf8(windowsCaption) + "\": " +
+                                          WindowsToUtf8(windowsText));
+        script::RecordBox(script::ShownBox{windowsCaption, windowsText, flags, answer});
+        return answer;
+    }
+    if (!QApplication::instance()) {
+        std::fprintf(stderr, "%s: %s\n", WindowsToUtf8(windowsCaption).c_str(), WindowsToUtf8(windowsText).c_str());
+        return ClosedAnswer(type);
+    }
+    QMessageBox box(IconOf(flags), ToQt(windowsCaption), ToQt(windowsText), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    auto buttons = ButtonsOf(type);
+    size_t defaultIndex = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
+    if (defaultIndex >= buttons.size()) defaultIndex = 0;
+    std::vector<QAbstractButton*> made;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* b = box.addButton(buttons[i].first);
+        made.push_back(b);
+        if (i == defaultIndex) box.setDefaultButton(b);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (made[i] == clicked) return buttons[i].second;
+    return ClosedAnswer(type);
+}
+
+}  // namespace zevo::platform
