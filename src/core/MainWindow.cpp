@@ -342,6 +342,8 @@ void PushAltKey(uint8_t character) {
 }
 
 void ResetMainWindow() {
+    if (GraphicsState == 2) ReleaseDrawingObjects();
+    platform::DeletePalette(PaletteHandle);
     if (platform::WindowExists()) platform::DestroyWindow();
     MainWindowHandle = false;
     delete LogPalette;

@@ -1,6 +1,8 @@
 #include "shell/ModuleReset.h"
 
 #include "core/CheckedFiles.h"
+#include "core/CodePage.h"
+#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
@@ -9,6 +11,7 @@
 #include "core/VectorChannels.h"
 #include "shell/ShellState.h"
 #include "ui/RedrawModes.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 
@@ -18,10 +21,13 @@ void ResetAllModules() {
     ResetParamStore();
     ResetRamFiles();
     ResetMainWindow();
+    ResetDrawing();
+    ResetCodePage();
     ResetMessages();
     ResetCheckedFiles();
     ResetTimeFormat();
     ResetRedrawModes();
+    ResetViewTransform();
     ResetShellState();
 }
 

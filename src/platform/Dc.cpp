@@ -1,0 +1,1013 @@
+// Device contexts over Qt images: state, palettes, pixels, lines, shapes, bitmaps
+// and device-independent rows. Text is in Fonts.cpp.
+#include "platform/Dc.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/DcPrivate.h"
+#include "platform/DcQt.h"
+
+namespace zevo::platform {
+
+// ---- Rectangles and pixels ---------------------------------------------------
+
+DeviceRect Intersect(const DeviceRect& a, const DeviceRect& b) {
+    DeviceRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    if (r.empty()) return DeviceRect{};
+    return r;
+}
+
+DeviceRect DrawableRect(const Dc& dc) {
+    if (!dc.image || dc.image->isNull()) return DeviceRect{};
+    DeviceRect r{0, 0, dc.image->width(), dc.image->height()};
+    if (dc.clipped) r = Intersect(r, dc.clip);
+    return r;
+}
+
+void MarkDirty(Dc& dc, const DeviceRect& r) {
+    if (r.empty()) return;
+    if (!dc.dirty) {
+        dc.dirtyRect = r;
+        dc.dirty = true;
+        return;
+    }
+    dc.dirtyRect.left = std::min(dc.dirtyRect.left, r.left);
+    dc.dirtyRect.top = std::min(dc.dirtyRect.top, r.top);
+    dc.dirtyRect.right = std::max(dc.dirtyRect.right, r.right);
+    dc.dirtyRect.bottom = std::max(dc.dirtyRect.bottom, r.bottom);
+}
+
+namespace {
+
+// Colour value (red low) <-> image pixel (0xAARRGGBB).
+uint32_t RgbToPixel(uint32_t c) { return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+uint32_t ApplyRop(int rop, uint32_t p, uint32_t d) {
+    switch (rop) {
+        case R2_COPYPEN: return p;
+        case R2_XORPEN: return p ^ d;
+        default: break;
+    }
+    // The code less one is the truth table of the operation over pen and screen bits.
+    const unsigned m = static_cast<unsigned>(rop - 1) & 15u;
+    uint32_t r = 0;
+    if (m & 8u) r |= p & d;
+    if (m & 4u) r |= p & ~d;
+    if (m & 2u) r |= ~p & d;
+    if (m & 1u) r |= ~p & ~d;
+    return r;
+}
+
+}  // namespace
+
+uint32_t ResolveColour(const Dc* dc, uint32_t colour) {
+    const uint32_t kind = colour >> 24;
+    if (kind == 0x01) {
+        if (!dc || !dc->palette || dc->palette->entries.empty()) return 0;
+        size_t index = colour & 0xFFFF;
+        if (index >= dc->palette->entries.size()) index = 0;
+        const PaletteEntry& e = dc->palette->entries[index];
+        return MakeColour(e.red, e.green, e.blue);
+    }
+    return colour & 0xFFFFFF;
+}
+
+uint32_t ColourToPixel(const Dc& dc, uint32_t colour) { return RgbToPixel(ResolveColour(&dc, colour)); }
+
+uint32_t PixelToColour(uint32_t pixel) { return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16); }
+
+PixelWriter::PixelWriter(Dc& dc, int rop) : dc_(dc), rop_(rop), clip_(DrawableRect(dc)) {
+    if (!clip_.empty()) {
+        bits_ = reinterpret_cast<uint32_t*>(dc.image->bits());
+        stride_ = static_cast<int>(dc.image->bytesPerLine() / 4);
+    }
+}
+
+void PixelWriter::Put(int x, int y, uint32_t pixel) {
+    if (!Inside(x, y)) return;
+    uint32_t* p = bits_ + static_cast<ptrdiff_t>(y) * stride_ + x;
+    *p = 0xFF000000u | (ApplyRop(rop_, pixel, *p) & 0xFFFFFFu);
+    if (!touched_) {
+        bounds_ = DeviceRect{x, y, x + 1, y + 1};
+        touched_ = true;
+    } else {
+        bounds_.left = std::min(bounds_.left, x);
+        bounds_.top = std::min(bounds_.top, y);
+        bounds_.right = std::max(bounds_.right, x + 1);
+        bounds_.bottom = std::max(bounds_.bottom, y + 1);
+    }
+}
+
+void PixelWriter::FillSpan(int y, int x0, int x1, uint32_t pixel) {
+    if (y < clip_.top || y >= clip_.bottom) return;
+    x0 = std::max(x0, clip_.left);
+    x1 = std::min(x1, clip_.right);
+    if (x0 >= x1) return;
+    uint32_t* p = bits_ + static_cast<ptrdiff_t>(y) * stride_;
+    if (rop_ == R2_COPYPEN) {
+        std::fill(p + x0, p + x1, 0xFF000000u | pixel);
+    } else {
+        for (int x = x0; x < x1; ++x) p[x] = 0xFF000000u | (ApplyRop(rop_, pixel, p[x]) & 0xFFFFFFu);
+    }
+    const DeviceRect r{x0, y, x1, y + 1};
+    if (!touched_) {
+        bounds_ = r;
+        touched_ = true;
+    } else {
+        bounds_.left = std::min(bounds_.left, r.left);
+        bounds_.top = std::min(bounds_.top, r.top);
+        bounds_.right = std::max(bounds_.right, r.right);
+        bounds_.bottom = std::max(bounds_.bottom, r.bottom);
+    }
+}
+
+void PixelWriter::Finish() {
+    if (touched_) MarkDirty(dc_, bounds_);
+    touched_ = false;
+}
+
+// ---- System colours and palettes -----------------------------------------------
+
+uint32_t GetSysColor(int index) {
+    // The classic Windows scheme, as colour values (red in the low byte).
+    static constexpr uint32_t kColours[] = {
+        0xC0C0C0,  //  0 scroll bar
+        0x808000,  //  1 desktop
+        0x800000,  //  2 active caption
+        0x808080,  //  3 inactive caption
+        0xC0C0C0,  //  4 menu
+        0xFFFFFF,  //  5 window
+        0x000000,  //  6 window frame
+        0x000000,  //  7 menu text
+        0x000000,  //  8 window text
+        0xFFFFFF,  //  9 caption text
+        0xC0C0C0,  // 10 active border
+        0xC0C0C0,  // 11 inactive border
+        0x808080,  // 12 application workspace
+        0x800000,  // 13 highlight
+        0xFFFFFF,  // 14 highlight text
+        0xC0C0C0,  // 15 button face
+        0x808080,  // 16 button shadow
+        0x808080,  // 17 grey text
+        0x000000,  // 18 button text
+        0xC0C0C0,  // 19 inactive caption text
+        0xFFFFFF,  // 20 button highlight
+        0x000000,  // 21 3D dark shadow
+        0xDFDFDF,  // 22 3D light
+        0x000000,  // 23 tool-tip text
+        0xE1FFFF,  // 24 tool-tip background
+        0xB5B5B5,  // 25
+        0x800000,  // 26 hot-tracked item
+        0xD08410,  // 27 active caption gradient
+        0xB5B5B5,  // 28 inactive caption gradient
+        0x800000,  // 29 menu highlight
+        0xC0C0C0,  // 30 menu bar
+    };
+    if (index < 0 || index >= static_cast<int>(std::size(kColours))) return 0;
+    return kColours[index];
+}
+
+Palette* CreatePalette(const PaletteEntry* entries, int count) {
+    if (!entries || count < 1 || count > 256) return nullptr;
+    auto* p = new Palette;
+    p->entries.assign(entries, entries + count);
+    return p;
+}
+
+void DeletePalette(Palette* palette) { delete palette; }
+
+int PaletteSize(const Palette* palette) { return palette ? static_cast<int>(palette->entries.size()) : 0; }
+
+bool ResizePalette(Palette* palette, int count) {
+    if (!palette || count < 1 || count > 256) return false;
+    palette->entries.resize(static_cast<size_t>(count));
+    return true;
+}
+
+int GetPaletteEntries(const Palette* palette, int first, int count, PaletteEntry* out) {
+    if (!palette || !out || first < 0 || count <= 0) return 0;
+    const int size = PaletteSize(palette);
+    int n = 0;
+    for (int i = first; i < size && n < count; ++i) out[n++] = palette->entries[static_cast<size_t>(i)];
+    return n;
+}
+
+int SetPaletteEntries(Palette* palette, int first, int count, const PaletteEntry* entries) {
+    if (!palette || !entries || first < 0 || count <= 0) return 0;
+    const int size = PaletteSize(palette);
+    int n = 0;
+    for (int i = first; i < size && n < count; ++i) palette->entries[static_cast<size_t>(i)] = entries[n++];
+    return n;
+}
+
+int GetNearestPaletteIndex(const Palette* palette, uint32_t colour) {
+    if (!palette || palette->entries.empty()) return 0;
+    const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (size_t i = 0; i < palette->entries.size(); ++i) {
+        const PaletteEntry& e = palette->entries[i];
+        const int dr = e.red - r, dg = e.green - g, db = e.blue - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+// ---- Contexts ----------------------------------------------------------------------
+
+namespace {
+
+// The drawing code writes 32-bit pixels; other formats are converted once.
+void PrepareImage(QImage* image) {
+    if (!image || image->isNull()) return;
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        *image = image->convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+Dc* CreateDcForImage(QImage* image) {
+    auto* dc = new Dc;
+    PrepareImage(image);
+    dc->image = image;
+    return dc;
+}
+
+Dc* CreateMemoryDc(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
+    auto* dc = new Dc;
+    dc->ownImage = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+    if (dc->ownImage->isNull()) {
+        delete dc;
+        return nullptr;
+    }
+    dc->ownImage->fill(0xFFFFFFFFu);
+    dc->image = dc->ownImage.get();
+    return dc;
+}
+
+void DestroyDc(Dc* dc) { delete dc; }
+
+void RetargetDc(Dc* dc, QImage* image) {
+    if (!dc) return;
+    PrepareImage(image);
+    dc->ownImage.reset();
+    dc->image = image;
+    dc->dirty = false;
+}
+
+QImage* DcImage(Dc* dc) { return dc ? dc->image : nullptr; }
+
+int DcWidth(const Dc* dc) { return dc && dc->image ? dc->image->width() : 0; }
+int DcHeight(const Dc* dc) { return dc && dc->image ? dc->image->height() : 0; }
+
+uint32_t GetPixelValue(const Dc* dc, int x, int y) {
+    if (!dc || !dc->image || !dc->image->valid(x, y)) return CLR_INVALID;
+    return PixelToColour(reinterpret_cast<const uint32_t*>(dc->image->constScanLine(y))[x]);
+}
+
+void ClearDc(Dc* dc, uint32_t colour) {
+    if (!dc || !dc->image || dc->image->isNull()) return;
+    dc->image->fill(ColourToPixel(*dc, colour));
+    MarkDirty(*dc, DeviceRect{0, 0, dc->image->width(), dc->image->height()});
+}
+
+bool SaveDcImage(const Dc* dc, const std::string& path) {
+    if (!dc || !dc->image || dc->image->isNull()) return false;
+    return dc->image->save(QString::fromStdString(path));
+}
+
+bool TakeDirtyRect(Dc* dc, PixelRect& rect) {
+    if (!dc || !dc->dirty) return false;
+    rect.left = dc->dirtyRect.left;
+    rect.top = dc->dirtyRect.top;
+    rect.right = dc->dirtyRect.right;
+    rect.bottom = dc->dirtyRect.bottom;
+    dc->dirty = false;
+    return true;
+}
+
+// ---- State ---------------------------------------------------------------------------
+
+void SetPen(Dc* dc, const PenState& pen) {
+    if (dc) dc->pen = pen;
+}
+PenState GetPen(const Dc* dc) { return dc ? dc->pen : PenState{}; }
+void SetBrush(Dc* dc, const BrushState& brush) {
+    if (dc) dc->brush = brush;
+}
+BrushState GetBrush(const Dc* dc) { return dc ? dc->brush : BrushState{}; }
+
+int SetRop2(Dc* dc, int rop) {
+    if (!dc || rop < R2_BLACK || rop > R2_WHITE) return 0;
+    const int old = dc->rop;
+    dc->rop = rop;
+    return old;
+}
+int GetRop2(const Dc* dc) { return dc ? dc->rop : 0; }
+
+uint32_t SetTextColor(Dc* dc, uint32_t colour) {
+    if (!dc) return CLR_INVALID;
+    const uint32_t old = dc->textColour;
+    dc->textColour = colour;
+    return old;
+}
+
+uint32_t SetBkColor(Dc* dc, uint32_t colour) {
+    if (!dc) return CLR_INVALID;
+    const uint32_t old = dc->bkColour;
+    dc->bkColour = colour;
+    return old;
+}
+
+int SetBkMode(Dc* dc, int mode) {
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    const int old = dc->bkMode;
+    dc->bkMode = mode;
+    return old;
+}
+int GetBkMode(const Dc* dc) { return dc ? dc->bkMode : 0; }
+
+uint32_t SetTextAlign(Dc* dc, uint32_t align) {
+    if (!dc) return 0;
+    const uint32_t old = dc->textAlign;
+    dc->textAlign = align;
+    return old;
+}
+
+void SelectFont(Dc* dc, const LogFont& font) {
+    if (dc) dc->font = font;
+}
+LogFont GetSelectedFont(const Dc* dc) { return dc ? dc->font : LogFont{}; }
+
+Palette* SelectPalette(Dc* dc, Palette* palette) {
+    if (!dc) return nullptr;
+    Palette* old = dc->palette;
+    dc->palette = palette;
+    return old;
+}
+
+void SetWindowOrigin(Dc* dc, int x, int y) {
+    if (!dc) return;
+    dc->orgX = x;
+    dc->orgY = y;
+}
+
+void GetWindowOrigin(const Dc* dc, int& x, int& y) {
+    x = dc ? dc->orgX : 0;
+    y = dc ? dc->orgY : 0;
+}
+
+void SetClipRect(Dc* dc, int left, int top, int right, int bottom) {
+    if (!dc) return;
+    dc->clipped = true;
+    dc->clip = DeviceRect{left, top, right, bottom};
+    if (dc->clip.empty()) dc->clip = DeviceRect{};
+}
+
+void ClearClip(Dc* dc) {
+    if (!dc) return;
+    dc->clipped = false;
+    dc->clip = DeviceRect{};
+}
+
+void IntersectClipRect(Dc* dc, int left, int top, int right, int bottom) {
+    if (!dc) return;
+    const DeviceRect r{left - dc->orgX, top - dc->orgY, right - dc->orgX, bottom - dc->orgY};
+    if (!dc->clipped) {
+        dc->clipped = true;
+        dc->clip = r.empty() ? DeviceRect{} : r;
+    } else {
+        dc->clip = Intersect(dc->clip, r);
+    }
+}
+
+bool GetClipBox(const Dc* dc, int& left, int& top, int& right, int& bottom) {
+    left = top = right = bottom = 0;
+    if (!dc) return false;
+    const DeviceRect r = DrawableRect(*dc);
+    if (r.empty()) return false;
+    left = r.left + dc->orgX;
+    top = r.top + dc->orgY;
+    right = r.right + dc->orgX;
+    bottom = r.bottom + dc->orgY;
+    return true;
+}
+
+// ---- Lines ---------------------------------------------------------------------------
+
+namespace {
+
+// Whether pixel number `step` of a line in this pen style is painted with the pen
+// (false: a gap, shown in the background colour when the background is opaque).
+bool PenPatternOn(int32_t style, uint32_t step) {
+    switch (style) {
+        case PS_SOLID: return true;
+        case PS_DASH: return step % 24 < 18;
+        case PS_DOT: return step % 6 < 3;
+        case PS_DASHDOT: {
+            const uint32_t s = step % 24;
+            return s < 9 || (s >= 15 && s < 18);
+        }
+        case PS_DASHDOTDOT: {
+            const uint32_t s = step % 24;
+            return s < 9 || (s >= 12 && s < 15) || (s >= 18 && s < 21);
+        }
+        default: return (static_cast<uint32_t>(style) & (0x8000u >> (step % 16))) != 0;
+    }
+}
+
+int64_t FloorDiv(__int128 a, __int128 b) {  // b > 0
+    __int128 q = a / b;
+    if ((a % b != 0) && (a < 0)) --q;
+    return static_cast<int64_t>(q);
+}
+
+int64_t CeilDiv(__int128 a, __int128 b) {  // b > 0
+    return -FloorDiv(-a, b);
+}
+
+// Walks the pixels of the line from (x0, y0) towards (x1, y1), end point left out,
+// calling plot(x, y, i) for those inside the clip; i is the pixel's number along
+// the line. Gives the number of pixels of the whole line. The pixels are those of
+// the closed form of Bresenham's rule (minor coordinate rounded, halves forward),
+// so a clipped line paints exactly the visible part of the unclipped one.
+template <class Plot>
+int64_t WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRect& clip, Plot&& plot) {
+    const int64_t adx = x1 >= x0 ? x1 - x0 : x0 - x1;
+    const int64_t ady = y1 >= y0 ? y1 - y0 : y0 - y1;
+    const int64_t n = std::max(adx, ady);
+    if (n == 0 || clip.empty()) return n;
+    const bool xMajor = adx >= ady;
+    // Work in (major, minor) coordinates.
+    const int64_t m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
+    const int sm = (xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
+    const int sn = (xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
+    const int64_t dMajor = xMajor ? adx : ady, dMinor = xMajor ? ady : adx;
+    const int64_t mLo = xMajor ? clip.left : clip.top, mHi = xMajor ? clip.right : clip.bottom;  // [lo, hi)
+    const int64_t nLo = xMajor ? clip.top : clip.left, nHi = xMajor ? clip.bottom : clip.right;
+
+    // Step range in which the major coordinate is inside.
+    int64_t iFirst = 0, iEnd = n;  // [iFirst, iEnd)
+    if (sm > 0) {
+        iFirst = std::max(iFirst, mLo - m0);
+        iEnd = std::min(iEnd, mHi - m0);
+    } else {
+        iFirst = std::max(iFirst, m0 - mHi + 1);
+        iEnd = std::min(iEnd, m0 - mLo + 1);
+    }
+    // Minor offset k(i) = floor((2 i dMinor + dMajor) / (2 dMajor)) must stay inside.
+    const int64_t kMin = sn > 0 ? nLo - n0 : n0 - nHi + 1;
+    const int64_t kMax = sn > 0 ? nHi - 1 - n0 : n0 - nLo;
+    if (kMax < 0 || kMin > kMax) return n;
+    if (dMinor == 0) {
+        if (kMin > 0) return n;
+    } else {
+        const __int128 twoMinor = static_cast<__int128>(2) * dMinor;
+        if (kMin > 0) iFirst = std::max(iFirst, CeilDiv((2 * static_cast<__int128>(kMin) - 1) * dMajor, twoMinor));
+        iEnd = std::min(iEnd, CeilDiv((2 * static_cast<__int128>(kMax) + 1) * dMajor, twoMinor));
+    }
+    if (iFirst >= iEnd) return n;
+
+    // Incremental walk from iFirst: numerator 2 i dMinor + dMajor split into k and remainder.
+    const int64_t den = 2 * dMajor;
+    const __int128 num = static_cast<__int128>(2) * iFirst * dMinor + dMajor;
+    int64_t k = FloorDiv(num, den);
+    int64_t rem = static_cast<int64_t>(num - static_cast<__int128>(k) * den);
+    for (int64_t i = iFirst; i < iEnd; ++i) {
+        const int64_t major = m0 + sm * i, minor = n0 + sn * k;
+        const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+        if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+            plot(static_cast<int>(x), static_cast<int>(y), i);
+        rem += 2 * dMinor;
+        if (rem >= den) {
+            rem -= den;
+            ++k;
+        }
+    }
+    return n;
+}
+
+// The pixel colours of a thin line in the context's pen and background.
+struct ThinPen {
+    int32_t style;
+    uint32_t penPixel;
+    uint32_t bkPixel;
+    bool opaque;
+};
+
+ThinPen MakeThinPen(const Dc& dc) {
+    return ThinPen{dc.pen.style, ColourToPixel(dc, dc.pen.colour), ColourToPixel(dc, dc.bkColour),
+                   dc.bkMode == OPAQUE && dc.pen.style != PS_SOLID};
+}
+
+// One segment of a thin line, in device coordinates; the pattern position runs on.
+void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t& step) {
+    const uint32_t base = step;
+    const int64_t n = WalkLine(x0, y0, x1, y1, w.Clip(), [&](int x, int y, int64_t i) {
+        const uint32_t s = base + static_cast<uint32_t>(i);
+        if (PenPatternOn(pen.style, s))
+            w.Put(x, y, pen.penPixel);
+        else if (pen.opaque)
+            w.Put(x, y, pen.bkPixel);
+    });
+    step = base + static_cast<uint32_t>(n);
+}
+
+bool IsWidePen(const PenState& pen) { return pen.width > 1; }
+
+// ---- Masks ---------------------------------------------------------------------
+
+// An 8-bit coverage mask over a device box; painting on it uses device coordinates.
+struct Mask {
+    DeviceRect box;
+    QImage image;
+
+    explicit Mask(const DeviceRect& r) : box(r) {
+        if (!r.empty()) {
+            image = QImage(r.right - r.left, r.bottom - r.top, QImage::Format_Alpha8);
+            image.fill(0);
+        }
+    }
+    bool Valid() const { return !image.isNull(); }
+    bool At(int x, int y) const {
+        if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return false;
+        return image.constScanLine(y - box.top)[x - box.left] != 0;
+    }
+    void Clear(int x, int y) {
+        if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return;
+        image.scanLine(y - box.top)[x - box.left] = 0;
+    }
+};
+
+// A painter on the mask with device coordinates, no antialiasing, solid coverage.
+void BeginMaskPainter(QPainter& p, Mask& m) {
+    p.begin(&m.image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.translate(-m.box.left, -m.box.top);
+}
+
+QPen MaskPen(int width) {
+    QPen pen(QColor(255, 255, 255, 255));
+    pen.setWidth(std::max(width, 1));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// The brush of the context as a colour per device pixel.
+struct BrushPaint {
+    bool hollow = true;
+    bool hatched = false;
+    int32_t hatch = 0;
+    bool opaque = false;
+    uint32_t fg = 0, bg = 0;
+
+    // False when the pixel is left alone.
+    bool At(int x, int y, uint32_t& pixel) const {
+        if (hollow) return false;
+        if (!hatched) {
+            pixel = fg;
+            return true;
+        }
+        if (HatchOn(x, y)) {
+            pixel = fg;
+            return true;
+        }
+        if (opaque) {
+            pixel = bg;
+            return true;
+        }
+        return false;
+    }
+    bool HatchOn(int x, int y) const {
+        const bool h = (y & 7) == 0, v = (x & 7) == 0;
+        const bool f = ((x - y) & 7) == 0, b = ((x + y) & 7) == 0;
+        switch (hatch) {
+            case HS_HORIZONTAL: return h;
+            case HS_VERTICAL: return v;
+            case HS_FDIAGONAL: return f;
+            case HS_BDIAGONAL: return b;
+            case HS_CROSS: return h || v;
+            case HS_DIAGCROSS: return f || b;
+            default: return h;
+        }
+    }
+};
+
+BrushPaint MakeBrushPaint(const Dc& dc) {
+    BrushPaint b;
+    b.hollow = dc.brush.style == BS_HOLLOW;
+    b.hatched = dc.brush.style == BS_HATCHED;
+    b.hatch = dc.brush.hatch;
+    b.opaque = dc.bkMode == OPAQUE;
+    b.fg = ColourToPixel(dc, dc.brush.colour);
+    b.bg = ColourToPixel(dc, dc.bkColour);
+    return b;
+}
+
+void PaintMaskWithBrush(PixelWriter& w, const Mask& m, const BrushPaint& brush) {
+    if (!m.Valid() || brush.hollow) return;
+    for (int y = m.box.top; y < m.box.bottom; ++y) {
+        const uchar* row = m.image.constScanLine(y - m.box.top);
+        for (int x = m.box.left; x < m.box.right; ++x) {
+            uint32_t pixel;
+            if (row[x - m.box.left] && brush.At(x, y, pixel)) w.Put(x, y, pixel);
+        }
+    }
+}
+
+void PaintMaskSolid(PixelWriter& w, const Mask& m, uint32_t pixel) {
+    if (!m.Valid()) return;
+    for (int y = m.box.top; y < m.box.bottom; ++y) {
+        const uchar* row = m.image.constScanLine(y - m.box.top);
+        for (int x = m.box.left; x < m.box.right; ++x)
+            if (row[x - m.box.left]) w.Put(x, y, pixel);
+    }
+}
+
+// The device box of points (logical), widened by a margin, within the drawable area.
+DeviceRect PointsBox(const Dc& dc, const Point* points, int count, int margin) {
+    int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
+    for (int i = 0; i < count; ++i) {
+        const int64_t x = static_cast<int64_t>(points[i].x) - dc.orgX;
+        const int64_t y = static_cast<int64_t>(points[i].y) - dc.orgY;
+        l = std::min(l, x);
+        t = std::min(t, y);
+        r = std::max(r, x);
+        b = std::max(b, y);
+    }
+    const DeviceRect drawable = DrawableRect(dc);
+    DeviceRect box{static_cast<int>(std::max<int64_t>(l - margin, drawable.left)),
+                   static_cast<int>(std::max<int64_t>(t - margin, drawable.top)),
+                   static_cast<int>(std::min<int64_t>(r + margin + 1, drawable.right)),
+                   static_cast<int>(std::min<int64_t>(b + margin + 1, drawable.bottom))};
+    if (box.empty()) return DeviceRect{};
+    return box;
+}
+
+// Device points for Qt, coordinates kept within a range Qt's rasteriser handles (far
+// points only change the shape outside the box). Fills take the points as they are,
+// so that they leave out right and bottom edges; strokes take pixel centres (offset 0.5).
+QPolygonF DevicePolygon(const Dc& dc, const Point* points, int count, double offset) {
+    QPolygonF poly;
+    poly.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const double x = std::clamp(static_cast<double>(points[i].x) - dc.orgX, -4.0e6, 4.0e6);
+        const double y = std::clamp(static_cast<double>(points[i].y) - dc.orgY, -4.0e6, 4.0e6);
+        poly << QPointF(x + offset, y + offset);
+    }
+    return poly;
+}
+
+void WidePolyline(Dc& dc, const Point* points, int count, bool closed) {
+    const int margin = dc.pen.width / 2 + 2;
+    Mask m(PointsBox(dc, points, count, margin));
+    if (!m.Valid()) return;
+    {
+        QPainter p;
+        BeginMaskPainter(p, m);
+        p.setPen(MaskPen(dc.pen.width));
+        p.setBrush(Qt::NoBrush);
+        const QPolygonF poly = DevicePolygon(dc, points, count, 0.5);
+        if (count == 1 || (count == 2 && poly[0] == poly[1])) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 255));
+            const double r = dc.pen.width / 2.0;
+            p.drawEllipse(poly[0], r, r);
+        } else if (closed) {
+            p.drawPolygon(poly);
+        } else {
+            p.drawPolyline(poly);
+        }
+    }
+    PixelWriter w(dc, dc.rop);
+    PaintMaskSolid(w, m, ColourToPixel(dc, dc.pen.colour));
+}
+
+}  // namespace
+
+void MoveTo(Dc* dc, int x, int y) {
+    if (!dc) return;
+    dc->curX = x;
+    dc->curY = y;
+    dc->styleStep = 0;
+}
+
+void GetCurrentPosition(const Dc* dc, int& x, int& y) {
+    x = dc ? dc->curX : 0;
+    y = dc ? dc->curY : 0;
+}
+
+void LineTo(Dc* dc, int x, int y) {
+    if (!dc) return;
+    const int x0 = dc->curX, y0 = dc->curY;
+    dc->curX = x;
+    dc->curY = y;
+    if (dc->pen.style == PS_NULL || !dc->image) return;
+    if (IsWidePen(dc->pen)) {
+        const Point pts[2] = {{x0, y0}, {x, y}};
+        WidePolyline(*dc, pts, 2, false);
+        return;
+    }
+    PixelWriter w(*dc, dc->rop);
+    ThinSegment(w, MakeThinPen(*dc), static_cast<int64_t>(x0) - dc->orgX, static_cast<int64_t>(y0) - dc->orgY,
+                static_cast<int64_t>(x) - dc->orgX, static_cast<int64_t>(y) - dc->orgY, dc->styleStep);
+}
+
+void Polyline(Dc* dc, const Point* points, int count) {
+    if (!dc || !points || count < 2 || dc->pen.style == PS_NULL || !dc->image) return;
+    if (IsWidePen(dc->pen)) {
+        WidePolyline(*dc, points, count, false);
+        return;
+    }
+    PixelWriter w(*dc, dc->rop);
+    const ThinPen pen = MakeThinPen(*dc);
+    uint32_t step = 0;
+    for (int i = 1; i < count; ++i)
+        ThinSegment(w, pen, static_cast<int64_t>(points[i - 1].x) - dc->orgX,
+                    static_cast<int64_t>(points[i - 1].y) - dc->orgY, static_cast<int64_t>(points[i].x) - dc->orgX,
+                    static_cast<int64_t>(points[i].y) - dc->orgY, step);
+}
+
+void Polygon(Dc* dc, const Point* points, int count) {
+    if (!dc || !points || count < 2 || !dc->image) return;
+    const bool outline = dc->pen.style != PS_NULL;
+    const bool wide = outline && IsWidePen(dc->pen);
+    const BrushPaint brush = MakeBrushPaint(*dc);
+
+    Mask fill(brush.hollow ? DeviceRect{} : PointsBox(*dc, points, count, 0));
+    if (fill.Valid()) {
+        QPainter p;
+        BeginMaskPainter(p, fill);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 255));
+        p.drawPolygon(DevicePolygon(*dc, points, count, 0.0), Qt::OddEvenFill);
+    }
+
+    const ThinPen pen = MakeThinPen(*dc);
+    auto forEachEdge = [&](auto&& segment) {
+        for (int i = 0; i < count; ++i) {
+            const Point& a = points[i];
+            const Point& b = points[(i + 1) % count];
+            segment(static_cast<int64_t>(a.x) - dc->orgX, static_cast<int64_t>(a.y) - dc->orgY,
+                    static_cast<int64_t>(b.x) - dc->orgX, static_cast<int64_t>(b.y) - dc->orgY);
+        }
+    };
+    // Pixels the thin outline paints are taken out of the fill, so that each pixel
+    // is painted once.
+    if (outline && !wide && fill.Valid()) {
+        const DeviceRect clip = DrawableRect(*dc);
+        uint32_t step = 0;
+        forEachEdge([&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+            const uint32_t base = step;
+            step += static_cast<uint32_t>(WalkLine(x0, y0, x1, y1, clip, [&](int x, int y, int64_t i) {
+                if (PenPatternOn(pen.style, base + static_cast<uint32_t>(i)) || pen.opaque) fill.Clear(x, y);
+            }));
+        });
+    }
+    {
+        PixelWriter w(*dc, dc->rop);
+        PaintMaskWithBrush(w, fill, brush);
+        if (outline && !wide) {
+            uint32_t step = 0;
+            forEachEdge(
+                [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) { ThinSegment(w, pen, x0, y0, x1, y1, step); });
+        }
+    }
+    if (wide) WidePolyline(*dc, points, count, true);
+}
+
+void Rectangle(Dc* dc, int left, int top, int right, int bottom) {
+    if (!dc || !dc->image) return;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const int64_t l = static_cast<int64_t>(left) - dc->orgX, t = static_cast<int64_t>(top) - dc->orgY;
+    const int64_t r = static_cast<int64_t>(right) - dc->orgX, b = static_cast<int64_t>(bottom) - dc->orgY;
+    if (r - l < 1 || b - t < 1) return;
+    const BrushPaint brush = MakeBrushPaint(*dc);
+    const DeviceRect clip = DrawableRect(*dc);
+    auto fillArea = [&](PixelWriter& w, int64_t fl, int64_t ft, int64_t fr, int64_t fb) {
+        if (brush.hollow) return;
+        const int64_t x0 = std::max<int64_t>(fl, clip.left), x1 = std::min<int64_t>(fr, clip.right);
+        const int64_t y0 = std::max<int64_t>(ft, clip.top), y1 = std::min<int64_t>(fb, clip.bottom);
+        if (!brush.hatched) {
+            for (int64_t y = y0; y < y1; ++y)
+                w.FillSpan(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), brush.fg);
+            return;
+        }
+        for (int64_t y = y0; y < y1; ++y)
+            for (int64_t x = x0; x < x1; ++x) {
+                uint32_t pixel;
+                if (brush.At(static_cast<int>(x), static_cast<int>(y), pixel))
+                    w.Put(static_cast<int>(x), static_cast<int>(y), pixel);
+            }
+    };
+
+    if (dc->pen.style == PS_NULL) {  // without a pen the figure is one pixel smaller
+        PixelWriter w(*dc, dc->rop);
+        fillArea(w, l, t, r - 1, b - 1);
+        return;
+    }
+    if (IsWidePen(dc->pen)) {
+        const int margin = dc->pen.width / 2 + 2;
+        const DeviceRect box =
+            Intersect(clip, DeviceRect{static_cast<int>(std::max<int64_t>(l - margin, INT32_MIN / 2)),
+                                       static_cast<int>(std::max<int64_t>(t - margin, INT32_MIN / 2)),
+                                       static_cast<int>(std::min<int64_t>(r + margin, INT32_MAX / 2)),
+                                       static_cast<int>(std::min<int64_t>(b + margin, INT32_MAX / 2))});
+        Mask outline(box);
+        if (outline.Valid()) {
+            QPainter p;
+            BeginMaskPainter(p, outline);
+            QPen pen = MaskPen(dc->pen.width);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(static_cast<double>(l) + 0.5, static_cast<double>(t) + 0.5,
+                              static_cast<double>(r - l - 1), static_cast<double>(b - t - 1)));
+        }
+        PixelWriter w(*dc, dc->rop);
+        if (!brush.hollow) {
+            const int64_t x0 = std::max<int64_t>(l + 1, clip.left), x1 = std::min<int64_t>(r - 1, clip.right);
+            const int64_t y0 = std::max<int64_t>(t + 1, clip.top), y1 = std::min<int64_t>(b - 1, clip.bottom);
+            for (int64_t y = y0; y < y1; ++y)
+                for (int64_t x = x0; x < x1; ++x) {
+                    uint32_t pixel;
+                    if (!outline.At(static_cast<int>(x), static_cast<int>(y)) &&
+                        brush.At(static_cast<int>(x), static_cast<int>(y), pixel))
+                        w.Put(static_cast<int>(x), static_cast<int>(y), pixel);
+                }
+        }
+        PaintMaskSolid(w, outline, ColourToPixel(*dc, dc->pen.colour));
+        return;
+    }
+    PixelWriter w(*dc, dc->rop);
+    fillArea(w, l + 1, t + 1, r - 1, b - 1);
+    const ThinPen pen = MakeThinPen(*dc);
+    uint32_t step = 0;
+    if (r - l == 1 || b - t == 1) {  // a strip: every pixel once
+        ThinSegment(w, pen, l, t, r - 1 + (r - l == 1 ? 0 : 1), b - 1 + (r - l == 1 ? 1 : 0), step);
+        return;
+    }
+    ThinSegment(w, pen, l, t, r - 1, t, step);
+    ThinSegment(w, pen, r - 1, t, r - 1, b - 1, step);
+    ThinSegment(w, pen, r - 1, b - 1, l, b - 1, step);
+    ThinSegment(w, pen, l, b - 1, l, t, step);
+}
+
+void Ellipse(Dc* dc, int left, int top, int right, int bottom) {
+    if (!dc || !dc->image) return;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const double l = static_cast<double>(left) - dc->orgX, t = static_cast<double>(top) - dc->orgY;
+    const double r = static_cast<double>(right) - dc->orgX, b = static_cast<double>(bottom) - dc->orgY;
+    if (r - l < 1 || b - t < 1) return;
+    const bool outline = dc->pen.style != PS_NULL;
+    const bool wide = outline && IsWidePen(dc->pen);
+    const int margin = wide ? dc->pen.width / 2 + 2 : 1;
+    const Point corners[2] = {{left, top}, {right, bottom}};
+    const DeviceRect box = PointsBox(*dc, corners, 2, margin);
+    if (box.empty()) return;
+
+    // The area of the ellipse: pixel centres inside the ellipse of the box.
+    Mask area(box);
+    {
+        const double cx = (l + r) / 2, cy = (t + b) / 2, a = (r - l) / 2, bb = (b - t) / 2;
+        for (int y = box.top; y < box.bottom; ++y) {
+            const double v = (y + 0.5 - cy) / bb;
+            uchar* row = area.image.scanLine(y - box.top);
+            for (int x = box.left; x < box.right; ++x) {
+                const double u = (x + 0.5 - cx) / a;
+                if (u * u + v * v <= 1.0) row[x - box.left] = 255;
+            }
+        }
+    }
+    // The outline: a wide pen stroked by Qt, a thin one the area's border pixels.
+    Mask line(box);
+    if (wide) {
+        QPainter p;
+        BeginMaskPainter(p, line);
+        p.setPen(MaskPen(dc->pen.width));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1));
+    } else if (outline) {
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                if (area.At(x, y) &&
+                    (!area.At(x - 1, y) || !area.At(x + 1, y) || !area.At(x, y - 1) || !area.At(x, y + 1)))
+                    line.image.scanLine(y - box.top)[x - box.left] = 255;
+    }
+    const BrushPaint brush = MakeBrushPaint(*dc);
+    PixelWriter w(*dc, dc->rop);
+    if (!brush.hollow) {
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) {
+                uint32_t pixel;
+                if (area.At(x, y) && !line.At(x, y) && brush.At(x, y, pixel)) w.Put(x, y, pixel);
+            }
+    }
+    if (outline) PaintMaskSolid(w, line, ColourToPixel(*dc, dc->pen.colour));
+}
+
+uint32_t SetPixel(Dc* dc, int x, int y, uint32_t colour) {
+    if (!dc) return CLR_INVALID;
+    PixelWriter w(*dc, R2_COPYPEN);
+    const int64_t dx = static_cast<int64_t>(x) - dc->orgX, dy = static_cast<int64_t>(y) - dc->orgY;
+    if (dx < INT32_MIN || dx > INT32_MAX || dy < INT32_MIN || dy > INT32_MAX ||
+        !w.Inside(static_cast<int>(dx), static_cast<int>(dy)))
+        return CLR_INVALID;
+    w.Put(static_cast<int>(dx), static_cast<int>(dy), ColourToPixel(*dc, colour));
+    return ResolveColour(dc, colour);
+}
+
+uint32_t GetPixel(const Dc* dc, int x, int y) {
+    if (!dc) return CLR_INVALID;
+    const DeviceRect r = DrawableRect(*dc);
+    const int64_t dx = static_cast<int64_t>(x) - dc->orgX, dy = static_cast<int64_t>(y) - dc->orgY;
+    if (dx < r.left || dx >= r.right || dy < r.top || dy >= r.bottom) return CLR_INVALID;
+    return GetPixelValue(dc, static_cast<int>(dx), static_cast<int>(dy));
+}
+
+// ---- Bitmaps -------------------------------------------------------------------------
+
+Bitmap* CopyToBitmap(Dc* dc, int x, int y, int width, int height) {
+    if (!dc || !dc->image || width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
+    auto* bm = new Bitmap;
+    bm->image = QImage(width, height, QImage::Format_RGB32);
+    if (bm->image.isNull()) {
+        delete bm;
+        return nullptr;
+    }
+    bm->image.fill(0xFF000000u);
+    const int64_t sx = static_cast<int64_t>(x) - dc->orgX, sy = static_cast<int64_t>(y) - dc->orgY;
+    const QImage& src = *dc->image;
+    for (int row = 0; row < height; ++row) {
+        const int64_t yy = sy + row;
+        if (yy < 0 || yy >= src.height()) continue;
+        const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(static_cast<int>(yy)));
+        auto* out = reinterpret_cast<uint32_t*>(bm->image.scanLine(row));
+        const int64_t c0 = std::max<int64_t>(0, -sx), c1 = std::min<int64_t>(width, src.width() - sx);
+        for (int64_t c = c0; c < c1; ++c) out[c] = 0xFF000000u | in[sx + c];
+    }
+    return bm;
+}
+
+void DrawBitmap(Dc* dc, int x, int y, const Bitmap* bitmap) {
+    if (!dc || !bitmap || bitmap->image.isNull()) return;
+    const DeviceRect clip = DrawableRect(*dc);
+    if (clip.empty()) return;
+    const int64_t dx = static_cast<int64_t>(x) - dc->orgX, dy = static_cast<int64_t>(y) - dc->orgY;
+    const int64_t l = std::max<int64_t>(dx, clip.left), r = std::min<int64_t>(dx + bitmap->image.width(), clip.right);
+    const int64_t t = std::max<int64_t>(dy, clip.top), b = std::min<int64_t>(dy + bitmap->image.height(), clip.bottom);
+    if (l >= r || t >= b) return;
+    for (int64_t yy = t; yy < b; ++yy) {
+        const auto* in = reinterpret_cast<const uint32_t*>(bitmap->image.constScanLine(static_cast<int>(yy - dy)));
+        auto* out = reinterpret_cast<uint32_t*>(dc->image->scanLine(static_cast<int>(yy)));
+        std::memcpy(out + l, in + (l - dx), static_cast<size_t>(r - l) * 4);
+    }
+    MarkDirty(*dc, DeviceRect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)});
+}
+
+void DeleteBitmap(Bitmap* bitmap) { delete bitmap; }
+int BitmapWidth(const Bitmap* bitmap) { return bitmap ? bitmap->image.width() : 0; }
+int BitmapHeight(const Bitmap* bitmap) { return bitmap ? bitmap->image.height() : 0; }
+
+void SetDibBits(Dc* dc, int x, int y, int width, int height, int bitsPerPixel, const uint8_t* bits, size_t size,
+                const uint8_t* colourTable) {
+    if (!dc || !bits || width <= 0 || height <= 0) return;
+    if (bitsPerPixel != 8 && bitsPerPixel != 32) return;
+    if (bitsPerPixel == 8 && !colourTable) return;
+    const size_t rowBytes = bitsPerPixel == 8 ? static_cast<size_t>(width) : static_cast<size_t>(width) * 4;
+    const size_t stride = (rowBytes + 3) & ~static_cast<size_t>(3);
+    if (size < stride * static_cast<size_t>(height - 1) + rowBytes) return;
+    const DeviceRect clip = DrawableRect(*dc);
+    if (clip.empty()) return;
+    const int64_t dx = static_cast<int64_t>(x) - dc->orgX, dy = static_cast<int64_t>(y) - dc->orgY;
+    const int64_t l = std::max<int64_t>(dx, clip.left), r = std::min<int64_t>(dx + width, clip.right);
+    const int64_t t = std::max<int64_t>(dy, clip.top), b = std::min<int64_t>(dy + height, clip.bottom);
+    if (l >= r || t >= b) return;
+    for (int64_t yy = t; yy < b; ++yy) {
+        const int64_t rowFromTop = yy - dy;
+        const uint8_t* in = bits + stride * static_cast<size_t>(height - 1 - rowFromTop);
+        auto* out = reinterpret_cast<uint32_t*>(dc->image->scanLine(static_cast<int>(yy)));
+        for (int64_t xx = l; xx < r; ++xx) {
+            const int64_t c = xx - dx;
+            const uint8_t* px = bitsPerPixel == 8 ? colourTable + 4 * static_cast<size_t>(in[c]) : in + 4 * c;
+            out[xx] = 0xFF000000u | (static_cast<uint32_t>(px[2]) << 16) | (static_cast<uint32_t>(px[1]) << 8) | px[0];
+        }
+    }
+    MarkDirty(*dc, DeviceRect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)});
+}
+
+}  // namespace zevo::platform

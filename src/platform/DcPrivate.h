@@ -1,0 +1,101 @@
+// Inside the device-context implementation only: the context record and the pixel
+// writer shared by the shape, line and text code.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Dc.h"
+
+namespace zevo::platform {
+
+struct Palette {
+    std::vector<PaletteEntry> entries;
+};
+
+struct Bitmap {
+    QImage image;
+};
+
+// A rectangle of device pixels, right and bottom excluded.
+struct DeviceRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+DeviceRect Intersect(const DeviceRect& a, const DeviceRect& b);
+
+struct Dc {
+    QImage* image = nullptr;
+    std::unique_ptr<QImage> ownImage;  // memory contexts
+
+    PenState pen;
+    BrushState brush;
+    int rop = R2_COPYPEN;
+    uint32_t textColour = 0;
+    uint32_t bkColour = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    uint32_t textAlign = TA_LEFT | TA_TOP;
+    LogFont font;
+    Palette* palette = nullptr;
+
+    int curX = 0, curY = 0;  // current position (logical)
+    uint32_t styleStep = 0;  // pixels of the pen pattern used since the last move
+    int orgX = 0, orgY = 0;  // window origin
+    bool clipped = false;
+    DeviceRect clip;
+
+    bool dirty = false;
+    DeviceRect dirtyRect;
+};
+
+// The area that can be drawn: the image, narrowed by the clip rectangle.
+DeviceRect DrawableRect(const Dc& dc);
+// Adds a device rectangle (already clipped) to the area drawn.
+void MarkDirty(Dc& dc, const DeviceRect& r);
+// A colour value (palette-relative resolved) as an image pixel 0xAARRGGBB.
+uint32_t ColourToPixel(const Dc& dc, uint32_t colour);
+uint32_t PixelToColour(uint32_t pixel);
+
+// Writes pixels of one primitive through the raster operation, clipped, and keeps
+// the bounds of what it touched until Finish.
+class PixelWriter {
+public:
+    PixelWriter(Dc& dc, int rop);
+    ~PixelWriter() { Finish(); }
+    PixelWriter(const PixelWriter&) = delete;
+    PixelWriter& operator=(const PixelWriter&) = delete;
+
+    bool Inside(int x, int y) const { return x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom; }
+    // Device coordinates; the pixel value is 0x??RRGGBB.
+    void Put(int x, int y, uint32_t pixel);
+    // Pixels x0 ... x1 - 1 of row y, all in one value.
+    void FillSpan(int y, int x0, int x1, uint32_t pixel);
+    const DeviceRect& Clip() const { return clip_; }
+    void Finish();
+
+private:
+    Dc& dc_;
+    int rop_;
+    DeviceRect clip_;
+    uint32_t* bits_ = nullptr;
+    int stride_ = 0;  // in pixels
+    bool touched_ = false;
+    DeviceRect bounds_;
+};
+
+// The Qt font for a description, with the cell metrics of the classic interface.
+struct FontInfo {
+    QFont font;
+    int ascent = 0;     // cell ascent in pixels
+    int descent = 0;    // cell descent
+    int cellWidth = 0;  // > 0: every character in a cell of this width
+    // Otherwise characters keep their own shapes and are placed at their advances
+    // times this factor, which gives the description's average character width.
+    double advanceScale = 1.0;
+};
+const FontInfo& FontFor(const LogFont& lf);
+
+}  // namespace zevo::platform
