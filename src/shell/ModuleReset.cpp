@@ -3,14 +3,20 @@
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
 #include "core/Drawing.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
+#include "core/NamedBitmaps.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/RamFile.h"
+#include "core/SystemServices.h"
 #include "core/TimeFormat.h"
 #include "core/VectorChannels.h"
 #include "shell/ShellState.h"
+#include "ui/NumberFormat.h"
 #include "ui/RedrawModes.h"
+#include "ui/Sounds.h"
+#include "ui/Waits.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -26,6 +32,12 @@ void ResetAllModules() {
     ResetMessages();
     ResetCheckedFiles();
     ResetTimeFormat();
+    ResetGeneralSettings();
+    ResetSystemServices();
+    ResetNamedBitmaps();
+    ResetWaits();
+    ResetSounds();
+    ResetNumberFormat();
     ResetRedrawModes();
     ResetViewTransform();
     ResetShellState();
