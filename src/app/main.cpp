@@ -1,5 +1,6 @@
 // Start-up of ZEVO.
 #include "core/MainWindow.h"
+#include "core/SystemServices.h"
 #include "platform/Platform.h"
 #include "shell/ModuleReset.h"
 #include "shell/ShellState.h"
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     zevo::platform::Initialise(argc, argv);
     zevo::ResetAllModules();
     zevo::SetProgramAndWorkFolder(zevo::platform::ExecutableFolder());
+    zevo::InitSystemLayer();
     zevo::CreateMainWindow(zevo::WS_MAXIMIZE, 0);
     zevo::OpenGraphicsContext();
     while (!zevo::CloseRequested) {
