@@ -7,7 +7,17 @@
 
 #include "core/CheckedFiles.h"
 #include "core/EventLog.h"
+#include "core/FolderSections.h"
+#include "core/GeneralSettings.h"
+#include "core/ImageSections.h"
+#include "core/MachineSections.h"
+#include "core/MachiningSections.h"
 #include "core/Messages.h"
+#include "core/NcParamBlock.h"
+#include "core/ParamSections.h"
+#include "core/ProjectionSections.h"
+#include "core/ReliefSections.h"
+#include "core/TextSections.h"
 #include "core/ToolRecord.h"
 #include "platform/Files.h"
 #include "shell/ShellState.h"
@@ -27,16 +37,24 @@ const uint16_t ParamSectionSize[kParamSectionCount] = {
 
 // Sections whose defaults are not zero bytes; each entry writes its whole section.
 const ParamDefaultRoutine ParamSectionDefaults[kParamSectionCount] = {
-    /* 0 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 10 */ nullptr, nullptr, nullptr, nullptr, nullptr, DefaultSection15, nullptr, DefaultSection17,
-    DefaultSection18, nullptr,
-    /* 20 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 30 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, DefaultSection37, nullptr, nullptr,
-    /* 40 */ nullptr, nullptr, DefaultSection42, DefaultSection43, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr,
-    /* 50 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 60 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    /* 70 */ nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    /* 0 */ DefaultSection0, DefaultSection1, DefaultSection2, DefaultSection3, DefaultSection4, DefaultSection5,
+    DefaultSection6, DefaultSection7, DefaultSection8, DefaultWorkFolderSection<9>,
+    /* 10 */ DefaultWorkFolderSection<10>, DefaultWorkFolderSection<11>, DefaultWorkFolderSection<12>,
+    DefaultWorkFolderSection<13>, DefaultSection14, DefaultSection15, DefaultSection16, DefaultSection17,
+    DefaultSection18, DefaultSection19,
+    /* 20 */ DefaultWorkFolderSection<20>, DefaultSection21, DefaultSection22, DefaultSection23, DefaultSection24,
+    DefaultSection25, DefaultWorkFolderSection<26>, DefaultSection27, DefaultSection28, DefaultSection29,
+    /* 30 */ DefaultSection30, DefaultSection31, DefaultSection32, DefaultSection33, DefaultSection34,
+    DefaultSection35, DefaultSection36, DefaultSection37, DefaultSection38, DefaultEmptyFolderSection<39>,
+    /* 40 */ DefaultZeroSection<40>, DefaultZeroSection<41>, DefaultSection42, DefaultSection43, DefaultSection44,
+    DefaultSection45, nullptr /* 46: reserved, carried unchanged */, DefaultSection47, DefaultSection48,
+    DefaultEmptyFolderSection<49>,
+    /* 50 */ DefaultEmptyFolderSection<50>, DefaultEmptyFolderSection<51>, DefaultSection52, DefaultSection53,
+    DefaultSection54, DefaultSection55, DefaultSection56, DefaultSection57, DefaultSection58, DefaultSection59,
+    /* 60 */ DefaultSection60, DefaultEmptyFolderSection<61>, DefaultSection62, DefaultSection63, DefaultSection64,
+    DefaultSection65, DefaultSection66, DefaultEmptyFolderSection<67>, DefaultSection68, DefaultSection69,
+    /* 70 */ DefaultSection70, DefaultSection71, DefaultSection72, DefaultSection73, DefaultSection74,
+    DefaultSection75, DefaultSection76, DefaultSection77, DefaultSection78, DefaultSection79,
 };
 
 uint8_t* ParamStore = nullptr;
@@ -192,10 +210,7 @@ void SetAllParamDefaults() {
         if (ParamSectionDefaults[n] != nullptr) ParamSectionDefaults[n]();
 }
 
-void ApplyParamSettings() {
-    // The general, guide-line and NC sections (0, 1, 3, 14) have no module globals yet:
-    // their routines read the sections directly.
-}
+void ApplyParamSettings() { ApplyGeneralSettings(); }
 
 // ---- Load and save -------------------------------------------------------------------
 
@@ -224,6 +239,9 @@ void LoadParamStore() {
         AllocateBlock();
         SetAllParamDefaults();
     }
+    // A loaded file is taken as it is, except for numbers out of range that later code
+    // would use as counts, indexes or divisors.
+    CheckParamSectionRanges();
     ApplyParamSettings();
 }
 

@@ -453,9 +453,9 @@ TEST_F(CheckedFilesTest, SearchesAndFolders) {
     EXPECT_EQ(FindNextEntry(rec), -1);
     FindCloseEntry(rec);  // not open: nothing happens
 
-    test::WriteFileText(Path("One.DAT"), "12345");
-    ASSERT_EQ(FindFirstEntry(WorkFolder + "*.dat", platform::kAttrAnyFile, rec), 0);
-    EXPECT_EQ(rec.name, "One.DAT");
+    test::WriteFileText(Path("One.QQD"), "12345");
+    ASSERT_EQ(FindFirstEntry(WorkFolder + "*.qqd", platform::kAttrAnyFile, rec), 0);
+    EXPECT_EQ(rec.name, "One.QQD");
     EXPECT_EQ(rec.size, 5);
     EXPECT_EQ(FindNextEntry(rec), platform::kErrNoMoreFiles);
     FindCloseEntry(rec);

@@ -1,3 +1,4 @@
+#include "core/ParamSections.h"
 #include "core/ParamStore.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,17 @@ using test::WriteFileBytes;
 using Bytes = std::vector<uint8_t>;
 
 // A whole store of 63,961 bytes (or another size) whose bytes follow a pattern seeded
-// by `seed`, so that two stores are told apart by any byte.
+// by `seed`, so that two stores are told apart by any byte. A whole store is made one
+// that loads as it stands: the values the load checks are put into their ranges.
 Bytes PatternStore(uint8_t seed, size_t size = kParamStoreSize) {
     Bytes b(size);
     for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
+    if (size == static_cast<size_t>(kParamStoreSize)) {
+        uint8_t* loaded = ParamStore;
+        ParamStore = b.data();
+        CheckParamSectionRanges();
+        ParamStore = loaded;
+    }
     return b;
 }
 
