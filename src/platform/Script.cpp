@@ -13,9 +13,30 @@ std::deque<std::string> g_textAnswers;
 std::vector<ShownBox> g_boxes;
 std::vector<uint32_t> g_beeps;
 
+bool g_deliverOnWait = false;
+// The messages of the step being built while a script call runs (on-wait delivery).
+std::vector<Message> g_step;
+int g_stepDepth = 0;
+
 void Post(uint32_t message, uint32_t wParam, int32_t lParam) {
-    PostMessage(Message{message, wParam, lParam});
+    if (g_deliverOnWait)
+        g_step.push_back(Message{message, wParam, lParam});
+    else
+        PostMessage(Message{message, wParam, lParam});
 }
+
+// Groups the messages of one script call into one step; nested calls join the outer one.
+struct Step {
+    Step() { ++g_stepDepth; }
+    ~Step() {
+        if (--g_stepDepth == 0 && !g_step.empty()) {
+            PostScriptStep(g_step.data(), g_step.size());
+            g_step.clear();
+        }
+    }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+};
 
 uint32_t VirtualKeyOfChar(uint8_t c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
@@ -45,7 +66,13 @@ uint32_t g_buttonsHeld = 0;
 void SetScripted(bool on) { g_scripted = on; }
 bool IsScripted() { return g_scripted; }
 
+void SetDeliverOnWait(bool on) { g_deliverOnWait = on; }
+bool DeliversOnWait() { return g_deliverOnWait; }
+
 void Reset() {
+    g_deliverOnWait = false;
+    g_step.clear();
+    g_stepDepth = 0;
     g_boxAnswers.clear();
     g_textAnswers.clear();
     g_boxes.clear();
@@ -60,14 +87,17 @@ void Exhausted(const std::string& what) {
 }
 
 void KeyDown(uint32_t vk, uint16_t repeat, bool previousDown) {
+    Step step;
     Post(WM_KEYDOWN, vk, MakeKeyData(repeat, ScanCodeOfVirtualKey(vk), IsExtendedVirtualKey(vk), false, previousDown, false));
 }
 
 void KeyUp(uint32_t vk) {
+    Step step;
     Post(WM_KEYUP, vk, MakeKeyData(1, ScanCodeOfVirtualKey(vk), IsExtendedVirtualKey(vk), false, true, true));
 }
 
 void TypeChar(uint8_t windowsChar) {
+    Step step;
     uint32_t vk = VirtualKeyOfChar(windowsChar);
     uint8_t scan = ScanCodeOfVirtualKey(vk);
     Post(WM_KEYDOWN, vk, MakeKeyData(1, scan, false, false, false, false));
@@ -80,17 +110,20 @@ void TypeText(const std::string& windowsText) {
 }
 
 void PressKey(uint32_t vk, int repeats) {
+    Step step;
     for (int i = 0; i < repeats; ++i) KeyDown(vk, 1, i > 0);
     KeyUp(vk);
 }
 
 void PressControlKey(uint32_t vk) {
+    Step step;
     KeyDown(VK_CONTROL);
     PressKey(vk);
     KeyUp(VK_CONTROL);
 }
 
 void TypeControlLetter(char letter) {
+    Step step;
     char up = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
     KeyDown(VK_CONTROL);
     uint8_t scan = ScanCodeOfVirtualKey(static_cast<uint8_t>(up));
@@ -101,6 +134,7 @@ void TypeControlLetter(char letter) {
 }
 
 void TypeAltChar(uint8_t windowsChar) {
+    Step step;
     uint32_t vk = VirtualKeyOfChar(windowsChar);
     uint8_t scan = ScanCodeOfVirtualKey(vk);
     Post(WM_SYSKEYDOWN, VK_MENU, MakeKeyData(1, ScanCodeOfVirtualKey(VK_MENU), false, true, false, false));
@@ -111,33 +145,43 @@ void TypeAltChar(uint8_t windowsChar) {
 }
 
 void MoveMouse(int x, int y, uint32_t modifiers) {
+    Step step;
     Post(WM_MOUSEMOVE, g_buttonsHeld | modifiers, MakeMouseLParam(x, y));
 }
 
 void MouseDown(Button b, int x, int y, uint32_t modifiers) {
+    Step step;
     g_buttonsHeld |= ButtonFlag(b);
     uint32_t msg = b == Button::Left ? WM_LBUTTONDOWN : b == Button::Right ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
     Post(msg, g_buttonsHeld | modifiers, MakeMouseLParam(x, y));
 }
 
 void MouseUp(Button b, int x, int y, uint32_t modifiers) {
+    Step step;
     g_buttonsHeld &= ~ButtonFlag(b);
     uint32_t msg = b == Button::Left ? WM_LBUTTONUP : b == Button::Right ? WM_RBUTTONUP : WM_MBUTTONUP;
     Post(msg, g_buttonsHeld | modifiers, MakeMouseLParam(x, y));
 }
 
 void Click(Button b, int x, int y, uint32_t modifiers) {
-    MoveMouse(x, y, modifiers);
-    MouseDown(b, x, y, modifiers);
+    {
+        Step press;
+        MoveMouse(x, y, modifiers);
+        MouseDown(b, x, y, modifiers);
+    }
     MouseUp(b, x, y, modifiers);
 }
 
 void Wheel(int notches, int x, int y) {
+    Step step;
     uint32_t delta = static_cast<uint16_t>(static_cast<int16_t>(notches * 120));
     Post(WM_MOUSEWHEEL, (delta << 16) | g_buttonsHeld, MakeMouseLParam(x, y));
 }
 
-void RequestClose() { Post(WM_CLOSE, 0, 0); }
+void RequestClose() {
+    Step step;
+    Post(WM_CLOSE, 0, 0);
+}
 
 void PushBoxAnswer(int answer) { g_boxAnswers.push_back(answer); }
 void PushTextAnswer(const std::string& text) { g_textAnswers.push_back(text); }
@@ -161,6 +205,6 @@ const std::vector<ShownBox>& BoxesShown() { return g_boxes; }
 void RecordBeep(uint32_t type) { g_beeps.push_back(type); }
 const std::vector<uint32_t>& BeepsHeard() { return g_beeps; }
 
-size_t PendingEvents() { return QueuedMessageCount(); }
+size_t PendingEvents() { return QueuedMessageCount() + PendingScriptSteps(); }
 
 }  // namespace zevo::platform::script

@@ -19,8 +19,16 @@ struct ScriptExhausted : std::runtime_error {
 // Scripted mode on or off. Off (the real program) input comes from the desktop only.
 void SetScripted(bool on);
 bool IsScripted();
-// Forgets every queued event, answer and record (beeps, boxes shown).
+// Forgets every queued event, answer and record (beeps, boxes shown), and goes back to
+// delivering at once.
 void Reset();
+// How scripted input reaches the program. At once (the default): each call below queues
+// its messages, and the next pump takes them, however many there are. On wait: each call
+// (a click: its press and its release) is one step held back until the program waits
+// for input with nothing else queued, as a person acts only while the program looks. Use
+// it for dialogs and whole commands, whose loops wait between their polls.
+void SetDeliverOnWait(bool on);
+bool DeliversOnWait();
 // Throws ScriptExhausted naming what was waited for.
 [[noreturn]] void Exhausted(const std::string& what);
 
@@ -84,7 +92,7 @@ const std::vector<ShownBox>& BoxesShown();
 void RecordBeep(uint32_t type);
 const std::vector<uint32_t>& BeepsHeard();
 
-// Number of scripted messages not yet taken from the queue.
+// Number of scripted messages not yet taken from the queue, and steps not yet handed over.
 size_t PendingEvents();
 
 }  // namespace zevo::platform::script

@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "platform/DcQt.h"
 #include "platform/Encoding.h"
@@ -83,6 +84,7 @@ struct WindowState {
     std::unique_ptr<QImage> backbuffer;
     Dc* dc = nullptr;
     std::deque<Message> queue;
+    std::deque<std::vector<Message>> scriptSteps;
     PixelRect invalid;
     bool invalidSet = false;
     // A paint message is made once per invalidation, so that a window procedure that
@@ -384,7 +386,14 @@ void WaitMessage() {
     FlushToScreen();
     ProcessDesktopEvents();
     if (somethingPending()) return;
-    if (script::IsScripted()) script::Exhausted("a wait for input");
+    if (script::IsScripted()) {
+        if (!w.scriptSteps.empty()) {
+            for (const Message& m : w.scriptSteps.front()) w.queue.push_back(m);
+            w.scriptSteps.pop_front();
+            return;
+        }
+        script::Exhausted("a wait for input");
+    }
     // Sleep until the desktop sends something, waking at least every 10 ms.
     if (QCoreApplication::instance()) {
         QTimer::singleShot(10, [] {});
@@ -400,9 +409,16 @@ void PostQuitMessage(int exitCode) { W().queue.push_back(Message{WM_QUIT, static
 
 size_t QueuedMessageCount() { return W().queue.size(); }
 
+void PostScriptStep(const Message* messages, size_t count) {
+    W().scriptSteps.emplace_back(messages, messages + count);
+}
+
+size_t PendingScriptSteps() { return W().scriptSteps.size(); }
+
 void DiscardMessages() {
     auto& w = W();
     w.queue.clear();
+    w.scriptSteps.clear();
     w.invalidSet = false;
     w.paintSent = false;
 }

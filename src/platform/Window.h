@@ -134,8 +134,14 @@ void WaitMessage();
 void PostMessage(const Message& msg);
 void PostQuitMessage(int exitCode);
 size_t QueuedMessageCount();
-// Drops every queued message and forgets the invalid area (tests start clean).
+// Drops every queued message and scripted step and forgets the invalid area (tests
+// start clean).
 void DiscardMessages();
+// Scripted input held back until the program waits: WaitMessage hands over one step
+// (the messages of one key, one button change, one wheel notch ...) when nothing else
+// is queued. See script::SetDeliverOnWait.
+void PostScriptStep(const Message* messages, size_t count);
+size_t PendingScriptSteps();
 void SleepMs(uint32_t ms);
 
 // Invalid area: drawing on the window marks what must be shown; InvalidateRect

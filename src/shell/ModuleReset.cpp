@@ -13,7 +13,9 @@
 #include "core/TimeFormat.h"
 #include "core/VectorChannels.h"
 #include "shell/ShellState.h"
+#include "ui/ChoiceMenus.h"
 #include "ui/NumberFormat.h"
+#include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/Sounds.h"
 #include "ui/Waits.h"
@@ -38,6 +40,8 @@ void ResetAllModules() {
     ResetWaits();
     ResetSounds();
     ResetNumberFormat();
+    ResetPanels();
+    ResetChoiceMenus();
     ResetRedrawModes();
     ResetViewTransform();
     ResetShellState();

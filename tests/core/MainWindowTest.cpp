@@ -110,6 +110,25 @@ TEST_F(MainWindowTest, ReadKeyTakesTheOldestAndWaitsWithoutSpinning) {
     EXPECT_THROW(ReadKey(), script::ScriptExhausted);
 }
 
+TEST_F(MainWindowTest, OnWaitDeliveryHandsOverOneStepPerWait) {
+    script::SetDeliverOnWait(true);
+    script::TypeChar('a');
+    script::Click(script::Button::Left, 30, 40);
+    PumpMessages();
+    EXPECT_EQ(KeyQueueCount, 0);  // nothing reaches the program before it waits
+    EXPECT_EQ(ReadKey(), 'a');
+    PumpMessages();
+    EXPECT_EQ(GetMouseButtons(), 0);
+    WaitForMessage();  // the press
+    PumpMessages();
+    EXPECT_EQ(GetMouseButtons(), 2);
+    EXPECT_EQ(MouseX, 30);
+    WaitForMessage();  // the release
+    PumpMessages();
+    EXPECT_EQ(GetMouseButtons(), 0);
+    EXPECT_THROW(WaitForMessage(), script::ScriptExhausted);
+}
+
 TEST_F(MainWindowTest, MouseCellsFollowTheMessages) {
     script::MouseDown(script::Button::Left, 100, 200);
     PumpMessages();
