@@ -92,7 +92,11 @@ std::string ReadMessageRaw(uint16_t number) {
     return GetMessageText(static_cast<int16_t>(number), static_cast<int16_t>(kMessageReadLength));
 }
 
-std::string GetMessageTextSpaced(int16_t number, int16_t length) { return " " + GetMessageText(number, length); }
+std::string GetMessageTextSpaced(int16_t number, int16_t length) {
+    std::string text(1, ' ');
+    text += GetMessageText(number, length);
+    return text;
+}
 
 // ---- Message boxes ---------------------------------------------------------------------
 

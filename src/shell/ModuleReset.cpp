@@ -19,6 +19,7 @@
 #include "ui/RedrawModes.h"
 #include "ui/Sounds.h"
 #include "ui/Waits.h"
+#include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -44,6 +45,7 @@ void ResetAllModules() {
     ResetChoiceMenus();
     ResetRedrawModes();
     ResetViewTransform();
+    ResetVectorDrawing();
     ResetShellState();
 }
 

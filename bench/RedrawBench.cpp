@@ -1,0 +1,210 @@
+// The redraw of a layer of 1,000,000 records into an off-screen view of 1400 x 900
+// pixels: the whole plate (the fast path of the file drawing, and the clipped path at
+// the same view), a view zoomed in to a quarter of the plate (still the fast path,
+// most of the drawing clipped by the drawing window) and one zoomed in so far that the
+// plate leaves the device range (the clipped path, most records outside the view).
+// Each reports records per second and the allocations made by one whole redraw.
+//
+//   bench_RedrawBench --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/Drawing.h"
+#include "core/GeneralSettings.h"
+#include "core/MainWindow.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
+#include "platform/Dc.h"
+#include "platform/Platform.h"
+#include "shell/ShellState.h"
+#include "ui/VectorDrawing.h"
+#include "ui/ViewTransform.h"
+
+// Every allocation of the process is counted, so that a redraw shows how many it makes.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace zevo;
+
+constexpr int kRecords = 1000000;
+constexpr float kPlateWidth = 1000.0f, kPlateHeight = 600.0f;
+constexpr int kDcWidth = 1600, kDcHeight = 1000;
+
+// A drawing of the plate's size: wavy rings of 60 records (every tenth filled) on a
+// lattice, and short hatch strokes (a move and a line each) between them, with a pen
+// record every 400 objects; exactly kRecords records.
+std::vector<TVectorRecord> Drawing() {
+    std::vector<TVectorRecord> r;
+    r.reserve(kRecords);
+    r.push_back(TVectorRecord{op::ExtentsMin, 0, 0, 0});
+    r.push_back(TVectorRecord{op::ExtentsMax, kPlateWidth, kPlateHeight, 0});
+    uint32_t seed = 2024;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    for (int k = 0; r.size() < static_cast<size_t>(kRecords); ++k) {
+        const size_t left = kRecords - r.size();
+        if (k % 400 == 0) {
+            r.push_back(TVectorRecord{op::PenChange, static_cast<float>(k / 400 % 32), 0, 0});
+            continue;
+        }
+        const float cx = next(5, kPlateWidth - 5), cy = next(5, kPlateHeight - 5);
+        if (k % 2 == 0 && left >= 60) {
+            const float radius = next(1.0f, 4.0f);
+            r.push_back(TVectorRecord{op::ContourStart, cx + radius, cy, k % 20 == 0 ? -1.0f : 0.0f});
+            for (int i = 1; i < 60; ++i) {
+                const float a = 6.2831853f * static_cast<float>(i) / 59.0f;
+                const float rr = radius * (1.0f + 0.1f * std::sin(5.0f * a));
+                r.push_back(TVectorRecord{op::Point, cx + rr * std::cos(a), cy + rr * std::sin(a), 0});
+            }
+        } else if (left >= 2) {
+            const float a = next(0, 3.1415927f), length = next(5, 30);
+            r.push_back(TVectorRecord{op::ContourStart, cx, cy, 0});
+            r.push_back(TVectorRecord{op::Point, cx + length * std::cos(a), cy + length * std::sin(a), 0});
+        } else {
+            r.push_back(TVectorRecord{op::Point, cx, cy, 0});
+        }
+    }
+    return r;
+}
+
+// A fresh work folder holding the layer file, and an off-screen context with the
+// program's drawing objects standing in for the window.
+struct RedrawSetup {
+    std::string folder;
+    std::string layer;
+    platform::Dc* dc = nullptr;
+
+    RedrawSetup() {
+        char tmpl[] = "/tmp/zevo-bench-XXXXXX";
+        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
+        SetProgramAndWorkFolder(folder);
+        layer = WorkFolder + "Layer1.TMP";
+        const std::vector<TVectorRecord> records = Drawing();
+        if (FILE* f = std::fopen((folder + "Layer1.TMP").c_str(), "wb")) {
+            std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
+            std::fclose(f);
+        }
+
+        dc = platform::CreateMemoryDc(kDcWidth, kDcHeight);
+        DrawDC = dc;
+        GraphicsState = 2;
+        ScreenWidth = kDcWidth - 1;
+        ScreenHeight = kDcHeight - 1;
+        LogPalette = new TLogPalette();
+        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
+        InitGreyDibHeader();
+        InitTrueColourDibHeader();
+        SelectDrawingObjects();
+        std::vector<TRgbTriple> table(256);
+        for (int i = 0; i < 256; ++i)
+            table[static_cast<size_t>(i)] =
+                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
+        LoadPaletteColours(table.data(), 0, 256);
+
+        GraphicArea = TScreenRect{1, 120, 60, 1520, 960};
+        PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, kPlateWidth, kPlateHeight};
+        MaxLayer = 31;
+        PointMarkLevel = 1;
+        FilledContourCapacity = 8000;
+        DeviceCoordinateLimit = 16000;
+    }
+    ~RedrawSetup() {
+        ReleaseDrawingObjects();
+        DrawDC = nullptr;
+        GraphicsState = 0;
+        platform::DestroyDc(dc);
+        delete LogPalette;
+        LogPalette = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    // Fits the world window into the area; the redraw then starts from a clean area.
+    void View(float x1, float y1, float x2, float y2) { SetViewWindow(TWorldRect{0, x1, y1, 0, x2, y2}); }
+};
+
+void Redraw(benchmark::State& state, RedrawSetup& setup, uint8_t flags, bool expectFast) {
+    if (PlateFitsDeviceRange() != expectFast && flags == 0) {
+        state.SkipWithError("the view does not select the intended path");
+        return;
+    }
+    long allocations = 0;
+    for (auto _ : state) {
+        CalcErrorCode = 0;
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        DrawVectorFile(setup.layer, 13, 8, flags);
+        allocations = g_allocations.load(std::memory_order_relaxed) - before;
+        if (CalcErrorCode != 0) state.SkipWithError("the layer could not be drawn");
+    }
+    state.counters["records"] = kRecords;
+    state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["allocs"] = static_cast<double>(allocations);
+}
+
+void BM_RedrawWholePlate(benchmark::State& state) {
+    RedrawSetup setup;
+    setup.View(0, 0, kPlateWidth, kPlateHeight);
+    Redraw(state, setup, 0, true);
+}
+
+void BM_RedrawWholePlateClippedPath(benchmark::State& state) {
+    RedrawSetup setup;
+    setup.View(0, 0, kPlateWidth, kPlateHeight);
+    Redraw(state, setup, 0x01, false);
+}
+
+void BM_RedrawQuarterOfThePlate(benchmark::State& state) {
+    RedrawSetup setup;
+    setup.View(375, 225, 625, 375);
+    Redraw(state, setup, 0, true);
+}
+
+void BM_RedrawZoomedBeyondTheDeviceRange(benchmark::State& state) {
+    RedrawSetup setup;
+    setup.View(490, 292.5f, 510, 307.5f);
+    Redraw(state, setup, 0, false);
+}
+
+BENCHMARK(BM_RedrawWholePlate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawWholePlateClippedPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawQuarterOfThePlate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawZoomedBeyondTheDeviceRange)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The drawing objects (fonts among them) need the platform, without a display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    zevo::platform::Initialise(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,563 @@
+#include "ui/VectorDrawing.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+
+#include "core/CheckedFiles.h"
+#include "core/Drawing.h"
+#include "core/GeneralSettings.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/VectorChannels.h"
+#include "shell/ShellState.h"
+#include "ui/Markers.h"
+#include "ui/Palettes.h"
+#include "ui/PenColours.h"
+#include "ui/RedrawModes.h"
+#include "ui/Waits.h"
+
+namespace zevo {
+
+uint8_t LastDrawOp = 11;
+TVectorRecord* PolygonBuffer = nullptr;
+int16_t PolygonCount = 0;
+uint8_t PolygonFilling = 0;
+
+namespace {
+
+// Room of the collection; PolygonBuffer points here while a collection exists.
+TVectorRecord PolygonStorage[kPolygonRoom];
+// Device points of MarkFilledContour.
+platform::Point MarkPoints[kPolygonRoom];
+
+constexpr uint8_t kKeyEscape = 27;
+// Device coordinates handed to the platform stay within this range, so that a record
+// far off the plate (or one that is not a number) cannot overflow the conversion.
+constexpr double kDeviceCoordinateRange = 1.0e9;
+// The outcode clipping settles in at most four steps; a few more allow for rounding.
+constexpr int kMaxClipSteps = 8;
+
+// The most points of one collection or polyline: the setting, within 2 ... 8000 (the
+// room is 8001, and fewer than two points would never draw a line).
+int PolygonLimit() { return std::clamp<int32_t>(FilledContourCapacity, 2, kPolygonRoom - 1); }
+
+// An op-10 record whose Z rounds to -10000 or -10001 lifts the pen.
+bool IsPenUp(const TVectorRecord& r) {
+    const double z = std::nearbyint(static_cast<double>(r.Z));
+    return z == -10000.0 || z == -10001.0;
+}
+
+int32_t DeviceValue(double v) {
+    if (!(v >= -kDeviceCoordinateRange)) return static_cast<int32_t>(-kDeviceCoordinateRange);
+    if (v > kDeviceCoordinateRange) return static_cast<int32_t>(kDeviceCoordinateRange);
+    return static_cast<int32_t>(std::nearbyint(v));
+}
+
+// The screen point of a world point inside the view window.
+int ScreenX(double x) {
+    return GraphicArea.X1 + DeviceValue((x - static_cast<double>(ViewMinX)) * static_cast<double>(ViewScaleX));
+}
+int ScreenY(double y) {
+    return GraphicArea.Y2 - DeviceValue((y - static_cast<double>(ViewMinY)) * static_cast<double>(ViewScaleY));
+}
+
+// ---- Clipping against the view window ------------------------------------------------
+
+int Outcode(double x, double y) {
+    int c = 0;
+    if (x < ViewMinX)
+        c = 1;
+    else if (x > ViewMaxX)
+        c = 2;
+    if (y < ViewMinY)
+        c |= 4;
+    else if (y > ViewMaxY)
+        c |= 8;
+    return c;
+}
+
+// Clips the line P1-P2 to the view window (points on the border are inside); false
+// when nothing of it is visible. A start outside the window sets PenUpPending.
+bool ClipToView(double& x1, double& y1, double& x2, double& y2) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
+        PenUpPending = 1;
+        return false;
+    }
+    int c1 = Outcode(x1, y1);
+    int c2 = Outcode(x2, y2);
+    if (c1 != 0) PenUpPending = 1;
+    for (int step = 0; (c1 | c2) != 0; ++step) {
+        if ((c1 & c2) != 0 || step == kMaxClipSteps) return false;
+        const bool first = c1 != 0;
+        const int c = first ? c1 : c2;
+        double x = 0, y = 0;
+        if (c & 1) {
+            x = ViewMinX;
+            y = y1 + (y2 - y1) * (x - x1) / (x2 - x1);
+        } else if (c & 2) {
+            x = ViewMaxX;
+            y = y1 + (y2 - y1) * (x - x1) / (x2 - x1);
+        } else if (c & 4) {
+            y = ViewMinY;
+            x = x1 + (x2 - x1) * (y - y1) / (y2 - y1);
+        } else {
+            y = ViewMaxY;
+            x = x1 + (x2 - x1) * (y - y1) / (y2 - y1);
+        }
+        if (first) {
+            x1 = x;
+            y1 = y;
+            c1 = Outcode(x1, y1);
+        } else {
+            x2 = x;
+            y2 = y;
+            c2 = Outcode(x2, y2);
+        }
+    }
+    return true;
+}
+
+// ---- The dotted overlay of filled contours ----------------------------------------------
+
+// The points as a dotted polyline in PlateColour; colour and a solid line style are put
+// back. The caller has set the drawing window to GraphicArea.
+void DrawDottedOverlay(const platform::Point* points, int count) {
+    const uint16_t before = GetDrawColour();
+    SetDrawColour(PlateColour);
+    SetLineStyle(4, 0x3333, 1);
+    DrawPolyline(count, points);
+    SetLineStyle(0, 0, 1);
+    SetDrawColour(before);
+}
+
+void StartCollection() {
+    PolygonBuffer = PolygonStorage;
+    PolygonCount = 0;
+}
+
+void AppendToCollection(const TVectorRecord& r) {
+    if (PolygonBuffer && PolygonCount < kPolygonRoom) PolygonBuffer[PolygonCount++] = r;
+}
+
+// ---- Whole files: shared steps -------------------------------------------------------------
+
+// A pen record (op 128) or colour record (op 151) sets the file's current colour,
+// unless its flag says to ignore it. Pens outside 0 ... 50 (-1 and 999 end an NC
+// insertion) change nothing; a pen above MaxLayer counts as MaxLayer.
+void ApplyColourRecord(const TVectorRecord& r, uint8_t flags, uint16_t& fileColour) {
+    if (r.Op == op::PenChange) {
+        const float pen = r.X;
+        if ((flags & kDrawIgnorePens) != 0 || !(pen >= 0.0f && pen <= 50.0f)) return;
+        const float limited = pen > MaxLayer ? static_cast<float>(MaxLayer) : pen;
+        fileColour = GetPenColour(static_cast<int16_t>(std::nearbyint(limited)));
+        SetDrawColour(fileColour);
+    } else if (r.Op == op::ToolBall) {
+        if ((flags & kDrawIgnoreColours) != 0) return;
+        fileColour = GetColourRecordColour(r);
+        SetDrawColour(fileColour);
+    }
+}
+
+// After a block: a waiting key is taken; Esc signals and asks whether to stop (true for
+// Yes). Any other key is dropped, an extended key with its scan code.
+bool CancelledByEscape() {
+    if (!KeyPressed()) return false;
+    const uint8_t key = ReadKey();
+    if (key == kKeyEscape) {
+        SignalError();
+        return AskExitDrawing();
+    }
+    if (key == 0 && KeyPressed()) ReadKey();
+    return false;
+}
+
+// ---- Whole files: the clipped path ------------------------------------------------------------
+
+// Every line is clipped in world coordinates through the world pen. Returns true when
+// the user cancelled.
+bool DrawFileClipped(TFileVar& file, TVectorRecord* block, uint16_t colour, uint8_t flags) {
+    const int limit = PolygonLimit();
+    uint16_t fileColour = colour;
+    bool firstMove = true;
+    bool cancelled = false;
+    MoveToWorld(0.0f, 0.0f);
+    int32_t got = 0;
+    do {
+        BlockReadLong(file, block, kBlockRecords, got);
+        for (int32_t i = 0; i < got; ++i) {
+            const TVectorRecord& r = block[i];
+            switch (r.Op) {
+                case op::Point:
+                    if (!IsPenUp(r)) {
+                        if ((flags & kDrawLineStartMarks) != 0) DrawMarker(11, PenWorldX, PenWorldY);
+                        LineToWorldMarked(r.X, r.Y);
+                        if (PolygonBuffer && PolygonCount < limit) AppendToCollection(r);
+                        break;
+                    }
+                    [[fallthrough]];
+                case op::ContourStart:
+                case op::RapidMove:
+                    if ((flags & kDrawShowMoves) == 0) {
+                        DrawVectorRecord(r);
+                    } else if (firstMove) {
+                        MoveToWorld(r.X, r.Y);
+                    } else {
+                        SetDrawColour(7);
+                        LineToWorld(r.X, r.Y);
+                        SetDrawColour(fileColour);
+                        LastDrawOp = 11;
+                    }
+                    firstMove = false;
+                    break;
+                case op::Point3D:
+                    if (LastDrawOp == 11 && r.X == PenWorldX && r.Y == PenWorldY) {
+                        DrawMarker(PointMarkLevel > 1 ? 7 : 11, r.X, r.Y);
+                        PenUpPending = 1;  // the marker has moved the device pen
+                    }
+                    LineToWorld(r.X, r.Y);
+                    break;
+                case op::PenChange:
+                case op::ToolBall:
+                    ApplyColourRecord(r, flags, fileColour);
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (got == kBlockRecords && CancelledByEscape()) cancelled = true;
+    } while (got == kBlockRecords && !cancelled);
+    FlushPolygon();
+    return cancelled;
+}
+
+// ---- Whole files: the fast path ----------------------------------------------------------------
+
+// Records become device points relative to the top left corner of GraphicArea,
+// collected into polylines that the drawing window clips. Returns true when the user
+// cancelled.
+bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points, uint16_t colour, uint8_t flags) {
+    const int limit = PolygonLimit();
+    const double minX = ViewMinX, minY = ViewMinY;
+    const double scaleX = ViewScaleX, scaleY = ViewScaleY;
+    const double h = GraphicArea.Y2 - GraphicArea.Y1;
+    uint16_t fileColour = colour;
+    float penX = 0.0f, penY = 0.0f;    // the last move
+    float lastX = 0.0f, lastY = 0.0f;  // the last point of any kind
+    int count = 0;
+    bool cancelled = false;
+    LastDrawOp = 11;
+    PolygonFilling = 0;
+
+    auto device = [&](const TVectorRecord& r) {
+        return platform::Point{DeviceValue((static_cast<double>(r.X) - minX) * scaleX),
+                               DeviceValue(h - (static_cast<double>(r.Y) - minY) * scaleY)};
+    };
+    auto drawPolyline = [&] {
+        if (count < 2) return;
+        SetClipToGraphicArea();
+        DrawPolyline(count, points);
+        if (PolygonFilling == 1 && fileColour != PlateColour) DrawDottedOverlay(points, count);
+        ResetClipWindow();
+    };
+    auto restartWithLast = [&] {
+        if (count > 0) {
+            points[0] = points[count - 1];
+            count = 1;
+        }
+    };
+    auto append = [&](const TVectorRecord& r) {
+        points[count++] = device(r);
+        lastX = r.X;
+        lastY = r.Y;
+        if (count >= limit) {
+            drawPolyline();
+            restartWithLast();
+        }
+    };
+    auto startAt = [&](const TVectorRecord& r) {
+        drawPolyline();
+        points[0] = device(r);
+        count = 1;
+        LastDrawOp = 11;
+        penX = lastX = r.X;
+        penY = lastY = r.Y;
+    };
+
+    int32_t got = 0;
+    do {
+        BlockReadLong(file, block, kBlockRecords, got);
+        for (int32_t i = 0; i < got; ++i) {
+            const TVectorRecord& r = block[i];
+            switch (r.Op) {
+                case op::Point:
+                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
+                        DrawMarker(PointMarkLevel > 0 ? (PolygonFilling == 1 ? 10 : 7) : 11, r.X, r.Y);
+                    LastDrawOp = 10;
+                    if (IsPenUp(r))
+                        startAt(r);
+                    else
+                        append(r);
+                    break;
+                case op::ContourStart:
+                    startAt(r);
+                    PolygonFilling = r.Z < 0.0f ? 1 : 0;
+                    break;
+                case op::RapidMove:
+                    startAt(r);
+                    PolygonFilling = 0;
+                    break;
+                case op::Point3D:
+                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
+                        DrawMarker(PointMarkLevel > 1 ? 7 : 11, r.X, r.Y);
+                    // After any 3D point the next point is no longer a line start (a
+                    // path that returns to its start must not be marked there).
+                    LastDrawOp = 12;
+                    append(r);
+                    break;
+                case op::PenChange:
+                case op::ToolBall:
+                    drawPolyline();
+                    restartWithLast();
+                    ApplyColourRecord(r, flags, fileColour);
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (got == kBlockRecords && ViewEvent == 1 && CancelledByEscape()) cancelled = true;
+    } while (got == kBlockRecords && !cancelled);
+    drawPolyline();
+    // The world pen is left at the file's last point, with the device pen to be moved there.
+    PenWorldX = lastX;
+    PenWorldY = lastY;
+    PenUpPending = 1;
+    return cancelled;
+}
+
+}  // namespace
+
+void ResetVectorDrawing() {
+    LastDrawOp = 11;
+    PolygonBuffer = nullptr;
+    PolygonCount = 0;
+    PolygonFilling = 0;
+}
+
+// ---- The world pen ------------------------------------------------------------------------
+
+void MoveToWorld(float x, float y) {
+    PenWorldX = x;
+    PenWorldY = y;
+    PenUpPending = 1;
+    LastDrawOp = 11;
+}
+
+void LineToWorld(float x, float y) {
+    double x1 = PenWorldX, y1 = PenWorldY;
+    double x2 = x, y2 = y;
+    PenWorldX = x;
+    PenWorldY = y;
+    if (ClipToView(x1, y1, x2, y2)) {
+        if (PenUpPending != 0) {
+            MoveToPoint(ScreenX(x1), ScreenY(y1));
+            PenUpPending = 0;
+        }
+        LineToPoint(ScreenX(x2), ScreenY(y2));
+    }
+    LastDrawOp = 10;
+}
+
+void LineToWorldMarked(float x, float y) {
+    if (LastDrawOp == 11 && x == PenWorldX && y == PenWorldY) {
+        if (PointMarkLevel > 0) DrawMarker(PolygonFilling == 1 ? 10 : 7, x, y);
+        MoveToWorld(x, y);
+        LastDrawOp = 10;
+    } else {
+        LineToWorld(x, y);
+    }
+}
+
+void DrawWorldRect(const TWorldRect& rect) {
+    MoveToWorld(rect.X1, rect.Y1);
+    LineToWorld(rect.X2, rect.Y1);
+    LineToWorld(rect.X2, rect.Y2);
+    LineToWorld(rect.X1, rect.Y2);
+    LineToWorld(rect.X1, rect.Y1);
+}
+
+// ---- Single records ------------------------------------------------------------------------
+
+void DrawRecordSimple(const TVectorRecord& record) {
+    switch (record.Op) {
+        case op::Point:
+        case op::Point3D:
+            LineToWorld(record.X, record.Y);
+            break;
+        case op::ContourStart:
+        case op::RapidMove:
+            MoveToWorld(record.X, record.Y);
+            FreePolygonBuffer();
+            break;
+        default:
+            break;
+    }
+}
+
+void DrawVectorRecord(const TVectorRecord& record) {
+    switch (record.Op) {
+        case op::Point:
+            if (IsPenUp(record)) {
+                // A lifted pen restarts the collection at its point, also when only the
+                // contour start was collected: otherwise the dotted overlay would join
+                // that start to the points after the lift, where no line was drawn.
+                if (PolygonBuffer) {
+                    if (PolygonCount > 1) MarkFilledContour(PolygonBuffer, static_cast<uint16_t>(PolygonCount));
+                    StartCollection();
+                    AppendToCollection(record);
+                    PolygonFilling = 1;
+                }
+                MoveToWorld(record.X, record.Y);
+            } else {
+                LineToWorldMarked(record.X, record.Y);
+                if (PolygonCount > 0) {
+                    if (PolygonCount >= PolygonLimit()) {
+                        FlushPolygon();
+                        StartCollection();
+                    }
+                    AppendToCollection(record);
+                }
+            }
+            break;
+        case op::ContourStart:
+        case op::ContourStart3D:
+            FlushPolygon();
+            MoveToWorld(record.X, record.Y);
+            if (record.Z < 0.0f) {
+                StartCollection();
+                AppendToCollection(record);
+                PolygonFilling = 1;
+            } else {
+                PolygonCount = 0;
+                PolygonFilling = 0;
+            }
+            break;
+        case op::Point3D:
+            if (LastDrawOp == 11) DrawMarker(11, record.X, record.Y);
+            LineToWorld(record.X, record.Y);
+            break;
+        case op::RapidMove:
+            FlushPolygon();
+            MoveToWorld(record.X, record.Y);
+            PolygonCount = 0;
+            PolygonFilling = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void MarkFilledContour(const TVectorRecord* records, uint16_t count) {
+    if (count == 0 || records == nullptr) return;
+    const double minX = ViewMinX, minY = ViewMinY;
+    const double scaleX = ViewScaleX, scaleY = ViewScaleY;
+    const double h = GraphicArea.Y2 - GraphicArea.Y1;
+    auto limited = [](double v) {
+        if (std::isnan(v)) return -32768;
+        return static_cast<int32_t>(std::nearbyint(std::clamp(v, -32768.0, 32767.0)));
+    };
+    SetClipToGraphicArea();
+    if (PolygonFilling == 1 && GetDrawColour() != PlateColour) {
+        // Longer lists than the point room are drawn in pieces that share their ends.
+        int done = 0;
+        while (done + 1 < count) {
+            const int n = std::min<int>(count - done, kPolygonRoom);
+            for (int i = 0; i < n; ++i) {
+                const TVectorRecord& r = records[done + i];
+                MarkPoints[i] = platform::Point{limited((static_cast<double>(r.X) - minX) * scaleX),
+                                                limited(h - (static_cast<double>(r.Y) - minY) * scaleY)};
+            }
+            DrawDottedOverlay(MarkPoints, n);
+            done += n - 1;
+        }
+    }
+    ResetClipWindow();
+}
+
+void FlushPolygon() {
+    if (PolygonBuffer && PolygonCount > 1) MarkFilledContour(PolygonBuffer, static_cast<uint16_t>(PolygonCount));
+    FreePolygonBuffer();
+}
+
+void FreePolygonBuffer() {
+    PolygonBuffer = nullptr;
+    PolygonCount = 0;
+}
+
+// ---- Whole files ------------------------------------------------------------------------------
+
+bool PlateFitsDeviceRange() {
+    const double s = ViewScaleX;
+    const double h = GraphicArea.Y2 - GraphicArea.Y1;
+    const double limit = DeviceCoordinateLimit;
+    const double minX = ViewMinX, minY = ViewMinY;
+    return std::fabs((PlateRect.X1 - minX) * s) < limit && std::fabs((PlateRect.X2 - minX) * s) < limit &&
+           std::fabs(h - (PlateRect.Y1 - minY) * s) < limit && std::fabs(h - (PlateRect.Y2 - minY) * s) < limit;
+}
+
+bool AskExitDrawing() { return ShowMessageBox(kProductWord, "Exit J/N?", MB_YESNO); }
+
+void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint8_t flags) {
+    FreePolygonBuffer();
+    if (name.empty() || name == WorkFolder) return;
+    SetDrawMode(rop, colour);
+    SetFillStyle(8, colour);  // leaves the copy mode selected
+    const bool fast = (flags & kDrawClippedPathFlags) == 0 && PlateFitsDeviceRange();
+
+    TFileVar file;
+    AssignFileChecked(file, name);
+    ResetFileChecked(file, sizeof(TVectorRecord), 0);
+    if (!file.IsOpen()) return;
+    // One block and one polyline for the whole file: nothing is allocated per record.
+    const auto block = std::make_unique<TVectorRecord[]>(kBufferRecords);
+    bool cancelled;
+    if (fast) {
+        const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
+        cancelled = DrawFileFast(file, block.get(), points.get(), colour, flags);
+    } else {
+        cancelled = DrawFileClipped(file, block.get(), colour, flags);
+    }
+    CloseFileChecked(file);
+    if (cancelled && CalcErrorCode < 1) CalcErrorCode = 1;
+}
+
+// ---- Colours -----------------------------------------------------------------------------------
+
+uint16_t RgbToColourNumber(uint32_t value) {
+    switch (value) {
+        case 0x000000: return 0;
+        case 0x800000: return 1;
+        case 0x008000: return 2;
+        case 0x808000: return 3;
+        case 0x000080: return 6;
+        case 0x800080: return 5;
+        case 0xC0C0C0: return 7;
+        case 0x808080: return 8;
+        case 0xFF0000: return 9;
+        case 0x00FF00: return 10;
+        case 0xFFFF00: return 11;
+        case 0x0000FF: return 12;
+        case 0xFF00FF: return 13;
+        case 0x00FFFF: return 14;
+        default: return 15;
+    }
+}
+
+uint16_t GetColourRecordColour(const TVectorRecord& record) {
+    if (record.Op != op::ToolBall) return 0;
+    const float z = record.Z;  // a copy: the packed field is not aligned
+    return RgbToColourNumber(std::bit_cast<uint32_t>(z));
+}
+
+}  // namespace zevo

@@ -1,0 +1,546 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/Drawing.h"
+#include "core/GeneralSettings.h"
+#include "core/MainWindow.h"
+#include "core/VectorChannels.h"
+#include "platform/Dc.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "shell/ShellState.h"
+#include "support/TestSupport.h"
+#include "ui/Markers.h"
+#include "ui/Palettes.h"
+#include "ui/RedrawModes.h"
+#include "ui/VectorDrawing.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+constexpr uint32_t kBackground = 0x404040;
+constexpr uint8_t kClipped = 0x01;  // a flag with no effect but the choice of the clipped path
+
+TVectorRecord Rec(uint8_t op, float x, float y, float z = 0.0f) { return TVectorRecord{op, x, y, z}; }
+TVectorRecord ColourRecord(uint32_t rgb) { return Rec(op::ToolBall, 0, 0, std::bit_cast<float>(rgb)); }
+
+// The view on an off-screen context that stands in for the window: a 320 x 240 pixel
+// graphics area (an even height, so both file paths round alike) with the plate of
+// 100 x 60 mm fitted into it; every palette entry a colour of its own.
+class VectorDrawingTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        dc_ = platform::CreateMemoryDc(kWidth, kHeight);
+        ASSERT_NE(dc_, nullptr);
+        DrawDC = dc_;
+        GraphicsState = 2;
+        ScreenWidth = kWidth - 1;
+        ScreenHeight = kHeight - 1;
+        LogPalette = new TLogPalette();
+        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
+        InitGreyDibHeader();
+        InitTrueColourDibHeader();
+        SelectDrawingObjects();
+        std::vector<TRgbTriple> table(256);
+        for (int i = 0; i < 256; ++i)
+            table[static_cast<size_t>(i)] =
+                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(200 - i / 2), static_cast<uint8_t>(i * 37)};
+        LoadPaletteColours(table.data(), 0, 256);
+
+        GraphicArea = TScreenRect{1, 40, 20, 360, 260};
+        PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 60.0f};
+        MaxLayer = 31;
+        PointMarkLevel = 1;
+        FilledContourCapacity = 8000;
+        DeviceCoordinateLimit = 16000;
+        SetViewWindow(PlateRect);
+        platform::ClearDc(dc_, kBackground);
+    }
+
+    void TearDown() override {
+        ReleaseDrawingObjects();
+        DrawDC = nullptr;
+        GraphicsState = 0;
+        platform::DestroyDc(dc_);
+        delete LogPalette;
+        LogPalette = nullptr;
+        ProgramFolderTest::TearDown();
+    }
+
+    static uint32_t PaletteColour(int n) {
+        const TPaletteEntry& e = LogPalette->entries[n];
+        return platform::MakeColour(e.red, e.green, e.blue);
+    }
+    uint32_t Pixel(int x, int y) const { return platform::GetPixelValue(dc_, x, y); }
+    // The palette entry the pixel shows, -1 for any other colour.
+    int ColourNumberAt(int x, int y) const {
+        const uint32_t value = Pixel(x, y);
+        for (int n = 0; n < 256; ++n)
+            if (PaletteColour(n) == value) return n;
+        return -1;
+    }
+    int ColourNumberAtWorld(float x, float y) const {
+        int16_t sx = 0, sy = 0;
+        WorldToScreen(x, y, sx, sy);
+        return ColourNumberAt(sx, sy);
+    }
+    uint32_t PixelAtWorld(float x, float y) const {
+        int16_t sx = 0, sy = 0;
+        WorldToScreen(x, y, sx, sy);
+        return Pixel(sx, sy);
+    }
+    std::vector<uint32_t> Snapshot() const {
+        std::vector<uint32_t> px;
+        px.reserve(kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) px.push_back(Pixel(x, y));
+        return px;
+    }
+    static int CountOf(const std::vector<uint32_t>& px, uint32_t value) {
+        int n = 0;
+        for (uint32_t p : px) n += p == value ? 1 : 0;
+        return n;
+    }
+    void Clear() { platform::ClearDc(dc_, kBackground); }
+
+    // Writes the records as a file in the work folder and gives its name.
+    std::string WriteRecords(const std::string& name, const std::vector<TVectorRecord>& records) {
+        std::vector<uint8_t> bytes(records.size() * sizeof(TVectorRecord));
+        if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+        test::WriteFileBytes(Path(name), bytes);
+        return WorkFolder + name;
+    }
+    // The pixels of the file drawn on a cleared view.
+    std::vector<uint32_t> DrawnPixels(const std::string& name, uint16_t colour, uint8_t flags) {
+        Clear();
+        DrawVectorFile(name, 13, colour, flags);
+        return Snapshot();
+    }
+
+    platform::Dc* dc_ = nullptr;
+};
+
+// A drawing of every kind of record the view shows, all on the plate: contours of pen
+// and colour records, filled contours with a lifted pen inside, moves, 3D paths, single
+// points and records the view passes over, and one path longer than a polyline holds.
+std::vector<TVectorRecord> MixedDrawing() {
+    std::vector<TVectorRecord> r;
+    uint32_t s = 12345;
+    auto next = [&s](float lo, float hi) {
+        s = s * 1103515245u + 12345u;
+        return lo + (hi - lo) * static_cast<float>((s >> 8) & 0xFFFF) / 65535.0f;
+    };
+    r.push_back(Rec(op::ExtentsMin, 0, 0, 0));
+    r.push_back(Rec(op::ExtentsMax, 100, 60, 0));
+    for (int c = 0; c < 60; ++c) {
+        if (c % 7 == 0) r.push_back(Rec(op::PenChange, static_cast<float>(c % 32), 0));
+        if (c % 11 == 3) r.push_back(ColourRecord(c % 2 ? 0xFF00FFu : 0x0000FFu));
+        const bool filled = c % 4 == 1;
+        const float cx = next(10, 90), cy = next(8, 52), radius = next(0.5f, 7.0f);
+        const int points = 3 + c % 25;
+        r.push_back(Rec(c % 5 == 4 ? op::RapidMove : op::ContourStart, cx + radius, cy, filled ? -1.0f : 0.0f));
+        for (int i = 1; i <= points; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
+            const float px = cx + radius * std::cos(a), py = cy + radius * std::sin(a);
+            const bool lift = filled && i == points / 2;
+            r.push_back(Rec(op::Point, px, py, lift ? -10000.0f : 0.0f));
+            if (i == 2) r.push_back(Rec(op::Arc, 3.0f, 1.0f, 2.0f));  // passed over
+        }
+    }
+    // Single points: plain, inside a filled contour, and a 3D point after a move.
+    r.push_back(Rec(op::ContourStart, 20.5f, 30.25f, 0.0f));
+    r.push_back(Rec(op::Point, 20.5f, 30.25f, 0.0f));
+    r.push_back(Rec(op::ContourStart, 70.5f, 40.25f, -1.0f));
+    r.push_back(Rec(op::Point, 70.5f, 40.25f, 0.0f));
+    r.push_back(Rec(op::RapidMove, 44.0f, 14.0f, 0.0f));
+    r.push_back(Rec(op::Point3D, 44.0f, 14.0f, -2.0f));
+    r.push_back(Rec(op::Point3D, 52.0f, 19.0f, -2.5f));
+    r.push_back(Rec(op::Point3D, 44.0f, 14.0f, -2.0f));
+    r.push_back(Rec(op::Empty, 1e30f, -1e30f, 0.0f));
+    r.push_back(Rec(op::ToolGeometry, 3.0f, 0.5f, 30.0f));
+    // A zigzag of 9000 points: longer than one polyline.
+    r.push_back(Rec(op::PenChange, 3, 0));
+    r.push_back(Rec(op::ContourStart, 2.0f, 2.0f, 0.0f));
+    for (int i = 0; i < 9000; ++i)
+        r.push_back(Rec(op::Point, 2.0f + 96.0f * static_cast<float>(i) / 9000.0f, i % 2 ? 5.0f : 2.0f, 0.0f));
+    return r;
+}
+
+// ---- The two file paths ----------------------------------------------------------------------
+
+TEST_F(VectorDrawingTest, AFileOnThePlateDrawsTheSameByTheFastAndTheClippedPath) {
+    const std::string name = WriteRecords("Layer1.TMP", MixedDrawing());
+    ASSERT_TRUE(PlateFitsDeviceRange());
+    struct Case {
+        uint8_t markLevel;
+        int32_t capacity;
+    };
+    for (const Case c : {Case{1, 8000}, Case{2, 8000}, Case{1, 37}}) {
+        SCOPED_TRACE(testing::Message() << "mark level " << int(c.markLevel) << ", capacity " << c.capacity);
+        PointMarkLevel = c.markLevel;
+        FilledContourCapacity = c.capacity;
+        const std::vector<uint32_t> fast = DrawnPixels(name, 2, 0);
+        const std::vector<uint32_t> clipped = DrawnPixels(name, 2, kClipped);
+        EXPECT_EQ(CalcErrorCode, 0);
+        EXPECT_GT(kWidth * kHeight - CountOf(fast, kBackground), 3000);
+        EXPECT_GT(CountOf(fast, 0xFFFFFF), 50);  // the dots of the filled contours
+        EXPECT_TRUE(fast == clipped);
+    }
+}
+
+TEST_F(VectorDrawingTest, TheFastPathIsTakenOnlyWhileThePlateProjectsWithinTheLimit) {
+    // A single point shows as one pixel in the fast path while point marks are off, and
+    // not at all in the clipped path: that tells the paths apart.
+    PointMarkLevel = 0;
+    const std::string name = WriteRecords("P.TMP", {Rec(op::ContourStart, 40, 30), Rec(op::Point, 40, 30)});
+    const uint32_t grey5 = platform::MakeColour(5, 5, 5);
+    struct Case {
+        const char* name;
+        float zoom;  // the view's scale is the fitted one times this
+        int32_t limit;
+        uint8_t flags;
+        bool fast;
+    };
+    const Case cases[] = {
+        {"fitted", 1, 16000, 0, true},
+        {"clipping flag", 1, 16000, kClipped, false},
+        {"colour flags only", 1, 16000, kDrawIgnoreColours | kDrawIgnorePens, true},
+        {"other flag", 1, 16000, 0x80, false},
+        {"small limit", 1, 200, 0, false},
+        {"zoomed within", 40, 16000, 0, true},
+        {"zoomed beyond", 100, 16000, 0, false},
+    };
+    const float fitted = ViewScaleX;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewScaleX = ViewScaleY = fitted * c.zoom;
+        ViewMinX = 40 - 100 / ViewScaleX;  // the point stays in the view
+        ViewMinY = 30 - 100 / ViewScaleY;
+        ViewMaxX = ViewMinX + 320 / ViewScaleX;
+        ViewMaxY = ViewMinY + 240 / ViewScaleY;
+        DeviceCoordinateLimit = c.limit;
+        EXPECT_EQ(PlateFitsDeviceRange(), c.fast || (c.flags & kDrawClippedPathFlags) != 0);
+        Clear();
+        DrawVectorFile(name, 13, 5, c.flags);
+        EXPECT_EQ(PixelAtWorld(40, 30) == grey5, c.fast);
+    }
+}
+
+TEST_F(VectorDrawingTest, TheDeviceRangeTestTakesEachPlateEdgeStrictlyWithinTheLimit) {
+    // Fitted: the plate spans 309 x 185 pixels from 4 pixels inside the lower left corner.
+    const float s = ViewScaleX;
+    ViewMinX = 0.0f;
+    ViewMinY = 0.0f;
+    DeviceCoordinateLimit = 309;
+    EXPECT_FALSE(PlateFitsDeviceRange());  // |100 x s| = 309.3... is not below 309
+    DeviceCoordinateLimit = 310;
+    EXPECT_TRUE(PlateFitsDeviceRange());
+    ViewMinY = PlateRect.Y2 + 400 / s;  // the top edge lands 400 pixels below the area...
+    EXPECT_FALSE(PlateFitsDeviceRange());
+    DeviceCoordinateLimit = 16000;
+    EXPECT_TRUE(PlateFitsDeviceRange());
+    ViewMinX = -16000 / s;  // ...and the left edge 16000 pixels right of it
+    EXPECT_FALSE(PlateFitsDeviceRange());
+}
+
+// ---- Lines and clipping ------------------------------------------------------------------------
+
+TEST_F(VectorDrawingTest, ALineFromFarLeftIsDrawnFromTheLeftBorder) {
+    SetDrawMode(13, 9);
+    MoveToWorld(-1000.0f, 30.0f);
+    LineToWorld(50.0f, 30.0f);
+    int16_t ex = 0, y = 0;
+    WorldToScreen(50.0f, 30.0f, ex, y);
+    EXPECT_EQ(ColourNumberAt(GraphicArea.X1 - 1, y), -1);
+    for (int x = GraphicArea.X1; x < ex; ++x) ASSERT_EQ(ColourNumberAt(x, y), 9) << x;
+    EXPECT_EQ(ColourNumberAt(ex, y), -1);  // a line leaves out its end
+    EXPECT_EQ(PenWorldX, 50.0f);
+    EXPECT_EQ(PenWorldY, 30.0f);
+    EXPECT_EQ(LastDrawOp, 10);
+    EXPECT_EQ(PenUpPending, 0);
+}
+
+TEST_F(VectorDrawingTest, ALineOutsideDrawsNothingAndTheNextVisibleLineStartsWithAMove) {
+    SetDrawMode(13, 9);
+    MoveToWorld(50.0f, 30.0f);
+    LineToWorld(50.0f, 1000.0f);  // leaves the view through its top
+    EXPECT_EQ(PenUpPending, 0);
+    const std::vector<uint32_t> before = Snapshot();
+    LineToWorld(-1000.0f, 1000.0f);  // above the view
+    LineToWorld(-1000.0f, 30.0f);    // left of it
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_EQ(PenWorldX, -1000.0f);
+    EXPECT_EQ(PenWorldY, 30.0f);
+    EXPECT_EQ(PenUpPending, 1);
+    EXPECT_EQ(LastDrawOp, 10);
+
+    LineToWorld(20.0f, 30.0f);
+    int16_t topX = 0, topY = 0, y = 0, ex = 0;
+    WorldToScreen(50.0f, 1000.0f, topX, topY);
+    topY = GraphicArea.Y1;
+    WorldToScreen(20.0f, 30.0f, ex, y);
+    EXPECT_EQ(ColourNumberAt(GraphicArea.X1, y), 9);
+    EXPECT_EQ(ColourNumberAt(ex - 1, y), 9);
+    // Nothing joins the exit at the top border to the entry at the left border.
+    EXPECT_EQ(ColourNumberAt((topX + GraphicArea.X1) / 2, (topY + y) / 2), -1);
+}
+
+TEST_F(VectorDrawingTest, AWorldRectangleIsItsFourEdges) {
+    SetDrawMode(13, 3);
+    DrawWorldRect(TWorldRect{0, 10.0f, 10.0f, 0, 90.0f, 50.0f});
+    for (const auto& p : {std::pair{10.0f, 10.0f}, {90.0f, 10.0f}, {90.0f, 50.0f}, {10.0f, 50.0f}, {50.0f, 10.0f},
+                          {90.0f, 30.0f}, {50.0f, 50.0f}, {10.0f, 30.0f}})
+        EXPECT_EQ(ColourNumberAtWorld(p.first, p.second), 3) << p.first << " " << p.second;
+    EXPECT_EQ(ColourNumberAtWorld(50.0f, 30.0f), -1);
+    EXPECT_EQ(PenWorldX, 10.0f);
+    EXPECT_EQ(PenWorldY, 10.0f);
+}
+
+// ---- Records ------------------------------------------------------------------------------------
+
+TEST_F(VectorDrawingTest, ASinglePointIsMarkedByTheMarkLevel) {
+    struct Case {
+        uint8_t level;
+        bool filled;
+        int kind;  // -1: nothing drawn
+    };
+    const Case cases[] = {{0, false, -1}, {0, true, -1}, {1, false, 7}, {1, true, 10}, {2, false, 7}, {2, true, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << int(c.level) << (c.filled ? " filled" : ""));
+        PointMarkLevel = c.level;
+        Clear();
+        SetDrawMode(13, 4);
+        DrawVectorRecord(Rec(op::ContourStart, 33.3f, 22.2f, c.filled ? -1.0f : 0.0f));
+        DrawVectorRecord(Rec(op::Point, 33.3f, 22.2f));
+        FlushPolygon();
+        EXPECT_EQ(LastDrawOp, 10);
+        EXPECT_EQ(PenUpPending, 1);
+        const std::vector<uint32_t> drawn = Snapshot();
+        Clear();
+        SetDrawMode(13, 4);
+        if (c.kind >= 0) DrawMarker(static_cast<int16_t>(c.kind), 33.3f, 22.2f);
+        const std::vector<uint32_t> expected = Snapshot();
+        EXPECT_TRUE(drawn == expected);
+        EXPECT_EQ(CountOf(drawn, kBackground) < kWidth * kHeight, c.kind >= 0);
+    }
+}
+
+TEST_F(VectorDrawingTest, FilledContoursAreDottedInThePlateColourUnlessDrawnInIt) {
+    auto square = [](float z) {
+        return std::vector<TVectorRecord>{Rec(op::ContourStart, 10, 10, z), Rec(op::Point, 90, 10),
+                                          Rec(op::Point, 90, 50), Rec(op::Point, 10, 50), Rec(op::Point, 10, 10)};
+    };
+    const std::string plain = WriteRecords("Plain.TMP", square(0.0f));
+    const std::string filled = WriteRecords("Filled.TMP", square(-1.0f));
+    const uint32_t plate = 0xFFFFFF;  // colour 261, the plate of the start scheme
+    ASSERT_EQ(PlateColour, 261);
+    for (uint8_t flags : {uint8_t{0}, kClipped}) {
+        SCOPED_TRACE(int(flags));
+        const std::vector<uint32_t> outline = DrawnPixels(plain, 6, flags);
+        const std::vector<uint32_t> dotted = DrawnPixels(filled, 6, flags);
+        int dots = 0, kept = 0;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            if (outline[i] == kBackground) {
+                ASSERT_EQ(dotted[i], kBackground) << i;
+            } else {
+                ASSERT_TRUE(dotted[i] == outline[i] || dotted[i] == plate) << i;
+                dots += dotted[i] == plate ? 1 : 0;
+                kept += dotted[i] == outline[i] ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dots, 100);
+        EXPECT_GT(kept, 100);
+        // In the plate colour itself a filled contour is a plain line.
+        EXPECT_TRUE(DrawnPixels(filled, 261, flags) == DrawnPixels(plain, 261, flags));
+    }
+}
+
+TEST_F(VectorDrawingTest, PenAndColourRecordsSetTheColourUnlessTheirFlagIsSet) {
+    struct Case {
+        const char* name;
+        TVectorRecord record;
+        uint8_t flags;
+        int colour;
+    };
+    const Case cases[] = {
+        {"pen 5", Rec(op::PenChange, 5, 0), 0, 5},
+        {"pen 27", Rec(op::PenChange, 27, 0), 0, 8},
+        {"pen above the last layer", Rec(op::PenChange, 40, 0), 0, 1},  // as pen 31
+        {"pen 26.4", Rec(op::PenChange, 26.4f, 0), 0, 31},
+        {"pen -1", Rec(op::PenChange, -1, 0), 0, 3},
+        {"pen 999", Rec(op::PenChange, 999, 0), 0, 3},
+        {"pens ignored", Rec(op::PenChange, 5, 0), kDrawIgnorePens, 3},
+        {"red", ColourRecord(0x0000FF), 0, 12},
+        {"0x80", ColourRecord(0x80), 0, 6},
+        {"other value", ColourRecord(0x123456), 0, 15},
+        {"colours ignored", ColourRecord(0x0000FF), kDrawIgnoreColours, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name =
+            WriteRecords("C.TMP", {Rec(op::ContourStart, 10, 30), c.record, Rec(op::Point, 90, 30)});
+        for (uint8_t path : {uint8_t{0}, kClipped}) {
+            Clear();
+            DrawVectorFile(name, 13, 3, static_cast<uint8_t>(c.flags | path));
+            EXPECT_EQ(ColourNumberAtWorld(50, 30), c.colour) << "path " << int(path);
+        }
+    }
+}
+
+TEST_F(VectorDrawingTest, MovesAreShownInColourSevenExceptTheFirstWhenAsked) {
+    const std::string name = WriteRecords("M.TMP", {Rec(op::ContourStart, 20, 10), Rec(op::Point, 20, 50),
+                                                    Rec(op::RapidMove, 80, 50), Rec(op::Point, 80, 10)});
+    for (uint8_t flags : {uint8_t{0}, kDrawShowMoves}) {
+        SCOPED_TRACE(int(flags));
+        Clear();
+        DrawVectorFile(name, 13, 2, flags);
+        EXPECT_EQ(ColourNumberAtWorld(20, 30), 2);
+        EXPECT_EQ(ColourNumberAtWorld(80, 30), 2);
+        EXPECT_EQ(ColourNumberAtWorld(50, 50), flags ? 7 : -1);  // the move
+        EXPECT_EQ(ColourNumberAtWorld(10, 5), -1);                // from (0, 0) to the first move
+    }
+}
+
+TEST_F(VectorDrawingTest, MoreCollectedPointsThanTheRoomAreNeverStored) {
+    // A filled contour and a path of 9000 points each, drawn with capacities outside
+    // 2 ... 8000: the polyline and the collection keep to their room, and a capacity
+    // below 2 still draws the lines.
+    std::vector<TVectorRecord> records = {Rec(op::ContourStart, 5, 5, -1.0f)};
+    for (int i = 0; i < 9000; ++i) records.push_back(Rec(op::Point, 5 + 90 * (i + 1) / 9000.0f, i % 2 ? 55.0f : 5.0f));
+    records.push_back(Rec(op::ContourStart, 5, 30));
+    for (int i = 0; i < 9000; ++i) records.push_back(Rec(op::Point, 5 + 90 * (i + 1) / 9000.0f, i % 2 ? 35.0f : 30.0f));
+    const std::string name = WriteRecords("Big.TMP", records);
+    const std::vector<uint32_t> reference = DrawnPixels(name, 2, 0);
+    FilledContourCapacity = 2;  // every segment a polyline of its own, the dots restarting each time
+    const std::vector<uint32_t> shortest = DrawnPixels(name, 2, 0);
+    for (int32_t capacity : {100000, 8001, 1, 0, -5}) {
+        SCOPED_TRACE(capacity);
+        FilledContourCapacity = capacity;
+        EXPECT_TRUE(DrawnPixels(name, 2, 0) == (capacity > 8000 ? reference : shortest));
+        DrawnPixels(name, 2, kClipped);
+        EXPECT_EQ(ColourNumberAtWorld(50, 32.5f), 2);
+        for (int i = 0; i < 9000; ++i) DrawVectorRecord(records[static_cast<size_t>(i)]);
+        EXPECT_LE(PolygonCount, 8000);
+        FlushPolygon();
+    }
+}
+
+// ---- Escape and files that cannot be drawn ------------------------------------------------------
+
+TEST_F(VectorDrawingTest, EscBetweenBlocksAsksWhetherToStop) {
+    // Three blocks: a line in the first, another in the last.
+    std::vector<TVectorRecord> records(12000, Rec(op::Empty, 0, 0));
+    records[0] = Rec(op::ContourStart, 10, 10);
+    records[1] = Rec(op::Point, 90, 10);
+    records[11000] = Rec(op::ContourStart, 10, 50);
+    records[11001] = Rec(op::Point, 90, 50);
+    const std::string name = WriteRecords("Esc.TMP", records);
+    struct Case {
+        const char* name;
+        uint8_t flags;
+        uint8_t viewEvent;
+        int answer;  // 0: no question
+        int32_t errorBefore;
+        bool whole;
+        int32_t errorAfter;
+    };
+    const Case cases[] = {
+        {"clipped, yes", kClipped, 0, platform::IDYES, 0, false, 1},
+        {"clipped, no", kClipped, 0, platform::IDNO, 0, true, 0},
+        {"clipped, yes, earlier error", kClipped, 0, platform::IDYES, 1005, false, 1005},
+        {"fast, no view event", 0, 0, 0, 0, true, 0},
+        {"fast, view event, yes", 0, 1, platform::IDYES, 0, false, 1},
+        {"fast, view event, no", 0, 1, platform::IDNO, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script::Reset();
+        ClearKeyQueue();
+        PushKey(27);
+        if (c.answer) script::PushBoxAnswer(c.answer);
+        ViewEvent = c.viewEvent;
+        CalcErrorCode = c.errorBefore;
+        Clear();
+        DrawVectorFile(name, 13, 2, c.flags);
+        EXPECT_EQ(ColourNumberAtWorld(50, 10), 2);
+        EXPECT_EQ(ColourNumberAtWorld(50, 50), c.whole ? 2 : -1);
+        EXPECT_EQ(CalcErrorCode, c.errorAfter);
+        ASSERT_EQ(script::BoxesShown().size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
+            EXPECT_EQ(script::BoxesShown()[0].text, "Exit J/N?");
+        }
+        EXPECT_EQ(KeyQueueCount, c.answer ? 0 : 1);  // the fast path leaves the key alone
+    }
+}
+
+TEST_F(VectorDrawingTest, OtherKeysBetweenBlocksAreDropped) {
+    std::vector<TVectorRecord> records(10001, Rec(op::Empty, 0, 0));
+    records[10000] = Rec(op::Point, 50, 50);
+    const std::string name = WriteRecords("Keys.TMP", records);
+    PushKey('a');
+    PushKey(0);
+    PushKey(27);  // the scan code of an extended key, not Esc
+    PushKey('b');
+    DrawVectorFile(name, 13, 2, kClipped);
+    EXPECT_TRUE(script::BoxesShown().empty());
+    EXPECT_EQ(KeyQueueCount, 1);  // one key taken after each of the two full blocks
+    EXPECT_EQ(ReadKey(), 'b');
+    EXPECT_EQ(CalcErrorCode, 0);
+}
+
+TEST_F(VectorDrawingTest, FilesThatCannotBeDrawnLeaveTheView) {
+    const std::vector<uint32_t> before = Snapshot();
+    DrawVectorFile("", 13, 2, 0);
+    DrawVectorFile(WorkFolder, 13, 2, 0);
+    DrawVectorFile(WriteRecords("Empty.TMP", {}), 13, 2, kClipped);
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_EQ(test::ReadFileText(Path("MENUREC.TXT")), "");
+
+    // The checked open reports a missing file (and writes its error number at the
+    // window's top left corner, over the top rows of the area); nothing is drawn.
+    for (uint8_t flags : {uint8_t{0}, kClipped}) {
+        CalcErrorCode = 0;
+        DrawVectorFile(WorkFolder + "Missing.TMP", 13, 2, flags);
+        EXPECT_EQ(CalcErrorCode, kErrReset);
+    }
+    EXPECT_NE(test::ReadFileText(Path("MENUREC.TXT")).find("Reset()"), std::string::npos);
+    const std::vector<uint32_t> after = Snapshot();
+    for (int y = GraphicArea.Y1 + 20; y <= GraphicArea.Y2; ++y)
+        for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x)
+            ASSERT_EQ(after[static_cast<size_t>(y * kWidth + x)], kBackground) << x << "," << y;
+}
+
+// ---- Colours ------------------------------------------------------------------------------------
+
+TEST_F(VectorDrawingTest, StandardColourValuesMapToTheirNumbers) {
+    struct Case {
+        uint32_t value;
+        uint16_t number;
+    };
+    const Case cases[] = {{0x0, 0},       {0x800000, 1},  {0x8000, 2},    {0x808000, 3}, {0x80, 6},
+                          {0x800080, 5},  {0xC0C0C0, 7},  {0x808080, 8},  {0xFF0000, 9}, {0xFF00, 10},
+                          {0xFFFF00, 11}, {0xFF, 12},     {0xFF00FF, 13}, {0xFFFF, 14},  {0x808081, 15},
+                          {0x008080, 15}, {0xFFFFFF, 15}, {0x1000000, 15}};
+    for (const Case& c : cases) EXPECT_EQ(RgbToColourNumber(c.value), c.number) << std::hex << c.value;
+    EXPECT_EQ(GetColourRecordColour(ColourRecord(0xFF00)), 10);
+    TVectorRecord other = ColourRecord(0xFF00);
+    other.Op = op::Point;
+    EXPECT_EQ(GetColourRecordColour(other), 0);
+}
+
+}  // namespace
+}  // namespace zevo
