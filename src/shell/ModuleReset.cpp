@@ -11,8 +11,15 @@
 #include "core/RamFile.h"
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
+#include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "shell/Dispatcher.h"
+#include "shell/InputLoop.h"
+#include "shell/MainLoop.h"
+#include "shell/MenuText.h"
+#include "shell/ScreenFrame.h"
 #include "shell/ShellState.h"
+#include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/NumberFormat.h"
 #include "ui/Panels.h"
@@ -29,6 +36,7 @@ void ResetAllModules() {
     ResetVectorChannels();
     ResetParamStore();
     ResetRamFiles();
+    ResetUndoStores();
     ResetMainWindow();
     ResetDrawing();
     ResetCodePage();
@@ -46,6 +54,13 @@ void ResetAllModules() {
     ResetRedrawModes();
     ResetViewTransform();
     ResetVectorDrawing();
+    // The shell frame: start-up, command loop, menus and screen frame.
+    ResetStartup();
+    ResetMenuText();
+    ResetScreenFrame();
+    ResetInputLoop();
+    ResetMainLoop();
+    ResetDispatcher();
     ResetShellState();
 }
 

@@ -464,7 +464,7 @@ TEST_F(CheckedFilesTest, SearchesAndFolders) {
     CreateFolderPath(WorkFolder + "PROJECT\\Sub");
     EXPECT_TRUE(FolderExists(WorkFolder + "project\\SUB"));
     EXPECT_FALSE(FileExistsPlain(WorkFolder + "PROJECT"));
-    EXPECT_TRUE(FileExistsPlain(WorkFolder + "one.dat"));
+    EXPECT_TRUE(FileExistsPlain(WorkFolder + "one.qqd"));
     EXPECT_FALSE(FileExistsPlain(""));
     EXPECT_EQ(ExpandPath(""), WorkFolder);
     EXPECT_EQ(ExpandPath("One.DAT"), WorkFolder + "One.DAT");
