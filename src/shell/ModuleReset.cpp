@@ -18,7 +18,9 @@
 #include "shell/MainLoop.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
+#include "reliefmodel/PropertyBlocks.h"
 #include "shell/ShellState.h"
+#include "text/SignText.h"
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/NumberFormat.h"
@@ -61,6 +63,8 @@ void ResetAllModules() {
     ResetInputLoop();
     ResetMainLoop();
     ResetDispatcher();
+    ResetSignTextState();
+    ResetPropertyBlocks();
     ResetShellState();
 }
 

@@ -1,0 +1,222 @@
+#include "shell/ProjectCommands.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/GeneralSettings.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ShortString.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
+#include "shell/ProjectFiles.h"
+#include "shell/ProjectList.h"
+#include "shell/ProjectServices.h"
+#include "shell/ShellState.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/StatusLine.h"
+#include "shell/VectorFileLoad.h"
+#include "text/SignText.h"
+
+namespace zevo {
+
+namespace {
+
+std::string Message(int16_t number) { return GetMessageText(number, -static_cast<int16_t>(kMessageTextLength)); }
+
+std::string ReadNameSection(int16_t section) {
+    ShortString<255> name;
+    ReadParamSection(section, &name, sizeof name);
+    return name.str();
+}
+
+void WriteNameSection(int16_t section, const std::string& text) {
+    const ShortString<255> name(text);
+    WriteParamSection(section, &name, sizeof name);
+}
+
+std::string UpperExtension(const std::string& name) {
+    std::string extension = GetFileNamePart(name, 'E');
+    for (char& c : extension)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return extension;
+}
+
+bool DrawingHasSomething() { return AnyLayerFileUsed(0) || HasTextObjects(); }
+
+bool AskSaveQuestion() { return AskYesNoTwoLines(Message(605), Message(40)); }
+
+// After a save: no mouse button held, header cleared, a pending Escape consumed.
+void EndSaveCommand() {
+    constexpr uint8_t kEscape = 27;
+    WaitMouseButtonsUp();
+    ClearHeader();
+    if (KeyPressed() && KeyQueue[0] == kEscape) ReadKey();
+}
+
+}  // namespace
+
+bool OpenDrawingFile(const std::string& fileName, uint8_t mode) {
+    if (UpperExtension(fileName) == ".SLD") {
+        if (!CheckSldFile(fileName)) return false;
+        ResetSignText();
+        if (!ReadSldFile(fileName, mode)) return false;
+    } else {
+        const int kind = VectorFileKindOf(fileName);
+        if ((kind != 1 && kind != 3) || !FileOrMatchExists(fileName)) return false;
+        ClearFileNote();
+        LoadVectorFileIntoLayers(fileName, kLoadAsNewDrawing | kLoadDrawn);
+    }
+    WriteNameSection(kProjectNameSection, fileName);
+    UpdateTitleLine(7038.0f);
+    LoadDefaultTextLine();
+    SaveParamStore();
+    return true;
+}
+
+void ImportVectorFile(uint8_t mode) {
+    ShowStatusRow(1, Message(598));
+    const std::string name = SelectFile(ReadNameSection(kImportFolderSection), "", 4, 0);
+    ImportVectorFileNamed(name, mode);
+}
+
+void ImportVectorFileNamed(const std::string& fileName, uint8_t mode) {
+    if (fileName.empty() || GetRecordCount(fileName) <= 0) return;
+    WriteNameSection(kImportFolderSection, GetFolderOf(fileName));
+    AddToProjectList(fileName, true);
+    ClearActiveObjects();
+    if (!(mode & kSldMerge)) {
+        OpenDrawingFile(fileName, mode);
+    } else {
+        if (UpperExtension(fileName) == ".SLD")
+            ReadSldFile(fileName, mode);
+        else
+            LoadVectorFileIntoLayers(fileName, kLoadDrawn);
+        DeleteFileIfExists(WorkFolder + "LG_LDP.TMP");
+    }
+    UpdateLayerRecordCounts();
+    ZoomToExtents("", 2);
+}
+
+bool SaveProject(bool askName) {
+    PutActiveObjectsInto(CurrentLayerFileName());
+    if (!DrawingHasSomething()) return false;
+    std::string name = ReadNameSection(kProjectNameSection);
+    const bool complete = !GetFolderOf(name).empty() && !GetFileBaseName(name).empty() &&
+                          UpperExtension(name) == ".SLD";
+    if (askName || !complete) {
+        ClearStatusLine();
+        ShowStatusRow(1, Message(606));
+        const std::string proposal = ChangeExtension(name, ".SLD");
+        const std::string start = ReadNameSection(kImportFolderSection) + proposal.substr(GetFolderOf(proposal).size());
+        name = SelectFile(start, ".SLD", 0, 1);
+        if (!name.empty()) {
+            AddToProjectList(name, false);
+            WriteNameSection(kImportFolderSection, GetFolderOf(name));
+            WriteNameSection(kProjectNameSection, name);
+        }
+    }
+    return SaveProjectTo(name, askName);
+}
+
+bool SaveProjectTo(const std::string& fileName, bool askName) {
+    bool written = false;
+    if (!fileName.empty()) {
+        UpdateCurrentLayerRecordCount();
+        UpdateTitleLine(7038.0f);
+        if (!askName) ShowStatusRow(1, Message(739));
+        written = WriteSldFile("", fileName, kSldProject);
+        LoadDefaultTextLine();
+        SaveParamStore();
+        if (!askName) SleepMs(200);
+    }
+    EndSaveCommand();
+    return written;
+}
+
+void SavePathFileAs(const std::string& vectorFile, uint8_t mode) {
+    if (GetRecordCount(vectorFile) < 2) return;
+    const std::string name = SelectFile(ReadNameSection(kPathFileFolderSection), ".SLD", 0, 1);
+    if (name.empty()) return;
+    SavePathFileTo(vectorFile, name, mode);
+}
+
+bool SavePathFileTo(const std::string& vectorFile, const std::string& fileName, uint8_t mode) {
+    if (fileName.empty() || GetRecordCount(vectorFile) < 2) return false;
+    WriteNameSection(kPathFileFolderSection, GetFolderOf(fileName));
+    EditPathFileNote();
+    return WriteSldFile(vectorFile, fileName, mode);
+}
+
+void EditPathFileNote() {
+    ShortString<50> lines[4];
+    for (int i = 0; i < 4; ++i) lines[i] = SignParams.FileNote[i];
+    if (!EditNoteLines(Message(2824), lines)) return;
+    for (int i = 0; i < 4; ++i) SignParams.FileNote[i] = lines[i];
+    PutSignParams(SignParams, 0);
+}
+
+bool AskSaveDrawing() { return DrawingHasSomething() && AskSaveQuestion(); }
+
+bool SaveDrawingOnQuestion() {
+    if (!DrawingHasSomething()) return false;
+    UpdateLayerRecordCounts();
+    ZoomToExtents("", 2);
+    return AskSaveQuestion() && !SaveProject(true);
+}
+
+void OpenDrawingWithSaveQuestion() {
+    if (AskSaveDrawing() && !SaveProject(true)) return;
+    ImportVectorFile(0);
+    EnterDefaultCommandMode();
+    ClearHeader();
+}
+
+void SaveBeforeOpening() {
+    bool layerHasData = false;
+    bool hasText = false;
+    DrawingHasContent(layerHasData, hasText);
+    if (!layerHasData && !hasText) return;
+    if (!AskSaveQuestion()) return;
+    ShowStatusRow(1, Message(606));
+    SaveProject(true);
+}
+
+void OpenProjectDialog() {
+    const std::vector<std::string> entries = ReadProjectList();
+    if (entries.empty()) {
+        OpenDrawingWithSaveQuestion();
+        return;
+    }
+    TChoiceMenu menu;
+    InitChoiceMenu(menu);
+    menu.Title = Message(3115);
+    const int count = std::min<int>(static_cast<int>(entries.size()), kProjectListEntries);
+    for (int i = 0; i < count; ++i) {
+        menu.Items[i] = ShortenProjectName(entries[static_cast<size_t>(i)]);
+        menu.ItemPictures[i] = "OEFFNEN";
+    }
+    menu.Choice = 1;
+    RunChoiceMenu(menu);
+    if (menu.Choice >= 1 && menu.Choice <= count) OpenProjectListEntry(menu.Choice - 1);
+}
+
+void OpenProjectListEntry(int index) {
+    const std::vector<std::string> entries = ReadProjectList();
+    if (index < 0 || index >= static_cast<int>(entries.size())) return;
+    const std::string entry = entries[static_cast<size_t>(index)];
+    if (!IsProjectFileName(entry, true)) {
+        ShowWarning(Message(49));
+        return;
+    }
+    if (AskSaveDrawing() && !SaveProject(true)) return;
+    OpenDrawingFile(entry, 0);
+    UpdateLayerRecordCounts();
+    ZoomToExtents("", 2);
+    EnterDefaultCommandMode();
+    AddToProjectList(entry, true);
+}
+
+}  // namespace zevo

@@ -1,0 +1,136 @@
+#include "shell/ProjectServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/CheckedFiles.h"
+#include "core/GeneralSettings.h"
+#include "core/ParamStore.h"
+#include "core/VectorChannels.h"
+#include "platform/Script.h"
+#include "reliefmodel/PropertyStore.h"
+#include "shell/ShellState.h"
+#include "text/SignText.h"
+#include "ui/StatusLine.h"
+#include "ui/ViewTransform.h"
+#include "ui/Waits.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr int16_t kViewSection = 3;
+constexpr uint16_t kPlateRectOffset = 14;
+constexpr uint16_t kPlateMarginsOffset = 32;
+
+}  // namespace
+
+// ---- View ----------------------------------------------------------------------------
+
+void SavePlateSettings() {
+    uint8_t section[120] = {};
+    ReadParamSection(kViewSection, section, sizeof section);
+    std::memcpy(section + kPlateRectOffset, &PlateRect, sizeof(TWorldRect));
+    std::memcpy(section + kPlateMarginsOffset, &PlateMargins, sizeof(TWorldRect));
+    WriteParamSection(kViewSection, section, sizeof section);
+    UpdateTitleLine(7038.0f);
+}
+
+void NewDrawing(uint16_t flags) {
+    if (flags & 0x0002) {
+        for (int n = 0; n <= MaxLayer; ++n) CreateEmptyFile(LayerFileName(n));
+        for (int32_t& count : LayerRecordCount) count = 0;
+    }
+    if (flags & 0x0004) ResetPropertyFile();
+    if (flags & 0x0008) ClearActiveObjects();
+    if (flags & 0x0010) ResetSignText();
+    if (flags & 0x0080) CreateEmptyFile(WorkFolder + "RAHMEN.TMP");
+    if (flags & 0x0400) DeleteFileIfExists(WorkFolder + "LG_LDP.TMP");
+}
+
+void ZoomToExtents(const std::string&, uint8_t) {}
+
+void DrawingHasContent(bool& layerHasData, bool& hasText) {
+    layerHasData = false;
+    for (int n = 0; n <= MaxLayer && n <= 50 && !layerHasData; ++n)
+        layerHasData = LayerRecordCount[n] > 0 && GetFileSizeBytes(LayerFileName(n)) > 0;
+    hasText = SignTextHasContent();
+}
+
+// ---- Status line, progress ---------------------------------------------------
+
+void ShowStatusRow(int16_t row, const std::string& text) {
+    constexpr uint16_t kWhite = 15;
+    constexpr uint16_t kBlack = 0;
+    WriteStatusLine(row, text, kWhite, kBlack);
+}
+
+void HoldStatusRows(int32_t ms) { WaitForKeyOrClickTimed(ms); }
+
+void StartProgressBar(int32_t) {}
+void StepProgressBar(int32_t) {}
+void EndProgressBar() {}
+
+// ---- Dialogs ---------------------------------------------------------------------------
+
+std::string SelectFile(const std::string&, const std::string& extension, int, int mode) {
+    if (!platform::script::IsScripted()) return "";
+    return platform::script::PopTextAnswer(std::string(mode == 1 ? "save" : "open") + " file (" + extension + ")");
+}
+
+bool EditNoteLines(const std::string&, ShortString<50> (&)[4]) { return false; }
+
+std::string ChooseFont(const std::string&) { return ""; }
+
+// ---- Core services ---------------------------------------------------------------------
+
+void ClearActiveObjects() { CreateEmptyFile(WorkFolder + "VekAR1.TMP"); }
+
+void PutActiveObjectsInto(const std::string&) {}
+
+// The step rate follows the size of the arc within the limits of the curve resolution
+// (159 steps per radian for large arcs); the inner points are spaced evenly from the
+// start and the end point is always the last one, unless 1000 points came first.
+uint16_t ArcToPoints(TVectorRecord* points, float startX, float startY, float z, float radiusX, float radiusY,
+                     float startAngle, float sweep) {
+    constexpr float kStepsFixed = 159.0f;
+    constexpr uint16_t kMaxPoints = 1000;
+
+    const float s = std::fabs(radiusX) + std::fabs(radiusY);
+    const float h = s / 8.0f * static_cast<float>(ArcPrecision);
+    float rate = 0.0f;
+    if (h > ArcStepsPerRadianMax)
+        rate = s > 500.0f ? kStepsFixed : ArcStepsPerRadianMax;
+    else
+        rate = std::max(h, ArcStepsPerRadianMin);
+
+    const float cx = startX - std::cos(startAngle) * radiusX;
+    const float cy = startY - std::sin(startAngle) * radiusY;
+    uint16_t count = 0;
+    auto put = [&](float angle) {
+        if (count >= kMaxPoints) return;
+        points[count++] = TVectorRecord{op::Point, std::cos(angle) * radiusX + cx, std::sin(angle) * radiusY + cy, z};
+    };
+    float n = sweep * rate;
+    if (n < 0.0f) {
+        rate = -rate;
+        n = std::fabs(n);
+    }
+    if (!std::isfinite(n)) return 0;
+    if (n > 2.0f) {
+        const float inner = std::min(std::nearbyint(n) - 1.0f, static_cast<float>(kMaxPoints));
+        float angle = startAngle;
+        const float step = 1.0f / rate;
+        for (int i = 0; i < static_cast<int>(inner); ++i) {
+            angle += step;
+            put(angle);
+        }
+    } else if (n > 1.5f) {
+        put(startAngle + sweep / 2.0f);
+    }
+    put(startAngle + sweep);
+    return count;
+}
+
+}  // namespace zevo

@@ -1,0 +1,29 @@
+#include "text/PendingCommands.h"
+
+#include "shell/Dispatcher.h"
+
+namespace zevo {
+
+void RunLayoutFunctions() { ShowCommandNotAvailable("RunLayoutFunctions"); }
+
+void RunSerialSignJob() { ShowCommandNotAvailable("RunSerialSignJob"); }
+
+void RunSignTextJob(uint8_t) { ShowCommandNotAvailable("RunSignTextJob"); }
+
+void EditTextLineAtPoint(uint8_t) { ShowCommandNotAvailable("EditTextLineAtPoint"); }
+
+void EditTextLineAtCursor(uint8_t) { ShowCommandNotAvailable("EditTextLineAtCursor"); }
+
+void OutputTextLinesToLayers() { ShowCommandNotAvailable("OutputTextLinesToLayers"); }
+
+void RunSignNavigator() { ShowCommandNotAvailable("RunSignNavigator"); }
+
+void RunTextCommand() { ShowCommandNotAvailable("RunTextCommand"); }
+
+void RunTextInFrameCommand() { ShowCommandNotAvailable("RunTextInFrameCommand"); }
+
+void RunBackgroundImageCommand() { ShowCommandNotAvailable("RunBackgroundImageCommand"); }
+
+void RunFontEditor() { ShowCommandNotAvailable("RunFontEditor"); }
+
+}  // namespace zevo

@@ -1,0 +1,164 @@
+// The sign text file "HS01.TMP": the lettering of the drawing as parameter records.
+//
+// File layout (little-endian):
+//   0                     379 bytes  TSignParams, the sign-wide settings
+//   379 + (n - 1) x 219   219 bytes  line n (1-based): TTextLine (160) + TTextLineFrame (59)
+// Only the first LineCount records are lines; bytes behind them are ignored. At most
+// 4000 lines. A project file (".SLD") begins with the same 379-byte header; its
+// section offsets and its file note live in the header's later fields.
+//
+// This module holds the working copies (SignParams, CurrentTextLine and its frame,
+// CurrentTextLineNumber), the validity rules of a text line (TTextLine, the record of
+// parameter-store section 38) and the header operations the project files and the text
+// commands share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/ShortString.h"
+#include "core/TextSections.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+
+inline constexpr const char* kSignTextFileName = "HS01.TMP";
+inline constexpr int32_t kSignParamsSize = 379;
+inline constexpr int32_t kTextLineSize = 160;
+inline constexpr int32_t kTextLineFrameSize = 59;
+inline constexpr int32_t kTextLineRecordSize = kTextLineSize + kTextLineFrameSize;  // 219
+inline constexpr int16_t kMaxTextLines = 4000;
+inline constexpr size_t kMaxTextLength = 100;
+
+#pragma pack(push, 1)
+
+// The sign parameter header (379 bytes). Fields a project file uses are named after
+// their role there; the others carry the sign settings of the text functions.
+struct TSignParams {
+    TWorldRect SignFrame;      // 0: the plate; byte 0 is the frame marker of a project
+    float MarginLeft;          // 18: positive percent of the sign size, negative mm
+    float MarginTop;           // 22
+    float MarginRight;         // 26
+    float MarginBottom;        // 30
+    uint8_t MarginFlags;       // 34: 1 margin rectangle, 2 centre lines, 4 origin marker
+    int16_t LineCount;         // 35
+    float Gr;                  // 37: enlargement of control code 24, percent
+    float Kl;                  // 41: reduction of control code 25, percent
+    float Ho;                  // 45: raise of control code 30, percent of the height
+    float Ti;                  // 49: lowering of control code 31
+    float Ve;                  // 53: width and spacing factor of codes 29 and 19
+    float Ne;                  // 57: slant added by control code 15, degrees
+    float Wa;                  // 61: factor of the advance of a space
+    float Percent65;           // 65
+    float Sp;                  // 69
+    float Sv;                  // 73: vertical shear of control code 4, degrees
+    int32_t VectorStart;       // 77: project: offset of the vector section
+    int32_t GuideLineStart;    // 81: project: guide-line block (end of the vectors)
+    int32_t ToolStart;         // 85: project: tool records
+    int32_t FrameStart;        // 89: project: frame records
+    int32_t Nr;                // 93: step of a running number
+    int32_t PropertyStart;     // 97: project: object properties (end of the frame)
+    int32_t PropertyEnd;       // 101: project: end of the properties (the file size)
+    int32_t Reserved105[14];   // 105: project: fourteen copies of PropertyStart
+    uint8_t Reserved161[8];    // 161
+    float LayoutDistance;      // 169: mm, used by the sign layout
+    uint8_t Reserved173;       // 173
+    uint8_t Version;           // 174: project file version
+    ShortString<50> FileNote[4];  // 175: the drawing's file note, four lines
+};
+
+// The outline frame computed for a text line (59 bytes).
+struct TTextLineFrame {
+    float BaseRadius, BaseStart, BaseSweep;  // 0: arc through the baseline
+    float TopRadius, TopStart, TopSweep;     // 12: arc through the top
+    float Corners[8];                        // 24: four corner points, x then y
+    uint8_t IsArc;                           // 56
+    uint8_t Reserved57[2];                   // 57
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(TSignParams) == kSignParamsSize);
+static_assert(offsetof(TSignParams, MarginLeft) == 18 && offsetof(TSignParams, MarginTop) == 22);
+static_assert(offsetof(TSignParams, MarginRight) == 26 && offsetof(TSignParams, MarginBottom) == 30);
+static_assert(offsetof(TSignParams, MarginFlags) == 34 && offsetof(TSignParams, LineCount) == 35);
+static_assert(offsetof(TSignParams, Gr) == 37 && offsetof(TSignParams, Wa) == 61);
+static_assert(offsetof(TSignParams, Sv) == 73 && offsetof(TSignParams, VectorStart) == 77);
+static_assert(offsetof(TSignParams, GuideLineStart) == 81 && offsetof(TSignParams, ToolStart) == 85);
+static_assert(offsetof(TSignParams, FrameStart) == 89 && offsetof(TSignParams, Nr) == 93);
+static_assert(offsetof(TSignParams, PropertyStart) == 97 && offsetof(TSignParams, PropertyEnd) == 101);
+static_assert(offsetof(TSignParams, Reserved105) == 105 && offsetof(TSignParams, Reserved161) == 161);
+static_assert(offsetof(TSignParams, LayoutDistance) == 169 && offsetof(TSignParams, Version) == 174);
+static_assert(offsetof(TSignParams, FileNote) == 175);
+
+static_assert(sizeof(TTextLine) == kTextLineSize);
+
+static_assert(sizeof(TTextLineFrame) == kTextLineFrameSize);
+static_assert(offsetof(TTextLineFrame, Corners) == 24 && offsetof(TTextLineFrame, IsArc) == 56);
+
+// ---- Module state ----------------------------------------------------------------
+
+// The header of the sign text file in memory.
+extern TSignParams SignParams;
+// The line being edited and its frame; CurrentTextLineNumber is 1-based.
+extern TTextLine CurrentTextLine;
+extern TTextLineFrame CurrentTextLineFrame;
+extern int16_t CurrentTextLineNumber;
+
+// Zeroes the working copies and sets CurrentTextLineNumber to 1.
+void ResetSignTextState();
+
+// ---- The file --------------------------------------------------------------------
+
+// WorkFolder + "HS01.TMP".
+std::string SignTextFileName();
+
+// ---- Header ------------------------------------------------------------------------
+
+// Fills a header with the values of a new sign text (frame and margins from the plate
+// at this moment, Gr 150, Kl 75, Ho 50, Ti 50, Ve 150, Ne 10, Wa 1, 110, Sp 150, Sv 10,
+// Nr 1, 3.0 at 169, version 8); the section offsets and byte 173 stay as they were.
+// Then empties the file note of SignParams, writes SignParams to the file and sets
+// CurrentTextLineNumber to 1.
+void InitSignParams(TSignParams& header);
+// Opens "HS01.TMP" (created when missing); a file shorter than 379 bytes gets a new
+// header (InitSignParams, written into it), otherwise its first 379 bytes are read.
+void ReadSignParams(TSignParams& header);
+// ReadSignParams (SignParams): at start-up and by the text commands.
+void LoadSignParams();
+// Raises header.LineCount to n when smaller, then writes the 379 bytes over the start
+// of "HS01.TMP" (created when missing). False when the write fell short.
+bool PutSignParams(TSignParams& header, int16_t n);
+// A new, empty sign text: "HS01.TMP" holds only the header (frame and margins taken
+// from the plate again, no lines), "VekAR2.TMP" is emptied, the current line becomes
+// the default line and its frame is cleared.
+void ResetSignText();
+// Empties the four lines of the file note in SignParams and writes the header.
+void ClearFileNote();
+// Nr of 0 or beyond 100,000 in magnitude becomes 1.
+void FixSignSerialNumber(TSignParams& header);
+// True when "HS01.TMP" exists and the line count of its header is above 0.
+bool HasTextObjects();
+// True when "HS01.TMP" holds at least 598 bytes and its line count is above 1, or is 1
+// and that line has text.
+bool SignTextHasContent();
+
+// ---- Text lines --------------------------------------------------------------------
+
+// line := section 38 (reset to the factory default first when unusable), placed at the
+// middle of the plate below its top margin, with no text, on CurrentLayer.
+void SetDefaultTextLine(TTextLine& line);
+// CurrentTextLine := section 38; an invalid stored line resets section 38 to the
+// factory default (the working copy keeps what was read).
+void LoadDefaultTextLine();
+// True when a field is outside its valid range (values that are not numbers included)
+// or Kind is not 'B', 'T' or 'V'.
+bool IsInvalidTextLine(const TTextLine& line);
+// True when the text is empty or the line is invalid.
+bool IsUnusedTextLine(const TTextLine& line);
+// True when the text is not empty; a length above 100 is cut to 100 in place.
+bool IsTextLineActive(TTextLine& line);
+void ClearTextLineFrame(TTextLineFrame& frame);
+
+}  // namespace zevo

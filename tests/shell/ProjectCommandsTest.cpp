@@ -1,0 +1,232 @@
+// The file commands driven as a user drives them, with scripted answers to every box
+// and dialog: open a project from the list, check its layers, save it under another
+// name; merge and save questions; damaged and missing files.
+#include "shell/ProjectCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/CheckedFiles.h"
+#include "core/CodePage.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ShortString.h"
+#include "core/ToolRecord.h"
+#include "platform/Files.h"
+#include "platform/Script.h"
+#include "shell/DrawingTestSupport.h"
+#include "shell/ProjectFiles.h"
+#include "shell/ProjectImage.h"
+#include "shell/ProjectList.h"
+#include "shell/ShellState.h"
+#include "toolpath/ToolTable.h"
+#include "ui/PenColours.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+std::string Msg(int16_t n) { return DosTextToAnsi(GetMessageText(n, -40)); }
+
+class ProjectCommandsTest : public test::DrawingFolderTest {
+protected:
+    std::string NameSection(int16_t section) {
+        ShortString<255> name;
+        ReadParamSection(section, &name, sizeof name);
+        return name.str();
+    }
+    void SetNameSection(int16_t section, const std::string& text) {
+        const ShortString<255> name(text);
+        WriteParamSection(section, &name, sizeof name);
+    }
+
+    // A project of three layers as the project writer lays it out: two text lines, the
+    // guide lines, tools 0..15, a frame and the two properties its contours refer to.
+    test::ProjectImage ThreeLayerProject() {
+        test::ProjectImage p;
+        p.header.SignFrame = TWorldRect{1, 0, 0, 5, 400, 300};
+        p.header.MarginLeft = 5;
+        p.header.MarginTop = 6;
+        p.header.MarginRight = -7;
+        p.header.MarginBottom = 8;
+        p.header.MarginFlags = 3;
+        p.header.Gr = 150;
+        p.header.Kl = 75;
+        p.header.Wa = 1;
+        p.header.Nr = 1;
+        p.header.LayoutDistance = 3;
+        p.header.FileNote[0] = "Kunde Meier";
+        p.header.FileNote[3] = "Messingschild";
+        p.lines = {test::MakeTextLine("Praxis", 0), test::MakeTextLine("Dr. Meier", 2)};
+        p.vectors = {{op::PenChange, 0, 0, 0},     {op::ContourStart, 0, 0, -1001}, {op::Point, 50, 0, 0},
+                     {op::Point, 50, 50, 0},       {op::Point, 0, 0, 0},            {op::PenChange, 1, 0, 0},
+                     {op::ContourStart, 10, 10, 0}, {op::Point3D, 20, 20, -1},      {op::RapidMove, 0, 0, 5},
+                     {op::PenChange, 2, 0, 0},     {op::ContourStart, 5, 5, -1002}, {op::Point, 6, 6, 0},
+                     {op::ContourStart, 7, 7, -1001}, {op::Point, 8, 8, 0},         {op::PathEnd, 0, 0, 0}};
+        for (int i = 0; i < 443; ++i) p.guides[i] = static_cast<uint8_t>(i * 7);
+        for (int16_t i = 0; i <= 15; ++i) {
+            TToolRecord tool;
+            GetToolRecord(tool, i);
+            tool.Pen = GetPenColour(i);
+            if (i < 3) {
+                tool.Name = "Werkzeug " + std::to_string(i);
+                tool.FEt = 0.5f + i;
+                tool.WSt = static_cast<uint16_t>(i + 1);
+            }
+            p.tools.push_back(tool);
+        }
+        p.frame = test::RecordBytes({{op::ContourStart, 0, 0, 0}, {op::Point, 400, 0, 0}, {op::Point, 400, 300, 0},
+                                     {op::Point, 0, 0, 0}});
+        p.properties = "#000001\r\nKONTUR 1 2.5\r\n#000002\r\nBOHRUN 3\r\n";
+        return p;
+    }
+    std::vector<TVectorRecord> LayerOf(const test::ProjectImage& p, float pen) {
+        std::vector<TVectorRecord> records;
+        float current = -1;
+        for (const TVectorRecord& r : p.vectors) {
+            if (r.Op == op::PenChange) {
+                current = r.X;
+                continue;
+            }
+            if (current == pen) records.push_back(r);
+        }
+        return records;
+    }
+};
+
+TEST_F(ProjectCommandsTest, OpenAThreeLayerProjectFromTheListAndSaveItUnderAnotherName) {
+    const test::ProjectImage project = ThreeLayerProject();
+    const std::vector<uint8_t> original = project.Bytes();
+    test::WriteFileBytes(Path("Kunde.SLD"), original);
+    AddToProjectList(WorkFolder + "Kunde.SLD", true);
+
+    // The font of the lines is not installed: one question, answered "go on".
+    script::PushBoxAnswer(test::kIdNo);
+    OpenProjectListEntry(0);
+
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, Msg(29));
+    for (int n = 0; n <= 2; ++n) {
+        EXPECT_EQ(test::RecordBytes(Layer(n)), test::RecordBytes(LayerOf(project, static_cast<float>(n)))) << n;
+        EXPECT_EQ(LayerRecordCount[n], static_cast<int32_t>(LayerOf(project, static_cast<float>(n)).size())) << n;
+    }
+    for (int n = 3; n <= MaxLayer; ++n) EXPECT_EQ(LayerRecordCount[n], 0) << n;
+    EXPECT_EQ(NameSection(kProjectNameSection), WorkFolder + "Kunde.SLD");
+    EXPECT_FLOAT_EQ(PlateRect.X2, 400.0f);
+    EXPECT_EQ(+PlateMargins.Op1, 3);
+    EXPECT_EQ(CommandCode, 41);
+
+    script::PushTextAnswer(WorkFolder + "Kunde2.SLD");
+    EXPECT_TRUE(SaveProject(true));
+
+    EXPECT_EQ(test::ReadFileBytes(Path("Kunde2.SLD")), original);
+    EXPECT_EQ(NameSection(kProjectNameSection), WorkFolder + "Kunde2.SLD");
+    EXPECT_EQ(ReadProjectList(), (std::vector<std::string>{WorkFolder + "Kunde2.SLD", WorkFolder + "Kunde.SLD"}));
+    EXPECT_EQ(script::BoxesShown().size(), 1u);
+}
+
+TEST_F(ProjectCommandsTest, SaveUnderTheKnownNameAsksNothing) {
+    SetLayer(0, {{op::ContourStart, 1, 1, 0}, {op::Point, 2, 2, 0}});
+    SetNameSection(kProjectNameSection, WorkFolder + "Da.SLD");
+    EXPECT_TRUE(SaveProject(false));
+    EXPECT_TRUE(test::PosixFileExists(Path("Da.SLD")));
+    EXPECT_TRUE(script::BoxesShown().empty());
+
+    // A name that is not a full ".SLD" name is asked for; cancelling saves nothing.
+    SetNameSection(kProjectNameSection, "Zeichnung.LG1");
+    script::PushTextAnswer("");
+    EXPECT_FALSE(SaveProject(false));
+}
+
+TEST_F(ProjectCommandsTest, EmptyDrawingIsNotSaved) {
+    EXPECT_FALSE(SaveProject(true));
+    EXPECT_FALSE(AskSaveDrawing());
+    EXPECT_FALSE(SaveDrawingOnQuestion());
+    EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+TEST_F(ProjectCommandsTest, FailedSaveCountsAsNotSaved) {
+    SetLayer(0, {{op::Point, 1, 1, 0}});
+    SetNameSection(kProjectNameSection, WorkFolder + "Voll.SLD");
+    platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "Voll.SLD");
+    script::PushBoxAnswer(test::kIdOk);
+    EXPECT_FALSE(SaveProject(false));
+    platform::ClearFaults();
+    EXPECT_FALSE(test::PosixFileExists(Path("Voll.SLD")));
+}
+
+TEST_F(ProjectCommandsTest, SaveQuestionBeforeOpening) {
+    SetLayer(0, {{op::Point, 1, 1, 0}});
+    // Yes, but the save dialog is cancelled: the open command ends there.
+    script::PushBoxAnswer(test::kIdYes);
+    script::PushTextAnswer("");
+    OpenDrawingWithSaveQuestion();
+    EXPECT_EQ(Layer(0).size(), 1u);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, Msg(605) + "\r\n" + Msg(40));
+
+    // No: the open dialog follows and the chosen file replaces the drawing.
+    WriteRecords("Neu.LG1", {{op::ContourStart, 3, 3, 0}, {op::Point, 4, 4, 0}, {op::Point, 5, 5, 0}});
+    script::PushBoxAnswer(test::kIdNo);
+    script::PushTextAnswer(WorkFolder + "Neu.LG1");
+    OpenDrawingWithSaveQuestion();
+    EXPECT_EQ(Layer(0).size(), 3u);
+    EXPECT_EQ(NameSection(kImportFolderSection), WorkFolder);
+    EXPECT_EQ(ReadProjectList().front(), WorkFolder + "Neu.LG1");
+
+    // The command-line file: yes and a cancelled save dialog mean "open nothing".
+    script::PushBoxAnswer(test::kIdYes);
+    script::PushTextAnswer("");
+    EXPECT_TRUE(SaveDrawingOnQuestion());
+}
+
+TEST_F(ProjectCommandsTest, MergeOfAVectorFileGoesIntoTheCurrentLayer) {
+    SetLayer(0, {{op::Point, 1, 1, 0}});
+    WriteRecords("Dazu.LG1", {{op::ContourStart, 3, 3, 0}, {op::Point, 4, 4, 0}});
+    test::WriteFileText(Path("LG_LDP.TMP"), "x");
+    CurrentLayer = 5;
+    ImportVectorFileNamed(WorkFolder + "Dazu.LG1", kSldMerge);
+    EXPECT_EQ(Layer(0).size(), 1u);
+    EXPECT_EQ(Layer(5).size(), 2u);
+    EXPECT_EQ(LayerRecordCount[5], 2);
+    EXPECT_FALSE(test::PosixFileExists(Path("LG_LDP.TMP")));
+}
+
+TEST_F(ProjectCommandsTest, DamagedProjectLeavesTheDrawingAndItsName) {
+    SetLayer(0, {{op::Point, 1, 1, 0}});
+    SetNameSection(kProjectNameSection, WorkFolder + "Alt.SLD");
+    SignParams.LineCount = 0;
+    PutSignParams(SignParams, 0);
+    const std::vector<uint8_t> signText = test::ReadFileBytes(Path("HS01.TMP"));
+    test::WriteFileBytes(Path("Kaputt.SLD"), test::ReadFileBytes(test::FixturePath("broken/offset_past_end.SLD")));
+
+    EXPECT_FALSE(OpenDrawingFile(WorkFolder + "Kaputt.SLD", 0));
+
+    EXPECT_EQ(CalcErrorCode, kErrBlock);
+    EXPECT_EQ(Layer(0).size(), 1u);
+    EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")), signText);
+    EXPECT_EQ(NameSection(kProjectNameSection), WorkFolder + "Alt.SLD");
+}
+
+TEST_F(ProjectCommandsTest, MissingListEntryWarns) {
+    AddToProjectList(WorkFolder + "Weg.SLD", false);
+    script::PushBoxAnswer(test::kIdOk);
+    OpenProjectListEntry(0);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, Msg(49));
+}
+
+TEST_F(ProjectCommandsTest, PathFileIsSavedWithItsFolderRemembered) {
+    WriteRecords("Pfad.TMP", {{op::ContourStart, 0, 0, 0}});
+    EXPECT_FALSE(SavePathFileTo(WorkFolder + "Pfad.TMP", WorkFolder + "P.SLD", kSldPathFile));
+    WriteRecords("Pfad.TMP", {{op::ContourStart, 0, 0, 0}, {op::Point, 1, 0, 0}});
+    EXPECT_TRUE(SavePathFileTo(WorkFolder + "Pfad.TMP", WorkFolder + "P.SLD", kSldPathFile));
+    EXPECT_EQ(NameSection(kPathFileFolderSection), WorkFolder);
+    EXPECT_EQ(test::ReadFileBytes(Path("P.SLD")).size(), static_cast<size_t>(kSignParamsSize + 26));
+}
+
+}  // namespace
+}  // namespace zevo
