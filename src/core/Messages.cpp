@@ -170,13 +170,12 @@ void BeepKind(int kind) {
 // ---- Waits and text cells --------------------------------------------------------------
 
 void WaitMouseButtonsUp() {
+    // Sleeps between polls; with scripted input the wait hands over the next step (the
+    // release) or ends the test when nothing is left.
     for (;;) {
-        SleepMs(1);
         PollMouseButtons();
         if (GetMouseButtons() == 0) return;
-        // Scripted input: a button held with nothing left to release it would wait for ever.
-        if (platform::script::IsScripted() && platform::script::PendingEvents() == 0)
-            platform::script::Exhausted("mouse buttons released");
+        WaitForMessage();
     }
 }
 

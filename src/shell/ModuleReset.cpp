@@ -23,10 +23,12 @@
 #include "text/SignText.h"
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/EntryFields.h"
 #include "ui/NumberFormat.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/Sounds.h"
+#include "ui/StatusLine.h"
 #include "ui/Waits.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
@@ -52,6 +54,8 @@ void ResetAllModules() {
     ResetSounds();
     ResetNumberFormat();
     ResetPanels();
+    ResetEntryFields();
+    ResetStatusLine();
     ResetChoiceMenus();
     ResetRedrawModes();
     ResetViewTransform();
