@@ -25,6 +25,7 @@
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
 #include "ui/NumberFormat.h"
+#include "ui/ParamForms.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/Sounds.h"
@@ -56,6 +57,7 @@ void ResetAllModules() {
     ResetPanels();
     ResetEntryFields();
     ResetStatusLine();
+    ResetParamForms();
     ResetChoiceMenus();
     ResetRedrawModes();
     ResetViewTransform();
