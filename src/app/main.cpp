@@ -1,20 +1,82 @@
-// Start-up of ZEVO.
-#include "core/MainWindow.h"
-#include "core/SystemServices.h"
+// ZEVO: the process entry. The program block runs the whole start, the command loop and
+// the shut-down, and ends the process itself.
+//
+// With the environment variable ZEVO_SCRIPT naming a file, the program runs as a scripted
+// session (for tests of the built program): input comes from the file, one step a line,
+// each handed over when the program waits; message boxes take the answers listed there.
+//   key <c>          a key with the character c
+//   click <x> <y>    a left click at the client position
+//   answer <n>       the next message box answers n (1 OK, 6 Yes, 7 No)
+//   close            the desktop asks the window to close
+// Lines beginning with "#" are remarks. A session whose input runs out ends with exit code 3.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "platform/Platform.h"
-#include "shell/ModuleReset.h"
-#include "shell/ShellState.h"
+#include "platform/Script.h"
+#include "shell/Startup.h"
+
+namespace {
+
+namespace script = zevo::platform::script;
+
+bool LoadScript(const char* path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "ZEVO_SCRIPT: %s cannot be read\n", path);
+        return false;
+    }
+    script::SetScripted(true);
+    script::SetDeliverOnWait(true);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string verb;
+        words >> verb;
+        if (verb.empty() || verb[0] == '#') continue;
+        if (verb == "key") {
+            std::string c;
+            words >> c;
+            if (!c.empty()) script::TypeChar(static_cast<uint8_t>(c[0]));
+        } else if (verb == "click") {
+            int x = 0, y = 0;
+            words >> x >> y;
+            script::Click(script::Button::Left, x, y);
+        } else if (verb == "answer") {
+            int answer = 0;
+            words >> answer;
+            script::PushBoxAnswer(answer);
+        } else if (verb == "close") {
+            script::RequestClose();
+        } else {
+            std::fprintf(stderr, "ZEVO_SCRIPT: unknown step \"%s\"\n", line.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     zevo::platform::Initialise(argc, argv);
-    zevo::ResetAllModules();
-    zevo::SetProgramAndWorkFolder(zevo::platform::ExecutableFolder());
-    zevo::InitSystemLayer();
-    zevo::CreateMainWindow(zevo::WS_MAXIMIZE, 0);
-    zevo::OpenGraphicsContext();
-    while (!zevo::CloseRequested) {
-        zevo::PumpMessages();
-        if (!zevo::CloseRequested) zevo::WaitForMessage();
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    const char* scriptFile = std::getenv("ZEVO_SCRIPT");
+    if (!scriptFile) {
+        zevo::Zevo7(zevo::platform::ExecutableFolder(), arguments);
+        return 0;
     }
-    zevo::DestroyMainWindow();
+    if (!LoadScript(scriptFile)) return 2;
+    try {
+        zevo::Zevo7(zevo::platform::ExecutableFolder(), arguments);
+    } catch (const script::ScriptExhausted& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        zevo::platform::ExitProcess(3);
+    }
+    return 0;
 }

@@ -21,7 +21,6 @@ namespace zevo {
 
 float GridStepX = 0;
 float GridStepY = 0;
-uint8_t GridVisible = 0;
 int16_t ArcPrecision = 0;
 uint8_t CurveResolution = 0;
 float ArcStepsPerRadianMin = 3.8197186f;
@@ -406,7 +405,6 @@ void UpdateTitleLine(float version) { SetWindowCaption(BuildTitleLine(version));
 
 void ResetGeneralSettings() {
     GridStepX = GridStepY = 0;
-    GridVisible = 0;
     ArcPrecision = 0;
     CurveResolution = 0;
     ArcStepsPerRadianMin = 3.8197186f;

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "core/ShortString.h"
+#include "ui/Palettes.h"
+#include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -150,19 +152,7 @@ struct TMenuStyleSettings {
     uint8_t Value5;
 };
 
-// One colour gradient (25 bytes): red, green and blue controls, start value, brightness
-// control, a sixth value kept 0, and the reversed flag.
-struct TGradientRecord {
-    float Red;
-    float Green;
-    float Blue;
-    float Start;
-    float Brightness;
-    float Sixth;
-    uint8_t Reversed;
-};
-
-// Section 74, the eight user gradients (200 bytes).
+// Section 74, the eight user gradients (200 bytes); TGradientRecord is in ui/Palettes.h.
 struct TUserGradients {
     TGradientRecord Gradients[8];
 };
@@ -199,14 +189,13 @@ static_assert(offsetof(TScreenSettings, ViewSetting) == 105 && offsetof(TScreenS
 static_assert(offsetof(TScreenSettings, Value118) == 118);
 
 static_assert(sizeof(TMenuStyleSettings) == 6 && offsetof(TMenuStyleSettings, Value5) == 5);
-static_assert(sizeof(TGradientRecord) == 25 && offsetof(TGradientRecord, Reversed) == 24);
 static_assert(sizeof(TUserGradients) == 200);
 
 // ---- Module globals (filled by ApplyGeneralSettings) ----------------------------------
 
 extern float GridStepX;          // the snap grid's steps, mm
 extern float GridStepY;
-extern uint8_t GridVisible;      // 1 while the snap grid is drawn and snapped to
+// GridVisible (1 while the snap grid is drawn and snapped to) is in ui/ViewFurniture.h.
 extern int16_t ArcPrecision;     // factor of the size-dependent arc step rate
 extern uint8_t CurveResolution;  // curve resolution level
 // Limits of the arc step rate, in steps per radian (SetArcResolution).

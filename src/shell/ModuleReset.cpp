@@ -19,19 +19,27 @@
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
 #include "reliefmodel/PropertyBlocks.h"
+#include "image/ScanRaster.h"
 #include "shell/ShellState.h"
+#include "text/SignTextDrawing.h"
+#include "toolpath/OffsetEngine.h"
+#include "toolpath/ToolpathServices.h"
+#include "ui/CursorTracking.h"
+#include "ui/GraphicToolbar.h"
 #include "text/SignText.h"
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
 #include "ui/NumberFormat.h"
 #include "ui/ParamForms.h"
+#include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/Sounds.h"
 #include "ui/StatusLine.h"
 #include "ui/Waits.h"
 #include "ui/VectorDrawing.h"
+#include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -60,8 +68,16 @@ void ResetAllModules() {
     ResetParamForms();
     ResetChoiceMenus();
     ResetRedrawModes();
+    ResetCursorTracking();
+    ResetScanRaster();
+    ResetSignTextDrawing();
+    ResetGraphicToolbar();
+    ResetToolpathServices();
+    ResetOffsetEngine();
     ResetViewTransform();
     ResetVectorDrawing();
+    ResetViewFurniture();
+    ResetPalettes();
     // The shell frame: start-up, command loop, menus and screen frame.
     ResetStartup();
     ResetMenuText();

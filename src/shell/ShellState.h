@@ -1,20 +1,37 @@
 // Cells of the application shell that every subsystem reads: the program and work
-// folders, the pending command and the running command loop.
+// folders, the pending command and the running command loop; the cells of the icon
+// panel, the menu bar and the hints that the shell's later modules own; and the hook
+// cells through which the shell reaches routines of modules that are not there yet.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "core/MainWindow.h"
+#include "ui/ViewTransform.h"
+
 namespace zevo {
+
+// ---- Folders and the command -------------------------------------------------------
 
 // Folders with a trailing backslash, in the program's own notation (the platform
 // maps backslashes to the file system's separators).
 extern std::string ProgramFolder;
 extern std::string WorkFolder;
 
+// The pending command: 0 none, 41 the default command of a click in the graphic area,
+// 9900 + n a reference to menu block n, 9900 leaves the font editor, the machine control
+// window and the contour-clearing workspace, 9998 the projection, relief, photo and
+// raster-image workspaces, 9999 quits.
 extern uint16_t CommandCode;
+// 1 when the input loop has a chosen code.
 extern uint8_t CommandReady;
+// Bit 1 menu-bar entries active, 2 graphic-window buttons 5 to 7 active, 4 icon panel in
+// use: 7 normally, 0 while a navigator step hides the menus, 4 in the relief navigator.
 extern uint8_t MenuBarFlags;
+// The loop that interprets keys and clicks: 0 main, 1 relief, 2 projection, 3 contour
+// clearing, 4 raster image, 5 text and sign, 6 photo engraving; 65535 relief tools, 99
+// contour-clearing steps, 261 the text-line editor.
 extern uint16_t WorkspaceMode;
 // Set by the window procedure when the desktop asks the window to close; the command
 // wait turns it into the quit command 9999.
@@ -22,6 +39,120 @@ extern bool CloseRequested;
 
 // Sets both folders to the given folder (a trailing separator is added).
 void SetProgramAndWorkFolder(const std::string& folder);
+
+// ---- Cells of the icon panel, menu bar and hints ------------------------------------
+// Owned by the toolbar, menu-bar and hint modules of the shell; defined here until those
+// modules exist.
+
+// 1: the icon panel is switched on (the start sets 1).
+extern uint8_t SideMenuFlag;
+// 1 while the icon panel holds the focus (drawn over the side menu).
+extern uint8_t IconPanelActive;
+// ActiveBufferInUse xor 1 when the icon panel was last drawn: equal to ActiveBufferInUse
+// when its button states are out of date.
+extern uint8_t IconPanelStale;
+// The icon-panel page that the side menu's block selected (0 none).
+extern int16_t ToolbarPageCode;
+// 1 while the relief workspace runs (its entry parked the active objects).
+extern uint8_t InReliefWorkspace;
+// The two switches of the menu bar: the work layers "WLayer<n>.TMP" and the path layers
+// "PLayer<n>.TMP" hold data.
+extern uint8_t WorkLayerShown;
+extern uint8_t PathLayerShown;
+// The graphic-window button whose hint is open, -1 none.
+extern int16_t ButtonHintShown;
+// The side-menu block that the relief navigator and the relief workspace restore.
+extern int16_t NavigatorSavedMenuBlock;
+
+// ---- Hook cells ------------------------------------------------------------------------
+// Routines of modules that are not built yet, under the names their modules give them.
+// nullptr: nothing is done (a routine with a result gives the neutral answer noted).
+// Each module fills its cells when it arrives.
+
+using ModeRoutine = void (*)(uint8_t mode);
+using BlockRoutine = void (*)(int16_t block);
+using FlagRoutine = void (*)(bool flag);
+using FileRoutine = void (*)(const std::string& name);
+
+// Core services and vector store.
+extern Handler ClearCopyClipboardHook;            // empties "VekArZwC.TMP"
+extern Handler MoveClipboardToActiveObjectsHook;  // "VekArZw.TMP" back into the active objects
+extern Handler CutActiveObjectsToClipboardHook;   // the active objects parked in "VekArZw.TMP"
+extern Handler PutActiveObjectsBackHook;          // the active objects back into their layer
+// The number of repairs of the layer files (0 when missing).
+extern int (*ValidateLayerFilesHook)();
+
+// The view and dialog kit.
+extern Handler ShowHelpForCommandHook;
+// Shows the help topic of the code when show is set.
+extern void (*ShowHelpForCodeHook)(uint16_t& code, bool show);
+extern FileRoutine OpenTextFileIfExistsHook;
+extern Handler CreateMissingLayerFilesHook;
+
+// The shell's later modules: start screen, icon panel, command icons, menu bar, hints,
+// layer work files.
+extern Handler ShowStartScreenHook;
+extern Handler EnsureToolbarHook;
+extern Handler ClearToolbarPointersHook;
+extern Handler LayoutToolbarButtonsHook;
+extern void (*BuildToolbarHook)(int16_t pageCode, bool redrawSideMenu);
+extern Handler DrawIconPanelHook;
+extern Handler FreeToolbarHook;
+extern Handler ReleaseHoveredIconButtonHook;
+extern Handler RefreshIconPanelStatesHook;
+// True when it took the pointer. nullptr: the side menu alone is handled (side-menu zone
+// of the input loop).
+extern bool (*HandleSideAreaZonesHook)();
+// The icon name of a code (empty when none); a code found as negative comes back negative.
+extern void (*FindCommandIconHook)(int16_t& code, std::string& name);
+extern BlockRoutine LoadMenuBarHook;
+extern Handler HandleMenuBarHook;
+// Redraws the menu bar and clears the header after MenuBarFlags changed.
+extern Handler DrawTopMenuBarHook;
+extern FlagRoutine DrawRunIndicatorHook;
+extern Handler CheckLayerHoldsPathsHook;
+// The x of the first menu-bar entry 1 ... 25 with this hot key, -1 none.
+extern int16_t (*MenuBarHotKeyXHook)(uint8_t key);
+extern void (*UpdatePointerHintHook)(int16_t kind, int16_t code);
+extern Handler ResetPointerHintHook;
+extern Handler CloseHintOutsideMenusHook;
+extern Handler ShowButtonHintHook;
+extern Handler CloseButtonHintHook;
+extern Handler ShowLayerHintHook;
+extern Handler CloseLayerHintHook;
+extern Handler LogAutoCorrectionParamsHook;
+extern BlockRoutine DeletePLayerFilesHook;
+extern Handler EnterNavigatorStepHook;
+extern ModeRoutine LeaveNavigatorStepHook;
+
+// The other subsystems.
+extern Handler FreePointMarkersHook;         // 2D construction and editing
+extern Handler RedrawTransformPanelHook;
+extern Handler OpenTransformPanelHook;
+extern Handler CloseTransformPanelHook;
+// True when the transform panel took the click.
+extern bool (*HandleTransformPanelClickHook)();
+extern Handler ApplyTransformPanelHook;
+extern bool (*IsCursorNearGuideLineHook)();
+extern Handler InitFontEditorStateHook;      // text, fonts and signs
+extern void (*RebuildFontListHook)(int16_t flag);
+extern Handler InitFontEngineHook;
+extern Handler NewEmptyFontHook;
+extern Handler CheckFontsPresentHook;
+extern int (*RepairSignParamsHook)();        // the number of repairs
+extern Handler DropSignSetStoreHook;
+extern Handler ReleaseFontHook;
+extern void (*LoadCurrentTextLineHook)(int16_t& number);
+extern Handler LogSignParamsHook;
+extern Handler ShowGlyphEditorViewHook;
+extern Handler CloseSerialPortHook;          // machine control
+extern Handler FreeMcgDriverStateHook;
+extern Handler LoadScanDescriptorHook;       // image tracing
+extern bool (*IsAutoExportOffHook)();        // nullptr: off
+extern void (*OpenFileFromCommandLineHook)(const std::string& argument);  // exchange
+extern Handler ResetProjectionDefaultsHook;  // relief machining and projection
+extern FlagRoutine SetReliefZAbsoluteHook;
+
 void ResetShellState();
 
 }  // namespace zevo

@@ -36,15 +36,16 @@ constexpr uint8_t kReferenceTop = 3;
 constexpr int kMaxLineLayer = 50;
 constexpr double kMinLinePixels = 6.0;
 constexpr int kEscapePollLines = 7;
-// More points than any arc step limit gives; only damaged settings come near it.
-constexpr int kMaxArcPoints = 100000;
+// Points of one arc at most: a whole circle at the largest step rate needs about 500;
+// only a damaged line or damaged settings ask for more.
+constexpr int kMaxArcPoints = 10000;
 
 struct Point {
     double x = 0, y = 0;
 };
 
 // Without the font engine the stored width stands for the measured one (for Kind "V" it
-// is the width measured last).
+// is the width measured last); an empty text measures 0.01 mm, as in the font engine.
 void MeasureLine(const TSignParams& header, TTextLine& line, double& height, double& width) {
     if (MeasureTextLineHook) {
         float h = 0, w = 0;
@@ -54,7 +55,7 @@ void MeasureLine(const TSignParams& header, TTextLine& line, double& height, dou
         return;
     }
     height = line.Height;
-    width = line.Width;
+    width = line.Text.len == 0 ? 0.01 : line.Width;
 }
 
 // (x, y) turned by angle (radians, counter-clockwise) about the centre.
@@ -91,13 +92,14 @@ void TraceFrame(const TTextLineFrame& frame) {
     LineToWorld(static_cast<float>(c1.x), static_cast<float>(c1.y));
 }
 
-// The letters of a line; without the font engine the outline of its frame stands for them.
+// The letters of a line; without the font engine the outline of its frame stands for them
+// (nothing for a line without text).
 void OutputLine(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame) {
     if (OutputTextLineHook) {
         OutputTextLineHook(header, line, frame, 0);
         return;
     }
-    TraceFrame(frame);
+    if (line.Text.len > 0) TraceFrame(frame);
 }
 
 }  // namespace
@@ -138,7 +140,8 @@ void LayoutTextLine(const TSignParams& header, TTextLine& line, TTextLineFrame& 
         if (horizontal == kAlignCentre) c1.x -= wd / 2;
         if (horizontal == kAlignRight) c1.x -= wd;
         const double lean = std::tan(line.Slant * kDegree) * h;
-        Point corners[4] = {c1, Point{c1.x + wd, c1.y}, Point{c1.x + wd + lean, c1.y + h}, Point{c1.x + lean, c1.y + h}};
+        Point corners[4] = {c1, Point{c1.x + wd, c1.y}, Point{c1.x + wd + lean, c1.y + h},
+                            Point{c1.x + lean, c1.y + h}};
         if (line.Rotation != 0 || outside) {
             if (outside) rot += kPi;
             for (Point& p : corners) p = RotateAbout(p, rot, c);
@@ -199,7 +202,8 @@ void DrawArcSegments(float sweep, float startAngle, float radius, float startX, 
     const double cx = startX - static_cast<double>(radius) * std::cos(startAngle);
     const double cy = startY - static_cast<double>(radius) * std::sin(startAngle);
     const auto pointAt = [&](double angle) {
-        LineToWorld(static_cast<float>(cx + radius * std::cos(angle)), static_cast<float>(cy + radius * std::sin(angle)));
+        LineToWorld(static_cast<float>(cx + radius * std::cos(angle)),
+                    static_cast<float>(cy + radius * std::sin(angle)));
     };
     double k = static_cast<double>(radius) * ViewScaleX / 30.0;
     k = std::max<double>(ArcStepsPerRadianMin, std::min<double>(k, ArcStepsPerRadianMax));
@@ -244,11 +248,14 @@ void DrawSignTexts() {
         uint32_t got = 0;
         const int64_t at = kSignParamsSize + int64_t{n - 1} * kTextLineRecordSize;
         SeekFile(file, at);
-        BlockRead(file, &line, kTextLineSize, got);
+        if (TakeIOResult() == 0) BlockRead(file, &line, kTextLineSize, got);
+        TakeIOResult();  // a record beyond the end of the file ends the list below
         if (got < static_cast<uint32_t>(kTextLineSize) || IsInvalidTextLine(line) || line.Layer > kMaxLineLayer) {
             SeekFile(file, at);
-            TruncateFile(file);
-            CheckIOResult();
+            if (TakeIOResult() == 0) {  // a file that ends before the record needs no cut
+                TruncateFile(file);
+                CheckIOResult();
+            }
             goodLines = n - 1;
             break;
         }

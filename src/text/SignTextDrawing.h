@@ -4,8 +4,8 @@
 //
 // The width of a line's text and its letters come from the engraving-font engine through
 // two hook cells. Until that engine fills them, a line is measured by its stored width
-// (LineWidth) and its letters are drawn as the outline of its frame, so that every text
-// line still shows where it stands.
+// (LineWidth; 0.01 mm for an empty text) and its letters are drawn as the outline of its
+// frame, so that every text line still shows where it stands.
 //
 // Cells read here from other modules: the transform (ui/ViewTransform.h),
 // ArcStepsPerRadianMin and ArcStepsPerRadianMax (core/GeneralSettings.h),

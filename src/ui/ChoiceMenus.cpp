@@ -10,6 +10,7 @@
 #include "core/VectorChannels.h"
 #include "platform/BitmapFiles.h"
 #include "ui/PanelFaces.h"
+#include "ui/PanelPictures.h"
 #include "ui/Panels.h"
 #include "ui/Pictures.h"
 #include "ui/RedrawModes.h"
@@ -17,7 +18,7 @@
 
 namespace zevo {
 
-DrawBmpFile8Routine DrawBmpFile8Hook = nullptr;
+DrawBmpFile8Routine DrawBmpFile8Hook = DrawBmpFile8;
 
 namespace {
 
@@ -400,6 +401,6 @@ void RunChoiceMenu(TChoiceMenu& menu) { RunChoiceMenuEx(menu, 21, kMenuNormal, 2
 
 void RunChoiceMenuWide(TChoiceMenu& menu) { RunChoiceMenuEx(menu, 21, kMenuNormal, 2, 176); }
 
-void ResetChoiceMenus() { DrawBmpFile8Hook = nullptr; }
+void ResetChoiceMenus() { DrawBmpFile8Hook = DrawBmpFile8; }
 
 }  // namespace zevo

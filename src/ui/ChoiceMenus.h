@@ -63,9 +63,8 @@ inline constexpr int16_t kMenuOutsideClick = -3;  // a left click on no item giv
 // measures in the label font and draws in the small bold font.
 inline constexpr int16_t kMenuSmallFont = 4;
 
-// Draws an 8-bit BMP file (DrawBmpFile8 of the panel pictures: name, key, x, brightness,
-// y, max width, max height), filled when the panel picture module starts; while it is
-// empty, ".hpx" pictures are not shown.
+// Draws an 8-bit BMP file (name, key, x, brightness, y, max width, max height):
+// DrawBmpFile8 of ui/PanelPictures.h from the start; nullptr leaves ".hpx" pictures out.
 using DrawBmpFile8Routine = void (*)(const std::string& name, int16_t key, int16_t x, float brightness, int16_t y,
                                      int16_t maxWidth, int16_t maxHeight);
 extern DrawBmpFile8Routine DrawBmpFile8Hook;

@@ -1,15 +1,13 @@
 #include "ui/Panels.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
-#include "core/EventLog.h"
 #include "core/NamedBitmaps.h"
-#include "core/TimeFormat.h"
 #include "platform/BitmapFiles.h"
 #include "shell/ShellState.h"
+#include "ui/BitmapButtons.h"
 #include "ui/PanelFaces.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewTransform.h"
@@ -19,12 +17,8 @@ namespace zevo {
 TPanelRepaintEntry PanelRepaintTable[kPanelRepaintSlots];
 TPopupPanel* ViewOverlayPanel = nullptr;
 Handler DialogTrackStep = TrackCursor;
-DrawBitmapButtonRoutine DrawBitmapButtonHook = nullptr;
+DrawBitmapButtonRoutine DrawBitmapButtonHook = DrawBitmapButton;
 
-TVectorRecord CursorWorldPos{};
-uint8_t LastKeyCode = 255;
-uint8_t LastKeyExtended = 0;
-Handler HelpHandler = nullptr;
 int16_t HeaderHeight = 0;
 
 namespace {
@@ -75,21 +69,6 @@ void DrawOutlineXor(const TPopupPanel& panel, int dx, int dy) {
     SetDrawMode(platform::R2_XORPEN, 7);
     SetLineStyle(0, 0xFFFF, 1);
     DrawFrameRect(panel.X1 + dx, panel.Y1 + dy, panel.X2 + dx, panel.Y2 + dy);
-}
-
-// The Alt codes of the letters A ... Z by their keyboard scan codes.
-constexpr uint8_t kAltLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
-uint8_t UpperCase(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
-
-// "dd.mm.yyhh:mm:ss" of the clock.
-std::string MarkTimeStamp() {
-    const ClockMoment m = CurrentMoment();
-    char text[24];
-    std::snprintf(text, sizeof text, "%02d.%02d.%02d%02d:%02d:%02d", m.day, m.month, m.year % 100, m.hour, m.minute,
-                  m.second);
-    return text;
 }
 
 }  // namespace
@@ -504,85 +483,7 @@ void CloseViewPanel(TPanelView& view) {
     RestoreUnderPanel(view.X1, view.Y1, view.SavedScreen);
 }
 
-// ---- Pointer tracking --------------------------------------------------------------------------
-
-void CallFunctionKeyHook() {
-    if (HelpHandler) HelpHandler();
-    LastKeyCode = 255;
-}
-
-void ReadTrackKey(int16_t& x, int16_t& y) {
-    const uint8_t key = UpperCase(ReadKey());
-    LastKeyCode = key;
-    LastKeyExtended = 0;
-    switch (key) {
-        case 13:
-        case 'J':
-        case 'O':
-        case 'Y': MouseButtons = 2; break;
-        case 27:
-        case 'N':
-            MouseButtons = 4;
-            CalcErrorCode = 1;
-            break;
-        case 2: WriteEventLog(0, "***MARKE*** " + MarkTimeStamp()); break;
-        case 0: {
-            LastKeyExtended = 1;
-            // Not upper-cased: the codes 120 ... 122 of Alt+1 ... Alt+3 would become X ... Z.
-            const uint8_t code = ReadKey();
-            LastKeyCode = code;
-            switch (code) {
-                case 8: case 59: case 61: case 62: case 64: case 71: case 72:
-                case 73: case 75: case 77: case 79: case 80: case 81: case 83:
-                    break;  // the code stays in LastKeyCode
-                case 60: MouseButtons = 1; break;
-                case 63: MouseButtons = 8; break;
-                case 65:
-                case 66: LastKeyCode = 255; break;  // the zoom at the cursor belongs to the view
-                case 67:
-                    if (CommandReady) CallFunctionKeyHook();
-                    break;
-                default: {
-                    LastKeyCode = 255;
-                    for (int letter = 0; letter < 26; ++letter)
-                        if (kAltLetterScanCodes[letter] == code) LastKeyCode = static_cast<uint8_t>(128 + 'A' + letter);
-                    if (code >= 120 && code <= 128) LastKeyCode = static_cast<uint8_t>(128 + '1' + (code - 120));
-                    if (code == 129) LastKeyCode = static_cast<uint8_t>(128 + '0');
-                    break;
-                }
-            }
-            break;
-        }
-        default: break;
-    }
-    const int16_t limitedX = std::clamp<int16_t>(x, -5, ScreenWidth);
-    const int16_t limitedY = std::clamp<int16_t>(y, -5, static_cast<int16_t>(GraphicArea.Y2 + 5));
-    if (limitedX != x || limitedY != y) {
-        x = limitedX;
-        y = limitedY;
-        SetMousePosition(x, y);
-    }
-}
-
-void TrackCursor() {
-    int16_t mx = 0, my = 0;
-    ReadMouse(mx, my);
-    if (ViewEvent == 1) MouseButtons = 4;
-    LastKeyExtended = 0;
-    if (KeyPressed())
-        ReadTrackKey(mx, my);
-    else
-        LastKeyCode = 255;
-    CursorWorldPos.Op = 0;
-    CursorWorldPos.X = static_cast<float>((mx - GraphicArea.X1) / static_cast<double>(ViewScaleX) + ViewMinX);
-    CursorWorldPos.Y = static_cast<float>((GraphicArea.Y2 - my) / static_cast<double>(ViewScaleY) + ViewMinY);
-    if (mx != CursorX || my != CursorY || !CursorVisible) {
-        if (CursorVisible) DrawSoftwareCursor(CursorX, CursorY);
-        DrawSoftwareCursor(mx, my);
-        CursorX = mx;
-        CursorY = my;
-    }
-}
+// ---- Dialog tracking step -------------------------------------------------------------------
 
 void RunDialogTrackStep() {
     const int16_t x = CursorX, y = CursorY;
@@ -597,11 +498,7 @@ void ResetPanels() {
     for (TPanelRepaintEntry& entry : PanelRepaintTable) entry = TPanelRepaintEntry{};
     FreeViewOverlayPanel();
     DialogTrackStep = TrackCursor;
-    DrawBitmapButtonHook = nullptr;
-    CursorWorldPos = TVectorRecord{};
-    LastKeyCode = 255;
-    LastKeyExtended = 0;
-    HelpHandler = nullptr;
+    DrawBitmapButtonHook = DrawBitmapButton;
     HeaderHeight = 0;
 }
 

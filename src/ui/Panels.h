@@ -23,6 +23,7 @@
 #include "core/MainWindow.h"
 #include "core/VectorRecords.h"
 #include "platform/Dc.h"
+#include "ui/CursorTracking.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -74,13 +75,14 @@ extern TPanelRepaintEntry PanelRepaintTable[kPanelRepaintSlots];
 // temporarily replaces the view; nullptr when none.
 extern TPopupPanel* ViewOverlayPanel;
 
-// The tracking step the dialog loops run; TrackCursor. A test puts a scripted user
-// around it, who acts between two steps as a person does while the program polls.
+// The tracking step the dialog loops run; TrackCursor (ui/CursorTracking.h). A test puts
+// a scripted user around it, who acts between two steps as a person does while the
+// program polls.
 extern Handler DialogTrackStep;
 
-// The button face of the bitmap-button module (DrawBitmapButton: caption, bitmap name,
-// button, face colour, text colour, pressed), filled when that module starts; while it
-// is empty, buttons show only their bitmaps.
+// The button face (caption, bitmap name, button, face colour, text colour, pressed):
+// DrawBitmapButton of ui/BitmapButtons.h from the start; nullptr leaves the faces out and
+// buttons show only their bitmaps.
 using DrawBitmapButtonRoutine = void (*)(const std::string& caption, const std::string& bitmap, TScreenRect& button,
                                          uint16_t faceColour, uint16_t textColour, bool pressed);
 extern DrawBitmapButtonRoutine DrawBitmapButtonHook;
@@ -192,34 +194,7 @@ void CloseViewPanel(TPanelView& view);
 // the shell's screen layout. Defined here until the screen layout exists.
 extern int16_t HeaderHeight;
 
-// ---- Pointer tracking --------------------------------------------------------------------------
-//
-// Until the cursor module exists, the tracking step and its cells are defined here under
-// the names and meanings that module gives them, doing what the dialogs need: the
-// pointer and the buttons, the key map, the cursor move. The grid snap, the zoom at the
-// cursor (F7, F8) and the readout are that module's and are not done here.
-
-// The world position of the cursor: op 0, X and Y in mm; Z is not touched.
-extern TVectorRecord CursorWorldPos;
-// The key read in the last tracking step (upper-cased character, scan code of an
-// extended key, 128 + character for Alt keys), 255 for none.
-extern uint8_t LastKeyCode;
-// 1 when LastKeyCode holds the scan code of an extended key.
-extern uint8_t LastKeyExtended;
-// The help shown on F9 while a command is chosen; installed by start-up.
-extern Handler HelpHandler;
-
-// One step: reads the pointer and the buttons (a view event counts as the right button),
-// reads one key through ReadTrackKey, computes CursorWorldPos and moves the software
-// cursor to the pointer.
-void TrackCursor();
-// Reads one key and acts on it: Enter, J, O, Y give the left button; Esc, N the right
-// button and CalcErrorCode 1; F2 MouseButtons 1, F5 8; Alt keys 128 + character; Ctrl+B
-// an event-log mark; keeps the pointer position within -5 ... ScreenWidth and
-// -5 ... GraphicArea.Y2 + 5.
-void ReadTrackKey(int16_t& x, int16_t& y);
-// HelpHandler, then LastKeyCode := 255.
-void CallFunctionKeyHook();
+// ---- Dialog tracking step -------------------------------------------------------------------
 
 // One step of DialogTrackStep for a dialog loop; when it brought nothing new (no key,
 // the pointer where it was, the same buttons, no view event), waits for the next

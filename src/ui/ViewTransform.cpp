@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Drawing.h"
+#include "ui/CursorTracking.h"
 #include "ui/ViewFurniture.h"
 
 namespace zevo {
@@ -71,18 +72,6 @@ void WorldToScreen(float x, float y, int16_t& sx, int16_t& sy) {
 void WorldToScreenLong(float x, float y, int32_t& sx, int32_t& sy) { WorldToScreenValues(x, y, sx, sy); }
 
 // ---- Fitting -----------------------------------------------------------------------------
-
-void PrepareCircleTable() {
-    constexpr float kStep = 0.15707964f;  // pi / 20
-    const double r = CursorCircleRadiusPx;
-    CursorCircleTable[0] = TCirclePoint{CursorCircleRadiusPx, 0};
-    float a = 0.0f;
-    for (int k = 1; k < 40; ++k) {
-        a += kStep;
-        CursorCircleTable[k] = TCirclePoint{static_cast<int32_t>(std::nearbyint(std::cos(static_cast<double>(a)) * r)),
-                                            static_cast<int32_t>(std::nearbyint(std::sin(static_cast<double>(a)) * r))};
-    }
-}
 
 void SetViewWindow(const TWorldRect& rect) {
     const int w = GraphicArea.X2 - GraphicArea.X1;

@@ -1,0 +1,91 @@
+#include "drawing/PendingCommands.h"
+
+#include "shell/Dispatcher.h"
+
+namespace zevo {
+
+void ShowLayoutLimitsMenu() { ShowCommandNotAvailable("ShowLayoutLimitsMenu"); }
+
+void RunEditCommand() { ShowCommandNotAvailable("RunEditCommand"); }
+
+void TakeContourFromLayer(const std::string&) { ShowCommandNotAvailable("TakeContourFromLayer"); }
+
+void CopyFromLayer() { ShowCommandNotAvailable("CopyFromLayer"); }
+
+void MergeContours() { ShowCommandNotAvailable("MergeContours"); }
+
+void RunConstructionCommand(const std::string&, uint16_t) { ShowCommandNotAvailable("RunConstructionCommand"); }
+
+void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
+
+void ScaleDrawingXYZ() { ShowCommandNotAvailable("ScaleDrawingXYZ"); }
+
+void DrawDimensions(uint8_t) { ShowCommandNotAvailable("DrawDimensions"); }
+
+void MeasureDistance() { ShowCommandNotAvailable("MeasureDistance"); }
+
+void SetContourStartPoint() { ShowCommandNotAvailable("SetContourStartPoint"); }
+
+void CloseContour() { ShowCommandNotAvailable("CloseContour"); }
+
+void ReplaceContourSection(uint8_t) { ShowCommandNotAvailable("ReplaceContourSection"); }
+
+void AlignPoints() { ShowCommandNotAvailable("AlignPoints"); }
+
+void DeletePoints(uint8_t) { ShowCommandNotAvailable("DeletePoints"); }
+
+void InsertPoint() { ShowCommandNotAvailable("InsertPoint"); }
+
+void MovePoints() { ShowCommandNotAvailable("MovePoints"); }
+
+void DeleteSegment() { ShowCommandNotAvailable("DeleteSegment"); }
+
+void SplitSegment() { ShowCommandNotAvailable("SplitSegment"); }
+
+void EditDrillHole() { ShowCommandNotAvailable("EditDrillHole"); }
+
+void EditLineWidthSettings() { ShowCommandNotAvailable("EditLineWidthSettings"); }
+
+void MakeParallelLines() { ShowCommandNotAvailable("MakeParallelLines"); }
+
+void ShortenStretch() { ShowCommandNotAvailable("ShortenStretch"); }
+
+void SetPointsZ() { ShowCommandNotAvailable("SetPointsZ"); }
+
+void ConnectPoints() { ShowCommandNotAvailable("ConnectPoints"); }
+
+void RoundCorner() { ShowCommandNotAvailable("RoundCorner"); }
+
+void SplitContour() { ShowCommandNotAvailable("SplitContour"); }
+
+void ReplaceByShape(uint8_t) { ShowCommandNotAvailable("ReplaceByShape"); }
+
+void JoinStretches() { ShowCommandNotAvailable("JoinStretches"); }
+
+void AppendPoint() { ShowCommandNotAvailable("AppendPoint"); }
+
+void SplitAtPoint() { ShowCommandNotAvailable("SplitAtPoint"); }
+
+void InsertCornerInFrame() { ShowCommandNotAvailable("InsertCornerInFrame"); }
+
+void SmoothLineDrawing() { ShowCommandNotAvailable("SmoothLineDrawing"); }
+
+void RunTransformCommand() { ShowCommandNotAvailable("RunTransformCommand"); }
+
+void RunPathSortMenu() { ShowCommandNotAvailable("RunPathSortMenu"); }
+
+void SmoothContourSection() { ShowCommandNotAvailable("SmoothContourSection"); }
+
+void AddIntersectionPoints() { ShowCommandNotAvailable("AddIntersectionPoints"); }
+
+void RunParallelCutContourMenu() { ShowCommandNotAvailable("RunParallelCutContourMenu"); }
+
+void ShowOverviewWindow() { ShowCommandNotAvailable("ShowOverviewWindow"); }
+
+void PanViewWithMouse(uint8_t) { ShowCommandNotAvailable("PanViewWithMouse"); }
+
+void RunGuideLineCommand(uint8_t) { ShowCommandNotAvailable("RunGuideLineCommand"); }
+
+void ShowLayerStatistics(uint8_t) { ShowCommandNotAvailable("ShowLayerStatistics"); }
+
+}  // namespace zevo

@@ -1,0 +1,97 @@
+// Commands of the 2D construction and editing that the dispatcher and the input loop start but whose
+// routines are not built yet. Each shows that the command is not available yet
+// (ShowCommandNotAvailable) and changes nothing; the module that builds the routine
+// removes its entry here. Numbers are the command codes that run them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zevo {
+
+// 20
+void ShowLayoutLimitsMenu();
+// 50 ... 80 and 700 ... 799: the edit and machining dispatcher (reads CommandCode)
+void RunEditCommand();
+// 69 without active objects, 640
+void TakeContourFromLayer(const std::string& layerFile);
+// 81
+void CopyFromLayer();
+// 84
+void MergeContours();
+// 90 ... 399
+void RunConstructionCommand(const std::string& layerFile, uint16_t code);
+// 400
+void ScaleDrawingPercent();
+// 401
+void ScaleDrawingXYZ();
+// 600 (12), 606 (13)
+void DrawDimensions(uint8_t kind);
+// 601
+void MeasureDistance();
+// 607
+void SetContourStartPoint();
+// 610
+void CloseContour();
+// 611, 614, 615, 616, 620
+void ReplaceContourSection(uint8_t kind);
+// 612
+void AlignPoints();
+// 613
+void DeletePoints(uint8_t mode);
+// 617
+void InsertPoint();
+// 618
+void MovePoints();
+// 619
+void DeleteSegment();
+// 621
+void SplitSegment();
+// 622
+void EditDrillHole();
+// 624
+void EditLineWidthSettings();
+// 625
+void MakeParallelLines();
+// 626
+void ShortenStretch();
+// 627
+void SetPointsZ();
+// 629
+void ConnectPoints();
+// 630
+void RoundCorner();
+// 631
+void SplitContour();
+// 633, 634, 635
+void ReplaceByShape(uint8_t kind);
+// 637
+void JoinStretches();
+// 638
+void AppendPoint();
+// 639
+void SplitAtPoint();
+// 641
+void InsertCornerInFrame();
+// 642
+void SmoothLineDrawing();
+// 643
+void RunTransformCommand();
+// 645
+void RunPathSortMenu();
+// 649
+void SmoothContourSection();
+// 660
+void AddIntersectionPoints();
+// 698
+void RunParallelCutContourMenu();
+// 1110
+void ShowOverviewWindow();
+// 1112
+void PanViewWithMouse(uint8_t mode);
+// 1695 ... 1698
+void RunGuideLineCommand(uint8_t kind);
+// 8917
+void ShowLayerStatistics(uint8_t mode);
+
+}  // namespace zevo

@@ -1,0 +1,23 @@
+#include "image/PendingCommands.h"
+
+#include "shell/Dispatcher.h"
+
+namespace zevo {
+
+void RunLineEngravingJob(uint16_t) { ShowCommandNotAvailable("RunLineEngravingJob"); }
+
+void RunStoneBlasterJob() { ShowCommandNotAvailable("RunStoneBlasterJob"); }
+
+void RunRhinestoneLayouts() { ShowCommandNotAvailable("RunRhinestoneLayouts"); }
+
+void RunRhinestonePhoto() { ShowCommandNotAvailable("RunRhinestonePhoto"); }
+
+void RunMillingSimulationCommand() { ShowCommandNotAvailable("RunMillingSimulationCommand"); }
+
+void RunSimulationExportCommand() { ShowCommandNotAvailable("RunSimulationExportCommand"); }
+
+void RunPhotoWorkspace(uint8_t) { ShowCommandNotAvailable("RunPhotoWorkspace"); }
+
+void RunImageWorkspace(int16_t) { ShowCommandNotAvailable("RunImageWorkspace"); }
+
+}  // namespace zevo

@@ -1,0 +1,21 @@
+#include "machining/PendingCommands.h"
+
+#include "shell/Dispatcher.h"
+
+namespace zevo {
+
+void RunDrillPatternCommand() { ShowCommandNotAvailable("RunDrillPatternCommand"); }
+
+void RunLeadInOutCommand() { ShowCommandNotAvailable("RunLeadInOutCommand"); }
+
+void RunHoldingTabsCommand() { ShowCommandNotAvailable("RunHoldingTabsCommand"); }
+
+void RunClearingPatternsCommand() { ShowCommandNotAvailable("RunClearingPatternsCommand"); }
+
+void RunHoldingTabsShort() { ShowCommandNotAvailable("RunHoldingTabsShort"); }
+
+void RunMachiningPropertyCommand(uint8_t) { ShowCommandNotAvailable("RunMachiningPropertyCommand"); }
+
+void RunContourClearingWorkspace(int16_t, uint8_t) { ShowCommandNotAvailable("RunContourClearingWorkspace"); }
+
+}  // namespace zevo

@@ -1,0 +1,26 @@
+// Commands of the machining operations that the dispatcher and the input loop start but whose
+// routines are not built yet. Each shows that the command is not available yet
+// (ShowCommandNotAvailable) and changes nothing; the module that builds the routine
+// removes its entry here. Numbers are the command codes that run them.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo {
+
+// 801
+void RunDrillPatternCommand();
+// 853
+void RunLeadInOutCommand();
+// 854
+void RunHoldingTabsCommand();
+// 855
+void RunClearingPatternsCommand();
+// 860
+void RunHoldingTabsShort();
+// 861
+void RunMachiningPropertyCommand(uint8_t mode);
+// 9929: the contour-clearing workspace
+void RunContourClearingWorkspace(int16_t block, uint8_t flag);
+
+}  // namespace zevo

@@ -1,0 +1,14 @@
+// Commands of the NC program output that the dispatcher and the input loop start but whose
+// routines are not built yet. Each shows that the command is not available yet
+// (ShowCommandNotAvailable) and changes nothing; the module that builds the routine
+// removes its entry here. Numbers are the command codes that run them.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo {
+
+// 3190
+void RunAutoExportMenu();
+
+}  // namespace zevo

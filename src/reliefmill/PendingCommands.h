@@ -1,0 +1,20 @@
+// Commands of the relief machining and surface projection that the dispatcher and the input loop start but whose
+// routines are not built yet. Each shows that the command is not available yet
+// (ShowCommandNotAvailable) and changes nothing; the module that builds the routine
+// removes its entry here. Numbers are the command codes that run them.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo {
+
+// 1201
+void Show3DCurrentLayer();
+// 1202
+void Show3DLayerView(uint8_t flags);
+// 8795
+void RunReliefProjectionStart();
+// 9944, 9945, 9948: the relief workspace
+void RunReliefWorkspace(int16_t block);
+
+}  // namespace zevo

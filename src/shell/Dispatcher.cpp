@@ -1,0 +1,539 @@
+#include "shell/Dispatcher.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/CheckedFiles.h"
+#include "core/Drawing.h"
+#include "core/EventLog.h"
+#include "core/GeneralSettings.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/PendingCommands.h"
+#include "core/UndoStore.h"
+#include "core/VectorChannels.h"
+#include "drawing/PendingCommands.h"
+#include "exchange/PendingCommands.h"
+#include "image/PendingCommands.h"
+#include "machining/PendingCommands.h"
+#include "nc/PendingCommands.h"
+#include "reliefmill/PendingCommands.h"
+#include "reliefmodel/PendingCommands.h"
+#include "shell/InputLoop.h"
+#include "shell/MainLoop.h"
+#include "shell/MenuText.h"
+#include "shell/PendingCommands.h"
+#include "shell/ProjectCommands.h"
+#include "shell/ProjectServices.h"
+#include "shell/ScreenFrame.h"
+#include "shell/ShellState.h"
+#include "shell/Startup.h"
+#include "text/PendingCommands.h"
+#include "toolpath/ErrorReporter.h"
+#include "toolpath/PendingCommands.h"
+#include "ui/Markers.h"
+#include "ui/PendingCommands.h"
+#include "ui/RedrawModes.h"
+#include "ui/StatusLine.h"
+#include "ui/VectorDrawing.h"
+#include "ui/ViewFurniture.h"
+
+namespace zevo {
+
+uint8_t SavedCursorKind = 0;
+
+namespace {
+
+// The code DispatchCommand is running (0 outside it): workspaces and menus change
+// CommandCode on the way.
+uint16_t g_dispatching = 0;
+
+constexpr uint8_t kViewMode = 2;
+constexpr uint16_t kScreenSectionSize = 120;
+constexpr const char* kActiveObjects = "VekAR1.TMP";
+constexpr const char* kParkingFile = "VekArZw.TMP";
+
+std::string Work(const char* name) { return WorkFolder + name; }
+
+void Call(Handler hook) {
+    if (hook) hook();
+}
+
+// After the view commands marked (v) in the table.
+void TakeCursorKind() { SavedCursorKind = CursorShapeShown; }
+
+void LoadMenuBar(int16_t block) {
+    if (LoadMenuBarHook) LoadMenuBarHook(block);
+}
+
+void SetMenuBarFlags(uint8_t flags) {
+    if (flags == MenuBarFlags) return;
+    MenuBarFlags = flags;
+    Call(DrawTopMenuBarHook);
+    ClearHeader();
+}
+
+void SetReliefZAbsolute(bool on) {
+    if (SetReliefZAbsoluteHook) SetReliefZAbsoluteHook(on);
+}
+
+// Around a workspace: the navigator module's steps where it is there; else the side menu
+// of the command loop is kept and put back, and the main loop's mode restored.
+void EnterNavigatorStep() {
+    if (EnterNavigatorStepHook) {
+        EnterNavigatorStepHook();
+        return;
+    }
+    NavigatorSavedMenuBlock = CurrentMenuBlock;
+}
+
+void LeaveNavigatorStep(uint8_t redraw) {
+    if (LeaveNavigatorStepHook) {
+        LeaveNavigatorStepHook(redraw);
+        return;
+    }
+    WorkspaceMode = 0;
+    // The code the workspace ended with (9999 ends the program) survives the menu.
+    const uint16_t code = CommandCode;
+    if (CurrentMenuBlock != NavigatorSavedMenuBlock) SelectMenuBlock(NavigatorSavedMenuBlock);
+    CommandCode = code;
+}
+
+void PrepareWorkspace() {
+    Call(ReleaseFontHook);
+    Call(FreePointMarkersHook);
+}
+
+void DispatchLayerChange() {
+    Call(CheckCurrentLayerTurnSenseHook);
+    EnterDefaultCommandMode();
+    ReleaseStartPointButton();
+}
+
+// 9915: the relief navigator.
+void RunReliefNavigatorCommand() {
+    Call(CutActiveObjectsToClipboardHook);
+    LoadMenuBar(15);
+    PrepareWorkspace();
+    NavigatorSavedMenuBlock = CurrentMenuBlock;
+    SetReliefNavigatorView();
+    SetMenuBarFlags(4);
+    SelectMenuBlock(15);
+    LayerColumnArea.Visible = 0;
+    RunReliefNavigator();
+    Call(MoveClipboardToActiveObjectsHook);
+    SetMenuBarFlags(7);
+    LoadMenuBar(0);
+    LeaveNavigatorStep(1);
+    RefreshView(kViewMode);
+    TakeCursorKind();
+    ReportCalcError();
+}
+
+// 9944, 9945, 9948: the relief workspace with menu block 44, 45 or 48.
+void RunReliefWorkspaceCommand() {
+    SetReliefZAbsolute(false);
+    Call(CutActiveObjectsToClipboardHook);
+    LoadMenuBar(44);
+    PrepareWorkspace();
+    NavigatorSavedMenuBlock = CurrentMenuBlock;
+    ReliefZAbsolute = 0;
+    RunReliefWorkspace(static_cast<int16_t>(CommandCode - 9900));
+    Call(MoveClipboardToActiveObjectsHook);
+    SetMenuBarFlags(7);
+    LoadMenuBar(0);
+    LeaveNavigatorStep(1);
+    RefreshView(kViewMode);
+    TakeCursorKind();
+}
+
+// 1754 and 9923: the photo-engraving workspace (1754 empties the parking file first).
+void RunPhotoCommand(bool emptyParking) {
+    EnterNavigatorStep();
+    PrepareWorkspace();
+    SelectMenuBlock(23);
+    if (emptyParking) CreateEmptyFile(Work(kParkingFile));
+    RunPhotoWorkspace(0);
+    LeaveNavigatorStep(1);
+    TakeCursorKind();
+}
+
+void DispatchLowCodes(uint16_t code) {
+    const std::string layerFile = CurrentLayerFileName();
+    switch (code) {
+        case 1: RepaintView(); return;
+        case 20: ShowLayoutLimitsMenu(); return;
+        case 26: RunLayoutFunctions(); return;
+        case 36: RunSerialSignJob(); return;
+        case 37: RunSignTextJob(2); return;
+        case 38: SaveBeforeQuery(0, 1); return;
+        case 39: SaveBeforeQuery(1, 1); return;
+        case 40:
+            if (!LayerVisibleHook || LayerVisibleHook(CurrentLayer)) {
+                DrawFileDirections(layerFile, false);
+                if (ActiveBufferInUse) DrawFileDirections(Work(kActiveObjects), false);
+            }
+            return;
+        case 41: EditTextLineAtPoint(0); return;
+        case 43: TakeWholeLayer(); return;
+        case 44: ReselectFromActiveObjects(); return;
+        case 45:
+            if (RunSelectionMenu()) EditTextLineAtCursor(CurrentLayer);
+            return;
+        case 69:
+            if (ActiveBufferInUse && GetRecordCount(Work(kActiveObjects)) > 0)
+                RunEditCommand();
+            else
+                TakeContourFromLayer(layerFile);
+            return;
+        case 81: CopyFromLayer(); return;
+        case 83: RunCutDepthCommand(0); return;
+        case 84: MergeContours(); return;
+        default: break;
+    }
+    if ((code >= 50 && code <= 80) || (code >= 700 && code <= 799)) {
+        RunEditCommand();
+        return;
+    }
+    if (code >= 90 && code <= 399) {
+        RunConstructionCommand(layerFile, code);
+        return;
+    }
+    switch (code) {
+        case 400: ScaleDrawingPercent(); return;
+        case 401: ScaleDrawingXYZ(); return;
+        case 410: ReleaseAllActiveObjects(); return;
+        case 411: SelectFromCurrentLayer(layerFile, 1); return;
+        case 412: PickObjectInLayer(); return;
+        case 413: ShowActiveObjectsInfo(); return;
+        case 414: CutActiveObjectsToCopyClipboard(); return;
+        case 415: CopyActiveObjectsToCopyClipboard(); return;
+        case 416: PasteCopyClipboard(); return;
+        default: break;
+    }
+}
+
+void DispatchEditCodes(uint16_t code) {
+    switch (code) {
+        case 600: DrawDimensions(12); return;
+        case 601: MeasureDistance(); return;
+        case 606: DrawDimensions(13); return;
+        case 607: SetContourStartPoint(); return;
+        case 610: CloseContour(); return;
+        case 611: ReplaceContourSection(13); return;
+        case 612: AlignPoints(); return;
+        case 613: DeletePoints(0); return;
+        case 614: ReplaceContourSection(1); return;
+        case 615: ReplaceContourSection(2); return;
+        case 616: ReplaceContourSection(3); return;
+        case 617: InsertPoint(); return;
+        case 618: MovePoints(); return;
+        case 619: DeleteSegment(); return;
+        case 620: ReplaceContourSection(8); return;
+        case 621: SplitSegment(); return;
+        case 622: EditDrillHole(); return;
+        case 624: EditLineWidthSettings(); return;
+        case 625: MakeParallelLines(); return;
+        case 626: ShortenStretch(); return;
+        case 627: SetPointsZ(); return;
+        case 628: RunLineStyleMenu(); return;
+        case 629: ConnectPoints(); return;
+        case 630: RoundCorner(); return;
+        case 631: SplitContour(); return;
+        case 632:
+        case 636:
+            if (UndoRedo(code == 636 ? 1 : 0)) RedrawView("", kViewMode);
+            return;
+        case 633: ReplaceByShape(10); return;
+        case 634: ReplaceByShape(11); return;
+        case 635: ReplaceByShape(12); return;
+        case 637: JoinStretches(); return;
+        case 638: AppendPoint(); return;
+        case 639: SplitAtPoint(); return;
+        case 640: TakeContourFromLayer(CurrentLayerFileName()); return;
+        case 641: InsertCornerInFrame(); return;
+        case 642: SmoothLineDrawing(); return;
+        case 643: RunTransformCommand(); return;
+        case 645: RunPathSortMenu(); return;
+        case 649: SmoothContourSection(); return;
+        case 660: AddIntersectionPoints(); return;
+        case 698: RunParallelCutContourMenu(); return;
+        case 699: RunBoundaryCommand(); return;
+        default: return;
+    }
+}
+
+void DispatchMachiningAndViewCodes(uint16_t code) {
+    switch (code) {
+        case 801: RunDrillPatternCommand(); return;
+        case 803: RunRhinestoneLayouts(); return;
+        case 804: RunRhinestonePhoto(); return;
+        case 853: RunLeadInOutCommand(); return;
+        case 854: RunHoldingTabsCommand(); return;
+        case 855: RunClearingPatternsCommand(); return;
+        case 856: RunMachiningFeatureDialog(); return;
+        case 858: RunJobListCommand(); return;
+        case 860: RunHoldingTabsShort(); return;
+        case 861: RunMachiningPropertyCommand(1); return;
+        case 944: EditToolTable(CurrentLayer, 0); return;
+        case 945:
+            EditToolOfCurrentLayer();
+            EnterDefaultCommandMode();
+            return;
+        case 1003:
+            PutActiveObjectsInto(CurrentLayerFileName());
+            ShowMillingTrack(CurrentLayerFileName());
+            return;
+        case 1092:
+            RunSettingsMenu();
+            EnterDefaultCommandMode();
+            return;
+        case 1094:
+            if (EditDisplayOptions(0)) RefreshView(kViewMode);
+            EnterDefaultCommandMode();
+            return;
+        case 1102:
+            RefreshView(kViewMode);
+            TakeCursorKind();
+            EnterDefaultCommandMode();
+            return;
+        case 1105:
+            GraphicArea.Visible = 1;
+            ShowWorldRect(PlateRect, kViewMode);
+            TakeCursorKind();
+            EnterDefaultCommandMode();
+            return;
+        case 1106:
+            GraphicArea.Visible = 1;
+            ZoomOutCommand(kViewMode);
+            TakeCursorKind();
+            EnterDefaultCommandMode();
+            return;
+        case 1107:
+            GraphicArea.Visible = 1;
+            ZoomByRectangleCommand(kViewMode);
+            TakeCursorKind();
+            EnterDefaultCommandMode();
+            return;
+        case 1109:
+            if (PickLayers(12)) RepaintView();
+            return;
+        case 1110:
+            ShowOverviewWindow();
+            EnterDefaultCommandMode();
+            return;
+        case 1111:
+            ZoomToExtentsCommand(GetMouseButtons() == 1 ? 13 : 2);
+            EnterDefaultCommandMode();
+            return;
+        case 1112: PanViewWithMouse(1); return;
+        case 1113:
+            RunBackgroundImageCommand();
+            EnterDefaultCommandMode();
+            RefreshView(kViewMode);
+            TakeCursorKind();
+            return;
+        case 1114:
+            GraphicArea.Visible = 1;
+            ChooseZoomFactor("", kViewMode, 13);
+            TakeCursorKind();
+            EnterDefaultCommandMode();
+            return;
+        case 1201: Show3DCurrentLayer(); return;
+        case 1202: Show3DLayerView(7); return;
+        case 1203: RunMillingSimulationCommand(); return;
+        case 1204: RunSimulationExportCommand(); return;
+        case 1306:
+            OutputTextLinesToLayers();
+            EnterDefaultCommandMode();
+            return;
+        case 1311: EditPathFileNote(); return;
+        case 1318: RunSignNavigator(); return;
+        case 1319:
+        case 1381:
+        case 1382:
+        case 1384: RunTextCommand(); return;
+        case 1383: RunTextInFrameCommand(); return;
+        default: return;
+    }
+}
+
+void DispatchFileCodes(uint16_t code) {
+    switch (code) {
+        case 1695: RunGuideLineCommand(3); return;
+        case 1696: RunGuideLineCommand(1); return;
+        case 1697: RunGuideLineCommand(2); return;
+        case 1698: RunGuideLineCommand(0); return;
+        case 1754: RunPhotoCommand(true); return;
+        case 1791: RunLineEngravingJob(code); return;
+        case 1792: RunStoneBlasterJob(); return;
+        case 3011: OpenDrawingWithSaveQuestion(); return;
+        case 3012: OpenProjectDialog(); return;
+        case 3095: SaveToolLibrary(); return;
+        case 3096: LoadToolLibrary(); return;
+        case 3098: OpenNamedTextFile(0); return;
+        case 3099: EditToolsOfFile(CurrentLayerFileName()); return;
+        case 3113: SaveProject(false); return;
+        case 3114: SaveProject(true); return;
+        case 3185: CalculateAndWriteNc(); return;
+        case 3186:
+            SetOutputMode(1);
+            ExportMultiple();
+            return;
+        case 3188:
+        case 3189: RunNcOutputCommand(); return;
+        case 3190: RunAutoExportMenu(); return;
+        case 3192: AskProjectSaveOrDelete(); return;
+        case 3194: OpenProjectArchive(); return;
+        case 3195: SaveProjectArchive(); return;
+        case 3196: RepeatLastExport(); return;
+        case 3197: ExportInFieldTiles(); return;
+        case 3198:
+            SetOutputMode(1);
+            CalculateAndOutput(7);
+            return;
+        case 3199:
+            SetOutputMode(1);
+            CalculateAndOutput(8);
+            return;
+        case 3232: CalculateAndOutput(0x88); return;
+        default: return;
+    }
+}
+
+void DispatchHighCodes(uint16_t code) {
+    switch (code) {
+        case 6001: OpenNavigatorStart(); return;
+        case 6005:
+            RunReliefNavigatorPage(1, 6005);
+            ShowWorldRect(PlateRect, kViewMode);
+            return;
+        case 7901: RunProgramMenuCommand(); return;
+        case 7903:
+        case 7904:
+        case 7905:
+        case 7906: ShowHelpTopic(code); return;
+        case 7925: PickLayers(2); return;
+        case 7926:
+            SelectActiveLayer(true);
+            DispatchLayerChange();
+            return;
+        case 7927:
+            SetActiveLayerByClick();
+            DispatchLayerChange();
+            return;
+        case 7937: DeleteChosenLayers(); return;
+        case 7938: ConfirmResetSignText(); return;
+        case 8795:
+            Call(ResetProjectionDefaultsHook);
+            SetReliefZAbsolute(false);
+            EnterNavigatorStep();
+            RunReliefProjectionStart();
+            LeaveNavigatorStep(1);
+            TakeCursorKind();
+            return;
+        case 8800: RunVectorOptimisation(); return;
+        case 8801: RunPathCheckMenu(); return;
+        case 8802: ShowContourAreas(); return;
+        case 8803: RunPathCheck(); return;
+        case 8804: RunJoinOpenContours(); return;
+        case 8917: ShowLayerStatistics(1); return;
+        case 9911:
+            Call(CutActiveObjectsToClipboardHook);
+            RunFontEditor();
+            Call(MoveClipboardToActiveObjectsHook);
+            DrawVectorFile(Work(kActiveObjects), 13, 12, 0);
+            return;
+        case 9912:
+        case 9920: RunTextCommand(); return;
+        case 9915: RunReliefNavigatorCommand(); return;
+        case 9917:
+            EnterNavigatorStep();
+            PrepareWorkspace();
+            RunImageWorkspace(17);
+            LeaveNavigatorStep(0);
+            TakeCursorKind();
+            return;
+        case 9923: RunPhotoCommand(false); return;
+        case 9925: ShowQuickImportMenu(1); return;
+        case 9929:
+            EnterNavigatorStep();
+            Call(FreePointMarkersHook);
+            RunContourClearingWorkspace(29, 0);
+            LeaveNavigatorStep(1);
+            TakeCursorKind();
+            return;
+        case 9944:
+        case 9945:
+        case 9948: RunReliefWorkspaceCommand(); return;
+        case 9999: RequestQuit(); return;
+        default: return;
+    }
+}
+
+void DispatchCode(uint16_t code) {
+    if (code <= 416)
+        DispatchLowCodes(code);
+    else if (code >= 600 && code <= 699)
+        DispatchEditCodes(code);
+    else if (code >= 700 && code <= 799)
+        DispatchLowCodes(code);
+    else if (code >= 800 && code <= 1384)
+        DispatchMachiningAndViewCodes(code);
+    else if (code >= 1695 && code <= 3232)
+        DispatchFileCodes(code);
+    else if (code >= 6001)
+        DispatchHighCodes(code);
+}
+
+}  // namespace
+
+void DispatchCommand() {
+    const uint16_t code = CommandCode;
+    const uint16_t outer = g_dispatching;
+    g_dispatching = code;
+    DispatchCode(code);
+    g_dispatching = outer;
+}
+
+void RunNcOutputCommand() {
+    const bool autoExportOff = !IsAutoExportOffHook || IsAutoExportOffHook();
+    if (autoExportOff) {
+        RepeatLastExport();
+        return;
+    }
+    SetOutputMode(2);
+    CalculateAndOutput(7);
+}
+
+void OpenNavigatorStart() { ShowNavigatorStart(true, 11); }
+
+void SetReliefNavigatorView() {
+    uint8_t s3[kScreenSectionSize] = {};
+    ReadParamSection(kScreenSection, s3, sizeof s3);
+    s3[63] = 2;
+    s3[86] = 0;
+    WriteParamSection(kScreenSection, s3, sizeof s3);
+}
+
+void ShowCommandNotAvailable(const char* routine) {
+    PollMouseButtons();
+    if (GetMouseButtons() != 0) TrackUntilButtonsReleased();
+    // A key shortcut runs its routine outside the dispatcher: the routine is named instead.
+    const uint16_t code = g_dispatching;
+    WriteEventLog(code, std::string("nicht verf\x81gbar: ") + routine);
+    std::string caption = code != 0 ? FindMenuCaption(code) : std::string();
+    TrimTrailingBlanks(caption);
+    std::string text = GetMessageText(kMsgCommandNotAvailable, -39) + "\r\n";
+    text += caption.empty() ? std::string(routine) : caption;
+    if (code != 0) text += " (" + std::to_string(code) + ")";
+    ShowWarning(text);
+}
+
+void ResetDispatcher() {
+    SavedCursorKind = 0;
+    g_dispatching = 0;
+}
+
+}  // namespace zevo

@@ -1,0 +1,183 @@
+#include "shell/MainLoop.h"
+
+#include "core/CheckedFiles.h"
+#include "core/Drawing.h"
+#include "core/GeneralSettings.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/SystemServices.h"
+#include "core/VectorChannels.h"
+#include "shell/Dispatcher.h"
+#include "shell/InputLoop.h"
+#include "shell/MenuText.h"
+#include "shell/ScreenFrame.h"
+#include "shell/ShellState.h"
+#include "shell/Startup.h"
+#include "text/SignText.h"
+#include "toolpath/ErrorReporter.h"
+#include "ui/CursorTracking.h"
+#include "ui/Palettes.h"
+#include "ui/Panels.h"
+#include "ui/RedrawModes.h"
+#include "ui/StatusLine.h"
+#include "ui/VectorDrawing.h"
+#include "ui/ViewFurniture.h"
+
+namespace zevo {
+
+int16_t ReliefLayerNumber = 15;
+std::string ReliefLayerFile = "VekArZw.TMP";
+DiskFreeRoutine MainLoopDiskFree = GetDiskFree;
+
+namespace {
+
+constexpr int64_t kVectorRecordBytes = 13;
+constexpr int16_t kMsgDiskSpace = 59;
+constexpr int16_t kMainSideMenu = 2;
+constexpr int16_t kReliefMenuBar = 44;
+constexpr int16_t kMainMenuBar = 0;
+constexpr uint8_t kPlateView = 2;
+constexpr uint8_t kArrowShape = 4;
+
+void LoadMenuBar(int16_t block) {
+    if (LoadMenuBarHook) LoadMenuBarHook(block);
+}
+
+// Before the first pass of the main loop.
+void StartMainLoop() {
+    ResetScreen();
+    UpdateTitleLine(kProgramVersion);
+    WorkspaceMode = 0;
+    ClearHeader();
+    KeyPressed();
+    CurrentTextLineNumber = 1;
+    if (LoadCurrentTextLineHook) LoadCurrentTextLineHook(CurrentTextLineNumber);
+    UpdateLayerRecordCounts();
+    HideSoftwareCursor();
+    CursorShapeShown = 0;
+    ViewMode = 255;
+    ShowWorldRect(PlateRect, kPlateView);
+    SavedCursorKind = CursorShapeShown;
+    ViewEvent = 0;
+    CalcErrorCode = 0;
+    ReliefLayerFile = LayerFileName(ReliefLayerNumber);
+    SelectMenuBlock(kMainSideMenu);
+    if (ShowStartScreenHook) ShowStartScreenHook();
+    if (ClearCopyClipboardHook) ClearCopyClipboardHook();
+    CheckInstallation();
+}
+
+}  // namespace
+
+// ---- The loop --------------------------------------------------------------------------------
+
+bool CheckDiskSpace() {
+    const int64_t layerBytes = kVectorRecordBytes * int64_t{LayerRecordCount[CurrentLayer]};
+    if (MainLoopDiskFree(0) > layerBytes) return false;
+    ShowErrorMessage(kMsgDiskSpace);
+    return true;
+}
+
+void RunMainLoop() {
+    StartMainLoop();
+    do {
+        ReportCalcError();
+        if (CommandCode != 9999) {
+            if (CheckLayerHoldsPathsHook) CheckLayerHoldsPathsHook();
+            CheckDiskSpace();
+            HideSoftwareCursor();
+            CursorShape = SavedCursorKind;
+            CursorShapeWanted = SavedCursorKind;
+            UpdateCommandRepeatFlags();
+            if (!(StatusLineUsed & 2) && !(CommandRepeatFlags & 2)) RestoreStatusLine();
+        }
+        WaitForCommand();
+        RestoreStatusLine();
+        DispatchCommand();
+        // A click in the graphic area runs what CommandCode holds: after a command that
+        // is not repeatable that is the default command, never the command just run.
+        if (CommandCode < 9999 && CommandCode != 0 && !IsRepeatableCommand()) EnterDefaultCommandMode();
+    } while (CommandCode < 9999);
+}
+
+// ---- Screen routines ---------------------------------------------------------------------------
+
+void ResetScreen() {
+    const TScreenRect kept = GraphicArea;
+    ComputeScreenLayout();
+    ResetClipWindow();
+    SetArrowCursor();
+    if (RedrawTransformPanelHook) RedrawTransformPanelHook();
+    UpdateTitleLine(kProgramVersion);
+    if (ViewEvent == 201) {
+        ResetMenus(0);
+        ViewEvent = 0;
+    }
+    ButtonHintShown = -1;
+    GraphicArea.Visible = kept.Visible;
+    GraphicArea.X1 = kept.X1;
+    GraphicArea.Y1 = kept.Y1;
+    if (LayoutToolbarButtonsHook) LayoutToolbarButtonsHook();
+    if (BuildToolbarHook) BuildToolbarHook(ToolbarPageCode, true);
+    LoadMenuBar(WorkspaceMode == 1 ? kReliefMenuBar : kMainMenuBar);
+    if (ViewEvent != 255) {
+        LoadMenuBlock(CurrentMenuBlock);
+        MenuRepaintPending = 1;
+        RepaintMenusIfPending();
+    }
+}
+
+void RepaintView() {
+    ChangeFolder(WorkFolder);
+    const float penX = PenWorldX;
+    const float penY = PenWorldY;
+    const uint16_t colour = GetDrawColour();
+    ResetScreen();
+    if (ViewEvent == 255) return;
+    switch (ViewMode) {
+        case 0: case 98: case 99: case 253: case 254: break;
+        case 3: RedrawView("VekARH0.TMP", ViewMode); break;
+        case 6:
+            if (ShowGlyphEditorViewHook) ShowGlyphEditorViewHook();
+            break;
+        case 7:
+            ApplyReliefPalette();
+            RedrawView("", ViewMode);
+            break;
+        case 10: case 11: RedrawView("VekAR2.TMP", ViewMode); break;
+        case 20:
+            LayerColumnArea.Visible = 0;
+            RedrawView("VekAR1.TMP", 20);
+            break;
+        case 21: case 22:
+            LayerColumnArea.Visible = 0;
+            RefreshView(ViewMode);
+            break;
+        case 25: RedrawForCursorMode(); break;
+        case 97:
+            LayerColumnArea.Visible = 0;
+            ClearGraphicArea();
+            break;
+        default: RefreshView(ViewMode); break;
+    }
+    ClearHeaderArea();
+    DrawCoordinateBox(false);
+    CommandCode = 0;
+    ViewEvent = 2;
+    DispatchPanelRepaints();
+    HideSoftwareCursor();
+    CursorShape = kArrowShape;
+    CursorShapeShown = 0;
+    DrawSoftwareCursor(CursorX, CursorY);
+    SetDrawMode(platform::R2_COPYPEN, colour);
+    MoveToWorld(penX, penY);
+    if (OpenTransformPanelHook) OpenTransformPanelHook();
+}
+
+void ResetMainLoop() {
+    ReliefLayerNumber = 15;
+    ReliefLayerFile = "VekArZw.TMP";
+    MainLoopDiskFree = GetDiskFree;
+}
+
+}  // namespace zevo

@@ -1,0 +1,50 @@
+#include "shell/PendingCommands.h"
+
+#include "shell/Dispatcher.h"
+
+namespace zevo {
+
+bool SaveBeforeQuery(int16_t, uint8_t) {
+    ShowCommandNotAvailable("SaveBeforeQuery");
+    return true;
+}
+
+bool RunSelectionMenu() {
+    ShowCommandNotAvailable("RunSelectionMenu");
+    return false;
+}
+
+void ReleaseAllActiveObjects() { ShowCommandNotAvailable("ReleaseAllActiveObjects"); }
+
+void PickObjectInLayer() { ShowCommandNotAvailable("PickObjectInLayer"); }
+
+void ShowActiveObjectsInfo() { ShowCommandNotAvailable("ShowActiveObjectsInfo"); }
+
+void RunJobListCommand() { ShowCommandNotAvailable("RunJobListCommand"); }
+
+void ShowMillingTrack(const std::string&) { ShowCommandNotAvailable("ShowMillingTrack"); }
+
+void RunSettingsMenu() { ShowCommandNotAvailable("RunSettingsMenu"); }
+
+bool EditDisplayOptions(uint8_t) {
+    ShowCommandNotAvailable("EditDisplayOptions");
+    return false;
+}
+
+void AskProjectSaveOrDelete() { ShowCommandNotAvailable("AskProjectSaveOrDelete"); }
+
+void OpenProjectArchive() { ShowCommandNotAvailable("OpenProjectArchive"); }
+
+void SaveProjectArchive() { ShowCommandNotAvailable("SaveProjectArchive"); }
+
+void ShowNavigatorStart(bool, uint8_t) { ShowCommandNotAvailable("ShowNavigatorStart"); }
+
+void RunReliefNavigatorPage(uint8_t, uint16_t) { ShowCommandNotAvailable("RunReliefNavigatorPage"); }
+
+void RunReliefNavigator() { ShowCommandNotAvailable("RunReliefNavigator"); }
+
+void RunProgramMenuCommand() { ShowCommandNotAvailable("RunProgramMenuCommand"); }
+
+void ConfirmResetSignText() { ShowCommandNotAvailable("ConfirmResetSignText"); }
+
+}  // namespace zevo

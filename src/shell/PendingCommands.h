@@ -1,0 +1,47 @@
+// Commands of the shell that the dispatcher and the input loop start but whose
+// routines are not built yet. Each shows that the command is not available yet
+// (ShowCommandNotAvailable) and changes nothing; the module that builds the routine
+// removes its entry here. Numbers are the command codes that run them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zevo {
+
+// 38, 39 and the shut-down; true: go on
+bool SaveBeforeQuery(int16_t kind, uint8_t mode);
+// 45; true when its item for selecting from the current layer was chosen
+bool RunSelectionMenu();
+// 410
+void ReleaseAllActiveObjects();
+// 412
+void PickObjectInLayer();
+// 413
+void ShowActiveObjectsInfo();
+// 858
+void RunJobListCommand();
+// 1003
+void ShowMillingTrack(const std::string& file);
+// 1092
+void RunSettingsMenu();
+// 1094; true when the display changed
+bool EditDisplayOptions(uint8_t mode);
+// 3192
+void AskProjectSaveOrDelete();
+// 3194
+void OpenProjectArchive();
+// 3195
+void SaveProjectArchive();
+// 6001
+void ShowNavigatorStart(bool open, uint8_t kinds);
+// 6005
+void RunReliefNavigatorPage(uint8_t page, uint16_t code);
+// 9915: the relief navigator loop
+void RunReliefNavigator();
+// 7901
+void RunProgramMenuCommand();
+// 7938
+void ConfirmResetSignText();
+
+}  // namespace zevo

@@ -1,0 +1,35 @@
+// Commands of the tools and toolpath engine that the dispatcher and the input loop start but whose
+// routines are not built yet. Each shows that the command is not available yet
+// (ShowCommandNotAvailable) and changes nothing; the module that builds the routine
+// removes its entry here. Numbers are the command codes that run them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zevo {
+
+// 83
+void RunCutDepthCommand(uint8_t mode);
+// 944
+void EditToolTable(uint8_t layer, uint8_t mode);
+// 945
+void EditToolOfCurrentLayer();
+// 3095
+void SaveToolLibrary();
+// 3096
+void LoadToolLibrary();
+// 3099
+void EditToolsOfFile(const std::string& file);
+// 628
+void RunLineStyleMenu();
+// 8800
+void RunVectorOptimisation();
+// 8801
+void RunPathCheckMenu();
+// 8803
+void RunPathCheck();
+// 8804
+void RunJoinOpenContours();
+
+}  // namespace zevo

@@ -1,0 +1,89 @@
+// The built program itself, started as a process under the offscreen platform with a
+// script file (ZEVO_SCRIPT) in place of a person.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/ParamStore.h"
+#include "support/TestSupport.h"
+
+extern char** environ;
+
+namespace zevo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramBinaryTest : public test::ProgramFolderTest {
+protected:
+    // Runs the program copied into the test folder; gives its exit code (-1 when it had to
+    // be stopped or could not start).
+    int RunProgram(const std::string& scriptText) {
+        const std::string program = Path("zevo");
+        std::error_code ec;
+        fs::copy_file(std::string(ZEVO_DATA_DIR) + "/zevo", program, fs::copy_options::overwrite_existing, ec);
+        if (ec) return -1;
+        chmod(program.c_str(), 0755);
+        test::WriteFileText(Path("session.txt"), scriptText);
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "ZEVO_SCRIPT=" + Path("session.txt"),
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("ZEVO_SCRIPT=", 0) != 0 &&
+                entry.rfind("ASAN_OPTIONS=", 0) != 0)
+                env.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& s : env) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(ProgramBinaryTest, TheProgramStartsRunsACommandAndQuits) {
+    if (!test::PosixFileExists(std::string(ZEVO_DATA_DIR) + "/zevo")) GTEST_SKIP() << "the program is not built";
+    const int code = RunProgram(
+        "# the installation is not complete yet\n"
+        "answer 1\n"
+        "key e\n"
+        "close\n"
+        "answer 6\n");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path("ZEVO.PAR")).size(), static_cast<size_t>(kParamStoreSize));
+    const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
+    EXPECT_NE(log.find("#0000 : Start Ver.: 7.038.3"), std::string::npos);
+    EXPECT_NE(log.find("#1102 : "), std::string::npos);
+    EXPECT_NE(log.find("#9999 : "), std::string::npos);
+    EXPECT_NE(log.find("#0000 : Ende: "), std::string::npos);
+}
+
+TEST_F(ProgramBinaryTest, ASessionWhoseInputRunsOutEndsWithCode3) {
+    if (!test::PosixFileExists(std::string(ZEVO_DATA_DIR) + "/zevo")) GTEST_SKIP() << "the program is not built";
+    EXPECT_EQ(RunProgram("answer 1\n"), 3);
+}
+
+}  // namespace
+}  // namespace zevo

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "core/EventLog.h"
+#include "core/GeneralSettings.h"
+#include "core/Messages.h"
+#include "core/UndoStore.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "shell/Dispatcher.h"
+#include "shell/InputLoop.h"
+#include "shell/MenuText.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/RedrawModes.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class DispatcherTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SetUpShellScreen();
+        for (int layer = 0; layer <= MaxLayer; ++layer) EnsureFileExists(LayerFileName(layer));
+        EnsureFileExists(WorkFolder + "VekAR1.TMP");
+        SelectMenuBlock(2);
+    }
+
+    // Runs the code with one box answer ready.
+    void Dispatch(uint16_t code, int answer = platform::IDOK) {
+        script::PushBoxAnswer(answer);
+        CommandCode = code;
+        DispatchCommand();
+    }
+
+    bool LoggedNotAvailable(uint16_t code, const std::string& routine) {
+        return test::LogHas(Folder(), FormatLogCode(code) + " : nicht verf\x81gbar: " + routine);
+    }
+};
+
+struct PendingCase {
+    uint16_t code;
+    const char* routine;
+};
+
+void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.code << " " << c.routine; }
+
+class PendingCommandTest : public DispatcherTest, public ::testing::WithParamInterface<PendingCase> {};
+
+TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
+    const PendingCase& c = GetParam();
+    Dispatch(c.code);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_TRUE(test::Contains(script::BoxesShown()[0].text, "(" + std::to_string(c.code) + ")"));
+    EXPECT_TRUE(LoggedNotAvailable(c.code, c.routine)) << test::ReadFileText(Path("MENUREC.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PendingCommandTest,
+    ::testing::Values(PendingCase{20, "ShowLayoutLimitsMenu"}, PendingCase{26, "RunLayoutFunctions"},
+                      PendingCase{37, "RunSignTextJob"}, PendingCase{38, "SaveBeforeQuery"},
+                      PendingCase{41, "EditTextLineAtPoint"}, PendingCase{43, "TakeWholeLayer"},
+                      PendingCase{45, "RunSelectionMenu"}, PendingCase{55, "RunEditCommand"},
+                      PendingCase{83, "RunCutDepthCommand"}, PendingCase{150, "RunConstructionCommand"},
+                      PendingCase{411, "SelectFromCurrentLayer"}, PendingCase{618, "MovePoints"},
+                      PendingCase{628, "RunLineStyleMenu"}, PendingCase{699, "RunBoundaryCommand"},
+                      PendingCase{750, "RunEditCommand"}, PendingCase{801, "RunDrillPatternCommand"},
+                      PendingCase{858, "RunJobListCommand"}, PendingCase{944, "EditToolTable"},
+                      PendingCase{1003, "ShowMillingTrack"}, PendingCase{1092, "RunSettingsMenu"},
+                      PendingCase{1106, "ZoomOutCommand"}, PendingCase{1201, "Show3DCurrentLayer"},
+                      PendingCase{1382, "RunTextCommand"}, PendingCase{1697, "RunGuideLineCommand"},
+                      PendingCase{1754, "RunPhotoWorkspace"}, PendingCase{3095, "SaveToolLibrary"},
+                      PendingCase{3185, "CalculateAndWriteNc"}, PendingCase{3188, "RepeatLastExport"},
+                      PendingCase{3190, "RunAutoExportMenu"}, PendingCase{3194, "OpenProjectArchive"},
+                      PendingCase{3232, "CalculateAndOutput"}, PendingCase{6001, "ShowNavigatorStart"},
+                      PendingCase{7901, "RunProgramMenuCommand"}, PendingCase{7926, "SelectActiveLayer"},
+                      PendingCase{8795, "RunReliefProjectionStart"}, PendingCase{8802, "ShowContourAreas"},
+                      PendingCase{8917, "ShowLayerStatistics"}, PendingCase{9911, "RunFontEditor"},
+                      PendingCase{9915, "RunReliefNavigator"}, PendingCase{9917, "RunImageWorkspace"},
+                      PendingCase{9925, "ShowQuickImportMenu"}, PendingCase{9929, "RunContourClearingWorkspace"},
+                      PendingCase{9945, "RunReliefWorkspace"}),
+    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
+
+TEST_F(DispatcherTest, TheMessageNamesTheMenuItemAndTheCode) {
+    Dispatch(944);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text,
+              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nWerkzeuge (944)");
+    EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
+}
+
+TEST_F(DispatcherTest, Code69WithoutActiveObjectsTakesAContourFromTheLayer) {
+    Dispatch(69);
+    EXPECT_TRUE(LoggedNotAvailable(69, "TakeContourFromLayer"));
+    EXPECT_FALSE(LoggedNotAvailable(69, "RunEditCommand"));
+}
+
+TEST_F(DispatcherTest, Code69WithActiveObjectsRunsTheEditCommand) {
+    TVectorRecord records[3] = {};
+    records[0].Op = 11;
+    records[1].Op = 10;
+    records[2].Op = 10;
+    test::WriteFileBytes(Path("VekAR1.TMP"), std::vector<uint8_t>(reinterpret_cast<uint8_t*>(records),
+                                                                  reinterpret_cast<uint8_t*>(records) + sizeof records));
+    ActiveBufferInUse = 1;
+    Dispatch(69);
+    EXPECT_TRUE(LoggedNotAvailable(69, "RunEditCommand"));
+}
+
+TEST_F(DispatcherTest, CodesOutsideTheTableDoNothing) {
+    const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
+    for (uint16_t code : {0, 2, 42, 85, 417, 500, 802, 1000, 1104, 1500, 4000, 5000, 8916, 9900, 9998}) {
+        CommandCode = code;
+        DispatchCommand();  // no box answer: a box would end the test
+    }
+    EXPECT_TRUE(script::BoxesShown().empty());
+    EXPECT_EQ(test::ReadFileText(Path("MENUREC.TXT")), log);
+}
+
+TEST_F(DispatcherTest, TheQuitCommandAsksAndKeepsTheAnswerInTheCode) {
+    Dispatch(9999, platform::IDNO);
+    EXPECT_EQ(CommandCode, 0);
+    Dispatch(9999, platform::IDYES);
+    EXPECT_EQ(CommandCode, 9999);
+    ASSERT_EQ(script::BoxesShown().size(), 2u);
+    EXPECT_EQ(script::BoxesShown()[0].text, DosTextToAnsi(GetMessageText(10, -39)));
+}
+
+TEST_F(DispatcherTest, AWorkspaceCommandPutsTheSideMenuBack) {
+    ASSERT_EQ(CurrentMenuBlock, 2);
+    Dispatch(9923);
+    EXPECT_TRUE(LoggedNotAvailable(9923, "RunPhotoWorkspace"));
+    EXPECT_EQ(CurrentMenuBlock, 2);
+    EXPECT_EQ(WorkspaceMode, 0);
+}
+
+TEST_F(DispatcherTest, TheOutputCommandsSetTheOutputModeFirst) {
+    SetOutputMode(0);
+    Dispatch(3186);
+    EXPECT_EQ(GetOutputMode(), 1);
+    EXPECT_TRUE(LoggedNotAvailable(3186, "ExportMultiple"));
+}
+
+TEST_F(DispatcherTest, TheNormalViewShowsThePlateAndTakesTheCursorKind) {
+    CursorShapeShown = 0;
+    CommandCode = 1105;
+    DispatchCommand();
+    EXPECT_EQ(ViewMode, 2);
+    EXPECT_EQ(SavedCursorKind, CursorShapeShown);
+    EXPECT_EQ(CommandCode, 41);  // the default command prepared
+    EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+TEST_F(DispatcherTest, TheReliefNavigatorViewSwitchesTheLayerColumnOff) {
+    uint8_t s3[120] = {};
+    ReadParamSection(3, s3, sizeof s3);
+    s3[86] = 1;
+    s3[63] = 1;
+    WriteParamSection(3, s3, sizeof s3);
+    SetReliefNavigatorView();
+    ReadParamSection(3, s3, sizeof s3);
+    EXPECT_EQ(s3[63], 2);
+    EXPECT_EQ(s3[86], 0);
+}
+
+}  // namespace
+}  // namespace zevo

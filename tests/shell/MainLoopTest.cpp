@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/CodePage.h"
+#include "core/Messages.h"
+#include "core/NamedBitmaps.h"
+#include "core/VectorChannels.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "shell/Dispatcher.h"
+#include "shell/InputLoop.h"
+#include "shell/MainLoop.h"
+#include "shell/MenuText.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/RedrawModes.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+int64_t g_freeBytes = 0;
+int64_t FreeBytes(int16_t) { return g_freeBytes; }
+
+class MainLoopTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SetUpShellScreen();
+        for (int layer = 0; layer <= MaxLayer; ++layer) EnsureFileExists(LayerFileName(layer));
+        // The files the installation check looks for, so that it stays silent.
+        for (const char* name : {"Schrift.HZE", "H4Help.TXT", "VHF.DEV", "ZUORD.ASC", "ZVSBild.DAT"})
+            test::WriteFileText(Path(name), "more than ten bytes of data");
+        ResourceLibrary = "Resourc1\\";
+        g_freeBytes = int64_t{1} << 40;
+        MainLoopDiskFree = FreeBytes;
+        script::SetDeliverOnWait(true);
+    }
+
+    // Runs the main loop until the script is used up; false when it ended by itself.
+    static bool RunUntilScriptEnds() {
+        try {
+            RunMainLoop();
+        } catch (const script::ScriptExhausted&) {
+            return true;
+        }
+        return false;
+    }
+
+    static std::string Message(int16_t n) { return DosTextToAnsi(GetMessageText(n, -39)); }
+
+    void WriteLayerRecords(int layer, int records) {
+        test::WriteFileBytes(Path("Layer" + std::to_string(layer) + ".TMP"), std::vector<uint8_t>(13 * records, 0));
+    }
+};
+
+TEST_F(MainLoopTest, FreeSpaceNotLargerThanTheCurrentLayerShowsMessage59) {
+    WriteLayerRecords(0, 100);  // 1300 bytes
+    g_freeBytes = 1300;
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_TRUE(RunUntilScriptEnds());
+    ASSERT_EQ(test::Boxes().size(), 1u);
+    EXPECT_EQ(test::Boxes()[0].caption, "Error");
+    EXPECT_EQ(test::Boxes()[0].text, Message(59));
+}
+
+TEST_F(MainLoopTest, OneByteMoreThanTheCurrentLayerIsEnough) {
+    WriteLayerRecords(0, 100);
+    g_freeBytes = 1301;
+    EXPECT_TRUE(RunUntilScriptEnds());
+    EXPECT_TRUE(test::Boxes().empty());
+}
+
+TEST_F(MainLoopTest, TheDiskCheckUsesTheCurrentLayer) {
+    CurrentLayer = 4;
+    LayerRecordCount[4] = 100;
+    LayerRecordCount[0] = 0;
+    g_freeBytes = 1300;
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_TRUE(CheckDiskSpace());
+    CurrentLayer = 0;
+    EXPECT_FALSE(CheckDiskSpace());
+}
+
+TEST_F(MainLoopTest, QuittingWithNoKeepsTheLoopRunning) {
+    script::TypeChar('b');  // "Beenden" in the main side menu
+    script::PushBoxAnswer(platform::IDNO);
+    EXPECT_TRUE(RunUntilScriptEnds());
+    ASSERT_EQ(test::Boxes().size(), 1u);
+    EXPECT_EQ(test::Boxes()[0].text, Message(10));
+}
+
+TEST_F(MainLoopTest, QuittingWithYesEndsTheLoop) {
+    script::TypeChar('b');
+    script::PushBoxAnswer(platform::IDYES);
+    EXPECT_FALSE(RunUntilScriptEnds());
+    EXPECT_EQ(CommandCode, 9999);
+}
+
+TEST_F(MainLoopTest, ACloseRequestAsksTheQuitQuestion) {
+    script::RequestClose();
+    script::PushBoxAnswer(platform::IDYES);
+    EXPECT_FALSE(RunUntilScriptEnds());
+    ASSERT_EQ(test::Boxes().size(), 1u);
+    EXPECT_EQ(test::Boxes()[0].text, Message(10));
+}
+
+TEST_F(MainLoopTest, AWorkspaceThatEndsWith9999EndsTheLoopWithoutAQuestion) {
+    CloseMenuTextFile();
+    test::WriteMenuFile(Path("ZEVO.TXT"), {{}, {}, {{"Zeicheneditor", 'Z', 9911}}});
+    OpenMenuTextFile();
+    // The font editor (code 9911) left with 9999: the code is there when its command ends.
+    MoveClipboardToActiveObjectsHook = [] { CommandCode = 9999; };
+    script::TypeChar('z');
+    script::PushBoxAnswer(platform::IDOK);  // the font editor is not there yet
+    EXPECT_FALSE(RunUntilScriptEnds());
+    ASSERT_EQ(test::Boxes().size(), 1u);
+    EXPECT_TRUE(test::Contains(test::Boxes()[0].text, "(9911)"));
+    MoveClipboardToActiveObjectsHook = nullptr;
+}
+
+TEST_F(MainLoopTest, AnErrorThatNoCommandResetsIsReportedAgainAtTheNextPass) {
+    // Left by the start: the number 5 is reported at the first pass and, since the settings
+    // command leaves it, again at the second.
+    std::remove(Path("VHF.DEV").c_str());
+    OpenTextFileIfExistsHook = [](const std::string&) { CalcErrorCode = 5; };
+    script::PushBoxAnswer(platform::IDOK);  // installation
+    script::PushBoxAnswer(platform::IDOK);  // the error at pass 1
+    script::TypeChar('i');                  // settings: not available yet
+    script::PushBoxAnswer(platform::IDOK);
+    script::PushBoxAnswer(platform::IDOK);  // the error at pass 2
+    EXPECT_TRUE(RunUntilScriptEnds());
+    const auto texts = test::BoxTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[1], "wei\xDF-nicht-Fehler");
+    EXPECT_TRUE(test::Contains(texts[2], "(1092)"));
+    EXPECT_EQ(texts[3], "wei\xDF-nicht-Fehler");
+    OpenTextFileIfExistsHook = nullptr;
+}
+
+TEST_F(MainLoopTest, AfterACommandAClickInTheGraphicAreaRunsTheDefaultCommand) {
+    // Save (3113) has nothing to save; the click afterwards runs 41, not 3113 again.
+    script::TypeChar('s');
+    script::Click(script::Button::Left, (GraphicArea.X1 + GraphicArea.X2) / 2, (GraphicArea.Y1 + GraphicArea.Y2) / 2);
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_TRUE(RunUntilScriptEnds());
+    EXPECT_TRUE(test::LogHas(Folder(), "#0041 : nicht verf\x81gbar: EditTextLineAtPoint"));
+}
+
+TEST_F(MainLoopTest, RepaintWithViewEvent255OnlyRebuildsTheFrame) {
+    SelectMenuBlock(2);
+    ViewMode = 2;
+    ViewEvent = 255;
+    CommandCode = 77;
+    RepaintView();
+    EXPECT_EQ(CommandCode, 77);
+    EXPECT_EQ(ViewEvent, 255);
+    ViewEvent = 0;
+    RepaintView();
+    EXPECT_EQ(CommandCode, 0);
+    EXPECT_EQ(ViewEvent, 2);
+}
+
+TEST_F(MainLoopTest, ResetScreenKeepsTheFirstCornerOfTheGraphicArea) {
+    GraphicArea.Visible = 0;
+    GraphicArea.X1 = 100;
+    GraphicArea.Y1 = 200;
+    ResetScreen();
+    const int visible = GraphicArea.Visible, x1 = GraphicArea.X1, y1 = GraphicArea.Y1, x2 = GraphicArea.X2;
+    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(x1, 100);
+    EXPECT_EQ(y1, 200);
+    EXPECT_EQ(x2, 846);
+}
+
+}  // namespace
+}  // namespace zevo

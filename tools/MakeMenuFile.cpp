@@ -1,0 +1,240 @@
+// Build step: turns a readable menu list into the program's menu text file.
+//
+//   MakeMenuFile <source.txt> <target> [<target> ...]
+//
+// The source is UTF-8. "[n] remark" starts block n (blocks in ascending order); every
+// following line up to the next block is one menu line "caption | key | code | panel":
+// the caption (at most 18 characters in the DOS code page), the hot key (one character of
+// the caption, or empty), the command code (0 ... 9999, empty for 0) and the icon-panel
+// control (empty, "0", "2" or "3"). A line "-" is a separator; empty lines and lines
+// beginning with "#" are skipped.
+//
+// The target holds blocks 0 ... the last block given, each of 26 lines of 42 bytes:
+// caption in columns 1-18, the panel control in 29, the hot key in 36, the code right-
+// aligned in 37-40 (every line carries a number there, "   0" when it has no command),
+// CR LF. Blocks and lines not given are blank lines with code 0. A line that breaks these
+// rules (too long, a hot key not in the caption or given twice in a block, more than 26
+// lines, a bad number, a character the DOS code page lacks) stops the build with a message
+// naming the line.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kLinesPerBlock = 26;
+constexpr size_t kCaptionWidth = 18;
+constexpr int kMaxBlock = 999;
+
+struct DosChar {
+    char32_t unicode;
+    unsigned char dos;
+};
+// The non-ASCII characters of the menu texts with their DOS code.
+constexpr DosChar kDosChars[] = {
+    {U'\u00FC', 0x81}, {U'\u00E4', 0x84}, {U'\u00C4', 0x8E}, {U'\u00F6', 0x94},
+    {U'\u00D6', 0x99}, {U'\u00DC', 0x9A}, {U'\u00DF', 0xE1}, {U'\u00B0', 0xF8},
+};
+
+struct MenuLine {
+    std::string caption;  // DOS code page
+    char key = ' ';
+    int code = 0;
+    char panel = ' ';
+};
+
+bool Fail(const std::string& where, const std::string& what) {
+    std::cerr << where << ": " << what << "\n";
+    return false;
+}
+
+bool ToDos(const std::string& utf8, std::string& dos, const std::string& where) {
+    dos.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        char32_t u = 0;
+        size_t n = 0;
+        if (c < 0x80) {
+            u = c;
+            n = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            u = c & 0x1F;
+            n = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            u = c & 0x0F;
+            n = 3;
+        } else {
+            return Fail(where, "not UTF-8 (or a character the DOS code page lacks)");
+        }
+        if (i + n > utf8.size()) return Fail(where, "not UTF-8");
+        for (size_t k = 1; k < n; ++k) {
+            unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
+            if ((cc & 0xC0) != 0x80) return Fail(where, "not UTF-8");
+            u = (u << 6) | (cc & 0x3F);
+        }
+        i += n;
+        if (u < 0x20 || u == 0x7F) return Fail(where, "control character in the text");
+        if (u < 0x80) {
+            dos += static_cast<char>(u);
+            continue;
+        }
+        bool found = false;
+        for (const DosChar& d : kDosChars)
+            if (d.unicode == u) {
+                dos += static_cast<char>(d.dos);
+                found = true;
+            }
+        if (!found) return Fail(where, "a character the DOS code page of the program lacks");
+    }
+    return true;
+}
+
+std::string Trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> SplitBars(const std::string& line) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = line.find('|', start);
+        parts.push_back(Trim(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start)));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return parts;
+}
+
+bool ParseNumber(const std::string& text, int maximum, int& value) {
+    if (text.empty()) {
+        value = 0;
+        return true;
+    }
+    if (text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoi(text);
+    return value <= maximum;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool ParseLine(const std::string& text, MenuLine& out, const std::string& where) {
+    if (text == "-") return true;
+    const std::vector<std::string> parts = SplitBars(text);
+    if (parts.size() < 3 || parts.size() > 4) return Fail(where, "expected \"caption | key | code [| panel]\"");
+    if (!ToDos(parts[0], out.caption, where)) return false;
+    if (out.caption.size() > kCaptionWidth) return Fail(where, "caption longer than 18 characters");
+    if (parts[1].size() > 1) return Fail(where, "the hot key is one character");
+    if (!parts[1].empty()) {
+        out.key = Upper(parts[1][0]);
+        bool inCaption = false;
+        for (char c : out.caption) inCaption = inCaption || Upper(c) == out.key;
+        if (!inCaption) return Fail(where, "the hot key does not occur in the caption");
+    }
+    if (!ParseNumber(parts[2], 9999, out.code)) return Fail(where, "bad command code \"" + parts[2] + "\"");
+    if (parts.size() == 4 && !parts[3].empty()) {
+        if (parts[3] != "0" && parts[3] != "2" && parts[3] != "3") return Fail(where, "panel control is 0, 2 or 3");
+        out.panel = parts[3][0];
+    }
+    return true;
+}
+
+std::string FormatLine(const MenuLine& m) {
+    std::string line(40, ' ');
+    line.replace(0, m.caption.size(), m.caption);
+    line[28] = m.panel;
+    line[35] = m.key;
+    char code[5];
+    std::snprintf(code, sizeof code, "%4d", m.code);
+    line.replace(36, 4, code);
+    return line + "\r\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: MakeMenuFile <source.txt> <target> [<target> ...]\n";
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::cerr << argv[1] << ": cannot be read\n";
+        return 1;
+    }
+    std::map<int, std::vector<MenuLine>> blocks;
+    std::map<int, std::set<char>> keys;
+    int current = -1;
+    std::string text;
+    int lineNo = 0;
+    bool ok = true;
+    while (std::getline(in, text)) {
+        ++lineNo;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        const std::string where = std::string(argv[1]) + ":" + std::to_string(lineNo);
+        const std::string trimmed = Trim(text);
+        if (trimmed.empty() || trimmed[0] == '#') continue;
+        if (trimmed[0] == '[') {
+            const size_t close = trimmed.find(']');
+            int block = -1;
+            if (close == std::string::npos || !ParseNumber(trimmed.substr(1, close - 1), kMaxBlock, block) ||
+                close == 1) {
+                ok = Fail(where, "bad block number");
+                continue;
+            }
+            if (block <= current) ok = Fail(where, "blocks must be given in ascending order");
+            current = block;
+            blocks[current];
+            continue;
+        }
+        if (current < 0) {
+            ok = Fail(where, "a menu line before the first block");
+            continue;
+        }
+        MenuLine m;
+        if (!ParseLine(trimmed, m, where)) {
+            ok = false;
+            continue;
+        }
+        if (blocks[current].size() >= kLinesPerBlock) {
+            ok = Fail(where, "more than 26 lines in block " + std::to_string(current));
+            continue;
+        }
+        if (m.key != ' ' && !keys[current].insert(m.key).second)
+            ok = Fail(where, std::string("hot key ") + m.key + " given twice in block " + std::to_string(current));
+        blocks[current].push_back(m);
+    }
+    if (!ok) return 1;
+    std::string out;
+    const int last = blocks.empty() ? -1 : blocks.rbegin()->first;
+    for (int b = 0; b <= last; ++b) {
+        const auto it = blocks.find(b);
+        for (int i = 0; i < kLinesPerBlock; ++i) {
+            MenuLine m;
+            if (it != blocks.end() && i < static_cast<int>(it->second.size())) m = it->second[i];
+            out += FormatLine(m);
+        }
+    }
+    for (int t = 2; t < argc; ++t) {
+        const std::string temp = std::string(argv[t]) + ".new";
+        {
+            std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+            f.write(out.data(), static_cast<std::streamsize>(out.size()));
+            if (!f) {
+                std::cerr << temp << ": cannot be written\n";
+                return 1;
+            }
+        }
+        if (std::rename(temp.c_str(), argv[t]) != 0) {
+            std::cerr << argv[t] << ": cannot be replaced\n";
+            return 1;
+        }
+    }
+    return 0;
+}
