@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/RamFile.h"
 #include "shell/ShellState.h"
+#include "ui/PenColours.h"
 
 namespace zevo {
 
@@ -326,6 +327,7 @@ std::string WLayerFileName(int n) { return NumberedName("WLayer", n, ".TMP"); }
 std::string PLayerFileName(int n) { return NumberedName("PLayer", n, ".TMP"); }
 std::string ReliefLayerFileName(int n) { return NumberedName("RelLay", std::clamp<int>(n, 0, MaxLayer), ".TMR"); }
 std::string CurrentLayerFileName() { return LayerFileName(CurrentLayer); }
+uint8_t CurrentLayerPen() { return GetPenColour(CurrentLayer); }
 
 bool AnyLayerFileUsed(int kind) {
     int last = 0;

@@ -80,6 +80,8 @@ std::string WLayerFileName(int n);
 std::string PLayerFileName(int n);
 std::string ReliefLayerFileName(int n);
 std::string CurrentLayerFileName();
+// The pen colour number of CurrentLayer.
+uint8_t CurrentLayerPen();
 bool AnyLayerFileUsed(int kind);
 void UpdateLayerRecordCounts();
 int32_t TotalLayerRecordCount();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Geometry.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
@@ -218,6 +219,12 @@ std::string DescribeTool(TToolRecord& tool) {
     text += "  ";
     text += name;
     return CutTo255(text);
+}
+
+float GetCurrentToolEffectiveRadius() {
+    TToolRecord tool;
+    GetToolRecord(tool, CurrentLayer);
+    return GetToolCutWidth(tool);
 }
 
 }  // namespace zevo

@@ -13,6 +13,8 @@ namespace zevo {
 // Copies tool n (0..199) of the table into tool. A number outside the table gives the
 // default record of that slot.
 void GetToolRecord(TToolRecord& tool, int16_t n);
+// The radius the current tool (tool CurrentLayer) cuts with at its depth.
+float GetCurrentToolEffectiveRadius();
 
 // Tools 0..49 become the default records of their slots (each with the pen colour of
 // its layer); tools 50..199 stay.

@@ -144,6 +144,8 @@ TEST_F(VectorChannelsTest, LayerAndWorkFileNames) {
     EXPECT_EQ(PLayerFileName(12), WorkFolder + "PLayer12.TMP");
     CurrentLayer = 4;
     EXPECT_EQ(CurrentLayerFileName(), WorkFolder + "Layer4.TMP");
+    CurrentLayer = 27;
+    EXPECT_EQ(CurrentLayerPen(), 8);
 }
 
 TEST_F(VectorChannelsTest, LayerRecordCountsFromDirectoryEntries) {

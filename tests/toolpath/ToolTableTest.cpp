@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/Geometry.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
@@ -37,6 +38,21 @@ protected:
         return t;
     }
 };
+
+TEST_F(ToolTableTest, EffectiveRadiusIsTheCutWidthOfTheCurrentLayersTool) {
+    TToolRecord t = Complete();
+    t.FrS = 0.25f;
+    t.FWi = 0.0f;  // a straight cutter cuts with its tip radius at any depth
+    t.SnR = 3.0f;
+    StoreToolRecord(t, 5);
+    CurrentLayer = 5;
+    TToolRecord copy = t;
+    EXPECT_FLOAT_EQ(GetCurrentToolEffectiveRadius(), GetToolCutWidth(copy));
+    CurrentLayer = 6;
+    TToolRecord other;
+    GetToolRecord(other, 6);
+    EXPECT_FLOAT_EQ(GetCurrentToolEffectiveRadius(), GetToolCutWidth(other));
+}
 
 TEST_F(ToolTableTest, DescribeToolGivesTheOneLineFormat) {
     TToolRecord t;
