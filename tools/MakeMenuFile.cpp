@@ -16,6 +16,8 @@
 // rules (too long, a hot key not in the caption or given twice in a block, more than 26
 // lines, a bad number, a character the DOS code page lacks) stops the build with a message
 // naming the line.
+#include "DosText.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -26,19 +28,12 @@
 
 namespace {
 
+using zevo::tools::Fail;
+using zevo::tools::ToDos;
+
 constexpr int kLinesPerBlock = 26;
 constexpr size_t kCaptionWidth = 18;
 constexpr int kMaxBlock = 999;
-
-struct DosChar {
-    char32_t unicode;
-    unsigned char dos;
-};
-// The non-ASCII characters of the menu texts with their DOS code.
-constexpr DosChar kDosChars[] = {
-    {U'\u00FC', 0x81}, {U'\u00E4', 0x84}, {U'\u00C4', 0x8E}, {U'\u00F6', 0x94},
-    {U'\u00D6', 0x99}, {U'\u00DC', 0x9A}, {U'\u00DF', 0xE1}, {U'\u00B0', 0xF8},
-};
 
 struct MenuLine {
     std::string caption;  // DOS code page
@@ -46,52 +41,6 @@ struct MenuLine {
     int code = 0;
     char panel = ' ';
 };
-
-bool Fail(const std::string& where, const std::string& what) {
-    std::cerr << where << ": " << what << "\n";
-    return false;
-}
-
-bool ToDos(const std::string& utf8, std::string& dos, const std::string& where) {
-    dos.clear();
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        char32_t u = 0;
-        size_t n = 0;
-        if (c < 0x80) {
-            u = c;
-            n = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            u = c & 0x1F;
-            n = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            u = c & 0x0F;
-            n = 3;
-        } else {
-            return Fail(where, "not UTF-8 (or a character the DOS code page lacks)");
-        }
-        if (i + n > utf8.size()) return Fail(where, "not UTF-8");
-        for (size_t k = 1; k < n; ++k) {
-            unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-            if ((cc & 0xC0) != 0x80) return Fail(where, "not UTF-8");
-            u = (u << 6) | (cc & 0x3F);
-        }
-        i += n;
-        if (u < 0x20 || u == 0x7F) return Fail(where, "control character in the text");
-        if (u < 0x80) {
-            dos += static_cast<char>(u);
-            continue;
-        }
-        bool found = false;
-        for (const DosChar& d : kDosChars)
-            if (d.unicode == u) {
-                dos += static_cast<char>(d.dos);
-                found = true;
-            }
-        if (!found) return Fail(where, "a character the DOS code page of the program lacks");
-    }
-    return true;
-}
 
 std::string Trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t");
