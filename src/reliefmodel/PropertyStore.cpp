@@ -21,11 +21,13 @@ std::string FormatPropertyNumber(int32_t n) {
     std::string digits = std::to_string(negative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n));
     const size_t width = negative ? 5 : 6;
     if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-    return negative ? "-" + digits : digits;
+    if (negative) digits.insert(digits.begin(), '-');
+    return digits;
 }
 
 std::string FormatPropertyHeader(int32_t n, size_t maxLength) {
-    std::string header = "#" + FormatPropertyNumber(n);
+    std::string header(1, '#');
+    header += FormatPropertyNumber(n);
     if (header.size() > maxLength) header.resize(maxLength);
     return header;
 }
