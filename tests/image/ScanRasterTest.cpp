@@ -17,6 +17,7 @@
 #include "image/ScanRaster.h"
 #include "platform/Dc.h"
 #include "shell/ShellState.h"
+#include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "ui/PenColours.h"
 #include "ui/RedrawModes.h"
@@ -42,22 +43,8 @@ protected:
         ProgramFolderTest::SetUp();
         ResetScanRaster();
         LoadParamStore();
-        dc_ = platform::CreateMemoryDc(kWidth, kHeight);
+        dc_ = test::OpenMemoryDrawing(kWidth, kHeight, static_cast<uint16_t>(NumPaletteColours + 1));
         ASSERT_NE(dc_, nullptr);
-        DrawDC = dc_;
-        GraphicsState = 2;
-        ScreenWidth = kWidth - 1;
-        ScreenHeight = kHeight - 1;
-        if (!LogPalette) LogPalette = new TLogPalette();
-        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
-        InitGreyDibHeader();
-        InitTrueColourDibHeader();
-        SelectDrawingObjects();
-        std::vector<TRgbTriple> table(256);
-        for (int i = 0; i < 256; ++i)
-            table[static_cast<size_t>(i)] =
-                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(200 - i / 2), static_cast<uint8_t>(i * 37)};
-        LoadPaletteColours(table.data(), 0, 256);
         GraphicArea = TScreenRect{1, 30, 60, 390, 280};
         MenuPanelLeft = 300;
         MenuPanelRect = TScreenRect{1, 300, 10, 399, 40};
@@ -67,10 +54,7 @@ protected:
     }
 
     void TearDown() override {
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc_);
+        test::CloseMemoryDrawing(dc_);
         ProgramFolderTest::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/ShellState.h"
+#include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
@@ -71,22 +72,8 @@ protected:
         ProgramFolderTest::SetUp();
         ResetSignTextDrawing();
         LoadParamStore();
-        dc_ = platform::CreateMemoryDc(kWidth, kHeight);
+        dc_ = test::OpenMemoryDrawing(kWidth, kHeight, static_cast<uint16_t>(NumPaletteColours + 1));
         ASSERT_NE(dc_, nullptr);
-        DrawDC = dc_;
-        GraphicsState = 2;
-        ScreenWidth = kWidth - 1;
-        ScreenHeight = kHeight - 1;
-        if (!LogPalette) LogPalette = new TLogPalette();
-        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
-        InitGreyDibHeader();
-        InitTrueColourDibHeader();
-        SelectDrawingObjects();
-        std::vector<TRgbTriple> table(256);
-        for (int i = 0; i < 256; ++i)
-            table[static_cast<size_t>(i)] =
-                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(200 - i / 2), static_cast<uint8_t>(i * 37)};
-        LoadPaletteColours(table.data(), 0, 256);
         GraphicArea = TScreenRect{1, 30, 60, 390, 280};
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 60.0f};
         MaxLayer = 31;
@@ -98,10 +85,7 @@ protected:
 
     void TearDown() override {
         LayerVisibleHook = nullptr;
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc_);
+        test::CloseMemoryDrawing(dc_);
         ProgramFolderTest::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "shell/ShellState.h"
+#include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "ui/Palettes.h"
 #include "ui/PenColours.h"
@@ -41,22 +42,8 @@ protected:
         ProgramFolderTest::SetUp();
         ResetPalettes();
         ResetViewFurniture();
-        dc_ = platform::CreateMemoryDc(kWidth, kHeight);
+        dc_ = test::OpenMemoryDrawing(kWidth, kHeight, 256);
         ASSERT_NE(dc_, nullptr);
-        DrawDC = dc_;
-        GraphicsState = 2;
-        ScreenWidth = kWidth - 1;
-        ScreenHeight = kHeight - 1;
-        LogPalette = new TLogPalette();
-        LogPalette->count = 256;
-        InitGreyDibHeader();
-        InitTrueColourDibHeader();
-        SelectDrawingObjects();
-        std::vector<TRgbTriple> table(256);
-        for (int i = 0; i < 256; ++i)
-            table[static_cast<size_t>(i)] =
-                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(200 - i / 2), static_cast<uint8_t>(i * 37)};
-        LoadPaletteColours(table.data(), 0, 256);
         GraphicArea = TScreenRect{1, 40, 20, 360, 260};
         SetView(1.0f, 0.0f, 0.0f);
         MaxLayer = 31;
@@ -64,12 +51,7 @@ protected:
     }
 
     void TearDown() override {
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc_);
-        delete LogPalette;
-        LogPalette = nullptr;
+        test::CloseMemoryDrawing(dc_);
         ProgramFolderTest::TearDown();
     }
 

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/ShellState.h"
+#include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
@@ -42,22 +43,8 @@ class VectorDrawingTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        dc_ = platform::CreateMemoryDc(kWidth, kHeight);
+        dc_ = test::OpenMemoryDrawing(kWidth, kHeight, static_cast<uint16_t>(NumPaletteColours + 1));
         ASSERT_NE(dc_, nullptr);
-        DrawDC = dc_;
-        GraphicsState = 2;
-        ScreenWidth = kWidth - 1;
-        ScreenHeight = kHeight - 1;
-        LogPalette = new TLogPalette();
-        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
-        InitGreyDibHeader();
-        InitTrueColourDibHeader();
-        SelectDrawingObjects();
-        std::vector<TRgbTriple> table(256);
-        for (int i = 0; i < 256; ++i)
-            table[static_cast<size_t>(i)] =
-                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(200 - i / 2), static_cast<uint8_t>(i * 37)};
-        LoadPaletteColours(table.data(), 0, 256);
 
         GraphicArea = TScreenRect{1, 40, 20, 360, 260};
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 60.0f};
@@ -70,12 +57,7 @@ protected:
     }
 
     void TearDown() override {
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc_);
-        delete LogPalette;
-        LogPalette = nullptr;
+        test::CloseMemoryDrawing(dc_);
         ProgramFolderTest::TearDown();
     }
 
