@@ -488,6 +488,13 @@ void RenameFileReplace(const std::string& oldName, const std::string& newName) {
         Report(kErrRename, " -> ReNameFile(" + LogName(oldName) + "," + LogName(newName) + ")");
 }
 
+bool ReplaceFileWith(const std::string& newFile, const std::string& target) {
+    if (platform::MoveFile(newFile, target, true) == 0) return true;
+    Report(kErrRename, " -> ReNameFile(" + LogName(newFile) + "," + LogName(target) + ")");
+    platform::DeleteFile(newFile);
+    return false;
+}
+
 void SetFileAttr(const std::string& name, uint16_t attributes) {
     if (platform::SetFileAttributes(name, attributes) != 0) Report(kErrAttributes, " -> SetFAttr()");
 }

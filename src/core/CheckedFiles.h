@@ -167,6 +167,10 @@ void RenameOpenFileChecked(TFileVar& f, const std::string& newName);
 // Deletes a file of the new name when there is one (1005 when that fails), then moves
 // the old file to the new name (1006, " -> ReNameFile(<old>,<new>)").
 void RenameFileReplace(const std::string& oldName, const std::string& newName);
+// Puts a complete new file in place of target with one replacing rename, so that target
+// is always either the old or the new file, never part of one. On failure the new file
+// is deleted, 1006 (" -> ReNameFile(<new>,<target>)") is reported and the answer is false.
+bool ReplaceFileWith(const std::string& newFile, const std::string& target);
 // 1009, " -> SetFAttr()".
 void SetFileAttr(const std::string& name, uint16_t attributes);
 // Position and size in records; 0 on failure. 1010, " -> FilePos()" / " -> FileSize()".

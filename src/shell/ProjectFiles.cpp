@@ -294,8 +294,7 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
         return false;
     }
     // One rename puts the new file in place, so the old one survives any failure before.
-    if (platform::MoveFile(tempName, targetName, true) != 0) RenameFileTo(tempName, targetName);
-    return !FileExistsPlain(tempName);
+    return ReplaceFileWith(tempName, targetName);
 }
 
 // ---- Reading -----------------------------------------------------------------------------
