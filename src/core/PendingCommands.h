@@ -9,18 +9,6 @@
 
 namespace zevo {
 
-// 43 and Ctrl+A: the whole current layer into the active objects
-void TakeWholeLayer();
-// 44: select again from the active objects
-void ReselectFromActiveObjects();
-// 411: select objects of the layer file
-void SelectFromCurrentLayer(const std::string& layerFile, uint8_t mode);
-// 414 and Ctrl+X
-void CutActiveObjectsToCopyClipboard();
-// 415 and Ctrl+C
-void CopyActiveObjectsToCopyClipboard();
-// 416 and Ctrl+V
-void PasteCopyClipboard();
 // 8802
 void ShowContourAreas();
 

@@ -1,3 +1,4 @@
+#include "core/ActiveObjects.h"
 #include "core/UndoStore.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ namespace zevo {
 
 TUndoStore UndoStores[kUndoLevels];
 TUndoStore RedoStores[kRedoLevels];
-uint8_t ActiveBufferInUse = 0;
 ShortString<255> ReliefObjectFileName{kParkingFileName};
 DrawPenButtonRoutine DrawPenButtonHook = nullptr;
 WriteStatusLineRoutine WriteStatusLineHook = nullptr;
@@ -262,7 +262,6 @@ int RestoreStream(TUndoStore& store) {
 
 void ResetUndoStores() {
     FreeUndoStores();
-    ActiveBufferInUse = 0;
     ReliefObjectFileName = kParkingFileName;
     DrawPenButtonHook = nullptr;
     WriteStatusLineHook = nullptr;

@@ -92,9 +92,6 @@ struct TUndoStore {
 extern TUndoStore UndoStores[kUndoLevels];
 extern TUndoStore RedoStores[kRedoLevels];
 
-// 1 while "VekAR1.TMP" holds objects taken out of a layer. The active-object buffer
-// owns the flag; snapshots record it and undo puts it back.
-extern uint8_t ActiveBufferInUse;
 // The full name of the layer file whose objects the relief tools work on (the layer is
 // ReliefObjectLayer of the general settings); set by the relief workspace.
 extern ShortString<255> ReliefObjectFileName;
@@ -108,7 +105,7 @@ using WriteStatusLineRoutine = void (*)(int16_t row, const std::string& text, ui
                                         uint16_t textColour);
 extern WriteStatusLineRoutine WriteStatusLineHook;
 
-// Frees every store, zeroes the levels, ActiveBufferInUse := 0, ReliefObjectFileName :=
+// Frees every store, zeroes the levels, ReliefObjectFileName :=
 // "VekArZw.TMP", the hook cells empty.
 void ResetUndoStores();
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
@@ -119,60 +120,6 @@ int16_t AskSpecialDataQuestion(int16_t firstLine) {
                     kSpecialDataDelete, choice);
     CommandCode = savedCommand;
     return choice;
-}
-
-// Appends the active objects to the target (created when missing), drawing each record
-// in the colour; op-0 records are not taken. A failing read or write cuts the target
-// back to its former size and gives false (a short write after error message 8).
-bool AppendActiveObjects(const std::string& target, uint16_t colour) {
-    HideSoftwareCursor();
-    TFileVar source;
-    if (!OpenRecordFile(source, WorkFolder + kActiveObjectsFileName, 0)) return true;  // nothing to append
-    TFileVar out;
-    AssignFileChecked(out, target);
-    if (FileExistsPlain(target))
-        ResetFileChecked(out, kRecordSize, 2);
-    else
-        RewriteFileChecked(out, kRecordSize);
-    if (!out.IsOpen()) {
-        CloseFileChecked(source);
-        return false;
-    }
-    int32_t original = 0;
-    bool ok = CheckedOk([&] { original = FileSizeChecked(out); });
-    if (ok) {
-        SeekFile(out, original);
-        ok = CheckIOResult() == 0;
-    }
-    std::vector<TVectorRecord> buffer(kBlockRecords);
-    while (ok) {
-        uint16_t got = 0;
-        ok = CheckedOk([&] { BlockReadChecked(source, buffer.data(), kBlockRecords, got); });
-        if (!ok) break;
-        SetDrawMode(platform::R2_COPYPEN, colour);
-        SetFillStyle(8, colour);
-        uint16_t kept = 0;
-        for (uint16_t i = 0; i < got; ++i) {
-            DrawVectorRecord(buffer[i]);
-            if (buffer[i].Op != op::Empty) buffer[kept++] = buffer[i];
-        }
-        uint16_t written = 0;
-        if (kept > 0) BlockWriteChecked(out, buffer.data(), kept, written);
-        if (written != kept) {
-            ShowErrorMessage(8);
-            ok = false;
-        }
-        if (got < kBlockRecords) break;
-    }
-    FlushPolygon();
-    if (!ok) {
-        SeekFile(out, original);
-        TruncateFile(out);
-        CheckIOResult();
-    }
-    CloseFileChecked(out);
-    CloseFileChecked(source);
-    return ok;
 }
 
 }  // namespace
@@ -486,7 +433,7 @@ bool ReturnActiveObjects(uint8_t parts) {
     const std::string layer = CurrentLayerFileName();
     const uint16_t pen = GetPenColour(CurrentLayer);
     // Objects that could not be put back whole stay active rather than being lost.
-    if (ActiveBufferInUse == 1 && !AppendActiveObjects(layer, pen)) return false;
+    if (ActiveBufferInUse == 1 && !AppendActiveObjectsTo(layer, pen)) return false;
     CreateEmptyFile(WorkFolder + kActiveObjectsFileName);
     ActiveBufferInUse = 0;
     UpdateCurrentLayerRecordCount();

@@ -183,6 +183,8 @@ void RequestClose() {
     Post(WM_CLOSE, 0, 0);
 }
 
+void Check(std::function<void()> action) { PostScriptAction(std::move(action)); }
+
 void PushBoxAnswer(int answer) { g_boxAnswers.push_back(answer); }
 void PushTextAnswer(const std::string& text) { g_textAnswers.push_back(text); }
 

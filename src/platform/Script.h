@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,6 +69,13 @@ void Wheel(int notches, int x, int y);
 
 // The desktop asks the window to close (its close button).
 void RequestClose();
+
+// ---- Looking at the program between steps ----------------------------------
+
+// On-wait delivery only: a step that runs the action when the program waits for input
+// at that point of the script, so that a test can look at files and state between two
+// of the user's actions (a failed expectation inside fails the test as usual).
+void Check(std::function<void()> action);
 
 // ---- Answers of boxes and dialogs ------------------------------------------
 

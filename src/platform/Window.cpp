@@ -84,7 +84,11 @@ struct WindowState {
     std::unique_ptr<QImage> backbuffer;
     Dc* dc = nullptr;
     std::deque<Message> queue;
-    std::deque<std::vector<Message>> scriptSteps;
+    struct ScriptStep {
+        std::vector<Message> messages;
+        std::function<void()> action;
+    };
+    std::deque<ScriptStep> scriptSteps;
     PixelRect invalid;
     bool invalidSet = false;
     // A paint message is made once per invalidation, so that a window procedure that
@@ -388,8 +392,10 @@ void WaitMessage() {
     if (somethingPending()) return;
     if (script::IsScripted()) {
         if (!w.scriptSteps.empty()) {
-            for (const Message& m : w.scriptSteps.front()) w.queue.push_back(m);
+            WindowState::ScriptStep step = std::move(w.scriptSteps.front());
             w.scriptSteps.pop_front();
+            for (const Message& m : step.messages) w.queue.push_back(m);
+            if (step.action) step.action();
             return;
         }
         script::Exhausted("a wait for input");
@@ -410,8 +416,10 @@ void PostQuitMessage(int exitCode) { W().queue.push_back(Message{WM_QUIT, static
 size_t QueuedMessageCount() { return W().queue.size(); }
 
 void PostScriptStep(const Message* messages, size_t count) {
-    W().scriptSteps.emplace_back(messages, messages + count);
+    W().scriptSteps.push_back({std::vector<Message>(messages, messages + count), nullptr});
 }
+
+void PostScriptAction(std::function<void()> action) { W().scriptSteps.push_back({{}, std::move(action)}); }
 
 size_t PendingScriptSteps() { return W().scriptSteps.size(); }
 

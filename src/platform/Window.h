@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zevo::platform {
@@ -141,6 +142,9 @@ void DiscardMessages();
 // (the messages of one key, one button change, one wheel notch ...) when nothing else
 // is queued. See script::SetDeliverOnWait.
 void PostScriptStep(const Message* messages, size_t count);
+// A step that runs an action of the script (a test looking at the program's state)
+// when it is handed over; it brings no message.
+void PostScriptAction(std::function<void()> action);
 size_t PendingScriptSteps();
 void SleepMs(uint32_t ms);
 

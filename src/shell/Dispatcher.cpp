@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/EventLog.h"
@@ -27,9 +28,11 @@
 #include "shell/ProjectCommands.h"
 #include "shell/ProjectServices.h"
 #include "shell/ScreenFrame.h"
+#include "shell/SelectionMenu.h"
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "text/PendingCommands.h"
+#include "text/TextLineCommands.h"
 #include "toolpath/ErrorReporter.h"
 #include "toolpath/PendingCommands.h"
 #include "ui/Markers.h"
@@ -113,7 +116,7 @@ void DispatchLayerChange() {
 
 // 9915: the relief navigator.
 void RunReliefNavigatorCommand() {
-    Call(CutActiveObjectsToClipboardHook);
+    CutActiveObjectsToClipboard();
     LoadMenuBar(15);
     PrepareWorkspace();
     NavigatorSavedMenuBlock = CurrentMenuBlock;
@@ -122,7 +125,7 @@ void RunReliefNavigatorCommand() {
     SelectMenuBlock(15);
     LayerColumnArea.Visible = 0;
     RunReliefNavigator();
-    Call(MoveClipboardToActiveObjectsHook);
+    MoveClipboardToActiveObjects();
     SetMenuBarFlags(7);
     LoadMenuBar(0);
     LeaveNavigatorStep(1);
@@ -134,13 +137,13 @@ void RunReliefNavigatorCommand() {
 // 9944, 9945, 9948: the relief workspace with menu block 44, 45 or 48.
 void RunReliefWorkspaceCommand() {
     SetReliefZAbsolute(false);
-    Call(CutActiveObjectsToClipboardHook);
+    CutActiveObjectsToClipboard();
     LoadMenuBar(44);
     PrepareWorkspace();
     NavigatorSavedMenuBlock = CurrentMenuBlock;
     ReliefZAbsolute = 0;
     RunReliefWorkspace(static_cast<int16_t>(CommandCode - 9900));
-    Call(MoveClipboardToActiveObjectsHook);
+    MoveClipboardToActiveObjects();
     SetMenuBarFlags(7);
     LoadMenuBar(0);
     LeaveNavigatorStep(1);
@@ -440,9 +443,9 @@ void DispatchHighCodes(uint16_t code) {
         case 8804: RunJoinOpenContours(); return;
         case 8917: ShowLayerStatistics(1); return;
         case 9911:
-            Call(CutActiveObjectsToClipboardHook);
+            CutActiveObjectsToClipboard();
             RunFontEditor();
-            Call(MoveClipboardToActiveObjectsHook);
+            MoveClipboardToActiveObjects();
             DrawVectorFile(Work(kActiveObjects), 13, 12, 0);
             return;
         case 9912:

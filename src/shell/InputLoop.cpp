@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
@@ -174,7 +175,7 @@ void HandleKey(TWaitState& s) {
         case 27:  // Esc
             if (WorkspaceMode == 0) {
                 CloseTransformPanel();
-                if (PutActiveObjectsBackHook) PutActiveObjectsBackHook();
+                PutActiveObjectsBack();
             }
             return;
         case 43:

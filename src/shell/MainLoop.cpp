@@ -1,5 +1,6 @@
 #include "shell/MainLoop.h"
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
@@ -63,7 +64,7 @@ void StartMainLoop() {
     ReliefLayerFile = LayerFileName(ReliefLayerNumber);
     SelectMenuBlock(kMainSideMenu);
     if (ShowStartScreenHook) ShowStartScreenHook();
-    if (ClearCopyClipboardHook) ClearCopyClipboardHook();
+    ClearCopyClipboard();
     CheckInstallation();
 }
 

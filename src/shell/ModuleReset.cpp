@@ -1,5 +1,6 @@
 #include "shell/ModuleReset.h"
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
 #include "core/Drawing.h"
@@ -50,6 +51,7 @@ void ResetAllModules() {
     ResetParamStore();
     ResetRamFiles();
     ResetUndoStores();
+    ResetActiveObjects();
     ResetMainWindow();
     ResetDrawing();
     ResetCodePage();

@@ -14,12 +14,6 @@ bool RunSelectionMenu() {
     return false;
 }
 
-void ReleaseAllActiveObjects() { ShowCommandNotAvailable("ReleaseAllActiveObjects"); }
-
-void PickObjectInLayer() { ShowCommandNotAvailable("PickObjectInLayer"); }
-
-void ShowActiveObjectsInfo() { ShowCommandNotAvailable("ShowActiveObjectsInfo"); }
-
 void RunJobListCommand() { ShowCommandNotAvailable("RunJobListCommand"); }
 
 void ShowMillingTrack(const std::string&) { ShowCommandNotAvailable("ShowMillingTrack"); }

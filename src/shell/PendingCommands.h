@@ -13,12 +13,6 @@ namespace zevo {
 bool SaveBeforeQuery(int16_t kind, uint8_t mode);
 // 45; true when its item for selecting from the current layer was chosen
 bool RunSelectionMenu();
-// 410
-void ReleaseAllActiveObjects();
-// 412
-void PickObjectInLayer();
-// 413
-void ShowActiveObjectsInfo();
 // 858
 void RunJobListCommand();
 // 1003

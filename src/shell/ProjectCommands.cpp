@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -86,7 +87,11 @@ void ImportVectorFileNamed(const std::string& fileName, uint8_t mode) {
     if (fileName.empty() || GetRecordCount(fileName) <= 0) return;
     WriteNameSection(kImportFolderSection, GetFolderOf(fileName));
     AddToProjectList(fileName, true);
-    ClearActiveObjects();
+    // A merge keeps the drawing, so the objects taken out of it go back first.
+    if (mode & kSldMerge)
+        PutActiveObjectsBack();
+    else
+        ClearActiveObjects();
     if (!(mode & kSldMerge)) {
         OpenDrawingFile(fileName, mode);
     } else {

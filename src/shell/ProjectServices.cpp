@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
@@ -84,10 +85,6 @@ bool EditNoteLines(const std::string&, ShortString<50> (&)[4]) { return false; }
 std::string ChooseFont(const std::string&) { return ""; }
 
 // ---- Core services ---------------------------------------------------------------------
-
-void ClearActiveObjects() { CreateEmptyFile(WorkFolder + "VekAR1.TMP"); }
-
-void PutActiveObjectsInto(const std::string&) {}
 
 // The step rate follows the size of the arc within the limits of the curve resolution
 // (159 steps per radian for large arcs); the inner points are spaced evenly from the

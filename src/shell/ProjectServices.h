@@ -63,11 +63,6 @@ std::string ChooseFont(const std::string& currentName);
 
 // ---- Core services (subsystem 1) ---------------------------------------------------------
 
-// Empties the active-object buffer "VekAR1.TMP".
-void ClearActiveObjects();
-// Appends the active objects to the named file and empties the buffer, when they are in
-// use. The stand-in has no active objects to put back.
-void PutActiveObjectsInto(const std::string& name);
 // The op-10 points (at most 1000, each with Z z) of the elliptical arc that starts at
 // (startX, startY) with the radii, start angle and sweep (radians); returns their count.
 // The start point is not written. The step rate follows the arc's size and ArcPrecision

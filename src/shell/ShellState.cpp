@@ -20,10 +20,6 @@ uint8_t PathLayerShown = 0;
 int16_t ButtonHintShown = -1;
 int16_t NavigatorSavedMenuBlock = 0;
 
-Handler ClearCopyClipboardHook = nullptr;
-Handler MoveClipboardToActiveObjectsHook = nullptr;
-Handler CutActiveObjectsToClipboardHook = nullptr;
-Handler PutActiveObjectsBackHook = nullptr;
 int (*ValidateLayerFilesHook)() = nullptr;
 
 Handler ShowHelpForCommandHook = nullptr;

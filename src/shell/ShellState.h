@@ -75,10 +75,6 @@ using FlagRoutine = void (*)(bool flag);
 using FileRoutine = void (*)(const std::string& name);
 
 // Core services and vector store.
-extern Handler ClearCopyClipboardHook;            // empties "VekArZwC.TMP"
-extern Handler MoveClipboardToActiveObjectsHook;  // "VekArZw.TMP" back into the active objects
-extern Handler CutActiveObjectsToClipboardHook;   // the active objects parked in "VekArZw.TMP"
-extern Handler PutActiveObjectsBackHook;          // the active objects back into their layer
 // The number of repairs of the layer files (0 when missing).
 extern int (*ValidateLayerFilesHook)();
 

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/EventLog.h"
@@ -493,7 +494,7 @@ void ExitApplication() {
         DeleteFileIfExists(Work(name));
     ExitProc = SavedExitProc;
     if (!DataErrorFlag) {
-        if (InReliefWorkspace && GetFileSizeBytes(Work("VekArZw.TMP")) > 1) Call(MoveClipboardToActiveObjectsHook);
+        if (InReliefWorkspace && GetFileSizeBytes(Work("VekArZw.TMP")) > 1) MoveClipboardToActiveObjects();
         PutActiveObjectsInto(CurrentLayerFileName());
         StorePlateRect();
         CarryOverRunTime();

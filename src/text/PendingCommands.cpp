@@ -10,10 +10,6 @@ void RunSerialSignJob() { ShowCommandNotAvailable("RunSerialSignJob"); }
 
 void RunSignTextJob(uint8_t) { ShowCommandNotAvailable("RunSignTextJob"); }
 
-void EditTextLineAtPoint(uint8_t) { ShowCommandNotAvailable("EditTextLineAtPoint"); }
-
-void EditTextLineAtCursor(uint8_t) { ShowCommandNotAvailable("EditTextLineAtCursor"); }
-
 void OutputTextLinesToLayers() { ShowCommandNotAvailable("OutputTextLinesToLayers"); }
 
 void RunSignNavigator() { ShowCommandNotAvailable("RunSignNavigator"); }

@@ -14,10 +14,6 @@ void RunLayoutFunctions();
 void RunSerialSignJob();
 // 37
 void RunSignTextJob(uint8_t mode);
-// 41, the default command of a click in the graphic area
-void EditTextLineAtPoint(uint8_t flag);
-// 45 after the selection menu
-void EditTextLineAtCursor(uint8_t layer);
 // 1306
 void OutputTextLinesToLayers();
 // 1318

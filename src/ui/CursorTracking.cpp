@@ -197,6 +197,15 @@ void TrackCursor() { TrackStep(false); }
 
 void TrackCursorWithReadout() { TrackStep(true); }
 
+void TrackCursorWithReadoutOrWait() {
+    const int16_t x = CursorX, y = CursorY;
+    const uint8_t buttons = MouseButtons;
+    TrackStep(true);
+    const bool nothingNew = LastKeyCode == kNone && CursorX == x && CursorY == y && MouseButtons == buttons &&
+                            ViewEvent == 0 && KeyQueueCount == 0;
+    if (nothingNew) WaitForMessage();
+}
+
 void CallFunctionKeyHook() {
     if (HelpHandler) HelpHandler();
     LastKeyCode = kNone;

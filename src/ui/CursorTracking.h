@@ -56,6 +56,10 @@ extern int16_t ToolTipIndex;
 void TrackCursor();
 // One step with the wheel zoom, edge panning while Shift is held, and the X/Y readout.
 void TrackCursorWithReadout();
+// TrackCursorWithReadout for a command's polling loop: when the step brought nothing new
+// (no key, no move, the same buttons, no view event, no queued key) it waits for the next
+// message, so that the loop neither spins nor misses input.
+void TrackCursorWithReadoutOrWait();
 // Reads one key into LastKeyCode and acts on it (see the .cpp for the key map); keeps
 // the pointer position (x, y) within -5 ... ScreenWidth and -5 ... GraphicArea.Y2 + 5
 // and moves the pointer there when it was outside. Esc and N set CalcErrorCode to 1.

@@ -16,7 +16,6 @@ namespace zevo {
 
 TPanelRepaintEntry PanelRepaintTable[kPanelRepaintSlots];
 TPopupPanel* ViewOverlayPanel = nullptr;
-Handler DialogTrackStep = TrackCursor;
 DrawBitmapButtonRoutine DrawBitmapButtonHook = DrawBitmapButton;
 
 int16_t HeaderHeight = 0;
@@ -488,7 +487,7 @@ void CloseViewPanel(TPanelView& view) {
 void RunDialogTrackStep() {
     const int16_t x = CursorX, y = CursorY;
     const uint8_t buttons = MouseButtons;
-    DialogTrackStep();
+    TrackCursor();
     const bool nothingNew = LastKeyCode == 255 && CursorX == x && CursorY == y && MouseButtons == buttons &&
                             ViewEvent == 0 && KeyQueueCount == 0;
     if (nothingNew) WaitForMessage();
@@ -497,7 +496,6 @@ void RunDialogTrackStep() {
 void ResetPanels() {
     for (TPanelRepaintEntry& entry : PanelRepaintTable) entry = TPanelRepaintEntry{};
     FreeViewOverlayPanel();
-    DialogTrackStep = TrackCursor;
     DrawBitmapButtonHook = DrawBitmapButton;
     HeaderHeight = 0;
 }

@@ -14,7 +14,7 @@
 // is left out for a coordinate that is 0.
 //
 // The dialog loops of the kit (choice menus, questions, dragging) run the pointer
-// tracking one step at a time through the cell DialogTrackStep.
+// tracking one step at a time (RunDialogTrackStep).
 #pragma once
 
 #include <cstdint>
@@ -74,11 +74,6 @@ extern TPanelRepaintEntry PanelRepaintTable[kPanelRepaintSlots];
 // The panel that covers the whole graphics view while a layer or selection panel
 // temporarily replaces the view; nullptr when none.
 extern TPopupPanel* ViewOverlayPanel;
-
-// The tracking step the dialog loops run; TrackCursor (ui/CursorTracking.h). A test puts
-// a scripted user around it, who acts between two steps as a person does while the
-// program polls.
-extern Handler DialogTrackStep;
 
 // The button face (caption, bitmap name, button, face colour, text colour, pressed):
 // DrawBitmapButton of ui/BitmapButtons.h from the start; nullptr leaves the faces out and
@@ -196,9 +191,9 @@ extern int16_t HeaderHeight;
 
 // ---- Dialog tracking step -------------------------------------------------------------------
 
-// One step of DialogTrackStep for a dialog loop; when it brought nothing new (no key,
-// the pointer where it was, the same buttons, no view event), waits for the next
-// message, so that a loop never spins a core.
+// One tracking step of a dialog loop (TrackCursor of ui/CursorTracking.h); when it
+// brought nothing new (no key, the pointer where it was, the same buttons, no view
+// event), waits for the next message, so that a loop never spins a core.
 void RunDialogTrackStep();
 
 void ResetPanels();

@@ -24,7 +24,7 @@
 // exit code is above 8: it holds the exit code.
 //
 // Every routine here is modal; the dialog loops run the pointer tracking through
-// DialogTrackStep (ui/Panels.h).
+// RunDialogTrackStep (ui/Panels.h).
 #pragma once
 
 #include <array>

@@ -52,8 +52,9 @@ extern Handler LayoutGraphicToolbarHook;
 using ToolbarButtonRoutine = void (*)(int16_t index, bool active, bool pressed);
 extern ToolbarButtonRoutine ShowToolbarButtonHook;
 // One pointer-tracking step with the wheel zoom, edge panning and the coordinate readout
-// (the cursor module). nullptr: the dialogs' tracking step (DialogTrackStep), which reads
-// the pointer, the buttons and the keys the same way without the readout.
+// (the cursor module). nullptr: the dialogs' tracking step (RunDialogTrackStep of
+// ui/Panels.h), which reads the pointer, the buttons and the keys the same way without
+// the readout.
 extern Handler TrackCursorWithReadoutHook;
 
 // ---- Prompts and readouts ------------------------------------------------------------------

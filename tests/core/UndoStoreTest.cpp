@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -395,7 +396,7 @@ protected:
         test::SetUpDialogScreen();
     }
     void Answer(test::UserStage stage) {
-        test::UserStages().push_back(test::With([this] { commandWhileAsked = CommandCode; }, std::move(stage)));
+        test::QueueStages({test::With([this] { commandWhileAsked = CommandCode; }, std::move(stage))});
     }
     static test::UserStage F1() { return test::Key(platform::VK_F1); }
     static test::UserStage F2() { return test::Key(platform::VK_F1 + 1); }

@@ -82,7 +82,7 @@ TEST_F(SessionTest, StartCommandsAndQuit) {
             ShowStartScreenHook = PlaySession;
             script::PushBoxAnswer(platform::IDOK);   // the installation is not complete yet
             script::PushBoxAnswer(platform::IDOK);   // 944 is not available yet
-            script::PushBoxAnswer(platform::IDOK);   // 41 (select at a click) neither
+            script::PushBoxAnswer(platform::IDOK);   // 41, a click into the empty drawing: no objects
             script::PushBoxAnswer(platform::IDNO);   // close request: keep running
             script::PushBoxAnswer(platform::IDYES);  // quit
             Zevo7(Folder(), {});
@@ -95,7 +95,7 @@ TEST_F(SessionTest, StartCommandsAndQuit) {
     ASSERT_GE(at, 0);
     for (const char* start : {"#0000 : AktVerz=", "#9800 : EPar", "#1102 : ", "#1105 : ", "#0944 : ",
                               "#0944 : nicht verf\x81gbar: EditToolTable", "#0041 : ",
-                              "#0041 : nicht verf\x81gbar: EditTextLineAtPoint", "#9999 : ", "#9999 : ",
+                              "#9999 : ", "#9999 : ",
                               "#0000 : Ende: "}) {
         const int next = FindLine(lines, start, at + 1);
         EXPECT_GT(next, at) << start;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/CodePage.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
@@ -19,6 +20,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 #include "ui/RedrawModes.h"
 
 namespace zevo {
@@ -69,10 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{20, "ShowLayoutLimitsMenu"}, PendingCase{26, "RunLayoutFunctions"},
                       PendingCase{37, "RunSignTextJob"}, PendingCase{38, "SaveBeforeQuery"},
-                      PendingCase{41, "EditTextLineAtPoint"}, PendingCase{43, "TakeWholeLayer"},
                       PendingCase{45, "RunSelectionMenu"}, PendingCase{55, "RunEditCommand"},
                       PendingCase{83, "RunCutDepthCommand"}, PendingCase{150, "RunConstructionCommand"},
-                      PendingCase{411, "SelectFromCurrentLayer"}, PendingCase{618, "MovePoints"},
+                      PendingCase{618, "MovePoints"},
                       PendingCase{628, "RunLineStyleMenu"}, PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{750, "RunEditCommand"}, PendingCase{801, "RunDrillPatternCommand"},
                       PendingCase{858, "RunJobListCommand"}, PendingCase{944, "EditToolTable"},
@@ -97,6 +98,28 @@ TEST_F(DispatcherTest, TheMessageNamesTheMenuItemAndTheCode) {
     EXPECT_EQ(script::BoxesShown()[0].text,
               DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nWerkzeuge (944)");
     EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
+}
+
+// The whole layer in (43), cut (414), paste (416) and put back with an undo step (410).
+TEST_F(DispatcherTest, TheSelectionCodesMoveTheLayerThroughTheActiveObjectsAndTheClipboard) {
+    const std::vector<uint8_t> square = test::RecordBytes(test::SquareContour(10, 10, 20));
+    test::WriteFileBytes(Path("Layer0.TMP"), square);
+    CurrentLayer = 0;
+    Dispatch(43);
+    EXPECT_EQ(test::ReadFileBytes(Path("VekAR1.TMP")), square);
+    EXPECT_EQ(ActiveBufferInUse, 1);
+    Dispatch(414);
+    EXPECT_EQ(test::ReadFileBytes(Path("VekArZwC.TMP")), square);
+    EXPECT_EQ(ActiveBufferInUse, 0);
+    Dispatch(416);
+    EXPECT_EQ(test::ReadFileBytes(Path("VekAR1.TMP")), square);
+    Dispatch(410);
+    EXPECT_EQ(test::ReadFileBytes(Path("Layer0.TMP")), square);
+    EXPECT_EQ(ActiveBufferInUse, 0);
+    EXPECT_TRUE(UndoRedo(0));  // back to the pasted objects
+    EXPECT_EQ(ActiveBufferInUse, 1);
+    EXPECT_TRUE(test::ReadFileBytes(Path("Layer0.TMP")).empty());
+    EXPECT_TRUE(script::BoxesShown().empty());
 }
 
 TEST_F(DispatcherTest, Code69WithoutActiveObjectsTakesAContourFromTheLayer) {

@@ -14,6 +14,7 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "shell/ProjectServices.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 #include "text/SignText.h"
 
 namespace zevo::test {
@@ -21,30 +22,6 @@ namespace zevo::test {
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
-
-inline std::vector<uint8_t> RecordBytes(const std::vector<TVectorRecord>& records) {
-    std::vector<uint8_t> bytes(records.size() * sizeof(TVectorRecord));
-    if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
-    return bytes;
-}
-
-inline std::vector<TVectorRecord> BytesToRecords(const std::vector<uint8_t>& bytes) {
-    std::vector<TVectorRecord> records(bytes.size() / sizeof(TVectorRecord));
-    if (!records.empty()) std::memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * sizeof(TVectorRecord));
-    return records;
-}
-
-inline std::vector<uint8_t> Record2DBytes(const std::vector<TVectorRecord2D>& records) {
-    std::vector<uint8_t> bytes(records.size() * sizeof(TVectorRecord2D));
-    if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
-    return bytes;
-}
-
-inline std::vector<uint8_t> OpsOf(const std::vector<TVectorRecord>& records) {
-    std::vector<uint8_t> ops;
-    for (const auto& r : records) ops.push_back(r.Op);
-    return ops;
-}
 
 class DrawingFolderTest : public ProgramFolderTest {
 protected:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -17,6 +18,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewTransform.h"
@@ -161,17 +163,27 @@ TEST_F(InputLoopTest, ARightClickInAWorkspaceGivesNothing) {
 }
 
 TEST_F(InputLoopTest, EscReturnsTheActiveObjectsOnlyInTheMainLoop) {
-    PutActiveObjectsBackHook = [] { ++g_calls; };
-    script::TypeChar(27);
-    script::TypeChar('l');
-    WaitForCommand();
-    EXPECT_EQ(g_calls, 1);
+    const std::vector<uint8_t> square = test::RecordBytes(test::SquareContour(10, 10, 20));
+    auto activate = [&] {
+        test::WriteFileBytes(Path("VekAR1.TMP"), square);
+        ActiveBufferInUse = 1;
+    };
+    CurrentLayer = 0;
+    CreateEmptyFile(LayerFileName(0));
     WorkspaceMode = 4;
+    activate();
     script::TypeChar(27);
     script::TypeChar('l');
     WaitForCommand();
-    EXPECT_EQ(g_calls, 1);
-    PutActiveObjectsBackHook = nullptr;
+    EXPECT_EQ(ActiveBufferInUse, 1);
+    EXPECT_TRUE(test::ReadFileBytes(Path("Layer0.TMP")).empty());
+
+    WorkspaceMode = 0;
+    script::TypeChar(27);
+    script::TypeChar('l');
+    WaitForCommand();
+    EXPECT_EQ(ActiveBufferInUse, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path("Layer0.TMP")), square);
 }
 
 TEST_F(InputLoopTest, DelInTheTextLineEditorGives1356EvenWithTheMenusHidden) {

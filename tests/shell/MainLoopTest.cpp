@@ -113,16 +113,16 @@ TEST_F(MainLoopTest, ACloseRequestAsksTheQuitQuestion) {
 
 TEST_F(MainLoopTest, AWorkspaceThatEndsWith9999EndsTheLoopWithoutAQuestion) {
     CloseMenuTextFile();
-    test::WriteMenuFile(Path("ZEVO.TXT"), {{}, {}, {{"Zeicheneditor", 'Z', 9911}}});
+    test::WriteMenuFile(Path("ZEVO.TXT"), {{}, {}, {{"Navigator", 'N', 9915}}});
     OpenMenuTextFile();
-    // The font editor (code 9911) left with 9999: the code is there when its command ends.
-    MoveClipboardToActiveObjectsHook = [] { CommandCode = 9999; };
-    script::TypeChar('z');
-    script::PushBoxAnswer(platform::IDOK);  // the font editor is not there yet
+    // The relief navigator (code 9915) left with 9999: the code is there when its command ends.
+    LeaveNavigatorStepHook = [](uint8_t) { CommandCode = 9999; };
+    script::TypeChar('n');
+    script::PushBoxAnswer(platform::IDOK);  // the navigator is not there yet
     EXPECT_FALSE(RunUntilScriptEnds());
     ASSERT_EQ(test::Boxes().size(), 1u);
-    EXPECT_TRUE(test::Contains(test::Boxes()[0].text, "(9911)"));
-    MoveClipboardToActiveObjectsHook = nullptr;
+    EXPECT_TRUE(test::Contains(test::Boxes()[0].text, "(9915)"));
+    LeaveNavigatorStepHook = nullptr;
 }
 
 TEST_F(MainLoopTest, AnErrorThatNoCommandResetsIsReportedAgainAtTheNextPass) {
@@ -148,9 +148,12 @@ TEST_F(MainLoopTest, AfterACommandAClickInTheGraphicAreaRunsTheDefaultCommand) {
     // Save (3113) has nothing to save; the click afterwards runs 41, not 3113 again.
     script::TypeChar('s');
     script::Click(script::Button::Left, (GraphicArea.X1 + GraphicArea.X2) / 2, (GraphicArea.Y1 + GraphicArea.Y2) / 2);
-    script::PushBoxAnswer(platform::IDOK);
+    script::PushBoxAnswer(platform::IDOK);  // the click into the empty drawing: no objects
     EXPECT_TRUE(RunUntilScriptEnds());
-    EXPECT_TRUE(test::LogHas(Folder(), "#0041 : nicht verf\x81gbar: EditTextLineAtPoint"));
+    EXPECT_TRUE(test::LogHas(Folder(), "#0041 : "));
+    int saves = 0;
+    for (const std::string& line : test::LogLines(Folder())) saves += line.rfind("#3113 : ", 0) == 0;
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(MainLoopTest, RepaintWithViewEvent255OnlyRebuildsTheFrame) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
 #include "core/Messages.h"
@@ -193,6 +194,16 @@ TEST_F(ProjectCommandsTest, MergeOfAVectorFileGoesIntoTheCurrentLayer) {
     EXPECT_EQ(Layer(5).size(), 2u);
     EXPECT_EQ(LayerRecordCount[5], 2);
     EXPECT_FALSE(test::PosixFileExists(Path("LG_LDP.TMP")));
+}
+
+TEST_F(ProjectCommandsTest, AMergeKeepsTheActiveObjectsInTheDrawing) {
+    WriteRecords("VekAR1.TMP", {{op::ContourStart, 7, 7, 0}, {op::Point, 8, 8, 0}});
+    ActiveBufferInUse = 1;
+    WriteRecords("Dazu.LG1", {{op::ContourStart, 3, 3, 0}, {op::Point, 4, 4, 0}});
+    CurrentLayer = 2;
+    ImportVectorFileNamed(WorkFolder + "Dazu.LG1", kSldMerge);
+    EXPECT_EQ(Layer(2).size(), 4u);
+    EXPECT_EQ(ActiveBufferInUse, 0);
 }
 
 TEST_F(ProjectCommandsTest, DamagedProjectLeavesTheDrawingAndItsName) {

@@ -79,13 +79,13 @@ TEST_F(ChoiceMenusTest, KeyOnAnItemAndAClickOnItGiveTheSameItem) {
         EXPECT_TRUE(ScreenUntouched());
 
         TChoiceMenu byClick = ThreeItems();
-        test::UserStages() = {ClickAt(kItemX, ItemY(item))};
+        test::QueueStages({ClickAt(kItemX, ItemY(item))});
         RunChoiceMenu(byClick);
         EXPECT_TRUE(ScreenUntouched());
 
         EXPECT_EQ(byKey.Choice, item);
         EXPECT_EQ(byClick.Choice, item);
-        EXPECT_TRUE(test::UserStages().empty());
+        EXPECT_EQ(test::StagesLeft(), 0u);
     }
 }
 
@@ -109,19 +109,19 @@ TEST_F(ChoiceMenusTest, KeysThatActAsTheLeftButtonOrAsCancel) {
 TEST_F(ChoiceMenusTest, OtherKeysAndClicksBesideTheItemsDoNotEndANormalMenu) {
     TChoiceMenu menu = ThreeItems();
     menu.Options = 0;
-    test::UserStages() = {Type('x'), Key(platform::VK_DOWN), ClickAt(600, 600), ClickAt(kItemX, ItemY(3))};
+    test::QueueStages({Type('x'), Key(platform::VK_DOWN), ClickAt(600, 600), ClickAt(kItemX, ItemY(3))});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 3);
 }
 
 TEST_F(ChoiceMenusTest, RightAndMiddleButtons) {
     TChoiceMenu menu = ThreeItems();
-    test::UserStages() = {ClickAt(kItemX, ItemY(2), Button::Right)};
+    test::QueueStages({ClickAt(kItemX, ItemY(2), Button::Right)});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 0);
 
     menu = ThreeItems();
-    test::UserStages() = {ClickAt(kItemX, ItemY(3), Button::Middle)};
+    test::QueueStages({ClickAt(kItemX, ItemY(3), Button::Middle)});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 3);
     EXPECT_TRUE(ScreenUntouched());
@@ -129,27 +129,27 @@ TEST_F(ChoiceMenusTest, RightAndMiddleButtons) {
 
 TEST_F(ChoiceMenusTest, CaptionAbbruchButtonCancels) {
     TChoiceMenu menu = ThreeItems("Frage");
-    test::UserStages() = {
+    test::QueueStages({
         ClickWhere([] {
             const test::TChangedArea area = test::ChangedArea();
             return std::make_pair(area.x2 - 10, area.y1 + 10);  // inside (X2 - 26, Y1 + 4)-(X2 - 3, Y1 + 26)
         }),
-    };
+    });
     menu.Choice = 5;  // a caller's value is not read
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 0);
     EXPECT_EQ(CalcErrorCode, 0);
 
     menu = ThreeItems("Frage");
-    test::UserStages() = {ClickAt(kItemX, ItemY(1, true))};
+    test::QueueStages({ClickAt(kItemX, ItemY(1, true))});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 1);
 }
 
 TEST_F(ChoiceMenusTest, DraggedByTheCaptionTheMenuStoresItsNewPlace) {
     TChoiceMenu menu = ThreeItems("Frage");
-    test::UserStages() = {Press(kLeft + 20, kTop + 10), MoveTo(kLeft + 60, kTop + 40), Release(kLeft + 60, kTop + 40),
-                          ClickAt(kItemX + 40, ItemY(2, true) + 30)};
+    test::QueueStages({Press(kLeft + 20, kTop + 10), MoveTo(kLeft + 60, kTop + 40), Release(kLeft + 60, kTop + 40),
+                       ClickAt(kItemX + 40, ItemY(2, true) + 30)});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.X, kLeft + 40);
     EXPECT_EQ(menu.Y, kTop + 30);
@@ -158,8 +158,8 @@ TEST_F(ChoiceMenusTest, DraggedByTheCaptionTheMenuStoresItsNewPlace) {
 
     menu = ThreeItems("Frage");
     menu.Options = 0;
-    test::UserStages() = {Press(kLeft + 20, kTop + 10), MoveTo(kLeft + 60, kTop + 12), Release(kLeft + 60, kTop + 12),
-                          Type(kEsc)};
+    test::QueueStages(
+        {Press(kLeft + 20, kTop + 10), MoveTo(kLeft + 60, kTop + 12), Release(kLeft + 60, kTop + 12), Type(kEsc)});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.X, kLeft);
     EXPECT_EQ(menu.Y, kTop);
@@ -170,7 +170,7 @@ TEST_F(ChoiceMenusTest, DraggedByTheCaptionTheMenuStoresItsNewPlace) {
 
 TEST_F(ChoiceMenusTest, PopupModeEndsOnAnyLeftClickWithoutWaitingForTheRelease) {
     TChoiceMenu menu = ThreeItems();
-    test::UserStages() = {ClickAt(600, 600)};
+    test::QueueStages({ClickAt(600, 600)});
     RunChoiceMenuEx(menu, 21, kMenuPopup, 2, 0);
     EXPECT_EQ(menu.Choice, 0);
     EXPECT_GT(script::PendingEvents(), 0u) << "the release is still waiting";
@@ -178,7 +178,7 @@ TEST_F(ChoiceMenusTest, PopupModeEndsOnAnyLeftClickWithoutWaitingForTheRelease) 
     EXPECT_TRUE(ScreenUntouched());
 
     menu = ThreeItems();
-    test::UserStages() = {ClickAt(kItemX, ItemY(2))};
+    test::QueueStages({ClickAt(kItemX, ItemY(2))});
     RunChoiceMenuEx(menu, 21, kMenuPopup, 2, 0);
     EXPECT_EQ(menu.Choice, 2);
 
@@ -191,8 +191,8 @@ TEST_F(ChoiceMenusTest, PopupModeEndsOnAnyLeftClickWithoutWaitingForTheRelease) 
 
 TEST_F(ChoiceMenusTest, PopupModeDragsByTheCaptionInsteadOfEnding) {
     TChoiceMenu menu = ThreeItems("Popup");
-    test::UserStages() = {Press(kLeft + 20, kTop + 10), MoveTo(kLeft + 30, kTop + 20), Release(kLeft + 30, kTop + 20),
-                          Type(kEsc)};
+    test::QueueStages(
+        {Press(kLeft + 20, kTop + 10), MoveTo(kLeft + 30, kTop + 20), Release(kLeft + 30, kTop + 20), Type(kEsc)});
     RunChoiceMenuEx(menu, 21, kMenuPopup, 2, 0);
     EXPECT_EQ(menu.Choice, 0);
     EXPECT_EQ(menu.X, kLeft + 10);
@@ -201,14 +201,14 @@ TEST_F(ChoiceMenusTest, PopupModeDragsByTheCaptionInsteadOfEnding) {
 
 TEST_F(ChoiceMenusTest, OutsideClickModeGivesMinusThree) {
     TChoiceMenu menu = ThreeItems("Frage");
-    test::UserStages() = {ClickAt(600, 600)};
+    test::QueueStages({ClickAt(600, 600)});
     RunChoiceMenuEx(menu, 21, kMenuOutsideClick, 2, 0);
     EXPECT_EQ(menu.Choice, -3);
 
     // A press on the caption strip drags the menu and does not end it.
     menu = ThreeItems("Frage");
-    test::UserStages() = {Press(kLeft + 20, kTop + 10), MoveTo(kLeft + 28, kTop + 18), Release(kLeft + 28, kTop + 18),
-                          ClickAt(kItemX + 8, ItemY(1, true) + 8)};
+    test::QueueStages({Press(kLeft + 20, kTop + 10), MoveTo(kLeft + 28, kTop + 18), Release(kLeft + 28, kTop + 18),
+                       ClickAt(kItemX + 8, ItemY(1, true) + 8)});
     RunChoiceMenuEx(menu, 21, kMenuOutsideClick, 2, 0);
     EXPECT_EQ(menu.Choice, 1);
     EXPECT_TRUE(ScreenUntouched());
@@ -217,14 +217,14 @@ TEST_F(ChoiceMenusTest, OutsideClickModeGivesMinusThree) {
 TEST_F(ChoiceMenusTest, ViewEventRedrawsANormalMenuAndEndsModeMinusOne) {
     const auto viewEvent = [] { ViewEvent = 1; };
     TChoiceMenu menu = ThreeItems();
-    test::UserStages() = {{viewEvent, nullptr}, ClickAt(kItemX, ItemY(2))};
+    test::QueueStages({test::Do(viewEvent), ClickAt(kItemX, ItemY(2))});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 2) << "the view event's cancel is undone and the menu stays open";
     EXPECT_EQ(ViewEvent, 0);
     EXPECT_TRUE(ScreenUntouched());
 
     menu = ThreeItems();
-    test::UserStages() = {{viewEvent, nullptr}};
+    test::QueueStages({test::Do(viewEvent)});
     RunChoiceMenuEx(menu, 21, kMenuViewEventEnds, 2, 0);
     EXPECT_EQ(menu.Choice, -2);
     EXPECT_TRUE(ScreenUntouched());
@@ -241,13 +241,13 @@ TEST_F(ChoiceMenusTest, PageKeysEndTheMenuOnlyWhenAsked) {
     for (const Case& c : cases) {
         TChoiceMenu menu = ThreeItems();
         menu.PageKeysExit = 1;
-        test::UserStages() = {c.stage};
+        test::QueueStages({c.stage});
         RunChoiceMenu(menu);
         EXPECT_EQ(menu.Choice, -1) << c.what;
     }
 
     TChoiceMenu menu = ThreeItems();
-    test::UserStages() = {Key(platform::VK_DOWN), Key(platform::VK_NEXT), Type(kEsc)};
+    test::QueueStages({Key(platform::VK_DOWN), Key(platform::VK_NEXT), Type(kEsc)});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 0);
     EXPECT_TRUE(ScreenUntouched());
@@ -260,11 +260,12 @@ TEST_F(ChoiceMenusTest, EmptyMenuShowsOneItemThatCanBeChosen) {
     InitChoiceMenu(menu);
     menu.X = kLeft;
     menu.Y = kTop;
-    test::UserStages() = {With([&] {
-                                   const test::TChangedArea area = test::ChangedArea();
-                                   EXPECT_EQ(area.y2 - area.y1, 21 + 8);
-                               },
-                               ClickAt(kItemX, ItemY(1)))};
+    test::QueueStages({With(
+        [&] {
+            const test::TChangedArea area = test::ChangedArea();
+            EXPECT_EQ(area.y2 - area.y1, 21 + 8);
+        },
+        ClickAt(kItemX, ItemY(1)))});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 1);
 }
@@ -276,7 +277,7 @@ TEST_F(ChoiceMenusTest, EmptyItemsBeforeTheLastOneCanBeChosenAndTextsLoseTrailin
     menu.Y = kTop;
     menu.Items[0] = "Eins   ";
     menu.Items[2] = "Drei ";
-    test::UserStages() = {ClickAt(kItemX, ItemY(2))};
+    test::QueueStages({ClickAt(kItemX, ItemY(2))});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 2);
     EXPECT_EQ(menu.Items[0].str(), "Eins");
@@ -287,7 +288,7 @@ TEST_F(ChoiceMenusTest, PointerOverAnItemRaisesItAndLeavingRemovesIt) {
     TChoiceMenu menu = ThreeItems();
     int right = 0;
     const int top = kTop + 4 + 21, bottom = top + 21, left = kLeft + 3;
-    test::UserStages() = {
+    test::QueueStages({
         MoveTo(kItemX, ItemY(2)),
         With(
             [&] {
@@ -304,7 +305,7 @@ TEST_F(ChoiceMenusTest, PointerOverAnItemRaisesItAndLeavingRemovesIt) {
                 EXPECT_EQ(Pixel(left + 4, top + 4), kGreyFaceColour);
             },
             Type(kEsc)),
-    };
+    });
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 0);
 }
@@ -315,13 +316,13 @@ TEST_F(ChoiceMenusTest, ItemColoursFollowTheirStates) {
     menu.ItemStates[1] = 0x81;
     menu.PanelStyle = 5;
     const int inside = kLeft + 5;
-    test::UserStages() = {With(
+    test::QueueStages({With(
         [&] {
             EXPECT_EQ(Pixel(inside, kTop + 4 + 3), platform::MakeColour(210, 210, 255));
             EXPECT_EQ(Pixel(inside, kTop + 4 + 21 + 3), platform::MakeColour(235, 235, 235));
             EXPECT_EQ(Pixel(inside, kTop + 4 + 42 + 3), ColourNumberToColorRef(509)) << "style 5's grey";
         },
-        Type(kEsc))};
+        Type(kEsc))});
     RunChoiceMenu(menu);
 }
 
@@ -339,7 +340,7 @@ TEST_F(ChoiceMenusTest, TextWithAColonShowsItsNumberAtTheRight) {
     menu.Items[0] = "Breite:12";
     menu.Items[1] = "Breite 12";
     menu.Items[2] = "Wort ohne Trenner, lang genug";
-    test::UserStages() = {With(
+    test::QueueStages({With(
         [&] {
             const int right = test::ChangedArea().x2;
             const int colon = rightmostText(1, right - 5), plain = rightmostText(2, right - 5);
@@ -347,7 +348,7 @@ TEST_F(ChoiceMenusTest, TextWithAColonShowsItsNumberAtTheRight) {
             EXPECT_GE(colon, right - 14);
             EXPECT_LT(plain, right - 40);
         },
-        Type(kEsc))};
+        Type(kEsc))});
     RunChoiceMenu(menu);
 }
 
@@ -380,7 +381,7 @@ TEST_F(ChoiceMenusTest, MenuThatDoesNotFitIsShiftedButKeepsItsWantedPlace) {
     TChoiceMenu menu = ThreeItems();
     menu.Y = 740;
     test::TChangedArea area;
-    test::UserStages() = {With([&] { area = test::ChangedArea(); }, Type(kEsc))};
+    test::QueueStages({With([&] { area = test::ChangedArea(); }, Type(kEsc))});
     RunChoiceMenu(menu);
     EXPECT_EQ(area.y2, 767);
     EXPECT_EQ(area.y1, 767 - 71);
@@ -390,7 +391,7 @@ TEST_F(ChoiceMenusTest, MenuThatDoesNotFitIsShiftedButKeepsItsWantedPlace) {
     // Wider than a 640-pixel window: from 0 to 639.
     ScreenWidth = 640;
     menu = ThreeItems();
-    test::UserStages() = {With([&] { area = test::ChangedArea(); }, Type(kEsc))};
+    test::QueueStages({With([&] { area = test::ChangedArea(); }, Type(kEsc))});
     RunChoiceMenuEx(menu, 21, kMenuNormal, 2, 700);
     EXPECT_EQ(area.x1, 0);
     EXPECT_EQ(area.x2, 639);
@@ -432,7 +433,7 @@ TEST_F(ChoiceMenusTest, PanelSizeFromItemsCaptionSideAreaAndMinimumWidth) {
             menu.PictureHeight = c.pictureHeight;
         }
         test::TChangedArea area;
-        test::UserStages() = {With([&] { area = test::ChangedArea(); }, Type(kEsc))};
+        test::QueueStages({With([&] { area = test::ChangedArea(); }, Type(kEsc))});
         if (c.wide)
             RunChoiceMenuWide(menu);
         else
@@ -452,17 +453,17 @@ TEST_F(ChoiceMenusTest, SideAreaPushesTheItemsRight) {
     menu.PictureWidth = 60;
     menu.PictureHeight = 20;
     // Side width 60 + 4 + 8: the items start at kLeft + 72 + 3.
-    test::UserStages() = {ClickAt(kLeft + 40, ItemY(2)), ClickAt(kLeft + 80, ItemY(2))};
+    test::QueueStages({ClickAt(kLeft + 40, ItemY(2)), ClickAt(kLeft + 80, ItemY(2))});
     RunChoiceMenu(menu);
     EXPECT_EQ(menu.Choice, 2);
-    EXPECT_TRUE(test::UserStages().empty());
+    EXPECT_EQ(test::StagesLeft(), 0u);
 }
 
 TEST_F(ChoiceMenusTest, CursorShapeIsTheArrowWhileRunningAndRestoredAfter) {
     CursorShape = 3;
     TChoiceMenu menu = ThreeItems();
     uint8_t during = 0;
-    test::UserStages() = {With([&] { during = CursorShape; }, Type(kEsc))};
+    test::QueueStages({With([&] { during = CursorShape; }, Type(kEsc))});
     RunChoiceMenu(menu);
     EXPECT_EQ(during, 132);
     EXPECT_EQ(CursorShape, 3);

@@ -40,7 +40,6 @@ protected:
         ProgramFolderTest::SetUp();
         ResetCursorTracking();
         test::SetUpDialogScreen();
-        DialogTrackStep = TrackCursor;
         HeaderHeight = 52;
         MenuPanelRect = TScreenRect{1, 848, 52, 1023, 500};
         IconPanelRect = TScreenRect{1, 848, 520, 1023, 767};

@@ -1,19 +1,17 @@
 // Shared by the tests of the dialog kit: a window whose background tells every pixel's
 // place (so that a save-under put back one pixel off shows), and a scripted user who
-// acts between two steps of a dialog's tracking loop.
+// acts while a dialog's loop waits for input.
 //
-// Scripted input reaches the program when it pumps messages, and one pump takes all
-// that is queued; a click queued before a dialog starts would be pressed and released
-// before the dialog ever looks. The scripted user therefore sends each stage's input
-// just before one tracking step (its `before` part) and, for a click, the release just
-// after it (its `after` part), as a person would while the dialog polls.
+// Scripted input delivered at once is taken whole by the next pump; a click queued that
+// way before a dialog starts would be pressed and released before the dialog ever
+// looks. The scripted user's stages are therefore script steps held back until the
+// dialog waits (see QueueStages).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -86,84 +84,116 @@ inline TChangedArea ChangedArea() {
 
 // ---- The scripted user ----------------------------------------------------------------------
 
-struct UserStage {
-    std::function<void()> before;
-    std::function<void()> after;
-};
+// What a person does while a dialog runs, queued before the dialog starts. A stage queues
+// script steps with on-wait delivery (platform/Script.h): each step reaches the program
+// only when it waits for input with nothing else queued, as a person acts only while the
+// program looks. A click is two steps, the press and then the release, so that the
+// dialog sees the button down in one poll and up in a later one; Press and Release hold
+// the button across as many polls as the stages between them take.
+using UserStage = std::function<void()>;
 
-inline std::deque<UserStage>& UserStages() {
-    static std::deque<UserStage> stages;
-    return stages;
+// For each stage of the last QueueStages, the number of steps from its first one to the
+// end of the queue.
+inline std::vector<size_t>& StageTails() {
+    static std::vector<size_t> tails;
+    return tails;
 }
 
-// Installed as DialogTrackStep: one stage per tracking step.
-inline void ScriptedUserStep() {
-    auto& stages = UserStages();
-    if (stages.empty()) {
-        TrackCursor();
-        return;
+// Queues the stages in order. Script calls the test makes itself keep their delivery.
+inline void QueueStages(const std::vector<UserStage>& stages) {
+    const bool onWait = platform::script::DeliversOnWait();
+    platform::script::SetDeliverOnWait(true);
+    std::vector<size_t> starts;
+    for (const UserStage& stage : stages) {
+        starts.push_back(platform::PendingScriptSteps());
+        stage();
     }
-    UserStage stage = std::move(stages.front());
-    stages.pop_front();
-    if (stage.before) stage.before();
-    TrackCursor();
-    if (stage.after) stage.after();
+    platform::script::SetDeliverOnWait(onWait);
+    const size_t end = platform::PendingScriptSteps();
+    StageTails().clear();
+    for (size_t start : starts) StageTails().push_back(end - start);
+}
+
+// The stages of the last QueueStages that the program has not begun to take (counted
+// from the end of the queue, so nothing may be queued after them). A stage is taken with
+// its first step: the release of a click whose press ended the dialog does not count.
+inline size_t StagesLeft() {
+    const size_t pending = platform::PendingScriptSteps();
+    return static_cast<size_t>(
+        std::count_if(StageTails().begin(), StageTails().end(), [&](size_t tail) { return tail <= pending; }));
+}
+
+// Hands the steps still queued over at once (the release of a click whose press ended
+// the dialog), so that the next dialog does not get them.
+inline void FinishStages() {
+    while (platform::PendingScriptSteps() > 0) {
+        platform::WaitMessage();
+        PumpMessages();
+    }
 }
 
 inline UserStage MoveTo(int x, int y) {
-    return {[=] { platform::script::MoveMouse(x, y); }, nullptr};
+    return [=] { platform::script::MoveMouse(x, y); };
 }
+// The press carries the pointer's place.
 inline UserStage Press(int x, int y) {
-    return {[=] {
-                platform::script::MoveMouse(x, y);
-                platform::script::MouseDown(platform::script::Button::Left, x, y);
-            },
-            nullptr};
+    return [=] { platform::script::MouseDown(platform::script::Button::Left, x, y); };
 }
 inline UserStage Release(int x, int y) {
-    return {[=] { platform::script::MouseUp(platform::script::Button::Left, x, y); }, nullptr};
+    return [=] { platform::script::MouseUp(platform::script::Button::Left, x, y); };
 }
-// Press before the step, release after it; a released middle button keeps reading as
-// pressed until the mouse moves, so the pointer moves after it.
+// A released middle button keeps reading as pressed until the mouse moves, so the
+// pointer moves after it.
 inline UserStage ClickAt(int x, int y, platform::script::Button button = platform::script::Button::Left) {
-    return {[=] {
-                platform::script::MoveMouse(x, y);
-                platform::script::MouseDown(button, x, y);
-            },
-            [=] {
-                platform::script::MouseUp(button, x, y);
-                if (button == platform::script::Button::Middle) platform::script::MoveMouse(x + 1, y);
-            }};
-}
-// A click whose place is known only while the dialog runs (found from the screen).
-inline UserStage ClickWhere(std::function<std::pair<int, int>()> where) {
-    auto place = std::make_shared<std::pair<int, int>>();
-    return {[=] {
-                *place = where();
-                platform::script::MoveMouse(place->first, place->second);
-                platform::script::MouseDown(platform::script::Button::Left, place->first, place->second);
-            },
-            [=] { platform::script::MouseUp(platform::script::Button::Left, place->first, place->second); }};
+    return [=] {
+        platform::script::Click(button, x, y);
+        if (button == platform::script::Button::Middle) platform::script::MoveMouse(x + 1, y);
+    };
 }
 inline UserStage Type(uint8_t windowsChar) {
-    return {[=] { platform::script::TypeChar(windowsChar); }, nullptr};
+    return [=] { platform::script::TypeChar(windowsChar); };
 }
 inline UserStage Key(uint32_t vk) {
-    return {[=] { platform::script::PressKey(vk); }, nullptr};
+    return [=] { platform::script::PressKey(vk); };
 }
-// Runs a check (or anything else) before the step together with the stage's input.
+// Runs the action when the program waits at this point (a check of the screen while the
+// dialog shows, a change of state as another part of the program would make it). Script
+// calls inside it reach the program at once, with the pump after that wait.
+inline UserStage Do(std::function<void()> action) {
+    return [action = std::move(action)] {
+        platform::script::Check([action] {
+            const bool onWait = platform::script::DeliversOnWait();
+            platform::script::SetDeliverOnWait(false);
+            action();
+            platform::script::SetDeliverOnWait(onWait);
+        });
+    };
+}
+// Runs a check (or anything else) at the wait before the stage's input.
 inline UserStage With(std::function<void()> first, UserStage stage) {
-    return {[=] {
-                first();
-                if (stage.before) stage.before();
-            },
-            stage.after};
+    return [first = std::move(first), stage = std::move(stage)] {
+        Do(first)();
+        stage();
+    };
+}
+// A click whose place is known only while the dialog runs (found from the screen): the
+// press at the place found at its wait, the release there at the next one.
+inline UserStage ClickWhere(std::function<std::pair<int, int>()> where) {
+    return [where = std::move(where)] {
+        auto place = std::make_shared<std::pair<int, int>>();
+        Do([=] {
+            *place = where();
+            platform::script::MoveMouse(place->first, place->second);
+            platform::script::MouseDown(platform::script::Button::Left, place->first, place->second);
+        })();
+        Do([=] { platform::script::MouseUp(platform::script::Button::Left, place->first, place->second); })();
+    };
 }
 
 // ---- The window -------------------------------------------------------------------------------
 
 // The main window of 1024 x 768 pixels with the standard layout cells, the arrow cursor
-// of the dialogs, the scripted user and the pattern.
+// of the dialogs and the pattern.
 inline void SetUpDialogScreen() {
     CreateMainWindow(WS_MAXIMIZE, 1);
     OpenGraphicsContext();
@@ -173,8 +203,7 @@ inline void SetUpDialogScreen() {
     ScreenHeight = kScreenPixelsY - 1;
     GraphicArea = TScreenRect{1, 40, 52, 847, 767};
     MenuPanelLeft = 848;
-    UserStages().clear();
-    DialogTrackStep = ScriptedUserStep;
+    StageTails().clear();
     CursorShape = 4;  // the platform's arrow, which draws nothing
     FillPattern();
 }

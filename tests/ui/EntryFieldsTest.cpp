@@ -755,7 +755,7 @@ TEST_F(EntryFieldsTest, YesNoFieldKeys) {
 
 TEST_F(EntryFieldsTest, YesNoFieldAsksWithTheMenuUnderTheRow) {
     test::TChangedArea menuArea;
-    test::UserStages().push_back(test::With([&] { menuArea = test::ChangedArea(); }, test::Type('n')));
+    test::QueueStages({test::With([&] { menuArea = test::ChangedArea(); }, test::Type('n'))});
     char answer = 'J';
     uint8_t exitCode = 9;
     HandleYesNoFieldKey(answer, exitCode, 100, 10);

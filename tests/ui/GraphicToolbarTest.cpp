@@ -124,15 +124,11 @@ protected:
     // when `shift`), then the toolbar's answer.
     static B Click(int x, int y, Button button, uint16_t& code, bool shift = false) {
         const uint32_t keys = shift ? platform::MK_SHIFT : 0;
-        test::UserStages() = {{[=] {
-                                   script::MoveMouse(x, y, keys);
-                                   script::MouseDown(button, x, y, keys);
-                               },
-                               [=] {
-                                   script::MouseUp(button, x, y, keys);
-                                   script::MoveMouse(x, y);
-                               }}};
-        test::ScriptedUserStep();
+        script::MoveMouse(x, y, keys);
+        script::MouseDown(button, x, y, keys);
+        TrackCursor();
+        script::MouseUp(button, x, y, keys);
+        script::MoveMouse(x, y);
         return TakeToolbarClick(code);
     }
     static int CentreX(const TScreenRect& r) { return (r.X1 + r.X2) / 2; }
@@ -362,7 +358,7 @@ TEST_F(GraphicToolbarTest, ViewPadAnswersWithTheNumberOfTheButtonClicked) {
     CursorShape = 7;
     for (int16_t expected = 0; expected < 14; ++expected) {
         SCOPED_TRACE(expected);
-        test::UserStages() = {test::ClickAt(centres[expected][0], centres[expected][1])};
+        test::QueueStages({test::ClickAt(centres[expected][0], centres[expected][1])});
         int16_t choice = -5;
         RunViewPad(choice);
         EXPECT_EQ(choice, expected);
@@ -385,11 +381,11 @@ TEST_F(GraphicToolbarTest, ViewPadEndsWithZeroOnTheRightButtonAndIgnoresOtherCli
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::UserStages().assign(c.stages.begin(), c.stages.end());
+        test::QueueStages(c.stages);
         int16_t choice = -5;
         RunViewPad(choice);
         EXPECT_EQ(choice, c.choice);
-        EXPECT_TRUE(test::UserStages().empty());
+        EXPECT_EQ(test::StagesLeft(), 0u);
         EXPECT_FALSE(test::ChangedArea().any);
     }
 }

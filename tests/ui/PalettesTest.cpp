@@ -444,7 +444,7 @@ protected:
 };
 
 TEST_F(ReliefPaletteMenuTest, ChoosingAnItemStoresItsKind) {
-    test::UserStages() = {test::ClickAt(kItemX, ItemY(5))};
+    test::QueueStages({test::ClickAt(kItemX, ItemY(5))});
     ChooseReliefPalette(Redraw);
     EXPECT_EQ(Kind(), 1002);
     EXPECT_EQ(LogPalette->entries[32].blue, 131);
@@ -458,13 +458,13 @@ TEST_F(ReliefPaletteMenuTest, ItemNineRunsTheGradientListAndCancelChangesNothing
         const int16_t kind = 1012;
         std::memcpy(ParamStore + ParamSectionOffset(3) + 50, &kind, 2);
     };
-    test::UserStages() = {test::ClickAt(kItemX, ItemY(9))};
+    test::QueueStages({test::ClickAt(kItemX, ItemY(9))});
     ChooseReliefPalette(Redraw);
     EXPECT_EQ(Called(), 1);
     EXPECT_EQ(Routine(), &Redraw);
     EXPECT_EQ(Kind(), 1012);
 
-    test::UserStages() = {test::Type(27)};
+    test::QueueStages({test::Type(27)});
     ChooseReliefPalette(Redraw);
     EXPECT_EQ(Called(), 1);
     EXPECT_EQ(Kind(), 1012);

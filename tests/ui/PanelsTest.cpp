@@ -417,7 +417,7 @@ TEST_F(PanelsTest, DragReleasedWherePressedChangesNothing) {
     script::MoveMouse(250, 210);
     script::MouseDown(Button::Left, 250, 210);
     TrackCursor();
-    test::UserStages() = {MoveTo(300, 260), MoveTo(250, 210), Release(250, 210)};
+    test::QueueStages({MoveTo(300, 260), MoveTo(250, 210), Release(250, 210)});
     DragPanel(panel);
     EXPECT_EQ(panel.X1, before.X1);
     EXPECT_EQ(panel.Y1, before.Y1);
@@ -443,7 +443,7 @@ TEST_F(PanelsTest, DragCarriesThePictureAndTheSaveUnder) {
     script::MoveMouse(250, 210);
     script::MouseDown(Button::Left, 250, 210);
     TrackCursor();
-    test::UserStages() = {MoveTo(270, 220), MoveTo(287, 231), Release(287, 231)};
+    test::QueueStages({MoveTo(270, 220), MoveTo(287, 231), Release(287, 231)});
     DragPanel(panel);
     EXPECT_EQ(panel.X1, 237);
     EXPECT_EQ(panel.Y1, 221);
@@ -468,7 +468,7 @@ TEST_F(PanelsTest, CellAlignedPanelMovesInWholeCellsAndStaysInTheWindow) {
     script::MoveMouse(50, 10);
     script::MouseDown(Button::Left, 50, 10);
     TrackCursor();
-    test::UserStages() = {MoveTo(95, 70), Release(95, 70)};
+    test::QueueStages({MoveTo(95, 70), Release(95, 70)});
     DragPanel(panel);
     // The pointer moved from cell (48, 0) to cell (88, 64).
     EXPECT_EQ(panel.X1, 40);
@@ -482,7 +482,7 @@ TEST_F(PanelsTest, CellAlignedPanelMovesInWholeCellsAndStaysInTheWindow) {
     script::MoveMouse(150, 10);
     script::MouseDown(Button::Left, 150, 10);
     TrackCursor();
-    test::UserStages() = {MoveTo(2, 3), MoveTo(1000, 700), Release(1000, 700)};
+    test::QueueStages({MoveTo(2, 3), MoveTo(1000, 700), Release(1000, 700)});
     DragPanel(panel);
     EXPECT_EQ(panel.X2, 1016) << "1023 rounded down to whole cells";
     EXPECT_EQ(panel.Y1 + 16 * panel.Rows, 752) << "767 rounded down to whole rows";
@@ -633,7 +633,6 @@ TEST_F(PanelsTest, CtrlBWritesAMarkToTheEventLog) {
 }
 
 TEST_F(PanelsTest, DialogStepWaitsInsteadOfSpinningWhenNothingHappens) {
-    DialogTrackStep = TrackCursor;
     script::MoveMouse(5, 5);
     RunDialogTrackStep();  // the move is news: no wait
     EXPECT_THROW(RunDialogTrackStep(), script::ScriptExhausted);

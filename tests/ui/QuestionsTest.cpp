@@ -131,7 +131,7 @@ TEST_F(QuestionsTest, YesNoMenuByClickKeyAndCancel) {
     const auto itemY = [](int item) { return y + 24 + 4 + 21 * (item - 1) + 10; };
 
     char answer = '?';
-    test::UserStages() = {ClickAt(itemX, itemY(1))};
+    test::QueueStages({ClickAt(itemX, itemY(1))});
     AskYesNoMenu(x, y, "Weiter?", answer);
     EXPECT_EQ(answer, 'J');
     EXPECT_TRUE(ScreenUntouched());
@@ -144,7 +144,7 @@ TEST_F(QuestionsTest, YesNoMenuByClickKeyAndCancel) {
 
     for (auto cancel : {Type(kEsc), ClickAt(itemX, itemY(1), Button::Right)}) {
         answer = '?';
-        test::UserStages() = {cancel};
+        test::QueueStages({cancel});
         AskYesNoMenu(x, y, "Weiter?", answer);
         EXPECT_EQ(answer, '?');
     }
@@ -189,21 +189,21 @@ TEST_F(QuestionsTest, ButtonPanelAnswersByClicksAndKeys) {
         {"F1", {Key(platform::VK_F1)}, 11},
         {"F2", {Key(platform::VK_F1 + 1)}, 12},
         {"Enter on button 2",
-         {{[] {
-               const auto p = PlaceOf(Part::Button2);
-               script::MoveMouse(p.first, p.second);
-           },
-           nullptr},
+         {test::Do([] {
+              const auto p = PlaceOf(Part::Button2);
+              script::MoveMouse(p.first, p.second);
+          }),
           Type('\r')},
          2},
     };
     for (const Case& c : cases) {
         int16_t choice = -7;
-        test::UserStages().assign(c.stages.begin(), c.stages.end());
+        test::QueueStages(c.stages);
         AskButtonChoice("Auswahl", "Welche Seite?", "Links", "", "Mitte", "OK", "Rechts", "", 11, 12, choice);
         EXPECT_EQ(choice, c.choice) << c.what;
-        EXPECT_TRUE(test::UserStages().empty()) << c.what;
+        EXPECT_EQ(test::StagesLeft(), 0u) << c.what;
         EXPECT_TRUE(ScreenUntouched()) << c.what;
+        test::FinishStages();
         script::MouseUp(Button::Left, 0, 0);
         script::MoveMouse(1, 1);
         PumpMessages();
@@ -223,7 +223,7 @@ TEST_F(QuestionsTest, ButtonPanelHeightFollowsTheMessageLines) {
     };
     for (const Case& c : cases) {
         test::TChangedArea area;
-        test::UserStages() = {With([&] { area = test::ChangedArea(); }, Type(kEsc))};
+        test::QueueStages({With([&] { area = test::ChangedArea(); }, Type(kEsc))});
         int16_t choice = -1;
         AskButtonChoice("Titel", c.message, "A", "", "B", "", "C", "", 0, 0, choice);
         // Y1 = cy - h, Y2 = cy + h - 1 with h = (16 lines + 94) div 2; the centre of the
@@ -237,7 +237,7 @@ TEST_F(QuestionsTest, ButtonPanelHeightFollowsTheMessageLines) {
 
 TEST_F(QuestionsTest, ButtonPanelWidthIsCentredOnTheGraphicsView) {
     test::TChangedArea area;
-    test::UserStages() = {With([&] { area = test::ChangedArea(); }, Type(kEsc))};
+    test::QueueStages({With([&] { area = test::ChangedArea(); }, Type(kEsc))});
     int16_t choice = 0;
     AskButtonChoice("T", "x", "", "", "", "", "", "", 0, 0, choice);
     // Empty captions: bw = 16 / 8 = 2 columns; w = max(4, 3, 3 x 2 + 4) = 10 columns.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"

@@ -1,0 +1,126 @@
+// The active objects: the contours the user has taken out of a layer file, held in the
+// active-object buffer "VekAR1.TMP" until a command works on them or they are put back.
+//
+// Files (all in WorkFolder, vector files of 13-byte records without a head):
+//   "VekAR1.TMP"   the active objects, in the order in which they were taken
+//   "VekArZwC.TMP" the copy clipboard of cut, copy and paste (emptied when the main loop
+//                  starts); a paste adds no offset and leaves the clipboard as it is
+//   "VekArZw.TMP"  the parking file: the active objects while a workspace or a command
+//                  that needs the buffer for itself runs
+//   "VekARH0.TMP"  the active objects while the user picks some of them out again
+//
+// States of the buffer:
+//   idle     ActiveBufferInUse 0: the drawing lies wholly in the layer files; an operation
+//            about to append to "VekAR1.TMP" first creates it empty, so stale content is
+//            never mixed with new picks.
+//   active   ActiveBufferInUse 1: a pick (by click, window, the whole layer, a click in any
+//            layer) or a paste moved objects into the buffer. A pick without Shift first
+//            puts the previous selection back into the file it picks from, so a plain
+//            click replaces the selection and a Shift click extends it.
+//   back to idle: Esc and the end of most edit commands (PutActiveObjectsBack), cut to the
+//            clipboard, parking (CutActiveObjectsToClipboard).
+//
+// Nothing taken is ever lost on a failed write: objects are appended to their target
+// first and leave their source only when the append was complete; an append cut short
+// is cut back from the target (error message 8) and the objects stay where they were.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zevo {
+
+inline constexpr const char* kCopyClipboardFileName = "VekArZwC.TMP";
+inline constexpr const char* kReselectFileName = "VekARH0.TMP";
+inline constexpr const char* kWindowRestFileName = "VekAR2.TMP";
+
+// Flags of SelectObjectsInteractively.
+inline constexpr uint8_t kSelectTouching = 1;   // touching windows, nearest-point clicks
+inline constexpr uint8_t kSelectCopy = 4;       // the picked file keeps its records
+inline constexpr uint8_t kSelectNoPutBack = 8;  // no put-back, no snapshot, drawn in PlateColour
+inline constexpr uint8_t kSelectNoUndo = 16;    // no undo snapshot
+// Flag of PickNearestLayerObject: CurrentLayer stays as it is.
+inline constexpr uint8_t kPickKeepLayer = 128;
+
+// ---- Module state ----------------------------------------------------------------------
+
+// 1 while "VekAR1.TMP" holds objects taken out of a layer, else 0. Undo snapshots record
+// it and undo puts it back.
+extern uint8_t ActiveBufferInUse;
+
+void ResetActiveObjects();
+
+// ---- Buffer ----------------------------------------------------------------------------
+
+// Creates "VekAR1.TMP" empty; ActiveBufferInUse := 0.
+void ClearActiveObjects();
+// While objects are active: appends "VekAR1.TMP" to the file, each record drawn in the
+// pen colour of the current layer; then ClearActiveObjects. When the append was cut
+// short the file is cut back to its former size, the objects stay active (error message
+// 8 has been shown) and the answer is false.
+bool PutActiveObjectsInto(const std::string& name);
+// PutActiveObjectsInto the current layer file, then the layer is recounted. What Esc
+// does in the command loop.
+bool PutActiveObjectsBack();
+// Appends "VekAR1.TMP" to the file (each record drawn in the colour); a short write cuts
+// the file back to its former size and answers false. The buffer is not changed.
+bool AppendActiveObjectsTo(const std::string& name, uint16_t colour);
+// Command 43, Ctrl+A, F1 during a selection: the whole current layer is appended to the
+// active objects (drawn in colour 12) and the layer file emptied; ActiveBufferInUse := 1.
+// The layer's record count is not renewed here. An empty layer: error message 42.
+void TakeWholeLayer();
+
+// ---- Selection commands ------------------------------------------------------------------
+
+// Command 411 (and the click of command 41). Without Control: the tool-record question
+// on the current layer (Abbruch ends; OK or LOESCHEN first take an undo snapshot of the
+// layer and the active objects), then SelectObjectsInteractively (name, flags). With
+// Control: a click picks the nearest contour of any layer (PickNearestLayerObject 7).
+// Ends when the mouse buttons are released.
+void SelectFromCurrentLayer(const std::string& name, uint8_t flags);
+// Command 44: picks objects out of the active objects again and puts them back into the
+// current layer; the others stay active. Without active objects: error message 42.
+void ReselectFromActiveObjects();
+// For commands that need active objects: when none are active, the user picks some in
+// the current layer (status prompt 82, a beep). An empty layer: error message 42, false.
+// True when objects are active and "VekAR1.TMP" holds records.
+bool SelectForEdit();
+// SelectForEdit, but the pick runs only when the tool-record question on the layer is
+// answered OK or LOESCHEN (or not asked).
+bool SelectForEditChecked();
+
+// ---- Clipboard and parking ---------------------------------------------------------------
+
+// Command 414, Ctrl+X: the active objects overwrite the copy clipboard and disappear from
+// the view (drawn in PlateColour); then ClearActiveObjects (also when none were active).
+void CutActiveObjectsToCopyClipboard();
+// Command 415, Ctrl+C: the active objects overwrite the copy clipboard; they stay active.
+void CopyActiveObjectsToCopyClipboard();
+// Command 416, Ctrl+V: the clipboard (when it holds records) is appended to the active
+// objects after an undo snapshot of the layer and the active objects, drawn in colour 12.
+void PasteCopyClipboard();
+// Creates "VekArZwC.TMP" empty.
+void ClearCopyClipboard();
+// Parks the active objects in "VekArZw.TMP" (emptied when none are active), then
+// ClearActiveObjects.
+void CutActiveObjectsToClipboard();
+// Brings parked objects back: "VekArZw.TMP" overwrites the active objects (with a
+// warning first when the current layer holds tool records), ActiveBufferInUse := 1;
+// nothing parked empties the active objects. "VekArZw.TMP" is emptied at the end.
+void MoveClipboardToActiveObjects();
+
+// ---- Interactive picks -------------------------------------------------------------------
+
+// The selection loop: waits for a button; F1 (key code 59) takes the whole layer; a
+// button other than the left one ends. A drag draws a rubber band; after the release a
+// rectangle more than 6 pixels wide or high picks by window, anything smaller is a click
+// at its lower-left corner. Flags: kSelectTouching, kSelectCopy, kSelectNoPutBack,
+// kSelectNoUndo (see above).
+void SelectObjectsInteractively(const std::string& name, uint8_t flags);
+// With the left button down: takes the contour nearest CursorWorldPos out of whichever
+// layer holds the nearest segment (ties: the current layer, then the lower number). The
+// previous selection is put back first; CurrentLayer becomes the found layer unless
+// kPickKeepLayer is set. Flags & 127 go to TakeContourAt; ActiveBufferInUse := found.
+void PickNearestLayerObject(uint8_t flags);
+
+}  // namespace zevo

@@ -1,0 +1,63 @@
+// Vector files as records in tests: bytes to records and back, a file written from
+// records and read back as records, and small contours.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/VectorRecords.h"
+#include "support/TestSupport.h"
+
+namespace zevo::test {
+
+inline std::vector<uint8_t> RecordBytes(const std::vector<TVectorRecord>& records) {
+    std::vector<uint8_t> bytes(records.size() * sizeof(TVectorRecord));
+    if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+    return bytes;
+}
+
+inline std::vector<TVectorRecord> BytesToRecords(const std::vector<uint8_t>& bytes) {
+    std::vector<TVectorRecord> records(bytes.size() / sizeof(TVectorRecord));
+    if (!records.empty())
+        std::memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * sizeof(TVectorRecord));
+    return records;
+}
+
+inline std::vector<uint8_t> Record2DBytes(const std::vector<TVectorRecord2D>& records) {
+    std::vector<uint8_t> bytes(records.size() * sizeof(TVectorRecord2D));
+    if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+    return bytes;
+}
+
+inline std::vector<uint8_t> OpsOf(const std::vector<TVectorRecord>& records) {
+    std::vector<uint8_t> ops;
+    for (const auto& r : records) ops.push_back(r.Op);
+    return ops;
+}
+
+inline void WriteRecordFile(const std::string& path, const std::vector<TVectorRecord>& records) {
+    WriteFileBytes(path, RecordBytes(records));
+}
+
+inline std::vector<TVectorRecord> ReadRecordFile(const std::string& path) {
+    return BytesToRecords(ReadFileBytes(path));
+}
+
+// A closed square contour with its lower-left corner at (x, y): the start and four points.
+inline std::vector<TVectorRecord> SquareContour(float x, float y, float side, float z = 0.0f) {
+    return {TVectorRecord{op::ContourStart, x, y, z}, TVectorRecord{op::Point, x + side, y, z},
+            TVectorRecord{op::Point, x + side, y + side, z}, TVectorRecord{op::Point, x, y + side, z},
+            TVectorRecord{op::Point, x, y, z}};
+}
+
+// The records of several pieces one after the other.
+inline std::vector<TVectorRecord> Joined(std::initializer_list<std::vector<TVectorRecord>> pieces) {
+    std::vector<TVectorRecord> all;
+    for (const auto& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
+    return all;
+}
+
+}  // namespace zevo::test
