@@ -17,6 +17,8 @@
 #include "reliefmodel/PropertyStore.h"
 #include "shell/ShellState.h"
 #include "text/SignText.h"
+#include "ui/GraphicToolbar.h"
+#include "ui/StatusLine.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
 
@@ -25,8 +27,8 @@ namespace zevo {
 TUndoStore UndoStores[kUndoLevels];
 TUndoStore RedoStores[kRedoLevels];
 ShortString<255> ReliefObjectFileName{kParkingFileName};
-DrawPenButtonRoutine DrawPenButtonHook = nullptr;
-WriteStatusLineRoutine WriteStatusLineHook = nullptr;
+DrawPenButtonRoutine DrawPenButtonHook = DrawPenButton;
+WriteStatusLineRoutine WriteStatusLineHook = WriteStatusLine;
 
 TUndoStore::~TUndoStore() { ClearUndoStore(*this); }
 
@@ -263,8 +265,8 @@ int RestoreStream(TUndoStore& store) {
 void ResetUndoStores() {
     FreeUndoStores();
     ReliefObjectFileName = kParkingFileName;
-    DrawPenButtonHook = nullptr;
-    WriteStatusLineHook = nullptr;
+    DrawPenButtonHook = DrawPenButton;
+    WriteStatusLineHook = WriteStatusLine;
 }
 
 std::string LayerFileNameBare(int layer) {

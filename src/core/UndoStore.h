@@ -96,17 +96,18 @@ extern TUndoStore RedoStores[kRedoLevels];
 // ReliefObjectLayer of the general settings); set by the relief workspace.
 extern ShortString<255> ReliefObjectFileName;
 
-// Cells filled by the modules that own the routines (nullptr: nothing is done).
-// The layer button of the graphics toolbar, drawn pressed or not.
+// The screen routines undo uses, in cells so that tests can watch them (nullptr: nothing
+// is done). The layer button of the graphics toolbar (DrawPenButton), drawn pressed or not.
 using DrawPenButtonRoutine = void (*)(uint8_t layer, bool pressed);
 extern DrawPenButtonRoutine DrawPenButtonHook;
-// A text in a row of the status line on a background colour, in a text colour.
+// A text in a row of the status line on a background colour, in a text colour
+// (WriteStatusLine).
 using WriteStatusLineRoutine = void (*)(int16_t row, const std::string& text, uint16_t background,
                                         uint16_t textColour);
 extern WriteStatusLineRoutine WriteStatusLineHook;
 
-// Frees every store, zeroes the levels, ReliefObjectFileName :=
-// "VekArZw.TMP", the hook cells empty.
+// Frees every store, zeroes the levels, ReliefObjectFileName := "VekArZw.TMP", the
+// screen cells back to DrawPenButton and WriteStatusLine.
 void ResetUndoStores();
 
 // ---- Commands -----------------------------------------------------------------------

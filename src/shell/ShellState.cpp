@@ -76,7 +76,6 @@ Handler LogSignParamsHook = nullptr;
 Handler ShowGlyphEditorViewHook = nullptr;
 Handler CloseSerialPortHook = nullptr;
 Handler FreeMcgDriverStateHook = nullptr;
-Handler LoadScanDescriptorHook = nullptr;
 bool (*IsAutoExportOffHook)() = nullptr;
 void (*OpenFileFromCommandLineHook)(const std::string&) = nullptr;
 Handler ResetProjectionDefaultsHook = nullptr;

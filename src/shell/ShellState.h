@@ -143,7 +143,6 @@ extern Handler LogSignParamsHook;
 extern Handler ShowGlyphEditorViewHook;
 extern Handler CloseSerialPortHook;          // machine control
 extern Handler FreeMcgDriverStateHook;
-extern Handler LoadScanDescriptorHook;       // image tracing
 extern bool (*IsAutoExportOffHook)();        // nullptr: off
 extern void (*OpenFileFromCommandLineHook)(const std::string& argument);  // exchange
 extern Handler ResetProjectionDefaultsHook;  // relief machining and projection

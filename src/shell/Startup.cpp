@@ -45,6 +45,7 @@
 #include "core/SystemServices.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "image/ScanRaster.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/SystemInfo.h"
@@ -343,7 +344,7 @@ void InitApplication(uint8_t flags, int16_t showMode) {
     OpenEventLog();
     if (!(flags & kStartNoWorkFiles)) {
         LoadSignParams();
-        Call(LoadScanDescriptorHook);
+        LoadScanDescriptor();
         WorkLayerShown = AnyLayerFileUsed(1) ? 1 : 0;
         PathLayerShown = AnyLayerFileUsed(2) ? 1 : 0;
         CreateProjectFolder();

@@ -237,7 +237,9 @@ void LayoutGraphicToolbar() {
         PlacePlain(TToolbarButton::Save, 22);
         PlacePlain(TToolbarButton::Redo, 23);
         PlacePlain(TToolbarButton::Undo, 24);
-        StatusLineEnd = static_cast<int16_t>(SlotLeft(10) - 1);
+        // The strip ends left of the last button; ending it left of slot 10 would lay it
+        // over the fourteen buttons of slots 11 to 24.
+        StatusLineEnd = static_cast<int16_t>(SlotLeft(24) - 1);
         return;
     }
 

@@ -10,7 +10,9 @@
 #include "platform/BitmapFiles.h"
 #include "platform/Dc.h"
 #include "shell/ShellState.h"
+#include "ui/CursorTracking.h"
 #include "ui/EntryFields.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/NumberFormat.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -27,9 +29,6 @@ int16_t StatusValueWidth = 0;
 uint8_t StatusLineUsed = 0;
 int16_t StatusLineEnd = 0;
 
-Handler LayoutGraphicToolbarHook = nullptr;
-ToolbarButtonRoutine ShowToolbarButtonHook = nullptr;
-Handler TrackCursorWithReadoutHook = nullptr;
 
 namespace {
 
@@ -45,7 +44,6 @@ constexpr int kReadoutTop = 19;
 constexpr int kReadoutBottom = 31;
 constexpr int kIconSize = 16;
 constexpr uint16_t kSearchCommand = 41;
-constexpr int16_t kSearchButton = 6;
 constexpr uint8_t kLeftButton = 2;
 constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kNoKey = 255;
@@ -60,23 +58,10 @@ T Clamp(T value, T minimum, T maximum) {
     return value;
 }
 
-void LayoutToolbar() {
-    if (LayoutGraphicToolbarHook) LayoutGraphicToolbarHook();
-}
+void LayoutToolbar() { LayoutGraphicToolbar(); }
 
 // One tracking step that never spins: when it brought nothing new, the message wait.
-void TrackStep() {
-    if (!TrackCursorWithReadoutHook) {
-        RunDialogTrackStep();
-        return;
-    }
-    const int16_t x = CursorX, y = CursorY;
-    const uint8_t buttons = MouseButtons;
-    TrackCursorWithReadoutHook();
-    const bool nothingNew = LastKeyCode == kNoKey && CursorX == x && CursorY == y && MouseButtons == buttons &&
-                            ViewEvent == 0 && KeyQueueCount == 0;
-    if (nothingNew) WaitForMessage();
-}
+void TrackStep() { TrackCursorWithReadoutOrWait(); }
 
 // The white rectangle over the typed input.
 void ClearStatusField() {
@@ -336,7 +321,7 @@ bool InputFloatStatusLine(const std::string& prompt, float& value, uint8_t decim
 void EnterDefaultCommandMode() {
     if (ViewEvent != 0) return;
     CommandCode = kSearchCommand;
-    if (ShowToolbarButtonHook) ShowToolbarButtonHook(kSearchButton, (MenuBarFlags & 2) != 0, true);
+    ShowToolbarButton(kToolbarSearchButton, (MenuBarFlags & 2) != 0, true);
     DisplayFlags |= 0x10;
 }
 
@@ -347,9 +332,6 @@ void ResetStatusLine() {
     StatusValueWidth = 0;
     StatusLineUsed = 0;
     StatusLineEnd = 0;
-    LayoutGraphicToolbarHook = nullptr;
-    ShowToolbarButtonHook = nullptr;
-    TrackCursorWithReadoutHook = nullptr;
 }
 
 }  // namespace zevo

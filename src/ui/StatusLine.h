@@ -39,23 +39,8 @@ extern int16_t StatusValueWidth;
 extern uint8_t StatusLineUsed;
 
 // The right end of the strip: the left edge of the toolbar buttons minus one. Set by the
-// toolbar layout; defined here until the toolbar module exists.
+// toolbar layout (ui/GraphicToolbar.h).
 extern int16_t StatusLineEnd;
-
-// ---- Hooks filled by the modules that are not here yet ------------------------------------
-
-// Lays the graphics toolbar out again for its mode and sets StatusLineEnd (the toolbar
-// module). nullptr: nothing is laid out.
-extern Handler LayoutGraphicToolbarHook;
-// Draws button `index` of the graphics toolbar (active, pressed) and marks it visible (the
-// toolbar module). nullptr: nothing is drawn.
-using ToolbarButtonRoutine = void (*)(int16_t index, bool active, bool pressed);
-extern ToolbarButtonRoutine ShowToolbarButtonHook;
-// One pointer-tracking step with the wheel zoom, edge panning and the coordinate readout
-// (the cursor module). nullptr: the dialogs' tracking step (RunDialogTrackStep of
-// ui/Panels.h), which reads the pointer, the buttons and the keys the same way without
-// the readout.
-extern Handler TrackCursorWithReadoutHook;
 
 // ---- Prompts and readouts ------------------------------------------------------------------
 

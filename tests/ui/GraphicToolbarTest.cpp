@@ -149,8 +149,8 @@ TEST_F(GraphicToolbarTest, EachModePlacesHidesAndCollapsesItsButtons) {
             EXPECT_EQ(Corners(RectOf(p.button)), Expected(where)) << "button " << int(p.button);
         }
         EXPECT_EQ(Corners(GraphicToolbarButtons[kToolbarSpareButton]), kHidden);
-        // The status line ends left of slot 10 (mode 3: slot 13).
-        EXPECT_EQ(StatusLineEnd, mode == 3 ? kW - 325 - 1 : kW - 250 - 1);
+        // The status line ends left of the last button: slot 24, 10 or 13.
+        EXPECT_EQ(StatusLineEnd, mode == 1 ? kW - 600 - 1 : mode == 2 ? kW - 250 - 1 : kW - 325 - 1);
     }
 }
 

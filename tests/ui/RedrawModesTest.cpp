@@ -20,6 +20,7 @@
 #include "platform/Script.h"
 #include "shell/ShellState.h"
 #include "support/TestSupport.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/PenColours.h"
@@ -96,6 +97,7 @@ protected:
         PlateGridVisible = 0;
         GridStepX = GridStepY = 0;
         LayerVisibleHook = RecordingLayerVisible;
+        GraphicToolbarMode = 0;  // no toolbar: only the drawing asks which layers are shown
         g_hiddenLayer = -1;
         LayersAsked().clear();
         Calls().clear();

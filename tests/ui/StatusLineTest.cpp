@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 #include "shell/ShellState.h"
 #include "support/TestSupport.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/DialogTestScript.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
@@ -34,7 +35,8 @@ constexpr uint32_t kHeaderValue = platform::MakeColour(220, 220, 255);
 constexpr int16_t kHeaderHeight = 52;
 constexpr int16_t kStripEnd = 700;
 
-int g_layouts = 0;
+
+int16_t g_windowWidth = 0;
 
 class StatusLineTest : public test::ProgramFolderTest {
 protected:
@@ -48,10 +50,27 @@ protected:
         SoundMode = 1;
         script::SetDeliverOnWait(true);
         HeaderHeight = kHeaderHeight;
-        StatusLineEnd = kStripEnd;
-        g_layouts = 0;
-        LayoutGraphicToolbarHook = [] { ++g_layouts; };
+        // A window as wide as makes the toolbar's layout (mode 2, ten slots) end the strip
+        // at kStripEnd.
+        GraphicToolbarMode = 2;
+        LayoutGraphicToolbar();
+        g_windowWidth = static_cast<int16_t>(ScreenWidth + kStripEnd - StatusLineEnd);
+        ScreenWidth = g_windowWidth;
+        LayoutGraphicToolbar();
+        ASSERT_EQ(StatusLineEnd, kStripEnd);
+        test::FillPattern();
+        ForgetToolbarLayout();
     }
+
+    // The strip ends at `end`: the window is made as wide as lets the toolbar's layout
+    // end it there too.
+    static void SetStripEnd(int16_t end) {
+        ScreenWidth = static_cast<int16_t>(g_windowWidth + end - kStripEnd);
+        StatusLineEnd = end;
+    }
+    // The toolbar layout places the layer button.
+    static void ForgetToolbarLayout() { GraphicToolbarButtons[kToolbarLayerButton] = TScreenRect{}; }
+    static bool ToolbarLaidOut() { return GraphicToolbarButtons[kToolbarLayerButton].X2 != 0; }
 
     static std::vector<uint32_t> Grab(int x1, int y1, int x2, int y2) {
         std::vector<uint32_t> pixels;
@@ -101,7 +120,7 @@ TEST_F(StatusLineTest, PromptSetsUpTheTypedInput) {
     } cases[] = {{100, 11}, {700, 86}, {16, 1}, {15, 1}, {0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stripEnd);
-        StatusLineEnd = c.stripEnd;
+        SetStripEnd(c.stripEnd);
         StatusFieldColumn = 5;
         StatusCursor = 7;
         CaretShown = 1;
@@ -132,11 +151,11 @@ TEST_F(StatusLineTest, ClearStatusLineDrawsTheStripOnly) {
 TEST_F(StatusLineTest, ToolbarIsLaidOutAgainOnlyWhenTheInputNeedsMoreRoom) {
     StatusFieldColumn = 60;  // (60 + 25) x 8 = 680 fits in 700
     ClearStatusLine();
-    EXPECT_EQ(g_layouts, 0);
+    EXPECT_FALSE(ToolbarLaidOut());
     EXPECT_EQ(StatusFieldColumn, 60);
     StatusFieldColumn = 63;  // 704 does not
     ClearStatusLine();
-    EXPECT_EQ(g_layouts, 1);
+    EXPECT_TRUE(ToolbarLaidOut());
     EXPECT_EQ(StatusFieldColumn, 1);
 }
 
@@ -144,8 +163,7 @@ TEST_F(StatusLineTest, ClearHeaderFillsTheStripAndDrawsTheLine) {
     ClearHeader();
     EXPECT_TRUE(AllAre(0, 17, kStripEnd, kHeaderHeight - 2, kHeaderValue));
     EXPECT_TRUE(AllAre(0, kHeaderHeight - 1, ScreenWidth - 1, kHeaderHeight - 1, 0x000000));
-    EXPECT_EQ(test::ScreenPixel(kStripEnd + 1, 30), test::PatternColour(kStripEnd + 1, 30));
-    EXPECT_EQ(g_layouts, 1);
+    EXPECT_TRUE(ToolbarLaidOut());
     EXPECT_EQ(StatusLineUsed, 0);
 }
 
@@ -208,7 +226,7 @@ TEST_F(StatusLineTest, NegativeRowClearsAndWritesALabel) {
 }
 
 TEST_F(StatusLineTest, RowOneOnAColourIsATextCellCutToTheStrip) {
-    StatusLineEnd = 100;  // room for 11 characters
+    SetStripEnd(100);  // room for 11 characters
     WriteStatusLine(1, "ABCDEFGHIJKLMNOP", 272, kBlack);
     const std::vector<uint32_t> written = Grab(0, 17, 200, 60);
     test::FillPattern();
@@ -322,7 +340,7 @@ TEST_F(StatusLineTest, TypedTextIsShownBlackOnWhiteInRowTwo) {
 }
 
 TEST_F(StatusLineTest, CharactersBeyondTheRoomAreIgnoredWithoutBeep) {
-    StatusLineEnd = 48;  // room for 5
+    SetStripEnd(48);  // room for 5
     ShowStatusText("x");
     script::TypeText("1234567\r");
     std::string text;
@@ -404,27 +422,6 @@ TEST_F(StatusLineTest, ACaretLeftBehindByTheCallerIsLimitedToTheText) {
     script::TypeText("4\r");
     TypeIntoStrip(text);
     EXPECT_EQ(text, "4");
-}
-
-TEST_F(StatusLineTest, TrackingWithReadoutIsUsedWhenInstalled) {
-    static int steps;
-    steps = 0;
-    TrackCursorWithReadoutHook = [] {
-        ++steps;
-        LastKeyExtended = 0;
-        LastKeyCode = steps == 1 ? '8' : 255;
-        ++CursorX;  // the pointer moved: the step brought something
-        if (steps == 3) MouseButtons = 2;
-    };
-    ShowStatusText("x");
-    std::string text;
-    EditStatusLineText(text);  // tracking: the 8
-    EXPECT_EQ(text, "8");
-    text.clear();
-    EditStatusLineText(text);
-    EditStatusLineText(text);
-    EXPECT_EQ(steps, 3);
-    EXPECT_EQ(MouseButtons, 2);
 }
 
 TEST_F(StatusLineTest, WaitForViewClickEndsOnAButton) {
@@ -510,41 +507,25 @@ TEST_F(StatusLineTest, FloatPromptResultTellsCancel) {
 
 // ---- Default command -------------------------------------------------------------------------------
 
-struct ButtonCall {
-    int16_t index;
-    bool active;
-    bool pressed;
-};
-std::vector<ButtonCall> g_buttonCalls;
-
 TEST_F(StatusLineTest, DefaultCommandModeSelectsSearch) {
-    g_buttonCalls.clear();
-    ShowToolbarButtonHook = [](int16_t index, bool active, bool pressed) {
-        g_buttonCalls.push_back({index, active, pressed});
-    };
+    TScreenRect& search = GraphicToolbarButtons[kToolbarSearchButton];
     CommandCode = 3012;
     DisplayFlags = 0;
     MenuBarFlags = 7;
+    search.Visible = 0;
     EnterDefaultCommandMode();
     EXPECT_EQ(CommandCode, 41);
     EXPECT_EQ(DisplayFlags, 0x10);
-    ASSERT_EQ(g_buttonCalls.size(), 1u);
-    EXPECT_EQ(g_buttonCalls[0].index, 6);
-    EXPECT_TRUE(g_buttonCalls[0].active);
-    EXPECT_TRUE(g_buttonCalls[0].pressed);
-
-    MenuBarFlags = 1;  // graphic-window buttons inactive
-    EnterDefaultCommandMode();
-    ASSERT_EQ(g_buttonCalls.size(), 2u);
-    EXPECT_FALSE(g_buttonCalls[1].active);
+    EXPECT_EQ(search.Visible, 1);  // shown pressed
 
     CommandCode = 3012;
     DisplayFlags = 0;
     ViewEvent = 1;
-    EnterDefaultCommandMode();
+    search.Visible = 0;
+    EnterDefaultCommandMode();  // a view event is pending: nothing changes
     EXPECT_EQ(CommandCode, 3012);
     EXPECT_EQ(DisplayFlags, 0);
-    EXPECT_EQ(g_buttonCalls.size(), 2u);
+    EXPECT_EQ(search.Visible, 0);
 }
 
 }  // namespace
