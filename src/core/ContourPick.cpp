@@ -150,6 +150,15 @@ bool StreamFile(const std::string& name, int32_t from, Fn&& fn) {
     return true;
 }
 
+// Feeds every record of the file to the search; false when the file could not be opened.
+template <class Search>
+bool FeedFile(const std::string& name, Search& search) {
+    return StreamFile(name, 0, [&search](int32_t i, const TVectorRecord& r) {
+        search.Feed(i, r);
+        return true;
+    });
+}
+
 // Opens an existing file for writing and cuts it after `records` records: gives back
 // what an append added.
 void CutFileBack(const std::string& name, int32_t records) {
@@ -467,23 +476,16 @@ void TakeContourAt(const std::string& name, const TVectorRecord2D& pick, uint8_t
     RecordBufferUse buffer;
     bool hit = false;
     int32_t start = 0;
-    if (flags & kTakeBySegment) {
-        NearestSegmentSearch s{pick.X, pick.Y, PickLimit(), SegmentRule::Contour};
-        if (!StreamFile(name, 0, [&s](int32_t i, const TVectorRecord& r) {
-            s.Feed(i, r);
-            return true;
-        })) return;
+    auto search = [&](auto&& s) {
+        if (!FeedFile(name, s)) return false;
         hit = s.found;
         start = s.foundStart;
-    } else {
-        NearestPointSearch s{pick.X, pick.Y, PickLimit(), true};
-        if (!StreamFile(name, 0, [&s](int32_t i, const TVectorRecord& r) {
-            s.Feed(i, r);
-            return true;
-        })) return;
-        hit = s.found;
-        start = s.foundStart;
-    }
+        return true;
+    };
+    const bool read = (flags & kTakeBySegment)
+                          ? search(NearestSegmentSearch{pick.X, pick.Y, PickLimit(), SegmentRule::Contour})
+                          : search(NearestPointSearch{pick.X, pick.Y, PickLimit(), true});
+    if (!read) return;
     if (!hit) return;
     int32_t from = 0;
     int32_t taken = 0;
@@ -581,10 +583,7 @@ void TakeContourToFile(const std::string& source, const std::string& target, con
     if (!FileExistsPlain(source)) return;
     RecordBufferUse buffer;
     EndPointSearch s{pick.X, pick.Y, startDistance};
-    if (!StreamFile(source, 0, [&s](int32_t i, const TVectorRecord& r) {
-            s.Feed(i, r);
-            return true;
-        })) return;
+    if (!FeedFile(source, s)) return;
     s.EndContour();
     if (s.kind == 0) return;
     int32_t from = 0;
@@ -601,10 +600,7 @@ void TakeContourAtWithInfo(const std::string& source, const std::string& target,
     if (!FileExistsPlain(source)) return;
     RecordBufferUse buffer;
     NearestSegmentSearch s{pick.X, pick.Y, PickLimit(), SegmentRule::Path};
-    if (!StreamFile(source, 0, [&s](int32_t i, const TVectorRecord& r) {
-            s.Feed(i, r);
-            return true;
-        })) return;
+    if (!FeedFile(source, s)) return;
     if (!s.found) return;
     TPathInfoRecord header{};
     int32_t from = 0;
@@ -744,10 +740,7 @@ void FindNearestInFileByChannel(const std::string& name, const TVectorRecord2D& 
     if (!FileExistsPlain(name)) return;
     RecordBufferUse buffer;
     NearestSegmentSearch s{pick.X, pick.Y, kNoPickLimit, SegmentRule::Stream};
-    StreamFile(name, 0, [&s](int32_t i, const TVectorRecord& r) {
-            s.Feed(i, r);
-            return true;
-        });
+    FeedFile(name, s);
     index = s.foundIndex;
     distance = s.best;
 }

@@ -53,10 +53,7 @@ inline void WriteMenuFile(const std::string& path, const std::vector<std::vector
 // The window and the frame as the start-up makes them (without the start sequence).
 inline void SetUpShellScreen() {
     LoadParamStore();
-    CreateMainWindow(WS_MAXIMIZE, 1);
-    OpenGraphicsContext();
-    platform::ResizeClient(kScreenX, kScreenY);
-    PumpMessages();
+    OpenTestWindow(kScreenX, kScreenY);
     OpenMessageFile();
     AssignMenuTextFile();
     OpenMenuTextFile();

@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "platform/Script.h"
+#include "core/MainWindow.h"
+#include "platform/Window.h"
 #include "shell/ModuleReset.h"
 #include "shell/ShellState.h"
 
@@ -34,6 +36,13 @@ void ProgramFolderTest::SetUp() {
     SetProgramAndWorkFolder(folder_);
     platform::script::Reset();
     platform::script::SetScripted(true);
+}
+
+void OpenTestWindow(int width, int height) {
+    CreateMainWindow(WS_MAXIMIZE, 1);
+    OpenGraphicsContext();
+    platform::ResizeClient(width, height);
+    PumpMessages();
 }
 
 void ProgramFolderTest::TearDown() {

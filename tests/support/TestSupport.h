@@ -25,6 +25,10 @@ private:
     std::string previousCwd_;
 };
 
+// Creates the program's window, opens its drawing context and gives it width x height
+// pixels (the resize is pumped through, as the desktop's would be).
+void OpenTestWindow(int width, int height);
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ReadFileText(const std::string& path);

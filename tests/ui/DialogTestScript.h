@@ -195,10 +195,7 @@ inline UserStage ClickWhere(std::function<std::pair<int, int>()> where) {
 // The main window of 1024 x 768 pixels with the standard layout cells, the arrow cursor
 // of the dialogs and the pattern.
 inline void SetUpDialogScreen() {
-    CreateMainWindow(WS_MAXIMIZE, 1);
-    OpenGraphicsContext();
-    platform::ResizeClient(kScreenPixelsX, kScreenPixelsY);
-    PumpMessages();
+    OpenTestWindow(kScreenPixelsX, kScreenPixelsY);
     ScreenWidth = kScreenPixelsX - 1;
     ScreenHeight = kScreenPixelsY - 1;
     GraphicArea = TScreenRect{1, 40, 52, 847, 767};

@@ -206,10 +206,7 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         ResetNumberFormat();
-        CreateMainWindow(WS_MAXIMIZE, 1);
-        OpenGraphicsContext();
-        platform::ResizeClient(320, 200);
-        PumpMessages();
+        test::OpenTestWindow(320, 200);
         platform::ClearDc(DrawDC, kBackground);
     }
     void TearDown() override {

@@ -20,10 +20,7 @@ class PanelFacesTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        CreateMainWindow(WS_MAXIMIZE, 1);
-        OpenGraphicsContext();
-        platform::ResizeClient(1024, 768);
-        PumpMessages();
+        test::OpenTestWindow(1024, 768);
         ScreenWidth = 1023;
         ScreenHeight = 767;
         platform::ClearDc(DrawDC, kBackground);

@@ -34,10 +34,7 @@ protected:
         ResetWaits();
         ResetSounds();
         ViewEvent = 0;
-        CreateMainWindow(WS_MAXIMIZE, 1);
-        OpenGraphicsContext();
-        platform::ResizeClient(320, 200);
-        PumpMessages();
+        test::OpenTestWindow(320, 200);
         platform::ClearDc(DrawDC, kBackground);
     }
     void TearDown() override {
