@@ -173,7 +173,7 @@ void DrawBitmapButton(const std::string& caption, const std::string& bitmap, TSc
     std::string name = bitmap;
     const TSymbol* symbol = SymbolOf(caption);
     if (symbol) {
-        text = " ";
+        text.assign(1, ' ');  // (not = " ": a GCC 12 -Wrestrict false alarm)
         name = symbol->bitmap;
         if (symbol->centred) box.x1 = box.CentreX() - 14;
     }
