@@ -8,7 +8,7 @@
 #include "core/RamFile.h"
 #include "core/VectorChannels.h"
 #include "platform/Files.h"
-#include "shell/ProjectServices.h"
+#include "ui/ProgressBar.h"
 #include "ui/VectorDrawing.h"
 
 namespace zevo {
@@ -157,7 +157,7 @@ void RotateBlock(Record* records, uint16_t count, bool wide, double cx, double c
 // write; true when every block read was written back whole.
 template <typename ChangeBlock>
 bool RewriteInPlace(uint8_t channel, bool wide, ChangeBlock change) {
-    StartProgressBar(ChannelRecordCount(channel));
+    StartProgress(ChannelRecordCount(channel));
     int32_t readPos = 0, writePos = 0;
     uint16_t read = 0, written = 0;
     do {
@@ -216,7 +216,7 @@ bool CopyVectorFile(const std::string& source, const std::string& target, uint8_
         uint16_t read = 0, kept = 0, written = 0;
         if (count > 0) {
             const auto pen = static_cast<uint16_t>(colour);
-            if (!draw) StartProgressBar(count);
+            if (!draw) StartProgress(count);
             do {
                 ReadChannel(in, kBlockRecords, read);
                 total += read;

@@ -25,6 +25,7 @@
 #include "shell/VectorFileLoad.h"
 #include "toolpath/ToolTable.h"
 #include "ui/PenColours.h"
+#include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
@@ -166,7 +167,7 @@ void WriteLayers(TSldTarget& target) {
         total += counts[n];
     }
     const bool progress = total >= 2;
-    if (progress) StartProgressBar(total);
+    if (progress) StartProgress(total);
     std::vector<TVectorRecord> in(kReadRecords);
     std::vector<TVectorRecord> out;
     out.reserve(kWriteRecords);
@@ -204,7 +205,6 @@ void WriteLayers(TSldTarget& target) {
         CloseFileChecked(layer);
     }
     target.Put(out.data(), static_cast<int64_t>(out.size()) * kRecordSize);
-    if (progress) EndProgressBar();
 }
 
 // The bytes of a whole file; empty when it cannot be read.

@@ -59,7 +59,7 @@ void DrawingHasContent(bool& layerHasData, bool& hasText) {
     hasText = SignTextHasContent();
 }
 
-// ---- Status line, progress ---------------------------------------------------
+// ---- Status line ---------------------------------------------------------------
 
 void ShowStatusRow(int16_t row, const std::string& text) {
     constexpr uint16_t kWhite = 15;
@@ -68,10 +68,6 @@ void ShowStatusRow(int16_t row, const std::string& text) {
 }
 
 void HoldStatusRows(int32_t ms) { WaitForKeyOrClickTimed(ms); }
-
-void StartProgressBar(int32_t) {}
-void StepProgressBar(int32_t) {}
-void EndProgressBar() {}
 
 // ---- Dialogs ---------------------------------------------------------------------------
 
@@ -83,51 +79,5 @@ std::string SelectFile(const std::string&, const std::string& extension, int, in
 bool EditNoteLines(const std::string&, ShortString<50> (&)[4]) { return false; }
 
 std::string ChooseFont(const std::string&) { return ""; }
-
-// ---- Core services ---------------------------------------------------------------------
-
-// The step rate follows the size of the arc within the limits of the curve resolution
-// (159 steps per radian for large arcs); the inner points are spaced evenly from the
-// start and the end point is always the last one, unless 1000 points came first.
-uint16_t ArcToPoints(TVectorRecord* points, float startX, float startY, float z, float radiusX, float radiusY,
-                     float startAngle, float sweep) {
-    constexpr float kStepsFixed = 159.0f;
-    constexpr uint16_t kMaxPoints = 1000;
-
-    const float s = std::fabs(radiusX) + std::fabs(radiusY);
-    const float h = s / 8.0f * static_cast<float>(ArcPrecision);
-    float rate = 0.0f;
-    if (h > ArcStepsPerRadianMax)
-        rate = s > 500.0f ? kStepsFixed : ArcStepsPerRadianMax;
-    else
-        rate = std::max(h, ArcStepsPerRadianMin);
-
-    const float cx = startX - std::cos(startAngle) * radiusX;
-    const float cy = startY - std::sin(startAngle) * radiusY;
-    uint16_t count = 0;
-    auto put = [&](float angle) {
-        if (count >= kMaxPoints) return;
-        points[count++] = TVectorRecord{op::Point, std::cos(angle) * radiusX + cx, std::sin(angle) * radiusY + cy, z};
-    };
-    float n = sweep * rate;
-    if (n < 0.0f) {
-        rate = -rate;
-        n = std::fabs(n);
-    }
-    if (!std::isfinite(n)) return 0;
-    if (n > 2.0f) {
-        const float inner = std::min(std::nearbyint(n) - 1.0f, static_cast<float>(kMaxPoints));
-        float angle = startAngle;
-        const float step = 1.0f / rate;
-        for (int i = 0; i < static_cast<int>(inner); ++i) {
-            angle += step;
-            put(angle);
-        }
-    } else if (n > 1.5f) {
-        put(startAngle + sweep / 2.0f);
-    }
-    put(startAngle + sweep);
-    return count;
-}
 
 }  // namespace zevo

@@ -3,9 +3,9 @@
 //
 // Most of their modules do not exist yet. Until they do, each routine is defined here
 // under the name and meaning its module gives it, doing what the file code needs without
-// a view: the dialogs answer from the test script (or cancel), the redraw and the
-// progress bar show nothing. When a module arrives, the definition here is replaced by
-// a call to it. ShowStatusRow and HoldStatusRows are adapters to the status line.
+// a view: the dialogs answer from the test script (or cancel), the redraw shows nothing.
+// When a module arrives, the definition here is replaced by a call to it. ShowStatusRow
+// and HoldStatusRows are adapters to the status line.
 #pragma once
 
 #include <cstdint>
@@ -33,17 +33,13 @@ void ZoomToExtents(const std::string& activeFile, uint8_t kind);
 // LayerRecordCount and a non-empty file; hasText as SignTextHasContent.
 void DrawingHasContent(bool& layerHasData, bool& hasText);
 
-// ---- Status line, progress (subsystem 2) ---------------------------------------------
+// ---- Status line (subsystem 2) ---------------------------------------------------------
 
 // Shows a text in status row 0 or 1 of the header (WriteStatusLine, black on white).
 void ShowStatusRow(int16_t row, const std::string& text);
 // Keeps what the status rows show until ms milliseconds have passed, a key is pressed
 // or a mouse button is down (WaitForKeyOrClickTimed).
 void HoldStatusRows(int32_t ms);
-// The progress bar of the status line: a total, then the position reached.
-void StartProgressBar(int32_t total);
-void StepProgressBar(int32_t position);
-void EndProgressBar();
 
 // ---- Dialogs (subsystem 2) -------------------------------------------------------------
 
@@ -60,14 +56,5 @@ bool EditNoteLines(const std::string& caption, ShortString<50> (&lines)[4]);
 // Lets the user pick a font of the font list; empty when none was chosen. The stand-in
 // chooses none.
 std::string ChooseFont(const std::string& currentName);
-
-// ---- Core services (subsystem 1) ---------------------------------------------------------
-
-// The op-10 points (at most 1000, each with Z z) of the elliptical arc that starts at
-// (startX, startY) with the radii, start angle and sweep (radians); returns their count.
-// The start point is not written. The step rate follows the arc's size and ArcPrecision
-// within the limits of the curve resolution.
-uint16_t ArcToPoints(TVectorRecord* points, float startX, float startY, float z, float radiusX, float radiusY,
-                     float startAngle, float sweep);
 
 }  // namespace zevo

@@ -8,6 +8,7 @@
 #include "core/GeneralSettings.h"
 #include "shell/MenuText.h"
 #include "shell/ShellState.h"
+#include "ui/ProgressBar.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
@@ -123,6 +124,9 @@ void ComputeScreenLayout() {
     // Stage 5: the line that closes the header (a line leaves out its last pixel).
     SetDrawMode(platform::R2_COPYPEN, 274);
     DrawLine(0, HeaderHeight - 1, ScreenWidth + 1, HeaderHeight - 1);
+
+    // Stage 6: progress bars may be drawn.
+    ProgressEnabled = 1;
 }
 
 void ResetScreenFrame() {
