@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/Messages.h"
@@ -44,7 +45,7 @@ void RaiseLayerCount(uint16_t n) {
 namespace {
 
 constexpr int kOutRecords = 1000;
-constexpr int kArcPoints = 1000;
+constexpr int kArcPoints = kArcPointCapacity;
 
 std::string Message(int16_t number) { return GetMessageText(number, -static_cast<int16_t>(kMessageTextLength)); }
 
@@ -158,10 +159,10 @@ void FixNamePart(TVectorRecord& r) {
 
 void FlattenArc(TLoadState& s, const TVectorRecord& arc) {
     const TVectorRecord start = s.previous;
-    const uint16_t count =
-        ArcToPoints(s.arcPoints, start.X, start.Y, start.Z, arc.X, arc.X, arc.Y, arc.Z);
+    int16_t count = 0;
+    ArcToPoints(s.arcPoints, count, start.X, start.Y, start.Z, arc.X, arc.X, arc.Y, arc.Z);
     const uint8_t pointOp = start.Op == op::Point3D ? op::Point3D : op::Point;
-    for (uint16_t i = 0; i < count; ++i) {
+    for (int16_t i = 0; i < count; ++i) {
         TVectorRecord p = s.arcPoints[i];
         p.Op = pointOp;
         Store(s, p);
