@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/QuietFiles.h"
 #include "core/VectorChannels.h"
 #include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CheckedFiles.h"
+#include "core/QuietFiles.h"
 #include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/QuietFiles.h"
 #include "shell/ShellState.h"
-#include "toolpath/ToolpathServices.h"
 
 namespace zevo {
 

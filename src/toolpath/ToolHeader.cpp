@@ -7,7 +7,6 @@
 #include "core/VectorChannels.h"
 #include "toolpath/RecordFiles.h"
 #include "toolpath/ToolTable.h"
-#include "toolpath/ToolpathServices.h"
 
 namespace zevo {
 

@@ -2,10 +2,10 @@
 
 #include "ContourFiles.h"
 #include "core/MainWindow.h"
+#include "core/QuietFiles.h"
 #include "support/TestSupport.h"
 #include "toolpath/ContourDirection.h"
 #include "platform/Script.h"
-#include "toolpath/ToolpathServices.h"
 
 namespace zevo {
 namespace {

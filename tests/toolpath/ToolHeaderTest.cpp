@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/QuietFiles.h"
 #include "core/VectorChannels.h"
 #include "support/TestSupport.h"
 #include "toolpath/ToolHeader.h"
 #include "toolpath/ToolTable.h"
-#include "toolpath/ToolpathServices.h"
 
 namespace zevo {
 namespace {
