@@ -52,23 +52,6 @@ float PickLimit() { return ViewScaleX > 0.0f ? kPickTolerancePixels / ViewScaleX
 
 // ---- Channels ------------------------------------------------------------------------------
 
-// The shared record buffer for the length of one call: allocated when nobody holds it,
-// freed again only then.
-class RecordBufferUse {
-public:
-    RecordBufferUse() : own_(RecordBuffer == nullptr) {
-        if (own_) AllocChannelBuffer(1, true);
-    }
-    ~RecordBufferUse() {
-        if (own_) AllocChannelBuffer(1, false);
-    }
-    RecordBufferUse(const RecordBufferUse&) = delete;
-    RecordBufferUse& operator=(const RecordBufferUse&) = delete;
-
-private:
-    bool own_;
-};
-
 // One vector-file channel of 13-byte records, closed when it goes out of scope. Records
 // go in and out through the shared record buffer; Read copies a block out of it, so that
 // the buffer is free for writing while the block is worked on.
@@ -473,7 +456,7 @@ float PickSegmentDistance(float cx, float cy, float ax, float ay, float bx, floa
 void TakeContourAt(const std::string& name, const TVectorRecord2D& pick, uint8_t flags, uint8_t& found) {
     found = 0;
     if (!FileExistsPlain(name)) return;
-    RecordBufferUse buffer;
+    RecordBufferHold buffer;
     bool hit = false;
     int32_t start = 0;
     auto search = [&](auto&& s) {
@@ -497,7 +480,7 @@ void TakeContourAt(const std::string& name, const TVectorRecord2D& pick, uint8_t
 
 void TakeContoursInWindow(const std::string& name, const TWorldRect& rect, uint8_t flags, uint8_t& found) {
     found = 0;
-    RecordBufferUse buffer;
+    RecordBufferHold buffer;
     const bool touching = (flags & kWindowTouching) != 0;
     auto inside = [&rect](const TVectorRecord& r) {
         return rect.X1 <= r.X && r.X <= rect.X2 && rect.Y1 <= r.Y && r.Y <= rect.Y2;
@@ -581,7 +564,7 @@ void TakeContourToFile(const std::string& source, const std::string& target, con
                        uint8_t flags, uint8_t& kind, float startDistance) {
     kind = 0;
     if (!FileExistsPlain(source)) return;
-    RecordBufferUse buffer;
+    RecordBufferHold buffer;
     EndPointSearch s{pick.X, pick.Y, startDistance};
     if (!FeedFile(source, s)) return;
     s.EndContour();
@@ -598,7 +581,7 @@ void TakeContourAtWithInfo(const std::string& source, const std::string& target,
     found = 0;
     std::memset(&info, 0, sizeof info);
     if (!FileExistsPlain(source)) return;
-    RecordBufferUse buffer;
+    RecordBufferHold buffer;
     NearestSegmentSearch s{pick.X, pick.Y, PickLimit(), SegmentRule::Path};
     if (!FeedFile(source, s)) return;
     if (!s.found) return;
@@ -738,7 +721,7 @@ void FindNearestInFileByChannel(const std::string& name, const TVectorRecord2D& 
     index = 0;
     distance = kNoPickLimit;
     if (!FileExistsPlain(name)) return;
-    RecordBufferUse buffer;
+    RecordBufferHold buffer;
     NearestSegmentSearch s{pick.X, pick.Y, kNoPickLimit, SegmentRule::Stream};
     FeedFile(name, s);
     index = s.foundIndex;
@@ -749,7 +732,7 @@ void FindNearestInFileByChannel(const std::string& name, const TVectorRecord2D& 
 
 void ConvertPenUpMoves(const std::string& name, uint8_t mode) {
     if (mode > 1 || !FileExistsPlain(name)) return;
-    RecordBufferUse buffer;
+    RecordBufferHold buffer;
     Channel f(name, 1, 2);
     if (!f.IsOpen() || f.Size() == 0) return;
     Block block = NewBlock();

@@ -57,6 +57,23 @@ void CloseChannel(uint8_t channel);
 // Kind 1, 2: RecordBuffer; 3, 4: RecordBuffer2D; others nothing.
 void AllocChannelBuffer(int kind, bool allocate);
 
+// Holds the shared 13-byte record buffer for the length of a call: allocated when nobody
+// holds it, and then freed again at the end; a buffer the caller holds stays.
+class RecordBufferHold {
+public:
+    RecordBufferHold() : own_(RecordBuffer == nullptr) {
+        if (own_) AllocChannelBuffer(1, true);
+    }
+    ~RecordBufferHold() {
+        if (own_) AllocChannelBuffer(1, false);
+    }
+    RecordBufferHold(const RecordBufferHold&) = delete;
+    RecordBufferHold& operator=(const RecordBufferHold&) = delete;
+
+private:
+    bool own_;
+};
+
 // ---- File helpers ----------------------------------------------------------------
 
 void CreateEmptyFile(const std::string& name);

@@ -1,6 +1,7 @@
 #include "shell/ModuleReset.h"
 
 #include "core/ActiveObjects.h"
+#include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
 #include "core/Drawing.h"
@@ -9,7 +10,9 @@
 #include "core/NamedBitmaps.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/QuietFiles.h"
 #include "core/RamFile.h"
+#include "core/ReliefBackup.h"
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
 #include "core/UndoStore.h"
@@ -24,9 +27,9 @@
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
 #include "toolpath/OffsetEngine.h"
-#include "toolpath/ToolpathServices.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
+#include "ui/ProgressBar.h"
 #include "text/SignText.h"
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
@@ -52,6 +55,8 @@ void ResetAllModules() {
     ResetRamFiles();
     ResetUndoStores();
     ResetActiveObjects();
+    ResetArcPoints();
+    ResetProgressBar();
     ResetMainWindow();
     ResetDrawing();
     ResetCodePage();
@@ -74,7 +79,8 @@ void ResetAllModules() {
     ResetScanRaster();
     ResetSignTextDrawing();
     ResetGraphicToolbar();
-    ResetToolpathServices();
+    ResetQuietFiles();
+    ResetReliefBackup();
     ResetOffsetEngine();
     ResetViewTransform();
     ResetVectorDrawing();

@@ -15,6 +15,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
+#include "support/ViewScreen.h"
 #include "support/VectorFiles.h"
 #include "ui/CursorTracking.h"
 #include "ui/Panels.h"
@@ -73,16 +74,8 @@ protected:
         test::WriteRecordFile(Path(name), records);
     }
 
-    static int SX(float x) {
-        int16_t sx = 0, sy = 0;
-        WorldToScreen(x, 0, sx, sy);
-        return sx;
-    }
-    static int SY(float y) {
-        int16_t sx = 0, sy = 0;
-        WorldToScreen(0, y, sx, sy);
-        return sy;
-    }
+    static int SX(float x) { return test::ScreenXOf(x); }
+    static int SY(float y) { return test::ScreenYOf(y); }
     static void ClickAt(float x, float y, uint32_t modifiers = 0) {
         script::Click(Button::Left, SX(x), SY(y), modifiers);
     }

@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "shell/ShellState.h"
 #include "support/TestSupport.h"
+#include "support/ViewScreen.h"
 #include "ui/CursorTracking.h"
 #include "ui/DialogTestScript.h"
 #include "ui/Panels.h"
@@ -58,16 +59,8 @@ protected:
         g_helpCalls = 0;
     }
 
-    static int16_t ScreenX(float x) {
-        int16_t sx = 0, sy = 0;
-        WorldToScreen(x, 0, sx, sy);
-        return sx;
-    }
-    static int16_t ScreenY(float y) {
-        int16_t sx = 0, sy = 0;
-        WorldToScreen(0, y, sx, sy);
-        return sy;
-    }
+    static int16_t ScreenX(float x) { return static_cast<int16_t>(test::ScreenXOf(x)); }
+    static int16_t ScreenY(float y) { return static_cast<int16_t>(test::ScreenYOf(y)); }
     static float WorldX(int sx) { return static_cast<float>((sx - GraphicArea.X1) / double{ViewScaleX} + ViewMinX); }
     static float WorldY(int sy) { return static_cast<float>((GraphicArea.Y2 - sy) / double{ViewScaleY} + ViewMinY); }
     static float HalfHeight() { return (ViewMaxY - ViewMinY) / 2; }
