@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/SystemServices.h"
 #include "platform/Dc.h"
+#include "ui/Calculator.h"
 #include "ui/NumberFormat.h"
 #include "ui/Panels.h"
 #include "ui/Questions.h"
@@ -19,7 +20,7 @@ namespace zevo {
 
 int16_t CaretStamp = 0;
 uint8_t CaretShown = 0;
-CalculatorRoutine RunCalculatorHook = nullptr;
+CalculatorRoutine RunCalculatorHook = RunCalculator;
 
 namespace {
 
@@ -557,7 +558,7 @@ void HandleYesNoFieldKey(char& answer, uint8_t& exitCode, int16_t x, int16_t row
 void ResetEntryFields() {
     CaretStamp = 0;
     CaretShown = 0;
-    RunCalculatorHook = nullptr;
+    RunCalculatorHook = RunCalculator;
     g_bar = TCaretBar{};
 }
 

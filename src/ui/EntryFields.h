@@ -41,8 +41,8 @@ extern int16_t CaretStamp;
 extern uint8_t CaretShown;
 
 // The calculator (Alt+R in number fields and in the status line): the result text, empty
-// when the user cancelled. Filled when the calculator module starts; while it is
-// nullptr, Alt+R changes nothing.
+// when the user cancelled. RunCalculator (ui/Calculator.h) at start; tests put a fake
+// in; while it is nullptr, Alt+R changes nothing.
 using CalculatorRoutine = void (*)(std::string& result);
 extern CalculatorRoutine RunCalculatorHook;
 
