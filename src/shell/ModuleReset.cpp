@@ -27,6 +27,7 @@
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
 #include "toolpath/OffsetEngine.h"
+#include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/ProgressBar.h"
@@ -44,6 +45,7 @@
 #include "ui/Waits.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
+#include "ui/ZoomCommands.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -85,6 +87,8 @@ void ResetAllModules() {
     ResetViewTransform();
     ResetVectorDrawing();
     ResetViewFurniture();
+    ResetCurrentLayer();  // after the view furniture: it fills LayerVisibleHook
+    ResetZoomCommands();
     ResetPalettes();
     // The shell frame: start-up, command loop, menus and screen frame.
     ResetStartup();

@@ -17,7 +17,9 @@
 #include "shell/ProjectServices.h"
 #include "shell/ShellState.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/CurrentLayer.h"
 #include "ui/StatusLine.h"
+#include "ui/ZoomCommands.h"
 #include "shell/VectorFileLoad.h"
 #include "text/SignText.h"
 

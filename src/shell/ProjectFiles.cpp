@@ -27,9 +27,11 @@
 #include "ui/PenColours.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
+#include "ui/CurrentLayer.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
+#include "ui/ZoomCommands.h"
 
 namespace zevo {
 

@@ -1,11 +1,10 @@
-// Services of the view, the dialog kit, the active objects, the geometry library and
-// the font chooser that the drawing and project files call.
+// Services of the dialog kit and the font chooser that the drawing and project files call.
 //
-// Most of their modules do not exist yet. Until they do, each routine is defined here
-// under the name and meaning its module gives it, doing what the file code needs without
-// a view: the dialogs answer from the test script (or cancel), the redraw shows nothing.
-// When a module arrives, the definition here is replaced by a call to it. ShowStatusRow
-// and HoldStatusRows are adapters to the status line.
+// The file selection, the file-note panel and the font chooser do not exist yet. Until
+// they do, each is defined here under the name and meaning its module gives it, doing
+// what the file code needs: the dialogs answer from the test script (or cancel). When a
+// module arrives, the definition here is replaced by a call to it. ShowStatusRow and
+// HoldStatusRows are adapters to the status line.
 #pragma once
 
 #include <cstdint>
@@ -15,23 +14,6 @@
 #include "core/VectorRecords.h"
 
 namespace zevo {
-
-// ---- View: plate, new drawing, redraw (subsystem 2) ------------------------------------
-
-// Stores PlateRect at byte 14 and PlateMargins at byte 32 of parameter-store section 3
-// and renews the title line.
-void SavePlateSettings();
-
-// Discards parts of the drawing by the mask bits (0xFFFF everything): the stand-in
-// empties the layer files and their counts (0x0002), the property store (0x0004), the
-// active objects (0x0008), the sign text (0x0010), the frame file (0x0080) and
-// "LG_LDP.TMP" (0x0400).
-void NewDrawing(uint16_t flags);
-// Redraws the view with the extents of what kind selects (2 with no file: the layers).
-void ZoomToExtents(const std::string& activeFile, uint8_t kind);
-// What the drawing holds: layerHasData when a layer 0..MaxLayer has a positive
-// LayerRecordCount and a non-empty file; hasText as SignTextHasContent.
-void DrawingHasContent(bool& layerHasData, bool& hasText);
 
 // ---- Status line (subsystem 2) ---------------------------------------------------------
 

@@ -25,7 +25,6 @@ int (*ValidateLayerFilesHook)() = nullptr;
 Handler ShowHelpForCommandHook = nullptr;
 void (*ShowHelpForCodeHook)(uint16_t&, bool) = nullptr;
 FileRoutine OpenTextFileIfExistsHook = nullptr;
-Handler CreateMissingLayerFilesHook = nullptr;
 
 Handler ShowStartScreenHook = nullptr;
 Handler EnsureToolbarHook = nullptr;

@@ -83,7 +83,6 @@ extern Handler ShowHelpForCommandHook;
 // Shows the help topic of the code when show is set.
 extern void (*ShowHelpForCodeHook)(uint16_t& code, bool show);
 extern FileRoutine OpenTextFileIfExistsHook;
-extern Handler CreateMissingLayerFilesHook;
 
 // The shell's later modules: start screen, icon panel, command icons, menu bar, hints,
 // layer work files.

@@ -59,6 +59,7 @@
 #include "shell/ScreenFrame.h"
 #include "shell/ShellState.h"
 #include "text/SignText.h"
+#include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/Palettes.h"
@@ -329,7 +330,7 @@ void InitApplication(uint8_t flags, int16_t showMode) {
     ClearKeyQueue();
     ClearActiveObjects();
     if (!(flags & kStartNoWorkFiles)) {
-        Call(CreateMissingLayerFilesHook);
+        CreateMissingLayerFiles();
         Call(InitFontEngineHook);
         Call(NewEmptyFontHook);
         EnsureWorkFiles();

@@ -16,9 +16,11 @@
 #include "ui/StatusLine.h"
 #include "toolpath/ToolHeader.h"
 #include "ui/PenColours.h"
+#include "ui/CurrentLayer.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
+#include "ui/ZoomCommands.h"
 
 namespace zevo {
 

@@ -1,0 +1,141 @@
+// The current layer, the layer tests and the new drawing.
+//
+// The drawing lies in the layer files "Layer<n>.TMP" (n = 0 ... MaxLayer); CurrentLayer
+// is the one edits and new paths go into. This module picks it (from the layer panel or
+// by a click into the layer column), answers whether the layer files, the work layers
+// "WLayer<n>.TMP" or the path layers "PLayer<n>.TMP" hold anything, empties chosen
+// layers, and resets the drawing part by part for a new drawing (NewDrawing).
+//
+// It owns the visibility bytes of the layers (LayerVisible) and fills LayerVisibleHook
+// (ui/ViewFurniture.h) with IsLayerVisible, so every drawing of the layers follows them.
+//
+// Cells read here from other modules: CurrentLayer, MaxLayer, LayerRecordCount
+// (core/VectorChannels.h), ActiveBufferInUse (core/ActiveObjects.h), CursorX, CursorY
+// (core/Drawing.h), LayerColumnRect and PlateRect (ui/ViewTransform.h), CommandCode
+// (shell/ShellState.h), SignParams and CurrentTextLine (text/SignText.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/ShortString.h"
+
+namespace zevo {
+
+inline constexpr int kLayerFlagCount = 51;
+
+#pragma pack(push, 1)
+
+// The remembered settings of the transform panel: three values and four option bytes.
+struct TTransformPanelState {
+    float Values[3];
+    uint8_t Options[4];
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(TTransformPanelState) == 16);
+static_assert(offsetof(TTransformPanelState, Options) == 12);
+
+// Mask bits of NewDrawing: the part of the drawing each one resets.
+inline constexpr int32_t kNewPointMarks = 0x1;         // section 37 to its factory default
+inline constexpr int32_t kNewLayers = 0x2;             // layers, RO*.TMR, export layer list, panel, jobs, RCStege.TMP
+inline constexpr int32_t kNewProperties = 0x4;         // "EIGENSCH.TMP" emptied
+inline constexpr int32_t kNewActiveObjects = 0x8;      // ClearActiveObjects
+inline constexpr int32_t kNewSignText = 0x10;          // file note and "HS01.TMP"
+inline constexpr int32_t kNewUndo = 0x20;              // undo and redo stores anew
+inline constexpr int32_t kNewGuideLines = 0x40;        // sections 1 and 44 to their factory defaults
+inline constexpr int32_t kNewFrame = 0x80;             // "RAHMEN.TMP" emptied, PlateRect mark cleared
+inline constexpr int32_t kNewWorkLayers = 0x100;       // ClearWorkLayerFiles
+inline constexpr int32_t kNewPathLayers = 0x200;       // "PLayer0.TMP" ... "PLayer15.TMP" deleted
+inline constexpr int32_t kNewLdpFile = 0x400;          // "LG_LDP.TMP" deleted
+inline constexpr int32_t kNewRelief = 0x800;           // relief working files, section 58 value
+inline constexpr int32_t kNewScan = 0x1000;            // "Scan0.TMP" emptied, section 8 to its default
+inline constexpr int32_t kNewFirstFiftyTools = 0x2000; // only with bit 0 of byte 107 of section 0
+
+// ---- Module state ------------------------------------------------------------------
+
+// 0, 0, 0 and 1, 2, 5, 1 at start and after NewDrawing with kNewLayers.
+extern TTransformPanelState TransformPanelState;
+// One byte per layer 0 ... 50: 1 when the layer is drawn (all 1 at start).
+extern uint8_t LayerVisible[kLayerFlagCount];
+
+// The layer panel of the tool table (kind, flags of the 51 layers, a 16-bit value, the
+// longest text, the text); true as the panel answers (see PickLayers). nullptr: the panel
+// is not there; PickLayers then says the command is not available and answers false.
+using RunLayerChoicePanelRoutine = bool (*)(uint8_t kind, uint8_t (&flags)[kLayerFlagCount], int16_t value,
+                                            uint8_t maxLength, ShortString<255>& text);
+extern RunLayerChoicePanelRoutine RunLayerChoicePanelHook;
+// Deletes the job data files "RIVIrQDat<n>.TMP" and empties "RIVIrDB.TMP" (the job list).
+// nullptr: nothing is done.
+using ClearJobDatabaseRoutine = void (*)();
+extern ClearJobDatabaseRoutine ClearJobDatabaseHook;
+
+// Start values of the cells above; LayerVisibleHook := IsLayerVisible (so this must run
+// after ResetViewFurniture, which empties that hook).
+void ResetCurrentLayer();
+
+// LayerVisible [layer]; a number outside 0 ... 50 counts as shown.
+bool IsLayerVisible(int layer);
+
+// ---- Picking the current layer -------------------------------------------------------
+
+// The layer panel over flags with the kind, 0, 255 and an empty text. Kinds 0 and 1 set
+// CurrentLayer (kind 0 true when a layer was chosen, kind 1 true when a layer's
+// visibility was switched); kind 6 toggles the flags of clicked layers and is true when
+// confirmed.
+bool PickLayers(uint8_t kind, uint8_t (&flags)[kLayerFlagCount]);
+// The same over LayerVisible (commands 1109 with kind 12 and 7925 with kind 2).
+bool PickLayers(uint8_t kind);
+// Command 7926: picks the current layer (fromPanel: the panel that can also switch
+// visibility, which redraws the view afterwards). A new layer first receives nothing:
+// the active objects go back into the old layer, whose count is read again. The layer
+// button is drawn pressed during the pick, the title renewed and "AktLayer# <n>" logged
+// under CommandCode.
+void SelectActiveLayer(bool fromPanel);
+// Command 7927: the layer box under the cursor in LayerColumnRect (20 pixels each,
+// (CursorY - Y1) div 20) becomes current. Nothing outside X1 ... X2, above MaxLayer or
+// for the current layer. An undo snapshot of the active objects comes first; active
+// objects flash for 200 ms in the new layer's pen colour (they go there when put back).
+void SetActiveLayerByClick();
+
+// ---- Layer files -----------------------------------------------------------------------
+
+// Creates or empties "WLayer0.TMP" ... "WLayer15.TMP".
+void ClearWorkLayerFiles();
+// Empties the typed export layer list (counted string at byte 25 of section 21).
+void ClearExportLayerList();
+// TransformPanelState := 0, 0, 0 and 1, 2, 5, 1.
+void ResetTransformPanelState();
+// An empty layer file for each layer 0 ... MaxLayer that has none.
+void CreateMissingLayerFiles();
+// Command 7937: the panel (kind 6) marks layers; when confirmed the active objects are
+// put back, an undo snapshot of all layers taken, every marked layer 0 ... MaxLayer
+// emptied (count 0) and the view redrawn. Cancelled: nothing changes.
+void DeleteChosenLayers();
+
+// ---- Layer tests -------------------------------------------------------------------------
+
+// True at the first file n = 0 ... MaxLayer of the family of kind (0 "Layer", 1 "WLayer",
+// 2 "PLayer"; others none) that exists and holds at least one record.
+bool AnyLayerHasData(uint8_t kind);
+// hasLayerData: a layer 0 ... MaxLayer with a positive LayerRecordCount whose file exists
+// and holds records. hasText: "HS01.TMP" of at least 598 bytes whose line count is above 1,
+// or is 1 with a text in that line. Reads the file's header into SignParams and, for a
+// single line, that line into CurrentTextLine.
+void DrawingHasContent(bool& hasLayerData, bool& hasText);
+// Kind 0: the sum of LayerRecordCount [0 ... MaxLayer]; 1: the records of "WLayer0.TMP" ...
+// "WLayer15.TMP"; 2: of "PLayer0.TMP" ... "PLayer15.TMP" (a missing file counts 0);
+// others 0.
+int32_t CountLayerRecords(uint8_t kind);
+
+// ---- New drawing -------------------------------------------------------------------------
+
+// Resets the parts of the drawing the mask bits name (kNew...), in the order of the bits;
+// kNewFirstFiftyTools only when bit 0 of byte 107 of section 0 is set. Then the plate is
+// shown (RedrawInRect of the current layer file, PlateRect, mode 2), the project name
+// (section 26) emptied, the title renewed, the default text line loaded, the parameter
+// store saved and a pending I/O error cleared. Flags 0: nothing at all happens.
+void NewDrawing(int32_t flags);
+
+}  // namespace zevo
