@@ -4,6 +4,4 @@
 
 namespace zevo {
 
-void ShowContourAreas() { ShowCommandNotAvailable("ShowContourAreas"); }
-
 }  // namespace zevo

@@ -9,7 +9,4 @@
 
 namespace zevo {
 
-// 8802
-void ShowContourAreas();
-
 }  // namespace zevo

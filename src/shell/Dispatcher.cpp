@@ -5,6 +5,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/ContourAreas.h"
 #include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
@@ -111,7 +112,7 @@ void PrepareWorkspace() {
 }
 
 void DispatchLayerChange() {
-    Call(CheckCurrentLayerTurnSenseHook);
+    CheckCurrentLayerTurnSense();
     EnterDefaultCommandMode();
     ReleaseStartPointButton();
 }

@@ -5,6 +5,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/ContourAreas.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
@@ -37,7 +38,6 @@ DrawReliefFileRoutine DrawReliefFileShadedHook = nullptr;
 Handler DrawReliefSlopeShadedHook = nullptr;
 SetGreyReliefPaletteRoutine SetGreyReliefPaletteHook = nullptr;
 DrawVectorFileWithToolRoutine DrawVectorFileWithToolHook = nullptr;
-Handler CheckCurrentLayerTurnSenseHook = nullptr;
 
 void ResetRedrawModes() {
     ViewMode = 254;
@@ -51,7 +51,6 @@ void ResetRedrawModes() {
     DrawReliefSlopeShadedHook = nullptr;
     SetGreyReliefPaletteHook = nullptr;
     DrawVectorFileWithToolHook = nullptr;
-    CheckCurrentLayerTurnSenseHook = nullptr;
 }
 
 namespace {
@@ -101,8 +100,6 @@ void CallHook(Handler hook) {
 void DrawReliefFileShaded(const std::string& name) {
     if (DrawReliefFileShadedHook) DrawReliefFileShadedHook(name);
 }
-
-void CheckCurrentLayerTurnSense() { CallHook(CheckCurrentLayerTurnSenseHook); }
 
 // Corner marks, the relief, the stored guide lines and, unless the mode has bit 0x80,
 // the plate outline over the relief: the start of the relief view modes.

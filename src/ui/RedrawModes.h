@@ -83,8 +83,6 @@ extern SetGreyReliefPaletteRoutine SetGreyReliefPaletteHook;
 // positive CalcErrorCode.
 using DrawVectorFileWithToolRoutine = void (*)(const std::string& name, uint8_t flags, uint16_t colour);
 extern DrawVectorFileWithToolRoutine DrawVectorFileWithToolHook;
-// Fills the closed contours of the current layer when the turning-sense display is on.
-extern Handler CheckCurrentLayerTurnSenseHook;
 
 // ---- Redraw entry points ---------------------------------------------------------------
 
