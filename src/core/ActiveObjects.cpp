@@ -145,12 +145,16 @@ void SelectFromCurrentLayer(const std::string& name, uint8_t flags) {
             SelectObjectsInteractively(name, flags);
         }
     } else {
-        PrepareActiveFile();
-        ClearKeyQueue();
-        TrackUntilButtonDown();
-        PickNearestLayerObject(kPickAnyLayerFlags);
+        PickInAnyLayerAtNextClick();
     }
     WaitMouseButtonsUp();
+}
+
+void PickInAnyLayerAtNextClick() {
+    PrepareActiveFile();
+    ClearKeyQueue();
+    TrackUntilButtonDown();
+    PickNearestLayerObject(kPickAnyLayerFlags);
 }
 
 void ReselectFromActiveObjects() {

@@ -117,6 +117,10 @@ void MoveClipboardToActiveObjects();
 // at its lower-left corner. Flags: kSelectTouching, kSelectCopy, kSelectNoPutBack,
 // kSelectNoUndo (see above).
 void SelectObjectsInteractively(const std::string& name, uint8_t flags);
+// Waits (tracking the cursor, the key queue emptied) for the next click and takes the
+// nearest contour of any layer there (PickNearestLayerObject 7); "VekAR1.TMP" is emptied
+// first unless objects are active.
+void PickInAnyLayerAtNextClick();
 // With the left button down: takes the contour nearest CursorWorldPos out of whichever
 // layer holds the nearest segment (ties: the current layer, then the lower number). The
 // previous selection is put back first; CurrentLayer becomes the found layer unless

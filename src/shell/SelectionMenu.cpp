@@ -4,9 +4,6 @@
 #include "core/ActiveObjects.h"
 #include "core/MainWindow.h"
 #include "core/UndoStore.h"
-#include "core/VectorChannels.h"
-#include "shell/ShellState.h"
-#include "ui/CursorTracking.h"
 
 namespace zevo {
 
@@ -16,13 +13,8 @@ void ReleaseAllActiveObjects() {
 }
 
 void PickObjectInLayer() {
-    constexpr uint8_t kPickFlags = 7;  // by segment, drawn, removed from the layer
-    if (ActiveBufferInUse == 0) CreateEmptyFile(WorkFolder + kActiveObjectsFileName);
-    MouseButtons = 0;
-    do {
-        TrackCursorWithReadoutOrWait();
-    } while (MouseButtons == 0);
-    PickNearestLayerObject(kPickFlags);
+    MouseButtons = 0;  // the click that chose the command is not the pick
+    PickInAnyLayerAtNextClick();
 }
 
 void ShowActiveObjectsInfo() {
