@@ -22,11 +22,11 @@
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "platform/Dc.h"
 #include "platform/Platform.h"
-#include "shell/ShellState.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
 

@@ -11,13 +11,13 @@
 
 #include "core/CheckedFiles.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "platform/Platform.h"
 #include "platform/Script.h"
 #include "reliefmodel/PropertyStore.h"
 #include "shell/ModuleReset.h"
 #include "shell/ProjectFiles.h"
-#include "shell/ShellState.h"
 #include "text/SignText.h"
 
 namespace {

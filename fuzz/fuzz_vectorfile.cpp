@@ -12,11 +12,11 @@
 
 #include "core/CheckedFiles.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "platform/Platform.h"
 #include "platform/Script.h"
 #include "shell/ModuleReset.h"
-#include "shell/ShellState.h"
 #include "shell/VectorFileLoad.h"
 
 namespace {

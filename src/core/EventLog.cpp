@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ProgramState.h"
 #include "core/TimeFormat.h"
 #include "platform/Files.h"
-#include "shell/ShellState.h"
 
 namespace zevo {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/ParamStore.h"
-#include "shell/ShellState.h"
+#include "core/ProgramState.h"
 
 namespace zevo {
 

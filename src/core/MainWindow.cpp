@@ -4,10 +4,10 @@
 
 #include "core/CodePage.h"
 #include "core/Drawing.h"
+#include "core/ProgramState.h"
 #include "platform/Dc.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
-#include "shell/ShellState.h"
 #include "ui/RedrawModes.h"
 
 namespace zevo {

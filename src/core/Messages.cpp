@@ -9,10 +9,10 @@
 #include "core/CodePage.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "shell/ShellState.h"
 
 namespace zevo {
 

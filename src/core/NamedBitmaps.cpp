@@ -6,8 +6,8 @@
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/ProgramState.h"
 #include "platform/Files.h"
-#include "shell/ShellState.h"
 
 namespace zevo {
 

@@ -5,7 +5,7 @@
 
 #include "core/ParamSections.h"
 #include "core/ParamStore.h"
-#include "shell/ShellState.h"
+#include "core/ProgramState.h"
 
 namespace zevo {
 

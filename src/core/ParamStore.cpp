@@ -15,12 +15,12 @@
 #include "core/Messages.h"
 #include "core/NcParamBlock.h"
 #include "core/ParamSections.h"
+#include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
 #include "core/ReliefSections.h"
 #include "core/TextSections.h"
 #include "core/ToolRecord.h"
 #include "platform/Files.h"
-#include "shell/ShellState.h"
 
 namespace zevo {
 

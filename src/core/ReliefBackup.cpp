@@ -6,10 +6,10 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
+#include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
-#include "shell/ShellState.h"
 
 namespace zevo {
 

@@ -9,6 +9,7 @@
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/NamedBitmaps.h"
+#include "core/ProgramState.h"
 #include "core/TimeFormat.h"
 #include "core/VectorChannels.h"
 #include "platform/Clipboard.h"
@@ -16,7 +17,6 @@
 #include "platform/Process.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
-#include "shell/ShellState.h"
 #include "ui/RedrawModes.h"
 
 namespace zevo {

@@ -2,7 +2,7 @@
 
 #include "core/ParamSections.h"
 #include "core/ParamStore.h"
-#include "shell/ShellState.h"
+#include "core/ProgramState.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {

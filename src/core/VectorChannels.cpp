@@ -6,8 +6,8 @@
 
 #include "core/EventLog.h"
 #include "core/Messages.h"
+#include "core/ProgramState.h"
 #include "core/RamFile.h"
-#include "shell/ShellState.h"
 #include "ui/PenColours.h"
 
 namespace zevo {

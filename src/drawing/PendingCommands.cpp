@@ -1,6 +1,6 @@
 #include "drawing/PendingCommands.h"
 
-#include "shell/Dispatcher.h"
+#include "ui/NotAvailable.h"
 
 namespace zevo {
 

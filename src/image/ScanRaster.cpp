@@ -10,8 +10,8 @@
 #include "core/Drawing.h"
 #include "core/ImageSections.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
-#include "shell/ShellState.h"
 #include "ui/CursorTracking.h"
 #include "ui/ViewFurniture.h"
 

@@ -1,6 +1,6 @@
 #include "machining/PendingCommands.h"
 
-#include "shell/Dispatcher.h"
+#include "ui/NotAvailable.h"
 
 namespace zevo {
 

@@ -5,8 +5,8 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
-#include "shell/ShellState.h"
 
 namespace zevo {
 

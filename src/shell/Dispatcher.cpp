@@ -12,7 +12,7 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
-#include "core/PendingCommands.h"
+#include "core/ProgramState.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "drawing/PendingCommands.h"
@@ -50,10 +50,6 @@ namespace zevo {
 uint8_t SavedCursorKind = 0;
 
 namespace {
-
-// The code DispatchCommand is running (0 outside it): workspaces and menus change
-// CommandCode on the way.
-uint16_t g_dispatching = 0;
 
 constexpr uint8_t kViewMode = 2;
 constexpr uint16_t kScreenSectionSize = 120;
@@ -497,10 +493,10 @@ void DispatchCode(uint16_t code) {
 
 void DispatchCommand() {
     const uint16_t code = CommandCode;
-    const uint16_t outer = g_dispatching;
-    g_dispatching = code;
+    const uint16_t outer = DispatchedCommand;
+    DispatchedCommand = code;
     DispatchCode(code);
-    g_dispatching = outer;
+    DispatchedCommand = outer;
 }
 
 void RunNcOutputCommand() {
@@ -523,23 +519,8 @@ void SetReliefNavigatorView() {
     WriteParamSection(kScreenSection, s3, sizeof s3);
 }
 
-void ShowCommandNotAvailable(const char* routine) {
-    PollMouseButtons();
-    if (GetMouseButtons() != 0) TrackUntilButtonsReleased();
-    // A key shortcut runs its routine outside the dispatcher: the routine is named instead.
-    const uint16_t code = g_dispatching;
-    WriteEventLog(code, std::string("nicht verf\x81gbar: ") + routine);
-    std::string caption = code != 0 ? FindMenuCaption(code) : std::string();
-    TrimTrailingBlanks(caption);
-    std::string text = GetMessageText(kMsgCommandNotAvailable, -39) + "\r\n";
-    text += caption.empty() ? std::string(routine) : caption;
-    if (code != 0) text += " (" + std::to_string(code) + ")";
-    ShowWarning(text);
-}
-
 void ResetDispatcher() {
     SavedCursorKind = 0;
-    g_dispatching = 0;
 }
 
 }  // namespace zevo

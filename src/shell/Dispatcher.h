@@ -3,15 +3,13 @@
 // it. Codes that are not in the table do nothing.
 //
 // A command whose routine belongs to a module not built yet reaches an entry point of
-// that module's folder (PendingCommands.h) that shows ShowCommandNotAvailable.
+// that module's folder (PendingCommands.h) that shows ShowCommandNotAvailable
+// (ui/NotAvailable.h).
 #pragma once
 
 #include <cstdint>
 
 namespace zevo {
-
-// The message of a command that is not available yet.
-inline constexpr int16_t kMsgCommandNotAvailable = 4990;
 
 // The cursor kind the main loop restores before every wait: taken from CursorShapeShown
 // after the first plate view and after every view command.
@@ -27,11 +25,6 @@ void RunNcOutputCommand();
 void OpenNavigatorStart();
 // Section 3: the icon panel (byte 63 := 2) without layer column (byte 86 := 0).
 void SetReliefNavigatorView();
-
-// Shows that the command of CommandCode is not available yet: a warning with message 4990
-// and the command's menu caption and code; the event log gets the routine's name under
-// the command code. Waits for the mouse buttons first.
-void ShowCommandNotAvailable(const char* routine);
 
 void ResetDispatcher();
 

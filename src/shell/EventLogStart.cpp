@@ -6,6 +6,7 @@
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "shell/ShellState.h"
 #include "ui/NumberFormat.h"

@@ -8,7 +8,7 @@
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
-#include "core/PendingCommands.h"
+#include "core/ProgramState.h"
 #include "core/TimeFormat.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
@@ -496,15 +496,6 @@ void ReleaseStartPointButton() {
     DrawIndexedButton(5, false);
     GraphicToolbarButtons[5].Visible = 0;
     DisplayFlags &= static_cast<uint8_t>(~0x20);
-}
-
-void TrackUntilButtonsReleased() {
-    TrackCursor();
-    while (MouseButtons != 0) {
-        // Nothing moves until the desktop (or the script) sends the release.
-        WaitForMessage();
-        TrackCursor();
-    }
 }
 
 bool IsPointerInRect(const TScreenRect& rect) {

@@ -61,8 +61,6 @@ bool IsRepeatableCode(uint16_t code);
 void UpdateCommandRepeatFlags();
 // Button 5 of the graphics toolbar drawn released; DisplayFlags bit 0x20 cleared.
 void ReleaseStartPointButton();
-// Cursor steps until no mouse button is held (waiting for the next message between steps).
-void TrackUntilButtonsReleased();
 // The pointer in the rectangle, borders included (the visible flag is not looked at): the
 // real mouse position while the grid is shown and the cursor is not the arrow, else
 // CursorX, CursorY.

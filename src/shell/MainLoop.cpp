@@ -6,6 +6,7 @@
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "shell/Dispatcher.h"

@@ -8,10 +8,12 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "shell/InputLoop.h"
 #include "shell/ScreenFrame.h"
 #include "shell/ShellState.h"
+#include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/PanelFaces.h"
 

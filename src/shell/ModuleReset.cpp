@@ -10,6 +10,7 @@
 #include "core/NamedBitmaps.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/RamFile.h"
 #include "core/ReliefBackup.h"
@@ -100,6 +101,7 @@ void ResetAllModules() {
     ResetSignTextState();
     ResetPropertyBlocks();
     ResetShellState();
+    ResetProgramState();
 }
 
 }  // namespace zevo

@@ -2,14 +2,6 @@
 
 namespace zevo {
 
-std::string ProgramFolder;
-std::string WorkFolder;
-uint16_t CommandCode = 0;
-uint8_t CommandReady = 0;
-uint8_t MenuBarFlags = 0;
-uint16_t WorkspaceMode = 0;
-bool CloseRequested = false;
-
 uint8_t SideMenuFlag = 0;
 uint8_t IconPanelActive = 0;
 uint8_t IconPanelStale = 0;
@@ -80,23 +72,7 @@ void (*OpenFileFromCommandLineHook)(const std::string&) = nullptr;
 Handler ResetProjectionDefaultsHook = nullptr;
 FlagRoutine SetReliefZAbsoluteHook = nullptr;
 
-void SetProgramAndWorkFolder(const std::string& folder) {
-    std::string f = folder;
-    for (char& c : f)
-        if (c == '/') c = '\\';
-    if (f.empty() || f.back() != '\\') f += '\\';
-    ProgramFolder = f;
-    WorkFolder = f;
-}
-
 void ResetShellState() {
-    ProgramFolder.clear();
-    WorkFolder.clear();
-    CommandCode = 0;
-    CommandReady = 0;
-    MenuBarFlags = 0;
-    WorkspaceMode = 0;
-    CloseRequested = false;
     SideMenuFlag = 0;
     IconPanelActive = 0;
     IconPanelStale = 0;

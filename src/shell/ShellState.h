@@ -1,7 +1,6 @@
-// Cells of the application shell that every subsystem reads: the program and work
-// folders, the pending command and the running command loop; the cells of the icon
-// panel, the menu bar and the hints that the shell's later modules own; and the hook
-// cells through which the shell reaches routines of modules that are not there yet.
+// Cells of the application shell: the cells of the icon panel, the menu bar and the
+// hints that the shell's later modules own; and the hook cells through which the shell
+// reaches routines of modules that are not there yet.
 #pragma once
 
 #include <cstdint>
@@ -11,34 +10,6 @@
 #include "ui/ViewTransform.h"
 
 namespace zevo {
-
-// ---- Folders and the command -------------------------------------------------------
-
-// Folders with a trailing backslash, in the program's own notation (the platform
-// maps backslashes to the file system's separators).
-extern std::string ProgramFolder;
-extern std::string WorkFolder;
-
-// The pending command: 0 none, 41 the default command of a click in the graphic area,
-// 9900 + n a reference to menu block n, 9900 leaves the font editor, the machine control
-// window and the contour-clearing workspace, 9998 the projection, relief, photo and
-// raster-image workspaces, 9999 quits.
-extern uint16_t CommandCode;
-// 1 when the input loop has a chosen code.
-extern uint8_t CommandReady;
-// Bit 1 menu-bar entries active, 2 graphic-window buttons 5 to 7 active, 4 icon panel in
-// use: 7 normally, 0 while a navigator step hides the menus, 4 in the relief navigator.
-extern uint8_t MenuBarFlags;
-// The loop that interprets keys and clicks: 0 main, 1 relief, 2 projection, 3 contour
-// clearing, 4 raster image, 5 text and sign, 6 photo engraving; 65535 relief tools, 99
-// contour-clearing steps, 261 the text-line editor.
-extern uint16_t WorkspaceMode;
-// Set by the window procedure when the desktop asks the window to close; the command
-// wait turns it into the quit command 9999.
-extern bool CloseRequested;
-
-// Sets both folders to the given folder (a trailing separator is added).
-void SetProgramAndWorkFolder(const std::string& folder);
 
 // ---- Cells of the icon panel, menu bar and hints ------------------------------------
 // Owned by the toolbar, menu-bar and hint modules of the shell; defined here until those

@@ -41,6 +41,7 @@
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/RamFile.h"
 #include "core/SystemServices.h"
 #include "core/UndoStore.h"
@@ -50,6 +51,7 @@
 #include "platform/Platform.h"
 #include "platform/SystemInfo.h"
 #include "shell/EventLogStart.h"
+#include "shell/HookRegistry.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
 #include "shell/MenuText.h"
@@ -218,6 +220,7 @@ void ReleaseButtonsFirst() {
 
 void Zevo7(const std::string& executableFolder, const std::vector<std::string>& arguments) {
     ResetAllModules();
+    RegisterAllHooks();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     SetProgramFolder(executableFolder);
     // The icon library is looked for in the program folder; the work goes on in WorkFolder.

@@ -4,7 +4,7 @@
 #include "core/Messages.h"
 #include "core/VectorFileTests.h"
 #include "core/VectorChannels.h"
-#include "shell/Dispatcher.h"
+#include "ui/NotAvailable.h"
 #include "text/SignText.h"
 
 namespace zevo {

@@ -3,7 +3,7 @@
 #include "core/CheckedFiles.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
-#include "shell/ShellState.h"
+#include "core/ProgramState.h"
 
 namespace zevo {
 

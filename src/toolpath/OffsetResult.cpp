@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ProgramState.h"
 #include "core/VectorRecords.h"
-#include "shell/ShellState.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetLines.h"
 #include "toolpath/RecordFiles.h"

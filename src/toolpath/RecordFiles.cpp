@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ProgramState.h"
 #include "core/QuietFiles.h"
-#include "shell/ShellState.h"
 
 namespace zevo {
 

@@ -7,9 +7,9 @@
 #include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/NamedBitmaps.h"
+#include "core/ProgramState.h"
 #include "platform/BitmapFiles.h"
 #include "platform/Dc.h"
-#include "shell/ShellState.h"
 #include "ui/PanelFaces.h"
 #include "ui/PanelPictures.h"
 

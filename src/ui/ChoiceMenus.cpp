@@ -7,6 +7,7 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "platform/BitmapFiles.h"
 #include "ui/PanelFaces.h"

@@ -8,8 +8,8 @@
 #include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
+#include "core/ProgramState.h"
 #include "core/TimeFormat.h"
-#include "shell/ShellState.h"
 #include "ui/NumberFormat.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
@@ -24,6 +24,15 @@ uint8_t WheelZoomEnabled = 1;
 Handler RedrawHandler = RedrawForCursorMode;
 Handler HelpHandler = nullptr;
 int16_t ToolTipIndex = -1;
+
+void TrackUntilButtonsReleased() {
+    TrackCursor();
+    while (MouseButtons != 0) {
+        // Nothing moves until the desktop (or the script) sends the release.
+        WaitForMessage();
+        TrackCursor();
+    }
+}
 
 void ResetCursorTracking() {
     CursorWorldPos = TVectorRecord{};

@@ -105,6 +105,8 @@ void CheckCursorOverMenu(int16_t& state);
 
 // PrepareCircleTable (declared in ui/ViewTransform.h, which calls it) is defined here.
 
+// Cursor steps until no mouse button is held (waiting for the next message between steps).
+void TrackUntilButtonsReleased();
 void ResetCursorTracking();
 
 }  // namespace zevo

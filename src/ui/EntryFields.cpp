@@ -7,6 +7,7 @@
 #include "core/Geometry.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "platform/Dc.h"
 #include "ui/Calculator.h"

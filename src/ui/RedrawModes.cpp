@@ -9,13 +9,13 @@
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/ReliefSections.h"
 #include "core/ToolRecord.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "image/ScanRaster.h"
 #include "shell/ProjectServices.h"
-#include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
@@ -26,8 +26,6 @@
 
 namespace zevo {
 
-uint8_t ViewMode = 254;
-uint8_t ViewEvent = 0;
 uint8_t ViewInitialised = 0;
 uint8_t LayerDrawFlags = kDrawIgnoreColours;
 uint8_t ActiveObjectsShown = 0;
@@ -40,8 +38,6 @@ SetGreyReliefPaletteRoutine SetGreyReliefPaletteHook = nullptr;
 DrawVectorFileWithToolRoutine DrawVectorFileWithToolHook = nullptr;
 
 void ResetRedrawModes() {
-    ViewMode = 254;
-    ViewEvent = 0;
     ViewInitialised = 0;
     LayerDrawFlags = kDrawIgnoreColours;
     ActiveObjectsShown = 0;

@@ -32,19 +32,14 @@
 
 #include "core/MachiningSections.h"
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
 
 // ---- Module state ------------------------------------------------------------------
 
-// The view mode of the last redraw (the mode given, without bit 0x80); 253 or 254 while
-// the window shows something else (254 at start: nothing is redrawn before the first
-// view exists).
-extern uint8_t ViewMode;
-// A change of the view made while a command waits: 1 changed through the toolbar or
-// keys, 2 after a zoom at the cursor; 0 none. The shell uses further values of its own.
-extern uint8_t ViewEvent;
+// ViewMode and ViewEvent are program state (core/ProgramState.h).
 // 0 until the first RedrawInRect; while 0 every redraw fits PlateRect first.
 extern uint8_t ViewInitialised;
 // The flags every redraw passes to DrawVectorFile (byte 103 of parameter-store section

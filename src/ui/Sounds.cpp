@@ -1,8 +1,8 @@
 #include "ui/Sounds.h"
 
 #include "core/CheckedFiles.h"
+#include "core/ProgramState.h"
 #include "platform/Sound.h"
-#include "shell/ShellState.h"
 #include "ui/Waits.h"
 
 namespace zevo {

@@ -6,6 +6,7 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
+#include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"

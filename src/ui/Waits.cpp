@@ -6,6 +6,7 @@
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "ui/RedrawModes.h"
 #include "ui/Sounds.h"

@@ -10,9 +10,9 @@
 #include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 
 namespace zevo {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/CheckedFiles.h"
+#include "core/ProgramState.h"
 #include "core/TimeFormat.h"
 #include "platform/Files.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 
 namespace zevo {

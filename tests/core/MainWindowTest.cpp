@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 #include "ui/RedrawModes.h"
 

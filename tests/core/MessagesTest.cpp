@@ -13,9 +13,9 @@
 #include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 
 namespace zevo {

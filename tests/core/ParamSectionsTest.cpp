@@ -23,11 +23,11 @@
 #include "core/NcParamBlock.h"
 #include "core/ParamSections.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
 #include "core/ReliefSections.h"
 #include "core/TextSections.h"
 #include "core/VectorChannels.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 #include "ui/ViewTransform.h"
 

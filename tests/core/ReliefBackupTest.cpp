@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "core/ReliefBackup.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include "core/QuietFiles.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 
 namespace zevo {

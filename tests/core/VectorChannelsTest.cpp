@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ProgramState.h"
 #include "core/RamFile.h"
 #include "core/VectorChannels.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 
 namespace zevo {

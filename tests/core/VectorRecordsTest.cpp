@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "platform/Script.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 
 namespace zevo {

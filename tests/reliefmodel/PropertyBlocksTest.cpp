@@ -1,9 +1,9 @@
+#include "core/ProgramState.h"
 #include "reliefmodel/PropertyBlocks.h"
 
 #include <gtest/gtest.h>
 
 #include "reliefmodel/PropertyStore.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 
 namespace zevo {

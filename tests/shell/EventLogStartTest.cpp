@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "shell/EventLogStart.h"
-#include "shell/ShellState.h"
 #include "shell/ShellTestSupport.h"
 #include "support/TestSupport.h"
 

@@ -7,6 +7,7 @@
 #include "core/CodePage.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"

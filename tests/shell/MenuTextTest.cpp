@@ -6,11 +6,11 @@
 
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
-#include "shell/ShellState.h"
 #include "shell/ShellTestSupport.h"
 #include "support/TestSupport.h"
 

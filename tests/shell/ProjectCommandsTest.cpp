@@ -1,6 +1,7 @@
 // The file commands driven as a user drives them, with scripted answers to every box
 // and dialog: open a project from the list, check its layers, save it under another
 // name; merge and save questions; damaged and missing files.
+#include "core/ProgramState.h"
 #include "shell/ProjectCommands.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include "shell/ProjectFiles.h"
 #include "shell/ProjectImage.h"
 #include "shell/ProjectList.h"
-#include "shell/ShellState.h"
 #include "toolpath/ToolTable.h"
 #include "ui/PenColours.h"
 #include "ui/ViewTransform.h"

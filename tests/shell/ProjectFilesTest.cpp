@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "shell/ProjectFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include "reliefmodel/PropertyStore.h"
 #include "shell/DrawingTestSupport.h"
 #include "shell/ProjectImage.h"
-#include "shell/ShellState.h"
 #include "shell/VectorFileLoad.h"
 #include "toolpath/ToolTable.h"
 #include "ui/PenColours.h"

@@ -1,10 +1,10 @@
+#include "core/ProgramState.h"
 #include "shell/ProjectList.h"
 
 #include <gtest/gtest.h>
 
 #include "core/ParamStore.h"
 #include "core/ShortString.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 
 namespace zevo {

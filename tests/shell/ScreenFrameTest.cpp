@@ -4,10 +4,10 @@
 
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "platform/Window.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
-#include "shell/ShellState.h"
 #include "shell/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/Panels.h"

@@ -13,11 +13,11 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 
 namespace zevo::test {

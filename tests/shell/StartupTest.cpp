@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"

@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "shell/VectorFileLoad.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include "platform/Files.h"
 #include "platform/Script.h"
 #include "shell/DrawingTestSupport.h"
-#include "shell/ShellState.h"
 #include "toolpath/ToolHeader.h"
 #include "ui/ViewTransform.h"
 

@@ -6,11 +6,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/ProgramState.h"
 #include "platform/Script.h"
 #include "core/MainWindow.h"
 #include "platform/Window.h"
+#include "shell/HookRegistry.h"
 #include "shell/ModuleReset.h"
-#include "shell/ShellState.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,7 @@ void ProgramFolderTest::SetUp() {
     // Start-up makes sure the event log exists; the log itself never creates it.
     WriteFileText(folder_ + "MENUREC.TXT", "");
     ResetAllModules();
+    RegisterAllHooks();
     SetProgramAndWorkFolder(folder_);
     platform::script::Reset();
     platform::script::SetScripted(true);

@@ -12,7 +12,6 @@
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "shell/ShellState.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "text/SignText.h"

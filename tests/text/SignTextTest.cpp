@@ -7,7 +7,6 @@
 
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 #include "ui/ViewTransform.h"
 

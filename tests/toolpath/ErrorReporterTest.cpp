@@ -7,9 +7,9 @@
 #include "core/CodePage.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
+#include "core/ProgramState.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 #include "toolpath/ErrorReporter.h"
 

@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "ui/BitmapButtons.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include "core/NamedBitmaps.h"
 #include "platform/BitmapFiles.h"
 #include "platform/Dc.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"

@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "ui/CurrentLayer.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include "core/VectorChannels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "shell/ShellState.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"

@@ -7,6 +7,7 @@
 
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
 #include "platform/Dc.h"

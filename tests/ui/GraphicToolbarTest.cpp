@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "ui/GraphicToolbar.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 #include "ui/BitmapButtons.h"
 #include "ui/DialogTestScript.h"

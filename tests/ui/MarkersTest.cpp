@@ -9,9 +9,9 @@
 
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
-#include "shell/ShellState.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "ui/Markers.h"

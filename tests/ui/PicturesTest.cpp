@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "ui/Pictures.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "ui/PointInput.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
 #include "ui/CursorTracking.h"

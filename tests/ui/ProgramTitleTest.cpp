@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "ui/ProgramTitle.h"
 
 #include <gtest/gtest.h>

@@ -11,11 +11,11 @@
 
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "core/VectorFileOps.h"
 #include "core/VectorRecords.h"
 #include "platform/Dc.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 #include "ui/DialogTestScript.h"
 #include "ui/Palettes.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ProgramState.h"
 #include "platform/Script.h"
 #include "platform/Sound.h"
-#include "shell/ShellState.h"
 #include "support/TestSupport.h"
 #include "ui/Sounds.h"
 #include "ui/Waits.h"

@@ -7,6 +7,7 @@
 
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ProgramState.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Sound.h"

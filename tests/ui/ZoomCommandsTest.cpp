@@ -1,3 +1,4 @@
+#include "core/ProgramState.h"
 #include "ui/ZoomCommands.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,0 @@
-#include "core/PendingCommands.h"
-
-#include "shell/Dispatcher.h"
-
-namespace zevo {
-
-}  // namespace zevo
