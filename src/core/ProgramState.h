@@ -44,6 +44,10 @@ extern uint16_t DispatchedCommand;
 // wait turns it into the quit command 9999.
 extern bool CloseRequested;
 
+// The transform panel of the active objects must be drawn: set at the start of each
+// command wait, cleared when the panel is opened.
+extern uint8_t TransformPanelPending;
+
 // ---- The view ----------------------------------------------------------------------------
 
 // The view mode of the last redraw (the mode given, without bit 0x80); 253 or 254 while

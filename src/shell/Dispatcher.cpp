@@ -44,8 +44,15 @@
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
+#include "shell/PendingRoutines.h"
+#include "text/PendingRoutines.h"
+#include "drawing/PendingRoutines.h"
+#include "exchange/PendingRoutines.h"
+#include "reliefmill/PendingRoutines.h"
 
 namespace zevo {
+
+TestSeam<void(uint8_t)> LeaveNavigatorStepTestSeam{LeaveNavigatorStep};
 
 uint8_t SavedCursorKind = 0;
 
@@ -58,53 +65,19 @@ constexpr const char* kParkingFile = "VekArZw.TMP";
 
 std::string Work(const char* name) { return WorkFolder + name; }
 
-void Call(Handler hook) {
-    if (hook) hook();
-}
-
 // After the view commands marked (v) in the table.
 void TakeCursorKind() { SavedCursorKind = CursorShapeShown; }
-
-void LoadMenuBar(int16_t block) {
-    if (LoadMenuBarHook) LoadMenuBarHook(block);
-}
 
 void SetMenuBarFlags(uint8_t flags) {
     if (flags == MenuBarFlags) return;
     MenuBarFlags = flags;
-    Call(DrawTopMenuBarHook);
+    DrawTopMenuBar();
     ClearHeader();
 }
 
-void SetReliefZAbsolute(bool on) {
-    if (SetReliefZAbsoluteHook) SetReliefZAbsoluteHook(on);
-}
-
-// Around a workspace: the navigator module's steps where it is there; else the side menu
-// of the command loop is kept and put back, and the main loop's mode restored.
-void EnterNavigatorStep() {
-    if (EnterNavigatorStepHook) {
-        EnterNavigatorStepHook();
-        return;
-    }
-    NavigatorSavedMenuBlock = CurrentMenuBlock;
-}
-
-void LeaveNavigatorStep(uint8_t redraw) {
-    if (LeaveNavigatorStepHook) {
-        LeaveNavigatorStepHook(redraw);
-        return;
-    }
-    WorkspaceMode = 0;
-    // The code the workspace ended with (9999 ends the program) survives the menu.
-    const uint16_t code = CommandCode;
-    if (CurrentMenuBlock != NavigatorSavedMenuBlock) SelectMenuBlock(NavigatorSavedMenuBlock);
-    CommandCode = code;
-}
-
 void PrepareWorkspace() {
-    Call(ReleaseFontHook);
-    Call(FreePointMarkersHook);
+    ReleaseFont();
+    FreePointMarkers();
 }
 
 void DispatchLayerChange() {
@@ -127,7 +100,7 @@ void RunReliefNavigatorCommand() {
     MoveClipboardToActiveObjects();
     SetMenuBarFlags(7);
     LoadMenuBar(0);
-    LeaveNavigatorStep(1);
+    LeaveNavigatorStepTestSeam(1);
     RefreshView(kViewMode);
     TakeCursorKind();
     ReportCalcError();
@@ -145,7 +118,7 @@ void RunReliefWorkspaceCommand() {
     MoveClipboardToActiveObjects();
     SetMenuBarFlags(7);
     LoadMenuBar(0);
-    LeaveNavigatorStep(1);
+    LeaveNavigatorStepTestSeam(1);
     RefreshView(kViewMode);
     TakeCursorKind();
 }
@@ -157,7 +130,7 @@ void RunPhotoCommand(bool emptyParking) {
     SelectMenuBlock(23);
     if (emptyParking) CreateEmptyFile(Work(kParkingFile));
     RunPhotoWorkspace(0);
-    LeaveNavigatorStep(1);
+    LeaveNavigatorStepTestSeam(1);
     TakeCursorKind();
 }
 
@@ -428,11 +401,11 @@ void DispatchHighCodes(uint16_t code) {
         case 7937: DeleteChosenLayers(); return;
         case 7938: ConfirmResetSignText(); return;
         case 8795:
-            Call(ResetProjectionDefaultsHook);
+            ResetProjectionDefaults();
             SetReliefZAbsolute(false);
             EnterNavigatorStep();
             RunReliefProjectionStart();
-            LeaveNavigatorStep(1);
+            LeaveNavigatorStepTestSeam(1);
             TakeCursorKind();
             return;
         case 8800: RunVectorOptimisation(); return;
@@ -454,16 +427,16 @@ void DispatchHighCodes(uint16_t code) {
             EnterNavigatorStep();
             PrepareWorkspace();
             RunImageWorkspace(17);
-            LeaveNavigatorStep(0);
+            LeaveNavigatorStepTestSeam(0);
             TakeCursorKind();
             return;
         case 9923: RunPhotoCommand(false); return;
         case 9925: ShowQuickImportMenu(1); return;
         case 9929:
             EnterNavigatorStep();
-            Call(FreePointMarkersHook);
+            FreePointMarkers();
             RunContourClearingWorkspace(29, 0);
-            LeaveNavigatorStep(1);
+            LeaveNavigatorStepTestSeam(1);
             TakeCursorKind();
             return;
         case 9944:
@@ -500,7 +473,7 @@ void DispatchCommand() {
 }
 
 void RunNcOutputCommand() {
-    const bool autoExportOff = !IsAutoExportOffHook || IsAutoExportOffHook();
+    const bool autoExportOff = IsAutoExportOff();
     if (autoExportOff) {
         RepeatLastExport();
         return;

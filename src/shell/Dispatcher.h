@@ -9,7 +9,12 @@
 
 #include <cstdint>
 
+#include "core/Hook.h"
+
 namespace zevo {
+
+// Test seam of the end of a navigator step (LeaveNavigatorStep).
+extern TestSeam<void(uint8_t redraw)> LeaveNavigatorStepTestSeam;
 
 // The cursor kind the main loop restores before every wait: taken from CursorShapeShown
 // after the first plate view and after every view command.

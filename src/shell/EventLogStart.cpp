@@ -10,6 +10,8 @@
 #include "core/VectorChannels.h"
 #include "shell/ShellState.h"
 #include "ui/NumberFormat.h"
+#include "shell/PendingRoutines.h"
+#include "text/PendingRoutines.h"
 
 namespace zevo {
 
@@ -117,8 +119,8 @@ void OpenEventLog() {
     WriteEventLog(0, "AktVerz=" + WorkFolder);
     LogScreenParams();
     LogFlagParams();
-    if (LogAutoCorrectionParamsHook) LogAutoCorrectionParamsHook();
-    if (LogSignParamsHook) LogSignParamsHook();
+    LogAutoCorrectionParams();
+    LogSignParams();
 }
 
 }  // namespace zevo

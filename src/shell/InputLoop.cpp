@@ -23,11 +23,17 @@
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewFurniture.h"
+#include "ui/PendingRoutines.h"
+#include "shell/PendingRoutines.h"
+#include "drawing/PendingRoutines.h"
 
 namespace zevo {
 
+TestSeam<void(uint16_t&, bool)> ShowHelpForCodeTestSeam{ShowHelpForCode};
+TestSeam<void()> HandleMenuBarTestSeam{HandleMenuBar};
+TestSeam<int16_t(uint8_t)> MenuBarHotKeyXTestSeam{MenuBarHotKeyX};
+
 uint8_t CommandRepeatFlags = 0;
-uint8_t TransformPanelPending = 0;
 uint8_t MenuRepaintPending = 0;
 uint8_t CursorShapeWanted = 4;
 uint8_t& CursorShapeShown = LastCursorShape;
@@ -84,15 +90,6 @@ void RedrawHighlightedItemNormal() {
     if (SideMenuHighlight >= 0 && SideMenuHighlight <= SideMenuLastIndex) DrawSideMenuItem(SideMenuHighlight, false);
 }
 
-void CloseTransformPanel() {
-    if (CloseTransformPanelHook) CloseTransformPanelHook();
-}
-
-void OpenTransformPanel() {
-    if (OpenTransformPanelHook) OpenTransformPanelHook();
-    if (!OpenTransformPanelHook) TransformPanelPending = 0;
-}
-
 void SwitchHelpModeOn(TWaitState& s) {
     s.helpMode = true;
     HideSoftwareCursor();
@@ -107,8 +104,8 @@ bool HandleSideMenuZone(const TWaitState& s) {
     return true;
 }
 
-bool HandleSideAreaZones(const TWaitState& s) {
-    if (HandleSideAreaZonesHook) return HandleSideAreaZonesHook();
+bool HandleSideArea(const TWaitState& s) {
+    if (kIconPanelBuilt) return HandleSideAreaZones();
     return HandleSideMenuZone(s);
 }
 
@@ -153,16 +150,16 @@ void HandleKey(TWaitState& s) {
         case 9:
         case 32:  // Tab, Space: the transform of the panel once more
             if ((MenuBarFlags & ~4) == 0) return;
-            if (DrawRunIndicatorHook) DrawRunIndicatorHook(true);
+            DrawRunIndicator(true);
             CloseTransformPanel();
             CommandCode = 643;
             CommandReady = 1;
-            if (ApplyTransformPanelHook) ApplyTransformPanelHook();
+            ApplyTransformPanel();
             CommandCode = 0;
             CommandReady = 0;
             OpenTransformPanel();
             EnterDefaultCommandMode();
-            if (DrawRunIndicatorHook) DrawRunIndicatorHook(false);
+            DrawRunIndicator(false);
             return;
         case 19:  // Ctrl+S
             if (MenuBarFlags != 0) SaveProject(false);
@@ -197,11 +194,11 @@ void HandleKey(TWaitState& s) {
 // ---- Pointer zones ----------------------------------------------------------------------
 
 void GraphicAreaZone(TWaitState& s) {
-    if (ReleaseHoveredIconButtonHook) ReleaseHoveredIconButtonHook();
-    if (CloseButtonHintHook) CloseButtonHintHook();
+    ReleaseHoveredIconButton();
+    CloseButtonHint();
     s.leftDown = MouseButtons == 2;
     if (!s.helpMode) ApplyWantedCursorShape();
-    const bool taken = HandleTransformPanelClickHook && HandleTransformPanelClickHook();
+    const bool taken = HandleTransformPanelClick();
     if (!taken) CommandReady = MouseButtons == 2 ? 1 : 0;
     if (CommandCode == 0 || CommandCode >= 9900) {
         TrackUntilButtonsReleased();
@@ -219,7 +216,7 @@ void GraphicAreaZone(TWaitState& s) {
         }
     }
     if ((WorkspaceMode == 0 || WorkspaceMode == 5) && MouseButtons == 1) {
-        CommandCode = (IsCursorNearGuideLineHook && IsCursorNearGuideLineHook()) ? 1695 : 1698;
+        CommandCode = IsCursorNearGuideLine() ? 1695 : 1698;
         CommandReady = 1;
     }
 }
@@ -258,7 +255,7 @@ bool GraphicWindowButtons(TWaitState& s) {
                 DisplayFlags |= 0x10;
                 if (!IconPanelActive) RedrawHighlightedItemNormal();
                 uint16_t code = 41;
-                if (ShowHelpForCodeHook) ShowHelpForCodeHook(code, s.helpMode);
+                ShowHelpForCodeTestSeam(code, s.helpMode);
                 s.helpMode = false;
             }
             return true;
@@ -304,8 +301,8 @@ void PointerZones(TWaitState& s) {
         CursorShape = kHelpShape;
     }
     if (IsPointerInRect(MenuBarArea)) {
-        if (CloseButtonHintHook) CloseButtonHintHook();
-        if (HandleMenuBarHook) HandleMenuBarHook();
+        CloseButtonHint();
+        HandleMenuBarTestSeam();
         ComputeSideMenuZone(s);
         return;
     }
@@ -313,8 +310,8 @@ void PointerZones(TWaitState& s) {
         s.overLayerColumn = true;
         if (MouseButtons == 2)
             ChooseCode(7927);
-        else if (ShowLayerHintHook)
-            ShowLayerHintHook();
+        else
+            ShowLayerHint();
         return;
     }
     if ((WorkspaceMode == 0 || WorkspaceMode == 5) && MouseButtons == 2) {
@@ -327,12 +324,12 @@ void PointerZones(TWaitState& s) {
             return;
         }
     }
-    if (HandleSideAreaZones(s)) {
-        if (ShowButtonHintHook) ShowButtonHintHook();
+    if (HandleSideArea(s)) {
+        ShowButtonHint();
         return;
     }
     if ((MouseButtons & 3) == 0) {
-        if (ShowButtonHintHook) ShowButtonHintHook();
+        ShowButtonHint();
         return;
     }
     GraphicWindowButtons(s);
@@ -342,7 +339,7 @@ void PointerZones(TWaitState& s) {
 
 void FinishChosenCode(TWaitState& s) {
     if (!s.leftDown && !IconPanelActive) {
-        if (CloseButtonHintHook) CloseButtonHintHook();
+        CloseButtonHint();
         SetDrawMode(platform::R2_COPYPEN, kLabelColour);
         RedrawHighlightedItemNormal();
     }
@@ -366,8 +363,8 @@ void FinishChosenCode(TWaitState& s) {
     }
     if (s.helpMode) {
         uint16_t code = CommandCode;
-        if (ShowHelpForCodeHook) ShowHelpForCodeHook(code, true);
-        if (ResetPointerHintHook) ResetPointerHintHook();
+        ShowHelpForCodeTestSeam(code, true);
+        ResetPointerHint();
         ReleaseGraphicWindowButtons();
         TrackUntilButtonsReleased();
         CommandReady = 0;
@@ -382,16 +379,16 @@ void FinishChosenCode(TWaitState& s) {
 
 void Prepare(TWaitState& s) {
     ButtonHintShown = -1;
-    if (EnsureToolbarHook) EnsureToolbarHook();
+    EnsureToolbar();
     ReleaseGraphicWindowButtons();
     if (DisplayFlags & 0x10) PressIndexedButton(6);
     if (DisplayFlags & 0x20) PressIndexedButton(5);
     if (CommandCode == 1112) DrawNamedToolbarButton(TToolbarButton::Pan, true);
     ReleaseMouse();
     ComputeSideMenuZone(s);
-    if (ActiveBufferInUse == IconPanelStale && RefreshIconPanelStatesHook) RefreshIconPanelStatesHook();
+    if (ActiveBufferInUse == IconPanelStale) RefreshIconPanelStates();
     TransformPanelPending = 1;
-    if (DrawRunIndicatorHook) DrawRunIndicatorHook(false);
+    DrawRunIndicator(false);
     s.helpMode = false;
     RepaintMenusIfPending();
     if (GetMouseButtons() == 4) TrackUntilButtonsReleased();
@@ -431,27 +428,27 @@ void WaitForCommand() {
             CommandReady = 1;
         }
         if (!CommandReady) PointerZones(s);
-        if (!s.overLayerColumn && CloseLayerHintHook) CloseLayerHintHook();
+        if (!s.overLayerColumn) CloseLayerHint();
         if (CommandReady) FinishChosenCode(s);
-        if (CloseHintOutsideMenusHook) CloseHintOutsideMenusHook();
+        CloseHintOutsideMenus();
     } while (CommandReady == 0 && ViewEvent == 0);
 
-    if (CloseLayerHintHook) CloseLayerHintHook();
-    if (CloseButtonHintHook) CloseButtonHintHook();
+    CloseLayerHint();
+    CloseButtonHint();
     if (ViewEvent == 1) {
         CommandCode = 0;
     } else {
         CloseTransformPanel();
         LogChosenCommand();
     }
-    if (DrawRunIndicatorHook) DrawRunIndicatorHook(true);
+    DrawRunIndicator(true);
     ApplyWantedCursorShape();
     CaptureMouse();
     if (IsRepeatableCommand())
         CommandRepeatFlags |= 1;
     else
         CommandRepeatFlags &= static_cast<uint8_t>(~1);
-    if (UpdatePointerHintHook) UpdatePointerHintHook(0, 0);
+    UpdatePointerHint(0, 0);
 }
 
 // ---- Shared pieces ------------------------------------------------------------------------------
@@ -607,8 +604,7 @@ void RepaintMenusIfPending() {
 
 void HandleHotKey(uint8_t key) {
     if (key >= 128) {
-        if (!MenuBarHotKeyXHook) return;
-        const int16_t x = MenuBarHotKeyXHook(static_cast<uint8_t>(key - 128));
+        const int16_t x = MenuBarHotKeyXTestSeam(static_cast<uint8_t>(key - 128));
         if (x < 0) return;
         HideSoftwareCursor();
         CursorX = static_cast<int16_t>(x + 8);
@@ -628,7 +624,6 @@ void HandleHotKey(uint8_t key) {
 
 void ResetInputLoop() {
     CommandRepeatFlags = 0;
-    TransformPanelPending = 0;
     MenuRepaintPending = 0;
     CursorShapeWanted = 4;
 }

@@ -18,18 +18,29 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
 #include "core/Drawing.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
+
+// Test seams of the wait: the help topic of a code (ShowHelpForCode), the menu bar's
+// click (HandleMenuBar) and the x of a menu-bar hot key (MenuBarHotKeyX).
+extern TestSeam<void(uint16_t& code, bool show)> ShowHelpForCodeTestSeam;
+extern TestSeam<void()> HandleMenuBarTestSeam;
+extern TestSeam<int16_t(uint8_t key)> MenuBarHotKeyXTestSeam;
+
+// Test seams of the wait: the help topic of a code (ShowHelpForCode), the menu bar's
+// click (HandleMenuBar) and the x of a menu-bar hot key (MenuBarHotKeyX).
+extern TestSeam<void(uint16_t& code, bool show)> ShowHelpForCodeTestSeam;
+extern TestSeam<void()> HandleMenuBarTestSeam;
+extern TestSeam<int16_t(uint8_t key)> MenuBarHotKeyXTestSeam;
 
 // ---- Module state -------------------------------------------------------------------------
 
 // Bit 0: the command just run can be repeated by a click in the graphic area; bit 1: the
 // left button is held for a repeat.
 extern uint8_t CommandRepeatFlags;
-// The transform panel must be drawn; set at the start of each wait.
-extern uint8_t TransformPanelPending;
 // The side menu and icon panel are redrawn at the next wait.
 extern uint8_t MenuRepaintPending;
 // The cursor shape a command asked for (low seven bits; 4 the arrow).

@@ -24,8 +24,13 @@
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
+#include "shell/PendingRoutines.h"
+#include "text/PendingRoutines.h"
+#include "drawing/PendingRoutines.h"
 
 namespace zevo {
+
+TestSeam<void()> ShowStartScreenTestSeam{ShowStartScreen};
 
 int16_t ReliefLayerNumber = 15;
 std::string ReliefLayerFile = "VekArZw.TMP";
@@ -41,10 +46,6 @@ constexpr int16_t kMainMenuBar = 0;
 constexpr uint8_t kPlateView = 2;
 constexpr uint8_t kArrowShape = 4;
 
-void LoadMenuBar(int16_t block) {
-    if (LoadMenuBarHook) LoadMenuBarHook(block);
-}
-
 // Before the first pass of the main loop.
 void StartMainLoop() {
     ResetScreen();
@@ -53,7 +54,7 @@ void StartMainLoop() {
     ClearHeader();
     KeyPressed();
     CurrentTextLineNumber = 1;
-    if (LoadCurrentTextLineHook) LoadCurrentTextLineHook(CurrentTextLineNumber);
+    LoadCurrentTextLine(CurrentTextLineNumber);
     UpdateLayerRecordCounts();
     HideSoftwareCursor();
     CursorShapeShown = 0;
@@ -64,7 +65,7 @@ void StartMainLoop() {
     CalcErrorCode = 0;
     ReliefLayerFile = LayerFileName(ReliefLayerNumber);
     SelectMenuBlock(kMainSideMenu);
-    if (ShowStartScreenHook) ShowStartScreenHook();
+    ShowStartScreenTestSeam();
     ClearCopyClipboard();
     CheckInstallation();
 }
@@ -85,7 +86,7 @@ void RunMainLoop() {
     do {
         ReportCalcError();
         if (CommandCode != 9999) {
-            if (CheckLayerHoldsPathsHook) CheckLayerHoldsPathsHook();
+            CheckLayerHoldsPaths();
             CheckDiskSpace();
             HideSoftwareCursor();
             CursorShape = SavedCursorKind;
@@ -109,7 +110,7 @@ void ResetScreen() {
     ComputeScreenLayout();
     ResetClipWindow();
     SetArrowCursor();
-    if (RedrawTransformPanelHook) RedrawTransformPanelHook();
+    RedrawTransformPanel();
     UpdateTitleLine(kProgramVersion);
     if (ViewEvent == 201) {
         ResetMenus(0);
@@ -119,8 +120,8 @@ void ResetScreen() {
     GraphicArea.Visible = kept.Visible;
     GraphicArea.X1 = kept.X1;
     GraphicArea.Y1 = kept.Y1;
-    if (LayoutToolbarButtonsHook) LayoutToolbarButtonsHook();
-    if (BuildToolbarHook) BuildToolbarHook(ToolbarPageCode, true);
+    LayoutToolbarButtons();
+    BuildToolbar(ToolbarPageCode, true);
     LoadMenuBar(WorkspaceMode == 1 ? kReliefMenuBar : kMainMenuBar);
     if (ViewEvent != 255) {
         LoadMenuBlock(CurrentMenuBlock);
@@ -140,7 +141,7 @@ void RepaintView() {
         case 0: case 98: case 99: case 253: case 254: break;
         case 3: RedrawView("VekARH0.TMP", ViewMode); break;
         case 6:
-            if (ShowGlyphEditorViewHook) ShowGlyphEditorViewHook();
+            ShowGlyphEditorView();
             break;
         case 7:
             ApplyReliefPalette();
@@ -173,7 +174,7 @@ void RepaintView() {
     DrawSoftwareCursor(CursorX, CursorY);
     SetDrawMode(platform::R2_COPYPEN, colour);
     MoveToWorld(penX, penY);
-    if (OpenTransformPanelHook) OpenTransformPanelHook();
+    OpenTransformPanel();
 }
 
 void ResetMainLoop() {

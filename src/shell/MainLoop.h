@@ -12,8 +12,13 @@
 #include <string>
 
 #include "ui/ViewTransform.h"
+#include "core/Hook.h"
 
 namespace zevo {
+
+// Test seam of the start screen (ShowStartScreen): whole-program tests play their
+// session from it.
+extern TestSeam<void()> ShowStartScreenTestSeam;
 
 // The layer the relief modules work on and its file (initially 15 and "VekArZw.TMP").
 extern int16_t ReliefLayerNumber;

@@ -16,6 +16,7 @@
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/PanelFaces.h"
+#include "shell/PendingRoutines.h"
 
 namespace zevo {
 
@@ -166,15 +167,15 @@ int16_t IconPanelPageOfBlock(int16_t block) {
 }
 
 uint8_t EffectiveMenuStyle() {
-    if (!BuildToolbarHook || !DrawIconPanelHook) return 1;
+    if (!kIconPanelBuilt) return 1;
     return MenuStyle;
 }
 
 void DrawSideMenuAndIconPanel(bool rebuildIconPanel) {
     const int16_t page = IconPanelPageOfBlock(CurrentMenuBlock);
     auto iconPanel = [&] {
-        if (rebuildIconPanel && page >= 0 && BuildToolbarHook) BuildToolbarHook(page, false);
-        if (DrawIconPanelHook) DrawIconPanelHook();
+        if (rebuildIconPanel && page >= 0) BuildToolbar(page, false);
+        DrawIconPanel();
     };
     switch (EffectiveMenuStyle()) {
         case 2:
@@ -317,7 +318,7 @@ void TrackSideMenuHighlight() {
     if (CursorY < y1 + kSideMenuItemPitch || CursorY > y1 + kSideMenuItemPitch * (SideMenuLastIndex + 2)) return;
     const int item = std::clamp<int>((CursorY - y1) / kSideMenuItemPitch - 1, 0, std::max<int>(SideMenuLastIndex, 0));
     SideMenuHighlight = static_cast<int8_t>(item);
-    if (UpdatePointerHintHook) UpdatePointerHintHook(2, static_cast<int16_t>(SideMenuCodes[item]));
+    UpdatePointerHint(2, static_cast<int16_t>(SideMenuCodes[item]));
     if (item == SideMenuHoverPrev) return;
     HideSoftwareCursor();
     if (SideMenuHoverPrev >= 0 && !SideMenuCaptions[SideMenuHoverPrev].empty())
@@ -346,12 +347,10 @@ void ChooseSideMenuItem() {
 }
 
 std::string FindCommandIconEnsured(uint16_t code) {
-    if (EnsureToolbarHook) EnsureToolbarHook();
+    EnsureToolbar();
     std::string name;
-    if (FindCommandIconHook) {
-        int16_t copy = static_cast<int16_t>(code);
-        FindCommandIconHook(copy, name);
-    }
+    int16_t copy = static_cast<int16_t>(code);
+    FindCommandIcon(copy, name);
     return name;
 }
 

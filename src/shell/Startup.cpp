@@ -71,8 +71,18 @@
 #include "ui/StatusLine.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
+#include "ui/PendingRoutines.h"
+#include "shell/PendingRoutines.h"
+#include "text/PendingRoutines.h"
+#include "core/PendingRoutines.h"
+#include "drawing/PendingRoutines.h"
+#include "machine/PendingRoutines.h"
+#include "exchange/PendingRoutines.h"
 
 namespace zevo {
+
+TestSeam<void(int16_t)> RebuildFontListTestSeam{RebuildFontList};
+TestSeam<void(const std::string&)> OpenTextFileIfExistsTestSeam{OpenTextFileIfExists};
 
 Handler ExitProc = nullptr;
 Handler SavedExitProc = nullptr;
@@ -204,10 +214,6 @@ void CloseOpenChannels() {
         if (ChannelKinds[channel - 1] != 0) CloseChannel(channel);
 }
 
-void Call(Handler hook) {
-    if (hook) hook();
-}
-
 // The buttons released before a box that waits for them (the desktop sends the release).
 void ReleaseButtonsFirst() {
     PollMouseButtons();
@@ -276,7 +282,7 @@ void SetProgramFolder(const std::string& executableFolder) {
 
 void StartProgram(const std::vector<std::string>& arguments) {
     InitApplication(0, 0);
-    if (!arguments.empty() && OpenFileFromCommandLineHook) OpenFileFromCommandLineHook(arguments.front());
+    if (!arguments.empty()) OpenFileFromCommandLine(arguments.front());
     RunMainLoop();
 }
 
@@ -300,7 +306,7 @@ void InitApplication(uint8_t flags, int16_t showMode) {
     RepaintHandler = RepaintView;
     PrePaintHandler = PrePaintView;
     RedrawHandler = RedrawForCursorMode;
-    HelpHandler = ShowHelpForCommandHook;
+    HelpHandler = ShowHelpForCommand;
 
     CreateMainWindow(WS_MAXIMIZE, showMode);
     OpenGraphicsContext();
@@ -323,8 +329,8 @@ void InitApplication(uint8_t flags, int16_t showMode) {
     DrawPaletteRamp(static_cast<int16_t>(GraphicArea.Y1 + 1), static_cast<int16_t>(GraphicArea.X1 + 1),
                     static_cast<int16_t>(GraphicArea.Y1 + 1), GraphicArea.X2, GraphicArea.Y2);
     PlaySoundEvent(10);
-    Call(InitFontEditorStateHook);
-    if (!FileOrMatchExists(Work("ZEVOHZE.PAR")) && RebuildFontListHook) RebuildFontListHook(1);
+    InitFontEditorState();
+    if (!FileOrMatchExists(Work("ZEVOHZE.PAR"))) RebuildFontListTestSeam(1);
     ResetChannels();
 
     SideMenuFlag = 1;
@@ -334,10 +340,10 @@ void InitApplication(uint8_t flags, int16_t showMode) {
     ClearActiveObjects();
     if (!(flags & kStartNoWorkFiles)) {
         CreateMissingLayerFiles();
-        Call(InitFontEngineHook);
-        Call(NewEmptyFontHook);
+        InitFontEngine();
+        NewEmptyFont();
         EnsureWorkFiles();
-        Call(CheckFontsPresentHook);
+        CheckFontsPresent();
     }
     StatusLineUsed = 0;
 
@@ -419,11 +425,11 @@ void ResetChannels() {
 }
 
 void ResetMenus(uint8_t flags) {
-    Call(ClearToolbarPointersHook);
-    Call(LayoutToolbarButtonsHook);
+    ClearToolbarPointers();
+    LayoutToolbarButtons();
     SelectMenuBlock(-1);
     if (flags & kStartNoMenus) return;
-    if (LoadMenuBarHook) LoadMenuBarHook(0);
+    LoadMenuBar(0);
     SelectMenuBlock(2);
 }
 
@@ -444,8 +450,7 @@ void CreateProjectFolder() {
 void ShowStartMessage() {
     ClearStatusLine();
     WriteStatusLine(1, GetMessageText(kMsgStart, -39), kStatusBackground, kStatusText);
-    const int repairs = (ValidateLayerFilesHook ? ValidateLayerFilesHook() : 0) +
-                        (RepairSignParamsHook ? RepairSignParamsHook() : 0);
+    const int repairs = ValidateLayerFiles() + RepairSignParams();
     if (repairs > 0)
         ShowWarning(GetMessageText(kMsgRepairs, -39) + kCrLf + std::to_string(repairs) + " " +
                     GetMessageText(kMsgRepairsDone, -29));
@@ -476,10 +481,10 @@ void StartPause() {
 
 void PrePaintView() {
     HideSoftwareCursor();
-    Call(CloseButtonHintHook);
-    Call(CloseLayerHintHook);
-    Call(ResetPointerHintHook);
-    Call(FreePointMarkersHook);
+    CloseButtonHint();
+    CloseLayerHint();
+    ResetPointerHint();
+    FreePointMarkers();
 }
 
 // ---- Quit and shut-down -----------------------------------------------------------------------------
@@ -507,18 +512,18 @@ void ExitApplication() {
         LoadDefaultTextLine();
         LoadOrSaveParamStore(false);
     }
-    Call(DropSignSetStoreHook);
-    Call(CloseSerialPortHook);
+    DropSignSetStore();
+    CloseSerialPort();
     WriteEventLogTimed("Ende: ");
     CreateEmptyFile(Work("RELAR0.BAK"));
     CloseOpenChannels();
-    Call(ReleaseFontHook);
-    Call(FreePointMarkersHook);
-    if (DeletePLayerFilesHook) DeletePLayerFilesHook(0);
-    Call(FreeMcgDriverStateHook);
+    ReleaseFont();
+    FreePointMarkers();
+    DeletePLayerFiles(0);
+    FreeMcgDriverState();
     CloseMenuTextFile();
     CloseMessageFile();
-    Call(FreeToolbarHook);
+    FreeToolbar();
     FreeUndoStores();
     ReleaseMouse();
     DestroyMainWindow();
@@ -567,7 +572,7 @@ void CheckInstallation() {
     RewriteTextChecked(report);
     for (const std::string& line : lines) TextWriteLine(report, line);
     CloseFileChecked(report);
-    if (OpenTextFileIfExistsHook) OpenTextFileIfExistsHook(Work(kInstallationReportName));
+    OpenTextFileIfExistsTestSeam(Work(kInstallationReportName));
 }
 
 void ResetStartup() {

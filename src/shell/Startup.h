@@ -18,9 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "core/Hook.h"
 #include "core/MainWindow.h"
 
 namespace zevo {
+
+// Test seams of the start: the font list made anew (RebuildFontList) and the text window
+// of the installation report (OpenTextFileIfExists).
+extern TestSeam<void(int16_t flag)> RebuildFontListTestSeam;
+extern TestSeam<void(const std::string& name)> OpenTextFileIfExistsTestSeam;
+
+// Test seams of the start: the font list made anew (RebuildFontList) and the text window
+// of the installation report (OpenTextFileIfExists).
+extern TestSeam<void(int16_t flag)> RebuildFontListTestSeam;
+extern TestSeam<void(const std::string& name)> OpenTextFileIfExistsTestSeam;
 
 // Start flags of InitApplication.
 inline constexpr uint8_t kStartNoPause = 0x01;       // no closing pause

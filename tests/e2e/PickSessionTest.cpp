@@ -16,7 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "shell/ShellState.h"
+#include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -105,7 +105,7 @@ void PlayPickSession() {
 TEST_F(PickSessionTest, AClickedContourIsActiveEscPutsItBackAndUndoRedoRestoreTheLayer) {
     g_folder = Folder();
     script::SetDeliverOnWait(true);
-    ShowStartScreenHook = PlayPickSession;
+    ShowStartScreenTestSeam = PlayPickSession;
     script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
     // The session ends where the script does: at the next wait for a command.
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);

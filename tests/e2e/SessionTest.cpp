@@ -17,7 +17,7 @@
 #include "platform/Window.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
-#include "shell/ShellState.h"
+#include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
 #include "ui/Panels.h"
@@ -79,7 +79,7 @@ TEST_F(SessionTest, StartCommandsAndQuit) {
     EXPECT_EXIT(
         {
             script::SetDeliverOnWait(true);
-            ShowStartScreenHook = PlaySession;
+            ShowStartScreenTestSeam = PlaySession;
             script::PushBoxAnswer(platform::IDOK);   // the installation is not complete yet
             script::PushBoxAnswer(platform::IDOK);   // 944 is not available yet
             script::PushBoxAnswer(platform::IDOK);   // 41, a click into the empty drawing: no objects
@@ -110,7 +110,7 @@ TEST_F(SessionTest, ACloseRequestAtTheFirstWaitEndsTheProgramAfterTheQuestion) {
     EXPECT_EXIT(
         {
             script::SetDeliverOnWait(true);
-            ShowStartScreenHook = [] { script::RequestClose(); };
+            ShowStartScreenTestSeam = [] { script::RequestClose(); };
             script::PushBoxAnswer(platform::IDOK);
             script::PushBoxAnswer(platform::IDYES);
             Zevo7(Folder(), {});

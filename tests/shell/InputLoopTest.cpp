@@ -198,7 +198,7 @@ TEST_F(InputLoopTest, DelInTheTextLineEditorGives1356EvenWithTheMenusHidden) {
 }
 
 TEST_F(InputLoopTest, F9ThenAChoiceShowsItsHelpInsteadOfRunning) {
-    ShowHelpForCodeHook = [](uint16_t& code, bool show) {
+    ShowHelpForCodeTestSeam = [](uint16_t& code, bool show) {
         if (show) g_helpCodes.push_back(code);
     };
     script::PressKey(platform::VK_F1 + 8);
@@ -207,7 +207,7 @@ TEST_F(InputLoopTest, F9ThenAChoiceShowsItsHelpInsteadOfRunning) {
     WaitForCommand();
     EXPECT_EQ(g_helpCodes, std::vector<uint16_t>{106});
     EXPECT_EQ(CommandCode, 3113);  // the choice after the help runs
-    ShowHelpForCodeHook = nullptr;
+    ShowHelpForCodeTestSeam = nullptr;
 }
 
 TEST_F(InputLoopTest, TheStartPointButtonTogglesBetween40And1102) {
@@ -289,8 +289,8 @@ TEST_F(InputLoopTest, PlusInTheMainLoopEndsTheWaitWithoutAChoice) {
 }
 
 TEST_F(InputLoopTest, AnAltKeyClicksTheMenuBarEntryOfItsHotKey) {
-    MenuBarHotKeyXHook = [](uint8_t key) -> int16_t { return key == 'D' ? 100 : -1; };
-    HandleMenuBarHook = [] {
+    MenuBarHotKeyXTestSeam = [](uint8_t key) -> int16_t { return key == 'D' ? 100 : -1; };
+    HandleMenuBarTestSeam = [] {
         if (CursorX == 108 && CursorY == 14 && MouseButtons == 2) {
             CommandCode = 9902;
             CommandReady = 1;
@@ -299,8 +299,8 @@ TEST_F(InputLoopTest, AnAltKeyClicksTheMenuBarEntryOfItsHotKey) {
     script::TypeAltChar('d');
     WaitForCommand();
     EXPECT_EQ(CommandCode, 9902);
-    MenuBarHotKeyXHook = nullptr;
-    HandleMenuBarHook = nullptr;
+    MenuBarHotKeyXTestSeam = nullptr;
+    HandleMenuBarTestSeam = nullptr;
 }
 
 TEST_F(InputLoopTest, CursorKeysAreNoHotKeys) {

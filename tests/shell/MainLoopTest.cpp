@@ -14,6 +14,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
+#include "shell/Startup.h"
 #include "shell/MenuText.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTestSupport.h"
@@ -117,20 +118,20 @@ TEST_F(MainLoopTest, AWorkspaceThatEndsWith9999EndsTheLoopWithoutAQuestion) {
     test::WriteMenuFile(Path("ZEVO.TXT"), {{}, {}, {{"Navigator", 'N', 9915}}});
     OpenMenuTextFile();
     // The relief navigator (code 9915) left with 9999: the code is there when its command ends.
-    LeaveNavigatorStepHook = [](uint8_t) { CommandCode = 9999; };
+    LeaveNavigatorStepTestSeam = [](uint8_t) { CommandCode = 9999; };
     script::TypeChar('n');
     script::PushBoxAnswer(platform::IDOK);  // the navigator is not there yet
     EXPECT_FALSE(RunUntilScriptEnds());
     ASSERT_EQ(test::Boxes().size(), 1u);
     EXPECT_TRUE(test::Contains(test::Boxes()[0].text, "(9915)"));
-    LeaveNavigatorStepHook = nullptr;
+    LeaveNavigatorStepTestSeam = nullptr;
 }
 
 TEST_F(MainLoopTest, AnErrorThatNoCommandResetsIsReportedAgainAtTheNextPass) {
     // Left by the start: the number 5 is reported at the first pass and, since the settings
     // command leaves it, again at the second.
     std::remove(Path("VHF.DEV").c_str());
-    OpenTextFileIfExistsHook = [](const std::string&) { CalcErrorCode = 5; };
+    OpenTextFileIfExistsTestSeam = [](const std::string&) { CalcErrorCode = 5; };
     script::PushBoxAnswer(platform::IDOK);  // installation
     script::PushBoxAnswer(platform::IDOK);  // the error at pass 1
     script::TypeChar('i');                  // settings: not available yet
@@ -142,7 +143,7 @@ TEST_F(MainLoopTest, AnErrorThatNoCommandResetsIsReportedAgainAtTheNextPass) {
     EXPECT_EQ(texts[1], "wei\xDF-nicht-Fehler");
     EXPECT_TRUE(test::Contains(texts[2], "(1092)"));
     EXPECT_EQ(texts[3], "wei\xDF-nicht-Fehler");
-    OpenTextFileIfExistsHook = nullptr;
+    OpenTextFileIfExistsTestSeam = nullptr;
 }
 
 TEST_F(MainLoopTest, AfterACommandAClickInTheGraphicAreaRunsTheDefaultCommand) {

@@ -158,7 +158,7 @@ TEST_F(StartupTest, TheQuitQuestionKeepsTheProgramRunningOnNo) {
 }
 
 TEST_F(StartupTest, WithoutTheFontListItIsRebuiltBeforeTheMenusAreLoaded) {
-    RebuildFontListHook = [](int16_t flag) {
+    RebuildFontListTestSeam = [](int16_t flag) {
         g_fontListCalls += flag;
         g_menuItemsAtFontList = SideMenuLastIndex;
     };
@@ -171,15 +171,15 @@ TEST_F(StartupTest, WithoutTheFontListItIsRebuiltBeforeTheMenusAreLoaded) {
     EXPECT_EQ(ExitProc, &ExitApplication);
     EXPECT_TRUE(test::PosixFileExists(Path("PROJECT")));
     EXPECT_TRUE(test::LogHas(Folder(), "#0000 : Start Ver.: 7.038.3 170812: "));
-    RebuildFontListHook = nullptr;
+    RebuildFontListTestSeam = nullptr;
 }
 
 TEST_F(StartupTest, WithTheFontListNothingIsRebuilt) {
     test::WriteFileText(Path("ZEVOHZE.PAR"), "fonts");
-    RebuildFontListHook = [](int16_t) { ++g_fontListCalls; };
+    RebuildFontListTestSeam = [](int16_t) { ++g_fontListCalls; };
     InitApplication(kStartNoPause, 1);
     EXPECT_EQ(g_fontListCalls, 0);
-    RebuildFontListHook = nullptr;
+    RebuildFontListTestSeam = nullptr;
 }
 
 TEST_F(StartupTest, TheStartPauseEndsOnAKeyAndTakesIt) {

@@ -1,0 +1,9 @@
+#include "core/PendingRoutines.h"
+
+namespace zevo {
+
+int ValidateLayerFiles() {
+    return 0;
+}
+
+}  // namespace zevo

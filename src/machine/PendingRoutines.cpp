@@ -1,0 +1,9 @@
+#include "machine/PendingRoutines.h"
+
+namespace zevo {
+
+void CloseSerialPort() {}
+
+void FreeMcgDriverState() {}
+
+}  // namespace zevo

@@ -1,0 +1,15 @@
+// Routines of machine control that built code calls but that are not built yet:
+// each gives the neutral answer its comment names. The module that builds a routine
+// removes its entry here.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo {
+
+// The serial port closed: nothing.
+void CloseSerialPort();
+// The state of the LANG MCG driver freed: nothing.
+void FreeMcgDriverState();
+
+}  // namespace zevo

@@ -1,0 +1,9 @@
+#include "reliefmill/PendingRoutines.h"
+
+namespace zevo {
+
+void ResetProjectionDefaults() {}
+
+void SetReliefZAbsolute(bool) {}
+
+}  // namespace zevo

@@ -1,0 +1,33 @@
+// Routines of text, fonts and signs that built code calls but that are not built yet:
+// each gives the neutral answer its comment names. The module that builds a routine
+// removes its entry here.
+#pragma once
+
+#include <cstdint>
+
+namespace zevo {
+
+// The font editor's start state: nothing.
+void InitFontEditorState();
+// The font list "ZEVOHZE.PAR" made anew: nothing.
+void RebuildFontList(int16_t flag);
+// The font engine's start: nothing.
+void InitFontEngine();
+// An empty current font: nothing.
+void NewEmptyFont();
+// The check that the fonts of the font list exist: nothing.
+void CheckFontsPresent();
+// The number of repairs of the sign parameters: 0.
+int RepairSignParams();
+// The sign-set store freed: nothing.
+void DropSignSetStore();
+// The current font released: nothing.
+void ReleaseFont();
+// The text line of the number loaded into the current text line: nothing.
+void LoadCurrentTextLine(int16_t& number);
+// The sign parameters written to the event log: nothing.
+void LogSignParams();
+// The glyph view of the font editor: nothing.
+void ShowGlyphEditorView();
+
+}  // namespace zevo
