@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/MainWindow.h"
@@ -11,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "ui/NumberFormat.h"
 #include "ui/Panels.h"
 #include "ui/Waits.h"
@@ -24,7 +26,6 @@ constexpr int16_t kClosedMessage = 2732;
 constexpr int16_t kOpenMessage = 2733;
 constexpr int16_t kShortLabel = 20;  // messages 2727 ... 2738
 constexpr int16_t kLongLabel = 29;   // messages 1461, 1462, 3315
-constexpr uint16_t kTextColour = 274;
 
 // The running state of the pass over the file.
 struct TStatsPass {
@@ -157,7 +158,7 @@ std::vector<TInfoLine> ComposeActiveObjectInfoLines(const TActiveObjectStats& st
 }
 
 void ShowActiveObjectInfo() {
-    const TActiveObjectStats stats = GetVectorFileStats(WorkFolder + kActiveObjectsFileName);
+    const TActiveObjectStats stats = GetVectorFileStats(WorkFolder + kActiveObjectsFile);
     const std::vector<TInfoLine> lines = ComposeActiveObjectInfoLines(stats);
 
     WaitMouseButtonsUp();
@@ -171,7 +172,7 @@ void ShowActiveObjectInfo() {
     OpenPanel(panel);
     DrawPanelFrame(panel, Label(kCaptionMessage, kShortLabel));
 
-    SetDrawColour(kTextColour);
+    SetDrawColour(kColourBlack);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int y = panel.Y1 + 32 + 16 * static_cast<int>(i);
         DrawLabelText(panel.X1 + 8, y, lines[i].Label);

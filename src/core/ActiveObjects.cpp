@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/CheckedFiles.h"
+#include "core/Colours.h"
 #include "core/ContourPick.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
@@ -13,6 +14,7 @@
 #include "core/VectorFileOps.h"
 #include "core/VectorFileTests.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "platform/Dc.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
@@ -32,14 +34,13 @@ constexpr uint8_t kLeftButton = 2;
 constexpr uint16_t kMsgWriteError = 8;
 constexpr int16_t kMsgSelectPrompt = 82;
 constexpr uint8_t kTakeWholeLayerKey = 59;  // F1, and the character ";"
-constexpr uint16_t kStatusBackground = 261;
 constexpr uint16_t kStatusText = 274;
 constexpr uint16_t kUndoLayerAndActive = kUndoCurrentLayer | kUndoActiveObjects;
 constexpr uint8_t kPickAnyLayerFlags = kTakeBySegment | kTakeDraw | kTakeRemove;
 constexpr float kNoDistanceLimit = 10000.0f;
 
 std::string Work(const char* name) { return WorkFolder + name; }
-std::string ActiveFile() { return Work(kActiveObjectsFileName); }
+std::string ActiveFile() { return Work(kActiveObjectsFile); }
 
 int32_t RecordsIn(const std::string& name) {
     return GetFileSizeBytes(name) / static_cast<int32_t>(sizeof(TVectorRecord));
@@ -127,7 +128,7 @@ void TakeWholeLayer() {
         return;
     }
     // The layer is emptied only once all of it is in the buffer.
-    if (!AppendWhole(layer, ActiveFile(), kSelectionColour)) return;
+    if (!AppendWhole(layer, ActiveFile(), kColourActiveObjects)) return;
     CreateEmptyFile(layer);
     ActiveBufferInUse = 1;
 }
@@ -163,7 +164,7 @@ void ReselectFromActiveObjects() {
         ShowErrorMessage(kMsgNoObjects);
         return;
     }
-    const std::string held = Work(kReselectFileName);
+    const std::string held = Work(kReselectFile);
     RenameFileReplace(ActiveFile(), held);
     ClearActiveObjects();
     SelectObjectsInteractively(held, 0);
@@ -183,7 +184,7 @@ bool SelectForEditAsking(bool askToolRecords) {
             return false;
         }
         if (!askToolRecords || AskDeleteToolRecordsOfFile(layer) > 1) {
-            WriteStatusLine(1, GetMessageText(kMsgSelectPrompt, 39), kStatusBackground, kStatusText);
+            WriteStatusLine(1, GetMessageText(kMsgSelectPrompt, 39), kColourWhite, kStatusText);
             SignalBeep();
             WaitMouseButtonsUp();
             SelectObjectsInteractively(layer, 0);
@@ -204,27 +205,27 @@ bool SelectForEditChecked() { return SelectForEditAsking(true); }
 
 void CutActiveObjectsToCopyClipboard() {
     // Objects that could not be saved whole in the clipboard stay active.
-    if (ActiveBufferInUse == 1 && !Overwrite(ActiveFile(), Work(kCopyClipboardFileName), true, PlateColour))
+    if (ActiveBufferInUse == 1 && !Overwrite(ActiveFile(), Work(kCopyClipboardFile), true, PlateColour))
         return;
     ClearActiveObjects();
 }
 
 void CopyActiveObjectsToCopyClipboard() {
-    if (ActiveBufferInUse == 1) Overwrite(ActiveFile(), Work(kCopyClipboardFileName), false, 0);
+    if (ActiveBufferInUse == 1) Overwrite(ActiveFile(), Work(kCopyClipboardFile), false, 0);
 }
 
 void PasteCopyClipboard() {
-    const std::string clipboard = Work(kCopyClipboardFileName);
+    const std::string clipboard = Work(kCopyClipboardFile);
     if (RecordsIn(clipboard) == 0) return;
     PrepareActiveFile();
     TakeUndoSnapshot(kUndoLayerAndActive);
-    if (AppendWhole(clipboard, ActiveFile(), kSelectionColour)) ActiveBufferInUse = 1;
+    if (AppendWhole(clipboard, ActiveFile(), kColourActiveObjects)) ActiveBufferInUse = 1;
 }
 
-void ClearCopyClipboard() { CreateEmptyFile(Work(kCopyClipboardFileName)); }
+void ClearCopyClipboard() { CreateEmptyFile(Work(kCopyClipboardFile)); }
 
 void CutActiveObjectsToClipboard() {
-    const std::string parking = Work(kParkingFileName);
+    const std::string parking = Work(kParkingFile);
     if (ActiveBufferInUse == 1) {
         // Objects that could not be parked whole stay active.
         if (!Overwrite(ActiveFile(), parking, false, 0)) return;
@@ -236,7 +237,7 @@ void CutActiveObjectsToClipboard() {
 
 void MoveClipboardToActiveObjects() {
     constexpr int16_t kMsgSpecialData = 1505, kMsgHasToolData = 1632, kMsgInserted = 1035, kMsgNoToolData = 1036;
-    const std::string parking = Work(kParkingFileName);
+    const std::string parking = Work(kParkingFile);
     PrepareActiveFile();
     if (RecordsIn(parking) > 0) {
         if (HasToolRecords(CurrentLayerFileName()))
@@ -292,7 +293,7 @@ void SelectObjectsInteractively(const std::string& name, uint8_t flags) {
     if (rect.X1 > rect.X2) std::swap(rect.X1, rect.X2);
     if (rect.Y1 > rect.Y2) std::swap(rect.Y1, rect.Y2);
     HideSoftwareCursor();
-    SetFillStyle(8, kSelectionColour);
+    SetFillStyle(8, kColourActiveObjects);
 
     uint8_t found = 0;
     const float windowSize = kWindowDragPixels / ViewScaleX;
@@ -342,8 +343,8 @@ void PickNearestLayerObject(uint8_t flags) {
     TakeContourAt(LayerFileName(found), pick, static_cast<uint8_t>(flags & ~kPickKeepLayer), taken);
     ActiveBufferInUse = taken;
 
-    SetDrawMode(platform::R2_COPYPEN, kSelectionColour);
-    SetFillStyle(8, kSelectionColour);
+    SetDrawMode(platform::R2_COPYPEN, kColourActiveObjects);
+    SetFillStyle(8, kColourActiveObjects);
     FlushPolygon();
 }
 

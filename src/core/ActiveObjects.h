@@ -30,9 +30,6 @@
 
 namespace zevo {
 
-inline constexpr const char* kCopyClipboardFileName = "VekArZwC.TMP";
-inline constexpr const char* kReselectFileName = "VekARH0.TMP";
-inline constexpr const char* kWindowRestFileName = "VekAR2.TMP";
 
 // Flags of SelectObjectsInteractively.
 inline constexpr uint8_t kSelectTouching = 1;   // touching windows, nearest-point clicks

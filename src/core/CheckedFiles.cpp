@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Drawing.h"
+#include "core/ErrorNumbers.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
 

@@ -23,6 +23,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "core/ErrorNumbers.h"
 #include <vector>
 
 #include "platform/Files.h"
@@ -42,18 +44,7 @@ extern uint8_t FileMode;
 
 void ResetCheckedFiles();
 
-// File error codes in CalcErrorCode.
-inline constexpr int32_t kErrReset = 1001;         // ResetFileChecked
-inline constexpr int32_t kErrRewriteText = 1002;   // RewriteTextChecked
-inline constexpr int32_t kErrResetText = 1003;     // ResetTextChecked
-inline constexpr int32_t kErrAssignClose = 1004;   // AssignFileChecked, CloseFileChecked
-inline constexpr int32_t kErrErase = 1005;         // EraseFileChecked
-inline constexpr int32_t kErrRename = 1006;        // RenameOpenFileChecked, RenameFileReplace
-inline constexpr int32_t kErrNameOrReadLine = 1007;  // empty name, ReadLine*
-inline constexpr int32_t kErrRewrite = 1008;       // RewriteFileChecked
-inline constexpr int32_t kErrAttributes = 1009;    // SetFileAttr
-inline constexpr int32_t kErrPosOrSize = 1010;     // FilePosChecked, FileSizeChecked
-inline constexpr int32_t kErrBlock = 1011;         // Block{Read,Write}{Checked,Long}
+// File error codes in CalcErrorCode: kErrReset ... kErrBlock (core/ErrorNumbers.h).
 
 // ---- File variable -------------------------------------------------------------
 

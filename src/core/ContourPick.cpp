@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/RamFile.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
 #include "ui/VectorDrawing.h"
@@ -20,8 +22,6 @@ namespace zevo {
 
 namespace {
 
-constexpr const char* kActiveBufferName = "VekAR1.TMP";
-constexpr const char* kWindowRestName = "VekAR2.TMP";
 // The searches that are not picks start from this distance.
 constexpr float kNoPickLimit = 10000.0f;
 constexpr uint16_t kWriteErrorMessage = 8;
@@ -29,8 +29,8 @@ constexpr uint16_t kFoundMarkColour = 13;
 constexpr int16_t kFoundMarkHalfSize = 2;
 constexpr int kCopyDrawing = 13;  // raster operation: copy
 
-std::string ActiveBufferFile() { return WorkFolder + kActiveBufferName; }
-std::string WindowRestFile() { return WorkFolder + kWindowRestName; }
+std::string ActiveBufferFile() { return WorkFolder + kActiveObjectsFile; }
+std::string WindowRestFile() { return WorkFolder + kScratchFile; }
 
 bool IsPickPointOp(uint8_t op) {
     return op == op::Point || op == op::ContourStart || op == op::Point3D || op == op::SplinePoint;
@@ -400,7 +400,7 @@ void DrawFileRecords(const std::string& name, int32_t from, uint16_t colour, Dra
 }
 
 bool DrawsTaken(uint8_t flags) { return (flags & (kTakeDraw | kTakeDrawPlate)) != 0; }
-uint16_t TakenColour(uint8_t flags) { return (flags & kTakeDrawPlate) ? PlateColour : kSelectionColour; }
+uint16_t TakenColour(uint8_t flags) { return (flags & kTakeDrawPlate) ? PlateColour : kColourActiveObjects; }
 
 // Takes the run at `start` of the source into the output file: appended to an existing
 // file (the active-object buffer) or written into a file created anew; with kTakeRemove
@@ -557,7 +557,7 @@ void TakeContoursInWindow(const std::string& name, const TWorldRect& rect, uint8
         CreateEmptyFile(rest);
     }
     found = 1;
-    DrawFileRecords(active, activeStart, (flags & kWindowDrawPlate) ? PlateColour : kSelectionColour, DrawStyle::View);
+    DrawFileRecords(active, activeStart, (flags & kWindowDrawPlate) ? PlateColour : kColourActiveObjects, DrawStyle::View);
 }
 
 void TakeContourToFile(const std::string& source, const std::string& target, const TVectorRecord2D& pick,

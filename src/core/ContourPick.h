@@ -31,6 +31,7 @@
 #include <string>
 
 #include "core/VectorRecords.h"
+#include "core/Colours.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -39,7 +40,6 @@ inline constexpr float kPickTolerancePixels = 20.0f;
 inline constexpr float kWindowDragPixels = 6.0f;
 inline constexpr float kContourStartBias = 0.0002f;
 // The colour taken objects are drawn in.
-inline constexpr uint16_t kSelectionColour = 12;
 
 // Flags of TakeContourAt, TakeContourToFile and TakeContourAtWithInfo.
 inline constexpr uint8_t kTakeBySegment = 1;   // nearest segment (clear: nearest point)

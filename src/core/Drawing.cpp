@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/CodePage.h"
+#include "core/Colours.h"
 #include "platform/Window.h"
 #include "ui/ViewTransform.h"
 
@@ -116,7 +117,7 @@ void SelectDrawingObjects() {
     SelectCurrentBrush();
     platform::SetRop2(DrawDC, platform::R2_COPYPEN);
     platform::SelectFont(DrawDC, DefaultFont);
-    platform::SetBkColor(DrawDC, ColourNumberToColorRef(260));
+    platform::SetBkColor(DrawDC, ColourNumberToColorRef(kColourFace));
     platform::SetBkMode(DrawDC, platform::TRANSPARENT);
 }
 
@@ -136,14 +137,14 @@ void ReleaseDrawingObjects() {
 uint32_t ColourNumberToColorRef(uint16_t colour) {
     if (colour <= 255) return platform::PaletteIndexColour(colour);
     switch (colour) {
-        case 260: return 0xD0D0D0;
-        case 261: return 0xFFFFFF;
-        case 272: return 0x7F7F7F;
-        case 274: return 0x000000;
-        case 509: return 0xDCDCDC;
-        case 510: return platform::MakeColour(192, 192, 200);
-        case 511: return 0xEBEBEB;
-        case 512: return platform::MakeColour(24, 160, 238);
+        case kColourFace: return 0xD0D0D0;
+        case kColourWhite: return kRgbWhite;
+        case kColourGrey: return 0x7F7F7F;
+        case kColourBlack: return 0x000000;
+        case kColourLightGrey: return 0xDCDCDC;
+        case kColourBlueGrey: return platform::MakeColour(192, 192, 200);
+        case kColourPaleGrey: return 0xEBEBEB;
+        case kColourSkyBlue: return platform::MakeColour(24, 160, 238);
         default: return platform::GetSysColor(colour - 256);
     }
 }

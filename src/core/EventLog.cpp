@@ -6,6 +6,7 @@
 #include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
 #include "core/TimeFormat.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 
 namespace zevo {
@@ -15,7 +16,7 @@ namespace {
 constexpr size_t kMarkTail = 80;
 constexpr const char* kCancelMark = ": AbbruchEsc";
 
-std::string LogPath() { return WorkFolder + kEventLogName; }
+std::string LogPath() { return WorkFolder + kEventLogFile; }
 
 // Opens the log for reading and writing; the handle, or kNoHandle. The log's own file
 // operations go straight to the platform: they leave no pending I/O error behind.

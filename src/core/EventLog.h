@@ -15,7 +15,6 @@
 
 namespace zevo {
 
-inline constexpr const char* kEventLogName = "MENUREC.TXT";
 // Longest line of the log, CR LF included.
 inline constexpr size_t kMaxLogLine = 255;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/CheckedFiles.h"
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -13,6 +14,7 @@
 #include "core/ProgramState.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "toolpath/ToolTable.h"
 #include "ui/Palettes.h"
 #include "ui/Waits.h"
@@ -50,7 +52,6 @@ constexpr int kMaxLayerCount = 51;
 constexpr int kArcLevelUnset = 0;
 
 // The relief working file and the part of its header the title reads.
-constexpr const char* kReliefWorkFile = "RELAR0.TMR";
 constexpr size_t kReliefHeaderSize = 128;
 constexpr size_t kReliefRowsAt = 2;
 constexpr size_t kReliefColumnsAt = 4;

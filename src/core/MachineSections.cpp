@@ -4,6 +4,7 @@
 
 #include "core/ParamSections.h"
 #include "core/ParamStore.h"
+#include "core/WorkFiles.h"
 
 namespace zevo {
 
@@ -20,7 +21,7 @@ void DefaultSection22() {
     m.JogRefreshInterval = 500;
     m.LengthUnitFactor = 1.0f;
     m.IsoDialect = 0;
-    m.OutputFileName = "AUSGABE.TXT";
+    m.OutputFileName = kMachineOutputFile;
     m.Value267 = 1;
     m.SpindleSpeedCommands = 0;
     m.RapidFeed = 10.0f;

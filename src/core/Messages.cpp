@@ -11,6 +11,7 @@
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
+#include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 
@@ -37,7 +38,7 @@ std::string NumberText(int number, int length) {
 void OpenMessageFileQuietly() {
     uint16_t keep = PendingIOError;
     uint8_t keepMode = FileMode;
-    AssignFile(MessageFile, ProgramFolder + kMessageFileName);
+    AssignFile(MessageFile, ProgramFolder + kMessageFile);
     FileMode = 0;
     ResetFile(MessageFile, 1);
     FileMode = keepMode;
@@ -51,7 +52,7 @@ bool AllBlanks(const std::string& s) {
 }  // namespace
 
 void OpenMessageFile() {
-    AssignFileChecked(MessageFile, ProgramFolder + kMessageFileName);
+    AssignFileChecked(MessageFile, ProgramFolder + kMessageFile);
     ResetFileChecked(MessageFile, 1, 0);
 }
 

@@ -24,7 +24,6 @@ inline constexpr size_t kMessageRecordSize = 42;
 inline constexpr size_t kMessageTextLength = 40;
 // Readers take at most this many characters from the start of a record.
 inline constexpr size_t kMessageReadLength = 39;
-inline constexpr const char* kMessageFileName = "ZEVO.TX0";
 
 // The open message file (a byte file); opened by start-up, closed at shut-down.
 extern TFileVar MessageFile;

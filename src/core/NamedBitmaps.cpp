@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/CodePage.h"
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr const char* kLibraryFolder = "Resourc1";
 constexpr const char* kOwnFolder = "Resourc0\\";
 constexpr int kMostKeyedPixels = 5160;
-constexpr uint16_t kBlack = 274;
 
 // The button pictures with a text of their own, by name in upper case.
 struct TBitmapText {
@@ -118,7 +118,7 @@ void DrawNamedBitmapText(int x, int y, int width, int height, const std::string&
     if (GraphicsState == 0 || !DrawDC) return;
     const std::string text = NamedBitmapText(name);
     if (text.empty()) return;
-    const uint32_t colour = platform::SetTextColor(DrawDC, ColourNumberToColorRef(kBlack));
+    const uint32_t colour = platform::SetTextColor(DrawDC, ColourNumberToColorRef(kColourBlack));
     const uint32_t align = platform::SetTextAlign(DrawDC, platform::TA_CENTER | platform::TA_TOP);
     // The small font's letters stand about 10 pixels high below its cell top + 1.
     DrawSmallText(x + width / 2, y + height / 2 - 4, text);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CheckedFiles.h"
+#include "core/ErrorNumbers.h"
 #include "core/EventLog.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
@@ -20,6 +21,7 @@
 #include "core/ReliefSections.h"
 #include "core/TextSections.h"
 #include "core/ToolRecord.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 
 namespace zevo {
@@ -61,9 +63,6 @@ uint8_t* ParamStore = nullptr;
 
 namespace {
 
-const char* const kStoreName = "ZEVO.PAR";
-const char* const kNewCopyName = "ZEVOBak.PAR";
-const char* const kPreviousCopyName = "ZEVOAlt.PAR";
 constexpr int kSaveTries = 3;
 
 std::unique_ptr<uint8_t[]> storeBlock;
@@ -129,7 +128,7 @@ bool LoadSaveCopy(const char* copyName) {
         FreeBlock();
         return false;
     }
-    WriteEventLog(0, std::string("\"") + kStoreName + "\" <- \"" + copyName + "\"");
+    WriteEventLog(0, std::string("\"") + kParamStoreFile + "\" <- \"" + copyName + "\"");
     return true;
 }
 
@@ -145,11 +144,11 @@ bool WriteAndVerifyNewCopy(const std::string& name) {
 // Copies a valid "ZEVO.PAR" to "ZEVOAlt.PAR". A missing or damaged "ZEVO.PAR" is not a
 // store: the older copy is kept then.
 void KeepPreviousStore() {
-    const std::string store = InWorkFolder(kStoreName);
+    const std::string store = InWorkFolder(kParamStoreFile);
     if (!IsValidStoreFile(store)) return;
     auto previous = std::make_unique<uint8_t[]>(kParamStoreSize);
     if (ReadWholeFile(store, previous.get(), kParamStoreSize) != kParamStoreSize) return;
-    WriteWholeFile(InWorkFolder(kPreviousCopyName), previous.get(), kParamStoreSize);
+    WriteWholeFile(InWorkFolder(kParamStorePreviousFile), previous.get(), kParamStoreSize);
 }
 
 // Moves the file to the new name, replacing a file of that name in one step, so that
@@ -217,7 +216,7 @@ void ApplyParamSettings() { ApplyGeneralSettings(); }
 void LoadOrSaveParamStore(bool load) {
     if (load) {
         AllocateBlock();
-        ReadWholeFile(InWorkFolder(kStoreName), ParamStore, kParamStoreSize);
+        ReadWholeFile(InWorkFolder(kParamStoreFile), ParamStore, kParamStoreSize);
     } else {
         SaveParamStore();
         FreeBlock();
@@ -225,11 +224,11 @@ void LoadOrSaveParamStore(bool load) {
 }
 
 void LoadParamStore() {
-    const std::string name = InWorkFolder(kStoreName);
+    const std::string name = InWorkFolder(kParamStoreFile);
     const int32_t size = StoreFileSize(name);
     if (size == kParamStoreSize) {
         LoadOrSaveParamStore(true);
-    } else if (size == 0 || !(LoadSaveCopy(kPreviousCopyName) || LoadSaveCopy(kNewCopyName))) {
+    } else if (size == 0 || !(LoadSaveCopy(kParamStorePreviousFile) || LoadSaveCopy(kParamStoreNewCopyFile))) {
         // An empty "ZEVO.PAR" is how the recovery commands ask for the factory defaults;
         // the file stays empty until the next save.
         TFileVar f;
@@ -247,7 +246,7 @@ void LoadParamStore() {
 
 void SaveParamStore() {
     if (ParamStore == nullptr) return;
-    const std::string newCopy = InWorkFolder(kNewCopyName);
+    const std::string newCopy = InWorkFolder(kParamStoreNewCopyFile);
     bool verified = false;
     for (int attempt = 0; attempt < kSaveTries && !verified; ++attempt) verified = WriteAndVerifyNewCopy(newCopy);
     if (!verified) {
@@ -255,7 +254,7 @@ void SaveParamStore() {
         return;
     }
     KeepPreviousStore();
-    ReplaceByRename(newCopy, InWorkFolder(kStoreName));
+    ReplaceByRename(newCopy, InWorkFolder(kParamStoreFile));
 }
 
 void ResetParamStore() { FreeBlock(); }

@@ -1,4 +1,5 @@
 #include "core/QuietFiles.h"
+#include "core/WorkFiles.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,12 +10,12 @@ namespace zevo {
 
 int16_t ReliefStatus = 0;
 std::string FloatReliefFolder;
-std::string ReliefFileName = "RELAR0.TMR";
+std::string ReliefFileName = kReliefWorkFile;
 
 void ResetQuietFiles() {
     ReliefStatus = 0;
     FloatReliefFolder.clear();
-    ReliefFileName = "RELAR0.TMR";
+    ReliefFileName = kReliefWorkFile;
 }
 
 // ---- Status-setting file operations ------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/TimeFormat.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "platform/Clipboard.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -26,7 +27,6 @@ int32_t ScanHeight = 0;
 
 namespace {
 
-constexpr const char* kScanFile = "Scan0.TMP";
 constexpr int kReturnPollMs = 20;
 constexpr int kQuietPollsToReturn = 6;
 

@@ -15,6 +15,7 @@
 #include "core/RamFile.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "reliefmodel/PropertyStore.h"
 #include "text/SignText.h"
 #include "ui/GraphicToolbar.h"
@@ -26,7 +27,7 @@ namespace zevo {
 
 TUndoStore UndoStores[kUndoLevels];
 TUndoStore RedoStores[kRedoLevels];
-ShortString<255> ReliefObjectFileName{kParkingFileName};
+ShortString<255> ReliefObjectFileName{kParkingFile};
 DrawPenButtonRoutine DrawPenButtonHook = DrawPenButton;
 WriteStatusLineRoutine WriteStatusLineHook = WriteStatusLine;
 
@@ -211,7 +212,7 @@ int RestoreStream(TUndoStore& store) {
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 break;
             case kUndoActiveObjects:
-                lastFile = InWorkFolder(kActiveObjectsFileName);
+                lastFile = InWorkFolder(kActiveObjectsFile);
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 ActiveBufferInUse = 1;
                 CurrentLayer = LayerOfMarker(marker.X);
@@ -226,7 +227,7 @@ int RestoreStream(TUndoStore& store) {
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 break;
             case kUndoParkedObjects:
-                lastFile = InWorkFolder(kParkingFileName);
+                lastFile = InWorkFolder(kParkingFile);
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 break;
             case kUndoReliefObjects:
@@ -264,7 +265,7 @@ int RestoreStream(TUndoStore& store) {
 
 void ResetUndoStores() {
     FreeUndoStores();
-    ReliefObjectFileName = kParkingFileName;
+    ReliefObjectFileName = kParkingFile;
     DrawPenButtonHook = DrawPenButton;
     WriteStatusLineHook = WriteStatusLine;
 }
@@ -475,7 +476,7 @@ bool WriteSnapshot(TUndoStore& store, uint16_t parts) {
     if (ok && (parts & kUndoCurrentLayer))
         ok = SnapshotFile(InWorkFolder(LayerFileNameBare(CurrentLayer)), current, kUndoCurrentLayer, store);
     if (ok && (parts & kUndoActiveObjects) && ActiveBufferInUse == 1)
-        ok = SnapshotFile(InWorkFolder(kActiveObjectsFileName), current, kUndoActiveObjects, store);
+        ok = SnapshotFile(InWorkFolder(kActiveObjectsFile), current, kUndoActiveObjects, store);
     if (parts & kUndoAllLayers) {
         for (int n = 0; ok && n <= MaxLayer && n <= 50; ++n)
             ok = SnapshotFile(InWorkFolder(LayerFileNameBare(n)), static_cast<float>(n), kUndoAllLayers, store);
@@ -483,7 +484,7 @@ bool WriteSnapshot(TUndoStore& store, uint16_t parts) {
     if (ok && (parts & kUndoSignTexts)) ok = SnapshotTextObjects(store);
     if (ok && (parts & kUndoProperties)) ok = SnapshotPropertyFile(store);
     if (ok && (parts & kUndoParkedObjects))
-        ok = SnapshotFile(InWorkFolder(kParkingFileName), -4.0f, kUndoParkedObjects, store);
+        ok = SnapshotFile(InWorkFolder(kParkingFile), -4.0f, kUndoParkedObjects, store);
     if (ok && (parts & kUndoReliefObjects))
         ok = SnapshotFile(ResolveWorkName(ReliefObjectFileName.str()), static_cast<float>(ReliefObjectLayer),
                           kUndoReliefObjects, store);
@@ -521,12 +522,12 @@ bool CheckSnapshotSpace(uint16_t parts) {
         if (count > 0) sum += count * kMarkerSize + kMarkerSize;
     };
     if (parts & kUndoCurrentLayer) addLayer(CurrentLayer);
-    if ((parts & kUndoActiveObjects) && ActiveBufferInUse == 1) addFile(InWorkFolder(kActiveObjectsFileName));
+    if ((parts & kUndoActiveObjects) && ActiveBufferInUse == 1) addFile(InWorkFolder(kActiveObjectsFile));
     if (parts & kUndoAllLayers)
         for (int n = 0; n <= MaxLayer; ++n) addLayer(n);
     if (parts & kUndoSignTexts) addFile(SignTextFileName());
     if (parts & kUndoProperties) addFile(PropertyFilePath());
-    if (parts & kUndoParkedObjects) addFile(InWorkFolder(kParkingFileName));
+    if (parts & kUndoParkedObjects) addFile(InWorkFolder(kParkingFile));
     if (parts & kUndoReliefObjects) addFile(ResolveWorkName(ReliefObjectFileName.str()));
     if (parts & kUndoPlate) sum += 39;
     if (sum < kUndoCapacity) return true;

@@ -64,8 +64,6 @@ inline constexpr uint16_t kUndoContinuation = 512;
 inline constexpr int32_t kUndoMarkerSizeLimit = 16777216;
 
 // Work files.
-inline constexpr const char* kActiveObjectsFileName = "VekAR1.TMP";
-inline constexpr const char* kParkingFileName = "VekArZw.TMP";
 
 // ---- The store ------------------------------------------------------------------------
 

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <memory>
 
+#include "core/ErrorNumbers.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/RamFile.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 
 namespace zevo {
 
@@ -149,7 +150,7 @@ void OpenChannel(const std::string& name, uint8_t mode, uint8_t& channel, uint8_
         ShowErrorMessage(static_cast<uint16_t>(10000 + code));
         ChannelKinds[disk - 1] = 0;
         WriteEventLog(0, "IOFehler(1) " + std::to_string(code));
-        CalcErrorCode = 1;
+        CalcErrorCode = kErrCancelled;
         return;
     }
     channel = disk;

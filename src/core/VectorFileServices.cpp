@@ -13,10 +13,11 @@
 #include "core/RamFile.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "toolpath/ToolTable.h"
 #include "ui/NumberFormat.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/ProgressBar.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -541,7 +542,7 @@ int32_t CopyRecordRange(TFileVar& source, TFileVar& target, int32_t first, int32
 // ---- Other services ---------------------------------------------------------------------
 
 std::string FrameFileName() {
-    const std::string name = WorkFolder + kFrameFileName;
+    const std::string name = WorkFolder + kFrameFile;
     if ((DisplayFlags & kDisplayFrameFile) == 0 || !FileOrMatchExists(name)) return "";
     return GetRecordCount(name) > 3 ? name : "";
 }

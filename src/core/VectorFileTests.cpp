@@ -14,7 +14,8 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/UndoStore.h"
-#include "ui/PenColours.h"
+#include "core/WorkFiles.h"
+#include "core/Colours.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
 
@@ -434,7 +435,7 @@ bool ReturnActiveObjects(uint8_t parts) {
     const uint16_t pen = GetPenColour(CurrentLayer);
     // Objects that could not be put back whole stay active rather than being lost.
     if (ActiveBufferInUse == 1 && !AppendActiveObjectsTo(layer, pen)) return false;
-    CreateEmptyFile(WorkFolder + kActiveObjectsFileName);
+    CreateEmptyFile(WorkFolder + kActiveObjectsFile);
     ActiveBufferInUse = 0;
     UpdateCurrentLayerRecordCount();
     if (CurrentLayer <= 50 && LayerRecordCount[CurrentLayer] > 0) return ConfirmEditSpecialData(layer, pen, parts);
@@ -444,7 +445,7 @@ bool ReturnActiveObjects(uint8_t parts) {
 }
 
 void GetEditSourceName(std::string& name) {
-    const std::string active = WorkFolder + kActiveObjectsFileName;
+    const std::string active = WorkFolder + kActiveObjectsFile;
     if (ActiveBufferInUse == 1 && GetFileSizeBytes(active) >= kRecordSize) {
         name = active;
         return;

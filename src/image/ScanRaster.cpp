@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "image/ScanRaster.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ constexpr uint8_t kPaperColour = 25;
 constexpr double kSmallestZoom = 0.0071425;  // 1/141
 constexpr int32_t kLargestFactor = 8;
 
-std::string ScanFilePath() { return WorkFolder + kScanFileName; }
+std::string ScanFilePath() { return WorkFolder + kScanFile; }
 
 bool IsInk(const uint8_t* row, int32_t pixel) { return (row[pixel >> 3] & (0x80 >> (pixel & 7))) != 0; }
 

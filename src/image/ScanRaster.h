@@ -19,7 +19,6 @@
 
 namespace zevo {
 
-inline constexpr const char* kScanFileName = "Scan0.TMP";
 
 // ---- Module state ------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 // success. Tests can make the Nth call of an operation fail (InjectFault).
 #pragma once
 
+
 #include <cstdint>
 #include <string>
 

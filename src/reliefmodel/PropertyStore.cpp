@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "reliefmodel/PropertyStore.h"
 
 #include <algorithm>
@@ -10,9 +11,9 @@
 
 namespace zevo {
 
-std::string PropertyFilePath() { return WorkFolder + kPropertyFileName; }
-std::string PropertyBackupPath() { return WorkFolder + kPropertyBackupName; }
-std::string PropertyBlockPath() { return WorkFolder + kPropertyBlockName; }
+std::string PropertyFilePath() { return WorkFolder + kPropertyFile; }
+std::string PropertyBackupPath() { return WorkFolder + kPropertyBackupFile; }
+std::string PropertyBlockPath() { return WorkFolder + kPropertyBlockFile; }
 
 void ClearPropertyRecord(TPropertyRecord& record) { record = ""; }
 

@@ -23,10 +23,7 @@
 
 namespace zevo {
 
-inline constexpr const char* kPropertyFileName = "EIGENSCH.TMP";
-inline constexpr const char* kPropertyBackupName = "EIGENSCH.BAK";
 // The property block of a loaded project, copied out before it is merged.
-inline constexpr const char* kPropertyBlockName = "EIGENSCH.DAT";
 
 // Only numbers 1 to 31999 can be linked to an object.
 inline constexpr int32_t kMaxLinkedProperty = 31999;

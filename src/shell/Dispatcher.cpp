@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "shell/Dispatcher.h"
 
 #include <cstring>
@@ -60,8 +61,6 @@ namespace {
 
 constexpr uint8_t kViewMode = 2;
 constexpr uint16_t kScreenSectionSize = 120;
-constexpr const char* kActiveObjects = "VekAR1.TMP";
-constexpr const char* kParkingFile = "VekArZw.TMP";
 
 std::string Work(const char* name) { return WorkFolder + name; }
 
@@ -147,7 +146,7 @@ void DispatchLowCodes(uint16_t code) {
         case 40:
             if (!LayerVisibleHook || LayerVisibleHook(CurrentLayer)) {
                 DrawFileDirections(layerFile, false);
-                if (ActiveBufferInUse) DrawFileDirections(Work(kActiveObjects), false);
+                if (ActiveBufferInUse) DrawFileDirections(Work(kActiveObjectsFile), false);
             }
             return;
         case 41: EditTextLineAtPoint(0); return;
@@ -157,7 +156,7 @@ void DispatchLowCodes(uint16_t code) {
             if (RunSelectionMenu()) EditTextLineAtCursor(CurrentLayer);
             return;
         case 69:
-            if (ActiveBufferInUse && GetRecordCount(Work(kActiveObjects)) > 0)
+            if (ActiveBufferInUse && GetRecordCount(Work(kActiveObjectsFile)) > 0)
                 RunEditCommand();
             else
                 TakeContourFromLayer(layerFile);
@@ -418,7 +417,7 @@ void DispatchHighCodes(uint16_t code) {
             CutActiveObjectsToClipboard();
             RunFontEditor();
             MoveClipboardToActiveObjects();
-            DrawVectorFile(Work(kActiveObjects), 13, 12, 0);
+            DrawVectorFile(Work(kActiveObjectsFile), 13, 12, 0);
             return;
         case 9912:
         case 9920: RunTextCommand(); return;

@@ -16,7 +16,6 @@
 namespace zevo {
 
 inline constexpr int kEventLogKeptLines = 800;
-inline constexpr const char* kEventLogBackupName = "MENUREC.BAK";
 // The version text of the start line.
 inline constexpr const char* kStartVersionText = "Ver.: 7.038.3 170812";
 

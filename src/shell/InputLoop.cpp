@@ -4,6 +4,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/Colours.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -44,7 +45,6 @@ namespace {
 constexpr uint8_t kNoKey = 255;
 constexpr uint8_t kArrowShape = 4;
 constexpr uint8_t kHelpShape = 254;
-constexpr uint16_t kLabelColour = 274;
 
 // ---- Graphic-window buttons -------------------------------------------------------------
 // The Visible byte of a toolbar button marks it as shown pressed.
@@ -184,7 +184,7 @@ void HandleKey(TWaitState& s) {
         case 59:  // F1 (and the semicolon): back to the default command
             TrackUntilButtonsReleased();
             EnterDefaultCommandMode();
-            SetDrawMode(platform::R2_COPYPEN, kLabelColour);
+            SetDrawMode(platform::R2_COPYPEN, kColourBlack);
             if (!IconPanelActive) RedrawHighlightedItemNormal();
             return;
         default: HandleHotKey(key); return;
@@ -340,7 +340,7 @@ void PointerZones(TWaitState& s) {
 void FinishChosenCode(TWaitState& s) {
     if (!s.leftDown && !IconPanelActive) {
         CloseButtonHint();
-        SetDrawMode(platform::R2_COPYPEN, kLabelColour);
+        SetDrawMode(platform::R2_COPYPEN, kColourBlack);
         RedrawHighlightedItemNormal();
     }
     switch (CommandCode) {

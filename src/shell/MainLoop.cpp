@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "shell/MainLoop.h"
 
 #include "core/ActiveObjects.h"
@@ -33,7 +34,7 @@ namespace zevo {
 TestSeam<void()> ShowStartScreenTestSeam{ShowStartScreen};
 
 int16_t ReliefLayerNumber = 15;
-std::string ReliefLayerFile = "VekArZw.TMP";
+std::string ReliefLayerFile = kParkingFile;
 DiskFreeRoutine MainLoopDiskFree = GetDiskFree;
 
 namespace {
@@ -139,7 +140,7 @@ void RepaintView() {
     if (ViewEvent == 255) return;
     switch (ViewMode) {
         case 0: case 98: case 99: case 253: case 254: break;
-        case 3: RedrawView("VekARH0.TMP", ViewMode); break;
+        case 3: RedrawView(kReselectFile, ViewMode); break;
         case 6:
             ShowGlyphEditorView();
             break;
@@ -147,10 +148,10 @@ void RepaintView() {
             ApplyReliefPalette();
             RedrawView("", ViewMode);
             break;
-        case 10: case 11: RedrawView("VekAR2.TMP", ViewMode); break;
+        case 10: case 11: RedrawView(kScratchFile, ViewMode); break;
         case 20:
             LayerColumnArea.Visible = 0;
-            RedrawView("VekAR1.TMP", 20);
+            RedrawView(kActiveObjectsFile, 20);
             break;
         case 21: case 22:
             LayerColumnArea.Visible = 0;
@@ -179,7 +180,7 @@ void RepaintView() {
 
 void ResetMainLoop() {
     ReliefLayerNumber = 15;
-    ReliefLayerFile = "VekArZw.TMP";
+    ReliefLayerFile = kParkingFile;
     MainLoopDiskFree = GetDiskFree;
 }
 

@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "shell/MenuText.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ void FillBox(int x1, int y1, int x2, int y2, uint16_t colour) {
 
 // ---- The file ------------------------------------------------------------------------
 
-void AssignMenuTextFile() { AssignFileChecked(MenuTextFile, ProgramFolder + kMenuTextFileName); }
+void AssignMenuTextFile() { AssignFileChecked(MenuTextFile, ProgramFolder + kMenuTextFile); }
 
 void OpenMenuTextFile() {
     if (MenuTextFile.name.empty()) AssignMenuTextFile();

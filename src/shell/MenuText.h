@@ -23,7 +23,6 @@
 
 namespace zevo {
 
-inline constexpr const char* kMenuTextFileName = "ZEVO.TXT";
 inline constexpr int kMenuLineSize = 42;
 inline constexpr int kMenuLineText = 40;
 inline constexpr int kMenuBlockLines = 26;

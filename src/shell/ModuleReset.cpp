@@ -4,6 +4,7 @@
 #include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -91,6 +92,7 @@ void ResetAllModules() {
     ResetCurrentLayer();  // after the view furniture: it fills LayerVisibleHook
     ResetZoomCommands();
     ResetPalettes();
+    ResetColours();
     // The shell frame: start-up, command loop, menus and screen frame.
     ResetStartup();
     ResetMenuText();

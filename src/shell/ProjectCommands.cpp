@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "shell/ProjectCommands.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ void ImportVectorFileNamed(const std::string& fileName, uint8_t mode) {
             ReadSldFile(fileName, mode);
         else
             LoadVectorFileIntoLayers(fileName, kLoadDrawn);
-        DeleteFileIfExists(WorkFolder + "LG_LDP.TMP");
+        DeleteFileIfExists(WorkFolder + kLdpFile);
     }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);

@@ -1,3 +1,5 @@
+#include "core/ErrorNumbers.h"
+#include "core/WorkFiles.h"
 #include "shell/ProjectFiles.h"
 
 #include <algorithm>
@@ -24,7 +26,7 @@
 #include "ui/StatusLine.h"
 #include "shell/VectorFileLoad.h"
 #include "toolpath/ToolTable.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/CurrentLayer.h"
@@ -38,7 +40,6 @@ namespace zevo {
 namespace {
 
 constexpr int32_t kRecordSize = sizeof(TVectorRecord);
-constexpr const char* kFrameFileName = "RAHMEN.TMP";
 constexpr int32_t kMinFrameBytes = 40;
 
 std::string Message(int16_t number) { return GetMessageText(number, -static_cast<int16_t>(kMessageTextLength)); }
@@ -269,7 +270,7 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
         ReadParamSection(kToolTableSection, tools.data(), static_cast<uint16_t>(kToolCount * sizeof(TToolRecord)));
         target.Put(tools.data(), static_cast<int64_t>(MaxLayer + 1) * static_cast<int64_t>(sizeof(TToolRecord)));
         header.FrameStart = target.Position();
-        const std::string frameName = WorkFolder + kFrameFileName;
+        const std::string frameName = WorkFolder + kFrameFile;
         if (GetFileSizeBytes(frameName) >= kMinFrameBytes) {
             const std::vector<uint8_t> frame = ReadWholeBytes(frameName);
             target.Put(frame.data(), static_cast<int64_t>(frame.size()));
@@ -319,7 +320,7 @@ std::string UpperAscii(std::string text) {
 // buffer are taken.
 std::vector<std::string> ReadFontList() {
     std::vector<std::string> names;
-    const std::string listName = WorkFolder + "ZEVOHZE.PAR";
+    const std::string listName = WorkFolder + kFontListFile;
     if (!FileOrMatchExists(listName)) return names;
     std::vector<uint8_t> bytes = ReadWholeBytes(listName);
     if (bytes.size() > static_cast<size_t>(kFontListBytes)) bytes.resize(kFontListBytes);
@@ -584,7 +585,7 @@ void ReadFrameRecords(TSldRead& r) {
     int64_t taken = 0;
     if (length > 0 && r.ReadAt(r.sections.FrameStart, bytes.data(), static_cast<int32_t>(length))) taken = length;
     TFileVar frame;
-    AssignFileChecked(frame, WorkFolder + kFrameFileName);
+    AssignFileChecked(frame, WorkFolder + kFrameFile);
     RewriteFileChecked(frame, 1);
     if (frame.IsOpen()) {
         int32_t written = 0;

@@ -26,6 +26,8 @@
 //  24. sign and scan settings, the layer-switch flags, "PROJECT", start message
 //  25. colour-depth warning
 //  26. the start pause
+#include "core/WorkFiles.h"
+#include "core/Colours.h"
 #include "shell/Startup.h"
 
 #include <cstdlib>
@@ -100,7 +102,6 @@ constexpr int kNoSaveQuestionByte = 87;
 constexpr int kRunMillisecondsByte = 48;
 constexpr int kRunSecondsByte = 52;
 
-constexpr uint16_t kStatusBackground = 261;
 constexpr uint16_t kStatusText = 274;
 constexpr int16_t kMsgQuit = 10;
 constexpr int16_t kMsgWriteTest1 = 4021;
@@ -330,7 +331,7 @@ void InitApplication(uint8_t flags, int16_t showMode) {
                     static_cast<int16_t>(GraphicArea.Y1 + 1), GraphicArea.X2, GraphicArea.Y2);
     PlaySoundEvent(10);
     InitFontEditorState();
-    if (!FileOrMatchExists(Work("ZEVOHZE.PAR"))) RebuildFontListTestSeam(1);
+    if (!FileOrMatchExists(Work(kFontListFile))) RebuildFontListTestSeam(1);
     ResetChannels();
 
     SideMenuFlag = 1;
@@ -434,8 +435,8 @@ void ResetMenus(uint8_t flags) {
 }
 
 void EnsureWorkFiles() {
-    for (const char* name : {"VekAR1.TMP", "VekAR2.TMP", "RELAR0.TMR", "EIGENSCH.TMP", "RAHMEN.TMP", "HS01.TMP",
-                             "HS07.TMP", "VekArZw.TMP"})
+    for (const char* name : {kActiveObjectsFile, kScratchFile, kReliefWorkFile, kPropertyFile, kFrameFile, kSignTextFile,
+                             kSignTextJobFile, kParkingFile})
         EnsureFileExists(Work(name));
     for (int layer = 0; layer <= MaxLayer; ++layer) EnsureFileExists(LayerFileName(layer));
 }
@@ -444,12 +445,12 @@ void CreateProjectFolder() {
     TakeIOResult();
     const std::string folder = Work(kProjectFolderName);
     if (!FolderExists(folder)) CreateFolderPath(folder);
-    if (FolderExists(folder)) WriteStatusLine(1, "Create " + folder, kStatusBackground, kStatusText);
+    if (FolderExists(folder)) WriteStatusLine(1, "Create " + folder, kColourWhite, kStatusText);
 }
 
 void ShowStartMessage() {
     ClearStatusLine();
-    WriteStatusLine(1, GetMessageText(kMsgStart, -39), kStatusBackground, kStatusText);
+    WriteStatusLine(1, GetMessageText(kMsgStart, -39), kColourWhite, kStatusText);
     const int repairs = ValidateLayerFiles() + RepairSignParams();
     if (repairs > 0)
         ShowWarning(GetMessageText(kMsgRepairs, -39) + kCrLf + std::to_string(repairs) + " " +
@@ -500,11 +501,11 @@ void RequestQuit() {
 void ExitApplication() {
     PlaySoundEvent(30);
     SleepMs(600);
-    for (const char* name : {"RELAR0.BAK", "RELAR1.TMR", "RELAR1.BAK", "RELAR2.TMR", "RELAR2.BAK"})
+    for (const char* name : {kReliefWorkBackupFile, kRelief1File, kRelief1BackupFile, kRelief2File, kRelief2BackupFile})
         DeleteFileIfExists(Work(name));
     ExitProc = SavedExitProc;
     if (!DataErrorFlag) {
-        if (InReliefWorkspace && GetFileSizeBytes(Work("VekArZw.TMP")) > 1) MoveClipboardToActiveObjects();
+        if (InReliefWorkspace && GetFileSizeBytes(Work(kParkingFile)) > 1) MoveClipboardToActiveObjects();
         PutActiveObjectsInto(CurrentLayerFileName());
         StorePlateRect();
         CarryOverRunTime();
@@ -515,7 +516,7 @@ void ExitApplication() {
     DropSignSetStore();
     CloseSerialPort();
     WriteEventLogTimed("Ende: ");
-    CreateEmptyFile(Work("RELAR0.BAK"));
+    CreateEmptyFile(Work(kReliefWorkBackupFile));
     CloseOpenChannels();
     ReleaseFont();
     FreePointMarkers();
@@ -549,11 +550,11 @@ bool InstallationFilePresent(const std::string& file) {
 
 void CheckInstallation() {
     static const char* const kRequired[][2] = {
-        {"ZVSBiPrg.DAT", "Info"},       {"*.HZE", "Font(s)"},
-        {"H4Help.TXT", "Hilfetexte"},   {"ZEVO.TX0", "Meldungen"},
-        {"ZEVO.TXT", "Men\x81texte"},   {"Resourc1.DLL", "ICONs"},
+        {kProgramPictureArchive, "Info"},       {"*.HZE", "Font(s)"},
+        {kHelpTextFile, "Hilfetexte"},   {kMessageFile, "Meldungen"},
+        {kMenuTextFile, "Men\x81texte"},   {"Resourc1.DLL", "ICONs"},
         {"UNLHA32.DLL", "Packer"},      {"VHF.DEV", "Direktausgabe vhf"},
-        {"ZUORD.ASC", "Type1 Font-Import"}, {"ZVSBild.DAT", "Bilddaten"},
+        {"ZUORD.ASC", "Type1 Font-Import"}, {kFormPictureArchive, "Bilddaten"},
     };
     std::vector<std::string> lines;
     bool missing = false;
@@ -568,11 +569,11 @@ void CheckInstallation() {
                 kCrLf + "Die Ergebnisse der Pr\x81" "fung folgen" + kCrLf + "in einer Liste (FehlerDatei.TXT)." +
                 kCrLf + "Hilfe: README.md im Programmordner");
     TFileVar report;
-    AssignFileChecked(report, Work(kInstallationReportName));
+    AssignFileChecked(report, Work(kInstallationReportFile));
     RewriteTextChecked(report);
     for (const std::string& line : lines) TextWriteLine(report, line);
     CloseFileChecked(report);
-    OpenTextFileIfExistsTestSeam(Work(kInstallationReportName));
+    OpenTextFileIfExistsTestSeam(Work(kInstallationReportFile));
 }
 
 void ResetStartup() {

@@ -41,7 +41,6 @@ inline constexpr uint8_t kStartNoWorkFiles = 0x08;   // no layer and work files,
 inline constexpr uint8_t kStartToolbarMode2 = 0x10;  // graphics toolbar mode 2
 
 inline constexpr const char* kWriteTestFileName = "ZV-TestNam.bak";
-inline constexpr const char* kInstallationReportName = "FehlerDatei.TXT";
 inline constexpr const char* kProjectFolderName = "PROJECT";
 
 // ---- Module state --------------------------------------------------------------------

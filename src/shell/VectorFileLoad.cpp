@@ -15,7 +15,7 @@
 #include "shell/ProjectServices.h"
 #include "ui/StatusLine.h"
 #include "toolpath/ToolHeader.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/CurrentLayer.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"

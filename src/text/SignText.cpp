@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "text/SignText.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ void ResetSignTextState() {
     CurrentTextLineNumber = 1;
 }
 
-std::string SignTextFileName() { return WorkFolder + kSignTextFileName; }
+std::string SignTextFileName() { return WorkFolder + kSignTextFile; }
 
 namespace {
 
@@ -130,7 +131,7 @@ void ResetSignText() {
         CloseFileChecked(f);
     }
     CurrentTextLineNumber = 1;
-    CreateEmptyFile(WorkFolder + "VekAR2.TMP");
+    CreateEmptyFile(WorkFolder + kScratchFile);
     SetDefaultTextLine(CurrentTextLine);
     ClearTextLineFrame(CurrentTextLineFrame);
 }

@@ -23,7 +23,6 @@
 
 namespace zevo {
 
-inline constexpr const char* kSignTextFileName = "HS01.TMP";
 inline constexpr int32_t kSignParamsSize = 379;
 inline constexpr int32_t kTextLineSize = 160;
 inline constexpr int32_t kTextLineFrameSize = 59;

@@ -6,7 +6,7 @@
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"

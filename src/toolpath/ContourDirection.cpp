@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
 #include "core/VectorChannels.h"
 #include "toolpath/RecordFiles.h"
@@ -224,7 +225,7 @@ void OrientContoursByNesting(const std::string& source, const std::string& targe
         if (current.records.size() > 3) {
             OrientOne(current, index, mark, exclude, draw, out);
             if (draw && ReliefEscPressed()) {
-                ReliefStatus = 1;
+                ReliefStatus = kErrCancelled;
                 stop = true;
             }
         }
@@ -259,7 +260,7 @@ void OrientContoursByNesting(const std::string& source, const std::string& targe
         }
         append(r);
         if (static_cast<int32_t>(current.records.size()) >= kMaxContourRecords) {
-            ReliefStatus = 1101;
+            ReliefStatus = kErrTableOverflow;
             break;
         }
     }
@@ -315,7 +316,7 @@ void ReverseAllContours(const std::string& fileName, int16_t pen) {
     }
     flush();
     out.Close();
-    if (overflow) ReliefStatus = 1101;
+    if (overflow) ReliefStatus = kErrTableOverflow;
 }
 
 void ReverseVectorFile(const std::string& fileName) {

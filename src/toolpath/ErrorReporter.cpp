@@ -1,6 +1,7 @@
 #include "toolpath/ErrorReporter.h"
 
 #include "core/CheckedFiles.h"
+#include "core/ErrorNumbers.h"
 #include "core/EventLog.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
@@ -51,7 +52,7 @@ constexpr const char* kUnknownError = "wei\xDF-nicht-Fehler";
 
 std::string ThreeLines(const char* first) { return std::string(first) + kCrLf + kReduceData + kCrLf + kRaiseAngle; }
 
-bool IsFileError(int32_t code) { return code >= 1000 && code <= 1100; }
+bool IsFileError(int32_t code) { return code >= kErrFileFirst && code <= kErrFileLast; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ErrorNumbers.h"
 #include "core/VectorRecords.h"
 #include "toolpath/OffsetResult.h"
 #include "toolpath/OffsetLines.h"
@@ -107,7 +108,7 @@ void ConnectOffsetPieces(const std::string& source, const std::string& target, u
     RecordWriter out(sizeof(TVectorRecord), 5000);
     out.Create(InWorkFolder(target));
     if (rec.size() < 4) {
-        CalcErrorCode = 100;
+        CalcErrorCode = kErrContourNoData;
         return;
     }
 
@@ -122,7 +123,7 @@ void ConnectOffsetPieces(const std::string& source, const std::string& target, u
         while (j < rec.size() && rec[j].Op != op::ContourStart) ++j;
         if (j - i >= 2) {
             if (st.size() >= kMaxStretches) {
-                CalcErrorCode = 101;
+                CalcErrorCode = kErrContourTooManyPieces;
                 return;
             }
             st.push_back({i, j - 1, kFree, rec[i].X, rec[i].Y, rec[j - 1].X, rec[j - 1].Y});
@@ -206,9 +207,9 @@ void ConnectOffsetPieces(const std::string& source, const std::string& target, u
     bool allWritten = true;
     for (const Stretch& s : st) allWritten = allWritten && s.state == kWritten;
     if (out.Count() < 4)
-        CalcErrorCode = 100;
+        CalcErrorCode = kErrContourNoData;
     else if (!allWritten)
-        CalcErrorCode = 102;
+        CalcErrorCode = kErrContourNoPath;
 }
 
 }  // namespace zevo

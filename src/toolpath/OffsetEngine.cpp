@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ErrorNumbers.h"
 #include "core/ProgramState.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "toolpath/OffsetLines.h"
 #include "toolpath/PointReduction.h"
 #include "toolpath/RecordFiles.h"
@@ -573,18 +575,18 @@ void OffsetContours(const std::string& fileName, uint8_t side, float distance, f
 
     if (!(distance > 0.0f) || !std::isfinite(distance) || !(roundAngle > 0.0f) || !std::isfinite(roundAngle) ||
         std::isnan(maxAngle)) {
-        CalcErrorCode = 13;
+        CalcErrorCode = kErrOffsetContour;
         return;
     }
     std::vector<TVectorRecord> records;
     ReadWholeFile(InWorkFolder(fileName), records);
     if (records.size() < 4) {
-        CalcErrorCode = 100;
+        CalcErrorCode = kErrContourNoData;
         return;
     }
     for (const TVectorRecord& r : records) {
         if ((r.Op == op::ContourStart || r.Op == op::Point) && (!std::isfinite(r.X) || !std::isfinite(r.Y))) {
-            CalcErrorCode = 13;
+            CalcErrorCode = kErrOffsetContour;
             return;
         }
     }

@@ -47,9 +47,6 @@
 
 namespace zevo {
 
-inline constexpr const char* kOffsetPreparedFile = "VekAR7.TMP";
-inline constexpr const char* kOffsetPointFile = "VekAR6.TMP";
-inline constexpr const char* kOffsetIndexFile = "VekAR5.TMP";
 
 #pragma pack(push, 1)
 // A point of "VekAR7.TMP" and "VekAR6.TMP".

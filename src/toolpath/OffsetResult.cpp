@@ -1,3 +1,5 @@
+#include "core/ErrorNumbers.h"
+#include "core/WorkFiles.h"
 #include "toolpath/OffsetResult.h"
 
 #include <algorithm>
@@ -332,14 +334,14 @@ void WriteOffsetResult(const std::string& name1, const std::string& name2, uint8
 
 void OffsetAndConnect(const std::string& name1, const std::string& target, uint8_t side, float to, float from,
                       uint8_t flag, uint16_t pen) {
-    WriteOffsetResult(name1, kOffsetPiecesFile, side, to, from, 0.0f, 1, pen, 1);
-    ConnectOffsetPieces(kOffsetPiecesFile, target, flag, from);
+    WriteOffsetResult(name1, kScratchFile, side, to, from, 0.0f, 1, pen, 1);
+    ConnectOffsetPieces(kScratchFile, target, flag, from);
 }
 
 void OffsetToCornerFile(uint8_t side, uint16_t pen, uint16_t closenessIndex, float to, float from, float a) {
-    WriteOffsetResult("VekAR1.Eck", kOffsetPiecesFile, side, to, from, a, 1, pen, closenessIndex);
+    WriteOffsetResult(kOffsetCornerFile, kScratchFile, side, to, from, a, 1, pen, closenessIndex);
     CalcErrorCode = 0;
-    ConnectOffsetPieces("VekAR1.ECK", "VekAR12.TMP", 1, a);
+    ConnectOffsetPieces(kOffsetCornerFile, kOffsetCornerPiecesFile, 1, a);
 }
 
 void OffsetContoursWithCornerRetry(const std::string& target, uint8_t side, uint16_t pen, float to, float from,
@@ -348,7 +350,7 @@ void OffsetContoursWithCornerRetry(const std::string& target, uint8_t side, uint
     int tries = 0;
     for (;;) {
         OffsetAndConnect("", target, side, to, from, tries == 5 ? lastTryFlag : 0, pen);
-        if (CalcErrorCode != 102) return;
+        if (CalcErrorCode != kErrContourNoPath) return;
         from += step;
         if (from > 0.999f * to) {
             from = 0.999f * to;
@@ -356,7 +358,7 @@ void OffsetContoursWithCornerRetry(const std::string& target, uint8_t side, uint
         }
         CalcErrorCode = 0;
         if (++tries > 5) {
-            CalcErrorCode = 103;
+            CalcErrorCode = kErrContourImpossible;
             return;
         }
     }

@@ -18,7 +18,6 @@
 
 namespace zevo {
 
-inline constexpr const char* kOffsetPiecesFile = "VekAR2.TMP";
 
 // Writes the offset at the radius `from` from the engine's work files. side as for
 // OffsetContours; to is the distance the engine ran at. startEach 1 writes only the

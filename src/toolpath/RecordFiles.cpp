@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ErrorNumbers.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 
@@ -16,13 +17,13 @@ bool ReadRecordFile(const std::string& name, uint32_t recordSize, void* (*room)(
     ResetFile(f, recordSize);
     FileMode = mode;
     if (TakeIOResult() != 0 || !f.IsOpen()) {
-        ReliefStatus = 1001;
+        ReliefStatus = kErrReset;
         return false;
     }
     const int64_t size = FileSizeOf(f);
     uint8_t* data = nullptr;
     if (TakeIOResult() != 0 || size < 0 || (data = static_cast<uint8_t*>(room(context, size))) == nullptr) {
-        ReliefStatus = 1011;
+        ReliefStatus = kErrBlock;
         CloseFile(f);
         TakeIOResult();
         return false;
@@ -39,7 +40,7 @@ bool ReadRecordFile(const std::string& name, uint32_t recordSize, void* (*room)(
     CloseFile(f);
     TakeIOResult();
     if (done < size) {
-        ReliefStatus = 1011;
+        ReliefStatus = kErrBlock;
         return false;
     }
     return true;
@@ -57,7 +58,7 @@ bool RecordReader::Open(const std::string& name) {
     ResetFile(file_, recordSize_);
     FileMode = mode;
     if (TakeIOResult() != 0 || !file_.IsOpen()) {
-        ReliefStatus = 1001;
+        ReliefStatus = kErrReset;
         return false;
     }
     count_ = FileSizeOf(file_);
@@ -71,7 +72,7 @@ bool RecordReader::Next(void* record) {
         uint32_t got = 0;
         BlockRead(file_, buffer_.data(), static_cast<uint32_t>(blockRecords_), got);
         if (TakeIOResult() != 0 || got == 0) {
-            ReliefStatus = 1011;
+            ReliefStatus = kErrBlock;
             CloseFile(file_);
             TakeIOResult();
             return false;
@@ -96,7 +97,7 @@ bool RecordWriter::Create(const std::string& name) {
     AssignFile(file_, name);
     RewriteFile(file_, recordSize_);
     if (TakeIOResult() != 0 || !file_.IsOpen()) {
-        ReliefStatus = 1008;
+        ReliefStatus = kErrRewrite;
         failed_ = true;
         return false;
     }
@@ -110,13 +111,13 @@ bool RecordWriter::OpenAppend(const std::string& name) {
     ResetFile(file_, recordSize_);
     FileMode = mode;
     if (TakeIOResult() != 0 || !file_.IsOpen()) {
-        ReliefStatus = 1001;
+        ReliefStatus = kErrReset;
         failed_ = true;
         return false;
     }
     SeekFile(file_, FileSizeOf(file_));
     if (TakeIOResult() != 0) {
-        ReliefStatus = 1011;
+        ReliefStatus = kErrBlock;
         failed_ = true;
     }
     return !failed_;
@@ -147,7 +148,7 @@ bool RecordWriter::Flush() {
         uint32_t written = 0;
         BlockWrite(file_, buffer_.data(), static_cast<uint32_t>(used_), written);
         if (TakeIOResult() != 0 || written < used_) {
-            ReliefStatus = 1011;
+            ReliefStatus = kErrBlock;
             failed_ = true;
         }
     }
@@ -160,7 +161,7 @@ bool RecordWriter::Close() {
     Flush();
     CloseFile(file_);
     if (TakeIOResult() != 0) {
-        ReliefStatus = 1004;
+        ReliefStatus = kErrAssignClose;
         failed_ = true;
     }
     return !failed_;

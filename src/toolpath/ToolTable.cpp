@@ -10,7 +10,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 
 namespace zevo {
 

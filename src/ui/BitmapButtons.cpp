@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/NamedBitmaps.h"
@@ -93,7 +94,7 @@ void DrawFace(const TButtonBox& box, uint32_t value, bool pressed) {
 }
 
 uint32_t FaceValue(uint16_t faceColour) {
-    return faceColour == kButtonFace ? kGreyFaceValue : ColourNumberToColorRef(faceColour);
+    return faceColour == kColourFace ? kGreyFaceValue : ColourNumberToColorRef(faceColour);
 }
 
 // A text in the small bold font, centred on x, its top at y, in the colour number.
@@ -152,7 +153,7 @@ void DrawScrollButton(TScreenRect& button, int x1, int y1, int x2, int y2, const
     button = TScreenRect{1, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
                          static_cast<int16_t>(y2)};
     FillRectangleRgb(x1, y1, x2, y2, kGreyFaceValue);
-    SetDrawColour(kButtonBlack);
+    SetDrawColour(kColourBlack);
     SetLineStyle(0, 0xFFFF, 1);
     DrawFrameRect(x1, y1, x2, y2);
     DrawGlyph(x1 + 1, y1 + 1, glyph);
@@ -189,7 +190,7 @@ void DrawBitmapButton(const std::string& caption, const std::string& bitmap, TSc
             // No picture yet: its text stands in the picture's place, in the picture's black.
             text = NamedBitmapText(name);
             captionX = BoxOf(button).CentreX();
-            shownColour = kButtonBlack;
+            shownColour = kColourBlack;
         }
     }
     DrawCentredCaption(captionX, box.CentreY() - 4, text, shownColour);
@@ -223,7 +224,7 @@ void LayoutScrollButtons(int16_t rightX, int16_t top, int16_t bottom, int16_t si
                          TScreenRect& pageUpButton, TScreenRect& pageDownButton, TScreenRect& bottomButton) {
     const int left = rightX - size;
     SetCopyMode();
-    SetDrawColour(kButtonBlack);
+    SetDrawColour(kColourBlack);
     SetLineStyle(0, 0xFFFF, 1);
     DrawFrameRect(left, top, rightX, bottom);
     DrawScrollButton(topButton, left, top, rightX, top + size, ArrowGlyph(true, true));

@@ -35,15 +35,13 @@
 #include <string>
 
 #include "core/Geometry.h"  // DrawMarkF2, the mark drawn beside the buttons
+#include "core/Colours.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
 
 // Colour numbers of the buttons: the grey face (filled with RGB 192, 192, 200), white
 // and black.
-inline constexpr uint16_t kButtonFace = 260;
-inline constexpr uint16_t kButtonWhite = 261;
-inline constexpr uint16_t kButtonBlack = 274;
 
 // Face (colour 260 as RGB (192, 192, 200), any other number a solid fill of it), a sunken
 // (pressed) or raised edge, and for a non-empty caption the bitmap and the caption in the

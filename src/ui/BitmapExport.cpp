@@ -2,6 +2,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
+#include "core/ErrorNumbers.h"
 #include "core/MainWindow.h"
 #include "platform/Images.h"
 #include "ui/Pictures.h"

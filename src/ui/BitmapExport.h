@@ -16,8 +16,6 @@
 
 namespace zevo {
 
-// The error code of a failed bitmap export.
-inline constexpr int32_t kErrBitmapExport = 102;
 
 // savedContext := DrawDC; makes a white 24-bit bitmap of width x height pixels (1 ...
 // 32767 each) whose context becomes DrawDC, with the program's palette, pen, brush and

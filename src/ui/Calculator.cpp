@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/CheckedFiles.h"
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -290,7 +291,7 @@ constexpr TKeyPlace kKeyPlaces[kCalculatorKeyCount] = {
 void DrawDisplay(const TPopupPanel& panel, const TCalculatorRun& run) {
     const int x1 = panel.X1 + 6, y1 = panel.Y1 + 14, x2 = panel.X2 - 6, y2 = panel.Y1 + 34;
     FillRectangleRgb(x1, y1, x2, y2, platform::MakeColour(255, 255, 255));
-    SetDrawColour(kButtonBlack);
+    SetDrawColour(kColourBlack);
     DrawFrameRect(x1, y1, x2, y2);
     DrawTextCells(panel.X1 + 8, panel.Y1 + 20, run.Degrees ? std::string("\xF8  |") : std::string("rad|"));
     DrawTextCells(panel.X1 + 40, panel.Y1 + 20, run.Tape);
@@ -300,7 +301,7 @@ void DrawDisplay(const TPopupPanel& panel, const TCalculatorRun& run) {
 void DrawCalculator(const TPopupPanel& panel, TCalculatorKey (&keys)[kCalculatorKeyCount],
                     const TCalculatorRun& run) {
     DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, "", 4);
-    for (TCalculatorKey& key : keys) DrawButton(key.Caption, key.Rect, kButtonFace, kButtonBlack, false);
+    for (TCalculatorKey& key : keys) DrawButton(key.Caption, key.Rect, kColourFace, kColourBlack, false);
     DrawDisplay(panel, run);
 }
 

@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "ui/CurrentLayer.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@
 #include "ui/NotAvailable.h"
 #include "text/SignText.h"
 #include "toolpath/ToolTable.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/RedrawModes.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -43,7 +44,6 @@ constexpr int kLayerBoxHeight = 20;
 // The work and path layer families always have sixteen files.
 constexpr int kLastWorkLayer = 15;
 constexpr uint16_t kRopCopy = 13;
-constexpr uint16_t kActiveColour = 12;
 constexpr uint8_t kRedrawLayersAndTexts = 2;
 constexpr uint32_t kFlashMs = 200;
 
@@ -171,7 +171,7 @@ void SetActiveLayerByClick() {
     // Integer division truncates toward zero, as the box arithmetic always did.
     const int n = (CursorY - column.Y1) / kLayerBoxHeight;
     if (n < 0 || n > MaxLayer || n == CurrentLayer) return;
-    const std::string active = Work(kActiveObjectsFileName);
+    const std::string active = Work(kActiveObjectsFile);
     const bool has = ActiveBufferInUse != 0 && HoldsRecords(active);
     if (has) DrawVectorFile(active, kRopCopy, GetPenColour(static_cast<int16_t>(n)), 0);
     TakeUndoSnapshot(kUndoActiveObjects);
@@ -179,7 +179,7 @@ void SetActiveLayerByClick() {
     AnnounceCurrentLayer();
     if (has) {
         SleepMs(kFlashMs);
-        DrawVectorFile(active, kRopCopy, kActiveColour, 0);
+        DrawVectorFile(active, kRopCopy, kColourActiveObjects, 0);
     }
 }
 
@@ -266,7 +266,7 @@ void NewDrawing(int32_t flags) {
         ClearExportLayerList();
         ResetTransformPanelState();
         if (ClearJobDatabaseHook) ClearJobDatabaseHook();
-        CreateEmptyFile(Work("RCStege.TMP"));
+        CreateEmptyFile(Work(kTabsFile));
     }
     if (flags & kNewProperties) ResetPropertyFile();
     if (flags & kNewActiveObjects) ClearActiveObjects();
@@ -283,7 +283,7 @@ void NewDrawing(int32_t flags) {
         DefaultSection(kGuideLineExtraSection);
     }
     if (flags & kNewFrame) {
-        CreateEmptyFile(Work(kFrameFileName));
+        CreateEmptyFile(Work(kFrameFile));
         PlateRect.Op1 = 0;
         const uint8_t cleared = 0;
         PatchSectionBytes(kScreenSection, kPlateRectOffset, &cleared, 1);
@@ -291,18 +291,18 @@ void NewDrawing(int32_t flags) {
     if (flags & kNewWorkLayers) ClearWorkLayerFiles();
     if (flags & kNewPathLayers)
         for (int n = 0; n <= kLastWorkLayer; ++n) DeleteFileIfExists(PLayerFileName(n));
-    if (flags & kNewLdpFile) DeleteFileIfExists(Work("LG_LDP.TMP"));
+    if (flags & kNewLdpFile) DeleteFileIfExists(Work(kLdpFile));
     if (flags & kNewRelief) {
         CreateEmptyFile(ReliefFileName);
-        for (const char* name : {"RELAR1.TMR", "RELAR0.BAK", "RELAR1.BAK", kBackgroundPictureFileName})
+        for (const char* name : {kRelief1File, kReliefWorkBackupFile, kRelief1BackupFile, kBackgroundPictureFile})
             DeleteFileIfExists(Work(name));
-        CreateEmptyFile(Work(kParkingFileName));
+        CreateEmptyFile(Work(kParkingFile));
         if (!(flags & kNewLayers)) DeleteRoTmrFiles();
         const float displayValue = 10.0f;
         PatchSectionBytes(kReliefDisplaySection, 0, &displayValue, sizeof displayValue);
     }
     if (flags & kNewScan) {
-        CreateEmptyFile(Work("Scan0.TMP"));
+        CreateEmptyFile(Work(kScanFile));
         DefaultSection(kScanDescriptorSection);
     }
     if (flags & kNewFirstFiftyTools) ResetFirstFiftyTools();

@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "core/CheckedFiles.h"
+#include "core/Colours.h"
 #include "core/Drawing.h"
+#include "core/ErrorNumbers.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/ProgramState.h"
@@ -50,8 +52,6 @@ constexpr uint8_t kNone = 255;
 constexpr uint8_t kLeftButton = 2;
 constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kArrowShape = 4;  // the platform's arrow: no software cursor, no snap
-constexpr uint16_t kBlack = 274;
-constexpr uint16_t kWhite = 261;
 constexpr uint32_t kReadoutFill = 0xFFDCDC;  // red 220, green 220, blue 255
 constexpr double kZoomFactor = 1.5;
 constexpr double kSmallestHalfSize = 0.001;  // mm
@@ -137,12 +137,12 @@ void UpdateReadout(int16_t mx, int16_t my) {
     if (CursorVisible == 0) DrawCoordinateBox(true);
     if (mx != CursorX || CursorVisible == 0) {
         HideSoftwareCursor();
-        SetDrawColour(kBlack);
+        SetDrawColour(kColourBlack);
         DrawTextOpaqueSmall(MenuPanelLeft + 16, t + 4, FormatCoordinate(CursorWorldPos.X));
     }
     if (my != CursorY || CursorVisible == 0) {
         HideSoftwareCursor();
-        SetDrawColour(kBlack);
+        SetDrawColour(kColourBlack);
         DrawTextOpaqueSmall(MenuPanelLeft + 88, t + 4, FormatCoordinate(CursorWorldPos.Y));
     }
     SetCopyMode();
@@ -240,7 +240,7 @@ void ReadTrackKey(int16_t& x, int16_t& y) {
         case 27:
         case 'N':
             MouseButtons = kRightButton;
-            CalcErrorCode = 1;
+            CalcErrorCode = kErrCancelled;
             break;
         case 2: WriteEventLog(0, "***MARKE*** " + MarkTimeStamp()); break;
         case 0:
@@ -326,11 +326,11 @@ void DrawCoordinateBox(bool withLabels) {
     const int t = MenuPanelRect.Y1;
     FillRectangleRgb(left, t, right, t + 16, kReadoutFill);
     SetLineStyle(0, 0xFFFF, 1);
-    SetDrawMode(platform::R2_COPYPEN, kWhite);
+    SetDrawMode(platform::R2_COPYPEN, kColourWhite);
     MoveToPoint(left + 1, t + 15);
     LineToPoint(left + 1, t);
     LineToPoint(right - 1, t);
-    SetDrawMode(platform::R2_COPYPEN, kBlack);
+    SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     MoveToPoint(left + 2, t + 17);
     LineToPoint(right, t + 17);
     LineToPoint(right, t + 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/MainWindow.h"
@@ -25,8 +26,6 @@ CalculatorRoutine RunCalculatorHook = RunCalculator;
 
 namespace {
 
-constexpr uint16_t kWhite = 261;
-constexpr uint16_t kBlack = 274;
 constexpr size_t kMaxText = 255;
 // Number fields are 8 cells wide; their texts are cut to 10 characters.
 constexpr int16_t kNumberWidth = 8;
@@ -43,7 +42,7 @@ TCaretBar g_bar;
 
 void DrawBarLines(int operation) {
     SetLineStyle(0, 0xFFFF, 1);
-    SetDrawMode(operation, kWhite);
+    SetDrawMode(operation, kColourWhite);
     DrawLine(g_bar.x - 1, g_bar.y1, g_bar.x - 1, g_bar.y2);
     DrawLine(g_bar.x, g_bar.y1, g_bar.x, g_bar.y2);
     SetCopyMode();
@@ -286,7 +285,7 @@ void EditFloat(float& value, int16_t column, int16_t row, float maximum, float m
         if (std::isnan(value)) value = minimum;  // a value without a number shows the minimum
         value = Clamp(value, minimum, maximum);
         std::string text = CutNumberText(FormatNumber(kNumberWidth, decimals, value));
-        EditFieldAt(column, row, kNumberWidth, 2, text, kBlack, kWhite, exitCode);
+        EditFieldAt(column, row, kNumberWidth, 2, text, kColourBlack, kColourWhite, exitCode);
         int16_t errorPos = 0;
         value = EvaluateNumberEntry(text, errorPos);
         // Infinity times zero (3E38*9*0) evaluates without an error position but has no
@@ -299,7 +298,7 @@ void EditFloat(float& value, int16_t column, int16_t row, float maximum, float m
         break;
     }
     value = Clamp(value, minimum, maximum);
-    WriteTextAt(column, row, CutNumberText(FormatNumber(kNumberWidth, decimals, value)), kWhite, kBlack, false);
+    WriteTextAt(column, row, CutNumberText(FormatNumber(kNumberWidth, decimals, value)), kColourWhite, kColourBlack, false);
 }
 
 // The integer fields: the working value is 32-bit, so a typed number beyond a 16-bit
@@ -310,7 +309,7 @@ void EditInteger(int32_t& value, int32_t maximum, int32_t minimum, int16_t width
     for (;;) {
         value = Clamp(value, minimum, maximum);
         std::string text = CutNumberText(FormatInteger(value, width));
-        EditFieldAt(column, row, width, 2, text, kBlack, kWhite, exitCode);
+        EditFieldAt(column, row, width, 2, text, kColourBlack, kColourWhite, exitCode);
         int errorPos = 0;
         value = ParseInteger(text, errorPos);
         if (errorPos != 0) continue;
@@ -321,7 +320,7 @@ void EditInteger(int32_t& value, int32_t maximum, int32_t minimum, int16_t width
         break;
     }
     value = Clamp(value, minimum, maximum);
-    WriteTextAt(column, row, CutNumberText(FormatInteger(value, width)), kWhite, kBlack, false);
+    WriteTextAt(column, row, CutNumberText(FormatInteger(value, width)), kColourWhite, kColourBlack, false);
 }
 
 }  // namespace
@@ -449,7 +448,7 @@ void EditSmallIntField(int16_t& value, int16_t maximum, int16_t minimum, int16_t
 
 void EditKeyField(char& key, const std::string& allowed, int16_t column, int16_t row, uint8_t& exitCode) {
     exitCode = 0;
-    WriteTextAt(column, row, std::string(1, key), kWhite, kBlack, true);
+    WriteTextAt(column, row, std::string(1, key), kColourWhite, kColourBlack, true);
     WaitMouseButtonsUp();
     ClearKeyQueue();
     while (exitCode == 0) {
@@ -477,7 +476,7 @@ void EditKeyField(char& key, const std::string& allowed, int16_t column, int16_t
             WaitForMessage();
         }
     }
-    WriteTextAt(column, row, std::string(1, key), kWhite, kBlack, false);
+    WriteTextAt(column, row, std::string(1, key), kColourWhite, kColourBlack, false);
     SetCopyMode();
 }
 
@@ -497,7 +496,7 @@ void EditChoiceField(char& answer, const TChoiceFieldItems& items, int16_t colum
         widest = std::max(widest, display.size());
         std::string padded = display;
         padded.resize(widest, ' ');
-        WriteTextAt(column, row, padded, kWhite, kBlack, highlighted);
+        WriteTextAt(column, row, padded, kColourWhite, kColourBlack, highlighted);
         SetCopyMode();
     };
     if (answer == ' ') {

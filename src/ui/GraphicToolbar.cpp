@@ -11,7 +11,7 @@
 #include "ui/BitmapButtons.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewFurniture.h"
 
@@ -99,7 +99,7 @@ void Hide(TScreenRect& rect) { rect = SlotRect(0); }
 void Collapse(TScreenRect& rect) { rect = TScreenRect{0, ScreenWidth, kToolbarTop, ScreenWidth, kToolbarBottom}; }
 
 void DrawPlain(const TPlainButton& plain, bool pressed, bool mark) {
-    DrawBitmapButton(" ", plain.bitmap, *plain.rect, kButtonFace, kButtonFace, pressed);
+    DrawBitmapButton(" ", plain.bitmap, *plain.rect, kColourFace, kColourFace, pressed);
     if (mark) DrawMarkF2(plain.rect->X1);
 }
 
@@ -162,14 +162,14 @@ void DrawViewPad(const TPopupPanel& panel, TScreenRect (&buttons)[kPadButtons]) 
         const int x = left + 40 * (i % 3), y = 114 + 40 * (i / 3);
         buttons[i + 1] = TScreenRect{1, static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + 40),
                                      static_cast<int16_t>(y + 40)};
-        DrawBitmapButton(std::string(1, kPadSymbols[i]), "", buttons[i + 1], kButtonFace, kButtonBlack, false);
+        DrawBitmapButton(std::string(1, kPadSymbols[i]), "", buttons[i + 1], kColourFace, kColourBlack, false);
     }
     for (int i = 0; i < 4; ++i) {
         const int y = 234 + 40 * i;
         buttons[i + 10] = TScreenRect{1, static_cast<int16_t>(left), static_cast<int16_t>(y),
                                       static_cast<int16_t>(left + 120), static_cast<int16_t>(y + 40)};
-        DrawBitmapButton(kPadZoomButtons[i].caption, kPadZoomButtons[i].bitmap, buttons[i + 10], kButtonFace,
-                         kButtonBlack, false);
+        DrawBitmapButton(kPadZoomButtons[i].caption, kPadZoomButtons[i].bitmap, buttons[i + 10], kColourFace,
+                         kColourBlack, false);
     }
 }
 
@@ -200,9 +200,9 @@ void DrawToolbarButton(int16_t index, bool active, bool pressed) {
     if (button.X2 - button.X1 < 16) return;
     const std::string caption = index == kToolbarLayerButton ? "Layer: 0" : std::string(1, kIndexedSymbols[index]);
     if (active)
-        DrawBitmapButton(caption, "", button, kButtonFace, kButtonBlack, pressed);
+        DrawBitmapButton(caption, "", button, kColourFace, kColourBlack, pressed);
     else
-        DrawBitmapButton(caption, "", button, kButtonFace, kButtonFace, false);
+        DrawBitmapButton(caption, "", button, kColourFace, kColourFace, false);
 }
 
 void ShowToolbarButton(int16_t index, bool active, bool pressed) {

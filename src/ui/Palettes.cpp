@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -14,7 +15,6 @@
 
 namespace zevo {
 
-uint16_t PlateColour = 261;
 uint8_t FontPreviewColour = 5;
 uint8_t HeightColourBase = 16;
 int16_t PaletteBarX = 0;
@@ -22,7 +22,6 @@ uint8_t PaletteScaleShown = 0;
 ChooseGradientRoutine ChooseGradientHook = nullptr;
 
 void ResetPalettes() {
-    PlateColour = 261;
     FontPreviewColour = 5;
     HeightColourBase = 16;
     PaletteBarX = 0;

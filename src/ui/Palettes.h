@@ -64,9 +64,7 @@ inline constexpr size_t kBmpHeadWithColours = 54 + 4 * 256;
 
 // ---- Module state ------------------------------------------------------------------
 
-// Colour number of the plate's fill (257 is drawn as white); 261 at start, 274 in the
-// dark scheme 4, 511 in schemes 3 and 7. Drawing in it erases.
-extern uint16_t PlateColour;
+// PlateColour, which the colour schemes set, is in core/Colours.h.
 // Colour number in which font characters and text previews are drawn (5; 7 in the dark
 // scheme).
 extern uint8_t FontPreviewColour;

@@ -5,14 +5,13 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "core/Colours.h"
 #include "core/Drawing.h"
 
 namespace zevo {
 
 namespace {
 
-constexpr uint16_t kBlack = 274;
-constexpr uint16_t kWhite = 261;
 constexpr uint32_t kWhiteValue = platform::MakeColour(255, 255, 255);
 
 struct TPoint {
@@ -61,14 +60,14 @@ void DrawRamp(int start, int y1, int end, int y2, ColourAt colourAt) {
 
 void DrawSunkenEdge(int x1, int y1, int x2, int y2) {
     Polyline(kDarkEdgeColour, {{x1, y1}, {x2 - 1, y1}, {x2 - 1, y2 - 1}, {x1, y2 - 1}, {x1, y1}});
-    PolylineNumber(kBlack, {{x1 + 1, y2 - 2}, {x1 + 1, y1 + 1}, {x2 - 1, y1 + 1}});
+    PolylineNumber(kColourBlack, {{x1 + 1, y2 - 2}, {x1 + 1, y1 + 1}, {x2 - 1, y1 + 1}});
     Polyline(kLightEdgeColour, {{x1, y2}, {x2, y2}, {x2, y1}});
 }
 
 void DrawRaisedEdge(int x1, int y1, int x2, int y2) {
-    PolylineNumber(kBlack, {{x1, y2}, {x2, y2}, {x2, y1}});
+    PolylineNumber(kColourBlack, {{x1, y2}, {x2, y2}, {x2, y1}});
     Polyline(kDarkEdgeColour, {{x1 + 1, y2 - 1}, {x2 - 1, y2 - 1}, {x2 - 1, y1 + 1}});
-    PolylineNumber(kWhite, {{x2 - 2, y1 + 1}, {x1 + 1, y1 + 1}, {x1 + 1, y2 - 2}});
+    PolylineNumber(kColourWhite, {{x2 - 2, y1 + 1}, {x1 + 1, y1 + 1}, {x1 + 1, y2 - 2}});
 }
 
 void DrawPanelEdge(int x1, int y1, int x2, int y2) {
@@ -120,7 +119,7 @@ void DrawCaptionBar(int x1, int y1, int x2, int y2, int kind, const std::string&
     switch (kind) {
         case kCaptionBlueBand:
             DrawShadedBand(x1 + 4, y1 + 4, x2 - 4, y2);
-            captionColour = kWhite;
+            captionColour = kColourWhite;
             break;
         case kCaptionGrey:
         case kCaptionGreyDim:
@@ -129,7 +128,7 @@ void DrawCaptionBar(int x1, int y1, int x2, int y2, int kind, const std::string&
             break;
         case kCaptionRedBand:
             DrawRedBand(x1 + 4, y1 + 4, x2 - 4, y2);
-            captionColour = kWhite;
+            captionColour = kColourWhite;
             break;
         default: return;
     }
@@ -188,13 +187,13 @@ void DrawColouredBox(int x1, int y1, int x2, int y2, uint32_t value) {
 // ---- Separators and fields -------------------------------------------------------------
 
 void DrawSeparatorLine(int x1, int y, int x2) {
-    PolylineNumber(kBlack, {{x1, y}, {x2, y}});
-    PolylineNumber(kWhite, {{x1 + 1, y + 1}, {x2 + 1, y + 1}});
+    PolylineNumber(kColourBlack, {{x1, y}, {x2, y}});
+    PolylineNumber(kColourWhite, {{x1 + 1, y + 1}, {x2 + 1, y + 1}});
 }
 
 void DrawVerticalSeparator(int x, int y1, int y2) {
-    PolylineNumber(kBlack, {{x, y1}, {x, y2}});
-    PolylineNumber(kWhite, {{x - 1, y1 + 1}, {x - 1, y2 + 1}});
+    PolylineNumber(kColourBlack, {{x, y1}, {x, y2}});
+    PolylineNumber(kColourWhite, {{x - 1, y1 + 1}, {x - 1, y2 + 1}});
 }
 
 void DrawFieldFrame(int x1, int y1, int x2, int y2, int border) {

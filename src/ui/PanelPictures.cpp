@@ -9,6 +9,7 @@
 #include "core/Drawing.h"
 #include "core/NamedBitmaps.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "platform/BitmapFiles.h"
 #include "platform/Files.h"
 #include "ui/PictureArchive.h"

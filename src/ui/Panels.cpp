@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/CheckedFiles.h"
+#include "core/Colours.h"
 #include "core/Drawing.h"
+#include "core/ErrorNumbers.h"
 #include "core/NamedBitmaps.h"
 #include "core/ProgramState.h"
 #include "platform/BitmapFiles.h"
@@ -25,8 +27,6 @@ namespace {
 constexpr uint8_t kLeftButton = 2;
 constexpr uint8_t kArrowShape = 4;
 constexpr uint8_t kArrowShapeSaved = 132;
-constexpr uint16_t kFaceColour = 260;
-constexpr uint16_t kTextColour = 274;
 
 // The corner of a save-under: one pixel up and left of the panel, except at 0.
 int16_t SaveCorner(int16_t v) { return v == 0 ? v : static_cast<int16_t>(v - 1); }
@@ -61,7 +61,7 @@ void RestoreAndClose(int16_t x1, int16_t y1, platform::Bitmap*& saved) {
 }
 
 void DrawPlainButton(TScreenRect& button) {
-    if (DrawBitmapButtonHook) DrawBitmapButtonHook("", "", button, kFaceColour, kTextColour, false);
+    if (DrawBitmapButtonHook) DrawBitmapButtonHook("", "", button, kColourFace, kColourBlack, false);
 }
 
 void DrawOutlineXor(const TPopupPanel& panel, int dx, int dy) {
@@ -96,7 +96,7 @@ void OpenPanelWithCallback(Handler repaint, TPopupPanel& panel) {
     ClampToWindow(panel);
     panel.PanelSlot = -1;
     if (!repaint) {
-        CalcErrorCode = 1;
+        CalcErrorCode = kErrCancelled;
     } else {
         for (int i = 0; i < kPanelRepaintSlots; ++i) {
             if (!PanelRepaintTable[i].Repaint) {
@@ -105,7 +105,7 @@ void OpenPanelWithCallback(Handler repaint, TPopupPanel& panel) {
                 break;
             }
         }
-        if (panel.PanelSlot < 0) CalcErrorCode = 1;
+        if (panel.PanelSlot < 0) CalcErrorCode = kErrCancelled;
     }
     DropStaleSaveUnder(panel.SavedScreen);
     SaveUnderPanel(panel.X1, panel.X2, panel.Y1, panel.Rows, panel.SavedScreen);
@@ -453,7 +453,7 @@ void OpenViewPanel(TPanelView& view, int16_t x1, int16_t y1, int16_t x2, int16_t
     UsePanelAsScreen(x2 - x1 - 6, y2 - y1 - 6);
     SetClipWindow(x1 + 6, y1 + 6, x2 - 6, y2 - 6);
     SetViewWindow(worldRect);
-    FillRectangleRgb(0, 0, x2 - x1 - 12, y2 - y1 - 12, ColourNumberToColorRef(kFaceColour));
+    FillRectangleRgb(0, 0, x2 - x1 - 12, y2 - y1 - 12, ColourNumberToColorRef(kColourFace));
     view.PanelSlot = -1;
 }
 
@@ -462,7 +462,7 @@ void EnterPanelView(TPanelView& view, uint8_t clear) {
     UsePanelAsScreen(view.X2 - view.X1 - 12, view.Y2 - view.Y1 - 12);
     SetClipWindow(view.X1 + 6, view.Y1 + 6, view.X2 - 6, view.Y2 - 6);
     if (clear != 0)
-        FillRectangleRgb(0, 0, view.X2 - view.X1 - 12, view.Y2 - view.Y1 - 12, ColourNumberToColorRef(kFaceColour));
+        FillRectangleRgb(0, 0, view.X2 - view.X1 - 12, view.Y2 - view.Y1 - 12, ColourNumberToColorRef(kColourFace));
 }
 
 void LeavePanelView(const TPanelView& view) {

@@ -15,7 +15,7 @@
 #include "ui/PanelFaces.h"
 #include "ui/PanelPictures.h"
 #include "ui/Panels.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/RedrawModes.h"
 #include "ui/Waits.h"
 
@@ -29,8 +29,6 @@ ChooseLayerRoutine ChooseLayerHook = nullptr;
 
 namespace {
 
-constexpr uint16_t kWhite = 261;
-constexpr uint16_t kBlack = 274;
 constexpr uint8_t kLeft = 2;
 constexpr uint8_t kRight = 4;
 constexpr uint8_t kMiddle = 1;
@@ -145,14 +143,14 @@ void DrawFieldValue(TFormRun& run, int i, bool inverted = false, bool plain = fa
         const int16_t pen = RoundToInt16(f.Value);
         WriteTextAt(col, static_cast<int16_t>(row), text, GetPenColour(pen), GetTextColourForPen(pen), false);
     } else {
-        WriteTextAt(col, static_cast<int16_t>(row), text, kWhite, kBlack, inverted);
+        WriteTextAt(col, static_cast<int16_t>(row), text, kColourWhite, kColourBlack, inverted);
     }
     SetCopyMode();
 }
 
 void DrawFieldRow(TFormRun& run, int i) {
     WriteTextAtTransparent(static_cast<int16_t>(run.CaptionCol()), static_cast<int16_t>(run.FieldRow(i)),
-                           run.Field(i).Caption.str(), kBlack, kBlack, false);
+                           run.Field(i).Caption.str(), kColourBlack, kColourBlack, false);
     DrawFieldValue(run, i);
 }
 
@@ -195,7 +193,7 @@ void DrawPictureArea(TFormRun& run, int i) {
     const int bottom = run.PictureBottom();
     FillRectangleRgb(p.X1 + 6, p.Y1 + 29, p.X2 - 6, bottom, kPictureBackground);
     SetLineStyle(0, 0xFFFF, 1);
-    SetDrawColour(kBlack);
+    SetDrawColour(kColourBlack);
     DrawLine(p.X1 + 6, bottom, p.X2 - 6, bottom);
     SetCopyMode();
     const TParamField& f = run.Field(i);
@@ -223,7 +221,7 @@ void VisitNumberField(TFormRun& run, int i, uint8_t& code) {
         std::string text = ValueText(run, i);
         // The "#" of layer and tool numbers is a label, not part of the number.
         if ((f.Kind == 'L' || f.Kind == 'W') && !text.empty() && text[0] == '#') text[0] = ' ';
-        EditFieldAt(col, row, static_cast<int16_t>(run.ValueWidth(i)), 2, text, kBlack, kWhite, code);
+        EditFieldAt(col, row, static_cast<int16_t>(run.ValueWidth(i)), 2, text, kColourBlack, kColourWhite, code);
         int16_t errorPos = 0;
         const float value = EvaluateNumberEntry(text, errorPos);
         f.Value = value;
@@ -257,7 +255,7 @@ void VisitTextField(TFormRun& run, int i, uint8_t& code) {
     TParamField& f = run.Field(i);
     std::string text = f.TextValue.str();
     EditFieldAt(static_cast<int16_t>(run.ValueTextCol(i)), static_cast<int16_t>(run.FieldRow(i)),
-                static_cast<int16_t>(run.ValueWidth(i)), f.Width == 1 ? 1 : 0, text, kBlack, kWhite, code);
+                static_cast<int16_t>(run.ValueWidth(i)), f.Width == 1 ? 1 : 0, text, kColourBlack, kColourWhite, code);
     if (code != kExitCancel) f.TextValue = Cut(text, 16);
 }
 
@@ -624,8 +622,8 @@ namespace {
 
 void DrawListItem(const TChoiceList& list, int j) {
     WriteTextAt(list.Column, static_cast<int16_t>(list.Row + j),
-                PadRight(list.Items[j - 1].str(), static_cast<size_t>(std::max(int{list.Width}, 0))), kWhite,
-                kBlack, j == list.Selected);
+                PadRight(list.Items[j - 1].str(), static_cast<size_t>(std::max(int{list.Width}, 0))), kColourWhite,
+                kColourBlack, j == list.Selected);
     SetCopyMode();
 }
 
@@ -648,7 +646,7 @@ void RunOpenList(TChoiceList& list) {
     FillRectangleRgb(x1, y1, x2, y2, platform::MakeColour(255, 255, 255));
     for (int j = 1; j <= n; ++j) DrawListItem(list, j);
     SetLineStyle(0, 0xFFFF, 1);
-    SetDrawColour(kBlack);
+    SetDrawColour(kColourBlack);
     DrawFrameRect(x1, y1, x2, y2);
     SetCopyMode();
 
@@ -705,7 +703,7 @@ void RunClosedList(TChoiceList& list) {
     const int16_t item = list.Selected;
     const std::string text =
         item >= 1 && item <= kChoiceListItems ? Cut(list.Items[item - 1].str(), static_cast<size_t>(width)) : "";
-    WriteTextAt(list.Column, list.Row, PadRight(text, static_cast<size_t>(width)), kWhite, kBlack, true);
+    WriteTextAt(list.Column, list.Row, PadRight(text, static_cast<size_t>(width)), kColourWhite, kColourBlack, true);
     SetCopyMode();
     list.ExitCode = 0;
     WaitButtonsReleased();

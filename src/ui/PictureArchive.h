@@ -40,8 +40,6 @@ static_assert(offsetof(TArchiveEntry, offset) == 40);
 
 #pragma pack(pop)
 
-inline constexpr char kFormPictureArchive[] = "ZVSBild.DAT";
-inline constexpr char kProgramPictureArchive[] = "ZVSBiPrg.DAT";
 // Bytes copied per block when a picture is extracted.
 inline constexpr int32_t kArchiveCopyBlock = 65535;
 

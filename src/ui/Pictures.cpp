@@ -5,6 +5,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
+#include "core/ErrorNumbers.h"
 #include "core/ProgramState.h"
 #include "ui/RedrawModes.h"
 

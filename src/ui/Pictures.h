@@ -54,8 +54,6 @@ struct TGreyRaster {
 // 256 entries of red, green, blue and flags.
 using TRasterPalette = std::array<TPaletteEntry, 256>;
 
-// The CalcErrorCode of a picture format that cannot become a grey raster.
-inline constexpr int32_t kErrPictureFormat = 200;
 
 uint8_t ByteScaleGrey(unsigned red, unsigned green, unsigned blue);
 uint16_t HundredfoldGrey(unsigned red, unsigned green, unsigned blue);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/SystemServices.h"
@@ -31,10 +32,8 @@ namespace {
 constexpr int kBarWidth = 175;
 constexpr int kFillHeight = 14;  // the filled part: ProgressBarBottom - 14 ... ProgressBarBottom
 constexpr uint32_t kRangeInterval = 500;
-constexpr uint16_t kEmptyColour = 260;
 constexpr uint16_t kFilledColour = 12;
 constexpr uint16_t kPhaseColour = 10;
-constexpr uint16_t kTextColour = 274;
 constexpr int kTextOffsetX = 87;
 constexpr int kTextOffsetY = 11;
 
@@ -81,7 +80,7 @@ std::string PercentText(int64_t position, int64_t total, size_t digits) {
 
 void DrawPercent(const std::string& text) {
     SetTextAlignment(1, 2);
-    SetDrawColour(kTextColour);
+    SetDrawColour(kColourBlack);
     DrawDosText(ProgressBarLeft + kTextOffsetX, ProgressBarBottom - kTextOffsetY, text);
     SetCopyMode();
     SetTextAlignment(0, 2);
@@ -102,7 +101,7 @@ void InitProgressBar(int32_t total) {
     const int t = BarTop();
     HideSoftwareCursor();
     SetCopyMode();
-    SetFillStyle(1, kEmptyColour);
+    SetFillStyle(1, kColourFace);
     SetDrawColour(kFilledColour);  // the frame; the brush stays grey
     DrawRectangle(ScreenWidth - kBarWidth, t, ScreenWidth, t + 16);
     ProgressBarLeft = static_cast<int16_t>(ScreenWidth - kBarWidth);
@@ -132,7 +131,7 @@ void DrawProgressNow(int32_t position) {
     const int64_t r = RightEnd(position, ProgressTotal);
     if (r <= ProgressBarRight) return;
     const std::string text = PercentText(position, ProgressTotal, 5);
-    Fill(r, ScreenWidth, kEmptyColour);
+    Fill(r, ScreenWidth, kColourFace);
     Fill(ProgressBarLeft, r, kFilledColour);
     DrawPercent(text);
     ProgressBarRight = KeptEnd(r);
@@ -153,7 +152,7 @@ void UpdateProgress(int32_t position) {
     if (r == ProgressBarRight) return;
     const std::string text = PercentText(p, ProgressTotal, 3);
     const int64_t mark = std::min<int64_t>(RightEnd(ProgressPhaseEnd, ProgressMarkTotal), ScreenWidth);
-    Fill(mark, ScreenWidth, kEmptyColour);
+    Fill(mark, ScreenWidth, kColourFace);
     Fill(r, mark, kPhaseColour);
     Fill(ProgressBarLeft, r, kFilledColour);
     DrawPercent(text);
@@ -212,7 +211,7 @@ void TickProgress() {
 
 void ClearProgressBar() {
     const int t = BarTop();
-    SetFillStyle(1, kEmptyColour);
+    SetFillStyle(1, kColourFace);
     DrawRectangle(ScreenWidth - kBarWidth, t, ScreenWidth, t + 16);
     ShowDrawn();
 }

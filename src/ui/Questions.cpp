@@ -5,6 +5,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
+#include "core/ErrorNumbers.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -52,7 +53,7 @@ std::vector<std::string> SplitMessage(const std::string& message) {
 bool ConfirmEscAbort() {
     const bool yes = AskYesNoMessage(kMsgCancelCalculation);
     if (yes) {
-        CalcErrorCode = 1;
+        CalcErrorCode = kErrCancelled;
         WriteEventLog(CommandCode, FormatTimeNow() + " Abbruch mit Esc-Taste");
     }
     return yes;

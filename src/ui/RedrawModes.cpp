@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "ui/RedrawModes.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@
 #include "text/SignTextDrawing.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -52,7 +53,6 @@ void ResetRedrawModes() {
 namespace {
 
 constexpr int kCopy = platform::R2_COPYPEN;  // raster operation 13
-constexpr uint16_t kActiveObjectsColour = 12;
 constexpr uint8_t kNoPlate = 0x80;        // bit of a view mode
 constexpr uint8_t kKeepHeader = 0x80;     // bit of the drawing flags
 constexpr uint8_t kDrawWorkLayersInstead = 0x01;
@@ -137,7 +137,7 @@ void DrawModeContent(const std::string& a, uint8_t mode, uint8_t flags) {
             if (!Cancelled()) DrawInContrast(a);
             break;
         case 5:
-            DrawReliefFileShaded(WorkFile(kReliefWorkFileName));
+            DrawReliefFileShaded(WorkFile(kReliefWorkFile));
             DrawOverlaysAndLayers(flags);
             CheckCurrentLayerTurnSense();
             break;
@@ -162,7 +162,7 @@ void DrawModeContent(const std::string& a, uint8_t mode, uint8_t flags) {
             if (!Cancelled()) DrawInContrast(a);
             break;
         case 14:
-            DrawReliefFileShaded(WorkFile(kBackgroundPictureFileName));
+            DrawReliefFileShaded(WorkFile(kBackgroundPictureFile));
             DrawOverlaysAndLayers(flags);
             CheckCurrentLayerTurnSense();
             break;
@@ -247,9 +247,9 @@ void ShowWorldRect(const TWorldRect& rect, uint8_t mode) {
 void RedrawForCursorMode() {
     const uint8_t flags = LayerDrawFlags | kKeepHeader;
     switch (ViewMode) {
-        case 3: DrawViewContent(kWorkspaceContoursFileName, 3, flags); break;
+        case 3: DrawViewContent(kReselectFile, 3, flags); break;
         case 10:
-        case 11: DrawViewContent(kScratchFileName, ViewMode, flags); break;
+        case 11: DrawViewContent(kScratchFile, ViewMode, flags); break;
         case 23: DrawViewContent("", 2, flags); break;
         case 6:
         case 253:
@@ -270,13 +270,13 @@ void DrawViewContent(const std::string& activeFile, uint8_t mode, uint8_t flags)
     DrawModeContent(activeFile, mode, flags);
 
     if (ActiveBufferInUse != 0) {
-        DrawVectorFile(WorkFolder + kActiveObjectsFileName, kCopy, kActiveObjectsColour, flags | kDrawIgnorePens);
+        DrawVectorFile(WorkFolder + kActiveObjectsFile, kCopy, kColourActiveObjects, flags | kDrawIgnorePens);
         ActiveObjectsShown = 1;
     }
     const bool arrowsMode = ViewMode == 2 || ViewMode == 5 || ViewMode == 12 || ViewMode == 14 || ViewMode == 25;
     if (arrowsMode && (DisplayFlags & kDisplayDirectionArrows) != 0 && LayerShown(CurrentLayer)) {
         DrawFileDirections(CurrentLayerFileName(), false);
-        if (ActiveBufferInUse != 0) DrawFileDirections(WorkFolder + kActiveObjectsFileName, false);
+        if (ActiveBufferInUse != 0) DrawFileDirections(WorkFolder + kActiveObjectsFile, false);
     }
     if (!keepHeader) ClearHeader();
 }
@@ -383,15 +383,15 @@ uint8_t GetBackgroundState() {
     const bool richPalette = NumPaletteColours >= 31;
     if ((DisplayFlags & kDisplayRelief) != 0) {
         state |= 0x02;
-        if (GetFileSizeBytes(WorkFile(kReliefWorkFileName)) > 128 && richPalette) state |= 0x01;
+        if (GetFileSizeBytes(WorkFile(kReliefWorkFile)) > 128 && richPalette) state |= 0x01;
     }
     if ((DisplayFlags & kDisplayScan) != 0) {
         state |= 0x08;
-        if (GetFileSizeBytes(WorkFile(kScanFileName)) > 4) state |= 0x04;
+        if (GetFileSizeBytes(WorkFile(kScanFile)) > 4) state |= 0x04;
     }
     if ((DisplayFlags & kDisplayBackgroundPicture) != 0) {
         state |= 0x20;
-        if (GetFileSizeBytes(WorkFile(kBackgroundPictureFileName)) > 128 && richPalette) state |= 0x10;
+        if (GetFileSizeBytes(WorkFile(kBackgroundPictureFile)) > 128 && richPalette) state |= 0x10;
     }
     return state;
 }
@@ -432,7 +432,7 @@ void ClearActiveObjectsView() {
     TakeUndoSnapshot(kUndoCurrentLayer | kUndoActiveObjects);
     HideSoftwareCursor();
     if (TotalLayerRecordCount() > kLargeDrawing) {
-        DrawVectorFile(WorkFolder + kActiveObjectsFileName, kCopy, PlateColour, 0);
+        DrawVectorFile(WorkFolder + kActiveObjectsFile, kCopy, PlateColour, 0);
         ClearActiveObjects();
     } else {
         ClearActiveObjects();

@@ -57,10 +57,6 @@ inline constexpr uint8_t kDisplayBackgroundPicture = 0x08;
 inline constexpr uint8_t kDisplayDirectionArrows = 0x20;
 
 // Work files the view draws.
-inline constexpr const char* kReliefWorkFileName = "RELAR0.TMR";
-inline constexpr const char* kBackgroundPictureFileName = "Hintergr.TMH";
-inline constexpr const char* kWorkspaceContoursFileName = "VekARH0.TMP";
-inline constexpr const char* kScratchFileName = "VekAR2.TMP";
 
 // ---- Hooks of other modules (nullptr: nothing is drawn) ----------------------------------
 

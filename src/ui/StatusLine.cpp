@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
@@ -32,10 +33,7 @@ int16_t StatusLineEnd = 0;
 
 namespace {
 
-constexpr uint16_t kWhite = 261;
-constexpr uint16_t kBlack = 274;
 constexpr uint16_t kReadoutColour = 13;
-constexpr uint32_t kWhiteValue = 0xFFFFFF;
 constexpr uint32_t kHeaderValue = platform::MakeColour(220, 220, 255);
 constexpr int16_t kStatusRow = 2;
 constexpr int kStripTop = 17;
@@ -65,7 +63,7 @@ void TrackStep() { TrackCursorWithReadoutOrWait(); }
 
 // The white rectangle over the typed input.
 void ClearStatusField() {
-    FillRectangleRgb(8 * StatusFieldColumn, 34, 8 * (StatusFieldColumn + StatusFieldWidth) - 1, 47, kWhiteValue);
+    FillRectangleRgb(8 * StatusFieldColumn, 34, 8 * (StatusFieldColumn + StatusFieldWidth) - 1, 47, kRgbWhite);
 }
 
 // Waits, blinking the caret, until a button is down, the view changed or a key waits;
@@ -154,7 +152,7 @@ void HandleStatusKey(std::string& text, uint8_t key, bool extended) {
     // Every key redraws text and caret; the caret is taken off first, so that no bar of
     // an earlier position stays behind (Home and End move it without erasing).
     EraseFieldCaret();
-    WriteTextAt(StatusFieldColumn, kStatusRow, text, kWhite, kBlack, false);
+    WriteTextAt(StatusFieldColumn, kStatusRow, text, kColourWhite, kColourBlack, false);
     SetCopyMode();
     DrawFieldCaret(StatusFieldColumn, kStatusRow, StatusCursor, StatusFieldWidth);
 }
@@ -166,7 +164,7 @@ void HandleStatusKey(std::string& text, uint8_t key, bool extended) {
 void ShowStatusText(const std::string& prompt) {
     HideSoftwareCursor();
     ClearStatusLine();
-    SetDrawMode(platform::R2_COPYPEN, kBlack);
+    SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     const std::string shown = !prompt.empty() && prompt[0] == ' ' ? prompt : " " + prompt;
     DrawDosText(0, kPromptY, shown);
     StatusFieldColumn = 1;
@@ -184,7 +182,7 @@ void ShowStatusValue(const std::string& icon, const std::string& text) {
     const int iconWidth = icon.empty() ? 0 : kIconSize;
     const int w = GetLabelTextWidth(text) + 8 + iconWidth;
     const int box = std::max<int>(w, StatusValueWidth);
-    FillRectangleRgb(right - 2 - box, kReadoutTop, right - 3 - iconWidth, kReadoutBottom, kWhiteValue);
+    FillRectangleRgb(right - 2 - box, kReadoutTop, right - 3 - iconWidth, kReadoutBottom, kRgbWhite);
     if (!icon.empty())
         DrawBitmapResource(right - 2 - kIconSize, kReadoutTop, kIconSize, kIconSize, icon, platform::SRCCOPY);
     SetDrawMode(platform::R2_COPYPEN, kReadoutColour);
@@ -197,7 +195,7 @@ void ShowStatusHint(const std::string& text) { ShowStatusValue("", text); }
 void ClearStatusLine() {
     HideSoftwareCursor();
     DrawFieldFrame(0, kStripTop, StatusLineEnd, HeaderHeight - 1, 0);
-    SetDrawMode(platform::R2_COPYPEN, kBlack);
+    SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     StatusValueWidth = 0;
     if ((StatusFieldColumn + 25) * 8 > StatusLineEnd) {
         LayoutToolbar();
@@ -210,7 +208,7 @@ void ClearHeaderArea() {
     HideSoftwareCursor();
     FillRectangleRgb(0, kStripTop, StatusLineEnd, HeaderHeight - 2, kHeaderValue);
     SetLineStyle(0, 0xFFFF, 1);
-    SetDrawMode(platform::R2_COPYPEN, kBlack);
+    SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     DrawLine(0, HeaderHeight - 1, ScreenWidth, HeaderHeight - 1);
     LayoutToolbar();
     StatusLineUsed = 0;
@@ -232,7 +230,7 @@ void WriteStatusLine(int16_t row, const std::string& text, uint16_t background, 
         ClearStatusLine();
         row = static_cast<int16_t>(std::abs(row));
     }
-    if (row == 1 && background != kWhite) {
+    if (row == 1 && background != kColourWhite) {
         WriteTextAt(1, kStatusRow, shown, background, textColour, false);
         SetCopyMode();
     } else {
@@ -291,7 +289,7 @@ void EditIntegerStatusLine(const std::string& prompt, int16_t& value, int16_t ma
         working = Clamp<int32_t>(working, minimum, maximum);
         std::string text = FormatSmallInt(static_cast<int16_t>(working), 8);
         if (text.size() > 10) text.resize(10);
-        EditFieldAt(StatusFieldColumn, kStatusRow, 8, 2, text, kWhite, kBlack, exitCode);
+        EditFieldAt(StatusFieldColumn, kStatusRow, 8, 2, text, kColourWhite, kColourBlack, exitCode);
         int errorPos = 0;
         working = ParseInteger(text, errorPos);
         if (errorPos != 0) continue;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -22,11 +23,8 @@ namespace zevo {
 
 namespace {
 
-constexpr uint16_t kWhite = 261;
-constexpr uint16_t kBlack = 274;
 constexpr uint16_t kFrameColour = 8;
 constexpr uint16_t kBarBoxColour = 7;
-constexpr uint32_t kWhiteValue = 0xFFFFFF;
 constexpr uint8_t kLeftButton = 2;
 constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kF1Code = 59;
@@ -62,8 +60,8 @@ void FrameRect(const TScreenRect& r) {
 
 // The two step buttons of a panel or of the status line, framed.
 void DrawStepButtons(TScreenRect& minus, TScreenRect& plus) {
-    DrawBitmapButton(" ", "StepMinus", minus, kButtonFace, kButtonBlack, false);
-    DrawBitmapButton(" ", "StepPlus", plus, kButtonFace, kButtonBlack, false);
+    DrawBitmapButton(" ", "StepMinus", minus, kColourFace, kColourBlack, false);
+    DrawBitmapButton(" ", "StepPlus", plus, kColourFace, kColourBlack, false);
     FrameRect(minus);
     FrameRect(plus);
 }
@@ -122,13 +120,13 @@ void DrawStepDialogBody(TStepDialog& dialog) {
     DrawStepButtons(dialog.MinusButtonRect, dialog.PlusButtonRect);
     const TScreenRect& box = dialog.ValueBoxRect;
     FrameRect(box);
-    FillRectangleRgb(box.X1 + 1, box.Y1 + 1, box.X2 - 1, box.Y2 - 1, kWhiteValue);
+    FillRectangleRgb(box.X1 + 1, box.Y1 + 1, box.X2 - 1, box.Y2 - 1, kRgbWhite);
     SetCopyMode();
     ShowStepValue(dialog);
 }
 
 void DrawStepDialogPanelCaption(const TStepDialog& dialog, const std::string& caption) {
-    SetDrawMode(platform::R2_COPYPEN, kBlack);
+    SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     DrawSmallBoldText(dialog.Panel.X1 + 6, dialog.Panel.Y1 + 8, caption);
 }
 
@@ -149,7 +147,7 @@ void DrawBarValue(const TStepDialog& dialog, int x) {
     const TScreenRect& minus = dialog.BarMinusButtonRect;
     const TScreenRect& plus = dialog.BarPlusButtonRect;
     FillRectangleRgb(minus.X2, minus.Y1 + 1, plus.X1 - 1, minus.Y2 - 1, ColourNumberToColorRef(kBarBoxColour));
-    SetDrawMode(platform::R2_COPYPEN, kBlack);
+    SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     DrawLabelText(x, minus.Y1 + 7, StepValueText(dialog, 8));
 }
 
@@ -157,15 +155,15 @@ void DrawBarValue(const TStepDialog& dialog, int x) {
 void DrawOuterPanel(const TPopupPanel& outer, const std::string& title, const std::string& label,
                     TScreenRect& cancel, TScreenRect& ok) {
     DrawPanelFace(outer.X1, outer.Y1, outer.X2, outer.Y2, title, 2);
-    SetDrawMode(platform::R2_COPYPEN, kBlack);
+    SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     DrawSmallBoldText(outer.X1 + 8, outer.Y1 + 32, label);
     cancel = TScreenRect{1, static_cast<int16_t>(outer.X2 - 26), static_cast<int16_t>(outer.Y1 + 4),
                          static_cast<int16_t>(outer.X2 - 3), static_cast<int16_t>(outer.Y1 + 26)};
     ok = TScreenRect{1, static_cast<int16_t>(cancel.X1 - 22), cancel.Y1, static_cast<int16_t>(cancel.X2 - 22),
                      cancel.Y2};
-    DrawButton("", cancel, kButtonFace, kButtonBlack, false);
+    DrawButton("", cancel, kColourFace, kColourBlack, false);
     DrawBitmapResource(cancel.X1 + 3, cancel.Y1 + 3, 16, 16, "Abbruch", platform::SRCCOPY);
-    DrawButton("", ok, kButtonFace, kButtonBlack, false);
+    DrawButton("", ok, kColourFace, kColourBlack, false);
     DrawBitmapResource(ok.X1 + 3, ok.Y1 + 3, 16, 16, "OK", platform::SRCCOPY);
 }
 
@@ -204,7 +202,7 @@ void ShowStepValue(const TStepDialog& dialog) {
     // Padded to the 10 cells the text may take, so that a shorter value wipes a longer one.
     std::string text = StepValueText(dialog, 10);
     text.resize(10, ' ');
-    WriteTextCell(dialog.FieldColumn, dialog.FieldRow, text, kWhite, kBlack);
+    WriteTextCell(dialog.FieldColumn, dialog.FieldRow, text, kColourWhite, kColourBlack);
 }
 
 // Returns after the field while it was left without a click elsewhere (its exit code is
@@ -383,7 +381,7 @@ void ShowStepInputBar(const std::string& prompt, TStepDialog& dialog) {
     int c = StatusLineEnd / 8 - 16;
     if (c < StatusFieldColumn + 9) {
         c = ScreenWidth < 8 * StatusFieldColumn + 200 ? ScreenWidth / 8 - 16 : StatusFieldColumn + 9;
-        FillRectangleRgb(0, 25, 8 * c, HeaderHeight - 1, kWhiteValue);
+        FillRectangleRgb(0, 25, 8 * c, HeaderHeight - 1, kRgbWhite);
     }
     const int x = 8 * c;
     const int16_t y1 = static_cast<int16_t>(HeaderHeight - 25);

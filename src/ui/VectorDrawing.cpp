@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
+#include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -14,7 +15,7 @@
 #include "core/VectorChannels.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/RedrawModes.h"
 #include "ui/Waits.h"
 
@@ -529,7 +530,7 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
         cancelled = DrawFileClipped(file, block.get(), colour, flags);
     }
     CloseFileChecked(file);
-    if (cancelled && CalcErrorCode < 1) CalcErrorCode = 1;
+    if (cancelled && CalcErrorCode < kErrCancelled) CalcErrorCode = kErrCancelled;
 }
 
 // ---- Colours -----------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "ui/ViewFurniture.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 #include "core/VectorRecords.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/VectorDrawing.h"
 
 namespace zevo {
@@ -369,7 +370,7 @@ void DrawPlateFrame(bool extras) {
 }
 
 void DrawFrameFile() {
-    const std::string name = WorkFolder + kFrameFileName;
+    const std::string name = WorkFolder + kFrameFile;
     TSearchRec rec;
     const bool found = FindFirstEntry(name, platform::kAttrAnyFile, rec) == 0;
     FindCloseEntry(rec);

@@ -41,7 +41,6 @@ using LayerVisibleRoutine = bool (*)(int layer);
 extern LayerVisibleRoutine LayerVisibleHook;
 
 // Name of the frame file drawn round the drawing (in the work folder).
-inline constexpr const char* kFrameFileName = "RAHMEN.TMP";
 // DisplayFlags bit: show the frame file.
 inline constexpr uint8_t kDisplayFrameFile = 0x40;
 // PlateMargins flag bits (in its Op1 byte).

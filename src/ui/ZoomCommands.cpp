@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "ui/ZoomCommands.h"
 
 #include <cstring>
@@ -104,7 +105,7 @@ TWorldRect FileExtents(const std::string& name, bool recompute) {
 // The active objects' extents from their points while objects are active and the buffer
 // holds records, else empty.
 TWorldRect ActiveObjectsExtents() {
-    const std::string file = WorkFolder + kActiveObjectsFileName;
+    const std::string file = WorkFolder + kActiveObjectsFile;
     if (ActiveBufferInUse == 0 || GetRecordCount(file) <= 0) return EmptyRect();
     return FileExtents(file, true);
 }

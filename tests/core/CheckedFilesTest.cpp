@@ -11,6 +11,7 @@
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
@@ -24,14 +25,14 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         ResetCheckedFiles();
-        test::WriteFileText(Path(kEventLogName), "");
+        test::WriteFileText(Path(kEventLogFile), "");
     }
     void TearDown() override {
         platform::ClearFaults();
         ProgramFolderTest::TearDown();
     }
 
-    std::string Log() { return test::ReadFileText(Path(kEventLogName)); }
+    std::string Log() { return test::ReadFileText(Path(kEventLogFile)); }
     // The name of a file of the test folder in the program's notation.
     std::string Name(const std::string& file) { return WorkFolder + file; }
 };
@@ -144,7 +145,7 @@ TEST_F(CheckedFilesTest, EachOperationHasItsCodeAndLogText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::WriteFileText(Path(kEventLogName), "");
+        test::WriteFileText(Path(kEventLogFile), "");
         CalcErrorCode = 0;
         TFileVar f;
         c.run(f, WorkFolder);
@@ -319,7 +320,7 @@ TEST_F(CheckedFilesTest, RenameFileReplaceFailures) {
     EXPECT_EQ(Log(), "#0000 : \" -> ReNameFile(" + Name("Gone.TMP") + "," + Name("X.TMP") + ")\r\n");
 
     // A target that cannot be deleted: 1005 from the erase, then 1006.
-    test::WriteFileText(Path(kEventLogName), "");
+    test::WriteFileText(Path(kEventLogFile), "");
     test::WriteFileText(Path("Src.TMP"), "s");
     test::WriteFileText(Path("Ro.TMP"), "r");
     ASSERT_EQ(platform::SetFileAttributes(Name("Ro.TMP"), platform::kAttrReadOnly), 0);

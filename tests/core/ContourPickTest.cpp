@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/ContourPick.h"

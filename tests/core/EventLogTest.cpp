@@ -8,6 +8,7 @@
 #include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
 #include "core/TimeFormat.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "support/TestSupport.h"
 
@@ -25,8 +26,8 @@ protected:
         ResetTimeFormat();
         ProgramFolderTest::TearDown();
     }
-    std::string Log() { return test::ReadFileText(Path(kEventLogName)); }
-    void SetLog(const std::string& text) { test::WriteFileText(Path(kEventLogName), text); }
+    std::string Log() { return test::ReadFileText(Path(kEventLogFile)); }
+    void SetLog(const std::string& text) { test::WriteFileText(Path(kEventLogFile), text); }
 };
 
 TEST_F(EventLogTest, LineIsAppendedExactly) {
@@ -64,24 +65,24 @@ TEST_F(EventLogTest, LongLineIsCutButKeepsItsEnd) {
 }
 
 TEST_F(EventLogTest, MissingLogIsNotCreatedAndChangesNothing) {
-    std::remove(Path(kEventLogName).c_str());
+    std::remove(Path(kEventLogFile).c_str());
     CalcErrorCode = 1004;
     PendingIOError = 0;
     WriteEventLog(0, "lost");
-    EXPECT_FALSE(test::PosixFileExists(Path(kEventLogName)));
+    EXPECT_FALSE(test::PosixFileExists(Path(kEventLogFile)));
     EXPECT_EQ(CalcErrorCode, 1004);
     EXPECT_EQ(PendingIOError, 0);
     MarkLogEntryCancelled(701);
-    EXPECT_FALSE(test::PosixFileExists(Path(kEventLogName)));
+    EXPECT_FALSE(test::PosixFileExists(Path(kEventLogFile)));
 }
 
 TEST_F(EventLogTest, WriteProtectedLogDropsLines) {
     SetLog("#0001 : a\r\n");
-    ASSERT_EQ(platform::SetFileAttributes(WorkFolder + kEventLogName, platform::kAttrReadOnly), 0);
+    ASSERT_EQ(platform::SetFileAttributes(WorkFolder + kEventLogFile, platform::kAttrReadOnly), 0);
     PendingIOError = 0;
     WriteEventLog(0, "lost");
     EXPECT_EQ(PendingIOError, 0);
-    ASSERT_EQ(platform::SetFileAttributes(WorkFolder + kEventLogName, 0), 0);
+    ASSERT_EQ(platform::SetFileAttributes(WorkFolder + kEventLogFile, 0), 0);
     EXPECT_EQ(Log(), "#0001 : a\r\n");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"

@@ -14,6 +14,7 @@
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
@@ -35,7 +36,7 @@ protected:
         ProgramFolderTest::SetUp();
         ResetCheckedFiles();
         ResetMessages();
-        test::WriteFileText(Path(kEventLogName), "");
+        test::WriteFileText(Path(kEventLogFile), "");
     }
     void TearDown() override {
         ResetMessages();
@@ -45,9 +46,9 @@ protected:
     void UseMessages(const std::vector<std::string>& texts) {
         std::string file;
         for (const std::string& t : texts) file += Record(t);
-        test::WriteFileText(Path(kMessageFileName), file);
+        test::WriteFileText(Path(kMessageFile), file);
     }
-    std::string Log() { return test::ReadFileText(Path(kEventLogName)); }
+    std::string Log() { return test::ReadFileText(Path(kEventLogFile)); }
     const script::ShownBox& LastBox() { return script::BoxesShown().back(); }
 };
 
@@ -90,7 +91,7 @@ TEST_F(MessagesTest, TheMessageFileIsOpenedWhenFirstNeeded) {
 }
 
 TEST_F(MessagesTest, MissingMessageFileGivesNumbersQuietlyButTheStartUpOpenReportsIt) {
-    std::remove(Path(kMessageFileName).c_str());
+    std::remove(Path(kMessageFile).c_str());
     EXPECT_EQ(GetMessageText(42, -39), "42");
     EXPECT_EQ(CalcErrorCode, 0);
     EXPECT_EQ(PendingIOError, 0);
@@ -127,13 +128,13 @@ TEST_F(MessagesTest, BuiltMessageFilesHoldTheTextsTheCoreAsksFor) {
     const std::string german = test::ReadFileText(Path("ZEVO.TX0"));
     for (const char* name : {"ZEVO.TX0", "ZEVO_EN.TX0"}) {
         ResetMessages();
-        test::WriteFileText(Path(kMessageFileName), test::ReadFileText(Path(name)));
+        test::WriteFileText(Path(kMessageFile), test::ReadFileText(Path(name)));
         for (int n : numbers) {
             std::string text = GetMessageText(static_cast<int16_t>(n), -39);
             EXPECT_NE(text, std::to_string(n)) << name << " message " << n;
         }
     }
-    test::WriteFileText(Path(kMessageFileName), german);
+    test::WriteFileText(Path(kMessageFile), german);
     ResetMessages();
     // German texts are in the DOS code page: message 598 is "Öffnen".
     EXPECT_EQ(GetMessageText(598, -29), "\x99" "ffnen");

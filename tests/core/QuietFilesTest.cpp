@@ -8,6 +8,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/EventLog.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
@@ -24,7 +25,7 @@ class QuietFilesTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        test::WriteFileText(Path(kEventLogName), "");
+        test::WriteFileText(Path(kEventLogFile), "");
     }
     void TearDown() override {
         platform::ClearFaults();
@@ -33,7 +34,7 @@ protected:
 
     // Nothing of a failure may show: no log line, no box, no CalcErrorCode.
     void ExpectNothingReported() {
-        EXPECT_EQ(test::ReadFileText(Path(kEventLogName)), "");
+        EXPECT_EQ(test::ReadFileText(Path(kEventLogFile)), "");
         EXPECT_TRUE(platform::script::BoxesShown().empty());
         EXPECT_EQ(CalcErrorCode, 0);
     }

@@ -11,6 +11,7 @@
 #include "core/EventLog.h"
 #include "core/Messages.h"
 #include "core/QuietFiles.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
@@ -28,7 +29,7 @@ class ReliefBackupTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        test::WriteFileText(Path(kEventLogName), "");
+        test::WriteFileText(Path(kEventLogFile), "");
         FreeSpace = 1'000'000'000;
         ReliefBackupDiskFree = FakeDiskFree;
     }
@@ -40,7 +41,7 @@ protected:
     std::vector<uint8_t> Bytes(const std::string& name) { return test::ReadFileBytes(Path(name)); }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes) { test::WriteFileBytes(Path(name), bytes); }
     bool Exists(const std::string& name) { return test::PosixFileExists(Path(name)); }
-    std::string Log() { return test::ReadFileText(Path(kEventLogName)); }
+    std::string Log() { return test::ReadFileText(Path(kEventLogFile)); }
 };
 
 // A relief file of n bytes whose contents tell the version apart.
@@ -178,7 +179,7 @@ TEST_F(ReliefBackupTest, BlockCopyFailuresNeverLeaveACutCopy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CalcErrorCode = 0;
-        test::WriteFileText(Path(kEventLogName), "");
+        test::WriteFileText(Path(kEventLogFile), "");
         platform::InjectFault(c.fault, 2, platform::kErrDiskFull);
         EXPECT_FALSE(CopyFileInBlocks("Quelle.TMR", "Ziel.TMP"));
         platform::ClearFaults();

@@ -17,6 +17,7 @@
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -619,11 +620,11 @@ TEST_F(VectorFileServicesTest, FrameFileNameNeedsTheFlagAndMoreThanThreeRecords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::remove(Path(kFrameFileName).c_str());
+        std::remove(Path(kFrameFile).c_str());
         if (c.records >= 0)
-            Write(kFrameFileName, std::vector<TVectorRecord>(static_cast<size_t>(c.records), Rec(op::Point, 1, 1)));
+            Write(kFrameFile, std::vector<TVectorRecord>(static_cast<size_t>(c.records), Rec(op::Point, 1, 1)));
         DisplayFlags = c.shown ? kDisplayFrameFile : static_cast<uint8_t>(~kDisplayFrameFile);
-        EXPECT_EQ(FrameFileName(), c.expected ? WorkFolder + kFrameFileName : "");
+        EXPECT_EQ(FrameFileName(), c.expected ? WorkFolder + kFrameFile : "");
         ExpectChannelsReleased();
     }
     EXPECT_TRUE(script::BoxesShown().empty());

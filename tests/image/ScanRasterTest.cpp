@@ -19,7 +19,7 @@
 #include "platform/Dc.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"

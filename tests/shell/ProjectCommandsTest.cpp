@@ -22,7 +22,7 @@
 #include "shell/ProjectImage.h"
 #include "shell/ProjectList.h"
 #include "toolpath/ToolTable.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {

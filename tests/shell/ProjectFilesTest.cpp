@@ -20,7 +20,7 @@
 #include "shell/ProjectImage.h"
 #include "shell/VectorFileLoad.h"
 #include "toolpath/ToolTable.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {

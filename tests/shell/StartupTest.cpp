@@ -14,6 +14,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -214,7 +215,7 @@ TEST_F(StartupTest, MissingFilesAreReportedOnceWithTheirList) {
     CheckInstallation();
     ASSERT_EQ(test::Boxes().size(), 1u);
     EXPECT_EQ(test::Boxes()[0].text.rfind("Zur korrekten \"Minimal-Installation\"", 0), 0u);
-    const std::string report = test::ReadFileText(Path(kInstallationReportName));
+    const std::string report = test::ReadFileText(Path(kInstallationReportFile));
     EXPECT_NE(report.find("\"ZEVO.TX0\"           Meldungen           :  1 = vorhanden\r\n"), std::string::npos);
     EXPECT_NE(report.find("\"H4Help.TXT\"         Hilfetexte          :  0 = fehlt\r\n"), std::string::npos);
     int lines = 0;
@@ -227,7 +228,7 @@ TEST_F(StartupTest, ACompleteInstallationIsNotReported) {
         test::WriteFileText(Path(name), "more than ten bytes of data");
     ResourceLibrary = "Resourc1\\";
     CheckInstallation();  // no answer: a box would end the test
-    EXPECT_FALSE(test::PosixFileExists(Path(kInstallationReportName)));
+    EXPECT_FALSE(test::PosixFileExists(Path(kInstallationReportFile)));
 }
 
 TEST_F(StartupTest, AProgramFolderThatCannotBeWrittenToWorksInTheUsersDataFolder) {

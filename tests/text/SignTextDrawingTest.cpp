@@ -16,7 +16,7 @@
 #include "support/TestSupport.h"
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
 

@@ -6,6 +6,7 @@
 
 #include "ContourFiles.h"
 #include "core/CheckedFiles.h"
+#include "core/WorkFiles.h"
 #include "support/TestSupport.h"
 #include "toolpath/OffsetEngine.h"
 

@@ -4,6 +4,7 @@
 
 #include "ContourFiles.h"
 #include "core/CheckedFiles.h"
+#include "core/WorkFiles.h"
 #include "support/TestSupport.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetResult.h"
@@ -79,7 +80,7 @@ TEST_F(OffsetResultTest, TheCornerFileHoldsTheOffsetBetweenTheRadiusNormals) {
     OffsetContours("in.TMP", 0, 1.05f, 10 * kDeg, static_cast<float>(M_PI));
     OffsetToCornerFile(0, 0x8000, 1, 1.05f, 1.0f, 0.8f);
     ASSERT_EQ(CalcErrorCode, 0);
-    EXPECT_TRUE(ReadRecords(Path(kOffsetPiecesFile)).empty());
+    EXPECT_TRUE(ReadRecords(Path(kScratchFile)).empty());
     // Four pieces at 0.8 between the normals through the mitre points at 1, chained.
     const std::vector<Contour> out = test::ReadContours(Path("VekAR12.TMP"));
     ASSERT_EQ(out.size(), 1u);

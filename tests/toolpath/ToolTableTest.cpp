@@ -10,7 +10,7 @@
 #include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "toolpath/ToolTable.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 
 namespace zevo {
 namespace {

@@ -1,3 +1,4 @@
+#include "core/Colours.h"
 #include "core/ProgramState.h"
 #include "ui/BitmapButtons.h"
 
@@ -130,14 +131,14 @@ protected:
 
 TEST_F(BitmapButtonsTest, FaceAndEdgeStayOnePixelInsideTheRightAndBottomEdges) {
     TScreenRect button{1, 10, 10, 40, 30};
-    DrawBitmapButton("", "", button, kButtonFace, kButtonBlack, false);
+    DrawBitmapButton("", "", button, kColourFace, kColourBlack, false);
     EXPECT_EQ(Pixel(20, 20), kFaceValue);
     EXPECT_EQ(Pixel(10, 10), kFaceValue);   // a raised edge leaves the corner to the face
     EXPECT_EQ(Pixel(39, 29), kBlackValue);  // its outer shadow
     EXPECT_EQ(Count(10, 30, 40, 30, kBackground), 31);
     EXPECT_EQ(Count(40, 10, 40, 30, kBackground), 21);
 
-    DrawBitmapButton("", "", button, kButtonWhite, kButtonBlack, true);
+    DrawBitmapButton("", "", button, kColourWhite, kColourBlack, true);
     EXPECT_EQ(Pixel(20, 20), platform::MakeColour(255, 255, 255));
     EXPECT_EQ(Pixel(10, 10), kDarkEdgeColour);  // sunken
     EXPECT_EQ(Count(40, 10, 40, 30, kBackground), 21);
@@ -146,8 +147,8 @@ TEST_F(BitmapButtonsTest, FaceAndEdgeStayOnePixelInsideTheRightAndBottomEdges) {
 TEST_F(BitmapButtonsTest, ButtonWithoutWidthOrHeightDrawsNothing) {
     for (TScreenRect button : {TScreenRect{1, 10, 10, 10, 30}, TScreenRect{1, 10, 10, 40, 10},
                                TScreenRect{1, 40, 10, 10, 30}}) {
-        DrawBitmapButton("Text", "X", button, kButtonFace, kButtonBlack, true);
-        DrawPictureButton("X", button, kButtonFace, false);
+        DrawBitmapButton("Text", "X", button, kColourFace, kColourBlack, true);
+        DrawPictureButton("X", button, kColourFace, false);
         DrawColourButton("X", button, 0xFF, false);
     }
     EXPECT_TRUE(Untouched());
@@ -160,10 +161,10 @@ TEST_F(BitmapButtonsTest, EmptyCaptionDrawsNoPictureAndABlankOneThePictureOnly) 
     Install("TESTPIC", 16, 16, [=](int x, int y) { return x == 0 && y == 0 ? blue : red; });
     // Box 100 ... 139 x 100 ... 124: the picture at (106, 112 - 8).
     TScreenRect button{1, 100, 100, 140, 125};
-    DrawBitmapButton("", "TESTPIC", button, kButtonFace, kButtonBlack, false);
+    DrawBitmapButton("", "TESTPIC", button, kColourFace, kColourBlack, false);
     EXPECT_EQ(Count(100, 100, 139, 124, red), 0);
 
-    DrawBitmapButton(" ", "TESTPIC", button, kButtonFace, kButtonBlack, false);
+    DrawBitmapButton(" ", "TESTPIC", button, kColourFace, kColourBlack, false);
     EXPECT_EQ(Pixel(106, 104), blue);
     EXPECT_EQ(Pixel(121, 119), red);
     EXPECT_EQ(Count(100, 100, 139, 124, red), 255);
@@ -172,8 +173,8 @@ TEST_F(BitmapButtonsTest, EmptyCaptionDrawsNoPictureAndABlankOneThePictureOnly) 
 TEST_F(BitmapButtonsTest, PictureMovesTheCaptionTwelvePixelsRight) {
     Install("FACEPIC", 16, 16, [](int, int) { return kFaceValue; });
     TScreenRect plain{1, 10, 10, 210, 40}, withPicture{1, 10, 60, 210, 90};
-    DrawBitmapButton("Abbruch", "", plain, kButtonFace, kButtonBlack, false);
-    DrawBitmapButton("Abbruch", "FACEPIC", withPicture, kButtonFace, kButtonBlack, false);
+    DrawBitmapButton("Abbruch", "", plain, kColourFace, kColourBlack, false);
+    DrawBitmapButton("Abbruch", "FACEPIC", withPicture, kColourFace, kColourBlack, false);
     const auto a = CaptionBox(10, 10, 210, 40);
     const auto b = CaptionBox(10, 60, 210, 90);
     ASSERT_LE(a[0], a[2]);
@@ -206,7 +207,7 @@ TEST_F(BitmapButtonsTest, SymbolCaptionsDrawTheirPicturesCentredOrAtTheLeft) {
         Clear();
         // Box 100 ... 139: centre 119; a centred picture at 119 - 8, one at the left at 106.
         TScreenRect button{1, 100, 100, 140, 140};
-        DrawBitmapButton(std::string(1, static_cast<char>(c.code)), "", button, kButtonFace, kButtonBlack, false);
+        DrawBitmapButton(std::string(1, static_cast<char>(c.code)), "", button, kColourFace, kColourBlack, false);
         int drawn = 0;
         for (const auto& [name, value] : pictures) drawn += Count(100, 100, 139, 139, value);
         if (!c.picture) {
@@ -239,7 +240,7 @@ TEST_F(BitmapButtonsTest, SecondFunctionMarkFollowsTheSymbolAndTheWorkspace) {
         WorkspaceMode = c.workspace;
         // A toolbar button: 200 ... 224 x 26 ... 50, centre 212; centred symbols from 198.
         TScreenRect button{1, 200, 26, 225, 51};
-        DrawBitmapButton(std::string(1, static_cast<char>(c.code)), "", button, kButtonFace, kButtonBlack, false);
+        DrawBitmapButton(std::string(1, static_cast<char>(c.code)), "", button, kColourFace, kColourBlack, false);
         if (c.markX < 0) {
             EXPECT_EQ(Count(190, 26, 230, 51, kMarkValue), 0);
             continue;
@@ -258,7 +259,7 @@ TEST_F(BitmapButtonsTest, MissingPictureShowsItsTextAndNamesIgnoreCase) {
 
     // No picture yet: the text in black in the middle of the button.
     TScreenRect button{1, 100, 26, 125, 51};
-    DrawBitmapButton(" ", "SPEICHE", button, kButtonFace, kButtonFace, false);
+    DrawBitmapButton(" ", "SPEICHE", button, kColourFace, kColourFace, false);
     const auto box = CaptionBox(100, 26, 125, 51);
     ASSERT_LE(box[0], box[2]);
     EXPECT_LE(std::abs((box[0] + box[2]) / 2 - 112), 1);
@@ -267,14 +268,14 @@ TEST_F(BitmapButtonsTest, MissingPictureShowsItsTextAndNamesIgnoreCase) {
 
     // A name without text leaves the face empty.
     Clear();
-    DrawBitmapButton(" ", "Nichts", button, kButtonFace, kButtonFace, false);
+    DrawBitmapButton(" ", "Nichts", button, kColourFace, kColourFace, false);
     EXPECT_EQ(Count(102, 28, 122, 47, kFaceValue), 21 * 20);
 
     // The picture of "SPEICHE" is the picture of "Speiche".
     InstallSolid("SPEICHE", platform::MakeColour(0, 150, 0));
     EXPECT_TRUE(NamedBitmapExists("speiche"));
     Clear();
-    DrawBitmapButton(" ", "Speiche", button, kButtonFace, kButtonFace, false);
+    DrawBitmapButton(" ", "Speiche", button, kColourFace, kColourFace, false);
     EXPECT_EQ(Count(100, 26, 124, 50, platform::MakeColour(0, 150, 0)), 256);
     EXPECT_EQ(Pixel(106, 30), platform::MakeColour(0, 150, 0));
 
@@ -295,7 +296,7 @@ TEST_F(BitmapButtonsTest, PictureAndColourButtonsCentreTheirPicture) {
     Install("HALF", 16, 16, [=](int x, int) { return x < 8 ? grey : blue; });
     // Box 100 ... 129 x 100 ... 123: centre (114, 111), the picture from (106, 103).
     TScreenRect button{1, 100, 100, 130, 124};
-    DrawPictureButton("HALF", button, kButtonFace, false);
+    DrawPictureButton("HALF", button, kColourFace, false);
     EXPECT_EQ(Pixel(106, 103), grey);
     EXPECT_EQ(Pixel(121, 118), blue);
     EXPECT_EQ(Pixel(105, 103), kFaceValue);

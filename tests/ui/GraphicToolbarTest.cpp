@@ -23,7 +23,7 @@
 #include "ui/DialogTestScript.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewFurniture.h"
 

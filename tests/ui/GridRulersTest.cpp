@@ -16,7 +16,7 @@
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "ui/Palettes.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"

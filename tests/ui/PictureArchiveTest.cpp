@@ -1,3 +1,4 @@
+#include "core/WorkFiles.h"
 #include "ui/PictureArchive.h"
 
 #include <gtest/gtest.h>

@@ -23,7 +23,7 @@
 #include "ui/GraphicToolbar.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
-#include "ui/PenColours.h"
+#include "core/Colours.h"
 #include "ui/RedrawModes.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"

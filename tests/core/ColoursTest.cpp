@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/Colours.h"
 #include "support/TestSupport.h"
-#include "ui/Palettes.h"
-#include "ui/PenColours.h"
 
 namespace zevo {
 namespace {
@@ -25,7 +24,7 @@ TEST_F(PenColoursTest, TheDarkPlateDrawsPenZeroInLightGrey) {
     EXPECT_EQ(GetPenColour(27), 7);
     EXPECT_EQ(GetPenColour(50), 7);
     EXPECT_EQ(GetPenColour(-1), 6);
-    ResetPalettes();
+    ResetColours();
     EXPECT_EQ(PlateColour, 261);
     EXPECT_EQ(GetPenColour(0), 8);
 }

@@ -1,0 +1,92 @@
+// The names of the program's files: the work files in WorkFolder through which the
+// commands hand data to each other, and the program's own files. Each name is defined
+// here once, beside what the file holds; the modules that read and write a file say its
+// layout. Names are bare: WorkFolder (or ProgramFolder) goes in front.
+//
+// The layer files "Layer<n>.TMP", "WLayer<n>.TMP" and "PLayer<n>.TMP" are named by
+// LayerFileName, WLayerFileName and PLayerFileName (core/VectorChannels.h).
+#pragma once
+
+namespace zevo {
+
+// ---- Vector work files (13-byte records, no head) ------------------------------------------
+
+// The active objects: the contours taken out of a layer, in the order they were taken.
+inline constexpr const char* kActiveObjectsFile = "VekAR1.TMP";
+// Scratch file shared by the commands: the rest of a window pick, the pieces of the offset
+// engine before they are connected, the contours a workspace shows.
+inline constexpr const char* kScratchFile = "VekAR2.TMP";
+// The offset engine: its index ("VekAR5"), its points ("VekAR6"), the prepared contours
+// ("VekAR7"), the offset of the active objects at the corners ("VekAR1.ECK") and the
+// connected corner pieces ("VekAR12").
+inline constexpr const char* kOffsetIndexFile = "VekAR5.TMP";
+inline constexpr const char* kOffsetPointFile = "VekAR6.TMP";
+inline constexpr const char* kOffsetPreparedFile = "VekAR7.TMP";
+inline constexpr const char* kOffsetCornerFile = "VekAR1.ECK";
+inline constexpr const char* kOffsetCornerPiecesFile = "VekAR12.TMP";
+// The active objects while the user picks some of them out again; the contours of the
+// workspaces.
+inline constexpr const char* kReselectFile = "VekARH0.TMP";
+// The parking file: the active objects while a workspace or a command that needs the
+// buffer for itself runs; also the layer file of the relief tools until one is chosen.
+inline constexpr const char* kParkingFile = "VekArZw.TMP";
+// The copy clipboard of cut, copy and paste.
+inline constexpr const char* kCopyClipboardFile = "VekArZwC.TMP";
+// The frame around the drawing (plate outline of the layout).
+inline constexpr const char* kFrameFile = "RAHMEN.TMP";
+// The holding tabs of the contours.
+inline constexpr const char* kTabsFile = "RCStege.TMP";
+// The LANG LDP output of the current drawing.
+inline constexpr const char* kLdpFile = "LG_LDP.TMP";
+
+// ---- Sign texts and object properties ---------------------------------------------------------
+
+// The sign texts: a 379-byte header and the text lines.
+inline constexpr const char* kSignTextFile = "HS01.TMP";
+// The text lines of the previous sign-text job.
+inline constexpr const char* kSignTextJobFile = "HS07.TMP";
+// The object properties (text), their backup and the property block of a drawing file.
+inline constexpr const char* kPropertyFile = "EIGENSCH.TMP";
+inline constexpr const char* kPropertyBackupFile = "EIGENSCH.BAK";
+inline constexpr const char* kPropertyBlockFile = "EIGENSCH.DAT";
+
+// ---- Reliefs, scans and pictures ----------------------------------------------------------------
+
+// The working relief and its undo copy; the second and third reliefs of the relief tools
+// with their undo copies.
+inline constexpr const char* kReliefWorkFile = "RELAR0.TMR";
+inline constexpr const char* kReliefWorkBackupFile = "RELAR0.BAK";
+inline constexpr const char* kRelief1File = "RELAR1.TMR";
+inline constexpr const char* kRelief1BackupFile = "RELAR1.BAK";
+inline constexpr const char* kRelief2File = "RELAR2.TMR";
+inline constexpr const char* kRelief2BackupFile = "RELAR2.BAK";
+// The scan raster.
+inline constexpr const char* kScanFile = "Scan0.TMP";
+// The background picture under the layers.
+inline constexpr const char* kBackgroundPictureFile = "Hintergr.TMH";
+
+// ---- The program's own files ---------------------------------------------------------------------
+
+// The parameter store, the copy a save writes first and the copy of the store before it.
+inline constexpr const char* kParamStoreFile = "ZEVO.PAR";
+inline constexpr const char* kParamStoreNewCopyFile = "ZEVOBak.PAR";
+inline constexpr const char* kParamStorePreviousFile = "ZEVOAlt.PAR";
+// The character parameters (the font list).
+inline constexpr const char* kFontListFile = "ZEVOHZE.PAR";
+// The message file and the menu text file (program folder).
+inline constexpr const char* kMessageFile = "ZEVO.TX0";
+inline constexpr const char* kMenuTextFile = "ZEVO.TXT";
+// The help texts (program folder).
+inline constexpr const char* kHelpTextFile = "H4Help.TXT";
+// The event log and the copy its start-up trim keeps.
+inline constexpr const char* kEventLogFile = "MENUREC.TXT";
+inline constexpr const char* kEventLogBackupFile = "MENUREC.BAK";
+// The report of the installation check.
+inline constexpr const char* kInstallationReportFile = "FehlerDatei.TXT";
+// The picture archives of the forms and of the program (program folder).
+inline constexpr const char* kFormPictureArchive = "ZVSBild.DAT";
+inline constexpr const char* kProgramPictureArchive = "ZVSBiPrg.DAT";
+// The default output file of the machine output.
+inline constexpr const char* kMachineOutputFile = "AUSGABE.TXT";
+
+}  // namespace zevo
