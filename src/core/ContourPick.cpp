@@ -8,6 +8,7 @@
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
 #include "core/Drawing.h"
+#include "core/LayerVisibility.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/RamFile.h"
@@ -651,7 +652,7 @@ bool FindNearestRecordInFile(const std::string& name, float px, float py, uint8_
 std::string SearchedLayerFile(int layer, uint8_t flags) {
     switch (flags & (kNearestVisibleLayers | kNearestWLayers)) {
         case kNearestVisibleLayers:
-            return (!LayerVisibleHook || LayerVisibleHook(layer)) ? LayerFileName(layer) : std::string();
+            return LayerShown(layer) ? LayerFileName(layer) : std::string();
         case kNearestWLayers: return WLayerFileName(layer);
         default: return {};
     }

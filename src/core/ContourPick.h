@@ -32,7 +32,7 @@
 
 #include "core/VectorRecords.h"
 #include "core/Colours.h"
-#include "ui/ViewTransform.h"
+#include "core/ScreenLayout.h"
 
 namespace zevo {
 

@@ -7,7 +7,7 @@
 #include "core/CodePage.h"
 #include "core/Colours.h"
 #include "platform/Window.h"
-#include "ui/ViewTransform.h"
+#include "core/ScreenLayout.h"
 
 namespace zevo {
 

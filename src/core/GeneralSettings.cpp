@@ -42,6 +42,9 @@ uint8_t CursorSwitch = 0;
 int32_t DeviceCoordinateLimit = 16000;
 int32_t FilledContourCapacity = 8000;
 int16_t NcSetting = 0;
+uint8_t SoundMode = 0;
+float CursorCircleRadiusMm = 0;
+Hook<void()> ApplyViewSettingsHook;
 
 namespace {
 
@@ -300,7 +303,6 @@ void ApplyGeneralSettings() {
     const TScreenSettings s = ReadScreenSettings();
     GridStepX = s.GridStepX;
     GridStepY = s.GridStepY;
-    GridVisible = 0;
     ArcPrecision = s.ArcPrecision;
     CurveResolution = s.CurveResolution;
     // The arc step limits stay those of the "any other" rows, whatever level is stored:
@@ -317,8 +319,7 @@ void ApplyGeneralSettings() {
     // A damaged count would let layer numbers run past the layer tables.
     MaxLayer = static_cast<uint8_t>(std::clamp<int>(s.LayerCount, 1, kMaxLayerCount) - 1);
     CursorCircleRadiusMm = s.CursorCircleRadius;
-    const double px = std::nearbyint(static_cast<double>(s.CursorCircleRadius) * ViewScaleX);
-    CursorCircleRadiusPx = std::isfinite(px) ? static_cast<uint16_t>(std::clamp(px, 0.0, 65535.0)) : 0;
+    ApplyViewSettingsHook();
     PickBoxHalfSize = s.PickBoxHalfSize;
     CursorSetting = s.CursorSetting;
     MenuPanelStyle = s.MenuPanelStyle;
@@ -405,6 +406,8 @@ std::string BuildTitleLine(float version) {
 void UpdateTitleLine(float version) { SetWindowCaption(BuildTitleLine(version)); }
 
 void ResetGeneralSettings() {
+    SoundMode = 0;
+    CursorCircleRadiusMm = 0;
     GridStepX = GridStepY = 0;
     ArcPrecision = 0;
     CurveResolution = 0;

@@ -12,10 +12,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
 #include "core/ShortString.h"
-#include "ui/Palettes.h"
-#include "ui/ViewFurniture.h"
-#include "ui/ViewTransform.h"
+#include "core/ScreenLayout.h"
 
 namespace zevo {
 
@@ -152,7 +151,29 @@ struct TMenuStyleSettings {
     uint8_t Value5;
 };
 
-// Section 74, the eight user gradients (200 bytes); TGradientRecord is in ui/Palettes.h.
+// A user gradient of the relief colour schemes.
+#pragma pack(push, 1)
+
+// One colour gradient of the user (section 74 holds eight of them): the red, green and
+// blue controls, the start value and the brightness control (each -127 ... 127), a
+// 32-bit value kept 0, and the reversed flag (1: the ramp runs the other way on screen).
+struct TGradientRecord {
+    float Red;
+    float Green;
+    float Blue;
+    float Start;
+    float Brightness;
+    float Sixth;
+    uint8_t Reversed;
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(TGradientRecord) == 25);
+static_assert(offsetof(TGradientRecord, Start) == 12 && offsetof(TGradientRecord, Brightness) == 16);
+static_assert(offsetof(TGradientRecord, Sixth) == 20 && offsetof(TGradientRecord, Reversed) == 24);
+
+// Section 74, the eight user gradients (200 bytes).
 struct TUserGradients {
     TGradientRecord Gradients[8];
 };
@@ -216,6 +237,15 @@ extern uint8_t CursorSwitch;     // 1 when section 1 bytes 440 and 441 are both 
 extern int32_t DeviceCoordinateLimit;
 extern int32_t FilledContourCapacity;
 extern int16_t NcSetting;        // section 0 at 151
+// 1: the simple beep; 2: the exclamation beep; 3 silent (section 3 at 13).
+extern uint8_t SoundMode;
+// Radius of the circle around the cursor in mm (section 3 at 53); its pixel radius
+// CursorCircleRadiusPx and point table CursorCircleTable are in core/Drawing.h.
+extern float CursorCircleRadiusMm;
+
+// The view's part of applying the store (the ui): the snap grid off and the cursor
+// circle's pixel radius at the current scale.
+extern Hook<void()> ApplyViewSettingsHook;
 
 // ---- Section defaults (called by SetAllParamDefaults) -----------------------------------
 
@@ -234,7 +264,7 @@ void DefaultSection74();
 // ArcPrecision, CurveResolution with the arc step limits, DisplayFlags (bits 0x10 and
 // 0x20 cleared), BackgroundContrast, SoundMode, the warnings, PlateRect and PlateMargins,
 // MaxLayer (the layer count less one; a count outside 1..51 is taken as its nearest
-// limit), the cursor circle in mm and in pixels (at ViewScaleX), the pick box, the menu
+// limit), the cursor circle in mm and in pixels (ApplyViewSettingsHook), the pick box, the menu
 // panel style, the relief settings, PointMarkLevel, the cursor and view settings, the
 // drawing limits and RotaryAxisDiameter. Called by ApplyParamSettings.
 void ApplyGeneralSettings();

@@ -20,7 +20,7 @@
 
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
-#include "ui/ViewTransform.h"
+#include "core/ScreenLayout.h"
 
 namespace zevo {
 

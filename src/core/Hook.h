@@ -44,6 +44,9 @@ public:
     // True when the owner filled the hook (it does not run its stand-in).
     [[nodiscard]] constexpr bool IsFilled() const { return routine_ != nullptr && routine_ != standIn_; }
 
+    // True when the hook holds this routine.
+    friend constexpr bool operator==(const Hook& hook, Routine routine) { return hook.routine_ == routine; }
+
     R operator()(Args... args) const {
         if (routine_) return routine_(std::forward<Args>(args)...);
         if constexpr (!std::is_void_v<R>) return R{};

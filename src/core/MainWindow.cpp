@@ -29,8 +29,8 @@ int16_t MouseX = 0;
 int16_t MouseY = 0;
 int16_t MouseWheelDelta = 0;
 
-Handler RepaintHandler = nullptr;
-Handler PrePaintHandler = nullptr;
+Hook<void()> RepaintHandler;
+Hook<void()> PrePaintHandler;
 
 int16_t ScreenWidth = 0;
 int16_t ScreenHeight = 0;
@@ -234,7 +234,7 @@ void PaintMainWindow() {
         platform::EndPaint();
         return;
     }
-    if (ViewMode < 254 && PrePaintHandler) PrePaintHandler();
+    if (ViewMode < 254) PrePaintHandler();
     platform::Dc* paintDc = platform::BeginPaint();
     if (!paintDc) {
         platform::EndPaint();
@@ -246,7 +246,7 @@ void PaintMainWindow() {
         platform::SetBkColor(DrawDC, ColourNumberToColorRef(260));
         platform::SetBkMode(DrawDC, platform::TRANSPARENT);
         ViewEvent = 0;
-        if (RepaintHandler) RepaintHandler();
+        RepaintHandler();
         DrawDC = saved;
     }
     platform::EndPaint();
@@ -360,8 +360,6 @@ void ResetMainWindow() {
     MouseKeyFlags = 0;
     MouseX = MouseY = 0;
     MouseWheelDelta = 0;
-    RepaintHandler = nullptr;
-    PrePaintHandler = nullptr;
     ScreenWidth = ScreenHeight = 0;
 }
 

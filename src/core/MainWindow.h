@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
 #include "platform/Window.h"
 
 namespace zevo {
@@ -57,8 +58,9 @@ extern int16_t MouseY;
 extern int16_t MouseWheelDelta;
 
 using Handler = void (*)();
-extern Handler RepaintHandler;
-extern Handler PrePaintHandler;
+// The repaint callbacks that start-up installs (empty until then).
+extern Hook<void()> RepaintHandler;
+extern Hook<void()> PrePaintHandler;
 
 extern int16_t ScreenWidth;
 extern int16_t ScreenHeight;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ui/ViewTransform.h"
+#include "core/ScreenLayout.h"
 
 namespace zevo {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/VectorRecords.h"
-#include "ui/ViewTransform.h"
+#include "core/ScreenLayout.h"
 
 namespace zevo {
 

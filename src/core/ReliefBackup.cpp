@@ -13,9 +13,8 @@
 
 namespace zevo {
 
-WorkDriveFreeRoutine ReliefBackupDiskFree = GetDiskFree;
+TestSeam<int64_t(int16_t)> ReliefBackupDiskFreeTestSeam{GetDiskFree};
 
-void ResetReliefBackup() { ReliefBackupDiskFree = GetDiskFree; }
 
 namespace {
 
@@ -51,7 +50,7 @@ void DeleteReliefBackups() {
 // that holds WorkFolder (drive 0 of GetDiskFree).
 int32_t GetWorkDriveFree() {
     if (WorkFolder.empty()) return INT32_MAX;
-    const int64_t free = ReliefBackupDiskFree(0);
+    const int64_t free = ReliefBackupDiskFreeTestSeam(0);
     if (free < 0) return -1;
     return static_cast<int32_t>(std::min<int64_t>(free, INT32_MAX));
 }

@@ -10,6 +10,7 @@
 // Renames, copies and deletes use the checked file operations: a failure sets
 // CalcErrorCode and is logged, and the sequence goes on.
 #pragma once
+#include "core/Hook.h"
 
 #include <cstdint>
 #include <string>
@@ -18,13 +19,9 @@ namespace zevo {
 
 // ---- Module state ------------------------------------------------------------------
 
-// Free bytes of a drive as GetDiskFree gives them (0 = the work folder's); tests put their
-// own routine here.
-using WorkDriveFreeRoutine = int64_t (*)(int16_t drive);
-extern WorkDriveFreeRoutine ReliefBackupDiskFree;
-
-// ReliefBackupDiskFree := GetDiskFree.
-void ResetReliefBackup();
+// Free bytes of a drive (0 = the work folder's): GetDiskFree; tests put their own routine
+// here.
+extern TestSeam<int64_t(int16_t drive)> ReliefBackupDiskFreeTestSeam;
 
 inline constexpr const char* kNoSpaceForBackupText = "Laufwerk voll - keine Datensicherung!";
 // Error message shown when there is no redo backup to restore.

@@ -3,7 +3,7 @@
 #include "core/ParamSections.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
-#include "ui/ViewTransform.h"
+#include "core/ScreenLayout.h"
 
 namespace zevo {
 

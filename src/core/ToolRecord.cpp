@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Colours.h"
 #include "core/ParamStore.h"
 
 namespace zevo {
@@ -152,5 +153,43 @@ void DefaultSection43() {
     s.ExtraDepth = 0.0f;
     WriteParamSection(kLayerSliceSection, &s, sizeof s);
 }
+
+// ---- The tool table ----------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kTableBytes = kToolCount * sizeof(TToolRecord);
+
+std::vector<TToolRecord> ReadToolTable() {
+    std::vector<TToolRecord> tools(kToolCount);
+    ReadParamSection(kToolTableSection, tools.data(), kTableBytes);
+    return tools;
+}
+
+}  // namespace
+
+void GetToolRecord(TToolRecord& tool, int16_t n) {
+    if (n < 0 || n >= kToolCount) {
+        InitToolRecord(tool, static_cast<int16_t>(ToolSlotPenColour(n)));
+        return;
+    }
+    const std::vector<TToolRecord> tools = ReadToolTable();
+    std::memcpy(static_cast<void*>(&tool), &tools[n], sizeof tool);
+}
+
+void ResetFirstFiftyTools() {
+    std::vector<TToolRecord> tools = ReadToolTable();
+    for (int16_t i = 0; i < 50; ++i) InitToolRecord(tools[i], static_cast<int16_t>(ToolSlotPenColour(i)));
+    WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
+}
+
+void StoreToolRecord(const TToolRecord& tool, int16_t n) {
+    if (n < 0 || n >= kToolCount) return;
+    std::vector<TToolRecord> tools = ReadToolTable();
+    std::memcpy(static_cast<void*>(&tools[n]), &tool, sizeof tool);
+    WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
+}
+
+void DefaultToolRecord(TToolRecord& tool, int16_t n) { InitToolRecord(tool, GetPenColour(n)); }
 
 }  // namespace zevo

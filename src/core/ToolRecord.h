@@ -182,6 +182,19 @@ void InitToolRecord(TToolRecord& tool, int16_t pen);
 // The colour number a default tool of slot n gets: the pen colour of layer n.
 uint16_t ToolSlotPenColour(int16_t n);
 
+// ---- The tool table: parameter-store section 15, 200 records, tool n at byte n x 140 -------
+
+// Copies tool n (0..199) of the table into tool. A number outside the table gives the
+// default record of that slot.
+void GetToolRecord(TToolRecord& tool, int16_t n);
+// Writes tool n (0..199) of the table; a number outside the table changes nothing.
+void StoreToolRecord(const TToolRecord& tool, int16_t n);
+// The default record of slot n: InitToolRecord with the pen colour of layer n.
+void DefaultToolRecord(TToolRecord& tool, int16_t n);
+// Tools 0..49 become the default records of their slots (each with the pen colour of
+// its layer); tools 50..199 stay.
+void ResetFirstFiftyTools();
+
 // Bits of the required fields (CheckToolFields).
 constexpr uint8_t kToolNeedsDepth = 1;       // FEt > 0
 constexpr uint8_t kToolNeedsRadius = 2;      // FrS > 0 or FrK > 0

@@ -1,4 +1,5 @@
 #include "core/ActiveObjects.h"
+#include "core/Colours.h"
 #include "core/UndoStore.h"
 
 #include <algorithm>
@@ -16,20 +17,18 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
-#include "reliefmodel/PropertyStore.h"
-#include "text/SignText.h"
-#include "ui/GraphicToolbar.h"
-#include "ui/StatusLine.h"
-#include "ui/ViewTransform.h"
-#include "ui/Waits.h"
 
 namespace zevo {
 
 TUndoStore UndoStores[kUndoLevels];
 TUndoStore RedoStores[kRedoLevels];
 ShortString<255> ReliefObjectFileName{kParkingFile};
-DrawPenButtonRoutine DrawPenButtonHook = DrawPenButton;
-WriteStatusLineRoutine WriteStatusLineHook = WriteStatusLine;
+Hook<void(uint8_t, bool)> DrawPenButtonHook;
+Hook<void(int16_t, const std::string&, uint16_t, uint16_t)> WriteStatusLineHook;
+Hook<void()> SignalErrorHook;
+Hook<void(const TWorldRect&)> UndoPlateRestoredHook;
+Hook<void(const uint8_t*)> SignTextHeaderHook;
+Hook<void()> NewSignTextHeaderHook;
 
 TUndoStore::~TUndoStore() { ClearUndoStore(*this); }
 
@@ -216,14 +215,14 @@ int RestoreStream(TUndoStore& store) {
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 ActiveBufferInUse = 1;
                 CurrentLayer = LayerOfMarker(marker.X);
-                if (DrawPenButtonHook) DrawPenButtonHook(CurrentLayer, false);
+                DrawPenButtonHook(CurrentLayer, false);
                 break;
             case kUndoSignTexts:
-                lastFile = SignTextFileName();
+                lastFile = InWorkFolder(kSignTextFile);
                 intact = RestoreTextObjects(count, store);
                 break;
             case kUndoProperties:
-                lastFile = PropertyFilePath();
+                lastFile = InWorkFolder(kPropertyFile);
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 break;
             case kUndoParkedObjects:
@@ -242,7 +241,7 @@ int RestoreStream(TUndoStore& store) {
                 intact = got == kPlateSize;
                 if (intact) {
                     PlateRect = plate;
-                    ViewRequestRect = plate;
+                    UndoPlateRestoredHook(plate);
                 }
                 break;
             }
@@ -266,8 +265,6 @@ int RestoreStream(TUndoStore& store) {
 void ResetUndoStores() {
     FreeUndoStores();
     ReliefObjectFileName = kParkingFile;
-    DrawPenButtonHook = DrawPenButton;
-    WriteStatusLineHook = WriteStatusLine;
 }
 
 std::string LayerFileNameBare(int layer) {
@@ -424,17 +421,16 @@ bool SnapshotFile(const std::string& name, float x, uint16_t part, TUndoStore& s
 
 // The whole file, so that undo gives it back byte for byte (line frames included).
 bool SnapshotTextObjects(TUndoStore& store) {
-    TSignParams head;
+    uint8_t head[kSignTextHeaderSize];
     bool headFilled = false;
-    const bool ok =
-        CopyFileIntoStore(SignTextFileName(), -2.0f, kUndoSignTexts, store, kCopyPiece, &head, kSignParamsSize,
-                          &headFilled);
-    if (headFilled) SignParams = head;
+    const bool ok = CopyFileIntoStore(InWorkFolder(kSignTextFile), -2.0f, kUndoSignTexts, store, kCopyPiece, head,
+                                      kSignTextHeaderSize, &headFilled);
+    if (headFilled) SignTextHeaderHook(head);
     return ok;
 }
 
 bool SnapshotPropertyFile(TUndoStore& store) {
-    return CopyFileIntoStore(PropertyFilePath(), -3.0f, kUndoProperties, store, kPropertyCopyPiece, nullptr, 0,
+    return CopyFileIntoStore(InWorkFolder(kPropertyFile), -3.0f, kUndoProperties, store, kPropertyCopyPiece, nullptr, 0,
                              nullptr);
 }
 
@@ -454,12 +450,12 @@ bool RestoreSnapshotFile(const std::string& name, int32_t byteCount, TUndoStore&
 bool RestoreTextObjects(int32_t byteCount, TUndoStore& store) {
     // A file without a whole header stands for a new sign text. The defaults are set
     // first: setting them writes a header, which the restore then replaces.
-    if (byteCount < kSignParamsSize) InitSignParams(SignParams);
-    TSignParams head;
+    if (byteCount < kSignTextHeaderSize) NewSignTextHeaderHook();
+    uint8_t head[kSignTextHeaderSize];
     bool headFilled = false;
-    const bool intact =
-        RestoreFileBytes(SignTextFileName(), byteCount, store, false, &head, kSignParamsSize, &headFilled);
-    if (headFilled) SignParams = head;
+    const bool intact = RestoreFileBytes(InWorkFolder(kSignTextFile), byteCount, store, false, head,
+                                         kSignTextHeaderSize, &headFilled);
+    if (headFilled) SignTextHeaderHook(head);
     return intact;
 }
 
@@ -525,18 +521,16 @@ bool CheckSnapshotSpace(uint16_t parts) {
     if ((parts & kUndoActiveObjects) && ActiveBufferInUse == 1) addFile(InWorkFolder(kActiveObjectsFile));
     if (parts & kUndoAllLayers)
         for (int n = 0; n <= MaxLayer; ++n) addLayer(n);
-    if (parts & kUndoSignTexts) addFile(SignTextFileName());
-    if (parts & kUndoProperties) addFile(PropertyFilePath());
+    if (parts & kUndoSignTexts) addFile(InWorkFolder(kSignTextFile));
+    if (parts & kUndoProperties) addFile(InWorkFolder(kPropertyFile));
     if (parts & kUndoParkedObjects) addFile(InWorkFolder(kParkingFile));
     if (parts & kUndoReliefObjects) addFile(ResolveWorkName(ReliefObjectFileName.str()));
     if (parts & kUndoPlate) sum += 39;
     if (sum < kUndoCapacity) return true;
 
-    if (WriteStatusLineHook) {
-        WriteStatusLineHook(0, "Too little storage capacity for data back-up.", 261, 12);
-        WriteStatusLineHook(1, "UnDo is not available!", 261, 12);
-    }
-    SignalError();
+    WriteStatusLineHook(0, "Too little storage capacity for data back-up.", kColourWhite, kColourActiveObjects);
+    WriteStatusLineHook(1, "UnDo is not available!", kColourWhite, kColourActiveObjects);
+    SignalErrorHook();
     return false;
 }
 

@@ -35,6 +35,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
+#include "core/ScreenLayout.h"
 #include "core/ShortString.h"
 
 namespace zevo {
@@ -94,18 +96,24 @@ extern TUndoStore RedoStores[kRedoLevels];
 // ReliefObjectLayer of the general settings); set by the relief workspace.
 extern ShortString<255> ReliefObjectFileName;
 
-// The screen routines undo uses, in cells so that tests can watch them (nullptr: nothing
-// is done). The layer button of the graphics toolbar (DrawPenButton), drawn pressed or not.
-using DrawPenButtonRoutine = void (*)(uint8_t layer, bool pressed);
-extern DrawPenButtonRoutine DrawPenButtonHook;
-// A text in a row of the status line on a background colour, in a text colour
-// (WriteStatusLine).
-using WriteStatusLineRoutine = void (*)(int16_t row, const std::string& text, uint16_t background,
-                                        uint16_t textColour);
-extern WriteStatusLineRoutine WriteStatusLineHook;
+// ---- Hooks of the folders above ------------------------------------------------------------
 
-// Frees every store, zeroes the levels, ReliefObjectFileName := "VekArZw.TMP", the
-// screen cells back to DrawPenButton and WriteStatusLine.
+// The screen side of undo (the ui): the layer button of the graphics toolbar
+// (DrawPenButton), drawn pressed or not; a text in a row of the status line on a
+// background colour, in a text colour (WriteStatusLine); the error sound (SignalError);
+// the view after the plate came back (its rectangle for the next redraw).
+extern Hook<void(uint8_t layer, bool pressed)> DrawPenButtonHook;
+extern Hook<void(int16_t row, const std::string& text, uint16_t background, uint16_t textColour)>
+    WriteStatusLineHook;
+extern Hook<void()> SignalErrorHook;
+extern Hook<void(const TWorldRect& plate)> UndoPlateRestoredHook;
+// The sign texts (the text folder): the header of "HS01.TMP" (kSignTextHeaderSize bytes)
+// as a snapshot took it or a restore wrote it, for the text's cells; and new default
+// settings when a restored file holds no whole header.
+extern Hook<void(const uint8_t* header)> SignTextHeaderHook;
+extern Hook<void()> NewSignTextHeaderHook;
+
+// Frees every store, zeroes the levels, ReliefObjectFileName := "VekArZw.TMP".
 void ResetUndoStores();
 
 // ---- Commands -----------------------------------------------------------------------

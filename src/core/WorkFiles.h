@@ -41,8 +41,9 @@ inline constexpr const char* kLdpFile = "LG_LDP.TMP";
 
 // ---- Sign texts and object properties ---------------------------------------------------------
 
-// The sign texts: a 379-byte header and the text lines.
+// The sign texts: a 379-byte header (TSignParams, text/SignText.h) and the text lines.
 inline constexpr const char* kSignTextFile = "HS01.TMP";
+inline constexpr int kSignTextHeaderSize = 379;
 // The text lines of the previous sign-text job.
 inline constexpr const char* kSignTextJobFile = "HS07.TMP";
 // The object properties (text), their backup and the property block of a drawing file.

@@ -1,4 +1,5 @@
 #include "core/WorkFiles.h"
+#include "core/LayerVisibility.h"
 #include "shell/Dispatcher.h"
 
 #include <cstring>
@@ -144,7 +145,7 @@ void DispatchLowCodes(uint16_t code) {
         case 38: SaveBeforeQuery(0, 1); return;
         case 39: SaveBeforeQuery(1, 1); return;
         case 40:
-            if (!LayerVisibleHook || LayerVisibleHook(CurrentLayer)) {
+            if (LayerShown(CurrentLayer)) {
                 DrawFileDirections(layerFile, false);
                 if (ActiveBufferInUse) DrawFileDirections(Work(kActiveObjectsFile), false);
             }

@@ -35,7 +35,7 @@ TestSeam<void()> ShowStartScreenTestSeam{ShowStartScreen};
 
 int16_t ReliefLayerNumber = 15;
 std::string ReliefLayerFile = kParkingFile;
-DiskFreeRoutine MainLoopDiskFree = GetDiskFree;
+TestSeam<int64_t(int16_t)> MainLoopDiskFreeTestSeam{GetDiskFree};
 
 namespace {
 
@@ -77,7 +77,7 @@ void StartMainLoop() {
 
 bool CheckDiskSpace() {
     const int64_t layerBytes = kVectorRecordBytes * int64_t{LayerRecordCount[CurrentLayer]};
-    if (MainLoopDiskFree(0) > layerBytes) return false;
+    if (MainLoopDiskFreeTestSeam(0) > layerBytes) return false;
     ShowErrorMessage(kMsgDiskSpace);
     return true;
 }
@@ -181,7 +181,6 @@ void RepaintView() {
 void ResetMainLoop() {
     ReliefLayerNumber = 15;
     ReliefLayerFile = kParkingFile;
-    MainLoopDiskFree = GetDiskFree;
 }
 
 }  // namespace zevo

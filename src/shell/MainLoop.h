@@ -24,9 +24,8 @@ extern TestSeam<void()> ShowStartScreenTestSeam;
 extern int16_t ReliefLayerNumber;
 extern std::string ReliefLayerFile;
 
-// The free bytes of a drive as GetDiskFree gives them; tests put their own routine here.
-using DiskFreeRoutine = int64_t (*)(int16_t drive);
-extern DiskFreeRoutine MainLoopDiskFree;
+// The free bytes of a drive: GetDiskFree; tests put their own routine here.
+extern TestSeam<int64_t(int16_t drive)> MainLoopDiskFreeTestSeam;
 
 // Runs once between the start-up and the shut-down.
 void RunMainLoop();

@@ -7,6 +7,7 @@
 #include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
+#include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
 #include "core/NamedBitmaps.h"
 #include "core/Messages.h"
@@ -14,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/RamFile.h"
+#include "core/ScreenLayout.h"
 #include "core/ReliefBackup.h"
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
@@ -70,26 +72,25 @@ void ResetAllModules() {
     ResetGeneralSettings();
     ResetSystemServices();
     ResetNamedBitmaps();
-    ResetWaits();
     ResetSounds();
     ResetNumberFormat();
     ResetPanels();
     ResetEntryFields();
     ResetStatusLine();
     ResetParamForms();
-    ResetChoiceMenus();
     ResetRedrawModes();
     ResetCursorTracking();
     ResetScanRaster();
     ResetSignTextDrawing();
     ResetGraphicToolbar();
     ResetQuietFiles();
-    ResetReliefBackup();
     ResetOffsetEngine();
     ResetViewTransform();
+    ResetScreenLayout();
     ResetVectorDrawing();
     ResetViewFurniture();
-    ResetCurrentLayer();  // after the view furniture: it fills LayerVisibleHook
+    ResetCurrentLayer();
+    ResetLayerVisibility();
     ResetZoomCommands();
     ResetPalettes();
     ResetColours();

@@ -1,4 +1,5 @@
 #include "text/PendingRoutines.h"
+#include "text/SignTextDrawing.h"
 
 namespace zevo {
 
@@ -25,5 +26,14 @@ void LoadCurrentTextLine(int16_t&) {}
 void LogSignParams() {}
 
 void ShowGlyphEditorView() {}
+
+void MeasureTextLine(const TSignParams&, TTextLine& line, float& height, float& width) {
+    height = line.Height;
+    width = line.Text.len == 0 ? 0.01f : line.Width;
+}
+
+void OutputTextLine(const TSignParams&, TTextLine& line, const TTextLineFrame& frame, uint8_t) {
+    if (line.Text.len > 0) TraceTextLineFrame(frame);
+}
 
 }  // namespace zevo

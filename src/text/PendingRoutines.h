@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "text/SignText.h"
+
 namespace zevo {
 
 // The font editor's start state: nothing.
@@ -29,5 +31,12 @@ void LoadCurrentTextLine(int16_t& number);
 void LogSignParams();
 // The glyph view of the font editor: nothing.
 void ShowGlyphEditorView();
+// The height and width of a line's text in its font: the stored height and width
+// (LineWidth; for Kind "V" the width measured last); an empty text measures 0.01 mm, as
+// in the font engine.
+void MeasureTextLine(const TSignParams& header, TTextLine& line, float& height, float& width);
+// The letters of a line along its frame: the outline of its frame stands for them
+// (nothing for a line without text).
+void OutputTextLine(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame, uint8_t channel);
 
 }  // namespace zevo

@@ -181,6 +181,20 @@ bool SignTextHasContent() {
     return IsTextLineActive(line);
 }
 
+bool ReadSignTextContent() {
+    const std::string signFile = SignTextFileName();
+    if (!FileOrMatchExists(signFile) || GetFileSizeBytes(signFile) < kSignParamsSize + kTextLineRecordSize)
+        return false;
+    uint8_t bytes[kSignParamsSize + kTextLineSize];
+    if (!ReadFileStart(signFile, bytes, sizeof bytes)) return false;
+    std::memcpy(static_cast<void*>(&SignParams), bytes, kSignParamsSize);
+    if (SignParams.LineCount == 1) {
+        std::memcpy(static_cast<void*>(&CurrentTextLine), bytes + kSignParamsSize, kTextLineSize);
+        return CurrentTextLine.Text.len > 0;
+    }
+    return SignParams.LineCount > 1;
+}
+
 // ---- Text lines --------------------------------------------------------------------
 
 void SetDefaultTextLine(TTextLine& line) {

@@ -19,11 +19,12 @@
 
 #include "core/ShortString.h"
 #include "core/TextSections.h"
+#include "core/WorkFiles.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
 
-inline constexpr int32_t kSignParamsSize = 379;
+inline constexpr int32_t kSignParamsSize = kSignTextHeaderSize;
 inline constexpr int32_t kTextLineSize = 160;
 inline constexpr int32_t kTextLineFrameSize = 59;
 inline constexpr int32_t kTextLineRecordSize = kTextLineSize + kTextLineFrameSize;  // 219
@@ -142,6 +143,10 @@ bool HasTextObjects();
 // True when "HS01.TMP" holds at least 598 bytes and its line count is above 1, or is 1
 // and that line has text.
 bool SignTextHasContent();
+// Reads the header of "HS01.TMP" into SignParams and, when it has exactly one line, that
+// line into CurrentTextLine; true when the sign text holds text (one line with a text,
+// or more than one line). A file shorter than a header and one line: false, nothing read.
+bool ReadSignTextContent();
 
 // ---- Text lines --------------------------------------------------------------------
 

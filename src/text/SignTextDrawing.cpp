@@ -7,6 +7,8 @@
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/Colours.h"
+#include "core/LayerVisibility.h"
+#include "text/PendingRoutines.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -15,13 +17,12 @@
 namespace zevo {
 
 uint8_t TextEditActive = 0;
-MeasureTextLineRoutine MeasureTextLineHook = nullptr;
-OutputTextLineRoutine OutputTextLineHook = nullptr;
+TestSeam<void(const TSignParams&, TTextLine&, float&, float&)> MeasureTextLineTestSeam{MeasureTextLine};
+TestSeam<void(const TSignParams&, TTextLine&, const TTextLineFrame&, uint8_t)> OutputTextLineTestSeam{
+    OutputTextLine};
 
 void ResetSignTextDrawing() {
     TextEditActive = 0;
-    MeasureTextLineHook = nullptr;
-    OutputTextLineHook = nullptr;
 }
 
 namespace {
@@ -44,18 +45,11 @@ struct Point {
     double x = 0, y = 0;
 };
 
-// Without the font engine the stored width stands for the measured one (for Kind "V" it
-// is the width measured last); an empty text measures 0.01 mm, as in the font engine.
 void MeasureLine(const TSignParams& header, TTextLine& line, double& height, double& width) {
-    if (MeasureTextLineHook) {
-        float h = 0, w = 0;
-        MeasureTextLineHook(header, line, h, w);
-        height = h;
-        width = w;
-        return;
-    }
-    height = line.Height;
-    width = line.Text.len == 0 ? 0.01 : line.Width;
+    float h = 0, w = 0;
+    MeasureTextLineTestSeam(header, line, h, w);
+    height = h;
+    width = w;
 }
 
 // (x, y) turned by angle (radians, counter-clockwise) about the centre.
@@ -74,8 +68,9 @@ void SetCorner(TTextLineFrame& frame, int i, Point p) {
     frame.Corners[2 * i + 1] = static_cast<float>(p.y);
 }
 
-// The outline of the frame with the world pen, in the current drawing mode.
-void TraceFrame(const TTextLineFrame& frame) {
+}  // namespace
+
+void TraceTextLineFrame(const TTextLineFrame& frame) {
     const Point c1 = CornerOf(frame, 0), c2 = CornerOf(frame, 1), c3 = CornerOf(frame, 2), c4 = CornerOf(frame, 3);
     if (frame.IsArc != 0) {
         DrawArcSegments(frame.BaseSweep, frame.BaseStart, frame.BaseRadius, frame.Corners[0], frame.Corners[1]);
@@ -92,14 +87,10 @@ void TraceFrame(const TTextLineFrame& frame) {
     LineToWorld(static_cast<float>(c1.x), static_cast<float>(c1.y));
 }
 
-// The letters of a line; without the font engine the outline of its frame stands for them
-// (nothing for a line without text).
+namespace {
+
 void OutputLine(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame) {
-    if (OutputTextLineHook) {
-        OutputTextLineHook(header, line, frame, 0);
-        return;
-    }
-    if (line.Text.len > 0) TraceFrame(frame);
+    OutputTextLineTestSeam(header, line, frame, 0);
 }
 
 }  // namespace
@@ -195,7 +186,7 @@ void LayoutTextLine(const TSignParams& header, TTextLine& line, TTextLineFrame& 
 void DrawTextLineFrame(const TTextLineFrame& frame, int rop, uint16_t colour) {
     if (TextEditActive == 0) return;
     SetDrawMode(rop, colour);
-    TraceFrame(frame);
+    TraceTextLineFrame(frame);
 }
 
 void DrawArcSegments(float sweep, float startAngle, float radius, float startX, float startY) {
@@ -259,7 +250,7 @@ void DrawSignTexts() {
             goodLines = n - 1;
             break;
         }
-        if (!LayerVisibleHook || LayerVisibleHook(line.Layer)) {
+        if (LayerShown(line.Layer)) {
             TTextLineFrame frame;
             ClearTextLineFrame(frame);
             LayoutTextLine(SignParams, line, frame, platform::R2_COPYPEN, 3, true);

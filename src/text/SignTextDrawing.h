@@ -2,18 +2,19 @@
 // the band between two arcs, that bounds its letters) and the drawing of every valid
 // line of "HS01.TMP" as part of a redraw.
 //
-// The width of a line's text and its letters come from the engraving-font engine through
-// two hook cells. Until that engine fills them, a line is measured by its stored width
-// (LineWidth; 0.01 mm for an empty text) and its letters are drawn as the outline of its
-// frame, so that every text line still shows where it stands.
+// The width of a line's text and its letters come from the engraving-font engine
+// (MeasureTextLine, OutputTextLine). Until that engine is built, a line is measured by its
+// stored width (LineWidth; 0.01 mm for an empty text) and its letters are drawn as the
+// outline of its frame, so that every text line still shows where it stands.
 //
 // Cells read here from other modules: the transform (ui/ViewTransform.h),
 // ArcStepsPerRadianMin and ArcStepsPerRadianMax (core/GeneralSettings.h),
-// LayerVisibleHook (ui/ViewFurniture.h), SignParams (text/SignText.h).
+// LayerShown (core/LayerVisibility.h), SignParams (text/SignText.h).
 #pragma once
 
 #include <cstdint>
 
+#include "core/Hook.h"
 #include "core/TextSections.h"
 #include "text/SignText.h"
 
@@ -25,17 +26,19 @@ namespace zevo {
 // view are not drawn.
 extern uint8_t TextEditActive;
 
-// ---- Hooks of the font engine (nullptr: the stand-ins described above) ---------------------
+// ---- The font engine (test seams around MeasureTextLine and OutputTextLine) ----------------
 
 // The height and the width of a line's text in its font; may change WidthFactor or
 // LineWidth by the line's Kind.
-using MeasureTextLineRoutine = void (*)(const TSignParams& header, TTextLine& line, float& height, float& width);
-extern MeasureTextLineRoutine MeasureTextLineHook;
+extern TestSeam<void(const TSignParams& header, TTextLine& line, float& height, float& width)>
+    MeasureTextLineTestSeam;
 // Draws the letters of a line in the current drawing mode along its frame; a channel
 // above 0 also receives their outlines.
-using OutputTextLineRoutine = void (*)(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame,
-                                       uint8_t channel);
-extern OutputTextLineRoutine OutputTextLineHook;
+extern TestSeam<void(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame, uint8_t channel)>
+    OutputTextLineTestSeam;
+
+// The outline of the frame with the world pen, in the current drawing mode.
+void TraceTextLineFrame(const TTextLineFrame& frame);
 
 // ---- Frames ------------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "core/Geometry.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/Colours.h"
 
@@ -26,31 +27,7 @@ std::vector<TToolRecord> ReadToolTable() {
 
 }  // namespace
 
-void GetToolRecord(TToolRecord& tool, int16_t n) {
-    if (n < 0 || n >= kToolCount) {
-        InitToolRecord(tool, static_cast<int16_t>(ToolSlotPenColour(n)));
-        return;
-    }
-    const std::vector<TToolRecord> tools = ReadToolTable();
-    std::memcpy(static_cast<void*>(&tool), &tools[n], sizeof tool);
-}
-
-void ResetFirstFiftyTools() {
-    std::vector<TToolRecord> tools = ReadToolTable();
-    for (int16_t i = 0; i < 50; ++i) InitToolRecord(tools[i], static_cast<int16_t>(ToolSlotPenColour(i)));
-    WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
-}
-
 // ---- Reading, storing and recognising tools -------------------------------------
-
-void StoreToolRecord(const TToolRecord& tool, int16_t n) {
-    if (n < 0 || n >= kToolCount) return;
-    std::vector<TToolRecord> tools = ReadToolTable();
-    std::memcpy(static_cast<void*>(&tools[n]), &tool, sizeof tool);
-    WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
-}
-
-void DefaultToolRecord(TToolRecord& tool, int16_t n) { InitToolRecord(tool, GetPenColour(n)); }
 
 bool IsDefaultToolRecord(const TToolRecord& tool) {
     return tool.Name.len == 0 && tool.FEt == 0.0f && tool.Off == 0.5f && tool.FrS == 0.0f && tool.FWi == 0.0f &&

@@ -1,6 +1,8 @@
 // The tool table: parameter-store section 15, 200 tool records, tool n at byte n x 140.
 // Layer n is cut with tool n. Every routine works on a fresh copy of the whole section
-// and writes it back only when it changed something; nothing is kept between calls.
+// and writes it back only when it changed something; nothing is kept between calls. The
+// plain reads and writes of the table (GetToolRecord, StoreToolRecord, DefaultToolRecord,
+// ResetFirstFiftyTools) are in core/ToolRecord.h, which every folder may use.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +12,12 @@
 
 namespace zevo {
 
-// Copies tool n (0..199) of the table into tool. A number outside the table gives the
-// default record of that slot.
-void GetToolRecord(TToolRecord& tool, int16_t n);
 // The radius the current tool (tool CurrentLayer) cuts with at its depth.
 float GetCurrentToolEffectiveRadius();
 
-// Tools 0..49 become the default records of their slots (each with the pen colour of
-// its layer); tools 50..199 stay.
-void ResetFirstFiftyTools();
 
 // ---- Reading, storing and recognising tools -------------------------------------
 
-// Writes tool n (0..199) of the table; a number outside the table changes nothing.
-void StoreToolRecord(const TToolRecord& tool, int16_t n);
-// The default record of slot n: InitToolRecord with the pen colour of layer n.
-void DefaultToolRecord(TToolRecord& tool, int16_t n);
 // True when the record equals a default record in Name (empty), FEt, Off, FrS, FWi,
 // FrK, SnR, VXY, EVZ, Spd, StZ, WSt, STi, BrZ and Sof; the pen, the version, the
 // extra and source fields are not looked at.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CheckedFiles.h"
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -10,6 +11,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "platform/BitmapFiles.h"
+#include "ui/BitmapButtons.h"
 #include "ui/PanelFaces.h"
 #include "ui/PanelPictures.h"
 #include "ui/Panels.h"
@@ -19,7 +21,6 @@
 
 namespace zevo {
 
-DrawBmpFile8Routine DrawBmpFile8Hook = DrawBmpFile8;
 
 namespace {
 
@@ -269,8 +270,8 @@ void DrawSidePicture(const TMenuRun& run, int topOffset) {
         DrawPictureFileScaled(file, box, 0);
         ViewEvent = viewEvent;
     } else if (extension == ".HPX") {
-        if (FileExistsPlain(file) && DrawBmpFile8Hook)
-            DrawBmpFile8Hook(file, 0, x, 1.0f, y, menu.PictureWidth, menu.PictureHeight);
+        if (FileExistsPlain(file))
+            DrawBmpFile8(file, 0, x, 1.0f, y, menu.PictureWidth, menu.PictureHeight);
     } else {
         DrawBitmapResource(x, y, menu.PictureWidth, menu.PictureHeight, file, platform::SRCCOPY);
     }
@@ -296,7 +297,7 @@ void DrawMenu(TMenuRun& run) {
     }
     if (run.hasCaption) {
         TScreenRect& cancel = run.rects[0];
-        if (DrawBitmapButtonHook) DrawBitmapButtonHook("", "", cancel, 260, 274, false);
+        DrawBitmapButton("", "", cancel, kColourFace, kColourBlack, false);
         DrawBitmapResource(cancel.X1 + 3, cancel.Y1 + 2, 16, 16, "Abbruch", platform::SRCCOPY);
     }
     for (int i = 1; i <= run.count; ++i) DrawItem(run, i);
@@ -401,7 +402,5 @@ void RunChoiceMenuEx(TChoiceMenu& menu, int16_t itemHeight, int16_t mode, int16_
 void RunChoiceMenu(TChoiceMenu& menu) { RunChoiceMenuEx(menu, 21, kMenuNormal, 2, 0); }
 
 void RunChoiceMenuWide(TChoiceMenu& menu) { RunChoiceMenuEx(menu, 21, kMenuNormal, 2, 176); }
-
-void ResetChoiceMenus() { DrawBmpFile8Hook = DrawBmpFile8; }
 
 }  // namespace zevo

@@ -63,11 +63,6 @@ inline constexpr int16_t kMenuOutsideClick = -3;  // a left click on no item giv
 // measures in the label font and draws in the small bold font.
 inline constexpr int16_t kMenuSmallFont = 4;
 
-// Draws an 8-bit BMP file (name, key, x, brightness, y, max width, max height):
-// DrawBmpFile8 of ui/PanelPictures.h from the start; nullptr leaves ".hpx" pictures out.
-using DrawBmpFile8Routine = void (*)(const std::string& name, int16_t key, int16_t x, float brightness, int16_t y,
-                                     int16_t maxWidth, int16_t maxHeight);
-extern DrawBmpFile8Routine DrawBmpFile8Hook;
 
 // Every field to its start value: empty texts and pictures, states 1, Choice -1,
 // PageKeysExit 0, Options 1, PanelStyle 8, no side area.
@@ -85,6 +80,5 @@ void RunChoiceMenu(TChoiceMenu& menu);
 // RunChoiceMenuEx (menu, 21, 0, 2, 176).
 void RunChoiceMenuWide(TChoiceMenu& menu);
 
-void ResetChoiceMenus();
 
 }  // namespace zevo

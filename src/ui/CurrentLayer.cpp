@@ -1,3 +1,4 @@
+#include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
 #include "ui/CurrentLayer.h"
 
@@ -21,10 +22,8 @@
 #include "core/ReliefSections.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
-#include "reliefmodel/PropertyStore.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/NotAvailable.h"
-#include "text/SignText.h"
-#include "toolpath/ToolTable.h"
 #include "core/Colours.h"
 #include "ui/RedrawModes.h"
 #include "ui/VectorDrawing.h"
@@ -33,10 +32,24 @@
 
 namespace zevo {
 
+namespace {
+
+bool LayerChoicePanelNotAvailable(uint8_t, uint8_t (&)[kLayerFlagCount], int16_t, uint8_t, ShortString<255>&) {
+    ShowCommandNotAvailable("RunLayerChoicePanel");
+    return false;
+}
+
+}  // namespace
+
+Hook<bool(uint8_t, uint8_t (&)[kLayerFlagCount], int16_t, uint8_t, ShortString<255>&)> RunLayerChoicePanelHook{
+    LayerChoicePanelNotAvailable};
+Hook<void()> ClearJobDatabaseHook;
+Hook<void()> ResetPropertyFileHook;
+Hook<void()> ResetSignTextHook;
+Hook<void()> LoadDefaultTextLineHook;
+Hook<bool()> SignTextContentHook;
+
 TTransformPanelState TransformPanelState{};
-uint8_t LayerVisible[kLayerFlagCount];
-RunLayerChoicePanelRoutine RunLayerChoicePanelHook = nullptr;
-ClearJobDatabaseRoutine ClearJobDatabaseHook = nullptr;
 
 namespace {
 
@@ -105,7 +118,7 @@ bool HoldsRecords(const std::string& name) {
 int32_t RecordCountIfExists(const std::string& name) { return FileOrMatchExists(name) ? GetRecordCount(name) : 0; }
 
 void DrawLayerButton(uint8_t layer, bool pressed) {
-    if (DrawPenButtonHook) DrawPenButtonHook(layer, pressed);
+    DrawPenButtonTestSeam(layer, pressed);
 }
 
 // The title renewed and the change of layer logged under the running command.
@@ -119,24 +132,11 @@ void AnnounceCurrentLayer() {
 
 void ResetCurrentLayer() {
     ResetTransformPanelState();
-    std::fill(std::begin(LayerVisible), std::end(LayerVisible), uint8_t{1});
-    LayerVisibleHook = IsLayerVisible;
-    RunLayerChoicePanelHook = nullptr;
-    ClearJobDatabaseHook = nullptr;
-}
-
-bool IsLayerVisible(int layer) {
-    if (layer < 0 || layer >= kLayerFlagCount) return true;
-    return LayerVisible[layer] != 0;
 }
 
 // ---- Picking the current layer -------------------------------------------------------
 
 bool PickLayers(uint8_t kind, uint8_t (&flags)[kLayerFlagCount]) {
-    if (!RunLayerChoicePanelHook) {
-        ShowCommandNotAvailable("RunLayerChoicePanel");
-        return false;
-    }
     ShortString<255> text;
     return RunLayerChoicePanelHook(kind, flags, 0, 255, text);
 }
@@ -230,18 +230,7 @@ void DrawingHasContent(bool& hasLayerData, bool& hasText) {
     for (int n = 0; n <= LastLayer() && !hasLayerData; ++n)
         hasLayerData = LayerRecordCount[n] > 0 && HoldsRecords(LayerFileName(n));
 
-    hasText = false;
-    const std::string signFile = SignTextFileName();
-    if (!FileOrMatchExists(signFile) || GetFileSizeBytes(signFile) < kSignParamsSize + kTextLineRecordSize) return;
-    uint8_t bytes[kSignParamsSize + kTextLineSize];
-    if (!ReadFileStart(signFile, bytes, sizeof bytes)) return;
-    std::memcpy(static_cast<void*>(&SignParams), bytes, kSignParamsSize);
-    if (SignParams.LineCount == 1) {
-        std::memcpy(static_cast<void*>(&CurrentTextLine), bytes + kSignParamsSize, kTextLineSize);
-        hasText = CurrentTextLine.Text.len > 0;
-    } else {
-        hasText = SignParams.LineCount > 1;
-    }
+    hasText = SignTextContentHook();
 }
 
 int32_t CountLayerRecords(uint8_t kind) {
@@ -265,14 +254,13 @@ void NewDrawing(int32_t flags) {
         DeleteRoTmrFiles();
         ClearExportLayerList();
         ResetTransformPanelState();
-        if (ClearJobDatabaseHook) ClearJobDatabaseHook();
+        ClearJobDatabaseHook();
         CreateEmptyFile(Work(kTabsFile));
     }
-    if (flags & kNewProperties) ResetPropertyFile();
+    if (flags & kNewProperties) ResetPropertyFileHook();
     if (flags & kNewActiveObjects) ClearActiveObjects();
     if (flags & kNewSignText) {
-        ClearFileNote();
-        ResetSignText();
+        ResetSignTextHook();
     }
     if (flags & kNewUndo) {
         FreeUndoStores();
@@ -312,7 +300,7 @@ void NewDrawing(int32_t flags) {
     const uint8_t emptyName = 0;
     PatchSectionBytes(kProjectNameSection, 0, &emptyName, 1);
     UpdateTitleLine(kProgramVersion);
-    LoadDefaultTextLine();
+    LoadDefaultTextLineHook();
     SaveParamStore();
     CheckIOResult();
 }

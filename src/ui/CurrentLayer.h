@@ -6,8 +6,8 @@
 // "WLayer<n>.TMP" or the path layers "PLayer<n>.TMP" hold anything, empties chosen
 // layers, and resets the drawing part by part for a new drawing (NewDrawing).
 //
-// It owns the visibility bytes of the layers (LayerVisible) and fills LayerVisibleHook
-// (ui/ViewFurniture.h) with IsLayerVisible, so every drawing of the layers follows them.
+// Its layer commands set the visibility bytes of the layers (core/LayerVisibility.h),
+// which every drawing of the layers follows.
 //
 // Cells read here from other modules: CurrentLayer, MaxLayer, LayerRecordCount
 // (core/VectorChannels.h), ActiveBufferInUse (core/ActiveObjects.h), CursorX, CursorY
@@ -18,11 +18,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/Hook.h"
+#include "core/LayerVisibility.h"
 #include "core/ShortString.h"
 
 namespace zevo {
 
-inline constexpr int kLayerFlagCount = 51;
 
 #pragma pack(push, 1)
 
@@ -57,26 +58,31 @@ inline constexpr int32_t kNewFirstFiftyTools = 0x2000; // only with bit 0 of byt
 
 // 0, 0, 0 and 1, 2, 5, 1 at start and after NewDrawing with kNewLayers.
 extern TTransformPanelState TransformPanelState;
-// One byte per layer 0 ... 50: 1 when the layer is drawn (all 1 at start).
-extern uint8_t LayerVisible[kLayerFlagCount];
+
+// ---- Hooks of the folders above ---------------------------------------------------------
 
 // The layer panel of the tool table (kind, flags of the 51 layers, a 16-bit value, the
-// longest text, the text); true as the panel answers (see PickLayers). nullptr: the panel
-// is not there; PickLayers then says the command is not available and answers false.
-using RunLayerChoicePanelRoutine = bool (*)(uint8_t kind, uint8_t (&flags)[kLayerFlagCount], int16_t value,
-                                            uint8_t maxLength, ShortString<255>& text);
-extern RunLayerChoicePanelRoutine RunLayerChoicePanelHook;
-// Deletes the job data files "RIVIrQDat<n>.TMP" and empties "RIVIrDB.TMP" (the job list).
-// nullptr: nothing is done.
-using ClearJobDatabaseRoutine = void (*)();
-extern ClearJobDatabaseRoutine ClearJobDatabaseHook;
+// longest text, the text); true as the panel answers (see PickLayers). Until the tool
+// table fills it, it says that the command is not available and answers false.
+extern Hook<bool(uint8_t kind, uint8_t (&flags)[kLayerFlagCount], int16_t value, uint8_t maxLength,
+                 ShortString<255>& text)>
+    RunLayerChoicePanelHook;
+// Deletes the job data files "RIVIrQDat<n>.TMP" and empties "RIVIrDB.TMP" (the job list);
+// empty: nothing is done.
+extern Hook<void()> ClearJobDatabaseHook;
+// The object properties "EIGENSCH.TMP" emptied and their numbering restarted.
+extern Hook<void()> ResetPropertyFileHook;
+// The file note of the sign texts emptied and "HS01.TMP" made anew.
+extern Hook<void()> ResetSignTextHook;
+// The default text line of the settings loaded into the current text line.
+extern Hook<void()> LoadDefaultTextLineHook;
+// Reads the header of "HS01.TMP" (and with one line that line) into the sign text's
+// cells; true when the sign text holds text. Empty: false.
+extern Hook<bool()> SignTextContentHook;
 
-// Start values of the cells above; LayerVisibleHook := IsLayerVisible (so this must run
-// after ResetViewFurniture, which empties that hook).
+// Start values of the cells above.
 void ResetCurrentLayer();
 
-// LayerVisible [layer]; a number outside 0 ... 50 counts as shown.
-bool IsLayerVisible(int layer);
 
 // ---- Picking the current layer -------------------------------------------------------
 

@@ -23,8 +23,8 @@ TVectorRecord CursorWorldPos{};
 uint8_t LastKeyCode = 255;
 uint8_t LastKeyExtended = 0;
 uint8_t WheelZoomEnabled = 1;
-Handler RedrawHandler = RedrawForCursorMode;
-Handler HelpHandler = nullptr;
+Hook<void()> RedrawHandler{RedrawForCursorMode};
+Hook<void()> HelpHandler;
 int16_t ToolTipIndex = -1;
 
 void TrackUntilButtonsReleased() {
@@ -41,8 +41,6 @@ void ResetCursorTracking() {
     LastKeyCode = 255;
     LastKeyExtended = 0;
     WheelZoomEnabled = 1;
-    RedrawHandler = RedrawForCursorMode;
-    HelpHandler = nullptr;
     ToolTipIndex = -1;
 }
 
@@ -216,7 +214,7 @@ void TrackCursorWithReadoutOrWait() {
 }
 
 void CallFunctionKeyHook() {
-    if (HelpHandler) HelpHandler();
+    HelpHandler();
     LastKeyCode = kNone;
 }
 
@@ -280,7 +278,7 @@ void ZoomAtCursor(bool zoomIn) {
 
     switch (ViewMode) {
         case 0: case 2: case 3: case 5: case 7: case 8: case 14: case 23:
-            if (RedrawHandler) RedrawHandler();
+            RedrawHandler();
             break;
         case 1:
         case 4: break;
@@ -310,7 +308,7 @@ void CentreViewOnCursor() {
     HideSoftwareCursor();
     SetViewWindow(TWorldRect{0, static_cast<float>(cx - hx), static_cast<float>(cy - hy), 0,
                              static_cast<float>(cx + hx), static_cast<float>(cy + hy)});
-    if (RedrawHandler) RedrawHandler();
+    RedrawHandler();
     int16_t sx = 0, sy = 0;
     WorldToScreen(CursorWorldPos.X, CursorWorldPos.Y, sx, sy);
     LimitToGraphicArea(sx, sy);

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
 #include "core/MainWindow.h"
 #include "core/VectorRecords.h"
 #include "ui/ViewTransform.h"
@@ -42,11 +43,11 @@ extern uint8_t LastKeyExtended;
 // 1 at start; 0 while an export or output menu runs, which switches the zoom at the
 // cursor off (a wheel movement is then dropped without effect).
 extern uint8_t WheelZoomEnabled;
-// Redraws the view's content after a zoom or pan at the cursor; RedrawForCursorMode
-// (ui/RedrawModes.h) at start.
-extern Handler RedrawHandler;
-// The help shown on F9 while a command is chosen; installed by start-up (nullptr: none).
-extern Handler HelpHandler;
+// The callbacks that start-up installs: the redraw of the view's content after a zoom or
+// pan at the cursor (RedrawForCursorMode of ui/RedrawModes.h until then) and the help
+// shown on F9 while a command is chosen (none until then).
+extern Hook<void()> RedrawHandler;
+extern Hook<void()> HelpHandler;
 // The tool tip the graphics toolbar shows, -1 for none; the readout is drawn only at -1.
 extern int16_t ToolTipIndex;
 

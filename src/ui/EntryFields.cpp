@@ -22,7 +22,7 @@ namespace zevo {
 
 int16_t CaretStamp = 0;
 uint8_t CaretShown = 0;
-CalculatorRoutine RunCalculatorHook = RunCalculator;
+TestSeam<void(std::string&)> RunCalculatorTestSeam{RunCalculator};
 
 namespace {
 
@@ -136,9 +136,8 @@ void PasteClipboard(TField& f) {
 }
 
 void RunCalculatorInto(TField& f) {
-    if (!RunCalculatorHook) return;
     std::string result;
-    RunCalculatorHook(result);
+    RunCalculatorTestSeam(result);
     if (result.empty()) return;
     const size_t room = static_cast<size_t>(std::max<int16_t>(f.width, 0));
     if (result.size() > room) result.resize(room);
@@ -558,7 +557,6 @@ void HandleYesNoFieldKey(char& answer, uint8_t& exitCode, int16_t x, int16_t row
 void ResetEntryFields() {
     CaretStamp = 0;
     CaretShown = 0;
-    RunCalculatorHook = RunCalculator;
     g_bar = TCaretBar{};
 }
 

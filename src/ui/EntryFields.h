@@ -26,6 +26,7 @@
 // off) by the hundredths of the current second. The fields wait for input without
 // spinning: with nothing to do they sleep in the platform's message wait.
 #pragma once
+#include "core/Hook.h"
 
 #include <array>
 #include <cstdint>
@@ -41,10 +42,8 @@ extern int16_t CaretStamp;
 extern uint8_t CaretShown;
 
 // The calculator (Alt+R in number fields and in the status line): the result text, empty
-// when the user cancelled. RunCalculator (ui/Calculator.h) at start; tests put a fake
-// in; while it is nullptr, Alt+R changes nothing.
-using CalculatorRoutine = void (*)(std::string& result);
-extern CalculatorRoutine RunCalculatorHook;
+// when the user cancelled. RunCalculator (ui/Calculator.h); tests put a fake in.
+extern TestSeam<void(std::string& result)> RunCalculatorTestSeam;
 
 // ---- Blink timer -------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "core/Drawing.h"
 #include "core/Geometry.h"
+#include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
@@ -16,6 +17,8 @@
 #include "ui/ViewFurniture.h"
 
 namespace zevo {
+
+TestSeam<void(uint8_t, bool)> DrawPenButtonTestSeam{DrawPenButton};
 
 uint8_t GraphicToolbarMode = 1;
 TScreenRect GraphicToolbarButtons[8];
@@ -186,7 +189,7 @@ void ResetGraphicToolbar() {
 
 void DrawPenButton(uint8_t layer, bool pressed) {
     const std::string caption = GetMessageText(kLayerCaptionMessage, -10) + std::to_string(layer).substr(0, 3);
-    const bool shown = LayerVisibleHook == nullptr || LayerVisibleHook(layer);
+    const bool shown = LayerShown(layer);
     const uint16_t face = shown ? GetPenColour(layer) : kHiddenLayerFace;
     const uint16_t text = shown ? GetTextColourForPen(layer) : kHiddenLayerText;
     TScreenRect& button = GraphicToolbarButtons[kToolbarLayerButton];

@@ -41,6 +41,7 @@
 
 #include <cstdint>
 
+#include "core/Hook.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -88,6 +89,8 @@ void ResetGraphicToolbar();
 // pen's text colour, a hidden one in colour 15 with text colour 7. In toolbar mode 1 it
 // carries the second-function mark.
 void DrawPenButton(uint8_t layer, bool pressed);
+// DrawPenButton; tests watch the layer button through it.
+extern TestSeam<void(uint8_t layer, bool pressed)> DrawPenButtonTestSeam;
 // Button `index` of GraphicToolbarButtons with its symbol (index 0 the caption
 // "Layer: 0"); active: face 260, black text, as pressed says; inactive: face and text 260,
 // not pressed. A button narrower than 16 pixels is not drawn.

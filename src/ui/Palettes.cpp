@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/PendingRoutines.h"
 #include "ui/ViewFurniture.h"
 
 namespace zevo {
@@ -19,14 +20,13 @@ uint8_t FontPreviewColour = 5;
 uint8_t HeightColourBase = 16;
 int16_t PaletteBarX = 0;
 uint8_t PaletteScaleShown = 0;
-ChooseGradientRoutine ChooseGradientHook = nullptr;
+TestSeam<void(TReliefRedrawRoutine)> ChooseGradientTestSeam{ChooseGradient};
 
 void ResetPalettes() {
     FontPreviewColour = 5;
     HeightColourBase = 16;
     PaletteBarX = 0;
     PaletteScaleShown = 0;
-    ChooseGradientHook = nullptr;
 }
 
 namespace {
@@ -278,7 +278,7 @@ void ChooseReliefPalette(TReliefRedrawRoutine redraw) {
     if (menu.Choice >= 1 && menu.Choice <= 8) {
         ApplyReliefPaletteChoice(menu.Choice);
     } else if (menu.Choice == 9) {
-        if (ChooseGradientHook) ChooseGradientHook(redraw);
+        ChooseGradientTestSeam(redraw);
     }
 }
 

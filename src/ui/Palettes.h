@@ -20,30 +20,14 @@
 #include <cstdint>
 #include <string>
 
+#include "core/GeneralSettings.h"
+#include "core/Hook.h"
+
 namespace zevo {
 
 struct TRgbTriple;  // core/Drawing.h
 
-#pragma pack(push, 1)
-
-// One colour gradient of the user (section 74 holds eight of them): the red, green and
-// blue controls, the start value and the brightness control (each -127 ... 127), a
-// 32-bit value kept 0, and the reversed flag (1: the ramp runs the other way on screen).
-struct TGradientRecord {
-    float Red;
-    float Green;
-    float Blue;
-    float Start;
-    float Brightness;
-    float Sixth;
-    uint8_t Reversed;
-};
-
-#pragma pack(pop)
-
-static_assert(sizeof(TGradientRecord) == 25);
-static_assert(offsetof(TGradientRecord, Start) == 12 && offsetof(TGradientRecord, Brightness) == 16);
-static_assert(offsetof(TGradientRecord, Sixth) == 20 && offsetof(TGradientRecord, Reversed) == 24);
+// TGradientRecord (a user gradient of section 74) is in core/GeneralSettings.h.
 
 inline constexpr int kUserGradientCount = 8;
 
@@ -79,11 +63,9 @@ extern uint8_t PaletteScaleShown;
 // The routine a dialog calls after a preview so that its caller can redraw the view
 // under it with the new palette (a text and the view mode); nullptr for none.
 using TReliefRedrawRoutine = void (*)(const std::string& text, uint8_t mode);
-// The gradient list of the relief colour scheme menu (item 9); filled by the module of
-// that list. It stores and applies the chosen gradient itself. nullptr: item 9 does
-// nothing.
-using ChooseGradientRoutine = void (*)(TReliefRedrawRoutine redraw);
-extern ChooseGradientRoutine ChooseGradientHook;
+// The gradient list of the relief colour scheme menu (item 9, ChooseGradient). It stores
+// and applies the chosen gradient itself.
+extern TestSeam<void(TReliefRedrawRoutine redraw)> ChooseGradientTestSeam;
 
 // ---- Screen palette and screen colour scheme ------------------------------------------
 
@@ -119,7 +101,7 @@ void LoadGradientPalette(const TGradientRecord& gradient);
 
 // The relief colour scheme menu at the cursor: items 1 to 8 load a scheme, redraw the
 // palette bar and store the kind in section 3; item 9 runs the gradient list
-// (ChooseGradientHook) with the redraw routine; cancelling changes nothing.
+// (ChooseGradient) with the redraw routine; cancelling changes nothing.
 void ChooseReliefPalette(TReliefRedrawRoutine redraw);
 // What item 1 ... 8 of that menu does (other items nothing).
 void ApplyReliefPaletteChoice(int16_t item);

@@ -18,7 +18,6 @@ namespace zevo {
 
 TPanelRepaintEntry PanelRepaintTable[kPanelRepaintSlots];
 TPopupPanel* ViewOverlayPanel = nullptr;
-DrawBitmapButtonRoutine DrawBitmapButtonHook = DrawBitmapButton;
 
 int16_t HeaderHeight = 0;
 
@@ -61,7 +60,7 @@ void RestoreAndClose(int16_t x1, int16_t y1, platform::Bitmap*& saved) {
 }
 
 void DrawPlainButton(TScreenRect& button) {
-    if (DrawBitmapButtonHook) DrawBitmapButtonHook("", "", button, kColourFace, kColourBlack, false);
+    DrawBitmapButton("", "", button, kColourFace, kColourBlack, false);
 }
 
 void DrawOutlineXor(const TPopupPanel& panel, int dx, int dy) {
@@ -496,7 +495,6 @@ void RunDialogTrackStep() {
 void ResetPanels() {
     for (TPanelRepaintEntry& entry : PanelRepaintTable) entry = TPanelRepaintEntry{};
     FreeViewOverlayPanel();
-    DrawBitmapButtonHook = DrawBitmapButton;
     HeaderHeight = 0;
 }
 

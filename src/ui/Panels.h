@@ -75,12 +75,6 @@ extern TPanelRepaintEntry PanelRepaintTable[kPanelRepaintSlots];
 // temporarily replaces the view; nullptr when none.
 extern TPopupPanel* ViewOverlayPanel;
 
-// The button face (caption, bitmap name, button, face colour, text colour, pressed):
-// DrawBitmapButton of ui/BitmapButtons.h from the start; nullptr leaves the faces out and
-// buttons show only their bitmaps.
-using DrawBitmapButtonRoutine = void (*)(const std::string& caption, const std::string& bitmap, TScreenRect& button,
-                                         uint16_t faceColour, uint16_t textColour, bool pressed);
-extern DrawBitmapButtonRoutine DrawBitmapButtonHook;
 
 // ---- Panels ---------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ToolRecord.h"
 #include "platform/Dc.h"
 #include "toolpath/ToolTable.h"
 #include "ui/CursorTracking.h"
@@ -21,11 +22,11 @@
 
 namespace zevo {
 
-Handler ChooseToolHook = nullptr;
+Hook<void()> ChooseToolHook;
 int32_t ToolHookToolNumber = 0;
 int32_t ToolHookMode = 0;
-DrawToolProfileRoutine DrawToolProfileHook = nullptr;
-ChooseLayerRoutine ChooseLayerHook = nullptr;
+Hook<void(int16_t, int16_t, int16_t, int16_t, TToolRecord, uint8_t)> DrawToolProfileHook;
+Hook<bool(uint16_t&)> ChooseLayerHook;
 
 namespace {
 
@@ -200,7 +201,7 @@ void DrawPictureArea(TFormRun& run, int i) {
     if (!f.PictureName.empty() && f.PictureWidth > 1 && f.PictureHeight > 1)
         DrawPictureFile(f.PictureName.str(), static_cast<int16_t>(p.X1 + 6),
                         static_cast<int16_t>(bottom - f.PictureHeight), f.PictureWidth, f.PictureHeight, 0);
-    if (run.profileTool >= 0 && DrawToolProfileHook) {
+    if (run.profileTool >= 0 && DrawToolProfileHook.IsFilled()) {
         TToolRecord tool;
         GetToolRecord(tool, run.profileTool);
         const TScreenRect box = ProfileRect(run);
@@ -242,7 +243,7 @@ void VisitNumberField(TFormRun& run, int i, uint8_t& code) {
     }
     if (f.Kind == 'L' && code == 9) {
         uint16_t layer = static_cast<uint16_t>(std::max<int16_t>(0, RoundToInt16(f.Value)));
-        if (ChooseLayerHook && ChooseLayerHook(layer)) f.Value = layer;
+        if (ChooseLayerHook(layer)) f.Value = layer;
         code = 0;
     }
     if (f.Kind == 'W') {
@@ -337,7 +338,7 @@ void RunToolChooser(TFormRun& run) {
     TParamField& f = run.Field(run.toolField + 1);
     ToolHookToolNumber = RoundToInt16(f.Value);
     ToolHookMode = run.chooserMode;
-    if (ChooseToolHook) ChooseToolHook();
+    ChooseToolHook();
     const int16_t tool = static_cast<int16_t>(static_cast<uint16_t>(ToolHookToolNumber & 0xFFFF));
     f.Value = tool;
     run.profileTool = tool;
@@ -735,11 +736,8 @@ void RunChoiceList(TChoiceList& list, bool open) {
 }
 
 void ResetParamForms() {
-    ChooseToolHook = nullptr;
     ToolHookToolNumber = 0;
     ToolHookMode = 0;
-    DrawToolProfileHook = nullptr;
-    ChooseLayerHook = nullptr;
 }
 
 }  // namespace zevo

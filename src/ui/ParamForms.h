@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
 #include "core/MainWindow.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
@@ -93,20 +94,18 @@ inline uint8_t Changed(const TParamForm& form) { return form[kParamFormFields - 
 // How the form ended.
 inline uint8_t ExitCode(const TParamForm& form) { return form[kParamFormFields - 1].Decimals; }
 
-// ---- Cells filled by the tool-table module at start ---------------------------------------
+// ---- Hooks filled by the tool table (empty: no chooser, no profile) -------------------------
 
 // Opens the tool table on tool ToolHookToolNumber in mode ToolHookMode (low byte) and
-// leaves the chosen tool in ToolHookToolNumber (low 16 bits); nullptr: no chooser.
-extern Handler ChooseToolHook;
+// leaves the chosen tool in ToolHookToolNumber (low 16 bits).
+extern Hook<void()> ChooseToolHook;
 extern int32_t ToolHookToolNumber;
 extern int32_t ToolHookMode;
 // Frames the box and draws the cutter profile of the tool in it (mode 0 for forms).
-using DrawToolProfileRoutine = void (*)(int16_t x1, int16_t y1, int16_t x2, int16_t y2, TToolRecord tool,
-                                        uint8_t mode);
-extern DrawToolProfileRoutine DrawToolProfileHook;
+extern Hook<void(int16_t x1, int16_t y1, int16_t x2, int16_t y2, TToolRecord tool, uint8_t mode)>
+    DrawToolProfileHook;
 // The layer chooser: true when a layer was picked, which is then in layer.
-using ChooseLayerRoutine = bool (*)(uint16_t& layer);
-extern ChooseLayerRoutine ChooseLayerHook;
+extern Hook<bool(uint16_t& layer)> ChooseLayerHook;
 
 // ---- Forms -------------------------------------------------------------------------------------
 

@@ -181,7 +181,7 @@ void ParseTypedPoints(std::string text, TypedPoints& points, uint8_t expected, u
         if (help) {
             const uint16_t saved = CommandCode;
             CommandCode = kEntryHelpCommand;
-            if (HelpHandler) HelpHandler();
+            HelpHandler();
             CommandCode = saved;
         }
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/ErrorNumbers.h"
 #include "core/EventLog.h"
@@ -11,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/TimeFormat.h"
+#include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -143,7 +145,7 @@ void AskButtonChoice(const std::string& title, const std::string& message, const
     for (int i = 0; i < 3; ++i) {
         buttons[i] = TScreenRect{1, static_cast<int16_t>(lefts[i]), top, static_cast<int16_t>(lefts[i] + 8 * bw),
                                  bottom};
-        if (DrawBitmapButtonHook) DrawBitmapButtonHook(captions[i], bitmaps[i], buttons[i], 260, 274, false);
+        DrawBitmapButton(captions[i], bitmaps[i], buttons[i], kColourFace, kColourBlack, false);
     }
 
     const char last = lines.back().empty() ? '\0' : lines.back().back();

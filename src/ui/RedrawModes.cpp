@@ -1,4 +1,6 @@
 #include "core/WorkFiles.h"
+#include "core/LayerVisibility.h"
+#include "ui/PendingRoutines.h"
 #include "ui/RedrawModes.h"
 
 #include <algorithm>
@@ -15,9 +17,6 @@
 #include "core/ToolRecord.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
-#include "image/ScanRaster.h"
-#include "shell/ProjectServices.h"
-#include "text/SignTextDrawing.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
 #include "core/Colours.h"
@@ -31,23 +30,19 @@ uint8_t ViewInitialised = 0;
 uint8_t LayerDrawFlags = kDrawIgnoreColours;
 uint8_t ActiveObjectsShown = 0;
 
-Handler DrawCurrentReliefHook = nullptr;
-Handler DrawReliefCornerMarksHook = nullptr;
-DrawReliefFileRoutine DrawReliefFileShadedHook = nullptr;
-Handler DrawReliefSlopeShadedHook = nullptr;
-SetGreyReliefPaletteRoutine SetGreyReliefPaletteHook = nullptr;
-DrawVectorFileWithToolRoutine DrawVectorFileWithToolHook = nullptr;
+Hook<void()> DrawCurrentReliefHook;
+Hook<void()> DrawReliefCornerMarksHook;
+Hook<void(const std::string&)> DrawReliefFileShadedHook;
+Hook<void()> DrawReliefSlopeShadedHook;
+Hook<void(bool)> SetGreyReliefPaletteHook;
+Hook<void()> DrawScanRasterHook;
+Hook<void()> DrawSignTextsHook;
+TestSeam<void(const std::string&, uint8_t, uint16_t)> DrawVectorFileWithToolTestSeam{DrawVectorFileWithTool};
 
 void ResetRedrawModes() {
     ViewInitialised = 0;
     LayerDrawFlags = kDrawIgnoreColours;
     ActiveObjectsShown = 0;
-    DrawCurrentReliefHook = nullptr;
-    DrawReliefCornerMarksHook = nullptr;
-    DrawReliefFileShadedHook = nullptr;
-    DrawReliefSlopeShadedHook = nullptr;
-    SetGreyReliefPaletteHook = nullptr;
-    DrawVectorFileWithToolHook = nullptr;
 }
 
 namespace {
@@ -69,8 +64,6 @@ std::string WorkFile(const std::string& name) {
     return WorkFolder + name;
 }
 
-bool LayerShown(int layer) { return !LayerVisibleHook || LayerVisibleHook(layer); }
-
 // Positive CalcErrorCode: a file drawing was cancelled (or failed) and the rest is left out.
 bool Cancelled() { return CalcErrorCode > 0; }
 
@@ -86,22 +79,18 @@ void DrawInContrast(const std::string& activeFile) {
 }
 
 void DrawWithTool(const std::string& name, uint8_t flags, uint16_t colour) {
-    if (DrawVectorFileWithToolHook) DrawVectorFileWithToolHook(name, flags, colour);
-}
-
-void CallHook(Handler hook) {
-    if (hook) hook();
+    DrawVectorFileWithToolTestSeam(name, flags, colour);
 }
 
 void DrawReliefFileShaded(const std::string& name) {
-    if (DrawReliefFileShadedHook) DrawReliefFileShadedHook(name);
+    DrawReliefFileShadedHook(name);
 }
 
 // Corner marks, the relief, the stored guide lines and, unless the mode has bit 0x80,
 // the plate outline over the relief: the start of the relief view modes.
 void DrawReliefUnderPlateOutline(uint8_t mode) {
-    CallHook(DrawReliefCornerMarksHook);
-    CallHook(DrawCurrentReliefHook);
+    DrawReliefCornerMarksHook();
+    DrawCurrentReliefHook();
     DrawStoredGuideLines();
     if ((mode & kNoPlate) == 0) DrawPlate(false);
 }
@@ -142,9 +131,9 @@ void DrawModeContent(const std::string& a, uint8_t mode, uint8_t flags) {
             CheckCurrentLayerTurnSense();
             break;
         case 7: DrawReliefUnderPlateOutline(mode); break;
-        case 8: CallHook(DrawReliefSlopeShadedHook); break;
+        case 8: DrawReliefSlopeShadedHook(); break;
         case 9:
-            CallHook(DrawCurrentReliefHook);
+            DrawCurrentReliefHook();
             DrawInPen(a, flags);
             break;
         case 10:
@@ -152,8 +141,7 @@ void DrawModeContent(const std::string& a, uint8_t mode, uint8_t flags) {
             DrawInContrast(a);
             break;
         case 12:
-            LoadScanDescriptor();
-            RedrawScanInView();
+            DrawScanRasterHook();
             DrawOverlaysAndLayers(flags);
             CheckCurrentLayerTurnSense();
             break;
@@ -176,12 +164,12 @@ void DrawModeContent(const std::string& a, uint8_t mode, uint8_t flags) {
             DrawInPen(a, flags);
             break;
         case 17:
-            CallHook(DrawReliefCornerMarksHook);
-            CallHook(DrawCurrentReliefHook);
-            CallHook(DrawReliefCornerMarksHook);
+            DrawReliefCornerMarksHook();
+            DrawCurrentReliefHook();
+            DrawReliefCornerMarksHook();
             if ((mode & kNoPlate) == 0) DrawPlate(false);
             break;
-        case 18: CallHook(DrawCurrentReliefHook); break;
+        case 18: DrawCurrentReliefHook(); break;
         case 21:
         case 23:
             DrawStoredGuideLines();
@@ -198,8 +186,8 @@ void DrawModeContent(const std::string& a, uint8_t mode, uint8_t flags) {
             DrawVectorFile(WorkFile(a), kCopy, GetPenColour(CurrentLayer), flags | kDrawIgnorePens | 0x80);
             break;
         case 25:
-            CallHook(DrawReliefCornerMarksHook);
-            CallHook(DrawCurrentReliefHook);
+            DrawReliefCornerMarksHook();
+            DrawCurrentReliefHook();
             DrawStoredGuideLines();
             DrawStoredPointMarks();
             RedrawAllLayers(flags);
@@ -305,7 +293,7 @@ void RedrawAllLayers(uint8_t flags) {
 void DrawOverlaysAndLayers(uint8_t flags) {
     DrawStoredGuideLines();
     DrawStoredPointMarks();
-    DrawSignTexts();
+    DrawSignTextsHook();
     RedrawAllLayers(flags);
 }
 
@@ -406,7 +394,7 @@ void ChooseBackgroundMode(uint8_t& mode) {
     const uint8_t state = GetBackgroundState();
     if ((state & 0x03) == 0x03) {
         if (IsReliefLightShading()) {
-            if (SetGreyReliefPaletteHook) SetGreyReliefPaletteHook(true);
+            SetGreyReliefPaletteHook(true);
         } else {
             SetBackgroundPicturePalette();
         }

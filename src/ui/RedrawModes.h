@@ -22,7 +22,7 @@
 //
 // Cells read here from other modules: PlateRect, ViewRequestRect (ui/ViewTransform.h),
 // DisplayFlags (core/GeneralSettings.h), MaxLayer, CurrentLayer, LayerRecordCount
-// (core/VectorChannels.h), LayerVisibleHook (ui/ViewFurniture.h), PlateColour
+// (core/VectorChannels.h), LayerShown (core/LayerVisibility.h), PlateColour
 // (ui/Palettes.h), ActiveBufferInUse (core/UndoStore.h), NumPaletteColours
 // (core/MainWindow.h).
 #pragma once
@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
 #include "core/MachiningSections.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
@@ -58,22 +59,24 @@ inline constexpr uint8_t kDisplayDirectionArrows = 0x20;
 
 // Work files the view draws.
 
-// ---- Hooks of other modules (nullptr: nothing is drawn) ----------------------------------
+// ---- Hooks of the folders above (empty: nothing is drawn) -----------------------------------
 
 // The relief core: the working relief in the current view by its display mode, the bars
 // at its corners, a relief file shaded (the working file or the background picture),
 // the working relief slope-shaded, and the grey relief palette (true: for light shading).
-extern Handler DrawCurrentReliefHook;
-extern Handler DrawReliefCornerMarksHook;
-using DrawReliefFileRoutine = void (*)(const std::string& name);
-extern DrawReliefFileRoutine DrawReliefFileShadedHook;
-extern Handler DrawReliefSlopeShadedHook;
-using SetGreyReliefPaletteRoutine = void (*)(bool lightShading);
-extern SetGreyReliefPaletteRoutine SetGreyReliefPaletteHook;
-// The tool-width drawing of a vector file (name, flags, colour); a cancel shows as a
-// positive CalcErrorCode.
-using DrawVectorFileWithToolRoutine = void (*)(const std::string& name, uint8_t flags, uint16_t colour);
-extern DrawVectorFileWithToolRoutine DrawVectorFileWithToolHook;
+extern Hook<void()> DrawCurrentReliefHook;
+extern Hook<void()> DrawReliefCornerMarksHook;
+extern Hook<void(const std::string& name)> DrawReliefFileShadedHook;
+extern Hook<void()> DrawReliefSlopeShadedHook;
+extern Hook<void(bool lightShading)> SetGreyReliefPaletteHook;
+// The scan raster: its descriptor loaded and the raster drawn in the current view.
+extern Hook<void()> DrawScanRasterHook;
+// The sign texts of "HS01.TMP" drawn as part of a redraw.
+extern Hook<void()> DrawSignTextsHook;
+
+// The tool-width drawing of a vector file (name, flags, colour; DrawVectorFileWithTool);
+// a cancel shows as a positive CalcErrorCode.
+extern TestSeam<void(const std::string& name, uint8_t flags, uint16_t colour)> DrawVectorFileWithToolTestSeam;
 
 // ---- Redraw entry points ---------------------------------------------------------------
 

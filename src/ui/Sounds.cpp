@@ -1,6 +1,7 @@
 #include "ui/Sounds.h"
 
 #include "core/CheckedFiles.h"
+#include "core/GeneralSettings.h"
 #include "core/ProgramState.h"
 #include "platform/Sound.h"
 #include "ui/Waits.h"

@@ -133,19 +133,19 @@ void HandleStatusKey(std::string& text, uint8_t key, bool extended) {
                 break;
             case kAltRCode:
             case kAltRTracked:
-                if (RunCalculatorHook) {
-                    std::string result;
-                    RunCalculatorHook(result);
-                    if (!result.empty()) {
-                        // Cut to the room of the strip, as an entry field cuts it to its width.
-                        const size_t room = static_cast<size_t>(std::max<int16_t>(StatusFieldWidth, 1));
-                        if (result.size() > room) result.resize(room);
-                        text = result;
-                        StatusCursor = static_cast<int16_t>(text.size() + 1);
-                        ClearStatusField();
-                    }
+            {
+                std::string result;
+                RunCalculatorTestSeam(result);
+                if (!result.empty()) {
+                    // Cut to the room of the strip, as an entry field cuts it to its width.
+                    const size_t room = static_cast<size_t>(std::max<int16_t>(StatusFieldWidth, 1));
+                    if (result.size() > room) result.resize(room);
+                    text = result;
+                    StatusCursor = static_cast<int16_t>(text.size() + 1);
+                    ClearStatusField();
                 }
                 break;
+            }
             default: break;
         }
     }

@@ -1,4 +1,5 @@
 #include "core/WorkFiles.h"
+#include "core/LayerVisibility.h"
 #include "ui/ViewFurniture.h"
 
 #include <algorithm>
@@ -22,13 +23,11 @@ namespace zevo {
 uint32_t ViewBackgroundRgb = 0xFFE1E1;
 uint8_t PlateGridVisible = 1;
 uint8_t GridVisible = 0;
-LayerVisibleRoutine LayerVisibleHook = nullptr;
 
 void ResetViewFurniture() {
     ViewBackgroundRgb = 0xFFE1E1;
     PlateGridVisible = 1;
     GridVisible = 0;
-    LayerVisibleHook = nullptr;
 }
 
 namespace {
@@ -81,7 +80,6 @@ std::string RulerLabel(uint16_t decimals, float v) {
     return text;
 }
 
-bool LayerShown(int layer) { return LayerVisibleHook == nullptr || LayerVisibleHook(layer); }
 
 }  // namespace
 

@@ -37,8 +37,6 @@ extern uint8_t GridVisible;
 
 // Whether layer n is shown; filled by the layer module. nullptr: every layer counts as
 // shown.
-using LayerVisibleRoutine = bool (*)(int layer);
-extern LayerVisibleRoutine LayerVisibleHook;
 
 // Name of the frame file drawn round the drawing (in the work folder).
 // DisplayFlags bit: show the frame file.

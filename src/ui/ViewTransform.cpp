@@ -4,41 +4,26 @@
 #include <cmath>
 
 #include "core/Drawing.h"
+#include "core/GeneralSettings.h"
 #include "ui/CursorTracking.h"
 #include "ui/ViewFurniture.h"
 
 namespace zevo {
 
-TScreenRect GraphicArea;
-TScreenRect MenuPanelRect;
-TScreenRect IconPanelRect;
-TScreenRect LayerColumnRect;
-int16_t MenuPanelLeft = 0;
 float ViewScaleX = 0, ViewScaleY = 0;
 float ViewMinX = 0, ViewMinY = 0;
 float ViewMaxX = 0, ViewMaxY = 0;
 TWorldRect ViewRequestRect;
 float PenWorldX = 0, PenWorldY = 0;
 uint8_t PenUpPending = 1;
-float CursorCircleRadiusMm = 0;
-TWorldRect PlateRect;
-TWorldRect PlateMargins;
 
 void ResetViewTransform() {
-    GraphicArea = TScreenRect{};
-    MenuPanelRect = TScreenRect{};
-    IconPanelRect = TScreenRect{};
-    LayerColumnRect = TScreenRect{};
-    MenuPanelLeft = 0;
     ViewScaleX = ViewScaleY = 0;
     ViewMinX = ViewMinY = 0;
     ViewMaxX = ViewMaxY = 0;
     ViewRequestRect = TWorldRect{};
     PenWorldX = PenWorldY = 0;
     PenUpPending = 1;
-    CursorCircleRadiusMm = 0;
-    PlateRect = TWorldRect{};
-    PlateMargins = TWorldRect{};
 }
 
 // ---- Conversions -----------------------------------------------------------------------
@@ -105,10 +90,19 @@ void SetViewWindow(const TWorldRect& rect) {
     }
     PenWorldX = PenWorldY = 0.0f;
     PenUpPending = 1;
-    const double px = std::nearbyint(static_cast<double>(CursorCircleRadiusMm) * ViewScaleX);
-    CursorCircleRadiusPx = std::isfinite(px) ? static_cast<uint16_t>(std::clamp(px, 0.0, 65535.0)) : 0;
+    ScaleCursorCircle();
     PrepareCircleTable();
     ClearGraphicArea();
+}
+
+void ScaleCursorCircle() {
+    const double px = std::nearbyint(static_cast<double>(CursorCircleRadiusMm) * ViewScaleX);
+    CursorCircleRadiusPx = std::isfinite(px) ? static_cast<uint16_t>(std::clamp(px, 0.0, 65535.0)) : 0;
+}
+
+void ApplyViewSettings() {
+    GridVisible = 0;
+    ScaleCursorCircle();
 }
 
 }  // namespace zevo

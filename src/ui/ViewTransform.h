@@ -1,5 +1,4 @@
-// The world-to-screen transform of the graphics view and the rectangle types the
-// view and dialog kit is built on.
+// The world-to-screen transform of the graphics view.
 //
 // The view shows world millimetres (x to the right, y upwards) inside GraphicArea,
 // whose pixel y grows downwards. One scale in pixels per millimetre and a world
@@ -14,33 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ScreenLayout.h"
+
 namespace zevo {
 
-#pragma pack(push, 1)
-
-// A rectangle on the main window in pixels; both corners belong to it.
-struct TScreenRect {
-    uint8_t Visible = 0;  // 0: not present in the current screen
-    int16_t X1 = 0, Y1 = 0;
-    int16_t X2 = 0, Y2 = 0;
-};
-static_assert(sizeof(TScreenRect) == 9);
-static_assert(offsetof(TScreenRect, X1) == 1 && offsetof(TScreenRect, Y1) == 3);
-static_assert(offsetof(TScreenRect, X2) == 5 && offsetof(TScreenRect, Y2) == 7);
-
-// A rectangle in world millimetres, stored as two 2D vector records wherever it is
-// written to a file; the ops of the corners are kept but not interpreted.
-struct TWorldRect {
-    uint8_t Op1 = 0;
-    float X1 = 0, Y1 = 0;  // the smaller x and y
-    uint8_t Op2 = 0;
-    float X2 = 0, Y2 = 0;  // the larger x and y
-};
-static_assert(sizeof(TWorldRect) == 18);
-static_assert(offsetof(TWorldRect, X1) == 1 && offsetof(TWorldRect, Y1) == 5);
-static_assert(offsetof(TWorldRect, Op2) == 9 && offsetof(TWorldRect, X2) == 10 && offsetof(TWorldRect, Y2) == 14);
-
-#pragma pack(pop)
+// TScreenRect and TWorldRect are in core/ScreenLayout.h.
 
 // A saved copy of the view: the transform, the world pen, the screen size, the header
 // height and the graphics area. Printing, bitmap export and the view panels redirect
@@ -55,19 +32,7 @@ struct TViewState {
     TScreenRect GraphicArea;
 };
 
-// ---- Screen layout (set by the shell's screen layout) ---------------------------------
-
-// The view on the main window: X1 is the screen x of ViewMinX, Y2 the screen y of
-// ViewMinY.
-extern TScreenRect GraphicArea;
-// The side-menu panel right of the graphics area (the progress bar and the coordinate
-// readout sit in a 16-pixel strip at its top), the panel of command icons under it and
-// the column of layer boxes left of the graphics area.
-extern TScreenRect MenuPanelRect;
-extern TScreenRect IconPanelRect;
-extern TScreenRect LayerColumnRect;
-// Left edge of the side-menu panel (ScreenWidth - 176 in the standard layout).
-extern int16_t MenuPanelLeft;
+// The screen layout (GraphicArea and the other regions) is in core/ScreenLayout.h.
 
 // ---- The transform ---------------------------------------------------------------------
 
@@ -93,18 +58,10 @@ inline constexpr int32_t kScreenLimit = 32000;
 // Every SetViewWindow puts the pen at (0, 0) with PenUpPending 1.
 extern float PenWorldX, PenWorldY;
 extern uint8_t PenUpPending;
-// Radius of the circle around the cursor in mm (parameter-store section 3 at 53); its
-// pixel radius CursorCircleRadiusPx and point table CursorCircleTable are in
-// core/Drawing.h and are recomputed by SetViewWindow.
-extern float CursorCircleRadiusMm;
+// The radius of the circle around the cursor in mm is CursorCircleRadiusMm
+// (core/GeneralSettings.h); SetViewWindow recomputes its pixel radius.
 
-// ---- Plate ---------------------------------------------------------------------------
-
-// The plate (the material) in mm and its margins (flag byte in Op1: 1 margin rectangle,
-// 2 centre lines, 4 origin mark; margins left, bottom, right, top in X1, Y1, X2, Y2).
-// Its fill colour number, PlateColour, belongs to the colour schemes (ui/Palettes.h).
-extern TWorldRect PlateRect;
-extern TWorldRect PlateMargins;
+// The plate (PlateRect, PlateMargins) is in core/ScreenLayout.h.
 
 // ---- Conversions -------------------------------------------------------------------------
 
@@ -131,6 +88,10 @@ void SetViewWindow(const TWorldRect& rect);
 // Fills CursorCircleTable for CursorCircleRadiusPx: entry 0 is (r, 0), entry k lies at
 // the angle k * pi / 20 (the step added up in 32-bit float).
 void PrepareCircleTable();
+// CursorCircleRadiusPx := CursorCircleRadiusMm at ViewScaleX (rounded, 0 ... 65535).
+void ScaleCursorCircle();
+// The view's part of applying the parameter store: GridVisible := 0, ScaleCursorCircle.
+void ApplyViewSettings();
 
 void ResetViewTransform();
 

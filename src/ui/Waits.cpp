@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/Drawing.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
@@ -14,7 +15,6 @@
 
 namespace zevo {
 
-uint8_t SoundMode = 0;
 
 namespace {
 
@@ -174,7 +174,5 @@ void FillTextCells(int16_t column, int16_t row, int16_t length, uint32_t value) 
     const int x = CellX(column);
     FillRectangleRgb(x, 16 * row + 4, x + 8 * length - 1, 16 * row + 15, value);
 }
-
-void ResetWaits() { SoundMode = 0; }
 
 }  // namespace zevo

@@ -19,7 +19,6 @@ namespace zevo {
 
 // The signal setting: 1 a simple beep, 2 the exclamation beep, 3 silent (no sound
 // events either); other values no beep, but sound events play.
-extern uint8_t SoundMode;
 
 // ---- Waits -----------------------------------------------------------------------------
 
@@ -70,6 +69,5 @@ void WriteTextAtRgb(int16_t column, int16_t row, const std::string& text, uint32
 // (8 column + 8 length - 1, 16 row + 15).
 void FillTextCells(int16_t column, int16_t row, int16_t length, uint32_t value);
 
-void ResetWaits();
 
 }  // namespace zevo

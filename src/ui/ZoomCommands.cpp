@@ -1,4 +1,5 @@
 #include "core/WorkFiles.h"
+#include "core/LayerVisibility.h"
 #include "ui/ZoomCommands.h"
 
 #include <cstring>
@@ -11,7 +12,6 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
-#include "image/ScanRaster.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/PointInput.h"
@@ -21,12 +21,11 @@
 
 namespace zevo {
 
-TextObjectsBoundsRoutine TextObjectsBoundsHook = nullptr;
-ReliefExtentsRoutine ReliefExtentsHook = nullptr;
+Hook<void(int16_t, TExtentsPair2D&)> TextObjectsBoundsHook;
+Hook<void(TExtentsPair&, uint8_t)> ReliefExtentsHook;
+Hook<void(TWorldRect&)> ScanExtentHook;
 
 void ResetZoomCommands() {
-    TextObjectsBoundsHook = nullptr;
-    ReliefExtentsHook = nullptr;
 }
 
 namespace {
@@ -111,7 +110,7 @@ TWorldRect ActiveObjectsExtents() {
 }
 
 TWorldRect ReliefExtents() {
-    if (!ReliefExtentsHook) return EmptyRect();
+    if (!ReliefExtentsHook.IsFilled()) return EmptyRect();
     TExtentsPair pair{};
     ReliefExtentsHook(pair, 0);
     TWorldRect r;
@@ -125,14 +124,13 @@ TWorldRect ReliefExtents() {
 }
 
 TWorldRect TextObjectsExtents() {
-    if (!TextObjectsBoundsHook) return EmptyRect();
+    if (!TextObjectsBoundsHook.IsFilled()) return EmptyRect();
     TExtentsPair2D pair{};
     InitBounds2D(pair);
     TextObjectsBoundsHook(-1, pair);
     return RectOf(pair);
 }
 
-bool LayerVisible(int n) { return LayerVisibleHook == nullptr || LayerVisibleHook(n); }
 
 std::string FamilyFileName(uint8_t family, int n) {
     switch (family) {
@@ -217,8 +215,8 @@ TWorldRect ExtentsOfKind(const std::string& activeFile, uint8_t kind) {
             break;
         case 12: {
             ComputeVisibleExtents(kFamilyLayers, rect);
-            TWorldRect scan;
-            GetScanExtent(scan);
+            TWorldRect scan = EmptyRect();
+            ScanExtentHook(scan);
             Unite(rect, scan);
             break;
         }
@@ -310,7 +308,7 @@ void ComputeVisibleExtents(uint8_t kind, TWorldRect& rect) {
     const uint8_t family = kind & 3;
     if (family != 3) {
         for (int n = 0; n <= MaxLayer; ++n) {
-            if (!LayerVisible(n)) continue;
+            if (!LayerShown(n)) continue;
             const std::string name = FamilyFileName(family, n);
             if (FileOrMatchExists(name)) WidenByFile(name, rect);
         }

@@ -14,13 +14,14 @@
 //
 // Cells read here from other modules: PlateRect, PlateMargins and the view window
 // (ui/ViewTransform.h), ViewInitialised (ui/RedrawModes.h), MaxLayer (core/VectorChannels.h),
-// LayerVisibleHook (ui/ViewFurniture.h), ActiveBufferInUse (core/UndoStore.h),
+// LayerShown (core/LayerVisibility.h), ActiveBufferInUse (core/UndoStore.h),
 // GraphicToolbarButtons (ui/GraphicToolbar.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
 #include "core/VectorRecords.h"
 #include "ui/ViewTransform.h"
 
@@ -30,12 +31,12 @@ namespace zevo {
 
 // The 2D extents of the text objects of a layer (negative: of all layers); the sign-text
 // module fills it.
-using TextObjectsBoundsRoutine = void (*)(int16_t layer, TExtentsPair2D& pair);
-extern TextObjectsBoundsRoutine TextObjectsBoundsHook;
+extern Hook<void(int16_t layer, TExtentsPair2D& pair)> TextObjectsBoundsHook;
 // The extents of the relief working file (flag 0: without the Z origin); the relief core
 // fills it. Only op, X and Y of its two records are used.
-using ReliefExtentsRoutine = void (*)(TExtentsPair& pair, uint8_t flag);
-extern ReliefExtentsRoutine ReliefExtentsHook;
+extern Hook<void(TExtentsPair& pair, uint8_t flag)> ReliefExtentsHook;
+// The extent of the scan raster (the image folder; empty: no extent).
+extern Hook<void(TWorldRect& rect)> ScanExtentHook;
 
 // ---- Extents -----------------------------------------------------------------------------
 

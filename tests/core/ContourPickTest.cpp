@@ -9,6 +9,7 @@
 #include "core/CodePage.h"
 #include "core/Colours.h"
 #include "core/Drawing.h"
+#include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
 #include "core/ContourPick.h"
 #include "core/Messages.h"
@@ -577,7 +578,7 @@ TEST_F(ContourPickTest, NearestInLayersTieKeepsTheLowerLayer) {
     Write("Layer6.TMP", {R(10, 50, 50, 6)});
     Write("WLayer2.TMP", {R(10, 0, -4, 2)});
     static bool hideLayer1 = false;
-    LayerVisibleHook = [](int layer) { return !(hideLayer1 && layer == 1); };
+    LayerVisibleTestSeam = [](int layer) { return !(hideLayer1 && layer == 1); };
     struct Case {
         const char* what;
         uint8_t flags;
@@ -603,7 +604,7 @@ TEST_F(ContourPickTest, NearestInLayersTieKeepsTheLowerLayer) {
         FindNearestInLayers(point, c.flags);
         EXPECT_EQ(point.Op, c.op);
     }
-    LayerVisibleHook = nullptr;
+    LayerVisibleTestSeam = nullptr;
     EXPECT_EQ(CalcErrorCode, 0);
 }
 

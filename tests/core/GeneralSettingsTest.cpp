@@ -17,6 +17,7 @@
 #include "platform/Window.h"
 #include "support/TestSupport.h"
 #include "ui/Palettes.h"
+#include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
 
@@ -31,7 +32,7 @@ protected:
         ProgramFolderTest::SetUp();
         ResetGeneralSettings();
         ResetViewTransform();
-        ResetWaits();
+        ResetGeneralSettings();
         CurrentLayer = 0;
         MaxLayer = 15;
     }

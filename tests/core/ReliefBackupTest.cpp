@@ -31,7 +31,7 @@ protected:
         ProgramFolderTest::SetUp();
         test::WriteFileText(Path(kEventLogFile), "");
         FreeSpace = 1'000'000'000;
-        ReliefBackupDiskFree = FakeDiskFree;
+        ReliefBackupDiskFreeTestSeam = FakeDiskFree;
     }
     void TearDown() override {
         platform::ClearFaults();
@@ -142,7 +142,7 @@ TEST_F(ReliefBackupTest, WorkDriveFreeIsClampedTo32Bits) {
     FreeSpace = -1;
     EXPECT_EQ(GetWorkDriveFree(), INT32_MAX);
     // The real file system of the work folder is readable.
-    ResetReliefBackup();
+    ReliefBackupDiskFreeTestSeam = nullptr;
     WorkFolder = Folder();
     EXPECT_GE(GetWorkDriveFree(), 0);
 }

@@ -41,7 +41,7 @@ protected:
             test::WriteFileText(Path(name), "more than ten bytes of data");
         ResourceLibrary = "Resourc1\\";
         g_freeBytes = int64_t{1} << 40;
-        MainLoopDiskFree = FreeBytes;
+        MainLoopDiskFreeTestSeam = FreeBytes;
         script::SetDeliverOnWait(true);
     }
 

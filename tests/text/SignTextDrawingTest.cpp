@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Drawing.h"
+#include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
@@ -79,11 +80,11 @@ protected:
         SetViewWindow(PlateRect);
         platform::ClearDc(dc_, kBackground);
         LinesDrawn().clear();
-        OutputTextLineHook = RecordLine;
+        OutputTextLineTestSeam = RecordLine;
     }
 
     void TearDown() override {
-        LayerVisibleHook = nullptr;
+        LayerVisibleTestSeam = nullptr;
         test::CloseMemoryDrawing(dc_);
         ProgramFolderTest::TearDown();
     }
@@ -225,7 +226,7 @@ void MeasureThirty(const TSignParams&, TTextLine& line, float& height, float& wi
 }
 
 TEST_F(SignTextDrawingTest, TheFontEngineMeasuresTheLineWhenItIsThere) {
-    MeasureTextLineHook = MeasureThirty;
+    MeasureTextLineTestSeam = MeasureThirty;
     TTextLine line = MakeLine(10, 20);
     TTextLineFrame f;
     ClearTextLineFrame(f);
@@ -234,7 +235,7 @@ TEST_F(SignTextDrawingTest, TheFontEngineMeasuresTheLineWhenItIsThere) {
     EXPECT_FLOAT_EQ(f.Corners[2], 25);
     EXPECT_EQ(+line.Width, 30.0f);
 
-    MeasureTextLineHook = nullptr;
+    MeasureTextLineTestSeam = nullptr;
     line = MakeLine(10, 20);
     line.Text = "";
     LayoutTextLine(SignParams, line, f, platform::R2_COPYPEN, 3, false);
@@ -367,7 +368,7 @@ TEST_F(SignTextDrawingTest, SmallAndOutsideLinesAreLeftOutOnlyWhileEditing) {
 }
 
 TEST_F(SignTextDrawingTest, LinesOfHiddenLayersAreNotDrawn) {
-    LayerVisibleHook = AllButLayerTwo;
+    LayerVisibleTestSeam = AllButLayerTwo;
     WriteSignText({MakeLine(20, 10, 1), MakeLine(50, 30, 2), MakeLine(70, 50, 3)}, 3);
     DrawSignTexts();
     ASSERT_EQ(LinesDrawn().size(), 2u);
@@ -387,7 +388,7 @@ TEST_F(SignTextDrawingTest, EscAfterTheSeventhLineEndsTheWalk) {
 }
 
 TEST_F(SignTextDrawingTest, WithoutTheFontEngineALineShowsAsItsFrameInThePenColour) {
-    OutputTextLineHook = nullptr;
+    OutputTextLineTestSeam = nullptr;
     TTextLine deleted = MakeLine(50, 45, 5);
     deleted.Text = "";
     WriteSignText({MakeLine(50, 20, 5), deleted}, 2);
@@ -399,7 +400,7 @@ TEST_F(SignTextDrawingTest, WithoutTheFontEngineALineShowsAsItsFrameInThePenColo
 }
 
 TEST_F(SignTextDrawingTest, NoLinesNothingDrawn) {
-    OutputTextLineHook = DrawNoLetters;
+    OutputTextLineTestSeam = DrawNoLetters;
     WriteSignText({}, 0);
     DrawSignTexts();
     EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")).size(), 379u);

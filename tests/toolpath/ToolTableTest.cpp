@@ -6,6 +6,7 @@
 
 #include "core/Geometry.h"
 #include "core/ParamStore.h"
+#include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"

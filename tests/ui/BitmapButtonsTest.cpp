@@ -396,7 +396,6 @@ TEST_F(BitmapButtonsTest, LogoIsDrawnInTheLowerRightOnlyWhenItFits) {
 
 TEST_F(BitmapButtonsTest, PanelButtonsGetTheirFacesAndPictures) {
     ResetPanels();
-    EXPECT_EQ(DrawBitmapButtonHook, &DrawBitmapButton);
     InstallDataPictures();
     TScreenRect cancel;
     MakeCancelButton(50, 50, cancel);

@@ -298,7 +298,7 @@ TEST_F(CalculatorTest, TheDisplayShowsTheTapeWhileOpen) {
 
 // Alt+R in a number field opens the calculator and puts its result into the field.
 TEST_F(CalculatorTest, AltRInANumberFieldOpensTheCalculator) {
-    EXPECT_EQ(RunCalculatorHook, &RunCalculator);
+    EXPECT_EQ(RunCalculatorTestSeam, &RunCalculator);
     // Held back until the program waits: the calculator clears the key queue as it closes.
     const test::UserStage altR = [] { script::TypeAltChar('r'); };
     test::QueueStages({altR, test::Type('7'), test::Type('*'), test::Type('6'), test::Type('='), altR,

@@ -47,7 +47,6 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         ResetPanels();
-        ResetChoiceMenus();
         test::SetUpDialogScreen();
     }
 

@@ -1,3 +1,4 @@
+#include "core/LayerVisibility.h"
 #include "core/ProgramState.h"
 #include "ui/CurrentLayer.h"
 
@@ -26,6 +27,7 @@
 #include "support/VectorFiles.h"
 #include "text/SignText.h"
 #include "toolpath/ToolTable.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
@@ -105,7 +107,7 @@ protected:
         g_panel = PanelScript{};
         RunLayerChoicePanelHook = ScriptedPanel;
         g_penButtons.clear();
-        DrawPenButtonHook = RecordPenButton;
+        DrawPenButtonTestSeam = RecordPenButton;
         g_jobClears = 0;
     }
     void TearDown() override {
@@ -617,13 +619,13 @@ TEST_F(CurrentLayerTest, MissingLayerFilesAreCreatedAndExistingOnesKept) {
 }
 
 TEST_F(CurrentLayerTest, TheViewAsksTheVisibilityBytes) {
-    ASSERT_EQ(LayerVisibleHook, &IsLayerVisible);
-    EXPECT_TRUE(LayerVisibleHook(3));
+    ASSERT_EQ(LayerVisibleTestSeam, &IsLayerVisible);
+    EXPECT_TRUE(LayerVisibleTestSeam(3));
     LayerVisible[3] = 0;
-    EXPECT_FALSE(LayerVisibleHook(3));
-    EXPECT_TRUE(LayerVisibleHook(4));
-    EXPECT_TRUE(LayerVisibleHook(-1));
-    EXPECT_TRUE(LayerVisibleHook(51));
+    EXPECT_FALSE(LayerVisibleTestSeam(3));
+    EXPECT_TRUE(LayerVisibleTestSeam(4));
+    EXPECT_TRUE(LayerVisibleTestSeam(-1));
+    EXPECT_TRUE(LayerVisibleTestSeam(51));
 }
 
 }  // namespace

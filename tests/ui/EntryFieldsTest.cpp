@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Drawing.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
@@ -414,7 +415,7 @@ TEST_F(EntryFieldsTest, PasteLongerThanTheRoomIsCutToTheWidth) {
 }
 
 TEST_F(EntryFieldsTest, CalculatorResultReplacesTheTextCutToTheWidth) {
-    RunCalculatorHook = [](std::string& result) { result = "123.456789"; };
+    RunCalculatorTestSeam = [](std::string& result) { result = "123.456789"; };
     script::TypeAltChar('r');
     script::TypeControlLetter('b');  // kind 0 has no calculator: the text stays, caret 2
     std::string text = "1";
@@ -427,7 +428,7 @@ TEST_F(EntryFieldsTest, CalculatorResultReplacesTheTextCutToTheWidth) {
     EXPECT_EQ(Edit(text, 2), 2);
     EXPECT_EQ(text, "123.4567");
 
-    RunCalculatorHook = [](std::string& result) { result.clear(); };
+    RunCalculatorTestSeam = [](std::string& result) { result.clear(); };
     script::TypeAltChar('r');
     Enter();
     text = "5";

@@ -1,3 +1,4 @@
+#include "core/LayerVisibility.h"
 #include "core/ProgramState.h"
 #include "ui/GraphicToolbar.h"
 
@@ -306,7 +307,7 @@ TEST_F(GraphicToolbarTest, LayerButtonShowsTheLayerInItsPenColourOrGreyWhenHidde
     const std::vector<uint32_t> shown = Grab(r.X1 + 2, 28, r.X2 - 3, 48);
     EXPECT_GT(std::count(shown.begin(), shown.end(), ScreenColour(GetTextColourForPen(3))), 10);  // "Layer3"
 
-    LayerVisibleHook = [](int layer) { return layer != 3; };
+    LayerVisibleTestSeam = [](int layer) { return layer != 3; };
     DrawPenButton(3, false);
     EXPECT_EQ(Pixel(r.X1 + 3, 30), ScreenColour(15));
     const std::vector<uint32_t> hidden = Grab(r.X1 + 2, 28, r.X2 - 3, 48);

@@ -9,6 +9,7 @@
 
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
+#include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
@@ -274,7 +275,7 @@ TEST_F(GridRulersTest, LayerColumnEndsWithTheLastBoxThatFitsAboveTheArea) {
     static bool hidden[64];
     std::memset(hidden, 0, sizeof hidden);
     hidden[2] = true;
-    LayerVisibleHook = [](int layer) { return !hidden[layer]; };
+    LayerVisibleTestSeam = [](int layer) { return !hidden[layer]; };
     DrawLayerColumn();
     // Boxes at y = 40, 60 ... 220: the next one would end on Y2 (260).
     for (int n = 0; n < 10; ++n) {

@@ -414,7 +414,6 @@ protected:
         ResetPalettes();
         ResetViewFurniture();
         ResetPanels();
-        ResetChoiceMenus();
         test::SetUpDialogScreen();
         LoadParamStore();
         BuildDefaultPalette();
@@ -453,7 +452,7 @@ TEST_F(ReliefPaletteMenuTest, ChoosingAnItemStoresItsKind) {
 
 TEST_F(ReliefPaletteMenuTest, ItemNineRunsTheGradientListAndCancelChangesNothing) {
     // The list stores the gradient it was left with; the menu keeps that choice.
-    ChooseGradientHook = [](TReliefRedrawRoutine redraw) {
+    ChooseGradientTestSeam = [](TReliefRedrawRoutine redraw) {
         ++Called();
         Routine() = redraw;
         const int16_t kind = 1012;

@@ -392,10 +392,5 @@ TEST_F(PanelPicturesTest, FittedPictureIsDrawnOnlyWithRoomForItsMargins) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
-TEST_F(PanelPicturesTest, ChoiceMenusDrawTheirHpxPicturesWithTheEightBitDrawer) {
-    ResetChoiceMenus();
-    EXPECT_EQ(DrawBmpFile8Hook, &DrawBmpFile8);
-}
-
 }  // namespace
 }  // namespace zevo

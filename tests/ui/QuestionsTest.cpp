@@ -4,6 +4,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
@@ -41,8 +42,7 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         ResetPanels();
-        ResetChoiceMenus();
-        ResetWaits();
+        ResetGeneralSettings();
         test::SetUpDialogScreen();
     }
 

@@ -8,6 +8,7 @@
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
+#include "core/LayerVisibility.h"
 #include "core/MachiningSections.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
@@ -96,7 +97,7 @@ protected:
         DisplayFlags = 0;
         PlateGridVisible = 0;
         GridStepX = GridStepY = 0;
-        LayerVisibleHook = RecordingLayerVisible;
+        LayerVisibleTestSeam = RecordingLayerVisible;
         GraphicToolbarMode = 0;  // no toolbar: only the drawing asks which layers are shown
         g_hiddenLayer = -1;
         LayersAsked().clear();
@@ -106,7 +107,7 @@ protected:
     }
 
     void TearDown() override {
-        LayerVisibleHook = nullptr;
+        LayerVisibleTestSeam = nullptr;
         ReleaseDrawingObjects();
         DrawDC = nullptr;
         GraphicsState = 0;
@@ -258,7 +259,7 @@ TEST_F(RedrawModesTest, ToolWidthModesStopAtACancel) {
     s.Bytes52[0] = 0x10;
     s.Bytes52[1] = 1;  // from 15 down
     WriteParamSection(kSpecialCuttingSection, &s, sizeof s);
-    DrawVectorFileWithToolHook = RecordToolDrawing;
+    DrawVectorFileWithToolTestSeam = RecordToolDrawing;
     WriteRecords("VekAR2.TMP", LineAt(30));
 
     struct Case {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GeneralSettings.h"
 #include "core/ProgramState.h"
 #include "platform/Script.h"
 #include "platform/Sound.h"

@@ -360,7 +360,7 @@ TEST_F(StatusLineTest, BackspaceClearsTheFieldSoNoCharacterStaysBehind) {
 }
 
 TEST_F(StatusLineTest, CalculatorResultReplacesTheText) {
-    RunCalculatorHook = [](std::string& result) { result = "17.000000"; };
+    RunCalculatorTestSeam = [](std::string& result) { result = "17.000000"; };
     ShowStatusText("x");
     script::TypeChar('1');
     script::TypeAltChar('r');
@@ -371,7 +371,7 @@ TEST_F(StatusLineTest, CalculatorResultReplacesTheText) {
 }
 
 TEST_F(StatusLineTest, CalculatorWithNothingTypedGoesThroughTheTracking) {
-    RunCalculatorHook = [](std::string& result) { result = "2.5"; };
+    RunCalculatorTestSeam = [](std::string& result) { result = "2.5"; };
     ShowStatusText("x");
     script::TypeAltChar('r');
     script::TypeChar('\r');

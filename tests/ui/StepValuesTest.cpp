@@ -1,3 +1,4 @@
+#include "core/GeneralSettings.h"
 #include "ui/StepValues.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
         ResetPanels();
         ResetEntryFields();
         ResetStatusLine();
-        ResetWaits();
+        ResetGeneralSettings();
         test::SetUpDialogScreen();
         MenuPanelRect = TScreenRect{1, 848, 52, 1023, 767};
         SetFixedClock(At(0));

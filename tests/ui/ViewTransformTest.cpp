@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Drawing.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "platform/Dc.h"
 #include "support/TestSupport.h"

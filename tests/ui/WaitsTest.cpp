@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Drawing.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
 #include "platform/Dc.h"
@@ -32,7 +33,7 @@ class WaitsTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        ResetWaits();
+        ResetGeneralSettings();
         ResetSounds();
         ViewEvent = 0;
         test::OpenTestWindow(320, 200);

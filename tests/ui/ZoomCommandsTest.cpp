@@ -1,3 +1,4 @@
+#include "core/LayerVisibility.h"
 #include "core/ProgramState.h"
 #include "ui/ZoomCommands.h"
 
@@ -83,7 +84,7 @@ protected:
     }
 
     void TearDown() override {
-        LayerVisibleHook = nullptr;
+        LayerVisibleTestSeam = nullptr;
         ProgramFolderTest::TearDown();
     }
 
@@ -134,7 +135,7 @@ TEST_F(ZoomCommandsTest, ZoomToExtentsFitsWhatEachViewModeShows) {
         {"a hidden layer does not count", [&](ZoomCommandsTest& t) {
              t.SetFile("Layer0.TMP", kTwoSquares);
              t.SetFile("Layer1.TMP", SquareContour(50, 50, 20));
-             LayerVisibleHook = HideLayerOne;
+             LayerVisibleTestSeam = HideLayerOne;
          }, "", 0, true, {10, 10, 30, 30}},
         {"spline points widen, moves, arcs and pens do not", [](ZoomCommandsTest& t) {
              t.SetFile("Layer2.TMP", {R(11, 5, 5), R(17, 40, 8), R(18, 9, 60), R(27, 900, 900), R(13, -500, -500),
@@ -201,7 +202,9 @@ TEST_F(ZoomCommandsTest, ZoomToExtentsFitsWhatEachViewModeShows) {
             DeleteFileIfExists(Path(name));
         ActiveBufferInUse = 0;
         ResetZoomCommands();
-        LayerVisibleHook = nullptr;
+        TextObjectsBoundsHook = nullptr;
+        ReliefExtentsHook = nullptr;
+        LayerVisibleTestSeam = nullptr;
         ScanWidth = ScanHeight = 0;
         if (c.setUp) c.setUp(*this);
         MarkView();

@@ -1,0 +1,10 @@
+#include "reliefmodel/ReliefModelHooks.h"
+
+#include "reliefmodel/PropertyStore.h"
+#include "ui/CurrentLayer.h"
+
+namespace zevo {
+
+void RegisterReliefModelHooks() { ResetPropertyFileHook = ResetPropertyFile; }
+
+}  // namespace zevo
