@@ -1,9 +1,13 @@
 #include "ui/UiHooks.h"
 
 #include "core/GeneralSettings.h"
+#include "core/ServiceDisplay.h"
 #include "core/UndoStore.h"
+#include "platform/Dc.h"
 #include "ui/GraphicToolbar.h"
+#include "ui/ProgressBar.h"
 #include "ui/StatusLine.h"
+#include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
 
@@ -15,6 +19,13 @@ void RegisterUiHooks() {
     WriteStatusLineHook = WriteStatusLine;
     SignalErrorHook = SignalError;
     UndoPlateRestoredHook = [](const TWorldRect& plate) { ViewRequestRect = plate; };
+    StartProgressHook = StartProgress;
+    StepProgressHook = StepProgressBar;
+    DrawRecordHook = DrawVectorRecord;
+    FlushDrawnRecordsHook = FlushPolygon;
+    DrawFileHook = [](const std::string& name, uint16_t colour) {
+        DrawVectorFile(name, platform::R2_COPYPEN, colour, kDrawIgnoreColours);
+    };
 }
 
 }  // namespace zevo

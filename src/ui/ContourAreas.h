@@ -1,7 +1,7 @@
-// Turning sense, enclosed areas and screen fills of closed contours.
+// Enclosed areas and screen fills of closed contours, shown by turning sense (the sense
+// itself is computed in core/TurningSense.h).
 //
-// A contour is an op-11 start and the op-10 and op-12 points after it. Positive turning
-// sense is counter-clockwise in the y-up world, negative clockwise; on the screen
+// A contour is an op-11 start and the op-10 and op-12 points after it. On the screen
 // positive contours are drawn in colour 10, negative ones in colour 9.
 //
 // One scanline sweep does three jobs: it fills contours on the screen, adds up the
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/RamFile.h"
+#include "core/TurningSense.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 
@@ -23,7 +24,6 @@ namespace zevo {
 // Message numbers.
 inline constexpr int16_t kMsgContourFileError = 8;
 inline constexpr int16_t kMsgTurnSenseConflict = 58;
-inline constexpr int16_t kMsgPathNotClosed = 672;
 inline constexpr int16_t kMsgAreaStepCaption = 1093;
 inline constexpr int16_t kMsgAreaStepLabel = 1094;
 inline constexpr int16_t kMsgClosedContourCount = 1812;
@@ -37,24 +37,6 @@ inline constexpr uint16_t kSenseConflictColour = 12;
 
 // Crossings kept per scanline of AnalyseContours.
 inline constexpr int32_t kMaxLineCrossings = 5001;
-
-// ---- Turning sense ---------------------------------------------------------------------
-
-// True when the closed contour in records[0 .. n-1] (records[0] its start, repeated by
-// its last point) turns counter-clockwise; false for n <= 3 or when the left-most point
-// (the first op-10/12 record of smallest x below 10000) is record 0 or missing. Judged
-// at the left-most vertex: its neighbours, skipping points that coincide with it.
-bool IsContourOrientedPositive(const TVectorRecord* records, int32_t n);
-// The same test on a RAM file holding one contour, taking the neighbours of the
-// left-most point as they stand (no skipping); false for 3 records or fewer.
-bool IsRamContourOrientedPositive(TRamFile& ram);
-// True when every turn of every contour of the file bends the same way: each contour
-// convex and all with one sense. A straight turn counts as clockwise. A file that
-// cannot be opened, or holds no full turn, gives false.
-bool GetContoursTurnSense(const std::string& name);
-// True when the file has at least 2 records and its first and last record coincide.
-// Otherwise, with report set, error message 672.
-bool IsClosedPath(const std::string& name, bool report);
 
 // ---- Contour collection ----------------------------------------------------------------
 

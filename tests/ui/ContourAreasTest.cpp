@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
-#include "core/ContourAreas.h"
+#include "ui/ContourAreas.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"

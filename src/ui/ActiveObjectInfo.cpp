@@ -1,4 +1,4 @@
-#include "core/ActiveObjectInfo.h"
+#include "ui/ActiveObjectInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "ui/Panels.h"
 #include "ui/Waits.h"
 

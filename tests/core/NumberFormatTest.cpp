@@ -8,7 +8,8 @@
 #include "platform/Dc.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
+#include "ui/Waits.h"
 
 namespace zevo {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/ContourPick.h"
+#include "ui/ContourPick.h"
 
 #include <algorithm>
 #include <cmath>

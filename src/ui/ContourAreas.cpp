@@ -1,4 +1,4 @@
-#include "core/ContourAreas.h"
+#include "ui/ContourAreas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,10 @@
 #include "core/VectorFileTests.h"
 #include "platform/BitmapFiles.h"
 #include "ui/Markers.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "ui/ParamForms.h"
 #include "ui/Questions.h"
+#include "ui/SpecialDataQuestions.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -26,7 +27,6 @@ namespace zevo {
 
 namespace {
 
-constexpr float kNoCrossing = 10000.0f;
 constexpr uint8_t kRising = 1;
 constexpr uint8_t kFalling = 255;
 constexpr int kLineRetries = 6;
@@ -35,7 +35,6 @@ constexpr int32_t kBandWindow = 1000;
 constexpr size_t kBandRecordLimit = 5000;
 constexpr double kFirstBandDivisor = 1000.0;
 constexpr double kLastBandDivisor = 125.0;
-constexpr int32_t kSenseWindow = 500;
 constexpr int16_t kConflictMarker = 13;  // square of half size 3
 constexpr uint16_t kAreaFillColour = 5;
 constexpr int16_t kClosedPreviewColour = 10;
@@ -46,72 +45,6 @@ constexpr uint8_t kTurnSenseOption = 0x10;
 constexpr float kClosedTolerance = 0.001f;
 constexpr double kMinAreaStep = 0.001;
 
-bool IsPointOp(uint8_t o) { return o == op::Point || o == op::Point3D; }
-bool IsContourOp(uint8_t o) { return IsPointOp(o) || o == op::ContourStart; }
-
-// The x where the horizontal y crosses a-b strictly between its ends, else 10000.
-double CrossingXAt(const TVectorRecord& a, const TVectorRecord& b, double y) {
-    const double ay = a.Y, by = b.Y;
-    if (ay == by) return kNoCrossing;
-    const double t = (y - ay) / (by - ay);
-    if (!(t > 0.0 && t < 1.0)) return kNoCrossing;
-    return a.X + t * (static_cast<double>(b.X) - a.X);
-}
-
-// The turn at the left-most vertex B between A and C: the side that the line y0 meets
-// further left is the left flank, which a counter-clockwise contour runs down.
-bool SenseAtLeftmost(const TVectorRecord& a, const TVectorRecord& b, const TVectorRecord& c) {
-    const double y0 = b.Y != a.Y ? (static_cast<double>(a.Y) + b.Y) / 2.0 : (static_cast<double>(b.Y) + c.Y) / 2.0;
-    const double xab = CrossingXAt(a, b, y0);
-    const double xbc = CrossingXAt(b, c, y0);
-    if (xab < xbc) return a.Y > b.Y;
-    return b.Y > c.Y;
-}
-
-// Calls f(index, record) for the records of the RAM file read in windows; f returns
-// false to stop.
-template <class F>
-void ForEachRamRecord(TRamFile& ram, int32_t window, F f) {
-    std::vector<TVectorRecord> buffer(static_cast<size_t>(window));
-    const int32_t count = ram.HighWater;
-    RamFileSeek(ram, 0);
-    int32_t index = 0;
-    while (index < count) {
-        uint16_t read = 0;
-        RamFileRead(ram, buffer.data(), static_cast<uint16_t>(std::min(window, count - index)), read);
-        if (read == 0) return;
-        for (uint16_t k = 0; k < read; ++k)
-            if (!f(index + k, buffer[k])) return;
-        index += read;
-    }
-}
-
-bool RamRecordAt(TRamFile& ram, int32_t index, TVectorRecord& record) {
-    if (index < 0 || index >= ram.HighWater) return false;
-    RamFileSeek(ram, index);
-    uint16_t read = 0;
-    RamFileRead(ram, &record, 1, read);
-    return read == 1;
-}
-
-// Calls f(record) for every record of the file, read through a channel in blocks of
-// 5000; f returns false to stop. False when the file could not be opened.
-template <class F>
-bool ForEachFileRecord(const std::string& name, F f) {
-    RecordBufferHold hold;
-    uint8_t channel = 0;
-    OpenChannel(name, 1, channel, 0);
-    if (channel == 0) return false;
-    bool going = true;
-    while (going) {
-        uint16_t read = 0;
-        ReadChannel(channel, kBlockRecords, read);
-        if (read == 0) break;
-        for (uint16_t k = 0; k < read && going; ++k) going = f(RecordBuffer[k]);
-    }
-    CloseChannel(channel);
-    return true;
-}
 
 // Moves and lines through the records; the first record and op-11 records are moves.
 // A negative colour draws in the colour already set.
@@ -269,114 +202,6 @@ bool CollectBand(TRamFile& ram, double top, double bottom, std::vector<TVectorRe
 std::string MessageLine(int16_t number) { return GetMessageText(number, -40); }
 
 }  // namespace
-
-// ---- Turning sense ---------------------------------------------------------------------
-
-bool IsContourOrientedPositive(const TVectorRecord* records, int32_t n) {
-    if (records == nullptr || n <= 3) return false;
-    int32_t b = 0;
-    float minX = kNoCrossing;
-    for (int32_t i = 0; i < n; ++i) {
-        if (IsPointOp(records[i].Op) && records[i].X < minX) {
-            minX = records[i].X;
-            b = i;
-        }
-    }
-    if (b == 0) return false;
-    // After n - 1 the contour goes on at record 1 (record 0 repeats the last point).
-    auto next = [n](int32_t i) { return i + 1 <= n - 1 ? i + 1 : 1; };
-    const TVectorRecord& a = records[b - 1];
-    int32_t ib = b;
-    for (int32_t guard = 0; guard < n && SamePoint2D(records[ib], a); ++guard) ib = next(ib);
-    int32_t ic = next(ib);
-    for (int32_t guard = 0; guard < n && SamePoint2D(records[ic], records[ib]); ++guard) ic = next(ic);
-    return SenseAtLeftmost(a, records[ib], records[ic]);
-}
-
-bool IsRamContourOrientedPositive(TRamFile& ram) {
-    const int32_t count = ram.HighWater;
-    if (count <= 3) return false;
-    int32_t b = 0, start = 0, lastStart = 0;
-    float minX = kNoCrossing;
-    ForEachRamRecord(ram, kSenseWindow, [&](int32_t i, const TVectorRecord& r) {
-        if (r.Op == op::ContourStart) lastStart = i;
-        if (IsPointOp(r.Op) && r.X < minX) {
-            minX = r.X;
-            b = i;
-            start = lastStart;
-        }
-        return true;
-    });
-    if (b == 0) return false;
-    TVectorRecord a{}, pb{}, c{};
-    if (!RamRecordAt(ram, b - 1, a) || !RamRecordAt(ram, b, pb)) return false;
-    const bool atEnd = b == count - 1 || !RamRecordAt(ram, b + 1, c) || c.Op == op::ContourStart;
-    if (atEnd && !RamRecordAt(ram, start + 1, c)) return false;
-    return SenseAtLeftmost(a, pb, c);
-}
-
-bool GetContoursTurnSense(const std::string& name) {
-    constexpr int kNone = 0, kMixed = 3;
-    int sense = kNone;
-    TVectorRecord window[3]{};
-    int filled = 0;
-    TVectorRecord start{}, first{};
-
-    auto judge = [&](const TVectorRecord& p1, const TVectorRecord& p2, const TVectorRecord& p3) {
-        const int s = IsLeftOfLine(p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y) ? 1 : 2;
-        if (sense == kNone)
-            sense = s;
-        else if (s != sense)
-            sense = kMixed;
-    };
-    auto finish = [&] {
-        if (filled == 3 && SamePoint2D2(window[2], start)) judge(window[1], window[2], first);
-    };
-
-    const bool opened = ForEachFileRecord(name, [&](const TVectorRecord& r) {
-        if (r.Op == op::ContourStart) {
-            finish();
-            if (sense == kMixed) return false;
-            window[0] = r;
-            filled = 1;
-            start = r;
-        } else if (IsPointOp(r.Op)) {
-            if (filled < 3) {
-                window[filled] = r;
-                if (filled == 1) first = r;
-                ++filled;
-                if (filled == 3) judge(window[0], window[1], window[2]);
-            } else {
-                window[0] = window[1];
-                window[1] = window[2];
-                window[2] = r;
-                judge(window[0], window[1], window[2]);
-            }
-        }
-        return sense != kMixed;
-    });
-    if (!opened) return false;
-    if (sense != kMixed) finish();
-    return sense == 1 || sense == 2;
-}
-
-bool IsClosedPath(const std::string& name, bool report) {
-    bool closed = false;
-    const int32_t count = GetRecordCount(name);
-    if (count >= 2) {
-        TVectorRecord firstRecord{}, lastRecord{};
-        int32_t index = 0;
-        ForEachFileRecord(name, [&](const TVectorRecord& r) {
-            if (index == 0) firstRecord = r;
-            lastRecord = r;
-            ++index;
-            return true;
-        });
-        closed = index >= 2 && SamePoint2D2(firstRecord, lastRecord);
-    }
-    if (!closed && report) ShowErrorMessage(kMsgPathNotClosed);
-    return closed;
-}
 
 // ---- Contour collection ----------------------------------------------------------------
 

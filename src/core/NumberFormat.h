@@ -54,8 +54,6 @@ void StartWorkClock();
 // above 0, then minutes, seconds and hundredths, each right-aligned in 2 characters
 // and separated by ":" (1 min 5.25 s: "ArbZeit= 1: 5:25").
 std::string FormatWorkTime();
-// FormatWorkTime at text cell (1, 1), black on light grey (260, 274), not highlighted.
-void ShowWorkTime();
 // dd.mm.yy directly followed by hh:mm:ss (16 characters).
 std::string FormatDateTimeNow();
 

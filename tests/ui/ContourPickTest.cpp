@@ -11,7 +11,7 @@
 #include "core/Drawing.h"
 #include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
-#include "core/ContourPick.h"
+#include "ui/ContourPick.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"

@@ -1,11 +1,10 @@
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 
 #include <charconv>
 #include <utility>
 
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
-#include "ui/Waits.h"
 
 namespace zevo {
 
@@ -128,8 +127,6 @@ std::string FormatWorkTime() {
     text += PadLeftTo(IntegerText(hundredths), 2);
     return text;
 }
-
-void ShowWorkTime() { WriteTextAt(1, 1, FormatWorkTime(), 260, 274, false); }
 
 std::string FormatDateTimeNow() {
     // The date and the time without the blanks and the " h " the two texts carry.

@@ -1,4 +1,4 @@
-#include "core/ActiveObjectInfo.h"
+#include "ui/ActiveObjectInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/Panels.h"
 
 namespace zevo {
