@@ -9,9 +9,10 @@ namespace zevo {
 namespace {
 
 // A fixed-notation field: up to 39 integer digits of a float, a sign, the point and a
-// few decimals, or "nan" and "inf".
+// few decimals, or "nan" and "inf". The buffer is as long as a text can be, so that
+// copying the field into a text never reads beyond it.
 struct Field {
-    char chars[64];
+    char chars[NcText::kCapacity + 1];
     size_t length = 0;
 
     // Character at 1-based position p, or 0 beyond the end.

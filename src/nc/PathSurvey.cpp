@@ -7,6 +7,7 @@
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
 #include "core/VectorChannels.h"
+#include "nc/NcText.h"
 
 namespace zevo {
 
@@ -103,9 +104,9 @@ void SurveyPathFile(TNcGeneratorState& state) {
                 }
                 case op::ToolName2: {
                     char bytes[12];
-                    std::string name = tool.Name.str();
+                    NcText name(std::string_view(tool.Name.chars, tool.Name.size()));
                     name += NamePart(r, bytes);
-                    tool.Name = name;
+                    tool.Name = name.view();
                     break;
                 }
                 case op::ToolFunction:
@@ -128,7 +129,7 @@ void SurveyPathFile(TNcGeneratorState& state) {
                     if (!firstToolSeen) {
                         state.FirstToolSpeed = r.X;
                         state.FirstToolNumber = tool.WSt;
-                        state.ToolName = tool.Name.str();
+                        state.ToolName = std::string_view(tool.Name.chars, tool.Name.size());
                         firstToolSeen = true;
                     }
                     if (state.ToolCount < kLastToolEntry) ++state.ToolCount;

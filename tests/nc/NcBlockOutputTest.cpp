@@ -89,7 +89,9 @@ TEST_F(NcBlockOutputTest, FlaggedModesNumberOnlyTheFirstBlockAfterTheirEvent) {
             flag = 1;
             EmitNcBlock("A", *state);
             EmitNcBlock("B", *state);
-            expected += "N" + std::to_string(change) + " A\r\nB\r\n";
+            expected += 'N';
+            expected += std::to_string(change);
+            expected += " A\r\nB\r\n";
         }
         EXPECT_EQ(test::BufferedText(*state), expected) << "mode " << mode;
         EXPECT_EQ(flag, 0);

@@ -118,7 +118,9 @@ TEST_F(NcMachineWordsTest, DrillHeadsOfDialect25) {
     std::string calls;
     for (int32_t tool : {1003, 1004, 1004, 2, 7}) {
         s->CurrentToolNumber = tool;
-        calls += "[" + WriteToolCall(*s).str() + "]";
+        calls += '[';
+        calls += WriteToolCall(*s).view();
+        calls += ']';
     }
     EXPECT_EQ(calls, "[M38\r\nG98 P300 D3][\r\nG98 P300 D4][][M48\r\nG00 T2][G00 T7]");
     EXPECT_EQ(s->CurrentDrillHead, 0);
@@ -212,7 +214,9 @@ TEST_F(NcMachineWordsTest, SpindleSpeedAboveTheLimitReplacesTheStoredSpeed) {
         const std::string words = WriteSpindleSpeed(*s).str();
         const float limit = d == 4 ? 54000.0f : d == 5 ? 127.0f : d == 48 ? 60000.0f : 100000.0f;
         EXPECT_EQ(s->CurrentSpeed, limit) << d;
-        if (words.find("100000") != std::string::npos) EXPECT_EQ(limit, 100000.0f) << d;
+        if (words.find("100000") != std::string::npos) {
+            EXPECT_EQ(limit, 100000.0f) << d;
+        }
     }
     auto s0 = State(0);
     s0->CurrentSpeed = 150000.0f;
