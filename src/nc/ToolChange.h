@@ -10,9 +10,11 @@
 // The tool-change sequences are found by dialect in one table (ToolChangeSequenceOf in
 // ToolChangeTable.cpp). Each family of sequences is one routine taking the position text
 // and the state: the G-code mills, the controllers with machine cycles, the conversational
-// and special dialects, and here the short changes that write no tool call (29, 30, 31, 38,
-// 44, 101). A family whose routine is not built yet runs its stand-in, which makes the
-// plain change: take the tool, then the positioning block.
+// and special dialects; the short changes that write no tool call (29, 30, 31, 38, 44,
+// 101) live beside the table. A family whose routine is not built yet runs its stand-in
+// (PendingRoutines.h), which makes the plain change: take the tool, then the positioning
+// block. A family routine, once built, keeps the stand-in's name and switches on the
+// dialect itself; the table does not change.
 //
 // Notation of the sequences: each block goes to EmitNcBlock (a block whose text comes out
 // empty is not written). The elements that sequences share are the routines below: P the
