@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "nc/NcNumberFormat.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 
 namespace zevo {
 
