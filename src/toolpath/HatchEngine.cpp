@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "core/CheckedFiles.h"
@@ -33,7 +34,10 @@ constexpr float kExtentStart = 10000.0f;    // the extents search starts from +-
 constexpr size_t kFlushAt = 997;            // linked records waiting before they are written
 constexpr size_t kReadBlock = 1000;         // records of the engine's block buffers
 constexpr int kCopyMode = 13;               // the copy draw mode
-constexpr int32_t kLongPairRows = 64;       // a segment over more rows is checked at every query
+constexpr int32_t kLongPairRows = 64;       // a segment over more rows is checked at every scan line
+constexpr int64_t kLongPairCells = 4096;    // a segment over more cells is checked at every link test
+constexpr double kLinkCellSpacings = 8;     // link-test cells are this many spacings wide
+constexpr double kMaxLinkCells = 4.0e6;
 
 // Turns (x, y) about the origin by angle through polar form (the angle of x = 0 is +-pi/2 by
 // the sign of y). An angle of exactly 0 leaves the point as it is.
@@ -63,9 +67,9 @@ bool IsSegmentEnd(uint8_t op) { return op == op::Point || op == op::Point3D; }
 // ---- The segments of a band by rows -----------------------------------------------------
 // The band buffer is one chain: the pair (k-1, k) joins record k-1 to record k. Each pair is
 // listed in the rows of one spacing that its Y range touches (a pair over more than
-// kLongPairRows rows in a list of its own that every query takes), so that a scan line and
-// a link test visit only the pairs that can reach them. The rows only choose candidates;
-// every test on them is the exact one of the walk over the whole chain.
+// kLongPairRows rows in a list of its own that every query takes), so that a scan line
+// visits only the pairs that can reach it. The rows (and the cells of the link grid below)
+// only choose candidates; every test on them is the exact one of the walk over the chain.
 
 class BandIndex {
 public:
@@ -125,20 +129,6 @@ public:
                    std::back_inserter(out));
     }
 
-    // Calls test(k) for every pair listed in the rows from lo to hi and for the long pairs
-    // (a pair may come more than once); stops at the first true and answers it.
-    template <class Test>
-    bool AnyInRange(double lo, double hi, Test test) const {
-        if (rows_ == 0) return false;
-        for (uint32_t k : long_)
-            if (test(k)) return true;
-        const int32_t r0 = Row(lo), r1 = Row(hi);
-        for (int32_t r = r0; r <= r1; ++r)
-            for (uint32_t i = start_[r]; i < start_[r + 1]; ++i)
-                if (test(pairs_[i])) return true;
-        return false;
-    }
-
 private:
     int32_t Row(double y) const {
         const double v = (y - base_) / rowHeight_;
@@ -152,6 +142,120 @@ private:
     std::vector<uint32_t> start_;
     std::vector<uint32_t> pairs_;
     std::vector<uint32_t> long_;
+};
+
+// The same pairs in a grid of cells one spacing high and several wide, for the link tests:
+// a link is short, so it looks at the pairs of a few cells only. A pair over more than
+// kLongPairCells cells is checked at every query.
+class LinkGrid {
+public:
+    void Build(const TVectorRecord2D* band, size_t count, double spacing) {
+        cols_ = rows_ = 0;
+        start_.clear();
+        pairs_.clear();
+        long_.clear();
+        seen_.assign(count, 0);
+        stamp_ = 0;
+        widest_ = 0;
+        if (count < 2) return;
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (size_t k = 0; k < count; ++k) {
+            const double x = band[k].X, y = band[k].Y;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+        if (!(x1 >= x0 && y1 >= y0)) x0 = x1 = y0 = y1 = 0;
+        baseX_ = x0;
+        baseY_ = y0;
+        height_ = spacing;
+        width_ = kLinkCellSpacings * spacing;
+        // Not more than kMaxLinkCells cells: coarser cells for a fine spacing on a large area.
+        const double cells = ((x1 - x0) / width_ + 1) * ((y1 - y0) / height_ + 1);
+        if (cells > kMaxLinkCells) {
+            const double grow = std::sqrt(cells / kMaxLinkCells);
+            width_ *= grow;
+            height_ *= grow;
+        }
+        cols_ = static_cast<int32_t>((x1 - x0) / width_) + 1;
+        rows_ = static_cast<int32_t>((y1 - y0) / height_) + 1;
+        start_.assign(static_cast<size_t>(cols_) * rows_ + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<uint32_t> fill;
+            if (pass == 1) {
+                for (size_t c = 0; c + 1 < start_.size(); ++c) start_[c + 1] += start_[c];
+                pairs_.resize(start_.back());
+                fill.assign(start_.begin(), start_.end() - 1);
+            }
+            for (size_t k = 1; k < count; ++k) {
+                const double ax = band[k - 1].X, ay = band[k - 1].Y, bx = band[k].X, by = band[k].Y;
+                const int32_t c0 = Col(std::min(ax, bx)), c1 = Col(std::max(ax, bx));
+                const int32_t r0 = Row(std::min(ay, by)), r1 = Row(std::max(ay, by));
+                const int64_t n = static_cast<int64_t>(c1 - c0 + 1) * (r1 - r0 + 1);
+                if (n > kLongPairCells || !std::isfinite(ax + ay + bx + by)) {
+                    if (pass == 0) long_.push_back(static_cast<uint32_t>(k));
+                    continue;
+                }
+                if (pass == 0) widest_ = std::max(widest_, std::fabs(bx - ax));
+                for (int32_t r = r0; r <= r1; ++r)
+                    for (int32_t c = c0; c <= c1; ++c) {
+                        const size_t cell = static_cast<size_t>(r) * cols_ + c;
+                        if (pass == 0)
+                            ++start_[cell + 1];
+                        else
+                            pairs_[fill[cell]++] = static_cast<uint32_t>(k);
+                    }
+            }
+        }
+    }
+
+    // Calls test(k) once for every pair whose cells reach the box of a link from x0 to x1
+    // (widened by the 0.0001 of a link or pair length that the crossing test allows) and from
+    // y0 to y1, and for the long pairs; stops at the first true and answers it.
+    template <class Test>
+    bool Any(double x0, double x1, double y0, double y1, Test test) {
+        if (cols_ == 0) return false;
+        const double margin = 0.0001 * ((x1 - x0) + widest_) + 1e-9;
+        x0 -= margin;
+        x1 += margin;
+        for (uint32_t k : long_)
+            if (test(k)) return true;
+        if (++stamp_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
+        const int32_t c0 = Col(x0), c1 = Col(x1), r0 = Row(y0), r1 = Row(y1);
+        for (int32_t r = r0; r <= r1; ++r)
+            for (int32_t c = c0; c <= c1; ++c) {
+                const size_t cell = static_cast<size_t>(r) * cols_ + c;
+                for (uint32_t i = start_[cell]; i < start_[cell + 1]; ++i) {
+                    const uint32_t k = pairs_[i];
+                    if (seen_[k] == stamp_) continue;
+                    seen_[k] = stamp_;
+                    if (test(k)) return true;
+                }
+            }
+        return false;
+    }
+
+private:
+    static int32_t Clamp(double v, int32_t n) {
+        if (!(v >= 0)) return 0;
+        if (v >= n) return n - 1;
+        return static_cast<int32_t>(v);
+    }
+    int32_t Col(double x) const { return Clamp((x - baseX_) / width_, cols_); }
+    int32_t Row(double y) const { return Clamp((y - baseY_) / height_, rows_); }
+
+    double baseX_ = 0, baseY_ = 0, width_ = 1, height_ = 1;
+    double widest_ = 0;  // the largest X extent of a pair in the cells
+    int32_t cols_ = 0, rows_ = 0;
+    std::vector<uint32_t> start_;
+    std::vector<uint32_t> pairs_;
+    std::vector<uint32_t> long_;
+    std::vector<uint32_t> seen_;  // the query that last tested each pair
+    uint32_t stamp_ = 0;
 };
 
 struct Crossing {
@@ -184,7 +288,7 @@ private:
     void EmitHatchPoint(bool line, double x);
     void WritePoint(uint8_t op, double x, double y);
     void LinkBandLines();
-    bool LinkCrossesContour(double ax, double ay, double bx, double by) const;
+    bool LinkCrossesContour(double ax, double ay, double bx, double by);
     void FlushLinked(std::vector<TVectorRecord2D>& out);
     void Fail(uint8_t code) {
         if (error_ == kHatchOk) error_ = code;
@@ -199,6 +303,7 @@ private:
     const TVectorRecord2D* band_ = nullptr;  // the current band: source_ or bandBuffer_
     size_t bandCount_ = 0;
     BandIndex index_;
+    LinkGrid linkGrid_;
 
     RecordWriter destination_{sizeof(TVectorRecord2D), kReadBlock};
     RecordWriter help_{sizeof(TVectorRecord2D), kReadBlock};
@@ -341,6 +446,7 @@ void HatchRun::RunBands() {
             bandBottom_ = std::max(bottom, p_.MinY);
         }
         index_.Build(band_, bandCount_, p_.Spacing);
+        if (linking_) linkGrid_.Build(band_, bandCount_, p_.Spacing);
         if (pen_ >= 0) ReliefSetDrawMode(kCopyMode, static_cast<uint16_t>(pen_));
         pendingMove_ = false;
         if (linking_) {
@@ -561,13 +667,13 @@ void HatchRun::GenerateBandLines(bool linking) {
 // True when the straight link from A to B crosses a segment of the band's chain (every pair
 // of consecutive records, the steps between contours included). Pairs wholly above the
 // upper point or wholly below the lower one are skipped; parallel pairs do not cross.
-bool HatchRun::LinkCrossesContour(double ax, double ay, double bx, double by) const {
+bool HatchRun::LinkCrossesContour(double ax, double ay, double bx, double by) {
     if (ay < by) {
         std::swap(ax, bx);
         std::swap(ay, by);
     }
     const double dx = bx - ax, dy = by - ay;
-    return index_.AnyInRange(by, ay, [&](uint32_t k) {
+    return linkGrid_.Any(std::min(ax, bx), std::max(ax, bx), by, ay, [&](uint32_t k) {
         const TVectorRecord2D& p = band_[k - 1];
         const TVectorRecord2D& q = band_[k];
         const double py = p.Y, qy = q.Y;
@@ -626,6 +732,21 @@ void HatchRun::LinkBandLines() {
         return startY(a) != startY(b) ? startY(a) < startY(b) : a < b;
     });
     std::vector<uint8_t> available(lines.size(), 1);
+    // The search skips used lines: free[p] leads to the first free position from p on in
+    // byY (shortened on every look-up).
+    std::vector<uint32_t> position(lines.size()), free(lines.size() + 1);
+    for (uint32_t p = 0; p < byY.size(); ++p) position[byY[p]] = p;
+    for (uint32_t p = 0; p < free.size(); ++p) free[p] = p;
+    auto firstFree = [&](uint32_t p) {
+        uint32_t root = p;
+        while (free[root] != root) root = free[root];
+        while (free[p] != root) p = std::exchange(free[p], root);
+        return root;
+    };
+    auto use = [&](uint32_t line) {
+        available[line] = 0;
+        free[position[line]] = position[line] + 1;
+    };
     std::vector<TVectorRecord2D> out;
     out.reserve(kReadBlock);
 
@@ -636,7 +757,7 @@ void HatchRun::LinkBandLines() {
 
     for (uint32_t first = 0; first < lines.size() && error_ == kHatchOk; ++first) {
         if (!available[first]) continue;
-        available[first] = 0;
+        use(first);
         out.push_back({op::ContourStart, lines[first].start.X, lines[first].start.Y});
         out.push_back({op::Point, lines[first].end.X, lines[first].end.Y});
         uint32_t current = first;
@@ -644,13 +765,14 @@ void HatchRun::LinkBandLines() {
         while (error_ == kHatchOk) {
             const double ex = lines[current].end.X, ey = lines[current].end.Y;
             // The nearest free candidate; equal distances go to the lower index.
-            auto from = std::upper_bound(byY.begin(), byY.end(), ey - linkWindow_,
-                                         [&](double v, uint32_t i) { return v < startY(i); });
+            const auto from = std::upper_bound(byY.begin(), byY.end(), ey - linkWindow_,
+                                               [&](double v, uint32_t i) { return v < startY(i); });
             int64_t best = -1;
             double bestD = 0;
-            for (auto it = from; it != byY.end() && startY(*it) < ey + linkWindow_; ++it) {
-                const uint32_t i = *it;
-                if (i <= first || !available[i]) continue;
+            for (uint32_t p = firstFree(static_cast<uint32_t>(from - byY.begin()));
+                 p < byY.size() && startY(byY[p]) < ey + linkWindow_; p = firstFree(p + 1)) {
+                const uint32_t i = byY[p];
+                if (i <= first) continue;
                 const double dx = lines[i].start.X - ex, dy = lines[i].start.Y - ey;
                 const double d = dx * dx + dy * dy;
                 if (d < linkReach_ && (best < 0 || d < bestD || (d == bestD && i < best))) {
@@ -671,8 +793,8 @@ void HatchRun::LinkBandLines() {
                 out.push_back({op::Point, next.start.X, next.start.Y});
                 out.push_back({op::Point, next.end.X, next.end.Y});
             }
-            available[static_cast<size_t>(best)] = 0;
             current = static_cast<uint32_t>(best);
+            use(current);
             afterStep();
         }
     }
