@@ -21,8 +21,9 @@
 // a link is taken only where it crosses no segment of the band.
 //
 // Memory: the source is held whole; a band buffer of up to 30,000 records with an index of
-// its segments by rows of one spacing (so the scan lines and the link tests look only at
-// the segments near them); in linking mode the lines of one band (at most 45,000).
+// its segments by rows of one spacing (so a scan line looks only at the segments near it)
+// and, in linking mode, by cells of one spacing by eight (so does a link test), and the
+// lines of one band (at most 45,000).
 //
 // Error byte (HatchError, core/ErrorNumbers.h):
 //   0  no error

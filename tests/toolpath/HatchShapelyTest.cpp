@@ -169,6 +169,7 @@ std::vector<TVectorRecord2D> Records(const std::vector<Ring>& rings) {
 struct Shape {
     const char* name;
     std::vector<Ring> rings;
+    int angles = 5;  // the first this many of the angles below
 };
 
 class HatchShapelyTest : public test::ProgramFolderTest {};
@@ -190,8 +191,9 @@ TEST_F(HatchShapelyTest, LinesEqualTheShapelyIntersectionShortenedAtBothEnds) {
         {"square in a square in a square",
          {{{0, 0}, {40, 0}, {40, 40}, {0, 40}}, {{5, 5}, {35, 5}, {35, 35}, {5, 35}}, {{14, 14}, {26, 14}, {26, 26}, {14, 26}}}},
         {"two pockets", {Regular(-12, 0, 10, 24), Star(14, 3, 11, 5, 4)}},
+        {"16,000 records: hatched in bands", {Regular(0, 0, 30, 9000), Regular(1, 2, 12, 7000, 0.3)}, 2},
     };
-    const double angles[] = {0, M_PI / 6, M_PI / 2, 2.0, -1.1};
+    const double angles[] = {0, 2.0, M_PI / 6, M_PI / 2, -1.1};
     struct Mode {
         float spacing, endDistance;
         uint8_t link, oneWay;
@@ -201,7 +203,8 @@ TEST_F(HatchShapelyTest, LinesEqualTheShapelyIntersectionShortenedAtBothEnds) {
     std::string manifest;
     int run = 0;
     for (const Shape& shape : shapes) {
-        for (double angle : angles) {
+        for (int a = 0; a < shape.angles; ++a) {
+            const double angle = angles[a];
             for (const Mode& m : modes) {
                 const std::string base = "CASE" + std::to_string(run++);
                 const std::vector<TVectorRecord2D> records = Records(shape.rings);
