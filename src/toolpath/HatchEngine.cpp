@@ -37,7 +37,7 @@ constexpr int kCopyMode = 13;               // the copy draw mode
 constexpr int32_t kLongPairRows = 64;       // a segment over more rows is checked at every scan line
 constexpr int64_t kLongPairCells = 4096;    // a segment over more cells is checked at every link test
 constexpr double kLinkCellSpacings = 8;     // link-test cells are this many spacings wide
-constexpr double kMaxLinkCells = 4.0e6;
+constexpr double kMaxLinkCells = 4.0e6;    // cells of the link grid at most (coarser beyond)
 
 // Turns (x, y) about the origin by angle through polar form (the angle of x = 0 is +-pi/2 by
 // the sign of y). An angle of exactly 0 leaves the point as it is.
@@ -282,7 +282,7 @@ private:
     void RotateSource(const std::string& sourceName);
     // Stage 3: the bands.
     void RunBands();
-    bool FillBand(float top, float bottom, int32_t& counted);
+    void FillBand(float top, float bottom, int32_t& counted);
     void GenerateBandLines(bool linking);
     bool FindScanCrossings();
     void EmitHatchPoint(bool line, double x);
@@ -469,7 +469,7 @@ void HatchRun::RunBands() {
 // records were skipped, the one just before the next kept record is kept first, so that
 // every kept segment is whole. counted counts every kept record, also those the full
 // buffer drops.
-bool HatchRun::FillBand(float top, float bottom, int32_t& counted) {
+void HatchRun::FillBand(float top, float bottom, int32_t& counted) {
     bandBuffer_.clear();
     counted = 0;
     auto keep = [&](const TVectorRecord2D& r) {
@@ -502,7 +502,6 @@ bool HatchRun::FillBand(float top, float bottom, int32_t& counted) {
         }
         previousOutside = outside;
     }
-    return true;
 }
 
 // ---- Scan lines ---------------------------------------------------------------------------
