@@ -54,7 +54,10 @@ void OpenStepValueList(int16_t leftColumn, int16_t valueColumn, int16_t topRow, 
                        TPopupPanel& panel, const std::string& caption);
 // Opens the panel and draws its face, the caption, every row and OK and Abbruch.
 void DrawStepValueList(int16_t n, TStepValueRow* rows, TPopupPanel& panel, const std::string& caption);
-// Runs the list until one value changed (0), OK (2) or Abbruch (3); see above.
+// Runs the list until one value changed (0), OK (2) or Abbruch (3); see above. A view
+// event ends it too: 1 (the shell ends the dialog) as Abbruch, any other as a change
+// (ViewEvent cleared), so that the caller draws the list and its preview again. A list
+// without rows gives 3 at once.
 void RunStepValueList(int16_t n, TStepValueRow* rows, uint8_t& exitCode);
 
 }  // namespace zevo
