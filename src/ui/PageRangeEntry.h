@@ -37,6 +37,7 @@ inline constexpr char kPageRangeError[] = "Fehler in der Zahleneingabe!";
 //             3: cancelled (Esc, the right button, Abbruch, a view event: no warning), or
 //             the list was wrong (the warning "Fehler in der Zahleneingabe!" was shown
 //             and the flags are not to be used: those marked before the fault stay set).
+//             The exit code does not tell the two apart; the warning is already shown.
 // The entry always starts empty; the first digit, minus or blank typed replaces the
 // whole text, and Alt+R opens the calculator. Only F1 or the OK button confirms (Enter
 // does not close the panel). A confirmed text with any other character (a letter, a
