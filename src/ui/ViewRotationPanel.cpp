@@ -10,10 +10,10 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
+#include "core/NumberFormat.h"
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
-#include "ui/NumberFormat.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 

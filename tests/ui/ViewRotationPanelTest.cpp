@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/Drawing.h"
-#include "platform/Dc.h"
 #include "core/MainWindow.h"
+#include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
-#include "ui/DialogTestScript.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/ViewTransform.h"
