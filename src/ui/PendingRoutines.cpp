@@ -10,6 +10,4 @@ void OpenTextFileIfExists(const std::string&) {}
 
 void DrawVectorFileWithTool(const std::string&, uint8_t, uint16_t) {}
 
-void ChooseGradient(TReliefRedrawRoutine) {}
-
 }  // namespace zevo

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/Palettes.h"
-
 namespace zevo {
 
 // The help page of the command under the pointer (the help callback): nothing.
@@ -18,7 +16,5 @@ void ShowHelpForCode(uint16_t& code, bool show);
 void OpenTextFileIfExists(const std::string& name);
 // The tool-width drawing of a vector file (name, flags, colour): nothing.
 void DrawVectorFileWithTool(const std::string& name, uint8_t flags, uint16_t colour);
-// The gradient list of the relief colour schemes: nothing.
-void ChooseGradient(TReliefRedrawRoutine redraw);
 
 }  // namespace zevo
