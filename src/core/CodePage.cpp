@@ -50,6 +50,11 @@ std::string UpToZeroWithin(const std::string& text, size_t maximum) {
 }  // namespace
 
 uint8_t DosToWindowsChar(uint8_t c) { return kTables.dosToWindows[c]; }
+
+void ConvertDosStringFromAnsiInPlace(std::string& text) {
+    for (char& c : text) c = static_cast<char>(kTables.windowsToDos[static_cast<uint8_t>(c)]);
+}
+
 uint8_t WindowsToDosChar(uint8_t c) { return kTables.windowsToDos[c]; }
 
 uint8_t ConvertAnsiCharToDos(uint8_t c) { return WindowsToDosChar(c); }

@@ -40,6 +40,10 @@ std::string ShortStringToPChar(const std::string& text, size_t maximum = 255);
 // A zero-terminated text as a counted string: up to the zero byte, at most 255 characters.
 void PCharToShortString(const char* text, std::string& out);
 
+// Windows code page to DOS code page in place, whatever ConvertDosText says (the reverse
+// of ConvertDosStringToAnsiInPlace): the text lists read back from the editor.
+void ConvertDosStringFromAnsiInPlace(std::string& text);
+
 void ResetCodePage();
 
 }  // namespace zevo

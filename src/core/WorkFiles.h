@@ -60,6 +60,10 @@ inline constexpr const char* kRelief1File = "RELAR1.TMR";
 inline constexpr const char* kRelief1BackupFile = "RELAR1.BAK";
 inline constexpr const char* kRelief2File = "RELAR2.TMR";
 inline constexpr const char* kRelief2BackupFile = "RELAR2.BAK";
+// The file previews: the relief an STL mesh is rendered into (the working relief stays as
+// it is) and the relief a TIFF picture is converted into; both deleted after drawing.
+inline constexpr const char* kStlPreviewReliefFile = "RELARS.TMR";
+inline constexpr const char* kTiffPreviewReliefFile = "RELARh.TMR";
 // The scan raster.
 inline constexpr const char* kScanFile = "Scan0.TMP";
 // The background picture under the layers.

@@ -1,12 +1,16 @@
 #include "shell/HookRegistry.h"
 
 #include "shell/MenuText.h"
+#include "text/TextHooks.h"
 #include "ui/NotAvailable.h"
 
 namespace zevo {
 
 void RegisterShellHooks() { MenuCaptionHook = FindMenuCaption; }
 
-void RegisterAllHooks() { RegisterShellHooks(); }
+void RegisterAllHooks() {
+    RegisterTextHooks();
+    RegisterShellHooks();
+}
 
 }  // namespace zevo

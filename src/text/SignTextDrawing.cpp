@@ -92,17 +92,15 @@ void TraceFrame(const TTextLineFrame& frame) {
     LineToWorld(static_cast<float>(c1.x), static_cast<float>(c1.y));
 }
 
-// The letters of a line; without the font engine the outline of its frame stands for them
-// (nothing for a line without text).
-void OutputLine(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame) {
+}  // namespace
+
+void OutputTextLineOrFrame(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame) {
     if (OutputTextLineHook) {
         OutputTextLineHook(header, line, frame, 0);
         return;
     }
     if (line.Text.len > 0) TraceFrame(frame);
 }
-
-}  // namespace
 
 // ---- Frames --------------------------------------------------------------------------------
 
@@ -267,7 +265,7 @@ void DrawSignTexts() {
                                   !IsTextLineFrameOutside(frame);
             if (readable || TextEditActive == 0) {
                 SetDrawMode(platform::R2_COPYPEN, GetPenColour(static_cast<int16_t>(line.Layer)));
-                OutputLine(SignParams, line, frame);
+                OutputTextLineOrFrame(SignParams, line, frame);
             }
         }
         if (n % kEscapePollLines == 0 && EscapePressed()) break;
