@@ -45,6 +45,8 @@ inline constexpr const char* kLdpFile = "LG_LDP.TMP";
 inline constexpr const char* kSignTextFile = "HS01.TMP";
 // The text lines of the previous sign-text job.
 inline constexpr const char* kSignTextJobFile = "HS07.TMP";
+// The text list: one line per sign text, edited as plain text (Windows code page).
+inline constexpr const char* kTextListFile = "HS05.TMP";
 // The object properties (text), their backup and the property block of a drawing file.
 inline constexpr const char* kPropertyFile = "EIGENSCH.TMP";
 inline constexpr const char* kPropertyBackupFile = "EIGENSCH.BAK";
@@ -82,6 +84,12 @@ inline constexpr const char* kMessageFile = "ZEVO.TX0";
 inline constexpr const char* kMenuTextFile = "ZEVO.TXT";
 // The help texts (program folder).
 inline constexpr const char* kHelpTextFile = "H4Help.TXT";
+// The copy of a help topic shown in the text editor, and the German help texts the help
+// viewer falls back to.
+inline constexpr const char* kHelpEditorCopyFile = "H4HELP.TMP";
+inline constexpr const char* kHelpFallbackFile = "H4Helpde.txt";
+// The layer statistics report.
+inline constexpr const char* kLayerReportFile = "LAYERINH.TXT";
 // The event log and the copy its start-up trim keeps.
 inline constexpr const char* kEventLogFile = "MENUREC.TXT";
 inline constexpr const char* kEventLogBackupFile = "MENUREC.BAK";

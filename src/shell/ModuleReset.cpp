@@ -37,6 +37,9 @@
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
+#include "ui/FileDlg.h"
+#include "ui/FilePreviews.h"
+#include "ui/LibraryBrowser.h"
 #include "ui/NumberFormat.h"
 #include "ui/ParamForms.h"
 #include "ui/Palettes.h"
@@ -44,6 +47,8 @@
 #include "ui/RedrawModes.h"
 #include "ui/Sounds.h"
 #include "ui/StatusLine.h"
+#include "ui/TextEdit.h"
+#include "ui/TextPage.h"
 #include "ui/Waits.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -74,6 +79,11 @@ void ResetAllModules() {
     ResetSounds();
     ResetNumberFormat();
     ResetPanels();
+    ResetLibraryBrowser();
+    ResetFilePreviews();
+    ResetFileDlg();
+    ResetTextEdit();
+    ResetTextPage();
     ResetEntryFields();
     ResetStatusLine();
     ResetParamForms();
