@@ -12,6 +12,8 @@
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
+#include "core/Colours.h"
+#include "platform/Window.h"
 #include "ui/NumberFormat.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -76,8 +78,16 @@ std::string ExtensionUpper(const std::string& name) { return UpperExtension(name
 // ---- Shared ------------------------------------------------------------------------------------
 
 void ShowPreviewFileName(const std::string& text) {
+    // The status line belongs to the main window, whatever context and drawing window
+    // the preview draws on at the moment.
+    platform::Dc* previewDc = DrawDC;
+    const TClipWindow clip = ClipWindow;
+    if (platform::WindowExists()) DrawDC = platform::WindowDc();
+    ResetClipWindow();
     ClearStatusLine();
-    WriteStatusLine(1, text, 261, 1);
+    WriteStatusLine(1, text, kColourWhite, 1);
+    DrawDC = previewDc;
+    SetClipWindow(clip.x1, clip.y1, clip.x2, clip.y2);
 }
 
 double PreviewFitFactor(int32_t width, int32_t height, int64_t columns, int64_t rows, int margin) {
@@ -111,8 +121,12 @@ void ShowFilePreview(platform::Dc* dc, int32_t left, int32_t top, int32_t right,
     const std::string ext = ExtensionUpper(fileName);
 
     platform::Dc* saved = DrawDC;
+    const TClipWindow savedClip = ClipWindow;
     DrawDC = dc;
     SelectDrawingObjects();
+    // The drawing window is the box, so that the Escape poll between blocks puts back
+    // this window and not one of the main window's.
+    SetClipWindow(left, top, right, bottom);
     if (ext == ".SLD") DrawProjectPreview(fileName, rect, kPreviewWindowColour, false, false);
     else if (ext == ".H2R" || ext == ".PLI") DrawVectorFilePreview(fileName, rect, kPreviewWindowColour, false);
     else if (ext == ".HRL") DrawHrlPreview(fileName, rect);
@@ -127,6 +141,7 @@ void ShowFilePreview(platform::Dc* dc, int32_t left, int32_t top, int32_t right,
     else if (ext == ".STL") DrawStlPreview(fileName, rect, kPreviewWindowColour, false);
     else if (ext == ".TIF" || ext == ".TIFF") DrawTiffPreview(fileName, rect);
     DrawDC = saved;
+    ClipWindow = savedClip;
     // The palette was shared with the main window's context; it stays selected there.
     if (DrawDC) SelectDrawingObjects();
     PreviewBusy = 0;

@@ -121,8 +121,9 @@ void DrawTilePreview(const std::string& file, const TScreenRect& t) {
     else if (ext == ".PRO") DrawArchivePreview(file, t);
     else if (ext == ".HRL") DrawHrlPreviewInRect(file, t);
     else if (ext == ".HRP") DrawReliefPreviewByExtension(file, t);
-    else if (ext == ".HRS") DrawReliefPreview(file, t);
-    else if (ext == ".RLF") DrawRlfPreview(file, t);
+    // The float and LANG reliefs draw from the drawing window's corner: inside the tile.
+    else if (ext == ".HRS") DrawInsideFrame(t, [&](const TScreenRect& inner) { DrawReliefPreview(file, inner); });
+    else if (ext == ".RLF") DrawInsideFrame(t, [&](const TScreenRect& inner) { DrawRlfPreview(file, inner); });
     else if (ext == ".SOR") DrawSorPreviewInRect(file, t);
     else if (ext == ".PCX") DrawPcxPreviewInRect(file, t);
     else if (ext == ".BMP") DrawPicturePreviewInRect(file, kPreviewBmp, t);
