@@ -441,10 +441,11 @@ void SelectFile(const std::string& defaultName, const std::string& extension, ui
     ChangeFolder(WorkFolder);
 
     if (!fileName.empty()) {
-        std::string folder, base, ext;
-        SplitFileName(fileName, folder, 255, base, 255, ext, 255);
-        ext = Upper(ext);
-        fileName = folder + base + ext;
+        const size_t separator = fileName.find_last_of("\\/");
+        const size_t dot = fileName.find_last_of('.');
+        const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+        const std::string ext = hasExtension ? Upper(fileName.substr(dot)) : std::string();
+        if (hasExtension) fileName = fileName.substr(0, dot) + ext;
         if (!IsExtensionAccepted(accepted, ext)) {
             ShowWarning(GetMessageText(1091, 29));
             fileName.clear();
