@@ -196,8 +196,9 @@ bool ShowHelpPopup(int16_t topic, TPopupPanel& panel) {
         ++rows;
         width = std::max(width, m == '%' ? 8 * static_cast<int>(line.size()) : GetLabelTextWidth(line));
     }
-    if (help->Count > rows + 1) ++rows;  // room for the hint to the whole topic
+    // A topic whose first line ends the box shows none, not even the hint.
     if (rows == 0) return false;
+    if (help->Count > rows + 1) ++rows;  // room for the hint to the whole topic
     rows = std::min({rows, ScreenHeight / kRowHeight - 4, kPopupMaxRows});
     width = std::min<int>(width, ScreenWidth - 8);
 
