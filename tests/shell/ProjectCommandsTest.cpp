@@ -19,7 +19,7 @@
 #include "platform/Script.h"
 #include "shell/DrawingTestSupport.h"
 #include "shell/ProjectFiles.h"
-#include "shell/ProjectImage.h"
+#include "support/ProjectImage.h"
 #include "shell/ProjectList.h"
 #include "toolpath/ToolTable.h"
 #include "core/Colours.h"

@@ -17,7 +17,7 @@
 #include "platform/Script.h"
 #include "reliefmodel/PropertyStore.h"
 #include "shell/DrawingTestSupport.h"
-#include "shell/ProjectImage.h"
+#include "support/ProjectImage.h"
 #include "shell/VectorFileLoad.h"
 #include "toolpath/ToolTable.h"
 #include "core/Colours.h"
