@@ -38,7 +38,7 @@ void ResetFilePreviews() { PreviewBusy = 0; }
 namespace {
 
 constexpr uint16_t kAxisColour = 14;
-constexpr uint16_t kLineColour = 274;
+constexpr uint16_t kLineColour = kColourBlack;
 constexpr uint16_t kSizeTextColour = 13;
 constexpr uint16_t kAxisPattern = 0x3333;
 int PixelOf(double v) { return PreviewPixelOf(v); }

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Colours.h"
 #include "core/Hook.h"
 #include "core/TextSections.h"
 #include "core/VectorRecords.h"
@@ -75,7 +76,7 @@ extern uint8_t PreviewBusy;
 // ---- Colours --------------------------------------------------------------------------------
 
 inline constexpr int32_t kPreviewTileFrame = 15;       // the frame of a browser tile
-inline constexpr int32_t kPreviewWindowColour = 261;   // the background in the file dialog
+inline constexpr int32_t kPreviewWindowColour = kColourWhite;  // the background in the file dialog
 inline constexpr int32_t kPreviewRampBackground = -1;  // the colour ramp of the panel faces
 
 // ---- The file dialog's entry point ------------------------------------------------------------

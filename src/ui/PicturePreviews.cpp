@@ -152,8 +152,32 @@ void DrawPcxPreviewInRect(const std::string& name, const TScreenRect& rect) {
 
 // ---- BMP, GIF, JPEG --------------------------------------------------------------------------------
 
+namespace {
+
+// A JPEG photo decoded shrunk to the box while it is read: its pixels are the box's, each
+// the grey of the colour there (what the fit rule samples from the whole picture, taken
+// from the decoder's reduced picture instead).
+void DrawJpegPreviewScaled(const std::string& name, int width, int height) {
+    platform::DecodedBitmap bitmap;
+    if (width < 3 || height < 3 || !platform::DecodeImageFileScaled(name, width - 2, height - 2, bitmap)) return;
+    GreyRow pixels(bitmap.width);
+    for (int32_t y = 0; y < bitmap.height; ++y) {
+        const uint8_t* row = bitmap.ScanLine(y);
+        for (int32_t x = 0; x < bitmap.width; ++x)
+            pixels.Set(x, ByteScaleGrey(row[4 * x + 2], row[4 * x + 1], row[4 * x]));
+        DrawPixelRow(pixels.row, 0, y);
+        if (PollRedrawAbort()) break;
+    }
+}
+
+}  // namespace
+
 void DrawPicturePreview(const std::string& name, int kind, const TScreenRect& rect) {
     if (name.empty() || !FileExistsPlain(name)) return;
+    if (kind == kPreviewJpeg) {
+        DrawJpegPreviewScaled(name, rect.X2 - rect.X1, rect.Y2 - rect.Y1);
+        return;
+    }
     static constexpr platform::ImageFileType kTypes[] = {platform::ImageFileType::Bmp, platform::ImageFileType::Gif,
                                                          platform::ImageFileType::Jpeg};
     if (kind < 0 || kind > 2) return;

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "support/PreviewFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "ui/KTextDlg.h"
 #include "ui/Palettes.h"
 
 namespace zevo {
@@ -440,6 +444,54 @@ TEST_F(FilePreviewsTest, TheDialogsRlfPreviewEnlargesAndCentresTheRelief) {
     PreviewCanvas bad(kBoxWidth, kBoxHeight);
     DrawRlfFilePreview(bad.Dc(), 0, 0, kBoxWidth, kBoxHeight, Work("wide.rlf"));
     EXPECT_TRUE(HasErrorMark(bad));
+}
+
+// ---- Broken files ----------------------------------------------------------------------------------
+
+TEST_F(FilePreviewsTest, BrokenFilesGiveTheirExpectedPictures) {
+    std::ifstream list(test::FixturePath("broken/previews/EXPECTED.txt"));
+    ASSERT_TRUE(list.good());
+    std::string line;
+    int cases = 0;
+    while (std::getline(list, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string file, reader, expected;
+        std::getline(fields, file, '\t');
+        std::getline(fields, reader, '\t');
+        std::getline(fields, expected);
+        ++cases;
+        std::filesystem::copy_file(test::FixturePath("broken/previews/" + file), Path(file),
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (reader == "note") {
+            std::string ext = file.substr(file.rfind('.'));
+            EXPECT_EQ(ReadFileNote(Work(file), ext), "") << file;
+            continue;
+        }
+        PreviewCanvas canvas(kBoxWidth, kBoxHeight);
+        if (reader == "dialog") {
+            const std::string ext = file.substr(file.rfind('.'));
+            if (ext == ".lg1") DrawLg1FilePreview(canvas.Dc(), 0, 0, kBoxWidth, kBoxHeight, Work(file));
+            else DrawRlfFilePreview(canvas.Dc(), 0, 0, kBoxWidth, kBoxHeight, Work(file));
+        } else {
+            Preview(canvas, file);
+        }
+        std::set<uint32_t> colours;
+        int black = 0;
+        for (int y = 0; y < kBoxHeight; ++y)
+            for (int x = 0; x < kBoxWidth; ++x) {
+                const uint32_t c = canvas.At(x, y);
+                if (c != kUntouched) colours.insert(c);
+                black += c == kBlack;
+            }
+        if (expected == "nothing") EXPECT_TRUE(colours.empty()) << file;
+        else if (expected == "drawn") EXPECT_GT(black, 0) << file;
+        else if (expected == "no lines") EXPECT_EQ(black, 0) << file;
+        else if (expected == "error mark") EXPECT_TRUE(HasErrorMark(canvas)) << file;
+        else if (expected == "flat grey") EXPECT_EQ(colours.size(), 1u) << file;
+        else ADD_FAILURE() << "unknown expectation " << expected;
+    }
+    EXPECT_GT(cases, 0);  // the table was read
 }
 
 }  // namespace
