@@ -183,7 +183,9 @@ bool ShowHelpPopup(int16_t topic, TPopupPanel& panel) {
     auto help = std::make_unique<THelpTopic>();
     if (!ReadHelpTopic(topic, *help) || help->Count == 0) return false;
     HideSoftwareCursor();
-    const std::string title = "'" + TitleOf(help->TopicLine) + "'";
+    std::string title(1, '\'');
+    title += TitleOf(help->TopicLine);
+    title += '\'';
     int width = std::max(GetLabelTextWidth(title) + 48, kPopupMinWidth);
 
     // The rows the box shows: up to the first empty or "|" line, picture lines left out.

@@ -65,7 +65,9 @@ void OpenTextPage(const std::string& topicLine, int16_t count, const ShortString
 
     std::string title = CopySubString(topicLine, 7, 18);
     TrimTrailingBlanks(title);
-    page.Title = "'" + title + "'";
+    title.insert(title.begin(), '\'');
+    title += '\'';
+    page.Title = title;
     int w = GetLabelTextWidth(page.Title.str()) + 48;
     int n = -1;
     for (int i = 0; i < page.LineCount; ++i) {
