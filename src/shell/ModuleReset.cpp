@@ -41,6 +41,9 @@
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
 #include "core/NumberFormat.h"
+#include "ui/FileDlg.h"
+#include "ui/FilePreviews.h"
+#include "ui/LibraryBrowser.h"
 #include "ui/ParamForms.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
@@ -48,6 +51,8 @@
 #include "ui/Sounds.h"
 #include "ui/StatusLine.h"
 #include "ui/TabBox.h"
+#include "ui/TextEdit.h"
+#include "ui/TextPage.h"
 #include "ui/Waits.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -79,6 +84,11 @@ void ResetAllModules() {
     ResetNumberFormat();
     ResetTabBox();
     ResetPanels();
+    ResetLibraryBrowser();
+    ResetFilePreviews();
+    ResetFileDlg();
+    ResetTextEdit();
+    ResetTextPage();
     ResetEntryFields();
     ResetStatusLine();
     ResetParamForms();
