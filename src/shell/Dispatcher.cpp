@@ -40,6 +40,7 @@
 #include "toolpath/PendingCommands.h"
 #include "ui/CurrentLayer.h"
 #include "ui/Markers.h"
+#include "ui/NotAvailable.h"
 #include "ui/ObjectSelection.h"
 #include "ui/HelpViewer.h"
 #include "ui/TextLists.h"
@@ -475,6 +476,7 @@ void DispatchCommand() {
 }
 
 void RunNcOutputCommand() {
+    const CommandRoutineScope scope("RunNcOutputCommand");
     const bool autoExportOff = IsAutoExportOff();
     if (autoExportOff) {
         RepeatLastExport();

@@ -35,6 +35,7 @@
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
+#include "ui/NotAvailable.h"
 #include "ui/ProgressBar.h"
 #include "text/SignText.h"
 #include "shell/Startup.h"
@@ -117,6 +118,7 @@ void ResetAllModules() {
     ResetDispatcher();
     ResetSignTextState();
     ResetPropertyBlocks();
+    ResetNotAvailable();
     ResetShellState();
     ResetProgramState();
 }
