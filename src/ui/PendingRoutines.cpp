@@ -12,4 +12,8 @@ void DrawVectorFileWithTool(const std::string&, uint8_t, uint16_t) {}
 
 void ChooseGradient(TReliefRedrawRoutine) {}
 
+void ShowHelpPopup(int16_t, TPopupPanel&) {}
+
+void CloseHelpPanel(TPopupPanel& panel) { ClosePanel(panel); }
+
 }  // namespace zevo

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/Palettes.h"
+#include "ui/Panels.h"
 
 namespace zevo {
 
@@ -20,5 +21,11 @@ void OpenTextFileIfExists(const std::string& name);
 void DrawVectorFileWithTool(const std::string& name, uint8_t flags, uint16_t colour);
 // The gradient list of the relief colour schemes: nothing.
 void ChooseGradient(TReliefRedrawRoutine redraw);
+// The lines of a help topic as a popup near the cursor in the panel: nothing (the panel
+// stays closed).
+void ShowHelpPopup(int16_t topic, TPopupPanel& panel);
+// A help or information panel closed and marked closed: ClosePanel, which leaves a panel
+// that is not open alone.
+void CloseHelpPanel(TPopupPanel& panel);
 
 }  // namespace zevo

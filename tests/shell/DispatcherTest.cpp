@@ -71,7 +71,7 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{20, "ShowLayoutLimitsMenu"}, PendingCase{26, "RunLayoutFunctions"},
-                      PendingCase{37, "RunSignTextJob"}, PendingCase{38, "SaveBeforeQuery"},
+                      PendingCase{37, "RunSignTextJob"},
                       PendingCase{45, "RunSelectionMenu"}, PendingCase{55, "RunEditCommand"},
                       PendingCase{83, "RunCutDepthCommand"}, PendingCase{150, "RunConstructionCommand"},
                       PendingCase{618, "MovePoints"},

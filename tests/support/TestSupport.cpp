@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/GeneralSettings.h"
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "platform/Script.h"
 #include "core/MainWindow.h"
@@ -54,6 +56,16 @@ void ProgramFolderTest::TearDown() {
     }
     std::error_code ec;
     if (!folder_.empty()) fs::remove_all(folder_, ec);
+}
+
+void WriteStoredMenuStyle(uint8_t style) {
+    LoadParamStore();
+    TScreenSettings s3;
+    ReadParamSection(kScreenSection, &s3, sizeof s3);
+    s3.MenuPanelStyle = style;
+    WriteParamSection(kScreenSection, &s3, sizeof s3);
+    SaveParamStore();
+    ResetParamStore();
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
