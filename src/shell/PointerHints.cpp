@@ -216,18 +216,23 @@ void ShowLayerHint() {
         return;
     }
     if (row == LayerHintRow) return;
-    int32_t count = LayerRecordCount[row];
+    const std::string text = LayerHintText(row);
+    CloseLayerHint();
+    CloseButtonHint();
+    OpenHintPanel(column.X2 + 1, column.Y1 + kLayerRowPitch * row - 1, text);
+    LayerHintRow = static_cast<int16_t>(row);
+}
+
+std::string LayerHintText(int row) {
+    constexpr int kLayerCounts = static_cast<int>(sizeof LayerRecordCount / sizeof LayerRecordCount[0]);
+    int32_t count = row >= 0 && row < kLayerCounts ? LayerRecordCount[row] : 0;
     if (row == CurrentLayer && ActiveBufferInUse) count += GetRecordCount(WorkFolder + kActiveObjectsFile);
     const std::string label = row == CurrentLayer
                                   ? std::string("AktLayer, ")
                                   : GetMessageText(kMsgLayer, -10) + " " + std::to_string(row) + ", ";
     TToolRecord tool;
     GetToolRecord(tool, static_cast<int16_t>(row));
-    const std::string text = label + tool.Name.str() + ", " + std::to_string(count);
-    CloseLayerHint();
-    CloseButtonHint();
-    OpenHintPanel(column.X2 + 1, column.Y1 + kLayerRowPitch * row - 1, text);
-    LayerHintRow = static_cast<int16_t>(row);
+    return label + tool.Name.str() + ", " + std::to_string(count);
 }
 
 void CloseLayerHint() {

@@ -80,6 +80,9 @@ void CloseButtonHint();
 // (with the active objects for the current layer). Outside the rows it is closed.
 void ShowLayerHint();
 void CloseLayerHint();
+// The line of the layer hint of a row: "AktLayer, " or the layer caption and number, the
+// name of the layer's tool and its record count.
+std::string LayerHintText(int row);
 
 void ResetPointerHints();
 

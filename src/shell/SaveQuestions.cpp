@@ -30,6 +30,10 @@
 
 namespace zevo {
 
+TestSeam<int16_t(const std::string&)> SaveQuestionPanelTestSeam{AskSaveDiscardOrCancel};
+TestSeam<void(const std::string&, TParamForm&, int16_t, const std::string&, int16_t, int16_t, int16_t)>
+    DiscardFormTestSeam{RunParameterFormAt};
+
 namespace {
 
 constexpr uint8_t kYesNoMode = 0x02;
@@ -107,18 +111,6 @@ std::string SubjectText(uint8_t bits) {
     }
 }
 
-// The question with three picture buttons: 1 save, 2 discard (the default, F1), 3 cancel
-// (F2); 0 when the panel was closed.
-int16_t AskSaveDiscardOrCancel(const std::string& question) {
-    int16_t choice = 0;
-    // The save button says yes and the cancel button no: the question asks whether to
-    // save now.
-    AskButtonChoice(kProductWord, question, GetMessageText(kMsgYesText, -5), "SpeichUnter",
-                    GetMessageText(kMsgDiscard, -16), "LOESCHEN", GetMessageText(kMsgNoText, -5), "Abbruch",
-                    kAnswerDiscard, kAnswerCancel, choice);
-    return choice;
-}
-
 void AskAndChangeSignText(int16_t question, void (*change)()) {
     if (!HasTextObjects()) return;
     WaitMouseButtonsUp();
@@ -131,6 +123,16 @@ void AskAndChangeSignText(int16_t question, void (*change)()) {
 }  // namespace
 
 // ---- The save question -------------------------------------------------------------------------
+
+int16_t AskSaveDiscardOrCancel(const std::string& question) {
+    int16_t choice = 0;
+    // The save button says yes and the cancel button no: the question asks whether to
+    // save now.
+    AskButtonChoice(kProductWord, question, GetMessageText(kMsgYesText, -5), "SpeichUnter",
+                    GetMessageText(kMsgDiscard, -16), "LOESCHEN", GetMessageText(kMsgNoText, -5), "Abbruch",
+                    kAnswerDiscard, kAnswerCancel, choice);
+    return choice;
+}
 
 int16_t SaveBeforeQuery(int8_t kind, uint8_t mode) {
     const bool yesNo = (mode & kYesNoMode) != 0;
@@ -152,7 +154,7 @@ int16_t SaveBeforeQuery(int8_t kind, uint8_t mode) {
     if (yesNo)
         answer = AskYesNo(question) ? kAnswerSave : kAnswerDiscard;
     else
-        answer = AskSaveDiscardOrCancel(question);
+        answer = SaveQuestionPanelTestSeam(question);
 
     switch (answer) {
         case kAnswerSave: {
@@ -206,8 +208,8 @@ uint16_t ChooseDataToDiscard(int8_t kind) {
         rowBits.push_back(row.bits);
     }
     if (rowBits.empty()) return 0;
-    RunParameterFormAt(GetMessageText(kMsgDiscardTitle, -20), form, static_cast<int16_t>(rowBits.size()), "", 0, 0,
-                       0);
+    DiscardFormTestSeam(GetMessageText(kMsgDiscardTitle, -20), form, static_cast<int16_t>(rowBits.size()), "", 0, 0,
+                        0);
     if (ExitCode(form) == 3) return 0;
     for (size_t i = 0; i < rowBits.size(); ++i) {
         if (form[i].Value == 1.0f)

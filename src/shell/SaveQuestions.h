@@ -13,6 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "core/Hook.h"
+#include "ui/ParamForms.h"
 
 namespace zevo {
 
@@ -29,12 +33,23 @@ inline constexpr int16_t kAnswerSave = 1;
 inline constexpr int16_t kAnswerDiscard = 2;
 inline constexpr int16_t kAnswerCancel = 3;
 
+// The three-button question of SaveBeforeQuery and the form of ChooseDataToDiscard
+// (RunParameterFormAt); tests put their own routines here.
+extern TestSeam<int16_t(const std::string& question)> SaveQuestionPanelTestSeam;
+extern TestSeam<void(const std::string& caption, TParamForm& form, int16_t count, const std::string& picture,
+                     int16_t pictureWidth, int16_t pictureHeight, int16_t placement)>
+    DiscardFormTestSeam;
+
 // The question. kind as above; mode bit 0x02 asks a plain yes/no (the shut-down); the rest
 // of the mode is 1 when the plate size menu follows a discard. The active objects are put
 // back into the current layer first, in every case. Result: 1 save (a project saved with
 // the name question; at shut-down also the relief), 2 discard (also when nothing needed
 // saving), 3 or 0 cancelled.
 int16_t SaveBeforeQuery(int8_t kind, uint8_t mode);
+// The question as a panel with three picture buttons: 1 "SpeichUnter" (save), 2
+// "LOESCHEN" (discard, also F1), 3 "Abbruch" (cancel, also F2); 0 when the panel was
+// closed otherwise.
+int16_t AskSaveDiscardOrCancel(const std::string& question);
 // The mask of data kinds to empty (the kNew... bits of NewDrawing, ui/CurrentLayer.h):
 // kind -1 everything; kind 0 everything but the relief; kind 1 the kinds of data that are
 // there (with the relief when its file is larger than 64 bytes), offered as a form of

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/GeneralSettings.h"
+#include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "platform/Script.h"
@@ -66,6 +67,14 @@ void WriteStoredMenuStyle(uint8_t style) {
     WriteParamSection(kScreenSection, &s3, sizeof s3);
     SaveParamStore();
     ResetParamStore();
+}
+
+void CopyPictureFolders(const std::string& folder) {
+    std::error_code ec;
+    for (const char* name : {"Resourc0", "Resourc1"})
+        fs::copy(std::string(ZEVO_DATA_DIR) + "/" + name, folder + name,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    LoadResourceLibrary();
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {

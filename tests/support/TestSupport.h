@@ -34,6 +34,11 @@ void OpenTestWindow(int width, int height);
 // who chose that style leaves it for the next start.
 void WriteStoredMenuStyle(uint8_t style);
 
+// Copies the picture folders the build made ("Resourc0", the program's own pictures, and
+// "Resourc1", the resource library) into the program folder and lets the program find
+// them, so that named pictures are drawn.
+void CopyPictureFolders(const std::string& folder);
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ReadFileText(const std::string& path);
