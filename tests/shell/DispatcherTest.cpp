@@ -64,7 +64,8 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
     const PendingCase& c = GetParam();
     Dispatch(c.code);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_TRUE(test::Contains(script::BoxesShown()[0].text, "(" + std::to_string(c.code) + ")"));
+    const std::string code = std::to_string(c.code);
+    EXPECT_TRUE(test::Contains(script::BoxesShown()[0].text, std::string("(").append(code).append(")")));
     EXPECT_TRUE(LoggedNotAvailable(c.code, c.routine)) << test::ReadFileText(Path("MENUREC.TXT"));
 }
 
