@@ -125,8 +125,7 @@ TEST_F(NewDrawingSessionTest, InIconStyleNewDrawingFromItsButtonDiscardsTheDrawi
     test::CopyPictureFolders(Folder());
     script::SetDeliverOnWait(true);
     ShowStartScreenTestSeam = PlayNewDrawingSession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
+    // A program folder with the picture folders is complete: no warning at the start.
     script::PushBoxAnswer(platform::IDOK);  // the plate size menu after the discard is not available yet
     // The session ends where the script does: at the next wait for a command.
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
