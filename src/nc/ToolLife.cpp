@@ -1,6 +1,7 @@
 #include "nc/ToolLife.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/Colours.h"
 #include "core/Drawing.h"
@@ -34,7 +35,9 @@ void CheckToolLife(TNcGeneratorState& state) {
     state.ApproachPending = 1;
     state.ApproachTarget = state.LastPosition;
     state.ApproachDepth = state.LastPosition.Z;
-    state.NextToolNumber += offset;
+    // Raised at most to the largest tool number a state can hold, however often.
+    const int64_t next = int64_t{state.NextToolNumber} + offset;
+    state.NextToolNumber = next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next);
     // The worn tool stopped here: the change must come back to this point, so its
     // positioning has to write X and Y again.
     state.LastPosition.X = kNoPosition;

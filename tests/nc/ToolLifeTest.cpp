@@ -2,6 +2,7 @@
 // tool is replaced by its sister tool, which goes back to where the worn one stopped.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -88,6 +89,18 @@ TEST_F(ToolLifeTest, AWornToolArmsTheApproachBackToItsPoint) {
     // Once only while the approach is pending.
     CheckToolLife(*s);
     EXPECT_EQ(s->NextToolNumber, 14);
+}
+
+// Raising the number again and again never runs past the largest number a state holds.
+TEST_F(ToolLifeTest, TheSisterNumberStopsAtTheLargestToolNumber) {
+    auto s = State();
+    s->NextToolNumber = s->CurrentToolNumber = INT32_MAX - 3;
+    s->ToolLife = 100.0;
+    s->PathUsed = 100.0;
+    s->LastPosition = At(1, 2, 2);
+    CheckToolLife(*s);
+    EXPECT_EQ(s->NextToolNumber, INT32_MAX);
+    EXPECT_EQ(s->ApproachPending, 1);
 }
 
 TEST_F(ToolLifeTest, NothingBelowTheLifeOrWithoutAnOffset) {
