@@ -241,6 +241,26 @@ TEST_F(MillChangeTest, Dialect33ReachesTheNewContourAfterAChange) {
     EXPECT_NE(move, std::string::npos);
 }
 
+// The change comes while the tool stands at the clearance already, so it is made on the
+// positioning over the new contour, which the sequence does not write: the plunge itself
+// must carry X and Y, or it would go down where the last contour ended.
+TEST_F(MillChangeTest, Dialect33PlungesAtTheNewContourWhenTheChangeTookItsPositioning) {
+    block_.NumberingMode = 0;
+    const test::ToolSpec second{2, 18000.0f, 0.8f, 0.3f, 1.0f, 10.0f, 0.0f, "B"};
+    test::WriteRecordFile(Path("PATH.TMP"), test::Joined({test::ToolHeader(second), test::SquareContour(60, 40, 10)}));
+    auto s = test::MakeNcState(33, block_);
+    s->CurrentToolNumber = 1;
+    s->CurrentSpeed = 12000.0f;
+    s->ApproachSafeZ = s->ParamBlock.SafeZ;
+    s->LastPosition = TVectorRecord{op::Point, 10, 10, -10};
+    test::OpenNcFile(*s);
+    RunNcMainLoop(*s);
+    const std::string text = test::CloseNcFile(*s);
+    EXPECT_EQ(text.substr(0, text.find("G01 X70.")),
+              "G00 Z10.\r\nT2 M6\r\nM8\r\nS18000\r\nG01 X60. Y40. Z-1. F300\r\n")
+        << text;
+}
+
 TEST_F(MillChangeTest, ChangesWithoutAToolCallStartTheNewToolsPathAtZero) {
     for (int dialect : {60, 104, 29, 30, 31, 101, 0}) {
         auto s = State(dialect);
