@@ -40,6 +40,14 @@ inline constexpr const char* kTabsFile = "RCStege.TMP";
 // The LANG LDP output of the current drawing.
 inline constexpr const char* kLdpFile = "LG_LDP.TMP";
 
+// The preparations of NC output write the path they prepare into a file of their own and
+// leave the caller's path file as it is: the path turned for dialect 46, the path with the
+// centring records of dialect 55, the copy that snapping works on (the arcs fitted from it
+// go to kScratchFile).
+inline constexpr const char* kTurnedPathFile = "VekAR3.TMP";
+inline constexpr const char* kCentredPathFile = "VekAR4.TMP";
+inline constexpr const char* kSnappedPathFile = "VekARSn.TMP";
+
 // ---- 2D work files (9-byte records, no head) -------------------------------------------------
 
 // The hatch engine: the contours of a hatching ("VekH2R0"), its lines ("VekH2R1"), and the

@@ -99,6 +99,8 @@ NcText FormatTrimmedNumber(float value) {
     return field.Trimmed();
 }
 
+NcText FormatFixedDecimals(float value, int decimals) { return StrField(value, 0, decimals).Trimmed(); }
+
 NcText FormatNcNumber(float value, int dialect) {
     switch (dialect) {
     case 9:

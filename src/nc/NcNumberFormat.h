@@ -51,6 +51,9 @@ NcText FormatNcIntegerPadded(int64_t value, int width);
 // The value with three decimals, trailing zeros dropped and the point with them when no
 // decimal is left: 2.5 gives "2.5", 3.0 gives "3".
 NcText FormatTrimmedNumber(float value);
+// The value with exactly that many decimals (0 to 8) and no blanks: 2.5 with 4 gives
+// "2.5000".
+NcText FormatFixedDecimals(float value, int decimals);
 // Resolution of the dialect's coordinates: 10000 steps per mm for 25, 26, 45, 80 and 81,
 // 100 for 48, 1000 for all others.
 float DialectResolution(int dialect);

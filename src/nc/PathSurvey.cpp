@@ -16,14 +16,6 @@ namespace {
 constexpr float kExtentStart = 10000.0f;
 constexpr int16_t kLastToolEntry = kNcToolListSize - 1;
 
-// The name part of an op-152 or op-153 record: the counted text in the record's value
-// bytes, its first 10 characters.
-std::string_view NamePart(const TVectorRecord& record, char (&bytes)[12]) {
-    std::memcpy(bytes, reinterpret_cast<const char*>(&record) + 1, sizeof bytes);
-    const size_t length = std::min<size_t>(static_cast<uint8_t>(bytes[0]), 10);
-    return std::string_view(bytes + 1, length);
-}
-
 void Widen(TExtentsPair& extents, float x, float y) {
     if (x < extents.Min.X) extents.Min.X = x;
     if (x > extents.Max.X) extents.Max.X = x;
@@ -32,6 +24,12 @@ void Widen(TExtentsPair& extents, float x, float y) {
 }
 
 }  // namespace
+
+std::string_view ToolNamePart(const TVectorRecord& record, char (&bytes)[12]) {
+    std::memcpy(bytes, reinterpret_cast<const char*>(&record) + 1, sizeof bytes);
+    const size_t length = std::min<size_t>(static_cast<uint8_t>(bytes[0]), 10);
+    return std::string_view(bytes + 1, length);
+}
 
 uint16_t ToolNumberOfRecord(float z) {
     const float r = std::nearbyint(z);
@@ -99,13 +97,13 @@ void SurveyPathFile(TNcGeneratorState& state) {
                     break;
                 case op::ToolName1: {
                     char bytes[12];
-                    tool.Name = NamePart(r, bytes);
+                    tool.Name = ToolNamePart(r, bytes);
                     break;
                 }
                 case op::ToolName2: {
                     char bytes[12];
                     NcText name(std::string_view(tool.Name.chars, tool.Name.size()));
-                    name += NamePart(r, bytes);
+                    name += ToolNamePart(r, bytes);
                     tool.Name = name.view();
                     break;
                 }

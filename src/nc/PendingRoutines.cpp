@@ -4,10 +4,6 @@
 
 namespace zevo {
 
-void WriteGCodeMillToolChange(const NcText& position, TNcGeneratorState& state) {
-    WritePlainToolChange(position, state);
-}
-
 void WriteCycleToolChange(const NcText& position, TNcGeneratorState& state) {
     WritePlainToolChange(position, state);
 }

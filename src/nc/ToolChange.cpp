@@ -140,7 +140,11 @@ void WritePlainToolChange(const NcText& position, TNcGeneratorState& state) {
 void WriteToolChange(const NcText& position, TNcGeneratorState& state) {
     state.NumberAfterToolChange = 1;
     if (state.CurrentToolNumber != state.NextToolNumber) {
+        const int32_t before = state.CurrentToolNumber;
         ToolChangeSequenceOf(state.Dialect)(position, state);
+        // A fresh tool has cut nothing yet. The tool call clears the sum, but several
+        // changes write none; without this a sister tool would follow after every cut.
+        if (state.CurrentToolNumber != before) state.PathUsed = 0.0;
         return;
     }
     if (!position.empty()) WritePositioningWhenToolStays(position, state);

@@ -34,8 +34,9 @@ namespace zevo {
 using ToolChangeSequence = void (*)(const NcText& position, TNcGeneratorState& state);
 
 // Sets NumberAfterToolChange. Then, when NextToolNumber differs from CurrentToolNumber,
-// the dialect's sequence from ToolChangeSequenceOf; otherwise, when the position text is
-// not empty, WritePositioningWhenToolStays. Nothing is checked: failed writes are left in
+// the dialect's sequence from ToolChangeSequenceOf, and PathUsed := 0 when the sequence
+// took the tool (also in the dialects whose change writes no tool call); otherwise, when
+// the position text is not empty, WritePositioningWhenToolStays. Nothing is checked: failed writes are left in
 // WriteError by the block output.
 void WriteToolChange(const NcText& position, TNcGeneratorState& state);
 

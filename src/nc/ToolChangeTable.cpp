@@ -1,6 +1,7 @@
 // The tool-change sequence of every dialect, and the short changes that write no tool
 // call. The families of the other dialects are routines of their own files (until they
 // are built, their stand-ins in PendingRoutines make the plain change).
+#include "nc/GCodeMillToolChange.h"
 #include "nc/NcBlockOutput.h"
 #include "nc/PendingRoutines.h"
 #include "nc/ToolChange.h"

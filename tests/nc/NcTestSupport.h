@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/CheckedFiles.h"
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
+#include "core/VectorRecords.h"
+#include "nc/NcBlockOutput.h"
 #include "nc/NcGeneratorState.h"
 #include "support/TestSupport.h"
 
@@ -44,6 +51,56 @@ inline std::string Visible(std::string_view text) {
         else out += c;
     }
     return out;
+}
+
+// ---- Path records -------------------------------------------------------------------------
+
+inline TVectorRecord Rec(uint8_t op, float x, float y, float z = 0.0f) { return TVectorRecord{op, x, y, z}; }
+
+// An op-152 or op-153 record holding a counted name part in its 12 value bytes.
+inline TVectorRecord ToolNameRecord(uint8_t op, std::string_view part) {
+    TVectorRecord r{op, 0.0f, 0.0f, 0.0f};
+    char bytes[12] = {};
+    const size_t n = std::min<size_t>(part.size(), 11);
+    bytes[0] = static_cast<char>(n);
+    std::memcpy(bytes + 1, part.data(), n);
+    std::memcpy(reinterpret_cast<char*>(&r) + 1, bytes, sizeof bytes);
+    return r;
+}
+
+struct ToolSpec {
+    int number = 1;
+    float speed = 12000.0f;     // rpm
+    float feed = 1.5f;          // m/min
+    float plungeFeed = 0.5f;    // m/min
+    float depth = 2.0f;         // mm, positive into the material
+    float clearance = 5.0f;     // mm
+    float life = 0.0f;          // mm, 0 or 1: none
+    std::string name = "MILL";
+};
+
+// The tool header of a machining operation: geometry, name, plunge feed, feeds with depth
+// and clearance, then speed, life and number (the record that closes the header).
+inline std::vector<TVectorRecord> ToolHeader(const ToolSpec& t) {
+    return {Rec(op::ToolGeometry, 3.0f, 0.0f, 0.0f), ToolNameRecord(op::ToolName1, t.name),
+            Rec(op::ToolFunction, 0.0f, 0.0f, t.plungeFeed), Rec(op::ToolFeed, t.feed, t.depth, t.clearance),
+            Rec(op::ToolSpeed, t.speed, t.life, static_cast<float>(t.number))};
+}
+
+// ---- The NC file of a pass ----------------------------------------------------------------
+
+// Opens the NC file of the state as the driver does.
+inline void OpenNcFile(TNcGeneratorState& state, const std::string& name = "OUT.NC") {
+    AssignFileChecked(state.NcFile, name);
+    RewriteFileChecked(state.NcFile, 1);
+    ASSERT_TRUE(state.NcFile.IsOpen());
+}
+
+// Writes what is buffered, closes the NC file and gives its text.
+inline std::string CloseNcFile(TNcGeneratorState& state, const std::string& name = "OUT.NC") {
+    if (state.BufferFill > 0) FlushNcBuffer(state);
+    CloseFileChecked(state.NcFile);
+    return ReadFileText(name);
 }
 
 // Compares a transcript with a checked-in expected file under tests/fixtures/nc. With

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "nc/GCodeMillToolChange.h"
 #include "nc/NcPositioning.h"
 #include "nc/NcTestSupport.h"
 #include "nc/PendingRoutines.h"

@@ -1,0 +1,226 @@
+#include "nc/FeedMove.h"
+
+#include "nc/NcAxisWords.h"
+#include "nc/NcBlockOutput.h"
+#include "nc/NcCoolant.h"
+#include "nc/NcNumberFormat.h"
+#include "nc/NcPositioning.h"
+#include "nc/NcSpindleFeed.h"
+#include "nc/NcToolCall.h"
+
+namespace zevo {
+
+namespace {
+
+// The plain-language dialects whose block carries kept feed, coolant and speed words.
+bool KeepsWordsWithR(int dialect) { return dialect == 22 || dialect == 47 || dialect == 54; }
+
+NcText Kept(const NcText& word) {
+    NcText kept = word;
+    kept.CutTo(kMaxKeptWord);
+    return kept;
+}
+
+// Dialect 32 on the rotary axis: one increment word when the rounded change is not 0.
+void AppendIncrement(NcText& text, float& last, float target, const char* letter, float factor,
+                     const TNcGeneratorState& state) {
+    const float d = RoundedToDialectResolution(target - last, state);
+    if (d == 0.0f) return;
+    last = last + d;
+    text += letter;
+    text += FormatNcNumber(factor * d, state);
+}
+
+}  // namespace
+
+void WriteFeedMove(const TVectorRecord& target, const TVectorRecord& rotary, float feed, TNcGeneratorState& state) {
+    NcText text;
+    if (state.Dialect32Rotary) {
+        TVectorRecord& last = state.LastPosition;
+        float x = last.X, y = last.Y, z = last.Z;
+        AppendIncrement(text, x, target.X, " W", 1.0f, state);
+        AppendIncrement(text, y, target.Y, " H", -state.RotaryFactor, state);
+        AppendIncrement(text, z, target.Z, " U", -1.0f, state);
+        last.X = x;
+        last.Y = y;
+        last.Z = z;
+    } else {
+        TVectorRecord moved = target;
+        if (state.Dialect == 100) moved.Z = state.LastPosition.Z;
+        text = WritePositioningBlock(moved, state);
+        if (state.Dialect == 39 || state.Dialect == 108) text += FormatRotaryWord(rotary, state);
+    }
+    text.CutTo(kMaxFeedAxisText);
+    WriteFeedBlock(text, feed, state);
+}
+
+void WriteFeedBlock(std::string_view axisText, float feed, TNcGeneratorState& state) {
+    if (axisText.empty()) return;
+    const int dialect = state.Dialect;
+    const auto block = [&state](const NcText& text) { EmitNcBlock(text, state); };
+    NcText p(axisText);
+    NcText fw, cw, sw;
+
+    // Step 1: the spindle of dialect 31 starts with the first cut.
+    if (dialect == 31 && state.SpindleStateFlag == 0) {
+        block("SCI");
+        state.SpindleStateFlag = 1;
+    }
+
+    // Step 2: a new spindle speed.
+    if (state.CurrentSpeed != state.NextSpeed) {
+        state.CurrentSpeed = state.NextSpeed;
+        const NcText s = WriteSpindleSpeed(state);
+        switch (dialect) {
+        case 2: case 9: case 31: case 36: case 51: case 52: case 78: case 84:
+        // 68 and 99 write no kept words: the speed gets a block of its own rather than
+        // being dropped.
+        case 68: case 99:
+            block(s);
+            break;
+        case 20: case 39: case 55: case 56: case 57: case 108: case 109:
+            block(s + " M03");
+            break;
+        case 61: case 62: case 63: case 64: case 65: case 66: case 67: case 72: case 85: case 86: case 88:
+            block(s + " M3");
+            break;
+        case 59: case 91:
+            block(NcText("G0 ") + s + " M3");
+            break;
+        case 25: case 81:
+            block(NcText("G97 ") + s);
+            break;
+        case 83:
+            block(NcText("M3 ") + s);
+            break;
+        case 101:
+            block(NcText("G1") + s);
+            break;
+        case 21:
+            p += " ";
+            p += s;
+            p += " M3";
+            break;
+        case 22: case 47: case 54: case 69: case 70: case 71: case 73: case 93: case 105:
+            sw = Kept(s);
+            break;
+        case 38:
+            break;
+        default:
+            p += " ";
+            p += s;
+            break;
+        }
+    }
+
+    // Step 3: a new feed.
+    if (feed != state.LastFeed) {
+        state.LastFeed = feed;
+        const NcText f = WriteFeed(state);
+        switch (dialect) {
+        case 9: case 31:
+            block(f);
+            break;
+        case 101:
+            block(NcText("G1") + f);
+            break;
+        case 12:
+            if (state.G27Pending) p += " G27";
+            state.G27Pending = 0;
+            p += f;
+            break;
+        case 22: case 47: case 54: case 69: case 70: case 71: case 73: case 93: case 105:
+            fw = Kept(f);
+            break;
+        case 38:
+            break;
+        default:
+            p += f;
+            break;
+        }
+    } else if (KeepsWordsWithR(dialect)) {
+        fw = " F";
+    }
+
+    // Step 4: the coolant word a tool change left pending.
+    if (state.CoolantPending) {
+        switch (dialect) {
+        case 2: case 9: case 78:
+            block(WriteCoolantBlock(state));
+            break;
+        case 24: case 43: case 56:
+            if (state.ParamBlock.CoolantOn) block(WriteCoolantBlock(state));
+            break;
+        case 12: {
+            const NcText k = WriteCoolantBlock(state);
+            if (!k.empty()) block(NcText("G0 ") + k);
+            block(NcText("G1") + p);
+            p.clear();
+            break;
+        }
+        case 22: case 47: case 54: case 69: case 70: case 71: case 73: case 105:
+            cw = Kept(NcText(" ") + WriteCoolantBlock(state));
+            break;
+        case 25: case 27: case 29: case 30: case 31: case 44: case 45: case 81: case 82: case 104:
+            state.CoolantPending = 0;
+            break;
+        case 21: case 23: case 38: case 48: case 49: case 50: case 74: case 75: case 76: case 80: case 92:
+        case 93: case 94: case 95: case 96: case 102: case 103: case 106:
+            break;
+        default:
+            p += " ";
+            p += WriteCoolantBlock(state);
+            break;
+        }
+    } else if (KeepsWordsWithR(dialect)) {
+        cw = " M";
+    }
+
+    // Step 5: the block.
+    const bool any = !p.empty();
+    switch (dialect) {
+    case 22: case 47: case 54:
+        block(NcText("L") + p + " R" + fw + cw + sw);
+        break;
+    case 69: case 70: case 71: case 73: case 93: case 105:
+        block(NcText("L") + p + fw + cw + sw);
+        break;
+    case 68: case 99:
+        block(NcText("L") + p);
+        break;
+    case 9:
+        block(NcText("MOVEABS") + p);
+        break;
+    case 106:
+        WriteCoolantOn(state);
+        block(NcText("MOVEABS") + p);
+        break;
+    case 31:
+        if (any) block(NcText("LIN") + p);
+        break;
+    case 44:
+        if (any) block(NcText("LIN {") + p + "}");
+        break;
+    case 1: case 30: case 33: case 36: case 42: case 45: case 51: case 52: case 72: case 81: case 87: case 102:
+    case 103:
+        if (any) block(NcText("G01") + p);
+        break;
+    case 25:
+        if (state.CurrentToolNumber != state.NextToolNumber && state.NextToolNumber > 1000) {
+            state.CurrentToolNumber = state.NextToolNumber;
+            block(WriteToolCall(state));
+        }
+        if (any) block(NcText("G01") + p);
+        break;
+    case 101:
+        if (state.M15State != 1) block("M14");
+        state.M15State = 1;
+        if (any) block(NcText("G1") + p);
+        break;
+    default:
+        if (any) block(NcText("G1") + p);
+        break;
+    }
+}
+
+}  // namespace zevo

@@ -1,0 +1,137 @@
+// The main loop's G-code checked by LinuxCNC's interpreter: a path of lines and arcs
+// (both directions and a full circle) written in dialect 0 with centres relative to the
+// start is run through "rs274 -g"; it must run without error (the interpreter refuses an
+// arc whose start and end radii differ), and its cutting moves must be the path's records
+// within 0.001 mm.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nc/NcMainLoop.h"
+#include "nc/NcTestSupport.h"
+#include "support/ExternalTool.h"
+#include "support/VectorFiles.h"
+
+namespace zevo {
+namespace {
+
+using test::Rec;
+
+// One cutting move of the interpreter: a line to (x, y, z), or an arc to (x, y) around
+// (cx, cy) with its turn (1 counter-clockwise, -1 clockwise) at the height z.
+struct Cut {
+    bool arc = false;
+    double x = 0, y = 0, z = 0, cx = 0, cy = 0;
+    int turn = 0;
+};
+
+// The STRAIGHT_FEED and ARC_FEED lines of the interpreter's canonical output.
+std::vector<Cut> CutsOf(const std::string& canon) {
+    std::vector<Cut> cuts;
+    std::istringstream lines(canon);
+    std::string line;
+    while (std::getline(lines, line)) {
+        Cut c;
+        size_t at = line.find("STRAIGHT_FEED(");
+        if (at != std::string::npos) {
+            if (std::sscanf(line.c_str() + at, "STRAIGHT_FEED(%lf, %lf, %lf", &c.x, &c.y, &c.z) == 3) cuts.push_back(c);
+            continue;
+        }
+        at = line.find("ARC_FEED(");
+        if (at != std::string::npos) {
+            c.arc = true;
+            if (std::sscanf(line.c_str() + at, "ARC_FEED(%lf, %lf, %lf, %lf, %d, %lf", &c.x, &c.y, &c.cx, &c.cy,
+                            &c.turn, &c.z) == 6)
+                cuts.push_back(c);
+        }
+    }
+    return cuts;
+}
+
+class NcRs274Test : public test::ProgramFolderTest {};
+
+TEST_F(NcRs274Test, LinesAndArcsRunInLinuxCncAsThePathHasThem) {
+    const test::ToolRun probe = test::RunTool({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+
+    // A radius that is not a round number: the ends of the last two arcs lie on a circle
+    // around (43.21, 12.345) of radius 7.77, as 32-bit floats.
+    const double r = 7.77, cx = 43.21, cy = 12.345;
+    const auto on = [&](double angle) {
+        return Rec(op::Point, float(cx + r * std::cos(angle)), float(cy + r * std::sin(angle)));
+    };
+    test::ToolSpec tool;
+    tool.depth = 1.5f;
+    const std::vector<TVectorRecord> moves = {
+        Rec(op::ContourStart, 0, 0),
+        Rec(op::Point, 20, 0),
+        Rec(op::CentreArc, 20, 10, 1), Rec(op::Point, 30, 10),     // a quarter, counter-clockwise
+        Rec(op::Point, 30, 30),
+        Rec(op::CentreArc, 20, 30, 0), Rec(op::Point, 20, 20),     // a quarter, clockwise
+        Rec(op::Point, 0, 20),
+        Rec(op::CentreArc, 0, 10, 1), Rec(op::Point, 0, 20),       // a full circle
+        Rec(op::ContourStart, float(cx + r), float(cy)),
+        Rec(op::CentreArc, float(cx), float(cy), 1), on(2.1),
+        Rec(op::CentreArc, float(cx), float(cy), 0), on(0.4),
+        Rec(op::Point, 60, 5)};
+    test::WriteRecordFile(Path("PATH.TMP"), test::Joined({test::ToolHeader(tool), moves}));
+
+    TNcParamBlock block = test::FactoryNcParamBlock();
+    block.NumberingMode = 0;
+    block.ArcForm = 0;
+    block.SafeZ = 10.0f;
+    auto s = test::MakeNcState(0, block);
+    s->CurrentToolNumber = s->NextToolNumber = tool.number;
+    s->CurrentSpeed = s->NextSpeed = tool.speed;
+    s->ApproachSafeZ = s->ParamBlock.SafeZ;
+    s->LastPosition.Z = -s->ParamBlock.SafeZ;
+    test::OpenNcFile(*s);
+    RunNcMainLoop(*s);
+    const std::string body = test::CloseNcFile(*s);
+    // The frame a preamble and a program end would give: units and plane, and the end.
+    test::WriteFileText(Path("path.ngc"), "G21 G17 G90\r\n" + body + "M2\r\n");
+
+    const test::ToolRun run = test::RunTool({"rs274", "-g", Path("path.ngc"), Path("canon.txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << body;
+    const std::vector<Cut> cuts = CutsOf(test::ReadFileText(Path("canon.txt")));
+
+    // What the path asks for: the plunge at each contour start, then every line and arc.
+    std::vector<Cut> expected;
+    const double z = -tool.depth;
+    bool arcPending = false;
+    TVectorRecord marker{};
+    for (const TVectorRecord& m : moves) {
+        if (m.Op == op::ContourStart) {
+            expected.push_back(Cut{false, m.X, m.Y, z});
+        } else if (m.Op == op::CentreArc) {
+            arcPending = true;
+            marker = m;
+        } else if (arcPending) {
+            expected.push_back(Cut{true, m.X, m.Y, z, marker.X, marker.Y, marker.Z == 0.0f ? -1 : 1});
+            arcPending = false;
+        } else {
+            expected.push_back(Cut{false, m.X, m.Y, z});
+        }
+    }
+    ASSERT_EQ(cuts.size(), expected.size()) << body;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        const Cut& a = cuts[i];
+        const Cut& e = expected[i];
+        EXPECT_EQ(a.arc, e.arc) << i;
+        EXPECT_NEAR(a.x, e.x, 0.001) << i;
+        EXPECT_NEAR(a.y, e.y, 0.001) << i;
+        EXPECT_NEAR(a.z, e.z, 0.001) << i;
+        if (e.arc) {
+            EXPECT_NEAR(a.cx, e.cx, 0.001) << i;
+            EXPECT_NEAR(a.cy, e.cy, 0.001) << i;
+            EXPECT_EQ(a.turn, e.turn) << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zevo
