@@ -49,6 +49,7 @@
 #include "ui/Waits.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
+#include "ui/WideLines.h"
 #include "ui/ZoomCommands.h"
 #include "ui/ViewTransform.h"
 
@@ -88,6 +89,7 @@ void ResetAllModules() {
     ResetViewTransform();
     ResetScreenLayout();
     ResetVectorDrawing();
+    ResetWideLines();
     ResetViewFurniture();
     ResetCurrentLayer();
     ResetLayerVisibility();
