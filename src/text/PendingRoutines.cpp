@@ -27,6 +27,8 @@ void LogSignParams() {}
 
 void ShowGlyphEditorView() {}
 
+void OutputSignTexts(bool) {}
+
 void MeasureTextLine(const TSignParams&, TTextLine& line, float& height, float& width) {
     height = line.Height;
     width = line.Text.len == 0 ? 0.01f : line.Width;

@@ -5,8 +5,10 @@
 #include "core/UndoStore.h"
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
+#include "text/TextObjects.h"
 #include "ui/CurrentLayer.h"
 #include "ui/RedrawModes.h"
+#include "ui/ZoomCommands.h"
 
 namespace zevo {
 
@@ -22,6 +24,7 @@ void RegisterTextHooks() {
         std::memcpy(static_cast<void*>(&SignParams), header, kSignParamsSize);
     };
     NewSignTextHeaderHook = [] { InitSignParams(SignParams); };
+    TextObjectsBoundsHook = GetTextObjectsBounds;
 }
 
 }  // namespace zevo
