@@ -4,7 +4,6 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/ContourPick.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -15,14 +14,6 @@
 #include "core/VectorFileTests.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
-#include "platform/Dc.h"
-#include "ui/CursorTracking.h"
-#include "ui/GraphicToolbar.h"
-#include "ui/Palettes.h"
-#include "ui/StatusLine.h"
-#include "ui/VectorDrawing.h"
-#include "ui/ViewTransform.h"
-#include "ui/Waits.h"
 
 namespace zevo {
 
@@ -30,26 +21,13 @@ uint8_t ActiveBufferInUse = 0;
 
 namespace {
 
-constexpr uint8_t kLeftButton = 2;
-constexpr uint16_t kMsgWriteError = 8;
-constexpr int16_t kMsgSelectPrompt = 82;
-constexpr uint8_t kTakeWholeLayerKey = 59;  // F1, and the character ";"
-constexpr uint16_t kStatusText = 274;
 constexpr uint16_t kUndoLayerAndActive = kUndoCurrentLayer | kUndoActiveObjects;
-constexpr uint8_t kPickAnyLayerFlags = kTakeBySegment | kTakeDraw | kTakeRemove;
-constexpr float kNoDistanceLimit = 10000.0f;
 
 std::string Work(const char* name) { return WorkFolder + name; }
 std::string ActiveFile() { return Work(kActiveObjectsFile); }
 
 int32_t RecordsIn(const std::string& name) {
     return GetFileSizeBytes(name) / static_cast<int32_t>(sizeof(TVectorRecord));
-}
-
-// Creates "VekAR1.TMP" empty unless objects are active, so that an append never mixes
-// stale content with new picks.
-void PrepareActiveFile() {
-    if (ActiveBufferInUse == 0) CreateEmptyFile(ActiveFile());
 }
 
 // Cuts the file back to its first `bytes` bytes.
@@ -79,20 +57,6 @@ bool Overwrite(const std::string& source, const std::string& target, bool draw, 
     return CopyVectorFile(source, target, static_cast<uint8_t>(kCopyReplace | (draw ? kCopyDraw : 0)), colour);
 }
 
-// Tracking steps until a mouse button is down (Esc and N count as the right button).
-void TrackUntilButtonDown() {
-    do {
-        TrackCursorWithReadoutOrWait();
-    } while (MouseButtons == 0);
-}
-
-TVectorRecord2D PickPoint() { return TVectorRecord2D{0, CursorWorldPos.X, CursorWorldPos.Y}; }
-
-void DrawRubberBand(const TWorldRect& band) {
-    SetDrawMode(platform::R2_XORPEN, XorColour);
-    DrawWorldRect(band);
-}
-
 }  // namespace
 
 void ResetActiveObjects() { ActiveBufferInUse = 0; }
@@ -102,6 +66,10 @@ void ResetActiveObjects() { ActiveBufferInUse = 0; }
 void ClearActiveObjects() {
     CreateEmptyFile(ActiveFile());
     ActiveBufferInUse = 0;
+}
+
+void PrepareActiveObjectsFile() {
+    if (ActiveBufferInUse == 0) CreateEmptyFile(ActiveFile());
 }
 
 bool AppendActiveObjectsTo(const std::string& name, uint16_t colour) {
@@ -121,7 +89,7 @@ bool PutActiveObjectsBack() {
 }
 
 void TakeWholeLayer() {
-    PrepareActiveFile();
+    PrepareActiveObjectsFile();
     const std::string layer = CurrentLayerFileName();
     if (RecordsIn(layer) == 0) {
         ShowErrorMessage(kMsgNoObjects);
@@ -132,74 +100,6 @@ void TakeWholeLayer() {
     CreateEmptyFile(layer);
     ActiveBufferInUse = 1;
 }
-
-// ---- Selection commands ------------------------------------------------------------------
-
-void SelectFromCurrentLayer(const std::string& name, uint8_t flags) {
-    if (IsControlUp()) {
-        const int16_t answer = AskDeleteToolRecordsOfFile(CurrentLayerFileName());
-        if (answer > 1) {
-            if (answer == 2 || answer == 3) {
-                TakeUndoSnapshot(kUndoLayerAndActive);
-                WaitMouseButtonsUp();
-            }
-            SelectObjectsInteractively(name, flags);
-        }
-    } else {
-        PickInAnyLayerAtNextClick();
-    }
-    WaitMouseButtonsUp();
-}
-
-void PickInAnyLayerAtNextClick() {
-    PrepareActiveFile();
-    ClearKeyQueue();
-    TrackUntilButtonDown();
-    PickNearestLayerObject(kPickAnyLayerFlags);
-}
-
-void ReselectFromActiveObjects() {
-    WaitMouseButtonsUp();
-    if (ActiveBufferInUse == 0) {
-        ShowErrorMessage(kMsgNoObjects);
-        return;
-    }
-    const std::string held = Work(kReselectFile);
-    RenameFileReplace(ActiveFile(), held);
-    ClearActiveObjects();
-    SelectObjectsInteractively(held, 0);
-    // What was picked goes back into the layer; the rest becomes the active objects again.
-    PutActiveObjectsInto(CurrentLayerFileName());
-    RenameFileReplace(held, ActiveFile());
-    ActiveBufferInUse = RecordsIn(ActiveFile()) > 0 ? 1 : 0;
-}
-
-namespace {
-
-bool SelectForEditAsking(bool askToolRecords) {
-    if (ActiveBufferInUse == 0) {
-        const std::string layer = CurrentLayerFileName();
-        if (RecordsIn(layer) == 0) {
-            ShowErrorMessage(kMsgNoObjects);
-            return false;
-        }
-        if (!askToolRecords || AskDeleteToolRecordsOfFile(layer) > 1) {
-            WriteStatusLine(1, GetMessageText(kMsgSelectPrompt, 39), kColourWhite, kStatusText);
-            SignalBeep();
-            WaitMouseButtonsUp();
-            SelectObjectsInteractively(layer, 0);
-            ClearStatusLine();
-            WaitMouseButtonsUp();
-        }
-    }
-    return ActiveBufferInUse == 1 && RecordsIn(ActiveFile()) > 0;
-}
-
-}  // namespace
-
-bool SelectForEdit() { return SelectForEditAsking(false); }
-
-bool SelectForEditChecked() { return SelectForEditAsking(true); }
 
 // ---- Clipboard and parking ---------------------------------------------------------------
 
@@ -217,7 +117,7 @@ void CopyActiveObjectsToCopyClipboard() {
 void PasteCopyClipboard() {
     const std::string clipboard = Work(kCopyClipboardFile);
     if (RecordsIn(clipboard) == 0) return;
-    PrepareActiveFile();
+    PrepareActiveObjectsFile();
     TakeUndoSnapshot(kUndoLayerAndActive);
     if (AppendWhole(clipboard, ActiveFile(), kColourActiveObjects)) ActiveBufferInUse = 1;
 }
@@ -238,7 +138,7 @@ void CutActiveObjectsToClipboard() {
 void MoveClipboardToActiveObjects() {
     constexpr int16_t kMsgSpecialData = 1505, kMsgHasToolData = 1632, kMsgInserted = 1035, kMsgNoToolData = 1036;
     const std::string parking = Work(kParkingFile);
-    PrepareActiveFile();
+    PrepareActiveObjectsFile();
     if (RecordsIn(parking) > 0) {
         if (HasToolRecords(CurrentLayerFileName()))
             ShowWarning(GetMessageText(kMsgSpecialData, 29) + "\r\n" + GetMessageText(kMsgHasToolData, 39) + "\r\n" +
@@ -250,102 +150,6 @@ void MoveClipboardToActiveObjects() {
         ClearActiveObjects();
     }
     CreateEmptyFile(parking);
-}
-
-// ---- Interactive picks -------------------------------------------------------------------
-
-void SelectObjectsInteractively(const std::string& name, uint8_t flags) {
-    PrepareActiveFile();
-    ClearKeyQueue();
-    do {
-        TrackCursorWithReadoutOrWait();
-        if (LastKeyCode == kTakeWholeLayerKey) {
-            TakeWholeLayer();
-            return;
-        }
-    } while (MouseButtons == 0);
-    if (MouseButtons != kLeftButton) return;
-
-    TWorldRect band;
-    band.X1 = band.X2 = CursorWorldPos.X;
-    band.Y1 = band.Y2 = CursorWorldPos.Y;
-    if (IsShiftUp() && !(flags & kSelectNoPutBack)) {
-        if (!(flags & kSelectNoUndo)) TakeUndoSnapshot(kUndoLayerAndActive);
-        PutActiveObjectsInto(name);
-        UpdateCurrentLayerRecordCount();
-    }
-
-    // The rubber band follows the cursor while a button is held, redrawn only on a move.
-    SleepMs(20);
-    DrawRubberBand(band);
-    while (MouseButtons != 0) {
-        TrackCursorWithReadoutOrWait();
-        if (CursorWorldPos.X != band.X2 || CursorWorldPos.Y != band.Y2) {
-            HideSoftwareCursor();
-            DrawRubberBand(band);
-            band.X2 = CursorWorldPos.X;
-            band.Y2 = CursorWorldPos.Y;
-            DrawRubberBand(band);
-        }
-    }
-
-    TWorldRect rect = band;
-    if (rect.X1 > rect.X2) std::swap(rect.X1, rect.X2);
-    if (rect.Y1 > rect.Y2) std::swap(rect.Y1, rect.Y2);
-    HideSoftwareCursor();
-    SetFillStyle(8, kColourActiveObjects);
-
-    uint8_t found = 0;
-    const float windowSize = kWindowDragPixels / ViewScaleX;
-    if (rect.X2 - rect.X1 > windowSize || rect.Y2 - rect.Y1 > windowSize) {
-        TakeContoursInWindow(name, rect, flags, found);
-    } else {
-        // A click: the flags' by-segment and copy bits turn into TakeContourAt's by-point
-        // and remove bits, and the taken contour is drawn.
-        const auto clickFlags = static_cast<uint8_t>((flags ^ (kSelectTouching | kSelectCopy)) | kTakeDraw);
-        TakeContourAt(name, TVectorRecord2D{0, rect.X1, rect.Y1}, clickFlags, found);
-    }
-    ActiveBufferInUse = ActiveBufferInUse | found;
-
-    FlushPolygon();
-    DrawRubberBand(band);
-}
-
-void PickNearestLayerObject(uint8_t flags) {
-    if (MouseButtons != kLeftButton) return;
-    const TVectorRecord2D pick = PickPoint();
-
-    // The current layer first, so that ties keep it; then the others in order.
-    float best = kNoDistanceLimit;
-    int found = -1;
-    auto consider = [&](int layer) {
-        int32_t index = 0;
-        float distance = kNoDistanceLimit;
-        FindNearestInFileByChannel(LayerFileName(layer), pick, index, distance);
-        if (index > 0 && distance < best) {
-            best = distance;
-            found = layer;
-        }
-    };
-    consider(CurrentLayer);
-    for (int layer = 0; layer <= MaxLayer; ++layer)
-        if (layer != CurrentLayer) consider(layer);
-    if (found < 0) return;
-
-    HideSoftwareCursor();
-    // A selection that could not be put back stays active and nothing new is taken.
-    if (!PutActiveObjectsBack()) return;
-    if (!(flags & kPickKeepLayer)) {
-        CurrentLayer = static_cast<uint8_t>(found);
-        DrawPenButton(CurrentLayer, false);
-    }
-    uint8_t taken = 0;
-    TakeContourAt(LayerFileName(found), pick, static_cast<uint8_t>(flags & ~kPickKeepLayer), taken);
-    ActiveBufferInUse = taken;
-
-    SetDrawMode(platform::R2_COPYPEN, kColourActiveObjects);
-    SetFillStyle(8, kColourActiveObjects);
-    FlushPolygon();
 }
 
 }  // namespace zevo

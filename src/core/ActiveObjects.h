@@ -9,6 +9,9 @@
 //                  that needs the buffer for itself runs
 //   "VekARH0.TMP"  the active objects while the user picks some of them out again
 //
+// The picks that fill the buffer (click, window, whole layer, a click in any layer) wait
+// for the user and are in ui/ObjectSelection.h.
+//
 // States of the buffer:
 //   idle     ActiveBufferInUse 0: the drawing lies wholly in the layer files; an operation
 //            about to append to "VekAR1.TMP" first creates it empty, so stale content is
@@ -31,14 +34,6 @@
 namespace zevo {
 
 
-// Flags of SelectObjectsInteractively.
-inline constexpr uint8_t kSelectTouching = 1;   // touching windows, nearest-point clicks
-inline constexpr uint8_t kSelectCopy = 4;       // the picked file keeps its records
-inline constexpr uint8_t kSelectNoPutBack = 8;  // no put-back, no snapshot, drawn in PlateColour
-inline constexpr uint8_t kSelectNoUndo = 16;    // no undo snapshot
-// Flag of PickNearestLayerObject: CurrentLayer stays as it is.
-inline constexpr uint8_t kPickKeepLayer = 128;
-
 // ---- Module state ----------------------------------------------------------------------
 
 // 1 while "VekAR1.TMP" holds objects taken out of a layer, else 0. Undo snapshots record
@@ -51,6 +46,9 @@ void ResetActiveObjects();
 
 // Creates "VekAR1.TMP" empty; ActiveBufferInUse := 0.
 void ClearActiveObjects();
+// Creates "VekAR1.TMP" empty unless objects are active, so that an append never mixes
+// stale content with new picks.
+void PrepareActiveObjectsFile();
 // While objects are active: appends "VekAR1.TMP" to the file, each record drawn in the
 // pen colour of the current layer; then ClearActiveObjects. When the append was cut
 // short the file is cut back to its former size, the objects stay active (error message
@@ -66,25 +64,6 @@ bool AppendActiveObjectsTo(const std::string& name, uint16_t colour);
 // active objects (drawn in colour 12) and the layer file emptied; ActiveBufferInUse := 1.
 // The layer's record count is not renewed here. An empty layer: error message 42.
 void TakeWholeLayer();
-
-// ---- Selection commands ------------------------------------------------------------------
-
-// Command 411 (and the click of command 41). Without Control: the tool-record question
-// on the current layer (Abbruch ends; OK or LOESCHEN first take an undo snapshot of the
-// layer and the active objects), then SelectObjectsInteractively (name, flags). With
-// Control: a click picks the nearest contour of any layer (PickNearestLayerObject 7).
-// Ends when the mouse buttons are released.
-void SelectFromCurrentLayer(const std::string& name, uint8_t flags);
-// Command 44: picks objects out of the active objects again and puts them back into the
-// current layer; the others stay active. Without active objects: error message 42.
-void ReselectFromActiveObjects();
-// For commands that need active objects: when none are active, the user picks some in
-// the current layer (status prompt 82, a beep). An empty layer: error message 42, false.
-// True when objects are active and "VekAR1.TMP" holds records.
-bool SelectForEdit();
-// SelectForEdit, but the pick runs only when the tool-record question on the layer is
-// answered OK or LOESCHEN (or not asked).
-bool SelectForEditChecked();
 
 // ---- Clipboard and parking ---------------------------------------------------------------
 
@@ -105,23 +84,5 @@ void CutActiveObjectsToClipboard();
 // warning first when the current layer holds tool records), ActiveBufferInUse := 1;
 // nothing parked empties the active objects. "VekArZw.TMP" is emptied at the end.
 void MoveClipboardToActiveObjects();
-
-// ---- Interactive picks -------------------------------------------------------------------
-
-// The selection loop: waits for a button; F1 (key code 59) takes the whole layer; a
-// button other than the left one ends. A drag draws a rubber band; after the release a
-// rectangle more than 6 pixels wide or high picks by window, anything smaller is a click
-// at its lower-left corner. Flags: kSelectTouching, kSelectCopy, kSelectNoPutBack,
-// kSelectNoUndo (see above).
-void SelectObjectsInteractively(const std::string& name, uint8_t flags);
-// Waits (tracking the cursor, the key queue emptied) for the next click and takes the
-// nearest contour of any layer there (PickNearestLayerObject 7); "VekAR1.TMP" is emptied
-// first unless objects are active.
-void PickInAnyLayerAtNextClick();
-// With the left button down: takes the contour nearest CursorWorldPos out of whichever
-// layer holds the nearest segment (ties: the current layer, then the lower number). The
-// previous selection is put back first; CurrentLayer becomes the found layer unless
-// kPickKeepLayer is set. Flags & 127 go to TakeContourAt; ActiveBufferInUse := found.
-void PickNearestLayerObject(uint8_t flags);
 
 }  // namespace zevo

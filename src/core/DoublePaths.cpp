@@ -10,8 +10,8 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
-#include "core/FilePassHooks.h"
 #include "core/ProgramState.h"
+#include "core/ServiceDisplay.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
@@ -134,7 +134,7 @@ bool SamePath(TFileVar& file, const PathEntry& a, const PathEntry& b, bool& ok) 
             return false;
         }
         for (uint16_t k = 0; k < n; ++k) {
-            DrawPassRecordMarkedHook(ra[k]);
+            DrawRecordHook(ra[k]);
             if (ra[k].X != rb[k].X || ra[k].Y != rb[k].Y) return false;
         }
     }

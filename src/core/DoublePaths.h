@@ -37,8 +37,8 @@ extern Hook<void(const std::string& name, int32_t removed)> ShowDoublePathsResul
 // Removes the later copies of doubled paths from the file; gives the number removed, 0
 // when the file is left as it was (empty, a single path, more than 65,536 paths) and -1
 // on a file error (the file is then as it was). Each record of a path is drawn in colour
-// 13 while it is compared (DrawPassRecordMarkedHook); at the end, unless the file was
-// empty or a file error stopped it, ShowDoublePathsResultHook.
+// 13 while it is compared (DrawRecordHook of core/ServiceDisplay.h); at the end, unless
+// the file was empty or a file error stopped it, ShowDoublePathsResultHook.
 int32_t RemoveDoublePaths(const std::string& name);
 
 }  // namespace zevo

@@ -21,6 +21,31 @@ inline constexpr int32_t kErrOffsetDisk = 4;              // a work file failed
 inline constexpr int32_t kErrOffsetContour = 13;          // a damaged contour
 inline constexpr int32_t kErrOffsetMemory = 14;           // no memory left
 
+// ---- The hatch engine: its error byte HatchError and the numbers callers report ------------------
+// HatchContourFile sets its own error byte; a caller that reports it puts HatchError + 20 into
+// CalcErrorCode, so that ReportCalcError shows the "HSCHRAFF" texts 40 ... 45 (and an Escape,
+// 23, silently).
+
+inline constexpr uint8_t kHatchOk = 0;
+inline constexpr uint8_t kHatchEscape = 3;         // stopped with Escape
+inline constexpr uint8_t kHatchOutsideLimit = 20;  // the data reach outside the given limit
+inline constexpr uint8_t kHatchEmptySource = 21;   // the source file holds no records
+// Wrong clearing data: a spacing that is no positive number, or a read or write of the source,
+// the destination or the band file failed (the destination is then incomplete).
+inline constexpr uint8_t kHatchBadData = 22;
+inline constexpr uint8_t kHatchBandTooSmall = 23;  // a band would hold fewer than 750 records
+inline constexpr uint8_t kHatchTooManyLines = 24;  // more than 45,000 lines in one band
+inline constexpr uint8_t kHatchBadAngle = 25;      // |Angle| of 2 pi or more
+
+inline constexpr int32_t kHatchErrorOffset = 20;   // CalcErrorCode = HatchError + 20
+inline constexpr int32_t kErrHatchEscape = kHatchEscape + kHatchErrorOffset;             // 23, not shown
+inline constexpr int32_t kErrHatchOutsideLimit = kHatchOutsideLimit + kHatchErrorOffset; // 40
+inline constexpr int32_t kErrHatchEmptySource = kHatchEmptySource + kHatchErrorOffset;   // 41
+inline constexpr int32_t kErrHatchBadData = kHatchBadData + kHatchErrorOffset;             // 42
+inline constexpr int32_t kErrHatchBandTooSmall = kHatchBandTooSmall + kHatchErrorOffset; // 43
+inline constexpr int32_t kErrHatchTooManyLines = kHatchTooManyLines + kHatchErrorOffset; // 44
+inline constexpr int32_t kErrHatchBadAngle = kHatchBadAngle + kHatchErrorOffset;         // 45
+
 // ---- The contour picture of the offset results (100 ... 105) -------------------------------------
 
 inline constexpr int32_t kErrContourNoData = 100;         // nothing to connect

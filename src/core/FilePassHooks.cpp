@@ -3,7 +3,6 @@
 namespace zevo {
 
 Hook<void(const TVectorRecord&)> DrawPassRecordHook;
-Hook<void(const TVectorRecord&)> DrawPassRecordMarkedHook;
 Hook<bool()> PassEscapeHook;
 
 }  // namespace zevo

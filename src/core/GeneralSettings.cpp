@@ -15,9 +15,6 @@
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "toolpath/ToolTable.h"
-#include "ui/Palettes.h"
-#include "ui/Waits.h"
 
 namespace zevo {
 

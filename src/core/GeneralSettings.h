@@ -223,6 +223,13 @@ extern uint8_t CurveResolution;  // curve resolution level
 extern float ArcStepsPerRadianMin;
 extern float ArcStepsPerRadianMax;
 extern uint8_t DisplayFlags;
+// DisplayFlags bits: the relief, the scan raster and the background picture under the
+// layers, the direction arrows of the contours, the frame file round the drawing.
+inline constexpr uint8_t kDisplayRelief = 0x02;
+inline constexpr uint8_t kDisplayScan = 0x04;
+inline constexpr uint8_t kDisplayBackgroundPicture = 0x08;
+inline constexpr uint8_t kDisplayDirectionArrows = 0x20;
+inline constexpr uint8_t kDisplayFrameFile = 0x40;
 extern int16_t BackgroundContrast;
 extern uint8_t WarnOn3DPoints;
 extern uint8_t WarnOnToolRecords;

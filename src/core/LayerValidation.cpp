@@ -85,7 +85,7 @@ int RepairVectorRecord(TVectorRecord& r) {
         case op::ToolZero:
         case op::ToolFunction:
         case op::ToolFeed:
-        case op::Reserved158:
+        case op::ZCorrection:
             fixes = Coordinate(x, 0) + Coordinate(y, 0) + Coordinate(z, 0);
             break;
         case op::HeaderThird: fixes = Coordinate(x, 1) + Coordinate(y, 0) + Coordinate(z, 0); break;

@@ -8,7 +8,6 @@
 #include "platform/Dc.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
-#include "ui/RedrawModes.h"
 
 namespace zevo {
 

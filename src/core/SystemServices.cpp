@@ -18,7 +18,6 @@
 #include "platform/Process.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
-#include "ui/RedrawModes.h"
 
 namespace zevo {
 

@@ -156,17 +156,11 @@ void DefaultSection43() {
 
 // ---- The tool table ----------------------------------------------------------------
 
-namespace {
-
-constexpr uint16_t kTableBytes = kToolCount * sizeof(TToolRecord);
-
 std::vector<TToolRecord> ReadToolTable() {
     std::vector<TToolRecord> tools(kToolCount);
-    ReadParamSection(kToolTableSection, tools.data(), kTableBytes);
+    ReadParamSection(kToolTableSection, tools.data(), kToolTableBytes);
     return tools;
 }
-
-}  // namespace
 
 void GetToolRecord(TToolRecord& tool, int16_t n) {
     if (n < 0 || n >= kToolCount) {
@@ -180,14 +174,14 @@ void GetToolRecord(TToolRecord& tool, int16_t n) {
 void ResetFirstFiftyTools() {
     std::vector<TToolRecord> tools = ReadToolTable();
     for (int16_t i = 0; i < 50; ++i) InitToolRecord(tools[i], static_cast<int16_t>(ToolSlotPenColour(i)));
-    WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
+    WriteParamSection(kToolTableSection, tools.data(), kToolTableBytes);
 }
 
 void StoreToolRecord(const TToolRecord& tool, int16_t n) {
     if (n < 0 || n >= kToolCount) return;
     std::vector<TToolRecord> tools = ReadToolTable();
     std::memcpy(static_cast<void*>(&tools[n]), &tool, sizeof tool);
-    WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
+    WriteParamSection(kToolTableSection, tools.data(), kToolTableBytes);
 }
 
 void DefaultToolRecord(TToolRecord& tool, int16_t n) { InitToolRecord(tool, GetPenColour(n)); }

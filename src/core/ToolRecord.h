@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/ShortString.h"
 
@@ -184,6 +185,9 @@ uint16_t ToolSlotPenColour(int16_t n);
 
 // ---- The tool table: parameter-store section 15, 200 records, tool n at byte n x 140 -------
 
+// The size of the table in the store, and a copy of the whole table.
+inline constexpr uint16_t kToolTableBytes = kToolCount * sizeof(TToolRecord);
+std::vector<TToolRecord> ReadToolTable();
 // Copies tool n (0..199) of the table into tool. A number outside the table gives the
 // default record of that slot.
 void GetToolRecord(TToolRecord& tool, int16_t n);

@@ -6,10 +6,9 @@
 #include "core/Drawing.h"
 #include "core/Messages.h"
 #include "core/RamFile.h"
+#include "core/ServiceDisplay.h"
 #include "core/VectorChannels.h"
 #include "platform/Files.h"
-#include "ui/ProgressBar.h"
-#include "ui/VectorDrawing.h"
 
 namespace zevo {
 
@@ -157,14 +156,14 @@ void RotateBlock(Record* records, uint16_t count, bool wide, double cx, double c
 // write; true when every block read was written back whole.
 template <typename ChangeBlock>
 bool RewriteInPlace(uint8_t channel, bool wide, ChangeBlock change) {
-    StartProgress(ChannelRecordCount(channel));
+    StartProgressHook(ChannelRecordCount(channel));
     int32_t readPos = 0, writePos = 0;
     uint16_t read = 0, written = 0;
     do {
         SeekChannel(channel, readPos);
         ReadChannel(channel, kBlockRecords, read);
         readPos += read;
-        StepProgressBar(readPos);
+        StepProgressHook(readPos);
         if (wide)
             change(RecordBuffer, read);
         else
@@ -216,7 +215,7 @@ bool CopyVectorFile(const std::string& source, const std::string& target, uint8_
         uint16_t read = 0, kept = 0, written = 0;
         if (count > 0) {
             const auto pen = static_cast<uint16_t>(colour);
-            if (!draw) StartProgress(count);
+            if (!draw) StartProgressHook(count);
             do {
                 ReadChannel(in, kBlockRecords, read);
                 total += read;
@@ -224,14 +223,14 @@ bool CopyVectorFile(const std::string& source, const std::string& target, uint8_
                     SetDrawMode(kCopyDrawMode, pen);
                     SetFillStyle(kCopyFillStyle, pen);
                 } else {
-                    StepProgressBar(total);
+                    StepProgressHook(total);
                 }
                 // Kept records are stored at or before the place they were read from,
                 // so one buffer serves when both kinds are the same.
                 kept = 0;
                 for (uint16_t i = 0; i < read; ++i) {
                     const TVectorRecord r = sourceWide ? RecordBuffer[i] : Widened(RecordBuffer2D[i]);
-                    if (draw) DrawVectorRecord(r);
+                    if (draw) DrawRecordHook(r);
                     if (targetWide) {
                         if (KeepFor13(r.Op, flags)) RecordBuffer[kept++] = r;
                     } else {
@@ -252,7 +251,7 @@ bool CopyVectorFile(const std::string& source, const std::string& target, uint8_
     if (targetKind != sourceKind) AllocChannelBuffer(targetKind, false);
     AllocChannelBuffer(sourceKind, false);
     CloseOwnChannel(in);
-    if (draw) FlushPolygon();
+    if (draw) FlushDrawnRecordsHook();
     return ok;
 }
 

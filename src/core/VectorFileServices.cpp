@@ -11,16 +11,13 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/RamFile.h"
+#include "core/ServiceDisplay.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
-#include "toolpath/ToolTable.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "core/Colours.h"
-#include "ui/ProgressBar.h"
-#include "ui/VectorDrawing.h"
-#include "ui/ViewFurniture.h"
 
 namespace zevo {
 
@@ -408,14 +405,14 @@ bool ShiftFileZByToolDepth(const std::string& name, int16_t tool, float dz) {
         }
         if (in != 0 && out.IsOpen()) {
             ZShifter shifter(out, depth, dz);
-            StartProgress(total);
+            StartProgressHook(total);
             int32_t readPos = 0;
             uint16_t got = 0;
             do {
                 SeekChannel(in, readPos);
                 ReadChannel(in, kBlockRecords, got);
                 readPos += got;
-                StepProgressBar(readPos);
+                StepProgressHook(readPos);
                 for (uint16_t i = 0; i < got; ++i) shifter.Take(RecordBuffer[i]);
             } while (got == kBlockRecords && shifter.Ok());
             ok = shifter.Flush() && readPos == total;
@@ -576,7 +573,7 @@ void ListToolUsage(const std::string& name) {
                         case op::ContourStart:
                         case op::Point3D:
                             layer.Put(r);
-                            DrawVectorRecord(r);
+                            DrawRecordHook(r);
                             break;
                         case op::PenChange: {
                             const int next = PenOfRecord(r.X);
@@ -610,7 +607,7 @@ void ListToolUsage(const std::string& name) {
                 }
             } while (got == kBlockRecords && layer.Ok());
         }
-        FlushPolygon();
+        FlushDrawnRecordsHook();
         CloseOwnChannel(in);
     }
     layer.Close();

@@ -1,11 +1,11 @@
-// What a vector file holds, and the questions asked before 2D geometry is edited in a
-// file that holds more than 2D geometry.
+// What a vector file holds, before 2D geometry is edited in a file that holds more than
+// 2D geometry.
 //
 // Editing a file that holds generated toolpaths (tool-header records) or 3D points
 // would silently damage them, so before an edit the user is asked whether to cancel,
-// go on, or delete the special data first. This module holds the tests (which change
-// nothing), the in-place clean-ups they can lead to, the questions, and the choice of
-// the file an edit works on.
+// go on, or delete the special data first (ui/SpecialDataQuestions.h). This module holds
+// the tests (which change nothing), the in-place clean-ups they can lead to, and the
+// choice of the file an edit works on.
 //
 // Record kinds (ops of TVectorRecord):
 //   tool records     150 ... 157 (HasToolRecords counts 150, 151, 155, 156, 157 only)
@@ -27,28 +27,10 @@
 
 namespace zevo {
 
-// Message numbers of the questions.
+// Message numbers.
 inline constexpr int16_t kMsgNoObjects = 42;
-inline constexpr int16_t kMsgSpecialDataTitle = 1505;
-inline constexpr int16_t kMsgHasToolRecords = 1632;
-inline constexpr int16_t kMsgHas3DPoints = 1633;
-inline constexpr int16_t kMsgHasToolRecordsAnd3D = 1634;
-inline constexpr int16_t kMsgSpecialDataChoice = 1083;
 inline constexpr int16_t kMsgUnknownStartMarks = 1018;
 inline constexpr int16_t kMsgClearStartMarks = 1019;
-// Help topic of the special-data question (CommandCode while it is shown).
-inline constexpr uint16_t kSpecialDataHelpCode = 8501;
-
-// Parts of ConfirmEditSpecialData.
-inline constexpr uint8_t kConfirmToolRecords = 1;
-inline constexpr uint8_t kConfirm3DPoints = 2;
-inline constexpr uint8_t kConfirmStartMarks = 4;
-
-// Answers of the special-data question.
-inline constexpr int16_t kSpecialDataCancel = 1;
-inline constexpr int16_t kSpecialDataGoOn = 2;
-inline constexpr int16_t kSpecialDataDelete = 3;
-
 // ---- Tests (change nothing) ----------------------------------------------------------
 
 // True when every contour (an op-11 start and the op-10 and op-12 records after it;
@@ -100,34 +82,11 @@ void FlattenToPlane(const std::string& name);
 // Clears the negative z of op-11 records: the temporary marks (-11, -10, -5, -3 after
 // rounding) without asking; any other mark after a yes to messages 1018 and 1019 (asked
 // once). A no stops at once (what was cleared before stays cleared). After a yes the
-// file is drawn again in the pen colour. False when the user said no.
+// file is drawn again in the pen colour (DrawFileHook). False when the user said no.
 bool ResetContourStartMarks(const std::string& name, uint16_t penColour);
-
-// ---- Questions ---------------------------------------------------------------------------
-// A cancelled question sets MouseButtons to 4, so that the calling command's loops end.
-
-// Before an edit of the file; parts 1 tool records, 2 3D points, 4 start marks. Parts
-// whose data the file does not hold (or whose warning is off) are dropped; the marks are
-// handled by ResetContourStartMarks; for what remains the special-data question is asked.
-// OK: true. LOESCHEN: the tool and header records are stripped (part 1), the 3D points
-// flattened (part 2); true. Abbruch or none: false.
-bool ConfirmEditSpecialData(const std::string& name, uint16_t penColour, uint8_t parts);
-// 4 when WarnOnToolRecords is off or the file has no tool records; otherwise the
-// tool-record question: Abbruch (or none) 1, OK 2, LOESCHEN (StripHeaderRecords) 3.
-int16_t AskDeleteToolRecordsOfFile(const std::string& name);
-// 3 when WarnOn3DPoints is off or FindSpecialRecords (name, 11) finds nothing; otherwise
-// the 3D-point question: Abbruch (or none) 1, OK 2, LOESCHEN (FlattenToPlane) 3.
-int16_t AskDeleteToolRecords(const std::string& name);
 
 // ---- Edit source ---------------------------------------------------------------------------
 
-// Puts the active objects back into the current layer (appended, drawn in the layer's
-// pen colour), empties "VekAR1.TMP", clears ActiveBufferInUse and recounts the layer.
-// When the layer then holds records: ConfirmEditSpecialData (layer file, its pen colour,
-// parts); otherwise error message 42 and false. When the objects could not be appended
-// whole, the layer file is cut back to its former size, the objects stay active, error
-// message 8 has been shown and the answer is false.
-bool ReturnActiveObjects(uint8_t parts);
 // "VekAR1.TMP" (in WorkFolder) while objects are active and it holds records; otherwise
 // the current layer file when it holds at least 2 records; otherwise error message 42
 // and an empty name.

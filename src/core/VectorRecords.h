@@ -69,6 +69,7 @@ inline constexpr uint8_t RapidMove = 27;
 inline constexpr uint8_t ContourStart3D = 28;
 inline constexpr uint8_t PenChange = 128;
 inline constexpr uint8_t Reserved129 = 129;
+inline constexpr uint8_t RotaryAngles = 131;  // rotary angles of the coming moves in X, Y, Z
 inline constexpr uint8_t ToolGeometry = 150;
 inline constexpr uint8_t ToolBall = 151;
 inline constexpr uint8_t ToolName1 = 152;
@@ -77,7 +78,7 @@ inline constexpr uint8_t ToolZero = 154;
 inline constexpr uint8_t ToolFunction = 155;
 inline constexpr uint8_t ToolFeed = 156;
 inline constexpr uint8_t ToolSpeed = 157;
-inline constexpr uint8_t Reserved158 = 158;
+inline constexpr uint8_t ZCorrection = 158;   // Z correction of the path in Z
 }  // namespace op
 
 // A 32-bit integer kept in a float field (record counts, tool indexes).

@@ -14,7 +14,8 @@ namespace zevo {
 // The active objects: the contours taken out of a layer, in the order they were taken.
 inline constexpr const char* kActiveObjectsFile = "VekAR1.TMP";
 // Scratch file shared by the commands: the rest of a window pick, the pieces of the offset
-// engine before they are connected, the contours a workspace shows.
+// engine before they are connected, the contours a workspace shows, the paths of the drilled,
+// spiral and helical holes of the machining properties.
 inline constexpr const char* kScratchFile = "VekAR2.TMP";
 // The offset engine: its index ("VekAR5"), its points ("VekAR6"), the prepared contours
 // ("VekAR7"), the offset of the active objects at the corners ("VekAR1.ECK") and the
@@ -43,6 +44,17 @@ inline constexpr const char* kFrameFile = "RAHMEN.TMP";
 inline constexpr const char* kTabsFile = "RCStege.TMP";
 // The LANG LDP output of the current drawing.
 inline constexpr const char* kLdpFile = "LG_LDP.TMP";
+
+// ---- 2D work files (9-byte records, no head) -------------------------------------------------
+
+// The hatch engine: the contours of a hatching ("VekH2R0"), its lines ("VekH2R1"), and the
+// lines of one band before they are linked ("HELP.TMP", 9-byte records despite its name).
+inline constexpr const char* kHatchSourceFile = "VekH2R0.H2R";
+inline constexpr const char* kHatchLinesFile = "VekH2R1.H2R";
+inline constexpr const char* kHatchBandFile = "HELP.TMP";
+// The hatching of a vector file assembles its new contents (lines, then the former
+// records) in the file of the connected corner pieces before it replaces the file.
+inline constexpr const char* kHatchAssemblyFile = kOffsetCornerPiecesFile;
 
 // ---- Sign texts and object properties ---------------------------------------------------------
 

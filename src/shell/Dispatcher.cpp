@@ -7,7 +7,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
-#include "core/ContourAreas.h"
+#include "ui/ContourAreas.h"
 #include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
@@ -40,6 +40,7 @@
 #include "toolpath/PendingCommands.h"
 #include "ui/CurrentLayer.h"
 #include "ui/Markers.h"
+#include "ui/ObjectSelection.h"
 #include "ui/PendingCommands.h"
 #include "ui/RedrawModes.h"
 #include "ui/ZoomCommands.h"

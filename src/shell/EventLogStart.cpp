@@ -10,7 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "shell/ShellState.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "shell/PendingRoutines.h"
 #include "text/PendingRoutines.h"
 

@@ -39,7 +39,7 @@
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "ui/ParamForms.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"

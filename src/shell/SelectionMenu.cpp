@@ -1,9 +1,10 @@
 #include "shell/SelectionMenu.h"
 
-#include "core/ActiveObjectInfo.h"
+#include "ui/ActiveObjectInfo.h"
 #include "core/ActiveObjects.h"
 #include "core/MainWindow.h"
 #include "core/UndoStore.h"
+#include "ui/ObjectSelection.h"
 
 namespace zevo {
 

@@ -194,7 +194,7 @@ void HandleRecord(TLoadState& s, TVectorRecord r) {
         case op::ToolZero:
         case op::ToolFeed:
         case op::ToolSpeed:
-        case op::Reserved158:
+        case op::ZCorrection:
             Store(s, r);
             break;
         case op::PathEnd:

@@ -6,6 +6,7 @@
 #include "core/VectorChannels.h"
 #include "ui/NotAvailable.h"
 #include "text/SignText.h"
+#include "ui/ObjectSelection.h"
 
 namespace zevo {
 

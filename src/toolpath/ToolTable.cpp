@@ -15,18 +15,6 @@
 
 namespace zevo {
 
-namespace {
-
-constexpr uint16_t kTableBytes = kToolCount * sizeof(TToolRecord);
-
-std::vector<TToolRecord> ReadToolTable() {
-    std::vector<TToolRecord> tools(kToolCount);
-    ReadParamSection(kToolTableSection, tools.data(), kTableBytes);
-    return tools;
-}
-
-}  // namespace
-
 // ---- Reading, storing and recognising tools -------------------------------------
 
 bool IsDefaultToolRecord(const TToolRecord& tool) {

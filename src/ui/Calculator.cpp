@@ -12,7 +12,7 @@
 #include "core/Messages.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/Waits.h"

@@ -8,6 +8,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileTests.h"
 #include "ui/ParamForms.h"
+#include "ui/SpecialDataQuestions.h"
 
 namespace zevo {
 

@@ -12,7 +12,7 @@
 #include "core/GeneralSettings.h"
 #include "core/ProgramState.h"
 #include "core/TimeFormat.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewFurniture.h"

@@ -2,10 +2,10 @@
 
 #include "core/Drawing.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
-#include "ui/NumberFormat.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"

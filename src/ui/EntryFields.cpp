@@ -12,7 +12,7 @@
 #include "core/SystemServices.h"
 #include "platform/Dc.h"
 #include "ui/Calculator.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "ui/Panels.h"
 #include "ui/Questions.h"
 #include "ui/RedrawModes.h"

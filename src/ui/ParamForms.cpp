@@ -9,15 +9,13 @@
 #include "core/ProgramState.h"
 #include "core/ToolRecord.h"
 #include "platform/Dc.h"
-#include "toolpath/ToolTable.h"
 #include "ui/CursorTracking.h"
 #include "ui/EntryFields.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "ui/PanelFaces.h"
 #include "ui/PanelPictures.h"
 #include "ui/Panels.h"
 #include "core/Colours.h"
-#include "ui/RedrawModes.h"
 #include "ui/Waits.h"
 
 namespace zevo {

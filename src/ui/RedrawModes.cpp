@@ -7,7 +7,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
-#include "core/ContourAreas.h"
+#include "ui/ContourAreas.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"

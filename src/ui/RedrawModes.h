@@ -51,11 +51,6 @@ extern uint8_t LayerDrawFlags;
 // transform panel for them and clears it.
 extern uint8_t ActiveObjectsShown;
 
-// DisplayFlags bits read here.
-inline constexpr uint8_t kDisplayRelief = 0x02;
-inline constexpr uint8_t kDisplayScan = 0x04;
-inline constexpr uint8_t kDisplayBackgroundPicture = 0x08;
-inline constexpr uint8_t kDisplayDirectionArrows = 0x20;
 
 // Work files the view draws.
 

@@ -14,7 +14,7 @@
 #include "ui/CursorTracking.h"
 #include "ui/EntryFields.h"
 #include "ui/GraphicToolbar.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"

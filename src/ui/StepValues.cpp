@@ -13,7 +13,7 @@
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
 #include "ui/EntryFields.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "ui/PanelFaces.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"

@@ -38,9 +38,6 @@ extern uint8_t GridVisible;
 // Whether layer n is shown; filled by the layer module. nullptr: every layer counts as
 // shown.
 
-// Name of the frame file drawn round the drawing (in the work folder).
-// DisplayFlags bit: show the frame file.
-inline constexpr uint8_t kDisplayFrameFile = 0x40;
 // PlateMargins flag bits (in its Op1 byte).
 inline constexpr uint8_t kMarginRectangle = 0x01;
 inline constexpr uint8_t kMarginCentreLines = 0x02;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "ui/RedrawModes.h"
@@ -174,5 +176,7 @@ void FillTextCells(int16_t column, int16_t row, int16_t length, uint32_t value) 
     const int x = CellX(column);
     FillRectangleRgb(x, 16 * row + 4, x + 8 * length - 1, 16 * row + 15, value);
 }
+
+void ShowWorkTime() { WriteTextAt(1, 1, FormatWorkTime(), kColourFace, kColourBlack, false); }
 
 }  // namespace zevo

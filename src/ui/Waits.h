@@ -70,4 +70,8 @@ void WriteTextAtRgb(int16_t column, int16_t row, const std::string& text, uint32
 void FillTextCells(int16_t column, int16_t row, int16_t length, uint32_t value);
 
 
+// FormatWorkTime (core/NumberFormat.h) at text cell (1, 1), black on the face colour, not
+// highlighted.
+void ShowWorkTime();
+
 }  // namespace zevo

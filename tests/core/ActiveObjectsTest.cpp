@@ -18,6 +18,7 @@
 #include "support/ViewScreen.h"
 #include "support/VectorFiles.h"
 #include "ui/CursorTracking.h"
+#include "ui/ObjectSelection.h"
 #include "ui/Panels.h"
 #include "ui/ViewTransform.h"
 

@@ -24,7 +24,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "toolpath/ToolTable.h"
-#include "ui/NumberFormat.h"
+#include "core/NumberFormat.h"
 #include "ui/ViewFurniture.h"
 
 namespace zevo {

@@ -19,7 +19,8 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
+#include "ui/SpecialDataQuestions.h"
 
 namespace zevo {
 namespace {

@@ -19,7 +19,7 @@
 #include "ui/NotAvailable.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
-#include "shell/ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/RedrawModes.h"

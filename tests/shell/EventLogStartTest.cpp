@@ -6,7 +6,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "shell/EventLogStart.h"
-#include "shell/ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace zevo {

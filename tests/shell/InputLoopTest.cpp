@@ -17,7 +17,7 @@
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
 #include "shell/ShellState.h"
-#include "shell/ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/CursorTracking.h"

@@ -17,7 +17,7 @@
 #include "shell/Startup.h"
 #include "shell/MenuText.h"
 #include "shell/ShellState.h"
-#include "shell/ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewTransform.h"

@@ -11,7 +11,7 @@
 #include "platform/Script.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
-#include "shell/ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace zevo {

@@ -8,7 +8,7 @@
 #include "platform/Window.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
-#include "shell/ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/Panels.h"
 #include "ui/ViewTransform.h"

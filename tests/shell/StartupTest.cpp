@@ -20,7 +20,7 @@
 #include "platform/Script.h"
 #include "shell/MenuText.h"
 #include "shell/ShellState.h"
-#include "shell/ShellTestSupport.h"
+#include "support/ShellTestSupport.h"
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
 #include "ui/ViewTransform.h"

@@ -14,7 +14,7 @@
 #include "core/ToolRecord.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
-#include "shell/DrawingTestSupport.h"
+#include "support/DrawingTestSupport.h"
 #include "toolpath/ToolHeader.h"
 #include "ui/ViewTransform.h"
 

@@ -32,6 +32,21 @@ inline std::vector<uint8_t> Record2DBytes(const std::vector<TVectorRecord2D>& re
     return bytes;
 }
 
+inline std::vector<TVectorRecord2D> BytesToRecords2D(const std::vector<uint8_t>& bytes) {
+    std::vector<TVectorRecord2D> records(bytes.size() / sizeof(TVectorRecord2D));
+    if (!records.empty())
+        std::memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * sizeof(TVectorRecord2D));
+    return records;
+}
+
+inline void WriteRecord2DFile(const std::string& path, const std::vector<TVectorRecord2D>& records) {
+    WriteFileBytes(path, Record2DBytes(records));
+}
+
+inline std::vector<TVectorRecord2D> ReadRecord2DFile(const std::string& path) {
+    return BytesToRecords2D(ReadFileBytes(path));
+}
+
 inline std::vector<uint8_t> OpsOf(const std::vector<TVectorRecord>& records) {
     std::vector<uint8_t> ops;
     for (const auto& r : records) ops.push_back(r.Op);

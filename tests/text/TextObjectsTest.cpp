@@ -10,10 +10,10 @@
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "text/TextObjects.h"
-#include "ui/DialogTestScript.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ContourFiles.h"
+#include "support/ContourFiles.h"
 #include "core/MainWindow.h"
 #include "core/QuietFiles.h"
 #include "support/TestSupport.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ContourFiles.h"
+#include "support/ContourFiles.h"
 #include "core/CheckedFiles.h"
 #include "support/TestSupport.h"
 #include "toolpath/OffsetEngine.h"

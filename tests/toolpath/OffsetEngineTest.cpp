@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "ContourFiles.h"
+#include "support/ContourFiles.h"
 #include "core/CheckedFiles.h"
 #include "core/WorkFiles.h"
 #include "support/TestSupport.h"

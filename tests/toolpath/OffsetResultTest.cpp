@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ContourFiles.h"
+#include "support/ContourFiles.h"
 #include "core/CheckedFiles.h"
 #include "core/WorkFiles.h"
 #include "support/TestSupport.h"

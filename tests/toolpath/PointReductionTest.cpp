@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ContourFiles.h"
+#include "support/ContourFiles.h"
 #include "support/TestSupport.h"
 #include "toolpath/PointReduction.h"
 

@@ -11,7 +11,7 @@
 #include "platform/Window.h"
 #include "support/TestSupport.h"
 #include "ui/Calculator.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 

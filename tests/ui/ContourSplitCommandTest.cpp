@@ -12,9 +12,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 #include "ui/ContourSplitCommand.h"
-#include "ui/DialogTestScript.h"
 
 namespace zevo {
 namespace {

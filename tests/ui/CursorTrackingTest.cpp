@@ -14,7 +14,7 @@
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
 #include "ui/CursorTracking.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewFurniture.h"

@@ -15,7 +15,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"

@@ -21,7 +21,7 @@
 #include "platform/Window.h"
 #include "support/TestSupport.h"
 #include "ui/BitmapButtons.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "core/Colours.h"

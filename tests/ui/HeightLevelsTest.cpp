@@ -13,8 +13,8 @@
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
-#include "ui/DialogTestScript.h"
 #include "ui/HeightLevels.h"
 #include "ui/Panels.h"
 #include "ui/ViewTransform.h"

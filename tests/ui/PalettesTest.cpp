@@ -13,7 +13,7 @@
 #include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/ViewFurniture.h"

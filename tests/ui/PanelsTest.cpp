@@ -11,7 +11,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"

@@ -13,7 +13,7 @@
 #include "platform/Window.h"
 #include "support/TestSupport.h"
 #include "ui/CursorTracking.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"

@@ -18,7 +18,7 @@
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
 #include "ui/CursorTracking.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"

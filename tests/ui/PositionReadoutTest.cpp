@@ -13,9 +13,9 @@
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
-#include "ui/DialogTestScript.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/Panels.h"
 #include "ui/PositionReadout.h"

@@ -17,7 +17,7 @@
 #include "core/VectorRecords.h"
 #include "platform/Dc.h"
 #include "support/TestSupport.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/Palettes.h"
 #include "ui/ProgressBar.h"
 #include "ui/ViewTransform.h"

@@ -14,7 +14,7 @@
 #include "platform/Window.h"
 #include "support/TestSupport.h"
 #include "ui/GraphicToolbar.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"

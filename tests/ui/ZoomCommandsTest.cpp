@@ -19,7 +19,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
-#include "ui/DialogTestScript.h"
+#include "support/DialogTestScript.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/CheckedFiles.h"
+#include "core/MainWindow.h"
+#include "nc/NcAbortCheck.h"
+#include "nc/NcBlockOutput.h"
+#include "nc/NcTestSupport.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class NcBlockOutputTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        block_ = test::FactoryNcParamBlock();
+    }
+    std::unique_ptr<TNcGeneratorState> State(int dialect, int16_t mode, int32_t counter = 1) {
+        block_.NumberingMode = mode;
+        auto state = test::MakeNcState(dialect, block_);
+        state->BlockCounter = counter;
+        return state;
+    }
+    // Opens the NC file of the state as the driver does.
+    void OpenNcFile(TNcGeneratorState& state) {
+        AssignFileChecked(state.NcFile, "OUT.NC");
+        RewriteFileChecked(state.NcFile, 1);
+        ASSERT_TRUE(state.NcFile.IsOpen());
+    }
+    TNcParamBlock block_{};
+};
+
+TEST_F(NcBlockOutputTest, BlockNumberOfEveryNumberingForm) {
+    const struct {
+        int dialect;
+        int16_t mode;
+        int32_t counter;
+        const char* number;
+        int32_t next;
+    } cases[] = {
+        {0, 1, 7, "N7 ", 8},         {9, 1, 7, "N000007 ", 8},   {106, 1, 7, "N000007 ", 8},
+        {87, 1, 7, "N0007 ", 8},     {22, 1, 7, "7 ", 8},        {99, 1, 7, "7 ", 8},
+        {74, 1, 7, ":70 ", 8},       {75, 1, 1, ":10 ", 2},      {48, 1, 7, "", 7},
+        {0, 3, 5, "N50 ", 6},        {87, 3, 5, "N0050 ", 6},    {74, 3, 1, ":10 ", 2},
+        {9, 2, 7, "N7 ", 8},         {87, 4, 7, "N0007 ", 8},    {48, 3, 7, "", 8},
+        {0, 0, 7, "", 7},            {0, 5, 7, "", 7},           {0, -1, 7, "", 7},
+    };
+    for (const auto& c : cases) {
+        auto state = State(c.dialect, c.mode, c.counter);
+        state->NumberAfterToolChange = 1;
+        state->NumberAfterToolCall = 1;
+        EXPECT_EQ(GetBlockNumber(*state).str(), c.number) << "dialect " << c.dialect << " mode " << c.mode;
+        EXPECT_EQ(state->BlockCounter, c.next) << "dialect " << c.dialect << " mode " << c.mode;
+    }
+}
+
+TEST_F(NcBlockOutputTest, EmittedLineHasNumberTextAndEndOfBlock) {
+    auto state = State(0, 1, 10);
+    EmitNcBlock(" X12.5 Y3", *state);
+    EmitNcBlock("", *state);
+    EmitNcBlock(" ", *state);
+    EmitNcBlock("  G0", *state);
+    EXPECT_EQ(test::BufferedText(*state), "N10 X12.5 Y3\r\nN11  G0\r\n");
+    EXPECT_EQ(state->BlockCounter, 12);
+    EXPECT_EQ(state->BytesWritten, 23);
+
+    auto heidenhain = State(1, 0);
+    EmitNcBlock("G00 X1", *heidenhain);
+    auto fanuc = State(24, 0);
+    EmitNcBlock("G00 X1", *fanuc);
+    EXPECT_EQ(test::BufferedText(*heidenhain), "G00 X1 *\r\n");
+    EXPECT_EQ(test::BufferedText(*fanuc), "G00 X1;\r\n");
+}
+
+TEST_F(NcBlockOutputTest, FlaggedModesNumberOnlyTheFirstBlockAfterTheirEvent) {
+    for (int16_t mode : {2, 4}) {
+        auto state = State(0, mode);
+        uint8_t& flag = mode == 2 ? state->NumberAfterToolChange : state->NumberAfterToolCall;
+        std::string expected;
+        for (int change = 1; change <= 3; ++change) {
+            flag = 1;
+            EmitNcBlock("A", *state);
+            EmitNcBlock("B", *state);
+            expected += 'N';
+            expected += std::to_string(change);
+            expected += " A\r\nB\r\n";
+        }
+        EXPECT_EQ(test::BufferedText(*state), expected) << "mode " << mode;
+        EXPECT_EQ(flag, 0);
+    }
+}
+
+TEST_F(NcBlockOutputTest, CounterStartsAgainAtOneAboveTheDialectsLimit) {
+    auto state = State(0, 1, 99999);
+    EmitNcBlock("A", *state);
+    EmitNcBlock("B", *state);
+    EXPECT_EQ(test::BufferedText(*state), "N99999 A\r\nN1 B\r\n");
+
+    auto d87 = State(87, 1, 1);
+    std::string last;
+    for (int i = 1; i <= 9999; ++i) last = GetBlockNumber(*d87).str();
+    EXPECT_EQ(last, "N9999 ");
+    EXPECT_EQ(GetBlockNumber(*d87).str(), "N0001 ");
+    EXPECT_EQ(GetBlockNumber(*d87).str(), "N0002 ");
+
+    auto d67 = State(67, 3, 8999);
+    EXPECT_EQ(GetBlockNumber(*d67).str(), "N89990 ");
+    EXPECT_EQ(GetBlockNumber(*d67).str(), "N10 ");
+}
+
+TEST_F(NcBlockOutputTest, TenByteLineAfter4990BytesFlushesFirstANineByteLineDoesNot) {
+    const std::string start(4990, 'x');
+    for (const auto& [line, flushed] : {std::pair{std::string(10, 'a'), true}, std::pair{std::string(9, 'a'), false}}) {
+        auto state = State(0, 0);
+        OpenNcFile(*state);
+        for (size_t i = 0; i < start.size(); i += 250) AppendToNcBuffer(start.substr(i, 250), *state);
+        ASSERT_EQ(state->BufferFill, 4990);
+        AppendToNcBuffer(line, *state);
+        EXPECT_EQ(state->BufferFill, flushed ? 10 : 4999);
+        EXPECT_EQ(FileSizeChecked(state->NcFile), flushed ? 4990 : 0);
+    }
+}
+
+TEST_F(NcBlockOutputTest, WriteErrorStaysSetAfterALaterGoodWrite) {
+    auto state = State(0, 0);
+    OpenNcFile(*state);
+    platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "OUT.NC");
+    EmitNcBlock("G0 X1", *state);
+    FlushNcBuffer(*state);
+    EXPECT_EQ(state->WriteError, 1);
+    EXPECT_EQ(state->BufferFill, 0);
+    EXPECT_EQ(CalcErrorCode, kErrBlock);
+    EXPECT_NE(test::ReadFileText(Path("MENUREC.TXT")).find(" -> BlockWrite()"), std::string::npos);
+
+    EmitNcBlock("G0 X2", *state);
+    FlushNcBuffer(*state);
+    EXPECT_EQ(state->WriteError, 1);
+    EXPECT_EQ(test::ReadFileText(Path("OUT.NC")), "G0 X2\r\n");
+}
+
+TEST_F(NcBlockOutputTest, OverlongTextIsCutBeforeTheLineKeepsItsEnd) {
+    auto state = State(1, 1, 123);
+    const std::string words(300, 'Y');
+    EmitNcBlock(words, *state);
+    EmitNcBlock("G00 X1", *state);
+    const std::string text = test::BufferedText(*state);
+    const std::string first = "N123 " + std::string(255 - 5 - 4, 'Y') + " *\r\n";
+    EXPECT_EQ(text, first + "N124 G00 X1 *\r\n");
+}
+
+TEST_F(NcBlockOutputTest, ZeroPaddedNumbers) {
+    EXPECT_EQ(FormatZeroPaddedNumber(7, 4).str(), "0007");
+    EXPECT_EQ(FormatZeroPaddedNumber(-5, 4).str(), "00-5");
+    EXPECT_EQ(FormatZeroPaddedNumber(12345, 3).str(), "12345");
+    EXPECT_EQ(FormatZeroPaddedNumber(42, 0).str(), "42");
+    auto state = State(87, 1, 12);
+    EXPECT_EQ(FormatZeroPaddedBlockNumber(*state).str(), "0012");
+    EXPECT_EQ(state->BlockCounter, 13);
+}
+
+// ---- Cancel check ---------------------------------------------------------------------
+
+class NcAbortCheckTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::OpenTestWindow(800, 600);
+    }
+};
+
+constexpr uint8_t kEsc = 27;
+
+TEST_F(NcAbortCheckTest, NoKeyAndOtherKeysGoOn) {
+    EXPECT_FALSE(CheckNcAbort());
+    script::TypeText("a");
+    script::PressKey(platform::VK_LEFT);
+    EXPECT_FALSE(CheckNcAbort());
+    EXPECT_EQ(KeyQueueCount, 2);
+    EXPECT_FALSE(CheckNcAbort());  // the extended key with its code
+    EXPECT_EQ(KeyQueueCount, 0);
+    EXPECT_FALSE(CheckNcAbort());
+    EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+TEST_F(NcAbortCheckTest, EscapeAsksAndTheAnswerDecides) {
+    for (const auto& [answer, cancel] : {std::pair{'N', false}, std::pair{'J', true}}) {
+        // Escape waits when the check comes; the answer is typed while the box is up.
+        script::SetDeliverOnWait(false);
+        script::TypeChar(kEsc);
+        script::PushBoxAnswer(platform::IDOK);
+        script::SetDeliverOnWait(true);
+        script::TypeChar(static_cast<uint8_t>(answer));
+        EXPECT_EQ(CheckNcAbort(), cancel);
+    }
+    ASSERT_EQ(script::BoxesShown().size(), 2u);
+    EXPECT_EQ(script::BoxesShown()[0].caption, "Error");
+    EXPECT_EQ(script::BoxesShown()[0].text, "Berechnung abbrechen?");
+    EXPECT_EQ(script::PendingEvents(), 0u);
+}
+
+}  // namespace
+}  // namespace zevo

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "nc/NcAxisWords.h"
+#include "nc/NcNumberFormat.h"
+#include "nc/NcTestSupport.h"
+
+namespace zevo {
+namespace {
+
+class NcNumberFormatTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        block_ = test::FactoryNcParamBlock();
+    }
+    TNcParamBlock block_{};
+};
+
+std::string Nc(float value, int dialect) { return FormatNcNumber(value, dialect).str(); }
+
+TEST_F(NcNumberFormatTest, NotationsOfTheDialects) {
+    const struct {
+        int dialect;
+        float value;
+        const char* text;
+    } cases[] = {
+        {0, 3.0f, "3"},          {0, 12.5f, "12.5"},       {0, 0.1f, "0.1"},          {0, -0.001f, "-0.001"},
+        {0, 0.0f, "0"},          {0, -0.0f, "0"},          {0, -0.0001f, "0"},        {0, 1.0004f, "1"},
+        {0, 10000.0f, "10000"},  {0, 0.0625f, "0.062"},    {0, 0.1875f, "0.188"},     {4, 3.0f, "3."},
+        {104, 3.0f, "3."},       {42, 3.0f, "3.0"},        {42, 3.5f, "3.5"},         {25, 3.0f, "3."},
+        {25, 3.25f, "3.25"},     {25, 1.0004f, "1.0004"},  {45, 0.0f, "0."},          {26, 3.0f, "3.0"},
+        {26, 3.25f, "3.25"},     {23, 3.0f, "3.0"},        {23, 12.5f, "12.5"},       {31, 3.0f, "3.00"},
+        {31, -0.25f, "-0.25"},   {87, 0.0f, "+0"},         {87, 2.5f, "+2500"},       {87, -0.025f, "-25"},
+        {87, -0.0f, "+0"},       {9, 0.0125f, "12"},       {9, 0.0135f, "14"},        {106, -0.25f, "-250"},
+        {80, 25.4f, "1"},        {80, 12.7f, "0.5"},       {80, 12.5f, "0.4921"},     {80, -0.25f, "-0.0098"},
+        {48, -123.4567f, "-123.45"}, {48, 3.0f, "3"},      {48, 12.5f, "12.5"},       {48, 4800.0f, "4800"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Nc(c.value, c.dialect), c.text) << "dialect " << c.dialect << " value " << c.value;
+}
+
+TEST_F(NcNumberFormatTest, ValuesFarOutsideTheFieldNeverBreakTheText) {
+    const float huge[] = {1e30f, -1e30f, std::numeric_limits<float>::infinity(), std::nanf("")};
+    for (int dialect = 0; dialect < kNcDialectCount; ++dialect) {
+        for (float v : huge) {
+            const NcText text = FormatNcNumber(v, dialect);
+            EXPECT_FALSE(text.empty()) << dialect;
+            EXPECT_LE(text.size(), 60u) << dialect;
+        }
+    }
+    EXPECT_EQ(FormatRoundedInteger(1e30f).size(), 15u);
+    EXPECT_EQ(FormatRoundedInteger(std::nanf("")).str(), "nan");
+}
+
+TEST_F(NcNumberFormatTest, RoundedIntegersTakeTheEvenHalf) {
+    EXPECT_EQ(FormatRoundedInteger(2.5f).str(), "2");
+    EXPECT_EQ(FormatRoundedInteger(3.5f).str(), "4");
+    EXPECT_EQ(FormatRoundedInteger(-2.5f).str(), "-2");
+    EXPECT_EQ(FormatRoundedInteger(-0.4f).str(), "0");
+    EXPECT_EQ(FormatTrimmedNumber(2.5f).str(), "2.5");
+    EXPECT_EQ(FormatTrimmedNumber(3.0f).str(), "3");
+    EXPECT_EQ(FormatTrimmedNumber(0.1234f).str(), "0.123");
+}
+
+TEST_F(NcNumberFormatTest, ResolutionOfTheDialects) {
+    EXPECT_EQ(RoundedToDialectResolution(1.0004f, 0), 1.0f);
+    EXPECT_EQ(RoundedToDialectResolution(1.0004f, 25), 1.0004f);
+    EXPECT_EQ(RoundedToDialectResolution(1.0004f, 48), 1.0f);
+    EXPECT_EQ(RoundedToDialectResolution(1.005f, 48), 1.0f);  // 100.49999 in float
+    EXPECT_EQ(RoundedToDialectResolution(0.0125f, 0), 0.012f);
+    float v = 20.0004f;
+    RoundToDialectResolution(v, 0);
+    EXPECT_EQ(v, 20.0f);
+}
+
+TEST_F(NcNumberFormatTest, AxisWordsOfSpecialDialects) {
+    auto d103 = test::MakeNcState(103, block_);
+    EXPECT_EQ(FormatXAxisWord(10.0f, *d103).str(), " X20");
+    EXPECT_EQ(FormatYAxisWord(7.0f, *d103).str(), " C7");
+    auto d11 = test::MakeNcState(11, block_);
+    EXPECT_EQ(FormatXAxisWord(5.0f, *d11).str(), " X-5");
+    EXPECT_EQ(FormatYAxisWord(7.0f, *d11).str(), " Z7");
+    auto d44 = test::MakeNcState(44, block_);
+    EXPECT_EQ(FormatXAxisWord(5.0f, *d44).str(), " X 5");
+    EXPECT_EQ(FormatYAxisWord(5.0f, *d44).str(), " Y 5");
+    auto d80 = test::MakeNcState(80, block_);
+    EXPECT_EQ(FormatYAxisWord(25.4f, *d80).str(), " Y-1");
+}
+
+TEST_F(NcNumberFormatTest, RotaryAxisReplacesTheParallelAxis) {
+    block_.CylinderDiameter = 20.0f;
+    auto state = test::MakeNcState(0, block_);
+    state->RotaryFactor = 2.5f;
+    state->RotaryParallelAxis = 2;
+    state->RotaryLetter = 1;
+    EXPECT_EQ(FormatYAxisWord(10.0f, *state).str(), " A25");
+    EXPECT_EQ(FormatXAxisWord(10.0f, *state).str(), " X10");
+    state->RotaryLetter = 100;
+    EXPECT_EQ(FormatYAxisWord(10.0f, *state).str(), " Z10");
+    state->RotaryLetter = 4;  // the dialog's fourth choice has no word: the plain axis
+    EXPECT_EQ(FormatYAxisWord(10.0f, *state).str(), " Y10");
+    state->RotaryParallelAxis = 1;
+    state->RotaryLetter = 3;
+    EXPECT_EQ(FormatXAxisWord(4.0f, *state).str(), " C10");
+    EXPECT_EQ(FormatYAxisWord(4.0f, *state).str(), " Y4");
+
+    const TVectorRecord position{op::Point, 1.00049f, 2.0f, 0.0f};
+    EXPECT_EQ(FormatXYWords(position, *state).str(), " C2.5 Y2");
+    EXPECT_EQ(float(state->LastPosition.X), 1.0f);
+    EXPECT_EQ(float(state->LastPosition.Y), 2.0f);
+}
+
+TEST_F(NcNumberFormatTest, SmallFixedWords) {
+    EXPECT_EQ(FormatDWord(123).str(), " D+123");
+    EXPECT_EQ(FormatDWord(7).str(), " D+07");
+    EXPECT_EQ(FormatDWord(0).str(), " D+00");
+    EXPECT_EQ(FormatSpindleWord(0.5f).str(), " S7500");
+    EXPECT_EQ(FormatSpindleWord(1.2f).str(), " S15000");
+    EXPECT_EQ(FormatSpindleWord(-1.0f).str(), " S0");
+    EXPECT_EQ(FormatSpindleWord(std::nanf("")).str(), " S0");
+}
+
+TEST_F(NcNumberFormatTest, ToolChangeCodeByChoiceAndDialect) {
+    const struct {
+        int dialect;
+        uint8_t choice;
+        const char* word;
+    } cases[] = {{0, 1, " M6"},   {1, 1, " M06"}, {90, 1, " M06"}, {48, 1, ""},   {93, 1, ""},
+                 {0, 2, " M66"},  {48, 2, ""},    {22, 3, " M"},   {105, 3, " M"}, {0, 3, ""},
+                 {0, 4, " M00"},  {93, 4, ""},    {0, 0, ""},      {0, 9, ""}};
+    for (const auto& c : cases) {
+        block_.DialectRecords[c.dialect].ToolChangeCode = c.choice;
+        auto state = test::MakeNcState(c.dialect, block_);
+        EXPECT_EQ(FormatToolChangeCode(*state).str(), c.word) << "dialect " << c.dialect << " choice " << int(c.choice);
+    }
+}
+
+TEST_F(NcNumberFormatTest, RotaryWordsOnlyForChangedAngles) {
+    auto state = test::MakeNcState(108, block_);
+    state->RotaryFactorB = -1.0f;
+    const TVectorRecord angles{op::RotaryAngles, 0.0f, 0.5f, 1.0f};
+    EXPECT_EQ(FormatRotaryWord(angles, *state).str(), " B-28.648 C57.296");
+    EXPECT_EQ(FormatRotaryWord(angles, *state).str(), "");
+    const TVectorRecord turned{op::RotaryAngles, 0.25f, 0.5f, 1.0f};
+    EXPECT_EQ(FormatRotaryWord(turned, *state).str(), " A14.324");
+    auto other = test::MakeNcState(0, block_);
+    EXPECT_EQ(FormatRotaryWord(turned, *other).str(), "");
+}
+
+// FormatNcNumber and the X and Y words of every dialect for a fixed list of values,
+// compared with the checked-in table.
+TEST_F(NcNumberFormatTest, EveryDialectAgainstItsExpectedTable) {
+    const float values[] = {12.5f, 3.0f, -0.25f, 0.0f, 1.0004f, 99999.999f, -9999.999f};
+    const char* names[] = {"12.5", "3", "-0.25", "0", "1.0004", "99999.999", "-9999.999"};
+    std::string table;
+    for (int dialect = 0; dialect < kNcDialectCount; ++dialect) {
+        auto state = test::MakeNcState(dialect, block_);
+        for (size_t i = 0; i < std::size(values); ++i) {
+            char head[32];
+            std::snprintf(head, sizeof head, "%3d %-10s", dialect, names[i]);
+            table += std::string(head) + " N=" + Nc(values[i], dialect) + " X=\"" +
+                     FormatXAxisWord(values[i], *state).str() + "\" Y=\"" + FormatYAxisWord(values[i], *state).str() +
+                     "\"\n";
+        }
+    }
+    test::ExpectMatchesFile(table, "number-formats.txt");
+}
+
+}  // namespace
+}  // namespace zevo
