@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/WindowQt.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -20,6 +22,7 @@
 #include "platform/DcQt.h"
 #include "platform/Encoding.h"
 #include "platform/Script.h"
+#include "platform/WindowQt.h"
 
 namespace zevo::platform {
 
@@ -96,7 +99,26 @@ struct WindowState {
     bool paintSent = false;
     CursorKind cursor = CursorKind::Arrow;
     std::string title;
+    // The buttons whose press was delivered in the current pump: their release waits for
+    // the next pump, so the program sees every press, however short the click.
+    uint32_t pressSeen = 0;
 };
+
+// The button (1 left, 2 right, 4 middle) a button message is about; 0 for other messages.
+uint32_t ButtonOfMessage(uint32_t message) {
+    switch (message) {
+        case WM_LBUTTONDOWN: case WM_LBUTTONUP: return 1;
+        case WM_RBUTTONDOWN: case WM_RBUTTONUP: return 2;
+        case WM_MBUTTONDOWN: case WM_MBUTTONUP: return 4;
+        default: return 0;
+    }
+}
+bool IsButtonPress(uint32_t message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+}
+bool IsButtonRelease(uint32_t message) {
+    return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
+}
 
 WindowState& W() {
     static WindowState s;
@@ -366,10 +388,18 @@ bool PeekMessage(Message& msg) {
     FlushToScreen();
     ProcessDesktopEvents();
     if (!w.queue.empty()) {
+        const uint32_t button = ButtonOfMessage(w.queue.front().message);
+        if (IsButtonRelease(w.queue.front().message) && (w.pressSeen & button)) {
+            // The press of this button came in this pump: the program looks at it first.
+            w.pressSeen = 0;
+            return false;
+        }
         msg = w.queue.front();
         w.queue.pop_front();
+        if (IsButtonPress(msg.message)) w.pressSeen |= ButtonOfMessage(msg.message);
         return true;
     }
+    w.pressSeen = 0;
     if (w.widget && w.invalidSet && !w.paintSent) {
         w.paintSent = true;
         msg = Message{WM_PAINT, 0, 0};
@@ -522,6 +552,19 @@ bool SaveBackbufferPng(const std::string& path) {
     auto& w = W();
     if (!w.backbuffer) return false;
     return w.backbuffer->save(QString::fromStdString(path), "PNG");
+}
+
+QWidget* MainWindowWidget() { return W().widget; }
+
+void PlaceInside(QWidget& dialog, const QWidget& owner) {
+    dialog.adjustSize();
+    const QRect area = owner.frameGeometry();
+    const QSize size = dialog.frameGeometry().size().expandedTo(dialog.sizeHint());
+    int x = area.left() + (area.width() - size.width()) / 2;
+    int y = area.top() + (area.height() - size.height()) / 2;
+    x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
+    y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
+    dialog.move(x, y);
 }
 
 }  // namespace zevo::platform

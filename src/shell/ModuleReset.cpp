@@ -2,6 +2,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/ArcPoints.h"
+#include "core/CharacterSetFile.h"
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
 #include "core/Colours.h"
@@ -46,6 +47,7 @@
 #include "ui/RedrawModes.h"
 #include "ui/Sounds.h"
 #include "ui/StatusLine.h"
+#include "ui/TabBox.h"
 #include "ui/Waits.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -71,10 +73,12 @@ void ResetAllModules() {
     ResetCheckedFiles();
     ResetTimeFormat();
     ResetGeneralSettings();
+    ResetCharacterSetFile();
     ResetSystemServices();
     ResetNamedBitmaps();
     ResetSounds();
     ResetNumberFormat();
+    ResetTabBox();
     ResetPanels();
     ResetEntryFields();
     ResetStatusLine();

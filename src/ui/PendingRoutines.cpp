@@ -8,6 +8,4 @@ void ShowHelpForCode(uint16_t&, bool) {}
 
 void OpenTextFileIfExists(const std::string&) {}
 
-void ChooseGradient(TReliefRedrawRoutine) {}
-
 }  // namespace zevo

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/Palettes.h"
-
 namespace zevo {
 
 // The help page of the command under the pointer (the help callback): nothing.
@@ -16,7 +14,5 @@ void ShowHelpForCommand();
 void ShowHelpForCode(uint16_t& code, bool show);
 // The text file in the text window when it exists: nothing.
 void OpenTextFileIfExists(const std::string& name);
-// The gradient list of the relief colour schemes: nothing.
-void ChooseGradient(TReliefRedrawRoutine redraw);
 
 }  // namespace zevo
