@@ -35,12 +35,16 @@
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
+#include "ui/NotAvailable.h"
 #include "ui/ProgressBar.h"
 #include "text/SignText.h"
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
 #include "core/NumberFormat.h"
+#include "ui/FileDlg.h"
+#include "ui/FilePreviews.h"
+#include "ui/LibraryBrowser.h"
 #include "ui/ParamForms.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
@@ -48,6 +52,8 @@
 #include "ui/Sounds.h"
 #include "ui/StatusLine.h"
 #include "ui/TabBox.h"
+#include "ui/TextEdit.h"
+#include "ui/TextPage.h"
 #include "ui/Waits.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -80,6 +86,11 @@ void ResetAllModules() {
     ResetNumberFormat();
     ResetTabBox();
     ResetPanels();
+    ResetLibraryBrowser();
+    ResetFilePreviews();
+    ResetFileDlg();
+    ResetTextEdit();
+    ResetTextPage();
     ResetEntryFields();
     ResetStatusLine();
     ResetParamForms();
@@ -109,6 +120,7 @@ void ResetAllModules() {
     ResetDispatcher();
     ResetSignTextState();
     ResetPropertyBlocks();
+    ResetNotAvailable();
     ResetShellState();
     ResetProgramState();
 }
