@@ -37,6 +37,7 @@ TEST_F(RepairSessionTest, StartUpRepairsTheLayerFilesAndSaysHowManyValuesItRepai
     WriteRecordFile(Path("Layer0.TMP"), {R(11, 0, 0), R(10, 40, 200000), R(10, 40, 0)});
     WriteRecordFile(Path("Layer3.TMP"), {R(133, 5, 50, 1), R(11, 1, 1), R(10, 2, 2)});
     WriteRecordFile(Path("Layer5.TMP"), sound);
+    test::CopyPictureFolders(Folder());  // a complete program folder: no installation warning
 
     script::SetDeliverOnWait(true);
     ShowStartScreenTestSeam = [] {
@@ -50,7 +51,6 @@ TEST_F(RepairSessionTest, StartUpRepairsTheLayerFilesAndSaysHowManyValuesItRepai
         });
     };
     script::PushBoxAnswer(platform::IDOK);  // the repairs
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
     ShowStartScreenTestSeam = nullptr;
 
@@ -64,11 +64,10 @@ TEST_F(RepairSessionTest, StartUpRepairsTheLayerFilesAndSaysHowManyValuesItRepai
 
 TEST_F(RepairSessionTest, ASoundDrawingStartsWithoutTheRepairMessage) {
     WriteRecordFile(Path("Layer0.TMP"), test::SquareContour(10, 10, 20));
+    test::CopyPictureFolders(Folder());
     script::SetDeliverOnWait(true);
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown()[0].text.find("Layerdateien"), std::string::npos);
+    for (const auto& box : script::BoxesShown()) EXPECT_EQ(box.text.find("Layerdateien"), std::string::npos);
 }
 
 }  // namespace
