@@ -37,7 +37,7 @@ protected:
         test::SetUpShellScreen();
         for (int layer = 0; layer <= MaxLayer; ++layer) EnsureFileExists(LayerFileName(layer));
         // The files the installation check looks for, so that it stays silent.
-        for (const char* name : {"Schrift.HZE", "H4Help.TXT", "VHF.DEV", "ZUORD.ASC", "ZVSBild.DAT"})
+        for (const char* name : {"H4Help.TXT", "ZVSBild.DAT"})
             test::WriteFileText(Path(name), "more than ten bytes of data");
         ResourceLibrary = "Resourc1\\";
         g_freeBytes = int64_t{1} << 40;
@@ -130,7 +130,7 @@ TEST_F(MainLoopTest, AWorkspaceThatEndsWith9999EndsTheLoopWithoutAQuestion) {
 TEST_F(MainLoopTest, AnErrorThatNoCommandResetsIsReportedAgainAtTheNextPass) {
     // Left by the start: the number 5 is reported at the first pass and, since the settings
     // command leaves it, again at the second.
-    std::remove(Path("ZVSBild.DAT").c_str());  // the installation is not complete
+    std::remove(Path("ZVSBild.DAT").c_str());
     OpenTextFileIfExistsTestSeam = [](const std::string&) { CalcErrorCode = 5; };
     script::PushBoxAnswer(platform::IDOK);  // installation
     script::PushBoxAnswer(platform::IDOK);  // the error at pass 1
