@@ -25,6 +25,11 @@ inline constexpr const char* kOffsetPointFile = "VekAR6.TMP";
 inline constexpr const char* kOffsetPreparedFile = "VekAR7.TMP";
 inline constexpr const char* kOffsetCornerFile = "VekAR1.ECK";
 inline constexpr const char* kOffsetCornerPiecesFile = "VekAR12.TMP";
+// The spill file of the contour split: the part of a long contour that its buffer of 500
+// records does not hold.
+inline constexpr const char* kContourSpillFile = "VekAR4.TMP";
+// The doubled-path removal: the file as it was, read while the file is written anew.
+inline constexpr const char* kDoublePathsSourceFile = "VekAR1.BAK";
 // The active objects while the user picks some of them out again; the contours of the
 // workspaces.
 inline constexpr const char* kReselectFile = "VekARH0.TMP";

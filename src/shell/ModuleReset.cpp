@@ -61,6 +61,7 @@
 #include "ui/Waits.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
+#include "ui/WideLines.h"
 #include "ui/ZoomCommands.h"
 #include "ui/ViewTransform.h"
 
@@ -107,6 +108,7 @@ void ResetAllModules() {
     ResetViewTransform();
     ResetScreenLayout();
     ResetVectorDrawing();
+    ResetWideLines();
     ResetViewFurniture();
     ResetCurrentLayer();
     ResetLayerVisibility();

@@ -31,6 +31,8 @@ void BlankAllTextLines() {}
 
 void ShowGlyphEditorView() {}
 
+void OutputSignTexts(bool) {}
+
 void MeasureTextLine(const TSignParams&, TTextLine& line, float& height, float& width) {
     height = line.Height;
     width = line.Text.len == 0 ? 0.01f : line.Width;

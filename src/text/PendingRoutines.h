@@ -38,6 +38,9 @@ void ShowGlyphEditorView();
 // (LineWidth; for Kind "V" the width measured last); an empty text measures 0.01 mm, as
 // in the font engine.
 void MeasureTextLine(const TSignParams& header, TTextLine& line, float& height, float& width);
+// The outlines of every valid text line appended to the layer file of its layer, and with
+// reset a new sign text without lines: nothing.
+void OutputSignTexts(bool reset);
 // The letters of a line along its frame: the outline of its frame stands for them
 // (nothing for a line without text).
 void OutputTextLine(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame, uint8_t channel);

@@ -6,11 +6,13 @@
 #include "platform/Dc.h"
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
+#include "text/TextObjects.h"
 #include "ui/CurrentLayer.h"
 #include "ui/FileDlg.h"
 #include "ui/FilePreviews.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewTransform.h"
+#include "ui/ZoomCommands.h"
 
 namespace zevo {
 
@@ -45,6 +47,7 @@ void RegisterTextHooks() {
         std::memcpy(static_cast<void*>(&SignParams), header, kSignParamsSize);
     };
     NewSignTextHeaderHook = [] { InitSignParams(SignParams); };
+    TextObjectsBoundsHook = GetTextObjectsBounds;
     static_assert(sizeof(SignParams.FileNote) == kFileNoteBytes);
     FileNoteBufferHook = SignParamsFileNote;
     DrawPreviewTextLineHook = DrawProjectPreviewTextLine;

@@ -1,6 +1,5 @@
 #include "core/WorkFiles.h"
 #include "core/LayerVisibility.h"
-#include "ui/PendingRoutines.h"
 #include "ui/RedrawModes.h"
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
+#include "ui/WideLines.h"
 
 namespace zevo {
 

@@ -1,11 +1,15 @@
 #include "ui/UiHooks.h"
 
+#include "core/DoublePaths.h"
+#include "core/FilePassHooks.h"
 #include "core/GeneralSettings.h"
 #include "core/ServiceDisplay.h"
 #include "core/UndoStore.h"
 #include "platform/Dc.h"
+#include "ui/DoublePathsView.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/ProgressBar.h"
+#include "ui/Questions.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
@@ -26,6 +30,9 @@ void RegisterUiHooks() {
     DrawFileHook = [](const std::string& name, uint16_t colour) {
         DrawVectorFile(name, platform::R2_COPYPEN, colour, kDrawIgnoreColours);
     };
+    DrawPassRecordHook = DrawRecordSimple;
+    PassEscapeHook = EscapePressed;
+    ShowDoublePathsResultHook = ShowDoublePathsResult;
 }
 
 }  // namespace zevo

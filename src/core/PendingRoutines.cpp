@@ -1,9 +1,0 @@
-#include "core/PendingRoutines.h"
-
-namespace zevo {
-
-int ValidateLayerFiles() {
-    return 0;
-}
-
-}  // namespace zevo
