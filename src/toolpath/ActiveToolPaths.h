@@ -54,11 +54,11 @@ bool OffsetActiveToLayerByTool(uint8_t flags);
 bool OffsetActiveWithConfirm(float radius);
 
 // The active contours oriented by their nesting (outer counter-clockwise, holes
-// clockwise; reversed unless keepDirection), offset by the radius to the right (corners
-// rounded in steps of 20 degrees with roundedCorners, else sharp below 160 degrees) and
-// appended to the current layer, with keepSource after the active contours themselves.
-// False without "VekAR1.TMP", for a radius below 0.001 or after an error.
-bool OffsetActiveOrientedToLayer(bool keepDirection, bool roundedCorners, bool keepSource, float radius);
+// clockwise; all reversed unless keepDirection), offset by the radius to the right
+// (rounding angle 20 degrees with sharpCorners, else 160) and appended to the current
+// layer, with keepSource after the active contours themselves. False without
+// "VekAR1.TMP", for a radius below 0.001 or after an error.
+bool OffsetActiveOrientedToLayer(bool keepDirection, bool sharpCorners, bool keepSource, float radius);
 
 // Replaces the active objects by their offset as 3D points (op 12) whose Z is the point's
 // distance from its contour relative to the engine distance; a result whose largest Z

@@ -19,11 +19,14 @@
 
 namespace zevo {
 
-Hook<void(const std::string& fileName, uint8_t side, float distance, float roundAngle, float maxAngle)>
+TestSeam<void(const std::string& fileName, uint8_t side, float distance, float roundAngle, float maxAngle)>
     OffsetContoursTestSeam{OffsetContours};
-Hook<void(const std::string& resultStem, const std::string& destination, uint8_t side, float to, float from,
-          uint16_t pen)>
+TestSeam<void(const std::string& resultStem, const std::string& destination, uint8_t side, float to, float from,
+              uint16_t pen)>
     OffsetContoursWithRetryTestSeam{OffsetContoursWithRetry};
+TestSeam<void(const std::string& name1, const std::string& target, uint8_t side, float to, float from, uint8_t flag,
+              uint16_t pen)>
+    OffsetAndConnectTestSeam{OffsetAndConnect};
 
 namespace {
 
@@ -46,12 +49,25 @@ bool IsPathOp(uint8_t o) { return o == op::Point || o == op::ContourStart || o =
 
 // ---- Retries ---------------------------------------------------------------------------------
 
-void OffsetContoursWithRetry(const std::string& /*resultStem*/, const std::string& destination, uint8_t side,
+void OffsetContoursWithRetry(const std::string& resultStem, const std::string& destination, uint8_t side,
                              float to, float from, uint16_t pen) {
     if ((pen & 0x8000) == 0) ReliefSetDrawMode(platform::R2_COPYPEN, pen);
-    // The engine's result is in its work files whatever the stem says; the connection
-    // with its retries is the one of the corner offsets without the last-try flag.
-    OffsetContoursWithCornerRetry(destination, side, pen, to, from, 0);
+    const float step = std::min((to - from) / 2.0f, 0.01f);
+    int tries = 0;
+    for (;;) {
+        OffsetAndConnectTestSeam(resultStem, destination, side, to, from, 0, pen);
+        if (CalcErrorCode != kErrContourNoPath) return;
+        from += step;
+        if (from > 0.999f * to) {
+            from = 0.999f * to;
+            tries = std::max(tries, 4);
+        }
+        CalcErrorCode = 0;
+        if (++tries >= 6) {
+            CalcErrorCode = kErrContourImpossible;
+            return;
+        }
+    }
 }
 
 // Attempts 1 to 3: thin, offset, connect; a 103 loosens the settings for the next.

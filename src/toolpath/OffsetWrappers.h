@@ -37,12 +37,16 @@ inline constexpr uint8_t kRingsOffsetSourceFirst = 1;  // the source's engine re
 inline constexpr uint8_t kRingsOnRightSide = 2;        // side 1; the boundary follows the first ring
 
 // The offset engine as the wrappers call it; tests put their own engine in.
-extern Hook<void(const std::string& fileName, uint8_t side, float distance, float roundAngle, float maxAngle)>
+extern TestSeam<void(const std::string& fileName, uint8_t side, float distance, float roundAngle, float maxAngle)>
     OffsetContoursTestSeam;
 // OffsetContoursWithRetry as OffsetContourFile calls it; tests put their own in.
-extern Hook<void(const std::string& resultStem, const std::string& destination, uint8_t side, float to, float from,
-                 uint16_t pen)>
+extern TestSeam<void(const std::string& resultStem, const std::string& destination, uint8_t side, float to,
+                     float from, uint16_t pen)>
     OffsetContoursWithRetryTestSeam;
+// The connection of the engine's result as OffsetContoursWithRetry calls it.
+extern TestSeam<void(const std::string& name1, const std::string& target, uint8_t side, float to, float from,
+                     uint8_t flag, uint16_t pen)>
+    OffsetAndConnectTestSeam;
 
 // The engine's last result connected at the radius `from` into destination, tried again
 // with a radius growing by half the gap to `to` (at most 0.01, up to 0.999 x to) while a
