@@ -229,10 +229,12 @@ bool MakeToolPathFromActive(uint8_t flags, float radius) {
         TExtentsPair2D e{};
         GetFileBoundsPair2D(Work(kActiveObjectsFile), false, e);
         TWorldRect frame = PlateRect;
-        frame.X1 = std::min(e.Min.X - radius, PlateRect.X1);
-        frame.Y1 = std::min(e.Min.Y - radius, PlateRect.Y1);
-        frame.X2 = std::max(e.Max.X + radius, PlateRect.X2);
-        frame.Y2 = std::max(e.Max.Y + radius, PlateRect.Y2);
+        const float px1 = PlateRect.X1, py1 = PlateRect.Y1, px2 = PlateRect.X2, py2 = PlateRect.Y2;
+        const float ex1 = e.Min.X, ey1 = e.Min.Y, ex2 = e.Max.X, ey2 = e.Max.Y;  // out of packed records
+        frame.X1 = std::min(ex1 - radius, px1);
+        frame.Y1 = std::min(ey1 - radius, py1);
+        frame.X2 = std::max(ex2 + radius, px2);
+        frame.Y2 = std::max(ey2 + radius, py2);
         CopyVectorFile(Work(kActiveObjectsFile), Work(kPathFile), kCopyReplace | kCopyDraw, pen);
         AppendOffsetRings(kActiveObjectsFile, kPathFile, FrameFileName(), p, OffsetTolerance(PlateRect, radius),
                           radius, radius, kRingsOnRightSide, frame, pen);
@@ -386,7 +388,7 @@ void OffsetActiveWithDepth(uint8_t side, float maxAngle, float distance) {
         }
     }
     float largest = 0;
-    for (const TVectorRecord& r : out) largest = std::max(largest, r.Z);
+    for (const TVectorRecord& r : out) largest = std::max(largest, static_cast<float>(r.Z));
     if (largest > 0 && largest < 1)
         for (TVectorRecord& r : out) r.Z /= largest;
 

@@ -42,10 +42,11 @@ HatchInput RunHatch(const std::string& source, const std::string& outlineFile, u
     }
     const float d = spacing / 4;
     THatchParams& p = run.params;
-    p.MinX = std::min(minX - d, rectangle.X1);
-    p.MaxX = std::max(maxX + d, rectangle.X2);
-    p.MaxY = std::max(maxY + d, rectangle.Y2);
-    p.MinY = std::min(minY - d, rectangle.Y1);
+    const float rx1 = rectangle.X1, ry1 = rectangle.Y1, rx2 = rectangle.X2, ry2 = rectangle.Y2;  // packed record
+    p.MinX = std::min(minX - d, rx1);
+    p.MaxX = std::max(maxX + d, rx2);
+    p.MaxY = std::max(maxY + d, ry2);
+    p.MinY = std::min(minY - d, ry1);
     p.Spacing = spacing;
     p.EndDistance = d;
     p.Angle = angle;
@@ -106,10 +107,11 @@ bool ConvertToH2rWithExtents(const std::string& source, const std::string& desti
         const TVectorRecord2D flat{r.Op, r.X, r.Y};
         out.Put(&flat);
         if (r.Op == op::Point || r.Op == op::Point3D) {
-            minX = std::min(minX, r.X);
-            minY = std::min(minY, r.Y);
-            maxX = std::max(maxX, r.X);
-            maxY = std::max(maxY, r.Y);
+            const float x = r.X, y = r.Y;  // out of the packed record
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
         }
     }
     return out.Close();
