@@ -369,10 +369,14 @@ void OffsetActiveWithDepth(uint8_t side, float maxAngle, float distance) {
     std::vector<TVectorRecord> out;
     RecordReader in(sizeof(TOffsetRecord), 1024);
     if (in.Open(Work(kOffsetPointFile))) {
-        TOffsetRecord r{};
+        std::vector<TOffsetRecord> raw;
+        TOffsetRecord next{};
+        while (in.Next(&next)) raw.push_back(next);
+        // The op-11 record that closes the engine's file starts no contour.
+        if (!raw.empty() && raw.back().Op == op::ContourStart) raw.pop_back();
         bool havePrev = false;
         double px = 0, py = 0;
-        while (in.Next(&r)) {
+        for (const TOffsetRecord& r : raw) {
             const auto x = static_cast<float>(r.X), y = static_cast<float>(r.Y), z = static_cast<float>(r.Value);
             if (r.Op == op::ContourStart) {
                 out.push_back({op::ContourStart, x, y, z});
