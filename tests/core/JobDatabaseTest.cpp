@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,35 @@ TEST_F(JobDatabaseTest, ClearingEmptiesTheDatabaseAndDeletesTheQueueFiles) {
     test::WriteFileBytes(Path(kJobDatabaseFile), std::vector<uint8_t>(10, 1));
     EnsureJobDatabase();
     EXPECT_EQ(test::ReadFileBytes(Path(kJobDatabaseFile)).size(), 10u);
+}
+
+TEST_F(JobDatabaseTest, BrokenDatabasesReadAsTheTableSays) {
+    std::istringstream table(test::ReadFileText(test::FixturePath("broken/jobs/expected.txt")));
+    std::string line;
+    int cases = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string file;
+        int32_t wantKey = 0;
+        uint32_t wantSize = 0;
+        size_t wantName = 0;
+        fields >> file >> wantKey >> wantSize >> wantName;
+        test::WriteFileBytes(Path(kJobDatabaseFile), test::ReadFileBytes(test::FixturePath("broken/jobs/" + file)));
+        int32_t key = 0;
+        std::string name;
+        uint32_t size = 0;
+        uint8_t buffer[256] = {};
+        ReadJobEntry(0, key, name, size, buffer, sizeof buffer, 255);
+        EXPECT_EQ(key, wantKey) << file;
+        EXPECT_EQ(size, wantSize) << file;
+        EXPECT_EQ(name.size(), wantName) << file;
+        script::PushBoxAnswer(platform::IDOK);
+        ShowJobReport(0);
+        ++cases;
+    }
+    EXPECT_EQ(cases, 3);
+    EXPECT_EQ(script::BoxesShown().size(), 3u);
 }
 
 }  // namespace
