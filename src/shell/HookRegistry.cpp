@@ -3,6 +3,7 @@
 #include "core/JobDatabase.h"
 #include "image/ImageHooks.h"
 #include "reliefmodel/ReliefModelHooks.h"
+#include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "text/TextHooks.h"
 #include "ui/CurrentLayer.h"
@@ -12,7 +13,11 @@
 namespace zevo {
 
 void RegisterShellHooks() {
-    MenuCaptionHook = FindMenuCaption;
+    // The caption the command log gives a code, else the menus'.
+    MenuCaptionHook = [](uint16_t code) {
+        std::string caption = CommandLogText(code);
+        return caption.empty() ? FindMenuCaption(code) : caption;
+    };
     // Resetting the layer files empties the job list with them.
     ClearJobDatabaseHook = ClearJobDatabase;
 }
