@@ -77,3 +77,4 @@ void BM_LinkContoursInside(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LinkContoursInside)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
