@@ -161,8 +161,16 @@ int32_t MainWindowProc(const platform::Message& msg) {
             return 0;
         case WM_MBUTTONDOWN:
         case WM_MBUTTONUP:
-            if (msg.wParam & MK_MBUTTON) MouseButtons = 1;
-            MouseKeyFlags = 128;
+            // A release takes the flags of the buttons still held: with 128 kept, the
+            // middle button read as held until the pointer moved, and a menu opened by a
+            // middle click waited for that move before it took any input.
+            if (msg.wParam & MK_MBUTTON) {
+                MouseButtons = 1;
+                MouseKeyFlags = 128;
+            } else {
+                MouseButtons = static_cast<uint8_t>((LowByte(msg.wParam) & 3) * 2);
+                MouseKeyFlags = LowByte(msg.wParam);
+            }
             MouseX = static_cast<int16_t>(LowWord(static_cast<uint32_t>(msg.lParam)));
             MouseY = static_cast<int16_t>(HighWord(static_cast<uint32_t>(msg.lParam)));
             return 0;

@@ -100,7 +100,14 @@ int MessageBox(const std::string& windowsCaption, const std::string& windowsText
     std::vector<QAbstractButton*> made;
     for (size_t i = 0; i < buttons.size(); ++i) {
         QPushButton* b = box.addButton(buttons[i].first);
-        if (!CaptionOf(buttons[i].first).empty()) b->setText(ToQt(CaptionOf(buttons[i].first)));
+        // The first letter of Yes, No and Cancel is the button's key with Alt, as on the
+        // system the boxes come from ("&Ja", "&Nein"); a "&" in a caption is shown as one.
+        const std::string& caption = CaptionOf(buttons[i].first);
+        if (!caption.empty()) {
+            QString text = ToQt(caption).replace("&", "&&");
+            if (buttons[i].first != QMessageBox::Ok) text.prepend('&');
+            b->setText(text);
+        }
         made.push_back(b);
         if (i == defaultIndex) box.setDefaultButton(b);
     }

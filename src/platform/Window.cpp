@@ -127,10 +127,15 @@ struct WindowState {
     bool paintSent = false;
     CursorKind cursor = CursorKind::Arrow;
     std::string title;
-    // The buttons whose press was delivered in the current pump: their release waits for
-    // the next pump, so the program sees every press, however short the click.
+    // The buttons whose press was delivered, with its release already queued, since the
+    // program last waited: the release is held back until it waits again (one pass of its loop has looked at the press), or
+    // until it has polled kHeldReleasePolls times without a wait (a loop that polls for the
+    // release without waiting still gets it). So no click is lost, however short.
     uint32_t pressSeen = 0;
+    int heldPolls = 0;
 };
+
+constexpr int kHeldReleasePolls = 100;
 
 // The button (1 left, 2 right, 4 middle) a button message is about; 0 for other messages.
 uint32_t ButtonOfMessage(uint32_t message) {
@@ -391,16 +396,24 @@ bool PeekMessage(Message& msg) {
     if (!w.queue.empty()) {
         const uint32_t button = ButtonOfMessage(w.queue.front().message);
         if (IsButtonRelease(w.queue.front().message) && (w.pressSeen & button)) {
-            // The press of this button came in this pump: the program looks at it first.
+            if (++w.heldPolls < kHeldReleasePolls) return false;
             w.pressSeen = 0;
-            return false;
+            w.heldPolls = 0;
         }
         msg = w.queue.front();
         w.queue.pop_front();
-        if (IsButtonPress(msg.message)) w.pressSeen |= ButtonOfMessage(msg.message);
+        if (IsButtonPress(msg.message)) {
+            // Only a release that is already waiting behind its press is held: a click too
+            // short for the program to have polled in between.
+            const uint32_t pressed = ButtonOfMessage(msg.message);
+            for (const Message& later : w.queue)
+                if (IsButtonRelease(later.message) && ButtonOfMessage(later.message) == pressed) {
+                    w.pressSeen |= pressed;
+                    break;
+                }
+        }
         return true;
     }
-    w.pressSeen = 0;
     if (w.widget && w.invalidSet && !w.paintSent) {
         w.paintSent = true;
         msg = Message{WM_PAINT, 0, 0};
@@ -418,6 +431,8 @@ int32_t DispatchMessage(const Message& msg) {
 void WaitMessage() {
     auto& w = W();
     auto somethingPending = [&] { return !w.queue.empty() || (w.widget && w.invalidSet && !w.paintSent); };
+    w.pressSeen = 0;  // the program looked at its presses: their releases may come
+    w.heldPolls = 0;
     FlushToScreen();
     ProcessDesktopEvents();
     if (somethingPending()) return;
@@ -431,12 +446,15 @@ void WaitMessage() {
         }
         script::Exhausted("a wait for input");
     }
-    // Sleep until the desktop sends something, waking at least every 10 ms.
+    // Sleep until the desktop sends something. The wake-up every 100 ms serves what the
+    // program times without a message (pointer hints count in tenths of a second); a shorter
+    // period made the idle program run its whole wait pass a hundred times a second.
+    constexpr int kIdleWakeMs = 100;
     if (QCoreApplication::instance()) {
-        QTimer::singleShot(10, [] {});
+        QTimer::singleShot(kIdleWakeMs, [] {});
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } else {
-        QThread::msleep(10);
+        QThread::msleep(kIdleWakeMs);
     }
 }
 

@@ -139,7 +139,8 @@ TEST_F(MainWindowTest, MouseCellsFollowTheMessages) {
     PumpMessages();
     EXPECT_EQ(GetMouseButtons(), 0);
 
-    // Middle button pressed and released: 1 until a mouse message of another kind.
+    // Middle button pressed and released in one go: the press is seen until the program
+    // waits again, then the release comes without a pointer move.
     script::MouseDown(script::Button::Middle, 5, 5);
     script::MouseUp(script::Button::Middle, 5, 5);
     PumpMessages();
@@ -147,9 +148,10 @@ TEST_F(MainWindowTest, MouseCellsFollowTheMessages) {
     EXPECT_EQ(MouseKeyFlags, 128);
     PollMouseButtons();
     EXPECT_EQ(GetMouseButtons(), 1);
-    script::MoveMouse(6, 6);
-    PumpMessages();
+    WaitForMessage();
+    PollMouseButtons();
     EXPECT_EQ(GetMouseButtons(), 0);
+    EXPECT_EQ(MouseKeyFlags, 0);
 
     // Right button with Shift: 4 until the buttons are polled, then 1.
     script::MouseDown(script::Button::Right, 7, 7, platform::MK_SHIFT);
