@@ -40,6 +40,8 @@ inline constexpr int16_t kReliefStatusOpen = 1001;
 inline constexpr int16_t kReliefStatusClose = 1004;
 inline constexpr int16_t kReliefStatusCreate = 1008;
 inline constexpr int16_t kReliefStatusBlock = 1011;
+// The contour code: fewer than 4 records in a file (an empty one too).
+inline constexpr int16_t kReliefStatusTooFewRecords = 1103;
 
 // ---- Status-setting file operations --------------------------------------------------
 // Each clears a pending I/O error, runs one plain operation of CheckedFiles and on a

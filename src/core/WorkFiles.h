@@ -38,6 +38,9 @@ inline constexpr const char* kReselectFile = "VekARH0.TMP";
 inline constexpr const char* kParkingFile = "VekArZw.TMP";
 // The copy clipboard of cut, copy and paste.
 inline constexpr const char* kCopyClipboardFile = "VekArZwC.TMP";
+// The job database: for each machining path a command made, the parameters it was made
+// with (core/JobDatabase.h); emptied with the layer files.
+inline constexpr const char* kJobDatabaseFile = "RIVIrDB.TMP";
 // The frame around the drawing (plate outline of the layout).
 inline constexpr const char* kFrameFile = "RAHMEN.TMP";
 // The holding tabs of the contours.

@@ -1,10 +1,12 @@
 #include "shell/HookRegistry.h"
 
+#include "core/JobDatabase.h"
 #include "image/ImageHooks.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "text/TextHooks.h"
+#include "ui/CurrentLayer.h"
 #include "ui/NotAvailable.h"
 #include "ui/UiHooks.h"
 
@@ -16,6 +18,8 @@ void RegisterShellHooks() {
         std::string caption = CommandLogText(code);
         return caption.empty() ? FindMenuCaption(code) : caption;
     };
+    // Resetting the layer files empties the job list with them.
+    ClearJobDatabaseHook = ClearJobDatabase;
 }
 
 void RegisterAllHooks() {

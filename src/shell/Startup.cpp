@@ -26,6 +26,7 @@
 //  24. sign and scan settings, the layer-switch flags, "PROJECT", start message
 //  25. colour-depth warning
 //  26. the start pause
+#include "core/JobDatabase.h"
 #include "core/WorkFiles.h"
 #include "core/Colours.h"
 #include "shell/Startup.h"
@@ -321,6 +322,7 @@ void InitApplication(uint8_t flags, int16_t showMode) {
     RunWriteTest();
     ClearReadOnlyAttributes(WorkFolder);
     ClearReadOnlyAttributes(WorkFolder + kProjectFolderName + "\\");
+    EnsureJobDatabase();
     SavedExitProc = ExitProc;
     ExitProc = ExitApplication;
 

@@ -130,7 +130,7 @@ TEST_F(MainLoopTest, AWorkspaceThatEndsWith9999EndsTheLoopWithoutAQuestion) {
 TEST_F(MainLoopTest, AnErrorThatNoCommandResetsIsReportedAgainAtTheNextPass) {
     // Left by the start: the number 5 is reported at the first pass and, since the settings
     // command leaves it, again at the second.
-    std::remove(Path("ZVSBild.DAT").c_str());
+    std::remove(Path("ZVSBild.DAT").c_str());  // a file the installation check asks for
     OpenTextFileIfExistsTestSeam = [](const std::string&) { CalcErrorCode = 5; };
     script::PushBoxAnswer(platform::IDOK);  // installation
     script::PushBoxAnswer(platform::IDOK);  // the error at pass 1

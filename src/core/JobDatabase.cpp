@@ -1,0 +1,259 @@
+#include "core/JobDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/ProgramState.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr int32_t kPathBlockRecords = 1000;
+constexpr int32_t kLastQueueNumber = 999;
+constexpr uint8_t kToolHeaderJobOp = 151;
+constexpr const char* kNoDataText = "Keine Daten!";
+constexpr const char* kLineEnd = "\r\n";
+
+std::string DatabasePath() { return WorkFolder + kJobDatabaseFile; }
+
+// The 16-bit integer at offset in the data (0 when the data is shorter).
+int16_t Int16At(const uint8_t* data, uint32_t size, uint32_t offset) {
+    int16_t v = 0;
+    if (offset + sizeof v <= size) std::memcpy(&v, data + offset, sizeof v);
+    return v;
+}
+
+// One report line: label, tab, "= ", value.
+std::string Line(const char* label, const std::string& value) { return std::string(label) + "\t= " + value; }
+
+std::string Float3(float v) { return FormatNumber(0, 3, v); }
+
+// Finds the first op-151 record at or after startRecord; its index, or -1.
+int32_t FindJobRecord(TFileVar& f, int32_t startRecord, TVectorRecord& found) {
+    std::vector<TVectorRecord> block(kPathBlockRecords);
+    SeekFile(f, startRecord);
+    if (CheckIOResult() != 0) return -1;
+    int32_t index = startRecord;
+    for (;;) {
+        int32_t done = 0;
+        BlockReadLong(f, block.data(), kPathBlockRecords, done);
+        if (done <= 0) return -1;
+        for (int32_t k = 0; k < done; ++k) {
+            if (block[static_cast<size_t>(k)].Op == kToolHeaderJobOp) {
+                found = block[static_cast<size_t>(k)];
+                return index + k;
+            }
+        }
+        index += done;
+        if (done < kPathBlockRecords) return -1;
+    }
+}
+
+}  // namespace
+
+void EnsureJobDatabase() {
+    if (!FileOrMatchExists(DatabasePath())) CreateEmptyFile(DatabasePath());
+}
+
+void ClearJobDatabase() {
+    DeleteJobQueueFiles();
+    TFileVar f;
+    AssignFileChecked(f, DatabasePath());
+    RewriteFileChecked(f, 1);
+    CloseFileChecked(f);
+}
+
+void DeleteJobQueueFiles() {
+    std::vector<std::string> names;
+    TSearchRec rec;
+    int result = FindFirstEntry(WorkFolder + "*.TMP", platform::kAttrArchive, rec);
+    while (result == 0) {
+        if (rec.name.find(kJobQueueFilePrefix) != std::string::npos) names.push_back(rec.name);
+        result = FindNextEntry(rec);
+    }
+    FindCloseEntry(rec);
+    for (const std::string& name : names) DeleteFileIfExists(WorkFolder + name);
+}
+
+std::string MakeJobQueueFileName(int32_t n) {
+    std::string digits = std::to_string(n);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return kJobQueueFilePrefix + digits + ".TMP";
+}
+
+void FindFreeJobQueueFileName(std::string& name) {
+    for (int32_t n = 1; n <= kLastQueueNumber; ++n) {
+        const std::string candidate = MakeJobQueueFileName(n);
+        if (!FileOrMatchExists(WorkFolder + candidate)) {
+            name = candidate;
+            return;
+        }
+    }
+}
+
+void WriteJobEntry(int32_t& position, int32_t key, const std::string& name, const void* data, uint32_t size,
+                   bool append) {
+    TFileVar f;
+    AssignFileChecked(f, DatabasePath());
+    ResetFileChecked(f, 1, 2);
+    if (!f.IsOpen()) return;
+    if (append) position = FileSizeChecked(f);
+    SeekFile(f, position);
+    CheckIOResult();
+    TJobEntryHead head{};
+    head.DataSize = size;
+    head.Key = key;
+    head.Name = name;
+    int32_t done = 0;
+    BlockWriteLong(f, &head, sizeof head, done);
+    if (done == static_cast<int32_t>(sizeof head) && size > 0) BlockWriteLong(f, data, static_cast<int32_t>(size), done);
+    CloseFileChecked(f);
+}
+
+void ReadJobEntry(int32_t position, int32_t& key, std::string& name, uint32_t& size, void* data,
+                  uint32_t dataCapacity, uint8_t maxNameLength) {
+    key = kJobKeyNone;
+    name.clear();
+    size = 0;
+    if (position < 0) return;
+    TFileVar f;
+    AssignFileChecked(f, DatabasePath());
+    ResetFileChecked(f, 1, 0);
+    if (!f.IsOpen()) return;
+    SeekFile(f, position);
+    CheckIOResult();
+    TJobEntryHead head{};
+    int32_t done = 0;
+    BlockReadLong(f, &head, sizeof head, done);
+    if (done == static_cast<int32_t>(sizeof head)) {
+        key = head.Key;
+        name = head.Name.str();  // the length byte is clipped to the 40 characters there are
+        if (name.size() > maxNameLength) name.resize(maxNameLength);
+        // A stored size beyond the caller's buffer is cut to it.
+        size = std::min(head.DataSize, dataCapacity);
+        if (size > 0) {
+            BlockReadLong(f, data, static_cast<int32_t>(size), done);
+            if (done < static_cast<int32_t>(size)) std::memset(static_cast<uint8_t*>(data) + std::max(done, 0), 0,
+                                                                size - static_cast<uint32_t>(std::max(done, 0)));
+        }
+    }
+    CloseFileChecked(f);
+}
+
+void SetPathJobNumber(const std::string& pathFile, int32_t startRecord, int32_t job) {
+    if (job < 0 || startRecord < 0) return;
+    TFileVar f;
+    AssignFileChecked(f, pathFile);
+    ResetFileChecked(f, sizeof(TVectorRecord), 2);
+    if (!f.IsOpen()) return;
+    TVectorRecord r{};
+    const int32_t at = FindJobRecord(f, startRecord, r);
+    if (at >= 0) {
+        r.Y = static_cast<float>(job + kJobNumberBias);
+        SeekFile(f, at);
+        CheckIOResult();
+        int32_t done = 0;
+        BlockWriteLong(f, &r, 1, done);
+    }
+    CloseFileChecked(f);
+}
+
+void GetPathJobNumber(const std::string& pathFile, int32_t startRecord, int32_t& job) {
+    job = -1;
+    if (startRecord < 0) return;
+    TFileVar f;
+    AssignFileChecked(f, pathFile);
+    ResetFileChecked(f, sizeof(TVectorRecord), 0);
+    if (!f.IsOpen()) return;
+    TVectorRecord r{};
+    if (FindJobRecord(f, startRecord, r) >= 0 && std::isfinite(r.Y) && std::fabs(r.Y) < 2.0e9f) {
+        const auto stored = static_cast<int32_t>(std::nearbyint(r.Y));
+        job = stored != 0 ? stored - kJobNumberBias : -1;
+    }
+    CloseFileChecked(f);
+}
+
+std::string JobSplitCaption(int16_t code) {
+    if (code == 1) return "gleich";
+    if (code == 2) return "Rest";
+    return std::to_string(code);
+}
+
+std::string JobOrientationCaption(uint8_t code) { return code == 'N' ? "Layer" : "Bahn"; }
+
+std::string JobSideCaption(int16_t code) {
+    if (code == 1) return "erhaben";
+    if (code == 2) return "vertieft";
+    return std::to_string(code);
+}
+
+std::string JobPathModeCaption(int16_t code) {
+    if (code == 1) return "2D";
+    if (code == 2) return "2D+3D";
+    if (code == 3) return "3D";
+    return std::to_string(code);
+}
+
+std::string JobDirectionCaption(int16_t code) {
+    if (code == 1) return "Mitlauf";
+    if (code == 2) return "Gegenlauf";
+    return std::to_string(code);
+}
+
+std::string JobReportText(int32_t position) {
+    int32_t key = 0;
+    std::string name;
+    uint32_t size = 0;
+    uint8_t data[256] = {};
+    ReadJobEntry(position, key, name, size, data, sizeof data, 255);
+    std::vector<std::string> lines;
+    if (key == kJobKeyDepthOfCut) {
+        TDepthJobData d{};
+        std::memcpy(&d, data, sizeof d);  // the buffer is zero beyond the stored size
+        lines = {"*** Spantiefen ***",
+                 Line("Fr\xE4stiefe   ", Float3(d.MillingDepth)),
+                 Line("Schichttiefe", Float3(d.PassDepth)),
+                 Line("Schichtzahl", FormatInteger(d.PassCount, 0)),
+                 Line("Eintauchwink", Float3(d.PlungeAngle)),
+                 Line("Aufteilung", JobSplitCaption(d.SplitRule)),
+                 Line("Orientierung", JobOrientationCaption(d.Orientation)),
+                 Line("Spiegeltiefe", Float3(d.MirrorDepth))};
+    } else if (key == kJobKeyContourMilling) {
+        lines = {"*** FrKorr 2D/3D ***",
+                 Line("Werkzeug #", FormatSmallInt(Int16At(data, size, 0), 0)),
+                 Line("Korr-Richtung", JobSideCaption(Int16At(data, size, 8))),
+                 Line("Verfahren", JobPathModeCaption(Int16At(data, size, 6))),
+                 Line("Fr\xE4srichtung", JobDirectionCaption(Int16At(data, size, 10)))};
+    }
+    char buffer[kTextBufferSize] = {};
+    uint16_t length = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        AppendToTextBuffer(buffer, length, lines[i]);
+        if (i + 1 < lines.size()) AppendToTextBuffer(buffer, length, kLineEnd);
+    }
+    return std::string(buffer, length);
+}
+
+void ShowJobReport(int32_t position) {
+    int32_t key = 0;
+    std::string name;
+    uint32_t size = 0;
+    if (position >= 0) ReadJobEntry(position, key, name, size, nullptr, 0, 0);
+    if (key == kJobKeyNone) {
+        ShowWarning(kNoDataText);
+        return;
+    }
+    const std::string text = JobReportText(position);
+    if (!text.empty()) ShowWarningPChar(text);
+}
+
+}  // namespace zevo
