@@ -5,6 +5,7 @@
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "text/TextHooks.h"
+#include "toolpath/ToolpathHooks.h"
 #include "ui/NotAvailable.h"
 #include "ui/UiHooks.h"
 
@@ -21,6 +22,7 @@ void RegisterShellHooks() {
 void RegisterAllHooks() {
     RegisterUiHooks();
     RegisterTextHooks();
+    RegisterToolpathHooks();
     RegisterReliefModelHooks();
     RegisterImageHooks();
     RegisterShellHooks();
