@@ -281,10 +281,16 @@ void FiveOn(TDialog& d) {
 
 // ---- Editing one field -----------------------------------------------------------------------------
 
-void EditWhole(float& value, int16_t row, int32_t maximum, uint8_t& exitCode) {
+// The record's fields are packed: each is edited in a copy and stored back.
+float EditWhole(float value, int16_t row, int32_t maximum, uint8_t& exitCode) {
     int32_t v = static_cast<int32_t>(std::lround(std::clamp(Finite(value), 0.0f, static_cast<float>(maximum))));
     EditLongIntField(v, maximum, 0, kEntryColumn, row, exitCode);
-    value = static_cast<float>(v);
+    return static_cast<float>(v);
+}
+
+float Edit3(float value, int16_t column, int16_t row, float maximum, float minimum, uint8_t& exitCode) {
+    EditFloatField3(value, column, row, maximum, minimum, exitCode);
+    return value;
 }
 
 uint8_t EditField(TDialog& d) {
@@ -301,20 +307,18 @@ uint8_t EditField(TDialog& d) {
             WriteTextAt(kEntryColumn, row, Padded(name, 20), kColourWhite, kColourBlack, false);
             break;
         }
-        case 10: EditFloatField3(t.SnR, kEntryColumn, row, 99.999f, 0.1f, exitCode); break;
-        case 11: EditFloatField3(t.FrS, kEntryColumn, row, std::max(0.0f, Finite(t.SnR)), 0, exitCode); break;
-        case 12: EditFloatField3(t.FWi, kEntryColumn, row, 89.999f, 0, exitCode); break;
-        case 13: EditFloatField3(t.FrK, kEntryColumn, row, 99.999f, 0, exitCode); break;
-        case 14: EditFloatField3(t.FEt, kEntryColumn, row, 999.999f, 0, exitCode); break;
-        case 15: EditFloatField3(t.Off, kEntryColumn, row, 999.999f, 0, exitCode); break;
-        case 16: EditFloatField3(t.VXY, kEntryColumn, row, 99.999f, 0, exitCode); break;
-        case 17: EditFloatField3(t.EVZ, kEntryColumn, row, 99.999f, 0, exitCode); break;
-        case 18: EditWhole(t.Spd, row, 99999, exitCode); break;
-        case 19: EditWhole(t.StZ, row, 99999, exitCode); break;
+        case 10: t.SnR = Edit3(t.SnR, kEntryColumn, row, 99.999f, 0.1f, exitCode); break;
+        case 11: t.FrS = Edit3(t.FrS, kEntryColumn, row, std::max(0.0f, Finite(t.SnR)), 0, exitCode); break;
+        case 12: t.FWi = Edit3(t.FWi, kEntryColumn, row, 89.999f, 0, exitCode); break;
+        case 13: t.FrK = Edit3(t.FrK, kEntryColumn, row, 99.999f, 0, exitCode); break;
+        case 14: t.FEt = Edit3(t.FEt, kEntryColumn, row, 999.999f, 0, exitCode); break;
+        case 15: t.Off = Edit3(t.Off, kEntryColumn, row, 999.999f, 0, exitCode); break;
+        case 16: t.VXY = Edit3(t.VXY, kEntryColumn, row, 99.999f, 0, exitCode); break;
+        case 17: t.EVZ = Edit3(t.EVZ, kEntryColumn, row, 99.999f, 0, exitCode); break;
+        case 18: t.Spd = EditWhole(t.Spd, row, 99999, exitCode); break;
+        case 19: t.StZ = EditWhole(t.StZ, row, 99999, exitCode); break;
         case 20: {
-            float v = t.WSt;
-            EditWhole(v, row, 9999, exitCode);
-            t.WSt = static_cast<uint16_t>(v);
+            t.WSt = static_cast<uint16_t>(EditWhole(t.WSt, row, 9999, exitCode));
             break;
         }
         default:
@@ -322,7 +326,7 @@ uint8_t EditField(TDialog& d) {
                 const int k = (d.field - 21) / 2;
                 if ((d.field - 21) % 2 == 0) {
                     const float minimum = k == 0 ? 0.01f : Finite(t.ExtraValues[k - 1]);
-                    EditFloatField3(t.ExtraValues[k], kEntryColumn, row, 999.999f, std::min(minimum, 999.999f), exitCode);
+                    t.ExtraValues[k] = Edit3(t.ExtraValues[k], kEntryColumn, row, 999.999f, std::min(minimum, 999.999f), exitCode);
                     t.ExtraValues[k] = std::round(t.ExtraValues[k] * 1000.0f) / 1000.0f;
                 } else {
                     char key = (t.ExtraFlags >> k) & 1 ? 'C' : 'S';
@@ -331,13 +335,13 @@ uint8_t EditField(TDialog& d) {
                     else t.ExtraFlags = static_cast<uint8_t>(t.ExtraFlags & ~(1u << k));
                 }
             } else if (d.field == 21) {
-                EditFloatField3(t.STi, kEntryColumn, row, 999.999f, 0, exitCode);
+                t.STi = Edit3(t.STi, kEntryColumn, row, 999.999f, 0, exitCode);
             } else if (d.mode == 2 && d.field == 22) {
-                EditFloatField3(t.BrZ, kEntryColumn, row, 999.999f, 0, exitCode);
+                t.BrZ = Edit3(t.BrZ, kEntryColumn, row, 999.999f, 0, exitCode);
             } else if (d.mode == 2) {
-                EditFloatField3(t.Sof, kEntryColumn, row, 99.0f, 0, exitCode);
+                t.Sof = Edit3(t.Sof, kEntryColumn, row, 99.0f, 0, exitCode);
             } else {
-                EditFloatField3(t.PlungeAngle, kEntryColumn, row, 90.0f, 0, exitCode);
+                t.PlungeAngle = Edit3(t.PlungeAngle, kEntryColumn, row, 90.0f, 0, exitCode);
             }
             break;
     }

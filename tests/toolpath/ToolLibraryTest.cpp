@@ -119,7 +119,7 @@ TEST_F(ToolLibraryTest, Version52RecordsAreUpgradedOnLoad) {
     LoadToolLibrary();
     for (const TToolRecord& t : ReadToolTable()) {
         EXPECT_EQ(t.Version, 53);
-        EXPECT_EQ(t.PlungeAngle, 0.0f);
+        EXPECT_EQ(+t.PlungeAngle, 0.0f);
     }
 }
 
@@ -188,13 +188,13 @@ TEST_F(ToolLibraryTest, HeaderGivesBackTheToolWithAtMostTwentyCharacters) {
     TToolRecord back;
     ReadToolFromRecords(&header.Records[4], 9, back);
     EXPECT_EQ(back.Name.str(), "ABCDEFGHIJKLMNOPQRST");
-    EXPECT_FLOAT_EQ(back.FrS, 0.4f);
-    EXPECT_FLOAT_EQ(back.FWi, 30);
-    EXPECT_FLOAT_EQ(back.FrK, 0.5f);
-    EXPECT_FLOAT_EQ(back.SnR, 2.5f);
-    EXPECT_FLOAT_EQ(back.VXY, 1.5f);
-    EXPECT_FLOAT_EQ(back.EVZ, 0.7f);
-    EXPECT_FLOAT_EQ(back.Spd, 18000);
+    EXPECT_FLOAT_EQ(+back.FrS, 0.4f);
+    EXPECT_FLOAT_EQ(+back.FWi, 30);
+    EXPECT_FLOAT_EQ(+back.FrK, 0.5f);
+    EXPECT_FLOAT_EQ(+back.SnR, 2.5f);
+    EXPECT_FLOAT_EQ(+back.VXY, 1.5f);
+    EXPECT_FLOAT_EQ(+back.EVZ, 0.7f);
+    EXPECT_FLOAT_EQ(+back.Spd, 18000);
     EXPECT_EQ(back.WSt, 12);
     EXPECT_EQ(back.Pen, 2);
 }
@@ -244,7 +244,7 @@ TEST_F(ToolLibraryTest, EditedToolsAreWrittenBackIntoTheirHeaders) {
     WriteToolHeaderAt(Path("pfad.LG1"), 15 + 4, changed);
     ReadToolsOfFile(Path("pfad.LG1"), tools, count);
     EXPECT_EQ(tools[1].Name.str(), "Geaendert");
-    EXPECT_FLOAT_EQ(tools[1].FrS, 0.75f);
+    EXPECT_FLOAT_EQ(+tools[1].FrS, 0.75f);
     EXPECT_EQ(tools[0].Name.str().substr(0, 4), "Eins");
     const std::vector<TVectorRecord> after = test::BytesToRecords(test::ReadFileBytes(Path("pfad.LG1")));
     ASSERT_EQ(after.size(), file.size());
