@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{3185, "CalculateAndWriteNc"}, PendingCase{3188, "RepeatLastExport"},
                       PendingCase{3190, "RunAutoExportMenu"}, PendingCase{3194, "OpenProjectArchive"},
                       PendingCase{3232, "CalculateAndOutput"}, PendingCase{6001, "ShowNavigatorStart"},
-                      PendingCase{7901, "RunProgramMenuCommand"}, PendingCase{7926, "RunLayerChoicePanel"},
+                      PendingCase{7901, "RunProgramMenuCommand"},
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{8917, "ShowLayerStatistics"}, PendingCase{9911, "RunFontEditor"},
                       PendingCase{9915, "RunReliefNavigator"}, PendingCase{9917, "RunImageWorkspace"},
