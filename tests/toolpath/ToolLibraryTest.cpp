@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -326,6 +328,46 @@ TEST_F(ToolLibraryTest, ConflictingToolNumbersGiveOneWarning) {
     script::PushBoxAnswer(1);
     EXPECT_TRUE(SortToolBlocksOfFile(Path("konflikt.LG1"), 4));
     EXPECT_EQ(script::BoxesShown().size(), boxes + 1);
+}
+
+// ---- Damaged files ------------------------------------------------------------------------------
+
+TEST_F(ToolLibraryTest, DamagedToolFilesGiveTheirExpectedResults) {
+    std::ifstream in(test::FixturePath("broken/tools/expected.txt"));
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string file, number, nameLength;
+        int count = 0;
+        fields >> file >> count >> number >> nameLength;
+        ++cases;
+        test::WriteFileBytes(Path(file), test::ReadFileBytes(test::FixturePath("broken/tools/" + file)));
+        if (file.substr(file.size() - 4) == ".WZB") {
+            const std::vector<TToolRecord> before = ReadToolTable();
+            script::FileDialogAccept(Work(file));
+            LoadToolLibrary();
+            const std::vector<TToolRecord> after = ReadToolTable();
+            int changed = 0;
+            for (size_t i = 0; i < after.size(); ++i) {
+                changed += std::memcmp(&after[i], &before[i], sizeof(TToolRecord)) != 0;
+                EXPECT_FALSE(IsToolRecordOutOfRange(after[i])) << file << " " << i;
+            }
+            EXPECT_EQ(changed, count) << file;
+        } else {
+            std::vector<TToolRecord> tools;
+            int16_t read = 0;
+            ReadToolsOfFile(Path(file), tools, read);
+            EXPECT_EQ(read, count) << file;
+            EXPECT_EQ(tools[0].WSt, std::stoi(number)) << file;
+            EXPECT_EQ(tools[0].Name.size(), std::stoul(nameLength)) << file;
+            TToolRecord first;
+            ReadFirstToolOfFile(Path(file), first);
+            EXPECT_EQ(0, std::memcmp(&first.SnR, &tools[0].SnR, sizeof first.SnR)) << file;
+        }
+    }
+    EXPECT_EQ(cases, 3);
 }
 
 }  // namespace
