@@ -509,6 +509,9 @@ void ChooseToolSortKey(int16_t& key) {
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 48);
     menu.Title = GetMessageText(2622, -40);
+    TChoiceMenuInfoLines explanation;
+    for (int k = 0; k < 3; ++k) explanation[k] = GetMessageText(static_cast<int16_t>(2619 + k), -39);
+    menu.InfoLines = &explanation;
     const struct {
         int16_t text;
         const char* picture;

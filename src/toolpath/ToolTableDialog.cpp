@@ -126,7 +126,7 @@ void DrawCaptionLine(TDialog& d) {
     const TToolRecord& t = d.tool();
     std::string caption = GetMessageText(d.title, -40) + "  (" + std::to_string(d.lastIndex) + ")";
     const bool narrow = Finite(t.FWi) < 0.01f && Finite(t.FrS) * 2 < Finite(t.FEt);
-    if (narrow) caption = GetMessageText(kMsgWarnSpecial, -40) + " " + GetMessageText(kMsgNarrowTool1, -40) +
+    if (narrow) caption = GetMessageText(kMsgWarnSpecial, -40) + " " + GetMessageText(kMsgNarrowTool1, -40) + " " +
                           GetMessageText(kMsgNarrowTool2, -40);
     DrawFileDialogCaption(d.panel.X1, d.panel.Y1, d.panel.X2, d.panel.Y2, caption, narrow ? 1 : 3,
                           d.areas[kAreaHelp], d.areas[kAreaLoad], d.areas[kAreaSave], d.areas[kAreaOk],

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -328,6 +329,26 @@ TEST_F(ToolLibraryTest, ConflictingToolNumbersGiveOneWarning) {
     script::PushBoxAnswer(1);
     EXPECT_TRUE(SortToolBlocksOfFile(Path("konflikt.LG1"), 4));
     EXPECT_EQ(script::BoxesShown().size(), boxes + 1);
+}
+
+TEST_F(ToolLibraryTest, TheSortMenuChoosesTheKeyAndEscSortsNothing) {
+    std::vector<TVectorRecord> file;
+    for (auto [name, number] : {std::pair{"b", 5}, std::pair{"a", 2}}) {
+        const std::vector<TVectorRecord> b = Block(NamedTool(name, static_cast<uint16_t>(number), 0.1f), 1);
+        file.insert(file.end(), b.begin(), b.end());
+    }
+    WriteFile("wahl.LG1", file);
+    test::OpenTestWindow(1024, 768);
+    ScreenWidth = 1023;
+    ScreenHeight = 767;
+    script::SetDeliverOnWait(true);
+    script::TypeChar(27);
+    SortToolBlocksByChoice(Path("wahl.LG1"));
+    EXPECT_EQ(test::ReadFileBytes(Path("wahl.LG1")), test::RecordBytes(file));
+    int16_t key = -1;
+    script::TypeChar(27);
+    ChooseToolSortKey(key);
+    EXPECT_EQ(key, 0);
 }
 
 // ---- Damaged files ------------------------------------------------------------------------------
