@@ -414,7 +414,7 @@ void RunCopyMenu(TDialog& d, int area) {
     menu.ItemPictures[0] = "Kopieren_W";
     menu.Items[1] = GetMessageText(3637, -40);
     menu.ItemPictures[1] = "Einfuegen";
-    if (d.clipboard.Version == 0) menu.ItemStates[1] = 0;
+    if (d.clipboard.Version == 0) menu.ItemStates[1] = 3;  // grey: nothing to paste
     menu.Items[2] = GetMessageText(3638, -40);
     menu.ItemPictures[2] = "Werkzeug";
     menu.Items[3] = GetMessageText(3639, -40) + " #";
