@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/NumberFormat.h"
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
@@ -455,7 +456,9 @@ void LoadLibraryIntoDialog(TDialog& d) {
 }
 
 void SaveDialogAsLibrary(TDialog& d) {
-    for (int16_t i = 0; i <= d.lastIndex && i < kToolCount; ++i) StoreToolRecord(d.tools[i], i);
+    std::vector<TToolRecord> table = ReadToolTable();
+    for (int16_t i = 0; i <= d.lastIndex && i < kToolCount; ++i) table[static_cast<size_t>(i)] = d.tools[i];
+    WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);
     SaveToolLibrary();
 }
 
@@ -636,7 +639,7 @@ bool ChooseTool(int16_t& toolNumber, int16_t lastIndex, uint8_t mode) {
     int16_t index = toolNumber;
     const bool ok = RunToolTableDialog(kMsgToolTableTitle, table.data(), index, lastIndex, mode, true);
     if (ok) {
-        for (int16_t i = 0; i < kToolCount; ++i) StoreToolRecord(table[static_cast<size_t>(i)], i);
+        WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);
         toolNumber = index;
     }
     UpdateTitleLine(kProgramVersion);

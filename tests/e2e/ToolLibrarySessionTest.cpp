@@ -93,6 +93,7 @@ void PlayToolLibrarySession() {
 
 TEST_F(ToolLibrarySessionTest, ALibrarySavedWithANoteIsLoadedBackFromTheToolTable) {
     g_folder = Folder();
+    test::WriteStoredMenuStyle(1);  // the side menu as the sessions use it
     script::SetDeliverOnWait(true);
     ShowStartScreenTestSeam = PlayToolLibrarySession;
     script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
