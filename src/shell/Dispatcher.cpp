@@ -40,6 +40,8 @@
 #include "text/TextLineCommands.h"
 #include "toolpath/ErrorReporter.h"
 #include "toolpath/PendingCommands.h"
+#include "toolpath/ToolLibrary.h"
+#include "toolpath/ToolTableDialog.h"
 #include "ui/CurrentLayer.h"
 #include "ui/Markers.h"
 #include "ui/NotAvailable.h"

@@ -6,6 +6,7 @@
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "text/TextHooks.h"
+#include "toolpath/ToolpathHooks.h"
 #include "ui/CurrentLayer.h"
 #include "ui/NotAvailable.h"
 #include "ui/UiHooks.h"
@@ -25,6 +26,7 @@ void RegisterShellHooks() {
 void RegisterAllHooks() {
     RegisterUiHooks();
     RegisterTextHooks();
+    RegisterToolpathHooks();
     RegisterReliefModelHooks();
     RegisterImageHooks();
     RegisterShellHooks();

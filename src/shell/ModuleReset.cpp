@@ -41,6 +41,7 @@
 #include "ui/GraphicToolbar.h"
 #include "ui/NotAvailable.h"
 #include "ui/ProgressBar.h"
+#include "text/LayerChoicePanel.h"
 #include "text/SignText.h"
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
@@ -102,6 +103,7 @@ void ResetAllModules() {
     ResetCursorTracking();
     ResetScanRaster();
     ResetSignTextDrawing();
+    ResetLayerChoicePanel();
     ResetGraphicToolbar();
     ResetQuietFiles();
     ResetOffsetEngine();

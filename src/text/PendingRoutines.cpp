@@ -42,4 +42,6 @@ void OutputTextLine(const TSignParams&, TTextLine& line, const TTextLineFrame& f
     if (line.Text.len > 0) TraceTextLineFrame(frame);
 }
 
+void CountTextCharsPerLayer(TLayerTextCounts& counts) { counts.fill(TLayerTextCount{}); }
+
 }  // namespace zevo

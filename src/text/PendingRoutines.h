@@ -3,11 +3,19 @@
 // removes its entry here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "text/SignText.h"
 
 namespace zevo {
+
+// The text of one layer: its printable characters and its text lines.
+struct TLayerTextCount {
+    uint32_t Chars = 0;
+    uint16_t Lines = 0;
+};
+using TLayerTextCounts = std::array<TLayerTextCount, 51>;  // layers 0 ... 50
 
 // The font editor's start state: nothing.
 void InitFontEditorState();
@@ -44,5 +52,7 @@ void OutputSignTexts(bool reset);
 // The letters of a line along its frame: the outline of its frame stands for them
 // (nothing for a line without text).
 void OutputTextLine(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame, uint8_t channel);
+// The characters and text lines of the sign text per layer: every count 0.
+void CountTextCharsPerLayer(TLayerTextCounts& counts);
 
 }  // namespace zevo

@@ -4,12 +4,14 @@
 
 #include "core/UndoStore.h"
 #include "platform/Dc.h"
+#include "text/LayerChoicePanel.h"
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "text/TextObjects.h"
 #include "ui/CurrentLayer.h"
 #include "ui/FileDlg.h"
 #include "ui/FilePreviews.h"
+#include "ui/ParamForms.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewTransform.h"
 #include "ui/ZoomCommands.h"
@@ -36,6 +38,11 @@ void DrawProjectPreviewTextLine(const uint8_t* signHead, TTextLine& line) {
 }  // namespace
 
 void RegisterTextHooks() {
+    RunLayerChoicePanelHook = [](uint8_t kind, uint8_t (&flags)[kLayerFlagCount], int16_t textLines, uint8_t textLength,
+                                 ShortString<255>& text) {
+        return RunLayerChoicePanel(kind, flags, textLines, text, textLength);
+    };
+    ChooseLayerHook = ChooseLayer;
     DrawSignTextsHook = DrawSignTexts;
     SignTextContentHook = ReadSignTextContent;
     ResetSignTextHook = [] {

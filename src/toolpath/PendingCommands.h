@@ -11,16 +11,6 @@ namespace zevo {
 
 // 83
 void RunCutDepthCommand(uint8_t mode);
-// 944
-void EditToolTable(uint8_t layer, uint8_t mode);
-// 945
-void EditToolOfCurrentLayer();
-// 3095
-void SaveToolLibrary();
-// 3096
-void LoadToolLibrary();
-// 3099
-void EditToolsOfFile(const std::string& file);
 // 628
 void RunLineStyleMenu();
 // 8800

@@ -76,7 +76,8 @@ protected:
 void PlaySession() {
     script::TypeChar('e');  // "Neu zeichnen": 1102, redraw
     ClickItem(1105);        // "Normalansicht"
-    ClickItem(944);         // "Werkzeuge": not available yet, a message
+    ClickItem(944);         // "Werkzeuge": the tool table, left with Esc
+    script::TypeChar(27);
     script::Click(Button::Left, (GraphicArea.X1 + GraphicArea.X2) / 2, (GraphicArea.Y1 + GraphicArea.Y2) / 2);
     script::RequestClose();  // the desktop's close button: the quit question, answered No
     script::TypeChar('b');   // "Beenden": the quit question, answered Yes
@@ -89,7 +90,6 @@ TEST_F(SessionTest, StartCommandsAndQuit) {
             ShowStartScreenTestSeam = PlaySession;
             script::PushBoxAnswer(platform::IDOK);   // the installation is not complete yet
             script::EditorClose();                   // the user closes the report
-            script::PushBoxAnswer(platform::IDOK);   // 944 is not available yet
             script::PushBoxAnswer(platform::IDOK);   // 41, a click into the empty drawing: no objects
             script::PushBoxAnswer(platform::IDNO);   // close request: keep running
             script::PushBoxAnswer(platform::IDYES);  // quit
@@ -101,8 +101,7 @@ TEST_F(SessionTest, StartCommandsAndQuit) {
     const auto lines = LogLines(Folder());
     int at = FindLine(lines, "#0000 : Start Ver.: 7.038.3 170812: ");
     ASSERT_GE(at, 0);
-    for (const char* start : {"#0000 : AktVerz=", "#9800 : EPar", "#1102 : ", "#1105 : ", "#0944 : ",
-                              "#0944 : nicht verf\x81gbar: EditToolTable", "#0041 : ",
+    for (const char* start : {"#0000 : AktVerz=", "#9800 : EPar", "#1102 : ", "#1105 : ", "#0944 : ", "#0041 : ",
                               "#9999 : ", "#9999 : ",
                               "#0000 : Ende: "}) {
         const int next = FindLine(lines, start, at + 1);

@@ -81,15 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{618, "MovePoints"},
                       PendingCase{628, "RunLineStyleMenu"}, PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{750, "RunEditCommand"}, PendingCase{801, "RunDrillPatternCommand"},
-                      PendingCase{858, "RunJobListCommand"}, PendingCase{944, "EditToolTable"},
+                      PendingCase{858, "RunJobListCommand"},
                       PendingCase{1003, "ShowMillingTrack"}, PendingCase{1092, "RunSettingsMenu"},
                       PendingCase{1201, "Show3DCurrentLayer"},
                       PendingCase{1382, "RunTextCommand"}, PendingCase{1697, "RunGuideLineCommand"},
-                      PendingCase{1754, "RunPhotoWorkspace"}, PendingCase{3095, "SaveToolLibrary"},
+                      PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{3185, "CalculateAndWriteNc"}, PendingCase{3188, "RunNcOutputCommand"},
                       PendingCase{3190, "RunAutoExportMenu"}, PendingCase{3194, "OpenProjectArchive"},
                       PendingCase{3232, "CalculateAndOutput"}, PendingCase{6001, "ShowNavigatorStart"},
-                      PendingCase{7901, "RunProgramMenuCommand"}, PendingCase{7926, "RunLayerChoicePanel"},
+                      PendingCase{7901, "RunProgramMenuCommand"},
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{8917, "ShowLayerStatistics"}, PendingCase{9911, "RunFontEditor"},
                       PendingCase{9915, "RunReliefNavigator"}, PendingCase{9917, "RunImageWorkspace"},
@@ -98,10 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(DispatcherTest, TheMessageNamesTheMenuItemAndTheCode) {
-    Dispatch(944);
+    Dispatch(3185);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text,
-              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nWerkzeuge (944)");
+              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nNC berechnen (3185)");
     EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
 }
 
