@@ -9,6 +9,7 @@
 //   answer <n>       the next message box answers n (1 OK, 6 Yes, 7 No)
 //   close            the desktop asks the window to close
 // Lines beginning with "#" are remarks. A session whose input runs out ends with exit code 3.
+// A start that cannot go on (the work folder cannot be written) ends with exit code 4.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
