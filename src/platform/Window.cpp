@@ -96,7 +96,15 @@ struct WindowState {
     bool paintSent = false;
     CursorKind cursor = CursorKind::Arrow;
     std::string title;
+    // Peeks in a row that found nothing, with no wait or sleep between them (scripted
+    // input only): a loop that polls without ever waiting.
+    uint32_t emptyPeeks = 0;
 };
+
+// With scripted input, this many empty peeks in a row count as a wait for input: a
+// polling loop that never waits still gets its steps, and ends when none is left, instead
+// of spinning for ever. Far more than any computation peeks between its waits.
+constexpr uint32_t kSpinningPeeks = 200000;
 
 WindowState& W() {
     static WindowState s;
@@ -368,13 +376,16 @@ bool PeekMessage(Message& msg) {
     if (!w.queue.empty()) {
         msg = w.queue.front();
         w.queue.pop_front();
+        w.emptyPeeks = 0;
         return true;
     }
     if (w.widget && w.invalidSet && !w.paintSent) {
         w.paintSent = true;
         msg = Message{WM_PAINT, 0, 0};
+        w.emptyPeeks = 0;
         return true;
     }
+    if (script::IsScripted() && ++w.emptyPeeks >= kSpinningPeeks) WaitMessage();
     return false;
 }
 
@@ -384,21 +395,34 @@ int32_t DispatchMessage(const Message& msg) {
     return DefaultWindowProcedure(msg);
 }
 
+namespace {
+
+bool SomethingPending() {
+    auto& w = W();
+    return !w.queue.empty() || (w.widget && w.invalidSet && !w.paintSent);
+}
+
+// Scripted input: the next step into the queue; none left ends the script.
+void HandOverScriptStep(const char* what) {
+    auto& w = W();
+    if (w.scriptSteps.empty()) script::Exhausted(what);
+    WindowState::ScriptStep step = std::move(w.scriptSteps.front());
+    w.scriptSteps.pop_front();
+    for (const Message& m : step.messages) w.queue.push_back(m);
+    if (step.action) step.action();
+}
+
+}  // namespace
+
 void WaitMessage() {
     auto& w = W();
-    auto somethingPending = [&] { return !w.queue.empty() || (w.widget && w.invalidSet && !w.paintSent); };
+    w.emptyPeeks = 0;
     FlushToScreen();
     ProcessDesktopEvents();
-    if (somethingPending()) return;
+    if (SomethingPending()) return;
     if (script::IsScripted()) {
-        if (!w.scriptSteps.empty()) {
-            WindowState::ScriptStep step = std::move(w.scriptSteps.front());
-            w.scriptSteps.pop_front();
-            for (const Message& m : step.messages) w.queue.push_back(m);
-            if (step.action) step.action();
-            return;
-        }
-        script::Exhausted("a wait for input");
+        HandOverScriptStep("a wait for input");
+        return;
     }
     // Sleep until the desktop sends something, waking at least every 10 ms.
     if (QCoreApplication::instance()) {
@@ -407,6 +431,19 @@ void WaitMessage() {
     } else {
         QThread::msleep(10);
     }
+}
+
+void PollIdle() {
+    auto& w = W();
+    w.emptyPeeks = 0;
+    FlushToScreen();
+    ProcessDesktopEvents();
+    if (SomethingPending()) return;
+    if (script::IsScripted()) {
+        HandOverScriptStep("a polling wait for input");
+        return;
+    }
+    QThread::msleep(1);
 }
 
 void PostMessage(const Message& msg) { W().queue.push_back(msg); }
@@ -429,10 +466,12 @@ void DiscardMessages() {
     w.scriptSteps.clear();
     w.invalidSet = false;
     w.paintSent = false;
+    w.emptyPeeks = 0;
 }
 
 void SleepMs(uint32_t ms) {
     if (ms == 0) return;
+    W().emptyPeeks = 0;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
