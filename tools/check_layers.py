@@ -183,7 +183,11 @@ def namespace_statements(text):
 def cells_of(text):
     cells = []
     for s in namespace_statements(strip_comments_and_strings(text)):
-        if NOT_CELL_START.match(s) or CONSTANT.match(s) or WIRING.match(s):
+        if NOT_CELL_START.match(s) or WIRING.match(s):
+            continue
+        # A constant, unless it is a pointer to constant data (the pointer itself changes).
+        if CONSTANT.match(s) and not (re.match(r'^(static\s+)?const\b', s) and '*' in s.split('=')[0]
+                                      and '* const' not in s and '*const' not in s):
             continue
         if re.match(r'^(struct|class|union|enum)\b', s):
             continue

@@ -8,6 +8,9 @@
 //   click <x> <y>    a left click at the client position
 //   answer <n>       the next message box answers n (1 OK, 6 Yes, 7 No)
 //   close            the desktop asks the window to close
+//   editor close     the text editor window's close button
+//   dialog open <n>  the next file dialog takes the name n and ends with it
+//   dialog cancel    the next file dialog is cancelled
 // Lines beginning with "#" are remarks. A session whose input runs out ends with exit code 3.
 // A start that cannot go on (the work folder cannot be written) ends with exit code 4.
 #include <cstdio>
@@ -53,6 +56,26 @@ bool LoadScript(const char* path) {
             script::PushBoxAnswer(answer);
         } else if (verb == "close") {
             script::RequestClose();
+        } else if (verb == "editor") {
+            std::string what;
+            words >> what;
+            if (what != "close") {
+                std::fprintf(stderr, "ZEVO_SCRIPT: unknown step \"%s\"\n", line.c_str());
+                return false;
+            }
+            script::EditorClose();
+        } else if (verb == "dialog") {
+            std::string what, name;
+            words >> what;
+            std::getline(words >> std::ws, name);
+            if (what == "open") {
+                script::FileDialogAccept(name);
+            } else if (what == "cancel") {
+                script::FileDialogCancel();
+            } else {
+                std::fprintf(stderr, "ZEVO_SCRIPT: unknown step \"%s\"\n", line.c_str());
+                return false;
+            }
         } else {
             std::fprintf(stderr, "ZEVO_SCRIPT: unknown step \"%s\"\n", line.c_str());
             return false;

@@ -50,6 +50,28 @@ std::string UpToZeroWithin(const std::string& text, size_t maximum) {
 }  // namespace
 
 uint8_t DosToWindowsChar(uint8_t c) { return kTables.dosToWindows[c]; }
+
+void ConvertDosStringToAnsiInPlace(std::string& text) {
+    struct Pair {
+        uint8_t dos, ansi;
+    };
+    static constexpr Pair kPairs[] = {{129, 252}, {132, 228}, {142, 196}, {148, 246}, {153, 214}, {154, 220},
+                                      {225, 223}, {227, 182}, {241, 177}, {248, 176}, {253, 178}};
+    for (char& c : text) {
+        const auto b = static_cast<uint8_t>(c);
+        for (const Pair& p : kPairs)
+            if (p.dos == b) {
+                c = static_cast<char>(p.ansi);
+                break;
+            }
+    }
+}
+
+
+void ConvertDosStringFromAnsiInPlace(std::string& text) {
+    for (char& c : text) c = static_cast<char>(kTables.windowsToDos[static_cast<uint8_t>(c)]);
+}
+
 uint8_t WindowsToDosChar(uint8_t c) { return kTables.windowsToDos[c]; }
 
 uint8_t ConvertAnsiCharToDos(uint8_t c) { return WindowsToDosChar(c); }

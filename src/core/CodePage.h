@@ -40,6 +40,14 @@ std::string ShortStringToPChar(const std::string& text, size_t maximum = 255);
 // A zero-terminated text as a counted string: up to the zero byte, at most 255 characters.
 void PCharToShortString(const char* text, std::string& out);
 
+// DOS code page to Windows code page for the text-list display, in place: 129 -> 252,
+// 132 -> 228, 142 -> 196, 148 -> 246, 153 -> 214, 154 -> 220, 225 -> 223, 227 -> 182,
+// 241 -> 177, 248 -> 176, 253 -> 178; all other bytes stay.
+void ConvertDosStringToAnsiInPlace(std::string& text);
+// Windows code page to DOS code page in place, whatever ConvertDosText says (the reverse
+// of ConvertDosStringToAnsiInPlace): the text lists read back from the editor.
+void ConvertDosStringFromAnsiInPlace(std::string& text);
+
 void ResetCodePage();
 
 }  // namespace zevo

@@ -58,6 +58,8 @@ inline constexpr const char* kSignTextFile = "HS01.TMP";
 inline constexpr int kSignTextHeaderSize = 379;
 // The text lines of the previous sign-text job.
 inline constexpr const char* kSignTextJobFile = "HS07.TMP";
+// The text list: one line per sign text, edited as plain text (Windows code page).
+inline constexpr const char* kTextListFile = "HS05.TMP";
 // The object properties (text), their backup and the property block of a drawing file.
 inline constexpr const char* kPropertyFile = "EIGENSCH.TMP";
 inline constexpr const char* kPropertyBackupFile = "EIGENSCH.BAK";
@@ -73,6 +75,10 @@ inline constexpr const char* kRelief1File = "RELAR1.TMR";
 inline constexpr const char* kRelief1BackupFile = "RELAR1.BAK";
 inline constexpr const char* kRelief2File = "RELAR2.TMR";
 inline constexpr const char* kRelief2BackupFile = "RELAR2.BAK";
+// The file previews: the relief an STL mesh is rendered into (the working relief stays as
+// it is) and the relief a TIFF picture is converted into; both deleted after drawing.
+inline constexpr const char* kStlPreviewReliefFile = "RELARS.TMR";
+inline constexpr const char* kTiffPreviewReliefFile = "RELARh.TMR";
 // The scan raster.
 inline constexpr const char* kScanFile = "Scan0.TMP";
 // The background picture under the layers.
@@ -96,6 +102,12 @@ inline constexpr const char* kMenuTextFile = "ZEVO.TXT";
 inline constexpr const char* kMenuTextAlignedFile = "ZEVOTXT.TMP";
 // The help texts (program folder).
 inline constexpr const char* kHelpTextFile = "H4Help.TXT";
+// The copy of a help topic shown in the text editor, and the German help texts the help
+// viewer falls back to.
+inline constexpr const char* kHelpEditorCopyFile = "H4HELP.TMP";
+inline constexpr const char* kHelpFallbackFile = "H4Helpde.txt";
+// The layer statistics report.
+inline constexpr const char* kLayerReportFile = "LAYERINH.TXT";
 // The event log and the copy its start-up trim keeps.
 inline constexpr const char* kEventLogFile = "MENUREC.TXT";
 inline constexpr const char* kEventLogBackupFile = "MENUREC.BAK";

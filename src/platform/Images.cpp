@@ -588,6 +588,26 @@ ImageError LoadImageFile(const std::string& name, ImageFileType type, DecodedBit
     return DecodeImage(bytes.data(), bytes.size(), type, bitmap);
 }
 
+bool DecodeImageFileScaled(const std::string& name, int width, int height, DecodedBitmap& bitmap) {
+    bitmap = DecodedBitmap{};
+    QImageReader reader(QString::fromStdString(MapPath(name)));
+    const QSize size = reader.size();
+    if (!size.isValid() || width < 1 || height < 1) return false;
+    if (static_cast<int64_t>(size.width()) * size.height() > kMaxImagePixels) return false;
+    if (size.width() > width || size.height() > height)
+        reader.setScaledSize(size.scaled(width, height, Qt::KeepAspectRatio));
+    const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) return false;
+    bitmap.format = PixelFormat::Bits32;
+    bitmap.width = image.width();
+    bitmap.height = image.height();
+    bitmap.stride = static_cast<size_t>(image.width()) * 4;
+    bitmap.bits.resize(bitmap.stride * static_cast<size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(bitmap.bits.data() + bitmap.stride * static_cast<size_t>(y), image.constScanLine(y), bitmap.stride);
+    return true;
+}
+
 // ---- Encoding ------------------------------------------------------------------------
 
 ImageError EncodeImage(const DecodedBitmap& bitmap, ImageFileType type, int quality, std::vector<uint8_t>& out) {

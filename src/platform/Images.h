@@ -93,6 +93,12 @@ ImageError DecodeImage(const uint8_t* data, size_t size, ImageFileType type, Dec
 // The same for a file, named in the program's notation (read through the file seam).
 ImageError LoadImageFile(const std::string& name, ImageFileType type, DecodedBitmap& bitmap);
 
+// A picture file decoded by Qt shrunk to fit width x height while it is read (the JPEG
+// decoder scales in its transform, so a large photo is never held whole), as a 32-bit
+// bitmap; a picture that fits is decoded at its own size. False when the file gives no
+// picture or has more than kMaxImagePixels pixels.
+bool DecodeImageFileScaled(const std::string& name, int width, int height, DecodedBitmap& bitmap);
+
 // ---- Encoding ------------------------------------------------------------------------
 
 // Encodes an 8-, 24- or 32-bit bitmap (BMP keeps 8 bits with the palette, and writes

@@ -11,6 +11,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/Script.h"
+#include "platform/WindowQt.h"
 
 namespace zevo::platform {
 
@@ -29,6 +30,24 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(uint32_t type
         case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
         case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
         default: return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+BoxButtonTexts& ButtonTexts() {
+    static BoxButtonTexts texts;
+    return texts;
+}
+
+// The program's caption of a standard button, empty for none.
+const std::string& CaptionOf(QMessageBox::StandardButton button) {
+    static const std::string none;
+    const BoxButtonTexts& t = ButtonTexts();
+    switch (button) {
+        case QMessageBox::Ok: return t.ok;
+        case QMessageBox::Cancel: return t.cancel;
+        case QMessageBox::Yes: return t.yes;
+        case QMessageBox::No: return t.no;
+        default: return none;
     }
 }
 
@@ -56,6 +75,8 @@ int ClosedAnswer(uint32_t type) {
 
 }  // namespace
 
+void SetBoxButtonTexts(const BoxButtonTexts& texts) { ButtonTexts() = texts; }
+
 int MessageBox(const std::string& windowsCaption, const std::string& windowsText, uint32_t flags) {
     uint32_t type = flags & MB_TYPEMASK;
     if (script::IsScripted()) {
@@ -68,8 +89,9 @@ int MessageBox(const std::string& windowsCaption, const std::string& windowsText
         std::fprintf(stderr, "%s: %s\n", WindowsToUtf8(windowsCaption).c_str(), WindowsToUtf8(windowsText).c_str());
         return ClosedAnswer(type);
     }
+    QWidget* owner = MainWindowWidget();
     QMessageBox box(IconOf(flags), ToQt(windowsCaption), ToQt(windowsText), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    owner ? owner : QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     auto buttons = ButtonsOf(type);
@@ -78,9 +100,11 @@ int MessageBox(const std::string& windowsCaption, const std::string& windowsText
     std::vector<QAbstractButton*> made;
     for (size_t i = 0; i < buttons.size(); ++i) {
         QPushButton* b = box.addButton(buttons[i].first);
+        if (!CaptionOf(buttons[i].first).empty()) b->setText(ToQt(CaptionOf(buttons[i].first)));
         made.push_back(b);
         if (i == defaultIndex) box.setDefaultButton(b);
     }
+    if (owner) PlaceInside(box, *owner);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (size_t i = 0; i < made.size(); ++i)

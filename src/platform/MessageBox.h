@@ -36,7 +36,14 @@ inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
-// Shows the box over the main window and gives the button chosen. Closing the box
+// The captions of the buttons in the Windows code page; an empty caption keeps the
+// platform's own. The program sets them from its message file before a box.
+struct BoxButtonTexts {
+    std::string ok, cancel, yes, no;
+};
+void SetBoxButtonTexts(const BoxButtonTexts& texts);
+
+// Shows the box over the main window, wholly inside it and gives the button chosen. Closing the box
 // without a button gives IDCANCEL where the box has a Cancel button, else IDOK (or
 // IDNO for Yes/No).
 int MessageBox(const std::string& windowsCaption, const std::string& windowsText, uint32_t flags);

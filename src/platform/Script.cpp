@@ -12,6 +12,17 @@ std::deque<int> g_boxAnswers;
 std::deque<std::string> g_textAnswers;
 std::vector<ShownBox> g_boxes;
 std::vector<uint32_t> g_beeps;
+std::deque<FileDialogAction> g_fileDialogActions;
+std::vector<ShownFileDialog> g_fileDialogs;
+Picture g_previewPicture;
+int g_previewPaints = 0;
+std::deque<FormAnswer> g_formAnswers;
+std::vector<ShownForm> g_forms;
+std::deque<EditorStep> g_editorSteps;
+std::vector<ShownEditor> g_editors;
+std::deque<std::string> g_printAnswers;
+std::vector<ShownDisplayWindow> g_displayWindows;
+Picture g_displayPicture;
 
 bool g_deliverOnWait = false;
 // The messages of the step being built while a script call runs (on-wait delivery).
@@ -77,6 +88,17 @@ void Reset() {
     g_textAnswers.clear();
     g_boxes.clear();
     g_beeps.clear();
+    g_fileDialogActions.clear();
+    g_fileDialogs.clear();
+    g_previewPicture = Picture{};
+    g_previewPaints = 0;
+    g_formAnswers.clear();
+    g_forms.clear();
+    g_editorSteps.clear();
+    g_editors.clear();
+    g_printAnswers.clear();
+    g_displayWindows.clear();
+    g_displayPicture = Picture{};
     g_buttonsHeld = 0;
     DiscardMessages();
 }
@@ -201,6 +223,127 @@ std::string PopTextAnswer(const std::string& what) {
     g_textAnswers.pop_front();
     return t;
 }
+
+// ---- File dialogs ---------------------------------------------------------------
+
+namespace {
+void PushFileDialogAction(FileDialogAction::Kind kind, const std::string& text, int number) {
+    g_fileDialogActions.push_back(FileDialogAction{kind, text, number});
+}
+template <typename T>
+T PopFront(std::deque<T>& queue, const std::string& what) {
+    if (queue.empty()) Exhausted(what);
+    T t = std::move(queue.front());
+    queue.pop_front();
+    return t;
+}
+}  // namespace
+
+void FileDialogHighlight(const std::string& name) { PushFileDialogAction(FileDialogAction::Kind::Highlight, name, 0); }
+void FileDialogChooseFilter(int index) { PushFileDialogAction(FileDialogAction::Kind::Filter, "", index); }
+void FileDialogTickPreview(bool ticked) { PushFileDialogAction(FileDialogAction::Kind::Preview, "", ticked ? 1 : 0); }
+void FileDialogTypeNote(const std::string& windowsText) {
+    PushFileDialogAction(FileDialogAction::Kind::Note, windowsText, 0);
+}
+void FileDialogPress(FileDialogButton button) {
+    PushFileDialogAction(FileDialogAction::Kind::Press, "", static_cast<int>(button));
+}
+void FileDialogAccept(const std::string& name) { PushFileDialogAction(FileDialogAction::Kind::Accept, name, 0); }
+void FileDialogCancel() { PushFileDialogAction(FileDialogAction::Kind::Cancel, "", 0); }
+FileDialogAction PopFileDialogAction(const std::string& what) { return PopFront(g_fileDialogActions, what); }
+
+size_t RecordFileDialog(const ShownFileDialog& dialog) {
+    g_fileDialogs.push_back(dialog);
+    return g_fileDialogs.size() - 1;
+}
+void UpdateFileDialog(size_t index, const ShownFileDialog& dialog) {
+    if (index < g_fileDialogs.size()) g_fileDialogs[index] = dialog;
+}
+const std::vector<ShownFileDialog>& FileDialogsShown() { return g_fileDialogs; }
+
+void RecordPreviewPicture(Picture picture) {
+    g_previewPicture = std::move(picture);
+    ++g_previewPaints;
+}
+const Picture& LastPreviewPicture() { return g_previewPicture; }
+int PreviewPaints() { return g_previewPaints; }
+
+// ---- Forms, editor, printing, display window ---------------------------------------------
+
+void NoteFormAnswer(const std::string& windowsText, bool ok) { g_formAnswers.push_back(FormAnswer{windowsText, ok}); }
+FormAnswer PopFormAnswer(const std::string& what) { return PopFront(g_formAnswers, what); }
+void RecordForm(const ShownForm& form) { g_forms.push_back(form); }
+const std::vector<ShownForm>& FormsShown() { return g_forms; }
+
+void EditorMenu(EditorCommand command) {
+    EditorStep step;
+    step.kind = EditorStep::Kind::Command;
+    step.command = command;
+    g_editorSteps.push_back(std::move(step));
+}
+void EditorSetText(const std::string& windowsText) {
+    EditorStep step;
+    step.kind = EditorStep::Kind::SetText;
+    step.text = windowsText;
+    g_editorSteps.push_back(std::move(step));
+}
+void EditorSelect(int start, int length) {
+    EditorStep step;
+    step.kind = EditorStep::Kind::Select;
+    step.start = start;
+    step.length = length;
+    g_editorSteps.push_back(std::move(step));
+}
+void EditorFind(const std::string& text, bool matchCase) {
+    EditorStep step;
+    step.kind = EditorStep::Kind::Find;
+    step.text = text;
+    step.matchCase = matchCase;
+    g_editorSteps.push_back(std::move(step));
+}
+void EditorReplace(const std::string& text, const std::string& replacement, bool all, bool matchCase) {
+    EditorStep step;
+    step.kind = EditorStep::Kind::Replace;
+    step.text = text;
+    step.replacement = replacement;
+    step.all = all;
+    step.matchCase = matchCase;
+    g_editorSteps.push_back(std::move(step));
+}
+void EditorClose() {
+    EditorStep step;
+    step.kind = EditorStep::Kind::Close;
+    g_editorSteps.push_back(std::move(step));
+}
+void EditorCheck(std::function<void(const std::string&, int, int)> check) {
+    EditorStep step;
+    step.kind = EditorStep::Kind::Check;
+    step.check = std::move(check);
+    g_editorSteps.push_back(std::move(step));
+}
+EditorStep PopEditorStep(const std::string& what) { return PopFront(g_editorSteps, what); }
+size_t RecordEditor(const ShownEditor& editor) {
+    g_editors.push_back(editor);
+    return g_editors.size() - 1;
+}
+void UpdateEditor(size_t index, const ShownEditor& editor) {
+    if (index < g_editors.size()) g_editors[index] = editor;
+}
+const std::vector<ShownEditor>& EditorsShown() { return g_editors; }
+
+void PrintAnswer(const std::string& pdfPath) { g_printAnswers.push_back(pdfPath); }
+std::string PopPrintAnswer(const std::string& what) { return PopFront(g_printAnswers, what); }
+
+size_t RecordDisplayWindow(const ShownDisplayWindow& window) {
+    g_displayWindows.push_back(window);
+    return g_displayWindows.size() - 1;
+}
+void UpdateDisplayWindow(size_t index, const ShownDisplayWindow& window) {
+    if (index < g_displayWindows.size()) g_displayWindows[index] = window;
+}
+const std::vector<ShownDisplayWindow>& DisplayWindowsShown() { return g_displayWindows; }
+void RecordDisplayPicture(Picture picture) { g_displayPicture = std::move(picture); }
+const Picture& LastDisplayPicture() { return g_displayPicture; }
 
 void RecordBox(const ShownBox& box) { g_boxes.push_back(box); }
 const std::vector<ShownBox>& BoxesShown() { return g_boxes; }

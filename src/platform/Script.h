@@ -87,6 +87,159 @@ void PushTextAnswer(const std::string& text);
 int PopBoxAnswer(const std::string& what);
 std::string PopTextAnswer(const std::string& what);
 
+// ---- Open and save dialogs ---------------------------------------------------
+
+// The user's actions in the file dialogs, taken in order by the dialogs that open: a
+// dialog takes actions until one ends it (Accept, Cancel, or a panel button whose
+// handler closes the dialog). A dialog with no action left ends the test
+// (ScriptExhausted). Relative names are in the dialog's current folder.
+enum class FileDialogButton { Edit, Project, Library };
+// Clicks a file or folder of the list (the highlighted name changes, the preview and
+// the note follow).
+void FileDialogHighlight(const std::string& name);
+// Chooses filter pair `index` (1-based) in the type box.
+void FileDialogChooseFilter(int index);
+// Ticks or clears the preview check box.
+void FileDialogTickPreview(bool ticked);
+// Types the text (lines joined by CR LF) into the note memo, in place of what it held.
+void FileDialogTypeNote(const std::string& windowsText);
+void FileDialogPress(FileDialogButton button);
+// Types the name into the name box (an empty name keeps the highlighted one) and
+// presses Open or Save. A folder is entered instead; a refusal of the desktop's checks
+// (a missing file, the overwrite question answered No) keeps the dialog open.
+void FileDialogAccept(const std::string& name = "");
+// Cancel (or Escape).
+void FileDialogCancel();
+
+struct FileDialogAction {
+    enum class Kind { Highlight, Filter, Preview, Note, Press, Accept, Cancel };
+    Kind kind = Kind::Cancel;
+    std::string text;
+    int number = 0;
+};
+FileDialogAction PopFileDialogAction(const std::string& what);
+
+// One dialog as the user saw it: its set-up when it opened, the note memo and the name
+// it ended with (empty when it ended without one).
+struct ShownFileDialog {
+    std::string title;
+    bool save = false;
+    std::string folder;
+    std::string filter;
+    int filterIndex = 1;
+    bool previewChecked = false;
+    bool previewEnabled = false;
+    bool editEnabled = false;
+    bool projectEnabled = false;
+    bool libraryEnabled = false;
+    std::string memo;
+    std::string result;
+};
+// Adds a record and gives its index; UpdateFileDialog replaces it.
+size_t RecordFileDialog(const ShownFileDialog& dialog);
+void UpdateFileDialog(size_t index, const ShownFileDialog& dialog);
+const std::vector<ShownFileDialog>& FileDialogsShown();
+
+// A picture painted by a form (pixels 0x00RRGGBB, row by row from the top).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    bool Empty() const { return pixels.empty(); }
+    uint32_t At(int x, int y) const {
+        return (x < 0 || y < 0 || x >= width || y >= height) ? 0xFFFFFFFFu
+                                                             : pixels[static_cast<size_t>(y) * width + x];
+    }
+};
+// The preview box of the last file dialog after its last paint, and the number of paints.
+void RecordPreviewPicture(Picture picture);
+const Picture& LastPreviewPicture();
+int PreviewPaints();
+
+// ---- Forms with a memo (the file-note form) -----------------------------------
+
+// The text the user leaves in the memo and the button he presses (OK or Cancel). A form
+// that refuses to close takes the next answer.
+void NoteFormAnswer(const std::string& windowsText, bool ok);
+struct FormAnswer {
+    std::string text;
+    bool ok = false;
+};
+FormAnswer PopFormAnswer(const std::string& what);
+struct ShownForm {
+    std::string caption;
+    std::string text;  // the memo when the form opened
+};
+void RecordForm(const ShownForm& form);
+const std::vector<ShownForm>& FormsShown();
+
+// ---- The text editor window -----------------------------------------------------
+
+// The menu commands of the text editor window.
+enum class EditorCommand {
+    New, Open, SaveAs, PrinterSetup, Print, Exit,
+    Undo, Cut, Copy, Paste, Delete, Find, FindNext, Replace, SelectAll
+};
+struct EditorStep {
+    enum class Kind { Command, SetText, Select, Find, Replace, Close, Check };
+    Kind kind = Kind::Close;
+    EditorCommand command = EditorCommand::Exit;
+    std::string text, replacement;
+    int start = 0, length = 0;
+    bool matchCase = false, all = false;
+    std::function<void(const std::string& text, int selectionStart, int selectionLength)> check;
+};
+// A menu command (Open and Save As then take the next file-dialog actions, Print the next
+// print answer).
+void EditorMenu(EditorCommand command);
+// The user edits the whole text into this one (the text counts as changed).
+void EditorSetText(const std::string& windowsText);
+// Selects characters start ... start + length - 1 (0-based).
+void EditorSelect(int start, int length);
+// The find dialog with the text and "Find next" pressed (the dialog is shown first).
+void EditorFind(const std::string& text, bool matchCase = false);
+// The replace dialog with both texts and "Replace" (all: "Replace all") pressed.
+void EditorReplace(const std::string& text, const std::string& replacement, bool all, bool matchCase = false);
+// The window's close button.
+void EditorClose();
+// Looks at the editor's text and selection at this point of the script.
+void EditorCheck(std::function<void(const std::string& text, int selectionStart, int selectionLength)> check);
+EditorStep PopEditorStep(const std::string& what);
+struct ShownEditor {
+    std::string caption;
+    int left = 0, top = 0, width = 0, height = 0;
+    std::string fontName;
+    int fontSize = 0;
+    std::vector<std::string> menuCaptions;  // the top menus and their items, in order
+    std::string text;                       // when it closed
+};
+size_t RecordEditor(const ShownEditor& editor);
+void UpdateEditor(size_t index, const ShownEditor& editor);
+const std::vector<ShownEditor>& EditorsShown();
+
+// ---- Printing ----------------------------------------------------------------------
+
+// The print dialog's answer: print into this PDF file; an empty name cancels.
+void PrintAnswer(const std::string& pdfPath);
+std::string PopPrintAnswer(const std::string& what);
+
+// ---- The display window ---------------------------------------------------------------
+
+// The display window takes the scripted keys, clicks and wheel steps (in its own client
+// coordinates) from the message queue while it is open.
+struct ShownDisplayWindow {
+    std::string caption;
+    int left = 0, top = 0, width = 0, height = 0;
+    int scrollRange = 0;
+    int scrollPosition = 0;  // when it closed
+};
+size_t RecordDisplayWindow(const ShownDisplayWindow& window);
+void UpdateDisplayWindow(size_t index, const ShownDisplayWindow& window);
+const std::vector<ShownDisplayWindow>& DisplayWindowsShown();
+// The whole page of the display window after its last paint.
+void RecordDisplayPicture(Picture picture);
+const Picture& LastDisplayPicture();
+
 // ---- Records of what the program did ----------------------------------------
 
 struct ShownBox {

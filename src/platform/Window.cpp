@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/WindowQt.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -19,7 +21,9 @@
 
 #include "platform/DcQt.h"
 #include "platform/Encoding.h"
+#include "platform/QtKeys.h"
 #include "platform/Script.h"
+#include "platform/WindowQt.h"
 
 namespace zevo::platform {
 
@@ -74,50 +78,6 @@ bool IsExtendedVirtualKey(uint32_t vk) {
 
 // ---- Window state --------------------------------------------------------------
 
-namespace {
-
-class MainWidget;
-
-struct WindowState {
-    WindowProcedure proc = nullptr;
-    MainWidget* widget = nullptr;
-    std::unique_ptr<QImage> backbuffer;
-    Dc* dc = nullptr;
-    std::deque<Message> queue;
-    struct ScriptStep {
-        std::vector<Message> messages;
-        std::function<void()> action;
-    };
-    std::deque<ScriptStep> scriptSteps;
-    PixelRect invalid;
-    bool invalidSet = false;
-    // A paint message is made once per invalidation, so that a window procedure that
-    // does not validate cannot make the pump loop for ever.
-    bool paintSent = false;
-    CursorKind cursor = CursorKind::Arrow;
-    std::string title;
-    // Peeks in a row that found nothing, with no wait or sleep between them (scripted
-    // input only): a loop that polls without ever waiting.
-    uint32_t emptyPeeks = 0;
-};
-
-// With scripted input, this many empty peeks in a row count as a wait for input: a
-// polling loop that never waits still gets its steps, and ends when none is left, instead
-// of spinning for ever. Far more than any computation peeks between its waits.
-constexpr uint32_t kSpinningPeeks = 200000;
-
-WindowState& W() {
-    static WindowState s;
-    return s;
-}
-
-void Unite(PixelRect& a, const PixelRect& b) {
-    a.left = std::min(a.left, b.left);
-    a.top = std::min(a.top, b.top);
-    a.right = std::max(a.right, b.right);
-    a.bottom = std::max(a.bottom, b.bottom);
-}
-
 uint32_t VirtualKeyOfQtKey(int key) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<uint32_t>('A' + (key - Qt::Key_A));
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<uint32_t>('0' + (key - Qt::Key_0));
@@ -143,6 +103,69 @@ uint32_t VirtualKeyOfQtKey(int key) {
         case Qt::Key_Delete: return VK_DELETE;
         default: return 0;
     }
+}
+
+namespace {
+
+class MainWidget;
+
+struct WindowState {
+    WindowProcedure proc = nullptr;
+    MainWidget* widget = nullptr;
+    std::unique_ptr<QImage> backbuffer;
+    Dc* dc = nullptr;
+    std::deque<Message> queue;
+    struct ScriptStep {
+        std::vector<Message> messages;
+        std::function<void()> action;
+    };
+    std::deque<ScriptStep> scriptSteps;
+    PixelRect invalid;
+    bool invalidSet = false;
+    // A paint message is made once per invalidation, so that a window procedure that
+    // does not validate cannot make the pump loop for ever.
+    bool paintSent = false;
+    CursorKind cursor = CursorKind::Arrow;
+    std::string title;
+    // The buttons whose press was delivered in the current pump: their release waits for
+    // the next pump, so the program sees every press, however short the click.
+    uint32_t pressSeen = 0;
+    // Peeks in a row that found nothing, with no wait or sleep between them (scripted
+    // input only): a loop that polls without ever waiting.
+    uint32_t emptyPeeks = 0;
+};
+
+// With scripted input, this many empty peeks in a row count as a wait for input: a
+// polling loop that never waits still gets its steps, and ends when none is left, instead
+// of spinning for ever. Far more than any computation peeks between its waits.
+constexpr uint32_t kSpinningPeeks = 200000;
+
+// The button (1 left, 2 right, 4 middle) a button message is about; 0 for other messages.
+uint32_t ButtonOfMessage(uint32_t message) {
+    switch (message) {
+        case WM_LBUTTONDOWN: case WM_LBUTTONUP: return 1;
+        case WM_RBUTTONDOWN: case WM_RBUTTONUP: return 2;
+        case WM_MBUTTONDOWN: case WM_MBUTTONUP: return 4;
+        default: return 0;
+    }
+}
+bool IsButtonPress(uint32_t message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+}
+bool IsButtonRelease(uint32_t message) {
+    return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
+}
+
+WindowState& W() {
+    static WindowState s;
+    return s;
+}
+
+void Unite(PixelRect& a, const PixelRect& b) {
+    a.left = std::min(a.left, b.left);
+    a.top = std::min(a.top, b.top);
+    a.right = std::max(a.right, b.right);
+    a.bottom = std::max(a.bottom, b.bottom);
 }
 
 uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
@@ -374,11 +397,19 @@ bool PeekMessage(Message& msg) {
     FlushToScreen();
     ProcessDesktopEvents();
     if (!w.queue.empty()) {
+        const uint32_t button = ButtonOfMessage(w.queue.front().message);
+        if (IsButtonRelease(w.queue.front().message) && (w.pressSeen & button)) {
+            // The press of this button came in this pump: the program looks at it first.
+            w.pressSeen = 0;
+            return false;
+        }
         msg = w.queue.front();
         w.queue.pop_front();
         w.emptyPeeks = 0;
+        if (IsButtonPress(msg.message)) w.pressSeen |= ButtonOfMessage(msg.message);
         return true;
     }
+    w.pressSeen = 0;
     if (w.widget && w.invalidSet && !w.paintSent) {
         w.paintSent = true;
         msg = Message{WM_PAINT, 0, 0};
@@ -561,6 +592,19 @@ bool SaveBackbufferPng(const std::string& path) {
     auto& w = W();
     if (!w.backbuffer) return false;
     return w.backbuffer->save(QString::fromStdString(path), "PNG");
+}
+
+QWidget* MainWindowWidget() { return W().widget; }
+
+void PlaceInside(QWidget& dialog, const QWidget& owner) {
+    dialog.adjustSize();
+    const QRect area = owner.frameGeometry();
+    const QSize size = dialog.frameGeometry().size().expandedTo(dialog.sizeHint());
+    int x = area.left() + (area.width() - size.width()) / 2;
+    int y = area.top() + (area.height() - size.height()) / 2;
+    x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
+    y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
+    dialog.move(x, y);
 }
 
 }  // namespace zevo::platform

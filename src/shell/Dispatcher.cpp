@@ -40,8 +40,10 @@
 #include "toolpath/PendingCommands.h"
 #include "ui/CurrentLayer.h"
 #include "ui/Markers.h"
+#include "ui/NotAvailable.h"
 #include "ui/ObjectSelection.h"
-#include "ui/PendingCommands.h"
+#include "ui/HelpViewer.h"
+#include "ui/TextLists.h"
 #include "ui/RedrawModes.h"
 #include "ui/ZoomCommands.h"
 #include "ui/StatusLine.h"
@@ -474,6 +476,7 @@ void DispatchCommand() {
 }
 
 void RunNcOutputCommand() {
+    const CommandRoutineScope scope("RunNcOutputCommand");
     const bool autoExportOff = IsAutoExportOff();
     if (autoExportOff) {
         RepeatLastExport();

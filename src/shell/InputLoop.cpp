@@ -24,7 +24,7 @@
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewFurniture.h"
-#include "ui/PendingRoutines.h"
+#include "ui/HelpViewer.h"
 #include "shell/PendingRoutines.h"
 #include "drawing/PendingRoutines.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/ArcPoints.h"
+#include "core/CharacterSetFile.h"
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
 #include "core/Colours.h"
@@ -34,18 +35,25 @@
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
+#include "ui/NotAvailable.h"
 #include "ui/ProgressBar.h"
 #include "text/SignText.h"
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
 #include "core/NumberFormat.h"
+#include "ui/FileDlg.h"
+#include "ui/FilePreviews.h"
+#include "ui/LibraryBrowser.h"
 #include "ui/ParamForms.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/Sounds.h"
 #include "ui/StatusLine.h"
+#include "ui/TabBox.h"
+#include "ui/TextEdit.h"
+#include "ui/TextPage.h"
 #include "ui/Waits.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -70,11 +78,18 @@ void ResetAllModules() {
     ResetCheckedFiles();
     ResetTimeFormat();
     ResetGeneralSettings();
+    ResetCharacterSetFile();
     ResetSystemServices();
     ResetNamedBitmaps();
     ResetSounds();
     ResetNumberFormat();
+    ResetTabBox();
     ResetPanels();
+    ResetLibraryBrowser();
+    ResetFilePreviews();
+    ResetFileDlg();
+    ResetTextEdit();
+    ResetTextPage();
     ResetEntryFields();
     ResetStatusLine();
     ResetParamForms();
@@ -103,6 +118,7 @@ void ResetAllModules() {
     ResetDispatcher();
     ResetSignTextState();
     ResetPropertyBlocks();
+    ResetNotAvailable();
     ResetShellState();
     ResetProgramState();
 }

@@ -20,6 +20,7 @@
 #include "shell/ProjectServices.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/CurrentLayer.h"
+#include "ui/FileDlg.h"
 #include "ui/StatusLine.h"
 #include "ui/ZoomCommands.h"
 #include "shell/VectorFileLoad.h"

@@ -1,6 +1,5 @@
 #include "shell/ProjectServices.h"
 
-#include "platform/Script.h"
 #include "ui/StatusLine.h"
 #include "ui/Waits.h"
 
@@ -17,11 +16,6 @@ void ShowStatusRow(int16_t row, const std::string& text) {
 void HoldStatusRows(int32_t ms) { WaitForKeyOrClickTimed(ms); }
 
 // ---- Dialogs ---------------------------------------------------------------------------
-
-std::string SelectFile(const std::string&, const std::string& extension, int, int mode) {
-    if (!platform::script::IsScripted()) return "";
-    return platform::script::PopTextAnswer(std::string(mode == 1 ? "save" : "open") + " file (" + extension + ")");
-}
 
 bool EditNoteLines(const std::string&, ShortString<50> (&)[4]) { return false; }
 

@@ -1,10 +1,10 @@
 // Services of the dialog kit and the font chooser that the drawing and project files call.
 //
-// The file selection, the file-note panel and the font chooser do not exist yet. Until
-// they do, each is defined here under the name and meaning its module gives it, doing
-// what the file code needs: the dialogs answer from the test script (or cancel). When a
-// module arrives, the definition here is replaced by a call to it. ShowStatusRow and
-// HoldStatusRows are adapters to the status line.
+// The file-note panel and the font chooser do not exist yet. Until they do, each is
+// defined here under the name and meaning its module gives it, doing what the file code
+// needs. When a module arrives, the definition here is replaced by a call to it.
+// ShowStatusRow and HoldStatusRows are adapters to the status line. The file selection
+// is SelectFile of ui/FileDlg.h.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +25,6 @@ void HoldStatusRows(int32_t ms);
 
 // ---- Dialogs (subsystem 2) -------------------------------------------------------------
 
-// The file selection: kind picks the filter (0 by extension, 4 vector-file import), mode
-// 0 opens, 1 saves. Empty = cancelled. The stand-in takes the next scripted text answer
-// when input is scripted and cancels otherwise.
-std::string SelectFile(const std::string& defaultName, const std::string& extension, int kind, int mode);
 // The code-drawn panel that edits the four file-note lines (50 characters each); true
 // for OK. The stand-in leaves the lines and answers Abbruch.
 bool EditNoteLines(const std::string& caption, ShortString<50> (&lines)[4]);

@@ -1,4 +1,6 @@
 #include "text/PendingRoutines.h"
+
+#include "core/CharacterSetFile.h"
 #include "text/SignTextDrawing.h"
 
 namespace zevo {
@@ -7,9 +9,9 @@ void InitFontEditorState() {}
 
 void RebuildFontList(int16_t) {}
 
-void InitFontEngine() {}
+void InitFontEngine() { CurrentFontFile = ""; }
 
-void NewEmptyFont() {}
+void NewEmptyFont() { CurrentFontFile = ""; }
 
 void CheckFontsPresent() {}
 
@@ -19,7 +21,7 @@ int RepairSignParams() {
 
 void DropSignSetStore() {}
 
-void ReleaseFont() {}
+void ReleaseFont() { CurrentFontFile = ""; }
 
 void LoadCurrentTextLine(int16_t&) {}
 

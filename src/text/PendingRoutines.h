@@ -13,9 +13,9 @@ namespace zevo {
 void InitFontEditorState();
 // The font list "ZEVOHZE.PAR" made anew: nothing.
 void RebuildFontList(int16_t flag);
-// The font engine's start: nothing.
+// The font engine's start: no font file is current (CurrentFontFile emptied); nothing else.
 void InitFontEngine();
-// An empty current font: nothing.
+// An empty current font: no font file is current (CurrentFontFile emptied); nothing else.
 void NewEmptyFont();
 // The check that the fonts of the font list exist: nothing.
 void CheckFontsPresent();
@@ -23,7 +23,8 @@ void CheckFontsPresent();
 int RepairSignParams();
 // The sign-set store freed: nothing.
 void DropSignSetStore();
-// The current font released: nothing.
+// The current font released: no font file is current (CurrentFontFile emptied); nothing
+// else.
 void ReleaseFont();
 // The text line of the number loaded into the current text line: nothing.
 void LoadCurrentTextLine(int16_t& number);

@@ -87,13 +87,9 @@ void TraceTextLineFrame(const TTextLineFrame& frame) {
     LineToWorld(static_cast<float>(c1.x), static_cast<float>(c1.y));
 }
 
-namespace {
-
-void OutputLine(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame) {
+void OutputTextLineOrFrame(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame) {
     OutputTextLineTestSeam(header, line, frame, 0);
 }
-
-}  // namespace
 
 // ---- Frames --------------------------------------------------------------------------------
 
@@ -258,7 +254,7 @@ void DrawSignTexts() {
                                   !IsTextLineFrameOutside(frame);
             if (readable || TextEditActive == 0) {
                 SetDrawMode(platform::R2_COPYPEN, GetPenColour(static_cast<int16_t>(line.Layer)));
-                OutputLine(SignParams, line, frame);
+                OutputTextLineOrFrame(SignParams, line, frame);
             }
         }
         if (n % kEscapePollLines == 0 && EscapePressed()) break;

@@ -62,6 +62,10 @@ void DrawArcSegments(float sweep, float startAngle, float radius, float startX, 
 // True when the bounding box of the four corners lies wholly left, right, below or above
 // the view window.
 bool IsTextLineFrameOutside(const TTextLineFrame& frame);
+// The letters of a line in the current drawing mode (OutputTextLine, channel 0, through
+// its test seam); without the font engine the outline of its frame stands for them
+// (nothing for a line without text).
+void OutputTextLineOrFrame(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame);
 
 // ---- The sign text in the view ------------------------------------------------------------
 

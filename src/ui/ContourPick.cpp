@@ -765,20 +765,4 @@ void ConvertPenUpMoves(const std::string& name, uint8_t mode) {
     }
 }
 
-void ConvertDosStringToAnsiInPlace(std::string& text) {
-    struct Pair {
-        uint8_t dos, ansi;
-    };
-    static constexpr Pair kPairs[] = {{129, 252}, {132, 228}, {142, 196}, {148, 246}, {153, 214}, {154, 220},
-                                      {225, 223}, {227, 182}, {241, 177}, {248, 176}, {253, 178}};
-    for (char& c : text) {
-        const auto b = static_cast<uint8_t>(c);
-        for (const Pair& p : kPairs)
-            if (p.dos == b) {
-                c = static_cast<char>(p.ansi);
-                break;
-            }
-    }
-}
-
 }  // namespace zevo

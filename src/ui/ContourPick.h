@@ -143,9 +143,5 @@ void FindNearestInFileByChannel(const std::string& name, const TVectorRecord2D& 
 // become op-11 records with z 0. Mode 1: every op-11 record after the first becomes an
 // op-10 record with z -10000. Other modes, or a file without records: no change.
 void ConvertPenUpMoves(const std::string& name, uint8_t mode);
-// DOS code page to Windows code page for the text-list display, in place: 129 -> 252,
-// 132 -> 228, 142 -> 196, 148 -> 246, 153 -> 214, 154 -> 220, 225 -> 223, 227 -> 182,
-// 241 -> 177, 248 -> 176, 253 -> 178; all other bytes stay.
-void ConvertDosStringToAnsiInPlace(std::string& text);
 
 }  // namespace zevo

@@ -19,9 +19,29 @@ inline constexpr int16_t kMsgCommandNotAvailable = 4990;
 // the shell, which reads the menus.
 extern Hook<std::string(uint16_t code)> MenuCaptionHook;
 
-// Shows that the command of DispatchedCommand is not available yet: a warning with
-// message 4990 and the command's menu caption and code; the event log gets the routine's
-// name under the command code. Waits for the mouse buttons first.
+// The routine of the running command, set by a built routine that reaches a stand-in
+// on the way (CommandRoutineScope), so that the event log names the command after its
+// own routine; nullptr: the stand-in's name is logged.
+extern const char* CommandRoutineName;
+class CommandRoutineScope {
+public:
+    explicit CommandRoutineScope(const char* routine) : outer_(CommandRoutineName) { CommandRoutineName = routine; }
+    ~CommandRoutineScope() { CommandRoutineName = outer_; }
+    CommandRoutineScope(const CommandRoutineScope&) = delete;
+    CommandRoutineScope& operator=(const CommandRoutineScope&) = delete;
+
+private:
+    const char* outer_;
+};
+
+// Shows that the command of DispatchedCommand (or, outside the dispatcher, CommandCode)
+// is not available yet: a warning with message 4990 and the command's caption and code
+// (a command without a caption: message 4991 and its code, never a routine's name); the
+// event log gets the routine's name under the command code. Waits for the mouse buttons
+// first.
 void ShowCommandNotAvailable(const char* routine);
+
+// CommandRoutineName := nullptr.
+void ResetNotAvailable();
 
 }  // namespace zevo

@@ -11,7 +11,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "ui/ChoiceMenus.h"
-#include "ui/PendingRoutines.h"
+#include "ui/GradientList.h"
 #include "ui/ViewFurniture.h"
 
 namespace zevo {
@@ -194,9 +194,7 @@ void SetReliefPaletteKind(int16_t kind) {
     const int n = TopEntry();
     if (n < kRampStart) return;
     if (kind >= kReliefGradient0 && kind < kReliefGradient0 + kUserGradientCount) {
-        TGradientRecord gradients[kUserGradientCount];
-        ReadUserGradients(gradients);
-        LoadGradientPalette(gradients[kind - kReliefGradient0]);
+        LoadStoredGradient(static_cast<int16_t>(kind - kReliefGradient0));
         return;
     }
     TRgbTriple table[256] = {};

@@ -6,19 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/Palettes.h"
-
 namespace zevo {
 
-// The help page of the command under the pointer (the help callback): nothing.
-void ShowHelpForCommand();
-// The help topic of the code when show is set: nothing.
-void ShowHelpForCode(uint16_t& code, bool show);
-// The text file in the text window when it exists: nothing.
-void OpenTextFileIfExists(const std::string& name);
 // The tool-width drawing of a vector file (name, flags, colour): nothing.
 void DrawVectorFileWithTool(const std::string& name, uint8_t flags, uint16_t colour);
-// The gradient list of the relief colour schemes: nothing.
-void ChooseGradient(TReliefRedrawRoutine redraw);
 
 }  // namespace zevo

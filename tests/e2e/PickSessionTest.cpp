@@ -107,6 +107,7 @@ TEST_F(PickSessionTest, AClickedContourIsActiveEscPutsItBackAndUndoRedoRestoreTh
     script::SetDeliverOnWait(true);
     ShowStartScreenTestSeam = PlayPickSession;
     script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+    script::EditorClose();                  // and its report is closed
     // The session ends where the script does: at the next wait for a command.
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
 

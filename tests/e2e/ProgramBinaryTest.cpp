@@ -66,8 +66,9 @@ protected:
 TEST_F(ProgramBinaryTest, TheProgramStartsRunsACommandAndQuits) {
     if (!test::PosixFileExists(std::string(ZEVO_DATA_DIR) + "/zevo")) GTEST_SKIP() << "the program is not built";
     const int code = RunProgram(
-        "# the installation is not complete yet\n"
+        "# the installation is not complete yet, and its report is closed\n"
         "answer 1\n"
+        "editor close\n"
         "key e\n"
         "close\n"
         "answer 6\n");

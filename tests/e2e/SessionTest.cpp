@@ -81,6 +81,7 @@ TEST_F(SessionTest, StartCommandsAndQuit) {
             script::SetDeliverOnWait(true);
             ShowStartScreenTestSeam = PlaySession;
             script::PushBoxAnswer(platform::IDOK);   // the installation is not complete yet
+            script::EditorClose();                   // the user closes the report
             script::PushBoxAnswer(platform::IDOK);   // 944 is not available yet
             script::PushBoxAnswer(platform::IDOK);   // 41, a click into the empty drawing: no objects
             script::PushBoxAnswer(platform::IDNO);   // close request: keep running
@@ -112,6 +113,7 @@ TEST_F(SessionTest, ACloseRequestAtTheFirstWaitEndsTheProgramAfterTheQuestion) {
             script::SetDeliverOnWait(true);
             ShowStartScreenTestSeam = [] { script::RequestClose(); };
             script::PushBoxAnswer(platform::IDOK);
+            script::EditorClose();
             script::PushBoxAnswer(platform::IDYES);
             Zevo7(Folder(), {});
         },

@@ -121,7 +121,7 @@ TEST_F(ProjectCommandsTest, OpenAThreeLayerProjectFromTheListAndSaveItUnderAnoth
     EXPECT_EQ(+PlateMargins.Op1, 3);
     EXPECT_EQ(CommandCode, 41);
 
-    script::PushTextAnswer(WorkFolder + "Kunde2.SLD");
+    script::FileDialogAccept(WorkFolder + "Kunde2.SLD");
     EXPECT_TRUE(SaveProject(true));
 
     EXPECT_EQ(test::ReadFileBytes(Path("Kunde2.SLD")), original);
@@ -139,7 +139,7 @@ TEST_F(ProjectCommandsTest, SaveUnderTheKnownNameAsksNothing) {
 
     // A name that is not a full ".SLD" name is asked for; cancelling saves nothing.
     SetNameSection(kProjectNameSection, "Zeichnung.LG1");
-    script::PushTextAnswer("");
+    script::FileDialogCancel();
     EXPECT_FALSE(SaveProject(false));
 }
 
@@ -164,7 +164,7 @@ TEST_F(ProjectCommandsTest, SaveQuestionBeforeOpening) {
     SetLayer(0, {{op::Point, 1, 1, 0}});
     // Yes, but the save dialog is cancelled: the open command ends there.
     script::PushBoxAnswer(test::kIdYes);
-    script::PushTextAnswer("");
+    script::FileDialogCancel();
     OpenDrawingWithSaveQuestion();
     EXPECT_EQ(Layer(0).size(), 1u);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
@@ -173,7 +173,7 @@ TEST_F(ProjectCommandsTest, SaveQuestionBeforeOpening) {
     // No: the open dialog follows and the chosen file replaces the drawing.
     WriteRecords("Neu.LG1", {{op::ContourStart, 3, 3, 0}, {op::Point, 4, 4, 0}, {op::Point, 5, 5, 0}});
     script::PushBoxAnswer(test::kIdNo);
-    script::PushTextAnswer(WorkFolder + "Neu.LG1");
+    script::FileDialogAccept(WorkFolder + "Neu.LG1");
     OpenDrawingWithSaveQuestion();
     EXPECT_EQ(Layer(0).size(), 3u);
     EXPECT_EQ(NameSection(kImportFolderSection), WorkFolder);
@@ -181,7 +181,7 @@ TEST_F(ProjectCommandsTest, SaveQuestionBeforeOpening) {
 
     // The command-line file: yes and a cancelled save dialog mean "open nothing".
     script::PushBoxAnswer(test::kIdYes);
-    script::PushTextAnswer("");
+    script::FileDialogCancel();
     EXPECT_TRUE(SaveDrawingOnQuestion());
 }
 

@@ -213,12 +213,15 @@ TEST_F(StartupTest, TheFirstMatchOfAPatternDecidesWhetherAFileIsThere) {
 TEST_F(StartupTest, MissingFilesAreReportedOnceWithTheirList) {
     OpenMessageFile();
     script::PushBoxAnswer(platform::IDOK);
+    script::EditorClose();  // the report is shown in the text editor
     CheckInstallation();
     ASSERT_EQ(test::Boxes().size(), 1u);
     EXPECT_EQ(test::Boxes()[0].text.rfind("Zur korrekten \"Minimal-Installation\"", 0), 0u);
     const std::string report = test::ReadFileText(Path(kInstallationReportFile));
     EXPECT_NE(report.find("\"ZEVO.TX0\"           Meldungen           :  1 = vorhanden\r\n"), std::string::npos);
-    EXPECT_NE(report.find("\"H4Help.TXT\"         Hilfetexte          :  0 = fehlt\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\"H4Help.TXT\"         Hilfetexte          :  1 = vorhanden\r\n"), std::string::npos);
+    ASSERT_EQ(script::EditorsShown().size(), 1u);
+    EXPECT_NE(script::EditorsShown()[0].caption.find(kInstallationReportFile), std::string::npos);
     int lines = 0;
     for (char c : report) lines += c == '\n';
     EXPECT_EQ(lines, 10);

@@ -22,6 +22,7 @@
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "support/TestSupport.h"
 #include "ui/Panels.h"
 #include "ui/ViewTransform.h"
 

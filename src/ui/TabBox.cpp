@@ -1,0 +1,214 @@
+#include "ui/TabBox.h"
+
+#include "core/Colours.h"
+#include "core/Drawing.h"
+#include "core/MainWindow.h"
+#include "core/NamedBitmaps.h"
+#include "platform/Dc.h"
+#include "ui/BitmapButtons.h"
+#include "ui/CursorTracking.h"
+#include "ui/PanelFaces.h"
+
+namespace zevo {
+
+TTabBoxState* TabBoxState = nullptr;
+
+namespace {
+
+constexpr uint8_t kArrowShape = 4;
+constexpr uint8_t kLeftButton = 2;
+constexpr uint8_t kRightButton = 4;
+constexpr uint8_t kF1Code = 59;
+constexpr uint16_t kUnderTabsColour = 15;
+constexpr uint32_t kPageColour = kStyle0FaceColour;  // red 210, green 210, blue 255
+constexpr float kLogoLightening = 1.4f;
+
+int16_t Short(int v) { return static_cast<int16_t>(v); }
+
+// The top of the tabs: the y where the tab row starts.
+int TabTop(const TTabBoxState& s) { return s.TabRowTop + 7; }
+
+bool IsTab(int i) { return i >= 0 && i < kTabBoxTabs; }
+
+void LayOut(TTabBoxState& s) {
+    TTabBox& b = s.Box;
+    int x1 = (ScreenWidth + 1) / 2 - 288;
+    x1 = x1 / 8 * 8;  // towards zero
+    if (x1 < 0) x1 = 0;
+    const int x2 = x1 + 576;
+    int tabRowTop = (((ScreenHeight + 1) / 2) / 16 - 12) * 16 - 32;
+    int y1 = tabRowTop - 24;
+    if (y1 < 0) {
+        y1 = 0;
+        tabRowTop = 24;
+    }
+    const int y2 = tabRowTop + 404;
+    s.TabRowTop = Short(tabRowTop);
+    b.Panel.X1 = Short(x1);
+    b.Panel.X2 = Short(x2);
+    b.Panel.Y1 = Short(y1);
+    b.Panel.Y2 = Short(y2);
+    b.Panel.Rows = Short((y2 - y1 + 15) / 16);
+    b.CloseButton = TScreenRect{1, Short(x2 - 26), Short(y1 + 4), Short(x2 - 3), Short(y1 + 26)};
+    const int w = (x2 - x1 - 14) / 6;
+    for (int i = 0; i < kTabBoxTabs; ++i) {
+        TScreenRect& t = b.Tabs[i];
+        t.X1 = Short(x1 + 9 + i * w);
+        t.Y1 = Short(tabRowTop + 7);
+        t.X2 = Short(x1 + 9 + (i + 1) * w);
+        t.Y2 = Short(tabRowTop + 39);
+    }
+    b.PageX1 = b.Tabs[0].X1;
+    b.PageX2 = b.Tabs[kTabBoxTabs - 1].X2;
+    b.PageY1 = b.Tabs[0].Y2;
+    b.PageY2 = Short(y2 - 6);
+}
+
+void Line(int x1, int y1, int x2, int y2) {
+    MoveToPoint(x1, y1);
+    LineToPoint(x2, y2);
+}
+
+void Polyline3(int x1, int y1, int x2, int y2, int x3, int y3) {
+    MoveToPoint(x1, y1);
+    LineToPoint(x2, y2);
+    LineToPoint(x3, y3);
+}
+
+void UsePen(uint32_t value) {
+    SetCopyMode();
+    SetLineStyle(0, 0xFFFF, 1);
+    SetPenRgb(value);
+}
+
+// A tab with its caption, not marked: its bottom and right edges and the caption.
+void DrawTab(const TTabBox& b, int i) {
+    const TScreenRect& t = b.Tabs[i];
+    UsePen(kDarkEdgeColour);
+    Polyline3(t.X1 + 1, t.Y2, t.X2, t.Y2, t.X2, t.Y1);
+    SetDrawColour(kColourBlack);
+    SetTextAlignment(1, 2);
+    DrawSmallText((t.X1 + t.X2) / 2, (t.Y1 + t.Y2) / 2 - 4, b.TabCaptions[i].str());
+    SetTextAlignment(0, 2);
+}
+
+// Opens the tab's bottom edge into the page.
+void MarkTab(const TTabBox& b, int i) {
+    const TScreenRect& t = b.Tabs[i];
+    FillRectangleRgb(t.X1 + 1, t.Y2 - 1, t.X2 - 1, t.Y2 + 1, kPageColour);
+}
+
+void DrawUnderTabsLine(const TTabBox& b) {
+    SetDrawMode(platform::R2_COPYPEN, kUnderTabsColour);
+    SetLineStyle(0, 0xFFFF, 1);
+    Line(b.PageX1 + 1, b.PageY1 + 1, b.PageX2 - 1, b.PageY1 + 1);
+}
+
+// The whole box. On opening the selection starts at tab 0; a repaint marks the tab
+// selected at that moment, so that the tabs keep agreeing with the caller's page.
+void DrawTabBox(TTabBoxState& s, bool opening) {
+    TTabBox& b = s.Box;
+    const TPopupPanel& p = b.Panel;
+    DrawPanelFace(p.X1, p.Y1, p.X2, p.Y2, b.Title.str(), 2);
+    DrawButton("", b.CloseButton, kColourFace, kColourBlack, false);
+    DrawBitmapResource(b.CloseButton.X1 + 3, b.CloseButton.Y1 + 3, 16, 16, "Abbruch", platform::SRCCOPY);
+
+    int last = kTabBoxTabs - 1;
+    while (last > 0 && b.TabCaptions[last].empty()) --last;
+    b.LastTab = static_cast<int8_t>(last);
+
+    const int top = TabTop(s);
+    FillRectangleRgb(b.PageX1 + 1, top + 1, b.PageX2 - 1, b.PageY2 - 1, kPageColour);
+    DrawLogoPicture(p.X1, p.Y1, p.X2, p.Y2, kLogoLightening);
+
+    UsePen(kDarkEdgeColour);
+    Polyline3(b.PageX1, b.PageY2, b.PageX2, b.PageY2, b.PageX2, top);
+    Polyline3(b.PageX1 - 1, b.PageY2 - 1, b.PageX2 + 1, b.PageY2 - 1, b.PageX2 + 1, top - 1);
+    UsePen(kLightEdgeColour);
+    Polyline3(b.PageX2 - 1, top, b.PageX1, top, b.PageX1, b.PageY2 - 1);
+    Polyline3(b.PageX2, top - 1, b.PageX1 - 1, top - 1, b.PageX1 - 1, b.PageY2);
+    Line(b.PageX1 + 1, b.PageY1 + 1, b.PageX2 - 1, b.PageY1 + 1);
+
+    for (int i = 0; i < kTabBoxTabs; ++i)
+        if (!b.TabCaptions[i].empty()) DrawTab(b, i);
+
+    if (opening) b.Selected = 0;
+    if (IsTab(b.Selected)) MarkTab(b, b.Selected);
+    SetCopyMode();
+}
+
+void RepaintTabBox() {
+    if (TabBoxState) DrawTabBox(*TabBoxState, false);
+}
+
+}  // namespace
+
+void OpenTabBox(TTabBox& description) {
+    HideSoftwareCursor();
+    CursorShape = kArrowShape;
+    CloseTabBox();
+    TabBoxState = new TTabBoxState;
+    TabBoxState->Box = description;
+    LayOut(*TabBoxState);
+    OpenPanelWithCallback(RepaintTabBox, TabBoxState->Box.Panel);
+    DrawTabBox(*TabBoxState, true);
+    description = TabBoxState->Box;
+}
+
+void RunTabBox(TTabBox& description) {
+    if (!TabBoxState) {
+        description.Selected = -1;
+        return;
+    }
+    TTabBox& b = TabBoxState->Box;
+    b = description;
+    HideSoftwareCursor();
+    CursorShape = kArrowShape;
+    if (IsTab(b.Selected)) MarkTab(b, b.Selected);
+    for (;;) {
+        RunDialogTrackStep();
+        if (GetMouseButtons() == kLeftButton) {
+            if (IsCursorInRect(b.CloseButton)) {
+                b.Selected = -1;
+                break;
+            }
+            int picked = -1;
+            for (int i = 0; i <= b.LastTab && i < kTabBoxTabs; ++i) {
+                if (IsCursorInRect(b.Tabs[i])) {
+                    picked = i;
+                    break;
+                }
+            }
+            if (picked < 0) continue;
+            if (IsTab(b.Selected)) DrawTab(b, b.Selected);
+            DrawUnderTabsLine(b);
+            b.Selected = static_cast<int8_t>(picked);
+            MarkTab(b, picked);
+            break;
+        }
+        // F1 as the extended key only: a typed ";" has the same code.
+        if (GetMouseButtons() == kRightButton || (LastKeyCode == kF1Code && LastKeyExtended == 1)) {
+            b.Selected = -1;
+            break;
+        }
+    }
+    SetCopyMode();
+    description = b;
+}
+
+void CloseTabBox() {
+    if (!TabBoxState) return;
+    ClosePanelWithCallback(TabBoxState->Box.Panel);
+    delete TabBoxState;
+    TabBoxState = nullptr;
+}
+
+void ResetTabBox() {
+    if (!TabBoxState) return;
+    // The screen it saved belongs to a window that is going too: freed, not put back.
+    if (TabBoxState->Box.Panel.SavedScreen) FreeScreenRect(TabBoxState->Box.Panel.SavedScreen);
+    delete TabBoxState;
+    TabBoxState = nullptr;
+}
+
+}  // namespace zevo
