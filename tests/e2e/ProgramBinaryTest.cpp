@@ -87,7 +87,9 @@ TEST_F(ProgramBinaryTest, TheProgramStartsRunsACommandAndQuits) {
 // taking the next scripted step.
 TEST_F(ProgramBinaryTest, TheSessionEndsByItselfWithEveryIdlePollingSetting) {
     if (!test::PosixFileExists(std::string(ZEVO_DATA_DIR) + "/zevo")) GTEST_SKIP() << "the program is not built";
-    const std::string session = "answer 1\nkey e\nclose\nanswer 6\n";
+    // The report of the incomplete installation is closed, a key typed, the window closed
+    // and the quit question answered yes.
+    const std::string session = "answer 1\neditor close\nkey e\nclose\nanswer 6\n";
     ASSERT_EQ(RunProgram(session), 0);  // the first run saves a store
     std::vector<uint8_t> store = test::ReadFileBytes(Path("ZEVO.PAR"));
     ASSERT_EQ(store.size(), static_cast<size_t>(kParamStoreSize));
@@ -101,7 +103,7 @@ TEST_F(ProgramBinaryTest, TheSessionEndsByItselfWithEveryIdlePollingSetting) {
         EXPECT_EQ(test::ReadFileBytes(Path("ZEVO.PAR")).at(kIdlePollingByte), setting);
         // Without the closing steps the session runs out of input and ends with code 3.
         test::WriteFileBytes(Path("ZEVO.PAR"), store);
-        EXPECT_EQ(RunProgram("answer 1\nkey e\n", 60), 3);
+        EXPECT_EQ(RunProgram("answer 1\neditor close\nkey e\n", 60), 3);
     }
 }
 

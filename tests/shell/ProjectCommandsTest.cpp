@@ -235,7 +235,7 @@ TEST_F(ProjectCommandsTest, ADamagedProjectIsReportedAndLeavesTheProjectList) {
     test::WriteFileBytes(Path("Kaputt.SLD"), test::ReadFileBytes(test::FixturePath("broken/negative_offset.SLD")));
 
     script::PushBoxAnswer(test::kIdNo);  // the drawing is not saved first
-    script::PushTextAnswer(WorkFolder + "Kaputt.SLD");
+    script::FileDialogAccept(WorkFolder + "Kaputt.SLD");
     script::PushBoxAnswer(test::kIdOk);
     BeginCommandMessages();
     OpenDrawingWithSaveQuestion();
