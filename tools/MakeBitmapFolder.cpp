@@ -1,7 +1,7 @@
 // Build step: turns text pictures into the BMP files of a bitmap folder (the named
 // button and toolbar pictures beside the executable).
 //
-//   MakeBitmapFolder <target folder> [<picture>.BMP.pic ...]
+//   MakeBitmapFolder <target folder> [--command-icons own|library] [<picture>.BMP.pic ...]
 //
 // Each "<NAME>.BMP.pic" becomes "<target folder>/<NAME>.BMP", an 8-bit BMP with the
 // picture's colours as palette. The text format is the one of the picture archives'
@@ -12,10 +12,16 @@
 //   colour <character> <red> <green> <blue>
 //   pixels
 //   <height lines of width characters, each a colour's character>
+// With --command-icons every icon name of the command icon table (core/CommandIcons.cpp,
+// built into this tool) that belongs to the folder and that no text picture holds gets a
+// drawn picture (tools/CommandIconPictures.h): "own" takes the names beginning with "_"
+// (stored without it), "library" the others.
 // Two pictures whose names differ only in case would be one picture for the program,
 // which looks names up without regard to case: the tool refuses them. The folder is the
 // tool's alone: BMP files in it that no source names any more are removed.
+#include "CommandIconPictures.h"
 #include "TextPicture.h"
+#include "core/CommandIcons.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -29,9 +35,27 @@
 
 using namespace zevo::tools;
 
+namespace {
+
+bool WriteWhole(const std::filesystem::path& target, const std::string& file, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    const std::filesystem::path out = target / file;
+    const std::filesystem::path temporary = target / (file + ".tmp");
+    {
+        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!stream) return Fail(temporary.string(), "cannot be written");
+    }
+    std::filesystem::rename(temporary, out, ec);
+    if (ec) return Fail(out.string(), ec.message());
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: MakeBitmapFolder <target folder> [<picture>.BMP.pic ...]\n";
+        std::cerr << "usage: MakeBitmapFolder <target folder> [--command-icons own|library] [<picture>.BMP.pic ...]\n";
         return 2;
     }
     const std::filesystem::path target = argv[1];
@@ -41,8 +65,18 @@ int main(int argc, char** argv) {
         std::cerr << target.string() << ": " << ec.message() << "\n";
         return 1;
     }
+    int first = 2;
+    std::string iconKind;
+    if (argc > 3 && std::string(argv[2]) == "--command-icons") {
+        iconKind = argv[3];
+        if (iconKind != "own" && iconKind != "library") {
+            std::cerr << "--command-icons takes own or library\n";
+            return 2;
+        }
+        first = 4;
+    }
     std::set<std::string> names;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         const std::string path = argv[i];
         std::string file = std::filesystem::path(path).filename().string();
         const std::string suffix = ".BMP.pic";
@@ -57,20 +91,21 @@ int main(int argc, char** argv) {
         }
         std::vector<uint8_t> bytes;
         if (!ReadTextPicture(path, bytes)) return 1;
-        const std::filesystem::path out = target / file;
-        const std::filesystem::path temporary = target / (file + ".tmp");
-        {
-            std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-            stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!stream) {
-                std::cerr << temporary.string() << ": cannot be written\n";
-                return 1;
-            }
-        }
-        std::filesystem::rename(temporary, out, ec);
-        if (ec) {
-            std::cerr << out.string() << ": " << ec.message() << "\n";
-            return 1;
+        if (!WriteWhole(target, file, bytes)) return 1;
+    }
+    if (!iconKind.empty()) {
+        zevo::TCommandIconTable table;
+        zevo::BuildCommandIconTable(table);
+        for (const zevo::TCommandIcon& entry : table.Entries) {
+            std::string name = entry.IconName.str();
+            if (name.empty()) continue;
+            const bool own = name[0] == '_';
+            if (own != (iconKind == "own")) continue;
+            if (own) name.erase(0, 1);
+            const std::string file = name + ".BMP";
+            // A text picture of the name, or an earlier entry of the same name, has it.
+            if (!names.insert(Upper(file)).second) continue;
+            if (!WriteWhole(target, file, DrawCommandIconPicture(name, entry.Code))) return 1;
         }
     }
     // Pictures of sources that were removed or renamed would still be found by name.

@@ -258,7 +258,7 @@ void DefaultSection3() {
     s.Char91 = 'L';
     s.Value92 = 10.0f;
     s.Value96 = 10.0f;
-    s.Value100 = 10;
+    s.HintDelay = 10;
     s.PointMarkLevel = 1;
     s.Value103 = 1;
     s.ViewSetting = 2;

@@ -44,8 +44,10 @@ struct TGeneralSettings {
     // program is in inches (values multiplied by 25.4).
     uint8_t IsoImportOptions;
     ShortString<15> Text32;
-    int32_t Reserved48;
-    int32_t Reserved52;
+    // The busy time of commands in milliseconds (the menu bar's run indicator adds it up)
+    // and the run time in seconds it is folded into at exit.
+    int32_t BusyMilliseconds;
+    int32_t RunSeconds;
     uint8_t Value56;
     float DepthOfCutA;       // depth-of-cut command settings
     float DepthOfCutB;
@@ -129,7 +131,7 @@ struct TScreenSettings {
     char Char91;
     float Value92;
     float Value96;
-    int16_t Value100;
+    int16_t HintDelay;            // tenths of a second before a menu hint pops up; 0 none
     uint8_t PointMarkLevel;       // 0 none, 1 marks, 2 larger marks
     int16_t Value103;
     uint8_t ViewSetting;
@@ -183,7 +185,8 @@ struct TUserGradients {
 static_assert(sizeof(TGeneralSettings) == 153);
 static_assert(offsetof(TGeneralSettings, ParallelCount) == 8 && offsetof(TGeneralSettings, Value18) == 18);
 static_assert(offsetof(TGeneralSettings, ArcFitTolerance) == 27 && offsetof(TGeneralSettings, Text32) == 32);
-static_assert(offsetof(TGeneralSettings, Reserved48) == 48 && offsetof(TGeneralSettings, Value56) == 56);
+static_assert(offsetof(TGeneralSettings, BusyMilliseconds) == 48 && offsetof(TGeneralSettings, RunSeconds) == 52);
+static_assert(offsetof(TGeneralSettings, Value56) == 56);
 static_assert(offsetof(TGeneralSettings, ReliefRampAngle) == 67 && offsetof(TGeneralSettings, Value79) == 79);
 static_assert(offsetof(TGeneralSettings, PatternDropDepth) == 85 && offsetof(TGeneralSettings, Char93) == 93);
 static_assert(offsetof(TGeneralSettings, DeviceCoordinateLimit) == 95);
@@ -205,7 +208,7 @@ static_assert(offsetof(TScreenSettings, Value68) == 68 && offsetof(TScreenSettin
 static_assert(offsetof(TScreenSettings, Value79) == 79 && offsetof(TScreenSettings, ReliefZAbsolute) == 81);
 static_assert(offsetof(TScreenSettings, ScreenSwitch) == 84 && offsetof(TScreenSettings, AskSaveAtExit) == 87);
 static_assert(offsetof(TScreenSettings, ReliefObjectLayer) == 88 && offsetof(TScreenSettings, Value92) == 92);
-static_assert(offsetof(TScreenSettings, Value100) == 100 && offsetof(TScreenSettings, PointMarkLevel) == 102);
+static_assert(offsetof(TScreenSettings, HintDelay) == 100 && offsetof(TScreenSettings, PointMarkLevel) == 102);
 static_assert(offsetof(TScreenSettings, ViewSetting) == 105 && offsetof(TScreenSettings, SignKind) == 108);
 static_assert(offsetof(TScreenSettings, Value118) == 118);
 

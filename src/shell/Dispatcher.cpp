@@ -26,10 +26,12 @@
 #include "reliefmodel/PendingCommands.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
+#include "shell/MenuBar.h"
 #include "shell/MenuText.h"
 #include "shell/PendingCommands.h"
 #include "shell/ProjectCommands.h"
 #include "shell/ProjectServices.h"
+#include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
 #include "shell/SelectionMenu.h"
 #include "shell/ShellState.h"
@@ -70,13 +72,6 @@ std::string Work(const char* name) { return WorkFolder + name; }
 
 // After the view commands marked (v) in the table.
 void TakeCursorKind() { SavedCursorKind = CursorShapeShown; }
-
-void SetMenuBarFlags(uint8_t flags) {
-    if (flags == MenuBarFlags) return;
-    MenuBarFlags = flags;
-    DrawTopMenuBar();
-    ClearHeader();
-}
 
 void PrepareWorkspace() {
     ReleaseFont();

@@ -13,10 +13,12 @@
 #include "core/TimeFormat.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "shell/IconPanel.h"
+#include "shell/MenuBar.h"
 #include "shell/MenuText.h"
+#include "shell/PointerHints.h"
 #include "shell/ProjectCommands.h"
 #include "shell/ScreenFrame.h"
-#include "shell/ShellState.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
@@ -59,32 +61,26 @@ void PressIndexedButton(int index) {
 }
 
 struct TNamedButton {
-    TToolbarButton button;
+    TGraphicButton button;
     TScreenRect* rect;
 };
 
 const TNamedButton kNamedButtons[] = {
-    {TToolbarButton::Undo, &UndoButtonRect},           {TToolbarButton::Redo, &RedoButtonRect},
-    {TToolbarButton::Save, &SaveButtonRect},           {TToolbarButton::Print, &PrintButtonRect},
-    {TToolbarButton::Export, &ExportButtonRect},       {TToolbarButton::Background, &BackgroundButtonRect},
-    {TToolbarButton::Select, &SelectButtonRect},       {TToolbarButton::Pan, &PanButtonRect},
-    {TToolbarButton::ShowAll, &ExtentsButtonRect},     {TToolbarButton::Redraw, &RedrawButtonRect},
-    {TToolbarButton::Help, &HelpButtonRect},           {TToolbarButton::Parameters, &ParameterButtonRect},
+    {TGraphicButton::Undo, &UndoButtonRect},           {TGraphicButton::Redo, &RedoButtonRect},
+    {TGraphicButton::Save, &SaveButtonRect},           {TGraphicButton::Print, &PrintButtonRect},
+    {TGraphicButton::Export, &ExportButtonRect},       {TGraphicButton::Background, &BackgroundButtonRect},
+    {TGraphicButton::Select, &SelectButtonRect},       {TGraphicButton::Pan, &PanButtonRect},
+    {TGraphicButton::ShowAll, &ExtentsButtonRect},     {TGraphicButton::Redraw, &RedrawButtonRect},
+    {TGraphicButton::Help, &HelpButtonRect},           {TGraphicButton::Parameters, &ParameterButtonRect},
 };
 
 // ---- One call of WaitForCommand ---------------------------------------------------------
 
 struct TWaitState {
     bool leftDown = false;    // the left button went down in the graphic area in this pass
-    TScreenRect sideZone;     // SideMenuArea cut to the items in use
     bool helpMode = false;    // the next choice shows its help topic instead of running
     bool overLayerColumn = false;  // the pointer was over the layer column in this pass
 };
-
-void ComputeSideMenuZone(TWaitState& s) {
-    s.sideZone = SideMenuArea;
-    s.sideZone.Y2 = static_cast<int16_t>(SideMenuArea.Y1 + kSideMenuItemPitch * (SideMenuLastIndex + 2) + 2);
-}
 
 void RedrawHighlightedItemNormal() {
     if (SideMenuHighlight >= 0 && SideMenuHighlight <= SideMenuLastIndex) DrawSideMenuItem(SideMenuHighlight, false);
@@ -94,19 +90,6 @@ void SwitchHelpModeOn(TWaitState& s) {
     s.helpMode = true;
     HideSoftwareCursor();
     CursorShape = kHelpShape;
-}
-
-// The side panel without its own module: the side menu alone.
-bool HandleSideMenuZone(const TWaitState& s) {
-    if (!IsPointerInRect(s.sideZone)) return false;
-    TrackSideMenuHighlight();
-    ChooseSideMenuItem();
-    return true;
-}
-
-bool HandleSideArea(const TWaitState& s) {
-    if (kIconPanelBuilt) return HandleSideAreaZones();
-    return HandleSideMenuZone(s);
 }
 
 // ---- Keys -------------------------------------------------------------------------------
@@ -238,14 +221,14 @@ bool GraphicWindowButtons(TWaitState& s) {
     const bool middle = MouseButtons == 1;
     int16_t x = 0, y = 0;
     PointerPosition(x, y);
-    TToolbarButton button = ToolbarButtonAt(x, y);
-    if (button == TToolbarButton::None) {
+    TGraphicButton button = ToolbarButtonAt(x, y);
+    if (button == TGraphicButton::None) {
         if (!IsPointerOnLayerKindSwitch()) return false;
         ChooseCode(middle ? 946 : 945);
         return true;
     }
     switch (button) {
-        case TToolbarButton::Search:
+        case TGraphicButton::Search:
             if (middle) {
                 ChooseCode(45);
             } else {
@@ -259,7 +242,7 @@ bool GraphicWindowButtons(TWaitState& s) {
                 s.helpMode = false;
             }
             return true;
-        case TToolbarButton::Help:
+        case TGraphicButton::Help:
             if (middle)
                 ChooseCode(7901);
             else
@@ -268,17 +251,17 @@ bool GraphicWindowButtons(TWaitState& s) {
         default: ChooseCode(ToolbarButtonCommand(button, middle)); break;
     }
     switch (button) {
-        case TToolbarButton::Background:
-        case TToolbarButton::Select:
-        case TToolbarButton::Pan:
-        case TToolbarButton::ShowAll:
-        case TToolbarButton::Redraw:
-        case TToolbarButton::Help:
-        case TToolbarButton::Parameters:
+        case TGraphicButton::Background:
+        case TGraphicButton::Select:
+        case TGraphicButton::Pan:
+        case TGraphicButton::ShowAll:
+        case TGraphicButton::Redraw:
+        case TGraphicButton::Help:
+        case TGraphicButton::Parameters:
             DrawNamedToolbarButton(button, true);
-            if (button == TToolbarButton::Pan) CommandRepeatFlags |= 2;
-            if (button == TToolbarButton::Help) DrawMarkF2(HelpButtonRect.X1);
-            if (button == TToolbarButton::Parameters) DrawMarkF2(ParameterButtonRect.X1);
+            if (button == TGraphicButton::Pan) CommandRepeatFlags |= 2;
+            if (button == TGraphicButton::Help) DrawMarkF2(HelpButtonRect.X1);
+            if (button == TGraphicButton::Parameters) DrawMarkF2(ParameterButtonRect.X1);
             break;
         default: break;
     }
@@ -302,8 +285,9 @@ void PointerZones(TWaitState& s) {
     }
     if (IsPointerInRect(MenuBarArea)) {
         CloseButtonHint();
+        // The side-menu zone follows the side menu the bar may have selected: the side
+        // area computes it at each pass.
         HandleMenuBarTestSeam();
-        ComputeSideMenuZone(s);
         return;
     }
     if (IsPointerInRect(LayerColumnArea)) {
@@ -324,12 +308,12 @@ void PointerZones(TWaitState& s) {
             return;
         }
     }
-    if (HandleSideArea(s)) {
-        ShowButtonHint();
+    if (HandleSideAreaZones()) {
+        ShowButtonHint(s.helpMode);
         return;
     }
     if ((MouseButtons & 3) == 0) {
-        ShowButtonHint();
+        ShowButtonHint(s.helpMode);
         return;
     }
     GraphicWindowButtons(s);
@@ -383,9 +367,8 @@ void Prepare(TWaitState& s) {
     ReleaseGraphicWindowButtons();
     if (DisplayFlags & 0x10) PressIndexedButton(6);
     if (DisplayFlags & 0x20) PressIndexedButton(5);
-    if (CommandCode == 1112) DrawNamedToolbarButton(TToolbarButton::Pan, true);
+    if (CommandCode == 1112) DrawNamedToolbarButton(TGraphicButton::Pan, true);
     ReleaseMouse();
-    ComputeSideMenuZone(s);
     if (ActiveBufferInUse == IconPanelStale) RefreshIconPanelStates();
     TransformPanelPending = 1;
     DrawRunIndicator(false);
@@ -528,8 +511,8 @@ void ReleaseGraphicWindowButtons() {
     for (const TNamedButton& b : kNamedButtons) {
         if (!b.rect->Visible) continue;
         DrawNamedToolbarButton(b.button, false);
-        if (b.button == TToolbarButton::Help ||
-            (b.button == TToolbarButton::Parameters && GraphicToolbarMode == 1))
+        if (b.button == TGraphicButton::Help ||
+            (b.button == TGraphicButton::Parameters && GraphicToolbarMode == 1))
             DrawMarkF2(b.rect->X1);
     }
 }

@@ -30,12 +30,6 @@ extern TestSeam<void(uint16_t& code, bool show)> ShowHelpForCodeTestSeam;
 extern TestSeam<void()> HandleMenuBarTestSeam;
 extern TestSeam<int16_t(uint8_t key)> MenuBarHotKeyXTestSeam;
 
-// Test seams of the wait: the help topic of a code (ShowHelpForCode), the menu bar's
-// click (HandleMenuBar) and the x of a menu-bar hot key (MenuBarHotKeyX).
-extern TestSeam<void(uint16_t& code, bool show)> ShowHelpForCodeTestSeam;
-extern TestSeam<void()> HandleMenuBarTestSeam;
-extern TestSeam<int16_t(uint8_t key)> MenuBarHotKeyXTestSeam;
-
 // ---- Module state -------------------------------------------------------------------------
 
 // Bit 0: the command just run can be repeated by a click in the graphic area; bit 1: the

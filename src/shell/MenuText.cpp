@@ -14,12 +14,13 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "shell/InputLoop.h"
+#include "shell/IconPanel.h"
+#include "shell/PointerHints.h"
 #include "shell/ScreenFrame.h"
-#include "shell/ShellState.h"
+#include "shell/ToolbarPages.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/PanelFaces.h"
-#include "shell/PendingRoutines.h"
 
 namespace zevo {
 
@@ -243,18 +244,13 @@ int16_t IconPanelPageOfBlock(int16_t block) {
     }
 }
 
-uint8_t EffectiveMenuStyle() {
-    if (!kIconPanelBuilt) return 1;
-    return MenuStyle;
-}
-
 void DrawSideMenuAndIconPanel(bool rebuildIconPanel) {
     const int16_t page = IconPanelPageOfBlock(CurrentMenuBlock);
     auto iconPanel = [&] {
         if (rebuildIconPanel && page >= 0) BuildToolbar(page, false);
         DrawIconPanel();
     };
-    switch (EffectiveMenuStyle()) {
+    switch (MenuStyle) {
         case 2:
             iconPanel();
             if (SideMenuFlag == 0) DrawSideMenu();
@@ -284,7 +280,7 @@ void SelectMenuBlock(int16_t block) {
 int SideMenuItemTop(int index) { return SideMenuArea.Y1 + kSideMenuItemPitch * (index + 1) + 1; }
 
 void DrawSideMenu() {
-    if (EffectiveMenuStyle() == 2 && SideMenuFlag) return;
+    if (MenuStyle == 2 && SideMenuFlag) return;
     HideSoftwareCursor();
     DrawPanelBox(SideMenuArea.X1, SideMenuArea.Y1 + kSideMenuItemPitch, SideMenuArea.X2 - 1,
                  SideMenuArea.Y1 + kSideMenuItemPitch * (SideMenuLastIndex + 2) + 4, "");
@@ -423,14 +419,6 @@ void ChooseSideMenuItem() {
     TrackUntilButtonsReleased();
 }
 
-std::string FindCommandIconEnsured(uint16_t code) {
-    EnsureToolbar();
-    std::string name;
-    int16_t copy = static_cast<int16_t>(code);
-    FindCommandIcon(copy, name);
-    return name;
-}
-
 // ---- Lookups and popups -------------------------------------------------------------------
 
 std::string FindMenuCaption(uint16_t code) {
@@ -455,10 +443,10 @@ int BuildPopupMenu(int16_t block, TChoiceMenu& menu, uint16_t (&codes)[kMenuBloc
     menu.Options = 0;
     std::fill(std::begin(codes), std::end(codes), uint16_t{0});
     int last = 0;
-    SeekMenuFile(int64_t{block} * kMenuBlockSize);
     for (int n = 1; n <= kMenuBlockLines; ++n) {
-        bool atEnd = false;
-        const std::string line = ReadNextMenuLine(atEnd);
+        // Each line by its own seek: the icon lookup may read the file itself (the icon
+        // panel is built at its first use).
+        const std::string line = ReadMenuLine(block, n - 1);
         const std::string caption = MenuLineCaption(line);
         codes[n] = MenuLineCode(line);
         menu.Items[n - 1] = caption;

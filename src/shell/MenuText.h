@@ -93,8 +93,6 @@ void SelectMenuBlock(int16_t block);
 // The icon-panel page of a block: -1 none; 0, 2, 3, 10 the file page 2; 1, 4, 5, 6, 9 the
 // drawing page 4; 7, 8 the toolpath page 7; any other block itself.
 int16_t IconPanelPageOfBlock(int16_t block);
-// The menu style in effect: MenuStyle while the icon panel's module is there, else 1.
-uint8_t EffectiveMenuStyle();
 // The side menu and the icon panel drawn in the order of the menu style.
 void DrawSideMenuAndIconPanel(bool rebuildIconPanel);
 
@@ -122,9 +120,6 @@ void TrackSideMenuHighlight();
 void ChooseSideMenuItem();
 // True for the codes of which a side-menu item takes a middle click.
 bool TakesMiddleClick(uint16_t code);
-
-// The icon of a command code (empty when none): the icon table is built first.
-std::string FindCommandIconEnsured(uint16_t code);
 
 // ---- Lookups and popups -----------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "core/CharacterSetFile.h"
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
+#include "core/CommandIcons.h"
 #include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
@@ -23,9 +24,12 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "shell/Dispatcher.h"
+#include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
+#include "shell/MenuBar.h"
 #include "shell/MenuText.h"
+#include "shell/PointerHints.h"
 #include "shell/ScreenFrame.h"
 #include "reliefmodel/PropertyBlocks.h"
 #include "image/ScanRaster.h"
@@ -112,6 +116,10 @@ void ResetAllModules() {
     // The shell frame: start-up, command loop, menus and screen frame.
     ResetStartup();
     ResetMenuText();
+    ResetMenuBar();
+    ResetIconPanel();
+    ResetCommandIcons();
+    ResetPointerHints();
     ResetScreenFrame();
     ResetInputLoop();
     ResetMainLoop();

@@ -4,11 +4,6 @@
 
 namespace zevo {
 
-bool SaveBeforeQuery(int16_t, uint8_t) {
-    ShowCommandNotAvailable("SaveBeforeQuery");
-    return true;
-}
-
 bool RunSelectionMenu() {
     ShowCommandNotAvailable("RunSelectionMenu");
     return false;
@@ -38,7 +33,5 @@ void RunReliefNavigatorPage(uint8_t, uint16_t) { ShowCommandNotAvailable("RunRel
 void RunReliefNavigator() { ShowCommandNotAvailable("RunReliefNavigator"); }
 
 void RunProgramMenuCommand() { ShowCommandNotAvailable("RunProgramMenuCommand"); }
-
-void ConfirmResetSignText() { ShowCommandNotAvailable("ConfirmResetSignText"); }
 
 }  // namespace zevo

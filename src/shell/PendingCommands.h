@@ -9,8 +9,6 @@
 
 namespace zevo {
 
-// 38, 39 and the shut-down; true: go on
-bool SaveBeforeQuery(int16_t kind, uint8_t mode);
 // 45; true when its item for selecting from the current layer was chosen
 bool RunSelectionMenu();
 // 858
@@ -35,7 +33,5 @@ void RunReliefNavigatorPage(uint8_t page, uint16_t code);
 void RunReliefNavigator();
 // 7901
 void RunProgramMenuCommand();
-// 7938
-void ConfirmResetSignText();
 
 }  // namespace zevo

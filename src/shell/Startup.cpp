@@ -53,15 +53,18 @@
 #include "platform/Platform.h"
 #include "platform/SystemInfo.h"
 #include "shell/EventLogStart.h"
+#include "shell/IconPanel.h"
 #include "shell/HookRegistry.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
+#include "shell/MenuBar.h"
 #include "shell/MenuText.h"
 #include "shell/ModuleReset.h"
 #include "shell/PendingCommands.h"
+#include "shell/PointerHints.h"
 #include "shell/ProjectServices.h"
+#include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
-#include "shell/ShellState.h"
 #include "text/SignText.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
@@ -100,8 +103,6 @@ constexpr int kPlateRectByte = 14;
 constexpr int kReliefSchemeByte = 50;
 constexpr int kCursorStyleByte = 62;
 constexpr int kNoSaveQuestionByte = 87;
-constexpr int kRunMillisecondsByte = 48;
-constexpr int kRunSecondsByte = 52;
 
 constexpr uint16_t kStatusText = 274;
 constexpr int16_t kMsgQuit = 10;
@@ -193,16 +194,15 @@ void StorePlateRect() {
 }
 
 void CarryOverRunTime() {
-    uint8_t s0[kGeneralSectionSize] = {};
-    ReadParamSection(kGeneralSection, s0, sizeof s0);
-    uint32_t milliseconds = 0, seconds = 0;
-    std::memcpy(&milliseconds, s0 + kRunMillisecondsByte, 4);
-    std::memcpy(&seconds, s0 + kRunSecondsByte, 4);
+    TGeneralSettings s0;
+    ReadParamSection(kGeneralSection, &s0, sizeof s0);
+    uint32_t milliseconds = static_cast<uint32_t>(s0.BusyMilliseconds);
+    uint32_t seconds = static_cast<uint32_t>(s0.RunSeconds);
     seconds += milliseconds / 1000;
     milliseconds = 0;
-    std::memcpy(s0 + kRunMillisecondsByte, &milliseconds, 4);
-    std::memcpy(s0 + kRunSecondsByte, &seconds, 4);
-    WriteParamSection(kGeneralSection, s0, sizeof s0);
+    s0.BusyMilliseconds = static_cast<int32_t>(milliseconds);
+    s0.RunSeconds = static_cast<int32_t>(seconds);
+    WriteParamSection(kGeneralSection, &s0, sizeof s0);
 }
 
 bool NoSaveQuestion() {
@@ -552,12 +552,14 @@ bool InstallationFilePresent(const std::string& file) {
 }
 
 void CheckInstallation() {
+    // The files this build puts into the program folder. The fonts ("*.HZE", "Font(s)"), the
+    // direct-output device file ("VHF.DEV", "Direktausgabe vhf") and the Type 1 font map
+    // ("ZUORD.ASC", "Type1 Font-Import") join the list once the program makes and ships them;
+    // until then every start would warn of files no installation of this build can have.
     static const char* const kRequired[][2] = {
-        {kProgramPictureArchive, "Info"},       {"*.HZE", "Font(s)"},
-        {kHelpTextFile, "Hilfetexte"},   {kMessageFile, "Meldungen"},
-        {kMenuTextFile, "Men\x81texte"},   {"Resourc1.DLL", "ICONs"},
-        {"UNLHA32.DLL", "Packer"},      {"VHF.DEV", "Direktausgabe vhf"},
-        {"ZUORD.ASC", "Type1 Font-Import"}, {kFormPictureArchive, "Bilddaten"},
+        {kProgramPictureArchive, "Info"},  {kHelpTextFile, "Hilfetexte"}, {kMessageFile, "Meldungen"},
+        {kMenuTextFile, "Men\x81texte"}, {"Resourc1.DLL", "ICONs"},      {"UNLHA32.DLL", "Packer"},
+        {kFormPictureArchive, "Bilddaten"},
     };
     std::vector<std::string> lines;
     bool missing = false;

@@ -27,6 +27,8 @@ void LoadCurrentTextLine(int16_t&) {}
 
 void LogSignParams() {}
 
+void BlankAllTextLines() {}
+
 void ShowGlyphEditorView() {}
 
 void MeasureTextLine(const TSignParams&, TTextLine& line, float& height, float& width) {

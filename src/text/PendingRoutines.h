@@ -30,6 +30,8 @@ void ReleaseFont();
 void LoadCurrentTextLine(int16_t& number);
 // The sign parameters written to the event log: nothing.
 void LogSignParams();
+// Every text line of the sign text made one blank, the lines kept: nothing.
+void BlankAllTextLines();
 // The glyph view of the font editor: nothing.
 void ShowGlyphEditorView();
 // The height and width of a line's text in its font: the stored height and width

@@ -204,12 +204,17 @@ void TrackCursor() { TrackStep(false); }
 
 void TrackCursorWithReadout() { TrackStep(true); }
 
+// A view event that a caller left standing is not new: only one this step set, or a view
+// this step changed, ends the step without a wait. (A wheel zoom leaves ViewEvent 2; loops
+// that never look at it would otherwise poll without a pause from then on.)
 void TrackCursorWithReadoutOrWait() {
     const int16_t x = CursorX, y = CursorY;
-    const uint8_t buttons = MouseButtons;
+    const uint8_t buttons = MouseButtons, event = ViewEvent;
+    const float minX = ViewMinX, minY = ViewMinY, maxX = ViewMaxX, maxY = ViewMaxY;
     TrackStep(true);
+    const bool viewKept = ViewMinX == minX && ViewMinY == minY && ViewMaxX == maxX && ViewMaxY == maxY;
     const bool nothingNew = LastKeyCode == kNone && CursorX == x && CursorY == y && MouseButtons == buttons &&
-                            ViewEvent == 0 && KeyQueueCount == 0;
+                            (ViewEvent == 0 || (ViewEvent == event && viewKept)) && KeyQueueCount == 0;
     if (nothingNew) WaitForMessage();
 }
 

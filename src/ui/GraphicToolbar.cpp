@@ -52,28 +52,28 @@ constexpr char kIndexedSymbols[8] = {0, 14, 13, 12, 11, 10, 7, 15};
 // The plain buttons: rectangle, bitmap, and when the layout gives them the mark.
 enum class TMarkModes : uint8_t { None, All, FullAndText };
 struct TPlainButton {
-    TToolbarButton button;
+    TGraphicButton button;
     TScreenRect* rect;
     const char* bitmap;
     TMarkModes mark;
 };
 constexpr int kPlainButtons = 12;
 const TPlainButton kPlain[kPlainButtons] = {
-    {TToolbarButton::Help, &HelpButtonRect, "KHilfe1", TMarkModes::All},
-    {TToolbarButton::Parameters, &ParameterButtonRect, "Parameter", TMarkModes::FullAndText},
-    {TToolbarButton::Background, &BackgroundButtonRect, "GrafikHintG", TMarkModes::None},
-    {TToolbarButton::Select, &SelectButtonRect, "GRAFIKAUSW", TMarkModes::None},
-    {TToolbarButton::Pan, &PanButtonRect, "HANDVERSCH", TMarkModes::None},
-    {TToolbarButton::ShowAll, &ExtentsButtonRect, "GRAFIKALLES", TMarkModes::None},
-    {TToolbarButton::Redraw, &RedrawButtonRect, "GRAFIKNEU", TMarkModes::None},
-    {TToolbarButton::Export, &ExportButtonRect, "EXPORTFR", TMarkModes::All},
-    {TToolbarButton::Print, &PrintButtonRect, "Printer16", TMarkModes::None},
-    {TToolbarButton::Save, &SaveButtonRect, "SPEICHE", TMarkModes::All},
-    {TToolbarButton::Redo, &RedoButtonRect, "ReDo", TMarkModes::None},
-    {TToolbarButton::Undo, &UndoButtonRect, "UnDo", TMarkModes::None},
+    {TGraphicButton::Help, &HelpButtonRect, "KHilfe1", TMarkModes::All},
+    {TGraphicButton::Parameters, &ParameterButtonRect, "Parameter", TMarkModes::FullAndText},
+    {TGraphicButton::Background, &BackgroundButtonRect, "GrafikHintG", TMarkModes::None},
+    {TGraphicButton::Select, &SelectButtonRect, "GRAFIKAUSW", TMarkModes::None},
+    {TGraphicButton::Pan, &PanButtonRect, "HANDVERSCH", TMarkModes::None},
+    {TGraphicButton::ShowAll, &ExtentsButtonRect, "GRAFIKALLES", TMarkModes::None},
+    {TGraphicButton::Redraw, &RedrawButtonRect, "GRAFIKNEU", TMarkModes::None},
+    {TGraphicButton::Export, &ExportButtonRect, "EXPORTFR", TMarkModes::All},
+    {TGraphicButton::Print, &PrintButtonRect, "Printer16", TMarkModes::None},
+    {TGraphicButton::Save, &SaveButtonRect, "SPEICHE", TMarkModes::All},
+    {TGraphicButton::Redo, &RedoButtonRect, "ReDo", TMarkModes::None},
+    {TGraphicButton::Undo, &UndoButtonRect, "UnDo", TMarkModes::None},
 };
 
-const TPlainButton* PlainButton(TToolbarButton button) {
+const TPlainButton* PlainButton(TGraphicButton button) {
     for (const TPlainButton& plain : kPlain)
         if (plain.button == button) return &plain;
     return nullptr;
@@ -106,13 +106,13 @@ void DrawPlain(const TPlainButton& plain, bool pressed, bool mark) {
     if (mark) DrawMarkF2(plain.rect->X1);
 }
 
-void PlacePlain(TToolbarButton button, int slot) {
+void PlacePlain(TGraphicButton button, int slot) {
     const TPlainButton* plain = PlainButton(button);
     *plain->rect = SlotRect(slot);
     DrawPlain(*plain, false, LayoutMarks(*plain));
 }
 
-void HidePlain(TToolbarButton button) { Hide(*PlainButton(button)->rect); }
+void HidePlain(TGraphicButton button) { Hide(*PlainButton(button)->rect); }
 
 void PlaceIndexed(int index, int slot) {
     GraphicToolbarButtons[index] = SlotRect(slot);
@@ -126,16 +126,16 @@ void PlaceLayerButton() {
 }
 
 // The rectangle of a button in click order; nullptr for None.
-TScreenRect* RectOf(TToolbarButton button) {
+TScreenRect* RectOf(TGraphicButton button) {
     switch (button) {
-        case TToolbarButton::Layer: return &GraphicToolbarButtons[kToolbarLayerButton];
-        case TToolbarButton::NormalView: return &GraphicToolbarButtons[kToolbarNormalViewButton];
-        case TToolbarButton::ZoomOut: return &GraphicToolbarButtons[kToolbarZoomOutButton];
-        case TToolbarButton::ZoomIn: return &GraphicToolbarButtons[kToolbarZoomInButton];
-        case TToolbarButton::StartPoints: return &GraphicToolbarButtons[kToolbarStartPointsButton];
-        case TToolbarButton::Search: return &GraphicToolbarButtons[kToolbarSearchButton];
-        case TToolbarButton::PathWidth: return &GraphicToolbarButtons[kToolbarPathWidthButton];
-        case TToolbarButton::None: return nullptr;
+        case TGraphicButton::Layer: return &GraphicToolbarButtons[kToolbarLayerButton];
+        case TGraphicButton::NormalView: return &GraphicToolbarButtons[kToolbarNormalViewButton];
+        case TGraphicButton::ZoomOut: return &GraphicToolbarButtons[kToolbarZoomOutButton];
+        case TGraphicButton::ZoomIn: return &GraphicToolbarButtons[kToolbarZoomInButton];
+        case TGraphicButton::StartPoints: return &GraphicToolbarButtons[kToolbarStartPointsButton];
+        case TGraphicButton::Search: return &GraphicToolbarButtons[kToolbarSearchButton];
+        case TGraphicButton::PathWidth: return &GraphicToolbarButtons[kToolbarPathWidthButton];
+        case TGraphicButton::None: return nullptr;
         default: break;
     }
     const TPlainButton* plain = PlainButton(button);
@@ -220,114 +220,114 @@ void LayoutGraphicToolbar() {
     if (mode < 1 || mode > 3) return;
 
     PlaceLayerButton();
-    PlacePlain(TToolbarButton::Help, 4);
-    PlacePlain(TToolbarButton::Parameters, 5);
+    PlacePlain(TGraphicButton::Help, 4);
+    PlacePlain(TGraphicButton::Parameters, 5);
     if (mode == 1) {
         FillRectangleRgb(SlotLeft(6), kToolbarTop, SlotLeft(6) + kSlotWidth - 1, kToolbarBottom - 1, kGapColour);
-        PlacePlain(TToolbarButton::Background, 7);
-        PlacePlain(TToolbarButton::Select, 8);
-        PlacePlain(TToolbarButton::Pan, 9);
-        PlacePlain(TToolbarButton::ShowAll, 10);
-        PlacePlain(TToolbarButton::Redraw, 11);
+        PlacePlain(TGraphicButton::Background, 7);
+        PlacePlain(TGraphicButton::Select, 8);
+        PlacePlain(TGraphicButton::Pan, 9);
+        PlacePlain(TGraphicButton::ShowAll, 10);
+        PlacePlain(TGraphicButton::Redraw, 11);
         PlaceIndexed(kToolbarNormalViewButton, 12);
         PlaceIndexed(kToolbarZoomOutButton, 13);
         PlaceIndexed(kToolbarZoomInButton, 14);
         PlaceIndexed(kToolbarPathWidthButton, 16);
         PlaceIndexed(kToolbarStartPointsButton, 17);
         PlaceIndexed(kToolbarSearchButton, 18);
-        PlacePlain(TToolbarButton::Export, 20);
-        PlacePlain(TToolbarButton::Print, 21);
-        PlacePlain(TToolbarButton::Save, 22);
-        PlacePlain(TToolbarButton::Redo, 23);
-        PlacePlain(TToolbarButton::Undo, 24);
+        PlacePlain(TGraphicButton::Export, 20);
+        PlacePlain(TGraphicButton::Print, 21);
+        PlacePlain(TGraphicButton::Save, 22);
+        PlacePlain(TGraphicButton::Redo, 23);
+        PlacePlain(TGraphicButton::Undo, 24);
         // The strip ends left of the last button; ending it left of slot 10 would lay it
         // over the fourteen buttons of slots 11 to 24.
         StatusLineEnd = static_cast<int16_t>(SlotLeft(24) - 1);
         return;
     }
 
-    PlacePlain(TToolbarButton::ShowAll, 6);
-    PlacePlain(TToolbarButton::Redraw, 7);
+    PlacePlain(TGraphicButton::ShowAll, 6);
+    PlacePlain(TGraphicButton::Redraw, 7);
     PlaceIndexed(kToolbarNormalViewButton, 8);
     PlaceIndexed(kToolbarZoomOutButton, 9);
     PlaceIndexed(kToolbarZoomInButton, 10);
     Collapse(GraphicToolbarButtons[kToolbarStartPointsButton]);
     Collapse(GraphicToolbarButtons[kToolbarPathWidthButton]);
-    for (TToolbarButton hidden : {TToolbarButton::Background, TToolbarButton::Select, TToolbarButton::Pan,
-                                  TToolbarButton::Export, TToolbarButton::Print, TToolbarButton::Save})
+    for (TGraphicButton hidden : {TGraphicButton::Background, TGraphicButton::Select, TGraphicButton::Pan,
+                                  TGraphicButton::Export, TGraphicButton::Print, TGraphicButton::Save})
         HidePlain(hidden);
     if (mode == 2) {
         Collapse(GraphicToolbarButtons[kToolbarSearchButton]);
-        HidePlain(TToolbarButton::Redo);
-        HidePlain(TToolbarButton::Undo);
+        HidePlain(TGraphicButton::Redo);
+        HidePlain(TGraphicButton::Undo);
         StatusLineEnd = static_cast<int16_t>(SlotLeft(10) - 1);
         return;
     }
     PlaceIndexed(kToolbarSearchButton, 11);
-    PlacePlain(TToolbarButton::Redo, 12);
-    PlacePlain(TToolbarButton::Undo, 13);
+    PlacePlain(TGraphicButton::Redo, 12);
+    PlacePlain(TGraphicButton::Undo, 13);
     StatusLineEnd = static_cast<int16_t>(SlotLeft(13) - 1);
 }
 
 // ---- Clicks --------------------------------------------------------------------------------------
 
-TToolbarButton ToolbarButtonAt(int16_t x, int16_t y) {
-    for (int b = static_cast<int>(TToolbarButton::Layer); b <= static_cast<int>(TToolbarButton::Parameters); ++b) {
-        const auto button = static_cast<TToolbarButton>(b);
+TGraphicButton ToolbarButtonAt(int16_t x, int16_t y) {
+    for (int b = static_cast<int>(TGraphicButton::Layer); b <= static_cast<int>(TGraphicButton::Parameters); ++b) {
+        const auto button = static_cast<TGraphicButton>(b);
         const TScreenRect* rect = RectOf(button);
         if (rect && Holds(*rect, x, y)) return button;
     }
-    return TToolbarButton::None;
+    return TGraphicButton::None;
 }
 
-uint16_t ToolbarButtonCommand(TToolbarButton button, bool second) {
+uint16_t ToolbarButtonCommand(TGraphicButton button, bool second) {
     switch (button) {
-        case TToolbarButton::Layer: return second ? 8916 : 7926;
-        case TToolbarButton::NormalView: return second && WorkspaceMode == 1 ? 1115 : 1105;
-        case TToolbarButton::ZoomOut: return second ? 1114 : 1106;
-        case TToolbarButton::ZoomIn: return second ? 1114 : 1107;
-        case TToolbarButton::StartPoints: return 40;
-        case TToolbarButton::Search: return second ? 45 : 41;
-        case TToolbarButton::PathWidth: return second ? 1094 : 1306;
-        case TToolbarButton::Undo: return 632;
-        case TToolbarButton::Redo: return 636;
-        case TToolbarButton::Save: return second ? 3114 : 3113;
-        case TToolbarButton::Print: return 3232;
-        case TToolbarButton::Export: return second ? 3190 : 3189;
-        case TToolbarButton::Background: return 1113;
-        case TToolbarButton::Select: return 1110;
-        case TToolbarButton::Pan: return 1112;
-        case TToolbarButton::ShowAll: return 1111;
-        case TToolbarButton::Redraw: return 1102;
-        case TToolbarButton::Help: return second ? 7901 : 0;
-        case TToolbarButton::Parameters: return second ? 1109 : 1092;
-        case TToolbarButton::None: break;
+        case TGraphicButton::Layer: return second ? 8916 : 7926;
+        case TGraphicButton::NormalView: return second && WorkspaceMode == 1 ? 1115 : 1105;
+        case TGraphicButton::ZoomOut: return second ? 1114 : 1106;
+        case TGraphicButton::ZoomIn: return second ? 1114 : 1107;
+        case TGraphicButton::StartPoints: return 40;
+        case TGraphicButton::Search: return second ? 45 : 41;
+        case TGraphicButton::PathWidth: return second ? 1094 : 1306;
+        case TGraphicButton::Undo: return 632;
+        case TGraphicButton::Redo: return 636;
+        case TGraphicButton::Save: return second ? 3114 : 3113;
+        case TGraphicButton::Print: return 3232;
+        case TGraphicButton::Export: return second ? 3190 : 3189;
+        case TGraphicButton::Background: return 1113;
+        case TGraphicButton::Select: return 1110;
+        case TGraphicButton::Pan: return 1112;
+        case TGraphicButton::ShowAll: return 1111;
+        case TGraphicButton::Redraw: return 1102;
+        case TGraphicButton::Help: return second ? 7901 : 0;
+        case TGraphicButton::Parameters: return second ? 1109 : 1092;
+        case TGraphicButton::None: break;
     }
     return 0;
 }
 
-void DrawNamedToolbarButton(TToolbarButton button, bool pressed) {
+void DrawNamedToolbarButton(TGraphicButton button, bool pressed) {
     const TPlainButton* plain = PlainButton(button);
     if (!plain) return;
-    const bool pressedMark = pressed && (button == TToolbarButton::Help || button == TToolbarButton::Parameters);
+    const bool pressedMark = pressed && (button == TGraphicButton::Help || button == TGraphicButton::Parameters);
     DrawPlain(*plain, pressed, pressedMark || LayoutMarks(*plain));
     plain->rect->Visible = pressed ? 1 : 0;
 }
 
-TToolbarButton TakeToolbarClick(uint16_t& code) {
+TGraphicButton TakeToolbarClick(uint16_t& code) {
     code = 0;
-    if (MouseButtons != 2 && MouseButtons != 1) return TToolbarButton::None;
-    const TToolbarButton button = ToolbarButtonAt(CursorX, CursorY);
-    if (button == TToolbarButton::None) return button;
+    if (MouseButtons != 2 && MouseButtons != 1) return TGraphicButton::None;
+    const TGraphicButton button = ToolbarButtonAt(CursorX, CursorY);
+    if (button == TGraphicButton::None) return button;
     code = ToolbarButtonCommand(button, MouseButtons == 1);
     switch (button) {
-        case TToolbarButton::Background:
-        case TToolbarButton::Select:
-        case TToolbarButton::Pan:
-        case TToolbarButton::ShowAll:
-        case TToolbarButton::Redraw:
-        case TToolbarButton::Help:
-        case TToolbarButton::Parameters: DrawNamedToolbarButton(button, true); break;
+        case TGraphicButton::Background:
+        case TGraphicButton::Select:
+        case TGraphicButton::Pan:
+        case TGraphicButton::ShowAll:
+        case TGraphicButton::Redraw:
+        case TGraphicButton::Help:
+        case TGraphicButton::Parameters: DrawNamedToolbarButton(button, true); break;
         default: break;
     }
     return button;

@@ -105,7 +105,7 @@ void LayoutGraphicToolbar();
 // ---- Clicks --------------------------------------------------------------------------------------
 
 // The buttons in the order in which a click is tested.
-enum class TToolbarButton : uint8_t {
+enum class TGraphicButton : uint8_t {
     None,
     Layer,
     NormalView,
@@ -129,7 +129,7 @@ enum class TToolbarButton : uint8_t {
 };
 
 // The first button, in the order above, whose rectangle holds (x, y), borders included.
-TToolbarButton ToolbarButtonAt(int16_t x, int16_t y);
+TGraphicButton ToolbarButtonAt(int16_t x, int16_t y);
 // The command code of the button, or its second code (the middle button, or Shift with
 // the right button):
 //
@@ -143,16 +143,16 @@ TToolbarButton ToolbarButtonAt(int16_t x, int16_t y);
 //
 // The plain click on help gives 0: it switches the command wait into help mode (the next
 // command chosen shows its help instead of running). None gives 0.
-uint16_t ToolbarButtonCommand(TToolbarButton button, bool second);
+uint16_t ToolbarButtonCommand(TGraphicButton button, bool second);
 // Draws a plain button (help, parameters, background ... undo) pressed or released, with
 // its mark where the layout gives it one, and sets its Visible byte to the pressed state.
-void DrawNamedToolbarButton(TToolbarButton button, bool pressed);
+void DrawNamedToolbarButton(TGraphicButton button, bool pressed);
 // A click at the cursor (CursorX, CursorY) as the last tracking step read it: with the
 // left button (MouseButtons 2) the code of the button hit, with the middle one (1) its
 // second code. Background picture, select, pan, show all, redraw, help and parameters are
 // redrawn pressed. Gives the button hit, None (code 0) for no button or no left or middle
 // button.
-TToolbarButton TakeToolbarClick(uint16_t& code);
+TGraphicButton TakeToolbarClick(uint16_t& code);
 
 // ---- View pad ------------------------------------------------------------------------------------
 

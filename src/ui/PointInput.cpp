@@ -50,10 +50,12 @@ void StoreNumber(TypedPoints& points, int index, float value) {
 }
 
 // The typed point when exactly two numbers were typed, else the cursor position.
-void TakeTypedOrCursorPoint(const std::string& typed, TVectorRecord2D& point) {
+// A cancelled input (asked = false) keeps two typed numbers too, but never asks about a
+// wrong count: the right button means the user wants out, not help.
+void TakeTypedOrCursorPoint(const std::string& typed, TVectorRecord2D& point, bool asked = true) {
     TypedPoints points{};
     uint8_t count = 0;
-    ParseTypedPoints(typed, points, 2, count);
+    ParseTypedPoints(typed, points, asked ? 2 : 0, count);
     if (count == 2) {
         point.X = points[0].X;
         point.Y = points[0].Y;
@@ -204,8 +206,9 @@ void InputPoint(const std::string& prompt, TVectorRecord2D& point) {
         if (menuExit) CheckCursorOverMenu(menuState);
     } while (MouseButtons == 0 && menuState != 2);
 
-    TakeTypedOrCursorPoint(typed, point);
-    point.Op = MouseButtons == kRightButton ? kOpCancelled : kOpPoint;
+    const bool cancelled = MouseButtons == kRightButton;
+    TakeTypedOrCursorPoint(typed, point, !cancelled);
+    point.Op = cancelled ? kOpCancelled : kOpPoint;
     ClearStatusLine();
     if (menuState == 2) point.Op = kOpMenuExit;
 }
@@ -224,8 +227,9 @@ void InputPointOrKey(const std::string& prompt, TVectorRecord2D& point) {
     } while (MouseButtons == 0 && !functionKey());
 
     if (MouseButtons != 0) {
-        TakeTypedOrCursorPoint(typed, point);
-        point.Op = MouseButtons == kRightButton ? kOpCancelled : MouseButtons;
+        const bool cancelled = MouseButtons == kRightButton;
+        TakeTypedOrCursorPoint(typed, point, !cancelled);
+        point.Op = cancelled ? kOpCancelled : MouseButtons;
     } else {
         point.X = CursorWorldPos.X;
         point.Y = CursorWorldPos.Y;

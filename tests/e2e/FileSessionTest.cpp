@@ -90,6 +90,7 @@ void PlayFileSession() {
 
 TEST_F(FileSessionTest, AProjectIsOpenedThroughTheDialogWithItsPreviewAndF9ShowsTheHelp) {
     g_folder = Folder();
+    test::WriteStoredMenuStyle(1);  // the hot key "l" chooses an item of the side menu
     script::SetDeliverOnWait(true);
     ShowStartScreenTestSeam = PlayFileSession;
     script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet

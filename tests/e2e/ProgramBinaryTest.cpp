@@ -65,6 +65,7 @@ protected:
 
 TEST_F(ProgramBinaryTest, TheProgramStartsRunsACommandAndQuits) {
     if (!test::PosixFileExists(std::string(ZEVO_DATA_DIR) + "/zevo")) GTEST_SKIP() << "the program is not built";
+    test::WriteStoredMenuStyle(1);  // the hot key "e" chooses an item of the text side menu
     const int code = RunProgram(
         "# the installation is not complete yet, and its report is closed\n"
         "answer 1\n"

@@ -62,7 +62,14 @@ void ClickItem(uint16_t code) {
     script::Click(Button::Left, MenuPanelX + 40, SideMenuItemTop(ItemOf(code)) + 6);
 }
 
-class SessionTest : public test::ProgramFolderTest {};
+// These sessions use the text side menu: the settings of the program folder choose it.
+class SessionTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::WriteStoredMenuStyle(1);
+    }
+};
 
 // The user's part of the session, queued when the main side menu is first shown (the
 // places of the items are known then). Each step waits for the program to wait.

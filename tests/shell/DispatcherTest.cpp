@@ -64,14 +64,18 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
     const PendingCase& c = GetParam();
     Dispatch(c.code);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_TRUE(test::Contains(script::BoxesShown()[0].text, "(" + std::to_string(c.code) + ")"));
+    const std::string code = std::to_string(c.code);
+    // The command's caption with its code, or the word "Befehl" and the code; never the routine.
+    const std::string& text = script::BoxesShown()[0].text;
+    EXPECT_TRUE(test::Contains(text, "(" + code + ")") || test::Contains(text, "Befehl " + code)) << text;
+    EXPECT_FALSE(test::Contains(text, c.routine)) << text;
     EXPECT_TRUE(LoggedNotAvailable(c.code, c.routine)) << test::ReadFileText(Path("MENUREC.TXT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{20, "ShowLayoutLimitsMenu"}, PendingCase{26, "RunLayoutFunctions"},
-                      PendingCase{37, "RunSignTextJob"}, PendingCase{38, "SaveBeforeQuery"},
+                      PendingCase{37, "RunSignTextJob"},
                       PendingCase{45, "RunSelectionMenu"}, PendingCase{55, "RunEditCommand"},
                       PendingCase{83, "RunCutDepthCommand"}, PendingCase{150, "RunConstructionCommand"},
                       PendingCase{618, "MovePoints"},
@@ -82,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{1201, "Show3DCurrentLayer"},
                       PendingCase{1382, "RunTextCommand"}, PendingCase{1697, "RunGuideLineCommand"},
                       PendingCase{1754, "RunPhotoWorkspace"}, PendingCase{3095, "SaveToolLibrary"},
-                      PendingCase{3185, "CalculateAndWriteNc"}, PendingCase{3188, "RepeatLastExport"},
+                      PendingCase{3185, "CalculateAndWriteNc"}, PendingCase{3188, "RunNcOutputCommand"},
                       PendingCase{3190, "RunAutoExportMenu"}, PendingCase{3194, "OpenProjectArchive"},
                       PendingCase{3232, "CalculateAndOutput"}, PendingCase{6001, "ShowNavigatorStart"},
                       PendingCase{7901, "RunProgramMenuCommand"}, PendingCase{7926, "RunLayerChoicePanel"},

@@ -224,13 +224,13 @@ TEST_F(StartupTest, MissingFilesAreReportedOnceWithTheirList) {
     EXPECT_NE(script::EditorsShown()[0].caption.find(kInstallationReportFile), std::string::npos);
     int lines = 0;
     for (char c : report) lines += c == '\n';
-    EXPECT_EQ(lines, 10);
+    EXPECT_EQ(lines, 7);
 }
 
 TEST_F(StartupTest, ACompleteInstallationIsNotReported) {
-    for (const char* name : {"Schrift.HZE", "H4Help.TXT", "VHF.DEV", "ZUORD.ASC", "ZVSBild.DAT"})
-        test::WriteFileText(Path(name), "more than ten bytes of data");
-    ResourceLibrary = "Resourc1\\";
+    // The data files of the build are copied into the folder; the picture folders are not.
+    test::CopyPictureFolders(Folder());
+    ASSERT_FALSE(ResourceLibrary.empty());
     CheckInstallation();  // no answer: a box would end the test
     EXPECT_FALSE(test::PosixFileExists(Path(kInstallationReportFile)));
 }

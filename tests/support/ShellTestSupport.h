@@ -30,12 +30,15 @@ struct TTestMenuLine {
     std::string caption;
     char key = ' ';
     int code = 0;
+    char panel = ' ';  // column 29: "0" not on the icon panel, "2" or "3" a new row
 };
 
-// 42 bytes: the caption in columns 1-18, the hot key in 36, the code in 37-40, CR LF.
+// 42 bytes: the caption in columns 1-18, the icon-panel control in 29, the hot key in 36,
+// the code in 37-40, CR LF.
 inline std::string MenuLineBytes(const TTestMenuLine& m) {
     std::string line(40, ' ');
     line.replace(0, m.caption.size(), m.caption);
+    line[28] = m.panel;
     line[35] = m.key;
     std::string code = std::to_string(m.code);
     line.replace(40 - code.size(), code.size(), code);

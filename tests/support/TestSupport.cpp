@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/GeneralSettings.h"
+#include "core/NamedBitmaps.h"
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "platform/Script.h"
 #include "core/MainWindow.h"
@@ -54,6 +57,24 @@ void ProgramFolderTest::TearDown() {
     }
     std::error_code ec;
     if (!folder_.empty()) fs::remove_all(folder_, ec);
+}
+
+void WriteStoredMenuStyle(uint8_t style) {
+    LoadParamStore();
+    TScreenSettings s3;
+    ReadParamSection(kScreenSection, &s3, sizeof s3);
+    s3.MenuPanelStyle = style;
+    WriteParamSection(kScreenSection, &s3, sizeof s3);
+    SaveParamStore();
+    ResetParamStore();
+}
+
+void CopyPictureFolders(const std::string& folder) {
+    std::error_code ec;
+    for (const char* name : {"Resourc0", "Resourc1"})
+        fs::copy(std::string(ZEVO_DATA_DIR) + "/" + name, folder + name,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    LoadResourceLibrary();
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {

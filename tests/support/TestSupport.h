@@ -29,6 +29,16 @@ private:
 // pixels (the resize is pumped through, as the desktop's would be).
 void OpenTestWindow(int width, int height);
 
+// Writes the settings file "ZEVO.PAR" of the current program folder with the factory
+// settings and the menu style (1 the text side menu, 2 the icon panel, 3 both), as a user
+// who chose that style leaves it for the next start.
+void WriteStoredMenuStyle(uint8_t style);
+
+// Copies the picture folders the build made ("Resourc0", the program's own pictures, and
+// "Resourc1", the resource library) into the program folder and lets the program find
+// them, so that named pictures are drawn.
+void CopyPictureFolders(const std::string& folder);
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ReadFileText(const std::string& path);

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,46 +12,17 @@
 #include "platform/Dc.h"
 #include "platform/Files.h"
 #include "platform/Images.h"
+#include "support/OutsidePrograms.h"
 #include "support/TestSupport.h"
-
-extern char** environ;
 
 namespace zevo {
 namespace {
-
-// Runs a program with an argument vector (no shell) and gives its standard output;
-// exit status in `status` (-1 when it could not be started).
-std::string RunProgram(const std::vector<std::string>& args, int& status) {
-    status = -1;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    std::string out;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-    close(pipeFds[0]);
-    if (spawned != 0) return "";
-    int waitStatus = 0;
-    if (waitpid(pid, &waitStatus, 0) == pid && WIFEXITED(waitStatus)) status = WEXITSTATUS(waitStatus);
-    return out;
-}
 
 // What ImageMagick's identify makes of a file: "<format> <width> <height>" (BMP files
 // with a 40-byte header are called BMP3 there).
 std::string Identify(const std::string& path) {
     int status = -1;
-    std::string out = RunProgram({"identify", "-format", "%m %w %h", path}, status);
+    std::string out = test::RunProgram({"identify", "-format", "%m %w %h", path}, status);
     if (out.rfind("BMP3 ", 0) == 0) out.erase(3, 1);
     if (status == -1) ADD_FAILURE() << "identify (ImageMagick) could not be started";
     return status == 0 ? out : "failed: " + out;

@@ -357,6 +357,26 @@ TEST_F(CursorTrackingTest, TenNotchesInOneMessageZoomInOnce) {
     EXPECT_EQ(HalfHeight(), before);
 }
 
+// A loop that never clears the view event of a wheel zoom must still wait between steps.
+TEST_F(CursorTrackingTest, TheWaitingStepWaitsAgainAfterAZoomItsCallerIgnored) {
+    ViewMode = 0;
+    script::SetDeliverOnWait(true);
+    script::MoveMouse(300, 300);
+    script::Wheel(1, 300, 300);
+    for (int i = 0; i < 10 && ViewEvent != 2; ++i) TrackCursorWithReadoutOrWait();
+    ASSERT_EQ(ViewEvent, 2);
+    // With the script used up, the next wait ends the test; a step that never waits would
+    // run all five rounds.
+    bool waited = false;
+    try {
+        for (int i = 0; i < 5; ++i) TrackCursorWithReadoutOrWait();
+    } catch (const script::ScriptExhausted&) {
+        waited = true;
+    }
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(ViewEvent, 2);
+}
+
 TEST_F(CursorTrackingTest, ZoomingInStopsAtAHalfSizeOfAThousandthMillimetre) {
     ViewMode = 0;
     CursorWorldPos = TVectorRecord{0, 0.5f, 0.25f, 0.0f};

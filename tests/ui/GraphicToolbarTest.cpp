@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace script = platform::script;
 using script::Button;
-using B = TToolbarButton;
+using B = TGraphicButton;
 
 constexpr int16_t kW = test::kScreenPixelsX - 1;  // ScreenWidth
 constexpr uint32_t kFaceValue = platform::MakeColour(192, 192, 200);

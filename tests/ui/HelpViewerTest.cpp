@@ -101,7 +101,8 @@ TEST_F(HelpViewerTest, IncludesComeFromTheMainFileAndAMissingTopicSaysSo) {
 
 TEST_F(HelpViewerTest, TheInstalledHelpTextsHaveTopicsOfTheCommands) {
     bool found = false;
-    for (int16_t topic : {41, 3011, 3098, 7903, 9999}) {
+    // 7802 is the number-entry help that point input offers after a wrong count.
+    for (int16_t topic : {41, 3011, 3098, 7802, 7903, 9999}) {
         EXPECT_FALSE(Read("H4Help.TXT", topic, found).empty()) << topic;
         EXPECT_FALSE(Read("H4HELPEN.TXT", topic, found).empty()) << topic;
     }

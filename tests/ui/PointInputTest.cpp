@@ -268,6 +268,18 @@ TEST_F(PointInputTest, RightButtonEscAndAViewEventCancelAtTheCursorPosition) {
     }
 }
 
+// A right click drops the typed text unread: no question about its count, no help.
+TEST_F(PointInputTest, ARightClickAfterTypedNumbersCancelsWithoutAQuestion) {
+    MoveTo(30, 40);
+    script::TypeText("5");
+    ClickAt(30, 40, Button::Right);
+    TVectorRecord2D point{};
+    InputPoint("Punkt", point);
+    ExpectPoint(point, 0, 30, 40);
+    EXPECT_TRUE(script::BoxesShown().empty());
+    EXPECT_TRUE(g_helpCodes.empty());
+}
+
 TEST_F(PointInputTest, OneTypedNumberAsksForHelpAndTakesTheCursorPosition) {
     MoveTo(25, 35);
     script::TypeText("5");

@@ -1,0 +1,7 @@
+#include "relief/PendingRoutines.h"
+
+namespace zevo {
+
+bool ChooseAndSaveRelief() { return false; }
+
+}  // namespace zevo

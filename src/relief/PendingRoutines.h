@@ -1,0 +1,12 @@
+// Routines of the relief core that built code calls but that are not built yet: each gives
+// the neutral answer its comment names. The module that builds a routine removes its entry
+// here.
+#pragma once
+
+namespace zevo {
+
+// A file selection by relief format and the save of the working relief; true when saved:
+// false (nothing saved).
+bool ChooseAndSaveRelief();
+
+}  // namespace zevo
