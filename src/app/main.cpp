@@ -12,6 +12,7 @@
 //   dialog open <n>  the next file dialog takes the name n and ends with it
 //   dialog cancel    the next file dialog is cancelled
 // Lines beginning with "#" are remarks. A session whose input runs out ends with exit code 3.
+// A start that cannot go on (the work folder cannot be written) ends with exit code 4.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

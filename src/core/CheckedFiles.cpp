@@ -496,6 +496,25 @@ bool ReplaceFileWith(const std::string& newFile, const std::string& target) {
     return false;
 }
 
+bool ReplaceUserFileWith(const std::string& newFile, const std::string& target) {
+    const int error = platform::ReplaceFileDurably(newFile, target);
+    if (error == 0) return true;
+    PendingIOError = static_cast<uint16_t>(error);
+    CheckIOResult();
+    // Only the folder sync after the rename failed: the new file is in place.
+    if (!platform::FileExists(newFile)) return true;
+    Report(kErrRename, " -> ReNameFile(" + LogName(newFile) + "," + LogName(target) + ")");
+    platform::DeleteFile(newFile);
+    return false;
+}
+
+std::string SaveTemporaryName(const std::string& target) { return target + "~"; }
+
+void RemoveStaleSaveTemporary(const std::string& target) {
+    const std::string temporary = SaveTemporaryName(target);
+    if (platform::FileExists(temporary)) platform::DeleteFile(temporary);
+}
+
 void SetFileAttr(const std::string& name, uint16_t attributes) {
     if (platform::SetFileAttributes(name, attributes) != 0) Report(kErrAttributes, " -> SetFAttr()");
 }

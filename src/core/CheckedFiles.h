@@ -162,6 +162,19 @@ void RenameFileReplace(const std::string& oldName, const std::string& newName);
 // is always either the old or the new file, never part of one. On failure the new file
 // is deleted, 1006 (" -> ReNameFile(<new>,<target>)") is reported and the answer is false.
 bool ReplaceFileWith(const std::string& newFile, const std::string& target);
+// The same for a save of the user's data (parameter store, drawings, projects, NC
+// programs, tool libraries): the new file is on the disk before it replaces target, and
+// the rename after it (platform::ReplaceFileDurably), so that a power loss leaves the
+// old or the new file whole, never an empty one. Work files use ReplaceFileWith. A failed
+// sync or rename is reported as ReplaceFileWith's (with the I/O check before it); a failed
+// sync of the folder after the rename only by the I/O check (the new file is in place).
+bool ReplaceUserFileWith(const std::string& newFile, const std::string& target);
+// The temporary such a save writes first: the target's name with "~" behind it.
+std::string SaveTemporaryName(const std::string& target);
+// Removes a temporary of the target that an earlier save left behind (a kill or a power
+// loss before its rename), so that the save starts on a fresh file and a failing save
+// leaves none behind. Quiet: no error code, no log line.
+void RemoveStaleSaveTemporary(const std::string& target);
 // 1009, " -> SetFAttr()".
 void SetFileAttr(const std::string& name, uint16_t attributes);
 // Position and size in records; 0 on failure. 1010, " -> FilePos()" / " -> FileSize()".

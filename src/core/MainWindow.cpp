@@ -33,6 +33,7 @@ Hook<void()> PrePaintHandler;
 
 int16_t ScreenWidth = 0;
 int16_t ScreenHeight = 0;
+int ProcessExitCode = 0;
 
 namespace {
 // Alt codes of the letters A to Z (PC scan codes) and of the digits 1..9, 0.
@@ -91,7 +92,7 @@ void DestroyMainWindow() {
     platform::DestroyWindow();
     MainWindowHandle = false;
     DrawDC = nullptr;
-    platform::ExitProcess(0);
+    platform::ExitProcess(ProcessExitCode);
 }
 
 void SetWindowCaption(const std::string& dosText) {
@@ -272,6 +273,8 @@ void PumpMessages() {
 
 void WaitForMessage() { platform::WaitMessage(); }
 
+void PollWithoutWaiting() { platform::PollIdle(); }
+
 void SleepMs(uint32_t ms) { platform::SleepMs(ms); }
 
 bool KeyPressed() {
@@ -368,6 +371,7 @@ void ResetMainWindow() {
     MouseX = MouseY = 0;
     MouseWheelDelta = 0;
     ScreenWidth = ScreenHeight = 0;
+    ProcessExitCode = 0;
 }
 
 }  // namespace zevo

@@ -71,6 +71,12 @@ inline constexpr uint32_t WS_MAXIMIZE = 0x01000000;
 void CreateMainWindow(uint32_t style, int16_t show);
 void OpenGraphicsContext();
 void CloseGraphicsContext();
+// The exit code of a start that cannot go on (the work folder cannot be written).
+inline constexpr int kExitStartFailed = 4;
+// The code the process ends with in DestroyMainWindow: 0, or kExitStartFailed when the
+// start failed and shut the program down.
+extern int ProcessExitCode;
+// Frees the window and ends the process with ProcessExitCode.
 [[noreturn]] void DestroyMainWindow();
 void SetWindowCaption(const std::string& dosText);
 void GetMainClientSize(int16_t& width, int16_t& height);
@@ -83,6 +89,9 @@ bool IsInUpdateRect(int x1, int y1, int x2, int y2);
 int32_t MainWindowProc(const platform::Message& msg);
 void PumpMessages();
 void WaitForMessage();
+// One pass of a loop that polls without waiting for the next message: never spins a core
+// and, with scripted input, takes the next step as a wait does (platform::PollIdle).
+void PollWithoutWaiting();
 void SleepMs(uint32_t ms);
 bool KeyPressed();
 uint8_t ReadKey();

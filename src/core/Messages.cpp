@@ -8,6 +8,7 @@
 
 #include "core/CodePage.h"
 #include "core/Drawing.h"
+#include "core/EventLog.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
@@ -19,6 +20,7 @@ namespace zevo {
 
 TFileVar MessageFile;
 float RotaryAxisDiameter = 0.0f;
+bool FileErrorBoxShown = false;
 
 // ---- Message file ----------------------------------------------------------------------
 
@@ -61,6 +63,7 @@ void CloseMessageFile() {
 }
 
 void ResetMessages() {
+    FileErrorBoxShown = false;
     uint16_t keep = PendingIOError;
     if (MessageFile.IsOpen()) CloseFile(MessageFile);
     MessageFile.name.clear();
@@ -169,7 +172,28 @@ void ShowErrorMessage(uint16_t number) {
         text = GetMessageText(static_cast<int16_t>(number), -39);
     }
     if (text.size() > kMessageTextLength) text.resize(kMessageTextLength);
-    ShowError(text);
+    if (number > 10000 || number == kMsgWriteError || number == kMsgNoDiskRoom)
+        ShowFileErrorBox(text);
+    else
+        ShowError(text);
+}
+
+void BeginCommandMessages() { FileErrorBoxShown = false; }
+
+bool ShowFileErrorBox(const std::string& text, bool warning) {
+    if (FileErrorBoxShown) {
+        std::string line = "Meldung nicht gezeigt: " + text;
+        for (char& c : line)
+            if (c == '\r' || c == '\n') c = ' ';
+        WriteEventLog(0, line);
+        return false;
+    }
+    FileErrorBoxShown = true;
+    if (warning)
+        ShowWarning(text);
+    else
+        ShowError(text);
+    return true;
 }
 
 void BeepKind(int kind) {

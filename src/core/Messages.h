@@ -78,8 +78,29 @@ void ShowWarningPChar(const std::string& windowsText);
 // An OK box with the caption "Error", at once.
 void ShowError(const std::string& text);
 // Numbers above 10000: " File-Error IOResult=" and number - 10000 right-aligned in at
-// least 3 places; otherwise message n. Cut to 40 characters and shown as ShowError.
+// least 3 places; otherwise message n. Cut to 40 characters and shown as ShowError. File
+// errors (above 10000, 8 the write error, 59 no room on the disk) are boxes of the file
+// gate below.
 void ShowErrorMessage(uint16_t number);
+
+// The file errors among the numbered messages: a short write ("Schreibfehler! Festplatte
+// voll?"), no room on the disk.
+inline constexpr uint16_t kMsgWriteError = 8;
+inline constexpr uint16_t kMsgNoDiskRoom = 59;
+
+// ---- One file-error box per command ------------------------------------------------
+// A full disk makes every later write of a command fail as well: of the boxes that report
+// file errors, only the first of a command is shown; the others go to the event log
+// ("Meldung nicht gezeigt: " and their text). The command loop opens the gate before it
+// runs each command.
+
+// True while a file-error box of the current command has been shown.
+extern bool FileErrorBoxShown;
+// A new command begins: its first file-error box is shown again.
+void BeginCommandMessages();
+// Shows a file-error box (ShowError or, with warning, ShowWarning) unless the command
+// has shown one already; true when it was shown.
+bool ShowFileErrorBox(const std::string& text, bool warning = false);
 // The platform's alert sound: kind 2 0x40, 3 0, 4 0x30, 5 0x10, 6 0x20, else 0xFFFF.
 void BeepKind(int kind);
 

@@ -64,6 +64,9 @@ uint8_t* ParamStore = nullptr;
 namespace {
 
 constexpr int kSaveTries = 3;
+// The box of a start that rebuilt a damaged store: two lines.
+constexpr int16_t kMsgStoreRebuilt = 4980;
+constexpr int16_t kMsgStoreKept = 4981;
 
 std::unique_ptr<uint8_t[]> storeBlock;
 
@@ -107,16 +110,17 @@ int32_t ReadWholeFile(const std::string& name, uint8_t* buffer, int32_t count) {
     return done;
 }
 
-// Creates or empties the file and writes count bytes. Failures are reported by the
-// checked operations; the callers judge the result by reading the file back.
-void WriteWholeFile(const std::string& name, const uint8_t* buffer, int32_t count) {
+// Creates or empties the file and writes count bytes; true when all of them were written.
+// Failures are reported by the checked operations.
+bool WriteWholeFile(const std::string& name, const uint8_t* buffer, int32_t count) {
     TFileVar f;
     AssignFileChecked(f, name);
     RewriteFileChecked(f, 1);
-    if (!f.IsOpen()) return;
+    if (!f.IsOpen()) return false;
     int32_t done = 0;
     BlockWriteLong(f, buffer, count, done);
     CloseFileChecked(f);
+    return done == count;
 }
 
 // Loads a save copy into a fresh block when it is a whole store.
@@ -141,26 +145,45 @@ bool WriteAndVerifyNewCopy(const std::string& name) {
     return got == kParamStoreSize && std::memcmp(readBack.get(), ParamStore, kParamStoreSize) == 0;
 }
 
-// Copies a valid "ZEVO.PAR" to "ZEVOAlt.PAR". A missing or damaged "ZEVO.PAR" is not a
+// Copies a valid "ZEVO.PAR" to "ZEVOAlt.PAR": written whole under a temporary name and
+// then put in place by one rename, so that a kill or a full disk never leaves a cut
+// "ZEVOAlt.PAR" (the older copy stays then). A missing or damaged "ZEVO.PAR" is not a
 // store: the older copy is kept then.
 void KeepPreviousStore() {
     const std::string store = InWorkFolder(kParamStoreFile);
     if (!IsValidStoreFile(store)) return;
     auto previous = std::make_unique<uint8_t[]>(kParamStoreSize);
     if (ReadWholeFile(store, previous.get(), kParamStoreSize) != kParamStoreSize) return;
-    WriteWholeFile(InWorkFolder(kParamStorePreviousFile), previous.get(), kParamStoreSize);
+    const std::string target = InWorkFolder(kParamStorePreviousFile);
+    const std::string temporary = SaveTemporaryName(target);
+    RemoveStaleSaveTemporary(target);
+    if (WriteWholeFile(temporary, previous.get(), kParamStoreSize))
+        ReplaceUserFileWith(temporary, target);
+    else
+        platform::DeleteFile(temporary);
 }
 
-// Moves the file to the new name, replacing a file of that name in one step, so that
-// the new name never stands empty. A failure is reported as RenameFileReplace does:
-// the I/O check, CalcErrorCode 1006 and the log line.
+// Moves the verified new copy over the store in one step, so that the store never stands
+// empty; the copy reaches the disk before the rename, the rename after it. A failure is
+// reported as RenameFileReplace does: the I/O check, CalcErrorCode 1006 and the log line;
+// the verified copy stays for the next start then.
 void ReplaceByRename(const std::string& oldName, const std::string& newName) {
-    const int error = platform::MoveFile(oldName, newName, true);
+    const int error = platform::ReplaceFileDurably(oldName, newName);
     if (error == 0) return;
     PendingIOError = static_cast<uint16_t>(error);
     CheckIOResult();
+    if (!platform::FileExists(oldName)) return;  // in place; only the folder sync failed
     CalcErrorCode = kErrRename;
     WriteEventLog(0, "\" -> ReNameFile(" + oldName + "," + newName + ")");
+}
+
+// Keeps a damaged store file (one of a size other than the store's) as "ZEVOBad.PAR",
+// replacing an older one, and names it in the event log.
+void KeepDamagedStore(const std::string& name, int32_t size) {
+    const std::string kept = InWorkFolder(kParamStoreDamagedFile);
+    if (platform::MoveFile(name, kept, true) != 0) return;
+    WriteEventLog(0, std::string("\"") + kParamStoreFile + "\" " + std::to_string(size) + " Bytes -> \"" +
+                         kParamStoreDamagedFile + "\"");
 }
 
 }  // namespace
@@ -226,6 +249,10 @@ void LoadOrSaveParamStore(bool load) {
 void LoadParamStore() {
     const std::string name = InWorkFolder(kParamStoreFile);
     const int32_t size = StoreFileSize(name);
+    // Neither missing, nor emptied on purpose, nor whole: cut short by a crash or a full
+    // disk, or not a store at all.
+    const bool damaged = size > 0 && size != kParamStoreSize;
+    if (damaged) KeepDamagedStore(name, size);
     if (size == kParamStoreSize) {
         LoadOrSaveParamStore(true);
     } else if (size == 0 || !(LoadSaveCopy(kParamStorePreviousFile) || LoadSaveCopy(kParamStoreNewCopyFile))) {
@@ -237,6 +264,8 @@ void LoadParamStore() {
         if (f.IsOpen()) CloseFileChecked(f);
         AllocateBlock();
         SetAllParamDefaults();
+        // Said once: the next start finds the emptied file, the request for the defaults.
+        if (damaged) ShowWarning(GetMessageText(kMsgStoreRebuilt, -39) + "\r\n" + GetMessageText(kMsgStoreKept, -39));
     }
     // A loaded file is taken as it is, except for numbers out of range that later code
     // would use as counts, indexes or divisors.
@@ -250,7 +279,7 @@ void SaveParamStore() {
     bool verified = false;
     for (int attempt = 0; attempt < kSaveTries && !verified; ++attempt) verified = WriteAndVerifyNewCopy(newCopy);
     if (!verified) {
-        ShowWarning(GetMessageText(3129, -39) + "\r\n" + GetMessageText(3130, -39));
+        ShowFileErrorBox(GetMessageText(3129, -39) + "\r\n" + GetMessageText(3130, -39), true);
         return;
     }
     KeepPreviousStore();

@@ -6,11 +6,14 @@
 //   "ZEVO.PAR"     the store; valid when its size is exactly 63,961 bytes
 //   "ZEVOBak.PAR"  the new store while a save writes and verifies it; after a save
 //                  whose read-back differed three times it holds the failed copy
-//   "ZEVOAlt.PAR"  the previous store, kept by every successful save
+//   "ZEVOAlt.PAR"  the previous store, kept by every successful save (written as
+//                  "ZEVOAlt.PAR~" and renamed)
+//   "ZEVOBad.PAR"  a damaged "ZEVO.PAR" the start found, kept for a look
 //
 // A save never leaves the work folder without a valid "ZEVO.PAR": the new store is
-// written and verified completely as "ZEVOBak.PAR" and then moved over "ZEVO.PAR" by one
-// rename. A start that finds "ZEVO.PAR" missing or damaged loads a valid save copy
+// written and verified completely as "ZEVOBak.PAR", synced to the disk and then moved
+// over "ZEVO.PAR" by one rename, so that neither a kill nor a power loss leaves an empty
+// or cut store. A start that finds "ZEVO.PAR" missing or damaged loads a valid save copy
 // before it falls back to the factory defaults (see LoadParamStore).
 #pragma once
 
@@ -47,8 +50,12 @@ void WriteParamSection(int16_t section, const void* buffer, uint16_t length);
 //   - "ZEVO.PAR" missing or of any other size: the first valid save copy is loaded,
 //     "ZEVOAlt.PAR" before "ZEVOBak.PAR" (an event-log line names it); only without a
 //     valid copy the store is rebuilt from the factory defaults.
-// A "ZEVO.PAR" that exists but cannot be opened counts as missing. A rebuild empties
-// "ZEVO.PAR" (RewriteFileChecked), so the file stays empty until the next save. File failures set CalcErrorCode and are logged by the checked operations.
+// A "ZEVO.PAR" of any other size is damaged: it is moved to "ZEVOBad.PAR" (an event-log
+// line names its size), and when no copy could stand in, a warning (messages 4980 and
+// 4981) says that the settings were rebuilt. A "ZEVO.PAR" that exists but cannot be
+// opened counts as missing. A rebuild empties "ZEVO.PAR" (RewriteFileChecked), so the
+// file stays empty until the next save (and a start before it rebuilds without a word).
+// File failures set CalcErrorCode and are logged by the checked operations.
 void LoadParamStore();
 
 // true: allocates the block (zero bytes) and reads "ZEVO.PAR" into it (an empty or short
@@ -57,8 +64,10 @@ void LoadOrSaveParamStore(bool load);
 
 // Writes the block with verification and keeps the previous store:
 //   1. Up to three tries: write "ZEVOBak.PAR" whole, read it back and compare.
-//   2. Verified: the previous "ZEVO.PAR", when valid, is copied to "ZEVOAlt.PAR"; then
-//      "ZEVOBak.PAR" is renamed to "ZEVO.PAR", replacing it in one step.
+//   2. Verified: the previous "ZEVO.PAR", when valid, is copied to "ZEVOAlt.PAR" through a
+//      temporary and a rename (a failed copy keeps the older "ZEVOAlt.PAR" whole); then
+//      "ZEVOBak.PAR" is synced and renamed to "ZEVO.PAR", replacing it in one step, and
+//      the folder is synced (platform::ReplaceFileDurably).
 //   3. Still differing after three tries: warning box with messages 3129 and 3130;
 //      "ZEVO.PAR" is left unchanged and "ZEVOBak.PAR" holds the failed copy.
 // Does nothing without a loaded store.

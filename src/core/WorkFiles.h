@@ -106,11 +106,16 @@ inline constexpr const char* kBackgroundPictureFile = "Hintergr.TMH";
 inline constexpr const char* kParamStoreFile = "ZEVO.PAR";
 inline constexpr const char* kParamStoreNewCopyFile = "ZEVOBak.PAR";
 inline constexpr const char* kParamStorePreviousFile = "ZEVOAlt.PAR";
+// A damaged store the start found (of a size other than the store's), kept for a look.
+inline constexpr const char* kParamStoreDamagedFile = "ZEVOBad.PAR";
 // The character parameters (the font list).
 inline constexpr const char* kFontListFile = "ZEVOHZE.PAR";
 // The message file and the menu text file (program folder).
 inline constexpr const char* kMessageFile = "ZEVO.TX0";
 inline constexpr const char* kMenuTextFile = "ZEVO.TXT";
+// A menu text file whose lines do not all fill their records is read through this copy
+// (work folder), each line cut or filled to its record.
+inline constexpr const char* kMenuTextAlignedFile = "ZEVOTXT.TMP";
 // The help texts (program folder).
 inline constexpr const char* kHelpTextFile = "H4Help.TXT";
 // The copy of a help topic shown in the text editor, and the German help texts the help

@@ -166,23 +166,35 @@ std::map<FileHandle, OpenInfo>& OpenFiles() {
 
 struct Fault {
     bool active = false;
-    int remaining = 0;
+    int remaining = 0;  // calls to let pass before the first failing one, plus one
+    int times = 1;      // failing calls still to come; below 0 without end
     int error = 0;
     std::string filter;  // folded
 };
-constexpr int kFaultKinds = static_cast<int>(FileOp::Find) + 1;
+constexpr int kFaultKinds = static_cast<int>(FileOp::Sync) + 1;
 Fault* Faults() {
     static Fault* faults = new Fault[kFaultKinds];
     return faults;
 }
 
-// Counts the call; true (with the error) when this is the call that must fail.
-bool Faulted(FileOp op, const std::string& path, int& error) {
+bool g_recording = false;
+std::vector<FileOpRecord>& Recorded() {
+    static auto& records = *new std::vector<FileOpRecord>;
+    return records;
+}
+
+// Records the call when recording is on and counts it for an injected fault; true (with
+// the error) when this call must fail.
+bool Faulted(FileOp op, const std::string& path, int& error, const std::string& target = "") {
+    if (g_recording) Recorded().push_back(FileOpRecord{op, path, target});
     Fault& f = Faults()[static_cast<int>(op)];
     if (!f.active) return false;
     if (!f.filter.empty() && Fold(Utf8ToWindows(path)).find(f.filter) == std::string::npos) return false;
-    if (--f.remaining > 0) return false;
-    f.active = false;
+    if (f.remaining > 1) {
+        --f.remaining;
+        return false;
+    }
+    if (f.times > 0 && --f.times == 0) f.active = false;
     error = f.error;
     return true;
 }
@@ -495,11 +507,11 @@ int CopyThenDelete(const std::string& from, const std::string& to) {
 
 int MoveFile(const std::string& from, const std::string& to, bool replace) {
     std::string src = MapPath(from);
+    std::string dst = MapPath(to);
     int err = 0;
-    if (Faulted(FileOp::Move, src, err)) return err;
+    if (Faulted(FileOp::Move, src, err, dst)) return err;
     struct stat sst;
     if (src.empty() || ::lstat(src.c_str(), &sst) != 0) return NotFoundError(src);
-    std::string dst = MapPath(to);
     if (dst.empty()) return kErrPathNotFound;
     while (dst.size() > 1 && dst.back() == '/') dst.pop_back();
     struct stat dst_st;
@@ -580,6 +592,49 @@ int RemoveFolder(const std::string& name) {
         return e == ENOENT ? NotFoundError(path) : ErrorOfErrno(e);
     }
     return kErrNone;
+}
+
+// ---- Saves that survive a power loss --------------------------------------------------
+
+int SyncFile(const std::string& name) {
+    std::string path = MapPath(name);
+    int err = 0;
+    if (Faulted(FileOp::Sync, path, err)) return err;
+    if (path.empty()) return kErrFileNotFound;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int e = errno;
+        return e == ENOENT ? NotFoundError(path) : ErrorOfErrno(e);
+    }
+    int result = kErrNone;
+    if (::fsync(fd) != 0) result = errno == EIO ? kErrWriteFault : ErrorOfErrno(errno);
+    ::close(fd);
+    return result;
+}
+
+int SyncFolder(const std::string& folder) {
+    std::string path = MapPath(folder);
+    if (path.empty()) path = ".";
+    if (path.back() != '/') path += '/';
+    int err = 0;
+    if (Faulted(FileOp::Sync, path, err)) return err;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        int e = errno;
+        return e == ENOENT ? kErrPathNotFound : ErrorOfErrno(e);
+    }
+    int result = kErrNone;
+    // File systems that cannot sync a folder say so with EINVAL: nothing more to do there.
+    if (::fsync(fd) != 0 && errno != EINVAL) result = errno == EIO ? kErrWriteFault : ErrorOfErrno(errno);
+    ::close(fd);
+    return result;
+}
+
+int ReplaceFileDurably(const std::string& newFile, const std::string& target) {
+    if (int e = SyncFile(newFile)) return e;
+    if (int e = MoveFile(newFile, target, true)) return e;
+    std::string folder = ParentOf(MapPath(target));
+    return SyncFolder(ToProgramNotation(folder.empty() ? "." : folder) + "\\");
 }
 
 int GetFileAttributes(const std::string& name, uint16_t& attributes) {
@@ -762,10 +817,11 @@ std::string FullPath(const std::string& name) {
 
 // ---- Fault injection -----------------------------------------------------------------
 
-void InjectFault(FileOp op, int nth, int error, const std::string& nameFilter) {
+void InjectFault(FileOp op, int nth, int error, const std::string& nameFilter, int times) {
     Fault& f = Faults()[static_cast<int>(op)];
-    f.active = nth > 0;
+    f.active = nth > 0 && times != 0;
     f.remaining = nth;
+    f.times = times;
     f.error = error;
     f.filter = Fold(nameFilter);
     for (char& c : f.filter)
@@ -774,6 +830,14 @@ void InjectFault(FileOp op, int nth, int error, const std::string& nameFilter) {
 
 void ClearFaults() {
     for (int i = 0; i < kFaultKinds; ++i) Faults()[i] = Fault{};
+    RecordFileOps(false);
 }
+
+void RecordFileOps(bool on) {
+    g_recording = on;
+    Recorded().clear();
+}
+
+const std::vector<FileOpRecord>& RecordedFileOps() { return Recorded(); }
 
 }  // namespace zevo::platform

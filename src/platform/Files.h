@@ -8,12 +8,14 @@
 // yet keeps the case it was given.
 //
 // Failures are Windows error numbers (kErrFileNotFound, kErrPathNotFound, ...), 0 for
-// success. Tests can make the Nth call of an operation fail (InjectFault).
+// success. Tests can make the Nth call of an operation fail (InjectFault) and record the
+// operations in their order (RecordFileOps).
 #pragma once
 
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zevo::platform {
 
@@ -96,6 +98,21 @@ int CreateFolder(const std::string& name);
 int CreateFolderPath(const std::string& name);
 int RemoveFolder(const std::string& name);
 
+// ---- Saves that survive a power loss ---------------------------------------------
+
+// Writes what the system still holds of the file to the disk (fsync).
+int SyncFile(const std::string& name);
+// Writes the folder's entries (names made, renamed or removed in it) to the disk.
+int SyncFolder(const std::string& folder);
+// Puts a complete new file in place of target so that a crash or a power loss at any
+// moment leaves either the old or the new target, whole: the new file is synced, moved
+// over target in one rename, and target's folder is synced. The one routine for saves
+// of the user's data (parameter store, drawings, projects, NC programs, tool
+// libraries); work files need not sync and are simply moved. An error of the first sync
+// or of the move leaves target untouched and newFile in place (the caller removes it);
+// an error of the folder sync comes after the move, which may then not yet be on disk.
+int ReplaceFileDurably(const std::string& newFile, const std::string& target);
+
 // Attributes as in the program's files and searches.
 inline constexpr uint16_t kAttrReadOnly = 0x01;
 inline constexpr uint16_t kAttrHidden = 0x02;
@@ -163,12 +180,26 @@ enum class FileOp : uint8_t {
     Attributes,  // GetFileAttributes and SetFileAttributes
     Folder,      // CreateFolder, CreateFolderPath, RemoveFolder
     Find,        // FindFirst
+    Sync,        // SyncFile and SyncFolder
 };
 // The nth call (1 = the next one) of the operation from now on fails with the error,
-// without touching the file. With a name filter only calls on files whose path
-// contains the text (compared without regard to case) are counted. One fault per
-// operation kind; a later injection replaces it.
-void InjectFault(FileOp op, int nth, int error, const std::string& nameFilter = "");
+// without touching the file; with times above 1 the calls after it fail too, that many
+// in all, and with times below 0 every call from the nth on fails (a full disk). With a
+// name filter only calls on files whose path contains the text (compared without regard
+// to case) are counted. One fault per operation kind; a later injection replaces it.
+void InjectFault(FileOp op, int nth, int error, const std::string& nameFilter = "", int times = 1);
+// Clears every fault and ends the recording below.
 void ClearFaults();
+
+// The operations of the file layer in their order, for tests that check the order of a
+// save's steps: each call with its kind and POSIX path (SyncFolder: the folder with a
+// trailing '/'; a move also its target), failed ones included. Recording starts empty.
+struct FileOpRecord {
+    FileOp op;
+    std::string path;
+    std::string target;  // moves only
+};
+void RecordFileOps(bool on);
+const std::vector<FileOpRecord>& RecordedFileOps();
 
 }  // namespace zevo::platform

@@ -642,7 +642,12 @@ ImageError SaveImageFile(const std::string& name, const DecodedBitmap& bitmap, I
     const ImageError error = EncodeImage(bitmap, type, quality, bytes);
     if (error != ImageError::None) return error;
     const std::string temporary = name + "~";
-    if (!WriteWholeFile(temporary, bytes) || MoveFile(temporary, name, true) != kErrNone) {
+    if (!WriteWholeFile(temporary, bytes)) {
+        DeleteFile(temporary);
+        return ImageError::WriteFailed;
+    }
+    // A failed sync of the folder comes after the rename: the new file is in place then.
+    if (ReplaceFileDurably(temporary, name) != kErrNone && FileExists(temporary)) {
         DeleteFile(temporary);
         return ImageError::WriteFailed;
     }

@@ -105,8 +105,9 @@ bool DecodeImageFileScaled(const std::string& name, int width, int height, Decod
 // 24 bits for the others; JPEG with the quality 1 ... 100; GIF with the palette of an
 // 8-bit bitmap, or with at most 256 colours taken from the picture).
 ImageError EncodeImage(const DecodedBitmap& bitmap, ImageFileType type, int quality, std::vector<uint8_t>& out);
-// Encodes and writes the file: first to a temporary file beside it, then renamed, so
-// that a failed save leaves an existing file as it was.
+// Encodes and writes the file: first to a temporary file beside it, synced to the disk,
+// then renamed (ReplaceFileDurably), so that a failed save or a power loss leaves an
+// existing file as it was.
 ImageError SaveImageFile(const std::string& name, const DecodedBitmap& bitmap, ImageFileType type, int quality);
 // The whole image of a context as a 24-bit bitmap (palette-relative pixels resolved).
 bool CaptureDc(Dc* dc, DecodedBitmap& bitmap);

@@ -7,7 +7,11 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdlib>
 
 #include "platform/Encoding.h"
 #include "platform/Files.h"
@@ -23,10 +27,33 @@ QString ToQString(const std::string& utf8) { return QString::fromUtf8(utf8.data(
 
 bool HasSeparator(const std::string& s) { return s.find_first_of("\\/") != std::string::npos; }
 
-// The program and its arguments as Qt takes them; false without a program name.
+// The path of an executable file of that name in a folder of PATH, "" when there is none.
+// Only absolute folders count: an empty or relative entry of PATH would mean the current
+// folder, where a file of the name must never be taken for the program.
+std::string FindInSearchPath(const std::string& utf8Name) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    for (;;) {
+        const size_t colon = folders.find(':', start);
+        const std::string folder = folders.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!folder.empty() && folder[0] == '/') {
+            const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + utf8Name;
+            struct stat st;
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        if (colon == std::string::npos) return "";
+        start = colon + 1;
+    }
+}
+
+// The program and its arguments as Qt takes them; false without a program name, and for
+// a bare name that is not in the search path (never looked for elsewhere).
 bool PrepareProcess(const std::vector<std::string>& argv, QString& program, QStringList& arguments) {
     if (argv.empty() || argv.front().empty()) return false;
     const std::vector<std::string> mapped = MapArgumentVector(argv);
+    if (mapped.front().find('/') == std::string::npos) return false;
     program = ToQString(mapped.front());
     arguments.clear();
     for (size_t i = 1; i < mapped.size(); ++i) arguments << ToQString(mapped[i]);
@@ -120,12 +147,12 @@ std::vector<std::string> MapArgumentVector(const std::vector<std::string>& argv)
     std::string& program = out.front();
     if (HasSeparator(program)) {
         program = MapPath(program);
-    } else if (!program.empty() && FileExists(program)) {
-        // As on the classic desktop, a program in the current folder is found before
-        // the search path.
-        program = "./" + MapPath(program);
-    } else {
-        program = WindowsToUtf8(program);
+    } else if (!program.empty()) {
+        // A bare name is a program of the search path only: a file of that name in the
+        // current folder (the work folder, where drawings are saved) is never started.
+        const std::string name = WindowsToUtf8(program);
+        const std::string found = FindInSearchPath(name);
+        program = found.empty() ? name : found;
     }
     for (size_t i = 1; i < out.size(); ++i)
         out[i] = out[i].find('\\') != std::string::npos ? MapPath(out[i]) : WindowsToUtf8(out[i]);

@@ -19,9 +19,10 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // The argument vector (Windows code page, the program's notation) as it is handed to
 // the system (UTF-8): the program name, when it holds a folder separator ('\\' or '/'),
 // and every argument that holds a backslash are names and become POSIX paths
-// (MapPath); a program name without a folder that exists in the current folder is
-// taken from there ("./name"), as the classic desktop does before it searches the
-// path; everything else is only converted to UTF-8.
+// (MapPath); a program name without a folder is looked up in the absolute folders of
+// PATH only and becomes the path found there (it stays the bare name when none is
+// found, and such a program is not started); everything else is only converted to
+// UTF-8. A file of a bare name in the current folder is never taken for the program.
 std::vector<std::string> MapArgumentVector(const std::vector<std::string>& argv);
 
 enum class ProcessState : uint8_t {

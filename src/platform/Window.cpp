@@ -128,14 +128,22 @@ struct WindowState {
     CursorKind cursor = CursorKind::Arrow;
     std::string title;
     // The buttons whose press was delivered, with its release already queued, since the
-    // program last waited: the release is held back until it waits again (one pass of its loop has looked at the press), or
-    // until it has polled kHeldReleasePolls times without a wait (a loop that polls for the
+    // program last waited: the release is held back until it waits again (one pass of its
+    // loop has looked at the press), or until it has polled kHeldReleasePolls times without a wait (a loop that polls for the
     // release without waiting still gets it). So no click is lost, however short.
     uint32_t pressSeen = 0;
     int heldPolls = 0;
+    // Peeks in a row that found nothing, with no wait or sleep between them (scripted
+    // input only): a loop that polls without ever waiting.
+    uint32_t emptyPeeks = 0;
 };
 
 constexpr int kHeldReleasePolls = 100;
+
+// With scripted input, this many empty peeks in a row count as a wait for input: a
+// polling loop that never waits still gets its steps, and ends when none is left, instead
+// of spinning for ever. Far more than any computation peeks between its waits.
+constexpr uint32_t kSpinningPeeks = 200000;
 
 // The button (1 left, 2 right, 4 middle) a button message is about; 0 for other messages.
 uint32_t ButtonOfMessage(uint32_t message) {
@@ -402,6 +410,7 @@ bool PeekMessage(Message& msg) {
         }
         msg = w.queue.front();
         w.queue.pop_front();
+        w.emptyPeeks = 0;
         if (IsButtonPress(msg.message)) {
             // Only a release that is already waiting behind its press is held: a click too
             // short for the program to have polled in between.
@@ -417,8 +426,10 @@ bool PeekMessage(Message& msg) {
     if (w.widget && w.invalidSet && !w.paintSent) {
         w.paintSent = true;
         msg = Message{WM_PAINT, 0, 0};
+        w.emptyPeeks = 0;
         return true;
     }
+    if (script::IsScripted() && ++w.emptyPeeks >= kSpinningPeeks) WaitMessage();
     return false;
 }
 
@@ -428,23 +439,36 @@ int32_t DispatchMessage(const Message& msg) {
     return DefaultWindowProcedure(msg);
 }
 
+namespace {
+
+bool SomethingPending() {
+    auto& w = W();
+    return !w.queue.empty() || (w.widget && w.invalidSet && !w.paintSent);
+}
+
+// Scripted input: the next step into the queue; none left ends the script.
+void HandOverScriptStep(const char* what) {
+    auto& w = W();
+    if (w.scriptSteps.empty()) script::Exhausted(what);
+    WindowState::ScriptStep step = std::move(w.scriptSteps.front());
+    w.scriptSteps.pop_front();
+    for (const Message& m : step.messages) w.queue.push_back(m);
+    if (step.action) step.action();
+}
+
+}  // namespace
+
 void WaitMessage() {
     auto& w = W();
-    auto somethingPending = [&] { return !w.queue.empty() || (w.widget && w.invalidSet && !w.paintSent); };
+    w.emptyPeeks = 0;
     w.pressSeen = 0;  // the program looked at its presses: their releases may come
     w.heldPolls = 0;
     FlushToScreen();
     ProcessDesktopEvents();
-    if (somethingPending()) return;
+    if (SomethingPending()) return;
     if (script::IsScripted()) {
-        if (!w.scriptSteps.empty()) {
-            WindowState::ScriptStep step = std::move(w.scriptSteps.front());
-            w.scriptSteps.pop_front();
-            for (const Message& m : step.messages) w.queue.push_back(m);
-            if (step.action) step.action();
-            return;
-        }
-        script::Exhausted("a wait for input");
+        HandOverScriptStep("a wait for input");
+        return;
     }
     // Sleep until the desktop sends something. The wake-up every 100 ms serves what the
     // program times without a message (pointer hints count in tenths of a second); a shorter
@@ -456,6 +480,19 @@ void WaitMessage() {
     } else {
         QThread::msleep(kIdleWakeMs);
     }
+}
+
+void PollIdle() {
+    auto& w = W();
+    w.emptyPeeks = 0;
+    FlushToScreen();
+    ProcessDesktopEvents();
+    if (SomethingPending()) return;
+    if (script::IsScripted()) {
+        HandOverScriptStep("a polling wait for input");
+        return;
+    }
+    QThread::msleep(1);
 }
 
 void PostMessage(const Message& msg) { W().queue.push_back(msg); }
@@ -478,10 +515,12 @@ void DiscardMessages() {
     w.scriptSteps.clear();
     w.invalidSet = false;
     w.paintSent = false;
+    w.emptyPeeks = 0;
 }
 
 void SleepMs(uint32_t ms) {
     if (ms == 0) return;
+    W().emptyPeeks = 0;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {

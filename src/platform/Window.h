@@ -132,6 +132,13 @@ int32_t DispatchMessage(const Message& msg);
 // time, so that polling loops never spin a core). With scripted input a wait with
 // nothing left to consume ends the test (see Script.h).
 void WaitMessage();
+// One pass of a loop that polls for input without sleeping until the next message (the
+// command wait with idle polling set): on the desktop it lets the processor go for a
+// millisecond when nothing is pending, so that the loop never spins a core; with scripted
+// input it hands over the next step when nothing is queued, or ends an exhausted script,
+// as WaitMessage does. (A scripted loop that only peeks is treated alike after many
+// empty peeks in a row, so that no scripted run spins for ever.)
+void PollIdle();
 void PostMessage(const Message& msg);
 void PostQuitMessage(int exitCode);
 size_t QueuedMessageCount();

@@ -398,7 +398,11 @@ void WaitForCommand() {
         CommandReady = 0;
         if (ViewMode != 254) ViewEvent = 0;
         if (TakeCloseRequest()) break;
-        if (IdlePolling == 0 || IdlePolling == 2) WaitForMessage();
+        // Idle polling (any other value) still hands scripted steps over and never spins.
+        if (IdlePolling == 0 || IdlePolling == 2)
+            WaitForMessage();
+        else
+            PollWithoutWaiting();
         TrackCursorWithReadout();
         if (TakeCloseRequest()) break;
         if (ViewEvent == 2) ViewEvent = 0;

@@ -42,7 +42,8 @@ extern uint8_t CursorShapeWanted;
 // The shape the software cursor last applied (0: set anew at the next drawing).
 extern uint8_t& CursorShapeShown;
 // Screen settings byte 105: 0 or 2 each pass first sleeps until the next window message;
-// any other value polls.
+// any other value polls (PollWithoutWaiting: a moment's pause when nothing is pending, and
+// scripted steps handed over as by the wait).
 extern uint8_t& IdlePolling;
 
 // ---- The wait ---------------------------------------------------------------------------------

@@ -100,6 +100,7 @@ void RunMainLoop() {
         }
         WaitForCommand();
         RestoreStatusLine();
+        BeginCommandMessages();
         DispatchCommand();
         // A click in the graphic area runs what CommandCode holds: after a command that
         // is not repeatable that is the default command, never the command just run.

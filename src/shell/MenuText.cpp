@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/Drawing.h"
+#include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -83,9 +85,83 @@ void FillBox(int x1, int y1, int x2, int y2, uint16_t colour) {
 
 void AssignMenuTextFile() { AssignFileChecked(MenuTextFile, ProgramFolder + kMenuTextFile); }
 
-void OpenMenuTextFile() {
-    if (MenuTextFile.name.empty()) AssignMenuTextFile();
+namespace {
+
+// A menu text file larger than this is not looked at line by line (1000 blocks of 1092
+// bytes are about a megabyte).
+constexpr int64_t kMostMenuFileBytes = 16 << 20;
+
+std::string AlignedCopyName() { return WorkFolder + kMenuTextAlignedFile; }
+
+// The file's lines cut or filled to their records: every line that ends in LF (a CR
+// before it dropped) becomes 40 characters and CR LF; a last line without its end is
+// kept as it is when it is shorter than a record (it reads as blanks), else cut. Each
+// line of another length gets an event-log line naming it. False when every line fills
+// its record already.
+bool AlignMenuLines(const std::vector<char>& bytes, std::string& aligned) {
+    bool changed = false;
+    int lineNumber = 0;
+    size_t start = 0;
+    aligned.clear();
+    aligned.reserve(bytes.size());
+    while (start < bytes.size()) {
+        ++lineNumber;
+        const auto lf = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), '\n');
+        const size_t end = static_cast<size_t>(lf - bytes.begin());
+        const bool ended = lf != bytes.end();
+        size_t length = end - start;
+        if (ended && length > 0 && bytes[end - 1] == '\r') --length;
+        const std::string line(bytes.data() + start, length);
+        start = ended ? end + 1 : bytes.size();
+        if (!ended && length < static_cast<size_t>(kMenuLineText)) {
+            aligned += line;
+            break;
+        }
+        if (length != static_cast<size_t>(kMenuLineText) || !ended || bytes[end - 1] != '\r') changed = true;
+        if (length != static_cast<size_t>(kMenuLineText))
+            WriteEventLog(0, std::string("\"") + kMenuTextFile + "\" Zeile " + std::to_string(lineNumber) + ": " +
+                                 std::to_string(length) + " Zeichen statt " + std::to_string(kMenuLineText));
+        std::string record = line.substr(0, kMenuLineText);
+        record.resize(kMenuLineText, ' ');
+        aligned += record + "\r\n";
+    }
+    return changed;
+}
+
+// The open menu text file is read line by line; when a line does not fill its record (a
+// line of 10,000 characters would shift every record behind it), the file is read from
+// an aligned copy in the work folder instead. Without a copy the file stays as it is.
+void AlignMenuTextFile() {
+    const int64_t size = FileSizeChecked(MenuTextFile);
+    if (size <= 0 || size > kMostMenuFileBytes) return;
+    std::vector<char> bytes(static_cast<size_t>(size));
+    SeekFile(MenuTextFile, 0);
+    int32_t read = 0;
+    BlockReadLong(MenuTextFile, bytes.data(), static_cast<int32_t>(size), read);
+    if (read != size) return;
+    std::string aligned;
+    if (!AlignMenuLines(bytes, aligned)) return;
+    const std::string copyName = AlignedCopyName();
+    TFileVar copy;
+    AssignFileChecked(copy, copyName);
+    RewriteFileChecked(copy, 1);
+    if (!copy.IsOpen()) return;
+    int32_t written = 0;
+    BlockWriteLong(copy, aligned.data(), static_cast<int32_t>(aligned.size()), written);
+    CloseFileChecked(copy);
+    if (written != static_cast<int32_t>(aligned.size())) return;
+    CloseFileChecked(MenuTextFile);
+    AssignFileChecked(MenuTextFile, copyName);
     ResetFileChecked(MenuTextFile, 1, 0);
+}
+
+}  // namespace
+
+void OpenMenuTextFile() {
+    // The aligned copy of an earlier open is made anew from the file itself.
+    if (MenuTextFile.name.empty() || MenuTextFile.name == AlignedCopyName()) AssignMenuTextFile();
+    ResetFileChecked(MenuTextFile, 1, 0);
+    if (MenuTextFile.IsOpen()) AlignMenuTextFile();
 }
 
 void CloseMenuTextFile() {

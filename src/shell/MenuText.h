@@ -61,7 +61,11 @@ extern uint8_t& MenuStyle;
 
 // Binds MenuTextFile to ProgramFolder + "ZEVO.TXT" (a file still open is closed).
 void AssignMenuTextFile();
-// Opens the bound file read only; failures are reported by the checked operations.
+// Opens the bound file read only; failures are reported by the checked operations. A file
+// with a line that does not fill its record (longer or shorter than 40 characters before
+// its CR LF) is read through an aligned copy, "ZEVOTXT.TMP" in WorkFolder, in which each
+// such line is cut or filled with blanks to its record, so that the lines behind it stay
+// in their places; the event log names each such line.
 void OpenMenuTextFile();
 void CloseMenuTextFile();
 

@@ -6,6 +6,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -24,6 +25,7 @@
 #include "ui/ZoomCommands.h"
 #include "shell/VectorFileLoad.h"
 #include "text/SignText.h"
+#include "toolpath/ErrorReporter.h"
 
 namespace zevo {
 
@@ -52,6 +54,13 @@ std::string UpperExtension(const std::string& name) {
 bool DrawingHasSomething() { return AnyLayerFileUsed(0) || HasTextObjects(); }
 
 bool AskSaveQuestion() { return AskYesNoTwoLines(Message(605), Message(40)); }
+
+// A file the open refused is reported at once with its file error (never ended without a
+// word); a refusal that left no error number counts as a file that cannot be opened.
+void ReportRefusedFile() {
+    if (CalcErrorCode == 0) CalcErrorCode = kErrReset;
+    ReportCalcError();
+}
 
 // After a save: no mouse button held, header cleared, a pending Escape consumed.
 void EndSaveCommand() {
@@ -90,20 +99,27 @@ void ImportVectorFile(uint8_t mode) {
 void ImportVectorFileNamed(const std::string& fileName, uint8_t mode) {
     if (fileName.empty() || GetRecordCount(fileName) <= 0) return;
     WriteNameSection(kImportFolderSection, GetFolderOf(fileName));
+    // The list takes the name before the open saves the settings; a refused file leaves
+    // the list as it was.
+    uint8_t list[kProjectListBytes];
+    ReadParamSection(kProjectListSection, list, sizeof list);
     AddToProjectList(fileName, true);
-    // A merge keeps the drawing, so the objects taken out of it go back first.
-    if (mode & kSldMerge)
-        PutActiveObjectsBack();
-    else
-        ClearActiveObjects();
+    // The objects taken out of the drawing go back first: a merge keeps the drawing, and
+    // a refused file leaves it as it was (a new drawing drops them with the rest).
+    PutActiveObjectsBack();
+    bool opened = true;
     if (!(mode & kSldMerge)) {
-        OpenDrawingFile(fileName, mode);
+        opened = OpenDrawingFile(fileName, mode);
     } else {
         if (UpperExtension(fileName) == ".SLD")
-            ReadSldFile(fileName, mode);
+            opened = ReadSldFile(fileName, mode);
         else
             LoadVectorFileIntoLayers(fileName, kLoadDrawn);
         DeleteFileIfExists(WorkFolder + kLdpFile);
+    }
+    if (!opened) {
+        WriteParamSection(kProjectListSection, list, sizeof list);
+        ReportRefusedFile();
     }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
@@ -221,11 +237,12 @@ void OpenProjectListEntry(int index) {
         return;
     }
     if (AskSaveDrawing() && !SaveProject(true)) return;
-    OpenDrawingFile(entry, 0);
+    const bool opened = OpenDrawingFile(entry, 0);
+    if (!opened) ReportRefusedFile();
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
     EnterDefaultCommandMode();
-    AddToProjectList(entry, true);
+    if (opened) AddToProjectList(entry, true);
 }
 
 }  // namespace zevo

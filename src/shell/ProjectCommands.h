@@ -25,9 +25,12 @@ bool OpenDrawingFile(const std::string& fileName, uint8_t mode);
 void ImportVectorFile(uint8_t mode);
 // The import of a chosen file: nothing for an empty name or a file without records.
 // Section 9 takes the file's folder, the name goes on the project list, the active
-// objects are cleared. Mode bit 0 clear: OpenDrawingFile; set: merged (".SLD" through
-// the project reader, other files through the vector loader into CurrentLayer), then
-// "LG_LDP.TMP" is deleted. Finally the layers are recounted and the view redrawn.
+// objects go back into the drawing. Mode bit 0 clear: OpenDrawingFile; set: merged
+// (".SLD" through the project reader, other files through the vector loader into
+// CurrentLayer), then "LG_LDP.TMP" is deleted. A file the open refuses (a damaged
+// project) is reported at once with its file error (ReportCalcError, which clears it)
+// and leaves the project list as it was. Finally the layers are recounted and the view
+// redrawn.
 void ImportVectorFileNamed(const std::string& fileName, uint8_t mode);
 
 // Commands 3113 (false) and 3114 (true), Ctrl+S: puts the active objects back; nothing
@@ -69,7 +72,7 @@ void SaveBeforeOpening();
 // OpenDrawingWithSaveQuestion instead.
 void OpenProjectDialog();
 // Opens entry index (0-based) of the project list after the save question; a missing
-// file gives warning 49.
+// file gives warning 49, a refused one its file error (and it does not move up).
 void OpenProjectListEntry(int index);
 
 }  // namespace zevo

@@ -229,7 +229,8 @@ std::vector<uint8_t> ReadWholeBytes(const std::string& name) {
 
 bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, uint8_t mode) {
     NewPropertyNumberList();
-    const std::string tempName = targetName + "~";
+    const std::string tempName = SaveTemporaryName(targetName);
+    RemoveStaleSaveTemporary(targetName);
     TSldTarget target;
     AssignFileChecked(target.file, tempName);
     RewriteFileChecked(target.file, 1);
@@ -296,8 +297,9 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
         ShowErrorMessage(8);
         return false;
     }
-    // One rename puts the new file in place, so the old one survives any failure before.
-    return ReplaceFileWith(tempName, targetName);
+    // One rename puts the new file in place, so the old one survives any failure before;
+    // the new file is on the disk before it.
+    return ReplaceUserFileWith(tempName, targetName);
 }
 
 // ---- Reading -----------------------------------------------------------------------------

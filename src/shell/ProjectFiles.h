@@ -77,9 +77,10 @@ bool LocateSldSections(TSignParams& header, int64_t fileSize, TSldSections& sect
 
 // Writes a project (mode 255: text lines from "HS01.TMP", vectors from the layer files)
 // or a path-object file (modes 1 and 2: a byte copy of sourceFile) as targetName. The
-// file is written under a temporary name and replaces targetName only when every write
-// succeeded; otherwise error 8 is shown and an existing targetName stays as it was.
-// True when the file was written.
+// file is written under a temporary name (a stale one of an earlier save is removed
+// first), synced and moved over targetName only when every write succeeded; otherwise
+// error 8 is shown and an existing targetName stays as it was. True when the file was
+// written.
 bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, uint8_t mode);
 
 // Reads a project file: mode 0 as the new drawing; bit 0 set merges it into the

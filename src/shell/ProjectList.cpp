@@ -11,7 +11,7 @@ namespace zevo {
 namespace {
 
 using TProjectList = std::array<ShortString<255>, kProjectListEntries>;
-static_assert(sizeof(TProjectList) == 2560);
+static_assert(sizeof(TProjectList) == kProjectListBytes);
 
 TProjectList LoadList() {
     TProjectList list{};

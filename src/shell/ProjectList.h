@@ -11,6 +11,7 @@ namespace zevo {
 
 inline constexpr int16_t kProjectListSection = 64;
 inline constexpr int kProjectListEntries = 10;
+inline constexpr uint16_t kProjectListBytes = 2560;  // the whole section
 
 // True when the extension is ".SLD", ".LG1" or ".H2R" (compared as written) and, with
 // mustExist, the file exists.

@@ -412,6 +412,8 @@ void RunWriteTest() {
     if (passed) return;
     ShowWarning(GetMessageText(kMsgWriteTest1, -39) + kCrLf + GetMessageText(kMsgWriteTest2, -39));
     CommandCode = 9999;
+    // The shut-down ends the process; a start that could not go on says so in its code.
+    ProcessExitCode = kExitStartFailed;
     ExitApplication();
 }
 

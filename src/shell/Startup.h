@@ -90,7 +90,8 @@ void ApplyScreenSettings();
 // Bits 0..1 of the style: 0 solid, 1 dotted, 2 dashed, 3 unchanged.
 void SetCursorLineStyle(uint8_t style);
 // The data folder must be writable: the 35-byte test text written to, and read back from,
-// "ZV-TestNam.bak". On failure messages 4021 and 4022, CommandCode 9999 and ExitApplication.
+// "ZV-TestNam.bak". On failure messages 4021 and 4022, CommandCode 9999 and ExitApplication,
+// which ends the process with exit code kExitStartFailed.
 void RunWriteTest();
 // The test itself; true when it passed. The test file is deleted afterwards.
 bool TryWriteTestFile();

@@ -129,6 +129,36 @@ TEST_F(MainWindowTest, OnWaitDeliveryHandsOverOneStepPerWait) {
     EXPECT_THROW(WaitForMessage(), script::ScriptExhausted);
 }
 
+// A loop that polls without waiting still gets the scripted steps and ends when none is
+// left: the polling pass hands a step over as the wait does.
+TEST_F(MainWindowTest, APollingPassHandsOverScriptedStepsAsTheWaitDoes) {
+    script::SetDeliverOnWait(true);
+    script::TypeChar('a');
+    while (!KeyPressed()) PollWithoutWaiting();
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_THROW(
+        {
+            while (!KeyPressed()) PollWithoutWaiting();
+        },
+        script::ScriptExhausted);
+}
+
+// A scripted loop that only peeks, without ever waiting, gets its step after many empty
+// peeks in a row, and ends when none is left instead of spinning for ever.
+TEST_F(MainWindowTest, AScriptedLoopThatOnlyPeeksStillEnds) {
+    script::SetDeliverOnWait(true);
+    script::TypeChar('b');
+    while (!KeyPressed()) {
+    }
+    EXPECT_EQ(ReadKey(), 'b');
+    EXPECT_THROW(
+        {
+            while (!KeyPressed()) {
+            }
+        },
+        script::ScriptExhausted);
+}
+
 TEST_F(MainWindowTest, MouseCellsFollowTheMessages) {
     script::MouseDown(script::Button::Left, 100, 200);
     PumpMessages();

@@ -149,9 +149,30 @@ TEST_F(MessagesTest, FileErrorBoxesShowTheNumber) {
     EXPECT_EQ(LastBox().caption, "Error");
     EXPECT_EQ(LastBox().text, " File-Error IOResult=1001");
     EXPECT_EQ(LastBox().flags, 0x1030u);
+    BeginCommandMessages();
     ShowErrorMessage(10005);
     EXPECT_EQ(LastBox().text, " File-Error IOResult=  5");
     EXPECT_EQ(CalcErrorCode, 0);
+}
+
+// One file-error box per command: later ones of the same command go to the event log;
+// other errors and the next command show their boxes.
+TEST_F(MessagesTest, OnlyTheFirstFileErrorBoxOfACommandIsShown) {
+    for (int i = 0; i < 4; ++i) script::PushBoxAnswer(platform::IDOK);
+    BeginCommandMessages();
+    ShowErrorMessage(kMsgWriteError);
+    ShowErrorMessage(11011);
+    ShowErrorMessage(kMsgNoDiskRoom);
+    EXPECT_FALSE(ShowFileErrorBox("Parameterdatei nicht gesichert!", true));
+    ShowErrorMessage(4711);  // not a file error
+    ASSERT_EQ(script::BoxesShown().size(), 2u);
+    EXPECT_EQ(script::BoxesShown()[1].text, "4711");
+    const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
+    EXPECT_NE(log.find("Meldung nicht gezeigt:  File-Error IOResult=1011"), std::string::npos) << log;
+    EXPECT_NE(log.find("Meldung nicht gezeigt: Parameterdatei nicht gesichert!"), std::string::npos) << log;
+    BeginCommandMessages();
+    ShowErrorMessage(11011);
+    EXPECT_EQ(script::BoxesShown().size(), 3u);
 }
 
 TEST_F(MessagesTest, ErrorBoxOfAMessageNumber) {

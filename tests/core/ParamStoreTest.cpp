@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/CodePage.h"
 #include "core/Messages.h"
 #include "core/ToolRecord.h"
 #include "platform/Files.h"
@@ -139,6 +140,9 @@ TEST_F(ParamStoreTest, WholeStoreIsLoadedAsItIs) {
     EXPECT_EQ(CalcErrorCode, 0);
 }
 
+// A missing store (the first start) and an emptied one (the request for the defaults) are
+// rebuilt without a word; a damaged one is kept as "ZEVOBad.PAR", named in the event log,
+// and the rebuild is said once: the next start finds the emptied file and says nothing.
 TEST_F(ParamStoreTest, MissingOrWronglySizedStoreWithoutCopiesGetsFactoryDefaults) {
     const struct {
         const char* what;
@@ -147,13 +151,32 @@ TEST_F(ParamStoreTest, MissingOrWronglySizedStoreWithoutCopiesGetsFactoryDefault
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         ResetParamStore();
-        std::filesystem::remove(Store());
-        if (c.size >= 0) WriteFileBytes(Store(), PatternStore(0xAB, static_cast<size_t>(c.size)));
+        platform::script::Reset();
+        for (const auto& f : {Store(), Path("ZEVOBad.PAR")}) std::filesystem::remove(f);
+        test::WriteFileText(Path("MENUREC.TXT"), "");
+        const bool damaged = c.size > 0;
+        const Bytes bytes = PatternStore(0xAB, static_cast<size_t>(std::max(c.size, 0L)));
+        if (c.size >= 0) WriteFileBytes(Store(), bytes);
+        if (damaged) platform::script::PushBoxAnswer(platform::IDOK);
         LoadParamStore();
         EXPECT_TRUE(HoldsFactoryDefaults());
         // The rebuilt store's file stays empty until the next save.
         ASSERT_TRUE(PosixFileExists(Store()));
         EXPECT_EQ(std::filesystem::file_size(Store()), 0u);
+        ASSERT_EQ(platform::script::BoxesShown().size(), damaged ? 1u : 0u);
+        EXPECT_EQ(PosixFileExists(Path("ZEVOBad.PAR")), damaged);
+        if (!damaged) continue;
+        EXPECT_EQ(ReadFileBytes(Path("ZEVOBad.PAR")), bytes);
+        EXPECT_EQ(platform::script::BoxesShown()[0].text,
+                  DosTextToAnsi(GetMessageText(4980, -39) + "\r\n" + GetMessageText(4981, -39)));
+        const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
+        EXPECT_NE(log.find("\"ZEVO.PAR\" " + std::to_string(c.size) + " Bytes -> \"ZEVOBad.PAR\""), std::string::npos)
+            << log;
+
+        ResetParamStore();
+        LoadParamStore();
+        EXPECT_TRUE(HoldsFactoryDefaults());
+        EXPECT_EQ(platform::script::BoxesShown().size(), 1u) << "said once";
     }
 }
 
@@ -224,6 +247,7 @@ TEST_F(ParamStoreTest, SaveAfterRebuildWritesTheDefaultsAndKeepsTheOlderCopy) {
     // save does not put it in place of the previous copy.
     WriteFileBytes(Store(), PatternStore(7, 63960));
     WriteFileBytes(PreviousCopy(), PatternStore(8, 10));
+    platform::script::PushBoxAnswer(platform::IDOK);  // the settings were rebuilt
     LoadParamStore();
     ASSERT_TRUE(HoldsFactoryDefaults());
     LoadOrSaveParamStore(false);
@@ -285,6 +309,83 @@ TEST_F(ParamStoreTest, FaultAtAnyStepOfASaveLeavesAWholeStore) {
         EXPECT_EQ(CalcErrorCode, c.code);
     }
     EXPECT_TRUE(platform::script::BoxesShown().empty());
+}
+
+// The previous store is written under a temporary name and renamed: a kill or a full
+// disk while it is written leaves the older "ZEVOAlt.PAR" whole (it was cut to 0 bytes, or
+// to what fitted, when it was copied over in place), and no temporary stays behind.
+TEST_F(ParamStoreTest, AFailedCopyOfThePreviousStoreLeavesTheOlderCopyWhole) {
+    using platform::FileOp;
+    const struct {
+        const char* what;
+        FileOp op;
+        int error;
+        int times;
+    } kCases[] = {
+        {"full disk while writing the copy", FileOp::Write, platform::kErrDiskFull, -1},
+        {"the copy cannot be created", FileOp::Create, platform::kErrAccessDenied, 1},
+        {"the copy cannot be synced", FileOp::Sync, platform::kErrWriteFault, 1},
+        {"the copy cannot be renamed", FileOp::Move, platform::kErrAccessDenied, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ResetParamStore();
+        const Bytes older = PatternStore(51), current = PatternStore(52);
+        WriteFileBytes(PreviousCopy(), older);
+        WriteFileBytes(Store(), current);
+        // A temporary that a killed save left behind is no obstacle.
+        WriteFileBytes(PreviousCopy() + "~", PatternStore(53, 24576));
+        LoadParamStore();
+        const uint8_t changed[2] = {7, 7};
+        WriteParamSection(3, changed, sizeof changed);
+        const Bytes fresh = BlockBytes();
+
+        platform::InjectFault(c.op, 1, c.error, "ZEVOAlt", c.times);
+        SaveParamStore();
+        platform::ClearFaults();
+
+        EXPECT_EQ(ReadFileBytes(PreviousCopy()), older);
+        EXPECT_FALSE(PosixFileExists(PreviousCopy() + "~"));
+        EXPECT_EQ(ReadFileBytes(Store()), fresh) << "the store itself is saved";
+    }
+}
+
+// Every file a save puts in place reaches the disk before its rename, and the rename
+// after it: the new copy is synced, renamed over the store, and the folder synced.
+TEST_F(ParamStoreTest, TheSaveSyncsEachFileBeforeItsRenameAndTheFolderAfterIt) {
+    WriteFileBytes(Store(), PatternStore(61));
+    LoadParamStore();
+    platform::RecordFileOps(true);
+    SaveParamStore();
+    std::vector<platform::FileOpRecord> ops = platform::RecordedFileOps();
+    platform::RecordFileOps(false);
+
+    // The order of syncs and moves, with the names they touched.
+    std::vector<std::string> steps;
+    for (const auto& op : ops) {
+        if (op.op == platform::FileOp::Sync)
+            steps.push_back("sync " + op.path.substr(op.path.find_last_of('/', op.path.size() - 2) + 1));
+        if (op.op == platform::FileOp::Move)
+            steps.push_back("move " + op.path.substr(op.path.rfind('/') + 1) + " " + op.target.substr(op.target.rfind('/') + 1));
+    }
+    const std::string folderName = std::filesystem::path(Folder()).parent_path().filename().string() + "/";
+    EXPECT_EQ(steps, (std::vector<std::string>{"sync ZEVOAlt.PAR~", "move ZEVOAlt.PAR~ ZEVOAlt.PAR", "sync " + folderName,
+                                               "sync ZEVOBak.PAR", "move ZEVOBak.PAR ZEVO.PAR", "sync " + folderName}));
+    EXPECT_EQ(ReadFileBytes(Store()), BlockBytes());
+}
+
+TEST_F(ParamStoreTest, AFailedSyncLeavesTheOldStoreAndTheVerifiedCopy) {
+    const Bytes old = PatternStore(71);
+    WriteFileBytes(Store(), old);
+    LoadParamStore();
+    const uint8_t changed[1] = {9};
+    WriteParamSection(5, changed, sizeof changed);
+    const Bytes fresh = BlockBytes();
+    platform::InjectFault(platform::FileOp::Sync, 1, platform::kErrWriteFault, "ZEVOBak");
+    SaveParamStore();
+    EXPECT_EQ(ReadFileBytes(Store()), old);
+    EXPECT_EQ(ReadFileBytes(NewCopy()), fresh);
+    EXPECT_EQ(CalcErrorCode, kErrRename);
 }
 
 TEST_F(ParamStoreTest, FailedRenameLeavesTheVerifiedCopyAndTheNextStartLoadsTheOldStore) {

@@ -180,10 +180,15 @@ TEST_F(SystemServicesTest, CommandLinesAreSplitNotHandedToAShell) {
     EXPECT_EQ(code, 7);
 }
 
-TEST_F(SystemServicesTest, ProgramInTheCurrentFolderIsFoundByItsName) {
+// A bare name is a program of the search path only: a file of that name in the current
+// folder (the work folder) is never started by it; named with its folder it is.
+TEST_F(SystemServicesTest, AProgramInTheCurrentFolderRunsOnlyWhenNamedWithItsFolder) {
     MakeScript("Convert.sh", 0);
     int32_t code = -9;
-    EXPECT_TRUE(RunProgramWait("CONVERT.SH one", true, &code));
+    EXPECT_FALSE(RunProgramWait("CONVERT.SH one", true, &code));
+    EXPECT_EQ(code, kProgramNotStarted);
+    EXPECT_FALSE(test::PosixFileExists(Path("args.txt")));
+    EXPECT_TRUE(RunProgramWait(".\\CONVERT.SH one", true, &code));
     EXPECT_EQ(test::ReadFileText(Path("args.txt")), "one\n");
 }
 

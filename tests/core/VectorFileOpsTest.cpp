@@ -276,6 +276,7 @@ TEST_F(VectorFileOpsTest, CopiesThatCannotStartChangeNothingAndFail) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t shown = script::BoxesShown().size();
+        BeginCommandMessages();  // each case is a command of its own
         CalcErrorCode = 0;
         Write("Src.TMP", kept);
         Write("Src.XYZ", kept);
@@ -400,6 +401,7 @@ TEST_F(VectorFileOpsTest, ShortWriteInPlaceShowsBoxEightAndKeepsTheWrittenBlock)
     for (const Case c : {Case{"move", false}, Case{"rotate", true}}) {
         SCOPED_TRACE(c.name);
         const size_t shown = script::BoxesShown().size();
+        BeginCommandMessages();  // each case is a command of its own
         std::vector<TVectorRecord> source = Ramp(12001);
         source[0] = Rec(op::ExtentsMin, 0, -12000);
         source[1] = Rec(op::ExtentsMax, 12000, 0);
@@ -508,6 +510,7 @@ TEST_F(VectorFileOpsTest, TransformsOfUnusableFilesChangeNothing) {
         for (bool rotate : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (rotate ? ", rotate" : ", scale"));
             const size_t shown = script::BoxesShown().size();
+            BeginCommandMessages();  // each case is a command of its own
             CalcErrorCode = 0;
             for (const char* file : {"F.XYZ", "F.SLD", "F.RLF"}) Write(file, kept);
             for (size_t i = 0; i < c.boxes.size(); ++i) script::PushBoxAnswer(platform::IDOK);

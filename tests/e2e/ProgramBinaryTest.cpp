@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 class ProgramBinaryTest : public test::ProgramFolderTest {
 protected:
     // Runs the program copied into the test folder; gives its exit code (-1 when it had to
-    // be stopped or could not start).
-    int RunProgram(const std::string& scriptText) {
+    // be stopped after the given seconds or could not start).
+    int RunProgram(const std::string& scriptText, int seconds = 120) {
         const std::string program = Path("zevo");
         std::error_code ec;
         fs::copy_file(std::string(ZEVO_DATA_DIR) + "/zevo", program, fs::copy_options::overwrite_existing, ec);
@@ -49,7 +49,7 @@ protected:
         std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
         pid_t pid = 0;
         if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         int status = 0;
         while (waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
@@ -80,6 +80,32 @@ TEST_F(ProgramBinaryTest, TheProgramStartsRunsACommandAndQuits) {
     EXPECT_NE(log.find("#1102 : "), std::string::npos);
     EXPECT_NE(log.find("#9999 : "), std::string::npos);
     EXPECT_NE(log.find("#0000 : Ende: "), std::string::npos);
+}
+
+// Byte 105 of the screen settings (byte 1670 of a saved "ZEVO.PAR") chooses between the
+// message wait (0, 2) and polling (any other value; 1 is offered by the settings). Every
+// value runs the session to its end by itself: a polling wait once spun for ever without
+// taking the next scripted step.
+TEST_F(ProgramBinaryTest, TheSessionEndsByItselfWithEveryIdlePollingSetting) {
+    if (!test::PosixFileExists(std::string(ZEVO_DATA_DIR) + "/zevo")) GTEST_SKIP() << "the program is not built";
+    // The report of the incomplete installation is closed, a key typed, the window closed
+    // and the quit question answered yes.
+    const std::string session = "answer 1\neditor close\nkey e\nclose\nanswer 6\n";
+    ASSERT_EQ(RunProgram(session), 0);  // the first run saves a store
+    std::vector<uint8_t> store = test::ReadFileBytes(Path("ZEVO.PAR"));
+    ASSERT_EQ(store.size(), static_cast<size_t>(kParamStoreSize));
+    constexpr size_t kIdlePollingByte = 1670;  // section 3 (at 1565), byte 105
+    ASSERT_EQ(static_cast<size_t>(ParamSectionOffset(3) + 105), kIdlePollingByte);
+    for (const uint8_t setting : {0, 1, 2, 255}) {
+        SCOPED_TRACE(static_cast<int>(setting));
+        store[kIdlePollingByte] = setting;
+        test::WriteFileBytes(Path("ZEVO.PAR"), store);
+        EXPECT_EQ(RunProgram(session, 60), 0);
+        EXPECT_EQ(test::ReadFileBytes(Path("ZEVO.PAR")).at(kIdlePollingByte), setting);
+        // Without the closing steps the session runs out of input and ends with code 3.
+        test::WriteFileBytes(Path("ZEVO.PAR"), store);
+        EXPECT_EQ(RunProgram("answer 1\neditor close\nkey e\n", 60), 3);
+    }
 }
 
 TEST_F(ProgramBinaryTest, ASessionWhoseInputRunsOutEndsWithCode3) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,10 +52,43 @@ TEST_F(ArgumentMappingTest, NamesBecomePathsOtherArgumentsStay) {
 
     EXPECT_EQ(MapArgumentVector({programNotation + "TOOLS\\Conv.SH", "-x", programNotation + "data.igs", "a/b"}),
               (Args{folder + "Tools/conv.sh", "-x", folder + "Data.IGS", "a/b"}));
-    EXPECT_EQ(MapArgumentVector({"here.sh"}), Args{"./Here.sh"});
-    EXPECT_EQ(MapArgumentVector({"sh", "-c", "exit 3"}), (Args{"sh", "-c", "exit 3"}));
-    EXPECT_EQ(MapArgumentVector({"echo", std::string("Gr\xF6\xDF" "e")}), (Args{"echo", "Gr\xC3\xB6\xC3\x9F" "e"}));
+    const Args shell = MapArgumentVector({"sh", "-c", "exit 3"});
+    ASSERT_EQ(shell.size(), 3u);
+    EXPECT_EQ(shell[0].front(), '/') << "a bare name becomes the program found in PATH";
+    EXPECT_EQ(std::filesystem::path(shell[0]).filename(), "sh");
+    EXPECT_EQ(shell[2], "exit 3");
+    const Args echo = MapArgumentVector({"echo", std::string("Gr\xF6\xDF" "e")});
+    EXPECT_EQ(echo.at(1), "Gr\xC3\xB6\xC3\x9F" "e");
     EXPECT_EQ(MapArgumentVector({}), Args{});
+}
+
+// A bare program name is looked up in the absolute folders of PATH only: an executable
+// file of that name in the current folder (the work folder, where any file can land) is
+// never started in its place, not even when PATH holds "." or an empty entry.
+TEST_F(ArgumentMappingTest, ABareNameIsLookedUpInThePathOnly) {
+    const std::string folder = Folder();  // the current folder
+    test::WriteFileText(Path("converter"), "#!/bin/sh\ntouch started-from-work-folder\n");
+    std::filesystem::permissions(Path("converter"), std::filesystem::perms::owner_all);
+    std::filesystem::create_directory(Path("bin"));
+    test::WriteFileText(Path("bin/converter"), "#!/bin/sh\ntouch started-from-path\n");
+    std::filesystem::permissions(Path("bin/converter"), std::filesystem::perms::owner_all);
+    const char* saved = std::getenv("PATH");
+    const std::string oldPath = saved ? saved : "";
+
+    setenv("PATH", ("::.:" + oldPath).c_str(), 1);
+    EXPECT_EQ(MapArgumentVector({"converter"}), Args{"converter"});
+    EXPECT_EQ(RunProgramToEnd({"converter"}).state, ProcessState::NotStarted);
+    EXPECT_EQ(StartProgram({"converter"}).state, ProcessState::NotStarted);
+    EXPECT_FALSE(test::PosixFileExists(Path("started-from-work-folder")));
+
+    setenv("PATH", (".:" + folder + "bin:" + oldPath).c_str(), 1);
+    EXPECT_EQ(MapArgumentVector({"converter"}), Args{folder + "bin/converter"});
+    EXPECT_TRUE(RunProgramToEnd({"converter"}).Succeeded());
+    EXPECT_TRUE(test::PosixFileExists(Path("started-from-path")));
+    // A name with a folder is taken as it is.
+    EXPECT_TRUE(RunProgramToEnd({".\\converter"}).Succeeded());
+    EXPECT_TRUE(test::PosixFileExists(Path("started-from-work-folder")));
+    setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST_F(ArgumentMappingTest, DocumentsAreRecordedNotOpenedWhenScripted) {

@@ -81,6 +81,20 @@ TEST_F(InputLoopTest, AHotKeyChoosesItsSideMenuItemAndTheChoiceIsLogged) {
     EXPECT_TRUE(logged);
 }
 
+// Byte 105 of the screen settings: 0 and 2 sleep in the message wait, any other value polls.
+// Either way the wait takes the scripted steps and ends when none is left (a polling wait
+// used to spin for ever without handing a step over).
+TEST_F(InputLoopTest, EveryIdlePollingSettingTakesScriptedStepsAndEndsAnExhaustedScript) {
+    for (const uint8_t setting : {0, 1, 2, 255}) {
+        SCOPED_TRACE(static_cast<int>(setting));
+        IdlePolling = setting;
+        script::TypeChar('s');
+        WaitForCommand();
+        EXPECT_EQ(CommandCode, 3113);
+        EXPECT_THROW(WaitForCommand(), script::ScriptExhausted);
+    }
+}
+
 TEST_F(InputLoopTest, AClickOnASideMenuItemChoosesIt) {
     script::Click(Button::Left, ItemX(), ItemY(2));
     WaitForCommand();

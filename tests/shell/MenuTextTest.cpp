@@ -92,6 +92,46 @@ TEST_F(MenuTextTest, AShortLastLineCountsAsBlank) {
     EXPECT_EQ(SideMenuLastIndex, 1);
 }
 
+// A line of 10,000 characters (the caption of "Kreis" edited by hand) once shifted every
+// record behind it: the file is read through an aligned copy in which the line is cut at
+// its record, so the items behind it keep their codes and hot keys; a short line is filled
+// with blanks, and the event log names each such line.
+TEST_F(MenuTextTest, ALineLongerThanItsRecordIsCutAndTheRestStaysAligned) {
+    std::string bytes = test::ReadFileText(Path("ZEVO.TXT"));
+    const size_t kreis = kMenuBlockSize + 2 * kMenuLineSize;  // block 1, line 2
+    const std::string longLine = bytes.substr(kreis, kMenuLineText) + std::string(10000 - kMenuLineText, 'x');
+    bytes.replace(kreis, kMenuLineText, longLine);
+    const size_t blank = kMenuBlockSize * 2 + 10000 - kMenuLineText;  // block 2, line 0
+    bytes.replace(blank, kMenuLineText, "Kurz");
+    CloseMenuTextFile();
+    test::WriteFileText(Path("ZEVO.TXT"), bytes);
+    OpenMenuTextFile();
+
+    LoadSideMenu(1);
+    EXPECT_EQ(SideMenuCodes[2], 100);
+    EXPECT_EQ(SideMenuCaptions[2], "Kreis");
+    EXPECT_EQ(SideMenuCodes[4], 9999);
+    EXPECT_EQ(SideMenuHotKeys[4], 'B');
+    EXPECT_EQ(SideMenuLastIndex, 4);
+    LoadSideMenu(3);
+    EXPECT_EQ(SideMenuCodes[0], 11);
+    EXPECT_EQ(SideMenuCaptions[4], "Fuenf");
+    EXPECT_EQ(FindMenuCaption(9999).substr(0, 7), "Beenden");
+    const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
+    EXPECT_NE(log.find("\"ZEVO.TXT\" Zeile 29: 10000 Zeichen statt 40"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"ZEVO.TXT\" Zeile 53: 4 Zeichen statt 40"), std::string::npos) << log;
+    LoadSideMenu(2);
+    EXPECT_EQ(SideMenuCaptions[0], "Kurz");
+    EXPECT_EQ(SideMenuCodes[0], 0);
+
+    // Mended by hand: the file itself is read again.
+    CloseMenuTextFile();
+    test::WriteMenuFile(Path("ZEVO.TXT"), {{}, {{"Neu", 'N', 77}}});
+    OpenMenuTextFile();
+    LoadSideMenu(1);
+    EXPECT_EQ(SideMenuCodes[0], 77);
+}
+
 struct SuffixCase {
     const char* name;
     const char* caption;

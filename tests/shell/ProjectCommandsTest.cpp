@@ -22,6 +22,7 @@
 #include "support/ProjectImage.h"
 #include "shell/ProjectList.h"
 #include "toolpath/ToolTable.h"
+#include "toolpath/ErrorReporter.h"
 #include "core/Colours.h"
 #include "ui/ViewTransform.h"
 
@@ -220,6 +221,68 @@ TEST_F(ProjectCommandsTest, DamagedProjectLeavesTheDrawingAndItsName) {
     EXPECT_EQ(Layer(0).size(), 1u);
     EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")), signText);
     EXPECT_EQ(NameSection(kProjectNameSection), WorkFolder + "Alt.SLD");
+}
+
+// A damaged project chosen with "Zeichnung laden" is reported with the file error at once
+// and never enters the project list; the drawing and the picked objects stay.
+TEST_F(ProjectCommandsTest, ADamagedProjectIsReportedAndLeavesTheProjectList) {
+    SetLayer(0, {{op::Point, 1, 1, 0}});
+    WriteRecords("VekAR1.TMP", {{op::ContourStart, 7, 7, 0}, {op::Point, 8, 8, 0}});
+    ActiveBufferInUse = 1;
+    WriteRecords("Gut.LG1", {{op::ContourStart, 3, 3, 0}, {op::Point, 4, 4, 0}});
+    AddToProjectList(WorkFolder + "Gut.LG1", true);
+    const std::vector<std::string> list = ReadProjectList();
+    test::WriteFileBytes(Path("Kaputt.SLD"), test::ReadFileBytes(test::FixturePath("broken/negative_offset.SLD")));
+
+    script::PushBoxAnswer(test::kIdNo);  // the drawing is not saved first
+    script::FileDialogAccept(WorkFolder + "Kaputt.SLD");
+    script::PushBoxAnswer(test::kIdOk);
+    BeginCommandMessages();
+    OpenDrawingWithSaveQuestion();
+
+    ASSERT_EQ(script::BoxesShown().size(), 2u);
+    EXPECT_EQ(script::BoxesShown()[1].caption, kErrorCaption);
+    EXPECT_EQ(script::BoxesShown()[1].text, " File-Error IOResult=1011");
+    EXPECT_EQ(ReadProjectList(), list);
+    EXPECT_EQ(CalcErrorCode, 0) << "reported once, not again by the command loop";
+    EXPECT_EQ(Layer(0).size(), 3u) << "the picked contour went back into the drawing";
+
+    // From the list: a project that became damaged is reported and does not move up.
+    AddToProjectList(WorkFolder + "Kaputt.SLD", false);
+    AddToProjectList(WorkFolder + "Gut.LG1", true);
+    script::PushBoxAnswer(test::kIdNo);
+    script::PushBoxAnswer(test::kIdOk);
+    BeginCommandMessages();
+    OpenProjectListEntry(1);
+    ASSERT_EQ(script::BoxesShown().size(), 4u);
+    EXPECT_EQ(script::BoxesShown()[3].text, " File-Error IOResult=1011");
+    EXPECT_EQ(ReadProjectList().front(), WorkFolder + "Gut.LG1");
+}
+
+// A full disk fails every write of a save: the layers' active objects, the project, the
+// settings and the error the command leaves. The user gets one clear box per command (the
+// write error); the others go to the event log (which the full disk refuses here too).
+TEST_F(ProjectCommandsTest, AFullDiskGivesOneMessagePerFailedCommand) {
+    SetLayer(0, {{op::ContourStart, 1, 1, 0}, {op::Point, 2, 2, 0}});
+    SetNameSection(kProjectNameSection, WorkFolder + "Voll.SLD");
+    auto saveCommand = [this] {
+        WriteRecords("VekAR1.TMP", {{op::ContourStart, 7, 7, 0}, {op::Point, 8, 8, 0}});
+        ActiveBufferInUse = 1;
+        BeginCommandMessages();
+        EXPECT_FALSE(SaveProject(false));
+        ReportCalcError();  // as the command loop does after each command
+    };
+    for (int i = 0; i < 2; ++i) script::PushBoxAnswer(test::kIdOk);
+    platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "", -1);
+
+    saveCommand();
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, Msg(kMsgWriteError));
+    EXPECT_EQ(CalcErrorCode, 0);
+
+    saveCommand();  // the next command says it again, once
+    EXPECT_EQ(script::BoxesShown().size(), 2u);
+    platform::ClearFaults();
 }
 
 TEST_F(ProjectCommandsTest, MissingListEntryWarns) {

@@ -212,6 +212,56 @@ TEST_F(ProjectFilesTest, FailedWriteKeepsTheOldFileAndShowsErrorEight) {
     EXPECT_EQ(script::BoxesShown()[0].caption, kErrorCaption);
 }
 
+// A save writes "P.SLD~", syncs it, renames it over "P.SLD" and syncs the folder, so that
+// a power loss leaves the old or the new project whole.
+TEST_F(ProjectFilesTest, TheSaveSyncsTheProjectBeforeItsRenameAndTheFolderAfterIt) {
+    SetLayer(0, {{op::ContourStart, 0, 0, 0}, {op::Point, 1, 1, 0}});
+    test::WriteFileBytes(Path("P.SLD"), {1, 2, 3});
+    platform::RecordFileOps(true);
+    ASSERT_TRUE(WriteSldFile("", WorkFolder + "P.SLD", kSldProject));
+    const std::vector<platform::FileOpRecord> ops = platform::RecordedFileOps();
+    platform::RecordFileOps(false);
+    std::vector<std::string> steps;
+    for (const auto& op : ops) {
+        if (op.op == platform::FileOp::Sync) steps.push_back("sync " + op.path);
+        if (op.op == platform::FileOp::Move) steps.push_back("move " + op.path + " " + op.target);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"sync " + Path("P.SLD~"), "move " + Path("P.SLD~") + " " + Path("P.SLD"),
+                                               "sync " + Folder()}));
+    EXPECT_GT(test::ReadFileBytes(Path("P.SLD")).size(), static_cast<size_t>(kSignParamsSize));
+}
+
+// "P.SLD~" left by a save that was killed before its rename: the next save of the file
+// removes it first, so that even a save that fails at once leaves none behind.
+TEST_F(ProjectFilesTest, AStaleTemporaryOfAKilledSaveIsRemovedByTheNextSave) {
+    SetLayer(0, {{op::ContourStart, 0, 0, 0}, {op::Point, 1, 1, 0}});
+    const std::vector<uint8_t> old = {1, 2, 3, 4};
+    test::WriteFileBytes(Path("P.SLD"), old);
+    test::WriteFileBytes(Path("P.SLD~"), std::vector<uint8_t>(24576, 0x5A));
+
+    platform::InjectFault(platform::FileOp::Create, 1, platform::kErrDiskFull, "P.SLD~");
+    script::PushBoxAnswer(test::kIdOk);
+    EXPECT_FALSE(WriteSldFile("", WorkFolder + "P.SLD", kSldProject));
+    platform::ClearFaults();
+    EXPECT_FALSE(test::PosixFileExists(Path("P.SLD~")));
+    EXPECT_EQ(test::ReadFileBytes(Path("P.SLD")), old);
+
+    test::WriteFileBytes(Path("P.SLD~"), std::vector<uint8_t>(24576, 0x5A));
+    EXPECT_TRUE(WriteSldFile("", WorkFolder + "P.SLD", kSldProject));
+    EXPECT_FALSE(test::PosixFileExists(Path("P.SLD~")));
+}
+
+TEST_F(ProjectFilesTest, AFailedSyncKeepsTheOldProject) {
+    SetLayer(0, {{op::ContourStart, 0, 0, 0}, {op::Point, 1, 1, 0}});
+    const std::vector<uint8_t> old = {1, 2, 3, 4};
+    test::WriteFileBytes(Path("P.SLD"), old);
+    platform::InjectFault(platform::FileOp::Sync, 1, platform::kErrWriteFault, "P.SLD~");
+    EXPECT_FALSE(WriteSldFile("", WorkFolder + "P.SLD", kSldProject));
+    EXPECT_EQ(test::ReadFileBytes(Path("P.SLD")), old);
+    EXPECT_FALSE(test::PosixFileExists(Path("P.SLD~")));
+    EXPECT_EQ(CalcErrorCode, kErrRename);
+}
+
 // ---- Reading -------------------------------------------------------------------------
 
 TEST_F(ProjectFilesTest, RoundTripKeepsLinesPropertiesToolsFrameAndGuideLines) {

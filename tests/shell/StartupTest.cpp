@@ -9,6 +9,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
@@ -104,9 +105,9 @@ TEST_F(StartupTest, AFailedWriteTestShowsMessages4021And4022) {
     EXPECT_EXIT(StartWithFailingWriteTest(), ExitedWithCode(3), "Im Arbeitsordner kann nicht.*geschrieben werden");
 }
 
-TEST_F(StartupTest, AFailedWriteTestEndsTheProgramThroughTheShutDown) {
+TEST_F(StartupTest, AFailedWriteTestEndsTheProgramThroughTheShutDownWithAnErrorCode) {
     script::PushBoxAnswer(platform::IDOK);
-    EXPECT_EXIT(StartWithFailingWriteTest(), ExitedWithCode(0), "");
+    EXPECT_EXIT(StartWithFailingWriteTest(), ExitedWithCode(kExitStartFailed), "");
     EXPECT_TRUE(test::LogHas(Folder(), "#0000 : Ende: "));
     EXPECT_EQ(test::ReadFileBytes(Path("ZEVO.PAR")).size(), static_cast<size_t>(kParamStoreSize));
 }

@@ -84,6 +84,7 @@ TEST_F(ErrorReporterTest, MessageNumbersAreReadFromTheMessageFile) {
                  {54, 685, "Error"}, {60, 59, "Error"}, {105, 2330, "ZEVO"}};
     for (const Case& c : cases) {
         script::Reset();
+        BeginCommandMessages();  // each case is a command of its own
         script::SetScripted(true);
         const auto boxes = Report(c.code);
         ASSERT_EQ(boxes.size(), 1u) << c.code;

@@ -149,22 +149,28 @@ TEST_F(BitmapExportTest, OtherExtensionSavesNothingButFreesAndRestores) {
     EXPECT_EQ(platform::GetPixelValue(screen_, 2, 2), platform::MakeColour(0, 0, 255));
 }
 
+// A full disk, or a picture that cannot be synced to the disk before its rename, leaves
+// the old file as it was and no temporary behind.
 TEST_F(BitmapExportTest, FailedSaveSetsCode102AndKeepsTheOldFile) {
-    for (const char* name : {"OLD.BMP", "OLD.JPG", "OLD.GIF"}) {
-        SCOPED_TRACE(name);
-        test::WriteFileText(Path(name), "previous");
-        CalcErrorCode = 0;
-        platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, name);
-        platform::Dc* bitmap = nullptr;
-        platform::Dc* saved = nullptr;
-        BeginOffscreenBitmap(bitmap, 20, 20, saved);
-        DrawView(20, 20);
-        EXPECT_FALSE(EndOffscreenBitmap(name, 75, bitmap, saved));
-        EXPECT_EQ(CalcErrorCode, kErrBitmapExport);
-        EXPECT_EQ(DrawDC, screen_);
-        EXPECT_EQ(bitmap, nullptr);
-        EXPECT_EQ(test::ReadFileText(Path(name)), "previous");
-        platform::ClearFaults();
+    for (const platform::FileOp op : {platform::FileOp::Write, platform::FileOp::Sync}) {
+        for (const char* name : {"OLD.BMP", "OLD.JPG", "OLD.GIF"}) {
+            SCOPED_TRACE(name);
+            SCOPED_TRACE(static_cast<int>(op));
+            test::WriteFileText(Path(name), "previous");
+            CalcErrorCode = 0;
+            platform::InjectFault(op, 1, platform::kErrDiskFull, name);
+            platform::Dc* bitmap = nullptr;
+            platform::Dc* saved = nullptr;
+            BeginOffscreenBitmap(bitmap, 20, 20, saved);
+            DrawView(20, 20);
+            EXPECT_FALSE(EndOffscreenBitmap(name, 75, bitmap, saved));
+            EXPECT_EQ(CalcErrorCode, kErrBitmapExport);
+            EXPECT_EQ(DrawDC, screen_);
+            EXPECT_EQ(bitmap, nullptr);
+            EXPECT_EQ(test::ReadFileText(Path(name)), "previous");
+            EXPECT_FALSE(test::PosixFileExists(Path(name) + "~"));
+            platform::ClearFaults();
+        }
     }
     // A folder that does not exist.
     CalcErrorCode = 0;

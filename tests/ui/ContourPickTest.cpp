@@ -252,6 +252,7 @@ TEST_F(ContourPickTest, TakenContourIsDrawnOnlyWhenTakenAndAskedFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script::Reset();
+        BeginCommandMessages();  // each case is a command of its own
         platform::ClearDc(dc, 0x404040);
         Write("VekAR1.TMP", {});
         if (c.fail) {
@@ -314,6 +315,7 @@ TEST_F(ContourPickTest, ShortWriteLeavesSourceAndOutputsAsTheyWere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         script::Reset();
+        BeginCommandMessages();  // each case is a command of its own
         script::PushBoxAnswer(1);
         Write("Layer0.TMP", source);
         Write("VekAR1.TMP", previous);
