@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kContourRoom = 500;
 constexpr double kClosedDistance = 0.001;
-constexpr uint16_t kMsgWriteError = 8;
 
 // The files of one run and the contour being collected.
 struct SplitRun {
