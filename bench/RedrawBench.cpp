@@ -30,21 +30,8 @@
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
 
-// Every allocation of the process is counted, so that a redraw shows how many it makes.
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
+#include "AllocationCounter.h"
 
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

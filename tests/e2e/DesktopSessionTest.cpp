@@ -23,7 +23,7 @@
 
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
-#include "support/OutsidePrograms.h"
+#include "support/ExternalTool.h"
 #include "support/TestSupport.h"
 
 extern char** environ;
@@ -86,14 +86,11 @@ private:
 };
 
 std::string RunTool(const std::vector<std::string>& args) {
-    int status = 0;
-    return test::RunProgram(args, status);
+    return test::RunTool(args, false).output;
 }
 
 bool OnPath(const std::string& program) {
-    int status = -1;
-    test::RunProgram({"sh", "-c", "command -v " + program}, status);
-    return status == 0;
+    return test::RunTool({"sh", "-c", "command -v " + program}).exitCode == 0;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -25,7 +25,7 @@
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
-#include "support/OutsidePrograms.h"
+#include "support/ExternalTool.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/ViewTransform.h"
@@ -43,11 +43,11 @@ bool g_lookedAtTheWindow = false, g_newDrawingDone = false;
 
 // The colour of one pixel of a PNG as ImageMagick reads it: "#RRGGBB".
 std::string PixelByImageMagick(const std::string& png, int x, int y) {
-    int status = -1;
-    const std::string out =
-        test::RunProgram({"convert", png, "-crop", "1x1+" + std::to_string(x) + "+" + std::to_string(y), "txt:"}, status);
-    if (status != 0) {
-        ADD_FAILURE() << "ImageMagick's convert failed (" << status << "): " << out;
+    const test::ToolRun run =
+        test::RunTool({"convert", png, "-crop", "1x1+" + std::to_string(x) + "+" + std::to_string(y), "txt:"}, false);
+    const std::string& out = run.output;
+    if (run.exitCode != 0) {
+        ADD_FAILURE() << "ImageMagick's convert failed (" << run.exitCode << "): " << out;
         return "";
     }
     const size_t hash = out.find('#', out.find('\n'));

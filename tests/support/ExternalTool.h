@@ -12,8 +12,9 @@ struct ToolRun {
     std::string output;  // standard output and standard error together
 };
 
-// Runs argv[0] (searched in PATH when it has no folder) and waits for it.
-ToolRun RunTool(const std::vector<std::string>& argv);
+// Runs argv[0] (searched in PATH when it has no folder) and waits for it; without
+// withErrors, standard error is left out of the output (it goes to the test's own).
+ToolRun RunTool(const std::vector<std::string>& argv, bool withErrors = true);
 
 // The Python 3 of the system, whose packages (python3-shapely ...) the Makefile installs.
 std::string SystemPython();

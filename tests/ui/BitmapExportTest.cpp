@@ -12,7 +12,7 @@
 #include "platform/Dc.h"
 #include "platform/Files.h"
 #include "platform/Images.h"
-#include "support/OutsidePrograms.h"
+#include "support/ExternalTool.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -21,8 +21,9 @@ namespace {
 // What ImageMagick's identify makes of a file: "<format> <width> <height>" (BMP files
 // with a 40-byte header are called BMP3 there).
 std::string Identify(const std::string& path) {
-    int status = -1;
-    std::string out = test::RunProgram({"identify", "-format", "%m %w %h", path}, status);
+    const test::ToolRun run = test::RunTool({"identify", "-format", "%m %w %h", path}, false);
+    const int status = run.exitCode;
+    std::string out = run.output;
     if (out.rfind("BMP3 ", 0) == 0) out.erase(3, 1);
     if (status == -1) ADD_FAILURE() << "identify (ImageMagick) could not be started";
     return status == 0 ? out : "failed: " + out;
