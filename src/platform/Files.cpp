@@ -614,7 +614,7 @@ int SyncFile(const std::string& name) {
 
 int SyncFolder(const std::string& folder) {
     std::string path = MapPath(folder);
-    if (path.empty()) path = ".";
+    if (path.empty()) path.assign(1, '.');
     if (path.back() != '/') path += '/';
     int err = 0;
     if (Faulted(FileOp::Sync, path, err)) return err;

@@ -436,8 +436,9 @@ void RunCopyMenu(TDialog& d, int area) {
         case 4: {
             TPageRangeFlags flags{};
             uint8_t exitCode = 0;
-            EditPageRange("(" + GetMessageText(816, -40) + ": 1,3,7-11 15)", GetMessageText(3639, -40) + " #", flags,
-                          5, 35, exitCode);
+            std::string prompt(1, '(');
+            prompt.append(GetMessageText(816, -40)).append(": 1,3,7-11 15)");
+            EditPageRange(prompt, GetMessageText(3639, -40).append(" #"), flags, 5, 35, exitCode);
             if (exitCode != kExitAccept) break;
             for (int16_t i = 0; i <= d.lastIndex && i < kPageRangeCount; ++i)
                 if (flags[static_cast<size_t>(i)] && i != d.index) CopyArea(d, area, d.tool(), d.tools[i]);

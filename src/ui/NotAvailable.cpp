@@ -28,9 +28,9 @@ void ShowCommandNotAvailable(const char* routine) {
     TrimTrailingBlanks(caption);
     if (caption.empty()) {
         caption = GetMessageText(kMsgCommandWord, -39);
-        if (code != 0) caption += " " + std::to_string(code);
+        if (code != 0) caption.append(" ").append(std::to_string(code));
     } else if (code != 0) {
-        caption += " (" + std::to_string(code) + ")";
+        caption.append(" (").append(std::to_string(code)).append(")");
     }
     ShowWarning(GetMessageText(kMsgCommandNotAvailable, -39) + "\r\n" + caption);
 }
