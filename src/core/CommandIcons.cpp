@@ -17,698 +17,181 @@ void Put(TCommandIconTable& table, int& next, int16_t code, const char* name) {
     ++next;
 }
 
+// One entry of the fill lists: a code (negative when it needs active objects) and its picture.
+struct TIconEntry {
+    int16_t code;
+    const char* name;
+};
+
 }  // namespace
 
 // ---- The fill routines ---------------------------------------------------------------------
 // Codes in ascending order of their absolute value; a negative code needs active objects.
 
+constexpr TIconEntry kIcons1[] = {
+    {5, "Funktion5"}, {15, "Funktion15"}, {16, "Funktion16"}, {20, "GRENZEN"}, {22, "Funktion22"}, {25, "Funktion25"},
+    {26, "LAYOUTFKT"}, {27, "_ARBEITSRAHMEN"}, {28, "Funktion28"}, {29, "Funktion29"}, {30, "Funktion30"},
+    {31, "Funktion31"}, {32, "Funktion32"}, {33, "Funktion33"}, {34, "Funktion34"}, {35, "Funktion35"},
+    {36, "_NEUSERSCHILD"}, {37, "_NeuSchild"}, {38, "NEUGRAFMARKF2"}, {41, "MarkSuch"}, {43, "SUCHALLE"},
+    {44, "ABWAEHLEN"}, {50, "SCHRAFFUR"}, {-51, "SCHRINNE"}, {-52, "SCHRAUSS"}, {-53, "ABRINNEN"}, {-54, "ABRAUSSE"},
+    {-55, "BAHNDREH"}, {-56, "StreInKontur"}, {-57, "REIHE"}, {58, "KACHELN"}, {-59, "SpktAufVek"}, {-60, "SPIEGELN"},
+    {-61, "SPIEGELN"}, {-62, "DREHEN"}, {-63, "NEIGEN"}, {-66, "MASS"}, {-67, "SCHIEBEXY"}, {-68, "KOPIEREN"},
+    {69, "LOESCHEN"}, {-70, "STREPARA"}, {-71, "FRKORR2D"}, {-73, "FRPARABR"}, {-75, "LAYVERSC"}, {-76, "LAYERKOP"},
+    {77, "BEZUGSPKT"}, {78, "POLARREIHE"}, {81, "AUSLAYERKOP"}, {82, "EINTAUCH"}, {83, "SpanTiefen"},
+    {84, "KONTVEREIN"}, {85, "KONTURINFO"}, {86, "_OpTrimmen"}, {87, "_UMKEHRSCHLIC"}, {93, "LINIENZUG"},
+    {94, "BOHRPUNKT"}, {95, "SPLINE"}, {96, "ELLIPSMR"}, {97, "ELLIPSSE"}, {98, "KREIS3P"}, {99, "KRSTANG"},
+    {100, "VKRSMR"}, {101, "VKRSSE"}, {102, "POSITA"}, {105, "POSITE"}, {106, "LINIE"}, {107, "FREIHAND"},
+    {108, "SCHLIESS"},
+};
+
 // General functions, sign jobs, the edit commands that need active objects.
 void AddCommandIcons1(TCommandIconTable& table, int& next) {
-    Put(table, next, 5, "Funktion5");
-    Put(table, next, 15, "Funktion15");
-    Put(table, next, 16, "Funktion16");
-    Put(table, next, 20, "GRENZEN");
-    Put(table, next, 22, "Funktion22");
-    Put(table, next, 25, "Funktion25");
-    Put(table, next, 26, "LAYOUTFKT");
-    Put(table, next, 27, "_ARBEITSRAHMEN");
-    Put(table, next, 28, "Funktion28");
-    Put(table, next, 29, "Funktion29");
-    Put(table, next, 30, "Funktion30");
-    Put(table, next, 31, "Funktion31");
-    Put(table, next, 32, "Funktion32");
-    Put(table, next, 33, "Funktion33");
-    Put(table, next, 34, "Funktion34");
-    Put(table, next, 35, "Funktion35");
-    Put(table, next, 36, "_NEUSERSCHILD");
-    Put(table, next, 37, "_NeuSchild");
-    Put(table, next, 38, "NEUGRAFMARKF2");
-    Put(table, next, 41, "MarkSuch");
-    Put(table, next, 43, "SUCHALLE");
-    Put(table, next, 44, "ABWAEHLEN");
-    Put(table, next, 50, "SCHRAFFUR");
-    Put(table, next, -51, "SCHRINNE");
-    Put(table, next, -52, "SCHRAUSS");
-    Put(table, next, -53, "ABRINNEN");
-    Put(table, next, -54, "ABRAUSSE");
-    Put(table, next, -55, "BAHNDREH");
-    Put(table, next, -56, "StreInKontur");
-    Put(table, next, -57, "REIHE");
-    Put(table, next, 58, "KACHELN");
-    Put(table, next, -59, "SpktAufVek");
-    Put(table, next, -60, "SPIEGELN");
-    Put(table, next, -61, "SPIEGELN");
-    Put(table, next, -62, "DREHEN");
-    Put(table, next, -63, "NEIGEN");
-    Put(table, next, -66, "MASS");
-    Put(table, next, -67, "SCHIEBEXY");
-    Put(table, next, -68, "KOPIEREN");
-    Put(table, next, 69, "LOESCHEN");
-    Put(table, next, -70, "STREPARA");
-    Put(table, next, -71, "FRKORR2D");
-    Put(table, next, -73, "FRPARABR");
-    Put(table, next, -75, "LAYVERSC");
-    Put(table, next, -76, "LAYERKOP");
-    Put(table, next, 77, "BEZUGSPKT");
-    Put(table, next, 78, "POLARREIHE");
-    Put(table, next, 81, "AUSLAYERKOP");
-    Put(table, next, 82, "EINTAUCH");
-    Put(table, next, 83, "SpanTiefen");
-    Put(table, next, 84, "KONTVEREIN");
-    Put(table, next, 85, "KONTURINFO");
-    Put(table, next, 86, "_OpTrimmen");
-    Put(table, next, 87, "_UMKEHRSCHLIC");
-    Put(table, next, 93, "LINIENZUG");
-    Put(table, next, 94, "BOHRPUNKT");
-    Put(table, next, 95, "SPLINE");
-    Put(table, next, 96, "ELLIPSMR");
-    Put(table, next, 97, "ELLIPSSE");
-    Put(table, next, 98, "KREIS3P");
-    Put(table, next, 99, "KRSTANG");
-    Put(table, next, 100, "VKRSMR");
-    Put(table, next, 101, "VKRSSE");
-    Put(table, next, 102, "POSITA");
-    Put(table, next, 105, "POSITE");
-    Put(table, next, 106, "LINIE");
-    Put(table, next, 107, "FREIHAND");
-    Put(table, next, 108, "SCHLIESS");
+    for (const TIconEntry& entry : kIcons1) Put(table, next, entry.code, entry.name);
 }
+
+constexpr TIconEntry kIcons2[] = {
+    {114, "GERADXY"}, {116, "GERADRW"}, {117, "GERAD15"}, {118, "RECHTECK"}, {119, "RECHTEME"}, {120, "RECHTEMD"},
+    {121, "RECHTEXY"}, {131, "PUNKT3D"}, {132, "VIELECK"}, {133, "BOEGEN"}, {134, "BOGENRADIUS"}, {135, "LINIEWERT"},
+    {136, "LANGLOCH"}, {400, "SKALPROZ"}, {401, "SKALXYZ"}, {410, "EntMarkAlle"}, {411, "MarkPos"},
+    {412, "MarkInLayer"}, {413, "_Wegeinfo"}, {414, "Ausschneiden"}, {415, "Kopieren_W"}, {416, "Einfuegen"},
+    {417, "GRUPPIEREN"}, {418, "GRUPPIERAUFHEB"}, {520, "Auswahl520"}, {600, "BEMASSUNG"}, {601, "ABSTMESS"},
+    {604, "_3DEFFEKT"}, {606, "PLATTEMASS"}, {607, "STARTPKT"}, {611, "ErsBogen"}, {612, "PKTAUSRICHT"},
+    {613, "PKTLOESCH"}, {614, "ErsGerade"}, {615, "ErsEcke"}, {616, "ErsKreisBog"}, {617, "PKTEINF"},
+    {618, "PKTVERSCH"}, {619, "SEGLOESCH"}, {620, "ABSCHNLOESCH"}, {621, "SEGTEILEN"}, {622, "BOHRMITTE"},
+    {623, "Kontur623"}, {624, "LINBREITE"}, {625, "PARALLELEN"}, {626, "STRECKKUERZ"}, {628, "LINIENSTIL"},
+    {629, "PKTVERBIND"}, {630, "ECKERUNDEN"}, {631, "KONTTEILEN"}, {632, "UNDO"}, {633, "ErsRechteck"},
+    {634, "ErsKreis"}, {635, "ErsEllipse"}, {636, "ReDo"}, {637, "STRVERBIND"}, {638, "PKTANHAENG"},
+    {639, "TEILENPKT"}, {641, "ECKEEINSETZ"}, {642, "GLAETTEN"}, {-643, "UmfPosit"}, {644, "Kontur644"},
+    {645, "SORTIEREN"}, {646, "Kontur646"}, {647, "_SortManuell"}, {648, "_NESTINGGESLAY"}, {649, "ABSCHGLAETT"},
+    {651, "KNOTLOESCH"}, {652, "KNOTEINF"}, {653, "KNOTVERSCH"}, {654, "KNOTMEHR"}, {656, "KNOTWENIGER"},
+    {657, "KNOTOK"}, {658, "KNOTUEBERN"}, {659, "KNOTABBR"}, {660, "SCHNITTPKT"}, {661, "Kontur661"},
+    {662, "_VERBINDMAN"}, {698, "PARASCHNITT"}, {699, "BEGRENZUNG"}, {700, "Fraesweg"}, {701, "FrKorr2D"},
+    {-702, "FrKorr2D"}, {-703, "ZentriereZu"}, {-705, "FrKorr2D"}, {-706, "Reihe"}, {707, "VERLAUF3D"},
+    {709, "EINLAGE"}, {710, "GRAVUR"}, {711, "_VERSERTZRECHTS"}, {713, "EINLAGERAEUM"}, {796, "_PCNC_DREHM"},
+    {797, "FrKorr2D"}, {798, "Fraesweg"}, {799, "LG1PLATZ"}, {800, "Merkmal800"}, {801, "BOHRMUSTER"},
+    {802, "_MultHeadDrill"}, {803, "_RS_Strecke"}, {804, "_RS_Bohrzyklen"}, {805, "Merkmal805"}, {853, "ANFAHREN"},
+    {854, "Haltesteg"}, {855, "AUSRAEUMMUST"}, {856, "MERKMALE"}, {857, "Bohrung"}, {858, "JOBLISTE"},
+    {859, "EIGENSCHAFT"}, {860, "Haltesteg"}, {861, "Bohrung"}, {944, "Werkzeug"}, {1001, "BAHNOEFFNEN"},
+    {1002, "BAHNSPEICH"}, {1003, "FrSpur"}, {1092, "Parameter"}, {1095, "ANZEIGE"}, {1096, "FARBEN"},
+    {1097, "AKTOBJBOX"}, {1103, "GRAFIKEINST"}, {1104, "GRAFIKEINST2"}, {1108, "GRAFIKNEU"}, {1201, "ANSICHT3D"},
+    {1202, "LAYER3D"}, {1203, "SIMULATION"}, {1204, "SIMEXPORT"}, {1297, "Ansicht1297"}, {1301, "TXTEINPASS"},
+    {1302, "_TXZAUSBRUCH"}, {1305, "Text1305"}, {1310, "TXTDREHEN"}, {1311, "DateiNotiz"}, {1318, "_TYPENSCHILD"},
+    {1319, "_AUTOSCHILDAUSW"}, {1320, "TXTSCHRIFT"}, {1321, "TXTGROSSKL"}, {1322, "TXTHOEHE"}, {1324, "Text1324"},
+    {1325, "Text1325"}, {1326, "Text1326"}, {1327, "Text1327"}, {1328, "Text1328"}, {1329, "Text1329"},
+    {1330, "Text1330"}, {1331, "Text1331"}, {1332, "Text1332"}, {1334, "Text1334"}, {1335, "Text1335"},
+    {1344, "Text1344"}, {1345, "Text1345"}, {1346, "Text1346"}, {1349, "Text1349"}, {1353, "TXTALLEWAHL"},
+    {1355, "TXTZENTRIER"}, {1356, "Text1356"}, {1357, "TXTSPIEGELN"}, {1358, "Text1358"}, {1359, "Text1359"},
+    {1360, "Text1360"}, {1367, "TXTINLAYER"}, {1368, "Text1368"}, {1369, "Text1369"}, {1370, "Text1370"},
+    {1381, "TEXTE2"}, {1382, "TEXTE3"}, {1383, "TEXTRAHMEN"}, {1384, "TEXTE4"}, {1400, "Text1400"}, {-1405, "SIGN"},
+    {1510, "MASSSTNULL"}, {1511, "Massstab1511"}, {1512, "Massstab1512"}, {1513, "Massstab1513"},
+    {1514, "Massstab1514"}, {1515, "Massstab1515"}, {1516, "Massstab1516"}, {1517, "Massstab1517"},
+    {1518, "Massstab1518"}, {1519, "Massstab1519"}, {1520, "Massstab1520"}, {1521, "Massstab1521"},
+    {1523, "Massstab1523"}, {1524, "Massstab1524"}, {1525, "Massstab1525"}, {1526, "Massstab1526"},
+    {1527, "Massstab1527"}, {1528, "Massstab1528"}, {1529, "Massstab1529"}, {1530, "MASSSTNUMMER"},
+    {1531, "Massstab1531"}, {1532, "Massstab1532"}, {1533, "Massstab1533"}, {1534, "Massstab1534"},
+    {1698, "HILFSLINIE"}, {1701, "RELREDO"}, {1702, "RELUNDO"}, {1703, "Relief1703"}, {1704, "Relief1704"},
+    {1705, "Relief1705"}, {1709, "Relief1709"}, {1710, "RELSCHNITT"}, {1711, "Relief1711"}, {1712, "Relief1712"},
+    {1713, "Relief1713"}, {1714, "Relief1714"}, {1715, "Relief1715"}, {1717, "Relief1717"}, {1718, "Relief1718"},
+    {1719, "Relief1719"}, {1720, "RELUMRISS"}, {1721, "Relief1721"}, {1722, "Relief1722"}, {1723, "Relief1723"},
+    {1724, "Relief1724"}, {1725, "Relief1725"}, {1726, "Relief1726"}, {1727, "Relief1727"}, {1728, "Relief1728"},
+    {1729, "Relief1729"}, {1730, "RELFKTEDIT"}, {1731, "Relief1731"}, {1732, "Relief1732"}, {1733, "Relief1733"},
+    {1734, "Relief1734"}, {1735, "Relief1735"}, {1736, "Relief1736"}, {1737, "Relief1737"}, {1738, "Relief1738"},
+    {1739, "Relief1739"}, {1740, "RELSKALIER"}, {1741, "Relief1741"}, {1742, "Relief1742"}, {1743, "Relief1743"},
+};
 
 // Edit commands, constructions, selection and clipboard, 2D editing, machining, view,
 // text and the first relief commands.
 void AddCommandIcons2(TCommandIconTable& table, int& next) {
-    Put(table, next, 114, "GERADXY");
-    Put(table, next, 116, "GERADRW");
-    Put(table, next, 117, "GERAD15");
-    Put(table, next, 118, "RECHTECK");
-    Put(table, next, 119, "RECHTEME");
-    Put(table, next, 120, "RECHTEMD");
-    Put(table, next, 121, "RECHTEXY");
-    Put(table, next, 131, "PUNKT3D");
-    Put(table, next, 132, "VIELECK");
-    Put(table, next, 133, "BOEGEN");
-    Put(table, next, 134, "BOGENRADIUS");
-    Put(table, next, 135, "LINIEWERT");
-    Put(table, next, 136, "LANGLOCH");
-    Put(table, next, 400, "SKALPROZ");
-    Put(table, next, 401, "SKALXYZ");
-    Put(table, next, 410, "EntMarkAlle");
-    Put(table, next, 411, "MarkPos");
-    Put(table, next, 412, "MarkInLayer");
-    Put(table, next, 413, "_Wegeinfo");
-    Put(table, next, 414, "Ausschneiden");
-    Put(table, next, 415, "Kopieren_W");
-    Put(table, next, 416, "Einfuegen");
-    Put(table, next, 417, "GRUPPIEREN");
-    Put(table, next, 418, "GRUPPIERAUFHEB");
-    Put(table, next, 520, "Auswahl520");
-    Put(table, next, 600, "BEMASSUNG");
-    Put(table, next, 601, "ABSTMESS");
-    Put(table, next, 604, "_3DEFFEKT");
-    Put(table, next, 606, "PLATTEMASS");
-    Put(table, next, 607, "STARTPKT");
-    Put(table, next, 611, "ErsBogen");
-    Put(table, next, 612, "PKTAUSRICHT");
-    Put(table, next, 613, "PKTLOESCH");
-    Put(table, next, 614, "ErsGerade");
-    Put(table, next, 615, "ErsEcke");
-    Put(table, next, 616, "ErsKreisBog");
-    Put(table, next, 617, "PKTEINF");
-    Put(table, next, 618, "PKTVERSCH");
-    Put(table, next, 619, "SEGLOESCH");
-    Put(table, next, 620, "ABSCHNLOESCH");
-    Put(table, next, 621, "SEGTEILEN");
-    Put(table, next, 622, "BOHRMITTE");
-    Put(table, next, 623, "Kontur623");
-    Put(table, next, 624, "LINBREITE");
-    Put(table, next, 625, "PARALLELEN");
-    Put(table, next, 626, "STRECKKUERZ");
-    Put(table, next, 628, "LINIENSTIL");
-    Put(table, next, 629, "PKTVERBIND");
-    Put(table, next, 630, "ECKERUNDEN");
-    Put(table, next, 631, "KONTTEILEN");
-    Put(table, next, 632, "UNDO");
-    Put(table, next, 633, "ErsRechteck");
-    Put(table, next, 634, "ErsKreis");
-    Put(table, next, 635, "ErsEllipse");
-    Put(table, next, 636, "ReDo");
-    Put(table, next, 637, "STRVERBIND");
-    Put(table, next, 638, "PKTANHAENG");
-    Put(table, next, 639, "TEILENPKT");
-    Put(table, next, 641, "ECKEEINSETZ");
-    Put(table, next, 642, "GLAETTEN");
-    Put(table, next, -643, "UmfPosit");
-    Put(table, next, 644, "Kontur644");
-    Put(table, next, 645, "SORTIEREN");
-    Put(table, next, 646, "Kontur646");
-    Put(table, next, 647, "_SortManuell");
-    Put(table, next, 648, "_NESTINGGESLAY");
-    Put(table, next, 649, "ABSCHGLAETT");
-    Put(table, next, 651, "KNOTLOESCH");
-    Put(table, next, 652, "KNOTEINF");
-    Put(table, next, 653, "KNOTVERSCH");
-    Put(table, next, 654, "KNOTMEHR");
-    Put(table, next, 656, "KNOTWENIGER");
-    Put(table, next, 657, "KNOTOK");
-    Put(table, next, 658, "KNOTUEBERN");
-    Put(table, next, 659, "KNOTABBR");
-    Put(table, next, 660, "SCHNITTPKT");
-    Put(table, next, 661, "Kontur661");
-    Put(table, next, 662, "_VERBINDMAN");
-    Put(table, next, 698, "PARASCHNITT");
-    Put(table, next, 699, "BEGRENZUNG");
-    Put(table, next, 700, "Fraesweg");
-    Put(table, next, 701, "FrKorr2D");
-    Put(table, next, -702, "FrKorr2D");
-    Put(table, next, -703, "ZentriereZu");
-    Put(table, next, -705, "FrKorr2D");
-    Put(table, next, -706, "Reihe");
-    Put(table, next, 707, "VERLAUF3D");
-    Put(table, next, 709, "EINLAGE");
-    Put(table, next, 710, "GRAVUR");
-    Put(table, next, 711, "_VERSERTZRECHTS");
-    Put(table, next, 713, "EINLAGERAEUM");
-    Put(table, next, 796, "_PCNC_DREHM");
-    Put(table, next, 797, "FrKorr2D");
-    Put(table, next, 798, "Fraesweg");
-    Put(table, next, 799, "LG1PLATZ");
-    Put(table, next, 800, "Merkmal800");
-    Put(table, next, 801, "BOHRMUSTER");
-    Put(table, next, 802, "_MultHeadDrill");
-    Put(table, next, 803, "_RS_Strecke");
-    Put(table, next, 804, "_RS_Bohrzyklen");
-    Put(table, next, 805, "Merkmal805");
-    Put(table, next, 853, "ANFAHREN");
-    Put(table, next, 854, "Haltesteg");
-    Put(table, next, 855, "AUSRAEUMMUST");
-    Put(table, next, 856, "MERKMALE");
-    Put(table, next, 857, "Bohrung");
-    Put(table, next, 858, "JOBLISTE");
-    Put(table, next, 859, "EIGENSCHAFT");
-    Put(table, next, 860, "Haltesteg");
-    Put(table, next, 861, "Bohrung");
-    Put(table, next, 944, "Werkzeug");
-    Put(table, next, 1001, "BAHNOEFFNEN");
-    Put(table, next, 1002, "BAHNSPEICH");
-    Put(table, next, 1003, "FrSpur");
-    Put(table, next, 1092, "Parameter");
-    Put(table, next, 1095, "ANZEIGE");
-    Put(table, next, 1096, "FARBEN");
-    Put(table, next, 1097, "AKTOBJBOX");
-    Put(table, next, 1103, "GRAFIKEINST");
-    Put(table, next, 1104, "GRAFIKEINST2");
-    Put(table, next, 1108, "GRAFIKNEU");
-    Put(table, next, 1201, "ANSICHT3D");
-    Put(table, next, 1202, "LAYER3D");
-    Put(table, next, 1203, "SIMULATION");
-    Put(table, next, 1204, "SIMEXPORT");
-    Put(table, next, 1297, "Ansicht1297");
-    Put(table, next, 1301, "TXTEINPASS");
-    Put(table, next, 1302, "_TXZAUSBRUCH");
-    Put(table, next, 1305, "Text1305");
-    Put(table, next, 1310, "TXTDREHEN");
-    Put(table, next, 1311, "DateiNotiz");
-    Put(table, next, 1318, "_TYPENSCHILD");
-    Put(table, next, 1319, "_AUTOSCHILDAUSW");
-    Put(table, next, 1320, "TXTSCHRIFT");
-    Put(table, next, 1321, "TXTGROSSKL");
-    Put(table, next, 1322, "TXTHOEHE");
-    Put(table, next, 1324, "Text1324");
-    Put(table, next, 1325, "Text1325");
-    Put(table, next, 1326, "Text1326");
-    Put(table, next, 1327, "Text1327");
-    Put(table, next, 1328, "Text1328");
-    Put(table, next, 1329, "Text1329");
-    Put(table, next, 1330, "Text1330");
-    Put(table, next, 1331, "Text1331");
-    Put(table, next, 1332, "Text1332");
-    Put(table, next, 1334, "Text1334");
-    Put(table, next, 1335, "Text1335");
-    Put(table, next, 1344, "Text1344");
-    Put(table, next, 1345, "Text1345");
-    Put(table, next, 1346, "Text1346");
-    Put(table, next, 1349, "Text1349");
-    Put(table, next, 1353, "TXTALLEWAHL");
-    Put(table, next, 1355, "TXTZENTRIER");
-    Put(table, next, 1356, "Text1356");
-    Put(table, next, 1357, "TXTSPIEGELN");
-    Put(table, next, 1358, "Text1358");
-    Put(table, next, 1359, "Text1359");
-    Put(table, next, 1360, "Text1360");
-    Put(table, next, 1367, "TXTINLAYER");
-    Put(table, next, 1368, "Text1368");
-    Put(table, next, 1369, "Text1369");
-    Put(table, next, 1370, "Text1370");
-    Put(table, next, 1381, "TEXTE2");
-    Put(table, next, 1382, "TEXTE3");
-    Put(table, next, 1383, "TEXTRAHMEN");
-    Put(table, next, 1384, "TEXTE4");
-    Put(table, next, 1400, "Text1400");
-    Put(table, next, -1405, "SIGN");
-    Put(table, next, 1510, "MASSSTNULL");
-    Put(table, next, 1511, "Massstab1511");
-    Put(table, next, 1512, "Massstab1512");
-    Put(table, next, 1513, "Massstab1513");
-    Put(table, next, 1514, "Massstab1514");
-    Put(table, next, 1515, "Massstab1515");
-    Put(table, next, 1516, "Massstab1516");
-    Put(table, next, 1517, "Massstab1517");
-    Put(table, next, 1518, "Massstab1518");
-    Put(table, next, 1519, "Massstab1519");
-    Put(table, next, 1520, "Massstab1520");
-    Put(table, next, 1521, "Massstab1521");
-    Put(table, next, 1523, "Massstab1523");
-    Put(table, next, 1524, "Massstab1524");
-    Put(table, next, 1525, "Massstab1525");
-    Put(table, next, 1526, "Massstab1526");
-    Put(table, next, 1527, "Massstab1527");
-    Put(table, next, 1528, "Massstab1528");
-    Put(table, next, 1529, "Massstab1529");
-    Put(table, next, 1530, "MASSSTNUMMER");
-    Put(table, next, 1531, "Massstab1531");
-    Put(table, next, 1532, "Massstab1532");
-    Put(table, next, 1533, "Massstab1533");
-    Put(table, next, 1534, "Massstab1534");
-    Put(table, next, 1698, "HILFSLINIE");
-    Put(table, next, 1701, "RELREDO");
-    Put(table, next, 1702, "RELUNDO");
-    Put(table, next, 1703, "Relief1703");
-    Put(table, next, 1704, "Relief1704");
-    Put(table, next, 1705, "Relief1705");
-    Put(table, next, 1709, "Relief1709");
-    Put(table, next, 1710, "RELSCHNITT");
-    Put(table, next, 1711, "Relief1711");
-    Put(table, next, 1712, "Relief1712");
-    Put(table, next, 1713, "Relief1713");
-    Put(table, next, 1714, "Relief1714");
-    Put(table, next, 1715, "Relief1715");
-    Put(table, next, 1717, "Relief1717");
-    Put(table, next, 1718, "Relief1718");
-    Put(table, next, 1719, "Relief1719");
-    Put(table, next, 1720, "RELUMRISS");
-    Put(table, next, 1721, "Relief1721");
-    Put(table, next, 1722, "Relief1722");
-    Put(table, next, 1723, "Relief1723");
-    Put(table, next, 1724, "Relief1724");
-    Put(table, next, 1725, "Relief1725");
-    Put(table, next, 1726, "Relief1726");
-    Put(table, next, 1727, "Relief1727");
-    Put(table, next, 1728, "Relief1728");
-    Put(table, next, 1729, "Relief1729");
-    Put(table, next, 1730, "RELFKTEDIT");
-    Put(table, next, 1731, "Relief1731");
-    Put(table, next, 1732, "Relief1732");
-    Put(table, next, 1733, "Relief1733");
-    Put(table, next, 1734, "Relief1734");
-    Put(table, next, 1735, "Relief1735");
-    Put(table, next, 1736, "Relief1736");
-    Put(table, next, 1737, "Relief1737");
-    Put(table, next, 1738, "Relief1738");
-    Put(table, next, 1739, "Relief1739");
-    Put(table, next, 1740, "RELSKALIER");
-    Put(table, next, 1741, "Relief1741");
-    Put(table, next, 1742, "Relief1742");
-    Put(table, next, 1743, "Relief1743");
+    for (const TIconEntry& entry : kIcons2) Put(table, next, entry.code, entry.name);
 }
+
+constexpr TIconEntry kIcons3[] = {
+    {1746, "Relief1746"}, {1747, "Relief1747"}, {1748, "Relief1748"}, {1749, "Relief1749"}, {1750, "_InfoReport"},
+    {1751, "Relief1751"}, {1752, "Relief1752"}, {1753, "Relief1753"}, {1754, "FOTOGRAVUR"}, {1755, "Foto1755"},
+    {1756, "Foto1756"}, {1757, "Foto1757"}, {1758, "Foto1758"}, {1759, "Foto1759"}, {1760, "RELSCHICHT"},
+    {1761, "Foto1761"}, {1762, "Foto1762"}, {1763, "Foto1763"}, {1764, "Foto1764"}, {1765, "_PHOTOCUTSCHRAFF"},
+    {1767, "Foto1767"}, {1768, "Foto1768"}, {1769, "Foto1769"}, {1770, "RELKAMMKURVE"}, {1771, "Foto1771"},
+    {1772, "Foto1772"}, {1773, "Foto1773"}, {1774, "Foto1774"}, {1775, "Foto1775"}, {1776, "Foto1776"},
+    {1777, "Foto1777"}, {1778, "Foto1778"}, {1779, "Foto1779"}, {1781, "Foto1781"}, {1782, "Foto1782"},
+    {1784, "_RFRDIAGNOSE"}, {1785, "Foto1785"}, {1787, "_FRZEILABR"}, {1788, "_FrParAbr"}, {1789, "_RELIEFFLUTEN"},
+    {1790, "_KREUZSCHRAFFUR"}, {1791, "_KREUZSCHRAFFUR"}, {1792, "_StoneBlaster"}, {1793, "_StoneBlaster"},
+    {1800, "RELKONTFUELL"}, {1803, "RELKONTUR"}, {1804, "RELLAYEREIN"}, {1805, "REL3DEFFEKT"}, {1806, "RELBEREICH"},
+    {1807, "RelWerkz1807"}, {1808, "RelWerkz1808"}, {1809, "RelWerkz1809"}, {1810, "RelWerkz1810"},
+    {1811, "_BallFlaeche1"}, {1812, "_RELLIN3D"}, {1813, "RelWerkz1813"}, {1815, "_RELKETTE"}, {1816, "_RELMUSTERFL"},
+    {1817, "_RELWEAVE"}, {1818, "_RWEAVES1"}, {1819, "_RMUSTERLINE"}, {1820, "_LEITKURVE"}, {1821, "_SCULPING"},
+    {1901, "RelFraes1901"}, {1902, "RelFraes1902"}, {1903, "RelFraes1903"}, {1904, "RelFraes1904"},
+    {1910, "_RCHaltesteg"}, {1911, "_RCClrHaltesteg"}, {1912, "RelFraes1912"}, {2001, "Ausraeum2001"},
+    {2002, "Ausraeum2002"}, {2004, "Ausraeum2004"}, {2006, "Ausraeum2006"}, {2010, "MEHRFACHWZ"},
+    {2011, "KONTAUSRAEUM"}, {2013, "PROFILTIEFE"}, {2022, "ZEICHREIHE"}, {2023, "_TIEFESCHNEIDE"},
+    {2900, "Schild2900"}, {2901, "Schild2901"}, {2902, "Schild2902"}, {2903, "Schild2903"}, {2910, "Schild2910"},
+    {2911, "Schild2911"}, {2920, "Schild2920"}, {2921, "Schild2921"}, {3001, "Import3001"}, {3002, "FilterLANG"},
+    {3003, "FilterLANG"}, {3006, "ADOBE"}, {3008, "FILTERHP"}, {3009, "GERBER"}, {3011, "OEFFNEN"}, {3012, "OEFFNEN"},
+    {3014, "VEKIMPORT"}, {3016, "ASCIIIMPORT"}, {3017, "CADDIMPORT"}, {3018, "WMFIMPORT"}, {3019, "MasterCam"},
+    {3021, "Baublys"}, {3022, "Kuhlmann"}, {3023, "EXCELLON"}, {3024, "Baublys"}, {3026, "FilterDXF"},
+    {3027, "DINISOIMPORT"}, {3028, "APTIMPORT"}, {3029, "NillRitz"}, {3030, "ROVA_ZOR"}, {3093, "Import3093"},
+    {3095, "WZBSPEICH"}, {3096, "WZBLADEN"}, {3098, "TEXTDATEI"}, {3101, "FilterLANG"}, {3102, "ADOBE"},
+    {3103, "FILTERHP"}, {3104, "FilterDXF"}, {3105, "ASCIIEXPORT"}, {3106, "FilterLANG"}, {3107, "Export3107"},
+    {3108, "ISELEXPORT"}, {3109, "FILTERHP"}, {3111, "FilterZVSoft"}, {3112, "Export3112"}, {3113, "SPEICHE"},
+    {3114, "SpeichUnter"}, {3115, "Export3115"}, {3116, "Export3116"}, {3117, "DATRON"}, {3118, "Kuhlmann"},
+    {3119, "_ROLANDDG"}, {3122, "Baublys"}, {3123, "Export3123"}, {3124, "CADDEXPORT"}, {3125, "MasterCam"},
+    {3126, "Baublys"}, {3127, "FilterLANG"}, {3128, "Baublys"}, {3129, "NillRitz"}, {3130, "FilterLANG"},
+    {3133, "BILDEXPORT"}, {3134, "DRUCKEXPORT"}, {3185, "NCBERECHNEN"}, {3186, "_MEHRFACHEXPORT"},
+    {3187, "_AUTOIMPORT"}, {3192, "PROJECTNeu"}, {3193, "Export3193"}, {3194, "PROJECTOEFFNEN"},
+    {3195, "PROJECTSPEICHERN"}, {3196, "EXPORTWIEDER"}, {3197, "KACHELEXPORT"}, {3198, "EXPORTFR"},
+    {3199, "EXPGRAFI"}, {3200, "MASCHSTEUER"}, {3208, "Maschine3208"}, {3209, "MASCHPARAM"}, {3210, "MASCHEINRICHT"},
+    {3211, "MASCHSPANN"}, {3214, "MASCHFUEHR"}, {3218, "LAUFWERKZ"}, {3223, "WZWECHSEL"}, {3224, "LAUFSTART"},
+    {3225, "LAUFAB"}, {3226, "VORSCHAU"}, {3227, "VORSCHAUAB"}, {3228, "ANTASTEN"}, {3232, "Printer16"},
+    {3306, "BILDIMPORT"}, {3308, "RelDatei3308"}, {3309, "RELIMPORTK"}, {3310, "RELEXPORT"}, {3311, "RELEXPORTK"},
+    {3312, "IMPORTHILFE"}, {3316, "IGESVDA"}, {3401, "Ausgabe3401"}, {3402, "Ausgabe3402"}, {3403, "Ausgabe3403"},
+    {3404, "Ausgabe3404"}, {3405, "Ausgabe3405"}, {3406, "Ausgabe3406"}, {3407, "Ausgabe3407"}, {3408, "Ausgabe3408"},
+    {3409, "Ausgabe3409"}, {3410, "Ausgabe3410"}, {3411, "Ausgabe3411"}, {3412, "Ausgabe3412"}, {3413, "Ausgabe3413"},
+    {3414, "Ausgabe3414"}, {3415, "_MEHRFACHEXPORT"}, {3416, "Ausgabe3416"}, {3417, "Ausgabe3417"},
+    {3420, "Ausgabe3420"}, {3421, "Ausgabe3421"}, {3422, "Ausgabe3422"}, {3501, "Steg3501"}, {3502, "Steg3502"},
+    {3503, "Steg3503"}, {3504, "Steg3504"}, {3505, "Steg3505"}, {3506, "Steg3506"}, {3507, "Steg3507"},
+    {3508, "Steg3508"}, {3509, "Steg3509"}, {3510, "Steg3510"}, {3511, "Steg3511"}, {3512, "_STEGABGEARB"},
+    {3513, "Steg3513"}, {3514, "Steg3514"}, {3515, "_STEGOBJWAEHL"}, {3516, "_STEGEINGEBEN"}, {3517, "_STEGLOESCHEN"},
+    {3518, "_HALTESTEGE"}, {3520, "Steg3520"}, {6001, "AKTNAVIG"}, {6002, "Navigator6002"}, {6003, "Navigator6003"},
+    {6004, "Navigator6004"}, {6005, "RELNAVIG"}, {6902, "_MarkeRec"}, {7901, "KHilfe"}, {7911, "Programm7911"},
+    {7937, "LAYERLOESCH"}, {7938, "SCHILDTXTNEU"}, {7942, "_HELP_ANLEIT"}, {8002, "UMRISSSCAN"},
+    {8003, "MITTELLINIE"}, {8010, "Scan8010"}, {8013, "Scan8013"}, {8201, "SCANLADEN"}, {8202, "SCANNER"},
+    {8203, "SCANPCX"}, {8205, "Scan8205"}, {8207, "Scan8207"}, {8210, "SCANMALEN"}, {8211, "Scan8211"},
+    {8212, "Scan8212"}, {8213, "Scan8213"}, {8214, "Scan8214"}, {8215, "Scan8215"}, {8217, "SCANGLAETT"},
+    {8218, "Scan8218"}, {8219, "Scan8219"}, {8220, "Scan8220"}, {8221, "Scan8221"}, {8601, "EBENENLADEN"},
+    {8602, "EBENENSPEICH"}, {8603, "Projektion8603"}, {8611, "PROFILX"}, {8612, "PROFILY"}, {8622, "Projektion8622"},
+    {8701, "Projektion8701"}, {8702, "Projektion8702"}, {8703, "Projektion8703"}, {8704, "Projektion8704"},
+    {8705, "Projektion8705"}, {8706, "Projektion8706"}, {8707, "Projektion8707"}, {8711, "Projektion8711"},
+    {8712, "Projektion8712"}, {8713, "Projektion8713"}, {8714, "Projektion8714"}, {8715, "Projektion8715"},
+    {8716, "Projektion8716"}, {8717, "Projektion8717"}, {8718, "Projektion8718"}, {8719, "Projektion8719"},
+    {8720, "Projektion8720"}, {8722, "Projektion8722"}, {8723, "Projektion8723"}, {8724, "Projektion8724"},
+    {8725, "Projektion8725"}, {8727, "Projektion8727"}, {8728, "Projektion8728"}, {8729, "_MEHRACHPROJ"},
+    {8730, "NEIGUNG"}, {8731, "Projektion8731"}, {8732, "Projektion8732"}, {8733, "Projektion8733"},
+    {8734, "Projektion8734"}, {8735, "Projektion8735"}, {8736, "Projektion8736"}, {8741, "Projektion8741"},
+    {8742, "Projektion8742"}, {8752, "Projektion8752"}, {8753, "Projektion8753"}, {8754, "Projektion8754"},
+    {8755, "Projektion8755"}, {8756, "Projektion8756"}, {8757, "Projektion8757"}, {8758, "Projektion8758"},
+    {8759, "Projektion8759"}, {8760, "_AKTNAVIG2"}, {8761, "Projektion8761"}, {8762, "Projektion8762"},
+    {8763, "Projektion8763"}, {8765, "Projektion8765"}, {8766, "Projektion8766"}, {8767, "Projektion8767"},
+    {8768, "_ZENTRIEREN"}, {8769, "Projektion8769"}, {8771, "STUETZPKT"}, {8772, "Projektion8772"},
+    {8773, "Projektion8773"}, {8774, "Projektion8774"}, {8781, "Projektion8781"}, {8782, "Projektion8782"},
+    {8783, "Projektion8783"}, {8785, "Projektion8785"}, {8786, "Projektion8786"}, {8790, "Projektion8790"},
+    {8791, "PROJVERSCH"}, {8795, "PROJSTART"}, {8796, "Projektion8796"}, {8797, "Projektion8797"}, {8798, "ROLLEN"},
+    {8799, "Projektion8799"}, {8800, "VEKOPTIM"}, {8801, "BAHNPRUEF"}, {8802, "FLAECHEN"}, {8804, "OFFENVERB"},
+    {8805, "Bahn8805"}, {8850, "_MACHSXYZBC"}, {8915, "Layer8915"}, {8917, "ListeLayer"}, {8971, "FONTIMPORT"},
+    {8972, "Schrift8972"}, {8973, "FONTWAHL"}, {8974, "ZEICHENHOLEN"}, {8975, "ZEICHENSPEICH"}, {8978, "GLYPHENUMW"},
+    {8979, "ZEICHENWERKZ"}, {8984, "FONTNEU"}, {8986, "UNTERSCHN"}, {8989, "_GRAFIKTOFONT"}, {8992, "_NAECHSTCHAR"},
+    {8995, "FONTNEUSKAL"}, {8996, "GLYPHABLAGE"}, {9900, "OK"}, {9902, "Arbeit9902"}, {9911, "ZEICHENEDIT"},
+    {9912, "MASSSTAB"}, {9913, "SKALA"}, {9914, "SKALATEXT"}, {9915, "_MEHRACHPROJ"}, {9917, "RASTERBILD"},
+    {9920, "TEXTSCHILD"}, {9921, "TEXTZEILWZ"}, {9923, "FOTOARBEIT"}, {9925, "IMPORT"}, {9926, "RELAUSGABE"},
+    {9927, "VEKLADEN"}, {9929, "KONTRAEUMEN"}, {9931, "Arbeit9931"}, {9932, "PROJEBENE"}, {9933, "PROJ3PKT"},
+    {9934, "PROJZYLINDER"}, {9935, "PROJSATTEL"}, {9936, "PROJELLIPSE"}, {9937, "PROJKEGEL"}, {9938, "PROJPOLYLIN"},
+    {9939, "PROJPOLYRAD"}, {9940, "PROJKREUZ"}, {9941, "PROJSTUETZ"}, {9942, "PROJRING"}, {9943, "Arbeit9943"},
+    {9944, "Relief"}, {9945, "RELDATEI"}, {9946, "RELBEARB"}, {9947, "RELAUTOKORR"}, {9948, "RELFUNKTION"},
+    {9949, "Arbeit9949"}, {9950, "Arbeit9950"}, {9997, "Abbruch"}, {9998, "OK"}, {9999, "ProgEnde"},
+};
 
 // Relief, photo engraving, files and exchange filters, machine control, navigators,
 // program menu, projections, scans, fonts and workspaces; then the empty entries.
 void AddCommandIcons3(TCommandIconTable& table, int& next) {
-    Put(table, next, 1746, "Relief1746");
-    Put(table, next, 1747, "Relief1747");
-    Put(table, next, 1748, "Relief1748");
-    Put(table, next, 1749, "Relief1749");
-    Put(table, next, 1750, "_InfoReport");
-    Put(table, next, 1751, "Relief1751");
-    Put(table, next, 1752, "Relief1752");
-    Put(table, next, 1753, "Relief1753");
-    Put(table, next, 1754, "FOTOGRAVUR");
-    Put(table, next, 1755, "Foto1755");
-    Put(table, next, 1756, "Foto1756");
-    Put(table, next, 1757, "Foto1757");
-    Put(table, next, 1758, "Foto1758");
-    Put(table, next, 1759, "Foto1759");
-    Put(table, next, 1760, "RELSCHICHT");
-    Put(table, next, 1761, "Foto1761");
-    Put(table, next, 1762, "Foto1762");
-    Put(table, next, 1763, "Foto1763");
-    Put(table, next, 1764, "Foto1764");
-    Put(table, next, 1765, "_PHOTOCUTSCHRAFF");
-    Put(table, next, 1767, "Foto1767");
-    Put(table, next, 1768, "Foto1768");
-    Put(table, next, 1769, "Foto1769");
-    Put(table, next, 1770, "RELKAMMKURVE");
-    Put(table, next, 1771, "Foto1771");
-    Put(table, next, 1772, "Foto1772");
-    Put(table, next, 1773, "Foto1773");
-    Put(table, next, 1774, "Foto1774");
-    Put(table, next, 1775, "Foto1775");
-    Put(table, next, 1776, "Foto1776");
-    Put(table, next, 1777, "Foto1777");
-    Put(table, next, 1778, "Foto1778");
-    Put(table, next, 1779, "Foto1779");
-    Put(table, next, 1781, "Foto1781");
-    Put(table, next, 1782, "Foto1782");
-    Put(table, next, 1784, "_RFRDIAGNOSE");
-    Put(table, next, 1785, "Foto1785");
-    Put(table, next, 1787, "_FRZEILABR");
-    Put(table, next, 1788, "_FrParAbr");
-    Put(table, next, 1789, "_RELIEFFLUTEN");
-    Put(table, next, 1790, "_KREUZSCHRAFFUR");
-    Put(table, next, 1791, "_KREUZSCHRAFFUR");
-    Put(table, next, 1792, "_StoneBlaster");
-    Put(table, next, 1793, "_StoneBlaster");
-    Put(table, next, 1800, "RELKONTFUELL");
-    Put(table, next, 1803, "RELKONTUR");
-    Put(table, next, 1804, "RELLAYEREIN");
-    Put(table, next, 1805, "REL3DEFFEKT");
-    Put(table, next, 1806, "RELBEREICH");
-    Put(table, next, 1807, "RelWerkz1807");
-    Put(table, next, 1808, "RelWerkz1808");
-    Put(table, next, 1809, "RelWerkz1809");
-    Put(table, next, 1810, "RelWerkz1810");
-    Put(table, next, 1811, "_BallFlaeche1");
-    Put(table, next, 1812, "_RELLIN3D");
-    Put(table, next, 1813, "RelWerkz1813");
-    Put(table, next, 1815, "_RELKETTE");
-    Put(table, next, 1816, "_RELMUSTERFL");
-    Put(table, next, 1817, "_RELWEAVE");
-    Put(table, next, 1818, "_RWEAVES1");
-    Put(table, next, 1819, "_RMUSTERLINE");
-    Put(table, next, 1820, "_LEITKURVE");
-    Put(table, next, 1821, "_SCULPING");
-    Put(table, next, 1901, "RelFraes1901");
-    Put(table, next, 1902, "RelFraes1902");
-    Put(table, next, 1903, "RelFraes1903");
-    Put(table, next, 1904, "RelFraes1904");
-    Put(table, next, 1910, "_RCHaltesteg");
-    Put(table, next, 1911, "_RCClrHaltesteg");
-    Put(table, next, 1912, "RelFraes1912");
-    Put(table, next, 2001, "Ausraeum2001");
-    Put(table, next, 2002, "Ausraeum2002");
-    Put(table, next, 2004, "Ausraeum2004");
-    Put(table, next, 2006, "Ausraeum2006");
-    Put(table, next, 2010, "MEHRFACHWZ");
-    Put(table, next, 2011, "KONTAUSRAEUM");
-    Put(table, next, 2013, "PROFILTIEFE");
-    Put(table, next, 2022, "ZEICHREIHE");
-    Put(table, next, 2023, "_TIEFESCHNEIDE");
-    Put(table, next, 2900, "Schild2900");
-    Put(table, next, 2901, "Schild2901");
-    Put(table, next, 2902, "Schild2902");
-    Put(table, next, 2903, "Schild2903");
-    Put(table, next, 2910, "Schild2910");
-    Put(table, next, 2911, "Schild2911");
-    Put(table, next, 2920, "Schild2920");
-    Put(table, next, 2921, "Schild2921");
-    Put(table, next, 3001, "Import3001");
-    Put(table, next, 3002, "FilterLANG");
-    Put(table, next, 3003, "FilterLANG");
-    Put(table, next, 3006, "ADOBE");
-    Put(table, next, 3008, "FILTERHP");
-    Put(table, next, 3009, "GERBER");
-    Put(table, next, 3011, "OEFFNEN");
-    Put(table, next, 3012, "OEFFNEN");
-    Put(table, next, 3014, "VEKIMPORT");
-    Put(table, next, 3016, "ASCIIIMPORT");
-    Put(table, next, 3017, "CADDIMPORT");
-    Put(table, next, 3018, "WMFIMPORT");
-    Put(table, next, 3019, "MasterCam");
-    Put(table, next, 3021, "Baublys");
-    Put(table, next, 3022, "Kuhlmann");
-    Put(table, next, 3023, "EXCELLON");
-    Put(table, next, 3024, "Baublys");
-    Put(table, next, 3026, "FilterDXF");
-    Put(table, next, 3027, "DINISOIMPORT");
-    Put(table, next, 3028, "APTIMPORT");
-    Put(table, next, 3029, "NillRitz");
-    Put(table, next, 3030, "ROVA_ZOR");
-    Put(table, next, 3093, "Import3093");
-    Put(table, next, 3095, "WZBSPEICH");
-    Put(table, next, 3096, "WZBLADEN");
-    Put(table, next, 3098, "TEXTDATEI");
-    Put(table, next, 3101, "FilterLANG");
-    Put(table, next, 3102, "ADOBE");
-    Put(table, next, 3103, "FILTERHP");
-    Put(table, next, 3104, "FilterDXF");
-    Put(table, next, 3105, "ASCIIEXPORT");
-    Put(table, next, 3106, "FilterLANG");
-    Put(table, next, 3107, "Export3107");
-    Put(table, next, 3108, "ISELEXPORT");
-    Put(table, next, 3109, "FILTERHP");
-    Put(table, next, 3111, "FilterZVSoft");
-    Put(table, next, 3112, "Export3112");
-    Put(table, next, 3113, "SPEICHE");
-    Put(table, next, 3114, "SpeichUnter");
-    Put(table, next, 3115, "Export3115");
-    Put(table, next, 3116, "Export3116");
-    Put(table, next, 3117, "DATRON");
-    Put(table, next, 3118, "Kuhlmann");
-    Put(table, next, 3119, "_ROLANDDG");
-    Put(table, next, 3122, "Baublys");
-    Put(table, next, 3123, "Export3123");
-    Put(table, next, 3124, "CADDEXPORT");
-    Put(table, next, 3125, "MasterCam");
-    Put(table, next, 3126, "Baublys");
-    Put(table, next, 3127, "FilterLANG");
-    Put(table, next, 3128, "Baublys");
-    Put(table, next, 3129, "NillRitz");
-    Put(table, next, 3130, "FilterLANG");
-    Put(table, next, 3133, "BILDEXPORT");
-    Put(table, next, 3134, "DRUCKEXPORT");
-    Put(table, next, 3185, "NCBERECHNEN");
-    Put(table, next, 3186, "_MEHRFACHEXPORT");
-    Put(table, next, 3187, "_AUTOIMPORT");
-    Put(table, next, 3192, "PROJECTNeu");
-    Put(table, next, 3193, "Export3193");
-    Put(table, next, 3194, "PROJECTOEFFNEN");
-    Put(table, next, 3195, "PROJECTSPEICHERN");
-    Put(table, next, 3196, "EXPORTWIEDER");
-    Put(table, next, 3197, "KACHELEXPORT");
-    Put(table, next, 3198, "EXPORTFR");
-    Put(table, next, 3199, "EXPGRAFI");
-    Put(table, next, 3200, "MASCHSTEUER");
-    Put(table, next, 3208, "Maschine3208");
-    Put(table, next, 3209, "MASCHPARAM");
-    Put(table, next, 3210, "MASCHEINRICHT");
-    Put(table, next, 3211, "MASCHSPANN");
-    Put(table, next, 3214, "MASCHFUEHR");
-    Put(table, next, 3218, "LAUFWERKZ");
-    Put(table, next, 3223, "WZWECHSEL");
-    Put(table, next, 3224, "LAUFSTART");
-    Put(table, next, 3225, "LAUFAB");
-    Put(table, next, 3226, "VORSCHAU");
-    Put(table, next, 3227, "VORSCHAUAB");
-    Put(table, next, 3228, "ANTASTEN");
-    Put(table, next, 3232, "Printer16");
-    Put(table, next, 3306, "BILDIMPORT");
-    Put(table, next, 3308, "RelDatei3308");
-    Put(table, next, 3309, "RELIMPORTK");
-    Put(table, next, 3310, "RELEXPORT");
-    Put(table, next, 3311, "RELEXPORTK");
-    Put(table, next, 3312, "IMPORTHILFE");
-    Put(table, next, 3316, "IGESVDA");
-    Put(table, next, 3401, "Ausgabe3401");
-    Put(table, next, 3402, "Ausgabe3402");
-    Put(table, next, 3403, "Ausgabe3403");
-    Put(table, next, 3404, "Ausgabe3404");
-    Put(table, next, 3405, "Ausgabe3405");
-    Put(table, next, 3406, "Ausgabe3406");
-    Put(table, next, 3407, "Ausgabe3407");
-    Put(table, next, 3408, "Ausgabe3408");
-    Put(table, next, 3409, "Ausgabe3409");
-    Put(table, next, 3410, "Ausgabe3410");
-    Put(table, next, 3411, "Ausgabe3411");
-    Put(table, next, 3412, "Ausgabe3412");
-    Put(table, next, 3413, "Ausgabe3413");
-    Put(table, next, 3414, "Ausgabe3414");
-    Put(table, next, 3415, "_MEHRFACHEXPORT");
-    Put(table, next, 3416, "Ausgabe3416");
-    Put(table, next, 3417, "Ausgabe3417");
-    Put(table, next, 3420, "Ausgabe3420");
-    Put(table, next, 3421, "Ausgabe3421");
-    Put(table, next, 3422, "Ausgabe3422");
-    Put(table, next, 3501, "Steg3501");
-    Put(table, next, 3502, "Steg3502");
-    Put(table, next, 3503, "Steg3503");
-    Put(table, next, 3504, "Steg3504");
-    Put(table, next, 3505, "Steg3505");
-    Put(table, next, 3506, "Steg3506");
-    Put(table, next, 3507, "Steg3507");
-    Put(table, next, 3508, "Steg3508");
-    Put(table, next, 3509, "Steg3509");
-    Put(table, next, 3510, "Steg3510");
-    Put(table, next, 3511, "Steg3511");
-    Put(table, next, 3512, "_STEGABGEARB");
-    Put(table, next, 3513, "Steg3513");
-    Put(table, next, 3514, "Steg3514");
-    Put(table, next, 3515, "_STEGOBJWAEHL");
-    Put(table, next, 3516, "_STEGEINGEBEN");
-    Put(table, next, 3517, "_STEGLOESCHEN");
-    Put(table, next, 3518, "_HALTESTEGE");
-    Put(table, next, 3520, "Steg3520");
-    Put(table, next, 6001, "AKTNAVIG");
-    Put(table, next, 6002, "Navigator6002");
-    Put(table, next, 6003, "Navigator6003");
-    Put(table, next, 6004, "Navigator6004");
-    Put(table, next, 6005, "RELNAVIG");
-    Put(table, next, 6902, "_MarkeRec");
-    Put(table, next, 7901, "KHilfe");
-    Put(table, next, 7911, "Programm7911");
-    Put(table, next, 7937, "LAYERLOESCH");
-    Put(table, next, 7938, "SCHILDTXTNEU");
-    Put(table, next, 7942, "_HELP_ANLEIT");
-    Put(table, next, 8002, "UMRISSSCAN");
-    Put(table, next, 8003, "MITTELLINIE");
-    Put(table, next, 8010, "Scan8010");
-    Put(table, next, 8013, "Scan8013");
-    Put(table, next, 8201, "SCANLADEN");
-    Put(table, next, 8202, "SCANNER");
-    Put(table, next, 8203, "SCANPCX");
-    Put(table, next, 8205, "Scan8205");
-    Put(table, next, 8207, "Scan8207");
-    Put(table, next, 8210, "SCANMALEN");
-    Put(table, next, 8211, "Scan8211");
-    Put(table, next, 8212, "Scan8212");
-    Put(table, next, 8213, "Scan8213");
-    Put(table, next, 8214, "Scan8214");
-    Put(table, next, 8215, "Scan8215");
-    Put(table, next, 8217, "SCANGLAETT");
-    Put(table, next, 8218, "Scan8218");
-    Put(table, next, 8219, "Scan8219");
-    Put(table, next, 8220, "Scan8220");
-    Put(table, next, 8221, "Scan8221");
-    Put(table, next, 8601, "EBENENLADEN");
-    Put(table, next, 8602, "EBENENSPEICH");
-    Put(table, next, 8603, "Projektion8603");
-    Put(table, next, 8611, "PROFILX");
-    Put(table, next, 8612, "PROFILY");
-    Put(table, next, 8622, "Projektion8622");
-    Put(table, next, 8701, "Projektion8701");
-    Put(table, next, 8702, "Projektion8702");
-    Put(table, next, 8703, "Projektion8703");
-    Put(table, next, 8704, "Projektion8704");
-    Put(table, next, 8705, "Projektion8705");
-    Put(table, next, 8706, "Projektion8706");
-    Put(table, next, 8707, "Projektion8707");
-    Put(table, next, 8711, "Projektion8711");
-    Put(table, next, 8712, "Projektion8712");
-    Put(table, next, 8713, "Projektion8713");
-    Put(table, next, 8714, "Projektion8714");
-    Put(table, next, 8715, "Projektion8715");
-    Put(table, next, 8716, "Projektion8716");
-    Put(table, next, 8717, "Projektion8717");
-    Put(table, next, 8718, "Projektion8718");
-    Put(table, next, 8719, "Projektion8719");
-    Put(table, next, 8720, "Projektion8720");
-    Put(table, next, 8722, "Projektion8722");
-    Put(table, next, 8723, "Projektion8723");
-    Put(table, next, 8724, "Projektion8724");
-    Put(table, next, 8725, "Projektion8725");
-    Put(table, next, 8727, "Projektion8727");
-    Put(table, next, 8728, "Projektion8728");
-    Put(table, next, 8729, "_MEHRACHPROJ");
-    Put(table, next, 8730, "NEIGUNG");
-    Put(table, next, 8731, "Projektion8731");
-    Put(table, next, 8732, "Projektion8732");
-    Put(table, next, 8733, "Projektion8733");
-    Put(table, next, 8734, "Projektion8734");
-    Put(table, next, 8735, "Projektion8735");
-    Put(table, next, 8736, "Projektion8736");
-    Put(table, next, 8741, "Projektion8741");
-    Put(table, next, 8742, "Projektion8742");
-    Put(table, next, 8752, "Projektion8752");
-    Put(table, next, 8753, "Projektion8753");
-    Put(table, next, 8754, "Projektion8754");
-    Put(table, next, 8755, "Projektion8755");
-    Put(table, next, 8756, "Projektion8756");
-    Put(table, next, 8757, "Projektion8757");
-    Put(table, next, 8758, "Projektion8758");
-    Put(table, next, 8759, "Projektion8759");
-    Put(table, next, 8760, "_AKTNAVIG2");
-    Put(table, next, 8761, "Projektion8761");
-    Put(table, next, 8762, "Projektion8762");
-    Put(table, next, 8763, "Projektion8763");
-    Put(table, next, 8765, "Projektion8765");
-    Put(table, next, 8766, "Projektion8766");
-    Put(table, next, 8767, "Projektion8767");
-    Put(table, next, 8768, "_ZENTRIEREN");
-    Put(table, next, 8769, "Projektion8769");
-    Put(table, next, 8771, "STUETZPKT");
-    Put(table, next, 8772, "Projektion8772");
-    Put(table, next, 8773, "Projektion8773");
-    Put(table, next, 8774, "Projektion8774");
-    Put(table, next, 8781, "Projektion8781");
-    Put(table, next, 8782, "Projektion8782");
-    Put(table, next, 8783, "Projektion8783");
-    Put(table, next, 8785, "Projektion8785");
-    Put(table, next, 8786, "Projektion8786");
-    Put(table, next, 8790, "Projektion8790");
-    Put(table, next, 8791, "PROJVERSCH");
-    Put(table, next, 8795, "PROJSTART");
-    Put(table, next, 8796, "Projektion8796");
-    Put(table, next, 8797, "Projektion8797");
-    Put(table, next, 8798, "ROLLEN");
-    Put(table, next, 8799, "Projektion8799");
-    Put(table, next, 8800, "VEKOPTIM");
-    Put(table, next, 8801, "BAHNPRUEF");
-    Put(table, next, 8802, "FLAECHEN");
-    Put(table, next, 8804, "OFFENVERB");
-    Put(table, next, 8805, "Bahn8805");
-    Put(table, next, 8850, "_MACHSXYZBC");
-    Put(table, next, 8915, "Layer8915");
-    Put(table, next, 8917, "ListeLayer");
-    Put(table, next, 8971, "FONTIMPORT");
-    Put(table, next, 8972, "Schrift8972");
-    Put(table, next, 8973, "FONTWAHL");
-    Put(table, next, 8974, "ZEICHENHOLEN");
-    Put(table, next, 8975, "ZEICHENSPEICH");
-    Put(table, next, 8978, "GLYPHENUMW");
-    Put(table, next, 8979, "ZEICHENWERKZ");
-    Put(table, next, 8984, "FONTNEU");
-    Put(table, next, 8986, "UNTERSCHN");
-    Put(table, next, 8989, "_GRAFIKTOFONT");
-    Put(table, next, 8992, "_NAECHSTCHAR");
-    Put(table, next, 8995, "FONTNEUSKAL");
-    Put(table, next, 8996, "GLYPHABLAGE");
-    Put(table, next, 9900, "OK");
-    Put(table, next, 9902, "Arbeit9902");
-    Put(table, next, 9911, "ZEICHENEDIT");
-    Put(table, next, 9912, "MASSSTAB");
-    Put(table, next, 9913, "SKALA");
-    Put(table, next, 9914, "SKALATEXT");
-    Put(table, next, 9915, "_MEHRACHPROJ");
-    Put(table, next, 9917, "RASTERBILD");
-    Put(table, next, 9920, "TEXTSCHILD");
-    Put(table, next, 9921, "TEXTZEILWZ");
-    Put(table, next, 9923, "FOTOARBEIT");
-    Put(table, next, 9925, "IMPORT");
-    Put(table, next, 9926, "RELAUSGABE");
-    Put(table, next, 9927, "VEKLADEN");
-    Put(table, next, 9929, "KONTRAEUMEN");
-    Put(table, next, 9931, "Arbeit9931");
-    Put(table, next, 9932, "PROJEBENE");
-    Put(table, next, 9933, "PROJ3PKT");
-    Put(table, next, 9934, "PROJZYLINDER");
-    Put(table, next, 9935, "PROJSATTEL");
-    Put(table, next, 9936, "PROJELLIPSE");
-    Put(table, next, 9937, "PROJKEGEL");
-    Put(table, next, 9938, "PROJPOLYLIN");
-    Put(table, next, 9939, "PROJPOLYRAD");
-    Put(table, next, 9940, "PROJKREUZ");
-    Put(table, next, 9941, "PROJSTUETZ");
-    Put(table, next, 9942, "PROJRING");
-    Put(table, next, 9943, "Arbeit9943");
-    Put(table, next, 9944, "Relief");
-    Put(table, next, 9945, "RELDATEI");
-    Put(table, next, 9946, "RELBEARB");
-    Put(table, next, 9947, "RELAUTOKORR");
-    Put(table, next, 9948, "RELFUNKTION");
-    Put(table, next, 9949, "Arbeit9949");
-    Put(table, next, 9950, "Arbeit9950");
-    Put(table, next, 9997, "Abbruch");
-    Put(table, next, 9998, "OK");
-    Put(table, next, 9999, "ProgEnde");
+    for (const TIconEntry& entry : kIcons3) Put(table, next, entry.code, entry.name);
     while (next <= kCommandIconEntries) Put(table, next, 0, "");
 }
 
