@@ -46,22 +46,8 @@ class ActiveObjectsTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        test::OpenTestWindow(1024, 768);
-        ScreenWidth = 1023;
-        ScreenHeight = 767;
-        GraphicArea = TScreenRect{1, 40, 52, 847, 767};
-        MenuPanelLeft = 848;
-        HeaderHeight = 52;
-        MenuPanelRect = TScreenRect{1, 848, 52, 1023, 500};
-        PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 353.5f};
-        SetViewWindow(PlateRect);
+        test::SetUpPickingScreen();
         ASSERT_EQ(ViewScaleX, 2.0f);
-        CursorShape = 4;  // the platform's arrow, which draws nothing
-        MaxLayer = 4;
-        CurrentLayer = 0;
-        for (int n = 0; n <= MaxLayer; ++n) CreateEmptyFile(LayerFileName(n));
-        ClearActiveObjects();
-        script::SetDeliverOnWait(true);
     }
 
     std::vector<uint8_t> Bytes(const std::string& name) { return test::ReadFileBytes(Path(name)); }

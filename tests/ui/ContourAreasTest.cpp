@@ -17,6 +17,7 @@
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "support/ViewScreen.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/CursorTracking.h"
@@ -314,22 +315,8 @@ class ContourAreaCommandTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        test::OpenTestWindow(1024, 768);
-        ScreenWidth = 1023;
-        ScreenHeight = 767;
-        GraphicArea = TScreenRect{1, 40, 52, 847, 767};
-        MenuPanelLeft = 848;
-        HeaderHeight = 52;
-        MenuPanelRect = TScreenRect{1, 848, 52, 1023, 500};
-        PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 353.5f};
-        SetViewWindow(PlateRect);
+        test::SetUpPickingScreen();
         ASSERT_EQ(ViewScaleY, 2.0f);
-        CursorShape = 4;
-        MaxLayer = 4;
-        CurrentLayer = 0;
-        for (int n = 0; n <= MaxLayer; ++n) CreateEmptyFile(LayerFileName(n));
-        ClearActiveObjects();
-        script::SetDeliverOnWait(true);
     }
     void SetLayer(const std::vector<TVectorRecord>& records) {
         test::WriteRecordFile(Path("Layer0.TMP"), records);
