@@ -31,6 +31,8 @@
 #include "shell/HookRegistry.h"
 #include "shell/ModuleReset.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 
 std::string Folder;
@@ -51,17 +53,7 @@ bool Written(uint8_t op) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(*argc, *argv);
-    char folder[] = "/tmp/zevo-fuzz-flatten-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
-    Folder = std::string(folder) + "/";
-    std::ofstream(Folder + "MENUREC.TXT");
-    zevo::ResetAllModules();
-    zevo::RegisterAllHooks();
-    zevo::SetProgramAndWorkFolder(Folder);
-    zevo::LoadParamStore();
-    zevo::platform::script::SetScripted(true);
+    Folder = zevo::fuzz::StartFuzzSession(argc, argv, "flatten");
     zevo::MaxLayer = 15;
     return 0;
 }

@@ -17,6 +17,8 @@
 #include "platform/Script.h"
 #include "shell/ModuleReset.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 
 std::string Folder;
@@ -24,14 +26,7 @@ std::string Folder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(*argc, *argv);
-    char folder[] = "/tmp/zevo-fuzz-jobs-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
-    Folder = std::string(folder) + "/";
-    zevo::ResetAllModules();
-    zevo::SetProgramAndWorkFolder(Folder);
-    zevo::platform::script::SetScripted(true);
+    Folder = zevo::fuzz::StartFuzzSession(argc, argv, "jobs");
     return 0;
 }
 

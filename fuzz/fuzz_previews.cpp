@@ -31,6 +31,8 @@
 #include "ui/KTextDlg.h"
 #include "ui/Palettes.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 
 std::string Folder;
@@ -65,17 +67,7 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(*argc, *argv);
-    char folder[] = "/tmp/zevo-fuzz-previews-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
-    Folder = std::string(folder) + "/";
-    std::ofstream(Folder + "MENUREC.TXT");
-    zevo::ResetAllModules();
-    zevo::RegisterAllHooks();
-    zevo::SetProgramAndWorkFolder(Folder);
-    zevo::LoadParamStore();
-    zevo::platform::script::SetScripted(true);
+    Folder = zevo::fuzz::StartFuzzSession(argc, argv, "previews");
     zevo::CreateMainWindow(zevo::WS_MAXIMIZE, 1);
     zevo::OpenGraphicsContext();
     zevo::ScreenWidth = 1024;

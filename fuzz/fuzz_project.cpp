@@ -20,6 +20,8 @@
 #include "shell/ProjectFiles.h"
 #include "text/SignText.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 
 std::string Folder;
@@ -37,16 +39,7 @@ void ResetDrawing() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(*argc, *argv);
-    char folder[] = "/tmp/zevo-fuzz-project-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
-    Folder = std::string(folder) + "/";
-    std::ofstream(Folder + "MENUREC.TXT");
-    zevo::ResetAllModules();
-    zevo::SetProgramAndWorkFolder(Folder);
-    zevo::LoadParamStore();
-    zevo::platform::script::SetScripted(true);
+    Folder = zevo::fuzz::StartFuzzSession(argc, argv, "project");
     ResetDrawing();
     return 0;
 }

@@ -19,6 +19,8 @@
 #include "toolpath/ToolLibrary.h"
 #include "toolpath/ToolTable.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 
 std::string Folder;
@@ -26,16 +28,7 @@ std::string Folder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(*argc, *argv);
-    char folder[] = "/tmp/zevo-fuzz-tools-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
-    Folder = std::string(folder) + "/";
-    std::ofstream(Folder + "MENUREC.TXT");
-    zevo::ResetAllModules();
-    zevo::SetProgramAndWorkFolder(Folder);
-    zevo::LoadParamStore();
-    zevo::platform::script::SetScripted(true);
+    Folder = zevo::fuzz::StartFuzzSession(argc, argv, "tools");
     return 0;
 }
 

@@ -19,6 +19,8 @@
 #include "shell/ModuleReset.h"
 #include "shell/VectorFileLoad.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 
 std::string Folder;
@@ -39,16 +41,7 @@ void SetArcMode(uint16_t mode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(*argc, *argv);
-    char folder[] = "/tmp/zevo-fuzz-vectors-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
-    Folder = std::string(folder) + "/";
-    std::ofstream(Folder + "MENUREC.TXT");
-    zevo::ResetAllModules();
-    zevo::SetProgramAndWorkFolder(Folder);
-    zevo::LoadParamStore();
-    zevo::platform::script::SetScripted(true);
+    Folder = zevo::fuzz::StartFuzzSession(argc, argv, "vectors");
     ResetDrawing();
     return 0;
 }
