@@ -115,8 +115,7 @@ constexpr int16_t kMsgButtonCancel = 1493;
 // A button caption from the message file; empty (the platform's own caption) when the
 // file has no text for it.
 std::string ButtonCaption(int16_t number) {
-    std::string text = GetMessageText(number, -19);
-    TrimTrailingBlanks(text);
+    const std::string text = GetMessageText(number, -19);  // trailing blanks removed
     if (text.empty() || text == std::to_string(number)) return {};
     return DosTextToAnsi(text);
 }

@@ -17,7 +17,6 @@ namespace zevo {
 namespace {
 
 constexpr double kFullTurn = 2.0 * std::numbers::pi;
-constexpr float kMillimetresPerInch = 25.4f;
 
 struct ArcSweep {
     float startAngle = 0.0f;
@@ -46,15 +45,6 @@ bool RoundsArcEndToMicrons(int dialect) {
     switch (dialect) {
     case 1: case 4: case 9: case 14: case 22: case 24: case 38: case 42: case 46: case 47: case 48: case 49:
     case 54: case 67: case 68: case 69: case 70: case 71: case 93: case 99: case 105: case 106:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsPlainLanguageArc(int dialect) {
-    switch (dialect) {
-    case 22: case 47: case 54: case 68: case 69: case 70: case 71: case 73: case 93: case 99: case 105:
         return true;
     default:
         return false;
@@ -222,7 +212,7 @@ void WriteArcBlock(const TVectorRecord& arcMarker, const TVectorRecord& endRecor
 
     // Step 3: the words.
     NcText text;
-    if (IsPlainLanguageArc(dialect)) {
+    if (IsPlainLanguageDialect(dialect)) {
         const bool withR = dialect == 22 || dialect == 47 || dialect == 54;
         EmitNcBlock(NcText("CC X") + w.N(w.cx) + " Y" + w.N(w.cy), state);
         text = NcText("C X") + w.N(w.ex) + " Y" + w.N(w.ey);

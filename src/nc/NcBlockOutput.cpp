@@ -12,6 +12,9 @@ namespace {
 
 void AppendZeroPadded(NcText& text, int64_t value, int width) { text += FormatNcIntegerPadded(value, width); }
 
+
+}  // namespace
+
 bool IsPlainLanguageDialect(int dialect) {
     switch (dialect) {
     case 22: case 47: case 54: case 68: case 69: case 70: case 71: case 73: case 93: case 99: case 105:
@@ -20,8 +23,6 @@ bool IsPlainLanguageDialect(int dialect) {
         return false;
     }
 }
-
-}  // namespace
 
 void FlushNcBuffer(TNcGeneratorState& state) {
     uint16_t written = 0;

@@ -27,6 +27,9 @@
 
 namespace zevo {
 
+// The dialects of the plain-language controls: their blocks are numbered without "N", and
+// their arcs are written as a centre block ("CC") and a "C" block.
+bool IsPlainLanguageDialect(int dialect);
 // Writes the buffered bytes to NcFile and empties the buffer; a write of fewer bytes
 // than buffered sets WriteError.
 void FlushNcBuffer(TNcGeneratorState& state);

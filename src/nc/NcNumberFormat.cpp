@@ -130,7 +130,7 @@ NcText FormatNcNumber(float value, int dialect) {
     case 31:
         return StrField(value, 9, 2).Trimmed();
     case 80: {
-        Field f = StrField(value / 25.4f, 11, 4);
+        Field f = StrField(value / kMillimetresPerInch, 11, 4);
         if (f.CutZeroAt(11) && f.CutZeroAt(10) && f.CutZeroAt(9) && f.At(8) == '0') f.KeepFirst(6);
         return f.Trimmed();
     }

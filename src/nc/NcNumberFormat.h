@@ -36,6 +36,9 @@
 
 namespace zevo {
 
+// Dialect 80 writes its coordinates in inches.
+inline constexpr float kMillimetresPerInch = 25.4f;
+
 // The value in the notation of the dialect (table above), without letter or blanks.
 NcText FormatNcNumber(float value, int dialect);
 inline NcText FormatNcNumber(float value, const TNcGeneratorState& state) {

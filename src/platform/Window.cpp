@@ -23,7 +23,6 @@
 #include "platform/Encoding.h"
 #include "platform/QtKeys.h"
 #include "platform/Script.h"
-#include "platform/WindowQt.h"
 
 namespace zevo::platform {
 

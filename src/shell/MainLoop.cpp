@@ -43,7 +43,6 @@ TestSeam<int64_t(int16_t)> MainLoopDiskFreeTestSeam{GetDiskFree};
 namespace {
 
 constexpr int64_t kVectorRecordBytes = 13;
-constexpr int16_t kMsgDiskSpace = 59;
 constexpr int16_t kMainSideMenu = 2;
 constexpr int16_t kReliefMenuBar = 44;
 constexpr int16_t kMainMenuBar = 0;
@@ -81,7 +80,7 @@ void StartMainLoop() {
 bool CheckDiskSpace() {
     const int64_t layerBytes = kVectorRecordBytes * int64_t{LayerRecordCount[CurrentLayer]};
     if (MainLoopDiskFreeTestSeam(0) > layerBytes) return false;
-    ShowErrorMessage(kMsgDiskSpace);
+    ShowErrorMessage(kMsgNoDiskRoom);
     return true;
 }
 

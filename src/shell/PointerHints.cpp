@@ -20,6 +20,7 @@
 #include "ui/GraphicToolbar.h"
 #include "ui/PanelFaces.h"
 #include "ui/HelpViewer.h"
+#include "ui/Panels.h"
 
 namespace zevo {
 
@@ -42,8 +43,6 @@ int16_t HintDelay() {
     ReadParamSection(kScreenSection, &s3, sizeof s3);
     return s3.HintDelay;
 }
-
-bool CursorIn(const TScreenRect& r) { return CursorX >= r.X1 && CursorX <= r.X2 && CursorY >= r.Y1 && CursorY <= r.Y2; }
 
 TScreenRect Rect(int x1, int y1, int x2, int y2) {
     return TScreenRect{1, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
@@ -102,7 +101,7 @@ int ElementUnderCursor(TScreenRect& rect, std::string& text) {
         const TScreenRect& r = *kButtonHints[i].rect;
         // A hidden button lies outside the window, from x = ScreenWidth on.
         if (r.X1 >= ScreenWidth) continue;
-        if (!CursorIn(r)) continue;
+        if (!IsCursorInRect(r)) continue;
         rect = r;
         text = GetMessageText(kButtonHints[i].message, static_cast<int16_t>(-kButtonHints[i].length));
         return i + 1;
@@ -111,7 +110,7 @@ int ElementUnderCursor(TScreenRect& rect, std::string& text) {
         const TSwitchHint& s = kSwitchHints[i];
         if (s.shownBit != 0 && !(MenuBarSwitchFlags & s.shownBit)) continue;
         const TScreenRect r = Rect(ScreenWidth - s.left, 0, ScreenWidth - s.right, 25);
-        if (!CursorIn(r)) continue;
+        if (!IsCursorInRect(r)) continue;
         rect = r;
         text = GetMessageText(s.message, -39);
         return kNamedElements + 1 + i;
@@ -172,9 +171,9 @@ void ResetPointerHint() {
 }
 
 void CloseHintOutsideMenus() {
-    const bool onBar = CursorIn(MenuBarArea);
-    const bool onSideMenu = CursorIn(SideMenuArea);
-    const bool onIcons = CursorIn(IconPanelArea);
+    const bool onBar = IsCursorInRect(MenuBarArea);
+    const bool onSideMenu = IsCursorInRect(SideMenuArea);
+    const bool onIcons = IsCursorInRect(IconPanelArea);
     bool inside = false;
     switch (MenuStyle) {
         case 1: inside = onSideMenu || onBar; break;

@@ -236,7 +236,7 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
     RewriteFileChecked(target.file, 1);
     if (!target.file.IsOpen()) {
         FreePropertyNumberList();
-        ShowErrorMessage(8);
+        ShowErrorMessage(kMsgWriteError);
         return false;
     }
 
@@ -294,7 +294,7 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
 
     if (target.failed) {
         DeleteFileIfExists(tempName);
-        ShowErrorMessage(8);
+        ShowErrorMessage(kMsgWriteError);
         return false;
     }
     // One rename puts the new file in place, so the old one survives any failure before;
@@ -762,7 +762,7 @@ bool ReadSldFile(const std::string& fileName, uint8_t mode) {
     }
     CloseFileChecked(r.file);
     FreePropertyNumberList();
-    if (r.writeFailed) ShowErrorMessage(8);
+    if (r.writeFailed) ShowErrorMessage(kMsgWriteError);
     return true;
 }
 

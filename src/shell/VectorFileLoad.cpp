@@ -288,7 +288,7 @@ int32_t FirstRecordToTake(TLoadState& s, uint8_t channel, int kind) {
 // The closing steps of a complete (or stopped) load.
 void FinishLoad(TLoadState& s) {
     if (s.writeFailed) {
-        ShowErrorMessage(8);
+        ShowErrorMessage(kMsgWriteError);
         return;
     }
     if (s.zeroPlungeReplaced) {

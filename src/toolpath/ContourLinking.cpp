@@ -10,6 +10,7 @@
 #include "core/ContourTable.h"
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
+#include "core/TurningSense.h"
 #include "core/VectorRecords.h"
 #include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
@@ -233,8 +234,6 @@ private:
     bool haveLast_ = false;
 };
 
-bool IsPathOp(uint8_t o) { return o == op::Point || o == op::ContourStart || o == op::Point3D; }
-
 }  // namespace
 
 // Stage 1: the source into memory and the contour table over it. Stage 2: the chain,
@@ -295,7 +294,7 @@ void LinkContoursInside(const std::string& source, const std::string& destinatio
         bool first = true;
         for (int32_t k = c.FirstRecord; k <= c.LastRecord && k < records.Count; ++k) {
             TVectorRecord r = records.Records[k];
-            if (!IsPathOp(r.Op)) continue;
+            if (!IsContourOp(r.Op)) continue;
             if (first && linked) {
                 first = false;
                 const uint8_t after = k + 1 < records.Count ? records.Records[k + 1].Op : op::Empty;

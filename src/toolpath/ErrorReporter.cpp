@@ -84,10 +84,10 @@ void ReportCalcError() {
             ShowWarning(CalcErrorText(code));
             return;
         case 50:
-        case 102: ShowErrorMessage(8); return;
+        case 102: ShowErrorMessage(kMsgWriteError); return;
         case 51: ShowError(GetMessageText(1106, -39)); return;
         case 54: ShowError(GetMessageText(685, -39)); return;
-        case 60: ShowErrorMessage(59); return;
+        case 60: ShowErrorMessage(kMsgNoDiskRoom); return;
         case 105: ShowWarning(GetMessageText(2330, -39)); return;
         default: break;
     }

@@ -6,6 +6,7 @@
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
+#include "core/TurningSense.h"
 #include "core/VectorRecords.h"
 #include "platform/Dc.h"
 #include "toolpath/ContourDirection.h"
@@ -42,8 +43,6 @@ constexpr uint16_t kNoPreview = 0xFFFF;
 struct Pt {
     double x, y;
 };
-
-bool IsPathOp(uint8_t o) { return o == op::Point || o == op::ContourStart || o == op::Point3D; }
 
 }  // namespace
 
@@ -210,7 +209,7 @@ bool RunsCounterClockwise(const std::string& file) {
     };
     TVectorRecord r;
     while (in.Next(&r)) {
-        if (!IsPathOp(r.Op)) continue;
+        if (!IsContourOp(r.Op)) continue;
         const Pt p{r.X, r.Y};
         if (r.Op == op::ContourStart) {
             testContourEnd();

@@ -375,9 +375,7 @@ bool ExecuteFileDialog(TFileDialogParams& params) {
 namespace {
 
 std::string MessageText(int16_t number, int16_t length) {
-    std::string text = GetMessageText(number, static_cast<int16_t>(-length));
-    TrimTrailingBlanks(text);
-    return DosTextToAnsi(text);
+    return DosTextToAnsi(GetMessageText(number, static_cast<int16_t>(-length)));  // trailing blanks removed
 }
 
 bool KindHasPreview(uint8_t kind, const std::string& extension) {

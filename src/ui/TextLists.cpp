@@ -27,8 +27,7 @@ constexpr int kMaxSplitItems = 41;
 // A message for the editor window: read at the length, trailing blanks removed, cut to
 // 40 characters, in the Windows code page.
 std::string EditorText(int16_t number, int16_t length) {
-    std::string text = GetMessageText(number, static_cast<int16_t>(-length));
-    TrimTrailingBlanks(text);
+    std::string text = GetMessageText(number, static_cast<int16_t>(-length));  // trailing blanks removed
     if (text.size() > kEditorTextLength) text.resize(kEditorTextLength);
     return DosTextToAnsi(text);
 }
