@@ -51,8 +51,8 @@ bool FindSegmentCrossings(const std::vector<TVectorRecord>& records, const std::
     auto forCells = [&](const TPathSegment& s, auto&& visit) {
         const TVectorRecord& a = records[s.A];
         const TVectorRecord& b = records[s.B];
-        double x0 = std::min(a.X, b.X), x1 = std::max(a.X, b.X);
-        double y0 = std::min(a.Y, b.Y), y1 = std::max(a.Y, b.Y);
+        double x0 = std::min(+a.X, +b.X), x1 = std::max(+a.X, +b.X);
+        double y0 = std::min(+a.Y, +b.Y), y1 = std::max(+a.Y, +b.Y);
         if (grid.single &&
             (x1 < -kSingleCellHalf || x0 > kSingleCellHalf || y1 < -kSingleCellHalf || y0 > kSingleCellHalf))
             return;
@@ -85,15 +85,15 @@ bool FindSegmentCrossings(const std::vector<TVectorRecord>& records, const std::
             const TVectorRecord& p0 = records[si.A];
             const TVectorRecord& p1 = records[si.B];
             const double dx = double(p1.X) - p0.X, dy = double(p1.Y) - p0.Y;
-            const double ix0 = std::min(p0.X, p1.X), ix1 = std::max(p0.X, p1.X);
-            const double iy0 = std::min(p0.Y, p1.Y), iy1 = std::max(p0.Y, p1.Y);
+            const double ix0 = std::min(+p0.X, +p1.X), ix1 = std::max(+p0.X, +p1.X);
+            const double iy0 = std::min(+p0.Y, +p1.Y), iy1 = std::max(+p0.Y, +p1.Y);
             for (int64_t q = m + 1; q < first[cell + 1]; ++q) {
                 const TPathSegment& sj = segments[members[q]];
                 if (sj.A == si.B || sj.B == si.A) continue;  // neighbours share their end
                 const TVectorRecord& q0 = records[sj.A];
                 const TVectorRecord& q1 = records[sj.B];
-                if (std::max(q0.X, q1.X) < ix0 || std::min(q0.X, q1.X) > ix1 || std::max(q0.Y, q1.Y) < iy0 ||
-                    std::min(q0.Y, q1.Y) > iy1)
+                if (std::max(+q0.X, +q1.X) < ix0 || std::min(+q0.X, +q1.X) > ix1 || std::max(+q0.Y, +q1.Y) < iy0 ||
+                    std::min(+q0.Y, +q1.Y) > iy1)
                     continue;
                 const double ex = double(q0.X) - q1.X, ey = double(q0.Y) - q1.Y;
                 const double den = dy * ex - dx * ey;

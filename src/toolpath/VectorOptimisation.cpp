@@ -194,8 +194,8 @@ private:
     bool CounterClockwise() const {
         float minY = points_[0].Y, maxY = points_[0].Y;
         for (const TVectorRecord& p : points_) {
-            minY = std::min(minY, p.Y);
-            maxY = std::max(maxY, p.Y);
+            minY = std::min(minY, +p.Y);
+            maxY = std::max(maxY, +p.Y);
         }
         const double m = (double(minY) + maxY) / 2;
         const double y = grid_ > 0 ? (std::nearbyint(m / grid_) + 0.5) * grid_ : m;
@@ -226,10 +226,10 @@ private:
             float minX = points_.empty() ? 0 : points_[0].X, maxX = minX;
             float minY = points_.empty() ? 0 : points_[0].Y, maxY = minY;
             for (const TVectorRecord& p : points_) {
-                minX = std::min(minX, p.X);
-                maxX = std::max(maxX, p.X);
-                minY = std::min(minY, p.Y);
-                maxY = std::max(maxY, p.Y);
+                minX = std::min(minX, +p.X);
+                maxX = std::max(maxX, +p.X);
+                minY = std::min(minY, +p.Y);
+                maxY = std::max(maxY, +p.Y);
             }
             keep = (!points_.empty() && CounterClockwise()) || (maxX - minX >= minSize_ && maxY - minY >= minSize_);
         }

@@ -2,6 +2,7 @@
 // nesting, and files that stay as they were when a step fails.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 
 namespace zevo {
 namespace {
+
+namespace script = platform::script;
 
 using ContourJoiningTest = test::ProgramFolderTest;
 using Records = std::vector<TVectorRecord>;

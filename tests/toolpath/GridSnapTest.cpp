@@ -1,6 +1,7 @@
 // Grid snap and short-segment clean-up of path files, both rewritten through a temporary.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 
 namespace zevo {
 namespace {
+
+namespace script = platform::script;
 
 using GridSnapTest = test::ProgramFolderTest;
 using Records = std::vector<TVectorRecord>;
@@ -102,19 +105,24 @@ TEST_F(GridSnapTest, PointsAfterAnotherRecordAreKept) {
 
 TEST_F(GridSnapTest, AFailedWriteLeavesTheFileAsItWas) {
     const Records in{R(11, 0, 0), R(10, 2.004f, 1), R(10, 1.996f, 1)};
-    test::WriteRecordFile(Path("p.TMP"), in);
-    const std::vector<uint8_t> before = test::ReadFileBytes(Path("p.TMP"));
-    script::PushBoxAnswer(1);
-    script::PushBoxAnswer(1);
-    platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "p.TMP");
-    SnapAndCleanPathFile(Path("p.TMP"), 0, 0.01f);
-    platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "p.TMP");
-    RemoveShortSegments(Path("p.TMP"), 0.5f);
-    platform::ClearFaults();
-    EXPECT_EQ(test::ReadFileBytes(Path("p.TMP")), before);
-    EXPECT_FALSE(test::PosixFileExists(Path("p.TMP~")));
-    ASSERT_EQ(script::BoxesShown().size(), 2u);
-    EXPECT_EQ(script::BoxesShown()[0].text, DosTextToAnsi(GetMessageText(kMsgWriteError, -39)));
+    for (int routine = 0; routine < 2; ++routine) {
+        SCOPED_TRACE(routine);
+        script::Reset();
+        BeginCommandMessages();
+        test::WriteRecordFile(Path("p.TMP"), in);
+        const std::vector<uint8_t> before = test::ReadFileBytes(Path("p.TMP"));
+        script::PushBoxAnswer(1);
+        platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "p.TMP");
+        if (routine == 0)
+            SnapAndCleanPathFile(Path("p.TMP"), 0, 0.01f);
+        else
+            RemoveShortSegments(Path("p.TMP"), 0.5f);
+        platform::ClearFaults();
+        EXPECT_EQ(test::ReadFileBytes(Path("p.TMP")), before);
+        EXPECT_FALSE(test::PosixFileExists(Path("p.TMP~")));
+        ASSERT_EQ(script::BoxesShown().size(), 1u);
+        EXPECT_EQ(script::BoxesShown()[0].text, DosTextToAnsi(GetMessageText(kMsgWriteError, -39)));
+    }
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(PolylineOffsetTest, AVanishingMiddleSegmentGivesNoCorner) {
     const Records plain = Offset(in, 0, 2);
     EXPECT_LT(plain.size(), in.size());
     const Records cleaned = Offset(in, kOffsetCheckCorners | kOffsetQuiet, 2);
-    for (size_t i = 1; i < cleaned.size(); ++i) EXPECT_GT(cleaned[i].Y, 1.5f);
+    for (size_t i = 1; i < cleaned.size(); ++i) EXPECT_GT(+cleaned[i].Y, 1.5f);
 }
 
 TEST_F(PolylineOffsetTest, SinglePointsBecomeSquaresAndTheOutputGrows) {
@@ -123,7 +123,7 @@ std::vector<std::pair<float, float>> Dashes(const Records& line, const TDashPatt
     FreeVectorArray(out);
     std::vector<std::pair<float, float>> dashes;
     for (size_t i = 0; i < r.size(); ++i) {
-        if (r[i].Op == op::ContourStart) dashes.push_back({r[i].X, r[i].X});
+        if (r[i].Op == op::ContourStart) dashes.push_back({+r[i].X, +r[i].X});
         else if (!dashes.empty()) dashes.back().second = r[i].X;
     }
     std::erase_if(dashes, [](const auto& d) { return d.first == d.second; });

@@ -2,6 +2,7 @@
 // replaces the file only when it is complete.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 
 namespace zevo {
 namespace {
+
+namespace script = platform::script;
 
 using VectorOptimisationTest = test::ProgramFolderTest;
 using Records = std::vector<TVectorRecord>;
