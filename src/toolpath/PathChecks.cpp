@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "core/ActiveObjects.h"
+#include "core/Drawing.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -111,22 +111,29 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
                                              ++LastPathCheck.Crossings;
                                              return add(c.X, c.Y) && !stopAtFirst;
                                          });
-    // Stage 2: doubled points, through cells of the doubled-point distance.
+    // Stage 2: doubled points. The points sorted by their cell of the doubled-point
+    // distance; each point is compared with the earlier points of its nine cells.
     if (complete) {
-        std::unordered_map<uint64_t, std::vector<int64_t>> cells;
-        auto key = [](int64_t ix, int64_t iy) {
-            return (static_cast<uint64_t>(ix) << 32) ^ (static_cast<uint64_t>(iy) & 0xffffffffu);
+        struct Cell {
+            int64_t ix, iy, k;
+            bool operator<(const Cell& o) const {
+                return ix != o.ix ? ix < o.ix : iy != o.iy ? iy < o.iy : k < o.k;
+            }
         };
-        for (int64_t k : points) {
-            const TVectorRecord& r = records[k];
-            const auto ix = static_cast<int64_t>(std::floor(r.X / kMergeDistance));
-            const auto iy = static_cast<int64_t>(std::floor(r.Y / kMergeDistance));
+        std::vector<Cell> cells;
+        cells.reserve(points.size());
+        for (int64_t k : points)
+            cells.push_back({static_cast<int64_t>(std::floor(records[k].X / kMergeDistance)),
+                             static_cast<int64_t>(std::floor(records[k].Y / kMergeDistance)), k});
+        std::vector<Cell> sorted = cells;
+        std::sort(sorted.begin(), sorted.end());
+        for (const Cell& c : cells) {
+            const TVectorRecord& r = records[c.k];
             for (int64_t dx = -1; dx <= 1 && complete; ++dx)
                 for (int64_t dy = -1; dy <= 1 && complete; ++dy) {
-                    const auto it = cells.find(key(ix + dx, iy + dy));
-                    if (it == cells.end()) continue;
-                    for (int64_t e : it->second) {
-                        const double ex = double(r.X) - records[e].X, ey = double(r.Y) - records[e].Y;
+                    auto it = std::lower_bound(sorted.begin(), sorted.end(), Cell{c.ix + dx, c.iy + dy, -1});
+                    for (; it != sorted.end() && it->ix == c.ix + dx && it->iy == c.iy + dy && it->k < c.k; ++it) {
+                        const double ex = double(r.X) - records[it->k].X, ey = double(r.Y) - records[it->k].Y;
                         if (ex * ex + ey * ey >= kDoubledDistance2) continue;
                         ++LastPathCheck.Doubled;
                         if (!add(r.X, r.Y)) {
@@ -136,7 +143,6 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
                     }
                 }
             if (!complete) break;
-            cells[key(ix, iy)].push_back(k);
         }
     }
     LastPathCheck.Stopped = !complete;
@@ -264,6 +270,8 @@ void RunPathCheck() {
     }
     TChoiceMenu menu;
     InitChoiceMenu(menu);
+    menu.X = CursorX;
+    menu.Y = CursorY;
     menu.Title = GetMessageText(kMsgPathCheckDirection, 0);
     menu.Items[0] = GetMessageText(kMsgCheckForward, 0);
     menu.Items[1] = GetMessageText(kMsgCheckReversed, 0);
@@ -289,6 +297,8 @@ void RunPathCheck() {
 void RunPathCheckMenu() {
     TChoiceMenu menu;
     InitChoiceMenu(menu);
+    menu.X = CursorX;
+    menu.Y = CursorY;
     menu.Title = GetMessageText(kMsgPathCheckMenu, 0);
     menu.Items[0] = GetMessageText(2031, 0);
     menu.ItemPictures[0] = "BAHNCHEC";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,106 @@ TEST_F(ContourJoiningTest, OpenChainsAreReportedWithTheirCount) {
     script::Reset();
     JoinOpenContours(Path("p.TMP"), 0, false, 0.0f);
     EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+// The pass as a plain scan over every later contour, for the comparison below.
+Records ScanPass(const Records& in, bool keepLinks, float tolerance, int32_t& open) {
+    struct E {
+        size_t first, last;
+        bool open;
+        float sx, sy, ex, ey;
+    };
+    std::vector<E> table;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i].Op != op::ContourStart || (i + 1 < in.size() && in[i + 1].Op == op::ContourStart)) continue;
+        size_t last = i;
+        while (last + 1 < in.size() && in[last + 1].Op != op::ContourStart) ++last;
+        table.push_back({i, last, last > i, in[i].X, in[i].Y, in[last].X, in[last].Y});
+        i = last;
+    }
+    auto dist = [](float ax, float ay, float bx, float by) { return std::hypot(double(bx) - ax, double(by) - ay); };
+    Records out;
+    for (E& e : table)
+        if (e.open && e.sx == e.ex && e.sy == e.ey) {
+            out.insert(out.end(), in.begin() + static_cast<long>(e.first), in.begin() + static_cast<long>(e.last) + 1);
+            e.open = false;
+        }
+    for (size_t k = 0; k < table.size(); ++k) {
+        if (!table[k].open) continue;
+        E& c = table[k];
+        c.open = false;
+        out.insert(out.end(), in.begin() + static_cast<long>(c.first), in.begin() + static_cast<long>(c.last) + 1);
+        float ex = c.ex, ey = c.ey;
+        for (;;) {
+            double best = 10000;
+            long pick = -2;
+            bool reversed = false;
+            if (dist(ex, ey, c.sx, c.sy) < best) {
+                best = dist(ex, ey, c.sx, c.sy);
+                pick = -1;
+            }
+            for (size_t j = k + 1; j < table.size() && best != 0; ++j) {
+                if (!table[j].open) continue;
+                const double ds = dist(ex, ey, table[j].sx, table[j].sy);
+                if (ds < best) best = ds, pick = static_cast<long>(j), reversed = false;
+                if (best == 0) break;
+                const double de = dist(ex, ey, table[j].ex, table[j].ey);
+                if (de < best) best = de, pick = static_cast<long>(j), reversed = true;
+            }
+            if (pick == -2 || best > tolerance) {
+                ++open;
+                break;
+            }
+            if (pick == -1) {
+                if (best > 0) out.push_back(R(10, c.sx, c.sy));
+                break;
+            }
+            E& n = table[static_cast<size_t>(pick)];
+            n.open = false;
+            if (!reversed) {
+                if (best > 0.005 || (keepLinks && best >= 0.001)) {
+                    TVectorRecord link = in[n.first];
+                    link.Op = op::Point;
+                    out.push_back(link);
+                }
+                out.insert(out.end(), in.begin() + static_cast<long>(n.first) + 1, in.begin() + static_cast<long>(n.last) + 1);
+                ex = n.ex, ey = n.ey;
+            } else {
+                for (size_t i = n.last + 1; i-- > n.first;) {
+                    if (i == n.last && !(keepLinks && best >= 0.001)) continue;
+                    TVectorRecord r = in[i];
+                    r.Op = op::Point;
+                    out.push_back(r);
+                }
+                ex = n.sx, ey = n.sy;
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(ContourJoiningTest, TheGridChoosesAsAScanOverAllLaterContours) {
+    // Ends on a coarse lattice: many candidates at equal distances.
+    std::mt19937 random(8804);
+    std::uniform_int_distribution<int> lattice(0, 12);
+    for (int run = 0; run < 6; ++run) {
+        SCOPED_TRACE(run);
+        Records in;
+        for (int p = 0; p < 400; ++p) {
+            const int points = 2 + p % 3;
+            for (int i = 0; i < points; ++i)
+                in.push_back(R(i == 0 ? 11 : 10, 0.5f * static_cast<float>(lattice(random)),
+                               0.5f * static_cast<float>(lattice(random))));
+        }
+        const bool keepLinks = run % 2 == 1;
+        const float tolerance = run < 2 ? 0.6f : run < 4 ? 1.2f : 0.01f;
+        test::WriteRecordFile(Path("r.TMP"), in);
+        int32_t open = 0, scanOpen = 0;
+        JoinContourPass(Path("r.TMP"), Path("s.TMP"), keepLinks, tolerance, open, false);
+        const Records expected = ScanPass(in, keepLinks, tolerance, scanOpen);
+        EXPECT_EQ(open, scanOpen);
+        EXPECT_EQ(test::RecordBytes(test::ReadRecordFile(Path("s.TMP"))), test::RecordBytes(expected));
+    }
 }
 
 // Two nested squares, each in two open pieces running clockwise.
