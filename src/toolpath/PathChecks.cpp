@@ -149,11 +149,11 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
     StoreMarks(xs, ys);
     if (redraw) RefreshView(2);
     if (LastPathCheck.Crossings > 0 && !stopAtFirst)
-        ShowWarning(std::to_string(LastPathCheck.Crossings) + "\n" + GetMessageText(kMsgCrossingsFound, 0));
+        ShowWarning(std::to_string(LastPathCheck.Crossings) + "\r\n" + GetMessageText(kMsgCrossingsFound, -39));
     if (LastPathCheck.Doubled > 0)
-        ShowWarning(GetMessageText(kMsgDoubledPoints, 0) + "  " + std::to_string(LastPathCheck.Doubled) + "\n" +
-                    GetMessageText(kMsgDoubledPoints + 1, 0) + "\n" + GetMessageText(kMsgDoubledPoints + 2, 0) + "\n" +
-                    GetMessageText(kMsgDoubledPoints + 3, 0));
+        ShowWarning(GetMessageText(kMsgDoubledPoints, -39) + "  " + std::to_string(LastPathCheck.Doubled) + "\r\n" +
+                    GetMessageText(kMsgDoubledPoints + 1, -39) + "\r\n" + GetMessageText(kMsgDoubledPoints + 2, -39) + "\r\n" +
+                    GetMessageText(kMsgDoubledPoints + 3, -39));
     return !xs.empty() || !complete;
 }
 
@@ -261,8 +261,8 @@ void RunPathCheck() {
     const std::string active = WorkFolder + kActiveObjectsFile;
     std::string file = layer;
     if (texts) {
-        ShowWarning(GetMessageText(kMsgTextLinesWarning, 0) + "\n" + GetMessageText(kMsgTextLinesWarning + 1, 0) +
-                    "\n" + GetMessageText(kMsgTextLinesWarning + 2, 0));
+        ShowWarning(GetMessageText(kMsgTextLinesWarning, -39) + "\r\n" + GetMessageText(kMsgTextLinesWarning + 1, -39) +
+                    "\r\n" + GetMessageText(kMsgTextLinesWarning + 2, -39));
         file = active;
     } else if (GetRecordCount(layer) <= 0 && GetRecordCount(active) <= 0) {
         ShowErrorMessage(kMsgNoObjects);
@@ -272,9 +272,9 @@ void RunPathCheck() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = CursorY;
-    menu.Title = GetMessageText(kMsgPathCheckDirection, 0);
-    menu.Items[0] = GetMessageText(kMsgCheckForward, 0);
-    menu.Items[1] = GetMessageText(kMsgCheckReversed, 0);
+    menu.Title = GetMessageText(kMsgPathCheckDirection, -39);
+    menu.Items[0] = GetMessageText(kMsgCheckForward, -39);
+    menu.Items[1] = GetMessageText(kMsgCheckReversed, -39);
     RunChoiceMenu(menu);
     if (menu.Choice < 1) return;
     const bool reversed = menu.Choice == 2;
@@ -299,14 +299,14 @@ void RunPathCheckMenu() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = CursorY;
-    menu.Title = GetMessageText(kMsgPathCheckMenu, 0);
-    menu.Items[0] = GetMessageText(2031, 0);
+    menu.Title = GetMessageText(kMsgPathCheckMenu, -39);
+    menu.Items[0] = GetMessageText(2031, -39);
     menu.ItemPictures[0] = "BAHNCHEC";
-    menu.Items[1] = GetMessageText(1093, 0);
+    menu.Items[1] = GetMessageText(1093, -39);
     menu.ItemPictures[1] = "BAHNCHEC";
-    menu.Items[2] = GetMessageText(1643, 0);
+    menu.Items[2] = GetMessageText(1643, -39);
     menu.ItemPictures[2] = "MarkSchnittp";
-    menu.Items[3] = GetMessageText(1644, 0);
+    menu.Items[3] = GetMessageText(1644, -39);
     menu.ItemPictures[3] = "MarkSpClr";
     RunChoiceMenu(menu);
     switch (menu.Choice) {
