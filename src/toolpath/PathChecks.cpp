@@ -111,37 +111,38 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
                                              ++LastPathCheck.Crossings;
                                              return add(c.X, c.Y) && !stopAtFirst;
                                          });
-    // Stage 2: doubled points. The points sorted by their cell of the doubled-point
-    // distance; each point is compared with the earlier points of its nine cells.
+    // Stage 2: doubled points. The points sorted by their column of the doubled-point
+    // distance and by Y; each point is compared with the earlier points (in file order)
+    // of its own and the two neighbouring columns that lie within that distance in Y.
     if (complete) {
-        struct Cell {
-            int64_t ix, iy, k;
-            bool operator<(const Cell& o) const {
-                return ix != o.ix ? ix < o.ix : iy != o.iy ? iy < o.iy : k < o.k;
-            }
+        struct Entry {
+            int64_t column;
+            float y;
+            int64_t k;
+            bool operator<(const Entry& o) const { return column != o.column ? column < o.column : y < o.y; }
         };
-        std::vector<Cell> cells;
-        cells.reserve(points.size());
+        std::vector<Entry> sorted;
+        sorted.reserve(points.size());
         for (int64_t k : points)
-            cells.push_back({static_cast<int64_t>(std::floor(records[k].X / kMergeDistance)),
-                             static_cast<int64_t>(std::floor(records[k].Y / kMergeDistance)), k});
-        std::vector<Cell> sorted = cells;
+            sorted.push_back({static_cast<int64_t>(std::floor(records[k].X / kMergeDistance)), records[k].Y, k});
         std::sort(sorted.begin(), sorted.end());
-        for (const Cell& c : cells) {
-            const TVectorRecord& r = records[c.k];
-            for (int64_t dx = -1; dx <= 1 && complete; ++dx)
-                for (int64_t dy = -1; dy <= 1 && complete; ++dy) {
-                    auto it = std::lower_bound(sorted.begin(), sorted.end(), Cell{c.ix + dx, c.iy + dy, -1});
-                    for (; it != sorted.end() && it->ix == c.ix + dx && it->iy == c.iy + dy && it->k < c.k; ++it) {
-                        const double ex = double(r.X) - records[it->k].X, ey = double(r.Y) - records[it->k].Y;
-                        if (ex * ex + ey * ey >= kDoubledDistance2) continue;
-                        ++LastPathCheck.Doubled;
-                        if (!add(r.X, r.Y)) {
-                            complete = false;
-                            break;
-                        }
+        for (int64_t k : points) {
+            const TVectorRecord& r = records[k];
+            const auto column = static_cast<int64_t>(std::floor(r.X / kMergeDistance));
+            for (int64_t c = column - 1; c <= column + 1 && complete; ++c) {
+                auto it = std::lower_bound(sorted.begin(), sorted.end(),
+                                           Entry{c, static_cast<float>(r.Y - kMergeDistance), 0});
+                for (; it != sorted.end() && it->column == c && it->y <= r.Y + kMergeDistance; ++it) {
+                    if (it->k >= k) continue;
+                    const double ex = double(r.X) - records[it->k].X, ey = double(r.Y) - it->y;
+                    if (ex * ex + ey * ey >= kDoubledDistance2) continue;
+                    ++LastPathCheck.Doubled;
+                    if (!add(r.X, r.Y)) {
+                        complete = false;
+                        break;
                     }
                 }
+            }
             if (!complete) break;
         }
     }
