@@ -78,7 +78,7 @@ public:
     }
 
 private:
-    int64_t Index(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+    int64_t Index(double v) const { return CellIndex(v / cell_); }
     static uint64_t Key(int64_t ix, int64_t iy) {
         return (static_cast<uint64_t>(ix) << 32) ^ (static_cast<uint64_t>(iy) & 0xffffffffu);
     }

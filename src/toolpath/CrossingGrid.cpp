@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolpath/PathFiles.h"
+
 namespace zevo {
 
 namespace {
@@ -14,8 +16,8 @@ struct Grid {
     bool single = true;
     double minX = -kSingleCellHalf, maxY = kSingleCellHalf, w = 2 * kSingleCellHalf, h = 2 * kSingleCellHalf;
 
-    int64_t Col(double x) const { return std::clamp<int64_t>(static_cast<int64_t>(std::floor((x - minX) / w)), 0, cells - 1); }
-    int64_t Row(double y) const { return std::clamp<int64_t>(static_cast<int64_t>(std::floor((maxY - y) / h)), 0, cells - 1); }
+    int64_t Col(double x) const { return std::clamp<int64_t>(CellIndex((x - minX) / w), 0, cells - 1); }
+    int64_t Row(double y) const { return std::clamp<int64_t>(CellIndex((maxY - y) / h), 0, cells - 1); }
 };
 
 }  // namespace
@@ -28,8 +30,13 @@ bool FindSegmentCrossings(const std::vector<TVectorRecord>& records, const std::
     const double perCell = recordCount < 10000 ? 80.0 : 100.0;
     grid.cells = std::max<int64_t>(1, static_cast<int64_t>(std::nearbyint(std::sqrt(double(recordCount) / perCell))));
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    auto finite = [&](const TPathSegment& s) {
+        return std::isfinite(records[s.A].X) && std::isfinite(records[s.A].Y) && std::isfinite(records[s.B].X) &&
+               std::isfinite(records[s.B].Y);
+    };
     for (const TPathSegment& s : segments)
         for (int64_t k : {s.A, s.B}) {
+            if (!finite(s)) break;
             minX = std::min(minX, double(records[k].X));
             maxX = std::max(maxX, double(records[k].X));
             minY = std::min(minY, double(records[k].Y));
@@ -41,14 +48,15 @@ bool FindSegmentCrossings(const std::vector<TVectorRecord>& records, const std::
         grid.maxY = maxY;
         grid.w = (maxX - minX) / double(grid.cells);
         grid.h = (maxY - minY) / double(grid.cells);
-        if (!(grid.w > 0)) grid.w = 1;
-        if (!(grid.h > 0)) grid.h = 1;
+        if (!(grid.w > 0) || !std::isfinite(grid.w)) grid.w = 1;
+        if (!(grid.h > 0) || !std::isfinite(grid.h)) grid.h = 1;
     }
     // Stage 1: the segments into the cells their bounds touch (a counting sort keeps file
     // order within a cell).
     const int64_t cellCount = grid.cells * grid.cells;
     std::vector<int64_t> first(static_cast<size_t>(cellCount) + 1, 0);
     auto forCells = [&](const TPathSegment& s, auto&& visit) {
+        if (!finite(s)) return;  // a damaged coordinate crosses nothing
         const TVectorRecord& a = records[s.A];
         const TVectorRecord& b = records[s.B];
         double x0 = std::min(+a.X, +b.X), x1 = std::max(+a.X, +b.X);

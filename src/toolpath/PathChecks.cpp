@@ -124,11 +124,11 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
         std::vector<Entry> sorted;
         sorted.reserve(points.size());
         for (int64_t k : points)
-            sorted.push_back({static_cast<int64_t>(std::floor(records[k].X / kMergeDistance)), records[k].Y, k});
+            sorted.push_back({CellIndex(records[k].X / kMergeDistance), records[k].Y, k});
         std::sort(sorted.begin(), sorted.end());
         for (int64_t k : points) {
             const TVectorRecord& r = records[k];
-            const auto column = static_cast<int64_t>(std::floor(r.X / kMergeDistance));
+            const int64_t column = CellIndex(r.X / kMergeDistance);
             for (int64_t c = column - 1; c <= column + 1 && complete; ++c) {
                 auto it = std::lower_bound(sorted.begin(), sorted.end(),
                                            Entry{c, static_cast<float>(r.Y - kMergeDistance), 0});

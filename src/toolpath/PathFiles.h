@@ -4,6 +4,7 @@
 // complete.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,16 @@ using RecordList = std::vector<TVectorRecord>;
 
 inline TVectorRecord MakeRecord(uint8_t o, double x, double y, double z) {
     return TVectorRecord{o, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+}
+
+// The whole-number cell of a coordinate divided by a cell size, kept within +-2^50 (a
+// coordinate read from a file may be huge, infinite or not a number: that gives cell 0).
+inline int64_t CellIndex(double scaled) {
+    if (!(scaled == scaled)) return 0;
+    constexpr double kLimit = 1125899906842624.0;
+    if (scaled > kLimit) return static_cast<int64_t>(kLimit);
+    if (scaled < -kLimit) return -static_cast<int64_t>(kLimit);
+    return static_cast<int64_t>(std::floor(scaled));
 }
 
 // The whole file as records; false (and an empty list) when it cannot be read. Quiet:

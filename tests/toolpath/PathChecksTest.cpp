@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "support/ContourFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "core/CheckedFiles.h"
+#include "toolpath/ContourJoining.h"
 #include "toolpath/CrossingSplit.h"
 #include "toolpath/DashesAndOutlines.h"
 #include "toolpath/PathChecks.h"
@@ -161,6 +164,22 @@ TEST_F(PathChecksTest, TheOutlineMarginGrowsWithTheCoordinates) {
     EXPECT_FLOAT_EQ(OutlineCoordinateMargin(Path("a.TMP")), 0.01f);
     EXPECT_FLOAT_EQ(OutlineCoordinateMargin(Path("b.TMP")), 0.05f);
     EXPECT_FLOAT_EQ(OutlineCoordinateMargin(Path("c.TMP")), 0.5f);
+}
+
+TEST_F(PathChecksTest, DamagedCoordinatesNeitherCrashNorCross) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Records in = test::Joined({Line(0, 0, 10, 10), Line(0, 10, 10, 0), {R(11, nan, 1), R(10, inf, -inf)},
+                                     {R(11, 3e38f, -3e38f), R(10, -3e38f, 3e38f), R(10, 5, 5)}});
+    test::WriteRecordFile(Path("d.TMP"), in);
+    script::PushBoxAnswer(1);
+    script::PushBoxAnswer(1);
+    CheckPathIntersections(Path("d.TMP"), false, false);
+    EXPECT_GE(LastPathCheck.Crossings, 1);
+    uint8_t status = 9;
+    SplitAtCrossings(Path("d.TMP"), Path("e.TMP"), status);
+    EXPECT_EQ(status, 0);
+    CloseAndOrientContours(Path("d.TMP"));
+    EXPECT_EQ(CalcErrorCode, 0);
 }
 
 }  // namespace
