@@ -191,7 +191,7 @@ TEST_F(PathRepairShapelyTest, CrossingsOfRandomPolylinesAreShapelysNodes) {
                 lines.push_back({op::Point, static_cast<float>(x), static_cast<float>(y), 0});
             }
         }
-        const std::string base = "X" + std::to_string(run);
+        const std::string base = std::string(1, 'X').append(std::to_string(run));
         test::WriteRecordFile(Path(base + ".TMP"), lines);
         script::Reset();
         script::PushBoxAnswer(1);
@@ -227,7 +227,7 @@ TEST_F(PathRepairShapelyTest, OffsetsAndOutlinesEqualParallelOffsetAndBuffer) {
             y += l * std::sin(h);
             line.push_back({op::Point, static_cast<float>(x), static_cast<float>(y), 0});
         }
-        const std::string base = "O" + std::to_string(run);
+        const std::string base = std::string(1, 'O').append(std::to_string(run));
         test::WriteRecordFile(Path(base + ".TMP"), line);
         for (float d : {1.0f, -1.0f, 0.4f}) {
             const std::string out = base + (d > 0 ? "P" : "N") + std::to_string(static_cast<int>(std::fabs(d) * 10));
@@ -267,7 +267,7 @@ TEST_F(PathRepairShapelyTest, ClosedAndOrientedContoursRunByTheirNesting) {
                 ++rings;
             }
         const std::string name = "VekAR4.TMP";
-        const std::string keep = "N" + std::to_string(run) + ".TMP";
+        const std::string keep = std::string(1, 'N').append(std::to_string(run)).append(".TMP");
         test::WriteRecordFile(Path(name), in);
         CloseAndOrientContours(Path(name));
         test::WriteRecordFile(Path(keep), test::ReadRecordFile(Path(name)));
