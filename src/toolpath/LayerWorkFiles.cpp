@@ -14,6 +14,7 @@
 #include "core/ProgramState.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileTests.h"
 #include "core/VectorRecords.h"
 #include "text/LayerChoicePanel.h"
 #include "ui/ParamForms.h"
@@ -29,7 +30,6 @@ uint8_t LayerTransferLayer = 0;
 namespace {
 
 // Message numbers.
-constexpr int16_t kMsgNoWorkFileRecords = 42;
 constexpr int16_t kMsgReplaceOrAppendTitle = 2080;
 constexpr int16_t kMsgReplaceOrAppend1 = 2081;
 constexpr int16_t kMsgReplaceOrAppend2 = 2082;
@@ -37,7 +37,6 @@ constexpr int16_t kMsgCancelButton = 2083;
 constexpr int16_t kMsgAppendButton = 2084;
 constexpr int16_t kMsgReplaceButton = 609;
 constexpr int16_t kMsgAutoCorrectionCaption = 514;
-constexpr int16_t kMsgNo = 101;
 constexpr int16_t kMsgNotForOutsideCorrection[5] = {1505, 2450, 2451, 2452, 2453};
 constexpr int16_t kMsgByte29Warning[3] = {3877, 3878, 2452};
 
@@ -278,7 +277,7 @@ uint16_t GetLayer10LastFlag() {
 
 void TransferLayerWorkFiles(uint8_t kind) {
     if (!AnyLayerFileUsed(kind)) {
-        ShowErrorMessage(kMsgNoWorkFileRecords);
+        ShowErrorMessage(kMsgNoObjects);
         return;
     }
     uint16_t layer = CurrentLayer;

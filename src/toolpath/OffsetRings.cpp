@@ -8,6 +8,7 @@
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetResult.h"
@@ -29,8 +30,7 @@ constexpr const char* kRingFileB = "VekAR8.TMP";
 constexpr const char* kPocketBoundaryFile = "VekAR10.TMP";
 constexpr const char* kBoundaryScratchFile = "VekAR12.TMP";
 constexpr const char* kFirstPathCopy = "VekAR3.TMP";
-constexpr const char* kLineClearingFile = "VekAR2.TMP";
-constexpr const char* kActiveObjectsFile = "VekAR1.TMP";
+constexpr const char* kLineClearingFile = kScratchFile;  // "VekAR2.TMP"
 
 constexpr float kDegree = static_cast<float>(std::numbers::pi / 180.0);
 constexpr int16_t kMaxRings = 100;

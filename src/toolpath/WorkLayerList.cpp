@@ -20,6 +20,7 @@
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/VectorDrawing.h"
+#include "ui/Questions.h"
 #include "ui/Waits.h"
 
 namespace zevo {
@@ -29,8 +30,6 @@ namespace {
 // Message numbers.
 constexpr int16_t kMsgCaption = 920;
 constexpr int16_t kMsgHint = 188;
-constexpr int16_t kMsgYes = 100;
-constexpr int16_t kMsgNo = 101;
 constexpr int16_t kMsgLayer10 = 1439;
 constexpr int16_t kMsgLayer11 = 1440;
 constexpr int16_t kMsgOption[2] = {671, 1284};

@@ -144,6 +144,7 @@ public:
         : recs_(recs), table_(table), dest_(dest), pen_(pen), params_(params), options_(options), error_(error) {}
 
     void Run(float minX, float minY, float maxX, float maxY) {
+        if (!out_.OpenAppend(dest_)) return;
         ReliefProgressStart(static_cast<int32_t>(table_.size()));
         const float width = std::max((maxX - minX) / kZonesAcross, kMinZoneSize);
         const float height = std::max((maxY - minY) / kZonesAcross, kMinZoneSize);
@@ -161,6 +162,7 @@ public:
         for (size_t row = 0; row < tops.size() && error_ == 0; ++row)
             for (size_t col = 0; col < lefts.size() && error_ == 0; ++col)
                 HatchZone(row * lefts.size() + col, lefts[col], tops[row], rights[col], bottoms[row]);
+        out_.Close();
     }
 
 private:
@@ -231,17 +233,19 @@ private:
         std::erase_if(leftovers_, [&](int32_t i) { return table_[static_cast<size_t>(i)].used != 0; });
     }
 
-    void AddContourToGroup(RecordWriter& group, int32_t i) {
+    void AddContourToGroup(int32_t i) {
         ZoneContour& c = table_[static_cast<size_t>(i)];
-        group.PutMany(&recs_[static_cast<size_t>(c.first)], static_cast<size_t>(c.last - c.first + 1));
+        group_.insert(group_.end(), recs_.begin() + c.first, recs_.begin() + c.last + 1);
         c.used = 255;
         ReliefProgressStep(++taken_);
     }
 
+    // Stage 1: the outer contour and its islands into "VekH2R2.H2R". Stage 2: its lines
+    // through the engine, appended to the destination. Stage 3: with kZonedOutlines the
+    // group's own records after them.
     void HatchGroup(int32_t outer) {
-        RecordWriter group(sizeof(TVectorRecord2D), 5000);
-        group.Create(InWorkFolder(kGroupFile));
-        AddContourToGroup(group, outer);
+        group_.clear();
+        AddContourToGroup(outer);
         const ZoneContour chosen = table_[static_cast<size_t>(outer)];
         // Islands: free contours whose corners lie within the chosen contour's and whose
         // first point lies inside it, in index order.
@@ -259,13 +263,16 @@ private:
         std::sort(islands_.begin(), islands_.end());
         for (int32_t i : islands_) {
             const TVectorRecord2D& p = recs_[static_cast<size_t>(table_[static_cast<size_t>(i)].first)];
-            if (IsFirstPointInsideContour(recs_, chosen, p.X, p.Y)) AddContourToGroup(group, i);
+            if (IsFirstPointInsideContour(recs_, chosen, p.X, p.Y)) AddContourToGroup(i);
         }
-        const int64_t groupCount = group.Count();
-        group.Close();
+        RecordWriter groupFile(sizeof(TVectorRecord2D), kOutlineBufferRecords);
+        if (groupFile.Create(InWorkFolder(kGroupFile))) {
+            groupFile.PutMany(group_.data(), group_.size());
+            groupFile.Close();
+        }
 
         const bool outlines = (options_ & kZonedOutlines) != 0;
-        const bool large = groupCount >= static_cast<int64_t>(kOutlineBufferRecords);
+        const bool large = group_.size() >= kOutlineBufferRecords;
         if (outlines) {
             if (large)
                 CopyFileBytes(InWorkFolder(kGroupFile), InWorkFolder(kLargeGroupFile), false);
@@ -273,18 +280,23 @@ private:
                 LoadGroupOutline();
         }
         HatchContourFile(InWorkFolder(kGroupFile), InWorkFolder(kGroupLinesFile), pen_, params_, error_);
-        if (error_ == 0) CopyFileBytes(InWorkFolder(kGroupLinesFile), dest_, true);
+        lines_.clear();
+        if (error_ == 0) {
+            ReadWholeFile(InWorkFolder(kGroupLinesFile), lines_);
+            out_.PutMany(lines_.data(), lines_.size());
+        }
         if (outlines) {
             if (large)
-                CopyFileBytes(InWorkFolder(kLargeGroupFile), dest_, true);
+                out_.PutMany(group_.data(), group_.size());  // the unrotated group, as kept in "VekH2R4.H2R"
             else
                 AppendGroupOutline();
         }
     }
 
+    // The group's records as the outline buffer holds them; with kZonedTurnLines the lines
+    // run along the longer side of the extents of its records after the first.
     void LoadGroupOutline() {
-        ReadWholeFile(InWorkFolder(kGroupFile), outline_);
-        if (outline_.size() > kOutlineBufferRecords) outline_.resize(kOutlineBufferRecords);
+        outline_ = group_;
         if ((options_ & kZonedTurnLines) == 0 || outline_.size() < 2) return;
         float x0 = outline_[1].X, x1 = x0, y0 = outline_[1].Y, y1 = y0;
         for (size_t k = 2; k < outline_.size(); ++k) {
@@ -303,18 +315,13 @@ private:
         if (outline_.empty()) return;
         outline_[0].Op = op::ContourStart;
         if (error_ == 0 && params_.LinkLines != 0) {
-            std::vector<TVectorRecord2D> lines;
-            ReadWholeFile(InWorkFolder(kGroupLinesFile), lines);
-            const auto last = std::find_if(lines.rbegin(), lines.rend(),
+            const auto last = std::find_if(lines_.rbegin(), lines_.rend(),
                                            [](const TVectorRecord2D& r) { return IsPointOp(r.Op); });
-            if (last != lines.rend() &&
+            if (last != lines_.rend() &&
                 !LinkCrossesGroup(last->X, last->Y, outline_[0].X, outline_[0].Y, outline_))
                 outline_[0].Op = op::Point;
         }
-        RecordWriter out(sizeof(TVectorRecord2D), 5000);
-        if (!out.OpenAppend(dest_)) return;
-        out.PutMany(outline_.data(), outline_.size());
-        out.Close();
+        out_.PutMany(outline_.data(), outline_.size());
     }
 
     const std::vector<TVectorRecord2D>& recs_;
@@ -325,7 +332,8 @@ private:
     uint8_t options_;
     uint8_t& error_;
 
-    std::vector<TVectorRecord2D> outline_;
+    RecordWriter out_{sizeof(TVectorRecord2D), 5000};  // the destination, open for the run
+    std::vector<TVectorRecord2D> group_, outline_, lines_;
     std::vector<std::vector<int32_t>> buckets_;
     std::vector<int32_t> leftovers_;
     std::vector<std::vector<int32_t>> grid_;
