@@ -174,7 +174,7 @@ TWorkLayerEntry ProbeWorkLayer(int n) {
     if (!FileOrMatchExists(name)) {
         e.State = 4;
         e.Colour = kColourFace;
-        e.Label = "-";
+        e.Label.assign(1, '-');
         return e;
     }
     const int32_t count = std::min(GetRecordCount(name), kProbeRecords);
