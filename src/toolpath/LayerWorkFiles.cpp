@@ -89,7 +89,7 @@ std::vector<int> VisitOrder(int last, uint16_t flags) {
 }
 
 // Appends one work file to the open target as a block, with its header patched.
-void AppendWorkFileBlock(TFileVar& target, const std::string& name, int layer, bool draw) {
+void AppendWorkFileBlock(TFileVar& target, const std::string& name, int layer) {
     TFileVar source;
     AssignFile(source, name);
     const uint8_t mode = FileMode;
@@ -103,7 +103,7 @@ void AppendWorkFileBlock(TFileVar& target, const std::string& name, int layer, b
     }
     const int64_t start = FileSizeOf(target);
     float minX = 10000.0f, minY = 10000.0f, maxX = -10000.0f, maxY = -10000.0f;
-    if (draw) SetDrawColour(GetPenColour(static_cast<int16_t>(layer)));
+    SetDrawColour(GetPenColour(static_cast<int16_t>(layer)));
     std::vector<TVectorRecord> block(kCollectBlock);
     TVectorRecord last{};
     bool any = false;
@@ -123,7 +123,7 @@ void AppendWorkFileBlock(TFileVar& target, const std::string& name, int layer, b
                 maxX = std::max(maxX, x);
                 maxY = std::max(maxY, y);
             }
-            if (draw) DrawWorkRecord(r);
+            DrawWorkRecord(r);
         }
         last = block[got - 1];
         any = true;
@@ -260,10 +260,9 @@ void CollectLayerWorkFiles(const std::string& targetName, uint16_t flags) {
         RewriteFileChecked(target, sizeof(TVectorRecord));
     }
     if (!target.IsOpen()) return;
-    const bool draw = (flags & kCollectKeepView) == 0;
-    if (draw) ClearGraphicArea();
+    if ((flags & kCollectKeepView) == 0) ClearGraphicArea();
     for (int n : VisitOrder(kLastCollectedWorkLayer, flags))
-        AppendWorkFileBlock(target, kind == kCollectWorkFiles ? WLayerFileName(n) : PLayerFileName(n), n, draw);
+        AppendWorkFileBlock(target, kind == kCollectWorkFiles ? WLayerFileName(n) : PLayerFileName(n), n);
     CloseFileChecked(target);
 }
 

@@ -63,8 +63,8 @@ struct TAutoCorrectionView {
 // Appends the work files of one kind to targetName, each as one block whose header
 // records 0, 1 and 3 get the extents of its points and its record count, ended by an
 // op-9 record of zeros (replacing an op-9 record that ended the file). Flags above; the
-// records of the files are drawn in the colour of their work layer unless
-// kCollectKeepView, which also keeps the graphic area from being cleared.
+// graphic area is cleared first unless kCollectKeepView, and the records of the files are
+// drawn in the colour of their work layer (an op-151 record switches to its colour).
 void CollectLayerWorkFiles(const std::string& targetName, uint16_t flags);
 
 // kCollectLayer10Last when byte 25 of section 7 is 0, else 0.
