@@ -2,6 +2,7 @@
 
 #include "core/JobDatabase.h"
 #include "image/ImageHooks.h"
+#include "machining/MachiningHooks.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
@@ -28,6 +29,7 @@ void RegisterAllHooks() {
     RegisterTextHooks();
     RegisterToolpathHooks();
     RegisterReliefModelHooks();
+    RegisterMachiningHooks();
     RegisterImageHooks();
     RegisterShellHooks();
 }

@@ -44,4 +44,6 @@ void OutputTextLine(const TSignParams&, TTextLine& line, const TTextLineFrame& f
 
 void CountTextCharsPerLayer(TLayerTextCounts& counts) { counts.fill(TLayerTextCount{}); }
 
+void DeleteLayerTextLines(int16_t) {}
+
 }  // namespace zevo

@@ -1,0 +1,17 @@
+#include "machining/MachiningHooks.h"
+
+#include "drawing/PendingCommands.h"
+#include "machining/RadiusCorrectedPath.h"
+#include "toolpath/ContourLinking.h"
+#include "toolpath/HatchWrappers.h"
+
+namespace zevo {
+
+void RegisterMachiningHooks() {
+    RunRadiusCorrectedPathHook = RunRadiusCorrectedPath;
+    HatchContoursHook = HatchContours;
+    HatchContoursAltHook = HatchContoursAlt;
+    LinkContoursInsideHook = LinkContoursInside;
+}
+
+}  // namespace zevo
