@@ -308,7 +308,7 @@ void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtents
                                      radius / (radius - tip), tool.FEt, static_cast<int16_t>(pen));
         } else {
             OffsetContoursWithRetryTestSeam(kThinnedStem, kOffset2DFile, side, distance, radius, pen);
-            CopyVectorFile(Work(kOffset2DFile), Work(kFinishingFile), kCopyReplace, 0);
+            if (CalcErrorCode == 0) CopyVectorFile(Work(kOffset2DFile), Work(kFinishingFile), kCopyReplace, 0);
         }
     }
 

@@ -56,6 +56,7 @@ struct TCall {
 };
 std::vector<TCall> g_hatches, g_links, g_pockets, g_surfaceCuts;
 std::vector<uint8_t> g_engineSides, g_connectSides;
+std::string g_folder;  // the program folder as a POSIX path
 
 void FakeHatch(const std::string& source, const std::string&, uint8_t box, float spacing, float, const TWorldRect&,
                int16_t) {
@@ -99,11 +100,13 @@ void FakeSurfaceCut(const std::string& source, const std::string& target, bool c
     c.spacing = factor;
     c.depth = depth;
     g_surfaceCuts.push_back(c);
-    WriteRecords(target, {{op::ContourStart, 1, 1, 0}, {op::Point3D, 2, 1, 0.5f}});
+    const std::string bare = target.substr(target.find_last_of("\\/") + 1);
+    WriteRecords(g_folder + bare, {{op::ContourStart, 1, 1, 0}, {op::Point3D, 2, 1, 0.5f}});
 }
 void RecordEngineSide(const std::string&, uint8_t side, float, float, float) { g_engineSides.push_back(side); }
-void RecordConnectSide(const std::string&, const std::string&, uint8_t side, float, float, uint16_t) {
+void RecordConnectSide(const std::string&, const std::string& target, uint8_t side, float, float, uint16_t) {
     g_connectSides.push_back(side);
+    CreateEmptyFile(WorkFolder + target);
 }
 
 // ---- Fixture -------------------------------------------------------------------------------
@@ -146,6 +149,7 @@ protected:
         g_surfaceCuts.clear();
         g_engineSides.clear();
         g_connectSides.clear();
+        g_folder = Folder();
         CalcErrorCode = 0;
     }
     void TearDown() override {
