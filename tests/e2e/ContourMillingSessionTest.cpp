@@ -49,7 +49,9 @@ std::vector<uint8_t> ProjectFile() {
 }
 
 // The tool table's tool 0 a 3 mm end mill; the milling form's stored values: tool 0,
-// layer 1, outer side, no clearing, the short form.
+// layer 1, outer side, no clearing, the short form, and corners rounded in steps of 10
+// degrees (chords at most 0.006 mm inside the arc of 1.5 mm; the default 20 degrees
+// leave 0.023 mm).
 void SetUpMilling() {
     TToolRecord tool{};
     InitToolRecord(tool, 1);
@@ -69,6 +71,7 @@ void SetUpMilling() {
     job.ClearingMethod = kClearingNone;
     job.SaveWithTool = kJobYes;
     job.FormMode = 1;
+    job.RoundingAngle = 10;
     WriteParamSection(kMillingJobSection, &job, sizeof job);
 }
 
