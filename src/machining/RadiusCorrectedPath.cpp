@@ -118,9 +118,9 @@ void TakeLinkingStatus() {
     if (ReliefStatus != 0 && CalcErrorCode == 0) CalcErrorCode = CalcErrorForReliefStatus(ReliefStatus);
 }
 
-// Stage 1: the contours thinned and turned. Stage 2: the engine. Stage 3: the finishing
-// path into "VekAR3.TMP". Stage 4: the clearing into the layer. Stage 5: the finishing
-// path after it.
+// The clearing of job.ClearingMethod into the layer file of job.Layer: hatch lines (1
+// linked within the finishing path, 2 as separate lines) or rings (3, linked); 4 nothing.
+// A step whose routine is not built in shows so and writes nothing.
 void Clear(TCamJobRecord& job, const TToolRecord& tool, TSpecialCuttingRecord& special, const TExtentsPair2D& extents,
            float radius, float distance, const TVectorArray& finishing) {
     const std::string layer = LayerFileName(job.Layer);
@@ -271,6 +271,9 @@ void ClampCamJobRecord(TCamJobRecord& job) {
     if (job.Layer < 0) job.Layer = 0;
 }
 
+// Stage 1: the checks of tool and offset. Stage 2: the contours thinned and turned, the
+// engine. Stage 3: the finishing path into "VekAR3.TMP". Stage 4: the clearing into the
+// layer. Stage 5: the finishing path after it.
 void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtentsPair2D& extents) {
     TSpecialCuttingRecord special{};
     ReadSpecialCuttingRecord(special);
