@@ -31,7 +31,6 @@ constexpr int16_t kMsgNoObjects = 42;
 void CopyLayerRecords(int layer, uint8_t channel) {
     TVectorArray records{};
     LoadVectorArray(LayerFileName(layer), records);
-    RecordBufferHold hold;
     int32_t i = 0;
     while (i < records.Count) {
         uint16_t n = 0;
@@ -86,6 +85,8 @@ void OutputLayerTextLines(int layer, uint8_t channel) {
 
 void ConvertTextLayersToPaths(const std::string& target, int16_t layer) {
     CalcErrorCode = 0;
+    // The channel's buffer, for the layers and for the font engine's outlines.
+    RecordBufferHold hold;
     uint8_t channel = 0;
     OpenChannel(target, 2, channel, 2);
     if (channel == 0) return;

@@ -22,6 +22,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
+#include "drawing/PendingCommands.h"
 #include "machining/RadiusCorrectedPath.h"
 #include "machining/SpecialCuttingRecord.h"
 #include "platform/MessageBox.h"
@@ -556,6 +557,26 @@ TEST_F(RadiusCorrectedPathTest, PickedObjectsGoBackOrAreDeletedAsTheFormSays) {
         EXPECT_FALSE(Layer(2).empty());
         WriteRecords(Path("Layer2.TMP"), {});
     }
+}
+
+int g_commandRuns = 0;
+void CountCommandRun() { ++g_commandRuns; }
+
+TEST_F(RadiusCorrectedPathTest, TheEditDispatcherRuns701And797AndNothingElse) {
+    EXPECT_TRUE(RunRadiusCorrectedPathHook == RunRadiusCorrectedPath);  // filled at start-up
+    RunRadiusCorrectedPathHook = CountCommandRun;
+    for (uint16_t code : {701, 797}) {
+        CommandCode = code;
+        RunEditCommand();
+    }
+    EXPECT_EQ(g_commandRuns, 2);
+    EXPECT_TRUE(script::BoxesShown().empty());
+    CommandCode = 700;
+    script::PushBoxAnswer(platform::IDOK);
+    RunEditCommand();
+    EXPECT_EQ(g_commandRuns, 2);
+    EXPECT_EQ(script::BoxesShown().size(), 1u);  // not available yet
+    RunRadiusCorrectedPathHook = RunRadiusCorrectedPath;
 }
 
 TEST_F(RadiusCorrectedPathTest, AnEmptyLayerWithNothingPickedWarnsAndAsksNothing) {
