@@ -4,6 +4,7 @@
 #include "machining/RadiusCorrectedPath.h"
 #include "toolpath/ContourLinking.h"
 #include "toolpath/HatchWrappers.h"
+#include "toolpath/OffsetRings.h"
 
 namespace zevo {
 
@@ -12,6 +13,7 @@ void RegisterMachiningHooks() {
     HatchContoursHook = HatchContours;
     HatchContoursAltHook = HatchContoursAlt;
     LinkContoursInsideHook = LinkContoursInside;
+    PocketWithRingsHook = PocketWithRings;
 }
 
 }  // namespace zevo

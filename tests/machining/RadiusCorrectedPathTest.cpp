@@ -419,7 +419,26 @@ TEST_F(RadiusCorrectedPathTest, AFlankedToolWhoseCuttingRadiusIsItsTipRadiusGive
     EXPECT_NE(script::BoxesShown()[0].text.find("Kein Werkzeugwinkel"), std::string::npos);
 }
 
+TEST_F(RadiusCorrectedPathTest, RingClearingGoesIntoTheLayerBeforeTheFinishingContour) {
+    PrepareContours({kRect});
+    TCamJobRecord job = OutsideJob();
+    job.Side = 2;  // inside: rings within the rectangle
+    job.ClearingMethod = 3;
+    TToolRecord tool = EndMill();
+    TExtentsPair2D extents{};
+    GenerateRadiusCorrectedPath(job, tool, extents);
+    EXPECT_EQ(CalcErrorCode, 0);
+    const std::vector<Contour> contours = test::ReadContours(Path("Layer0.TMP"));
+    ASSERT_GE(contours.size(), 2u);
+    // The finishing contour last, 1.5 mm inside the rectangle.
+    for (const test::XY& p : contours.back()) {
+        EXPECT_GE(p.x, 11.49);
+        EXPECT_LE(p.x, 48.51);
+    }
+}
+
 TEST_F(RadiusCorrectedPathTest, AnEmptyRingClearingCellIsNotAvailableAndTheContourIsStillMilled) {
+    PocketWithRingsHook = nullptr;
     PrepareContours({kRect});
     TCamJobRecord job = OutsideJob();
     job.ClearingMethod = 3;
