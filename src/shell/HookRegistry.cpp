@@ -2,6 +2,7 @@
 
 #include "core/JobDatabase.h"
 #include "image/ImageHooks.h"
+#include "machining/MachiningHooks.h"
 #include "nc/PathPreprocessing.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "shell/InputLoop.h"
@@ -34,6 +35,7 @@ void RegisterAllHooks() {
     RegisterTextHooks();
     RegisterToolpathHooks();
     RegisterReliefModelHooks();
+    RegisterMachiningHooks();
     RegisterImageHooks();
     RegisterShellHooks();
 }

@@ -56,5 +56,7 @@ void OutputTextLine(const TSignParams& header, TTextLine& line, const TTextLineF
 void CountTextCharsPerLayer(TLayerTextCounts& counts);
 // The number of text lines that belong to the layer: 0.
 uint16_t CountLayerTextLines(int16_t layer);
+// The text lines of a layer removed from the sign text: nothing.
+void DeleteLayerTextLines(int16_t layer);
 
 }  // namespace zevo

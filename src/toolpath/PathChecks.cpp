@@ -15,6 +15,7 @@
 #include "core/VectorFileTests.h"
 #include "core/WorkFiles.h"
 #include "text/PendingRoutines.h"
+#include "text/TextToPaths.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/ContourJoining.h"
 #include "toolpath/CrossingGrid.h"
@@ -30,7 +31,6 @@
 namespace zevo {
 
 TPathCheckResult LastPathCheck;
-Hook<void()> ConvertTextLayersToPathsHook;
 
 void ResetPathChecks() { LastPathCheck = TPathCheckResult{}; }
 
@@ -281,7 +281,7 @@ void RunPathCheck() {
     const bool reversed = menu.Choice == 2;
     TakeUndoSnapshot(kUndoCurrentLayer | kUndoSignTexts);
     ClearGraphicArea();
-    if (texts) ConvertTextLayersToPathsHook();
+    if (texts) ConvertTextLayersToPaths(active, CurrentLayer);
     if (GetRecordCount(file) <= 0) {
         ShowErrorMessage(kMsgNoObjects);
         return;

@@ -41,10 +41,6 @@ void RemoveSmallLoops(const std::string& fileName);
 // Empties section 37 and redraws the view.
 void ClearPathCheckMarks();
 
-// The texts and paths of the current layer made into paths in "VekAR1.TMP" (Part of the
-// text objects to paths, above this folder); empty: nothing.
-extern Hook<void()> ConvertTextLayersToPathsHook;
-
 // Command 8803 and item 1 of 8801.
 void RunPathCheck();
 // Command 8801: the path-check menu.
