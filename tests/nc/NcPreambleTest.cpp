@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
+#include "support/ExternalTool.h"
 #include "support/VectorFiles.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
@@ -109,6 +110,20 @@ protected:
         WriteNcProgramEnd(*last_);
         return test::BufferedText(*last_);
     }
+    // The whole program without its main loop: the preamble, then the end as the main
+    // loop would leave it, the tool of the second contour at its last point.
+    std::string Program(int dialect) {
+        last_ = Surveyed(dialect);
+        TNcGeneratorState& s = *last_;
+        test::OpenNcFile(s);
+        WriteNcPreamble(s);
+        s.ApproachTarget = TVectorRecord{op::ContourStart, 70.0f, 40.0f, 1.5f};
+        s.LastPosition = TVectorRecord{op::Point, 70.0f, 40.0f, 1.5f};
+        s.NextToolNumber = kBallMill.number;
+        s.CurrentToolNumber = kBallMill.number;
+        WriteNcProgramEnd(s);
+        return test::CloseNcFile(s);
+    }
     TNcParamBlock block_{};
     std::unique_ptr<TNcGeneratorState> last_;
 };
@@ -125,22 +140,55 @@ TEST_F(NcPreambleTest, HeaderStartAndEndOfEveryDialectAgainstItsTranscript) {
         SCOPED_TRACE(dialect);
         // Dialect 35 offers its extra lines first: left with Esc, four empty lines.
         if (dialect == 35) test::QueueStages({test::Type(27)});
-        auto s = Surveyed(dialect);
-        test::OpenNcFile(*s);
-        WriteNcPreamble(*s);
+        const std::string text = Program(dialect);
         if (dialect == 35) test::FinishStages();
-        // The main loop would cut here; it leaves the tool at the last point of the path.
-        s->LastPosition = TVectorRecord{op::Point, 70.0f, 40.0f, 1.5f};
-        s->NextToolNumber = kBallMill.number;
-        s->CurrentToolNumber = kBallMill.number;
-        WriteNcProgramEnd(*s);
         char name[40];
         std::snprintf(name, sizeof name, "programs/dialect-%03d.txt", dialect);
-        test::ExpectMatchesFile(Transcript(test::CloseNcFile(*s)), name);
-        EXPECT_EQ(s->RotaryActive, 0);
-        EXPECT_EQ(s->CurrentToolNumber, s->NextToolNumber);
+        test::ExpectMatchesFile(Transcript(text), name);
+        EXPECT_EQ(last_->RotaryActive, 0);
+        EXPECT_EQ(last_->CurrentToolNumber, last_->NextToolNumber);
     }
     EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+// The programs of the dialects whose words LinuxCNC's interpreter reads run in "rs274 -g":
+// the first tool is selected, the tool goes to the start position and, at the end, to the
+// park position at the safe height. The others (plain language, Siemens, isel,
+// controllers with their own framing or words) are checked by their transcripts alone.
+TEST_F(NcPreambleTest, ReadableProgramsRunInLinuxCnc) {
+    const test::ToolRun probe = test::RunTool({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    test::WriteFileText(Path("tool.tbl"), "T3 P3 D6 Z0\nT12 P12 D3 Z0\n");
+    const struct {
+        int dialect;
+        bool toolCall, startMove, parkMove, endCode;
+    } cases[] = {
+        {0, true, true, true, true},    {13, true, true, true, false},  {15, true, true, true, true},
+        {17, true, true, true, true},   {21, true, true, true, false},  {24, true, true, true, true},
+        {26, true, true, true, true},   {27, true, true, true, true},   {28, true, true, true, true},
+        {30, false, false, false, false}, {57, true, true, true, true}, {60, false, false, false, true},
+        {65, true, true, true, true},   {85, true, true, false, true},  {89, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        std::string program = Program(c.dialect);
+        // A dialect without an end code of its own ends where the file ends.
+        if (!c.endCode) program += "M2\r\n";
+        test::WriteFileText(Path("p.ngc"), program);
+        const test::ToolRun run =
+            test::RunTool({"rs274", "-t", Path("tool.tbl"), "-g", Path("p.ngc"), Path("canon.txt")}, false);
+        ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
+        const std::string canon = test::ReadFileText(Path("canon.txt"));
+        EXPECT_EQ(canon.find("SELECT_TOOL(3)") != std::string::npos, c.toolCall) << canon;
+        if (c.startMove) {
+            EXPECT_NE(canon.find("STRAIGHT_TRAVERSE(5.0000, 7.5000"), std::string::npos) << canon;
+        }
+        if (c.dialect == 30) {
+            EXPECT_NE(canon.find("STRAIGHT_TRAVERSE(20.0000, 15.0000"), std::string::npos) << canon;
+        }
+        EXPECT_EQ(canon.find("STRAIGHT_TRAVERSE(100.0000, 50.0000, 10.0000") != std::string::npos, c.parkMove)
+            << canon;
+    }
 }
 
 // ---- Header --------------------------------------------------------------------------------------
