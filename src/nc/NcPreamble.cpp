@@ -428,7 +428,8 @@ bool RefuseUnbuiltProgramStart(int dialect) {
 NcText FormatDialectLabel(const TNcGeneratorState& state) {
     std::string name = state.ParamBlock.ControllerNames[IsNcDialect(state.Dialect) ? state.Dialect : 0].str();
     TrimTrailingBlanks(name);
-    return NcText("\"") + name + "\"  ";
+    // The names are kept in the DOS code page ("R\x94ders"); the NC file is Windows text.
+    return NcText("\"") + DosTextToWindows(name) + "\"  ";
 }
 
 NcText NcProgramTitle() { return NcText(DosTextToWindows(GetProgramTitle())); }

@@ -14,8 +14,8 @@
 //      tool already called and causes no change), ApproachSafeZ := SafeZ.
 //
 // Texts go into the NC file as bytes of the Windows code page: the literal texts of this
-// module are written so ("f\xFCr"), the program title is converted from the DOS code page;
-// names the user typed (controller names, tool names, extra lines) go out as stored. The
+// module are written so ("f\xFCr"), the program title and the controller names are
+// converted from the DOS code page; tool names and extra lines go out as typed. The
 // date and time of the header come from NcDateTimeTestSeam, so tests compare headers
 // byte for byte.
 //
@@ -63,7 +63,7 @@ void WriteNcPreamble(TNcGeneratorState& state);
 // ---- Header elements ----------------------------------------------------------------------
 
 // '"', the controller name of Dialect from the copy of section 14 without trailing
-// blanks, '"' and two blanks.
+// blanks (in the Windows code page, as the rest of the header), '"' and two blanks.
 NcText FormatDialectLabel(const TNcGeneratorState& state);
 // The product title in the Windows code page ("ZEVO - CAD/CAM f\xFCr ...").
 NcText NcProgramTitle();
