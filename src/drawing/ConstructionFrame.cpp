@@ -32,7 +32,7 @@ namespace zevo {
 TConstructionState Construction;
 
 void ResetConstructionFrame() {
-    CloseFile(Construction.File);
+    if (Construction.File.IsOpen()) CloseFile(Construction.File);
     Construction = TConstructionState{};
 }
 

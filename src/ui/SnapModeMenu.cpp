@@ -640,10 +640,11 @@ void CollectDirectionReferencePoints(const std::string& name, std::array<TVector
         right{0, -100000.0f, 0.0f};
     for (size_t i = start; i < n; ++i) {
         const TVectorRecord& r = block[i];
-        minX = std::min(minX, r.X);
-        maxX = std::max(maxX, r.X);
-        minY = std::min(minY, r.Y);
-        maxY = std::max(maxY, r.Y);
+        const float x = r.X, y = r.Y;  // copies: the packed fields are not aligned
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
         if (r.Op != op::Point && r.Op != op::Point3D && r.Op != op::SplinePoint) continue;
         if (r.X < left.X) left = head(r);
         if (r.Y > top.Y) top = head(r);

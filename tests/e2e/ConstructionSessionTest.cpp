@@ -50,6 +50,24 @@ void ClickWorld(float x, float y, Button b = Button::Left) {
 const std::vector<TVectorRecord> kContour = {R(11, 20, 20), R(10, 80, 20), R(10, 80, 80), R(10, 20, 80),
                                              R(10, 20, 20)};
 
+// The drawn contour: a start, three points near the clicked places (a click lands on a
+// pixel) and the closing point exactly on the start.
+void ExpectDrawnContour(const std::vector<TVectorRecord>& records) {
+    ASSERT_EQ(records.size(), kContour.size());
+    const float pixel = 1.0f / ViewScaleX;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TVectorRecord got = records[i], want = kContour[i];
+        const float x = got.X, y = got.Y, wantX = want.X, wantY = want.Y;  // packed fields: copies
+        EXPECT_EQ(got.Op, want.Op) << i;
+        EXPECT_NEAR(x, wantX, pixel) << i;
+        EXPECT_NEAR(y, wantY, pixel) << i;
+    }
+    const float startX = records.front().X, startY = records.front().Y;
+    const float endX = records.back().X, endY = records.back().Y;
+    EXPECT_EQ(endX, startX);
+    EXPECT_EQ(endY, startY);
+}
+
 void PlayConstructionSession() {
     script::TypeAltChar('z');  // the menu bar's "Zeichnen": the drawing block as side menu
     script::TypeChar('n');     // "Neuer Startpunkt": 102
@@ -61,14 +79,14 @@ void PlayConstructionSession() {
     script::TypeChar('c');  // "Kontur schließen": 108
     script::Check([] {
         g_closedSeen = true;
-        EXPECT_EQ(test::RecordBytes(FileRecords("Layer0.TMP")), test::RecordBytes(kContour));
+        ExpectDrawnContour(FileRecords("Layer0.TMP"));
     });
     script::TypeChar('h');
     ClickWorld(50, 50, Button::Right);
     script::Check([] {
         g_handedOverSeen = true;
         EXPECT_TRUE(FileRecords("Layer0.TMP").empty());
-        EXPECT_EQ(test::RecordBytes(FileRecords(kActiveObjectsFile)), test::RecordBytes(kContour));
+        ExpectDrawnContour(FileRecords(kActiveObjectsFile));
         EXPECT_EQ(ActiveBufferInUse, 1);
     });
 }

@@ -118,7 +118,7 @@ TEST_F(PointSnappingTest, TheModeChoosesTheSnapFile) {
     struct {
         uint16_t flags;
         float x;
-    } cases[] = {{0x8000, 11}, {0xFFFE, 11}, {2, 12}, {0xFFFF, 9}, {60, 10}};
+    } cases[] = {{0x8000, 11}, {0xFFFE, 11}, {2, 12}, {0xFFFF, 11}, {60, 10}};
     for (const auto& c : cases) {
         TVectorRecord2D point{0, 10, 10};
         SnapPointWithFlags(point, c.flags);

@@ -171,13 +171,15 @@ TEST_F(SnapModeMenuTest, ObjectCentreExtremePointAndLineThroughObject) {
 }
 
 TEST_F(SnapModeMenuTest, MainDirectionLocksVerticallyWhenTheVerticalTestComesFirst) {
-    // The last point (60, 60); the cursor 15 pixels right of it and 3 pixels above.
-    test::WriteRecordFile(Path("Layer0.TMP"), {R(11, 50, 10), R(10, 60, 60)});
+    // The last point (60, 90) lies inside the contour's extreme points, and no other
+    // reference point lies near the cursor, 15 pixels right of it and 3 pixels above.
+    test::WriteRecordFile(Path("Layer0.TMP"), {R(11, 40, 5), R(10, 5, 40), R(10, 30, 110), R(10, 99, 40),
+                                               R(10, 40, 5), R(10, 60, 90)});
     ChooseItem(kHauptRichtung);
-    script::MoveMouse(ScreenXOf(67.5f), ScreenYOf(61.5f));
-    ClickAt(67.5f, 61.5f);
+    script::MoveMouse(ScreenXOf(67.5f), ScreenYOf(91.5f));
+    ClickAt(67.5f, 91.5f);
     RunMenu();
-    ExpectPoint(60, 61.5f);
+    ExpectPoint(60, 91.5f);
 }
 
 TEST_F(SnapModeMenuTest, MainDirectionWithoutALockTakesTheCursorPlusTypedOffsets) {
