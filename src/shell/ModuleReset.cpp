@@ -35,6 +35,7 @@
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
+#include "toolpath/LayerWorkFiles.h"
 #include "toolpath/OffsetEngine.h"
 #include "drawing/ConstructionFrame.h"
 #include "ui/CurrentLayer.h"
@@ -109,6 +110,7 @@ void ResetAllModules() {
     ResetQuietFiles();
     ResetOffsetEngine();
     ResetConstructionFrame();
+    ResetLayerWorkFiles();
     ResetViewTransform();
     ResetScreenLayout();
     ResetVectorDrawing();
