@@ -29,13 +29,14 @@ int16_t BackgroundContrast = 8;
 uint8_t WarnOn3DPoints = 0;
 uint8_t WarnOnToolRecords = 0;
 uint8_t ScreenSwitch = 0;
-int16_t CursorSetting = 0;
+uint16_t SnapRadiusPixels = 0;
+int16_t SnapMode = -1;
 uint8_t MenuPanelStyle = 3;
 uint8_t ReliefZAbsolute = 0;
 int16_t ReliefObjectLayer = 0;
 uint8_t PointMarkLevel = 0;
 uint8_t ViewSetting = 0;
-uint8_t CursorSwitch = 0;
+uint8_t GuideLineSnapOn = 0;
 int32_t DeviceCoordinateLimit = 16000;
 int32_t FilledContourCapacity = 8000;
 int16_t NcSetting = 0;
@@ -231,7 +232,7 @@ void DefaultSection3() {
     s.ScreenColourScheme = 2;
     s.CursorCircleRadius = 0.0f;
     s.PickBoxHalfSize = 0;
-    s.CursorSetting = -1;
+    s.SnapMode = -1;
     s.LayerCount = 32;
     s.Value61 = 0;
     s.Value62 = 1;
@@ -318,7 +319,8 @@ void ApplyGeneralSettings() {
     CursorCircleRadiusMm = s.CursorCircleRadius;
     ApplyViewSettingsHook();
     PickBoxHalfSize = s.PickBoxHalfSize;
-    CursorSetting = s.CursorSetting;
+    SnapRadiusPixels = s.PickBoxHalfSize;
+    SnapMode = s.SnapMode;
     MenuPanelStyle = s.MenuPanelStyle;
     ReliefZAbsolute = s.ReliefZAbsolute;
     ReliefObjectLayer = s.ReliefObjectLayer;
@@ -327,7 +329,7 @@ void ApplyGeneralSettings() {
 
     uint8_t guideSection[443];
     ReadParamSection(1, guideSection, sizeof guideSection);
-    CursorSwitch = guideSection[440] != 0 && guideSection[441] != 0 ? 1 : 0;
+    GuideLineSnapOn = guideSection[440] != 0 && guideSection[441] != 0 ? 1 : 0;
 
     TGeneralSettings g;
     ReadParamSection(kGeneralSection, &g, sizeof g);
@@ -415,13 +417,14 @@ void ResetGeneralSettings() {
     WarnOn3DPoints = 0;
     WarnOnToolRecords = 0;
     ScreenSwitch = 0;
-    CursorSetting = 0;
+    SnapRadiusPixels = 0;
+    SnapMode = -1;
     MenuPanelStyle = 3;
     ReliefZAbsolute = 0;
     ReliefObjectLayer = 0;
     PointMarkLevel = 0;
     ViewSetting = 0;
-    CursorSwitch = 0;
+    GuideLineSnapOn = 0;
     DeviceCoordinateLimit = 16000;
     FilledContourCapacity = 8000;
     NcSetting = 0;

@@ -103,8 +103,8 @@ struct TScreenSettings {
     int16_t ReliefColourScheme;   // 1001 to 1017
     uint8_t ScreenColourScheme;   // bits 0 to 2
     float CursorCircleRadius;     // mm
-    uint8_t PickBoxHalfSize;      // pixels, 0 none
-    int16_t CursorSetting;
+    uint8_t PickBoxHalfSize;      // pixels, 0 none; also the point-snapping radius
+    int16_t SnapMode;             // the snap file: -2 active objects, -1 current layer, 0..50 a layer
     uint8_t LayerCount;           // MaxLayer is this less one
     uint8_t Value61;
     uint8_t Value62;
@@ -202,7 +202,7 @@ static_assert(offsetof(TScreenSettings, ArcPrecision) == 8 && offsetof(TScreenSe
 static_assert(offsetof(TScreenSettings, BackgroundContrast) == 11 && offsetof(TScreenSettings, SoundMode) == 13);
 static_assert(offsetof(TScreenSettings, PlateRect) == 14 && offsetof(TScreenSettings, PlateMargins) == 32);
 static_assert(offsetof(TScreenSettings, ReliefColourScheme) == 50);
-static_assert(offsetof(TScreenSettings, CursorCircleRadius) == 53 && offsetof(TScreenSettings, CursorSetting) == 58);
+static_assert(offsetof(TScreenSettings, CursorCircleRadius) == 53 && offsetof(TScreenSettings, SnapMode) == 58);
 static_assert(offsetof(TScreenSettings, LayerCount) == 60 && offsetof(TScreenSettings, MenuPanelStyle) == 63);
 static_assert(offsetof(TScreenSettings, Value68) == 68 && offsetof(TScreenSettings, Value73) == 73);
 static_assert(offsetof(TScreenSettings, Value79) == 79 && offsetof(TScreenSettings, ReliefZAbsolute) == 81);
@@ -237,13 +237,17 @@ extern int16_t BackgroundContrast;
 extern uint8_t WarnOn3DPoints;
 extern uint8_t WarnOnToolRecords;
 extern uint8_t ScreenSwitch;     // section 3 byte 84
-extern int16_t CursorSetting;    // section 3 at 58
+// Point snapping (section 3): the radius in screen pixels (byte 57; 0 = off) and the snap
+// file (word at 58: -2 the active objects, -1 the current layer file, 0 ... 50 the file of
+// that layer, any other value no file).
+extern uint16_t SnapRadiusPixels;
+extern int16_t SnapMode;
 extern uint8_t MenuPanelStyle;   // 1 the side-menu panel, 2 the icon panel, 3 both count as menu
 extern uint8_t ReliefZAbsolute;
 extern int16_t ReliefObjectLayer;
 extern uint8_t PointMarkLevel;
 extern uint8_t ViewSetting;      // section 3 byte 105
-extern uint8_t CursorSwitch;     // 1 when section 1 bytes 440 and 441 are both non-zero
+extern uint8_t GuideLineSnapOn;  // 1 when section 1 bytes 440 and 441 are both non-zero: points snap to guide lines
 extern int32_t DeviceCoordinateLimit;
 extern int32_t FilledContourCapacity;
 extern int16_t NcSetting;        // section 0 at 151

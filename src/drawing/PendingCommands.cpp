@@ -23,7 +23,17 @@ void CopyFromLayer() { ShowCommandNotAvailable("CopyFromLayer"); }
 
 void MergeContours() { ShowCommandNotAvailable("MergeContours"); }
 
-void RunConstructionCommand(const std::string&, uint16_t) { ShowCommandNotAvailable("RunConstructionCommand"); }
+void RunLineConstruction(uint16_t) { ShowCommandNotAvailable("RunLineConstruction"); }
+
+void RunArcConstruction(uint16_t) { ShowCommandNotAvailable("RunArcConstruction"); }
+
+void RunShapeConstruction(uint16_t) { ShowCommandNotAvailable("RunShapeConstruction"); }
+
+void RunSplineConstruction(uint16_t) { ShowCommandNotAvailable("RunSplineConstruction"); }
+
+void RunCircleConstruction(uint16_t) { ShowCommandNotAvailable("RunCircleConstruction"); }
+
+void DrawFreehandLine() { ShowCommandNotAvailable("DrawFreehandLine"); }
 
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 

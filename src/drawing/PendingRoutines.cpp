@@ -20,8 +20,4 @@ bool HandleTransformPanelClick() {
 
 void ApplyTransformPanel() {}
 
-bool IsCursorNearGuideLine() {
-    return false;
-}
-
 }  // namespace zevo

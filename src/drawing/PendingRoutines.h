@@ -19,7 +19,5 @@ void CloseTransformPanel();
 bool HandleTransformPanelClick();
 // The transform of the panel applied to the active objects again: nothing.
 void ApplyTransformPanel();
-// True when the cursor is near a guide line: false.
-bool IsCursorNearGuideLine();
 
 }  // namespace zevo

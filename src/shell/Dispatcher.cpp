@@ -17,6 +17,7 @@
 #include "core/ProgramState.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "drawing/ConstructionFrame.h"
 #include "drawing/PendingCommands.h"
 #include "exchange/PendingCommands.h"
 #include "image/PendingCommands.h"

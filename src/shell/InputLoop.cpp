@@ -23,6 +23,7 @@
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/Panels.h"
+#include "ui/PointSnapping.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewFurniture.h"

@@ -32,6 +32,7 @@
 #include "shell/PointerHints.h"
 #include "shell/ScreenFrame.h"
 #include "reliefmodel/PropertyBlocks.h"
+#include "drawing/ConstructionFrame.h"
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
@@ -110,6 +111,7 @@ void ResetAllModules() {
     ResetQuietFiles();
     ResetOffsetEngine();
     ResetPathChecks();
+    ResetConstructionFrame();
     ResetLayerWorkFiles();
     ResetViewTransform();
     ResetScreenLayout();

@@ -323,6 +323,14 @@ void EnterDefaultCommandMode() {
     DisplayFlags |= 0x10;
 }
 
+void CheckCursorOverStatusLine(int16_t& state) {
+    const bool over = MouseX >= 0 && MouseX <= StatusLineEnd && MouseY >= 17 && MouseY < HeaderHeight;
+    if (!over)
+        state = 0;
+    else if (state == 0)
+        state = 2;
+}
+
 void ResetStatusLine() {
     StatusFieldColumn = 1;
     StatusFieldWidth = 1;

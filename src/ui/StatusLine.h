@@ -95,6 +95,11 @@ bool InputFloatStatusLine(const std::string& prompt, float& value, uint8_t decim
 // pressed (active while bit 1 of MenuBarFlags is set) and bit 0x10 of DisplayFlags set.
 void EnterDefaultCommandMode();
 
+// Whether the pointer has just come onto the status-line strip (x 0 ... StatusLineEnd,
+// y 17 ... HeaderHeight - 1): off the strip state := 0; on it a state of 0 becomes 2,
+// others stay. Callers start with 1, so a pointer already on the strip must leave first.
+void CheckCursorOverStatusLine(int16_t& state);
+
 void ResetStatusLine();
 
 }  // namespace zevo

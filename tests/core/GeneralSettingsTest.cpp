@@ -245,7 +245,8 @@ TEST_F(GeneralSettingsTest, ApplyFillsTheGlobalsFromTheirSections) {
     EXPECT_FLOAT_EQ(CursorCircleRadiusMm, 2.5f);
     EXPECT_EQ(CursorCircleRadiusPx, 2);  // 2.5 rounds to the even neighbour
     EXPECT_EQ(PickBoxHalfSize, 6);
-    EXPECT_EQ(CursorSetting, 4);
+    EXPECT_EQ(SnapRadiusPixels, 6);
+    EXPECT_EQ(SnapMode, 4);
     EXPECT_EQ(MenuPanelStyle, 1);
     EXPECT_EQ(ReliefZAbsolute, 1);
     EXPECT_EQ(WarnOn3DPoints, 0);
@@ -254,7 +255,7 @@ TEST_F(GeneralSettingsTest, ApplyFillsTheGlobalsFromTheirSections) {
     EXPECT_EQ(ReliefObjectLayer, 7);
     EXPECT_EQ(PointMarkLevel, 2);
     EXPECT_EQ(ViewSetting, 9);
-    EXPECT_EQ(CursorSwitch, 1);
+    EXPECT_EQ(GuideLineSnapOn, 1);
     EXPECT_EQ(DeviceCoordinateLimit, 12345);
     EXPECT_EQ(FilledContourCapacity, 777);
     EXPECT_EQ(NcSetting, 4);
@@ -263,7 +264,7 @@ TEST_F(GeneralSettingsTest, ApplyFillsTheGlobalsFromTheirSections) {
     Section(1)[441] = 0;
     ViewScaleX = 3.0f;
     ApplyParamSettings();
-    EXPECT_EQ(CursorSwitch, 0);
+    EXPECT_EQ(GuideLineSnapOn, 0);
     EXPECT_EQ(CursorCircleRadiusPx, 8);  // 7.5 rounds to 8
 }
 

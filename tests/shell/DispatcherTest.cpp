@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PendingCase{20, "ShowLayoutLimitsMenu"}, PendingCase{26, "RunLayoutFunctions"},
                       PendingCase{37, "RunSignTextJob"},
                       PendingCase{45, "RunSelectionMenu"}, PendingCase{55, "RunEditCommand"},
-                      PendingCase{83, "RunCutDepthCommand"}, PendingCase{150, "RunConstructionCommand"},
+                      PendingCase{83, "RunCutDepthCommand"}, PendingCase{106, "RunLineConstruction"},
                       PendingCase{618, "MovePoints"},
                       PendingCase{628, "RunLineStyleMenu"}, PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{750, "RunEditCommand"}, PendingCase{801, "RunDrillPatternCommand"},
