@@ -28,8 +28,10 @@ run: build
 test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVO_SANITIZE=ON
 	cmake --build build-test -j $(JOBS)
+	# intercept_tls_get_addr=0: LeakSanitizer's tracer otherwise crashes at exit on the
+	# dynamic TLS of a Qt image plugin loaded with dlopen (a bogus DTLS range).
 	cd build-test && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
