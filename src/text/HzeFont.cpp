@@ -1,6 +1,7 @@
 #include "text/HzeFont.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +28,13 @@ bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != s
 bool MayCreateFont(const std::string& name) {
     if (name.size() > kNewFontNameMax || HasWildcard(name)) return false;
     const std::string extension = GetFileNamePart(name, 'E');
+    return extension == ".HZE";
+}
+
+// A file of this name that is too short for a header is a damaged font.
+bool IsFontName(const std::string& name) {
+    std::string extension = GetFileNamePart(name, 'E');
+    for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return extension == ".HZE";
 }
 
@@ -164,7 +172,7 @@ void LoadFont(const std::string& name) {
         CloseFileChecked(f);
         // A damaged font file becomes a new empty font; a file of any other kind that was
         // named by mistake is left alone.
-        if (MayCreateFont(file)) {
+        if (IsFontName(file)) {
             CreateEmptyFontFile(file);
         } else {
             CurrentFontFile = "";

@@ -109,8 +109,8 @@ void NewEmptyFont();
 // Makes the named font current. The folder of the name is dropped; a name without a base
 // name means "G1500010.HZE". The same name as the current one (exact comparison) does
 // nothing. An existing file is read (header, glyph data, pair table); one shorter than a
-// header becomes a new empty font when its name could be created (below), otherwise it is
-// left untouched and no font is current. A missing file of at most 12 characters with
+// header becomes a new empty font when its extension is ".HZE" (in any case), otherwise it
+// is left untouched and no font is current. A missing file of at most 12 characters with
 // the extension ".HZE" (upper case) is created as a new empty font; any other missing
 // name (and a name with wildcards) leaves no font current.
 void LoadFont(const std::string& name);
