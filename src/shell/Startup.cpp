@@ -82,6 +82,7 @@
 #include "ui/TextLists.h"
 #include "shell/PendingRoutines.h"
 #include "text/HzeFont.h"
+#include "toolpath/LayerWorkFiles.h"
 #include "text/PendingRoutines.h"
 #include "drawing/PendingRoutines.h"
 #include "machine/PendingRoutines.h"
