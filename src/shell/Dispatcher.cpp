@@ -58,6 +58,7 @@
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
 #include "shell/PendingRoutines.h"
+#include "text/HzeFont.h"
 #include "text/PendingRoutines.h"
 #include "drawing/PendingRoutines.h"
 #include "exchange/PendingRoutines.h"

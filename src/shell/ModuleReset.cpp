@@ -46,6 +46,8 @@
 #include "ui/ProgressBar.h"
 #include "text/LayerChoicePanel.h"
 #include "text/SignText.h"
+#include "text/HzeFont.h"
+#include "text/PairSpacing.h"
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
@@ -135,6 +137,8 @@ void ResetAllModules() {
     ResetMainLoop();
     ResetDispatcher();
     ResetSignTextState();
+    ResetFontEngine();
+    ResetPairSpacing();
     ResetPropertyBlocks();
     ResetNotAvailable();
     ResetShellState();

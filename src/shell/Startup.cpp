@@ -81,6 +81,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/TextLists.h"
 #include "shell/PendingRoutines.h"
+#include "text/HzeFont.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "text/PendingRoutines.h"
 #include "drawing/PendingRoutines.h"
@@ -555,12 +556,13 @@ bool InstallationFilePresent(const std::string& file) {
 }
 
 void CheckInstallation() {
-    // The files this build puts into the program folder. The fonts ("*.HZE", "Font(s)"), the
-    // direct-output device file ("VHF.DEV", "Direktausgabe vhf") and the Type 1 font map
-    // ("ZUORD.ASC", "Type1 Font-Import") join the list once the program makes and ships them;
-    // until then every start would warn of files no installation of this build can have.
+    // The files this build puts into the program folder. The direct-output device file
+    // ("VHF.DEV", "Direktausgabe vhf") and the Type 1 font map ("ZUORD.ASC", "Type1
+    // Font-Import") join the list once the program makes and ships them; until then every
+    // start would warn of files no installation of this build can have.
     static const char* const kRequired[][2] = {
-        {kProgramPictureArchive, "Info"},  {kHelpTextFile, "Hilfetexte"}, {kMessageFile, "Meldungen"},
+        {kProgramPictureArchive, "Info"},  {"*.HZE", "Font(s)"},
+        {kHelpTextFile, "Hilfetexte"},      {kMessageFile, "Meldungen"},
         {kMenuTextFile, "Men\x81texte"}, {"Resourc1.DLL", "ICONs"},      {"UNLHA32.DLL", "Packer"},
         {kFormPictureArchive, "Bilddaten"},
     };

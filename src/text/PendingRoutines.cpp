@@ -1,6 +1,5 @@
 #include "text/PendingRoutines.h"
 
-#include "core/CharacterSetFile.h"
 #include "text/SignTextDrawing.h"
 
 namespace zevo {
@@ -9,10 +8,6 @@ void InitFontEditorState() {}
 
 void RebuildFontList(int16_t) {}
 
-void InitFontEngine() { CurrentFontFile = ""; }
-
-void NewEmptyFont() { CurrentFontFile = ""; }
-
 void CheckFontsPresent() {}
 
 int RepairSignParams() {
@@ -20,8 +15,6 @@ int RepairSignParams() {
 }
 
 void DropSignSetStore() {}
-
-void ReleaseFont() { CurrentFontFile = ""; }
 
 void LoadCurrentTextLine(int16_t&) {}
 

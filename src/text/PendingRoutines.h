@@ -21,19 +21,12 @@ using TLayerTextCounts = std::array<TLayerTextCount, 51>;  // layers 0 ... 50
 void InitFontEditorState();
 // The font list "ZEVOHZE.PAR" made anew: nothing.
 void RebuildFontList(int16_t flag);
-// The font engine's start: no font file is current (CurrentFontFile emptied); nothing else.
-void InitFontEngine();
-// An empty current font: no font file is current (CurrentFontFile emptied); nothing else.
-void NewEmptyFont();
 // The check that the fonts of the font list exist: nothing.
 void CheckFontsPresent();
 // The number of repairs of the sign parameters: 0.
 int RepairSignParams();
 // The sign-set store freed: nothing.
 void DropSignSetStore();
-// The current font released: no font file is current (CurrentFontFile emptied); nothing
-// else.
-void ReleaseFont();
 // The text line of the number loaded into the current text line: nothing.
 void LoadCurrentTextLine(int16_t& number);
 // The sign parameters written to the event log: nothing.

@@ -220,11 +220,13 @@ TEST_F(StartupTest, MissingFilesAreReportedOnceWithTheirList) {
     const std::string report = test::ReadFileText(Path(kInstallationReportFile));
     EXPECT_NE(report.find("\"ZEVO.TX0\"           Meldungen           :  1 = vorhanden\r\n"), std::string::npos);
     EXPECT_NE(report.find("\"H4Help.TXT\"         Hilfetexte          :  1 = vorhanden\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\"*.HZE\"" + std::string(14, ' ') + "Font(s)" + std::string(13, ' ') + ":  1 = vorhanden\r\n"),
+              std::string::npos);
     ASSERT_EQ(script::EditorsShown().size(), 1u);
     EXPECT_NE(script::EditorsShown()[0].caption.find(kInstallationReportFile), std::string::npos);
     int lines = 0;
     for (char c : report) lines += c == '\n';
-    EXPECT_EQ(lines, 7);
+    EXPECT_EQ(lines, 8);
 }
 
 TEST_F(StartupTest, ACompleteInstallationIsNotReported) {

@@ -6,7 +6,7 @@
 
 #include "core/CharacterSetFile.h"
 #include "support/TestSupport.h"
-#include "text/PendingRoutines.h"
+#include "text/HzeFont.h"
 
 namespace zevo {
 namespace {
