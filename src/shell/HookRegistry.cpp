@@ -2,10 +2,12 @@
 
 #include "core/JobDatabase.h"
 #include "image/ImageHooks.h"
+#include "nc/PathPreprocessing.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "text/TextHooks.h"
+#include "toolpath/GridSnap.h"
 #include "toolpath/ToolpathHooks.h"
 #include "ui/CurrentLayer.h"
 #include "ui/NotAvailable.h"
@@ -21,6 +23,10 @@ void RegisterShellHooks() {
     };
     // Resetting the layer files empties the job list with them.
     ClearJobDatabaseHook = ClearJobDatabase;
+    // NC output snaps its copy of the path with the path library's grid snap.
+    SnapAndCleanPathFileHook = [](const std::string& pathFile, int mode, float step) {
+        SnapAndCleanPathFile(pathFile, static_cast<uint8_t>(mode), step);
+    };
 }
 
 void RegisterAllHooks() {

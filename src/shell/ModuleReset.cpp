@@ -36,6 +36,7 @@
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
 #include "toolpath/OffsetEngine.h"
+#include "toolpath/PathChecks.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
@@ -107,6 +108,7 @@ void ResetAllModules() {
     ResetGraphicToolbar();
     ResetQuietFiles();
     ResetOffsetEngine();
+    ResetPathChecks();
     ResetViewTransform();
     ResetScreenLayout();
     ResetVectorDrawing();
