@@ -67,10 +67,12 @@ void ForEachRecord(TFileVar& f, Visit visit) {
     } while (done == kReadBlock);
 }
 
+// Draws a written record: a contour start moves, a point draws a line; other records
+// (tool headers, path ends) are not drawn.
 void DrawStored(const TVectorRecord& r) {
     if (r.Op == op::ContourStart)
         MoveToWorld(r.X, r.Y);
-    else
+    else if (r.Op == op::Point || r.Op == op::Point3D)
         LineToWorld(r.X, r.Y);
 }
 

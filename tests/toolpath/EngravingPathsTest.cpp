@@ -3,6 +3,7 @@
 // of contour starts, the work-layer headers and the view frame of a job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "toolpath/EngravingPaths.h"
+#include "toolpath/OffsetEngine.h"
 #include "toolpath/ToolHeader.h"
 
 namespace zevo {
@@ -139,6 +141,34 @@ TEST_F(EngravingPathsTest, ATipAsWideAsTheFullDepthRadiusIsRefused) {
     OffsetAndCutAtSurface("dst.TMP", 0, pass, 0, 0.5f);
     EXPECT_EQ(CalcErrorCode, kErrEngravingPass);
     EXPECT_TRUE(ReadRecordFile(Path("dst.TMP")).empty());
+}
+
+TEST_F(EngravingPathsTest, TheVToolPathOfASquareRunsAtFullDepthAndRisesToTheTipInTheCorners) {
+    // Inward offset of a 10 mm square at the full-depth radius 1 with a tip of radius 0.1:
+    // along the sides the path runs at the depth 2; in each corner it climbs along the
+    // bisector and leaves the material where the tip meets both sides, at (0.1, 0.1) from
+    // the corner.
+    WriteRecordFile(Path("in.TMP"), test::SquareContour(0, 0, 10));
+    WriteRecordFile(Path("dst.TMP"), {});
+    OffsetContours("in.TMP", 0, 1.05f, 10 * 3.14159265f / 180, 3.14159265f / 5);
+    OffsetAndCutAtSurface("dst.TMP", 0, Pass(2, 30, 1), 0, 1.05f);
+    ASSERT_EQ(CalcErrorCode, 0);
+    const auto out = ReadRecordFile(Path("dst.TMP"));
+    ASSERT_FALSE(out.empty());
+    int atFullDepth = 0, onSurface = 0;
+    for (const TVectorRecord& r : out) {
+        const float x = r.X, y = r.Y, z = r.Z;
+        EXPECT_GE(z, -1e-5f);
+        EXPECT_LE(z, 2.0001f);
+        if (z > 1.9999f) ++atFullDepth;
+        if (r.Op == op::Point3D && std::fabs(z) < 1e-5f) {
+            ++onSurface;
+            EXPECT_NEAR(std::min(x, 10 - x), 0.1f, 0.01f) << x << ", " << y;
+            EXPECT_NEAR(std::min(y, 10 - y), 0.1f, 0.01f) << x << ", " << y;
+        }
+    }
+    EXPECT_GE(atFullDepth, 4);
+    EXPECT_GE(onSurface, 4);
 }
 
 // ---- ExtendSharpCorners -------------------------------------------------------------------------
