@@ -171,3 +171,5 @@ void BM_JoinOpenContours(benchmark::State& state) {
 BENCHMARK(BM_JoinOpenContours)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+BENCHMARK_MAIN();

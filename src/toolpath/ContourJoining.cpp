@@ -317,7 +317,7 @@ void JoinOpenContours(const std::string& file, uint8_t flags, bool showProgress,
         }
     }
     if (!growing && !(flags & kJoinNoOpenMessage) && open > 0)
-        ShowWarning(std::to_string(open) + "\n" + GetMessageText(kMsgOpenChains, 0));
+        ShowWarning(std::to_string(open) + "\r\n" + GetMessageText(kMsgOpenChains, -39));
     if (CalcErrorCode == 0) {
         // The open contours, then the oriented closed ones, go to the file's temporary,
         // which replaces the file once the orientation completed.

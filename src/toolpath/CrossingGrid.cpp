@@ -80,7 +80,7 @@ bool FindSegmentCrossings(const std::vector<TVectorRecord>& records, const std::
     for (int64_t cell = 0; cell < cellCount; ++cell) {
         const int64_t row = cell / grid.cells, col = cell % grid.cells;
         for (int64_t m = first[cell]; m < first[cell + 1]; ++m) {
-            if (search.Stop && (++outer & 1023) == 0 && search.Stop()) return false;
+            if (search.Stop && (++outer & 16383) == 0 && search.Stop()) return false;
             const TPathSegment& si = segments[members[m]];
             const TVectorRecord& p0 = records[si.A];
             const TVectorRecord& p1 = records[si.B];

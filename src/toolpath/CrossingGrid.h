@@ -32,7 +32,7 @@ struct TCrossingSearch {
     // true: a crossing counts for 0.00001 < s, t < 0.999999 (the path check); false: for
     // 0 <= s, t <= 1 (the split at crossings).
     bool Strict = true;
-    // Poll for a stop every so many outer segments; a true answer ends the search.
+    // Polled for a stop every 16,384 outer segments; a true answer ends the search.
     std::function<bool()> Stop;
     // Called once per cell with the number of cells done and in all.
     std::function<void(int64_t, int64_t)> CellDone;

@@ -1,7 +1,6 @@
 #include "toolpath/GridSnap.h"
 
 #include <cmath>
-#include <optional>
 
 #include "core/VectorRecords.h"
 #include "toolpath/PathFiles.h"
@@ -29,11 +28,12 @@ void SnapAndCleanPathFile(const std::string& fileName, uint8_t flags, float step
     const double grid = step;
     RecordList out;
     out.reserve(records.size());
-    std::optional<TVectorRecord> previous;  // last point or start looked at
-    std::optional<TVectorRecord> held;      // a point on its own contour start
+    // The last point or start looked at, and a point held on its own contour start.
+    TVectorRecord previous{}, held{};
+    bool hasPrevious = false, hasHeld = false;
     auto writeHeld = [&]() {
-        if (held) out.push_back(*held);
-        held.reset();
+        if (hasHeld) out.push_back(held);
+        hasHeld = false;
     };
     for (TVectorRecord r : records) {
         const bool pointOrStart = r.Op == op::Point || r.Op == op::ContourStart;
@@ -43,28 +43,31 @@ void SnapAndCleanPathFile(const std::string& fileName, uint8_t flags, float step
             r.Y = SnapToGrid(r.Y, grid);
         }
         if (pointOrStart) {
-            if (!previous || previous->Op == op::Point3D || previous->X != r.X || previous->Y != r.Y) {
+            if (!hasPrevious || previous.Op == op::Point3D || previous.X != r.X || previous.Y != r.Y) {
                 if (r.Op == op::ContourStart) writeHeld();
-                held.reset();
+                hasHeld = false;
                 out.push_back(r);
-            } else if (previous->Op == op::ContourStart) {
+            } else if (previous.Op == op::ContourStart) {
                 held = r;
+                hasHeld = true;
             }
             previous = r;
+            hasPrevious = true;
         } else if (spatial) {
-            const bool repeat = previous && previous->Op != op::ContourStart && previous->X == r.X &&
-                                previous->Y == r.Y && previous->Z == r.Z;
+            const bool repeat = hasPrevious && previous.Op != op::ContourStart && previous.X == r.X &&
+                                previous.Y == r.Y && previous.Z == r.Z;
             if (!repeat) {
                 out.push_back(r);
-                held.reset();
+                hasHeld = false;
             }
             previous = r;
+            hasPrevious = true;
         } else if (r.Op == op::PenChange && (flags & kSnapDropToolChanges) != 0) {
             continue;
         } else {
             writeHeld();
             out.push_back(r);
-            previous.reset();
+            hasPrevious = false;
         }
     }
     writeHeld();

@@ -111,37 +111,38 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
                                              ++LastPathCheck.Crossings;
                                              return add(c.X, c.Y) && !stopAtFirst;
                                          });
-    // Stage 2: doubled points. The points sorted by their cell of the doubled-point
-    // distance; each point is compared with the earlier points of its nine cells.
+    // Stage 2: doubled points. The points sorted by their column of the doubled-point
+    // distance and by Y; each point is compared with the earlier points (in file order)
+    // of its own and the two neighbouring columns that lie within that distance in Y.
     if (complete) {
-        struct Cell {
-            int64_t ix, iy, k;
-            bool operator<(const Cell& o) const {
-                return ix != o.ix ? ix < o.ix : iy != o.iy ? iy < o.iy : k < o.k;
-            }
+        struct Entry {
+            int64_t column;
+            float y;
+            int64_t k;
+            bool operator<(const Entry& o) const { return column != o.column ? column < o.column : y < o.y; }
         };
-        std::vector<Cell> cells;
-        cells.reserve(points.size());
+        std::vector<Entry> sorted;
+        sorted.reserve(points.size());
         for (int64_t k : points)
-            cells.push_back({static_cast<int64_t>(std::floor(records[k].X / kMergeDistance)),
-                             static_cast<int64_t>(std::floor(records[k].Y / kMergeDistance)), k});
-        std::vector<Cell> sorted = cells;
+            sorted.push_back({static_cast<int64_t>(std::floor(records[k].X / kMergeDistance)), records[k].Y, k});
         std::sort(sorted.begin(), sorted.end());
-        for (const Cell& c : cells) {
-            const TVectorRecord& r = records[c.k];
-            for (int64_t dx = -1; dx <= 1 && complete; ++dx)
-                for (int64_t dy = -1; dy <= 1 && complete; ++dy) {
-                    auto it = std::lower_bound(sorted.begin(), sorted.end(), Cell{c.ix + dx, c.iy + dy, -1});
-                    for (; it != sorted.end() && it->ix == c.ix + dx && it->iy == c.iy + dy && it->k < c.k; ++it) {
-                        const double ex = double(r.X) - records[it->k].X, ey = double(r.Y) - records[it->k].Y;
-                        if (ex * ex + ey * ey >= kDoubledDistance2) continue;
-                        ++LastPathCheck.Doubled;
-                        if (!add(r.X, r.Y)) {
-                            complete = false;
-                            break;
-                        }
+        for (int64_t k : points) {
+            const TVectorRecord& r = records[k];
+            const auto column = static_cast<int64_t>(std::floor(r.X / kMergeDistance));
+            for (int64_t c = column - 1; c <= column + 1 && complete; ++c) {
+                auto it = std::lower_bound(sorted.begin(), sorted.end(),
+                                           Entry{c, static_cast<float>(r.Y - kMergeDistance), 0});
+                for (; it != sorted.end() && it->column == c && it->y <= r.Y + kMergeDistance; ++it) {
+                    if (it->k >= k) continue;
+                    const double ex = double(r.X) - records[it->k].X, ey = double(r.Y) - it->y;
+                    if (ex * ex + ey * ey >= kDoubledDistance2) continue;
+                    ++LastPathCheck.Doubled;
+                    if (!add(r.X, r.Y)) {
+                        complete = false;
+                        break;
                     }
                 }
+            }
             if (!complete) break;
         }
     }
@@ -149,11 +150,11 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
     StoreMarks(xs, ys);
     if (redraw) RefreshView(2);
     if (LastPathCheck.Crossings > 0 && !stopAtFirst)
-        ShowWarning(std::to_string(LastPathCheck.Crossings) + "\n" + GetMessageText(kMsgCrossingsFound, 0));
+        ShowWarning(std::to_string(LastPathCheck.Crossings) + "\r\n" + GetMessageText(kMsgCrossingsFound, -39));
     if (LastPathCheck.Doubled > 0)
-        ShowWarning(GetMessageText(kMsgDoubledPoints, 0) + "  " + std::to_string(LastPathCheck.Doubled) + "\n" +
-                    GetMessageText(kMsgDoubledPoints + 1, 0) + "\n" + GetMessageText(kMsgDoubledPoints + 2, 0) + "\n" +
-                    GetMessageText(kMsgDoubledPoints + 3, 0));
+        ShowWarning(GetMessageText(kMsgDoubledPoints, -39) + "  " + std::to_string(LastPathCheck.Doubled) + "\r\n" +
+                    GetMessageText(kMsgDoubledPoints + 1, -39) + "\r\n" + GetMessageText(kMsgDoubledPoints + 2, -39) + "\r\n" +
+                    GetMessageText(kMsgDoubledPoints + 3, -39));
     return !xs.empty() || !complete;
 }
 
@@ -261,8 +262,8 @@ void RunPathCheck() {
     const std::string active = WorkFolder + kActiveObjectsFile;
     std::string file = layer;
     if (texts) {
-        ShowWarning(GetMessageText(kMsgTextLinesWarning, 0) + "\n" + GetMessageText(kMsgTextLinesWarning + 1, 0) +
-                    "\n" + GetMessageText(kMsgTextLinesWarning + 2, 0));
+        ShowWarning(GetMessageText(kMsgTextLinesWarning, -39) + "\r\n" + GetMessageText(kMsgTextLinesWarning + 1, -39) +
+                    "\r\n" + GetMessageText(kMsgTextLinesWarning + 2, -39));
         file = active;
     } else if (GetRecordCount(layer) <= 0 && GetRecordCount(active) <= 0) {
         ShowErrorMessage(kMsgNoObjects);
@@ -272,9 +273,9 @@ void RunPathCheck() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = CursorY;
-    menu.Title = GetMessageText(kMsgPathCheckDirection, 0);
-    menu.Items[0] = GetMessageText(kMsgCheckForward, 0);
-    menu.Items[1] = GetMessageText(kMsgCheckReversed, 0);
+    menu.Title = GetMessageText(kMsgPathCheckDirection, -39);
+    menu.Items[0] = GetMessageText(kMsgCheckForward, -39);
+    menu.Items[1] = GetMessageText(kMsgCheckReversed, -39);
     RunChoiceMenu(menu);
     if (menu.Choice < 1) return;
     const bool reversed = menu.Choice == 2;
@@ -299,14 +300,14 @@ void RunPathCheckMenu() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = CursorY;
-    menu.Title = GetMessageText(kMsgPathCheckMenu, 0);
-    menu.Items[0] = GetMessageText(2031, 0);
+    menu.Title = GetMessageText(kMsgPathCheckMenu, -39);
+    menu.Items[0] = GetMessageText(2031, -39);
     menu.ItemPictures[0] = "BAHNCHEC";
-    menu.Items[1] = GetMessageText(1093, 0);
+    menu.Items[1] = GetMessageText(1093, -39);
     menu.ItemPictures[1] = "BAHNCHEC";
-    menu.Items[2] = GetMessageText(1643, 0);
+    menu.Items[2] = GetMessageText(1643, -39);
     menu.ItemPictures[2] = "MarkSchnittp";
-    menu.Items[3] = GetMessageText(1644, 0);
+    menu.Items[3] = GetMessageText(1644, -39);
     menu.ItemPictures[3] = "MarkSpClr";
     RunChoiceMenu(menu);
     switch (menu.Choice) {

@@ -212,7 +212,7 @@ void OffsetPolylineArray(const TVectorArray& input, TVectorArray& output, uint8_
     const int32_t bad = writer.BadCorners();
     if (bad > 0 && (flags & kOffsetCheckCorners)) {
         if (!(flags & kOffsetQuiet))
-            ShowWarning(ReadMessageRaw(kMsgCornersNotFormed) + "\n" + std::to_string(bad));
+            ShowWarning(ReadMessageRaw(kMsgCornersNotFormed) + "\r\n" + std::to_string(bad));
         TVectorArray made;
         AssignVectorArray(made, writer.Output());
         FilterFarSegments(made, output, input, std::fabs(distance) / 1.01f);
@@ -230,7 +230,7 @@ void OffsetPolylinesOneSide(const std::string& sourceFile, const std::string& de
     OffsetPolylineArray(source, result, flags, distance);
     int32_t written = 0;
     SaveVectorArray(destinationFile, result, written);
-    if (written < result.Count) ShowWarning(GetMessageText(kMsgWriteError, 0));
+    if (written < result.Count) ShowWarning(GetMessageText(kMsgWriteError, -39));
     FreeVectorArray(source);
     FreeVectorArray(result);
 }

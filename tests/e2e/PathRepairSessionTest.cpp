@@ -33,7 +33,6 @@ using test::Contour;
 TVectorRecord R(uint8_t o, float x, float y) { return TVectorRecord{o, x, y, 0.0f}; }
 
 std::string g_folder;
-int g_menuX = 0, g_menuY = 0;
 
 std::vector<TVectorRecord> Drawing() {
     const std::vector<TVectorRecord> eight = test::ContourRecords(
@@ -53,14 +52,17 @@ void PlaySession() {
         // A copy of the layer for the look after the session (the end deletes the layers).
         test::WriteFileBytes(g_folder + "joined.TMP", test::ReadFileBytes(g_folder + "Layer0.TMP"));
     });
-    // The direction choice opens at the cursor: the pointer goes to the graphic area first.
-    g_menuX = (GraphicArea.X1 + GraphicArea.X2) / 2;
-    g_menuY = (GraphicArea.Y1 + GraphicArea.Y2) / 2;
-    script::MoveMouse(g_menuX, g_menuY);
-    script::TypeChar('p');  // "Bahnpruefung"
-    script::Click(script::Button::Left, g_menuX + 12, g_menuY + 24 + 4 + 10);  // item 1: keep the direction
-    script::Check([] { test::WriteFileBytes(g_folder + "checked.TMP", test::ReadFileBytes(g_folder + "Layer0.TMP")); });
-    script::RequestClose();
+    // The direction choice opens at the cursor: the pointer goes to the graphic area first,
+    // and the rest is queued once the cursor has followed it (the view may snap it).
+    script::MoveMouse((GraphicArea.X1 + GraphicArea.X2) / 2, GraphicArea.Y1 + 80);
+    script::Check([] {
+        script::TypeChar('p');  // "Bahnpruefung"
+        // Item 1 of the choice below its caption: keep the direction.
+        script::Click(script::Button::Left, CursorX + 12, CursorY + 24 + 4 + 10);
+        script::Check(
+            [] { test::WriteFileBytes(g_folder + "checked.TMP", test::ReadFileBytes(g_folder + "Layer0.TMP")); });
+        script::RequestClose();
+    });
 }
 
 class PathRepairSessionTest : public test::ProgramFolderTest {};
