@@ -35,6 +35,7 @@
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
+#include "toolpath/LayerWorkFiles.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/PathChecks.h"
 #include "ui/CurrentLayer.h"
@@ -108,6 +109,7 @@ void ResetAllModules() {
     ResetGraphicToolbar();
     ResetQuietFiles();
     ResetOffsetEngine();
+    ResetLayerWorkFiles();
     ResetPathChecks();
     ResetViewTransform();
     ResetScreenLayout();
