@@ -164,10 +164,10 @@ void DefaultSection0() {
     s.ParallelWidth = 1.0f;
     s.ParallelCount = 3;
     s.WidthDistance = 0.5f;
-    s.Value14 = 1.0f;
-    s.Value18 = 2;
-    s.Value19 = 0.1f;
-    s.Value23 = 0.1f;
+    s.DotSpacing = 1.0f;
+    s.SymbolKind = 2;
+    s.SymbolWidth = 0.1f;
+    s.SymbolHeight = 0.1f;
     s.ArcFitTolerance = 0.01f;
     s.IsoImportOptions = 5;
     s.Text32 = "";

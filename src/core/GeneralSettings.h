@@ -35,10 +35,10 @@ struct TGeneralSettings {
     float ParallelWidth;     // width of the line-width command (parallel lines), mm
     int16_t ParallelCount;   // number of parallel lines
     float WidthDistance;     // distance value of the line-width and shorten commands
-    float Value14;
-    uint8_t Value18;
-    float Value19;
-    float Value23;
+    float DotSpacing;        // the dot row of the line styles, mm
+    uint8_t SymbolKind;      // symbols at dots: 1 triangle, 2 rectangle, 3 ellipse
+    float SymbolWidth;       // mm
+    float SymbolHeight;      // mm
     float ArcFitTolerance;   // of NC output and the exports, mm (0: no arc fitting)
     // DIN/ISO import: bits 0-1 a choice 0..3, bits 2 and 3 two switches, bit 4 the
     // program is in inches (values multiplied by 25.4).
@@ -183,7 +183,7 @@ struct TUserGradients {
 #pragma pack(pop)
 
 static_assert(sizeof(TGeneralSettings) == 153);
-static_assert(offsetof(TGeneralSettings, ParallelCount) == 8 && offsetof(TGeneralSettings, Value18) == 18);
+static_assert(offsetof(TGeneralSettings, ParallelCount) == 8 && offsetof(TGeneralSettings, SymbolKind) == 18);
 static_assert(offsetof(TGeneralSettings, ArcFitTolerance) == 27 && offsetof(TGeneralSettings, Text32) == 32);
 static_assert(offsetof(TGeneralSettings, BusyMilliseconds) == 48 && offsetof(TGeneralSettings, RunSeconds) == 52);
 static_assert(offsetof(TGeneralSettings, Value56) == 56);

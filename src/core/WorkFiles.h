@@ -55,6 +55,11 @@ inline constexpr const char* kLdpFile = "LG_LDP.TMP";
 inline constexpr const char* kTurnedPathFile = "VekAR3.TMP";
 inline constexpr const char* kCentredPathFile = "VekAR4.TMP";
 inline constexpr const char* kSnappedPathFile = "VekARSn.TMP";
+// The same two files serve the line styles and outlines of the active objects as scratch:
+// "VekAR3.TMP" holds a dashed or dotted result before it replaces the active objects, and
+// the offsets of an outline; "VekAR4.TMP" the outline pieces that are kept and joined.
+inline constexpr const char* kLineStyleResultFile = kTurnedPathFile;
+inline constexpr const char* kOutlinePiecesFile = kCentredPathFile;
 
 // ---- 2D work files (9-byte records, no head) -------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "drawing/PendingCommands.h"
 #include "machining/RadiusCorrectedPath.h"
 #include "toolpath/ContourLinking.h"
+#include "toolpath/EngravingPaths.h"
 #include "toolpath/HatchWrappers.h"
 #include "toolpath/OffsetRings.h"
 
@@ -14,6 +15,7 @@ void RegisterMachiningHooks() {
     HatchContoursAltHook = HatchContoursAlt;
     LinkContoursInsideHook = LinkContoursInside;
     PocketWithRingsHook = PocketWithRings;
+    CutPathAtSurfaceHook = CutPathAtSurface;
 }
 
 }  // namespace zevo

@@ -53,7 +53,7 @@ Hook<void(const std::string& target, const std::string& boundaryFile, bool noBou
           float step, float depth, TSpecialCuttingParams& params, const TWorldRect& frame, int16_t pen)>
     PocketWithRingsHook;
 Hook<void(const std::string& source, const std::string& target, bool clamp, float factorB, float depthA,
-          int16_t colour)>
+          uint16_t colour)>
     CutPathAtSurfaceHook;
 Hook<void(const std::string& source, const std::string& target)> CopyJobFileHook;
 
@@ -308,7 +308,7 @@ void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtents
             WriteOffsetResult("", kSurfaceRawFile, side, distance, radius, 0.0f, 0, kNoPreview, kCloseness);
             if (CalcErrorCode == 0 && Available(CutPathAtSurfaceHook.IsFilled(), "CutPathAtSurface"))
                 CutPathAtSurfaceHook(Work(kSurfaceRawFile), Work(kFinishingFile), job.CorrectionMethod == kCorrection3D,
-                                     radius / (radius - tip), tool.FEt, static_cast<int16_t>(pen));
+                                     radius / (radius - tip), tool.FEt, pen);
         } else {
             OffsetContoursWithRetryTestSeam(kThinnedStem, kOffset2DFile, side, distance, radius, pen);
             if (CalcErrorCode == 0) CopyVectorFile(Work(kOffset2DFile), Work(kFinishingFile), kCopyReplace, 0);

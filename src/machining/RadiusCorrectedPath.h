@@ -130,7 +130,7 @@ extern Hook<void(const std::string& target, const std::string& boundaryFile, boo
 // Appends to target the parts of a raw offset result below the surface, their depths
 // scaled: z' = (Z - 1) x factorB + 1, cut at depth depthA when clamp is set.
 extern Hook<void(const std::string& source, const std::string& target, bool clamp, float factorB, float depthA,
-                 int16_t colour)>
+                 uint16_t colour)>
     CutPathAtSurfaceHook;
 // The job list's copy of the buffer into the job's queue file; empty: the job list is not
 // active and nothing is copied.

@@ -41,6 +41,7 @@
 #include "text/TextLineCommands.h"
 #include "toolpath/ErrorReporter.h"
 #include "toolpath/ContourJoining.h"
+#include "toolpath/LineStyles.h"
 #include "toolpath/PathChecks.h"
 #include "toolpath/PendingCommands.h"
 #include "toolpath/VectorOptimisation.h"

@@ -11,11 +11,12 @@
 #include <string>
 
 #include "core/Hook.h"
+#include "core/PointMarkList.h"
 
 namespace zevo {
 
 inline constexpr int32_t kMaxCheckMarks = 20000;
-inline constexpr int16_t kMaxStoredMarks = 500;
+inline constexpr int16_t kMaxStoredMarks = kMaxPointMarks;  // the room of the mark list
 
 // The result of the last intersection check (for tests and the caller's message).
 struct TPathCheckResult {

@@ -6,6 +6,4 @@ namespace zevo {
 
 void RunCutDepthCommand(uint8_t) { ShowCommandNotAvailable("RunCutDepthCommand"); }
 
-void RunLineStyleMenu() { ShowCommandNotAvailable("RunLineStyleMenu"); }
-
 }  // namespace zevo

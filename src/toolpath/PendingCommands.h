@@ -11,7 +11,5 @@ namespace zevo {
 
 // 83
 void RunCutDepthCommand(uint8_t mode);
-// 628
-void RunLineStyleMenu();
 
 }  // namespace zevo

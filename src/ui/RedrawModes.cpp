@@ -13,6 +13,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ReliefSections.h"
+#include "core/PointMarkList.h"
 #include "core/ToolRecord.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
@@ -54,7 +55,6 @@ constexpr uint8_t kDrawWorkLayersInstead = 0x01;
 constexpr uint8_t kContrastFlags = 0x48;  // pens and colour records ignored
 constexpr int32_t kLargeDrawing = 20000;  // layer records above which a dropped selection is only painted over
 constexpr int kWorkLayerCount = 16;
-constexpr int kMaxPointMarks = 500;
 constexpr uint8_t kLightShading = 3;
 constexpr uint8_t kPlatformCursorAgain = 132;
 

@@ -93,7 +93,7 @@ void FakePocket(const std::string& target, const std::string&, bool noBoundary, 
 }
 // Writes one 3D point into the target, as the surface cut appends its parts.
 void FakeSurfaceCut(const std::string& source, const std::string& target, bool clamp, float factor, float depth,
-                    int16_t) {
+                    uint16_t) {
     TCall c;
     c.source = source;
     c.target = target;

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{45, "RunSelectionMenu"}, PendingCase{55, "RunEditCommand"},
                       PendingCase{83, "RunCutDepthCommand"}, PendingCase{106, "RunLineConstruction"},
                       PendingCase{618, "MovePoints"},
-                      PendingCase{628, "RunLineStyleMenu"}, PendingCase{699, "RunBoundaryCommand"},
+                      PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{750, "RunEditCommand"}, PendingCase{801, "RunDrillPatternCommand"},
                       PendingCase{858, "RunJobListCommand"},
                       PendingCase{1003, "ShowMillingTrack"}, PendingCase{1092, "RunSettingsMenu"},
