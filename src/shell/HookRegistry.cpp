@@ -2,10 +2,12 @@
 
 #include "core/JobDatabase.h"
 #include "image/ImageHooks.h"
+#include "nc/PathPreprocessing.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "text/TextHooks.h"
+#include "toolpath/ArcFitting.h"
 #include "toolpath/ToolpathHooks.h"
 #include "ui/CurrentLayer.h"
 #include "ui/NotAvailable.h"
@@ -21,6 +23,8 @@ void RegisterShellHooks() {
     };
     // Resetting the layer files empties the job list with them.
     ClearJobDatabaseHook = ClearJobDatabase;
+    // NC output fits arcs to the path before it writes the blocks.
+    FitArcsToPolylinesHook = FitArcsToPolylines;
 }
 
 void RegisterAllHooks() {
