@@ -379,7 +379,20 @@ uint8_t EditToolNumber(TDialog& d) {
     for (;;) {
         std::string text = HasTool(d.settings, row) ? FormatSmallInt(e.Tool, 3) : std::string(3, ' ');
         EditFieldAt(kToolColumn, line, 3, 3, text, kColourBlack, kColourWhite, exitCode);
-        int16_t before = e.Tool;
+        const int16_t before = e.Tool;
+        if (exitCode != kExitCancel && exitCode != kExitClear && exitCode != kExitToolTable) {
+            // The typed number counts first (also before a step by the arrows).
+            const size_t first = text.find_first_not_of(' ');
+            if (first != std::string::npos) {
+                int errorPos = 0;
+                const int32_t value = ParseInteger(text, errorPos);
+                if (errorPos != 0 || value < -1 || value >= kToolCount) {
+                    SignalBeep();
+                    continue;  // refused: the entry starts again
+                }
+                e.Tool = Short(value);
+            }
+        }
         if (exitCode == kExitLower || exitCode == kExitRaise) {
             const int v = HasTool(d.settings, row) ? e.Tool : -1;
             e.Tool = Short(exitCode == kExitLower ? std::max(-1, v - 1) : std::min<int>(kToolCount - 1, v + 1));
@@ -393,17 +406,6 @@ uint8_t EditToolNumber(TDialog& d) {
             ReloadTools(d);
             DrawAll(d);
             exitCode = 0;
-        } else if (exitCode != kExitCancel) {
-            const size_t first = text.find_first_not_of(' ');
-            if (first != std::string::npos) {
-                int errorPos = 0;
-                const int32_t value = ParseInteger(text.substr(first, text.find_last_not_of(' ') + 1 - first), errorPos);
-                if (errorPos != 0 || value < -1 || value >= kToolCount) {
-                    SignalBeep();
-                    continue;  // refused: the entry starts again
-                }
-                e.Tool = Short(value);
-            }
         }
         if (e.Tool != before) {
             ToolChanged(d, row);
