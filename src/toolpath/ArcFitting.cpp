@@ -45,11 +45,9 @@ double Dist(double ax, double ay, double bx, double by) { return std::hypot(ax -
 // the turning sense of a, m, b.
 Circle CircleThrough(const TVectorRecord& a, double mx, double my, const TVectorRecord& b) {
     Circle c;
-    const double ax = a.X, bx = b.X, by = b.Y;
-    double ay = a.Y;
-    // The construction divides by the Y differences to the first point: a first point level
-    // with another is lifted a little for it.
-    for (int i = 0; i < 4 && (my - ay == 0.0 || by - ay == 0.0); ++i) ay += 0.0001;
+    // The determinant form of the construction never divides by a difference of two
+    // coordinates alone, so points level with each other need no nudge.
+    const double ax = a.X, ay = a.Y, bx = b.X, by = b.Y;
     const double d = 2.0 * (ax * (my - by) + mx * (by - ay) + bx * (ay - my));
     const double turn = (mx - a.X) * (by - a.Y) - (my - a.Y) * (bx - a.X);
     if (d == 0.0 || turn == 0.0 || !std::isfinite(d)) return c;
@@ -108,10 +106,10 @@ public:
             }
             break;
         case op::Point3D:
-            if (!pendingZ_ || *pendingZ_ != record.Z || run_.empty()) {
+            if (!pendingZ_ || *pendingZ_ != static_cast<float>(record.Z) || run_.empty()) {
                 EndRun();
                 StartRunWith(record);
-                pendingZ_ = record.Z;
+                pendingZ_ = static_cast<float>(record.Z);
             } else {
                 Add(record);
             }
@@ -121,7 +119,7 @@ public:
             TVectorRecord point = record;
             point.Op = op::Point;
             StartRunWith(point);
-            pendingZ_ = record.Z;
+            pendingZ_ = static_cast<float>(record.Z);
             break;
         }
         default:

@@ -706,7 +706,7 @@ void GetClearingMethodCaption(uint8_t letter, std::string& text) {
         case 'Z': number = 1545; break;
         default: text.clear(); return;
     }
-    text = GetMessageText(number, -18);
+    text = GetMessageText(number, 18);
 }
 
 int16_t CurrentToolSet(const TMultiPassSettings& s) {

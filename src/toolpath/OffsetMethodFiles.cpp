@@ -66,6 +66,7 @@ void SaveOffsetMethodFile(const TMultiPassSettings& settings, const std::vector<
                 InitToolRecord(file.Tools[row], kEmptyRowToolColour);
         }
         const std::string temporary = name + ".$$$";
+        CalcErrorCode = 0;
         TFileVar f;
         AssignFileChecked(f, temporary);
         RewriteFileChecked(f, 1);
@@ -107,6 +108,7 @@ bool LoadOffsetMethodFile(TMultiPassSettings& settings, std::vector<TToolRecord>
     const std::string name = SelectFile(MethodFileFolder(), ".AKV", kMethodFileKind, kOpenMode);
     if (name.empty()) return false;
     StoreMethodFileFolder(name);
+    CalcErrorCode = 0;
     TFileVar f;
     AssignFileChecked(f, name);
     ResetFileChecked(f, 1, kReadOnly);

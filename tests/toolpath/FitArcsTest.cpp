@@ -15,7 +15,18 @@
 namespace zevo {
 namespace {
 
-using FitArcsTest = test::ProgramFolderTest;
+class FitArcsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadOrSaveParamStore(true);
+        SetAllParamDefaults();
+    }
+    void TearDown() override {
+        ResetParamStore();
+        ProgramFolderTest::TearDown();
+    }
+};
 
 constexpr double kPi = std::numbers::pi;
 constexpr float kTwoPi = static_cast<float>(2 * kPi);
@@ -52,14 +63,14 @@ TEST_F(FitArcsTest, QuarterCircleInFormOneIsOneCentreRecordAndItsEndPoint) {
     const auto out = Fit(Path("q.TMP"), ArcPoints(0, 0, 10, 0, 90, 2), 1);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].Op, op::ContourStart);
-    EXPECT_FLOAT_EQ(out[0].X, 10);
+    EXPECT_FLOAT_EQ(+out[0].X, 10);
     EXPECT_EQ(out[1].Op, op::CentreArc);
-    EXPECT_NEAR(out[1].X, 0, 1e-3);
-    EXPECT_NEAR(out[1].Y, 0, 1e-3);
-    EXPECT_EQ(out[1].Z, 1.0f);
+    EXPECT_NEAR(+out[1].X, 0, 1e-3);
+    EXPECT_NEAR(+out[1].Y, 0, 1e-3);
+    EXPECT_EQ(+out[1].Z, 1.0f);
     EXPECT_EQ(out[2].Op, op::Point);
-    EXPECT_NEAR(out[2].X, 0, 1e-5);
-    EXPECT_NEAR(out[2].Y, 10, 1e-5);
+    EXPECT_NEAR(+out[2].X, 0, 1e-5);
+    EXPECT_NEAR(+out[2].Y, 10, 1e-5);
     EXPECT_EQ(CalcErrorCode, 0);
 }
 
@@ -67,38 +78,40 @@ TEST_F(FitArcsTest, ClockwiseArcInFormOneHasZeroAndFormTwoTheSignedSweep) {
     const auto cw = ArcPoints(0, 0, 10, 90, 0, 2);
     const auto one = Fit(Path("a.TMP"), cw, 1);
     ASSERT_EQ(one.size(), 3u);
-    EXPECT_EQ(one[1].Z, 0.0f);
+    EXPECT_EQ(+one[1].Z, 0.0f);
     const auto two = Fit(Path("b.TMP"), cw, 2);
     ASSERT_EQ(two.size(), 3u);
     EXPECT_EQ(two[1].Op, op::CentreArc);
-    EXPECT_NEAR(two[1].Z, -kPi / 2, 1e-4);
+    EXPECT_NEAR(+two[1].Z, -kPi / 2, 1e-4);
 }
 
 TEST_F(FitArcsTest, HalfCircleWithQuarterMaximumGivesTwoCentreRecordsWithAPointBetween) {
     const auto out = Fit(Path("h.TMP"), ArcPoints(0, 0, 10, 0, 180, 3), 1, 0.01f, static_cast<float>(kPi / 2));
     ASSERT_EQ(test::OpsOf(out), (std::vector<uint8_t>{op::ContourStart, op::CentreArc, op::Point, op::CentreArc,
                                                       op::Point}));
-    EXPECT_NEAR(out[2].X, 0, 1e-4);
-    EXPECT_NEAR(out[2].Y, 10, 1e-4);
-    EXPECT_NEAR(out[4].X, -10, 1e-4);
+    EXPECT_NEAR(+out[2].X, 0, 1e-4);
+    EXPECT_NEAR(+out[2].Y, 10, 1e-4);
+    EXPECT_NEAR(+out[4].X, -10, 1e-4);
 }
 
-TEST_F(FitArcsTest, FullCircleInFormZeroBecomesArcsOfAtMostHalfATurn) {
-    const auto out = Fit(Path("c.TMP"), ArcPoints(5, 5, 20, 0, 360, 5), 0);
+// A run ends once the chord to the point before the newest shrinks: the point that turned
+// back is the last of the run, so an arc sweeps at most half a turn and one step.
+TEST_F(FitArcsTest, FullCircleInFormZeroBecomesArcsOfAtMostHalfATurnAndAStep) {
+    const auto out = Fit(Path("c.TMP"), ArcPoints(5, 5, 20, 0, 360, 5), 0, 0.05f);
     EXPECT_GE(CountOp(out, op::Arc), 2);
     for (size_t i = 0; i < out.size(); ++i) {
         if (out[i].Op != op::Arc) continue;
-        EXPECT_NEAR(out[i].X, 20, 1e-3);
-        EXPECT_LE(std::fabs(out[i].Z), kPi + 1e-6);
+        EXPECT_NEAR(+out[i].X, 20, 1e-3);
+        EXPECT_LE(std::fabs(+out[i].Z), kPi + 5 * kPi / 180 + 1e-6);
         ASSERT_LT(i + 1, out.size());
         EXPECT_EQ(out[i + 1].Op, op::Point);
         // The arc's end lies on the point after it.
         const double a = out[i].Y + out[i].Z;
-        EXPECT_NEAR(5 + 20 * std::cos(a), out[i + 1].X, 0.01);
-        EXPECT_NEAR(5 + 20 * std::sin(a), out[i + 1].Y, 0.01);
+        EXPECT_NEAR(5 + 20 * std::cos(a), +out[i + 1].X, 0.01);
+        EXPECT_NEAR(5 + 20 * std::sin(a), +out[i + 1].Y, 0.01);
     }
-    EXPECT_NEAR(out.back().X, 25, 1e-4);
-    EXPECT_NEAR(out.back().Y, 5, 1e-4);
+    EXPECT_NEAR(+out.back().X, 25, 1e-4);
+    EXPECT_NEAR(+out.back().Y, 5, 1e-4);
 }
 
 TEST_F(FitArcsTest, StraightPointsStayAndOtherRecordsPassUnchanged) {
@@ -109,7 +122,7 @@ TEST_F(FitArcsTest, StraightPointsStayAndOtherRecordsPassUnchanged) {
     ASSERT_EQ(out.size(), src.size());
     for (size_t i = 0; i < src.size(); ++i) {
         EXPECT_EQ(out[i].Op, src[i].Op);
-        EXPECT_EQ(out[i].X, src[i].X);
+        EXPECT_EQ(+out[i].X, +src[i].X);
     }
 }
 
@@ -137,7 +150,7 @@ TEST_F(FitArcsTest, FeedModeGivesTheInterpolatedPercentOfBaseFeed) {
     const auto out = Fit(Path("f.TMP"), src, kArcFeedMode | 1);
     std::vector<float> feeds;
     for (const auto& r : out)
-        if (r.Op == op::ToolFeed) feeds.push_back(r.X);
+        if (r.Op == op::ToolFeed) feeds.push_back(+r.X);
     ASSERT_EQ(feeds.size(), 2u);
     EXPECT_FLOAT_EQ(feeds[0], 3.6f);  // 36 % of 10 at radius 8
     EXPECT_FLOAT_EQ(feeds[1], 10.0f);
@@ -159,9 +172,9 @@ TEST_F(FitArcsTest, FormSevenResamplesAndKeepsTheStartAndEnd) {
     EXPECT_EQ(out.front().Op, op::ContourStart);
     for (size_t i = 1; i < out.size(); ++i) {
         EXPECT_EQ(out[i].Op, op::Point);
-        EXPECT_NEAR(std::hypot(out[i].X, out[i].Y), 10, 1e-3);
+        EXPECT_NEAR(std::hypot(+out[i].X, +out[i].Y), 10, 1e-3);
     }
-    EXPECT_NEAR(out.back().Y, 10, 1e-5);
+    EXPECT_NEAR(+out.back().Y, 10, 1e-5);
 }
 
 TEST_F(FitArcsTest, ThreeDPointsOfOneDepthFitAndADepthChangeStartsANewRun) {
@@ -174,7 +187,7 @@ TEST_F(FitArcsTest, ThreeDPointsOfOneDepthFitAndADepthChangeStartsANewRun) {
     EXPECT_EQ(CountOp(out, op::CentreArc), 2);
     for (const auto& r : out) {
         if (r.Op == op::Point3D) {
-            EXPECT_TRUE(r.Z == -1.0f || r.Z == -2.0f);
+            EXPECT_TRUE(+r.Z == -1.0f || +r.Z == -2.0f);
         }
     }
 }

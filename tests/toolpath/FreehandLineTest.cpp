@@ -92,12 +92,12 @@ TEST_F(FreehandLineTest, AStrokeBackToItsStartEndsClosedExactlyOnIt) {
     EXPECT_TRUE(closed);
     ASSERT_GE(r.size(), 60u);
     EXPECT_EQ(r.front().Op, op::ContourStart);
-    EXPECT_EQ(r.front().Z, 0.0f);
+    EXPECT_EQ(+r.front().Z, 0.0f);
     for (size_t i = 1; i < r.size(); ++i) EXPECT_EQ(r[i].Op, op::Point);
-    EXPECT_EQ(r.back().X, r.front().X);
-    EXPECT_EQ(r.back().Y, r.front().Y);
-    EXPECT_NEAR(r.front().X, 20, 0.5);
-    EXPECT_NEAR(r.front().Y, 20, 0.5);
+    EXPECT_EQ(+r.back().X, +r.front().X);
+    EXPECT_EQ(+r.back().Y, +r.front().Y);
+    EXPECT_NEAR(+r.front().X, 20, 0.5);
+    EXPECT_NEAR(+r.front().Y, 20, 0.5);
     // Without smoothing the scratch file is not touched.
     EXPECT_EQ(test::ReadFileBytes(Path(kScratchFile)), scratchBefore);
 }
@@ -110,8 +110,8 @@ TEST_F(FreehandLineTest, SmoothedStrokeStaysClosedOnItsStartWithFewerPoints) {
     EXPECT_TRUE(closed);
     ASSERT_GE(smooth.size(), 5u);
     EXPECT_EQ(smooth.front().Op, op::ContourStart);
-    EXPECT_EQ(smooth.back().X, smooth.front().X);
-    EXPECT_EQ(smooth.back().Y, smooth.front().Y);
+    EXPECT_EQ(+smooth.back().X, +smooth.front().X);
+    EXPECT_EQ(+smooth.back().Y, +smooth.front().Y);
     EXPECT_LE(smooth.size(), raw.size());
     // The corners of the square are kept.
     bool corner = false;
@@ -124,7 +124,7 @@ TEST_F(FreehandLineTest, AnOpenStrokeEndsWhereTheButtonIsReleased) {
     const auto r = Stroke({Press(SX(10), SY(10)), At(15, 12), At(20, 15), Release(SX(30), SY(15))}, 0, closed);
     EXPECT_FALSE(closed);
     ASSERT_EQ(r.size(), 4u);
-    EXPECT_NEAR(r.back().X, 30, 0.5);
+    EXPECT_NEAR(+r.back().X, 30, 0.5);
 }
 
 TEST_F(FreehandLineTest, GuideLinesSnapOnlyWithoutACaptureCircle) {
@@ -135,12 +135,12 @@ TEST_F(FreehandLineTest, GuideLinesSnapOnlyWithoutACaptureCircle) {
     bool closed = false;
     auto r = Stroke({Press(SX(10), SY(10)), At(15, 11), At(20, 12), Release(SX(20), SY(12))}, 0, closed);
     ASSERT_EQ(r.size(), 3u);  // the points move onto the line Y = 10
-    EXPECT_EQ(r[1].Y, 10.0f);
-    EXPECT_EQ(r[2].Y, 10.0f);
+    EXPECT_EQ(+r[1].Y, 10.0f);
+    EXPECT_EQ(+r[2].Y, 10.0f);
     CursorCircleRadiusPx = 5;
     r = Stroke({Press(SX(10), SY(10)), At(15, 11), Release(SX(15), SY(11))}, 0, closed);
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_NEAR(r[1].Y, 11.0f, 0.5f);
+    EXPECT_NEAR(+r[1].Y, 11.0f, 0.5f);
 }
 
 TEST_F(FreehandLineTest, TheRightButtonLeavesAnEmptyFile) {

@@ -154,15 +154,15 @@ TEST_F(MultiPassToolTableTest, PassListHoldsTheToolsAndUnusedRows) {
     bool clamped = false;
     EXPECT_EQ(CheckMultiPassTable(s, tools, passes, clamped), MultiPassCheck::Fine);
     EXPECT_TRUE(clamped);
-    EXPECT_EQ(passes[1].Tool, 13);
-    EXPECT_EQ(passes[1].Pen, 9);
-    EXPECT_FLOAT_EQ(passes[1].Radius, 1.5f);
-    EXPECT_EQ(passes[1].FEt, 2.0f);
+    EXPECT_EQ(+passes[1].Tool, 13);
+    EXPECT_EQ(+passes[1].Pen, 9);
+    EXPECT_FLOAT_EQ(+passes[1].Radius, 1.5f);
+    EXPECT_EQ(+passes[1].FEt, 2.0f);
     EXPECT_EQ(passes[1].Method, '3');
     EXPECT_EQ(tools[13].RadiusClamped, 0);
     for (int row = 2; row < kPassRows; ++row) {
-        EXPECT_EQ(passes[row].Tool, -1);
-        EXPECT_EQ(passes[row].Radius, 0.0f);
+        EXPECT_EQ(+passes[row].Tool, -1);
+        EXPECT_EQ(+passes[row].Radius, 0.0f);
         EXPECT_EQ(passes[row].Method, '3');
     }
 }
@@ -173,7 +173,7 @@ TEST_F(MultiPassToolTableTest, TipOffsetBelowMinusTheFirstTipRadiusIsRaised) {
     s.TipOffset = -2.0f;
     bool clamped = false;
     EXPECT_EQ(CheckMultiPassTable(s, tools, passes, clamped), MultiPassCheck::TipOffset);
-    EXPECT_EQ(s.TipOffset, -0.5f);
+    EXPECT_EQ(+s.TipOffset, -0.5f);
     EXPECT_EQ(CheckMultiPassTable(s, tools, passes, clamped), MultiPassCheck::Fine);
 }
 
@@ -183,7 +183,7 @@ TEST_F(MultiPassToolTableTest, ClearingCaptionsAndToolSets) {
     EXPECT_TRUE(text.empty());
     GetClearingMethodCaption('K', text);
     EXPECT_EQ(text.size(), 18u);
-    EXPECT_EQ(text, GetMessageText(1547, -18));
+    EXPECT_EQ(text, GetMessageText(1547, 18));
 
     TMultiPassSettings s = Rows({{37, '2'}});
     EXPECT_EQ(CurrentToolSet(s), 50);
@@ -197,15 +197,15 @@ TEST_F(MultiPassToolTableTest, ClearingCaptionsAndToolSets) {
     tools[127].WSt = 6;
     s = Rows({{1, 'E'}, {2, 'A'}, {3, '2'}});
     RefillRowsFromToolSet(s, tools, 120);
-    EXPECT_EQ(s.Passes[0].Tool, 123);
-    EXPECT_EQ(s.Passes[1].Tool, 127);
-    EXPECT_EQ(s.Passes[2].Tool, -1);
+    EXPECT_EQ(+s.Passes[0].Tool, 123);
+    EXPECT_EQ(+s.Passes[1].Tool, 127);
+    EXPECT_EQ(+s.Passes[2].Tool, -1);
     EXPECT_EQ(s.Passes[0].Method, 'E');  // methods stay
     tools[123].WSt = tools[127].WSt = 0;
     RefillRowsFromToolSet(s, tools, 120);
-    EXPECT_EQ(s.Passes[0].Tool, 120);
+    EXPECT_EQ(+s.Passes[0].Tool, 120);
     RefillRowsFromToolSet(s, tools, 30);  // never below 50
-    EXPECT_GE(s.Passes[0].Tool, 50);
+    EXPECT_GE(+s.Passes[0].Tool, 50);
 }
 
 // ---- The dialog, driven by keys ------------------------------------------------------------
@@ -224,13 +224,13 @@ TEST_F(MultiPassToolTableTest, MethodEBeforeTooSmallAToolIsRefusedUntilTheToolIs
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_TRUE(BoxSaid(0, 1553)) << script::BoxesShown()[0].text;
     const TMultiPassSettings s = Stored();
-    EXPECT_EQ(s.Passes[0].Tool, 10);
-    EXPECT_EQ(s.Passes[1].Tool, 12);
-    EXPECT_EQ(passes[0].Tool, 10);
+    EXPECT_EQ(+s.Passes[0].Tool, 10);
+    EXPECT_EQ(+s.Passes[1].Tool, 12);
+    EXPECT_EQ(+passes[0].Tool, 10);
     EXPECT_EQ(passes[0].Method, 'E');
-    EXPECT_EQ(passes[1].Tool, 12);
-    EXPECT_FLOAT_EQ(passes[1].Radius, 1.0f);
-    EXPECT_EQ(passes[2].Tool, -1);
+    EXPECT_EQ(+passes[1].Tool, 12);
+    EXPECT_FLOAT_EQ(+passes[1].Radius, 1.0f);
+    EXPECT_EQ(+passes[2].Tool, -1);
     EXPECT_EQ(method, 'Z');
     EXPECT_NEAR(angle, 0.0f, 1e-6);
 }
@@ -245,7 +245,7 @@ TEST_F(MultiPassToolTableTest, TipOffsetIsRaisedWithAWarningAndTheSecondOkAccept
     ASSERT_TRUE(Run({Key(platform::VK_F1), Key(platform::VK_F1)}));
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_TRUE(BoxSaid(0, 3126)) << script::BoxesShown()[0].text;
-    EXPECT_EQ(Stored().TipOffset, -0.5f);
+    EXPECT_EQ(+Stored().TipOffset, -0.5f);
     EXPECT_EQ(tipOffset, -0.5f);
     EXPECT_NEAR(angle, std::numbers::pi / 2, 1e-6);
 }
@@ -257,7 +257,7 @@ TEST_F(MultiPassToolTableTest, RadiusQuestionAcceptsOnYes) {
     script::PushBoxAnswer(kIdYes);
     ASSERT_TRUE(Run({Key(platform::VK_F1)}));
     EXPECT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(passes[2].Tool, 12);
+    EXPECT_EQ(+passes[2].Tool, 12);
 }
 
 TEST_F(MultiPassToolTableTest, EscapeKeepsTheStoredSetUp) {
@@ -280,8 +280,8 @@ TEST_F(MultiPassToolTableTest, ArrowsStepTheToolNumberAndRestrictedModeTurnsThre
                     true));
     const TMultiPassSettings s = Stored();
     EXPECT_EQ(s.Passes[0].Method, '2');
-    EXPECT_EQ(s.Passes[1].Tool, 11);
-    EXPECT_EQ(passes[1].Tool, 11);
+    EXPECT_EQ(+s.Passes[1].Tool, 11);
+    EXPECT_EQ(+passes[1].Tool, 11);
 }
 
 TEST_F(MultiPassToolTableTest, StoredRowsNamingNoToolOfTheTableAreNoTools) {
@@ -290,9 +290,9 @@ TEST_F(MultiPassToolTableTest, StoredRowsNamingNoToolOfTheTableAreNoTools) {
     Store(s);
     ASSERT_TRUE(Run({Key(platform::VK_F1)}));
     const TMultiPassSettings after = Stored();
-    EXPECT_EQ(after.Passes[1].Tool, -1);
-    EXPECT_EQ(after.Passes[2].Tool, -1);
-    EXPECT_EQ(passes[1].Tool, -1);
+    EXPECT_EQ(+after.Passes[1].Tool, -1);
+    EXPECT_EQ(+after.Passes[2].Tool, -1);
+    EXPECT_EQ(+passes[1].Tool, -1);
 }
 
 // ---- Offset-method files --------------------------------------------------------------------
@@ -315,7 +315,7 @@ TEST_F(MultiPassToolTableTest, SavedLoadedAndSavedAgainIsByteIdentical) {
     // Rows without a tool hold the default record of colour 12.
     TToolRecord row3;
     std::memcpy(static_cast<void*>(&row3), first.data() + 360 + 2 * 140, sizeof row3);
-    EXPECT_EQ(row3.Pen, 12);
+    EXPECT_EQ(+row3.Pen, 12);
     EXPECT_TRUE(IsDefaultToolRecord(row3));
 
     // Into a fresh set-up and a table whose tool 120 is another.
@@ -376,7 +376,7 @@ TEST_F(MultiPassToolTableTest, DamagedOffsetMethodFilesGiveTheirExpectedResults)
         } else {
             int named = 0;
             for (const auto& e : s.Passes) {
-                EXPECT_TRUE(e.Tool >= -1 && e.Tool < kToolCount) << file;
+                EXPECT_TRUE(+e.Tool >= -1 && +e.Tool < kToolCount) << file;
                 named += e.Tool >= 0;
             }
             EXPECT_EQ(named, std::stoi(rows)) << file;
