@@ -58,33 +58,34 @@ constexpr int16_t kMsgFileMenuTitle = 818;
 // ---- Fields and layout --------------------------------------------------------------------
 
 constexpr int kFieldCount = 40;
-constexpr int16_t kFieldClearing = 31, kFieldWidth = 32, kFieldRule = 33, kFieldDirection = 34,
-                  kFieldChooseTool = 35, kFieldParameters = 36, kFieldAngle = 37, kFieldToolSet = 38,
-                  kFieldFile = 39, kFieldTipOffset = 40;
+constexpr int16_t kFieldClearing = 31, kFieldWidth = 32, kFieldRule = 33, kFieldDirection = 34, kFieldChooseTool = 35,
+                  kFieldParameters = 36, kFieldAngle = 37, kFieldToolSet = 38, kFieldFile = 39, kFieldTipOffset = 40;
 
 constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kExitConfirm = 8;     // F1
-constexpr uint8_t kExitToolTable = 9;   // F2 or the middle button
+constexpr uint8_t kExitConfirm = 8;    // F1
+constexpr uint8_t kExitToolTable = 9;  // F2 or the middle button
 constexpr uint8_t kExitLower = 45, kExitRaise = 46, kExitClear = 47;
 
 // The panel: text column 0, text row 3, 63 columns, 26 rows.
 constexpr int16_t kPanelRow = 3;
 constexpr int16_t kPanelColumns = 63;
 constexpr int16_t kPanelRows = 26;
-constexpr int16_t kFirstRowLine = 6;      // text row of pass row 0
-constexpr int16_t kToolColumn = 5;
-constexpr int16_t kMethodColumn = 10;
-constexpr int16_t kNameColumn = 20;
-constexpr int16_t kSettingLine = 17;      // text row of the first clearing field
-constexpr int16_t kSettingColumn = 24;
-constexpr int16_t kHintLine = 25;
-constexpr TScreenRect kPictureBox{1, 392, 96, 496, 250};
+// Places in the panel, in text rows and columns from its top left cell (the panel may be
+// dragged by its caption, in whole cells).
+constexpr int kFirstRowLine = 3;  // pass row 0
+constexpr int kToolColumn = 5;
+constexpr int kMethodColumn = 10;
+constexpr int kNameColumn = 20;
+constexpr int kSettingColumn = 24;
+constexpr int kHintLine = 22;
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 bool IsToolField(int16_t f) { return f >= 1 && f <= 30 && (f - 1) % 3 == 0; }
 bool IsMethodField(int16_t f) { return f >= 1 && f <= 30 && (f - 2) % 3 == 0; }
 int RowOf(int16_t f) { return (f - 1) / 3; }
-bool HasTool(const TMultiPassSettings& s, int row) { return s.Passes[row].Tool >= 0 && s.Passes[row].Tool < kToolCount; }
+bool HasTool(const TMultiPassSettings& s, int row) {
+    return s.Passes[row].Tool >= 0 && s.Passes[row].Tool < kToolCount;
+}
 
 std::string Padded(std::string s, size_t n) {
     if (s.size() > n) s.resize(n);
@@ -162,26 +163,30 @@ float TipOffsetMinimum(const TDialog& d) {
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-int16_t Line(int16_t row) { return Short(kPanelRow + row); }
+int16_t Row(const TDialog& d, int row) { return Short(d.panel.Y1 / 16 + row); }
+int16_t Col(const TDialog& d, int column) { return Short(d.panel.X1 / 8 + column); }
 
 void DrawRow(TDialog& d, int row) {
-    const int16_t line = Short(kFirstRowLine + row);
+    const int16_t line = Row(d, kFirstRowLine + row);
     const TToolPassEntry& e = d.settings.Passes[row];
-    WriteTextAt(1, line, Padded(std::to_string(row + 1), 3), kColourLightGrey, kColourBlack, false);
+    WriteTextAt(Col(d, 1), line, Padded(std::to_string(row + 1), 3), kColourLightGrey, kColourBlack, false);
     const std::string number = HasTool(d.settings, row) ? FormatSmallInt(e.Tool, 3) : std::string(3, ' ');
-    WriteTextAt(kToolColumn, line, number, kColourWhite, kColourBlack, false);
-    WriteTextAt(kMethodColumn, line, Padded(OffsetMethodCaption(e.Method), 8), kColourWhite, kColourBlack, false);
+    WriteTextAt(Col(d, kToolColumn), line, number, kColourWhite, kColourBlack, false);
+    WriteTextAt(Col(d, kMethodColumn), line, Padded(OffsetMethodCaption(e.Method), 8), kColourWhite, kColourBlack,
+                false);
     std::string name;
     if (HasTool(d.settings, row)) name = d.tools[static_cast<size_t>(e.Tool)].Name.str();
-    WriteTextAt(kNameColumn, line, Padded(name, 20), kColourLightGrey, kColourBlack, false);
+    WriteTextAt(Col(d, kNameColumn), line, Padded(name, 20), kColourLightGrey, kColourBlack, false);
 }
 
 void DrawMarker(TDialog& d) {
     const int row = CurrentRow(d);
     for (int r = 0; r < kPassRows; ++r) {
-        const int y = 16 * (kFirstRowLine + r) + 2;
-        if (r == row) DrawBitmapResource(0, y, 8, 16, "PfeilRechts", platform::SRCCOPY);
-        else WriteTextAt(0, Short(kFirstRowLine + r), " ", kColourLightGrey, kColourBlack, false);
+        const int y = 16 * Row(d, kFirstRowLine + r) + 2;
+        if (r == row)
+            DrawBitmapResource(8 * Col(d, 0), y, 8, 16, "PfeilRechts", platform::SRCCOPY);
+        else
+            WriteTextAt(Col(d, 0), Row(d, kFirstRowLine + r), " ", kColourLightGrey, kColourBlack, false);
     }
     d.markedRow = Short(row);
 }
@@ -189,76 +194,90 @@ void DrawMarker(TDialog& d) {
 void DrawToolOfRow(TDialog& d) {
     const int row = CurrentRow(d);
     TToolRecord tool;
-    if (HasTool(d.settings, row)) tool = d.tools[static_cast<size_t>(d.settings.Passes[row].Tool)];
-    else DefaultToolRecord(tool, 0);
-    DrawToolPicture(kPictureBox.X1, kPictureBox.Y1, kPictureBox.X2, kPictureBox.Y2, tool, 0);
+    if (HasTool(d.settings, row))
+        tool = d.tools[static_cast<size_t>(d.settings.Passes[row].Tool)];
+    else
+        DefaultToolRecord(tool, 0);
+    DrawToolPicture(Short(8 * Col(d, 49)), Short(16 * Row(d, 3)), Short(8 * Col(d, 62)), Short(16 * Row(d, 12) + 10),
+                    tool, 0);
 }
 
 void DrawSettings(TDialog& d) {
     const TMultiPassSettings& s = d.settings;
     std::string method;
     GetClearingMethodCaption(s.ClearingMethod, method);
-    const bool angleUsed = s.ClearingMethod != 'A' && s.ClearingMethod != 'C' && s.ClearingMethod != 'D' &&
-                           s.ClearingMethod != 'K';
+    const bool angleUsed =
+        s.ClearingMethod != 'A' && s.ClearingMethod != 'C' && s.ClearingMethod != 'D' && s.ClearingMethod != 'K';
     const uint16_t widthColour = s.ClearingMethod == 'B' ? kColourBlack : kColourGrey;
     const uint16_t angleColour = angleUsed ? kColourBlack : kColourGrey;
-    WriteTextAt(kSettingColumn, Line(14), Padded(method, 18), kColourWhite, kColourBlack, false);
-    WriteTextAt(kSettingColumn, Line(15), Padded(FixedPointText(Finite(s.ClearingAngle), 8, 3), 8), kColourWhite,
-                angleColour, false);
-    WriteTextAt(kSettingColumn, Line(16), Padded(FixedPointText(Finite(s.ClearingWidth), 8, 3), 8), kColourWhite,
-                widthColour, false);
-    WriteTextAt(kSettingColumn, Line(17), Padded(RadiusRuleCaption(s.RadiusRule), 18), kColourWhite, kColourBlack,
-                false);
-    WriteTextAt(kSettingColumn, Line(18), Padded(DirectionCaption(s.Direction), 18), kColourWhite, kColourBlack,
-                false);
-    WriteTextAt(kSettingColumn, Line(19), Padded(FixedPointText(Finite(s.TipOffset), 8, 3), 8), kColourWhite, kColourBlack,
-                false);
+    WriteTextAt(Col(d, kSettingColumn), Row(d, 14), Padded(method, 18), kColourWhite, kColourBlack, false);
+    WriteTextAt(Col(d, kSettingColumn), Row(d, 15), Padded(FixedPointText(Finite(s.ClearingAngle), 8, 3), 8),
+                kColourWhite, angleColour, false);
+    WriteTextAt(Col(d, kSettingColumn), Row(d, 16), Padded(FixedPointText(Finite(s.ClearingWidth), 8, 3), 8),
+                kColourWhite, widthColour, false);
+    WriteTextAt(Col(d, kSettingColumn), Row(d, 17), Padded(RadiusRuleCaption(s.RadiusRule), 18), kColourWhite,
+                kColourBlack, false);
+    WriteTextAt(Col(d, kSettingColumn), Row(d, 18), Padded(DirectionCaption(s.Direction), 18), kColourWhite,
+                kColourBlack, false);
+    WriteTextAt(Col(d, kSettingColumn), Row(d, 19), Padded(FixedPointText(Finite(s.TipOffset), 8, 3), 8), kColourWhite,
+                kColourBlack, false);
 }
 
 // Text row of a clearing field.
-int16_t SettingLine(int16_t field) {
+int16_t SettingLine(const TDialog& d, int16_t field) {
     switch (field) {
-        case kFieldClearing: return Line(14);
-        case kFieldAngle: return Line(15);
-        case kFieldWidth: return Line(16);
-        case kFieldRule: return Line(17);
-        case kFieldDirection: return Line(18);
-        default: return Line(19);  // tip offset
+        case kFieldClearing: return Row(d, 14);
+        case kFieldAngle: return Row(d, 15);
+        case kFieldWidth: return Row(d, 16);
+        case kFieldRule: return Row(d, 17);
+        case kFieldDirection: return Row(d, 18);
+        default: return Row(d, 19);  // tip offset
     }
 }
 
 void DrawHint(TDialog& d) {
     int16_t first = 0, count = 0;
     const int16_t f = d.field;
-    if (IsToolField(f)) first = 1523, count = 2;
-    else if (IsMethodField(f)) first = 1525, count = 4;
-    else if (f == kFieldClearing) first = 1529, count = 3;
-    else if (f == kFieldWidth) first = 3119, count = 2;
-    else if (f == kFieldRule) first = 1534, count = 2;
-    else if (f == kFieldDirection) first = 1536, count = 2;
-    else if (f == kFieldAngle) first = 3121, count = 2;
-    else if (f == kFieldTipOffset) first = 3123, count = 3;
+    if (IsToolField(f))
+        first = 1523, count = 2;
+    else if (IsMethodField(f))
+        first = 1525, count = 4;
+    else if (f == kFieldClearing)
+        first = 1529, count = 3;
+    else if (f == kFieldWidth)
+        first = 3119, count = 2;
+    else if (f == kFieldRule)
+        first = 1534, count = 2;
+    else if (f == kFieldDirection)
+        first = 1536, count = 2;
+    else if (f == kFieldAngle)
+        first = 3121, count = 2;
+    else if (f == kFieldTipOffset)
+        first = 3123, count = 3;
     for (int16_t i = 0; i < 4; ++i) {
         const std::string text = i < count ? GetMessageText(Short(first + i), -40) : std::string();
-        WriteTextAt(1, Short(kHintLine + i), Padded(text, 60), kColourLightGrey, kColourBlack, false);
+        WriteTextAt(Col(d, 1), Row(d, kHintLine + i), Padded(text, 60), kColourLightGrey, kColourBlack, false);
     }
 }
 
 void LayOutAreas(TDialog& d) {
     for (auto& a : d.areas) a = TScreenRect{};
     for (int row = 0; row < kPassRows; ++row) {
-        const int16_t y1 = Short(16 * (kFirstRowLine + row) + 4), y2 = Short(y1 + 11);
-        d.areas[1 + 3 * row] = TScreenRect{1, Short(8 * kToolColumn), y1, Short(8 * kToolColumn + 23), y2};
-        d.areas[2 + 3 * row] = TScreenRect{1, Short(8 * kMethodColumn), y1, Short(8 * kMethodColumn + 63), y2};
+        const int16_t y1 = Short(16 * Row(d, kFirstRowLine + row) + 4), y2 = Short(y1 + 11);
+        d.areas[1 + 3 * row] =
+            TScreenRect{1, Short(8 * Col(d, kToolColumn)), y1, Short(8 * Col(d, kToolColumn) + 23), y2};
+        d.areas[2 + 3 * row] =
+            TScreenRect{1, Short(8 * Col(d, kMethodColumn)), y1, Short(8 * Col(d, kMethodColumn) + 63), y2};
     }
     for (int16_t f : {kFieldClearing, kFieldAngle, kFieldWidth, kFieldRule, kFieldDirection, kFieldTipOffset}) {
-        const int16_t y1 = Short(16 * SettingLine(f) + 4);
-        d.areas[f] = TScreenRect{1, Short(8 * kSettingColumn), y1, Short(8 * kSettingColumn + 143), Short(y1 + 11)};
+        const int16_t y1 = Short(16 * SettingLine(d, f) + 4);
+        d.areas[f] = TScreenRect{1, Short(8 * Col(d, kSettingColumn)), y1, Short(8 * Col(d, kSettingColumn) + 143),
+                                 Short(y1 + 11)};
     }
 }
 
 void DrawButtons(TDialog& d) {
-    const int16_t y = Short(16 * Line(21));
+    const int16_t y = Short(16 * Row(d, 21));
     struct Button {
         int16_t field, x, text;
         const char* picture;
@@ -268,26 +287,25 @@ void DrawButtons(TDialog& d) {
                           {kFieldFile, 368, kMsgFileButton, "Stempel"}};
     for (const Button& b : buttons) {
         TScreenRect& r = d.areas[b.field];
-        r = TScreenRect{1, b.x, y, Short(b.x + 112), Short(y + 22)};
+        r = TScreenRect{1, Short(d.panel.X1 + b.x), y, Short(d.panel.X1 + b.x + 112), Short(y + 22)};
         DrawBitmapButton(GetMessageText(b.text, -12), b.picture, r, kColourLightGrey, kColourBlack, false);
     }
 }
 
 void DrawAll(TDialog& d) {
     ViewEvent = 0;
-    DrawDialogCaption(d.panel.X1, d.panel.Y1, d.panel.X2, d.panel.Y2, GetMessageText(kMsgCaption, -40), d.ok,
-                      d.cancel);
-    const int y = 16 * Line(2) + 2;
-    DrawBitmapResource(8 * kToolColumn, y, 16, 16, "Werkzeug", platform::SRCCOPY);
-    DrawBitmapResource(8 * kMethodColumn, y, 16, 16, "AKorrVerfa", platform::SRCCOPY);
-    DrawBitmapResource(8 * kNameColumn, y, 16, 16, "TexEdit", platform::SRCCOPY);
+    DrawDialogCaption(d.panel.X1, d.panel.Y1, d.panel.X2, d.panel.Y2, GetMessageText(kMsgCaption, -40), d.ok, d.cancel);
+    const int y = 16 * Row(d, 2) + 2;
+    DrawBitmapResource(8 * Col(d, kToolColumn), y, 16, 16, "Werkzeug", platform::SRCCOPY);
+    DrawBitmapResource(8 * Col(d, kMethodColumn), y, 16, 16, "AKorrVerfa", platform::SRCCOPY);
+    DrawBitmapResource(8 * Col(d, kNameColumn), y, 16, 16, "TexEdit", platform::SRCCOPY);
     for (int k = 0; k < 7; ++k)
-        DrawBitmapResource(8 * 43, 16 * (kFirstRowLine + k) + 2, 16, 16, "WerkzeugF" + std::to_string(k),
+        DrawBitmapResource(8 * Col(d, 43), 16 * Row(d, kFirstRowLine + k) + 2, 16, 16, "WerkzeugF" + std::to_string(k),
                            platform::SRCCOPY);
-    const char* settingPictures[6] = {"AbraeumVerf", "AbraeumWinkel", "AbrauemBreit",
-                                      "SpiegelGrund", "AKorRichtung", "_SPITZENOFFSET"};
+    const char* settingPictures[6] = {"AbraeumVerf",  "AbraeumWinkel", "AbrauemBreit",
+                                      "SpiegelGrund", "AKorRichtung",  "_SPITZENOFFSET"};
     for (int k = 0; k < 6; ++k)
-        DrawBitmapResource(8 * (kSettingColumn - 3), 16 * Line(Short(14 + k)) + 2, 16, 16, settingPictures[k],
+        DrawBitmapResource(8 * Col(d, kSettingColumn - 3), 16 * Row(d, 14 + k) + 2, 16, 16, settingPictures[k],
                            platform::SRCCOPY);
     for (int row = 0; row < kPassRows; ++row) DrawRow(d, row);
     LayOutAreas(d);
@@ -373,12 +391,12 @@ void ReloadTools(TDialog& d) { d.tools = ReadToolTable(); }
 uint8_t EditToolNumber(TDialog& d) {
     const int row = RowOf(d.field);
     TToolPassEntry& e = d.settings.Passes[row];
-    const int16_t line = Short(kFirstRowLine + row);
+    const int16_t line = Row(d, kFirstRowLine + row);
     if (row > 0 && !HasTool(d.settings, row - 1) && !HasTool(d.settings, row)) return 5;  // cannot fill yet
     uint8_t exitCode = 0;
     for (;;) {
         std::string text = HasTool(d.settings, row) ? FormatSmallInt(e.Tool, 3) : std::string(3, ' ');
-        EditFieldAt(kToolColumn, line, 3, 3, text, kColourBlack, kColourWhite, exitCode);
+        EditFieldAt(Col(d, kToolColumn), line, 3, 3, text, kColourBlack, kColourWhite, exitCode);
         const int16_t before = e.Tool;
         if (exitCode != kExitCancel && exitCode != kExitClear && exitCode != kExitToolTable) {
             // The typed number counts first (also before a step by the arrows).
@@ -440,10 +458,10 @@ uint8_t EditLetter(TDialog& d, uint8_t& letter, const char* keys, std::string (*
     return exitCode;
 }
 
-uint8_t EditFloat(float& value, int16_t line, float maximum, float minimum) {
+uint8_t EditFloat(const TDialog& d, float& value, int16_t line, float maximum, float minimum) {
     uint8_t exitCode = 0;
     float v = std::clamp(Finite(value), minimum, maximum);
-    EditFloatField3(v, kSettingColumn, line, maximum, minimum, exitCode);
+    EditFloatField3(v, Col(d, kSettingColumn), line, maximum, minimum, exitCode);
     if (exitCode != kExitCancel) value = v;
     return exitCode;
 }
@@ -459,27 +477,28 @@ uint8_t EditCurrentField(TDialog& d) {
     if (IsToolField(f)) return EditToolNumber(d);
     if (IsMethodField(f)) {
         const int row = RowOf(f);
-        const uint8_t exitCode = EditLetter(d, s.Passes[row].Method, d.restricted ? "2E" : "23AE",
-                                            OffsetMethodCaption, kMethodColumn, Short(kFirstRowLine + row));
+        const uint8_t exitCode = EditLetter(d, s.Passes[row].Method, d.restricted ? "2E" : "23AE", OffsetMethodCaption,
+                                            Col(d, kMethodColumn), Row(d, kFirstRowLine + row));
         DrawRow(d, row);
         return exitCode;
     }
     uint8_t exitCode = 0;
     switch (f) {
         case kFieldClearing:
-            exitCode = EditLetter(d, s.ClearingMethod, "ZYCDBK", ClearingCaption, kSettingColumn, SettingLine(f));
+            exitCode =
+                EditLetter(d, s.ClearingMethod, "ZYCDBK", ClearingCaption, Col(d, kSettingColumn), SettingLine(d, f));
             KeepDistanceInRange(d);
             break;
-        case kFieldAngle: exitCode = EditFloat(s.ClearingAngle, SettingLine(f), 360.0f, -360.0f); break;
-        case kFieldWidth: exitCode = EditFloat(s.ClearingWidth, SettingLine(f), 100.0f, 0.0f); break;
+        case kFieldAngle: exitCode = EditFloat(d, s.ClearingAngle, SettingLine(d, f), 360.0f, -360.0f); break;
+        case kFieldWidth: exitCode = EditFloat(d, s.ClearingWidth, SettingLine(d, f), 100.0f, 0.0f); break;
         case kFieldRule:
-            exitCode = EditLetter(d, s.RadiusRule, "SG", RadiusRuleCaption, kSettingColumn, SettingLine(f));
+            exitCode = EditLetter(d, s.RadiusRule, "SG", RadiusRuleCaption, Col(d, kSettingColumn), SettingLine(d, f));
             KeepDistanceInRange(d);
             break;
         case kFieldDirection:
-            exitCode = EditLetter(d, s.Direction, "EV", DirectionCaption, kSettingColumn, SettingLine(f));
+            exitCode = EditLetter(d, s.Direction, "EV", DirectionCaption, Col(d, kSettingColumn), SettingLine(d, f));
             break;
-        default: exitCode = EditFloat(s.TipOffset, SettingLine(f), 10.0f, TipOffsetMinimum(d)); break;
+        default: exitCode = EditFloat(d, s.TipOffset, SettingLine(d, f), 10.0f, TipOffsetMinimum(d)); break;
     }
     DrawSettings(d);
     return exitCode;
@@ -516,8 +535,14 @@ void RunToolSetMenu(TDialog& d) {
                 RefillRowsFromToolSet(d.settings, d.tools, set);
                 break;
             }
-            case 2: set = std::max(kFirstToolSet, Short(set - 10)); RefillRowsFromToolSet(d.settings, d.tools, set); break;
-            case 3: set = std::min(kLastToolSet, Short(set + 10)); RefillRowsFromToolSet(d.settings, d.tools, set); break;
+            case 2:
+                set = std::max(kFirstToolSet, Short(set - 10));
+                RefillRowsFromToolSet(d.settings, d.tools, set);
+                break;
+            case 3:
+                set = std::min(kLastToolSet, Short(set + 10));
+                RefillRowsFromToolSet(d.settings, d.tools, set);
+                break;
             case 4:
                 LoadToolSet(set);
                 ReloadTools(d);
@@ -567,6 +592,8 @@ void HandleLeftClick(TDialog& d, uint8_t& exitCode) {
     }
     if (CursorY >= d.panel.Y1 && CursorY < d.panel.Y1 + 22 && CursorX >= d.panel.X1 && CursorX <= d.panel.X2) {
         DragPanel(d.panel);
+        LayOutAreas(d);  // the content moved as a picture; the places follow it
+        DrawButtons(d);
         exitCode = 0;
         return;
     }
@@ -679,8 +706,10 @@ MultiPassCheck CheckMultiPassTable(TMultiPassSettings& s, std::vector<TToolRecor
                 while (next <= lastUsed && passes[next].Tool < 0) ++next;
                 if (!(passes[next].FrS >= 2.0f * passes[row].FrS)) methodE = true;
             }
-            if (methodE) result = MultiPassCheck::MethodE;
-            else if (passes[lastUsed].Method == 'A' && s.ClearingMethod != 'K') result = MultiPassCheck::MethodA;
+            if (methodE)
+                result = MultiPassCheck::MethodE;
+            else if (passes[lastUsed].Method == 'A' && s.ClearingMethod != 'K')
+                result = MultiPassCheck::MethodA;
         }
     }
     // Step 5: the tip offset, in every case.
@@ -742,6 +771,7 @@ bool RunMultiPassToolTable(TToolPassList& passes, float& angle, float& distance,
     d.panel.X2 = Short(8 * kPanelColumns - 1);
     d.panel.Y2 = Short(16 * (kPanelRow + kPanelRows) - 1);
     d.panel.Rows = kPanelRows;
+    d.panel.CellAligned = 1;
     OpenPanel(d.panel);
     DrawAll(d);
     SwitchToArrowCursor();

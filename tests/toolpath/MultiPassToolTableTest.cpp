@@ -284,6 +284,18 @@ TEST_F(MultiPassToolTableTest, ArrowsStepTheToolNumberAndRestrictedModeTurnsThre
     EXPECT_EQ(+passes[1].Tool, 11);
 }
 
+TEST_F(MultiPassToolTableTest, TheFieldsFollowThePanelWhenItIsDraggedByItsCaption) {
+    SetTool(10, Tool(0.5f));
+    SetTool(12, Tool(1.0f));
+    Store(Rows({{10, '2'}}));
+    // The panel (top left cell: column 0, row 3) is dragged by 10 columns and 4 rows; the
+    // tool field of the second row then lies at column 15, row 11.
+    ASSERT_TRUE(Run({test::Press(100, 56), test::MoveTo(180, 120), test::Release(180, 120),
+                     test::ClickAt(8 * 15 + 8, 16 * 11 + 8), Type('1'), Type('2'), Type(kEnter),
+                     Key(platform::VK_F1)}));
+    EXPECT_EQ(+Stored().Passes[1].Tool, 12);
+}
+
 TEST_F(MultiPassToolTableTest, StoredRowsNamingNoToolOfTheTableAreNoTools) {
     SetTool(10, Tool(0.5f));
     TMultiPassSettings s = Rows({{10, '2'}, {30000, '2'}, {-7, '2'}});
