@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,11 +104,24 @@ TEST_F(FreehandLineTest, AStrokeBackToItsStartEndsClosedExactlyOnIt) {
     EXPECT_EQ(test::ReadFileBytes(Path(kScratchFile)), scratchBefore);
 }
 
+// Every file of the folder but the stroke and the scratch file, with its bytes.
+std::map<std::string, std::vector<uint8_t>> OtherFiles(const std::string& folder) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name == "STROKE.TMP" || name == kScratchFile) continue;
+        files[entry.path().string()] = test::ReadFileBytes(entry.path().string());
+    }
+    return files;
+}
+
 TEST_F(FreehandLineTest, SmoothedStrokeStaysClosedOnItsStartWithFewerPoints) {
     bool closed = false;
     const auto raw = Stroke(SquareStroke(), 0, closed);
     ASSERT_TRUE(closed);
+    const auto before = OtherFiles(Folder());
     const auto smooth = Stroke(SquareStroke(), kFreehandDraw | kFreehandSmooth, closed);
+    EXPECT_TRUE(OtherFiles(Folder()) == before);
     EXPECT_TRUE(closed);
     ASSERT_GE(smooth.size(), 5u);
     EXPECT_EQ(smooth.front().Op, op::ContourStart);
