@@ -12,6 +12,7 @@
 #include "shell/ShellState.h"
 #include "core/NumberFormat.h"
 #include "shell/PendingRoutines.h"
+#include "toolpath/LayerWorkFiles.h"
 #include "text/PendingRoutines.h"
 
 namespace zevo {

@@ -35,6 +35,7 @@
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
+#include "toolpath/LayerWorkFiles.h"
 #include "toolpath/OffsetEngine.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
@@ -107,6 +108,7 @@ void ResetAllModules() {
     ResetGraphicToolbar();
     ResetQuietFiles();
     ResetOffsetEngine();
+    ResetLayerWorkFiles();
     ResetViewTransform();
     ResetScreenLayout();
     ResetVectorDrawing();

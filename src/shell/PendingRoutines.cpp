@@ -8,10 +8,6 @@ namespace zevo {
 
 void ShowStartScreen() {}
 
-void LogAutoCorrectionParams() {}
-
-void DeletePLayerFiles(int16_t) {}
-
 void EnterNavigatorStep() { NavigatorSavedMenuBlock = CurrentMenuBlock; }
 
 void LeaveNavigatorStep(uint8_t) {

@@ -1,4 +1,4 @@
-// Routines of the shell's later modules (start screen, navigators, layer work files) that
+// Routines of the shell's later modules (start screen, navigators) that
 // built code calls but that are not built yet: each gives the neutral answer its comment
 // names. The module that builds a routine removes its entry here.
 #pragma once
@@ -11,12 +11,6 @@ namespace zevo {
 
 // The start screen: nothing.
 void ShowStartScreen();
-
-// ---- Layer work files ---------------------------------------------------------------------------
-
-// Each: nothing.
-void LogAutoCorrectionParams();
-void DeletePLayerFiles(int16_t block);
 
 // ---- Navigators -----------------------------------------------------------------------------
 

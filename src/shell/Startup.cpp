@@ -81,6 +81,7 @@
 #include "ui/HelpViewer.h"
 #include "ui/TextLists.h"
 #include "shell/PendingRoutines.h"
+#include "toolpath/LayerWorkFiles.h"
 #include "text/PendingRoutines.h"
 #include "drawing/PendingRoutines.h"
 #include "machine/PendingRoutines.h"

@@ -15,6 +15,7 @@
 #include "core/NamedBitmaps.h"
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
+#include "toolpath/LayerWorkFiles.h"
 #include "toolpath/OffsetMethodFiles.h"
 #include "toolpath/ToolLibrary.h"
 #include "toolpath/ToolTable.h"
@@ -30,15 +31,12 @@
 
 namespace zevo {
 
-Hook<void(uint8_t mode, int16_t formMode)> EditAutoCorrectionParamsHook;
-
 namespace {
 
 // ---- Messages -----------------------------------------------------------------------------
 
 constexpr int16_t kMsgCaption = 507;
 constexpr int16_t kMsgMissingFirstTool = 510;
-constexpr int16_t kMsgAttention = 15;
 constexpr int16_t kMsgRadiusOrder = 511;
 constexpr int16_t kMsgMethodE = 1553;
 constexpr int16_t kMsgMethodA = 1554;
@@ -613,7 +611,7 @@ void HandleLeftClick(TDialog& d, uint8_t& exitCode) {
                 break;
             }
             case kFieldParameters:
-                EditAutoCorrectionParamsHook(0, 1);
+                EditAutoCorrectionParams(0, 1);
                 DrawAll(d);
                 break;
             case kFieldToolSet: RunToolSetMenu(d); break;
@@ -632,7 +630,7 @@ bool ConfirmTable(TDialog& d, TToolPassList& passes) {
     switch (result) {
         case MultiPassCheck::MissingFirstTool: ShowWarning(GetMessageText(kMsgMissingFirstTool, -40)); return false;
         case MultiPassCheck::RadiusOrder:
-            return AskYesNoTwoLines(GetMessageText(kMsgAttention, -40), GetMessageText(kMsgRadiusOrder, -40));
+            return AskYesNo(GetMessageText(kMsgRadiusOrder, -40));
         case MultiPassCheck::MethodE: ShowWarning(GetMessageText(kMsgMethodE, -40)); return false;
         case MultiPassCheck::MethodA: ShowWarning(GetMessageText(kMsgMethodA, -40)); return false;
         case MultiPassCheck::TipOffset:

@@ -21,7 +21,7 @@
 // In the tool number field Left and Right lower and raise the number, Del clears it and
 // F2 (or the middle button) opens the tool table on it.
 //
-// Messages of the check on OK (CheckMultiPassTable): 510 missing first tool, 15 + 511 the
+// Messages of the check on OK (CheckMultiPassTable): 510 missing first tool, 511 the
 // radius question, 1553 method E, 1554 method A, 3126 + 3127 tip offset, 3128 a radius cut
 // back to SnR.
 #pragma once
@@ -30,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Hook.h"
 #include "core/ToolRecord.h"
 
 namespace zevo {
@@ -89,10 +88,5 @@ int16_t CurrentToolSet(const TMultiPassSettings& settings);
 // when cancelled.
 bool RunMultiPassToolTable(TToolPassList& passes, float& angle, float& distance, float& width, float& tipOffset,
                            uint8_t& method, uint8_t& radiusRule, uint8_t& direction, bool restricted);
-
-// The form of the offset-correction parameters (parameter-store section 7) that the
-// "Parameter" button opens with mode 0 and form mode 1; the layer work files fill it. Until
-// then the button does nothing.
-extern Hook<void(uint8_t mode, int16_t formMode)> EditAutoCorrectionParamsHook;
 
 }  // namespace zevo
