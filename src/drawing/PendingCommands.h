@@ -7,11 +7,18 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
+
 namespace zevo {
+
+// Radius-corrected milling (codes 701 and 797), filled by the machining operations; empty:
+// "not available yet".
+extern Hook<void()> RunRadiusCorrectedPathHook;
 
 // 20
 void ShowLayoutLimitsMenu();
-// 50 ... 80 and 700 ... 799: the edit and machining dispatcher (reads CommandCode)
+// 50 ... 80 and 700 ... 799: the edit and machining dispatcher (reads CommandCode); 701
+// and 797 run radius-corrected milling, every other code is not available yet.
 void RunEditCommand();
 // 69 without active objects, 640
 void TakeContourFromLayer(const std::string& layerFile);

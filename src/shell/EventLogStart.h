@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/ProgramTitle.h"
+
 namespace zevo {
 
 inline constexpr int kEventLogKeptLines = 800;
 // The version text of the start line.
-inline constexpr const char* kStartVersionText = "Ver.: 7.038.3 170812";
+inline constexpr const char* kStartVersionText = kVersionText;
 
 // Called once by the start-up: creates the log when missing, cuts it to its last 800
 // lines (through "MENUREC.BAK", which is deleted afterwards), writes the start line, the

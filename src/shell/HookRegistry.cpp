@@ -2,12 +2,14 @@
 
 #include "core/JobDatabase.h"
 #include "image/ImageHooks.h"
+#include "machining/MachiningHooks.h"
 #include "nc/PathPreprocessing.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "text/TextHooks.h"
 #include "toolpath/ArcFitting.h"
+#include "toolpath/GridSnap.h"
 #include "toolpath/ToolpathHooks.h"
 #include "ui/CurrentLayer.h"
 #include "ui/NotAvailable.h"
@@ -23,6 +25,10 @@ void RegisterShellHooks() {
     };
     // Resetting the layer files empties the job list with them.
     ClearJobDatabaseHook = ClearJobDatabase;
+    // NC output snaps its copy of the path with the path library's grid snap.
+    SnapAndCleanPathFileHook = [](const std::string& pathFile, int mode, float step) {
+        SnapAndCleanPathFile(pathFile, static_cast<uint8_t>(mode), step);
+    };
     // NC output fits arcs to the path before it writes the blocks.
     FitArcsToPolylinesHook = FitArcsToPolylines;
 }
@@ -32,6 +38,7 @@ void RegisterAllHooks() {
     RegisterTextHooks();
     RegisterToolpathHooks();
     RegisterReliefModelHooks();
+    RegisterMachiningHooks();
     RegisterImageHooks();
     RegisterShellHooks();
 }

@@ -37,6 +37,7 @@
 #include "text/SignTextDrawing.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "toolpath/OffsetEngine.h"
+#include "toolpath/PathChecks.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
@@ -108,6 +109,7 @@ void ResetAllModules() {
     ResetGraphicToolbar();
     ResetQuietFiles();
     ResetOffsetEngine();
+    ResetPathChecks();
     ResetLayerWorkFiles();
     ResetViewTransform();
     ResetScreenLayout();

@@ -44,4 +44,7 @@ void OutputTextLine(const TSignParams&, TTextLine& line, const TTextLineFrame& f
 
 void CountTextCharsPerLayer(TLayerTextCounts& counts) { counts.fill(TLayerTextCount{}); }
 
+uint16_t CountLayerTextLines(int16_t) { return 0; }
+void DeleteLayerTextLines(int16_t) {}
+
 }  // namespace zevo

@@ -54,5 +54,9 @@ void OutputSignTexts(bool reset);
 void OutputTextLine(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame, uint8_t channel);
 // The characters and text lines of the sign text per layer: every count 0.
 void CountTextCharsPerLayer(TLayerTextCounts& counts);
+// The number of text lines that belong to the layer: 0.
+uint16_t CountLayerTextLines(int16_t layer);
+// The text lines of a layer removed from the sign text: nothing.
+void DeleteLayerTextLines(int16_t layer);
 
 }  // namespace zevo

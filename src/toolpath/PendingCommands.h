@@ -13,13 +13,5 @@ namespace zevo {
 void RunCutDepthCommand(uint8_t mode);
 // 628
 void RunLineStyleMenu();
-// 8800
-void RunVectorOptimisation();
-// 8801
-void RunPathCheckMenu();
-// 8803
-void RunPathCheck();
-// 8804
-void RunJoinOpenContours();
 
 }  // namespace zevo

@@ -27,4 +27,6 @@ void ShowPictureFile(const std::string& archiveName, const std::string& pictureN
 
 std::string GetProgramTitle() { return std::string(kProductWord) + " - " + kProgramPurpose; }
 
+std::string GetVersionText() { return kVersionText; }
+
 }  // namespace zevo

@@ -18,4 +18,9 @@ void ShowPictureFile(const std::string& archiveName, const std::string& pictureN
 // "ZEVO - CAD/CAM für Fräs-/Graviermaschinen" in the DOS code page.
 std::string GetProgramTitle();
 
+// The version text of the program, as the event log's start line and the head of NC
+// programs carry it.
+inline constexpr const char* kVersionText = "Ver.: 7.038.3 170812";
+std::string GetVersionText();
+
 }  // namespace zevo

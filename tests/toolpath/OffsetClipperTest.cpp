@@ -2,12 +2,11 @@
 // area and by Hausdorff distance.
 #include <gtest/gtest.h>
 
-#include <clipper.hpp>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "support/ClipperCompare.h"
 #include "support/ContourFiles.h"
 #include "core/CheckedFiles.h"
 #include "support/TestSupport.h"
@@ -20,71 +19,10 @@ namespace {
 using test::Contour;
 using test::XY;
 
-constexpr double kScale = 1e6;  // Clipper works in integers: nanometres here
-
-// Clipper's offset: positive grows outer contours (counter-clockwise) and shrinks holes.
-std::vector<Contour> ClipperOffset(const std::vector<Contour>& in, double delta, double arcTolerance) {
-    ClipperLib::Paths paths;
-    for (const Contour& c : in) {
-        ClipperLib::Path p;
-        for (const XY& q : c) p.push_back({static_cast<ClipperLib::cInt>(std::llround(q.x * kScale)),
-                                           static_cast<ClipperLib::cInt>(std::llround(q.y * kScale))});
-        paths.push_back(p);
-    }
-    ClipperLib::ClipperOffset co(2.0, arcTolerance * kScale);
-    co.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-    ClipperLib::Paths solution;
-    co.Execute(solution, delta * kScale);
-    std::vector<Contour> out;
-    for (const ClipperLib::Path& p : solution) {
-        Contour c;
-        for (const ClipperLib::IntPoint& q : p) c.push_back({q.X / kScale, q.Y / kScale});
-        out.push_back(c);
-    }
-    return out;
-}
-
-double SegmentDistance(const XY& p, const XY& a, const XY& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// The largest distance of a point on the edges of a from the edges of b (closed).
-double DirectedHausdorff(const std::vector<Contour>& a, const std::vector<Contour>& b) {
-    double worst = 0;
-    for (const Contour& ca : a)
-        for (size_t i = 0; i < ca.size(); ++i) {
-            const XY& p0 = ca[i];
-            const XY& p1 = ca[(i + 1) % ca.size()];
-            const int steps = std::max(1, static_cast<int>(std::hypot(p1.x - p0.x, p1.y - p0.y) / 0.05));
-            for (int s = 0; s < steps; ++s) {
-                const XY p{p0.x + (p1.x - p0.x) * s / steps, p0.y + (p1.y - p0.y) * s / steps};
-                double best = INFINITY;
-                for (const Contour& cb : b)
-                    for (size_t j = 0; j < cb.size(); ++j)
-                        best = std::min(best, SegmentDistance(p, cb[j], cb[(j + 1) % cb.size()]));
-                worst = std::max(worst, best);
-            }
-        }
-    return worst;
-}
-
-double TotalArea(const std::vector<Contour>& cs) {
-    double a = 0;
-    for (const Contour& c : cs) a += test::SignedArea(c);
-    return a;
-}
-
-double Perimeter(const std::vector<Contour>& cs) {
-    double p = 0;
-    for (const Contour& c : cs)
-        for (size_t i = 0; i < c.size(); ++i)
-            p += std::hypot(c[(i + 1) % c.size()].x - c[i].x, c[(i + 1) % c.size()].y - c[i].y);
-    return p;
-}
+using test::ClipperOffset;
+using test::DirectedHausdorff;
+using test::Perimeter;
+using test::TotalArea;
 
 Contour Polygon(double cx, double cy, double r, int n, double phase = 0) {
     Contour c;

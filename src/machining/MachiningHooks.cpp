@@ -1,0 +1,19 @@
+#include "machining/MachiningHooks.h"
+
+#include "drawing/PendingCommands.h"
+#include "machining/RadiusCorrectedPath.h"
+#include "toolpath/ContourLinking.h"
+#include "toolpath/HatchWrappers.h"
+#include "toolpath/OffsetRings.h"
+
+namespace zevo {
+
+void RegisterMachiningHooks() {
+    RunRadiusCorrectedPathHook = RunRadiusCorrectedPath;
+    HatchContoursHook = HatchContours;
+    HatchContoursAltHook = HatchContoursAlt;
+    LinkContoursInsideHook = LinkContoursInside;
+    PocketWithRingsHook = PocketWithRings;
+}
+
+}  // namespace zevo

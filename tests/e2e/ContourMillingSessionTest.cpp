@@ -1,0 +1,138 @@
+// A whole-program session of contour milling: the user opens a project whose layer 0
+// holds a rectangle of 40 x 20 mm, picks the whole layer with Ctrl+A, opens the tool-path
+// menu with Alt+W and chooses "Konturfraesen" (code 701) with its hot key; the form comes
+// up with a 3 mm end mill, the outer side, no clearing and layer 1 as the target, and the
+// user accepts it. Layer 1 then holds one path behind a tool header, 1.5 mm outside the
+// rectangle, which is compared with Clipper's offset.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/MachiningSections.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ToolRecord.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
+#include "machining/RadiusCorrectedPath.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "shell/MainLoop.h"
+#include "shell/Startup.h"
+#include "support/ClipperCompare.h"
+#include "support/ContourFiles.h"
+#include "support/ProjectImage.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class ContourMillingSessionTest : public test::ProgramFolderTest {};
+
+std::string g_folder;
+bool g_openSeen = false, g_pathSeen = false;
+
+const test::Contour kRect = {{10, 10}, {50, 10}, {50, 30}, {10, 30}};
+
+std::vector<uint8_t> ProjectFile() {
+    test::ProjectImage p;
+    p.header.SignFrame = TWorldRect{1, 0, 0, 5, 100, 100};
+    p.vectors.push_back({op::PenChange, 0, 0, 0});
+    const std::vector<TVectorRecord> rect = test::ContourRecords({kRect});
+    p.vectors.insert(p.vectors.end(), rect.begin(), rect.end());
+    return p.Bytes();
+}
+
+// The tool table's tool 0 a 3 mm end mill; the milling form's stored values: tool 0,
+// layer 1, outer side, no clearing, the short form, and corners rounded in steps of 10
+// degrees (chords at most 0.006 mm inside the arc of 1.5 mm; the default 20 degrees
+// leave 0.023 mm).
+void SetUpMilling() {
+    TToolRecord tool{};
+    InitToolRecord(tool, 1);
+    tool.FEt = 2.0f;
+    tool.FrS = 1.5f;
+    tool.SnR = 1.5f;
+    tool.FWi = 0;
+    tool.VXY = 1.0f;
+    tool.EVZ = 1.0f;
+    tool.WSt = 1;
+    StoreToolRecord(tool, 0);
+    TCamJobRecord job{};
+    ReadParamSection(kMillingJobSection, &job, sizeof job);
+    job.ToolIndex = 0;
+    job.Layer = 1;
+    job.Side = 1;
+    job.ClearingMethod = kClearingNone;
+    job.SaveWithTool = kJobYes;
+    job.FormMode = 1;
+    job.RoundingAngle = 10;
+    WriteParamSection(kMillingJobSection, &job, sizeof job);
+}
+
+void CheckMilledLayer() {
+    g_pathSeen = true;
+    const std::vector<TVectorRecord> layer = test::ReadRecordFile(g_folder + "Layer1.TMP");
+    ASSERT_GT(layer.size(), 14u);
+    EXPECT_EQ(LayerRecordCount[1], static_cast<int32_t>(layer.size()));
+    // The header: extents of the rectangle, the record count, function code 50.
+    EXPECT_EQ(layer[0].Op, op::ExtentsMin);
+    EXPECT_EQ(+layer[0].X, 10.0f);
+    EXPECT_EQ(+layer[0].Y, 10.0f);
+    EXPECT_EQ(FloatBitsToInt(layer[0].Z), static_cast<int32_t>(layer.size()));
+    EXPECT_EQ(layer[1].Op, op::ExtentsMax);
+    EXPECT_EQ(+layer[1].X, 50.0f);
+    EXPECT_EQ(+layer[1].Y, 30.0f);
+    EXPECT_EQ(layer[9].Op, op::ToolFunction);
+    EXPECT_EQ(+layer[9].X, 50.0f);
+    EXPECT_EQ(layer.back().Op, op::PathEnd);
+    // The path: one contour 1.5 mm outside the rectangle.
+    const std::vector<TVectorRecord> path(layer.begin() + 12, layer.end() - 1);
+    test::WriteRecords(g_folder + "path.TMP", path);
+    const std::vector<test::Contour> ours = test::WithoutClosingPoints(test::ReadContours(g_folder + "path.TMP"));
+    const std::vector<test::Contour> theirs = test::ClipperOffset({kRect}, 1.5, 0.0005);
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_LE(test::Hausdorff(ours, theirs), 0.01);
+    // The rectangle went back into layer 0.
+    EXPECT_EQ(test::ReadContours(g_folder + "Layer0.TMP").size(), 1u);
+}
+
+// Queued when the first screen is shown; each step is handed over when the program waits.
+void PlayMillingSession() {
+    test::WriteFileBytes(g_folder + "Rahmen.SLD", ProjectFile());
+    script::TypeChar('l');  // "Zeichnung laden"
+    script::FileDialogHighlight(WorkFolder + "Rahmen.SLD");
+    script::FileDialogAccept();
+    script::Check([] {
+        g_openSeen = true;
+        EXPECT_EQ(test::ReadContours(g_folder + "Layer0.TMP").size(), 1u);
+        SetUpMilling();
+    });
+    script::TypeControlLetter('a');  // the whole layer into the active objects
+    script::TypeAltChar('w');         // "Werkzeugweg": its menu as the side menu
+    script::TypeChar('k');            // "Konturfraesen", 701
+    script::PressKey(platform::VK_F1);  // the form accepted as it stands
+    script::Check(CheckMilledLayer);
+}
+
+TEST_F(ContourMillingSessionTest, APickedRectangleIsMilledOutsideIntoLayerOneBehindAToolHeader) {
+    g_folder = Folder();
+    test::WriteStoredMenuStyle(1);  // the text side menu with its hot keys
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = PlayMillingSession;
+    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+    script::EditorClose();                  // and its report is closed
+    // The session ends where the script does: at the next wait for a command.
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+
+    EXPECT_TRUE(g_openSeen);
+    EXPECT_TRUE(g_pathSeen);
+}
+
+}  // namespace
+}  // namespace zevo
