@@ -8,6 +8,7 @@
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "text/TextHooks.h"
+#include "toolpath/ArcFitting.h"
 #include "toolpath/GridSnap.h"
 #include "toolpath/ToolpathHooks.h"
 #include "ui/CurrentLayer.h"
@@ -28,6 +29,8 @@ void RegisterShellHooks() {
     SnapAndCleanPathFileHook = [](const std::string& pathFile, int mode, float step) {
         SnapAndCleanPathFile(pathFile, static_cast<uint8_t>(mode), step);
     };
+    // NC output fits arcs to the path before it writes the blocks.
+    FitArcsToPolylinesHook = FitArcsToPolylines;
 }
 
 void RegisterAllHooks() {

@@ -10,6 +10,7 @@
 
 #include "core/CheckedFiles.h"
 #include "nc/NcMainLoop.h"
+#include "nc/PathPreprocessing.h"
 #include "nc/NcTestSupport.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -240,6 +241,8 @@ TEST_F(NcMainLoopTest, EscapeConfirmedEndsTheLoopAfterTheBlockOfRecords) {
     std::vector<TVectorRecord> records = Header();
     records.push_back(Rec(op::ContourStart, 0, 0));
     while (records.size() < 12000) records.push_back(Line(float(records.size()), 0));
+    // The Esc is meant for the loop: the arc fitting before it would take it first.
+    FitArcsToPolylinesHook = nullptr;
     script::SetDeliverOnWait(false);
     script::TypeChar(27);
     script::PushBoxAnswer(platform::IDOK);

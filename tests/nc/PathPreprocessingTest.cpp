@@ -212,6 +212,7 @@ protected:
 };
 
 TEST_F(ArcFittingTest, WhileTheHookIsEmptyNoArcsAreFitted) {
+    FitArcsToPolylinesHook = nullptr;  // start-up fills it with the toolpath engine's fitting
     auto s = test::MakeNcState(0, block_);
     FitArcsBeforeNcOutput(*s);
     EXPECT_EQ(s->PathFileName, "PATH.TMP");
