@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ActiveObjects.h"
+#include "core/CheckedFiles.h"
 #include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
@@ -18,6 +19,7 @@
 #include "platform/Dc.h"
 #include "ui/CursorTracking.h"
 #include "ui/Markers.h"
+#include "ui/NotAvailable.h"
 #include "ui/PointInput.h"
 #include "ui/PointSnapping.h"
 #include "ui/RedrawModes.h"
@@ -44,6 +46,8 @@ constexpr uint8_t kMiddleButton = 1;
 constexpr uint16_t kPickColour = 12;
 constexpr uint32_t kFlashMs = 250;
 constexpr uint8_t kActiveDrawFlag = 0x40;
+constexpr uint8_t kFreehandFlags = 3;        // drawn while drawn, then smoothed
+constexpr uint16_t kFreehandBlock = 1000;
 
 TVectorRecord2D Head(const TVectorRecord& r) { return TVectorRecord2D{r.Op, r.X, r.Y}; }
 
@@ -523,6 +527,46 @@ void WriteConstructionPointZ(uint8_t opCode, float z, float x, float y) {
     }
     AppendRecord(TVectorRecord{p.Op, p.X, p.Y, z});
     if (s.Closed) FlashCurrentContour();
+}
+
+Hook<void(const std::string& fileName, uint8_t flags, bool& closed)> FreehandLineHook;
+
+// Code 107: a freehand stroke (drawn and smoothed) into "VekAR1.TMP", then appended to the
+// layer as the contour that starts at the layer's present end.
+void DrawFreehandLine() {
+    if (!FreehandLineHook.IsFilled()) {
+        ShowCommandNotAvailable("DrawFreehandLine");
+        return;
+    }
+    TConstructionState& s = Construction;
+    bool closed = false;
+    const std::string stroke = WorkFolder + kActiveObjectsFile;
+    FreehandLineHook(stroke, kFreehandFlags, closed);
+    s.ContourStartIndex = FileRecordCount();
+    TFileVar f;
+    AssignFileChecked(f, stroke);
+    ResetFileChecked(f, sizeof(TVectorRecord), 2);
+    if (!f.IsOpen()) return;
+    std::vector<TVectorRecord> block(kFreehandBlock);
+    for (;;) {
+        uint16_t read = 0;
+        BlockReadChecked(f, block.data(), kFreehandBlock, read);
+        for (uint16_t i = 0; i < read; ++i) {
+            const TVectorRecord& r = block[i];
+            if (r.Op == op::Point || r.Op == op::Point3D) {
+                AppendRecord(r);
+                DrawLine(s.LastPoint.X, s.LastPoint.Y, r.X, r.Y, platform::R2_COPYPEN, s.PenColour);
+                s.LastPoint = TVectorRecord2D{r.Op, r.X, r.Y};
+            } else if (r.Op == op::ContourStart) {
+                AppendRecord(r);
+                s.LastPoint = TVectorRecord2D{r.Op, r.X, r.Y};
+                s.ContourStart = s.LastPoint;
+            }
+        }
+        if (read < kFreehandBlock) break;
+    }
+    CloseFileChecked(f);
+    if (closed) FlashCurrentContour();
 }
 
 void FlashCurrentContour() {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/Hook.h"
 #include "core/VectorRecords.h"
 
 namespace zevo {
@@ -117,6 +118,11 @@ void WriteConstructionPointZ(uint8_t opCode, float z, float x, float y);
 // The records from ContourStartIndex on (at most 5000) in colour 12, a beep, 250 ms, then
 // in PenColour again.
 void FlashCurrentContour();
+
+// Code 107. The stroke recorder (FreehandLine: file, flags, out closed) sits in the toolpath
+// folder above this one and fills the cell; while it is empty 107 is "not available yet".
+void DrawFreehandLine();
+extern Hook<void(const std::string& fileName, uint8_t flags, bool& closed)> FreehandLineHook;
 // WriteConstructionPoint, then the line from LastPoint to the point in the colour.
 void WriteAndDrawSegment(TVectorRecord2D& point, uint16_t colour);
 // Nothing when the op equals LastPoint's and the point coincides with it; otherwise the

@@ -33,7 +33,6 @@ void RunSplineConstruction(uint16_t) { ShowCommandNotAvailable("RunSplineConstru
 
 void RunCircleConstruction(uint16_t) { ShowCommandNotAvailable("RunCircleConstruction"); }
 
-void DrawFreehandLine() { ShowCommandNotAvailable("DrawFreehandLine"); }
 
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 

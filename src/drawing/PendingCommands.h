@@ -36,8 +36,6 @@ void RunArcConstruction(uint16_t code);
 void RunShapeConstruction(uint16_t code);
 void RunSplineConstruction(uint16_t code);
 void RunCircleConstruction(uint16_t code);
-// 107, inside the construction frame: the freehand line recorded into the layer
-void DrawFreehandLine();
 // 400
 void ScaleDrawingPercent();
 // 401

@@ -78,6 +78,31 @@ TEST_F(ConstructionFrameTest, APointBesideTheStartIsWrittenAsTheStartAndClosesTh
     }
 }
 
+// Code 107: the stroke the recorder leaves in "VekAR1.TMP" is appended to the layer (its
+// starts and points; other records stay out), and a closed stroke flashes.
+TEST_F(ConstructionFrameTest, AFreehandStrokeIsAppendedToTheLayer) {
+    static bool strokeClosed = false;
+    static std::string strokeFile;
+    strokeFile = Path(kActiveObjectsFile);
+    FreehandLineHook = [](const std::string& file, uint8_t flags, bool& closed) {
+        EXPECT_EQ(file, WorkFolder + kActiveObjectsFile);
+        EXPECT_EQ(flags, 3);
+        test::WriteRecordFile(strokeFile, {R(11, 0, 0), R(10, 10, 0), R(9, 0, 0), R(10, 10, 10), R(10, 0, 0)});
+        closed = strokeClosed;
+    };
+    for (const bool closes : {false, true}) {
+        SCOPED_TRACE(closes);
+        strokeClosed = closes;
+        SetLayer({R(11, 50, 50), R(10, 60, 50)});
+        Run(107);
+        const std::vector<TVectorRecord> expected = {R(11, 50, 50), R(10, 60, 50), R(11, 0, 0),
+                                                     R(10, 10, 0),  R(10, 10, 10), R(10, 0, 0)};
+        EXPECT_EQ(test::RecordBytes(Layer()), test::RecordBytes(expected));
+        EXPECT_EQ(Flashed(), closes);
+    }
+    FreehandLineHook = nullptr;
+}
+
 TEST_F(ConstructionFrameTest, ALineToAPointOnAnEmptyLayerGivesMessage67AndWritesNothing) {
     script::PushBoxAnswer(platform::IDOK);
     const size_t boxes = script::BoxesShown().size();
