@@ -41,6 +41,8 @@ int ScreenValue(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
+}  // namespace
+
 // Reads records index - 1 and index of the file; false when not both arrive.
 bool ReadSegment(const std::string& name, int32_t index, TVectorRecord (&ends)[2]) {
     TFileVar f;
@@ -53,8 +55,6 @@ bool ReadSegment(const std::string& name, int32_t index, TVectorRecord (&ends)[2
     CloseFileChecked(f);
     return read == 2;
 }
-
-}  // namespace
 
 void AddReadoutFile(const std::string& name) {
     RecordBufferHold buffer;

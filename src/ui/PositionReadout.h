@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/VectorRecords.h"
+
 namespace zevo {
 
 // Source 0: the shown work layers ("WLayer<n>.TMP", n = 0 ... 15, whose shown byte
@@ -25,5 +27,8 @@ void AddReadoutFile(const std::string& name);
 // point (kind 2 in colour 12) and writes the text at cell (1, 2) of the status line, black
 // on white; numbers with at most three decimals, trailing zeros dropped.
 void ShowPositionReadout(const std::string& name);
+
+// Reads records index - 1 and index of the file; false when not both arrive.
+bool ReadSegment(const std::string& name, int32_t index, TVectorRecord (&ends)[2]);
 
 }  // namespace zevo

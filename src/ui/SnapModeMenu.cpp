@@ -21,6 +21,7 @@
 #include "ui/Markers.h"
 #include "ui/PointInput.h"
 #include "ui/PointSnapping.h"
+#include "ui/PositionReadout.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
@@ -81,20 +82,6 @@ bool PickPoint(const std::string& prompt, TVectorRecord2D& point) {
     return point.Op == op::Point && MouseButtons == kLeftButton;
 }
 
-// Records index - 1 and index of a file of 13-byte records; false when not both arrive.
-bool ReadRecordPair(const std::string& name, int32_t index, TVectorRecord (&pair)[2]) {
-    if (index < 1) return false;
-    TFileVar f;
-    AssignFileChecked(f, name);
-    ResetFileChecked(f, sizeof(TVectorRecord), 0);
-    if (!f.IsOpen()) return false;
-    SeekFile(f, index - 1);
-    uint16_t read = 0;
-    BlockReadChecked(f, pair, 2, read);
-    CloseFileChecked(f);
-    return read == 2;
-}
-
 // A click, then the segment of the file nearest to it (by segment distance): its start
 // and end records.
 bool PickSegment(const std::string& prompt, TVectorRecord2D& a, TVectorRecord2D& b, const std::string& file) {
@@ -103,7 +90,7 @@ bool PickSegment(const std::string& prompt, TVectorRecord2D& a, TVectorRecord2D&
     int32_t index = 0;
     FindNearestInFile(file, pick, index, kNearestBySegment);
     TVectorRecord pair[2];
-    if (!ReadRecordPair(file, index, pair)) return false;
+    if (index < 1 || !ReadSegment(file, index, pair)) return false;
     a = TVectorRecord2D{pair[0].Op, pair[0].X, pair[0].Y};
     b = TVectorRecord2D{pair[1].Op, pair[1].X, pair[1].Y};
     return true;
