@@ -459,7 +459,10 @@ void WriteToolTableComments(const char* opener, const char* closer, bool asBlock
         std::string name = tool.Name.str();
         TrimTrailingBlanks(name);
         // The tool number is an unsigned 16-bit field: written as such, never as a negative.
-        std::string text = "T" + std::to_string(tool.WSt) + " FrS=" + FormatNumber(0, 3, tool.FrS);
+        std::string text = "T";
+        text += std::to_string(tool.WSt);
+        text += " FrS=";
+        text += FormatNumber(0, 3, tool.FrS);
         if (tool.FrK > 0) text += " FrK=" + FormatNumber(0, 3, tool.FrK);
         text += " FWi=" + FormatNumber(0, 3, tool.FWi) + " SnR=" + FormatNumber(0, 3, tool.SnR) +
                 " FEt=" + FormatNumber(0, 3, tool.FEt) + "  " + name;
