@@ -18,6 +18,7 @@
 #include "core/VectorRecords.h"
 #include "toolpath/HatchEngine.h"
 #include "toolpath/RecordFiles.h"
+#include "BenchWorkFolder.h"
 
 namespace {
 
@@ -70,16 +71,6 @@ void WritePlate(const std::string& name, const std::vector<std::vector<P>>& cont
     }
     out.Close();
 }
-
-struct WorkFolderGuard {
-    std::string folder;
-    WorkFolderGuard() {
-        char tmpl[] = "/tmp/zevo-bench-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        SetProgramAndWorkFolder(folder);
-    }
-    ~WorkFolderGuard() { std::system(("rm -rf '" + folder + "'").c_str()); }
-};
 
 void HatchWithEngine(benchmark::State& state, uint8_t link) {
     WorkFolderGuard work;

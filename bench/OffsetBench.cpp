@@ -19,6 +19,7 @@
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetResult.h"
 #include "toolpath/RecordFiles.h"
+#include "BenchWorkFolder.h"
 
 namespace {
 
@@ -67,17 +68,6 @@ void WriteDrawing(const std::string& name, const std::vector<std::vector<P>>& co
     }
     out.Close();
 }
-
-// A fresh work folder for the engine's files.
-struct WorkFolderGuard {
-    std::string folder;
-    WorkFolderGuard() {
-        char tmpl[] = "/tmp/zevo-bench-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        SetProgramAndWorkFolder(folder);
-    }
-    ~WorkFolderGuard() { std::system(("rm -rf '" + folder + "'").c_str()); }
-};
 
 void BM_EngineOffset(benchmark::State& state) {
     WorkFolderGuard work;

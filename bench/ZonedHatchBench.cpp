@@ -18,6 +18,7 @@
 #include "toolpath/HatchEngine.h"
 #include "toolpath/RecordFiles.h"
 #include "toolpath/ZonedHatching.h"
+#include "BenchWorkFolder.h"
 
 namespace {
 
@@ -81,16 +82,6 @@ void WriteDrawing(const std::string& name, const std::vector<Contour>& contours)
         }
     out.Close();
 }
-
-struct WorkFolderGuard {
-    std::string folder;
-    WorkFolderGuard() {
-        char tmpl[] = "/tmp/zevo-bench-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        SetProgramAndWorkFolder(folder);
-    }
-    ~WorkFolderGuard() { std::system(("rm -rf '" + folder + "'").c_str()); }
-};
 
 THatchParams Params() {
     THatchParams p{};
