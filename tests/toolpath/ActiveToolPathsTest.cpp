@@ -23,6 +23,7 @@
 #include "platform/Script.h"
 #include "support/ContourFiles.h"
 #include "support/ExternalTool.h"
+#include "support/ShapelyScripts.h"
 #include "support/TestSupport.h"
 #include "toolpath/ActiveToolPaths.h"
 #include "toolpath/OffsetEngine.h"
@@ -205,15 +206,6 @@ import struct, sys
 from functools import reduce
 from shapely.geometry import Polygon, MultiLineString
 
-def contours(path):
-    data = open(path, 'rb').read()
-    out = []
-    for op, x, y, z in struct.iter_unpack('<Bfff', data[:len(data) // 13 * 13]):
-        if op == 11:
-            out.append([])
-        if op in (10, 11, 12) and out:
-            out[-1].append((x, y))
-    return out
 
 src, layer, r, tol = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
 area = reduce(lambda a, b: a.symmetric_difference(b), [Polygon(c).buffer(0) for c in contours(src)])
@@ -234,7 +226,7 @@ sys.exit(0 if h <= tol and d <= limit else 1)
 )PY";
 
 TEST_F(ActiveToolPathsTest, RadiusCorrectedContoursMatchShapelysBuffer) {
-    test::WriteFileText(Path("check.py"), kBufferScript);
+    test::WriteFileText(Path("check.py"), std::string(test::kPythonContourReader) + kBufferScript);
     struct Case {
         const char* what;
         std::vector<Contour> contours;

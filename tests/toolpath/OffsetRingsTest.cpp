@@ -15,6 +15,7 @@
 #include "core/VectorRecords.h"
 #include "support/ContourFiles.h"
 #include "support/ExternalTool.h"
+#include "support/ShapelyScripts.h"
 #include "support/TestSupport.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetResult.h"
@@ -226,22 +227,15 @@ import struct, sys
 from shapely.geometry import Polygon, LinearRing, Point
 from shapely.ops import unary_union
 
-def contours(path):
-    data = open(path, 'rb').read()
-    out = []
-    for op, x, y, z in struct.iter_unpack('<Bfff', data[:len(data) // 13 * 13]):
-        if op == 11:
-            out.append([])
-        if op in (10, 11, 12) and out:
-            out[-1].append((x, y))
-    return [c for c in out if len(c) >= 4]
+def whole(path):
+    return [c for c in contours(path) if len(c) >= 4]
 
 shape_file, ring_file, radius, step, chord = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
-shape = contours(shape_file)
+shape = whole(shape_file)
 poly = Polygon(shape[0], shape[1:])
 faults = []
 mine = {}
-for c in contours(ring_file):
+for c in whole(ring_file):
     ds = sorted(poly.boundary.distance(Point(p)) for p in c)
     d = ds[len(ds) // 2]
     k = round((d - radius) / step)
@@ -286,7 +280,7 @@ TEST_F(OffsetRingsTest, PocketRingsMatchShapelysInwardBuffers) {
     ASSERT_EQ(probe.exitCode, 0) << test::SystemPython()
                                  << " cannot import shapely: install python3-shapely (the Makefile's package list)\n"
                                  << probe.output;
-    test::WriteFileText(Path("check.py"), kCheckScript);
+    test::WriteFileText(Path("check.py"), std::string(test::kPythonContourReader) + kCheckScript);
 
     struct Shape {
         const char* name;

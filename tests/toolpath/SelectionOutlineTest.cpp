@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ExternalTool.h"
+#include "support/ShapelyScripts.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "toolpath/SelectionOutline.h"
@@ -31,19 +32,10 @@ constexpr const char* kCheckScript = R"PY(
 import struct, sys
 from shapely.geometry import LinearRing, LineString, Polygon
 
-def rings(path):
-    data = open(path, 'rb').read()
-    out = []
-    for op, x, y, z in struct.iter_unpack('<Bfff', data[:len(data) // 13 * 13]):
-        if op == 11:
-            out.append([])
-        if op in (10, 11, 12) and out:
-            out[-1].append((x, y))
-    return out
 
 src, dst, d = sys.argv[1], sys.argv[2], float(sys.argv[3])
-source = rings(src)
-outline = rings(dst)
+source = contours(src)
+outline = contours(dst)
 want = Polygon(source[0]).buffer(d, join_style=2, mitre_limit=10.0)
 faults = []
 if len(outline) != 1:
@@ -74,7 +66,7 @@ TEST_F(SelectionOutlineTest, TheOutlinesOfASquareAndAnLLieOnTheMitredBuffer) {
     const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import shapely"});
     ASSERT_EQ(probe.exitCode, 0) << test::SystemPython() << " without shapely: " << probe.output;
     const std::string script = Path("outline_check.py");
-    test::WriteFileText(script, kCheckScript);
+    test::WriteFileText(script, std::string(test::kPythonContourReader) + kCheckScript);
     for (const auto& [name, shape] : {std::pair{"square", kSquare}, std::pair{"L", kL}}) {
         SCOPED_TRACE(name);
         WriteRecordFile(Path("Form.TMP"), shape);
