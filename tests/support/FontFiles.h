@@ -17,15 +17,15 @@ struct TFontGlyph {
     uint16_t width = 0;  // hundredths of a font unit
 };
 
-struct TFontSpec {
+struct TFontDescription {
     std::map<uint16_t, TFontGlyph> glyphs;  // codes 32 .. 255
     std::map<int, int8_t> pairValues;       // built-in index -> value
     bool withPairTable = false;
     std::map<int, int8_t> pairTable;        // table index -> value
 };
 
-// The header of a new font as the engine writes it, with the spec's glyph table.
-inline THzeFontHeader MakeFontHeader(const TFontSpec& spec) {
+// The header of a new font as the engine writes it, with the description's glyph table.
+inline THzeFontHeader MakeFontHeader(const TFontDescription& font) {
     THzeFontHeader h{};
     h.Maker = "ZV-Soft";
     const uint8_t value[6] = {0x9C, 0x00, 0x00, 0x0A, 0x85, 0x2C};
@@ -38,23 +38,23 @@ inline THzeFontHeader MakeFontHeader(const TFontSpec& spec) {
     for (uint16_t c = kFirstGlyphCode; c <= kGlyphEndMark; ++c) {
         THzeGlyphEntry& e = h.Glyphs[c - kFirstGlyphCode];
         e.Offset = offset;
-        const auto g = spec.glyphs.find(c);
-        if (g == spec.glyphs.end()) continue;
+        const auto g = font.glyphs.find(c);
+        if (g == font.glyphs.end()) continue;
         e.Width = g->second.width;
         offset += static_cast<int32_t>(g->second.bytes.size());
     }
-    for (const auto& [index, v] : spec.pairValues) h.PairValues[index] = v;
+    for (const auto& [index, v] : font.pairValues) h.PairValues[index] = v;
     return h;
 }
 
-inline std::vector<uint8_t> MakeFontBytes(const TFontSpec& spec) {
-    const THzeFontHeader h = MakeFontHeader(spec);
+inline std::vector<uint8_t> MakeFontBytes(const TFontDescription& font) {
+    const THzeFontHeader h = MakeFontHeader(font);
     std::vector<uint8_t> out(sizeof h);
     std::memcpy(out.data(), &h, sizeof h);
-    for (const auto& [code, g] : spec.glyphs) out.insert(out.end(), g.bytes.begin(), g.bytes.end());
-    if (spec.withPairTable) {
+    for (const auto& [code, g] : font.glyphs) out.insert(out.end(), g.bytes.begin(), g.bytes.end());
+    if (font.withPairTable) {
         std::vector<uint8_t> table(kKerningTableBytes, 0);
-        for (const auto& [index, v] : spec.pairTable) table[static_cast<size_t>(index)] = static_cast<uint8_t>(v);
+        for (const auto& [index, v] : font.pairTable) table[static_cast<size_t>(index)] = static_cast<uint8_t>(v);
         out.insert(out.end(), table.begin(), table.end());
     }
     return out;

@@ -37,9 +37,9 @@ class GlyphCodingTest : public test::ProgramFolderTest {
 protected:
     // Makes a font whose glyph 'A' is the bytes and extracts it.
     std::vector<TVectorRecord> DecodeThroughFont(const std::vector<uint8_t>& glyph) {
-        test::TFontSpec spec;
-        spec.glyphs['A'] = {glyph, 100};
-        test::WriteFileBytes(Path("D.HZE"), test::MakeFontBytes(spec));
+        test::TFontDescription font;
+        font.glyphs['A'] = {glyph, 100};
+        test::WriteFileBytes(Path("D.HZE"), test::MakeFontBytes(font));
         ReleaseFont();
         LoadFont("D.HZE");
         ExtractGlyph("OUT.TMP", 'A');
@@ -102,10 +102,10 @@ TEST_F(GlyphCodingTest, TheGlyphEndsAtABadByteOrACommandCutOffByItsRange) {
     cut.pop_back();
     EXPECT_EQ(DecodeThroughFont(cut).size(), 1u);
     // The next glyph's bytes are not taken for the rest of a cut-off command.
-    test::TFontSpec spec;
-    spec.glyphs['A'] = {{127, 0, 0}, 100};
-    spec.glyphs['B'] = {test::WideCommand(127, 1, 1), 100};
-    test::WriteFileBytes(Path("E.HZE"), test::MakeFontBytes(spec));
+    test::TFontDescription font;
+    font.glyphs['A'] = {{127, 0, 0}, 100};
+    font.glyphs['B'] = {test::WideCommand(127, 1, 1), 100};
+    test::WriteFileBytes(Path("E.HZE"), test::MakeFontBytes(font));
     LoadFont("E.HZE");
     ExtractGlyph("OUT.TMP", 'A');
     EXPECT_TRUE(test::ReadFileBytes(Path("OUT.TMP")).empty());
@@ -193,7 +193,7 @@ protected:
         test::WriteFileBytes(Path("ABC.hze"), original_);
         LoadFont("ABC.hze");
     }
-    test::TFontSpec spec_;
+    test::TFontDescription spec_;
     std::vector<uint8_t> original_;
 };
 

@@ -31,9 +31,9 @@ protected:
     }
     // Makes a font whose glyph 'A' (width 6 units) is the bytes and makes it current.
     void UseGlyph(const std::vector<uint8_t>& glyph, const std::string& name = "R.HZE") {
-        test::TFontSpec spec;
-        spec.glyphs['A'] = {glyph, 600};
-        test::WriteFileBytes(Path(name), test::MakeFontBytes(spec));
+        test::TFontDescription font;
+        font.glyphs['A'] = {glyph, 600};
+        test::WriteFileBytes(Path(name), test::MakeFontBytes(font));
         ReleaseFont();
         LoadFont(name);
     }

@@ -23,13 +23,13 @@ namespace fs = std::filesystem;
 class HzeFontTest : public test::ProgramFolderTest {
 protected:
     // A font with one glyph 'A' (a line from (0,0) to (1,2)).
-    static test::TFontSpec OneGlyphFont() {
-        test::TFontSpec spec;
-        spec.glyphs['A'] = {test::Join({test::ShortCommand(11, 0, 0), test::ShortCommand(10, 100, 200)}), 450};
-        return spec;
+    static test::TFontDescription OneGlyphFont() {
+        test::TFontDescription font;
+        font.glyphs['A'] = {test::Join({test::ShortCommand(11, 0, 0), test::ShortCommand(10, 100, 200)}), 450};
+        return font;
     }
-    void WriteFont(const std::string& name, const test::TFontSpec& spec) {
-        test::WriteFileBytes(Path(name), test::MakeFontBytes(spec));
+    void WriteFont(const std::string& name, const test::TFontDescription& font) {
+        test::WriteFileBytes(Path(name), test::MakeFontBytes(font));
     }
     // The entries of the folder whose name matches without regard to case.
     int EntriesNamed(const std::string& name) const {
@@ -120,7 +120,7 @@ TEST_F(HzeFontTest, AFontFileShorterThanAHeaderBecomesEmptyButOtherFilesAreLeftA
 TEST_F(HzeFontTest, LoadingTheCurrentNameAgainReadsNothingUntilTheFontIsReleased) {
     WriteFont("X.HZE", OneGlyphFont());
     LoadFont("X.HZE");
-    test::TFontSpec other;
+    test::TFontDescription other;
     other.glyphs['B'] = {test::ShortCommand(10, 1, 1), 100};
     WriteFont("X.HZE", other);
     LoadFont("X.HZE");
@@ -133,16 +133,16 @@ TEST_F(HzeFontTest, LoadingTheCurrentNameAgainReadsNothingUntilTheFontIsReleased
 }
 
 TEST_F(HzeFontTest, DamagedGlyphTablesGiveAbsentGlyphsAndNoReadOutsideTheData) {
-    test::TFontSpec spec;
+    test::TFontDescription font;
     for (uint16_t c : {'A', 'B', 'C', 'D', 'E'})
-        spec.glyphs[c] = {test::Join({test::ShortCommand(11, 0, 0), test::ShortCommand(10, 100, 100)}), 100};
-    THzeFontHeader h = test::MakeFontHeader(spec);
+        font.glyphs[c] = {test::Join({test::ShortCommand(11, 0, 0), test::ShortCommand(10, 100, 100)}), 100};
+    THzeFontHeader h = test::MakeFontHeader(font);
     h.Glyphs['B' - 32].Offset = h.Glyphs['A' - 32].Offset - 3;  // A ends before its start; B from -3
     h.Glyphs['D' - 32].Offset = 1000000;                           // C runs past D; D ends back inside
     const int32_t d = h.Glyphs[256 - 32].Offset;
     std::vector<uint8_t> bytes(sizeof h);
     std::memcpy(bytes.data(), &h, sizeof h);
-    for (const auto& [c, g] : spec.glyphs) bytes.insert(bytes.end(), g.bytes.begin(), g.bytes.end());
+    for (const auto& [c, g] : font.glyphs) bytes.insert(bytes.end(), g.bytes.begin(), g.bytes.end());
     test::WriteFileBytes(Path("BAD.HZE"), bytes);
     LoadFont("BAD.HZE");
     EXPECT_FALSE(HasGlyph('A'));
@@ -162,15 +162,15 @@ TEST_F(HzeFontTest, DamagedGlyphTablesGiveAbsentGlyphsAndNoReadOutsideTheData) {
 }
 
 TEST_F(HzeFontTest, AFontOfMoreThan65535DataBytesIsReadFromItsFile) {
-    test::TFontSpec spec;
+    test::TFontDescription font;
     std::vector<uint8_t> big;
     for (int i = 0; i < 8000; ++i) {
         const auto cmd = test::WideCommand(i == 0 ? 126 : 127, static_cast<float>(i % 10), 1.0f);
         big.insert(big.end(), cmd.begin(), cmd.end());
     }
-    spec.glyphs['A'] = {big, 100};
-    spec.glyphs['B'] = {test::ShortCommand(10, 300, 400), 100};
-    WriteFont("BIG.HZE", spec);
+    font.glyphs['A'] = {big, 100};
+    font.glyphs['B'] = {test::ShortCommand(10, 300, 400), 100};
+    WriteFont("BIG.HZE", font);
     LoadFont("BIG.HZE");
     EXPECT_GT(GlyphDataSize(), 65535);
     EXPECT_EQ(GlyphBuffer, nullptr);
@@ -186,10 +186,10 @@ TEST_F(HzeFontTest, AFontOfMoreThan65535DataBytesIsReadFromItsFile) {
 }
 
 TEST_F(HzeFontTest, WidthsAreRoundedHalfToEvenAndTheHeaderIsWrittenBack) {
-    test::TFontSpec spec = OneGlyphFont();
-    spec.withPairTable = true;
-    spec.pairTable[1480] = 7;
-    WriteFont("X.HZE", spec);
+    test::TFontDescription font = OneGlyphFont();
+    font.withPairTable = true;
+    font.pairTable[1480] = 7;
+    WriteFont("X.HZE", font);
     const auto before = test::ReadFileBytes(Path("X.HZE"));
     LoadFont("X.HZE");
     auto storedWidth = [&](uint16_t c) {

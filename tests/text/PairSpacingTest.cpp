@@ -18,12 +18,12 @@ protected:
     // A font with one glyph, every built-in value set to its index (as a signed byte) and,
     // when asked, a pair table whose byte i is i % 100 - 50.
     void LoadTestFont(bool withTable, const std::string& name = "K.HZE") {
-        test::TFontSpec spec;
-        spec.glyphs['A'] = {test::ShortCommand(10, 100, 100), 500};
-        for (int i = 0; i < kBuiltInPairCount; ++i) spec.pairValues[i] = static_cast<int8_t>(i - 40);
-        spec.withPairTable = withTable;
-        for (int i = 1; i < kKerningTableBytes; ++i) spec.pairTable[i] = static_cast<int8_t>(i % 100 - 50);
-        test::WriteFileBytes(Path(name), test::MakeFontBytes(spec));
+        test::TFontDescription font;
+        font.glyphs['A'] = {test::ShortCommand(10, 100, 100), 500};
+        for (int i = 0; i < kBuiltInPairCount; ++i) font.pairValues[i] = static_cast<int8_t>(i - 40);
+        font.withPairTable = withTable;
+        for (int i = 1; i < kKerningTableBytes; ++i) font.pairTable[i] = static_cast<int8_t>(i % 100 - 50);
+        test::WriteFileBytes(Path(name), test::MakeFontBytes(font));
         LoadFont(name);
     }
 };
@@ -84,11 +84,11 @@ TEST_F(PairSpacingTest, AfterClearingEveryPairIsZero) {
 }
 
 TEST_F(PairSpacingTest, ATableCutShortByOneByteIsNoTable) {
-    test::TFontSpec spec;
-    spec.glyphs['A'] = {test::ShortCommand(10, 1, 1), 100};
-    spec.withPairTable = true;
-    spec.pairTable[1480] = 9;
-    auto bytes = test::MakeFontBytes(spec);
+    test::TFontDescription font;
+    font.glyphs['A'] = {test::ShortCommand(10, 1, 1), 100};
+    font.withPairTable = true;
+    font.pairTable[1480] = 9;
+    auto bytes = test::MakeFontBytes(font);
     bytes.pop_back();
     test::WriteFileBytes(Path("CUT.HZE"), bytes);
     LoadFont("CUT.HZE");
