@@ -11,6 +11,7 @@
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
+#include "support/LayerChoiceScreen.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/CurrentLayer.h"
@@ -40,15 +41,7 @@ class LayerChoicePanelTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadOrSaveParamStore(true);
-        SetAllParamDefaults();
-        ResetPanels();
-        ResetEntryFields();
-        ResetLayerChoicePanel();
-        test::SetUpDialogScreen();
-        MaxLayer = 15;
-        CurrentLayer = 3;
-        MouseButtons = 0;
+        test::SetUpLayerChoiceScreen();
     }
     void TearDown() override {
         ResetParamStore();

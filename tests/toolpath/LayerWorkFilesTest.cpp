@@ -13,6 +13,7 @@
 #include "core/VectorRecords.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
+#include "support/LayerChoiceScreen.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 #include "text/LayerChoicePanel.h"
@@ -76,15 +77,7 @@ class LayerWorkFilesTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadOrSaveParamStore(true);
-        SetAllParamDefaults();
-        ResetPanels();
-        ResetEntryFields();
-        ResetLayerChoicePanel();
-        test::SetUpDialogScreen();
-        MaxLayer = 15;
-        CurrentLayer = 3;
-        MouseButtons = 0;
+        test::SetUpLayerChoiceScreen();
         for (int n = 0; n <= MaxLayer; ++n) CreateEmptyFile(LayerFileName(n));
     }
     void TearDown() override {
