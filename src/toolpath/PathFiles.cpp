@@ -6,27 +6,16 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
+#include "core/QuietFiles.h"
 #include "platform/Files.h"
+#include "toolpath/RecordFiles.h"
 
 namespace zevo {
 
 bool LoadRecordList(const std::string& fileName, RecordList& records) {
-    records.clear();
-    platform::FileHandle f = platform::kNoHandle;
-    if (platform::OpenFile(fileName, platform::Access::ReadOnly, f) != 0) return false;
-    int64_t size = 0;
-    bool ok = platform::FileSize(f, size) == 0 && size >= 0;
-    if (ok) {
-        const auto count = static_cast<size_t>(size) / sizeof(TVectorRecord);
-        records.resize(count);
-        size_t done = 0;
-        if (count > 0) {
-            ok = platform::ReadFile(f, records.data(), count * sizeof(TVectorRecord), done) == 0 &&
-                 done == count * sizeof(TVectorRecord);
-        }
-    }
-    platform::CloseFile(f);
-    if (!ok) records.clear();
+    const int16_t status = ReliefStatus;
+    const bool ok = ReadWholeFile(fileName, records);
+    ReliefStatus = status;
     return ok;
 }
 

@@ -30,8 +30,8 @@ inline int64_t CellIndex(double scaled) {
     return static_cast<int64_t>(std::floor(scaled));
 }
 
-// The whole file as records; false (and an empty list) when it cannot be read. Quiet:
-// no error box, CalcErrorCode unchanged.
+// The whole file as records (ReadWholeFile); false (and an empty list) when it cannot be
+// read. Quiet: no error box, CalcErrorCode and ReliefStatus unchanged.
 bool LoadRecordList(const std::string& fileName, RecordList& records);
 
 // Writes the records into the file's own temporary (its name with "~" behind it) and puts
