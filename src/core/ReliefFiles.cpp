@@ -167,6 +167,12 @@ ChannelBuffer2Hold::~ChannelBuffer2Hold() {
     ChannelBuffer2Cells = previousCells_;
 }
 
+void SeekReliefChannel(uint8_t channel, int64_t record) {
+    if (channel < 1 || channel > 8 || ChannelKinds[channel - 1] == 0) return;
+    SeekFile(ChannelFiles[channel - 1], std::max<int64_t>(record, 0));
+    TakeIOResult();
+}
+
 void ReadReliefHeader(const std::string& name, TReliefHeader& header) {
     header = TReliefHeader{};
     if (!FileOrMatchExists(name)) return;

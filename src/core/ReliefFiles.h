@@ -142,6 +142,10 @@ void GetReliefExtents(const TReliefHeader& header, TExtentsPair& box, bool addOr
 void GetCurrentReliefExtents(TExtentsPair& box, bool addOriginZ);
 void GetReliefFileExtents(const std::string& name, TExtentsPair& box, bool addOriginZ);
 
+// Positions a disk channel of two-byte cells at a record: relief offsets are 64-bit (a
+// relief of 65,535 rows passes 2^31 records).
+void SeekReliefChannel(uint8_t channel, int64_t record);
+
 // Points ChannelBuffer2 at a buffer of the caller for the length of a call and puts the
 // previous buffer back at its end.
 class ChannelBuffer2Hold {

@@ -52,13 +52,13 @@ public:
     }
     uint16_t ReadRow(int64_t j) {
         uint16_t read = 0;
-        SeekChannel(channel_, kHeaderCells + j * header.Columns);
+        SeekReliefChannel(channel_, kHeaderCells + j * header.Columns);
         ReadChannel(channel_, header.Columns, read);
         return read;
     }
     uint16_t WriteRow(int64_t j) {
         uint16_t written = 0;
-        SeekChannel(channel_, kHeaderCells + j * header.Columns);
+        SeekReliefChannel(channel_, kHeaderCells + j * header.Columns);
         WriteChannel(channel_, header.Columns, written);
         return written;
     }
@@ -67,7 +67,7 @@ public:
         ChannelBuffer2 = headerCells_;
         ChannelBuffer2Cells = kHeaderCells;
         uint16_t written = 0;
-        SeekChannel(channel_, 0);
+        SeekReliefChannel(channel_, 0);
         WriteChannel(channel_, kHeaderCells, written);
     }
 

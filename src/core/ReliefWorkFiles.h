@@ -22,6 +22,9 @@
 
 namespace zevo {
 
+// The parking place of the working relief while a command needs it out of the way.
+inline constexpr const char* kReliefParkFile = "RELAR00.BAK";
+
 // The event-log line of a working file that CheckReliefFileSane threw away.
 inline constexpr uint16_t kLogBadReliefFile = 9944;
 inline constexpr const char* kLogBadReliefFileText = "Fehler Reliefdatei!";

@@ -1,7 +1,6 @@
 #include "core/VectorChannels.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -157,13 +156,12 @@ void OpenChannel(const std::string& name, uint8_t mode, uint8_t& channel, uint8_
     channel = disk;
 }
 
-void SeekChannel(uint8_t channel, int64_t record) {
+void SeekChannel(uint8_t channel, int32_t record) {
     if (IsDiskChannel(channel)) {
         if (ChannelKinds[channel - 1] != 0) SeekFile(ChannelFiles[channel - 1], record);
         TakeIOResult();
     } else if (IsRamChannel(channel)) {
-        if (TRamFile* file = RamFileSlots[channel - 9].SlotFile)
-            RamFileSeek(*file, static_cast<int32_t>(std::clamp<int64_t>(record, 0, INT32_MAX)));
+        if (TRamFile* file = RamFileSlots[channel - 9].SlotFile) RamFileSeek(*file, record);
     }
 }
 

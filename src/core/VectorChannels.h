@@ -47,8 +47,7 @@ extern int32_t LayerRecordCount[51];
 // opened. A failed open shows the file error box, logs "IOFehler(1) " with the code
 // and leaves CalcErrorCode at 1. All eight disk channels busy: 0 without a message.
 void OpenChannel(const std::string& name, uint8_t mode, uint8_t& channel, uint8_t fileMode);
-// Record positions are 64-bit: a relief file of 65,535 rows passes 2^31 records.
-void SeekChannel(uint8_t channel, int64_t record);
+void SeekChannel(uint8_t channel, int32_t record);
 void SeekChannelEnd(uint8_t channel);
 // Moves up to count records between the channel and the start of its mode's buffer;
 // never more than the buffer holds.

@@ -96,10 +96,6 @@ inline constexpr const char* kRelief1File = "RELAR1.TMR";
 inline constexpr const char* kRelief1BackupFile = "RELAR1.BAK";
 inline constexpr const char* kRelief2File = "RELAR2.TMR";
 inline constexpr const char* kRelief2BackupFile = "RELAR2.BAK";
-// The parking place of the working relief while a command needs it out of the way.
-inline constexpr const char* kReliefParkFile = "RELAR00.BAK";
-// The snapshot of the last work raster a relief tool merged into the working relief.
-inline constexpr const char* kReliefSnapshotFile = "ROSICH.TMR";
 // The file previews: the relief an STL mesh is rendered into (the working relief stays as
 // it is) and the relief a TIFF picture is converted into; both deleted after drawing.
 inline constexpr const char* kStlPreviewReliefFile = "RELARS.TMR";

@@ -265,12 +265,12 @@ void MergeReliefWork(TReliefWork& raster, uint8_t mode) {
     // Stage 2: file row j (top first) with raster row Rows - 1 - j, never past either.
     for (int64_t j = 0; j < rows && fileColumns > 0; ++j) {
         const int64_t record = kHeaderCells + j * fileColumns;
-        SeekChannel(channel, record);
+        SeekReliefChannel(channel, record);
         ReadChannel(channel, static_cast<uint16_t>(fileColumns), read);
         if (read < fileColumns) break;
         int16_t* work = raster.RowTable[static_cast<size_t>(raster.RowTable.size() - 1 - j)];
         MergeRow(mode, buffer.data(), work, columns, maxRawBefore, header.ZStep, range);
-        SeekChannel(channel, record);
+        SeekReliefChannel(channel, record);
         uint16_t written = 0;
         WriteChannel(channel, static_cast<uint16_t>(fileColumns), written);
         if (j % 4 == 0 && ReliefEscPressed()) {
@@ -280,11 +280,14 @@ void MergeReliefWork(TReliefWork& raster, uint8_t mode) {
         if (written < fileColumns) break;
     }
 
-    // Stage 3: the range of the cells visited into the header.
-    header.MinRaw = static_cast<int16_t>(range.lo);
-    header.MaxRaw = static_cast<int16_t>(range.hi);
+    // Stage 3: the range of the cells visited into the header. Without a cell visited the
+    // header keeps its range rather than taking the reversed start values.
+    if (range.lo <= range.hi) {
+        header.MinRaw = static_cast<int16_t>(range.lo);
+        header.MaxRaw = static_cast<int16_t>(range.hi);
+    }
     std::memcpy(buffer.data(), &header, sizeof header);
-    SeekChannel(channel, 0);
+    SeekReliefChannel(channel, 0);
     uint16_t written = 0;
     WriteChannel(channel, kHeaderCells, written);
     CloseChannel(channel);

@@ -43,6 +43,9 @@ namespace zevo {
 
 struct TChoiceMenu;
 
+// The snapshot of the last work raster merged into the working relief.
+inline constexpr const char* kReliefSnapshotFile = "ROSICH.TMR";
+
 // ---- Module state ----------------------------------------------------------------------------
 
 // Above 0: a snapshot is skipped while the free disk space less 500 MiB is below it. Set
@@ -119,7 +122,8 @@ void RaiseCellTracked(float height, int32_t column, TReliefHeader& header);
 void CloseReliefWork(TReliefWork& raster, int32_t snapshotFlag, uint8_t mode);
 // Merges the raster into the working file by the mode, row by row (see above). The
 // header's MinRaw and MaxRaw become the range of the cells visited (empty ones count);
-// Esc, tested after rows 0, 4, 8 ..., stops after the row with CalcErrorCode 1.
+// Esc, tested after rows 0, 4, 8 ..., stops after the row with CalcErrorCode 1. A merge
+// that visits no cell leaves the header's range as it was.
 void MergeReliefWork(TReliefWork& raster, uint8_t mode);
 // Writes "ROSICH.TMR" unless SnapshotDiskLimit says the disk is too full.
 void SaveReliefWorkSnapshot(const TReliefWork& raster);
