@@ -35,8 +35,11 @@ void RepairOriginsAndSteps(TReliefHeader& h) {
         h.OriginY = 0.0f;
         h.OriginZ = 0.0f;
     }
-    for (float* step : {&h.CellSizeX, &h.CellSizeY, &h.ZStep})
-        if (*step == 0.0f || std::isnan(*step)) *step = 1.0f;
+    // Packed fields: assigned one by one, never through a pointer.
+    auto step = [](float v) { return (v == 0.0f || std::isnan(v)) ? 1.0f : v; };
+    h.CellSizeX = step(h.CellSizeX);
+    h.CellSizeY = step(h.CellSizeY);
+    h.ZStep = step(h.ZStep);
 }
 
 // The box from the corner values with the least sides; op 10, or 0 when widened.

@@ -15,7 +15,7 @@
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "relief/ReliefProgress.h"
+#include "toolpath/ToolpathServices.h"
 #include "ui/RedrawModes.h"
 
 namespace zevo {

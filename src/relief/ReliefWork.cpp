@@ -15,7 +15,7 @@
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "relief/ReliefProgress.h"
+#include "toolpath/ToolpathServices.h"
 #include "ui/ChoiceMenus.h"
 
 namespace zevo {

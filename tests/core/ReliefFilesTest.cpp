@@ -67,15 +67,15 @@ TEST_F(ReliefFilesTest, QuietRepairFollowsItsRules) {
         ReliefStatus = 0;
         TReliefHeader got;
         ReadReliefHeaderQuiet("r.HRS", got);
-        EXPECT_EQ(got.OriginX, c.originX) << c.name;
-        EXPECT_EQ(got.OriginY, c.originY) << c.name;
-        EXPECT_EQ(got.OriginZ, c.originZ) << c.name;
-        EXPECT_EQ(got.CellSizeY, c.cellY) << c.name;
-        EXPECT_EQ(got.ZStep, c.zStep) << c.name;
-        EXPECT_EQ(got.MinHeight, c.minHeight) << c.name;
-        EXPECT_EQ(got.MaxHeight, c.maxHeight) << c.name;
-        EXPECT_EQ(got.HeightKind, c.kind) << c.name;
-        EXPECT_EQ(got.Columns, columns) << c.name;
+        EXPECT_EQ(+got.OriginX, c.originX) << c.name;
+        EXPECT_EQ(+got.OriginY, c.originY) << c.name;
+        EXPECT_EQ(+got.OriginZ, c.originZ) << c.name;
+        EXPECT_EQ(+got.CellSizeY, c.cellY) << c.name;
+        EXPECT_EQ(+got.ZStep, c.zStep) << c.name;
+        EXPECT_EQ(+got.MinHeight, c.minHeight) << c.name;
+        EXPECT_EQ(+got.MaxHeight, c.maxHeight) << c.name;
+        EXPECT_EQ(+got.HeightKind, c.kind) << c.name;
+        EXPECT_EQ(+got.Columns, columns) << c.name;
         EXPECT_EQ(ReliefStatus, c.status) << c.name;
     }
     EXPECT_TRUE(script::BoxesShown().empty());
@@ -85,11 +85,11 @@ TEST_F(ReliefFilesTest, QuietHeaderOfAMissingFileIsTheRepairedZeroHeader) {
     TReliefHeader h;
     ReadReliefHeaderQuiet("none.HRS", h);
     EXPECT_EQ(ReliefStatus, kReliefStatusClose);
-    EXPECT_EQ(h.Rows, 0);
-    EXPECT_EQ(h.CellSizeX, 1.0f);
-    EXPECT_EQ(h.ZStep, 1.0f);
-    EXPECT_EQ(h.MinHeight, -1000.0f);
-    EXPECT_EQ(h.HeightKind, kHeightKindRepaired);
+    EXPECT_EQ(+h.Rows, 0);
+    EXPECT_EQ(+h.CellSizeX, 1.0f);
+    EXPECT_EQ(+h.ZStep, 1.0f);
+    EXPECT_EQ(+h.MinHeight, -1000.0f);
+    EXPECT_EQ(+h.HeightKind, kHeightKindRepaired);
 }
 
 TEST_F(ReliefFilesTest, QuietHeaderWriteReplacesTheHeaderAndKeepsTheRows) {
@@ -110,22 +110,22 @@ TEST_F(ReliefFilesTest, ChannelHeaderWithAReversedRangeIsRepairedWithOneWarning)
     script::PushBoxAnswer(platform::IDOK);
     TReliefHeader got;
     ReadReliefHeader("r.HRL", got);
-    EXPECT_EQ(got.MinRaw, -32767);
-    EXPECT_EQ(got.MaxRaw, 32767);
-    EXPECT_EQ(got.HeightKind, kHeightKindRepaired);
-    EXPECT_EQ(got.OriginX, 0.0f);
-    EXPECT_EQ(got.OriginY, 0.0f);
+    EXPECT_EQ(+got.MinRaw, -32767);
+    EXPECT_EQ(+got.MaxRaw, 32767);
+    EXPECT_EQ(+got.HeightKind, kHeightKindRepaired);
+    EXPECT_EQ(+got.OriginX, 0.0f);
+    EXPECT_EQ(+got.OriginY, 0.0f);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text.rfind("Relief - ", 0), 0u) << script::BoxesShown()[0].text;
 
     // An equal range is accepted as it is, without a box; a missing file is all zero.
     test::WriteReliefFile(Path("r.HRL"), test::Relief16Header(1, 2, 50, 50), {0, 0});
     ReadReliefHeader("r.HRL", got);
-    EXPECT_EQ(got.MinRaw, 50);
-    EXPECT_EQ(got.HeightKind, kHeightKindRaw);
+    EXPECT_EQ(+got.MinRaw, 50);
+    EXPECT_EQ(+got.HeightKind, kHeightKindRaw);
     ReadReliefHeader("none.HRL", got);
-    EXPECT_EQ(got.Rows, 0);
-    EXPECT_EQ(got.CellSizeX, 0.0f);
+    EXPECT_EQ(+got.Rows, 0);
+    EXPECT_EQ(+got.CellSizeX, 0.0f);
     EXPECT_EQ(script::BoxesShown().size(), 1u);
 }
 
@@ -135,8 +135,8 @@ TEST_F(ReliefFilesTest, ChannelHeaderWriteTouchesOnlyExistingFiles) {
     WriteReliefHeader(kReliefWorkFile, h);
     TReliefHeader got;
     ReadCurrentReliefHeader(got);
-    EXPECT_EQ(got.MinRaw, 3);
-    EXPECT_EQ(got.MaxRaw, 4);
+    EXPECT_EQ(+got.MinRaw, 3);
+    EXPECT_EQ(+got.MaxRaw, 4);
     EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{7, 8}));
     WriteReliefHeader("none.HRL", h);
     EXPECT_FALSE(test::PosixFileExists(Path("none.HRL")));
@@ -169,14 +169,14 @@ TEST_F(ReliefFilesTest, BuildReliefHeaderKeepsTheWidthOfAWideRelief) {
     std::memset(h.Reserved42, 9, sizeof h.Reserved42);
     h.Code = "ABC";
     BuildReliefHeader(h, 10, 65535, -3, 400, 0.1f, 0.2f, 0.01f, 1, 2, 3, std::string(70, 'x'));
-    EXPECT_EQ(h.Format, kReliefFormat16);
-    EXPECT_EQ(h.HeightKind, 0);
-    EXPECT_EQ(h.Columns, 65534);
-    EXPECT_FLOAT_EQ(h.CellSizeX, 0.1f * 65535 / 65534);
-    EXPECT_EQ(h.Rows, 10);
-    EXPECT_FLOAT_EQ(h.MinHeight, -0.03f);
-    EXPECT_FLOAT_EQ(h.MaxHeight, 4.0f);
-    EXPECT_EQ(h.RowTable, 1234u);
+    EXPECT_EQ(+h.Format, kReliefFormat16);
+    EXPECT_EQ(+h.HeightKind, 0);
+    EXPECT_EQ(+h.Columns, 65534);
+    EXPECT_FLOAT_EQ(+h.CellSizeX, 0.1f * 65535 / 65534);
+    EXPECT_EQ(+h.Rows, 10);
+    EXPECT_FLOAT_EQ(+h.MinHeight, -0.03f);
+    EXPECT_FLOAT_EQ(+h.MaxHeight, 4.0f);
+    EXPECT_EQ(+h.RowTable, 1234u);
     EXPECT_TRUE(h.Code.empty());
     EXPECT_EQ(h.Title.size(), 63u);
     for (uint8_t b : h.Reserved42) EXPECT_EQ(b, 0);
@@ -187,29 +187,29 @@ TEST_F(ReliefFilesTest, BoxesHaveTheirLeastSidesAndMarkDegenerateReliefs) {
     h.OriginX = 10;
     TExtentsPair box{};
     GetReliefHeaderBox(h, box);
-    EXPECT_EQ(box.Min.Op, op::Empty);
-    EXPECT_FLOAT_EQ(box.Max.X - box.Min.X, 0.5f);
-    EXPECT_FLOAT_EQ(box.Max.Y - box.Min.Y, 0.5f);
-    EXPECT_FLOAT_EQ(box.Max.Z - box.Min.Z, 0.005f);
+    EXPECT_EQ(+box.Min.Op, op::Empty);
+    EXPECT_FLOAT_EQ(+box.Max.X - box.Min.X, 0.5f);
+    EXPECT_FLOAT_EQ(+box.Max.Y - box.Min.Y, 0.5f);
+    EXPECT_FLOAT_EQ(+box.Max.Z - box.Min.Z, 0.005f);
 
     h = test::Relief16Header(11, 21, -100, 300);
     h.OriginZ = 2;
     GetReliefHeaderBox(h, box);
-    EXPECT_EQ(box.Min.Op, op::Point);
-    EXPECT_FLOAT_EQ(box.Max.X, 10 + 20.0f - 10);
-    EXPECT_FLOAT_EQ(box.Max.Y, 10.0f);
-    EXPECT_FLOAT_EQ(box.Min.Z, 1.0f);
-    EXPECT_FLOAT_EQ(box.Max.Z, 5.0f);
+    EXPECT_EQ(+box.Min.Op, op::Point);
+    EXPECT_FLOAT_EQ(+box.Max.X, 10 + 20.0f - 10);
+    EXPECT_FLOAT_EQ(+box.Max.Y, 10.0f);
+    EXPECT_FLOAT_EQ(+box.Min.Z, 1.0f);
+    EXPECT_FLOAT_EQ(+box.Max.Z, 5.0f);
     GetReliefExtents(h, box, false);
-    EXPECT_FLOAT_EQ(box.Min.Z, -1.0f);
+    EXPECT_FLOAT_EQ(+box.Min.Z, -1.0f);
     GetReliefExtents(h, box, true);
-    EXPECT_FLOAT_EQ(box.Max.Z, 5.0f);
+    EXPECT_FLOAT_EQ(+box.Max.Z, 5.0f);
 
     // A float header takes its true height range.
     TReliefHeader f = FloatHeader(2, 2);
     GetReliefHeaderBox(f, box);
-    EXPECT_FLOAT_EQ(box.Min.Z, -1.0f);
-    EXPECT_FLOAT_EQ(box.Max.Z, 2.0f);
+    EXPECT_FLOAT_EQ(+box.Min.Z, -1.0f);
+    EXPECT_FLOAT_EQ(+box.Max.Z, 2.0f);
 }
 
 TEST_F(ReliefFilesTest, FloatReliefRowsAreReadTopRowFirst) {

@@ -54,17 +54,17 @@ TEST_F(ReliefWorkFilesTest, NormalizeRescalesASpanAbove32767AndKeepsTheHeights) 
     test::WriteReliefFile(Path("r.TMR"), h, cells);
     NormalizeReliefRange("r.TMR");
     const TReliefHeader got = test::ReadHeaderBytes(Path("r.TMR"));
-    EXPECT_EQ(got.MinRaw, 0);
-    EXPECT_EQ(got.MaxRaw, 32767);
-    EXPECT_FLOAT_EQ(got.ZStep, 40000 * 0.001f / 32767);
-    EXPECT_FLOAT_EQ(got.OriginZ, -20000 * 0.001f + 1.0f);
+    EXPECT_EQ(+got.MinRaw, 0);
+    EXPECT_EQ(+got.MaxRaw, 32767);
+    EXPECT_FLOAT_EQ(+got.ZStep, 40000 * 0.001f / 32767);
+    EXPECT_FLOAT_EQ(+got.OriginZ, -20000 * 0.001f + 1.0f);
     const std::vector<int16_t> now = test::ReadReliefCells(Path("r.TMR"));
     ASSERT_EQ(now.size(), cells.size());
     EXPECT_EQ(now[0], 0);
     EXPECT_EQ(now[2], 32767);
     // Heights stay within one new step; the empty cell becomes a low ordinary cell.
     for (size_t i : {0u, 1u, 2u, 3u, 5u})
-        EXPECT_NEAR(now[i] * got.ZStep + got.OriginZ, cells[i] * 0.001f + 1.0f, got.ZStep) << i;
+        EXPECT_NEAR(now[i] * got.ZStep + got.OriginZ, cells[i] * 0.001f + 1.0f, +got.ZStep) << i;
     EXPECT_EQ(now[4], 0);
 
     // A span of 30,000 stays as it is.
@@ -81,8 +81,8 @@ TEST_F(ReliefWorkFilesTest, NormalizeGivesARepairedHeaderItsRawHeights) {
     test::WriteReliefFile(Path("r.TMR"), h, {10, 20});
     NormalizeReliefRange("r.TMR");
     const TReliefHeader got = test::ReadHeaderBytes(Path("r.TMR"));
-    EXPECT_FLOAT_EQ(got.MinHeight, 0.1f);
-    EXPECT_FLOAT_EQ(got.MaxHeight, 0.2f);
+    EXPECT_FLOAT_EQ(+got.MinHeight, 0.1f);
+    EXPECT_FLOAT_EQ(+got.MaxHeight, 0.2f);
     EXPECT_EQ(test::ReadReliefCells(Path("r.TMR")), (std::vector<int16_t>{10, 20}));
 }
 
@@ -90,16 +90,16 @@ TEST_F(ReliefWorkFilesTest, UpdateRangeReadsEveryCellAndStopsAtAShortRow) {
     test::WriteReliefFile(Path("r.TMR"), test::Relief16Header(2, 3, 0, 0), {5, -32767, 7, 100, 4, 3});
     UpdateReliefFileRange("r.TMR");
     TReliefHeader got = test::ReadHeaderBytes(Path("r.TMR"));
-    EXPECT_EQ(got.MinRaw, -32767);
-    EXPECT_EQ(got.MaxRaw, 100);
-    EXPECT_FLOAT_EQ(got.MaxHeight, 0.0f);
+    EXPECT_EQ(+got.MinRaw, -32767);
+    EXPECT_EQ(+got.MaxRaw, 100);
+    EXPECT_FLOAT_EQ(+got.MaxHeight, 0.0f);
 
     // A header naming more rows than the file holds: the rows there are used.
     test::WriteReliefFile(Path("r.TMR"), test::Relief16Header(500, 3, 0, 0), {5, 6, 7, 1, 2});
     UpdateReliefFileRange("r.TMR");
     got = test::ReadHeaderBytes(Path("r.TMR"));
-    EXPECT_EQ(got.MinRaw, 5);
-    EXPECT_EQ(got.MaxRaw, 7);
+    EXPECT_EQ(+got.MinRaw, 5);
+    EXPECT_EQ(+got.MaxRaw, 7);
     EXPECT_EQ(Bytes("r.TMR").size(), 128u + 10u);
 }
 

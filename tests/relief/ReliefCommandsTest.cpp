@@ -66,15 +66,15 @@ TEST_F(ReliefCommandsTest, NewReliefOfABoxHasSquareCellsAboutOnePerPixel) {
     box.Max.Z = 10;
     CreateReliefForBox(box, 1.0f);
     const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
-    EXPECT_EQ(h.Columns, 801);
-    EXPECT_EQ(h.Rows, 401);
-    EXPECT_FLOAT_EQ(h.CellSizeX, 0.125f);
-    EXPECT_FLOAT_EQ(h.CellSizeY, 0.125f);
-    EXPECT_FLOAT_EQ(h.ZStep, 0.0007f);
-    EXPECT_EQ(h.MinRaw, 0);
-    EXPECT_EQ(h.MaxRaw, 14285);
-    EXPECT_EQ(h.OriginX, 10.0f);
-    EXPECT_EQ(h.OriginY, 20.0f);
+    EXPECT_EQ(+h.Columns, 801);
+    EXPECT_EQ(+h.Rows, 401);
+    EXPECT_FLOAT_EQ(+h.CellSizeX, 0.125f);
+    EXPECT_FLOAT_EQ(+h.CellSizeY, 0.125f);
+    EXPECT_FLOAT_EQ(+h.ZStep, 0.0007f);
+    EXPECT_EQ(+h.MinRaw, 0);
+    EXPECT_EQ(+h.MaxRaw, 14285);
+    EXPECT_EQ(+h.OriginX, 10.0f);
+    EXPECT_EQ(+h.OriginY, 20.0f);
     EXPECT_EQ(h.Title.str(), "DEFREL");
     const std::vector<int16_t> cells = test::ReadReliefCells(Path(kReliefWorkFile));
     EXPECT_EQ(cells, std::vector<int16_t>(801u * 401u, 0));
@@ -119,11 +119,11 @@ TEST_F(ReliefCommandsTest, NumpyReadsTheNewReliefAsWritten) {
     fields >> format >> kind >> rows >> columns >> lo >> hi >> csx >> zs;
     EXPECT_EQ(format, 2);
     EXPECT_EQ(kind, 0);
-    EXPECT_EQ(rows, h.Rows);
-    EXPECT_EQ(columns, h.Columns);
-    EXPECT_EQ(hi, h.MaxRaw);
-    EXPECT_EQ(static_cast<float>(csx), h.CellSizeX);
-    EXPECT_EQ(static_cast<float>(zs), h.ZStep);
+    EXPECT_EQ(rows, +h.Rows);
+    EXPECT_EQ(columns, +h.Columns);
+    EXPECT_EQ(hi, +h.MaxRaw);
+    EXPECT_EQ(static_cast<float>(csx), +h.CellSizeX);
+    EXPECT_EQ(static_cast<float>(zs), +h.ZStep);
     EXPECT_NE(run.output.find(" -5.0 2.0 DEFREL 0 0"), std::string::npos) << run.output;
 }
 

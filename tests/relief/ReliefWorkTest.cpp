@@ -86,8 +86,8 @@ TEST_F(ReliefWorkTest, EachModeCombinesWorkAndFileCells) {
         EXPECT_EQ(CalcErrorCode, 0);
         EXPECT_EQ(Cells(), c.want) << "mode " << int(c.mode);
         const auto [lo, hi] = std::minmax_element(c.want.begin(), c.want.end());
-        EXPECT_EQ(Header().MinRaw, *lo) << "mode " << int(c.mode);
-        EXPECT_EQ(Header().MaxRaw, *hi) << "mode " << int(c.mode);
+        EXPECT_EQ(+Header().MinRaw, *lo) << "mode " << int(c.mode);
+        EXPECT_EQ(+Header().MaxRaw, *hi) << "mode " << int(c.mode);
         EXPECT_TRUE(raster.RowTable.empty());
     }
 }
@@ -100,7 +100,7 @@ TEST_F(ReliefWorkTest, AndClearStoresZeroForEmptyWorkCellsAndTheSnapshotHoldsIt)
     // Raster row 0 is the file's bottom row.
     EXPECT_EQ(Cells(), (std::vector<int16_t>{250, 0, 0, 100}));
     EXPECT_EQ(Cells(kReliefSnapshotFile), (std::vector<int16_t>{0, 100, 300, 0}));
-    EXPECT_EQ(Header(kReliefSnapshotFile).Rows, 2);
+    EXPECT_EQ(+Header(kReliefSnapshotFile).Rows, 2);
 }
 
 TEST_F(ReliefWorkTest, AnEmptyRasterKeepsTheCellsButRecomputesTheRange) {
@@ -109,8 +109,8 @@ TEST_F(ReliefWorkTest, AnEmptyRasterKeepsTheCellsButRecomputesTheRange) {
     Fill(raster, {});
     CloseReliefWork(raster, -1, kCombineCopy);
     EXPECT_EQ(Cells(), (std::vector<int16_t>{5, E, 7, 9}));
-    EXPECT_EQ(Header().MinRaw, E);
-    EXPECT_EQ(Header().MaxRaw, 9);
+    EXPECT_EQ(+Header().MinRaw, E);
+    EXPECT_EQ(+Header().MaxRaw, 9);
     EXPECT_FALSE(test::PosixFileExists(Path(kReliefSnapshotFile)));
 
     // The empty cell now lies beyond the warning limit.
@@ -138,7 +138,7 @@ TEST_F(ReliefWorkTest, ColumnsAndRowsOutsideEitherSideAreLeftAlone) {
     Working(1, 3, {0, 0, 500});
     CloseReliefWork(raster, -1, kCombineCopy);
     EXPECT_EQ(Cells(), (std::vector<int16_t>{1, 2, 500}));
-    EXPECT_EQ(Header().MaxRaw, 2);
+    EXPECT_EQ(+Header().MaxRaw, 2);
 
     // A stale snapshot of one row over a file of three: only the top file row is merged.
     Working(1, 3, {0, 0, 0});
@@ -192,10 +192,10 @@ TEST_F(ReliefWorkTest, CellOperationsWriteTheCurrentRowWithinItsLimits) {
     RaiseCellTo(1.0f, -1, 0.01f);
     RaiseCellTracked(1.5f, 3, raster.Header);  // (1.5 - 1) / 0.01 = 50 above MaxRaw 10
     EXPECT_EQ(raster.RowTable[1][3], 50);
-    EXPECT_EQ(raster.Header.MaxRaw, 50);
+    EXPECT_EQ(+raster.Header.MaxRaw, 50);
     SelectWorkRow(raster, 0);
     RaiseCellTracked(0.9f, 0, raster.Header);  // -10 below MinRaw 0
-    EXPECT_EQ(raster.Header.MinRaw, -10);
+    EXPECT_EQ(+raster.Header.MinRaw, -10);
     FreeReliefWork(raster);
     EXPECT_EQ(ChannelBuffer2, nullptr);
 }
@@ -223,8 +223,8 @@ TEST_F(ReliefWorkTest, EscapeStopsTheMergeAfterTheRowAndKeepsItsRange) {
     FreeReliefWork(raster);
     EXPECT_EQ(CalcErrorCode, 1);
     EXPECT_EQ(Cells(), (std::vector<int16_t>{40, 50, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(Header().MinRaw, 40);
-    EXPECT_EQ(Header().MaxRaw, 50);
+    EXPECT_EQ(+Header().MinRaw, 40);
+    EXPECT_EQ(+Header().MaxRaw, 50);
 }
 
 TEST_F(ReliefWorkTest, SnapshotsAreSkippedOnlyWhenTheDiskReserveIsShort) {
