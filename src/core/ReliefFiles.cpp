@@ -268,7 +268,7 @@ bool LoadFloatReliefRows(const std::string& name, TFloatRelief& relief) {
             usable = false;
         }
     }
-    if (usable) {
+    if (usable && cells > 0) {
         for (int32_t r = 0; r < h.Rows; ++r) {
             float* row = relief.Cells.data() + static_cast<size_t>(r) * h.Columns;
             relief.RowTable[r] = row;
