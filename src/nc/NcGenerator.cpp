@@ -120,13 +120,13 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
     PreparePathAndAsk(s);
 
     // Steps 7 and 8: the record buffer and the NC file, written as a temporary first.
-    AllocChannelBuffer(1, true);
+    // The shared record buffer for the pass (one the caller holds stays the caller's).
+    auto hold = std::make_unique<RecordBufferHold>();
     const std::string temporary = SaveTemporaryName(s.NcFileName);
     RemoveStaleSaveTemporary(s.NcFileName);
     AssignFileChecked(s.NcFile, temporary);
     RewriteFileChecked(s.NcFile, 1);
     if (!s.NcFile.IsOpen()) {
-        AllocChannelBuffer(1, false);
         ShowErrorMessage(kMsgWriteError);
         return false;
     }
@@ -169,7 +169,7 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
         s.WriteError = 1;
         ShowErrorMessage(kMsgWriteError);
     }
-    AllocChannelBuffer(1, false);
+    hold.reset();
     const bool whole = PlaceNcFile(s, temporary);
     FinishPass(s);
     return whole;
