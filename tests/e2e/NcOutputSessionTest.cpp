@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/MachiningSections.h"
+#include "core/NcFileExtensions.h"
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -128,15 +129,20 @@ void WritePrograms() {
         SetLastDialect(static_cast<int16_t>(dialect == 0 ? 5 : dialect));
         test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
                            test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
+        std::string extension;
+        GetNcFileExtension(dialect, extension);
         char name[32];
-        std::snprintf(name, sizeof name, "RAHMEN%d.NC", dialect);
+        std::snprintf(name, sizeof name, "RAHMEN%d%s", dialect, extension.c_str());
         script::FileDialogAccept(g_folder + name);
         ASSERT_TRUE(OutputNcWithDialectChoice(g_folder + "Layer1.TMP"));
         test::FinishStages();
         const std::string program = test::ReadFileText(g_folder + name);
         std::snprintf(name, sizeof name, "whole/session-%03d.txt", dialect);
         test::ExpectMatchesFile(test::NcTranscript(program), name);
-        if (dialect == 0 || dialect == 17) CheckCutsOnThePath(program, layer);
+        // Dialect 17's controllers take I and J as absolute centres: LinuxCNC reads them so
+        // after G90.1.
+        if (dialect == 0) CheckCutsOnThePath(program, layer);
+        if (dialect == 17) CheckCutsOnThePath("G90.1\r\n" + program, layer);
         ++g_programs;
     }
 }
@@ -153,7 +159,6 @@ void PlaySession() {
     script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
     script::TypeChar('k');              // "Konturfraesen", 701
     script::PressKey(platform::VK_F1);  // the form accepted as it stands
-    script::Check(WritePrograms);
 }
 
 TEST_F(NcOutputSessionTest, AMilledRectangleBecomesNcProgramsOfFourControllers) {
@@ -167,7 +172,10 @@ TEST_F(NcOutputSessionTest, AMilledRectangleBecomesNcProgramsOfFourControllers) 
     ShowStartScreenTestSeam = PlaySession;
     script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
     script::EditorClose();                  // and its report is closed
+    // The session ends where the script does: at the next wait for a command, with the
+    // milled path in layer 1. The NC output runs from there, as the output command will.
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    WritePrograms();
     NcDateTimeTestSeam = nullptr;
     EXPECT_EQ(g_programs, 4);
 }

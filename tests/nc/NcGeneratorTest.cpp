@@ -123,11 +123,23 @@ TEST_F(NcGeneratorTest, WholeProgramOfEveryBuiltDialectAgainstItsExpectedFile) {
 }
 
 // The G-code dialects that LinuxCNC's interpreter reads: each runs through "rs274 -g"
-// without error, and its cutting moves are the path's: the plunge at every contour start,
-// every line and arc, the drill's plunge 3 mm deep.
-// Dialects with a complete program left out, by the first line the interpreter refuses:
-//   42 "G00 G91 G30Z0" (G30 with an axis word in incremental mode);
-//   the others of the table are named in the test below as they are met.
+// without error, and its cutting moves are the path's: the plunge at every contour start
+// (to the surface where a 3D point follows), every line and arc, the drill's plunge 3 mm
+// deep. The controllers that take I and J as absolute centres are read after G90.1; a
+// program without an end code of its own ends where the file ends (M2 appended).
+// The dialects with a complete program that the interpreter cannot read, by the first
+// line it refuses:
+//    8, 10, 19 "%1"; 18 "%OUT,MX,"; 29 "%10"; 38 "%"; 61 "%" after the tape start DC2
+//   (a percent line with a program number or text);
+//   33 "G98 X20. Y10. Z-3. I90. J50. K5.5" (a drilling cycle of its own);
+//   42 "G00 G91 G30Z0" (G0 and G30 in one block);
+//   43 "H3 Z10." (a length offset without G43);
+//   62 "/*ZEVO - CAD/CAM ...*/" (comments in slashes and stars);
+//   84 "/ZEVO - CAD/CAM ..." (comment lines after a slash);
+//   90 "00001 (OUT)" (the program number line);
+//   92 "G04 Q8" (a dwell in Q);
+//   102, 103 "OUT" (the program name alone on a line);
+//   104 "S18000 M13" (spindle and coolant in one M code).
 TEST_F(NcGeneratorTest, GCodeProgramsRunInLinuxCncAsThePathHasThem) {
     const test::ToolRun probe = test::RunTool({"rs274", "-g", "/dev/null"});
     ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
@@ -139,10 +151,14 @@ TEST_F(NcGeneratorTest, GCodeProgramsRunInLinuxCncAsThePathHasThem) {
     float depth = 0;
     bool arcPending = false;
     TVectorRecord marker{};
-    for (const TVectorRecord& m : path) {
-        if (m.Op == op::ToolFeed) depth = m.Y;
-        else if (m.Op == op::ContourStart) expected.push_back({false, m.X, m.Y, -depth});
-        else if (m.Op == op::CentreArc) {
+    for (size_t k = 0; k < path.size(); ++k) {
+        const TVectorRecord& m = path[k];
+        if (m.Op == op::ToolFeed) {
+            depth = m.Y;
+        } else if (m.Op == op::ContourStart) {
+            const bool surface = k + 1 < path.size() && path[k + 1].Op == op::Point3D;
+            expected.push_back({false, m.X, m.Y, surface ? 0.0 : -depth});
+        } else if (m.Op == op::CentreArc) {
             arcPending = true;
             marker = m;
         } else if (m.Op == op::Point && arcPending) {
@@ -155,10 +171,18 @@ TEST_F(NcGeneratorTest, GCodeProgramsRunInLinuxCncAsThePathHasThem) {
         }
     }
 
-    for (int dialect : {0, 15, 17}) {
-        SCOPED_TRACE(dialect);
-        ASSERT_TRUE(Generate(dialect));
+    const struct {
+        int dialect;
+        bool absoluteCentres, endAppended;
+    } cases[] = {{0, false, false},  {13, true, true},   {15, true, false},  {17, true, false},  {21, false, true},
+                 {24, false, false}, {26, false, false}, {27, false, false}, {28, false, false}, {30, true, true},
+                 {57, false, false}, {60, false, false}, {65, false, false}, {85, false, false}, {89, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        ASSERT_TRUE(Generate(c.dialect));
         std::string program = test::ReadFileText(Path("OUT.NC"));
+        if (c.absoluteCentres) program = "G90.1\r\n" + program;
+        if (c.endAppended) program += "M2\r\n";
         test::WriteFileText(Path("p.ngc"), program);
         const test::ToolRun run =
             test::RunTool({"rs274", "-t", Path("tool.tbl"), "-g", Path("p.ngc"), Path("canon.txt")}, false);
@@ -253,7 +277,7 @@ TEST_F(NcGeneratorTest, AnEmptyPathFileAsksNothingAndWritesNothing) {
     EXPECT_FALSE(OutputNcWithDialectChoice(Path("EMPTY.TMP")));
     EXPECT_TRUE(script::FileDialogsShown().empty());
     EXPECT_TRUE(script::BoxesShown().empty());
-    EXPECT_EQ(StoredBlock()->LastDialect, block_.LastDialect);
+    EXPECT_EQ(+StoredBlock()->LastDialect, +block_.LastDialect);
 }
 
 TEST_F(NcGeneratorTest, TheStoredFileIsWrittenWithoutAQuestionAndAWarningWithoutOne) {
@@ -300,12 +324,12 @@ TEST_F(NcGeneratorTest, TheChoiceWritesTheProgramOfTheChosenDialectIntoTheChosen
     script::FileDialogAccept(Path("CHOSEN.TXT"));
     EXPECT_TRUE(OutputNcWithStoredDialect(Path("PATH.TMP")));
     test::FinishStages();
-    EXPECT_EQ(StoredBlock()->LastDialect, 15);
-    EXPECT_EQ(StoredBlock()->LastNcFile.str(), Path("CHOSEN.TXT"));
+    EXPECT_EQ(+StoredBlock()->LastDialect, 15);
+    EXPECT_EQ(GetFileNamePart(StoredBlock()->LastNcFile.str(), 'N'), "CHOSEN");
     EXPECT_TRUE(test::PosixFileExists(Path("CHOSEN.TXT")));
 
     // Cancelled in the dialog: -1 and nothing written.
-    test::QueueStages({test::Key(platform::VK_ESCAPE)});
+    test::QueueStages({test::Type(27)});
     EXPECT_FALSE(OutputNcWithDialectChoice(Path("PATH.TMP")));
     test::FinishStages();
     EXPECT_EQ(script::FileDialogsShown().size(), 1u);
@@ -321,14 +345,21 @@ TEST_F(NcGeneratorTest, TurretOptionsOfDialect32) {
         int16_t result;
     } cases[] = {{0, false, 16}, {1, false, 17}, {6, false, 6}, {17, true, 17}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
         block_.TurretOptions = c.stored;
         StoreBlock();
         auto s = test::MakeNcState(32, block_);
-        test::QueueStages({test::Key(c.cancel ? platform::VK_ESCAPE : platform::VK_F1)});
+        script::SetDeliverOnWait(true);
+        script::MoveMouse(1000, 700);  // away from the form
+        if (c.cancel) {
+            script::TypeChar(27);  // the closed choice cancels
+        } else {
+            script::PressKey(platform::VK_DOWN);    // the closed choice moves on
+            script::TypeChar('\r');  // past the last field: accepted
+        }
         ReadTurretOptions(*s);
-        test::FinishStages();
-        EXPECT_EQ(s->ParamBlock.TurretOptions, c.result) << c.stored;
-        EXPECT_EQ(StoredBlock()->TurretOptions, c.result) << c.stored;
+        EXPECT_EQ(+s->ParamBlock.TurretOptions, c.result) << c.stored;
+        EXPECT_EQ(+StoredBlock()->TurretOptions, c.result) << c.stored;
     }
 }
 

@@ -65,26 +65,26 @@ TEST_F(NcDialectDialogTest, OkGivesTheHighlightedDialectAndTheListStartsAtTheSto
     for (const auto& c : cases) {
         StoreLastDialect(c.stored);
         EXPECT_EQ(Run({Row(c.row), Centre(layout_.ok)}), c.chosen) << c.stored << " row " << c.row;
-        EXPECT_EQ(Block()->LastDialect, c.chosen);
+        EXPECT_EQ(+Block()->LastDialect, c.chosen);
     }
 }
 
 TEST_F(NcDialectDialogTest, CancellingAfterHighlightingAnotherDialectStoresThatDialect) {
     StoreLastDialect(3);
     EXPECT_EQ(Run({Row(7), Centre(layout_.cancel)}), kNoDialectChosen);
-    EXPECT_EQ(Block()->LastDialect, 7);
+    EXPECT_EQ(+Block()->LastDialect, 7);
     // Esc and the right button cancel too.
-    EXPECT_EQ(Run({Row(4), Key(platform::VK_ESCAPE)}), kNoDialectChosen);
-    EXPECT_EQ(Block()->LastDialect, 4);
+    EXPECT_EQ(Run({Row(4), Type(27)}), kNoDialectChosen);
+    EXPECT_EQ(+Block()->LastDialect, 4);
     EXPECT_EQ(Run({ClickAt(10, 700, script::Button::Right)}), kNoDialectChosen);
-    EXPECT_EQ(Block()->LastDialect, 4);
+    EXPECT_EQ(+Block()->LastDialect, 4);
 }
 
 TEST_F(NcDialectDialogTest, AStoredDialectOutsideTheTableCountsAsNone) {
     for (int16_t stored : {-1, 113, 500, -32768}) {
         StoreLastDialect(stored);
         EXPECT_EQ(Run({Centre(layout_.ok)}), 0) << stored;
-        EXPECT_EQ(Block()->LastDialect, 0);
+        EXPECT_EQ(+Block()->LastDialect, 0);
     }
 }
 
@@ -93,12 +93,12 @@ TEST_F(NcDialectDialogTest, ScrollingStopsAtBothEndsOfTheList) {
     StoreLastDialect(90);
     EXPECT_EQ(Run({Centre(layout_.pageDown), Row(14), Row(13), Centre(layout_.ok)}), 112);
     EXPECT_EQ(Run({Centre(layout_.pageDown), Centre(layout_.lineDown), Row(0), Centre(layout_.ok)}), 99);
-    // Top row 10 (dialect 10 is not above 14: the list starts at 0); the rows move by one
-    // and a page up from a top row below 16 goes to 0.
+    // From the top row 20 the rows move by one; a page up from a top row below 16 goes to 0
+    // (dialect 18 is not above 14 and 3 neither: the list starts at 0).
     StoreLastDialect(20);
     EXPECT_EQ(Run({Centre(layout_.lineUp), Centre(layout_.lineUp), Row(0), Centre(layout_.ok)}), 18);
     EXPECT_EQ(Run({Centre(layout_.pageUp), Row(0), Centre(layout_.ok)}), 3);
-    EXPECT_EQ(Run({Centre(layout_.pageUp), Centre(layout_.lineUp), Row(2), Centre(layout_.ok)}), 2);
+    EXPECT_EQ(Run({Centre(layout_.pageUp), Centre(layout_.lineUp), Row(5), Centre(layout_.ok)}), 5);
 }
 
 TEST_F(NcDialectDialogTest, HeldArrowRepeatsAfterAPause) {
@@ -126,12 +126,12 @@ TEST_F(NcDialectDialogTest, PanelEditsAreStoredAndATinyDiameterIsNone) {
     b->SafeZ = 5;
     Store(*b);
     // Row 3 the diameter: 0.0005, then on to the coolant row, left with Esc.
-    Run({PanelRow(3), Type('0'), Type('.'), Type('0'), Type('0'), Type('0'), Type('5'), Key(platform::VK_RETURN),
-         Key(platform::VK_ESCAPE), PanelRow(7), Type('2'), Type('5'), Key(platform::VK_RETURN),
-         Key(platform::VK_ESCAPE), Centre(layout_.cancel)});
+    Run({PanelRow(3), Type('0'), Type('.'), Type('0'), Type('0'), Type('0'), Type('5'), Type('\r'),
+         Type(27), PanelRow(7), Type('2'), Type('5'), Type('\r'),
+         Type(27), Centre(layout_.cancel)});
     b = Block();
-    EXPECT_EQ(b->CylinderDiameter, 0.0f);
-    EXPECT_EQ(b->SafeZ, 25.0f) << "panel edits stay stored after a cancel";
+    EXPECT_EQ(+b->CylinderDiameter, 0.0f);
+    EXPECT_EQ(+b->SafeZ, 25.0f) << "panel edits stay stored after a cancel";
 }
 
 TEST_F(NcDialectDialogTest, Dialect2GetsBlockNumbersOneTwoThree) {
@@ -141,13 +141,13 @@ TEST_F(NcDialectDialogTest, Dialect2GetsBlockNumbersOneTwoThree) {
     Store(*b);
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_EQ(Run({Centre(layout_.ok)}), 2);
-    EXPECT_EQ(Block()->NumberingMode, 1);
+    EXPECT_EQ(+Block()->NumberingMode, 1);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     b = Block();
     b->NumberingMode = 3;
     Store(*b);
     EXPECT_EQ(Run({Centre(layout_.ok)}), 2);
-    EXPECT_EQ(Block()->NumberingMode, 3);
+    EXPECT_EQ(+Block()->NumberingMode, 3);
     EXPECT_EQ(script::BoxesShown().size(), 1u);
 }
 
@@ -155,19 +155,19 @@ TEST_F(NcDialectDialogTest, SpecialFormStoresSignsOnly) {
     TNcDialectRecord r = FactoryDialectRecord(1);
     r.FactorB = 1.0f;
     r.FactorC = -1.0f;
-    test::QueueStages({Key(platform::VK_RETURN), Type('-'), Type('0'), Type('.'), Type('3'), Key(platform::VK_RETURN),
-                       Type('0'), Key(platform::VK_RETURN)});
+    test::QueueStages({Type('\r'), Type('-'), Type('0'), Type('.'), Type('3'), Type('\r'),
+                       Type('0'), Type('\r')});
     EditDialectParametersSpecial(r);
     test::FinishStages();
-    EXPECT_EQ(r.FactorB, -1.0f);
-    EXPECT_EQ(r.FactorC, 1.0f);
+    EXPECT_EQ(+r.FactorB, -1.0f);
+    EXPECT_EQ(+r.FactorC, 1.0f);
 
     const TNcDialectRecord before = r;
-    test::QueueStages({Type('0'), Key(platform::VK_ESCAPE)});
+    test::QueueStages({Type('0'), Type(27)});
     EditDialectParametersSpecial(r);
     test::FinishStages();
-    EXPECT_EQ(r.FactorB, before.FactorB);
-    EXPECT_EQ(r.FactorC, before.FactorC);
+    EXPECT_EQ(+r.FactorB, +before.FactorB);
+    EXPECT_EQ(+r.FactorC, +before.FactorC);
 }
 
 TEST_F(NcDialectDialogTest, Dialect0FormEditsItsTextsAndArcForm) {
@@ -176,16 +176,16 @@ TEST_F(NcDialectDialogTest, Dialect0FormEditsItsTextsAndArcForm) {
     // Eight rows: tool change, axis letter, axis parallel, comment header, start line, arc
     // form, end block, extension; Enter through to the extension, typed there.
     std::vector<test::UserStage> stages;
-    for (int i = 0; i < 7; ++i) stages.push_back(Key(platform::VK_RETURN));
-    for (int i = 0; i < 3; ++i) stages.push_back(Key(platform::VK_BACK));
+    for (int i = 0; i < 7; ++i) stages.push_back(Type('\r'));
+    for (int i = 0; i < 3; ++i) stages.push_back(Type(8));
     for (char c : std::string("NGC")) stages.push_back(Type(static_cast<uint8_t>(c)));
-    stages.push_back(Key(platform::VK_RETURN));
+    stages.push_back(Type('\r'));
     test::QueueStages(stages);
     EditDialectParameters(r, *b, 0);
     test::FinishStages();
     EXPECT_EQ(b->UserExtension.str(), "NGC");
     EXPECT_EQ(b->StartLine.str(), "G90 G40 G17");
-    EXPECT_EQ(r.AxisParallel, 2);
+    EXPECT_EQ(+r.AxisParallel, 2);
 }
 
 }  // namespace

@@ -141,17 +141,17 @@ TEST_F(NcFileNamingTest, ACancelledDialogIsACancelInEveryDialect) {
 TEST_F(NcFileNamingTest, TheFolderOfAnAcceptedNameIsTheNextStartFolder) {
     std::filesystem::create_directory(Path("progs"));
     SetUserExtension("CNC");
-    script::FileDialogAccept(WorkFolder + "progs/part.CNC");
+    script::FileDialogAccept(WorkFolder + "progs\\part.CNC");
     std::string name;
     AskNcOutputFileName(name, 255, 0);
-    EXPECT_EQ(name, WorkFolder + "progs/part.CNC");
+    EXPECT_EQ(name, WorkFolder + "progs\\part.CNC");
     EXPECT_EQ(script::FileDialogsShown().back().filter, "CNC|*.CNC|");
     EXPECT_EQ(Block()->LastNcFile.str(), name);
     EXPECT_EQ(ExportFolder(), GetFolderOf(name));
 
     script::FileDialogAccept("O55");
     AskNcOutputFileName(name, 255, 62);
-    EXPECT_EQ(script::FileDialogsShown().back().folder, GetFolderOf(WorkFolder + "progs/part.CNC"));
+    EXPECT_EQ(script::FileDialogsShown().back().folder, WorkFolder + "progs\\");
     EXPECT_TRUE(script::BoxesShown().empty());
 }
 
