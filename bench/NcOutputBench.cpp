@@ -5,6 +5,8 @@
 // blocks of 64 KiB and synced as the pass syncs its program, into a file of the same
 // folder, as the speed of the disk beside it.
 //
+// Both rows are timed by the clock on the wall (the pass waits for the disk too).
+//
 //   bench_NcOutputBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -96,7 +98,7 @@ void NcOutput(benchmark::State& run) {
     run.SetItemsProcessed(static_cast<int64_t>(run.iterations()) * static_cast<int64_t>(d.records));
     run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) * d.programBytes);
 }
-BENCHMARK(NcOutput)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(NcOutput)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void DiskWrite(benchmark::State& run) {
     Shared& d = Data();
@@ -115,7 +117,7 @@ void DiskWrite(benchmark::State& run) {
     run.SetItemsProcessed(static_cast<int64_t>(run.iterations()) * static_cast<int64_t>(d.records));
     run.SetBytesProcessed(static_cast<int64_t>(run.iterations()) * bytes);
 }
-BENCHMARK(DiskWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DiskWrite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
