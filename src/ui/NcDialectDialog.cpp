@@ -410,7 +410,9 @@ TDialectDialogLayout DialectDialogLayout() {
 }
 
 int16_t DialectListRowY(int row) { return static_cast<int16_t>(kPanelTop + kListOffset + 16 * row); }
-int16_t DialectPanelRowY(int row) { return static_cast<int16_t>(16 * (DialectDialogLayout().firstPanelRow + row - 1) + 4); }
+int16_t DialectPanelRowY(int row) {
+    return static_cast<int16_t>(16 * (DialectDialogLayout().firstPanelRow + row - 1) + 4);
+}
 
 // ---- The dialog -------------------------------------------------------------------------------
 

@@ -26,8 +26,9 @@ bool CheckONumberFileName(const std::string& name);
 // The save dialog for an NC program of the dialect. Gives the chosen name, or an empty
 // name when the dialog was cancelled (no warning, nothing stored), the dialect's rule
 // refused the name (its warning, nothing stored) or the name is longer than the maximum
-// length or the 255 characters of LastNcFile (message 4024, nothing stored). An accepted name's folder becomes the
-// folder of the last export (section 11) and the name LastNcFile of section 14.
+// length or the 255 characters of LastNcFile (message 4024, nothing stored). An accepted
+// name's folder becomes the folder of the last export (section 11) and the name
+// LastNcFile of section 14.
 void AskNcOutputFileName(std::string& name, size_t maximumLength, int dialect);
 
 }  // namespace zevo

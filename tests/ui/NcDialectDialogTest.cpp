@@ -44,7 +44,9 @@ protected:
     }
     static test::UserStage Centre(const TScreenRect& r) { return ClickAt((r.X1 + r.X2) / 2, (r.Y1 + r.Y2) / 2); }
     test::UserStage Row(int row) const { return ClickAt(layout_.list.X1 + 20, DialectListRowY(row) + 8); }
-    test::UserStage PanelRow(int row) const { return ClickAt(8 * layout_.captionColumn + 4, DialectPanelRowY(row) + 8); }
+    test::UserStage PanelRow(int row) const {
+        return ClickAt(8 * layout_.captionColumn + 4, DialectPanelRowY(row) + 8);
+    }
     // Runs the dialog with the stages; gives its result.
     int16_t Run(const std::vector<test::UserStage>& stages) {
         test::QueueStages(stages);
