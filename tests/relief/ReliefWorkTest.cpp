@@ -214,6 +214,8 @@ TEST_F(ReliefWorkTest, AHeaderNamingMoreRowsThanTheFileAllocatesNothing) {
 }
 
 TEST_F(ReliefWorkTest, EscapeStopsTheMergeAfterTheRowAndKeepsItsRange) {
+    // Typed keys reach the key queue through the program's window.
+    test::OpenTestWindow(320, 240);
     Working(6, 2, std::vector<int16_t>(12, 1));
     TReliefWork raster;
     Fill(raster, std::vector<std::vector<int16_t>>(6, {40, 50}));
