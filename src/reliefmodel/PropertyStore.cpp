@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
@@ -73,43 +74,99 @@ void ReadPropertyRecord(int32_t n, TPropertyRecord& record) {
     CloseFileChecked(f);
 }
 
-// Rewrites the store from its backup (see the header). The lines from the first header
-// of n up to the next header are replaced by that header and the record's data line.
-void WritePropertyRecord(int32_t n, const TPropertyRecord& record) {
-    RenameFileTo(PropertyFilePath(), PropertyBackupPath());
-    TFileVar out;
-    AssignFileChecked(out, PropertyFilePath());
-    RewriteTextChecked(out);
-    if (!out.IsOpen()) return;
-    const std::string data = record.str();
-    bool found = false;
+namespace {
+
+// The lines of the store as the readers see them (at most 255 characters each); empty
+// when the store cannot be opened (the checked open has reported 1003).
+std::vector<std::string> ReadStoreLines() {
+    std::vector<std::string> lines;
     TFileVar in;
-    AssignFileChecked(in, PropertyBackupPath());
-    if (ResetTextChecked(in)) {
-        while (!TextEof(in)) {
-            const std::string line = ReadLineChecked(in, 255);
-            TextWriteLine(out, line);
-            if (!IsHeaderOf(line, n)) continue;
-            found = true;
-            if (!data.empty()) TextWriteLine(out, data);
-            while (!TextEof(in)) {
-                const std::string skipped = ReadLineChecked(in, 255);
-                if (IsAnyHeader(skipped)) {
-                    TextWriteLine(out, skipped);
-                    break;
-                }
-            }
-            while (!TextEof(in)) TextWriteLine(out, ReadLineChecked(in, 255));
-            break;
-        }
-        CloseFileChecked(in);
-    }
-    if (!found) {
-        TextWriteLine(out, FormatPropertyHeader(n));
-        if (!data.empty()) TextWriteLine(out, data);
-    }
-    CloseFileChecked(out);
+    AssignFileChecked(in, PropertyFilePath());
+    if (!ResetTextChecked(in)) return lines;
+    while (!TextEof(in)) lines.push_back(ReadLineChecked(in, 255));
+    CloseFileChecked(in);
+    return lines;
 }
+
+// Writes the lines, each with CR LF, as the whole new file; false when it is not complete.
+bool WriteStoreLines(const std::string& name, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    TFileVar out;
+    AssignFileChecked(out, name);
+    RewriteFileChecked(out, 1);
+    if (!out.IsOpen()) return false;
+    int32_t done = 0;
+    if (!text.empty()) BlockWriteLong(out, text.data(), static_cast<int32_t>(text.size()), done);
+    const bool complete = static_cast<size_t>(done) == text.size();
+    CloseFileChecked(out);
+    return complete && PendingIOError == 0;
+}
+
+// Puts the new lines in place of the store. They are written to a temporary first, so
+// that a failed write leaves the store and its backup as they were; then the store
+// becomes "EIGENSCH.BAK" and the temporary "EIGENSCH.TMP". When the backup cannot be
+// made (its name blocked), the new store still replaces the old one whole; when the last
+// rename fails, the old store is put back from the backup.
+void ReplaceStore(const std::vector<std::string>& lines) {
+    const std::string store = PropertyFilePath();
+    const std::string backup = PropertyBackupPath();
+    const std::string temporary = SaveTemporaryName(store);
+    if (!WriteStoreLines(temporary, lines)) {
+        DeleteFileIfExists(temporary);
+        return;
+    }
+    const bool hadStore = FileExistsPlain(store);
+    if (hadStore) {
+        RenameFileReplace(store, backup);
+    } else {
+        DeleteFileIfExists(backup);  // the state before was no store at all
+    }
+    const bool movedToBackup = hadStore && !FileExistsPlain(store);
+    if (!ReplaceFileWith(temporary, store) && movedToBackup) RenameFileTo(backup, store);
+}
+
+// The store's lines with the lines from the first header of n up to the next header
+// replaced by that header and the data line (without data line when it is empty), or
+// left out when removing. Without a header of n the property is appended unless removing.
+std::vector<std::string> ChangedStoreLines(const std::vector<std::string>& lines, int32_t n,
+                                           const std::string& data, bool remove) {
+    std::vector<std::string> out;
+    out.reserve(lines.size() + 2);
+    size_t i = 0;
+    bool found = false;
+    for (; i < lines.size(); ++i) {
+        if (!IsHeaderOf(lines[i], n)) {
+            out.push_back(lines[i]);
+            continue;
+        }
+        found = true;
+        if (!remove) {
+            out.push_back(lines[i]);
+            if (!data.empty()) out.push_back(data);
+        }
+        ++i;
+        while (i < lines.size() && !IsAnyHeader(lines[i])) ++i;
+        for (; i < lines.size(); ++i) out.push_back(lines[i]);
+        break;
+    }
+    if (!found && !remove) {
+        out.push_back(FormatPropertyHeader(n));
+        if (!data.empty()) out.push_back(data);
+    }
+    return out;
+}
+
+}  // namespace
+
+void WritePropertyRecord(int32_t n, const TPropertyRecord& record) {
+    ReplaceStore(ChangedStoreLines(ReadStoreLines(), n, record.str(), false));
+}
+
+void DeletePropertyRecord(int32_t n) { ReplaceStore(ChangedStoreLines(ReadStoreLines(), n, "", true)); }
 
 void ResetPropertyFile() {
     TFileVar f;
@@ -141,6 +198,61 @@ int32_t DecodePropertyNumber(float z) {
 
 void EncodePropertyNumber(float& z, int32_t n) {
     if (n > 0) z = -static_cast<float>(1000 + static_cast<int64_t>(n));
+}
+
+// ---- Keys -------------------------------------------------------------------------
+
+const TPropertyKey kPropertyKeys[kPropertyKeyCount] = {
+    {kKeyDrilling, -999},          {kKeyHelicalDrilling, -998},  {kKeyCountersink, -997},
+    {kKeyPocket, -996},            {kKeyObliquePlane, -995},     {kKeyProfileSweep, -994},
+    {kKeyEdgeSurface, -993},       {kKeyPathRelief, -992},       {kKeyContourRelief, -975},
+    {kKeyContourFill, -977},       {kKeyLineRelief, -991},       {kKeyReliefInsert, -990},
+    {kKeyEllipseRelief, -989},     {kKeyGradientRelief, -988},   {kKeyContourCylinder, -987},
+    {kKeyLineGradient, -986},      {kKeyMirrorSurface, -985},    {kKeyCrestCurveSurface, -982},
+    {kKeySplineSurface, -980},     {kKeyGridPattern, -984},      {kKeyBrickWall, -981},
+    {kKeyLineEngraving, -983},     {kKeySandTexture, -979},      {kKeyShapesAtPoints, -978},
+    {kKeyLevelBand, -976},         {kKeyLayerInsert, -974},      {kKeyEffect3D, -973},
+    {kKeyPolyRadius, -972},        {kKeyDirectionalSurface, -971}, {kKeyPolylineBlend, -970},
+    {kKeyCord, -969},              {kKeyBallSurface, -968},      {kKeyLine3D, -967},
+    {kKeyChain, -966},             {kKeyPatternFill, -965},      {kKeyWeave, -964},
+    {kKeySpiral, -963},            {kKeyHammerBlows, -962},      {kKeyWeaveStrand, -961},
+    {kKeyPatternLine, -960},       {kKeyGuideCurveSurface, -959}, {kKeySculpting, -958},
+};
+
+int16_t PropertyOpCodeOfLine(const std::string& data) {
+    if (data.size() < kPropertyKeyLength) return 0;
+    for (const TPropertyKey& key : kPropertyKeys)
+        if (data.compare(0, kPropertyKeyLength, key.Key) == 0) return key.Op;
+    return 0;
+}
+
+int16_t GetPropertyOpCode(int32_t n) {
+    TPropertyRecord record;
+    ReadPropertyRecord(n, record);
+    return PropertyOpCodeOfLine(record.str());
+}
+
+// ---- Record buffer -----------------------------------------------------------------
+
+void SetPropertyValue(TPropertyRecord& record, const std::string& key, const std::string& text) {
+    const std::string data = record.str();
+    if (!data.empty() && data.compare(0, key.size(), key) != 0) return;
+    record = CutTo255(key + " " + text);
+}
+
+std::string GetPropertyValueText(const TPropertyRecord& record, const std::string& key, size_t maxLength) {
+    const std::string data = record.str();
+    if (key.empty() || data.compare(0, key.size(), key) != 0) return "";
+    std::string text = data.substr(key.size());
+    if (text.size() > maxLength) text.resize(maxLength);
+    return text;
+}
+
+void SetReliefInsertProperty(int32_t n, const std::string& text) {
+    TPropertyRecord record;
+    ClearPropertyRecord(record);
+    SetPropertyValue(record, kKeyReliefInsert, text);
+    WritePropertyRecord(n, record);
 }
 
 }  // namespace zevo
