@@ -170,7 +170,9 @@ void StorePropertyForObjects(const std::string& fileName, const std::string& key
                         break;
                     }
                     lastNew = n;
-                    EncodePropertyNumber(r.Z, n);
+                    float z = r.Z;  // the record is packed: no reference to its members
+                    EncodePropertyNumber(z, n);
+                    r.Z = z;
                 }
                 TPropertyRecord record;
                 ClearPropertyRecord(record);

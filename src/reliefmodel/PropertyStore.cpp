@@ -103,7 +103,7 @@ bool WriteStoreLines(const std::string& name, const std::vector<std::string>& li
     if (!text.empty()) BlockWriteLong(out, text.data(), static_cast<int32_t>(text.size()), done);
     const bool complete = static_cast<size_t>(done) == text.size();
     CloseFileChecked(out);
-    return complete && PendingIOError == 0;
+    return complete;
 }
 
 // Puts the new lines in place of the store. They are written to a temporary first, so

@@ -42,7 +42,7 @@ protected:
     std::vector<float> StartTags() {
         std::vector<float> tags;
         for (const TVectorRecord& r : test::ReadRecordFile(File()))
-            if (r.Op == op::ContourStart) tags.push_back(r.Z);
+            if (r.Op == op::ContourStart) tags.push_back(+r.Z);
         return tags;
     }
 };
@@ -114,7 +114,7 @@ TEST_F(PropertyObjectsTest, TaggingGivesNewObjectsNumbersInFileOrderAndKeepsOldO
               "#000003\r\nELLIPS 1 2 3 4\r\n#000005\r\nKONTUR 2\r\n#000006\r\nELLIPS 1 2 3 4\r\n"
               "#000007\r\nELLIPS 1 2 3 4\r\n#000008\r\nELLIPS 1 2 3 4\r\n");
     // The points were written back unchanged.
-    EXPECT_EQ(test::ReadRecordFile(File())[1].X, 1.0f);
+    EXPECT_EQ(+test::ReadRecordFile(File())[1].X, 1.0f);
 }
 
 // A number that the tag could not carry is refused with a message, so no object is left
@@ -134,8 +134,9 @@ TEST_F(PropertyObjectsTest, TaggingRefusesNumbersBeyondTheLinkRange) {
 }
 
 TEST_F(PropertyObjectsTest, EscapeStopsTaggingAfterTheCurrentRecord) {
+    test::OpenTestWindow(640, 480);  // keys reach the program through its window
     SetFile(test::Joined({Closed(0), Closed(3), Closed(6)}));
-    script::PressKey(platform::VK_ESCAPE);
+    script::TypeChar(27);  // Esc
     script::PushBoxAnswer(platform::IDYES);
     StorePropertyForObjects(File(), "ELLIPS", "1", false);
     EXPECT_EQ(StartTags(), (std::vector<float>{-1001.0f, 0.0f, 0.0f}));
@@ -202,8 +203,8 @@ TEST_F(PropertyObjectsTest, MachiningTagsAreWrittenAndTheObjectsGoBackIntoTheLay
         SetMachiningTag(File(), kind);
         const auto layer = test::ReadRecordFile(platform::MapPath(CurrentLayerFileName()));
         ASSERT_EQ(layer.size(), 10u) << kind;
-        EXPECT_EQ(layer[0].Z, z) << kind;
-        EXPECT_EQ(layer[5].Z, z) << kind;
+        EXPECT_EQ(+layer[0].Z, z) << kind;
+        EXPECT_EQ(+layer[5].Z, z) << kind;
         EXPECT_EQ(ActiveBufferInUse, 0);
     }
     EXPECT_TRUE(script::BoxesShown().empty());

@@ -181,7 +181,9 @@ TEST_F(PropertyStoreTest, FailedWriteOrRenameKeepsStoreAndBackup) {
         Write(1, "A 2");
         platform::ClearFaults();
         EXPECT_EQ(Store(), old) << static_cast<int>(c.op);
-        if (c.backupKept) EXPECT_EQ(test::ReadFileText(Path("EIGENSCH.BAK")), "alt\r\n");
+        if (c.backupKept) {
+            EXPECT_EQ(test::ReadFileText(Path("EIGENSCH.BAK")), "alt\r\n");
+        }
         EXPECT_FALSE(test::PosixFileExists(Path("EIGENSCH.TMP~")));
         EXPECT_NE(CalcErrorCode, 0);
         CalcErrorCode = 0;
