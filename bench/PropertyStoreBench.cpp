@@ -13,6 +13,7 @@
 #include "BenchWorkFolder.h"
 #include "core/ProgramState.h"
 #include "core/VectorRecords.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/Script.h"
 #include "reliefmodel/PropertyObjects.h"
@@ -50,7 +51,7 @@ void BM_TagObjectsIntoALargeStore(benchmark::State& state) {
     const std::string objects = work.folder + "VekAR1.TMP";
     for (auto _ : state) {
         state.PauseTiming();
-        WriteStore(PropertyFilePath());
+        WriteStore(platform::MapPath(PropertyFilePath()));
         WriteObjects(objects);
         state.ResumeTiming();
         StorePropertyForObjects(objects, kKeyEllipseRelief, "0.1 10 10 4", false);
