@@ -76,16 +76,25 @@ void ReadPropertyRecord(int32_t n, TPropertyRecord& record) {
 
 namespace {
 
-// The lines of the store as the readers see them (at most 255 characters each); empty
-// when the store cannot be opened (the checked open has reported 1003).
-std::vector<std::string> ReadStoreLines() {
-    std::vector<std::string> lines;
+// The lines of the store as the readers see them (at most 255 characters each). A
+// missing store gives no lines (the checked open has reported 1003); a store that is
+// there but cannot be opened or read whole gives false, so that no change is built on
+// a part of it.
+bool ReadStoreLines(std::vector<std::string>& lines) {
+    lines.clear();
+    const bool present = FileExistsPlain(PropertyFilePath());
     TFileVar in;
     AssignFileChecked(in, PropertyFilePath());
-    if (!ResetTextChecked(in)) return lines;
-    while (!TextEof(in)) lines.push_back(ReadLineChecked(in, 255));
+    if (!ResetTextChecked(in)) return !present;
+    const int32_t errorBefore = CalcErrorCode;
+    CalcErrorCode = 0;
+    // The end test reads ahead: a failed read shows as the pending error, not as an end.
+    while (!TextEof(in) && PendingIOError == 0 && CalcErrorCode == 0) lines.push_back(ReadLineChecked(in, 255));
+    if (CheckIOResult() != 0) CalcErrorCode = kErrNameOrReadLine;
+    const bool complete = CalcErrorCode == 0;
+    if (complete) CalcErrorCode = errorBefore;
     CloseFileChecked(in);
-    return lines;
+    return complete;
 }
 
 // Writes the lines, each with CR LF, as the whole new file; false when it is not complete.
@@ -163,10 +172,14 @@ std::vector<std::string> ChangedStoreLines(const std::vector<std::string>& lines
 }  // namespace
 
 void WritePropertyRecord(int32_t n, const TPropertyRecord& record) {
-    ReplaceStore(ChangedStoreLines(ReadStoreLines(), n, record.str(), false));
+    std::vector<std::string> lines;
+    if (ReadStoreLines(lines)) ReplaceStore(ChangedStoreLines(lines, n, record.str(), false));
 }
 
-void DeletePropertyRecord(int32_t n) { ReplaceStore(ChangedStoreLines(ReadStoreLines(), n, "", true)); }
+void DeletePropertyRecord(int32_t n) {
+    std::vector<std::string> lines;
+    if (ReadStoreLines(lines)) ReplaceStore(ChangedStoreLines(lines, n, "", true));
+}
 
 void ResetPropertyFile() {
     TFileVar f;

@@ -12,8 +12,8 @@
 // Every replacement or deletion writes the new store whole to "EIGENSCH.TMP~", then
 // renames "EIGENSCH.TMP" to "EIGENSCH.BAK" and the new file to "EIGENSCH.TMP", so the
 // backup holds the state before the last change and the store is never left half
-// written: a failed write changes nothing, a blocked backup name still gives the new
-// store whole. The routines open and close the files within each call. File failures go
+// written: a failed read or write changes nothing, a blocked backup name still gives the
+// new store whole. The routines open and close the files within each call. File failures go
 // through the checked file operations (CalcErrorCode 1003, 1005, 1006, 1007, 1008, 1011
 // and an event-log line); the store routines carry on.
 #pragma once

@@ -161,8 +161,8 @@ TEST_F(PropertyStoreTest, BlockedBackupNameLeavesTheNewStoreComplete) {
     EXPECT_FALSE(test::PosixFileExists(Path("EIGENSCH.TMP~")));
 }
 
-// Failures while the new store is written leave store and backup as they were; a failed
-// last rename puts the old store back.
+// Failures while the store is read or the new store written leave store and backup as
+// they were; a failed last rename puts the old store back.
 TEST_F(PropertyStoreTest, FailedWriteOrRenameKeepsStoreAndBackup) {
     const std::string old = "#000001\r\nA 1\r\n";
     struct Case {
@@ -171,7 +171,9 @@ TEST_F(PropertyStoreTest, FailedWriteOrRenameKeepsStoreAndBackup) {
         const char* filter;
         bool backupKept;
     };
-    const Case cases[] = {{platform::FileOp::Write, 1, "EIGENSCH.TMP~", true},
+    const Case cases[] = {{platform::FileOp::Open, 1, "EIGENSCH.TMP", true},
+                          {platform::FileOp::Read, 1, "EIGENSCH.TMP", true},
+                          {platform::FileOp::Write, 1, "EIGENSCH.TMP~", true},
                           {platform::FileOp::Create, 1, "EIGENSCH.TMP~", true},
                           {platform::FileOp::Move, 2, "EIGENSCH", false}};
     for (const Case& c : cases) {
