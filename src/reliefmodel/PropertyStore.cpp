@@ -76,15 +76,50 @@ void ReadPropertyRecord(int32_t n, TPropertyRecord& record) {
 
 namespace {
 
+// The store as this module last wrote it: its name, its bytes and its lines. A change
+// reads the file's bytes and takes these lines when the bytes are the same, so that a
+// store written by anyone else is always read anew.
+struct TStoreCopy {
+    std::string Path;
+    std::string Text;
+    std::vector<std::string> Lines;
+};
+TStoreCopy StoreCopy;
+
+// The file's bytes; false when it cannot be opened or read whole (reported by the
+// checked operations).
+bool ReadStoreBytes(const std::string& path, std::string& text) {
+    TFileVar in;
+    AssignFileChecked(in, path);
+    ResetFileChecked(in, 1, 0);
+    if (!in.IsOpen()) return false;
+    const int32_t size = FileSizeChecked(in);
+    text.assign(static_cast<size_t>(std::max<int32_t>(size, 0)), '\0');
+    int32_t done = 0;
+    if (!text.empty()) BlockReadLong(in, text.data(), static_cast<int32_t>(text.size()), done);
+    CloseFileChecked(in);
+    return static_cast<size_t>(done) == text.size();
+}
+
 // The lines of the store as the readers see them (at most 255 characters each). A
 // missing store gives no lines (the checked open has reported 1003); a store that is
 // there but cannot be opened or read whole gives false, so that no change is built on
 // a part of it.
 bool ReadStoreLines(std::vector<std::string>& lines) {
     lines.clear();
-    const bool present = FileExistsPlain(PropertyFilePath());
+    const std::string path = PropertyFilePath();
+    const bool present = FileExistsPlain(path);
+    if (present && path == StoreCopy.Path) {
+        std::string text;
+        if (!ReadStoreBytes(path, text)) return false;
+        if (text == StoreCopy.Text) {
+            lines = std::move(StoreCopy.Lines);
+            StoreCopy = TStoreCopy{};
+            return true;
+        }
+    }
     TFileVar in;
-    AssignFileChecked(in, PropertyFilePath());
+    AssignFileChecked(in, path);
     if (!ResetTextChecked(in)) return !present;
     const int32_t errorBefore = CalcErrorCode;
     CalcErrorCode = 0;
@@ -97,13 +132,23 @@ bool ReadStoreLines(std::vector<std::string>& lines) {
     return complete;
 }
 
-// Writes the lines, each with CR LF, as the whole new file; false when it is not complete.
-bool WriteStoreLines(const std::string& name, const std::vector<std::string>& lines) {
+// True when the text reader gives the line back as it is (the lines it gave always are).
+bool LineReadsBackAlike(const std::string& line) {
+    return line.size() <= 255 && line.find_first_of("\r\n\x1A") == std::string::npos;
+}
+
+// The lines, each with CR LF.
+std::string StoreText(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
         text += line;
         text += "\r\n";
     }
+    return text;
+}
+
+// Writes the text as the whole new file; false when it is not complete.
+bool WriteStoreText(const std::string& name, const std::string& text) {
     TFileVar out;
     AssignFileChecked(out, name);
     RewriteFileChecked(out, 1);
@@ -120,11 +165,14 @@ bool WriteStoreLines(const std::string& name, const std::vector<std::string>& li
 // becomes "EIGENSCH.BAK" and the temporary "EIGENSCH.TMP". When the backup cannot be
 // made (its name blocked), the new store still replaces the old one whole; when the last
 // rename fails, the old store is put back from the backup.
-void ReplaceStore(const std::vector<std::string>& lines) {
+// The lines are kept for the next change when they read back alike.
+void ReplaceStore(std::vector<std::string> lines, bool keep) {
     const std::string store = PropertyFilePath();
     const std::string backup = PropertyBackupPath();
     const std::string temporary = SaveTemporaryName(store);
-    if (!WriteStoreLines(temporary, lines)) {
+    std::string text = StoreText(lines);
+    StoreCopy = TStoreCopy{};
+    if (!WriteStoreText(temporary, text)) {
         DeleteFileIfExists(temporary);
         return;
     }
@@ -135,51 +183,51 @@ void ReplaceStore(const std::vector<std::string>& lines) {
         DeleteFileIfExists(backup);  // the state before was no store at all
     }
     const bool movedToBackup = hadStore && !FileExistsPlain(store);
-    if (!ReplaceFileWith(temporary, store) && movedToBackup) RenameFileTo(backup, store);
+    if (!ReplaceFileWith(temporary, store)) {
+        if (movedToBackup) RenameFileTo(backup, store);
+        return;
+    }
+    if (keep) StoreCopy = TStoreCopy{store, std::move(text), std::move(lines)};
 }
 
-// The store's lines with the lines from the first header of n up to the next header
-// replaced by that header and the data line (without data line when it is empty), or
-// left out when removing. Without a header of n the property is appended unless removing.
-std::vector<std::string> ChangedStoreLines(const std::vector<std::string>& lines, int32_t n,
-                                           const std::string& data, bool remove) {
-    std::vector<std::string> out;
-    out.reserve(lines.size() + 2);
-    size_t i = 0;
-    bool found = false;
-    for (; i < lines.size(); ++i) {
-        if (!IsHeaderOf(lines[i], n)) {
-            out.push_back(lines[i]);
-            continue;
-        }
-        found = true;
-        if (!remove) {
-            out.push_back(lines[i]);
-            if (!data.empty()) out.push_back(data);
-        }
-        ++i;
-        while (i < lines.size() && !IsAnyHeader(lines[i])) ++i;
-        for (; i < lines.size(); ++i) out.push_back(lines[i]);
-        break;
+// Replaces the lines from the first header of n up to the next header by that header
+// and the data line (without data line when it is empty), or removes them. Without a
+// header of n the property is appended unless removing.
+void ChangeStoreLines(std::vector<std::string>& lines, int32_t n, const std::string& data, bool remove) {
+    const auto header = std::find_if(lines.begin(), lines.end(), [n](const std::string& l) { return IsHeaderOf(l, n); });
+    if (header == lines.end()) {
+        if (remove) return;
+        lines.push_back(FormatPropertyHeader(n));
+        if (!data.empty()) lines.push_back(data);
+        return;
     }
-    if (!found && !remove) {
-        out.push_back(FormatPropertyHeader(n));
-        if (!data.empty()) out.push_back(data);
+    const auto next = std::find_if(header + 1, lines.end(), IsAnyHeader);
+    if (remove) {
+        lines.erase(header, next);
+        return;
     }
-    return out;
+    const auto place = lines.erase(header + 1, next);
+    if (!data.empty()) lines.insert(place, data);
 }
 
 }  // namespace
 
 void WritePropertyRecord(int32_t n, const TPropertyRecord& record) {
     std::vector<std::string> lines;
-    if (ReadStoreLines(lines)) ReplaceStore(ChangedStoreLines(lines, n, record.str(), false));
+    if (!ReadStoreLines(lines)) return;
+    const std::string data = record.str();
+    ChangeStoreLines(lines, n, data, false);
+    ReplaceStore(std::move(lines), LineReadsBackAlike(data));
 }
 
 void DeletePropertyRecord(int32_t n) {
     std::vector<std::string> lines;
-    if (ReadStoreLines(lines)) ReplaceStore(ChangedStoreLines(lines, n, "", true));
+    if (!ReadStoreLines(lines)) return;
+    ChangeStoreLines(lines, n, "", true);
+    ReplaceStore(std::move(lines), true);
 }
+
+void ResetPropertyStore() { StoreCopy = TStoreCopy{}; }
 
 void ResetPropertyFile() {
     TFileVar f;

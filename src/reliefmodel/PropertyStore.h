@@ -13,7 +13,9 @@
 // renames "EIGENSCH.TMP" to "EIGENSCH.BAK" and the new file to "EIGENSCH.TMP", so the
 // backup holds the state before the last change and the store is never left half
 // written: a failed read or write changes nothing, a blocked backup name still gives the
-// new store whole. The routines open and close the files within each call. File failures go
+// new store whole.
+// The module keeps the lines it wrote last beside their bytes; a change whose file
+// still holds exactly those bytes takes the kept lines instead of reading them again. The routines open and close the files within each call. File failures go
 // through the checked file operations (CalcErrorCode 1003, 1005, 1006, 1007, 1008, 1011
 // and an event-log line); the store routines carry on.
 #pragma once
@@ -32,6 +34,9 @@ inline constexpr int32_t kMaxLinkedProperty = 31999;
 
 // One record in memory: the data line (key, blank, values); empty = no record.
 using TPropertyRecord = ShortString<255>;
+
+// Forgets the kept copy of the store.
+void ResetPropertyStore();
 
 // WorkFolder + the names above.
 std::string PropertyFilePath();

@@ -199,5 +199,23 @@ TEST_F(PropertyStoreTest, WritingWithoutAStoreMakesOneWithTheProperty) {
     EXPECT_FALSE(test::PosixFileExists(Path("EIGENSCH.BAK")));
 }
 
+// The lines kept from the last change are used only while the file still holds what
+// was written: a store changed from outside in between is read anew.
+TEST_F(PropertyStoreTest, AStoreChangedFromOutsideIsReadAnew) {
+    Write(1, "A 1");
+    Write(2, "B 2");
+    SetStore("#000001\r\nX 9\r\n#000002\r\nB 2\r\n");  // same size, other bytes
+    Write(3, "C 3");
+    EXPECT_EQ(Store(), "#000001\r\nX 9\r\n#000002\r\nB 2\r\n#000003\r\nC 3\r\n");
+    EXPECT_EQ(test::ReadFileText(Path("EIGENSCH.BAK")), "#000001\r\nX 9\r\n#000002\r\nB 2\r\n");
+    ResetPropertyFile();
+    Write(4, "D 4");
+    EXPECT_EQ(Store(), "#000004\r\nD 4\r\n");
+    // A data line the text reader would split is not kept: the next change reads the file.
+    Write(5, "E\r5");
+    Write(6, "F 6");
+    EXPECT_EQ(Store(), "#000004\r\nD 4\r\n#000005\r\nE\r\n5\r\n#000006\r\nF 6\r\n");
+}
+
 }  // namespace
 }  // namespace zevo
