@@ -33,6 +33,7 @@
 #include "shell/ScreenFrame.h"
 #include "reliefmodel/PropertyBlocks.h"
 #include "relief/ReliefWork.h"
+#include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
@@ -142,6 +143,7 @@ void ResetAllModules() {
     ResetPairSpacing();
     ResetPropertyBlocks();
     ResetReliefWork();
+    ResetPropertyStore();
     ResetNotAvailable();
     ResetShellState();
     ResetProgramState();
