@@ -302,7 +302,7 @@ void SaveReliefWorkSnapshot(const TReliefWork& raster) {
     std::memcpy(headerCells, &raster.Header, sizeof raster.Header);
     ChannelBuffer2Hold hold(headerCells, kHeaderCells);
     uint8_t channel = 0;
-    OpenChannel(kReliefSnapshotFile, 12, channel, 2);
+    OpenChannel(kReliefRunSnapshotFile, 12, channel, 2);
     if (channel == 0) return;
     uint16_t written = 0;
     WriteChannel(channel, kHeaderCells, written);

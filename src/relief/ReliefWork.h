@@ -43,9 +43,6 @@ namespace zevo {
 
 struct TChoiceMenu;
 
-// The snapshot of the last work raster merged into the working relief.
-inline constexpr const char* kReliefSnapshotFile = "ROSICH.TMR";
-
 // ---- Module state ----------------------------------------------------------------------------
 
 // Above 0: a snapshot is skipped while the free disk space less 500 MiB is below it. Set

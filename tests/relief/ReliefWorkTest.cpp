@@ -99,8 +99,8 @@ TEST_F(ReliefWorkTest, AndClearStoresZeroForEmptyWorkCellsAndTheSnapshotHoldsIt)
     CloseReliefWork(raster, 0, kCombineAndClear);
     // Raster row 0 is the file's bottom row.
     EXPECT_EQ(Cells(), (std::vector<int16_t>{250, 0, 0, 100}));
-    EXPECT_EQ(Cells(kReliefSnapshotFile), (std::vector<int16_t>{0, 100, 300, 0}));
-    EXPECT_EQ(+Header(kReliefSnapshotFile).Rows, 2);
+    EXPECT_EQ(Cells(kReliefRunSnapshotFile), (std::vector<int16_t>{0, 100, 300, 0}));
+    EXPECT_EQ(+Header(kReliefRunSnapshotFile).Rows, 2);
 }
 
 TEST_F(ReliefWorkTest, AnEmptyRasterKeepsTheCellsButRecomputesTheRange) {
@@ -111,7 +111,7 @@ TEST_F(ReliefWorkTest, AnEmptyRasterKeepsTheCellsButRecomputesTheRange) {
     EXPECT_EQ(Cells(), (std::vector<int16_t>{5, E, 7, 9}));
     EXPECT_EQ(+Header().MinRaw, E);
     EXPECT_EQ(+Header().MaxRaw, 9);
-    EXPECT_FALSE(test::PosixFileExists(Path(kReliefSnapshotFile)));
+    EXPECT_FALSE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
 
     // The empty cell now lies beyond the warning limit.
     script::PushBoxAnswer(platform::IDOK);
@@ -145,7 +145,7 @@ TEST_F(ReliefWorkTest, ColumnsAndRowsOutsideEitherSideAreLeftAlone) {
     Fill(raster, {{7, 8, 9}});
     SaveReliefWorkSnapshot(raster);
     FreeReliefWork(raster);
-    test::WriteFileBytes(Path("RO000005.TMR"), test::ReadFileBytes(Path(kReliefSnapshotFile)));
+    test::WriteFileBytes(Path("RO000005.TMR"), test::ReadFileBytes(Path(kReliefRunSnapshotFile)));
     Working(3, 3, {1, 1, 1, 2, 2, 2, 3, 3, 3});
     EXPECT_TRUE(ReapplyReliefSnapshot(5, kCombineOr));
     EXPECT_EQ(Cells(), (std::vector<int16_t>{7, 8, 9, 2, 2, 2, 3, 3, 3}));
@@ -210,7 +210,7 @@ TEST_F(ReliefWorkTest, AHeaderNamingMoreRowsThanTheFileAllocatesNothing) {
     RaiseCellTo(1.0f, 0, 0.01f);
     CloseReliefWork(raster, 0, kCombineCopy);
     EXPECT_EQ(Cells(), (std::vector<int16_t>{1, 2, 3}));
-    EXPECT_FALSE(test::PosixFileExists(Path(kReliefSnapshotFile)));
+    EXPECT_FALSE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
 }
 
 TEST_F(ReliefWorkTest, EscapeStopsTheMergeAfterTheRowAndKeepsItsRange) {
@@ -239,11 +239,11 @@ TEST_F(ReliefWorkTest, SnapshotsAreSkippedOnlyWhenTheDiskReserveIsShort) {
         bool written;
     } cases[] = {{0, 0, true}, {10'000'000, 509'000'000, false}, {10'000'000, 600'000'000, true}};
     for (const auto& c : cases) {
-        std::remove(Path(kReliefSnapshotFile).c_str());
+        std::remove(Path(kReliefRunSnapshotFile).c_str());
         SnapshotDiskLimit = c.limit;
         FreeBytes = c.free;
         SaveReliefWorkSnapshot(raster);
-        EXPECT_EQ(test::PosixFileExists(Path(kReliefSnapshotFile)), c.written) << c.free;
+        EXPECT_EQ(test::PosixFileExists(Path(kReliefRunSnapshotFile)), c.written) << c.free;
     }
     FreeReliefWork(raster);
 }
@@ -259,7 +259,7 @@ TEST_F(ReliefWorkTest, ReapplyNeedsAPropertyAndASoundSnapshot) {
     test::WriteReliefFile(Path("RO000003.TMR"), test::Relief16Header(1, 2), {9, E});
     EXPECT_TRUE(ReapplyReliefSnapshot(3, kCombineCopy));
     EXPECT_EQ(Cells(), (std::vector<int16_t>{9, 5}));
-    EXPECT_FALSE(test::PosixFileExists(Path(kReliefSnapshotFile)));
+    EXPECT_FALSE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
 }
 
 TEST_F(ReliefWorkTest, CombineModeMenuListsTheModesFromTheFirstItem) {
