@@ -585,6 +585,7 @@ int RepairHeader(TSignParams& h) {
 }  // namespace
 
 int RepairSignParams() {
+    if (!FileOrMatchExists(SignTextFileName())) return 0;  // nothing to repair, nothing made
     TFileVar f;
     if (!OpenSignTextFile(f)) return 0;
     TSignParams header{};
