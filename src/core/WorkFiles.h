@@ -60,6 +60,10 @@ inline constexpr const char* kSnappedPathFile = "VekARSn.TMP";
 // the offsets of an outline; "VekAR4.TMP" the outline pieces that are kept and joined.
 inline constexpr const char* kLineStyleResultFile = kTurnedPathFile;
 inline constexpr const char* kOutlinePiecesFile = kCentredPathFile;
+// A mirrored text line is rendered into "VekAR4.TMP" and read back contour by contour to
+// be written reversed; the part of a contour beyond one block goes to "VekAR3.TMP".
+inline constexpr const char* kMirroredTextFile = kCentredPathFile;
+inline constexpr const char* kMirroredTextSpillFile = kTurnedPathFile;
 
 // ---- 2D work files (9-byte records, no head) -------------------------------------------------
 
@@ -77,6 +81,8 @@ inline constexpr const char* kHatchAssemblyFile = kOffsetCornerPiecesFile;
 // The sign texts: a 379-byte header (TSignParams, text/SignText.h) and the text lines.
 inline constexpr const char* kSignTextFile = "HS01.TMP";
 inline constexpr int kSignTextHeaderSize = 379;
+// The copy of the sign text without its deleted lines, before it replaces "HS01.TMP".
+inline constexpr const char* kSignTextCopyFile = "HS04.TMP";
 // The text lines of the previous sign-text job.
 inline constexpr const char* kSignTextJobFile = "HS07.TMP";
 // The text list: one line per sign text, edited as plain text (Windows code page).

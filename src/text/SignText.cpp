@@ -1,10 +1,15 @@
 #include "core/WorkFiles.h"
 #include "text/SignText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "core/CheckedFiles.h"
+#include "core/EventLog.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
@@ -241,5 +246,379 @@ bool IsTextLineActive(TTextLine& line) {
 }
 
 void ClearTextLineFrame(TTextLineFrame& frame) { std::memset(static_cast<void*>(&frame), 0, sizeof frame); }
+
+namespace {
+
+// The nine alignments: left, centred or right on the baseline, the middle or the top.
+constexpr uint8_t kAlignments[] = {76, 90, 82, 140, 154, 146, 204, 218, 210};
+constexpr uint8_t kDefaultAlignment = 90;
+constexpr uint16_t kMaxTextLineLayer = 50;
+
+// The replacement when the test says the value is bad (counted), else the value. Packed
+// fields are taken and given back by value.
+template <typename T>
+T Repaired(T value, bool bad, std::type_identity_t<T> replacement, int& count) {
+    if (!bad) return value;
+    ++count;
+    return replacement;
+}
+
+void RepairRotation(TTextLine& line, int& count) {
+    line.Rotation = Repaired(line.Rotation, !Within(line.Rotation, 360.0f), 0.0f, count);
+}
+
+bool IsKnownAlignment(uint8_t alignment) {
+    for (uint8_t a : kAlignments)
+        if (a == alignment) return true;
+    return false;
+}
+
+// The number of line records of an open sign text file that are lines: its header's line
+// count, held to the records of at least 160 bytes the file holds (and to 4000).
+int32_t LinesInFile(TFileVar& f, const TSignParams& header) {
+    const int64_t size = FileSizeOf(f);
+    TakeIOResult();
+    if (size < kSignParamsSize + kTextLineSize) return 0;
+    const int64_t records = (size - kSignParamsSize - kTextLineSize) / kTextLineRecordSize + 1;
+    int64_t count = std::min<int64_t>(header.LineCount, records);
+    count = std::min<int64_t>(count, kMaxTextLines);
+    return static_cast<int32_t>(std::max<int64_t>(count, 0));
+}
+
+int64_t RecordAt(int32_t n) { return kSignParamsSize + int64_t{n - 1} * kTextLineRecordSize; }
+
+// Reads the 160 line bytes of record n; false when they are not all there.
+bool ReadLineBytes(TFileVar& f, int32_t n, TTextLine& line) {
+    SeekFile(f, RecordAt(n));
+    if (TakeIOResult() != 0) return false;
+    uint32_t got = 0;
+    BlockRead(f, &line, kTextLineSize, got);
+    TakeIOResult();
+    return got == static_cast<uint32_t>(kTextLineSize);
+}
+
+// Writes the 160 line bytes of record n; false when the write fell short.
+bool WriteLineBytes(TFileVar& f, int32_t n, const TTextLine& line) {
+    SeekFile(f, RecordAt(n));
+    if (CheckIOResult() != 0) return false;
+    int32_t written = 0;
+    BlockWriteLong(f, &line, kTextLineSize, written);
+    return written == kTextLineSize;
+}
+
+// Calls change for every line of "HS01.TMP" (opened read-write, created when missing) and
+// writes back the lines it changed.
+template <typename Change>
+void ChangeTextLines(Change change) {
+    TFileVar f;
+    if (!OpenSignTextFile(f)) return;
+    TSignParams header{};
+    int32_t count = 0;
+    if (FileSizeOf(f) >= kSignParamsSize) {
+        int32_t read = 0;
+        SeekFile(f, 0);
+        BlockReadLong(f, &header, kSignParamsSize, read);
+        if (read == kSignParamsSize) count = LinesInFile(f, header);
+    }
+    TakeIOResult();
+    for (int32_t n = 1; n <= count; ++n) {
+        TTextLine line;
+        if (!ReadLineBytes(f, n, line)) break;
+        if (change(line) && !WriteLineBytes(f, n, line)) break;
+    }
+    CloseFileChecked(f);
+}
+
+}  // namespace
+
+int RepairTextLine(TTextLine& line) {
+    int count = 0;
+    line.X = Repaired(line.X, !Within(line.X, 10000.0f), 0.0f, count);
+    line.Y = Repaired(line.Y, !Within(line.Y, 10000.0f), 0.0f, count);
+    if (line.FontFile.len > 12) {
+        line.FontFile.len = 12;
+        ++count;
+    }
+    RepairRotation(line, count);
+    line.Case = Repaired(line.Case, line.Case != 'G' && line.Case != 'K', 'K', count);
+    line.Height = Repaired(line.Height, !(line.Height >= 0.005f && line.Height <= 9999.99f), 10.0f, count);
+    line.Kind = Repaired(line.Kind, line.Kind != 'B' && line.Kind != 'T' && line.Kind != 'V', 'V', count);
+    // An infinite factor is repaired like one that is not a number: it would put every
+    // letter at infinity.
+    const float factor = std::fabs(line.WidthFactor);
+    line.WidthFactor = Repaired(line.WidthFactor, !(factor >= 0.001f) || std::isinf(factor), 1.0f, count);
+    const float lineWidth = std::fabs(line.Width);
+    line.Width = Repaired(line.Width, !(lineWidth >= 0.001f && lineWidth <= 10000.0f), 1.0f, count);
+    line.Slant = Repaired(line.Slant, !Within(line.Slant, 50.0f), 0.0f, count);
+    line.Spacing = Repaired(line.Spacing, !(line.Spacing >= 0.0f && line.Spacing <= 10000.0f), 2.5f, count);
+    line.Alignment = Repaired(line.Alignment, !IsKnownAlignment(line.Alignment), kDefaultAlignment, count);
+    const float radius = std::fabs(line.ArcRadius);
+    line.ArcRadius =
+        Repaired(line.ArcRadius, !std::isfinite(radius) || (radius > 0.0f && radius < 1.0f), 0.0f, count);
+    RepairRotation(line, count);
+    line.Direction = Repaired(line.Direction, line.Direction != 'P' && line.Direction != 'N', 'P', count);
+    line.LineSpacing = Repaired(line.LineSpacing, !Within(line.LineSpacing, 10000.0f), 15.0f, count);
+    if (line.Text.len > kMaxTextLength) {
+        line.Text.len = 0;
+        ++count;
+    }
+    line.Layer = Repaired(line.Layer, line.Layer > kMaxTextLineLayer, 0, count);
+    return count;
+}
+
+// ---- Lines of the file -------------------------------------------------------------------
+
+int32_t TextLineOffset(int32_t i) {
+    const int32_t last = SignParams.LineCount + 1;
+    if (i > last) {
+        const std::string text = (kTextLineIndexWarning + std::to_string(i) + "!").substr(0, 40);
+        ShowWarning(text);
+        WriteEventLog(0, text);
+        i = last;
+    }
+    if (i < 1) return 0;
+    return std::min<int32_t>(i, kMaxTextLines) * kTextLineRecordSize;
+}
+
+void ReadTextLine(TFileVar& file, int32_t n, TTextLine& line) {
+    // The line count is asked first: a line behind it is no line, and its offset would warn.
+    if (n < 1 || n > SignParams.LineCount) {
+        SetDefaultTextLine(line);
+        return;
+    }
+    const int64_t size = FileSizeOf(file);
+    TakeIOResult();
+    if (size < int64_t{kSignParamsSize} + TextLineOffset(n - 1) + kTextLineSize) {
+        SetDefaultTextLine(line);
+        return;
+    }
+    SeekFile(file, kSignParamsSize + int64_t{TextLineOffset(n - 1)});
+    CheckIOResult();
+    int32_t read = 0;
+    BlockReadLong(file, &line, kTextLineSize, read);
+    if (read < kTextLineSize) {
+        SetDefaultTextLine(line);
+        return;
+    }
+    RepairTextLine(line);
+}
+
+void ReadTextLineFromFile(int32_t n, TTextLine& line) {
+    TFileVar f;
+    const std::string name = SignTextFileName();
+    AssignFileChecked(f, name);
+    if (FileOrMatchExists(name)) ResetFileChecked(f, 1, 0);
+    if (!f.IsOpen()) {
+        SetDefaultTextLine(line);
+        return;
+    }
+    ReadTextLine(f, n, line);
+    CloseFileChecked(f);
+}
+
+bool HasTextLines() {
+    const std::string name = SignTextFileName();
+    return FileOrMatchExists(name) && GetFileSizeBytes(name) > kSignParamsSize;
+}
+
+uint16_t CountLayerTextLines(int16_t layer) {
+    uint16_t count = 0;
+    ChangeTextLines([&](TTextLine& line) {
+        if (line.Text.len > 0 && (layer == -1 || line.Layer == static_cast<uint16_t>(layer))) ++count;
+        return false;
+    });
+    return count;
+}
+
+void CountTextCharsPerLayer(TLayerTextCounts& counts) {
+    counts.fill(TLayerTextCount{});
+    ReadSignParams(SignParams);
+    TFileVar f;
+    if (!OpenSignTextFile(f)) return;
+    const int64_t size = FileSizeOf(f);
+    TakeIOResult();
+    const int64_t whole = size < kSignParamsSize ? 0 : (size - kSignParamsSize) / kTextLineRecordSize;
+    const int32_t count = static_cast<int32_t>(std::min<int64_t>(whole, LinesInFile(f, SignParams)));
+    for (int32_t n = 1; n <= count; ++n) {
+        TTextLine line;
+        if (!ReadLineBytes(f, n, line)) break;
+        if (!IsTextLineActive(line) || line.Layer > kMaxTextLineLayer) continue;
+        TLayerTextCount& entry = counts[line.Layer];
+        ++entry.Lines;
+        for (size_t k = 0; k < line.Text.len; ++k)
+            if (static_cast<uint8_t>(line.Text.chars[k]) > 32) ++entry.Chars;
+    }
+    CloseFileChecked(f);
+}
+
+void BlankAllTextLines() {
+    ChangeTextLines([](TTextLine& line) {
+        line.Text = " ";
+        return true;
+    });
+}
+
+void DeactivateLayerTextLines(int16_t layer) {
+    ChangeTextLines([&](TTextLine& line) {
+        if (line.Layer != static_cast<uint16_t>(layer)) return false;
+        line.Text.len = 0;
+        return true;
+    });
+}
+
+void DeleteLayerTextLines(int16_t layer) {
+    DeactivateLayerTextLines(layer);
+    PackTextLines();
+}
+
+namespace {
+
+// CopyActiveTextLines, telling whether the target was written whole.
+bool CopyActiveLines(const std::string& source, const std::string& target, bool& dropped) {
+    dropped = false;
+    CurrentTextLineNumber = 1;
+    TFileVar in;
+    AssignFileChecked(in, source);
+    if (!FileOrMatchExists(source)) return false;
+    ResetFileChecked(in, 1, 0);
+    if (!in.IsOpen()) return false;
+    TSignParams header{};
+    int32_t read = 0;
+    if (FileSizeOf(in) >= kSignParamsSize) BlockReadLong(in, &header, kSignParamsSize, read);
+    TakeIOResult();
+    if (read != kSignParamsSize) {
+        CloseFileChecked(in);
+        return false;
+    }
+    const int32_t count = LinesInFile(in, header);
+    TFileVar out;
+    AssignFileChecked(out, target);
+    RewriteFileChecked(out, 1);
+    if (!out.IsOpen()) {
+        CloseFileChecked(in);
+        return false;
+    }
+    int32_t written = 0;
+    bool whole = WriteHeaderAt0(out, header);
+    for (int32_t n = 1; n <= count && whole; ++n) {
+        uint8_t record[kTextLineRecordSize] = {};
+        SeekFile(in, RecordAt(n));
+        uint32_t got = 0;
+        if (TakeIOResult() == 0) BlockRead(in, record, kTextLineRecordSize, got);
+        TakeIOResult();
+        if (got < static_cast<uint32_t>(kTextLineSize)) break;  // LinesInFile holds n to whole lines
+        TTextLine line;
+        std::memcpy(static_cast<void*>(&line), record, sizeof line);
+        if (line.Text.len == 0) {
+            dropped = true;
+            continue;
+        }
+        if (got < static_cast<uint32_t>(kTextLineRecordSize))
+            std::memset(record + kTextLineSize, 0, kTextLineFrameSize);  // a cleared frame
+        int32_t put = 0;
+        BlockWriteLong(out, record, kTextLineRecordSize, put);
+        whole = put == kTextLineRecordSize;
+        ++written;
+    }
+    header.LineCount = static_cast<int16_t>(written);
+    whole = whole && WriteHeaderAt0(out, header);
+    CloseFileChecked(out);
+    CloseFileChecked(in);
+    return whole;
+}
+
+}  // namespace
+
+bool CopyActiveTextLines(const std::string& source, const std::string& target) {
+    bool dropped = false;
+    CopyActiveLines(source, target, dropped);
+    return dropped;
+}
+
+void PackTextLines() {
+    const std::string copy = WorkFolder + kSignTextCopyFile;
+    bool dropped = false;
+    const int32_t errorBefore = CalcErrorCode;
+    const bool whole = CopyActiveLines(SignTextFileName(), copy, dropped);
+    // A copy that fell short must not take the place of the sign text.
+    if (whole && CalcErrorCode == errorBefore) ReplaceFileWith(copy, SignTextFileName());
+    ReadSignParams(SignParams);
+}
+
+// ---- Recovery and the event log ----------------------------------------------------------
+
+namespace {
+
+bool OutsideFrameRange(float v) { return !Within(v, 10000.0f); }
+bool OutsidePercent(float v) { return !(v >= 1.0f && v <= 1000.0f); }
+
+int RepairHeader(TSignParams& h) {
+    int count = 0;
+    h.SignFrame.X1 = Repaired(h.SignFrame.X1, OutsideFrameRange(h.SignFrame.X1), 0.0f, count);
+    h.SignFrame.Y1 = Repaired(h.SignFrame.Y1, OutsideFrameRange(h.SignFrame.Y1), 0.0f, count);
+    h.SignFrame.X2 = Repaired(h.SignFrame.X2, OutsideFrameRange(h.SignFrame.X2), 0.0f, count);
+    h.SignFrame.Y2 = Repaired(h.SignFrame.Y2, OutsideFrameRange(h.SignFrame.Y2), 0.0f, count);
+    h.MarginLeft = Repaired(h.MarginLeft, OutsideFrameRange(h.MarginLeft), 0.0f, count);
+    h.MarginTop = Repaired(h.MarginTop, OutsideFrameRange(h.MarginTop), 0.0f, count);
+    h.MarginRight = Repaired(h.MarginRight, OutsideFrameRange(h.MarginRight), 0.0f, count);
+    h.MarginBottom = Repaired(h.MarginBottom, OutsideFrameRange(h.MarginBottom), 0.0f, count);
+    // A negative count is as damaged as one above the most lines a sign text holds.
+    h.LineCount = Repaired(h.LineCount, h.LineCount > kMaxTextLines || h.LineCount < 0, 0, count);
+    h.Gr = Repaired(h.Gr, OutsidePercent(h.Gr), 100.0f, count);
+    h.Kl = Repaired(h.Kl, OutsidePercent(h.Kl), 100.0f, count);
+    h.Ho = Repaired(h.Ho, OutsidePercent(h.Ho), 100.0f, count);
+    h.Ti = Repaired(h.Ti, OutsidePercent(h.Ti), 100.0f, count);
+    h.Ve = Repaired(h.Ve, OutsidePercent(h.Ve), 100.0f, count);
+    h.Ne = Repaired(h.Ne, OutsidePercent(h.Ne), 100.0f, count);
+    h.Percent65 = Repaired(h.Percent65, OutsidePercent(h.Percent65), 100.0f, count);
+    h.Sp = Repaired(h.Sp, OutsidePercent(h.Sp), 100.0f, count);
+    h.Wa = Repaired(h.Wa, !(h.Wa >= 0.0f && h.Wa <= 100.0f), 1.0f, count);
+    h.Sv = Repaired(h.Sv, !Within(h.Sv, 45.0f), 0.0f, count);
+    h.VectorStart = Repaired(h.VectorStart, h.VectorStart < 0, 9999999, count);
+    h.GuideLineStart = Repaired(h.GuideLineStart, h.GuideLineStart < 0, 9999999, count);
+    h.ToolStart = Repaired(h.ToolStart, h.ToolStart < 0, 9999999, count);
+    h.FrameStart = Repaired(h.FrameStart, h.FrameStart < 0, 9999999, count);
+    h.Nr = Repaired(h.Nr, h.Nr == 0 || h.Nr > 999999 || h.Nr < -999999, 1, count);
+    return count;
+}
+
+}  // namespace
+
+int RepairSignParams() {
+    if (!FileOrMatchExists(SignTextFileName())) return 0;  // nothing to repair, nothing made
+    TFileVar f;
+    if (!OpenSignTextFile(f)) return 0;
+    TSignParams header{};
+    int32_t read = 0;
+    if (FileSizeOf(f) >= kSignParamsSize) BlockReadLong(f, &header, kSignParamsSize, read);
+    TakeIOResult();
+    if (read != kSignParamsSize) {
+        CloseFileChecked(f);
+        return 0;
+    }
+    int count = RepairHeader(header);
+    if (count > 0) WriteHeaderAt0(f, header);
+    const int32_t lines = LinesInFile(f, header);
+    for (int32_t n = 1; n <= lines; ++n) {
+        TTextLine line;
+        if (!ReadLineBytes(f, n, line)) break;
+        const int changed = RepairTextLine(line);
+        count += changed;
+        if (changed > 0 && !WriteLineBytes(f, n, line)) break;
+    }
+    CloseFileChecked(f);
+    return count;
+}
+
+void LogSignParams() {
+    const auto number = [](float v) { return FormatNumber(0, 3, v); };
+    const TSignParams& h = SignParams;
+    const std::string first = "SPar Gr=" + number(h.Gr) + " Kl=" + number(h.Kl) + " Ho=" + number(h.Ho) +
+                              " Ti=" + number(h.Ti) + " Ve=" + number(h.Ve);
+    const std::string second = "SPar Ne=" + number(h.Ne) + " Sp=" + number(h.Sp) + " Sv=" + number(h.Sv) +
+                               " Wa=" + number(h.Wa * 100.0f) + " Nr=" + std::to_string(h.Nr);
+    WriteEventLog(9805, first.substr(0, 80));
+    WriteEventLog(9806, second.substr(0, 80));
+}
 
 }  // namespace zevo

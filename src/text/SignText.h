@@ -13,10 +13,12 @@
 // commands share.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/CheckedFiles.h"
 #include "core/ShortString.h"
 #include "core/TextSections.h"
 #include "core/WorkFiles.h"
@@ -65,7 +67,9 @@ struct TSignParams {
     float LayoutDistance;      // 169: mm, used by the sign layout
     uint8_t Reserved173;       // 173
     uint8_t Version;           // 174: project file version
-    ShortString<50> FileNote[4];  // 175: the drawing's file note, four lines
+    // 175: the drawing's file note, four lines. The same 204 bytes are where a sign text
+    // keeps the names of its four fonts: one field, emptied by ClearFileNote.
+    ShortString<50> FileNote[4];
 };
 
 // The outline frame computed for a text line (59 bytes).
@@ -96,6 +100,16 @@ static_assert(sizeof(TTextLine) == kTextLineSize);
 
 static_assert(sizeof(TTextLineFrame) == kTextLineFrameSize);
 static_assert(offsetof(TTextLineFrame, Corners) == 24 && offsetof(TTextLineFrame, IsArc) == 56);
+
+// The warning of a line index beyond the end of the sign text (the index follows, then "!").
+inline constexpr char kTextLineIndexWarning[] = "Fehler: TextZeile #";
+
+// The text of one layer: its printable characters and its text lines.
+struct TLayerTextCount {
+    uint32_t Chars = 0;
+    uint16_t Lines = 0;
+};
+using TLayerTextCounts = std::array<TLayerTextCount, 51>;  // layers 0 ... 50
 
 // ---- Module state ----------------------------------------------------------------
 
@@ -164,5 +178,60 @@ bool IsUnusedTextLine(const TTextLine& line);
 // True when the text is not empty; a length above 100 is cut to 100 in place.
 bool IsTextLineActive(TTextLine& line);
 void ClearTextLineFrame(TTextLineFrame& frame);
+// Puts every field of the line into its valid range, field by field: X, Y (beyond 10000,
+// or not a finite number: 0), the font name (cut to 12 characters), Rotation, CaseMode
+// ('K' unless 'G'), Height (below 0.005, above 9999.99 or not a number: 10), Kind ('V'
+// unless 'B' or 'T'), WidthFactor (magnitude below 0.001 or not finite: 1), LineWidth
+// (magnitude below 0.001 or above 10000, or not a number: 1), Slant (beyond 50: 0),
+// Spacing (above 10000, negative or not a number: 2.5), Alignment (90 unless one of the
+// nine alignments), ArcRadius (magnitude between 0 and 1, or not finite: 0), Rotation
+// again (beyond 360 or not a number: 0), Direction ('P' unless 'N'), LineSpacing (beyond
+// 10000 in magnitude or not a number: 15; a negative spacing is a fixed gap and stays),
+// the text (longer than 100: empty) and Layer (above 50: 0). Gives the number of values
+// replaced.
+int RepairTextLine(TTextLine& line);
+
+// ---- Lines of the file -------------------------------------------------------------------
+
+// The offset of line i + 1 (i 0-based) behind the header: i x 219. An index beyond
+// SignParams.LineCount + 1 is warned about ("Fehler: TextZeile #" i "!", shown and written
+// to the event log with code 0) and taken as LineCount + 1; then held to 0 ... 4000.
+int32_t TextLineOffset(int32_t i);
+// Line n (1-based) of the open sign text file (record size 1), repaired (RepairTextLine). The default line
+// (SetDefaultTextLine) when n is not a line of SignParams.LineCount or the file does not
+// hold its 160 bytes.
+void ReadTextLine(TFileVar& file, int32_t n, TTextLine& line);
+// ReadTextLine from "HS01.TMP", opened read only for the call (the default line when it
+// cannot be opened).
+void ReadTextLineFromFile(int32_t n, TTextLine& line);
+// True when "HS01.TMP" holds more than its header.
+bool HasTextLines();
+// The number of lines of "HS01.TMP" with a text on the layer (-1: on every layer). The
+// file is created empty when it is missing.
+uint16_t CountLayerTextLines(int16_t layer);
+// Reads the header of "HS01.TMP" into SignParams and counts, for every whole line record
+// with a text on a layer 0 ... 50, the line and its characters above code 32.
+void CountTextCharsPerLayer(TLayerTextCounts& counts);
+// The text of every line becomes a single blank; the lines stay active.
+void BlankAllTextLines();
+// The text of every line of the layer becomes empty: the lines count as deleted.
+void DeactivateLayerTextLines(int16_t layer);
+// DeactivateLayerTextLines, then PackTextLines.
+void DeleteLayerTextLines(int16_t layer);
+// Writes the header of the source and every line with a text (a record cut short behind
+// its 160 line bytes gets a cleared frame) to the target, with the number written as its
+// line count; CurrentTextLineNumber becomes 1. True when lines were left out. A source
+// without a whole header writes nothing.
+bool CopyActiveTextLines(const std::string& source, const std::string& target);
+// Drops the deleted lines: CopyActiveTextLines from "HS01.TMP" to "HS04.TMP", which then
+// replaces "HS01.TMP" when it was written whole (otherwise "HS01.TMP" stays as it was),
+// and SignParams is read again.
+void PackTextLines();
+// The recovery after a data error at start-up: repairs the header of "HS01.TMP" (frame
+// and margins, line count, the percentages, Wa, Sv, the values at 77 ... 92, Nr) and every
+// line (RepairTextLine), writing back what changed. Gives the number of values replaced.
+int RepairSignParams();
+// Writes the text settings of SignParams to the event log (codes 9805 and 9806).
+void LogSignParams();
 
 }  // namespace zevo

@@ -8,7 +8,7 @@
 #include "core/GeneralSettings.h"
 #include "core/Colours.h"
 #include "core/LayerVisibility.h"
-#include "text/PendingRoutines.h"
+#include "text/TextLineRendering.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"

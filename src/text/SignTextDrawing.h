@@ -3,9 +3,7 @@
 // line of "HS01.TMP" as part of a redraw.
 //
 // The width of a line's text and its letters come from the engraving-font engine
-// (MeasureTextLine, OutputTextLine). Until that engine is built, a line is measured by its
-// stored width (LineWidth; 0.01 mm for an empty text) and its letters are drawn as the
-// outline of its frame, so that every text line still shows where it stands.
+// (MeasureTextLine, OutputTextLine, text/TextLineRendering.h).
 //
 // Cells read here from other modules: the transform (ui/ViewTransform.h),
 // ArcStepsPerRadianMin and ArcStepsPerRadianMax (core/GeneralSettings.h),
@@ -63,8 +61,7 @@ void DrawArcSegments(float sweep, float startAngle, float radius, float startX, 
 // the view window.
 bool IsTextLineFrameOutside(const TTextLineFrame& frame);
 // The letters of a line in the current drawing mode (OutputTextLine, channel 0, through
-// its test seam); without the font engine the outline of its frame stands for them
-// (nothing for a line without text).
+// its test seam).
 void OutputTextLineOrFrame(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame);
 
 // ---- The sign text in the view ------------------------------------------------------------

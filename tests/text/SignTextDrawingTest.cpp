@@ -64,6 +64,11 @@ void RecordLine(const TSignParams&, TTextLine& line, const TTextLineFrame&, uint
     LinesDrawn().push_back(Drawn{line.X, line.Y, GetDrawColour()});
 }
 void DrawNoLetters(const TSignParams&, TTextLine&, const TTextLineFrame&, uint8_t) {}
+// The frames are checked at the width a line stores, whatever its letters measure.
+void MeasureStoredWidth(const TSignParams&, TTextLine& line, float& height, float& width) {
+    height = line.Height;
+    width = line.Text.len == 0 ? 0.01f : line.Width;
+}
 bool AllButLayerTwo(int layer) { return layer != 2; }
 
 class SignTextDrawingTest : public test::ProgramFolderTest {
@@ -81,10 +86,13 @@ protected:
         platform::ClearDc(dc_, kBackground);
         LinesDrawn().clear();
         OutputTextLineTestSeam = RecordLine;
+        MeasureTextLineTestSeam = MeasureStoredWidth;
     }
 
     void TearDown() override {
         LayerVisibleTestSeam = nullptr;
+        MeasureTextLineTestSeam = nullptr;
+        OutputTextLineTestSeam = nullptr;
         test::CloseMemoryDrawing(dc_);
         ProgramFolderTest::TearDown();
     }
@@ -387,16 +395,33 @@ TEST_F(SignTextDrawingTest, EscAfterTheSeventhLineEndsTheWalk) {
     EXPECT_EQ(StoredLineCount(), 10) << "nothing is cut";
 }
 
-TEST_F(SignTextDrawingTest, WithoutTheFontEngineALineShowsAsItsFrameInThePenColour) {
+TEST_F(SignTextDrawingTest, ALineIsDrawnInItsFontInThePenColourInsideItsFrame) {
     OutputTextLineTestSeam = nullptr;
+    MeasureTextLineTestSeam = nullptr;
     TTextLine deleted = MakeLine(50, 45, 5);
     deleted.Text = "";
     WriteSignText({MakeLine(50, 20, 5), deleted}, 2);
     DrawSignTexts();
-    EXPECT_EQ(PixelAtWorld(50, 20), PaletteColour(GetPenColour(5)));
-    EXPECT_EQ(PixelAtWorld(50, 30), PaletteColour(GetPenColour(5)));
-    EXPECT_EQ(PixelAtWorld(50, 25), kBackground);
-    EXPECT_EQ(PixelAtWorld(50, 45), kBackground) << "a deleted line shows nothing";
+    // The letters ABC, 10 mm high, centred on (50, 20): inside the box of their frame.
+    TTextLine line = MakeLine(50, 20, 5);
+    TTextLineFrame frame;
+    ClearTextLineFrame(frame);
+    LayoutTextLine(SignParams, line, frame, platform::R2_COPYPEN, 3, false);
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    WorldToScreen(frame.Corners[0], frame.Corners[1], x1, y2);
+    WorldToScreen(frame.Corners[4], frame.Corners[5], x2, y1);
+    const uint32_t pen = PaletteColour(GetPenColour(5));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (Pixel(x, y) != pen) continue;
+            const bool in = x >= x1 - 1 && x <= x2 + 1 && y >= y1 - 1 && y <= y2 + 1;
+            ++(in ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, 30);
+    EXPECT_EQ(outside, 0) << "a deleted line shows nothing, the letters stay in their frame";
+    EXPECT_EQ(PixelAtWorld(50, 45), kBackground);
 }
 
 TEST_F(SignTextDrawingTest, NoLinesNothingDrawn) {

@@ -85,6 +85,12 @@ void OutlineOfArcLine(const TSignParams&, TTextLine& line, const TTextLineFrame&
     WriteChannel(channel, 2, written);
 }
 
+// The width a line stores stands for the measure of its letters.
+void MeasureStoredWidth(const TSignParams&, TTextLine& line, float& height, float& width) {
+    height = line.Height;
+    width = line.Text.len == 0 ? 0.01f : line.Width;
+}
+
 class TextObjectsTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -94,6 +100,7 @@ protected:
     }
     void TearDown() override {
         OutputTextLineTestSeam = nullptr;
+        MeasureTextLineTestSeam = nullptr;
         ProgramFolderTest::TearDown();
     }
     static TVectorRecord2D P(float x, float y) { return TVectorRecord2D{0, x, y}; }
@@ -156,6 +163,7 @@ TEST_F(TextObjectsTest, TheBoundsWithoutTextsWithInactiveLinesAndWithStraightAnd
     EXPECT_EQ(std::memcmp(&pair, &zero, sizeof pair), 0);
 
     // Straight lines: the boxes of their frames (50 x 10 mm, centred on the baseline).
+    MeasureTextLineTestSeam = MeasureStoredWidth;
     WriteSignText({MakeLine(50, 20, 0), MakeLine(100, 60, 2)});
     GetTextObjectsBounds(-1, pair);
     EXPECT_NEAR(pair.Min.X, 25, 1e-4);
