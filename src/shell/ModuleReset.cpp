@@ -32,6 +32,8 @@
 #include "shell/PointerHints.h"
 #include "shell/ScreenFrame.h"
 #include "reliefmodel/PropertyBlocks.h"
+#include "reliefmill/JobList.h"
+#include "reliefmill/JobListMenus.h"
 #include "drawing/ConstructionFrame.h"
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
@@ -140,6 +142,8 @@ void ResetAllModules() {
     ResetFontEngine();
     ResetPairSpacing();
     ResetPropertyBlocks();
+    ResetJobList();
+    ResetJobListEditor();
     ResetNotAvailable();
     ResetShellState();
     ResetProgramState();
