@@ -8,6 +8,7 @@
 #include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/NamedBitmaps.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
@@ -128,8 +129,14 @@ void DrawListRows(const TJobList& list, int32_t count, int32_t current) {
         SetFillStyle(1, tool.Pen);
         SetDrawColour(kColourBlack);
         DrawRectangle(x1 + 24, y + 2, x1 + 37, y + 13);
+        DrawBitmapResource(x1 + 40, y, 16, 16, GetToolSourceIconName(tool.SourceKind), platform::SRCCOPY);
+        int textX = x1 + 58;
+        if (tool.SourceFlags != 0) {
+            DrawBitmapResource(textX, y, 16, 16, "SpanTiefen", platform::SRCCOPY);
+            textX += 18;
+        }
         SetDrawMode(platform::R2_COPYPEN, row == current ? kHighlight : kColourBlack);
-        DrawSmallText(x1 + 60, y + 1, RowName(tool, x2 - x1 - 60));
+        DrawSmallText(textX, y + 1, RowName(tool, x2 - textX));
     }
     if (current >= 0 && current < count && PreviewPanel.SavedScreen != nullptr)
         DrawToolPicture(static_cast<int16_t>(PreviewPanel.X1 + 4), static_cast<int16_t>(PreviewPanel.Y1 + 4),
