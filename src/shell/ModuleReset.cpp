@@ -34,6 +34,7 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
+#include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
@@ -144,6 +145,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetPropertyStore();
     ResetNotAvailable();
     ResetShellState();
     ResetProgramState();
