@@ -2,9 +2,12 @@
 #include "core/WorkFiles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <vector>
+
+#include "core/SystemServices.h"
 
 namespace zevo {
 
@@ -62,6 +65,56 @@ void BlockWriteWithStatus(TFileVar& f, const void* buffer, int32_t count, int32_
         return;
     }
     written = static_cast<int32_t>(done);
+}
+
+bool ResetTextWithStatus(TFileVar& f) {
+    TakeIOResult();
+    FileMode = 0;
+    ResetText(f);
+    FileMode = 2;
+    if (TakeIOResult() == 0) return true;
+    ReliefStatus = kReliefStatusOpen;
+    return false;
+}
+
+std::string ReadLineWithStatus(TFileVar& f, uint8_t maxLength) {
+    std::string line;
+    while (line.size() < 255) {
+        TakeIOResult();
+        if (TextEof(f)) break;
+        char c = 0;
+        if (!TextReadChar(f, c)) {
+            // A failed read leaves the rest of the line to the next call.
+            if (TakeIOResult() != 0) ReliefStatus = kReliefStatusReadLine;
+            break;
+        }
+        if (c == '\n') break;
+        if (c == '\r') continue;
+        if (line.size() < maxLength) line.push_back(c);
+    }
+    TakeIOResult();
+    return line;
+}
+
+bool ShortFileExists(const std::string& name) { return FileExistsPlain(name); }
+
+void DeleteFileWithStatus(const std::string& name) {
+    if (!FileExistsPlain(name)) return;
+    TFileVar f;
+    TakeIOResult();
+    AssignFile(f, name);
+    EraseFile(f);
+    if (TakeIOResult() != 0) ReliefStatus = kReliefStatusOpen;
+}
+
+void RenameFileWithStatus(const std::string& source, const std::string& target) {
+    DeleteFileWithStatus(target);
+    if (ReliefStatus > 0) return;
+    TFileVar f;
+    TakeIOResult();
+    AssignFile(f, source);
+    RenameFile(f, target);
+    if (TakeIOResult() != 0) ReliefStatus = kReliefStatusRename;
 }
 
 namespace {
@@ -321,5 +374,80 @@ std::string WLayerFileNameBare(int n) {
     if (number.size() > 2) number.resize(2);
     return "WLayer" + number + ".TMP";
 }
+
+// ---- Name parts, numbers, free space -------------------------------------------------------
+
+namespace {
+
+size_t NameStart(const std::string& name) {
+    const size_t slash = name.find_last_of("\\/");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+void GetFileNamePart2(const std::string& name, char letter, std::string& part) {
+    const size_t start = NameStart(name);
+    const std::string file = name.substr(start);
+    switch (letter) {
+        case 'D': part = name.substr(0, start); break;
+        case 'E': {
+            const size_t dot = file.rfind('.');
+            part = dot == std::string::npos ? std::string() : file.substr(dot);
+            break;
+        }
+        case 'N': {
+            const size_t dot = file.find('.');
+            part = dot == std::string::npos ? std::string() : file.substr(0, dot);
+            break;
+        }
+        default: break;
+    }
+}
+
+void SplitFileName2(const std::string& name, std::string& folder, size_t folderMax, std::string& base,
+                    size_t baseMax, std::string& extension, size_t extensionMax) {
+    GetFileNamePart2(name, 'D', folder);
+    GetFileNamePart2(name, 'N', base);
+    GetFileNamePart2(name, 'E', extension);
+    if (folder.size() > folderMax) folder.resize(folderMax);
+    if (base.size() > baseMax) base.resize(baseMax);
+    if (extension.size() > extensionMax) extension.resize(extensionMax);
+}
+
+void MakeBakFileName(const std::string& name, std::string& bakName) {
+    std::string folder, base;
+    GetFileNamePart2(name, 'D', folder);
+    GetFileNamePart2(name, 'N', base);
+    bakName = folder + base + ".BAK";
+}
+
+double ParseRealQuiet(const std::string& text, int& errorPos) {
+    size_t start = 0;
+    while (start < text.size() && text[start] == ' ') ++start;
+    if (start < text.size() && text[start] == '+') ++start;
+    double value = 0.0;
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    if (ec != std::errc() || end == first) {
+        errorPos = static_cast<int>(start) + 1;
+        return 0.0;
+    }
+    if (end != last) {
+        errorPos = static_cast<int>(end - text.data()) + 1;
+        return 0.0;
+    }
+    errorPos = 0;
+    return value;
+}
+
+int32_t GetDiskFreeClamped(int16_t drive) {
+    const int64_t free = GetDiskFree(drive);
+    if (free < 0) return -1;
+    return static_cast<int32_t>(std::min<int64_t>(free, INT32_MAX));
+}
+
+int32_t GetFreePhysicalMemory2() { return GetFreePhysicalMemory(); }
 
 }  // namespace zevo

@@ -39,6 +39,8 @@ inline constexpr int16_t kReliefStatusUnknownFormat = 1;
 inline constexpr int16_t kReliefStatusOpen = 1001;
 inline constexpr int16_t kReliefStatusClose = 1004;
 inline constexpr int16_t kReliefStatusCreate = 1008;
+inline constexpr int16_t kReliefStatusRename = 1006;
+inline constexpr int16_t kReliefStatusReadLine = 1007;
 inline constexpr int16_t kReliefStatusBlock = 1011;
 // The contour code: fewer than 4 records in a file (an empty one too).
 inline constexpr int16_t kReliefStatusTooFewRecords = 1103;
@@ -59,6 +61,20 @@ void CloseWithStatus(TFileVar& f);
 void BlockReadWithStatus(TFileVar& f, void* buffer, int32_t count, int32_t& read);
 // Writes count records; written is 0 on failure (1011), a short write included.
 void BlockWriteWithStatus(TFileVar& f, const void* buffer, int32_t count, int32_t& written);
+// Opens a text file read only (FileMode is 2 again afterwards); false and 1001 on failure.
+bool ResetTextWithStatus(TFileVar& f);
+// One line of an open text file: characters up to a line feed (not stored), the end of
+// the file, or until the line holds 255 characters; carriage returns are skipped. Each
+// character is stored while the line is shorter than maxLength; the rest of the line is
+// read and dropped. A character that cannot be read sets 1007; reading goes on.
+std::string ReadLineWithStatus(TFileVar& f, uint8_t maxLength);
+// Whether the file exists.
+bool ShortFileExists(const std::string& name);
+// Erases the file when it exists; 1001 when that fails.
+void DeleteFileWithStatus(const std::string& name);
+// DeleteFileWithStatus(target); then, unless ReliefStatus is above 0 (also from an
+// earlier failure), renames source to target; 1006 when the rename fails.
+void RenameFileWithStatus(const std::string& source, const std::string& target);
 
 // ---- Vector arrays (13-byte records) ----------------------------------------------------
 
@@ -132,5 +148,27 @@ int32_t GetFileSizeQuiet(const std::string& name);
 void DeleteFileQuiet(const std::string& name);
 // "WLayer" + n (at most two characters of its decimal text) + ".TMP", without folder.
 std::string WLayerFileNameBare(int n);
+
+// ---- Name parts, numbers, free space -------------------------------------------------------
+// '\\' and '/' both end a folder.
+
+// Letter 'D': the folder with its trailing separator; 'E': the extension with its dot
+// (from the last dot of the file name); 'N': the file name before its first dot, empty
+// when it has no dot; any other letter leaves part unchanged.
+void GetFileNamePart2(const std::string& name, char letter, std::string& part);
+// The parts 'D', 'N' and 'E', each cut to its maximum length.
+void SplitFileName2(const std::string& name, std::string& folder, size_t folderMax, std::string& base,
+                    size_t baseMax, std::string& extension, size_t extensionMax);
+// Folder + base name + ".BAK".
+void MakeBakFileName(const std::string& name, std::string& bakName);
+// A decimal number (point as the decimal sign, an exponent allowed, blanks around it
+// ignored); errorPos 0 when the whole text was the number, else the 1-based position of
+// the first character that is not part of it (the result is then 0).
+double ParseRealQuiet(const std::string& text, int& errorPos);
+// Free bytes of a drive (0 the current one), at most 2,147,483,647; -1 for a drive that
+// does not exist.
+int32_t GetDiskFreeClamped(int16_t drive);
+// Available physical memory in bytes, at most 2,147,483,647.
+int32_t GetFreePhysicalMemory2();
 
 }  // namespace zevo

@@ -12,7 +12,4 @@ namespace zevo {
 // false (nothing saved).
 bool ChooseAndSaveRelief();
 
-// The name of the relief snapshot of property n: "" (no snapshot name).
-std::string GetReliefSnapshotName(int32_t n);
-
 }  // namespace zevo

@@ -13,7 +13,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
-#include "relief/PendingRoutines.h"
+#include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/PropertyValues.h"
 #include "ui/ProgressBar.h"

@@ -17,5 +17,6 @@ bool ReliefEscPressed() { return EscapePressed(); }
 // No progress bar exists yet; long computations still call these at their steps.
 void ReliefProgressStart(int32_t total) { StartProgress(total); }
 void ReliefProgressStep(int32_t count) { UpdateProgress(count); }
+void ReliefProgressRange(int32_t total) { SetProgressPhaseTotal(total); }
 
 }  // namespace zevo

@@ -24,5 +24,7 @@ bool ReliefEscPressed();
 // The progress bar of the relief core: a total, then the current count.
 void ReliefProgressStart(int32_t total);
 void ReliefProgressStep(int32_t count);
+// The total of the current phase of a bar over a range (SetProgressPhaseTotal).
+void ReliefProgressRange(int32_t total);
 
 }  // namespace zevo

@@ -13,7 +13,7 @@
 #include "core/VectorRecords.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/PendingRoutines.h"
+#include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -162,14 +162,20 @@ TEST_F(PropertyObjectsTest, TaggingManyObjectsCrossesBlocks) {
 }
 
 TEST_F(PropertyObjectsTest, SnapshotOfTheRunGoesToTheFirstPropertyOnly) {
-    if (GetReliefSnapshotName(1).empty()) GTEST_SKIP() << "the relief snapshot names are not available";
+    // The two contours get the next two property numbers of the store; the snapshot
+    // names are in the program's notation, the test reads them as POSIX paths.
+    const int32_t first = NextPropertyNumber();
+    auto snapshot = [&](int32_t n) {
+        const std::string name = GetReliefSnapshotName(n);
+        return Path(name.substr(name.find_last_of("\\/") + 1));
+    };
     test::WriteFileText(Path("ROSICH.TMR"), "raster");
-    test::WriteFileText(GetReliefSnapshotName(2), "alt");
+    test::WriteFileText(snapshot(first + 1), "alt");
     SetFile(test::Joined({Closed(0), Closed(3)}));
     StorePropertyForObjects(File(), "ELLIPS", "1", true);
-    EXPECT_EQ(test::ReadFileText(GetReliefSnapshotName(1)), "raster");
+    EXPECT_EQ(test::ReadFileText(snapshot(first)), "raster");
     EXPECT_FALSE(test::PosixFileExists(Path("ROSICH.TMR")));
-    EXPECT_FALSE(test::PosixFileExists(GetReliefSnapshotName(2)));
+    EXPECT_FALSE(test::PosixFileExists(snapshot(first + 1)));
     SaveReliefSnapshot(0);
     SaveReliefSnapshot(-3);
 }

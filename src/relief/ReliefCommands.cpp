@@ -1,0 +1,90 @@
+#include "relief/ReliefCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/GeneralSettings.h"
+#include "core/Messages.h"
+#include "core/QuietFiles.h"
+#include "core/ReliefBackup.h"
+#include "core/ReliefFiles.h"
+#include "core/ReliefWorkFiles.h"
+#include "core/ScreenLayout.h"
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
+#include "toolpath/ToolpathServices.h"
+#include "ui/RedrawModes.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr int32_t kProgressRows = 10000;
+// The row buffer of a relief channel: 65,535 cells.
+constexpr int32_t kRowBufferCells = 65535;
+// Most rows a 16-bit header can name.
+constexpr int32_t kMaxRows = 65535;
+
+}  // namespace
+
+void UndoReliefStep() {
+    if (!ReliefFilePresent(kReliefWorkBackupFile)) {
+        ShowErrorMessage(kNoRedoBackupMessage);
+        return;
+    }
+    if (!AskYesNoMessage(kMsgUndoReliefQuestion)) return;
+    RenameFileReplace(kReliefWorkBackupFile, ReliefFileName);
+    RedrawView("", kReliefRedrawMode);
+    UpdateTitleLine(kReliefTitleVersion);
+}
+
+void FillReliefFileRows(const TReliefHeader& header, uint8_t channel, int16_t value) {
+    std::vector<int16_t> row(std::max<size_t>(header.Columns, 1), value);
+    ChannelBuffer2Hold hold(row.data(), static_cast<int32_t>(row.size()));
+    const bool progress = header.Rows > kProgressRows;
+    if (progress) ReliefProgressStart(header.Rows);
+    for (int32_t r = 0; r < header.Rows && header.Columns > 0; ++r) {
+        uint16_t written = 0;
+        WriteChannel(channel, header.Columns, written);
+        if (written < header.Columns) break;
+        if (progress) ReliefProgressStep(r + 1);
+    }
+}
+
+void CreateReliefForBox(const TExtentsPair& box, float resolution) {
+    const float dx = box.Max.X - box.Min.X;
+    const float dy = box.Max.Y - box.Min.Y;
+    const float dz = box.Max.Z - box.Min.Z;
+    const float viewWidth = static_cast<float>(std::max(GraphicArea.X2 - GraphicArea.X1, 1));
+    const float viewHeight = static_cast<float>(std::max(GraphicArea.Y2 - GraphicArea.Y1, 1));
+    if (!(dx > 0.0f) || !(dy > 0.0f) || !(resolution > 0.0f) || !std::isfinite(dx) || !std::isfinite(dy)) return;
+    float cellX = dx / viewWidth * resolution;
+    float cellY = dy / viewHeight * resolution;
+    cellX = dx / std::max(1.0f, std::nearbyint(dx / cellX));
+    cellY = dy / std::max(1.0f, std::nearbyint(dy / cellY));
+    float cell = std::max(cellX, cellY);
+    // A cell so small that the relief would pass the 16-bit counts is widened to fit.
+    cell = std::max({cell, dx / static_cast<float>(kReliefMaxColumns - 1), dy / static_cast<float>(kMaxRows - 1)});
+    const float zStep = PickZStep(2.0f * dz);
+    const double maxRaw = std::trunc(static_cast<double>(dz) / zStep);
+    TReliefHeader header{};
+    BuildReliefHeader(header, static_cast<int32_t>(dy / cell) + 1, static_cast<int32_t>(dx / cell) + 1, 0,
+                      static_cast<int16_t>(std::clamp(maxRaw, 0.0, 32767.0)), cell, cell, zStep, box.Min.X,
+                      box.Min.Y, 0.0f, "DEFREL");
+
+    std::vector<int16_t> buffer(kRowBufferCells);
+    ChannelBuffer2Hold hold(buffer.data(), kRowBufferCells);
+    uint8_t channel = 0;
+    OpenChannel(ReliefFileName, 12, channel, 2);
+    if (channel == 0) return;
+    std::memcpy(buffer.data(), &header, sizeof header);
+    uint16_t written = 0;
+    WriteChannel(channel, kReliefHeaderSize / 2, written);
+    if (written == kReliefHeaderSize / 2) FillReliefFileRows(header, channel, 0);
+    CloseChannel(channel);
+}
+
+}  // namespace zevo
