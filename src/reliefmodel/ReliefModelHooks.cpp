@@ -1,10 +1,14 @@
 #include "reliefmodel/ReliefModelHooks.h"
 
 #include "reliefmodel/PropertyStore.h"
+#include "reliefmodel/TextObjectsToPaths.h"
 #include "ui/CurrentLayer.h"
 
 namespace zevo {
 
-void RegisterReliefModelHooks() { ResetPropertyFileHook = ResetPropertyFile; }
+void RegisterReliefModelHooks() {
+    ResetPropertyFileHook = ResetPropertyFile;
+    RegisterTextObjectsToPathsHooks();
+}
 
 }  // namespace zevo

@@ -5,6 +5,7 @@
 #include "machining/MachiningHooks.h"
 #include "nc/PathPreprocessing.h"
 #include "reliefmodel/ReliefModelHooks.h"
+#include "reliefmill/ReliefMillHooks.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "text/TextHooks.h"
@@ -39,6 +40,7 @@ void RegisterAllHooks() {
     RegisterToolpathHooks();
     RegisterReliefModelHooks();
     RegisterMachiningHooks();
+    RegisterReliefMillHooks();
     RegisterImageHooks();
     RegisterShellHooks();
 }

@@ -32,6 +32,8 @@
 #include "shell/PointerHints.h"
 #include "shell/ScreenFrame.h"
 #include "reliefmodel/PropertyBlocks.h"
+#include "reliefmill/JobList.h"
+#include "reliefmill/JobListMenus.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
@@ -142,6 +144,8 @@ void ResetAllModules() {
     ResetFontEngine();
     ResetPairSpacing();
     ResetPropertyBlocks();
+    ResetJobList();
+    ResetJobListEditor();
     ResetReliefWork();
     ResetPropertyStore();
     ResetNotAvailable();

@@ -9,7 +9,6 @@ bool RunSelectionMenu() {
     return false;
 }
 
-void RunJobListCommand() { ShowCommandNotAvailable("RunJobListCommand"); }
 
 void ShowMillingTrack(const std::string&) { ShowCommandNotAvailable("ShowMillingTrack"); }
 

@@ -11,8 +11,6 @@ namespace zevo {
 
 // 45; true when its item for selecting from the current layer was chosen
 bool RunSelectionMenu();
-// 858
-void RunJobListCommand();
 // 1003
 void ShowMillingTrack(const std::string& file);
 // 1092

@@ -4,6 +4,5 @@
 
 namespace zevo {
 
-void RunCutDepthCommand(uint8_t) { ShowCommandNotAvailable("RunCutDepthCommand"); }
 
 }  // namespace zevo

@@ -9,7 +9,5 @@
 
 namespace zevo {
 
-// 83
-void RunCutDepthCommand(uint8_t mode);
 
 }  // namespace zevo

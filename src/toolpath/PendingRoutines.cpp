@@ -1,0 +1,7 @@
+#include "toolpath/PendingRoutines.h"
+
+namespace zevo {
+
+bool RunCutDepthDialog(TWorkLayerSlices&, float&) { return false; }
+
+}  // namespace zevo
