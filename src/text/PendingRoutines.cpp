@@ -4,8 +4,6 @@
 
 namespace zevo {
 
-void InitFontEditorState() {}
-
 void RebuildFontList(int16_t) {}
 
 void CheckFontsPresent() {}
@@ -22,7 +20,7 @@ void LogSignParams() {}
 
 void BlankAllTextLines() {}
 
-void ShowGlyphEditorView() {}
+bool ZeiCharHasStrokes(uint16_t) { return false; }
 
 void OutputSignTexts(bool) {}
 

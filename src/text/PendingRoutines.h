@@ -17,8 +17,6 @@ struct TLayerTextCount {
 };
 using TLayerTextCounts = std::array<TLayerTextCount, 51>;  // layers 0 ... 50
 
-// The font editor's start state: nothing.
-void InitFontEditorState();
 // The font list "ZEVOHZE.PAR" made anew: nothing.
 void RebuildFontList(int16_t flag);
 // The check that the fonts of the font list exist: nothing.
@@ -33,8 +31,9 @@ void LoadCurrentTextLine(int16_t& number);
 void LogSignParams();
 // Every text line of the sign text made one blank, the lines kept: nothing.
 void BlankAllTextLines();
-// The glyph view of the font editor: nothing.
-void ShowGlyphEditorView();
+// Whether character z (0..99) of the loaded ZEI font has strokes: false (no ZEI font is
+// loaded).
+bool ZeiCharHasStrokes(uint16_t z);
 // The height and width of a line's text in its font: the stored height and width
 // (LineWidth; for Kind "V" the width measured last); an empty text measures 0.01 mm, as
 // in the font engine.
