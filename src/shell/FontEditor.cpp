@@ -76,10 +76,10 @@ void RunGlyphClipboardMenu() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = GetMessageText(1354, 0);
-    menu.Items[0] = GetMessageText(1631, 0);
-    menu.Items[1] = GetMessageText(1355, 0);
-    menu.Items[2] = GetMessageText(1017, 0);
+    menu.Title = GetMessageText(1354, -39);
+    menu.Items[0] = GetMessageText(1631, -39);
+    menu.Items[1] = GetMessageText(1355, -39);
+    menu.Items[2] = GetMessageText(1017, -39);
     if (GetRecordCount(kParkingFile) <= 0) menu.ItemStates[1] = kClipboardItemDisabled;
     RunChoiceMenu(menu);
     switch (menu.Choice) {

@@ -74,7 +74,7 @@ void PrepareMenu(TChoiceMenu& menu, uint16_t title) {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = GetMessageText(static_cast<int16_t>(title), 0);
+    menu.Title = GetMessageText(static_cast<int16_t>(title), -39);
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ void ImportTrueTypeFont(TFontEditorState& state) {
     // An existing font is replaced only by a finished conversion: the question comes
     // first, the old file stays until the new one is complete.
     if (FileExistsPlain(target) &&
-        !AskYesNo(target + "\r\n" + GetMessageText(kAlreadyThere, 0) + "\r\n" + GetMessageText(kOverwrite, 0)))
+        !AskYesNo(target + "\r\n" + GetMessageText(kAlreadyThere, -39) + "\r\n" + GetMessageText(kOverwrite, -39)))
         return;
     uint8_t error = kTtfOk;
     ReleaseFont();
@@ -270,7 +270,7 @@ void RunFontImportMenu() {
     PrepareMenu(menu, 1352);
     const int16_t captions[] = {808, 809, 0, 810, 811, 812, 813, 814};
     for (int i = 0; i < 8; ++i)
-        menu.Items[i] = captions[i] == 0 ? std::string("TrueType") : GetMessageText(captions[i], 0);
+        menu.Items[i] = captions[i] == 0 ? std::string("TrueType") : GetMessageText(captions[i], -39);
     RunChoiceMenu(menu);
     switch (menu.Choice) {
         case 1: ImportType1Font(); break;
@@ -303,9 +303,9 @@ void RunFontExportMenu(uint8_t kind) {
 void RunCharacterToolsMenu() {
     TChoiceMenu menu;
     PrepareMenu(menu, 1627);
-    menu.Items[0] = GetMessageText(1628, 0);
-    menu.Items[1] = GetMessageText(1629, 0);
-    menu.Items[2] = GetMessageText(1630, 0);
+    menu.Items[0] = GetMessageText(1628, -39);
+    menu.Items[1] = GetMessageText(1629, -39);
+    menu.Items[2] = GetMessageText(1630, -39);
     RunChoiceMenu(menu);
     switch (menu.Choice) {
         case 1: ReverseCharacterContours(); break;

@@ -335,7 +335,7 @@ void ConvertFontToNeu(TFontEditorState& state) {
     form[2].Maximum = 1;
     form[2].Value = 1;
     uint8_t exitCode = 0;
-    RunParameterForm(GetMessageText(423, 0), form, 3, 0, 0, exitCode);
+    RunParameterForm(GetMessageText(423, -39), form, 3, 0, 0, exitCode);
     if (ExitCode(form) == kFormCancelled) return;
     const float shift = form[0].Value, scale = form[1].Value;
     const bool normalise = form[2].Value != 0.0f;

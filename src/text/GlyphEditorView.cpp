@@ -89,7 +89,7 @@ std::string ThreeDigits(uint16_t code) {
 }
 
 std::string GlyphEditorTitle() {
-    if (!FontEditorHasFont()) return GetMessageText(kNoFontTitle, 0);
+    if (!FontEditorHasFont()) return GetMessageText(kNoFontTitle, -39);
     const uint16_t code = FontEditorState.CurrentCode;
     FontEditorState.CurrentWidth = GetGlyphWidth(code);
     return FontEditorState.FontFile + " " + CurrentFontHeader.Name.str() + " #" + ThreeDigits(code) + " " +

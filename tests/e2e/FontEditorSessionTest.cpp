@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/Drawing.h"
+#include "core/GeneralSettings.h"
+#include "core/ScreenLayout.h"
+#include "platform/Files.h"
 #include "core/ProgramState.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -33,7 +36,9 @@ constexpr uint8_t kEnter = 13;
 constexpr int kMenuX = 400, kMenuY = 400;
 
 std::string g_folder;
-bool g_startSeen = false, g_storedSeen = false;
+bool g_startSeen = false, g_storedSeen = false, g_leftSeen = false;
+float g_gridX = 0, g_gridY = 0;
+TWorldRect g_plate;
 
 std::vector<TVectorRecord> Decoded(uint16_t c) {
     ExtractGlyph("OUT.TMP", c);
@@ -58,11 +63,20 @@ void CheckStoredCharacter() {
     EXPECT_NEAR(GetGlyphWidth('B'), GetGlyphWidth('A'), 0.01);
 }
 
+void PlayImport();
+
 void PlayFontEditorSession() {
     // The font of an earlier visit is gone.
     FontEditorState.FontFile = "GONE.HZE";
     FontEditorState.Loaded = kFontLoaded;
     FontEditorState.CurrentCode = 70;
+    script::Check([] {
+        GridStepX = 2.5f;
+        GridStepY = 1.5f;
+        g_gridX = GridStepX;
+        g_gridY = GridStepY;
+        g_plate = PlateRect;
+    });
     script::TypeAltChar('t');  // "Text": its block as the side menu
     script::TypeChar('z');     // "Zeicheneditor", 9911
     script::Check([] {
@@ -70,12 +84,20 @@ void PlayFontEditorSession() {
         EXPECT_EQ(FontEditorState.Loaded, kNoFontLoaded);
         EXPECT_EQ(FontEditorState.CurrentCode, 65);
         EXPECT_TRUE(FontEditorState.FontFile.empty());
+        EXPECT_EQ(GridStepX, 0.0f);
+        EXPECT_EQ(ViewMode, 6);
     });
     script::TypeChar('h');  // "Zeichen holen" without a font: message 390
     script::MoveMouse(kMenuX, kMenuY);
     script::TypeChar('i');  // "Importieren"
-    script::MoveMouse(kMenuX + 12, kMenuY - 32 + 24 + 4 + 2 * 21 + 10);  // item 3, "TrueType"
-    script::TypeChar(kEnter);
+    // Handed over while the import menu waits: the menu stands where the pointer was when
+    // it opened, so the rest of the session is queued from here.
+    script::Check(PlayImport);
+}
+
+void PlayImport() {
+    const int x = CursorX + 12, y = CursorY - 32 + 24 + 4 + 2 * 21 + 10;  // item 3, "TrueType"
+    script::Click(script::Button::Left, x, y);
     script::FileDialogHighlight(g_folder + "TEXTFONT.TTF");
     script::FileDialogAccept();
     script::TypeChar('h');  // "Zeichen holen": "A"
@@ -85,6 +107,17 @@ void PlayFontEditorSession() {
     script::TypeChar('B');
     script::TypeChar(kEnter);
     script::Check(CheckStoredCharacter);
+    script::TypeChar('r');  // "Zurück", 9900: the workspace ends
+    script::Check([] {
+        g_leftSeen = true;
+        EXPECT_EQ(GridStepX, g_gridX);
+        EXPECT_EQ(GridStepY, g_gridY);
+        EXPECT_EQ(+PlateRect.X2, +g_plate.X2);
+        EXPECT_EQ(ViewMode, 2);
+        EXPECT_FALSE(platform::FileExists(g_folder + "VekAR3.TMP"));
+        EXPECT_FALSE(platform::FileExists(g_folder + "TEXTFONT.BAK"));
+        EXPECT_EQ(FontEditorState.Loaded, kFontLoaded);  // the font is kept for the next visit
+    });
 }
 
 class FontEditorSessionTest : public test::ProgramFolderTest {};
@@ -106,6 +139,7 @@ TEST_F(FontEditorSessionTest, ATrueTypeLetterTakenAndStoredUnderAnotherCode) {
 
     EXPECT_TRUE(g_startSeen);
     EXPECT_TRUE(g_storedSeen);
+    EXPECT_TRUE(g_leftSeen);
     bool saw390 = false;
     for (const auto& box : script::BoxesShown()) saw390 = saw390 || box.text.find("Kein Zeichensatz") != std::string::npos;
     EXPECT_TRUE(saw390);

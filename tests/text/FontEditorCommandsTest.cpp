@@ -107,7 +107,8 @@ TEST_F(FontEditorCommandsTest, ChoosingFromTheTable) {
 }
 
 TEST_F(FontEditorCommandsTest, TitleLine) {
-    EXPECT_EQ(GlyphEditorTitle(), GetMessageText(401, 0));
+    EXPECT_EQ(GlyphEditorTitle(), GetMessageText(401, -39));
+    EXPECT_EQ(GlyphEditorTitle().substr(0, 16), "Kein Zeichensatz");
     UseFont();
     FontEditorState.CurrentCode = 65;
     EXPECT_EQ(GlyphEditorTitle(), "F.HZE Test #065 \"A\"     >  6.00");
