@@ -1,6 +1,7 @@
 #include "drawing/PendingRoutines.h"
 
 #include "core/ProgramState.h"
+#include "core/VectorFileOps.h"
 
 namespace zevo {
 
@@ -19,5 +20,9 @@ bool HandleTransformPanelClick() {
 }
 
 void ApplyTransformPanel() {}
+
+void SnapAndConvertVectorFile(const std::string& source, const std::string& target, uint8_t, float, float, float) {
+    CopyVectorFile(source, target, 0, 0);
+}
 
 }  // namespace zevo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zevo {
 
@@ -19,5 +20,9 @@ void CloseTransformPanel();
 bool HandleTransformPanelClick();
 // The transform of the panel applied to the active objects again: nothing.
 void ApplyTransformPanel();
+// The contours of source appended to target with arcs fitted in (mode, angle, arc
+// tolerance, largest radius): appended unchanged.
+void SnapAndConvertVectorFile(const std::string& source, const std::string& target, uint8_t mode, float angle,
+                              float tolerance, float maxRadius);
 
 }  // namespace zevo

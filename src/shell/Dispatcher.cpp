@@ -36,6 +36,7 @@
 #include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
 #include "shell/SelectionMenu.h"
+#include "shell/FontEditor.h"
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "text/PendingCommands.h"

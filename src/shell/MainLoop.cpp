@@ -29,6 +29,7 @@
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
 #include "shell/PendingRoutines.h"
+#include "text/GlyphEditorView.h"
 #include "text/PendingRoutines.h"
 #include "drawing/PendingRoutines.h"
 

@@ -51,6 +51,7 @@
 #include "text/LayerChoicePanel.h"
 #include "text/SignText.h"
 #include "text/HzeFont.h"
+#include "text/FontEditorState.h"
 #include "text/PairSpacing.h"
 #include "shell/Startup.h"
 #include "ui/ChoiceMenus.h"
@@ -143,6 +144,7 @@ void ResetAllModules() {
     ResetSignTextState();
     ResetFontEngine();
     ResetPairSpacing();
+    ResetFontEditorState();
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();

@@ -83,6 +83,7 @@
 #include "shell/PendingRoutines.h"
 #include "text/HzeFont.h"
 #include "toolpath/LayerWorkFiles.h"
+#include "text/FontEditorState.h"
 #include "text/PendingRoutines.h"
 #include "drawing/PendingRoutines.h"
 #include "machine/PendingRoutines.h"

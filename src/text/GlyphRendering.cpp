@@ -104,11 +104,17 @@ public:
 
     // Writes what the buffer still holds.
     void Finish() { Flush(); }
+    // Points go to the list instead of the channel.
+    void CollectInto(std::vector<TVectorRecord>* sink) { sink_ = sink; }
 
 private:
     // ---- Output -------------------------------------------------------------------------
 
     void Store(const TVectorRecord& r) {
+        if (sink_) {
+            sink_->push_back(r);
+            return;
+        }
         RecordBuffer[count_++] = r;
         if (count_ == kBlockRecords) Flush();
     }
@@ -233,6 +239,7 @@ private:
     }
 
     TGlyphPlacement& p_;
+    std::vector<TVectorRecord>* sink_ = nullptr;
     double c_ = 0.0;
     uint16_t count_ = 0;
     TVectorRecord current_{op::ContourStart, 0.0f, 0.0f, 0.0f};
@@ -251,6 +258,19 @@ private:
 };
 
 }  // namespace
+
+void FlattenGlyphRecords(const TVectorRecord* records, size_t count, std::vector<TVectorRecord>& points,
+                         std::vector<size_t>* ends) {
+    TGlyphPlacement placement{};
+    placement.Scale = 1.0f;
+    placement.WidthFactor = 1.0f;
+    GlyphRenderer renderer(placement);
+    renderer.CollectInto(&points);
+    for (size_t i = 0; i < count; ++i) {
+        renderer.Command(records[i]);
+        if (ends) ends->push_back(points.size());
+    }
+}
 
 void RenderGlyph(TGlyphPlacement& placement) {
     if (placement.Code < kFirstGlyphCode || !HasGlyph(placement.Code)) return;

@@ -22,6 +22,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "core/VectorRecords.h"
 
 namespace zevo {
 
@@ -46,5 +49,11 @@ static_assert(offsetof(TGlyphPlacement, Centred) == 32 && sizeof(TGlyphPlacement
 // from the font file. With Centred 1 and an angle, X and Y of the record are moved so that
 // the rotation turns the glyph about the caller's origin.
 void RenderGlyph(TGlyphPlacement& placement);
+// Flattens glyph records (as decoded from a glyph stream or read from a glyph work file)
+// at scale 1 without placement: the op-11 starts and op-10 points are appended to points,
+// and, when ends is given, the number of points after each record (so a caller sees which
+// points each record made).
+void FlattenGlyphRecords(const TVectorRecord* records, size_t count, std::vector<TVectorRecord>& points,
+                         std::vector<size_t>* ends = nullptr);
 
 }  // namespace zevo

@@ -20,6 +20,44 @@ void RunTextInFrameCommand() { ShowCommandNotAvailable("RunTextInFrameCommand");
 
 void RunBackgroundImageCommand() { ShowCommandNotAvailable("RunBackgroundImageCommand"); }
 
-void RunFontEditor() { ShowCommandNotAvailable("RunFontEditor"); }
+void EditCharacterLeftOffset() { ShowCommandNotAvailable("EditCharacterLeftOffset"); }
+
+void EditCharacterWidth() { ShowCommandNotAvailable("EditCharacterWidth"); }
+
+void ConvertAllGlyphs() { ShowCommandNotAvailable("ConvertAllGlyphs"); }
+
+void ReviewCharacterDeletion() { ShowCommandNotAvailable("ReviewCharacterDeletion"); }
+
+void CopyCharactersFromFont() { ShowCommandNotAvailable("CopyCharactersFromFont"); }
+
+void RunKerningEditor() { ShowCommandNotAvailable("RunKerningEditor"); }
+
+void EditFontInfo() { ShowCommandNotAvailable("EditFontInfo"); }
+
+void ImportType1Font() { ShowCommandNotAvailable("ImportType1Font"); }
+
+void ImportType1FontBatch() { ShowCommandNotAvailable("ImportType1FontBatch"); }
+
+void ImportZeiFont() { ShowCommandNotAvailable("ImportZeiFont"); }
+
+void ImportLz1Font() { ShowCommandNotAvailable("ImportLz1Font"); }
+
+void RunFontListMenu() { ShowCommandNotAvailable("RunFontListMenu"); }
+
+void ExportFontAsZei() { ShowCommandNotAvailable("ExportFontAsZei"); }
+
+void ExportFontKuhlmannSor() { ShowCommandNotAvailable("ExportFontKuhlmannSor"); }
+
+void ExportFontKuhlmannZcom() { ShowCommandNotAvailable("ExportFontKuhlmannZcom"); }
+
+void ReverseCharacterContours() { ShowCommandNotAvailable("ReverseCharacterContours"); }
+
+void CorrectCharacterSense() { ShowCommandNotAvailable("CorrectCharacterSense"); }
+
+void CorrectFontSense() { ShowCommandNotAvailable("CorrectFontSense"); }
+
+void MoveOrCopyCharacters(bool) { ShowCommandNotAvailable("MoveOrCopyCharacters"); }
+
+void ImportBinFontMenu(uint8_t) { ShowCommandNotAvailable("ImportBinFontMenu"); }
 
 }  // namespace zevo

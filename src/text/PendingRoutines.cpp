@@ -2,8 +2,6 @@
 
 namespace zevo {
 
-void InitFontEditorState() {}
-
 void RebuildFontList(int16_t) {}
 
 void CheckFontsPresent() {}
@@ -12,7 +10,7 @@ void DropSignSetStore() {}
 
 void LoadCurrentTextLine(int16_t&) {}
 
-void ShowGlyphEditorView() {}
+bool ZeiCharHasStrokes(uint16_t) { return false; }
 
 void OutputSignTexts(bool) {}
 

@@ -9,8 +9,6 @@
 
 namespace zevo {
 
-// The font editor's start state: nothing.
-void InitFontEditorState();
 // The font list "ZEVOHZE.PAR" made anew: nothing.
 void RebuildFontList(int16_t flag);
 // The check that the fonts of the font list exist: nothing.
@@ -19,8 +17,9 @@ void CheckFontsPresent();
 void DropSignSetStore();
 // The text line of the number loaded into the current text line: nothing.
 void LoadCurrentTextLine(int16_t& number);
-// The glyph view of the font editor: nothing.
-void ShowGlyphEditorView();
+// Whether character z (0..99) of the loaded ZEI font has strokes: false (no ZEI font is
+// loaded).
+bool ZeiCharHasStrokes(uint16_t z);
 // The outlines of every valid text line appended to the layer file of its layer, and with
 // reset a new sign text without lines: nothing.
 void OutputSignTexts(bool reset);

@@ -89,8 +89,9 @@ constexpr TFileKind kFileKinds[] = {
      "*.tif;*.tiff|PCX - Paintbrush Bitmap|*.pcx|HRL - ZVSoft Relief unpackt|*.hrl|HRP - ZVSoft Relief packt|*.hrp|"
      "RLF - LANG Relief|*.rlf|",
      ".BMP.GIF.JPG.JPEG.TIF.TIFF.PCX.HRL.HRP.HRS.RLF"},
+    {"TrueType, OpenType|*.ttf;*.otf|TTF|*.ttf|OTF|*.otf|", ".TTF.OTF"},
 };
-constexpr int kFileKindCount = 28;
+constexpr int kFileKindCount = 29;
 static_assert(std::size(kFileKinds) == kFileKindCount);
 constexpr const char* kAnyFileFilter = "*.*|*.*|";
 constexpr const char* kAnyFileList = ".*  ";

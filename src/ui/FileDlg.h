@@ -12,8 +12,8 @@
 // TIF, BMP; 9 EPS, AI; 10 by the extension or any file; 11 WZB; 12 PFB; 13 HRP, HRL; 14
 // PRO, SLD, LG1, H2R; 15 pictures; 16 reliefs and pictures; 17 AKV; 18 reliefs; 19 HP-GL;
 // 20 SOR; 21 BMP, GIF, JPG (PCX accepted too); 22 and 27 pictures and reliefs (HRS
-// accepted too); 23 CNC, MES; 24 NC, DXF; 25 point files; 26 JPEG and movies; any other
-// any file.
+// accepted too); 23 CNC, MES; 24 NC, DXF; 25 point files; 26 JPEG and movies; 28 TrueType
+// and OpenType fonts (kFileKindTrueType); any other any file.
 //
 // Modes: 0 open (caption message 598), 1 save (739), 2 open (3375), 3 open (3373), any
 // other open (598).
@@ -85,6 +85,9 @@ extern uint8_t FileDialogOpen;
 extern Hook<uint8_t*()> FileNoteBufferHook;
 
 void ResetFileDlg();
+
+// The file kind of TrueType and OpenType fonts (".TTF", ".OTF").
+inline constexpr uint8_t kFileKindTrueType = 28;
 
 // ---- Tables ---------------------------------------------------------------------------------------
 

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{3232, "CalculateAndOutput"}, PendingCase{6001, "ShowNavigatorStart"},
                       PendingCase{7901, "RunProgramMenuCommand"},
                       PendingCase{8795, "RunReliefProjectionStart"},
-                      PendingCase{8917, "ShowLayerStatistics"}, PendingCase{9911, "RunFontEditor"},
+                      PendingCase{8917, "ShowLayerStatistics"},
                       PendingCase{9915, "RunReliefNavigator"}, PendingCase{9917, "RunImageWorkspace"},
                       PendingCase{9925, "ShowQuickImportMenu"}, PendingCase{9929, "RunContourClearingWorkspace"},
                       PendingCase{9945, "RunReliefWorkspace"}),

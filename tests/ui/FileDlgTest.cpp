@@ -49,7 +49,8 @@ TEST_F(FileDlgTest, FiltersAndAcceptedExtensionsOfTheKinds) {
     EXPECT_EQ(FileKindFilter(10, ".*"), "*.*|*.*|");
     EXPECT_EQ(FileKindFilter(10, ".DXF"), "DXF|*.DXF|");
     EXPECT_EQ(FileKindFilter(2, ""), "LG1|*.lg1|");
-    EXPECT_EQ(FileKindFilter(28, ""), "*.*|*.*|");
+    EXPECT_EQ(FileKindFilter(29, ""), "*.*|*.*|");
+    EXPECT_EQ(FileKindExtensions(kFileKindTrueType, ""), ".TTF.OTF");
     EXPECT_EQ(FileKindExtensions(21, ""), ".PCX.BMP.GIF.JPG");
     EXPECT_EQ(FileKindExtensions(10, ""), ".*  ");
 

@@ -1,0 +1,197 @@
+#include "shell/FontEditor.h"
+
+#include <cstring>
+#include <numbers>
+
+#include "core/CharacterSetFile.h"
+#include "core/CheckedFiles.h"
+#include "core/CurveFlattening.h"
+#include "core/Drawing.h"
+#include "core/GeneralSettings.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/VectorChannels.h"
+#include "core/VectorFileOps.h"
+#include "core/WorkFiles.h"
+#include "drawing/PendingRoutines.h"
+#include "shell/InputLoop.h"
+#include "shell/MenuBar.h"
+#include "shell/MenuText.h"
+#include "shell/PendingCommands.h"
+#include "shell/ProjectServices.h"
+#include "shell/ScreenFrame.h"
+#include "text/FontEditorCommands.h"
+#include "text/FontEditorState.h"
+#include "text/FontSpacing.h"
+#include "text/GlyphEditorView.h"
+#include "text/HzeFont.h"
+#include "text/PendingCommands.h"
+#include "text/SignText.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/FileDlg.h"
+#include "ui/GraphicToolbar.h"
+#include "ui/RedrawModes.h"
+#include "ui/StatusLine.h"
+#include "ui/ViewFurniture.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr int16_t kFontEditorMenuBlock = 11;
+constexpr uint16_t kLeaveCode = 9900;
+constexpr uint8_t kGlyphViewMode = 6;
+// Parameter section 0 (kGeneralSection, 153 bytes) holds the arc tolerance as a float at
+// byte 27.
+constexpr uint16_t kGeneralSectionSize = 153;
+constexpr size_t kArcToleranceAt = 27;
+constexpr float kLargestFittedRadius = 10000.0f;
+constexpr uint8_t kClipboardItemDisabled = 3;
+
+}  // namespace
+
+void InsertClipboardIntoGlyph(const std::string& source, const std::string& target) {
+    uint8_t section[kGeneralSectionSize] = {};
+    ReadParamSection(kGeneralSection, section, kGeneralSectionSize);
+    float tolerance = 0;
+    std::memcpy(&tolerance, section + kArcToleranceAt, sizeof tolerance);
+    if (tolerance > 0)
+        SnapAndConvertVectorFile(source, target, 0, static_cast<float>(2 * std::numbers::pi), tolerance,
+                                 kLargestFittedRadius);
+    else
+        CopyVectorFile(source, target, 0, 0);
+}
+
+void LoadGlyphFromClipboard() {
+    if (GetRecordCount(kParkingFile) <= 0) return;
+    CopyVectorFile(kParkingFile, kScratchFile, kCopyReplace, 0);
+    InsertClipboardIntoGlyph(kScratchFile, kGlyphWorkFile);
+    ShowGlyphEditorView();
+}
+
+void RunGlyphClipboardMenu() {
+    TChoiceMenu menu;
+    InitChoiceMenu(menu);
+    menu.X = CursorX;
+    menu.Y = static_cast<int16_t>(CursorY - 32);
+    menu.Title = GetMessageText(1354, -39);
+    menu.Items[0] = GetMessageText(1631, -39);
+    menu.Items[1] = GetMessageText(1355, -39);
+    menu.Items[2] = GetMessageText(1017, -39);
+    if (GetRecordCount(kParkingFile) <= 0) menu.ItemStates[1] = kClipboardItemDisabled;
+    RunChoiceMenu(menu);
+    switch (menu.Choice) {
+        case 1:
+            CreateEmptyFile(kGlyphWorkFile);
+            CreateEmptyFile(kScratchFile);
+            ShowGlyphEditorView();
+            break;
+        case 2: LoadGlyphFromClipboard(); break;
+        case 3: FlattenCurvesFile(kGlyphWorkFile, kParkingFile, 12, 2); break;
+        default: break;
+    }
+}
+
+void ChooseEditorFont() {
+    const std::string name = ChooseFont(FontEditorState.FontFile);
+    if (name.empty()) return;
+    FontEditorState.FontFile = name;
+    FontEditorState.Loaded = kFontLoaded;
+    ReleaseFont();
+    LoadFont(name);
+    ShowGlyphEditorView();
+}
+
+void CreateNewFont() {
+    const std::string name = SelectFile(ExpandPath(""), ".HZE", 0, 1);
+    if (name.empty()) return;
+    FontEditorState.FontFile = name;
+    FontEditorState.CurrentCode = 1;
+    FontEditorState.Loaded = kFontLoaded;
+    NewEmptyFont();
+    WriteEmptyFont(name);
+    SetCharacterSetFileName(name);
+    RunFontListMenu();
+    ShowGlyphEditorView();
+}
+
+void DispatchFontEditorCommand(uint16_t code) {
+    switch (code) {
+        case 1092: RunSettingsMenu(); break;
+        case 1105: case 1106: ShowGlyphEditorView(); break;
+        case 1107: ZoomGlyphView(); break;
+        case 8970: case 8972: RunFontExportMenu(8); break;
+        case 8971: DeleteFontBackup(); RunFontImportMenu(); break;
+        case 8973: DeleteFontBackup(); ChooseEditorFont(); break;
+        case 8974: TakeCharacterForEditing(); break;
+        case 8975: StoreEditedCharacter(); break;
+        case 8976: EditCharacterLeftOffset(); break;
+        case 8977: EditCharacterWidth(); break;
+        case 8978: DeleteFontBackup(); ConvertAllGlyphs(); break;
+        case 8979: RunCharacterToolsMenu(); break;
+        case 8980: MoveOrCopyCharacters(false); break;
+        case 8981: MoveOrCopyCharacters(true); break;
+        case 8982: ReviewCharacterDeletion(); break;
+        case 8983: CopyCharactersFromFont(); break;
+        case 8984: DeleteFontBackup(); CreateNewFont(); break;
+        case 8986: RunKerningEditor(); break;
+        case 8987: EditFontInfo(); break;
+        case 8988: ShowFontOverview(); break;
+        case 8994: NameUnnamedFonts(); break;
+        case 8995: ConvertFontToNeu(FontEditorState); break;
+        case 8996: RunGlyphClipboardMenu(); break;
+        default: break;
+    }
+}
+
+void RunFontEditor() {
+    // Entry: the workspace's toolbar, grid, sign frame, menus and font.
+    GraphicToolbarMode = 2;
+    const float gridX = GridStepX, gridY = GridStepY;
+    GridStepX = GridStepY = 0;
+    GridVisible = 0;
+    SignParams.SignFrame = PlateRect;
+    SetMenuBarFlags(0);
+    ResetGraphicAreaLayout();
+    const int16_t savedBlock = CurrentMenuBlock;
+    SelectMenuBlock(kFontEditorMenuBlock);
+    if (FontEditorState.Loaded == kFontLoaded && !FontEditorState.FontFile.empty() &&
+        FileExistsPlain(FontEditorState.FontFile)) {
+        ReleaseFont();
+        LoadFont(FontEditorState.FontFile);
+    } else {
+        InitFontEditorState();
+    }
+    CreateEmptyFile(kGlyphWorkFile);
+    ShowGlyphEditorView();
+    ViewMode = kGlyphViewMode;
+    LoadGlyphFromClipboard();
+
+    do {
+        WaitForCommand();
+        CalcErrorCode = 0;
+        DispatchFontEditorCommand(CommandCode);
+        CursorShape = 0;
+        WaitMouseButtonsUp();
+    } while (CommandCode < kLeaveCode);
+
+    // Leaving: the work files go, everything saved comes back.
+    DeleteFileIfExists(kGlyphWorkFile);
+    DeleteFileIfExists(kScratchFile);
+    DeleteFileIfExists(kGlyphScratchFile);
+    DeleteFontBackup();
+    GraphicToolbarMode = 1;
+    ClearStatusLine();
+    SetMenuBarFlags(7);
+    ApplyGraphicAreaLayout();
+    SelectMenuBlock(savedBlock);
+    PlateRect = SignParams.SignFrame;
+    GridStepX = gridX;
+    GridStepY = gridY;
+    ViewMode = 2;
+    RedrawInRect("", PlateRect, 2);
+}
+
+}  // namespace zevo

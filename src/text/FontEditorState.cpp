@@ -1,0 +1,11 @@
+#include "text/FontEditorState.h"
+
+namespace zevo {
+
+TFontEditorState FontEditorState;
+
+void InitFontEditorState() { FontEditorState = TFontEditorState{}; }
+
+void ResetFontEditorState() { InitFontEditorState(); }
+
+}  // namespace zevo
