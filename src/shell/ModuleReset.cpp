@@ -70,6 +70,8 @@
 #include "ui/WideLines.h"
 #include "ui/ZoomCommands.h"
 #include "ui/ViewTransform.h"
+#include "ui/SerialLink.h"
+#include "machine/MachineDispatcher.h"
 
 namespace zevo {
 
@@ -143,6 +145,8 @@ void ResetAllModules() {
     ResetNotAvailable();
     ResetShellState();
     ResetProgramState();
+    ResetSerialLink();
+    ResetMachineDispatcher();
 }
 
 }  // namespace zevo
