@@ -287,6 +287,7 @@ TEST_F(SerialLinkTest, CtsAndDsrHoldsAreWaitedForAndHandshakeFourIsNone) {
 }
 
 TEST_F(SerialLinkTest, SendSerialByteWaitingWritesItsByteEvenAfterEscape) {
+    OpenScreen();  // the window takes the Escape key
     platform::SetModemLinesFake([](uint32_t& lines) {
         lines = platform::kModemDsr;  // CTS off for good
         return true;
