@@ -21,6 +21,19 @@ constexpr int kToolStationCount = 99;  // stations 1..99
 constexpr int kZeroPointCount = 20;    // zero points 1..20
 constexpr int kLaserSetCount = 16;     // laser parameter sets 1..16
 
+// Machine types (TMachineRecord::MachineType).
+inline constexpr uint8_t kMachineMimaki = 0;
+inline constexpr uint8_t kMachineNone = 1;
+inline constexpr uint8_t kMachineLangMcg = 2;
+inline constexpr uint8_t kMachineDinIso = 3;
+inline constexpr uint8_t kMachineVhf = 4;
+inline constexpr uint8_t kMachineKuhlmann = 5;
+inline constexpr uint8_t kMachinePcNc = 6;
+inline constexpr uint8_t kMachineIsel = 7;
+inline constexpr uint8_t kMachineGravograph = 8;
+inline constexpr uint8_t kMachineRoland3D = 9;
+inline constexpr uint8_t kMachineRoland2D = 10;
+
 #pragma pack(push, 1)
 
 // A tool station of the automatic tool change (24 bytes).

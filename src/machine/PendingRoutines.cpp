@@ -2,8 +2,6 @@
 
 namespace zevo {
 
-void CloseSerialPort() {}
-
 void FreeMcgDriverState() {}
 
 }  // namespace zevo

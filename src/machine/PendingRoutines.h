@@ -7,8 +7,6 @@
 
 namespace zevo {
 
-// The serial port closed: nothing.
-void CloseSerialPort();
 // The state of the LANG MCG driver freed: nothing.
 void FreeMcgDriverState();
 

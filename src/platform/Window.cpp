@@ -23,6 +23,7 @@
 #include "platform/Encoding.h"
 #include "platform/QtKeys.h"
 #include "platform/Script.h"
+#include "platform/SystemInfo.h"
 
 namespace zevo::platform {
 
@@ -520,6 +521,12 @@ void DiscardMessages() {
 void SleepMs(uint32_t ms) {
     if (ms == 0) return;
     W().emptyPeeks = 0;
+    if (TestClockOn()) {
+        // The test clock: the time passes at once; the desktop is served once.
+        ProcessDesktopEvents();
+        AdvanceTestClock(ms);
+        return;
+    }
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {

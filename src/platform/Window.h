@@ -153,6 +153,8 @@ void PostScriptStep(const Message* messages, size_t count);
 // when it is handed over; it brings no message.
 void PostScriptAction(std::function<void()> action);
 size_t PendingScriptSteps();
+// Sleeps ms milliseconds while serving the desktop. With the test clock on
+// (SystemInfo.h) it only moves that clock on by ms.
 void SleepMs(uint32_t ms);
 
 // Invalid area: drawing on the window marks what must be shown; InvalidateRect

@@ -75,6 +75,8 @@
 #include "ui/WideLines.h"
 #include "ui/ZoomCommands.h"
 #include "ui/ViewTransform.h"
+#include "ui/SerialLink.h"
+#include "machine/MachineDispatcher.h"
 
 namespace zevo {
 
@@ -153,6 +155,8 @@ void ResetAllModules() {
     ResetNotAvailable();
     ResetShellState();
     ResetProgramState();
+    ResetSerialLink();
+    ResetMachineDispatcher();
 }
 
 }  // namespace zevo

@@ -74,6 +74,7 @@
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
+#include "ui/SerialLink.h"
 #include "ui/Sounds.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewTransform.h"

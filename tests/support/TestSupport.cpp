@@ -11,6 +11,8 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "platform/Script.h"
+#include "platform/SerialPort.h"
+#include "platform/SystemInfo.h"
 #include "core/MainWindow.h"
 #include "platform/Window.h"
 #include "shell/HookRegistry.h"
@@ -41,6 +43,8 @@ void ProgramFolderTest::SetUp() {
     SetProgramAndWorkFolder(folder_);
     platform::script::Reset();
     platform::script::SetScripted(true);
+    platform::UseTestClock(false);
+    platform::ResetSerialPorts();
 }
 
 void OpenTestWindow(int width, int height) {
