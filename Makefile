@@ -5,7 +5,7 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev lib
             libgif-dev libtiff-dev libarchive-dev libcups2-dev \
             fonts-liberation2 fonts-wine libgtest-dev libgmock-dev libbenchmark-dev \
             libpolyclipping-dev imagemagick python3 python3-shapely xvfb xdotool x11-apps \
-            linuxcnc-uspace libgeos-dev hershey-fonts-data
+            linuxcnc-uspace libgeos-dev hershey-fonts-data lhasa libarchive-tools
 JOBS := $(shell nproc)
 
 .PHONY: run test build deps bench clean
