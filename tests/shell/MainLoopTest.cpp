@@ -11,6 +11,7 @@
 #include "core/VectorChannels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "shell/Dispatcher.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
@@ -134,15 +135,15 @@ TEST_F(MainLoopTest, AnErrorThatNoCommandResetsIsReportedAgainAtTheNextPass) {
     OpenTextFileIfExistsTestSeam = [](const std::string&) { CalcErrorCode = 5; };
     script::PushBoxAnswer(platform::IDOK);  // installation
     script::PushBoxAnswer(platform::IDOK);  // the error at pass 1
-    script::TypeChar('i');                  // settings: not available yet
-    script::PushBoxAnswer(platform::IDOK);
+    script::TypeChar('i');                  // the settings: the first page cancelled,
+    script::TypeChar(27);                   // the tab box closed with F1
+    script::PressKey(platform::VK_F1);
     script::PushBoxAnswer(platform::IDOK);  // the error at pass 2
     EXPECT_TRUE(RunUntilScriptEnds());
     const auto texts = test::BoxTexts();
-    ASSERT_EQ(texts.size(), 4u);
+    ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[1], "wei\xDF-nicht-Fehler");
-    EXPECT_TRUE(test::Contains(texts[2], "(1092)"));
-    EXPECT_EQ(texts[3], "wei\xDF-nicht-Fehler");
+    EXPECT_EQ(texts[2], "wei\xDF-nicht-Fehler");
     OpenTextFileIfExistsTestSeam = nullptr;
 }
 
