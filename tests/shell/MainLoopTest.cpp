@@ -11,7 +11,6 @@
 #include "core/VectorChannels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "platform/Window.h"
 #include "shell/Dispatcher.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
@@ -129,15 +128,13 @@ TEST_F(MainLoopTest, AWorkspaceThatEndsWith9999EndsTheLoopWithoutAQuestion) {
 }
 
 TEST_F(MainLoopTest, AnErrorThatNoCommandResetsIsReportedAgainAtTheNextPass) {
-    // Left by the start: the number 5 is reported at the first pass and, since the settings
-    // command leaves it, again at the second.
+    // Left by the start: the number 5 is reported at the first pass and, since the save
+    // command with nothing to save leaves it, again at the second.
     std::remove(Path("ZVSBild.DAT").c_str());  // a file the installation check asks for
     OpenTextFileIfExistsTestSeam = [](const std::string&) { CalcErrorCode = 5; };
     script::PushBoxAnswer(platform::IDOK);  // installation
     script::PushBoxAnswer(platform::IDOK);  // the error at pass 1
-    script::TypeChar('i');                  // the settings: the first page cancelled,
-    script::TypeChar(27);                   // the tab box closed with F1
-    script::PressKey(platform::VK_F1);
+    script::TypeChar('s');                  // save: nothing to save
     script::PushBoxAnswer(platform::IDOK);  // the error at pass 2
     EXPECT_TRUE(RunUntilScriptEnds());
     const auto texts = test::BoxTexts();
