@@ -16,8 +16,8 @@ void RunProgramMenuCommand();
 // The menu, run again after every choice until it is left; true when the language was
 // chosen or the settings were reset.
 bool RunProgramMenu();
-// After the question 2635 / 1019: "ZEVO.PAR" and "HS07.TMP" emptied, the store rebuilt
-// from its factory defaults, the view redrawn. True when it was done.
+// After the question 2635 / 1019: "ZEVO.PAR", its save copies and "HS07.TMP" emptied, the
+// store rebuilt from its factory defaults, the view redrawn. True when it was done.
 bool ResetSettings();
 // The event log in the text viewer, after the line "Edit: " with date and time.
 void ShowEventLog();
