@@ -114,6 +114,7 @@ void SetNcStartValues(TNcGeneratorState& state) {
     state.BufferFill = 0;
     state.BytesWritten = 0;
     state.WriteError = 0;
+    state.Stopped = 0;
     state.ToolCount = 0;
 
     state.BlockCounter = FirstBlockNumberOf(state.Dialect);

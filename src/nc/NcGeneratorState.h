@@ -49,6 +49,7 @@ struct TNcGeneratorState {
     uint16_t BufferFill = 0;
     int32_t BytesWritten = 0;
     uint8_t WriteError = 0;          // a block write of this pass failed (stays set to the end of the pass)
+    uint8_t Stopped = 0;             // Escape stopped the arc fitting or the main loop: the program is shortened
     TNcParamBlock ParamBlock{};      // the pass's copy of section 14
     std::unique_ptr<TToolRecord[]> ToolList;  // kNcToolListSize entries once allocated
     int16_t ToolCount = 0;

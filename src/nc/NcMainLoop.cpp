@@ -329,6 +329,8 @@ void EmitDialect55IncludeFiles(bool start, TNcGeneratorState& state) {
 void RunNcMainLoop(TNcGeneratorState& state) {
     // Step 1: arcs fitted, which may name another path file.
     FitArcsBeforeNcOutput(state);
+    // A fitting stopped by Escape left part of the path: nothing of it is written.
+    if (state.Stopped) return;
 
     // Step 2: the path file and the progress bar.
     RecordBufferHold hold;
@@ -367,8 +369,11 @@ void RunNcMainLoop(TNcGeneratorState& state) {
             }
         }
         if (state.WriteError) break;
-        const bool abort = CheckNcAbort();
-        if (abort || read < kBlockRecords) break;
+        if (CheckNcAbort()) {
+            state.Stopped = 1;
+            break;
+        }
+        if (read < kBlockRecords) break;
     }
 
     // Step 5.

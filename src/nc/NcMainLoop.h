@@ -36,7 +36,8 @@ namespace zevo {
 
 // Runs the main loop of the pass (above). Errors: a path file that cannot be opened is
 // reported by the channel layer and nothing is read; a failed block write (WriteError)
-// ends the loop at once; Escape, when confirmed, ends it after the current block.
+// ends the loop at once; Escape, when confirmed, ends it after the current block and sets
+// Stopped, as does an arc fitting stopped by Escape (then no record is written).
 void RunNcMainLoop(TNcGeneratorState& state);
 
 // Dialect 25, tools above 1000 (drill heads): the lowest set bit among bits 0 to 8 of

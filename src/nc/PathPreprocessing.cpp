@@ -262,8 +262,11 @@ void FitArcsBeforeNcOutput(TNcGeneratorState& state) {
         }
     }
     const std::string fitted = InWorkFolderOf(kScratchFile);
+    CalcErrorCode = 0;
     FitArcsToPolylinesHook(source, fitted, 1, kMaxFittedRadius, tolerance, maxAngle);
     state.PathFileName = fitted;
+    // Escape stops the fitting with part of the path converted (CalcErrorCode 1).
+    if (CalcErrorCode == 1) state.Stopped = 1;
 }
 
 }  // namespace zevo

@@ -55,18 +55,6 @@ std::vector<TVectorRecord> TwoToolPath() {
                          test::SquareContour(70, 40, 10)});
 }
 
-std::string Transcript(const std::string& text) {
-    std::string out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size() - 1;
-        out += test::Visible(text.substr(start, end + 1 - start)) + "\n";
-        start = end + 1;
-    }
-    return out;
-}
-
 std::string FixedDateTime() { return "24.12.12  14:03:05 h "; }
 
 class NcPreambleTest : public test::ProgramFolderTest {
@@ -144,7 +132,7 @@ TEST_F(NcPreambleTest, HeaderStartAndEndOfEveryDialectAgainstItsTranscript) {
         if (dialect == 35) test::FinishStages();
         char name[40];
         std::snprintf(name, sizeof name, "programs/dialect-%03d.txt", dialect);
-        test::ExpectMatchesFile(Transcript(text), name);
+        test::ExpectMatchesFile(test::NcTranscript(text), name);
         EXPECT_EQ(last_->RotaryActive, 0);
         EXPECT_EQ(last_->CurrentToolNumber, last_->NextToolNumber);
     }

@@ -21,36 +21,7 @@ namespace {
 
 using test::Rec;
 
-// One cutting move of the interpreter: a line to (x, y, z), or an arc to (x, y) around
-// (cx, cy) with its turn (1 counter-clockwise, -1 clockwise) at the height z.
-struct Cut {
-    bool arc = false;
-    double x = 0, y = 0, z = 0, cx = 0, cy = 0;
-    int turn = 0;
-};
-
-// The STRAIGHT_FEED and ARC_FEED lines of the interpreter's canonical output.
-std::vector<Cut> CutsOf(const std::string& canon) {
-    std::vector<Cut> cuts;
-    std::istringstream lines(canon);
-    std::string line;
-    while (std::getline(lines, line)) {
-        Cut c;
-        size_t at = line.find("STRAIGHT_FEED(");
-        if (at != std::string::npos) {
-            if (std::sscanf(line.c_str() + at, "STRAIGHT_FEED(%lf, %lf, %lf", &c.x, &c.y, &c.z) == 3) cuts.push_back(c);
-            continue;
-        }
-        at = line.find("ARC_FEED(");
-        if (at != std::string::npos) {
-            c.arc = true;
-            if (std::sscanf(line.c_str() + at, "ARC_FEED(%lf, %lf, %lf, %lf, %d, %lf", &c.x, &c.y, &c.cx, &c.cy,
-                            &c.turn, &c.z) == 6)
-                cuts.push_back(c);
-        }
-    }
-    return cuts;
-}
+using Cut = test::Rs274Cut;
 
 class NcRs274Test : public test::ProgramFolderTest {};
 
@@ -97,7 +68,7 @@ TEST_F(NcRs274Test, LinesAndArcsRunInLinuxCncAsThePathHasThem) {
 
     const test::ToolRun run = test::RunTool({"rs274", "-g", Path("path.ngc"), Path("canon.txt")});
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << body;
-    const std::vector<Cut> cuts = CutsOf(test::ReadFileText(Path("canon.txt")));
+    const std::vector<Cut> cuts = test::Rs274CutsOf(test::ReadFileText(Path("canon.txt")));
 
     // What the path asks for: the plunge at each contour start, then every line and arc.
     std::vector<Cut> expected;

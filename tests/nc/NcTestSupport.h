@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -51,6 +52,53 @@ inline std::string Visible(std::string_view text) {
         else out += c;
     }
     return out;
+}
+
+// The text as one transcript line per line of the file, control characters shown.
+inline std::string NcTranscript(const std::string& text) {
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size() - 1;
+        out += Visible(text.substr(start, end + 1 - start)) + "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+// One cutting move of LinuxCNC's interpreter: a line to (x, y, z), or an arc to (x, y)
+// around (cx, cy) with its turn (1 counter-clockwise, -1 clockwise) at the height z.
+struct Rs274Cut {
+    bool arc = false;
+    double x = 0, y = 0, z = 0, cx = 0, cy = 0;
+    int turn = 0;
+};
+
+// The STRAIGHT_FEED and ARC_FEED lines of the interpreter's canonical output.
+inline std::vector<Rs274Cut> Rs274CutsOf(const std::string& canon) {
+    std::vector<Rs274Cut> cuts;
+    size_t start = 0;
+    while (start < canon.size()) {
+        size_t end = canon.find('\n', start);
+        if (end == std::string::npos) end = canon.size();
+        const std::string line = canon.substr(start, end - start);
+        start = end + 1;
+        Rs274Cut c;
+        size_t at = line.find("STRAIGHT_FEED(");
+        if (at != std::string::npos) {
+            if (std::sscanf(line.c_str() + at, "STRAIGHT_FEED(%lf, %lf, %lf", &c.x, &c.y, &c.z) == 3) cuts.push_back(c);
+            continue;
+        }
+        at = line.find("ARC_FEED(");
+        if (at != std::string::npos) {
+            c.arc = true;
+            if (std::sscanf(line.c_str() + at, "ARC_FEED(%lf, %lf, %lf, %lf, %d, %lf", &c.x, &c.y, &c.cx, &c.cy,
+                            &c.turn, &c.z) == 6)
+                cuts.push_back(c);
+        }
+    }
+    return cuts;
 }
 
 // ---- Path records -------------------------------------------------------------------------

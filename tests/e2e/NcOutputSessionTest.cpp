@@ -1,0 +1,184 @@
+// A whole-program session from a drawing to NC programs: the user opens a project whose
+// layer 0 holds a rectangle, mills it outside with radius correction from the tool-path
+// menu into layer 1, and writes the NC programs of layer 1 in the dialects 0, 17, 29 and
+// 42: for each, the controller is clicked in the list of the controller dialog, OK, and
+// the file is named in the save dialog. Each program is compared with its expected file;
+// those of 0 and 17 also run through LinuxCNC's interpreter, their cuts on the milled path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/MachiningSections.h"
+#include "core/NcFileExtensions.h"
+#include "core/NcParamBlock.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ToolRecord.h"
+#include "core/VectorRecords.h"
+#include "machining/RadiusCorrectedPath.h"
+#include "nc/NcGenerator.h"
+#include "nc/NcPreamble.h"
+#include "nc/NcTestSupport.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "shell/MainLoop.h"
+#include "shell/Startup.h"
+#include "support/ContourFiles.h"
+#include "support/DialogTestScript.h"
+#include "support/ExternalTool.h"
+#include "support/ProjectImage.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "ui/NcDialectDialog.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class NcOutputSessionTest : public test::ProgramFolderTest {};
+
+std::string g_folder;
+int g_programs = 0;
+
+const test::Contour kRect = {{10, 10}, {50, 10}, {50, 30}, {10, 30}};
+
+std::vector<uint8_t> ProjectFile() {
+    test::ProjectImage p;
+    p.header.SignFrame = TWorldRect{1, 0, 0, 5, 100, 100};
+    p.vectors.push_back({op::PenChange, 0, 0, 0});
+    const std::vector<TVectorRecord> rect = test::ContourRecords({kRect});
+    p.vectors.insert(p.vectors.end(), rect.begin(), rect.end());
+    return p.Bytes();
+}
+
+// A 3 mm end mill cutting 2 mm deep, the outer side, no clearing, layer 1 as target.
+void SetUpMilling() {
+    TToolRecord tool{};
+    InitToolRecord(tool, 1);
+    tool.FEt = 2.0f;
+    tool.FrS = 1.5f;
+    tool.SnR = 1.5f;
+    tool.FWi = 0;
+    tool.VXY = 1.0f;
+    tool.EVZ = 1.0f;
+    tool.WSt = 1;
+    StoreToolRecord(tool, 0);
+    TCamJobRecord job{};
+    ReadParamSection(kMillingJobSection, &job, sizeof job);
+    job.ToolIndex = 0;
+    job.Layer = 1;
+    job.Side = 1;
+    job.ClearingMethod = kClearingNone;
+    job.SaveWithTool = kJobYes;
+    job.FormMode = 1;
+    job.RoundingAngle = 10;
+    WriteParamSection(kMillingJobSection, &job, sizeof job);
+    // The NC settings: no block numbers, safe height 10, the park position, centres relative.
+    auto block = std::make_unique<TNcParamBlock>();
+    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    block->NumberingMode = 0;
+    block->SafeZ = 10.0f;
+    block->StartX = 0.0f;
+    block->StartY = 0.0f;
+    block->EndX = 100.0f;
+    block->EndY = 80.0f;
+    block->ArcForm = 0;
+    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+}
+
+void SetLastDialect(int16_t dialect) {
+    auto block = std::make_unique<TNcParamBlock>();
+    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    block->LastDialect = dialect;
+    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+}
+
+// Every cut of the interpreter ends on a point of the milled path at the tool's depth.
+void CheckCutsOnThePath(const std::string& program, const std::vector<TVectorRecord>& layer) {
+    test::WriteFileText(g_folder + "p.ngc", program);
+    test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D3 Z0\n");
+    const test::ToolRun run = test::RunTool(
+        {"rs274", "-t", g_folder + "tool.tbl", "-g", g_folder + "p.ngc", g_folder + "canon.txt"}, false);
+    ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
+    const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(g_folder + "canon.txt"));
+    ASSERT_GT(cuts.size(), 4u);
+    for (const test::Rs274Cut& c : cuts) {
+        EXPECT_NEAR(c.z, -2.0, 0.001);
+        double nearest = 1e9;
+        for (const TVectorRecord& r : layer)
+            if (r.Op == op::Point || r.Op == op::ContourStart)
+                nearest = std::min(nearest, std::hypot(c.x - r.X, c.y - r.Y));
+        EXPECT_LE(nearest, 0.001) << c.x << " " << c.y;
+    }
+}
+
+// The NC programs of layer 1, one per dialect, through the controller dialog and the save
+// dialog as the user answers them.
+void WritePrograms() {
+    const std::vector<TVectorRecord> layer = test::ReadRecordFile(g_folder + "Layer1.TMP");
+    const TDialectDialogLayout l = DialectDialogLayout();
+    for (int dialect : {0, 17, 29, 42}) {
+        SCOPED_TRACE(dialect);
+        // The list starts at the dialect chosen last (at 0 for the dialects up to 14): the
+        // dialect is the first row shown, or row 0 of the list.
+        SetLastDialect(static_cast<int16_t>(dialect == 0 ? 5 : dialect));
+        test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
+                           test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
+        std::string extension;
+        GetNcFileExtension(dialect, extension);
+        char name[32];
+        std::snprintf(name, sizeof name, "RAHMEN%d%s", dialect, extension.c_str());
+        script::FileDialogAccept(g_folder + name);
+        ASSERT_TRUE(OutputNcWithDialectChoice(g_folder + "Layer1.TMP"));
+        test::FinishStages();
+        const std::string program = test::ReadFileText(g_folder + name);
+        std::snprintf(name, sizeof name, "whole/session-%03d.txt", dialect);
+        test::ExpectMatchesFile(test::NcTranscript(program), name);
+        // Dialect 17's controllers take I and J as absolute centres: LinuxCNC reads them so
+        // after G90.1.
+        if (dialect == 0) CheckCutsOnThePath(program, layer);
+        if (dialect == 17) CheckCutsOnThePath("G90.1\r\n" + program, layer);
+        ++g_programs;
+    }
+}
+
+std::string FixedDateTime() { return "13.12.26  11:00:00 h "; }
+
+void PlaySession() {
+    test::WriteFileBytes(g_folder + "Rahmen.SLD", ProjectFile());
+    script::TypeChar('l');  // "Zeichnung laden"
+    script::FileDialogHighlight(WorkFolder + "Rahmen.SLD");
+    script::FileDialogAccept();
+    script::Check(SetUpMilling);
+    script::TypeControlLetter('a');     // the whole layer into the active objects
+    script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
+    script::TypeChar('k');              // "Konturfraesen", 701
+    script::PressKey(platform::VK_F1);  // the form accepted as it stands
+}
+
+TEST_F(NcOutputSessionTest, AMilledRectangleBecomesNcProgramsOfFourControllers) {
+    const test::ToolRun probe = test::RunTool({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    g_folder = Folder();
+    g_programs = 0;
+    NcDateTimeTestSeam = FixedDateTime;
+    test::WriteStoredMenuStyle(1);
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = PlaySession;
+    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+    script::EditorClose();                  // and its report is closed
+    // The session ends where the script does: at the next wait for a command, with the
+    // milled path in layer 1. The NC output runs from there, as the output command will.
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    WritePrograms();
+    NcDateTimeTestSeam = nullptr;
+    EXPECT_EQ(g_programs, 4);
+}
+
+}  // namespace
+}  // namespace zevo

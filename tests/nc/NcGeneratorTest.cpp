@@ -1,0 +1,367 @@
+// The NC generator pass and its entry points: one fixed path (two tools, lines, arcs and
+// a drill plunge) written as a whole program in every dialect whose program start is
+// built, each compared with its expected file (tests/fixtures/nc/whole); the G-code
+// dialects that LinuxCNC reads run through "rs274 -g" with their cutting moves matched to
+// the path; a pass that cannot write, a pass stopped by Escape, and the entry points.
+#include "nc/NcGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/NcParamBlock.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/VectorChannels.h"
+#include "nc/NcPreamble.h"
+#include "nc/NcTestSupport.h"
+#include "nc/PathPreprocessing.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "support/DialogTestScript.h"
+#include "support/ExternalTool.h"
+#include "support/VectorFiles.h"
+#include "ui/NcDialectDialog.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+using test::Rec;
+
+struct PathTool {
+    int number;
+    float radius, feed, plungeFeed, depth, clearance, speed;
+    const char* name;
+};
+const PathTool kEndMill{3, 1.5f, 1.2f, 0.4f, 1.0f, 5.0f, 18000.0f, "Fraeser 3"};
+const PathTool kDrill{12, 2.0f, 2.5f, 0.5f, 1.5f, 3.0f, 12000.0f, "Bohrer 4"};
+
+std::vector<TVectorRecord> HeaderOf(const PathTool& t) {
+    return {Rec(op::ToolGeometry, t.radius, 0.0f, 0.0f), test::ToolNameRecord(op::ToolName1, t.name),
+            Rec(op::ToolFunction, 0.0f, 0.0f, t.plungeFeed), Rec(op::ToolFeed, t.feed, t.depth, t.clearance),
+            Rec(op::ToolSpeed, t.speed, 0.0f, static_cast<float>(t.number))};
+}
+
+// The fixed path: the end mill cuts lines and two quarter arcs (both turns), the drill
+// plunges 3 mm at one point and then cuts a half circle.
+std::vector<TVectorRecord> FixedPath() {
+    return test::Joined({HeaderOf(kEndMill),
+                         {Rec(op::ContourStart, 20, 15), Rec(op::Point, 50, 15), Rec(op::CentreArc, 50, 25, 1),
+                          Rec(op::Point, 60, 25), Rec(op::Point, 60, 40), Rec(op::CentreArc, 50, 40, 0),
+                          Rec(op::Point, 50, 50), Rec(op::Point, 20, 50), Rec(op::Point, 20, 15)},
+                         HeaderOf(kDrill),
+                         {Rec(op::ContourStart, 80, 30), Rec(op::Point3D, 80, 30, 3.0f), Rec(op::ContourStart, 90, 10),
+                          Rec(op::CentreArc, 90, 20, 1), Rec(op::Point, 90, 30)}});
+}
+
+std::string FixedDateTime() { return "24.12.12  14:03:05 h "; }
+
+class NcGeneratorTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        block_ = test::FactoryNcParamBlock();
+        block_.NumberingMode = 0;
+        block_.SafeZ = 10.0f;
+        block_.StartX = 5.0f;
+        block_.StartY = 7.5f;
+        block_.EndX = 100.0f;
+        block_.EndY = 50.0f;
+        block_.CoolantOn = 1;
+        block_.ArcForm = 0;
+        StoreBlock();
+        NcDateTimeTestSeam = FixedDateTime;
+        test::WriteRecordFile(Path("PATH.TMP"), FixedPath());
+    }
+    void TearDown() override {
+        NcDateTimeTestSeam = nullptr;
+        platform::ClearFaults();
+        ProgramFolderTest::TearDown();
+    }
+    void StoreBlock() { WriteParamSection(kNcParamSection, &block_, sizeof(TNcParamBlock)); }
+    std::unique_ptr<TNcParamBlock> StoredBlock() const {
+        auto b = std::make_unique<TNcParamBlock>();
+        ReadParamSection(kNcParamSection, b.get(), sizeof(TNcParamBlock));
+        return b;
+    }
+    // The whole program of the dialect, answering the questions of single dialects.
+    bool Generate(int dialect, const std::string& file = "OUT.NC") {
+        if (dialect == 12 || dialect == 31) script::PushBoxAnswer(platform::IDNO);
+        if (dialect == 35) test::QueueStages({test::Type(27)});
+        const bool whole = GenerateNcProgram(Path("PATH.TMP"), Path(file), "OUT", 1, dialect);
+        if (dialect == 35) test::FinishStages();
+        return whole;
+    }
+    TNcParamBlock block_{};
+};
+
+// ---- Every dialect ------------------------------------------------------------------------------
+
+TEST_F(NcGeneratorTest, WholeProgramOfEveryBuiltDialectAgainstItsExpectedFile) {
+    test::SetUpDialogScreen();
+    int written = 0;
+    for (int dialect = 0; dialect < kNcDialectCount; ++dialect) {
+        if (ProgramStartPending(dialect)) continue;
+        SCOPED_TRACE(dialect);
+        ASSERT_TRUE(Generate(dialect));
+        char name[40];
+        std::snprintf(name, sizeof name, "whole/dialect-%03d.txt", dialect);
+        test::ExpectMatchesFile(test::NcTranscript(test::ReadFileText(Path("OUT.NC"))), name);
+        EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC~")));
+        EXPECT_EQ(GetFileSizeBytes(WorkFolder + kScratchFile), 0);
+        EXPECT_EQ(GetFileSizeBytes(WorkFolder + kTurnedPathFile), 0);
+        ++written;
+    }
+    EXPECT_GE(written, 4);
+}
+
+// The G-code dialects that LinuxCNC's interpreter reads: each runs through "rs274 -g"
+// without error, and its cutting moves are the path's: the plunge at every contour start
+// (to the surface where a 3D point follows), every line and arc, the drill's plunge 3 mm
+// deep. The controllers that take I and J as absolute centres are read after G90.1; a
+// program without an end code of its own ends where the file ends (M2 appended).
+// The dialects with a complete program that the interpreter cannot read, by the first
+// line it refuses:
+//    8, 10, 19 "%1"; 18 "%OUT,MX,"; 29 "%10"; 38 "%"; 61 "%" after the tape start DC2
+//   (a percent line with a program number or text);
+//   33 "G98 X20. Y10. Z-3. I90. J50. K5.5" (a drilling cycle of its own);
+//   42 "G00 G91 G30Z0" (G0 and G30 in one block);
+//   43 "H3 Z10." (a length offset without G43);
+//   62 "/*ZEVO - CAD/CAM ...*/" (comments in slashes and stars);
+//   84 "/ZEVO - CAD/CAM ..." (comment lines after a slash);
+//   90 "00001 (OUT)" (the program number line);
+//   92 "G04 Q8" (a dwell in Q);
+//   102, 103 "OUT" (the program name alone on a line);
+//   104 "S18000 M13" (spindle and coolant in one M code).
+TEST_F(NcGeneratorTest, GCodeProgramsRunInLinuxCncAsThePathHasThem) {
+    const test::ToolRun probe = test::RunTool({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    test::WriteFileText(Path("tool.tbl"), "T3 P3 D3 Z0\nT12 P12 D4 Z0\n");
+    const std::vector<TVectorRecord> path = FixedPath();
+
+    // What the path asks for.
+    std::vector<test::Rs274Cut> expected;
+    float depth = 0;
+    bool arcPending = false;
+    TVectorRecord marker{};
+    for (size_t k = 0; k < path.size(); ++k) {
+        const TVectorRecord& m = path[k];
+        if (m.Op == op::ToolFeed) {
+            depth = m.Y;
+        } else if (m.Op == op::ContourStart) {
+            const bool surface = k + 1 < path.size() && path[k + 1].Op == op::Point3D;
+            expected.push_back({false, m.X, m.Y, surface ? 0.0 : -depth});
+        } else if (m.Op == op::CentreArc) {
+            arcPending = true;
+            marker = m;
+        } else if (m.Op == op::Point && arcPending) {
+            expected.push_back({true, m.X, m.Y, -depth, marker.X, marker.Y, marker.Z == 0.0f ? -1 : 1});
+            arcPending = false;
+        } else if (m.Op == op::Point) {
+            expected.push_back({false, m.X, m.Y, -depth});
+        } else if (m.Op == op::Point3D) {
+            expected.push_back({false, m.X, m.Y, -m.Z});
+        }
+    }
+
+    const struct {
+        int dialect;
+        bool absoluteCentres, endAppended;
+    } cases[] = {{0, false, false},  {13, true, true},   {15, true, false},  {17, true, false},  {21, false, true},
+                 {24, false, false}, {26, false, false}, {27, false, false}, {28, false, false}, {30, true, true},
+                 {57, false, false}, {60, false, false}, {65, false, false}, {85, false, false}, {89, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        ASSERT_TRUE(Generate(c.dialect));
+        std::string program = test::ReadFileText(Path("OUT.NC"));
+        if (c.absoluteCentres) program = "G90.1\r\n" + program;
+        if (c.endAppended) program += "M2\r\n";
+        test::WriteFileText(Path("p.ngc"), program);
+        const test::ToolRun run =
+            test::RunTool({"rs274", "-t", Path("tool.tbl"), "-g", Path("p.ngc"), Path("canon.txt")}, false);
+        ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
+        const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(Path("canon.txt")));
+        ASSERT_EQ(cuts.size(), expected.size()) << program;
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            const test::Rs274Cut& a = cuts[i];
+            const test::Rs274Cut& e = expected[i];
+            EXPECT_EQ(a.arc, e.arc) << i;
+            EXPECT_NEAR(a.x, e.x, 0.001) << i;
+            EXPECT_NEAR(a.y, e.y, 0.001) << i;
+            EXPECT_NEAR(a.z, e.z, 0.001) << i;
+            if (e.arc) {
+                EXPECT_NEAR(a.cx, e.cx, 0.001) << i;
+                EXPECT_NEAR(a.cy, e.cy, 0.001) << i;
+                EXPECT_EQ(a.turn, e.turn) << i;
+            }
+        }
+    }
+}
+
+// ---- Failures ------------------------------------------------------------------------------------
+
+TEST_F(NcGeneratorTest, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(Generate(0, "missing/OUT.NC"));
+    ASSERT_FALSE(script::BoxesShown().empty());
+    EXPECT_FALSE(test::PosixFileExists(Path("missing")));
+}
+
+TEST_F(NcGeneratorTest, AWriteErrorKeepsTheEarlierProgramAndLeavesNoPart) {
+    test::WriteFileText(Path("OUT.NC"), "earlier program\r\n");
+    platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "OUT.NC");
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(Generate(0));
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(test::ReadFileText(Path("OUT.NC")), "earlier program\r\n");
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC~")));
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC.STOP")));
+}
+
+TEST_F(NcGeneratorTest, AProgramStoppedByEscapeIsRenamedAndFails) {
+    test::OpenTestWindow(800, 600);
+    test::WriteFileText(Path("OUT.NC"), "earlier program\r\n");
+    FitArcsToPolylinesHook = nullptr;
+    script::SetDeliverOnWait(false);
+    script::TypeChar(27);
+    script::PushBoxAnswer(platform::IDOK);
+    script::SetDeliverOnWait(true);
+    script::TypeChar('J');
+    EXPECT_FALSE(Generate(0));
+    EXPECT_EQ(test::ReadFileText(Path("OUT.NC")), "earlier program\r\n");
+    // The shortened program keeps its end.
+    const std::string stopped = test::ReadFileText(Path("OUT.NC.STOP"));
+    EXPECT_NE(stopped.find("M30\r\n"), std::string::npos) << stopped;
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC~")));
+}
+
+TEST_F(NcGeneratorTest, AnArcFittingStoppedByEscapeIsAStopToo) {
+    // A fitting that Esc stopped after the first records.
+    FitArcsToPolylinesHook = [](const std::string& source, const std::string& dest, int, float, float, float) {
+        std::vector<TVectorRecord> part = test::ReadRecordFile(source);
+        part.resize(3);
+        test::WriteRecordFile(dest, part);
+        CalcErrorCode = 1;
+    };
+    test::WriteFileText(Path("OUT.NC"), "earlier program\r\n");
+    EXPECT_FALSE(Generate(0));
+    EXPECT_EQ(test::ReadFileText(Path("OUT.NC")), "earlier program\r\n");
+    const std::string stopped = test::ReadFileText(Path("OUT.NC.STOP"));
+    EXPECT_EQ(stopped.find("G1 X50"), std::string::npos) << stopped;
+}
+
+TEST_F(NcGeneratorTest, ADialectWhoseStartIsNotBuiltWritesNothing) {
+    int pending = -1;
+    for (int d = 0; d < kNcDialectCount && pending < 0; ++d)
+        if (ProgramStartPending(d)) pending = d;
+    ASSERT_GE(pending, 0);
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(Generate(pending));
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC")));
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC~")));
+    EXPECT_FALSE(Generate(113));
+    EXPECT_FALSE(Generate(-1));
+}
+
+// ---- Entry points ---------------------------------------------------------------------------------
+
+TEST_F(NcGeneratorTest, AnEmptyPathFileAsksNothingAndWritesNothing) {
+    test::WriteRecordFile(Path("EMPTY.TMP"), {});
+    EXPECT_FALSE(OutputNcWithDialectChoice(Path("EMPTY.TMP")));
+    EXPECT_TRUE(script::FileDialogsShown().empty());
+    EXPECT_TRUE(script::BoxesShown().empty());
+    EXPECT_EQ(+StoredBlock()->LastDialect, +block_.LastDialect);
+}
+
+TEST_F(NcGeneratorTest, TheStoredFileIsWrittenWithoutAQuestionAndAWarningWithoutOne) {
+    block_.LastDialect = 0;
+    block_.LastNcFile = Path("STORED.NC");
+    StoreBlock();
+    EXPECT_TRUE(OutputNcToStoredFile(Path("PATH.TMP")));
+    EXPECT_NE(test::ReadFileText(Path("STORED.NC")).find("M30"), std::string::npos);
+    EXPECT_TRUE(script::FileDialogsShown().empty());
+
+    block_.LastNcFile = "";
+    StoreBlock();
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(OutputNcToStoredFile(Path("PATH.TMP")));
+    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    block_.LastNcFile = Path("STORED.NC");
+    block_.LastDialect = 400;
+    StoreBlock();
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(OutputNcToStoredFile(Path("PATH.TMP")));
+    EXPECT_EQ(script::BoxesShown().size(), 2u);
+}
+
+TEST_F(NcGeneratorTest, AGivenDialectAsksOnlyForTheFile) {
+    script::FileDialogAccept(Path("GIVEN.ISO"));
+    EXPECT_TRUE(OutputNcWithDialect(Path("PATH.TMP"), 17));
+    EXPECT_EQ(script::FileDialogsShown().back().filter, "ISO|*.ISO|");
+    EXPECT_NE(test::ReadFileText(Path("GIVEN.ISO")).find("G1"), std::string::npos);
+    script::FileDialogCancel();
+    EXPECT_FALSE(OutputNcWithDialect(Path("PATH.TMP"), 17));
+}
+
+TEST_F(NcGeneratorTest, TheChoiceWritesTheProgramOfTheChosenDialectIntoTheChosenFile) {
+    test::SetUpDialogScreen();
+    const TDialectDialogLayout l = DialectDialogLayout();
+    block_.LastDialect = 400;  // none yet
+    StoreBlock();
+    // The list starts at 0: row 17 is not shown, so scroll a row down and take row 16.
+    test::QueueStages({test::ClickAt((l.lineDown.X1 + l.lineDown.X2) / 2, (l.lineDown.Y1 + l.lineDown.Y2) / 2),
+                       test::ClickAt(l.list.X1 + 20, DialectListRowY(14) + 8) /* dialect 15 */,
+                       test::ClickAt(l.list.X1 + 20, DialectListRowY(13) + 8) /* dialect 14 */,
+                       test::ClickAt(l.list.X1 + 20, DialectListRowY(14) + 8),
+                       test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
+    script::FileDialogAccept(Path("CHOSEN.TXT"));
+    EXPECT_TRUE(OutputNcWithStoredDialect(Path("PATH.TMP")));
+    test::FinishStages();
+    EXPECT_EQ(+StoredBlock()->LastDialect, 15);
+    EXPECT_EQ(GetFileNamePart(StoredBlock()->LastNcFile.str(), 'N'), "CHOSEN");
+    EXPECT_TRUE(test::PosixFileExists(Path("CHOSEN.TXT")));
+
+    // Cancelled in the dialog: -1 and nothing written.
+    test::QueueStages({test::Type(27)});
+    EXPECT_FALSE(OutputNcWithDialectChoice(Path("PATH.TMP")));
+    test::FinishStages();
+    EXPECT_EQ(script::FileDialogsShown().size(), 1u);
+}
+
+// ---- Turret options ---------------------------------------------------------------------------------
+
+TEST_F(NcGeneratorTest, TurretOptionsOfDialect32) {
+    test::SetUpDialogScreen();
+    const struct {
+        int16_t stored;
+        bool cancel;
+        int16_t result;
+    } cases[] = {{0, false, 16}, {1, false, 17}, {6, false, 6}, {17, true, 17}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        block_.TurretOptions = c.stored;
+        StoreBlock();
+        auto s = test::MakeNcState(32, block_);
+        script::SetDeliverOnWait(true);
+        script::MoveMouse(1000, 700);  // away from the form
+        if (c.cancel) {
+            script::TypeChar(27);  // the closed choice cancels
+        } else {
+            script::PressKey(platform::VK_DOWN);    // the closed choice moves on
+            script::TypeChar('\r');  // past the last field: accepted
+        }
+        ReadTurretOptions(*s);
+        EXPECT_EQ(+s->ParamBlock.TurretOptions, c.result) << c.stored;
+        EXPECT_EQ(+StoredBlock()->TurretOptions, c.result) << c.stored;
+    }
+}
+
+}  // namespace
+}  // namespace zevo
