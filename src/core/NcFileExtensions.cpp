@@ -1,5 +1,6 @@
 #include "core/NcFileExtensions.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -31,7 +32,10 @@ constexpr std::array<const char*, kNcDialectCount> kExtensions = {
 std::string GetUserNcExtension() {
     auto block = std::make_unique<TNcParamBlock>();
     ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
-    return ("." + block->UserExtension.str()).substr(0, 4);
+    std::string extension(".");
+    extension += block->UserExtension.str();
+    extension.resize(std::min<size_t>(extension.size(), 4));
+    return extension;
 }
 
 void GetNcFileExtension(int dialect, std::string& extension) {

@@ -85,6 +85,9 @@ inline constexpr const char* kTextListFile = "HS05.TMP";
 inline constexpr const char* kPropertyFile = "EIGENSCH.TMP";
 inline constexpr const char* kPropertyBackupFile = "EIGENSCH.BAK";
 inline constexpr const char* kPropertyBlockFile = "EIGENSCH.DAT";
+// The relief contribution of the last relief-tool run; a stored property takes it over
+// as its relief snapshot.
+inline constexpr const char* kReliefRunSnapshotFile = "ROSICH.TMR";
 
 // ---- Reliefs, scans and pictures ----------------------------------------------------------------
 

@@ -4,4 +4,6 @@ namespace zevo {
 
 bool ChooseAndSaveRelief() { return false; }
 
+std::string GetReliefSnapshotName(int32_t) { return ""; }
+
 }  // namespace zevo

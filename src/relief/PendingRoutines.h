@@ -3,10 +3,16 @@
 // here.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace zevo {
 
 // A file selection by relief format and the save of the working relief; true when saved:
 // false (nothing saved).
 bool ChooseAndSaveRelief();
+
+// The name of the relief snapshot of property n: "" (no snapshot name).
+std::string GetReliefSnapshotName(int32_t n);
 
 }  // namespace zevo

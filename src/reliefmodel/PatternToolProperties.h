@@ -1,0 +1,187 @@
+// The data lines of the pattern tools: one parameter struct per key, its reader
+// and its writer (reliefmodel/ToolPropertyFields.h). The members stand in the order of
+// the data line and start at their missing values; a reader gives false when the
+// property is missing or holds another key (the members then take their missing
+// values), a writer stores the line on every object of the vector file with the relief
+// snapshot.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "reliefmodel/ToolPropertyFields.h"
+
+namespace zevo {
+
+// Shapes of the shape list placed at point objects.
+struct TShapesAtPointsProperty {
+    float ShapeSize = 2.0f;
+    int16_t ShapeNumber = 1;
+    uint8_t CombineMode = 4;
+    std::string ShapeListText;
+    float LowerLimit = 0.0f;
+
+    static constexpr const char* Key = kKeyShapesAtPoints;
+    static std::span<const TField<TShapesAtPointsProperty>> Fields();
+    bool operator==(const TShapesAtPointsProperty&) const = default;
+};
+bool ReadShapesAtPointsProperty(int32_t n, TShapesAtPointsProperty& params);
+void WriteShapesAtPointsProperty(const std::string& fileName, const TShapesAtPointsProperty& params);
+
+// Closed contours filled with a pattern of shapes.
+struct TPatternFillProperty {
+    int16_t FillMethod = 0;
+    float DistanceX = 10.0f;
+    float DistanceY = 10.0f;
+    float FactorA = 1.0f;
+    float FactorB = 1.0f;
+    int16_t FillOption = 0;
+    float Rotation = 0.0f;
+    float FactorC = 1.0f;
+    float FactorD = 1.0f;
+    float FactorE = 1.0f;
+    std::string ShapeFile;
+    float LowerLimit = 0.0f;
+    int16_t CombineMode = 1;
+    int16_t FillKind = 0;
+    float OffsetA = 0.0f;
+    float OffsetB = 0.0f;
+    int16_t PatternOption = 0;
+
+    static constexpr const char* Key = kKeyPatternFill;
+    static std::span<const TField<TPatternFillProperty>> Fields();
+    bool operator==(const TPatternFillProperty&) const = default;
+};
+bool ReadPatternFillProperty(int32_t n, TPatternFillProperty& params);
+void WritePatternFillProperty(const std::string& fileName, const TPatternFillProperty& params);
+
+// Shapes repeated along a line.
+struct TPatternLineProperty {
+    int16_t LineMethod = 1;
+    std::string ShapeFile;
+    float Spacing = 10.0f;
+    int16_t BalanceKind = 1;
+    float FactorA = 1.0f;
+    float FactorB = 1.0f;
+    float FactorC = 1.0f;
+    int16_t LineOption = 0;
+    float FactorD = 1.0f;
+    char Orientation = 'N';
+    float LowerLimit = 0.0f;
+    int16_t CombineMode = 1;
+
+    static constexpr const char* Key = kKeyPatternLine;
+    static std::span<const TField<TPatternLineProperty>> Fields();
+    bool operator==(const TPatternLineProperty&) const = default;
+};
+bool ReadPatternLineProperty(int32_t n, TPatternLineProperty& params);
+void WritePatternLineProperty(const std::string& fileName, const TPatternLineProperty& params);
+
+// A woven pattern of strands; the origin stays as it was without a record.
+struct TWeaveProperty {
+    std::string StrandProfile;
+    int16_t WeaveKind = 2;
+    int16_t WeaveOption = 5;
+    int16_t CrossingKind = 1;
+    float OriginX = 0.0f;
+    float OriginY = 0.0f;
+    float CrossHeight = 1.7f;
+    float CrossWidth = 20.0f;
+    float CrossInner = 1.0f;
+    float RunOutLength = 15.0f;
+    int16_t WeaveChoiceA = 5;
+    int16_t WeaveChoiceB = 3;
+    float LowerLimit = 0.0f;
+    uint8_t CombineMode = 1;
+
+    static constexpr const char* Key = kKeyWeave;
+    static std::span<const TField<TWeaveProperty>> Fields();
+    bool operator==(const TWeaveProperty&) const = default;
+};
+bool ReadWeaveProperty(int32_t n, TWeaveProperty& params);
+void WriteWeaveProperty(const std::string& fileName, const TWeaveProperty& params);
+
+// A spiral or concentric circles around a centre; the centre stays as it was without a record.
+struct TSpiralProperty {
+    std::string ProfileFile;
+    float CentreX = 0.0f;
+    float CentreY = 0.0f;
+    float SpiralValueA = 10.0f;
+    float SpiralValueB = 0.0f;
+    float SpiralValueC = 1.0f;
+    float SpiralValueD = 0.0f;
+    float SpiralValueE = 2.0f;
+    float SpiralValueF = 0.1f;
+    float SpiralValueG = 4.0f;
+    char SpiralLetter = 'N';
+    float LowerLimit = 0.0f;
+    uint8_t CombineMode = 1;
+
+    static constexpr const char* Key = kKeySpiral;
+    static std::span<const TField<TSpiralProperty>> Fields();
+    bool operator==(const TSpiralProperty&) const = default;
+};
+bool ReadSpiralProperty(int32_t n, TSpiralProperty& params);
+void WriteSpiralProperty(const std::string& fileName, const TSpiralProperty& params);
+
+// A texture of elliptical hammer blows.
+struct THammerBlowsProperty {
+    float LevelHeight = 1.0f;
+    float BlowValueB = 0.0f;
+    float LowerLimit = 0.0f;
+    float RadiusX = 10.0f;
+    float RadiusY = 10.0f;
+    float RadiusVariationX = 1.0f;
+    float RadiusVariationY = 1.0f;
+    int16_t RandomNumber = 0;
+    float DistanceX = 9.0f;
+    float DistanceY = 9.0f;
+    uint8_t CombineMode = 4;
+    uint8_t ProfileKind = 5;
+    int16_t BlowOption = 0;
+
+    static constexpr const char* Key = kKeyHammerBlows;
+    static std::span<const TField<THammerBlowsProperty>> Fields();
+    bool operator==(const THammerBlowsProperty&) const = default;
+};
+bool ReadHammerBlowsProperty(int32_t n, THammerBlowsProperty& params);
+void WriteHammerBlowsProperty(const std::string& fileName, const THammerBlowsProperty& params);
+
+// One weave strand with its shape at the start, the middle and the end.
+struct TWeaveStrandProperty {
+    std::string StrandProfile;
+    float StrandWidth = 5.0f;
+    float StartA = 0.5f;
+    float StartB = 1.0f;
+    float MiddleA = 0.5f;
+    float MiddleB = 2.0f;
+    float EndA = 0.5f;
+    float EndB = 1.0f;
+    float LowerLimit = 0.0f;
+    uint8_t CombineMode = 1;
+
+    static constexpr const char* Key = kKeyWeaveStrand;
+    static std::span<const TField<TWeaveStrandProperty>> Fields();
+    bool operator==(const TWeaveStrandProperty&) const = default;
+};
+bool ReadWeaveStrandProperty(int32_t n, TWeaveStrandProperty& params);
+void WriteWeaveStrandProperty(const std::string& fileName, const TWeaveStrandProperty& params);
+
+// A surface between two guide curves with an optional Z profile.
+struct TGuideCurveSurfaceProperty {
+    int16_t Resolution = 0;
+    float TargetHeight = 0.0f;
+    float LowerLimit = 0.0f;
+    int16_t VariableHeight = 1;
+    uint8_t CombineMode = 1;
+    std::string ZProfileFile;
+
+    static constexpr const char* Key = kKeyGuideCurveSurface;
+    static std::span<const TField<TGuideCurveSurfaceProperty>> Fields();
+    bool operator==(const TGuideCurveSurfaceProperty&) const = default;
+};
+bool ReadGuideCurveSurfaceProperty(int32_t n, TGuideCurveSurfaceProperty& params);
+void WriteGuideCurveSurfaceProperty(const std::string& fileName, const TGuideCurveSurfaceProperty& params);
+
+}  // namespace zevo
