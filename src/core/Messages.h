@@ -31,8 +31,9 @@ extern TFileVar MessageFile;
 // an angle typed with "W" into an arc length.
 extern float RotaryAxisDiameter;
 
-// Opens ProgramFolder + "ZEVO.TX0" read only as the message file (a file still open
-// is closed first). Failures are reported as by the checked operations (1004, 1001).
+// Opens WorkFolder + "ZEVO.TX0", the working copy the language switch replaces, read
+// only as the message file (a file still open is closed first). Failures are reported
+// as by the checked operations (1004, 1001).
 void OpenMessageFile();
 void CloseMessageFile();
 // Closes the message file and puts RotaryAxisDiameter back to 0.

@@ -83,7 +83,7 @@ void FillBox(int x1, int y1, int x2, int y2, uint16_t colour) {
 
 // ---- The file ------------------------------------------------------------------------
 
-void AssignMenuTextFile() { AssignFileChecked(MenuTextFile, ProgramFolder + kMenuTextFile); }
+void AssignMenuTextFile() { AssignFileChecked(MenuTextFile, WorkFolder + kMenuTextFile); }
 
 namespace {
 

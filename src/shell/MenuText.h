@@ -59,7 +59,8 @@ extern uint8_t& MenuStyle;
 
 // ---- The file --------------------------------------------------------------------------
 
-// Binds MenuTextFile to ProgramFolder + "ZEVO.TXT" (a file still open is closed).
+// Binds MenuTextFile to WorkFolder + "ZEVO.TXT", the working copy the language switch
+// replaces (a file still open is closed).
 void AssignMenuTextFile();
 // Opens the bound file read only; failures are reported by the checked operations. A file
 // with a line that does not fill its record (longer or shorter than 40 characters before

@@ -28,6 +28,7 @@
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
 #include "shell/MenuBar.h"
+#include "shell/LanguageSwitch.h"
 #include "shell/MenuText.h"
 #include "shell/PointerHints.h"
 #include "shell/ScreenFrame.h"
@@ -143,6 +144,7 @@ void ResetAllModules() {
     ResetInputLoop();
     ResetMainLoop();
     ResetDispatcher();
+    ResetLanguageSwitch();
     ResetSignTextState();
     ResetFontEngine();
     ResetPairSpacing();

@@ -13,23 +13,11 @@ namespace zevo {
 bool RunSelectionMenu();
 // 1003
 void ShowMillingTrack(const std::string& file);
-// 1092
-void RunSettingsMenu();
-// 1094; true when the display changed
-bool EditDisplayOptions(uint8_t mode);
-// 3192
-void AskProjectSaveOrDelete();
-// 3194
-void OpenProjectArchive();
-// 3195
-void SaveProjectArchive();
 // 6001
 void ShowNavigatorStart(bool open, uint8_t kinds);
 // 6005
 void RunReliefNavigatorPage(uint8_t page, uint16_t code);
 // 9915: the relief navigator loop
 void RunReliefNavigator();
-// 7901
-void RunProgramMenuCommand();
 
 }  // namespace zevo

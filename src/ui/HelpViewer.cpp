@@ -45,7 +45,7 @@ bool NumberAt2(const std::string& line, int32_t& number) {
     return error == 0;
 }
 
-std::string HelpFileName() { return ProgramFolder + kHelpTextFile; }
+std::string HelpFileName() { return WorkFolder + kHelpTextFile; }
 std::string FallbackFileName() { return ProgramFolder + kHelpFallbackFile; }
 
 std::string TitleOf(const std::string& topicLine) {

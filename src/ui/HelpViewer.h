@@ -1,6 +1,6 @@
 // The help viewer: every command code and many dialogs have a topic in the help text file
-// "H4HELP.TXT" of the program folder (one copy per language, put in place by the language
-// switch; "H4Helpde.txt" is the German fallback). A topic is found by its number, the
+// "H4HELP.TXT", the working copy in the work folder (one copy per language, put in place by
+// the language switch; "H4Helpde.txt" of the program folder is the German fallback). A topic is found by its number, the
 // topics it includes are put in, and the text is shown in the display window (ui/D_Fenster.h
 // with the text page of ui/TextPage.h) or, by the settings, as a plain text file in the
 // text editor window. A popup box shows the first lines of a topic beside the cursor.
@@ -39,7 +39,7 @@ struct THelpTopic {
 // Reads the topic from the file; true when its topic line was found (the lines may still
 // be none). An open error is reported as the checked text files do.
 bool ReadHelpTopicFrom(const std::string& fileName, int16_t topic, THelpTopic& result);
-// ReadHelpTopicFrom on "H4HELP.TXT" of the program folder.
+// ReadHelpTopicFrom on "H4HELP.TXT" of the work folder.
 bool ReadHelpTopic(int16_t topic, THelpTopic& result);
 
 // Shows a topic (the help entry point): from "H4HELP.TXT", else from "H4Helpde.txt",

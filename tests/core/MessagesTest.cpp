@@ -99,12 +99,14 @@ TEST_F(MessagesTest, MissingMessageFileGivesNumbersQuietlyButTheStartUpOpenRepor
     EXPECT_EQ(CalcErrorCode, 1001);
 }
 
-TEST_F(MessagesTest, MessageFileIsReadFromTheProgramFolderNotTheWorkFolder) {
+// The working copy in WorkFolder is read, which the language switch replaces; the
+// program folder's file is the one the installation brought.
+TEST_F(MessagesTest, MessageFileIsTheWorkingCopyInTheWorkFolder) {
     UseMessages({"Null", "Programm"});
-    std::string work = Path("Work/");
     ASSERT_EQ(platform::CreateFolder(WorkFolder + "Work"), 0);
+    test::WriteFileText(Path("Work/") + kMessageFile, Record("Null") + Record("Arbeit"));
     WorkFolder += "Work\\";
-    EXPECT_EQ(GetMessageText(1, -39), "Programm");
+    EXPECT_EQ(GetMessageText(1, -39), "Arbeit");
 }
 
 // ---- The data files the build makes -----------------------------------------------------------

@@ -128,21 +128,19 @@ TEST_F(MainLoopTest, AWorkspaceThatEndsWith9999EndsTheLoopWithoutAQuestion) {
 }
 
 TEST_F(MainLoopTest, AnErrorThatNoCommandResetsIsReportedAgainAtTheNextPass) {
-    // Left by the start: the number 5 is reported at the first pass and, since the settings
-    // command leaves it, again at the second.
+    // Left by the start: the number 5 is reported at the first pass and, since the save
+    // command with nothing to save leaves it, again at the second.
     std::remove(Path("ZVSBild.DAT").c_str());  // a file the installation check asks for
     OpenTextFileIfExistsTestSeam = [](const std::string&) { CalcErrorCode = 5; };
     script::PushBoxAnswer(platform::IDOK);  // installation
     script::PushBoxAnswer(platform::IDOK);  // the error at pass 1
-    script::TypeChar('i');                  // settings: not available yet
-    script::PushBoxAnswer(platform::IDOK);
+    script::TypeChar('s');                  // save: nothing to save
     script::PushBoxAnswer(platform::IDOK);  // the error at pass 2
     EXPECT_TRUE(RunUntilScriptEnds());
     const auto texts = test::BoxTexts();
-    ASSERT_EQ(texts.size(), 4u);
+    ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[1], "wei\xDF-nicht-Fehler");
-    EXPECT_TRUE(test::Contains(texts[2], "(1092)"));
-    EXPECT_EQ(texts[3], "wei\xDF-nicht-Fehler");
+    EXPECT_EQ(texts[2], "wei\xDF-nicht-Fehler");
     OpenTextFileIfExistsTestSeam = nullptr;
 }
 

@@ -1,0 +1,166 @@
+// The language switch: prepared file sets copied whole over the working files in
+// WorkFolder, the language menu offering every language with one file of its set, and
+// the menu variants.
+#include "shell/LanguageSwitch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/Drawing.h"
+#include "core/MainWindow.h"
+#include "core/GeneralSettings.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/WorkFiles.h"
+#include "platform/Files.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "support/DialogTestScript.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+namespace fs = std::filesystem;
+
+// Menus open at (CursorX, CursorY - 32); one that would leave the screen on the right is
+// moved left to end at ScreenWidth - 1, and its items end 5 pixels inside that edge. With
+// a caption, item i is centred at y top + 24 + 4 + 21 (i - 1) + 10.
+constexpr int kMenuLeft = 1000;
+constexpr int kMenuTop = 120;
+int ItemX() { return ScreenWidth - 11; }
+int ItemY(int item, int top = kMenuTop) { return top + 24 + 4 + 21 * (item - 1) + 10; }
+
+class LanguageSwitchTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SetUpDialogScreen();
+        LoadParamStore();
+        OpenMessageFile();
+        CursorX = kMenuLeft;
+        CursorY = kMenuTop + 32;
+    }
+    void TearDown() override {
+        CloseMessageFile();
+        ProgramFolderTest::TearDown();
+    }
+
+    // Picks item `item` of the menu about to open.
+    // The variant menu opens 16 pixels higher (CursorY - 48).
+    static void ChooseItem(int item, int top = kMenuTop) {
+        script::MoveMouse(ItemX(), ItemY(item, top));
+        script::TypeChar('\r');
+    }
+    std::vector<uint8_t> Bytes(const std::string& name) { return test::ReadFileBytes(Path(name)); }
+    static int16_t StoredVariant() {
+        uint8_t s3[120] = {};
+        ReadParamSection(kScreenSection, s3, sizeof s3);
+        return static_cast<int16_t>(s3[108] | s3[109] << 8);
+    }
+    static int16_t StoredLanguage() {
+        TGeneralSettings g{};
+        ReadParamSection(kGeneralSection, &g, sizeof g);
+        return g.NcSetting;
+    }
+};
+
+TEST_F(LanguageSwitchTest, EnglishAndBackToGermanReplaceMessagesMenusAndHelp) {
+    const std::string germanYes = GetMessageText(100, -39);
+    SwitchLanguage("EN");
+    EXPECT_EQ(Bytes("ZEVO.TX0"), Bytes("ZEVO_EN.TX0"));
+    EXPECT_EQ(Bytes("ZEVO.TXT"), Bytes("ZEVOEN.TXT"));
+    EXPECT_EQ(Bytes("H4Help.TXT"), Bytes("H4HELPEN.TXT"));
+    EXPECT_EQ(GetMessageText(100, -39), "Yes");
+    SwitchLanguage("DE");
+    EXPECT_EQ(Bytes("ZEVO.TX0"), Bytes("ZEVO_DE.TX0"));
+    EXPECT_EQ(Bytes("ZEVO.TXT"), Bytes("ZEVODE.TXT"));
+    EXPECT_EQ(GetMessageText(100, -39), germanYes);
+    EXPECT_EQ(germanYes, "Ja");
+}
+
+// Under a read-only install the working files are WorkFolder's: the switch writes
+// there, the program folder's files stay, and the choice holds when the files are opened
+// again at the next start.
+TEST_F(LanguageSwitchTest, TheWorkingFilesOfWorkFolderCarryTheChoice) {
+    const std::string work = Folder() + "work/";
+    fs::create_directory(work);
+    for (const char* name : {kMessageFile, kMenuTextFile, kHelpTextFile}) fs::copy_file(Path(name), work + name);
+    const auto programMessages = Bytes("ZEVO.TX0");
+    WorkFolder = platform::ToProgramNotation(work);
+    SwitchLanguage("EN");
+    EXPECT_EQ(Bytes("ZEVO.TX0"), programMessages);
+    EXPECT_EQ(test::ReadFileBytes(work + "ZEVO.TX0"), Bytes("ZEVO_EN.TX0"));
+    CloseMessageFile();
+    OpenMessageFile();
+    EXPECT_EQ(GetMessageText(100, -39), "Yes");
+}
+
+TEST_F(LanguageSwitchTest, ALanguageWithOnlyItsHelpFileIsOfferedAndChangesOnlyTheHelp) {
+    test::WriteFileText(Path("H4HELPIT.TXT"), "#0001\r\nAiuto italiano\r\n");
+    EXPECT_TRUE(LanguageFilesExist("IT"));
+    EXPECT_FALSE(LanguageFilesExist("FR"));
+    const auto messages = Bytes("ZEVO.TX0");
+    const auto menus = Bytes("ZEVO.TXT");
+    // Offered: Deutsch, Englisch, Italienisch.
+    ChooseItem(3);
+    EXPECT_TRUE(ChooseLanguage());
+    EXPECT_EQ(Bytes("H4Help.TXT"), Bytes("H4HELPIT.TXT"));
+    EXPECT_EQ(Bytes("ZEVO.TX0"), messages);
+    EXPECT_EQ(Bytes("ZEVO.TXT"), menus);
+    EXPECT_EQ(StoredLanguage(), 4);
+    EXPECT_EQ(LanguageIndex, 4);
+    EXPECT_EQ(StoredVariant(), 0);
+}
+
+TEST_F(LanguageSwitchTest, ATinyFileDoesNotCount) {
+    test::WriteFileText(Path("ZEVO_FR.TX0"), "0123456789");
+    EXPECT_FALSE(LanguageFilesExist("FR"));
+    test::WriteFileText(Path("ZEVO_FR.TX0"), "0123456789A");
+    EXPECT_TRUE(LanguageFilesExist("FR"));
+}
+
+TEST_F(LanguageSwitchTest, ACancelledMenuChangesNothing) {
+    const auto messages = Bytes("ZEVO.TX0");
+    script::TypeChar(27);
+    EXPECT_FALSE(ChooseLanguage());
+    EXPECT_EQ(Bytes("ZEVO.TX0"), messages);
+    EXPECT_EQ(LanguageIndex, 0);
+}
+
+TEST_F(LanguageSwitchTest, CopiesAreWholeAtBlockBoundaries) {
+    for (size_t size : {size_t{0}, size_t{64999}, size_t{65000}, size_t{65001}, size_t{130000}}) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + size);
+        test::WriteFileBytes(Path("quelle.bin"), bytes);
+        test::WriteFileBytes(Path("ziel.bin"), {1, 2, 3});
+        EXPECT_TRUE(CopyFileBlocks(WorkFolder + "quelle.bin", WorkFolder + "ziel.bin")) << size;
+        EXPECT_EQ(Bytes("ziel.bin"), bytes) << size;
+    }
+    // A source that cannot be read leaves the target as it was.
+    EXPECT_FALSE(CopyFileBlocks(WorkFolder + "fehlt.bin", WorkFolder + "ziel.bin"));
+    EXPECT_EQ(Bytes("ziel.bin").size(), 130000u);
+}
+
+TEST_F(LanguageSwitchTest, AVariantCopiesTheDashFileWhenBothArePresent) {
+    fs::copy_file(Path("ZEVOEN.TXT"), Path("ZEVO-S.TXT"));
+    fs::copy_file(Path("ZEVODE.TXT"), Path("ZEVO_S.TXT"));
+    EXPECT_TRUE(MenuVariantExists("-S"));
+    // Offered: the standard (ZEVODE.TXT), sign making, then the help item.
+    ChooseItem(2, kMenuTop - 16);
+    ChooseMenuVariant();
+    EXPECT_EQ(Bytes("ZEVO.TXT"), Bytes("ZEVO-S.TXT"));
+    EXPECT_EQ(StoredVariant(), 1);
+}
+
+TEST_F(LanguageSwitchTest, WithoutVariantsMessage3542IsShown) {
+    script::PushBoxAnswer(platform::IDOK);
+    ChooseMenuVariant();
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+}
+
+}  // namespace
+}  // namespace zevo
