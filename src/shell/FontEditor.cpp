@@ -22,6 +22,7 @@
 #include "shell/PendingCommands.h"
 #include "shell/ProjectServices.h"
 #include "shell/ScreenFrame.h"
+#include "shell/SettingsMenu.h"
 #include "text/FontEditorCommands.h"
 #include "text/FontEditorState.h"
 #include "text/FontSpacing.h"
