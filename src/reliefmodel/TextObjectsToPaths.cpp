@@ -69,15 +69,6 @@ constexpr float kPi = 3.14159265358979f;
 
 std::string Work(const char* name) { return WorkFolder + name; }
 
-Records LoadRecords(const std::string& name) {
-    TVectorArray array{};
-    LoadVectorArray(name, array);
-    Records records;
-    if (array.Records != nullptr && array.Count > 0) records.assign(array.Records, array.Records + array.Count);
-    FreeVectorArray(array);
-    return records;
-}
-
 void SaveRecords(const std::string& name, const Records& records) {
     CreateEmptyFile(name);
     if (records.empty()) return;
@@ -125,7 +116,7 @@ void Put(TConversion& c, const Records& records) {
     }
 }
 
-void PutFile(TConversion& c, const std::string& name) { Put(c, LoadRecords(name)); }
+void PutFile(TConversion& c, const std::string& name) { Put(c, LoadVectorRecords(name)); }
 
 // (The rectangle is packed: its fields are read by value.)
 void Widen(TWorldRect& r, float x, float y) {
@@ -158,7 +149,7 @@ void PlateCheck(const TWorldRect& e) {
 // finished with the plate as extents.
 void CopyLayerIntoOutput(TConversion& c, bool toolMode) {
     c.extents = PlateRect;
-    const Records records = LoadRecords(LayerFileName(c.layer));
+    const Records records = LoadVectorRecords(LayerFileName(c.layer));
     const int32_t start = ChannelSize(c);
     TToolHeader header{};
     bool haveHeader = false;
@@ -484,7 +475,7 @@ void MachineLayerContours(TConversion& c) {
         TToolRecord copy = tool;
         r = c.cutWidth ? GetToolCutWidth(copy) : tool.FrS;
     }
-    const Records records = LoadRecords(LayerFileName(c.layer));
+    const Records records = LoadVectorRecords(LayerFileName(c.layer));
     Records contour;
     bool pending = false;
     TVectorRecord start{};
