@@ -22,6 +22,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
+#include "platform/Window.h"
 #include "reliefmodel/MachiningFeature.h"
 #include "text/SignText.h"
 #include "toolpath/ContourDirection.h"
@@ -37,6 +38,7 @@
 #include "ui/Questions.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
+#include "ui/Waits.h"
 
 namespace zevo {
 
@@ -61,6 +63,7 @@ using Records = std::vector<TVectorRecord>;
 constexpr float kPenUpZ = -10000.0f;
 constexpr uint8_t kOpDeleted = 255;
 constexpr size_t kContourLimit = 5000;
+constexpr uint32_t kMissingDepthPauseMs = 500;  // after a layer cut without a depth per pass
 constexpr int kUsedToolLimit = 51;
 constexpr uint8_t kCutWidthBit = 4;
 constexpr uint16_t kCrossColour = 12;
@@ -316,11 +319,13 @@ TDepthPassParams PassParams(const TConversion& c, const TToolRecord& tool, float
     return p;
 }
 
-// The depth per pass; a missing one is the cutting depth (said once per layer).
+// The depth per pass; a missing one is the cutting depth (said once per layer, with a
+// beep; the layer loop pauses after such a layer so that the message can be read).
 float DepthStep(TConversion& c, const TToolRecord& tool, float below) {
     if (tool.STi >= below) return tool.STi;
     if (!c.depthWarned) {
         c.depthWarned = true;
+        SignalBeep();
         WriteStatusLine(0,
                         GetMessageText(kMsgAttention, -39) + " " + GetMessageText(1782, -39) + " #" +
                             std::to_string(tool.WSt) + " " + GetMessageText(2032, -39),
@@ -588,6 +593,7 @@ void WriteTextObjectsAsPaths(const std::string& textFile, const std::string& tar
             PlateCheck(c.extents);
             FinishToolHeader(c.channel, PlateRect, header, start, ChannelSize(c));
         }
+        if (c.depthWarned) platform::SleepMs(kMissingDepthPauseMs);
     }
     CloseChannel(c.channel);
     if (GetRecordCount(target) == 0 && CalcErrorCode <= 0) CalcErrorCode = kErrContourNoData;
