@@ -43,15 +43,6 @@ constexpr uint16_t kStartMarker = 13;
 constexpr uint16_t kToolCodeBase = 1000;  // tool numbers above it carry a code
 constexpr uint16_t kCodeBitSet = 12, kCodeBitClear = 15;
 
-Records LoadRecords(const std::string& name) {
-    TVectorArray array{};
-    LoadVectorArray(name, array);
-    Records records;
-    if (array.Records != nullptr && array.Count > 0) records.assign(array.Records, array.Records + array.Count);
-    FreeVectorArray(array);
-    return records;
-}
-
 bool WriteRecords(const std::string& name, const Records& records) {
     TVectorArray array{};
     array.Records = const_cast<TVectorRecord*>(records.data());
@@ -115,7 +106,7 @@ void BuildJobList(const std::string& fileName, TJobList& list, int32_t& count, b
     }
     count = 0;
     JobPathsFound = 0;
-    const Records records = LoadRecords(fileName);
+    const Records records = LoadVectorRecords(fileName);
     uint16_t colour = 0;
     bool havePrevious = false;
     TVectorRecord previous{};
@@ -213,7 +204,7 @@ void BuildJobList(const std::string& fileName, TJobList& list, int32_t& count, b
 }
 
 void DrawJobPath(const std::string& fileName, const TJobListEntry& entry, int32_t colour) {
-    const Records records = LoadRecords(fileName);
+    const Records records = LoadVectorRecords(fileName);
     if (entry.StartRecord < 0 || static_cast<size_t>(entry.StartRecord) >= records.size()) return;
     const uint16_t pen = static_cast<uint16_t>(colour < 0 ? entry.Tool.Pen : colour);
     SetDrawMode(platform::R2_COPYPEN, pen);
@@ -228,7 +219,7 @@ void DrawJobPath(const std::string& fileName, const TJobListEntry& entry, int32_
 // ---- Extracting and replacing paths ---------------------------------------------------------
 
 bool ExtractJobPath(const std::string& fileName, const std::string& target, const TJobListEntry& entry) {
-    const Records records = LoadRecords(fileName);
+    const Records records = LoadVectorRecords(fileName);
     CreateEmptyFile(target);
     if (entry.StartRecord < 0 || static_cast<size_t>(entry.StartRecord) >= records.size()) return false;
     Records path;
@@ -240,12 +231,12 @@ bool ExtractJobPath(const std::string& fileName, const std::string& target, cons
 }
 
 bool ReplaceJobPath(const std::string& fileName, const std::string& insertFile, const TJobListEntry& entry) {
-    const Records records = LoadRecords(fileName);
+    const Records records = LoadVectorRecords(fileName);
     const int32_t size = static_cast<int32_t>(records.size());
     if (entry.StartRecord < 0 || entry.EndRecord < entry.StartRecord || entry.EndRecord >= size) return false;
     Records out(records.begin(), records.begin() + entry.StartRecord);
     if (!insertFile.empty()) {
-        const Records insert = LoadRecords(insertFile);
+        const Records insert = LoadVectorRecords(insertFile);
         out.insert(out.end(), insert.begin(), insert.end());
     }
     out.insert(out.end(), records.begin() + entry.EndRecord + 1, records.end());
@@ -259,7 +250,7 @@ bool ReplaceJobPath(const std::string& fileName, const std::string& insertFile, 
 }
 
 bool ApplyJobOrder(const std::string& fileName, const TJobList& list, int32_t count, const int32_t* order) {
-    const Records records = LoadRecords(fileName);
+    const Records records = LoadVectorRecords(fileName);
     TJobList check{};
     int32_t found = 0;
     BuildJobList(fileName, check, found, false);

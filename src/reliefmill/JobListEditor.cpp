@@ -376,7 +376,8 @@ void RunJobListEditor(int16_t menuY) {
         SetItem(menu, 10, 2622, "Werkzeug", kStateA);
         SetItem(menu, 11, 2118, "GRAFIKNEU", kStateA);
         SetItem(menu, 12, 1455, "ZEVOInfo", key < 1 ? kStateReportGrey : kStateReport);
-        JobListMenuTestSeam(menu, 20, 0, 2, 176);
+        // A click beside the items ends the menu with -3, which only redraws the list.
+        JobListMenuTestSeam(menu, 20, kMenuOutsideClick, 2, 176);
         int16_t choice = menu.Choice;
         if (choice == 0) break;
         if (choice == -1) {

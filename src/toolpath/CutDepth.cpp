@@ -28,15 +28,6 @@ constexpr int32_t kEscapeBlock = 1000;
 
 std::string Work(const char* name) { return WorkFolder + name; }
 
-Records LoadRecords(const std::string& name) {
-    TVectorArray array{};
-    LoadVectorArray(name, array);
-    Records records;
-    if (array.Records != nullptr && array.Count > 0) records.assign(array.Records, array.Records + array.Count);
-    FreeVectorArray(array);
-    return records;
-}
-
 // Appends records to the file (created when missing); false when a write failed.
 bool AppendRecords(const std::string& name, const Records& records) {
     EnsureFileExists(name);
@@ -186,7 +177,7 @@ void LayerSliceDepths(int32_t passCount, const TToolRecord& tool, float depthPer
 
 bool ScalePathDepth(const std::string& source, const std::string& destination, float ratio, float totalDepth,
                     float extraDepth, bool moveRule) {
-    const Records in = LoadRecords(source);
+    const Records in = LoadVectorRecords(source);
     Records out;
     out.reserve(in.size() + 16);
     const float passDepth = totalDepth * ratio;
@@ -235,7 +226,7 @@ bool ScalePathDepth(const std::string& source, const std::string& destination, f
 
 void RampPathStarts(const std::string& source, const std::string& destination, float previousDepth, float passDepth,
                     float rampLength) {
-    const Records in = LoadRecords(source);
+    const Records in = LoadVectorRecords(source);
     RampWriter w;
     RampState s;
     s.p = previousDepth;
@@ -339,7 +330,7 @@ void ApplyPlungeAngle(const std::string& source, const std::string& destination,
                       float previousDepth) {
     const double length = (double{passDepth} - previousDepth) / std::tan(angle * kDegToRad);
     if (angle >= 89.9f || !(length > 0.01)) {
-        AppendRecords(destination, LoadRecords(source));
+        AppendRecords(destination, LoadVectorRecords(source));
         return;
     }
     RampPathStarts(source, destination, previousDepth, passDepth, static_cast<float>(length));
@@ -369,7 +360,7 @@ void WriteLayerSlices(const std::string& source, const std::string& destination,
         if (plungeAngle < 89.9f && ramp > 0.01)
             RampPathStarts(pass, destination, previous + extraDepth, depth + extraDepth, static_cast<float>(ramp));
         else
-            AppendRecords(destination, LoadRecords(pass));
+            AppendRecords(destination, LoadVectorRecords(pass));
         previous = depth;
     }
 }
@@ -396,7 +387,7 @@ void RecountBlocks(Records& records) {
 bool SliceContourPasses(const std::string& source, TToolRecord tool, const TGeneralSettings& settings) {
     const std::string result = Work(kScratchFile);
     const std::string portionFile = Work(kCentredPathFile);
-    const Records in = LoadRecords(source);
+    const Records in = LoadVectorRecords(source);
     CreateEmptyFile(result);
     CreateEmptyFile(portionFile);
     const bool byContour = settings.Char93 == 'J';
@@ -471,7 +462,7 @@ bool SliceContourPasses(const std::string& source, TToolRecord tool, const TGene
     flushOthers();
     if (stopped) return false;
 
-    Records all = LoadRecords(result);
+    Records all = LoadVectorRecords(result);
     RecountBlocks(all);
     WriteRecords(result, all);
 
@@ -539,7 +530,7 @@ TToolRecord ToolOfHeader(const Records& r) {
 
 bool SliceWorkLayer(int n, const TWorkLayerSlice& layer, float extraDepth) {
     const std::string file = WLayerFileName(n);
-    Records records = LoadRecords(file);
+    Records records = LoadVectorRecords(file);
     if (records.size() <= kFeedRecord || records[kPassMarkRecord].Op != op::ToolFunction) {
         ShowError(GetMessageText(kMsgNotAPath, -79));
         return false;
@@ -572,7 +563,7 @@ void ApplyCutDepthsToLayers(bool ask) {
         l.PassCount = std::clamp<int16_t>(+settings.PassCount[k], 1, 99);
         l.SplitRule = settings.SplitRule[k] == 'V' ? 'V' : 'L';
         l.PlungeAngle = std::isfinite(settings.PlungeAngle[k]) ? std::clamp(+settings.PlungeAngle[k], 5.0f, 90.0f) : 90.0f;
-        const Records records = LoadRecords(WLayerFileName(k));
+        const Records records = LoadVectorRecords(WLayerFileName(k));
         if (records.size() <= static_cast<size_t>(kHeaderRecords) || records[4].Op != op::ToolGeometry ||
             records[kPassMarkRecord].Op != op::ToolFunction)
             continue;

@@ -194,6 +194,15 @@ TEST_F(JobListEditorTest, TheOnlyPathIsNotDeletedAndALayerWithoutPathsIsRefused)
     EXPECT_TRUE(g_itemEightStates.empty());  // no menu: the error box only
 }
 
+TEST_F(JobListEditorTest, AClickBesideTheItemsOnlyRunsTheMenuAgain) {
+    test::WriteRecordFile(posix_, MillPath(3, 0));
+    g_choices = {-3, 0};
+    RunJobListCommand();
+    EXPECT_EQ(g_itemEightStates.size(), 2u);
+    EXPECT_EQ(test::ReadFileBytes(posix_), test::RecordBytes(MillPath(3, 0)));
+    EXPECT_TRUE(script::BoxesShown().empty());
+}
+
 TEST_F(JobListEditorTest, DeletingSelectedPathAndMarksOfPassesAndJobs) {
     Records inPasses = MillPath(4, 10);
     inPasses[9].Y = 1;  // cut in depth passes
