@@ -102,7 +102,7 @@ void SetLastDialect(int16_t dialect) {
 void CheckCutsOnThePath(const std::string& program, const std::vector<TVectorRecord>& layer) {
     test::WriteFileText(g_folder + "p.ngc", program);
     test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D3 Z0\n");
-    const test::ToolRun run = test::RunTool(
+    const test::ToolRun run = test::RunRs274(
         {"rs274", "-t", g_folder + "tool.tbl", "-g", g_folder + "p.ngc", g_folder + "canon.txt"}, false);
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
     const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(g_folder + "canon.txt"));
@@ -162,7 +162,7 @@ void PlaySession() {
 }
 
 TEST_F(NcOutputSessionTest, AMilledRectangleBecomesNcProgramsOfFourControllers) {
-    const test::ToolRun probe = test::RunTool({"rs274", "-g", "/dev/null"});
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
     ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
     g_folder = Folder();
     g_programs = 0;

@@ -141,7 +141,7 @@ TEST_F(NcGeneratorTest, WholeProgramOfEveryBuiltDialectAgainstItsExpectedFile) {
 //   102, 103 "OUT" (the program name alone on a line);
 //   104 "S18000 M13" (spindle and coolant in one M code).
 TEST_F(NcGeneratorTest, GCodeProgramsRunInLinuxCncAsThePathHasThem) {
-    const test::ToolRun probe = test::RunTool({"rs274", "-g", "/dev/null"});
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
     ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
     test::WriteFileText(Path("tool.tbl"), "T3 P3 D3 Z0\nT12 P12 D4 Z0\n");
     const std::vector<TVectorRecord> path = FixedPath();
@@ -185,23 +185,10 @@ TEST_F(NcGeneratorTest, GCodeProgramsRunInLinuxCncAsThePathHasThem) {
         if (c.endAppended) program += "M2\r\n";
         test::WriteFileText(Path("p.ngc"), program);
         const test::ToolRun run =
-            test::RunTool({"rs274", "-t", Path("tool.tbl"), "-g", Path("p.ngc"), Path("canon.txt")}, false);
+            test::RunRs274({"rs274", "-t", Path("tool.tbl"), "-g", Path("p.ngc"), Path("canon.txt")}, false);
         ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
         const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(Path("canon.txt")));
-        ASSERT_EQ(cuts.size(), expected.size()) << program;
-        for (size_t i = 0; i < cuts.size(); ++i) {
-            const test::Rs274Cut& a = cuts[i];
-            const test::Rs274Cut& e = expected[i];
-            EXPECT_EQ(a.arc, e.arc) << i;
-            EXPECT_NEAR(a.x, e.x, 0.001) << i;
-            EXPECT_NEAR(a.y, e.y, 0.001) << i;
-            EXPECT_NEAR(a.z, e.z, 0.001) << i;
-            if (e.arc) {
-                EXPECT_NEAR(a.cx, e.cx, 0.001) << i;
-                EXPECT_NEAR(a.cy, e.cy, 0.001) << i;
-                EXPECT_EQ(a.turn, e.turn) << i;
-            }
-        }
+        test::ExpectCutsNear(cuts, expected, program);
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F(NcPreambleTest, HeaderStartAndEndOfEveryDialectAgainstItsTranscript) {
 // park position at the safe height. The others (plain language, Siemens, isel,
 // controllers with their own framing or words) are checked by their transcripts alone.
 TEST_F(NcPreambleTest, ReadableProgramsRunInLinuxCnc) {
-    const test::ToolRun probe = test::RunTool({"rs274", "-g", "/dev/null"});
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
     ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
     test::WriteFileText(Path("tool.tbl"), "T3 P3 D6 Z0\nT12 P12 D3 Z0\n");
     const struct {
@@ -164,7 +164,7 @@ TEST_F(NcPreambleTest, ReadableProgramsRunInLinuxCnc) {
         if (!c.endCode) program += "M2\r\n";
         test::WriteFileText(Path("p.ngc"), program);
         const test::ToolRun run =
-            test::RunTool({"rs274", "-t", Path("tool.tbl"), "-g", Path("p.ngc"), Path("canon.txt")}, false);
+            test::RunRs274({"rs274", "-t", Path("tool.tbl"), "-g", Path("p.ngc"), Path("canon.txt")}, false);
         ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
         const std::string canon = test::ReadFileText(Path("canon.txt"));
         EXPECT_EQ(canon.find("SELECT_TOOL(3)") != std::string::npos, c.toolCall) << canon;

@@ -26,7 +26,7 @@ using Cut = test::Rs274Cut;
 class NcRs274Test : public test::ProgramFolderTest {};
 
 TEST_F(NcRs274Test, LinesAndArcsRunInLinuxCncAsThePathHasThem) {
-    const test::ToolRun probe = test::RunTool({"rs274", "-g", "/dev/null"});
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
     ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
 
     // A radius that is not a round number: the ends of the last two arcs lie on a circle
@@ -58,17 +58,9 @@ TEST_F(NcRs274Test, LinesAndArcsRunInLinuxCncAsThePathHasThem) {
     auto s = test::MakeNcState(0, block);
     s->CurrentToolNumber = s->NextToolNumber = tool.number;
     s->CurrentSpeed = s->NextSpeed = tool.speed;
-    s->ApproachSafeZ = s->ParamBlock.SafeZ;
-    s->LastPosition.Z = -s->ParamBlock.SafeZ;
-    test::OpenNcFile(*s);
-    RunNcMainLoop(*s);
-    const std::string body = test::CloseNcFile(*s);
-    // The frame a preamble and a program end would give: units and plane, and the end.
-    test::WriteFileText(Path("path.ngc"), "G21 G17 G90\r\n" + body + "M2\r\n");
-
-    const test::ToolRun run = test::RunTool({"rs274", "-g", Path("path.ngc"), Path("canon.txt")});
-    ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << body;
-    const std::vector<Cut> cuts = test::Rs274CutsOf(test::ReadFileText(Path("canon.txt")));
+    const test::FramedLoopRun run = test::RunMainLoopThroughRs274(*s, Path("path.ngc"), Path("canon.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << run.body;
+    const std::vector<Cut> cuts = test::Rs274CutsOf(run.canon);
 
     // What the path asks for: the plunge at each contour start, then every line and arc.
     std::vector<Cut> expected;
@@ -88,20 +80,7 @@ TEST_F(NcRs274Test, LinesAndArcsRunInLinuxCncAsThePathHasThem) {
             expected.push_back(Cut{false, m.X, m.Y, z});
         }
     }
-    ASSERT_EQ(cuts.size(), expected.size()) << body;
-    for (size_t i = 0; i < cuts.size(); ++i) {
-        const Cut& a = cuts[i];
-        const Cut& e = expected[i];
-        EXPECT_EQ(a.arc, e.arc) << i;
-        EXPECT_NEAR(a.x, e.x, 0.001) << i;
-        EXPECT_NEAR(a.y, e.y, 0.001) << i;
-        EXPECT_NEAR(a.z, e.z, 0.001) << i;
-        if (e.arc) {
-            EXPECT_NEAR(a.cx, e.cx, 0.001) << i;
-            EXPECT_NEAR(a.cy, e.cy, 0.001) << i;
-            EXPECT_EQ(a.turn, e.turn) << i;
-        }
-    }
+    test::ExpectCutsNear(cuts, expected, run.body);
 }
 
 }  // namespace

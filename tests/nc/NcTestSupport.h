@@ -19,6 +19,8 @@
 #include "core/VectorRecords.h"
 #include "nc/NcBlockOutput.h"
 #include "nc/NcGeneratorState.h"
+#include "nc/NcMainLoop.h"
+#include "support/ExternalTool.h"
 #include "support/TestSupport.h"
 
 namespace zevo::test {
@@ -103,6 +105,26 @@ inline std::vector<Rs274Cut> Rs274CutsOf(const std::string& canon) {
 
 // ---- Path records -------------------------------------------------------------------------
 
+// Compares the cuts rs274 printed with the expected ones: kind, end point and, for arcs,
+// centre and turn, each coordinate within 0.001 mm.
+inline void ExpectCutsNear(const std::vector<Rs274Cut>& cuts, const std::vector<Rs274Cut>& expected,
+                           const std::string& context) {
+    ASSERT_EQ(cuts.size(), expected.size()) << context;
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        const Rs274Cut& a = cuts[i];
+        const Rs274Cut& e = expected[i];
+        EXPECT_EQ(a.arc, e.arc) << i;
+        EXPECT_NEAR(a.x, e.x, 0.001) << i;
+        EXPECT_NEAR(a.y, e.y, 0.001) << i;
+        EXPECT_NEAR(a.z, e.z, 0.001) << i;
+        if (e.arc) {
+            EXPECT_NEAR(a.cx, e.cx, 0.001) << i;
+            EXPECT_NEAR(a.cy, e.cy, 0.001) << i;
+            EXPECT_EQ(a.turn, e.turn) << i;
+        }
+    }
+}
+
 inline TVectorRecord Rec(uint8_t op, float x, float y, float z = 0.0f) { return TVectorRecord{op, x, y, z}; }
 
 // An op-152 or op-153 record holding a counted name part in its 12 value bytes.
@@ -149,6 +171,30 @@ inline std::string CloseNcFile(TNcGeneratorState& state, const std::string& name
     if (state.BufferFill > 0) FlushNcBuffer(state);
     CloseFileChecked(state.NcFile);
     return ReadFileText(name);
+}
+
+// The main loop of a pass whose tool the caller has set, written into "OUT.NC" and run
+// by rs274 inside the frame a preamble and a program end would give (units and plane,
+// and the end): the loop's text, rs274's exit code and output, and its canonical calls.
+struct FramedLoopRun {
+    std::string body;
+    int exitCode = -1;
+    std::string output;
+    std::string canon;
+};
+inline FramedLoopRun RunMainLoopThroughRs274(TNcGeneratorState& s, const std::string& ngc, const std::string& canon) {
+    s.ApproachSafeZ = s.ParamBlock.SafeZ;
+    s.LastPosition.Z = -s.ParamBlock.SafeZ;
+    FramedLoopRun run;
+    OpenNcFile(s);
+    RunNcMainLoop(s);
+    run.body = CloseNcFile(s);
+    WriteFileText(ngc, "G21 G17 G90\r\n" + run.body + "M2\r\n");
+    const ToolRun tool = RunRs274({"rs274", "-g", ngc, canon});
+    run.exitCode = tool.exitCode;
+    run.output = tool.output;
+    if (tool.exitCode == 0) run.canon = ReadFileText(canon);
+    return run;
 }
 
 // Compares a transcript with a checked-in expected file under tests/fixtures/nc. With

@@ -64,7 +64,7 @@ protected:
         ProgramFolderTest::SetUp();
         LoadParamStore();
         OpenMessageFile();
-        const test::ToolRun probe = test::RunTool({"rs274", "-g", "/dev/null"});
+        const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
         ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
     }
 
@@ -79,15 +79,9 @@ protected:
         auto s = test::MakeNcState(0, block);
         s->CurrentToolNumber = s->NextToolNumber = 3;
         s->CurrentSpeed = s->NextSpeed = 12000;
-        s->ApproachSafeZ = s->ParamBlock.SafeZ;
-        s->LastPosition.Z = -s->ParamBlock.SafeZ;
-        test::OpenNcFile(*s);
-        RunNcMainLoop(*s);
-        const std::string body = test::CloseNcFile(*s);
-        test::WriteFileText(Path("path.ngc"), "G21 G17 G90\r\n" + body + "M2\r\n");
-        const test::ToolRun run = test::RunTool({"rs274", "-g", Path("path.ngc"), Path("canon.txt")});
-        EXPECT_EQ(run.exitCode, 0) << run.output << "\n" << body;
-        return FeedDepths(test::ReadFileText(Path("canon.txt")));
+        const test::FramedLoopRun run = test::RunMainLoopThroughRs274(*s, Path("path.ngc"), Path("canon.txt"));
+        EXPECT_EQ(run.exitCode, 0) << run.output << "\n" << run.body;
+        return FeedDepths(run.canon);
     }
 };
 

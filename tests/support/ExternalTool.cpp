@@ -1,6 +1,9 @@
 #include "support/ExternalTool.h"
 
+#include <cstring>
+#include <filesystem>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +11,9 @@ extern char** environ;
 
 namespace zevo::test {
 
-ToolRun RunTool(const std::vector<std::string>& args, bool withErrors) {
+namespace {
+
+ToolRun Run(const std::vector<std::string>& args, bool withErrors, char** environment) {
     ToolRun run;
     if (args.empty()) return run;
     int fds[2];
@@ -22,7 +27,7 @@ ToolRun RunTool(const std::vector<std::string>& args, bool withErrors) {
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     char buffer[4096];
@@ -32,6 +37,26 @@ ToolRun RunTool(const std::vector<std::string>& args, bool withErrors) {
     if (spawned != 0) return run;
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::vector<std::string>& args, bool withErrors) { return Run(args, withErrors, environ); }
+
+ToolRun RunRs274(const std::vector<std::string>& args, bool withErrors) {
+    char home[] = "/tmp/zevo-rs274-XXXXXX";
+    if (mkdtemp(home) == nullptr) return ToolRun{};
+    std::vector<std::string> variables;
+    for (char** v = environ; *v != nullptr; ++v)
+        if (std::strncmp(*v, "HOME=", 5) != 0) variables.emplace_back(*v);
+    variables.push_back(std::string("HOME=") + home);
+    std::vector<char*> environment;
+    for (std::string& v : variables) environment.push_back(v.data());
+    environment.push_back(nullptr);
+    const ToolRun run = Run(args, withErrors, environment.data());
+    std::error_code error;
+    std::filesystem::remove_all(home, error);
     return run;
 }
 
