@@ -32,7 +32,7 @@ constexpr int16_t kRows = 14;
 constexpr int kButtonSize = 24;
 constexpr int kMinTextWidth = 320;
 constexpr uint8_t kArrowShape = 4;
-constexpr uint8_t kLeftButton = 1;
+constexpr uint8_t kLeftButton = 2;  // also Enter at the pointer
 constexpr uint8_t kRightButton = 4;
 constexpr int kNewDrawing = 1, kOpenDrawing = 2, kSwitchButton = 4, kVariantButton = 5;
 constexpr int32_t kNewDrawingAllBits = 0xFFFF;
@@ -123,7 +123,7 @@ void ShowStartScreen() {
     WaitMouseButtonsUp();
     int chosen = 0;
     for (;;) {
-        TrackCursorWithReadoutOrWait();
+        TrackCursorWithReadout();
         if (ViewEvent != 0) {
             // The view was redrawn over the panel: what the save-under holds is stale.
             PlaySoundEvent(-1);
@@ -136,8 +136,7 @@ void ShowStartScreen() {
         // The desktop's close request stays pending: the command wait turns it into the
         // quit command and its question.
         if (CloseRequested || MouseButtons == kRightButton) break;
-        if (MouseButtons != kLeftButton) continue;
-        const int k = StartButtonAt(panel, CursorX, CursorY);
+        const int k = MouseButtons == kLeftButton ? StartButtonAt(panel, CursorX, CursorY) : 0;
         if (k == kSwitchButton) {
             DrawStartButton(panel, k, true);
             FlipStartScreen();
@@ -154,6 +153,9 @@ void ShowStartScreen() {
         } else if (k != 0) {
             chosen = k;
             break;
+        } else if (KeyQueueCount == 0 && !CloseRequested) {
+            // Nothing to act on: the next input is awaited (a close request arrives with it).
+            WaitForMessage();
         }
     }
     if (chosen != 0) DrawStartButton(panel, chosen, true);

@@ -70,8 +70,8 @@ TEST_F(StartScreenTest, ThePanelIsCentredOnWholeTextRows) {
         EXPECT_EQ(p.Y2, c.y1 + 14 * 16 - 1);
         EXPECT_EQ(p.Rows, 14);
         const TScreenRect b5 = StartButtonRect(p, 5);
-        EXPECT_EQ(b5.X1, c.x1 + 16);
-        EXPECT_EQ(b5.Y1, c.y1 + 48 + 128);
+        EXPECT_EQ(+b5.X1, c.x1 + 16);
+        EXPECT_EQ(+b5.Y1, c.y1 + 48 + 128);
         EXPECT_EQ(b5.X2 - b5.X1 + 1, 24);
         EXPECT_EQ(StartButtonAt(p, b5.X2, b5.Y2), 5);
         EXPECT_EQ(StartButtonAt(p, b5.X2 + 1, b5.Y2), 0);
