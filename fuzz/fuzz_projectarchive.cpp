@@ -19,11 +19,23 @@ namespace {
 
 std::string Folder;
 
+// Whether the folder above the work folder's tree holds a file of the name a hostile member
+// aims at; only one that appears while fuzzing is a finding.
+bool EscapeTargetExists() {
+    namespace fs = std::filesystem;
+    const fs::path parent = fs::path(Folder).parent_path().parent_path();
+    std::error_code error;
+    return fs::exists(parent / "x", error);
+}
+
+bool EscapeTargetBefore = false;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Folder = zevo::fuzz::StartFuzzSession(argc, argv, "projectarchive");
     zevo::platform::CreateFolderPath(zevo::WorkFolder + "PROJECT");
+    EscapeTargetBefore = EscapeTargetExists();
     return 0;
 }
 
@@ -43,9 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const script::ScriptExhausted&) {
     }
     // Whatever the archive named, nothing may have left the work folder.
-    const fs::path parent = fs::path(Folder).parent_path().parent_path();
-    for (const auto& entry : fs::directory_iterator(parent))
-        if (entry.path().filename() == "x") std::abort();
+    if (!EscapeTargetBefore && EscapeTargetExists()) std::abort();
     fs::remove_all(Folder + "PROJECT");
     fs::create_directory(Folder + "PROJECT");
     return 0;

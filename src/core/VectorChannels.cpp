@@ -394,6 +394,15 @@ void LoadVectorArray(const std::string& name, TVectorArray& array) {
     if (!array.Records || read < array.Count) FreeVectorArray(array);
 }
 
+std::vector<TVectorRecord> LoadVectorRecords(const std::string& name) {
+    TVectorArray array{};
+    LoadVectorArray(name, array);
+    std::vector<TVectorRecord> records;
+    if (array.Records != nullptr && array.Count > 0) records.assign(array.Records, array.Records + array.Count);
+    FreeVectorArray(array);
+    return records;
+}
+
 void SaveVectorArray(const std::string& name, const TVectorArray& array, int32_t& written) {
     written = 0;
     TFileVar f;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/VectorRecords.h"
@@ -114,6 +115,8 @@ struct TVectorArray {
 void AllocVectorArray(TVectorArray& array);
 void FreeVectorArray(TVectorArray& array);
 void LoadVectorArray(const std::string& name, TVectorArray& array);
+// The whole vector file as records in memory; empty when it cannot be read whole.
+std::vector<TVectorRecord> LoadVectorRecords(const std::string& name);
 void SaveVectorArray(const std::string& name, const TVectorArray& array, int32_t& written);
 void AppendVectorArray(const std::string& name, const TVectorArray& array, int32_t& written);
 

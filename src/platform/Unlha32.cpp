@@ -64,7 +64,7 @@ std::vector<uint8_t> MemberBytes(const std::string& name, const std::vector<uint
     std::vector<uint8_t> h;
     Put16(h, 0);  // header size, set below
     const char* method = stored ? "-lh0-" : "-lh5-";
-    h.insert(h.end(), method, method + 5);
+    for (int i = 0; i < 5; ++i) h.push_back(static_cast<uint8_t>(method[i]));
     Put32(h, static_cast<uint32_t>(body.size()));
     Put32(h, static_cast<uint32_t>(data.size()));
     Put32(h, time);

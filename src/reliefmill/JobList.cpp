@@ -16,6 +16,7 @@
 #include "platform/Dc.h"
 #include "ui/Markers.h"
 #include "ui/VectorDrawing.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 
@@ -39,6 +40,8 @@ using Records = std::vector<TVectorRecord>;
 
 constexpr int16_t kMsgOrderFailed = 58;
 constexpr uint16_t kStartMarker = 13;
+constexpr uint16_t kToolCodeBase = 1000;  // tool numbers above it carry a code
+constexpr uint16_t kCodeBitSet = 12, kCodeBitClear = 15;
 
 Records LoadRecords(const std::string& name) {
     TVectorArray array{};
@@ -81,6 +84,26 @@ std::string NameOfRecord(const TVectorRecord& r) {
 }
 
 }  // namespace
+
+void DrawToolCodeMarker(float x, float y, uint16_t code, uint16_t pathColour) {
+    int16_t sx = 0, sy = 0;
+    WorldToScreen(x, y, sx, sy);
+    SetDrawMode(platform::R2_COPYPEN, pathColour);
+    DrawLine(sx - 5, sy, sx + 7, sy);
+    DrawLine(sx, sy - 5, sx, sy + 1);
+    for (int bit = 0; bit < 9; ++bit) {
+        // Bits 0 ... 4 go down from the point, 5 ... 8 to the left of the square of bit 4.
+        const int cx = bit <= 4 ? sx : sx - 4 * (bit - 4);
+        const int cy = sy + 4 * (std::min(bit, 4) + 1);
+        if (cy - 2 < GraphicArea.Y1 || cx - 2 < GraphicArea.X1) break;
+        SetDrawColour((code >> bit) & 1 ? kCodeBitSet : kCodeBitClear);
+        FillRectByLines(static_cast<int16_t>(cx - 1), static_cast<int16_t>(cy - 1), static_cast<int16_t>(cx + 1),
+                        static_cast<int16_t>(cy + 1));
+        SetDrawColour(pathColour);
+        DrawFrameRect(cx - 2, cy - 2, cx + 2, cy + 2);
+    }
+    SetDrawMode(platform::R2_COPYPEN, pathColour);
+}
 
 // ---- Building the list ------------------------------------------------------------------------
 
@@ -132,7 +155,10 @@ void BuildJobList(const std::string& fileName, TJobList& list, int32_t& count, b
             case op::ContourStart:
             case op::RapidMove:
                 if (draw) {
-                    DrawMarker(kStartMarker, r.X, r.Y);
+                    if (tool.WSt > kToolCodeBase)
+                        DrawToolCodeMarker(r.X, r.Y, static_cast<uint16_t>(tool.WSt - kToolCodeBase), colour);
+                    else
+                        DrawMarker(kStartMarker, r.X, r.Y);
                     SetDrawMode(platform::R2_COPYPEN, colour);
                     MoveToWorld(r.X, r.Y);
                 }

@@ -55,6 +55,12 @@ void ResetJobList();
 // Reads the path file and fills the list (count 0..199); with draw set every path is drawn
 // in the colours of its pens and tools, contour starts marked.
 void BuildJobList(const std::string& fileName, TJobList& list, int32_t& count, bool draw = true);
+// The marker of a contour start whose path's tool number is above 1000 (code = tool
+// number - 1000): a cross stroke at the start and nine 3 x 3 squares for bits 0 ... 8 of
+// the code (colour 12 set, 15 clear, framed 5 x 5 in the path's colour), bits 0 ... 4
+// going down from the start in steps of 4 pixels, bits 5 ... 8 to the left of bit 4.
+// Drawing stops at a square that would reach above or left of the graphics area.
+void DrawToolCodeMarker(float x, float y, uint16_t code, uint16_t pathColour);
 // Draws one path from its StartRecord to its op-9 record; a negative colour: the path's own.
 void DrawJobPath(const std::string& fileName, const TJobListEntry& entry, int32_t colour);
 // Writes the records StartRecord up to and including the first op-9 record into the target

@@ -22,6 +22,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
+#include "platform/Window.h"
 #include "reliefmodel/MachiningFeature.h"
 #include "text/SignText.h"
 #include "toolpath/ContourDirection.h"
@@ -37,6 +38,7 @@
 #include "ui/Questions.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
+#include "ui/Waits.h"
 
 namespace zevo {
 
@@ -61,6 +63,7 @@ using Records = std::vector<TVectorRecord>;
 constexpr float kPenUpZ = -10000.0f;
 constexpr uint8_t kOpDeleted = 255;
 constexpr size_t kContourLimit = 5000;
+constexpr uint32_t kMissingDepthPauseMs = 500;  // after a layer cut without a depth per pass
 constexpr int kUsedToolLimit = 51;
 constexpr uint8_t kCutWidthBit = 4;
 constexpr uint16_t kCrossColour = 12;
@@ -68,15 +71,6 @@ constexpr float kRoundingAngle = 0.34906584f;  // 20 degrees
 constexpr float kPi = 3.14159265358979f;
 
 std::string Work(const char* name) { return WorkFolder + name; }
-
-Records LoadRecords(const std::string& name) {
-    TVectorArray array{};
-    LoadVectorArray(name, array);
-    Records records;
-    if (array.Records != nullptr && array.Count > 0) records.assign(array.Records, array.Records + array.Count);
-    FreeVectorArray(array);
-    return records;
-}
 
 void SaveRecords(const std::string& name, const Records& records) {
     CreateEmptyFile(name);
@@ -125,7 +119,7 @@ void Put(TConversion& c, const Records& records) {
     }
 }
 
-void PutFile(TConversion& c, const std::string& name) { Put(c, LoadRecords(name)); }
+void PutFile(TConversion& c, const std::string& name) { Put(c, LoadVectorRecords(name)); }
 
 // (The rectangle is packed: its fields are read by value.)
 void Widen(TWorldRect& r, float x, float y) {
@@ -158,7 +152,7 @@ void PlateCheck(const TWorldRect& e) {
 // finished with the plate as extents.
 void CopyLayerIntoOutput(TConversion& c, bool toolMode) {
     c.extents = PlateRect;
-    const Records records = LoadRecords(LayerFileName(c.layer));
+    const Records records = LoadVectorRecords(LayerFileName(c.layer));
     const int32_t start = ChannelSize(c);
     TToolHeader header{};
     bool haveHeader = false;
@@ -325,11 +319,13 @@ TDepthPassParams PassParams(const TConversion& c, const TToolRecord& tool, float
     return p;
 }
 
-// The depth per pass; a missing one is the cutting depth (said once per layer).
+// The depth per pass; a missing one is the cutting depth (said once per layer, with a
+// beep; the layer loop pauses after such a layer so that the message can be read).
 float DepthStep(TConversion& c, const TToolRecord& tool, float below) {
     if (tool.STi >= below) return tool.STi;
     if (!c.depthWarned) {
         c.depthWarned = true;
+        SignalBeep();
         WriteStatusLine(0,
                         GetMessageText(kMsgAttention, -39) + " " + GetMessageText(1782, -39) + " #" +
                             std::to_string(tool.WSt) + " " + GetMessageText(2032, -39),
@@ -484,7 +480,7 @@ void MachineLayerContours(TConversion& c) {
         TToolRecord copy = tool;
         r = c.cutWidth ? GetToolCutWidth(copy) : tool.FrS;
     }
-    const Records records = LoadRecords(LayerFileName(c.layer));
+    const Records records = LoadVectorRecords(LayerFileName(c.layer));
     Records contour;
     bool pending = false;
     TVectorRecord start{};
@@ -597,6 +593,7 @@ void WriteTextObjectsAsPaths(const std::string& textFile, const std::string& tar
             PlateCheck(c.extents);
             FinishToolHeader(c.channel, PlateRect, header, start, ChannelSize(c));
         }
+        if (c.depthWarned) platform::SleepMs(kMissingDepthPauseMs);
     }
     CloseChannel(c.channel);
     if (GetRecordCount(target) == 0 && CalcErrorCode <= 0) CalcErrorCode = kErrContourNoData;

@@ -98,9 +98,14 @@ void ShowCharacterInfo(TTable& t) {
     DrawCell(t, t.Current, true);
     t.Previous = t.Current;
     const uint16_t c = t.Current;
-    const std::string quoted = c == 32 ? "\"SPACE\"" : "\"" + std::string(1, static_cast<char>(c)) + "\"";
-    WriteTextAt(kInfoColumn, 0, "#" + ThreeDigits(c) + "  " + PadRight(quoted, 9), 15, 0, false);
-    WriteTextAt(kWidthColumn, 0, ">" + FormatNumber(6, 2, GetGlyphWidth(c)), 15, 0, false);
+    std::string info("#");
+    info += ThreeDigits(c);
+    info += "  ";
+    info += PadRight(QuotedCharacter(c), 9);
+    WriteTextAt(kInfoColumn, 0, info, 15, 0, false);
+    std::string width(">");
+    width += FormatNumber(6, 2, GetGlyphWidth(c));
+    WriteTextAt(kWidthColumn, 0, width, 15, 0, false);
     PreviewCharacter(c);
 }
 

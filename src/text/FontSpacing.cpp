@@ -194,6 +194,23 @@ void ScaleGlyphFile(const std::string& file, float offset, float scale) {
     WriteRecords(file, records);
 }
 
+namespace {
+
+// Creates the work file beside the font (an older one deleted) and writes the header;
+// false when it cannot be created, ok whether the header went out whole.
+bool BeginFontWorkFile(const std::string& work, TFileVar& out, const THzeFontHeader& header, bool& ok) {
+    DeleteFileIfExists(work);
+    AssignFileChecked(out, work);
+    RewriteFileChecked(out, 1);
+    if (!out.IsOpen()) return false;
+    int32_t done = 0;
+    BlockWriteLong(out, &header, kHzeHeaderSize, done);
+    ok = done == kHzeHeaderSize;
+    return true;
+}
+
+}  // namespace
+
 bool NormaliseFontSpacing(int16_t row, TFontEditorState& state) {
     if (state.FontFile.empty() || state.Loaded != kFontLoaded) {
         ShowErrorMessage(kNoFontMessage);
@@ -205,16 +222,11 @@ bool NormaliseFontSpacing(int16_t row, TFontEditorState& state) {
     WriteTextCell(1, row, font, kProgressBack, kProgressText);
 
     const std::string work = ChangeExtension(font, ".HLP");
-    DeleteFileIfExists(work);
     TFileVar out;
-    AssignFileChecked(out, work);
-    RewriteFileChecked(out, 1);
-    if (!out.IsOpen()) return false;
     THzeFontHeader header = CurrentFontHeader;
     const int32_t oldDataSize = GlyphDataSize();
-    int32_t done = 0;
-    BlockWriteLong(out, &header, kHzeHeaderSize, done);
-    bool ok = done == kHzeHeaderSize;
+    bool ok = false;
+    if (!BeginFontWorkFile(work, out, header, ok)) return false;
 
     const float space = GetGlyphWidth(kFirstGlyphCode);
     const bool narrowSpace = space <= kNarrowSpace;
@@ -274,16 +286,11 @@ bool ScaleFont(TFontEditorState& state, float shift, float scale, bool normalise
     if (scale != 1.0f || shift != 0.0f) {
         InitProgressBar(224);
         const std::string work = ChangeExtension(font, ".NEU");
-        DeleteFileIfExists(work);
         TFileVar out;
-        AssignFileChecked(out, work);
-        RewriteFileChecked(out, 1);
-        if (!out.IsOpen()) return false;
         THzeFontHeader header = CurrentFontHeader;
         const int32_t oldDataSize = GlyphDataSize();
-        int32_t done = 0;
-        BlockWriteLong(out, &header, kHzeHeaderSize, done);
-        bool ok = done == kHzeHeaderSize;
+        bool ok = false;
+        if (!BeginFontWorkFile(work, out, header, ok)) return false;
         int32_t offset = 0;
         header.Glyphs[0].Offset = 0;
         for (uint16_t c = kFirstGlyphCode; c <= kLastGlyphCode && ok; ++c) {

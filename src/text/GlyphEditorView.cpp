@@ -74,14 +74,22 @@ void DrawArrow(float x0, float y0, float x1, float y1, uint16_t colour) {
     SetDrawColour(old);
 }
 
-std::string QuotedCharacter(uint16_t code) {
-    std::string text = code == 32 ? "\"SPACE\"" : "\"" + std::string(1, static_cast<char>(code)) + "\"";
+// The character in quotes padded to ten places, as the title shows it.
+std::string QuotedCharacterField(uint16_t code) {
+    std::string text = QuotedCharacter(code);
     text += "    ";
     if (text.size() > 10) text.resize(10);
     return text;
 }
 
 }  // namespace
+
+std::string QuotedCharacter(uint16_t code) {
+    if (code == 32) return "\"SPACE\"";
+    std::string text(3, '"');
+    text[1] = static_cast<char>(code);
+    return text;
+}
 
 std::string ThreeDigits(uint16_t code) {
     std::string digits = std::to_string(code);
@@ -93,7 +101,7 @@ std::string GlyphEditorTitle() {
     const uint16_t code = FontEditorState.CurrentCode;
     FontEditorState.CurrentWidth = GetGlyphWidth(code);
     return FontEditorState.FontFile + " " + CurrentFontHeader.Name.str() + " #" + ThreeDigits(code) + " " +
-           QuotedCharacter(code) + " >" + FormatNumber(6, 2, FontEditorState.CurrentWidth);
+           QuotedCharacterField(code) + " >" + FormatNumber(6, 2, FontEditorState.CurrentWidth);
 }
 
 void DrawGlyphEditorGrid() {

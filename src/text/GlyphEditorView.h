@@ -34,6 +34,8 @@ void DrawGlyphEditorGrid();
 std::string GlyphEditorTitle();
 // A character code in three digits ("065").
 std::string ThreeDigits(uint16_t code);
+// The character in double quotes, "SPACE" in quotes for the blank.
+std::string QuotedCharacter(uint16_t code);
 // Draws a vector file of glyph records: lines in colour, contour starts marked, arcs,
 // Bezier curves, splines and smoothed curves flattened, with direction arrows when
 // arrows is set. drawMode is the raster operation (13 copy). Files shorter than one record

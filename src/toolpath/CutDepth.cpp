@@ -13,7 +13,6 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "toolpath/PathAppender.h"
-#include "toolpath/PendingRoutines.h"
 #include "ui/Questions.h"
 
 namespace zevo {

@@ -93,8 +93,11 @@ struct TWorkLayerSlice {
 };
 using TWorkLayerSlices = std::array<TWorkLayerSlice, kSliceWorkLayers>;
 
-// The depth-of-cut dialog (a test seam around RunCutDepthDialog): true when confirmed,
-// the edited values then in layers and extraDepth.
+// The depth-of-cut dialog on the eleven work layers and the extra depth (0 ... 10000):
+// true when confirmed, the edited values then in layers and extraDepth; on cancel both are
+// left as they were.
+bool RunCutDepthDialog(TWorkLayerSlices& layers, float& extraDepth);
+// The dialog as ApplyCutDepthsToLayers calls it (RunCutDepthDialog; tests put a fake in).
 extern TestSeam<bool(TWorkLayerSlices& layers, float& extraDepth)> CutDepthDialogTestSeam;
 
 // Cuts work layer n in passes: its header kept (the pass mark set), its path replaced by

@@ -1,6 +1,7 @@
 // Command 83: the settings form and the replacement of the path by its passes.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/ActiveObjects.h"
@@ -17,8 +18,10 @@
 #include "toolpath/CutDepth.h"
 #include "toolpath/ToolLibrary.h"
 #include "toolpath/ToolTable.h"
+#include "ui/Panels.h"
 #include "ui/ParamForms.h"
 #include "ui/SpecialDataQuestions.h"
+#include "ui/ToolProfile.h"
 
 namespace zevo {
 
@@ -43,13 +46,34 @@ constexpr int16_t kMsgTotal3 = 4015;
 constexpr int16_t kMsgTotal4 = 4016;
 constexpr int16_t kMsgRule1 = 2597;
 constexpr int16_t kMsgRule2 = 2598;
+constexpr int16_t kMsgToolPanel = 1782;
+constexpr int16_t kToolPanelRows = 14;
 
 std::string Msg(int16_t number) { return GetMessageText(number, -79); }
 
 std::string Fixed3(double value) { return FixedPointText(static_cast<float>(value), 0, 3); }
 
-// The form on the settings; false when cancelled.
-bool RunCutDepthForm(TGeneralSettings& settings, float deepest) {
+// The side panel with the picture of the tool the passes are cut with, open while the
+// form runs.
+struct TToolSidePanel {
+    TPopupPanel panel;
+    explicit TToolSidePanel(const TToolRecord& tool) {
+        panel.Rows = kToolPanelRows;
+        OpenSidePanel(panel, GetMessageText(kMsgToolPanel, -30));
+        DrawToolPicture(static_cast<int16_t>(panel.X1 + 8), static_cast<int16_t>(panel.Y1 + 32),
+                        static_cast<int16_t>(panel.X2 - 8), static_cast<int16_t>(panel.Y1 + 16 * panel.Rows - 8), tool,
+                        kProfileStandard);
+    }
+    ~TToolSidePanel() { ClosePanel(panel); }
+    TToolSidePanel(const TToolSidePanel&) = delete;
+    TToolSidePanel& operator=(const TToolSidePanel&) = delete;
+};
+
+// The form on the settings, with the tool's picture beside it when showTool is set;
+// false when cancelled.
+bool RunCutDepthForm(TGeneralSettings& settings, float deepest, const TToolRecord& tool, bool showTool) {
+    std::optional<TToolSidePanel> side;
+    if (showTool) side.emplace(tool);
     TParamForm form{};
     auto row = [&](int i, int16_t caption, char kind, float value, float minimum, float maximum, uint8_t decimals) {
         TParamField& f = form[i];
@@ -110,6 +134,7 @@ bool RunCutDepthCommand(uint8_t fromActive) {
 
     float deepest = 0;
     const int32_t headers = GetDeepestLevel(source, deepest);
+    const bool showTool = headers <= 0 || fromActive != 0;
     if (headers > 0) {
         settings.DepthOfCutB = deepest;
         if (CountToolLevels(source) >= 1 &&
@@ -130,7 +155,7 @@ bool RunCutDepthCommand(uint8_t fromActive) {
     if (!(settings.DepthOfCutB >= 0.001f)) settings.DepthOfCutB = std::max(deepest, 0.001f);
 
     for (;;) {
-        if (!RunCutDepthForm(settings, deepest)) return false;
+        if (!RunCutDepthForm(settings, deepest, tool, showTool)) return false;
         if (!(settings.DepthOfCutA > 0)) break;
         if (AskYesNo(Msg(kMsgTotal1) + "\r\n" + Msg(kMsgTotal2) + "\r\n" + Msg(kMsgTotal3) + " " +
                      Fixed3(double{deepest} + settings.DepthOfCutA) + " mm\r\n" + Msg(kMsgTotal4)))

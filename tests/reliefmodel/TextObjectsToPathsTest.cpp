@@ -18,6 +18,9 @@
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "core/GeneralSettings.h"
+#include "platform/Script.h"
+#include "platform/SystemInfo.h"
 #include "reliefmodel/MachiningFeature.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/TextObjectsToPaths.h"
@@ -165,6 +168,35 @@ TEST_F(TextObjectsToPathsTest, OkWithoutToolCopiesContoursWithoutHeader) {
     EXPECT_EQ(CalcErrorCode, 0);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].Op, op::ContourStart);
+}
+
+// A layer whose tool has no depth per pass is cut at its full depth: one beep for the
+// layer and a pause of 500 ms after it; a tool with a depth per pass neither.
+TEST_F(TextObjectsToPathsTest, MissingDepthPerPassBeepsOnceAndPausesAfterTheLayer) {
+    const struct {
+        const char* name;
+        float depthPerPass;
+        size_t beeps;
+        uint32_t pause;
+    } cases[] = {{"missing", 0, 2, 1000}, {"given", 1, 0, 0}};
+    SoundMode = 1;
+    for (const auto& c : cases) {
+        platform::script::Reset();
+        platform::script::SetScripted(true);
+        platform::UseTestClock(true);
+        for (uint8_t layer : {1, 2}) {
+            StoreToolRecord(test::MakeTool(3, 1, 2, c.depthPerPass), layer);
+            test::WriteRecordFile(Path("Layer" + std::to_string(layer) + ".TMP"),
+                                  test::SquareContour(0, 0, 20, -2));  // milled outside
+        }
+        const uint32_t before = platform::TickCountMs();
+        const Records out = Convert({1, 2}, true, false);
+        EXPECT_EQ(CalcErrorCode, 0) << c.name;
+        EXPECT_FALSE(out.empty()) << c.name;
+        EXPECT_EQ(platform::script::BeepsHeard().size(), c.beeps) << c.name;
+        EXPECT_EQ(platform::TickCountMs() - before, c.pause) << c.name;
+    }
+    platform::UseTestClock(false);
 }
 
 double OutsideDistance(const TVectorRecord& r, double side) {

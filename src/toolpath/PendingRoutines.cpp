@@ -1,7 +1,0 @@
-#include "toolpath/PendingRoutines.h"
-
-namespace zevo {
-
-bool RunCutDepthDialog(TWorkLayerSlices&, float&) { return false; }
-
-}  // namespace zevo
