@@ -16,6 +16,7 @@
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
+#include "shell/StartScreen.h"
 #include "shell/PointerHints.h"
 #include "shell/ToolbarPages.h"
 #include "shell/Startup.h"

@@ -6,8 +6,6 @@
 
 namespace zevo {
 
-void ShowStartScreen() {}
-
 void EnterNavigatorStep() { NavigatorSavedMenuBlock = CurrentMenuBlock; }
 
 void LeaveNavigatorStep(uint8_t) {

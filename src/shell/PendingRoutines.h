@@ -1,4 +1,4 @@
-// Routines of the shell's later modules (start screen, navigators) that
+// Routines of the shell's later modules (navigators) that
 // built code calls but that are not built yet: each gives the neutral answer its comment
 // names. The module that builds a routine removes its entry here.
 #pragma once
@@ -6,11 +6,6 @@
 #include <cstdint>
 
 namespace zevo {
-
-// ---- Start screen -------------------------------------------------------------------------
-
-// The start screen: nothing.
-void ShowStartScreen();
 
 // ---- Navigators -----------------------------------------------------------------------------
 

@@ -30,6 +30,8 @@ constexpr const char* kMultiAxisHelpPage = "help\\MAchsen\\MehrachsenProj.htm";
 
 std::string Trimmed(int16_t number, int length) { return GetMessageText(number, static_cast<int16_t>(-length)); }
 
+}  // namespace
+
 bool StartScreenOn() {
     TGeneralSettings g{};
     ReadParamSection(kGeneralSection, &g, sizeof g);
@@ -43,8 +45,6 @@ void FlipStartScreen() {
     WriteParamSection(kGeneralSection, &g, sizeof g);
     SaveParamStore();
 }
-
-}  // namespace
 
 bool ResetSettings() {
     if (!AskYesNo(Trimmed(2635, 39) + "\r\n" + Trimmed(1019, 39))) return false;

@@ -10,6 +10,10 @@ namespace zevo {
 // Bit of section 0 byte 106: the start screen is shown at start.
 inline constexpr uint8_t kStartScreenBit = 0x02;
 
+// The start-screen switch as stored; the flip writes section 0 and saves the store.
+bool StartScreenOn();
+void FlipStartScreen();
+
 // Command 7901: RunProgramMenu and, when it reports a change, the menu bar (block 0) and
 // the main side menu (block 2) are loaded again.
 void RunProgramMenuCommand();

@@ -177,6 +177,7 @@ protected:
         const std::string program = Path("zevo");
         fs::copy_file(std::string(ZEVO_DATA_DIR) + "/zevo", program, fs::copy_options::overwrite_existing);
         chmod(program.c_str(), 0755);
+        test::WriteStoredStartScreen(false);  // the session begins at the main menu
         unsetenv("ZEVO_SCRIPT");  // input comes from the X server only
         program_ = std::make_unique<Process>(
             std::vector<std::string>{program},

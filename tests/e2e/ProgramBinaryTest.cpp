@@ -27,8 +27,10 @@ namespace fs = std::filesystem;
 class ProgramBinaryTest : public test::ProgramFolderTest {
 protected:
     // Runs the program copied into the test folder; gives its exit code (-1 when it had to
-    // be stopped after the given seconds or could not start).
+    // be stopped after the given seconds or could not start). The start screen is switched
+    // off in the stored settings first unless the session answers it (startScreen_).
     int RunProgram(const std::string& scriptText, int seconds = 120) {
+        test::WriteStoredStartScreen(startScreen_);
         const std::string program = Path("zevo");
         std::error_code ec;
         fs::copy_file(std::string(ZEVO_DATA_DIR) + "/zevo", program, fs::copy_options::overwrite_existing, ec);
@@ -61,6 +63,8 @@ protected:
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    bool startScreen_ = false;
 };
 
 TEST_F(ProgramBinaryTest, TheProgramStartsRunsACommandAndQuits) {
@@ -106,6 +110,17 @@ TEST_F(ProgramBinaryTest, TheSessionEndsByItselfWithEveryIdlePollingSetting) {
         test::WriteFileBytes(Path("ZEVO.PAR"), store);
         EXPECT_EQ(RunProgram("answer 1\neditor close\nkey e\n", 60), 3);
     }
+}
+
+// With the factory settings the start screen waits first; the window's close button ends
+// it (a start screen deaf to it would wait until the input runs out, code 3), and the quit
+// question follows at the first command wait.
+TEST_F(ProgramBinaryTest, TheStartScreenWaitsAndTheCloseButtonLeadsToTheQuitQuestion) {
+    if (!test::PosixFileExists(std::string(ZEVO_DATA_DIR) + "/zevo")) GTEST_SKIP() << "the program is not built";
+    startScreen_ = true;
+    EXPECT_EQ(RunProgram("answer 1\nclose\neditor close\nanswer 6\n"), 0);
+    const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
+    EXPECT_NE(log.find("#9999 : "), std::string::npos);
 }
 
 TEST_F(ProgramBinaryTest, ASessionWhoseInputRunsOutEndsWithCode3) {

@@ -72,6 +72,18 @@ TEST_F(MainLoopTest, FreeSpaceNotLargerThanTheCurrentLayerShowsMessage59) {
     EXPECT_EQ(test::Boxes()[0].text, Message(59));
 }
 
+// The start screen waits before the first command; the desktop's close button ends it and
+// the first command wait asks the quit question.
+TEST_F(MainLoopTest, ACloseRequestOnTheStartScreenAsksTheQuitQuestion) {
+    ShowStartScreenTestSeam = nullptr;  // the real start screen
+    script::RequestClose();
+    script::PushBoxAnswer(platform::IDYES);
+    EXPECT_FALSE(RunUntilScriptEnds());
+    EXPECT_EQ(CommandCode, 9999);
+    ASSERT_EQ(test::Boxes().size(), 1u);
+    EXPECT_EQ(test::Boxes()[0].text, Message(10));
+}
+
 TEST_F(MainLoopTest, OneByteMoreThanTheCurrentLayerIsEnough) {
     WriteLayerRecords(0, 100);
     g_freeBytes = 1301;

@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <cstddef>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "core/GeneralSettings.h"
+#include "core/WorkFiles.h"
 #include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -16,7 +19,9 @@
 #include "core/MainWindow.h"
 #include "platform/Window.h"
 #include "shell/HookRegistry.h"
+#include "shell/MainLoop.h"
 #include "shell/ModuleReset.h"
+#include "shell/ProgramMenu.h"
 
 namespace fs = std::filesystem;
 
@@ -40,6 +45,10 @@ void ProgramFolderTest::SetUp() {
     WriteFileText(folder_ + "MENUREC.TXT", "");
     ResetAllModules();
     RegisterAllHooks();
+    // The start screen waits for a choice at every start of the main loop: tests that run
+    // the loop or the whole program skip it unless they put their own routine (or the
+    // real one, with nullptr) into the seam.
+    ShowStartScreenTestSeam = [] {};
     SetProgramAndWorkFolder(folder_);
     platform::script::Reset();
     platform::script::SetScripted(true);
@@ -71,6 +80,23 @@ void WriteStoredMenuStyle(uint8_t style) {
     WriteParamSection(kScreenSection, &s3, sizeof s3);
     SaveParamStore();
     ResetParamStore();
+}
+
+void WriteStoredStartScreen(bool on) {
+    const std::string store = std::string(kParamStoreFile);
+    if (!PosixFileExists(store)) {
+        LoadParamStore();
+        SaveParamStore();
+        ResetParamStore();
+    }
+    std::vector<uint8_t> bytes = ReadFileBytes(store);
+    const size_t at = static_cast<size_t>(ParamSectionOffset(kGeneralSection)) + offsetof(TGeneralSettings, Options106);
+    ASSERT_GT(bytes.size(), at);
+    if (on)
+        bytes[at] = static_cast<uint8_t>(bytes[at] | kStartScreenBit);
+    else
+        bytes[at] = static_cast<uint8_t>(bytes[at] & ~kStartScreenBit);
+    WriteFileBytes(store, bytes);
 }
 
 void CopyPictureFolders(const std::string& folder) {

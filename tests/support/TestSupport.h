@@ -33,6 +33,10 @@ void OpenTestWindow(int width, int height);
 // settings and the menu style (1 the text side menu, 2 the icon panel, 3 both), as a user
 // who chose that style leaves it for the next start.
 void WriteStoredMenuStyle(uint8_t style);
+// Sets the start-screen switch in "ZEVO.PAR" of the current program folder (written with
+// the factory settings first when there is none), as the program leaves it for the next
+// start. Runs of the built program switch it off unless they answer the start screen.
+void WriteStoredStartScreen(bool on);
 
 // Copies the picture folders the build made ("Resourc0", the program's own pictures, and
 // "Resourc1", the resource library) into the program folder and lets the program find

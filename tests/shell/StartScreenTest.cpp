@@ -1,0 +1,171 @@
+// The start screen: its place, each of its five buttons clicked by the scripted user, the
+// right button and Escape, the view event and the desktop's close request.
+#include "shell/StartScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/CheckedFiles.h"
+#include "core/Drawing.h"
+#include "core/EventLog.h"
+#include "core/GeneralSettings.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "shell/ProgramMenu.h"
+#include "support/DialogTestScript.h"
+#include "support/ShellTestSupport.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+using test::ClickAt;
+using test::Do;
+using test::QueueStages;
+using test::UserStage;
+
+class StartScreenTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadParamStore();
+        OpenMessageFile();
+        test::SetUpDialogScreen();
+        LayoutStartScreen(panel_);
+    }
+    void TearDown() override {
+        CloseMessageFile();
+        ProgramFolderTest::TearDown();
+    }
+    UserStage ClickButton(int k) const {
+        const TScreenRect r = StartButtonRect(panel_, k);
+        return ClickAt((r.X1 + r.X2) / 2, (r.Y1 + r.Y2) / 2);
+    }
+    // The screen shows the background pattern again: the panel was put away.
+    static void ExpectPanelGone() { EXPECT_FALSE(test::ChangedArea().any); }
+
+    TPopupPanel panel_;
+};
+
+TEST_F(StartScreenTest, ThePanelIsCentredOnWholeTextRows) {
+    for (int k = 1; k <= 4; ++k) ASSERT_LT(GetLabelTextWidth(GetMessageText(1148 + (k == 4 ? 4 : k - 1), -49)), 320);
+    struct Case {
+        int width, height, x1, x2, y1;
+    };
+    for (const Case c : {Case{1023, 767, 312, 712, 272}, Case{800, 600, 200, 600, 176}, Case{640, 480, 120, 520, 128}}) {
+        SCOPED_TRACE(c.width);
+        ScreenWidth = static_cast<int16_t>(c.width);
+        ScreenHeight = static_cast<int16_t>(c.height);
+        TPopupPanel p;
+        LayoutStartScreen(p);
+        EXPECT_EQ(p.X1, c.x1);
+        EXPECT_EQ(p.X2, c.x2);
+        EXPECT_EQ(p.Y1, c.y1);
+        EXPECT_EQ(p.Y2, c.y1 + 14 * 16 - 1);
+        EXPECT_EQ(p.Rows, 14);
+        const TScreenRect b5 = StartButtonRect(p, 5);
+        EXPECT_EQ(+b5.X1, c.x1 + 16);
+        EXPECT_EQ(+b5.Y1, c.y1 + 48 + 128);
+        EXPECT_EQ(b5.X2 - b5.X1 + 1, 24);
+        EXPECT_EQ(StartButtonAt(p, b5.X2, b5.Y2), 5);
+        EXPECT_EQ(StartButtonAt(p, b5.X2 + 1, b5.Y2), 0);
+        EXPECT_EQ(StartButtonAt(p, b5.X1, b5.Y1 - 8), 0);  // between buttons 4 and 5
+    }
+}
+
+TEST_F(StartScreenTest, TheSwitchOffOrAPendingViewEventShowsNothing) {
+    // Nothing is queued: a wait would end the test with ScriptExhausted.
+    ViewEvent = 1;
+    ShowStartScreen();
+    ExpectPanelGone();
+    ViewEvent = 0;
+    FlipStartScreen();
+    ASSERT_FALSE(StartScreenOn());
+    ShowStartScreen();
+    ExpectPanelGone();
+}
+
+TEST_F(StartScreenTest, ContinueTheRightButtonAndEscapeEndItWithNothingElse) {
+    const TScreenRect b3 = StartButtonRect(panel_, 3);
+    const UserStage ends[] = {ClickButton(3), ClickAt(b3.X1 - 40, b3.Y1, script::Button::Right), test::Type(27)};
+    for (const UserStage& end : ends) {
+        QueueStages({Do([] { EXPECT_TRUE(test::ChangedArea().any); }), ClickAt(5, 5), end});
+        ShowStartScreen();
+        test::FinishStages();
+        EXPECT_EQ(test::StagesLeft(), 0u);
+        ExpectPanelGone();
+        EXPECT_EQ(CalcErrorCode, 0);  // Escape cancels no command
+        EXPECT_TRUE(script::BoxesShown().empty());
+        EXPECT_TRUE(script::FileDialogsShown().empty());
+        EXPECT_TRUE(StartScreenOn());
+    }
+}
+
+TEST_F(StartScreenTest, TheSwitchButtonFlipsAndWritesTheStoreAtOnceAndKeepsThePanel) {
+    auto stored = [] {
+        LoadParamStore();  // what the file holds
+        return StartScreenOn();
+    };
+    QueueStages({ClickButton(4), Do([&] { EXPECT_FALSE(stored()); }), ClickButton(4),
+                 Do([&] { EXPECT_TRUE(stored()); }), ClickButton(4), ClickButton(3)});
+    ShowStartScreen();
+    test::FinishStages();
+    EXPECT_EQ(test::StagesLeft(), 0u);
+    EXPECT_FALSE(stored());
+    ExpectPanelGone();
+}
+
+TEST_F(StartScreenTest, NewDrawingStartsAnEmptyDrawingAndOffersTheLayoutLimits) {
+    script::PushBoxAnswer(platform::IDOK);  // the layout limits menu is not there yet
+    QueueStages({ClickButton(1)});
+    ShowStartScreen();
+    test::FinishStages();
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_TRUE(test::LogHas(Folder(), "ShowLayoutLimitsMenu"));
+    EXPECT_TRUE(script::FileDialogsShown().empty());
+}
+
+TEST_F(StartScreenTest, OpenShowsTheOpenDialog) {
+    script::FileDialogCancel();
+    QueueStages({ClickButton(2)});
+    ShowStartScreen();
+    test::FinishStages();
+    EXPECT_EQ(script::FileDialogsShown().size(), 1u);
+    EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+TEST_F(StartScreenTest, TheMenuVariantButtonRunsTheVariantMenuAndTheScreenWaitsOn) {
+    script::PushBoxAnswer(platform::IDOK);  // no variant installed: message 3542
+    QueueStages({ClickButton(5), Do([] { EXPECT_TRUE(test::ChangedArea().any); }), ClickButton(3)});
+    ShowStartScreen();
+    test::FinishStages();
+    EXPECT_EQ(test::StagesLeft(), 0u);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, DosTextToAnsi(GetMessageText(3542, -39)));
+    ExpectPanelGone();
+}
+
+TEST_F(StartScreenTest, ACloseRequestEndsItAndStaysPendingForTheQuitQuestion) {
+    QueueStages({ClickAt(5, 5), [] { script::RequestClose(); }});
+    ShowStartScreen();
+    EXPECT_TRUE(CloseRequested);
+    ExpectPanelGone();
+    EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+TEST_F(StartScreenTest, AViewEventWhileItWaitsEndsItWithoutPuttingTheOldScreenBack) {
+    QueueStages({Do([] { ViewEvent = 1; }), ClickAt(5, 5)});
+    ShowStartScreen();
+    // The view was redrawn under the panel: the pattern the panel covered stays covered.
+    EXPECT_TRUE(test::ChangedArea().any);
+    EXPECT_EQ(CursorShape, 4);
+}
+
+}  // namespace
+}  // namespace zevo
