@@ -17,6 +17,8 @@ namespace zevo {
 // maps backslashes to the file system's separators).
 extern std::string ProgramFolder;
 extern std::string WorkFolder;
+// The name of a file in the work folder.
+inline std::string WorkFilePath(const std::string& name) { return WorkFolder + name; }
 
 // Sets both folders to the given folder (a trailing separator is added).
 void SetProgramAndWorkFolder(const std::string& folder);

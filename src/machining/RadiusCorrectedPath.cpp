@@ -89,8 +89,6 @@ constexpr uint16_t kUndoParts = kUndoActiveObjects | kUndoAllLayers | kUndoSignT
 constexpr uint8_t kExitAccepted = 8;
 constexpr uint8_t kRefreshAfterMachining = 2;
 
-std::string Work(const char* name) { return WorkFolder + name; }
-
 float Clamped(float value, float low, float high) {
     if (std::isnan(value)) return low;
     return std::clamp(value, low, high);
@@ -134,7 +132,7 @@ void Clear(TCamJobRecord& job, const TToolRecord& tool, TSpecialCuttingRecord& s
     switch (job.ClearingMethod) {
         case 1:
             if (!Available(HatchContoursHook.IsFilled(), "HatchContours")) return;
-            CopyVectorFile(Work(kFinishingFile), Work(kHatchFile), kCopyReplace, 0);
+            CopyVectorFile(WorkFilePath(kFinishingFile), WorkFilePath(kHatchFile), kCopyReplace, 0);
             HatchContoursHook(kHatchFile, FrameFileName(), inside, spacing, angle, PlateRect, pen);
             if (CalcErrorCode != 0 || !Available(LinkContoursInsideHook.IsFilled(), "LinkContoursInside")) return;
             LinkContoursInsideHook(kHatchFile, layer, finishing, spacing, pen, linkAlways, true);
@@ -142,7 +140,7 @@ void Clear(TCamJobRecord& job, const TToolRecord& tool, TSpecialCuttingRecord& s
             return;
         case 2:
             if (!Available(HatchContoursAltHook.IsFilled(), "HatchContoursAlt")) return;
-            CopyVectorFile(Work(kFinishingFile), Work(kHatchFile), kCopyReplace, 0);
+            CopyVectorFile(WorkFilePath(kFinishingFile), WorkFilePath(kHatchFile), kCopyReplace, 0);
             HatchContoursAltHook(kHatchFile, layer, FrameFileName(), inside, spacing, angle, PlateRect, pen);
             return;
         case 3: {
@@ -156,7 +154,7 @@ void Clear(TCamJobRecord& job, const TToolRecord& tool, TSpecialCuttingRecord& s
             frame.X2 = std::max(x2 + distance, px2);
             frame.Y2 = std::max(y2 + distance, py2);
             const float step = (1.0f - overlap / 100.0f) * tip;
-            CreateEmptyFile(Work(kRingFile));
+            CreateEmptyFile(WorkFilePath(kRingFile));
             TSpecialCuttingParams params = ToSectionLayout(special);
             PocketWithRingsHook(kRingFile, FrameFileName(), inside != 0, distance, radius, step, distance, params, frame,
                                 pen);
@@ -198,7 +196,7 @@ bool DropLeadingRecords(const std::string& name, int32_t first) {
 void RecordJob(const TCamJobRecord& job, bool headerWritten, int32_t headerStart) {
     std::string queueFile = MakeJobQueueFileName(1);
     FindFreeJobQueueFileName(queueFile);
-    CopyJobFileHook(Work(kActiveObjectsFile), WorkFolder + queueFile);
+    CopyJobFileHook(WorkFilePath(kActiveObjectsFile), WorkFolder + queueFile);
     EnsureJobDatabase();
     int32_t position = 0;
     WriteJobEntry(position, kJobKeyContourMilling, queueFile, &job, sizeof job, true);
@@ -210,15 +208,15 @@ void RecordJob(const TCamJobRecord& job, bool headerWritten, int32_t headerStart
 // Steps 2 to 12 of the command; true when the form was accepted and the path made, job
 // then holds the accepted parameters.
 bool MakePathForActiveObjects(TCamJobRecord& job) {
-    if (!ConfirmEditSpecialData(Work(kActiveObjectsFile), kSpecialDataPen, kSpecialDataParts)) return false;
+    if (!ConfirmEditSpecialData(WorkFilePath(kActiveObjectsFile), kSpecialDataPen, kSpecialDataParts)) return false;
     TToolRecord tool{};
     uint8_t exitCode = 0;
     AskRadiusCorrectedPathParams(job, tool, exitCode);
     if (exitCode != kExitAccepted) return false;
     TakeUndoSnapshot(kUndoParts);
 
-    CreateEmptyFile(Work(kParkingFile));
-    OrientContoursByNesting(Work(kActiveObjectsFile), Work(kParkingFile), 0, 1, 1);
+    CreateEmptyFile(WorkFilePath(kParkingFile));
+    OrientContoursByNesting(WorkFilePath(kActiveObjectsFile), WorkFilePath(kParkingFile), 0, 1, 1);
 
     const uint8_t sourceLayer = CurrentLayer;
     CurrentLayer = static_cast<uint8_t>(job.Layer);
@@ -279,7 +277,7 @@ void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtents
     ReadSpecialCuttingRecord(special);
     CalcErrorCode = 0;
     ClampCamJobRecord(job);
-    GetFileBoundsPair2DBuffered(Work(kParkingFile), true, extents);
+    GetFileBoundsPair2DBuffered(WorkFilePath(kParkingFile), true, extents);
     const float offset = job.Offset;
     const float flank = tool.FWi;
     const float tip = tool.FrS + offset;
@@ -292,14 +290,14 @@ void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtents
     if (tool.FrK > 0) ShowWarning(GetMessageText(kMsgBallRadius, -39));
     if (tip <= kSmallestTip) CalcErrorCode = kErrTipTooSmall;
 
-    ReduceContourPoints(Work(kParkingFile), Work(kActiveObjectsFile), kPreviewPen, kThinTolerance,
+    ReduceContourPoints(WorkFilePath(kParkingFile), WorkFilePath(kActiveObjectsFile), kPreviewPen, kThinTolerance,
                         -static_cast<float>(special.ReduceScaleMode), distance, kThinMinimum);
-    if (job.Direction == job.Side) ReverseAllContours(Work(kActiveObjectsFile), kPreviewPen);
+    if (job.Direction == job.Side) ReverseAllContours(WorkFilePath(kActiveObjectsFile), kPreviewPen);
     const uint8_t side = job.Direction == 2 ? 1 : 0;
     if (CalcErrorCode == 0)
         OffsetContoursTestSeam(kActiveObjectsFile, side, distance, job.RoundingAngle * kDegrees, kMaxCornerAngle);
     ClearStatusLine();
-    CreateEmptyFile(Work(kFinishingFile));
+    CreateEmptyFile(WorkFilePath(kFinishingFile));
 
     const auto pen = static_cast<uint16_t>(GetPenColour(job.Layer));
     if (CalcErrorCode == 0) {
@@ -307,16 +305,16 @@ void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtents
             SetDrawMode(platform::R2_COPYPEN, PlateColour);
             WriteOffsetResult("", kSurfaceRawFile, side, distance, radius, 0.0f, 0, kNoPreview, kCloseness);
             if (CalcErrorCode == 0 && Available(CutPathAtSurfaceHook.IsFilled(), "CutPathAtSurface"))
-                CutPathAtSurfaceHook(Work(kSurfaceRawFile), Work(kFinishingFile), job.CorrectionMethod == kCorrection3D,
+                CutPathAtSurfaceHook(WorkFilePath(kSurfaceRawFile), WorkFilePath(kFinishingFile), job.CorrectionMethod == kCorrection3D,
                                      radius / (radius - tip), tool.FEt, pen);
         } else {
             OffsetContoursWithRetryTestSeam(kThinnedStem, kOffset2DFile, side, distance, radius, pen);
-            if (CalcErrorCode == 0) CopyVectorFile(Work(kOffset2DFile), Work(kFinishingFile), kCopyReplace, 0);
+            if (CalcErrorCode == 0) CopyVectorFile(WorkFilePath(kOffset2DFile), WorkFilePath(kFinishingFile), kCopyReplace, 0);
         }
     }
 
     TVectorArray finishing{};
-    LoadVectorArray(Work(kFinishingFile), finishing);
+    LoadVectorArray(WorkFilePath(kFinishingFile), finishing);
     const bool clearingAsked = job.ClearingMethod >= 1 && job.ClearingMethod <= 3;
     if (job.CorrectionMethod == kCorrection3D && clearingAsked)
         ShowWarning(GetMessageText(kMsg3DNoClearing, -39) + "\r\n " + GetMessageText(kMsg3DNoClearing2, -39));

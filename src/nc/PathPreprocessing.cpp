@@ -30,9 +30,6 @@ constexpr uint16_t kExtentsHeadRecords = 13;
 constexpr float kMaxFittedRadius = 10000.0f;
 constexpr uint8_t kReadOnly = 0;
 
-// A work file name without a folder lies in WorkFolder.
-std::string InWorkFolderOf(const char* name) { return WorkFolder + name; }
-
 bool OpenForReading(TFileVar& file, const std::string& name) {
     AssignFileChecked(file, name);
     ResetFileChecked(file, kRecordSize, kReadOnly);
@@ -254,14 +251,14 @@ void FitArcsBeforeNcOutput(TNcGeneratorState& state) {
     std::string source = state.PathFileName;
     if (SnapAndCleanPathFileHook.IsFilled()) {
         // Snapping rewrites its file: it works on a copy, never on the caller's path.
-        const std::string copy = InWorkFolderOf(kSnappedPathFile);
+        const std::string copy = WorkFilePath(kSnappedPathFile);
         if (CopyVectorFileWhole(source, copy)) {
             const bool fine = dialect == 25 || dialect == 26 || dialect == 45 || dialect == 81;
             SnapAndCleanPathFileHook(copy, 1, fine ? 0.0001f : 0.001f);
             source = copy;
         }
     }
-    const std::string fitted = InWorkFolderOf(kScratchFile);
+    const std::string fitted = WorkFilePath(kScratchFile);
     CalcErrorCode = 0;
     FitArcsToPolylinesHook(source, fitted, 1, kMaxFittedRadius, tolerance, maxAngle);
     state.PathFileName = fitted;

@@ -70,8 +70,6 @@ constexpr uint16_t kCrossColour = 12;
 constexpr float kRoundingAngle = 0.34906584f;  // 20 degrees
 constexpr float kPi = 3.14159265358979f;
 
-std::string Work(const char* name) { return WorkFolder + name; }
-
 void SaveRecords(const std::string& name, const Records& records) {
     CreateEmptyFile(name);
     if (records.empty()) return;
@@ -290,14 +288,14 @@ void DrawCross(const Records& contour) {
 bool OffsetCollectedContour(TConversion& c, const Records& contour, float x) {
     const uint8_t side = x >= 0 ? 1 : 0;
     const float d = std::fabs(x);
-    SaveRecords(Work(kScratchFile), contour);
+    SaveRecords(WorkFilePath(kScratchFile), contour);
     const float w = std::max(OffsetTolerance(PlateRect, d), d + 0.03f);
     CalcErrorCode = -1;
-    CreateEmptyFile(Work("VekAR10.TMP"));
-    ReduceContourPoints(Work(kScratchFile), Work("VekAR9.TMP"), 0, 0.0001f, -1, w, 0.0002f);
-    if (GetRecordCount(Work("VekAR9.TMP")) < 3) CalcErrorCode = kErrContourNoData;
+    CreateEmptyFile(WorkFilePath("VekAR10.TMP"));
+    ReduceContourPoints(WorkFilePath(kScratchFile), WorkFilePath("VekAR9.TMP"), 0, 0.0001f, -1, w, 0.0002f);
+    if (GetRecordCount(WorkFilePath("VekAR9.TMP")) < 3) CalcErrorCode = kErrContourNoData;
     if (CalcErrorCode <= 0) {
-        OffsetContours(Work("VekAR9.TMP"), side, w, kRoundingAngle, kPi);
+        OffsetContours(WorkFilePath("VekAR9.TMP"), side, w, kRoundingAngle, kPi);
         if (CalcErrorCode <= 0) WriteOffsetResult("VekAR2", "VekAR10.TMP", side, w, d, 0, 1, c.colour, 1);
     }
     if (CalcErrorCode >= 2) {
@@ -306,7 +304,7 @@ bool OffsetCollectedContour(TConversion& c, const Records& contour, float x) {
         return false;
     }
     CalcErrorCode = 0;
-    return GetRecordCount(Work("VekAR10.TMP")) > 1;
+    return GetRecordCount(WorkFilePath("VekAR10.TMP")) > 1;
 }
 
 TDepthPassParams PassParams(const TConversion& c, const TToolRecord& tool, float step) {
@@ -339,15 +337,15 @@ void MachineContourWithTool(TConversion& c, const Records& contour, uint8_t side
     const float step = DepthStep(c, tool, 0.01f);
     const TMachiningProperties& s = c.section35;
     if (std::fabs(distance) <= 0.01f) {
-        SaveRecords(Work(kScratchFile), contour);
-        CreateEmptyFile(Work("VekAR10.TMP"));
+        SaveRecords(WorkFilePath(kScratchFile), contour);
+        CreateEmptyFile(WorkFilePath("VekAR10.TMP"));
         TDepthPassParams p = PassParams(c, tool, step);
         p.LeadLength = 0;
         p.Mode = 'E';
         p.StayDown = IsClosed(contour) ? 1 : 0;
         p.LeadSide = side;
-        WriteDepthPasses(Work(kScratchFile), "", Work("VekAR10.TMP"), p);
-        PutFile(c, Work("VekAR10.TMP"));
+        WriteDepthPasses(WorkFilePath(kScratchFile), "", WorkFilePath("VekAR10.TMP"), p);
+        PutFile(c, WorkFilePath("VekAR10.TMP"));
         return;
     }
     const float e = distance * (1 + tool.Sof / 100);
@@ -363,7 +361,7 @@ void MachineContourWithTool(TConversion& c, const Records& contour, uint8_t side
         mode = 'L';
     }
     const float a = mode == 'E' ? distance : std::fabs(distance);
-    CreateEmptyFile(Work(kScratchFile));
+    CreateEmptyFile(WorkFilePath(kScratchFile));
     TDepthPassParams p = PassParams(c, tool, step);
     p.FinalDepth = tool.FEt * (1 - tool.Sof / 100);
     p.LeadLength = e - a;
@@ -374,8 +372,8 @@ void MachineContourWithTool(TConversion& c, const Records& contour, uint8_t side
     p.TabAngle = s.Values47[0];
     p.TabWidth = s.Values47[1] + 2 * a;
     p.TabHeight = s.Values47[2];
-    WriteDepthPasses(Work("VekAR10.TMP"), mode == 'L' ? Work("VekAR11.TMP") : "", Work(kScratchFile), p);
-    PutFile(c, Work(kScratchFile));
+    WriteDepthPasses(WorkFilePath("VekAR10.TMP"), mode == 'L' ? WorkFilePath("VekAR11.TMP") : "", WorkFilePath(kScratchFile), p);
+    PutFile(c, WorkFilePath(kScratchFile));
 }
 
 void MachinePocket(TConversion& c, Records contour, float r) {
@@ -395,17 +393,17 @@ void MachinePocket(TConversion& c, Records contour, float r) {
         mode = 'L';
     }
     const float a = mode == 'L' ? r : -r;
-    RotateContourStart(Work("VekAR10.TMP"));
-    HatchVectorFile(Work("VekAR10.TMP"), static_cast<int16_t>(c.colour), 1.4f * tool.FrS);
-    CreateEmptyFile(Work(kScratchFile));
+    RotateContourStart(WorkFilePath("VekAR10.TMP"));
+    HatchVectorFile(WorkFilePath("VekAR10.TMP"), static_cast<int16_t>(c.colour), 1.4f * tool.FrS);
+    CreateEmptyFile(WorkFilePath(kScratchFile));
     TDepthPassParams p = PassParams(c, tool, step);
     p.FinalDepth = tool.FEt * (1 - tool.Sof / 100);
     p.LeadLength = e - a;
     p.Mode = mode;
-    p.StayDown = GetContoursTurnSense(Work("VekAR10.TMP")) ? 1 : 0;
+    p.StayDown = GetContoursTurnSense(WorkFilePath("VekAR10.TMP")) ? 1 : 0;
     p.LeadSide = 1;
-    WriteDepthPasses(Work("VekAR10.TMP"), mode == 'L' ? Work("VekAR11.TMP") : "", Work(kScratchFile), p);
-    PutFile(c, Work(kScratchFile));
+    WriteDepthPasses(WorkFilePath("VekAR10.TMP"), mode == 'L' ? WorkFilePath("VekAR11.TMP") : "", WorkFilePath(kScratchFile), p);
+    PutFile(c, WorkFilePath(kScratchFile));
 }
 
 void MachineFeature(TConversion& c, const Records& contour, float tag, float r) {
@@ -418,17 +416,17 @@ void MachineFeature(TConversion& c, const Records& contour, float tag, float r) 
     switch (kind) {
         case kFeatureDrill:
             if (!point) return;
-            CreateEmptyFile(Work(kScratchFile));
+            CreateEmptyFile(WorkFilePath(kScratchFile));
             WriteDrillHole(contour[1], tool, pen, v[0], r);
             break;
         case kFeatureSpiralDrill:
             if (!point) return;
-            CreateEmptyFile(Work(kScratchFile));
+            CreateEmptyFile(WorkFilePath(kScratchFile));
             WriteSpiralHole(contour[1], tool, pen, v[0], v[1], static_cast<int16_t>(std::lround(v[2])), r);
             break;
         case kFeatureCountersink:
             if (!point) return;
-            CreateEmptyFile(Work(kScratchFile));
+            CreateEmptyFile(WorkFilePath(kScratchFile));
             WriteHelicalDrilling(contour[1], tool, pen, v[0], v[1], v[2], v[3], r);
             break;
         case kFeaturePocket:
@@ -438,7 +436,7 @@ void MachineFeature(TConversion& c, const Records& contour, float tag, float r) 
             ShowError(Msg(kMsgUnknownFeature));
             return;
     }
-    PutFile(c, Work(kScratchFile));
+    PutFile(c, WorkFilePath(kScratchFile));
 }
 
 void MachineContour(TConversion& c, Records& contour, float r) {

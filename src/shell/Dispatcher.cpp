@@ -82,8 +82,6 @@ namespace {
 constexpr uint8_t kViewMode = 2;
 constexpr uint16_t kScreenSectionSize = 120;
 
-std::string Work(const char* name) { return WorkFolder + name; }
-
 // After the view commands marked (v) in the table.
 void TakeCursorKind() { SavedCursorKind = CursorShapeShown; }
 
@@ -140,7 +138,7 @@ void RunPhotoCommand(bool emptyParking) {
     EnterNavigatorStep();
     PrepareWorkspace();
     SelectMenuBlock(23);
-    if (emptyParking) CreateEmptyFile(Work(kParkingFile));
+    if (emptyParking) CreateEmptyFile(WorkFilePath(kParkingFile));
     RunPhotoWorkspace(0);
     LeaveNavigatorStepTestSeam(1);
     TakeCursorKind();
@@ -159,7 +157,7 @@ void DispatchLowCodes(uint16_t code) {
         case 40:
             if (LayerShown(CurrentLayer)) {
                 DrawFileDirections(layerFile, false);
-                if (ActiveBufferInUse) DrawFileDirections(Work(kActiveObjectsFile), false);
+                if (ActiveBufferInUse) DrawFileDirections(WorkFilePath(kActiveObjectsFile), false);
             }
             return;
         case 41: EditTextLineAtPoint(0); return;
@@ -169,7 +167,7 @@ void DispatchLowCodes(uint16_t code) {
             if (RunSelectionMenu()) EditTextLineAtCursor(CurrentLayer);
             return;
         case 69:
-            if (ActiveBufferInUse && GetRecordCount(Work(kActiveObjectsFile)) > 0)
+            if (ActiveBufferInUse && GetRecordCount(WorkFilePath(kActiveObjectsFile)) > 0)
                 RunEditCommand();
             else
                 TakeContourFromLayer(layerFile);
@@ -430,7 +428,7 @@ void DispatchHighCodes(uint16_t code) {
             CutActiveObjectsToClipboard();
             RunFontEditor();
             MoveClipboardToActiveObjects();
-            DrawVectorFile(Work(kActiveObjectsFile), 13, 12, 0);
+            DrawVectorFile(WorkFilePath(kActiveObjectsFile), 13, 12, 0);
             return;
         case 9912:
         case 9920: RunTextCommand(); return;

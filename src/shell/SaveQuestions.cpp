@@ -75,11 +75,9 @@ constexpr TDiscardRow kDiscardRows[] = {
     {kNewScan, 2424},       {kNewFirstFiftyTools, 2649},
 };
 
-std::string Work(const char* name) { return WorkFolder + name; }
-
 bool ReliefFileHoldsRelief() { return GetFileSizeBytes(WorkFolder + ReliefFileName) > kEmptyReliefFileSize; }
 
-bool FileHoldsData(const char* name) { return GetFileSizeBytes(Work(name)) > 0; }
+bool FileHoldsData(const char* name) { return GetFileSizeBytes(WorkFilePath(name)) > 0; }
 
 bool AnyGuideLine() {
     float lines[kGuideLineCount] = {};

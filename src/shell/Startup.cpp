@@ -129,8 +129,6 @@ const std::string& WriteTestText() {
     return text;
 }
 
-std::string Work(const std::string& name) { return WorkFolder + name; }
-
 std::string WithBackslash(std::string folder) {
     for (char& c : folder)
         if (c == '/') c = '\\';
@@ -338,7 +336,7 @@ void InitApplication(uint8_t flags, int16_t showMode) {
                     static_cast<int16_t>(GraphicArea.Y1 + 1), GraphicArea.X2, GraphicArea.Y2);
     PlaySoundEvent(10);
     InitFontEditorState();
-    if (!FileOrMatchExists(Work(kFontListFile))) RebuildFontListTestSeam(1);
+    if (!FileOrMatchExists(WorkFilePath(kFontListFile))) RebuildFontListTestSeam(1);
     ResetChannels();
 
     SideMenuFlag = 1;
@@ -395,7 +393,7 @@ bool TryWriteTestFile() {
     CalcErrorCode = 0;
     const std::string& text = WriteTestText();
     TFileVar f;
-    AssignFileChecked(f, Work(kWriteTestFileName));
+    AssignFileChecked(f, WorkFilePath(kWriteTestFileName));
     RewriteFileChecked(f, 1);
     int32_t written = 0;
     BlockWriteLong(f, text.data(), static_cast<int32_t>(text.size()), written);
@@ -411,7 +409,7 @@ bool TryWriteTestFile() {
 
 void RunWriteTest() {
     const bool passed = TryWriteTestFile();
-    DeleteFileIfExists(Work(kWriteTestFileName));
+    DeleteFileIfExists(WorkFilePath(kWriteTestFileName));
     TakeIOResult();
     if (passed) return;
     ShowWarning(GetMessageText(kMsgWriteTest1, -39) + kCrLf + GetMessageText(kMsgWriteTest2, -39));
@@ -446,13 +444,13 @@ void ResetMenus(uint8_t flags) {
 void EnsureWorkFiles() {
     for (const char* name : {kActiveObjectsFile, kScratchFile, kReliefWorkFile, kPropertyFile, kFrameFile, kSignTextFile,
                              kSignTextJobFile, kParkingFile})
-        EnsureFileExists(Work(name));
+        EnsureFileExists(WorkFilePath(name));
     for (int layer = 0; layer <= MaxLayer; ++layer) EnsureFileExists(LayerFileName(layer));
 }
 
 void CreateProjectFolder() {
     TakeIOResult();
-    const std::string folder = Work(kProjectFolderName);
+    const std::string folder = WorkFilePath(kProjectFolderName);
     if (!FolderExists(folder)) CreateFolderPath(folder);
     if (FolderExists(folder)) WriteStatusLine(1, "Create " + folder, kColourWhite, kStatusText);
 }
@@ -511,10 +509,10 @@ void ExitApplication() {
     PlaySoundEvent(30);
     SleepMs(600);
     for (const char* name : {kReliefWorkBackupFile, kRelief1File, kRelief1BackupFile, kRelief2File, kRelief2BackupFile})
-        DeleteFileIfExists(Work(name));
+        DeleteFileIfExists(WorkFilePath(name));
     ExitProc = SavedExitProc;
     if (!DataErrorFlag) {
-        if (InReliefWorkspace && GetFileSizeBytes(Work(kParkingFile)) > 1) MoveClipboardToActiveObjects();
+        if (InReliefWorkspace && GetFileSizeBytes(WorkFilePath(kParkingFile)) > 1) MoveClipboardToActiveObjects();
         PutActiveObjectsInto(CurrentLayerFileName());
         StorePlateRect();
         CarryOverRunTime();
@@ -525,7 +523,7 @@ void ExitApplication() {
     DropSignSetStore();
     CloseSerialPort();
     WriteEventLogTimed("Ende: ");
-    CreateEmptyFile(Work(kReliefWorkBackupFile));
+    CreateEmptyFile(WorkFilePath(kReliefWorkBackupFile));
     CloseOpenChannels();
     ReleaseFont();
     FreePointMarkers();
@@ -554,7 +552,7 @@ std::string InstallationReportLine(const std::string& file, const std::string& g
 bool InstallationFilePresent(const std::string& file) {
     if (file == "Resourc1.DLL") return !ResourceLibrary.empty();
     if (file == "UNLHA32.DLL") return true;
-    return GetFileSizeBytes(Work(file)) > 10;
+    return GetFileSizeBytes(WorkFilePath(file)) > 10;
 }
 
 void CheckInstallation() {
@@ -581,11 +579,11 @@ void CheckInstallation() {
                 kCrLf + "Die Ergebnisse der Pr\x81" "fung folgen" + kCrLf + "in einer Liste (FehlerDatei.TXT)." +
                 kCrLf + "Hilfe: README.md im Programmordner");
     TFileVar report;
-    AssignFileChecked(report, Work(kInstallationReportFile));
+    AssignFileChecked(report, WorkFilePath(kInstallationReportFile));
     RewriteTextChecked(report);
     for (const std::string& line : lines) TextWriteLine(report, line);
     CloseFileChecked(report);
-    OpenTextFileIfExistsTestSeam(Work(kInstallationReportFile));
+    OpenTextFileIfExistsTestSeam(WorkFilePath(kInstallationReportFile));
 }
 
 void ResetStartup() {

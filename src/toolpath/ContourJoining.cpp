@@ -39,8 +39,6 @@ constexpr int16_t kMsgJoinTolerance = 199;
 constexpr uint8_t kExitCancelled = 3;
 constexpr float kGrowthFactor = 4.0f;
 
-std::string Work(const char* name) { return WorkFolder + name; }
-
 // One contour of a pass: its records first .. last, its start and end point.
 struct JoinEntry {
     int64_t first = 0, last = 0;
@@ -235,8 +233,8 @@ void JoinContourPass(const std::string& source, const std::string& destination, 
 
 int32_t JoinContoursGrowing(const std::string& file, bool keepLinks, bool showProgress, float startTolerance,
                             float maximumTolerance) {
-    const std::string result = Work(kTurnedPathFile);
-    const std::string next = Work(kScratchFile);
+    const std::string result = WorkFilePath(kTurnedPathFile);
+    const std::string next = WorkFilePath(kScratchFile);
     int32_t open = 0;
     float tolerance = startTolerance;
     JoinContourPass(file, result, keepLinks, tolerance, open, showProgress);
@@ -298,8 +296,8 @@ void JoinOpenContours(const std::string& file, uint8_t flags, bool showProgress,
     CalcErrorCode = 0;
     int32_t open = 0;
     const bool keepLinks = (flags & kJoinKeepLinks) != 0;
-    const std::string result = Work(kTurnedPathFile);
-    const std::string scratch = Work(kScratchFile);
+    const std::string result = WorkFilePath(kTurnedPathFile);
+    const std::string scratch = WorkFilePath(kScratchFile);
     bool growing = false;
     if (tolerance < 0.0005f || (flags & kJoinGrowing)) {
         growing = true;
@@ -336,7 +334,7 @@ void JoinOpenContours(const std::string& file, uint8_t flags, bool showProgress,
 
 void CloseAndOrientContours(const std::string& file) {
     const std::string snapshot = SaveTemporaryName(file);
-    const std::string result = Work(kOffsetIndexFile);
+    const std::string result = WorkFilePath(kOffsetIndexFile);
     const int16_t reliefStatus = ReliefStatus;
     // The joins read the snapshot, so that the file may be one of the work files.
     if (!CopyRecords(file, snapshot)) {
@@ -347,10 +345,10 @@ void CloseAndOrientContours(const std::string& file) {
     JoinContoursGrowing(snapshot, true, false, 0.01f, 1.0f);
     bool done = false;
     if (CalcErrorCode == 0) {
-        SplitClosedContours(Work(kTurnedPathFile), Work(kScratchFile), result, false);
+        SplitClosedContours(WorkFilePath(kTurnedPathFile), WorkFilePath(kScratchFile), result, false);
         if (CalcErrorCode == 0) {
             ReliefStatus = 0;
-            OrientContoursByNesting(Work(kScratchFile), result, 0, 0, 0);
+            OrientContoursByNesting(WorkFilePath(kScratchFile), result, 0, 0, 0);
             done = ReliefStatus == 0 && (SameFile(result, file) || ReplaceFileWith(result, file));
         }
     }
@@ -366,7 +364,7 @@ void RunJoinOpenContours() {
     std::string file;
     GetEditSourceName(file);
     if (file.empty()) return;
-    const bool active = SameFile(file, Work(kActiveObjectsFile));
+    const bool active = SameFile(file, WorkFilePath(kActiveObjectsFile));
     if (!active && !ReturnActiveObjects(7)) return;
     TGeneralSettings settings{};
     ReadParamSection(kGeneralSection, &settings, sizeof settings);

@@ -26,8 +26,6 @@ constexpr int32_t kMaxPasses = 999;
 constexpr size_t kRampPointLimit = 5000;
 constexpr int32_t kEscapeBlock = 1000;
 
-std::string Work(const char* name) { return WorkFolder + name; }
-
 // Appends records to the file (created when missing); false when a write failed.
 bool AppendRecords(const std::string& name, const Records& records) {
     EnsureFileExists(name);
@@ -348,7 +346,7 @@ void WriteLayerSlices(const std::string& source, const std::string& destination,
     if (count == 0) return;
     if (startDepth > 0 || startDepth <= -10000 || !std::isfinite(startDepth)) startDepth = 0;
     float previous = std::min(startDepth, 0.0f);
-    const std::string pass = Work(kTurnedPathFile);
+    const std::string pass = WorkFilePath(kTurnedPathFile);
     for (int32_t k = 0; k < count; ++k) {
         const float depth = depths[k];
         CreateEmptyFile(pass);
@@ -385,8 +383,8 @@ void RecountBlocks(Records& records) {
 }  // namespace
 
 bool SliceContourPasses(const std::string& source, TToolRecord tool, const TGeneralSettings& settings) {
-    const std::string result = Work(kScratchFile);
-    const std::string portionFile = Work(kCentredPathFile);
+    const std::string result = WorkFilePath(kScratchFile);
+    const std::string portionFile = WorkFilePath(kCentredPathFile);
     const Records in = LoadVectorRecords(source);
     CreateEmptyFile(result);
     CreateEmptyFile(portionFile);
@@ -539,7 +537,7 @@ bool SliceWorkLayer(int n, const TWorkLayerSlice& layer, float extraDepth) {
     float deepest = records[kFeedRecord].Op == op::ToolFeed ? records[kFeedRecord].Y : 0.0f;
     for (const TVectorRecord& r : records)
         if (IsContourRecord(r.Op) && std::isfinite(r.Z)) deepest = std::max(deepest, +r.Z);
-    const std::string copy = Work(kScratchFile);
+    const std::string copy = WorkFilePath(kScratchFile);
     WriteRecords(copy, records);
     WriteRecords(file, Records(records.begin(), records.begin() + kHeaderRecords));
     bool stop = false;

@@ -37,22 +37,20 @@ constexpr uint8_t kConfirmAll = kConfirmToolRecords | kConfirm3DPoints | kConfir
 constexpr uint16_t kUndoLayerAndActive = kUndoCurrentLayer | kUndoActiveObjects;
 constexpr float kDotThinning = 0.55f;  // dots closer than this many spacings go
 
-std::string Work(const char* name) { return WorkFolder + name; }
-
 bool HaveActiveObjects() {
-    if (ActiveBufferInUse != 0 && GetRecordCount(Work(kActiveObjectsFile)) >= 2) return true;
+    if (ActiveBufferInUse != 0 && GetRecordCount(WorkFilePath(kActiveObjectsFile)) >= 2) return true;
     ShowErrorMessage(kMsgNoActiveObjects);
     return false;
 }
 
 // The result in "VekAR3.TMP" becomes the active objects.
-void TakeResultAsActive() { RenameFileTo(Work(kLineStyleResultFile), Work(kActiveObjectsFile)); }
+void TakeResultAsActive() { RenameFileTo(WorkFilePath(kLineStyleResultFile), WorkFilePath(kActiveObjectsFile)); }
 
 }  // namespace
 
 void RunLineStyleMenu() {
     if (!SelectForEditChecked()) return;
-    if (!ConfirmEditSpecialData(Work(kActiveObjectsFile), kColourActiveObjects, kConfirmAll)) return;
+    if (!ConfirmEditSpecialData(WorkFilePath(kActiveObjectsFile), kColourActiveObjects, kConfirmAll)) return;
     TChoiceMenu menu;
     InitChoiceMenu(menu);
     menu.X = CursorX;
@@ -75,7 +73,7 @@ void DashActiveObjects() {
     TDashPattern pattern{};
     if (!ChooseDashPattern(pattern)) return;
     TakeUndoSnapshot(kUndoLayerAndActive);
-    ApplyDashPatternToFile(Work(kActiveObjectsFile), Work(kLineStyleResultFile), pattern, true);
+    ApplyDashPatternToFile(WorkFilePath(kActiveObjectsFile), WorkFilePath(kLineStyleResultFile), pattern, true);
     TakeResultAsActive();
 }
 
@@ -133,7 +131,7 @@ bool MakeDotRowFromActive() {
     dots.Period = spacing;
     dots.Lengths[0] = 0;
     dots.Lengths[1] = -spacing;
-    ApplyDashPatternToFile(Work(kActiveObjectsFile), Work(kLineStyleResultFile), dots, true);
+    ApplyDashPatternToFile(WorkFilePath(kActiveObjectsFile), WorkFilePath(kLineStyleResultFile), dots, true);
     TakeResultAsActive();
     ThinDots(kDotThinning * spacing);
     return true;

@@ -19,14 +19,12 @@ constexpr uint8_t kOffsetFlags = 3;   // draw the offsets, count and report impo
 constexpr uint8_t kJoinFlags = 7;
 constexpr float kOutlineDistance = 2.0f;  // of command 712, mm
 
-std::string Work(const char* name) { return WorkFolder + name; }
-
 }  // namespace
 
 void OutlineDrawing(const std::string& source, const std::string& destination, float distance) {
-    const std::string offsets = Work(kLineStyleResultFile);
-    const std::string split = Work(kScratchFile);
-    const std::string pieces = Work(kOutlinePiecesFile);
+    const std::string offsets = WorkFilePath(kLineStyleResultFile);
+    const std::string split = WorkFilePath(kScratchFile);
+    const std::string pieces = WorkFilePath(kOutlinePiecesFile);
     SnapAndCleanPathFile(source, 0, kSnapStep);
     // A negative distance offsets to the right of each polyline: outside a
     // counter-clockwise contour.
@@ -41,7 +39,7 @@ void OutlineDrawing(const std::string& source, const std::string& destination, f
 
 void OutlineActiveAtDistance() {
     TakeUndoSnapshot(kUndoCurrentLayer | kUndoActiveObjects);
-    OutlineDrawing(Work(kActiveObjectsFile), Work(kActiveObjectsFile), kOutlineDistance);
+    OutlineDrawing(WorkFilePath(kActiveObjectsFile), WorkFilePath(kActiveObjectsFile), kOutlineDistance);
 }
 
 }  // namespace zevo

@@ -69,8 +69,6 @@ constexpr uint16_t kToolResetSwitchByte = 107;
 // The highest layer number that has a count and a flag (MaxLayer, held to 50).
 int LastLayer() { return std::min<int>(MaxLayer, kLayerFlagCount - 1); }
 
-std::string Work(const char* name) { return WorkFolder + name; }
-
 // A section back to its factory default (zero bytes for a section without a routine).
 void DefaultSection(int16_t section) {
     if (section < 0 || section >= kParamSectionCount) return;
@@ -171,7 +169,7 @@ void SetActiveLayerByClick() {
     // Integer division truncates toward zero, as the box arithmetic always did.
     const int n = (CursorY - column.Y1) / kLayerBoxHeight;
     if (n < 0 || n > MaxLayer || n == CurrentLayer) return;
-    const std::string active = Work(kActiveObjectsFile);
+    const std::string active = WorkFilePath(kActiveObjectsFile);
     const bool has = ActiveBufferInUse != 0 && HoldsRecords(active);
     if (has) DrawVectorFile(active, kRopCopy, GetPenColour(static_cast<int16_t>(n)), 0);
     TakeUndoSnapshot(kUndoActiveObjects);
@@ -255,7 +253,7 @@ void NewDrawing(int32_t flags) {
         ClearExportLayerList();
         ResetTransformPanelState();
         ClearJobDatabaseHook();
-        CreateEmptyFile(Work(kTabsFile));
+        CreateEmptyFile(WorkFilePath(kTabsFile));
     }
     if (flags & kNewProperties) ResetPropertyFileHook();
     if (flags & kNewActiveObjects) ClearActiveObjects();
@@ -271,7 +269,7 @@ void NewDrawing(int32_t flags) {
         DefaultSection(kGuideLineExtraSection);
     }
     if (flags & kNewFrame) {
-        CreateEmptyFile(Work(kFrameFile));
+        CreateEmptyFile(WorkFilePath(kFrameFile));
         PlateRect.Op1 = 0;
         const uint8_t cleared = 0;
         PatchSectionBytes(kScreenSection, kPlateRectOffset, &cleared, 1);
@@ -279,18 +277,18 @@ void NewDrawing(int32_t flags) {
     if (flags & kNewWorkLayers) ClearWorkLayerFiles();
     if (flags & kNewPathLayers)
         for (int n = 0; n <= kLastWorkLayer; ++n) DeleteFileIfExists(PLayerFileName(n));
-    if (flags & kNewLdpFile) DeleteFileIfExists(Work(kLdpFile));
+    if (flags & kNewLdpFile) DeleteFileIfExists(WorkFilePath(kLdpFile));
     if (flags & kNewRelief) {
         CreateEmptyFile(ReliefFileName);
         for (const char* name : {kRelief1File, kReliefWorkBackupFile, kRelief1BackupFile, kBackgroundPictureFile})
-            DeleteFileIfExists(Work(name));
-        CreateEmptyFile(Work(kParkingFile));
+            DeleteFileIfExists(WorkFilePath(name));
+        CreateEmptyFile(WorkFilePath(kParkingFile));
         if (!(flags & kNewLayers)) DeleteRoTmrFiles();
         const float displayValue = 10.0f;
         PatchSectionBytes(kReliefDisplaySection, 0, &displayValue, sizeof displayValue);
     }
     if (flags & kNewScan) {
-        CreateEmptyFile(Work(kScanFile));
+        CreateEmptyFile(WorkFilePath(kScanFile));
         DefaultSection(kScanDescriptorSection);
     }
     if (flags & kNewFirstFiftyTools) ResetFirstFiftyTools();

@@ -35,8 +35,7 @@ constexpr uint16_t kUndoLayerAndActive = kUndoCurrentLayer | kUndoActiveObjects;
 constexpr uint8_t kPickAnyLayerFlags = kTakeBySegment | kTakeDraw | kTakeRemove;
 constexpr float kNoDistanceLimit = 10000.0f;
 
-std::string Work(const char* name) { return WorkFolder + name; }
-std::string ActiveFile() { return Work(kActiveObjectsFile); }
+std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
 
 int32_t RecordsIn(const std::string& name) {
     return GetFileSizeBytes(name) / static_cast<int32_t>(sizeof(TVectorRecord));
@@ -89,7 +88,7 @@ void ReselectFromActiveObjects() {
         ShowErrorMessage(kMsgNoObjects);
         return;
     }
-    const std::string held = Work(kReselectFile);
+    const std::string held = WorkFilePath(kReselectFile);
     RenameFileReplace(ActiveFile(), held);
     ClearActiveObjects();
     SelectObjectsInteractively(held, 0);
