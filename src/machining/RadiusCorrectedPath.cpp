@@ -305,11 +305,13 @@ void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtents
             SetDrawMode(platform::R2_COPYPEN, PlateColour);
             WriteOffsetResult("", kSurfaceRawFile, side, distance, radius, 0.0f, 0, kNoPreview, kCloseness);
             if (CalcErrorCode == 0 && Available(CutPathAtSurfaceHook.IsFilled(), "CutPathAtSurface"))
-                CutPathAtSurfaceHook(WorkFilePath(kSurfaceRawFile), WorkFilePath(kFinishingFile), job.CorrectionMethod == kCorrection3D,
+                CutPathAtSurfaceHook(WorkFilePath(kSurfaceRawFile), WorkFilePath(kFinishingFile),
+                                     job.CorrectionMethod == kCorrection3D,
                                      radius / (radius - tip), tool.FEt, pen);
         } else {
             OffsetContoursWithRetryTestSeam(kThinnedStem, kOffset2DFile, side, distance, radius, pen);
-            if (CalcErrorCode == 0) CopyVectorFile(WorkFilePath(kOffset2DFile), WorkFilePath(kFinishingFile), kCopyReplace, 0);
+            if (CalcErrorCode == 0)
+                CopyVectorFile(WorkFilePath(kOffset2DFile), WorkFilePath(kFinishingFile), kCopyReplace, 0);
         }
     }
 

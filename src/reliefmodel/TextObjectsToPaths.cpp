@@ -372,7 +372,8 @@ void MachineContourWithTool(TConversion& c, const Records& contour, uint8_t side
     p.TabAngle = s.Values47[0];
     p.TabWidth = s.Values47[1] + 2 * a;
     p.TabHeight = s.Values47[2];
-    WriteDepthPasses(WorkFilePath("VekAR10.TMP"), mode == 'L' ? WorkFilePath("VekAR11.TMP") : "", WorkFilePath(kScratchFile), p);
+    WriteDepthPasses(WorkFilePath("VekAR10.TMP"), mode == 'L' ? WorkFilePath("VekAR11.TMP") : "",
+                     WorkFilePath(kScratchFile), p);
     PutFile(c, WorkFilePath(kScratchFile));
 }
 
@@ -402,7 +403,8 @@ void MachinePocket(TConversion& c, Records contour, float r) {
     p.Mode = mode;
     p.StayDown = GetContoursTurnSense(WorkFilePath("VekAR10.TMP")) ? 1 : 0;
     p.LeadSide = 1;
-    WriteDepthPasses(WorkFilePath("VekAR10.TMP"), mode == 'L' ? WorkFilePath("VekAR11.TMP") : "", WorkFilePath(kScratchFile), p);
+    WriteDepthPasses(WorkFilePath("VekAR10.TMP"), mode == 'L' ? WorkFilePath("VekAR11.TMP") : "",
+                     WorkFilePath(kScratchFile), p);
     PutFile(c, WorkFilePath(kScratchFile));
 }
 

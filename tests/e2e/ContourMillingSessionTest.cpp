@@ -24,6 +24,7 @@
 #include "support/ClipperCompare.h"
 #include "support/ContourFiles.h"
 #include "support/ProjectImage.h"
+#include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -36,44 +37,6 @@ class ContourMillingSessionTest : public test::ProgramFolderTest {};
 
 std::string g_folder;
 bool g_openSeen = false, g_pathSeen = false;
-
-const test::Contour kRect = {{10, 10}, {50, 10}, {50, 30}, {10, 30}};
-
-std::vector<uint8_t> ProjectFile() {
-    test::ProjectImage p;
-    p.header.SignFrame = TWorldRect{1, 0, 0, 5, 100, 100};
-    p.vectors.push_back({op::PenChange, 0, 0, 0});
-    const std::vector<TVectorRecord> rect = test::ContourRecords({kRect});
-    p.vectors.insert(p.vectors.end(), rect.begin(), rect.end());
-    return p.Bytes();
-}
-
-// The tool table's tool 0 a 3 mm end mill; the milling form's stored values: tool 0,
-// layer 1, outer side, no clearing, the short form, and corners rounded in steps of 10
-// degrees (chords at most 0.006 mm inside the arc of 1.5 mm; the default 20 degrees
-// leave 0.023 mm).
-void SetUpMilling() {
-    TToolRecord tool{};
-    InitToolRecord(tool, 1);
-    tool.FEt = 2.0f;
-    tool.FrS = 1.5f;
-    tool.SnR = 1.5f;
-    tool.FWi = 0;
-    tool.VXY = 1.0f;
-    tool.EVZ = 1.0f;
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
-    TCamJobRecord job{};
-    ReadParamSection(kMillingJobSection, &job, sizeof job);
-    job.ToolIndex = 0;
-    job.Layer = 1;
-    job.Side = 1;
-    job.ClearingMethod = kClearingNone;
-    job.SaveWithTool = kJobYes;
-    job.FormMode = 1;
-    job.RoundingAngle = 10;
-    WriteParamSection(kMillingJobSection, &job, sizeof job);
-}
 
 void CheckMilledLayer() {
     g_pathSeen = true;
@@ -95,7 +58,7 @@ void CheckMilledLayer() {
     const std::vector<TVectorRecord> path(layer.begin() + 12, layer.end() - 1);
     test::WriteRecords(g_folder + "path.TMP", path);
     const std::vector<test::Contour> ours = test::WithoutClosingPoints(test::ReadContours(g_folder + "path.TMP"));
-    const std::vector<test::Contour> theirs = test::ClipperOffset({kRect}, 1.5, 0.0005);
+    const std::vector<test::Contour> theirs = test::ClipperOffset({test::kMilledRectangle}, 1.5, 0.0005);
     ASSERT_EQ(ours.size(), 1u);
     EXPECT_LE(test::Hausdorff(ours, theirs), 0.01);
     // The rectangle went back into layer 0.
@@ -104,14 +67,14 @@ void CheckMilledLayer() {
 
 // Queued when the first screen is shown; each step is handed over when the program waits.
 void PlayMillingSession() {
-    test::WriteFileBytes(g_folder + "Rahmen.SLD", ProjectFile());
+    test::WriteFileBytes(g_folder + "Rahmen.SLD", test::RectangleProjectFile());
     script::TypeChar('l');  // "Zeichnung laden"
     script::FileDialogHighlight(WorkFolder + "Rahmen.SLD");
     script::FileDialogAccept();
     script::Check([] {
         g_openSeen = true;
         EXPECT_EQ(test::ReadContours(g_folder + "Layer0.TMP").size(), 1u);
-        SetUpMilling();
+        test::SetUpRectangleMilling();
     });
     script::TypeControlLetter('a');  // the whole layer into the active objects
     script::TypeAltChar('w');         // "Werkzeugweg": its menu as the side menu

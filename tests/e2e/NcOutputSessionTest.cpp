@@ -31,6 +31,7 @@
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
 #include "support/ProjectImage.h"
+#include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/NcDialectDialog.h"
@@ -45,40 +46,10 @@ class NcOutputSessionTest : public test::ProgramFolderTest {};
 std::string g_folder;
 int g_programs = 0;
 
-const test::Contour kRect = {{10, 10}, {50, 10}, {50, 30}, {10, 30}};
-
-std::vector<uint8_t> ProjectFile() {
-    test::ProjectImage p;
-    p.header.SignFrame = TWorldRect{1, 0, 0, 5, 100, 100};
-    p.vectors.push_back({op::PenChange, 0, 0, 0});
-    const std::vector<TVectorRecord> rect = test::ContourRecords({kRect});
-    p.vectors.insert(p.vectors.end(), rect.begin(), rect.end());
-    return p.Bytes();
-}
-
-// A 3 mm end mill cutting 2 mm deep, the outer side, no clearing, layer 1 as target.
+// The rectangle milling of the shared set-up, and the NC settings: no block numbers,
+// safe height 10, the park position, centres relative.
 void SetUpMilling() {
-    TToolRecord tool{};
-    InitToolRecord(tool, 1);
-    tool.FEt = 2.0f;
-    tool.FrS = 1.5f;
-    tool.SnR = 1.5f;
-    tool.FWi = 0;
-    tool.VXY = 1.0f;
-    tool.EVZ = 1.0f;
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
-    TCamJobRecord job{};
-    ReadParamSection(kMillingJobSection, &job, sizeof job);
-    job.ToolIndex = 0;
-    job.Layer = 1;
-    job.Side = 1;
-    job.ClearingMethod = kClearingNone;
-    job.SaveWithTool = kJobYes;
-    job.FormMode = 1;
-    job.RoundingAngle = 10;
-    WriteParamSection(kMillingJobSection, &job, sizeof job);
-    // The NC settings: no block numbers, safe height 10, the park position, centres relative.
+    test::SetUpRectangleMilling();
     auto block = std::make_unique<TNcParamBlock>();
     ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
     block->NumberingMode = 0;
@@ -150,7 +121,7 @@ void WritePrograms() {
 std::string FixedDateTime() { return "13.12.26  11:00:00 h "; }
 
 void PlaySession() {
-    test::WriteFileBytes(g_folder + "Rahmen.SLD", ProjectFile());
+    test::WriteFileBytes(g_folder + "Rahmen.SLD", test::RectangleProjectFile());
     script::TypeChar('l');  // "Zeichnung laden"
     script::FileDialogHighlight(WorkFolder + "Rahmen.SLD");
     script::FileDialogAccept();
