@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ProgramState.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
 
@@ -27,6 +28,7 @@ TEST_F(ReliefCommandEntryTest, ARegisteredCodeRunsItsRoutineAndAMissingOneIsNotA
     RegisterReliefCommand(1799, "CountRun", nullptr);
     EXPECT_FALSE(IsReliefCommandRegistered(1799));
     CommandCode = 1799;
+    script::PushBoxAnswer(platform::IDOK);
     EXPECT_FALSE(RunReliefCommand(1799));
     EXPECT_EQ(Runs, 1);
     EXPECT_EQ(script::BoxesShown().size(), 1u);
