@@ -4,6 +4,7 @@
 #include "image/ImageHooks.h"
 #include "machining/MachiningHooks.h"
 #include "nc/PathPreprocessing.h"
+#include "relief/ReliefHooks.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "reliefmill/ReliefMillHooks.h"
 #include "shell/InputLoop.h"
@@ -38,6 +39,7 @@ void RegisterAllHooks() {
     RegisterUiHooks();
     RegisterTextHooks();
     RegisterToolpathHooks();
+    RegisterReliefHooks();
     RegisterReliefModelHooks();
     RegisterMachiningHooks();
     RegisterReliefMillHooks();

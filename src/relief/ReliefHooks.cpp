@@ -1,0 +1,7 @@
+#include "relief/ReliefHooks.h"
+
+namespace zevo {
+
+void RegisterReliefHooks() {}
+
+}  // namespace zevo
