@@ -57,7 +57,7 @@ void DefaultSection21() {
     s.Values8[2] = 10.0f;
     s.Values8[3] = 10.0f;
     s.Byte24 = 1;
-    s.ProjectFolder = CutTo255(WorkFolder + "PROJECT\\");
+    s.TypedLayerList = "";
     s.Bytes281[0] = 4;
     s.Bytes281[1] = 1;  // byte 283 is not set
     s.Bytes281[3] = 1;

@@ -47,8 +47,12 @@ struct TExportSettings {
     uint8_t Chars6[2];
     float Values8[4];
     uint8_t Byte24;
-    ShortString<255> ProjectFolder;
+    // The typed layer list of the output layer choice ("1,3-5"); empty by default, since
+    // any text here is parsed as layer numbers.
+    ShortString<255> TypedLayerList;
     uint8_t Bytes281[4];
+    // 285: the three import codes used last, 291: the three export codes used last (most
+    // recent first, 0 none); 297 spare.
     int16_t CommandCodes[7];
     uint8_t Reserved299[256];
     uint8_t Bytes555[5];
@@ -104,7 +108,7 @@ static_assert(offsetof(TExportSettings, Value4) == 4);
 static_assert(offsetof(TExportSettings, Chars6) == 6);
 static_assert(offsetof(TExportSettings, Values8) == 8);
 static_assert(offsetof(TExportSettings, Byte24) == 24);
-static_assert(offsetof(TExportSettings, ProjectFolder) == 25);
+static_assert(offsetof(TExportSettings, TypedLayerList) == 25);
 static_assert(offsetof(TExportSettings, Bytes281) == 281);
 static_assert(offsetof(TExportSettings, CommandCodes) == 285);
 static_assert(offsetof(TExportSettings, Reserved299) == 299);

@@ -4,16 +4,52 @@
 
 namespace zevo {
 
-void CalculateAndWriteNc() { ShowCommandNotAvailable("CalculateAndWriteNc"); }
-
-void ExportMultiple() { ShowCommandNotAvailable("ExportMultiple"); }
-
-void CalculateAndOutput(uint8_t) { ShowCommandNotAvailable("CalculateAndOutput"); }
-
-void RepeatLastExport() { ShowCommandNotAvailable("RepeatLastExport"); }
-
 void ExportInFieldTiles() { ShowCommandNotAvailable("ExportInFieldTiles"); }
-
-void ShowQuickImportMenu(uint8_t) { ShowCommandNotAvailable("ShowQuickImportMenu"); }
+void ImportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ImportZeiCharacters"); }
+void ImportZeiProject(const std::string&) { ShowCommandNotAvailable("ImportZeiProject"); }
+void ImportAiEps(const std::string&) { ShowCommandNotAvailable("ImportAiEps"); }
+void ImportHpgl(const std::string&) { ShowCommandNotAvailable("ImportHpgl"); }
+void ImportGerberDrill(const std::string&) { ShowCommandNotAvailable("ImportGerberDrill"); }
+void ImportExcellonDrill(const std::string&) { ShowCommandNotAvailable("ImportExcellonDrill"); }
+void ImportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ImportAsciiVectors"); }
+void ImportGenericCaddMcr(const std::string&) { ShowCommandNotAvailable("ImportGenericCaddMcr"); }
+void ImportWmf(const std::string&) { ShowCommandNotAvailable("ImportWmf"); }
+void ImportMastercamNci() { ShowCommandNotAvailable("ImportMastercamNci"); }
+void ImportBaublysDig(const std::string&) { ShowCommandNotAvailable("ImportBaublysDig"); }
+void ImportBaublysProgram(const std::string&) { ShowCommandNotAvailable("ImportBaublysProgram"); }
+void ImportKuhlmannSor() { ShowCommandNotAvailable("ImportKuhlmannSor"); }
+void ImportDxf() { ShowCommandNotAvailable("ImportDxf"); }
+void RunDinIsoImport(const std::string&) { ShowCommandNotAvailable("RunDinIsoImport"); }
+void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
+void ImportNillRitzLog() { ShowCommandNotAvailable("ImportNillRitzLog"); }
+void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }
+void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }
+void ExportEps(const std::string&) { ShowCommandNotAvailable("ExportEps"); }
+void ExportHpgl(const std::string&, uint8_t) { ShowCommandNotAvailable("ExportHpgl"); }
+void ExportDxf(const std::string&) { ShowCommandNotAvailable("ExportDxf"); }
+void ExportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ExportAsciiVectors"); }
+void ExportIselOut(const std::string&) { ShowCommandNotAvailable("ExportIselOut"); }
+void HandOverToControlProgram(const std::string&) { ShowCommandNotAvailable("HandOverToControlProgram"); }
+void ExportDatronMcr(const std::string&) { ShowCommandNotAvailable("ExportDatronMcr"); }
+void ExportKuhlmannSor(const std::string&) { ShowCommandNotAvailable("ExportKuhlmannSor"); }
+void ExportBaublysDig(const std::string&) { ShowCommandNotAvailable("ExportBaublysDig"); }
+void ExportBaublysProgram(const std::string&, uint8_t) { ShowCommandNotAvailable("ExportBaublysProgram"); }
+void ExportBaublysDot3(const std::string&) { ShowCommandNotAvailable("ExportBaublysDot3"); }
+void ExportGenericCaddMcr(const std::string&) { ShowCommandNotAvailable("ExportGenericCaddMcr"); }
+void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
+void ExportNillRitzLog(const std::string&) { ShowCommandNotAvailable("ExportNillRitzLog"); }
+void ExportLangLdp(const std::string&) { ShowCommandNotAvailable("ExportLangLdp"); }
+void ExportBitmapImage(const std::string&) { ShowCommandNotAvailable("ExportBitmapImage"); }
+void PrintMillDrawing(const std::string&, bool) { ShowCommandNotAvailable("PrintMillDrawing"); }
+void ShowExportAids(const std::string&) { ShowCommandNotAvailable("ShowExportAids"); }
+void PrintDrawing() { ShowCommandNotAvailable("PrintDrawing"); }
+void ImportVhfProgramNotAvailable(const std::string&, const std::string&) { ShowCommandNotAvailable("ImportVhfProgram"); }
+void ExportMachineHpglNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportMachineHpgl"); }
+void ShowHpglDialectMenuNotAvailable(const std::string&) { ShowCommandNotAvailable("ShowHpglDialectMenu"); }
+void ExportLaserJobNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportLaserJob"); }
+void ShowLaserMenuNotAvailable(const std::string&) { ShowCommandNotAvailable("ShowLaserMenu"); }
+void ExportRolandPrinterNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportRolandPrinter"); }
+void RunMachineControlWindowNotAvailable(const std::string&, int16_t) { ShowCommandNotAvailable("RunMachineControlWindow"); }
+void ExportAsH2RFileNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportAsH2RFile"); }
 
 }  // namespace zevo

@@ -5,20 +5,95 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zevo {
 
-// 3185
-void CalculateAndWriteNc();
-// 3186
-void ExportMultiple();
-// 3188, 3189, 3198, 3199, 3232
-void CalculateAndOutput(uint8_t mode);
-// 3188, 3189, 3196
-void RepeatLastExport();
 // 3197
 void ExportInFieldTiles();
-// 9925
-void ShowQuickImportMenu(uint8_t flag);
+
+// ---- Readers of RunImportExportCommand (the file is the current layer file) ----------------
+// 3002, 3003
+void ImportZeiCharacters(const std::string& file);
+void ImportZeiProject(const std::string& file);
+// 3006
+void ImportAiEps(const std::string& file);
+// 3008
+void ImportHpgl(const std::string& file);
+// 3009, 3023
+void ImportGerberDrill(const std::string& file);
+void ImportExcellonDrill(const std::string& file);
+// 3016
+void ImportAsciiVectors(const std::string& file);
+// 3017
+void ImportGenericCaddMcr(const std::string& file);
+// 3018
+void ImportWmf(const std::string& file);
+// 3019
+void ImportMastercamNci();
+// 3021, 3024
+void ImportBaublysDig(const std::string& file);
+void ImportBaublysProgram(const std::string& file);
+// 3022
+void ImportKuhlmannSor();
+// 3026
+void ImportDxf();
+// 3027
+void RunDinIsoImport(const std::string& file);
+// 3028
+void ImportApt(const std::string& file);
+// 3029
+void ImportNillRitzLog();
+
+// ---- Writers of RunImportExportCommand (the file holds the calculated paths) --------------
+// 3101, 3127
+void ExportZeiCharacters(const std::string& file);
+void ExportZeiProject(const std::string& file);
+// 3102
+void ExportEps(const std::string& file);
+// 3103
+void ExportHpgl(const std::string& file, uint8_t mode);
+// 3104
+void ExportDxf(const std::string& file);
+// 3105
+void ExportAsciiVectors(const std::string& file);
+// 3108
+void ExportIselOut(const std::string& file);
+// 3113 (and every output with output mode 2)
+void HandOverToControlProgram(const std::string& file);
+// 3117
+void ExportDatronMcr(const std::string& file);
+// 3118
+void ExportKuhlmannSor(const std::string& file);
+// 3122, 3126, 3128
+void ExportBaublysDig(const std::string& file);
+void ExportBaublysProgram(const std::string& file, uint8_t mode);
+void ExportBaublysDot3(const std::string& file);
+// 3124
+void ExportGenericCaddMcr(const std::string& file);
+// 3125
+void ExportMastercamNci(const std::string& file);
+// 3129
+void ExportNillRitzLog(const std::string& file);
+// 3130
+void ExportLangLdp(const std::string& file);
+// 3133
+void ExportBitmapImage(const std::string& file);
+// 3134
+void PrintMillDrawing(const std::string& file, bool useStored);
+// 3193
+void ShowExportAids(const std::string& file);
+// 3232 and the printouts of calculate-and-output (flag 0x80)
+void PrintDrawing();
+
+// ---- Stand-ins of the hooks of higher folders (exchange/ImportExportDispatcher.h) -----------
+void ImportVhfProgramNotAvailable(const std::string& file, const std::string& target);
+void ExportMachineHpglNotAvailable(const std::string& file);
+void ShowHpglDialectMenuNotAvailable(const std::string& file);
+void ExportLaserJobNotAvailable(const std::string& file);
+void ShowLaserMenuNotAvailable(const std::string& file);
+void ExportRolandPrinterNotAvailable(const std::string& file);
+void RunMachineControlWindowNotAvailable(const std::string& file, int16_t mode);
+void ExportAsH2RFileNotAvailable(const std::string& file);
 
 }  // namespace zevo

@@ -6,6 +6,6 @@ bool IsAutoExportOff() {
     return true;
 }
 
-void OpenFileFromCommandLine(const std::string&) {}
+void ResetWindowZoomButton() {}
 
 }  // namespace zevo

@@ -10,7 +10,7 @@ namespace zevo {
 
 // True when the auto-export mode is off: true.
 bool IsAutoExportOff();
-// The drawing or project named on the command line opened: nothing.
-void OpenFileFromCommandLine(const std::string& argument);
+// The zoom button of the graphics window released after a layer choice: nothing.
+void ResetWindowZoomButton();
 
 }  // namespace zevo

@@ -19,7 +19,10 @@
 #include "core/VectorChannels.h"
 #include "drawing/ConstructionFrame.h"
 #include "drawing/PendingCommands.h"
+#include "exchange/CalculateAndOutput.h"
+#include "exchange/ImportExportDispatcher.h"
 #include "exchange/PendingCommands.h"
+#include "exchange/SignJobs.h"
 #include "image/PendingCommands.h"
 #include "machining/PendingCommands.h"
 #include "nc/PendingCommands.h"
@@ -43,13 +46,14 @@
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "text/PendingCommands.h"
-#include "text/TextLineCommands.h"
 #include "toolpath/ErrorReporter.h"
 #include "toolpath/ContourJoining.h"
 #include "toolpath/CutDepth.h"
 #include "toolpath/LineStyles.h"
 #include "toolpath/PathChecks.h"
 #include "toolpath/PendingCommands.h"
+#include "toolpath/TextLineCommands.h"
+#include "toolpath/TextWorkspace.h"
 #include "toolpath/VectorOptimisation.h"
 #include "toolpath/ToolLibrary.h"
 #include "toolpath/ToolTableDialog.h"
@@ -383,8 +387,11 @@ void DispatchFileCodes(uint16_t code) {
             CalculateAndOutput(8);
             return;
         case 3232: CalculateAndOutput(0x88); return;
-        default: return;
+        default: break;
     }
+    // The imports and exports of the format menus and of the menu text file.
+    if ((code >= 3002 && code <= 3030) || (code >= 3100 && code <= 3249))
+        RunImportExportCommand(CurrentLayerFileName(), false);
 }
 
 void DispatchHighCodes(uint16_t code) {
@@ -441,7 +448,7 @@ void DispatchHighCodes(uint16_t code) {
             TakeCursorKind();
             return;
         case 9923: RunPhotoCommand(false); return;
-        case 9925: ShowQuickImportMenu(1); return;
+        case 9925: ShowQuickImportMenu(true); return;
         case 9929:
             EnterNavigatorStep();
             FreePointMarkers();
@@ -466,7 +473,7 @@ void DispatchCode(uint16_t code) {
         DispatchLowCodes(code);
     else if (code >= 800 && code <= 1384)
         DispatchMachiningAndViewCodes(code);
-    else if (code >= 1695 && code <= 3232)
+    else if (code >= 1695 && code <= 3249)
         DispatchFileCodes(code);
     else if (code >= 6001)
         DispatchHighCodes(code);

@@ -1,15 +1,24 @@
 #include "shell/HookRegistry.h"
 
 #include "core/JobDatabase.h"
+#include "exchange/ImportExportDispatcher.h"
 #include "image/ImageHooks.h"
 #include "machining/MachiningHooks.h"
 #include "nc/PathPreprocessing.h"
 #include "relief/ReliefHooks.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "reliefmill/ReliefMillHooks.h"
+#include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
+#include "shell/MenuBar.h"
 #include "shell/MenuText.h"
+#include "shell/ProjectCommands.h"
+#include "shell/ProjectServices.h"
+#include "shell/SaveQuestions.h"
+#include "shell/ScreenFrame.h"
+#include "shell/SettingsMenu.h"
 #include "text/TextHooks.h"
+#include "text/WorkspaceMenus.h"
 #include "toolpath/ArcFitting.h"
 #include "toolpath/GridSnap.h"
 #include "toolpath/ToolpathHooks.h"
@@ -33,6 +42,29 @@ void RegisterShellHooks() {
     };
     // NC output fits arcs to the path before it writes the blocks.
     FitArcsToPolylinesHook = FitArcsToPolylines;
+    // The side menu, menu bar and graphic area as the text workspace and the outputs use them.
+    SelectMenuBlockHook = SelectMenuBlock;
+    CurrentMenuBlockHook = [] { return CurrentMenuBlock; };
+    SetMenuBarFlagsHook = SetMenuBarFlags;
+    SetSideMenuFlagHook = [](uint8_t value) { SideMenuFlag = value; };
+    ResetGraphicAreaLayoutHook = ResetGraphicAreaLayout;
+    ApplyGraphicAreaLayoutHook = ApplyGraphicAreaLayout;
+    FindMenuCaptionHook = FindMenuCaption;
+    WaitForCommandHook = WaitForCommand;
+    MenuItemCaptionHook = [](int index) {
+        return index >= 0 && index < kMenuBlockLines ? SideMenuCaptions[index] : std::string();
+    };
+    ShowMenuItemValueHook = ShowMenuItemValue;
+    ShowMenuItemPictureHook = ShowMenuItemPicture;
+    MenuItemTopHook = SideMenuItemTop;
+    RunSettingsMenuHook = RunSettingsMenu;
+    ChooseFontHook = ChooseFont;
+    SaveBeforeQueryHook = SaveBeforeQuery;
+    ConfirmResetSignTextHook = ConfirmResetSignText;
+    ConfirmBlankTextLinesHook = ConfirmBlankTextLines;
+    // The import/export dispatcher's shell commands.
+    ImportVectorFileHook = ImportVectorFile;
+    SavePathFileAsHook = SavePathFileAs;
 }
 
 void RegisterAllHooks() {

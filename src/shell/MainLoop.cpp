@@ -21,6 +21,7 @@
 #include "shell/ToolbarPages.h"
 #include "shell/Startup.h"
 #include "text/SignText.h"
+#include "text/TextLinePicking.h"
 #include "toolpath/ErrorReporter.h"
 #include "ui/CursorTracking.h"
 #include "ui/Palettes.h"

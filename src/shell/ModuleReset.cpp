@@ -40,6 +40,7 @@
 #include "drawing/ConstructionFrame.h"
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
+#include "text/TextLineBlocks.h"
 #include "text/SignTextDrawing.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "toolpath/OffsetEngine.h"
@@ -146,6 +147,7 @@ void ResetAllModules() {
     ResetDispatcher();
     ResetLanguageSwitch();
     ResetSignTextState();
+    ResetTextLineBlocks();
     ResetFontEngine();
     ResetPairSpacing();
     ResetFontEditorState();

@@ -88,7 +88,7 @@
 #include "text/PendingRoutines.h"
 #include "drawing/PendingRoutines.h"
 #include "machine/PendingRoutines.h"
-#include "exchange/PendingRoutines.h"
+#include "shell/CommandLineFile.h"
 
 namespace zevo {
 

@@ -6,17 +6,46 @@ namespace zevo {
 
 void RunLayoutFunctions() { ShowCommandNotAvailable("RunLayoutFunctions"); }
 
-void RunSerialSignJob() { ShowCommandNotAvailable("RunSerialSignJob"); }
-
-void RunSignTextJob(uint8_t) { ShowCommandNotAvailable("RunSignTextJob"); }
-
 void OutputTextLinesToLayers() { ShowCommandNotAvailable("OutputTextLinesToLayers"); }
 
 void RunSignNavigator() { ShowCommandNotAvailable("RunSignNavigator"); }
 
-void RunTextCommand() { ShowCommandNotAvailable("RunTextCommand"); }
+void RunSerialSignPanel() { ShowCommandNotAvailable("RunSerialSignPanel"); }
 
-void RunTextInFrameCommand() { ShowCommandNotAvailable("RunTextInFrameCommand"); }
+void RunDistanceScaleTexts() { ShowCommandNotAvailable("RunDistanceScaleTexts"); }
+
+void RunScaleWorkspace(uint8_t) { ShowCommandNotAvailable("RunScaleWorkspace"); }
+
+void ImportTextTable() { ShowCommandNotAvailable("ImportTextTable"); }
+
+void TakeNextTableRow() { ShowCommandNotAvailable("TakeNextTableRow"); }
+
+void TakeTableRowsByNumber() { ShowCommandNotAvailable("TakeTableRowsByNumber"); }
+
+void RunPlateLimitsForm() { ShowCommandNotAvailable("RunPlateLimitsForm"); }
+
+bool RunSignRowsDialog(uint8_t, uint8_t) {
+    ShowCommandNotAvailable("RunSignRowsDialog");
+    return false;
+}
+
+bool RunSignColumnsDialog() {
+    ShowCommandNotAvailable("RunSignColumnsDialog");
+    return false;
+}
+
+bool RunSignMatrixDialog() {
+    ShowCommandNotAvailable("RunSignMatrixDialog");
+    return false;
+}
+
+void RunSignTextListStep() { ShowCommandNotAvailable("RunSignTextListStep"); }
+
+void RunSignTextRangeStep(uint8_t) { ShowCommandNotAvailable("RunSignTextRangeStep"); }
+
+void RunSignLayoutFileMenu(uint8_t&) { ShowCommandNotAvailable("RunSignLayoutFileMenu"); }
+
+void RunSignSetSettingsForm() { ShowCommandNotAvailable("RunSignSetSettingsForm"); }
 
 void RunBackgroundImageCommand() { ShowCommandNotAvailable("RunBackgroundImageCommand"); }
 

@@ -10,18 +10,28 @@ namespace zevo {
 
 // 26
 void RunLayoutFunctions();
-// 36
-void RunSerialSignJob();
-// 37
-void RunSignTextJob(uint8_t mode);
 // 1306
 void OutputTextLinesToLayers();
 // 1318
 void RunSignNavigator();
-// 1319, 1381, 1382, 1384, 9912, 9920 (reads CommandCode)
-void RunTextCommand();
-// 1383
-void RunTextInFrameCommand();
+// The tools of the text and sign workspace: 1381 the serial-sign panel, 1384 the
+// distance-scale texts, 9912 the scale workspace (1: the ruler).
+void RunSerialSignPanel();
+void RunDistanceScaleTexts();
+void RunScaleWorkspace(uint8_t kind);
+// Items 6 to 8 of the text menu: the text table.
+void ImportTextTable();
+void TakeNextTableRow();
+void TakeTableRowsByNumber();
+// Items of the sign-set menu; the dialogs answer false (not confirmed).
+void RunPlateLimitsForm();
+bool RunSignRowsDialog(uint8_t a, uint8_t b);
+bool RunSignColumnsDialog();
+bool RunSignMatrixDialog();
+void RunSignTextListStep();
+void RunSignTextRangeStep(uint8_t matrix);
+void RunSignLayoutFileMenu(uint8_t& flags);
+void RunSignSetSettingsForm();
 // 1113
 void RunBackgroundImageCommand();
 // The font editor's character commands, font list, converters, exports and tools

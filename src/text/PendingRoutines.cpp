@@ -8,7 +8,21 @@ void CheckFontsPresent() {}
 
 void DropSignSetStore() {}
 
-void LoadCurrentTextLine(int16_t&) {}
+void ChooseTextBooleanMode(uint8_t, const std::string&, uint8_t&) {}
+
+void ShowTextLinePanel(const std::string&, uint8_t&) {}
+
+void NewSignSetStore() {}
+
+bool SignFrameIsSet() { return false; }
+
+void SetSignMatrixKind(uint16_t) {}
+
+void NumberTextLinesOnScreen() {}
+
+void FitSignTexts(uint8_t) {}
+
+void CloseSignSetSettingsForm() {}
 
 bool ZeiCharHasStrokes(uint16_t) { return false; }
 

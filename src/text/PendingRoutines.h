@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "text/SignText.h"
 
@@ -15,8 +16,23 @@ void RebuildFontList(int16_t flag);
 void CheckFontsPresent();
 // The sign-set store freed: nothing.
 void DropSignSetStore();
-// The text line of the number loaded into the current text line: nothing.
-void LoadCurrentTextLine(int16_t& number);
+// The choice of a text mode byte (operation 2: the case 'G' or 'K') captioned by the text:
+// the byte stays as it was.
+void ChooseTextBooleanMode(uint8_t operation, const std::string& caption, uint8_t& mode);
+// The panel of the nine alignments of a text line: the alignment stays as it was.
+void ShowTextLinePanel(const std::string& caption, uint8_t& alignment);
+// The sign-set store created when there is none: nothing.
+void NewSignSetStore();
+// Whether the sign frame of the sign-set store was ever set: false.
+bool SignFrameIsSet();
+// The matrix kind of the sign-set store (0 row signs, 1 column signs): nothing.
+void SetSignMatrixKind(uint16_t kind);
+// The numbers of the text lines shown on the screen: nothing.
+void NumberTextLinesOnScreen();
+// The width fitting of the sign texts (1 after a new row set): nothing.
+void FitSignTexts(uint8_t mode);
+// The closing step of the sign-set settings form: nothing.
+void CloseSignSetSettingsForm();
 // Whether character z (0..99) of the loaded ZEI font has strokes: false (no ZEI font is
 // loaded).
 bool ZeiCharHasStrokes(uint16_t z);

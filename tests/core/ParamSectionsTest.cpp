@@ -435,7 +435,9 @@ Table FactoryTable(const Plate& p, const std::string& wf) {
     t.Chars(21, 6, "JL");
     t.F32(21, 8, {300, 300, 10, 10});
     t.U8(21, 24, {1});
-    t.Text(21, 25, 255, wf + "PROJECT\\");
+    // The typed layer list of the output layer choice starts empty: a folder name there
+    // would be read as layer numbers.
+    t.Text(21, 25, 255, "");
     t.U8(21, 281, {4, 1});
     t.NotSet(21, 283, 1);
     t.U8(21, 284, {1});

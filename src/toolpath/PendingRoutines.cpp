@@ -1,0 +1,7 @@
+#include "toolpath/PendingRoutines.h"
+
+namespace zevo {
+
+void TypeTextLoop() {}
+
+}  // namespace zevo
