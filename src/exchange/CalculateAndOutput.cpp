@@ -206,6 +206,7 @@ void SmoothOutputPaths(uint8_t kind) {
     ReadParamSection(kArcFitSection, &s, sizeof s);
     if (s.WriteFeedRecords == 0) return;
     const std::string scratch = WorkFilePath(kScratchFile);
+    CreateEmptyFile(scratch);  // the conversion appends to its target
     SnapAndConvertVectorFile(ActiveFile(), scratch, 8, 6.2831853f, 0.1f, 10000.0f);
     RenameFileTo(scratch, ActiveFile());
     CreateEmptyFile(scratch);

@@ -278,10 +278,12 @@ void RunTextLineEditor(int16_t mode) {
         CalcErrorCode = 0;
         ShowTextLineFields();
         TypeTextLoop();
-        if (MouseButtons == kLeftMouseButton && IsCursorInRect(GraphicArea))
+        if (MouseButtons == kLeftMouseButton && IsCursorInRect(GraphicArea)) {
             CommandCode = 41;
-        else
+        } else {
+            CommandCode = 41;  // what a click in the graphic area runs in the editor
             WaitForCommandHook();
+        }
         if (ViewEvent == 1) {
             MarksOff();
             ShowCurrentLineMarks();

@@ -152,6 +152,12 @@ bool PickContourBounds(TWorldRect& bounds) {
     return found;
 }
 
+bool AskGuideDistance(float& d) {
+    uint8_t exit = 0;
+    InputValueStepped(GetMessageText(kMsgGuideDistance, 16), 2, d, 0, 9999, 0.5f, exit);
+    return exit != kCancelled;
+}
+
 bool PickGuidePoint(float& x, float& y) {
     TVectorRecord2D point{};
     InputPoint(GetMessageText(kMsgPickGuidePoint, -39), point);
@@ -178,6 +184,7 @@ bool AddGuide(float (&positions)[kGuideLineCount], float c) {
 TestSeam<void(TStepDialog& dialog)> LineValueStepTestSeam{LineValueStep};
 TestSeam<int16_t()> ChooseMoveModeTestSeam{ChooseMoveMode};
 TestSeam<uint8_t(int16_t mode, std::string& typed, float& x, float& y)> TrackLineMoveTestSeam{TrackLineMove};
+TestSeam<bool(float& distance)> AskGuideDistanceTestSeam{AskGuideDistance};
 TestSeam<bool(TWorldRect& bounds)> PickContourBoundsTestSeam{PickContourBounds};
 TestSeam<bool(float& x, float& y)> PickGuidePointTestSeam{PickGuidePoint};
 
@@ -487,9 +494,7 @@ uint8_t AlignmentAtGuidePoint(float x, float y, float minX, float minY, float ma
 
 void PlaceTextAtContour() {
     float d = SignParams.LayoutDistance;
-    uint8_t exit = 0;
-    InputValueStepped(GetMessageText(kMsgGuideDistance, 16), 2, d, 0, 9999, 0.5f, exit);
-    if (exit == kCancelled) return;
+    if (!AskGuideDistanceTestSeam(d)) return;
     SignParams.LayoutDistance = d;
     TWorldRect b{};
     if (!PickContourBoundsTestSeam(b)) {

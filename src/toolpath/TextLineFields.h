@@ -67,6 +67,8 @@ uint8_t AlignmentAtGuidePoint(float x, float y, float minX, float minY, float ma
 extern TestSeam<int16_t()> ChooseMoveModeTestSeam;
 // The end of a move: the typed text and the button; the cursor point in x, y.
 extern TestSeam<uint8_t(int16_t mode, std::string& typed, float& x, float& y)> TrackLineMoveTestSeam;
+// The distance of the guide lines (false: cancelled).
+extern TestSeam<bool(float& distance)> AskGuideDistanceTestSeam;
 // The bounds of a picked contour (false: none) and the point picked on the guide lines.
 extern TestSeam<bool(TWorldRect& bounds)> PickContourBoundsTestSeam;
 extern TestSeam<bool(float& x, float& y)> PickGuidePointTestSeam;

@@ -86,6 +86,8 @@ void RunSignMatrixStep(uint8_t& flags) {
 
 }  // namespace
 
+TestSeam<void(TChoiceMenu& menu)> RunTextMenuTestSeam{RunChoiceMenu};
+
 bool RunTextCommand() {
     SetSideMenuFlagHook(0);
     WorkspaceMode = kSignWorkspace;
@@ -137,7 +139,7 @@ void RunSignTextMenu() {
         menu.ItemPictures[i] = kPictures[i];
         if (i >= 5) menu.ItemStates[i] = 0x31;
     }
-    RunChoiceMenu(menu);
+    RunTextMenuTestSeam(menu);
     switch (menu.Choice) {
         case 1: ConfirmResetSignTextHook(); break;
         case 2: ConfirmBlankTextLinesHook(); break;

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
+#include "ui/ChoiceMenus.h"
+
 namespace zevo {
 
 // Side-menu block shown after a text command.
@@ -15,6 +18,9 @@ inline constexpr int16_t kTextMenuBlock = 9;
 // 1319, 1381, 1382, 1384, 9912, 9920 (by CommandCode); false for any other code, which
 // still enters and leaves the workspace.
 bool RunTextCommand();
+// The text menu runs through this seam (RunChoiceMenu).
+extern TestSeam<void(TChoiceMenu& menu)> RunTextMenuTestSeam;
+
 // The text menu (1382): new sign text, blank texts, open or append a text file, edit the
 // texts as a list, and the text table items.
 void RunSignTextMenu();

@@ -75,7 +75,6 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{20, "ShowLayoutLimitsMenu"}, PendingCase{26, "RunLayoutFunctions"},
-                      PendingCase{37, "RunSignTextJob"},
                       PendingCase{45, "RunSelectionMenu"}, PendingCase{55, "RunEditCommand"},
                       PendingCase{106, "RunLineConstruction"},
                       PendingCase{618, "MovePoints"},
@@ -83,23 +82,23 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{750, "RunEditCommand"}, PendingCase{801, "RunDrillPatternCommand"},
                       PendingCase{1003, "ShowMillingTrack"},
                       PendingCase{1201, "Show3DCurrentLayer"},
-                      PendingCase{1382, "RunTextCommand"}, PendingCase{1697, "RunGuideLineCommand"},
+                      PendingCase{1384, "RunDistanceScaleTexts"}, PendingCase{1697, "RunGuideLineCommand"},
                       PendingCase{1754, "RunPhotoWorkspace"},
-                      PendingCase{3185, "CalculateAndWriteNc"}, PendingCase{3188, "RunNcOutputCommand"},
+                      PendingCase{3008, "ImportHpgl"}, PendingCase{3104, "ExportDxf"},
                       PendingCase{3190, "RunAutoExportMenu"},
-                      PendingCase{3232, "CalculateAndOutput"}, PendingCase{6001, "ShowNavigatorStart"},
+                      PendingCase{3197, "ExportInFieldTiles"}, PendingCase{6001, "ShowNavigatorStart"},
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{8917, "ShowLayerStatistics"},
                       PendingCase{9915, "RunReliefNavigator"}, PendingCase{9917, "RunImageWorkspace"},
-                      PendingCase{9925, "ShowQuickImportMenu"}, PendingCase{9929, "RunContourClearingWorkspace"},
+                      PendingCase{9929, "RunContourClearingWorkspace"},
                       PendingCase{9945, "RunReliefWorkspace"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(DispatcherTest, TheMessageNamesTheMenuItemAndTheCode) {
-    Dispatch(3185);
+    Dispatch(3190);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text,
-              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nNC berechnen (3185)");
+              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nAuto-Export (3190)");
     EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
 }
 

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ProgramState.h"
+#include "support/ShellTestSupport.h"
+#include "support/SignTextFiles.h"
+#include "support/TestSupport.h"
+#include "text/SignText.h"
+#include "text/SignTextDrawing.h"
+#include "text/TextLineBlocks.h"
+
+namespace zevo {
+namespace {
+
+void DrawNoLetters(const TSignParams&, TTextLine&, const TTextLineFrame&, uint8_t) {}
+void MeasureStoredWidth(const TSignParams&, TTextLine& line, float& height, float& width) {
+    height = line.Height;
+    width = line.Width;
+}
+
+class TextLineBlocksTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SetUpShellScreen();
+        OutputTextLineTestSeam = DrawNoLetters;
+        MeasureTextLineTestSeam = MeasureStoredWidth;
+    }
+    void TearDown() override {
+        OutputTextLineTestSeam = nullptr;
+        MeasureTextLineTestSeam = nullptr;
+        ProgramFolderTest::TearDown();
+    }
+};
+
+// ---- The block rule ---------------------------------------------------------------------
+
+struct ChainCase {
+    const char* name;
+    float dx, dy;        // the second line's offset from its exact place
+    uint8_t alignment;   // of the second line
+    float radius;        // of the second line
+    bool chained;
+};
+
+class LinesChainedTest : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(LinesChainedTest, FollowsTheBlockRule) {
+    const ChainCase& c = GetParam();
+    const TTextLine a = test::MakeSignLine(10, 100);
+    TTextLine b = test::MakeSignLine(10 + c.dx, 85 + c.dy);  // heights 10, spacing 15: 15 mm lower
+    b.Alignment = c.alignment;
+    b.ArcRadius = c.radius;
+    EXPECT_EQ(LinesChained(a, b), c.chained);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinesChainedTest,
+    ::testing::Values(ChainCase{"Exact", 0, 0, 76, 0, true}, ChainCase{"JustInside", 0.0015f, -0.0015f, 76, 0, true},
+                      ChainCase{"XOff", 0.002f, 0, 76, 0, false}, ChainCase{"YOff", 0, -0.002f, 76, 0, false},
+                      ChainCase{"OtherAlignment", 0, 0, 90, 0, false}, ChainCase{"ArcLine", 0, 0, 76, 30, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NextLinePositionTest, ATallerLineAboveAddsThreeTenthsOfTheDifference) {
+    TTextLine a = test::MakeSignLine(0, 100);
+    a.Height = 20;
+    const TTextLine b = test::MakeSignLine(0, 0);
+    float x = 0, y = 0;
+    NextLinePosition(a, b, x, y);
+    EXPECT_FLOAT_EQ(x, 0);
+    EXPECT_NEAR(y, 100 - 19.5f, 1e-4);  // (10 + 10 x 0.3) x 1.5
+}
+
+TEST(NextLinePositionTest, ANegativeSpacingIsAGapInMillimetres) {
+    const TTextLine a = test::MakeSignLine(0, 100);
+    TTextLine b = test::MakeSignLine(0, 0);
+    b.LineSpacing = -5;
+    float x = 0, y = 0;
+    NextLinePosition(a, b, x, y);
+    EXPECT_NEAR(y, 85, 1e-4);
+}
+
+TEST(NextLinePositionTest, ARotatedLineTurnsTheStepAboutItsAnchor) {
+    TTextLine a = test::MakeSignLine(10, 10);
+    a.Rotation = 90;
+    const TTextLine b = test::MakeSignLine(0, 0);
+    float x = 0, y = 0;
+    NextLinePosition(a, b, x, y);
+    EXPECT_NEAR(x, 25, 1e-3);  // 15 mm down, turned a quarter counter-clockwise: 15 mm right
+    EXPECT_NEAR(y, 10, 1e-3);
+}
+
+// ---- Blocks in the file -----------------------------------------------------------------
+
+TEST_F(TextLineBlocksTest, FindsTheChainedNeighboursOfALine) {
+    test::WriteSignText({test::MakeSignLine(10, 100), test::MakeSignLine(10, 85), test::MakeSignLine(10, 70),
+                         test::MakeSignLine(50, 20)});
+    int16_t first = 0, last = 0;
+    FindTextBlock(2, true, first, last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 3);
+    FindTextBlock(4, true, first, last);
+    EXPECT_EQ(first, 4);
+    EXPECT_EQ(last, 4);
+    FindTextBlock(2, false, first, last);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 2);
+}
+
+TEST_F(TextLineBlocksTest, AHeightStepOnTheFirstLineInGroupModeReplacesTheWholeBlock) {
+    test::WriteSignText({test::MakeSignLine(10, 100), test::MakeSignLine(10, 85), test::MakeSignLine(10, 70)});
+    TextGroupMode = 1;
+    CurrentTextLineNumber = 1;
+    ReadTextLineFromFile(1, CurrentTextLine);
+    TTextLine changed = CurrentTextLine;
+    changed.Height = 12;
+    ApplyTextLineChange(1, changed, field::Height);
+    const TTextLine l1 = test::StoredTextLine(1), l2 = test::StoredTextLine(2), l3 = test::StoredTextLine(3);
+    EXPECT_FLOAT_EQ(l1.Height, 12);
+    EXPECT_FLOAT_EQ(l2.Height, 12);
+    EXPECT_FLOAT_EQ(l3.Height, 12);
+    EXPECT_NEAR(l2.Y, 100 - 18, 1e-4);
+    EXPECT_NEAR(l3.Y, 100 - 36, 1e-4);
+    EXPECT_FLOAT_EQ(CurrentTextLine.Height, 12);
+}
+
+TEST_F(TextLineBlocksTest, OutsideGroupModeAHeightMovesOnlyTheLinesFromTheChangedOne) {
+    test::WriteSignText({test::MakeSignLine(10, 100), test::MakeSignLine(10, 85), test::MakeSignLine(10, 70)});
+    TextGroupMode = 0;
+    CurrentTextLineNumber = 2;
+    ReadTextLineFromFile(2, CurrentTextLine);
+    TTextLine changed = CurrentTextLine;
+    changed.Height = 20;
+    ApplyTextLineChange(2, changed, field::Height);
+    const TTextLine l1 = test::StoredTextLine(1), l2 = test::StoredTextLine(2), l3 = test::StoredTextLine(3);
+    EXPECT_FLOAT_EQ(l1.Height, 10);
+    EXPECT_FLOAT_EQ(l1.Y, 100);
+    EXPECT_FLOAT_EQ(l2.Height, 20);
+    EXPECT_NEAR(l2.Y, 100 - 30, 1e-4);
+    EXPECT_FLOAT_EQ(l3.Height, 10);
+    EXPECT_NEAR(l3.Y, 70 - 19.5f, 1e-4);  // (10 + 10 x 0.3) x 1.5 below the taller line
+}
+
+TEST_F(TextLineBlocksTest, OutsideGroupModeAFieldOtherThanHeightOrSpacingStaysOnItsLine) {
+    test::WriteSignText({test::MakeSignLine(10, 100), test::MakeSignLine(10, 85)});
+    TextGroupMode = 0;
+    CurrentTextLineNumber = 1;
+    ReadTextLineFromFile(1, CurrentTextLine);
+    TTextLine changed = CurrentTextLine;
+    changed.Slant = 12;
+    ApplyTextLineChange(1, changed, field::Slant);
+    EXPECT_FLOAT_EQ(test::StoredTextLine(1).Slant, 12);
+    EXPECT_FLOAT_EQ(test::StoredTextLine(2).Slant, 0);
+}
+
+TEST_F(TextLineBlocksTest, WritingTheLineBehindTheLastAppendsAWholeRecord) {
+    test::WriteSignText({test::MakeSignLine(10, 100)});
+    const size_t before = test::ReadFileBytes(Path("HS01.TMP")).size();
+    ASSERT_TRUE(WriteTextLine(2, test::MakeSignLine(10, 85, "NEW")));
+    const std::vector<uint8_t> after = test::ReadFileBytes(Path("HS01.TMP"));
+    ASSERT_EQ(after.size(), before + kTextLineRecordSize);
+    EXPECT_EQ(test::StoredTextLine(2).Text.str(), "NEW");
+}
+
+TEST_F(TextLineBlocksTest, ALineWrittenIsRepairedFirst) {
+    test::WriteSignText({test::MakeSignLine(10, 100)});
+    TTextLine bad = test::MakeSignLine(10, 100);
+    bad.Height = -3;
+    ASSERT_TRUE(WriteTextLine(1, bad));
+    EXPECT_FLOAT_EQ(test::StoredTextLine(1).Height, 10);
+}
+
+}  // namespace
+}  // namespace zevo
