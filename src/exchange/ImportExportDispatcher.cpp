@@ -415,25 +415,25 @@ TRememberedCodes ReadRememberedExports() { return ReadCodes(kFirstExportCode); }
 
 void RememberImportCode(int16_t code) {
     auto s = ReadExportSettings();
-    int16_t* c = s->CommandCodes + kFirstImportCode;
+    TRememberedCodes c = ReadCodes(kFirstImportCode);
     if (c[0] == code || c[1] == code || c[2] == code) return;
-    c[2] = c[1];
-    c[1] = c[0];
-    c[0] = code;
+    c = {code, c[0], c[1]};
+    for (int i = 0; i < kRememberedCodes; ++i) s->CommandCodes[kFirstImportCode + i] = c[static_cast<size_t>(i)];
     WriteParamSection(kExportProgramSection, s.get(), sizeof *s);
 }
 
 void RememberExportCode(int16_t code) {
     auto s = ReadExportSettings();
-    int16_t* c = s->CommandCodes + kFirstExportCode;
-    int place = kRememberedCodes - 1;  // not remembered: the third drops out
-    for (int i = 0; i < kRememberedCodes; ++i)
+    TRememberedCodes c = ReadCodes(kFirstExportCode);
+    size_t place = kRememberedCodes - 1;  // not remembered: the third drops out
+    for (size_t i = 0; i < kRememberedCodes; ++i)
         if (c[i] == code) {
             place = i;
             break;
         }
-    for (int i = place; i > 0; --i) c[i] = c[i - 1];
+    for (size_t i = place; i > 0; --i) c[i] = c[i - 1];
     c[0] = code;
+    for (int i = 0; i < kRememberedCodes; ++i) s->CommandCodes[kFirstExportCode + i] = c[static_cast<size_t>(i)];
     WriteParamSection(kExportProgramSection, s.get(), sizeof *s);
 }
 

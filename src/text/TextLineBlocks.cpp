@@ -26,7 +26,8 @@ float PositionMarkY = 0;
 
 namespace {
 
-constexpr float kChainTolerance = 0.002f;
+constexpr double kChainTolerance = 0.002;
+constexpr double kChainMargin = 0.00002;
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 constexpr int kXorMode = platform::R2_XORPEN;
 constexpr int kCopyMode = platform::R2_COPYPEN;
@@ -126,7 +127,10 @@ bool LinesChained(const TTextLine& previous, const TTextLine& next) {
     if (previous.Alignment != next.Alignment || previous.Direction != next.Direction) return false;
     float x = 0, y = 0;
     NextLinePosition(previous, next, x, y);
-    return std::fabs(next.X - x) < kChainTolerance && std::fabs(next.Y - y) < kChainTolerance;
+    // Measured in double and with a margin below the float resolution of the coordinates,
+    // so that a line placed 0.002 off is never taken for a chained one by rounding.
+    const double dx = std::fabs(static_cast<double>(next.X) - x), dy = std::fabs(static_cast<double>(next.Y) - y);
+    return dx < kChainTolerance - kChainMargin && dy < kChainTolerance - kChainMargin;
 }
 
 void FindTextBlock(int16_t n, bool grouped, int16_t& first, int16_t& last) {

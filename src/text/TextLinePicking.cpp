@@ -97,7 +97,8 @@ int16_t FindTextLineAt(const std::string& fileName, int16_t layer, float x, floa
         TSignParams header{};
         int32_t read = 0;
         BlockReadLong(f, &header, kSignParamsSize, read);
-        const int16_t count = std::min<int16_t>(header.LineCount, kMaxTextLines);
+        const int16_t lineCount = header.LineCount;
+        const int16_t count = std::min(lineCount, kMaxTextLines);
         for (int16_t b = 1; b <= count && read == kSignParamsSize; ++b) {
             const int64_t start = int64_t{kSignParamsSize} + int64_t{b - 1} * kTextLineRecordSize;
             if (start + kTextLineSize > size) break;

@@ -83,7 +83,8 @@ void WriteCurrentLine() { WriteTextLine(CurrentTextLineNumber, CurrentTextLine);
 // 7926 and 7927: the line's layer chosen as CurrentLayer would be, applied with field 5.
 void ChooseLineLayer(bool byClick) {
     const uint8_t layer = CurrentLayer;
-    CurrentLayer = static_cast<uint8_t>(std::min<uint16_t>(CurrentTextLine.Layer, 50));
+    const uint16_t lineLayer = CurrentTextLine.Layer;
+    CurrentLayer = static_cast<uint8_t>(std::min<uint16_t>(lineLayer, 50));
     if (byClick)
         SetActiveLayerByClick();
     else
@@ -344,7 +345,8 @@ void ShowTextLineFields() {
     const std::string spacing =
         l.LineSpacing > 0 ? Number(l.LineSpacing * 10, 8, 0) + "%" : Number(l.LineSpacing);
     ShowMenuItemValueHook(14, spacing, kValueColour);
-    DrawPenButtonHook(static_cast<uint8_t>(std::min<uint16_t>(l.Layer, 50)), false);
+    const uint16_t lineLayer = l.Layer;
+    DrawPenButtonHook(static_cast<uint8_t>(std::min<uint16_t>(lineLayer, 50)), false);
 }
 
 void SetGroupMode(bool on) {

@@ -54,8 +54,8 @@ void LookAtTheOutput(TChoiceMenu& menu) {
     const TTextLine one = test::StoredTextLine(1), two = test::StoredTextLine(2);
     EXPECT_EQ(one.Text.str(), "ERSTE");
     EXPECT_EQ(two.Text.str(), "ZWEITE");
-    EXPECT_FLOAT_EQ(one.Height, 10.0f);
-    EXPECT_NEAR(two.Height, 10.1f, 1e-4);
+    EXPECT_FLOAT_EQ(+one.Height, 10.0f);
+    EXPECT_NEAR(+two.Height, 10.1f, 1e-4);
     const std::vector<TVectorRecord> records = test::ReadRecordFile(g_folder + "VekAR1.TMP");
     const long starts = std::count_if(records.begin(), records.end(), [](const TVectorRecord& r) {
         return r.Op == op::ContourStart;

@@ -12,6 +12,9 @@
 #include "core/VectorRecords.h"
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
 #include "reliefmodel/TextObjectsToPaths.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
@@ -62,7 +65,7 @@ std::vector<std::vector<uint8_t>>& Captured() {
 }
 // The export menu: what the calculation left in "VekAR1.TMP", then cancelled.
 void CaptureAndCancel(TChoiceMenu& menu) {
-    Captured().push_back(test::ReadFileBytes(WorkFolder + "VekAR1.TMP"));
+    Captured().push_back(test::ReadFileBytes(platform::MapPath(WorkFolder + "VekAR1.TMP")));
     menu.Choice = 0;
 }
 bool ConfirmPanel(uint8_t, uint8_t (&)[kLayerFlagCount], int16_t, ShortString<255>&, uint8_t) { return true; }
@@ -135,6 +138,7 @@ TEST_F(CalculateAndOutputTest, ACancelledLayerChoiceChangesNothing) {
 TEST_F(CalculateAndOutputTest, NothingToCalculateGivesTheWarningAndRestoresTheDisplay) {
     test::WriteFileBytes(Path("Layer0.TMP"), {});
     UpdateLayerRecordCounts();
+    platform::script::PushBoxAnswer(platform::IDOK);
     CalculateAndOutput(kOutputKindPaths);
     EXPECT_TRUE(Captured().empty());
     ASSERT_EQ(test::Boxes().size(), 1u);

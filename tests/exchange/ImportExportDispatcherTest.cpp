@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
@@ -94,6 +95,8 @@ TEST_F(ImportExportDispatcherTest, ARememberedImportKeepsItsPlace) {
 TEST_F(ImportExportDispatcherTest, TheQuickExportMenuWritesSeveralFormatsAndRemembersThem) {
     // Full menu: DXF (item 11), then EPS (item 6); cancel it; cancel the quick menu.
     Choices() = {4, 11, 6, 0, 0};
+    script::PushBoxAnswer(platform::IDOK);
+    script::PushBoxAnswer(platform::IDOK);
     ShowQuickExportMenu(WorkFolder + "VekAR1.TMP");
     EXPECT_EQ(Codes(ReadRememberedExports()), (std::vector<int16_t>{3102, 3104, 3107}));
     ASSERT_EQ(MenusShown().size(), 5u);
@@ -110,8 +113,9 @@ TEST_F(ImportExportDispatcherTest, TheQuickExportMenuWritesSeveralFormatsAndReme
 }
 
 TEST_F(ImportExportDispatcherTest, AQuickImportOfARememberedCodeKeepsTheOrder) {
-    WriteFileText(Path("Layer0.TMP"), "");
+    test::WriteFileText(Path("Layer0.TMP"), "");
     Choices() = {2};  // 3008 HP-GL, not built yet
+    script::PushBoxAnswer(platform::IDOK);
     EXPECT_EQ(ShowQuickImportMenu(true), 3008);
     EXPECT_EQ(Codes(ReadRememberedImports()), (std::vector<int16_t>{3006, 3008, 3026}));
     EXPECT_EQ(test::Boxes().size(), 1u);
@@ -128,7 +132,7 @@ TEST_F(ImportExportDispatcherTest, TheFullImportMenuRemembersANewCode) {
 TEST_F(ImportExportDispatcherTest, AFreshMemoryOffersEmptyItemsThatTheDispatcherDoesNotHandle) {
     TExportSettings s{};
     ReadParamSection(kExportProgramSection, &s, sizeof s);
-    for (int16_t& c : s.CommandCodes) c = 0;
+    for (int i = 0; i < 7; ++i) s.CommandCodes[i] = 0;
     WriteParamSection(kExportProgramSection, &s, sizeof s);
     Choices() = {1};
     EXPECT_EQ(ShowQuickImportMenu(true), 0);
@@ -145,12 +149,12 @@ class DispatchCodeTest : public ImportExportDispatcherTest, public ::testing::Wi
 
 TEST_P(DispatchCodeTest, HandlesExactlyTheCodesOfItsTables) {
     const std::string file = WorkFolder + "VekAR1.TMP";
-    test::WriteFileBytes(file, {});
+    test::WriteFileBytes(Path("VekAR1.TMP"), {});
     CommandCode = GetParam().code;
     EXPECT_EQ(RunImportExportCommand(file, false), GetParam().handled);
     // 3123 and the codes not handled write nothing and show nothing.
     EXPECT_TRUE(test::Boxes().empty());
-    EXPECT_TRUE(test::ReadFileBytes(file).empty());
+    EXPECT_TRUE(test::ReadFileBytes(Path("VekAR1.TMP")).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DispatchCodeTest,

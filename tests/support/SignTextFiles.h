@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ProgramState.h"
+#include "platform/Files.h"
 #include "support/TestSupport.h"
 #include "text/SignText.h"
 
@@ -52,13 +53,13 @@ inline void WriteSignText(const std::vector<TTextLine>& lines) {
         bytes.resize(at + kTextLineRecordSize, 0);
         std::memcpy(bytes.data() + at, &line, sizeof line);
     }
-    WriteFileBytes(WorkFolder + "HS01.TMP", bytes);
+    WriteFileBytes(platform::MapPath(WorkFolder + "HS01.TMP"), bytes);
     LoadSignParams();
 }
 
 // Line n (1-based) of "HS01.TMP" as stored.
 inline TTextLine StoredTextLine(int n) {
-    const std::vector<uint8_t> bytes = ReadFileBytes(WorkFolder + "HS01.TMP");
+    const std::vector<uint8_t> bytes = ReadFileBytes(platform::MapPath(WorkFolder + "HS01.TMP"));
     TTextLine line{};
     const size_t at = kSignParamsSize + static_cast<size_t>(n - 1) * kTextLineRecordSize;
     if (bytes.size() >= at + sizeof line) std::memcpy(&line, bytes.data() + at, sizeof line);

@@ -118,12 +118,12 @@ TEST_F(TextLineBlocksTest, AHeightStepOnTheFirstLineInGroupModeReplacesTheWholeB
     changed.Height = 12;
     ApplyTextLineChange(1, changed, field::Height);
     const TTextLine l1 = test::StoredTextLine(1), l2 = test::StoredTextLine(2), l3 = test::StoredTextLine(3);
-    EXPECT_FLOAT_EQ(l1.Height, 12);
-    EXPECT_FLOAT_EQ(l2.Height, 12);
-    EXPECT_FLOAT_EQ(l3.Height, 12);
-    EXPECT_NEAR(l2.Y, 100 - 18, 1e-4);
-    EXPECT_NEAR(l3.Y, 100 - 36, 1e-4);
-    EXPECT_FLOAT_EQ(CurrentTextLine.Height, 12);
+    EXPECT_FLOAT_EQ(+l1.Height, 12);
+    EXPECT_FLOAT_EQ(+l2.Height, 12);
+    EXPECT_FLOAT_EQ(+l3.Height, 12);
+    EXPECT_NEAR(+l2.Y, 100 - 18, 1e-4);
+    EXPECT_NEAR(+l3.Y, 100 - 36, 1e-4);
+    EXPECT_FLOAT_EQ(+CurrentTextLine.Height, 12);
 }
 
 TEST_F(TextLineBlocksTest, OutsideGroupModeAHeightMovesOnlyTheLinesFromTheChangedOne) {
@@ -135,12 +135,12 @@ TEST_F(TextLineBlocksTest, OutsideGroupModeAHeightMovesOnlyTheLinesFromTheChange
     changed.Height = 20;
     ApplyTextLineChange(2, changed, field::Height);
     const TTextLine l1 = test::StoredTextLine(1), l2 = test::StoredTextLine(2), l3 = test::StoredTextLine(3);
-    EXPECT_FLOAT_EQ(l1.Height, 10);
-    EXPECT_FLOAT_EQ(l1.Y, 100);
-    EXPECT_FLOAT_EQ(l2.Height, 20);
-    EXPECT_NEAR(l2.Y, 100 - 30, 1e-4);
-    EXPECT_FLOAT_EQ(l3.Height, 10);
-    EXPECT_NEAR(l3.Y, 70 - 19.5f, 1e-4);  // (10 + 10 x 0.3) x 1.5 below the taller line
+    EXPECT_FLOAT_EQ(+l1.Height, 10);
+    EXPECT_FLOAT_EQ(+l1.Y, 100);
+    EXPECT_FLOAT_EQ(+l2.Height, 20);
+    EXPECT_NEAR(+l2.Y, 100 - 30, 1e-4);
+    EXPECT_FLOAT_EQ(+l3.Height, 10);
+    EXPECT_NEAR(+l3.Y, 70 - 19.5f, 1e-4);  // (10 + 10 x 0.3) x 1.5 below the taller line
 }
 
 TEST_F(TextLineBlocksTest, OutsideGroupModeAFieldOtherThanHeightOrSpacingStaysOnItsLine) {
@@ -151,8 +151,8 @@ TEST_F(TextLineBlocksTest, OutsideGroupModeAFieldOtherThanHeightOrSpacingStaysOn
     TTextLine changed = CurrentTextLine;
     changed.Slant = 12;
     ApplyTextLineChange(1, changed, field::Slant);
-    EXPECT_FLOAT_EQ(test::StoredTextLine(1).Slant, 12);
-    EXPECT_FLOAT_EQ(test::StoredTextLine(2).Slant, 0);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Slant, 12);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(2).Slant, 0);
 }
 
 TEST_F(TextLineBlocksTest, WritingTheLineBehindTheLastAppendsAWholeRecord) {
@@ -169,7 +169,7 @@ TEST_F(TextLineBlocksTest, ALineWrittenIsRepairedFirst) {
     TTextLine bad = test::MakeSignLine(10, 100);
     bad.Height = -3;
     ASSERT_TRUE(WriteTextLine(1, bad));
-    EXPECT_FLOAT_EQ(test::StoredTextLine(1).Height, 10);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Height, 10);
 }
 
 }  // namespace

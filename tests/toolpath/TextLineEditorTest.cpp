@@ -8,6 +8,8 @@
 #include "core/ProgramState.h"
 #include "core/TextSections.h"
 #include "core/VectorChannels.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
 #include "support/ShellTestSupport.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
@@ -76,14 +78,14 @@ TEST_F(TextLineEditorTest, AHeightChangedInTheEditorIsWrittenAndTheEmptyLinesGoA
     Commands() = {1335, 1322, 9900};  // single-line mode, height, OK
     EditTextLines();
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(SignParams.LineCount, 2);  // the line without text is gone
-    EXPECT_FLOAT_EQ(test::StoredTextLine(1).Height, 10);
-    EXPECT_FLOAT_EQ(test::StoredTextLine(2).Height, 12);
+    EXPECT_EQ(+SignParams.LineCount, 2);  // the line without text is gone
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Height, 10);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(2).Height, 12);
     EXPECT_EQ(test::StoredTextLine(2).Text.str(), "TWO");
     // Line 1's settings became the default line of new lines.
     TTextLine stored{};
     ReadParamSection(kCharacterParamSection, &stored, sizeof stored);
-    EXPECT_FLOAT_EQ(stored.Height, 10);
+    EXPECT_FLOAT_EQ(+stored.Height, 10);
     EXPECT_TRUE(stored.Text.empty());
 }
 
@@ -93,7 +95,7 @@ TEST_F(TextLineEditorTest, AnEmptySignTextStartsWithOneLineOnTheCurrentLayer) {
     CurrentTextLineNumber = 1;
     Commands() = {9900};
     RunTextLineEditor(0);
-    EXPECT_EQ(CurrentTextLine.Layer, 3);
+    EXPECT_EQ(+CurrentTextLine.Layer, 3);
 }
 
 TEST_F(TextLineEditorTest, AClickThatWouldMakeLine4001IsRefused) {
@@ -101,10 +103,11 @@ TEST_F(TextLineEditorTest, AClickThatWouldMakeLine4001IsRefused) {
     CurrentTextLineNumber = 1;
     ReadTextLineFromFile(1, CurrentTextLine);
     PickTextLineAtClickTestSeam = ClickOnEmptySpace;
+    platform::script::PushBoxAnswer(platform::IDOK);
     PickTextLineOrPosition();
     ASSERT_EQ(test::Boxes().size(), 1u);
     EXPECT_TRUE(test::Contains(test::BoxTexts()[0], "4000")) << test::BoxTexts()[0];
-    EXPECT_EQ(SignParams.LineCount, kMaxSignTextLines);
+    EXPECT_EQ(+SignParams.LineCount, kMaxSignTextLines);
     EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")).size(),
               static_cast<size_t>(kSignParamsSize + kMaxSignTextLines * kTextLineRecordSize));
 }
@@ -116,11 +119,11 @@ TEST_F(TextLineEditorTest, ANewLineTakesTheSettingsOfTheCurrentOneWhereTheBlockW
     CurrentTextLineNumber = 2;
     CurrentTextLine = current;
     ReadOrAddCurrentLine();
-    EXPECT_EQ(SignParams.LineCount, 2);
+    EXPECT_EQ(+SignParams.LineCount, 2);
     const TTextLine added = test::StoredTextLine(2);
     EXPECT_TRUE(added.Text.empty());
-    EXPECT_FLOAT_EQ(added.Height, 7);
-    EXPECT_NEAR(added.Y, 100 - 10.5f, 1e-4);
+    EXPECT_FLOAT_EQ(+added.Height, 7);
+    EXPECT_NEAR(+added.Y, 100 - 10.5f, 1e-4);
 }
 
 TEST_F(TextLineEditorTest, AFrameOf120By30BecomesALeftAlignedLineOfItsSize) {
@@ -133,15 +136,15 @@ TEST_F(TextLineEditorTest, AFrameOf120By30BecomesALeftAlignedLineOfItsSize) {
     const int16_t n = WriteFrameTextLine(5, 7, 125, 37);
     EXPECT_EQ(n, 2);
     const TTextLine line = test::StoredTextLine(2);
-    EXPECT_FLOAT_EQ(line.Height, 30);
+    EXPECT_FLOAT_EQ(+line.Height, 30);
     EXPECT_EQ(line.Kind, 'B');
-    EXPECT_FLOAT_EQ(line.Width, 120);
+    EXPECT_FLOAT_EQ(+line.Width, 120);
     EXPECT_EQ(line.Alignment, 76);
-    EXPECT_FLOAT_EQ(line.X, 5);
-    EXPECT_FLOAT_EQ(line.Y, 7);
+    EXPECT_FLOAT_EQ(+line.X, 5);
+    EXPECT_FLOAT_EQ(+line.Y, 7);
     EXPECT_EQ(line.FontFile.str(), "F2.HZE");
-    EXPECT_EQ(line.Layer, 2);
-    EXPECT_EQ(SignParams.LineCount, 2);
+    EXPECT_EQ(+line.Layer, 2);
+    EXPECT_EQ(+SignParams.LineCount, 2);
 }
 
 TEST_F(TextLineEditorTest, AFrameLineReusesTheNumberOfAnEmptyCurrentLine) {
@@ -149,7 +152,7 @@ TEST_F(TextLineEditorTest, AFrameLineReusesTheNumberOfAnEmptyCurrentLine) {
     CurrentTextLineNumber = 2;
     ReadTextLineFromFile(2, CurrentTextLine);
     EXPECT_EQ(WriteFrameTextLine(0, 0, 120, 30), 2);
-    EXPECT_EQ(SignParams.LineCount, 2);
+    EXPECT_EQ(+SignParams.LineCount, 2);
 }
 
 }  // namespace

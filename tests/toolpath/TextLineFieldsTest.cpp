@@ -8,6 +8,8 @@
 #include "core/MachiningSections.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
 #include "support/ShellTestSupport.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
@@ -71,21 +73,21 @@ protected:
 TEST_F(TextLineFieldsTest, ATypedHeightOfZeroBecomesTheSmallestHeight) {
     PanelSteps() = {{0.0f, 2}};
     EditLineValue(15);
-    EXPECT_FLOAT_EQ(test::StoredTextLine(1).Height, 0.005f);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Height, 0.005f);
 }
 
 TEST_F(TextLineFieldsTest, ATypedRotationBeyondTheLimitIsCut) {
     TextGroupMode = 0;
     PanelSteps() = {{400.0f, 2}};
     EditLineValue(17);
-    EXPECT_FLOAT_EQ(test::StoredTextLine(1).Rotation, 359.999f);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Rotation, 359.999f);
 }
 
 TEST_F(TextLineFieldsTest, EveryStepIsAppliedAndMovesTheBlock) {
     PanelSteps() = {{10.5f, 0}, {11.0f, 0}, {11.0f, 2}};
     EditLineValue(15);
-    EXPECT_FLOAT_EQ(test::StoredTextLine(2).Height, 11.0f);
-    EXPECT_NEAR(test::StoredTextLine(3).Y, 100 - 2 * 16.5f, 1e-3);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(2).Height, 11.0f);
+    EXPECT_NEAR(+test::StoredTextLine(3).Y, 100 - 2 * 16.5f, 1e-3);
 }
 
 TEST_F(TextLineFieldsTest, CancelLeavesTheSignTextAsItWas) {
@@ -93,7 +95,7 @@ TEST_F(TextLineFieldsTest, CancelLeavesTheSignTextAsItWas) {
     PanelSteps() = {{12.0f, 0}, {14.0f, 0}, {14.0f, 3}};
     EditLineValue(15);
     EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")), before);
-    EXPECT_FLOAT_EQ(CurrentTextLine.Height, 10.0f);
+    EXPECT_FLOAT_EQ(+CurrentTextLine.Height, 10.0f);
 }
 
 // ---- Moving ------------------------------------------------------------------------------------
@@ -144,16 +146,17 @@ uint8_t TypedShift(int16_t, std::string& typed, float& x, float& y) {
 TEST_F(TextLineFieldsTest, AMoveAlongXWithTwoTypedNumbersLeavesTheLine) {
     TrackLineMoveTestSeam = TypedTwoNumbers;
     MoveTextLine(1);
-    EXPECT_FLOAT_EQ(test::StoredTextLine(1).X, 10);
-    EXPECT_FLOAT_EQ(test::StoredTextLine(1).Y, 100);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(1).X, 10);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Y, 100);
 }
 
 TEST_F(TextLineFieldsTest, AMoveOfALineInGroupModeCarriesTheBlock) {
     CurrentTextLineNumber = 2;
     ReadTextLineFromFile(2, CurrentTextLine);
     TrackLineMoveTestSeam = TypedShift;
+    platform::script::PushBoxAnswer(platform::IDOK);  // the target may lie outside the view
     MoveTextLine(1);
-    for (int n = 1; n <= 3; ++n) EXPECT_FLOAT_EQ(test::StoredTextLine(n).X, 15) << n;
+    for (int n = 1; n <= 3; ++n) EXPECT_FLOAT_EQ(+test::StoredTextLine(n).X, 15) << n;
     EXPECT_EQ(CurrentTextLineNumber, 2);  // the line that was current stays current
 }
 
@@ -203,10 +206,10 @@ TEST_F(TextLineFieldsTest, PlacingBesideAContourPutsTheGuideLinesBack) {
     PickContourBoundsTestSeam = BoxBounds;
     PickGuidePointTestSeam = PointOnLeftGuide;
     PlaceTextAtContour();
-    EXPECT_FLOAT_EQ(CurrentTextLine.X, -5);
-    EXPECT_FLOAT_EQ(CurrentTextLine.Y, 45);
+    EXPECT_FLOAT_EQ(+CurrentTextLine.X, -5);
+    EXPECT_FLOAT_EQ(+CurrentTextLine.Y, 45);
     EXPECT_EQ(CurrentTextLine.Alignment, 82);  // ends at the left guide
-    EXPECT_FLOAT_EQ(SignParams.LayoutDistance, 5);
+    EXPECT_FLOAT_EQ(+SignParams.LayoutDistance, 5);
     std::vector<uint8_t> after(sizeof(TGuideLines));
     ReadParamSection(kGuideLineSection, after.data(), static_cast<uint16_t>(after.size()));
     EXPECT_EQ(after, before);
@@ -214,7 +217,7 @@ TEST_F(TextLineFieldsTest, PlacingBesideAContourPutsTheGuideLinesBack) {
     PickGuidePointTestSeam = NoPoint;
     const TTextLine kept = CurrentTextLine;
     PlaceTextAtContour();
-    EXPECT_FLOAT_EQ(CurrentTextLine.X, kept.X);
+    EXPECT_FLOAT_EQ(+CurrentTextLine.X, kept.X);
     ReadParamSection(kGuideLineSection, after.data(), static_cast<uint16_t>(after.size()));
     EXPECT_EQ(after, before);
 }
@@ -226,7 +229,7 @@ TEST_F(TextLineFieldsTest, AnArcLinePlacedBesideAContourKeepsItsAlignment) {
     PickContourBoundsTestSeam = BoxBounds;
     PickGuidePointTestSeam = PointOnLeftGuide;
     PlaceTextAtContour();
-    EXPECT_FLOAT_EQ(CurrentTextLine.X, -5);
+    EXPECT_FLOAT_EQ(+CurrentTextLine.X, -5);
     EXPECT_EQ(CurrentTextLine.Alignment, 154);
 }
 
