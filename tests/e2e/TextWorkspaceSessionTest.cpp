@@ -1,6 +1,7 @@
 // A whole-program session in the text and sign workspace: the user opens the text menu from
 // the "Text" block (1382) and opens a text file of two lines as the sign text, edits the
-// lines (9920), turns the wheel once on the height of line 2 and leaves the editor, then
+// lines (9920) one at a time, types a new height for line 2 into its value panel and
+// leaves the editor, then
 // calculates and outputs (3198) with the layers confirmed by F1. At the export menu the
 // sign text holds the new height and "VekAR1.TMP" the outlines of both lines.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "reliefmodel/TextObjectsToPaths.h"
+#include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
@@ -75,10 +77,11 @@ void PlaySession() {
         CurrentTextLineNumber = 2;  // the line the editor starts on
     });
     script::TypeChar('b');  // "Zeilen bearbeiten": 9920
+    script::TypeChar('m');  // "Modus:": single lines, so that line 1 keeps its height
     script::TypeChar('h');  // "Höhe:": the value panel of the height
-    script::Wheel(1, 500, 400);
-    script::Click(script::Button::Left, 300, 300);  // accepted by a click beside the panel
-    script::TypeChar('g');                          // "Fertig": 9900
+    script::TypeText("10.1");                 // the typed value replaces the shown one
+    script::TypeChar('\r');
+    script::TypeChar('g');                    // "Fertig": 9900
     script::TypeAltChar('u');                       // "Ausgabe": block 8
     script::TypeChar('x');                          // "Exportieren": 3198
     script::PressKey(platform::VK_F1);              // the layers as they are

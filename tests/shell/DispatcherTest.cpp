@@ -13,6 +13,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "exchange/CalculateAndOutput.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/Dispatcher.h"
@@ -98,7 +99,7 @@ TEST_F(DispatcherTest, TheMessageNamesTheMenuItemAndTheCode) {
     Dispatch(3190);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text,
-              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nAuto-Export (3190)");
+              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\ndirect mill einricht. (3190)");
     EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
 }
 
@@ -169,11 +170,16 @@ TEST_F(DispatcherTest, AWorkspaceCommandPutsTheSideMenuBack) {
     EXPECT_EQ(WorkspaceMode, 0);
 }
 
+bool CancelLayerChoice(uint8_t, uint8_t (&)[kLayerFlagCount], int16_t, ShortString<255>&, uint8_t) { return false; }
+
 TEST_F(DispatcherTest, TheOutputCommandsSetTheOutputModeFirst) {
     SetOutputMode(0);
-    Dispatch(3186);
+    OutputLayerPanelTestSeam = CancelLayerChoice;
+    CommandCode = 3186;
+    DispatchCommand();
+    OutputLayerPanelTestSeam = nullptr;
     EXPECT_EQ(GetOutputMode(), 1);
-    EXPECT_TRUE(LoggedNotAvailable(3186, "ExportMultiple"));
+    EXPECT_TRUE(script::BoxesShown().empty());
 }
 
 TEST_F(DispatcherTest, TheNormalViewShowsThePlateAndTakesTheCursorKind) {
