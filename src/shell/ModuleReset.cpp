@@ -38,6 +38,7 @@
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
+#include "drawing/View3DDialog.h"
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
@@ -152,6 +153,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetView3DDialog();
     ResetReliefWork();
     ResetPropertyStore();
     ResetNotAvailable();
