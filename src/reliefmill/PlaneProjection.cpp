@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "core/Colours.h"
 #include "core/Drawing.h"
@@ -128,7 +129,7 @@ void PickPlanePoint(TProjectionRecord& record, int n, TPlaneKindState& state) {
     TVectorRecord2D& p = PlanePoint(record.Plane, n);
     TVectorRecord2D picked = p;
     picked.Op = 0;
-    InputPoint(GetMessageText(static_cast<int16_t>(kMsgZPrompt), -60), picked);
+    InputPoint("P" + std::to_string(n) + ":", picked);
     if (picked.X == p.X && picked.Y == p.Y) return;
     DrawPlaneMarkers(record.Plane);
     p.X = picked.X;
