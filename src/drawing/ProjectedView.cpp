@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "core/Colours.h"
 #include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/VectorChannels.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
 #include "ui/Markers.h"
+#include "ui/Panels.h"
+#include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
 
@@ -245,6 +251,183 @@ void DrawProjectedBox(const TExtentsPair& bounds, float rotation, float tilt) {
     WorldToScreen(ox, oy, sx, sy);
     DrawCrossFlag(sx, sy, kOriginColour);
     SetCopyMode();
+}
+
+void DrawVectorFileIsometric(const std::string& name, const TExtentsPair& bounds, bool& escaped) {
+    escaped = false;
+    constexpr float kTurn = 0.3490659f;
+    const float cosT = std::cos(60.0f * kDegree), sinT = std::sin(60.0f * kDegree);
+    const TVectorRecord centre{0, (bounds.Min.X + bounds.Max.X) / 2.0f, (bounds.Min.Y + bounds.Max.Y) / 2.0f, 0};
+    auto project = [&](float x, float y, float z, float& wx, float& wy) {
+        RotatePointAbout(x, y, centre, kTurn);
+        wx = x;
+        wy = y * cosT - z * sinT;
+    };
+    const float cx[4] = {bounds.Min.X, bounds.Max.X, bounds.Max.X, bounds.Min.X};
+    const float cy[4] = {bounds.Min.Y, bounds.Min.Y, bounds.Max.Y, bounds.Max.Y};
+    float corners[8][2]{};
+    float x1 = 10000.0f, y1 = 10000.0f, x2 = -10000.0f, y2 = -10000.0f;
+    for (int i = 0; i < 4; ++i)
+        for (int level = 0; level < 2; ++level) {
+            float* c = corners[2 * i + level];
+            project(cx[i], cy[i], level == 0 ? bounds.Min.Z : bounds.Max.Z, c[0], c[1]);
+            x1 = std::min(x1, c[0]);
+            x2 = std::max(x2, c[0]);
+            y1 = std::min(y1, c[1]);
+            y2 = std::max(y2, c[1]);
+        }
+    const float areaH = static_cast<float>(ScreenHeight - HeaderHeight);
+    const float areaW = static_cast<float>(MenuPanelLeft - 1);
+    const float width = x2 - x1, height = y2 - y1;
+    if (areaH > 0 && areaW > 0) {
+        const float w = width * areaH / areaW;
+        if (w > height) {
+            y1 -= (w - height) / 2.0f;
+            y2 += (w - height) / 2.0f;
+        } else {
+            const float grow = (height / areaH * areaW - width) / 2.0f;
+            x1 -= grow;
+            x2 += grow;
+        }
+    }
+    TWorldRect rect{};
+    rect.X1 = x1;
+    rect.Y1 = y1;
+    rect.X2 = x2;
+    rect.Y2 = y2;
+    SetViewWindow(rect);
+    auto edge = [&](int a, int b) {
+        MoveToWorld(corners[a][0], corners[a][1]);
+        LineToWorld(corners[b][0], corners[b][1]);
+    };
+    SetDrawMode(platform::R2_COPYPEN, 13);
+    for (int level = 0; level < 2; ++level)
+        for (int i = 0; i < 4; ++i) edge(2 * i + level, 2 * ((i + 1) % 4) + level);
+    for (int i = 0; i < 4; ++i) edge(2 * i, 2 * i + 1);
+
+    SetDrawMode(platform::R2_COPYPEN, GetPenColour(0));
+    TFileVar f;
+    AssignFile(f, name);
+    const uint8_t saved = FileMode;
+    FileMode = 0;
+    ResetFile(f, sizeof(TVectorRecord));
+    FileMode = saved;
+    if (TakeIOResult() == 0) {
+        constexpr uint32_t kBlock = 5000;
+        std::vector<TVectorRecord> block(kBlock);
+        bool pending = false;
+        float pendingX = 0, pendingY = 0;
+        for (;;) {
+            uint32_t read = 0;
+            BlockRead(f, block.data(), kBlock, read);
+            if (TakeIOResult() != 0) break;
+            for (uint32_t i = 0; i < read; ++i) {
+                const TVectorRecord& r = block[i];
+                float wx = 0, wy = 0;
+                if (r.Op == op::ContourStart) {
+                    project(r.X, r.Y, r.Z, pendingX, pendingY);
+                    pending = true;
+                } else if (r.Op == op::Point || r.Op == op::Point3D) {
+                    project(r.X, r.Y, r.Z, wx, wy);
+                    if (pending) {
+                        MoveToWorld(pendingX, pendingY);
+                        if (wx != pendingX || wy != pendingY) LineToWorld(wx, wy);
+                        pending = false;
+                    } else {
+                        LineToWorld(wx, wy);
+                    }
+                }
+            }
+            escaped = EscapePressed();
+            if (escaped || read < kBlock) break;
+        }
+        CloseFile(f);
+        TakeIOResult();
+    }
+
+    float ax = 0, ay = 0, bx = 0, by = 0, cxp = 0, cyp = 0, dx = 0, dy = 0;
+    project(bounds.Min.X, bounds.Max.Y, bounds.Min.Z, ax, ay);
+    project(bounds.Min.X, bounds.Min.Y, bounds.Min.Z, bx, by);
+    project(bounds.Max.X, bounds.Min.Y, bounds.Min.Z, cxp, cyp);
+    project(bounds.Min.X, bounds.Min.Y, bounds.Max.Z, dx, dy);
+    SetDrawMode(platform::R2_COPYPEN, 13);
+    MoveToWorld(ax, ay);
+    LineToWorld(bx, by);
+    LineToWorld(cxp, cyp);
+    MoveToWorld(bx, by);
+    LineToWorld(dx, dy);
+    auto label = [&](float wx, float wy, int up, const std::string& text) {
+        const int sx = static_cast<int>(std::nearbyint((wx - ViewMinX) * ViewScaleX)) + 1;
+        const int sy = ScreenHeight - static_cast<int>(std::nearbyint((wy - ViewMinY) * ViewScaleY)) - up;
+        SetDrawMode(platform::R2_COPYPEN, 12);
+        DrawDosText(sx, sy, text);
+    };
+    float lx = 0, ly = 0;
+    project(bounds.Max.X, bounds.Max.Y, bounds.Min.Z, lx, ly);
+    label(dx, dy, 8, "lu");
+    label(lx, ly, 0, "ro");
+    float ox = 0, oy = 0;
+    project(0.0f, 0.0f, 0.0f, ox, oy);
+    const float sx = (ox - ViewMinX) * ViewScaleX, sy = static_cast<float>(ScreenHeight) - (oy - ViewMinY) * ViewScaleY;
+    if (std::fabs(sx) <= 32766.0f && std::fabs(sy) <= 32766.0f)
+        DrawCrossFlag(static_cast<int16_t>(std::nearbyint(sx)), static_cast<int16_t>(std::nearbyint(sy)), kOriginColour);
+    SetCopyMode();
+}
+
+bool WriteHelixToFile(const std::string& name, float centreX, float centreY, float radius, float startAngle,
+                      float angleStep, float pitch, float depth) {
+    constexpr float kPi = std::numbers::pi_v<float>;
+    if (radius <= 0.009f || angleStep <= kPi / 2000.0f || pitch <= 0.009f || depth <= 0.009f) return false;
+    TFileVar f;
+    AssignFile(f, name);
+    const uint8_t saved = FileMode;
+    FileMode = 2;
+    if (FileOrMatchExists(name))
+        ResetFile(f, sizeof(TVectorRecord));
+    else
+        RewriteFile(f, sizeof(TVectorRecord));
+    FileMode = saved;
+    bool failed = TakeIOResult() != 0;
+    if (!failed) {
+        SeekFile(f, FileSizeOf(f));
+        failed = TakeIOResult() != 0;
+    }
+    if (!failed) {
+        SetDrawMode(platform::R2_COPYPEN, CurrentLayerPen());
+        constexpr size_t kBlock = 5000;
+        std::vector<TVectorRecord> points;
+        points.reserve(kBlock);
+        auto flush = [&] {
+            uint32_t done = 0;
+            BlockWrite(f, points.data(), static_cast<uint32_t>(points.size()), done);
+            if (TakeIOResult() != 0 || done != points.size()) failed = true;
+            points.clear();
+        };
+        float z = 0.0f, angle = startAngle;
+        bool first = true;
+        while (z <= depth && !failed) {
+            const TVectorRecord p{first ? op::ContourStart : op::Point3D, centreX + radius * std::cos(angle),
+                                  centreY + radius * std::sin(angle), z};
+            if (first)
+                MoveToWorld(p.X, p.Y);
+            else
+                LineToWorldMarked(p.X, p.Y);
+            first = false;
+            points.push_back(p);
+            if (points.size() == kBlock) flush();
+            z += pitch * angleStep / (2.0f * kPi);
+            angle -= angleStep;
+            if (angle < 0.0f) angle += 2.0f * kPi;
+        }
+        if (!failed && !points.empty()) flush();
+        CloseFile(f);
+        if (TakeIOResult() != 0) failed = true;
+    }
+    if (failed) {
+        ShowErrorMessage(8);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zevo

@@ -76,4 +76,17 @@ void RotatePoint2Angles(float& x, float& y, float& z, float rotation, float tilt
 // the turned origin in colour 14.
 void DrawProjectedBox(const TExtentsPair& bounds, float rotation, float tilt);
 
+// A whole vector file in the fixed isometric view (tilt 60 degrees, turned by 20 degrees
+// about the middle of the bounds) in the colour of pen 0, with the box of the bounds and
+// the axes in colour 13; escaped is true when Esc stopped it.
+void DrawVectorFileIsometric(const std::string& name, const TExtentsPair& bounds, bool& escaped);
+
+// Appends a helix turning clockwise from startAngle (radians) to the vector file: op 11
+// and then op-12 points, angleStep (radians) apart, rising by pitch per turn until depth.
+// False without touching the file for a radius, pitch or depth of 0.009 or less or an
+// angle step of pi / 2000 or less; false after error box 8 when the file cannot be
+// written.
+bool WriteHelixToFile(const std::string& name, float centreX, float centreY, float radius, float startAngle,
+                      float angleStep, float pitch, float depth);
+
 }  // namespace zevo

@@ -136,7 +136,7 @@ void EditProjectionSettings(TProjectionRecord& record) {
     WriteParamSection(kProjectionSection, &record, sizeof record);
     if (modeChanged) LoadProjectionRecord(record);
     if (record.SourcesLifted != 0 && record.LiftEnabled == 0)
-        AskYesNoTwoLines(GetMessageText(kMsgStillLifted1, -60), GetMessageText(kMsgStillLifted2, -60));
+        ShowWarning(GetMessageText(kMsgStillLifted1, -60) + "\r\n" + GetMessageText(kMsgStillLifted2, -60));
 }
 
 void ResetProjectionDefaults() {
@@ -230,7 +230,7 @@ void ShowProjectedPreview() {
 
 void RedrawProjectionSources(uint8_t mode) {
     if (mode == kSourcesDrawing)
-        DrawVectorFile(WorkFilePath(kScratchFile), 0, GetPenColour(CurrentLayer), 0);
+        DrawVectorFile(WorkFilePath(kScratchFile), platform::R2_COPYPEN, GetPenColour(CurrentLayer), 0);
     else
         RedrawAllLayers(0x01);
     SetCopyMode();
@@ -319,7 +319,10 @@ bool CheckReliefZAbsolute(const TExtentsPair& extents) {
     if (ReliefZAbsolute == 0) return true;
     if (extents.Max.Z <= 0.0f && extents.Min.Z <= 0.0f) return true;
     std::string text;
-    for (int16_t i = 0; i < 4; ++i) text += GetMessageText(static_cast<int16_t>(kMsgZAbsoluteWarning + i), -60) + "\r";
+    for (int16_t i = 0; i < 4; ++i) {
+        if (i > 0) text += "\r\n";
+        text += GetMessageText(static_cast<int16_t>(kMsgZAbsoluteWarning + i), -60);
+    }
     ShowWarning(text);
     return false;
 }

@@ -57,7 +57,8 @@ void ResetProjectionDefaults();
 // below the top strip, restores the area and gives the plate's screen rectangle
 // (x1, ybottom, x2, ytop) and the two section panels.
 void LayoutProjectionDisplay(TPanelRect& plate, TPanelRect& topPanel, TPanelRect& sidePanel);
-// Pumps messages and clips drawing to the panel, origin at its top left corner.
+// Pumps messages and clips drawing to the panel (x1 .. x2 + 1, ytop .. ybottom + 1); the
+// drawing routines of the panels place their shapes from the panel's top left corner.
 void SetPanelClip(const TPanelRect& panel);
 // Ends the clip and origin of SetPanelClip.
 void ClearPanelClip();

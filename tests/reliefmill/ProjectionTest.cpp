@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Drawing.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -325,6 +327,31 @@ TEST_F(ProjectionTest, HeightColourScaleTakesAZeroRangeAsOne) {
     EXPECT_FLOAT_EQ(scale, static_cast<float>(n));
     ComputeHeightColourScale(false, scale, 0.0f, 4.0f);
     EXPECT_FLOAT_EQ(scale, static_cast<float>(n) / 4.0f);
+}
+
+// Code 8717: every pixel of the plate rectangle, both edges included; the lowest corner
+// in colour NumPaletteColours, the highest n colours below it; nothing for a flat plane.
+TEST_F(ProjectionTest, ColourMapPaintsThePlateRectangleByHeight) {
+    TPlaneRecord plane{};
+    const TPanelRect plate{100, 300, 299, 201};  // x1, ybottom, x2, ytop
+    SetCopyMode();
+    SetFillStyle(1, 7);
+    SetPenColourNumber(7);
+    DrawRectangle(90, 190, 310, 310);
+    const int background = GetPixelColourNumber(95, 195);
+    ColourPlateByPlane(plane, plate);  // RiseX = RiseY = 0
+    EXPECT_EQ(GetPixelColourNumber(100, 300), background);
+
+    plane.RiseX = 3.0f;
+    plane.RiseY = 1.0f;
+    ColourPlateByPlane(plane, plate);
+    const int n = NumPaletteColours > 32 ? NumPaletteColours - 32 : NumPaletteColours;
+    EXPECT_EQ(GetPixelColourNumber(100, 300), NumPaletteColours);      // lowest corner
+    EXPECT_EQ(GetPixelColourNumber(299, 201), NumPaletteColours - n);  // highest corner
+    for (int x = 100; x <= 299; x += 199)
+        for (int y = 201; y <= 300; ++y) EXPECT_NE(GetPixelColourNumber(x, y), background) << x << ", " << y;
+    EXPECT_EQ(GetPixelColourNumber(99, 250), background);
+    EXPECT_EQ(GetPixelColourNumber(300, 250), background);
 }
 
 TEST_F(ProjectionTest, SlopeLiftOfTheBall) {
