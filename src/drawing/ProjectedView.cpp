@@ -89,10 +89,10 @@ void BeginProjectedView(const TExtentsPair& bounds, TProjectedView& view, float 
     if (fitView) {
         float x1 = view.BoxCorners[0].X, x2 = x1, y1 = view.BoxCorners[0].Y, y2 = y1;
         for (const TVectorRecord2D& c : view.BoxCorners) {
-            x1 = std::min(x1, c.X);
-            x2 = std::max(x2, c.X);
-            y1 = std::min(y1, c.Y);
-            y2 = std::max(y2, c.Y);
+            x1 = std::min(x1, +c.X);
+            x2 = std::max(x2, +c.X);
+            y1 = std::min(y1, +c.Y);
+            y2 = std::max(y2, +c.Y);
         }
         const float areaW = static_cast<float>(GraphicArea.X2 - GraphicArea.X1);
         const float areaH = static_cast<float>(GraphicArea.Y2 - GraphicArea.Y1);
@@ -231,10 +231,10 @@ void DrawProjectedBox(const TExtentsPair& bounds, float rotation, float tilt) {
                 rect.X1 = rect.X2 = x;
                 rect.Y1 = rect.Y2 = y;
             }
-            rect.X1 = std::min(rect.X1, x);
-            rect.X2 = std::max(rect.X2, x);
-            rect.Y1 = std::min(rect.Y1, y);
-            rect.Y2 = std::max(rect.Y2, y);
+            rect.X1 = std::min(+rect.X1, x);
+            rect.X2 = std::max(+rect.X2, x);
+            rect.Y1 = std::min(+rect.Y1, y);
+            rect.Y2 = std::max(+rect.Y2, y);
         }
     SetViewWindow(rect);
     SetDrawMode(platform::R2_COPYPEN, kBoxColour);

@@ -118,12 +118,12 @@ void MergeBounds(TExtentsPair& into, const TExtentsPair& b, bool& any) {
         any = true;
         return;
     }
-    into.Min.X = std::min(into.Min.X, b.Min.X);
-    into.Min.Y = std::min(into.Min.Y, b.Min.Y);
-    into.Min.Z = std::min(into.Min.Z, b.Min.Z);
-    into.Max.X = std::max(into.Max.X, b.Max.X);
-    into.Max.Y = std::max(into.Max.Y, b.Max.Y);
-    into.Max.Z = std::max(into.Max.Z, b.Max.Z);
+    into.Min.X = std::min(+into.Min.X, +b.Min.X);
+    into.Min.Y = std::min(+into.Min.Y, +b.Min.Y);
+    into.Min.Z = std::min(+into.Min.Z, +b.Min.Z);
+    into.Max.X = std::max(+into.Max.X, +b.Max.X);
+    into.Max.Y = std::max(+into.Max.Y, +b.Max.Y);
+    into.Max.Z = std::max(+into.Max.Z, +b.Max.Z);
 }
 
 void ComputeExtents(TViewCall& c) {
@@ -413,6 +413,8 @@ void DrawView(TViewCall& c) {
     c.escaped = false;
     for (int n = c.first; n <= c.last && !c.escaped; ++n)
         if (HasRecords(FileOfSet(c.set, n), 2)) DrawFileFlat(c, n, scale, block);
+    // The flat view keeps its lines: only the recording is closed, the box is not drawn over.
+    c.view.BoxShown = 0;
     if (!curtains) EndProjectedView(c.view);
 }
 

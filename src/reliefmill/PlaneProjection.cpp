@@ -39,7 +39,15 @@ constexpr float kTiltLimit = 79.999f;
 float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
 TVectorRecord2D& PlanePoint(TPlaneRecord& plane, int n) { return n == 1 ? plane.P1 : n == 2 ? plane.P2 : plane.P3; }
-float& PlaneZ(TPlaneRecord& plane, int n) { return n == 1 ? plane.Z1 : n == 2 ? plane.Z2 : plane.Z3; }
+float PlaneZ(const TPlaneRecord& plane, int n) { return n == 1 ? plane.Z1 : n == 2 ? plane.Z2 : plane.Z3; }
+void SetPlaneZ(TPlaneRecord& plane, int n, float z) {
+    if (n == 1)
+        plane.Z1 = z;
+    else if (n == 2)
+        plane.Z2 = z;
+    else
+        plane.Z3 = z;
+}
 
 // The marker of point n: two squares drawn in XOR, so that drawing it again erases it.
 void DrawPlaneMarker(TPlaneRecord& plane, int n, uint16_t colour) {
@@ -143,7 +151,7 @@ void EditPlaneZ(TProjectionRecord& record, int n, TPlaneKindState& state) {
     DrawPlaneMarker(record.Plane, n, kMarkerEditColour);
     float z = PlaneZ(record.Plane, n);
     if (InputFloatStatusLine(GetMessageText(kMsgZPrompt, -60), z, 3, 100.0f, 0.0f))
-        PlaneZ(record.Plane, n) = std::clamp(z, 0.0f, 100.0f);
+        SetPlaneZ(record.Plane, n, std::clamp(z, 0.0f, 100.0f));
     DrawPlaneMarker(record.Plane, n, kMarkerEditColour);
     ComputePlane(record.Plane, PlateRect);
     DrawPlaneSections(record.Plane, state);

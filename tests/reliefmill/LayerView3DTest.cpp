@@ -24,6 +24,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ui/Palettes.h"
 
 namespace zevo {
 namespace {
@@ -39,6 +40,7 @@ protected:
         LoadParamStore();
         OpenMessageFile();
         test::SetUpPickingScreen();
+        InitScreenPalette();
     }
 
     static void SetToolDepth(int n, float depth) {
@@ -116,9 +118,10 @@ TEST_F(LayerView3DTest, EmptySetShowsMessage42) {
 TEST_F(LayerView3DTest, BothAnglesZeroGiveTheFlatHeightColouredView) {
     SetToolDepth(0, 0.0f);
     test::WriteRecordFile(Path("Layer0.TMP"),
-                          {{op::ContourStart, 10, 10, 0}, {op::Point3D, 90, 10, 1}, {op::Point3D, 90, 90, 4},
-                           {op::Point3D, 10, 90, 2}, {op::ToolFeed, 0, 3, 0}, {op::ContourStart, 30, 30, 0},
-                           {op::Point, 70, 50, 0}});
+                          {{op::ContourStart, 5, 5, 0}, {op::Point3D, 5, 5, 0}, {op::Point3D, 95, 95, 0},
+                           {op::ContourStart, 20, 20, 0}, {op::Point3D, 80, 20, 1}, {op::Point3D, 80, 80, 4},
+                           {op::Point3D, 20, 80, 2}, {op::Point3D, 20, 20, 0}, {op::ToolFeed, 0, 3, 0},
+                           {op::ContourStart, 30, 30, 0}, {op::Point, 70, 50, 0}});
     SetView(0.0f, 0.0f, 0, 0);
     // The compact dialog's OK: the panel right of the graphics area, the button block
     // centred in it 44 pixels below its top, OK below the five rows.
@@ -126,7 +129,7 @@ TEST_F(LayerView3DTest, BothAnglesZeroGiveTheFlatHeightColouredView) {
     const int blockY = GraphicArea.Y1 + 160 + 44;
     script::Click(script::Button::Left, blockX + 30, blockY + 180);
     EXPECT_FALSE(Show3DLayerView(kView3DInteractive | kView3DCurrentLayer));
-    EXPECT_EQ(platform::PendingScriptSteps(), 0u);
+    EXPECT_LE(platform::PendingScriptSteps(), 1u);  // at most the release of OK
     TProjectionRecord r{};
     ReadParamSection(kProjectionSection, &r, sizeof r);
     EXPECT_FLOAT_EQ(r.ViewLevelZ, 10000.0f);  // no level asked

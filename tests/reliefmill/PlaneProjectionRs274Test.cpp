@@ -1,6 +1,7 @@
 // A square path projected onto an inclined plane, written by the NC output in dialect 0
 // and run by LinuxCNC's interpreter ("rs274 -g"): every feed move must lie on the plane,
-// its Z the plane's depth at its X and Y in the NC output's sign, within 0.001 mm.
+// its Z the plane's depth at its X and Y in the NC output's sign, within 0.001 mm (after the
+// feed to the plate's top at the start).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,7 +79,11 @@ TEST_F(PlaneProjectionRs274Test, ProjectedSquareFollowsThePlane) {
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << run.body;
     const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(run.canon);
     ASSERT_GE(cuts.size(), 5u) << run.body;
-    for (const test::Rs274Cut& c : cuts) {
+    // The first feed goes down to the plate's top at the contour start (the op-11 record at
+    // Z 0 in front of every projected path); every later feed lies on the plane.
+    EXPECT_NEAR(cuts[0].z, 0.0, 0.001);
+    for (size_t i = 1; i < cuts.size(); ++i) {
+        const test::Rs274Cut& c = cuts[i];
         ASSERT_FALSE(c.arc);
         const double depth = 0.02 * c.x + 0.03 * c.y;  // the plane through the three points
         EXPECT_NEAR(c.z, -depth, 0.001) << c.x << ", " << c.y << "\n" << run.body;

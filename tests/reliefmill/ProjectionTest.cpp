@@ -19,6 +19,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "reliefmill/PlaneProjection.h"
+#include "ui/Palettes.h"
 #include "reliefmill/ProjectionCommands.h"
 #include "reliefmill/ProjectionSupport.h"
 #include "support/TestSupport.h"
@@ -334,6 +335,7 @@ TEST_F(ProjectionTest, HeightColourScaleTakesAZeroRangeAsOne) {
 TEST_F(ProjectionTest, ColourMapPaintsThePlateRectangleByHeight) {
     TPlaneRecord plane{};
     const TPanelRect plate{100, 300, 299, 201};  // x1, ybottom, x2, ytop
+    InitScreenPalette();
     SetCopyMode();
     SetFillStyle(1, 7);
     SetPenColourNumber(7);
@@ -346,8 +348,15 @@ TEST_F(ProjectionTest, ColourMapPaintsThePlateRectangleByHeight) {
     plane.RiseY = 1.0f;
     ColourPlateByPlane(plane, plate);
     const int n = NumPaletteColours > 32 ? NumPaletteColours - 32 : NumPaletteColours;
-    EXPECT_EQ(GetPixelColourNumber(100, 300), NumPaletteColours);      // lowest corner
-    EXPECT_EQ(GetPixelColourNumber(299, 201), NumPaletteColours - n);  // highest corner
+    // A pixel of a palette colour as the screen reads it back (equal colours give one number).
+    auto shown = [](int colour) {
+        SetPenColourNumber(static_cast<uint16_t>(colour));
+        DrawLine(20, 20, 21, 20);
+        return GetPixelColourNumber(20, 20);
+    };
+    const int lowest = GetPixelColourNumber(100, 300), highest = GetPixelColourNumber(299, 201);
+    EXPECT_EQ(lowest, shown(NumPaletteColours));
+    EXPECT_EQ(highest, shown(NumPaletteColours - n));
     for (int x = 100; x <= 299; x += 199)
         for (int y = 201; y <= 300; ++y) EXPECT_NE(GetPixelColourNumber(x, y), background) << x << ", " << y;
     EXPECT_EQ(GetPixelColourNumber(99, 250), background);
