@@ -45,12 +45,12 @@ TEST_F(ProjectedViewTest, HelixOfHalfATurnRisesToItsDepth) {
     EXPECT_NEAR(r[1].Y, 20.0f, 1e-4);
     for (size_t i = 2; i < r.size(); ++i) {
         EXPECT_EQ(r[i].Op, op::Point3D) << i;
-        EXPECT_GT(r[i].Z, r[i - 1].Z) << i;
+        EXPECT_GT(+r[i].Z, +r[i - 1].Z) << i;
         EXPECT_NEAR(std::hypot(r[i].X - 10, r[i].Y - 20), 5.0f, 1e-3) << i;
     }
-    EXPECT_LE(r.back().Z, 1.0f);
-    EXPECT_GT(r.back().Z, 1.0f - 2.0f * step / (2 * kPi));
-    EXPECT_LT(r[2].Y, 20.0f);  // clockwise: the second point lies below the start
+    EXPECT_LE(+r.back().Z, 1.0f);
+    EXPECT_GT(+r.back().Z, 1.0f - 2.0f * step / (2 * kPi));
+    EXPECT_LT(+r[2].Y, 20.0f);  // clockwise: the second point lies below the start
 }
 
 TEST_F(ProjectedViewTest, HelixRefusesTinyValuesWithoutTouchingTheFile) {
@@ -69,7 +69,9 @@ TEST_F(ProjectedViewTest, IsometricViewStopsAfterTheBlockWhenEscIsConfirmed) {
     test::WriteRecordFile(Path("ISO.TMP"), records);
     const TExtentsPair bounds{{op::ExtentsMin, 0, 0, 0}, {op::ExtentsMax, 100, 100, 2}};
     bool escaped = false;
+    script::SetDeliverOnWait(false);  // the key waits while the file is drawn
     script::TypeChar(27);
+    script::SetDeliverOnWait(true);
     script::PushBoxAnswer(platform::IDYES);  // the question whether to stop
     DrawVectorFileIsometric(WorkFolder + "ISO.TMP", bounds, escaped);
     EXPECT_TRUE(escaped);

@@ -10,6 +10,7 @@
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
@@ -368,6 +369,51 @@ TEST_F(ProjectionTest, SlopeLiftOfTheBall) {
     r.ToolRadius = 2.0f;
     EXPECT_FLOAT_EQ(SlopeRadiusOffset(r, 0.0f), 0.0f);
     EXPECT_NEAR(SlopeRadiusOffset(r, 1.0f), 2.0f * std::sqrt(2.0f) - 2.0f, 1e-5);
+}
+
+// The kind's command loop: the codes come from the test in place of the shell's wait.
+std::vector<uint16_t> g_codes;
+std::vector<std::pair<int, std::string>> g_captions;
+
+void NextTestCode() {
+    if (g_codes.empty()) {
+        CommandCode = 9999;
+        return;
+    }
+    CommandCode = g_codes.front();
+    g_codes.erase(g_codes.begin());
+}
+
+TEST_F(ProjectionTest, PlaneLoopTakesDirectionAndTiltAndStoresThePlane) {
+    g_codes = {8720, 8717};
+    g_captions.clear();
+    ProjectionWaitForCommandHook = NextTestCode;
+    ProjectionMenuSuffixHook = [](int index, const std::string& text) { g_captions.emplace_back(index, text); };
+    TProjectionRecord r = HorizontalPlaneRecord(0.0f);
+    ViewMode = 5;
+    script::TypeText("90");
+    script::TypeChar('\r');
+    script::TypeText("10");
+    script::TypeChar('\r');
+    RunPlaneProjection(r);
+    ProjectionWaitForCommandHook = nullptr;
+    ProjectionMenuSuffixHook = nullptr;
+
+    const float z = 353.5f * std::tan(10.0f * 3.14159265f / 180.0f);
+    TProjectionRecord stored{};
+    ReadParamSection(kProjectionSection, &stored, sizeof stored);
+    EXPECT_NEAR(stored.Plane.Z1, z, 0.001);
+    EXPECT_NEAR(stored.Plane.Z2, z, 0.001);
+    EXPECT_NEAR(stored.Plane.Z3, 0.0f, 0.001);
+    EXPECT_EQ(stored.Plane.Valid, 1);
+    EXPECT_EQ(ViewMode, 5);
+    // The captions after the last code: X, Y, Z of the three points in items 1-3, 5-7, 9-11.
+    ASSERT_GE(g_captions.size(), 9u);
+    const auto last = std::vector<std::pair<int, std::string>>(g_captions.end() - 9, g_captions.end());
+    EXPECT_EQ(last[0], (std::pair<int, std::string>{1, FormatNumber(8, 3, 0.0f)}));
+    EXPECT_EQ(last[2], (std::pair<int, std::string>{3, FormatNumber(8, 3, stored.Plane.Z1)}));
+    EXPECT_EQ(last[4], (std::pair<int, std::string>{6, FormatNumber(8, 3, 0.0f)}));
+    EXPECT_EQ(last[7], (std::pair<int, std::string>{10, FormatNumber(8, 3, 353.5f)}));
 }
 
 }  // namespace
