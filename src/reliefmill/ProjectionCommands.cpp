@@ -125,6 +125,7 @@ void AskProjectionTool(bool again, TProjectionRecord& record, int count, uint8_t
     if (again) {
         if (!AskYesNoTwoLines(GetMessageText(kMsgAgain1, -60), GetMessageText(kMsgAgain2, -60)))
             exitCode = kProjectionCancelled;
+        WaitMouseButtonsUp();
         return;
     }
     if (record.SourceMode != kSourcesDrawing || HasToolHeader(WorkFilePath(kScratchFile))) {

@@ -151,6 +151,27 @@ TEST_F(LayerView3DTest, BothAnglesZeroGiveTheFlatHeightColouredView) {
     platform::DeleteBitmap(expected);
 }
 
+// Display mode 0 asks the level once per call; an entry above the drawing's highest Z
+// switches the slicing off (10000) instead of being clamped.
+TEST_F(LayerView3DTest, LevelAboveTheHighestZSwitchesSlicingOff) {
+    SetToolDepth(0, 0.0f);
+    test::WriteRecordFile(Path("Layer0.TMP"), {{op::ContourStart, 10, 10, 0}, {op::Point3D, 50, 30, 5}});
+    SetView(30.0f, 30.0f, 0, 0);
+    TProjectionRecord r{};
+    ReadParamSection(kProjectionSection, &r, sizeof r);
+    r.ViewLevelZ = 2.0f;
+    WriteParamSection(kProjectionSection, &r, sizeof r);
+    const int blockX = (MenuPanelLeft + ScreenWidth - 1) / 2 - 62;
+    const int blockY = GraphicArea.Y1 + 160 + 44;
+    script::TypeText("99");
+    script::TypeChar('\r');
+    script::Click(script::Button::Left, blockX + 30, blockY + 180);  // the dialog's OK
+    EXPECT_FALSE(Show3DLayerView(kView3DInteractive | kView3DCurrentLayer));
+    EXPECT_LE(platform::PendingScriptSteps(), 1u);
+    ReadParamSection(kProjectionSection, &r, sizeof r);
+    EXPECT_FLOAT_EQ(r.ViewLevelZ, 10000.0f);
+}
+
 TEST_F(LayerView3DTest, HeightColouredLineOfOneHeightIsOneColour) {
     THeightLineRecord line;
     line.ZMin = 0.0f;
