@@ -137,7 +137,10 @@ void PickPlanePoint(TProjectionRecord& record, int n, TPlaneKindState& state) {
     TVectorRecord2D& p = PlanePoint(record.Plane, n);
     TVectorRecord2D picked = p;
     picked.Op = 0;
-    InputPoint("P" + std::to_string(n) + ":", picked);
+    std::string prompt(1, 'P');
+    prompt += std::to_string(n);
+    prompt += ':';
+    InputPoint(prompt, picked);
     if (picked.X == p.X && picked.Y == p.Y) return;
     DrawPlaneMarkers(record.Plane);
     p.X = picked.X;
