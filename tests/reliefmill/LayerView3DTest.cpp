@@ -172,6 +172,28 @@ TEST_F(LayerView3DTest, LevelAboveTheHighestZSwitchesSlicingOff) {
     EXPECT_FLOAT_EQ(r.ViewLevelZ, 10000.0f);
 }
 
+// Curtains: the segment of an op-10 record hangs down to the tool's cutting depth as a
+// quadrilateral filled in colour 7 (display mode 2: outlined in colour 3).
+TEST_F(LayerView3DTest, CurtainsHangFromTheCuttingDepthFilled) {
+    SetToolDepth(0, 5.0f);
+    test::WriteRecordFile(Path("Layer0.TMP"), {{op::ContourStart, 10, 50, 0}, {op::Point, 90, 50, 0}});
+    SetView(30.0f, 0.0f, 2, 0);
+    const int blockX = (MenuPanelLeft + ScreenWidth - 1) / 2 - 62;
+    const int blockY = GraphicArea.Y1 + 160 + 44;
+    script::Click(script::Button::Left, blockX + 30, blockY + 180);  // the dialog's OK
+    EXPECT_FALSE(Show3DLayerView(kView3DInteractive | kView3DCurtains | kView3DCurrentLayer));
+    // The middle of the curtain: (50, 50) at Z 2.5, tipped by 30 degrees.
+    const float c = std::cos(30.0f * kPi / 180.0f), s = std::sin(30.0f * kPi / 180.0f);
+    int16_t sx = 0, sy = 0;
+    WorldToScreen(50.0f, 50.0f * c - 2.5f * s, sx, sy);
+    const int inside = GetPixelColourNumber(sx, sy);
+    SetPenColourNumber(7);
+    DrawLine(20, 20, 21, 20);
+    EXPECT_EQ(inside, GetPixelColourNumber(20, 20));
+    WorldToScreen(50.0f, 50.0f * c + 1.0f, sx, sy);  // above the top edge: not filled
+    EXPECT_NE(GetPixelColourNumber(sx, sy), GetPixelColourNumber(20, 20));
+}
+
 TEST_F(LayerView3DTest, HeightColouredLineOfOneHeightIsOneColour) {
     THeightLineRecord line;
     line.ZMin = 0.0f;

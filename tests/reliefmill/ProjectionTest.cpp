@@ -222,6 +222,46 @@ TEST_F(ProjectionTest, WorkLayersProjectEachLayerWithItsOwnDepth) {
     EXPECT_EQ(test::ReadRecordFile(Path("PLayer0.TMP")).size(), 0u);
 }
 
+// Project again: the PLayer files are projected from their copies; the missing ones are
+// created empty; without any PLayer file message 42.
+TEST_F(ProjectionTest, ProjectAgainWorksOnThePLayerFiles) {
+    TProjectionRecord r = HorizontalPlaneRecord(2.0f);
+    r.SourceMode = kSourcesWorkLayers;
+    r.ZMax = 7.0f;
+    for (int i = 0; i < 16; ++i) DeleteFileIfExists(PLayerFileName(i));
+    script::PushBoxAnswer(platform::IDOK);
+    ProjectOntoPlane(r, true);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(42, -39)), std::string::npos);
+
+    test::WriteRecordFile(Path("PLayer3.TMP"), {Rec(op::ContourStart, 1, 1), Rec(op::Point3D, 5, 1, 1.5f)});
+    script::PushBoxAnswer(platform::IDYES);  // project again: yes
+    ProjectOntoPlane(r, true);
+    const Records out = test::ReadRecordFile(Path("PLayer3.TMP"));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].Op, op::ContourStart);
+    EXPECT_FLOAT_EQ(out[1].Z, 3.5f);
+    EXPECT_FLOAT_EQ(r.ZMax, 7.0f);  // kept over a projection again
+    EXPECT_TRUE(test::PosixFileExists(Path("PLayer5.TMP")));
+    EXPECT_EQ(test::ReadRecordFile(Path("PLayer5.TMP")).size(), 0u);
+
+    script::PushBoxAnswer(platform::IDNO);  // project again: no changes nothing
+    ProjectOntoPlane(r, true);
+    EXPECT_EQ(test::ReadRecordFile(Path("PLayer3.TMP")).size(), 2u);
+    EXPECT_FLOAT_EQ(test::ReadRecordFile(Path("PLayer3.TMP"))[1].Z, 3.5f);
+}
+
+TEST_F(ProjectionTest, CancelledSettingsFormRestoresTheRecord) {
+    TProjectionRecord r = HorizontalPlaneRecord(0.0f);
+    r.StepX = 0.25f;
+    r.SourceMode = kSourcesWorkLayers;
+    const TProjectionRecord before = r;
+    script::TypeText("5");
+    script::TypeChar(27);
+    EditProjectionSettings(r);
+    EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
+}
+
 TEST_F(ProjectionTest, ContourStartFollowedByPointAtTheSamePlaceGivesTwoEqualPoints) {
     TProjectionRecord r = HorizontalPlaneRecord(0.0f);
     TProjectionRun run;
