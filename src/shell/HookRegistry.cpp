@@ -7,6 +7,7 @@
 #include "nc/PathPreprocessing.h"
 #include "relief/ReliefHooks.h"
 #include "reliefmodel/ReliefModelHooks.h"
+#include "reliefmill/ProjectionCommands.h"
 #include "reliefmill/ReliefMillHooks.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
@@ -65,6 +66,11 @@ void RegisterShellHooks() {
     // The import/export dispatcher's shell commands.
     ImportVectorFileHook = ImportVectorFile;
     SavePathFileAsHook = SavePathFileAs;
+    // The command loops of the projection's surface kinds wait and run the shell's menus.
+    ProjectionWaitForCommandHook = WaitForCommand;
+    ProjectionSettingsMenuHook = RunSettingsMenu;
+    ProjectionMenuSuffixHook = SetMenuItemSuffix;
+    ProjectionPathLayerSwitchHook = DrawPathLayerSwitch;
 }
 
 void RegisterAllHooks() {
