@@ -239,6 +239,7 @@ void DrawTextLineOutline(TTextLine line, uint8_t channel, uint16_t colour) {
 }
 
 void DrawTextLines(int16_t first, int16_t last, uint16_t colour) {
+    RecordBufferHold hold;  // one record buffer for all lines, not one per line
     TFileVar f;
     if (!OpenSignTextForReading(f)) return;
     for (int16_t i = first; i <= last; ++i) {
@@ -285,6 +286,7 @@ void EraseBlockFrame() {
 }
 
 void ShowTextBlock(int16_t n) {
+    RecordBufferHold hold;
     EraseBlockFrame();
     TextBlockBounds = TTextBlockBounds{};
     int16_t first = n, last = n;
@@ -314,6 +316,7 @@ void ShowTextBlock(int16_t n) {
 // ---- Changes ----------------------------------------------------------------------------------
 
 void ApplyTextLineChange(int16_t n, const TTextLine& changed, int16_t code) {
+    RecordBufferHold hold;  // the buffer the drawing of the lines shares, kept for the whole change
     const bool grouped = code == field::LineSpacing || code == field::Height || TextGroupMode != 0;
     int16_t first = n, last = n;
     FindTextBlock(n, grouped, first, last);
