@@ -93,6 +93,7 @@ void PutParts(bool toPort, char* buffer, int32_t& fill, std::initializer_list<st
     for (std::string_view p : parts) {
         const std::string_view piece = p.substr(0, std::min(p.size(), left));
         left -= piece.size();
+        if (piece.empty()) continue;
         if (toPort) {
             SendToPort(piece);
         } else {
@@ -168,8 +169,11 @@ void WriteHpglLine(std::string_view text) { WriteHpglParts({text}, true); }
 void CloseHpglDestination() {
     THpglRunState& r = HpglRun;
     if (r.Destination == kHpglToPort) {
+        // The end of the job is sent before the port's set-up changes or it closes: a
+        // purge would drop it.
+        WaitSerialOutputSent();
         if (r.Dialect == 5 || r.Dialect == 11) RestoreSerialPortState();
-        CloseSerialPort();
+        CloseSerialPortAfterSending();
         return;
     }
     if (r.FileOpen) {
@@ -230,7 +234,7 @@ void CloseLaserDestination(TLaserChannel& channel) {
         }
         return;
     }
-    CloseSerialPort();
+    CloseSerialPortAfterSending();
     if (SerialStatus > 0) ShowWarning(GetMessageText(kMsgHpglLinkError, -255));
 }
 

@@ -336,7 +336,7 @@ void FitArcsForHpgl(std::string& input) {
     ReadParamSection(kGeneralSection, &general, sizeof general);
     if (!(general.ArcFitTolerance > 0)) return;
     // The conversion appends to its target: it starts from an empty file.
-    DeleteFileIfExists(kScratchFile);
+    CreateEmptyFile(kScratchFile);
     SnapAndConvertVectorFile(input, kScratchFile, 2, 2.0f * std::numbers::pi_v<float>, general.ArcFitTolerance,
                              10000.0f);
     input = kScratchFile;
@@ -432,7 +432,7 @@ void WriteMachineHpgl(const std::string& inputName, const std::string& outputNam
     // Step 4: the settings as the forms left them.
     r.Settings = ReadSettings();
     r.Frame3D = IsFrame3D(dialect);
-    r.SafetyHeight = std::max(r.Settings.SafetyHeight, 0.5f);
+    r.SafetyHeight = std::max(+r.Settings.SafetyHeight, 0.5f);
     r.Destination = r.Settings.OutputDestination == 'D'   ? kHpglToPrinter
                     : r.Settings.OutputDestination == 'J' ? kHpglToFile
                                                           : kHpglToPort;
