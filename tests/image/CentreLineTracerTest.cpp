@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/CodePage.h"
+#include "core/ErrorNumbers.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/ProgramState.h"
+#include "core/SystemServices.h"
+#include "core/VectorRecords.h"
+#include "image/CentreLineTracer.h"
+#include "image/ScanRaster.h"
+#include "platform/Dc.h"
+#include "platform/Files.h"
+#include "platform/Script.h"
+#include "support/MemoryDrawing.h"
+#include "support/TestSupport.h"
+#include "support/TraceFixtures.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+constexpr uint8_t kEsc = 27;
+constexpr int kIdOk = 1;
+constexpr int kIdYes = 6;
+
+// The text of message n as a box shows it (Windows code page).
+std::string BoxText(int16_t n) {
+    std::string text = GetMessageText(n, -40);
+    for (char& ch : text) ch = static_cast<char>(DosToWindowsChar(static_cast<uint8_t>(ch)));
+    return text;
+}
+
+int64_t PlentyOfDisk(int16_t) { return int64_t{1} << 40; }
+int64_t NoDisk(int16_t) { return 1000; }
+int32_t PlentyOfMemory() { return 2000000000; }
+// Room for block 0 and one more beside the reserve.
+int32_t LittleMemory() { return 10000 + 6 * 65536; }
+
+class CentreLineTracerTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        dc_ = test::OpenMemoryDrawing(400, 300, 300);
+        ASSERT_NE(dc_, nullptr);
+        TraceDiskFreeTestSeam = PlentyOfDisk;
+        TraceFreeMemoryTestSeam = PlentyOfMemory;
+    }
+    void TearDown() override {
+        TraceDiskFreeTestSeam = nullptr;
+        TraceFreeMemoryTestSeam = nullptr;
+        platform::ClearFaults();
+        if (dc_ != nullptr) test::CloseMemoryDrawing(dc_);
+        ProgramFolderTest::TearDown();
+    }
+
+    // The raster in "Scan0.TMP" and the descriptor globals; only `rows` rows are written
+    // when given.
+    void WriteScan(const test::Bitmap& picture, int32_t rows = -1) {
+        ScanWidth = picture.width;
+        ScanHeight = picture.height;
+        ScanDpi = 300;
+        test::WriteFileBytes(Path("Scan0.TMP"), test::ScanBytes(picture, rows));
+    }
+
+    // Traces with pixel size 1 and the records at the pixel centres, as the workspace does.
+    std::vector<TVectorRecord> Trace() {
+        RunCentreLineTracer(1, 0, false, 1.0f, 1.0f, 0.5f, -0.5f, Path("VekAR2.TMP"));
+        return test::ReadVectorRecords(Path("VekAR2.TMP"));
+    }
+
+    // The record's pixel column and row.
+    static int Column(const TVectorRecord& r) { return static_cast<int>(r.X - 0.5f); }
+    int Row(const TVectorRecord& r) const { return static_cast<int>(static_cast<float>(ScanHeight) - 0.5f - r.Y); }
+
+    platform::Dc* dc_ = nullptr;
+};
+
+TEST_F(CentreLineTracerTest, ASingleInkPixelWritesNothing) {
+    test::Bitmap picture(16, 8);
+    picture.Set(5, 3);
+    WriteScan(picture);
+    EXPECT_TRUE(Trace().empty());
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_TRUE(test::PosixFileExists(Path("VekAR2.TMP")));
+}
+
+// The walk goes out along the stroke drawing and comes back over it as moves, which the
+// point stage leaves out: one start and draws towards the far end, nothing back.
+TEST_F(CentreLineTracerTest, AOnePixelStrokeIsWrittenOnceAlongItsCentre) {
+    test::Bitmap picture(32, 8);
+    for (int c = 5; c < 25; ++c) picture.Set(c, 3);
+    WriteScan(picture);
+    const std::vector<TVectorRecord> records = Trace();
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(+records[0].Op, 11);
+    EXPECT_EQ(Column(records[0]), 5);
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Row(records[i]), 3);
+        EXPECT_EQ(+records[i].Z, 0.0f);
+        if (i == 0) continue;
+        EXPECT_EQ(+records[i].Op, 10);
+        EXPECT_GT(+records[i].X, +records[i - 1].X) << "a line drawn back";
+    }
+    EXPECT_EQ(Column(records.back()), 24);
+    EXPECT_EQ(CalcErrorCode, 0);
+}
+
+TEST_F(CentreLineTracerTest, TheBorderRowsAreClearedInTheFileAndTheEdgeColumnsInMemory) {
+    test::Bitmap picture(24, 10);
+    for (int c = 0; c < 24; ++c) {
+        picture.Set(c, 0);
+        picture.Set(c, 9);
+    }
+    for (int c = 0; c < 12; ++c) picture.Set(c, 4);  // touches the left edge
+    WriteScan(picture);
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("Scan0.TMP"));
+    const std::vector<TVectorRecord> records = Trace();
+
+    const std::vector<uint8_t> after = test::ReadFileBytes(Path("Scan0.TMP"));
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        const bool border = i < 3 || i >= after.size() - 3;
+        EXPECT_EQ(after[i], border ? 0 : before[i]) << "byte " << i;
+    }
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(+records[0].Op, 11);
+    EXPECT_EQ(Column(records[0]), 1) << "traced from the second column";
+    EXPECT_EQ(Row(records[0]), 4);
+    for (const TVectorRecord& r : records) EXPECT_EQ(Row(r), 4) << "nothing of the border rows";
+}
+
+// A stroke with one step down: with the line-width class 0 the list is cut at the first
+// point off the line and the step shows as its own records; with class 4 (a pixel) the
+// stroke stays one straight run.
+TEST_F(CentreLineTracerTest, LineWidthClassZeroCutsAtTheFirstPointOffTheLine) {
+    test::Bitmap picture(40, 10);
+    for (int c = 3; c < 16; ++c) picture.Set(c, 4);
+    for (int c = 16; c < 30; ++c) picture.Set(c, 5);
+    WriteScan(picture);
+    ScanLineWidthClass = 4;
+    const std::vector<TVectorRecord> loose = Trace();
+    ScanLineWidthClass = 0;
+    WriteScan(picture);
+    const std::vector<TVectorRecord> tight = Trace();
+
+    ASSERT_FALSE(loose.empty());
+    ASSERT_FALSE(tight.empty());
+    EXPECT_LT(loose.size(), tight.size());
+    // With class 0 every record before the step lies on the upper row, the step's records
+    // on both sides of it.
+    bool upper = false, lower = false;
+    for (const TVectorRecord& r : tight) {
+        if (Row(r) == 4 && Column(r) > 3) upper = true;
+        if (Row(r) == 5) lower = true;
+    }
+    EXPECT_TRUE(upper);
+    EXPECT_TRUE(lower);
+    EXPECT_EQ(Column(tight.front()), 3);
+    EXPECT_EQ(Column(tight.back()), 29);
+    EXPECT_EQ(Column(loose.back()), 29);
+}
+
+// An L: along its arms the walk goes straight, so with kind 4 only the corner and the ends
+// can appear; every pixel kind gives points along the arms as well.
+TEST_F(CentreLineTracerTest, TraceKindFourOffersOnlyTheTurningPixels) {
+    test::Bitmap picture(32, 24);
+    for (int c = 4; c <= 20; ++c) picture.Set(c, 4);
+    for (int r = 4; r <= 20; ++r) picture.Set(20, r);
+    WriteScan(picture);
+    ScanTraceKind = 4;
+    const std::vector<TVectorRecord> turns = Trace();
+    ASSERT_FALSE(turns.empty());
+    for (const TVectorRecord& r : turns) {
+        const bool end = (Column(r) == 4 && Row(r) == 4) || (Column(r) == 20 && Row(r) == 20);
+        const bool nearCorner = std::abs(Column(r) - 20) <= 1 && std::abs(Row(r) - 4) <= 1;
+        EXPECT_TRUE(end || nearCorner) << Column(r) << ", " << Row(r);
+    }
+    ScanTraceKind = 0;
+    WriteScan(picture);
+    const std::vector<TVectorRecord> all = Trace();
+    bool alongAnArm = false;
+    for (const TVectorRecord& r : all) {
+        if ((Row(r) == 4 && Column(r) > 5 && Column(r) < 19) || (Column(r) == 20 && Row(r) > 5 && Row(r) < 19))
+            alongAnArm = true;
+    }
+    EXPECT_TRUE(alongAnArm);
+}
+
+TEST_F(CentreLineTracerTest, TheBlockTableHoldsAtMost2048Blocks) {
+    TTraceBlockLayout layout;
+    ASSERT_TRUE(GetTraceBlockLayout(65528, 16384, layout));
+    EXPECT_EQ(layout.RowsPerBlock, 8);
+    EXPECT_EQ(layout.BytesPerRow, 8191);
+    EXPECT_EQ(layout.BlockBytes, 65528);
+    EXPECT_EQ(layout.Blocks, 2048);
+    EXPECT_FALSE(GetTraceBlockLayout(65528, 16385, layout));
+    ASSERT_TRUE(GetTraceBlockLayout(524280, 3, layout));
+    EXPECT_EQ(layout.RowsPerBlock, 1);
+    EXPECT_FALSE(GetTraceBlockLayout(524288, 3, layout));
+    EXPECT_FALSE(GetTraceBlockLayout(7, 3, layout));
+}
+
+// Refused before anything is written: no target, no swap file, the raster as it was.
+TEST_F(CentreLineTracerTest, ARasterTheBlockTableCannotHoldIsRefused) {
+    struct Case {
+        int32_t width, height;
+    };
+    for (const Case c : {Case{65528, 16385}, Case{524288, 10}}) {
+        SCOPED_TRACE(c.width);
+        const size_t shown = script::BoxesShown().size();
+        test::WriteFileBytes(Path("Scan0.TMP"), std::vector<uint8_t>(64, 0xFF));
+        ScanWidth = c.width;
+        ScanHeight = c.height;
+        script::PushBoxAnswer(kIdOk);
+        RunCentreLineTracer(1, 0, false, 1, 1, 0, 0, Path("VekAR2.TMP"));
+        EXPECT_EQ(CalcErrorCode, kErrCancelled);
+        ASSERT_EQ(script::BoxesShown().size(), shown + 1);
+        EXPECT_EQ(script::BoxesShown().back().text, BoxText(kMsgScanTooLargeToTrace));
+        EXPECT_FALSE(test::PosixFileExists(Path("VekAR2.TMP")));
+        EXPECT_FALSE(test::PosixFileExists(Path("Scan1.TMP")));
+        EXPECT_EQ(test::ReadFileBytes(Path("Scan0.TMP")), std::vector<uint8_t>(64, 0xFF));
+    }
+}
+
+TEST_F(CentreLineTracerTest, TooLittleDiskSpaceTracesNothing) {
+    test::Bitmap picture(32, 8);
+    for (int c = 5; c < 25; ++c) picture.Set(c, 3);
+    WriteScan(picture);
+    TraceDiskFreeTestSeam = NoDisk;
+    script::PushBoxAnswer(kIdOk);
+    RunCentreLineTracer(1, 0, false, 1, 1, 0, 0, Path("VekAR2.TMP"));
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, BoxText(kMsgNoDiskRoom));
+    EXPECT_EQ(CalcErrorCode, kErrCancelled);
+    EXPECT_FALSE(test::PosixFileExists(Path("VekAR2.TMP")));
+}
+
+// Escape answered yes after ten rows: the strokes traced so far are still in the buffer
+// and never written; the run reports the cancel.
+TEST_F(CentreLineTracerTest, EscapeAnsweredYesCancelsWithoutTheFinalFlush) {
+    // Typed keys reach the program through its window, which draws in place of the
+    // off-screen context.
+    test::CloseMemoryDrawing(dc_);
+    dc_ = nullptr;
+    test::OpenTestWindow(400, 300);
+    test::Bitmap picture(64, 40);
+    for (int r = 2; r < 38; r += 3)
+        for (int c = 4; c < 60; ++c) picture.Set(c, r);
+    WriteScan(picture);
+    ASSERT_FALSE(Trace().empty());
+
+    WriteScan(picture);
+    script::TypeText("abcdefghi");
+    script::TypeChar(kEsc);
+    script::PushBoxAnswer(kIdYes);
+    const std::vector<TVectorRecord> records = Trace();
+    EXPECT_EQ(CalcErrorCode, kErrCancelled);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(script::PendingEvents(), 0u);
+}
+
+TEST_F(CentreLineTracerTest, AFailedWriteOfTheOutputShowsMessage8AndEndsWithAnError) {
+    test::Bitmap picture(256, 200);
+    test::DrawTestText(picture, 2);  // far more than one buffer of records
+    WriteScan(picture);
+    platform::InjectFault(platform::FileOp::Write, 1, 112, "VekAR2");
+    script::PushBoxAnswer(kIdOk);
+    Trace();
+    EXPECT_EQ(CalcErrorCode, kErrBlock);
+    ASSERT_FALSE(script::BoxesShown().empty());
+    EXPECT_EQ(script::BoxesShown()[0].text, BoxText(kMsgWriteError));
+}
+
+// A file that ends before the descriptor's last row: traced as far as it holds rows, the
+// rest is paper, and the file is neither read past its end nor extended.
+TEST_F(CentreLineTracerTest, AShortRasterFileIsTracedAsFarAsItHoldsRows) {
+    test::Bitmap picture(32, 64);
+    for (int r = 5; r < 40; ++r) picture.Set(10, r);
+    WriteScan(picture, 20);
+    const std::vector<TVectorRecord> records = Trace();
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path("Scan0.TMP")).size(), 20u * 4u);
+    ASSERT_FALSE(records.empty());
+    int lowest = 0;
+    for (const TVectorRecord& r : records) lowest = std::max(lowest, Row(r));
+    EXPECT_EQ(lowest, 19);
+}
+
+// Blocks loaded on demand with their marks swapped through "Scan1.TMP" give the same
+// records as a raster held whole.
+TEST_F(CentreLineTracerTest, SwappedBlocksGiveTheSameResultAsMemory) {
+    test::Bitmap picture(8192, 700);  // 63 rows a block, 12 blocks
+    test::DrawTestText(picture, 3);
+    TTraceBlockLayout layout;
+    ASSERT_TRUE(GetTraceBlockLayout(8192, 700, layout));
+    ASSERT_EQ(layout.Blocks, 12);
+    WriteScan(picture);
+    const std::vector<TVectorRecord> whole = Trace();
+    EXPECT_EQ(test::ReadFileBytes(Path("Scan1.TMP")).size(), 0u);
+
+    WriteScan(picture);
+    TraceFreeMemoryTestSeam = LittleMemory;
+    const std::vector<TVectorRecord> swapped = Trace();
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path("Scan1.TMP")).size(), size_t{12} * static_cast<size_t>(layout.BlockBytes));
+    ASSERT_EQ(swapped.size(), whole.size());
+    EXPECT_EQ(std::memcmp(swapped.data(), whole.data(), whole.size() * sizeof(TVectorRecord)), 0);
+    EXPECT_GT(whole.size(), 1000u);
+}
+
+// The records' placement: X = c x pw + x0, Y = (ScanHeight - r) x ph + y0.
+TEST_F(CentreLineTracerTest, RecordsArePlacedByPixelSizeAndOffset) {
+    test::Bitmap picture(32, 8);
+    for (int c = 5; c < 25; ++c) picture.Set(c, 3);
+    WriteScan(picture);
+    TraceCentreLines(2, 0, false, 0.25f, 0.5f, 10.0f, 20.0f, Path("VekAR1.TMP"));
+    const std::vector<TVectorRecord> records = test::ReadVectorRecords(Path("VekAR1.TMP"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_FLOAT_EQ(+records[0].X, 5 * 0.25f + 10.0f);
+    EXPECT_FLOAT_EQ(+records[0].Y, (8 - 3) * 0.5f + 20.0f);
+    EXPECT_FLOAT_EQ(+records.back().X, 24 * 0.25f + 10.0f);
+}
+
+}  // namespace
+}  // namespace zevo
