@@ -111,8 +111,6 @@ inline constexpr const char* kStlPreviewReliefFile = "RELARS.TMR";
 inline constexpr const char* kTiffPreviewReliefFile = "RELARh.TMR";
 // The scan raster.
 inline constexpr const char* kScanFile = "Scan0.TMP";
-// Its work copy: the filters' output, the tracers' swap file of visited pixels.
-inline constexpr const char* kScanWorkFile = "Scan1.TMP";
 // The background picture under the layers.
 inline constexpr const char* kBackgroundPictureFile = "Hintergr.TMH";
 

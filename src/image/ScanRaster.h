@@ -20,6 +20,9 @@
 
 namespace zevo {
 
+// The raster's work copy, of the same layout: the filters write into it before it replaces
+// "Scan0.TMP" (kScanFile, core/WorkFiles.h); the tracers keep their swapped marks in it.
+inline constexpr const char* kScanWorkFile = "Scan1.TMP";
 
 // ---- Module state ------------------------------------------------------------------
 
