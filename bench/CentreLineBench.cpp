@@ -65,7 +65,7 @@ void TracePage(benchmark::State& state, bool swapped) {
         const float p = GetScanPixelSize();
         RunCentreLineTracer(1, 0, false, p, p, p / 2, -p / 2, WorkFolder + "VekAR2.TMP");
         if (CalcErrorCode != 0) state.SkipWithError("the trace failed");
-        records = test::ReadVectorRecords(WorkFolder + "VekAR2.TMP").size();
+        records = test::ReadVectorRecords(work.folder + "VekAR2.TMP").size();
     }
     TraceFreeMemoryTestSeam = nullptr;
     state.counters["records"] = static_cast<double>(records);
