@@ -18,7 +18,10 @@
 #include "image/ScanRaster.h"
 #include "platform/Dc.h"
 #include "support/MemoryDrawing.h"
+#include "platform/Script.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
+#include "support/ViewScreen.h"
 #include "core/Colours.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewFurniture.h"
@@ -26,6 +29,8 @@
 
 namespace zevo {
 namespace {
+
+namespace script = platform::script;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
@@ -427,6 +432,76 @@ TEST_F(ScanRasterTest, PreviewScanFileStopsAtTheEndOfTheFile) {
     PreviewAllScanRows(64, 40);
     EXPECT_EQ(Pixel(35, 60 + 9), PaletteColour(kInk));
     EXPECT_EQ(Pixel(35, 60 + 10), kBackground);
+}
+
+// ---- Picking a rectangle -------------------------------------------------------------------------
+
+// The program's window with a 400 x 300 raster shown at 1:1 from (0, 0); corners are
+// clicked at world points.
+class ScanPickTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        ResetScanRaster();
+        test::SetUpDialogScreen();
+        GraphicArea = TScreenRect{1, 40, 52, 847, 700};
+        ScanWidth = 400;
+        ScanHeight = 300;
+        ScanDpi = 300;
+        test::WriteFileBytes(Path("Scan0.TMP"), std::vector<uint8_t>(50 * 300, 0x0F));
+        SetScanZoom(1.0f);
+        ViewMinX = 0;
+        ViewMinY = 0;
+        ViewMaxX = (GraphicArea.X2 - GraphicArea.X1) / ViewScaleX;
+        ViewMaxY = (GraphicArea.Y2 - GraphicArea.Y1) / ViewScaleY;
+        p_ = GetScanPixelSize();
+        script::SetDeliverOnWait(true);
+    }
+    void ClickAtPixel(float x, float y, script::Button b = script::Button::Left) {
+        script::Click(b, test::ScreenXOf(x * p_), test::ScreenYOf(y * p_));
+    }
+    float p_ = 0;
+};
+
+// Corners between pixels are snapped to the nearest pixel edge and clamped to the raster.
+TEST_F(ScanPickTest, ThePickedRectangleIsSnappedToWholePixelsAndClampedToTheRaster) {
+    ClickAtPixel(20.3f, 30.8f);
+    ClickAtPixel(450.0f, 120.2f);
+    TWorldRect rect{};
+    bool picked = false;
+    PickScanRectangle(rect, picked);
+    ASSERT_TRUE(picked);
+    EXPECT_FLOAT_EQ(rect.X1, 20 * p_);
+    EXPECT_FLOAT_EQ(rect.Y1, 31 * p_);
+    EXPECT_FLOAT_EQ(rect.X2, 400 * p_);
+    EXPECT_FLOAT_EQ(rect.Y2, 120 * p_);
+}
+
+TEST_F(ScanPickTest, ARectangleBesideTheRasterIsNotPicked) {
+    ClickAtPixel(410.0f, 30.0f);
+    ClickAtPixel(450.0f, 120.0f);
+    TWorldRect rect{};
+    bool picked = true;
+    PickScanRectangle(rect, picked);
+    EXPECT_FALSE(picked) << "nothing is left of it after the clamp";
+}
+
+// The zoom to a picked rectangle shows it; a cancelled pick leaves the view.
+TEST_F(ScanPickTest, ZoomScanViewShowsThePickedRectangle) {
+    ClickAtPixel(100.0f, 100.0f, script::Button::Right);
+    const float minX = ViewMinX, maxX = ViewMaxX;
+    ZoomScanView(true);
+    EXPECT_EQ(ViewMinX, minX);
+    EXPECT_EQ(ViewMaxX, maxX);
+
+    ClickAtPixel(100.0f, 100.0f);
+    ClickAtPixel(200.0f, 150.0f);
+    ZoomScanView(true);
+    // 100 x 50 pixels into 808 x 649 screen pixels: 8 per pixel.
+    EXPECT_EQ(ScanZoomFactor, 8);
+    EXPECT_EQ(ScanZoomReduced, 0);
+    EXPECT_FLOAT_EQ(ViewMinX, 96 * p_) << "from the byte column of pixel 100";
+    EXPECT_FLOAT_EQ(ViewMinY, 100 * p_);
 }
 
 }  // namespace
