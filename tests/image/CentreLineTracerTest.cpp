@@ -76,6 +76,18 @@ protected:
         return test::ReadVectorRecords(Path("VekAR2.TMP"));
     }
 
+    // Records as op, pixel column and row.
+    struct Point {
+        int op, c, r;
+        bool operator==(const Point&) const = default;
+    };
+    std::vector<Point> Points(const std::vector<TVectorRecord>& records) const {
+        std::vector<Point> points;
+        for (const TVectorRecord& r : records) points.push_back(Point{r.Op, Column(r), Row(r)});
+        return points;
+    }
+    friend void PrintTo(const Point& p, std::ostream* os) { *os << p.op << "(" << p.c << "," << p.r << ")"; }
+
     // The record's pixel column and row.
     static int Column(const TVectorRecord& r) { return static_cast<int>(r.X - 0.5f); }
     int Row(const TVectorRecord& r) const { return static_cast<int>(static_cast<float>(ScanHeight) - 0.5f - r.Y); }
@@ -138,61 +150,35 @@ TEST_F(CentreLineTracerTest, TheBorderRowsAreClearedInTheFileAndTheEdgeColumnsIn
     for (const TVectorRecord& r : records) EXPECT_EQ(Row(r), 4) << "nothing of the border rows";
 }
 
-// A stroke with one step down: with the line-width class 0 the list is cut at the first
-// point off the line and the step shows as its own records; with class 4 (a pixel) the
-// stroke stays one straight run.
+// A stroke with one step down, offered pixel by pixel. With the line-width class 0 the list
+// is cut at the first point off the line from its first point: the middle of the run so
+// far (10), its last point (15), the step (16) and the end. With class 4 (a pixel) the
+// step stays within the tolerance and the stroke is one run to its end.
 TEST_F(CentreLineTracerTest, LineWidthClassZeroCutsAtTheFirstPointOffTheLine) {
     test::Bitmap picture(40, 10);
     for (int c = 3; c < 16; ++c) picture.Set(c, 4);
     for (int c = 16; c < 30; ++c) picture.Set(c, 5);
     WriteScan(picture);
-    ScanLineWidthClass = 4;
-    const std::vector<TVectorRecord> loose = Trace();
     ScanLineWidthClass = 0;
+    EXPECT_EQ(Points(Trace()),
+              (std::vector<Point>{{11, 3, 4}, {10, 10, 4}, {10, 15, 4}, {10, 16, 5}, {10, 28, 5}, {10, 29, 5}}));
+    ScanLineWidthClass = 4;
     WriteScan(picture);
-    const std::vector<TVectorRecord> tight = Trace();
-
-    ASSERT_FALSE(loose.empty());
-    ASSERT_FALSE(tight.empty());
-    EXPECT_LT(loose.size(), tight.size());
-    // With class 0 every record before the step lies on the upper row, the step's records
-    // on both sides of it.
-    bool upper = false, lower = false;
-    for (const TVectorRecord& r : tight) {
-        if (Row(r) == 4 && Column(r) > 3) upper = true;
-        if (Row(r) == 5) lower = true;
-    }
-    EXPECT_TRUE(upper);
-    EXPECT_TRUE(lower);
-    EXPECT_EQ(Column(tight.front()), 3);
-    EXPECT_EQ(Column(tight.back()), 29);
-    EXPECT_EQ(Column(loose.back()), 29);
+    EXPECT_EQ(Points(Trace()), (std::vector<Point>{{11, 3, 4}, {10, 28, 5}, {10, 29, 5}}));
 }
 
-// An L: along its arms the walk goes straight, so with kind 4 only the corner and the ends
-// can appear; every pixel kind gives points along the arms as well.
+// An L: with kind 4 only the pixels where the walk turns reach the list, so the corner
+// and the end remain; every pixel offered (kind 0) leaves a point along the first arm.
 TEST_F(CentreLineTracerTest, TraceKindFourOffersOnlyTheTurningPixels) {
     test::Bitmap picture(32, 24);
     for (int c = 4; c <= 20; ++c) picture.Set(c, 4);
     for (int r = 4; r <= 20; ++r) picture.Set(20, r);
     WriteScan(picture);
     ScanTraceKind = 4;
-    const std::vector<TVectorRecord> turns = Trace();
-    ASSERT_FALSE(turns.empty());
-    for (const TVectorRecord& r : turns) {
-        const bool end = (Column(r) == 4 && Row(r) == 4) || (Column(r) == 20 && Row(r) == 20);
-        const bool nearCorner = std::abs(Column(r) - 20) <= 1 && std::abs(Row(r) - 4) <= 1;
-        EXPECT_TRUE(end || nearCorner) << Column(r) << ", " << Row(r);
-    }
+    EXPECT_EQ(Points(Trace()), (std::vector<Point>{{11, 4, 4}, {10, 20, 4}, {10, 20, 20}}));
     ScanTraceKind = 0;
     WriteScan(picture);
-    const std::vector<TVectorRecord> all = Trace();
-    bool alongAnArm = false;
-    for (const TVectorRecord& r : all) {
-        if ((Row(r) == 4 && Column(r) > 5 && Column(r) < 19) || (Column(r) == 20 && Row(r) > 5 && Row(r) < 19))
-            alongAnArm = true;
-    }
-    EXPECT_TRUE(alongAnArm);
+    EXPECT_EQ(Points(Trace()), (std::vector<Point>{{11, 4, 4}, {10, 13, 4}, {10, 20, 4}, {10, 20, 19}, {10, 20, 20}}));
 }
 
 TEST_F(CentreLineTracerTest, TheBlockTableHoldsAtMost2048Blocks) {
