@@ -64,8 +64,10 @@ void TracePage(benchmark::State& state, bool swapped) {
         state.ResumeTiming();
         const float p = GetScanPixelSize();
         RunCentreLineTracer(1, 0, false, p, p, p / 2, -p / 2, WorkFolder + "VekAR2.TMP");
+        state.PauseTiming();
         if (CalcErrorCode != 0) state.SkipWithError("the trace failed");
         records = test::ReadVectorRecords(work.folder + "VekAR2.TMP").size();
+        state.ResumeTiming();
     }
     TraceFreeMemoryTestSeam = nullptr;
     state.counters["records"] = static_cast<double>(records);
