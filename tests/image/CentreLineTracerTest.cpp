@@ -303,6 +303,25 @@ TEST_F(CentreLineTracerTest, SwappedBlocksGiveTheSameResultAsMemory) {
     EXPECT_GT(whole.size(), 1000u);
 }
 
+// A swap file that stops taking blocks midway ends the run with the file error instead
+// of tracing on with lost marks; the output holds only the buffers written before, never
+// the final flush.
+TEST_F(CentreLineTracerTest, AFailingSwapFileEndsTheRunWithAFileError) {
+    test::Bitmap picture(8192, 700);
+    test::DrawTestText(picture, 3);
+    WriteScan(picture);
+    TraceFreeMemoryTestSeam = LittleMemory;
+    // The 12 empty mark blocks are written; the first eviction fails, and every one after.
+    platform::InjectFault(platform::FileOp::Write, 13, 112, "Scan1", -1);
+    const std::vector<TVectorRecord> records = Trace();
+    EXPECT_EQ(CalcErrorCode, kErrBlock);
+    EXPECT_EQ(records.size() % kTraceRecordBuffer, 0u);
+
+    platform::ClearFaults();
+    WriteScan(picture);
+    EXPECT_GT(Trace().size(), records.size());
+}
+
 // The records' placement: X = c x pw + x0, Y = (ScanHeight - r) x ph + y0.
 TEST_F(CentreLineTracerTest, RecordsArePlacedByPixelSizeAndOffset) {
     test::Bitmap picture(32, 8);
