@@ -303,6 +303,31 @@ TEST_F(CentreLineTracerTest, SwappedBlocksGiveTheSameResultAsMemory) {
     EXPECT_GT(whole.size(), 1000u);
 }
 
+// Random specks and blobs (a third of the pixels ink): every walk ends, every record lies
+// on an ink pixel inside the paper frame, and swapping the blocks changes nothing.
+TEST_F(CentreLineTracerTest, NoiseIsTracedOntoInkPixelsTheSameWithAndWithoutSwapping) {
+    test::Bitmap picture(8192, 200);
+    uint32_t seed = 7;
+    for (int r = 0; r < picture.height; ++r)
+        for (int c = 0; c < picture.width; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) % 3 == 0) picture.Set(c, r);
+        }
+    WriteScan(picture);
+    const std::vector<TVectorRecord> whole = Trace();
+    ASSERT_EQ(CalcErrorCode, 0);
+    ASSERT_GT(whole.size(), 10000u);
+    for (const Point& p : Points(whole)) {
+        ASSERT_TRUE(picture.Get(p.c, p.r)) << p.c << ", " << p.r;
+        ASSERT_TRUE(p.c > 0 && p.c < picture.width - 1 && p.r > 0 && p.r < picture.height - 1);
+    }
+    WriteScan(picture);
+    TraceFreeMemoryTestSeam = LittleMemory;
+    const std::vector<TVectorRecord> swapped = Trace();
+    ASSERT_EQ(swapped.size(), whole.size());
+    EXPECT_EQ(std::memcmp(swapped.data(), whole.data(), whole.size() * sizeof(TVectorRecord)), 0);
+}
+
 // A swap file that stops taking blocks midway ends the run with the file error instead
 // of tracing on with lost marks; the output holds only the buffers written before, never
 // the final flush.
