@@ -34,7 +34,8 @@ std::string AskOutputFileName() {
     ReadParamSection(kOutputSettingsSection, &settings, sizeof settings);
     ShortString<255> folder;
     ReadParamSection(kExportFolderSection, &folder, sizeof folder);
-    std::string extension = "." + settings.OutputFileExtension.str();
+    std::string extension(1, '.');
+    extension += settings.OutputFileExtension.str();
     if (extension.size() > 4) extension.resize(4);
     const std::string name = SelectFile(folder.str(), extension, 0, 1);
     if (name.empty()) return name;

@@ -484,8 +484,8 @@ void WriteHpglStartBlock() {
             r.CurrentTool = 1;
             return;
         case 17:
-            WriteHpglLine("/" + GetBlankText(1) + "\\;");
-            WriteHpglLine("/" + GetBlankText(2) + "\\;");
+            Line({"/", GetBlankText(1), "\\;"});
+            Line({"/", GetBlankText(2), "\\;"});
             WriteHpglLine("T10;");
             WriteHpglLine("OS4,1;");
             r.CurrentTool = -1;
