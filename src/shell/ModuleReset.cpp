@@ -35,6 +35,7 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
+#include "reliefmill/ReliefDrop.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
@@ -152,6 +153,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetReliefDrop();
     ResetReliefWork();
     ResetPropertyStore();
     ResetNotAvailable();
