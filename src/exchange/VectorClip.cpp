@@ -47,7 +47,7 @@ void ClipVectorFileToRect(const std::string& source, const std::string& target, 
     {
         RecordReader in(sizeof(TVectorRecord), kClipReadBlock);
         RecordWriter out(sizeof(TVectorRecord), kClipWriteBlock);
-        if (in.Open(source) && out.Create(target)) {
+        if (in.Open(InWorkFolder(source)) && out.Create(InWorkFolder(target))) {
             if (draw) ReliefSetDrawMode(kCopyPenMode, kClipDrawColour);
             auto write = [&](uint8_t o, double x, double y, double z) {
                 TVectorRecord r{o, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
@@ -112,12 +112,13 @@ void ClipVectorFileToRect(const std::string& source, const std::string& target, 
         }
         out.Close();
     }
-    RemoveEmptyPathBlocks(target);
+    RemoveEmptyPathBlocks(InWorkFolder(target));
 }
 
 void RemoveEmptyPathBlocks(const std::string& fileName) {
+    const std::string name = InWorkFolder(fileName);
     std::vector<TVectorRecord> records;
-    if (!ReadWholeFile(fileName, records)) return;
+    if (!ReadWholeFile(name, records)) return;
     size_t write = 0, blockStart = 0;
     bool lineSeen = false;
     for (const TVectorRecord& r : records) {
@@ -137,7 +138,7 @@ void RemoveEmptyPathBlocks(const std::string& fileName) {
     }
     records.resize(write);
     RecordWriter out(sizeof(TVectorRecord), 2000);
-    if (!out.Create(fileName)) return;
+    if (!out.Create(name)) return;
     out.PutMany(records.data(), records.size());
     out.Close();
 }

@@ -9,6 +9,8 @@
 // (arcs, curve points, moves, pens) is dropped. Afterwards RemoveEmptyPathBlocks takes
 // out the path blocks that lost all their lines.
 //
+// File names without a folder are taken in WorkFolder.
+//
 // Failures: a source or target that cannot be opened leaves the target empty or as it
 // was; the record files set ReliefStatus (1001 open, 1008 create, 1011 read or write).
 #pragma once

@@ -8,6 +8,7 @@
 
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "core/ReliefMemory.h"
 #include "core/VectorRecords.h"
 #include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
@@ -36,18 +37,18 @@ constexpr int kReducerRun = 11;
 
 // ---- The relief in memory ---------------------------------------------------------------------
 
-// The relief the samplers read: 16-bit cells (rows top first, whole file after the
-// 64-record header) or float rows, and the header the caller passed.
+// The relief the samplers read: 16-bit rows or float rows, top row first, and the header
+// the caller passed.
 struct DropRelief {
     TReliefHeader header{};
     bool isFloat = false;
     bool absolute = false;
-    std::vector<int16_t> file16;  // the whole 16-bit file, the header's 64 records included
+    TMemoryRelief raw{};
     TFloatRelief relief{};
     bool loaded = false;
 
     int16_t Cell16(int64_t row, int64_t column) const {
-        return file16[static_cast<size_t>(kReliefHeaderSize / 2 + row * header.Columns + column)];
+        return raw.Raw[static_cast<size_t>(row * header.Columns + column)];
     }
     float CellFloat(int64_t row, int64_t column) const {
         return relief.Cells[static_cast<size_t>(row * header.Columns + column)];
@@ -418,8 +419,12 @@ bool LoadDropRelief(const std::string& reliefFile, const TReliefHeader& header) 
             return false;
         }
     } else {
-        if (!ReadWholeFile(name, relief.file16)) return false;
-        if (static_cast<int64_t>(relief.file16.size()) * 2 != ReliefFileBytes(header, 2)) {
+        LoadReliefRaw(name, relief.raw);
+        if (!relief.raw.HasRows() && header.Rows > 0 && header.Columns > 0) {
+            if (ReliefStatus <= 0) ReliefStatus = kReliefStatusBlock;
+            return false;
+        }
+        if (relief.raw.Header.Rows != header.Rows || relief.raw.Header.Columns != header.Columns) {
             ReliefStatus = kReliefStatusBlock;
             return false;
         }

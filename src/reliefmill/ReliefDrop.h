@@ -21,9 +21,9 @@
 // ReliefStatus (core/QuietFiles.h) after a drop:
 //   1     Escape after a block: the drop stops, what was written stays in the target
 //   1001, 1004, 1008, 1011  file failures of the source, relief or target
-//   1011  a relief whose file size does not match its header (16-bit or float), or whose
-//         float rows do not match the header passed in: nothing is read, the target stays
-//         empty
+//   1011  a relief whose file size does not match its header (16-bit or float; a missing
+//         file too), or whose rows do not match the header passed in: nothing is read,
+//         the target stays empty
 //   1080  no memory for the relief rows
 //   1     a float relief header of more than 32,768 columns
 #pragma once

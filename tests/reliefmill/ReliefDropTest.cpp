@@ -21,6 +21,9 @@
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "support/ViewScreen.h"
+#include "platform/Dc.h"
+#include "platform/Window.h"
 
 namespace zevo {
 namespace {
@@ -96,6 +99,22 @@ TEST_F(ReliefDropTest, ZOffsetIsSubtractedAndANegativeOneCountsAsZero) {
     ASSERT_EQ(plain.size(), shifted.size());
     EXPECT_EQ(test::RecordBytes(plain), test::RecordBytes(negative));
     for (size_t i = 1; i < plain.size(); ++i) EXPECT_FLOAT_EQ(shifted[i].Z, plain[i].Z - 0.25f);
+}
+
+TEST_F(ReliefDropTest, PreviewIsDrawnUnlessTheZOffsetIsNegative) {
+    test::SetUpPickingScreen();
+    const TReliefHeader h = WriteRelief(10, 10, Ramp, 5.0f);
+    const int y = test::ScreenYOf(20), x0 = test::ScreenXOf(10), x1 = test::ScreenXOf(40);
+    auto row = [&] {
+        std::vector<uint32_t> pixels;
+        for (int x = x0; x <= x1; ++x) pixels.push_back(platform::GetPixel(platform::WindowDc(), x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> before = row();
+    Drop({Start(10, 20), To(40, 20)}, h, -1);
+    EXPECT_EQ(row(), before);
+    Drop({Start(10, 20), To(40, 20)}, h, 0);
+    EXPECT_NE(row(), before);
 }
 
 TEST_F(ReliefDropTest, PointsOutsideTheReliefHaveDepthZero) {
