@@ -107,7 +107,7 @@ void WriteEntryRamp(const std::vector<TVectorRecord>& stretch, float length, flo
     const TVectorRecord& s0 = stretch.front();
     if (lineStart) PutDistinct(out, TVectorRecord{op::ContourStart, s0.X, s0.Y, 0.0f});
     if (length >= kShortestStretch) {
-        PutDistinct(out, TVectorRecord{op::Point3D, s0.X, s0.Y, std::min(s0.Z, lower)});
+        PutDistinct(out, TVectorRecord{op::Point3D, s0.X, s0.Y, std::min(float{s0.Z}, lower)});
         double walked = 0;
         auto rampPoint = [&](const TVectorRecord& s) {
             double z = lower + walked / (2.0 * length) * (static_cast<double>(s.Z) - lower);

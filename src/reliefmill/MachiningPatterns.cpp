@@ -228,7 +228,12 @@ void EllipticSpiral(PatternWriter& out, char letter, char direction, const Rect&
         }
         return;
     }
+    // From the centre: half a step on the larger half axis, the other in proportion, so
+    // that the spiral ends on the inscribed ellipse instead of passing it on the smaller
+    // axis.
     double a = step / 2, b = step / 2;
+    if (halfA > halfB) b = a * halfB / halfA;
+    else if (halfB > halfA) a = b * halfA / halfB;
     points.Point(cx + a, cy);
     for (;;) {
         const double d = nextStep(a, b);

@@ -368,7 +368,7 @@ void DropWithBlock(const std::string& source, const std::string& target, const s
     std::vector<TVectorRecord> records;
     if (LoadDropRelief(reliefFile, header) && ReadWholeFile(InWorkFolder(source), records)) {
         if (draw) ReliefSetDrawMode(kDropPenMode, kDropColour);
-        const double cells = std::min(header.CellSizeX, header.CellSizeY);
+        const double cells = std::min(double{header.CellSizeX}, double{header.CellSizeY});
         double sampling = std::max(cells, static_cast<double>(step) / 8);
         if (!(sampling > 0) || !std::isfinite(sampling)) sampling = std::isfinite(cells) && cells > 0 ? cells : 1.0;
         const DropParameters p{zOffset, sampling, tolerance};

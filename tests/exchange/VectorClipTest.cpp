@@ -18,9 +18,9 @@ void ExpectRecords(const Records& got, const Records& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(got[i].Op, want[i].Op) << i;
-        EXPECT_FLOAT_EQ(got[i].X, want[i].X) << i;
-        EXPECT_FLOAT_EQ(got[i].Y, want[i].Y) << i;
-        EXPECT_FLOAT_EQ(got[i].Z, want[i].Z) << i;
+        EXPECT_FLOAT_EQ(float{got[i].X}, float{want[i].X}) << i;
+        EXPECT_FLOAT_EQ(float{got[i].Y}, float{want[i].Y}) << i;
+        EXPECT_FLOAT_EQ(float{got[i].Z}, float{want[i].Z}) << i;
     }
 }
 

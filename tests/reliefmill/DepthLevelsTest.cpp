@@ -33,9 +33,9 @@ void ExpectRecords(const Records& got, const Records& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(got[i].Op, want[i].Op) << i;
-        EXPECT_FLOAT_EQ(got[i].X, want[i].X) << i;
-        EXPECT_FLOAT_EQ(got[i].Y, want[i].Y) << i;
-        EXPECT_FLOAT_EQ(got[i].Z, want[i].Z) << i;
+        EXPECT_FLOAT_EQ(float{got[i].X}, float{want[i].X}) << i;
+        EXPECT_FLOAT_EQ(float{got[i].Y}, float{want[i].Y}) << i;
+        EXPECT_FLOAT_EQ(float{got[i].Z}, float{want[i].Z}) << i;
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(DepthLevelsTest, LevelCountIsHeldToOneToHundred) {
     }
     // Each level ends on its own floor; the last one on the path.
     const Records two = Levels(kFlatPath, Box(0, 5), 2, 90);
-    EXPECT_FLOAT_EQ(two[1].Z, 2.51f);
+    EXPECT_FLOAT_EQ(float{two[1].Z}, 2.51f);
     EXPECT_FLOAT_EQ(two.back().Z, 5);
 }
 
@@ -139,8 +139,8 @@ TEST_F(DepthLevelsTest, EntryIsRampedDownAndBackAlongThePath) {
     const float angle = static_cast<float>(std::atan(0.25) * 180 / std::numbers::pi);
     const Records whole = Levels(level, Box(0, 1), 1, angle);
     ASSERT_EQ(whole.size(), 6u);
-    EXPECT_NEAR(whole[2].X, 2, 1e-5);
-    EXPECT_NEAR(whole[2].Z, 0.5, 1e-5);
+    EXPECT_NEAR(float{whole[2].X}, 2, 1e-5);
+    EXPECT_NEAR(float{whole[2].Z}, 0.5, 1e-5);
     // A contour shorter than half the ramp is ramped along all of it.
     out.clear();
     RampLevelEntries({S(0, 0), P(0, 0, 1), P(1, 0, 1)}, out, 4, 1.01f, 0);
@@ -154,7 +154,7 @@ TEST_F(DepthLevelsTest, ToleranceLiftsTheFirstLevel) {
     const Records lifted = Levels(path, Box(0, 1), 1, 90, 1, 0.001f);
     ASSERT_FALSE(lifted.empty());
     EXPECT_EQ(lifted[0].Op, op::ContourStart);
-    EXPECT_FLOAT_EQ(lifted[0].X, 5);
+    EXPECT_FLOAT_EQ(float{lifted[0].X}, 5);
 }
 
 }  // namespace

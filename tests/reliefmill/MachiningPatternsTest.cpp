@@ -38,9 +38,9 @@ void ExpectPath(const Records& got, const std::vector<Pt>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(got[i].Op, want[i].op) << i;
-        EXPECT_FLOAT_EQ(got[i].X, want[i].x) << i;
-        EXPECT_FLOAT_EQ(got[i].Y, want[i].y) << i;
-        EXPECT_EQ(got[i].Z, 0.0f) << i;
+        EXPECT_FLOAT_EQ(float{got[i].X}, want[i].x) << i;
+        EXPECT_FLOAT_EQ(float{got[i].Y}, want[i].y) << i;
+        EXPECT_EQ(float{got[i].Z}, 0.0f) << i;
     }
 }
 
@@ -127,21 +127,21 @@ TEST_F(MachiningPatternsTest, RadialSpokes) {
     ASSERT_EQ(n.size(), 18u);
     EXPECT_EQ(CountStarts(n), 9u);
     for (size_t i = 0; i < n.size(); i += 2) {
-        EXPECT_FLOAT_EQ(n[i].X, 0);
-        EXPECT_NEAR(std::hypot(n[i + 1].X, n[i + 1].Y), 5, 1e-4);
+        EXPECT_FLOAT_EQ(float{n[i].X}, 0);
+        EXPECT_NEAR(std::hypot(float{n[i + 1].X}, float{n[i + 1].Y}), 5, 1e-4);
     }
-    EXPECT_NEAR(n[1].X, n[17].X, 1e-4);
-    EXPECT_NEAR(n[1].Y, n[17].Y, 1e-4);
+    EXPECT_NEAR(float{n[1].X}, float{n[17].X}, 1e-4);
+    EXPECT_NEAR(float{n[1].Y}, float{n[17].Y}, 1e-4);
     // P reaches the rectangle's edge: the diagonal spoke at 7 pi / 4 ends in the corner.
     const Records p = Line('P', 'B', -5, -5, 5, 5, step);
-    EXPECT_NEAR(p[3].X, 5, 1e-4);
-    EXPECT_NEAR(p[3].Y, -5, 1e-4);
+    EXPECT_NEAR(float{p[3].X}, 5, 1e-4);
+    EXPECT_NEAR(float{p[3].Y}, -5, 1e-4);
     // M is one path: out along a spoke, then in along the next one.
     const Records m = Line('M', 'B', -5, -5, 5, 5, step);
     EXPECT_EQ(CountStarts(m), 1u);
-    EXPECT_NEAR(std::hypot(m[2].X, m[2].Y), 5, 1e-4);
-    EXPECT_NEAR(m[3].X, 0, 1e-6);
-    EXPECT_NEAR(m[3].Y, 0, 1e-6);
+    EXPECT_NEAR(std::hypot(float{m[2].X}, float{m[2].Y}), 5, 1e-4);
+    EXPECT_NEAR(float{m[3].X}, 0, 1e-6);
+    EXPECT_NEAR(float{m[3].Y}, 0, 1e-6);
     EXPECT_TRUE(AllInside(Line('O', 'B', -5, -5, 5, 5, step), -5, -5, 5, 5));
     // A step far above the radius still gives at least one spoke (two coinciding ends).
     const Records one = Line('N', 'B', -5, -5, 5, 5, 1000);
@@ -153,14 +153,14 @@ TEST_F(MachiningPatternsTest, EllipticSpiralsGrowByOneStepPerTurn) {
     const Records in = Line('K', 'A', -10, -5, 10, 5, 1, angleStep);
     ASSERT_GT(in.size(), 360u);
     EXPECT_EQ(CountStarts(in), 1u);
-    EXPECT_FLOAT_EQ(in[0].X, 10);
-    EXPECT_FLOAT_EQ(in[0].Y, 0);
+    EXPECT_FLOAT_EQ(float{in[0].X}, 10);
+    EXPECT_FLOAT_EQ(float{in[0].Y}, 0);
     EXPECT_TRUE(AllInside(in, -10, -5, 10, 5));
     // The first turn is the whole ellipse; one turn later X at angle 0 has shrunk by one step.
-    EXPECT_NEAR(in[360].X, 10, 1e-3);
-    EXPECT_NEAR(in[720].X, 9, 0.01);
+    EXPECT_NEAR(float{in[360].X}, 10, 1e-3);
+    EXPECT_NEAR(float{in[720].X}, 9, 0.01);
     const Records out = Line('K', 'B', -10, -5, 10, 5, 1, angleStep);
-    EXPECT_NEAR(out[0].X, 0.5, 1e-6);
+    EXPECT_NEAR(float{out[0].X}, 0.5, 1e-6);
     EXPECT_TRUE(AllInside(out, -10, -5, 10, 5));
     // L covers the corners and stays on the rectangle, lifting at its edges.
     const Records l = Line('L', 'A', -10, -5, 10, 5, 1, angleStep);
@@ -173,7 +173,7 @@ TEST_F(MachiningPatternsTest, EllipticSpiralsGrowByOneStepPerTurn) {
 
 TEST_F(MachiningPatternsTest, SpiralCentreSnapsToOriginAndSmallAngleStepIsAdaptive) {
     const Records k = Line('K', 'B', -10.05f, -5, 9.95f, 5, 1);
-    EXPECT_FLOAT_EQ(k[0].X, 0.5f);
+    EXPECT_FLOAT_EQ(float{k[0].X}, 0.5f);
     for (char letter : {'K', 'L'}) {
         for (char direction : {'A', 'B'}) {
             const Records viaLine = Line(letter, direction, 0, 0, 30, 20, 0.5f, 0.001745f);
@@ -198,8 +198,8 @@ TEST_F(MachiningPatternsTest, ConcentricCirclesAreClippedToTheRectangle) {
     GenerateConcentricPattern('k', 'B', "VekAR1.TMP", 0, 0, 20, 10, 2);
     const Records b = Read();
     EXPECT_TRUE(AllInside(b, 0, 0, 20, 10));
-    EXPECT_FLOAT_EQ(b[0].X, 12);
-    EXPECT_FLOAT_EQ(b[0].Y, 5);
+    EXPECT_FLOAT_EQ(float{b[0].X}, 12);
+    EXPECT_FLOAT_EQ(float{b[0].Y}, 5);
 }
 
 TEST_F(MachiningPatternsTest, ConcentricRectangles) {
@@ -228,7 +228,7 @@ TEST_F(MachiningPatternsTest, RoundCornerSpiralLimitsTheRadius) {
     ASSERT_LT(at + 1, t.size());
     size_t end = at + 1;
     while (end < t.size() && !(t[end].X == 3 && t[end].Y == 6)) {
-        EXPECT_NEAR(std::hypot(t[end].X - 3, t[end].Y - 3), 3, 1e-4) << end;
+        EXPECT_NEAR(std::hypot(float{t[end].X} - 3, float{t[end].Y} - 3), 3, 1e-4) << end;
         ++end;
     }
     EXPECT_LT(end, t.size());
@@ -238,8 +238,8 @@ TEST_F(MachiningPatternsTest, RoundCornerSpiralLimitsTheRadius) {
     const Records r = Read();
     ASSERT_EQ(r.size(), t.size());
     for (size_t i = 0; i < t.size(); ++i) {
-        EXPECT_EQ(r[i].X, t[t.size() - 1 - i].X);
-        EXPECT_EQ(r[i].Y, t[t.size() - 1 - i].Y);
+        EXPECT_EQ(float{r[i].X}, float{t[t.size() - 1 - i].X});
+        EXPECT_EQ(float{r[i].Y}, float{t[t.size() - 1 - i].Y});
     }
     // A small radius keeps the corners round by that radius.
     GenerateSpiralPattern('T', 'A', "VekAR1.TMP", 0, 0, 10, 6, 1, 0.5f);
@@ -253,8 +253,8 @@ TEST_F(MachiningPatternsTest, RoundSpiralRoundsInnerCorners) {
     const Records c = Read();
     ASSERT_GT(c.size(), 20u);
     EXPECT_EQ(CountStarts(c), 1u);
-    EXPECT_FLOAT_EQ(c[0].X, 0);
-    EXPECT_FLOAT_EQ(c[0].Y, -2);
+    EXPECT_FLOAT_EQ(float{c[0].X}, 0);
+    EXPECT_FLOAT_EQ(float{c[0].Y}, -2);
     // The outer corners are sharp, the inner ones are replaced by curves.
     bool outerCorner = false, innerCorner = false;
     for (const auto& p : c) {
@@ -267,11 +267,11 @@ TEST_F(MachiningPatternsTest, RoundSpiralRoundsInnerCorners) {
     // Outwards it starts at the centre and reaches the edges.
     GenerateSpiralPattern('C', 'B', "VekAR1.TMP", 0, 0, 20, 10, 2, 0);
     const Records o = Read();
-    EXPECT_FLOAT_EQ(o[0].X, 10);
-    EXPECT_FLOAT_EQ(o[0].Y, 5);
+    EXPECT_FLOAT_EQ(float{o[0].X}, 10);
+    EXPECT_FLOAT_EQ(float{o[0].Y}, 5);
     EXPECT_TRUE(AllInside(o, 0, 0, 20, 10));
     float maxX = 0;
-    for (const auto& p : o) maxX = std::max(maxX, p.X);
+    for (const auto& p : o) maxX = std::max(maxX, float{p.X});
     EXPECT_FLOAT_EQ(maxX, 20);
 }
 

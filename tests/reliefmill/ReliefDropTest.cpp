@@ -70,18 +70,18 @@ TEST_F(ReliefDropTest, ShortLineWritesOneSampleAtItsEnd) {
     const Records out = Drop({Start(1, 1), To(1.5f, 1), To(1.5f, 1)}, h);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].Op, op::ContourStart);
-    EXPECT_EQ(out[0].Z, 0.0f);
+    EXPECT_EQ(float{out[0].Z}, 0.0f);
     EXPECT_EQ(out[1].Op, op::Point3D);
-    EXPECT_FLOAT_EQ(out[1].Z, (90 - 10) * 0.01f);
-    EXPECT_EQ(out[2].X, 1.5f);
-    EXPECT_FLOAT_EQ(out[2].Z, (90 - 15) * 0.01f);
+    EXPECT_FLOAT_EQ(float{out[1].Z}, (90 - 10) * 0.01f);
+    EXPECT_EQ(float{out[2].X}, 1.5f);
+    EXPECT_FLOAT_EQ(float{out[2].Z}, (90 - 15) * 0.01f);
 }
 
 TEST_F(ReliefDropTest, CollinearSamplesKeepOnlyTheEndsAndCurvesKeepMore) {
     const TReliefHeader h = WriteRelief(10, 40, Ramp, 0.25f);
     Records out = Drop({Start(0.5f, 1), To(9, 1)}, h);
     ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[2].X, 9.0f);
+    EXPECT_EQ(float{out[2].X}, 9.0f);
     // A bump: the reducer keeps the points needed to stay within the tolerance.
     const TReliefHeader b = WriteRelief(10, 40, [](int, int c) { return static_cast<int>(3000 * std::sin(c * 0.3)); }, 0.25f);
     out = Drop({Start(0.5f, 1), To(9, 1)}, b, 0, 0, 0.01f);
@@ -98,7 +98,7 @@ TEST_F(ReliefDropTest, ZOffsetIsSubtractedAndANegativeOneCountsAsZero) {
     const Records negative = Drop({Start(1, 1), To(5, 1)}, h, -3);
     ASSERT_EQ(plain.size(), shifted.size());
     EXPECT_EQ(test::RecordBytes(plain), test::RecordBytes(negative));
-    for (size_t i = 1; i < plain.size(); ++i) EXPECT_FLOAT_EQ(shifted[i].Z, plain[i].Z - 0.25f);
+    for (size_t i = 1; i < plain.size(); ++i) EXPECT_FLOAT_EQ(float{shifted[i].Z}, float{plain[i].Z} - 0.25f);
 }
 
 TEST_F(ReliefDropTest, PreviewIsDrawnUnlessTheZOffsetIsNegative) {
@@ -122,7 +122,7 @@ TEST_F(ReliefDropTest, PointsOutsideTheReliefHaveDepthZero) {
     float maxDepth = -1;
     const Records out = Drop({Start(-5, -5), To(-5, -3), Start(20, 5), To(20, 5.5f), Start(3, 9), To(4, 9)}, h, 0, 0,
                              0.001f, &maxDepth);
-    for (const TVectorRecord& r : out) EXPECT_EQ(r.Z, 0.0f);
+    for (const TVectorRecord& r : out) EXPECT_EQ(float{r.Z}, 0.0f);
     EXPECT_EQ(maxDepth, 0.0f);
 }
 
