@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/MainWindow.h"
 #include "core/QuietFiles.h"
+#include "platform/Script.h"
 #include "core/VectorRecords.h"
 #include "reliefmill/DepthLevels.h"
 #include "support/TestSupport.h"
@@ -87,6 +89,15 @@ TEST_F(DepthLevelsTest, LevelsAreAppendedBehindTheFileContents) {
     ReliefStatus = 1011;
     WritePathInDepthLevels("VekAR2.TMP", "PLayer6.TMP", Box(0, 5), 1, 90, 0, 0);
     EXPECT_FALSE(test::PosixFileExists(Path("PLayer6.TMP")));
+}
+
+TEST_F(DepthLevelsTest, EscapeFinishesTheLevelAndSkipsTheRest) {
+    CreateMainWindow(WS_MAXIMIZE, 1);  // keys reach the queue through the window
+    OpenGraphicsContext();
+    platform::script::TypeChar(27);      // Esc
+    platform::script::PushBoxAnswer(6);  // yes, stop
+    EXPECT_EQ(CountStarts(Levels(kFlatPath, Box(0, 5), 4, 90)), 1u);
+    EXPECT_EQ(ReliefStatus, 1);
 }
 
 TEST_F(DepthLevelsTest, RampAngleLimits) {

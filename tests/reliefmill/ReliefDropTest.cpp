@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/MainWindow.h"
 #include "core/QuietFiles.h"
+#include "platform/Script.h"
 #include "core/ReliefFiles.h"
 #include "core/VectorRecords.h"
 #include "reliefmill/ReliefDrop.h"
@@ -148,6 +150,24 @@ TEST_F(ReliefDropTest, SourcesLongerThanABlockAreDroppedWhole) {
         EXPECT_EQ(starts, 6001u);
         EXPECT_EQ(ReliefStatus, 0);
     }
+}
+
+TEST_F(ReliefDropTest, EscapeStopsAfterTheCurrentBlock) {
+    const TReliefHeader h = WriteRelief(10, 10, Ramp);
+    Records source;
+    for (int i = 0; i < 6001; ++i) {
+        source.push_back(Start(1, 1 + (i % 7)));
+        source.push_back(To(8, 1 + (i % 7)));
+    }
+    CreateMainWindow(WS_MAXIMIZE, 1);  // keys reach the queue through the window
+    OpenGraphicsContext();
+    platform::script::TypeChar(27);      // Esc
+    platform::script::PushBoxAnswer(6);  // yes, stop
+    const Records out = Drop(source, h);
+    EXPECT_EQ(ReliefStatus, kReliefStatusStopped);
+    size_t starts = 0;
+    for (const TVectorRecord& r : out) starts += r.Op == op::ContourStart;
+    EXPECT_EQ(starts, 2500u);
 }
 
 TEST_F(ReliefDropTest, ReliefNotMatchingItsHeaderIsRefused) {
