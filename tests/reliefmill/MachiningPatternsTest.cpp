@@ -241,10 +241,16 @@ TEST_F(MachiningPatternsTest, RoundCornerSpiralLimitsTheRadius) {
         EXPECT_EQ(float{r[i].X}, float{t[t.size() - 1 - i].X});
         EXPECT_EQ(float{r[i].Y}, float{t[t.size() - 1 - i].Y});
     }
-    // A small radius keeps the corners round by that radius.
+    // A small radius keeps the corners round by that radius. The arc below the rectangle
+    // then has no point inside it, and the path starts at the lower left corner.
     GenerateSpiralPattern('T', 'A', "VekAR1.TMP", 0, 0, 10, 6, 1, 0.5f);
+    const Records small = Read();
+    ASSERT_FALSE(small.empty());
+    EXPECT_EQ(small[0].Op, op::ContourStart);
+    EXPECT_EQ(float{small[0].X}, 0.0f);
+    EXPECT_EQ(float{small[0].Y}, 0.0f);
     bool cornerPoint = false;
-    for (const auto& p : Read()) cornerPoint = cornerPoint || (p.X == 0 && p.Y == 6);
+    for (const auto& p : small) cornerPoint = cornerPoint || (p.X == 0 && p.Y == 6);
     EXPECT_FALSE(cornerPoint);
 }
 
