@@ -40,6 +40,7 @@
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
+#include "drawing/View3DDialog.h"
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
@@ -156,6 +157,7 @@ void ResetAllModules() {
     ResetJobList();
     ResetJobListEditor();
     ResetReliefDrop();
+    ResetView3DDialog();
     ResetReliefWork();
     ResetPropertyStore();
     ResetNotAvailable();
