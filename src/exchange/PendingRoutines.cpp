@@ -8,4 +8,6 @@ bool IsAutoExportOff() {
 
 void ResetWindowZoomButton() {}
 
+void SpoolFileToPrinter(const std::string&) {}
+
 }  // namespace zevo

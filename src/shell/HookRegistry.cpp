@@ -3,6 +3,7 @@
 #include "core/JobDatabase.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "image/ImageHooks.h"
+#include "machine/HpglOutput.h"
 #include "machining/MachiningHooks.h"
 #include "nc/PathPreprocessing.h"
 #include "relief/ReliefHooks.h"
@@ -66,6 +67,9 @@ void RegisterShellHooks() {
     // The import/export dispatcher's shell commands.
     ImportVectorFileHook = ImportVectorFile;
     SavePathFileAsHook = SavePathFileAs;
+    // Export 3109 after a calculation: the machine HP-GL output.
+    ExportMachineHpglHook = ExportMachineHpgl;
+    ShowHpglDialectMenuHook = ShowHpglDialectMenu;
     // The command loops of the projection's surface kinds wait and run the shell's menus.
     ProjectionWaitForCommandHook = WaitForCommand;
     ProjectionSettingsMenuHook = RunSettingsMenu;

@@ -36,6 +36,7 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
+#include "reliefmill/ReliefDrop.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
@@ -81,6 +82,7 @@
 #include "ui/ViewTransform.h"
 #include "ui/SerialLink.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/HpglChannel.h"
 
 namespace zevo {
 
@@ -157,6 +159,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetReliefDrop();
     ResetView3DDialog();
     ResetReliefWork();
     ResetPropertyStore();
@@ -165,6 +168,7 @@ void ResetAllModules() {
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();
+    ResetHpglChannel();
 }
 
 }  // namespace zevo
