@@ -78,6 +78,7 @@
 #include "ui/ViewTransform.h"
 #include "ui/SerialLink.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/PathRun.h"
 
 namespace zevo {
 
@@ -159,6 +160,7 @@ void ResetAllModules() {
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();
+    ResetPathRun();
 }
 
 }  // namespace zevo
