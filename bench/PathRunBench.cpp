@@ -87,9 +87,9 @@ struct RunSetup {
         RegisterAllHooks();
         SetProgramAndWorkFolder(folder);
         LoadParamStore();
-        platform::script::SetScripted(true);
-        // The panel's closing pause and the clock of the time estimate run on the fake
-        // clock: the figure is the engine's own time.
+        // No scripted input: the run's few waits (the panel's closing pause) pass as they
+        // do in the program; the fake clock keeps them out of the figure.
+        platform::script::SetScripted(false);
         platform::UseTestClock(true, 100000);
         CreateMainWindow(WS_MAXIMIZE, 1);
         OpenGraphicsContext();

@@ -29,7 +29,6 @@ namespace {
 
 // By value: the fields of the packed records may not be bound to references.
 float Min(float a, float b) { return b < a ? b : a; }
-float Max(float a, float b) { return a < b ? b : a; }
 
 constexpr uint8_t kReadRecords = 1;
 constexpr uint8_t kReadOnly = 0;
@@ -585,17 +584,22 @@ void CutCopyFrame() {
         Rapid(x, y, s.ClearZ);
         s.PenState = kPenUp;
     };
-    const float cx[4] = {s.MinX, s.MaxX, s.MaxX, s.MinX};
-    const float cy[4] = {s.MinY, s.MinY, s.MaxY, s.MaxY};
+    // The frame goes round the path's box in path coordinates: the moves convert it like
+    // the path (the extents per machine axis would be mirrored a second time by a
+    // lower-case axis letter).
+    const TExtentsPair& box = s.Context->Extents;
+    const float minX = box.Min.X, minY = box.Min.Y, maxX = box.Max.X, maxY = box.Max.Y;
+    const float cx[4] = {minX, maxX, maxX, minX};
+    const float cy[4] = {minY, minY, maxY, maxY};
     switch (m.CopyFrameMode) {
         case 1:
-            enter(s.MinX, s.MinY);
+            enter(minX, minY);
             SelectCutFeed();
-            Feed(s.MaxX, s.MinY, s.WorkZ);
-            Feed(s.MaxX, s.MaxY, s.WorkZ);
-            Feed(s.MinX, s.MaxY, s.WorkZ);
-            Feed(s.MinX, s.MinY, s.WorkZ);
-            leave(s.MinX, s.MinY);
+            Feed(maxX, minY, s.WorkZ);
+            Feed(maxX, maxY, s.WorkZ);
+            Feed(minX, maxY, s.WorkZ);
+            Feed(minX, minY, s.WorkZ);
+            leave(minX, minY);
             break;
         case 2:
             for (int k = 0; k < 4; ++k) {
@@ -822,9 +826,12 @@ void RunPathOnMachine(TPathRunContext& context, bool withMachine, TMachineRecord
                 }
             } else if (machine.CopyGrid == kYes) {
                 // Step 6: the copy grid.
+                // The box of the flat preview is in path coordinates: it grows from the
+                // path's own maximum (not the maximum per machine axis, which a
+                // lower-case axis letter negates).
                 if (!PreviewInMachine()) {
-                    s.ViewBox.Max.X = s.MaxX + (machine.CopiesX - 1) * machine.CopyPitchX;
-                    s.ViewBox.Max.Y = s.MaxY + (machine.CopiesY - 1) * machine.CopyPitchY;
+                    s.ViewBox.Max.X = context.Extents.Max.X + (machine.CopiesX - 1) * machine.CopyPitchX;
+                    s.ViewBox.Max.Y = context.Extents.Max.Y + (machine.CopiesY - 1) * machine.CopyPitchY;
                 }
                 BeginRunPreview();
                 MovePreviewPen(s.ViewBox.Min.X, s.ViewBox.Min.Y, s.ViewBox.Min.Z);

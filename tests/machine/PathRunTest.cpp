@@ -7,8 +7,10 @@
 
 #include "core/CodePage.h"
 #include "core/Messages.h"
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
+#include "core/ToolRecord.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/PathRun.h"
 #include "machine/PathRunContext.h"
@@ -264,6 +266,50 @@ TEST_F(PathRunTest, ACopyGridStartedInsideRunsTheRemainingCopies) {
     EXPECT_FLOAT_EQ(+firstX[2], firstX[0] + 100);
     EXPECT_EQ(PathRun.Status.CopyTotal, 6);
     EXPECT_EQ(context.StartColumn, 1);
+}
+
+TEST_F(PathRunTest, RepetitionsRunTheFileAgainAndEndTheCopyGrid) {
+    TMachineRecord m = Mimaki();
+    m.MachineType = kMachineIsel;  // a driver that sends nothing and asks nothing
+    PreviewInMachineCoordinates(m);
+    m.RepeatCount = 2;
+    m.CopyGrid = 'J';
+    m.StopBetweenRepeats = 'J';
+    SurveySlope({3, 3, 3, 3, 3});
+    RunPathOnMachine(context, true, m);
+    std::vector<int16_t> copies;
+    for (const TSample& s : Samples())
+        if (s.line && (copies.empty() || copies.back() != s.copy)) copies.push_back(s.copy);
+    EXPECT_EQ(copies, (std::vector<int16_t>{1, 2, 3}));
+    EXPECT_EQ(PathRun.Status.CopyTotal, 3);
+    EXPECT_EQ(m.CopyGrid, 'N');
+    EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+TEST_F(PathRunTest, TheCopyFrameGoesRoundThePathWhereverTheAxesPoint) {
+    TMachineRecord m = Mimaki();
+    PreviewInMachineCoordinates(m);
+    m.CopyGrid = 'J';
+    m.CopiesX = m.CopiesY = 1;
+    m.CopyFrameMode = 1;
+    m.CopyFrameTool = 3;
+    SetAllParamDefaults();
+    StoreToolRecord(Tool(7, 0.25f, 0.5f, 1, 1, 9000), 3);  // the frame tool of the tool table
+    SurveyTwoTools();
+    context.StartColumn = context.StartRow = 1;
+    RunPathOnMachine(context, false, m);
+    std::vector<TSample> lines;
+    for (const TSample& s : Samples())
+        if (s.line) lines.push_back(s);
+    ASSERT_GE(lines.size(), 5u);
+    // Path box (10, 5)-(40, 20); machine X = 100 - x, Y = y + 50; Z = Off 0.5 + FEt 0.25 + 5 - 2.
+    const float corners[5][2] = {{90, 55}, {60, 55}, {60, 70}, {90, 70}, {90, 55}};
+    for (int k = 0; k < 5; ++k) {
+        const TSample& s = lines[lines.size() - 5 + k];
+        EXPECT_FLOAT_EQ(s.x, corners[k][0]) << k;
+        EXPECT_FLOAT_EQ(s.y, corners[k][1]) << k;
+        EXPECT_FLOAT_EQ(s.z, 3.75f) << k;
+    }
 }
 
 TEST_F(PathRunTest, TravelBeyondTheMachineIsRefusedBeforeAnyByte) {
