@@ -19,6 +19,7 @@
 #include "core/RamFile.h"
 #include "core/ScreenLayout.h"
 #include "core/ReliefBackup.h"
+#include "core/ReliefMemory.h"
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
 #include "core/UndoStore.h"
@@ -38,6 +39,7 @@
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
+#include "drawing/View3DDialog.h"
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
@@ -120,6 +122,7 @@ void ResetAllModules() {
     ResetLayerChoicePanel();
     ResetGraphicToolbar();
     ResetQuietFiles();
+    ResetReliefMemory();
     ResetOffsetEngine();
     ResetPathChecks();
     ResetConstructionFrame();
@@ -153,6 +156,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetView3DDialog();
     ResetReliefWork();
     ResetPropertyStore();
     ResetNotAvailable();
