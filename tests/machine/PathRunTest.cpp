@@ -11,6 +11,7 @@
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "core/ToolRecord.h"
+#include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/PathRun.h"
 #include "machine/PathRunContext.h"
@@ -437,6 +438,54 @@ TEST_F(PathRunTest, AChangeThroughTheStationsVisitsBothAndTakesTheNewLength) {
     EXPECT_EQ(+m.SpindleTool, 150);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_NE(script::BoxesShown()[0].text.find("150"), std::string::npos);
+}
+
+// ToolLengthMode 2: after the change the operator touches the tool off with the jog panel;
+// the length is the reference Z less the Z taken, and the station keeps it.
+TEST_F(PathRunTest, ATouchOffGivesTheToolLengthAndStoresIt) {
+    test::PtyPeer peer;
+    peer.AttachAs(1);
+    SurveyTwoTools();
+    TMachineRecord m = Mimaki();
+    m.ToolChanger = 'J';
+    m.ToolLengthMode = 2;
+    m.SpindleControl = 'N';
+    m.JogRefreshInterval = 30000;
+    m.MeasureX = 10;
+    m.MeasureY = 10;
+    m.MeasureZ = 50;
+    m.MeasureReferenceZ = 60;
+    m.ToolStations[1] = TToolStation{200, 10, 30, 200, 40, 4.5f};
+    m.ToolStations[3] = TToolStation{260, 10, 30, 260, 40, 5.25f};
+    OpenMachine(m, &context);
+    PathRun = TPathRunState{};
+    PathRun.Machine = &m;
+    PathRun.Context = &context;
+    PathRun.WithMachine = true;
+    PathRun.ToolNumber = 4;
+    PathRun.SpindleToolNow = 2;
+    PathRun.CurrentTool = 2;
+    PathRun.RapidSpeed = 50;
+    int16_t x1 = 0, y1 = 0;
+    JogPanelOrigin(x1, y1);
+    auto click = [&](int b) {
+        const TScreenRect r = JogButtonRect(b, x1, y1);
+        return test::ClickAt((r.X1 + r.X2) / 2, (r.Y1 + r.Y2) / 2);
+    };
+    // Z+ by one step of 2 mm (down onto the tool), take Z, OK.
+    test::QueueStages({click(20), click(25), click(22)});
+    StartToolOnMachine();
+    test::FinishStages();
+    EXPECT_EQ(MachineError, 0);
+    EXPECT_FLOAT_EQ(PathRun.ToolLength, 8);
+    EXPECT_FLOAT_EQ(m.ToolStations[3].Length, 8);
+    EXPECT_EQ(+m.SpindleTool, 4);
+    // The touch-off ends with a rapid to the taken X/Y at Z 0 and the way back.
+    const std::string sent = peer.Settled();
+    EXPECT_NE(sent.find("ZM1000,1000,5200;\r"), std::string::npos) << sent;
+    const std::string tail = "ZM1000,1000,0;\rZM1000,1000,0;\rZM0,0,0;\r!MC1;\r";
+    ASSERT_GE(sent.size(), tail.size());
+    EXPECT_EQ(sent.substr(sent.size() - tail.size()), tail) << sent;
 }
 
 // Path point to machine point: copy shift or centring, axis letters, zero point, tool
