@@ -36,6 +36,7 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
+#include "reliefmill/ReliefDrop.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
@@ -80,6 +81,7 @@
 #include "ui/ViewTransform.h"
 #include "ui/SerialLink.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/HpglChannel.h"
 #include "machine/PathRun.h"
 
 namespace zevo {
@@ -156,6 +158,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetReliefDrop();
     ResetView3DDialog();
     ResetReliefWork();
     ResetPropertyStore();
@@ -164,6 +167,7 @@ void ResetAllModules() {
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();
+    ResetHpglChannel();
     ResetPathRun();
 }
 
