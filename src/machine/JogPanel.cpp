@@ -21,7 +21,6 @@
 
 namespace zevo {
 
-TestSeam<void(const TMachineRecord&, int16_t)> CloseJogMachineTestSeam{CloseMachine};
 
 namespace {
 
@@ -514,7 +513,7 @@ void EnterMachinePosition(const std::string& title, const std::string& prompt, u
                         "\r\nY= " + FormatNumber(10, 3, p.Y) + "\r\nZ= " + FormatNumber(10, 3, p.Z) + "\r\n" +
                         GetMessageText(kMsgKuhlmannQuestion, -39);
         if (AskYesNo(q)) {
-            CloseJogMachineTestSeam(machine, 0);
+            CloseMachine(machine, 0);
             ShowMachineError();
             return;
         }
@@ -549,7 +548,7 @@ void EnterMachinePosition(const std::string& title, const std::string& prompt, u
         ResumeMachineOutputs(machine);
     }
     // Step 11.
-    CloseJogMachineTestSeam(machine, 0);
+    CloseMachine(machine, 0);
     ShowMachineError();
 }
 

@@ -67,10 +67,6 @@ inline constexpr int kJogButtons = 27;
 inline constexpr int16_t kJogPanelWidth = 352;
 inline constexpr int16_t kJogPanelRows = 22;
 
-// The close of the machine after an entry (CloseMachine); tests of a pseudo-terminal let
-// the peer read everything before the close purges the port.
-extern TestSeam<void(const TMachineRecord& machine, int16_t flag)> CloseJogMachineTestSeam;
-
 // The rectangle of button b (1..27) of a panel whose top left corner is (x1, y1).
 TScreenRect JogButtonRect(int b, int16_t x1, int16_t y1);
 // Where the panel stands on the current screen (its top left corner).

@@ -16,14 +16,13 @@
 namespace zevo {
 
 TPathRunState PathRun;
-TestSeam<void(const TMachineRecord&)> CloseRunMachineTestSeam{CloseMachineDriver};
 
-Hook<void(const TExtentsPair&, float, float)> BeginRunPreviewHook;
-Hook<void(int16_t)> SetRunPreviewColourHook;
-Hook<void(float, float, float)> RunPreviewMoveToHook;
-Hook<void(float, float, float)> RunPreviewRapidHook;
-Hook<void(float, float, float)> RunPreviewLineHook;
-Hook<void()> EndRunPreviewHook;
+namespace {
+void PreviewRapid(float x, float y, float z) { ProjMoveOrDraw(PathRun.Preview, x, y, z); }
+void PreviewLine(float x, float y, float z) { ProjLineTo(PathRun.Preview, x, y, z); }
+}  // namespace
+TestSeam<void(float, float, float)> RunPreviewRapidTestSeam{PreviewRapid};
+TestSeam<void(float, float, float)> RunPreviewLineTestSeam{PreviewLine};
 
 namespace {
 
@@ -63,9 +62,9 @@ bool PreviewInMachine() { return M().PreviewInMachineCoordinates == kYes; }
 
 void DrawPreview(bool rapid, float x, float y, float z) {
     if (rapid)
-        RunPreviewRapidHook(x, y, z);
+        RunPreviewRapidTestSeam(x, y, z);
     else
-        RunPreviewLineHook(x, y, z);
+        RunPreviewLineTestSeam(x, y, z);
 }
 
 void Rapid(float x, float y, float z) { MovePathPoint(true, false, x, y, z); }
@@ -108,12 +107,12 @@ void TakeToolValues(const TToolRecord& t) {
 void SetPreviewColour() {
     TPathRunState& s = S();
     s.PreviewColour = s.FixedPreviewColour >= 0 ? s.FixedPreviewColour : s.ToolPen;
-    if (PreviewOn()) SetRunPreviewColourHook(s.PreviewColour);
+    if (PreviewOn()) s.Preview.ColourBelow = static_cast<uint16_t>(s.PreviewColour);
 }
 
 void BeginRunPreview() {
     if (!PreviewOn()) return;
-    BeginRunPreviewHook(S().ViewBox, M().PreviewRotation, M().PreviewTilt);
+    BeginProjectedView(S().ViewBox, S().Preview, M().PreviewRotation, M().PreviewTilt, 'J', true, false);
     switch (M().PreviewColourMode) {
         case 1: S().FixedPreviewColour = 7; break;
         case 2: S().FixedPreviewColour = 3; break;
@@ -124,7 +123,7 @@ void BeginRunPreview() {
 }
 
 void MovePreviewPen(float x, float y, float z) {
-    if (PreviewOn()) RunPreviewMoveToHook(x, y, z);
+    if (PreviewOn()) ProjMoveTo(S().Preview, x, y, z);
 }
 
 // ---- The open path file -----------------------------------------------------------------
@@ -870,10 +869,10 @@ void RunPathOnMachine(TPathRunContext& context, bool withMachine, TMachineRecord
             }
         }
         // Step 8.
-        if (previewBegun && PreviewOn()) EndRunPreviewHook();
+        if (previewBegun && PreviewOn()) EndProjectedView(s.Preview);
         machine.LastX = s.CurX;
         machine.LastY = s.CurY;
-        if (opened) CloseRunMachineTestSeam(machine);
+        if (opened) CloseMachineDriver(machine);
         CloseRunStatusPanel(s.Status);
     }
     // Step 9.

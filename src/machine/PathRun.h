@@ -37,6 +37,7 @@
 #include "core/MachineSections.h"
 #include "core/ShortString.h"
 #include "core/VectorRecords.h"
+#include "drawing/ProjectedView.h"
 #include "machine/PathRunContext.h"
 #include "ui/RunStatusPanel.h"
 
@@ -85,6 +86,7 @@ struct TPathRunState {
     bool FirstPanelUpdate = true;
     TRunStatus Status;
     int16_t PreviewColour = 0;       // the first field of the projected-view record
+    TProjectedView Preview;           // the projected preview
     int16_t FixedPreviewColour = -1;  // a preview colour mode's one colour, -1 none
     TExtentsPair ViewBox{};
     // Per copy.
@@ -104,22 +106,11 @@ struct TPathRunState {
 // The state of the run in progress (also of the last run, until the next one).
 extern TPathRunState PathRun;
 
-// The close of the driver at the end of a run (CloseMachineDriver). The close purges what
-// the port has not sent yet; tests of a pseudo-terminal let the peer read it all first.
-extern TestSeam<void(const TMachineRecord& machine)> CloseRunMachineTestSeam;
+// ---- The projected preview --------------------------------------------------------------
 
-// ---- The projected preview (filled by the 3D view module; empty: nothing is drawn) ------
-
-// Starts the projection of the box, turned about Z and tilted (degrees), lines drawn,
-// axis frame on, no recording.
-extern Hook<void(const TExtentsPair& box, float rotationDeg, float tiltDeg)> BeginRunPreviewHook;
-// The colour of the view's pen (the first field of its record).
-extern Hook<void(int16_t colour)> SetRunPreviewColourHook;
-// ProjMoveTo, ProjMoveOrDraw (rapid moves) and ProjLineTo (feed moves).
-extern Hook<void(float x, float y, float z)> RunPreviewMoveToHook;
-extern Hook<void(float x, float y, float z)> RunPreviewRapidHook;
-extern Hook<void(float x, float y, float z)> RunPreviewLineHook;
-extern Hook<void()> EndRunPreviewHook;
+// The preview's rapid moves (ProjMoveOrDraw) and feed moves (ProjLineTo) on PathRun.Preview.
+extern TestSeam<void(float x, float y, float z)> RunPreviewRapidTestSeam;
+extern TestSeam<void(float x, float y, float z)> RunPreviewLineTestSeam;
 
 // ---- Operations -------------------------------------------------------------------------
 

@@ -138,13 +138,8 @@ TEST_F(JogPanelTest, OkWithoutTakingAsksAndEscCancels) {
 }
 
 TEST_F(JogPanelTest, EnterMachinePositionDrivesTheMachine) {
-    static test::PtyPeer peer;
+    test::PtyPeer peer;
     peer.AttachAs(1);
-    // The close purges what is still queued: the peer reads everything first.
-    CloseJogMachineTestSeam = [](const TMachineRecord& machine, int16_t flag) {
-        peer.Settled();
-        CloseMachine(machine, flag);
-    };
     TMachineRecord m{};
     m.MachineType = kMachineMimaki;
     m.PortNumber = 1;
@@ -184,7 +179,6 @@ TEST_F(JogPanelTest, EnterMachinePositionDrivesTheMachine) {
     EXPECT_FLOAT_EQ(+m.LastX, 1);
     EXPECT_FLOAT_EQ(+m.LastY, 2);
     EXPECT_FALSE(SerialPortOpen);
-    CloseJogMachineTestSeam = nullptr;
 }
 
 TEST_F(JogPanelTest, MachinesWithoutLiveControlOnlyWarn) {

@@ -109,10 +109,6 @@ test::PtyPeer*& Peer() {
     static test::PtyPeer* peer = nullptr;
     return peer;
 }
-void CloseAfterPeerRead(const TMachineRecord& machine) {
-    if (Peer()) Peer()->Settled();
-    CloseMachineDriver(machine);
-}
 
 std::string Commands(const std::vector<std::string>& commands) {
     std::string s;
@@ -129,9 +125,8 @@ protected:
         Samples().clear();
     }
     void TearDown() override {
-        RunPreviewRapidHook = nullptr;
-        RunPreviewLineHook = nullptr;
-        CloseRunMachineTestSeam = nullptr;
+        RunPreviewRapidTestSeam = nullptr;
+        RunPreviewLineTestSeam = nullptr;
         Peer() = nullptr;
         CloseSerialPort();
         FreePathRunContext(context);
@@ -162,8 +157,8 @@ protected:
     void PreviewInMachineCoordinates(TMachineRecord& m) {
         m.RunPreview = 'J';
         m.PreviewInMachineCoordinates = 'J';
-        RunPreviewRapidHook = TakeRapid;
-        RunPreviewLineHook = TakeLine;
+        RunPreviewRapidTestSeam = TakeRapid;
+        RunPreviewLineTestSeam = TakeLine;
     }
     std::vector<float> Ratios() const {
         std::vector<float> ratios;
@@ -178,7 +173,6 @@ TEST_F(PathRunTest, ATwoToolRunSendsTheExpectedCommands) {
     test::PtyPeer peer;
     peer.AttachAs(1);
     Peer() = &peer;
-    CloseRunMachineTestSeam = CloseAfterPeerRead;
     SurveyTwoTools();
     TMachineRecord m = Mimaki();
     script::PushBoxAnswer(kIdOk);  // the manual change from tool 1 to tool 2
@@ -317,7 +311,6 @@ TEST_F(PathRunTest, TravelBeyondTheMachineIsRefusedBeforeAnyByte) {
     test::PtyPeer peer;
     peer.AttachAs(1);
     Peer() = &peer;
-    CloseRunMachineTestSeam = CloseAfterPeerRead;
     SurveyTwoTools();
     TMachineRecord m = Mimaki();
     m.CheckTravelLimits = 'J';
@@ -338,7 +331,6 @@ TEST_F(PathRunTest, AClickOnTheStatusPanelCancelsAndRetracts) {
     test::PtyPeer peer;
     peer.AttachAs(1);
     Peer() = &peer;
-    CloseRunMachineTestSeam = CloseAfterPeerRead;
     const TToolRecord t = Tool(1, 1.0f, 0.5f, 1.2f, 0.6f, 10000);
     std::vector<TVectorRecord> body = {R(11, 10, 10)};
     for (int i = 1; i <= 40; ++i) body.push_back(R(10, 10.0f + i, 10));
@@ -346,7 +338,7 @@ TEST_F(PathRunTest, AClickOnTheStatusPanelCancelsAndRetracts) {
     TMachineRecord m = Mimaki();
     PreviewInMachineCoordinates(m);
     // At the tenth feed move the operator clicks on the panel, and answers Yes.
-    RunPreviewLineHook = [](float x, float y, float z) {
+    RunPreviewLineTestSeam = [](float x, float y, float z) {
         TakeLine(x, y, z);
         if (Samples().size() != 10) return;
         const TPopupPanel& p = PathRun.Status.Panel;
@@ -379,7 +371,6 @@ TEST_F(PathRunTest, AChangeThroughTheStationsVisitsBothAndTakesTheNewLength) {
     test::PtyPeer peer;
     peer.AttachAs(1);
     Peer() = &peer;
-    CloseRunMachineTestSeam = CloseAfterPeerRead;
     SurveyTwoTools();
     TMachineRecord m = Mimaki();
     m.ToolChanger = 'J';
