@@ -83,6 +83,7 @@
 #include "ui/SerialLink.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/HpglChannel.h"
+#include "machine/PathRun.h"
 
 namespace zevo {
 
@@ -169,6 +170,7 @@ void ResetAllModules() {
     ResetSerialLink();
     ResetMachineDispatcher();
     ResetHpglChannel();
+    ResetPathRun();
 }
 
 }  // namespace zevo
