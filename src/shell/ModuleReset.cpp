@@ -36,6 +36,7 @@
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
 #include "relief/ReliefWork.h"
+#include "relief/ToolShapeOffset.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
 #include "image/ScanRaster.h"
@@ -153,6 +154,7 @@ void ResetAllModules() {
     ResetJobList();
     ResetJobListEditor();
     ResetReliefWork();
+    ResetToolShapeOffset();
     ResetPropertyStore();
     ResetNotAvailable();
     ResetShellState();
