@@ -17,6 +17,7 @@
 #include "core/NumberFormat.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "core/ReliefMemory.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {
@@ -501,7 +502,122 @@ int16_t OffsetFloatRelief(const TReliefHeader& header, const float* const* sourc
     return RunPasses(header, source, destination, mode, tool, false, std::isfinite(span) ? span : 0.0f, 0.0f);
 }
 
-// ---- Stage 4: results --------------------------------------------------------------------------------
+// ---- Stage 4: files ------------------------------------------------------------------------------------
+
+namespace {
+
+template <class Cell>
+std::vector<Cell*> RowTableOf(std::vector<Cell>& cells, int32_t rows, int32_t columns) {
+    std::vector<Cell*> table(static_cast<size_t>(rows));
+    for (int32_t r = 0; r < rows; ++r) table[static_cast<size_t>(r)] = cells.data() + static_cast<size_t>(r) * columns;
+    return table;
+}
+
+// The result's header: the source's with Format 255 and the tool as title; the 16-bit
+// results also get the height range of their raw range (without OriginZ).
+void SetResultHeader(TReliefHeader& h, const TToolShape& asGiven, float effectiveSnR, bool raw) {
+    h.Format = kOffsetResultFormat;
+    SetToolOffsetTitle(h, asGiven.FrS, asGiven.FWi, asGiven.FrK, effectiveSnR);
+    if (raw) {
+        h.MinHeight = static_cast<float>(h.MinRaw) * h.ZStep;
+        h.MaxHeight = static_cast<float>(h.MaxRaw) * h.ZStep;
+    }
+}
+
+// A loaded source without its rows counts as unreadable.
+bool SourceLoaded(const TMemoryRelief& relief) {
+    if (ReliefStatus != 0) return false;
+    if (!relief.HasRows()) ReliefStatus = kReliefStatusBlock;
+    return ReliefStatus == 0;
+}
+
+void Saved(bool complete) {
+    if (!complete && ReliefStatus == 0) ReliefStatus = kReliefStatusBlock;
+}
+
+// The 16-bit and the converted path; asFloat writes the converted result as a float relief.
+void OffsetRawFile(const std::string& source, const std::string& destination, uint8_t mode, const TToolShape& given,
+                   bool converted, bool asFloat) {
+    TMemoryRelief relief;
+    if (converted)
+        LoadFloatReliefAsRaw(source, relief);
+    else
+        LoadReliefRaw(source, relief);
+    if (!SourceLoaded(relief)) return;
+    TMemoryRelief result;
+    result.Header = relief.Header;
+    TToolShape tool = given;
+    try {
+        const int32_t rows = relief.Header.Rows, columns = relief.Header.Columns;
+        result.Raw.resize(relief.Raw.size());
+        const std::vector<int16_t*> from = RowTableOf(relief.Raw, rows, columns);
+        const std::vector<int16_t*> to = RowTableOf(result.Raw, rows, columns);
+        ReliefStatus = OffsetRawRelief(relief.Header, from.data(), to.data(), mode, tool, converted);
+    } catch (const std::bad_alloc&) {
+        ReliefStatus = kReliefStatusRowMemory;
+    }
+    if (ReliefStatus != 0) return;
+    relief = TMemoryRelief{};
+    SetResultHeader(result.Header, given, tool.SnR, true);
+    Saved(asFloat ? SaveRawReliefAsFloat(result, destination, false) : SaveReliefRaw(result, destination, false));
+}
+
+void OffsetFloatFile(const std::string& source, const std::string& destination, uint8_t mode, const TToolShape& given) {
+    TMemoryRelief relief;
+    LoadReliefFloatRows(source, relief);
+    if (!SourceLoaded(relief)) return;
+    // A cell that is not a number has no height: it is taken as empty.
+    for (float& h : relief.Heights)
+        if (std::isnan(h)) h = kFloatReliefEmpty;
+    TMemoryRelief result;
+    result.Header = relief.Header;
+    TToolShape tool = given;
+    try {
+        const int32_t rows = relief.Header.Rows, columns = relief.Header.Columns;
+        result.Heights.resize(relief.Heights.size());
+        const std::vector<float*> from = RowTableOf(relief.Heights, rows, columns);
+        const std::vector<float*> to = RowTableOf(result.Heights, rows, columns);
+        ReliefStatus = OffsetFloatRelief(relief.Header, from.data(), to.data(), mode, tool);
+    } catch (const std::bad_alloc&) {
+        ReliefStatus = kReliefStatusRowMemory;
+    }
+    if (ReliefStatus != 0) return;
+    relief = TMemoryRelief{};
+    SetResultHeader(result.Header, given, tool.SnR, false);
+    Saved(SaveReliefFloat(result, destination, false));
+}
+
+// ReliefStatus := 0; 1105 and false for a mode outside 0..3 or a bad tool.
+bool StartOffset(uint8_t mode, const TToolShape& tool) {
+    ReliefStatus = 0;
+    if ((mode & kOffsetModeMask) > kOffsetSeparable || !IsToolShapeValid(tool)) ReliefStatus = kReliefStatusBadMode;
+    return ReliefStatus == 0;
+}
+
+}  // namespace
+
+void OffsetReliefByTool(const std::string& source, const std::string& destination, uint8_t mode, float FrS,
+                        float FWi, float FrK, float SnR) {
+    const TToolShape tool{FrS, FWi, FrK, SnR};
+    if (!StartOffset(mode, tool)) return;
+    const uint8_t kind = mode & kOffsetModeMask;
+    if (mode & kOffsetFloatPath) {
+        OffsetFloatFile(source, destination, kind, tool);
+        return;
+    }
+    const bool floatSource = IsFloatReliefFile(source);
+    ReliefStatus = 0;  // a missing source is reported by its loader
+    OffsetRawFile(source, destination, kind, tool, floatSource, false);
+}
+
+void OffsetFloatReliefViaRaw(const std::string& source, const std::string& destination, uint8_t mode, float FrS,
+                             float FWi, float FrK, float SnR) {
+    const TToolShape tool{FrS, FWi, FrK, SnR};
+    if (!StartOffset(mode, tool)) return;
+    OffsetRawFile(source, destination, mode & kOffsetModeMask, tool, true, true);
+}
+
+// ---- Stage 5: results --------------------------------------------------------------------------------
 
 uint8_t TakeReliefOpResult() {
     const int16_t status = ReliefStatus;

@@ -41,7 +41,7 @@
 // threads. Escape and the progress bar stay on the calling thread.
 //
 // ReliefStatus (core/QuietFiles.h) after OffsetReliefByTool: 0 ok, 1 cancelled with
-// Escape, 1102 the 16-bit source is missing, 1105 a mode outside 0..3 or a tool value
+// Escape, 1102 the 16-bit source is missing, 1011 also a source without its rows, 1105 a mode outside 0..3 or a tool value
 // that is not a number, negative, or a flank angle above 90 degrees, 1080 no memory,
 // and the codes of the loaders and the quiet file wrappers (1001, 1004, 1008, 1011). The
 // destination is written only when the status is 0.
@@ -71,7 +71,6 @@ inline constexpr uint8_t kOffsetCross = 0;
 inline constexpr uint8_t kOffsetStar = 1;
 inline constexpr uint8_t kOffsetFull = 2;
 inline constexpr uint8_t kOffsetSeparable = 3;
-inline constexpr int16_t kReliefStatusSourceMissing = 1102;
 inline constexpr int16_t kReliefStatusBadMode = 1105;
 // The Format byte of an offset result.
 inline constexpr uint8_t kOffsetResultFormat = 255;

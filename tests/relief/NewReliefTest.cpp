@@ -36,7 +36,11 @@ class NewReliefTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
+        LoadParamStore();
+        SetAllParamDefaults();
+        CalcErrorCode = 0;  // the store had no file to load
         test::OpenTestWindow(1024, 768);
+        script::SetDeliverOnWait(true);  // each key when a dialog waits for it
     }
     void Plate(float w, float h) {
         PlateRect.X1 = 0;
@@ -88,7 +92,7 @@ TEST_F(NewReliefTest, ACellThatDoesNotDivideTheWidthAsksAndAnswerTwoShrinksTheWi
     Enter();
     script::TypeText("0.3");
     script::PressKey(platform::VK_F1);
-    script::PressKey(platform::VK_F2);  // the question's second answer: keep the cells
+    script::PressKey(platform::VK_F1 + 1);  // the question's second answer: keep the cells
     RunPictureDialog(10);
     EXPECT_EQ(CalcErrorCode, 0);
     const TReliefHeader h = WorkingHeader();
@@ -111,7 +115,7 @@ TEST_F(NewReliefTest, AnswerOneFitsTheCellsAndCancelLeavesEverything) {
     TReliefHeader h = WorkingHeader();
     EXPECT_EQ(+h.Columns, 334);
     EXPECT_NEAR(+h.CellSizeX, 100.0f / 333.0f, 1e-6f);
-    EXPECT_EQ(PlateRect.X2, 100.0f);
+    EXPECT_EQ(+PlateRect.X2, 100.0f);
 
     test::WriteFileBytes(Path(kReliefWorkFile), {1, 2, 3});
     Enter(6);
@@ -218,7 +222,7 @@ TEST_F(NewReliefTest, SelectingTheReliefObjectsLayer) {
     CurrentLayer = 2;
     ReliefObjectLayer = 15;
     ReliefObjectFileName = LayerFileName(15);
-    test::WriteRecordFile(LayerFileName(15), test::SquareContour(0, 0, 5));
+    test::WriteRecordFile(Path("Layer15.TMP"), test::SquareContour(0, 0, 5));
     LayerRecordCount[15] = 0;
     SelectCurrentLayer(15, false);  // already the layer: nothing, not even the count
     EXPECT_EQ(LayerRecordCount[15], 0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -14,12 +15,18 @@
 
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "core/ReliefMemory.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "support/ExternalTool.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/ToolOffsetLoops.h"
 
 namespace zevo {
 namespace {
 
+namespace script = platform::script;
 using test::TLoopRaster;
 
 class ToolShapeOffsetTest : public test::ProgramFolderTest {};
@@ -291,6 +298,173 @@ TEST_F(ToolShapeOffsetTest, OneTwoAndAllThreadsGiveTheSameCells) {
     }
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[0], results[2]);
+}
+
+// ---- Files ----------------------------------------------------------------------------------------
+
+std::vector<float> ReadFloatCells(const std::string& path) {
+    const std::vector<uint8_t> bytes = test::ReadFileBytes(path);
+    std::vector<float> cells(bytes.size() > 128 ? (bytes.size() - 128) / 4 : 0);
+    if (!cells.empty()) std::memcpy(cells.data(), bytes.data() + 128, cells.size() * 4);
+    return cells;
+}
+
+TEST_F(ToolShapeOffsetTest, SixteenBitFileGetsTheResultHeaderAndCells) {
+    TReliefHeader h = Header(21, 21, 0.1f, 0.001f, 0, 2000);
+    h.OriginZ = 5;
+    std::vector<int16_t> cells(21 * 21, 0);
+    cells[10 * 21 + 10] = 2000;
+    test::WriteReliefFile(Path("SRC.TMR"), h, cells);
+    OffsetReliefByTool(Path("SRC.TMR"), Path("DST.TMR"), kOffsetFull, 0, 0, 0.5f, 0.5f);
+    ASSERT_EQ(ReliefStatus, 0);
+    EXPECT_EQ(TakeReliefOpResult(), 0);
+    const TReliefHeader out = test::ReadHeaderBytes(Path("DST.TMR"));
+    EXPECT_EQ(out.Format, 255);
+    EXPECT_EQ(out.Title.str(), "WZ: FrS=0.00mm FrK=0.50mm FWi=0.00\xF8 Snr=0.50mm");
+    EXPECT_EQ(+out.MinRaw, 0);
+    EXPECT_EQ(+out.MaxRaw, 2000);
+    EXPECT_FLOAT_EQ(+out.MaxHeight, 2.0f);  // without OriginZ
+    EXPECT_EQ(+out.OriginZ, 5.0f);
+    const std::vector<int16_t> got = test::ReadReliefCells(Path("DST.TMR"));
+    ASSERT_EQ(got.size(), cells.size());
+    EXPECT_EQ(got[10 * 21 + 14], 1800);
+    EXPECT_EQ(got[7 * 21 + 13], 1765);
+}
+
+TEST_F(ToolShapeOffsetTest, FailuresWriteNothing) {
+    test::WriteReliefFile(Path("SRC.TMR"), Header(3, 3, 0.1f, 0.001f, 0, 10), std::vector<int16_t>(9, 1));
+    test::WriteFileBytes(Path("DST.TMR"), {7, 7});
+    OffsetReliefByTool(Path("SRC.TMR"), Path("DST.TMR"), 5, 0, 0, 0.5f, 0.5f);
+    EXPECT_EQ(TakeReliefOpResult(), 3);
+    OffsetReliefByTool(Path("MISSING.TMR"), Path("DST.TMR"), kOffsetFull, 0, 0, 0.5f, 0.5f);
+    EXPECT_EQ(ReliefStatus, kReliefStatusMissingFile);
+    EXPECT_EQ(TakeReliefOpResult(), 4);
+    OffsetReliefByTool(Path("SRC.TMR"), Path("DST.TMR"), kOffsetFull, 0, 0, -0.5f, 0.5f);
+    EXPECT_EQ(TakeReliefOpResult(), 3);
+    test::WriteFileBytes(Path("SHORT.TMR"), std::vector<uint8_t>(100, 0));
+    OffsetReliefByTool(Path("SHORT.TMR"), Path("DST.TMR"), kOffsetFull | kOffsetFloatPath, 0, 0, 0.5f, 0.5f);
+    EXPECT_NE(TakeReliefOpResult(), 0);
+    // Escape, confirmed; typed keys reach the key queue through the program's window.
+    test::OpenTestWindow(320, 240);
+    script::TypeChar(27);
+    script::PushBoxAnswer(platform::IDYES);
+    OffsetReliefByTool(Path("SRC.TMR"), Path("DST.TMR"), kOffsetFull, 0, 0, 0.5f, 0.5f);
+    EXPECT_EQ(ReliefStatus, 1);
+    EXPECT_EQ(TakeReliefOpResult(), 4);
+    EXPECT_EQ(test::ReadFileBytes(Path("DST.TMR")), (std::vector<uint8_t>{7, 7}));
+}
+
+// Each path against the loops, and its files byte for byte for 1, 2 and all threads.
+TEST_F(ToolShapeOffsetTest, EveryPathEqualsTheLoopsAndTheThreadsWriteTheSameFiles) {
+    const int32_t rows = 41, columns = 53;
+    // 16 bits, a ball in two passes.
+    TReliefHeader h = Header(rows, columns, 0.05f, 0.001f, -200, 1500);
+    const TLoopRaster<int16_t> raw = RandomRaster<int16_t>(rows, columns, 5, -200, 1500, kReliefEmptyCell);
+    test::WriteReliefFile(Path("RAW.TMR"), h, raw.Cells);
+    // A float relief (HeightKind 10), read as floats or converted to 16 bits.
+    TReliefHeader hf = Header(rows, columns, 0.05f, 1, 0, 1);
+    hf.Format = kReliefFormatFloat;
+    hf.HeightKind = kHeightKindFloat;
+    hf.MinHeight = -0.2f;
+    hf.MaxHeight = 1.5f;
+    TLoopRaster<float> heights = RandomRaster<float>(rows, columns, 6, -0.2f, 1.5f, kFloatReliefEmpty);
+    heights.Cells[17] = std::numeric_limits<float>::quiet_NaN();  // no number: empty
+    test::WriteFloatReliefFile(Path("FLT.HRS"), hf, heights.Cells);
+    heights.Cells[17] = kFloatReliefEmpty;
+
+    const TToolShape ball{0, 0, 1.6f, 1.6f};
+    TLoopRaster<int16_t> expectRaw = raw;
+    test::LoopOffset(h, raw, expectRaw, kOffsetFull, ball, false);
+    TLoopRaster<float> expectFloat = heights;
+    test::LoopOffset(hf, heights, expectFloat, kOffsetFull, ball, false);
+    TMemoryRelief converted;
+    LoadFloatReliefAsRaw(Path("FLT.HRS"), converted);
+    ASSERT_EQ(ReliefStatus, 0);
+    TLoopRaster<int16_t> convertedSource = Filled<int16_t>(rows, columns, 0);
+    convertedSource.Cells = converted.Raw;
+    TLoopRaster<int16_t> expectSeparable = convertedSource;
+    test::LoopOffset(converted.Header, convertedSource, expectSeparable, kOffsetSeparable, ball, true);
+
+    std::vector<std::vector<uint8_t>> files[3];
+    for (const int32_t threads : {1, 2, 0}) {
+        ToolOffsetThreads = threads;
+        OffsetReliefByTool(Path("RAW.TMR"), Path("R.TMR"), kOffsetFull, 0, 0, 1.6f, 1.6f);
+        ASSERT_EQ(TakeReliefOpResult(), 0);
+        EXPECT_EQ(test::ReadReliefCells(Path("R.TMR")), expectRaw.Cells);
+        OffsetReliefByTool(Path("FLT.HRS"), Path("F.HRS"), kOffsetFull | kOffsetFloatPath, 0, 0, 1.6f, 1.6f);
+        ASSERT_EQ(TakeReliefOpResult(), 0);
+        EXPECT_EQ(ReadFloatCells(Path("F.HRS")), expectFloat.Cells);
+        OffsetReliefByTool(Path("FLT.HRS"), Path("C.TMR"), kOffsetSeparable, 0, 0, 1.6f, 1.6f);
+        ASSERT_EQ(TakeReliefOpResult(), 0);
+        EXPECT_EQ(test::ReadReliefCells(Path("C.TMR")), expectSeparable.Cells);
+        EXPECT_EQ(test::ReadHeaderBytes(Path("C.TMR")).Format, 255);
+        files[0].push_back(test::ReadFileBytes(Path("R.TMR")));
+        files[1].push_back(test::ReadFileBytes(Path("F.HRS")));
+        files[2].push_back(test::ReadFileBytes(Path("C.TMR")));
+    }
+    for (const auto& f : files) {
+        EXPECT_EQ(f[0], f[1]);
+        EXPECT_EQ(f[0], f[2]);
+    }
+}
+
+TEST_F(ToolShapeOffsetTest, TheConvertedResultCanBeWrittenAsFloats) {
+    TReliefHeader hf = Header(7, 7, 0.1f, 1, 0, 1);
+    hf.Format = kReliefFormatFloat;
+    hf.HeightKind = kHeightKindFloat;
+    hf.MinHeight = 0;
+    hf.MaxHeight = 1;
+    std::vector<float> cells(49, 0.0f);
+    cells[24] = 1.0f;
+    test::WriteFloatReliefFile(Path("FLT.HRS"), hf, cells);
+    OffsetFloatReliefViaRaw(Path("FLT.HRS"), Path("OUT.HRS"), kOffsetSeparable, 0.25f, 0, 0, 0.25f);
+    ASSERT_EQ(TakeReliefOpResult(), 0);
+    EXPECT_TRUE(IsFloatReliefFile(Path("OUT.HRS")));
+    const std::vector<float> out = ReadFloatCells(Path("OUT.HRS"));
+    ASSERT_EQ(out.size(), 49u);
+    EXPECT_NEAR(out[24], 1.0f, 1e-4f);
+    EXPECT_NEAR(out[22], 1.0f, 1e-4f);  // a flat disc of 0.25 mm reaches two cells
+    EXPECT_NEAR(out[8], 1.0f, 1e-4f);   // separable: the whole square, corners too
+    EXPECT_NEAR(out[21], 0.0f, 1e-4f);  // three cells away
+}
+
+// The full footprint is a grey dilation with the table (negated) as structure: SciPy's
+// grey_dilation on the same 120 x 90 random relief, cells beyond the raster left out.
+TEST_F(ToolShapeOffsetTest, FullFootprintEqualsSciPyGreyDilation) {
+    const int32_t rows = 90, columns = 120;
+    const TReliefHeader h = Header(rows, columns, 0.1f, 0.001f, -500, 3000);
+    const TLoopRaster<int16_t> s = RandomRaster<int16_t>(rows, columns, 42, -500, 3000, kReliefEmptyCell);
+    test::WriteReliefFile(Path("SRC.TMR"), h, s.Cells);
+    const TToolShape bull{0.15f, 15, 0.2f, 0.8f};
+    OffsetReliefByTool(Path("SRC.TMR"), Path("DST.TMR"), kOffsetFull, bull.FrS, bull.FWi, bull.FrK, bull.SnR);
+    ASSERT_EQ(TakeReliefOpResult(), 0);
+    TToolShape used = bull;
+    used.SnR = std::min(bull.SnR, ToolRadiusAtDepth(bull, 3.5f));
+    TToolHeightTable t;
+    BuildToolHeightTable(t, used, 0.1f, 0.1f, 0.001f, rows, columns);
+    ASSERT_GT(t.Nx, 9);
+    std::vector<uint8_t> tableBytes(t.Raw.size() * 4);
+    std::memcpy(tableBytes.data(), t.Raw.data(), tableBytes.size());
+    test::WriteFileBytes(Path("table.bin"), tableBytes);
+    const std::string script = R"PY(
+import sys
+import numpy as np
+from scipy import ndimage
+rows, cols, ny, nx = (int(v) for v in sys.argv[4:8])
+src = np.fromfile(sys.argv[1], dtype='<i2', offset=128).reshape(rows, cols).astype(np.float64)
+got = np.fromfile(sys.argv[2], dtype='<i2', offset=128).reshape(rows, cols).astype(np.float64)
+table = np.fromfile(sys.argv[3], dtype='<i4').reshape(ny, nx)
+inside = table != 2147483647
+want = ndimage.grey_dilation(src, footprint=inside, structure=np.where(inside, -table, 0).astype(np.float64),
+                             mode='constant', cval=-1e9)
+print('mismatches', int(np.count_nonzero(want != got)))
+)PY";
+    test::WriteFileBytes(Path("dilate.py"), std::vector<uint8_t>(script.begin(), script.end()));
+    const test::ToolRun run =
+        test::RunTool({test::SystemPython(), Path("dilate.py"), Path("SRC.TMR"), Path("DST.TMR"), Path("table.bin"),
+                       std::to_string(rows), std::to_string(columns), std::to_string(t.Ny), std::to_string(t.Nx)});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "mismatches 0\n");
 }
 
 }  // namespace
