@@ -151,9 +151,9 @@ struct TCellKind<int16_t> {
     static bool Usable(int32_t t) { return t < kRawNeverAbove; }
     static int32_t EntryAt(const TToolHeightTable& table, int32_t dr, int32_t dc) { return table.RawAt(dr, dc); }
     static bool Inside(int32_t t) { return t != kOutsideRaw; }
-    // d[j] = max(d[j], s[j] - t) for j in [0, n), exact in effect: a difference below
-    // -32768 is below every cell of d and changes nothing.
-    static void Accumulate(int16_t* d, const int16_t* s, int32_t n, int32_t t) {
+    // d[j] = max(d[j], max(a[j], b[j]) - t) for j in [0, n) (b may be a), exact in
+    // effect: a difference below -32768 is below every cell of d and changes nothing.
+    static void Accumulate(int16_t* d, const int16_t* a, const int16_t* b, int32_t n, int32_t t) {
         int32_t j = 0;
 #if defined(__SSE2__)
         const int32_t t1 = std::min(t, 32767);
@@ -161,7 +161,8 @@ struct TCellKind<int16_t> {
         const __m128i v1 = _mm_set1_epi16(static_cast<int16_t>(t1));
         const __m128i v2 = _mm_set1_epi16(static_cast<int16_t>(t2));
         for (; j + 8 <= n; j += 8) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+            __m128i x = _mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + j)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j)));
             x = _mm_subs_epi16(x, v1);
             if (t2 != 0) x = _mm_subs_epi16(x, v2);
             const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + j));
@@ -169,7 +170,7 @@ struct TCellKind<int16_t> {
         }
 #endif
         for (; j < n; ++j) {
-            const int32_t c = static_cast<int32_t>(s[j]) - t;
+            const int32_t c = static_cast<int32_t>(std::max(a[j], b[j])) - t;
             if (c > d[j]) d[j] = static_cast<int16_t>(c);
         }
     }
@@ -183,26 +184,27 @@ struct TCellKind<float> {
     static bool Usable(float) { return true; }
     static float EntryAt(const TToolHeightTable& table, int32_t dr, int32_t dc) { return table.MmAt(dr, dc); }
     static bool Inside(float t) { return t != kOutsideMm; }
-    static void Accumulate(float* d, const float* s, int32_t n, float t) {
+    static void Accumulate(float* d, const float* a, const float* b, int32_t n, float t) {
         int32_t j = 0;
 #if defined(__SSE2__)
         const __m128 v = _mm_set1_ps(t);
         for (; j + 4 <= n; j += 4) {
-            const __m128 x = _mm_sub_ps(_mm_loadu_ps(s + j), v);
+            const __m128 x = _mm_sub_ps(_mm_max_ps(_mm_loadu_ps(a + j), _mm_loadu_ps(b + j)), v);
             _mm_storeu_ps(d + j, _mm_max_ps(_mm_loadu_ps(d + j), x));
         }
 #endif
         for (; j < n; ++j) {
-            const float c = s[j] - t;
+            const float c = Max(a[j], b[j]) - t;
             d[j] = d[j] > c ? d[j] : c;
         }
     }
     static float Max(float a, float b) { return a > b ? a : b; }
 };
 
-// The offsets of one source row (row offset Dr) that a destination row compares: a run
-// of equal entries over the columns -RunHalf .. RunHalf (none when RunHalf is 0), and
-// single columns with their entries.
+// The offsets of the two source rows i - Dr and i + Dr (Dr >= 0) that destination row i
+// compares, the table being symmetric in both directions: a run of equal entries over the
+// columns -RunHalf .. RunHalf (none when RunHalf is 0), and single column offsets Dc >= 0,
+// each standing for the columns -Dc and +Dc.
 template <class Cell>
 struct TRowGroup {
     using Entry = typename TCellKind<Cell>::Entry;
@@ -215,8 +217,8 @@ struct TRowGroup {
 template <class Cell>
 using TGroups = std::vector<TRowGroup<Cell>>;
 
-// Collects (dr, dc, entry) triples into groups by row offset; entries outside the tool or
-// never above a cell are dropped, and so is the cell itself.
+// Collects offsets of the first quadrant (dr, dc >= 0) into groups by row offset; entries
+// outside the tool or never above a cell are dropped, and so is the cell itself.
 template <class Cell>
 class TGroupBuilder {
 public:
@@ -238,12 +240,9 @@ public:
         const Entry centre = Kind::EntryAt(table_, dr, 0);
         int32_t half = 0;
         if (Kind::Inside(centre) && Kind::Usable(centre))
-            while (half < cx && Kind::EntryAt(table_, dr, half + 1) == centre &&
-                   Kind::EntryAt(table_, dr, -half - 1) == centre)
-                ++half;
+            while (half < cx && Kind::EntryAt(table_, dr, half + 1) == centre) ++half;
         if (half < kMinRunHalf) half = 0;
-        for (int32_t dc = -cx; dc <= cx; ++dc)
-            if (half == 0 || dc < -half || dc > half) Add(dr, dc);
+        for (int32_t dc = half == 0 ? 0 : half + 1; dc <= cx; ++dc) Add(dr, dc);
         if (half > 0) {
             TRowGroup<Cell>& g = groups_[dr];
             g.Dr = dr;
@@ -274,8 +273,8 @@ TGroups<Cell> CrossGroups(const TToolHeightTable& table, bool star) {
         for (int32_t k = 1; k <= n; ++k) {
             const int32_t dc = static_cast<int32_t>(std::nearbyint(static_cast<float>(k) * ratioX));
             const int32_t dr = static_cast<int32_t>(std::nearbyint(static_cast<float>(k) * ratioY));
-            b.Add(0, -dc), b.Add(0, dc), b.Add(-dr, 0), b.Add(dr, 0);
-            if (star) b.Add(-dr, -dc), b.Add(-dr, dc), b.Add(dr, -dc), b.Add(dr, dc);
+            b.Add(0, dc), b.Add(dr, 0);
+            if (star) b.Add(dr, dc);
         }
     }
     return b.Take();
@@ -284,7 +283,7 @@ TGroups<Cell> CrossGroups(const TToolHeightTable& table, bool star) {
 template <class Cell>
 TGroups<Cell> FullGroups(const TToolHeightTable& table) {
     TGroupBuilder<Cell> b(table);
-    for (int32_t dr = -table.Cy(); dr <= table.Cy(); ++dr) b.AddWholeRow(dr);
+    for (int32_t dr = 0; dr <= table.Cy(); ++dr) b.AddWholeRow(dr);
     return b.Take();
 }
 
@@ -293,7 +292,7 @@ TGroups<Cell> FullGroups(const TToolHeightTable& table) {
 template <class Cell>
 TGroups<Cell> ColumnGroups(const TToolHeightTable& table) {
     TGroupBuilder<Cell> b(table);
-    for (int32_t k = 1; k <= table.Cy(); ++k) b.Add(-k, 0), b.Add(k, 0);
+    for (int32_t k = 1; k <= table.Cy(); ++k) b.Add(k, 0);
     return b.Take();
 }
 
@@ -304,12 +303,15 @@ TGroups<Cell> RowGroups(const TToolHeightTable& table) {
     return b.Take();
 }
 
-// Work space of one thread: the padded row and the two block maxima of the running
-// maximum, and its result.
+// Work space of one thread: the larger of the two source rows, padded with the lowest
+// value by the widest column offset on each side, and the running maximum's buffers.
 template <class Cell>
 struct TScratch {
-    std::vector<Cell> Padded, Prefix, Suffix, Window;
-    void Size(int32_t columns, int32_t maxHalf) {
+    int32_t Pad = 0;
+    std::vector<Cell> Pair, Padded, Prefix, Suffix, Window;
+    void Size(int32_t columns, int32_t pad, int32_t maxHalf) {
+        Pad = pad;
+        Pair.assign(static_cast<size_t>(columns) + 2 * static_cast<size_t>(pad), TCellKind<Cell>::kLowest);
         const size_t n = static_cast<size_t>(columns) + 2 * static_cast<size_t>(maxHalf);
         Padded.resize(n);
         Prefix.resize(n);
@@ -336,27 +338,30 @@ void RunningMaximum(const Cell* row, int32_t columns, int32_t half, TScratch<Cel
     for (int32_t j = 0; j < columns; ++j) s.Window[static_cast<size_t>(j)] = Kind::Max(h[j], g[j + w - 1]);
 }
 
-// Destination row i: a copy of source row i, then every group of source rows.
+// Destination row i: a copy of source row i, then every group: the larger of its two
+// source rows (only those inside the raster), compared at the column offsets -Dc and +Dc
+// at once; the padding stands for the columns beyond the raster.
 template <class Cell>
 void OffsetRow(const Cell* const* source, Cell* const* destination, int32_t rows, int32_t columns,
                const TGroups<Cell>& groups, int32_t i, TScratch<Cell>& scratch) {
     using Kind = TCellKind<Cell>;
     Cell* d = destination[i];
     std::memcpy(d, source[i], sizeof(Cell) * static_cast<size_t>(columns));
+    Cell* pair = scratch.Pair.data() + scratch.Pad;
     for (const TRowGroup<Cell>& g : groups) {
-        const int32_t r = i + g.Dr;
-        if (r < 0 || r >= rows) continue;
-        const Cell* s = source[r];
+        const bool up = i - g.Dr >= 0, down = i + g.Dr < rows;
+        if (!up && !down) continue;
+        const Cell* a = source[up ? i - g.Dr : i + g.Dr];
+        const Cell* b = source[down ? i + g.Dr : i - g.Dr];
+        if (a == b)
+            std::memcpy(pair, a, sizeof(Cell) * static_cast<size_t>(columns));
+        else
+            for (int32_t j = 0; j < columns; ++j) pair[j] = Kind::Max(a[j], b[j]);
         if (g.RunHalf > 0) {
-            RunningMaximum(s, columns, g.RunHalf, scratch);
-            Kind::Accumulate(d, scratch.Window.data(), columns, g.RunEntry);
+            RunningMaximum(pair, columns, g.RunHalf, scratch);
+            Kind::Accumulate(d, scratch.Window.data(), scratch.Window.data(), columns, g.RunEntry);
         }
-        for (const auto& [dc, t] : g.Columns) {
-            // Columns j with 0 <= j + dc < columns.
-            const int32_t first = std::max(0, -dc);
-            const int32_t last = std::min(columns, columns - dc);
-            if (last > first) Kind::Accumulate(d + first, s + first + dc, last - first, t);
-        }
+        for (const auto& [dc, t] : g.Columns) Kind::Accumulate(d, pair - dc, pair + dc, columns, t);
     }
 }
 
@@ -371,11 +376,14 @@ int32_t ThreadCount(int32_t rows) {
 template <class Cell>
 bool SweepRows(const Cell* const* source, Cell* const* destination, int32_t rows, int32_t columns,
                const TGroups<Cell>& groups, int32_t progressBase) {
-    int32_t maxHalf = 0;
-    for (const TRowGroup<Cell>& g : groups) maxHalf = std::max(maxHalf, g.RunHalf);
+    int32_t maxHalf = 0, pad = 0;
+    for (const TRowGroup<Cell>& g : groups) {
+        maxHalf = std::max(maxHalf, g.RunHalf);
+        for (const auto& column : g.Columns) pad = std::max(pad, column.first);
+    }
     const int32_t threads = ThreadCount(rows);
     std::vector<TScratch<Cell>> scratch(static_cast<size_t>(threads));
-    for (TScratch<Cell>& s : scratch) s.Size(columns, maxHalf);
+    for (TScratch<Cell>& s : scratch) s.Size(columns, pad, maxHalf);
     const int32_t chunk = std::clamp(rows / (threads * 8), 1, kMaxChunkRows);
 
     std::atomic<int32_t> next{0}, done{0};

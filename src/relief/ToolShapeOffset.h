@@ -30,12 +30,16 @@
 // the result of the one before (not in the converted path).
 //
 // Method. The footprint is a table of integers (16-bit paths; floats in the float path)
-// built once per pass. Each destination row is the maximum of shifted source rows, one
-// shifted row per table entry, less the entry: a vectorised sweep along the row (SSE2,
-// eight 16-bit cells or four floats at a time; saturating subtraction keeps the 16-bit
-// sweeps exact). Where a table row holds the same entry over a run of columns around
-// its centre (flat discs, the flat tip of a bull nose), that run is one running maximum
-// of the source row (van Herk/Gil-Werman: three steps per cell whatever the width). The
+// built once per pass; it is symmetric in rows and columns. For destination row i and
+// row offset K the two source rows i - K and i + K are merged into one row of their
+// larger cells (padded with the lowest value beyond the raster's columns); every entry
+// (K, L) of the first quadrant then takes the larger of that row shifted by -L and by +L,
+// less the entry, in one vectorised sweep along the row (SSE2, eight 16-bit cells or
+// four floats at a time; saturating subtraction keeps the 16-bit sweeps exact): one
+// sweep serves the four cells of the four quadrants. Where a table row holds the same
+// entry over a run of columns around its centre (flat discs, the flat tip of a bull
+// nose), that run is one running maximum of the merged row (van Herk/Gil-Werman: three
+// steps per cell whatever the width). The
 // rows are split over all cores (std::thread); every row is computed by one thread from
 // the same inputs in the same order, so the result does not depend on the number of
 // threads. Escape and the progress bar stay on the calling thread.
