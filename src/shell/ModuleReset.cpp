@@ -40,6 +40,7 @@
 #include "relief/ToolShapeOffset.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
+#include "drawing/View3DDialog.h"
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
@@ -155,6 +156,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetView3DDialog();
     ResetReliefWork();
     ResetToolShapeOffset();
     ResetPropertyStore();
