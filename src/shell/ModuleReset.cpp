@@ -36,6 +36,7 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
+#include "reliefmill/ReliefDrop.h"
 #include "relief/ReliefWork.h"
 #include "relief/ToolShapeOffset.h"
 #include "reliefmodel/PropertyStore.h"
@@ -156,6 +157,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetReliefDrop();
     ResetView3DDialog();
     ResetReliefWork();
     ResetToolShapeOffset();
