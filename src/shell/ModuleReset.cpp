@@ -82,6 +82,8 @@
 #include "ui/ViewTransform.h"
 #include "ui/SerialLink.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/HpglChannel.h"
+#include "machine/PathRun.h"
 
 namespace zevo {
 
@@ -167,6 +169,8 @@ void ResetAllModules() {
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();
+    ResetHpglChannel();
+    ResetPathRun();
 }
 
 }  // namespace zevo
