@@ -38,6 +38,7 @@
 #include "reliefmill/JobListMenus.h"
 #include "reliefmill/ReliefDrop.h"
 #include "relief/ReliefWork.h"
+#include "relief/ToolShapeOffset.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
 #include "drawing/View3DDialog.h"
@@ -163,6 +164,7 @@ void ResetAllModules() {
     ResetReliefDrop();
     ResetView3DDialog();
     ResetReliefWork();
+    ResetToolShapeOffset();
     ResetPropertyStore();
     ResetNotAvailable();
     ResetShellState();
