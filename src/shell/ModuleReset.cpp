@@ -35,7 +35,9 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
+#include "relief/FloatReliefWork.h"
 #include "relief/ReliefWork.h"
+#include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
 #include "image/ScanRaster.h"
@@ -153,6 +155,8 @@ void ResetAllModules() {
     ResetJobList();
     ResetJobListEditor();
     ResetReliefWork();
+    ResetFloatReliefWork();
+    ResetProfileStamping();
     ResetPropertyStore();
     ResetNotAvailable();
     ResetShellState();
