@@ -19,6 +19,7 @@
 #include "core/RamFile.h"
 #include "core/ScreenLayout.h"
 #include "core/ReliefBackup.h"
+#include "core/ReliefMemory.h"
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
 #include "core/UndoStore.h"
@@ -121,6 +122,7 @@ void ResetAllModules() {
     ResetLayerChoicePanel();
     ResetGraphicToolbar();
     ResetQuietFiles();
+    ResetReliefMemory();
     ResetOffsetEngine();
     ResetPathChecks();
     ResetConstructionFrame();
