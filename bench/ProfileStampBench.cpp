@@ -1,4 +1,4 @@
-// The profile-stamping kernel on the outlines of a sign text (22 lines of 40 characters in
+// The profile-stamping kernel on the strokes of a sign text (70 lines of 64 characters in
 // the shipped engraving font, about 50,000 records) with a bead profile of 2 mm radius, into
 // a float work raster of 4000 x 4000 cells of 0.1 mm: once on the calling thread alone and
 // once on every core (StampThreadCount 1 and 0). Opening the raster (64 MB, every cell
@@ -53,7 +53,7 @@ void BM_ProfileStamp(benchmark::State& state) {
     std::error_code ignored;
     std::filesystem::copy_file(ZEVO_SHIPPED_FONT, guard.folder + kDefaultFontFile, ignored);
     if (chdir(guard.folder.c_str()) != 0) state.SkipWithError("no work folder");
-    const std::vector<TVectorRecord> text = test::TextOutlineRecords(guard.folder + "TEXT.TMP", 22);
+    const std::vector<TVectorRecord> text = test::TextOutlineRecords(guard.folder + "TEXT.TMP");
     WriteFloatRelief(guard.folder + kFloatReliefWorkFile);
     const std::vector<TProfilePoint> bead = {{op::ContourStart, 0, 2}, {op::Point, 1, 1.7f}, {op::Point, 2, 0}};
     StampThreadCount = static_cast<int32_t>(state.range(0));

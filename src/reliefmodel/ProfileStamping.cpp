@@ -31,6 +31,7 @@ constexpr int32_t kRowBlockShift = 3;
 // A walk over fewer records runs on the calling thread.
 constexpr int32_t kThreadedWalkRecords = 256;
 constexpr int32_t kFileBlockRecords = 100000;
+constexpr std::chrono::milliseconds kEscPollPeriod{5};
 
 // ---- Stage 1: the walker, one per thread ----------------------------------------------------------
 // It carries what the kernel reads of the state (the raster's geometry and rows, the
@@ -83,10 +84,17 @@ struct Walker {
         s.EndDisc = endDisc;
     }
 
+    // The next Esc poll of the calling thread: at the first line, then at most every 5 ms,
+    // so that a walk of a million lines does not spend its time pumping messages.
+    std::chrono::steady_clock::time_point nextPoll{};
+
     bool Stopped() const { return main ? ReliefStatus > 0 : stop->load(std::memory_order_relaxed); }
     // After a scan line: the calling thread polls Esc; true when the work is to end.
     bool LineDone() {
         if (!main) return stop->load(std::memory_order_relaxed);
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextPoll) return false;
+        nextPoll = now + kEscPollPeriod;
         if (!ReliefEscPressed()) return false;
         ReliefStatus = kReliefStatusStopped;
         return true;
@@ -238,13 +246,23 @@ void Walker::Segment() {
     // The corners Q - n, P - n, P + n, Q + n, the band's outline in this order.
     const float cxs[4] = {cur.X - nx, prev.X - nx, prev.X + nx, cur.X + nx};
     const float cys[4] = {cur.Y - ny, prev.Y - ny, prev.Y + ny, cur.Y + ny};
-    const float top = std::max(*std::max_element(cys, cys + 4), frame.Y1);
-    const float bottom = std::min(*std::min_element(cys, cys + 4), frame.Y2);
+    const float highest = *std::max_element(cys, cys + 4);
+    const float lowest = *std::min_element(cys, cys + 4);
+    const float top = std::max(highest, +frame.Y1);
+    const float bottom = std::min(lowest, +frame.Y2);
     const float len2 = pqx * pqx + pqy * pqy;
     const float nudge = h->CellSizeY / 20;
     bool stopped = false;
     float y = SnapToRowY(*h, top);
     while (y >= bottom && y >= h->OriginY) {
+        // A line above every corner meets no edge and no corner, so it is neither filled
+        // nor moved; below every corner so is each line after it. The frame may widen the
+        // range far beyond the band: such lines are passed over without work.
+        if (y < lowest) break;
+        if (y > highest) {
+            y -= h->CellSizeY;
+            continue;
+        }
         float line = y;
         for (int32_t tries = 1;; ++tries) {
             float xs[4];
@@ -504,6 +522,34 @@ void StampPathFileInFrame(const std::string& name, const TWorldRect& frame, cons
                           uint8_t mergeMode) {
     auto state = FrameState(frame, baseHeight, anchored, drawSpans);
     StampPathFileIntoRelief(name, *state, points, pointCount, capFlag, mergeMode);
+}
+
+// ---- Scaling ------------------------------------------------------------------------------------------
+
+void ScaleReliefToHeight(TMemoryRelief& relief, float height) {
+    if (!relief.HasRows()) return;
+    const int32_t rows = relief.Header.Rows;
+    std::vector<float> row(relief.Header.Columns);
+    float highest = kFloatReliefEmpty;
+    bool any = false;
+    for (int32_t r = 0; r < rows; ++r) {
+        GetReliefRowMm(relief, r, row.data());
+        for (float v : row) {
+            if (v <= kFloatReliefEmpty) continue;
+            highest = any ? std::max(highest, v) : v;
+            any = true;
+        }
+    }
+    // An all-empty relief is left as it is: writing its rows back would still touch its
+    // header's range.
+    if (!any || highest == 0.0f) return;
+    const float factor = height / highest;
+    for (int32_t r = 0; r < rows; ++r) {
+        GetReliefRowMm(relief, r, row.data());
+        for (float& v : row)
+            if (v > kFloatReliefEmpty) v *= factor;
+        PutReliefRowMm(relief, r, row.data());
+    }
 }
 
 // ---- Transition profiles ------------------------------------------------------------------------------

@@ -19,7 +19,8 @@
 // alone in its own order.
 //
 // Status: Esc during a disc, band or walk sets ReliefStatus 1 and stops; the closing merge
-// then does nothing. A profile table of length or step 0 (or not a number) stamps nothing.
+// then does nothing. Esc is polled after a scan line: at the first line of a call, then at
+// most every 5 ms (a threaded walk: every 20 ms while it waits for its threads). A profile table of length or step 0 (or not a number) stamps nothing.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "core/Hook.h"
+#include "core/ReliefMemory.h"
 #include "core/ReliefHeader.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorRecords.h"
@@ -107,6 +109,12 @@ void StampPathFileInFrame(const std::string& name, const TWorldRect& frame, cons
                           uint8_t mergeMode);
 
 // ---- Services beside the kernel ----------------------------------------------------------------------
+
+// Scales an in-memory relief of either kind so that its highest cell becomes height:
+// every row is read and written in mm (GetReliefRowMm, PutReliefRowMm) and every non-empty
+// cell multiplied by height / M, M the highest cell. A relief whose highest cell is 0, or
+// whose cells are all empty, stays as it is.
+void ScaleReliefToHeight(TMemoryRelief& relief, float height);
 
 // A transition profile from (0, 0) to (1, 1) resampled: kind 0 step, 1 linear, 2 radius,
 // 4 parabola, 5 cubic, others linear; flatEnd > 0 adds a flat run to 1 + flatEnd.

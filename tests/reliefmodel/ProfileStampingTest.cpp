@@ -164,7 +164,7 @@ TEST_F(ProfileStampingTest, AShortSegmentStampsOnlyADiscAtItsStart) {
     for (float v : s->Raster.Cells) ASSERT_EQ(v, E);
     s->EndDisc = 1;
     StampProfileSegment(*s);
-    EXPECT_EQ(s->Centre.X, 10.0f);
+    EXPECT_EQ(+s->Centre.X, 10.0f);
     EXPECT_NEAR(At(s->Raster.Cells, 10, 10), 3 + 5 * (1 - 0.1 / 2), 0.01);
     FreeFloatWork(s->Raster);
 }
@@ -198,7 +198,7 @@ TEST_F(ProfileStampingTest, StampingIntoTheReliefMergesAndKeepsTheSnapshot) {
     // File rows are top first: y 10 is row 59 - 20.
     EXPECT_NEAR(relief.RowTable[39][24], 0.5 + 5 * (1 - 0.025 / 2), 0.001);
     EXPECT_EQ(relief.RowTable[0][0], 0.0f);
-    EXPECT_EQ(relief.Header.MaxHeight, relief.RowTable[39][24]);
+    EXPECT_EQ(+relief.Header.MaxHeight, relief.RowTable[39][24]);
     EXPECT_TRUE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
 
     // Esc in the walk: nothing merged.
@@ -227,6 +227,35 @@ TEST_F(ProfileStampingTest, AFileIsStampedContourByContourLikeTheRecordsInMemory
     EXPECT_GT(At(fromFile, 15, 25), 5.0f);  // the 3D point keeps its Z
 }
 
+TEST_F(ProfileStampingTest, ReliefsOfEitherKindAreScaledToAHeight) {
+    TMemoryRelief floats;
+    floats.Header.HeightKind = kHeightKindFloat;
+    floats.Header.Rows = 2;
+    floats.Header.Columns = 2;
+    ASSERT_TRUE(AllocReliefRows(floats));
+    floats.Heights = {E, 1, 2, 4};
+    ScaleReliefToHeight(floats, 10);
+    EXPECT_EQ(floats.Heights, (std::vector<float>{E, 2.5f, 5, 10}));
+
+    TMemoryRelief raw;
+    raw.Header.Rows = 1;
+    raw.Header.Columns = 3;
+    raw.Header.ZStep = 0.01f;
+    ASSERT_TRUE(AllocReliefRows(raw));
+    raw.Raw = {kReliefEmptyCell, 100, 400};
+    ScaleReliefToHeight(raw, 2);
+    EXPECT_EQ(raw.Raw, (std::vector<int16_t>{kReliefEmptyCell, 50, 200}));
+
+    // Nothing to scale: all empty, or a highest cell of 0.
+    for (const std::vector<float>& cells : {std::vector<float>{E, E, E, E}, std::vector<float>{0, -1, E, -3}}) {
+        floats.Heights = cells;
+        const TReliefHeader before = floats.Header;
+        ScaleReliefToHeight(floats, 10);
+        EXPECT_EQ(floats.Heights, cells);
+        EXPECT_EQ(std::memcmp(&before, &floats.Header, sizeof before), 0);
+    }
+}
+
 TEST_F(ProfileStampingTest, ScaleAndTransitionProfiles) {
     std::vector<float> heights(kProfileHeights), linear(kProfileHeights);
     float length = 0, step = 0, endHeight = 0;
@@ -247,11 +276,12 @@ TEST_F(ProfileStampingTest, ScaleAndTransitionProfiles) {
     EXPECT_EQ(heights[1], 1.0f);
     BuildTransitionProfile(5, heights.data(), length, 0, step, endHeight, 1, 1);
     EXPECT_LT(heights[1000], 0.05f);
-    EXPECT_NEAR(heights[5000], 0.5f, 0.1f);
+    // x 0.5 lies between the curve points of t 0.4 (0.4744, 0.352) and t 0.5 (0.556, 0.5).
+    EXPECT_NEAR(heights[5000], 0.352 + (0.5 - 0.4744) / (0.556 - 0.4744) * 0.148, 1e-3);
 }
 
 TEST_F(ProfileStampingTest, TheThreadedStampOfTextOutlinesEqualsTheSingleThreadedOne) {
-    const std::vector<TVectorRecord> text = test::TextOutlineRecords(Path("TEXT.TMP"), 22);
+    const std::vector<TVectorRecord> text = test::TextOutlineRecords(Path("TEXT.TMP"));
     ASSERT_GT(text.size(), 40000u);
     WriteWorkingRelief(Path(kFloatReliefWorkFile), 4000, 4000, 0.1f, 0.0f);
     // A 2 mm bead profile.

@@ -109,8 +109,8 @@ TEST_F(ProfileTablesTest, FilesAreReadByTheirExactUpperCaseExtension) {
     const auto points = Read("prof.LG1");
     ASSERT_EQ(points.size(), 3u);  // op 137 and 139 skipped wherever they stand
     EXPECT_EQ(points[2].Op, 10);
-    EXPECT_EQ(points[2].Distance, 3.0f);
-    EXPECT_EQ(points[2].Height, 4.0f);
+    EXPECT_EQ(+points[2].Distance, 3.0f);
+    EXPECT_EQ(+points[2].Height, 4.0f);
     EXPECT_TRUE(Read("lower.lg1").empty());
 
     // 9-byte files: only the leading ops 135..139 are removed.
@@ -120,7 +120,7 @@ TEST_F(ProfileTablesTest, FilesAreReadByTheirExactUpperCaseExtension) {
     ASSERT_EQ(plain.size(), 3u);
     EXPECT_EQ(plain[1].Op, 137);
     EXPECT_EQ(plain[2].Op, 16);
-    EXPECT_EQ(plain[2].Height, 3.0f);
+    EXPECT_EQ(+plain[2].Height, 3.0f);
 
     // At most the first 2000 records; a missing file reads nothing and says so.
     std::vector<TVectorRecord> many;
@@ -145,40 +145,40 @@ TEST_F(ProfileTablesTest, GeneratorKindsGiveTheirCurves) {
     const auto flat = Generated(0, 2, 7);
     ASSERT_EQ(flat.size(), 2u);
     EXPECT_EQ(flat[0].Op, 11);
-    EXPECT_EQ(flat[1].X, 2.0f);
-    EXPECT_EQ(flat[1].Y, 2.0f);
+    EXPECT_EQ(+flat[1].X, 2.0f);
+    EXPECT_EQ(+flat[1].Y, 2.0f);
     // Slope: mirrored to a 45-degree rise to H, then flat for S.
     const auto slope = Generated(1, 2, 3);
     ASSERT_EQ(slope.size(), 3u);
-    EXPECT_EQ(slope[0].Y, 0.0f);
+    EXPECT_EQ(+slope[0].Y, 0.0f);
     EXPECT_NEAR(slope[1].X, 2.0f, 1e-5);
-    EXPECT_EQ(slope[1].Y, 2.0f);
+    EXPECT_EQ(+slope[1].Y, 2.0f);
     EXPECT_NEAR(slope[2].X, 5.0f, 1e-5);
     // Falling kinds start with a flat run of S at H.
     const auto fall = Generated(129, 2, 3);
     ASSERT_EQ(fall.size(), 3u);
-    EXPECT_EQ(fall[1].X, 3.0f);
-    EXPECT_EQ(fall[1].Y, 2.0f);
+    EXPECT_EQ(+fall[1].X, 3.0f);
+    EXPECT_EQ(+fall[1].Y, 2.0f);
     EXPECT_NEAR(fall[2].X, 5.0f, 1e-5);
-    EXPECT_EQ(fall[2].Y, 0.0f);
+    EXPECT_EQ(+fall[2].Y, 0.0f);
     // Kind 6 is kind 3: a quarter circle falling from H (horizontal) to 0 (vertical), then flat.
     const auto arc = Generated(3, 2, 1);
     EXPECT_EQ(Generated(6, 2, 1).size(), arc.size());
     ASSERT_GT(arc.size(), 10u);
     for (size_t i = 0; i < arc.size(); ++i) {
-        EXPECT_EQ(Generated(6, 2, 1)[i].X, arc[i].X);
+        EXPECT_EQ(+Generated(6, 2, 1)[i].X, +arc[i].X);
         EXPECT_EQ(arc[i].Op, i == 0 ? 11 : 10);
-        EXPECT_EQ(arc[i].Z, 0.0f);
+        EXPECT_EQ(+arc[i].Z, 0.0f);
         if (i > 0 && i + 1 < arc.size()) {
             EXPECT_NEAR(std::hypot(arc[i].X, arc[i].Y), 2.0f, 1e-4);
         }
     }
     EXPECT_NEAR(arc[arc.size() - 2].X, 2.0f, 1e-5);
     EXPECT_NEAR(arc.back().X, 3.0f, 1e-5);
-    EXPECT_EQ(arc.back().Y, 0.0f);
+    EXPECT_EQ(+arc.back().Y, 0.0f);
     // Kind 2: mirrored concave arc rising from 0 to H.
     const auto rise = Generated(2, 1, 0);
-    EXPECT_EQ(rise.front().Y, 0.0f);
+    EXPECT_EQ(+rise.front().Y, 0.0f);
     EXPECT_NEAR(rise.back().X, 1.0f, 1e-5);
     EXPECT_NEAR(rise.back().Y, 1.0f, 1e-5);
     // Bezier kinds end at (Width, 0) before mirroring: kind 4 rises to H at X = H.
@@ -209,7 +209,7 @@ TEST_F(ProfileTablesTest, CircularCapsStayRealForAnyDepth) {
         std::vector<TVectorRecord> records;
         BuildProfilePoints(shape, records, 50);
         ASSERT_GE(records.size(), c.minimumPoints) << c.depth;
-        EXPECT_EQ(records[0].Y, c.startHeight);
+        EXPECT_EQ(+records[0].Y, c.startHeight);
         for (const TVectorRecord& r : records) {
             ASSERT_TRUE(std::isfinite(r.X) && std::isfinite(r.Y)) << c.radius << " " << c.depth;
         }
@@ -224,7 +224,7 @@ TEST_F(ProfileTablesTest, CircularCapsStayRealForAnyDepth) {
     doubled.CapHeightFactor = 3;
     std::vector<TVectorRecord> records;
     BuildProfilePoints(doubled, records, 50);
-    EXPECT_EQ(records[0].Y, 3.0f);
+    EXPECT_EQ(+records[0].Y, 3.0f);
 }
 
 TEST_F(ProfileTablesTest, StandardNamesAreGeneratedIntoOneFileEach) {
@@ -236,13 +236,13 @@ TEST_F(ProfileTablesTest, StandardNamesAreGeneratedIntoOneFileEach) {
     EXPECT_EQ(five, "Standard5.LG1");
     const auto rise = test::ReadRecordFile(Path("Standard5.LG1"));
     ASSERT_EQ(rise.size(), 2u);
-    EXPECT_EQ(rise[0].Y, 0.0f);
+    EXPECT_EQ(+rise[0].Y, 0.0f);
     EXPECT_NEAR(rise[1].X, 10.0f, 1e-5);
-    EXPECT_EQ(rise[1].Y, 10.0f);
+    EXPECT_EQ(+rise[1].Y, 10.0f);
     // The first name's curve is still there: two names, two curves.
     const auto first = test::ReadRecordFile(Path("Standard1.LG1"));
     EXPECT_GT(first.size(), 2u);
-    EXPECT_EQ(first[0].Y, 0.0f);
+    EXPECT_EQ(+first[0].Y, 0.0f);
     EXPECT_NEAR(first.back().Y, 1.0f, 1e-5);
 
     std::string beads[] = {"#Rad003.000", "#Rad004.000"};
@@ -291,7 +291,7 @@ TEST_F(ProfileTablesTest, MirrorCopiesDropSkippedOpsByTheirFileKind) {
     ConvertToMirrorProfile("PROF.LG1", "WORK.TMP");
     const auto copied = test::ReadRecordFile(Path("WORK.TMP"));
     ASSERT_EQ(copied.size(), 3u);  // only the leading op 137 goes; Z stays
-    EXPECT_EQ(copied[0].Z, 3.0f);
+    EXPECT_EQ(+copied[0].Z, 3.0f);
     EXPECT_EQ(copied[1].Op, 137);
 
     // A work file that is no ".TMP": the warning and an empty file.
@@ -317,9 +317,9 @@ TEST_F(ProfileTablesTest, SegmentsAreSampledWithTheirEndAndWithoutTheirStart) {
     const float xs[] = {0.25f, 0.5f, 0.75f, 1.0f};
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(PathPointAt(list, i).X, xs[i]);
-        EXPECT_EQ(PathPointAt(list, i).Value, 0.01f);
+        EXPECT_EQ(+PathPointAt(list, i).Value, 0.01f);
     }
-    EXPECT_EQ(PathPointAt(list, 4).Y, 5.25f);
+    EXPECT_EQ(+PathPointAt(list, 4).Y, 5.25f);
     FreePathPointChunks(list.ChunkNumber, list);
     EXPECT_EQ(list.Chunks[0], nullptr);
 
@@ -329,7 +329,7 @@ TEST_F(ProfileTablesTest, SegmentsAreSampledWithTheirEndAndWithoutTheirStart) {
     SamplePathPoints(line, 2, full, 1.0f, 1.0f);
     EXPECT_EQ(full.ChunkNumber, 1);
     EXPECT_EQ(full.Total, 10001);
-    EXPECT_EQ(PathPointAt(full, 10000).X, 10000.0f);
+    EXPECT_EQ(+PathPointAt(full, 10000).X, 10000.0f);
     full.ChunkNumber = kPathLastChunk;
     full.CountInChunk = kPathChunkPoints;
     SamplePathPoints(line, 2, full, 1.0f, 1.0f);

@@ -1,9 +1,9 @@
-// The outlines of a sign text in the shipped engraving font as vector records: the input of
+// The strokes of a sign text in the shipped engraving font as vector records: the input of
 // the profile-stamping benchmark and of the test that holds the threaded stamp to the
-// single-threaded one. Lines of 40 characters, 7 mm high, 12 mm apart from (8, 8), laid out
-// and written as the NC output writes text (LayoutTextLine, OutputTextLine); about 50,000
-// records for 22 lines, all within 400 x 400 mm. The font file "G1500010.HZE" must be in
-// the current folder.
+// single-threaded one. 70 lines of 64 characters, 5 mm high, 5.5 mm apart from (8, 6), laid
+// out and written as the NC output writes text (LayoutTextLine, OutputTextLine): about
+// 50,000 records, all within 400 x 400 mm. The font file "G1500010.HZE" must be in the
+// current folder.
 #pragma once
 
 #include <string>
@@ -16,7 +16,7 @@
 
 namespace zevo::test {
 
-inline std::vector<TVectorRecord> TextOutlineRecords(const std::string& target, int lineCount) {
+inline std::vector<TVectorRecord> TextOutlineRecords(const std::string& target) {
     static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789";
     TSignParams header{};
     header.Gr = header.Ve = 150;
@@ -27,15 +27,15 @@ inline std::vector<TVectorRecord> TextOutlineRecords(const std::string& target, 
     header.Nr = 1;
     uint8_t channel = 0;
     OpenChannel(target, 2, channel, 2);
-    for (int i = 0; i < lineCount; ++i) {
+    for (int i = 0; i < 70; ++i) {
         TTextLine line;
         InitCharacterParams(line);
         std::string text;
-        for (int k = 0; k < 40; ++k) text += letters[static_cast<size_t>(7 * i + k) % letters.size()];
+        for (int k = 0; k < 64; ++k) text += letters[static_cast<size_t>(7 * i + k) % letters.size()];
         line.Text = text;
         line.X = 8;
-        line.Y = static_cast<float>(8 + 12 * i);
-        line.Height = 7;
+        line.Y = 6.0f + 5.5f * static_cast<float>(i);
+        line.Height = 5;
         TTextLineFrame frame{};
         LayoutTextLine(header, line, frame, 0, 0, false);
         OutputTextLine(header, line, frame, channel);
