@@ -1,7 +1,7 @@
 // The profile-stamping kernel on the strokes of a sign text (70 lines of 64 characters in
 // the shipped engraving font, about 50,000 records) with a bead profile of 2 mm radius, into
-// a float work raster of 4000 x 4000 cells of 0.1 mm: once on the calling thread alone and
-// once on every core (StampThreadCount 1 and 0). Opening the raster (64 MB, every cell
+// a float work raster of 4000 x 4000 cells of 0.1 mm: on the calling thread alone, on 2 and
+// 4 threads and on every core (StampThreadCount 1, 2, 4 and 0). Opening the raster (64 MB, every cell
 // empty) is left out of the time. Reports records, stamped cells and raster cells per
 // second, and the threads used.
 //
@@ -83,7 +83,7 @@ void BM_ProfileStamp(benchmark::State& state) {
     state.counters["cells/s"] = benchmark::Counter(runs * kCells * kCells, benchmark::Counter::kIsRate);
     StampThreadCount = 0;
 }
-BENCHMARK(BM_ProfileStamp)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ProfileStamp)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -26,8 +26,6 @@ void ResetProfileStamping() { StampThreadCount = 0; }
 namespace {
 
 constexpr int32_t kLastHeight = kProfileHeights - 1;
-// Rows are dealt out to the threads in blocks of this many.
-constexpr int32_t kRowBlockShift = 3;
 // A walk over fewer records runs on the calling thread.
 constexpr int32_t kThreadedWalkRecords = 256;
 constexpr int32_t kFileBlockRecords = 100000;
@@ -35,10 +33,10 @@ constexpr std::chrono::milliseconds kEscPollPeriod{5};
 
 // ---- Stage 1: the walker, one per thread ----------------------------------------------------------
 // It carries what the kernel reads of the state (the raster's geometry and rows, the
-// table, the flags) and the segment fields it changes, and the rows it may write: every
-// row when it runs on the calling thread, which alone polls Esc, sets ReliefStatus and
-// draws; rows of block (row >> 3) % threads == index on a worker, which stops when the
-// calling thread raises the stop flag.
+// table, the flags) and the segment fields it changes. On the calling thread it alone
+// polls Esc, sets ReliefStatus and draws. On a worker it walks a share of the records,
+// stops when the calling thread raises the stop flag, and writes cells by atomic
+// compare-and-swap, since the stamps of two workers may meet on a cell.
 
 struct Walker {
     const TReliefHeader* h = nullptr;
@@ -54,9 +52,7 @@ struct Walker {
     // Segment fields.
     TVectorRecord prev{}, cur{}, centre{};
     uint8_t endDisc = 1;
-    // Rows and stop.
-    int32_t threads = 1;
-    int32_t index = 0;
+    // Thread and stop.
     bool main = true;
     const std::atomic<bool>* stop = nullptr;
     std::atomic<int32_t>* position = nullptr;
@@ -99,13 +95,8 @@ struct Walker {
         ReliefStatus = kReliefStatusStopped;
         return true;
     }
-    // The row of a scan line when this walker writes it, else nullptr.
-    float* RowAt(float y) const {
-        if (rowCount == 0) return nullptr;
-        const int32_t row = FloatWorkRowAtY(*h, y);
-        if (threads > 1 && ((row >> kRowBlockShift) % threads) != index) return nullptr;
-        return rows[row];
-    }
+    // The row of a scan line.
+    float* RowAt(float y) const { return rowCount == 0 ? nullptr : rows[FloatWorkRowAtY(*h, y)]; }
     bool TableUsable() const {
         return t->Length > 0.0f && t->Step > 0.0f && std::isfinite(t->Length) && std::isfinite(t->Step) &&
                h->CellSizeX > 0.0f && h->CellSizeY > 0.0f && rowCount > 0 && h->Columns > 0;
@@ -127,17 +118,29 @@ struct Walker {
             g = profile + z;
         }
         const float v = g + base;
-        if (minMode) {
-            if (v < cell || cell <= kFloatReliefEmpty) cell = v;
-        } else if (v > cell || cell <= kFloatReliefEmpty) {
-            cell = v;
+        // A height that is not a number is never stored: it would stay in the cell against
+        // every later stamp, and the result would depend on the order of the stamps.
+        if (std::isnan(v)) return;
+        if (main) {
+            if (Takes(cell, v)) cell = v;
+            return;
         }
+        std::atomic_ref<float> shared(cell);
+        float old = shared.load(std::memory_order_relaxed);
+        while (Takes(old, v) && !shared.compare_exchange_weak(old, v, std::memory_order_relaxed)) {
+        }
+    }
+    // By minimum a cell takes a lower height, by maximum a higher one; an empty cell takes
+    // any. Either way the cell ends with the extreme of its stamps, in any order.
+    bool Takes(float cell, float v) const {
+        if (cell <= kFloatReliefEmpty) return true;
+        return minMode ? v < cell : v > cell;
     }
 
     void Disc();
     void Segment();
     void FillBandSpan(float* row, float x1, float x2, float y, float pqx, float pqy, float len2);
-    void Walk(TVectorRecord* records, int32_t count, uint8_t capFlag, bool progress);
+    void Walk(TVectorRecord* records, int32_t count, int32_t first, int32_t end, uint8_t capFlag, bool progress);
 };
 
 // ---- Stage 2: a disc ------------------------------------------------------------------------------
@@ -299,11 +302,21 @@ void Walker::Segment() {
 
 // ---- Stage 4: the walk over records ------------------------------------------------------------------
 
-void Walker::Walk(TVectorRecord* records, int32_t count, uint8_t capFlag, bool progress) {
+// Records first .. end - 1 of the count; a share after the first starts from the record
+// before it that the walk would have kept.
+void Walker::Walk(TVectorRecord* records, int32_t count, int32_t first, int32_t end, uint8_t capFlag,
+                  bool progress) {
     if (progress) ReliefProgressStart(count - 1);
     bool havePrevious = false;
     TVectorRecord previous{};
-    for (int32_t k = 0; k < count; ++k) {
+    for (int32_t k = first - 1; k >= 0 && !havePrevious; --k) {
+        const uint8_t o = records[k].Op;
+        if (o != op::Point && o != op::Point3D && o != op::ContourStart && o != op::RapidMove) continue;
+        previous = records[k];
+        if (o == op::ContourStart) previous.Z = 0.0f;
+        havePrevious = true;
+    }
+    for (int32_t k = first; k < end; ++k) {
         TVectorRecord& r = records[k];
         if (r.Op == op::Point || r.Op == op::Point3D) {
             // On a worker the calling thread has set the Z of op 10 already.
@@ -330,13 +343,13 @@ void Walker::Walk(TVectorRecord* records, int32_t count, uint8_t capFlag, bool p
             havePrevious = true;
         }
         if (progress) ReliefProgressStep(k);
-        if (position) position->store(k, std::memory_order_relaxed);
+        if (position) position->store(k - first, std::memory_order_relaxed);
         if (Stopped()) break;
     }
 }
 
-// The walk split by rows among threads; the calling thread polls Esc and drives the
-// progress bar while they run.
+// The walk split among threads, each a run of consecutive records; the calling thread
+// polls Esc and drives the progress bar (by the first share, scaled) while they run.
 void WalkThreaded(const Walker& model, TVectorRecord* records, int32_t count, uint8_t capFlag, bool progress,
                   int32_t threads) {
     for (int32_t k = 0; k < count; ++k)
@@ -347,19 +360,19 @@ void WalkThreaded(const Walker& model, TVectorRecord* records, int32_t count, ui
     workers.reserve(static_cast<size_t>(threads));
     for (int32_t i = 0; i < threads; ++i) {
         Walker w = model;
-        w.threads = threads;
-        w.index = i;
         w.main = false;
         w.stop = &stop;
         w.position = i == 0 ? &position : nullptr;
-        workers.push_back(std::async(std::launch::async, [w, records, count, capFlag]() mutable {
-            w.Walk(records, count, capFlag, false);
+        const auto first = static_cast<int32_t>(static_cast<int64_t>(count) * i / threads);
+        const auto end = static_cast<int32_t>(static_cast<int64_t>(count) * (i + 1) / threads);
+        workers.push_back(std::async(std::launch::async, [w, records, count, first, end, capFlag]() mutable {
+            w.Walk(records, count, first, end, capFlag, false);
         }));
     }
     if (progress) ReliefProgressStart(count - 1);
     for (std::future<void>& worker : workers) {
         while (worker.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-            if (progress) ReliefProgressStep(position.load(std::memory_order_relaxed));
+            if (progress) ReliefProgressStep(std::min(position.load(std::memory_order_relaxed) * threads, count - 1));
             if (!stop.load() && ReliefEscPressed()) {
                 ReliefStatus = kReliefStatusStopped;
                 stop.store(true);
@@ -372,9 +385,9 @@ void WalkThreaded(const Walker& model, TVectorRecord* records, int32_t count, ui
 
 int32_t ThreadsFor(const TStampState& state, int32_t count) {
     if (state.DrawSpans != 0 || count < kThreadedWalkRecords || ReliefStatus > 0) return 1;
-    int32_t threads = StampThreadCount > 0 ? StampThreadCount : static_cast<int32_t>(std::thread::hardware_concurrency());
-    const int32_t blocks = (static_cast<int32_t>(state.Raster.RowTable.size()) >> kRowBlockShift) + 1;
-    return std::clamp(threads, 1, std::min(blocks, 64));
+    const int32_t threads =
+        StampThreadCount > 0 ? StampThreadCount : static_cast<int32_t>(std::thread::hardware_concurrency());
+    return std::clamp(threads, 1, std::min(count / (kThreadedWalkRecords / 4), 64));
 }
 
 void PrepareTable(TStampState& state, const TProfilePoint* points, int32_t pointCount) {
@@ -437,7 +450,7 @@ void StampProfilePath(TStampState& state, TVectorRecord* records, int32_t count,
     w.Load(state);
     const int32_t threads = ThreadsFor(state, count);
     if (threads <= 1) {
-        w.Walk(records, count, capFlag, state.Progress != 0);
+        w.Walk(records, count, 0, count, capFlag, state.Progress != 0);
         w.Store(state);
     } else {
         WalkThreaded(w, records, count, capFlag, state.Progress != 0, threads);

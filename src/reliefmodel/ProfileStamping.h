@@ -11,12 +11,13 @@
 //
 // Combining. Within one run the cells combine by maximum (a ridge profile) or by minimum
 // (a profile that rises above its start, a groove); an empty cell (-9999.999 or less)
-// always takes the stamped height. Either way a cell ends with the extreme of every
-// height stamped on it, whatever the order: so a long walk may be split by raster rows
-// among threads (StampThreadCount), each thread walking the same scan lines and writing
-// only its own rows, and the raster comes out bit for bit as from one thread. Esc,
-// progress and drawing stay on the calling thread; with DrawSpans set the walk runs on it
-// alone in its own order.
+// always takes the stamped height, and a height that is not a number is never stored.
+// Either way a cell ends with the extreme of every height stamped on it, whatever the
+// order, and every stamp depends only on its own records: so a long walk is split among
+// threads (StampThreadCount), each walking a run of consecutive records and writing cells
+// by atomic compare-and-swap, and the raster comes out bit for bit as from one thread.
+// Esc, progress and drawing stay on the calling thread; with DrawSpans set the walk runs on
+// it alone in its own order.
 //
 // Status: Esc during a disc, band or walk sets ReliefStatus 1 and stops; the closing merge
 // then does nothing. Esc is polled after a scan line: at the first line of a call, then at

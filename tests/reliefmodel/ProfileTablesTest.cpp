@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -301,6 +303,25 @@ TEST_F(ProfileTablesTest, MirrorCopiesDropSkippedOpsByTheirFileKind) {
     ASSERT_FALSE(script::BoxesShown().empty());
     EXPECT_NE(script::BoxesShown().back().text.find("Spiegelverlauf"), std::string::npos);
     EXPECT_TRUE(test::ReadRecordFile(Path("WORK.LG1")).empty());
+}
+
+TEST_F(ProfileTablesTest, AProfileChosenInTheProjectFolderBecomesTheWorkFile) {
+    test::OpenTestWindow(320, 240);
+    std::filesystem::create_directory(Path("PROJECT"));
+    test::WriteRecord2DFile(Path("PROJECT/KANTE.PLI"), {R2(11, 0, 0), R2(16, 1, 1), R2(10, 2, 1)});
+    script::FileDialogCancel();
+    std::string chosen = "old";
+    StoreProjectProfile("SPVERL.TMP", chosen, 255);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_FALSE(test::PosixFileExists(Path("SPVERL.TMP")));
+
+    script::FileDialogAccept(WorkFolder + "PROJECT\\KANTE.PLI");
+    StoreProjectProfile("SPVERL.TMP", chosen, 255);
+    EXPECT_NE(chosen.find("KANTE.PLI"), std::string::npos);
+    const auto work = test::ReadRecordFile(Path("SPVERL.TMP"));
+    ASSERT_EQ(work.size(), 3u);
+    EXPECT_EQ(work[1].Op, 10);
+    EXPECT_EQ(+work[2].X, 2.0f);
 }
 
 // ---- Path sampling ------------------------------------------------------------------------------------
