@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/QuietFiles.h"
@@ -167,6 +168,38 @@ TEST_F(ProfileStampingTest, AShortSegmentStampsOnlyADiscAtItsStart) {
     EXPECT_EQ(+s->Centre.X, 10.0f);
     EXPECT_NEAR(At(s->Raster.Cells, 10, 10), 3 + 5 * (1 - 0.1 / 2), 0.01);
     FreeFloatWork(s->Raster);
+}
+
+struct DrawnSpan {
+    int32_t first, last;
+    std::thread::id thread;
+};
+std::vector<DrawnSpan> Drawn;
+void RecordSpan(const TReliefHeader&, int32_t first, int32_t last, int32_t) {
+    Drawn.push_back({first, last, std::this_thread::get_id()});
+}
+
+TEST_F(ProfileStampingTest, DrawnSpansComeFromTheCallingThreadInTheWalksOrder) {
+    Drawn.clear();
+    DrawReliefCellSpan = RecordSpan;
+    auto s = Open(kFalling);
+    s->DrawSpans = 1;
+    s->Centre = R(op::Point, 10, 10);
+    StampProfileDisc(*s);
+    // One span per scan line of the disc that reaches cells: 8 lines of 0.5 mm.
+    ASSERT_EQ(Drawn.size(), 8u);
+    EXPECT_EQ(Drawn.front().first, 17);  // the line at y 11.6: x 8.8 .. 11.2
+    EXPECT_EQ(Drawn.front().last, 22);
+
+    // A walk long enough for threads stays on the calling thread while it draws.
+    std::vector<TVectorRecord> zigzag = {R(op::ContourStart, 2, 2)};
+    for (int i = 0; i < 600; ++i) zigzag.push_back(R(op::Point, 2 + 0.04f * i, i % 2 ? 3.0f : 2.0f));
+    Drawn.clear();
+    StampProfilePath(*s, zigzag.data(), static_cast<int32_t>(zigzag.size()), 1);
+    EXPECT_GT(Drawn.size(), 600u);
+    for (const DrawnSpan& d : Drawn) ASSERT_EQ(d.thread, std::this_thread::get_id());
+    FreeFloatWork(s->Raster);
+    DrawReliefCellSpan = nullptr;
 }
 
 TEST_F(ProfileStampingTest, StampsThatCannotRaiseOrHaveNoLengthLeaveTheRaster) {
