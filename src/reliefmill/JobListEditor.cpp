@@ -19,6 +19,7 @@
 #include "core/WorkFiles.h"
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
+#include "reliefmill/LayerView3D.h"
 #include "reliefmill/PendingCommands.h"
 #include "text/LayerChoicePanel.h"
 #include "toolpath/CutDepth.h"

@@ -8,10 +8,6 @@
 
 namespace zevo {
 
-// 1201
-void Show3DCurrentLayer();
-// 1202
-void Show3DLayerView(uint8_t flags);
 // 8795
 void RunReliefProjectionStart();
 // 9944, 9945, 9948: the relief workspace

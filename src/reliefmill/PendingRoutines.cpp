@@ -2,8 +2,4 @@
 
 namespace zevo {
 
-void ResetProjectionDefaults() {}
-
-void SetReliefZAbsolute(bool) {}
-
 }  // namespace zevo

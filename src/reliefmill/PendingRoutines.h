@@ -7,9 +7,5 @@
 
 namespace zevo {
 
-// The projection settings to their defaults: nothing.
-void ResetProjectionDefaults();
-// Relief Z absolute (on) or relative: nothing.
-void SetReliefZAbsolute(bool on);
 
 }  // namespace zevo

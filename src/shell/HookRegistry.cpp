@@ -6,7 +6,10 @@
 #include "nc/PathPreprocessing.h"
 #include "relief/ReliefHooks.h"
 #include "reliefmodel/ReliefModelHooks.h"
+#include "reliefmill/ProjectionCommands.h"
 #include "reliefmill/ReliefMillHooks.h"
+#include "shell/MenuBar.h"
+#include "shell/SettingsMenu.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "text/TextHooks.h"
@@ -33,6 +36,11 @@ void RegisterShellHooks() {
     };
     // NC output fits arcs to the path before it writes the blocks.
     FitArcsToPolylinesHook = FitArcsToPolylines;
+    // The command loops of the projection's surface kinds wait and run the shell's menus.
+    ProjectionWaitForCommandHook = WaitForCommand;
+    ProjectionSettingsMenuHook = RunSettingsMenu;
+    ProjectionMenuSuffixHook = SetMenuItemSuffix;
+    ProjectionPathLayerSwitchHook = DrawPathLayerSwitch;
 }
 
 void RegisterAllHooks() {

@@ -41,6 +41,7 @@
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
+#include "drawing/View3DDialog.h"
 #include "image/ScanRaster.h"
 #include "shell/ShellState.h"
 #include "text/SignTextDrawing.h"
@@ -156,6 +157,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetView3DDialog();
     ResetReliefWork();
     ResetFloatReliefWork();
     ResetProfileStamping();

@@ -82,7 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{750, "RunEditCommand"}, PendingCase{801, "RunDrillPatternCommand"},
                       PendingCase{1003, "ShowMillingTrack"},
-                      PendingCase{1201, "Show3DCurrentLayer"},
                       PendingCase{1382, "RunTextCommand"}, PendingCase{1697, "RunGuideLineCommand"},
                       PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{3185, "CalculateAndWriteNc"}, PendingCase{3188, "RunNcOutputCommand"},

@@ -1,0 +1,162 @@
+// The 3D view and the plane projection on big files, into an off-screen view of
+// 1600 x 1000 pixels: the fixed 3D line view of a path file of 1,000,000 records, the
+// plate of 1000 x 800 pixels coloured by the height of an inclined plane, and the
+// projection of 1,000,000 records onto that plane. Each reports records (or pixels) per
+// second.
+//
+//   bench_View3DBench --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/Drawing.h"
+#include "core/MainWindow.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ProjectionSections.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
+#include "platform/Dc.h"
+#include "platform/Platform.h"
+#include "reliefmill/LayerView3D.h"
+#include "reliefmill/PlaneProjection.h"
+#include "reliefmill/ProjectionCommands.h"
+#include "ui/ViewTransform.h"
+
+namespace {
+
+using namespace zevo;
+
+constexpr int kRecords = 1000000;
+constexpr float kPlateWidth = 1000.0f, kPlateHeight = 600.0f;
+constexpr int kDcWidth = 1600, kDcHeight = 1000;
+
+// Paths of 3D points: rings of 50 points at varying depths, each started by op 11.
+std::vector<TVectorRecord> Paths() {
+    std::vector<TVectorRecord> r;
+    r.reserve(kRecords);
+    uint32_t seed = 7;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    while (r.size() < static_cast<size_t>(kRecords)) {
+        const float cx = next(10, kPlateWidth - 10), cy = next(10, kPlateHeight - 10), radius = next(1, 8);
+        r.push_back(TVectorRecord{op::ContourStart, cx + radius, cy, 0});
+        for (int i = 1; i < 50 && r.size() < static_cast<size_t>(kRecords); ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / 49.0f;
+            r.push_back(TVectorRecord{i % 2 ? op::Point3D : op::Point, cx + radius * std::cos(a),
+                                      cy + radius * std::sin(a), next(0, 3)});
+        }
+    }
+    return r;
+}
+
+struct ViewSetup {
+    std::string folder;
+    platform::Dc* dc = nullptr;
+
+    ViewSetup() {
+        char tmpl[] = "/tmp/zevo-bench-XXXXXX";
+        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
+        SetProgramAndWorkFolder(folder);
+        const std::vector<TVectorRecord> records = Paths();
+        if (FILE* f = std::fopen((folder + "PLayer0.TMP").c_str(), "wb")) {
+            std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
+            std::fclose(f);
+        }
+        dc = platform::CreateMemoryDc(kDcWidth, kDcHeight);
+        DrawDC = dc;
+        GraphicsState = 2;
+        ScreenWidth = kDcWidth - 1;
+        ScreenHeight = kDcHeight - 1;
+        LogPalette = new TLogPalette();
+        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
+        InitGreyDibHeader();
+        InitTrueColourDibHeader();
+        SelectDrawingObjects();
+        std::vector<TRgbTriple> table(256);
+        for (int i = 0; i < 256; ++i)
+            table[static_cast<size_t>(i)] =
+                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
+        LoadPaletteColours(table.data(), 0, 256);
+        GraphicArea = TScreenRect{1, 120, 60, 1520, 960};
+        PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, kPlateWidth, kPlateHeight};
+        MaxLayer = 31;
+        LoadParamStore();
+        SetViewWindow(PlateRect);
+    }
+    ~ViewSetup() {
+        ReleaseDrawingObjects();
+        DrawDC = nullptr;
+        GraphicsState = 0;
+        platform::DestroyDc(dc);
+        delete LogPalette;
+        LogPalette = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+TProjectionRecord InclinedPlane() {
+    TProjectionRecord r{};
+    ReadParamSection(kProjectionSection, &r, sizeof r);
+    r.Plane.P1 = {0, 0.0f, 0.0f};
+    r.Plane.P2 = {0, kPlateWidth, 0.0f};
+    r.Plane.P3 = {0, kPlateWidth, kPlateHeight};
+    r.Plane.Z1 = 0.0f;
+    r.Plane.Z2 = 2.0f;
+    r.Plane.Z3 = 5.0f;
+    ComputePlane(r.Plane, PlateRect);
+    return r;
+}
+
+void BM_LineView3D(benchmark::State& state) {
+    ViewSetup setup;
+    for (auto _ : state) Show3DLayerView(kView3DFixedPreview | kView3DPLayerFiles);
+    state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ColourPlateByPlane(benchmark::State& state) {
+    ViewSetup setup;
+    const TProjectionRecord r = InclinedPlane();
+    const TPanelRect plate{200, 900, 1199, 101};  // 1000 x 800 pixels
+    for (auto _ : state) ColourPlateByPlane(r.Plane, plate);
+    state.counters["pixels/s"] = benchmark::Counter(1000.0 * 800.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ProjectOntoPlane(benchmark::State& state) {
+    ViewSetup setup;
+    TProjectionRecord r = InclinedPlane();
+    const std::string source = WorkFolder + "PLayer0.TMP", target = WorkFolder + "OUT.TMP";
+    for (auto _ : state) {
+        CreateEmptyFile(target);
+        TProjectionRun run;
+        ProjectFileFlat(source, target, 0.0f, kPlaneFunctionCode,
+                        [&r](float x, float y) { return PlaneDepthAt(r.Plane, PlateRect, x, y); }, r, run);
+    }
+    state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_LineView3D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourPlateByPlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectOntoPlane)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    zevo::platform::Initialise(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
