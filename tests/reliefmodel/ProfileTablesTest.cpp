@@ -132,6 +132,13 @@ TEST_F(ProfileTablesTest, FilesAreReadByTheirExactUpperCaseExtension) {
     ReliefStatus = 0;
     EXPECT_TRUE(Read("missing.H2R").empty());
     EXPECT_EQ(ReliefStatus, kReliefStatusOpen);
+    // A file cut inside its second record reads the whole records before the cut.
+    std::vector<uint8_t> cut = test::RecordBytes({R(11, 0, 0), R(10, 5, 5)});
+    cut.resize(20);
+    test::WriteFileBytes(Path("cut.LG1"), cut);
+    ReliefStatus = 0;
+    EXPECT_EQ(Read("cut.LG1").size(), 1u);
+    EXPECT_EQ(ReliefStatus, 0);
 }
 
 // ---- Generated profiles ---------------------------------------------------------------------------
