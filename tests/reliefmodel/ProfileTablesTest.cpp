@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,32 @@ TEST_F(ProfileTablesTest, FilesAreReadByTheirExactUpperCaseExtension) {
     ReliefStatus = 0;
     EXPECT_EQ(Read("cut.LG1").size(), 1u);
     EXPECT_EQ(ReliefStatus, 0);
+}
+
+TEST_F(ProfileTablesTest, DamagedProfileFilesGiveTheirPointsAndStatus) {
+    std::istringstream table(test::ReadFileText(test::FixturePath("broken/profiles/expected.txt")));
+    std::string line;
+    int checked = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string file;
+        size_t points = 0;
+        int status = 0, finite = 0;
+        fields >> file >> points >> status >> finite;
+        const std::string source = test::FixturePath("broken/profiles/" + file);
+        if (test::PosixFileExists(source)) test::WriteFileBytes(Path(file), test::ReadFileBytes(source));
+        ReliefStatus = 0;
+        const auto read = Read(file);
+        EXPECT_EQ(read.size(), points) << file;
+        EXPECT_EQ(ReliefStatus, status) << file;
+        const auto t = Table(read);
+        bool allFinite = std::isfinite(t->Length) && std::isfinite(t->Step) && std::isfinite(t->EndHeight);
+        for (float h : t->Heights) allFinite = allFinite && std::isfinite(h);
+        EXPECT_EQ(allFinite, finite == 1) << file;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);  // the table was found and read
 }
 
 // ---- Generated profiles ---------------------------------------------------------------------------
