@@ -8,4 +8,6 @@ bool IsAutoExportOff() {
 
 void OpenFileFromCommandLine(const std::string&) {}
 
+void SpoolFileToPrinter(const std::string&) {}
+
 }  // namespace zevo

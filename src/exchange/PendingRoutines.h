@@ -12,5 +12,7 @@ namespace zevo {
 bool IsAutoExportOff();
 // The drawing or project named on the command line opened: nothing.
 void OpenFileFromCommandLine(const std::string& argument);
+// The file handed raw to the printer named in the output settings: nothing is printed.
+void SpoolFileToPrinter(const std::string& name);
 
 }  // namespace zevo

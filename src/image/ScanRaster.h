@@ -13,12 +13,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/SystemServices.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
 
+// The raster's work copy, of the same layout: the filters write into it before it replaces
+// "Scan0.TMP" (kScanFile, core/WorkFiles.h); the tracers keep their swapped marks in it.
+inline constexpr const char* kScanWorkFile = "Scan1.TMP";
 
 // ---- Module state ------------------------------------------------------------------
 
@@ -33,6 +37,13 @@ extern int32_t ScanZoomFactor;
 extern uint8_t ScanZoomReduced;
 // The screen row of the first raster row drawn last.
 extern int32_t ScanFirstScreenRow;
+// The preview area that loaders and tracers draw into while they run: its width in bytes
+// of 8 pixels and its height in screen rows, and the display row (a TRasterHeader and one
+// palette index a pixel) the preview routines fill and draw. PrepareScanPreview sets them
+// up; the preview routines grow the row when it is too small.
+extern int32_t ScanPreviewBytes;
+extern int32_t ScanPreviewRows;
+extern std::vector<uint8_t> ScanPreviewRow;
 
 // ---- Descriptor ------------------------------------------------------------------------
 
@@ -69,6 +80,38 @@ void DrawScanRows(int32_t first, int32_t bottom, int32_t factor, bool reduced);
 // "1/" when reduced, and the factor, in the readout strip (DrawCoordinateBox without
 // labels).
 void ShowScanZoomLabel(int32_t factor, bool reduced);
+// Nothing without a raster. pick: the user spans a rectangle (PickScanRectangle) that is
+// then shown; nothing when cancelled or empty. Otherwise zooms out: three times the
+// current view window around its centre.
+void ZoomScanView(bool pick);
+// The whole raster at the zoom that fits it into GraphicArea, at most 4; without a
+// raster the area is only cleared.
+void ZoomToScan();
+// A rectangle spanned with the mouse (PickWorldRectangle), its corners snapped to whole
+// raster pixels and clamped to the raster; picked when it is wider and higher than 0.
+// The snapped rectangle stays drawn in XOR for the caller to erase.
+void PickScanRectangle(TWorldRect& rect, bool& picked);
+// Expands `count` bytes of bits from byte `first` on into the display row (ink colour 18,
+// paper 25), 8 pixels a byte, up to the row's width, and draws it at the left edge of
+// GraphicArea, screen row y; nothing when y is at or above the area's top.
+void DrawScanPixelRow(int32_t first, int32_t y, int32_t count, std::vector<uint8_t>& display,
+                      const uint8_t* bits);
+
+// ---- Preview while a picture is loaded or traced -----------------------------------------
+
+// The caller's set-up before a loader or tracer runs: ScanPreviewBytes := (GraphicArea
+// right + 1) div 8, ScanPreviewRows := ScreenHeight + 1, the preview row allocated.
+void PrepareScanPreview();
+// Draws raster row i (bytes bytes of bits) at the preview zoom: reduced, only every f-th
+// row, sampled, at GraphicArea top + i div f; magnified, at top + i, at most
+// ScanPreviewBytes bytes of it.
+void PreviewScanRow(const uint8_t* bits, int32_t i, int32_t bytes);
+// The zoom at which a raster of width x height pixels fits the preview area (a factor
+// below 2 shows it 1:1), ScanFirstScreenRow := 0, and PreviewScanFile.
+void PreviewAllScanRows(int32_t width, int32_t height);
+// Previews the rows of "Scan0.TMP" from row ScanFirstScreenRow on (at most the preview
+// area's rows, times the factor when reduced); stops at the end of the file.
+void PreviewScanFile(int32_t width, int32_t height);
 
 void ResetScanRaster();
 

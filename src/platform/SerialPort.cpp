@@ -190,6 +190,12 @@ int32_t SerialInputCount(int handle) {
     return n;
 }
 
+int32_t SerialOutputQueued(int handle) {
+    int n = 0;
+    if (handle < 0 || ioctl(handle, TIOCOUTQ, &n) != 0) return -1;
+    return n;
+}
+
 bool SerialPeerGone(int handle) {
     if (handle < 0) return true;
     return (PollEvents(handle, POLLIN | POLLOUT) & (POLLHUP | POLLERR | POLLNVAL)) != 0;

@@ -78,6 +78,8 @@ enum class SerialIo { Done, WouldBlock, Gone };
 
 // Bytes waiting to be read; -1 when the count cannot be had.
 int32_t SerialInputCount(int handle);
+// Bytes handed to the device that it has not sent yet; -1 when the count cannot be had.
+int32_t SerialOutputQueued(int handle);
 // Whether the peer went away (hang-up or an error on the device).
 bool SerialPeerGone(int handle);
 // One byte out with one system call.

@@ -21,6 +21,7 @@
 #include "drawing/PendingCommands.h"
 #include "exchange/PendingCommands.h"
 #include "image/PendingCommands.h"
+#include "machine/HpglOutput.h"
 #include "machining/PendingCommands.h"
 #include "nc/PendingCommands.h"
 #include "reliefmill/JobList.h"
@@ -361,6 +362,9 @@ void DispatchFileCodes(uint16_t code) {
         case 3096: LoadToolLibrary(); return;
         case 3098: OpenNamedTextFile(0); return;
         case 3099: EditToolsOfFile(CurrentLayerFileName()); return;
+        // Direct HP-GL output of the current layer's paths, until the export dispatcher
+        // hands over the path file of the output layers.
+        case 3109: ShowHpglDialectMenu(CurrentLayerFileName()); return;
         case 3113: SaveProject(false); return;
         case 3114: SaveProject(true); return;
         case 3185: CalculateAndWriteNc(); return;

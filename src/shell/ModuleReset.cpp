@@ -36,6 +36,7 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
+#include "reliefmill/ReliefDrop.h"
 #include "relief/FloatReliefWork.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -82,6 +83,7 @@
 #include "ui/ViewTransform.h"
 #include "ui/SerialLink.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/HpglChannel.h"
 
 namespace zevo {
 
@@ -157,6 +159,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetReliefDrop();
     ResetView3DDialog();
     ResetReliefWork();
     ResetFloatReliefWork();
@@ -167,6 +170,7 @@ void ResetAllModules() {
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();
+    ResetHpglChannel();
 }
 
 }  // namespace zevo

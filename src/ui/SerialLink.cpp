@@ -143,6 +143,23 @@ void CloseSerialPort() {
     SerialPortHandle = -1;
 }
 
+void WaitSerialOutputSent() {
+    if (!SerialPortOpen) return;
+    const uint32_t start = GetTickCountMs();
+    while (platform::SerialOutputQueued(SerialPortHandle) > 0 && !platform::SerialPeerGone(SerialPortHandle) &&
+           Elapsed(start) < static_cast<uint32_t>(kSerialInputTimeOutMs))
+        SleepMs(1);
+}
+
+void CloseSerialPortAfterSending() {
+    if (!SerialPortOpen) return;
+    WaitSerialOutputSent();
+    PurgeSerialInput();
+    platform::CloseSerialDevice(SerialPortHandle);
+    SerialPortOpen = false;
+    SerialPortHandle = -1;
+}
+
 void RestoreSerialPortState() {
     if (SerialPortOpen) platform::SetSerialDeviceState(SerialPortHandle, SavedSerialDcb);
 }

@@ -90,6 +90,12 @@ void OpenSerialPort(uint8_t port, int32_t baud, char parity, uint8_t stopBits, u
                     uint8_t charDelay);
 // When open: both queues purged, the device closed.
 void CloseSerialPort();
+// When open: waits until the device has sent what it was given (at most 30 s, less when
+// the peer goes away).
+void WaitSerialOutputSent();
+// WaitSerialOutputSent, then the input purged and the device closed: the end of a job
+// whose last bytes must not be dropped.
+void CloseSerialPortAfterSending();
 // Puts the set-up saved at open back on the open port (the result is not reported).
 void RestoreSerialPortState();
 void PurgeSerialPort();

@@ -18,7 +18,10 @@
 #include "image/ScanRaster.h"
 #include "platform/Dc.h"
 #include "support/MemoryDrawing.h"
+#include "platform/Script.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
+#include "support/ViewScreen.h"
 #include "core/Colours.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewFurniture.h"
@@ -26,6 +29,8 @@
 
 namespace zevo {
 namespace {
+
+namespace script = platform::script;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
@@ -291,6 +296,212 @@ TEST_F(ScanRasterTest, TheViewRefreshShowsTheScanUnderTheLayers) {
     int16_t sx = 0, sy = 0;
     WorldToScreen(0.6f, 0.7f, sx, sy);
     EXPECT_EQ(Pixel(sx, sy), PaletteColour(GetPenColour(0))) << "the layers over the scan";
+}
+
+// ---- Zoom commands --------------------------------------------------------------------------------
+
+// A picture of 100 x 80 pixels (stored 104 wide, whole bytes) in an area of 560 x 330:
+// the fit of 4.1 is held at 4.
+TEST_F(ScanRasterTest, ZoomToScanShowsASmallRasterAtFour) {
+    test::CloseMemoryDrawing(dc_);
+    dc_ = test::OpenMemoryDrawing(600, 400, static_cast<uint16_t>(NumPaletteColours + 1));
+    ASSERT_NE(dc_, nullptr);
+    GraphicArea = TScreenRect{1, 30, 60, 589, 389};
+    const InkRule ink = [](int c, int r) { return c < 100 && (c / 3 + r / 2) % 2 == 0; };
+    WriteScan(104, 80, 300, ink);
+    ZoomToScan();
+    EXPECT_EQ(ScanZoomFactor, 4);
+    EXPECT_EQ(ScanZoomReduced, 0);
+    const float p = GetScanPixelSize();
+    EXPECT_EQ(ViewMinX, 0.0f);
+    EXPECT_EQ(ViewMinY, 0.0f);
+    EXPECT_FLOAT_EQ(ViewMaxX, 559 * p / 4);
+    EXPECT_FLOAT_EQ(ViewMaxY, 329 * p / 4);
+    // 330 rows hold 82 raster rows: the 80 start 2 raster rows (8 screen rows) down.
+    EXPECT_EQ(ScanFirstScreenRow, 68);
+    for (int r = 0; r < 80; r += 7)
+        for (int c = 0; c < 100; c += 9)
+            ASSERT_EQ(Pixel(30 + 4 * c + 3, 68 + 4 * r + 2), PaletteColour(ink(c, r) ? kInk : kPaper)) << c << "," << r;
+}
+
+TEST_F(ScanRasterTest, ZoomToScanWithoutARasterOnlyClearsTheArea) {
+    platform::ClearDc(dc_, 0x123456);
+    ZoomToScan();
+    EXPECT_EQ(Pixel(200, 200), ViewBackgroundRgb);
+    EXPECT_EQ(ScanZoomFactor, 1);
+}
+
+// Each zoom-out shows three times the window around its centre: 1/2, 1/6, 1/18, 1/54 of a
+// raster far larger than the file (only the rows in view are read).
+TEST_F(ScanRasterTest, ZoomingOutTriplesTheWindow) {
+    WriteScan(60000, 40000, 300, [](int, int) { return true; }, 8);
+    const float p = GetScanPixelSize();
+    TWorldRect rect{0, 30000 * p, 20000 * p, 0, 30720 * p, 20300 * p};
+    DrawScanRegion(rect);
+    ASSERT_EQ(ScanZoomFactor, 2);
+    ASSERT_EQ(ScanZoomReduced, 1);
+    for (const int32_t factor : {6, 18, 54}) {
+        SCOPED_TRACE(factor);
+        const double width = double{ViewMaxX} - ViewMinX, height = double{ViewMaxY} - ViewMinY;
+        const double cx = (double{ViewMinX} + ViewMaxX) / 2;
+        ZoomScanView(false);
+        EXPECT_EQ(ScanZoomFactor, factor);
+        EXPECT_EQ(ScanZoomReduced, 1);
+        EXPECT_NEAR((double{ViewMaxX} - ViewMinX) / width, 3.0, 1e-3);
+        EXPECT_NEAR((double{ViewMaxY} - ViewMinY) / height, 3.0, 1e-3);
+        EXPECT_NEAR((double{ViewMinX} + ViewMaxX) / 2, cx, 4 * factor * p) << "the centre stays";
+    }
+}
+
+// A window past the raster's top right corner: every zoom-out starts at least 10 pixels
+// before the right and the top edge, the byte rounding of the start included.
+TEST_F(ScanRasterTest, ZoomingOutNeverStartsWithinTenPixelsOfTheEdges) {
+    WriteScan(2000, 1500, 300, [](int c, int r) { return (c + r) % 3 == 0; });
+    const float p = GetScanPixelSize();
+    TWorldRect rect{0, 1996 * p, 1497 * p, 0, 2040 * p, 1530 * p};
+    DrawScanRegion(rect);
+    for (int i = 0; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(ViewMinX, 1990 * p);
+        EXPECT_LE(ViewMinY, 1490 * p);
+        EXPECT_GE(ViewMinX, 0.0f);
+        EXPECT_GE(ViewMinY, 0.0f);
+        ZoomScanView(false);
+    }
+}
+
+TEST_F(ScanRasterTest, ZoomScanViewWithoutARasterDoesNothing) {
+    const float minX = ViewMinX, maxX = ViewMaxX;
+    ZoomScanView(false);
+    EXPECT_EQ(ViewMinX, minX);
+    EXPECT_EQ(ViewMaxX, maxX);
+}
+
+// ---- Preview ------------------------------------------------------------------------------------
+
+TEST_F(ScanRasterTest, DrawScanPixelRowExpandsBitsUpToTheRowWidth) {
+    std::vector<uint8_t> display(sizeof(TRasterHeader) + 12, 0);
+    const TRasterHeader header{10, 1};
+    std::memcpy(display.data(), &header, sizeof header);
+    const uint8_t bits[] = {0xFF, 0xA5, 0xC0};
+    DrawScanPixelRow(1, 100, 2, display, bits);
+    const int expected[] = {1, 0, 1, 0, 0, 1, 0, 1, 1, 1};
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(Pixel(30 + k, 100), PaletteColour(expected[k] ? kInk : kPaper)) << k;
+    EXPECT_EQ(Pixel(40, 100), kBackground) << "the row ends at its width";
+    DrawScanPixelRow(1, 60, 2, display, bits);
+    EXPECT_EQ(Pixel(30, 60), kBackground) << "nothing on the area's top row";
+}
+
+// 400 x 900 pixels into an area of 361 x 221 (preview 48 bytes, 301 rows): the rows
+// decide, 900 div 301 = 2, plus 1: every third row, sampled.
+TEST_F(ScanRasterTest, PreviewAllScanRowsChoosesTheZoomOfTheWholeRaster) {
+    ScreenHeight = 300;
+    const InkRule ink = [](int c, int r) { return (c / 4 + r / 6) % 2 == 0; };
+    WriteScan(400, 900, 300, ink);
+    PrepareScanPreview();
+    EXPECT_EQ(ScanPreviewBytes, 48);
+    EXPECT_EQ(ScanPreviewRows, 301);
+    PreviewAllScanRows(400, 900);
+    EXPECT_EQ(ScanZoomFactor, 3);
+    EXPECT_EQ(ScanZoomReduced, 1);
+    EXPECT_EQ(ScanFirstScreenRow, 0);
+    // Preview row i div 3 at screen row 60 + i div 3, pixel k sampling raster pixel 3k;
+    // 400 x 8 / 8 / 3 - 1 = 132 pixels wide.
+    for (int k = 1; k < 220; k += 11)
+        for (int x = 0; x < 132; x += 5)
+            ASSERT_EQ(Pixel(30 + x, 60 + k), PaletteColour(ink(3 * x, 3 * k) ? kInk : kPaper)) << x << "," << k;
+    EXPECT_EQ(Pixel(30 + 132, 100), kBackground);
+
+    // A picture that fits is previewed 1:1.
+    platform::ClearDc(dc_, kBackground);
+    WriteScan(64, 40, 300, ink);
+    PreviewAllScanRows(64, 40);
+    EXPECT_EQ(ScanZoomFactor, 1);
+    EXPECT_EQ(ScanZoomReduced, 0);
+    for (int r = 1; r < 40; r += 3)
+        for (int c = 0; c < 64; c += 5)
+            ASSERT_EQ(Pixel(30 + c, 60 + r), PaletteColour(ink(c, r) ? kInk : kPaper)) << c << "," << r;
+}
+
+// A short file previews the rows it holds and stops.
+TEST_F(ScanRasterTest, PreviewScanFileStopsAtTheEndOfTheFile) {
+    ScreenHeight = 300;
+    WriteScan(64, 40, 300, [](int, int) { return true; }, 10);
+    PrepareScanPreview();
+    PreviewAllScanRows(64, 40);
+    EXPECT_EQ(Pixel(35, 60 + 9), PaletteColour(kInk));
+    EXPECT_EQ(Pixel(35, 60 + 10), kBackground);
+}
+
+// ---- Picking a rectangle -------------------------------------------------------------------------
+
+// The program's window with a 400 x 300 raster shown at 1:1 from (0, 0); corners are
+// clicked at world points.
+class ScanPickTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        ResetScanRaster();
+        test::SetUpDialogScreen();
+        GraphicArea = TScreenRect{1, 40, 52, 847, 700};
+        ScanWidth = 400;
+        ScanHeight = 300;
+        ScanDpi = 300;
+        test::WriteFileBytes(Path("Scan0.TMP"), std::vector<uint8_t>(50 * 300, 0x0F));
+        SetScanZoom(1.0f);
+        ViewMinX = 0;
+        ViewMinY = 0;
+        ViewMaxX = (GraphicArea.X2 - GraphicArea.X1) / ViewScaleX;
+        ViewMaxY = (GraphicArea.Y2 - GraphicArea.Y1) / ViewScaleY;
+        p_ = GetScanPixelSize();
+        script::SetDeliverOnWait(true);
+    }
+    void ClickAtPixel(float x, float y, script::Button b = script::Button::Left) {
+        script::Click(b, test::ScreenXOf(x * p_), test::ScreenYOf(y * p_));
+    }
+    float p_ = 0;
+};
+
+// Corners between pixels are snapped to the nearest pixel edge and clamped to the raster.
+TEST_F(ScanPickTest, ThePickedRectangleIsSnappedToWholePixelsAndClampedToTheRaster) {
+    ClickAtPixel(20.3f, 30.8f);
+    ClickAtPixel(450.0f, 120.2f);
+    TWorldRect rect{};
+    bool picked = false;
+    PickScanRectangle(rect, picked);
+    ASSERT_TRUE(picked);
+    EXPECT_FLOAT_EQ(rect.X1, 20 * p_);
+    EXPECT_FLOAT_EQ(rect.Y1, 31 * p_);
+    EXPECT_FLOAT_EQ(rect.X2, 400 * p_);
+    EXPECT_FLOAT_EQ(rect.Y2, 120 * p_);
+}
+
+TEST_F(ScanPickTest, ARectangleBesideTheRasterIsNotPicked) {
+    ClickAtPixel(410.0f, 30.0f);
+    ClickAtPixel(450.0f, 120.0f);
+    TWorldRect rect{};
+    bool picked = true;
+    PickScanRectangle(rect, picked);
+    EXPECT_FALSE(picked) << "nothing is left of it after the clamp";
+}
+
+// The zoom to a picked rectangle shows it; a cancelled pick leaves the view.
+TEST_F(ScanPickTest, ZoomScanViewShowsThePickedRectangle) {
+    ClickAtPixel(100.0f, 100.0f, script::Button::Right);
+    const float minX = ViewMinX, maxX = ViewMaxX;
+    ZoomScanView(true);
+    EXPECT_EQ(ViewMinX, minX);
+    EXPECT_EQ(ViewMaxX, maxX);
+
+    ClickAtPixel(100.0f, 100.0f);
+    ClickAtPixel(200.0f, 150.0f);
+    ZoomScanView(true);
+    // 100 x 50 pixels into 808 x 649 screen pixels: 8 per pixel.
+    EXPECT_EQ(ScanZoomFactor, 8);
+    EXPECT_EQ(ScanZoomReduced, 0);
+    EXPECT_FLOAT_EQ(ViewMinX, 96 * p_) << "from the byte column of pixel 100";
+    EXPECT_FLOAT_EQ(ViewMinY, 100 * p_);
 }
 
 }  // namespace

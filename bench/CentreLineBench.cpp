@@ -1,0 +1,127 @@
+// Centre-line tracing of an A4 page scanned at 600 dpi (4960 x 7016 pixels of generated
+// text and line art, strokes 4 pixels wide): the tracer with the raster held in memory,
+// the same with its blocks swapped through "Scan1.TMP", and libpotrace on the same bitmap
+// in the same run, which users compare it with.
+//
+//   bench_CentreLineBench --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+#include <potracelib.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/ProgramState.h"
+#include "core/SystemServices.h"
+#include "core/VectorRecords.h"
+#include "image/CentreLineTracer.h"
+#include "image/ScanRaster.h"
+#include "platform/Platform.h"
+#include "support/TraceFixtures.h"
+#include "BenchWorkFolder.h"
+
+namespace {
+
+using namespace zevo;
+
+constexpr int kWidth = 4960;
+constexpr int kHeight = 7016;
+constexpr int kStroke = 4;
+
+const test::Bitmap& Page() {
+    static const test::Bitmap page = [] {
+        test::Bitmap b(kWidth, kHeight);
+        test::DrawTestText(b, kStroke);
+        return b;
+    }();
+    return page;
+}
+
+int32_t SmallMemory() { return 4 * 1024 * 1024; }  // a few blocks of the page
+
+void TracePage(benchmark::State& state, bool swapped) {
+    WorkFolderGuard work;
+    const std::vector<uint8_t> bytes = test::ScanBytes(Page());
+    ScanWidth = kWidth;
+    ScanHeight = kHeight;
+    ScanDpi = 600;
+    ScanLineWidthClass = 2;
+    ScanTraceKind = 0;
+    TraceFreeMemoryTestSeam = swapped ? SmallMemory : nullptr;
+    size_t records = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The run clears the border rows of the file: every pass starts from the page.
+        {
+            TFileVar f;
+            AssignFile(f, WorkFolder + "Scan0.TMP");
+            RewriteFile(f, 1);
+            uint32_t done = 0;
+            BlockWrite(f, bytes.data(), static_cast<uint32_t>(bytes.size()), done);
+            CloseFile(f);
+        }
+        state.ResumeTiming();
+        const float p = GetScanPixelSize();
+        RunCentreLineTracer(1, 0, false, p, p, p / 2, -p / 2, WorkFolder + "VekAR2.TMP");
+        state.PauseTiming();
+        if (CalcErrorCode != 0) state.SkipWithError("the trace failed");
+        records = test::ReadVectorRecords(work.folder + "VekAR2.TMP").size();
+        state.ResumeTiming();
+    }
+    TraceFreeMemoryTestSeam = nullptr;
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(kWidth) * kHeight,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_CentreLinesInMemory(benchmark::State& state) { TracePage(state, false); }
+void BM_CentreLinesSwapped(benchmark::State& state) { TracePage(state, true); }
+
+// libpotrace with its default settings on the same page (its rows bottom first).
+void BM_Potrace(benchmark::State& state) {
+    const test::Bitmap& page = Page();
+    constexpr int kBits = 8 * sizeof(potrace_word);
+    const int dy = (kWidth + kBits - 1) / kBits;
+    std::vector<potrace_word> words(static_cast<size_t>(dy) * kHeight, 0);
+    for (int r = 0; r < kHeight; ++r) {
+        potrace_word* line = words.data() + static_cast<size_t>(kHeight - 1 - r) * static_cast<size_t>(dy);
+        for (int i = 0; i < page.RowBytes(); ++i) {
+            const potrace_word byte = page.bits[static_cast<size_t>(r) * static_cast<size_t>(page.RowBytes()) +
+                                                static_cast<size_t>(i)];
+            line[i / static_cast<int>(sizeof(potrace_word))] |=
+                byte << (8 * (static_cast<int>(sizeof(potrace_word)) - 1 - i % static_cast<int>(sizeof(potrace_word))));
+        }
+    }
+    potrace_bitmap_t bitmap{kWidth, kHeight, dy, words.data()};
+    potrace_param_t* param = potrace_param_default();
+    size_t paths = 0;
+    for (auto _ : state) {
+        potrace_state_t* st = potrace_trace(param, &bitmap);
+        if (st == nullptr || st->status != POTRACE_STATUS_OK) state.SkipWithError("potrace failed");
+        paths = 0;
+        for (potrace_path_t* p = st ? st->plist : nullptr; p != nullptr; p = p->next) ++paths;
+        potrace_state_free(st);
+    }
+    potrace_param_free(param);
+    state.counters["paths"] = static_cast<double>(paths);
+    state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(kWidth) * kHeight,
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_CentreLinesInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CentreLinesSwapped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Potrace)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The Escape test between rows pumps the platform's messages, without a display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    zevo::platform::Initialise(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,247 @@
+#include "machine/HpglChannel.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/FolderSections.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ShortString.h"
+#include "core/VectorChannels.h"
+#include "exchange/PendingRoutines.h"
+#include "toolpath/ErrorReporter.h"
+#include "ui/FileDlg.h"
+#include "ui/SerialLink.h"
+
+namespace zevo {
+
+THpglRunState HpglRun;
+TestSeam<void(const std::string&)> SpoolFileToPrinterTestSeam{SpoolFileToPrinter};
+
+namespace {
+
+constexpr int16_t kShortWrite = 102;
+constexpr uint32_t kPortSettleMs = 80;
+constexpr uint32_t kPortReadyMs = 200;
+
+// The save dialog of both writers: the folder of the last export, the default name "."
+// and the extension of the settings; the chosen name's folder is remembered. "" when
+// cancelled.
+std::string AskOutputFileName() {
+    TOutputSettings settings{};
+    ReadParamSection(kOutputSettingsSection, &settings, sizeof settings);
+    ShortString<255> folder;
+    ReadParamSection(kExportFolderSection, &folder, sizeof folder);
+    std::string extension(1, '.');
+    extension += settings.OutputFileExtension.str();
+    if (extension.size() > 4) extension.resize(4);
+    const std::string name = SelectFile(folder.str(), extension, 0, 1);
+    if (name.empty()) return name;
+    const ShortString<255> chosenFolder(GetFolderOf(name));
+    WriteParamSection(kExportFolderSection, &chosenFolder, sizeof chosenFolder);
+    return name;
+}
+
+// Opens the port of the output settings; true when it is ready to take bytes.
+bool OpenOutputPort() {
+    TOutputSettings s{};
+    ReadParamSection(kOutputSettingsSection, &s, sizeof s);
+    OpenSerialPort(s.OutputPort, s.OutputBaud, static_cast<char>(s.OutputParity), s.OutputStopBits,
+                   s.OutputByteSize, s.OutputHandshake, s.OutputCharDelay);
+    SleepMs(kPortSettleMs);
+    if (!WaitSerialReady()) return false;
+    SleepMs(kPortReadyMs);
+    return true;
+}
+
+// Creates the output file with record size 1; false (and the file left closed) when the
+// name is empty or the file could not be created.
+bool CreateOutputFile(TFileVar& file, const std::string& name) {
+    if (name.empty()) return false;
+    AssignFileChecked(file, name);
+    RewriteFileChecked(file, 1);
+    return file.mode != FileState::Closed;
+}
+
+// Writes count bytes of buffer; 102 when fewer went to the file.
+void WriteBufferToFile(TFileVar& file, const char* buffer, int32_t count) {
+    int32_t done = 0;
+    BlockWriteLong(file, buffer, count, done);
+    if (done < count) CalcErrorCode = kShortWrite;
+}
+
+void SendToPort(std::string_view text) {
+    for (char c : text) {
+        if (SerialStatus != 0) return;
+        SendSerialByte(static_cast<uint8_t>(c));
+    }
+}
+
+// One text of up to 255 characters into a file buffer (flushed first when the text would
+// not fit behind the fill count) or to the port.
+template <typename Flush>
+void PutParts(bool toPort, char* buffer, int32_t& fill, std::initializer_list<std::string_view> parts, bool line,
+              Flush flush) {
+    const size_t limit = line ? 253 : 255;
+    size_t length = 0;
+    for (std::string_view p : parts) length += p.size();
+    length = std::min(length, limit);
+    const size_t total = length + (line ? 2 : 0);
+    if (!toPort && fill >= kHpglBufferSize - static_cast<int32_t>(total)) flush();
+    size_t left = length;
+    for (std::string_view p : parts) {
+        const std::string_view piece = p.substr(0, std::min(p.size(), left));
+        left -= piece.size();
+        if (piece.empty()) continue;
+        if (toPort) {
+            SendToPort(piece);
+        } else {
+            std::memcpy(buffer + fill, piece.data(), piece.size());
+            fill += static_cast<int32_t>(piece.size());
+        }
+    }
+    if (!line) return;
+    if (toPort) {
+        SendToPort("\r\n");
+    } else {
+        buffer[fill++] = '\r';
+        buffer[fill++] = '\n';
+    }
+}
+
+}  // namespace
+
+// ---- HP-GL channel ---------------------------------------------------------------------------
+
+bool ChooseHpglDestination() {
+    THpglRunState& r = HpglRun;
+    if (!r.OutputName.empty()) return true;
+    if (r.Destination == kHpglToFile) {
+        r.OutputName = AskOutputFileName();
+        return !r.OutputName.empty();
+    }
+    if (r.Destination == kHpglToPrinter) {
+        r.OutputName = ProgramFolder + kHpglSpoolFile;
+        r.OwnSpoolFile = true;
+    }
+    return true;
+}
+
+void OpenHpglDestination() {
+    THpglRunState& r = HpglRun;
+    if (r.Destination == kHpglToPort) {
+        if (!OpenOutputPort()) r.Aborted = true;
+        return;
+    }
+    r.Fill = 0;
+    if (r.OutputName.empty()) {
+        r.Aborted = true;
+        r.Destination = kHpglToPort;
+        return;
+    }
+    r.FileOpen = CreateOutputFile(r.File, r.OutputName);
+    // A file that could not be created takes nothing: the job stops before its records.
+    if (!r.FileOpen) r.Aborted = true;
+}
+
+void FlushHpglBuffer() {
+    THpglRunState& r = HpglRun;
+    if (r.FileOpen && r.Fill > 0) WriteBufferToFile(r.File, r.Buffer, r.Fill);
+    r.Fill = 0;
+}
+
+void WriteHpglParts(std::initializer_list<std::string_view> parts, bool line) {
+    THpglRunState& r = HpglRun;
+    int32_t fill = r.Fill;
+    PutParts(r.Destination == kHpglToPort, r.Buffer, fill, parts, line, [&fill] {
+        HpglRun.Fill = static_cast<uint16_t>(fill);
+        FlushHpglBuffer();
+        fill = 0;
+    });
+    r.Fill = static_cast<uint16_t>(fill);
+}
+
+void WriteHpglRaw(std::string_view text) { WriteHpglParts({text}, false); }
+
+void WriteHpglLine(std::string_view text) { WriteHpglParts({text}, true); }
+
+void CloseHpglDestination() {
+    THpglRunState& r = HpglRun;
+    if (r.Destination == kHpglToPort) {
+        // The end of the job is sent before the port's set-up changes or it closes: a
+        // purge would drop it.
+        WaitSerialOutputSent();
+        if (r.Dialect == 5 || r.Dialect == 11) RestoreSerialPortState();
+        CloseSerialPortAfterSending();
+        return;
+    }
+    if (r.FileOpen) {
+        if (r.Fill > 0) FlushHpglBuffer();
+        CloseFileChecked(r.File);
+        r.FileOpen = false;
+    }
+    if (r.Destination == kHpglToPrinter && !r.OutputName.empty()) {
+        // The file written is the one spooled: the spool file, or the name the caller gave,
+        // which is kept.
+        SpoolFileToPrinterTestSeam(r.OutputName);
+        if (r.OwnSpoolFile) DeleteFileIfExists(r.OutputName);
+    }
+    ReportCalcError();
+}
+
+// ---- Laser channel ------------------------------------------------------------------------------
+
+bool ChooseLaserOutputFile(TLaserChannel& channel) {
+    if (!channel.FileMode || !channel.OutputName.empty()) return true;
+    channel.OutputName = AskOutputFileName();
+    return !channel.OutputName.empty();
+}
+
+void OpenLaserDestination(TLaserChannel& channel) {
+    if (!channel.FileMode) {
+        if (!OpenOutputPort()) CalcErrorCode = 1;
+        return;
+    }
+    channel.Fill = 0;
+    if (channel.OutputName.empty()) {
+        CalcErrorCode = 1;
+        channel.FileMode = false;
+        return;
+    }
+    channel.FileOpen = CreateOutputFile(channel.File, channel.OutputName);
+}
+
+void FlushLaserBuffer(TLaserChannel& channel) {
+    if (channel.FileOpen && channel.Fill > 0) WriteBufferToFile(channel.File, channel.Buffer, channel.Fill);
+    channel.Fill = 0;
+}
+
+void WriteLaserRaw(TLaserChannel& channel, std::string_view text) {
+    PutParts(!channel.FileMode, channel.Buffer, channel.Fill, {text}, false, [&channel] { FlushLaserBuffer(channel); });
+}
+
+void WriteLaserLine(TLaserChannel& channel, std::string_view text) {
+    PutParts(!channel.FileMode, channel.Buffer, channel.Fill, {text}, true, [&channel] { FlushLaserBuffer(channel); });
+}
+
+void CloseLaserDestination(TLaserChannel& channel) {
+    if (channel.FileMode) {
+        if (channel.FileOpen) {
+            if (channel.Fill > 0) FlushLaserBuffer(channel);
+            CloseFileChecked(channel.File);
+            channel.FileOpen = false;
+        }
+        return;
+    }
+    CloseSerialPortAfterSending();
+    if (SerialStatus > 0) ShowWarning(GetMessageText(kMsgHpglLinkError, -255));
+}
+
+void ResetHpglChannel() {
+    // Move assignment closes a file still open without reporting.
+    HpglRun = THpglRunState{};
+}
+
+}  // namespace zevo
