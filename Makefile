@@ -4,7 +4,7 @@
 PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev \
             libgif-dev libtiff-dev libarchive-dev libcups2-dev \
             fonts-liberation2 fonts-wine libgtest-dev libgmock-dev libbenchmark-dev \
-            libpolyclipping-dev imagemagick python3 python3-shapely python3-numpy xvfb xdotool x11-apps \
+            libpolyclipping-dev imagemagick python3 python3-shapely python3-numpy python3-scipy xvfb xdotool x11-apps \
             linuxcnc-uspace libgeos-dev hershey-fonts-data \
             libfreetype-dev fonts-dejavu-core python3-fonttools \
             lhasa libarchive-tools potrace libpotrace-dev hp2xx

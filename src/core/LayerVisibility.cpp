@@ -6,6 +6,7 @@
 namespace zevo {
 
 uint8_t LayerVisible[kLayerFlagCount];
+uint8_t ReliefObjectLayerVisible = 1;
 TestSeam<bool(int)> LayerVisibleTestSeam{IsLayerVisible};
 
 bool IsLayerVisible(int layer) {
@@ -13,6 +14,9 @@ bool IsLayerVisible(int layer) {
     return LayerVisible[layer] != 0;
 }
 
-void ResetLayerVisibility() { std::fill(std::begin(LayerVisible), std::end(LayerVisible), uint8_t{1}); }
+void ResetLayerVisibility() {
+    std::fill(std::begin(LayerVisible), std::end(LayerVisible), uint8_t{1});
+    ReliefObjectLayerVisible = 1;
+}
 
 }  // namespace zevo

@@ -14,11 +14,13 @@ namespace zevo {
 int16_t ReliefStatus = 0;
 std::string FloatReliefFolder;
 std::string ReliefFileName = kReliefWorkFile;
+uint8_t FloatReliefMode = 0;
 
 void ResetQuietFiles() {
     ReliefStatus = 0;
     FloatReliefFolder.clear();
     ReliefFileName = kReliefWorkFile;
+    FloatReliefMode = 0;
 }
 
 // ---- Status-setting file operations ------------------------------------------------------

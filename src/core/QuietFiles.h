@@ -31,8 +31,12 @@ extern int16_t ReliefStatus;
 extern std::string FloatReliefFolder;
 // Name of the relief working file, a bare name in the data folder ("RELAR0.TMR").
 extern std::string ReliefFileName;
+// 1 while the working relief is the float relief FloatReliefFolder + "SRELAR0.TMR"; the
+// relief tools then compute in floats. 0 at start.
+extern uint8_t FloatReliefMode;
 
-// ReliefStatus := 0, FloatReliefFolder := "", ReliefFileName := "RELAR0.TMR".
+// ReliefStatus := 0, FloatReliefFolder := "", ReliefFileName := "RELAR0.TMR",
+// FloatReliefMode := 0.
 void ResetQuietFiles();
 
 inline constexpr int16_t kReliefStatusUnknownFormat = 1;

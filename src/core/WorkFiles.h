@@ -101,7 +101,7 @@ inline constexpr const char* kReliefRunSnapshotFile = "ROSICH.TMR";
 // with their undo copies.
 inline constexpr const char* kReliefWorkFile = "RELAR0.TMR";
 inline constexpr const char* kReliefWorkBackupFile = "RELAR0.BAK";
-// The working relief of float cells in mm (FloatReliefMode), in FloatReliefFolder.
+// The float working relief, in FloatReliefFolder, while FloatReliefMode is set.
 inline constexpr const char* kFloatReliefWorkFile = "SRELAR0.TMR";
 inline constexpr const char* kRelief1File = "RELAR1.TMR";
 inline constexpr const char* kRelief1BackupFile = "RELAR1.BAK";

@@ -67,7 +67,9 @@ void OpenMimaki(const TMachineRecord& machine) {
     SendMimakiCommand("DF;IN;ZP0;!MC0;IP;SC;IW;RO;VS;");
 }
 
-void CloseMimaki(const TMachineRecord& /*machine*/) { CloseSerialPort(); }
+// The job's last commands (the spindle off among them) must reach the machine: the port
+// closes once the device has sent them.
+void CloseMimaki(const TMachineRecord& /*machine*/) { CloseSerialPortAfterSending(); }
 
 void MoveMimaki(const TMachineRecord& machine, bool /*rapid*/, float x, float y, float z) {
     SendMimakiCommand(MimakiMoveCommand(machine, x, y, z));

@@ -10,17 +10,16 @@
 #include "core/ReliefFiles.h"
 #include "core/SystemServices.h"
 #include "core/WorkFiles.h"
+#include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {
 
-uint8_t FloatReliefMode = 0;
 float* FloatRowBuffer = nullptr;
 int32_t FloatRowCells = 0;
 
 void ResetFloatReliefWork() {
-    FloatReliefMode = 0;
     FloatRowBuffer = nullptr;
     FloatRowCells = 0;
 }
@@ -119,8 +118,6 @@ void MergeRow(uint8_t mode, float* file, float* work, int32_t count, float maxBe
 }
 
 }  // namespace
-
-std::string GetFloatReliefPath() { return FloatReliefFolder + kFloatReliefWorkFile; }
 
 // ---- Opening and rows ---------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // Float work rasters: the twin of the 16-bit work raster (relief/ReliefWork.h) for the
-// working relief of float cells "SRELAR0.TMR", which tools use while FloatReliefMode is
-// set.
+// working relief of float cells "SRELAR0.TMR" (GetFloatReliefPath, relief/NewRelief.h),
+// which tools use while FloatReliefMode (core/QuietFiles.h) is set.
 //
 // A tool opens a raster with the geometry of the float working file
 // (OpenFloatReliefWork), every cell empty; it writes heights in mm into the cells it
@@ -43,14 +43,11 @@ namespace zevo {
 
 // ---- Module state ----------------------------------------------------------------------------
 
-// Set while the working relief is the float relief "SRELAR0.TMR"; relief tools choose
-// their float or 16-bit computation by it. 0 at start.
-extern uint8_t FloatReliefMode;
 // The cells of the work-raster row selected last (SelectFloatRowAtY), FloatRowCells of
 // them; nullptr when none is selected.
 extern float* FloatRowBuffer;
 extern int32_t FloatRowCells;
-// FloatReliefMode := 0, FloatRowBuffer := nullptr.
+// FloatRowBuffer := nullptr.
 void ResetFloatReliefWork();
 
 // ---- The raster ---------------------------------------------------------------------------------
@@ -60,9 +57,6 @@ struct TFloatReliefWork {
     std::vector<float> Cells;      // Rows x Columns, row 0 the lowest
     std::vector<float*> RowTable;  // Rows entries into Cells; empty when not allocated
 };
-
-// FloatReliefFolder + "SRELAR0.TMR".
-std::string GetFloatReliefPath();
 
 // ReliefStatus := 0; the header of the float working file (quiet read, repaired); the
 // rows, every cell -9999.999; FloatRowBuffer at row 0. A working file that cannot be

@@ -1,7 +1,10 @@
 #include "relief/ReliefHooks.h"
 
+#include "relief/NewRelief.h"
+#include "relief/ReliefCommandEntry.h"
+
 namespace zevo {
 
-void RegisterReliefHooks() {}
+void RegisterReliefHooks() { RegisterReliefCommand(kNewReliefCommand, "RunNewReliefDialog", &RunNewReliefCommand); }
 
 }  // namespace zevo

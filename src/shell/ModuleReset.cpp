@@ -40,6 +40,7 @@
 #include "relief/FloatReliefWork.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/ProfileStamping.h"
+#include "relief/ToolShapeOffset.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
 #include "drawing/View3DDialog.h"
@@ -84,6 +85,7 @@
 #include "ui/SerialLink.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/HpglChannel.h"
+#include "machine/PathRun.h"
 
 namespace zevo {
 
@@ -164,6 +166,7 @@ void ResetAllModules() {
     ResetReliefWork();
     ResetFloatReliefWork();
     ResetProfileStamping();
+    ResetToolShapeOffset();
     ResetPropertyStore();
     ResetNotAvailable();
     ResetShellState();
@@ -171,6 +174,7 @@ void ResetAllModules() {
     ResetSerialLink();
     ResetMachineDispatcher();
     ResetHpglChannel();
+    ResetPathRun();
 }
 
 }  // namespace zevo

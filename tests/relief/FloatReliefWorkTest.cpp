@@ -152,11 +152,5 @@ TEST_F(FloatReliefWorkTest, EscapeStopsTheMergeAfterTheRowAndKeepsTheSnapshotBac
     EXPECT_FALSE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
 }
 
-TEST_F(FloatReliefWorkTest, TheWorkingFileLivesInTheFloatReliefFolder) {
-    EXPECT_EQ(GetFloatReliefPath(), "SRELAR0.TMR");
-    FloatReliefFolder = "sub/";
-    EXPECT_EQ(GetFloatReliefPath(), "sub/SRELAR0.TMR");
-}
-
 }  // namespace
 }  // namespace zevo
