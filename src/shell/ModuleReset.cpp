@@ -37,7 +37,9 @@
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
 #include "reliefmill/ReliefDrop.h"
+#include "relief/FloatReliefWork.h"
 #include "relief/ReliefWork.h"
+#include "reliefmodel/ProfileStamping.h"
 #include "relief/ToolShapeOffset.h"
 #include "reliefmodel/PropertyStore.h"
 #include "drawing/ConstructionFrame.h"
@@ -164,6 +166,8 @@ void ResetAllModules() {
     ResetReliefDrop();
     ResetView3DDialog();
     ResetReliefWork();
+    ResetFloatReliefWork();
+    ResetProfileStamping();
     ResetToolShapeOffset();
     ResetPropertyStore();
     ResetNotAvailable();
