@@ -24,7 +24,6 @@
 #include "exchange/PendingCommands.h"
 #include "exchange/SignJobs.h"
 #include "image/PendingCommands.h"
-#include "machine/HpglOutput.h"
 #include "machining/PendingCommands.h"
 #include "nc/PendingCommands.h"
 #include "reliefmill/JobList.h"
@@ -368,7 +367,6 @@ void DispatchFileCodes(uint16_t code) {
         case 3099: EditToolsOfFile(CurrentLayerFileName()); return;
         // Direct HP-GL output of the current layer's paths, until the export dispatcher
         // hands over the path file of the output layers.
-        case 3109: ShowHpglDialectMenu(CurrentLayerFileName()); return;
         case 3113: SaveProject(false); return;
         case 3114: SaveProject(true); return;
         case 3185: CalculateAndWriteNc(); return;
