@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
@@ -115,13 +116,4 @@ BENCHMARK(BM_Potrace)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // The Escape test between rows pumps the platform's messages, without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv); }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -186,11 +187,4 @@ BENCHMARK(BM_QtScaledJpegDecode)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    platform::Initialise(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv); }

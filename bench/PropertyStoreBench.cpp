@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "BenchWorkFolder.h"
 #include "core/ProgramState.h"
 #include "core/VectorRecords.h"
@@ -64,14 +65,4 @@ BENCHMARK(BM_TagObjectsIntoALargeStore)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // The progress bar and the Esc poll need the platform, without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(argc, argv);
-    zevo::platform::script::SetScripted(true);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv, true); }

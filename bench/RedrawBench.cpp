@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
@@ -185,13 +186,4 @@ BENCHMARK(BM_RedrawZoomedBeyondTheDeviceRange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // The drawing objects (fonts among them) need the platform, without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv); }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchMain.h"
 #include "BenchWorkFolder.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
@@ -101,13 +102,4 @@ BENCHMARK(BM_Merge)->Arg(kCombineOr)->Arg(kCombineAdd)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // The merge polls the keyboard for Esc: the platform runs without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv); }

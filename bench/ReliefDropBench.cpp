@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "BenchWorkFolder.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
@@ -103,13 +104,4 @@ BENCHMARK(BM_Levels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // The drop and the levels poll the keyboard for Esc: the platform runs without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv); }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMain.h"
 #include "BenchWorkFolder.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
@@ -150,13 +151,4 @@ BENCHMARK(BM_DirectLoops)->Args({1000, 0})->Args({1000, 1})->Iterations(1)->UseR
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // The offset polls the keyboard for Escape: the platform runs without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    zevo::platform::Initialise(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv); }

@@ -26,6 +26,22 @@ namespace zevo {
 
 namespace {
 
+// Widens the rectangle in y or in x so that it has the aspect of an area of areaW x areaH
+// (nothing for an empty area).
+void WidenToAspect(float& x1, float& y1, float& x2, float& y2, float areaW, float areaH) {
+    if (!(areaW > 0 && areaH > 0)) return;
+    const float w = x2 - x1, h = y2 - y1;
+    const float d = w * areaH / areaW;
+    if (d > h) {
+        y1 -= (d - h) / 2.0f;
+        y2 += (d - h) / 2.0f;
+    } else {
+        const float grow = (h / areaH * areaW - w) / 2.0f;
+        x1 -= grow;
+        x2 += grow;
+    }
+}
+
 constexpr uint16_t kBoxColour = 11;
 constexpr uint16_t kOriginColour = 14;
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
@@ -94,20 +110,8 @@ void BeginProjectedView(const TExtentsPair& bounds, TProjectedView& view, float 
             y1 = std::min(y1, +c.Y);
             y2 = std::max(y2, +c.Y);
         }
-        const float areaW = static_cast<float>(GraphicArea.X2 - GraphicArea.X1);
-        const float areaH = static_cast<float>(GraphicArea.Y2 - GraphicArea.Y1);
-        const float w = x2 - x1, h = y2 - y1;
-        if (areaW > 0 && areaH > 0) {
-            const float d = w * areaH / areaW;
-            if (d > h) {
-                y1 -= (d - h) / 2.0f;
-                y2 += (d - h) / 2.0f;
-            } else {
-                const float grow = (h / areaH * areaW - w) / 2.0f;
-                x1 -= grow;
-                x2 += grow;
-            }
-        }
+        WidenToAspect(x1, y1, x2, y2, static_cast<float>(GraphicArea.X2 - GraphicArea.X1),
+                      static_cast<float>(GraphicArea.Y2 - GraphicArea.Y1));
         if (view.Recording == 0) {
             TWorldRect rect{};
             rect.X1 = x1;
@@ -276,20 +280,7 @@ void DrawVectorFileIsometric(const std::string& name, const TExtentsPair& bounds
             y1 = std::min(y1, c[1]);
             y2 = std::max(y2, c[1]);
         }
-    const float areaH = static_cast<float>(ScreenHeight - HeaderHeight);
-    const float areaW = static_cast<float>(MenuPanelLeft - 1);
-    const float width = x2 - x1, height = y2 - y1;
-    if (areaH > 0 && areaW > 0) {
-        const float w = width * areaH / areaW;
-        if (w > height) {
-            y1 -= (w - height) / 2.0f;
-            y2 += (w - height) / 2.0f;
-        } else {
-            const float grow = (height / areaH * areaW - width) / 2.0f;
-            x1 -= grow;
-            x2 += grow;
-        }
-    }
+    WidenToAspect(x1, y1, x2, y2, static_cast<float>(MenuPanelLeft - 1), static_cast<float>(ScreenHeight - HeaderHeight));
     TWorldRect rect{};
     rect.X1 = x1;
     rect.Y1 = y1;

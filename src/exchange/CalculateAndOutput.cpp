@@ -221,14 +221,25 @@ void ShowOutputErrorMessage() {
                 GetMessageText(kMsgCommandWas, -39) + " \"" + caption + "\"");
 }
 
-void CalculateAndOutput(uint8_t flags) {
-    const uint8_t kind = flags & kOutputKindMask;
+namespace {
+
+// The active objects go back, then the layer choice of the output kind from the stored
+// flags; the flags are stored again when the choice was taken.
+bool ChooseLayersForOutput(uint8_t kind, TLayerList& list) {
     PutActiveObjectsBack();
     uint8_t layerFlags[kLayerFlagCount] = {};
     ReadOutputFlags(layerFlags);
-    TLayerList list{};
-    if (!ChooseOutputLayers(kind, false, layerFlags, list)) return;
+    if (!ChooseOutputLayers(kind, false, layerFlags, list)) return false;
     WriteOutputFlags(layerFlags);
+    return true;
+}
+
+}  // namespace
+
+void CalculateAndOutput(uint8_t flags) {
+    const uint8_t kind = flags & kOutputKindMask;
+    TLayerList list{};
+    if (!ChooseLayersForOutput(kind, list)) return;
     const TOutputScreen screen = PrepareOutputScreen();
     Calculate(list, kind == kOutputKindPaths);
     if (CalcErrorCode <= 0) {
@@ -281,12 +292,8 @@ int32_t AskExportCopyCount() {
 }
 
 void ExportMultiple() {
-    PutActiveObjectsBack();
-    uint8_t layerFlags[kLayerFlagCount] = {};
-    ReadOutputFlags(layerFlags);
     TLayerList list{};
-    if (!ChooseOutputLayers(kOutputKindPaths, false, layerFlags, list)) return;
-    WriteOutputFlags(layerFlags);
+    if (!ChooseLayersForOutput(kOutputKindPaths, list)) return;
     const int32_t copies = AskExportCopyCountTestSeam();
     TOutputScreen screen;
     if (copies > 1) {
@@ -314,12 +321,8 @@ void ExportMultiple() {
 }
 
 void CalculateAndWriteNc() {
-    PutActiveObjectsBack();
-    uint8_t layerFlags[kLayerFlagCount] = {};
-    ReadOutputFlags(layerFlags);
     TLayerList list{};
-    if (!ChooseOutputLayers(kOutputKindPaths, false, layerFlags, list)) return;
-    WriteOutputFlags(layerFlags);
+    if (!ChooseLayersForOutput(kOutputKindPaths, list)) return;
     const TOutputScreen screen = PrepareOutputScreen();
     Calculate(list, true);
     if (CalcErrorCode <= 0) {

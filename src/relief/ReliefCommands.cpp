@@ -15,6 +15,7 @@
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "relief/NewRelief.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/RedrawModes.h"
 
@@ -74,17 +75,7 @@ void CreateReliefForBox(const TExtentsPair& box, float resolution) {
     BuildReliefHeader(header, static_cast<int32_t>(dy / cell) + 1, static_cast<int32_t>(dx / cell) + 1, 0,
                       static_cast<int16_t>(std::clamp(maxRaw, 0.0, 32767.0)), cell, cell, zStep, box.Min.X,
                       box.Min.Y, 0.0f, "DEFREL");
-
-    std::vector<int16_t> buffer(kRowBufferCells);
-    ChannelBuffer2Hold hold(buffer.data(), kRowBufferCells);
-    uint8_t channel = 0;
-    OpenChannel(ReliefFileName, 12, channel, 2);
-    if (channel == 0) return;
-    std::memcpy(buffer.data(), &header, sizeof header);
-    uint16_t written = 0;
-    WriteChannel(channel, kReliefHeaderSize / 2, written);
-    if (written == kReliefHeaderSize / 2) FillReliefFileRows(header, channel, 0);
-    CloseChannel(channel);
+    WriteFlatRelief(header, 0);
 }
 
 }  // namespace zevo

@@ -31,9 +31,6 @@ void ResetSignTextState() {
 
 std::string SignTextFileName() { return WorkFolder + kSignTextFile; }
 
-namespace {
-
-// Opens the sign text file for reading and writing, creating it when missing.
 bool OpenSignTextFile(TFileVar& f) {
     const std::string name = SignTextFileName();
     AssignFileChecked(f, name);
@@ -43,6 +40,8 @@ bool OpenSignTextFile(TFileVar& f) {
         RewriteFileChecked(f, 1);
     return f.IsOpen();
 }
+
+namespace {
 
 // Writes the header over the start of an open file; false when it fell short.
 bool WriteHeaderAt0(TFileVar& f, const TSignParams& header) {

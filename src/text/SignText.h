@@ -127,6 +127,9 @@ void ResetSignTextState();
 
 // WorkFolder + "HS01.TMP".
 std::string SignTextFileName();
+// Opens the sign text file (byte records) for reading and writing, creating it when
+// missing; false when it could not be opened (the checked file operations reported it).
+bool OpenSignTextFile(TFileVar& f);
 
 // ---- Header ------------------------------------------------------------------------
 

@@ -34,16 +34,6 @@ constexpr int kCopyMode = platform::R2_COPYPEN;
 constexpr uint16_t kMarkColour = 12;
 constexpr int16_t kPositionMarker = 9;
 
-bool OpenSignTextForWriting(TFileVar& f) {
-    const std::string name = SignTextFileName();
-    AssignFileChecked(f, name);
-    if (FileOrMatchExists(name))
-        ResetFileChecked(f, 1, 2);
-    else
-        RewriteFileChecked(f, 1);
-    return f.IsOpen();
-}
-
 bool OpenSignTextForReading(TFileVar& f) {
     const std::string name = SignTextFileName();
     if (!FileOrMatchExists(name)) return false;
@@ -223,7 +213,7 @@ bool WriteTextLineRecord(TFileVar& file, int32_t n, TTextLine line) {
 
 bool WriteTextLine(int32_t n, const TTextLine& line) {
     TFileVar f;
-    if (!OpenSignTextForWriting(f)) return false;
+    if (!OpenSignTextFile(f)) return false;
     const bool ok = WriteTextLineRecord(f, n, line);
     CloseFileChecked(f);
     return ok;
@@ -325,7 +315,7 @@ void ApplyTextLineChange(int16_t n, const TTextLine& changed, int16_t code) {
     WriteTextLine(n, changed);
     if (first < last) {
         TFileVar f;
-        if (OpenSignTextForWriting(f)) {
+        if (OpenSignTextFile(f)) {
             const bool group = TextGroupMode != 0;
             TTextLine previous{};
             ReadTextLine(f, first, previous);

@@ -140,15 +140,7 @@ TEST_F(JogPanelTest, OkWithoutTakingAsksAndEscCancels) {
 TEST_F(JogPanelTest, EnterMachinePositionDrivesTheMachine) {
     test::PtyPeer peer;
     peer.AttachAs(1);
-    TMachineRecord m{};
-    m.MachineType = kMachineMimaki;
-    m.PortNumber = 1;
-    m.MachineBaud = 9600;
-    m.MachineParity = 'E';
-    m.MachineStopBits = 1;
-    m.MachineByteSize = 7;
-    m.MachineHandshake = kHandshakeXonXoff;
-    m.StepX = m.StepY = m.StepZ = 0.01f;
+    TMachineRecord m = test::MimakiOnPeer();
     m.TravelX = m.TravelY = m.TravelZ = 100;
     m.AxisLetters[0] = 'X';
     m.AxisLetters[1] = 'Y';

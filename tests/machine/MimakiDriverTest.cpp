@@ -24,15 +24,7 @@ constexpr uint32_t kStart = 100000;
 const std::string kOpenCommand = "DF;IN;ZP0;!MC0;IP;SC;IW;RO;VS;\r";
 
 TMachineRecord Mimaki() {
-    TMachineRecord m{};
-    m.MachineType = kMachineMimaki;
-    m.PortNumber = 1;
-    m.MachineBaud = 9600;
-    m.MachineParity = 'E';
-    m.MachineStopBits = 1;
-    m.MachineByteSize = 7;
-    m.MachineHandshake = kHandshakeXonXoff;
-    m.StepX = m.StepY = m.StepZ = 0.01f;
+    TMachineRecord m = test::MimakiOnPeer();
     return m;
 }
 

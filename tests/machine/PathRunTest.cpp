@@ -65,15 +65,7 @@ TToolRecord Tool(uint16_t number, float depth, float clearance, float feed, floa
 // The Mimaki on COM1 with 0.01 mm steps, the zero point (100, 50, 5), the tool lengths
 // of stations 1 and 2, and a lower-case x: machine X = 100 - path x.
 TMachineRecord Mimaki() {
-    TMachineRecord m{};
-    m.MachineType = kMachineMimaki;
-    m.PortNumber = 1;
-    m.MachineBaud = 9600;
-    m.MachineParity = 'E';
-    m.MachineStopBits = 1;
-    m.MachineByteSize = 7;
-    m.MachineHandshake = kHandshakeXonXoff;
-    m.StepX = m.StepY = m.StepZ = 0.01f;
+    TMachineRecord m = test::MimakiOnPeer();
     m.RapidFeed = 3;
     m.MaxFeed = 6;
     m.TravelX = m.TravelY = 1000;

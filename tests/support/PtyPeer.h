@@ -21,7 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/MachineSections.h"
 #include "platform/SerialPort.h"
+#include "ui/SerialLink.h"
 
 namespace zevo::test {
 
@@ -147,5 +149,19 @@ private:
     std::mutex mutex_;
     std::string received_;
 };
+
+// The engraver on COM1 (the peer's port): 9600 baud, 7E1, XON/XOFF, 0.01 mm steps.
+inline TMachineRecord MimakiOnPeer() {
+    TMachineRecord m{};
+    m.MachineType = kMachineMimaki;
+    m.PortNumber = 1;
+    m.MachineBaud = 9600;
+    m.MachineParity = 'E';
+    m.MachineStopBits = 1;
+    m.MachineByteSize = 7;
+    m.MachineHandshake = kHandshakeXonXoff;
+    m.StepX = m.StepY = m.StepZ = 0.01f;
+    return m;
+}
 
 }  // namespace zevo::test

@@ -13,6 +13,7 @@
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "support/SignTextFiles.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "text/SignText.h"
@@ -33,21 +34,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A valid straight line: centred on its baseline at (x, y), 10 mm high, 50 mm wide.
 TTextLine MakeLine(float x, float y, uint16_t layer = 0) {
-    TTextLine line{};
-    line.X = x;
-    line.Y = y;
-    line.FontFile = "G1500010.HZE";
-    line.Case = 'K';
-    line.Height = 10.0f;
-    line.Kind = 'V';
-    line.WidthFactor = 1.0f;
-    line.Width = 50.0f;
-    line.Spacing = 2.5f;
+    TTextLine line = test::MakeSignLine(x, y, "ABC", layer);
     line.Alignment = 90;
-    line.Direction = 'P';
-    line.LineSpacing = 15.0f;
-    line.Text = "ABC";
-    line.Layer = layer;
     return line;
 }
 

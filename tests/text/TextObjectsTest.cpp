@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
+#include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "text/SignText.h"
@@ -23,21 +24,8 @@ namespace script = platform::script;
 
 // A valid straight line: centred on its baseline at (x, y), 10 mm high, 50 mm wide.
 TTextLine MakeLine(float x, float y, uint16_t layer, const std::string& text = "ABC") {
-    TTextLine line{};
-    line.X = x;
-    line.Y = y;
-    line.FontFile = "G1500010.HZE";
-    line.Case = 'K';
-    line.Height = 10.0f;
-    line.Kind = 'V';
-    line.WidthFactor = 1.0f;
-    line.Width = 50.0f;
-    line.Spacing = 2.5f;
+    TTextLine line = test::MakeSignLine(x, y, text, layer);
     line.Alignment = 90;
-    line.Direction = 'P';
-    line.LineSpacing = 15.0f;
-    line.Text = text;
-    line.Layer = layer;
     return line;
 }
 
