@@ -8,10 +8,6 @@ void CheckFontsPresent() {}
 
 void DropSignSetStore() {}
 
-void ChooseTextBooleanMode(uint8_t, const std::string&, uint8_t&) {}
-
-void ShowTextLinePanel(const std::string&, uint8_t&) {}
-
 void NewSignSetStore() {}
 
 bool SignFrameIsSet() { return false; }
@@ -25,7 +21,5 @@ void FitSignTexts(uint8_t) {}
 void CloseSignSetSettingsForm() {}
 
 bool ZeiCharHasStrokes(uint16_t) { return false; }
-
-void OutputSignTexts(bool) {}
 
 }  // namespace zevo

@@ -16,11 +16,6 @@ void RebuildFontList(int16_t flag);
 void CheckFontsPresent();
 // The sign-set store freed: nothing.
 void DropSignSetStore();
-// The choice of a text mode byte (operation 2: the case 'G' or 'K') captioned by the text:
-// the byte stays as it was.
-void ChooseTextBooleanMode(uint8_t operation, const std::string& caption, uint8_t& mode);
-// The panel of the nine alignments of a text line: the alignment stays as it was.
-void ShowTextLinePanel(const std::string& caption, uint8_t& alignment);
 // The sign-set store created when there is none: nothing.
 void NewSignSetStore();
 // Whether the sign frame of the sign-set store was ever set: false.
@@ -36,8 +31,5 @@ void CloseSignSetSettingsForm();
 // Whether character z (0..99) of the loaded ZEI font has strokes: false (no ZEI font is
 // loaded).
 bool ZeiCharHasStrokes(uint16_t z);
-// The outlines of every valid text line appended to the layer file of its layer, and with
-// reset a new sign text without lines: nothing.
-void OutputSignTexts(bool reset);
 
 }  // namespace zevo

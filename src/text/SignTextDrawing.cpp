@@ -8,6 +8,7 @@
 #include "core/GeneralSettings.h"
 #include "core/Colours.h"
 #include "core/LayerVisibility.h"
+#include "core/VectorChannels.h"
 #include "text/TextLineRendering.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
@@ -220,7 +221,15 @@ bool IsTextLineFrameOutside(const TTextLineFrame& frame) {
 
 // ---- The sign text in the view ----------------------------------------------------------------
 
-void DrawSignTexts() {
+namespace {
+
+// Walks the lines of "HS01.TMP" in order after reading its header into SignParams and
+// hands each valid one to the visitor. A line that is invalid, on a layer above 50 or
+// cut short by the end of the file ends the list: the file is cut in front of it and the
+// line count of the header becomes the number of lines before it. Esc is polled after
+// every 7th line and ends the walk; what was done stays.
+template <typename Visit>
+void WalkSignTextLines(Visit&& visit) {
     ReadSignParams(SignParams);
     const int count = std::min<int>(SignParams.LineCount, kMaxTextLines);
     if (count <= 0) return;
@@ -246,17 +255,7 @@ void DrawSignTexts() {
             goodLines = n - 1;
             break;
         }
-        if (LayerShown(line.Layer)) {
-            TTextLineFrame frame;
-            ClearTextLineFrame(frame);
-            LayoutTextLine(SignParams, line, frame, platform::R2_COPYPEN, 3, true);
-            const bool readable = static_cast<double>(line.Height) * ViewScaleX >= kMinLinePixels &&
-                                  !IsTextLineFrameOutside(frame);
-            if (readable || TextEditActive == 0) {
-                SetDrawMode(platform::R2_COPYPEN, GetPenColour(static_cast<int16_t>(line.Layer)));
-                OutputTextLineOrFrame(SignParams, line, frame);
-            }
-        }
+        visit(line);
         if (n % kEscapePollLines == 0 && EscapePressed()) break;
     }
     CloseFileChecked(file);
@@ -264,6 +263,48 @@ void DrawSignTexts() {
         SignParams.LineCount = static_cast<int16_t>(goodLines);
         PutSignParams(SignParams, SignParams.LineCount);
     }
+}
+
+}  // namespace
+
+void DrawSignTexts() {
+    WalkSignTextLines([](TTextLine& line) {
+        if (!LayerShown(line.Layer)) return;
+        TTextLineFrame frame;
+        ClearTextLineFrame(frame);
+        LayoutTextLine(SignParams, line, frame, platform::R2_COPYPEN, 3, true);
+        const bool readable =
+            static_cast<double>(line.Height) * ViewScaleX >= kMinLinePixels && !IsTextLineFrameOutside(frame);
+        if (readable || TextEditActive == 0) {
+            SetDrawMode(platform::R2_COPYPEN, GetPenColour(static_cast<int16_t>(line.Layer)));
+            OutputTextLineOrFrame(SignParams, line, frame);
+        }
+    });
+}
+
+void OutputSignTexts(bool clearAfterwards) {
+    {
+        RecordBufferHold buffer;  // one record buffer for the outlines of all lines
+        WalkSignTextLines([](TTextLine& line) {
+            const std::string name = LayerFileName(line.Layer);
+            uint8_t channel = 0;
+            if (FileOrMatchExists(name)) {
+                OpenChannel(name, 1, channel, 2);
+                if (channel != 0) SeekChannelEnd(channel);
+            } else {
+                OpenChannel(name, 2, channel, 2);
+            }
+            if (channel == 0) return;  // the failed open was reported
+            TTextLineFrame frame;
+            ClearTextLineFrame(frame);
+            LayoutTextLine(SignParams, line, frame, platform::R2_COPYPEN, 3, false);
+            SetDrawMode(platform::R2_COPYPEN, GetPenColour(static_cast<int16_t>(line.Layer)));
+            OutputTextLineTestSeam(SignParams, line, frame, channel);
+            CloseChannel(channel);
+            LayerRecordCount[line.Layer] = GetRecordCount(name);
+        });
+    }
+    if (clearAfterwards) ResetSignText();
 }
 
 }  // namespace zevo

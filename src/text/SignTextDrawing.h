@@ -74,6 +74,11 @@ void OutputTextLineOrFrame(const TSignParams& header, TTextLine& line, const TTe
 // while TextEditActive when it is less than 6 pixels high or outside the view. Esc is
 // polled after every 7th line and ends the walk.
 void DrawSignTexts();
+// The same walk with the same end of the list: the outlines of every valid line are
+// appended to the layer file of its layer (created when missing) while they are drawn in
+// the layer's pen colour, and the layer's record count becomes the file's size in
+// records. With clearAfterwards the sign text is then emptied (ResetSignText).
+void OutputSignTexts(bool clearAfterwards);
 
 void ResetSignTextDrawing();
 

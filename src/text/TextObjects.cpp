@@ -12,7 +12,6 @@
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
-#include "text/PendingRoutines.h"
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "ui/Questions.h"

@@ -22,6 +22,9 @@
 
 namespace zevo {
 
+// The top edge of the readout box (y).
+inline constexpr int kStatusReadoutTop = 19;
+
 // ---- Module state ----------------------------------------------------------------------
 
 // First text column of the typed input (1 after ShowStatusText and whenever the toolbar

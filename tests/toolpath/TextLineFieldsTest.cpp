@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/Drawing.h"
 #include "core/MachiningSections.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "ui/Panels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "support/DialogTestScript.h"
 #include "support/ShellTestSupport.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
@@ -69,6 +72,34 @@ protected:
         ProgramFolderTest::TearDown();
     }
 };
+
+TEST_F(TextLineFieldsTest, TheCaseChosenInItsMenuIsStoredWithTheLine) {
+    // The menu opens with its caption 32 pixels above the cursor; item 1 ("G") lies 28
+    // pixels below the menu's top.
+    CursorX = 200;
+    CursorY = 300;
+    platform::script::MoveMouse(212, 300 - 32 + 28 + 10);
+    platform::script::TypeChar(13);
+    ChooseLineCase("Schrift");
+    EXPECT_EQ(+CurrentTextLine.Case, 'G');
+    EXPECT_EQ(+test::StoredTextLine(1).Case, 'G');
+
+    // Esc leaves the case as it was.
+    platform::script::TypeChar(27);
+    ChooseLineCase("Schrift");
+    EXPECT_EQ(+test::StoredTextLine(1).Case, 'G');
+}
+
+TEST_F(TextLineFieldsTest, TheAlignmentChosenInItsPanelIsStoredWithTheLine) {
+    // The panel stands at the right edge below the header: box 5 (top, right) at
+    // (left + 141, top + 32), OK at (right - 48, top + 4).
+    const int left = ScreenWidth - 160, top = HeaderHeight + 112 - 105;
+    test::QueueStages({test::ClickAt(left + 141, top + 32), test::ClickAt(left + 159 - 48 + 11, top + 15)});
+    ChooseLineAlignment();
+    test::FinishStages();
+    EXPECT_EQ(+CurrentTextLine.Alignment, 210);
+    EXPECT_EQ(+test::StoredTextLine(1).Alignment, 210);
+}
 
 TEST_F(TextLineFieldsTest, ATypedHeightOfZeroBecomesTheSmallestHeight) {
     PanelSteps() = {{0.0f, 2}};
