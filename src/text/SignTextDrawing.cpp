@@ -227,18 +227,20 @@ namespace {
 // hands each valid one to the visitor. A line that is invalid, on a layer above 50 or
 // cut short by the end of the file ends the list: the file is cut in front of it and the
 // line count of the header becomes the number of lines before it. Esc is polled after
-// every 7th line and ends the walk; what was done stays.
+// every 7th line and ends the walk; what was done stays. False when the walk did not reach
+// the end of the list (Esc, or the file could not be opened).
 template <typename Visit>
-void WalkSignTextLines(Visit&& visit) {
+bool WalkSignTextLines(Visit&& visit) {
     ReadSignParams(SignParams);
     const int count = std::min<int>(SignParams.LineCount, kMaxTextLines);
-    if (count <= 0) return;
+    if (count <= 0) return true;
     TFileVar file;
     AssignFileChecked(file, SignTextFileName());
     ResetFileChecked(file, 1, 2);
-    if (!file.IsOpen()) return;
+    if (!file.IsOpen()) return false;
 
     int goodLines = -1;  // set when the list ends early
+    bool stopped = false;
     for (int n = 1; n <= count; ++n) {
         TTextLine line{};
         uint32_t got = 0;
@@ -256,13 +258,17 @@ void WalkSignTextLines(Visit&& visit) {
             break;
         }
         visit(line);
-        if (n % kEscapePollLines == 0 && EscapePressed()) break;
+        if (n % kEscapePollLines == 0 && EscapePressed()) {
+            stopped = n < count;  // after the last line there is nothing left to stop
+            break;
+        }
     }
     CloseFileChecked(file);
     if (goodLines >= 0) {
         SignParams.LineCount = static_cast<int16_t>(goodLines);
         PutSignParams(SignParams, SignParams.LineCount);
     }
+    return !stopped;
 }
 
 }  // namespace
@@ -283,9 +289,10 @@ void DrawSignTexts() {
 }
 
 void OutputSignTexts(bool clearAfterwards) {
+    bool whole = false;
     {
         RecordBufferHold buffer;  // one record buffer for the outlines of all lines
-        WalkSignTextLines([](TTextLine& line) {
+        whole = WalkSignTextLines([](TTextLine& line) {
             const std::string name = LayerFileName(line.Layer);
             uint8_t channel = 0;
             if (FileOrMatchExists(name)) {
@@ -304,7 +311,9 @@ void OutputSignTexts(bool clearAfterwards) {
             LayerRecordCount[line.Layer] = GetRecordCount(name);
         });
     }
-    if (clearAfterwards) ResetSignText();
+    // Lines that were not written yet are not thrown away: an output stopped by Esc, or
+    // one that could not read the sign text, keeps it.
+    if (clearAfterwards && whole) ResetSignText();
 }
 
 }  // namespace zevo

@@ -77,7 +77,8 @@ void DrawSignTexts();
 // The same walk with the same end of the list: the outlines of every valid line are
 // appended to the layer file of its layer (created when missing) while they are drawn in
 // the layer's pen colour, and the layer's record count becomes the file's size in
-// records. With clearAfterwards the sign text is then emptied (ResetSignText).
+// records. With clearAfterwards the sign text is then emptied (ResetSignText), unless Esc
+// stopped the output before its last line.
 void OutputSignTexts(bool clearAfterwards);
 
 void ResetSignTextDrawing();

@@ -10,6 +10,8 @@
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
 #include "support/MemoryDrawing.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
@@ -128,6 +130,18 @@ TEST_F(SignTextOutputTest, ClearAfterwardsEmptiesTheSignText) {
     EXPECT_EQ(StoredLineCount(), 0);
     EXPECT_EQ(+SignParams.LineCount, 0);
     EXPECT_FALSE(HasTextLines());
+}
+
+TEST_F(SignTextOutputTest, EscStopsTheOutputAndKeepsTheSignText) {
+    std::vector<TTextLine> lines;
+    for (int i = 0; i < 10; ++i) lines.push_back(test::MakeSignLine(10, 5.0f * static_cast<float>(i), "AB", 4));
+    test::WriteSignText(lines);
+    PushKey(27);
+    platform::script::PushBoxAnswer(platform::IDYES);  // the question whether to stop
+    OutputSignTexts(true);
+    EXPECT_EQ(LinesWritten().size(), 7u);
+    EXPECT_EQ(LayerRecordCount[4], 7 * kRecordsPerLine);  // what was written stays
+    EXPECT_EQ(StoredLineCount(), 10) << "the lines not written yet are kept";
 }
 
 TEST_F(SignTextOutputTest, ADamagedLineEndsTheListAndCutsTheFile) {

@@ -11,6 +11,7 @@
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "text/TextModeChoosers.h"
+#include "ui/Palettes.h"
 #include "ui/Panels.h"
 
 namespace zevo {
@@ -52,6 +53,7 @@ protected:
         ProgramFolderTest::SetUp();
         ResetPanels();
         test::SetUpDialogScreen();
+        BuildDefaultPalette();  // the selected box in light red
         HeaderHeight = 52;
         OpenMessageFile();
         CursorX = kMenuLeft;
