@@ -1,5 +1,7 @@
 #include "exchange/PendingRoutines.h"
 
+#include "ui/NotAvailable.h"
+
 namespace zevo {
 
 bool IsAutoExportOff() {
@@ -8,6 +10,6 @@ bool IsAutoExportOff() {
 
 void ResetWindowZoomButton() {}
 
-void SpoolFileToPrinter(const std::string&) {}
+void SpoolFileToPrinter(const std::string&) { ShowCommandNotAvailable("SpoolFileToPrinter"); }
 
 }  // namespace zevo
