@@ -94,6 +94,8 @@ inline constexpr const char* kPropertyBlockFile = "EIGENSCH.DAT";
 // The relief contribution of the last relief-tool run; a stored property takes it over
 // as its relief snapshot.
 inline constexpr const char* kReliefRunSnapshotFile = "ROSICH.TMR";
+// The profile of a relief tool's computation and preview as 13-byte records.
+inline constexpr const char* kProfileWorkFile = "SPVERL.TMP";
 
 // ---- Reliefs, scans and pictures ----------------------------------------------------------------
 

@@ -548,6 +548,12 @@ bool FileExists(const std::string& name) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFile(const std::string& name) {
+    std::string path = MapPath(name);
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool FolderExists(const std::string& name) {
     std::string path = MapPath(name);
     return !path.empty() && IsDirectory(path);

@@ -91,6 +91,8 @@ int DeleteFile(const std::string& name);
 // replaced; without it an existing target gives 183 (as MoveFile).
 int MoveFile(const std::string& from, const std::string& to, bool replace);
 bool FileExists(const std::string& name);    // a file (not a folder)
+// A regular file: no folder, pipe, socket or device (a link counts as what it names).
+bool IsRegularFile(const std::string& name);
 bool FolderExists(const std::string& name);  // a folder
 // Creates one folder (its parent must exist); 183 when it exists already.
 int CreateFolder(const std::string& name);

@@ -1,5 +1,6 @@
 #include "reliefmodel/ReliefModelHooks.h"
 
+#include "reliefmodel/PathReliefTool.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/TextObjectsToPaths.h"
 #include "ui/CurrentLayer.h"
@@ -9,6 +10,7 @@ namespace zevo {
 void RegisterReliefModelHooks() {
     ResetPropertyFileHook = ResetPropertyFile;
     RegisterTextObjectsToPathsHooks();
+    RegisterPathReliefCommand();
 }
 
 }  // namespace zevo

@@ -1,0 +1,64 @@
+#include "relief/ActiveObjectsLoading.h"
+
+#include <algorithm>
+
+#include "core/CheckedFiles.h"
+#include "core/Messages.h"
+#include "core/WorkFiles.h"
+
+namespace zevo {
+
+namespace {
+
+void WarnTooManyRecords() { ShowWarning(GetMessageText(kMsgTooManyRecords, -39)); }
+
+// The box of the first n records (n within the buffer), pen-up points made starts.
+void TakeBox(std::vector<TVectorRecord>& records, int32_t n, TWorldRect& box) {
+    box = TWorldRect{};
+    box.X1 = box.Y1 = kEmptyExtent;
+    box.X2 = box.Y2 = -kEmptyExtent;
+    if (n <= 1) return;
+    n = std::min<int32_t>(n, static_cast<int32_t>(records.size()));
+    for (int32_t k = 0; k < n; ++k) {
+        TVectorRecord& r = records[static_cast<size_t>(k)];
+        box.X1 = std::min(box.X1, r.X);
+        box.Y1 = std::min(box.Y1, r.Y);
+        box.X2 = std::max(box.X2, r.X);
+        box.Y2 = std::max(box.Y2, r.Y);
+        if (r.Op == op::Point && r.Z <= -10000.0f) r.Op = op::ContourStart;
+    }
+}
+
+}  // namespace
+
+void LoadActiveObjects(std::vector<TVectorRecord>& records, int32_t& count) {
+    count = 0;
+    records.assign(static_cast<size_t>(kActiveObjectsBufferRecords), TVectorRecord{});
+    TFileVar f;
+    AssignFileChecked(f, kActiveObjectsFile);
+    ResetFileChecked(f, sizeof(TVectorRecord), 2);
+    if (f.IsOpen()) {
+        int32_t done = 0;
+        BlockReadLong(f, records.data(), kActiveObjectsBufferRecords, done);
+        count = std::clamp<int32_t>(done, 0, kActiveObjectsBufferRecords);
+        CloseFileChecked(f);
+    }
+    records.resize(static_cast<size_t>(count));
+    if (count >= kActiveObjectsBufferRecords) WarnTooManyRecords();
+}
+
+void GetVectorBufferBoxMsg(std::vector<TVectorRecord>& records, int32_t n, TWorldRect& box) {
+    if (n > kActiveObjectsBufferRecords - 1) {
+        WarnTooManyRecords();
+        n = kActiveObjectsBufferRecords;
+    }
+    TakeBox(records, n, box);
+}
+
+void LoadActiveObjectsBox(std::vector<TVectorRecord>& records, TWorldRect& box, int32_t& count) {
+    count = 0;
+    LoadActiveObjects(records, count);
+    TakeBox(records, count, box);
+}
+
+}  // namespace zevo
