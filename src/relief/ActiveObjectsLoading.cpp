@@ -4,6 +4,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
+#include "core/ProgramState.h"
 #include "core/WorkFiles.h"
 
 namespace zevo {
@@ -35,7 +36,7 @@ void LoadActiveObjects(std::vector<TVectorRecord>& records, int32_t& count) {
     count = 0;
     records.assign(static_cast<size_t>(kActiveObjectsBufferRecords), TVectorRecord{});
     TFileVar f;
-    AssignFileChecked(f, kActiveObjectsFile);
+    AssignFileChecked(f, WorkFilePath(kActiveObjectsFile));
     ResetFileChecked(f, sizeof(TVectorRecord), 2);
     if (f.IsOpen()) {
         int32_t done = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/CheckedFiles.h"
+#include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/WorkFiles.h"
@@ -582,7 +583,7 @@ void StampPathProfileRecords(TVectorRecord* records, int32_t count, TReliefWork&
 }
 
 bool LoadPathProfile(TProfileTable& table, bool inverted, bool& minMode, float& maximum) {
-    LoadProfileTable(kProfileWorkFile, table, 1.0f, 1.0f);
+    LoadProfileTable(WorkFilePath(kProfileWorkFile), table, 1.0f, 1.0f);
     minMode = ProfileRisesAboveStart(table);
     maximum = inverted ? GetProfileTableMax(table) : 0.0f;
     return table.Length != 0.0f && table.Step != 0.0f;

@@ -103,15 +103,15 @@ void WriteAllRecords(const std::string& name, const std::vector<TVectorRecord>& 
 
 // The Z of the first active record := 0: the objects lose an old property tag.
 void ZeroFirstActiveZ() {
-    std::vector<TVectorRecord> records = ReadAllRecords(kActiveObjectsFile);
+    std::vector<TVectorRecord> records = ReadAllRecords(WorkFilePath(kActiveObjectsFile));
     if (records.empty()) return;
     records[0].Z = 0.0f;
-    WriteAllRecords(kActiveObjectsFile, records);
+    WriteAllRecords(WorkFilePath(kActiveObjectsFile), records);
 }
 
 // Every contour start after the first becomes a pen-up point: the selection is one object.
 void JoinActiveObjects() {
-    std::vector<TVectorRecord> records = ReadAllRecords(kActiveObjectsFile);
+    std::vector<TVectorRecord> records = ReadAllRecords(WorkFilePath(kActiveObjectsFile));
     bool first = true, changed = false;
     for (TVectorRecord& r : records) {
         if (r.Op != op::ContourStart) continue;
@@ -123,7 +123,7 @@ void JoinActiveObjects() {
         r.Z = -10000.0f;
         changed = true;
     }
-    if (changed) WriteAllRecords(kActiveObjectsFile, records);
+    if (changed) WriteAllRecords(WorkFilePath(kActiveObjectsFile), records);
 }
 
 // A name of a property line: kept when its file is there, else looked for in "PROJECT\";
@@ -138,7 +138,7 @@ std::string ResolveProjectName(const std::string& name) {
 // The records of the active objects when there are exactly two at one point: true and the
 // second (its Z 0 for an op-10 point).
 bool SinglePointObject(TVectorRecord& point) {
-    std::vector<TVectorRecord> records = ReadAllRecords(kActiveObjectsFile);
+    std::vector<TVectorRecord> records = ReadAllRecords(WorkFilePath(kActiveObjectsFile));
     if (records.size() != 2) return false;
     if (std::hypot(records[1].X - records[0].X, records[1].Y - records[0].Y) >= 0.001f) return false;
     point = records[1];
@@ -146,11 +146,18 @@ bool SinglePointObject(TVectorRecord& point) {
     return true;
 }
 
+// The profile work file from the profile file; a file the conversion cannot read leaves
+// no profile behind (never the one of an earlier computation).
+void WriteProfileWorkFile(const std::string& profileFile) {
+    DeleteFileQuiet(WorkFilePath(kProfileWorkFile));
+    CopyVectorFileConverting(profileFile, WorkFilePath(kProfileWorkFile), true);
+}
+
 // ---- The 16-bit computation ---------------------------------------------------------------
 
 void ApplyRaw(const std::string& profileFile, int16_t pathMode, bool roundedEnds, bool inverted, bool draw,
               float lowerLimit, uint8_t combineMode) {
-    CopyVectorFileConverting(profileFile, kProfileWorkFile, true);
+    WriteProfileWorkFile(profileFile);
     TReliefWork raster;
     int32_t snapshot = 0;
     OpenReliefWork(raster, snapshot);
@@ -161,11 +168,11 @@ void ApplyRaw(const std::string& profileFile, int16_t pathMode, bool roundedEnds
         if (pathMode == 1 || pathMode == 2) {
             LoadActiveObjectsBox(records, box, count);
             auto table = std::make_unique<TProfileTable>();
-            LoadProfileTable(kProfileWorkFile, *table, 1.0f, 1.0f);
+            LoadProfileTable(WorkFilePath(kProfileWorkFile), *table, 1.0f, 1.0f);
             if (table->Length != 0.0f && table->Step != 0.0f)
                 SweepSideProfile(records.data(), count, pathMode == 2, draw, lowerLimit, roundedEnds, *table, raster);
         } else {
-            const int32_t total = GetRecordCountQuiet(kActiveObjectsFile);
+            const int32_t total = GetRecordCountQuiet(WorkFilePath(kActiveObjectsFile));
             TVectorRecord point{};
             if (total < 2) {
                 // nothing to stamp
@@ -179,7 +186,7 @@ void ApplyRaw(const std::string& profileFile, int16_t pathMode, bool roundedEnds
                 LoadActiveObjectsBox(records, box, count);
                 StampPathProfileBuffer(records.data(), count, true, inverted, draw, lowerLimit, roundedEnds, raster);
             } else {
-                StampPathProfileFile(kActiveObjectsFile, roundedEnds, draw, inverted, lowerLimit, raster);
+                StampPathProfileFile(WorkFilePath(kActiveObjectsFile), roundedEnds, draw, inverted, lowerLimit, raster);
             }
         }
     }
@@ -195,10 +202,10 @@ void ApplyFloat(const std::string& profileFile, int16_t pathMode, bool roundedEn
     TWorldRect box{};
     int32_t count = 0;
     if (pathMode == 1 || pathMode == 2) {
-        CopyVectorFileConverting(profileFile, kProfileWorkFile, true);
+        WriteProfileWorkFile(profileFile);
         LoadActiveObjectsBox(records, box, count);
         auto table = std::make_unique<TProfileTable>();
-        LoadProfileTable(kProfileWorkFile, *table, 1.0f, 1.0f);
+        LoadProfileTable(WorkFilePath(kProfileWorkFile), *table, 1.0f, 1.0f);
         ReliefStatus = 0;
         SweepSideProfileFloat(records.data(), count, pathMode == 2, draw, lowerLimit, roundedEnds, *table,
                               combineMode);
@@ -207,7 +214,7 @@ void ApplyFloat(const std::string& profileFile, int16_t pathMode, bool roundedEn
         ReadProfileFile(profileFile, points);
         ReliefStatus = 0;
         const auto pointCount = static_cast<int32_t>(points.size());
-        const int32_t total = GetRecordCountQuiet(kActiveObjectsFile);
+        const int32_t total = GetRecordCountQuiet(WorkFilePath(kActiveObjectsFile));
         TVectorRecord point{};
         if (total < 2) {
             // nothing to stamp
@@ -228,13 +235,13 @@ void ApplyFloat(const std::string& profileFile, int16_t pathMode, bool roundedEn
                               draw ? 1 : 0, roundedEnds ? 1 : 0, combineMode);
         } else {
             TExtentsPair2D bounds{};
-            GetFileBounds2DQuiet(kActiveObjectsFile, bounds);
+            GetFileBounds2DQuiet(WorkFilePath(kActiveObjectsFile), bounds);
             box.X1 = bounds.Min.X;
             box.Y1 = bounds.Min.Y;
             box.X2 = bounds.Max.X;
             box.Y2 = bounds.Max.Y;
             ReliefStatus = 0;
-            StampPathFileInFrame(kActiveObjectsFile, box, points.data(), pointCount, lowerLimit, inverted ? 1 : 0,
+            StampPathFileInFrame(WorkFilePath(kActiveObjectsFile), box, points.data(), pointCount, lowerLimit, inverted ? 1 : 0,
                                  draw ? 1 : 0, roundedEnds ? 1 : 0, combineMode);
         }
     }
@@ -305,7 +312,7 @@ void ApplyPathToolFile(const std::string& profileFile, int16_t pathMode, bool ro
         return;
     }
     // A snapshot left by an earlier run must never pass for this one's result.
-    DeleteFileQuiet(kReliefRunSnapshotFile);
+    DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
     if (FloatReliefMode)
         ApplyFloat(profileFile, pathMode, roundedEnds, inverted, draw, lowerLimit, combineMode);
     else
@@ -328,12 +335,12 @@ void RunPathReliefTool(int newApplication) {
     TPathReliefProperty p;
     if (isNew) {
         if (!CheckReliefPresent()) return;
-        DrawVectorFile(kActiveObjectsFile, platform::R2_COPYPEN, kActiveColour, 0);
+        DrawVectorFile(WorkFilePath(kActiveObjectsFile), platform::R2_COPYPEN, kActiveColour, 0);
     }
-    if (GetRecordCountQuiet(kActiveObjectsFile) <= 0) return;
+    if (GetRecordCountQuiet(WorkFilePath(kActiveObjectsFile)) <= 0) return;
 
     int32_t number = 0;
-    FindObjectProperty(kActiveObjectsFile, 0, number);
+    FindObjectProperty(WorkFilePath(kActiveObjectsFile), 0, number);
     if (!isNew && number > 0) {
         ReadPathReliefProperty(number, p);
         p.ProfileFile = ResolveProjectName(p.ProfileFile);
@@ -384,17 +391,17 @@ void RunPathReliefTool(int newApplication) {
         } else {
             // The stored result belongs to the old values: dropped, the next recompute
             // computes the new ones.
-            DeleteFileQuiet(kReliefRunSnapshotFile);
+            DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
         }
         p.ProfileFile = ProjectRelative(p.ProfileFile);
-        WritePathReliefProperty(kActiveObjectsFile, p);
+        WritePathReliefProperty(WorkFilePath(kActiveObjectsFile), p);
     }
 
     if (isNew) {
         AppendActiveObjectsTo(ReliefObjectFileName.str(), choice != 0 ? kAppliedColour : kCancelledColour);
         WarnReliefRangeLimit();
     } else {
-        DrawVectorFile(kActiveObjectsFile, platform::R2_COPYPEN, kAppliedColour, 0);
+        DrawVectorFile(WorkFilePath(kActiveObjectsFile), platform::R2_COPYPEN, kAppliedColour, 0);
     }
     ClearActiveObjects();
 }
