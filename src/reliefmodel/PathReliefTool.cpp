@@ -49,9 +49,12 @@ constexpr int32_t kProjectFileMinBytes = 18;
 
 std::string Msg(int16_t n, int16_t length) { return GetMessageText(n, length); }
 
-std::string UpperCased(std::string s) {
-    for (char& c : s)
+// Upper-cased with one kind of folder separator, for comparing folder names.
+std::string FolderKey(std::string s) {
+    for (char& c : s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == '\\') c = '/';
+    }
     return s;
 }
 
@@ -70,7 +73,7 @@ std::string ProjectFolder() { return WorkFolder + kProjectFolder; }
 // The name without the program's "PROJECT\" folder.
 std::string ProjectRelative(const std::string& name) {
     const std::string folder = ProjectFolder();
-    if (name.size() > folder.size() && UpperCased(name.substr(0, folder.size())) == UpperCased(folder))
+    if (name.size() > folder.size() && FolderKey(name.substr(0, folder.size())) == FolderKey(folder))
         return name.substr(folder.size());
     return name;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,32 @@ TEST_F(PathReliefToolTest, DialogAppliesTheToolStoresThePropertyAndHandsTheObjec
     EXPECT_EQ(objects[5].Z, -10000.0f);
     EXPECT_EQ(test::ReadFileBytes(Path(kActiveObjectsFile)).size(), 0u);
     EXPECT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
+}
+
+TEST_F(PathReliefToolTest, ProjectProfileIsStoredWithoutItsFolderAndFoundThereOnRecompute) {
+    test::SetUpDialogScreen();
+    ASSERT_EQ(::mkdir(Path("PROJECT").c_str(), 0700), 0);
+    test::WriteRecord2DFile(Path("PROJECT/LINE1.PLI"), {{op::ContourStart, 0, 2}, {op::Point, 3, 0}});
+    Active({R(op::ContourStart, 5, 10), R(op::Point, 25, 10)});
+    ActiveBufferInUse = 1;
+    const std::vector<uint8_t> before = Relief();
+    ChooseProfileCurveHook = [](std::string& name, size_t, TScreenRect&, int) {
+        name = WorkFolder + "PROJECT\\LINE1.PLI";
+    };
+    Choose(1);
+    Choose(12);
+    RunPathReliefTool(1);
+    TPropertyRecord record;
+    ReadPropertyRecord(1, record);
+    EXPECT_EQ(record.str(), "STRECK \"LINE1.PLI\" 1 4 0 0");
+    const std::vector<uint8_t> applied = Relief();
+    EXPECT_EQ(Cell(15, 10), 200);
+
+    std::remove(Path("RO000001.TMR").c_str());
+    test::WriteFileBytes(Path(kReliefWorkFile), before);
+    Active(test::ReadRecordFile(Path(ReliefObjectFileName.str())));
+    RecomputePathRelief(1);
+    EXPECT_EQ(Relief(), applied);
 }
 
 TEST_F(PathReliefToolTest, ReEditStoresTheNewValuesAndDropsTheSavedResult) {
