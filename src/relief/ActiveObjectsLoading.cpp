@@ -20,14 +20,21 @@ void TakeBox(std::vector<TVectorRecord>& records, int32_t n, TWorldRect& box) {
     box.X2 = box.Y2 = -kEmptyExtent;
     if (n <= 1) return;
     n = std::min<int32_t>(n, static_cast<int32_t>(records.size()));
+    // The packed fields are read into values; no reference binds to them.
+    float x1 = box.X1, y1 = box.Y1, x2 = box.X2, y2 = box.Y2;
     for (int32_t k = 0; k < n; ++k) {
         TVectorRecord& r = records[static_cast<size_t>(k)];
-        box.X1 = std::min(box.X1, r.X);
-        box.Y1 = std::min(box.Y1, r.Y);
-        box.X2 = std::max(box.X2, r.X);
-        box.Y2 = std::max(box.Y2, r.Y);
+        const float x = r.X, y = r.Y;
+        x1 = std::min(x1, x);
+        y1 = std::min(y1, y);
+        x2 = std::max(x2, x);
+        y2 = std::max(y2, y);
         if (r.Op == op::Point && r.Z <= -10000.0f) r.Op = op::ContourStart;
     }
+    box.X1 = x1;
+    box.Y1 = y1;
+    box.X2 = x2;
+    box.Y2 = y2;
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ void CheckAndRecompute() {
     EXPECT_TRUE(test::PosixFileExists(g_folder + "RO000001.TMR"));
     const std::vector<TVectorRecord> objects = test::ReadRecordFile(LayerFileName(3));
     ASSERT_EQ(objects.size(), 5u);
-    EXPECT_EQ(objects[0].Z, -1001.0f);
+    EXPECT_EQ(+objects[0].Z, -1001.0f);
     EXPECT_EQ(test::ReadFileBytes(g_folder + kActiveObjectsFile).size(), 0u);
 
     // The recompute from the stored property alone.

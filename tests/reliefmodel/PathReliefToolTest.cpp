@@ -63,11 +63,12 @@ TEST_F(PathReliefToolTest, PointObjectInCentredModeGivesOneDiscAtThePoint) {
     Active({R(op::ContourStart, 10, 10), R(op::Point, 10, 10)});
     Apply(0);
     EXPECT_EQ(CalcErrorCode, 0);
+    const std::vector<int16_t> cells = test::ReadReliefCells(Path(kReliefWorkFile));
     for (int r = 0; r < 60; ++r)
         for (int c = 0; c < 60; ++c) {
             const double d = std::hypot(c * 0.5 - 10, r * 0.5 - 10);
             if (std::abs(d - 2.0) < 0.01) continue;  // the rim holds 0 either way
-            EXPECT_EQ(Cell(c * 0.5f, r * 0.5f) > 0, d < 2.0) << c << "," << r;
+            EXPECT_EQ(cells[(59 - static_cast<size_t>(r)) * 60 + static_cast<size_t>(c)] > 0, d < 2.0) << c << "," << r;
         }
     EXPECT_EQ(Cell(10, 10), 500);
     EXPECT_TRUE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
@@ -169,21 +170,25 @@ TEST_F(PathReliefToolTest, RecomputeWithoutPropertyValuesUsesTheDefaultProfile) 
 int ItemY(int item) { return 52 + 160 + 24 + 4 + 21 * (item - 1) + 10; }
 constexpr int kItemX = 1000;
 
+// Dialog tests hand over each step only while the program waits for input.
+void SetUpDialog() {
+    test::SetUpDialogScreen();
+    script::SetDeliverOnWait(true);
+}
+
 void Choose(int item) {
     script::MoveMouse(kItemX, ItemY(item));
     script::TypeChar(13);
 }
 
 TEST_F(PathReliefToolTest, DialogAppliesTheToolStoresThePropertyAndHandsTheObjectsToTheReliefObjects) {
-    test::SetUpDialogScreen();
+    SetUpDialog();
     Active(test::Joined({test::SquareContour(10, 10, 10), test::SquareContour(2, 2, 3)}));
     ActiveBufferInUse = 1;
     ChooseProfileCurveHook = [](std::string& name, size_t, TScreenRect&, int kind) {
         EXPECT_EQ(kind, 1);
         name = "PROF.LG1";
     };
-    Choose(12);  // execute without a profile: the warning, the dialog stays
-    script::PushBoxAnswer(platform::IDOK);
     Choose(1);
     Choose(3);  // path mode 1
     Choose(2);  // flat ends
@@ -192,22 +197,22 @@ TEST_F(PathReliefToolTest, DialogAppliesTheToolStoresThePropertyAndHandsTheObjec
     CommandCode = kPathReliefCommand;
     EXPECT_TRUE(RunReliefCommand(kPathReliefCommand));
 
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_TRUE(script::BoxesShown().empty());
     EXPECT_EQ(Cell(15, 10.5f), -375);
     TPropertyRecord record;
     ReadPropertyRecord(1, record);
     EXPECT_EQ(record.str(), "STRECK \"PROF.LG1\" 0 5 0 1");
     const std::vector<TVectorRecord> objects = test::ReadRecordFile(Path(ReliefObjectFileName.str()));
     ASSERT_EQ(objects.size(), 10u);
-    EXPECT_EQ(objects[0].Z, -1001.0f);  // the property's tag
-    EXPECT_EQ(objects[5].Op, op::Point);  // the second contour is now part of one object
-    EXPECT_EQ(objects[5].Z, -10000.0f);
+    EXPECT_EQ(+objects[0].Z, -1001.0f);  // the property's tag
+    EXPECT_EQ(+objects[5].Op, +op::Point);  // the second contour is now part of one object
+    EXPECT_EQ(+objects[5].Z, -10000.0f);
     EXPECT_EQ(test::ReadFileBytes(Path(kActiveObjectsFile)).size(), 0u);
     EXPECT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
 }
 
 TEST_F(PathReliefToolTest, ProjectProfileIsStoredWithoutItsFolderAndFoundThereOnRecompute) {
-    test::SetUpDialogScreen();
+    SetUpDialog();
     ASSERT_EQ(::mkdir(Path("PROJECT").c_str(), 0700), 0);
     test::WriteRecord2DFile(Path("PROJECT/LINE1.PLI"), {{op::ContourStart, 0, 2}, {op::Point, 3, 0}});
     Active({R(op::ContourStart, 5, 10), R(op::Point, 25, 10)});
@@ -232,8 +237,22 @@ TEST_F(PathReliefToolTest, ProjectProfileIsStoredWithoutItsFolderAndFoundThereOn
     EXPECT_EQ(Relief(), applied);
 }
 
+TEST_F(PathReliefToolTest, ExecuteWithoutAProfileWarnsAndKeepsTheDialogOpen) {
+    SetUpDialog();
+    Active(test::SquareContour(10, 10, 10));
+    ActiveBufferInUse = 1;
+    const std::vector<uint8_t> before = Relief();
+    script::PushBoxAnswer(platform::IDOK);
+    Choose(12);
+    script::TypeChar(27);
+    RunPathReliefTool(1);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, "Kein Profil gew\xE4hlt!");
+    EXPECT_EQ(Relief(), before);
+}
+
 TEST_F(PathReliefToolTest, ReEditStoresTheNewValuesAndDropsTheSavedResult) {
-    test::SetUpDialogScreen();
+    SetUpDialog();
     std::vector<TVectorRecord> square = test::SquareContour(10, 10, 10);
     square[0].Z = -1001.0f;
     Active(square);
@@ -252,7 +271,7 @@ TEST_F(PathReliefToolTest, ReEditStoresTheNewValuesAndDropsTheSavedResult) {
 }
 
 TEST_F(PathReliefToolTest, CancelledDialogAppendsTheObjectsUntagged) {
-    test::SetUpDialogScreen();
+    SetUpDialog();
     std::vector<TVectorRecord> square = test::SquareContour(10, 10, 10);
     square[0].Z = -1007.0f;  // an old tag
     Active(square);
@@ -263,7 +282,7 @@ TEST_F(PathReliefToolTest, CancelledDialogAppendsTheObjectsUntagged) {
     EXPECT_EQ(Relief(), before);
     const std::vector<TVectorRecord> objects = test::ReadRecordFile(Path(ReliefObjectFileName.str()));
     ASSERT_EQ(objects.size(), 5u);
-    EXPECT_EQ(objects[0].Z, 0.0f);
+    EXPECT_EQ(+objects[0].Z, 0.0f);
     EXPECT_FALSE(test::PosixFileExists(Path(kPropertyFile)) && test::ReadFileBytes(Path(kPropertyFile)).size() > 0);
 }
 
