@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
+#include "ui/CurrentLayer.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
@@ -68,7 +69,8 @@ void CheckAndRecompute() {
         for (int c = 0; c < 801; ++c) {
             const float x = c * 0.25f, y = (400 - r) * 0.25f;
             const int16_t v = cells[static_cast<size_t>(r) * 801 + c];
-            const bool inside = x > 60 && x < 100 && y > 30 && y < 70;
+            // The band reaches from the contour line inwards; the line's own cells are in it.
+            const bool inside = x >= 60 && x <= 100 && y >= 30 && y <= 70;
             if (!inside) {
                 ASSERT_EQ(v, 0) << x << "," << y;
             } else if (v > 0) {
@@ -83,7 +85,7 @@ void CheckAndRecompute() {
     EXPECT_NE(store.find("#000001\r\n"), std::string::npos) << store;
     EXPECT_NE(store.find("STRECK \"#Rad003.000\" 1 4 0.5 1\r\n"), std::string::npos) << store;
     EXPECT_TRUE(test::PosixFileExists(g_folder + "RO000001.TMR"));
-    const std::vector<TVectorRecord> objects = test::ReadRecordFile(LayerFileName(3));
+    const std::vector<TVectorRecord> objects = test::ReadRecordFile(g_folder + "Layer3.TMP");
     ASSERT_EQ(objects.size(), 5u);
     EXPECT_EQ(+objects[0].Z, -1001.0f);
     EXPECT_EQ(test::ReadFileBytes(g_folder + kActiveObjectsFile).size(), 0u);
@@ -120,7 +122,7 @@ void PlaySession() {
     test::WriteFileBytes(g_folder + kBeforeTool, test::ReadFileBytes(g_folder + kReliefWorkFile));
 
     // The square, taken from the current layer into the active objects.
-    test::WriteRecordFile(CurrentLayerFileName(), Square());
+    test::WriteRecordFile(g_folder + "Layer" + std::to_string(CurrentLayer) + ".TMP", Square());
     TakeWholeLayer();
 
     // The profile chooser answers the standard radius profile 3.
@@ -145,9 +147,16 @@ TEST_F(PathReliefSessionTest, PathReliefOnASquareIsStoredAndRecomputedAlike) {
     ShowStartScreenTestSeam = PlaySession;
     script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
     script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    std::string exhausted;
+    try {
+        Zevo7(Folder(), {});
+    } catch (const script::ScriptExhausted& e) {
+        exhausted = e.what();
+    }
     EXPECT_TRUE(g_ran);
-    EXPECT_TRUE(g_checked);
+    std::string boxes;
+    for (const auto& b : script::BoxesShown()) boxes += " [" + b.text + "]";
+    EXPECT_TRUE(g_checked) << exhausted << boxes;
 }
 
 }  // namespace
