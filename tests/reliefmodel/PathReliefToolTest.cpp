@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
@@ -161,6 +163,49 @@ TEST_F(PathReliefToolTest, RecomputeWithoutPropertyValuesUsesTheDefaultProfile) 
     EXPECT_TRUE(test::PosixFileExists(Path("Standard1.LG1")));
     EXPECT_GT(Cell(15, 10), 0);
     EXPECT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
+}
+
+TEST_F(PathReliefToolTest, FloatReliefTakesTheProfileFileItselfAndItsStatusBecomesTheErrorCode) {
+    TReliefHeader h{};
+    h.Format = kReliefFormatFloat;
+    h.HeightKind = kHeightKindFloat;
+    h.Rows = h.Columns = 60;
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    h.ZStep = 1.0f;
+    h.MaxHeight = 1.0f;
+    h.Title = "F";
+    test::WriteFloatReliefFile(Path(kFloatReliefWorkFile), h, std::vector<float>(3600, 1.0f));
+    FloatReliefMode = 1;
+    auto cell = [&](float x, float y) {
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(Path(kFloatReliefWorkFile));
+        const size_t at = (59 - static_cast<size_t>(std::lround(y / 0.5f))) * 60 + static_cast<size_t>(std::lround(x / 0.5f));
+        float v = 0;
+        std::memcpy(&v, bytes.data() + sizeof(TReliefHeader) + at * 4, 4);
+        return v;
+    };
+    Active({R(op::ContourStart, 10, 10), R(op::Point, 10, 10)});
+    ApplyPathToolFile("PROF.LG1", 0, true, false, false, 0.25f, kCombineAdd);
+    EXPECT_EQ(CalcErrorCode, 0);
+    // The float disc measures from its scan line, 0.2 cell above the row.
+    EXPECT_NEAR(cell(10, 10), 1.0f + 5.25f, 0.26f);
+    EXPECT_GT(cell(10, 10), 1.0f + 5.0f);
+    EXPECT_FLOAT_EQ(cell(13, 10), 1.0f);
+    EXPECT_FALSE(test::PosixFileExists(Path(kProfileWorkFile)));  // read directly, no work file
+
+    // Path mode 2 on a counter-clockwise square: outside only.
+    Active(test::SquareContour(10, 10, 10));
+    ApplyPathToolFile("PROF.LG1", 2, true, false, false, 0.0f, kCombineCopy);
+    EXPECT_NEAR(cell(15, 9.5f), 3.75f, 0.001f);
+    EXPECT_FLOAT_EQ(cell(15, 10.5f), 1.0f);
+    EXPECT_TRUE(test::PosixFileExists(Path(kProfileWorkFile)));
+
+    test::OpenTestWindow(320, 240);
+    script::TypeChar(27);
+    script::PushBoxAnswer(platform::IDYES);
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path(kFloatReliefWorkFile));
+    ApplyPathToolFile("PROF.LG1", 1, true, false, false, 0.0f, kCombineAdd);
+    EXPECT_EQ(CalcErrorCode, 1);
+    EXPECT_EQ(test::ReadFileBytes(Path(kFloatReliefWorkFile)), before);
 }
 
 // ---- The dialog ------------------------------------------------------------------------------------------
