@@ -138,7 +138,13 @@ void PlaySession() {
     script::Check(CheckAndRecompute);
 }
 
-class PathReliefSessionTest : public test::ProgramFolderTest {};
+class PathReliefSessionTest : public test::ProgramFolderTest {
+protected:
+    void TearDown() override {
+        ChooseProfileCurveHook = nullptr;  // wiring, which no module reset touches
+        test::ProgramFolderTest::TearDown();
+    }
+};
 
 TEST_F(PathReliefSessionTest, PathReliefOnASquareIsStoredAndRecomputedAlike) {
     g_folder = Folder();

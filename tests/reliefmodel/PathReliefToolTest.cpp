@@ -46,6 +46,10 @@ protected:
         // A ridge falling from 5 mm to 0 over 2 mm.
         test::WriteRecordFile(Path("PROF.LG1"), {R(op::ContourStart, 0, 5), R(op::Point, 2, 0)});
     }
+    void TearDown() override {
+        ChooseProfileCurveHook = nullptr;  // wiring, which no module reset touches
+        test::ProgramFolderTest::TearDown();
+    }
     void Active(const std::vector<TVectorRecord>& records) { test::WriteRecordFile(Path(kActiveObjectsFile), records); }
     std::vector<uint8_t> Relief() { return test::ReadFileBytes(Path(kReliefWorkFile)); }
     // The cell at (x, y) of the working file (rows top first).
