@@ -21,7 +21,6 @@ namespace zevo {
 
 namespace {
 
-constexpr int32_t kLastHeight = kProfileHeights - 1;
 constexpr std::chrono::milliseconds kEscPollPeriod{5};
 // The widest gap (distance between the filled cells) the side sweep closes: runs of 2.
 constexpr int16_t kSideGapDistance = 3;
@@ -57,17 +56,10 @@ bool TableUsable(const TProfileTable& t) {
     return t.Length > 0.0f && t.Step > 0.0f && std::isfinite(t.Length) && std::isfinite(t.Step);
 }
 
-// The profile interpolated linearly at d (d below Length).
-float ProfileAt(const TProfileTable& t, float d) {
-    const int32_t i = std::clamp(static_cast<int32_t>(d / t.Step), 0, kLastHeight);
-    if (i == kLastHeight) return t.Heights[i];
-    return t.Heights[i] + (d - static_cast<float>(i) * t.Step) / t.Step * (t.Heights[i + 1] - t.Heights[i]);
-}
-
-// The profile at d without interpolation.
-float ProfileStepAt(const TProfileTable& t, float d) {
-    return t.Heights[std::clamp(static_cast<int32_t>(d / t.Step), 0, kLastHeight)];
-}
+// The profile at a distance of 0 or more: interpolated, or stepped (the float kernel's
+// lookups, reliefmodel/ProfileTables.h).
+float ProfileAt(const TProfileTable& t, float d) { return ProfileHeightAt(t, d); }
+float ProfileStepAt(const TProfileTable& t, float d) { return ProfileHeightStepped(t, d); }
 
 // Crossings of the horizontal line at y with the closed outline of four corners (edges
 // from each corner to the next, the first from the fourth to the first). False when a

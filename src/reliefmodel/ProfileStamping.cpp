@@ -25,7 +25,6 @@ void ResetProfileStamping() { StampThreadCount = 0; }
 
 namespace {
 
-constexpr int32_t kLastHeight = kProfileHeights - 1;
 // A walk over fewer records runs on the calling thread.
 constexpr int32_t kThreadedWalkRecords = 256;
 constexpr int32_t kFileBlockRecords = 100000;
@@ -174,8 +173,7 @@ void Walker::Disc() {
                         const float dx = static_cast<float>(c) * cx - dx0;
                         const float d2 = dx * dx + dy2;
                         if (d2 > r2) continue;
-                        const int32_t i = std::min(static_cast<int32_t>(std::sqrt(d2) / t->Step), kLastHeight);
-                        Combine(row[c], t->Heights[i], zc);
+                        Combine(row[c], ProfileHeightStepped(*t, std::sqrt(d2)), zc);
                     }
                     Draw(c1, c2, y);
                 }
@@ -198,7 +196,6 @@ void Walker::FillBandSpan(float* row, float x1, float x2, float y, float pqx, fl
     const TVectorRecord& p = prev;
     const TVectorRecord& q = cur;
     const float length = t->Length;
-    const float step = t->Step;
     for (int32_t c = c1; c <= c2; ++c) {
         const float x = h->OriginX + static_cast<float>(c) * h->CellSizeX;
         const float e = len2 > 0.0f ? ((x - p.X) * pqx + (y - p.Y) * pqy) / len2 : -1.0f;
@@ -218,16 +215,7 @@ void Walker::FillBandSpan(float* row, float x1, float x2, float y, float pqx, fl
                 z = p.Z;
             }
         }
-        float profile;
-        if (d >= length) {
-            profile = t->EndHeight;
-        } else {
-            const int32_t i = std::min(static_cast<int32_t>(d / step), kLastHeight);
-            profile = i == kLastHeight ? t->Heights[i]
-                                       : t->Heights[i] + (d - static_cast<float>(i) * step) / step *
-                                                             (t->Heights[i + 1] - t->Heights[i]);
-        }
-        Combine(row[c], profile, z);
+        Combine(row[c], d >= length ? t->EndHeight : ProfileHeightAt(*t, d), z);
     }
     Draw(c1, c2, y);
 }

@@ -213,6 +213,17 @@ float GetProfileTableMax(const TProfileTable& table) {
     return *std::max_element(std::begin(table.Heights), std::end(table.Heights));
 }
 
+float ProfileHeightAt(const TProfileTable& table, float d) {
+    constexpr int32_t last = kProfileHeights - 1;
+    const int32_t i = std::min(static_cast<int32_t>(d / table.Step), last);
+    if (i == last) return table.Heights[i];
+    return table.Heights[i] + (d - static_cast<float>(i) * table.Step) / table.Step * (table.Heights[i + 1] - table.Heights[i]);
+}
+
+float ProfileHeightStepped(const TProfileTable& table, float d) {
+    return table.Heights[std::min(static_cast<int32_t>(d / table.Step), kProfileHeights - 1)];
+}
+
 bool ProfileRisesAboveStart(const TProfileTable& table) {
     const float limit = table.Heights[0] + 0.002f;
     for (int32_t j = 1; j < kProfileHeights; ++j)

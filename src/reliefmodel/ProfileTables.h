@@ -150,6 +150,11 @@ void InvertProfileTable(TProfileTable& table);
 float GetProfileTableMax(const TProfileTable& table);
 // True when any of Heights[1..9999] exceeds Heights[0] + 0.002.
 bool ProfileRisesAboveStart(const TProfileTable& table);
+// The height at distance d (0 <= d < Length): interpolated linearly between the two
+// heights around it, or without interpolation Heights[trunc(d / Step)] (the last height
+// for every d beyond it). The stamping kernels of both raster kinds read their profiles so.
+float ProfileHeightAt(const TProfileTable& table, float d);
+float ProfileHeightStepped(const TProfileTable& table, float d);
 
 // ---- Generated profiles ---------------------------------------------------------------------------
 
