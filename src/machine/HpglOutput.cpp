@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -114,14 +113,6 @@ int16_t RoundedTool(float value) {
     return static_cast<int16_t>(std::clamp(std::nearbyint(value), -32768.0f, 32767.0f));
 }
 
-// The short text (length byte, then characters) in the 12 data bytes of a record.
-std::string RecordText(const TVectorRecord& record) {
-    char data[12];
-    std::memcpy(data, &record.X, sizeof data);
-    const size_t length = std::min<size_t>(static_cast<uint8_t>(data[0]), 11);
-    return std::string(data + 1, length);
-}
-
 void ArcOnScreen(float x, float y) {
     WriteHpglArc();
     DrawBoxMarker(1, x, y);
@@ -195,9 +186,9 @@ void HandleRecord(TVectorRecord& rec) {
     if (rec.Op < 150 || rec.Op > 157) return;
     ReadToolHeaderRecord(rec, r.ToolRecord);
     switch (rec.Op) {
-        case 152: r.ToolName = RecordText(rec).substr(0, 10); break;
+        case 152: r.ToolName = HeaderNamePart(rec); break;
         case 153:
-            r.ToolName += RecordText(rec).substr(0, 10);
+            r.ToolName += HeaderNamePart(rec);
             if (r.ToolName.size() > 40) r.ToolName.resize(40);
             break;
         case 155: r.PlungeFeed = rec.Z; break;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "core/CheckedFiles.h"
@@ -11,6 +10,7 @@
 #include "core/VectorChannels.h"
 #include "machine/MachineErrors.h"
 #include "toolpath/ToolHeader.h"
+#include "toolpath/ToolLibrary.h"
 #include "toolpath/ToolTableDialog.h"
 #include "ui/VectorDrawing.h"
 
@@ -29,16 +29,6 @@ constexpr uint8_t kNewRecords = 2;
 constexpr uint8_t kReadOnly = 0;
 constexpr uint8_t kReadWrite = 2;
 constexpr uint8_t kToolListMode = 128;
-constexpr size_t kNamePart = 10;
-
-// The first ten characters of the counted string in the record's twelve value bytes.
-std::string NamePart(const TVectorRecord& r) {
-    uint8_t bytes[12];
-    static_assert(sizeof bytes == 3 * sizeof(float));
-    std::memcpy(bytes, &r.X, sizeof bytes);
-    const size_t length = std::min<size_t>({bytes[0], sizeof bytes - 1, kNamePart});
-    return std::string(reinterpret_cast<const char*>(bytes + 1), length);
-}
 
 void SetPasses(TToolRecord& tool, float depth) {
     for (int i = 0; i < 5; ++i) tool.ExtraValues[i] = depth;
@@ -150,10 +140,10 @@ struct TSurvey {
                 Tool().Pen = GetColourRecordColour(r);
                 break;
             case 152:
-                Tool().Name = NamePart(r);
+                Tool().Name = HeaderNamePart(r);
                 break;
             case 153:
-                Tool().Name = Tool().Name.str() + NamePart(r);
+                Tool().Name = Tool().Name.str() + HeaderNamePart(r);
                 break;
             case 155:
                 Tool().EVZ = r.Z;
