@@ -52,10 +52,12 @@ bool ChecksBelowZero(uint8_t type) {
     return type == kMachineMimaki || type == kMachineLangMcg || type == kMachineVhf || type == kMachineKuhlmann;
 }
 
-const TZeroPoint& CurrentZero() {
-    const uint8_t n = M().CurrentZeroPoint;
-    return M().ZeroPoints[n >= 1 && n <= kZeroPointCount ? n - 1 : 0];
+// The machine's current zero point; the first one when the number is out of range.
+const TZeroPoint& ZeroPointOf(const TMachineRecord& m) {
+    const uint8_t n = m.CurrentZeroPoint;
+    return m.ZeroPoints[n >= 1 && n <= kZeroPointCount ? n - 1 : 0];
 }
+const TZeroPoint& CurrentZero() { return ZeroPointOf(M()); }
 
 bool PreviewOn() { return M().RunPreview == kYes; }
 bool PreviewInMachine() { return M().PreviewInMachineCoordinates == kYes; }
@@ -347,8 +349,7 @@ void ClipSegmentAtPassDepth(float x0, float y0, float z0, float x1, float y1, fl
 }
 
 void CheckRunTravel(const TMachineRecord& m, const TExtentsPair& e, float shiftX, float shiftY) {
-    const uint8_t n = m.CurrentZeroPoint;
-    const TZeroPoint& zp = m.ZeroPoints[n >= 1 && n <= kZeroPointCount ? n - 1 : 0];
+    const TZeroPoint& zp = ZeroPointOf(m);
     // Each later test overwrites the error of an earlier one.
     if (e.Min.X + zp.X + shiftX < 0) MachineError = 0x104;
     if (e.Min.Y + zp.Y + shiftY < 0) MachineError = 0x204;
