@@ -200,7 +200,7 @@ void ActOnRecord(const TVectorRecord& r) {
             break;
         case op::ContourStart:
         case op::Arc:
-        case 27:
+        case op::RapidMove:
             if (s.PenState == kPenUp) {
                 Rapid(r.X, r.Y, s.ClearZ);
             } else if (s.PenState == kPenToolStart) {
@@ -248,10 +248,10 @@ void ActOnRecord(const TVectorRecord& r) {
         case 133:
             if (s.WithMachine) SetMachineOutput(m, r.X, r.Y);
             break;
-        case 156:
+        case op::ToolFeed:
             s.FeedXY = r.X / kPerMinute;
             break;
-        case 157:
+        case op::ToolSpeed:
             s.FeedMode = kFeedNone;
             if (NextDepthPass()) {
                 // The op-156 record just read belongs to the next tool's header: the next

@@ -129,32 +129,32 @@ struct TSurvey {
                 e.Max.Z = Max(e.Max.Z, zm);
                 break;
             }
-            case 150:
+            case op::ToolGeometry:
                 Tool().SnR = r.X;
                 Tool().FrS = r.Y;
                 Tool().FWi = r.Z;
                 Stats().FirstRecord = index;
                 break;
-            case 151:
+            case op::ToolBall:
                 Tool().FrK = r.X;
                 Tool().Pen = GetColourRecordColour(r);
                 break;
-            case 152:
+            case op::ToolName1:
                 Tool().Name = HeaderNamePart(r);
                 break;
-            case 153:
+            case op::ToolName2:
                 Tool().Name = Tool().Name.str() + HeaderNamePart(r);
                 break;
-            case 155:
+            case op::ToolFunction:
                 Tool().EVZ = r.Z;
                 break;
-            case 156:
+            case op::ToolFeed:
                 Tool().VXY = r.X;
                 Tool().FEt = r.Y;
                 Tool().Off = clearanceOverride > 0 ? clearanceOverride : r.Z;
                 e.Max.Z = Max(e.Max.Z, Tool().FEt + Tool().Off);
                 break;
-            case 157: {
+            case op::ToolSpeed: {
                 Tool().Spd = r.X;
                 Tool().StZ = r.Y;
                 // A T word beyond any integer (a damaged record) counts as tool 0.
@@ -187,7 +187,7 @@ int32_t FindFirstToolStart(const TPathRunContext& context) {
     ReadChannel(channel, kRunBlockRecords, read);
     int32_t start = kFirstPathRecord;
     for (uint16_t i = 0; i < read; ++i) {
-        if (RecordBuffer[i].Op == 157) {
+        if (RecordBuffer[i].Op == op::ToolSpeed) {
             start = i + 1;
             break;
         }
