@@ -32,6 +32,8 @@
 #include "ui/ViewTransform.h"
 
 #include "AllocationCounter.h"
+#include "BenchOffscreenDrawing.h"
+#include "BenchWorkFolder.h"
 
 
 namespace {
@@ -84,14 +86,12 @@ std::vector<TVectorRecord> Drawing() {
 // A fresh work folder holding the layer file, and an off-screen context with the
 // program's drawing objects standing in for the window.
 struct RedrawSetup {
-    std::string folder;
+    WorkFolderGuard work;
+    const std::string& folder = work.folder;
+    OffscreenDrawing view{kDcWidth, kDcHeight};
     std::string layer;
-    platform::Dc* dc = nullptr;
 
     RedrawSetup() {
-        char tmpl[] = "/tmp/zevo-bench-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        SetProgramAndWorkFolder(folder);
         layer = WorkFolder + "Layer1.TMP";
         const std::vector<TVectorRecord> records = Drawing();
         if (FILE* f = std::fopen((folder + "Layer1.TMP").c_str(), "wb")) {
@@ -99,16 +99,6 @@ struct RedrawSetup {
             std::fclose(f);
         }
 
-        dc = platform::CreateMemoryDc(kDcWidth, kDcHeight);
-        DrawDC = dc;
-        GraphicsState = 2;
-        ScreenWidth = kDcWidth - 1;
-        ScreenHeight = kDcHeight - 1;
-        LogPalette = new TLogPalette();
-        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
-        InitGreyDibHeader();
-        InitTrueColourDibHeader();
-        SelectDrawingObjects();
         std::vector<TRgbTriple> table(256);
         for (int i = 0; i < 256; ++i)
             table[static_cast<size_t>(i)] =
@@ -121,16 +111,6 @@ struct RedrawSetup {
         PointMarkLevel = 1;
         FilledContourCapacity = 8000;
         DeviceCoordinateLimit = 16000;
-    }
-    ~RedrawSetup() {
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc);
-        delete LogPalette;
-        LogPalette = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     // Fits the world window into the area; the redraw then starts from a clean area.

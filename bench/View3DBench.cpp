@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchOffscreenDrawing.h"
+#include "BenchWorkFolder.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
@@ -61,28 +63,16 @@ std::vector<TVectorRecord> Paths() {
 }
 
 struct ViewSetup {
-    std::string folder;
-    platform::Dc* dc = nullptr;
+    WorkFolderGuard work;
+    const std::string& folder = work.folder;
+    OffscreenDrawing view{kDcWidth, kDcHeight};
 
     ViewSetup() {
-        char tmpl[] = "/tmp/zevo-bench-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        SetProgramAndWorkFolder(folder);
         const std::vector<TVectorRecord> records = Paths();
         if (FILE* f = std::fopen((folder + "PLayer0.TMP").c_str(), "wb")) {
             std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
             std::fclose(f);
         }
-        dc = platform::CreateMemoryDc(kDcWidth, kDcHeight);
-        DrawDC = dc;
-        GraphicsState = 2;
-        ScreenWidth = kDcWidth - 1;
-        ScreenHeight = kDcHeight - 1;
-        LogPalette = new TLogPalette();
-        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
-        InitGreyDibHeader();
-        InitTrueColourDibHeader();
-        SelectDrawingObjects();
         std::vector<TRgbTriple> table(256);
         for (int i = 0; i < 256; ++i)
             table[static_cast<size_t>(i)] =
@@ -93,16 +83,6 @@ struct ViewSetup {
         MaxLayer = 31;
         LoadParamStore();
         SetViewWindow(PlateRect);
-    }
-    ~ViewSetup() {
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc);
-        delete LogPalette;
-        LogPalette = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 
