@@ -17,20 +17,8 @@ namespace {
 // The relief files are bare names in the test folder, the current folder.
 class ReliefMemoryTest : public test::ProgramFolderTest {};
 
-TReliefHeader FloatHeader(uint16_t rows, uint16_t columns, float minHeight, float maxHeight) {
-    TReliefHeader h{};
-    h.Format = kReliefFormatFloat;
-    h.HeightKind = kHeightKindFloat;
-    h.Rows = rows;
-    h.Columns = columns;
-    h.CellSizeX = h.CellSizeY = h.ZStep = 1.0f;
-    h.MinHeight = minHeight;
-    h.MaxHeight = maxHeight;
-    return h;
-}
-
 TEST_F(ReliefMemoryTest, AFlatFloatReliefConvertsToTheMiddleOfTheRawRange) {
-    test::WriteFloatReliefFile("flat.hrs", FloatHeader(2, 3, 2.0f, 2.0f), std::vector<float>(6, 2.0f));
+    test::WriteFloatReliefFile("flat.hrs", test::FloatReliefHeader(2, 3, 2.0f, 2.0f), std::vector<float>(6, 2.0f));
     TMemoryRelief relief;
     LoadFloatReliefAsRaw("flat.hrs", relief);
     EXPECT_EQ(ReliefStatus, 0);
@@ -43,7 +31,7 @@ TEST_F(ReliefMemoryTest, AFlatFloatReliefConvertsToTheMiddleOfTheRawRange) {
 }
 
 TEST_F(ReliefMemoryTest, AFloatReliefWithEmptyCellsMapsItsSpanOntoTheRawRange) {
-    test::WriteFloatReliefFile("span.hrs", FloatHeader(1, 3, 1.0f, 3.0f), {1.0f, kFloatReliefEmpty, 3.0f});
+    test::WriteFloatReliefFile("span.hrs", test::FloatReliefHeader(1, 3, 1.0f, 3.0f), {1.0f, kFloatReliefEmpty, 3.0f});
     TMemoryRelief relief;
     LoadFloatReliefAsRaw("span.hrs", relief);
     ASSERT_TRUE(relief.HasRows());
@@ -146,7 +134,7 @@ TEST_F(ReliefMemoryTest, FilesTheLoadersCannotUseLeaveTheReliefWithoutRows) {
 
 TEST_F(ReliefMemoryTest, RangeAndEmptyCellsFollowTheKind) {
     TMemoryRelief floats;
-    floats.Header = FloatHeader(1, 3, 0, 0);
+    floats.Header = test::FloatReliefHeader(1, 3, 0, 0);
     ASSERT_TRUE(AllocReliefRows(floats));
     floats.Heights = {0.0f, 3.0f, 1.0f};
     UpdateReliefMinMax(floats);
