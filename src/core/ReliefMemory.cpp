@@ -287,8 +287,9 @@ bool SaveRawReliefAsFloat(const TMemoryRelief& relief, const std::string& name, 
     return SaveQuiet(h, name, 4, flip, !relief.Raw.empty(), [&](int32_t r) -> const void* {
         const int16_t* raw = relief.RawRow(r);
         for (size_t c = 0; c < row.size(); ++c)
-            row[c] = raw[c] == kReliefEmptyCell ? kFloatReliefEmpty
-                                                : static_cast<float>(relief.Header.OriginZ + relief.Header.ZStep * raw[c]);
+            row[c] = raw[c] == kReliefEmptyCell
+                         ? kFloatReliefEmpty
+                         : static_cast<float>(relief.Header.OriginZ + relief.Header.ZStep * raw[c]);
         return row.data();
     });
 }
