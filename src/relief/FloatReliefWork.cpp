@@ -54,8 +54,7 @@ bool AllocateCells(TFloatReliefWork& raster) {
         raster.Cells.assign(static_cast<size_t>(cells), kFloatReliefEmpty);
         raster.RowTable.resize(h.Rows);
     } catch (const std::bad_alloc&) {
-        std::vector<float>().swap(raster.Cells);
-        std::vector<float*>().swap(raster.RowTable);
+        FreeFloatReliefRows(raster);
         return false;
     }
     for (size_t r = 0; r < h.Rows; ++r) raster.RowTable[r] = raster.Cells.data() + r * h.Columns;
@@ -222,8 +221,7 @@ void FreeFloatWork(TFloatReliefWork& raster) {
         FloatRowBuffer = nullptr;
         FloatRowCells = 0;
     }
-    std::vector<float>().swap(raster.Cells);
-    std::vector<float*>().swap(raster.RowTable);
+    FreeFloatReliefRows(raster);
     raster.Header.RowTable = 0;
 }
 

@@ -35,8 +35,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "core/ReliefFiles.h"
 #include "core/ReliefHeader.h"
 
 namespace zevo {
@@ -52,11 +52,9 @@ void ResetFloatReliefWork();
 
 // ---- The raster ---------------------------------------------------------------------------------
 
-struct TFloatReliefWork {
-    TReliefHeader Header{};
-    std::vector<float> Cells;      // Rows x Columns, row 0 the lowest
-    std::vector<float*> RowTable;  // Rows entries into Cells; empty when not allocated
-};
+// The float relief in memory of the relief files (Cells: Rows x Columns; RowTable: Rows
+// entries into Cells, empty when not allocated), with row 0 the lowest here.
+using TFloatReliefWork = TFloatRelief;
 
 // ReliefStatus := 0; the header of the float working file (quiet read, repaired); the
 // rows, every cell -9999.999; FloatRowBuffer at row 0. A working file that cannot be
