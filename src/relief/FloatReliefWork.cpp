@@ -1,7 +1,6 @@
 #include "relief/FloatReliefWork.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -12,6 +11,7 @@
 #include "core/WorkFiles.h"
 #include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
+#include "relief/ScanCrossings.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {
@@ -132,11 +132,7 @@ void OpenFloatReliefWork(TFloatReliefWork& raster) {
     PointAtRow(raster, 0);
 }
 
-int32_t FloatWorkRowAtY(const TReliefHeader& h, float y) {
-    const double v = (static_cast<double>(y) - h.OriginY) / h.CellSizeY;
-    const int32_t last = std::max<int32_t>(h.Rows - 1, 0);
-    return !(v >= 0.0) ? 0 : v >= last ? last : static_cast<int32_t>(std::nearbyint(v));
-}
+int32_t FloatWorkRowAtY(const TReliefHeader& h, float y) { return GridRowAtY(h, y); }
 
 void SelectFloatRowAtY(TFloatReliefWork& raster, float y) { PointAtRow(raster, FloatWorkRowAtY(raster.Header, y)); }
 
