@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
-#include "core/SystemServices.h"
 #include "core/WorkFiles.h"
 #include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
@@ -39,26 +37,6 @@ void PointAtRow(TFloatReliefWork& raster, int32_t index) {
     index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(raster.RowTable.size()) - 1);
     FloatRowBuffer = raster.RowTable[static_cast<size_t>(index)];
     FloatRowCells = raster.Header.Columns;
-}
-
-// Row table and cells for the header; false (nothing allocated) without the memory.
-bool AllocateCells(TFloatReliefWork& raster) {
-    const TReliefHeader& h = raster.Header;
-    const int64_t cells = static_cast<int64_t>(h.Rows) * h.Columns;
-    raster.Cells.clear();
-    raster.RowTable.clear();
-    if (cells == 0) return true;
-    const int64_t bytes = cells * 4 + static_cast<int64_t>(h.Rows) * static_cast<int64_t>(sizeof(float*));
-    try {
-        if (bytes > GetFreeMemory()) throw std::bad_alloc();
-        raster.Cells.assign(static_cast<size_t>(cells), kFloatReliefEmpty);
-        raster.RowTable.resize(h.Rows);
-    } catch (const std::bad_alloc&) {
-        FreeFloatReliefRows(raster);
-        return false;
-    }
-    for (size_t r = 0; r < h.Rows; ++r) raster.RowTable[r] = raster.Cells.data() + r * h.Columns;
-    return true;
 }
 
 // ---- One row of the merge: the file cells by the mode ---------------------------------------
@@ -128,7 +106,7 @@ void OpenFloatReliefWork(TFloatReliefWork& raster) {
     if (ReliefStatus == 0 && raster.Header.Rows > 0 && raster.Header.Columns > 0 &&
         ReliefFileBytes(raster.Header, 4) > ReliefFileSizeOnDisk(path))
         ReliefStatus = kReliefStatusBlock;
-    if (ReliefStatus == 0 && !AllocateCells(raster)) ReliefStatus = kReliefStatusRowMemory;
+    if (ReliefStatus == 0 && !AllocFloatReliefRows(raster, kFloatReliefEmpty)) ReliefStatus = kReliefStatusRowMemory;
     PointAtRow(raster, 0);
 }
 
