@@ -493,16 +493,6 @@ int16_t RunPasses(const TReliefHeader& header, const Cell* const* source, Cell* 
 
 }  // namespace
 
-bool OffsetRaster16(const int16_t* const* source, int16_t* const* destination, int32_t rows, int32_t columns,
-                    const TToolHeightTable& table, uint8_t mode, bool separable) {
-    return OffsetRaster(source, destination, rows, columns, table, mode, separable, 0);
-}
-
-bool OffsetRasterFloat(const float* const* source, float* const* destination, int32_t rows, int32_t columns,
-                       const TToolHeightTable& table, uint8_t mode) {
-    return OffsetRaster(source, destination, rows, columns, table, mode, false, 0);
-}
-
 int16_t OffsetRawRelief(const TReliefHeader& header, const int16_t* const* source, int16_t* const* destination,
                         uint8_t mode, TToolShape& tool, bool converted) {
     const float span = static_cast<float>(static_cast<int32_t>(header.MaxRaw) - header.MinRaw) * header.ZStep;
