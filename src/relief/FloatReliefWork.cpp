@@ -15,12 +15,8 @@
 namespace zevo {
 
 float* FloatRowBuffer = nullptr;
-int32_t FloatRowCells = 0;
 
-void ResetFloatReliefWork() {
-    FloatRowBuffer = nullptr;
-    FloatRowCells = 0;
-}
+void ResetFloatReliefWork() { FloatRowBuffer = nullptr; }
 
 namespace {
 
@@ -31,12 +27,10 @@ bool IsEmpty(float v) { return v <= kFloatReliefEmpty; }
 void PointAtRow(TFloatReliefWork& raster, int32_t index) {
     if (raster.RowTable.empty()) {
         FloatRowBuffer = nullptr;
-        FloatRowCells = 0;
         return;
     }
     index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(raster.RowTable.size()) - 1);
     FloatRowBuffer = raster.RowTable[static_cast<size_t>(index)];
-    FloatRowCells = raster.Header.Columns;
 }
 
 // ---- One row of the merge: the file cells by the mode ---------------------------------------
@@ -191,10 +185,7 @@ void SaveFloatReliefSnapshot(const TFloatReliefWork& raster) {
 void FreeFloatWork(TFloatReliefWork& raster) {
     const float* first = raster.Cells.data();
     const float* end = first + raster.Cells.size();
-    if (FloatRowBuffer && FloatRowBuffer >= first && FloatRowBuffer < end) {
-        FloatRowBuffer = nullptr;
-        FloatRowCells = 0;
-    }
+    if (FloatRowBuffer && FloatRowBuffer >= first && FloatRowBuffer < end) FloatRowBuffer = nullptr;
     FreeFloatReliefRows(raster);
     raster.Header.RowTable = 0;
 }

@@ -43,10 +43,9 @@ namespace zevo {
 
 // ---- Module state ----------------------------------------------------------------------------
 
-// The cells of the work-raster row selected last (SelectFloatRowAtY), FloatRowCells of
-// them; nullptr when none is selected.
+// The cells of the work-raster row selected last (SelectFloatRowAtY), Columns of them;
+// nullptr when none is selected.
 extern float* FloatRowBuffer;
-extern int32_t FloatRowCells;
 // FloatRowBuffer := nullptr.
 void ResetFloatReliefWork();
 
