@@ -65,18 +65,14 @@ struct DropRelief {
         const int64_t col = static_cast<int64_t>(u), up = static_cast<int64_t>(v);
         const int64_t row = static_cast<int64_t>(header.Rows) - 1 - up;
         const double fx = u - static_cast<double>(col), fy = v - static_cast<double>(up);
-        double h;
-        if (isFloat) {
-            const double c00 = CellFloat(row, col), c01 = CellFloat(row, col + 1);
-            const double c10 = CellFloat(row - 1, col), c11 = CellFloat(row - 1, col + 1);
+        auto interpolate = [&](auto cell) {
+            const double c00 = cell(row, col), c01 = cell(row, col + 1);
+            const double c10 = cell(row - 1, col), c11 = cell(row - 1, col + 1);
             const double a = c00 + fx * (c01 - c00), b = c10 + fx * (c11 - c10);
-            h = a + fy * (b - a);
-        } else {
-            const double c00 = Cell16(row, col), c01 = Cell16(row, col + 1);
-            const double c10 = Cell16(row - 1, col), c11 = Cell16(row - 1, col + 1);
-            const double a = c00 + fx * (c01 - c00), b = c10 + fx * (c11 - c10);
-            h = a + fy * (b - a);
-        }
+            return a + fy * (b - a);
+        };
+        const double h = isFloat ? interpolate([this](int64_t r, int64_t c) { return CellFloat(r, c); })
+                                 : interpolate([this](int64_t r, int64_t c) { return Cell16(r, c); });
         double depth;
         if (isFloat) depth = absolute ? -h : header.MaxHeight - h;
         else if (absolute) depth = std::max(-static_cast<double>(header.OriginZ), 0.0) - h * header.ZStep;
