@@ -220,27 +220,23 @@ void DropPiece(const TVectorRecord* records, size_t begin, size_t end, const Pie
                 reducer.Reset(previous.X, previous.Y, d);
                 put(op::Point3D, previous.X, previous.Y, d - p.zOffset);
             }
+            // The samples up to the end point, which is always written and restarts the
+            // reducer; a segment shorter than the sampling distance has only that one.
             const int64_t n = SegmentSamples(previous, r, p.sampling);
-            if (n == 1) {
-                const float d = gRelief.Depth(r.X, r.Y, maxDepth);
-                reducer.Reset(r.X, r.Y, d);
-                put(op::Point3D, r.X, r.Y, d - p.zOffset);
-            } else if (n >= 2) {
-                const double ddx = static_cast<double>(r.X) - previous.X, ddy = static_cast<double>(r.Y) - previous.Y;
-                for (int64_t k = 1; k <= n; ++k) {
-                    float x = r.X, y = r.Y;
-                    if (k < n) {
-                        const double f = static_cast<double>(k) / static_cast<double>(n);
-                        x = static_cast<float>(previous.X + f * ddx);
-                        y = static_cast<float>(previous.Y + f * ddy);
-                    }
-                    float d = gRelief.Depth(x, y, maxDepth);
-                    if (k == n) {
-                        put(op::Point3D, x, y, d - p.zOffset);
-                        reducer.Reset(x, y, d);
-                    } else if (reducer.Reduce(x, y, d, p.tolerance)) {
-                        put(op::Point3D, x, y, d - p.zOffset);
-                    }
+            const double ddx = static_cast<double>(r.X) - previous.X, ddy = static_cast<double>(r.Y) - previous.Y;
+            for (int64_t k = 1; k <= n; ++k) {
+                float x = r.X, y = r.Y;
+                if (k < n) {
+                    const double f = static_cast<double>(k) / static_cast<double>(n);
+                    x = static_cast<float>(previous.X + f * ddx);
+                    y = static_cast<float>(previous.Y + f * ddy);
+                }
+                float d = gRelief.Depth(x, y, maxDepth);
+                if (k == n) {
+                    put(op::Point3D, x, y, d - p.zOffset);
+                    reducer.Reset(x, y, d);
+                } else if (reducer.Reduce(x, y, d, p.tolerance)) {
+                    put(op::Point3D, x, y, d - p.zOffset);
                 }
             }
         }
