@@ -18,6 +18,7 @@
 #include "core/ScreenLayout.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "drawing/ProjectedView.h"
 #include "drawing/View3DDialog.h"
@@ -118,12 +119,7 @@ void MergeBounds(TExtentsPair& into, const TExtentsPair& b, bool& any) {
         any = true;
         return;
     }
-    into.Min.X = std::min(+into.Min.X, +b.Min.X);
-    into.Min.Y = std::min(+into.Min.Y, +b.Min.Y);
-    into.Min.Z = std::min(+into.Min.Z, +b.Min.Z);
-    into.Max.X = std::max(+into.Max.X, +b.Max.X);
-    into.Max.Y = std::max(+into.Max.Y, +b.Max.Y);
-    into.Max.Z = std::max(+into.Max.Z, +b.Max.Z);
+    UnionBounds3D(into, b, into);
 }
 
 void ComputeExtents(TViewCall& c) {
