@@ -42,8 +42,6 @@ constexpr uint32_t kReadoutFace = 0xC8C0C0;  // RGB (192, 192, 200) as 0x00BBGGR
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 int FloorTo8(int v) { return (v >= 0 ? v / 8 : -((-v + 7) / 8)) * 8; }
 
-constexpr std::array<const char*, 4> kModeBitmaps = {"ProjGitter", "ProjVektor", "ProjPunkt", "ProjFlaech"};
-
 struct TDialog {
     bool large = false;
     bool modes = false;
@@ -162,9 +160,7 @@ void DrawDialogButton(TDialog& d, int i, bool pressed, uint8_t state) {
 }
 
 void DrawModeButton(TDialog& d, int mode, bool pressed) {
-    TScreenRect& b = d.buttons[static_cast<size_t>(13 + mode)];
-    DrawButton("", b, kColourFace, kColourBlack, pressed);
-    DrawBitmapResource(b.X1 + 3, b.Y1 + 3, 72, 48, kModeBitmaps[static_cast<size_t>(mode - 1)], platform::SRCCOPY);
+    DrawProjectionStyleButton(d.buttons[static_cast<size_t>(13 + mode)], mode, pressed);
 }
 
 void DrawDialog(TDialog& d, float rotation, float tilt, int16_t mode, uint8_t state) {

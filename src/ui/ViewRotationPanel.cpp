@@ -92,6 +92,12 @@ uint16_t CentreCaptionColour(uint8_t mode) {
     }
 }
 
+void DrawProjectionStyleButton(TScreenRect& button, int style, bool pressed) {
+    DrawButton("", button, kColourFace, kColourBlack, pressed);
+    DrawBitmapResource(button.X1 + 3, button.Y1 + 3, 72, 48, kProjectionBitmaps[static_cast<size_t>(style - 1)],
+                       platform::SRCCOPY);
+}
+
 void LimitViewAngles(float& angleA, float& angleB) {
     angleA = std::clamp(std::nearbyint(angleA), -kMostA, kMostA);
     angleB = std::clamp(std::nearbyint(angleB), 0.0f, kMostB);
@@ -160,10 +166,7 @@ void DrawPadButton(TRotationPanel& r, int i, bool pressed, uint8_t mode) {
 }
 
 void DrawProjectionButton(TRotationPanel& r, int style, bool pressed) {
-    TScreenRect& button = r.buttons[static_cast<size_t>(11 + style)];
-    DrawButton("", button, kColourFace, kColourBlack, pressed);
-    DrawBitmapResource(button.X1 + 3, button.Y1 + 3, 72, 48, kProjectionBitmaps[static_cast<size_t>(style - 1)],
-                       platform::SRCCOPY);
+    DrawProjectionStyleButton(r.buttons[static_cast<size_t>(11 + style)], style, pressed);
 }
 
 void LayOut(TRotationPanel& r, bool projection) {

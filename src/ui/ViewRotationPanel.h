@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+#include "core/ScreenLayout.h"
+
 namespace zevo {
 
 // Projection styles: 1 grid, 2 vectors, 3 points, 4 surfaces; 0 or less hides the buttons.
@@ -36,6 +38,8 @@ TAngleStep PadAngleStep(int padButton);
 const char* PadArrowBitmap(int padButton);
 // The colour of the centre button's caption for the position mode 0 ... 3.
 uint16_t CentreCaptionColour(uint8_t mode);
+// A projection style button (style 1 ... 4) with its 72 x 48 picture.
+void DrawProjectionStyleButton(TScreenRect& button, int style, bool pressed);
 // A and B after a step: rounded to whole degrees (halves to even), then limited.
 void LimitViewAngles(float& angleA, float& angleB);
 
