@@ -378,7 +378,6 @@ void DrawLevelGrid(TViewCall& c) {
 void DrawView(TViewCall& c) {
     ViewInitialised = 2;
     const float rotation = c.record.ViewRotation, tilt = c.record.ViewTilt;
-    ComputeExtents(c);
     const bool curtains = (c.flags & kView3DCurtains) != 0;
     if (c.zoomPicked && (c.flags & kView3DZoomBox) != 0) SetViewWindow(c.zoom);
     if (!curtains)
@@ -420,7 +419,6 @@ void DrawFixedView(TViewCall& c) {
     c.record.ViewTilt = kFixedTilt;
     c.record.ViewRotation = kFixedRotation;
     c.record.ViewMode3D = kFixedMode;
-    ComputeExtents(c);
     BeginProjectedView(c.extents, c.view, kFixedRotation, kFixedTilt, 'N', true, (c.flags & kView3DRecord) != 0);
     std::vector<TVectorRecord> block(kBlock);
     c.escaped = false;
@@ -475,6 +473,8 @@ bool Show3DLayerView(uint8_t flags) {
     }
     bool data = false;
     for (int n = c.first; n <= c.last && !data; ++n) data = HasRecords(FileOfSet(c.set, n), 1);
+    // The files do not change while the view is shown: their extents serve every drawing.
+    if (data) ComputeExtents(c);
     if ((flags & kView3DFixedPreview) != 0) {
         if (data) DrawFixedView(c);
         return false;
