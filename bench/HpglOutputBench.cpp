@@ -25,7 +25,7 @@
 #include "ui/ViewTransform.h"
 
 #include "AllocationCounter.h"
-#include "BenchOffscreenDrawing.h"
+#include "BenchScreen.h"
 #include "BenchWorkFolder.h"
 
 namespace {
@@ -58,7 +58,7 @@ std::vector<TVectorRecord> Path() {
 
 struct Setup {
     WorkFolderGuard work;
-    OffscreenDrawing view{kDcWidth, kDcHeight};
+    OffScreenGuard screen{kDcWidth, kDcHeight};
     const std::string& folder = work.folder;
     std::string pathFile;
     Setup() {

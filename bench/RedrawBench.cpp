@@ -7,18 +7,17 @@
 //
 //   bench_RedrawBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchScreen.h"
+#include "BenchWorkFolder.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
@@ -32,8 +31,6 @@
 #include "ui/ViewTransform.h"
 
 #include "AllocationCounter.h"
-#include "BenchOffscreenDrawing.h"
-#include "BenchWorkFolder.h"
 
 
 namespace {
@@ -86,24 +83,18 @@ std::vector<TVectorRecord> Drawing() {
 // A fresh work folder holding the layer file, and an off-screen context with the
 // program's drawing objects standing in for the window.
 struct RedrawSetup {
-    WorkFolderGuard work;
-    const std::string& folder = work.folder;
-    OffscreenDrawing view{kDcWidth, kDcHeight};
+    WorkFolderGuard folder;
+    OffScreenGuard screen{kDcWidth, kDcHeight};
     std::string layer;
 
     RedrawSetup() {
         layer = WorkFolder + "Layer1.TMP";
         const std::vector<TVectorRecord> records = Drawing();
-        if (FILE* f = std::fopen((folder + "Layer1.TMP").c_str(), "wb")) {
+        if (FILE* f = std::fopen(layer.c_str(), "wb")) {
             std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
             std::fclose(f);
         }
-
-        std::vector<TRgbTriple> table(256);
-        for (int i = 0; i < 256; ++i)
-            table[static_cast<size_t>(i)] =
-                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
-        LoadPaletteColours(table.data(), 0, 256);
+        LoadRampPalette();
 
         GraphicArea = TScreenRect{1, 120, 60, 1520, 960};
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, kPlateWidth, kPlateHeight};

@@ -6,17 +6,14 @@
 //
 //   bench_View3DBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BenchMain.h"
-#include "BenchOffscreenDrawing.h"
+#include "BenchScreen.h"
 #include "BenchWorkFolder.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
@@ -63,21 +60,16 @@ std::vector<TVectorRecord> Paths() {
 }
 
 struct ViewSetup {
-    WorkFolderGuard work;
-    const std::string& folder = work.folder;
-    OffscreenDrawing view{kDcWidth, kDcHeight};
+    WorkFolderGuard folder;
+    OffScreenGuard screen{kDcWidth, kDcHeight};
 
     ViewSetup() {
         const std::vector<TVectorRecord> records = Paths();
-        if (FILE* f = std::fopen((folder + "PLayer0.TMP").c_str(), "wb")) {
+        if (FILE* f = std::fopen((WorkFolder + "PLayer0.TMP").c_str(), "wb")) {
             std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
             std::fclose(f);
         }
-        std::vector<TRgbTriple> table(256);
-        for (int i = 0; i < 256; ++i)
-            table[static_cast<size_t>(i)] =
-                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
-        LoadPaletteColours(table.data(), 0, 256);
+        LoadRampPalette();
         GraphicArea = TScreenRect{1, 120, 60, 1520, 960};
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, kPlateWidth, kPlateHeight};
         MaxLayer = 31;
