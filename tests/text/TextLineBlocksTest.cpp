@@ -109,39 +109,49 @@ TEST_F(TextLineBlocksTest, FindsTheChainedNeighboursOfALine) {
     EXPECT_EQ(last, 2);
 }
 
-TEST_F(TextLineBlocksTest, AHeightStepOnTheFirstLineInGroupModeReplacesTheWholeBlock) {
-    test::WriteSignText({test::MakeSignLine(10, 100), test::MakeSignLine(10, 85), test::MakeSignLine(10, 70)});
-    TextGroupMode = 1;
-    CurrentTextLineNumber = 1;
-    ReadTextLineFromFile(1, CurrentTextLine);
+// A height change on a block of three lines (heights 10 at y 100, 85, 70).
+struct HeightChangeCase {
+    const char* name;
+    uint8_t groupMode;
+    int16_t line;      // the line changed
+    float height;      // its new height
+    float heights[3];  // the heights stored afterwards
+    float ys[3];       // the anchors' y stored afterwards
+};
+
+class HeightChangeTest : public TextLineBlocksTest, public ::testing::WithParamInterface<HeightChangeCase> {};
+
+TEST_P(HeightChangeTest, CarriesTheHeightAndPlacesTheBlockAgain) {
+    const HeightChangeCase& c = GetParam();
+    const float before[3] = {100, 85, 70};
+    test::WriteSignText({test::MakeSignLine(10, before[0]), test::MakeSignLine(10, before[1]),
+                         test::MakeSignLine(10, before[2])});
+    TextGroupMode = c.groupMode;
+    CurrentTextLineNumber = c.line;
+    ReadTextLineFromFile(c.line, CurrentTextLine);
     TTextLine changed = CurrentTextLine;
-    changed.Height = 12;
-    ApplyTextLineChange(1, changed, field::Height);
-    const TTextLine l1 = test::StoredTextLine(1), l2 = test::StoredTextLine(2), l3 = test::StoredTextLine(3);
-    EXPECT_FLOAT_EQ(+l1.Height, 12);
-    EXPECT_FLOAT_EQ(+l2.Height, 12);
-    EXPECT_FLOAT_EQ(+l3.Height, 12);
-    EXPECT_NEAR(+l2.Y, 100 - 18, 1e-4);
-    EXPECT_NEAR(+l3.Y, 100 - 36, 1e-4);
-    EXPECT_FLOAT_EQ(+CurrentTextLine.Height, 12);
+    changed.Height = c.height;
+    ApplyTextLineChange(c.line, changed, field::Height);
+    for (int i = 0; i < 3; ++i) {
+        const TTextLine stored = test::StoredTextLine(i + 1);
+        EXPECT_FLOAT_EQ(+stored.Height, c.heights[i]) << "line " << i + 1;
+        if (c.ys[i] == before[i])
+            EXPECT_FLOAT_EQ(+stored.Y, before[i]) << "line " << i + 1;
+        else
+            EXPECT_NEAR(+stored.Y, c.ys[i], 1e-4) << "line " << i + 1;
+    }
+    EXPECT_FLOAT_EQ(+CurrentTextLine.Height, c.height);
 }
 
-TEST_F(TextLineBlocksTest, OutsideGroupModeAHeightMovesOnlyTheLinesFromTheChangedOne) {
-    test::WriteSignText({test::MakeSignLine(10, 100), test::MakeSignLine(10, 85), test::MakeSignLine(10, 70)});
-    TextGroupMode = 0;
-    CurrentTextLineNumber = 2;
-    ReadTextLineFromFile(2, CurrentTextLine);
-    TTextLine changed = CurrentTextLine;
-    changed.Height = 20;
-    ApplyTextLineChange(2, changed, field::Height);
-    const TTextLine l1 = test::StoredTextLine(1), l2 = test::StoredTextLine(2), l3 = test::StoredTextLine(3);
-    EXPECT_FLOAT_EQ(+l1.Height, 10);
-    EXPECT_FLOAT_EQ(+l1.Y, 100);
-    EXPECT_FLOAT_EQ(+l2.Height, 20);
-    EXPECT_NEAR(+l2.Y, 100 - 30, 1e-4);
-    EXPECT_FLOAT_EQ(+l3.Height, 10);
-    EXPECT_NEAR(+l3.Y, 70 - 19.5f, 1e-4);  // (10 + 10 x 0.3) x 1.5 below the taller line
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeightChangeTest,
+    ::testing::Values(
+        // In group mode a height on the first line replaces the whole block.
+        HeightChangeCase{"GroupModeFirstLine", 1, 1, 12, {12, 12, 12}, {100, 100 - 18, 100 - 36}},
+        // Outside group mode only the lines from the changed one move; the line below a
+        // taller one stands (10 + 10 x 0.3) x 1.5 lower.
+        HeightChangeCase{"SingleLineModeMiddleLine", 0, 2, 20, {10, 20, 10}, {100, 100 - 30, 70 - 19.5f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextLineBlocksTest, OutsideGroupModeAFieldOtherThanHeightOrSpacingStaysOnItsLine) {
     test::WriteSignText({test::MakeSignLine(10, 100), test::MakeSignLine(10, 85)});
