@@ -212,10 +212,7 @@ void EnterEditor(int16_t mode) {
     SelectMenuBlockHook(kTextEditorMenuBlock);
     GraphicToolbarMode = 2;
     RefreshView(kViewMode);
-    PositionMarkShown = 0;
-    TextBlockBounds = TTextBlockBounds{};
-    TextGroupMode = 1;
-    TextBlockIsMultiLine = 1;
+    ResetTextLineBlocks();  // no marks on screen, group mode on
     LoadSignParams();
     if (mode == 0) {
         if (CurrentTextLineNumber < 1) CurrentTextLineNumber = 1;
