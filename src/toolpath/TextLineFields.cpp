@@ -278,7 +278,7 @@ void EditLineValue(int16_t code) {
     if (code == 18 || code == 19) kind = 'T';
     if (kind != 0) {
         work.Kind = kind;
-        ApplyTextLineChange(n, work, 8);
+        ApplyTextLineChange(n, work, field::Kind);
         work = CurrentTextLine;
     }
     TLineValueLimits limits;
@@ -338,7 +338,7 @@ void ChooseLineFont() {
     TakeUndoSnapshot(kUndoSignTexts);
     TTextLine changed = CurrentTextLine;
     changed.FontFile = name.substr(0, 12);
-    ApplyTextLineChange(CurrentTextLineNumber, changed, 3);
+    ApplyTextLineChange(CurrentTextLineNumber, changed, field::Font);
 }
 
 void ChooseLineCase(const std::string& caption) {
@@ -348,7 +348,7 @@ void ChooseLineCase(const std::string& caption) {
     TakeUndoSnapshot(kUndoSignTexts);
     TTextLine changed = CurrentTextLine;
     changed.Case = mode;
-    ApplyTextLineChange(CurrentTextLineNumber, changed, 2);
+    ApplyTextLineChange(CurrentTextLineNumber, changed, field::Case);
 }
 
 void ChooseLineAlignment() {
@@ -358,7 +358,7 @@ void ChooseLineAlignment() {
     TakeUndoSnapshot(kUndoSignTexts);
     TTextLine changed = CurrentTextLine;
     changed.Alignment = alignment;
-    ApplyTextLineChange(CurrentTextLineNumber, changed, 4);
+    ApplyTextLineChange(CurrentTextLineNumber, changed, field::Alignment);
 }
 
 void ChooseLineDirection() {
@@ -380,7 +380,7 @@ void ChooseLineDirection() {
     TakeUndoSnapshot(kUndoSignTexts);
     TTextLine changed = CurrentTextLine;
     changed.Direction = direction;
-    ApplyTextLineChange(CurrentTextLineNumber, changed, 1);
+    ApplyTextLineChange(CurrentTextLineNumber, changed, field::Direction);
 }
 
 void EditLineSpacing() {
@@ -391,7 +391,7 @@ void EditLineSpacing() {
     TakeUndoSnapshot(kUndoSignTexts);
     TTextLine changed = CurrentTextLine;
     changed.LineSpacing = spacing;
-    ApplyTextLineChange(CurrentTextLineNumber, changed, 9);
+    ApplyTextLineChange(CurrentTextLineNumber, changed, field::LineSpacing);
 }
 
 void ChooseArcWidthUnit() {
@@ -473,7 +473,7 @@ void MoveTextLine(int16_t mode) {
         }
     }
     ClearStatusLine();
-    ApplyTextLineChange(first, moved, 0);
+    ApplyTextLineChange(first, moved, field::Position);
     CurrentTextLineNumber = current;
     ReadTextLineFromFile(current, CurrentTextLine);
     ShowTextBlock(current);
