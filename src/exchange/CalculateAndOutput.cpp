@@ -1,7 +1,6 @@
 #include "exchange/CalculateAndOutput.h"
 
 #include <cmath>
-#include <memory>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
@@ -63,12 +62,6 @@ constexpr float kCopyEndMark = 2.0f;
 
 std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
 std::string TextFile() { return WorkFilePath(kSignTextFile); }
-
-std::unique_ptr<TExportSettings> ReadSection21() {
-    auto s = std::make_unique<TExportSettings>();
-    ReadParamSection(kExportProgramSection, s.get(), sizeof *s);
-    return s;
-}
 
 void ReadOutputFlags(uint8_t (&flags)[kLayerFlagCount]) {
     TOutputLayers s{};
@@ -179,7 +172,7 @@ TLayerList ParseTypedLayerList(const std::string& typed, uint8_t maxLayer) {
 }
 
 bool ChooseOutputLayers(uint8_t kind, bool useStored, uint8_t (&flags)[kLayerFlagCount], TLayerList& list) {
-    auto s = ReadSection21();
+    auto s = ReadExportSettings();
     ShortString<255> typed(s->TypedLayerList.str());
     const bool offered = kind == kOutputKindPaths;
     if (!useStored &&
