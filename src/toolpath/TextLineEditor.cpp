@@ -52,7 +52,7 @@ constexpr int16_t kMsgLineHasNoText = 78;
 constexpr int16_t kMsgCaseCaption = 1302;
 
 constexpr uint8_t kViewMode = 2;
-constexpr uint8_t kLeftMouseButton = 1;
+constexpr uint8_t kLeftMouseButton = 2;
 constexpr uint16_t kEndOfEditor = 9900;
 constexpr uint16_t kDimmedColour = 7;
 constexpr uint16_t kValueColour = 0;

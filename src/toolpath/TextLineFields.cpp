@@ -61,7 +61,7 @@ constexpr int16_t kMsgNoGuideRoom = 1137;
 constexpr int16_t kMsgPickGuidePoint = 2336;
 
 constexpr uint8_t kViewMode = 2;
-constexpr uint8_t kLeftMouseButton = 1;
+constexpr uint8_t kLeftMouseButton = 2;
 constexpr uint8_t kCancelled = 3;
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kOnGuide = 0.001f;
