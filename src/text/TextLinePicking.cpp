@@ -162,11 +162,7 @@ void LoadCurrentTextLine(int16_t& n) {
             WriteTextLine(n, CurrentTextLine);
             return;
         }
-        WriteTextLineRecord(f, n, CurrentTextLine);
-        // The frame of the record is cleared too when the record was already there.
-        SeekFile(f, end - kTextLineFrameSize);
-        int32_t written = 0;
-        BlockWriteLong(f, &CurrentTextLineFrame, kTextLineFrameSize, written);
+        WriteTextLineRecordClearingFrame(f, n, CurrentTextLine);
     }
     CloseFileChecked(f);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
 #include "support/ShellTestSupport.h"
 #include "support/SignTextFiles.h"
@@ -172,6 +174,21 @@ TEST_F(TextLineBlocksTest, WritingTheLineBehindTheLastAppendsAWholeRecord) {
     const std::vector<uint8_t> after = test::ReadFileBytes(Path("HS01.TMP"));
     ASSERT_EQ(after.size(), before + kTextLineRecordSize);
     EXPECT_EQ(test::StoredTextLine(2).Text.str(), "NEW");
+}
+
+TEST_F(TextLineBlocksTest, ALineWrittenOverAStoredOneCanClearItsFrame) {
+    test::WriteSignText({test::MakeSignLine(10, 100)});
+    std::vector<uint8_t> bytes = test::ReadFileBytes(Path("HS01.TMP"));
+    std::fill(bytes.end() - kTextLineFrameSize, bytes.end(), uint8_t{0x55});
+    test::WriteFileBytes(Path("HS01.TMP"), bytes);
+    TFileVar f;
+    ASSERT_TRUE(OpenSignTextFile(f));
+    EXPECT_TRUE(WriteTextLineRecordClearingFrame(f, 1, test::MakeSignLine(20, 100, "NEW")));
+    CloseFileChecked(f);
+    bytes = test::ReadFileBytes(Path("HS01.TMP"));
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(kSignParamsSize + kTextLineRecordSize));
+    EXPECT_TRUE(std::all_of(bytes.end() - kTextLineFrameSize, bytes.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(test::StoredTextLine(1).Text.str(), "NEW");
 }
 
 TEST_F(TextLineBlocksTest, ALineWrittenIsRepairedFirst) {
