@@ -111,20 +111,38 @@ TEST_F(TextLineBlocksTest, FindsTheChainedNeighboursOfALine) {
     EXPECT_EQ(last, 2);
 }
 
-// A height change on a block of three lines (heights 10 at y 100, 85, 70).
-struct HeightChangeCase {
+// A change of one field on a block of three lines (heights 10 at y 100, 85, 70, spacing
+// 15): the field the code names, as the editor's panels set it (code 18, the text-field
+// factor, sets the width factor and copies nothing to other lines).
+float ChangedField(const TTextLine& line, int16_t code) {
+    switch (code) {
+        case field::Height: return line.Height;
+        case field::LineSpacing: return line.LineSpacing;
+        default: return line.WidthFactor;
+    }
+}
+void SetChangedField(TTextLine& line, int16_t code, float value) {
+    switch (code) {
+        case field::Height: line.Height = value; break;
+        case field::LineSpacing: line.LineSpacing = value; break;
+        default: line.WidthFactor = value; break;
+    }
+}
+
+struct ChangeCase {
     const char* name;
     uint8_t groupMode;
     int16_t line;      // the line changed
-    float height;      // its new height
-    float heights[3];  // the heights stored afterwards
+    int16_t code;      // the field code of the change
+    float value;       // the field's new value
+    float values[3];   // the field of each line stored afterwards
     float ys[3];       // the anchors' y stored afterwards
 };
 
-class HeightChangeTest : public TextLineBlocksTest, public ::testing::WithParamInterface<HeightChangeCase> {};
+class TextLineChangeTest : public TextLineBlocksTest, public ::testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(HeightChangeTest, CarriesTheHeightAndPlacesTheBlockAgain) {
-    const HeightChangeCase& c = GetParam();
+TEST_P(TextLineChangeTest, CarriesTheFieldAndPlacesTheBlockAgain) {
+    const ChangeCase& c = GetParam();
     const float before[3] = {100, 85, 70};
     test::WriteSignText({test::MakeSignLine(10, before[0]), test::MakeSignLine(10, before[1]),
                          test::MakeSignLine(10, before[2])});
@@ -132,27 +150,31 @@ TEST_P(HeightChangeTest, CarriesTheHeightAndPlacesTheBlockAgain) {
     CurrentTextLineNumber = c.line;
     ReadTextLineFromFile(c.line, CurrentTextLine);
     TTextLine changed = CurrentTextLine;
-    changed.Height = c.height;
-    ApplyTextLineChange(c.line, changed, field::Height);
+    SetChangedField(changed, c.code, c.value);
+    ApplyTextLineChange(c.line, changed, c.code);
     for (int i = 0; i < 3; ++i) {
         const TTextLine stored = test::StoredTextLine(i + 1);
-        EXPECT_FLOAT_EQ(+stored.Height, c.heights[i]) << "line " << i + 1;
+        EXPECT_FLOAT_EQ(ChangedField(stored, c.code), c.values[i]) << "line " << i + 1;
         if (c.ys[i] == before[i])
             EXPECT_FLOAT_EQ(+stored.Y, before[i]) << "line " << i + 1;
         else
             EXPECT_NEAR(+stored.Y, c.ys[i], 1e-4) << "line " << i + 1;
     }
-    EXPECT_FLOAT_EQ(+CurrentTextLine.Height, c.height);
+    EXPECT_FLOAT_EQ(ChangedField(CurrentTextLine, c.code), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, HeightChangeTest,
+    Table, TextLineChangeTest,
     ::testing::Values(
         // In group mode a height on the first line replaces the whole block.
-        HeightChangeCase{"GroupModeFirstLine", 1, 1, 12, {12, 12, 12}, {100, 100 - 18, 100 - 36}},
+        ChangeCase{"GroupModeHeightOnTheFirstLine", 1, 1, field::Height, 12, {12, 12, 12}, {100, 100 - 18, 100 - 36}},
         // Outside group mode only the lines from the changed one move; the line below a
         // taller one stands (10 + 10 x 0.3) x 1.5 lower.
-        HeightChangeCase{"SingleLineModeMiddleLine", 0, 2, 20, {10, 20, 10}, {100, 100 - 30, 70 - 19.5f}}),
+        ChangeCase{"HeightOnTheMiddleLine", 0, 2, field::Height, 20, {10, 20, 10}, {100, 100 - 30, 70 - 19.5f}},
+        // A line spacing moves its own line and, by the new place, the one behind it.
+        ChangeCase{"LineSpacingOnTheMiddleLine", 0, 2, field::LineSpacing, 20, {15, 20, 15}, {100, 80, 65}},
+        // The text-field factor changes its line only, outside group mode.
+        ChangeCase{"TextFieldFactorOnTheMiddleLine", 0, 2, 18, 0.5f, {1, 0.5f, 1}, {100, 85, 70}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextLineBlocksTest, OutsideGroupModeAFieldOtherThanHeightOrSpacingStaysOnItsLine) {
