@@ -199,22 +199,21 @@ float TextFieldFittingFactor(const TTextLine& line) {
 }
 
 bool LineValueLimits(int16_t code, const TTextLine& line, TLineValueLimits& limits) {
-    limits.FieldCode = code;
     switch (code) {
-        case 10: limits = {-100, 100, 6, code}; return true;
-        case 11: limits = {-9999.999f, 9999.999f, 7, code}; return true;
-        case 12: limits = {0, 100, 9, code}; return true;
-        case 14: limits = {-9999.999f, 9999.999f, 11, code}; return true;
-        case 15: limits = {0.005f, 9999.99f, 5, code}; return true;
-        case 16: limits = {-50, 50, 8, code}; return true;
-        case 17: limits = {-359.999f, 359.999f, 12, code}; return true;
+        case 10: limits = {-100, 100, 6}; return true;
+        case 11: limits = {-9999.999f, 9999.999f, 7}; return true;
+        case 12: limits = {0, 100, 9}; return true;
+        case 14: limits = {-9999.999f, 9999.999f, 11}; return true;
+        case 15: limits = {0.005f, 9999.99f, 5}; return true;
+        case 16: limits = {-50, 50, 8}; return true;
+        case 17: limits = {-359.999f, 359.999f, 12}; return true;
         case 18: {
             const float f = TextFieldFittingFactor(line);
-            limits = {-f, f, 6, code};
+            limits = {-f, f, 6};
             return true;
         }
-        case 19: limits = {-9999.999f, 9999.999f, 7, code}; return true;
-        case 20: limits = {-360, 360, 7, code}; return true;
+        case 19: limits = {-9999.999f, 9999.999f, 7}; return true;
+        case 20: limits = {-360, 360, 7}; return true;
         default: return false;
     }
 }
