@@ -179,7 +179,7 @@ TEST_F(CalculateAndOutputTest, RepeatWithOutputModeZeroDoesNothing) {
 TEST_F(CalculateAndOutputTest, RepeatOfNoRememberedExportCalculatesButWritesNothing) {
     TExportSettings s{};
     ReadParamSection(kExportProgramSection, &s, sizeof s);
-    for (int16_t& code : s.CommandCodes) code = 0;
+    std::memset(s.CommandCodes, 0, sizeof s.CommandCodes);  // a packed array: no references into it
     WriteParamSection(kExportProgramSection, &s, sizeof s);
     const std::vector<uint8_t> before = test::ReadFileBytes(Path("Layer0.TMP"));
     OutputLayerPanelTestSeam = NoPanel;  // the stored layers are taken as they are
