@@ -410,7 +410,7 @@ void RunPathReliefTool(int newApplication) {
 }
 
 void RegisterPathReliefCommand() {
-    RegisterReliefCommand(kPathReliefCommand, "RunPathReliefTool", &RunNewPathRelief);
+    RegisterReliefCommand(kPathReliefCommand, &RunNewPathRelief);
 }
 
 }  // namespace zevo
