@@ -14,6 +14,8 @@
 #include "reliefmill/HatchPatterns.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "toolpath/OffsetRings.h"
+#include "toolpath/OffsetWrappers.h"
 
 namespace zevo {
 namespace {
@@ -196,6 +198,41 @@ TEST_F(HatchPatternsTest, ClearingLettersDifferInLinkingAndInTheContoursAfterThe
     GenerateClearingPattern(Path("VekArZw.TMP"), 'A', 'a', 1.0f, 0.0f, job, rect);
     EXPECT_EQ(CalcErrorCode, 21 + 20);
     EXPECT_TRUE(Pattern().empty());
+}
+
+// D: rings inside the contour, whichever side byte 20 names: the contours are reversed with
+// it, so the rings stay inside. E and F: the hatch lines, then one set of rings.
+TEST_F(HatchPatternsTest, RingClearingStaysInsideWithEitherSettingOfTheReverseByte) {
+    test::WriteRecordFile(Path("VekArZw.TMP"), {{op::ContourStart, 0, 0, 0},
+                                                {op::Point, 20, 0, 0},
+                                                {op::Point, 20, 20, 0},
+                                                {op::Point, 0, 20, 0},
+                                                {op::Point, 0, 0, 0}});
+    TWorldRect rect{};
+    rect.X2 = rect.Y2 = 20;
+    for (uint8_t reverse : {0, 1}) {
+        for (char letter : {'D', 'E', 'F'}) {
+            TSpecialCuttingParams job{};
+            RoundingAngleDegrees(job) = 20.0f;
+            SecondCornerAngleDegrees(job) = 10.0f;
+            ThinningScaleMode(job) = 5;
+            OffsetSide(job) = reverse;
+            CalcErrorCode = 0;
+            if (letter == 'D') GenerateClearingPattern(Path("VekArZw.TMP"), 'A', 'D', 2.0f, 0.0f, job, rect);
+            else GenerateContourClearingPattern(Path("VekArZw.TMP"), letter, job, 2.0f, 0.0f, rect);
+            const Records p = Pattern();
+            ASSERT_GT(p.size(), 8u) << letter << int{reverse};
+            EXPECT_EQ(CalcErrorCode, 0) << letter << int{reverse};
+            // The rings keep at least a quarter step from the contour; hatch lines may come nearer.
+            const float margin = letter == 'D' ? 0.5f : 0.01f;
+            for (const TVectorRecord& r : p) {
+                EXPECT_GE(+r.X, margin) << letter << int{reverse};
+                EXPECT_LE(+r.X, 20.0f - margin) << letter << int{reverse};
+                EXPECT_GE(+r.Y, margin) << letter << int{reverse};
+                EXPECT_LE(+r.Y, 20.0f - margin) << letter << int{reverse};
+            }
+        }
+    }
 }
 
 }  // namespace
