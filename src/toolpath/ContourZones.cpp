@@ -16,6 +16,7 @@ constexpr float kZoneMinimum = 2.0f;
 constexpr double kZoneParts = 20.0;
 constexpr float kLevelNudge = 0.0002f;
 constexpr int kMaxNudges = 100;
+constexpr size_t kGroupBlock = 5000;
 
 bool IsPointOp(uint8_t o) { return o == op::Point || o == op::ContourStart || o == op::Point3D; }
 
@@ -162,24 +163,35 @@ bool ReadNextPathGroup(const std::string& fileName, std::vector<TVectorRecord>& 
     noSeparator = true;
     count = 0;
     buffer.clear();
-    RecordReader in(sizeof(TVectorRecord), 5000);
-    if (!in.Open(InWorkFolder(fileName))) return false;
-    TVectorRecord r{};
-    for (int32_t skipped = 0; skipped < recordNo; ++skipped)
-        if (!in.Next(&r)) return false;
-    bool points = false, any = false;
-    while (in.Next(&r)) {
+    TFileVar f;
+    AssignFile(f, InWorkFolder(fileName));
+    ResetWithStatus(f, sizeof(TVectorRecord), 0);
+    if (!f.IsOpen()) return false;
+    // The group is read from its first record on, whatever its length.
+    SeekFile(f, recordNo);
+    TakeIOResult();
+    std::vector<TVectorRecord> block(kGroupBlock);
+    bool points = false, any = false, separator = false;
+    while (!separator) {
+        int32_t read = 0;
+        BlockReadWithStatus(f, block.data(), static_cast<int32_t>(kGroupBlock), read);
+        if (read <= 0) break;
         any = true;
-        ++recordNo;
-        if (r.Op == kGroupSeparatorOp) {
-            noSeparator = false;
-            return true;
+        for (int32_t i = 0; i < read; ++i) {
+            ++recordNo;
+            const TVectorRecord& r = block[static_cast<size_t>(i)];
+            if (r.Op == kGroupSeparatorOp) {
+                noSeparator = false;
+                separator = true;
+                break;
+            }
+            if (r.Op >= op::Point && r.Op <= op::Point3D) points = true;
+            buffer.push_back(r);
+            ++count;
         }
-        if (r.Op >= op::Point && r.Op <= op::Point3D) points = true;
-        buffer.push_back(r);
-        ++count;
     }
-    return any && points;
+    CloseWithStatus(f);
+    return separator || (any && points);
 }
 
 }  // namespace zevo
