@@ -97,6 +97,34 @@ TEST_F(ContourGuidedPatternsTest, MeanderOfNestedContoursStaysInTheRingAndIsJoin
     EXPECT_LT(starts, 10u);
 }
 
+// A square of n points a side (its records: a start and 4 n points).
+Records DenseSquare(float x1, float y1, float side, int n) {
+    Records r{{op::ContourStart, x1, y1, 0}};
+    const float corners[5][2] = {{x1, y1}, {x1 + side, y1}, {x1 + side, y1 + side}, {x1, y1 + side}, {x1, y1}};
+    for (int e = 0; e < 4; ++e)
+        for (int i = 1; i <= n; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(n);
+            r.push_back({op::Point, corners[e][0] + t * (corners[e + 1][0] - corners[e][0]),
+                         corners[e][1] + t * (corners[e + 1][1] - corners[e][1]), 0});
+        }
+    return r;
+}
+
+// Contours beyond the first 100,000 records are read and get their pattern.
+TEST_F(ContourGuidedPatternsTest, LongContourFilesAreReadWhole) {
+    Records contours = DenseSquare(0, 0, 10, 12500);
+    const Records second = DenseSquare(20, 0, 10, 12500);
+    const Records last = Rectangle(40, 0, 50, 10);
+    contours.insert(contours.end(), second.begin(), second.end());
+    contours.insert(contours.end(), last.begin(), last.end());
+    ASSERT_GT(contours.size(), 100000u);
+    const Records p = Run(contours, 'G', 'I', 1.0f);
+    EXPECT_EQ(ReliefStatus, 0);
+    size_t inLast = 0;
+    for (const TVectorRecord& r : p) inLast += r.X >= 40.0f && r.X <= 50.0f ? 1 : 0;
+    EXPECT_GT(inLast, 10u);
+}
+
 TEST_F(ContourGuidedPatternsTest, RoundSpiralOfATinyRectangleIsEmpty) {
     const Records p = Run(Rectangle(5, 5, 5.0001f, 5.0001f), 'q', 'I', 1.0f);
     EXPECT_TRUE(p.empty());
