@@ -145,5 +145,36 @@ TEST_F(ReliefMachiningSettingsTest, MillingReliefNameAndBoxZNormalisation) {
     EXPECT_EQ(+relative.Max.Z, 3.0f);
 }
 
+TEST_F(ReliefMachiningSettingsTest, PassFieldCallbacksTakeTheTypedValueAndClearTheExitCode) {
+    float angle = 0;
+    uint8_t exitCode = 9;
+    script::TypeText("7.5");
+    script::TypeChar('\r');
+    InputPassAngle(angle, 400, 300, exitCode);
+    EXPECT_FLOAT_EQ(angle, 7.5f);
+    EXPECT_EQ(exitCode, 0);
+    float value = 1;
+    exitCode = 9;
+    script::TypeText("2.25");
+    script::TypeChar(27);
+    InputPassValue(value, 400, 300, exitCode);
+    EXPECT_FLOAT_EQ(value, 1.0f);  // cancelled: kept
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ReliefMachiningSettingsTest, ToolPictureStoresTheNumberItShows) {
+    TScreenRect field{};
+    field.Visible = 1;
+    field.X1 = 100;
+    field.Y1 = 100;
+    field.X2 = 180;
+    field.Y2 = 180;
+    for (int16_t number : {int16_t{3}, int16_t{-1}, int16_t{250}}) {
+        int16_t stored = 77;
+        DrawPassToolPicture(field, number, stored);
+        EXPECT_EQ(stored, number);
+    }
+}
+
 }  // namespace
 }  // namespace zevo
