@@ -42,6 +42,9 @@ constexpr const char* kThinnedFile = "VekAR9.TMP";
 constexpr const char* kOffsetStem = "VekAR9";
 constexpr const char* kOffsetFile = "VekAR10.TMP";
 constexpr const char* kProjectFolder = "PROJECT\\";
+// The engine's side that lies inside a contour oriented by its nesting (outer contours run
+// counter-clockwise, so their inside is on the left).
+constexpr uint8_t kInsideSide = 0;
 // Offset corner angles: sharp corners and rounded corners.
 constexpr double kSharpCornerDegrees = 170.0;
 constexpr double kRoundCornerDegrees = 10.0;
@@ -191,7 +194,8 @@ void ComputeContourRelief(const std::string& profileFile, uint8_t sharpCorners, 
     // A profile that is not a plausible file of finite points is not read: nothing is stamped.
     if (ProfileFileUsable(profileFile)) LoadProfileHeightsF(profileFile, heights.data(), length, profileStep, endHeight);
 
-    const float cell = std::min(raster.Header.CellSizeX, raster.Header.CellSizeY);
+    const float cellX = raster.Header.CellSizeX, cellY = raster.Header.CellSizeY;  // the header is packed
+    const float cell = std::min(cellX, cellY);
     const float step = cell / 2;
     float d = step / 4;
     const float zStep = raster.Header.ZStep;
@@ -209,10 +213,10 @@ void ComputeContourRelief(const std::string& profileFile, uint8_t sharpCorners, 
     if (GetFileSizeQuiet(objects) >= 40 && step >= 0.0001f && length > 0) {
         const double corner = (sharpCorners == 1 ? kSharpCornerDegrees : kRoundCornerDegrees) * kPi / 180.0;
         const float distance = OffsetTolerance(PlateRect, length);
-        OffsetContours(objects, 1, distance, static_cast<float>(corner), static_cast<float>(kPi));
+        OffsetContours(objects, kInsideSide, distance, static_cast<float>(corner), static_cast<float>(kPi));
         const uint16_t pen = draw ? kOffsetPreviewPen : kNoOffsetPreview;
         while (CalcErrorCode <= 0) {
-            WriteOffsetResult(kOffsetStem, kOffsetFile, 1, distance, d, 0, 1, pen, 1);
+            WriteOffsetResult(kOffsetStem, kOffsetFile, kInsideSide, distance, d, 0, 1, pen, 1);
             if (CalcErrorCode > 0) break;
             StampOffsetContours(raster, WorkFilePath(kOffsetFile), rawOf(d), draw);
             d += step;

@@ -59,9 +59,9 @@ void CheckFirstResult() {
     EXPECT_EQ(at(50, 50), 0) << "the inner square is a hole";
     EXPECT_TRUE(test::PosixFileExists(g_folder + "RO000001.TMR"));
     EXPECT_EQ(GetPropertyOpCode(1), kContourReliefOp);
-    const std::vector<TVectorRecord> object = test::ReadRecordFile(LayerFileName(3));
+    const std::vector<TVectorRecord> object = test::ReadRecordFile(g_folder + "Layer3.TMP");
     ASSERT_FALSE(object.empty());
-    EXPECT_EQ(object[0].Z, -1001.0f);
+    EXPECT_EQ(+object[0].Z, -1001.0f);
     EXPECT_TRUE(test::ReadRecordFile(g_folder + kParkingFile).empty());
 }
 
@@ -92,9 +92,11 @@ void PlaySession() {
     SetViewWindow(PlateRect);
     const int x1 = test::ScreenXOf(10), y1 = test::ScreenYOf(10);
     const int x2 = test::ScreenXOf(90), y2 = test::ScreenYOf(90);
+    script::MoveMouse(x1, y1);
     script::MouseDown(script::Button::Left, x1, y1);
     script::MoveMouse(x2, y2, 1);
     script::MouseUp(script::Button::Left, x2, y2);
+    script::MoveMouse(ToolItemX(), ToolItemY(1));
     script::Click(script::Button::Left, ToolItemX(), ToolItemY(1));
     script::FileDialogAccept(WorkFolder + "PROJECT\\RAMP5.PLI");
     script::Click(script::Button::Left, ToolItemX(), ToolItemY(12));

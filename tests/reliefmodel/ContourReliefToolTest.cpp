@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -191,7 +192,8 @@ TEST_F(ContourReliefToolTest, ProfileNamesAreStoredRelativeToTheProjectFolderAnd
 }
 
 // The relief of a circle of 20 mm diameter with the profile (0,0)-(5,5): every cell is
-// compared by numpy with its exact distance to the circle. The offsets run up to the
+// compared by numpy with its exact distance to the circle, within a cell's diagonal and a Z
+// step (the stamping snaps segment ends and plotted points to the grid). The offsets run up to the
 // profile's length, so the band 5 mm wide inside the circle rises with the distance and
 // the middle beyond it keeps the relief's 0; within a cell and a step of the band's inner
 // edge either is right.
@@ -220,7 +222,9 @@ x = ox + i * cx
 y = oy + (int(rows) - 1 - j) * cy
 inside = 10.0 - np.hypot(x - 15.0, y - 15.0)
 cell = max(cx, cy)
-limit = cell + zs + 1e-6
+# Both ends of every offset segment are snapped to the grid and so is every plotted point:
+# a stamp may land up to a cell's diagonal from its distance.
+limit = float(np.hypot(cx, cy)) + zs + 1e-6
 got = cells.astype(np.float64) * zs
 want = np.where(inside > 5.0, 0.0, np.clip(inside, 0.0, 5.0))
 err = np.abs(got - want)
@@ -228,11 +232,12 @@ edge = np.abs(inside - 5.0) <= 1.5 * cell
 ok = (err <= limit) | (edge & ((got == 0) | (np.abs(got - 5.0) <= limit)))
 band = (inside > 0.5) & (inside < 4.5)
 print('cells', cells.size, 'band cells', int(band.sum()), 'max error in band', float(err[band].max()),
-      'bad', int(np.count_nonzero(~ok)))
+      'beyond one cell', int(np.count_nonzero(err[band] > cell + zs + 1e-6)), 'bad', int(np.count_nonzero(~ok)))
 sys.exit(0 if ok.all() and band.sum() > 1000 else 1)
 )";
     const test::ToolRun run = test::RunTool({test::SystemPython(), "-c", check, Path(kReliefWorkFile)});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::cout << run.output;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,14 +77,16 @@ protected:
 
     // A snapshot of property n: the header, then every cell `value` (rows lowest first).
     void WriteSnapshot(int32_t n, int16_t value) {
-        test::WriteReliefFile(GetReliefSnapshotName(n), header_, std::vector<int16_t>(121, value));
+        char name[16];
+        std::snprintf(name, sizeof name, "RO%06d.TMR", n);
+        test::WriteReliefFile(Path(name), header_, std::vector<int16_t>(121, value));
     }
 
     TReliefHeader header_{};
 };
 
 TEST_F(ReliefFunctionListTest, TakeNextReliefObjectWalksTheTaggedGroupsInFileOrder) {
-    test::WriteRecordFile(LayerFileName(2), test::Joined({
+    test::WriteRecordFile(Path("Layer2.TMP"), test::Joined({
                                                 test::SquareContour(0, 0, 1),             // untagged
                                                 Tagged(test::SquareContour(1, 1, 1), -1001),
                                                 Tagged(test::SquareContour(2, 2, 1), -1001),  // same tag
@@ -113,7 +116,7 @@ TEST_F(ReliefFunctionListTest, FullRecomputeClearsTheReliefAndMergesSnapshotsOfT
     WritePropertyRecord(2, TPropertyRecord{std::string(kKeyGridPattern) + " " +
                                            FormatToolPropertyLine(TGridPatternProperty::Fields(), grid)});
     WriteSnapshot(1, 40);
-    test::WriteRecordFile(LayerFileName(2), test::Joined({Tagged(test::SquareContour(1, 1, 2), -1001),
+    test::WriteRecordFile(Path("Layer2.TMP"), test::Joined({Tagged(test::SquareContour(1, 1, 2), -1001),
                                                           test::SquareContour(4, 4, 1),
                                                           Tagged(test::SquareContour(5, 5, 2), -1002)}));
     RecomputeAllReliefFunctions(1);
@@ -135,7 +138,7 @@ TEST_F(ReliefFunctionListTest, InactiveApplicationsAreSkipped) {
     WritePropertyRecord(1, TPropertyRecord{std::string(kKeyGridPattern) + " " +
                                            FormatToolPropertyLine(TGridPatternProperty::Fields(), grid)});
     WriteSnapshot(1, 40);
-    test::WriteRecordFile(LayerFileName(2), Tagged(test::SquareContour(1, 1, 2), -1001));
+    test::WriteRecordFile(Path("Layer2.TMP"), Tagged(test::SquareContour(1, 1, 2), -1001));
     RecomputeAllReliefFunctions(1);
     EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), std::vector<int16_t>(121, 0));
 }
@@ -194,12 +197,12 @@ TEST_F(ReliefFunctionListTest, ReEditOfAToolNotLandedYetSaysSoAndClearsTheBuffer
 
 TEST_F(ReliefFunctionListTest, ARecomputeOnAReliefWithoutRowsAsksForANewRelief) {
     test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(0, 0), {});
-    test::WriteRecordFile(LayerFileName(2), Tagged(test::SquareContour(1, 1, 2), -1001));
+    test::WriteRecordFile(Path("Layer2.TMP"), Tagged(test::SquareContour(1, 1, 2), -1001));
     // The new-relief dialog is cancelled: the recompute ends there.
     script::TypeChar(27);
     RecomputeAllReliefFunctions(1);
     EXPECT_EQ(CalcErrorCode, 1);
-    EXPECT_EQ(test::ReadHeaderBytes(Path(kReliefWorkFile)).Rows, 0);
+    EXPECT_EQ(+test::ReadHeaderBytes(Path(kReliefWorkFile)).Rows, 0);
 }
 
 }  // namespace

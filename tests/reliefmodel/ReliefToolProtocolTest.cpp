@@ -89,6 +89,10 @@ TReliefToolSteps FillTool() {
     tool.AcceptPicture = "RelKont";
     tool.Mode = &g_mode;
     tool.SetDefaults = [] { g_mode = kCombineAdd; };
+    tool.FillItems = [](TChoiceMenu& menu) {
+        menu.Title = "Fill";
+        for (int i = 0; i < 4; ++i) menu.Items[i] = "Item " + std::to_string(i + 1);
+    };
     tool.Compute = [](bool) {
         ++g_computes;
         TReliefWork raster;
@@ -125,13 +129,16 @@ protected:
         g_computes = 0;
     }
 
-    // A window drag over both squares.
+    // A window drag over both squares (the pointer comes in first, while the pick waits for
+    // the buttons to be up, and moves on to the dialog after the release).
     static void PickBothSquares() {
         const int x1 = test::ScreenXOf(0), y1 = test::ScreenYOf(0);
         const int x2 = test::ScreenXOf(20), y2 = test::ScreenYOf(20);
+        script::MoveMouse(x1, y1);
         script::MouseDown(script::Button::Left, x1, y1);
         script::MoveMouse(x2, y2, 1);
         script::MouseUp(script::Button::Left, x2, y2);
+        script::MoveMouse(kToolItemX, ToolItemY(1));  // on to the dialog
     }
 };
 
@@ -142,13 +149,13 @@ TEST_F(ReliefToolProtocolTest, NewApplicationJoinsThePickedContoursIntoOneTagged
 
     EXPECT_EQ(g_computes, 1);
     EXPECT_TRUE(test::ReadRecordFile(Path(kParkingFile)).empty());
-    const std::vector<TVectorRecord> object = test::ReadRecordFile(LayerFileName(3));
+    const std::vector<TVectorRecord> object = test::ReadRecordFile(Path("Layer3.TMP"));
     ASSERT_EQ(object.size(), 10u);
-    EXPECT_EQ(object[0].Op, 11);
-    EXPECT_EQ(object[0].Z, -1001.0f);
-    EXPECT_EQ(object[5].Op, 10);
-    EXPECT_EQ(object[5].Z, -10000.0f);
-    for (size_t i = 1; i < object.size(); ++i) EXPECT_NE(object[i].Op, 11) << i;
+    EXPECT_EQ(+object[0].Op, 11);
+    EXPECT_EQ(+object[0].Z, -1001.0f);
+    EXPECT_EQ(+object[5].Op, 10);
+    EXPECT_EQ(+object[5].Z, -10000.0f);
+    for (size_t i = 1; i < object.size(); ++i) EXPECT_NE(+object[i].Op, 11) << i;
     EXPECT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
     EXPECT_FALSE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
     EXPECT_EQ(GetPropertyOpCode(1), -975);
@@ -165,7 +172,7 @@ TEST_F(ReliefToolProtocolTest, CancelReturnsTheObjectsToTheWaitingFileAndStoresN
 
     EXPECT_EQ(g_computes, 0);
     EXPECT_EQ(test::ReadRecordFile(Path(kParkingFile)).size(), 10u);
-    EXPECT_TRUE(test::ReadRecordFile(LayerFileName(3)).empty());
+    EXPECT_TRUE(test::ReadRecordFile(Path("Layer3.TMP")).empty());
     EXPECT_EQ(NextPropertyNumber(), 1);
     EXPECT_FALSE(test::PosixFileExists(Path("RO000001.TMR")));
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), relief);
@@ -183,7 +190,7 @@ TEST_F(ReliefToolProtocolTest, InactiveApplicationStoresItsPropertyAndLeavesTheR
     TPropertyRecord record;
     ReadPropertyRecord(1, record);
     EXPECT_EQ(record.str(), "KONTUR \"P.PLI\" 1 1 132 0");
-    EXPECT_EQ(test::ReadRecordFile(LayerFileName(3)).size(), 10u);
+    EXPECT_EQ(test::ReadRecordFile(Path("Layer3.TMP")).size(), 10u);
 }
 
 TEST_F(ReliefToolProtocolTest, OpenContoursAreRefusedAndGoBack) {
@@ -205,7 +212,7 @@ TEST_F(ReliefToolProtocolTest, ReEditRewritesThePropertyAndDropsTheSnapshot) {
     ASSERT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
 
     // The function list puts a copy of the object into the buffer; SUB, then accept.
-    test::WriteRecordFile(Path(kActiveObjectsFile), test::ReadRecordFile(LayerFileName(3)));
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::ReadRecordFile(Path("Layer3.TMP")));
     script::Click(script::Button::Left, kToolItemX, ToolItemY(6));
     script::Click(script::Button::Left, kToolItemX, ToolItemY(12));
     RunReliefTool(FillTool(), 0);
@@ -224,9 +231,9 @@ TEST_F(ReliefToolProtocolTest, NoPropertyNumberAbove31999IsHandedOut) {
     script::Click(script::Button::Left, kToolItemX, ToolItemY(12));
     script::PushBoxAnswer(platform::IDOK);
     RunReliefTool(FillTool(), 1);
-    const std::vector<TVectorRecord> object = test::ReadRecordFile(LayerFileName(3));
+    const std::vector<TVectorRecord> object = test::ReadRecordFile(Path("Layer3.TMP"));
     ASSERT_FALSE(object.empty());
-    EXPECT_GT(object[0].Z, -1000.0f) << "no tag beyond the last number that can be read back";
+    EXPECT_GT(+object[0].Z, -1000.0f) << "no tag beyond the last number that can be read back";
     TPropertyRecord record;
     ReadPropertyRecord(32000, record);
     EXPECT_TRUE(record.str().empty());
