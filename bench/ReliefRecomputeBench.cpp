@@ -95,7 +95,6 @@ struct Setup {
         RegisterAllHooks();
         SetProgramAndWorkFolder(folder);
         LoadParamStore();
-        platform::script::SetScripted(true);
         CreateMainWindow(WS_MAXIMIZE, 1);
         OpenGraphicsContext();
         platform::ResizeClient(1024, 768);
@@ -121,7 +120,7 @@ struct Setup {
             objects.insert(objects.end(), c.begin(), c.end());
             WritePropertyRecord(n, TPropertyRecord{"KONTUR \"RAMP5.PLI\" 1 1 4 0"});
             std::error_code ignored;
-            std::filesystem::create_hard_link(folder + "SNAPSHOT.TMR", GetReliefSnapshotName(n), ignored);
+            std::filesystem::create_hard_link(folder + "SNAPSHOT.TMR", platform::MapPath(GetReliefSnapshotName(n)), ignored);
         }
         WriteBytes(folder + "Layer3.TMP", objects.data(), objects.size() * sizeof(TVectorRecord));
         ReliefObjectFileName = folder + "Layer3.TMP";
@@ -177,8 +176,8 @@ void BM_ContourRelief(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RecomputeFromSnapshots)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainCopyOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ContourRelief)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RecomputeFromSnapshots)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainCopyOfTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ContourRelief)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv); }
