@@ -329,7 +329,7 @@ void RecomputeContourRelief(int32_t n) {
 
 void RegisterContourReliefHooks() {
     RegisterReliefToolEntries(kContourReliefOp, EditContourRelief, RecomputeContourRelief);
-    RegisterReliefCommand(kContourReliefCommand, "RunContourReliefTool", RunContourReliefCommand);
+    RegisterReliefCommand(kContourReliefCommand, RunContourReliefCommand);
 }
 
 }  // namespace zevo

@@ -522,8 +522,8 @@ void RecomputeAllCommand() { RecomputeAllReliefFunctions(1); }
 
 void RegisterReliefFunctionListHooks() {
     RecomputeReliefFunctionsHook = RecomputeAfterNewRelief;
-    RegisterReliefCommand(kEditReliefFunctionCommand, "EditSelectedReliefFunctionCmd", EditSelectedReliefFunctionCmd);
-    RegisterReliefCommand(kRecomputeReliefFunctionsCommand, "RecomputeAllReliefFunctions", RecomputeAllCommand);
+    RegisterReliefCommand(kEditReliefFunctionCommand, EditSelectedReliefFunctionCmd);
+    RegisterReliefCommand(kRecomputeReliefFunctionsCommand, RecomputeAllCommand);
 }
 
 }  // namespace zevo
