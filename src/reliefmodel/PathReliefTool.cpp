@@ -22,6 +22,7 @@
 #include "relief/ActiveObjectsLoading.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefWork.h"
+#include "reliefmodel/ContourReliefTool.h"
 #include "reliefmodel/PathReliefKernel.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -37,45 +38,19 @@ namespace zevo {
 namespace {
 
 constexpr size_t kProfileNameLength = 255;
-constexpr const char* kProjectFolder = "PROJECT\\";
 // The colours of the objects after an application and after a cancel.
 constexpr uint16_t kAppliedColour = 13;
 constexpr uint16_t kCancelledColour = 11;
 constexpr uint16_t kActiveColour = 12;
 // A profile file "of fewer than 2 bytes" counts as missing.
 constexpr int32_t kProfileMinBytes = 2;
-// The smallest file ResolvePathProfileFile takes as there.
-constexpr int32_t kProjectFileMinBytes = 18;
 
 std::string Msg(int16_t n, int16_t length) { return GetMessageText(n, length); }
-
-// Upper-cased with one kind of folder separator, for comparing folder names.
-std::string FolderKey(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '\\') c = '/';
-    }
-    return s;
-}
 
 // A profile file that may be read: a regular file of at least 2 bytes (a pipe or a
 // device named in a property line is never opened).
 bool ProfileFileReadable(const std::string& name) {
     return !name.empty() && platform::IsRegularFile(name) && GetFileSizeQuiet(name) >= kProfileMinBytes;
-}
-
-void ShowFileNotFoundMessage(const std::string& name) {
-    ShowWarning(Msg(kMsgFileNotFound1, -39) + " " + name + " " + Msg(kMsgFileNotFound2, -39));
-}
-
-std::string ProjectFolder() { return WorkFolder + kProjectFolder; }
-
-// The name without the program's "PROJECT\" folder.
-std::string ProjectRelative(const std::string& name) {
-    const std::string folder = ProjectFolder();
-    if (name.size() > folder.size() && FolderKey(name.substr(0, folder.size())) == FolderKey(folder))
-        return name.substr(folder.size());
-    return name;
 }
 
 // Reads the records of a vector file whole (at most what a 32-bit count holds).
@@ -127,15 +102,6 @@ void JoinActiveObjects() {
         changed = true;
     }
     if (changed) WriteAllRecords(WorkFilePath(kActiveObjectsFile), records);
-}
-
-// A name of a property line: kept when its file is there, else looked for in "PROJECT\";
-// unchanged when found in neither.
-std::string ResolveProjectName(const std::string& name) {
-    if (name.empty() || (ProfileFileReadable(name) && GetFileSizeQuiet(name) >= kProjectFileMinBytes)) return name;
-    const std::string inProject = ProjectFolder() + name;
-    if (ProfileFileReadable(inProject)) return inProject;
-    return name;
 }
 
 // The records of the active objects when there are exactly two at one point: true and the
@@ -268,10 +234,10 @@ void BuildMenu(TChoiceMenu& menu, const TPathReliefProperty& p, bool isNew) {
     menu.X = ScreenWidth;
     menu.Y = static_cast<int16_t>(GraphicArea.Y1 + 160);
     menu.Title = Msg(kMsgPathReliefTitle, -20);
-    menu.Items[0] = Msg(kMsgChooseProfile, -20);
+    menu.Items[0] = Msg(kMsgProfileItem, -20);
     menu.ItemPictures[0] = "OEFFNEN";
     const bool rounded = p.EndStyle == 1;
-    menu.Items[1] = Msg(kMsgEndStyle, -20) + ":" + Msg(rounded ? kMsgEndRounded : kMsgEndFlat, -20);
+    menu.Items[1] = Msg(kMsgEndStyle, -20) + ":" + Msg(rounded ? kMsgRoundCorners : kMsgEndFlat, -20);
     menu.ItemPictures[1] = rounded ? "RELENDRUND" : "RELENDGLATT";
     const int16_t modeText = p.PathMode == 1 ? kMsgPathLeft : p.PathMode == 2 ? kMsgPathRight : kMsgPathCentred;
     menu.Items[2] = Msg(kMsgPathMode, -16) + ":" + Msg(modeText, modeText == kMsgPathCentred ? -16 : -10);
@@ -302,7 +268,11 @@ void RunNewPathRelief() { RunPathReliefTool(1); }
 std::string ResolvePathProfileFile(const std::string& name) {
     std::string extension;
     GetFileNamePart2(name, 'E', extension);
-    if (extension == ".PLI") return ResolveProjectName(name);
+    if (extension == ".PLI") {
+        std::string resolved = name;
+        ResolveProjectFile(resolved, kProfileNameLength);
+        return resolved;
+    }
     std::string resolved = name;
     EnsureDefaultProfile(resolved, kProfileNameLength, kProfileCurveSteps);
     return resolved;
@@ -346,7 +316,7 @@ void RunPathReliefTool(int newApplication) {
     FindObjectProperty(WorkFilePath(kActiveObjectsFile), 0, number);
     if (!isNew && number > 0) {
         ReadPathReliefProperty(number, p);
-        p.ProfileFile = ResolveProjectName(p.ProfileFile);
+        ResolveProjectFile(p.ProfileFile, kProfileNameLength);
     } else {
         p.CombineMode = kCombineAdd;
         ZeroFirstActiveZ();
@@ -396,7 +366,7 @@ void RunPathReliefTool(int newApplication) {
             // computes the new ones.
             DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
         }
-        p.ProfileFile = ProjectRelative(p.ProfileFile);
+        ProjectRelativePli(p.ProfileFile, kProfileNameLength);
         WritePathReliefProperty(WorkFilePath(kActiveObjectsFile), p);
     }
 

@@ -24,20 +24,17 @@ namespace zevo {
 
 inline constexpr int16_t kPathReliefCommand = 1724;
 
-// Messages of the dialog and of a missing profile file.
+// Messages of the dialog; the profile item (1951), rounded ends (1727), the lower limit
+// (1969) and a missing profile file (ShowFileNotFoundMessage) are the contour relief
+// tool's (reliefmodel/ContourReliefTool.h).
 inline constexpr int16_t kMsgPathReliefTitle = 1958;
-inline constexpr int16_t kMsgChooseProfile = 1951;
 inline constexpr int16_t kMsgEndStyle = 1959;
-inline constexpr int16_t kMsgEndRounded = 1727;
 inline constexpr int16_t kMsgEndFlat = 446;
 inline constexpr int16_t kMsgPathMode = 3482;
 inline constexpr int16_t kMsgPathCentred = 3481;
 inline constexpr int16_t kMsgPathLeft = 3328;
 inline constexpr int16_t kMsgPathRight = 3330;
-inline constexpr int16_t kMsgLowerLimit = 1969;
 inline constexpr int16_t kMsgNoProfileChosen = 2693;
-inline constexpr int16_t kMsgFileNotFound1 = 1704;
-inline constexpr int16_t kMsgFileNotFound2 = 1809;
 
 // The dialog. newApplication 1: applies the tool to the active objects (relief command
 // 1724); 0: re-edits the STRECK property of the selected object and stores it without

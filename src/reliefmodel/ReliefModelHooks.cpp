@@ -1,7 +1,9 @@
 #include "reliefmodel/ReliefModelHooks.h"
 
+#include "reliefmodel/ContourReliefTool.h"
 #include "reliefmodel/PathReliefTool.h"
 #include "reliefmodel/PropertyStore.h"
+#include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/TextObjectsToPaths.h"
 #include "ui/CurrentLayer.h"
 
@@ -10,6 +12,8 @@ namespace zevo {
 void RegisterReliefModelHooks() {
     ResetPropertyFileHook = ResetPropertyFile;
     RegisterTextObjectsToPathsHooks();
+    RegisterReliefFunctionListHooks();
+    RegisterContourReliefHooks();
     RegisterPathReliefCommand();
 }
 

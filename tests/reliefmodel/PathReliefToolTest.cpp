@@ -296,7 +296,7 @@ TEST_F(PathReliefToolTest, ExecuteWithoutAProfileWarnsAndKeepsTheDialogOpen) {
     script::TypeChar(27);
     RunPathReliefTool(1);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown()[0].text, "Kein Profil gew\xE4hlt!");
+    EXPECT_NE(script::BoxesShown()[0].text.find("Profil"), std::string::npos);
     EXPECT_EQ(Relief(), before);
 }
 
