@@ -24,6 +24,7 @@
 #include "relief/ReliefWork.h"
 #include "reliefmodel/ContourReliefTool.h"
 #include "reliefmodel/PathReliefKernel.h"
+#include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/ProfileTables.h"
@@ -379,8 +380,16 @@ void RunPathReliefTool(int newApplication) {
     ClearActiveObjects();
 }
 
+namespace {
+
+// The re-edit of a STRECK object chosen in the relief function list.
+void EditPathRelief() { RunPathReliefTool(0); }
+
+}  // namespace
+
 void RegisterPathReliefCommand() {
     RegisterReliefCommand(kPathReliefCommand, &RunNewPathRelief);
+    RegisterReliefToolEntries(kPathReliefOp, EditPathRelief, RecomputePathRelief);
 }
 
 }  // namespace zevo

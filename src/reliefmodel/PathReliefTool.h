@@ -23,6 +23,8 @@
 namespace zevo {
 
 inline constexpr int16_t kPathReliefCommand = 1724;
+// The op of STRECK objects in the relief function list.
+inline constexpr int16_t kPathReliefOp = -992;
 
 // Messages of the dialog; the profile item (1951), rounded ends (1727), the lower limit
 // (1969) and a missing profile file (ShowFileNotFoundMessage) are the contour relief
@@ -59,7 +61,8 @@ void RecomputePathRelief(int32_t n);
 // name and "#Rad001.000" .. "#Rad005.000" become generated profile files).
 std::string ResolvePathProfileFile(const std::string& name);
 
-// Relief command 1724 entered into the relief command entry.
+// Relief command 1724 entered into the relief command entry, and the re-edit and the
+// recompute of STRECK objects into the relief function list.
 void RegisterPathReliefCommand();
 
 }  // namespace zevo

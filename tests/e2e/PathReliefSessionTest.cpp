@@ -32,6 +32,7 @@
 #include "relief/NewRelief.h"
 #include "relief/ReliefCommandEntry.h"
 #include "reliefmodel/PathReliefTool.h"
+#include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
@@ -98,6 +99,13 @@ void CheckAndRecompute() {
     RecomputePathRelief(1);
     EXPECT_TRUE(test::ReadFileBytes(relief) == applied) << "the recompute differs from the application";
     EXPECT_TRUE(test::PosixFileExists(g_folder + "RO000001.TMR"));
+
+    // The relief function list recomputes the STRECK object through the tool, not from a
+    // snapshot.
+    std::remove((g_folder + "RO000001.TMR").c_str());
+    CommandCode = kRecomputeReliefFunctionsCommand;
+    RunReliefCommand(kRecomputeReliefFunctionsCommand);
+    EXPECT_TRUE(test::ReadFileBytes(relief) == applied) << "the list's recompute differs from the application";
 }
 
 void PlaySession() {
