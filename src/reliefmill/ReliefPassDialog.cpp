@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -41,7 +42,8 @@ constexpr uint8_t kExitNextPass = 6;
 constexpr uint8_t kExitPreviousPass = 7;
 constexpr uint8_t kExitOk = 8;
 constexpr uint8_t kExitChooser = 9;
-constexpr uint8_t kExitPassOff = 47;  // Delete in the tool field
+constexpr uint8_t kExitPassOff = 47;  // Delete in a number field that leaves on it
+constexpr uint8_t kToolFieldKind = 5;
 
 constexpr uint16_t kColourValueBack = 261;
 constexpr uint16_t kColourValueText = 274;
@@ -252,7 +254,8 @@ uint8_t EditToolRow(TPassDialog& d) {
     for (;;) {
         std::string text = FormatSmallInt(p.Tool, kValueWidth);
         uint8_t exitCode = 0;
-        EditFieldAt(column, line, kValueWidth, 4, text, kColourValueText, kColourValueBack, exitCode);
+        // Kind 5 takes "/" as typed (a number kind would refuse it).
+        EditFieldAt(column, line, kValueWidth, kToolFieldKind, text, kColourValueText, kColourValueBack, exitCode);
         if (exitCode == kExitCancel) return exitCode;
         const int16_t before = p.Tool;
         if (exitCode == kExitPassOff || text.find('/') != std::string::npos) {
@@ -319,7 +322,7 @@ uint8_t EditMenuRow(TPassDialog& d, int row) {
 }
 
 struct TNumberRow {
-    int16_t TReliefPassRecord::*field;
+    size_t offset;  // of the 16-bit field in the (packed) pass record
     int16_t minimum, maximum;
     int16_t title, subtitle;
     const char* picture;
@@ -327,9 +330,9 @@ struct TNumberRow {
 };
 
 constexpr TNumberRow kNumberRows[3] = {
-    {&TReliefPassRecord::StepoverPercent, 1, 2000, kMsgStepoverPanel, 0, "AKFr\x84sgrafik_o.GIF", 138, 276},
-    {&TReliefPassRecord::OutlinePercent, 0, 999, kMsgOutlinePanel, kMsgOutlineSubtitle, "AKBahn1_o.GIF", 96, 360},
-    {&TReliefPassRecord::LevelCount, 1, 99, kMsgLevelPanel, kMsgLevelSubtitle, "AKFr\x84sschichten_o.GIF", 120, 373},
+    {offsetof(TReliefPassRecord, StepoverPercent), 1, 2000, kMsgStepoverPanel, 0, "AKFr\x84sgrafik_o.GIF", 138, 276},
+    {offsetof(TReliefPassRecord, OutlinePercent), 0, 999, kMsgOutlinePanel, kMsgOutlineSubtitle, "AKBahn1_o.GIF", 96, 360},
+    {offsetof(TReliefPassRecord, LevelCount), 1, 99, kMsgLevelPanel, kMsgLevelSubtitle, "AKFr\x84sschichten_o.GIF", 120, 373},
 };
 
 uint8_t EditNumberRow(TPassDialog& d, int row) {
@@ -338,11 +341,14 @@ uint8_t EditNumberRow(TPassDialog& d, int row) {
     TPopupPanel picture;
     OpenPicturePanel(Short(d.panel.X2 + 8), d.panel.Y1, r.picture, r.width, r.height, GetMessageText(r.title, -30),
                      r.subtitle == 0 ? std::string() : GetMessageText(r.subtitle, -30), picture);
-    int16_t value = std::clamp<int16_t>(p.*r.field, r.minimum, r.maximum);
+    uint8_t* field = reinterpret_cast<uint8_t*>(&p) + r.offset;
+    int16_t value = 0;
+    std::memcpy(&value, field, sizeof value);
+    value = std::clamp<int16_t>(value, r.minimum, r.maximum);
     uint8_t exitCode = 0;
     EditSmallIntField(value, r.maximum, r.minimum, kValueWidth, kPassColumns[d.pass], kRowLines[row], exitCode);
     ClosePanel(picture);
-    if (exitCode != kExitCancel) p.*r.field = value;
+    if (exitCode != kExitCancel) std::memcpy(field, &value, sizeof value);
     DrawCell(d, d.pass, row);
     if (row == 7 || row == 5) DrawDerivedBox(d);
     if (row == 5) DrawCell(d, d.pass, 6);
@@ -687,9 +693,18 @@ void RunPictureMenu(const TMenuItem* items, bool finishing, uint8_t& letter, TRe
     if (menu.Choice < 1 || menu.Choice > 11) return;  // cancelled: the letter stays
     const TMenuItem& chosen = items[menu.Choice - 1];
     letter = chosen.letter;
+    // Through a copy: the fields of the packed record are not aligned for a reference.
     uint8_t fieldExit = 0;
-    if (chosen.edit == 'A') InputPassAngle(record.Angle, menu.X, menu.Y, fieldExit);
-    if (chosen.edit == 'R') InputPassValue(record.CornerRadius, menu.X, menu.Y, fieldExit);
+    if (chosen.edit == 'A') {
+        float angle = record.Angle;
+        InputPassAngle(angle, menu.X, menu.Y, fieldExit);
+        record.Angle = angle;
+    }
+    if (chosen.edit == 'R') {
+        float radius = record.CornerRadius;
+        InputPassValue(radius, menu.X, menu.Y, fieldExit);
+        record.CornerRadius = radius;
+    }
 }
 
 }  // namespace

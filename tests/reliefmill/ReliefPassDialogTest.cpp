@@ -194,7 +194,7 @@ TEST_F(ReliefPassDialogTest, WithContoursAStoredLineLetterIsShownAsClearing) {
     EXPECT_EQ(RunFull(s, true, {Key(platform::VK_F1)}), 8);
     EXPECT_EQ(s.Passes[0].StrategyLetter, 'A');
     EXPECT_EQ(s.Passes[0].CorrectionMode, 2);
-    EXPECT_FLOAT_EQ(passTools[0].FrS, 3.0f);
+    EXPECT_FLOAT_EQ(+passTools[0].FrS, 3.0f);
     EXPECT_EQ(CalcErrorCode, 0);
 }
 
@@ -207,7 +207,7 @@ TEST_F(ReliefPassDialogTest, WithoutContoursClearingLettersBecomeLinesAndVBecome
     EXPECT_EQ(RunFull(s, false, {Key(platform::VK_F1)}), 8);
     EXPECT_EQ(s.Passes[0].StrategyLetter, 'R');
     EXPECT_EQ(s.Passes[2].StrategyLetter, 'B');
-    EXPECT_FLOAT_EQ(passTools[2].FrS, 1.0f);
+    EXPECT_FLOAT_EQ(+passTools[2].FrS, 1.0f);
 }
 
 TEST_F(ReliefPassDialogTest, NoPassOnIsRefusedAndTheDialogStaysOpen) {
@@ -218,7 +218,7 @@ TEST_F(ReliefPassDialogTest, NoPassOnIsRefusedAndTheDialogStaysOpen) {
     EXPECT_EQ(RunFull(s, false, {Type('/'), Type(kEnter), Key(platform::VK_F1), Type(kEsc)}), 3);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_TRUE(BoxSaid(0, kMsgInvalidPassCombination)) << script::BoxesShown()[0].text;
-    EXPECT_EQ(s.Passes[0].Tool, -1);
+    EXPECT_EQ(+s.Passes[0].Tool, -1);
     EXPECT_EQ(CalcErrorCode, 1);
 }
 
@@ -242,9 +242,9 @@ TEST_F(ReliefPassDialogTest, GrowingToolsAreRefusedUntilTheOrderIsMended) {
                        Key(platform::VK_F1)}),
               8);
     EXPECT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(s.Passes[0].Tool, 3);
-    EXPECT_EQ(s.Passes[2].Tool, 1);
-    EXPECT_FLOAT_EQ(passTools[1].FrS, 2.0f);
+    EXPECT_EQ(+s.Passes[0].Tool, 3);
+    EXPECT_EQ(+s.Passes[2].Tool, 1);
+    EXPECT_FLOAT_EQ(+passTools[1].FrS, 2.0f);
 }
 
 TEST_F(ReliefPassDialogTest, AnOutOfRangeStepoverBeepsAndKeepsTheFieldOpen) {
@@ -256,7 +256,7 @@ TEST_F(ReliefPassDialogTest, AnOutOfRangeStepoverBeepsAndKeepsTheFieldOpen) {
                        Type(kEnter), Type('8'), Type('0'), Type(kEnter), Key(platform::VK_F1)}),
               8);
     EXPECT_FALSE(script::BeepsHeard().empty());
-    EXPECT_EQ(s.Passes[0].StepoverPercent, 80);
+    EXPECT_EQ(+s.Passes[0].StepoverPercent, 80);
 }
 
 TEST_F(ReliefPassDialogTest, TheSinglePassDialogFixesItsRecordAndTakesItsTool) {
@@ -273,7 +273,7 @@ TEST_F(ReliefPassDialogTest, TheSinglePassDialogFixesItsRecordAndTakesItsTool) {
     EXPECT_EQ(exitCode, 8);
     EXPECT_EQ(pass.StrategyLetter, 'B');
     EXPECT_EQ(pass.CorrectionMode, 2);
-    EXPECT_FLOAT_EQ(tool.FrK, 1.0f);
+    EXPECT_FLOAT_EQ(+tool.FrK, 1.0f);
 }
 
 TEST_F(ReliefPassDialogTest, TheRightButtonCancelsTheSinglePassDialog) {

@@ -97,8 +97,8 @@ TEST_F(ReliefPathOutputTest, ReliefPathsAreCollectedAndTheViewLayoutComesBack) {
     headers = static_cast<int>(collected.size()) - points;
     EXPECT_EQ(points, 4);
     EXPECT_GE(headers, 2 * 12);
-    EXPECT_EQ(GraphicArea.X1, area.X1);
-    EXPECT_EQ(GraphicArea.Y2, area.Y2);
+    EXPECT_EQ(+GraphicArea.X1, +area.X1);
+    EXPECT_EQ(+GraphicArea.Y2, +area.Y2);
 }
 
 TEST_F(ReliefPathOutputTest, SetProjectionZMarksReliefMachiningAndKeepsTheRest) {
@@ -112,8 +112,8 @@ TEST_F(ReliefPathOutputTest, SetProjectionZMarksReliefMachiningAndKeepsTheRest) 
     TProjectionRecord after{};
     ReadParamSection(kProjectionSection, &after, sizeof after);
     EXPECT_EQ(after.PLayerMaker, kPLayersByReliefMachining);
-    EXPECT_FLOAT_EQ(after.ZMax, 12.5f);
-    EXPECT_FLOAT_EQ(after.StepX, 0.25f);
+    EXPECT_FLOAT_EQ(+after.ZMax, 12.5f);
+    EXPECT_FLOAT_EQ(+after.StepX, 0.25f);
     EXPECT_TRUE(IsProjectionType(kPLayersByReliefMachining));
 }
 
