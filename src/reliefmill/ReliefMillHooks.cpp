@@ -4,6 +4,7 @@
 #include "machining/RadiusCorrectedPath.h"
 #include "relief/ReliefCommandEntry.h"
 #include "reliefmill/JobList.h"
+#include "reliefmill/ReliefMilling.h"
 #include "reliefmill/ReliefPathOutput.h"
 
 namespace zevo {
@@ -14,6 +15,9 @@ void RegisterReliefMillHooks() {
         if (JobListActive != 0) CopyVectorFile(source, target, kCopyReplace, 0);
     };
     // The relief commands of relief machining.
+    RegisterReliefCommand(kReliefMillingCommand, "RunReliefMilling", &RunReliefMilling);
+    RegisterReliefCommand(kReliefMillingFirstPassCommand, "RunReliefMillingFirstPass", &RunReliefMillingFirstPass);
+    RegisterReliefCommand(kReliefMillingLastPassCommand, "RunReliefMillingLastPass", &RunReliefMillingLastPass);
     RegisterReliefCommand(kOutputReliefPathsCommand, "OutputReliefPaths", [] { OutputReliefPaths(); });
 }
 

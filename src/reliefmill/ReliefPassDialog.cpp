@@ -18,7 +18,7 @@
 #include "core/SystemServices.h"
 #include "platform/BitmapFiles.h"
 #include "relief/PendingRoutines.h"
-#include "reliefmill/PendingRoutines.h"
+#include "reliefmill/ReliefMachiningSettings.h"
 #include "toolpath/ToolTableDialog.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
