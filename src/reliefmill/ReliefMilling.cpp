@@ -21,6 +21,7 @@
 #include "reliefmill/ReliefPasses.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "toolpath/PathChecks.h"
+#include "toolpath/ToolHeader.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 
@@ -39,7 +40,6 @@ constexpr const char* kBoundaryFile = "VekArZw.TMP";
 constexpr int16_t kLastTool = kToolCount - 1;
 // The path layer file of each pass.
 constexpr const char* kPassFiles[3] = {"PLayer2.TMP", "PLayer1.TMP", "PLayer0.TMP"};
-constexpr int32_t kToolHeaderRecords = 12;
 
 bool PassOn(const TReliefPassRecord& p) { return p.Tool >= 0 && p.Tool <= kLastTool; }
 

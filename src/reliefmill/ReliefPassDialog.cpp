@@ -252,7 +252,8 @@ uint8_t EditToolRow(TPassDialog& d) {
     const int16_t column = kPassColumns[d.pass];
     const int16_t line = kRowLines[1];
     for (;;) {
-        std::string text = FormatSmallInt(p.Tool, kValueWidth);
+        // The number without its padding, so that the field has room for a typed "/".
+        std::string text = TrimLeading(FormatSmallInt(p.Tool, kValueWidth));
         uint8_t exitCode = 0;
         // Kind 5 takes "/" as typed (a number kind would refuse it).
         EditFieldAt(column, line, kValueWidth, kToolFieldKind, text, kColourValueText, kColourValueBack, exitCode);

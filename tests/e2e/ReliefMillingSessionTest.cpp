@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/GeneralSettings.h"
+#include "core/NcFileExtensions.h"
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -92,10 +93,10 @@ void SetUpRelief() {
 void CheckPathLayer(const char* name, float flat, float ball) {
     const std::vector<TVectorRecord> records = test::ReadRecordFile(g_folder + name);
     ASSERT_GT(records.size(), 12u) << name;
-    // The tool geometry sits in the header (record 2: FrS, FWi, FrK as X, Y, Z).
-    bool found = false;
-    for (size_t i = 0; i < 12; ++i) found = found || (records[i].X == flat && records[i].Z == ball);
-    EXPECT_TRUE(found) << name;
+    // The tool geometry sits in the header: FrS in the Y of record 4, FrK in the X of record 5.
+    EXPECT_EQ(records[4].Op, 150) << name;
+    EXPECT_FLOAT_EQ(+records[4].Y, flat) << name;
+    EXPECT_FLOAT_EQ(+records[5].X, ball) << name;
     size_t points = 0;
     for (size_t i = 12; i < records.size(); ++i) points += records[i].Op == op::Point3D;
     EXPECT_GT(points, 10u) << name;
@@ -110,12 +111,11 @@ void CheckMilled() {
 
 void PlaySession() {
     SetUpRelief();
-    // The pass dialog: tool 40 for the first pass, PgDn twice to the finishing pass, tool 41,
-    // F1 accepts.
-    script::TypeText("40");
-    script::PressKey(platform::VK_NEXT);
-    script::PressKey(platform::VK_NEXT);
+    // The pass dialog: no pass is on yet, so it opens at the finishing pass: tool 41 there,
+    // PgDn to the first pass (the passes wrap round), tool 40, F1 accepts.
     script::TypeText("41");
+    script::PressKey(platform::VK_NEXT);
+    script::TypeText("40");
     script::PressKey(platform::VK_F1);
     CommandCode = kReliefMillingCommand;
     RunReliefCommand(kReliefMillingCommand);
@@ -134,6 +134,8 @@ TEST_F(ReliefMillingSessionTest, AReliefMilledInTwoPassesBecomesAnNcProgram) {
     script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
     script::EditorClose();                  // and its report is closed
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    // Only the box of the incomplete installation was shown.
+    EXPECT_EQ(script::BoxesShown().size(), 1u);
     ASSERT_TRUE(g_milled);
 
     // Command 9926: DIN/ISO from the export menu (the remembered formats first), the
@@ -144,16 +146,19 @@ TEST_F(ReliefMillingSessionTest, AReliefMilledInTwoPassesBecomesAnNcProgram) {
     const TDialectDialogLayout l = DialectDialogLayout();
     test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
                        test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
-    script::FileDialogAccept(g_folder + "RELIEF.NC");
+    std::string extension;
+    GetNcFileExtension(0, extension);
+    const std::string program = g_folder + "RELIEF" + extension;
+    script::FileDialogAccept(program);
     SetOutputMode(0);
     g_output = OutputReliefPaths();
     test::FinishStages();
     RunExchangeMenuTestSeam = nullptr;
     EXPECT_TRUE(g_output);
-    ASSERT_TRUE(test::PosixFileExists(g_folder + "RELIEF.NC"));
+    ASSERT_TRUE(test::PosixFileExists(program));
     test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D4 Z0\nT2 P2 D2 Z0\n");
     const test::ToolRun run = test::RunRs274(
-        {"rs274", "-t", g_folder + "tool.tbl", "-g", g_folder + "RELIEF.NC", g_folder + "canon.txt"}, false);
+        {"rs274", "-t", g_folder + "tool.tbl", "-g", program, g_folder + "canon.txt"}, false);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string canon = test::ReadFileText(g_folder + "canon.txt");
     EXPECT_NE(canon.find("SELECT_TOOL(1)"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
@@ -250,10 +251,12 @@ TEST_F(ReliefPassDialogTest, GrowingToolsAreRefusedUntilTheOrderIsMended) {
 TEST_F(ReliefPassDialogTest, AnOutOfRangeStepoverBeepsAndKeepsTheFieldOpen) {
     SetTool(5, SizedTool(3.0f));
     TReliefPasses s = Passes(5, -1, -1);
-    // Row 1 -> (row 2 passed over) -> 3 -> 4 -> 5 (stepover): 2001 is refused, 80 taken.
+    SoundMode = 1;  // beeps are heard (and recorded)
+    // Row 1 -> (row 2 passed over) -> 3 -> 4 -> 5 (stepover): 2001 is refused, 80 taken
+    // with F1, which accepts the dialog.
     EXPECT_EQ(RunFull(s, false,
                       {Type(kEnter), Type(kEnter), Type(kEnter), Type('2'), Type('0'), Type('0'), Type('1'),
-                       Type(kEnter), Type('8'), Type('0'), Type(kEnter), Key(platform::VK_F1)}),
+                       Type(kEnter), Type('8'), Type('0'), Key(platform::VK_F1)}),
               8);
     EXPECT_FALSE(script::BeepsHeard().empty());
     EXPECT_EQ(+s.Passes[0].StepoverPercent, 80);
