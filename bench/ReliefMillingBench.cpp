@@ -7,6 +7,8 @@
 //   bench_ReliefMillingBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,29 +27,59 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "reliefmill/ReliefMilling.h"
+#include "core/ReliefFiles.h"
 #include "toolpath/LayerWorkFiles.h"
-#include "../tests/support/HemisphereRelief.h"
+#include "toolpath/RecordFiles.h"
+#include "ui/CurrentLayer.h"
 
 namespace {
 
 using namespace zevo;
 namespace script = platform::script;
 
+constexpr int kSide = 2000;
 constexpr float kCell = 0.05f;
+constexpr float kZStep = 0.002f;
+
+// The hemisphere over the whole raster as a 16-bit relief (rows top first).
+void WriteHemisphere(const std::string& name) {
+    const double centre = (kSide - 1) * kCell / 2.0, radius = centre;
+    std::vector<int16_t> cells(static_cast<size_t>(kSide) * kSide);
+    int16_t maxRaw = 0;
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c) {
+            const double x = c * kCell - centre, y = (kSide - 1 - r) * kCell - centre;
+            const double d2 = radius * radius - x * x - y * y;
+            const auto raw = static_cast<int16_t>(d2 > 0 ? std::lround(std::sqrt(d2) / kZStep) : 0);
+            cells[static_cast<size_t>(r) * kSide + c] = raw;
+            maxRaw = std::max(maxRaw, raw);
+        }
+    TReliefHeader h{};
+    BuildReliefHeader(h, kSide, kSide, 0, maxRaw, kCell, kCell, kZStep, 0, 0, 0, "Bench");
+    RecordWriter out(1, 1 << 20);
+    out.Create(name);
+    out.PutMany(&h, sizeof h);
+    out.PutMany(cells.data(), cells.size() * 2);
+    out.Close();
+}
 
 struct Setup {
     WorkFolderGuard guard;
     Setup() {
         script::SetScripted(true);
         script::SetDeliverOnWait(false);
-        CreateMainWindow(WS_MAXIMIZE, 1);
-        OpenGraphicsContext();
-        platform::ResizeClient(1024, 768);
+        static bool window = false;
+        if (!window) {
+            CreateMainWindow(WS_MAXIMIZE, 1);
+            OpenGraphicsContext();
+            platform::ResizeClient(1024, 768);
+            window = true;
+        }
         LoadOrSaveParamStore(true);
         SetAllParamDefaults();
         ReliefZAbsolute = 0;
         // 2000 cells a side: a sphere of radius 49.975 mm fills the raster.
-        test::WriteHemisphereRelief(WorkFolder + kReliefWorkFile, 49.975f, kCell, 0.002f);
+        WriteHemisphere(WorkFolder + kReliefWorkFile);
         ReliefFileName = WorkFolder + kReliefWorkFile;
         std::vector<TToolRecord> table = ReadToolTable();
         const float flat[2] = {3.0f, 0.0f}, ball[2] = {0.0f, 1.5f};

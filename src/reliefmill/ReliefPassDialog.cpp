@@ -534,6 +534,8 @@ void PrepareDialog(TPassDialog& d) {
         d.shown[c]->CorrectionMode = 2;
         // A stored tool number beyond the table names no tool: the pass is off.
         if (d.shown[c]->Tool > kLastTool) d.shown[c]->Tool = -1;
+        // Any direction but 'A' cuts from the inside outwards: it is shown and kept as 'I'.
+        if (d.shown[c]->DirectionLetter != 'A') d.shown[c]->DirectionLetter = 'I';
     }
 }
 

@@ -16,6 +16,9 @@
 //
 // Strategy letters the dialogs offer: with boundary contours the clearing family
 // "AaZzDEFGQqU", without them the line family "RKLBYMNOPTC" (see NormalisePassLetter).
+// When a dialog opens, every record it shows gets CorrectionMode 2, a direction other than
+// 'A' becomes 'I', and a tool number beyond the table (above 199) becomes -1: the pass is
+// off, and the tool table is never read outside 0 ... 199.
 //
 // Messages: 685 an invalid pass combination on OK; the dialog stays open.
 #pragma once

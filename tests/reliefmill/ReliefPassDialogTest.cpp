@@ -211,6 +211,20 @@ TEST_F(ReliefPassDialogTest, WithoutContoursClearingLettersBecomeLinesAndVBecome
     EXPECT_FLOAT_EQ(+passTools[2].FrS, 1.0f);
 }
 
+TEST_F(ReliefPassDialogTest, StoredBytesOutsideTheirRangesAreFixedWhenTheDialogOpens) {
+    SetTool(6, SizedTool(1.0f));
+    TReliefPasses s = Passes(250, -1, 6);
+    s.Passes[0].DirectionLetter = 'A';
+    s.Passes[2].DirectionLetter = 0x7F;
+    // The first pass names no tool of the table: it is off, and the finishing pass alone is
+    // a valid set-up.
+    EXPECT_EQ(RunFull(s, false, {Key(platform::VK_F1)}), 8);
+    EXPECT_EQ(+s.Passes[0].Tool, -1);
+    EXPECT_EQ(s.Passes[0].DirectionLetter, 'A');
+    EXPECT_EQ(s.Passes[2].DirectionLetter, 'I');
+    EXPECT_FLOAT_EQ(+passTools[2].FrS, 1.0f);
+}
+
 TEST_F(ReliefPassDialogTest, NoPassOnIsRefusedAndTheDialogStaysOpen) {
     SetTool(5, SizedTool(3.0f));
     TReliefPasses s = Passes(5, -1, -1);
