@@ -171,6 +171,23 @@ TEST_F(ReliefMillingTest, AFailedToolShapeOffsetIsReportedNotTakenAsSuccess) {
     EXPECT_TRUE(BoxSaid(0, 58)) << script::BoxesShown()[0].text;
 }
 
+TEST_F(ReliefMillingTest, CrossingBoundaryContoursStopTheRingClearingBeforeOldPathsGo) {
+    SetTool(10, MillTool(1.0f, 0.0f, 0.0f, 1));
+    StorePasses(10, -1, -1, 'E');
+    // A figure of eight: its two diagonals cross.
+    test::WriteRecordFile(Path("VekArZw.TMP"), {{op::ContourStart, 1, 1, 0},
+                                                {op::Point, 8, 8, 0},
+                                                {op::Point, 8, 1, 0},
+                                                {op::Point, 1, 8, 0},
+                                                {op::Point, 1, 1, 0}});
+    test::WriteRecordFile(Path("PLayer5.TMP"), std::vector<TVectorRecord>(20, TVectorRecord{op::Point3D, 1, 1, 1}));
+    for (int i = 0; i < 4; ++i) script::PushBoxAnswer(kIdOk);
+    Run(&RunReliefMilling, {Key(platform::VK_F1)});
+    EXPECT_FALSE(script::BoxesShown().empty());
+    EXPECT_FALSE(PathFile(2));
+    EXPECT_TRUE(PathFile(5));
+}
+
 TEST_F(ReliefMillingTest, TheRunsAreTheReliefCommands) {
     for (int16_t code : {kReliefMillingCommand, kReliefMillingFirstPassCommand, kReliefMillingLastPassCommand})
         EXPECT_TRUE(IsReliefCommandRegistered(code)) << code;
