@@ -1,8 +1,8 @@
 // The finishing pass of relief machining on a 4000 x 4000 relief (cells of 0.05 mm,
 // 200 x 200 mm of rolling hills): a ball of 3 mm diameter, strategy R (the converging
 // lines S in the finishing pass), stepover 6.667 % (0.1 mm). Times the whole pass
-// (BuildFinishingPassPaths) on one thread and on every core, and its stages on every core:
-// the tool-shape offset, the pattern, the drop and the depth levels.
+// (BuildFinishingPassPaths) on one thread, on four and on every core, and its stages on
+// every core: the tool-shape offset, the pattern, the drop and the depth levels.
 //
 //   bench_ReliefPassBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -127,7 +127,7 @@ void BM_Stages(benchmark::State& state) {
     state.SetLabel(stage[std::min<int64_t>(which, 3)]);
 }
 
-BENCHMARK(BM_FinishingPass)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_FinishingPass)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Stages)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

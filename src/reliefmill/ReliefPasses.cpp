@@ -317,7 +317,10 @@ void WriteOutlinePass(const std::string& reliefFile, const std::string& target, 
     if (Failed()) return;
     NormaliseBoxZ(p.box);
     const float levelDepth = PercentOfSum(tipRadius, ballRadius, static_cast<float>(outlinePercent));
-    const auto levels = static_cast<int32_t>(std::trunc(maxDepth / levelDepth)) + 1;
+    // A tool without radius gives no level depth: one level (the depth levels keep at most 100).
+    const float ratio = levelDepth > 0.0f ? maxDepth / levelDepth : 0.0f;
+    const float held = std::isfinite(ratio) ? std::clamp(ratio, 0.0f, 1.0e6f) : 0.0f;
+    const auto levels = static_cast<int32_t>(std::trunc(held)) + 1;
     WritePathInDepthLevelsTestSeam(Work(kDroppedPatternFile), target, p.box, levels, rampAngle, 0, tolerance);
 }
 

@@ -96,7 +96,8 @@ TEST_F(ReliefMachiningSettingsTest, BoundaryCheckOfEmptyOpenAndClosedContours) {
     EXPECT_EQ(CheckReliefBoundaryContours(), 0);
     EXPECT_TRUE(script::BoxesShown().empty());
 
-    test::WriteRecordFile(Path(kParkingFile), {{op::ContourStart, 0, 0, 0}, {op::Point, 5, 0, 0}, {op::Point, 5, 5, 0}});
+    test::WriteRecordFile(Path(kParkingFile),
+                          {{op::ContourStart, 0, 0, 0}, {op::Point, 5, 0, 0}, {op::Point, 5, 5, 0}});
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_EQ(CheckReliefBoundaryContours(), 1);
     ASSERT_EQ(script::BoxesShown().size(), 1u);

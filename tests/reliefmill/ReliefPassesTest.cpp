@@ -256,6 +256,15 @@ TEST_F(ReliefPassesTest, BoxDepthsFollowMillingZAbsolute) {
     EXPECT_EQ(+milled.Max.Z, 3.0f);
 }
 
+TEST_F(ReliefPassesTest, OutlineOfAToolWithoutRadiusIsOneLevel) {
+    WriteBump();
+    WritePathInDepthLevelsTestSeam = RecordLevels;
+    MillingZAbsolute = 0;
+    WriteOutlinePass(Path("RELAR0.TMR"), Path("PLayer2.TMP"), 20, 'A', 'H', 0.0f, 0.0f, 20.0f, 0.1f, 30.0f, 0.001f);
+    ASSERT_EQ(g_levelCalls.size(), 1u);
+    EXPECT_EQ(g_levelCalls[0].levels, 1);
+}
+
 TEST_F(ReliefPassesTest, ToolEnlargementByTheCell) {
     float snr = 1, frs = 0;
     EnlargeToolByCell(snr, frs, 2, 0.1f, 0.2f);
