@@ -15,10 +15,10 @@ void RegisterReliefMillHooks() {
         if (JobListActive != 0) CopyVectorFile(source, target, kCopyReplace, 0);
     };
     // The relief commands of relief machining.
-    RegisterReliefCommand(kReliefMillingCommand, "RunReliefMilling", &RunReliefMilling);
-    RegisterReliefCommand(kReliefMillingFirstPassCommand, "RunReliefMillingFirstPass", &RunReliefMillingFirstPass);
-    RegisterReliefCommand(kReliefMillingLastPassCommand, "RunReliefMillingLastPass", &RunReliefMillingLastPass);
-    RegisterReliefCommand(kOutputReliefPathsCommand, "OutputReliefPaths", [] { OutputReliefPaths(); });
+    RegisterReliefCommand(kReliefMillingCommand, &RunReliefMilling);
+    RegisterReliefCommand(kReliefMillingFirstPassCommand, &RunReliefMillingFirstPass);
+    RegisterReliefCommand(kReliefMillingLastPassCommand, &RunReliefMillingLastPass);
+    RegisterReliefCommand(kOutputReliefPathsCommand, [] { OutputReliefPaths(); });
 }
 
 }  // namespace zevo
