@@ -231,4 +231,18 @@ int CheckSection25() {
     return replaced;
 }
 
+void SetProjectionZ(float z) {
+    auto record = std::make_unique<TProjectionRecord>();
+    ReadParamSection(kProjectionSection, record.get(), sizeof *record);
+    record->PLayerMaker = kPLayersByReliefMachining;
+    record->ZMax = z;
+    WriteParamSection(kProjectionSection, record.get(), sizeof *record);
+}
+
+bool IsProjectionType(uint8_t kind) {
+    auto record = std::make_unique<TProjectionRecord>();
+    ReadParamSection(kProjectionSection, record.get(), sizeof *record);
+    return record->PLayerMaker == kind;
+}
+
 }  // namespace zevo

@@ -313,4 +313,14 @@ void DefaultSection66();
 int CheckSection5();
 int CheckSection25();
 
+// Who made the path layer files "PLayer<n>.TMP" (byte 2721 of section 5).
+inline constexpr uint8_t kPLayersByProjection = 0;
+inline constexpr uint8_t kPLayersByReliefMachining = 1;
+
+// Section 5 records that the path layer files were made by relief machining
+// (PLayerMaker := 1) and their highest depth z (ZMax); the rest of the section stays.
+void SetProjectionZ(float z);
+// True when the PLayer maker byte of section 5 equals the kind (kPLayersBy...).
+bool IsProjectionType(uint8_t kind);
+
 }  // namespace zevo

@@ -4,4 +4,8 @@ namespace zevo {
 
 bool ChooseAndSaveRelief() { return false; }
 
+void ShowCurrentReliefRasterPanel(bool) {}
+
+void CloseReliefRasterPanel() {}
+
 }  // namespace zevo

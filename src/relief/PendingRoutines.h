@@ -12,4 +12,10 @@ namespace zevo {
 // false (nothing saved).
 bool ChooseAndSaveRelief();
 
+// The relief raster panel of the working relief over the view while a relief command runs:
+// shows nothing.
+void ShowCurrentReliefRasterPanel(bool withClose);
+// Closes that panel: nothing to close.
+void CloseReliefRasterPanel();
+
 }  // namespace zevo

@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
@@ -625,6 +626,11 @@ uint8_t TakeReliefOpResult() {
         case kReliefStatusBadMode: return 3;
         default: return 4;
     }
+}
+
+void ShowReliefOpError(uint8_t result) {
+    if (result == 1) ShowErrorMessage(kMsgReliefOpRead);
+    else if (result == 2 || result == 3) ShowErrorMessage(kMsgReliefOpFailed);
 }
 
 std::string FormatOffsetTitleValue(int decimals, float value) {

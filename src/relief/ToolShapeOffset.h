@@ -160,6 +160,11 @@ void OffsetFloatReliefViaRaw(const std::string& source, const std::string& desti
 // ReliefStatus as a result, and ReliefStatus := 0: 0 gives 0, 1011 gives 1, 1105 gives 3,
 // anything else 4.
 uint8_t TakeReliefOpResult();
+inline constexpr uint16_t kMsgReliefOpRead = 28;
+inline constexpr uint16_t kMsgReliefOpFailed = 58;
+// The message of a result of TakeReliefOpResult: 28 for 1, 58 for 2 and 3; nothing for 0
+// and 4 (Escape and the other failures, which their routines report themselves).
+void ShowReliefOpError(uint8_t result);
 
 // "WZ: FrS=1.00mm FrK=0.50mm FWi=10.00\xF8 Snr=1.77mm", cut to 63 characters.
 void SetToolOffsetTitle(TReliefHeader& header, float FrS, float FWi, float FrK, float SnR);

@@ -308,7 +308,7 @@ void ChooseReliefZAbsolute() {
     SetReliefZAbsolute(std::nearbyint(+form[0].Value) == 2.0f);
 }
 
-bool CheckReliefZAbsolute(const TExtentsPair& extents) {
+bool CheckReliefBelowZero(const TExtentsPair& extents) {
     if (ReliefZAbsolute == 0) return true;
     if (extents.Max.Z <= 0.0f && extents.Min.Z <= 0.0f) return true;
     std::string text;

@@ -100,7 +100,7 @@ void SetReliefZAbsolute(bool on);
 void ChooseReliefZAbsolute();
 // False (after the warning 2047..2050) when ReliefZAbsolute is set and the pair's
 // maximum or minimum Z lies above 0.
-bool CheckReliefZAbsolute(const TExtentsPair& extents);
+bool CheckReliefBelowZero(const TExtentsPair& extents);
 
 // The tool of the first header among the first 50 records of the file; the default
 // tool of pen 0 when the file cannot be read or has none.

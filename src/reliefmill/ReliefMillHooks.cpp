@@ -2,7 +2,10 @@
 
 #include "core/VectorFileOps.h"
 #include "machining/RadiusCorrectedPath.h"
+#include "relief/ReliefCommandEntry.h"
 #include "reliefmill/JobList.h"
+#include "reliefmill/ReliefMilling.h"
+#include "reliefmill/ReliefPathOutput.h"
 
 namespace zevo {
 
@@ -11,6 +14,11 @@ void RegisterReliefMillHooks() {
     CopyJobFileHook = [](const std::string& source, const std::string& target) {
         if (JobListActive != 0) CopyVectorFile(source, target, kCopyReplace, 0);
     };
+    // The relief commands of relief machining.
+    RegisterReliefCommand(kReliefMillingCommand, &RunReliefMilling);
+    RegisterReliefCommand(kReliefMillingFirstPassCommand, &RunReliefMillingFirstPass);
+    RegisterReliefCommand(kReliefMillingLastPassCommand, &RunReliefMillingLastPass);
+    RegisterReliefCommand(kOutputReliefPathsCommand, [] { OutputReliefPaths(); });
 }
 
 }  // namespace zevo

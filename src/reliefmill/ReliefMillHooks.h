@@ -3,7 +3,8 @@
 
 namespace zevo {
 
-// The job list's copy of the milling buffer into a job's queue file.
+// The job list's copy of the milling buffer into a job's queue file; the relief commands of
+// relief machining (RegisterReliefCommand).
 void RegisterReliefMillHooks();
 
 }  // namespace zevo

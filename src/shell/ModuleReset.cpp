@@ -37,6 +37,7 @@
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
 #include "reliefmill/ReliefDrop.h"
+#include "reliefmill/ReliefPassDialog.h"
 #include "relief/FloatReliefWork.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -164,6 +165,7 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
+    ResetReliefPassDialog();
     ResetReliefDrop();
     ResetView3DDialog();
     ResetReliefWork();

@@ -33,8 +33,9 @@ inline constexpr uint16_t kCollectKeepView = 0x100;
 inline constexpr int32_t kEmptyWorkFileRecords = 12;
 // The last work layer the collection visits.
 inline constexpr int kLastCollectedWorkLayer = 15;
-// The last P work file DeletePLayerFiles deletes.
-inline constexpr int kLastPLayerFile = 11;
+// The last P work file DeletePLayerFiles deletes: every file the collection visits, so
+// that no path of an earlier run is collected with the new ones.
+inline constexpr int kLastPLayerFile = kLastCollectedWorkLayer;
 
 // The transfer under way: the kind (1 W, 2 P) and the chosen layer.
 extern uint8_t LayerTransferKind;
@@ -87,7 +88,7 @@ void LogAutoCorrectionParams();
 
 // "PLayer" + n + ".TMP", without a folder.
 void MakePLayerFileName(int n, std::string& name);
-// Deletes the P work files first ... 11 of WorkFolder, ignoring missing ones.
+// Deletes the P work files first ... 15 of WorkFolder, ignoring missing ones.
 void DeletePLayerFiles(int16_t first);
 
 void ResetLayerWorkFiles();

@@ -239,10 +239,11 @@ TEST_F(LayerWorkFilesTest, PWorkFilesAreNamedWithoutFolderAndDeletedFromTheFirst
     std::string name;
     MakePLayerFileName(7, name);
     EXPECT_EQ(name, "PLayer7.TMP");
-    for (int n = 0; n <= 12; ++n) WriteRecordFile(Local(PLayerFileName(n)), WorkFile(1, 1));
+    // Every file up to 15 goes (the collection visits them all); 16 is no work file.
+    for (int n = 0; n <= 16; ++n) WriteRecordFile(Local(PLayerFileName(n)), WorkFile(1, 1));
     DeletePLayerFiles(3);
-    for (int n = 0; n <= 12; ++n)
-        EXPECT_EQ(FileExistsPlain(PLayerFileName(n)), n < 3 || n == 12) << n;
+    for (int n = 0; n <= 16; ++n)
+        EXPECT_EQ(FileExistsPlain(PLayerFileName(n)), n < 3 || n == 16) << n;
 }
 
 }  // namespace

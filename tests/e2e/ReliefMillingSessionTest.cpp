@@ -1,0 +1,170 @@
+// A whole-program session of relief milling: the program starts with a relief of a dome
+// (radius 20 mm, cells of 0.2 mm) as its working file and a square boundary contour round
+// it in "VekArZw.TMP". Relief command 1757 runs through the relief command entry; in the
+// pass dialog the user types the tool of the first pass (clearing 'A') and of the finishing
+// pass (contour-guided 'G') and accepts. "PLayer2.TMP" and "PLayer0.TMP" then begin with
+// the tool headers of those tools and hold paths behind them. Relief command 9926 collects
+// them and hands them to the export: the user picks DIN/ISO in the export menu, the
+// controller of dialect 0 and a file name; LinuxCNC's interpreter runs the program with
+// both tools.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/GeneralSettings.h"
+#include "core/NcFileExtensions.h"
+#include "core/NcParamBlock.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ProjectionSections.h"
+#include "core/ToolRecord.h"
+#include "core/WorkFiles.h"
+#include "exchange/ImportExportDispatcher.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "relief/ReliefCommandEntry.h"
+#include "reliefmill/ReliefMilling.h"
+#include "reliefmill/ReliefPathOutput.h"
+#include "shell/MainLoop.h"
+#include "shell/Startup.h"
+#include "support/DialogTestScript.h"
+#include "support/ExternalTool.h"
+#include "support/HemisphereRelief.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "ui/NcDialectDialog.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+std::string g_folder;
+bool g_milled = false, g_output = false;
+int g_exportMenus = 0;
+
+// The export menu: DIN/ISO (the first remembered format) once, then closed.
+void AnswerExportMenu(TChoiceMenu& menu) { menu.Choice = g_exportMenus++ == 0 ? 1 : 0; }
+
+TToolRecord Cutter(float flat, float ball, int16_t number) {
+    TToolRecord t;
+    InitToolRecord(t, 1);
+    t.FrS = flat;
+    t.FrK = ball;
+    t.SnR = flat + ball;
+    t.FEt = 30.0f;
+    t.Off = 5.0f;
+    t.VXY = 2.0f;
+    t.EVZ = 1.0f;
+    t.Spd = 12000;
+    t.WSt = number;
+    return t;
+}
+
+void SetUpRelief() {
+    test::WriteHemisphereRelief(g_folder + kReliefWorkFile, 20.0f, 0.2f, 0.001f, 10);
+    // The boundary: a closed square round the dome (the relief spans 0 ... 44 mm).
+    test::WriteRecordFile(g_folder + "VekArZw.TMP",
+                          {{op::ContourStart, 4, 4, 0}, {op::Point, 40, 4, 0}, {op::Point, 40, 40, 0},
+                           {op::Point, 4, 40, 0}, {op::Point, 4, 4, 0}});
+    std::vector<TToolRecord> table = ReadToolTable();
+    table[40] = Cutter(2.0f, 0.0f, 1);
+    table[41] = Cutter(0.0f, 1.0f, 2);
+    WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);
+    TReliefPasses s{};
+    ReadParamSection(kReliefPassSection, &s, sizeof s);
+    s.Passes[0].StrategyLetter = 'A';
+    s.Passes[1].Tool = -1;
+    s.Passes[2].StrategyLetter = 'G';
+    WriteParamSection(kReliefPassSection, &s, sizeof s);
+    auto block = std::make_unique<TNcParamBlock>();
+    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    block->NumberingMode = 0;
+    block->SafeZ = 10.0f;
+    block->ArcForm = 0;
+    block->LastDialect = 5;
+    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    ReliefZAbsolute = 0;
+}
+
+void CheckPathLayer(const char* name, float flat, float ball) {
+    const std::vector<TVectorRecord> records = test::ReadRecordFile(g_folder + name);
+    ASSERT_GT(records.size(), 12u) << name;
+    // The tool geometry sits in the header: FrS in the Y of record 4, FrK in the X of record 5.
+    EXPECT_EQ(records[4].Op, 150) << name;
+    EXPECT_FLOAT_EQ(+records[4].Y, flat) << name;
+    EXPECT_FLOAT_EQ(+records[5].X, ball) << name;
+    size_t points = 0;
+    for (size_t i = 12; i < records.size(); ++i) points += records[i].Op == op::Point3D;
+    EXPECT_GT(points, 10u) << name;
+}
+
+void CheckMilled() {
+    g_milled = true;
+    CheckPathLayer("PLayer2.TMP", 2.0f, 0.0f);
+    CheckPathLayer("PLayer0.TMP", 0.0f, 1.0f);
+    EXPECT_TRUE(IsProjectionType(kPLayersByReliefMachining));
+}
+
+void PlaySession() {
+    SetUpRelief();
+    // The pass dialog: no pass is on yet, so it opens at the finishing pass: tool 41 there,
+    // PgDn to the first pass (the passes wrap round), tool 40, F1 accepts.
+    script::TypeText("41");
+    script::PressKey(platform::VK_NEXT);
+    script::TypeText("40");
+    script::PressKey(platform::VK_F1);
+    CommandCode = kReliefMillingCommand;
+    RunReliefCommand(kReliefMillingCommand);
+    script::Check(CheckMilled);
+}
+
+class ReliefMillingSessionTest : public test::ProgramFolderTest {};
+
+TEST_F(ReliefMillingSessionTest, AReliefMilledInTwoPassesBecomesAnNcProgram) {
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    g_folder = Folder();
+    g_milled = g_output = false;
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = PlaySession;
+    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+    script::EditorClose();                  // and its report is closed
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    // Only the box of the incomplete installation was shown.
+    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    ASSERT_TRUE(g_milled);
+
+    // Command 9926: DIN/ISO from the export menu (the remembered formats first), the
+    // controller of dialect 0 in the list, OK, and the file name.
+    RememberExportCode(3107);
+    g_exportMenus = 0;
+    RunExchangeMenuTestSeam = AnswerExportMenu;
+    const TDialectDialogLayout l = DialectDialogLayout();
+    test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
+                       test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
+    std::string extension;
+    GetNcFileExtension(0, extension);
+    const std::string program = g_folder + "RELIEF" + extension;
+    script::FileDialogAccept(program);
+    SetOutputMode(0);
+    g_output = OutputReliefPaths();
+    test::FinishStages();
+    RunExchangeMenuTestSeam = nullptr;
+    EXPECT_TRUE(g_output);
+    ASSERT_TRUE(test::PosixFileExists(program));
+    test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D4 Z0\nT2 P2 D2 Z0\n");
+    const test::ToolRun run = test::RunRs274(
+        {"rs274", "-t", g_folder + "tool.tbl", "-g", program, g_folder + "canon.txt"}, false);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string canon = test::ReadFileText(g_folder + "canon.txt");
+    EXPECT_NE(canon.find("SELECT_TOOL(1)"), std::string::npos);
+    EXPECT_NE(canon.find("SELECT_TOOL(2)"), std::string::npos);
+    EXPECT_NE(canon.find("STRAIGHT_FEED"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zevo
