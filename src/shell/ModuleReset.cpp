@@ -85,6 +85,7 @@
 #include "ui/ViewTransform.h"
 #include "ui/SerialLink.h"
 #include "machine/MachineDispatcher.h"
+#include "exchange/Printing.h"
 #include "machine/HpglChannel.h"
 #include "machine/PathRun.h"
 
@@ -175,6 +176,7 @@ void ResetAllModules() {
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();
+    ResetPrinting();
     ResetHpglChannel();
     ResetPathRun();
 }
