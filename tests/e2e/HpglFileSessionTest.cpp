@@ -12,6 +12,7 @@
 
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "platform/MessageBox.h"
