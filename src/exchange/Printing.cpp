@@ -329,8 +329,9 @@ void PrintDrawing() {
 }
 
 void PrintMillDrawing(const std::string& file, bool useStored) {
-    // The test is made on the calculated paths, whatever file is given.
-    if (GetRecordCount(kActiveObjectsFile) <= 1) return;
+    // The file to be printed is the one tested (not the calculated paths whatever file is
+    // given): an empty file given beside calculated paths prints nothing.
+    if (GetRecordCount(file) <= 1) return;
     if (!useStored && !RunPrintSetupDialog()) return;
     TPrintPage page;
     const int status = BeginPrintDocument(page);

@@ -52,8 +52,8 @@ struct TPrintPage {
 // Prints "VekAR1.TMP" (nothing for fewer than 2 records): the settings form, the print
 // dialog, then the page.
 void PrintDrawing();
-// Prints the file at 1:1 from the page's lower left corner; nothing when "VekAR1.TMP" holds
-// at most one record. Without useStored the print dialog must be confirmed first.
+// Prints the file at 1:1 from the page's lower left corner; nothing when the file holds at
+// most one record. Without useStored the print dialog must be confirmed first.
 void PrintMillDrawing(const std::string& file, bool useStored);
 // Renders the file into a picture file the user chooses (nothing for at most one record).
 void ExportBitmapImage(const std::string& file);

@@ -194,11 +194,17 @@ TEST_F(PrintingTest, TheMillDrawingPrintsTheGivenFileFromTheLowerLeftCorner) {
     EXPECT_NEAR((page.height - b.y1) / kPixelsPerMm, 10.0, 0.2);
 }
 
-TEST_F(PrintingTest, TheMillDrawingLooksAtTheCalculatedPaths) {
-    test::WriteRecordFile(Path(kActiveObjectsFile), {Rec(11, 0, 0)});
-    test::WriteRecordFile(Path("MILL.TMP"), {Rec(11, 10, 10), Rec(10, 50, 10)});
+TEST_F(PrintingTest, TheMillDrawingLooksAtTheFileItIsGiven) {
+    test::WriteRecordFile(Path(kActiveObjectsFile), Square(0, 0, 1, 1));
+    test::WriteRecordFile(Path("MILL.TMP"), {Rec(11, 10, 10)});
     PrintMillDrawing("MILL.TMP", false);  // no dialog is asked for: the script holds no answer
     EXPECT_FALSE(test::PosixFileExists(Path("MILL.PDF")));
+    // Calculated paths of one record do not stop the printout of a given drawing.
+    test::WriteRecordFile(Path(kActiveObjectsFile), {Rec(11, 0, 0)});
+    test::WriteRecordFile(Path("MILL.TMP"), {Rec(11, 10, 10), Rec(10, 50, 10)});
+    script::PrintAnswer(Path("MILL.PDF"));
+    PrintMillDrawing("MILL.TMP", false);
+    EXPECT_TRUE(test::PosixFileExists(Path("MILL.PDF")));
 }
 
 TEST_F(PrintingTest, APrinterThatCannotBeUsedSaysSo) {
