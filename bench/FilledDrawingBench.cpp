@@ -70,7 +70,7 @@ struct FillSetup {
     FillSetup() {
         records = Lettering();
         file = WorkFolder + "FILL.TMP";
-        if (FILE* f = std::fopen(file.c_str(), "wb")) {
+        if (FILE* f = std::fopen((work.folder + "FILL.TMP").c_str(), "wb")) {
             std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
             std::fclose(f);
         }

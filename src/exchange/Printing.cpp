@@ -318,8 +318,13 @@ void PrintDrawing() {
     if (s->PrintFooter != 'N') {
         ShortString<255> project;
         ReadParamSection(kProjectNameSection, &project, sizeof project);
-        const std::string text = "[" + project.str() + "]  {" + Sizes(PlateRect.X2 - PlateRect.X1) + "mm x " +
-                                 Sizes(PlateRect.Y2 - PlateRect.Y1) + "mm}";
+        std::string text(1, '[');
+        text += project.str();
+        text += "]  {";
+        text += Sizes(PlateRect.X2 - PlateRect.X1);
+        text += "mm x ";
+        text += Sizes(PlateRect.Y2 - PlateRect.Y1);
+        text += "mm}";
         SetDrawColour(kColourBlack);
         DrawLabelTextSized(kFooterLeft, page.Height - kFooterAbove, text, kFooterWidth, kFooterHeight);
     }
