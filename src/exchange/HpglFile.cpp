@@ -41,8 +41,7 @@ int64_t HpglCoordinate(float value, float unit, int16_t offset) {
 }
 
 std::string SelectHpglOutputFile() {
-    TOutputSettings settings{};
-    ReadParamSection(kOutputSettingsSection, &settings, sizeof settings);
+    const TOutputSettings settings = ReadOutputSettings();
     ShortString<255> folder;
     ReadParamSection(kExportFolderSection, &folder, sizeof folder);
     std::string extension(1, '.');

@@ -29,8 +29,7 @@ constexpr uint32_t kPortReadyMs = 200;
 
 // Opens the port of the output settings; true when it is ready to take bytes.
 bool OpenOutputPort() {
-    TOutputSettings s{};
-    ReadParamSection(kOutputSettingsSection, &s, sizeof s);
+    const TOutputSettings s = ReadOutputSettings();
     OpenSerialPort(s.OutputPort, s.OutputBaud, static_cast<char>(s.OutputParity), s.OutputStopBits,
                    s.OutputByteSize, s.OutputHandshake, s.OutputCharDelay);
     SleepMs(kPortSettleMs);
