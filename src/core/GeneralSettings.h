@@ -109,16 +109,17 @@ struct TScreenSettings {
     uint8_t Value61;
     uint8_t Value62;
     uint8_t MenuPanelStyle;
-    char Char64;
-    char Char65;
-    char Char66;
-    char Char67;
-    int32_t Value68;
-    char Char72;
-    int16_t Value73;
-    int16_t Value75;
-    int16_t Value77;
-    int16_t Value79;
+    // Printing and picture export (exchange/Printing.h).
+    char PrintFit;                // 'J' the plate fitted to the page, 'N' 1:1 and centred
+    char PrintKind;               // 'N' lines, 'J' filled areas, 'B' with the layer's tool
+    char PrintFrame;              // 'J' the plate frame drawn
+    char PrintFooter;             // 'N' no footer text
+    float PrintMargin;            // page margin, mm (-100 ... 100)
+    char PrintColouredPens;       // 'J' pen colours, 'N' black
+    int16_t PrintLineWidth;       // device pixels (1 ... 100)
+    int16_t BitmapWidth;          // picture export, pixels (10 ... 10000)
+    int16_t BitmapHeight;
+    int16_t JpegQuality;          // 1 ... 100
     uint8_t ReliefZAbsolute;      // relief heights shown with the Z origin added
     uint8_t WarnOn3DPoints;       // ask before editing files with 3D records
     uint8_t WarnOnToolRecords;    // ask before editing files with tool or header records
@@ -204,8 +205,9 @@ static_assert(offsetof(TScreenSettings, PlateRect) == 14 && offsetof(TScreenSett
 static_assert(offsetof(TScreenSettings, ReliefColourScheme) == 50);
 static_assert(offsetof(TScreenSettings, CursorCircleRadius) == 53 && offsetof(TScreenSettings, SnapMode) == 58);
 static_assert(offsetof(TScreenSettings, LayerCount) == 60 && offsetof(TScreenSettings, MenuPanelStyle) == 63);
-static_assert(offsetof(TScreenSettings, Value68) == 68 && offsetof(TScreenSettings, Value73) == 73);
-static_assert(offsetof(TScreenSettings, Value79) == 79 && offsetof(TScreenSettings, ReliefZAbsolute) == 81);
+static_assert(offsetof(TScreenSettings, PrintMargin) == 68 && offsetof(TScreenSettings, PrintLineWidth) == 73);
+static_assert(offsetof(TScreenSettings, JpegQuality) == 79 && offsetof(TScreenSettings, ReliefZAbsolute) == 81);
+static_assert(offsetof(TScreenSettings, PrintFit) == 64 && offsetof(TScreenSettings, BitmapWidth) == 75);
 static_assert(offsetof(TScreenSettings, ScreenSwitch) == 84 && offsetof(TScreenSettings, AskSaveAtExit) == 87);
 static_assert(offsetof(TScreenSettings, ReliefObjectLayer) == 88 && offsetof(TScreenSettings, Value92) == 92);
 static_assert(offsetof(TScreenSettings, HintDelay) == 100 && offsetof(TScreenSettings, PointMarkLevel) == 102);

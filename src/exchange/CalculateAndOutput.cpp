@@ -19,6 +19,7 @@
 #include "drawing/PendingRoutines.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "exchange/PendingCommands.h"
+#include "exchange/Printing.h"
 #include "nc/NcGenerator.h"
 #include "reliefmodel/TextObjectsToPaths.h"
 #include "text/LayerChoicePanel.h"

@@ -8,7 +8,6 @@ void ExportInFieldTiles() { ShowCommandNotAvailable("ExportInFieldTiles"); }
 void ImportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ImportZeiCharacters"); }
 void ImportZeiProject(const std::string&) { ShowCommandNotAvailable("ImportZeiProject"); }
 void ImportAiEps(const std::string&) { ShowCommandNotAvailable("ImportAiEps"); }
-void ImportHpgl(const std::string&) { ShowCommandNotAvailable("ImportHpgl"); }
 void ImportGerberDrill(const std::string&) { ShowCommandNotAvailable("ImportGerberDrill"); }
 void ImportExcellonDrill(const std::string&) { ShowCommandNotAvailable("ImportExcellonDrill"); }
 void ImportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ImportAsciiVectors"); }
@@ -25,7 +24,6 @@ void ImportNillRitzLog() { ShowCommandNotAvailable("ImportNillRitzLog"); }
 void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }
 void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }
 void ExportEps(const std::string&) { ShowCommandNotAvailable("ExportEps"); }
-void ExportHpgl(const std::string&, uint8_t) { ShowCommandNotAvailable("ExportHpgl"); }
 void ExportDxf(const std::string&) { ShowCommandNotAvailable("ExportDxf"); }
 void ExportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ExportAsciiVectors"); }
 void ExportIselOut(const std::string&) { ShowCommandNotAvailable("ExportIselOut"); }
@@ -39,10 +37,7 @@ void ExportGenericCaddMcr(const std::string&) { ShowCommandNotAvailable("ExportG
 void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
 void ExportNillRitzLog(const std::string&) { ShowCommandNotAvailable("ExportNillRitzLog"); }
 void ExportLangLdp(const std::string&) { ShowCommandNotAvailable("ExportLangLdp"); }
-void ExportBitmapImage(const std::string&) { ShowCommandNotAvailable("ExportBitmapImage"); }
-void PrintMillDrawing(const std::string&, bool) { ShowCommandNotAvailable("PrintMillDrawing"); }
 void ShowExportAids(const std::string&) { ShowCommandNotAvailable("ShowExportAids"); }
-void PrintDrawing() { ShowCommandNotAvailable("PrintDrawing"); }
 void ImportVhfProgramNotAvailable(const std::string&, const std::string&) { ShowCommandNotAvailable("ImportVhfProgram"); }
 void ExportMachineHpglNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportMachineHpgl"); }
 void ShowHpglDialectMenuNotAvailable(const std::string&) { ShowCommandNotAvailable("ShowHpglDialectMenu"); }

@@ -18,8 +18,6 @@ void ImportZeiCharacters(const std::string& file);
 void ImportZeiProject(const std::string& file);
 // 3006
 void ImportAiEps(const std::string& file);
-// 3008
-void ImportHpgl(const std::string& file);
 // 3009, 3023
 void ImportGerberDrill(const std::string& file);
 void ImportExcellonDrill(const std::string& file);
@@ -51,8 +49,6 @@ void ExportZeiCharacters(const std::string& file);
 void ExportZeiProject(const std::string& file);
 // 3102
 void ExportEps(const std::string& file);
-// 3103
-void ExportHpgl(const std::string& file, uint8_t mode);
 // 3104
 void ExportDxf(const std::string& file);
 // 3105
@@ -77,14 +73,8 @@ void ExportMastercamNci(const std::string& file);
 void ExportNillRitzLog(const std::string& file);
 // 3130
 void ExportLangLdp(const std::string& file);
-// 3133
-void ExportBitmapImage(const std::string& file);
-// 3134
-void PrintMillDrawing(const std::string& file, bool useStored);
 // 3193
 void ShowExportAids(const std::string& file);
-// 3232 and the printouts of calculate-and-output (flag 0x80)
-void PrintDrawing();
 
 // ---- Stand-ins of the hooks of higher folders (exchange/ImportExportDispatcher.h) -----------
 void ImportVhfProgramNotAvailable(const std::string& file, const std::string& target);

@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
+#include "exchange/HpglFile.h"
 #include "exchange/PendingRoutines.h"
 #include "toolpath/ErrorReporter.h"
 #include "ui/FileDlg.h"
@@ -25,23 +26,6 @@ namespace {
 constexpr int16_t kShortWrite = 102;
 constexpr uint32_t kPortSettleMs = 80;
 constexpr uint32_t kPortReadyMs = 200;
-
-// The save dialog of both writers: the folder of the last export, the default name "."
-// and the extension of the settings; the chosen name's folder is remembered. "" when
-// cancelled.
-std::string AskOutputFileName() {
-    const TOutputSettings settings = ReadOutputSettings();
-    ShortString<255> folder;
-    ReadParamSection(kExportFolderSection, &folder, sizeof folder);
-    std::string extension(1, '.');
-    extension += settings.OutputFileExtension.str();
-    if (extension.size() > 4) extension.resize(4);
-    const std::string name = SelectFile(folder.str(), extension, 0, 1);
-    if (name.empty()) return name;
-    const ShortString<255> chosenFolder(GetFolderOf(name));
-    WriteParamSection(kExportFolderSection, &chosenFolder, sizeof chosenFolder);
-    return name;
-}
 
 // Opens the port of the output settings; true when it is ready to take bytes.
 bool OpenOutputPort() {
@@ -117,7 +101,7 @@ bool ChooseHpglDestination() {
     THpglRunState& r = HpglRun;
     if (!r.OutputName.empty()) return true;
     if (r.Destination == kHpglToFile) {
-        r.OutputName = AskOutputFileName();
+        r.OutputName = SelectHpglOutputFile();
         return !r.OutputName.empty();
     }
     if (r.Destination == kHpglToPrinter) {
@@ -193,7 +177,7 @@ void CloseHpglDestination() {
 
 bool ChooseLaserOutputFile(TLaserChannel& channel) {
     if (!channel.FileMode || !channel.OutputName.empty()) return true;
-    channel.OutputName = AskOutputFileName();
+    channel.OutputName = SelectHpglOutputFile();
     return !channel.OutputName.empty();
 }
 

@@ -13,6 +13,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
+#include "exchange/HpglFile.h"
 #include "machine/HpglChannel.h"
 
 namespace zevo {
@@ -21,13 +22,7 @@ namespace zevo {
 
 namespace {
 
-// v rounded (halves to even) and held inside the 64-bit range, so that a damaged value
-// never reaches an undefined conversion.
-int64_t RoundedWide(float value) {
-    if (!std::isfinite(value)) return 0;
-    const double r = std::nearbyint(static_cast<double>(value));
-    return static_cast<int64_t>(std::clamp(r, -9.0e15, 9.0e15));
-}
+int64_t RoundedWide(float value) { return RoundHpglValue(value); }
 
 std::string S(float value) {
     const int64_t r = std::clamp<int64_t>(RoundedWide(value), INT16_MIN, INT16_MAX);

@@ -87,6 +87,7 @@
 #include "ui/ViewTransform.h"
 #include "ui/SerialLink.h"
 #include "machine/MachineDispatcher.h"
+#include "exchange/Printing.h"
 #include "machine/HpglChannel.h"
 #include "machine/PathRun.h"
 
@@ -179,6 +180,7 @@ void ResetAllModules() {
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();
+    ResetPrinting();
     ResetHpglChannel();
     ResetPathRun();
 }

@@ -114,11 +114,12 @@ TEST_F(ImportExportDispatcherTest, TheQuickExportMenuWritesSeveralFormatsAndReme
 
 TEST_F(ImportExportDispatcherTest, AQuickImportOfARememberedCodeKeepsTheOrder) {
     test::WriteFileText(Path("Layer0.TMP"), "");
-    Choices() = {2};  // 3008 HP-GL, not built yet
-    script::PushBoxAnswer(platform::IDOK);
+    Choices() = {2};  // 3008 HP-GL, whose file choice is cancelled
+    script::FileDialogCancel();
     EXPECT_EQ(ShowQuickImportMenu(true), 3008);
     EXPECT_EQ(Codes(ReadRememberedImports()), (std::vector<int16_t>{3006, 3008, 3026}));
-    EXPECT_EQ(test::Boxes().size(), 1u);
+    EXPECT_EQ(script::FileDialogsShown().size(), 1u);
+    EXPECT_TRUE(test::Boxes().empty());
     EXPECT_EQ(CommandCode, 0);
 }
 

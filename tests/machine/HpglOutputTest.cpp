@@ -27,6 +27,7 @@
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
+#include "support/Hp2xx.h"
 #include "support/PtyPeer.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -931,42 +932,8 @@ TEST_F(HpglOutputTest, OptionsPageUpperCasesTheExtensionAndNormalisesThePrinter)
 
 // ---- hp2xx reads dialects -1 and 2 ---------------------------------------------------------------------
 
-using Polyline = std::vector<std::pair<double, double>>;
-
-// The pen-down polylines of hp2xx's gnuplot output (points in mm, consecutive repeats
-// dropped).
-std::vector<Polyline> Hp2xxPolylines(const std::string& gpt) {
-    std::vector<Polyline> lines;
-    Polyline current;
-    std::istringstream in(gpt);
-    std::string row;
-    bool penDown = false;
-    auto finish = [&] {
-        if (current.size() >= 2) lines.push_back(current);
-        current.clear();
-    };
-    while (std::getline(in, row)) {
-        if (row.rfind("#PU", 0) == 0) {
-            finish();
-            penDown = false;
-            continue;
-        }
-        if (row.rfind("#PD", 0) == 0) {
-            penDown = true;
-            continue;
-        }
-        if (row.empty() || row[0] == '#') continue;
-        std::istringstream p(row);
-        double x = 0, y = 0;
-        if (!(p >> x >> y)) continue;
-        (void)penDown;
-        if (!current.empty() && std::fabs(current.back().first - x) < 1e-3 && std::fabs(current.back().second - y) < 1e-3)
-            continue;
-        current.emplace_back(x, y);
-    }
-    finish();
-    return lines;
-}
+using test::Hp2xxPolylines;
+using test::Polyline;
 
 // Letters "ZEVO" as engraving strokes, every point at or above the origin.
 std::vector<TVectorRecord> LetteringJob(std::vector<Polyline>& cuts) {

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{1003, "ShowMillingTrack"},
                       PendingCase{1384, "RunDistanceScaleTexts"}, PendingCase{1697, "RunGuideLineCommand"},
                       PendingCase{1754, "RunPhotoWorkspace"},
-                      PendingCase{3008, "ImportHpgl"}, PendingCase{3104, "ExportDxf"},
+                      PendingCase{3104, "ExportDxf"},
                       PendingCase{3190, "RunAutoExportMenu"},
                       PendingCase{3197, "ExportInFieldTiles"}, PendingCase{6001, "ShowNavigatorStart"},
                       PendingCase{8795, "RunReliefProjectionStart"},

@@ -1,0 +1,242 @@
+// Printing and picture export: printouts go to QPrinter's PDF output, which pdftoppm turns
+// into a grey raster at 300 dpi that the tests measure; pictures are looked at with
+// ImageMagick.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GeneralSettings.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
+#include "exchange/Printing.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "platform/SystemInfo.h"
+#include "platform/Window.h"
+#include "support/DialogTestScript.h"
+#include "support/ExternalTool.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+constexpr double kDpi = 300.0;
+constexpr double kPixelsPerMm = kDpi / 25.4;
+
+TVectorRecord Rec(uint8_t op, float x, float y) { return TVectorRecord{op, x, y, 0}; }
+
+std::vector<TVectorRecord> Square(float x1, float y1, float x2, float y2) {
+    return {Rec(11, x1, y1), Rec(10, x2, y1), Rec(10, x2, y2), Rec(10, x1, y2), Rec(10, x1, y1)};
+}
+
+// A grey raster (binary PGM of 8 bits).
+struct Raster {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    bool Dark(int x, int y) const { return At(x, y) < 128; }
+};
+
+Raster ReadPgm(const std::string& path) {
+    Raster r;
+    const std::vector<uint8_t> bytes = test::ReadFileBytes(path);
+    std::string header(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 64));
+    std::istringstream in(header);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> r.width >> r.height >> maxValue;
+    const size_t start = static_cast<size_t>(in.tellg()) + 1;
+    if (magic != "P5" || maxValue != 255 || bytes.size() < start + static_cast<size_t>(r.width) * r.height) return {};
+    r.pixels.assign(bytes.begin() + static_cast<ptrdiff_t>(start), bytes.end());
+    return r;
+}
+
+// The bounding box of the dark pixels.
+struct Box {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+};
+Box DarkBox(const Raster& r) {
+    Box b;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            if (r.Dark(x, y)) {
+                b.x1 = std::min(b.x1, x);
+                b.y1 = std::min(b.y1, y);
+                b.x2 = std::max(b.x2, x);
+                b.y2 = std::max(b.y2, y);
+            }
+    return b;
+}
+
+class PrintingTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        platform::UseTestClock(true, 100000);
+        test::SetUpDialogScreen();
+        script::SetDeliverOnWait(true);
+        LoadParamStore();
+        PlateRect.X1 = 0;
+        PlateRect.Y1 = 0;
+        PlateRect.X2 = 100;
+        PlateRect.Y2 = 50;
+        TScreenSettings s = Section3();
+        s.PrintFit = 'N';
+        s.PrintKind = 'N';
+        s.PrintFrame = 'N';
+        s.PrintFooter = 'N';
+        s.PrintMargin = 0;
+        s.PrintColouredPens = 'J';
+        s.PrintLineWidth = 1;
+        Store(s);
+    }
+    static TScreenSettings Section3() {
+        TScreenSettings s{};
+        ReadParamSection(kScreenSection, &s, sizeof s);
+        return s;
+    }
+    static void Store(const TScreenSettings& s) { WriteParamSection(kScreenSection, &s, sizeof s); }
+    static void UseKind(char kind) {
+        TScreenSettings s = Section3();
+        s.PrintKind = kind;
+        Store(s);
+    }
+
+    // PrintDrawing of the records into a PDF (the settings form accepted with F1), as a
+    // raster at 300 dpi.
+    Raster Printed(const std::vector<TVectorRecord>& records) {
+        test::WriteRecordFile(Path(kActiveObjectsFile), records);
+        script::PressKey(platform::VK_F1);
+        script::PrintAnswer(Path("PRINT.PDF"));
+        PrintDrawing();
+        EXPECT_TRUE(script::BoxesShown().empty());
+        return Rasterised("PRINT.PDF");
+    }
+    Raster Rasterised(const std::string& pdf) {
+        const test::ToolRun run =
+            test::RunTool({"pdftoppm", "-r", "300", "-gray", "-singlefile", Path(pdf), Path("page")});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return ReadPgm(Path("page.pgm"));
+    }
+};
+
+TEST_F(PrintingTest, AtOneToOneASquareMeasuresItsSizeInTheMiddleOfThePage) {
+    const Raster page = Printed(Square(30, 5, 70, 45));
+    ASSERT_GT(page.width, 0);
+    const Box b = DarkBox(page);
+    ASSERT_GE(b.x2, 0);
+    EXPECT_NEAR((b.x2 - b.x1 + 1) / kPixelsPerMm, 40.0, 0.3);
+    EXPECT_NEAR((b.y2 - b.y1 + 1) / kPixelsPerMm, 40.0, 0.3);
+    // The plate's centre is the page's centre.
+    EXPECT_NEAR((b.x1 + b.x2) / 2.0 / kPixelsPerMm, page.width / 2.0 / kPixelsPerMm, 0.5);
+    EXPECT_NEAR((b.y1 + b.y2) / 2.0 / kPixelsPerMm, page.height / 2.0 / kPixelsPerMm, 0.5);
+    // Lines, not areas: the middle stays white.
+    EXPECT_FALSE(page.Dark((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2));
+}
+
+TEST_F(PrintingTest, FilledKindFillsARingAndLeavesItsHoleWhite) {
+    UseKind('J');
+    std::vector<TVectorRecord> ring = Square(30, 5, 70, 45);
+    const std::vector<TVectorRecord> hole = Square(40, 15, 60, 35);
+    ring.insert(ring.end(), hole.begin(), hole.end());
+    const Raster page = Printed(ring);
+    const Box b = DarkBox(page);
+    ASSERT_GE(b.x2, 0);
+    const int cx = (b.x1 + b.x2) / 2, cy = (b.y1 + b.y2) / 2;
+    EXPECT_FALSE(page.Dark(cx, cy));                                                 // the hole
+    EXPECT_TRUE(page.Dark(cx, cy + static_cast<int>(std::lround(15 * kPixelsPerMm))));  // the ring
+    EXPECT_TRUE(page.Dark(cx - static_cast<int>(std::lround(15 * kPixelsPerMm)), cy));
+    EXPECT_NEAR((b.x2 - b.x1 + 1) / kPixelsPerMm, 40.0, 0.3);
+}
+
+struct GapCase {
+    const char* name;
+    float gap;
+    bool filled;
+};
+class PrintGapTest : public PrintingTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(PrintGapTest, AContourIsFilledOnlyWhenItsEndMeetsItsStart) {
+    UseKind('J');
+    std::vector<TVectorRecord> square = Square(30, 5, 70, 45);
+    square.back().X += GetParam().gap;
+    const Raster page = Printed(square);
+    const Box b = DarkBox(page);
+    ASSERT_GE(b.x2, 0);
+    EXPECT_EQ(page.Dark((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2), GetParam().filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintGapTest,
+                         ::testing::Values(GapCase{"Closed", 0.0008f, true}, GapCase{"Open", 0.002f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrintingTest, TheMillDrawingPrintsTheGivenFileFromTheLowerLeftCorner) {
+    test::WriteRecordFile(Path(kActiveObjectsFile), Square(0, 0, 1, 1));
+    test::WriteRecordFile(Path("MILL.TMP"), {Rec(11, 10, 10), Rec(10, 50, 10)});
+    script::PrintAnswer(Path("MILL.PDF"));
+    PrintMillDrawing("MILL.TMP", false);
+    const Raster page = Rasterised("MILL.PDF");
+    const Box b = DarkBox(page);
+    ASSERT_GE(b.x2, 0);
+    EXPECT_NEAR(b.x1 / kPixelsPerMm, 10.0, 0.2);
+    EXPECT_NEAR((b.x2 - b.x1 + 1) / kPixelsPerMm, 40.0, 0.3);
+    EXPECT_NEAR((page.height - b.y1) / kPixelsPerMm, 10.0, 0.2);
+}
+
+TEST_F(PrintingTest, TheMillDrawingLooksAtTheFileItIsGiven) {
+    test::WriteRecordFile(Path(kActiveObjectsFile), Square(0, 0, 1, 1));
+    test::WriteRecordFile(Path("MILL.TMP"), {Rec(11, 10, 10)});
+    PrintMillDrawing("MILL.TMP", false);  // no dialog is asked for: the script holds no answer
+    EXPECT_FALSE(test::PosixFileExists(Path("MILL.PDF")));
+    // Calculated paths of one record do not stop the printout of a given drawing.
+    test::WriteRecordFile(Path(kActiveObjectsFile), {Rec(11, 0, 0)});
+    test::WriteRecordFile(Path("MILL.TMP"), {Rec(11, 10, 10), Rec(10, 50, 10)});
+    script::PrintAnswer(Path("MILL.PDF"));
+    PrintMillDrawing("MILL.TMP", false);
+    EXPECT_TRUE(test::PosixFileExists(Path("MILL.PDF")));
+}
+
+TEST_F(PrintingTest, APrinterThatCannotBeUsedSaysSo) {
+    test::WriteRecordFile(Path(kActiveObjectsFile), Square(0, 0, 1, 1));
+    script::PushBoxAnswer(platform::IDOK);
+    PrintMillDrawing(kActiveObjectsFile, true);  // no printer chosen, none to default to
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find("-1"), std::string::npos);
+    TPrintPage page;
+    EXPECT_EQ(BeginPrintDocument(page), -1);
+}
+
+TEST_F(PrintingTest, APictureIsFittedByThePlateHeight) {
+    TScreenSettings s = Section3();
+    s.BitmapWidth = 1000;
+    s.BitmapHeight = 100;
+    Store(s);
+    test::WriteRecordFile(Path("PATHS.TMP"), Square(0, 0, 100, 50));
+    script::FileDialogAccept(Path("PLATE.GIF"));
+    script::PressKey(platform::VK_F1);
+    ExportBitmapImage("PATHS.TMP");
+    const test::ToolRun run = test::RunTool({"identify", "-format", "%m %wx%h", Path("PLATE.GIF")});
+    EXPECT_EQ(run.output, "GIF 1000x100");
+    // The plate's outline: (100 - 8) / 50 pixels per mm, its lower left corner at the
+    // bitmap's lower left corner.
+    const test::ToolRun trim = test::RunTool({"convert", Path("PLATE.GIF"), "-trim", "-format", "%w %h %X", "info:"});
+    std::istringstream sizes(trim.output);
+    int w = 0, h = 0;
+    sizes >> w >> h;
+    EXPECT_NEAR(w, 184, 2) << trim.output;
+    EXPECT_NEAR(h, 92, 2) << trim.output;
+}
+
+}  // namespace
+}  // namespace zevo
