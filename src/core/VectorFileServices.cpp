@@ -546,7 +546,17 @@ std::string FrameFileName() {
 
 // Stage 1: the tool table into memory. Stage 2: the records into the layer files, pen by
 // pen, tool names on the way. Stage 3: the tool table back into the store.
-void ListToolUsage(const std::string& name) {
+namespace {
+
+// The layer of a pen record when pens count modulo MaxLayer + 1; 0 for a negative pen and
+// for one that is not a number.
+int PenOfRecordAllLayers(float x) {
+    if (!std::isfinite(x)) return 0;
+    const double pen = std::fmod(std::nearbyint(static_cast<double>(x)), static_cast<double>(MaxLayer) + 1.0);
+    return pen > 0.0 ? static_cast<int>(pen) : 0;
+}
+
+void DistributeByPen(const std::string& name, int (*penOf)(float)) {
     std::vector<TToolRecord> tools(kToolCount);
     constexpr auto kTableBytes = static_cast<uint16_t>(kToolCount * sizeof(TToolRecord));
     ReadParamSection(kToolTableSection, tools.data(), kTableBytes);
@@ -576,7 +586,7 @@ void ListToolUsage(const std::string& name) {
                             DrawRecordHook(r);
                             break;
                         case op::PenChange: {
-                            const int next = PenOfRecord(r.X);
+                            const int next = penOf(r.X);
                             if (next != pen) {
                                 layer.Close();
                                 pen = next;
@@ -613,5 +623,11 @@ void ListToolUsage(const std::string& name) {
     layer.Close();
     WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
 }
+
+}  // namespace
+
+void ListToolUsage(const std::string& name) { DistributeByPen(name, PenOfRecord); }
+
+void DistributePensToLayers(const std::string& name) { DistributeByPen(name, PenOfRecordAllLayers); }
 
 }  // namespace zevo
