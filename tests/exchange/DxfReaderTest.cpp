@@ -298,6 +298,19 @@ TEST_F(DxfReaderTest, TextsAreConvertedByCodePageClassAndFromUtf8) {
     EXPECT_EQ(ConvertDxfText("Gr\xC3\xBC\xC3\x9F", 0, true), "Gr\x81\xE1");
 }
 
+TEST_F(DxfReaderTest, EscapeLeavesNoVectorAndNoTextFile) {
+    Pairs p;
+    for (int i = 0; i < 400; ++i)
+        for (const auto& q : Pairs{{0, "LINE"}, {10, "0"}, {20, std::to_string(i)}, {11, "5"}, {21, std::to_string(i)}})
+            p.push_back(q);
+    script::TypeChar(27);
+    script::PushBoxAnswer(platform::IDYES);  // the abort is confirmed
+    Read(Entities(p));
+    EXPECT_EQ(status, kDxfCancelled);
+    EXPECT_FALSE(test::PosixFileExists(Path("VekAR3.TMP")));
+    EXPECT_FALSE(test::PosixFileExists(Path("VekAR2.TMP")));
+}
+
 TEST_F(DxfReaderTest, AFileThatCannotBeOpenedCreatesNoOutput) {
     ReadDxfFile(Path("missing.dxf"), Path("VekAR3.TMP"), Path("VekAR2.TMP"), Path("Linetype.TMP"), status, flags);
     EXPECT_EQ(status, kDxfCannotOpen);
