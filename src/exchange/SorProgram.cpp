@@ -146,6 +146,7 @@ private:
     std::vector<ProgramEntry>& table_;
     TVectorRecord p_{0, 0, 0, 0}, q_{0, 0, 0, 0}, move_{0, 0, 0, 0};
     bool movePending_ = false;
+    int64_t moveSerial_ = 0;  // counts the moves set pending
     double radius_ = 0;
     int64_t steps_ = 0;
     std::vector<int> callStack_;
@@ -170,6 +171,7 @@ void SorInterpreter::MoveTo(double x, double y) {
     if (movePending_ && move_.X == fx && move_.Y == fy) return;
     move_ = {op::ContourStart, fx, fy, 0};
     movePending_ = true;
+    ++moveSerial_;
     q_ = p_;
     p_ = move_;
     radius_ = 0;
@@ -297,30 +299,31 @@ void SorInterpreter::Call(LineCursor& c) {
     double bx = p_.X, by = p_.Y;
     int64_t since = first;
     for (double run = 0; run <= n && status == kSorOk; run += 1) {
-        const bool pendingBefore = movePending_;
+        const int64_t movesBefore = moveSerial_;
         callStack_.push_back(entry);
         Execute(entry);
         callStack_.pop_back();
         const double c0 = std::cos(a * kDeg), s0 = std::sin(a * kDeg);
-        auto place = [&](float& x, float& y) {
-            double px = x * s, py = y * s;
+        auto place = [&](TVectorRecord& r) {
+            double px = r.X * s, py = r.Y * s;
             const double rx = px * c0 - py * s0;
             py = px * s0 + py * c0;
             px = rx;
             if (mirrorX) px = -px;
             if (mirrorY) py = -py;
-            x = static_cast<float>(px + bx);
-            y = static_cast<float>(py + by);
+            r.X = static_cast<float>(px + bx);
+            r.Y = static_cast<float>(py + by);
         };
         for (auto i = static_cast<size_t>(since); i < out.size(); ++i) {
             TVectorRecord& r = out[i];
-            if (r.Op == op::Point || r.Op == op::ContourStart || r.Op == op::Point3D) place(r.X, r.Y);
+            if (r.Op == op::Point || r.Op == op::ContourStart || r.Op == op::Point3D) place(r);
         }
         since = static_cast<int64_t>(out.size());
         // A move the subprogram left pending is placed like its written records.
-        if (movePending_ && (!pendingBefore || !(move_.X == p_.X && move_.Y == p_.Y))) place(move_.X, move_.Y);
-        float ex = p_.X, ey = p_.Y;
-        place(ex, ey);
+        if (movePending_ && moveSerial_ != movesBefore) place(move_);
+        TVectorRecord end = p_;
+        place(end);
+        const double ex = end.X, ey = end.Y;
         bx = ex;
         by = ey;
         s *= ds;
@@ -428,7 +431,7 @@ void SorInterpreter::Execute(int entry) {
     bool ended = false;
     while (!ended && status == kSorOk && line < lines_.size()) {
         RunLine(lines_[line], ended);
-        if (++steps_ > kMaxSorSteps && status == kSorOk) status = kSorTooLong;
+        if (++steps_ > kMaxSorSteps + static_cast<int64_t>(lines_.size()) && status == kSorOk) status = kSorTooLong;
         if (steps_ % kPollLines == 0 && status == kSorOk && EscapePressed()) status = kSorEscape;
         ++line;
     }

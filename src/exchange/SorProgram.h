@@ -25,8 +25,8 @@
 // program, 3 more than 999 subprograms, 4 no "MAIN", 5 the output file fell short, 6 a
 // number missing, 7 a number not a decimal number, 8 a corner that cannot be rounded,
 // 9 a subprogram that calls itself (directly or through others), 10 a program that runs
-// too long (more than kMaxSorSteps lines executed or kMaxSorRecords records written, as a
-// huge repeat count of CALL would).
+// too long, as a huge repeat count of CALL would: more than kMaxSorSteps lines executed
+// beyond the lines of the file, or more than kMaxSorRecords records written.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +47,7 @@ inline constexpr uint16_t kSorRecursiveCall = 9;
 inline constexpr uint16_t kSorTooLong = 10;
 
 inline constexpr int64_t kMaxSorSteps = 5000000;
-inline constexpr int64_t kMaxSorRecords = 4000000;
+inline constexpr int64_t kMaxSorRecords = 8000000;
 
 // The text shown for a reader status from 2 on (DOS code page); empty for 0 and 1.
 std::string SorStatusText(uint16_t status);

@@ -109,7 +109,7 @@ TEST_F(DxfImportSessionTest, ADrawingIsImportedThroughTheQuickImportMenu) {
     std::memcpy(static_cast<void*>(&first), bytes.data() + 379, sizeof first);
     std::memcpy(static_cast<void*>(&second), bytes.data() + 379 + 219, sizeof second);
     EXPECT_EQ(first.Text.str(), "Eingang");
-    EXPECT_EQ(first.Layer, 2);
+    EXPECT_EQ(+first.Layer, 2);
     EXPECT_FLOAT_EQ(first.X, 5);
     EXPECT_FLOAT_EQ(first.Y, 40);
     EXPECT_FLOAT_EQ(first.Height, 6);

@@ -43,6 +43,10 @@ TEST_P(DxfEzdxfTest, EveryLayerAndTextMatchesEzdxfsReading) {
     const std::string compare = std::string(ZEVO_FIXTURE_DIR) + "/../exchange/compare_dxf.py";
     const test::ToolRun run = test::RunTool({test::SystemPython(), compare, fixture, Folder(), "15", "0.01"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    // Walls, holes and blocks (and from R2000 on the curves) hold geometry; three texts.
+    const std::string summary = name == "drawing_r12.dxf" ? "3 layers and 3 texts compared, 0 differences"
+                                                          : "4 layers and 3 texts compared, 0 differences";
+    EXPECT_NE(run.output.find(summary), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, DxfEzdxfTest,

@@ -149,7 +149,7 @@ TEST_F(DxfImportTest, DxfLayerSixteenLandsOnLayerZeroWithSixteenLayers) {
     EXPECT_FLOAT_EQ(layer0[0].X, 16);
     // The texts follow their layers into the sign text.
     ReadSignParams(SignParams);
-    ASSERT_EQ(SignParams.LineCount, 3);
+    ASSERT_EQ(+SignParams.LineCount, 3);
     const auto bytes = test::ReadFileBytes(Path("HS01.TMP"));
     ASSERT_EQ(bytes.size(), 379u + 3u * 219u);
     std::vector<uint16_t> layers;
@@ -183,7 +183,7 @@ TEST_F(DxfImportTest, TheSignTextStopsAtFourThousandLinesWithAWarning) {
     script::PushBoxAnswer(platform::IDOK);
     AppendImportedTextLines();
     ReadSignParams(SignParams);
-    EXPECT_EQ(SignParams.LineCount, 4000);
+    EXPECT_EQ(+SignParams.LineCount, 4000);
     EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")).size(), 379u + 4000u * 219u);
     ASSERT_EQ(test::Boxes().size(), 1u);
 }
