@@ -220,6 +220,42 @@ TEST_F(SorProgramTest, AProgramThatCannotBeOpenedIsReportedAndInsertsNothing) {
     EXPECT_FALSE(test::PosixFileExists(Path("o.TMP")));
 }
 
+TEST_F(SorProgramTest, TheImportInsertsAProgramOrShowsTheReadersError) {
+    test::OpenTestWindow(800, 600);
+    MaxLayer = 15;
+    CurrentLayer = 1;
+    test::WriteFileText(Path("ok.sor"), "PR MAIN\r\nSchild Nummer\r\nM 0 0\r\nD 5 5\r\nEND\r\n");
+    ImportSorFile(Path("ok.sor"));
+    EXPECT_TRUE(test::Boxes().empty());
+    EXPECT_EQ(test::ReadRecordFile(Path("Layer1.TMP")).size(), 2u);
+    // A reader error leaves the layers alone and names the error.
+    test::WriteFileText(Path("bad.sor"), "PR MAIN\r\nM 0 0\r\nD 1,000,5 2\r\nEND\r\n");
+    script::PushBoxAnswer(platform::IDOK);
+    ImportSorFile(Path("bad.sor"));
+    ASSERT_EQ(test::Boxes().size(), 1u);
+    EXPECT_EQ(test::Boxes()[0].text, "Lesefehler in ZahlString");
+    EXPECT_EQ(test::ReadRecordFile(Path("Layer1.TMP")).size(), 2u);
+}
+
+TEST_F(SorProgramTest, DepthInformationIsAZAboveZeroOtherThanOneOrAToolHeader) {
+    struct Case {
+        const char* name;
+        Records records;
+        bool depth;
+    };
+    const std::vector<Case> cases = {
+        {"flat", {{11, 0, 0, 0}, {10, 1, 1, 0}}, false},
+        {"z of exactly 1", {{11, 0, 0, 1}, {10, 1, 1, 1}, {12, 2, 2, 1}}, false},
+        {"a 3D point", {{11, 0, 0, 0}, {12, 1, 1, 0.5f}}, true},
+        {"a negative z", {{11, 0, 0, 0}, {12, 1, 1, -2}}, false},
+        {"a tool header", {{150, 0, 0, 0}, {11, 0, 0, 0}}, true},
+    };
+    for (const Case& c : cases) {
+        test::WriteRecordFile(Path("src.TMP"), c.records);
+        EXPECT_EQ(HasDepthInformation(Path("src.TMP")), c.depth) << c.name;
+    }
+}
+
 // The damaged programs of tests/fixtures/broken/sor, each with the status it must give.
 TEST_F(SorProgramTest, DamagedProgramsGiveTheirStatus) {
     std::istringstream table(test::ReadFileText(test::FixturePath("broken/sor/expected.txt")));
