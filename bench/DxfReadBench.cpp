@@ -36,6 +36,13 @@ struct Generated {
     double megabytes = 0;
 };
 
+// A name of a letter and a number ("L3", "T17").
+std::string Numbered(char prefix, int64_t n) {
+    std::string s(1, prefix);
+    s += std::to_string(n);
+    return s;
+}
+
 class Writer {
 public:
     explicit Writer(std::FILE* f) : f_(f) {}
@@ -70,7 +77,7 @@ Generated& Drawing() {
     w.Pair(2, "LAYER");
     for (int i = 0; i < 16; ++i) {
         w.Pair(0, "LAYER");
-        w.Pair(2, i == 0 ? "0" : "L" + std::to_string(i));
+        w.Pair(2, i == 0 ? std::string("0") : Numbered('L', i));
         w.Pair(70, "0");
         w.Pair(62, "7");
         w.Pair(6, "CONTINUOUS");
@@ -103,7 +110,7 @@ Generated& Drawing() {
     int64_t n = 0;
     for (int64_t i = 0; std::ftell(f) < static_cast<long>(kTargetBytes); ++i) {
         const double x = static_cast<double>(i % 1000) * 3.0, y = static_cast<double>(i / 1000) * 3.0;
-        const std::string layer = "L" + std::to_string(1 + i % 15);
+        const std::string layer = Numbered('L', 1 + i % 15);
         switch (i % 6) {
             case 0:
                 w.Pair(0, "LINE");
@@ -149,7 +156,7 @@ Generated& Drawing() {
                 w.Number(10, x);
                 w.Number(20, y);
                 w.Number(40, 1.0);
-                w.Pair(1, "T" + std::to_string(i));
+                w.Pair(1, Numbered('T', i));
                 break;
             default:
                 w.Pair(0, "INSERT");
@@ -198,6 +205,7 @@ void BM_ImportDxfFile(benchmark::State& state) {
         for (int i = 0; i <= MaxLayer; ++i) std::filesystem::remove(LayerFileName(i));
         std::filesystem::remove(WorkFolder + "HS01.TMP");
         platform::script::PushBoxAnswer(7);  // keep the tool names
+        platform::script::PushBoxAnswer(1);  // the sign text takes its first 4000 texts
         state.ResumeTiming();
         ImportDxfFile(g.name, false);
     }

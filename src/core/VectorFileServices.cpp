@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/Drawing.h"
@@ -561,9 +562,26 @@ void DistributeByPen(const std::string& name, int (*penOf)(float)) {
     constexpr auto kTableBytes = static_cast<uint16_t>(kToolCount * sizeof(TToolRecord));
     ReadParamSection(kToolTableSection, tools.data(), kTableBytes);
 
+    // Every layer met stays open with its own buffer, so that a file whose pens change at
+    // every contour does not reopen a layer file each time.
+    std::vector<std::unique_ptr<LayerAppender>> layers(256);
+    auto select = [&layers](int pen) -> LayerAppender& {
+        auto& slot = layers[static_cast<size_t>(pen) & 0xFF];
+        if (!slot) {
+            slot = std::make_unique<LayerAppender>();
+            slot->Open(pen);
+        } else {
+            SetDrawColour(GetPenColour(static_cast<int16_t>(pen)));
+        }
+        return *slot;
+    };
     int pen = CurrentLayer;
-    LayerAppender layer;
-    layer.Open(pen);
+    LayerAppender* layer = &select(pen);
+    auto allOk = [&layers]() {
+        for (const auto& l : layers)
+            if (l && !l->Ok()) return false;
+        return true;
+    };
 
     {
         OwnRecordBuffer buffer;
@@ -582,15 +600,14 @@ void DistributeByPen(const std::string& name, int (*penOf)(float)) {
                         case op::Point:
                         case op::ContourStart:
                         case op::Point3D:
-                            layer.Put(r);
+                            layer->Put(r);
                             DrawRecordHook(r);
                             break;
                         case op::PenChange: {
                             const int next = penOf(r.X);
                             if (next != pen) {
-                                layer.Close();
                                 pen = next;
-                                layer.Open(pen);
+                                layer = &select(pen);
                             }
                             break;
                         }
@@ -615,12 +632,13 @@ void DistributeByPen(const std::string& name, int (*penOf)(float)) {
                         default: break;
                     }
                 }
-            } while (got == kBlockRecords && layer.Ok());
+            } while (got == kBlockRecords && allOk());
         }
         FlushDrawnRecordsHook();
         CloseOwnChannel(in);
     }
-    layer.Close();
+    for (auto& l : layers)
+        if (l) l->Close();
     WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
 }
 
