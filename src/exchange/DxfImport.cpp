@@ -109,7 +109,7 @@ void ApplyLineTypes() {
     double cx = 0, cy = 0;
     for (const TVectorRecord& r : source) {
         if (r.Op == op::Reserved22) {
-            const int n = static_cast<int>(std::nearbyint(r.X));
+            const int n = std::isfinite(r.X) && std::fabs(r.X) < 1e6f ? static_cast<int>(std::nearbyint(r.X)) : -1;
             if (n == current) continue;
             current = n;
             pattern.solid = true;

@@ -449,9 +449,9 @@ std::vector<Point3> EllipseToPoints(const Entity& e) {
     const double radius = std::max(std::hypot(ux, uy), std::hypot(vx, vy));
     double t0 = e.Angle1, t1 = e.Angle2;
     double sweep = t1 - t0;
-    while (sweep <= 1e-9) sweep += kTwoPi;
+    if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(sweep)) return out;
     if (sweep > kTwoPi) sweep = kTwoPi;
-    if (!(radius > 0) || !std::isfinite(radius)) return out;
+    if (sweep <= 1e-9) sweep = std::fmod(sweep, kTwoPi) + kTwoPi;
     double step = kTwoPi / 8;
     // Chords within half the tolerance, so that the points stay well inside it.
     const double sagitta = kDxfCurveTolerance * 0.5;

@@ -237,7 +237,7 @@ void SorInterpreter::RoundCorner(double nx, double ny) {
     if (!out.empty() && out.back().Op == op::Point && out.back().X == p_.X && out.back().Y == p_.Y) out.pop_back();
     const double r = radius_;
     radius_ = 0;
-    if (!std::isfinite(r) || !std::isfinite(nx) || !std::isfinite(ny)) {
+    if (!(r < 1e9) || !std::isfinite(nx) || !std::isfinite(ny)) {
         if (status == kSorOk) status = kSorRoundingError;
         return;
     }
@@ -606,8 +606,9 @@ void WriteKuhlmannSor(const std::string& source, const std::string& target, bool
     TVectorRecord last{op::ContourStart, 0, 0, 0};
     auto d3a = [&](double x, double y, double d) { w.Line("D3A " + xy(x, y) + " " + FormatSorNumber(Round3(d))); };
     auto toolChange = [&](double n) {
-        int t = static_cast<int>(std::nearbyint(n));
-        if (t < 1) t = 1;
+        // Tool numbers beyond any table (or not numbers) are taken as the largest or tool 1.
+        const double rounded = std::nearbyint(n);
+        int t = rounded > 1e6 ? 1000000 : rounded >= 1 ? static_cast<int>(rounded) : 1;
         if (t == tool) return;
         tool = t;
         w.Line("WZ " + std::to_string(t));
