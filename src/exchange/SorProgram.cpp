@@ -577,7 +577,7 @@ void WriteKuhlmannSor(const std::string& source, const std::string& target, bool
         // The arcs are fitted into a copy; the caller's file stays as it is.
         const std::string fitted = WorkFilePath(kScratchFile);
         if (fitted != source) {
-            DeleteFileIfExists(fitted);
+            CreateEmptyFile(fitted);  // the fitted contours are appended to it
             SnapAndConvertVectorFile(source, fitted, 0, static_cast<float>(2 * kPi), general.ArcFitTolerance, 10000);
             if (bracket) ConvertArcChainsToCircles(fitted, 0, general.ArcFitTolerance);
             input = fitted;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/FolderSections.h"
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/VectorChannels.h"
@@ -254,6 +256,31 @@ TEST_F(SorProgramTest, DepthInformationIsAZAboveZeroOtherThanOneOrAToolHeader) {
         test::WriteRecordFile(Path("src.TMP"), c.records);
         EXPECT_EQ(HasDepthInformation(Path("src.TMP")), c.depth) << c.name;
     }
+}
+
+TEST_F(SorProgramTest, TheExportAsksForTheBracketsAndTheFactorOfADrawingWithoutDepths) {
+    test::OpenTestWindow(1024, 768);
+    LoadParamStore();
+    TExportSettings settings{};
+    ReadParamSection(kExportProgramSection, &settings, sizeof settings);
+    settings.Value4 = 1;
+    WriteParamSection(kExportProgramSection, &settings, sizeof settings);
+    test::WriteRecordFile(Path("paths.TMP"),
+                          {{128, 0, 0, 0}, {11, 0, 0, 0}, {10, 5, 0, 0}, {128, 2, 0, 0}, {11, 1, 1, 0}, {10, 2, 2, 0}});
+    script::SetDeliverOnWait(true);
+    script::FileDialogAccept(Path("out.SOR"));
+    script::TypeChar('\r');  // brackets: yes
+    script::TypeChar('\r');  // factor 1
+    ExportKuhlmannSor(Path("paths.TMP"));
+    ReadParamSection(kExportProgramSection, &settings, sizeof settings);
+    EXPECT_EQ(+settings.Value4, 1);
+    EXPECT_EQ(Lines(Path("out.SOR")), (std::vector<std::string>{"PR MAIN", "RE", "WZ 1", "M 0 0", "D 5 0", "WZ 3",
+                                                                "M 1 1", "D 2 2", "RA", "END"}));
+    // Cancelled: nothing is written.
+    script::FileDialogAccept(Path("none.SOR"));
+    script::TypeChar(27);
+    ExportKuhlmannSor(Path("paths.TMP"));
+    EXPECT_FALSE(test::PosixFileExists(Path("none.SOR")));
 }
 
 // The damaged programs of tests/fixtures/broken/sor, each with the status it must give.
