@@ -75,10 +75,8 @@ inline constexpr const char* kDxfLineTypeFile = "Linetype.TMP";
 inline constexpr const char* kDxfFlatFile = kActiveObjectsFile;
 inline constexpr const char* kDxfGroupFile = kCentredPathFile;
 inline constexpr const char* kDxfTextParkingFile = "VekAR10.TMP";
-// The SOR import: the records read from the program ("VekAR2.TMP"); the reader's line
-// store (60-byte records, in the current folder) while it runs.
+// The SOR import: the records read from the program ("VekAR2.TMP").
 inline constexpr const char* kSorImportFile = kScratchFile;
-inline constexpr const char* kSorLineStoreFile = "SORTypD.SOR";
 
 // ---- 2D work files (9-byte records, no head) -------------------------------------------------
 

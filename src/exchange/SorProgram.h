@@ -18,7 +18,9 @@
 //   RA, RE                    accepted without effect
 //
 // Numbers take their first comma as a decimal point; letters and blanks between them are
-// skipped, a ";" ends the data of the line.
+// skipped, a ";" ends the data of the line. The reader holds the lines of the file and the
+// records it writes in memory while it runs (a program of 1000 subprograms at most) and
+// writes the output file at the end.
 //
 // The reader writes ops 11 (move), 10 (line), 12 (3D point) and 128 (tool change). Its
 // status (16-bit): 0 no error, 1 Escape or the sign of "O" missing, 2 "PR" inside an open
