@@ -456,7 +456,7 @@ std::vector<Point3> EllipseToPoints(const Entity& e) {
     // Chords within half the tolerance, so that the points stay well inside it.
     const double sagitta = kDxfCurveTolerance * 0.5;
     if (radius > sagitta) step = std::min(step, 2.0 * std::acos(1.0 - sagitta / radius));
-    const int n = std::clamp(static_cast<int>(std::ceil(sweep / step)), 2, 100000);
+    const int n = static_cast<int>(std::clamp(std::ceil(sweep / step), 2.0, 100000.0));
     for (int i = 0; i <= n; ++i) {
         const double t = t0 + sweep * i / n;
         out.push_back({e.X1 + ux * std::cos(t) + vx * std::sin(t), e.Y1 + uy * std::cos(t) + vy * std::sin(t), 0});
