@@ -38,6 +38,9 @@ void SaveToolSet(int16_t first);
 // A set file into tools first ... first + 9 (as many as it holds); not upgraded.
 void LoadToolSet(int16_t first);
 
+// The name characters of an op-152/153 record: its counted string (a length byte and
+// up to ten characters) in the twelve value bytes.
+std::string HeaderNamePart(const TVectorRecord& record);
 // Applies one record of ops 150 ... 157 to the tool; other ops change nothing.
 void ReadToolHeaderRecord(const TVectorRecord& record, TToolRecord& tool);
 // The tool of the first tool header of a vector file; the default record of colour 0
