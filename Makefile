@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev lib
             libpolyclipping-dev imagemagick python3 python3-shapely python3-numpy python3-scipy xvfb xdotool x11-apps \
             linuxcnc-uspace libgeos-dev hershey-fonts-data \
             libfreetype-dev fonts-dejavu-core python3-fonttools \
-            lhasa libarchive-tools potrace libpotrace-dev hp2xx poppler-utils
+            lhasa libarchive-tools potrace libpotrace-dev hp2xx poppler-utils python3-ezdxf
 JOBS := $(shell nproc)
 
 .PHONY: run test build deps bench clean

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/Drawing.h"
@@ -546,14 +547,41 @@ std::string FrameFileName() {
 
 // Stage 1: the tool table into memory. Stage 2: the records into the layer files, pen by
 // pen, tool names on the way. Stage 3: the tool table back into the store.
-void ListToolUsage(const std::string& name) {
+namespace {
+
+// The layer of a pen record when pens count modulo MaxLayer + 1; 0 for a negative pen and
+// for one that is not a number.
+int PenOfRecordAllLayers(float x) {
+    if (!std::isfinite(x)) return 0;
+    const double pen = std::fmod(std::nearbyint(static_cast<double>(x)), static_cast<double>(MaxLayer) + 1.0);
+    return pen > 0.0 ? static_cast<int>(pen) : 0;
+}
+
+void DistributeByPen(const std::string& name, int (*penOf)(float)) {
     std::vector<TToolRecord> tools(kToolCount);
     constexpr auto kTableBytes = static_cast<uint16_t>(kToolCount * sizeof(TToolRecord));
     ReadParamSection(kToolTableSection, tools.data(), kTableBytes);
 
+    // Every layer met stays open with its own buffer, so that a file whose pens change at
+    // every contour does not reopen a layer file each time.
+    std::vector<std::unique_ptr<LayerAppender>> layers(256);
+    auto select = [&layers](int pen) -> LayerAppender& {
+        auto& slot = layers[static_cast<size_t>(pen) & 0xFF];
+        if (!slot) {
+            slot = std::make_unique<LayerAppender>();
+            slot->Open(pen);
+        } else {
+            SetDrawColour(GetPenColour(static_cast<int16_t>(pen)));
+        }
+        return *slot;
+    };
     int pen = CurrentLayer;
-    LayerAppender layer;
-    layer.Open(pen);
+    LayerAppender* layer = &select(pen);
+    auto allOk = [&layers]() {
+        for (const auto& l : layers)
+            if (l && !l->Ok()) return false;
+        return true;
+    };
 
     {
         OwnRecordBuffer buffer;
@@ -572,15 +600,14 @@ void ListToolUsage(const std::string& name) {
                         case op::Point:
                         case op::ContourStart:
                         case op::Point3D:
-                            layer.Put(r);
+                            layer->Put(r);
                             DrawRecordHook(r);
                             break;
                         case op::PenChange: {
-                            const int next = PenOfRecord(r.X);
+                            const int next = penOf(r.X);
                             if (next != pen) {
-                                layer.Close();
                                 pen = next;
-                                layer.Open(pen);
+                                layer = &select(pen);
                             }
                             break;
                         }
@@ -605,13 +632,20 @@ void ListToolUsage(const std::string& name) {
                         default: break;
                     }
                 }
-            } while (got == kBlockRecords && layer.Ok());
+            } while (got == kBlockRecords && allOk());
         }
         FlushDrawnRecordsHook();
         CloseOwnChannel(in);
     }
-    layer.Close();
+    for (auto& l : layers)
+        if (l) l->Close();
     WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
 }
+
+}  // namespace
+
+void ListToolUsage(const std::string& name) { DistributeByPen(name, PenOfRecord); }
+
+void DistributePensToLayers(const std::string& name) { DistributeByPen(name, PenOfRecordAllLayers); }
 
 }  // namespace zevo

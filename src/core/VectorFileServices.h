@@ -109,5 +109,8 @@ std::string FrameFileName();
 // tool names are to be taken over; on Yes each name (ops 152 and 153) becomes the name of
 // the tool of the layer it stands in. The tool table is written back at the end.
 void ListToolUsage(const std::string& name);
+// The same with the layer of a pen record taken as round(X) mod (MaxLayer + 1), so that
+// every layer can be reached (the DXF import: pen 15 on layer 15 with MaxLayer 15).
+void DistributePensToLayers(const std::string& name);
 
 }  // namespace zevo

@@ -65,6 +65,19 @@ inline constexpr const char* kOutlinePiecesFile = kCentredPathFile;
 inline constexpr const char* kMirroredTextFile = kCentredPathFile;
 inline constexpr const char* kMirroredTextSpillFile = kTurnedPathFile;
 
+// The DXF import: the geometry the reader writes ("VekAR3.TMP"), its text lines
+// ("VekAR2.TMP", 160-byte TTextLine records), its dash patterns ("Linetype.TMP", 54-byte
+// records), the flattened drawing ("VekAR1.TMP") and the pen group being closed
+// ("VekAR4.TMP"); the text lines wait in "VekAR10.TMP" while the contours are closed.
+inline constexpr const char* kDxfVectorFile = kTurnedPathFile;
+inline constexpr const char* kDxfTextFile = kScratchFile;
+inline constexpr const char* kDxfLineTypeFile = "Linetype.TMP";
+inline constexpr const char* kDxfFlatFile = kActiveObjectsFile;
+inline constexpr const char* kDxfGroupFile = kCentredPathFile;
+inline constexpr const char* kDxfTextParkingFile = "VekAR10.TMP";
+// The SOR import: the records read from the program ("VekAR2.TMP").
+inline constexpr const char* kSorImportFile = kScratchFile;
+
 // ---- 2D work files (9-byte records, no head) -------------------------------------------------
 
 // The hatch engine: the contours of a hatching ("VekH2R0"), its lines ("VekH2R1"), and the

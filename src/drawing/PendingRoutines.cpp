@@ -24,5 +24,6 @@ void ApplyTransformPanel() {}
 void SnapAndConvertVectorFile(const std::string& source, const std::string& target, uint8_t, float, float, float) {
     CopyVectorFile(source, target, 0, 0);
 }
+void ConvertArcChainsToCircles(const std::string&, uint8_t, float) {}
 
 }  // namespace zevo

@@ -24,5 +24,8 @@ void ApplyTransformPanel();
 // tolerance, largest radius): appended unchanged.
 void SnapAndConvertVectorFile(const std::string& source, const std::string& target, uint8_t mode, float angle,
                               float tolerance, float maxRadius);
+// The arc chains of a file that close into full circles replaced by circles (mode, arc
+// tolerance): the file stays as it is.
+void ConvertArcChainsToCircles(const std::string& file, uint8_t mode, float tolerance);
 
 }  // namespace zevo

@@ -16,8 +16,6 @@ void ImportWmf(const std::string&) { ShowCommandNotAvailable("ImportWmf"); }
 void ImportMastercamNci() { ShowCommandNotAvailable("ImportMastercamNci"); }
 void ImportBaublysDig(const std::string&) { ShowCommandNotAvailable("ImportBaublysDig"); }
 void ImportBaublysProgram(const std::string&) { ShowCommandNotAvailable("ImportBaublysProgram"); }
-void ImportKuhlmannSor() { ShowCommandNotAvailable("ImportKuhlmannSor"); }
-void ImportDxf() { ShowCommandNotAvailable("ImportDxf"); }
 void RunDinIsoImport(const std::string&) { ShowCommandNotAvailable("RunDinIsoImport"); }
 void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
 void ImportNillRitzLog() { ShowCommandNotAvailable("ImportNillRitzLog"); }
@@ -29,7 +27,6 @@ void ExportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ExportAsc
 void ExportIselOut(const std::string&) { ShowCommandNotAvailable("ExportIselOut"); }
 void HandOverToControlProgram(const std::string&) { ShowCommandNotAvailable("HandOverToControlProgram"); }
 void ExportDatronMcr(const std::string&) { ShowCommandNotAvailable("ExportDatronMcr"); }
-void ExportKuhlmannSor(const std::string&) { ShowCommandNotAvailable("ExportKuhlmannSor"); }
 void ExportBaublysDig(const std::string&) { ShowCommandNotAvailable("ExportBaublysDig"); }
 void ExportBaublysProgram(const std::string&, uint8_t) { ShowCommandNotAvailable("ExportBaublysProgram"); }
 void ExportBaublysDot3(const std::string&) { ShowCommandNotAvailable("ExportBaublysDot3"); }

@@ -32,10 +32,6 @@ void ImportMastercamNci();
 // 3021, 3024
 void ImportBaublysDig(const std::string& file);
 void ImportBaublysProgram(const std::string& file);
-// 3022
-void ImportKuhlmannSor();
-// 3026
-void ImportDxf();
 // 3027
 void RunDinIsoImport(const std::string& file);
 // 3028
@@ -59,8 +55,6 @@ void ExportIselOut(const std::string& file);
 void HandOverToControlProgram(const std::string& file);
 // 3117
 void ExportDatronMcr(const std::string& file);
-// 3118
-void ExportKuhlmannSor(const std::string& file);
 // 3122, 3126, 3128
 void ExportBaublysDig(const std::string& file);
 void ExportBaublysProgram(const std::string& file, uint8_t mode);

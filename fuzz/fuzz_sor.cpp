@@ -1,0 +1,54 @@
+// Fuzz target for the SOR program reader: the input is a program file. Besides the
+// sanitizers the run checks what the reader promises: it ends (calls that reach themselves
+// and huge repeat counts stop with status 9 or 10), its status is one of 0 ... 10, the
+// output holds whole records of the ops 10, 11, 12 and 128 only, and the title keeps to its
+// length. Seeds: tests/fixtures/broken/sor.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/VectorRecords.h"
+#include "exchange/SorProgram.h"
+#include "platform/Script.h"
+
+#include "FuzzSupport.h"
+
+namespace {
+
+std::string Folder;
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    Folder = zevo::fuzz::StartFuzzSession(argc, argv, "sor");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    {
+        std::ofstream out(Folder + "in.sor", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    zevo::platform::script::Reset();
+    zevo::platform::script::SetScripted(true);
+    std::string title;
+    uint16_t status = 0xEEEE;
+    if (!zevo::ReadSorProgram(Folder + "in.sor", Folder + "out.TMP", title, status, 40)) std::abort();
+    if (status > zevo::kSorTooLong || title.size() > 40) std::abort();
+    const std::vector<uint8_t> out = ReadAll(Folder + "out.TMP");
+    if (out.size() % sizeof(zevo::TVectorRecord) != 0) std::abort();
+    for (size_t at = 0; at < out.size(); at += sizeof(zevo::TVectorRecord)) {
+        const uint8_t op = out[at];
+        if (op != 10 && op != 11 && op != 12 && op != 128) std::abort();
+    }
+    return 0;
+}

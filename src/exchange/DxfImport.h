@@ -1,0 +1,37 @@
+// The DXF import (command 3026): a DXF drawing read by ReadDxfFile into "VekAR3.TMP"
+// (geometry), "VekAR2.TMP" (text lines) and "Linetype.TMP" (dash patterns), its curves
+// flattened into "VekAR1.TMP", dashed by its line types, optionally closed and oriented
+// pen by pen, distributed into the layer files (DXF layer n on layer n mod (MaxLayer + 1),
+// the layer names optionally becoming the tool names) and its texts appended to the sign
+// text "HS01.TMP" (at most 4000 lines there; a warning names the limit when it is reached).
+//
+// Messages: 28 the file cannot be read, 8 an output file cannot be written, 58 cancelled,
+// 3721 the question whether to close the contours, 807 (status line) 3D entities read,
+// 3724 the sign text is full, 3725 the inserts expand the drawing beyond the reader's limit.
+#pragma once
+
+#include <string>
+
+namespace zevo {
+
+inline constexpr int16_t kMsgCloseImportedContours = 3721;
+inline constexpr int16_t kMsgDxf3DEntities = 807;
+inline constexpr int16_t kMsgSignTextFull = 3724;
+inline constexpr int16_t kMsgDxfTooLarge = 3725;
+
+// Asks for a ".DXF" file in the folder of the last import (section 50) and imports it.
+void ImportDxf();
+// The import of one file; askClose asks message 3721 before the contours are closed. An
+// empty name does nothing.
+void ImportDxfFile(const std::string& name, bool askClose);
+// "VekAR1.TMP" dashed by "Linetype.TMP" (deleted afterwards). With fewer than two line
+// types the file stays as it is. A pattern runs on across segments and contours.
+void ApplyLineTypes();
+// The point records of "VekAR1.TMP" joined and oriented pen group by pen group; the pen
+// and name records stay in front of their group. "VekAR2.TMP" is kept aside meanwhile.
+void CloseImportedContours();
+// The text lines of "VekAR2.TMP" appended to "HS01.TMP", each on layer mod (MaxLayer + 1)
+// with an empty frame. Stops at 4000 lines with message 3724.
+void AppendImportedTextLines();
+
+}  // namespace zevo

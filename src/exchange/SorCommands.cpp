@@ -1,0 +1,189 @@
+#include "exchange/SorCommands.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/Colours.h"
+#include "core/Drawing.h"
+#include "core/FolderSections.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ShortString.h"
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
+#include "exchange/SorProgram.h"
+#include "ui/FileDlg.h"
+#include "ui/ParamForms.h"
+#include "ui/StatusLine.h"
+#include "ui/VectorDrawing.h"
+#include "ui/Waits.h"
+#include "ui/ZoomCommands.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr int16_t kMsgCannotRead = 28;
+constexpr size_t kInsertBuffer = 1000;
+
+// A layer file open at its end for appending.
+class LayerAppend {
+public:
+    bool Open(const std::string& name) {
+        AssignFileChecked(file_, name);
+        if (FileOrMatchExists(name)) ResetFileChecked(file_, sizeof(TVectorRecord), 2);
+        else RewriteFileChecked(file_, sizeof(TVectorRecord));
+        if (!file_.IsOpen()) return false;
+        SeekFile(file_, FileSizeOf(file_));
+        TakeIOResult();
+        return true;
+    }
+    void Put(const TVectorRecord& r) {
+        if (buffer_.size() >= kInsertBuffer) Flush();
+        buffer_.push_back(r);
+    }
+    void Flush() {
+        if (buffer_.empty()) return;
+        uint16_t done = 0;
+        if (file_.IsOpen()) BlockWriteChecked(file_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
+        if (done != buffer_.size()) failed = true;
+        buffer_.clear();
+    }
+    void Close() {
+        Flush();
+        if (file_.IsOpen()) CloseFileChecked(file_);
+    }
+    bool failed = false;
+
+private:
+    TFileVar file_;
+    std::vector<TVectorRecord> buffer_;
+};
+
+}  // namespace
+
+void InsertSorImport(const std::string& workFile, const std::string& firstLayerFile, uint16_t& status) {
+    const std::vector<TVectorRecord> records = LoadVectorRecords(workFile);
+    LayerAppend layer;
+    if (!layer.Open(firstLayerFile)) {
+        status = kSorWriteError;
+        return;
+    }
+    SetDrawMode(13, CurrentLayerPen());
+    for (const TVectorRecord& r : records) {
+        switch (r.Op) {
+            case op::Point:
+            case op::ContourStart:
+            case op::Point3D:
+                layer.Put(r);
+                DrawVectorRecord(r);
+                break;
+            case op::PenChange: {
+                layer.Close();
+                // With a single layer every tool stays on layer 0.
+                const double n = std::nearbyint(static_cast<double>(r.X));
+                int target = 0;
+                if (MaxLayer > 0 && std::isfinite(n)) target = static_cast<int>(std::fmod(n, static_cast<double>(MaxLayer)));
+                if (target < 0) target = 0;
+                if (!layer.Open(LayerFileName(target))) layer.failed = true;
+                SetDrawMode(13, GetPenColour(static_cast<int16_t>(target)));
+                break;
+            }
+            default: break;
+        }
+        if (layer.failed) break;
+    }
+    FlushPolygon();
+    layer.Close();
+    if (layer.failed) status = kSorWriteError;
+}
+
+void ImportSorFile(const std::string& name) {
+    std::string title;
+    uint16_t status = kSorOk;
+    const std::string work = WorkFilePath(kSorImportFile);
+    if (!ReadSorProgram(name, work, title, status, 255)) {
+        ShowErrorMessage(kMsgCannotRead);
+        return;
+    }
+    if (status == kSorOk) InsertSorImport(work, CurrentLayerFileName(), status);
+    if (status == kSorOk && !title.empty()) {
+        WriteTextAt(1, 2, GetMessageText(kMsgSorTitle, -40), kColourBlack, kColourWhite, false);
+        for (int row = 0; row < 4 && static_cast<size_t>(row) * 64 < title.size(); ++row)
+            WriteTextAt(1, static_cast<int16_t>(3 + row), title.substr(static_cast<size_t>(row) * 64, 64), kColourBlack,
+                        kColourWhite, false);
+    } else if (status >= kSorNestedProgram) {
+        ShowError(SorStatusText(status));
+    }
+    UpdateLayerRecordCounts();
+    ZoomToExtents("", 2);
+}
+
+void ImportKuhlmannSor() {
+    ShortString<255> folder;
+    ReadParamSection(kImportExportFolderSection, &folder, sizeof folder);
+    const std::string name = SelectFile(folder.str(), "", 20, 0);
+    if (name.empty()) return;
+    const ShortString<255> chosen(GetFolderOf(name));
+    WriteParamSection(kImportExportFolderSection, &chosen, sizeof chosen);
+    ClearStatusLine();
+    ImportSorFile(name);
+}
+
+bool HasDepthInformation(const std::string& name) {
+    for (const TVectorRecord& r : LoadVectorRecords(name)) {
+        if ((r.Op == op::Point || r.Op == op::Point3D) && r.Z > 0 && r.Z != 1.0f) return true;
+        if (r.Op >= op::ToolGeometry && r.Op <= op::ToolSpeed) return true;
+    }
+    return false;
+}
+
+void ExportKuhlmannSor(const std::string& source) {
+    if (GetRecordCount(source) <= 0) return;
+    ShortString<255> folder;
+    ReadParamSection(kExportFolderSection, &folder, sizeof folder);
+    const std::string target = SelectFile(folder.str(), ".SOR", 0, 1);
+    if (target.empty()) return;
+    const ShortString<255> chosen(GetFolderOf(target));
+    WriteParamSection(kExportFolderSection, &chosen, sizeof chosen);
+
+    TExportSettings settings{};
+    ReadParamSection(kExportProgramSection, &settings, sizeof settings);
+    const bool depthInfo = HasDepthInformation(source);
+    bool depthMode = depthInfo;
+    bool bracket = false;
+    TParamForm form{};
+    auto factorField = [&](TParamField& f) {
+        f.Caption = GetMessageText(kMsgSorDepthFactor, -39);
+        f.Kind = 'I';
+        f.Width = 8;
+        f.Value = settings.Value4;
+        f.Maximum = 1.0f;
+        f.Minimum = -1.0f;
+    };
+    int factorIndex = 0;
+    if (depthInfo) {
+        factorField(form[0]);
+        RunParameterFormPlain(GetMessageText(kMsgSorExportCaption, -39), form, 1);
+    } else {
+        form[0].Caption = GetMessageText(kMsgSorBracket, -39);
+        form[0].Kind = 'B';
+        form[0].Width = 5;
+        form[0].Value = 1.0f;
+        form[0].Maximum = 1.0f;
+        form[0].Minimum = 0.0f;
+        factorField(form[1]);
+        factorIndex = 1;
+        RunParameterFormPlain(GetMessageText(kMsgSorExportCaption, -39), form, 2);
+    }
+    if (ExitCode(form) == 3) return;
+    if (!depthInfo) bracket = form[0].Value == 1.0f;
+    const auto factor = static_cast<int16_t>(std::nearbyint(form[static_cast<size_t>(factorIndex)].Value));
+    settings.Value4 = factor;
+    WriteParamSection(kExportProgramSection, &settings, sizeof settings);
+    WriteKuhlmannSor(source, target, bracket, factor, depthMode);
+}
+
+}  // namespace zevo
