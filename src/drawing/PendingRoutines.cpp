@@ -7,6 +7,8 @@ namespace zevo {
 
 void FreePointMarkers() {}
 
+bool IsProjectionType(uint8_t) { return false; }
+
 void RedrawTransformPanel() {}
 
 void OpenTransformPanel() {

@@ -10,6 +10,8 @@ namespace zevo {
 
 // The point markers freed: nothing.
 void FreePointMarkers();
+// True when the projection type of the 2D projections is the given one: false.
+bool IsProjectionType(uint8_t type);
 // The transform panel redrawn: nothing.
 void RedrawTransformPanel();
 // The transform panel opened for the active objects: only TransformPanelPending is cleared.

@@ -87,6 +87,9 @@
 #include "machine/MachineDispatcher.h"
 #include "machine/HpglChannel.h"
 #include "machine/PathRun.h"
+#include "image/MillingTrack.h"
+#include "shell/Navigators.h"
+#include "shell/ReliefNavigator.h"
 
 namespace zevo {
 
@@ -177,6 +180,9 @@ void ResetAllModules() {
     ResetMachineDispatcher();
     ResetHpglChannel();
     ResetPathRun();
+    ResetMillingTrack();
+    ResetNavigators();
+    ResetReliefNavigator();
 }
 
 }  // namespace zevo
