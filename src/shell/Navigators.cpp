@@ -48,6 +48,7 @@ float NavigatorSavedGridStepX = 0;
 float NavigatorSavedGridStepY = 0;
 
 TestSeam<void(TChoiceMenu& menu)> RunNavigatorMenuTestSeam{RunChoiceMenu};
+TestSeam<bool(int16_t& tool, int16_t lastIndex, uint8_t mode)> NavigatorToolDialogTestSeam{ChooseTool};
 
 namespace {
 
@@ -214,7 +215,7 @@ bool RunStepAction(const TNavigatorStepItem& step, TPageRun& run) {
             return true;
         case StepAction::Tool: {
             int16_t tool = CurrentLayer;
-            ChooseTool(tool, MaxLayer, 2);
+            NavigatorToolDialogTestSeam(tool, MaxLayer, 2);
             return true;
         }
         case StepAction::GuideLines:

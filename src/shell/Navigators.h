@@ -95,5 +95,7 @@ void SetNavigatorActiveFlag(bool on);
 
 // The menu runs of the start page and the pages; tests put their choices in.
 extern TestSeam<void(TChoiceMenu& menu)> RunNavigatorMenuTestSeam;
+// The tool-table dialog of the tool step (ChooseTool); tests put their own in.
+extern TestSeam<bool(int16_t& tool, int16_t lastIndex, uint8_t mode)> NavigatorToolDialogTestSeam;
 
 }  // namespace zevo
