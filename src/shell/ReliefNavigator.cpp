@@ -601,12 +601,15 @@ void RunReliefNavigator() {
             case 1747:
             case 1749:
             case 1750:
-            case 1762:
             case 1767:
             case 1776:
             case 1781:
             case 1786:
             case 9927: RunReliefCommand(static_cast<int16_t>(code)); break;
+            case 1762:
+                RunReliefCommand(1762);
+                ZoomToExtents(active, kReliefMode);
+                break;
             case 3095: SaveToolLibrary(); break;
             case 3096: LoadToolLibrary(); break;
             case 3191: RunShortAutoExportMenu(); break;
