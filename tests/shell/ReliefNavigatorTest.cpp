@@ -26,6 +26,7 @@
 #include "platform/Script.h"
 #include "relief/ReliefCommandEntry.h"
 #include "shell/Navigators.h"
+#include "support/ReliefTestFiles.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -72,8 +73,10 @@ protected:
         CloseMessageFile();
         ProgramFolderTest::TearDown();
     }
-    // A relief working file: a header and a few cells.
-    void MakeRelief() { test::WriteFileBytes(Path("RELAR0.TMR"), std::vector<uint8_t>(128 + 64, 0)); }
+    // A relief working file of 8 x 8 cells.
+    void MakeRelief() {
+        test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(8, 8), std::vector<int16_t>(64, 50));
+    }
 };
 
 TVectorRecord Rec(uint8_t op, float x, float y, float z) { return TVectorRecord{op, x, y, z}; }
