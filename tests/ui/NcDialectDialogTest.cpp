@@ -11,6 +11,7 @@
 #include "core/ParamStore.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/SystemInfo.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
@@ -104,6 +105,8 @@ TEST_F(NcDialectDialogTest, ScrollingStopsAtBothEndsOfTheList) {
 }
 
 TEST_F(NcDialectDialogTest, HeldArrowRepeatsAfterAPause) {
+    // On the test clock the second of holding is the same on a busy machine.
+    platform::UseTestClock(true);
     StoreLastDialect(0);
     const int x = (layout_.lineDown.X1 + layout_.lineDown.X2) / 2, y = (layout_.lineDown.Y1 + layout_.lineDown.Y2) / 2;
     std::vector<test::UserStage> stages = {test::Press(x, y)};
@@ -116,9 +119,9 @@ TEST_F(NcDialectDialogTest, HeldArrowRepeatsAfterAPause) {
     stages.push_back(Row(0));
     stages.push_back(Centre(layout_.ok));
     const int16_t top = Run(stages);
-    // The first step at once, then none for 0.4 s, then one per pass at least 0.05 s apart.
-    EXPECT_GE(top, 5);
-    EXPECT_LE(top, 12);
+    // The first step at once, then none for 0.4 s, then one per pass at least 0.05 s apart:
+    // with the clock moving 0.1 s between passes, at 0, 0.4, 0.5, ... 1.0 s.
+    EXPECT_EQ(top, 8);
 }
 
 TEST_F(NcDialectDialogTest, PanelEditsAreStoredAndATinyDiameterIsNone) {
