@@ -120,7 +120,7 @@ constexpr uint8_t kObjectItem = 0x11;
 constexpr uint8_t kObjectItemGrey = 0x13;
 
 std::string ObjectFile() { return WorkFilePath(kScratchFile); }
-std::string ResultFile(int n) { return WorkFilePath(PLayerFileName(n)); }
+std::string ResultFile(int n) { return PLayerFileName(n); }
 
 bool ReliefPresent() { return ReliefFilePresent(ReliefFileName); }
 
@@ -245,7 +245,7 @@ bool ReliefObjectPresent() { return GetFileSizeBytes(ObjectFile()) > kObjectMini
 
 bool AnyResultFileHoldsRecords() {
     for (int n = 0; n < kResultFileCount; ++n)
-        if (GetRecordCount(ResultFile(n)) > 0) return true;
+        if (platform::FileExists(ResultFile(n)) && GetRecordCount(ResultFile(n)) > 0) return true;
     return false;
 }
 

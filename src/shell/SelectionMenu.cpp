@@ -9,6 +9,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "platform/Files.h"
 #include "toolpath/ActiveContourReversal.h"
 #include "ui/ActiveObjectInfo.h"
 #include "ui/ContourPick.h"
@@ -61,7 +62,8 @@ void FillSelectionMenu(TChoiceMenu& menu) {
     const bool active = ActiveBufferInUse != 0;
     const std::string activeFile = WorkFilePath(kActiveObjectsFile);
     const uint8_t groupState = GetGroupState(activeFile);
-    const bool pasteReady = GetRecordCount(WorkFilePath(kCopyClipboardFile)) > 0;
+    const std::string clipboard = WorkFilePath(kCopyClipboardFile);
+    const bool pasteReady = platform::FileExists(clipboard) && GetRecordCount(clipboard) > 0;
     uint8_t* s = menu.ItemStates;
     s[0] = GreyUnless(!layerEmpty);
     s[1] = GreyUnless(active);
@@ -81,6 +83,7 @@ void FillSelectionMenu(TChoiceMenu& menu) {
 }  // namespace
 
 uint8_t GetGroupState(const std::string& file) {
+    if (!platform::FileExists(file)) return 2;
     bool any = false;
     bool penUp = false;
     ForEachFileRecord(file, [&](const TVectorRecord& r) {

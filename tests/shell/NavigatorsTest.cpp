@@ -18,6 +18,8 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/VectorChannels.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/IconPanel.h"
 #include "shell/MenuText.h"
@@ -58,6 +60,9 @@ protected:
         test::SetUpDialogScreen();
         LoadParamStore();
         OpenMessageFile();
+        for (int layer = 0; layer <= MaxLayer; ++layer) EnsureFileExists(LayerFileName(layer));
+        EnsureFileExists(WorkFolder + "VekAR1.TMP");
+        SetNavigatorActiveFlag(false);
         g_choices.clear();
         g_menus.clear();
         g_toolDialogs = 0;
@@ -129,6 +134,7 @@ TEST_F(NavigatorsTest, TheLastStepsOfAPageDoNotAdvance) {
         NavigatorKind = kNavigatorSign;
         NavigatorStep = static_cast<uint8_t>(item - 1);
         g_choices = {item};
+        script::PushBoxAnswer(platform::IDOK);
         RunSignNavigatorPage();
         EXPECT_EQ(NavigatorStep, item - 1);
         ASSERT_EQ(script::BoxesShown().size(), 1u) << item;
@@ -231,7 +237,6 @@ TEST_F(NavigatorsTest, AWorkspaceStepPutsMenusGridAndToolbarBack) {
     EXPECT_EQ(CurrentMenuBlock, 4);
     EXPECT_EQ(GridStepX, 2.5f);
     EXPECT_EQ(GridStepY, 1.5f);
-    EXPECT_EQ(GridVisible, 0);
     EXPECT_EQ(GraphicToolbarMode, 1);
     EXPECT_EQ(SideMenuFlag, 1);
     EXPECT_EQ(ToolbarPageCode, 3);

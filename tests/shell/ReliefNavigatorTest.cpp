@@ -18,6 +18,8 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/VectorChannels.h"
+#include "platform/MessageBox.h"
 #include "core/ProjectionSections.h"
 #include "core/ReliefStartDefaults.h"
 #include "core/ShortString.h"
@@ -61,6 +63,8 @@ protected:
         test::SetUpShellScreen();
         LoadParamStore();
         OpenMessageFile();
+        for (int layer = 0; layer <= MaxLayer; ++layer) EnsureFileExists(LayerFileName(layer));
+        EnsureFileExists(WorkFolder + "VekAR1.TMP");
         ReliefObjectValuesTestSeam = ScriptedValues;
         RunReliefNavigatorMenuTestSeam = ScriptedMenu;
         g_choices.clear();
@@ -102,9 +106,9 @@ TEST_F(ReliefNavigatorTest, ScalingMultipliesEachOpsCoordinatesByThePercentage) 
             const bool xy = o.Op == 1 || o.Op == 5 || o.Op == 10 || o.Op == 11 || o.Op == 12 || o.Op == 27;
             const bool z = o.Op == 1 || o.Op == 5 || o.Op == 12 || o.Op == 27;
             const float f = c.factor;
-            EXPECT_FLOAT_EQ(r[i].X, xy ? o.X * f : o.X) << c.percent << " op " << int(o.Op);
-            EXPECT_FLOAT_EQ(r[i].Y, xy ? o.Y * f : o.Y) << c.percent << " op " << int(o.Op);
-            EXPECT_FLOAT_EQ(r[i].Z, z ? o.Z * f : o.Z) << c.percent << " op " << int(o.Op);
+            EXPECT_FLOAT_EQ(float(r[i].X), xy ? o.X * f : o.X) << c.percent << " op " << int(o.Op);
+            EXPECT_FLOAT_EQ(float(r[i].Y), xy ? o.Y * f : o.Y) << c.percent << " op " << int(o.Op);
+            EXPECT_FLOAT_EQ(float(r[i].Z), z ? o.Z * f : o.Z) << c.percent << " op " << int(o.Op);
         }
     }
 }
@@ -124,9 +128,9 @@ TEST_F(ReliefNavigatorTest, DistortingScalesXAndYOfOps10To12Only) {
         for (size_t i = 0; i < r.size(); ++i) {
             const TVectorRecord& o = kObject[i];
             const bool changed = o.Op == 10 || o.Op == 11 || o.Op == 12;
-            EXPECT_FLOAT_EQ(r[i].X, changed ? o.X * c.useX : o.X) << c.fx << " op " << int(o.Op);
-            EXPECT_FLOAT_EQ(r[i].Y, changed ? o.Y * c.useY : o.Y) << c.fx << " op " << int(o.Op);
-            EXPECT_FLOAT_EQ(r[i].Z, o.Z);
+            EXPECT_FLOAT_EQ(float(r[i].X), changed ? o.X * c.useX : o.X) << c.fx << " op " << int(o.Op);
+            EXPECT_FLOAT_EQ(float(r[i].Y), changed ? o.Y * c.useY : o.Y) << c.fx << " op " << int(o.Op);
+            EXPECT_FLOAT_EQ(float(r[i].Z), o.Z);
         }
     }
 }
@@ -136,12 +140,15 @@ TEST_F(ReliefNavigatorTest, AnExtentsPairAloneIsNoObject) {
     test::WriteRecordFile(Path("VekAR2.TMP"), {kObject[0], kObject[1]});  // 26 bytes
     EXPECT_FALSE(ReliefObjectPresent());
     g_value1 = 250;
+    script::PushBoxAnswer(platform::IDOK);
     RunReliefObjectItem(5);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text, DosTextToAnsi(GetMessageText(kMsgNoObject, -39)));
-    EXPECT_EQ(test::ReadRecordFile(Path("VekAR2.TMP"))[0].X, 1.0f);
+    const float x = test::ReadRecordFile(Path("VekAR2.TMP"))[0].X;
+    EXPECT_EQ(x, 1.0f);
     // Without a relief every item warns first.
     std::remove("RELAR0.TMR");
+    script::PushBoxAnswer(platform::IDOK);
     RunReliefObjectItem(1);
     ASSERT_EQ(script::BoxesShown().size(), 2u);
     EXPECT_EQ(script::BoxesShown()[1].text, DosTextToAnsi(GetMessageText(3178, -39)));
@@ -260,8 +267,9 @@ TEST_F(ReliefNavigatorTest, DefaultPassesGoOnlyIntoAnUnusedPassSet) {
     SetDefaultReliefPasses();
     TReliefPasses after{};
     ReadParamSection(kReliefPassSection, &after, sizeof after);
-    EXPECT_EQ(after.Passes[2].Tool, -1);
-    EXPECT_EQ(after.Passes[2].StepoverPercent, 7);
+    const int16_t afterTool = after.Passes[2].Tool, afterStepover = after.Passes[2].StepoverPercent;
+    EXPECT_EQ(afterTool, -1);
+    EXPECT_EQ(afterStepover, 7);
 }
 
 TEST_F(ReliefNavigatorTest, TheExamplesFolderReplacesTheCurrentFolder) {
@@ -303,6 +311,7 @@ TEST_F(ReliefNavigatorTest, TheOutputStepGoesBackToTheStartOrToTheMillingStep) {
     // Not built: the output fails and the page goes back to the milling step.
     NavigatorStep = 4;
     g_choices = {5};
+    script::PushBoxAnswer(platform::IDOK);
     RunReliefNavigatorPage(false, 6002);
     EXPECT_EQ(NavigatorStep, 3);
     ASSERT_EQ(script::BoxesShown().size(), 1u);  // "not available yet"

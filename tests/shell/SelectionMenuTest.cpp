@@ -108,7 +108,7 @@ TEST_F(SelectionMenuTest, GroupingAndUngroupingConvertTheContourStarts) {
     ASSERT_EQ(grouped.size(), two.size());
     EXPECT_EQ(grouped[0].Op, 11);
     EXPECT_EQ(grouped[5].Op, 10);
-    EXPECT_EQ(grouped[5].Z, -10000.0f);
+    EXPECT_EQ(float(grouped[5].Z), -10000.0f);
     EXPECT_EQ(GetGroupState(Path("VekAR1.TMP")), 1);
 
     Run(0);
