@@ -20,6 +20,7 @@
 #include "core/VectorRecords.h"
 #include "image/PendingRoutines.h"
 #include "platform/Dc.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 #include "relief/PendingRoutines.h"
 #include "toolpath/ToolLibrary.h"
@@ -347,7 +348,7 @@ void PlayMillingTrack(const std::string& file, uint16_t colour, bool track, bool
     }
     uint8_t channel = 0;
     RecordBufferHold buffer;
-    OpenChannel(file, 1, channel, 0);
+    if (platform::FileExists(file)) OpenChannel(file, 1, channel, 0);
     if (channel == 0) {
         CalcErrorCode = kErrOpen;
         return;

@@ -20,6 +20,7 @@
 #include "core/ParamStore.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "platform/Window.h"
@@ -132,6 +133,7 @@ TEST_F(MillingTrackTest, RapidMovesArePlayedAtFeed5WhenShown) {
 TEST_F(MillingTrackTest, AFileWithoutToolsNeedsAUsableCurrentTool) {
     test::WriteRecordFile(Path("P.TMP"), {Rec(11, 0, 0), Rec(10, 22, 0)});
     CurrentLayer = 0;
+    script::PushBoxAnswer(platform::IDOK);
     EXPECT_EQ(Play(Path("P.TMP")), 0u);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_NE(script::BoxesShown()[0].text.find(DosTextToAnsi(GetMessageText(508, -39))), std::string::npos);
@@ -154,7 +156,7 @@ TEST_F(MillingTrackTest, AnEmptyNameDoesNothingAndAMissingFileGivesError4) {
 TEST_F(MillingTrackTest, EscapeConfirmedStopsThePlayWithError1) {
     test::WriteRecordFile(Path("P.TMP"), TrackPath(3, {Rec(10, 22, 0), Rec(10, 44, 0), Rec(10, 66, 0)}));
     platform::AtTestTick(platform::TickCountMs() + 100, [] {
-        script::PressKey(platform::VK_ESCAPE);
+        script::TypeChar(27);  // Esc
         script::PushBoxAnswer(platform::IDYES);
     });
     const uint32_t took = Play(Path("P.TMP"));
