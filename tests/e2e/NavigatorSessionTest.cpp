@@ -66,6 +66,7 @@ void LeaveByTheEndItem(TChoiceMenu& menu) {
 }
 
 void PlaySession() {
+    SetNavigatorActiveFlag(false);  // as the end item of an earlier session leaves it
     g_layer = SquarePath();
     test::WriteRecordFile(g_folder + "Layer0.TMP", g_layer);
     UpdateLayerRecordCounts();
