@@ -231,7 +231,7 @@ void OpenObjectFile() {
     CreateEmptyFile(WorkFilePath(kActiveObjectsFile));
     ActiveBufferInUse = 0;
     if (GetRecordCount(name) > 0) {
-        CopyVectorFile(name, ObjectFile(), kCopyReplace | kCopyDropPens, kObjectColour);
+        CopyVectorFile(name, ObjectFile(), kCopyReplace | kCopyDropPens | kCopyDraw, kObjectColour);
         EmptyResultFiles();
     }
     RedrawWithObject();

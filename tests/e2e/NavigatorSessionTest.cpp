@@ -4,7 +4,8 @@
 // the layer. Then "Fräsbahn zeigen" (1003) from the tool-path menu plays the layer's path
 // on the test clock: the square's four 20 mm sides at 3 m/min take 4 x 400 ms. Last the
 // navigator (6001, from the project menu) opens with its start page, which sets the
-// navigator-active flag of the settings, and its end item clears the flag again.
+// navigator-active flag of the settings, and its end item clears the flag again; the
+// settings file the program saves when it is closed holds the flag cleared.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +59,8 @@ void PlayTrack(TChoiceMenu& menu) {
     menu.Choice = 8;  // OK
 }
 
+bool StoredNavigatorFlag();
+
 void LeaveByTheEndItem(TChoiceMenu& menu) {
     g_startPageSeen = true;
     EXPECT_TRUE(NavigatorActiveFlag());
@@ -97,6 +100,16 @@ void PlaySession() {
         EXPECT_FALSE(NavigatorActiveFlag());
         EXPECT_EQ(NavigatorKind, kNavigatorNone);
     });
+    script::RequestClose();                  // quit: the settings are saved
+    script::PushBoxAnswer(platform::IDYES);
+}
+
+// The navigator-active bit of the saved settings file.
+bool StoredNavigatorFlag() {
+    const std::vector<uint8_t> store = test::ReadFileBytes(g_folder + "ZEVO.PAR");
+    const size_t at = static_cast<size_t>(ParamSectionOffset(0)) + kNavigatorFlagByte;
+    EXPECT_GT(store.size(), at);
+    return store.size() > at && (store[at] & kNavigatorActiveBit) != 0;
 }
 
 class NavigatorSessionTest : public test::ProgramFolderTest {
@@ -120,7 +133,8 @@ TEST_F(NavigatorSessionTest, SelectionMenuMillingTrackAndNavigatorInOneSession) 
     RunNavigatorMenuTestSeam = LeaveByTheEndItem;
     script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
     script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    EXPECT_NO_THROW(Zevo7(Folder(), {}));
+    EXPECT_FALSE(StoredNavigatorFlag());
     EXPECT_TRUE(g_takenSeen);
     EXPECT_TRUE(g_trackPlayed);
     EXPECT_TRUE(g_flagClearedSeen);
