@@ -166,6 +166,31 @@ TEST_F(ReliefNavigatorTest, AChangedObjectEmptiesTheResultFiles) {
     EXPECT_TRUE(test::PosixFileExists(Path("PLayer3.TMP")));
 }
 
+TEST_F(ReliefNavigatorTest, TheObjectMenuShowsWhatItsItemsNeedAndRepeats) {
+    MakeRelief();
+    test::WriteRecordFile(Path("VekAR2.TMP"), kObject);
+    script::PushBoxAnswer(platform::IDNO);  // keep the object
+    g_choices = {5};                        // scale (by 200 %), then Esc
+    g_value1 = 200;
+    RunReliefObjectMenu();
+    ASSERT_EQ(g_menus.size(), 2u);
+    const TChoiceMenu& m = g_menus[0];
+    EXPECT_EQ(m.ItemStates[0], 1);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(m.ItemStates[i], 0x11) << i;
+    EXPECT_EQ(m.ItemStates[6], '!');
+    for (int i = 7; i <= 9; ++i) EXPECT_EQ(m.ItemStates[i], '#') << i;
+    const float x = test::ReadRecordFile(Path("VekAR2.TMP"))[3].X;
+    EXPECT_FLOAT_EQ(x, 8.0f);
+
+    // Without an object the object items are grey and projecting is '#'.
+    g_menus.clear();
+    std::remove("VekAR2.TMP");
+    RunReliefObjectMenu();
+    ASSERT_EQ(g_menus.size(), 1u);
+    EXPECT_EQ(g_menus[0].ItemStates[1], 0x13);
+    EXPECT_EQ(g_menus[0].ItemStates[6], '#');
+}
+
 // ---- Start defaults ----------------------------------------------------------------------
 
 std::vector<uint8_t> LibraryWith(const std::vector<TToolRecord>& tools) {
