@@ -28,6 +28,7 @@
 #include "drawing/PendingRoutines.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "nc/PendingCommands.h"
+#include "platform/Dc.h"
 #include "platform/Files.h"
 #include "relief/PendingRoutines.h"
 #include "relief/ReliefCommandEntry.h"
@@ -88,6 +89,7 @@ namespace {
 constexpr uint8_t kReliefMode = 7;
 constexpr int32_t kObjectMinimumBytes = 26;  // an extents pair alone is no object
 constexpr uint16_t kObjectColour = 12;
+constexpr uint8_t kLeftMouseButton = 2;
 
 // Page messages.
 constexpr int16_t kMsgImport = 598;
@@ -173,6 +175,55 @@ bool ObjectExtents(TExtentsPair& box) {
     if (!ReadFileStart(ObjectFile(), &pair, sizeof pair)) return false;
     if (pair.Min.Op != op::ExtentsMin || pair.Max.Op != op::ExtentsMax) return false;
     box = pair;
+    return true;
+}
+
+// The object's records drawn in XOR shifted by (dx, dy); drawn twice they are gone.
+void DrawObjectShifted(const std::vector<TVectorRecord>& records, float dx, float dy) {
+    SetDrawMode(platform::R2_XORPEN, kObjectColour);
+    SetLineStyle(0, 0xFFFF, 1);
+    for (const TVectorRecord& r : records) {
+        if (r.Op == op::ContourStart)
+            MoveToWorld(r.X + dx, r.Y + dy);
+        else if (r.Op == op::Point || r.Op == op::Point3D)
+            LineToWorld(r.X + dx, r.Y + dy);
+    }
+    SetCopyMode();
+}
+
+// Item 3: the object follows the cursor in XOR (prompt 32); a left click moves it by the
+// two numbers typed on the status line or, without them, by the cursor position; the
+// right button cancels. True when the object was moved.
+bool PlaceObjectAtCursor() {
+    const std::vector<TVectorRecord> records = LoadVectorRecords(ObjectFile());
+    ShowStatusText(GetMessageText(kMsgPlacePrompt, -39));
+    WaitMouseButtonsUp();
+    ClearKeyQueue();
+    std::string typed;
+    bool shown = false;
+    float shownX = 0, shownY = 0;
+    do {
+        EditStatusLineText(typed);
+        if (!shown || CursorWorldPos.X != shownX || CursorWorldPos.Y != shownY) {
+            if (shown) DrawObjectShifted(records, shownX, shownY);
+            shownX = CursorWorldPos.X;
+            shownY = CursorWorldPos.Y;
+            DrawObjectShifted(records, shownX, shownY);
+            shown = true;
+        }
+    } while (MouseButtons == 0);
+    if (shown) DrawObjectShifted(records, shownX, shownY);
+    const bool left = MouseButtons == kLeftMouseButton;
+    ClearStatusLine();
+    WaitMouseButtonsUp();
+    if (!left) return false;
+    TypedPoints points{};
+    uint8_t count = 0;
+    ParseTypedPoints(typed, points, 0, count);
+    if (count == 2)
+        MoveObject(points[0].X, points[0].Y);
+    else
+        MoveObject(CursorWorldPos.X, CursorWorldPos.Y);
     return true;
 }
 
@@ -283,14 +334,10 @@ void RunReliefObjectItem(int16_t item) {
             ObjectChanged();
             return;
         }
-        case 3: {
-            TVectorRecord2D point{0, 0, 0};
-            InputPoint(GetMessageText(kMsgPlacePrompt, -39), point);
-            if (MouseButtons != 1 && LastKeyCode != 13) return;
-            MoveObject(point.X, point.Y);
+        case 3:
+            if (!PlaceObjectAtCursor()) return;
             ObjectChanged();
             return;
-        }
         case 4: {
             float dx = 0, dy = 0;
             if (!ReliefObjectValuesTestSeam(kMsgMove, kMsgMove, dx, kMsgMove, dy, 2)) return;

@@ -33,6 +33,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "toolpath/ToolLibrary.h"
+#include "ui/CursorTracking.h"
 
 namespace zevo {
 namespace {
@@ -189,6 +190,36 @@ TEST_F(ReliefNavigatorTest, TheObjectMenuShowsWhatItsItemsNeedAndRepeats) {
     ASSERT_EQ(g_menus.size(), 1u);
     EXPECT_EQ(g_menus[0].ItemStates[1], 0x13);
     EXPECT_EQ(g_menus[0].ItemStates[6], '#');
+}
+
+TEST_F(ReliefNavigatorTest, PlacingTheObjectMovesItByTheTypedPointOrTheClick) {
+    MakeRelief();
+    test::WriteRecordFile(Path("VekAR2.TMP"), kObject);
+    script::SetDeliverOnWait(true);
+    script::TypeText("5 7");
+    script::Click(script::Button::Left, 300, 300);
+    RunReliefObjectItem(3);
+    std::vector<TVectorRecord> r = test::ReadRecordFile(Path("VekAR2.TMP"));
+    ASSERT_EQ(r.size(), kObject.size());
+    float x = r[3].X, y = r[3].Y;
+    EXPECT_FLOAT_EQ(x, 4 + 5.0f);
+    EXPECT_FLOAT_EQ(y, 6 + 7.0f);
+
+    // Without typed numbers the click's world point is the move.
+    test::WriteRecordFile(Path("VekAR2.TMP"), kObject);
+    script::Click(script::Button::Left, 320, 310);
+    RunReliefObjectItem(3);
+    r = test::ReadRecordFile(Path("VekAR2.TMP"));
+    x = r[3].X;
+    y = r[3].Y;
+    EXPECT_FLOAT_EQ(x, 4 + CursorWorldPos.X);
+    EXPECT_FLOAT_EQ(y, 6 + CursorWorldPos.Y);
+
+    // The right button leaves it where it is.
+    test::WriteRecordFile(Path("VekAR2.TMP"), kObject);
+    script::Click(script::Button::Right, 320, 310);
+    RunReliefObjectItem(3);
+    EXPECT_EQ(test::ReadFileBytes(Path("VekAR2.TMP")), test::RecordBytes(kObject));
 }
 
 // ---- Start defaults ----------------------------------------------------------------------
