@@ -142,6 +142,20 @@ TEST_F(NavigatorsTest, TheLastStepsOfAPageDoNotAdvance) {
     }
 }
 
+TEST_F(NavigatorsTest, AStepWhoseCommandIsNotBuiltSaysSoUnderTheStepsCommand) {
+    // The stamp page's scanner step: the raster image workspace between the workspace
+    // brackets; its stand-in names command 9917, and the step moves on.
+    NavigatorKind = kNavigatorStamp;
+    NavigatorStep = 2;
+    g_choices = {3};
+    script::PushBoxAnswer(platform::IDOK);
+    RunStampNavigatorPage();
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find("9917"), std::string::npos) << script::BoxesShown()[0].text;
+    EXPECT_EQ(NavigatorStep, 3);
+    EXPECT_EQ(WorkspaceMode, 0);
+}
+
 TEST_F(NavigatorsTest, TheCadStepLeavesThePageAndCode6001ComesBackToIt) {
     SetNavigatorActiveFlag(true);
     NavigatorKind = kNavigatorSign;
