@@ -6,7 +6,6 @@
 //
 //   bench_HpglOutputBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -26,6 +25,8 @@
 #include "ui/ViewTransform.h"
 
 #include "AllocationCounter.h"
+#include "BenchScreen.h"
+#include "BenchWorkFolder.h"
 
 namespace {
 
@@ -56,13 +57,11 @@ std::vector<TVectorRecord> Path() {
 }
 
 struct Setup {
-    std::string folder;
+    WorkFolderGuard work;
+    OffScreenGuard screen{kDcWidth, kDcHeight};
+    const std::string& folder = work.folder;
     std::string pathFile;
-    platform::Dc* dc = nullptr;
     Setup() {
-        char tmpl[] = "/tmp/zevo-bench-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        SetProgramAndWorkFolder(folder);
         LoadParamStore();
         TOutputSettings s{};
         ReadParamSection(kOutputSettingsSection, &s, sizeof s);
@@ -74,28 +73,8 @@ struct Setup {
             std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
             std::fclose(f);
         }
-        dc = platform::CreateMemoryDc(kDcWidth, kDcHeight);
-        DrawDC = dc;
-        GraphicsState = 2;
-        ScreenWidth = kDcWidth - 1;
-        ScreenHeight = kDcHeight - 1;
-        LogPalette = new TLogPalette();
-        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
-        InitGreyDibHeader();
-        InitTrueColourDibHeader();
-        SelectDrawingObjects();
         GraphicArea = TScreenRect{1, 120, 60, 1520, 960};
         SetViewWindow(TWorldRect{0, 0.0f, 0.0f, 0, 1000.0f, 800.0f});
-    }
-    ~Setup() {
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc);
-        delete LogPalette;
-        LogPalette = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "BenchMain.h"
 #include "AllocationCounter.h"
+#include "BenchMain.h"
+#include "BenchWorkFolder.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -76,14 +77,13 @@ std::vector<TVectorRecord> BigPath() {
 }
 
 struct RunSetup {
-    std::string folder;
+    WorkFolderGuard work;
+    const std::string& folder = work.folder;
     TPathRunContext context;
     TMachineRecord machine{};
 
     RunSetup() {
-        char tmpl[] = "/tmp/zevo-bench-pathrun-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        if (chdir(folder.c_str()) != 0) std::abort();
+        if (folder.empty() || chdir(folder.c_str()) != 0) std::abort();
         ResetAllModules();
         RegisterAllHooks();
         SetProgramAndWorkFolder(folder);
@@ -122,11 +122,7 @@ struct RunSetup {
         machine.RunPreview = 'N';
         machine.KeepPortOpen = 'J';
     }
-    ~RunSetup() {
-        FreePathRunContext(context);
-        std::string command = "rm -rf " + folder;
-        if (folder != "/tmp/" && std::system(command.c_str()) != 0) std::abort();
-    }
+    ~RunSetup() { FreePathRunContext(context); }
 };
 
 void BM_RunPreview(benchmark::State& state) {

@@ -7,18 +7,17 @@
 //
 //   bench_RedrawBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchScreen.h"
+#include "BenchWorkFolder.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/GeneralSettings.h"
@@ -84,36 +83,18 @@ std::vector<TVectorRecord> Drawing() {
 // A fresh work folder holding the layer file, and an off-screen context with the
 // program's drawing objects standing in for the window.
 struct RedrawSetup {
-    std::string folder;
+    WorkFolderGuard folder;
+    OffScreenGuard screen{kDcWidth, kDcHeight};
     std::string layer;
-    platform::Dc* dc = nullptr;
 
     RedrawSetup() {
-        char tmpl[] = "/tmp/zevo-bench-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        SetProgramAndWorkFolder(folder);
         layer = WorkFolder + "Layer1.TMP";
         const std::vector<TVectorRecord> records = Drawing();
-        if (FILE* f = std::fopen((folder + "Layer1.TMP").c_str(), "wb")) {
+        if (FILE* f = std::fopen(layer.c_str(), "wb")) {
             std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
             std::fclose(f);
         }
-
-        dc = platform::CreateMemoryDc(kDcWidth, kDcHeight);
-        DrawDC = dc;
-        GraphicsState = 2;
-        ScreenWidth = kDcWidth - 1;
-        ScreenHeight = kDcHeight - 1;
-        LogPalette = new TLogPalette();
-        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
-        InitGreyDibHeader();
-        InitTrueColourDibHeader();
-        SelectDrawingObjects();
-        std::vector<TRgbTriple> table(256);
-        for (int i = 0; i < 256; ++i)
-            table[static_cast<size_t>(i)] =
-                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
-        LoadPaletteColours(table.data(), 0, 256);
+        LoadRampPalette();
 
         GraphicArea = TScreenRect{1, 120, 60, 1520, 960};
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, kPlateWidth, kPlateHeight};
@@ -121,16 +102,6 @@ struct RedrawSetup {
         PointMarkLevel = 1;
         FilledContourCapacity = 8000;
         DeviceCoordinateLimit = 16000;
-    }
-    ~RedrawSetup() {
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc);
-        delete LogPalette;
-        LogPalette = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     // Fits the world window into the area; the redraw then starts from a clean area.

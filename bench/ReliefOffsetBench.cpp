@@ -79,35 +79,33 @@ TBenchFiles& FilesOf(int32_t size) {
     return *files;
 }
 
-void Report(benchmark::State& state, int32_t size) {
+void CountCells(benchmark::State& state, int32_t size) {
     state.counters["cells/s"] =
         benchmark::Counter(static_cast<double>(size) * size * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
+}
+
+void Report(benchmark::State& state, int32_t size) {
+    CountCells(state, size);
     state.counters["threads"] = static_cast<double>(
         state.range(1) > 0 ? state.range(1) : static_cast<int64_t>(std::thread::hardware_concurrency()));
 }
 
-void BM_Offset16BitFile(benchmark::State& state) {
+// One offset of the file per iteration: the 16-bit file, or the float file read as 16 bits.
+void OffsetFile(benchmark::State& state, bool floatFile) {
     const int32_t size = static_cast<int32_t>(state.range(0));
     TBenchFiles& files = FilesOf(size);
     ToolOffsetThreads = static_cast<int32_t>(state.range(1));
+    const std::string& source = floatFile ? files.floats : files.raw;
     for (auto _ : state) {
-        OffsetReliefByTool(files.raw, files.guard.folder + "OUT.TMR", kOffsetFull, 0, 0, kBall, kBall);
+        OffsetReliefByTool(source, files.guard.folder + "OUT.TMR", kOffsetFull, 0, 0, kBall, kBall);
         if (TakeReliefOpResult() != 0) state.SkipWithError("offset failed");
     }
     Report(state, size);
 }
 
-void BM_OffsetFloatFileConverted(benchmark::State& state) {
-    const int32_t size = static_cast<int32_t>(state.range(0));
-    TBenchFiles& files = FilesOf(size);
-    ToolOffsetThreads = static_cast<int32_t>(state.range(1));
-    for (auto _ : state) {
-        OffsetReliefByTool(files.floats, files.guard.folder + "OUT.TMR", kOffsetFull, 0, 0, kBall, kBall);
-        if (TakeReliefOpResult() != 0) state.SkipWithError("offset failed");
-    }
-    Report(state, size);
-}
+void BM_Offset16BitFile(benchmark::State& state) { OffsetFile(state, false); }
+void BM_OffsetFloatFileConverted(benchmark::State& state) { OffsetFile(state, true); }
 
 // The direct loops on the rasters in memory (no files): the 16-bit path and the converted one.
 void BM_DirectLoops(benchmark::State& state) {
@@ -126,9 +124,7 @@ void BM_DirectLoops(benchmark::State& state) {
     }
     source.Rows = source.Columns = size;
     for (auto _ : state) test::LoopOffset(h, source, result, kOffsetFull, {0, 0, kBall, kBall}, converted);
-    state.counters["cells/s"] =
-        benchmark::Counter(static_cast<double>(size) * size * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    CountCells(state, size);
 }
 
 BENCHMARK(BM_Offset16BitFile)

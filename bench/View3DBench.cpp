@@ -6,16 +6,15 @@
 //
 //   bench_View3DBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchScreen.h"
+#include "BenchWorkFolder.h"
 #include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
@@ -61,48 +60,21 @@ std::vector<TVectorRecord> Paths() {
 }
 
 struct ViewSetup {
-    std::string folder;
-    platform::Dc* dc = nullptr;
+    WorkFolderGuard folder;
+    OffScreenGuard screen{kDcWidth, kDcHeight};
 
     ViewSetup() {
-        char tmpl[] = "/tmp/zevo-bench-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        SetProgramAndWorkFolder(folder);
         const std::vector<TVectorRecord> records = Paths();
-        if (FILE* f = std::fopen((folder + "PLayer0.TMP").c_str(), "wb")) {
+        if (FILE* f = std::fopen((WorkFolder + "PLayer0.TMP").c_str(), "wb")) {
             std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
             std::fclose(f);
         }
-        dc = platform::CreateMemoryDc(kDcWidth, kDcHeight);
-        DrawDC = dc;
-        GraphicsState = 2;
-        ScreenWidth = kDcWidth - 1;
-        ScreenHeight = kDcHeight - 1;
-        LogPalette = new TLogPalette();
-        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
-        InitGreyDibHeader();
-        InitTrueColourDibHeader();
-        SelectDrawingObjects();
-        std::vector<TRgbTriple> table(256);
-        for (int i = 0; i < 256; ++i)
-            table[static_cast<size_t>(i)] =
-                TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
-        LoadPaletteColours(table.data(), 0, 256);
+        LoadRampPalette();
         GraphicArea = TScreenRect{1, 120, 60, 1520, 960};
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, kPlateWidth, kPlateHeight};
         MaxLayer = 31;
         LoadParamStore();
         SetViewWindow(PlateRect);
-    }
-    ~ViewSetup() {
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc);
-        delete LogPalette;
-        LogPalette = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 };
 

@@ -5,12 +5,16 @@
 
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "core/CheckedFiles.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "platform/Platform.h"
 #include "platform/Script.h"
 #include "shell/HookRegistry.h"
@@ -32,6 +36,23 @@ inline std::string StartFuzzSession(int* argc, char*** argv, const std::string& 
     LoadParamStore();
     platform::script::SetScripted(true);
     return folder;
+}
+
+// The start of one input: fresh scripted input whose first okAnswers message boxes are
+// answered OK, and no error status left from the input before.
+inline void StartFuzzInput(int okAnswers) {
+    constexpr int kIdOk = 1;
+    platform::script::Reset();
+    platform::script::SetScripted(true);
+    for (int i = 0; i < okAnswers; ++i) platform::script::PushBoxAnswer(kIdOk);
+    CalcErrorCode = 0;
+    ReliefStatus = 0;
+}
+
+// Writes the bytes as the file folder + name, replacing it.
+inline void WriteFuzzFile(const std::string& folder, const std::string& name, const uint8_t* data, size_t size) {
+    std::ofstream out(folder + name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 }  // namespace zevo::fuzz

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/WorkFiles.h"
-#include "platform/Script.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/ProfileTables.h"
@@ -29,8 +27,7 @@ namespace {
 std::string Folder;
 
 void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-    std::ofstream out(Folder + name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    zevo::fuzz::WriteFuzzFile(Folder, name, data, size);
 }
 
 // A sound float working relief of 20 x 20 cells of 0.5 mm.
@@ -68,14 +65,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    namespace script = zevo::platform::script;
     if (size == 0) return 0;
-    script::Reset();
-    script::SetScripted(true);
-    constexpr int kIdOk = 1;
-    for (int i = 0; i < 8; ++i) script::PushBoxAnswer(kIdOk);
-    zevo::CalcErrorCode = 0;
-    zevo::ReliefStatus = 0;
+    zevo::fuzz::StartFuzzInput(8);
     zevo::StampThreadCount = 1;
     switch (data[0] % 4) {
         case 0:

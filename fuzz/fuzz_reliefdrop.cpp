@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/VectorRecords.h"
 #include "exchange/VectorClip.h"
-#include "platform/Script.h"
 #include "reliefmill/DepthLevels.h"
 #include "reliefmill/MachiningPatterns.h"
 #include "reliefmill/ReliefDrop.h"
@@ -25,8 +23,7 @@ namespace {
 std::string Folder;
 
 void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-    std::ofstream out(Folder + name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    zevo::fuzz::WriteFuzzFile(Folder, name, data, size);
 }
 
 }  // namespace
@@ -38,11 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    namespace script = zevo::platform::script;
     if (size == 0) return 0;
-    script::Reset();
-    script::SetScripted(true);
-    zevo::ReliefStatus = 0;
+    zevo::fuzz::StartFuzzInput(0);
     if (data[0] % 2 == 1) {
         WriteFile("Fuzz.TMP", data + 1, size - 1);
         zevo::ClipVectorFileToRect("Fuzz.TMP", "FuzzOut.TMP", false, -5, -5, 5, 5, 1, 1);

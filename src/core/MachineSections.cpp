@@ -127,6 +127,16 @@ void DefaultSection22() {
     WriteParamSection(kMachineSection, &m, sizeof m);
 }
 
+TOutputSettings ReadOutputSettings() {
+    TOutputSettings o{};
+    ReadParamSection(kOutputSettingsSection, &o, sizeof o);
+    return o;
+}
+
+void WriteOutputSettings(const TOutputSettings& settings) {
+    WriteParamSection(kOutputSettingsSection, &settings, sizeof settings);
+}
+
 void DefaultSection2() {
     TOutputSettings o{};
     ReadParamSection(kOutputSettingsSection, &o, sizeof o);

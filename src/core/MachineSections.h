@@ -478,6 +478,10 @@ static_assert(offsetof(THpglOutputSettings, Value1636) == 1636);
 static_assert(offsetof(THpglOutputSettings, Byte1638) == 1638);
 static_assert(offsetof(THpglOutputSettings, Reserved1639) == 1639);
 
+// Section 2 (the output settings) as stored, and written back whole.
+TOutputSettings ReadOutputSettings();
+void WriteOutputSettings(const TOutputSettings& settings);
+
 // Write the factory defaults of sections 22, 2, 16 and 75.
 void DefaultSection22();
 void DefaultSection2();

@@ -256,28 +256,36 @@ bool LoadFloatReliefRows(const std::string& name, TFloatRelief& relief) {
             usable = false;
         }
     }
-    if (usable && cells > 0) {
-        const int64_t bytes = cells * 4 + static_cast<int64_t>(h.Rows) * static_cast<int64_t>(sizeof(float*));
-        try {
-            if (bytes > GetFreeMemory()) throw std::bad_alloc();
-            relief.Cells.resize(static_cast<size_t>(cells));
-            relief.RowTable.resize(h.Rows);
-        } catch (const std::bad_alloc&) {
-            FreeFloatReliefRows(relief);
-            ReliefStatus = kReliefStatusRowMemory;
-            usable = false;
-        }
+    if (usable && !AllocFloatReliefRows(relief, 0.0f)) {
+        ReliefStatus = kReliefStatusRowMemory;
+        usable = false;
     }
     if (usable && cells > 0) {
         for (int32_t r = 0; r < h.Rows; ++r) {
-            float* row = relief.Cells.data() + static_cast<size_t>(r) * h.Columns;
-            relief.RowTable[r] = row;
             int32_t read = 0;
-            BlockReadWithStatus(f, row, h.Columns, read);
+            BlockReadWithStatus(f, relief.RowTable[r], h.Columns, read);
         }
     }
     CloseWithStatus(f);
     return usable && !relief.RowTable.empty();
+}
+
+bool AllocFloatReliefRows(TFloatRelief& relief, float fill) {
+    FreeFloatReliefRows(relief);
+    const TReliefHeader& h = relief.Header;
+    const int64_t cells = static_cast<int64_t>(h.Rows) * h.Columns;
+    if (cells == 0) return true;
+    const int64_t bytes = cells * 4 + static_cast<int64_t>(h.Rows) * static_cast<int64_t>(sizeof(float*));
+    try {
+        if (bytes > GetFreeMemory()) throw std::bad_alloc();
+        relief.Cells.assign(static_cast<size_t>(cells), fill);
+        relief.RowTable.resize(h.Rows);
+    } catch (const std::bad_alloc&) {
+        FreeFloatReliefRows(relief);
+        return false;
+    }
+    for (size_t r = 0; r < h.Rows; ++r) relief.RowTable[r] = relief.Cells.data() + r * h.Columns;
+    return true;
 }
 
 void FreeFloatReliefRows(TFloatRelief& relief) {

@@ -126,6 +126,10 @@ struct TFloatRelief {
 // is there (else 1080); otherwise the relief keeps its header and has no rows. True when
 // the rows were read.
 bool LoadFloatReliefRows(const std::string& name, TFloatRelief& relief);
+// Rows x Columns cells of the header, each fill, and the row table into them; true for
+// a header without cells (none allocated). False, with nothing allocated, when the memory
+// is not there.
+bool AllocFloatReliefRows(TFloatRelief& relief, float fill);
 // Frees the rows and the row table.
 void FreeFloatReliefRows(TFloatRelief& relief);
 

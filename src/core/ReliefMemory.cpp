@@ -21,8 +21,6 @@ bool TMemoryRelief::IsFloat() const { return Header.HeightKind == kHeightKindFlo
 
 namespace {
 
-constexpr int32_t kMaxColumns = 32768;
-
 // A raw height for a non-empty cell: saturated so that it is never taken for the empty
 // mark and never wraps.
 int16_t RawOfHeight(double h, const TReliefHeader& header) {
@@ -88,7 +86,7 @@ void LoadQuiet(const std::string& name, TMemoryRelief& relief, uint32_t recordSi
         CloseWithStatus(f);
         return;
     }
-    if (header.Columns > kMaxColumns) {
+    if (header.Columns > kQuietReliefMaxColumns) {
         ReliefStatus = kReliefStatusUnknownFormat;
         CloseWithStatus(f);
         return;
@@ -152,7 +150,7 @@ void LoadLogged(const std::string& name, TMemoryRelief& relief, bool flipped) {
         CloseFileChecked(f);
         return;
     }
-    if (header.Columns > kMaxColumns || records < kReliefHeaderSize / 2 + CellCount(header)) {
+    if (header.Columns > kQuietReliefMaxColumns || records < kReliefHeaderSize / 2 + CellCount(header)) {
         CalcErrorCode = 1;
         CloseFileChecked(f);
         return;
@@ -289,8 +287,9 @@ bool SaveRawReliefAsFloat(const TMemoryRelief& relief, const std::string& name, 
     return SaveQuiet(h, name, 4, flip, !relief.Raw.empty(), [&](int32_t r) -> const void* {
         const int16_t* raw = relief.RawRow(r);
         for (size_t c = 0; c < row.size(); ++c)
-            row[c] = raw[c] == kEmptyRawHeight ? kEmptyFloatHeight
-                                                : static_cast<float>(relief.Header.OriginZ + relief.Header.ZStep * raw[c]);
+            row[c] = raw[c] == kReliefEmptyCell
+                         ? kFloatReliefEmpty
+                         : static_cast<float>(relief.Header.OriginZ + relief.Header.ZStep * raw[c]);
         return row.data();
     });
 }
@@ -308,8 +307,8 @@ void GetReliefRowMm(TMemoryRelief& relief, int32_t row, float* heights) {
     float low = h.MinHeight, high = h.MaxHeight;
     const int16_t* raw = relief.RawRow(row);
     for (int32_t c = 0; c < columns; ++c) {
-        if (raw[c] == kEmptyRawHeight) {
-            heights[c] = kEmptyFloatHeight;
+        if (raw[c] == kReliefEmptyCell) {
+            heights[c] = kFloatReliefEmpty;
             continue;
         }
         const float height = originZ + zStep * raw[c];
@@ -331,8 +330,8 @@ void PutReliefRowMm(TMemoryRelief& relief, int32_t row, const float* heights) {
     int16_t* raw = relief.RawRow(row);
     int16_t low = h.MinRaw, high = h.MaxRaw;
     for (int32_t c = 0; c < columns; ++c) {
-        if (heights[c] <= kEmptyFloatHeight) {
-            raw[c] = kEmptyRawHeight;
+        if (heights[c] <= kFloatReliefEmpty) {
+            raw[c] = kReliefEmptyCell;
             continue;
         }
         raw[c] = RawOfHeight(heights[c], h);
@@ -437,14 +436,14 @@ void UpdateReliefMinMax(TMemoryRelief& relief) {
 void FillEmptyCells(TMemoryRelief& relief, float height) {
     if (relief.IsFloat()) {
         for (float& v : relief.Heights)
-            if (v <= kEmptyFloatHeight) v = height;
+            if (v <= kFloatReliefEmpty) v = height;
         return;
     }
     const double raw = std::round(static_cast<double>(height) / relief.Header.ZStep);
     if (!(raw >= -32767.0)) return;
     const int16_t value = raw > 32767.0 ? int16_t{32767} : static_cast<int16_t>(raw);
     for (int16_t& v : relief.Raw)
-        if (v < -32766) v = value;
+        if (v < kReliefEmptyLimit) v = value;
 }
 
 }  // namespace zevo

@@ -7,8 +7,8 @@
 // held in the order they were read: file order (row 0 = the top row, at the largest Y)
 // unless a flipped loader put the file's first row last, as work rasters have it.
 //
-// Empty cells: 16-bit -32767 (any raw value below -32766 counts as empty where a test is
-// made); float -9999.999 or below.
+// Empty cells: 16-bit kReliefEmptyCell (any raw value below kReliefEmptyLimit counts as
+// empty where a test is made); float kFloatReliefEmpty or below (core/ReliefFiles.h).
 //
 // Quiet routines report through ReliefStatus (core/QuietFiles.h); those on the logging
 // file wrappers or on channels report through CalcErrorCode.
@@ -24,10 +24,6 @@ namespace zevo {
 
 // A 16-bit relief file to load is missing.
 inline constexpr int16_t kReliefStatusMissingFile = 1102;
-// The empty mark of float cells in mm.
-inline constexpr float kEmptyFloatHeight = -9999.999f;
-// The empty mark of 16-bit cells.
-inline constexpr int16_t kEmptyRawHeight = -32767;
 
 // The smallest height span a relief converted to 16 bits is given (mm); 0.01 at start.
 extern float MinReliefSpan;

@@ -58,9 +58,18 @@ void Buffer(TProjectedView& view, uint8_t op, float wx, float wy) {
     view.Buffer[view.BufferCount++] = TVectorRecord{op, wx, wy, 0.0f};
 }
 
-void CornerLine(const TProjectedView& view, int a, int b) {
-    MoveToWorld(view.BoxCorners[a].X, view.BoxCorners[a].Y);
-    LineToWorld(view.BoxCorners[b].X, view.BoxCorners[b].Y);
+// A line between two of the eight corners of a box.
+void CornerLine(const TVectorRecord2D (&corners)[8], int a, int b) {
+    MoveToWorld(corners[a].X, corners[a].Y);
+    LineToWorld(corners[b].X, corners[b].Y);
+}
+
+// The 12 edges of a box whose corners 1 ... 4 are given at Zmin and at Zmax in pairs (as
+// BoxCorners): the Zmin rectangle 1-2-3-4-1, the Zmax rectangle, then the four verticals.
+void DrawBoxEdges(const TVectorRecord2D (&corners)[8]) {
+    for (int level = 0; level < 2; ++level)
+        for (int i = 0; i < 4; ++i) CornerLine(corners, 2 * i + level, 2 * ((i + 1) % 4) + level);
+    for (int i = 0; i < 4; ++i) CornerLine(corners, 2 * i, 2 * i + 1);
 }
 
 }  // namespace
@@ -122,10 +131,7 @@ void BeginProjectedView(const TExtentsPair& bounds, TProjectedView& view, float 
         }
     }
     SetDrawMode(platform::R2_COPYPEN, kBoxColour);
-    for (int level = 0; level < 2; ++level) {
-        for (int i = 0; i < 4; ++i) CornerLine(view, 2 * i + level, 2 * ((i + 1) % 4) + level);
-    }
-    for (int i = 0; i < 4; ++i) CornerLine(view, 2 * i, 2 * i + 1);
+    DrawBoxEdges(view.BoxCorners);
     float ox = 0, oy = 0;
     ProjectPoint(view, 0.0f, 0.0f, 0.0f, ox, oy);
     int16_t sx = 0, sy = 0;
@@ -178,11 +184,11 @@ void EndProjectedView(TProjectedView& view) {
     }
     if (view.BoxShown != 0) {
         SetDrawMode(platform::R2_COPYPEN, kBoxColour);
-        CornerLine(view, 6, 0);  // Zmin edges 4-1, 1-2, 2-3
-        CornerLine(view, 0, 2);
-        CornerLine(view, 2, 4);
-        CornerLine(view, 0, 1);  // verticals at corners 1 and 2
-        CornerLine(view, 2, 3);
+        CornerLine(view.BoxCorners, 6, 0);  // Zmin edges 4-1, 1-2, 2-3
+        CornerLine(view.BoxCorners, 0, 2);
+        CornerLine(view.BoxCorners, 2, 4);
+        CornerLine(view.BoxCorners, 0, 1);  // verticals at corners 1 and 2
+        CornerLine(view.BoxCorners, 2, 3);
         SetCopyMode();
     }
 }
@@ -223,14 +229,14 @@ void DrawProjectedBox(const TExtentsPair& bounds, float rotation, float tilt) {
     TVectorRecord2D corners[8]{};
     const float xs[2] = {bounds.Min.X, bounds.Max.X}, ys[2] = {bounds.Min.Y, bounds.Max.Y};
     const float zs[2] = {bounds.Min.Z, bounds.Max.Z};
-    // Corner order per level: (Xmin, Ymin), (Xmax, Ymin), (Xmax, Ymax), (Xmin, Ymax).
+    // Corners (Xmin, Ymin), (Xmax, Ymin), (Xmax, Ymax), (Xmin, Ymax), each at Zmin and Zmax.
     const int ix[4] = {0, 1, 1, 0}, iy[4] = {0, 0, 1, 1};
     TWorldRect rect{};
-    for (int level = 0; level < 2; ++level)
-        for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+        for (int level = 0; level < 2; ++level) {
             float x = xs[ix[i]], y = ys[iy[i]], z = zs[level];
             RotatePoint2Angles(x, y, z, rotation, tilt);
-            corners[level * 4 + i] = TVectorRecord2D{0, x, y};
+            corners[2 * i + level] = TVectorRecord2D{0, x, y};
             if (level == 0 && i == 0) {
                 rect.X1 = rect.X2 = x;
                 rect.Y1 = rect.Y2 = y;
@@ -242,13 +248,7 @@ void DrawProjectedBox(const TExtentsPair& bounds, float rotation, float tilt) {
         }
     SetViewWindow(rect);
     SetDrawMode(platform::R2_COPYPEN, kBoxColour);
-    auto edge = [&](int a, int b) {
-        MoveToWorld(corners[a].X, corners[a].Y);
-        LineToWorld(corners[b].X, corners[b].Y);
-    };
-    for (int level = 0; level < 2; ++level)
-        for (int i = 0; i < 4; ++i) edge(level * 4 + i, level * 4 + (i + 1) % 4);
-    for (int i = 0; i < 4; ++i) edge(i, 4 + i);
+    DrawBoxEdges(corners);
     float ox = 0, oy = 0, oz = 0;
     RotatePoint2Angles(ox, oy, oz, rotation, tilt);
     int16_t sx = 0, sy = 0;
@@ -269,16 +269,17 @@ void DrawVectorFileIsometric(const std::string& name, const TExtentsPair& bounds
     };
     const float cx[4] = {bounds.Min.X, bounds.Max.X, bounds.Max.X, bounds.Min.X};
     const float cy[4] = {bounds.Min.Y, bounds.Min.Y, bounds.Max.Y, bounds.Max.Y};
-    float corners[8][2]{};
+    TVectorRecord2D corners[8]{};
     float x1 = 10000.0f, y1 = 10000.0f, x2 = -10000.0f, y2 = -10000.0f;
     for (int i = 0; i < 4; ++i)
         for (int level = 0; level < 2; ++level) {
-            float* c = corners[2 * i + level];
-            project(cx[i], cy[i], level == 0 ? bounds.Min.Z : bounds.Max.Z, c[0], c[1]);
-            x1 = std::min(x1, c[0]);
-            x2 = std::max(x2, c[0]);
-            y1 = std::min(y1, c[1]);
-            y2 = std::max(y2, c[1]);
+            float wx = 0, wy = 0;
+            project(cx[i], cy[i], level == 0 ? bounds.Min.Z : bounds.Max.Z, wx, wy);
+            corners[2 * i + level] = TVectorRecord2D{0, wx, wy};
+            x1 = std::min(x1, wx);
+            x2 = std::max(x2, wx);
+            y1 = std::min(y1, wy);
+            y2 = std::max(y2, wy);
         }
     WidenToAspect(x1, y1, x2, y2, static_cast<float>(MenuPanelLeft - 1), static_cast<float>(ScreenHeight - HeaderHeight));
     TWorldRect rect{};
@@ -287,14 +288,8 @@ void DrawVectorFileIsometric(const std::string& name, const TExtentsPair& bounds
     rect.X2 = x2;
     rect.Y2 = y2;
     SetViewWindow(rect);
-    auto edge = [&](int a, int b) {
-        MoveToWorld(corners[a][0], corners[a][1]);
-        LineToWorld(corners[b][0], corners[b][1]);
-    };
     SetDrawMode(platform::R2_COPYPEN, 13);
-    for (int level = 0; level < 2; ++level)
-        for (int i = 0; i < 4; ++i) edge(2 * i + level, 2 * ((i + 1) % 4) + level);
-    for (int i = 0; i < 4; ++i) edge(2 * i, 2 * i + 1);
+    DrawBoxEdges(corners);
 
     SetDrawMode(platform::R2_COPYPEN, GetPenColour(0));
     TFileVar f;

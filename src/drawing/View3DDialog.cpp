@@ -21,6 +21,7 @@
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
 #include "ui/PanelFaces.h"
+#include "ui/ViewRotationPanel.h"
 
 namespace zevo {
 
@@ -31,9 +32,6 @@ namespace {
 constexpr uint8_t kArrowShape = 4;
 constexpr uint8_t kLeftButton = 2;
 constexpr uint8_t kRightButton = 4;
-constexpr float kMostRotation = 89.99f;
-constexpr float kMostTilt = 89.99f;
-constexpr float kStep = 5.0f;
 constexpr int kButtons = 13;
 constexpr int kModeButtons = 4;
 constexpr uint32_t kFirstRepeat = 500;
@@ -44,26 +42,6 @@ constexpr uint32_t kReadoutFace = 0xC8C0C0;  // RGB (192, 192, 200) as 0x00BBGGR
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 int FloorTo8(int v) { return (v >= 0 ? v / 8 : -((-v + 7) / 8)) * 8; }
 
-constexpr std::array<const char*, 12> kArrowBitmaps = {nullptr,      nullptr,       nullptr,      "DrehenLiOb",
-                                                       "DrehenOben", "DrehenReOb",  "DrehenLinks", nullptr,
-                                                       "DrehenRechts", "DrehenLiUn", "DrehenUnten", "DrehenReUn"};
-constexpr std::array<const char*, 4> kModeBitmaps = {"ProjGitter", "ProjVektor", "ProjPunkt", "ProjFlaech"};
-struct TStep {
-    float rotation, tilt;
-};
-constexpr std::array<TStep, 12> kSteps = {{{0, 0},
-                                           {0, 0},
-                                           {0, 0},
-                                           {-kStep, kStep},
-                                           {0, kStep},
-                                           {kStep, kStep},
-                                           {-kStep, 0},
-                                           {0, 0},
-                                           {kStep, 0},
-                                           {-kStep, -kStep},
-                                           {0, -kStep},
-                                           {kStep, -kStep}}};
-
 struct TDialog {
     bool large = false;
     bool modes = false;
@@ -72,15 +50,6 @@ struct TDialog {
     std::array<TScreenRect, kButtons + kModeButtons + 1> buttons{};  // 1 .. 17
     int count = kButtons;
 };
-
-uint16_t StateColour(uint8_t state) {
-    switch (state) {
-        case 1: return kColourBlack;
-        case 2: return 3;
-        case 3: return 12;
-        default: return kColourFace;
-    }
-}
 
 void LayOut(TDialog& d) {
     int16_t cx = 0, cy = 0;
@@ -181,19 +150,17 @@ void DrawDialogButton(TDialog& d, int i, bool pressed, uint8_t state) {
                 DrawBitmapButton("Norm", "_ProjNorm1", b, kColourFace, kColourBlack, pressed);
             break;
         case 2: DrawPictureButton("ProjNZoom", b, kColourFace, pressed); break;
-        case 7: DrawButton("PosA", b, kColourFace, StateColour(state), pressed); break;
+        case 7: DrawButton("PosA", b, kColourFace, CentreCaptionColour(state), pressed); break;
         case 12: DrawBitmapButton("OK", "OK", b, kColourFace, kColourBlack, pressed); break;
         case 13: DrawBitmapButton("Esc", "Abbruch", b, kColourFace, kColourBlack, pressed); break;
         default:
-            if (i <= 11) DrawPictureButton(kArrowBitmaps[static_cast<size_t>(i)], b, kColourFace, pressed);
+            if (i <= 11) DrawPictureButton(PadArrowBitmap(i - 2), b, kColourFace, pressed);
             break;
     }
 }
 
 void DrawModeButton(TDialog& d, int mode, bool pressed) {
-    TScreenRect& b = d.buttons[static_cast<size_t>(13 + mode)];
-    DrawButton("", b, kColourFace, kColourBlack, pressed);
-    DrawBitmapResource(b.X1 + 3, b.Y1 + 3, 72, 48, kModeBitmaps[static_cast<size_t>(mode - 1)], platform::SRCCOPY);
+    DrawProjectionStyleButton(d.buttons[static_cast<size_t>(13 + mode)], mode, pressed);
 }
 
 void DrawDialog(TDialog& d, float rotation, float tilt, int16_t mode, uint8_t state) {
@@ -271,8 +238,8 @@ void Run3DViewDialog(float& rotation, float& tilt, int16_t& projectionMode, uint
         bool angleButton = false;
         if (hit >= 1 && hit <= kButtons) DrawDialogButton(d, hit, true, displayState);
         if (hit >= 3 && hit <= 11 && hit != 7) {
-            rotation += kSteps[static_cast<size_t>(hit)].rotation;
-            tilt += kSteps[static_cast<size_t>(hit)].tilt;
+            rotation += PadAngleStep(hit - 2).a;
+            tilt += PadAngleStep(hit - 2).b;
             angleButton = true;
         } else if (hit == 7) {
             displayState = displayState >= 3 ? 0 : static_cast<uint8_t>(displayState + 1);
@@ -289,11 +256,10 @@ void Run3DViewDialog(float& rotation, float& tilt, int16_t& projectionMode, uint
             DrawDialogButton(d, hit, false, displayState);
         if (hit == 7) {
             TScreenRect& b = d.buttons[7];
-            DrawButton("PosA", b, kColourFace, StateColour(displayState), false);
+            DrawButton("PosA", b, kColourFace, CentreCaptionColour(displayState), false);
         }
         if (angleButton) {
-            rotation = std::clamp(std::nearbyint(rotation), -kMostRotation, kMostRotation);
-            tilt = std::clamp(std::nearbyint(tilt), 0.0f, kMostTilt);
+            LimitViewAngles(rotation, tilt);
             if (rotation != shownRotation || tilt != shownTilt) {
                 shownRotation = rotation;
                 shownTilt = tilt;

@@ -1,7 +1,6 @@
 #include "exchange/CalculateAndOutput.h"
 
 #include <cmath>
-#include <memory>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
@@ -63,12 +62,6 @@ constexpr float kCopyEndMark = 2.0f;
 
 std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
 std::string TextFile() { return WorkFilePath(kSignTextFile); }
-
-std::unique_ptr<TExportSettings> ReadSection21() {
-    auto s = std::make_unique<TExportSettings>();
-    ReadParamSection(kExportProgramSection, s.get(), sizeof *s);
-    return s;
-}
 
 void ReadOutputFlags(uint8_t (&flags)[kLayerFlagCount]) {
     TOutputLayers s{};
@@ -179,7 +172,7 @@ TLayerList ParseTypedLayerList(const std::string& typed, uint8_t maxLayer) {
 }
 
 bool ChooseOutputLayers(uint8_t kind, bool useStored, uint8_t (&flags)[kLayerFlagCount], TLayerList& list) {
-    auto s = ReadSection21();
+    auto s = ReadExportSettings();
     ShortString<255> typed(s->TypedLayerList.str());
     const bool offered = kind == kOutputKindPaths;
     if (!useStored &&
@@ -224,14 +217,30 @@ void ShowOutputErrorMessage() {
 namespace {
 
 // The active objects go back, then the layer choice of the output kind from the stored
-// flags; the flags are stored again when the choice was taken.
-bool ChooseLayersForOutput(uint8_t kind, TLayerList& list) {
+// flags; the flags are stored again when the choice was taken with the panel (useStored
+// false).
+bool ChooseLayersForOutput(uint8_t kind, bool useStored, TLayerList& list) {
     PutActiveObjectsBack();
     uint8_t layerFlags[kLayerFlagCount] = {};
     ReadOutputFlags(layerFlags);
-    if (!ChooseOutputLayers(kind, false, layerFlags, list)) return false;
-    WriteOutputFlags(layerFlags);
+    if (!ChooseOutputLayers(kind, useStored, layerFlags, list)) return false;
+    if (!useStored) WriteOutputFlags(layerFlags);
     return true;
+}
+
+// One output pass after the layer choice: the screen prepared, the paths of the list
+// calculated and, without error, smoothed and handed to output(); the warning when nothing
+// was calculated; the screen restored.
+template <typename Output>
+void RunOutputPass(uint8_t kind, const TLayerList& list, Output output) {
+    const TOutputScreen screen = PrepareOutputScreen();
+    Calculate(list, kind == kOutputKindPaths);
+    if (CalcErrorCode <= 0) {
+        SmoothOutputPaths(kind);
+        output();
+    }
+    if (CalcErrorCode == kErrContourNoData) ShowOutputErrorMessage();
+    RestoreOutputScreen(screen);
 }
 
 }  // namespace
@@ -239,11 +248,8 @@ bool ChooseLayersForOutput(uint8_t kind, TLayerList& list) {
 void CalculateAndOutput(uint8_t flags) {
     const uint8_t kind = flags & kOutputKindMask;
     TLayerList list{};
-    if (!ChooseLayersForOutput(kind, list)) return;
-    const TOutputScreen screen = PrepareOutputScreen();
-    Calculate(list, kind == kOutputKindPaths);
-    if (CalcErrorCode <= 0) {
-        SmoothOutputPaths(kind);
+    if (!ChooseLayersForOutput(kind, false, list)) return;
+    RunOutputPass(kind, list, [flags] {
         if (flags & kOutputPrint) {
             PrintDrawing();
         } else if (flags & kOutputProjectMenu) {
@@ -253,28 +259,18 @@ void CalculateAndOutput(uint8_t flags) {
         } else {
             OutputByMode();
         }
-    }
-    if (CalcErrorCode == kErrContourNoData) ShowOutputErrorMessage();
-    RestoreOutputScreen(screen);
+    });
 }
 
 void RepeatLastExport() {
     if (GetOutputMode() == 0) return;
-    PutActiveObjectsBack();
-    uint8_t layerFlags[kLayerFlagCount] = {};
-    ReadOutputFlags(layerFlags);
     TLayerList list{};
-    ChooseOutputLayers(kOutputKindPaths, true, layerFlags, list);
-    const TOutputScreen screen = PrepareOutputScreen();
-    Calculate(list, true);
-    if (CalcErrorCode <= 0) {
-        SmoothOutputPaths(kOutputKindPaths);
+    ChooseLayersForOutput(kOutputKindPaths, true, list);  // no panel: always taken
+    RunOutputPass(kOutputKindPaths, list, [] {
         CommandCode = static_cast<uint16_t>(ReadRememberedExports()[0]);
         RunImportExportCommand(ActiveFile(), true);
         SleepMs(kRepeatPauseMs);
-    }
-    if (CalcErrorCode == kErrContourNoData) ShowOutputErrorMessage();
-    RestoreOutputScreen(screen);
+    });
 }
 
 int32_t AskExportCopyCount() {
@@ -293,7 +289,7 @@ int32_t AskExportCopyCount() {
 
 void ExportMultiple() {
     TLayerList list{};
-    if (!ChooseLayersForOutput(kOutputKindPaths, list)) return;
+    if (!ChooseLayersForOutput(kOutputKindPaths, false, list)) return;
     const int32_t copies = AskExportCopyCountTestSeam();
     TOutputScreen screen;
     if (copies > 1) {
@@ -322,15 +318,8 @@ void ExportMultiple() {
 
 void CalculateAndWriteNc() {
     TLayerList list{};
-    if (!ChooseLayersForOutput(kOutputKindPaths, list)) return;
-    const TOutputScreen screen = PrepareOutputScreen();
-    Calculate(list, true);
-    if (CalcErrorCode <= 0) {
-        SmoothOutputPaths(kOutputKindPaths);
-        OutputNcWithDialect(ActiveFile(), kNcDialectDirect);
-    }
-    if (CalcErrorCode == kErrContourNoData) ShowOutputErrorMessage();
-    RestoreOutputScreen(screen);
+    if (!ChooseLayersForOutput(kOutputKindPaths, false, list)) return;
+    RunOutputPass(kOutputKindPaths, list, [] { OutputNcWithDialect(ActiveFile(), kNcDialectDirect); });
 }
 
 }  // namespace zevo

@@ -260,16 +260,11 @@ bool RunExportCode(int16_t code, const std::string& fileName, bool useStored) {
 
 // ---- Section 21 -----------------------------------------------------------------------------
 
-std::unique_ptr<TExportSettings> ReadExportSettings() {
-    auto s = std::make_unique<TExportSettings>();
-    ReadParamSection(kExportProgramSection, s.get(), sizeof *s);
-    return s;
+TRememberedCodes CodesOf(const TExportSettings& s, int first) {
+    return {s.CommandCodes[first], s.CommandCodes[first + 1], s.CommandCodes[first + 2]};
 }
 
-TRememberedCodes ReadCodes(int first) {
-    const auto s = ReadExportSettings();
-    return {s->CommandCodes[first], s->CommandCodes[first + 1], s->CommandCodes[first + 2]};
-}
+TRememberedCodes ReadCodes(int first) { return CodesOf(*ReadExportSettings(), first); }
 
 // ---- Menus ----------------------------------------------------------------------------------
 
@@ -410,12 +405,18 @@ TExportFormatTable ExportFormatTable() {
 
 // ---- Remembered formats -----------------------------------------------------------------------
 
+std::unique_ptr<TExportSettings> ReadExportSettings() {
+    auto s = std::make_unique<TExportSettings>();
+    ReadParamSection(kExportProgramSection, s.get(), sizeof *s);
+    return s;
+}
+
 TRememberedCodes ReadRememberedImports() { return ReadCodes(kFirstImportCode); }
 TRememberedCodes ReadRememberedExports() { return ReadCodes(kFirstExportCode); }
 
 void RememberImportCode(int16_t code) {
     auto s = ReadExportSettings();
-    TRememberedCodes c = ReadCodes(kFirstImportCode);
+    TRememberedCodes c = CodesOf(*s, kFirstImportCode);
     if (c[0] == code || c[1] == code || c[2] == code) return;
     c = {code, c[0], c[1]};
     for (int i = 0; i < kRememberedCodes; ++i) s->CommandCodes[kFirstImportCode + i] = c[static_cast<size_t>(i)];
@@ -424,7 +425,7 @@ void RememberImportCode(int16_t code) {
 
 void RememberExportCode(int16_t code) {
     auto s = ReadExportSettings();
-    TRememberedCodes c = ReadCodes(kFirstExportCode);
+    TRememberedCodes c = CodesOf(*s, kFirstExportCode);
     size_t place = kRememberedCodes - 1;  // not remembered: the third drops out
     for (size_t i = 0; i < kRememberedCodes; ++i)
         if (c[i] == code) {

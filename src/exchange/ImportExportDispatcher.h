@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/Hook.h"
@@ -28,6 +29,8 @@
 #include "ui/ChoiceMenus.h"
 
 namespace zevo {
+
+struct TExportSettings;
 
 // ---- Format tables --------------------------------------------------------------------------
 
@@ -62,6 +65,9 @@ TExportFormatTable ExportFormatTable();
 
 inline constexpr int kRememberedCodes = 3;
 using TRememberedCodes = std::array<int16_t, kRememberedCodes>;
+
+// Section 21 as stored (on the heap: 560 bytes).
+std::unique_ptr<TExportSettings> ReadExportSettings();
 
 TRememberedCodes ReadRememberedImports();
 TRememberedCodes ReadRememberedExports();

@@ -112,8 +112,6 @@ public:
         FlushTraceRecords();
     }
 
-    bool WriteFailed() const { return writeFailed_; }
-
 private:
     // ---- The walk ---------------------------------------------------------------------------
 
@@ -339,7 +337,7 @@ private:
     int64_t marksSet_ = 0;
 };
 
-// Clears `count` bytes of row r in "Scan0.TMP" (only bytes the file holds).
+// Clears the B bytes of row r in "Scan0.TMP" (only bytes the file holds).
 void ClearFileRow(TFileVar& scan, int64_t fileBytes, int32_t r, int32_t B) {
     const int64_t start = int64_t{r} * B;
     const int64_t count = std::min<int64_t>(B, fileBytes - start);

@@ -246,10 +246,6 @@ void ShowScanZoomLabel(int32_t factor, bool reduced) {
     DrawLabelText(MenuPanelLeft + 8, MenuPanelRect.Y1 + 4, text);
 }
 
-}  // namespace zevo
-
-namespace zevo {
-
 // ---- Zoom commands ------------------------------------------------------------------------
 
 void ZoomScanView(bool pick) {

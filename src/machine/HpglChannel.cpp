@@ -30,8 +30,7 @@ constexpr uint32_t kPortReadyMs = 200;
 // and the extension of the settings; the chosen name's folder is remembered. "" when
 // cancelled.
 std::string AskOutputFileName() {
-    TOutputSettings settings{};
-    ReadParamSection(kOutputSettingsSection, &settings, sizeof settings);
+    const TOutputSettings settings = ReadOutputSettings();
     ShortString<255> folder;
     ReadParamSection(kExportFolderSection, &folder, sizeof folder);
     std::string extension(1, '.');
@@ -46,8 +45,7 @@ std::string AskOutputFileName() {
 
 // Opens the port of the output settings; true when it is ready to take bytes.
 bool OpenOutputPort() {
-    TOutputSettings s{};
-    ReadParamSection(kOutputSettingsSection, &s, sizeof s);
+    const TOutputSettings s = ReadOutputSettings();
     OpenSerialPort(s.OutputPort, s.OutputBaud, static_cast<char>(s.OutputParity), s.OutputStopBits,
                    s.OutputByteSize, s.OutputHandshake, s.OutputCharDelay);
     SleepMs(kPortSettleMs);

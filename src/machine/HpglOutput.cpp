@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -35,14 +34,6 @@ namespace {
 
 constexpr uint16_t kTraceColour = 13;
 constexpr int kTraceDrawMode = 13;
-
-TOutputSettings ReadSettings() {
-    TOutputSettings s{};
-    ReadParamSection(kOutputSettingsSection, &s, sizeof s);
-    return s;
-}
-
-void WriteSettings(const TOutputSettings& s) { WriteParamSection(kOutputSettingsSection, &s, sizeof s); }
 
 bool IsFrame3D(int16_t dialect) {
     switch (dialect) {
@@ -112,14 +103,6 @@ bool IsSteepPlunge(const TVectorRecord& point, const THpglMove& last) {
 int16_t RoundedTool(float value) {
     if (!std::isfinite(value)) return 0;
     return static_cast<int16_t>(std::clamp(std::nearbyint(value), -32768.0f, 32767.0f));
-}
-
-// The short text (length byte, then characters) in the 12 data bytes of a record.
-std::string RecordText(const TVectorRecord& record) {
-    char data[12];
-    std::memcpy(data, &record.X, sizeof data);
-    const size_t length = std::min<size_t>(static_cast<uint8_t>(data[0]), 11);
-    return std::string(data + 1, length);
 }
 
 void ArcOnScreen(float x, float y) {
@@ -195,9 +178,9 @@ void HandleRecord(TVectorRecord& rec) {
     if (rec.Op < 150 || rec.Op > 157) return;
     ReadToolHeaderRecord(rec, r.ToolRecord);
     switch (rec.Op) {
-        case 152: r.ToolName = RecordText(rec).substr(0, 10); break;
+        case 152: r.ToolName = HeaderNamePart(rec); break;
         case 153:
-            r.ToolName += RecordText(rec).substr(0, 10);
+            r.ToolName += HeaderNamePart(rec);
             if (r.ToolName.size() > 40) r.ToolName.resize(40);
             break;
         case 155: r.PlungeFeed = rec.Z; break;
@@ -261,7 +244,7 @@ void WarnSettingsMismatch() { ShowWarning(Msg(kMsgHpglSettingsMismatch) + "\r\n"
 // ---- Option forms --------------------------------------------------------------------------------
 
 bool EditPortatecOptions() {
-    TOutputSettings s = ReadSettings();
+    TOutputSettings s = ReadOutputSettings();
     TParamForm form{};
     form[0] = YesNo(921, s.OutputFlagA);
     form[1] = YesNo(922, s.OutputFlagB);
@@ -277,44 +260,44 @@ bool EditPortatecOptions() {
     s.OutputFlagB = FlagOf(form[1]);
     s.Dialect4Choice = RoundedTool(form[2].Value);
     s.Dialect4Choice2 = static_cast<uint8_t>(RoundedTool(form[3].Value));
-    WriteSettings(s);
+    WriteOutputSettings(s);
     return true;
 }
 
 bool EditMultiCamOptions() {
-    TOutputSettings s = ReadSettings();
+    TOutputSettings s = ReadOutputSettings();
     TParamForm form{};
     form[0] = YesNo(945, s.Dialect9Switch);
     if (!RunOptionForm(form, 1)) return false;
     s.Dialect9Switch = FlagOf(form[0]);
-    WriteSettings(s);
+    WriteOutputSettings(s);
     return true;
 }
 
 bool EditZuendMLineOptions() {
-    TOutputSettings s = ReadSettings();
+    TOutputSettings s = ReadOutputSettings();
     TParamForm form{};
     form[0] = YesNo(925, s.Dialect6Switch);
     if (!RunOptionForm(form, 1)) return false;
     s.Dialect6Switch = FlagOf(form[0]);
-    WriteSettings(s);
+    WriteOutputSettings(s);
     return true;
 }
 
 bool EditVhfOutputOptions() {
-    TOutputSettings s = ReadSettings();
+    TOutputSettings s = ReadOutputSettings();
     TParamForm form{};
     form[0] = YesNo(921, s.OutputFlagA);
     form[1] = YesNo(922, s.OutputFlagB);
     if (!RunOptionForm(form, 2)) return false;
     s.OutputFlagA = FlagOf(form[0]);
     s.OutputFlagB = FlagOf(form[1]);
-    WriteSettings(s);
+    WriteOutputSettings(s);
     return true;
 }
 
 bool EditZuend2DOptions() {
-    TOutputSettings s = ReadSettings();
+    TOutputSettings s = ReadOutputSettings();
     TParamForm form{};
     form[0] = YesNo(3437, s.OutputFlagC);
     form[1] = YesNo(921, s.OutputFlagA);
@@ -325,7 +308,7 @@ bool EditZuend2DOptions() {
     s.OutputFlagA = FlagOf(form[1]);
     s.Dialect15Values[0] = RoundedTool(form[2].Value);
     s.Dialect15Values[1] = RoundedTool(form[3].Value);
-    WriteSettings(s);
+    WriteOutputSettings(s);
     return true;
 }
 
@@ -360,7 +343,7 @@ void NegateJobXY(std::string& input) {
 
 // ---- The job ------------------------------------------------------------------------------------------
 
-int16_t ReadHpglDialectSetting() { return ReadSettings().LastHpglDialect; }
+int16_t ReadHpglDialectSetting() { return ReadOutputSettings().LastHpglDialect; }
 
 std::string GetHpglDialectName(int16_t dialect) {
     switch (dialect) {
@@ -393,10 +376,10 @@ void WriteMachineHpgl(const std::string& inputName, const std::string& outputNam
     ResetHpglChannel();
     THpglRunState& r = HpglRun;
     r.Dialect = dialect;
-    TOutputSettings s = ReadSettings();
+    TOutputSettings s = ReadOutputSettings();
     if (s.LastHpglDialect != dialect) {
         s.LastHpglDialect = dialect;
-        WriteSettings(s);
+        WriteOutputSettings(s);
     }
     // Step 2, 3: the dialect's preparation; a cancelled form ends the job at once.
     r.LastMove = THpglMove{};
@@ -406,7 +389,7 @@ void WriteMachineHpgl(const std::string& inputName, const std::string& outputNam
             if (std::fabs(s.PlotterStep - 0.0025f) > 0.0005f) {
                 ShowWarning(Msg(kMsgHpglStepForced));
                 s.PlotterStep = 0.0025f;
-                WriteSettings(s);
+                WriteOutputSettings(s);
             }
             if (!EditPortatecOptions()) return;
             FitArcsForHpgl(input);
@@ -430,7 +413,7 @@ void WriteMachineHpgl(const std::string& inputName, const std::string& outputNam
         default: break;
     }
     // Step 4: the settings as the forms left them.
-    r.Settings = ReadSettings();
+    r.Settings = ReadOutputSettings();
     r.Frame3D = IsFrame3D(dialect);
     r.SafetyHeight = std::max(+r.Settings.SafetyHeight, 0.5f);
     r.Destination = r.Settings.OutputDestination == 'D'   ? kHpglToPrinter
@@ -450,7 +433,7 @@ void WriteMachineHpgl(const std::string& inputName, const std::string& outputNam
 }
 
 void CheckHpglDialectSettings(int16_t dialect) {
-    TOutputSettings s = ReadSettings();
+    TOutputSettings s = ReadOutputSettings();
     bool mismatch = false;
     const char sep = static_cast<char>(s.CoordinateSeparator);
     if (dialect == 8 || dialect == 16) mismatch = sep != ',';
@@ -460,7 +443,7 @@ void CheckHpglDialectSettings(int16_t dialect) {
         WarnSettingsMismatch();
         EditHpglOutputOptions();
     }
-    s = ReadSettings();
+    s = ReadOutputSettings();
     if (s.OutputDestination == 'J') return;
     mismatch = false;
     if (dialect == 8 || dialect == 11 || dialect == 16) mismatch = SerialSettingsDiffer(s, 9600, 'N', 8, 1);

@@ -52,10 +52,12 @@ bool ChecksBelowZero(uint8_t type) {
     return type == kMachineMimaki || type == kMachineLangMcg || type == kMachineVhf || type == kMachineKuhlmann;
 }
 
-const TZeroPoint& CurrentZero() {
-    const uint8_t n = M().CurrentZeroPoint;
-    return M().ZeroPoints[n >= 1 && n <= kZeroPointCount ? n - 1 : 0];
+// The machine's current zero point; the first one when the number is out of range.
+const TZeroPoint& ZeroPointOf(const TMachineRecord& m) {
+    const uint8_t n = m.CurrentZeroPoint;
+    return m.ZeroPoints[n >= 1 && n <= kZeroPointCount ? n - 1 : 0];
 }
+const TZeroPoint& CurrentZero() { return ZeroPointOf(M()); }
 
 bool PreviewOn() { return M().RunPreview == kYes; }
 bool PreviewInMachine() { return M().PreviewInMachineCoordinates == kYes; }
@@ -198,7 +200,7 @@ void ActOnRecord(const TVectorRecord& r) {
             break;
         case op::ContourStart:
         case op::Arc:
-        case 27:
+        case op::RapidMove:
             if (s.PenState == kPenUp) {
                 Rapid(r.X, r.Y, s.ClearZ);
             } else if (s.PenState == kPenToolStart) {
@@ -246,10 +248,10 @@ void ActOnRecord(const TVectorRecord& r) {
         case 133:
             if (s.WithMachine) SetMachineOutput(m, r.X, r.Y);
             break;
-        case 156:
+        case op::ToolFeed:
             s.FeedXY = r.X / kPerMinute;
             break;
-        case 157:
+        case op::ToolSpeed:
             s.FeedMode = kFeedNone;
             if (NextDepthPass()) {
                 // The op-156 record just read belongs to the next tool's header: the next
@@ -347,8 +349,7 @@ void ClipSegmentAtPassDepth(float x0, float y0, float z0, float x1, float y1, fl
 }
 
 void CheckRunTravel(const TMachineRecord& m, const TExtentsPair& e, float shiftX, float shiftY) {
-    const uint8_t n = m.CurrentZeroPoint;
-    const TZeroPoint& zp = m.ZeroPoints[n >= 1 && n <= kZeroPointCount ? n - 1 : 0];
+    const TZeroPoint& zp = ZeroPointOf(m);
     // Each later test overwrites the error of an earlier one.
     if (e.Min.X + zp.X + shiftX < 0) MachineError = 0x104;
     if (e.Min.Y + zp.Y + shiftY < 0) MachineError = 0x204;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "core/CheckedFiles.h"
@@ -11,6 +10,7 @@
 #include "core/VectorChannels.h"
 #include "machine/MachineErrors.h"
 #include "toolpath/ToolHeader.h"
+#include "toolpath/ToolLibrary.h"
 #include "toolpath/ToolTableDialog.h"
 #include "ui/VectorDrawing.h"
 
@@ -29,16 +29,6 @@ constexpr uint8_t kNewRecords = 2;
 constexpr uint8_t kReadOnly = 0;
 constexpr uint8_t kReadWrite = 2;
 constexpr uint8_t kToolListMode = 128;
-constexpr size_t kNamePart = 10;
-
-// The first ten characters of the counted string in the record's twelve value bytes.
-std::string NamePart(const TVectorRecord& r) {
-    uint8_t bytes[12];
-    static_assert(sizeof bytes == 3 * sizeof(float));
-    std::memcpy(bytes, &r.X, sizeof bytes);
-    const size_t length = std::min<size_t>({bytes[0], sizeof bytes - 1, kNamePart});
-    return std::string(reinterpret_cast<const char*>(bytes + 1), length);
-}
 
 void SetPasses(TToolRecord& tool, float depth) {
     for (int i = 0; i < 5; ++i) tool.ExtraValues[i] = depth;
@@ -139,32 +129,32 @@ struct TSurvey {
                 e.Max.Z = Max(e.Max.Z, zm);
                 break;
             }
-            case 150:
+            case op::ToolGeometry:
                 Tool().SnR = r.X;
                 Tool().FrS = r.Y;
                 Tool().FWi = r.Z;
                 Stats().FirstRecord = index;
                 break;
-            case 151:
+            case op::ToolBall:
                 Tool().FrK = r.X;
                 Tool().Pen = GetColourRecordColour(r);
                 break;
-            case 152:
-                Tool().Name = NamePart(r);
+            case op::ToolName1:
+                Tool().Name = HeaderNamePart(r);
                 break;
-            case 153:
-                Tool().Name = Tool().Name.str() + NamePart(r);
+            case op::ToolName2:
+                Tool().Name = Tool().Name.str() + HeaderNamePart(r);
                 break;
-            case 155:
+            case op::ToolFunction:
                 Tool().EVZ = r.Z;
                 break;
-            case 156:
+            case op::ToolFeed:
                 Tool().VXY = r.X;
                 Tool().FEt = r.Y;
                 Tool().Off = clearanceOverride > 0 ? clearanceOverride : r.Z;
                 e.Max.Z = Max(e.Max.Z, Tool().FEt + Tool().Off);
                 break;
-            case 157: {
+            case op::ToolSpeed: {
                 Tool().Spd = r.X;
                 Tool().StZ = r.Y;
                 // A T word beyond any integer (a damaged record) counts as tool 0.
@@ -197,7 +187,7 @@ int32_t FindFirstToolStart(const TPathRunContext& context) {
     ReadChannel(channel, kRunBlockRecords, read);
     int32_t start = kFirstPathRecord;
     for (uint16_t i = 0; i < read; ++i) {
-        if (RecordBuffer[i].Op == 157) {
+        if (RecordBuffer[i].Op == op::ToolSpeed) {
             start = i + 1;
             break;
         }

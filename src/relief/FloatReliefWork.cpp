@@ -1,28 +1,22 @@
 #include "relief/FloatReliefWork.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <new>
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
-#include "core/SystemServices.h"
 #include "core/WorkFiles.h"
 #include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
+#include "relief/ScanCrossings.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {
 
 float* FloatRowBuffer = nullptr;
-int32_t FloatRowCells = 0;
 
-void ResetFloatReliefWork() {
-    FloatRowBuffer = nullptr;
-    FloatRowCells = 0;
-}
+void ResetFloatReliefWork() { FloatRowBuffer = nullptr; }
 
 namespace {
 
@@ -33,33 +27,10 @@ bool IsEmpty(float v) { return v <= kFloatReliefEmpty; }
 void PointAtRow(TFloatReliefWork& raster, int32_t index) {
     if (raster.RowTable.empty()) {
         FloatRowBuffer = nullptr;
-        FloatRowCells = 0;
         return;
     }
     index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(raster.RowTable.size()) - 1);
     FloatRowBuffer = raster.RowTable[static_cast<size_t>(index)];
-    FloatRowCells = raster.Header.Columns;
-}
-
-// Row table and cells for the header; false (nothing allocated) without the memory.
-bool AllocateCells(TFloatReliefWork& raster) {
-    const TReliefHeader& h = raster.Header;
-    const int64_t cells = static_cast<int64_t>(h.Rows) * h.Columns;
-    raster.Cells.clear();
-    raster.RowTable.clear();
-    if (cells == 0) return true;
-    const int64_t bytes = cells * 4 + static_cast<int64_t>(h.Rows) * static_cast<int64_t>(sizeof(float*));
-    try {
-        if (bytes > GetFreeMemory()) throw std::bad_alloc();
-        raster.Cells.assign(static_cast<size_t>(cells), kFloatReliefEmpty);
-        raster.RowTable.resize(h.Rows);
-    } catch (const std::bad_alloc&) {
-        std::vector<float>().swap(raster.Cells);
-        std::vector<float*>().swap(raster.RowTable);
-        return false;
-    }
-    for (size_t r = 0; r < h.Rows; ++r) raster.RowTable[r] = raster.Cells.data() + r * h.Columns;
-    return true;
 }
 
 // ---- One row of the merge: the file cells by the mode ---------------------------------------
@@ -129,15 +100,11 @@ void OpenFloatReliefWork(TFloatReliefWork& raster) {
     if (ReliefStatus == 0 && raster.Header.Rows > 0 && raster.Header.Columns > 0 &&
         ReliefFileBytes(raster.Header, 4) > ReliefFileSizeOnDisk(path))
         ReliefStatus = kReliefStatusBlock;
-    if (ReliefStatus == 0 && !AllocateCells(raster)) ReliefStatus = kReliefStatusRowMemory;
+    if (ReliefStatus == 0 && !AllocFloatReliefRows(raster, kFloatReliefEmpty)) ReliefStatus = kReliefStatusRowMemory;
     PointAtRow(raster, 0);
 }
 
-int32_t FloatWorkRowAtY(const TReliefHeader& h, float y) {
-    const double v = (static_cast<double>(y) - h.OriginY) / h.CellSizeY;
-    const int32_t last = std::max<int32_t>(h.Rows - 1, 0);
-    return !(v >= 0.0) ? 0 : v >= last ? last : static_cast<int32_t>(std::nearbyint(v));
-}
+int32_t FloatWorkRowAtY(const TReliefHeader& h, float y) { return GridRowAtY(h, y); }
 
 void SelectFloatRowAtY(TFloatReliefWork& raster, float y) { PointAtRow(raster, FloatWorkRowAtY(raster.Header, y)); }
 
@@ -218,12 +185,8 @@ void SaveFloatReliefSnapshot(const TFloatReliefWork& raster) {
 void FreeFloatWork(TFloatReliefWork& raster) {
     const float* first = raster.Cells.data();
     const float* end = first + raster.Cells.size();
-    if (FloatRowBuffer && FloatRowBuffer >= first && FloatRowBuffer < end) {
-        FloatRowBuffer = nullptr;
-        FloatRowCells = 0;
-    }
-    std::vector<float>().swap(raster.Cells);
-    std::vector<float*>().swap(raster.RowTable);
+    if (FloatRowBuffer && FloatRowBuffer >= first && FloatRowBuffer < end) FloatRowBuffer = nullptr;
+    FreeFloatReliefRows(raster);
     raster.Header.RowTable = 0;
 }
 

@@ -35,28 +35,25 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "core/ReliefFiles.h"
 #include "core/ReliefHeader.h"
 
 namespace zevo {
 
 // ---- Module state ----------------------------------------------------------------------------
 
-// The cells of the work-raster row selected last (SelectFloatRowAtY), FloatRowCells of
-// them; nullptr when none is selected.
+// The cells of the work-raster row selected last (SelectFloatRowAtY), Columns of them;
+// nullptr when none is selected.
 extern float* FloatRowBuffer;
-extern int32_t FloatRowCells;
 // FloatRowBuffer := nullptr.
 void ResetFloatReliefWork();
 
 // ---- The raster ---------------------------------------------------------------------------------
 
-struct TFloatReliefWork {
-    TReliefHeader Header{};
-    std::vector<float> Cells;      // Rows x Columns, row 0 the lowest
-    std::vector<float*> RowTable;  // Rows entries into Cells; empty when not allocated
-};
+// The float relief in memory of the relief files (Cells: Rows x Columns; RowTable: Rows
+// entries into Cells, empty when not allocated), with row 0 the lowest here.
+using TFloatReliefWork = TFloatRelief;
 
 // ReliefStatus := 0; the header of the float working file (quiet read, repaired); the
 // rows, every cell -9999.999; FloatRowBuffer at row 0. A working file that cannot be

@@ -1,7 +1,6 @@
 #include "relief/ReliefCommandEntry.h"
 
 #include <map>
-#include <string>
 
 #include "ui/NotAvailable.h"
 
@@ -9,25 +8,20 @@ namespace zevo {
 
 namespace {
 
-struct TReliefCommandEntry {
-    std::string Routine;
-    ReliefCommandRoutine Run = nullptr;
-};
-
 // Wiring filled at start, never state.
-std::map<int16_t, TReliefCommandEntry>& Entries() {
-    static std::map<int16_t, TReliefCommandEntry> entries;
+std::map<int16_t, ReliefCommandRoutine>& Entries() {
+    static std::map<int16_t, ReliefCommandRoutine> entries;
     return entries;
 }
 
 }  // namespace
 
-void RegisterReliefCommand(int16_t code, const char* routine, ReliefCommandRoutine run) {
+void RegisterReliefCommand(int16_t code, ReliefCommandRoutine run) {
     if (!run) {
         Entries().erase(code);
         return;
     }
-    Entries()[code] = TReliefCommandEntry{routine ? routine : "RunReliefCommand", run};
+    Entries()[code] = run;
 }
 
 bool IsReliefCommandRegistered(int16_t code) { return Entries().count(code) != 0; }
@@ -38,7 +32,7 @@ bool RunReliefCommand(int16_t code) {
         ShowCommandNotAvailable("RunReliefCommand");
         return false;
     }
-    found->second.Run();
+    found->second();
     return true;
 }
 

@@ -11,8 +11,8 @@ namespace zevo {
 using ReliefCommandRoutine = void (*)();
 
 // Enters the routine of a relief command code; a second entry for the same code replaces
-// the first, nullptr removes it. routine names it in the event log while it is missing.
-void RegisterReliefCommand(int16_t code, const char* routine, ReliefCommandRoutine run);
+// the first, nullptr removes it.
+void RegisterReliefCommand(int16_t code, ReliefCommandRoutine run);
 
 // True when a routine is entered for the code.
 bool IsReliefCommandRegistered(int16_t code);

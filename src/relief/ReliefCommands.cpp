@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "core/CheckedFiles.h"
@@ -24,8 +23,6 @@ namespace zevo {
 namespace {
 
 constexpr int32_t kProgressRows = 10000;
-// The row buffer of a relief channel: 65,535 cells.
-constexpr int32_t kRowBufferCells = 65535;
 // Most rows a 16-bit header can name.
 constexpr int32_t kMaxRows = 65535;
 

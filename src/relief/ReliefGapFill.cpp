@@ -8,31 +8,30 @@
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
+#include "core/ReliefFiles.h"
 #include "ui/ProgressBar.h"
 
 namespace zevo {
 
 namespace {
 
-constexpr int16_t kEmpty = -32767;
-
 // Halves to the even neighbour, like every rounding of the relief code.
 int16_t RoundCell(double v) { return static_cast<int16_t>(std::nearbyint(v)); }
 
-// One line of cells, n cells stride apart.
-void FillLineGaps(int16_t* first, int32_t n, std::ptrdiff_t stride, int32_t maxGap) {
+// One line of n cells.
+void FillLineGaps(int16_t* line, int32_t n, int32_t maxGap) {
     int state = 0;
     int32_t s = 0;
     int16_t b = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const int16_t v = first[i * stride];
-        const bool filled = v > kEmpty;
+        const int16_t v = line[i];
+        const bool filled = v > kReliefEmptyCell;
         if (state == 0) {
             if (filled) state = 1;
         } else if (state == 1) {
-            if (v == kEmpty) {
+            if (v == kReliefEmptyCell) {
                 s = i - 1;
-                b = first[s * stride];
+                b = line[s];
                 state = 2;
             }
         } else if (filled) {
@@ -40,7 +39,7 @@ void FillLineGaps(int16_t* first, int32_t n, std::ptrdiff_t stride, int32_t maxG
             const int32_t d = i - s;
             if (d <= maxGap) {
                 const float slope = static_cast<float>(v - b) / static_cast<float>(d);
-                for (int32_t k = 1; k < d; ++k) first[(s + k) * stride] = RoundCell(b + k * slope);
+                for (int32_t k = 1; k < d; ++k) line[s + k] = RoundCell(b + k * slope);
             }
         }
     }
@@ -53,7 +52,7 @@ bool HasRows(const TReliefWork& raster) {
 
 void FillRows(TReliefWork& raster, int32_t maxGap) {
     if (!HasRows(raster)) return;
-    for (int32_t r = 0; r < raster.Header.Rows; ++r) FillLineGaps(raster.RowTable[r], raster.Header.Columns, 1, maxGap);
+    for (int32_t r = 0; r < raster.Header.Rows; ++r) FillLineGaps(raster.RowTable[r], raster.Header.Columns, maxGap);
 }
 
 void FillColumns(TReliefWork& raster, int32_t maxGap) {
@@ -62,7 +61,7 @@ void FillColumns(TReliefWork& raster, int32_t maxGap) {
     std::vector<int16_t> column(static_cast<size_t>(rows));
     for (int32_t c = 0; c < raster.Header.Columns; ++c) {
         for (int32_t r = 0; r < rows; ++r) column[r] = raster.RowTable[r][c];
-        FillLineGaps(column.data(), rows, 1, maxGap);
+        FillLineGaps(column.data(), rows, maxGap);
         for (int32_t r = 0; r < rows; ++r) raster.RowTable[r][c] = column[r];
     }
 }
@@ -74,8 +73,8 @@ void SmoothRow(int16_t* t, const std::array<std::vector<int16_t>, 7>& w, int32_t
         const int16_t* up = w[3 - k].data();
         const int16_t* down = w[3 + k].data();
         for (int32_t i = k; i <= columns - 1 - k; ++i) {
-            if (centre[i] <= kEmpty || up[i - k] <= kEmpty || up[i + k] <= kEmpty || down[i - k] <= kEmpty ||
-                down[i + k] <= kEmpty)
+            if (centre[i] <= kReliefEmptyCell || up[i - k] <= kReliefEmptyCell || up[i + k] <= kReliefEmptyCell ||
+                down[i - k] <= kReliefEmptyCell || down[i + k] <= kReliefEmptyCell)
                 continue;
             const float m = ((static_cast<float>(up[i - k] + up[i + k]) / 2.0f) +
                              (static_cast<float>(down[i - k] + down[i + k]) / 2.0f)) /
@@ -86,7 +85,7 @@ void SmoothRow(int16_t* t, const std::array<std::vector<int16_t>, 7>& w, int32_t
     const auto axial = [&](const int16_t* a, const int16_t* c, int32_t da, int32_t from, int32_t to) {
         for (int32_t i = from; i <= to; ++i) {
             const int16_t left = a[i - da], right = c[i + da];
-            if (centre[i] <= kEmpty || left <= kEmpty || right <= kEmpty) continue;
+            if (centre[i] <= kReliefEmptyCell || left <= kReliefEmptyCell || right <= kReliefEmptyCell) continue;
             const int32_t r = RoundCell((static_cast<double>(left) + right) / 2.0);
             t[i] = static_cast<int16_t>((t[i] + r) / 2);
         }
@@ -127,7 +126,7 @@ void FillSingleGapsRaw(TReliefWork& raster) {
         int16_t* row = raster.RowTable[i];
         const int16_t* lower = raster.RowTable[i + 1];
         for (int32_t k = 1; k < columns - 1; ++k)
-            if (row[k] == kEmpty && upper[k] > kEmpty && lower[k] > kEmpty)
+            if (row[k] == kReliefEmptyCell && upper[k] > kReliefEmptyCell && lower[k] > kReliefEmptyCell)
                 row[k] = RoundCell((static_cast<double>(upper[k]) + lower[k]) / 2.0);
     }
 }

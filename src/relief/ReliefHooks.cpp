@@ -5,6 +5,6 @@
 
 namespace zevo {
 
-void RegisterReliefHooks() { RegisterReliefCommand(kNewReliefCommand, "RunNewReliefDialog", &RunNewReliefCommand); }
+void RegisterReliefHooks() { RegisterReliefCommand(kNewReliefCommand, &RunNewReliefCommand); }
 
 }  // namespace zevo

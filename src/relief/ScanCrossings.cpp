@@ -31,9 +31,12 @@ float SnapToColumnXRaw(const TReliefHeader& h, float x) {
     return h.OriginX + static_cast<float>(c) * h.CellSizeX;
 }
 
+int32_t GridRowAtY(const TReliefHeader& h, float y) {
+    return RoundClamped((static_cast<double>(y) - h.OriginY) / h.CellSizeY, h.Rows - 1);
+}
+
 float SnapToRowY(const TReliefHeader& h, float y) {
-    const int32_t r = RoundClamped((static_cast<double>(y) - h.OriginY) / h.CellSizeY, h.Rows - 1);
-    return h.OriginY + static_cast<float>(r) * h.CellSizeY;
+    return h.OriginY + static_cast<float>(GridRowAtY(h, y)) * h.CellSizeY;
 }
 
 float SnapToRowYRaw(const TReliefHeader& h, float y) { return SnapToRowY(h, y); }

@@ -22,11 +22,13 @@ struct TCellWindow {
     int32_t Row1 = 0;
 };
 
+// The row of world Y: round((y - OriginY) / CellSizeY), clamped to 0 .. Rows - 1 (halves
+// to even; a value that is not a number, and a raster without rows, give 0).
+int32_t GridRowAtY(const TReliefHeader& header, float y);
 // OriginX + c x CellSizeX with c := round((x - OriginX) / CellSizeX), clamped to
 // 0 .. Columns - 1.
 float SnapToColumnXRaw(const TReliefHeader& header, float x);
-// OriginY + r x CellSizeY with r := round((y - OriginY) / CellSizeY), clamped to
-// 0 .. Rows - 1. The float and the 16-bit raster share the grid; both names are kept for
+// OriginY + r x CellSizeY with r := GridRowAtY. The float and the 16-bit raster share the grid; both names are kept for
 // their callers.
 float SnapToRowY(const TReliefHeader& header, float y);
 float SnapToRowYRaw(const TReliefHeader& header, float y);

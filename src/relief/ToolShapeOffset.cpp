@@ -422,6 +422,14 @@ bool SweepRows(const Cell* const* source, Cell* const* destination, int32_t rows
     return !cancelled;
 }
 
+// The row table of a block of rows x columns cells.
+template <class Cell>
+std::vector<Cell*> RowTableOf(std::vector<Cell>& cells, int32_t rows, int32_t columns) {
+    std::vector<Cell*> table(static_cast<size_t>(rows));
+    for (int32_t r = 0; r < rows; ++r) table[static_cast<size_t>(r)] = cells.data() + static_cast<size_t>(r) * columns;
+    return table;
+}
+
 template <class Cell>
 bool OffsetRaster(const Cell* const* source, Cell* const* destination, int32_t rows, int32_t columns,
                   const TToolHeightTable& table, uint8_t mode, bool separable, int32_t progressBase) {
@@ -437,8 +445,7 @@ bool OffsetRaster(const Cell* const* source, Cell* const* destination, int32_t r
     if (!separable) return SweepRows(source, destination, rows, columns, FullGroups<Cell>(table), progressBase);
     // Down the columns into a raster of its own, then along its rows.
     std::vector<Cell> cells(static_cast<size_t>(rows) * columns);
-    std::vector<Cell*> between(static_cast<size_t>(rows));
-    for (int32_t r = 0; r < rows; ++r) between[static_cast<size_t>(r)] = cells.data() + static_cast<size_t>(r) * columns;
+    const std::vector<Cell*> between = RowTableOf(cells, rows, columns);
     if (!SweepRows(source, between.data(), rows, columns, ColumnGroups<Cell>(table), progressBase)) return false;
     return SweepRows<Cell>(between.data(), destination, rows, columns, RowGroups<Cell>(table), progressBase);
 }
@@ -448,9 +455,8 @@ template <class Cell>
 struct TSpareRaster {
     std::vector<Cell> Cells;
     std::vector<Cell*> Rows;
-    TSpareRaster(int32_t rows, int32_t columns) : Cells(static_cast<size_t>(rows) * columns, Cell{}), Rows(rows) {
-        for (int32_t r = 0; r < rows; ++r) Rows[static_cast<size_t>(r)] = Cells.data() + static_cast<size_t>(r) * columns;
-    }
+    TSpareRaster(int32_t rows, int32_t columns)
+        : Cells(static_cast<size_t>(rows) * columns, Cell{}), Rows(RowTableOf(Cells, rows, columns)) {}
 };
 
 // The passes of one offset: pass k reads the result of pass k - 1 (the first the source)
@@ -487,16 +493,6 @@ int16_t RunPasses(const TReliefHeader& header, const Cell* const* source, Cell* 
 
 }  // namespace
 
-bool OffsetRaster16(const int16_t* const* source, int16_t* const* destination, int32_t rows, int32_t columns,
-                    const TToolHeightTable& table, uint8_t mode, bool separable) {
-    return OffsetRaster(source, destination, rows, columns, table, mode, separable, 0);
-}
-
-bool OffsetRasterFloat(const float* const* source, float* const* destination, int32_t rows, int32_t columns,
-                       const TToolHeightTable& table, uint8_t mode) {
-    return OffsetRaster(source, destination, rows, columns, table, mode, false, 0);
-}
-
 int16_t OffsetRawRelief(const TReliefHeader& header, const int16_t* const* source, int16_t* const* destination,
                         uint8_t mode, TToolShape& tool, bool converted) {
     const float span = static_cast<float>(static_cast<int32_t>(header.MaxRaw) - header.MinRaw) * header.ZStep;
@@ -513,13 +509,6 @@ int16_t OffsetFloatRelief(const TReliefHeader& header, const float* const* sourc
 // ---- Stage 4: files ------------------------------------------------------------------------------------
 
 namespace {
-
-template <class Cell>
-std::vector<Cell*> RowTableOf(std::vector<Cell>& cells, int32_t rows, int32_t columns) {
-    std::vector<Cell*> table(static_cast<size_t>(rows));
-    for (int32_t r = 0; r < rows; ++r) table[static_cast<size_t>(r)] = cells.data() + static_cast<size_t>(r) * columns;
-    return table;
-}
 
 // The result's header: the source's with Format 255 and the tool as title; the 16-bit
 // results also get the height range of their raw range (without OriginZ).

@@ -132,14 +132,9 @@ void BuildToolHeightTable(TToolHeightTable& table, const TToolShape& tool, float
 
 // ---- Rasters in memory ---------------------------------------------------------------------------------
 
-// Row tables of equal size, row 0 the top row as in the file. Source and destination
-// are different rasters. False when Escape stopped the work (ReliefStatus 1).
-// mode 3 with separable set is the separable footprint; the source is not changed.
-bool OffsetRaster16(const int16_t* const* source, int16_t* const* destination, int32_t rows, int32_t columns,
-                    const TToolHeightTable& table, uint8_t mode, bool separable);
-bool OffsetRasterFloat(const float* const* source, float* const* destination, int32_t rows, int32_t columns,
-                       const TToolHeightTable& table, uint8_t mode);
-
+// Source and destination are row tables of the header's Rows, row 0 the top row as in the
+// file, of different rasters; the source is not changed.
+//
 // One whole offset of a 16-bit raster with the header's cells and height span: the
 // effective cutting radius, the split passes (unless converted), the table and the
 // passes. tool.SnR comes back as the effective cutting radius. Status as above (0, 1,

@@ -18,6 +18,7 @@
 #include "core/ScreenLayout.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "drawing/ProjectedView.h"
 #include "drawing/View3DDialog.h"
@@ -118,12 +119,7 @@ void MergeBounds(TExtentsPair& into, const TExtentsPair& b, bool& any) {
         any = true;
         return;
     }
-    into.Min.X = std::min(+into.Min.X, +b.Min.X);
-    into.Min.Y = std::min(+into.Min.Y, +b.Min.Y);
-    into.Min.Z = std::min(+into.Min.Z, +b.Min.Z);
-    into.Max.X = std::max(+into.Max.X, +b.Max.X);
-    into.Max.Y = std::max(+into.Max.Y, +b.Max.Y);
-    into.Max.Z = std::max(+into.Max.Z, +b.Max.Z);
+    UnionBounds3D(into, b, into);
 }
 
 void ComputeExtents(TViewCall& c) {
@@ -382,7 +378,6 @@ void DrawLevelGrid(TViewCall& c) {
 void DrawView(TViewCall& c) {
     ViewInitialised = 2;
     const float rotation = c.record.ViewRotation, tilt = c.record.ViewTilt;
-    ComputeExtents(c);
     const bool curtains = (c.flags & kView3DCurtains) != 0;
     if (c.zoomPicked && (c.flags & kView3DZoomBox) != 0) SetViewWindow(c.zoom);
     if (!curtains)
@@ -424,7 +419,6 @@ void DrawFixedView(TViewCall& c) {
     c.record.ViewTilt = kFixedTilt;
     c.record.ViewRotation = kFixedRotation;
     c.record.ViewMode3D = kFixedMode;
-    ComputeExtents(c);
     BeginProjectedView(c.extents, c.view, kFixedRotation, kFixedTilt, 'N', true, (c.flags & kView3DRecord) != 0);
     std::vector<TVectorRecord> block(kBlock);
     c.escaped = false;
@@ -479,6 +473,8 @@ bool Show3DLayerView(uint8_t flags) {
     }
     bool data = false;
     for (int n = c.first; n <= c.last && !data; ++n) data = HasRecords(FileOfSet(c.set, n), 1);
+    // The files do not change while the view is shown: their extents serve every drawing.
+    if (data) ComputeExtents(c);
     if ((flags & kView3DFixedPreview) != 0) {
         if (data) DrawFixedView(c);
         return false;

@@ -36,6 +36,13 @@ constexpr uint16_t kMarkerEditColour = 14;
 constexpr float kDirectionLimit = 359.999f;
 constexpr float kTiltLimit = 79.999f;
 
+// The plane's slopes in X and in Y (mm per mm) over the plate; 0 across an empty plate.
+void PlaneSlopes(const TPlaneRecord& plane, const TWorldRect& plate, float& sx, float& sy) {
+    const float w = plate.X2 - plate.X1, h = plate.Y2 - plate.Y1;
+    sx = w != 0.0f ? plane.RiseX / w : 0.0f;
+    sy = h != 0.0f ? plane.RiseY / h : 0.0f;
+}
+
 float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
 TVectorRecord2D& PlanePoint(TPlaneRecord& plane, int n) { return n == 1 ? plane.P1 : n == 2 ? plane.P2 : plane.P3; }
@@ -204,9 +211,8 @@ void ComputePlane(TPlaneRecord& plane, const TWorldRect& plate) {
 
 float PlaneDepthAt(const TPlaneRecord& plane, const TWorldRect& plate, float x, float y) {
     if (plane.Valid == 0) return 0.0f;
-    const float w = plate.X2 - plate.X1, h = plate.Y2 - plate.Y1;
-    const float sx = w != 0.0f ? plane.RiseX / w : 0.0f;
-    const float sy = h != 0.0f ? plane.RiseY / h : 0.0f;
+    float sx = 0.0f, sy = 0.0f;
+    PlaneSlopes(plane, plate, sx, sy);
     const float z0 = plane.Z1 - (plane.P1.X * sx + plane.P1.Y * sy);
     return x * sx + y * sy + z0;
 }
@@ -233,9 +239,8 @@ void SetPlaneByDirectionAndTilt(TPlaneRecord& plane, const TWorldRect& plate, fl
 }
 
 float PlaneDrawingDepth(const TProjectionRecord& record, const TWorldRect& plate) {
-    const float w = plate.X2 - plate.X1, h = plate.Y2 - plate.Y1;
-    const float sx = w != 0.0f ? record.Plane.RiseX / w : 0.0f;
-    const float sy = h != 0.0f ? record.Plane.RiseY / h : 0.0f;
+    float sx = 0.0f, sy = 0.0f;
+    PlaneSlopes(record.Plane, plate, sx, sy);
     const float lift = SlopeRadiusOffset(record, std::sqrt(sx * sx + sy * sy));
     if (lift > record.ClearanceHeight) ShowErrorMessage(kMsgSlopeLift);
     return record.CutDepth - lift;

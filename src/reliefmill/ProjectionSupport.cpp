@@ -209,22 +209,15 @@ void ShowKindPicture(const std::string& bitmapName) {
 }
 
 void ShowProjectedPreview() {
-    const TScreenRect savedArea = GraphicArea;
-    const float minX = ViewMinX, minY = ViewMinY, maxX = ViewMaxX, maxY = ViewMaxY;
-    const float scaleX = ViewScaleX, scaleY = ViewScaleY;
+    TViewState saved;
+    SaveViewState(saved);
     const TWorldRect request = ViewRequestRect;
     GraphicArea = TScreenRect{1, static_cast<int16_t>(MenuPanelLeft - kProjectionPanelSize), HeaderHeight,
                               MenuPanelLeft, static_cast<int16_t>(HeaderHeight + 133)};
     Show3DLayerView(kView3DPLayerFiles | kView3DFixedPreview);
     ClearPanelClip();
     DrawSunkenEdge(GraphicArea.X1, GraphicArea.Y1, GraphicArea.X2, GraphicArea.Y2);
-    GraphicArea = savedArea;
-    ViewMinX = minX;
-    ViewMinY = minY;
-    ViewMaxX = maxX;
-    ViewMaxY = maxY;
-    ViewScaleX = scaleX;
-    ViewScaleY = scaleY;
+    RestoreViewState(saved);
     ViewRequestRect = request;
 }
 

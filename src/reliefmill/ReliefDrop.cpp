@@ -65,18 +65,14 @@ struct DropRelief {
         const int64_t col = static_cast<int64_t>(u), up = static_cast<int64_t>(v);
         const int64_t row = static_cast<int64_t>(header.Rows) - 1 - up;
         const double fx = u - static_cast<double>(col), fy = v - static_cast<double>(up);
-        double h;
-        if (isFloat) {
-            const double c00 = CellFloat(row, col), c01 = CellFloat(row, col + 1);
-            const double c10 = CellFloat(row - 1, col), c11 = CellFloat(row - 1, col + 1);
+        auto interpolate = [&](auto cell) {
+            const double c00 = cell(row, col), c01 = cell(row, col + 1);
+            const double c10 = cell(row - 1, col), c11 = cell(row - 1, col + 1);
             const double a = c00 + fx * (c01 - c00), b = c10 + fx * (c11 - c10);
-            h = a + fy * (b - a);
-        } else {
-            const double c00 = Cell16(row, col), c01 = Cell16(row, col + 1);
-            const double c10 = Cell16(row - 1, col), c11 = Cell16(row - 1, col + 1);
-            const double a = c00 + fx * (c01 - c00), b = c10 + fx * (c11 - c10);
-            h = a + fy * (b - a);
-        }
+            return a + fy * (b - a);
+        };
+        const double h = isFloat ? interpolate([this](int64_t r, int64_t c) { return CellFloat(r, c); })
+                                 : interpolate([this](int64_t r, int64_t c) { return Cell16(r, c); });
         double depth;
         if (isFloat) depth = absolute ? -h : header.MaxHeight - h;
         else if (absolute) depth = std::max(-static_cast<double>(header.OriginZ), 0.0) - h * header.ZStep;
@@ -224,27 +220,23 @@ void DropPiece(const TVectorRecord* records, size_t begin, size_t end, const Pie
                 reducer.Reset(previous.X, previous.Y, d);
                 put(op::Point3D, previous.X, previous.Y, d - p.zOffset);
             }
+            // The samples up to the end point, which is always written and restarts the
+            // reducer; a segment shorter than the sampling distance has only that one.
             const int64_t n = SegmentSamples(previous, r, p.sampling);
-            if (n == 1) {
-                const float d = gRelief.Depth(r.X, r.Y, maxDepth);
-                reducer.Reset(r.X, r.Y, d);
-                put(op::Point3D, r.X, r.Y, d - p.zOffset);
-            } else if (n >= 2) {
-                const double ddx = static_cast<double>(r.X) - previous.X, ddy = static_cast<double>(r.Y) - previous.Y;
-                for (int64_t k = 1; k <= n; ++k) {
-                    float x = r.X, y = r.Y;
-                    if (k < n) {
-                        const double f = static_cast<double>(k) / static_cast<double>(n);
-                        x = static_cast<float>(previous.X + f * ddx);
-                        y = static_cast<float>(previous.Y + f * ddy);
-                    }
-                    float d = gRelief.Depth(x, y, maxDepth);
-                    if (k == n) {
-                        put(op::Point3D, x, y, d - p.zOffset);
-                        reducer.Reset(x, y, d);
-                    } else if (reducer.Reduce(x, y, d, p.tolerance)) {
-                        put(op::Point3D, x, y, d - p.zOffset);
-                    }
+            const double ddx = static_cast<double>(r.X) - previous.X, ddy = static_cast<double>(r.Y) - previous.Y;
+            for (int64_t k = 1; k <= n; ++k) {
+                float x = r.X, y = r.Y;
+                if (k < n) {
+                    const double f = static_cast<double>(k) / static_cast<double>(n);
+                    x = static_cast<float>(previous.X + f * ddx);
+                    y = static_cast<float>(previous.Y + f * ddy);
+                }
+                float d = gRelief.Depth(x, y, maxDepth);
+                if (k == n) {
+                    put(op::Point3D, x, y, d - p.zOffset);
+                    reducer.Reset(x, y, d);
+                } else if (reducer.Reduce(x, y, d, p.tolerance)) {
+                    put(op::Point3D, x, y, d - p.zOffset);
                 }
             }
         }

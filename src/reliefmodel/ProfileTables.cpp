@@ -44,6 +44,20 @@ std::vector<Record> ReadFirstRecords(const std::string& name, int32_t count) {
     return records;
 }
 
+// The same through the checked wrappers, from a file already assigned.
+template <typename Record>
+std::vector<Record> ReadFirstRecordsChecked(TFileVar& f, int32_t count) {
+    std::vector<Record> records(static_cast<size_t>(count));
+    ResetFileChecked(f, sizeof(Record), 0);
+    int32_t read = 0;
+    if (f.IsOpen()) {
+        BlockReadLong(f, records.data(), count, read);
+        CloseFileChecked(f);
+    }
+    records.resize(static_cast<size_t>(std::clamp(read, 0, count)));
+    return records;
+}
+
 // Writes 13-byte records to a new file through the quiet wrappers.
 void WriteRecordsQuiet(const std::string& name, const std::vector<TVectorRecord>& records) {
     TFileVar f;
@@ -452,27 +466,12 @@ void ConvertToMirrorProfile(const std::string& chosenName, const std::string& wo
         TFileVar in;
         AssignFileChecked(in, chosenName);
         if (extension == ".PLI" || extension == ".H2R") {
-            std::vector<TVectorRecord2D> records(kProfileMaxPoints);
-            ResetFileChecked(in, sizeof(TVectorRecord2D), 0);
-            int32_t read = 0;
-            if (in.IsOpen()) {
-                BlockReadLong(in, records.data(), kProfileMaxPoints, read);
-                CloseFileChecked(in);
-            }
-            for (int32_t i = 0; i < std::clamp(read, 0, kProfileMaxPoints); ++i) {
-                const TVectorRecord2D& r = records[static_cast<size_t>(i)];
+            for (const TVectorRecord2D& r : ReadFirstRecordsChecked<TVectorRecord2D>(in, kProfileMaxPoints)) {
                 if (IsSkippedOp(r.Op)) continue;
                 out.push_back(TVectorRecord{r.Op == op::BezierEnd ? op::Point : r.Op, r.X, r.Y, 0.0f});
             }
         } else if (extension == ".LG1" || extension == ".TMP") {
-            std::vector<TVectorRecord> records(kProfileMaxPoints);
-            ResetFileChecked(in, sizeof(TVectorRecord), 0);
-            int32_t read = 0;
-            if (in.IsOpen()) {
-                BlockReadLong(in, records.data(), kProfileMaxPoints, read);
-                CloseFileChecked(in);
-            }
-            records.resize(static_cast<size_t>(std::clamp(read, 0, kProfileMaxPoints)));
+            const std::vector<TVectorRecord> records = ReadFirstRecordsChecked<TVectorRecord>(in, kProfileMaxPoints);
             size_t first = 0;
             while (first < records.size() && IsSkippedOp(records[first].Op)) ++first;
             out.assign(records.begin() + static_cast<std::ptrdiff_t>(first), records.end());

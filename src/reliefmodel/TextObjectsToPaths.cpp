@@ -12,6 +12,7 @@
 #include "core/GeneralSettings.h"
 #include "core/Geometry.h"
 #include "core/MachiningSections.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
@@ -22,7 +23,6 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
-#include "platform/Window.h"
 #include "reliefmodel/MachiningFeature.h"
 #include "text/SignText.h"
 #include "toolpath/ContourDirection.h"
@@ -593,7 +593,7 @@ void WriteTextObjectsAsPaths(const std::string& textFile, const std::string& tar
             PlateCheck(c.extents);
             FinishToolHeader(c.channel, PlateRect, header, start, ChannelSize(c));
         }
-        if (c.depthWarned) platform::SleepMs(kMissingDepthPauseMs);
+        if (c.depthWarned) SleepMs(kMissingDepthPauseMs);
     }
     CloseChannel(c.channel);
     if (GetRecordCount(target) == 0 && CalcErrorCode <= 0) CalcErrorCode = kErrContourNoData;

@@ -368,8 +368,6 @@ void DispatchFileCodes(uint16_t code) {
         case 3096: LoadToolLibrary(); return;
         case 3098: OpenNamedTextFile(0); return;
         case 3099: EditToolsOfFile(CurrentLayerFileName()); return;
-        // Direct HP-GL output of the current layer's paths, until the export dispatcher
-        // hands over the path file of the output layers.
         case 3113: SaveProject(false); return;
         case 3114: SaveProject(true); return;
         case 3185: CalculateAndWriteNc(); return;

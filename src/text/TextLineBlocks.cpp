@@ -211,6 +211,16 @@ bool WriteTextLineRecord(TFileVar& file, int32_t n, TTextLine line) {
     return true;
 }
 
+bool WriteTextLineRecordClearingFrame(TFileVar& file, int32_t n, const TTextLine& line) {
+    if (!WriteTextLineRecord(file, n, line)) return false;
+    TTextLineFrame frame{};
+    ClearTextLineFrame(frame);
+    SeekFile(file, int64_t{kSignParamsSize} + int64_t{n - 1} * kTextLineRecordSize + kTextLineSize);
+    int32_t written = 0;
+    BlockWriteLong(file, &frame, kTextLineFrameSize, written);
+    return written == kTextLineFrameSize;
+}
+
 bool WriteTextLine(int32_t n, const TTextLine& line) {
     TFileVar f;
     if (!OpenSignTextFile(f)) return false;

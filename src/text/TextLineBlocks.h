@@ -78,6 +78,9 @@ void CopyTextLineField(int16_t code, const TTextLine& from, TTextLine& to);
 // Writes line n (repaired first) into the open sign text file; a record behind the end of
 // the file gets a cleared frame. False when the write fell short.
 bool WriteTextLineRecord(TFileVar& file, int32_t n, TTextLine line);
+// WriteTextLineRecord, and the record's frame cleared also when the record was there
+// before. False when a write fell short.
+bool WriteTextLineRecordClearingFrame(TFileVar& file, int32_t n, const TTextLine& line);
 // WriteTextLineRecord on "HS01.TMP", opened for the call (created when missing).
 bool WriteTextLine(int32_t n, const TTextLine& line);
 

@@ -19,7 +19,7 @@ namespace {
 constexpr float kLevelTolerance = 0.00001f;
 constexpr float kLevelRaise = 0.00002f;
 constexpr double kMinStepsPerRadian = 4.0;
-constexpr uint8_t kRightMouseButton = 2;
+constexpr uint8_t kRightMouseButton = 4;
 
 // The points of an arc after its start (which is the corner it starts at): the inner points
 // and the end point.
@@ -162,11 +162,7 @@ void LoadCurrentTextLine(int16_t& n) {
             WriteTextLine(n, CurrentTextLine);
             return;
         }
-        WriteTextLineRecord(f, n, CurrentTextLine);
-        // The frame of the record is cleared too when the record was already there.
-        SeekFile(f, end - kTextLineFrameSize);
-        int32_t written = 0;
-        BlockWriteLong(f, &CurrentTextLineFrame, kTextLineFrameSize, written);
+        WriteTextLineRecordClearingFrame(f, n, CurrentTextLine);
     }
     CloseFileChecked(f);
 }

@@ -87,25 +87,15 @@ int16_t WriteFrameTextLine(float x1, float y1, float x2, float y2) {
     line.Rotation = 0;
     line.Text = "";
     line.Layer = CurrentLayer;
-    WriteTextLine(n, line);
-    // The record's frame is cleared too when the record was there before.
-    TTextLineFrame frame{};
-    ClearTextLineFrame(frame);
-    {
-        TFileVar f;
-        AssignFileChecked(f, SignTextFileName());
-        ResetFileChecked(f, 1, 2);
-        if (f.IsOpen()) {
-            SeekFile(f, int64_t{kSignParamsSize} + int64_t{n - 1} * kTextLineRecordSize + kTextLineSize);
-            int32_t written = 0;
-            BlockWriteLong(f, &frame, kTextLineFrameSize, written);
-            CloseFileChecked(f);
-        }
+    TFileVar f;
+    if (OpenSignTextFile(f)) {
+        WriteTextLineRecordClearingFrame(f, n, line);
+        CloseFileChecked(f);
     }
     PutSignParams(SignParams, n);
     CurrentTextLineNumber = n;
     CurrentTextLine = line;
-    CurrentTextLineFrame = frame;
+    ClearTextLineFrame(CurrentTextLineFrame);
     return n;
 }
 

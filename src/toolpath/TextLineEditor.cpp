@@ -52,7 +52,7 @@ constexpr int16_t kMsgLineHasNoText = 78;
 constexpr int16_t kMsgCaseCaption = 1302;
 
 constexpr uint8_t kViewMode = 2;
-constexpr uint8_t kLeftMouseButton = 1;
+constexpr uint8_t kLeftMouseButton = 2;
 constexpr uint16_t kEndOfEditor = 9900;
 constexpr uint16_t kDimmedColour = 7;
 constexpr uint16_t kValueColour = 0;
@@ -212,10 +212,7 @@ void EnterEditor(int16_t mode) {
     SelectMenuBlockHook(kTextEditorMenuBlock);
     GraphicToolbarMode = 2;
     RefreshView(kViewMode);
-    PositionMarkShown = 0;
-    TextBlockBounds = TTextBlockBounds{};
-    TextGroupMode = 1;
-    TextBlockIsMultiLine = 1;
+    ResetTextLineBlocks();  // no marks on screen, group mode on
     LoadSignParams();
     if (mode == 0) {
         if (CurrentTextLineNumber < 1) CurrentTextLineNumber = 1;

@@ -61,7 +61,7 @@ constexpr int16_t kMsgNoGuideRoom = 1137;
 constexpr int16_t kMsgPickGuidePoint = 2336;
 
 constexpr uint8_t kViewMode = 2;
-constexpr uint8_t kLeftMouseButton = 1;
+constexpr uint8_t kLeftMouseButton = 2;
 constexpr uint8_t kCancelled = 3;
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kOnGuide = 0.001f;
@@ -199,22 +199,21 @@ float TextFieldFittingFactor(const TTextLine& line) {
 }
 
 bool LineValueLimits(int16_t code, const TTextLine& line, TLineValueLimits& limits) {
-    limits.FieldCode = code;
     switch (code) {
-        case 10: limits = {-100, 100, 6, code}; return true;
-        case 11: limits = {-9999.999f, 9999.999f, 7, code}; return true;
-        case 12: limits = {0, 100, 9, code}; return true;
-        case 14: limits = {-9999.999f, 9999.999f, 11, code}; return true;
-        case 15: limits = {0.005f, 9999.99f, 5, code}; return true;
-        case 16: limits = {-50, 50, 8, code}; return true;
-        case 17: limits = {-359.999f, 359.999f, 12, code}; return true;
+        case 10: limits = {-100, 100, 6}; return true;
+        case 11: limits = {-9999.999f, 9999.999f, 7}; return true;
+        case 12: limits = {0, 100, 9}; return true;
+        case 14: limits = {-9999.999f, 9999.999f, 11}; return true;
+        case 15: limits = {0.005f, 9999.99f, 5}; return true;
+        case 16: limits = {-50, 50, 8}; return true;
+        case 17: limits = {-359.999f, 359.999f, 12}; return true;
         case 18: {
             const float f = TextFieldFittingFactor(line);
-            limits = {-f, f, 6, code};
+            limits = {-f, f, 6};
             return true;
         }
-        case 19: limits = {-9999.999f, 9999.999f, 7, code}; return true;
-        case 20: limits = {-360, 360, 7, code}; return true;
+        case 19: limits = {-9999.999f, 9999.999f, 7}; return true;
+        case 20: limits = {-360, 360, 7}; return true;
         default: return false;
     }
 }
@@ -278,7 +277,7 @@ void EditLineValue(int16_t code) {
     if (code == 18 || code == 19) kind = 'T';
     if (kind != 0) {
         work.Kind = kind;
-        ApplyTextLineChange(n, work, 8);
+        ApplyTextLineChange(n, work, field::Kind);
         work = CurrentTextLine;
     }
     TLineValueLimits limits;
@@ -338,7 +337,7 @@ void ChooseLineFont() {
     TakeUndoSnapshot(kUndoSignTexts);
     TTextLine changed = CurrentTextLine;
     changed.FontFile = name.substr(0, 12);
-    ApplyTextLineChange(CurrentTextLineNumber, changed, 3);
+    ApplyTextLineChange(CurrentTextLineNumber, changed, field::Font);
 }
 
 void ChooseLineCase(const std::string& caption) {
@@ -348,7 +347,7 @@ void ChooseLineCase(const std::string& caption) {
     TakeUndoSnapshot(kUndoSignTexts);
     TTextLine changed = CurrentTextLine;
     changed.Case = mode;
-    ApplyTextLineChange(CurrentTextLineNumber, changed, 2);
+    ApplyTextLineChange(CurrentTextLineNumber, changed, field::Case);
 }
 
 void ChooseLineAlignment() {
@@ -358,7 +357,7 @@ void ChooseLineAlignment() {
     TakeUndoSnapshot(kUndoSignTexts);
     TTextLine changed = CurrentTextLine;
     changed.Alignment = alignment;
-    ApplyTextLineChange(CurrentTextLineNumber, changed, 4);
+    ApplyTextLineChange(CurrentTextLineNumber, changed, field::Alignment);
 }
 
 void ChooseLineDirection() {
@@ -380,7 +379,7 @@ void ChooseLineDirection() {
     TakeUndoSnapshot(kUndoSignTexts);
     TTextLine changed = CurrentTextLine;
     changed.Direction = direction;
-    ApplyTextLineChange(CurrentTextLineNumber, changed, 1);
+    ApplyTextLineChange(CurrentTextLineNumber, changed, field::Direction);
 }
 
 void EditLineSpacing() {
@@ -391,7 +390,7 @@ void EditLineSpacing() {
     TakeUndoSnapshot(kUndoSignTexts);
     TTextLine changed = CurrentTextLine;
     changed.LineSpacing = spacing;
-    ApplyTextLineChange(CurrentTextLineNumber, changed, 9);
+    ApplyTextLineChange(CurrentTextLineNumber, changed, field::LineSpacing);
 }
 
 void ChooseArcWidthUnit() {
@@ -473,7 +472,7 @@ void MoveTextLine(int16_t mode) {
         }
     }
     ClearStatusLine();
-    ApplyTextLineChange(first, moved, 0);
+    ApplyTextLineChange(first, moved, field::Position);
     CurrentTextLineNumber = current;
     ReadTextLineFromFile(current, CurrentTextLine);
     ShowTextBlock(current);

@@ -17,11 +17,10 @@
 
 namespace zevo {
 
-// The limits and the step of a value panel (dialog codes 10 ... 20).
+// The limits of a value panel (dialog codes 10 ... 20) and the item that names it.
 struct TLineValueLimits {
     float Minimum = 0, Maximum = 0;
-    int16_t Item = 0;     // the side-menu item whose caption names the panel
-    int16_t FieldCode = 0;  // the field the value goes into
+    int16_t Item = 0;  // the side-menu item whose caption names the panel
 };
 // False for a code without a panel.
 bool LineValueLimits(int16_t code, const TTextLine& line, TLineValueLimits& limits);

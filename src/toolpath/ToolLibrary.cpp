@@ -105,14 +105,6 @@ int32_t ReadLibraryFile(const std::string& fileName, void* records, int32_t byte
 
 int32_t RoundedOrZero(float v, float limit) { return v >= 0 && v < limit ? static_cast<int32_t>(std::lround(v)) : 0; }
 
-// A string of the name records (length byte and ten characters from byte 1).
-std::string HeaderNamePart(const TVectorRecord& r) {
-    uint8_t bytes[12];
-    std::memcpy(bytes, &r.X, 12);
-    const size_t n = std::min<size_t>(bytes[0], 10);
-    return std::string(reinterpret_cast<const char*>(bytes + 1), n);
-}
-
 void PutHeaderNamePart(TVectorRecord& r, const std::string& name, size_t from) {
     uint8_t bytes[12] = {};
     const std::string part = from < name.size() ? name.substr(from, 10) : std::string();
@@ -252,6 +244,13 @@ void LoadToolSet(int16_t first) {
 }
 
 // ---- Tools in tool headers ------------------------------------------------------------------------
+
+std::string HeaderNamePart(const TVectorRecord& r) {
+    uint8_t bytes[12];
+    std::memcpy(bytes, &r.X, 12);
+    const size_t n = std::min<size_t>(bytes[0], 10);
+    return std::string(reinterpret_cast<const char*>(bytes + 1), n);
+}
 
 void ReadToolHeaderRecord(const TVectorRecord& r, TToolRecord& tool) {
     switch (r.Op) {

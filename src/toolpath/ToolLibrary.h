@@ -47,6 +47,9 @@ inline constexpr const char* kStartToolLibrary = "StartWerkz.WZB";
 // for instance) leaves its slot as it was. The table is stored back when a slot changed.
 void LoadStartTools();
 
+// The name characters of an op-152/153 record: its counted string (a length byte and
+// up to ten characters) in the twelve value bytes.
+std::string HeaderNamePart(const TVectorRecord& record);
 // Applies one record of ops 150 ... 157 to the tool; other ops change nothing.
 void ReadToolHeaderRecord(const TVectorRecord& record, TToolRecord& tool);
 // The tool of the first tool header of a vector file; the default record of colour 0

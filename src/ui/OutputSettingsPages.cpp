@@ -5,20 +5,11 @@
 
 #include "core/MachineSections.h"
 #include "core/Messages.h"
-#include "core/ParamStore.h"
 #include "ui/ParamForms.h"
 
 namespace zevo {
 
 namespace {
-
-TOutputSettings ReadOutputSettings() {
-    TOutputSettings s{};
-    ReadParamSection(kOutputSettingsSection, &s, sizeof s);
-    return s;
-}
-
-void WriteOutputSettings(const TOutputSettings& s) { WriteParamSection(kOutputSettingsSection, &s, sizeof s); }
 
 TParamField Field(int16_t caption, char kind, uint8_t width, float value, float minimum, float maximum,
                   uint8_t decimals = 0) {

@@ -44,21 +44,6 @@ constexpr std::array<const char*, 10> kPadBitmaps = {
     "DrehenRechts", "DrehenLiUn", "DrehenUnten", "DrehenReUn"};
 constexpr std::array<const char*, 4> kProjectionBitmaps = {"ProjGitter", "ProjVektor", "ProjPunkt", "ProjFlaech"};
 
-// What each pad button adds to A and B.
-struct TAngleStep {
-    float a, b;
-};
-constexpr std::array<TAngleStep, 10> kPadSteps = {{{0, 0},
-                                                   {-kStep, kStep},
-                                                   {0, kStep},
-                                                   {kStep, kStep},
-                                                   {-kStep, 0},
-                                                   {0, 0},
-                                                   {kStep, 0},
-                                                   {-kStep, -kStep},
-                                                   {0, -kStep},
-                                                   {kStep, -kStep}}};
-
 // One face of the preview block: its four corners and its colour number.
 struct TFace {
     float corners[4][3];
@@ -78,6 +63,26 @@ struct TRotationPanel {
     std::array<TScreenRect, kAllButtons + 1> buttons{};  // 1 ... count
 };
 
+}  // namespace
+
+TAngleStep PadAngleStep(int padButton) {
+    constexpr std::array<TAngleStep, 10> kPadSteps = {{{0, 0},
+                                                       {-kStep, kStep},
+                                                       {0, kStep},
+                                                       {kStep, kStep},
+                                                       {-kStep, 0},
+                                                       {0, 0},
+                                                       {kStep, 0},
+                                                       {-kStep, -kStep},
+                                                       {0, -kStep},
+                                                       {kStep, -kStep}}};
+    return padButton >= 1 && padButton <= 9 ? kPadSteps[static_cast<size_t>(padButton)] : TAngleStep{};
+}
+
+const char* PadArrowBitmap(int padButton) {
+    return padButton >= 1 && padButton <= 9 ? kPadBitmaps[static_cast<size_t>(padButton)] : nullptr;
+}
+
 uint16_t CentreCaptionColour(uint8_t mode) {
     switch (mode) {
         case 1: return kColourBlack;
@@ -86,6 +91,19 @@ uint16_t CentreCaptionColour(uint8_t mode) {
         default: return kColourFace;  // mode 0: the caption is not seen
     }
 }
+
+void DrawProjectionStyleButton(TScreenRect& button, int style, bool pressed) {
+    DrawButton("", button, kColourFace, kColourBlack, pressed);
+    DrawBitmapResource(button.X1 + 3, button.Y1 + 3, 72, 48, kProjectionBitmaps[static_cast<size_t>(style - 1)],
+                       platform::SRCCOPY);
+}
+
+void LimitViewAngles(float& angleA, float& angleB) {
+    angleA = std::clamp(std::nearbyint(angleA), -kMostA, kMostA);
+    angleB = std::clamp(std::nearbyint(angleB), 0.0f, kMostB);
+}
+
+namespace {
 
 // A corner turned by -A about (50, 40), then tilted by B; within the preview window.
 platform::Point ProjectCorner(const float (&c)[3], float angleA, float angleB) {
@@ -144,14 +162,11 @@ void DrawPadButton(TRotationPanel& r, int i, bool pressed, uint8_t mode) {
     else if (i == 11)
         DrawBitmapButton("Esc", "Abbruch", button, kColourFace, kColourBlack, pressed);
     else
-        DrawBitmapButton(" ", kPadBitmaps[static_cast<size_t>(i)], button, kColourFace, kColourBlack, pressed);
+        DrawBitmapButton(" ", PadArrowBitmap(i), button, kColourFace, kColourBlack, pressed);
 }
 
 void DrawProjectionButton(TRotationPanel& r, int style, bool pressed) {
-    TScreenRect& button = r.buttons[static_cast<size_t>(11 + style)];
-    DrawButton("", button, kColourFace, kColourBlack, pressed);
-    DrawBitmapResource(button.X1 + 3, button.Y1 + 3, 72, 48, kProjectionBitmaps[static_cast<size_t>(style - 1)],
-                       platform::SRCCOPY);
+    DrawProjectionStyleButton(r.buttons[static_cast<size_t>(11 + style)], style, pressed);
 }
 
 void LayOut(TRotationPanel& r, bool projection) {
@@ -224,8 +239,8 @@ void RunViewRotationPanel(float& angleA, float& angleB, int16_t& projectionStyle
         if (hit > 0) {
             if (hit <= kPadButtons) DrawPadButton(r, hit, true, positionMode);
             if (hit <= 9) {
-                angleA += kPadSteps[static_cast<size_t>(hit)].a;
-                angleB += kPadSteps[static_cast<size_t>(hit)].b;
+                angleA += PadAngleStep(hit).a;
+                angleB += PadAngleStep(hit).b;
                 if (hit == 5) positionMode = positionMode >= 3 ? 0 : static_cast<uint8_t>(positionMode + 1);
             } else if (hit == 10) {
                 result = 2;
@@ -237,8 +252,7 @@ void RunViewRotationPanel(float& angleA, float& angleB, int16_t& projectionStyle
                 DrawProjectionButton(r, projectionStyle, true);
             }
             if (angleA != shownA || angleB != shownB) {
-                angleA = std::clamp(std::nearbyint(angleA), -kMostA, kMostA);
-                angleB = std::clamp(std::nearbyint(angleB), 0.0f, kMostB);
+                LimitViewAngles(angleA, angleB);
                 if (angleA != shownA || angleB != shownB) {
                     DrawReadout(r, angleA, angleB);
                     DrawPreview(r, angleA, angleB);

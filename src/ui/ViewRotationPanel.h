@@ -20,11 +20,28 @@
 
 #include <cstdint>
 
+#include "core/ScreenLayout.h"
+
 namespace zevo {
 
 // Projection styles: 1 grid, 2 vectors, 3 points, 4 surfaces; 0 or less hides the buttons.
 inline constexpr int16_t kProjectionGrid = 1;
 inline constexpr int16_t kProjectionSurfaces = 4;
+
+// The pad of both view dialogs: nine buttons 1 ... 9 in rows of three from the top left;
+// 5 is the centre button. What an arrow button adds to A and B (nothing for 5 or any
+// other number), and its symbol bitmap (nullptr for 5 or any other number).
+struct TAngleStep {
+    float a, b;
+};
+TAngleStep PadAngleStep(int padButton);
+const char* PadArrowBitmap(int padButton);
+// The colour of the centre button's caption for the position mode 0 ... 3.
+uint16_t CentreCaptionColour(uint8_t mode);
+// A projection style button (style 1 ... 4) with its 72 x 48 picture.
+void DrawProjectionStyleButton(TScreenRect& button, int style, bool pressed);
+// A and B after a step: rounded to whole degrees (halves to even), then limited.
+void LimitViewAngles(float& angleA, float& angleB);
 
 // Modal; returns with result 2 (OK) or 3 (Esc button, the right button, Esc, a view
 // event). The position mode (0 ... 3) is a setting of the caller that the centre button

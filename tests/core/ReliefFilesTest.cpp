@@ -24,17 +24,7 @@ namespace script = platform::script;
 // The relief files are bare names in the test folder, the current folder.
 class ReliefFilesTest : public test::ProgramFolderTest {};
 
-TReliefHeader FloatHeader(uint16_t rows, uint16_t columns) {
-    TReliefHeader h{};
-    h.Format = kReliefFormatFloat;
-    h.HeightKind = kHeightKindFloat;
-    h.Rows = rows;
-    h.Columns = columns;
-    h.CellSizeX = h.CellSizeY = h.ZStep = 1.0f;
-    h.MinHeight = -1.0f;
-    h.MaxHeight = 2.0f;
-    return h;
-}
+TReliefHeader FloatHeader(uint16_t rows, uint16_t columns) { return test::FloatReliefHeader(rows, columns, -1.0f, 2.0f); }
 
 TEST_F(ReliefFilesTest, QuietRepairFollowsItsRules) {
     const struct {

@@ -17,20 +17,8 @@ namespace {
 // The relief files are bare names in the test folder, the current folder.
 class ReliefMemoryTest : public test::ProgramFolderTest {};
 
-TReliefHeader FloatHeader(uint16_t rows, uint16_t columns, float minHeight, float maxHeight) {
-    TReliefHeader h{};
-    h.Format = kReliefFormatFloat;
-    h.HeightKind = kHeightKindFloat;
-    h.Rows = rows;
-    h.Columns = columns;
-    h.CellSizeX = h.CellSizeY = h.ZStep = 1.0f;
-    h.MinHeight = minHeight;
-    h.MaxHeight = maxHeight;
-    return h;
-}
-
 TEST_F(ReliefMemoryTest, AFlatFloatReliefConvertsToTheMiddleOfTheRawRange) {
-    test::WriteFloatReliefFile("flat.hrs", FloatHeader(2, 3, 2.0f, 2.0f), std::vector<float>(6, 2.0f));
+    test::WriteFloatReliefFile("flat.hrs", test::FloatReliefHeader(2, 3, 2.0f, 2.0f), std::vector<float>(6, 2.0f));
     TMemoryRelief relief;
     LoadFloatReliefAsRaw("flat.hrs", relief);
     EXPECT_EQ(ReliefStatus, 0);
@@ -43,12 +31,12 @@ TEST_F(ReliefMemoryTest, AFlatFloatReliefConvertsToTheMiddleOfTheRawRange) {
 }
 
 TEST_F(ReliefMemoryTest, AFloatReliefWithEmptyCellsMapsItsSpanOntoTheRawRange) {
-    test::WriteFloatReliefFile("span.hrs", FloatHeader(1, 3, 1.0f, 3.0f), {1.0f, kEmptyFloatHeight, 3.0f});
+    test::WriteFloatReliefFile("span.hrs", test::FloatReliefHeader(1, 3, 1.0f, 3.0f), {1.0f, kFloatReliefEmpty, 3.0f});
     TMemoryRelief relief;
     LoadFloatReliefAsRaw("span.hrs", relief);
     ASSERT_TRUE(relief.HasRows());
     EXPECT_EQ(relief.Raw[0], -16383);
-    EXPECT_EQ(relief.Raw[1], kEmptyRawHeight);
+    EXPECT_EQ(relief.Raw[1], kReliefEmptyCell);
     EXPECT_EQ(relief.Raw[2], 16383);
     EXPECT_NEAR(GetReliefCellMm(relief, 2, 0), 3.0f, 1e-4);
 }
@@ -63,15 +51,15 @@ TEST_F(ReliefMemoryTest, RowsInMillimetresKeepTheEmptyMarkAndWidenTheRange) {
     float row[4];
     GetReliefRowMm(relief, 0, row);
     EXPECT_FLOAT_EQ(row[0], -32768 * 0.01f + 1.0f);  // only -32767 is empty
-    EXPECT_FLOAT_EQ(row[1], kEmptyFloatHeight);
+    EXPECT_FLOAT_EQ(row[1], kFloatReliefEmpty);
     EXPECT_FLOAT_EQ(row[2], 2.0f);
     EXPECT_FLOAT_EQ(relief.Header.MaxHeight, 2.0f);
     EXPECT_FLOAT_EQ(relief.Header.MinHeight, -32768 * 0.01f + 1.0f);
 
     // Back in: heights beyond the raw range saturate instead of wrapping around.
-    const float heights[4] = {kEmptyFloatHeight, 1000.0f, -1000.0f, 1.5f};
+    const float heights[4] = {kFloatReliefEmpty, 1000.0f, -1000.0f, 1.5f};
     PutReliefRowMm(relief, 0, heights);
-    EXPECT_EQ(relief.Raw, (std::vector<int16_t>{kEmptyRawHeight, 32767, -32766, 50}));
+    EXPECT_EQ(relief.Raw, (std::vector<int16_t>{kReliefEmptyCell, 32767, -32766, 50}));
     EXPECT_EQ(relief.Header.MaxRaw, 32767);
     EXPECT_EQ(relief.Header.MinRaw, -32766);
 }
@@ -106,13 +94,13 @@ TEST_F(ReliefMemoryTest, ARawReliefSavedAsFloatReadsBackInMillimetres) {
     relief.Header = test::Relief16Header(1, 3, -10, 200);
     relief.Header.OriginZ = 0.5f;
     ASSERT_TRUE(AllocReliefRows(relief));
-    relief.Raw = {-10, kEmptyRawHeight, 200};
+    relief.Raw = {-10, kReliefEmptyCell, 200};
     ASSERT_TRUE(SaveRawReliefAsFloat(relief, "as.hrs", false));
     EXPECT_TRUE(IsFloatReliefFile("as.hrs"));
     TMemoryRelief back;
     LoadRelief("as.hrs", back);
     ASSERT_TRUE(back.IsFloat());
-    EXPECT_EQ(back.Heights, (std::vector<float>{-10 * 0.01f + 0.5f, kEmptyFloatHeight, 200 * 0.01f + 0.5f}));
+    EXPECT_EQ(back.Heights, (std::vector<float>{-10 * 0.01f + 0.5f, kFloatReliefEmpty, 200 * 0.01f + 0.5f}));
     EXPECT_FLOAT_EQ(GetReliefMinMm(back.Header), 0.4f);
     EXPECT_FLOAT_EQ(GetReliefMaxMm(back.Header), 2.5f);
 }
@@ -146,7 +134,7 @@ TEST_F(ReliefMemoryTest, FilesTheLoadersCannotUseLeaveTheReliefWithoutRows) {
 
 TEST_F(ReliefMemoryTest, RangeAndEmptyCellsFollowTheKind) {
     TMemoryRelief floats;
-    floats.Header = FloatHeader(1, 3, 0, 0);
+    floats.Header = test::FloatReliefHeader(1, 3, 0, 0);
     ASSERT_TRUE(AllocReliefRows(floats));
     floats.Heights = {0.0f, 3.0f, 1.0f};
     UpdateReliefMinMax(floats);

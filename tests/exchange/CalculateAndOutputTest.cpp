@@ -70,6 +70,10 @@ void CaptureAndCancel(TChoiceMenu& menu) {
 }
 bool ConfirmPanel(uint8_t, uint8_t (&)[kLayerFlagCount], int16_t, ShortString<255>&, uint8_t) { return true; }
 bool CancelPanel(uint8_t, uint8_t (&)[kLayerFlagCount], int16_t, ShortString<255>&, uint8_t) { return false; }
+bool NoPanel(uint8_t, uint8_t (&)[kLayerFlagCount], int16_t, ShortString<255>&, uint8_t) {
+    ADD_FAILURE() << "the layer panel was not expected";
+    return false;
+}
 int32_t ThreeCopies() { return 3; }
 int16_t ToolOk(const std::string&, const std::string&) { return 2; }
 
@@ -165,9 +169,26 @@ TEST_F(CalculateAndOutputTest, TheTypedListIsOfferedForPathsAndChoosesTheLayers)
 
 TEST_F(CalculateAndOutputTest, RepeatWithOutputModeZeroDoesNothing) {
     SetOutputMode(0);
+    GraphicToolbarMode = 7;  // an output would leave 1
     RepeatLastExport();
     EXPECT_TRUE(Captured().empty());
     EXPECT_TRUE(test::Boxes().empty());
+    EXPECT_EQ(GraphicToolbarMode, 7);
+}
+
+TEST_F(CalculateAndOutputTest, RepeatOfNoRememberedExportCalculatesButWritesNothing) {
+    TExportSettings s{};
+    ReadParamSection(kExportProgramSection, &s, sizeof s);
+    std::memset(s.CommandCodes, 0, sizeof s.CommandCodes);  // a packed array: no references into it
+    WriteParamSection(kExportProgramSection, &s, sizeof s);
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("Layer0.TMP"));
+    OutputLayerPanelTestSeam = NoPanel;  // the stored layers are taken as they are
+    RepeatLastExport();
+    EXPECT_TRUE(Captured().empty());
+    EXPECT_TRUE(test::Boxes().empty());
+    EXPECT_EQ(test::ReadFileBytes(Path("Layer0.TMP")), before);
+    EXPECT_TRUE(test::ReadFileBytes(Path("VekAR1.TMP")).empty());
+    EXPECT_EQ(GraphicToolbarMode, 1);
 }
 
 }  // namespace

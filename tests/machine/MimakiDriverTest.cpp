@@ -23,11 +23,6 @@ namespace script = platform::script;
 constexpr uint32_t kStart = 100000;
 const std::string kOpenCommand = "DF;IN;ZP0;!MC0;IP;SC;IW;RO;VS;\r";
 
-TMachineRecord Mimaki() {
-    TMachineRecord m = test::MimakiOnPeer();
-    return m;
-}
-
 class MimakiDriverTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -43,7 +38,7 @@ protected:
 };
 
 TEST_F(MimakiDriverTest, EachOperationSendsItsCommandWithACarriageReturn) {
-    const TMachineRecord m = Mimaki();
+    const TMachineRecord m = test::MimakiOnPeer();
     OpenMachine(m, nullptr);
     ASSERT_EQ(MachineError, 0);
     EXPECT_TRUE(SerialPortOpen);
@@ -84,7 +79,7 @@ TEST_F(MimakiDriverTest, EachOperationSendsItsCommandWithACarriageReturn) {
 }
 
 TEST_F(MimakiDriverTest, MoveStepsOutsideTheIntegerRangeAreHeldAtItsEnds) {
-    TMachineRecord m = Mimaki();
+    TMachineRecord m = test::MimakiOnPeer();
     m.StepX = m.StepY = m.StepZ = 1e-9f;
     EXPECT_EQ(MimakiMoveCommand(m, 100000, -100000, 100000), "ZM2147483647,-2147483648,2147483647;");
     // A step of 0 in a damaged record: 0 / 0 gives 0, -5 / 0 the lower end.
@@ -95,7 +90,7 @@ TEST_F(MimakiDriverTest, MoveStepsOutsideTheIntegerRangeAreHeldAtItsEnds) {
 }
 
 TEST_F(MimakiDriverTest, APortThatCannotBeOpenedBecomesAnInterfaceError) {
-    TMachineRecord m = Mimaki();
+    TMachineRecord m = test::MimakiOnPeer();
     m.PortNumber = 0;
     OpenMachine(m, nullptr);
     EXPECT_EQ(MachineError, 0x0803);
@@ -107,7 +102,7 @@ TEST_F(MimakiDriverTest, APortThatCannotBeOpenedBecomesAnInterfaceError) {
 }
 
 TEST_F(MimakiDriverTest, APeerThatGoesAwayDuringARunIsReportedOnceAsAnInterfaceError) {
-    TMachineRecord m = Mimaki();
+    TMachineRecord m = test::MimakiOnPeer();
     m.MachineCharDelay = 1;
     OpenMachine(m, nullptr);
     ASSERT_EQ(MachineError, 0);

@@ -152,6 +152,31 @@ protected:
         RunPreviewRapidTestSeam = TakeRapid;
         RunPreviewLineTestSeam = TakeLine;
     }
+    // A run with m on the context, as the record loop leaves it when it starts.
+    void BeginRun(TMachineRecord& m) {
+        PathRun = TPathRunState{};
+        PathRun.Machine = &m;
+        PathRun.Context = &context;
+    }
+    // The tool changer with tools 2 and 4 in their stations (lengths 4.5 and 5.25).
+    static TMachineRecord StationChanger(uint8_t toolLengthMode) {
+        TMachineRecord m = Mimaki();
+        m.ToolChanger = 'J';
+        m.ToolLengthMode = toolLengthMode;
+        m.SpindleControl = 'N';
+        m.ToolStations[1] = TToolStation{200, 10, 30, 200, 40, 4.5f};
+        m.ToolStations[3] = TToolStation{260, 10, 30, 260, 40, 5.25f};
+        return m;
+    }
+    // A run on the machine about to change from tool 2 in the spindle to tool 4.
+    void BeginChangeFrom2To4(TMachineRecord& m) {
+        BeginRun(m);
+        PathRun.WithMachine = true;
+        PathRun.ToolNumber = 4;
+        PathRun.SpindleToolNow = 2;
+        PathRun.CurrentTool = 2;
+        PathRun.RapidSpeed = 50;
+    }
     std::vector<float> Ratios() const {
         std::vector<float> ratios;
         for (const TSample& s : Samples())
@@ -364,27 +389,15 @@ TEST_F(PathRunTest, AChangeThroughTheStationsVisitsBothAndTakesTheNewLength) {
     peer.AttachAs(1);
     Peer() = &peer;
     SurveyTwoTools();
-    TMachineRecord m = Mimaki();
-    m.ToolChanger = 'J';
-    m.ToolLengthMode = 3;
-    m.SpindleControl = 'N';
+    TMachineRecord m = StationChanger(3);
     m.StationSafeZ = 1;
-    m.ToolStations[1] = TToolStation{200, 10, 30, 200, 40, 4.5f};
-    m.ToolStations[3] = TToolStation{260, 10, 30, 260, 40, 5.25f};
     OpenMachine(m, &context);
     const std::string open = "DF;IN;ZP0;!MC0;IP;SC;IW;RO;VS;\r";
     ASSERT_EQ(peer.WaitForBytes(open.size()), open);
 
-    PathRun = TPathRunState{};
-    PathRun.Machine = &m;
-    PathRun.Context = &context;
-    PathRun.WithMachine = true;
-    PathRun.ToolNumber = 4;
-    PathRun.SpindleToolNow = 2;
-    PathRun.CurrentTool = 2;
+    BeginChangeFrom2To4(m);
     PathRun.CurX = 50;
     PathRun.CurY = 60;
-    PathRun.RapidSpeed = 50;
     StartToolOnMachine();
     const std::string expected = open + Commands({
         "!MC0;", "VS50;", "!VZ50.00;", "ZM5000,6000,0;", "ZM20000,4000,0;",
@@ -429,26 +442,14 @@ TEST_F(PathRunTest, ATouchOffGivesTheToolLengthAndStoresIt) {
     test::PtyPeer peer;
     peer.AttachAs(1);
     SurveyTwoTools();
-    TMachineRecord m = Mimaki();
-    m.ToolChanger = 'J';
-    m.ToolLengthMode = 2;
-    m.SpindleControl = 'N';
+    TMachineRecord m = StationChanger(2);
     m.JogRefreshInterval = 30000;
     m.MeasureX = 10;
     m.MeasureY = 10;
     m.MeasureZ = 50;
     m.MeasureReferenceZ = 60;
-    m.ToolStations[1] = TToolStation{200, 10, 30, 200, 40, 4.5f};
-    m.ToolStations[3] = TToolStation{260, 10, 30, 260, 40, 5.25f};
     OpenMachine(m, &context);
-    PathRun = TPathRunState{};
-    PathRun.Machine = &m;
-    PathRun.Context = &context;
-    PathRun.WithMachine = true;
-    PathRun.ToolNumber = 4;
-    PathRun.SpindleToolNow = 2;
-    PathRun.CurrentTool = 2;
-    PathRun.RapidSpeed = 50;
+    BeginChangeFrom2To4(m);
     int16_t x1 = 0, y1 = 0;
     JogPanelOrigin(x1, y1);
     auto click = [&](int b) {
@@ -494,9 +495,7 @@ TEST_F(PathRunTest, PathPointsBecomeMachinePoints) {
         TMachineRecord m = Mimaki();
         m.MachineType = c.type;
         for (int i = 0; i < 4; ++i) m.AxisLetters[i] = static_cast<uint8_t>(c.letters[i]);
-        PathRun = TPathRunState{};
-        PathRun.Machine = &m;
-        PathRun.Context = &context;
+        BeginRun(m);
         PathRun.ZeroX = 100;
         PathRun.ToolLength = 2;
         MachineError = 0;
@@ -509,9 +508,7 @@ TEST_F(PathRunTest, PathPointsBecomeMachinePoints) {
     // Centring outside a copy grid; nothing at all once an error is set.
     TMachineRecord m = Mimaki();
     m.AxisLetters[0] = 'X';
-    PathRun = TPathRunState{};
-    PathRun.Machine = &m;
-    PathRun.Context = &context;
+    BeginRun(m);
     PathRun.CentringX = -5;
     MovePathPoint(false, false, 10, 20, 0);
     EXPECT_FLOAT_EQ(+PathRun.CurX, 5);

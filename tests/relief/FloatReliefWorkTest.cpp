@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,24 +22,9 @@ namespace script = platform::script;
 constexpr float E = kFloatReliefEmpty;
 
 TReliefHeader FloatHeader(uint16_t rows, uint16_t columns, float minHeight = 0.0f, float maxHeight = 10.0f) {
-    TReliefHeader h{};
-    h.Format = kReliefFormatFloat;
-    h.HeightKind = kHeightKindFloat;
-    h.Rows = rows;
-    h.Columns = columns;
-    h.CellSizeX = h.CellSizeY = 1.0f;
-    h.ZStep = 1.0f;
-    h.MinHeight = minHeight;
-    h.MaxHeight = maxHeight;
+    TReliefHeader h = test::FloatReliefHeader(rows, columns, minHeight, maxHeight);
     h.Title = "F";
     return h;
-}
-
-std::vector<float> FloatCells(const std::string& path) {
-    const std::vector<uint8_t> bytes = test::ReadFileBytes(path);
-    std::vector<float> cells(bytes.size() > 128 ? (bytes.size() - 128) / 4 : 0);
-    if (!cells.empty()) std::memcpy(cells.data(), bytes.data() + 128, cells.size() * 4);
-    return cells;
 }
 
 class FloatReliefWorkTest : public test::ProgramFolderTest {
@@ -48,7 +32,7 @@ protected:
     void Working(uint16_t rows, uint16_t columns, const std::vector<float>& cells, float maxHeight = 10.0f) {
         test::WriteFloatReliefFile(Path(kFloatReliefWorkFile), FloatHeader(rows, columns, 0.0f, maxHeight), cells);
     }
-    std::vector<float> Cells(const std::string& name = kFloatReliefWorkFile) { return FloatCells(Path(name)); }
+    std::vector<float> Cells(const std::string& name = kFloatReliefWorkFile) { return test::ReadFloatReliefCells(Path(name)); }
 };
 
 TEST_F(FloatReliefWorkTest, OpensEmptyRowsLowestFirstAndSelectsRowsByY) {

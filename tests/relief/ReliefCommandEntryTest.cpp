@@ -19,13 +19,13 @@ class ReliefCommandEntryTest : public test::ProgramFolderTest {};
 
 TEST_F(ReliefCommandEntryTest, ARegisteredCodeRunsItsRoutineAndAMissingOneIsNotAvailable) {
     Runs = 0;
-    RegisterReliefCommand(1799, "CountRun", &CountRun);
+    RegisterReliefCommand(1799, &CountRun);
     EXPECT_TRUE(IsReliefCommandRegistered(1799));
     EXPECT_TRUE(RunReliefCommand(1799));
     EXPECT_EQ(Runs, 1);
     EXPECT_TRUE(script::BoxesShown().empty());
 
-    RegisterReliefCommand(1799, "CountRun", nullptr);
+    RegisterReliefCommand(1799, nullptr);
     EXPECT_FALSE(IsReliefCommandRegistered(1799));
     CommandCode = 1799;
     script::PushBoxAnswer(platform::IDOK);

@@ -302,13 +302,6 @@ TEST_F(ToolShapeOffsetTest, OneTwoAndAllThreadsGiveTheSameCells) {
 
 // ---- Files ----------------------------------------------------------------------------------------
 
-std::vector<float> ReadFloatCells(const std::string& path) {
-    const std::vector<uint8_t> bytes = test::ReadFileBytes(path);
-    std::vector<float> cells(bytes.size() > 128 ? (bytes.size() - 128) / 4 : 0);
-    if (!cells.empty()) std::memcpy(cells.data(), bytes.data() + 128, cells.size() * 4);
-    return cells;
-}
-
 TEST_F(ToolShapeOffsetTest, SixteenBitFileGetsTheResultHeaderAndCells) {
     TReliefHeader h = Header(21, 21, 0.1f, 0.001f, 0, 2000);
     h.OriginZ = 5;
@@ -393,7 +386,7 @@ TEST_F(ToolShapeOffsetTest, EveryPathEqualsTheLoopsAndTheThreadsWriteTheSameFile
         EXPECT_EQ(test::ReadReliefCells(Path("R.TMR")), expectRaw.Cells);
         OffsetReliefByTool(Path("FLT.HRS"), Path("F.HRS"), kOffsetFull | kOffsetFloatPath, 0, 0, 1.6f, 1.6f);
         ASSERT_EQ(TakeReliefOpResult(), 0);
-        EXPECT_EQ(ReadFloatCells(Path("F.HRS")), expectFloat.Cells);
+        EXPECT_EQ(test::ReadFloatReliefCells(Path("F.HRS")), expectFloat.Cells);
         OffsetReliefByTool(Path("FLT.HRS"), Path("C.TMR"), kOffsetSeparable, 0, 0, 1.6f, 1.6f);
         ASSERT_EQ(TakeReliefOpResult(), 0);
         EXPECT_EQ(test::ReadReliefCells(Path("C.TMR")), expectSeparable.Cells);
@@ -420,7 +413,7 @@ TEST_F(ToolShapeOffsetTest, TheConvertedResultCanBeWrittenAsFloats) {
     OffsetFloatReliefViaRaw(Path("FLT.HRS"), Path("OUT.HRS"), kOffsetSeparable, 0.25f, 0, 0, 0.25f);
     ASSERT_EQ(TakeReliefOpResult(), 0);
     EXPECT_TRUE(IsFloatReliefFile(Path("OUT.HRS")));
-    const std::vector<float> out = ReadFloatCells(Path("OUT.HRS"));
+    const std::vector<float> out = test::ReadFloatReliefCells(Path("OUT.HRS"));
     ASSERT_EQ(out.size(), 49u);
     EXPECT_NEAR(out[24], 1.0f, 1e-4f);
     EXPECT_NEAR(out[22], 1.0f, 1e-4f);  // a flat disc of 0.25 mm reaches two cells

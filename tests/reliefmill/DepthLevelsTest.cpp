@@ -31,22 +31,6 @@ TExtentsPair Box(float top, float bottom) {
     return box;
 }
 
-void ExpectRecords(const Records& got, const Records& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].Op, want[i].Op) << i;
-        EXPECT_FLOAT_EQ(float{got[i].X}, float{want[i].X}) << i;
-        EXPECT_FLOAT_EQ(float{got[i].Y}, float{want[i].Y}) << i;
-        EXPECT_FLOAT_EQ(float{got[i].Z}, float{want[i].Z}) << i;
-    }
-}
-
-size_t CountStarts(const Records& r) {
-    size_t n = 0;
-    for (const auto& x : r) n += x.Op == op::ContourStart;
-    return n;
-}
-
 class DepthLevelsTest : public test::ProgramFolderTest {
 protected:
     Records Levels(const Records& path, TExtentsPair box, int32_t count, float angle, uint8_t useTolerance = 0,
@@ -67,7 +51,7 @@ TEST_F(DepthLevelsTest, LevelCountIsHeldToOneToHundred) {
     } cases[] = {{0, 1}, {-4, 1}, {1, 1}, {7, 7}, {100, 100}, {150, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        EXPECT_EQ(CountStarts(Levels(kFlatPath, Box(0, 5), c.count, 90)), c.levels);
+        EXPECT_EQ(test::CountContourStarts(Levels(kFlatPath, Box(0, 5), c.count, 90)), c.levels);
     }
     // Each level ends on its own floor; the last one on the path.
     const Records two = Levels(kFlatPath, Box(0, 5), 2, 90);
@@ -96,7 +80,7 @@ TEST_F(DepthLevelsTest, EscapeFinishesTheLevelAndSkipsTheRest) {
     OpenGraphicsContext();
     platform::script::TypeChar(27);      // Esc
     platform::script::PushBoxAnswer(6);  // yes, stop
-    EXPECT_EQ(CountStarts(Levels(kFlatPath, Box(0, 5), 4, 90)), 1u);
+    EXPECT_EQ(test::CountContourStarts(Levels(kFlatPath, Box(0, 5), 4, 90)), 1u);
     EXPECT_EQ(ReliefStatus, 1);
 }
 
@@ -109,7 +93,7 @@ TEST_F(DepthLevelsTest, RampAngleLimits) {
     Records slice;
     SliceDepthLevel(kFlatPath, slice, Box(0, 5), 5.01f, 0);
     EXPECT_EQ(test::RecordBytes(Levels(kFlatPath, Box(0, 5), 1, 89)), test::RecordBytes(slice));
-    ExpectRecords(slice, kFlatPath);
+    test::ExpectRecordsFloatEq(slice, kFlatPath);
     // A ramp of at most 0.05 mm is not made; a longer one is.
     const Records shallow{S(0, 0), P(0, 0, 0.0499f), P(10, 0, 0.0499f)};
     Records shallowSlice;
@@ -125,17 +109,18 @@ TEST_F(DepthLevelsTest, CollinearMiddlePointsAreLeftOut) {
     Records level;
     SliceDepthLevel({S(0, 0), P(0, 0, 1), P(1, 0, 1), P(2, 0, 1), P(3, 0, 1), P(3, 1, 1), P(3, 2, 1.5f)}, level,
                     Box(0, 2), 2.01f, 0);
-    ExpectRecords(level, {S(0, 0), P(0, 0, 1), P(3, 0, 1), P(3, 1, 1), P(3, 2, 1.5f)});
+    test::ExpectRecordsFloatEq(level, {S(0, 0), P(0, 0, 1), P(3, 0, 1), P(3, 1, 1), P(3, 2, 1.5f)});
     // Deeper points lie on the floor, op-10 points at the box's bottom.
     SliceDepthLevel({S(0, 0), P(0, 0, 1), P(1, 0, 3), {op::Point, 2, 0, 0}}, level, Box(0, 4), 2.01f, 0);
-    ExpectRecords(level, {S(0, 0), P(0, 0, 1), P(1, 0, 2.01f), P(2, 0, 2.01f)});
+    test::ExpectRecordsFloatEq(level, {S(0, 0), P(0, 0, 1), P(1, 0, 2.01f), P(2, 0, 2.01f)});
 }
 
 TEST_F(DepthLevelsTest, LeavingAndEnteringALevelStartsAtTheLastPointAbove) {
     const Records path{S(0, 0), P(0, 0, 2), P(1, 0, 2), P(2, 0, 0.5f), P(3, 0, 0.5f), P(4, 0, 2), P(5, 0, 2)};
     Records level;
     SliceDepthLevel(path, level, Box(0, 2), 2.01f, 1);
-    ExpectRecords(level, {S(0, 0), P(0, 0, 2), P(1, 0, 2), S(3, 0), P(3, 0, 0.5f), P(4, 0, 2), P(5, 0, 2)});
+    test::ExpectRecordsFloatEq(level,
+                               {S(0, 0), P(0, 0, 2), P(1, 0, 2), S(3, 0), P(3, 0, 0.5f), P(4, 0, 2), P(5, 0, 2)});
     // A path wholly above a level writes nothing for it.
     SliceDepthLevel({S(0, 0), P(0, 0, 0.5f), P(4, 0, 0.5f)}, level, Box(0, 2), 2.01f, 1);
     EXPECT_TRUE(level.empty());
@@ -145,7 +130,7 @@ TEST_F(DepthLevelsTest, EntryIsRampedDownAndBackAlongThePath) {
     const Records level{S(0, 0), P(0, 0, 1), P(10, 0, 1)};
     Records out;
     RampLevelEntries(level, out, 4, 1.01f, 0);
-    ExpectRecords(out, {S(0, 0), P(0, 0, 0), P(2, 0, 0.5f), P(0, 0, 1), P(2, 0, 1), P(10, 0, 1)});
+    test::ExpectRecordsFloatEq(out, {S(0, 0), P(0, 0, 0), P(2, 0, 0.5f), P(0, 0, 1), P(2, 0, 1), P(10, 0, 1)});
     // The same through the level writer: a ramp of 4 mm for a level step of 1 mm.
     const float angle = static_cast<float>(std::atan(0.25) * 180 / std::numbers::pi);
     const Records whole = Levels(level, Box(0, 1), 1, angle);
@@ -155,12 +140,12 @@ TEST_F(DepthLevelsTest, EntryIsRampedDownAndBackAlongThePath) {
     // A contour shorter than half the ramp is ramped along all of it.
     out.clear();
     RampLevelEntries({S(0, 0), P(0, 0, 1), P(1, 0, 1)}, out, 4, 1.01f, 0);
-    ExpectRecords(out, {S(0, 0), P(0, 0, 0), P(1, 0, 0.5f), P(0, 0, 1), P(1, 0, 1)});
+    test::ExpectRecordsFloatEq(out, {S(0, 0), P(0, 0, 0), P(1, 0, 0.5f), P(0, 0, 1), P(1, 0, 1)});
 }
 
 TEST_F(DepthLevelsTest, ToleranceLiftsTheFirstLevel) {
     const Records path{S(0, 0), P(0, 0, 0.0001f), P(5, 0, 0.0001f), P(10, 0, 1)};
-    EXPECT_EQ(CountStarts(Levels(path, Box(0, 1), 1, 90, 0, 0)), 1u);
+    EXPECT_EQ(test::CountContourStarts(Levels(path, Box(0, 1), 1, 90, 0, 0)), 1u);
     // 0.0002 + tolerance above the top: the path near the top is above the first level.
     const Records lifted = Levels(path, Box(0, 1), 1, 90, 1, 0.001f);
     ASSERT_FALSE(lifted.empty());

@@ -44,12 +44,6 @@ void ExpectPath(const Records& got, const std::vector<Pt>& want) {
     }
 }
 
-size_t CountStarts(const Records& r) {
-    size_t n = 0;
-    for (const auto& x : r) n += x.Op == op::ContourStart;
-    return n;
-}
-
 bool AllInside(const Records& r, float x0, float y0, float x1, float y1, float slack = 1e-4f) {
     for (const auto& p : r)
         if (p.X < x0 - slack || p.X > x1 + slack || p.Y < y0 - slack || p.Y > y1 + slack) return false;
@@ -125,7 +119,7 @@ TEST_F(MachiningPatternsTest, RadialSpokes) {
     const float step = static_cast<float>(5 * 2 * std::numbers::pi / 8);
     const Records n = Line('N', 'B', -5, -5, 5, 5, step);
     ASSERT_EQ(n.size(), 18u);
-    EXPECT_EQ(CountStarts(n), 9u);
+    EXPECT_EQ(test::CountContourStarts(n), 9u);
     for (size_t i = 0; i < n.size(); i += 2) {
         EXPECT_FLOAT_EQ(float{n[i].X}, 0);
         EXPECT_NEAR(std::hypot(float{n[i + 1].X}, float{n[i + 1].Y}), 5, 1e-4);
@@ -138,21 +132,21 @@ TEST_F(MachiningPatternsTest, RadialSpokes) {
     EXPECT_NEAR(float{p[3].Y}, -5, 1e-4);
     // M is one path: out along a spoke, then in along the next one.
     const Records m = Line('M', 'B', -5, -5, 5, 5, step);
-    EXPECT_EQ(CountStarts(m), 1u);
+    EXPECT_EQ(test::CountContourStarts(m), 1u);
     EXPECT_NEAR(std::hypot(float{m[2].X}, float{m[2].Y}), 5, 1e-4);
     EXPECT_NEAR(float{m[3].X}, 0, 1e-6);
     EXPECT_NEAR(float{m[3].Y}, 0, 1e-6);
     EXPECT_TRUE(AllInside(Line('O', 'B', -5, -5, 5, 5, step), -5, -5, 5, 5));
     // A step far above the radius still gives at least one spoke (two coinciding ends).
     const Records one = Line('N', 'B', -5, -5, 5, 5, 1000);
-    EXPECT_EQ(CountStarts(one), 2u);
+    EXPECT_EQ(test::CountContourStarts(one), 2u);
 }
 
 TEST_F(MachiningPatternsTest, EllipticSpiralsGrowByOneStepPerTurn) {
     const float angleStep = static_cast<float>(std::numbers::pi / 180);
     const Records in = Line('K', 'A', -10, -5, 10, 5, 1, angleStep);
     ASSERT_GT(in.size(), 360u);
-    EXPECT_EQ(CountStarts(in), 1u);
+    EXPECT_EQ(test::CountContourStarts(in), 1u);
     EXPECT_FLOAT_EQ(float{in[0].X}, 10);
     EXPECT_FLOAT_EQ(float{in[0].Y}, 0);
     EXPECT_TRUE(AllInside(in, -10, -5, 10, 5));
@@ -165,7 +159,7 @@ TEST_F(MachiningPatternsTest, EllipticSpiralsGrowByOneStepPerTurn) {
     // L covers the corners and stays on the rectangle, lifting at its edges.
     const Records l = Line('L', 'A', -10, -5, 10, 5, 1, angleStep);
     EXPECT_TRUE(AllInside(l, -10, -5, 10, 5));
-    EXPECT_GT(CountStarts(l), 2u);
+    EXPECT_GT(test::CountContourStarts(l), 2u);
     bool corner = false;
     for (const auto& r : l) corner = corner || (std::fabs(r.X) > 9.9f && std::fabs(r.Y) > 4.9f);
     EXPECT_TRUE(corner);
@@ -191,7 +185,7 @@ TEST_F(MachiningPatternsTest, ConcentricCirclesAreClippedToTheRectangle) {
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(AllInside(a, 0, 0, 20, 10));
     // The outer circles are cut into arcs; the inner ones stay whole about the centre.
-    EXPECT_GT(CountStarts(a), 8u);
+    EXPECT_GT(test::CountContourStarts(a), 8u);
     bool onEdge = false;
     for (const auto& r : a) onEdge = onEdge || r.X == 0 || r.Y == 10;
     EXPECT_TRUE(onEdge);
@@ -220,7 +214,7 @@ TEST_F(MachiningPatternsTest, RoundCornerSpiralLimitsTheRadius) {
     const Records t = Read();
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t[0].Op, op::ContourStart);
-    EXPECT_EQ(CountStarts(t), 1u);
+    EXPECT_EQ(test::CountContourStarts(t), 1u);
     EXPECT_TRUE(AllInside(t, 0, 0, 10, 6));
     // The upper left arc: from (0, 3) to (3, 6) about (3, 3).
     size_t at = 0;
@@ -258,7 +252,7 @@ TEST_F(MachiningPatternsTest, RoundSpiralRoundsInnerCorners) {
     GenerateSpiralPattern('C', 'A', "VekAR1.TMP", 0, 0, 20, 20, 2, 0);
     const Records c = Read();
     ASSERT_GT(c.size(), 20u);
-    EXPECT_EQ(CountStarts(c), 1u);
+    EXPECT_EQ(test::CountContourStarts(c), 1u);
     EXPECT_FLOAT_EQ(float{c[0].X}, 0);
     EXPECT_FLOAT_EQ(float{c[0].Y}, -2);
     // The outer corners are sharp, the inner ones are replaced by curves.

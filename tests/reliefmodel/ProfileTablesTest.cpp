@@ -329,6 +329,14 @@ TEST_F(ProfileTablesTest, MirrorCopiesDropSkippedOpsByTheirFileKind) {
     ASSERT_EQ(copied.size(), 3u);  // only the leading op 137 goes; Z stays
     EXPECT_EQ(+copied[0].Z, 3.0f);
     EXPECT_EQ(copied[1].Op, 137);
+    // 9-byte files lose op 137 wherever it stands; op 16 becomes 10, Z is 0.
+    test::WriteRecord2DFile(Path("PROF.PLI"), {R2(137, 5, 5), R2(11, 0, 3), R2(137, 6, 6), R2(16, 1, 4)});
+    ConvertToMirrorProfile("PROF.PLI", "WORK.TMP");
+    const auto widened = test::ReadRecordFile(Path("WORK.TMP"));
+    ASSERT_EQ(widened.size(), 2u);
+    EXPECT_EQ(test::OpsOf(widened), (std::vector<uint8_t>{11, 10}));
+    EXPECT_EQ(+widened[1].Y, 4.0f);
+    EXPECT_EQ(+widened[1].Z, 0.0f);
 
     // A work file that is no ".TMP": the warning and an empty file.
     test::WriteRecordFile(Path("WORK.LG1"), {R(11, 0, 0)});

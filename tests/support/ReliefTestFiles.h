@@ -1,5 +1,5 @@
-// Relief files built and read back in tests: a 16-bit relief with a given header and
-// cells (rows top first, as in the file), its cells and header read back byte for byte.
+// Relief files built and read back in tests: a 16-bit or float relief with a given header
+// and cells (rows top first, as in the file), its cells and header read back byte for byte.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ReliefFiles.h"
 #include "core/ReliefHeader.h"
 #include "support/TestSupport.h"
 
@@ -26,6 +27,19 @@ inline TReliefHeader Relief16Header(uint16_t rows, uint16_t columns, int16_t min
     h.MinHeight = minRaw * 0.01f;
     h.MaxHeight = maxRaw * 0.01f;
     h.Title = "T";
+    return h;
+}
+
+// A float relief header of rows x columns with cell size 1, Z step 1 and the height range.
+inline TReliefHeader FloatReliefHeader(uint16_t rows, uint16_t columns, float minHeight, float maxHeight) {
+    TReliefHeader h{};
+    h.Format = kReliefFormatFloat;
+    h.HeightKind = kHeightKindFloat;
+    h.Rows = rows;
+    h.Columns = columns;
+    h.CellSizeX = h.CellSizeY = h.ZStep = 1.0f;
+    h.MinHeight = minHeight;
+    h.MaxHeight = maxHeight;
     return h;
 }
 
@@ -56,6 +70,14 @@ inline std::vector<int16_t> ReadReliefCells(const std::string& path) {
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
     std::vector<int16_t> cells(bytes.size() > sizeof(TReliefHeader) ? (bytes.size() - sizeof(TReliefHeader)) / 2 : 0);
     if (!cells.empty()) std::memcpy(cells.data(), bytes.data() + sizeof(TReliefHeader), cells.size() * 2);
+    return cells;
+}
+
+// The float cells after the header.
+inline std::vector<float> ReadFloatReliefCells(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    std::vector<float> cells(bytes.size() > sizeof(TReliefHeader) ? (bytes.size() - sizeof(TReliefHeader)) / 4 : 0);
+    if (!cells.empty()) std::memcpy(cells.data(), bytes.data() + sizeof(TReliefHeader), cells.size() * 4);
     return cells;
 }
 

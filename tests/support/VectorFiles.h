@@ -2,6 +2,7 @@
 // records and read back as records, and small contours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -51,6 +52,24 @@ inline std::vector<uint8_t> OpsOf(const std::vector<TVectorRecord>& records) {
     std::vector<uint8_t> ops;
     for (const auto& r : records) ops.push_back(r.Op);
     return ops;
+}
+
+// The number of line starts (op 11) among the records.
+inline size_t CountContourStarts(const std::vector<TVectorRecord>& records) {
+    size_t n = 0;
+    for (const auto& r : records) n += r.Op == op::ContourStart;
+    return n;
+}
+
+// Record for record the same op and X, Y and Z equal as floats (within 4 ULPs).
+inline void ExpectRecordsFloatEq(const std::vector<TVectorRecord>& got, const std::vector<TVectorRecord>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].Op, want[i].Op) << i;
+        EXPECT_FLOAT_EQ(float{got[i].X}, float{want[i].X}) << i;
+        EXPECT_FLOAT_EQ(float{got[i].Y}, float{want[i].Y}) << i;
+        EXPECT_FLOAT_EQ(float{got[i].Z}, float{want[i].Z}) << i;
+    }
 }
 
 inline void WriteRecordFile(const std::string& path, const std::vector<TVectorRecord>& records) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
 #include "support/ShellTestSupport.h"
 #include "support/SignTextFiles.h"
@@ -109,39 +111,71 @@ TEST_F(TextLineBlocksTest, FindsTheChainedNeighboursOfALine) {
     EXPECT_EQ(last, 2);
 }
 
-TEST_F(TextLineBlocksTest, AHeightStepOnTheFirstLineInGroupModeReplacesTheWholeBlock) {
-    test::WriteSignText({test::MakeSignLine(10, 100), test::MakeSignLine(10, 85), test::MakeSignLine(10, 70)});
-    TextGroupMode = 1;
-    CurrentTextLineNumber = 1;
-    ReadTextLineFromFile(1, CurrentTextLine);
-    TTextLine changed = CurrentTextLine;
-    changed.Height = 12;
-    ApplyTextLineChange(1, changed, field::Height);
-    const TTextLine l1 = test::StoredTextLine(1), l2 = test::StoredTextLine(2), l3 = test::StoredTextLine(3);
-    EXPECT_FLOAT_EQ(+l1.Height, 12);
-    EXPECT_FLOAT_EQ(+l2.Height, 12);
-    EXPECT_FLOAT_EQ(+l3.Height, 12);
-    EXPECT_NEAR(+l2.Y, 100 - 18, 1e-4);
-    EXPECT_NEAR(+l3.Y, 100 - 36, 1e-4);
-    EXPECT_FLOAT_EQ(+CurrentTextLine.Height, 12);
+// A change of one field on a block of three lines (heights 10 at y 100, 85, 70, spacing
+// 15): the field the code names, as the editor's panels set it (code 18, the text-field
+// factor, sets the width factor and copies nothing to other lines).
+float ChangedField(const TTextLine& line, int16_t code) {
+    switch (code) {
+        case field::Height: return line.Height;
+        case field::LineSpacing: return line.LineSpacing;
+        default: return line.WidthFactor;
+    }
+}
+void SetChangedField(TTextLine& line, int16_t code, float value) {
+    switch (code) {
+        case field::Height: line.Height = value; break;
+        case field::LineSpacing: line.LineSpacing = value; break;
+        default: line.WidthFactor = value; break;
+    }
 }
 
-TEST_F(TextLineBlocksTest, OutsideGroupModeAHeightMovesOnlyTheLinesFromTheChangedOne) {
-    test::WriteSignText({test::MakeSignLine(10, 100), test::MakeSignLine(10, 85), test::MakeSignLine(10, 70)});
-    TextGroupMode = 0;
-    CurrentTextLineNumber = 2;
-    ReadTextLineFromFile(2, CurrentTextLine);
+struct ChangeCase {
+    const char* name;
+    uint8_t groupMode;
+    int16_t line;      // the line changed
+    int16_t code;      // the field code of the change
+    float value;       // the field's new value
+    float values[3];   // the field of each line stored afterwards
+    float ys[3];       // the anchors' y stored afterwards
+};
+
+class TextLineChangeTest : public TextLineBlocksTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(TextLineChangeTest, CarriesTheFieldAndPlacesTheBlockAgain) {
+    const ChangeCase& c = GetParam();
+    const float before[3] = {100, 85, 70};
+    test::WriteSignText({test::MakeSignLine(10, before[0]), test::MakeSignLine(10, before[1]),
+                         test::MakeSignLine(10, before[2])});
+    TextGroupMode = c.groupMode;
+    CurrentTextLineNumber = c.line;
+    ReadTextLineFromFile(c.line, CurrentTextLine);
     TTextLine changed = CurrentTextLine;
-    changed.Height = 20;
-    ApplyTextLineChange(2, changed, field::Height);
-    const TTextLine l1 = test::StoredTextLine(1), l2 = test::StoredTextLine(2), l3 = test::StoredTextLine(3);
-    EXPECT_FLOAT_EQ(+l1.Height, 10);
-    EXPECT_FLOAT_EQ(+l1.Y, 100);
-    EXPECT_FLOAT_EQ(+l2.Height, 20);
-    EXPECT_NEAR(+l2.Y, 100 - 30, 1e-4);
-    EXPECT_FLOAT_EQ(+l3.Height, 10);
-    EXPECT_NEAR(+l3.Y, 70 - 19.5f, 1e-4);  // (10 + 10 x 0.3) x 1.5 below the taller line
+    SetChangedField(changed, c.code, c.value);
+    ApplyTextLineChange(c.line, changed, c.code);
+    for (int i = 0; i < 3; ++i) {
+        const TTextLine stored = test::StoredTextLine(i + 1);
+        EXPECT_FLOAT_EQ(ChangedField(stored, c.code), c.values[i]) << "line " << i + 1;
+        if (c.ys[i] == before[i])
+            EXPECT_FLOAT_EQ(+stored.Y, before[i]) << "line " << i + 1;
+        else
+            EXPECT_NEAR(+stored.Y, c.ys[i], 1e-4) << "line " << i + 1;
+    }
+    EXPECT_FLOAT_EQ(ChangedField(CurrentTextLine, c.code), c.value);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextLineChangeTest,
+    ::testing::Values(
+        // In group mode a height on the first line replaces the whole block.
+        ChangeCase{"GroupModeHeightOnTheFirstLine", 1, 1, field::Height, 12, {12, 12, 12}, {100, 100 - 18, 100 - 36}},
+        // Outside group mode only the lines from the changed one move; the line below a
+        // taller one stands (10 + 10 x 0.3) x 1.5 lower.
+        ChangeCase{"HeightOnTheMiddleLine", 0, 2, field::Height, 20, {10, 20, 10}, {100, 100 - 30, 70 - 19.5f}},
+        // A line spacing moves its own line and, by the new place, the one behind it.
+        ChangeCase{"LineSpacingOnTheMiddleLine", 0, 2, field::LineSpacing, 20, {15, 20, 15}, {100, 80, 65}},
+        // The text-field factor changes its line only, outside group mode.
+        ChangeCase{"TextFieldFactorOnTheMiddleLine", 0, 2, 18, 0.5f, {1, 0.5f, 1}, {100, 85, 70}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextLineBlocksTest, OutsideGroupModeAFieldOtherThanHeightOrSpacingStaysOnItsLine) {
     test::WriteSignText({test::MakeSignLine(10, 100), test::MakeSignLine(10, 85)});
@@ -162,6 +196,21 @@ TEST_F(TextLineBlocksTest, WritingTheLineBehindTheLastAppendsAWholeRecord) {
     const std::vector<uint8_t> after = test::ReadFileBytes(Path("HS01.TMP"));
     ASSERT_EQ(after.size(), before + kTextLineRecordSize);
     EXPECT_EQ(test::StoredTextLine(2).Text.str(), "NEW");
+}
+
+TEST_F(TextLineBlocksTest, ALineWrittenOverAStoredOneCanClearItsFrame) {
+    test::WriteSignText({test::MakeSignLine(10, 100)});
+    std::vector<uint8_t> bytes = test::ReadFileBytes(Path("HS01.TMP"));
+    std::fill(bytes.end() - kTextLineFrameSize, bytes.end(), uint8_t{0x55});
+    test::WriteFileBytes(Path("HS01.TMP"), bytes);
+    TFileVar f;
+    ASSERT_TRUE(OpenSignTextFile(f));
+    EXPECT_TRUE(WriteTextLineRecordClearingFrame(f, 1, test::MakeSignLine(20, 100, "NEW")));
+    CloseFileChecked(f);
+    bytes = test::ReadFileBytes(Path("HS01.TMP"));
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(kSignParamsSize + kTextLineRecordSize));
+    EXPECT_TRUE(std::all_of(bytes.end() - kTextLineFrameSize, bytes.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(test::StoredTextLine(1).Text.str(), "NEW");
 }
 
 TEST_F(TextLineBlocksTest, ALineWrittenIsRepairedFirst) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ProgramState.h"
+#include "platform/Script.h"
 #include "support/ShellTestSupport.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
@@ -68,6 +69,15 @@ TEST_F(TextLinePickingTest, AnArcLineIsHitBetweenItsArcsAndNotOutsideTheOuterOne
     EXPECT_EQ(at((inner + outer) / 2), 1);
     EXPECT_EQ(at(outer + 2), 0);
     EXPECT_EQ(at(inner - 2), 0);  // the bowl inside the inner arc is not the band
+}
+
+TEST_F(TextLinePickingTest, AClickWithTheRightButtonGivesMinusOneAndTheLeftButtonSearches) {
+    test::WriteSignText({});
+    float x = 0, y = 0;
+    platform::script::TypeChar(27);  // Esc: the right button
+    EXPECT_EQ(FindTextLineAtClick(Path("HS01.TMP"), x, y), -1);
+    platform::script::TypeChar('\r');  // Enter: the left button, on no line
+    EXPECT_EQ(FindTextLineAtClick(Path("HS01.TMP"), x, y), 0);
 }
 
 TEST_F(TextLinePickingTest, APointLevelWithACornerIsRaisedBeforeTheCount) {

@@ -161,17 +161,23 @@ INSTANTIATE_TEST_SUITE_P(Table, MoveTargetTest,
                                            MoveCase{"AbsoluteCursor", 7, "", true, 100, 200}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The moves end with the left button (MouseButtons 2).
 uint8_t TypedTwoNumbers(int16_t, std::string& typed, float& x, float& y) {
     typed = "5 7";
     x = 60;
     y = 60;
-    return 1;
+    return 2;
 }
 uint8_t TypedShift(int16_t, std::string& typed, float& x, float& y) {
     typed = "5";
     x = 60;
     y = 60;
-    return 1;
+    return 2;
+}
+// The same move ended with the right button.
+uint8_t TypedShiftRightButton(int16_t mode, std::string& typed, float& x, float& y) {
+    TypedShift(mode, typed, x, y);
+    return 4;
 }
 
 TEST_F(TextLineFieldsTest, AMoveAlongXWithTwoTypedNumbersLeavesTheLine) {
@@ -189,6 +195,14 @@ TEST_F(TextLineFieldsTest, AMoveOfALineInGroupModeCarriesTheBlock) {
     MoveTextLine(1);
     for (int n = 1; n <= 3; ++n) EXPECT_FLOAT_EQ(+test::StoredTextLine(n).X, 15) << n;
     EXPECT_EQ(CurrentTextLineNumber, 2);  // the line that was current stays current
+}
+
+TEST_F(TextLineFieldsTest, AMoveEndedWithTheRightButtonLeavesTheBlock) {
+    CurrentTextLineNumber = 2;
+    ReadTextLineFromFile(2, CurrentTextLine);
+    TrackLineMoveTestSeam = TypedShiftRightButton;
+    MoveTextLine(1);
+    for (int n = 1; n <= 3; ++n) EXPECT_FLOAT_EQ(+test::StoredTextLine(n).X, 10) << n;
 }
 
 // ---- Placing beside a contour -----------------------------------------------------------------
