@@ -74,7 +74,7 @@ protected:
     void TearDown() override {
         ReliefObjectValuesTestSeam = nullptr;
         RunReliefNavigatorMenuTestSeam = nullptr;
-        RegisterReliefCommand(9927, "OutputReliefPaths", nullptr);
+        RegisterReliefCommand(9927, nullptr);
         CloseMessageFile();
         ProgramFolderTest::TearDown();
     }
@@ -372,7 +372,7 @@ TEST_F(ReliefNavigatorTest, TheOutputStepGoesBackToTheStartOrToTheMillingStep) {
     EXPECT_EQ(NavigatorStep, 3);
     ASSERT_EQ(script::BoxesShown().size(), 1u);  // "not available yet"
 
-    RegisterReliefCommand(9927, "OutputReliefPaths", &OutputSucceeds);
+    RegisterReliefCommand(9927, &OutputSucceeds);
     NavigatorStep = 4;
     g_choices = {5};
     RunReliefNavigatorPage(false, 6002);
