@@ -1,6 +1,8 @@
 #include "reliefmodel/ReliefModelHooks.h"
 
+#include "reliefmodel/ContourReliefTool.h"
 #include "reliefmodel/PropertyStore.h"
+#include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/TextObjectsToPaths.h"
 #include "ui/CurrentLayer.h"
 
@@ -9,6 +11,8 @@ namespace zevo {
 void RegisterReliefModelHooks() {
     ResetPropertyFileHook = ResetPropertyFile;
     RegisterTextObjectsToPathsHooks();
+    RegisterReliefFunctionListHooks();
+    RegisterContourReliefHooks();
 }
 
 }  // namespace zevo

@@ -42,6 +42,7 @@
 #include "reliefmodel/ProfileStamping.h"
 #include "relief/ToolShapeOffset.h"
 #include "reliefmodel/PropertyStore.h"
+#include "reliefmodel/ReliefFunctionList.h"
 #include "drawing/ConstructionFrame.h"
 #include "drawing/View3DDialog.h"
 #include "image/ScanRaster.h"
@@ -173,6 +174,7 @@ void ResetAllModules() {
     ResetProfileStamping();
     ResetToolShapeOffset();
     ResetPropertyStore();
+    ResetReliefFunctionList();
     ResetNotAvailable();
     ResetShellState();
     ResetProgramState();
