@@ -6,4 +6,6 @@ namespace zevo {
 
 void RunAutoExportMenu() { ShowCommandNotAvailable("RunAutoExportMenu"); }
 
+void RunShortAutoExportMenu() { ShowCommandNotAvailable("RunShortAutoExportMenu"); }
+
 }  // namespace zevo

@@ -11,6 +11,20 @@ namespace zevo {
 // A file selection by relief format and the save of the working relief; true when saved:
 // false (nothing saved).
 bool ChooseAndSaveRelief();
+// The loaders of relief sources below show that they are not available yet.
+// A picture file made the working relief; true when loaded: false (nothing loaded).
+bool LoadPictureAsRelief(const std::string& pictureFile);
+// An STL triangle object imported into the working relief; true when imported: false.
+bool Import3DObject(const std::string& stlFile);
+// The 3DFACE entities of a DXF file imported into the working relief; true when some were
+// usable: false.
+bool ImportDxf3DFace(const std::string& dxfFile);
+// An ".RLF" relief converted into the working relief file: nothing.
+void ImportRlfRelief(const std::string& rlfFile);
+
+// Renders the working relief as a lit view of the given type over the frame (x1, y1) -
+// (x2, y2) up to the height: nothing.
+void RenderReliefView(int16_t type, float x1, float y1, float x2, float y2, float height);
 
 // The relief raster panel of the working relief over the view while a relief command runs:
 // shows nothing.

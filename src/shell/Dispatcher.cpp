@@ -44,6 +44,7 @@
 #include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
 #include "shell/SelectionMenu.h"
+#include "image/MillingTrack.h"
 #include "shell/FontEditor.h"
 #include "shell/ShellState.h"
 #include "shell/Startup.h"
@@ -70,7 +71,9 @@
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
-#include "shell/PendingRoutines.h"
+#include "shell/IconPanel.h"
+#include "shell/Navigators.h"
+#include "shell/ReliefNavigator.h"
 #include "text/HzeFont.h"
 #include "text/PendingRoutines.h"
 #include "drawing/PendingRoutines.h"
@@ -107,7 +110,7 @@ void RunReliefNavigatorCommand() {
     CutActiveObjectsToClipboard();
     LoadMenuBar(15);
     PrepareWorkspace();
-    NavigatorSavedMenuBlock = CurrentMenuBlock;
+    RestoreMenuBlock = CurrentMenuBlock;
     SetReliefNavigatorView();
     SetMenuBarFlags(4);
     SelectMenuBlock(15);
@@ -128,7 +131,7 @@ void RunReliefWorkspaceCommand() {
     CutActiveObjectsToClipboard();
     LoadMenuBar(44);
     PrepareWorkspace();
-    NavigatorSavedMenuBlock = CurrentMenuBlock;
+    RestoreMenuBlock = CurrentMenuBlock;
     ReliefZAbsolute = 0;
     RunReliefWorkspace(static_cast<int16_t>(CommandCode - 9900));
     MoveClipboardToActiveObjects();
@@ -400,7 +403,7 @@ void DispatchHighCodes(uint16_t code) {
     switch (code) {
         case 6001: OpenNavigatorStart(); return;
         case 6005:
-            RunReliefNavigatorPage(1, 6005);
+            RunReliefNavigatorPage(true, 6005);
             ShowWorldRect(PlateRect, kViewMode);
             return;
         case 7901: RunProgramMenuCommand(); return;

@@ -11,7 +11,7 @@
 #include "core/VectorChannels.h"
 #include "shell/ShellState.h"
 #include "core/NumberFormat.h"
-#include "shell/PendingRoutines.h"
+#include "shell/Navigators.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "text/PendingRoutines.h"
 

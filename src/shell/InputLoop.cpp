@@ -28,7 +28,7 @@
 #include "ui/StatusLine.h"
 #include "ui/ViewFurniture.h"
 #include "ui/HelpViewer.h"
-#include "shell/PendingRoutines.h"
+#include "shell/Navigators.h"
 #include "drawing/PendingRoutines.h"
 
 namespace zevo {

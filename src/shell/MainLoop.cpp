@@ -30,7 +30,7 @@
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
-#include "shell/PendingRoutines.h"
+#include "shell/Navigators.h"
 #include "text/GlyphEditorView.h"
 #include "text/PendingRoutines.h"
 #include "drawing/PendingRoutines.h"

@@ -90,6 +90,9 @@
 #include "exchange/Printing.h"
 #include "machine/HpglChannel.h"
 #include "machine/PathRun.h"
+#include "image/MillingTrack.h"
+#include "shell/Navigators.h"
+#include "shell/ReliefNavigator.h"
 
 namespace zevo {
 
@@ -183,6 +186,9 @@ void ResetAllModules() {
     ResetPrinting();
     ResetHpglChannel();
     ResetPathRun();
+    ResetMillingTrack();
+    ResetNavigators();
+    ResetReliefNavigator();
 }
 
 }  // namespace zevo

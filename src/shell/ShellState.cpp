@@ -2,8 +2,6 @@
 
 namespace zevo {
 
-int16_t NavigatorSavedMenuBlock = 0;
-
-void ResetShellState() { NavigatorSavedMenuBlock = 0; }
+void ResetShellState() {}
 
 }  // namespace zevo

@@ -1,14 +1,11 @@
-// Cells of the navigators: the shell's navigator module owns them; they are defined here
-// until that module exists.
+// Cells the shell's modules share. The navigator cells are in shell/Navigators.h.
 #pragma once
 
 #include <cstdint>
 
 namespace zevo {
 
-// The side-menu block that the relief navigator and the relief workspace restore.
-extern int16_t NavigatorSavedMenuBlock;
-
+// Nothing to put back at present; kept as the shell's one place for shared cells.
 void ResetShellState();
 
 }  // namespace zevo

@@ -81,7 +81,7 @@
 #include "ui/Waits.h"
 #include "ui/HelpViewer.h"
 #include "ui/TextLists.h"
-#include "shell/PendingRoutines.h"
+#include "shell/Navigators.h"
 #include "text/HzeFont.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "text/FontEditorState.h"

@@ -16,6 +16,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileTests.h"
+#include "platform/Files.h"
 #include "text/SignText.h"
 #include "toolpath/ToolHeader.h"
 #include "toolpath/ToolTable.h"
@@ -196,6 +197,24 @@ void LoadToolLibrary() {
         if (!SaneRecord(buffer[i])) buffer[i] = current[i];
     }
     WriteParamSection(kToolTableSection, buffer.data(), kToolTableBytes);
+}
+
+void LoadStartTools() {
+    if (AnyToolDefined(49)) return;
+    const std::string name = platform::GetCurrentFolder() + kStartToolLibrary;
+    if (!platform::FileExists(name)) return;
+    std::vector<TToolRecord> table = ReadToolTable();
+    std::vector<TToolRecord> records(table.size());
+    const int32_t whole = ReadLibraryFile(name, records.data(), kToolTableBytes) / static_cast<int32_t>(kRecordBytes);
+    bool changed = false;
+    for (int32_t i = 0; i < whole && IsDefaultToolRecord(table[static_cast<size_t>(i)]); ++i) {
+        TToolRecord tool = records[static_cast<size_t>(i)];
+        UpgradeToolRecord(tool);
+        if (!SaneRecord(tool)) continue;
+        table[static_cast<size_t>(i)] = tool;
+        changed = true;
+    }
+    if (changed) WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);
 }
 
 void SaveToolSet(int16_t first) {

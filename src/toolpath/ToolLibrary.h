@@ -38,6 +38,15 @@ void SaveToolSet(int16_t first);
 // A set file into tools first ... first + 9 (as many as it holds); not upgraded.
 void LoadToolSet(int16_t first);
 
+// The start tool library that the relief navigator loads into an empty tool table.
+inline constexpr const char* kStartToolLibrary = "StartWerkz.WZB";
+// Only when none of tools 0..49 is defined and the start library exists in the current
+// folder: its records (after the 204-byte note) go into the table slots 0, 1, 2 ... as
+// long as the file has whole records and the slot holds a default tool; each is upgraded
+// and its name cut to 40; a record with implausible values (a tool number above 10,000,
+// for instance) leaves its slot as it was. The table is stored back when a slot changed.
+void LoadStartTools();
+
 // The name characters of an op-152/153 record: its counted string (a length byte and
 // up to ten characters) in the twelve value bytes.
 std::string HeaderNamePart(const TVectorRecord& record);
