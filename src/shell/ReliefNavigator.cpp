@@ -25,7 +25,6 @@
 #include "core/VectorFileOps.h"
 #include "core/VectorFileTests.h"
 #include "core/WorkFiles.h"
-#include "drawing/PendingRoutines.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "nc/PendingCommands.h"
 #include "platform/Dc.h"
