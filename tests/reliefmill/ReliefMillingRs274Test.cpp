@@ -69,13 +69,8 @@ class ReliefMillingRs274Test : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadOrSaveParamStore(true);
-        SetAllParamDefaults();
+        test::StartDialogTest();
         OpenMessageFile();
-        ResetPanels();
-        ResetEntryFields();
-        test::SetUpDialogScreen();
-        MouseButtons = 0;
         ReliefZAbsolute = 0;
         const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
         ASSERT_NE(probe.exitCode, -1)

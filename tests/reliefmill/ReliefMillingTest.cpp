@@ -51,13 +51,8 @@ class ReliefMillingTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadOrSaveParamStore(true);
-        SetAllParamDefaults();
+        test::StartDialogTest();
         OpenMessageFile();
-        ResetPanels();
-        ResetEntryFields();
-        test::SetUpDialogScreen();
-        MouseButtons = 0;
         CalcErrorCode = 0;
         ReliefZAbsolute = 0;
         tools = ReadToolTable();

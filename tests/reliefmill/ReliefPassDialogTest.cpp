@@ -149,13 +149,8 @@ class ReliefPassDialogTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadOrSaveParamStore(true);
-        SetAllParamDefaults();
+        test::StartDialogTest();
         OpenMessageFile();
-        ResetPanels();
-        ResetEntryFields();
-        test::SetUpDialogScreen();
-        MouseButtons = 0;
         CalcErrorCode = 0;
         tools = ReadToolTable();
         TReliefHeader h = test::Relief16Header(10, 10, 0, 1000);

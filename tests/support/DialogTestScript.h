@@ -19,10 +19,12 @@
 
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ParamStore.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
+#include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/ViewTransform.h"
 
@@ -204,6 +206,17 @@ inline void SetUpDialogScreen() {
     StageTails().clear();
     CursorShape = 4;  // the platform's arrow, which draws nothing
     FillPattern();
+}
+
+// The start of a dialog test: the settings store loaded at its defaults, the panels and
+// entry fields reset, the dialog screen and no mouse button down.
+inline void StartDialogTest() {
+    LoadOrSaveParamStore(true);
+    SetAllParamDefaults();
+    ResetPanels();
+    ResetEntryFields();
+    SetUpDialogScreen();
+    MouseButtons = 0;
 }
 
 }  // namespace zevo::test

@@ -64,13 +64,8 @@ class MultiPassToolTableTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadOrSaveParamStore(true);
-        SetAllParamDefaults();
+        test::StartDialogTest();
         OpenMessageFile();
-        ResetPanels();
-        ResetEntryFields();
-        test::SetUpDialogScreen();
-        MouseButtons = 0;
         tools = ReadToolTable();
     }
     void TearDown() override {

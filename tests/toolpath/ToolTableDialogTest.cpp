@@ -50,13 +50,8 @@ class ToolTableDialogTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadOrSaveParamStore(true);
-        SetAllParamDefaults();
-        ResetPanels();
-        ResetEntryFields();
-        test::SetUpDialogScreen();
+        test::StartDialogTest();
         SoundMode = 1;
-        MouseButtons = 0;
         tools = ReadToolTable();
     }
     void TearDown() override {

@@ -40,12 +40,7 @@ class WorkLayerListTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadOrSaveParamStore(true);
-        SetAllParamDefaults();
-        ResetPanels();
-        ResetEntryFields();
-        test::SetUpDialogScreen();
-        MouseButtons = 0;
+        test::StartDialogTest();
         TSpecialCuttingParams s{};
         ReadParamSection(kSpecialCuttingSection, &s, sizeof s);
         for (int n = 0; n < 12; ++n) s.Bytes54[n] = 1;
