@@ -207,25 +207,9 @@ struct CentredStamp {
 
     // The height of the segment at the cell (x, y).
     float SegmentHeight(const TVectorRecord& p, const TVectorRecord& q, float x, float y) const {
-        const float dx = q.X - p.X, dy = q.Y - p.Y, dz = q.Z - p.Z;
-        const float len2 = dx * dx + dy * dy;
-        const float e = ((x - p.X) * dx + (y - p.Y) * dy) / len2;
+        const float dx = q.X - p.X, dy = q.Y - p.Y;
         float d, z;
-        if (e >= 0.0f && e <= 1.0f) {
-            const float fx = p.X + e * dx - x, fy = p.Y + e * dy - y;
-            d = std::sqrt(fx * fx + fy * fy);
-            z = p.Z + e * dz;
-        } else {
-            const float dp = std::hypot(x - p.X, y - p.Y);
-            const float dq = std::hypot(x - q.X, y - q.Y);
-            if (dq <= dp) {
-                d = dq;
-                z = q.Z;
-            } else {
-                d = dp;
-                z = p.Z;
-            }
-        }
+        SegmentDistanceAndHeight(p, q, dx * dx + dy * dy, x, y, d, z);
         if (inverted) z -= maximum;
         return z + (d >= t.Length ? t.EndHeight : ProfileAt(t, d));
     }

@@ -138,7 +138,7 @@ struct Walker {
 
     void Disc();
     void Segment();
-    void FillBandSpan(float* row, float x1, float x2, float y, float pqx, float pqy, float len2);
+    void FillBandSpan(float* row, float x1, float x2, float y, float len2);
     void Walk(TVectorRecord* records, int32_t count, int32_t first, int32_t end, uint8_t capFlag, bool progress);
 };
 
@@ -185,7 +185,7 @@ void Walker::Disc() {
 
 // ---- Stage 3: the band of a segment ----------------------------------------------------------------
 
-void Walker::FillBandSpan(float* row, float x1, float x2, float y, float pqx, float pqy, float len2) {
+void Walker::FillBandSpan(float* row, float x1, float x2, float y, float len2) {
     const float lo = std::min(x1, x2), hi = std::max(x1, x2);
     const double first = std::nearbyint((static_cast<double>(lo) - h->OriginX) / h->CellSizeX);
     const double last = std::nearbyint((static_cast<double>(hi) - h->OriginX) / h->CellSizeX);
@@ -198,23 +198,8 @@ void Walker::FillBandSpan(float* row, float x1, float x2, float y, float pqx, fl
     const float length = t->Length;
     for (int32_t c = c1; c <= c2; ++c) {
         const float x = h->OriginX + static_cast<float>(c) * h->CellSizeX;
-        const float e = len2 > 0.0f ? ((x - p.X) * pqx + (y - p.Y) * pqy) / len2 : -1.0f;
         float d, z;
-        if (e >= 0.0f && e <= 1.0f) {
-            const float fx = p.X + e * pqx - x, fy = p.Y + e * pqy - y;
-            d = std::sqrt(fx * fx + fy * fy);
-            z = p.Z + e * (q.Z - p.Z);
-        } else {
-            const float dp = std::hypot(x - p.X, y - p.Y);
-            const float dq = std::hypot(x - q.X, y - q.Y);
-            if (dq <= dp) {
-                d = dq;
-                z = q.Z;
-            } else {
-                d = dp;
-                z = p.Z;
-            }
-        }
+        SegmentDistanceAndHeight(p, q, len2, x, y, d, z);
         Combine(row[c], d >= length ? t->EndHeight : ProfileHeightAt(*t, d), z);
     }
     Draw(c1, c2, y);
@@ -273,7 +258,7 @@ void Walker::Segment() {
                 continue;
             }
             if (n >= 2)
-                if (float* row = RowAt(line)) FillBandSpan(row, xs[0], xs[1], line, pqx, pqy, len2);
+                if (float* row = RowAt(line)) FillBandSpan(row, xs[0], xs[1], line, len2);
             break;
         }
         y = line - h->CellSizeY;

@@ -575,4 +575,25 @@ const TPathPoint& PathPointAt(const TPathPointChunks& list, int32_t index) {
     return list.Chunks[static_cast<size_t>(index / kPathChunkPoints)][index % kPathChunkPoints];
 }
 
+void SegmentDistanceAndHeight(const TVectorRecord& p, const TVectorRecord& q, float len2, float x, float y, float& d,
+                              float& z) {
+    const float dx = q.X - p.X, dy = q.Y - p.Y;
+    const float e = len2 > 0.0f ? ((x - p.X) * dx + (y - p.Y) * dy) / len2 : -1.0f;
+    if (e >= 0.0f && e <= 1.0f) {
+        const float fx = p.X + e * dx - x, fy = p.Y + e * dy - y;
+        d = std::sqrt(fx * fx + fy * fy);
+        z = p.Z + e * (q.Z - p.Z);
+        return;
+    }
+    const float dp = std::hypot(x - p.X, y - p.Y);
+    const float dq = std::hypot(x - q.X, y - q.Y);
+    if (dq <= dp) {
+        d = dq;
+        z = q.Z;
+    } else {
+        d = dp;
+        z = p.Z;
+    }
+}
+
 }  // namespace zevo

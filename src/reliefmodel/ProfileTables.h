@@ -155,6 +155,11 @@ bool ProfileRisesAboveStart(const TProfileTable& table);
 // for every d beyond it). The stamping kernels of both raster kinds read their profiles so.
 float ProfileHeightAt(const TProfileTable& table, float d);
 float ProfileHeightStepped(const TProfileTable& table, float d);
+// The plane distance d of (x, y) from the segment p..q and the height z of its nearest
+// point: interpolated along the segment, or the nearer end's (q on a tie). len2 is the
+// squared plane length of the segment; 0 gives the nearer end.
+void SegmentDistanceAndHeight(const TVectorRecord& p, const TVectorRecord& q, float len2, float x, float y, float& d,
+                              float& z);
 
 // ---- Generated profiles ---------------------------------------------------------------------------
 
