@@ -192,7 +192,8 @@ void DrawColumn(TPassDialog& d, int c) {
 void DrawDerivedBox(TPassDialog& d) {
     const int sectionPass = SectionPass(d, d.pass);
     std::string heading = GetMessageText(d.contours ? kMsgBoxHeadingContours : kMsgBoxHeadingLines, -30);
-    heading += " " + GetMessageText(PassNameMessage(sectionPass), 16);
+    heading += ' ';
+    heading += GetMessageText(PassNameMessage(sectionPass), 16);
     WriteTextAt(kLabelColumn, kBoxLine, PadRight(heading, 48), kColourInactive, kColourValueText, false);
     const TPassDerivedValues v = ComputePassDerivedValues(*d.shown[d.pass], d.table, d.header);
     const int16_t labels[3] = {kMsgLevelDepth, kMsgLevelPercent, kMsgStepoverMm};
