@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/ParamStore.h"
@@ -53,6 +55,12 @@ inline void StartFuzzInput(int okAnswers) {
 inline void WriteFuzzFile(const std::string& folder, const std::string& name, const uint8_t* data, size_t size) {
     std::ofstream out(folder + name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// The bytes of the file at path; none when it cannot be read.
+inline std::vector<uint8_t> ReadFuzzFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace zevo::fuzz

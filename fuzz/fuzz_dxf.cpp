@@ -21,11 +21,6 @@ namespace {
 
 std::string Folder;
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -34,20 +29,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out(Folder + "in.dxf", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    zevo::platform::script::Reset();
-    zevo::platform::script::SetScripted(true);
-    zevo::platform::script::PushBoxAnswer(1);  // the notice of a version above R12
+    zevo::fuzz::WriteFuzzFile(Folder, "in.dxf", data, size);
+    zevo::fuzz::StartFuzzInput(1);  // the notice of a version above R12
     uint8_t status = 0xEE, flags = 0;
     zevo::ReadDxfFile(Folder + "in.dxf", Folder + "VekAR3.TMP", Folder + "VekAR2.TMP", Folder + "Linetype.TMP", status,
                       flags);
     if (status != zevo::kDxfOk && status != zevo::kDxfBadGroupCode && status != zevo::kDxfTooLarge) std::abort();
-    if (ReadAll(Folder + "VekAR3.TMP").size() % 13 != 0) std::abort();
-    if (ReadAll(Folder + "Linetype.TMP").size() % sizeof(zevo::TLineTypeRecord) != 0) std::abort();
-    const std::vector<uint8_t> texts = ReadAll(Folder + "VekAR2.TMP");
+    if (zevo::fuzz::ReadFuzzFile(Folder + "VekAR3.TMP").size() % 13 != 0) std::abort();
+    if (zevo::fuzz::ReadFuzzFile(Folder + "Linetype.TMP").size() % sizeof(zevo::TLineTypeRecord) != 0) std::abort();
+    const std::vector<uint8_t> texts = zevo::fuzz::ReadFuzzFile(Folder + "VekAR2.TMP");
     if (texts.size() % sizeof(zevo::TTextLine) != 0) std::abort();
     for (size_t at = 0; at < texts.size(); at += sizeof(zevo::TTextLine)) {
         zevo::TTextLine line;

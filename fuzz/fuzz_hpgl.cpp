@@ -33,14 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace script = zevo::platform::script;
-    {
-        std::ofstream out(Folder + "FUZZ.PLT", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    script::Reset();
-    script::SetScripted(true);
-    constexpr int kIdOk = 1;
-    for (int i = 0; i < 4; ++i) script::PushBoxAnswer(kIdOk);
+    zevo::fuzz::WriteFuzzFile(Folder, "FUZZ.PLT", data, size);
+    zevo::fuzz::StartFuzzInput(4);
     try {
         zevo::ReadHpglFile(zevo::WorkFolder + "TARGET.TMP", Folder + "FUZZ.PLT");
     } catch (const script::ScriptExhausted&) {

@@ -21,11 +21,6 @@ namespace {
 
 std::string Folder;
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -34,17 +29,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out(Folder + "in.sor", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    zevo::platform::script::Reset();
-    zevo::platform::script::SetScripted(true);
+    zevo::fuzz::WriteFuzzFile(Folder, "in.sor", data, size);
+    zevo::fuzz::StartFuzzInput(0);
     std::string title;
     uint16_t status = 0xEEEE;
     if (!zevo::ReadSorProgram(Folder + "in.sor", Folder + "out.TMP", title, status, 40)) std::abort();
     if (status > zevo::kSorTooLong || title.size() > 40) std::abort();
-    const std::vector<uint8_t> out = ReadAll(Folder + "out.TMP");
+    const std::vector<uint8_t> out = zevo::fuzz::ReadFuzzFile(Folder + "out.TMP");
     if (out.size() % sizeof(zevo::TVectorRecord) != 0) std::abort();
     for (size_t at = 0; at < out.size(); at += sizeof(zevo::TVectorRecord)) {
         const uint8_t op = out[at];
