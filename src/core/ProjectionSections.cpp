@@ -141,29 +141,30 @@ void DefaultSection5() {
     WriteParamSection(kProjectionSection, &p, sizeof p);
 }
 
+void SetFactoryPass(TReliefPassRecord& r, int16_t tool, char strategy, uint8_t passFlag) {
+    r.Tool = tool;
+    r.CorrectionMode = 2;
+    r.StrategyLetter = static_cast<uint8_t>(strategy);
+    r.DirectionLetter = 'A';
+    r.StepoverPercent = 50;
+    r.OutlinePercent = 0;
+    r.LevelCount = 1;
+    r.Flags11[0] = 'J';
+    r.Flags11[1] = 'N';
+    r.Flags11[2] = 'J';
+    r.Angle = 0.0f;
+    r.CornerRadius = 5.0f;
+    r.Flag22 = 'N';
+    r.Value23 = 0.5f;
+    r.PassFlag = passFlag;
+    r.ReduceFlag = 1;
+}
+
 void DefaultSection25() {
     TReliefPasses s{};
     ReadParamSection(kReliefPassSection, &s, sizeof s);
     static constexpr uint8_t kPassFlags[3] = {0, 1, 0};
-    for (int i = 0; i < 3; ++i) {
-        TReliefPassRecord& r = s.Passes[i];
-        r.Tool = -1;
-        r.CorrectionMode = 2;
-        r.StrategyLetter = 'R';
-        r.DirectionLetter = 'A';
-        r.StepoverPercent = 50;
-        r.OutlinePercent = 0;
-        r.LevelCount = 1;
-        r.Flags11[0] = 'J';
-        r.Flags11[1] = 'N';
-        r.Flags11[2] = 'J';
-        r.Angle = 0.0f;
-        r.CornerRadius = 5.0f;
-        r.Flag22 = 'N';
-        r.Value23 = 0.5f;
-        r.PassFlag = kPassFlags[i];
-        r.ReduceFlag = 1;
-    }
+    for (int i = 0; i < 3; ++i) SetFactoryPass(s.Passes[i], -1, 'R', kPassFlags[i]);
     WriteParamSection(kReliefPassSection, &s, sizeof s);
 }
 

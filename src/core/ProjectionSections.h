@@ -302,6 +302,9 @@ void InitPlaneRecord(TPlaneRecord& plane, const TWorldRect& plate);
 // Write the factory defaults. Section 5 takes its plate values from PlateForDefaults.
 void DefaultSection5();
 void DefaultSection25();
+// The factory values of one pass of section 25 (correction 2, direction 'A', stepover
+// 50 %, one level, corner radius 5 ...) with the tool, strategy letter and pass flag given.
+void SetFactoryPass(TReliefPassRecord& r, int16_t tool, char strategy, uint8_t passFlag);
 void DefaultSection29();
 void DefaultSection60();
 void DefaultSection66();
