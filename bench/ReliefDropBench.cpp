@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchReliefs.h"
 #include "BenchWorkFolder.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
@@ -32,28 +33,11 @@ constexpr int kSide = 4000;
 constexpr float kCell = 0.05f;
 constexpr float kStep = 0.1f;
 
-// Rolling hills of up to 12 mm as a 16-bit relief with Z steps of 0.001 mm.
-TReliefHeader WriteHills(const std::string& name) {
-    TReliefHeader h{};
-    std::vector<int16_t> cells(static_cast<size_t>(kSide) * kSide);
-    for (int r = 0; r < kSide; ++r)
-        for (int c = 0; c < kSide; ++c)
-            cells[static_cast<size_t>(r) * kSide + c] =
-                static_cast<int16_t>(6000 + 6000 * std::sin(r * 0.004) * std::cos(c * 0.006));
-    BuildReliefHeader(h, kSide, kSide, 0, 12000, kCell, kCell, 0.001f, 0, 0, 0, "Bench");
-    RecordWriter out(1, 1 << 20);
-    out.Create(name);
-    out.PutMany(&h, sizeof h);
-    out.PutMany(cells.data(), cells.size() * 2);
-    out.Close();
-    return h;
-}
-
 struct Setup {
     WorkFolderGuard guard;
     TReliefHeader header{};
     Setup() {
-        header = WriteHills(WorkFolder + "SRELAR1.TMR");
+        header = WriteHillRelief(WorkFolder + "SRELAR1.TMR", kSide, kCell);
         // The pattern over the relief box inset by 0.8 cells.
         const float inset = 0.8f * kCell, side = (kSide - 1) * kCell;
         GenerateLinePattern('H', 'A', "VekAR1.TMP", inset, inset, side - inset, side - inset, kStep, 0.0174533f);

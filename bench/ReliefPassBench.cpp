@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchReliefs.h"
 #include "BenchWorkFolder.h"
 #include "core/MachiningSections.h"
 #include "core/QuietFiles.h"
@@ -35,21 +36,6 @@ constexpr float kCell = 0.05f;
 constexpr float kStepover = 6.667f;
 constexpr float kBall = 1.5f;
 
-void WriteHills(const std::string& name) {
-    TReliefHeader h{};
-    std::vector<int16_t> cells(static_cast<size_t>(kSide) * kSide);
-    for (int r = 0; r < kSide; ++r)
-        for (int c = 0; c < kSide; ++c)
-            cells[static_cast<size_t>(r) * kSide + c] =
-                static_cast<int16_t>(6000 + 6000 * std::sin(r * 0.004) * std::cos(c * 0.006));
-    BuildReliefHeader(h, kSide, kSide, 0, 12000, kCell, kCell, 0.001f, 0, 0, 0, "Bench");
-    RecordWriter out(1, 1 << 20);
-    out.Create(name);
-    out.PutMany(&h, sizeof h);
-    out.PutMany(cells.data(), cells.size() * 2);
-    out.Close();
-}
-
 TToolRecord Ball() {
     TToolRecord t{};
     DefaultToolRecord(t, 0);
@@ -67,7 +53,7 @@ void SetThreads(int32_t n) {
 
 void BM_FinishingPass(benchmark::State& state) {
     WorkFolderGuard guard;
-    WriteHills(WorkFolder + "RELAR0.TMR");
+    WriteHillRelief(WorkFolder + "RELAR0.TMR", kSide, kCell);
     SetThreads(static_cast<int32_t>(state.range(0)));
     const TToolRecord tool = Ball();
     TSpecialCuttingParams job{};
@@ -83,7 +69,7 @@ void BM_FinishingPass(benchmark::State& state) {
 // The stages of the same pass, each timed on its own (every core).
 void BM_Stages(benchmark::State& state) {
     WorkFolderGuard guard;
-    WriteHills(WorkFolder + "RELAR0.TMR");
+    WriteHillRelief(WorkFolder + "RELAR0.TMR", kSide, kCell);
     SetThreads(0);
     const float step = PercentOfSum(0.0f, kBall, kStepover);
     const std::string stage[] = {"offset", "pattern", "drop", "levels"};
