@@ -20,6 +20,7 @@
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/ExternalTool.h"
+#include "support/Hp2xx.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 namespace script = platform::script;
 using ::testing::ExitedWithCode;
-using Polyline = std::vector<std::pair<double, double>>;
+using test::Polyline;
 
 std::string g_folder;
 
@@ -46,30 +47,6 @@ std::vector<TVectorRecord> Drawing() {
             r.push_back(TVectorRecord{10, static_cast<float>(p[i].first), static_cast<float>(p[i].second), 0});
     }
     return r;
-}
-
-// The pen-down polylines of hp2xx's gnuplot output, consecutive repeats dropped.
-std::vector<Polyline> DrawnPolylines(const std::string& gpt) {
-    std::vector<Polyline> lines;
-    Polyline current;
-    std::istringstream in(gpt);
-    std::string row;
-    auto finish = [&] {
-        if (current.size() >= 2) lines.push_back(current);
-        current.clear();
-    };
-    while (std::getline(in, row)) {
-        if (row.rfind("#PU", 0) == 0) finish();
-        if (row.empty() || row[0] == '#') continue;
-        std::istringstream p(row);
-        double x = 0, y = 0;
-        if (!(p >> x >> y)) continue;
-        if (!current.empty() && std::fabs(current.back().first - x) < 1e-3 && std::fabs(current.back().second - y) < 1e-3)
-            continue;
-        current.emplace_back(x, y);
-    }
-    finish();
-    return lines;
 }
 
 void PlaySession() {
@@ -105,7 +82,7 @@ TEST_F(HpglSessionTest, TheLetteringIsPlottedThroughTheDialectMenu) {
     ASSERT_TRUE(test::PosixFileExists(Path("ZEVO.PLT")));
     const test::ToolRun run = test::RunTool({"hp2xx", "-t", "-m", "gpt", "-f", Path("zevo.gpt"), Path("ZEVO.PLT")});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::vector<Polyline> drawn = DrawnPolylines(test::ReadFileText(Path("zevo.gpt")));
+    const std::vector<Polyline> drawn = test::Hp2xxPolylines(test::ReadFileText(Path("zevo.gpt")));
     ASSERT_EQ(drawn.size(), kLetters.size()) << test::ReadFileText(Path("ZEVO.PLT"));
     // The step of the settings is hp2xx's plotter unit, 0.025 mm; hp2xx's origin is the
     // lowest corner of the drawing, which is (0, 0) here.
