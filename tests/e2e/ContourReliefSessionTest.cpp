@@ -28,6 +28,7 @@
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
+#include "support/ReliefSession.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -72,18 +73,7 @@ void CheckSameAsFirst() {
 
 void PlaySession() {
     PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
-    TReliefDisplaySettings display{};
-    ReadParamSection(kReliefDisplaySection, &display, sizeof display);
-    display.Byte4 = 1;  // the size-in-millimetres dialog
-    WriteParamSection(kReliefDisplaySection, &display, sizeof display);
-    script::TypeText("0.25");
-    script::TypeChar('\r');
-    script::TypeText("5");
-    script::TypeChar('\r');
-    script::TypeText("3");
-    script::PressKey(platform::VK_F1);
-    CommandCode = kNewReliefCommand;
-    RunReliefCommand(kNewReliefCommand);
+    test::MakeReliefBySize("0.25", "5", "3");
 
     std::filesystem::create_directory(g_folder + "PROJECT");
     test::WriteRecord2DFile(g_folder + "PROJECT/RAMP5.PLI", {{11, 0, 0}, {10, 5, 5}});

@@ -24,6 +24,7 @@
 #include "relief/ReliefCommandEntry.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
+#include "support/ReliefSession.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
@@ -63,20 +64,9 @@ void PlaySession() {
     PlateRect.X2 = 200;
     PlateRect.Y2 = 100;
     ReliefObjectLayer = 15;
-    TReliefDisplaySettings display{};
-    ReadParamSection(kReliefDisplaySection, &display, sizeof display);
-    display.Byte4 = 1;  // the size-in-millimetres dialog
-    WriteParamSection(kReliefDisplaySection, &display, sizeof display);
     test::WriteFileBytes(g_folder + "RO000001.TMR", std::vector<uint8_t>(200, 1));
 
-    script::TypeText("0.25");
-    script::TypeChar('\r');
-    script::TypeText("5");
-    script::TypeChar('\r');
-    script::TypeText("3");
-    script::PressKey(platform::VK_F1);
-    CommandCode = kNewReliefCommand;
-    g_ran = RunReliefCommand(kNewReliefCommand);
+    g_ran = test::MakeReliefBySize("0.25", "5", "3");
     script::Check(CheckRelief);
 }
 

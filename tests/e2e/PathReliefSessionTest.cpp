@@ -36,6 +36,7 @@
 #include "reliefmodel/ProfileChoice.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
+#include "support/ReliefSession.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -113,20 +114,9 @@ void PlaySession() {
     PlateRect.Y1 = 0;
     PlateRect.X2 = 200;
     PlateRect.Y2 = 100;
-    TReliefDisplaySettings display{};
-    ReadParamSection(kReliefDisplaySection, &display, sizeof display);
-    display.Byte4 = 1;  // the size-in-millimetres dialog
-    WriteParamSection(kReliefDisplaySection, &display, sizeof display);
 
     // A new relief: 0.25 mm cells, 5 mm high, relief objects in layer 3.
-    script::TypeText("0.25");
-    script::TypeChar('\r');
-    script::TypeText("5");
-    script::TypeChar('\r');
-    script::TypeText("3");
-    script::PressKey(platform::VK_F1);
-    CommandCode = kNewReliefCommand;
-    if (!RunReliefCommand(kNewReliefCommand)) return;
+    if (!test::MakeReliefBySize("0.25", "5", "3")) return;
     test::WriteFileBytes(g_folder + kBeforeTool, test::ReadFileBytes(g_folder + kReliefWorkFile));
 
     // The square, taken from the current layer into the active objects.
