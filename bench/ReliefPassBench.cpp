@@ -77,7 +77,8 @@ void BM_Stages(benchmark::State& state) {
     TReliefHeader header{};
     TExtentsPair box{};
     auto offset = [&] {
-        OffsetReliefByTool(WorkFolder + "RELAR0.TMR", WorkFolder + "SRELAR1.TMR", 2, 0.0f, 0.0f, kBall, kBall);
+        OffsetReliefByTool(WorkFolder + "RELAR0.TMR", WorkFolder + "SRELAR1.TMR", 2, 0.0f, 0.0f, kBall, kBall,
+                           FinishingSubCells(Ball()));
         ReadReliefHeaderQuiet(WorkFolder + "SRELAR1.TMR", header);
         GetReliefHeaderBox(header, box);
     };

@@ -9,6 +9,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -113,20 +114,37 @@ int32_t TableSize(float snr, float cell, int32_t count) {
     return std::min(n, limit);
 }
 
+// Read between cells, k steps a cell: at least every offset of the cells' table, and the
+// fine offsets up to trunc(2 SnR k / cell), within the fine raster (k (count - 1) + 1).
+int32_t FineTableSize(float snr, float cell, int32_t count, int32_t k) {
+    const int32_t atCells = k * (TableSize(snr, cell, count) - 1) + 1;
+    const int32_t limit = std::max(1, 2 * (k * (std::max(count, 1) - 1) + 1) - 1);
+    if (!(cell > 0.0f)) return atCells;
+    const double q = std::trunc(2.0 * snr * k / cell);
+    int32_t n = !(q < static_cast<double>(limit)) ? limit : static_cast<int32_t>(std::max(0.0, q));
+    if (n % 2 == 0) ++n;
+    return std::max(std::min(n, limit), atCells);
+}
+
 }  // namespace
 
 void BuildToolHeightTable(TToolHeightTable& table, const TToolShape& tool, float cellX, float cellY, float zStep,
-                          int32_t rows, int32_t columns) {
-    table.Nx = TableSize(tool.SnR, cellX, columns);
-    table.Ny = TableSize(tool.SnR, cellY, rows);
+                          int32_t rows, int32_t columns, int32_t subCells) {
+    const int32_t k = std::max(subCells, 1);
+    table.Nx = k == 1 ? TableSize(tool.SnR, cellX, columns) : FineTableSize(tool.SnR, cellX, columns, k);
+    table.Ny = k == 1 ? TableSize(tool.SnR, cellY, rows) : FineTableSize(tool.SnR, cellY, rows, k);
     const size_t count = static_cast<size_t>(table.Nx) * table.Ny;
     const bool raw = zStep > 0.0f;
     table.Raw.assign(raw ? count : 0, kOutsideRaw);
     table.Mm.assign(raw ? 0 : count, kOutsideMm);
+    // Fine distances from the cells' own size, so that the offsets at multiples of k are
+    // exactly those of the cells' table.
     for (int32_t j = 0; j < table.Ny; ++j)
         for (int32_t i = 0; i < table.Nx; ++i) {
-            const double dx = static_cast<double>(i - table.Cx()) * cellX;
-            const double dy = static_cast<double>(j - table.Cy()) * cellY;
+            const double dx = k == 1 ? static_cast<double>(i - table.Cx()) * cellX
+                                     : static_cast<double>(i - table.Cx()) * cellX / k;
+            const double dy = k == 1 ? static_cast<double>(j - table.Cy()) * cellY
+                                     : static_cast<double>(j - table.Cy()) * cellY / k;
             const double h = (i == table.Cx() && j == table.Cy()) ? 0.0 : ToolHeightAtRadius(std::sqrt(dx * dx + dy * dy), tool);
             if (h < 0.0) continue;
             const size_t at = static_cast<size_t>(j) * table.Nx + i;
@@ -305,12 +323,13 @@ TGroups<Cell> RowGroups(const TToolHeightTable& table) {
 }
 
 // Work space of one thread: the larger of the two source rows, padded with the lowest
-// value by the widest column offset on each side, and the running maximum's buffers.
+// value by the widest column offset on each side, and the running maximum's buffers;
+// between cells also the two interpolated source rows and the destination row.
 template <class Cell>
 struct TScratch {
     int32_t Pad = 0;
-    std::vector<Cell> Pair, Padded, Prefix, Suffix, Window;
-    void Size(int32_t columns, int32_t pad, int32_t maxHalf) {
+    std::vector<Cell> Pair, Padded, Prefix, Suffix, Window, RowA, RowB, Out;
+    void Size(int32_t columns, int32_t pad, int32_t maxHalf, bool between) {
         Pad = pad;
         Pair.assign(static_cast<size_t>(columns) + 2 * static_cast<size_t>(pad), TCellKind<Cell>::kLowest);
         const size_t n = static_cast<size_t>(columns) + 2 * static_cast<size_t>(maxHalf);
@@ -318,6 +337,55 @@ struct TScratch {
         Prefix.resize(n);
         Suffix.resize(n);
         Window.resize(static_cast<size_t>(columns));
+        if (between) {
+            RowA.resize(static_cast<size_t>(columns));
+            RowB.resize(static_cast<size_t>(columns));
+            Out.resize(static_cast<size_t>(columns));
+        }
+    }
+};
+
+// The rows a sweep reads: the raster itself (K 1) or the raster read between its cells,
+// K - 1 points between two neighbours along the rows and the columns, each the bilinear
+// blend of the four cells around it. Fine row r and column c lie at r / K and c / K of a
+// cell; the fine grid holds every cell of the raster at the multiples of K.
+template <class Cell>
+struct TRowSource {
+    const Cell* const* Cells;
+    int32_t Rows, Columns, K;
+    int32_t FineRows() const { return K * (Rows - 1) + 1; }
+    int32_t FineColumns() const { return K * (Columns - 1) + 1; }
+    const Cell* Row(int32_t r, Cell* buffer) const {
+        if (K == 1) return Cells[r];
+        const int32_t m = r / K, f = r % K;
+        const Cell* a = Cells[m];
+        const Cell* b = f == 0 ? a : Cells[m + 1];
+        for (int32_t n = 0; n < Columns; ++n) {
+            const bool last = n + 1 == Columns;
+            const Cell* corners[4] = {a + n, a + (last ? n : n + 1), b + n, b + (last ? n : n + 1)};
+            for (int32_t g = 0; g < (last ? 1 : K); ++g)
+                buffer[static_cast<size_t>(n) * K + g] = Blend(corners, f, g);
+        }
+        return buffer;
+    }
+
+private:
+    // The corners weighted (K - f)(K - g), (K - f) g, f (K - g), f g; weights of 0 are left
+    // out, so a corner never reached adds nothing. 16-bit cells are rounded half up.
+    Cell Blend(const Cell* const (&c)[4], int32_t f, int32_t g) const {
+        const int32_t w[4] = {(K - f) * (K - g), (K - f) * g, f * (K - g), f * g};
+        if constexpr (std::is_same_v<Cell, int16_t>) {
+            int32_t sum = 0;
+            for (int i = 0; i < 4; ++i) sum += w[i] * *c[i];
+            const int32_t kk = K * K;
+            const int32_t shifted = sum + kk / 2;
+            return static_cast<Cell>(shifted >= 0 ? shifted / kk : -((-shifted + kk - 1) / kk));
+        } else {
+            float sum = 0.0f;
+            for (int i = 0; i < 4; ++i)
+                if (w[i] != 0) sum += static_cast<float>(w[i]) * *c[i];
+            return sum / static_cast<float>(K * K);
+        }
     }
 };
 
@@ -341,29 +409,36 @@ void RunningMaximum(const Cell* row, int32_t columns, int32_t half, TScratch<Cel
 
 // Destination row i: a copy of source row i, then every group: the larger of its two
 // source rows (only those inside the raster), compared at the column offsets -Dc and +Dc
-// at once; the padding stands for the columns beyond the raster.
+// at once; the padding stands for the columns beyond the raster. Read between cells, the
+// rows and offsets are those of the fine grid and every K-th column is kept.
 template <class Cell>
-void OffsetRow(const Cell* const* source, Cell* const* destination, int32_t rows, int32_t columns,
-               const TGroups<Cell>& groups, int32_t i, TScratch<Cell>& scratch) {
+void OffsetRow(const TRowSource<Cell>& source, Cell* const* destination, const TGroups<Cell>& groups, int32_t i,
+               TScratch<Cell>& scratch) {
     using Kind = TCellKind<Cell>;
-    Cell* d = destination[i];
-    std::memcpy(d, source[i], sizeof(Cell) * static_cast<size_t>(columns));
+    const int32_t rows = source.FineRows(), columns = source.FineColumns(), k = source.K;
+    const int32_t fi = i * k;
+    Cell* d = k == 1 ? destination[i] : scratch.Out.data();
+    std::memcpy(d, source.Row(fi, scratch.RowA.data()), sizeof(Cell) * static_cast<size_t>(columns));
     Cell* pair = scratch.Pair.data() + scratch.Pad;
     for (const TRowGroup<Cell>& g : groups) {
-        const bool up = i - g.Dr >= 0, down = i + g.Dr < rows;
+        const bool up = fi - g.Dr >= 0, down = fi + g.Dr < rows;
         if (!up && !down) continue;
-        const Cell* a = source[up ? i - g.Dr : i + g.Dr];
-        const Cell* b = source[down ? i + g.Dr : i - g.Dr];
-        if (a == b)
+        const int32_t ra = up ? fi - g.Dr : fi + g.Dr, rb = down ? fi + g.Dr : fi - g.Dr;
+        const Cell* a = source.Row(ra, scratch.RowA.data());
+        if (ra == rb)
             std::memcpy(pair, a, sizeof(Cell) * static_cast<size_t>(columns));
-        else
+        else {
+            const Cell* b = source.Row(rb, scratch.RowB.data());
             for (int32_t j = 0; j < columns; ++j) pair[j] = Kind::Max(a[j], b[j]);
+        }
         if (g.RunHalf > 0) {
             RunningMaximum(pair, columns, g.RunHalf, scratch);
             Kind::Accumulate(d, scratch.Window.data(), scratch.Window.data(), columns, g.RunEntry);
         }
         for (const auto& [dc, t] : g.Columns) Kind::Accumulate(d, pair - dc, pair + dc, columns, t);
     }
+    if (k > 1)
+        for (int32_t j = 0; j < source.Columns; ++j) destination[i][j] = d[static_cast<size_t>(j) * k];
 }
 
 int32_t ThreadCount(int32_t rows) {
@@ -375,8 +450,9 @@ int32_t ThreadCount(int32_t rows) {
 // chunks, moves the progress bar to progressBase + rows done and polls Escape. False
 // when Escape stopped the sweep.
 template <class Cell>
-bool SweepRows(const Cell* const* source, Cell* const* destination, int32_t rows, int32_t columns,
-               const TGroups<Cell>& groups, int32_t progressBase) {
+bool SweepRows(const TRowSource<Cell>& source, Cell* const* destination, const TGroups<Cell>& groups,
+               int32_t progressBase) {
+    const int32_t rows = source.Rows;
     int32_t maxHalf = 0, pad = 0;
     for (const TRowGroup<Cell>& g : groups) {
         maxHalf = std::max(maxHalf, g.RunHalf);
@@ -384,7 +460,7 @@ bool SweepRows(const Cell* const* source, Cell* const* destination, int32_t rows
     }
     const int32_t threads = ThreadCount(rows);
     std::vector<TScratch<Cell>> scratch(static_cast<size_t>(threads));
-    for (TScratch<Cell>& s : scratch) s.Size(columns, pad, maxHalf);
+    for (TScratch<Cell>& s : scratch) s.Size(source.FineColumns(), pad, maxHalf, source.K > 1);
     const int32_t chunk = std::clamp(rows / (threads * 8), 1, kMaxChunkRows);
 
     std::atomic<int32_t> next{0}, done{0};
@@ -393,7 +469,7 @@ bool SweepRows(const Cell* const* source, Cell* const* destination, int32_t rows
         const int32_t first = next.fetch_add(chunk);
         if (first >= rows) return false;
         const int32_t last = std::min(rows, first + chunk);
-        for (int32_t i = first; i < last; ++i) OffsetRow(source, destination, rows, columns, groups, i, s);
+        for (int32_t i = first; i < last; ++i) OffsetRow(source, destination, groups, i, s);
         done.fetch_add(last - first);
         return true;
     };
@@ -432,23 +508,23 @@ std::vector<Cell*> RowTableOf(std::vector<Cell>& cells, int32_t rows, int32_t co
 }
 
 template <class Cell>
-bool OffsetRaster(const Cell* const* source, Cell* const* destination, int32_t rows, int32_t columns,
-                  const TToolHeightTable& table, uint8_t mode, bool separable, int32_t progressBase) {
+bool OffsetRaster(const TRowSource<Cell>& source, Cell* const* destination, const TToolHeightTable& table,
+                  uint8_t mode, bool separable, int32_t progressBase) {
+    const int32_t rows = source.Rows, columns = source.Columns;
     if (rows <= 0 || columns <= 0) return true;
     switch (mode) {
         case kOffsetCross:
         case kOffsetStar:
-            return SweepRows(source, destination, rows, columns, CrossGroups<Cell>(table, mode == kOffsetStar),
-                             progressBase);
+            return SweepRows(source, destination, CrossGroups<Cell>(table, mode == kOffsetStar), progressBase);
         default:
             break;
     }
-    if (!separable) return SweepRows(source, destination, rows, columns, FullGroups<Cell>(table), progressBase);
-    // Down the columns into a raster of its own, then along its rows.
+    if (!separable) return SweepRows(source, destination, FullGroups<Cell>(table), progressBase);
+    // Down the columns into a raster of its own, then along its rows (never between cells).
     std::vector<Cell> cells(static_cast<size_t>(rows) * columns);
     const std::vector<Cell*> between = RowTableOf(cells, rows, columns);
-    if (!SweepRows(source, between.data(), rows, columns, ColumnGroups<Cell>(table), progressBase)) return false;
-    return SweepRows<Cell>(between.data(), destination, rows, columns, RowGroups<Cell>(table), progressBase);
+    if (!SweepRows(source, between.data(), ColumnGroups<Cell>(table), progressBase)) return false;
+    return SweepRows<Cell>({between.data(), rows, columns, 1}, destination, RowGroups<Cell>(table), progressBase);
 }
 
 // A raster of the same size for the passes between source and destination.
@@ -464,7 +540,7 @@ struct TSpareRaster {
 // and they alternate between destination and spare so that the last writes the destination.
 template <class Cell>
 int16_t RunPasses(const TReliefHeader& header, const Cell* const* source, Cell* const* destination, uint8_t mode,
-                  TToolShape& tool, bool converted, float span, float zStep) {
+                  TToolShape& tool, bool converted, float span, float zStep, int32_t subCells) {
     mode &= kOffsetModeMask;
     if (mode > kOffsetSeparable || !IsToolShapeValid(tool)) return kReliefStatusBadMode;
     if (zStep != 0.0f && !(zStep > 0.0f && std::isfinite(zStep))) return kReliefStatusBadMode;
@@ -472,17 +548,18 @@ int16_t RunPasses(const TReliefHeader& header, const Cell* const* source, Cell* 
     const int32_t passes = converted ? 1 : SplitPassCount(tool, header.CellSizeX);
     if (passes > 1) tool.FrK /= static_cast<float>(passes);
     tool.SnR = std::min(tool.SnR, ToolRadiusAtDepth(tool, span));
+    const int32_t k = converted ? 1 : std::clamp(subCells, 1, kMaxSubCells);
     try {
         TToolHeightTable table;
-        BuildToolHeightTable(table, tool, header.CellSizeX, header.CellSizeY, zStep, rows, columns);
+        BuildToolHeightTable(table, tool, header.CellSizeX, header.CellSizeY, zStep, rows, columns, k);
         std::unique_ptr<TSpareRaster<Cell>> spare;
         if (passes > 1) spare = std::make_unique<TSpareRaster<Cell>>(rows, columns);
         ReliefProgressStart(passes * rows);
         const Cell* const* from = source;
         for (int32_t pass = 1; pass <= passes; ++pass) {
             Cell* const* to = (passes - pass) % 2 == 0 ? destination : spare->Rows.data();
-            if (!OffsetRaster(from, to, rows, columns, table, mode, converted && mode == kOffsetSeparable,
-                              (pass - 1) * rows))
+            if (!OffsetRaster<Cell>({from, rows, columns, k}, to, table, mode, converted && mode == kOffsetSeparable,
+                                    (pass - 1) * rows))
                 return kReliefStatusStopped;
             from = to;
         }
@@ -495,16 +572,17 @@ int16_t RunPasses(const TReliefHeader& header, const Cell* const* source, Cell* 
 }  // namespace
 
 int16_t OffsetRawRelief(const TReliefHeader& header, const int16_t* const* source, int16_t* const* destination,
-                        uint8_t mode, TToolShape& tool, bool converted) {
+                        uint8_t mode, TToolShape& tool, bool converted, int32_t subCells) {
     const float span = static_cast<float>(static_cast<int32_t>(header.MaxRaw) - header.MinRaw) * header.ZStep;
     if (!(header.ZStep > 0.0f)) return kReliefStatusBadMode;
-    return RunPasses(header, source, destination, mode, tool, converted, span, header.ZStep);
+    return RunPasses(header, source, destination, mode, tool, converted, span, header.ZStep, subCells);
 }
 
 int16_t OffsetFloatRelief(const TReliefHeader& header, const float* const* source, float* const* destination,
-                          uint8_t mode, TToolShape& tool) {
+                          uint8_t mode, TToolShape& tool, int32_t subCells) {
     const float span = header.MaxHeight - header.MinHeight;
-    return RunPasses(header, source, destination, mode, tool, false, std::isfinite(span) ? span : 0.0f, 0.0f);
+    return RunPasses(header, source, destination, mode, tool, false, std::isfinite(span) ? span : 0.0f, 0.0f,
+                     subCells);
 }
 
 // ---- Stage 4: files ------------------------------------------------------------------------------------
@@ -535,7 +613,7 @@ void Saved(bool complete) {
 
 // The 16-bit and the converted path; asFloat writes the converted result as a float relief.
 void OffsetRawFile(const std::string& source, const std::string& destination, uint8_t mode, const TToolShape& given,
-                   bool converted, bool asFloat) {
+                   bool converted, bool asFloat, int32_t subCells) {
     TMemoryRelief relief;
     if (converted)
         LoadFloatReliefAsRaw(source, relief);
@@ -550,7 +628,7 @@ void OffsetRawFile(const std::string& source, const std::string& destination, ui
         result.Raw.resize(relief.Raw.size());
         const std::vector<int16_t*> from = RowTableOf(relief.Raw, rows, columns);
         const std::vector<int16_t*> to = RowTableOf(result.Raw, rows, columns);
-        ReliefStatus = OffsetRawRelief(relief.Header, from.data(), to.data(), mode, tool, converted);
+        ReliefStatus = OffsetRawRelief(relief.Header, from.data(), to.data(), mode, tool, converted, subCells);
     } catch (const std::bad_alloc&) {
         ReliefStatus = kReliefStatusRowMemory;
     }
@@ -560,7 +638,8 @@ void OffsetRawFile(const std::string& source, const std::string& destination, ui
     Saved(asFloat ? SaveRawReliefAsFloat(result, destination, false) : SaveReliefRaw(result, destination, false));
 }
 
-void OffsetFloatFile(const std::string& source, const std::string& destination, uint8_t mode, const TToolShape& given) {
+void OffsetFloatFile(const std::string& source, const std::string& destination, uint8_t mode, const TToolShape& given,
+                     int32_t subCells) {
     TMemoryRelief relief;
     LoadReliefFloatRows(source, relief);
     if (!SourceLoaded(relief)) return;
@@ -575,7 +654,7 @@ void OffsetFloatFile(const std::string& source, const std::string& destination, 
         result.Heights.resize(relief.Heights.size());
         const std::vector<float*> from = RowTableOf(relief.Heights, rows, columns);
         const std::vector<float*> to = RowTableOf(result.Heights, rows, columns);
-        ReliefStatus = OffsetFloatRelief(relief.Header, from.data(), to.data(), mode, tool);
+        ReliefStatus = OffsetFloatRelief(relief.Header, from.data(), to.data(), mode, tool, subCells);
     } catch (const std::bad_alloc&) {
         ReliefStatus = kReliefStatusRowMemory;
     }
@@ -595,24 +674,24 @@ bool StartOffset(uint8_t mode, const TToolShape& tool) {
 }  // namespace
 
 void OffsetReliefByTool(const std::string& source, const std::string& destination, uint8_t mode, float FrS,
-                        float FWi, float FrK, float SnR) {
+                        float FWi, float FrK, float SnR, int32_t subCells) {
     const TToolShape tool{FrS, FWi, FrK, SnR};
     if (!StartOffset(mode, tool)) return;
     const uint8_t kind = mode & kOffsetModeMask;
     if (mode & kOffsetFloatPath) {
-        OffsetFloatFile(source, destination, kind, tool);
+        OffsetFloatFile(source, destination, kind, tool, subCells);
         return;
     }
     const bool floatSource = IsFloatReliefFile(source);
     ReliefStatus = 0;  // a missing source is reported by its loader
-    OffsetRawFile(source, destination, kind, tool, floatSource, false);
+    OffsetRawFile(source, destination, kind, tool, floatSource, false, subCells);
 }
 
 void OffsetFloatReliefViaRaw(const std::string& source, const std::string& destination, uint8_t mode, float FrS,
                              float FWi, float FrK, float SnR) {
     const TToolShape tool{FrS, FWi, FrK, SnR};
     if (!StartOffset(mode, tool)) return;
-    OffsetRawFile(source, destination, mode & kOffsetModeMask, tool, true, true);
+    OffsetRawFile(source, destination, mode & kOffsetModeMask, tool, true, true, 1);
 }
 
 // ---- Stage 5: results --------------------------------------------------------------------------------

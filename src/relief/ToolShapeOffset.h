@@ -44,6 +44,15 @@
 // the same inputs in the same order, so the result does not depend on the number of
 // threads. Escape and the progress bar stay on the calling thread.
 //
+// Between cells. With subCells k above 1 (at most kMaxSubCells; not in the converted path)
+// the relief is read as the bilinear surface through its cell centres: the footprint is
+// laid over a grid k times finer, whose points between the cells blend the four cells
+// around them, and the result is kept at the cells. A ball then touches the surface
+// between cell centres too: where the tool's curvature meets a steep slope the cell
+// centres alone leave the tip up to (half a cell)^2 / 2 / (FrK cos^3 of the slope) too
+// low, k cuts that by k^2. The cost grows by k^3 (the destination rows stay those of the
+// raster). The result is never below that of k = 1, whose points the finer grid holds.
+//
 // ReliefStatus (core/QuietFiles.h) after OffsetReliefByTool: 0 ok, 1 cancelled with
 // Escape, 1102 the 16-bit source is missing, 1011 also a source without its rows, 1105 a mode outside 0..3 or a tool value
 // that is not a number, negative, or a flank angle above 90 degrees, 1080 no memory,
@@ -82,6 +91,8 @@ inline constexpr uint8_t kOffsetResultFormat = 255;
 // than kMaxSplitPasses passes.
 inline constexpr float kSplitCellsPerPass = 15.0f;
 inline constexpr int32_t kMaxSplitPasses = 4;
+// The finest reading between cells.
+inline constexpr int32_t kMaxSubCells = 4;
 
 // ---- The tool ---------------------------------------------------------------------------------------
 
@@ -127,8 +138,11 @@ struct TToolHeightTable {
 
 // The table for the tool over cells of cellX x cellY: Nx = trunc(2 SnR / cellX), one more
 // when even, Ny likewise, each capped by the raster; zStep > 0 fills Raw, zStep 0 fills Mm.
+// With subCells k above 1 the table of the grid k times finer (offsets in steps of cell / k,
+// the raster k (count - 1) + 1 points wide): it holds every entry of the cells' own table
+// at the multiples of k, with the same values.
 void BuildToolHeightTable(TToolHeightTable& table, const TToolShape& tool, float cellX, float cellY, float zStep,
-                          int32_t rows, int32_t columns);
+                          int32_t rows, int32_t columns, int32_t subCells = 1);
 
 // ---- Rasters in memory ---------------------------------------------------------------------------------
 
@@ -140,10 +154,10 @@ void BuildToolHeightTable(TToolHeightTable& table, const TToolShape& tool, float
 // passes. tool.SnR comes back as the effective cutting radius. Status as above (0, 1,
 // 1080, 1105); the destination holds the result when it is 0.
 int16_t OffsetRawRelief(const TReliefHeader& header, const int16_t* const* source, int16_t* const* destination,
-                        uint8_t mode, TToolShape& tool, bool converted);
+                        uint8_t mode, TToolShape& tool, bool converted, int32_t subCells = 1);
 // The same for a float raster (height span MaxHeight - MinHeight).
 int16_t OffsetFloatRelief(const TReliefHeader& header, const float* const* source, float* const* destination,
-                          uint8_t mode, TToolShape& tool);
+                          uint8_t mode, TToolShape& tool, int32_t subCells = 1);
 
 // The number of passes of a tool over cells of cellX: p = round(FrK / cellX / 15), at
 // least 1, at most 4, for balls (FrS 0, FWi 0); 1 for every other tool.
@@ -153,7 +167,7 @@ int32_t SplitPassCount(const TToolShape& tool, float cellX);
 
 // The main entry (see above). Sets ReliefStatus.
 void OffsetReliefByTool(const std::string& source, const std::string& destination, uint8_t mode, float FrS,
-                        float FWi, float FrK, float SnR);
+                        float FWi, float FrK, float SnR, int32_t subCells = 1);
 // As the converted path, but the result is written as a float relief.
 void OffsetFloatReliefViaRaw(const std::string& source, const std::string& destination, uint8_t mode, float FrS,
                              float FWi, float FrK, float SnR);

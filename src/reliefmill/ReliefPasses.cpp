@@ -190,6 +190,8 @@ Hook<void(const std::string&, const std::string&, int32_t)> RefineReliefFileHook
 TestSeam<void(const std::string&, const std::string&, TExtentsPair, int32_t, float, uint8_t, float)>
     WritePathInDepthLevelsTestSeam{WritePathInDepthLevels};
 
+int32_t FinishingSubCells(const TToolRecord& tool) { return tool.FrK > 0.0f ? kFinishingSubCells : 1; }
+
 float PercentOfSum(float a, float b, float percent) { return (a + b) * percent / 100.0f; }
 
 void EnlargeToolByCell(float& cuttingRadius, float& tipRadius, int16_t mode, float cellX, float cellY) {
@@ -230,8 +232,9 @@ void BuildFinishingPassPaths(const std::string& reliefFile, const std::string& c
                              float spiralAngleStep, float cornerRadius, float angle,
                              TSpecialCuttingParams& cuttingJob, float tolerance) {
     ReliefStatus = 0;
+    // A rounded tool follows the relief between its cells too (see FinishingSubCells).
     OffsetReliefByTool(InWorkFolder(reliefFile), Work(kPassOffsetReliefFile), static_cast<uint8_t>(offsetMode),
-                       tool.FrS, tool.FWi, tool.FrK, tool.SnR);
+                       tool.FrS, tool.FWi, tool.FrK, tool.SnR, FinishingSubCells(tool));
     const int16_t status = ReliefStatus;
     if (TakeReliefOpResult() != 0) {
         ReliefStatus = status != 0 ? status : kReliefStatusBlock;

@@ -122,6 +122,13 @@ void OffsetReliefForTool(const std::string& source, const std::string& target, f
 // The box's Z range as depths under MillingZAbsolute (see NormaliseReliefBoxZ).
 void NormaliseBoxZ(TExtentsPair& box);
 
+// How finely the finishing pass reads the relief between its cells (OffsetReliefByTool's
+// subCells): kFinishingSubCells for a tool with a corner radius, whose curvature the cell
+// centres alone follow too coarsely on steep slopes; 1 (the cell centres) for flat and
+// pointed tools, which touch the relief with their rim or tip.
+inline constexpr int32_t kFinishingSubCells = 3;
+int32_t FinishingSubCells(const TToolRecord& tool);
+
 // (a + b) x percent / 100 in single precision: the step of a pass.
 float PercentOfSum(float a, float b, float percent);
 

@@ -288,6 +288,83 @@ TEST_F(ToolShapeOffsetTest, SweepsEqualTheLoopsCellForCell) {
             }
 }
 
+// The raster read between its cells, k - 1 points between neighbours, each the bilinear
+// blend of the four cells around it (16 bits rounded half up).
+template <class Cell>
+TLoopRaster<Cell> Blended(const TLoopRaster<Cell>& s, int32_t k) {
+    TLoopRaster<Cell> f = Filled<Cell>(k * (s.Rows - 1) + 1, k * (s.Columns - 1) + 1, Cell{});
+    for (int32_t r = 0; r < f.Rows; ++r)
+        for (int32_t c = 0; c < f.Columns; ++c) {
+            const int32_t m = r / k, n = c / k;
+            const double fy = static_cast<double>(r % k) / k, fx = static_cast<double>(c % k) / k;
+            auto at = [&](int32_t dm, int32_t dn) -> double {
+                return s.At(std::min(m + dm, s.Rows - 1) + 1, std::min(n + dn, s.Columns - 1) + 1);
+            };
+            double v = (1 - fy) * (1 - fx) * at(0, 0);
+            if (fx > 0) v += (1 - fy) * fx * at(0, 1);
+            if (fy > 0) v += fy * (1 - fx) * at(1, 0);
+            if (fx > 0 && fy > 0) v += fy * fx * at(1, 1);
+            if constexpr (std::is_same_v<Cell, float>)
+                f.At(r + 1, c + 1) = static_cast<float>(v);
+            else
+                f.At(r + 1, c + 1) = static_cast<int16_t>(std::floor(v + 0.5 + 1e-9));
+        }
+    return f;
+}
+
+// Read between cells, every cell is the loops' offset of the blended fine raster at that
+// cell, and never below the offset of the cell centres alone.
+TEST_F(ToolShapeOffsetTest, BetweenCellsEqualsTheLoopsOverTheBlendedGrid) {
+    const TSweepCase cases[] = {
+        {"ball", {0, 0, 0.3f, 0.3f}, 0.05f},  // 1 pass on the fine grids too
+        {"flat disc", {0.2f, 0, 0, 0.2f}, 0.05f},
+        {"vee", {0, 30, 0, 0.5f}, 0.05f},
+        {"bull nose with flank", {0.1f, 20, 0.1f, 0.4f}, 0.07f},
+    };
+    uint32_t seed = 500;
+    for (const TSweepCase& c : cases)
+        for (uint8_t mode = 0; mode <= 3; ++mode)
+            for (const int32_t k : {2, 3}) {
+                SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode) + " k " + std::to_string(k));
+                ToolOffsetThreads = k;
+                ++seed;
+                const TReliefHeader h = Header(13, 17, c.cell, 0.001f, -300, 900);
+                const TLoopRaster<int16_t> s = RandomRaster<int16_t>(13, 17, seed, -300, 900, kReliefEmptyCell);
+                const TLoopRaster<int16_t> fine = Blended(s, k);
+                TLoopRaster<int16_t> expectedFine = fine;
+                test::LoopOffset(h, fine, expectedFine, mode, c.tool, false, k);
+                TToolShape tool = c.tool;
+                TLoopRaster<int16_t> got = Filled<int16_t>(s.Rows, s.Columns, 0);
+                TLoopRaster<int16_t> source = s;
+                std::vector<int16_t*> from = RowsOf(source), to = RowsOf(got);
+                ASSERT_EQ(OffsetRawRelief(h, from.data(), to.data(), mode, tool, false, k), 0);
+                const TLoopRaster<int16_t> centres = Swept(h, s, mode, c.tool);
+                for (int32_t i = 1; i <= s.Rows; ++i)
+                    for (int32_t j = 1; j <= s.Columns; ++j) {
+                        ASSERT_EQ(got.At(i, j), expectedFine.At(k * (i - 1) + 1, k * (j - 1) + 1)) << i << "," << j;
+                        ASSERT_GE(got.At(i, j), centres.At(i, j)) << i << "," << j;
+                    }
+                // Floats.
+                TReliefHeader hf = Header(11, 14, c.cell, 1, 0, 1);
+                hf.HeightKind = kHeightKindFloat;
+                hf.MinHeight = -0.3f;
+                hf.MaxHeight = 0.9f;
+                const TLoopRaster<float> sf = RandomRaster<float>(11, 14, seed, -0.3f, 0.9f, kFloatReliefEmpty);
+                const TLoopRaster<float> finef = Blended(sf, k);
+                TLoopRaster<float> expectedf = finef;
+                test::LoopOffset(hf, finef, expectedf, mode, c.tool, false, k);
+                TLoopRaster<float> gotf = Filled<float>(sf.Rows, sf.Columns, 0.0f), sourcef = sf;
+                std::vector<float*> fromf = RowsOf(sourcef), tof = RowsOf(gotf);
+                tool = c.tool;
+                ASSERT_EQ(OffsetFloatRelief(hf, fromf.data(), tof.data(), mode, tool, k), 0);
+                for (int32_t i = 1; i <= sf.Rows; ++i)
+                    for (int32_t j = 1; j <= sf.Columns; ++j) {
+                        const float e = expectedf.At(k * (i - 1) + 1, k * (j - 1) + 1);
+                        ASSERT_NEAR(gotf.At(i, j), e, std::max(1e-5f, 1e-6f * std::fabs(e))) << i << "," << j;
+                    }
+            }
+}
+
 TEST_F(ToolShapeOffsetTest, OneTwoAndAllThreadsGiveTheSameCells) {
     const TReliefHeader h = Header(150, 90, 0.05f, 0.001f, 0, 2000);
     const TLoopRaster<int16_t> s = RandomRaster<int16_t>(150, 90, 77, 0, 2000, kReliefEmptyCell);
@@ -295,9 +372,17 @@ TEST_F(ToolShapeOffsetTest, OneTwoAndAllThreadsGiveTheSameCells) {
     for (const int32_t threads : {1, 2, 0}) {
         ToolOffsetThreads = threads;
         results.push_back(Swept(h, s, kOffsetFull, {0, 0, 1.6f, 1.6f}).Cells);
+        // Read between cells, in two passes of a smaller ball.
+        TToolShape ball{0, 0, 1.6f, 1.6f};
+        TLoopRaster<int16_t> between = Filled<int16_t>(s.Rows, s.Columns, 0), source = s;
+        std::vector<int16_t*> from = RowsOf(source), to = RowsOf(between);
+        ASSERT_EQ(OffsetRawRelief(h, from.data(), to.data(), kOffsetFull, ball, false, 3), 0);
+        results.push_back(between.Cells);
     }
-    EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[0], results[2]);
+    EXPECT_EQ(results[0], results[4]);
+    EXPECT_EQ(results[1], results[3]);
+    EXPECT_EQ(results[1], results[5]);
 }
 
 // ---- Files ----------------------------------------------------------------------------------------

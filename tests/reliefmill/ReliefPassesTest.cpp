@@ -294,11 +294,12 @@ TEST_F(ReliefPassesTest, ThreadsGiveTheFilesOfOneThread) {
 }
 
 // A hemisphere of radius 40 mm on cells of 0.1 mm, finished with a ball of 3 mm: the tip
-// follows the sphere of radius 41.5 mm, 1.5 mm lower. Where the slope is at most 30 degrees
-// every dropped point lies within the path tolerance plus one Z step of it. Steeper, the
-// tool-shape offset over the raster loses up to about (half a cell diagonal)^2 / 2 times
-// the curvature it sees, which grows as 1 / cos^3 of the slope: up to 60 degrees the
-// points stay within 0.008 mm.
+// follows the sphere of radius 41.5 mm, 1.5 mm lower. The finishing offset reads the
+// relief between its cells, so every dropped point whose contact lies on the sphere at a
+// slope up to 60 degrees lies within the path tolerance plus one Z step of it (the cell
+// centres alone left up to 0.0068 mm there). Steeper, the ball's curvature seen from above
+// grows as 1 / cos^3 of the slope: up to 70 degrees the points stay within 0.005 mm; beyond
+// that the raster no longer holds the sphere (at the foot the cells step by millimetres).
 TEST_F(ReliefPassesTest, FinishingPathOfAHemisphereFollowsTheOffsetSphere) {
     constexpr double kR = 40.0, kBall = 1.5, kCell = 0.1, kZStep = 0.002, kTolerance = 0.001;
     constexpr int kSide = 811;  // 81 mm
@@ -315,25 +316,25 @@ TEST_F(ReliefPassesTest, FinishingPathOfAHemisphereFollowsTheOffsetSphere) {
     const Records dropped = File("VekAR2.TMP");
     ASSERT_GT(dropped.size(), 5000u);
     // Relative depths: the top of the offset relief (the sphere's top, 40 mm) is depth 0.
-    const double gentle = (kR + kBall) * 0.5, steep = (kR + kBall) * std::sqrt(3.0) / 2;
-    double worstGentle = 0, worstSteep = 0;
+    const double upTo60 = (kR + kBall) * std::sqrt(3.0) / 2, upTo70 = (kR + kBall) * std::sin(70 * M_PI / 180);
+    double worst60 = 0, worst70 = 0;
     size_t checked = 0;
     for (const TVectorRecord& r : dropped) {
         if (r.Op != op::Point3D) continue;
         const double rho = std::hypot(r.X - centre, r.Y - centre);
-        if (rho > steep) continue;
+        if (rho > upTo70) continue;
         const double tip = std::sqrt((kR + kBall) * (kR + kBall) - rho * rho) - kBall;
         const double deviation = std::fabs(r.Z - (kR - tip));
-        if (rho <= gentle) {
-            worstGentle = std::max(worstGentle, deviation);
+        if (rho <= upTo60) {
+            worst60 = std::max(worst60, deviation);
             ++checked;
         } else {
-            worstSteep = std::max(worstSteep, deviation);
+            worst70 = std::max(worst70, deviation);
         }
     }
-    EXPECT_GT(checked, 1500u);
-    EXPECT_LE(worstGentle, kTolerance + kZStep) << "worst deviation up to 30 degrees " << worstGentle;
-    EXPECT_LE(worstSteep, 0.008) << "worst deviation from 30 to 60 degrees " << worstSteep;
+    EXPECT_GT(checked, 7000u);
+    EXPECT_LE(worst60, kTolerance + kZStep) << "worst deviation up to 60 degrees " << worst60;
+    EXPECT_LE(worst70, 0.005) << "worst deviation from 60 to 70 degrees " << worst70;
 }
 
 }  // namespace

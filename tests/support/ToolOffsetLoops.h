@@ -125,10 +125,12 @@ void LoopSeparable(TLoopRaster<Cell> s, TLoopRaster<Cell>& d, const TToolHeightT
 }
 
 // A whole offset by the loops: the passes, the effective cutting radius and the table as
-// OffsetRawRelief and OffsetFloatRelief do it. Returns the tool as used; mode < 4.
+// OffsetRawRelief and OffsetFloatRelief do it. Returns the tool as used; mode < 4. With
+// subCells k above 1, source is the raster of h read between its cells (k (Rows - 1) + 1
+// rows of blended points) and the loops run over it with the fine table (one pass only).
 template <class Cell>
 TToolShape LoopOffset(const TReliefHeader& h, const TLoopRaster<Cell>& source, TLoopRaster<Cell>& result,
-                      uint8_t mode, TToolShape tool, bool converted) {
+                      uint8_t mode, TToolShape tool, bool converted, int32_t subCells = 1) {
     using Entry = std::conditional_t<std::is_same_v<Cell, float>, float, int32_t>;
     constexpr bool raw = !std::is_same_v<Cell, float>;
     const float span = raw ? static_cast<float>(static_cast<int32_t>(h.MaxRaw) - h.MinRaw) * h.ZStep
@@ -137,7 +139,7 @@ TToolShape LoopOffset(const TReliefHeader& h, const TLoopRaster<Cell>& source, T
     if (passes > 1) tool.FrK /= static_cast<float>(passes);
     tool.SnR = std::min(tool.SnR, ToolRadiusAtDepth(tool, span));
     TToolHeightTable table;
-    BuildToolHeightTable(table, tool, h.CellSizeX, h.CellSizeY, raw ? h.ZStep : 0.0f, h.Rows, h.Columns);
+    BuildToolHeightTable(table, tool, h.CellSizeX, h.CellSizeY, raw ? h.ZStep : 0.0f, h.Rows, h.Columns, subCells);
     TLoopRaster<Cell> from = source;
     for (int32_t p = 0; p < passes; ++p) {
         if (mode <= 1)
