@@ -87,18 +87,19 @@ class HpglFileSessionTest : public test::ProgramFolderTest {};
 // ---- Clicks into choice menus ------------------------------------------------------------
 //
 // A choice menu with a caption opens with its top 32 pixels above the cursor (not above
-// row 66 at the right of the screen), moved up when it would leave the screen; the caption
-// is 24 pixels high with the Abbruch button at its right end, the items follow 4 pixels
-// lower, 21 pixels each, right-aligned 5 pixels inside the panel. The menus here open at
-// (or are pushed to) the right edge of the screen, so every click goes 16 pixels left of
-// it and the pointer stays there.
+// row 66 when it opens right of the side menu's left edge, 16 elsewhere), moved up when
+// it would leave the screen; the caption is 24 pixels high with the Abbruch button at its
+// right end, the items follow 4 pixels lower, 21 pixels each, right-aligned 5 pixels
+// inside the panel. The menus here open at (or are pushed to) the right edge of the
+// screen, so every click goes 16 pixels left of it and the pointer stays there.
 struct MenuPointer {
     int y = 0;
 
     int X() const { return ScreenWidth - 16; }
     int Top(int items) const {
         const int height = items * 21 + 8 + 24;
-        int top = std::max(y - 32, 66);
+        const int lowest = X() + 10 < MenuPanelLeft ? 16 : 66;
+        int top = std::max(y - 32, lowest);
         if (top + height > ScreenHeight) top = ScreenHeight - height;
         return top;
     }
