@@ -164,7 +164,8 @@ void DrawFileForPrint(const std::string& file, const TScreenSettings& s) {
         case 'B': {
             TToolRecord tool{};
             GetToolRecord(tool, CurrentLayer);
-            DrawVectorFileFromMemory(file, 0, static_cast<int16_t>(GetPenColour(CurrentLayerPen())), tool);
+            // CurrentLayerPen is already the colour number of the layer's pen.
+            DrawVectorFileFromMemory(file, 0, static_cast<int16_t>(CurrentLayerPen()), tool);
             break;
         }
         default: DrawFileLines(file, s); break;

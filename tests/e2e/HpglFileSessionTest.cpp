@@ -1,22 +1,37 @@
-// Two whole-program sessions with HP-GL plot files. In the first, layer 0 holds a small
-// drawing (outlines, an open stroke and a single point); the running program writes it as
-// a plain HP-GL file (export code 3103 through the import and export dispatcher; the
-// export menu offers no plain HP-GL entry) into the file named in the save dialog. In the
-// second, the drawing is empty; the user opens "Extras", "Schnellimport", picks "HP-GL"
-// and names the file: layer 0 then holds the drawing again, within one plotter step.
+// Whole-program sessions with HP-GL plot files.
+//
+// Plain HP-GL: layer 0 holds a small drawing (outlines, an open stroke and a single point);
+// the running program writes it as a plain HP-GL file (export code 3103 through the import
+// and export dispatcher; the export menu offers no plain HP-GL entry) into the file named
+// in the save dialog. Then the drawing is empty; the user opens "Extras",
+// "Schnellimport", picks "HP-GL" and names the file: layer 0 then holds the drawing again,
+// within one plotter step.
+//
+// From the menus: the user calculates and outputs the drawing ("Ausgabe", "Exportieren"),
+// takes "all formats" in the quick export menu and "HP-GL 2D/3D" in the full one, picks
+// the dialect "HPGL (2D)" and names the file; then, in an empty drawing, "Extras",
+// "Schnellimport", "all formats", "HP-GL" and the file. Every menu is answered by clicks
+// at the places the menu kit lays its items out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/FolderSections.h"
 #include "core/MainWindow.h"
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
@@ -68,6 +83,151 @@ void RunSession(void (*play)()) {
 }
 
 class HpglFileSessionTest : public test::ProgramFolderTest {};
+
+// ---- Clicks into choice menus ------------------------------------------------------------
+//
+// A choice menu with a caption opens with its top 32 pixels above the cursor (not above
+// row 66 when it opens right of the side menu's left edge, 16 elsewhere), moved up when
+// it would leave the screen; the caption is 24 pixels high with the Abbruch button at its
+// right end, the items follow 4 pixels lower, 21 pixels each, right-aligned 5 pixels
+// inside the panel. The menus here open at (or are pushed to) the right edge of the
+// screen, so every click goes 16 pixels left of it and the pointer stays there.
+struct MenuPointer {
+    int y = 0;
+
+    int X() const { return ScreenWidth - 16; }
+    int Top(int items) const {
+        const int height = items * 21 + 8 + 24;
+        const int lowest = X() + 10 < MenuPanelLeft ? 16 : 66;
+        int top = std::max(y - 32, lowest);
+        if (top + height > ScreenHeight) top = ScreenHeight - height;
+        return top;
+    }
+    // Clicks item `item` of a menu of `items` items.
+    void Choose(int items, int item) {
+        y = Top(items) + 24 + 4 + 21 * (item - 1) + 10;
+        script::Click(script::Button::Left, X(), y);
+    }
+    // Clicks the caption's Abbruch button.
+    void Cancel(int items) {
+        y = Top(items) + 15;
+        script::Click(script::Button::Left, ScreenWidth - 15, y);
+    }
+};
+
+constexpr int kQuickMenuItems = 4;
+constexpr int kAllFormatsItem = 4;
+constexpr int kFullExportItems = 25;
+constexpr int kHpglExportItem = 7;   // "HP-GL 2D/3D", 3109
+constexpr int kDialectItems = 21;
+constexpr int kPlainHpglDialect = 1;  // "HPGL (2D)"
+constexpr int kFullImportItems = 19;
+constexpr int kHpglImportItem = 5;   // "HP-GL", 3008
+
+void MenuExportSession() {
+    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
+    script::Check([] {
+        MenuPointer pointer{GraphicArea.Y1 + 200};
+        script::TypeAltChar('u');           // "Ausgabe"
+        script::TypeChar('x');              // "Exportieren": calculate and output, 3198
+        script::PressKey(platform::VK_F1);  // the layers as they are
+        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
+        pointer.Choose(kFullExportItems, kHpglExportItem);
+        pointer.Choose(kDialectItems, kPlainHpglDialect);
+        script::FileDialogAccept(g_folder + "MENU.PLT");
+        pointer.Cancel(kFullExportItems);  // the full export menu stays open until cancelled
+        pointer.Cancel(kQuickMenuItems);   // and so does the quick one
+        script::RequestClose();
+    });
+}
+
+void MenuImportSession() {
+    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
+    script::Check([] {
+        MenuPointer pointer{GraphicArea.Y1 + 200};
+        script::TypeAltChar('x');  // "Extras"
+        script::TypeChar('i');     // "Schnellimport"
+        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
+        pointer.Choose(kFullImportItems, kHpglImportItem);
+        script::FileDialogAccept(g_folder + "MENU.PLT");
+        script::RequestClose();
+    });
+}
+
+// The pen-down strokes of a vector file: each op 11 starts a stroke, each op 10 adds its
+// point unless it repeats the last one within `step` (a stroke keeps at least two points,
+// so a single point stays a stroke of no length); moves without a line are no strokes.
+using Stroke = std::vector<std::pair<float, float>>;
+std::vector<Stroke> Strokes(const std::vector<TVectorRecord>& records, float step) {
+    std::vector<Stroke> strokes;
+    Stroke current;
+    bool drawn = false;
+    auto finish = [&] {
+        if (drawn && current.size() == 1) current.push_back(current.front());
+        if (drawn) strokes.push_back(current);
+        current.clear();
+        drawn = false;
+    };
+    for (const TVectorRecord& r : records) {
+        const float x = r.X, y = r.Y;  // the records are packed
+        if (r.Op == op::ContourStart) {
+            finish();
+            current.push_back({x, y});
+        } else if (r.Op == op::Point && !current.empty()) {
+            const auto& last = current.back();
+            if (std::fabs(x - last.first) > step || std::fabs(y - last.second) > step) current.push_back({x, y});
+            drawn = true;
+        }
+    }
+    finish();
+    return strokes;
+}
+
+TEST_F(HpglFileSessionTest, ADrawingExportedFromTheExportMenuComesBackThroughTheImportMenu) {
+    g_folder = Folder();
+    test::WriteStoredMenuStyle(1);
+    test::CopyPictureFolders(Folder());
+    // Layer 0 is cut with tool number 1, so the calculation asks no question.
+    LoadParamStore();
+    TToolRecord tool{};
+    GetToolRecord(tool, 0);
+    tool.WSt = 1;
+    StoreToolRecord(tool, 0);
+    SaveParamStore();
+    ResetParamStore();
+    // The drawing away from the origin, where the plotter starts and parks.
+    std::vector<TVectorRecord> drawing = Drawing();
+    for (TVectorRecord& r : drawing) {
+        r.X += 10;
+        r.Y += 5;
+    }
+    test::WriteRecordFile(Path("Layer0.TMP"), drawing);
+    EXPECT_EXIT(RunSession(MenuExportSession), ExitedWithCode(0), "");
+    ASSERT_TRUE(test::PosixFileExists(Path("MENU.PLT")));
+    const std::string plot = test::ReadFileText(Path("MENU.PLT"));
+    EXPECT_EQ(plot.rfind("IN;PA;", 0), 0u) << plot;  // the start of dialect "HPGL (2D)"
+    // The full export menu remembered its choice first.
+    LoadParamStore();
+    EXPECT_EQ(+ReadExportSettings()->CommandCodes[3], 3109);
+    ResetParamStore();
+
+    test::WriteRecordFile(Path("Layer0.TMP"), {});
+    EXPECT_EXIT(RunSession(MenuImportSession), ExitedWithCode(0), "");
+    const std::vector<TVectorRecord> back = test::ReadRecordFile(Path("Layer0.TMP"));
+    // The plotter lifts its pen where a stroke ends and parks at the origin; the import
+    // keeps these pen-up moves as op-11 records of their own. So the layers are compared
+    // stroke by stroke: the same strokes in the same order, every point within one step.
+    constexpr float kStep = 0.025f;  // the plotter step of the settings, which the import reads in
+    const std::vector<Stroke> want = Strokes(drawing, kStep), got = Strokes(back, kStep);
+    ASSERT_EQ(got.size(), want.size()) << plot;
+    for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(got[i].size(), want[i].size()) << i << "\n" << plot;
+        for (size_t k = 0; k < want[i].size(); ++k) {
+            EXPECT_NEAR(got[i][k].first, want[i][k].first, kStep) << i << "/" << k;
+            EXPECT_NEAR(got[i][k].second, want[i][k].second, kStep) << i << "/" << k;
+        }
+    }
+}
 
 TEST_F(HpglFileSessionTest, ADrawingWrittenAsHpglComesBackIntoAnEmptyDrawing) {
     g_folder = Folder();

@@ -14,6 +14,8 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
+#include "core/ToolRecord.h"
+#include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "exchange/Printing.h"
@@ -58,6 +60,31 @@ Raster ReadPgm(const std::string& path) {
     in >> magic >> r.width >> r.height >> maxValue;
     const size_t start = static_cast<size_t>(in.tellg()) + 1;
     if (magic != "P5" || maxValue != 255 || bytes.size() < start + static_cast<size_t>(r.width) * r.height) return {};
+    r.pixels.assign(bytes.begin() + static_cast<ptrdiff_t>(start), bytes.end());
+    return r;
+}
+
+// A colour raster (binary PPM of 8 bits per component); At gives 0xRRGGBB.
+struct ColourRaster {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    uint32_t At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return (static_cast<uint32_t>(pixels[i]) << 16) | (static_cast<uint32_t>(pixels[i + 1]) << 8) | pixels[i + 2];
+    }
+};
+
+ColourRaster ReadPpm(const std::string& path) {
+    ColourRaster r;
+    const std::vector<uint8_t> bytes = test::ReadFileBytes(path);
+    std::string header(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 64));
+    std::istringstream in(header);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> r.width >> r.height >> maxValue;
+    const size_t start = static_cast<size_t>(in.tellg()) + 1;
+    if (magic != "P6" || maxValue != 255 || bytes.size() < start + static_cast<size_t>(r.width) * r.height * 3)
+        return {};
     r.pixels.assign(bytes.begin() + static_cast<ptrdiff_t>(start), bytes.end());
     return r;
 }
@@ -123,6 +150,13 @@ protected:
         EXPECT_TRUE(script::BoxesShown().empty());
         return Rasterised("PRINT.PDF");
     }
+    // The same printout in colour.
+    ColourRaster RasterisedInColour(const std::string& pdf) {
+        const test::ToolRun run =
+            test::RunTool({"pdftoppm", "-r", "300", "-singlefile", Path(pdf), Path("colour")});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return ReadPpm(Path("colour.ppm"));
+    }
     Raster Rasterised(const std::string& pdf) {
         const test::ToolRun run =
             test::RunTool({"pdftoppm", "-r", "300", "-gray", "-singlefile", Path(pdf), Path("page")});
@@ -158,6 +192,44 @@ TEST_F(PrintingTest, FilledKindFillsARingAndLeavesItsHoleWhite) {
     EXPECT_TRUE(page.Dark(cx, cy + static_cast<int>(std::lround(15 * kPixelsPerMm))));  // the ring
     EXPECT_TRUE(page.Dark(cx - static_cast<int>(std::lround(15 * kPixelsPerMm)), cy));
     EXPECT_NEAR((b.x2 - b.x1 + 1) / kPixelsPerMm, 40.0, 0.3);
+}
+
+// Kind 'B' draws with the tool of the current layer: layer 1 cuts with tool 1, a
+// cylinder of 1 mm radius at its depth, in the layer's pen colour. The same line printed
+// as a hairline (kind 'N') shows where the line lies and how many pixels a millimetre is.
+TEST_F(PrintingTest, TheToolKindDrawsALineInTheCuttingWidthOfTheLayersTool) {
+    TToolRecord tool{};
+    InitToolRecord(tool, 0);
+    tool.FEt = 1.0f;
+    tool.FrS = 1.0f;
+    tool.SnR = 2.0f;
+    StoreToolRecord(tool, 1);
+    CurrentLayer = 1;
+    const std::vector<TVectorRecord> line = {Rec(11, 30, 25), Rec(10, 70, 25)};
+    const Box hairline = DarkBox(Printed(line));
+    ASSERT_GE(hairline.x2, 0);
+    const double pixelsPerMm = (hairline.x2 - hairline.x1) / 40.0;
+    const int radius = static_cast<int>(pixelsPerMm);  // the cutting radius, truncated to pixels
+
+    UseKind('B');
+    const Raster page = Printed(line);
+    const Box b = DarkBox(page);
+    ASSERT_GE(b.x2, 0) << "nothing drawn";
+    // Twice the cutting radius wide, with round ends beyond the line's ends.
+    EXPECT_NEAR(b.y2 - b.y1 + 1, 2 * radius + 1, 2);
+    EXPECT_NEAR(b.x1, hairline.x1 - radius, 2);
+    EXPECT_NEAR(b.x2, hairline.x2 + radius, 2);
+    EXPECT_NEAR(b.y1 + b.y2, 2 * hairline.y1, 2);
+    // Filled across its width.
+    for (int y = b.y1 + 2; y <= b.y2 - 2; ++y) EXPECT_TRUE(page.Dark((b.x1 + b.x2) / 2, y)) << y;
+    // In the pen colour of layer 1: entry 6 of the default palette, brown (42, 21, 0) in
+    // six-bit components.
+    const ColourRaster colour = RasterisedInColour("PRINT.PDF");
+    ASSERT_EQ(colour.width, page.width);
+    const uint32_t middle = colour.At((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2);
+    EXPECT_NEAR(middle >> 16, 171, 2) << std::hex << middle;
+    EXPECT_NEAR((middle >> 8) & 0xFF, 87, 2) << std::hex << middle;
+    EXPECT_NEAR(middle & 0xFF, 3, 2) << std::hex << middle;
 }
 
 struct GapCase {
