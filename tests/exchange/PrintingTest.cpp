@@ -50,18 +50,26 @@ struct Raster {
     bool Dark(int x, int y) const { return At(x, y) < 128; }
 };
 
-Raster ReadPgm(const std::string& path) {
-    Raster r;
+// The pixels of a binary PGM ("P5", channels 1) or PPM ("P6", channels 3) of 8 bits per
+// component, with its size; nothing when the file is not that.
+std::vector<uint8_t> ReadNetpbm(const std::string& path, int channels, int& width, int& height) {
     const std::vector<uint8_t> bytes = test::ReadFileBytes(path);
     std::string header(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 64));
     std::istringstream in(header);
     std::string magic;
     int maxValue = 0;
-    in >> magic >> r.width >> r.height >> maxValue;
+    in >> magic >> width >> height >> maxValue;
     const size_t start = static_cast<size_t>(in.tellg()) + 1;
-    if (magic != "P5" || maxValue != 255 || bytes.size() < start + static_cast<size_t>(r.width) * r.height) return {};
-    r.pixels.assign(bytes.begin() + static_cast<ptrdiff_t>(start), bytes.end());
-    return r;
+    if (magic != (channels == 1 ? "P5" : "P6") || maxValue != 255 ||
+        bytes.size() < start + static_cast<size_t>(width) * height * channels)
+        return {};
+    return {bytes.begin() + static_cast<ptrdiff_t>(start), bytes.end()};
+}
+
+Raster ReadPgm(const std::string& path) {
+    Raster r;
+    r.pixels = ReadNetpbm(path, 1, r.width, r.height);
+    return r.pixels.empty() ? Raster{} : r;
 }
 
 // A colour raster (binary PPM of 8 bits per component); At gives 0xRRGGBB.
@@ -76,17 +84,8 @@ struct ColourRaster {
 
 ColourRaster ReadPpm(const std::string& path) {
     ColourRaster r;
-    const std::vector<uint8_t> bytes = test::ReadFileBytes(path);
-    std::string header(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 64));
-    std::istringstream in(header);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> r.width >> r.height >> maxValue;
-    const size_t start = static_cast<size_t>(in.tellg()) + 1;
-    if (magic != "P6" || maxValue != 255 || bytes.size() < start + static_cast<size_t>(r.width) * r.height * 3)
-        return {};
-    r.pixels.assign(bytes.begin() + static_cast<ptrdiff_t>(start), bytes.end());
-    return r;
+    r.pixels = ReadNetpbm(path, 3, r.width, r.height);
+    return r.pixels.empty() ? ColourRaster{} : r;
 }
 
 // The bounding box of the dark pixels.
