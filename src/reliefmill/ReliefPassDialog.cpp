@@ -490,7 +490,8 @@ void CopyPassTools(TPassDialog& d, TToolRecord* tools) {
             tools[c] = d.table[static_cast<size_t>(d.shown[c]->Tool)];
 }
 
-// The loop of both dialogs; returns 3 or 8.
+// The loop of both dialogs; returns 3 or 8, or whatever the field gave when a view event
+// ended it.
 uint8_t RunDialogLoop(TPassDialog& d) {
     d.panel.X1 = 0;
     d.panel.Y1 = kPanelY1;
@@ -504,6 +505,9 @@ uint8_t RunDialogLoop(TPassDialog& d) {
     uint8_t exitCode = 0;
     for (;;) {
         exitCode = EditCurrentRow(d);
+        // A repaint of the window (ViewEvent) ends a field as if cancelled: the frame opens
+        // the dialog again with everything entered so far.
+        if (ViewEvent != 0) break;
         ReadMouse(CursorX, CursorY);
         if (MouseButtons == kRightButton) {
             exitCode = kExitCancel;
@@ -519,7 +523,6 @@ uint8_t RunDialogLoop(TPassDialog& d) {
             continue;
         }
         Move(d, exitCode);
-        if (ViewEvent != 0) DrawAll(d);  // a view change while the dialog waits only redraws it
     }
     HideSoftwareCursor();
     ClosePanel(d.panel);
@@ -540,8 +543,8 @@ void PrepareDialog(TPassDialog& d) {
     }
 }
 
-// The frame both dialogs run in: the relief raster panel behind the dialog, repeated
-// while a view event asked for a repaint and the dialog has not ended.
+// The frame both dialogs run in: the relief raster panel behind the dialog, the whole
+// dialog drawn again (same pass, row and values) as long as a view event ended it.
 uint8_t RunInFrame(TPassDialog& d) {
     HideSoftwareCursor();
     uint8_t exitCode = 0;
@@ -550,7 +553,7 @@ uint8_t RunInFrame(TPassDialog& d) {
         ViewEvent = 0;
         exitCode = RunDialogLoop(d);
         CloseReliefRasterPanel();
-    } while (ViewEvent != 0 && exitCode != kExitCancel && exitCode != kExitOk);
+    } while (ViewEvent != 0);
     return exitCode;
 }
 

@@ -10,6 +10,7 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
 #include "core/ReliefFiles.h"
 #include "core/ToolRecord.h"
@@ -269,6 +270,25 @@ TEST_F(ReliefPassDialogTest, AnOutOfRangeStepoverBeepsAndKeepsTheFieldOpen) {
               8);
     EXPECT_FALSE(script::BeepsHeard().empty());
     EXPECT_EQ(+s.Passes[0].StepoverPercent, 80);
+}
+
+TEST_F(ReliefPassDialogTest, ARepaintOfTheWindowOpensTheDialogAgainInsteadOfCancellingIt) {
+    SetTool(5, SizedTool(3.0f));
+    SetTool(6, SizedTool(1.0f));
+    TReliefPasses s = Passes(5, -1, -1);
+    // The stepover of the first pass is typed; PgUp goes to the finishing pass, which is
+    // off, so the cursor falls back to its tool field. The window is painted anew while
+    // that field waits (the repaint sets ViewEvent): the dialog comes back with what was
+    // entered, the finishing tool is typed and F1 accepts.
+    EXPECT_EQ(RunFull(s, false,
+                      {Type(kEnter), Type(kEnter), Type(kEnter), Type('9'), Type('0'), Key(platform::VK_PRIOR),
+                       test::Do([] { ViewEvent = 2; }), Type('6'), Key(platform::VK_F1)}),
+              8);
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(+s.Passes[0].StepoverPercent, 90);
+    EXPECT_EQ(+s.Passes[0].Tool, 5);
+    EXPECT_EQ(+s.Passes[2].Tool, 6);
+    EXPECT_FLOAT_EQ(+passTools[2].FrS, 1.0f);
 }
 
 TEST_F(ReliefPassDialogTest, TheSinglePassDialogFixesItsRecordAndTakesItsTool) {
