@@ -130,14 +130,13 @@ std::string DegreeText(float value) { return FormatNumber(0, 3, value) + "\xF8";
 
 // ---- Drawing ------------------------------------------------------------------------------------------
 
-TScreenRect PictureField(const TPassDialog& d, int c) {
+TScreenRect PictureField(int c) {
     TScreenRect r;
     r.Visible = 1;
     r.X1 = Short(8 * kPassColumns[c]);
     r.Y1 = Short(16 * kRowLines[2] + 4);
     r.X2 = Short(8 * (kPassColumns[c] + kValueWidth) - 1);
     r.Y2 = Short(16 * (kRowLines[2] + kPictureLines) - 1);
-    (void)d;
     return r;
 }
 
@@ -176,7 +175,7 @@ void DrawCell(const TPassDialog& d, int c, int row, bool highlighted = false) {
 }
 
 void DrawToolPicture(TPassDialog& d, int c) {
-    const TScreenRect field = PictureField(d, c);
+    const TScreenRect field = PictureField(c);
     const int16_t tool = PassOn(*d.shown[c]) ? d.shown[c]->Tool : -1;
     int16_t stored = -1;
     DrawFieldFrame(field.X1, field.Y1, field.X2, field.Y2, 0);
@@ -241,7 +240,15 @@ void DrawAll(TPassDialog& d) {
 
 // ---- Row editors ----------------------------------------------------------------------------------
 
-void ReloadTable(TPassDialog& d) { d.table = ReadToolTable(); }
+// The tool table for the current pass (from its tool, or tool 0 when it is off); the table
+// copy is read again and the dialog drawn anew.
+void ChoosePassTool(TPassDialog& d) {
+    TReliefPassRecord& p = *d.shown[d.pass];
+    int16_t n = PassOn(p) ? p.Tool : 0;
+    if (ChooseTool(n, kLastTool, 0)) p.Tool = n;
+    d.table = ReadToolTable();
+    DrawAll(d);
+}
 
 void ToolChanged(TPassDialog& d) {
     DrawColumn(d, d.pass);
@@ -275,10 +282,7 @@ uint8_t EditToolRow(TPassDialog& d) {
             p.Tool = Short(value);
         }
         if (exitCode == kExitChooser) {
-            int16_t n = PassOn(p) ? p.Tool : 0;
-            if (ChooseTool(n, kLastTool, 0)) p.Tool = n;
-            ReloadTable(d);
-            DrawAll(d);
+            ChoosePassTool(d);
             continue;
         }
         if (p.Tool != before) ToolChanged(d);
@@ -289,9 +293,8 @@ uint8_t EditToolRow(TPassDialog& d) {
 
 void OpenStrategyMenu(TPassDialog& d, uint8_t& exitCode) {
     TReliefPassRecord& p = *d.shown[d.pass];
-    const bool finishing = d.single ? d.passKind == kLastPassKind : d.pass == 2;
     ChooseReliefStrategy(Short(8 * kPassColumns[d.pass]), Short(16 * (kRowLines[3] + 1)), p.StrategyLetter, exitCode,
-                         finishing, d.contours, p);
+                         IsFinishing(d, d.pass), d.contours, p);
     DrawAll(d);
 }
 
@@ -448,11 +451,7 @@ void HandleLeftClick(TPassDialog& d, uint8_t& exitCode) {
         exitCode = 0;
     } else if (InRect(d.toolButton)) {
         WaitMouseButtonsUp();
-        TReliefPassRecord& p = *d.shown[d.pass];
-        int16_t n = PassOn(p) ? p.Tool : 0;
-        if (ChooseTool(n, kLastTool, 0)) p.Tool = n;
-        ReloadTable(d);
-        DrawAll(d);
+        ChoosePassTool(d);
         exitCode = 0;
     } else if (InRect(d.parameter)) {
         WaitMouseButtonsUp();
