@@ -37,11 +37,8 @@ constexpr uint16_t kStatusBack = 261;
 constexpr uint16_t kStatusText = 274;
 constexpr int16_t kReliefStatusEscape = 1;
 constexpr const char* kBoundaryFile = "VekArZw.TMP";
-constexpr int16_t kLastTool = kToolCount - 1;
 // The path layer file of each pass.
 constexpr const char* kPassFiles[3] = {"PLayer2.TMP", "PLayer1.TMP", "PLayer0.TMP"};
-
-bool PassOn(const TReliefPassRecord& p) { return p.Tool >= 0 && p.Tool <= kLastTool; }
 
 std::string PassName(int pass) { return GetMessageText(static_cast<int16_t>(kMsgFirstPassName + pass), 16); }
 
@@ -183,7 +180,7 @@ void RunSinglePass(int pass) {
     if (exitCode == kCancelled) return;
     run.section.Passes[pass] = working;
     WriteParamSection(kReliefPassSection, &run.section, sizeof run.section);
-    const bool on = PassOn(working);
+    const bool on = IsPassOn(working);
     if (on && !CheckPassTool(tool, pass)) return;
     if (on && !BoundaryWithoutCrossings(UsesBoundaryCrossings(working.StrategyLetter))) return;
     TPassInputs in = StartPasses();
@@ -214,7 +211,7 @@ void RunReliefMilling() {
     WriteParamSection(kReliefPassSection, &run.section, sizeof run.section);
 
     const TReliefPasses& s = run.section;
-    const bool on[3] = {PassOn(s.Passes[0]), PassOn(s.Passes[1]), PassOn(s.Passes[2])};
+    const bool on[3] = {IsPassOn(s.Passes[0]), IsPassOn(s.Passes[1]), IsPassOn(s.Passes[2])};
     bool toolsFine = true;
     bool flankWarned = false;
     for (int pass = 0; pass < 3; ++pass) {
@@ -228,7 +225,7 @@ void RunReliefMilling() {
     if (!toolsFine) return;
     bool crossingLetter = false;
     for (const TReliefPassRecord& p : s.Passes)
-        crossingLetter = crossingLetter || (PassOn(p) && UsesBoundaryCrossings(p.StrategyLetter));
+        crossingLetter = crossingLetter || (IsPassOn(p) && UsesBoundaryCrossings(p.StrategyLetter));
     if (!BoundaryWithoutCrossings(crossingLetter)) return;
 
     TPassInputs in = StartPasses();

@@ -114,8 +114,6 @@ std::unique_ptr<TPassDialog> PassDialogState;
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 
-bool PassOn(const TReliefPassRecord& p) { return p.Tool >= 0 && p.Tool <= kLastTool; }
-
 // The pass index of column c in the section (0 first, 1 second, 2 finishing).
 int SectionPass(const TPassDialog& d, int c) {
     if (!d.single) return c;
@@ -167,7 +165,7 @@ void DrawCell(const TPassDialog& d, int c, int row, bool highlighted = false) {
     if (row == 2 || row < 1 || row > kRows) return;
     const int16_t column = kPassColumns[c];
     const int16_t line = kRowLines[row];
-    if (!PassOn(*d.shown[c]) && row != 1) {
+    if (!IsPassOn(*d.shown[c]) && row != 1) {
         WriteTextAt(column, line, std::string(kValueWidth, ' '), kColourPassOff, kColourPassOff, false);
         return;
     }
@@ -176,7 +174,7 @@ void DrawCell(const TPassDialog& d, int c, int row, bool highlighted = false) {
 
 void DrawToolPicture(TPassDialog& d, int c) {
     const TScreenRect field = PictureField(c);
-    const int16_t tool = PassOn(*d.shown[c]) ? d.shown[c]->Tool : -1;
+    const int16_t tool = IsPassOn(*d.shown[c]) ? d.shown[c]->Tool : -1;
     int16_t stored = -1;
     DrawFieldFrame(field.X1, field.Y1, field.X2, field.Y2, 0);
     DrawPassToolPicture(field, tool, stored);
@@ -244,7 +242,7 @@ void DrawAll(TPassDialog& d) {
 // copy is read again and the dialog drawn anew.
 void ChoosePassTool(TPassDialog& d) {
     TReliefPassRecord& p = *d.shown[d.pass];
-    int16_t n = PassOn(p) ? p.Tool : 0;
+    int16_t n = IsPassOn(p) ? p.Tool : 0;
     if (ChooseTool(n, kLastTool, 0)) p.Tool = n;
     d.table = ReadToolTable();
     DrawAll(d);
@@ -375,7 +373,7 @@ void RunSettingsForm(TPassDialog& d) {
 }
 
 uint8_t EditCurrentRow(TPassDialog& d) {
-    const bool on = PassOn(*d.shown[d.pass]);
+    const bool on = IsPassOn(*d.shown[d.pass]);
     switch (d.row) {
         case 1: return EditToolRow(d);
         case 2: return d.lastMove == kExitPrevious ? kExitPrevious : kExitNext;
@@ -470,7 +468,7 @@ void HandleLeftClick(TPassDialog& d, uint8_t& exitCode) {
                 SetCurrent(d, c, row == 2 ? 1 : row);
                 exitCode = 0;
                 // A click on a menu row opens its menu at once.
-                if ((row == 3 || row == 4) && PassOn(*d.shown[c])) {
+                if ((row == 3 || row == 4) && IsPassOn(*d.shown[c])) {
                     uint8_t menuExit = 0;
                     if (row == 3) OpenStrategyMenu(d, menuExit);
                     else OpenDirectionMenu(d, menuExit);
@@ -485,7 +483,7 @@ void HandleLeftClick(TPassDialog& d, uint8_t& exitCode) {
 
 void CopyPassTools(TPassDialog& d, TToolRecord* tools) {
     for (int c = 0; c < d.count; ++c)
-        if (PassOn(*d.shown[c]) && static_cast<size_t>(d.shown[c]->Tool) < d.table.size())
+        if (IsPassOn(*d.shown[c]) && static_cast<size_t>(d.shown[c]->Tool) < d.table.size())
             tools[c] = d.table[static_cast<size_t>(d.shown[c]->Tool)];
 }
 
@@ -603,6 +601,8 @@ int16_t StrategyNameMessage(uint8_t letter, bool finishing) {
 
 int16_t DirectionNameMessage(uint8_t letter) { return letter == 'A' ? 3770 : 3771; }
 
+bool IsPassOn(const TReliefPassRecord& pass) { return pass.Tool >= 0 && pass.Tool <= kLastTool; }
+
 float PassToolSize(const std::vector<TToolRecord>& table, int16_t n) {
     if (n < 0 || n > kLastTool || static_cast<size_t>(n) >= table.size()) return 0.0f;
     const TToolRecord& t = table[static_cast<size_t>(n)];
@@ -623,9 +623,9 @@ TPassDerivedValues ComputePassDerivedValues(const TReliefPassRecord& pass, const
 }
 
 bool IsPassCombinationValid(const TReliefPasses& passes, const std::vector<TToolRecord>& table) {
-    const bool on1 = PassOn(passes.Passes[0]);
-    const bool on2 = PassOn(passes.Passes[1]);
-    const bool on3 = PassOn(passes.Passes[2]);
+    const bool on1 = IsPassOn(passes.Passes[0]);
+    const bool on2 = IsPassOn(passes.Passes[1]);
+    const bool on3 = IsPassOn(passes.Passes[2]);
     const float s1 = on1 ? PassToolSize(table, passes.Passes[0].Tool) : 0.0f;
     const float s2 = on2 ? PassToolSize(table, passes.Passes[1].Tool) : 0.0f;
     const float s3 = on3 ? PassToolSize(table, passes.Passes[2].Tool) : 0.0f;
@@ -759,7 +759,7 @@ void RunReliefPassDialog(TReliefPasses& passes, TToolRecord tools[3], bool conto
     d.contours = contoursPresent;
     d.helpCode = kFullRunHelpCode;
     PrepareDialog(d);
-    d.pass = PassOn(passes.Passes[0]) ? 0 : PassOn(passes.Passes[1]) ? 1 : 2;
+    d.pass = IsPassOn(passes.Passes[0]) ? 0 : IsPassOn(passes.Passes[1]) ? 1 : 2;
     d.row = 1;
     exitCode = RunInFrame(d);
     if (exitCode == kExitCancel) CalcErrorCode = 1;

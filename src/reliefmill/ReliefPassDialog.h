@@ -60,6 +60,9 @@ int16_t StrategyNameMessage(uint8_t letter, bool finishing);
 // The message of a direction letter's name: 3770 for 'A', else 3771.
 int16_t DirectionNameMessage(uint8_t letter);
 
+// True when the pass is on: its tool index names a tool of the table (0 ... 199).
+bool IsPassOn(const TReliefPassRecord& pass);
+
 // The tool size FrS + FrK of tool index n of the table; 0 outside 0 ... 199 or the table.
 float PassToolSize(const std::vector<TToolRecord>& table, int16_t n);
 
