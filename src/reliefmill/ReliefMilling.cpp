@@ -13,6 +13,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
+#include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "relief/ToolShapeOffset.h"
 #include "reliefmill/ProjectionSupport.h"
@@ -37,8 +38,8 @@ constexpr uint16_t kStatusBack = 261;
 constexpr uint16_t kStatusText = 274;
 constexpr int16_t kReliefStatusEscape = 1;
 constexpr const char* kBoundaryFile = "VekArZw.TMP";
-// The path layer file of each pass.
-constexpr const char* kPassFiles[3] = {"PLayer2.TMP", "PLayer1.TMP", "PLayer0.TMP"};
+// The path layer ("PLayer<n>.TMP" in WorkFolder) of each pass: first, second, finishing.
+constexpr int kPassLayers[3] = {2, 1, 0};
 
 std::string PassName(int pass) { return GetMessageText(static_cast<int16_t>(kMsgFirstPassName + pass), 16); }
 
@@ -91,7 +92,7 @@ bool BoundaryWithoutCrossings(bool anyCrossingLetter) {
 
 // Counts the records of a path layer file (0 when it is missing).
 int32_t PathFileRecords(int pass) {
-    const std::string path = WorkFilePath(kPassFiles[pass]);
+    const std::string path = PLayerFileName(kPassLayers[pass]);
     if (!FileOrMatchExistsQuiet(path)) return 0;
     const int16_t status = ReliefStatus;
     const int32_t count = GetRecordCountQuiet(path);
