@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProjectionSections.h"
+#include "core/ScreenLayout.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
@@ -86,7 +87,11 @@ TEST_F(ReliefPathOutputTest, ReliefPathsAreCollectedAndTheViewLayoutComesBack) {
     SetProjectionZ(3.5f);
     EXPECT_TRUE(IsProjectionType(kPLayersByReliefMachining));
     SetOutputMode(7);  // no export of its own: only the collection
+    // A layout with a layer column, which the output takes away while it runs.
+    GraphicArea = TScreenRect{1, 57, 40, 700, 600};
+    LayerColumnRect = TScreenRect{1, 0, 40, 56, 600};
     const TScreenRect area = GraphicArea;
+    const TScreenRect column = LayerColumnRect;
     EXPECT_FALSE(OutputReliefPaths());
     EXPECT_TRUE(script::BoxesShown().empty());
     const auto collected = test::ReadRecordFile(Path(kActiveObjectsFile));
@@ -96,9 +101,14 @@ TEST_F(ReliefPathOutputTest, ReliefPathsAreCollectedAndTheViewLayoutComesBack) {
     }
     headers = static_cast<int>(collected.size()) - points;
     EXPECT_EQ(points, 4);
-    EXPECT_GE(headers, 2 * 12);
+    // Each file is one block: its tool header, its contour start and the block's end record.
+    EXPECT_EQ(headers, 2 * (kToolHeaderRecords + 2));
     EXPECT_EQ(+GraphicArea.X1, +area.X1);
+    EXPECT_EQ(+GraphicArea.Y1, +area.Y1);
+    EXPECT_EQ(+GraphicArea.X2, +area.X2);
     EXPECT_EQ(+GraphicArea.Y2, +area.Y2);
+    EXPECT_EQ(+LayerColumnRect.X2, +column.X2);
+    EXPECT_EQ(+LayerColumnRect.Y2, +column.Y2);
 }
 
 TEST_F(ReliefPathOutputTest, SetProjectionZMarksReliefMachiningAndKeepsTheRest) {
