@@ -119,7 +119,8 @@ TEST_F(ReliefMillingTest, TheFlankWarningNamesTheSecondPassWhenTheFirstIsFine) {
     StorePasses(10, 11, 12, 'B');
     script::PushBoxAnswer(kIdOk);
     Run(&RunReliefMilling, {Key(platform::VK_F1)});
-    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_TRUE(BoxSaid(0, kMsgFlankAngleWarning)) << script::BoxesShown()[0].text;
     EXPECT_TRUE(PathFile(1));
 }
 
@@ -179,6 +180,9 @@ TEST_F(ReliefMillingTest, CrossingBoundaryContoursStopTheRingClearingBeforeOldPa
     for (int i = 0; i < 4; ++i) script::PushBoxAnswer(kIdOk);
     Run(&RunReliefMilling, {Key(platform::VK_F1)});
     EXPECT_FALSE(script::BoxesShown().empty());
+    bool crossingsReported = false;
+    for (size_t i = 0; i < script::BoxesShown().size(); ++i) crossingsReported = crossingsReported || BoxSaid(i, 1616);
+    EXPECT_TRUE(crossingsReported);
     EXPECT_FALSE(PathFile(2));
     EXPECT_TRUE(PathFile(5));
 }
