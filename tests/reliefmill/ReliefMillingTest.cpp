@@ -124,6 +124,29 @@ TEST_F(ReliefMillingTest, TheFlankWarningNamesTheSecondPassWhenTheFirstIsFine) {
     EXPECT_TRUE(PathFile(1));
 }
 
+TEST_F(ReliefMillingTest, TheFinishingPassTakesItsOwnLevelCountOnlyWithoutAFirstPass) {
+    SetTool(10, MillTool(1.0f, 0.0f, 0.0f, 1));
+    SetTool(11, MillTool(0.0f, 0.5f, 0.0f, 2));
+    // The records of "PLayer0.TMP" after a run with the first pass on or off and the
+    // finishing pass in the given number of levels.
+    auto finishingRecords = [&](bool firstOn, int16_t levels) {
+        StorePasses(firstOn ? 10 : -1, -1, 11, 'R');
+        TReliefPasses s = Stored();
+        s.Passes[2].LevelCount = levels;
+        WriteParamSection(kReliefPassSection, &s, sizeof s);
+        Run(&RunReliefMilling, {Key(platform::VK_F1)});
+        EXPECT_TRUE(script::BoxesShown().empty());
+        return test::ReadRecordFile(Path("PLayer0.TMP")).size();
+    };
+    const size_t aloneInOne = finishingRecords(false, 1);
+    const size_t aloneInThree = finishingRecords(false, 3);
+    const size_t afterFirstInOne = finishingRecords(true, 1);
+    const size_t afterFirstInThree = finishingRecords(true, 3);
+    EXPECT_GT(aloneInOne, 12u);
+    EXPECT_GT(aloneInThree, aloneInOne);
+    EXPECT_EQ(afterFirstInThree, afterFirstInOne);
+}
+
 TEST_F(ReliefMillingTest, AToolWithoutFeedsStopsTheRunButTheSettingsAreKept) {
     TToolRecord noFeed = MillTool(1.0f, 0.0f, 0.0f, 1);
     noFeed.VXY = 0.0f;
