@@ -102,7 +102,6 @@ struct TPassDialog {
     uint8_t lastMove = kExitNext;           // the direction row 2 is passed over in
     std::vector<TToolRecord> table;         // copy of the tool table
     TReliefHeader header{};
-    int16_t pictureTool = -1;               // the tool number last drawn in the tool picture
     uint16_t helpCode = kFullRunHelpCode;
     std::string title;
     TPopupPanel panel;
@@ -172,13 +171,12 @@ void DrawCell(const TPassDialog& d, int c, int row, bool highlighted = false) {
     WriteTextAt(column, line, RowText(d, c, row), RowBackground(d, c, row), kColourValueText, highlighted);
 }
 
-void DrawToolPicture(TPassDialog& d, int c) {
+void DrawToolPicture(const TPassDialog& d, int c) {
     const TScreenRect field = PictureField(c);
     const int16_t tool = IsPassOn(*d.shown[c]) ? d.shown[c]->Tool : -1;
-    int16_t stored = -1;
+    int16_t drawn = -1;
     DrawFieldFrame(field.X1, field.Y1, field.X2, field.Y2, 0);
-    DrawPassToolPicture(field, tool, stored);
-    if (c == d.pass) d.pictureTool = stored;
+    DrawPassToolPicture(field, tool, drawn);
 }
 
 void DrawColumn(TPassDialog& d, int c) {
