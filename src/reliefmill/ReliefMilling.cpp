@@ -9,10 +9,12 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
+#include "core/ProjectionSections.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
+#include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "relief/ToolShapeOffset.h"
@@ -71,6 +73,11 @@ bool CheckPassTool(const TToolRecord& tool, int pass) {
     if (flags == 0) return true;
     WarnMissingToolFields(PassName(pass), flags);
     return false;
+}
+
+// True when the earlier tool's flank angle is smaller than the finishing tool's.
+bool FlankAngleNeedsWarning(const TToolRecord& earlier, const TToolRecord& finishing) {
+    return earlier.FWi < finishing.FWi;
 }
 
 void ShowFlankAngleWarning() {
@@ -195,10 +202,6 @@ void RunSinglePass(int pass) {
 }
 
 }  // namespace
-
-bool FlankAngleNeedsWarning(const TToolRecord& earlier, const TToolRecord& finishing) {
-    return earlier.FWi < finishing.FWi;
-}
 
 void RunReliefMilling() {
     TRunStart run;

@@ -15,9 +15,6 @@
 
 #include <cstdint>
 
-#include "core/ProjectionSections.h"
-#include "core/ToolRecord.h"
-
 namespace zevo {
 
 inline constexpr int16_t kReliefMillingCommand = 1757;
@@ -29,9 +26,5 @@ inline constexpr int16_t kMsgFlankAngleWarning = 2614;  // 2614 ... 2616 on thre
 void RunReliefMilling();
 void RunReliefMillingFirstPass();
 void RunReliefMillingLastPass();
-
-// True when the first tool's flank angle is smaller than the finishing tool's (the flank
-// warning of the run).
-bool FlankAngleNeedsWarning(const TToolRecord& earlier, const TToolRecord& finishing);
 
 }  // namespace zevo
