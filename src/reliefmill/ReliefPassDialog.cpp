@@ -552,6 +552,20 @@ uint8_t RunInFrame(TPassDialog& d) {
     return exitCode;
 }
 
+// Either dialog once its caller has filled in what it shows: the fix-ups, the start at row
+// 1 of the first pass that is on (the finishing pass when none is), the frame; then the
+// pass tools from the table copy after OK, or CalcErrorCode := 1 after a cancel.
+uint8_t RunPassDialog(TPassDialog& d, TToolRecord* tools) {
+    PrepareDialog(d);
+    if (!d.single) d.pass = IsPassOn(*d.shown[0]) ? 0 : IsPassOn(*d.shown[1]) ? 1 : 2;
+    d.row = 1;
+    const uint8_t exitCode = RunInFrame(d);
+    if (exitCode == kExitCancel) CalcErrorCode = 1;
+    else CopyPassTools(d, tools);
+    PassDialogState.reset();
+    return exitCode;
+}
+
 }  // namespace
 
 // ---- Letters and derived values ---------------------------------------------------------------------
@@ -756,13 +770,7 @@ void RunReliefPassDialog(TReliefPasses& passes, TToolRecord tools[3], bool conto
     for (int c = 0; c < 3; ++c) d.shown[c] = &passes.Passes[c];
     d.contours = contoursPresent;
     d.helpCode = kFullRunHelpCode;
-    PrepareDialog(d);
-    d.pass = IsPassOn(passes.Passes[0]) ? 0 : IsPassOn(passes.Passes[1]) ? 1 : 2;
-    d.row = 1;
-    exitCode = RunInFrame(d);
-    if (exitCode == kExitCancel) CalcErrorCode = 1;
-    else CopyPassTools(d, tools);
-    PassDialogState.reset();
+    exitCode = RunPassDialog(d, tools);
 }
 
 void RunSinglePassDialog(TReliefPasses& passes, TReliefPassRecord& pass, TToolRecord& tool, uint8_t& exitCode,
@@ -777,11 +785,7 @@ void RunSinglePassDialog(TReliefPasses& passes, TReliefPassRecord& pass, TToolRe
     d.contours = contoursPresent;
     d.helpCode = helpCode;
     d.title = title;
-    PrepareDialog(d);
-    exitCode = RunInFrame(d);
-    if (exitCode == kExitCancel) CalcErrorCode = 1;
-    else CopyPassTools(d, &tool);
-    PassDialogState.reset();
+    exitCode = RunPassDialog(d, &tool);
 }
 
 void ResetReliefPassDialog() { PassDialogState.reset(); }
