@@ -97,12 +97,10 @@ bool BoundaryWithoutCrossings(bool anyCrossingLetter) {
     return LastPathCheck.Crossings == 0;
 }
 
-// Counts the records of a path layer file (0 when it is missing).
+// Counts the records of a path layer file (0 when it is missing); ReliefStatus stays.
 int32_t PathFileRecords(int pass) {
-    const std::string path = PLayerFileName(kPassLayers[pass]);
-    if (!FileOrMatchExistsQuiet(path)) return 0;
     const int16_t status = ReliefStatus;
-    const int32_t count = GetRecordCountQuiet(path);
+    const int32_t count = GetRecordCountQuiet(PLayerFileName(kPassLayers[pass]));
     ReliefStatus = status;
     return count < 0 ? 0 : count;
 }
