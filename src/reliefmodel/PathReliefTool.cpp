@@ -25,12 +25,14 @@
 #include "reliefmodel/ContourReliefTool.h"
 #include "reliefmodel/PathReliefKernel.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/ProfileTables.h"
 #include "reliefmodel/PropertyObjects.h"
 #include "reliefmodel/ShapeToolProperties.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/ContourPick.h"
 #include "ui/RedrawModes.h"
 #include "ui/VectorDrawing.h"
 
@@ -68,41 +70,6 @@ std::vector<TVectorRecord> ReadAllRecords(const std::string& name) {
     }
     records.resize(static_cast<size_t>(std::clamp<int32_t>(done, 0, static_cast<int32_t>(records.size()))));
     return records;
-}
-
-void WriteAllRecords(const std::string& name, const std::vector<TVectorRecord>& records) {
-    TFileVar f;
-    AssignFileChecked(f, name);
-    RewriteFileChecked(f, sizeof(TVectorRecord));
-    if (!f.IsOpen()) return;
-    int32_t done = 0;
-    if (!records.empty()) BlockWriteLong(f, records.data(), static_cast<int32_t>(records.size()), done);
-    CloseFileChecked(f);
-}
-
-// The Z of the first active record := 0: the objects lose an old property tag.
-void ZeroFirstActiveZ() {
-    std::vector<TVectorRecord> records = ReadAllRecords(WorkFilePath(kActiveObjectsFile));
-    if (records.empty()) return;
-    records[0].Z = 0.0f;
-    WriteAllRecords(WorkFilePath(kActiveObjectsFile), records);
-}
-
-// Every contour start after the first becomes a pen-up point: the selection is one object.
-void JoinActiveObjects() {
-    std::vector<TVectorRecord> records = ReadAllRecords(WorkFilePath(kActiveObjectsFile));
-    bool first = true, changed = false;
-    for (TVectorRecord& r : records) {
-        if (r.Op != op::ContourStart) continue;
-        if (first) {
-            first = false;
-            continue;
-        }
-        r.Op = op::Point;
-        r.Z = -10000.0f;
-        changed = true;
-    }
-    if (changed) WriteAllRecords(WorkFilePath(kActiveObjectsFile), records);
 }
 
 // The records of the active objects when there are exactly two at one point: true and the
@@ -360,7 +327,8 @@ void RunPathReliefTool(int newApplication) {
         if (isNew) {
             ApplyPathToolFile(ResolvePathProfileFile(p.ProfileFile), p.PathMode, p.EndStyle == 1, false, true,
                               p.LowerLimit, p.CombineMode);
-            JoinActiveObjects();
+            // Every contour start but the first becomes a pen-up point: the selection is one object.
+            ConvertPenUpMoves(WorkFilePath(kActiveObjectsFile), 1);
             DrawCurrentReliefHook();
         } else {
             // The stored result belongs to the old values: dropped, the next recompute
