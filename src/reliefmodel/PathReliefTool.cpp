@@ -248,12 +248,13 @@ std::string ResolvePathProfileFile(const std::string& name) {
 
 void ApplyPathToolFile(const std::string& profileFile, int16_t pathMode, bool roundedEnds, bool inverted, bool draw,
                        float lowerLimit, uint8_t combineMode) {
+    // A snapshot left by an earlier run must never pass for this one's result, also when
+    // the profile is missing and nothing is computed.
+    DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
     if (!ProfileFileReadable(profileFile)) {
         ShowFileNotFoundMessage(profileFile);
         return;
     }
-    // A snapshot left by an earlier run must never pass for this one's result.
-    DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
     if (FloatReliefMode)
         ApplyFloat(profileFile, pathMode, roundedEnds, inverted, draw, lowerLimit, combineMode);
     else
