@@ -56,26 +56,10 @@ bool ProfileFileReadable(const std::string& name) {
     return !name.empty() && platform::IsRegularFile(name) && GetFileSizeQuiet(name) >= kProfileMinBytes;
 }
 
-// Reads the records of a vector file whole (at most what a 32-bit count holds).
-std::vector<TVectorRecord> ReadAllRecords(const std::string& name) {
-    std::vector<TVectorRecord> records(static_cast<size_t>(std::max<int32_t>(GetRecordCountQuiet(name), 0)));
-    if (records.empty()) return records;
-    TFileVar f;
-    AssignFileChecked(f, name);
-    ResetFileChecked(f, sizeof(TVectorRecord), 0);
-    int32_t done = 0;
-    if (f.IsOpen()) {
-        BlockReadLong(f, records.data(), static_cast<int32_t>(records.size()), done);
-        CloseFileChecked(f);
-    }
-    records.resize(static_cast<size_t>(std::clamp<int32_t>(done, 0, static_cast<int32_t>(records.size()))));
-    return records;
-}
-
 // The records of the active objects when there are exactly two at one point: true and the
 // second (its Z 0 for an op-10 point).
 bool SinglePointObject(TVectorRecord& point) {
-    std::vector<TVectorRecord> records = ReadAllRecords(WorkFilePath(kActiveObjectsFile));
+    const std::vector<TVectorRecord> records = LoadVectorRecords(WorkFilePath(kActiveObjectsFile));
     if (records.size() != 2) return false;
     if (std::hypot(records[1].X - records[0].X, records[1].Y - records[0].Y) >= 0.001f) return false;
     point = records[1];
