@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "core/ActiveObjects.h"
@@ -134,12 +132,6 @@ void WriteRecords(const std::string& path, const std::vector<TVectorRecord>& rec
     size_t done = 0;
     if (!records.empty()) platform::WriteFile(handle, records.data(), records.size() * sizeof(TVectorRecord), done);
     platform::CloseFile(handle);
-}
-
-int64_t FileBytes(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(platform::MapPath(path), error);
-    return error ? -1 : static_cast<int64_t>(size);
 }
 
 // The combination mode stored in property n of a tool whose entries have not landed;
@@ -343,7 +335,7 @@ void EditSelectedReliefFunction() {
 }
 
 void EditSelectedReliefFunctionCmd() {
-    if (FileBytes(ReliefObjectPath()) <= 25) {
+    if (ReliefFileSizeOnDisk(ReliefObjectPath()) <= 25) {
         ShowErrorMessage(kMsgNoObjectsThere);
         return;
     }
@@ -416,7 +408,7 @@ int64_t SnapshotBytesNeeded(int64_t reliefFileSize, int32_t count) {
 }
 
 bool CheckSnapshotDiskSpace(int32_t count) {
-    const int64_t size = std::max<int64_t>(FileBytes(GetCurrentReliefName()), 0);
+    const int64_t size = ReliefFileSizeOnDisk(GetCurrentReliefName());
     const int64_t needed = SnapshotBytesNeeded(size, count);
     const int64_t reserve = ReliefWorkDiskFreeTestSeam(0) - kSnapshotDiskReserve;
     if (needed < reserve) {
@@ -443,7 +435,7 @@ bool CheckSnapshotDiskSpace(int32_t count) {
 
 bool FloatReliefPresent() {
     const std::string path = GetFloatReliefPath();
-    if (FileBytes(path) <= static_cast<int64_t>(sizeof(TReliefHeader))) return false;
+    if (ReliefFileSizeOnDisk(path) <= static_cast<int64_t>(sizeof(TReliefHeader))) return false;
     TReliefHeader header{};
     ReadReliefHeaderQuiet(path, header);
     return header.Rows != 0 && header.Columns != 0;
@@ -474,7 +466,7 @@ void ClearReliefForRecompute() {
 }
 
 void RecomputeAllReliefFunctions(uint8_t flag) {
-    if (FileBytes(ReliefObjectPath()) < 26) {
+    if (ReliefFileSizeOnDisk(ReliefObjectPath()) < 26) {
         ShowError(GetMessageText(kMsgNoObjectsThere, -39));
         return;
     }
