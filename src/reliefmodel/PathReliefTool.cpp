@@ -301,7 +301,7 @@ void RunPathReliefTool(int newApplication) {
             p.CombineMode ^= kCombineInactive;
         } else if (choice == kItemExecute) {
             if (!p.ProfileFile.empty()) break;
-            ShowWarning(Msg(kMsgNoProfileChosen, -39));
+            ShowWarning(Msg(kMsgChooseProfileFirst, -39));
         } else {
             choice = 0;
             break;
