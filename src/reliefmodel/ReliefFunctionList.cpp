@@ -108,14 +108,18 @@ std::string ActivePath() { return WorkFilePath(kActiveObjectsFile); }
 
 bool IsTag(float z) { return z < -1000.0f; }
 
-// Up to count records of a vector file from record `first` on.
+// Up to count records of a vector file from record `first` on; the buffer holds no more
+// than the file has.
 std::vector<TVectorRecord> ReadRecords(const std::string& path, int64_t first, int32_t count) {
     std::vector<TVectorRecord> records;
     platform::FileHandle handle = platform::kNoHandle;
     if (platform::OpenFile(path, platform::Access::ReadOnly, handle) != 0) return records;
-    records.resize(static_cast<size_t>(count));
+    int64_t bytes = 0;
+    if (platform::FileSize(handle, bytes) != 0) bytes = 0;
+    const int64_t available = bytes / static_cast<int64_t>(sizeof(TVectorRecord)) - first;
+    records.resize(static_cast<size_t>(std::clamp<int64_t>(available, 0, count)));
     size_t done = 0;
-    if (platform::SeekFile(handle, first * static_cast<int64_t>(sizeof(TVectorRecord))) != 0 ||
+    if (records.empty() || platform::SeekFile(handle, first * static_cast<int64_t>(sizeof(TVectorRecord))) != 0 ||
         platform::ReadFile(handle, records.data(), records.size() * sizeof(TVectorRecord), done) != 0)
         done = 0;
     platform::CloseFile(handle);
