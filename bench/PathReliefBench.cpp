@@ -88,7 +88,9 @@ int64_t Stamped(const TReliefWork& raster) {
     return n;
 }
 
-void BM_SideSweep(benchmark::State& state) {
+// Times one kernel on a fresh copy of the rings and an empty raster per iteration.
+template <class Kernel>
+void RunOnRings(benchmark::State& state, Kernel&& kernel) {
     Setup s;
     TReliefWork raster;
     int64_t stamped = 0;
@@ -98,8 +100,7 @@ void BM_SideSweep(benchmark::State& state) {
         int32_t snapshot = 0;
         OpenReliefWork(raster, snapshot);
         state.ResumeTiming();
-        SweepSideProfile(records.data(), static_cast<int32_t>(records.size()), false, false, 0.0f, true, *s.table,
-                         raster);
+        kernel(records, *s.table, raster);
         state.PauseTiming();
         stamped = Stamped(raster);
         FreeReliefWork(raster);
@@ -107,26 +108,20 @@ void BM_SideSweep(benchmark::State& state) {
     }
     Report(state, s.rings.size(), stamped);
 }
+
+void BM_SideSweep(benchmark::State& state) {
+    RunOnRings(state, [](std::vector<TVectorRecord>& records, const TProfileTable& table, TReliefWork& raster) {
+        SweepSideProfile(records.data(), static_cast<int32_t>(records.size()), false, false, 0.0f, true, table,
+                         raster);
+    });
+}
 BENCHMARK(BM_SideSweep)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_CentredStamp(benchmark::State& state) {
-    Setup s;
-    TReliefWork raster;
-    int64_t stamped = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<TVectorRecord> records = s.rings;
-        int32_t snapshot = 0;
-        OpenReliefWork(raster, snapshot);
-        state.ResumeTiming();
-        StampPathProfileRecords(records.data(), static_cast<int32_t>(records.size()), raster, *s.table, 0.0f, true,
-                                0.0f, false, false, false, false);
-        state.PauseTiming();
-        stamped = Stamped(raster);
-        FreeReliefWork(raster);
-        state.ResumeTiming();
-    }
-    Report(state, s.rings.size(), stamped);
+    RunOnRings(state, [](std::vector<TVectorRecord>& records, const TProfileTable& table, TReliefWork& raster) {
+        StampPathProfileRecords(records.data(), static_cast<int32_t>(records.size()), raster, table, 0.0f, true, 0.0f,
+                                false, false, false, false);
+    });
 }
 BENCHMARK(BM_CentredStamp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

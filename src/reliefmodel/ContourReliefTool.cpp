@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -123,16 +124,28 @@ void ShowFileNotFoundMessage(const std::string& name) {
     ShowError(GetMessageText(kMsgFileMissing1, -39) + " " + name + " " + GetMessageText(kMsgFileMissing2, -39));
 }
 
-bool ProfileFileUsable(const std::string& name) {
+namespace {
+
+// The points of a usable profile file (see ProfileFileUsable); false, with no points, for
+// any other.
+bool ReadUsableProfile(const std::string& name, std::vector<TProfilePoint>& points) {
+    points.clear();
     if (name.empty()) return false;
     const int64_t size = FileBytes(name);
     if (size <= 1 || size > kMaxProfileFileBytes) return false;
-    std::vector<TProfilePoint> points;
     ReadProfileFile(name, points);
-    if (points.empty()) return false;
-    return std::all_of(points.begin(), points.end(), [](const TProfilePoint& p) {
+    const bool finite = std::all_of(points.begin(), points.end(), [](const TProfilePoint& p) {
         return std::isfinite(p.Distance) && std::isfinite(p.Height);
     });
+    if (!finite) points.clear();
+    return !points.empty();
+}
+
+}  // namespace
+
+bool ProfileFileUsable(const std::string& name) {
+    std::vector<TProfilePoint> points;
+    return ReadUsableProfile(name, points);
 }
 
 // ---- The kernel ------------------------------------------------------------------------------
@@ -189,10 +202,12 @@ void ComputeContourRelief(const std::string& profileFile, uint8_t sharpCorners, 
         CloseReliefWork(raster, snapshotFlag, mode);
         return;
     }
-    std::vector<float> heights(kProfileHeights);
-    float length = 0, profileStep = 1, endHeight = 0;
     // A profile that is not a plausible file of finite points is not read: nothing is stamped.
-    if (ProfileFileUsable(profileFile)) LoadProfileHeightsF(profileFile, heights.data(), length, profileStep, endHeight);
+    std::vector<TProfilePoint> points;
+    auto table = std::make_unique<TProfileTable>();  // zeroed: length 0 stamps nothing
+    if (ReadUsableProfile(profileFile, points))
+        ResampleProfile(points.data(), static_cast<int32_t>(points.size()), *table, 1.0f, 1.0f);
+    const float length = table->Length;
 
     const float cellX = raster.Header.CellSizeX, cellY = raster.Header.CellSizeY;  // the header is packed
     const float cell = std::min(cellX, cellY);
@@ -201,11 +216,7 @@ void ComputeContourRelief(const std::string& profileFile, uint8_t sharpCorners, 
     const float zStep = raster.Header.ZStep;
     CalcErrorCode = 0;
     auto rawOf = [&](float distance) {
-        float h = endHeight;
-        if (distance < length) {
-            const auto index = static_cast<int32_t>(std::trunc(distance / (length / 9999.0f)));
-            h = heights[static_cast<size_t>(std::clamp(index, 0, kProfileHeights - 1))];
-        }
+        const float h = distance < length ? ProfileHeightStepped(*table, distance) : table->EndHeight;
         return ContourReliefRawHeight(h, lowerLimit, zStep);
     };
 

@@ -25,7 +25,7 @@ constexpr std::chrono::milliseconds kEscPollPeriod{5};
 // The widest gap (distance between the filled cells) the side sweep closes: runs of 2.
 constexpr int16_t kSideGapDistance = 3;
 
-// ---- Shared pieces: Esc, rows, profile lookups -------------------------------------------
+// ---- Shared pieces: Esc, rows ------------------------------------------------------------
 
 // Polls Esc after a record or a raster row: at the first call, then at most every 5 ms.
 // code is CalcErrorCode or ReliefStatus.
@@ -55,11 +55,6 @@ int32_t RowIndexAt(const TReliefHeader& h, int32_t rows, double y) {
 bool TableUsable(const TProfileTable& t) {
     return t.Length > 0.0f && t.Step > 0.0f && std::isfinite(t.Length) && std::isfinite(t.Step);
 }
-
-// The profile at a distance of 0 or more: interpolated, or stepped (the float kernel's
-// lookups, reliefmodel/ProfileTables.h).
-float ProfileAt(const TProfileTable& t, float d) { return ProfileHeightAt(t, d); }
-float ProfileStepAt(const TProfileTable& t, float d) { return ProfileHeightStepped(t, d); }
 
 // Crossings of the horizontal line at y with the closed outline of four corners (edges
 // from each corner to the next, the first from the fourth to the first). False when a
@@ -188,7 +183,7 @@ struct CentredStamp {
                         const float dx = h.OriginX + static_cast<float>(col) * h.CellSizeX - p.X;
                         const double d2 = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
                         if (d2 > L2) continue;
-                        const float profile = ProfileStepAt(t, static_cast<float>(std::sqrt(d2)));
+                        const float profile = ProfileHeightStepped(t, static_cast<float>(std::sqrt(d2)));
                         float height;
                         if (inverted) {
                             height = profile - (maximum - p.Z);
@@ -211,7 +206,7 @@ struct CentredStamp {
         float d, z;
         SegmentDistanceAndHeight(p, q, dx * dx + dy * dy, x, y, d, z);
         if (inverted) z -= maximum;
-        return z + (d >= t.Length ? t.EndHeight : ProfileAt(t, d));
+        return z + (d >= t.Length ? t.EndHeight : ProfileHeightAt(t, d));
     }
 
     void Segment(TVectorRecord& p, const TVectorRecord& q, bool join) {
@@ -371,7 +366,7 @@ struct SideSweep {
                 if (cross * sign < 0.0f) continue;  // the cell lies on the other side
                 const float d = std::sqrt(d2);
                 if (d >= t.Length) continue;
-                const float h = ProfileAt(t, d);
+                const float h = ProfileHeightAt(t, d);
                 if (h > 0.0f) cells.Raise(row[c], h);
             }
             if (draw) DrawSpan(H(), c1, c2, y);
@@ -398,7 +393,7 @@ struct SideSweep {
                 const float dx = ColumnX(c) - centre.X;
                 const double d2 = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
                 if (d2 > L2 || !inside(dx, dy)) continue;
-                cells.Raise(row[c], ProfileStepAt(t, static_cast<float>(std::sqrt(d2))));
+                cells.Raise(row[c], ProfileHeightStepped(t, static_cast<float>(std::sqrt(d2))));
                 if (first < 0) first = c;
                 last = c;
             }

@@ -25,12 +25,14 @@
 #include "reliefmodel/ContourReliefTool.h"
 #include "reliefmodel/PathReliefKernel.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/ProfileTables.h"
 #include "reliefmodel/PropertyObjects.h"
 #include "reliefmodel/ShapeToolProperties.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/ContourPick.h"
 #include "ui/RedrawModes.h"
 #include "ui/VectorDrawing.h"
 
@@ -54,61 +56,10 @@ bool ProfileFileReadable(const std::string& name) {
     return !name.empty() && platform::IsRegularFile(name) && GetFileSizeQuiet(name) >= kProfileMinBytes;
 }
 
-// Reads the records of a vector file whole (at most what a 32-bit count holds).
-std::vector<TVectorRecord> ReadAllRecords(const std::string& name) {
-    std::vector<TVectorRecord> records(static_cast<size_t>(std::max<int32_t>(GetRecordCountQuiet(name), 0)));
-    if (records.empty()) return records;
-    TFileVar f;
-    AssignFileChecked(f, name);
-    ResetFileChecked(f, sizeof(TVectorRecord), 0);
-    int32_t done = 0;
-    if (f.IsOpen()) {
-        BlockReadLong(f, records.data(), static_cast<int32_t>(records.size()), done);
-        CloseFileChecked(f);
-    }
-    records.resize(static_cast<size_t>(std::clamp<int32_t>(done, 0, static_cast<int32_t>(records.size()))));
-    return records;
-}
-
-void WriteAllRecords(const std::string& name, const std::vector<TVectorRecord>& records) {
-    TFileVar f;
-    AssignFileChecked(f, name);
-    RewriteFileChecked(f, sizeof(TVectorRecord));
-    if (!f.IsOpen()) return;
-    int32_t done = 0;
-    if (!records.empty()) BlockWriteLong(f, records.data(), static_cast<int32_t>(records.size()), done);
-    CloseFileChecked(f);
-}
-
-// The Z of the first active record := 0: the objects lose an old property tag.
-void ZeroFirstActiveZ() {
-    std::vector<TVectorRecord> records = ReadAllRecords(WorkFilePath(kActiveObjectsFile));
-    if (records.empty()) return;
-    records[0].Z = 0.0f;
-    WriteAllRecords(WorkFilePath(kActiveObjectsFile), records);
-}
-
-// Every contour start after the first becomes a pen-up point: the selection is one object.
-void JoinActiveObjects() {
-    std::vector<TVectorRecord> records = ReadAllRecords(WorkFilePath(kActiveObjectsFile));
-    bool first = true, changed = false;
-    for (TVectorRecord& r : records) {
-        if (r.Op != op::ContourStart) continue;
-        if (first) {
-            first = false;
-            continue;
-        }
-        r.Op = op::Point;
-        r.Z = -10000.0f;
-        changed = true;
-    }
-    if (changed) WriteAllRecords(WorkFilePath(kActiveObjectsFile), records);
-}
-
 // The records of the active objects when there are exactly two at one point: true and the
 // second (its Z 0 for an op-10 point).
 bool SinglePointObject(TVectorRecord& point) {
-    std::vector<TVectorRecord> records = ReadAllRecords(WorkFilePath(kActiveObjectsFile));
+    const std::vector<TVectorRecord> records = LoadVectorRecords(WorkFilePath(kActiveObjectsFile));
     if (records.size() != 2) return false;
     if (std::hypot(records[1].X - records[0].X, records[1].Y - records[0].Y) >= 0.001f) return false;
     point = records[1];
@@ -281,12 +232,13 @@ std::string ResolvePathProfileFile(const std::string& name) {
 
 void ApplyPathToolFile(const std::string& profileFile, int16_t pathMode, bool roundedEnds, bool inverted, bool draw,
                        float lowerLimit, uint8_t combineMode) {
+    // A snapshot left by an earlier run must never pass for this one's result, also when
+    // the profile is missing and nothing is computed.
+    DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
     if (!ProfileFileReadable(profileFile)) {
         ShowFileNotFoundMessage(profileFile);
         return;
     }
-    // A snapshot left by an earlier run must never pass for this one's result.
-    DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
     if (FloatReliefMode)
         ApplyFloat(profileFile, pathMode, roundedEnds, inverted, draw, lowerLimit, combineMode);
     else
@@ -349,7 +301,7 @@ void RunPathReliefTool(int newApplication) {
             p.CombineMode ^= kCombineInactive;
         } else if (choice == kItemExecute) {
             if (!p.ProfileFile.empty()) break;
-            ShowWarning(Msg(kMsgNoProfileChosen, -39));
+            ShowWarning(Msg(kMsgChooseProfileFirst, -39));
         } else {
             choice = 0;
             break;
@@ -360,7 +312,8 @@ void RunPathReliefTool(int newApplication) {
         if (isNew) {
             ApplyPathToolFile(ResolvePathProfileFile(p.ProfileFile), p.PathMode, p.EndStyle == 1, false, true,
                               p.LowerLimit, p.CombineMode);
-            JoinActiveObjects();
+            // Every contour start but the first becomes a pen-up point: the selection is one object.
+            ConvertPenUpMoves(WorkFilePath(kActiveObjectsFile), 1);
             DrawCurrentReliefHook();
         } else {
             // The stored result belongs to the old values: dropped, the next recompute

@@ -28,7 +28,8 @@ inline constexpr int16_t kPathReliefOp = -992;
 
 // Messages of the dialog; the profile item (1951), rounded ends (1727), the lower limit
 // (1969) and a missing profile file (ShowFileNotFoundMessage) are the contour relief
-// tool's (reliefmodel/ContourReliefTool.h).
+// tool's (reliefmodel/ContourReliefTool.h), the warning of an execute without a profile
+// (2693) the relief tool protocol's (reliefmodel/ReliefToolProtocol.h).
 inline constexpr int16_t kMsgPathReliefTitle = 1958;
 inline constexpr int16_t kMsgEndStyle = 1959;
 inline constexpr int16_t kMsgEndFlat = 446;
@@ -36,7 +37,6 @@ inline constexpr int16_t kMsgPathMode = 3482;
 inline constexpr int16_t kMsgPathCentred = 3481;
 inline constexpr int16_t kMsgPathLeft = 3328;
 inline constexpr int16_t kMsgPathRight = 3330;
-inline constexpr int16_t kMsgNoProfileChosen = 2693;
 
 // The dialog. newApplication 1: applies the tool to the active objects (relief command
 // 1724); 0: re-edits the STRECK property of the selected object and stores it without

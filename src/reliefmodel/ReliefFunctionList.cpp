@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "core/ActiveObjects.h"
@@ -110,14 +108,18 @@ std::string ActivePath() { return WorkFilePath(kActiveObjectsFile); }
 
 bool IsTag(float z) { return z < -1000.0f; }
 
-// Up to count records of a vector file from record `first` on.
+// Up to count records of a vector file from record `first` on; the buffer holds no more
+// than the file has.
 std::vector<TVectorRecord> ReadRecords(const std::string& path, int64_t first, int32_t count) {
     std::vector<TVectorRecord> records;
     platform::FileHandle handle = platform::kNoHandle;
     if (platform::OpenFile(path, platform::Access::ReadOnly, handle) != 0) return records;
-    records.resize(static_cast<size_t>(count));
+    int64_t bytes = 0;
+    if (platform::FileSize(handle, bytes) != 0) bytes = 0;
+    const int64_t available = bytes / static_cast<int64_t>(sizeof(TVectorRecord)) - first;
+    records.resize(static_cast<size_t>(std::clamp<int64_t>(available, 0, count)));
     size_t done = 0;
-    if (platform::SeekFile(handle, first * static_cast<int64_t>(sizeof(TVectorRecord))) != 0 ||
+    if (records.empty() || platform::SeekFile(handle, first * static_cast<int64_t>(sizeof(TVectorRecord))) != 0 ||
         platform::ReadFile(handle, records.data(), records.size() * sizeof(TVectorRecord), done) != 0)
         done = 0;
     platform::CloseFile(handle);
@@ -134,12 +136,6 @@ void WriteRecords(const std::string& path, const std::vector<TVectorRecord>& rec
     size_t done = 0;
     if (!records.empty()) platform::WriteFile(handle, records.data(), records.size() * sizeof(TVectorRecord), done);
     platform::CloseFile(handle);
-}
-
-int64_t FileBytes(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(platform::MapPath(path), error);
-    return error ? -1 : static_cast<int64_t>(size);
 }
 
 // The combination mode stored in property n of a tool whose entries have not landed;
@@ -343,7 +339,7 @@ void EditSelectedReliefFunction() {
 }
 
 void EditSelectedReliefFunctionCmd() {
-    if (FileBytes(ReliefObjectPath()) <= 25) {
+    if (ReliefFileSizeOnDisk(ReliefObjectPath()) <= 25) {
         ShowErrorMessage(kMsgNoObjectsThere);
         return;
     }
@@ -416,7 +412,7 @@ int64_t SnapshotBytesNeeded(int64_t reliefFileSize, int32_t count) {
 }
 
 bool CheckSnapshotDiskSpace(int32_t count) {
-    const int64_t size = std::max<int64_t>(FileBytes(GetCurrentReliefName()), 0);
+    const int64_t size = ReliefFileSizeOnDisk(GetCurrentReliefName());
     const int64_t needed = SnapshotBytesNeeded(size, count);
     const int64_t reserve = ReliefWorkDiskFreeTestSeam(0) - kSnapshotDiskReserve;
     if (needed < reserve) {
@@ -443,7 +439,7 @@ bool CheckSnapshotDiskSpace(int32_t count) {
 
 bool FloatReliefPresent() {
     const std::string path = GetFloatReliefPath();
-    if (FileBytes(path) <= static_cast<int64_t>(sizeof(TReliefHeader))) return false;
+    if (ReliefFileSizeOnDisk(path) <= static_cast<int64_t>(sizeof(TReliefHeader))) return false;
     TReliefHeader header{};
     ReadReliefHeaderQuiet(path, header);
     return header.Rows != 0 && header.Columns != 0;
@@ -474,7 +470,7 @@ void ClearReliefForRecompute() {
 }
 
 void RecomputeAllReliefFunctions(uint8_t flag) {
-    if (FileBytes(ReliefObjectPath()) < 26) {
+    if (ReliefFileSizeOnDisk(ReliefObjectPath()) < 26) {
         ShowError(GetMessageText(kMsgNoObjectsThere, -39));
         return;
     }

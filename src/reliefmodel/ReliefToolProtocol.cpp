@@ -9,6 +9,7 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
 #include "core/UndoStore.h"
@@ -115,6 +116,11 @@ namespace {
 
 std::string ActivePath() { return WorkFilePath(kActiveObjectsFile); }
 
+// The work snapshot "ROSICH.TMR" left by an earlier run is deleted before a computation:
+// a computation that stops (Esc, an engine error) writes none, and storing the property
+// would otherwise keep the earlier run's result as this application's.
+void DropRunSnapshot() { DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile)); }
+
 // The objects of a cancelled or refused application go back to the waiting objects.
 void PutBackToWaiting() {
     CopyVectorFile(ActivePath(), WorkFilePath(kParkingFile), kCopyDraw, kColourWaitingObjects);
@@ -180,7 +186,10 @@ void RunReliefTool(const TReliefToolSteps& tool, uint16_t runFlag) {
             } else if (tool.SetDefaults) {
                 tool.SetDefaults();
             }
-            if (RunReliefToolDialog(tool, false) && tool.WriteProperty) tool.WriteProperty();
+            if (RunReliefToolDialog(tool, false) && tool.WriteProperty) {
+                DropRunSnapshot();  // nothing was computed: no result is stored with the new values
+                tool.WriteProperty();
+            }
         }
         DrawVectorFile(ActivePath(), platform::R2_COPYPEN, kColourReliefObjects, 0);
         ClearActiveObjects();
@@ -198,6 +207,7 @@ void RunReliefTool(const TReliefToolSteps& tool, uint16_t runFlag) {
         ZeroFirstActiveZ();
         accepted = RunReliefToolDialog(tool, true);
         if (accepted) {
+            DropRunSnapshot();
             if (tool.Prepare) tool.Prepare();
             const bool inactive = (*tool.Mode & kCombineInactive) != 0;
             if (tool.JoinBeforeCompute) ConvertPenUpMoves(ActivePath(), 1);
@@ -221,6 +231,7 @@ void RecomputeReliefTool(const TReliefToolSteps& tool, int32_t n) {
     if (tool.Resolve) tool.Resolve();
     if (ReapplyReliefSnapshot(n, *tool.Mode)) return;
     if (tool.InputsReady && !tool.InputsReady()) return;
+    DropRunSnapshot();
     if (tool.SeparateContoursForRecompute) ConvertPenUpMoves(ActivePath(), 0);
     if (tool.Compute) tool.Compute(false);
     SaveReliefSnapshot(n);

@@ -12,7 +12,8 @@
 //     relief check (3178) -> PickReliefToolObjects -> nothing picked: end
 //     -> kinds check (1289: objects back to "VekArZw.TMP", colour 11)
 //     -> defaults, ZeroFirstActiveZ -> dialog loop (0: cancel, objects back)
-//     -> Prepare, Join (before or after) Compute unless inactive -> RedrawView
+//     -> "ROSICH.TMR" of an earlier run deleted -> Prepare, Join (before or after)
+//     Compute unless inactive -> RedrawView
 //     -> WriteProperty (tags the object, stores the line, renames "ROSICH.TMR")
 //     -> objects appended to the relief object file (colour 13)
 //     -> WarnReliefRangeLimit, ClearActiveObjects
@@ -21,7 +22,8 @@
 //     snapshot is dropped, as nothing was computed) -> drawn in colour 13, buffer cleared
 //   recompute (property n, "VekAR1.TMP" holds its object)
 //     ReadProperty(n) -> inactive: end -> Resolve -> the stored snapshot merged again, or
-//     InputsReady -> pen-ups split -> Compute (no drawing) -> SaveReliefSnapshot(n)
+//     InputsReady -> "ROSICH.TMR" deleted -> pen-ups split -> Compute (no drawing)
+//     -> SaveReliefSnapshot(n) (none kept when the compute stopped)
 #pragma once
 
 #include <cstdint>

@@ -40,7 +40,7 @@ namespace {
 namespace script = platform::script;
 
 std::string g_folder;
-std::vector<uint8_t> g_first;
+std::vector<uint8_t> g_before, g_first;
 int g_checks = 0;
 
 int ToolItemY(int item) { return GraphicArea.Y1 + kReliefToolDialogOffsetY + 24 + 4 + 21 * (item - 1) + 10; }
@@ -74,6 +74,7 @@ void CheckSameAsFirst() {
 void PlaySession() {
     PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
     test::MakeReliefBySize("0.25", "5", "3");
+    g_before = test::ReadFileBytes(g_folder + kReliefWorkFile);
 
     std::filesystem::create_directory(g_folder + "PROJECT");
     test::WriteRecord2DFile(g_folder + "PROJECT/RAMP5.PLI", {{11, 0, 0}, {10, 5, 5}});
@@ -94,12 +95,16 @@ void PlaySession() {
     RunReliefCommand(kContourReliefCommand);
     CheckFirstResult();
 
+    // Each recompute starts from the relief as it was before the tool, so only the
+    // recompute itself can bring the result back.
     CommandCode = kRecomputeReliefFunctionsCommand;
-    RunReliefCommand(kRecomputeReliefFunctionsCommand);
+    test::WriteFileBytes(g_folder + kReliefWorkFile, g_before);
+    EXPECT_TRUE(RunReliefCommand(kRecomputeReliefFunctionsCommand));
     CheckSameAsFirst();
 
     std::filesystem::remove(g_folder + "RO000001.TMR");
-    RunReliefCommand(kRecomputeReliefFunctionsCommand);
+    test::WriteFileBytes(g_folder + kReliefWorkFile, g_before);
+    EXPECT_TRUE(RunReliefCommand(kRecomputeReliefFunctionsCommand));
     CheckSameAsFirst();
 }
 

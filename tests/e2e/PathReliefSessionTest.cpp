@@ -104,8 +104,9 @@ void CheckAndRecompute() {
     // The relief function list recomputes the STRECK object through the tool, not from a
     // snapshot.
     std::remove((g_folder + "RO000001.TMR").c_str());
+    test::WriteFileBytes(relief, test::ReadFileBytes(g_folder + kBeforeTool));
     CommandCode = kRecomputeReliefFunctionsCommand;
-    RunReliefCommand(kRecomputeReliefFunctionsCommand);
+    EXPECT_TRUE(RunReliefCommand(kRecomputeReliefFunctionsCommand));
     EXPECT_TRUE(test::ReadFileBytes(relief) == applied) << "the list's recompute differs from the application";
 }
 

@@ -232,13 +232,8 @@ TEST_F(PathReliefKernelTest, WedgeOnlyWhereThePathTurnsAwayAndTheNextSegmentCarr
 }
 
 TEST_F(PathReliefKernelTest, FloatSweepGivesTheSameRidgeInMillimetres) {
-    TReliefHeader h{};
-    h.Format = kReliefFormatFloat;
-    h.HeightKind = kHeightKindFloat;
-    h.Rows = h.Columns = 60;
+    TReliefHeader h = test::FloatReliefHeader(60, 60, 0.0f, 1.0f);
     h.CellSizeX = h.CellSizeY = 0.5f;
-    h.ZStep = 1.0f;
-    h.MaxHeight = 1.0f;
     h.Title = "F";
     test::WriteFloatReliefFile(Path(kFloatReliefWorkFile), h, std::vector<float>(3600, 0.0f));
     std::vector<TVectorRecord> square = test::SquareContour(10, 10, 10);

@@ -103,6 +103,21 @@ TEST_F(PathReliefToolTest, MissingPipeOrTinyProfileFileShowsTheMessageAndLeavesT
     EXPECT_FALSE(test::PosixFileExists(Path(kProfileWorkFile)));
 }
 
+TEST_F(PathReliefToolTest, MissingProfileAtRecomputeNeverStoresAnEarlierRunsSnapshotAsTheResult) {
+    Active(test::SquareContour(10, 10, 10));
+    Property("STRECK \"NONE.LG1\" 1 4 0 1");
+    // A work snapshot another relief command left behind.
+    test::WriteFileBytes(Path(kReliefRunSnapshotFile), std::vector<uint8_t>(200, 1));
+    const std::vector<uint8_t> before = Relief();
+    script::PushBoxAnswer(platform::IDOK);
+    RecomputePathRelief(1);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find("NONE.LG1"), std::string::npos);
+    EXPECT_EQ(Relief(), before);
+    EXPECT_FALSE(test::PosixFileExists(Path("RO000001.TMR")));
+    EXPECT_FALSE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
+}
+
 TEST_F(PathReliefToolTest, HundredThousandRecordsWarnAndStayInMemoryOneMoreIsStreamedWithoutWarning) {
     for (const int32_t count : {100000, 100001}) {
         SCOPED_TRACE(count);
@@ -170,13 +185,8 @@ TEST_F(PathReliefToolTest, RecomputeWithoutPropertyValuesUsesTheDefaultProfile) 
 }
 
 TEST_F(PathReliefToolTest, FloatReliefTakesTheProfileFileItselfAndItsStatusBecomesTheErrorCode) {
-    TReliefHeader h{};
-    h.Format = kReliefFormatFloat;
-    h.HeightKind = kHeightKindFloat;
-    h.Rows = h.Columns = 60;
+    TReliefHeader h = test::FloatReliefHeader(60, 60, 0.0f, 1.0f);
     h.CellSizeX = h.CellSizeY = 0.5f;
-    h.ZStep = 1.0f;
-    h.MaxHeight = 1.0f;
     h.Title = "F";
     test::WriteFloatReliefFile(Path(kFloatReliefWorkFile), h, std::vector<float>(3600, 1.0f));
     FloatReliefMode = 1;

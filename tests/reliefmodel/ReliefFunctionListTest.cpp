@@ -1,6 +1,7 @@
 #include "reliefmodel/ReliefFunctionList.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -169,6 +170,29 @@ TEST_F(ReliefFunctionListTest, TheDiskQuestionDecidesTheSnapshotLimitOrStops) {
     const size_t boxes = script::BoxesShown().size();
     EXPECT_FALSE(CheckSnapshotDiskSpace(3));
     EXPECT_EQ(script::BoxesShown().size(), boxes);
+}
+
+TEST_F(ReliefFunctionListTest, KeepFirstActiveObjectCutsTheBufferAfterItsFirstObject) {
+    const std::vector<TVectorRecord> first = Tagged(test::SquareContour(1, 1, 2), -1001);
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::Joined({first, Tagged(test::SquareContour(5, 5, 2), -1002),
+                                                                  test::SquareContour(8, 8, 1)}));
+    // The cut reads the records the file holds, never a buffer of the most it could ask for.
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    KeepFirstActiveObject();
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kB more resident memory at the peak";
+    const std::vector<TVectorRecord> kept = test::ReadRecordFile(Path(kActiveObjectsFile));
+    ASSERT_EQ(kept.size(), first.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(+kept[i].Op, +first[i].Op) << i;
+        EXPECT_EQ(+kept[i].X, +first[i].X) << i;
+        EXPECT_EQ(+kept[i].Y, +first[i].Y) << i;
+        EXPECT_EQ(+kept[i].Z, +first[i].Z) << i;
+    }
+    // One object stays as it is.
+    KeepFirstActiveObject();
+    EXPECT_EQ(test::ReadRecordFile(Path(kActiveObjectsFile)).size(), first.size());
 }
 
 TEST_F(ReliefFunctionListTest, ReEditOfAToolNotLandedYetSaysSoAndClearsTheBuffer) {

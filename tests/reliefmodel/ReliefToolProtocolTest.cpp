@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,65 @@ TEST_F(ReliefToolProtocolTest, ReEditRewritesThePropertyAndDropsTheSnapshot) {
     EXPECT_FALSE(test::PosixFileExists(Path("RO000001.TMR")));
     EXPECT_EQ(NextPropertyNumber(), 2);
     EXPECT_TRUE(test::ReadRecordFile(Path(kActiveObjectsFile)).empty());
+}
+
+// A work snapshot another relief command left behind.
+void LeaveStaleRunSnapshot(const std::string& path) { test::WriteFileBytes(path, std::vector<uint8_t>(200, 1)); }
+
+// The fill tool stopped with Esc: nothing merged, no snapshot written.
+TReliefToolSteps StoppedFillTool() {
+    TReliefToolSteps tool = FillTool();
+    tool.Compute = [](bool) {
+        ++g_computes;
+        TReliefWork raster;
+        int32_t flag = 0;
+        OpenReliefWork(raster, flag);
+        CalcErrorCode = 1;
+        CloseReliefWork(raster, flag, g_mode);
+    };
+    return tool;
+}
+
+TEST_F(ReliefToolProtocolTest, AStoppedApplicationNeverStoresAnEarlierRunsSnapshot) {
+    LeaveStaleRunSnapshot(Path(kReliefRunSnapshotFile));
+    const std::vector<uint8_t> relief = test::ReadFileBytes(Path(kReliefWorkFile));
+    PickBothSquares();
+    script::Click(script::Button::Left, kToolItemX, ToolItemY(12));
+    RunReliefTool(StoppedFillTool(), 1);
+    EXPECT_EQ(g_computes, 1);
+    EXPECT_EQ(GetPropertyOpCode(1), -975);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), relief);
+    EXPECT_FALSE(test::PosixFileExists(Path("RO000001.TMR")));
+    EXPECT_FALSE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
+}
+
+TEST_F(ReliefToolProtocolTest, AStoppedRecomputeAndAReEditNeverStoreAnEarlierRunsSnapshot) {
+    PickBothSquares();
+    script::Click(script::Button::Left, kToolItemX, ToolItemY(12));
+    RunReliefTool(FillTool(), 1);
+    ASSERT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
+    const std::vector<TVectorRecord> object = test::ReadRecordFile(Path("Layer3.TMP"));
+
+    // The recompute, stopped: the property keeps no result.
+    std::remove(Path("RO000001.TMR").c_str());
+    LeaveStaleRunSnapshot(Path(kReliefRunSnapshotFile));
+    test::WriteRecordFile(Path(kActiveObjectsFile), object);
+    CalcErrorCode = 0;
+    RecomputeReliefTool(StoppedFillTool(), 1);
+    EXPECT_EQ(g_computes, 2);
+    EXPECT_FALSE(test::PosixFileExists(Path("RO000001.TMR")));
+
+    // The re-edit computes nothing: no result is stored with the new values.
+    CalcErrorCode = 0;
+    LeaveStaleRunSnapshot(Path(kReliefRunSnapshotFile));
+    test::WriteRecordFile(Path(kActiveObjectsFile), object);
+    script::Click(script::Button::Left, kToolItemX, ToolItemY(12));
+    RunReliefTool(FillTool(), 0);
+    TPropertyRecord record;
+    ReadPropertyRecord(1, record);
+    EXPECT_EQ(record.str(), "KONTUR \"P.PLI\" 1 1 4 0");
+    EXPECT_FALSE(test::PosixFileExists(Path("RO000001.TMR")));
+    EXPECT_FALSE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
 }
 
 TEST_F(ReliefToolProtocolTest, NoPropertyNumberAbove31999IsHandedOut) {
