@@ -557,7 +557,7 @@ int PenOfRecordAllLayers(float x) {
     return pen > 0.0 ? static_cast<int>(pen) : 0;
 }
 
-void DistributeByPen(const std::string& name, int (*penOf)(float)) {
+bool DistributeByPen(const std::string& name, int (*penOf)(float)) {
     std::vector<TToolRecord> tools(kToolCount);
     constexpr auto kTableBytes = static_cast<uint16_t>(kToolCount * sizeof(TToolRecord));
     ReadParamSection(kToolTableSection, tools.data(), kTableBytes);
@@ -640,12 +640,13 @@ void DistributeByPen(const std::string& name, int (*penOf)(float)) {
     for (auto& l : layers)
         if (l) l->Close();
     WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
+    return allOk();
 }
 
 }  // namespace
 
-void ListToolUsage(const std::string& name) { DistributeByPen(name, PenOfRecord); }
+bool ListToolUsage(const std::string& name) { return DistributeByPen(name, PenOfRecord); }
 
-void DistributePensToLayers(const std::string& name) { DistributeByPen(name, PenOfRecordAllLayers); }
+bool DistributePensToLayers(const std::string& name) { return DistributeByPen(name, PenOfRecordAllLayers); }
 
 }  // namespace zevo

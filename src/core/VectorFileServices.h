@@ -104,13 +104,15 @@ std::string FrameFileName();
 
 // Distributes the point records (ops 10, 11, 12) of an imported file into the layer
 // files by its pen records (op 128: layer round(X) mod MaxLayer, a negative one counting
-// as 0), drawing them in the pen's colour; they start in CurrentLayer. Every other record
-// is dropped. At the first tool-name record (op 152) the user is asked once whether the
-// tool names are to be taken over; on Yes each name (ops 152 and 153) becomes the name of
-// the tool of the layer it stands in. The tool table is written back at the end.
-void ListToolUsage(const std::string& name);
+// as 0, every pen on layer 0 when MaxLayer is 0), drawing them in the pen's colour; they
+// start in CurrentLayer. Every other record is dropped. At the first tool-name record
+// (op 152) the user is asked once whether the tool names are to be taken over; on Yes
+// each name (ops 152 and 153) becomes the name of the tool of the layer it stands in. The
+// tool table is written back at the end. False when a layer file could not be opened or
+// a write to one fell short (the records read before that are in the layers).
+bool ListToolUsage(const std::string& name);
 // The same with the layer of a pen record taken as round(X) mod (MaxLayer + 1), so that
 // every layer can be reached (the DXF import: pen 15 on layer 15 with MaxLayer 15).
-void DistributePensToLayers(const std::string& name);
+bool DistributePensToLayers(const std::string& name);
 
 }  // namespace zevo
