@@ -537,6 +537,27 @@ int32_t CopyRecordRange(TFileVar& source, TFileVar& target, int32_t first, int32
     return copied;
 }
 
+bool WriteVectorRecords(const std::string& name, const std::vector<TVectorRecord>& records, bool append) {
+    TFileVar f;
+    AssignFileChecked(f, name);
+    if (append && FileOrMatchExists(name)) {
+        ResetFileChecked(f, kRecordSize, kReadWrite);
+        if (f.IsOpen()) SeekFile(f, FileSizeOf(f));
+    } else {
+        RewriteFileChecked(f, kRecordSize);
+    }
+    if (!f.IsOpen()) return false;
+    bool ok = true;
+    for (size_t i = 0; i < records.size() && ok; i += kBlockRecords) {
+        const auto n = static_cast<uint16_t>(std::min<size_t>(kBlockRecords, records.size() - i));
+        uint16_t done = 0;
+        BlockWriteChecked(f, records.data() + i, n, done);
+        ok = done == n;
+    }
+    CloseFileChecked(f);
+    return ok;
+}
+
 // ---- Other services ---------------------------------------------------------------------
 
 std::string FrameFileName() {

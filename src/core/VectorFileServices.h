@@ -1,7 +1,8 @@
 // File-level services on vector files that the drawing, machining, import and relief
 // commands share: the extents of a file or of a record array and unions of extents,
-// the shift of a path's depths, whole-file and record-range copies, the name of the
-// frame file, and the distribution of an imported file into the layer files by pen.
+// the shift of a path's depths, whole-file and record-range copies, records written
+// from memory, the name of the frame file, and the distribution of an imported file into
+// the layer files by pen.
 //
 // Which records widen the extents:
 //
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/VectorChannels.h"
@@ -95,6 +97,12 @@ bool CopyVectorFileWhole(const std::string& source, const std::string& target);
 // of the first record copied. Returns the number of records written; a file of another
 // record size copies nothing.
 int32_t CopyRecordRange(TFileVar& source, TFileVar& target, int32_t first, int32_t last, uint8_t replaceOp);
+
+// Writes records from memory over the file of 13-byte records name, or, with append,
+// behind its last record (a missing file is created either way), in blocks of 5000. True
+// when every record was written; an open or a write that fails is reported by the checked
+// file operations.
+bool WriteVectorRecords(const std::string& name, const std::vector<TVectorRecord>& records, bool append);
 
 // ---- Other services ---------------------------------------------------------------------
 
