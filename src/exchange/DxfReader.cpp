@@ -199,37 +199,34 @@ struct LineType {
 
 struct Transform {
     double Ix = 0, Iy = 0, Sx = 1, Sy = 1, R = 0, Bx = 0, By = 0;
-    void Point(float& x, float& y) const {
-        double px = Sx * (static_cast<double>(x) - Bx), py = Sy * (static_cast<double>(y) - By);
-        if (R != 0.0) {
-            const double c = std::cos(R), s = std::sin(R);
-            const double rx = px * c - py * s;
-            py = px * s + py * c;
-            px = rx;
-        }
-        x = static_cast<float>(px + Ix);
-        y = static_cast<float>(py + Iy);
-    }
-    void Point(double& x, double& y) const {
-        double px = Sx * (x - Bx), py = Sy * (y - By);
-        if (R != 0.0) {
-            const double c = std::cos(R), s = std::sin(R);
-            const double rx = px * c - py * s;
-            py = px * s + py * c;
-            px = rx;
-        }
-        x = px + Ix;
-        y = py + Iy;
-    }
     // A direction (the axes of an ellipse): scaled and rotated, not moved.
-    void Vector(float& x, float& y) const {
-        double px = Sx * x, py = Sy * y;
+    void Vector(double& x, double& y) const {
+        x *= Sx;
+        y *= Sy;
         if (R != 0.0) {
             const double c = std::cos(R), s = std::sin(R);
-            const double rx = px * c - py * s;
-            py = px * s + py * c;
-            px = rx;
+            const double rx = x * c - y * s;
+            y = x * s + y * c;
+            x = rx;
         }
+    }
+    void Vector(float& x, float& y) const {
+        double px = x, py = y;
+        Vector(px, py);
+        x = static_cast<float>(px);
+        y = static_cast<float>(py);
+    }
+    // A point: taken from the block's base, scaled, rotated and moved to the insert point.
+    void Point(double& x, double& y) const {
+        x -= Bx;
+        y -= By;
+        Vector(x, y);
+        x += Ix;
+        y += Iy;
+    }
+    void Point(float& x, float& y) const {
+        double px = x, py = y;
+        Point(px, py);
         x = static_cast<float>(px);
         y = static_cast<float>(py);
     }
