@@ -269,6 +269,23 @@ void SegmentToLineOrArc(Entity& e) {
     e.Angle2 = static_cast<float>(a2);
 }
 
+// A polyline segment from a to b with its bulge, on the layer and line type of its owner.
+Entity Segment(const Entity& owner, const Point3& a, const Point3& b, double bulge) {
+    Entity s;
+    s.Kind = kSegment;
+    s.LayerNumber = owner.LayerNumber;
+    s.LayerName = owner.LayerName;
+    s.LineType = owner.LineType;
+    s.X1 = static_cast<float>(a.x);
+    s.Y1 = static_cast<float>(a.y);
+    s.Z1 = static_cast<float>(a.z);
+    s.X2 = static_cast<float>(b.x);
+    s.Y2 = static_cast<float>(b.y);
+    s.Z2 = static_cast<float>(b.z);
+    s.Angle1 = static_cast<float>(bulge);
+    return s;
+}
+
 // The entity moved into place by an insert (or completed, with the identity transform).
 void TransformEntity(Entity& e, const Transform& t) {
     if (e.Kind == kArc || e.Kind == kText) e.Angle1 = FoldAngle(e.Angle1);
@@ -969,21 +986,7 @@ void DxfReader::FinishVertex() {
 void DxfReader::CloseOpenPolyline() {
     if (!inPolyline_) return;
     if (vertexActive_) FinishVertex();
-    if (polyClosed_ && vertexCount_ >= 2) {
-        Entity closing;
-        closing.Kind = kSegment;
-        closing.LayerNumber = seg_.LayerNumber;
-        closing.LayerName = seg_.LayerName;
-        closing.LineType = seg_.LineType;
-        closing.X1 = static_cast<float>(lastVertex_.x);
-        closing.Y1 = static_cast<float>(lastVertex_.y);
-        closing.Z1 = static_cast<float>(lastVertex_.z);
-        closing.X2 = static_cast<float>(firstVertex_.x);
-        closing.Y2 = static_cast<float>(firstVertex_.y);
-        closing.Z2 = static_cast<float>(firstVertex_.z);
-        closing.Angle1 = pendingBulge_;
-        Complete(closing);
-    }
+    if (polyClosed_ && vertexCount_ >= 2) Complete(Segment(seg_, lastVertex_, firstVertex_, pendingBulge_));
     inPolyline_ = false;
     polyClosed_ = false;
     vertexCount_ = 0;
@@ -1000,20 +1003,10 @@ void DxfReader::Complete(Entity e) {
         const bool closed = (c.flags & 1) != 0;
         const size_t segments = n < 2 ? 0 : (closed ? n : n - 1);
         for (size_t i = 0; i < segments; ++i) {
-            const Point3& a = c.points[i];
-            const Point3& b = c.points[(i + 1) % n];
-            Entity s;
-            s.Kind = kSegment;
-            s.LayerNumber = e.LayerNumber;
-            s.LayerName = e.LayerName;
-            s.LineType = e.LineType;
-            s.X1 = static_cast<float>(a.x);
-            s.Y1 = static_cast<float>(a.y);
-            s.X2 = static_cast<float>(b.x);
-            s.Y2 = static_cast<float>(b.y);
-            s.Z1 = s.Z2 = e.Z1;
-            s.Angle1 = static_cast<float>(c.weights[i]);
-            Complete(std::move(s));
+            // The vertices lie at the polyline's elevation.
+            const Point3 a{c.points[i].x, c.points[i].y, e.Z1};
+            const Point3 b{c.points[(i + 1) % n].x, c.points[(i + 1) % n].y, e.Z1};
+            Complete(Segment(e, a, b, c.weights[i]));
         }
         return;
     }
