@@ -509,7 +509,6 @@ private:
     void FinishVertex();
     void CloseOpenPolyline();
     void Complete(Entity e);
-    void Place(Entity e);
     void InsertIntoBlock(const Entity& insert);
     void ExpandInsert(const Entity& insert);
 
@@ -1030,10 +1029,8 @@ void DxfReader::Complete(Entity e) {
         return;
     }
     if (e.Kind == kInsert) ExpandInsert(e);
-    else Place(std::move(e));
+    else Output(e);
 }
-
-void DxfReader::Place(Entity e) { Output(e); }
 
 Transform InsertTransform(const Entity& insert, const Block& b) {
     Transform t;
