@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -584,10 +585,12 @@ bool DistributeByPen(const std::string& name, int (*penOf)(float)) {
     ReadParamSection(kToolTableSection, tools.data(), kTableBytes);
 
     // Every layer met stays open with its own buffer, so that a file whose pens change at
-    // every contour does not reopen a layer file each time.
-    std::vector<std::unique_ptr<LayerAppender>> layers(256);
+    // every contour does not reopen a layer file each time. The appenders are kept by file
+    // name: two pens of one layer file (a current layer beyond MaxLayer and the pen that
+    // maps to the same file) share one, where two would write over each other's records.
+    std::map<std::string, std::unique_ptr<LayerAppender>> layers;
     auto select = [&layers](int pen) -> LayerAppender& {
-        auto& slot = layers[static_cast<size_t>(pen) & 0xFF];
+        auto& slot = layers[LayerFileName(pen)];
         if (!slot) {
             slot = std::make_unique<LayerAppender>();
             slot->Open(pen);
@@ -599,8 +602,8 @@ bool DistributeByPen(const std::string& name, int (*penOf)(float)) {
     int pen = CurrentLayer;
     LayerAppender* layer = &select(pen);
     auto allOk = [&layers]() {
-        for (const auto& l : layers)
-            if (l && !l->Ok()) return false;
+        for (const auto& [file, l] : layers)
+            if (!l->Ok()) return false;
         return true;
     };
 
@@ -658,8 +661,7 @@ bool DistributeByPen(const std::string& name, int (*penOf)(float)) {
         FlushDrawnRecordsHook();
         CloseOwnChannel(in);
     }
-    for (auto& l : layers)
-        if (l) l->Close();
+    for (auto& [file, l] : layers) l->Close();
     WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
     return allOk();
 }
