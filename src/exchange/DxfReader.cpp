@@ -1059,12 +1059,13 @@ void DxfReader::InsertIntoBlock(const Entity& insert) {
     if (source.Depth + 1 > kMaxDxfBlockNesting) return;
     target.Depth = std::max(target.Depth, source.Depth + 1);
     const Transform t = InsertTransform(insert, source);
-    const size_t count = source.Entities.size();
-    for (size_t i = 0; i < count && blockEntities_ < kMaxDxfBlockEntities; ++i) {
-        Entity e = blocks_[static_cast<size_t>(ref)].Entities[i];
-        if (e.Kind == kInsert) continue;
+    // source is another block than target, so it does not grow while target is filled.
+    for (const Entity& from : source.Entities) {
+        if (blockEntities_ >= kMaxDxfBlockEntities) break;
+        if (from.Kind == kInsert) continue;
+        Entity e = from;
         TransformEntity(e, t);
-        blocks_[static_cast<size_t>(currentBlock_)].Entities.push_back(std::move(e));
+        target.Entities.push_back(std::move(e));
         ++blockEntities_;
     }
 }
