@@ -67,8 +67,12 @@ TEST_F(SorProgramTest, NumbersTakeACommaAsDecimalPointAndAWordWithoutBlankGoesTo
     Run("PR MAIN\r\nD 1\r\nEND\r\n");
     EXPECT_EQ(status, kSorNoNumber);
     // Keywords are upper-cased, names are not.
-    Run("pr MAIN\r\nd X1 Y2\r\nend\r\n");
+    r = Run("pr MAIN\r\nd X1 Y2\r\nend\r\n");
     EXPECT_EQ(status, kSorOk);
+    // "d" draws like "D" (the letters before the numbers are skipped): no title word.
+    ASSERT_EQ(r.size(), 1u);
+    ExpectPoint(r[0], 10, 1, 2);
+    EXPECT_EQ(title, "");
     Run("PR main\r\nEND\r\n");
     EXPECT_EQ(status, kSorNoMain);
 }
