@@ -165,9 +165,7 @@ void CloseImportedContours() {
         WriteVectorRecords(groupName, group, false);
         group.clear();
         CloseAndOrientContours(groupName);
-        pending = LoadVectorRecords(groupName);
-        WriteVectorRecords(flatName, pending, true);
-        pending.clear();
+        CopyFileBytesAppend(groupName, flatName, true);
         WriteVectorRecords(groupName, {}, false);
     };
     WriteVectorRecords(groupName, {}, false);
