@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -537,6 +538,27 @@ int32_t CopyRecordRange(TFileVar& source, TFileVar& target, int32_t first, int32
     return copied;
 }
 
+bool WriteVectorRecords(const std::string& name, const std::vector<TVectorRecord>& records, bool append) {
+    TFileVar f;
+    AssignFileChecked(f, name);
+    if (append && FileOrMatchExists(name)) {
+        ResetFileChecked(f, kRecordSize, kReadWrite);
+        if (f.IsOpen()) SeekFile(f, FileSizeOf(f));
+    } else {
+        RewriteFileChecked(f, kRecordSize);
+    }
+    if (!f.IsOpen()) return false;
+    bool ok = true;
+    for (size_t i = 0; i < records.size() && ok; i += kBlockRecords) {
+        const auto n = static_cast<uint16_t>(std::min<size_t>(kBlockRecords, records.size() - i));
+        uint16_t done = 0;
+        BlockWriteChecked(f, records.data() + i, n, done);
+        ok = done == n;
+    }
+    CloseFileChecked(f);
+    return ok;
+}
+
 // ---- Other services ---------------------------------------------------------------------
 
 std::string FrameFileName() {
@@ -557,16 +579,18 @@ int PenOfRecordAllLayers(float x) {
     return pen > 0.0 ? static_cast<int>(pen) : 0;
 }
 
-void DistributeByPen(const std::string& name, int (*penOf)(float)) {
+bool DistributeByPen(const std::string& name, int (*penOf)(float)) {
     std::vector<TToolRecord> tools(kToolCount);
     constexpr auto kTableBytes = static_cast<uint16_t>(kToolCount * sizeof(TToolRecord));
     ReadParamSection(kToolTableSection, tools.data(), kTableBytes);
 
     // Every layer met stays open with its own buffer, so that a file whose pens change at
-    // every contour does not reopen a layer file each time.
-    std::vector<std::unique_ptr<LayerAppender>> layers(256);
+    // every contour does not reopen a layer file each time. The appenders are kept by file
+    // name: two pens of one layer file (a current layer beyond MaxLayer and the pen that
+    // maps to the same file) share one, where two would write over each other's records.
+    std::map<std::string, std::unique_ptr<LayerAppender>> layers;
     auto select = [&layers](int pen) -> LayerAppender& {
-        auto& slot = layers[static_cast<size_t>(pen) & 0xFF];
+        auto& slot = layers[LayerFileName(pen)];
         if (!slot) {
             slot = std::make_unique<LayerAppender>();
             slot->Open(pen);
@@ -578,8 +602,8 @@ void DistributeByPen(const std::string& name, int (*penOf)(float)) {
     int pen = CurrentLayer;
     LayerAppender* layer = &select(pen);
     auto allOk = [&layers]() {
-        for (const auto& l : layers)
-            if (l && !l->Ok()) return false;
+        for (const auto& [file, l] : layers)
+            if (!l->Ok()) return false;
         return true;
     };
 
@@ -637,15 +661,15 @@ void DistributeByPen(const std::string& name, int (*penOf)(float)) {
         FlushDrawnRecordsHook();
         CloseOwnChannel(in);
     }
-    for (auto& l : layers)
-        if (l) l->Close();
+    for (auto& [file, l] : layers) l->Close();
     WriteParamSection(kToolTableSection, tools.data(), kTableBytes);
+    return allOk();
 }
 
 }  // namespace
 
-void ListToolUsage(const std::string& name) { DistributeByPen(name, PenOfRecord); }
+bool ListToolUsage(const std::string& name) { return DistributeByPen(name, PenOfRecord); }
 
-void DistributePensToLayers(const std::string& name) { DistributeByPen(name, PenOfRecordAllLayers); }
+bool DistributePensToLayers(const std::string& name) { return DistributeByPen(name, PenOfRecordAllLayers); }
 
 }  // namespace zevo

@@ -1,7 +1,8 @@
 // File-level services on vector files that the drawing, machining, import and relief
 // commands share: the extents of a file or of a record array and unions of extents,
-// the shift of a path's depths, whole-file and record-range copies, the name of the
-// frame file, and the distribution of an imported file into the layer files by pen.
+// the shift of a path's depths, whole-file and record-range copies, records written
+// from memory, the name of the frame file, and the distribution of an imported file into
+// the layer files by pen.
 //
 // Which records widen the extents:
 //
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/VectorChannels.h"
@@ -96,6 +98,12 @@ bool CopyVectorFileWhole(const std::string& source, const std::string& target);
 // record size copies nothing.
 int32_t CopyRecordRange(TFileVar& source, TFileVar& target, int32_t first, int32_t last, uint8_t replaceOp);
 
+// Writes records from memory over the file of 13-byte records name, or, with append,
+// behind its last record (a missing file is created either way), in blocks of 5000. True
+// when every record was written; an open or a write that fails is reported by the checked
+// file operations.
+bool WriteVectorRecords(const std::string& name, const std::vector<TVectorRecord>& records, bool append);
+
 // ---- Other services ---------------------------------------------------------------------
 
 // The frame file (work folder + "RAHMEN.TMP") when DisplayFlags shows it and the file
@@ -104,13 +112,15 @@ std::string FrameFileName();
 
 // Distributes the point records (ops 10, 11, 12) of an imported file into the layer
 // files by its pen records (op 128: layer round(X) mod MaxLayer, a negative one counting
-// as 0), drawing them in the pen's colour; they start in CurrentLayer. Every other record
-// is dropped. At the first tool-name record (op 152) the user is asked once whether the
-// tool names are to be taken over; on Yes each name (ops 152 and 153) becomes the name of
-// the tool of the layer it stands in. The tool table is written back at the end.
-void ListToolUsage(const std::string& name);
+// as 0, every pen on layer 0 when MaxLayer is 0), drawing them in the pen's colour; they
+// start in CurrentLayer. Every other record is dropped. At the first tool-name record
+// (op 152) the user is asked once whether the tool names are to be taken over; on Yes
+// each name (ops 152 and 153) becomes the name of the tool of the layer it stands in. The
+// tool table is written back at the end. False when a layer file could not be opened or
+// a write to one fell short (the records read before that are in the layers).
+bool ListToolUsage(const std::string& name);
 // The same with the layer of a pen record taken as round(X) mod (MaxLayer + 1), so that
 // every layer can be reached (the DXF import: pen 15 on layer 15 with MaxLayer 15).
-void DistributePensToLayers(const std::string& name);
+bool DistributePensToLayers(const std::string& name);
 
 }  // namespace zevo

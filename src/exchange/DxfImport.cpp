@@ -32,28 +32,6 @@ constexpr int kMsgCannotRead = 28;
 constexpr int kMsgWriteFailed = 8;
 constexpr int kMsgCancelled = 58;
 
-// Writes the records over (or behind) a file; false when a write fell short.
-bool WriteRecords(const std::string& name, const std::vector<TVectorRecord>& records, bool append) {
-    TFileVar f;
-    AssignFileChecked(f, name);
-    if (append && FileOrMatchExists(name)) {
-        ResetFileChecked(f, sizeof(TVectorRecord), 2);
-        if (f.IsOpen()) SeekFile(f, FileSizeOf(f));
-    } else {
-        RewriteFileChecked(f, sizeof(TVectorRecord));
-    }
-    if (!f.IsOpen()) return false;
-    bool ok = true;
-    for (size_t i = 0; i < records.size() && ok; i += kBlockRecords) {
-        const auto n = static_cast<uint16_t>(std::min<size_t>(kBlockRecords, records.size() - i));
-        uint16_t done = 0;
-        BlockWriteChecked(f, records.data() + i, n, done);
-        ok = done == n;
-    }
-    CloseFileChecked(f);
-    return ok;
-}
-
 // The dash pattern being drawn: the element index runs 1 ... count and wraps.
 struct Pattern {
     bool solid = true;
@@ -165,7 +143,7 @@ void ApplyLineTypes() {
         }
     }
     const std::string dashedName = WorkFilePath(kDxfVectorFile);
-    if (WriteRecords(dashedName, out, false)) ReplaceFileWith(dashedName, flatName);
+    if (WriteVectorRecords(dashedName, out, false)) ReplaceFileWith(dashedName, flatName);
     DeleteFileIfExists(lineTypeName);
 }
 
@@ -178,21 +156,19 @@ void CloseImportedContours() {
     if (parked) RenameFileReplace(textName, parkedName);
 
     const std::vector<TVectorRecord> source = LoadVectorRecords(flatName);
-    WriteRecords(flatName, {}, false);
+    WriteVectorRecords(flatName, {}, false);
     std::vector<TVectorRecord> pending, group;
     auto endGroup = [&]() {
         if (group.empty()) return;
-        WriteRecords(flatName, pending, true);
+        WriteVectorRecords(flatName, pending, true);
         pending.clear();
-        WriteRecords(groupName, group, false);
+        WriteVectorRecords(groupName, group, false);
         group.clear();
         CloseAndOrientContours(groupName);
-        pending = LoadVectorRecords(groupName);
-        WriteRecords(flatName, pending, true);
-        pending.clear();
-        WriteRecords(groupName, {}, false);
+        CopyFileBytesAppend(groupName, flatName, true);
+        WriteVectorRecords(groupName, {}, false);
     };
-    WriteRecords(groupName, {}, false);
+    WriteVectorRecords(groupName, {}, false);
     for (const TVectorRecord& r : source) {
         if (r.Op == op::Point || r.Op == op::ContourStart || r.Op == op::Point3D) {
             group.push_back(r);
@@ -202,7 +178,7 @@ void CloseImportedContours() {
         }
     }
     endGroup();
-    WriteRecords(flatName, pending, true);
+    WriteVectorRecords(flatName, pending, true);
     if (parked) RenameFileReplace(parkedName, textName);
 }
 

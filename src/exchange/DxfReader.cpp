@@ -199,37 +199,34 @@ struct LineType {
 
 struct Transform {
     double Ix = 0, Iy = 0, Sx = 1, Sy = 1, R = 0, Bx = 0, By = 0;
-    void Point(float& x, float& y) const {
-        double px = Sx * (static_cast<double>(x) - Bx), py = Sy * (static_cast<double>(y) - By);
-        if (R != 0.0) {
-            const double c = std::cos(R), s = std::sin(R);
-            const double rx = px * c - py * s;
-            py = px * s + py * c;
-            px = rx;
-        }
-        x = static_cast<float>(px + Ix);
-        y = static_cast<float>(py + Iy);
-    }
-    void Point(double& x, double& y) const {
-        double px = Sx * (x - Bx), py = Sy * (y - By);
-        if (R != 0.0) {
-            const double c = std::cos(R), s = std::sin(R);
-            const double rx = px * c - py * s;
-            py = px * s + py * c;
-            px = rx;
-        }
-        x = px + Ix;
-        y = py + Iy;
-    }
     // A direction (the axes of an ellipse): scaled and rotated, not moved.
-    void Vector(float& x, float& y) const {
-        double px = Sx * x, py = Sy * y;
+    void Vector(double& x, double& y) const {
+        x *= Sx;
+        y *= Sy;
         if (R != 0.0) {
             const double c = std::cos(R), s = std::sin(R);
-            const double rx = px * c - py * s;
-            py = px * s + py * c;
-            px = rx;
+            const double rx = x * c - y * s;
+            y = x * s + y * c;
+            x = rx;
         }
+    }
+    void Vector(float& x, float& y) const {
+        double px = x, py = y;
+        Vector(px, py);
+        x = static_cast<float>(px);
+        y = static_cast<float>(py);
+    }
+    // A point: taken from the block's base, scaled, rotated and moved to the insert point.
+    void Point(double& x, double& y) const {
+        x -= Bx;
+        y -= By;
+        Vector(x, y);
+        x += Ix;
+        y += Iy;
+    }
+    void Point(float& x, float& y) const {
+        double px = x, py = y;
+        Point(px, py);
         x = static_cast<float>(px);
         y = static_cast<float>(py);
     }
@@ -270,6 +267,23 @@ void SegmentToLineOrArc(Entity& e) {
     e.Y2 = 0;
     e.Angle1 = static_cast<float>(a1);
     e.Angle2 = static_cast<float>(a2);
+}
+
+// A polyline segment from a to b with its bulge, on the layer and line type of its owner.
+Entity Segment(const Entity& owner, const Point3& a, const Point3& b, double bulge) {
+    Entity s;
+    s.Kind = kSegment;
+    s.LayerNumber = owner.LayerNumber;
+    s.LayerName = owner.LayerName;
+    s.LineType = owner.LineType;
+    s.X1 = static_cast<float>(a.x);
+    s.Y1 = static_cast<float>(a.y);
+    s.Z1 = static_cast<float>(a.z);
+    s.X2 = static_cast<float>(b.x);
+    s.Y2 = static_cast<float>(b.y);
+    s.Z2 = static_cast<float>(b.z);
+    s.Angle1 = static_cast<float>(bulge);
+    return s;
 }
 
 // The entity moved into place by an insert (or completed, with the identity transform).
@@ -495,7 +509,6 @@ private:
     void FinishVertex();
     void CloseOpenPolyline();
     void Complete(Entity e);
-    void Place(Entity e);
     void InsertIntoBlock(const Entity& insert);
     void ExpandInsert(const Entity& insert);
 
@@ -972,21 +985,7 @@ void DxfReader::FinishVertex() {
 void DxfReader::CloseOpenPolyline() {
     if (!inPolyline_) return;
     if (vertexActive_) FinishVertex();
-    if (polyClosed_ && vertexCount_ >= 2) {
-        Entity closing;
-        closing.Kind = kSegment;
-        closing.LayerNumber = seg_.LayerNumber;
-        closing.LayerName = seg_.LayerName;
-        closing.LineType = seg_.LineType;
-        closing.X1 = static_cast<float>(lastVertex_.x);
-        closing.Y1 = static_cast<float>(lastVertex_.y);
-        closing.Z1 = static_cast<float>(lastVertex_.z);
-        closing.X2 = static_cast<float>(firstVertex_.x);
-        closing.Y2 = static_cast<float>(firstVertex_.y);
-        closing.Z2 = static_cast<float>(firstVertex_.z);
-        closing.Angle1 = pendingBulge_;
-        Complete(closing);
-    }
+    if (polyClosed_ && vertexCount_ >= 2) Complete(Segment(seg_, lastVertex_, firstVertex_, pendingBulge_));
     inPolyline_ = false;
     polyClosed_ = false;
     vertexCount_ = 0;
@@ -1003,20 +1002,10 @@ void DxfReader::Complete(Entity e) {
         const bool closed = (c.flags & 1) != 0;
         const size_t segments = n < 2 ? 0 : (closed ? n : n - 1);
         for (size_t i = 0; i < segments; ++i) {
-            const Point3& a = c.points[i];
-            const Point3& b = c.points[(i + 1) % n];
-            Entity s;
-            s.Kind = kSegment;
-            s.LayerNumber = e.LayerNumber;
-            s.LayerName = e.LayerName;
-            s.LineType = e.LineType;
-            s.X1 = static_cast<float>(a.x);
-            s.Y1 = static_cast<float>(a.y);
-            s.X2 = static_cast<float>(b.x);
-            s.Y2 = static_cast<float>(b.y);
-            s.Z1 = s.Z2 = e.Z1;
-            s.Angle1 = static_cast<float>(c.weights[i]);
-            Complete(std::move(s));
+            // The vertices lie at the polyline's elevation.
+            const Point3 a{c.points[i].x, c.points[i].y, e.Z1};
+            const Point3 b{c.points[(i + 1) % n].x, c.points[(i + 1) % n].y, e.Z1};
+            Complete(Segment(e, a, b, c.weights[i]));
         }
         return;
     }
@@ -1040,10 +1029,8 @@ void DxfReader::Complete(Entity e) {
         return;
     }
     if (e.Kind == kInsert) ExpandInsert(e);
-    else Place(std::move(e));
+    else Output(e);
 }
-
-void DxfReader::Place(Entity e) { Output(e); }
 
 Transform InsertTransform(const Entity& insert, const Block& b) {
     Transform t;
@@ -1072,12 +1059,13 @@ void DxfReader::InsertIntoBlock(const Entity& insert) {
     if (source.Depth + 1 > kMaxDxfBlockNesting) return;
     target.Depth = std::max(target.Depth, source.Depth + 1);
     const Transform t = InsertTransform(insert, source);
-    const size_t count = source.Entities.size();
-    for (size_t i = 0; i < count && blockEntities_ < kMaxDxfBlockEntities; ++i) {
-        Entity e = blocks_[static_cast<size_t>(ref)].Entities[i];
-        if (e.Kind == kInsert) continue;
+    // source is another block than target, so it does not grow while target is filled.
+    for (const Entity& from : source.Entities) {
+        if (blockEntities_ >= kMaxDxfBlockEntities) break;
+        if (from.Kind == kInsert) continue;
+        Entity e = from;
         TransformEntity(e, t);
-        blocks_[static_cast<size_t>(currentBlock_)].Entities.push_back(std::move(e));
+        target.Entities.push_back(std::move(e));
         ++blockEntities_;
     }
 }

@@ -12,12 +12,12 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "exchange/SorProgram.h"
 #include "ui/FileDlg.h"
 #include "ui/ParamForms.h"
 #include "ui/StatusLine.h"
-#include "ui/VectorDrawing.h"
 #include "ui/Waits.h"
 #include "ui/ZoomCommands.h"
 
@@ -26,78 +26,14 @@ namespace zevo {
 namespace {
 
 constexpr int16_t kMsgCannotRead = 28;
-constexpr size_t kInsertBuffer = 1000;
-
-// A layer file open at its end for appending.
-class LayerAppend {
-public:
-    bool Open(const std::string& name) {
-        AssignFileChecked(file_, name);
-        if (FileOrMatchExists(name)) ResetFileChecked(file_, sizeof(TVectorRecord), 2);
-        else RewriteFileChecked(file_, sizeof(TVectorRecord));
-        if (!file_.IsOpen()) return false;
-        SeekFile(file_, FileSizeOf(file_));
-        TakeIOResult();
-        return true;
-    }
-    void Put(const TVectorRecord& r) {
-        if (buffer_.size() >= kInsertBuffer) Flush();
-        buffer_.push_back(r);
-    }
-    void Flush() {
-        if (buffer_.empty()) return;
-        uint16_t done = 0;
-        if (file_.IsOpen()) BlockWriteChecked(file_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
-        if (done != buffer_.size()) failed = true;
-        buffer_.clear();
-    }
-    void Close() {
-        Flush();
-        if (file_.IsOpen()) CloseFileChecked(file_);
-    }
-    bool failed = false;
-
-private:
-    TFileVar file_;
-    std::vector<TVectorRecord> buffer_;
-};
 
 }  // namespace
 
-void InsertSorImport(const std::string& workFile, const std::string& firstLayerFile, uint16_t& status) {
-    const std::vector<TVectorRecord> records = LoadVectorRecords(workFile);
-    LayerAppend layer;
-    if (!layer.Open(firstLayerFile)) {
-        status = kSorWriteError;
-        return;
-    }
+void InsertSorImport(const std::string& workFile, uint16_t& status) {
+    // The tool changes of a program are pen records: the shared distribution puts tool n on
+    // layer n mod MaxLayer (every tool on layer 0 with a single layer).
     SetDrawMode(13, CurrentLayerPen());
-    for (const TVectorRecord& r : records) {
-        switch (r.Op) {
-            case op::Point:
-            case op::ContourStart:
-            case op::Point3D:
-                layer.Put(r);
-                DrawVectorRecord(r);
-                break;
-            case op::PenChange: {
-                layer.Close();
-                // With a single layer every tool stays on layer 0.
-                const double n = std::nearbyint(static_cast<double>(r.X));
-                int target = 0;
-                if (MaxLayer > 0 && std::isfinite(n)) target = static_cast<int>(std::fmod(n, static_cast<double>(MaxLayer)));
-                if (target < 0) target = 0;
-                if (!layer.Open(LayerFileName(target))) layer.failed = true;
-                SetDrawMode(13, GetPenColour(static_cast<int16_t>(target)));
-                break;
-            }
-            default: break;
-        }
-        if (layer.failed) break;
-    }
-    FlushPolygon();
-    layer.Close();
-    if (layer.failed) status = kSorWriteError;
+    if (!ListToolUsage(workFile)) status = kSorWriteError;
 }
 
 void ImportSorFile(const std::string& name) {
@@ -108,7 +44,7 @@ void ImportSorFile(const std::string& name) {
         ShowErrorMessage(kMsgCannotRead);
         return;
     }
-    if (status == kSorOk) InsertSorImport(work, CurrentLayerFileName(), status);
+    if (status == kSorOk) InsertSorImport(work, status);
     if (status == kSorOk && !title.empty()) {
         WriteTextAt(1, 2, GetMessageText(kMsgSorTitle, -40), kColourBlack, kColourWhite, false);
         for (int row = 0; row < 4 && static_cast<size_t>(row) * 64 < title.size(); ++row)

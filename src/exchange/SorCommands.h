@@ -23,9 +23,9 @@ inline constexpr int16_t kMsgSorBracket = 556;
 void ImportKuhlmannSor();
 // Reads, inserts and reports one program.
 void ImportSorFile(const std::string& name);
-// Appends the records of the work file to the layer files (see above); status 5 when a
-// write fell short.
-void InsertSorImport(const std::string& workFile, const std::string& firstLayerFile, uint16_t& status);
+// Appends the records of the work file to the layer files (see above), starting in the
+// current layer; status 5 when a layer file could not be opened or a write fell short.
+void InsertSorImport(const std::string& workFile, uint16_t& status);
 void ExportKuhlmannSor(const std::string& source);
 // True when the file holds a point (op 10 or 12) with a Z above 0 other than 1, or any
 // tool-header record (ops 150 to 157).

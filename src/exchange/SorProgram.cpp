@@ -15,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "drawing/PendingRoutines.h"
@@ -503,18 +504,7 @@ bool ReadSorProgram(const std::string& programFile, const std::string& outputFil
         else run.Execute(0);
     }
 
-    TFileVar out;
-    AssignFileChecked(out, outputFile);
-    RewriteFileChecked(out, sizeof(TVectorRecord));
-    bool ok = out.IsOpen();
-    for (size_t i = 0; ok && i < run.out.size(); i += kBlockRecords) {
-        const auto n = static_cast<uint16_t>(std::min<size_t>(kBlockRecords, run.out.size() - i));
-        uint16_t done = 0;
-        BlockWriteChecked(out, run.out.data() + i, n, done);
-        ok = done == n;
-    }
-    if (out.IsOpen()) CloseFileChecked(out);
-    if (!ok && run.status == kSorOk) run.status = kSorWriteError;
+    if (!WriteVectorRecords(outputFile, run.out, false) && run.status == kSorOk) run.status = kSorWriteError;
     status = run.status;
     title = run.title.substr(0, static_cast<size_t>(std::max(titleLength, 0)));
     return true;

@@ -16,6 +16,7 @@
 #include "core/VectorRecords.h"
 #include "exchange/SorCommands.h"
 #include "exchange/SorProgram.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ShellTestSupport.h"
@@ -66,8 +67,12 @@ TEST_F(SorProgramTest, NumbersTakeACommaAsDecimalPointAndAWordWithoutBlankGoesTo
     Run("PR MAIN\r\nD 1\r\nEND\r\n");
     EXPECT_EQ(status, kSorNoNumber);
     // Keywords are upper-cased, names are not.
-    Run("pr MAIN\r\nd X1 Y2\r\nend\r\n");
+    r = Run("pr MAIN\r\nd X1 Y2\r\nend\r\n");
     EXPECT_EQ(status, kSorOk);
+    // "d" draws like "D" (the letters before the numbers are skipped): no title word.
+    ASSERT_EQ(r.size(), 1u);
+    ExpectPoint(r[0], 10, 1, 2);
+    EXPECT_EQ(title, "");
     Run("PR main\r\nEND\r\n");
     EXPECT_EQ(status, kSorNoMain);
 }
@@ -189,7 +194,7 @@ TEST_F(SorProgramTest, TheImportPutsToolsOnLayersModuloTheLayerCount) {
     Run("PR MAIN\r\nM 0 0\r\nD 1 0\r\nWZ 3\r\nM 3 0\r\nD 4 0\r\nWZ 18\r\nM 18 0\r\nD 19 0\r\nWZ 15\r\nM 15 0\r\n"
         "D 16 0\r\nEND\r\n");
     uint16_t insertStatus = 0;
-    InsertSorImport(Path("out.TMP"), LayerFileName(2), insertStatus);
+    InsertSorImport(Path("out.TMP"), insertStatus);
     EXPECT_EQ(insertStatus, kSorOk);
     const Records layer2 = test::ReadRecordFile(Path("Layer2.TMP"));
     const Records layer3 = test::ReadRecordFile(Path("Layer3.TMP"));
@@ -201,8 +206,22 @@ TEST_F(SorProgramTest, TheImportPutsToolsOnLayersModuloTheLayerCount) {
     EXPECT_FLOAT_EQ(layer0[0].X, 15);
     // A single layer takes every tool.
     MaxLayer = 0;
-    InsertSorImport(Path("out.TMP"), LayerFileName(0), insertStatus);
+    InsertSorImport(Path("out.TMP"), insertStatus);
     EXPECT_EQ(test::ReadRecordFile(Path("Layer0.TMP")).size(), 2u + 8u);
+}
+
+TEST_F(SorProgramTest, AWriteThatFallsShortInALayerGivesStatusFive) {
+    MaxLayer = 15;
+    CurrentLayer = 2;
+    Run("PR MAIN\r\nM 0 0\r\nD 1 0\r\nWZ 3\r\nM 3 0\r\nD 4 0\r\nEND\r\n");
+    platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "Layer3");
+    uint16_t insertStatus = kSorOk;
+    InsertSorImport(Path("out.TMP"), insertStatus);
+    platform::ClearFaults();
+    EXPECT_EQ(insertStatus, kSorWriteError);
+    // The layer before the failing one has its records.
+    EXPECT_EQ(test::ReadRecordFile(Path("Layer2.TMP")).size(), 2u);
+    EXPECT_TRUE(test::ReadRecordFile(Path("Layer3.TMP")).empty());
 }
 
 TEST_F(SorProgramTest, AProgramThatCannotBeOpenedIsReportedAndInsertsNothing) {
