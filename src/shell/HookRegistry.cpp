@@ -2,6 +2,7 @@
 
 #include "core/JobDatabase.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "exchange/SorProgram.h"
 #include "image/ImageHooks.h"
 #include "machine/HpglOutput.h"
 #include "machining/MachiningHooks.h"
@@ -25,6 +26,7 @@
 #include "toolpath/GridSnap.h"
 #include "toolpath/ToolpathHooks.h"
 #include "ui/CurrentLayer.h"
+#include "ui/FilePreviews.h"
 #include "ui/NotAvailable.h"
 #include "ui/UiHooks.h"
 
@@ -70,6 +72,13 @@ void RegisterShellHooks() {
     // Export 3109 after a calculation: the machine HP-GL output.
     ExportMachineHpglHook = ExportMachineHpgl;
     ShowHpglDialectMenuHook = ShowHpglDialectMenu;
+    // The file previews draw a SOR program from what the SOR reader writes.
+    ReadSorProgramHook = [](const std::string& program, const std::string& output, std::string& title,
+                            int16_t& status, uint8_t titleLength) {
+        uint16_t read = 0;
+        if (!ReadSorProgram(program, output, title, read, titleLength)) read = 1;
+        status = static_cast<int16_t>(read);
+    };
     // The command loops of the projection's surface kinds wait and run the shell's menus.
     ProjectionWaitForCommandHook = WaitForCommand;
     ProjectionSettingsMenuHook = RunSettingsMenu;
