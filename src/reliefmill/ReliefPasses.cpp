@@ -137,6 +137,33 @@ bool IsRoughingLetter(char letter) {
     return false;
 }
 
+// One pass from the offset relief, appended to target behind its tool header: the pattern
+// of the letter, its drop, the joining of b h v and the depth levels. The finishing pass
+// (finishing set) lays its own patterns (WritePassPattern) and drops them at the cell size
+// without Z offset; the other passes drop at the step with zOffset and never use the
+// tolerance in the depth levels.
+void PassPaths(const std::string& reliefFile, const std::string& target, const std::string& contourFile,
+               char direction, char strategy, float tipRadius, float ballRadius, float stepoverPercent, float zOffset,
+               float rampAngle, int32_t levelCount, float spiralAngleStep, float cornerRadius, float angle,
+               TSpecialCuttingParams& cuttingJob, float tolerance, bool finishing, uint8_t useTolerance) {
+    if (Failed()) return;
+    PassBox p = ReadPassBox(reliefFile);
+    if (Failed()) return;
+    const float step = PercentOfSum(tipRadius, ballRadius, stepoverPercent);
+    WritePassPattern(p, contourFile, direction, strategy, step, spiralAngleStep, cornerRadius, angle, cuttingJob,
+                     finishing, rampAngle);
+    if (Failed()) return;
+    float maxDepth = 0;
+    DropPathOntoRelief(Work(kReliefPatternFile), Work(kDroppedPatternFile), reliefFile, p.header, zOffset,
+                       finishing ? p.header.CellSizeX : step, maxDepth, tolerance);
+    if (Failed()) return;
+    if (IsJoinedLetter(strategy)) JoinLinesAlternating(Work(kDroppedPatternFile));
+    if (Failed()) return;
+    NormaliseBoxZ(p.box);
+    WritePathInDepthLevelsTestSeam(Work(kDroppedPatternFile), target, p.box, levelCount, rampAngle, useTolerance,
+                                   tolerance);
+}
+
 // Steps 1 to 5 of the first and second pass: the relief copied or reduced and offset by
 // the enlarged tool. False (status kept) when the offset failed.
 bool OffsetReliefForPass(const std::string& reliefFile, const TToolRecord& tool, float stepoverPercent,
@@ -257,21 +284,8 @@ void GenerateReliefPassPaths(const std::string& reliefFile, const std::string& t
                              char direction, char strategy, float tipRadius, float ballRadius, float stepoverPercent,
                              float zOffset, float rampAngle, int32_t levelCount, float spiralAngleStep,
                              float cornerRadius, float angle, TSpecialCuttingParams& cuttingJob, float tolerance) {
-    if (Failed()) return;
-    PassBox p = ReadPassBox(reliefFile);
-    if (Failed()) return;
-    const float step = PercentOfSum(tipRadius, ballRadius, stepoverPercent);
-    WritePassPattern(p, contourFile, direction, strategy, step, spiralAngleStep, cornerRadius, angle, cuttingJob,
-                     false, rampAngle);
-    if (Failed()) return;
-    float maxDepth = 0;
-    DropPathOntoRelief(Work(kReliefPatternFile), Work(kDroppedPatternFile), reliefFile, p.header, zOffset, step,
-                       maxDepth, tolerance);
-    if (Failed()) return;
-    if (IsJoinedLetter(strategy)) JoinLinesAlternating(Work(kDroppedPatternFile));
-    if (Failed()) return;
-    NormaliseBoxZ(p.box);
-    WritePathInDepthLevelsTestSeam(Work(kDroppedPatternFile), target, p.box, levelCount, rampAngle, 0, tolerance);
+    PassPaths(reliefFile, target, contourFile, direction, strategy, tipRadius, ballRadius, stepoverPercent, zOffset,
+              rampAngle, levelCount, spiralAngleStep, cornerRadius, angle, cuttingJob, tolerance, false, 0);
 }
 
 void GenerateFinishingPassPaths(const std::string& reliefFile, const std::string& target,
@@ -279,22 +293,8 @@ void GenerateFinishingPassPaths(const std::string& reliefFile, const std::string
                                 float ballRadius, float stepoverPercent, float rampAngle, int32_t levelCount,
                                 float spiralAngleStep, float cornerRadius, float angle, uint8_t useTolerance,
                                 TSpecialCuttingParams& cuttingJob, float tolerance) {
-    if (Failed()) return;
-    PassBox p = ReadPassBox(reliefFile);
-    if (Failed()) return;
-    const float step = PercentOfSum(tipRadius, ballRadius, stepoverPercent);
-    WritePassPattern(p, contourFile, direction, strategy, step, spiralAngleStep, cornerRadius, angle, cuttingJob,
-                     true, rampAngle);
-    if (Failed()) return;
-    float maxDepth = 0;
-    DropPathOntoRelief(Work(kReliefPatternFile), Work(kDroppedPatternFile), reliefFile, p.header, 0.0f,
-                       p.header.CellSizeX, maxDepth, tolerance);
-    if (Failed()) return;
-    NormaliseBoxZ(p.box);
-    if (IsJoinedLetter(strategy)) JoinLinesAlternating(Work(kDroppedPatternFile));
-    if (Failed()) return;
-    WritePathInDepthLevelsTestSeam(Work(kDroppedPatternFile), target, p.box, levelCount, rampAngle, useTolerance,
-                                   tolerance);
+    PassPaths(reliefFile, target, contourFile, direction, strategy, tipRadius, ballRadius, stepoverPercent, 0.0f,
+              rampAngle, levelCount, spiralAngleStep, cornerRadius, angle, cuttingJob, tolerance, true, useTolerance);
 }
 
 void WriteOutlinePass(const std::string& reliefFile, const std::string& target, int32_t outlinePercent,
