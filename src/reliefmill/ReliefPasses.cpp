@@ -164,6 +164,15 @@ void PassPaths(const std::string& reliefFile, const std::string& target, const s
                                    tolerance);
 }
 
+// The tool-shape offset of source into "SRELAR1.TMR" for a pass. False when it failed; its
+// status then stays in ReliefStatus for the caller, who shows it (never cleared).
+bool OffsetForPass(const std::string& source, int16_t offsetMode, float frs, float fwi, float frk, float snr,
+                   int32_t subCells) {
+    OffsetReliefByTool(source, Work(kPassOffsetReliefFile), static_cast<uint8_t>(offsetMode), frs, fwi, frk, snr,
+                       subCells);
+    return ReliefStatus == 0;
+}
+
 // Steps 1 to 5 of the first and second pass: the relief copied or reduced and offset by
 // the enlarged tool. False (status kept) when the offset failed.
 bool OffsetReliefForPass(const std::string& reliefFile, const TToolRecord& tool, float stepoverPercent,
@@ -175,15 +184,7 @@ bool OffsetReliefForPass(const std::string& reliefFile, const TToolRecord& tool,
     ReadReliefHeaderQuiet(Work(kPassReliefCopyFile), header);
     float snr = tool.SnR, frs = tool.FrS;
     EnlargeToolByCell(snr, frs, offsetMode, header.CellSizeX, header.CellSizeY);
-    OffsetReliefByTool(Work(kPassReliefCopyFile), Work(kPassOffsetReliefFile), static_cast<uint8_t>(offsetMode), frs,
-                       tool.FWi, tool.FrK, snr);
-    const int16_t status = ReliefStatus;
-    if (TakeReliefOpResult() != 0) {
-        // The failure goes back to the caller, who shows it.
-        ReliefStatus = status != 0 ? status : kReliefStatusBlock;
-        return false;
-    }
-    return true;
+    return OffsetForPass(Work(kPassReliefCopyFile), offsetMode, frs, tool.FWi, tool.FrK, snr, 1);
 }
 
 void RoughingPass(int layer, const std::string& reliefFile, const std::string& contourFile, const TToolRecord& tool,
@@ -260,12 +261,8 @@ void BuildFinishingPassPaths(const std::string& reliefFile, const std::string& c
                              TSpecialCuttingParams& cuttingJob, float tolerance) {
     ReliefStatus = 0;
     // A rounded tool follows the relief between its cells too (see FinishingSubCells).
-    OffsetReliefByTool(InWorkFolder(reliefFile), Work(kPassOffsetReliefFile), static_cast<uint8_t>(offsetMode),
-                       tool.FrS, tool.FWi, tool.FrK, tool.SnR, FinishingSubCells(tool));
-    const int16_t status = ReliefStatus;
-    if (TakeReliefOpResult() != 0) {
-        ReliefStatus = status != 0 ? status : kReliefStatusBlock;
-    } else {
+    if (OffsetForPass(InWorkFolder(reliefFile), offsetMode, tool.FrS, tool.FWi, tool.FrK, tool.SnR,
+                      FinishingSubCells(tool))) {
         MillingZAbsolute = absoluteZ;
         if (refine != 0) RefineReliefFileHook(Work(kPassOffsetReliefFile), Work(kPassOffsetReliefFile), kRefineFactor);
         const std::string pathFile = InWorkFolder(PLayerFileName(kFinishingPassLayer));
