@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
@@ -129,13 +130,10 @@ void WritePassPattern(const PassBox& p, const std::string& contourFile, char dir
     }
 }
 
+bool IsOneOf(std::string_view letters, char letter) { return letters.find(letter) != std::string_view::npos; }
+
 // The letters that make paths in the first and second pass.
-bool IsRoughingLetter(char letter) {
-    constexpr const char* kLetters = "ABCDEFHIKLMNOPRTVWYZarsz";
-    for (const char* c = kLetters; *c != 0; ++c)
-        if (*c == letter) return true;
-    return false;
-}
+bool IsRoughingLetter(char letter) { return IsOneOf("ABCDEFHIKLMNOPRTVWYZarsz", letter); }
 
 // One pass from the offset relief, appended to target behind its tool header: the pattern
 // of the letter, its drop, the joining of b h v and the depth levels. The finishing pass
@@ -303,10 +301,7 @@ void WriteOutlinePass(const std::string& reliefFile, const std::string& target, 
     if (direction != 'A' || outlinePercent < kOutlineMinPercent || outlinePercent > kOutlineMaxPercent) return;
     const float step = PercentOfSum(tipRadius, ballRadius, stepoverPercent);
     const std::string pattern = Work(kReliefPatternFile);
-    constexpr const char* kOutlineLetters = "BCHIKLMNOPRSTVWYbhv";
-    bool known = false;
-    for (const char* c = kOutlineLetters; *c != 0; ++c) known = known || *c == strategy;
-    if (!known) {
+    if (!IsOneOf("BCHIKLMNOPRSTVWYbhv", strategy)) {
         CreateEmptyFileQuiet(pattern);
         return;
     }
