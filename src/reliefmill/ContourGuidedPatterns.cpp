@@ -144,10 +144,8 @@ std::vector<Pt> OuterContour(const std::vector<TVectorRecord>& g) {
                 level = true;
                 break;
             }
-            if (a.Y == b.Y) continue;
-            const double t = (y - a.Y) / (static_cast<double>(b.Y) - a.Y);
-            if (!(t > 0.0 && t < 1.0)) continue;
-            const double x = a.X + t * (static_cast<double>(b.X) - a.X);
+            const double x = CrossingXAt(a, b, y);
+            if (x == kNoCrossing) continue;
             if (bestAt == g.size() || x < bestX) {
                 bestX = x;
                 bestAt = i;

@@ -66,10 +66,8 @@ bool IsPointInSeed(const TVectorRecord* records, size_t count, float x, float y)
                 level = true;
                 break;
             }
-            if (a.Y == b.Y) continue;
-            const double t = (y0 - a.Y) / (static_cast<double>(b.Y) - a.Y);
-            if (t <= 0.0 || t >= 1.0) continue;
-            if (a.X + t * (static_cast<double>(b.X) - a.X) < x) ++crossings;
+            const double cx = CrossingXAt(a, b, y0);
+            if (cx != kNoCrossing && cx < x) ++crossings;
         }
         if (!level) return (crossings & 1) != 0;
         y0 += kLevelNudge;
