@@ -19,7 +19,10 @@ constexpr int kMaxLowerings = 10;
 constexpr size_t kReadBlock = 5000;
 constexpr size_t kWriteBlock = 2000;
 
-bool IsCopiedOp(uint8_t o) { return o == 1 || o == 5 || o == 6 || o == 7 || o == 9 || (o >= 150 && o <= 157); }
+// The records both filters pass through as they come (ops 5, 6, 7 and 150 ... 157).
+bool IsPassedOp(uint8_t o) { return o == 5 || o == 6 || o == 7 || (o >= 150 && o <= 157); }
+// The split copies the path headers (op 1 and op 9) too.
+bool IsCopiedOp(uint8_t o) { return o == 1 || o == 9 || IsPassedOp(o); }
 
 struct Segment {
     double x1, y1, x2, y2;
@@ -211,7 +214,7 @@ void AppendPathsInsideContour(const std::string& source, const std::string& targ
     TVectorRecord r{};
     while (in.Next(&r)) {
         const uint8_t o = r.Op;
-        if (o == 5 || o == 6 || o == 7 || (o >= 150 && o <= 157)) {
+        if (IsPassedOp(o)) {
             kept.push_back(r);
         } else if (o == 1) {
             settle();
