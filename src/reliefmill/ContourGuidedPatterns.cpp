@@ -46,7 +46,6 @@ public:
     GroupWriter(const std::string& target, double minGap) : out_(sizeof(TVectorRecord), 2000), minGap_(minGap) {
         out_.Create(target);
     }
-    void Start(double x, double y) { Put(op::ContourStart, x, y); }
     void To(double x, double y) {
         if (count_ == 0) {
             Put(op::ContourStart, x, y);
