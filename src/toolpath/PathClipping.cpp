@@ -67,7 +67,6 @@ public:
                 visit(segments_[k]);
             }
     }
-    const std::vector<Segment>& All() const { return segments_; }
 
 private:
     size_t Band(double y) const {
@@ -96,6 +95,8 @@ bool Cross(double x0, double y0, double x1, double y1, const Segment& s, double&
     return t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0;
 }
 
+// The even-odd test of the point against the boundary: a point level with a segment end is
+// lowered by 0.0001 and counted again, at most 10 times.
 bool InsideByIndex(SegmentIndex& index, const TVectorRecord* boundary, size_t count, double x, double y) {
     for (int lowering = 0; lowering <= kMaxLowerings; ++lowering) {
         bool level = count > 0 && std::fabs(y - boundary[0].Y) < kLevelGap;
@@ -114,11 +115,6 @@ bool InsideByIndex(SegmentIndex& index, const TVectorRecord* boundary, size_t co
 }
 
 }  // namespace
-
-bool IsPointInsideBoundary(const TVectorRecord* boundary, size_t count, double x, double y) {
-    SegmentIndex index(boundary, count, false);
-    return InsideByIndex(index, boundary, count, x, y);
-}
 
 bool SplitPathsAtContour(const TVectorRecord* boundary, size_t count, const std::string& source,
                          const std::string& target, bool showProgress) {
