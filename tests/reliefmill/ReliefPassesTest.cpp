@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,8 @@
 #include "reliefmill/MachiningPatterns.h"
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmill/ReliefPasses.h"
+#include "support/HemisphereRelief.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -82,10 +83,7 @@ protected:
             }
         TReliefHeader h{};
         BuildReliefHeader(h, rows, columns, lo, hi, cell, cell, zStep, 0, 0, 0, "Test");
-        std::vector<uint8_t> bytes(sizeof h + cells.size() * 2);
-        std::memcpy(bytes.data(), &h, sizeof h);
-        std::memcpy(bytes.data() + sizeof h, cells.data(), cells.size() * 2);
-        test::WriteFileBytes(Path(name), bytes);
+        test::WriteReliefFile(Path(name), h, cells);
         return h;
     }
 
@@ -302,13 +300,10 @@ TEST_F(ReliefPassesTest, ThreadsGiveTheFilesOfOneThread) {
 // that the raster no longer holds the sphere (at the foot the cells step by millimetres).
 TEST_F(ReliefPassesTest, FinishingPathOfAHemisphereFollowsTheOffsetSphere) {
     constexpr double kR = 40.0, kBall = 1.5, kCell = 0.1, kZStep = 0.002, kTolerance = 0.001;
-    constexpr int kSide = 811;  // 81 mm
-    const double centre = (kSide - 1) * kCell / 2;
-    WriteRelief("RELAR0.TMR", kSide, kSide, static_cast<float>(kCell), static_cast<float>(kZStep),
-                [&](double x, double y) {
-                    const double d2 = (x - centre) * (x - centre) + (y - centre) * (y - centre);
-                    return d2 < kR * kR ? std::sqrt(kR * kR - d2) : 0.0;
-                });
+    // 81 mm: the sphere and five cells of ground round it.
+    const test::THemisphere sphere = test::WriteHemisphereRelief(
+        Path("RELAR0.TMR"), static_cast<float>(kR), static_cast<float>(kCell), static_cast<float>(kZStep), 5);
+    const double centre = sphere.CentreX;
     tool_ = Ball(static_cast<float>(kBall));
     BuildFinishingPassPaths("RELAR0.TMR", "VekArZw.TMP", tool_, 100.0f, 0, 0, 0, 2, 0, 'H', 'I', 0, 0.1f, 30.0f, 1,
                             0.0174533f, 1.0f, 0.0f, job_, static_cast<float>(kTolerance));
