@@ -274,6 +274,29 @@ TEST_F(ReliefPassesTest, ToolEnlargementByTheCell) {
     EXPECT_FLOAT_EQ(frs, 0.4f);
 }
 
+// For other relief commands: without reduction the offset of the relief itself; with it
+// the offset of the reduced copy (the relief itself while no reduction is filled in) by the
+// tool enlarged by the cell, once in mode 2. The work file is deleted.
+TEST_F(ReliefPassesTest, OffsetForOtherCommandsReducesAndEnlargesAsTheFirstPass) {
+    WriteBump();
+    OffsetReliefByTool(Path("RELAR0.TMR"), Path("PLAIN.TMR"), 2, 0.0f, 0.0f, 1.5f, 1.5f);
+    ASSERT_EQ(ReliefStatus, 0);
+    // Cells of 0.5 mm: the tip radius becomes 0.5, the cutting radius 2.
+    OffsetReliefByTool(Path("RELAR0.TMR"), Path("ENLARGED.TMR"), 2, 0.5f, 0.0f, 1.5f, 2.0f);
+    ASSERT_EQ(ReliefStatus, 0);
+    const std::vector<int16_t> plain = test::ReadReliefCells(Path("PLAIN.TMR"));
+    const std::vector<int16_t> enlarged = test::ReadReliefCells(Path("ENLARGED.TMR"));
+    ASSERT_NE(plain, enlarged);
+
+    OffsetReliefForTool("RELAR0.TMR", "OUT.TMR", 0.0f, 0.0f, 1.5f, 1.5f, 2, 0);
+    EXPECT_EQ(ReliefStatus, 0);
+    EXPECT_EQ(test::ReadReliefCells(Path("OUT.TMR")), plain);
+    OffsetReliefForTool("RELAR0.TMR", "OUT.TMR", 0.0f, 0.0f, 1.5f, 1.5f, 2, 1);
+    EXPECT_EQ(ReliefStatus, 0);
+    EXPECT_EQ(test::ReadReliefCells(Path("OUT.TMR")), enlarged);
+    EXPECT_FALSE(test::PosixFileExists(Path("SRELAR1.TMR")));
+}
+
 TEST_F(ReliefPassesTest, ThreadsGiveTheFilesOfOneThread) {
     WriteRelief("RELAR0.TMR", 241, 301, 0.1f, 0.001f,
                 [](double x, double y) { return 4.0 + 3.0 * std::sin(x * 0.4) * std::cos(y * 0.3); });
