@@ -141,10 +141,8 @@ void BuildToolHeightTable(TToolHeightTable& table, const TToolShape& tool, float
     // exactly those of the cells' table.
     for (int32_t j = 0; j < table.Ny; ++j)
         for (int32_t i = 0; i < table.Nx; ++i) {
-            const double dx = k == 1 ? static_cast<double>(i - table.Cx()) * cellX
-                                     : static_cast<double>(i - table.Cx()) * cellX / k;
-            const double dy = k == 1 ? static_cast<double>(j - table.Cy()) * cellY
-                                     : static_cast<double>(j - table.Cy()) * cellY / k;
+            const double dx = static_cast<double>(i - table.Cx()) * cellX / k;
+            const double dy = static_cast<double>(j - table.Cy()) * cellY / k;
             const double h = (i == table.Cx() && j == table.Cy()) ? 0.0 : ToolHeightAtRadius(std::sqrt(dx * dx + dy * dy), tool);
             if (h < 0.0) continue;
             const size_t at = static_cast<size_t>(j) * table.Nx + i;

@@ -6,6 +6,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
+#include "core/TurningSense.h"
 #include "reliefmill/MachiningPatterns.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/ContourZones.h"
@@ -34,8 +35,6 @@ constexpr int16_t kInsidePen = 7;
 
 std::string Work(const char* name) { return InWorkFolder(name); }
 
-bool IsPointOp(uint8_t o) { return o == op::Point || o == op::ContourStart || o == op::Point3D; }
-
 struct Box {
     double minX, minY, maxX, maxY;
 };
@@ -47,7 +46,6 @@ public:
     GroupWriter(const std::string& target, double minGap) : out_(sizeof(TVectorRecord), 2000), minGap_(minGap) {
         out_.Create(target);
     }
-    void Start(double x, double y) { Put(op::ContourStart, x, y); }
     void To(double x, double y) {
         if (count_ == 0) {
             Put(op::ContourStart, x, y);
@@ -138,17 +136,15 @@ std::vector<Pt> OuterContour(const std::vector<TVectorRecord>& g) {
         double bestX = 0;
         size_t bestAt = g.size();
         for (size_t i = 1; i < g.size(); ++i) {
-            if (g[i].Op != op::Point && g[i].Op != op::Point3D) continue;
+            if (!IsPointOp(g[i].Op)) continue;
             const TVectorRecord& a = g[i - 1];
             const TVectorRecord& b = g[i];
             if (a.Y == y || b.Y == y) {
                 level = true;
                 break;
             }
-            if (a.Y == b.Y) continue;
-            const double t = (y - a.Y) / (static_cast<double>(b.Y) - a.Y);
-            if (!(t > 0.0 && t < 1.0)) continue;
-            const double x = a.X + t * (static_cast<double>(b.X) - a.X);
+            const double x = CrossingXAt(a, b, y);
+            if (x == kNoCrossing) continue;
             if (bestAt == g.size() || x < bestX) {
                 bestX = x;
                 bestAt = i;
@@ -165,7 +161,7 @@ std::vector<Pt> OuterContour(const std::vector<TVectorRecord>& g) {
         size_t end = bestAt + 1;
         while (end < g.size() && g[end].Op != op::ContourStart) ++end;
         for (size_t i = first; i < end; ++i)
-            if (IsPointOp(g[i].Op)) contour.push_back({g[i].X, g[i].Y});
+            if (IsContourOp(g[i].Op)) contour.push_back({g[i].X, g[i].Y});
         return contour;
     }
     return {};
@@ -238,7 +234,7 @@ void Morph(const std::vector<TVectorRecord>& group, char letter, char direction,
 float MiddleYOfRecords(const std::vector<TVectorRecord>& records) {
     float lo = 10000.0f, hi = -10000.0f;
     for (const TVectorRecord& r : records) {
-        if (!IsPointOp(r.Op)) continue;
+        if (!IsContourOp(r.Op)) continue;
         lo = std::min(lo, +r.Y);
         hi = std::max(hi, +r.Y);
     }
@@ -272,7 +268,7 @@ void GenerateGroupPattern(const std::vector<TVectorRecord>& group, char letter, 
     bool any = false;
     Box b{0, 0, 0, 0};
     for (const TVectorRecord& r : group) {
-        if (!IsPointOp(r.Op) && r.Op != op::RapidMove) continue;
+        if (!IsContourOp(r.Op) && r.Op != op::RapidMove) continue;
         if (!any) b = {r.X, r.Y, r.X, r.Y};
         b.minX = std::min<double>(b.minX, r.X);
         b.minY = std::min<double>(b.minY, r.Y);

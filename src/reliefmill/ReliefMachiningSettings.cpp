@@ -125,9 +125,7 @@ int32_t CheckReliefBoundaryContours() {
     const std::string file = InWorkFolder(kParkingFile);
     if (GetFileSizeQuiet(file) < 4) return 0;
     if (FixPenUpPoints(file, 0)) {
-        std::string question = GetMessageText(kMsgPenUpPoints, kQuestionLength);
-        TrimTrailingBlanks(question);
-        if (AskYesNo(question + "?")) FixPenUpPoints(file, 2);
+        if (AskYesNo(GetMessageText(kMsgPenUpPoints, -kQuestionLength) + "?")) FixPenUpPoints(file, 2);
     }
     if (!AreAllContoursClosedInFile(file)) ShowWarning(GetMessageText(kMsgClosedContoursOnly, -60));
     return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
@@ -62,6 +63,14 @@ PassBox ReadPassBox(const std::string& reliefFile) {
     p.corners.X2 = p.box.Max.X;
     p.corners.Y2 = p.box.Max.Y;
     return p;
+}
+
+// The header and boxes of the offset relief into p, unless a step failed before or the
+// reading fails; false then.
+bool ReadPassBoxUnlessFailed(const std::string& reliefFile, PassBox& p) {
+    if (Failed()) return false;
+    p = ReadPassBox(reliefFile);
+    return !Failed();
 }
 
 bool IsJoinedLetter(char letter) { return letter == 'b' || letter == 'h' || letter == 'v'; }
@@ -129,12 +138,72 @@ void WritePassPattern(const PassBox& p, const std::string& contourFile, char dir
     }
 }
 
+bool IsOneOf(std::string_view letters, char letter) { return letters.find(letter) != std::string_view::npos; }
+
 // The letters that make paths in the first and second pass.
-bool IsRoughingLetter(char letter) {
-    constexpr const char* kLetters = "ABCDEFHIKLMNOPRTVWYZarsz";
-    for (const char* c = kLetters; *c != 0; ++c)
-        if (*c == letter) return true;
-    return false;
+bool IsRoughingLetter(char letter) { return IsOneOf("ABCDEFHIKLMNOPRTVWYZarsz", letter); }
+
+// One pass from the offset relief, appended to target behind its tool header: the pattern
+// of the letter, its drop, the joining of b h v and the depth levels. The finishing pass
+// (finishing set) lays its own patterns (WritePassPattern) and drops them at the cell size
+// without Z offset; the other passes drop at the step with zOffset and never use the
+// tolerance in the depth levels.
+void PassPaths(const PassBox& p, const std::string& reliefFile, const std::string& target,
+               const std::string& contourFile, char direction, char strategy, float tipRadius, float ballRadius,
+               float stepoverPercent, float zOffset, float rampAngle, int32_t levelCount, float spiralAngleStep,
+               float cornerRadius, float angle, TSpecialCuttingParams& cuttingJob, float tolerance, bool finishing,
+               uint8_t useTolerance) {
+    if (Failed()) return;
+    const float step = PercentOfSum(tipRadius, ballRadius, stepoverPercent);
+    WritePassPattern(p, contourFile, direction, strategy, step, spiralAngleStep, cornerRadius, angle, cuttingJob,
+                     finishing, rampAngle);
+    if (Failed()) return;
+    float maxDepth = 0;
+    DropPathOntoRelief(Work(kReliefPatternFile), Work(kDroppedPatternFile), reliefFile, p.header, zOffset,
+                       finishing ? p.header.CellSizeX : step, maxDepth, tolerance);
+    if (Failed()) return;
+    if (IsJoinedLetter(strategy)) JoinLinesAlternating(Work(kDroppedPatternFile));
+    if (Failed()) return;
+    TExtentsPair box = p.box;
+    NormaliseBoxZ(box);
+    WritePathInDepthLevelsTestSeam(Work(kDroppedPatternFile), target, box, levelCount, rampAngle, useTolerance,
+                                   tolerance);
+}
+
+// The outline pass over the box of the offset relief (see WriteOutlinePass).
+void OutlinePass(const PassBox& p, const std::string& reliefFile, const std::string& target, int32_t outlinePercent,
+                 char direction, char strategy, float tipRadius, float ballRadius, float stepoverPercent,
+                 float zOffset, float rampAngle, float tolerance) {
+    if (Failed()) return;
+    if (direction != 'A' || outlinePercent < kOutlineMinPercent || outlinePercent > kOutlineMaxPercent) return;
+    const float step = PercentOfSum(tipRadius, ballRadius, stepoverPercent);
+    const std::string pattern = Work(kReliefPatternFile);
+    if (!IsOneOf("BCHIKLMNOPRSTVWYbhv", strategy)) {
+        CreateEmptyFileQuiet(pattern);
+        return;
+    }
+    GenerateOutlinePattern(strategy, direction, pattern, p.minX, p.minY, p.maxX, p.maxY, step);
+    if (Failed()) return;
+    float maxDepth = 0;
+    DropPathOntoRelief(pattern, Work(kDroppedPatternFile), reliefFile, p.header, zOffset, step, maxDepth, tolerance);
+    if (Failed()) return;
+    TExtentsPair box = p.box;
+    NormaliseBoxZ(box);
+    const float levelDepth = PercentOfSum(tipRadius, ballRadius, static_cast<float>(outlinePercent));
+    // A tool without radius gives no level depth: one level (the depth levels keep at most 100).
+    const float ratio = levelDepth > 0.0f ? maxDepth / levelDepth : 0.0f;
+    const float held = std::isfinite(ratio) ? std::clamp(ratio, 0.0f, 1.0e6f) : 0.0f;
+    const auto levels = static_cast<int32_t>(std::trunc(held)) + 1;
+    WritePathInDepthLevelsTestSeam(Work(kDroppedPatternFile), target, box, levels, rampAngle, 0, tolerance);
+}
+
+// The tool-shape offset of source into "SRELAR1.TMR" for a pass. False when it failed; its
+// status then stays in ReliefStatus for the caller, who shows it (never cleared).
+bool OffsetForPass(const std::string& source, int16_t offsetMode, float frs, float fwi, float frk, float snr,
+                   int32_t subCells) {
+    OffsetReliefByTool(source, Work(kPassOffsetReliefFile), static_cast<uint8_t>(offsetMode), frs, fwi, frk, snr,
+                       subCells);
+    return ReliefStatus == 0;
 }
 
 // Steps 1 to 5 of the first and second pass: the relief copied or reduced and offset by
@@ -148,15 +217,7 @@ bool OffsetReliefForPass(const std::string& reliefFile, const TToolRecord& tool,
     ReadReliefHeaderQuiet(Work(kPassReliefCopyFile), header);
     float snr = tool.SnR, frs = tool.FrS;
     EnlargeToolByCell(snr, frs, offsetMode, header.CellSizeX, header.CellSizeY);
-    OffsetReliefByTool(Work(kPassReliefCopyFile), Work(kPassOffsetReliefFile), static_cast<uint8_t>(offsetMode), frs,
-                       tool.FWi, tool.FrK, snr);
-    const int16_t status = ReliefStatus;
-    if (TakeReliefOpResult() != 0) {
-        // The failure goes back to the caller, who shows it.
-        ReliefStatus = status != 0 ? status : kReliefStatusBlock;
-        return false;
-    }
-    return true;
+    return OffsetForPass(Work(kPassReliefCopyFile), offsetMode, frs, tool.FWi, tool.FrK, snr, 1);
 }
 
 void RoughingPass(int layer, const std::string& reliefFile, const std::string& contourFile, const TToolRecord& tool,
@@ -168,13 +229,14 @@ void RoughingPass(int layer, const std::string& reliefFile, const std::string& c
         MillingZAbsolute = absoluteZ;
         const std::string pathFile = InWorkFolder(PLayerFileName(layer));
         WriteToolHeaderFile(tool, layer, pathFile);
-        if (IsRoughingLetter(strategy)) {
+        PassBox p;
+        if (IsRoughingLetter(strategy) && ReadPassBoxUnlessFailed(Work(kPassOffsetReliefFile), p)) {
             if (outline)
-                WriteOutlinePass(Work(kPassOffsetReliefFile), pathFile, outlinePercent, direction, strategy, tool.FrS,
-                                 tool.FrK, stepoverPercent, zOffset, rampAngle, tolerance);
-            GenerateReliefPassPaths(Work(kPassOffsetReliefFile), pathFile, contourFile, direction, strategy,
-                                    tool.FrS, tool.FrK, stepoverPercent, zOffset, rampAngle, levelCount,
-                                    spiralAngleStep, cornerRadius, angle, cuttingJob, tolerance);
+                OutlinePass(p, Work(kPassOffsetReliefFile), pathFile, outlinePercent, direction, strategy, tool.FrS,
+                            tool.FrK, stepoverPercent, zOffset, rampAngle, tolerance);
+            PassPaths(p, Work(kPassOffsetReliefFile), pathFile, contourFile, direction, strategy, tool.FrS, tool.FrK,
+                      stepoverPercent, zOffset, rampAngle, levelCount, spiralAngleStep, cornerRadius, angle,
+                      cuttingJob, tolerance, false, 0);
         }
     }
     DeleteFileQuiet(Work(kPassOffsetReliefFile));
@@ -233,22 +295,21 @@ void BuildFinishingPassPaths(const std::string& reliefFile, const std::string& c
                              TSpecialCuttingParams& cuttingJob, float tolerance) {
     ReliefStatus = 0;
     // A rounded tool follows the relief between its cells too (see FinishingSubCells).
-    OffsetReliefByTool(InWorkFolder(reliefFile), Work(kPassOffsetReliefFile), static_cast<uint8_t>(offsetMode),
-                       tool.FrS, tool.FWi, tool.FrK, tool.SnR, FinishingSubCells(tool));
-    const int16_t status = ReliefStatus;
-    if (TakeReliefOpResult() != 0) {
-        ReliefStatus = status != 0 ? status : kReliefStatusBlock;
-    } else {
+    if (OffsetForPass(InWorkFolder(reliefFile), offsetMode, tool.FrS, tool.FWi, tool.FrK, tool.SnR,
+                      FinishingSubCells(tool))) {
         MillingZAbsolute = absoluteZ;
         if (refine != 0) RefineReliefFileHook(Work(kPassOffsetReliefFile), Work(kPassOffsetReliefFile), kRefineFactor);
         const std::string pathFile = InWorkFolder(PLayerFileName(kFinishingPassLayer));
         WriteToolHeaderFile(tool, kFinishingPassLayer, pathFile);
-        if (outlineFirst != 0)
-            WriteOutlinePass(Work(kPassOffsetReliefFile), pathFile, outlinePercent, direction, strategy, tool.FrS,
-                             tool.FrK, stepoverPercent, zOffset, rampAngle, tolerance);
-        GenerateFinishingPassPaths(Work(kPassOffsetReliefFile), pathFile, contourFile, direction, strategy, tool.FrS,
-                                   tool.FrK, stepoverPercent, rampAngle, levelCount, spiralAngleStep, cornerRadius,
-                                   angle, useTolerance, cuttingJob, tolerance);
+        PassBox p;
+        if (ReadPassBoxUnlessFailed(Work(kPassOffsetReliefFile), p)) {
+            if (outlineFirst != 0)
+                OutlinePass(p, Work(kPassOffsetReliefFile), pathFile, outlinePercent, direction, strategy, tool.FrS,
+                            tool.FrK, stepoverPercent, zOffset, rampAngle, tolerance);
+            PassPaths(p, Work(kPassOffsetReliefFile), pathFile, contourFile, direction, strategy, tool.FrS, tool.FrK,
+                      stepoverPercent, 0.0f, rampAngle, levelCount, spiralAngleStep, cornerRadius, angle, cuttingJob,
+                      tolerance, true, useTolerance);
+        }
     }
     DeleteFileQuiet(Work(kPassOffsetReliefFile));
 }
@@ -257,21 +318,11 @@ void GenerateReliefPassPaths(const std::string& reliefFile, const std::string& t
                              char direction, char strategy, float tipRadius, float ballRadius, float stepoverPercent,
                              float zOffset, float rampAngle, int32_t levelCount, float spiralAngleStep,
                              float cornerRadius, float angle, TSpecialCuttingParams& cuttingJob, float tolerance) {
-    if (Failed()) return;
-    PassBox p = ReadPassBox(reliefFile);
-    if (Failed()) return;
-    const float step = PercentOfSum(tipRadius, ballRadius, stepoverPercent);
-    WritePassPattern(p, contourFile, direction, strategy, step, spiralAngleStep, cornerRadius, angle, cuttingJob,
-                     false, rampAngle);
-    if (Failed()) return;
-    float maxDepth = 0;
-    DropPathOntoRelief(Work(kReliefPatternFile), Work(kDroppedPatternFile), reliefFile, p.header, zOffset, step,
-                       maxDepth, tolerance);
-    if (Failed()) return;
-    if (IsJoinedLetter(strategy)) JoinLinesAlternating(Work(kDroppedPatternFile));
-    if (Failed()) return;
-    NormaliseBoxZ(p.box);
-    WritePathInDepthLevelsTestSeam(Work(kDroppedPatternFile), target, p.box, levelCount, rampAngle, 0, tolerance);
+    PassBox p;
+    if (ReadPassBoxUnlessFailed(reliefFile, p))
+        PassPaths(p, reliefFile, target, contourFile, direction, strategy, tipRadius, ballRadius, stepoverPercent,
+                  zOffset, rampAngle, levelCount, spiralAngleStep, cornerRadius, angle, cuttingJob, tolerance, false,
+                  0);
 }
 
 void GenerateFinishingPassPaths(const std::string& reliefFile, const std::string& target,
@@ -279,52 +330,20 @@ void GenerateFinishingPassPaths(const std::string& reliefFile, const std::string
                                 float ballRadius, float stepoverPercent, float rampAngle, int32_t levelCount,
                                 float spiralAngleStep, float cornerRadius, float angle, uint8_t useTolerance,
                                 TSpecialCuttingParams& cuttingJob, float tolerance) {
-    if (Failed()) return;
-    PassBox p = ReadPassBox(reliefFile);
-    if (Failed()) return;
-    const float step = PercentOfSum(tipRadius, ballRadius, stepoverPercent);
-    WritePassPattern(p, contourFile, direction, strategy, step, spiralAngleStep, cornerRadius, angle, cuttingJob,
-                     true, rampAngle);
-    if (Failed()) return;
-    float maxDepth = 0;
-    DropPathOntoRelief(Work(kReliefPatternFile), Work(kDroppedPatternFile), reliefFile, p.header, 0.0f,
-                       p.header.CellSizeX, maxDepth, tolerance);
-    if (Failed()) return;
-    NormaliseBoxZ(p.box);
-    if (IsJoinedLetter(strategy)) JoinLinesAlternating(Work(kDroppedPatternFile));
-    if (Failed()) return;
-    WritePathInDepthLevelsTestSeam(Work(kDroppedPatternFile), target, p.box, levelCount, rampAngle, useTolerance,
-                                   tolerance);
+    PassBox p;
+    if (ReadPassBoxUnlessFailed(reliefFile, p))
+        PassPaths(p, reliefFile, target, contourFile, direction, strategy, tipRadius, ballRadius, stepoverPercent, 0.0f,
+                  rampAngle, levelCount, spiralAngleStep, cornerRadius, angle, cuttingJob, tolerance, true,
+                  useTolerance);
 }
 
 void WriteOutlinePass(const std::string& reliefFile, const std::string& target, int32_t outlinePercent,
                       char direction, char strategy, float tipRadius, float ballRadius, float stepoverPercent,
                       float zOffset, float rampAngle, float tolerance) {
-    if (Failed()) return;
-    PassBox p = ReadPassBox(reliefFile);
-    if (Failed()) return;
-    if (direction != 'A' || outlinePercent < kOutlineMinPercent || outlinePercent > kOutlineMaxPercent) return;
-    const float step = PercentOfSum(tipRadius, ballRadius, stepoverPercent);
-    const std::string pattern = Work(kReliefPatternFile);
-    constexpr const char* kOutlineLetters = "BCHIKLMNOPRSTVWYbhv";
-    bool known = false;
-    for (const char* c = kOutlineLetters; *c != 0; ++c) known = known || *c == strategy;
-    if (!known) {
-        CreateEmptyFileQuiet(pattern);
-        return;
-    }
-    GenerateOutlinePattern(strategy, direction, pattern, p.minX, p.minY, p.maxX, p.maxY, step);
-    if (Failed()) return;
-    float maxDepth = 0;
-    DropPathOntoRelief(pattern, Work(kDroppedPatternFile), reliefFile, p.header, zOffset, step, maxDepth, tolerance);
-    if (Failed()) return;
-    NormaliseBoxZ(p.box);
-    const float levelDepth = PercentOfSum(tipRadius, ballRadius, static_cast<float>(outlinePercent));
-    // A tool without radius gives no level depth: one level (the depth levels keep at most 100).
-    const float ratio = levelDepth > 0.0f ? maxDepth / levelDepth : 0.0f;
-    const float held = std::isfinite(ratio) ? std::clamp(ratio, 0.0f, 1.0e6f) : 0.0f;
-    const auto levels = static_cast<int32_t>(std::trunc(held)) + 1;
-    WritePathInDepthLevelsTestSeam(Work(kDroppedPatternFile), target, p.box, levels, rampAngle, 0, tolerance);
+    PassBox p;
+    if (ReadPassBoxUnlessFailed(reliefFile, p))
+        OutlinePass(p, reliefFile, target, outlinePercent, direction, strategy, tipRadius, ballRadius, stepoverPercent,
+                    zOffset, rampAngle, tolerance);
 }
 
 void GenerateOutlinePattern(char letter, char /*direction*/, const std::string& target, float minX, float minY,

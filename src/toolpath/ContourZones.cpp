@@ -5,6 +5,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
+#include "core/TurningSense.h"
 #include "toolpath/RecordFiles.h"
 
 namespace zevo {
@@ -18,8 +19,6 @@ constexpr float kLevelNudge = 0.0002f;
 constexpr int kMaxNudges = 100;
 constexpr size_t kGroupBlock = 5000;
 
-bool IsPointOp(uint8_t o) { return o == op::Point || o == op::ContourStart || o == op::Point3D; }
-
 struct Contour {
     size_t first = 0, last = 0;  // records of the source, inclusive
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
@@ -32,7 +31,7 @@ struct Contour {
 std::vector<Contour> FindContours(const std::vector<TVectorRecord>& r) {
     std::vector<Contour> contours;
     for (size_t i = 0; i < r.size(); ++i) {
-        if (!IsPointOp(r[i].Op)) continue;
+        if (!IsContourOp(r[i].Op)) continue;
         if (r[i].Op == op::ContourStart || contours.empty()) {
             Contour c;
             c.first = c.last = i;
@@ -61,16 +60,14 @@ bool IsPointInSeed(const TVectorRecord* records, size_t count, float x, float y)
         int crossings = 0;
         for (size_t i = 1; i < count && !level; ++i) {
             const TVectorRecord& b = records[i];
-            if (b.Op != op::Point && b.Op != op::Point3D) continue;
+            if (!IsPointOp(b.Op)) continue;
             const TVectorRecord& a = records[i - 1];
             if (y0 == a.Y || y0 == b.Y) {
                 level = true;
                 break;
             }
-            if (a.Y == b.Y) continue;
-            const double t = (y0 - a.Y) / (static_cast<double>(b.Y) - a.Y);
-            if (t <= 0.0 || t >= 1.0) continue;
-            if (a.X + t * (static_cast<double>(b.X) - a.X) < x) ++crossings;
+            const double cx = CrossingXAt(a, b, y0);
+            if (cx != kNoCrossing && cx < x) ++crossings;
         }
         if (!level) return (crossings & 1) != 0;
         y0 += kLevelNudge;
@@ -102,7 +99,7 @@ void OrderContoursByZones(const std::string& source, const std::string& target, 
     }
     auto copy = [&](const Contour& c) {
         for (size_t i = c.first; i <= c.last; ++i)
-            if (IsPointOp(records[i].Op)) out.Put(&records[i]);
+            if (IsContourOp(records[i].Op)) out.Put(&records[i]);
     };
     const auto excluded = static_cast<float>(excludedSeedMark);
     // One zone with its top-left corner (x, y): seeds and their groups until none is left.

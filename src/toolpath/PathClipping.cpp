@@ -19,7 +19,10 @@ constexpr int kMaxLowerings = 10;
 constexpr size_t kReadBlock = 5000;
 constexpr size_t kWriteBlock = 2000;
 
-bool IsCopiedOp(uint8_t o) { return o == 1 || o == 5 || o == 6 || o == 7 || o == 9 || (o >= 150 && o <= 157); }
+// The records both filters pass through as they come (ops 5, 6, 7 and 150 ... 157).
+bool IsPassedOp(uint8_t o) { return o == 5 || o == 6 || o == 7 || (o >= 150 && o <= 157); }
+// The split copies the path headers (op 1 and op 9) too.
+bool IsCopiedOp(uint8_t o) { return o == 1 || o == 9 || IsPassedOp(o); }
 
 struct Segment {
     double x1, y1, x2, y2;
@@ -64,7 +67,6 @@ public:
                 visit(segments_[k]);
             }
     }
-    const std::vector<Segment>& All() const { return segments_; }
 
 private:
     size_t Band(double y) const {
@@ -93,6 +95,8 @@ bool Cross(double x0, double y0, double x1, double y1, const Segment& s, double&
     return t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0;
 }
 
+// The even-odd test of the point against the boundary: a point level with a segment end is
+// lowered by 0.0001 and counted again, at most 10 times.
 bool InsideByIndex(SegmentIndex& index, const TVectorRecord* boundary, size_t count, double x, double y) {
     for (int lowering = 0; lowering <= kMaxLowerings; ++lowering) {
         bool level = count > 0 && std::fabs(y - boundary[0].Y) < kLevelGap;
@@ -111,11 +115,6 @@ bool InsideByIndex(SegmentIndex& index, const TVectorRecord* boundary, size_t co
 }
 
 }  // namespace
-
-bool IsPointInsideBoundary(const TVectorRecord* boundary, size_t count, double x, double y) {
-    SegmentIndex index(boundary, count, false);
-    return InsideByIndex(index, boundary, count, x, y);
-}
 
 bool SplitPathsAtContour(const TVectorRecord* boundary, size_t count, const std::string& source,
                          const std::string& target, bool showProgress) {
@@ -211,7 +210,7 @@ void AppendPathsInsideContour(const std::string& source, const std::string& targ
     TVectorRecord r{};
     while (in.Next(&r)) {
         const uint8_t o = r.Op;
-        if (o == 5 || o == 6 || o == 7 || (o >= 150 && o <= 157)) {
+        if (IsPassedOp(o)) {
             kept.push_back(r);
         } else if (o == 1) {
             settle();

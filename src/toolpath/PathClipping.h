@@ -41,8 +41,4 @@ bool SplitPathsAtContour(const TVectorRecord* boundary, size_t count, const std:
 void AppendPathsInsideContour(const std::string& source, const std::string& target, const TVectorRecord* boundary,
                               size_t count, int16_t insidePen, int16_t outsidePen);
 
-// The even-odd test of the point against the boundary: a level point is lowered by 0.0001
-// and counted again, at most 10 times.
-bool IsPointInsideBoundary(const TVectorRecord* boundary, size_t count, double x, double y);
-
 }  // namespace zevo

@@ -18,10 +18,7 @@ namespace {
 
 using Records = std::vector<TVectorRecord>;
 
-Records Rectangle(float x1, float y1, float x2, float y2) {
-    return {{op::ContourStart, x1, y1, 0}, {op::Point, x2, y1, 0}, {op::Point, x2, y2, 0}, {op::Point, x1, y2, 0},
-            {op::Point, x1, y1, 0}};
-}
+using test::RectangleContour;
 
 class ContourGuidedPatternsTest : public test::ProgramFolderTest {
 protected:
@@ -33,7 +30,7 @@ protected:
 };
 
 TEST_F(ContourGuidedPatternsTest, MorphOfAWideRectangleSpiralsFromItsCentreLine) {
-    const Records p = Run(Rectangle(0, 0, 40, 10), 'U', 'I', 1.0f);
+    const Records p = Run(RectangleContour(0, 0, 40, 10), 'U', 'I', 1.0f);
     ASSERT_GT(p.size(), 20u);
     EXPECT_EQ(ReliefStatus, 0);
     EXPECT_EQ(p[0].Op, op::ContourStart);
@@ -53,34 +50,34 @@ TEST_F(ContourGuidedPatternsTest, MorphOfAWideRectangleSpiralsFromItsCentreLine)
     EXPECT_NEAR(farthest, 5.0, 1e-3);
 
     // Direction A runs from the contour to the centre line.
-    const Records inwards = Run(Rectangle(0, 0, 40, 10), 'U', 'A', 1.0f);
+    const Records inwards = Run(RectangleContour(0, 0, 40, 10), 'U', 'A', 1.0f);
     ASSERT_FALSE(inwards.empty());
     EXPECT_NEAR(+inwards.back().Y, 5.0f, 1e-4);
 }
 
 TEST_F(ContourGuidedPatternsTest, MorphOfASquareStartsAtItsMiddle) {
     for (char letter : {'U', 'u'}) {
-        const Records p = Run(Rectangle(0, 0, 10, 10), letter, 'I', 1.0f);
+        const Records p = Run(RectangleContour(0, 0, 10, 10), letter, 'I', 1.0f);
         ASSERT_FALSE(p.empty()) << letter;
         EXPECT_NEAR(+p[0].X, 5.0f, 1e-4) << letter;
         EXPECT_NEAR(+p[0].Y, 5.0f, 1e-4) << letter;
     }
     // u on a wide rectangle also starts at the middle point.
-    const Records p = Run(Rectangle(0, 0, 40, 10), 'u', 'I', 1.0f);
+    const Records p = Run(RectangleContour(0, 0, 40, 10), 'u', 'I', 1.0f);
     ASSERT_FALSE(p.empty());
     EXPECT_NEAR(+p[0].X, 20.0f, 1e-4);
 }
 
 TEST_F(ContourGuidedPatternsTest, ThreeRecordsGiveStatusTwoAndNoPattern) {
-    test::WriteRecordFile(Path("VekAR1.TMP"), Rectangle(0, 0, 1, 1));
+    test::WriteRecordFile(Path("VekAR1.TMP"), RectangleContour(0, 0, 1, 1));
     const Records p = Run({{op::ContourStart, 0, 0, 0}, {op::Point, 1, 0, 0}, {op::Point, 0, 0, 0}}, 'G', 'I', 1.0f);
     EXPECT_EQ(ReliefStatus, kReliefStatusNoContours);
     EXPECT_EQ(p.size(), 5u);  // the target is not touched
 }
 
 TEST_F(ContourGuidedPatternsTest, MeanderOfNestedContoursStaysInTheRingAndIsJoined) {
-    Records contours = Rectangle(0, 0, 20, 20);
-    const Records hole = Rectangle(8, 8, 12, 12);
+    Records contours = RectangleContour(0, 0, 20, 20);
+    const Records hole = RectangleContour(8, 8, 12, 12);
     contours.insert(contours.end(), hole.begin(), hole.end());
     const Records p = Run(contours, 'G', 'I', 1.0f);
     ASSERT_GT(p.size(), 20u);
@@ -92,9 +89,7 @@ TEST_F(ContourGuidedPatternsTest, MeanderOfNestedContoursStaysInTheRingAndIsJoin
     }
     // The pieces on both sides of the hole are joined where the gap is below 1.5 steps:
     // the meander's rows above and below the hole make one path each.
-    size_t starts = 0;
-    for (const TVectorRecord& r : p) starts += r.Op == op::ContourStart ? 1 : 0;
-    EXPECT_LT(starts, 10u);
+    EXPECT_LT(test::CountContourStarts(p), 10u);
 }
 
 // A square of n points a side (its records: a start and 4 n points).
@@ -114,7 +109,7 @@ Records DenseSquare(float x1, float y1, float side, int n) {
 TEST_F(ContourGuidedPatternsTest, LongContourFilesAreReadWhole) {
     Records contours = DenseSquare(0, 0, 10, 12500);
     const Records second = DenseSquare(20, 0, 10, 12500);
-    const Records last = Rectangle(40, 0, 50, 10);
+    const Records last = RectangleContour(40, 0, 50, 10);
     contours.insert(contours.end(), second.begin(), second.end());
     contours.insert(contours.end(), last.begin(), last.end());
     ASSERT_GT(contours.size(), 100000u);
@@ -126,15 +121,15 @@ TEST_F(ContourGuidedPatternsTest, LongContourFilesAreReadWhole) {
 }
 
 TEST_F(ContourGuidedPatternsTest, RoundSpiralOfATinyRectangleIsEmpty) {
-    const Records p = Run(Rectangle(5, 5, 5.0001f, 5.0001f), 'q', 'I', 1.0f);
+    const Records p = Run(RectangleContour(5, 5, 5.0001f, 5.0001f), 'q', 'I', 1.0f);
     EXPECT_TRUE(p.empty());
-    const Records q = Run(Rectangle(0, 0, 10, 10), 'q', 'I', 1.0f);
+    const Records q = Run(RectangleContour(0, 0, 10, 10), 'q', 'I', 1.0f);
     EXPECT_GT(q.size(), 50u);
 }
 
 TEST_F(ContourGuidedPatternsTest, MiddleYAndJoiningOfCloseStarts) {
     EXPECT_EQ(MiddleYOfRecords({}), 0.0f);
-    EXPECT_EQ(MiddleYOfRecords(Rectangle(0, 2, 1, 6)), 4.0f);
+    EXPECT_EQ(MiddleYOfRecords(RectangleContour(0, 2, 1, 6)), 4.0f);
     test::WriteRecordFile(Path("A.TMP"), {{op::ContourStart, 0, 0, 0},
                                           {op::Point, 5, 0, 0},
                                           {op::ContourStart, 5, 1, 0},

@@ -176,11 +176,6 @@ TEST_F(HatchPatternsTest, ClearingLettersDifferInLinkingAndInTheContoursAfterThe
     TSpecialCuttingParams job{};
     TWorldRect rect{};
     rect.X2 = rect.Y2 = 10;
-    auto starts = [](const Records& r) {
-        size_t n = 0;
-        for (const TVectorRecord& x : r) n += x.Op == op::ContourStart ? 1 : 0;
-        return n;
-    };
     GenerateClearingPattern(Path("VekArZw.TMP"), 'A', 'a', 1.0f, 0.0f, job, rect);
     const Records linked = Pattern();
     GenerateClearingPattern(Path("VekArZw.TMP"), 'A', 'z', 1.0f, 0.0f, job, rect);
@@ -188,7 +183,7 @@ TEST_F(HatchPatternsTest, ClearingLettersDifferInLinkingAndInTheContoursAfterThe
     GenerateClearingPattern(Path("VekArZw.TMP"), 'A', 'A', 1.0f, 0.0f, job, rect);
     const Records withContour = Pattern();
     EXPECT_EQ(CalcErrorCode, 0);
-    EXPECT_LT(starts(linked), starts(separate));
+    EXPECT_LT(test::CountContourStarts(linked), test::CountContourStarts(separate));
     ASSERT_EQ(withContour.size(), linked.size() + square.size());
     for (size_t i = 0; i < square.size(); ++i)
         EXPECT_EQ(+withContour[linked.size() + i].X, +square[i].X);

@@ -12,11 +12,13 @@
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
 #include "core/QuietFiles.h"
+#include "core/ReliefFiles.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "reliefmill/ReliefMachiningSettings.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -144,6 +146,24 @@ TEST_F(ReliefMachiningSettingsTest, MillingReliefNameAndBoxZNormalisation) {
     NormaliseBoxZBy(false, relative);
     EXPECT_EQ(+relative.Min.Z, 0.0f);
     EXPECT_EQ(+relative.Max.Z, 3.0f);
+}
+
+// In float relief mode the box is that of the float relief working file, its Z the heights.
+TEST_F(ReliefMachiningSettingsTest, MillingReliefBoxOfTheFloatRelief) {
+    FloatReliefMode = 1;
+    FloatReliefFolder = "";
+    TReliefHeader h = test::FloatReliefHeader(4, 6, 1.5f, 3.25f);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    test::WriteFloatReliefFile(Path("SRELAR0.TMR"), h, std::vector<float>(24, 2.0f));
+    TExtentsPair box{}, expected{};
+    GetMillingReliefBox(box);
+    EXPECT_EQ(+box.Min.Z, 1.5f);
+    EXPECT_EQ(+box.Max.Z, 3.25f);
+    GetReliefHeaderBox(h, expected);
+    EXPECT_EQ(+box.Min.X, +expected.Min.X);
+    EXPECT_EQ(+box.Max.X, +expected.Max.X);
+    EXPECT_EQ(+box.Max.Y, +expected.Max.Y);
+    EXPECT_GT(+box.Max.X, +box.Min.X + 2.0f);
 }
 
 TEST_F(ReliefMachiningSettingsTest, PassFieldCallbacksTakeTheTypedValueAndClearTheExitCode) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,8 @@
 #include "reliefmill/MachiningPatterns.h"
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmill/ReliefPasses.h"
+#include "support/HemisphereRelief.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -82,10 +83,7 @@ protected:
             }
         TReliefHeader h{};
         BuildReliefHeader(h, rows, columns, lo, hi, cell, cell, zStep, 0, 0, 0, "Test");
-        std::vector<uint8_t> bytes(sizeof h + cells.size() * 2);
-        std::memcpy(bytes.data(), &h, sizeof h);
-        std::memcpy(bytes.data() + sizeof h, cells.data(), cells.size() * 2);
-        test::WriteFileBytes(Path(name), bytes);
+        test::WriteReliefFile(Path(name), h, cells);
         return h;
     }
 
@@ -276,6 +274,29 @@ TEST_F(ReliefPassesTest, ToolEnlargementByTheCell) {
     EXPECT_FLOAT_EQ(frs, 0.4f);
 }
 
+// For other relief commands: without reduction the offset of the relief itself; with it
+// the offset of the reduced copy (the relief itself while no reduction is filled in) by the
+// tool enlarged by the cell, once in mode 2. The work file is deleted.
+TEST_F(ReliefPassesTest, OffsetForOtherCommandsReducesAndEnlargesAsTheFirstPass) {
+    WriteBump();
+    OffsetReliefByTool(Path("RELAR0.TMR"), Path("PLAIN.TMR"), 2, 0.0f, 0.0f, 1.5f, 1.5f);
+    ASSERT_EQ(ReliefStatus, 0);
+    // Cells of 0.5 mm: the tip radius becomes 0.5, the cutting radius 2.
+    OffsetReliefByTool(Path("RELAR0.TMR"), Path("ENLARGED.TMR"), 2, 0.5f, 0.0f, 1.5f, 2.0f);
+    ASSERT_EQ(ReliefStatus, 0);
+    const std::vector<int16_t> plain = test::ReadReliefCells(Path("PLAIN.TMR"));
+    const std::vector<int16_t> enlarged = test::ReadReliefCells(Path("ENLARGED.TMR"));
+    ASSERT_NE(plain, enlarged);
+
+    OffsetReliefForTool("RELAR0.TMR", "OUT.TMR", 0.0f, 0.0f, 1.5f, 1.5f, 2, 0);
+    EXPECT_EQ(ReliefStatus, 0);
+    EXPECT_EQ(test::ReadReliefCells(Path("OUT.TMR")), plain);
+    OffsetReliefForTool("RELAR0.TMR", "OUT.TMR", 0.0f, 0.0f, 1.5f, 1.5f, 2, 1);
+    EXPECT_EQ(ReliefStatus, 0);
+    EXPECT_EQ(test::ReadReliefCells(Path("OUT.TMR")), enlarged);
+    EXPECT_FALSE(test::PosixFileExists(Path("SRELAR1.TMR")));
+}
+
 TEST_F(ReliefPassesTest, ThreadsGiveTheFilesOfOneThread) {
     WriteRelief("RELAR0.TMR", 241, 301, 0.1f, 0.001f,
                 [](double x, double y) { return 4.0 + 3.0 * std::sin(x * 0.4) * std::cos(y * 0.3); });
@@ -302,13 +323,10 @@ TEST_F(ReliefPassesTest, ThreadsGiveTheFilesOfOneThread) {
 // that the raster no longer holds the sphere (at the foot the cells step by millimetres).
 TEST_F(ReliefPassesTest, FinishingPathOfAHemisphereFollowsTheOffsetSphere) {
     constexpr double kR = 40.0, kBall = 1.5, kCell = 0.1, kZStep = 0.002, kTolerance = 0.001;
-    constexpr int kSide = 811;  // 81 mm
-    const double centre = (kSide - 1) * kCell / 2;
-    WriteRelief("RELAR0.TMR", kSide, kSide, static_cast<float>(kCell), static_cast<float>(kZStep),
-                [&](double x, double y) {
-                    const double d2 = (x - centre) * (x - centre) + (y - centre) * (y - centre);
-                    return d2 < kR * kR ? std::sqrt(kR * kR - d2) : 0.0;
-                });
+    // 81 mm: the sphere and five cells of ground round it.
+    const test::THemisphere sphere = test::WriteHemisphereRelief(
+        Path("RELAR0.TMR"), static_cast<float>(kR), static_cast<float>(kCell), static_cast<float>(kZStep), 5);
+    const double centre = sphere.CentreX;
     tool_ = Ball(static_cast<float>(kBall));
     BuildFinishingPassPaths("RELAR0.TMR", "VekArZw.TMP", tool_, 100.0f, 0, 0, 0, 2, 0, 'H', 'I', 0, 0.1f, 30.0f, 1,
                             0.0174533f, 1.0f, 0.0f, job_, static_cast<float>(kTolerance));

@@ -87,6 +87,14 @@ inline std::vector<TVectorRecord> SquareContour(float x, float y, float side, fl
             TVectorRecord{op::Point, x, y, z}};
 }
 
+// A closed rectangle contour from (x1, y1) to (x2, y2): the start at (x1, y1), then
+// (x2, y1), (x2, y2), (x1, y2) and back to the start.
+inline std::vector<TVectorRecord> RectangleContour(float x1, float y1, float x2, float y2) {
+    return {TVectorRecord{op::ContourStart, x1, y1, 0}, TVectorRecord{op::Point, x2, y1, 0},
+            TVectorRecord{op::Point, x2, y2, 0}, TVectorRecord{op::Point, x1, y2, 0},
+            TVectorRecord{op::Point, x1, y1, 0}};
+}
+
 // The records of several pieces one after the other.
 inline std::vector<TVectorRecord> Joined(std::initializer_list<std::vector<TVectorRecord>> pieces) {
     std::vector<TVectorRecord> all;

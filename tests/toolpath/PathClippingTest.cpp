@@ -17,15 +17,12 @@ namespace {
 
 using Records = std::vector<TVectorRecord>;
 
-Records Square(float x1, float y1, float x2, float y2) {
-    return {{op::ContourStart, x1, y1, 0}, {op::Point, x2, y1, 0}, {op::Point, x2, y2, 0}, {op::Point, x1, y2, 0},
-            {op::Point, x1, y1, 0}};
-}
+using test::RectangleContour;
 
 class PathClippingTest : public test::ProgramFolderTest {};
 
 TEST_F(PathClippingTest, LineAcrossASquareKeepsOnlyItsMiddle) {
-    const Records boundary = Square(0, 0, 10, 10);
+    const Records boundary = RectangleContour(0, 0, 10, 10);
     test::WriteRecordFile(Path("S.TMP"), {{op::ContourStart, -5, 5, 0}, {op::Point3D, 15, 5, 2}});
     ASSERT_TRUE(SplitPathsAtContour(boundary.data(), boundary.size(), "S.TMP", "T.TMP", false));
     const Records split = test::ReadRecordFile(Path("T.TMP"));
@@ -45,18 +42,16 @@ TEST_F(PathClippingTest, LineAcrossASquareKeepsOnlyItsMiddle) {
 }
 
 TEST_F(PathClippingTest, LineThroughAVertexIsSplitOnce) {
-    const Records boundary = Square(0, 0, 10, 10);
+    const Records boundary = RectangleContour(0, 0, 10, 10);
     test::WriteRecordFile(Path("S.TMP"), {{op::ContourStart, -5, -5, 0}, {op::Point, 15, 15, 0}});
     ASSERT_TRUE(SplitPathsAtContour(boundary.data(), boundary.size(), "S.TMP", "T.TMP", false));
-    size_t starts = 0;
-    for (const TVectorRecord& r : test::ReadRecordFile(Path("T.TMP"))) starts += r.Op == op::ContourStart ? 1 : 0;
-    EXPECT_EQ(starts, 3u);
+    EXPECT_EQ(test::CountContourStarts(test::ReadRecordFile(Path("T.TMP"))), 3u);
 }
 
 TEST_F(PathClippingTest, ZonesWriteInnerContoursBeforeTheirSeed) {
-    Records source = Square(0, 0, 10, 10);
-    const Records inner = Square(2, 2, 4, 4);
-    const Records apart = Square(30, 0, 40, 10);
+    Records source = RectangleContour(0, 0, 10, 10);
+    const Records inner = RectangleContour(2, 2, 4, 4);
+    const Records apart = RectangleContour(30, 0, 40, 10);
     source.insert(source.end(), inner.begin(), inner.end());
     source.insert(source.end(), apart.begin(), apart.end());
     test::WriteRecordFile(Path("Z.TMP"), source);
