@@ -1,6 +1,7 @@
 #include "shell/Navigators.h"
 
 #include <array>
+#include <span>
 
 #include "core/ActiveObjects.h"
 #include "core/Drawing.h"
@@ -121,8 +122,7 @@ struct TNavigatorPage {
     const char* pictureFile;
     int16_t pictureWidth;
     int16_t pictureHeight;
-    const TNavigatorStepItem* steps;
-    int16_t stepCount;  // the limit of AdvanceNavigatorStep is stepCount - 1
+    std::span<const TNavigatorStepItem> steps;  // the limit of AdvanceNavigatorStep is their count - 1
 };
 
 constexpr TNavigatorStepItem kSignSteps[] = {
@@ -162,9 +162,9 @@ constexpr TNavigatorStepItem kStampSteps[] = {
     {1697, -29, nullptr, "Speiche", 6017, StepAction::Save, 0},
 };
 
-constexpr TNavigatorPage kSignPage{1680, kSignNavigatorPicture, 150, 113, kSignSteps, 8};
-constexpr TNavigatorPage kFrontPanelPage{1688, kFrontPanelNavigatorPicture, 380, 88, kFrontPanelSteps, 9};
-constexpr TNavigatorPage kStampPage{1692, kStampNavigatorPicture, 226, 150, kStampSteps, 11};
+constexpr TNavigatorPage kSignPage{1680, kSignNavigatorPicture, 150, 113, kSignSteps};
+constexpr TNavigatorPage kFrontPanelPage{1688, kFrontPanelNavigatorPicture, 380, 88, kFrontPanelSteps};
+constexpr TNavigatorPage kStampPage{1692, kStampNavigatorPicture, 226, 150, kStampSteps};
 
 // ---- Section 0 and the guide lines ------------------------------------------------------
 
@@ -275,7 +275,7 @@ std::string StepCaption(const TNavigatorStepItem& step) {
 
 // A page: its menu repeats until it gives 0.
 void RunNavigatorPage(const TNavigatorPage& page) {
-    const int16_t count = page.stepCount;
+    const auto count = static_cast<int16_t>(page.steps.size());
     const int16_t next = static_cast<int16_t>(count + 1);
     const int16_t back = static_cast<int16_t>(count + 2);
     const int16_t end = static_cast<int16_t>(count + 3);
