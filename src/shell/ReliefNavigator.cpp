@@ -1,7 +1,6 @@
 #include "shell/ReliefNavigator.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +53,7 @@
 #include "ui/Palettes.h"
 #include "ui/ParamForms.h"
 #include "ui/Panels.h"
+#include "ui/Pictures.h"
 #include "ui/PointInput.h"
 #include "ui/CursorTracking.h"
 #include "ui/RedrawModes.h"
@@ -135,15 +135,6 @@ void RedrawWithObject() {
 bool RunReliefCode(uint16_t code) {
     CommandCode = code;
     return RunReliefCommand(static_cast<int16_t>(code));
-}
-
-std::string UpperExtension(const std::string& name) {
-    const size_t dot = name.find_last_of('.');
-    const size_t slash = name.find_last_of("\\/");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-    std::string ext = name.substr(dot);
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
 }
 
 void RebuildTitle() { UpdateTitleLine(kProgramVersion); }
