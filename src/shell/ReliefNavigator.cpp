@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
+#include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
@@ -137,6 +138,19 @@ bool RunReliefCode(uint16_t code) {
     return RunReliefCommand(static_cast<int16_t>(code));
 }
 
+// The file selection (any extension, the filter kind) starting in the folder that the
+// parameter-store section holds; the chosen file's folder is stored back into the
+// section. Empty when cancelled.
+std::string SelectFileFromSectionFolder(int16_t section, int kind) {
+    ShortString<255> folder;
+    ReadParamSection(section, &folder, sizeof folder);
+    const std::string name = SelectFile(folder.str(), ".*", kind, 0);
+    if (name.empty()) return name;
+    folder = GetFolderOf(name);
+    WriteParamSection(section, &folder, sizeof folder);
+    return name;
+}
+
 void RebuildTitle() { UpdateTitleLine(kProgramVersion); }
 
 // ---- The object ------------------------------------------------------------------------
@@ -262,13 +276,8 @@ void ProjectObject() {
 
 // Item 1: an object file replaces the object.
 void OpenObjectFile() {
-    ShortString<255> folder;
-    ReadParamSection(kDrawingImportFolderSection, &folder, sizeof folder);
-    const std::string name = SelectFile(folder.str(), ".*", 0, 0);
+    const std::string name = SelectFileFromSectionFolder(kDrawingImportFolderSection, 0);
     if (name.empty()) return;
-    const size_t slash = name.find_last_of("\\/");
-    folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    WriteParamSection(kDrawingImportFolderSection, &folder, sizeof folder);
     CreateEmptyFile(WorkFilePath(kActiveObjectsFile));
     ActiveBufferInUse = 0;
     if (GetRecordCount(name) > 0) {
@@ -435,13 +444,8 @@ void RunReliefObjectMenu() {
 }
 
 bool ImportReliefSource(bool simple) {
-    ShortString<255> folder;
-    ReadParamSection(kReliefFolderSection, &folder, sizeof folder);
-    const std::string name = SelectFile(folder.str(), ".*", simple ? 27 : 22, 0);
+    const std::string name = SelectFileFromSectionFolder(kReliefFolderSection, simple ? 27 : 22);
     if (name.empty()) return false;
-    const size_t slash = name.find_last_of("\\/");
-    folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    WriteParamSection(kReliefFolderSection, &folder, sizeof folder);
     const std::string ext = UpperExtension(name);
     bool result = false;
     bool reliefFile = false;
