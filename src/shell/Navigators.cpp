@@ -1,6 +1,6 @@
 #include "shell/Navigators.h"
 
-#include <array>
+#include <cstddef>
 #include <span>
 
 #include "core/ActiveObjects.h"
@@ -53,10 +53,6 @@ TestSeam<bool(int16_t& tool, int16_t lastIndex, uint8_t mode)> NavigatorToolDial
 
 namespace {
 
-constexpr uint16_t kGeneralSectionLength = 153;
-constexpr uint16_t kGuideLineSectionLength = 443;
-constexpr uint16_t kGuideLinesShownByte = 440;
-constexpr uint16_t kGuideLinesSnapByte = 441;
 
 // The information panel.
 constexpr int16_t kInfoX1 = 20;
@@ -168,10 +164,6 @@ constexpr TNavigatorPage kStampPage{1692, kStampNavigatorPicture, 226, 150, kSta
 
 // ---- Section 0 and the guide lines ------------------------------------------------------
 
-void ReadGeneral(std::array<uint8_t, kGeneralSectionLength>& s0) {
-    ReadParamSection(kGeneralSection, s0.data(), kGeneralSectionLength);
-}
-
 bool DrawingHasData() {
     bool layers = false, texts = false;
     DrawingHasContent(layers, texts);
@@ -221,12 +213,12 @@ bool RunStepAction(const TNavigatorStepItem& step, TPageRun& run) {
         case StepAction::GuideLines:
             if (!run.guideLinesShown) {
                 run.guideLinesShown = true;
-                std::array<uint8_t, kGuideLineSectionLength> s1{};
-                ReadParamSection(kGuideLineSection, s1.data(), kGuideLineSectionLength);
-                const bool wasOff = s1[kGuideLinesShownByte] == 0;
-                s1[kGuideLinesShownByte] = 1;
-                s1[kGuideLinesSnapByte] = 1;
-                WriteParamSection(kGuideLineSection, s1.data(), kGuideLineSectionLength);
+                TGuideLines guides{};
+                ReadParamSection(kGuideLineSection, &guides, sizeof guides);
+                const bool wasOff = guides.Byte440 == 0;
+                guides.Byte440 = 1;
+                guides.Byte441 = 1;
+                WriteParamSection(kGuideLineSection, &guides, sizeof guides);
                 if (wasOff) RefreshView(2);
             }
             RunGuideLineCommand(0);
@@ -398,21 +390,23 @@ void ResetNavigators() {
     for (auto& line : StartInfoLines) line = "";
 }
 
+static_assert(offsetof(TGeneralSettings, Options106) == kNavigatorFlagByte);
+
 bool NavigatorActiveFlag() {
-    std::array<uint8_t, kGeneralSectionLength> s0{};
-    ReadGeneral(s0);
-    return (s0[kNavigatorFlagByte] & kNavigatorActiveBit) != 0;
+    TGeneralSettings g{};
+    ReadParamSection(kGeneralSection, &g, sizeof g);
+    return (g.Options106 & kNavigatorActiveBit) != 0;
 }
 
 void SetNavigatorActiveFlag(bool on) {
-    std::array<uint8_t, kGeneralSectionLength> s0{};
-    ReadGeneral(s0);
-    const uint8_t old = s0[kNavigatorFlagByte];
+    TGeneralSettings g{};
+    ReadParamSection(kGeneralSection, &g, sizeof g);
+    const uint8_t old = g.Options106;
     const uint8_t now = on ? static_cast<uint8_t>(old | kNavigatorActiveBit)
                            : static_cast<uint8_t>(old & ~kNavigatorActiveBit);
     if (now == old) return;
-    s0[kNavigatorFlagByte] = now;
-    WriteParamSection(kGeneralSection, s0.data(), kGeneralSectionLength);
+    g.Options106 = now;
+    WriteParamSection(kGeneralSection, &g, sizeof g);
 }
 
 void EnterNavigatorStep() {
