@@ -94,7 +94,7 @@ TEST_F(MillingTrackTest, ASegmentIsCutIntoPartsOfATenthOfASecond) {
 TEST_F(MillingTrackTest, APauseNeverExceedsFiveSecondsAndAZeroFeedPlaysSlowly) {
     EXPECT_EQ(TrackPauseMs(1000, 1), 5000u);
     EXPECT_EQ(TrackPauseMs(1000, 0.001f), 5000u);
-    EXPECT_EQ(TrackPauseMs(0.001f, 0), TrackPauseMs(0.001f, kTrackSlowestFeed));  // 60 ms
+    EXPECT_EQ(TrackPauseMs(0.001f, 0), 60u);  // 0.001 mm at kTrackSlowestFeed
     EXPECT_EQ(TrackPauseMs(0.001f, -2), 60u);
     const TTrackSegmentPlan plan = PlanTrackSegment(0.0105f, 0);
     EXPECT_EQ(plan.parts, 7);  // steps of 0.00167 mm
