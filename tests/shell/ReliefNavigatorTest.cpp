@@ -392,5 +392,15 @@ TEST_F(ReliefNavigatorTest, StepsAfterTheImportNeedARelief) {
     EXPECT_EQ(g_menus.size(), 3u);
 }
 
+TEST_F(ReliefNavigatorTest, TheFilterAndMillingStepsWithoutAReliefGoBackToTheImport) {
+    for (const int16_t item : {2, 4}) {
+        NavigatorStep = static_cast<uint8_t>(item - 1);
+        g_choices = {item};
+        RunReliefNavigatorPage(false, 6002);
+        EXPECT_EQ(NavigatorStep, 0) << item;
+        EXPECT_TRUE(script::BoxesShown().empty()) << item;  // nothing ran, not even a stand-in
+    }
+}
+
 }  // namespace
 }  // namespace zevo
