@@ -445,6 +445,7 @@ void RunReliefObjectMenu() {
 
 bool ImportReliefSource(bool simple) {
     const std::string name = SelectFileFromSectionFolder(kReliefFolderSection, simple ? 27 : 22);
+    ViewEvent = 0;  // what the dialog left for the view is not acted on
     if (name.empty()) return false;
     const std::string ext = UpperExtension(name);
     bool result = false;

@@ -402,5 +402,24 @@ TEST_F(ReliefNavigatorTest, TheFilterAndMillingStepsWithoutAReliefGoBackToTheImp
     }
 }
 
+TEST_F(ReliefNavigatorTest, TheImportClearsTheViewEventAndKeepsTheChosenFolder) {
+    ViewEvent = 201;
+    script::FileDialogCancel();
+    EXPECT_FALSE(ImportReliefSource(false));
+    EXPECT_EQ(ViewEvent, 0);
+
+    // A ".HRS" file loads nothing and counts as imported; its folder is kept in section 10.
+    test::WriteFileText(Path("Scan.HRS"), "scan");
+    ViewEvent = 201;
+    script::FileDialogAccept(Path("Scan.HRS"));
+    EXPECT_TRUE(ImportReliefSource(false));
+    EXPECT_EQ(ViewEvent, 0);
+    ShortString<255> folder;
+    ReadParamSection(kReliefFolderSection, &folder, sizeof folder);
+    ASSERT_FALSE(folder.str().empty());
+    EXPECT_EQ(folder.str().back(), '\\');
+    EXPECT_TRUE(platform::FileExists(folder.str() + "Scan.HRS")) << folder.str();
+}
+
 }  // namespace
 }  // namespace zevo
