@@ -1,6 +1,7 @@
 #include "shell/Navigators.h"
 
-#include <array>
+#include <cstddef>
+#include <span>
 
 #include "core/ActiveObjects.h"
 #include "core/Drawing.h"
@@ -52,10 +53,6 @@ TestSeam<bool(int16_t& tool, int16_t lastIndex, uint8_t mode)> NavigatorToolDial
 
 namespace {
 
-constexpr uint16_t kGeneralSectionLength = 153;
-constexpr uint16_t kGuideLineSectionLength = 443;
-constexpr uint16_t kGuideLinesShownByte = 440;
-constexpr uint16_t kGuideLinesSnapByte = 441;
 
 // The information panel.
 constexpr int16_t kInfoX1 = 20;
@@ -121,8 +118,7 @@ struct TNavigatorPage {
     const char* pictureFile;
     int16_t pictureWidth;
     int16_t pictureHeight;
-    const TNavigatorStepItem* steps;
-    int16_t stepCount;  // the limit of AdvanceNavigatorStep is stepCount - 1
+    std::span<const TNavigatorStepItem> steps;  // the limit of AdvanceNavigatorStep is their count - 1
 };
 
 constexpr TNavigatorStepItem kSignSteps[] = {
@@ -162,15 +158,11 @@ constexpr TNavigatorStepItem kStampSteps[] = {
     {1697, -29, nullptr, "Speiche", 6017, StepAction::Save, 0},
 };
 
-constexpr TNavigatorPage kSignPage{1680, kSignNavigatorPicture, 150, 113, kSignSteps, 8};
-constexpr TNavigatorPage kFrontPanelPage{1688, kFrontPanelNavigatorPicture, 380, 88, kFrontPanelSteps, 9};
-constexpr TNavigatorPage kStampPage{1692, kStampNavigatorPicture, 226, 150, kStampSteps, 11};
+constexpr TNavigatorPage kSignPage{1680, kSignNavigatorPicture, 150, 113, kSignSteps};
+constexpr TNavigatorPage kFrontPanelPage{1688, kFrontPanelNavigatorPicture, 380, 88, kFrontPanelSteps};
+constexpr TNavigatorPage kStampPage{1692, kStampNavigatorPicture, 226, 150, kStampSteps};
 
 // ---- Section 0 and the guide lines ------------------------------------------------------
-
-void ReadGeneral(std::array<uint8_t, kGeneralSectionLength>& s0) {
-    ReadParamSection(kGeneralSection, s0.data(), kGeneralSectionLength);
-}
 
 bool DrawingHasData() {
     bool layers = false, texts = false;
@@ -221,12 +213,12 @@ bool RunStepAction(const TNavigatorStepItem& step, TPageRun& run) {
         case StepAction::GuideLines:
             if (!run.guideLinesShown) {
                 run.guideLinesShown = true;
-                std::array<uint8_t, kGuideLineSectionLength> s1{};
-                ReadParamSection(kGuideLineSection, s1.data(), kGuideLineSectionLength);
-                const bool wasOff = s1[kGuideLinesShownByte] == 0;
-                s1[kGuideLinesShownByte] = 1;
-                s1[kGuideLinesSnapByte] = 1;
-                WriteParamSection(kGuideLineSection, s1.data(), kGuideLineSectionLength);
+                TGuideLines guides{};
+                ReadParamSection(kGuideLineSection, &guides, sizeof guides);
+                const bool wasOff = guides.Byte440 == 0;
+                guides.Byte440 = 1;
+                guides.Byte441 = 1;
+                WriteParamSection(kGuideLineSection, &guides, sizeof guides);
                 if (wasOff) RefreshView(2);
             }
             RunGuideLineCommand(0);
@@ -275,7 +267,7 @@ std::string StepCaption(const TNavigatorStepItem& step) {
 
 // A page: its menu repeats until it gives 0.
 void RunNavigatorPage(const TNavigatorPage& page) {
-    const int16_t count = page.stepCount;
+    const auto count = static_cast<int16_t>(page.steps.size());
     const int16_t next = static_cast<int16_t>(count + 1);
     const int16_t back = static_cast<int16_t>(count + 2);
     const int16_t end = static_cast<int16_t>(count + 3);
@@ -398,21 +390,23 @@ void ResetNavigators() {
     for (auto& line : StartInfoLines) line = "";
 }
 
+static_assert(offsetof(TGeneralSettings, Options106) == kNavigatorFlagByte);
+
 bool NavigatorActiveFlag() {
-    std::array<uint8_t, kGeneralSectionLength> s0{};
-    ReadGeneral(s0);
-    return (s0[kNavigatorFlagByte] & kNavigatorActiveBit) != 0;
+    TGeneralSettings g{};
+    ReadParamSection(kGeneralSection, &g, sizeof g);
+    return (g.Options106 & kNavigatorActiveBit) != 0;
 }
 
 void SetNavigatorActiveFlag(bool on) {
-    std::array<uint8_t, kGeneralSectionLength> s0{};
-    ReadGeneral(s0);
-    const uint8_t old = s0[kNavigatorFlagByte];
+    TGeneralSettings g{};
+    ReadParamSection(kGeneralSection, &g, sizeof g);
+    const uint8_t old = g.Options106;
     const uint8_t now = on ? static_cast<uint8_t>(old | kNavigatorActiveBit)
                            : static_cast<uint8_t>(old & ~kNavigatorActiveBit);
     if (now == old) return;
-    s0[kNavigatorFlagByte] = now;
-    WriteParamSection(kGeneralSection, s0.data(), kGeneralSectionLength);
+    g.Options106 = now;
+    WriteParamSection(kGeneralSection, &g, sizeof g);
 }
 
 void EnterNavigatorStep() {

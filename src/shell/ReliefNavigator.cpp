@@ -1,11 +1,11 @@
 #include "shell/ReliefNavigator.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
 #include "core/ActiveObjects.h"
+#include "core/CheckedFiles.h"
 #include "core/Drawing.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
@@ -54,6 +54,7 @@
 #include "ui/Palettes.h"
 #include "ui/ParamForms.h"
 #include "ui/Panels.h"
+#include "ui/Pictures.h"
 #include "ui/PointInput.h"
 #include "ui/CursorTracking.h"
 #include "ui/RedrawModes.h"
@@ -137,13 +138,17 @@ bool RunReliefCode(uint16_t code) {
     return RunReliefCommand(static_cast<int16_t>(code));
 }
 
-std::string UpperExtension(const std::string& name) {
-    const size_t dot = name.find_last_of('.');
-    const size_t slash = name.find_last_of("\\/");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-    std::string ext = name.substr(dot);
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
+// The file selection (any extension, the filter kind) starting in the folder that the
+// parameter-store section holds; the chosen file's folder is stored back into the
+// section. Empty when cancelled.
+std::string SelectFileFromSectionFolder(int16_t section, int kind) {
+    ShortString<255> folder;
+    ReadParamSection(section, &folder, sizeof folder);
+    const std::string name = SelectFile(folder.str(), ".*", kind, 0);
+    if (name.empty()) return name;
+    folder = GetFolderOf(name);
+    WriteParamSection(section, &folder, sizeof folder);
+    return name;
 }
 
 void RebuildTitle() { UpdateTitleLine(kProgramVersion); }
@@ -271,13 +276,8 @@ void ProjectObject() {
 
 // Item 1: an object file replaces the object.
 void OpenObjectFile() {
-    ShortString<255> folder;
-    ReadParamSection(kDrawingImportFolderSection, &folder, sizeof folder);
-    const std::string name = SelectFile(folder.str(), ".*", 0, 0);
+    const std::string name = SelectFileFromSectionFolder(kDrawingImportFolderSection, 0);
     if (name.empty()) return;
-    const size_t slash = name.find_last_of("\\/");
-    folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    WriteParamSection(kDrawingImportFolderSection, &folder, sizeof folder);
     CreateEmptyFile(WorkFilePath(kActiveObjectsFile));
     ActiveBufferInUse = 0;
     if (GetRecordCount(name) > 0) {
@@ -444,13 +444,9 @@ void RunReliefObjectMenu() {
 }
 
 bool ImportReliefSource(bool simple) {
-    ShortString<255> folder;
-    ReadParamSection(kReliefFolderSection, &folder, sizeof folder);
-    const std::string name = SelectFile(folder.str(), ".*", simple ? 27 : 22, 0);
+    const std::string name = SelectFileFromSectionFolder(kReliefFolderSection, simple ? 27 : 22);
+    ViewEvent = 0;  // what the dialog left for the view is not acted on
     if (name.empty()) return false;
-    const size_t slash = name.find_last_of("\\/");
-    folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    WriteParamSection(kReliefFolderSection, &folder, sizeof folder);
     const std::string ext = UpperExtension(name);
     bool result = false;
     bool reliefFile = false;

@@ -80,9 +80,8 @@ bool ParseNavigatorPicture(const uint8_t* data, size_t size, int32_t maxRows, in
 }
 
 void DrawNavigatorPicture(const std::string& file, int16_t x, int16_t y, int16_t height, int16_t width) {
-    if (file.empty() || !platform::FileExists(file)) return;
     std::vector<uint8_t> bytes;
-    if (!ReadPictureFile(file, bytes)) return;
+    if (file.empty() || !ReadPictureFile(file, bytes)) return;  // a missing file does not open
     TNavigatorPicture picture;
     if (!ParseNavigatorPicture(bytes.data(), bytes.size(), height, width, picture)) return;
     std::vector<uint8_t> grey(kHeightTableSize);

@@ -94,7 +94,7 @@ TEST_F(MillingTrackTest, ASegmentIsCutIntoPartsOfATenthOfASecond) {
 TEST_F(MillingTrackTest, APauseNeverExceedsFiveSecondsAndAZeroFeedPlaysSlowly) {
     EXPECT_EQ(TrackPauseMs(1000, 1), 5000u);
     EXPECT_EQ(TrackPauseMs(1000, 0.001f), 5000u);
-    EXPECT_EQ(TrackPauseMs(0.001f, 0), TrackPauseMs(0.001f, kTrackSlowestFeed));  // 60 ms
+    EXPECT_EQ(TrackPauseMs(0.001f, 0), 60u);  // 0.001 mm at kTrackSlowestFeed
     EXPECT_EQ(TrackPauseMs(0.001f, -2), 60u);
     const TTrackSegmentPlan plan = PlanTrackSegment(0.0105f, 0);
     EXPECT_EQ(plan.parts, 7);  // steps of 0.00167 mm
@@ -119,15 +119,14 @@ TEST_F(MillingTrackTest, NonFiniteRecordsAreSkipped) {
 }
 
 TEST_F(MillingTrackTest, RapidMovesArePlayedAtFeed5WhenShown) {
-    // Two contours; the move between them is 50 mm: at 5 m/min 7 parts of 6.25 ... ms.
+    // Two contours; the move between them is 50 mm: at 5 m/min 7 parts of 7.14 mm, 86 ms each.
     const std::vector<TVectorRecord> path = TrackPath(3, {Rec(10, 22, 0), Rec(11, 22, 50), Rec(10, 0, 50)});
     test::WriteRecordFile(Path("P.TMP"), path);
     const uint32_t start = platform::TickCountMs();
     PlayMillingTrack(Path("P.TMP"), 12, false, true, false, 0, false, 1);
     const uint32_t withRapids = platform::TickCountMs() - start;
     EXPECT_EQ(Play(Path("P.TMP")), 880u);  // without: only the two cuts
-    const TTrackSegmentPlan rapid = PlanTrackSegment(50, 5);
-    EXPECT_EQ(withRapids, 880u + rapid.pauseMs * static_cast<uint32_t>(rapid.parts));
+    EXPECT_EQ(withRapids, 880u + 7u * 86u);
 }
 
 TEST_F(MillingTrackTest, AFileWithoutToolsNeedsAUsableCurrentTool) {

@@ -392,5 +392,34 @@ TEST_F(ReliefNavigatorTest, StepsAfterTheImportNeedARelief) {
     EXPECT_EQ(g_menus.size(), 3u);
 }
 
+TEST_F(ReliefNavigatorTest, TheFilterAndMillingStepsWithoutAReliefGoBackToTheImport) {
+    for (const int16_t item : {2, 4}) {
+        NavigatorStep = static_cast<uint8_t>(item - 1);
+        g_choices = {item};
+        RunReliefNavigatorPage(false, 6002);
+        EXPECT_EQ(NavigatorStep, 0) << item;
+        EXPECT_TRUE(script::BoxesShown().empty()) << item;  // nothing ran, not even a stand-in
+    }
+}
+
+TEST_F(ReliefNavigatorTest, TheImportClearsTheViewEventAndKeepsTheChosenFolder) {
+    ViewEvent = 201;
+    script::FileDialogCancel();
+    EXPECT_FALSE(ImportReliefSource(false));
+    EXPECT_EQ(ViewEvent, 0);
+
+    // A ".HRS" file loads nothing and counts as imported; its folder is kept in section 10.
+    test::WriteFileText(Path("Scan.HRS"), "scan");
+    ViewEvent = 201;
+    script::FileDialogAccept(Path("Scan.HRS"));
+    EXPECT_TRUE(ImportReliefSource(false));
+    EXPECT_EQ(ViewEvent, 0);
+    ShortString<255> folder;
+    ReadParamSection(kReliefFolderSection, &folder, sizeof folder);
+    ASSERT_FALSE(folder.str().empty());
+    EXPECT_EQ(folder.str().back(), '\\');
+    EXPECT_TRUE(platform::FileExists(folder.str() + "Scan.HRS")) << folder.str();
+}
+
 }  // namespace
 }  // namespace zevo
