@@ -546,7 +546,8 @@ int16_t RunPasses(const TReliefHeader& header, const Cell* const* source, Cell* 
     const int32_t passes = converted ? 1 : SplitPassCount(tool, header.CellSizeX);
     if (passes > 1) tool.FrK /= static_cast<float>(passes);
     tool.SnR = std::min(tool.SnR, ToolRadiusAtDepth(tool, span));
-    const int32_t k = converted ? 1 : std::clamp(subCells, 1, kMaxSubCells);
+    const bool separable = converted && mode == kOffsetSeparable;
+    const int32_t k = separable ? 1 : std::clamp(subCells, 1, kMaxSubCells);
     try {
         TToolHeightTable table;
         BuildToolHeightTable(table, tool, header.CellSizeX, header.CellSizeY, zStep, rows, columns, k);
@@ -556,7 +557,7 @@ int16_t RunPasses(const TReliefHeader& header, const Cell* const* source, Cell* 
         const Cell* const* from = source;
         for (int32_t pass = 1; pass <= passes; ++pass) {
             Cell* const* to = (passes - pass) % 2 == 0 ? destination : spare->Rows.data();
-            if (!OffsetRaster<Cell>({from, rows, columns, k}, to, table, mode, converted && mode == kOffsetSeparable,
+            if (!OffsetRaster<Cell>({from, rows, columns, k}, to, table, mode, separable,
                                     (pass - 1) * rows))
                 return kReliefStatusStopped;
             from = to;

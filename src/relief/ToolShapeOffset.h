@@ -44,7 +44,7 @@
 // the same inputs in the same order, so the result does not depend on the number of
 // threads. Escape and the progress bar stay on the calling thread.
 //
-// Between cells. With subCells k above 1 (at most kMaxSubCells; not in the converted path)
+// Between cells. With subCells k above 1 (at most kMaxSubCells; not in the separable mode)
 // the relief is read as the bilinear surface through its cell centres: the footprint is
 // laid over a grid k times finer, whose points between the cells blend the four cells
 // around them, and the result is kept at the cells. A ball then touches the surface

@@ -344,6 +344,16 @@ TEST_F(ToolShapeOffsetTest, BetweenCellsEqualsTheLoopsOverTheBlendedGrid) {
                         ASSERT_EQ(got.At(i, j), expectedFine.At(k * (i - 1) + 1, k * (j - 1) + 1)) << i << "," << j;
                         ASSERT_GE(got.At(i, j), centres.At(i, j)) << i << "," << j;
                     }
+                // A float relief read as 16 bits reads between cells the same way, except in
+                // its separable mode, which stays on the cell centres.
+                TToolShape convertedTool = c.tool;
+                TLoopRaster<int16_t> converted = Filled<int16_t>(s.Rows, s.Columns, 0);
+                std::vector<int16_t*> toConverted = RowsOf(converted);
+                ASSERT_EQ(OffsetRawRelief(h, from.data(), toConverted.data(), mode, convertedTool, true, k), 0);
+                if (mode == kOffsetSeparable)
+                    EXPECT_EQ(converted.Cells, Swept(h, s, mode, c.tool, true).Cells) << "converted, separable";
+                else
+                    EXPECT_EQ(converted.Cells, got.Cells) << "converted";
                 // Floats.
                 TReliefHeader hf = Header(11, 14, c.cell, 1, 0, 1);
                 hf.HeightKind = kHeightKindFloat;
