@@ -52,6 +52,9 @@ extern TUpdateRect UpdateRect;
 extern uint8_t KeyQueue[16];
 extern int16_t KeyQueueCount;
 extern uint8_t MouseButtons;
+// MouseButtons while one button is held: the left one, the right one.
+inline constexpr uint8_t kMouseLeft = 2;
+inline constexpr uint8_t kMouseRight = 4;
 extern uint8_t MouseKeyFlags;
 extern int16_t MouseX;
 extern int16_t MouseY;

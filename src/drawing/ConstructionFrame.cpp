@@ -40,8 +40,6 @@ void ResetConstructionFrame() {
 
 namespace {
 
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kMiddleButton = 1;
 constexpr uint16_t kPickColour = 12;
 constexpr uint32_t kFlashMs = 250;
@@ -188,7 +186,7 @@ void DeleteLastPoint(bool recordVariant) {
 void PlaceDrillPoint() {
     TVectorRecord2D p;
     InputConstructionPoint(GetMessageText(kMsgConstructionPoint, -39), p);
-    if (Construction.Buttons != kLeftButton) return;
+    if (Construction.Buttons != kMouseLeft) return;
     AppendRecord(TVectorRecord{op::ContourStart, p.X, p.Y, 0.0f});
     AppendRecord(TVectorRecord{op::Point, p.X, p.Y, 0.0f});
     HideSoftwareCursor();
@@ -201,7 +199,7 @@ void PlaceDrillPoint() {
 void MoveWithRubberBand() {
     TVectorRecord2D p;
     InputPointWithRubberBand(GetMessageText(kMsgConstructionPoint, -39), p);
-    if (Construction.Buttons != kLeftButton) {
+    if (Construction.Buttons != kMouseLeft) {
         DrawLine(Construction.LastPoint.X, Construction.LastPoint.Y, p.X, p.Y, platform::R2_COPYPEN, PlateColour);
         return;
     }
@@ -221,7 +219,7 @@ void CloseToContourStart() {
 bool TakeCentreFirst() {
     TVectorRecord2D p;
     InputConstructionPoint(GetMessageText(kMsgConstructionPoint, -39), p);
-    if (Construction.Buttons != kLeftButton) return false;
+    if (Construction.Buttons != kMouseLeft) return false;
     Construction.LastPoint = p;
     return true;
 }
@@ -395,7 +393,7 @@ void RunConstructionCommand(const std::string& layerFile, uint16_t code) {
 
     CloseLayerFile();
     s.PointBuffer.clear();
-    if (MouseButtons == kRightButton) {
+    if (MouseButtons == kMouseRight) {
         TakeLastContourAsActive();
         WaitMouseButtonsUp();
     }
@@ -406,7 +404,7 @@ void RunConstructionCommand(const std::string& layerFile, uint16_t code) {
 
 void ConstructionInputStep(std::string& typed) {
     EditStatusLineText(typed);
-    const bool menuAsked = MouseButtons == kMiddleButton || (MouseButtons == kRightButton && !IsShiftUp());
+    const bool menuAsked = MouseButtons == kMiddleButton || (MouseButtons == kMouseRight && !IsShiftUp());
     if (!menuAsked || Construction.ChannelKind != 1) return;
     CloseLayerFile();
     Construction.SnapRadius = 0;
@@ -462,7 +460,7 @@ void InputPointLoop(const std::string& prompt, TVectorRecord2D& point, bool band
         ConstructionInputStep(s.TypedText);
         PullCursorToContourStart();
         CheckCursorOverStatusLine(statusState);
-        if (statusState == 2) MouseButtons = kRightButton;
+        if (statusState == 2) MouseButtons = kMouseRight;
         if (band) {
             const bool moved = !bandShown || CursorWorldPos.X != bandX || CursorWorldPos.Y != bandY;
             if (moved || ViewEvent == 2) {
@@ -476,7 +474,7 @@ void InputPointLoop(const std::string& prompt, TVectorRecord2D& point, bool band
         }
     } while (MouseButtons == 0);
     s.Buttons = MouseButtons;
-    const bool accepted = s.Buttons == kLeftButton;
+    const bool accepted = s.Buttons == kMouseLeft;
     TakeTypedOrCursorPoint(point, accepted);
     HideSoftwareCursor();
     if (band && bandShown) {
@@ -498,7 +496,7 @@ void InputPointWithRubberBand(const std::string& prompt, TVectorRecord2D& point)
 void InputAndWritePoint(uint8_t opCode, int16_t prompt) {
     TVectorRecord2D p;
     InputConstructionPoint(GetMessageText(prompt, -39), p);
-    if (Construction.Buttons != kLeftButton) return;
+    if (Construction.Buttons != kMouseLeft) return;
     p.Op = opCode;
     WriteConstructionPoint(p);
     Construction.LastPoint = p;

@@ -30,8 +30,6 @@ TView3DDialogState* View3DDialogState = nullptr;
 namespace {
 
 constexpr uint8_t kArrowShape = 4;
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr int kButtons = 13;
 constexpr int kModeButtons = 4;
 constexpr uint32_t kFirstRepeat = 500;
@@ -230,11 +228,11 @@ void Run3DViewDialog(float& rotation, float& tilt, int16_t& projectionMode, uint
         if (MouseButtons == 0) s.Delay = std::min<uint32_t>(s.Delay, kRepeat);
         while (MouseButtons != 0 && GetTickCountMs() - s.LastTick < s.Delay) SleepMs(10);
         RunDialogTrackStep();
-        if (MouseButtons == kRightButton) {
+        if (MouseButtons == kMouseRight) {
             result = kView3DCancel;
             break;
         }
-        const int hit = MouseButtons == kLeftButton ? ButtonUnderCursor(d) : 0;
+        const int hit = MouseButtons == kMouseLeft ? ButtonUnderCursor(d) : 0;
         bool angleButton = false;
         if (hit >= 1 && hit <= kButtons) DrawDialogButton(d, hit, true, displayState);
         if (hit >= 3 && hit <= 11 && hit != 7) {

@@ -24,8 +24,6 @@ namespace zevo {
 
 namespace {
 
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kNoKey = 255;
 constexpr uint8_t kTabKey = 9;
 constexpr int16_t kFirstRepeat = 80;  // hundredths of a second before the first repeat
@@ -339,7 +337,7 @@ struct TJogPanel {
             // The cursor keys jog; they must not move the pointer.
             if (extended && (CursorX != cx || CursorY != cy)) SetMousePosition(cx, cy);
             held = 0;
-        } else if (MouseButtons == kLeftButton && key == kNoKey) {
+        } else if (MouseButtons == kMouseLeft && key == kNoKey) {
             const int b = ButtonUnderCursor();
             if (b != 0 && b == held && (IsJogButton(b) || IsStepButton(b))) {
                 if (TimeStepElapsed(stamp, delay)) {
@@ -358,7 +356,7 @@ struct TJogPanel {
                     held = 0;
                 }
             }
-        } else if (MouseButtons == kRightButton) {
+        } else if (MouseButtons == kMouseRight) {
             held = 0;
             Press(kEsc, false);
             if (result == 0) WaitMouseButtonsUp();

@@ -33,8 +33,6 @@ namespace zevo {
 
 namespace {
 
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 
 constexpr uint8_t kExitNext = 5;
 constexpr uint8_t kExitPrevious = 4;
@@ -504,10 +502,10 @@ uint8_t RunDialogLoop(TPassDialog& d) {
         // the dialog again with everything entered so far.
         if (ViewEvent != 0) break;
         ReadMouse(CursorX, CursorY);
-        if (MouseButtons == kRightButton) {
+        if (MouseButtons == kMouseRight) {
             exitCode = kExitCancel;
             WaitMouseButtonsUp();
-        } else if (MouseButtons == kLeftButton) {
+        } else if (MouseButtons == kMouseLeft) {
             HandleLeftClick(d, exitCode);
         }
         if (exitCode == kExitCancel) break;

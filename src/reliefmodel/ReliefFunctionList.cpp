@@ -216,8 +216,6 @@ void RecomputeOne(int16_t op, int32_t n) {
 
 namespace {
 
-// MouseButtons while the left button alone is held.
-constexpr uint8_t kLeftButtonHeld = 2;
 
 // True when the first 500 records of the file hold a tagged contour start.
 bool HoldsTaggedObject(const std::string& path) {
@@ -267,10 +265,10 @@ void PickReliefListObject() {
         TrackCursorWithReadoutOrWait();
     } while (MouseButtons == 0);
     const TVectorRecord2D pick{0, CursorWorldPos.X, CursorWorldPos.Y};
-    if (MouseButtons == kLeftButtonHeld && !IsControlUp()) {
+    if (MouseButtons == kMouseLeft && !IsControlUp()) {
         WaitMouseButtonsUp();
         PickReliefObjectInLayers(pick);
-    } else if (MouseButtons == kLeftButtonHeld) {
+    } else if (MouseButtons == kMouseLeft) {
         // A click copies the nearest contour, a drag the objects in the window; the relief
         // object file keeps them.
         TWorldRect rect{0, pick.X, pick.Y, 0, pick.X, pick.Y};

@@ -32,8 +32,6 @@ constexpr int16_t kRows = 14;
 constexpr int kButtonSize = 24;
 constexpr int kMinTextWidth = 320;
 constexpr uint8_t kArrowShape = 4;
-constexpr uint8_t kLeftButton = 2;  // also Enter at the pointer
-constexpr uint8_t kRightButton = 4;
 constexpr int kNewDrawing = 1, kOpenDrawing = 2, kSwitchButton = 4, kVariantButton = 5;
 constexpr int32_t kNewDrawingAllBits = 0xFFFF;
 constexpr int16_t kMsgCaption = 1153;
@@ -135,8 +133,8 @@ void ShowStartScreen() {
         }
         // The desktop's close request stays pending: the command wait turns it into the
         // quit command and its question.
-        if (CloseRequested || MouseButtons == kRightButton) break;
-        const int k = MouseButtons == kLeftButton ? StartButtonAt(panel, CursorX, CursorY) : 0;
+        if (CloseRequested || MouseButtons == kMouseRight) break;
+        const int k = MouseButtons == kMouseLeft ? StartButtonAt(panel, CursorX, CursorY) : 0;
         if (k == kSwitchButton) {
             DrawStartButton(panel, k, true);
             FlipStartScreen();

@@ -29,7 +29,6 @@ constexpr uint16_t kFrameColour = 8;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint8_t kKeyEnter = 13;
 constexpr uint8_t kKeyEsc = 27;
-constexpr uint8_t kRightButton = 4;
 // The info cells of row 0.
 constexpr int16_t kInfoColumn = 50;
 constexpr int16_t kWidthColumn = 65;
@@ -191,7 +190,7 @@ void PickCharacterFromTable(uint8_t mode, const std::string& fontName, uint16_t&
         }
         const uint8_t buttons = MouseButtons;
         done = true;
-        chosen = buttons != kRightButton;
+        chosen = buttons != kMouseRight;
         WaitMouseButtonsUp();
     }
     RestoreAndFreeScreenRect(0, 0, saved);

@@ -24,8 +24,6 @@ TLayerChoicePanel* LayerChoicePanel = nullptr;
 
 namespace {
 
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kKeyEsc = 27;
 constexpr uint8_t kKeyF1 = 59;  // the code after the 0 of an extended key
 constexpr int16_t kButtonWidth = 280;
@@ -271,8 +269,8 @@ bool RunLayerChoicePanel(uint8_t kind, uint8_t (&flags)[kLayerFlagCount], int16_
         }
         ReadMouse(CursorX, CursorY);
         const uint8_t buttons = MouseButtons;
-        if (buttons == kRightButton) outcome = TOutcome::Cancelled;
-        else if (buttons == kLeftButton) outcome = HandleClick(p, AreaAtCursor(p), toggled);
+        if (buttons == kMouseRight) outcome = TOutcome::Cancelled;
+        else if (buttons == kMouseLeft) outcome = HandleClick(p, AreaAtCursor(p), toggled);
         WaitMouseButtonsUp();
     }
 

@@ -19,7 +19,6 @@ namespace {
 constexpr float kLevelTolerance = 0.00001f;
 constexpr float kLevelRaise = 0.00002f;
 constexpr double kMinStepsPerRadian = 4.0;
-constexpr uint8_t kRightMouseButton = 4;
 
 // The points of an arc after its start (which is the corner it starts at): the inner points
 // and the end point.
@@ -127,7 +126,7 @@ int16_t FindTextLineAtClick(const std::string& fileName, float& x, float& y) {
     } while (MouseButtons == 0);
     x = CursorWorldPos.X;
     y = CursorWorldPos.Y;
-    if (MouseButtons == kRightMouseButton) return -1;
+    if (MouseButtons == kMouseRight) return -1;
     return FindTextLineAt(fileName, -1, x, y);
 }
 

@@ -67,8 +67,6 @@ constexpr int kPanelAboveReadout = 106;
 constexpr uint16_t kColourBox = kColourBlack;
 constexpr uint16_t kColourSelectedBox = kColourActiveObjects;  // light red
 constexpr uint8_t kArrowShape = 4;
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kEnterKey = 13;
 // Hit areas: 1 OK, 2 Abbruch, 3 ... 11 the boxes row by row from the top left.
 constexpr int kAreaOk = 1;
@@ -191,8 +189,8 @@ void RunTextAlignmentPanel(const std::string& title, uint8_t& alignment, int16_t
             RunDialogTrackStep();
             buttons = MouseButtons;
         } while (buttons == 0);
-        if (buttons == kRightButton) break;
-        if (buttons != kLeftButton) continue;
+        if (buttons == kMouseRight) break;
+        if (buttons != kMouseLeft) continue;
         int area = 0;
         for (int k = 1; k <= kAreas && area == 0; ++k)
             if (IsCursorInRect(areas[static_cast<size_t>(k - 1)])) area = k;

@@ -33,7 +33,6 @@ constexpr int16_t kMsgRuleMenuTitle = 1732;
 constexpr int16_t kMsgRuleLinear = 1733;
 constexpr int16_t kMsgRuleVolume = 1734;
 
-constexpr uint8_t kLeftButton = 2;
 constexpr uint8_t kExitConfirm = 8;     // F1 or OK
 constexpr uint8_t kExitRuleMenu = 9;    // F2 or the middle button
 constexpr int16_t kPanelWidth = 424;
@@ -255,7 +254,7 @@ bool RunCutDepthDialog(TWorkLayerSlices& layers, float& extraDepth) {
     do {
         exitCode = EditCurrentField(d);
         ReadMouse(CursorX, CursorY);
-        if (MouseButtons == kLeftButton) HandleLeftClick(d, exitCode);
+        if (MouseButtons == kMouseLeft) HandleLeftClick(d, exitCode);
         switch (exitCode) {
             case kExitAccept:
             case 5: NextField(d); break;

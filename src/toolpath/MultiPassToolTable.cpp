@@ -59,7 +59,6 @@ constexpr int kFieldCount = 40;
 constexpr int16_t kFieldClearing = 31, kFieldWidth = 32, kFieldRule = 33, kFieldDirection = 34, kFieldChooseTool = 35,
                   kFieldParameters = 36, kFieldAngle = 37, kFieldToolSet = 38, kFieldFile = 39, kFieldTipOffset = 40;
 
-constexpr uint8_t kLeftButton = 2;
 constexpr uint8_t kExitConfirm = 8;    // F1
 constexpr uint8_t kExitToolTable = 9;  // F2 or the middle button
 constexpr uint8_t kExitLower = 45, kExitRaise = 46, kExitClear = 47;
@@ -779,7 +778,7 @@ bool RunMultiPassToolTable(TToolPassList& passes, float& angle, float& distance,
     do {
         exitCode = EditCurrentField(d);
         ReadMouse(CursorX, CursorY);
-        if (MouseButtons == kLeftButton) HandleLeftClick(d, exitCode);
+        if (MouseButtons == kMouseLeft) HandleLeftClick(d, exitCode);
         switch (exitCode) {
             case kExitAccept:
             case 5: d.field = NextField(d, d.field); break;

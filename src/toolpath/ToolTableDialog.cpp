@@ -31,8 +31,6 @@ namespace zevo {
 
 namespace {
 
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kExitConfirm = 8;
 constexpr uint8_t kExitCopyMenu = 9;
 
@@ -574,8 +572,8 @@ bool RunToolTableDialog(int16_t title, TToolRecord* tools, int16_t& index, int16
         exitCode = EditField(d);
         ReadMouse(CursorX, CursorY);
         const uint8_t buttons = MouseButtons;
-        if (buttons == kLeftButton) HandleLeftClick(d, exitCode);
-        if (exitCode == kExitCancel && buttons == kRightButton) {
+        if (buttons == kMouseLeft) HandleLeftClick(d, exitCode);
+        if (exitCode == kExitCancel && buttons == kMouseRight) {
             const int area = CopyAreaAtCursor(d);
             WaitMouseButtonsUp();
             if (area >= 0) exitCode = kExitCopyMenu;
@@ -726,7 +724,7 @@ bool ChooseToolTemplate(int16_t x, int16_t y, TToolRecord& tool) {
     for (;;) {
         WaitForKeyOrClick();
         ReadMouse(CursorX, CursorY);
-        if (MouseButtons == kLeftButton) {
+        if (MouseButtons == kMouseLeft) {
             if (IsCursorInRect(cancel)) break;
             int hit = -1;
             for (int k = 0; k < 20; ++k)

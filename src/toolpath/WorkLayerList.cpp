@@ -44,8 +44,6 @@ constexpr int kButtonHeight = 20;
 constexpr int kButtonsTop = 48;
 constexpr int kButtonsPerColumn = 3;
 constexpr int kOptionRow[2] = {7, 8};
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kKeyEsc = 27;
 constexpr uint8_t kExitEnter = 2, kExitEsc = 3, kExitUp = 4, kExitDown = 5, kExitPageDown = 6, kExitPageUp = 7,
                   kExitMenu = 9;
@@ -130,7 +128,7 @@ void EditOptions(TLayerListPanel& p, int option) {
         EditKeyField(key, "JN", OptionValueColumn(p), OptionTextRow(p, option), exitCode);
         if (exitCode != kExitMenu && exitCode != kExitEsc) value = key == 'N' ? 1 : 0;
         // A left click ends the field like Enter; it edits the row it hit, or ends the editing.
-        const bool clicked = exitCode == kExitEnter && (MouseButtons & kLeftButton) != 0;
+        const bool clicked = exitCode == kExitEnter && (MouseButtons & kMouseLeft) != 0;
         if (clicked) {
             ReadMouse(CursorX, CursorY);
             WaitMouseButtonsUp();
@@ -232,9 +230,9 @@ void ShowLayerList() {
         ReadMouse(CursorX, CursorY);
         const uint8_t buttons = MouseButtons;
         WaitMouseButtonsUp();
-        if (buttons == kRightButton) {
+        if (buttons == kMouseRight) {
             open = false;
-        } else if (buttons == kLeftButton) {
+        } else if (buttons == kMouseLeft) {
             if (CursorIn(p.Ok)) {
                 store = true;
                 open = false;

@@ -47,8 +47,6 @@ void ResetCursorTracking() {
 namespace {
 
 constexpr uint8_t kNone = 255;
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kArrowShape = 4;  // the platform's arrow: no software cursor, no snap
 constexpr uint32_t kReadoutFill = 0xFFDCDC;  // red 220, green 220, blue 255
 constexpr double kZoomFactor = 1.5;
@@ -167,7 +165,7 @@ void MoveSoftwareCursor(int16_t mx, int16_t my) {
 void TrackStep(bool withReadout) {
     int16_t mx = 0, my = 0;
     ReadMouse(mx, my);
-    if (ViewEvent == 1) MouseButtons = kRightButton;
+    if (ViewEvent == 1) MouseButtons = kMouseRight;
     LastKeyExtended = 0;
     if (KeyPressed())
         ReadTrackKey(mx, my);
@@ -239,10 +237,10 @@ void ReadTrackKey(int16_t& x, int16_t& y) {
         case 13:
         case 'J':
         case 'O':
-        case 'Y': MouseButtons = kLeftButton; break;
+        case 'Y': MouseButtons = kMouseLeft; break;
         case 27:
         case 'N':
-            MouseButtons = kRightButton;
+            MouseButtons = kMouseRight;
             CalcErrorCode = kErrCancelled;
             break;
         case 2: WriteEventLog(0, "***MARKE*** " + MarkTimeStamp()); break;

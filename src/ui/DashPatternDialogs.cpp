@@ -31,8 +31,6 @@ constexpr int16_t kMsgOkButton = 192;
 constexpr int16_t kMsgEditorCaption = 744;
 constexpr int16_t kMsgEditorHint = 745;
 constexpr int kAreaEdit = 5, kAreaOk = 6, kAreaCancel = 7;
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kExitOk = 8;
 constexpr float kMostLength = 999.999f;
 // Colours of the preview rows: highlighted, plain.
@@ -207,10 +205,10 @@ bool ChooseDashPattern(TDashPattern& pattern) {
             buttons = GetMouseButtons();
         } while (buttons == 0);
         area = 0;
-        if (buttons == kLeftButton) {
+        if (buttons == kMouseLeft) {
             for (int k = 1; k <= kChooserAreas && area == 0; ++k)
                 if (IsCursorInRect(areas[k - 1])) area = k;
-        } else if (buttons == kRightButton) {
+        } else if (buttons == kMouseRight) {
             area = kAreaCancel;
         }
         if (area >= 1 && area <= kDashPatterns) {

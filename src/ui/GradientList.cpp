@@ -20,8 +20,6 @@ namespace zevo {
 namespace {
 
 constexpr int16_t kMsgCaption = 3367;
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr int kCancelButton = 0;
 constexpr int kOkButton = 1;
 constexpr uint16_t kNumberColour = 12;
@@ -131,11 +129,11 @@ bool RunGradientListPanel(int16_t& chosen, TReliefRedrawRoutine redraw, uint8_t 
     for (;;) {
         int16_t x = 0, y = 0;
         ReadMouse(x, y);
-        if (MouseButtons == kRightButton) {
+        if (MouseButtons == kMouseRight) {
             ClosePanel(panel);
             return false;
         }
-        const int hit = MouseButtons == kLeftButton ? FirstButtonAt(buttons, x, y) : -1;
+        const int hit = MouseButtons == kMouseLeft ? FirstButtonAt(buttons, x, y) : -1;
         if (hit < 0) {
             WaitForMessage();
             continue;

@@ -50,8 +50,6 @@ constexpr int16_t kPanelTop = 80;
 constexpr int16_t kPanelRows = 11;
 constexpr int16_t kButtonSize = 25;  // the step buttons and the value field are 25 pixels high
 constexpr int16_t kStepButtonWidth = 28;
-constexpr uint8_t kMouseLeft = 2;
-constexpr uint8_t kMouseRight = 4;
 constexpr uint8_t kExitOk = 2;
 
 bool Inside(const TScreenRect& r, int x, int y) { return x >= r.X1 && x <= r.X2 && y >= r.Y1 && y <= r.Y2; }

@@ -28,7 +28,6 @@ namespace zevo {
 
 namespace {
 
-constexpr uint8_t kLeftButton = 2;
 constexpr int16_t kMsgSelectPrompt = 82;
 constexpr uint8_t kTakeWholeLayerKey = 59;  // F1, and the character ";"
 constexpr uint16_t kUndoLayerAndActive = kUndoCurrentLayer | kUndoActiveObjects;
@@ -137,7 +136,7 @@ void SelectObjectsInteractively(const std::string& name, uint8_t flags) {
             return;
         }
     } while (MouseButtons == 0);
-    if (MouseButtons != kLeftButton) return;
+    if (MouseButtons != kMouseLeft) return;
 
     TWorldRect band;
     band.X1 = band.X2 = CursorWorldPos.X;
@@ -185,7 +184,7 @@ void SelectObjectsInteractively(const std::string& name, uint8_t flags) {
 }
 
 void PickNearestLayerObject(uint8_t flags) {
-    if (MouseButtons != kLeftButton) return;
+    if (MouseButtons != kMouseLeft) return;
     const TVectorRecord2D pick = PickPoint();
 
     // The current layer first, so that ties keep it; then the others in order.

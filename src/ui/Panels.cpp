@@ -23,7 +23,6 @@ int16_t HeaderHeight = 0;
 
 namespace {
 
-constexpr uint8_t kLeftButton = 2;
 constexpr uint8_t kArrowShape = 4;
 constexpr uint8_t kArrowShapeSaved = 132;
 
@@ -194,7 +193,7 @@ void FreeViewOverlayPanel() {
 // Moves the panel while the left button is held, showing an XOR outline; on release the
 // panel's picture is carried to the new place and the old save-under is put back.
 void DragPanel(TPopupPanel& panel) {
-    if (MouseButtons != kLeftButton) return;
+    if (MouseButtons != kMouseLeft) return;
     if (CursorX < panel.X1 || CursorX > panel.X2 || CursorY < panel.Y1 || CursorY > panel.Y1 + 22) return;
     HideSoftwareCursor();
     const bool cells = panel.CellAligned != 0;
@@ -210,7 +209,7 @@ void DragPanel(TPopupPanel& panel) {
     DrawOutlineXor(panel, dx, dy);
     for (;;) {
         RunDialogTrackStep();
-        if (MouseButtons != kLeftButton) break;
+        if (MouseButtons != kMouseLeft) break;
         const int px = pointerX(), py = pointerY();
         if (px == lastX && py == lastY) continue;
         DrawOutlineXor(panel, dx, dy);
@@ -335,7 +334,7 @@ bool IsCursorInRect(const TScreenRect& rect) {
     return rect.X1 <= CursorX && CursorX <= rect.X2 && rect.Y1 <= CursorY && CursorY <= rect.Y2;
 }
 
-bool IsButtonClicked(const TScreenRect& button) { return MouseButtons == kLeftButton && IsCursorInRect(button); }
+bool IsButtonClicked(const TScreenRect& button) { return MouseButtons == kMouseLeft && IsCursorInRect(button); }
 
 namespace {
 
@@ -355,7 +354,7 @@ bool ListLineAt(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t first, i
 void CheckPanelClick(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t first, int16_t last,
                      const TScreenRect& ok, const TScreenRect& cancel, int16_t& line, uint8_t& exitCode) {
     ReadMouse(CursorX, CursorY);
-    if (MouseButtons != kLeftButton) return;
+    if (MouseButtons != kMouseLeft) return;
     if (StrictlyInside(ok, CursorX, CursorY))
         exitCode = 8;
     else if (StrictlyInside(cancel, CursorX, CursorY))
@@ -366,7 +365,7 @@ void CheckPanelClick(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t fir
 
 void ClickedListLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t first, int16_t last, int16_t& line) {
     ReadMouse(CursorX, CursorY);
-    if (MouseButtons != kLeftButton) return;
+    if (MouseButtons != kMouseLeft) return;
     ListLineAt(x1, y1, x2, y2, first, last, line);
 }
 

@@ -16,8 +16,6 @@ namespace zevo {
 
 namespace {
 
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 
 constexpr uint8_t kOpCancelled = 0;
 constexpr uint8_t kOpPoint = 10;
@@ -92,10 +90,10 @@ SecondCornerMode DecideSecondCornerMode(int16_t x0, int16_t y0, uint32_t start) 
     for (;;) {
         TrackCursorWithReadoutOrWait();
         if (MouseButtons == 0) return SecondCornerMode::Click;
-        if (MouseButtons == kRightButton) return SecondCornerMode::Cancel;
+        if (MouseButtons == kMouseRight) return SecondCornerMode::Cancel;
         const bool held = GetTickCountMs() - start > kDragDelayMs;
         const bool moved = std::abs(MouseX - x0) > kDragPixels || std::abs(MouseY - y0) > kDragPixels;
-        if (MouseButtons == kLeftButton && held && moved) return SecondCornerMode::Drag;
+        if (MouseButtons == kMouseLeft && held && moved) return SecondCornerMode::Drag;
     }
 }
 
@@ -111,7 +109,7 @@ bool TakeSecondCornerByClick(TWorldRect& band) {
         EditStatusLineText(typed);
         FollowCursor(band);
     } while (MouseButtons == 0);
-    const bool accepted = MouseButtons == kLeftButton;
+    const bool accepted = MouseButtons == kMouseLeft;
     const TWorldRect drawn = band;
     if (accepted) {
         TypedPoints points{};
@@ -135,7 +133,7 @@ bool TakeSecondCornerByDrag(TWorldRect& band) {
     do {
         TrackCursorWithReadoutOrWait();
         FollowCursor(band);
-    } while (MouseButtons != 0 && MouseButtons != kRightButton);
+    } while (MouseButtons != 0 && MouseButtons != kMouseRight);
     const bool accepted = MouseButtons == 0;
     if (!accepted) WaitMouseButtonsUp();
     DrawRubberBand(band);
@@ -206,7 +204,7 @@ void InputPoint(const std::string& prompt, TVectorRecord2D& point) {
         if (menuExit) CheckCursorOverMenu(menuState);
     } while (MouseButtons == 0 && menuState != 2);
 
-    const bool cancelled = MouseButtons == kRightButton;
+    const bool cancelled = MouseButtons == kMouseRight;
     TakeTypedOrCursorPoint(typed, point, !cancelled);
     point.Op = cancelled ? kOpCancelled : kOpPoint;
     ClearStatusLine();
@@ -227,7 +225,7 @@ void InputPointOrKey(const std::string& prompt, TVectorRecord2D& point) {
     } while (MouseButtons == 0 && !functionKey());
 
     if (MouseButtons != 0) {
-        const bool cancelled = MouseButtons == kRightButton;
+        const bool cancelled = MouseButtons == kMouseRight;
         TakeTypedOrCursorPoint(typed, point, !cancelled);
         point.Op = cancelled ? kOpCancelled : MouseButtons;
     } else {
@@ -258,7 +256,7 @@ void PickWorldRectangle(TWorldRect& rect, bool& picked) {
     rect.Op1 = first.Op;
     rect.X1 = first.X;
     rect.Y1 = first.Y;
-    if (MouseButtons == kRightButton) return;
+    if (MouseButtons == kMouseRight) return;
 
     rect.Op2 = rect.Op1;
     rect.X2 = rect.X1;

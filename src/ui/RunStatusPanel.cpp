@@ -28,8 +28,6 @@ constexpr uint16_t kValueColour = 1;
 constexpr uint16_t kHintColour = 12;
 constexpr uint32_t kSlotMs = 2000;
 constexpr uint32_t kCloseDelayMs = 500;
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 
 std::string Message(int16_t n) { return GetMessageText(n, -40); }
 
@@ -167,7 +165,7 @@ void UpdateRunStatusPanel(TRunStatus& s, bool force) {
     TrackCursor();
     const TPopupPanel& p = s.Panel;
     const bool onPanel = CursorX >= p.X1 && CursorX <= p.X2 && CursorY >= p.Y1 && CursorY <= p.Y2;
-    if (!s.CancelAnswer && ((MouseButtons == kLeftButton && onPanel) || MouseButtons == kRightButton)) {
+    if (!s.CancelAnswer && ((MouseButtons == kMouseLeft && onPanel) || MouseButtons == kMouseRight)) {
         s.CancelAnswer = AskYesNoMessage(kMsgCancelCalculation);
         if (!s.CancelAnswer) ViewEvent = 0;
     }

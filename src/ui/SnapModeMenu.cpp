@@ -31,8 +31,6 @@ namespace zevo {
 
 namespace {
 
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint16_t kPickColour = 12;
 
 // Prompts and texts (message numbers).
@@ -79,7 +77,7 @@ bool IsPointOp(uint8_t o) { return o == op::Point || o == op::ContourStart || o 
 bool PickPoint(const std::string& prompt, TVectorRecord2D& point) {
     point = TVectorRecord2D{};
     InputPoint(prompt, point);
-    return point.Op == op::Point && MouseButtons == kLeftButton;
+    return point.Op == op::Point && MouseButtons == kMouseLeft;
 }
 
 // A click, then the segment of the file nearest to it (by segment distance): its start
@@ -444,7 +442,7 @@ void ModeMainDirections(const std::string& snapFile, std::string& typed) {
     if (shown.kind != LockKind::None) DrawLock(shown);
     markReferences();
     ClearStatusLine();
-    if (MouseButtons != kLeftButton) return;
+    if (MouseButtons != kMouseLeft) return;
 
     TypedPoints numbers{};
     uint8_t count = 0;
@@ -497,9 +495,9 @@ void RunMode(int16_t mode, const std::string& snapFile, std::string& typed, cons
         default: return;
     }
     if (ok) {
-        MouseButtons = kLeftButton;
+        MouseButtons = kMouseLeft;
     } else {
-        MouseButtons = kRightButton;
+        MouseButtons = kMouseRight;
         SignalBeep();
     }
 }

@@ -42,8 +42,6 @@ constexpr int kReadoutTop = kStatusReadoutTop;
 constexpr int kReadoutBottom = 31;
 constexpr int kIconSize = 16;
 constexpr uint16_t kSearchCommand = 41;
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kNoKey = 255;
 // Alt+R as the raw extended code and as the tracking step reports Alt keys (128 + "R").
 constexpr uint8_t kAltRCode = 19;
@@ -74,7 +72,7 @@ bool WaitForStatusKey(uint8_t& key, bool& extended) {
         PollMouseButtons();
         if (MouseButtons != 0) return false;
         if (ViewEvent == 1) {
-            MouseButtons = kRightButton;
+            MouseButtons = kMouseRight;
             return false;
         }
         if (KeyPressed()) {
@@ -99,8 +97,8 @@ void HandleStatusKey(std::string& text, uint8_t key, bool extended) {
         }
     } else if (!extended) {
         switch (key) {
-            case 13: MouseButtons = kLeftButton; break;
-            case 27: MouseButtons = kRightButton; break;
+            case 13: MouseButtons = kMouseLeft; break;
+            case 27: MouseButtons = kMouseRight; break;
             case 25:  // Ctrl+Y
                 text.clear();
                 StatusCursor = 1;
@@ -251,7 +249,7 @@ void EditStatusLineText(std::string& text) {
     bool keyRead = false;
     if (text.empty()) {
         TrackStep();
-        if (ViewEvent == 1) MouseButtons = kRightButton;
+        if (ViewEvent == 1) MouseButtons = kMouseRight;
         if (LastKeyCode != kNoKey) {
             key = LastKeyCode;
             extended = LastKeyExtended == 1;

@@ -18,7 +18,6 @@ namespace zevo {
 namespace {
 
 constexpr uint16_t kFrameColour = 8;
-constexpr uint8_t kLeftButton = 2;
 constexpr int16_t kRepeatDelay = 5;
 constexpr int kButtonSize = 22;
 
@@ -100,7 +99,7 @@ int RowUnderPointer(int16_t n, const TStepValueRow* rows) {
 
 // The row whose buttons or field the held left button is on; -1 for none.
 int RowUnderButton(int16_t n, const TStepValueRow* rows) {
-    if (MouseButtons != kLeftButton) return -1;
+    if (MouseButtons != kMouseLeft) return -1;
     for (int k = 0; k < n; ++k)
         if (OnRowControls(rows[k].StepDialog)) return k;
     return -1;

@@ -25,8 +25,6 @@ namespace {
 
 constexpr uint16_t kFrameColour = 8;
 constexpr uint16_t kBarBoxColour = 7;
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kF1Code = 59;
 constexpr uint8_t kExitF1 = 8;
 constexpr int16_t kFirstRepeatDelay = 40;
@@ -221,19 +219,19 @@ void RunStepDialogStep(TStepDialog& dialog, bool wheel) {
                        dialog.Decimals, dialog.Result);
     if (dialog.Editing != 0) {
         TrackCursor();
-        if (MouseButtons != kLeftButton || IsCursorInRect(dialog.ValueBoxRect)) return;
+        if (MouseButtons != kMouseLeft || IsCursorInRect(dialog.ValueBoxRect)) return;
     }
     dialog.Result = 0;
     dialog.Editing = 0;
     RunDialogTrackStep();
 
-    if (MouseButtons == kLeftButton) {
+    if (MouseButtons == kMouseLeft) {
         const auto hit = [](const TScreenRect& r) { return r.Visible != 0 && IsButtonClicked(r); };
         if (hit(dialog.CancelButtonRect)) {
-            MouseButtons = kRightButton;
+            MouseButtons = kMouseRight;
             dialog.Result = kExitCancel;
         } else if (hit(dialog.OkButtonRect)) {
-            MouseButtons = kLeftButton;
+            MouseButtons = kMouseLeft;
             dialog.Result = kExitAccept;
         } else if (hit(dialog.MinusButtonRect)) {
             if (RepeatStep(dialog, -dialog.Step, 1, true)) ShowStepValue(dialog);
@@ -244,7 +242,7 @@ void RunStepDialogStep(TStepDialog& dialog, bool wheel) {
             EditFloatFieldClamped(dialog.Value, dialog.FieldColumn, dialog.FieldRow, dialog.Maximum, dialog.Minimum,
                                   dialog.Decimals, code);
             if (code == kExitF1) {
-                MouseButtons = kLeftButton;
+                MouseButtons = kMouseLeft;
                 dialog.Result = kExitAccept;
             }
         } else {
@@ -254,7 +252,7 @@ void RunStepDialogStep(TStepDialog& dialog, bool wheel) {
     }
     // F1 as the extended key only: a typed ";" has the same code.
     if (LastKeyCode == kF1Code && LastKeyExtended == 1) dialog.Result = kExitAccept;
-    else if (ViewEvent == 1 || MouseButtons == kRightButton) dialog.Result = kExitCancel;
+    else if (ViewEvent == 1 || MouseButtons == kMouseRight) dialog.Result = kExitCancel;
     dialog.RepeatState = 0;
     dialog.RepeatDelay = kRepeatDelay;
 }
@@ -410,15 +408,15 @@ void EditStatusLineField(TStepDialog& dialog) {
     if (StatusCursor > static_cast<int16_t>(dialog.Text.size() + 1))
         StatusCursor = static_cast<int16_t>(dialog.Text.size() + 1);
     if (!wasEmpty) {
-        if (MouseButtons != 0) LastKeyCode = MouseButtons == kLeftButton ? 13 : 27;
+        if (MouseButtons != 0) LastKeyCode = MouseButtons == kMouseLeft ? 13 : 27;
         return;
     }
-    if (MouseButtons == kLeftButton && IsCursorInRect(dialog.BarMinusButtonRect)) {
+    if (MouseButtons == kMouseLeft && IsCursorInRect(dialog.BarMinusButtonRect)) {
         if (RepeatStep(dialog, -dialog.Step, 1, false)) DrawBarValue(dialog, dialog.BarMinusButtonRect.X2);
-    } else if (MouseButtons == kLeftButton && IsCursorInRect(dialog.BarPlusButtonRect)) {
+    } else if (MouseButtons == kMouseLeft && IsCursorInRect(dialog.BarPlusButtonRect)) {
         if (RepeatStep(dialog, dialog.Step, 2, false)) DrawBarValue(dialog, dialog.BarMinusButtonRect.X2);
     } else {
-        if (ViewEvent == 1) MouseButtons = kRightButton;
+        if (ViewEvent == 1) MouseButtons = kMouseRight;
         dialog.RepeatState = 0;
         dialog.RepeatDelay = kRepeatDelay;
     }

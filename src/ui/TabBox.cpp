@@ -16,8 +16,6 @@ TTabBoxState* TabBoxState = nullptr;
 namespace {
 
 constexpr uint8_t kArrowShape = 4;
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr uint8_t kF1Code = 59;
 constexpr uint16_t kUnderTabsColour = 15;
 constexpr uint32_t kPageColour = kStyle0FaceColour;  // red 210, green 210, blue 255
@@ -167,7 +165,7 @@ void RunTabBox(TTabBox& description) {
     if (IsTab(b.Selected)) MarkTab(b, b.Selected);
     for (;;) {
         RunDialogTrackStep();
-        if (GetMouseButtons() == kLeftButton) {
+        if (GetMouseButtons() == kMouseLeft) {
             if (IsCursorInRect(b.CloseButton)) {
                 b.Selected = -1;
                 break;
@@ -187,7 +185,7 @@ void RunTabBox(TTabBox& description) {
             break;
         }
         // F1 as the extended key only: a typed ";" has the same code.
-        if (GetMouseButtons() == kRightButton || (LastKeyCode == kF1Code && LastKeyExtended == 1)) {
+        if (GetMouseButtons() == kMouseRight || (LastKeyCode == kF1Code && LastKeyExtended == 1)) {
             b.Selected = -1;
             break;
         }

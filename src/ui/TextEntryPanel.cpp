@@ -15,7 +15,6 @@ namespace zevo {
 namespace {
 
 constexpr int kPanelHeight = 70;
-constexpr uint8_t kLeftButton = 2;
 constexpr uint8_t kExitConfirm = 8;  // F1 or the OK button
 constexpr uint16_t kFieldBackground = kColourWhite;
 constexpr uint16_t kFieldText = 1;
@@ -87,7 +86,7 @@ void RunTextEntryPanel(const std::string& caption, const std::string& label, std
     do {
         EditFieldAt(e.column, e.row, width, entryKind, text, kFieldBackground, kFieldText, exitCode);
         ReadMouse(CursorX, CursorY);
-        if (GetMouseButtons() != kLeftButton) continue;
+        if (GetMouseButtons() != kMouseLeft) continue;
         const TPopupPanel& p = e.panel;
         const int x = CursorX, y = CursorY;
         const bool buttonRow = p.Y1 + 4 < y && y < p.Y1 + 26;

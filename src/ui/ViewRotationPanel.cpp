@@ -22,8 +22,6 @@ namespace zevo {
 namespace {
 
 constexpr uint8_t kArrowShape = 4;
-constexpr uint8_t kLeftButton = 2;
-constexpr uint8_t kRightButton = 4;
 constexpr float kMostA = 89.99f;
 constexpr float kMostB = 89.99f;
 constexpr float kStep = 5.0f;
@@ -235,7 +233,7 @@ void RunViewRotationPanel(float& angleA, float& angleB, int16_t& projectionStyle
     for (;;) {
         RunDialogTrackStep();
         const bool held = MouseButtons != 0;
-        const int hit = MouseButtons == kLeftButton ? ButtonUnderCursor(r) : 0;
+        const int hit = MouseButtons == kMouseLeft ? ButtonUnderCursor(r) : 0;
         if (hit > 0) {
             if (hit <= kPadButtons) DrawPadButton(r, hit, true, positionMode);
             if (hit <= 9) {
@@ -267,7 +265,7 @@ void RunViewRotationPanel(float& angleA, float& angleB, int16_t& projectionStyle
         }
         heldBefore = held;
         if (result != 0) break;
-        if (MouseButtons == kRightButton) {
+        if (MouseButtons == kMouseRight) {
             result = 3;
             break;
         }
