@@ -46,16 +46,18 @@ std::vector<Edge> CollectEdges(const std::vector<TVectorRecord>& records, float&
     return edges;
 }
 
-// Stage 2: the crossings of the active edges with y; false when y meets a corner.
+// Stage 2: the crossings of the active edges with y (strictly inside each edge); false
+// when y meets a corner of one of them.
 bool Crossings(const std::vector<const Edge*>& active, float y, std::vector<float>& xs) {
     xs.clear();
+    bool clean = true;
     for (const Edge* e : active) {
-        if (e->Y1 == y || e->Y2 == y) return false;
+        if (e->Y1 == y || e->Y2 == y) clean = false;
         if (y <= e->Bottom || y >= e->Top) continue;
         const float t = (y - e->Y1) / (e->Y2 - e->Y1);
         if (t > 0.0f && t < 1.0f) xs.push_back(e->X1 + t * (e->X2 - e->X1));
     }
-    return true;
+    return clean;
 }
 
 }  // namespace
@@ -80,19 +82,9 @@ void FillClosedContours(const std::vector<TVectorRecord>& records) {
 
         float yy = y;
         for (int raise = 0;; ++raise) {
+            // The last raise is taken as it is, also when it still meets a corner.
             const bool clean = Crossings(active, yy, xs);
-            if ((clean && xs.size() % 2 == 0) || raise == kMaxRaises) {
-                if (!clean) {
-                    // The last raise still meets a corner: its crossings as they are.
-                    xs.clear();
-                    for (const Edge* e : active) {
-                        if (yy <= e->Bottom || yy >= e->Top) continue;
-                        const float t = (yy - e->Y1) / (e->Y2 - e->Y1);
-                        if (t > 0.0f && t < 1.0f) xs.push_back(e->X1 + t * (e->X2 - e->X1));
-                    }
-                }
-                break;
-            }
+            if ((clean && xs.size() % 2 == 0) || raise == kMaxRaises) break;
             yy += pixel / 20.0f;
         }
 
