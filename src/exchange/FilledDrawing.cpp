@@ -62,6 +62,18 @@ bool Crossings(const std::vector<const Edge*>& active, float y, std::vector<floa
 
 }  // namespace
 
+bool ColourOfRecord(const TVectorRecord& record, uint16_t& colour) {
+    if (record.Op == op::PenChange && record.X >= 0 && record.X <= 50) {
+        colour = GetPenColour(std::min<int16_t>(static_cast<int16_t>(record.X), MaxLayer));
+        return true;
+    }
+    if (record.Op == op::ToolBall) {
+        colour = GetColourRecordColour(record);
+        return true;
+    }
+    return false;
+}
+
 void FillClosedContours(const std::vector<TVectorRecord>& records) {
     if (records.size() < 2 || !(ViewScaleY > 0.0f)) return;
     float top = 0, bottom = 0;
@@ -130,13 +142,10 @@ public:
             contour_.push_back(r);
             return;
         }
-        if (r.Op == 128 && r.X >= 0 && r.X <= 50) {
+        uint16_t colour = 0;
+        if (ColourOfRecord(r, colour)) {
             Finish();
-            const int16_t pen = std::min<int16_t>(static_cast<int16_t>(r.X), MaxLayer);
-            SetColour(GetPenColour(pen));
-        } else if (r.Op == 151) {
-            Finish();
-            SetColour(GetColourRecordColour(r));
+            SetColour(colour);
         }
     }
 

@@ -32,6 +32,10 @@ namespace zevo {
 
 inline constexpr float kCloseTolerance = 0.001f;
 
+// The colour a pen record (op 128 of pen 0 ... 50, a pen above MaxLayer counting as
+// MaxLayer) or a colour record (op 151) sets in a printed drawing; false for every other
+// record.
+bool ColourOfRecord(const TVectorRecord& record, uint16_t& colour);
 // The records of the file filled in the view (colours black when colouredPens is false).
 void DrawVectorFileFilled(const std::string& name, bool colouredPens);
 // The fill of closed contours held in memory (each an op-11 record and its lines, ending

@@ -55,11 +55,6 @@ std::unique_ptr<TScreenSettings> ReadSection3() {
 
 int RoundPixels(double v) { return static_cast<int>(std::nearbyint(std::clamp(v, -1.0e9, 1.0e9))); }
 
-uint16_t PenColourOf(const TVectorRecord& r, bool coloured) {
-    const int16_t pen = std::min<int16_t>(static_cast<int16_t>(r.X), MaxLayer);
-    return coloured ? GetPenColour(pen) : kColourBlack;
-}
-
 // Kind 'N': the records as lines of the settings' width.
 void DrawFileLines(const std::string& file, const TScreenSettings& s) {
     const bool coloured = s.PrintColouredPens != 'N';
@@ -75,14 +70,13 @@ void DrawFileLines(const std::string& file, const TScreenSettings& s) {
             ReadChannel(channel, kBlockRecords, read);
             for (uint16_t i = 0; i < read; ++i) {
                 const TVectorRecord& r = RecordBuffer[i];
+                uint16_t colour = 0;
                 if (r.Op == op::Point || r.Op == op::Point3D) {
                     LineToWorld(r.X, r.Y);
                 } else if (r.Op == op::ContourStart) {
                     MoveToWorld(r.X, r.Y);
-                } else if (r.Op == 128 && r.X >= 0 && r.X <= 50) {
-                    SetDrawColour(PenColourOf(r, coloured));
-                } else if (r.Op == 151) {
-                    SetDrawColour(coloured ? GetColourRecordColour(r) : kColourBlack);
+                } else if (ColourOfRecord(r, colour)) {
+                    SetDrawColour(coloured ? colour : kColourBlack);
                 }
             }
         } while (read == kBlockRecords);
@@ -366,14 +360,13 @@ void PrintMillDrawing(const std::string& file, bool useStored) {
                 const TVectorRecord& r = RecordBuffer[i];
                 const int x = RoundPixels(r.X * perMmX);
                 const int y = page.Height - RoundPixels(r.Y * perMmY);
+                uint16_t colour = 0;
                 if (r.Op == op::ContourStart) {
                     MoveToPoint(x, y);
                 } else if (r.Op == op::Point || r.Op == op::Point3D) {
                     LineToPoint(x, y);
-                } else if (r.Op == 128 && r.X >= 0 && r.X <= 50) {
-                    SetDrawColour(PenColourOf(r, true));
-                } else if (r.Op == 151) {
-                    SetDrawColour(GetColourRecordColour(r));
+                } else if (ColourOfRecord(r, colour)) {
+                    SetDrawColour(colour);
                 }
             }
         } while (read == kBlockRecords);
