@@ -15,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
+#include "core/TurningSense.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "exchange/FilledDrawing.h"
@@ -61,27 +62,17 @@ void DrawFileLines(const std::string& file, const TScreenSettings& s) {
     SetCopyMode();
     SetDrawColour(kColourBlack);
     SetLineStyle(0, 0xFFFF, std::clamp<int>(s.PrintLineWidth, 1, 100));
-    RecordBufferHold hold;
-    uint8_t channel = 0;
-    OpenChannel(file, 1, channel, 0);
-    if (channel != 0) {
-        uint16_t read = 0;
-        do {
-            ReadChannel(channel, kBlockRecords, read);
-            for (uint16_t i = 0; i < read; ++i) {
-                const TVectorRecord& r = RecordBuffer[i];
-                uint16_t colour = 0;
-                if (r.Op == op::Point || r.Op == op::Point3D) {
-                    LineToWorld(r.X, r.Y);
-                } else if (r.Op == op::ContourStart) {
-                    MoveToWorld(r.X, r.Y);
-                } else if (ColourOfRecord(r, colour)) {
-                    SetDrawColour(coloured ? colour : kColourBlack);
-                }
-            }
-        } while (read == kBlockRecords);
-        CloseChannel(channel);
-    }
+    ForEachFileRecord(file, [coloured](const TVectorRecord& r) {
+        uint16_t colour = 0;
+        if (IsPointOp(r.Op)) {
+            LineToWorld(r.X, r.Y);
+        } else if (r.Op == op::ContourStart) {
+            MoveToWorld(r.X, r.Y);
+        } else if (ColourOfRecord(r, colour)) {
+            SetDrawColour(coloured ? colour : kColourBlack);
+        }
+        return true;
+    });
     SetLineStyle(0, 0xFFFF, 1);
 }
 
@@ -349,29 +340,19 @@ void PrintMillDrawing(const std::string& file, bool useStored) {
     SetCopyMode();
     SetDrawColour(kColourBlack);
     SetLineStyle(0, 0xFFFF, 1);
-    RecordBufferHold hold;
-    uint8_t channel = 0;
-    OpenChannel(file, 1, channel, 0);
-    if (channel != 0) {
-        uint16_t read = 0;
-        do {
-            ReadChannel(channel, kBlockRecords, read);
-            for (uint16_t i = 0; i < read; ++i) {
-                const TVectorRecord& r = RecordBuffer[i];
-                const int x = RoundPixels(r.X * perMmX);
-                const int y = page.Height - RoundPixels(r.Y * perMmY);
-                uint16_t colour = 0;
-                if (r.Op == op::ContourStart) {
-                    MoveToPoint(x, y);
-                } else if (r.Op == op::Point || r.Op == op::Point3D) {
-                    LineToPoint(x, y);
-                } else if (ColourOfRecord(r, colour)) {
-                    SetDrawColour(colour);
-                }
-            }
-        } while (read == kBlockRecords);
-        CloseChannel(channel);
-    }
+    ForEachFileRecord(file, [&](const TVectorRecord& r) {
+        const int x = RoundPixels(r.X * perMmX);
+        const int y = page.Height - RoundPixels(r.Y * perMmY);
+        uint16_t colour = 0;
+        if (r.Op == op::ContourStart) {
+            MoveToPoint(x, y);
+        } else if (IsPointOp(r.Op)) {
+            LineToPoint(x, y);
+        } else if (ColourOfRecord(r, colour)) {
+            SetDrawColour(colour);
+        }
+        return true;
+    });
     RestoreViewState(saved);
     EndPrintDocument();
 }
