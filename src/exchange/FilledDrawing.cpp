@@ -74,11 +74,11 @@ bool ColourOfRecord(const TVectorRecord& record, uint16_t& colour) {
     return false;
 }
 
-void FillClosedContours(const std::vector<TVectorRecord>& records) {
-    if (records.size() < 2 || !(ViewScaleY > 0.0f)) return;
+bool FillClosedContours(const std::vector<TVectorRecord>& records) {
+    if (records.size() < 2 || !(ViewScaleY > 0.0f)) return true;
     float top = 0, bottom = 0;
     const std::vector<Edge> edges = CollectEdges(records, top, bottom);
-    if (edges.empty()) return;
+    if (edges.empty()) return true;
     const float pixel = 1.0f / ViewScaleY;
     float y = std::min(top, ViewMaxY);
     const float last = std::max(bottom, ViewMinY);
@@ -116,8 +116,9 @@ void FillClosedContours(const std::vector<TVectorRecord>& records) {
         }
         y = yy - pixel;
         // Escape is polled every 64 scan lines.
-        if ((++lines & 63) == 0 && EscapePressed()) return;
+        if ((++lines & 63) == 0 && EscapePressed()) return false;
     }
+    return true;
 }
 
 namespace {
@@ -149,15 +150,19 @@ public:
         }
     }
 
+    bool Stopped() const { return stopped_; }
+    void Stop() { stopped_ = true; }
+
     void SetColour(uint16_t colour) {
         SetDrawColour(coloured_ ? colour : kColourBlack);
         SetLineStyle(0, 0xFFFF, 1);
     }
 
-    // Closes the contour and fills everything collected.
+    // Closes the contour and fills everything collected; an Escape in the fill stops the
+    // walk.
     void Finish() {
         CloseContour();
-        FillClosedContours(closed_);
+        if (!FillClosedContours(closed_)) stopped_ = true;
         closed_.clear();
     }
 
@@ -180,6 +185,7 @@ private:
     }
 
     bool coloured_;
+    bool stopped_ = false;
     TVectorRecord move_{};
     bool haveMove_ = false;
     std::vector<TVectorRecord> contour_;
@@ -199,14 +205,13 @@ void DrawVectorFileFilled(const std::string& name, bool colouredPens) {
     if (channel == 0) return;
     FilledWalk walk(colouredPens);
     uint16_t read = 0;
-    bool stopped = false;
     do {
         ReadChannel(channel, kBlockRecords, read);
-        for (uint16_t i = 0; i < read; ++i) walk.Record(RecordBuffer[i]);
-        if (EscapePressed()) stopped = true;
-    } while (read == kBlockRecords && !stopped);
+        for (uint16_t i = 0; i < read && !walk.Stopped(); ++i) walk.Record(RecordBuffer[i]);
+        if (!walk.Stopped() && EscapePressed()) walk.Stop();
+    } while (read == kBlockRecords && !walk.Stopped());
     CloseChannel(channel);
-    if (!stopped) walk.Finish();
+    if (!walk.Stopped()) walk.Finish();
 }
 
 }  // namespace zevo
