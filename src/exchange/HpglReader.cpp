@@ -74,7 +74,7 @@ double AngleAbout(double px, double py, double cx, double cy, double r) {
 
 class HpglReader {
 public:
-    HpglReader(float unit, uint16_t colour) : unit_(unit), colour_(colour) {}
+    explicit HpglReader(float unit) : unit_(unit) {}
 
     uint8_t channel = 0;
     bool syntaxError = false;
@@ -375,8 +375,7 @@ private:
             return;
         }
         SeekChannelEnd(channel);
-        colour_ = GetPenColour(static_cast<int16_t>(selectedLayer_));
-        SetDrawMode(kDrawRasterOp, colour_);
+        SetDrawMode(kDrawRasterOp, GetPenColour(static_cast<int16_t>(selectedLayer_)));
         newSegment_ = true;
     }
 
@@ -453,7 +452,6 @@ private:
     }
 
     float unit_;
-    uint16_t colour_;
     char buffer_[kReadBufferSize] = {};
     int32_t pos_ = 0;
     int32_t size_ = 0;
@@ -476,8 +474,7 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     HideSoftwareCursor();
 
     RecordBufferHold hold;
-    auto reader = std::make_unique<HpglReader>(UsableHpglUnit(settings->PlotterStep),
-                                               GetPenColour(static_cast<int16_t>(CurrentLayerPen())));
+    auto reader = std::make_unique<HpglReader>(UsableHpglUnit(settings->PlotterStep));
     EnsureFileExists(target);
     OpenChannel(target, 1, reader->channel, 2);
     if (reader->channel == 0) return;
@@ -491,7 +488,8 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
         return;
     }
     StartProgress(FileSizeChecked(file));
-    SetDrawMode(kDrawRasterOp, GetPenColour(static_cast<int16_t>(CurrentLayerPen())));
+    // Until a pen is selected the records are drawn in the current layer's colour.
+    SetDrawMode(kDrawRasterOp, CurrentLayerPen());
 
     reader->ReadAll(file);
     reader->FlushWaiting();
