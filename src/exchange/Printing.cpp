@@ -93,6 +93,14 @@ void UseAreaOfPage(int x1, int y1, int x2, int y2) {
 
 std::string Sizes(float v) { return TrimLeading(FormatNumber(0, 3, v)); }
 
+// The rectangle grown by gx on its left and right and by gy at its bottom and top.
+void Grow(TWorldRect& r, float gx, float gy) {
+    r.X1 -= gx;
+    r.X2 += gx;
+    r.Y1 -= gy;
+    r.Y2 += gy;
+}
+
 }  // namespace
 
 // ---- The printer ------------------------------------------------------------------------------
@@ -274,23 +282,13 @@ void PrintDrawing() {
 
     TWorldRect rect = PlateRect;
     if (s->PrintFit == 'N') {
-        const float growX = static_cast<float>((usableW / perMmX - (PlateRect.X2 - PlateRect.X1)) / 2);
-        const float growY = static_cast<float>((usableH / perMmY - (PlateRect.Y2 - PlateRect.Y1)) / 2);
-        rect.X1 -= growX;
-        rect.X2 += growX;
-        rect.Y1 -= growY;
-        rect.Y2 += growY;
+        Grow(rect, static_cast<float>((usableW / perMmX - (PlateRect.X2 - PlateRect.X1)) / 2),
+             static_cast<float>((usableH / perMmY - (PlateRect.Y2 - PlateRect.Y1)) / 2));
     }
     TViewState saved;
     SaveViewState(saved);
     UseAreaOfPage(marginX, marginY, marginX + usableW, marginY + usableH);
-    if (s->PrintFit == 'J') {
-        const float growX = (rect.X2 - rect.X1) * 0.01f, growY = (rect.Y2 - rect.Y1) * 0.01f;
-        rect.X1 -= growX;
-        rect.X2 += growX;
-        rect.Y1 -= growY;
-        rect.Y2 += growY;
-    }
+    if (s->PrintFit == 'J') Grow(rect, (rect.X2 - rect.X1) * 0.01f, (rect.Y2 - rect.Y1) * 0.01f);
     SetPrintTransform(rect);
     DrawFileForPrint(kActiveObjectsFile, *s);
 
