@@ -23,7 +23,6 @@
 #include "core/MachineSections.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
-#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
@@ -469,12 +468,11 @@ private:
 }  // namespace
 
 void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
-    auto settings = std::make_unique<TOutputSettings>();
-    ReadParamSection(kOutputSettingsSection, settings.get(), sizeof *settings);
+    const float unit = UsableHpglUnit(ReadOutputSettings().PlotterStep);
     HideSoftwareCursor();
 
     RecordBufferHold hold;
-    auto reader = std::make_unique<HpglReader>(UsableHpglUnit(settings->PlotterStep));
+    auto reader = std::make_unique<HpglReader>(unit);
     EnsureFileExists(target);
     OpenChannel(target, 1, reader->channel, 2);
     if (reader->channel == 0) return;
