@@ -80,6 +80,12 @@ void ReportPrinterFailure(int status) {
     ShowError(GetMessageText(kMsgPrintCaption, -29) + ": " + std::to_string(status));
 }
 
+// A new page or picture of width x height pixels: the default palette, all white.
+void BlankPage(int width, int height) {
+    BuildDefaultPalette();
+    FillRectangleRgb(0, 0, width - 1, height - 1, kRgbWhite);
+}
+
 // The graphics area and the screen size become the rectangle (x1, y1) - (x2, y2).
 void UseAreaOfPage(int x1, int y1, int x2, int y2) {
     GraphicArea.Visible = 1;
@@ -273,9 +279,8 @@ void PrintDrawing() {
         ClearStatusLine();
         return;
     }
-    BuildDefaultPalette();
+    BlankPage(page.Width, page.Height);
     const double perMmX = page.DpiX / 25.4, perMmY = page.DpiY / 25.4;
-    FillRectangleRgb(0, 0, page.Width - 1, page.Height - 1, kRgbWhite);
     const float margin = std::isfinite(s->PrintMargin) ? std::clamp(s->PrintMargin, -100.0f, 100.0f) : 0.0f;
     const int marginX = RoundPixels(margin * perMmX), marginY = RoundPixels(margin * perMmY);
     const int usableW = page.Width - 2 * marginX, usableH = page.Height - 2 * marginY;
@@ -329,8 +334,7 @@ void PrintMillDrawing(const std::string& file, bool useStored) {
         return;
     }
     const double perMmX = page.DpiX / 25.4, perMmY = page.DpiY / 25.4;
-    BuildDefaultPalette();
-    FillRectangleRgb(0, 0, page.Width - 1, page.Height - 1, kRgbWhite);
+    BlankPage(page.Width, page.Height);
     TViewState saved;
     SaveViewState(saved);
     UseAreaOfPage(0, 0, page.Width, page.Height);
@@ -381,8 +385,7 @@ void ExportBitmapImage(const std::string& file) {
     platform::Dc* savedDc = nullptr;
     BeginOffscreenBitmap(bitmap, width, height, savedDc);
     if (bitmap) {
-        BuildDefaultPalette();
-        FillRectangleRgb(0, 0, width - 1, height - 1, kRgbWhite);
+        BlankPage(width, height);
         TViewState saved;
         SaveViewState(saved);
         UseAreaOfPage(0, 0, width, height);
