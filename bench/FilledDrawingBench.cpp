@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchScreen.h"
 #include "BenchWorkFolder.h"
 #include "core/Drawing.h"
 #include "core/MainWindow.h"
@@ -63,9 +64,9 @@ std::vector<TVectorRecord> Lettering() {
 
 struct FillSetup {
     WorkFolderGuard work;
+    OffScreenGuard screen{kWidth, kHeight};
     std::string file;
     std::vector<TVectorRecord> records;
-    platform::Dc* dc = nullptr;
 
     FillSetup() {
         records = Lettering();
@@ -74,25 +75,11 @@ struct FillSetup {
             std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
             std::fclose(f);
         }
-        dc = platform::CreateMemoryDc(kWidth, kHeight);
-        DrawDC = dc;
-        GraphicsState = 2;
-        LogPalette = new TLogPalette();
-        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
-        SelectDrawingObjects();
         GraphicArea = TScreenRect{1, 0, 0, kWidth, kHeight};
         ScreenWidth = kWidth;
         ScreenHeight = kHeight;
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, kPlateWidth, kPlateHeight};
         SetPrintTransform(PlateRect);
-    }
-    ~FillSetup() {
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc);
-        delete LogPalette;
-        LogPalette = nullptr;
     }
 };
 

@@ -46,25 +46,39 @@ std::vector<Edge> CollectEdges(const std::vector<TVectorRecord>& records, float&
     return edges;
 }
 
-// Stage 2: the crossings of the active edges with y; false when y meets a corner.
+// Stage 2: the crossings of the active edges with y (strictly inside each edge); false
+// when y meets a corner of one of them.
 bool Crossings(const std::vector<const Edge*>& active, float y, std::vector<float>& xs) {
     xs.clear();
+    bool clean = true;
     for (const Edge* e : active) {
-        if (e->Y1 == y || e->Y2 == y) return false;
+        if (e->Y1 == y || e->Y2 == y) clean = false;
         if (y <= e->Bottom || y >= e->Top) continue;
         const float t = (y - e->Y1) / (e->Y2 - e->Y1);
         if (t > 0.0f && t < 1.0f) xs.push_back(e->X1 + t * (e->X2 - e->X1));
     }
-    return true;
+    return clean;
 }
 
 }  // namespace
 
-void FillClosedContours(const std::vector<TVectorRecord>& records) {
-    if (records.size() < 2 || !(ViewScaleY > 0.0f)) return;
+bool ColourOfRecord(const TVectorRecord& record, uint16_t& colour) {
+    if (record.Op == op::PenChange && record.X >= 0 && record.X <= 50) {
+        colour = GetPenColour(std::min<int16_t>(static_cast<int16_t>(record.X), MaxLayer));
+        return true;
+    }
+    if (record.Op == op::ToolBall) {
+        colour = GetColourRecordColour(record);
+        return true;
+    }
+    return false;
+}
+
+bool FillClosedContours(const std::vector<TVectorRecord>& records) {
+    if (records.size() < 2 || !(ViewScaleY > 0.0f)) return true;
     float top = 0, bottom = 0;
     const std::vector<Edge> edges = CollectEdges(records, top, bottom);
-    if (edges.empty()) return;
+    if (edges.empty()) return true;
     const float pixel = 1.0f / ViewScaleY;
     float y = std::min(top, ViewMaxY);
     const float last = std::max(bottom, ViewMinY);
@@ -80,19 +94,9 @@ void FillClosedContours(const std::vector<TVectorRecord>& records) {
 
         float yy = y;
         for (int raise = 0;; ++raise) {
+            // The last raise is taken as it is, also when it still meets a corner.
             const bool clean = Crossings(active, yy, xs);
-            if ((clean && xs.size() % 2 == 0) || raise == kMaxRaises) {
-                if (!clean) {
-                    // The last raise still meets a corner: its crossings as they are.
-                    xs.clear();
-                    for (const Edge* e : active) {
-                        if (yy <= e->Bottom || yy >= e->Top) continue;
-                        const float t = (yy - e->Y1) / (e->Y2 - e->Y1);
-                        if (t > 0.0f && t < 1.0f) xs.push_back(e->X1 + t * (e->X2 - e->X1));
-                    }
-                }
-                break;
-            }
+            if ((clean && xs.size() % 2 == 0) || raise == kMaxRaises) break;
             yy += pixel / 20.0f;
         }
 
@@ -112,8 +116,9 @@ void FillClosedContours(const std::vector<TVectorRecord>& records) {
         }
         y = yy - pixel;
         // Escape is polled every 64 scan lines.
-        if ((++lines & 63) == 0 && EscapePressed()) return;
+        if ((++lines & 63) == 0 && EscapePressed()) return false;
     }
+    return true;
 }
 
 namespace {
@@ -138,25 +143,26 @@ public:
             contour_.push_back(r);
             return;
         }
-        if (r.Op == 128 && r.X >= 0 && r.X <= 50) {
+        uint16_t colour = 0;
+        if (ColourOfRecord(r, colour)) {
             Finish();
-            const int16_t pen = std::min<int16_t>(static_cast<int16_t>(r.X), MaxLayer);
-            SetColour(GetPenColour(pen));
-        } else if (r.Op == 151) {
-            Finish();
-            SetColour(GetColourRecordColour(r));
+            SetColour(colour);
         }
     }
+
+    bool Stopped() const { return stopped_; }
+    void Stop() { stopped_ = true; }
 
     void SetColour(uint16_t colour) {
         SetDrawColour(coloured_ ? colour : kColourBlack);
         SetLineStyle(0, 0xFFFF, 1);
     }
 
-    // Closes the contour and fills everything collected.
+    // Closes the contour and fills everything collected; an Escape in the fill stops the
+    // walk.
     void Finish() {
         CloseContour();
-        FillClosedContours(closed_);
+        if (!FillClosedContours(closed_)) stopped_ = true;
         closed_.clear();
     }
 
@@ -179,6 +185,7 @@ private:
     }
 
     bool coloured_;
+    bool stopped_ = false;
     TVectorRecord move_{};
     bool haveMove_ = false;
     std::vector<TVectorRecord> contour_;
@@ -198,14 +205,13 @@ void DrawVectorFileFilled(const std::string& name, bool colouredPens) {
     if (channel == 0) return;
     FilledWalk walk(colouredPens);
     uint16_t read = 0;
-    bool stopped = false;
     do {
         ReadChannel(channel, kBlockRecords, read);
-        for (uint16_t i = 0; i < read; ++i) walk.Record(RecordBuffer[i]);
-        if (EscapePressed()) stopped = true;
-    } while (read == kBlockRecords && !stopped);
+        for (uint16_t i = 0; i < read && !walk.Stopped(); ++i) walk.Record(RecordBuffer[i]);
+        if (!walk.Stopped() && EscapePressed()) walk.Stop();
+    } while (read == kBlockRecords && !walk.Stopped());
     CloseChannel(channel);
-    if (!stopped) walk.Finish();
+    if (!walk.Stopped()) walk.Finish();
 }
 
 }  // namespace zevo

@@ -18,8 +18,8 @@
 // their top Y, so that a scan line looks only at the edges it can meet, and no fill runs
 // out of room however many records one colour holds.
 //
-// The current colour, line width 1 and copy mode are set; Escape (confirmed) stops it and
-// sets CalcErrorCode to 1.
+// The current colour, line width 1 and copy mode are set; Escape (confirmed), during a
+// fill or between blocks of the file, stops the whole drawing and sets CalcErrorCode to 1.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,14 @@ namespace zevo {
 
 inline constexpr float kCloseTolerance = 0.001f;
 
+// The colour a pen record (op 128 of pen 0 ... 50, a pen above MaxLayer counting as
+// MaxLayer) or a colour record (op 151) sets in a printed drawing; false for every other
+// record.
+bool ColourOfRecord(const TVectorRecord& record, uint16_t& colour);
 // The records of the file filled in the view (colours black when colouredPens is false).
 void DrawVectorFileFilled(const std::string& name, bool colouredPens);
 // The fill of closed contours held in memory (each an op-11 record and its lines, ending
-// at its start), in the current colour.
-void FillClosedContours(const std::vector<TVectorRecord>& records);
+// at its start), in the current colour; false when a confirmed Escape stopped it.
+bool FillClosedContours(const std::vector<TVectorRecord>& records);
 
 }  // namespace zevo

@@ -137,8 +137,8 @@ public:
                 Move("PU", X(r.X), Y(r.Y));
                 MoveToWorld(r.X, r.Y);
                 break;
-            case 128: SelectPen(RoundHpglValue(r.X) + 1); break;
-            case 157: SelectPen(RoundHpglValue(r.Z)); break;
+            case op::PenChange: SelectPen(RoundHpglValue(r.X) + 1); break;
+            case op::ToolSpeed: SelectPen(RoundHpglValue(r.Z)); break;
             default: break;
         }
     }
@@ -172,8 +172,7 @@ std::string SpeedLine(float speed) {
 }  // namespace
 
 void WriteHpglFile(const std::string& source, const std::string& target) {
-    auto settings = std::make_unique<TOutputSettings>();
-    ReadParamSection(kOutputSettingsSection, settings.get(), sizeof *settings);
+    const TOutputSettings settings = ReadOutputSettings();
 
     const std::string temporary = SaveTemporaryName(target);
     RemoveStaleSaveTemporary(target);
@@ -182,9 +181,9 @@ void WriteHpglFile(const std::string& source, const std::string& target) {
     RewriteFileChecked(file, 1);
     if (!file.IsOpen()) return;
 
-    auto writer = std::make_unique<HpglWriter>(*settings, file);
+    auto writer = std::make_unique<HpglWriter>(settings, file);
     writer->Line("IN;");
-    writer->Line(SpeedLine(settings->Value14));
+    writer->Line(SpeedLine(settings.Value14));
 
     const int32_t count = GetRecordCount(source);
     if (count > 1) {

@@ -23,7 +23,6 @@
 #include "core/MachineSections.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
-#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
@@ -74,7 +73,7 @@ double AngleAbout(double px, double py, double cx, double cy, double r) {
 
 class HpglReader {
 public:
-    HpglReader(float unit, uint16_t colour) : unit_(unit), colour_(colour) {}
+    explicit HpglReader(float unit) : unit_(unit) {}
 
     uint8_t channel = 0;
     bool syntaxError = false;
@@ -375,8 +374,7 @@ private:
             return;
         }
         SeekChannelEnd(channel);
-        colour_ = GetPenColour(static_cast<int16_t>(selectedLayer_));
-        SetDrawMode(kDrawRasterOp, colour_);
+        SetDrawMode(kDrawRasterOp, GetPenColour(static_cast<int16_t>(selectedLayer_)));
         newSegment_ = true;
     }
 
@@ -453,7 +451,6 @@ private:
     }
 
     float unit_;
-    uint16_t colour_;
     char buffer_[kReadBufferSize] = {};
     int32_t pos_ = 0;
     int32_t size_ = 0;
@@ -471,13 +468,11 @@ private:
 }  // namespace
 
 void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
-    auto settings = std::make_unique<TOutputSettings>();
-    ReadParamSection(kOutputSettingsSection, settings.get(), sizeof *settings);
+    const float unit = UsableHpglUnit(ReadOutputSettings().PlotterStep);
     HideSoftwareCursor();
 
     RecordBufferHold hold;
-    auto reader = std::make_unique<HpglReader>(UsableHpglUnit(settings->PlotterStep),
-                                               GetPenColour(static_cast<int16_t>(CurrentLayerPen())));
+    auto reader = std::make_unique<HpglReader>(unit);
     EnsureFileExists(target);
     OpenChannel(target, 1, reader->channel, 2);
     if (reader->channel == 0) return;
@@ -491,7 +486,8 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
         return;
     }
     StartProgress(FileSizeChecked(file));
-    SetDrawMode(kDrawRasterOp, GetPenColour(static_cast<int16_t>(CurrentLayerPen())));
+    // Until a pen is selected the records are drawn in the current layer's colour.
+    SetDrawMode(kDrawRasterOp, CurrentLayerPen());
 
     reader->ReadAll(file);
     reader->FlushWaiting();

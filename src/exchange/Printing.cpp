@@ -15,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
+#include "core/TurningSense.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "exchange/FilledDrawing.h"
@@ -55,44 +56,34 @@ std::unique_ptr<TScreenSettings> ReadSection3() {
 
 int RoundPixels(double v) { return static_cast<int>(std::nearbyint(std::clamp(v, -1.0e9, 1.0e9))); }
 
-uint16_t PenColourOf(const TVectorRecord& r, bool coloured) {
-    const int16_t pen = std::min<int16_t>(static_cast<int16_t>(r.X), MaxLayer);
-    return coloured ? GetPenColour(pen) : kColourBlack;
-}
-
 // Kind 'N': the records as lines of the settings' width.
 void DrawFileLines(const std::string& file, const TScreenSettings& s) {
     const bool coloured = s.PrintColouredPens != 'N';
     SetCopyMode();
     SetDrawColour(kColourBlack);
     SetLineStyle(0, 0xFFFF, std::clamp<int>(s.PrintLineWidth, 1, 100));
-    RecordBufferHold hold;
-    uint8_t channel = 0;
-    OpenChannel(file, 1, channel, 0);
-    if (channel != 0) {
-        uint16_t read = 0;
-        do {
-            ReadChannel(channel, kBlockRecords, read);
-            for (uint16_t i = 0; i < read; ++i) {
-                const TVectorRecord& r = RecordBuffer[i];
-                if (r.Op == op::Point || r.Op == op::Point3D) {
-                    LineToWorld(r.X, r.Y);
-                } else if (r.Op == op::ContourStart) {
-                    MoveToWorld(r.X, r.Y);
-                } else if (r.Op == 128 && r.X >= 0 && r.X <= 50) {
-                    SetDrawColour(PenColourOf(r, coloured));
-                } else if (r.Op == 151) {
-                    SetDrawColour(coloured ? GetColourRecordColour(r) : kColourBlack);
-                }
-            }
-        } while (read == kBlockRecords);
-        CloseChannel(channel);
-    }
+    ForEachFileRecord(file, [coloured](const TVectorRecord& r) {
+        uint16_t colour = 0;
+        if (IsPointOp(r.Op)) {
+            LineToWorld(r.X, r.Y);
+        } else if (r.Op == op::ContourStart) {
+            MoveToWorld(r.X, r.Y);
+        } else if (ColourOfRecord(r, colour)) {
+            SetDrawColour(coloured ? colour : kColourBlack);
+        }
+        return true;
+    });
     SetLineStyle(0, 0xFFFF, 1);
 }
 
 void ReportPrinterFailure(int status) {
     ShowError(GetMessageText(kMsgPrintCaption, -29) + ": " + std::to_string(status));
+}
+
+// A new page or picture of width x height pixels: the default palette, all white.
+void BlankPage(int width, int height) {
+    BuildDefaultPalette();
+    FillRectangleRgb(0, 0, width - 1, height - 1, kRgbWhite);
 }
 
 // The graphics area and the screen size become the rectangle (x1, y1) - (x2, y2).
@@ -107,6 +98,14 @@ void UseAreaOfPage(int x1, int y1, int x2, int y2) {
 }
 
 std::string Sizes(float v) { return TrimLeading(FormatNumber(0, 3, v)); }
+
+// The rectangle grown by gx on its left and right and by gy at its bottom and top.
+void Grow(TWorldRect& r, float gx, float gy) {
+    r.X1 -= gx;
+    r.X2 += gx;
+    r.Y1 -= gy;
+    r.Y2 += gy;
+}
 
 }  // namespace
 
@@ -280,32 +279,21 @@ void PrintDrawing() {
         ClearStatusLine();
         return;
     }
-    BuildDefaultPalette();
+    BlankPage(page.Width, page.Height);
     const double perMmX = page.DpiX / 25.4, perMmY = page.DpiY / 25.4;
-    FillRectangleRgb(0, 0, page.Width - 1, page.Height - 1, kRgbWhite);
     const float margin = std::isfinite(s->PrintMargin) ? std::clamp(s->PrintMargin, -100.0f, 100.0f) : 0.0f;
     const int marginX = RoundPixels(margin * perMmX), marginY = RoundPixels(margin * perMmY);
     const int usableW = page.Width - 2 * marginX, usableH = page.Height - 2 * marginY;
 
     TWorldRect rect = PlateRect;
     if (s->PrintFit == 'N') {
-        const float growX = static_cast<float>((usableW / perMmX - (PlateRect.X2 - PlateRect.X1)) / 2);
-        const float growY = static_cast<float>((usableH / perMmY - (PlateRect.Y2 - PlateRect.Y1)) / 2);
-        rect.X1 -= growX;
-        rect.X2 += growX;
-        rect.Y1 -= growY;
-        rect.Y2 += growY;
+        Grow(rect, static_cast<float>((usableW / perMmX - (PlateRect.X2 - PlateRect.X1)) / 2),
+             static_cast<float>((usableH / perMmY - (PlateRect.Y2 - PlateRect.Y1)) / 2));
     }
     TViewState saved;
     SaveViewState(saved);
     UseAreaOfPage(marginX, marginY, marginX + usableW, marginY + usableH);
-    if (s->PrintFit == 'J') {
-        const float growX = (rect.X2 - rect.X1) * 0.01f, growY = (rect.Y2 - rect.Y1) * 0.01f;
-        rect.X1 -= growX;
-        rect.X2 += growX;
-        rect.Y1 -= growY;
-        rect.Y2 += growY;
-    }
+    if (s->PrintFit == 'J') Grow(rect, (rect.X2 - rect.X1) * 0.01f, (rect.Y2 - rect.Y1) * 0.01f);
     SetPrintTransform(rect);
     DrawFileForPrint(kActiveObjectsFile, *s);
 
@@ -346,8 +334,7 @@ void PrintMillDrawing(const std::string& file, bool useStored) {
         return;
     }
     const double perMmX = page.DpiX / 25.4, perMmY = page.DpiY / 25.4;
-    BuildDefaultPalette();
-    FillRectangleRgb(0, 0, page.Width - 1, page.Height - 1, kRgbWhite);
+    BlankPage(page.Width, page.Height);
     TViewState saved;
     SaveViewState(saved);
     UseAreaOfPage(0, 0, page.Width, page.Height);
@@ -355,30 +342,19 @@ void PrintMillDrawing(const std::string& file, bool useStored) {
     SetCopyMode();
     SetDrawColour(kColourBlack);
     SetLineStyle(0, 0xFFFF, 1);
-    RecordBufferHold hold;
-    uint8_t channel = 0;
-    OpenChannel(file, 1, channel, 0);
-    if (channel != 0) {
-        uint16_t read = 0;
-        do {
-            ReadChannel(channel, kBlockRecords, read);
-            for (uint16_t i = 0; i < read; ++i) {
-                const TVectorRecord& r = RecordBuffer[i];
-                const int x = RoundPixels(r.X * perMmX);
-                const int y = page.Height - RoundPixels(r.Y * perMmY);
-                if (r.Op == op::ContourStart) {
-                    MoveToPoint(x, y);
-                } else if (r.Op == op::Point || r.Op == op::Point3D) {
-                    LineToPoint(x, y);
-                } else if (r.Op == 128 && r.X >= 0 && r.X <= 50) {
-                    SetDrawColour(PenColourOf(r, true));
-                } else if (r.Op == 151) {
-                    SetDrawColour(GetColourRecordColour(r));
-                }
-            }
-        } while (read == kBlockRecords);
-        CloseChannel(channel);
-    }
+    ForEachFileRecord(file, [&](const TVectorRecord& r) {
+        const int x = RoundPixels(r.X * perMmX);
+        const int y = page.Height - RoundPixels(r.Y * perMmY);
+        uint16_t colour = 0;
+        if (r.Op == op::ContourStart) {
+            MoveToPoint(x, y);
+        } else if (IsPointOp(r.Op)) {
+            LineToPoint(x, y);
+        } else if (ColourOfRecord(r, colour)) {
+            SetDrawColour(colour);
+        }
+        return true;
+    });
     RestoreViewState(saved);
     EndPrintDocument();
 }
@@ -409,8 +385,7 @@ void ExportBitmapImage(const std::string& file) {
     platform::Dc* savedDc = nullptr;
     BeginOffscreenBitmap(bitmap, width, height, savedDc);
     if (bitmap) {
-        BuildDefaultPalette();
-        FillRectangleRgb(0, 0, width - 1, height - 1, kRgbWhite);
+        BlankPage(width, height);
         TViewState saved;
         SaveViewState(saved);
         UseAreaOfPage(0, 0, width, height);

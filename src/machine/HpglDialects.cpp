@@ -22,15 +22,13 @@ namespace zevo {
 
 namespace {
 
-int64_t RoundedWide(float value) { return RoundHpglValue(value); }
-
 std::string S(float value) {
-    const int64_t r = std::clamp<int64_t>(RoundedWide(value), INT16_MIN, INT16_MAX);
+    const int64_t r = std::clamp<int64_t>(RoundHpglValue(value), INT16_MIN, INT16_MAX);
     return FormatSmallInt(static_cast<int16_t>(r), 0);
 }
 
 std::string L(float value) {
-    const int64_t r = std::clamp<int64_t>(RoundedWide(value), INT32_MIN, INT32_MAX);
+    const int64_t r = std::clamp<int64_t>(RoundHpglValue(value), INT32_MIN, INT32_MAX);
     return FormatInteger(static_cast<int32_t>(r), 0);
 }
 
@@ -56,13 +54,13 @@ NumText Whole64(int64_t value) {
     t.Length = static_cast<uint8_t>(std::to_chars(t.Chars, t.Chars + sizeof t.Chars, value).ptr - t.Chars);
     return t;
 }
-NumText Whole(float steps) { return Whole64(RoundedWide(steps)); }
+NumText Whole(float steps) { return Whole64(RoundHpglValue(steps)); }
 std::string_view Sep() { return {reinterpret_cast<const char*>(&R().Settings.CoordinateSeparator), 1}; }
 
 // A coordinate in machine steps.
 NumText C(float value) { return Whole(value / Step()); }
 // The rounded step count of an increment, as a float to advance the position by.
-float Steps(float delta) { return static_cast<float>(RoundedWide(delta / Step())); }
+float Steps(float delta) { return static_cast<float>(RoundHpglValue(delta / Step())); }
 
 void Line(std::initializer_list<std::string_view> parts) { WriteHpglParts(parts, true); }
 void Raw(std::initializer_list<std::string_view> parts) { WriteHpglParts(parts, false); }
@@ -104,7 +102,7 @@ std::string TrimmedToolName() {
 
 }  // namespace
 
-std::string FormatRoundedInt(float value) { return Whole64(RoundedWide(value)); }
+std::string FormatRoundedInt(float value) { return Whole64(RoundHpglValue(value)); }
 
 std::string FormatTrimmed4(float value) {
     std::string text = FixedPointText(value, 9, 4);
@@ -118,7 +116,7 @@ std::string FormatTrimmed4(float value) {
 
 float SpeedMmPerS(float v) { return std::clamp(v / 0.06f, 1.0f, 1000.0f); }
 
-float VisionSpeed(float v) { return std::clamp(static_cast<float>(RoundedWide(v * 1.524f * 10.0f)), 1.0f, 30.0f); }
+float VisionSpeed(float v) { return std::clamp(static_cast<float>(RoundHpglValue(v * 1.524f * 10.0f)), 1.0f, 30.0f); }
 
 // ---- Moves -----------------------------------------------------------------------------------
 
@@ -127,9 +125,9 @@ namespace {
 // Dialect 17: the compressed absolute line of the changed coordinates.
 void WriteCompressedMove(uint8_t op, float x, float y, float z) {
     THpglRunState& r = R();
-    const int64_t xi = RoundedWide(x / Step()), yi = RoundedWide(y / Step()), zi = RoundedWide(z / Step());
-    const int64_t lx = RoundedWide(r.LastMove.X / Step()), ly = RoundedWide(r.LastMove.Y / Step());
-    const int64_t lz = RoundedWide(r.LastMove.Z / Step());
+    const int64_t xi = RoundHpglValue(x / Step()), yi = RoundHpglValue(y / Step()), zi = RoundHpglValue(z / Step());
+    const int64_t lx = RoundHpglValue(r.LastMove.X / Step()), ly = RoundHpglValue(r.LastMove.Y / Step());
+    const int64_t lz = RoundHpglValue(r.LastMove.Z / Step());
     const bool xc = xi != lx, yc = yi != ly, zc = zi != lz;
     if (!xc && !yc && !zc && !r.FirstMovePending) return;
     const std::string_view prefix = IsCut(op) ? "PA" : (op == 11 || op == 27) ? "GA" : "";
@@ -369,8 +367,8 @@ void WriteHpglArc() {
     if (d == 4 || d == 9 || d == 14) {
         const std::string prefix = r.RefreshPenMode ? "PD;AA" : "AA";
         r.RefreshPenMode = false;
-        const float cx = static_cast<float>(RoundedWide(r.ArcMarker.X / Step()));
-        const float cy = static_cast<float>(RoundedWide(r.ArcMarker.Y / Step()));
+        const float cx = static_cast<float>(RoundHpglValue(r.ArcMarker.X / Step()));
+        const float cy = static_cast<float>(RoundHpglValue(r.ArcMarker.Y / Step()));
         const float sweep = r.ArcMarker.Z;
         Line({prefix, Whole(cx), Sep(), Whole(cy), Sep(), FormatTrimmed4(sweep / (std::numbers::pi_v<float> / 180.0f)),
               ";"});
@@ -722,8 +720,8 @@ void WriteHpglEndBlock() {
 // ---- Include files -----------------------------------------------------------------------------
 
 bool HandleIncludeMarker(const TVectorRecord& record) {
-    if (RoundedWide(record.X) != 0) return false;
-    const int64_t y = RoundedWide(record.Y);
+    if (RoundHpglValue(record.X) != 0) return false;
+    const int64_t y = RoundHpglValue(record.Y);
     if (y != 1 && y != 2) return false;
     const std::string name = y == 1 ? kHpglIncludeStart : kHpglIncludeEnd;
     if (!FileOrMatchExists(name)) return true;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Colours.h"
+#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MachineSections.h"
 #include "core/ParamStore.h"
@@ -22,6 +24,7 @@
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
 #include "support/Hp2xx.h"
+#include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -276,6 +279,20 @@ TEST_F(HpglFileTest, ALineAfterACircleStartsAtTheCentre) {
     const std::vector<TVectorRecord> got = Target();
     ASSERT_GT(got.size(), 4u);
     ExpectRecords({got.end() - 3, got.end()}, {Rec(10, 2, 0), Rec(11, 1, 0), Rec(10, 3, 0)});
+}
+
+// Until a pen is selected the reader draws in the colour of the current layer's pen (the
+// drawing and the plate are empty, so no redraw follows and the colour stays set).
+TEST_F(HpglFileTest, RecordsBeforeAPenAreDrawnInTheCurrentLayersColour) {
+    platform::Dc* dc = test::OpenMemoryDrawing(200, 200, 256);
+    ASSERT_NE(dc, nullptr);
+    CurrentLayer = 0;
+    PlateRect = TWorldRect{};  // nothing to zoom to: no redraw after the import
+    SetDrawColour(kColourBlack);
+    Import("PU0,2000;PD4000,2000;");
+    const uint16_t colour = GetDrawColour();
+    test::CloseMemoryDrawing(dc);
+    EXPECT_EQ(colour, GetPenColour(0));
 }
 
 TEST_F(HpglFileTest, AMalformedNumberStopsTheScanAndKeepsWhatWasRead) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Colours.h"
+#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -18,15 +20,18 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
+#include "exchange/FilledDrawing.h"
 #include "exchange/Printing.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
+#include "support/MemoryDrawing.h"
 #include "support/ExternalTool.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 namespace {
@@ -251,6 +256,40 @@ TEST_P(PrintGapTest, AContourIsFilledOnlyWhenItsEndMeetsItsStart) {
 INSTANTIATE_TEST_SUITE_P(Table, PrintGapTest,
                          ::testing::Values(GapCase{"Closed", 0.0008f, true}, GapCase{"Open", 0.002f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An Escape confirmed while the first colour is filled stops the whole filled drawing:
+// the square of the second colour stays as empty as the plate between the squares.
+TEST_F(PrintingTest, EscapeInAFillStopsTheFilledDrawing) {
+    std::vector<TVectorRecord> records = {Rec(128, 1, 0)};
+    const std::vector<TVectorRecord> first = Square(10, 5, 45, 45);
+    const std::vector<TVectorRecord> second = Square(55, 5, 90, 45);
+    records.insert(records.end(), first.begin(), first.end());
+    records.push_back(Rec(128, 2, 0));
+    records.insert(records.end(), second.begin(), second.end());
+    test::WriteRecordFile(Path("FILL.TMP"), records);
+
+    platform::Dc* dc = test::OpenMemoryDrawing(400, 200, 256);
+    ASSERT_NE(dc, nullptr);
+    GraphicArea = TScreenRect{1, 0, 0, 400, 200};
+    SetPrintTransform(PlateRect);  // about 4 pixels a millimetre: the first fill is polled
+    FillRectangleRgb(0, 0, 399, 199, kRgbWhite);
+    script::SetDeliverOnWait(false);  // the key waits for the first poll of the fill
+    script::TypeChar(27);
+    script::PushBoxAnswer(platform::IDYES);  // the abort question
+    DrawVectorFileFilled(Path("FILL.TMP"), false);
+    const auto pixel = [](float x, float y) {
+        int16_t sx = 0, sy = 0;
+        WorldToScreen(x, y, sx, sy);
+        return GetPixelColourNumber(sx, sy);
+    };
+    const int firstTop = pixel(27.5f, 44), secondMiddle = pixel(72.5f, 25), between = pixel(50, 25);
+    test::CloseMemoryDrawing(dc);
+
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(CalcErrorCode, 1);
+    EXPECT_NE(firstTop, between);  // the first square was filled from its top until the stop
+    EXPECT_EQ(secondMiddle, between);
+}
 
 TEST_F(PrintingTest, TheMillDrawingPrintsTheGivenFileFromTheLowerLeftCorner) {
     test::WriteRecordFile(Path(kActiveObjectsFile), Square(0, 0, 1, 1));
