@@ -322,6 +322,7 @@ TEST_F(FilePreviewsTest, APcxWithXmaxBelowXminDrawsNothing) {
 // ---- Kinds read through other subsystems -------------------------------------------------------
 
 TEST_F(FilePreviewsTest, EmptyReaderHooksShowNothingAndTouchNoWorkFile) {
+    ReadSorProgramHook = nullptr;  // the shell fills it with the SOR reader
     for (const char* name : {"m.STL", "p.SOR", "r.HRP", "t.TIF"}) test::WriteFileText(Path(name), "data");
     test::WriteFileText(Path("VekAR2.TMP"), "scratch");
     for (const char* name : {"m.STL", "p.SOR", "r.HRP", "t.TIF"}) {
