@@ -256,12 +256,8 @@ void ImportDxfFile(const std::string& name, bool askClose) {
 }
 
 void ImportDxf() {
-    ShortString<255> folder;
-    ReadParamSection(kImportExportFolderSection, &folder, sizeof folder);
-    const std::string name = SelectFile(folder.str(), ".DXF", 0, 0);
+    const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, ".DXF", 0, 0);
     if (name.empty()) return;
-    const ShortString<255> chosen(GetFolderOf(name));
-    WriteParamSection(kImportExportFolderSection, &chosen, sizeof chosen);
     ImportDxfFile(name, true);
 }
 

@@ -42,16 +42,10 @@ int64_t HpglCoordinate(float value, float unit, int16_t offset) {
 
 std::string SelectHpglOutputFile() {
     const TOutputSettings settings = ReadOutputSettings();
-    ShortString<255> folder;
-    ReadParamSection(kExportFolderSection, &folder, sizeof folder);
     std::string extension(1, '.');
     extension += settings.OutputFileExtension.str();
     if (extension.size() > 4) extension.resize(4);
-    const std::string name = SelectFile(folder.str(), extension, 0, 1);
-    if (name.empty()) return name;
-    const ShortString<255> chosenFolder(GetFolderOf(name));
-    WriteParamSection(kExportFolderSection, &chosenFolder, sizeof chosenFolder);
-    return name;
+    return SelectFileInStoredFolder(kExportFolderSection, extension, 0, 1);
 }
 
 // ---- Export -------------------------------------------------------------------------------
@@ -229,12 +223,8 @@ void ExportHpgl(const std::string& source, uint8_t destination) {
 // ---- Import -------------------------------------------------------------------------------
 
 void ImportHpgl(const std::string& target) {
-    ShortString<255> folder;
-    ReadParamSection(kImportExportFolderSection, &folder, sizeof folder);
-    const std::string name = SelectFile(folder.str(), "", 19, 0);
+    const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, "", 19, 0);
     if (name.empty()) return;
-    const ShortString<255> chosenFolder(GetFolderOf(name));
-    WriteParamSection(kImportExportFolderSection, &chosenFolder, sizeof chosenFolder);
     ReadHpglFile(target, name);
 }
 

@@ -363,12 +363,8 @@ void PrintMillDrawing(const std::string& file, bool useStored) {
 
 void ExportBitmapImage(const std::string& file) {
     if (GetRecordCount(file) <= 1) return;
-    ShortString<255> folder;
-    ReadParamSection(kExportFolderSection, &folder, sizeof folder);
-    const std::string name = SelectFile(folder.str(), "", kPictureFileKind, 1);
+    const std::string name = SelectFileInStoredFolder(kExportFolderSection, "", kPictureFileKind, 1);
     if (name.empty()) return;
-    const ShortString<255> chosenFolder(GetFolderOf(name));
-    WriteParamSection(kExportFolderSection, &chosenFolder, sizeof chosenFolder);
 
     ClearStatusLine();
     const std::string extension = UpperExtension(name);

@@ -58,12 +58,8 @@ void ImportSorFile(const std::string& name) {
 }
 
 void ImportKuhlmannSor() {
-    ShortString<255> folder;
-    ReadParamSection(kImportExportFolderSection, &folder, sizeof folder);
-    const std::string name = SelectFile(folder.str(), "", 20, 0);
+    const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, "", 20, 0);
     if (name.empty()) return;
-    const ShortString<255> chosen(GetFolderOf(name));
-    WriteParamSection(kImportExportFolderSection, &chosen, sizeof chosen);
     ClearStatusLine();
     ImportSorFile(name);
 }
@@ -78,12 +74,8 @@ bool HasDepthInformation(const std::string& name) {
 
 void ExportKuhlmannSor(const std::string& source) {
     if (GetRecordCount(source) <= 0) return;
-    ShortString<255> folder;
-    ReadParamSection(kExportFolderSection, &folder, sizeof folder);
-    const std::string target = SelectFile(folder.str(), ".SOR", 0, 1);
+    const std::string target = SelectFileInStoredFolder(kExportFolderSection, ".SOR", 0, 1);
     if (target.empty()) return;
-    const ShortString<255> chosen(GetFolderOf(target));
-    WriteParamSection(kExportFolderSection, &chosen, sizeof chosen);
 
     TExportSettings settings{};
     ReadParamSection(kExportProgramSection, &settings, sizeof settings);

@@ -138,19 +138,6 @@ bool RunReliefCode(uint16_t code) {
     return RunReliefCommand(static_cast<int16_t>(code));
 }
 
-// The file selection (any extension, the filter kind) starting in the folder that the
-// parameter-store section holds; the chosen file's folder is stored back into the
-// section. Empty when cancelled.
-std::string SelectFileFromSectionFolder(int16_t section, int kind) {
-    ShortString<255> folder;
-    ReadParamSection(section, &folder, sizeof folder);
-    const std::string name = SelectFile(folder.str(), ".*", kind, 0);
-    if (name.empty()) return name;
-    folder = GetFolderOf(name);
-    WriteParamSection(section, &folder, sizeof folder);
-    return name;
-}
-
 void RebuildTitle() { UpdateTitleLine(kProgramVersion); }
 
 // ---- The object ------------------------------------------------------------------------
@@ -276,7 +263,7 @@ void ProjectObject() {
 
 // Item 1: an object file replaces the object.
 void OpenObjectFile() {
-    const std::string name = SelectFileFromSectionFolder(kDrawingImportFolderSection, 0);
+    const std::string name = SelectFileInStoredFolder(kDrawingImportFolderSection, ".*", 0, 0);
     if (name.empty()) return;
     CreateEmptyFile(WorkFilePath(kActiveObjectsFile));
     ActiveBufferInUse = 0;
@@ -444,7 +431,7 @@ void RunReliefObjectMenu() {
 }
 
 bool ImportReliefSource(bool simple) {
-    const std::string name = SelectFileFromSectionFolder(kReliefFolderSection, simple ? 27 : 22);
+    const std::string name = SelectFileInStoredFolder(kReliefFolderSection, ".*", simple ? 27 : 22, 0);
     ViewEvent = 0;  // what the dialog left for the view is not acted on
     if (name.empty()) return false;
     const std::string ext = UpperExtension(name);

@@ -7,6 +7,8 @@
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
 #include "core/MainWindow.h"
+#include "core/ParamStore.h"
+#include "core/ShortString.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
@@ -460,6 +462,16 @@ void SelectFile(const std::string& defaultName, const std::string& extension, ui
 std::string SelectFile(const std::string& defaultName, const std::string& extension, int kind, int mode) {
     std::string name;
     SelectFile(defaultName, extension, static_cast<uint8_t>(kind), static_cast<uint8_t>(mode), name);
+    return name;
+}
+
+std::string SelectFileInStoredFolder(int16_t section, const std::string& extension, int kind, int mode) {
+    ShortString<255> folder;
+    ReadParamSection(section, &folder, sizeof folder);
+    const std::string name = SelectFile(folder.str(), extension, kind, mode);
+    if (name.empty()) return name;
+    const ShortString<255> chosen(GetFolderOf(name));
+    WriteParamSection(section, &chosen, sizeof chosen);
     return name;
 }
 

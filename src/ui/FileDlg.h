@@ -111,6 +111,9 @@ void SelectFile(const std::string& defaultName, const std::string& extension, ui
                 std::string& fileName);
 // The same with an empty fileName on entry; gives the chosen name.
 std::string SelectFile(const std::string& defaultName, const std::string& extension, int kind, int mode);
+// SelectFile starting in the folder stored in the parameter-store section (a ShortString
+// of 255 characters); the chosen file's folder is stored back there. Empty when cancelled.
+std::string SelectFileInStoredFolder(int16_t section, const std::string& extension, int kind, int mode);
 
 // Runs the dialog until it ends for good; true when a name was chosen (it stands in
 // params.FileName).
