@@ -192,13 +192,8 @@ void PollPlayKeys() {
 void DrawTrackTo(float fromX, float fromY, float x, float y, uint16_t colour, bool band) {
     if (band) {
         TThickLineState& s = ThickLine;
-        SetClipToGraphicArea();
-        s.AreaHeight = static_cast<uint16_t>(std::max(0, GraphicArea.Y2 - GraphicArea.Y1));
-        const float margin = ViewScaleX > 0 ? 100.0f / ViewScaleX : 0.0f;
-        s.ClipX1 = ViewMinX - margin;
-        s.ClipY1 = ViewMinY - margin;
-        s.ClipX2 = ViewMaxX + margin;
-        s.ClipY2 = ViewMaxY + margin;
+        UseGraphicArea(s);
+        SetThickClipWindow(s);
         SetDrawMode(platform::R2_COPYPEN, colour);
         SetFillStyle(1, colour);
         TToolRecord t = Play.tool;

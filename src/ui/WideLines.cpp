@@ -54,15 +54,6 @@ int16_t DeviceY(double y, const TThickLineState& s) {
     return ToInt16(s.AreaHeight - std::nearbyint((y - ViewMinY) * static_cast<double>(ViewScaleY)));
 }
 
-// The view window widened by 100 pixels on every side.
-void SetThickClipWindow(TThickLineState& s) {
-    const float margin = ViewScaleX > 0 ? static_cast<float>(kClipMarginPixels / ViewScaleX) : 0.0f;
-    s.ClipX1 = ViewMinX - margin;
-    s.ClipY1 = ViewMinY - margin;
-    s.ClipX2 = ViewMaxX + margin;
-    s.ClipY2 = ViewMaxY + margin;
-}
-
 int Outcode(const TThickLineState& s, double x, double y) {
     int c = 0;
     if (x < s.ClipX1)
@@ -125,12 +116,6 @@ bool ClipThick(TThickLineState& s, double& x1, double& y1, double& x2, double& y
     return true;
 }
 
-// The drawing window GraphicArea and AreaHeight from it.
-void UseGraphicArea(TThickLineState& s) {
-    SetClipToGraphicArea();
-    s.AreaHeight = static_cast<uint16_t>(std::max(0, GraphicArea.Y2 - GraphicArea.Y1));
-}
-
 // The cutting width of the tool at the depth, in pixels (unrounded).
 double CutWidthPixels(TToolRecord& tool, float depth) {
     tool.FEt = std::max(depth, 0.0f);
@@ -148,6 +133,19 @@ void DrawToolDot(const TThickLineState& s) {
 }
 
 }  // namespace
+
+void UseGraphicArea(TThickLineState& s) {
+    SetClipToGraphicArea();
+    s.AreaHeight = static_cast<uint16_t>(std::max(0, GraphicArea.Y2 - GraphicArea.Y1));
+}
+
+void SetThickClipWindow(TThickLineState& s) {
+    const float margin = ViewScaleX > 0 ? static_cast<float>(kClipMarginPixels / ViewScaleX) : 0.0f;
+    s.ClipX1 = ViewMinX - margin;
+    s.ClipY1 = ViewMinY - margin;
+    s.ClipX2 = ViewMaxX + margin;
+    s.ClipY2 = ViewMaxY + margin;
+}
 
 // ---- The pen ------------------------------------------------------------------------------------
 

@@ -59,6 +59,10 @@ void DrawDisc(int16_t radius);
 // where the radii differ by more than one; both radii 0: a hairline (one pixel when the
 // ends coincide). Then the point is current and gets the end disc.
 void ThickSegmentTo(int16_t x, int16_t y);
+// The pen draws into the drawing window: clipped to GraphicArea, AreaHeight its height.
+void UseGraphicArea(TThickLineState& state);
+// The clip window of the pen: the view window widened by 100 pixels on every side.
+void SetThickClipWindow(TThickLineState& state);
 // From the world pen to (TargetX, TargetY): the pen moves to the target, the line is
 // clipped (radii interpolated at the cuts); a start outside or after a move gets its round
 // start (DrawDisc of StartRadius) before the segment.
