@@ -46,7 +46,6 @@
 #include "shell/SelectionMenu.h"
 #include "image/MillingTrack.h"
 #include "shell/FontEditor.h"
-#include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "text/PendingCommands.h"
 #include "toolpath/ErrorReporter.h"

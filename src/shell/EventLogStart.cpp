@@ -9,7 +9,6 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
-#include "shell/ShellState.h"
 #include "core/NumberFormat.h"
 #include "shell/Navigators.h"
 #include "toolpath/LayerWorkFiles.h"

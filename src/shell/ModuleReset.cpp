@@ -47,7 +47,6 @@
 #include "drawing/ConstructionFrame.h"
 #include "drawing/View3DDialog.h"
 #include "image/ScanRaster.h"
-#include "shell/ShellState.h"
 #include "text/TextLineBlocks.h"
 #include "text/SignTextDrawing.h"
 #include "toolpath/LayerWorkFiles.h"
@@ -179,7 +178,6 @@ void ResetAllModules() {
     ResetPropertyStore();
     ResetReliefFunctionList();
     ResetNotAvailable();
-    ResetShellState();
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();

@@ -14,7 +14,7 @@
 // Cells read here from other modules: PlateRect, PlateMargins, LayerColumnRect and the
 // transform (ui/ViewTransform.h), PlateColour (ui/Palettes.h), GridStepX, GridStepY and
 // DisplayFlags (core/GeneralSettings.h), MaxLayer (core/VectorChannels.h), WorkspaceMode
-// (shell/ShellState.h).
+// (core/ProgramState.h).
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,6 @@
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "shell/MenuText.h"
-#include "shell/ShellState.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/RedrawModes.h"

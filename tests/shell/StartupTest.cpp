@@ -20,7 +20,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/MenuText.h"
-#include "shell/ShellState.h"
 #include "support/ShellTestSupport.h"
 #include "shell/Startup.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,0 @@
-#include "shell/ShellState.h"
-
-namespace zevo {
-
-void ResetShellState() {}
-
-}  // namespace zevo
