@@ -16,6 +16,7 @@
 #include "exchange/DxfReader.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -342,12 +343,8 @@ TEST_F(DxfReaderTest, LightWeightPolylinesEllipsesAndSplinesAreRead) {
 
 // The damaged drawings of tests/fixtures/broken/dxf, each with the status it must give.
 TEST_F(DxfReaderTest, DamagedDrawingsGiveTheirStatus) {
-    std::istringstream table(test::ReadFileText(test::FixturePath("broken/dxf/expected.txt")));
-    std::string row;
-    int cases = 0;
-    while (std::getline(table, row)) {
-        if (row.empty() || row[0] == '#') continue;
-        std::istringstream fields(row);
+    const std::string table = test::FixturePath("broken/dxf/expected.txt");
+    const int cases = test::ForEachFixtureRow(table, [&](std::istringstream& fields) {
         std::string name;
         int expected = -1;
         fields >> name >> expected;
@@ -359,8 +356,7 @@ TEST_F(DxfReaderTest, DamagedDrawingsGiveTheirStatus) {
         script::SetScripted(true);
         EXPECT_EQ(status, expected);
         EXPECT_EQ(test::ReadFileBytes(Path("VekAR3.TMP")).size() % 13, 0u);
-        ++cases;
-    }
+    });
     EXPECT_GE(cases, 10);
 }
 

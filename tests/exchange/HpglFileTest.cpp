@@ -25,6 +25,7 @@
 #include "support/ExternalTool.h"
 #include "support/Hp2xx.h"
 #include "support/MemoryDrawing.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -336,16 +337,12 @@ TEST_F(HpglFileTest, TheTailOfAFileOfOneFullChunkIsRead) {
 
 // Deliberately damaged files, each with the error and the number of records it must leave.
 TEST_F(HpglFileTest, BrokenFilesGiveTheirErrorsAndKeepWhatWasRead) {
-    std::istringstream table(test::ReadFileText(test::FixturePath("broken/hpgl/expected.txt")));
-    std::string row;
-    int cases = 0;
-    while (std::getline(table, row)) {
-        if (row.empty() || row[0] == '#') continue;
-        std::istringstream fields(row);
+    const std::string table = test::FixturePath("broken/hpgl/expected.txt");
+    const int cases = test::ForEachFixtureRow(table, [&](std::istringstream& fields) {
         std::string name;
         int error = -1;
         size_t records = 0;
-        ASSERT_TRUE(fields >> name >> error >> records) << row;
+        ASSERT_TRUE(fields >> name >> error >> records) << name;
         SCOPED_TRACE(name);
         for (int layer = 0; layer <= MaxLayer; ++layer) test::WriteFileText(LayerPath(layer), "");
         test::WriteFileText(Path("TARGET.TMP"), "");
@@ -357,8 +354,7 @@ TEST_F(HpglFileTest, BrokenFilesGiveTheirErrorsAndKeepWhatWasRead) {
         size_t kept = Target().size();
         for (int layer = 0; layer <= MaxLayer; ++layer) kept += Layer(layer).size();
         EXPECT_EQ(kept, records);
-        ++cases;
-    }
+    });
     EXPECT_GT(cases, 0);
 }
 

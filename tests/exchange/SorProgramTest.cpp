@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ShellTestSupport.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -304,12 +305,8 @@ TEST_F(SorProgramTest, TheExportAsksForTheBracketsAndTheFactorOfADrawingWithoutD
 
 // The damaged programs of tests/fixtures/broken/sor, each with the status it must give.
 TEST_F(SorProgramTest, DamagedProgramsGiveTheirStatus) {
-    std::istringstream table(test::ReadFileText(test::FixturePath("broken/sor/expected.txt")));
-    std::string row;
-    int cases = 0;
-    while (std::getline(table, row)) {
-        if (row.empty() || row[0] == '#') continue;
-        std::istringstream fields(row);
+    const std::string table = test::FixturePath("broken/sor/expected.txt");
+    const int cases = test::ForEachFixtureRow(table, [&](std::istringstream& fields) {
         std::string name;
         int expected = -1;
         fields >> name >> expected;
@@ -317,8 +314,7 @@ TEST_F(SorProgramTest, DamagedProgramsGiveTheirStatus) {
         status = 0xEEEE;
         EXPECT_TRUE(ReadSorProgram(test::FixturePath("broken/sor/" + name), Path("out.TMP"), title, status, 255));
         EXPECT_EQ(status, expected);
-        ++cases;
-    }
+    });
     EXPECT_GE(cases, 10);
 }
 
