@@ -9,6 +9,8 @@
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
 #include "platform/Dc.h"
+#include "platform/Window.h"
+#include "ui/Palettes.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -38,6 +40,18 @@ struct OffScreenGuard {
     OffScreenGuard(const OffScreenGuard&) = delete;
     OffScreenGuard& operator=(const OffScreenGuard&) = delete;
 };
+
+// The program's main window as after start-up, its client area 1024 x 768 pixels, with
+// the graphics context and the screen palette.
+inline void OpenBenchWindow() {
+    CreateMainWindow(WS_MAXIMIZE, 1);
+    OpenGraphicsContext();
+    platform::ResizeClient(1024, 768);
+    PumpMessages();
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    InitScreenPalette();
+}
 
 // Palette entries 0 ... 255 as a fixed ramp of distinct colours.
 inline void LoadRampPalette() {

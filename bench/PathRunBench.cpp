@@ -15,6 +15,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchMain.h"
+#include "BenchScreen.h"
 #include "BenchWorkFolder.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
@@ -92,13 +93,7 @@ struct RunSetup {
         // do in the program; the fake clock keeps them out of the figure.
         platform::script::SetScripted(false);
         platform::UseTestClock(true, 100000);
-        CreateMainWindow(WS_MAXIMIZE, 1);
-        OpenGraphicsContext();
-        platform::ResizeClient(1024, 768);
-        PumpMessages();
-        ScreenWidth = 1024;
-        ScreenHeight = 768;
-        InitScreenPalette();
+        OpenBenchWindow();
 
         const std::vector<TVectorRecord> records = BigPath();
         const std::string path = folder + "BIG.NCV";

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchScreen.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -118,13 +119,7 @@ struct BrowserSetup {
         SetProgramAndWorkFolder(folder);
         LoadParamStore();
         platform::script::SetScripted(true);
-        CreateMainWindow(WS_MAXIMIZE, 1);
-        OpenGraphicsContext();
-        platform::ResizeClient(1024, 768);
-        PumpMessages();
-        ScreenWidth = 1024;
-        ScreenHeight = 768;
-        InitScreenPalette();
+        OpenBenchWindow();
 
         // The photo: a smooth colour field with a checker of 50 pixels, so that it does not
         // compress to nothing.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchScreen.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
@@ -95,13 +96,7 @@ struct Setup {
         RegisterAllHooks();
         SetProgramAndWorkFolder(folder);
         LoadParamStore();
-        CreateMainWindow(WS_MAXIMIZE, 1);
-        OpenGraphicsContext();
-        platform::ResizeClient(1024, 768);
-        PumpMessages();
-        ScreenWidth = 1024;
-        ScreenHeight = 768;
-        InitScreenPalette();
+        OpenBenchWindow();
         PlateRect = TWorldRect{0, 0, 0, 0, kCells * kCell, kCells * kCell};
         SetViewWindow(PlateRect);
 
