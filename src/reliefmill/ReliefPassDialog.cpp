@@ -106,9 +106,6 @@ struct TPassDialog {
     TScreenRect ok, cancel, help, toolButton, parameter;
 };
 
-// The dialog that is open (for nothing but its own routines; nullptr while none is open).
-std::unique_ptr<TPassDialog> PassDialogState;
-
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 
 // The pass index of column c in the section (0 first, 1 second, 2 finishing).
@@ -560,7 +557,6 @@ uint8_t RunPassDialog(TPassDialog& d, TToolRecord* tools) {
     const uint8_t exitCode = RunInFrame(d);
     if (exitCode == kExitCancel) CalcErrorCode = 1;
     else CopyPassTools(d, tools);
-    PassDialogState.reset();
     return exitCode;
 }
 
@@ -762,8 +758,8 @@ void ChooseReliefDirection(int16_t x, int16_t y, uint8_t& letter) {
 // ---- The dialogs ----------------------------------------------------------------------------------------
 
 void RunReliefPassDialog(TReliefPasses& passes, TToolRecord tools[3], bool contoursPresent, uint8_t& exitCode) {
-    PassDialogState = std::make_unique<TPassDialog>();
-    TPassDialog& d = *PassDialogState;
+    const auto dialog = std::make_unique<TPassDialog>();
+    TPassDialog& d = *dialog;
     d.passes = &passes;
     for (int c = 0; c < 3; ++c) d.shown[c] = &passes.Passes[c];
     d.contours = contoursPresent;
@@ -773,8 +769,8 @@ void RunReliefPassDialog(TReliefPasses& passes, TToolRecord tools[3], bool conto
 
 void RunSinglePassDialog(TReliefPasses& passes, TReliefPassRecord& pass, TToolRecord& tool, uint8_t& exitCode,
                          uint16_t helpCode, const std::string& title, uint8_t passKind, bool contoursPresent) {
-    PassDialogState = std::make_unique<TPassDialog>();
-    TPassDialog& d = *PassDialogState;
+    const auto dialog = std::make_unique<TPassDialog>();
+    TPassDialog& d = *dialog;
     d.passes = &passes;
     d.shown[0] = &pass;
     d.count = 1;
@@ -785,7 +781,5 @@ void RunSinglePassDialog(TReliefPasses& passes, TReliefPassRecord& pass, TToolRe
     d.title = title;
     exitCode = RunPassDialog(d, &tool);
 }
-
-void ResetReliefPassDialog() { PassDialogState.reset(); }
 
 }  // namespace zevo

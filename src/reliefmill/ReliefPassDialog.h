@@ -113,6 +113,4 @@ void RunReliefPassDialog(TReliefPasses& passes, TToolRecord tools[3], bool conto
 void RunSinglePassDialog(TReliefPasses& passes, TReliefPassRecord& pass, TToolRecord& tool, uint8_t& exitCode,
                          uint16_t helpCode, const std::string& title, uint8_t passKind, bool contoursPresent);
 
-void ResetReliefPassDialog();
-
 }  // namespace zevo

@@ -37,7 +37,6 @@
 #include "reliefmill/JobList.h"
 #include "reliefmill/JobListMenus.h"
 #include "reliefmill/ReliefDrop.h"
-#include "reliefmill/ReliefPassDialog.h"
 #include "relief/FloatReliefWork.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -168,7 +167,6 @@ void ResetAllModules() {
     ResetPropertyBlocks();
     ResetJobList();
     ResetJobListEditor();
-    ResetReliefPassDialog();
     ResetReliefDrop();
     ResetView3DDialog();
     ResetReliefWork();

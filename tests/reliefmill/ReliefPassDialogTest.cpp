@@ -159,7 +159,6 @@ protected:
         test::WriteReliefFile(Path("RELAR0.TMR"), h, std::vector<int16_t>(100, 0));
     }
     void TearDown() override {
-        ResetReliefPassDialog();
         ResetParamStore();
         ProgramFolderTest::TearDown();
     }
