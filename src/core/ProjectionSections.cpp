@@ -105,7 +105,7 @@ void DefaultSection5() {
     p.PolyRingX = maxX / 2.0f;
     p.PolyRingY = maxY / 2.0f;
     p.Value2717 = 0.0f;
-    p.PLayerMaker = 0;
+    p.PLayerMaker = kPLayersByProjection;
     p.BodyTopDiameter = 1.0f;
     p.BodyBaseDiameter = 5.0f;
     p.BodyFlankAngle = 30.0f;

@@ -355,7 +355,7 @@ void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionK
     ApplyLiftToSources(record, again);
     TProjectionRun run;
     if (!again) record.ZMax = 0.0f;
-    record.PLayerMaker = 0;
+    record.PLayerMaker = kPLayersByProjection;
     const std::string againSource = WorkFilePath(kAgainSourceFile);
     // Projects the PLayer file again from its copy, or creates it empty when missing.
     auto projectAgain = [&](const std::string& target, float depth) {
