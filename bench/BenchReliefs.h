@@ -30,4 +30,14 @@ inline TReliefHeader WriteHillRelief(const std::string& name, int side, float ce
     return h;
 }
 
+// The header followed by Rows x Columns cells of cellBytes bytes, all 0.
+inline void WriteZeroRelief(const std::string& name, const TReliefHeader& h, size_t cellBytes) {
+    const std::vector<char> cells(static_cast<size_t>(h.Rows) * h.Columns * cellBytes, 0);
+    RecordWriter out(1, 1 << 20);
+    out.Create(name);
+    out.PutMany(&h, sizeof h);
+    out.PutMany(cells.data(), cells.size());
+    out.Close();
+}
+
 }  // namespace zevo

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchReliefs.h"
 #include "BenchWorkFolder.h"
 #include "core/CheckedFiles.h"
 #include "core/ReliefFiles.h"
@@ -36,14 +37,7 @@ void WriteRelief(const std::string& path) {
     h.ZStep = 0.001f;
     h.MaxRaw = 1000;
     h.MaxHeight = 1.0f;
-    std::vector<char> bytes(sizeof h + static_cast<size_t>(kCells) * kCells * 2, 0);
-    std::memcpy(bytes.data(), &h, sizeof h);
-    TFileVar f;
-    AssignFile(f, path);
-    RewriteFile(f, 1);
-    uint32_t done = 0;
-    BlockWrite(f, bytes.data(), static_cast<uint32_t>(bytes.size()), done);
-    CloseFile(f);
+    WriteZeroRelief(path, h, 2);
 }
 
 std::vector<TVectorRecord> Rings() {

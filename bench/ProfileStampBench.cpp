@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchReliefs.h"
 #include "BenchWorkFolder.h"
 #include "core/ReliefFiles.h"
 #include "core/TextSections.h"
@@ -38,14 +39,7 @@ void WriteFloatRelief(const std::string& path) {
     h.CellSizeX = h.CellSizeY = 0.1f;
     h.ZStep = 1.0f;
     h.MaxHeight = 1.0f;
-    std::vector<char> bytes(sizeof h + static_cast<size_t>(kCells) * kCells * 4, 0);
-    std::memcpy(bytes.data(), &h, sizeof h);
-    TFileVar f;
-    AssignFile(f, path);
-    RewriteFile(f, 1);
-    uint32_t done = 0;
-    BlockWrite(f, bytes.data(), static_cast<uint32_t>(bytes.size()), done);
-    CloseFile(f);
+    WriteZeroRelief(path, h, 4);
 }
 
 void BM_ProfileStamp(benchmark::State& state) {
