@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/RecordFiles.h"
 #include "core/ReliefFiles.h"
-#include "toolpath/RecordFiles.h"
 
 namespace zevo {
 

@@ -19,8 +19,8 @@
 #include "core/ArcPoints.h"
 #include "core/GeneralSettings.h"
 #include "core/VectorChannels.h"
-#include "exchange/DxfImport.h"
-#include "exchange/DxfReader.h"
+#include "formats/DxfImport.h"
+#include "formats/DxfReader.h"
 #include "platform/Process.h"
 #include "platform/Script.h"
 

@@ -15,9 +15,9 @@
 
 #include "core/ErrorNumbers.h"
 #include "core/ProgramState.h"
+#include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
 #include "toolpath/HatchEngine.h"
-#include "toolpath/RecordFiles.h"
 #include "BenchWorkFolder.h"
 
 namespace {

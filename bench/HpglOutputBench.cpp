@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MachineSections.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "machine/HpglOutput.h"
 #include "platform/Dc.h"

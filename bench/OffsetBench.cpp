@@ -15,10 +15,10 @@
 
 #include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
+#include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetResult.h"
-#include "toolpath/RecordFiles.h"
 #include "BenchWorkFolder.h"
 
 namespace {

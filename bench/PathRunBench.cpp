@@ -30,7 +30,7 @@
 #include "platform/Window.h"
 #include "shell/HookRegistry.h"
 #include "shell/ModuleReset.h"
-#include "toolpath/ToolHeader.h"
+#include "tooltable/ToolHeader.h"
 #include "ui/Palettes.h"
 
 namespace {

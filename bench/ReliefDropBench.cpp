@@ -17,13 +17,13 @@
 #include "BenchReliefs.h"
 #include "BenchWorkFolder.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/VectorRecords.h"
 #include "platform/Platform.h"
 #include "reliefmill/DepthLevels.h"
 #include "reliefmill/MachiningPatterns.h"
 #include "reliefmill/ReliefDrop.h"
-#include "toolpath/RecordFiles.h"
 
 namespace {
 

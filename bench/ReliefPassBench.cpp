@@ -18,6 +18,7 @@
 #include "BenchWorkFolder.h"
 #include "core/MachiningSections.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ToolRecord.h"
 #include "relief/ToolShapeOffset.h"
@@ -25,7 +26,6 @@
 #include "reliefmill/MachiningPatterns.h"
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmill/ReliefPasses.h"
-#include "toolpath/RecordFiles.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/TextSections.h"
 #include "platform/Dc.h"
 #include "text/SignText.h"

@@ -14,9 +14,9 @@
 
 #include "core/ErrorNumbers.h"
 #include "core/ProgramState.h"
+#include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
 #include "toolpath/HatchEngine.h"
-#include "toolpath/RecordFiles.h"
 #include "toolpath/ZonedHatching.h"
 #include "BenchWorkFolder.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/TextSections.h"
-#include "exchange/DxfReader.h"
+#include "formats/DxfReader.h"
 #include "platform/Script.h"
 
 #include "FuzzSupport.h"

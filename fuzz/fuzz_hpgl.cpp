@@ -7,7 +7,7 @@
 
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
-#include "exchange/HpglFile.h"
+#include "formats/HpglFile.h"
 #include "platform/Script.h"
 
 #include "FuzzSupport.h"

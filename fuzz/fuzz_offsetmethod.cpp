@@ -14,9 +14,9 @@
 #include "core/ProgramState.h"
 #include "core/ToolRecord.h"
 #include "platform/Script.h"
-#include "toolpath/MultiPassToolTable.h"
-#include "toolpath/OffsetMethodFiles.h"
-#include "toolpath/ToolTable.h"
+#include "tooltable/MultiPassToolTable.h"
+#include "tooltable/OffsetMethodFiles.h"
+#include "tooltable/ToolTable.h"
 
 #include "FuzzSupport.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/VectorRecords.h"
-#include "exchange/SorProgram.h"
+#include "formats/SorProgram.h"
 #include "platform/Script.h"
 
 #include "FuzzSupport.h"

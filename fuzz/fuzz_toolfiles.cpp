@@ -16,8 +16,8 @@
 #include "platform/Platform.h"
 #include "platform/Script.h"
 #include "shell/ModuleReset.h"
-#include "toolpath/ToolLibrary.h"
-#include "toolpath/ToolTable.h"
+#include "tooltable/ToolLibrary.h"
+#include "tooltable/ToolTable.h"
 
 #include "FuzzSupport.h"
 

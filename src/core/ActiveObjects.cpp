@@ -4,14 +4,14 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileChecks.h"
 #include "core/VectorFileOps.h"
-#include "core/VectorFileTests.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 

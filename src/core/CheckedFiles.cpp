@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/Drawing.h"
 #include "core/ErrorNumbers.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 
 namespace zevo {
 

@@ -1,6 +1,6 @@
 // Colour numbers. 0 ... 255 are entries of the program's palette (the colour schemes set
 // entries 16 ... 31); numbers from 256 are fixed colours and system colours
-// (ColourNumberToColorRef in core/Drawing.h). The fixed numbers and the palette entries
+// (ColourNumberToColorRef in core/ScreenPixels.h). The fixed numbers and the palette entries
 // with a meaning of their own are named here once; the pen colours of layers and the
 // plate colour of the current colour scheme are kept here too, because every drawing
 // routine reads them.

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/FilePassHooks.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/ServiceDisplay.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"

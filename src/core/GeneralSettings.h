@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/Hook.h"
-#include "core/ShortString.h"
 #include "core/ScreenLayout.h"
+#include "core/ShortString.h"
 
 namespace zevo {
 
@@ -256,7 +256,7 @@ extern int16_t NcSetting;        // section 0 at 151
 // 1: the simple beep; 2: the exclamation beep; 3 silent (section 3 at 13).
 extern uint8_t SoundMode;
 // Radius of the circle around the cursor in mm (section 3 at 53); its pixel radius
-// CursorCircleRadiusPx and point table CursorCircleTable are in core/Drawing.h.
+// CursorCircleRadiusPx and point table CursorCircleTable are in core/ScreenPixels.h.
 extern float CursorCircleRadiusMm;
 
 // The view's part of applying the store (the ui): the snap grid off and the cursor

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/CodePage.h"
-#include "core/Drawing.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"

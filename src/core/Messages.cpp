@@ -7,10 +7,10 @@
 #include <numbers>
 
 #include "core/CodePage.h"
-#include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/ShortString.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"

@@ -4,10 +4,10 @@
 
 #include "core/CodePage.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/Files.h"
 
 namespace zevo {

@@ -16,7 +16,7 @@ namespace zevo {
 extern Hook<void(int32_t total)> StartProgressHook;
 extern Hook<void(int32_t position)> StepProgressHook;
 
-// A record drawn in the view with the current drawing mode (pen, fill) of core/Drawing.h;
+// A record drawn in the view with the current drawing mode (pen, fill) of core/ScreenPixels.h;
 // the polygon collected from filled contours is drawn out by the flush.
 extern Hook<void(const TVectorRecord& record)> DrawRecordHook;
 extern Hook<void()> FlushDrawnRecordsHook;

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/NamedBitmaps.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/TimeFormat.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"

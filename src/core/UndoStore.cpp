@@ -9,11 +9,11 @@
 #include <new>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/RamFile.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"

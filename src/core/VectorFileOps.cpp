@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/Drawing.h"
 #include "core/Messages.h"
 #include "core/RamFile.h"
+#include "core/ScreenPixels.h"
 #include "core/ServiceDisplay.h"
 #include "core/VectorChannels.h"
 #include "platform/Files.h"

@@ -7,19 +7,19 @@
 #include <memory>
 #include <vector>
 
-#include "core/Drawing.h"
+#include "core/Colours.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/RamFile.h"
+#include "core/ScreenPixels.h"
 #include "core/ServiceDisplay.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
-#include "core/NumberFormat.h"
-#include "core/Colours.h"
 
 namespace zevo {
 

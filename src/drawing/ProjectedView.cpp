@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
-#include "core/VectorChannels.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
+#include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
 #include "ui/Markers.h"

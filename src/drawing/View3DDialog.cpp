@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
@@ -16,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"

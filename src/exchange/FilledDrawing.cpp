@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"

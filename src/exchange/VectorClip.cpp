@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
-#include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/ErrorNumbers.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/ImageSections.h"
+#include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
-#include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "ui/CursorTracking.h"
 #include "ui/PointInput.h"

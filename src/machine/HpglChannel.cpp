@@ -10,11 +10,11 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
-#include "exchange/HpglFile.h"
 #include "exchange/PendingRoutines.h"
-#include "toolpath/ErrorReporter.h"
+#include "formats/HpglFile.h"
+#include "machine/SerialLink.h"
+#include "ui/ErrorReporter.h"
 #include "ui/FileDlg.h"
-#include "ui/SerialLink.h"
 
 namespace zevo {
 

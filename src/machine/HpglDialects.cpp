@@ -13,7 +13,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
-#include "exchange/HpglFile.h"
+#include "formats/HpglFile.h"
 #include "machine/HpglChannel.h"
 
 namespace zevo {

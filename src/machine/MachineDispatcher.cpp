@@ -1,7 +1,7 @@
 #include "machine/MachineDispatcher.h"
 
 #include "machine/MimakiDriver.h"
-#include "ui/SerialLink.h"
+#include "machine/SerialLink.h"
 
 namespace zevo {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "machine/MachineDispatcher.h"
-#include "ui/SerialLink.h"
+#include "machine/SerialLink.h"
 
 namespace zevo {
 

@@ -10,8 +10,8 @@
 #include "core/VectorChannels.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/MachineErrors.h"
-#include "ui/SerialLink.h"
-#include "ui/TravelLimitCheck.h"
+#include "machine/SerialLink.h"
+#include "machine/TravelLimitCheck.h"
 
 namespace zevo {
 

@@ -39,7 +39,7 @@
 #include "core/VectorRecords.h"
 #include "drawing/ProjectedView.h"
 #include "machine/PathRunContext.h"
-#include "ui/RunStatusPanel.h"
+#include "machine/RunStatusPanel.h"
 
 namespace zevo {
 

@@ -9,9 +9,9 @@
 #include "core/Messages.h"
 #include "core/VectorChannels.h"
 #include "machine/MachineErrors.h"
-#include "toolpath/ToolHeader.h"
-#include "toolpath/ToolLibrary.h"
-#include "toolpath/ToolTableDialog.h"
+#include "tooltable/ToolHeader.h"
+#include "tooltable/ToolLibrary.h"
+#include "tooltable/ToolTableDialog.h"
 #include "ui/VectorDrawing.h"
 
 namespace zevo {

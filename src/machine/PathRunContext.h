@@ -1,7 +1,7 @@
 // The run context of a path file that runs on the machine, and its survey.
 //
 // A path file is a file of 13-byte vector records in which every tool's path follows a
-// tool header (ops 1, 5, 6, 7, 150 ... 157, toolpath/ToolHeader.h). Before a run the
+// tool header (ops 1, 5, 6, 7, 150 ... 157, tooltable/ToolHeader.h). Before a run the
 // survey reads the whole file once and rebuilds from the headers the table of the tools
 // it uses, in file order, with per-tool statistics and the extents of the path:
 //

@@ -21,8 +21,8 @@
 #include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/PathRun.h"
+#include "tooltable/ToolProfile.h"
 #include "ui/Panels.h"
-#include "ui/ToolProfile.h"
 
 namespace zevo {
 

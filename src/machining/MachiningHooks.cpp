@@ -2,6 +2,7 @@
 
 #include "drawing/PendingCommands.h"
 #include "machining/RadiusCorrectedPath.h"
+#include "machining/TextObjectsToPaths.h"
 #include "toolpath/ContourLinking.h"
 #include "toolpath/EngravingPaths.h"
 #include "toolpath/HatchWrappers.h"
@@ -16,6 +17,7 @@ void RegisterMachiningHooks() {
     LinkContoursInsideHook = LinkContoursInside;
     PocketWithRingsHook = PocketWithRings;
     CutPathAtSurfaceHook = CutPathAtSurface;
+    RegisterTextObjectsToPathsHooks();
 }
 
 }  // namespace zevo

@@ -11,7 +11,7 @@
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "machining/RadiusCorrectedPath.h"
-#include "toolpath/ToolTable.h"
+#include "tooltable/ToolTable.h"
 #include "ui/ParamForms.h"
 
 namespace zevo {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/NcParamBlock.h"
+#include "nc/ExtraNcLinesEditor.h"
 #include "nc/NcBlockOutput.h"
-#include "ui/ExtraNcLinesEditor.h"
 
 namespace zevo {
 

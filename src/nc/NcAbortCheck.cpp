@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/ScreenPixels.h"
 #include "nc/NcGeneratorState.h"
 #include "ui/Questions.h"
 #include "ui/Waits.h"

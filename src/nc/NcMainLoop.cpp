@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "nc/ArcBlocks.h"

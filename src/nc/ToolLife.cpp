@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/ScreenPixels.h"
 #include "ui/Markers.h"
 #include "ui/VectorDrawing.h"
 #include "ui/Waits.h"

@@ -6,12 +6,12 @@
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/TurningSense.h"
 #include "reliefmill/MachiningPatterns.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/ContourZones.h"
 #include "toolpath/PathClipping.h"
-#include "toolpath/RecordFiles.h"
 
 namespace zevo {
 

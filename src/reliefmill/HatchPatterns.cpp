@@ -7,13 +7,13 @@
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/WorkFiles.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/ContourLinking.h"
 #include "toolpath/HatchEngine.h"
 #include "toolpath/OffsetRings.h"
 #include "toolpath/RecordConversion.h"
-#include "toolpath/RecordFiles.h"
 
 namespace zevo {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/ArcPoints.h"
+#include "core/RecordFiles.h"
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "exchange/VectorClip.h"
 #include "toolpath/ContourDirection.h"
-#include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {

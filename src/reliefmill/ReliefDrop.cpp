@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefMemory.h"
 #include "core/VectorRecords.h"
-#include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {

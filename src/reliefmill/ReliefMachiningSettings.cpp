@@ -8,16 +8,16 @@
 #include "core/ParamStore.h"
 #include "core/ProjectionSections.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ToolRecord.h"
-#include "core/VectorFileTests.h"
+#include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
 #include "relief/NewRelief.h"
-#include "toolpath/RecordFiles.h"
+#include "tooltable/ToolProfile.h"
 #include "ui/PanelFaces.h"
 #include "ui/ParamForms.h"
 #include "ui/StepValues.h"
-#include "ui/ToolProfile.h"
 
 namespace zevo {
 

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
@@ -15,11 +14,12 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ReliefFiles.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "platform/BitmapFiles.h"
 #include "relief/PendingRoutines.h"
 #include "reliefmill/ReliefMachiningSettings.h"
-#include "toolpath/ToolTableDialog.h"
+#include "tooltable/ToolTableDialog.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/VectorChannels.h"
 #include "relief/ToolShapeOffset.h"
@@ -14,8 +15,7 @@
 #include "reliefmill/MachiningPatterns.h"
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmill/ReliefMachiningSettings.h"
-#include "toolpath/RecordFiles.h"
-#include "toolpath/ToolHeader.h"
+#include "tooltable/ToolHeader.h"
 
 namespace zevo {
 

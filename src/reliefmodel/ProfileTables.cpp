@@ -5,15 +5,15 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
 #include "core/CurvePoints.h"
-#include "core/ArcPoints.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/FileDlg.h"

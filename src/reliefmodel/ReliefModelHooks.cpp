@@ -1,20 +1,14 @@
 #include "reliefmodel/ReliefModelHooks.h"
 
-#include "reliefmodel/ContourReliefTool.h"
-#include "reliefmodel/PathReliefTool.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
-#include "reliefmodel/TextObjectsToPaths.h"
 #include "ui/CurrentLayer.h"
 
 namespace zevo {
 
 void RegisterReliefModelHooks() {
     ResetPropertyFileHook = ResetPropertyFile;
-    RegisterTextObjectsToPathsHooks();
     RegisterReliefFunctionListHooks();
-    RegisterContourReliefHooks();
-    RegisterPathReliefCommand();
 }
 
 }  // namespace zevo

@@ -6,13 +6,13 @@
 #include "core/CheckedFiles.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
-#include "core/NumberFormat.h"
 #include "shell/Navigators.h"
-#include "toolpath/LayerWorkFiles.h"
 #include "text/PendingRoutines.h"
+#include "tooltable/AutoCorrectionForm.h"
 
 namespace zevo {
 

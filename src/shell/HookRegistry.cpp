@@ -2,17 +2,19 @@
 
 #include "core/JobDatabase.h"
 #include "exchange/ImportExportDispatcher.h"
-#include "exchange/SorProgram.h"
+#include "formats/SorProgram.h"
 #include "image/ImageHooks.h"
 #include "machine/HpglOutput.h"
 #include "machining/MachiningHooks.h"
 #include "nc/PathPreprocessing.h"
+#include "projection/ProjectionCommands.h"
 #include "relief/ReliefHooks.h"
-#include "reliefmodel/ReliefModelHooks.h"
-#include "reliefmill/ProjectionCommands.h"
 #include "reliefmill/ReliefMillHooks.h"
+#include "reliefmodel/ReliefModelHooks.h"
+#include "relieftools/ReliefToolHooks.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
+#include "shell/JobListHooks.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
 #include "shell/ProjectCommands.h"
@@ -25,6 +27,7 @@
 #include "toolpath/ArcFitting.h"
 #include "toolpath/GridSnap.h"
 #include "toolpath/ToolpathHooks.h"
+#include "tooltable/ToolTableHooks.h"
 #include "ui/CurrentLayer.h"
 #include "ui/FilePreviews.h"
 #include "ui/NotAvailable.h"
@@ -89,12 +92,15 @@ void RegisterShellHooks() {
 void RegisterAllHooks() {
     RegisterUiHooks();
     RegisterTextHooks();
+    RegisterToolTableHooks();
     RegisterToolpathHooks();
     RegisterReliefHooks();
     RegisterReliefModelHooks();
+    RegisterReliefToolHooks();
     RegisterMachiningHooks();
     RegisterReliefMillHooks();
     RegisterImageHooks();
+    RegisterJobListHooks();
     RegisterShellHooks();
 }
 

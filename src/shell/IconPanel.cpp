@@ -5,10 +5,10 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CommandIcons.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/NamedBitmaps.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuText.h"
 #include "shell/PointerHints.h"

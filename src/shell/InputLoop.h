@@ -19,7 +19,7 @@
 #include <string>
 
 #include "core/Hook.h"
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
-#include "core/Messages.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"

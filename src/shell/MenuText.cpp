@@ -5,16 +5,16 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
-#include "shell/InputLoop.h"
 #include "shell/IconPanel.h"
+#include "shell/InputLoop.h"
 #include "shell/PointerHints.h"
 #include "shell/ScreenFrame.h"
 #include "shell/ToolbarPages.h"

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MachiningSections.h"
 #include "core/Messages.h"
@@ -12,6 +11,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "drawing/PendingCommands.h"
 #include "drawing/PendingRoutines.h"
@@ -26,9 +26,9 @@
 #include "shell/ProjectCommands.h"
 #include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
+#include "signs/TextWorkspace.h"
 #include "text/HzeFont.h"
-#include "toolpath/TextWorkspace.h"
-#include "toolpath/ToolTableDialog.h"
+#include "tooltable/ToolTableDialog.h"
 #include "ui/CurrentLayer.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/HelpViewer.h"

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
@@ -18,8 +18,8 @@
 #include "shell/ScreenFrame.h"
 #include "ui/CurrentLayer.h"
 #include "ui/GraphicToolbar.h"
-#include "ui/PanelFaces.h"
 #include "ui/HelpViewer.h"
+#include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 
 namespace zevo {

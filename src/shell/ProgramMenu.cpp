@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/Process.h"

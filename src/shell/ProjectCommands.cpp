@@ -18,14 +18,14 @@
 #include "shell/ProjectFiles.h"
 #include "shell/ProjectList.h"
 #include "shell/ProjectServices.h"
+#include "shell/VectorFileLoad.h"
+#include "text/SignText.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/CurrentLayer.h"
+#include "ui/ErrorReporter.h"
 #include "ui/FileDlg.h"
 #include "ui/StatusLine.h"
 #include "ui/ZoomCommands.h"
-#include "shell/VectorFileLoad.h"
-#include "text/SignText.h"
-#include "toolpath/ErrorReporter.h"
 
 namespace zevo {
 

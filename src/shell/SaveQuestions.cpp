@@ -21,7 +21,7 @@
 #include "shell/ProjectCommands.h"
 #include "text/PendingRoutines.h"
 #include "text/SignText.h"
-#include "toolpath/ToolTable.h"
+#include "tooltable/ToolTable.h"
 #include "ui/CurrentLayer.h"
 #include "ui/ParamForms.h"
 #include "ui/Questions.h"

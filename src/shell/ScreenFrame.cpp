@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "core/Drawing.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
-#include "core/GeneralSettings.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "shell/MenuText.h"
-#include "ui/ProgressBar.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
+#include "ui/ProgressBar.h"
 
 namespace zevo {
 

@@ -1,10 +1,10 @@
 #include "shell/SelectionMenu.h"
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/TurningSense.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"

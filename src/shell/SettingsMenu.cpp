@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/CodePage.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "shell/EventLogStart.h"
 #include "shell/InputLoop.h"
@@ -21,7 +21,7 @@
 #include "shell/VectorFileLoad.h"
 #include "text/PendingRoutines.h"
 #include "text/SignText.h"
-#include "toolpath/LayerWorkFiles.h"
+#include "tooltable/AutoCorrectionForm.h"
 #include "ui/CursorTracking.h"
 #include "ui/Palettes.h"
 #include "ui/ParamForms.h"

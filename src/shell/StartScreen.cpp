@@ -5,11 +5,11 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "drawing/PendingCommands.h"
 #include "platform/BitmapFiles.h"
 #include "platform/Dc.h"
@@ -19,8 +19,8 @@
 #include "ui/BitmapButtons.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
-#include "ui/PanelFaces.h"
 #include "ui/Palettes.h"
+#include "ui/PanelFaces.h"
 #include "ui/Sounds.h"
 #include "ui/StatusLine.h"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "text/FontEditorState.h"
 #include "text/GlyphEditorView.h"
 #include "text/GlyphRendering.h"

@@ -6,10 +6,10 @@
 
 #include "core/CharacterSetFile.h"
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "text/FontEditorState.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
-#include "core/GeneralSettings.h"
 #include "core/Colours.h"
+#include "core/GeneralSettings.h"
 #include "core/LayerVisibility.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "text/TextLineRendering.h"
 #include "ui/Questions.h"

@@ -7,8 +7,8 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/Geometry.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "text/SignTextDrawing.h"

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/CursorTracking.h"

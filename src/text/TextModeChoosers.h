@@ -6,7 +6,7 @@
 // 26 centred, 18 right), the top two bits the vertical reference (1 baseline, 2 middle of
 // the height, 3 top of the height).
 //
-// Cells read here from other modules: CursorX, CursorY (core/Drawing.h), ScreenWidth
+// Cells read here from other modules: CursorX, CursorY (core/ScreenPixels.h), ScreenWidth
 // (core/MainWindow.h), HeaderHeight (ui/Panels.h), MouseButtons (core/MainWindow.h) and
 // LastKeyCode (ui/CursorTracking.h).
 #pragma once

@@ -10,9 +10,9 @@
 #include "core/ContourTable.h"
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/TurningSense.h"
 #include "core/VectorRecords.h"
-#include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {

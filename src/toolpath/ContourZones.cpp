@@ -5,8 +5,8 @@
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/TurningSense.h"
-#include "toolpath/RecordFiles.h"
 
 namespace zevo {
 

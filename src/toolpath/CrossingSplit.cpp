@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
+#include "core/ScreenPixels.h"
 #include "toolpath/CrossingGrid.h"
 #include "toolpath/PathFiles.h"
 #include "ui/Markers.h"

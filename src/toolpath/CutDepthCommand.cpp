@@ -12,16 +12,16 @@
 #include "core/ProgramState.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileChecks.h"
 #include "core/VectorFileOps.h"
-#include "core/VectorFileTests.h"
 #include "core/WorkFiles.h"
 #include "toolpath/CutDepth.h"
-#include "toolpath/ToolLibrary.h"
-#include "toolpath/ToolTable.h"
+#include "tooltable/ToolLibrary.h"
+#include "tooltable/ToolProfile.h"
+#include "tooltable/ToolTable.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"
 #include "ui/SpecialDataQuestions.h"
-#include "ui/ToolProfile.h"
 
 namespace zevo {
 

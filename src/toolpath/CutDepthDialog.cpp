@@ -13,12 +13,12 @@
 #include <string>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/NumberFormat.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "toolpath/CutDepth.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"

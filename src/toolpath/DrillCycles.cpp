@@ -5,17 +5,17 @@
 #include <numbers>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MachiningSections.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
+#include "core/ScreenPixels.h"
 #include "core/WorkFiles.h"
 #include "toolpath/DepthPasses.h"
 #include "toolpath/PathAppender.h"
 #include "toolpath/PatternPaths.h"
-#include "toolpath/RecordFiles.h"
-#include "toolpath/ToolTable.h"
+#include "tooltable/ToolTable.h"
 #include "ui/VectorDrawing.h"
 
 namespace zevo {

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/ParamStore.h"
 #include "core/PointMarkList.h"
 #include "core/ProgramState.h"
+#include "core/RecordFiles.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
 #include "toolpath/OffsetResult.h"
-#include "toolpath/RecordFiles.h"
-#include "toolpath/ToolHeader.h"
+#include "tooltable/ToolHeader.h"
 #include "ui/Markers.h"
 #include "ui/VectorDrawing.h"
 

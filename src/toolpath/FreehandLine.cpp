@@ -7,10 +7,10 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
-#include "core/ProgramState.h"
 #include "core/Messages.h"
+#include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"

@@ -9,11 +9,11 @@
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/VectorFileOps.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "toolpath/RecordConversion.h"
-#include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {

@@ -7,12 +7,12 @@
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "toolpath/ContourLinking.h"
 #include "toolpath/HatchEngine.h"
 #include "toolpath/RecordConversion.h"
-#include "toolpath/RecordFiles.h"
 
 namespace zevo {
 

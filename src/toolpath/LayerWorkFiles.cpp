@@ -6,18 +6,16 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
-#include "core/EventLog.h"
 #include "core/Messages.h"
-#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
-#include "core/VectorFileTests.h"
+#include "core/VectorFileChecks.h"
 #include "core/VectorRecords.h"
 #include "text/LayerChoicePanel.h"
-#include "ui/ParamForms.h"
+#include "tooltable/AutoCorrectionForm.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
@@ -36,26 +34,8 @@ constexpr int16_t kMsgReplaceOrAppend2 = 2082;
 constexpr int16_t kMsgCancelButton = 2083;
 constexpr int16_t kMsgAppendButton = 2084;
 constexpr int16_t kMsgReplaceButton = 609;
-constexpr int16_t kMsgAutoCorrectionCaption = 514;
-constexpr int16_t kMsgNotForOutsideCorrection[5] = {1505, 2450, 2451, 2452, 2453};
-constexpr int16_t kMsgByte29Warning[3] = {3877, 3878, 2452};
-
-constexpr uint16_t kLogAutoCorrection1 = 9803;
-constexpr uint16_t kLogAutoCorrection2 = 9804;
-constexpr size_t kLogLineLength = 80;
-constexpr uint8_t kFormCancelled = 3;
-constexpr int kAutoCorrectionFields = 14;
 constexpr size_t kCollectBlock = 5000;
 constexpr const char* kCrLf = "\r\n";
-
-std::string Joined(std::initializer_list<int16_t> numbers) {
-    std::string text;
-    for (int16_t n : numbers) {
-        if (!text.empty()) text += kCrLf;
-        text += GetMessageText(n, -39);
-    }
-    return text;
-}
 
 // Draws a record of a work file: op 11 and 28 move, op 10 and 12 draw; op 151 takes its
 // pen colour.
@@ -155,95 +135,6 @@ void AppendWorkFileBlock(TFileVar& target, const std::string& name, int layer) {
     CheckIOResult();
 }
 
-TParamField NumberField(int16_t caption, float value, float minimum, float maximum, uint8_t decimals) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'S';
-    f.Width = 8;
-    f.Decimals = decimals;
-    f.Minimum = minimum;
-    f.Maximum = maximum;
-    f.Value = value;
-    return f;
-}
-
-TParamField YesNoField(int16_t caption, uint8_t value) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'B';
-    f.Width = 8;
-    f.Minimum = 0;
-    f.Maximum = 1;
-    f.Value = value != 0 ? 1.0f : 0.0f;
-    return f;
-}
-
-TParamField ChoiceField(int16_t caption, uint8_t value, const std::vector<std::string>& items) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'A';
-    f.Width = 8;
-    f.Minimum = 1;
-    f.Maximum = static_cast<float>(items.size());
-    f.Value = static_cast<float>(std::clamp<int>(value, 1, static_cast<int>(items.size())));
-    TChoiceList* list = NewChoiceList();
-    for (size_t i = 0; i < items.size() && i < 11; ++i) list->Items[i] = items[i];
-    list->Width = 8;
-    list->Selected = static_cast<int16_t>(f.Value);
-    f.ChoiceList = list;
-    return f;
-}
-
-void FillAutoCorrectionForm(TParamForm& form, TAutoCorrectionView& v) {
-    const std::vector<std::string> pn = {PadLeft("50", 8), PadLeft("100", 8), PadLeft("200", 8), PadLeft("500", 8),
-                                         PadLeft(GetMessageText(269, -8), 8), PadLeft("999999", 8)};
-    const std::vector<std::string> bl = {"   " + GetMessageText(kMsgNo, -39), GetMessageText(2482, -39),
-                                         GetMessageText(2483, -39)};
-    const std::vector<std::string> si = {GetMessageText(2783, -39), GetMessageText(2784, -39),
-                                         GetMessageText(2785, -39)};
-    form = TParamForm{};
-    form[0] = NumberField(515, v.A2(), 5.0f, 180.0f, 3);
-    form[1] = NumberField(516, v.A3(), 5.0f, 180.0f, 3);
-    form[2] = YesNoField(517, v.GL());
-    form[3] = NumberField(518, v.OverlapZ(), 0.0f, 90.0f, 2);
-    form[4] = NumberField(519, v.OverlapO(), 0.0f, 90.0f, 2);
-    form[5] = ChoiceField(2839, v.PN(), pn);
-    form[6] = YesNoField(1521, v.DC());
-    form[7] = ChoiceField(2225, v.BL(), bl);
-    form[8] = ChoiceField(2484, v.SI(), si);
-    form[9] = YesNoField(1522, v.AZ());
-    form[10] = YesNoField(1929, v.AV());
-    form[11] = YesNoField(1866, v.AN());
-    form[12] = YesNoField(2449, v.Byte28());
-    form[13] = YesNoField(2618, v.Byte29());
-}
-
-uint8_t YesNoOf(const TParamField& f) { return f.Value == 1.0f ? 1 : 0; }
-uint8_t ChoiceOf(const TParamField& f) {
-    const double v = std::nearbyint(static_cast<double>(f.Value));
-    return static_cast<uint8_t>(std::clamp(std::isnan(v) ? 1.0 : v, 0.0, 255.0));
-}
-
-void TakeAutoCorrectionForm(const TParamForm& form, TAutoCorrectionView& v) {
-    v.A2() = form[0].Value;
-    v.A3() = form[1].Value;
-    v.GL() = YesNoOf(form[2]);
-    v.OverlapZ() = form[3].Value;
-    v.OverlapO() = form[4].Value;
-    v.PN() = ChoiceOf(form[5]);
-    v.DC() = YesNoOf(form[6]);
-    v.BL() = ChoiceOf(form[7]);
-    v.SI() = ChoiceOf(form[8]);
-    v.AZ() = YesNoOf(form[9]);
-    v.AV() = YesNoOf(form[10]);
-    v.AN() = YesNoOf(form[11]);
-    v.Byte28() = YesNoOf(form[12]);
-    v.Byte29() = YesNoOf(form[13]);
-}
-
-std::string Flag(uint8_t value) { return value != 0 ? "1" : "0"; }
-std::string Number3(float value) { return FormatNumber(0, 3, value); }
-
 }  // namespace
 
 // ---- Collecting ---------------------------------------------------------------------------
@@ -307,50 +198,6 @@ void CopyLayerWorkFilesToLayer(uint16_t appendFlag) {
     else if (LayerTransferKind == kCollectPathFiles)
         CollectLayerWorkFiles(file, static_cast<uint16_t>(appendFlag + kCollectPathFiles));
     LayerRecordCount[layer] = GetRecordCount(file);
-}
-
-// ---- Automatic correction ---------------------------------------------------------------
-
-void EditAutoCorrectionParams(uint8_t mode, int16_t formMode) {
-    TSpecialCuttingParams s{};
-    ReadParamSection(kSpecialCuttingSection, &s, sizeof s);
-    TAutoCorrectionView v(s);
-    const std::string caption = GetMessageText(kMsgAutoCorrectionCaption, -39);
-    for (;;) {
-        TParamForm form;
-        FillAutoCorrectionForm(form, v);
-        uint8_t exitCode = 0;
-        RunParameterForm(caption, form, static_cast<int16_t>(kAutoCorrectionFields + mode), formMode, 0, exitCode);
-        if (ExitCode(form) == kFormCancelled) return;
-        TakeAutoCorrectionForm(form, v);
-        if (v.AN() == 0 || v.Byte28() == 0) break;
-        const auto& m = kMsgNotForOutsideCorrection;
-        if (AskYesNo(Joined({m[0], m[1], m[2], m[3], m[4]}))) {
-            v.AN() = 0;
-            break;
-        }
-    }
-    if (v.Byte28() != 0 && v.Byte29() != 0) {
-        ShowWarning(Joined({kMsgByte29Warning[0], kMsgByte29Warning[1], kMsgByte29Warning[2]}));
-        v.Byte29() = 0;
-    }
-    WriteParamSection(kSpecialCuttingSection, &s, sizeof s);
-    LogAutoCorrectionParams();
-}
-
-void LogAutoCorrectionParams() {
-    TSpecialCuttingParams s{};
-    ReadParamSection(kSpecialCuttingSection, &s, sizeof s);
-    TAutoCorrectionView v(s);
-    std::string line1 = "AKor A2=" + Number3(v.A2()) + " A3=" + Number3(v.A3()) + " GL=" + Flag(v.GL()) +
-                        " \x9A" "Z=" + Number3(v.OverlapZ()) + " \x9A" "O=" + Number3(v.OverlapO());
-    std::string line2 = "AKor DC=" + Flag(v.DC()) + " AZ=" + Flag(v.AZ()) + " AV=" + Flag(v.AV()) +
-                        " AN=" + Flag(v.AN()) + " PN=" + FormatSmallInt(v.PN(), 0) +
-                        " BL=" + FormatSmallInt(v.BL(), 0) + " SI=" + FormatSmallInt(v.SI(), 0);
-    if (line1.size() > kLogLineLength) line1.resize(kLogLineLength);
-    if (line2.size() > kLogLineLength) line2.resize(kLogLineLength);
-    WriteEventLog(kLogAutoCorrection1, line1);
-    WriteEventLog(kLogAutoCorrection2, line2);
 }
 
 // ---- P work files -------------------------------------------------------------------------

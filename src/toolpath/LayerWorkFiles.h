@@ -4,10 +4,7 @@
 // or fewer counts as empty. CollectLayerWorkFiles gathers them into one target file,
 // fixing each block's header on the way, and TransferLayerWorkFiles (command 3123) moves
 // them into a layer of the drawing after asking whether to append or replace.
-//
-// Also here: the settings form of the automatic correction of contour clearing (the
-// "AKor" parameters of section 7) with its two event-log lines, and the naming and
-// deleting of the P work files.
+// The naming and deleting of the P work files are here too.
 //
 // State: the kind and the layer of the transfer under way (LayerTransferKind,
 // LayerTransferLayer), read by CopyLayerWorkFilesToLayer.
@@ -16,7 +13,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/MachiningSections.h"
 
 namespace zevo {
 
@@ -41,26 +37,6 @@ inline constexpr int kLastPLayerFile = kLastCollectedWorkLayer;
 extern uint8_t LayerTransferKind;
 extern uint8_t LayerTransferLayer;
 
-// The fields of section 7 the layer tools edit and log (the table of the form).
-struct TAutoCorrectionView {
-    explicit TAutoCorrectionView(TSpecialCuttingParams& p) : s(p) {}
-    TSpecialCuttingParams& s;
-    float& A2() { return s.Values0[0]; }
-    float& A3() { return s.Values0[1]; }
-    float& OverlapZ() { return s.Values0[2]; }  // key "\x9AZ"
-    float& OverlapO() { return s.Values0[3]; }  // key "\x9AO"
-    uint8_t& GL() { return s.Bytes20[0]; }
-    uint8_t& PN() { return s.Bytes20[1]; }
-    uint8_t& DC() { return s.Bytes20[2]; }
-    uint8_t& BL() { return s.Bytes20[3]; }
-    uint8_t& SI() { return s.Bytes20[4]; }
-    uint8_t& AZ() { return s.Bytes20[5]; }
-    uint8_t& AV() { return s.Bytes20[6]; }
-    uint8_t& AN() { return s.Bytes20[7]; }
-    uint8_t& Byte28() { return s.Bytes20[8]; }
-    uint8_t& Byte29() { return s.Bytes20[9]; }
-};
-
 // Appends the work files of one kind to targetName, each as one block whose header
 // records 0, 1 and 3 get the extents of its points and its record count, ended by an
 // op-9 record of zeros (replacing an op-9 record that ended the file). Flags above; the
@@ -79,12 +55,6 @@ void TransferLayerWorkFiles(uint8_t kind);
 // Collects the work files of the transfer's kind into the file of its layer (appendFlag 0
 // or kCollectAppend) after an undo snapshot, and recounts the layer.
 void CopyLayerWorkFilesToLayer(uint16_t appendFlag);
-
-// The form over section 7 bytes 0-29 (14 fields; mode's bits are added to the count).
-void EditAutoCorrectionParams(uint8_t mode, int16_t formMode);
-
-// Writes the two "AKor" lines (codes 9803 and 9804) to the event log.
-void LogAutoCorrectionParams();
 
 // "PLayer" + n + ".TMP", without a folder.
 void MakePLayerFileName(int n, std::string& name);

@@ -1,8 +1,8 @@
 // Line styles and outlines of the active objects (the selection in "VekAR1.TMP").
 //
 // Command 628 offers three items: dash lines by one of the four stored dash patterns
-// (ui/DashPatternDialogs.h), a row of dots along the lines at a chosen spacing, and
-// symbols stamped at every dot (ui/DotRowsAndSymbols.h). Dash lines and dot rows leave
+// (toolpath/DashPatternDialogs.h), a row of dots along the lines at a chosen spacing, and
+// symbols stamped at every dot (toolpath/DotRowsAndSymbols.h). Dash lines and dot rows leave
 // their result active; the symbols move into the current layer. The outline of the
 // active objects (command 712) is in toolpath/SelectionOutline.h.
 //

@@ -6,10 +6,10 @@
 
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
+#include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
-#include "toolpath/OffsetResult.h"
 #include "toolpath/OffsetLines.h"
-#include "toolpath/RecordFiles.h"
+#include "toolpath/OffsetResult.h"
 
 namespace zevo {
 

@@ -7,11 +7,11 @@
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/ProgramState.h"
+#include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "toolpath/OffsetLines.h"
 #include "toolpath/PointReduction.h"
-#include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {

@@ -8,10 +8,10 @@
 
 #include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
+#include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetLines.h"
-#include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {

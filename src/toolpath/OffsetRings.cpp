@@ -7,6 +7,7 @@
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "toolpath/ContourDirection.h"
@@ -14,7 +15,6 @@
 #include "toolpath/OffsetResult.h"
 #include "toolpath/OffsetWrappers.h"
 #include "toolpath/PointReduction.h"
-#include "toolpath/RecordFiles.h"
 #include "ui/ProgressBar.h"
 
 namespace zevo {

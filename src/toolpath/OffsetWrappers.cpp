@@ -6,6 +6,7 @@
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/TurningSense.h"
 #include "core/VectorRecords.h"
 #include "platform/Dc.h"
@@ -15,7 +16,6 @@
 #include "toolpath/OffsetLines.h"
 #include "toolpath/OffsetResult.h"
 #include "toolpath/PointReduction.h"
-#include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {

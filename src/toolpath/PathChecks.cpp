@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
-#include "core/VectorFileTests.h"
+#include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
 #include "text/PendingRoutines.h"
 #include "text/TextToPaths.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/QuietFiles.h"
-#include "toolpath/RecordFiles.h"
+#include "core/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "ui/Markers.h"
 #include "ui/VectorDrawing.h"

@@ -7,8 +7,8 @@
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "platform/Files.h"
-#include "toolpath/RecordFiles.h"
 
 namespace zevo {
 

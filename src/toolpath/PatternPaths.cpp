@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "toolpath/PathAppender.h"
 #include "ui/VectorDrawing.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Drawing.h"
 #include "core/Messages.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "toolpath/PathFiles.h"
 #include "ui/Markers.h"

@@ -1,15 +1,15 @@
 #include "toolpath/ToolpathHooks.h"
 
+#include "core/DoublePaths.h"
 #include "drawing/ConstructionFrame.h"
+#include "toolpath/DoublePathsView.h"
 #include "toolpath/FreehandLine.h"
-#include "toolpath/ToolTableDialog.h"
-#include "ui/ParamForms.h"
 
 namespace zevo {
 
 void RegisterToolpathHooks() {
-    ChooseToolHook = EditCurrentToolCallback;
     FreehandLineHook = FreehandLine;
+    ShowDoublePathsResultHook = ShowDoublePathsResult;
 }
 
 }  // namespace zevo

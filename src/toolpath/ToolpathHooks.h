@@ -1,9 +1,9 @@
-// The hooks of lower folders that the tools and toolpath engine fills.
+// The hooks of lower folders that the toolpath engine fills.
 #pragma once
 
 namespace zevo {
 
-// The tool field of the parameter forms opens the tool table dialog.
+// Freehand lines of the construction frame; the report of doubled paths.
 void RegisterToolpathHooks();
 
 }  // namespace zevo

@@ -1,6 +1,6 @@
 #include "toolpath/ToolpathServices.h"
 
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"

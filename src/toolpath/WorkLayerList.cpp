@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MachiningSections.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -13,14 +12,15 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
-#include "ui/VectorDrawing.h"
 #include "ui/Questions.h"
+#include "ui/VectorDrawing.h"
 #include "ui/Waits.h"
 
 namespace zevo {

@@ -8,8 +8,8 @@
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
-#include "toolpath/RecordFiles.h"
 #include "toolpath/ToolpathServices.h"
 
 namespace zevo {

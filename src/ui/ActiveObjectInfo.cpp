@@ -5,15 +5,15 @@
 #include <limits>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "core/NumberFormat.h"
 #include "ui/Panels.h"
 #include "ui/Waits.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/NamedBitmaps.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/BitmapFiles.h"
 #include "platform/Dc.h"
 #include "ui/PanelFaces.h"

@@ -1,9 +1,9 @@
 #include "ui/BitmapExport.h"
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/ErrorNumbers.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "platform/Images.h"
 #include "ui/Pictures.h"
 

@@ -7,11 +7,11 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/LayerVisibility.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/RamFile.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "ui/Markers.h"

@@ -6,7 +6,7 @@
 #include "core/Messages.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
-#include "core/VectorFileTests.h"
+#include "core/VectorFileChecks.h"
 #include "ui/ParamForms.h"
 #include "ui/SpecialDataQuestions.h"
 

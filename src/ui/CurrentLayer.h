@@ -11,7 +11,7 @@
 //
 // Cells read here from other modules: CurrentLayer, MaxLayer, LayerRecordCount
 // (core/VectorChannels.h), ActiveBufferInUse (core/ActiveObjects.h), CursorX, CursorY
-// (core/Drawing.h), LayerColumnRect and PlateRect (ui/ViewTransform.h), CommandCode
+// (core/ScreenPixels.h), LayerColumnRect and PlateRect (ui/ViewTransform.h), CommandCode
 // (core/ProgramState.h), SignParams and CurrentTextLine (text/SignText.h).
 #pragma once
 

@@ -17,7 +17,7 @@
 // MenuPanelLeft, PlateRect and the transform (ui/ViewTransform.h), HeaderHeight
 // (ui/Panels.h), GridVisible (ui/ViewFurniture.h), GridStepX, GridStepY, MenuPanelStyle
 // (core/GeneralSettings.h), ViewMode and ViewEvent (ui/RedrawModes.h), CommandReady and
-// WorkspaceMode (core/ProgramState.h), the cursor cells of core/Drawing.h and the input
+// WorkspaceMode (core/ProgramState.h), the cursor cells of core/ScreenPixels.h and the input
 // cells of core/MainWindow.h.
 #pragma once
 

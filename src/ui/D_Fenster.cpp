@@ -2,9 +2,9 @@
 
 #include "core/CodePage.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/DisplayWindow.h"
 #include "platform/Window.h"
 #include "ui/TextPage.h"

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "platform/Dc.h"
 #include "ui/Calculator.h"
-#include "core/NumberFormat.h"
 #include "ui/Panels.h"
 #include "ui/Questions.h"
 #include "ui/RedrawModes.h"

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
+#include "core/Colours.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
+#include "core/NumberFormat.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
-#include "core/Colours.h"
 #include "platform/Window.h"
-#include "core/NumberFormat.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/Pictures.h"

@@ -9,7 +9,7 @@
 //
 // Each routine reads only the file it is given (some convert it into a work file
 // first), fits the content into the rectangle and draws with the primitives of
-// core/Drawing.h on DrawDC. Coordinates are relative to the current drawing window
+// core/ScreenPixels.h on DrawDC. Coordinates are relative to the current drawing window
 // (SetClipWindow): a routine draws from (0, 0) to (X2 - X1, Y2 - Y1). The "InRect" forms
 // pump the messages, clip to the inside of the rectangle, draw into it made 2 pixels
 // smaller and reset the drawing window.

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "ui/EntryFields.h"
 #include "ui/StepValueList.h"
 #include "ui/ViewTransform.h"

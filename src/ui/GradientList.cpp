@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"
 #include "ui/GradientEditor.h"

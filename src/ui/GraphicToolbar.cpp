@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "core/Drawing.h"
+#include "core/Colours.h"
 #include "core/Geometry.h"
 #include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "ui/BitmapButtons.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
-#include "core/Colours.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewFurniture.h"
 

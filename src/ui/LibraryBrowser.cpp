@@ -6,10 +6,10 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"

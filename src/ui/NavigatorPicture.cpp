@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "platform/Files.h"
 #include "ui/Palettes.h"
 

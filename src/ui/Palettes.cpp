@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/GradientList.h"
 #include "ui/ViewFurniture.h"

@@ -25,7 +25,7 @@
 
 namespace zevo {
 
-struct TRgbTriple;  // core/Drawing.h
+struct TRgbTriple;  // core/ScreenPixels.h
 
 // TGradientRecord (a user gradient of section 74) is in core/GeneralSettings.h.
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 
 namespace zevo {
 

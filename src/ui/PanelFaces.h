@@ -6,7 +6,7 @@
 // included. Lines are polylines drawn point to point with a solid pen of width 1 in
 // copy mode, each segment leaving out its end point as the platform draws lines, so
 // the last point of a polyline stays unpainted. Colour values have red in the low
-// byte; colour numbers are those of core/Drawing.h. The routines keep no state; they
+// byte; colour numbers are those of core/ScreenPixels.h. The routines keep no state; they
 // leave the pen solid and the raster operation on copy.
 #pragma once
 

@@ -4,10 +4,10 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/ErrorNumbers.h"
 #include "core/NamedBitmaps.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/BitmapFiles.h"
 #include "ui/BitmapButtons.h"
 #include "ui/PanelFaces.h"

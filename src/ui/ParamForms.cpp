@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Drawing.h"
+#include "core/Colours.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "platform/Dc.h"
 #include "ui/CursorTracking.h"
 #include "ui/EntryFields.h"
-#include "core/NumberFormat.h"
 #include "ui/PanelFaces.h"
 #include "ui/PanelPictures.h"
 #include "ui/Panels.h"
-#include "core/Colours.h"
 #include "ui/Waits.h"
 
 namespace zevo {

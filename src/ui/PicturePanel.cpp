@@ -1,6 +1,6 @@
 #include "ui/PicturePanel.h"
 
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "ui/PanelFaces.h"
 #include "ui/PanelPictures.h"

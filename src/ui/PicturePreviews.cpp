@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "platform/Images.h"
 #include "ui/FilePreviews.h"

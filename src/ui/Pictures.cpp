@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/ErrorNumbers.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "ui/RedrawModes.h"
 
 namespace zevo {

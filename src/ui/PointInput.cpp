@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "platform/Dc.h"
 #include "ui/CursorTracking.h"

@@ -4,7 +4,6 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/LevelBands.h"
 #include "core/MachiningSections.h"
 #include "core/Messages.h"
@@ -13,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/ReadoutPoint.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"

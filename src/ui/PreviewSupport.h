@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "platform/Files.h"
 #include "ui/ViewTransform.h"
 

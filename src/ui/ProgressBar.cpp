@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "platform/Dc.h"
 #include "ui/ViewTransform.h"

@@ -5,12 +5,12 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/ErrorNumbers.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/TimeFormat.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/NumberFormat.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefHeader.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/Window.h"
 #include "ui/FilePreviews.h"
-#include "core/NumberFormat.h"
 #include "ui/Palettes.h"
 #include "ui/Pictures.h"
 #include "ui/PreviewSupport.h"

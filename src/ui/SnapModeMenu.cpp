@@ -6,11 +6,11 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"

@@ -7,7 +7,7 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
-#include "core/VectorFileTests.h"
+#include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
 #include "ui/Questions.h"
 

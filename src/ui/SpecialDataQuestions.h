@@ -1,5 +1,5 @@
 // The questions asked before 2D geometry is edited in a file that holds more than 2D
-// geometry (the tests themselves are in core/VectorFileTests.h): cancel, go on, or delete
+// geometry (the tests themselves are in core/VectorFileChecks.h): cancel, go on, or delete
 // the special data first.
 #pragma once
 

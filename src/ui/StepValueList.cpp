@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/NamedBitmaps.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"

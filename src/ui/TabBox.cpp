@@ -1,9 +1,9 @@
 #include "ui/TabBox.h"
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/NamedBitmaps.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"

@@ -1,8 +1,8 @@
 #include "ui/TextEntryPanel.h"
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
+#include "core/ScreenPixels.h"
 #include "platform/BitmapFiles.h"
 #include "ui/BitmapButtons.h"
 

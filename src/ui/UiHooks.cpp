@@ -6,13 +6,11 @@
 #include "core/ServiceDisplay.h"
 #include "core/UndoStore.h"
 #include "platform/Dc.h"
-#include "ui/DoublePathsView.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/ParamForms.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/StatusLine.h"
-#include "ui/ToolProfile.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
@@ -28,16 +26,12 @@ void RegisterUiHooks() {
     StartProgressHook = StartProgress;
     StepProgressHook = StepProgressBar;
     DrawRecordHook = DrawVectorRecord;
-    DrawToolProfileHook = [](int16_t x1, int16_t y1, int16_t x2, int16_t y2, TToolRecord tool, uint8_t mode) {
-        DrawToolProfile(x1, y1, x2, y2, tool, mode);
-    };
     FlushDrawnRecordsHook = FlushPolygon;
     DrawFileHook = [](const std::string& name, uint16_t colour) {
         DrawVectorFile(name, platform::R2_COPYPEN, colour, kDrawIgnoreColours);
     };
     DrawPassRecordHook = DrawRecordSimple;
     PassEscapeHook = EscapePressed;
-    ShowDoublePathsResultHook = ShowDoublePathsResult;
 }
 
 }  // namespace zevo

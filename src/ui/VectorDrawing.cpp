@@ -6,16 +6,16 @@
 #include <memory>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
+#include "core/Colours.h"
 #include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
-#include "core/Colours.h"
 #include "ui/RedrawModes.h"
 #include "ui/Waits.h"
 

@@ -2,7 +2,7 @@
 //
 // A world pen (PenWorldX, PenWorldY in ui/ViewTransform.h) moves in millimetres; lines
 // from it are clipped against the view window (outcode method) and drawn with the
-// primitives of core/Drawing.h in the current colour, raster operation and line style.
+// primitives of core/ScreenPixels.h in the current colour, raster operation and line style.
 //
 // A contour whose start record (op 11 or 28) has a negative Z is a filled contour: its
 // points are collected while it is drawn and, when it ends, overlaid with a dotted line

@@ -1,5 +1,5 @@
-#include "core/WorkFiles.h"
 #include "core/LayerVisibility.h"
+#include "core/WorkFiles.h"
 #include "ui/ViewFurniture.h"
 
 #include <algorithm>
@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
+#include "core/Colours.h"
 #include "core/GeneralSettings.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
-#include "core/Colours.h"
 #include "ui/VectorDrawing.h"
 
 namespace zevo {

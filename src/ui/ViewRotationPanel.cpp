@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/NumberFormat.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
+#include "core/ScreenPixels.h"
 #include "ui/CursorTracking.h"
 #include "ui/ViewFurniture.h"
 

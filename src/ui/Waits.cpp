@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "ui/RedrawModes.h"
 #include "ui/Sounds.h"

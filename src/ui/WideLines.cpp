@@ -6,10 +6,10 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/Geometry.h"
 #include "core/MainWindow.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "ui/Panels.h"
 #include "ui/Questions.h"

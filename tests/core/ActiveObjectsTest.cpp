@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "platform/Files.h"
@@ -15,8 +15,8 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
-#include "support/ViewScreen.h"
 #include "support/VectorFiles.h"
+#include "support/ViewScreen.h"
 #include "ui/CursorTracking.h"
 #include "ui/ObjectSelection.h"
 #include "ui/Panels.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "platform/Window.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/CodePage.h"
-#include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "platform/Window.h"

@@ -10,7 +10,7 @@
 
 #include "core/ParamStore.h"
 #include "support/TestSupport.h"
-#include "toolpath/ToolTable.h"
+#include "tooltable/ToolTable.h"
 
 namespace zevo {
 namespace {

@@ -12,6 +12,7 @@
 #include "core/CodePage.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ToolRecord.h"
@@ -23,8 +24,7 @@
 #include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
-#include "toolpath/ToolTable.h"
-#include "core/NumberFormat.h"
+#include "tooltable/ToolTable.h"
 #include "ui/ViewFurniture.h"
 
 namespace zevo {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "core/TextSections.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"

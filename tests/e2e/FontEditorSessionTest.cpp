@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
-#include "core/ScreenLayout.h"
-#include "platform/Files.h"
 #include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/MainLoop.h"

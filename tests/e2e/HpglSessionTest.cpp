@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MachineSections.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/MainLoop.h"

@@ -20,6 +20,7 @@
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "machining/RadiusCorrectedPath.h"
+#include "nc/NcDialectDialog.h"
 #include "nc/NcGenerator.h"
 #include "nc/NcPreamble.h"
 #include "nc/NcTestSupport.h"
@@ -34,7 +35,6 @@
 #include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
-#include "ui/NcDialectDialog.h"
 
 namespace zevo {
 namespace {

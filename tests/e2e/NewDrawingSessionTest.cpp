@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
-#include "ui/CurrentLayer.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
@@ -31,15 +30,16 @@
 #include "platform/Window.h"
 #include "relief/NewRelief.h"
 #include "relief/ReliefCommandEntry.h"
-#include "reliefmodel/PathReliefTool.h"
-#include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ProfileChoice.h"
+#include "reliefmodel/ReliefFunctionList.h"
+#include "relieftools/PathReliefTool.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/ReliefSession.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "ui/CurrentLayer.h"
 
 namespace zevo {
 namespace {

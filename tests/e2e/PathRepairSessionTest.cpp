@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/ParamStore.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"

@@ -22,6 +22,7 @@
 #include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "nc/NcDialectDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -35,7 +36,6 @@
 #include "support/HemisphereRelief.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
-#include "ui/NcDialectDialog.h"
 
 namespace zevo {
 namespace {

@@ -14,17 +14,17 @@
 #include "core/TextSections.h"
 #include "core/VectorRecords.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "machining/TextObjectsToPaths.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "reliefmodel/TextObjectsToPaths.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
+#include "signs/TextWorkspace.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "text/SignText.h"
-#include "toolpath/TextWorkspace.h"
 
 namespace zevo {
 namespace {

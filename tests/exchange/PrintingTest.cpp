@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
@@ -27,8 +27,8 @@
 #include "platform/SystemInfo.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
-#include "support/MemoryDrawing.h"
 #include "support/ExternalTool.h"
+#include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/ViewTransform.h"

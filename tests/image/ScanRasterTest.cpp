@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "core/GeneralSettings.h"
 #include "core/ImageSections.h"
 #include "core/MainWindow.h"

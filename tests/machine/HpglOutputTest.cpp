@@ -21,6 +21,8 @@
 #include "machine/HpglChannel.h"
 #include "machine/HpglDialects.h"
 #include "machine/HpglOutput.h"
+#include "machine/OutputSettingsPages.h"
+#include "machine/SerialLink.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -31,8 +33,6 @@
 #include "support/PtyPeer.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
-#include "ui/OutputSettingsPages.h"
-#include "ui/SerialLink.h"
 
 namespace zevo {
 namespace {

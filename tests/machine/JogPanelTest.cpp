@@ -9,12 +9,12 @@
 #include "core/SystemServices.h"
 #include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/SerialLink.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
 #include "support/PtyPeer.h"
 #include "support/TestSupport.h"
-#include "ui/SerialLink.h"
 
 namespace zevo {
 namespace {

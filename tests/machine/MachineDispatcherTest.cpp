@@ -7,11 +7,11 @@
 #include "core/Messages.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/MachineErrors.h"
+#include "machine/SerialLink.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "support/PtyPeer.h"
 #include "support/TestSupport.h"
-#include "ui/SerialLink.h"
 
 namespace zevo {
 namespace {

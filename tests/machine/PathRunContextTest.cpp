@@ -15,7 +15,7 @@
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
-#include "toolpath/ToolHeader.h"
+#include "tooltable/ToolHeader.h"
 
 namespace zevo {
 namespace {

@@ -15,6 +15,7 @@
 #include "machine/MachineDispatcher.h"
 #include "machine/PathRun.h"
 #include "machine/PathRunContext.h"
+#include "machine/SerialLink.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
@@ -22,7 +23,6 @@
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
-#include "ui/SerialLink.h"
 
 namespace zevo {
 namespace {

@@ -18,6 +18,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
+#include "nc/NcDialectDialog.h"
 #include "nc/NcPreamble.h"
 #include "nc/NcTestSupport.h"
 #include "nc/PathPreprocessing.h"
@@ -27,7 +28,6 @@
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
 #include "support/VectorFiles.h"
-#include "ui/NcDialectDialog.h"
 
 namespace zevo {
 namespace {

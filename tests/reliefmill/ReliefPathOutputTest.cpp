@@ -14,13 +14,13 @@
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
+#include "projection/ProjectionSupport.h"
 #include "relief/ReliefCommandEntry.h"
-#include "reliefmill/ProjectionSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
 #include "toolpath/LayerWorkFiles.h"
-#include "toolpath/ToolHeader.h"
+#include "tooltable/ToolHeader.h"
 
 namespace zevo {
 namespace {

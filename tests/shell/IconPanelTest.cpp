@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "shell/IconPanel.h"
@@ -18,8 +18,8 @@
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
-#include "support/ShellTestSupport.h"
 #include "shell/ToolbarPages.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/GraphicToolbar.h"
 

@@ -7,12 +7,12 @@
 
 #include <filesystem>
 
-#include "core/Drawing.h"
-#include "core/MainWindow.h"
 #include "core/GeneralSettings.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "platform/Script.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "platform/Script.h"

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "core/CodePage.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "shell/MenuBar.h"

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/Script.h"

@@ -10,17 +10,17 @@
 
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
+#include "core/Colours.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ToolRecord.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
 #include "reliefmodel/PropertyStore.h"
+#include "shell/VectorFileLoad.h"
 #include "support/DrawingTestSupport.h"
 #include "support/ProjectImage.h"
-#include "shell/VectorFileLoad.h"
-#include "toolpath/ToolTable.h"
-#include "core/Colours.h"
+#include "tooltable/ToolTable.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
 #include "shell/MenuText.h"

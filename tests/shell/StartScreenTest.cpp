@@ -7,13 +7,13 @@
 #include <string>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/ProgramMenu.h"

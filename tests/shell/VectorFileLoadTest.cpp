@@ -8,14 +8,14 @@
 #include <numbers>
 
 #include "core/CheckedFiles.h"
-#include "core/MainWindow.h"
 #include "core/CodePage.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ToolRecord.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
 #include "support/DrawingTestSupport.h"
-#include "toolpath/ToolHeader.h"
+#include "tooltable/ToolHeader.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 
 namespace zevo::test {
 

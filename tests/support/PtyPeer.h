@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "core/MachineSections.h"
+#include "machine/SerialLink.h"
 #include "platform/SerialPort.h"
-#include "ui/SerialLink.h"
 
 namespace zevo::test {
 

@@ -7,7 +7,7 @@
 
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
-#include "toolpath/ToolHeader.h"
+#include "tooltable/ToolHeader.h"
 
 namespace zevo::test {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"

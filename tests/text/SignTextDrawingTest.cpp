@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
+#include "core/Colours.h"
 #include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "support/SignTextFiles.h"
 #include "support/MemoryDrawing.h"
+#include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
-#include "core/Colours.h"
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
 

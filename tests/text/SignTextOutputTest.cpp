@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"

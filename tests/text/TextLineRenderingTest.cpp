@@ -12,10 +12,9 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
-#include "ui/ViewFurniture.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
@@ -29,6 +28,7 @@
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "text/TextLineRendering.h"
+#include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {

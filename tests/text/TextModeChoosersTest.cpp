@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/ScreenPixels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"

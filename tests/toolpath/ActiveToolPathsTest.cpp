@@ -15,6 +15,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
@@ -29,7 +30,6 @@
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetResult.h"
 #include "toolpath/OffsetWrappers.h"
-#include "toolpath/RecordFiles.h"
 
 namespace zevo {
 namespace {

@@ -16,7 +16,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "toolpath/DrillCycles.h"
-#include "toolpath/ToolTable.h"
+#include "tooltable/ToolTable.h"
 
 namespace zevo {
 namespace {

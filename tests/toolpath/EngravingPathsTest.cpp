@@ -19,7 +19,7 @@
 #include "support/VectorFiles.h"
 #include "toolpath/EngravingPaths.h"
 #include "toolpath/OffsetEngine.h"
-#include "toolpath/ToolHeader.h"
+#include "tooltable/ToolHeader.h"
 
 namespace zevo {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"

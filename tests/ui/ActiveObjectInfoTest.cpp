@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "support/TestSupport.h"
 #include "support/DialogTestScript.h"
+#include "support/TestSupport.h"
 #include "ui/Panels.h"
 
 namespace zevo {

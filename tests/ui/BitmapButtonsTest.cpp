@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/NamedBitmaps.h"
+#include "core/ScreenPixels.h"
 #include "platform/BitmapFiles.h"
 #include "platform/Dc.h"
 #include "support/TestSupport.h"

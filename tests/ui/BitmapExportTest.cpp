@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Files.h"
 #include "platform/Images.h"

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/Calculator.h"
-#include "support/DialogTestScript.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 

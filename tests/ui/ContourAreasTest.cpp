@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
-#include "ui/ContourAreas.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/RamFile.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
@@ -18,9 +17,10 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ui/ContourAreas.h"
+#include "ui/CursorTracking.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
-#include "ui/CursorTracking.h"
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
 

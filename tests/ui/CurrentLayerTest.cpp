@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
@@ -26,7 +26,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "text/SignText.h"
-#include "toolpath/ToolTable.h"
+#include "tooltable/ToolTable.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewFurniture.h"

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
 #include "ui/CursorTracking.h"
-#include "support/DialogTestScript.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewFurniture.h"

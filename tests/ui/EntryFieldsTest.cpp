@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "support/TestSupport.h"
 #include "support/DialogTestScript.h"
+#include "support/TestSupport.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"

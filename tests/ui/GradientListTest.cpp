@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/TimeFormat.h"
 #include "platform/Script.h"
 #include "platform/Window.h"

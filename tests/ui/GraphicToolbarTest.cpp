@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
+#include "core/Colours.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/BitmapButtons.h"
-#include "support/DialogTestScript.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
-#include "core/Colours.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewFurniture.h"
 

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
+#include "core/Colours.h"
 #include "core/GeneralSettings.h"
 #include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "ui/Palettes.h"
-#include "core/Colours.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"

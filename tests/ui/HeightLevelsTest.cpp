@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "core/MachiningSections.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "support/MemoryDrawing.h"

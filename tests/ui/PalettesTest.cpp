@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"
-#include "support/DialogTestScript.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/ViewFurniture.h"

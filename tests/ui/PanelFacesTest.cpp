@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/NamedBitmaps.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"

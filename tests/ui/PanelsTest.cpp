@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/TimeFormat.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "support/TestSupport.h"
 #include "support/DialogTestScript.h"
+#include "support/TestSupport.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"

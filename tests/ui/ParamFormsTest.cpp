@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/CursorTracking.h"
-#include "support/DialogTestScript.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"

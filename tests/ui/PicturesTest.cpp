@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Images.h"
 #include "support/TestSupport.h"

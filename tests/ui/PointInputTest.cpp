@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
 #include "ui/CursorTracking.h"
-#include "support/DialogTestScript.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"

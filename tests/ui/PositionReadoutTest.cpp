@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/Colours.h"
-#include "core/Drawing.h"
+#include "core/ScreenPixels.h"
 #include "core/MachiningSections.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"

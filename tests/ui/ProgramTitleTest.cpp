@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "support/TestSupport.h"
 #include "ui/Pictures.h"

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/VectorFileOps.h"
 #include "core/VectorRecords.h"
 #include "platform/Dc.h"
-#include "support/TestSupport.h"
 #include "support/DialogTestScript.h"
+#include "support/TestSupport.h"
 #include "ui/Palettes.h"
 #include "ui/ProgressBar.h"
 #include "ui/ViewTransform.h"

@@ -8,10 +8,10 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Window.h"

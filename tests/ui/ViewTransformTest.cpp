@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "support/TestSupport.h"
 #include "ui/ViewFurniture.h"

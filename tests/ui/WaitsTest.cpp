@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Drawing.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Sound.h"

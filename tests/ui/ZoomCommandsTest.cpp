@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
-#include "core/Drawing.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "image/ScanRaster.h"
 #include "platform/Script.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
-#include "support/DialogTestScript.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"

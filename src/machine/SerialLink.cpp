@@ -1,0 +1,359 @@
+#include "machine/SerialLink.h"
+
+#include "core/CheckedFiles.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/SystemServices.h"
+#include "ui/Questions.h"
+#include "ui/StatusLine.h"
+
+namespace zevo {
+
+bool SerialPortOpen = false;
+int SerialPortHandle = -1;
+int16_t SerialStatus = 0;
+uint8_t SerialHandshake = kHandshakeNone;
+uint8_t SerialCharDelay = 0;
+int32_t SerialBusyThreshold = kSerialBusyThresholdStart;
+platform::SerialDeviceState SavedSerialDcb;
+
+namespace {
+
+// Colours of the wait notice: field and text.
+constexpr uint16_t kNoticeField = 261;
+constexpr uint16_t kNoticeText = 12;
+// Milliseconds between two polls of a wait.
+constexpr uint32_t kPollMs = 1;
+
+// The peer went away: the device is closed (nothing is left to purge) and the link
+// reports a port that is not open.
+void LoseSerialPort() {
+    if (SerialPortOpen) platform::CloseSerialDevice(SerialPortHandle);
+    SerialPortOpen = false;
+    SerialPortHandle = -1;
+    SerialStatus = kSerialNotOpen;
+}
+
+bool PeerGone() { return SerialPortOpen && platform::SerialPeerGone(SerialPortHandle); }
+
+uint32_t Elapsed(uint32_t since) { return GetTickCountMs() - since; }
+
+// The notice; keys typed before it (still queued as messages or already in the key
+// queue) are dropped, so that only an Escape pressed while it shows ends the wait.
+void ShowBusyNotice() {
+    WriteStatusLine(-1, GetMessageText(kMsgSerialBusy, -40), kNoticeField, kNoticeText);
+    PumpMessages();
+    ClearKeyQueue();
+}
+
+void CharDelay() {
+    if (SerialCharDelay != 0) SleepMs(SerialCharDelay);
+}
+
+// WaitForSerialHandshake; with deviceFull the wait also lasts while the device takes no
+// byte (a write found it full), whatever the handshake, so that a peer holding a port
+// set up without handshake is waited for with notice and Escape instead of in a silent
+// loop.
+void WaitWhileHeld(bool deviceFull) {
+    auto holding = [deviceFull] {
+        if (IsSerialHandshakeHolding()) return true;
+        return deviceFull && SerialPortOpen && platform::SerialOutputHeld(SerialPortHandle);
+    };
+    if (!holding()) return;
+    uint32_t since = GetTickCountMs();
+    const uint32_t start = since;
+    bool notice = false;
+    while (holding()) {
+        if (PeerGone()) {
+            LoseSerialPort();
+            break;
+        }
+        if (Elapsed(since) > static_cast<uint32_t>(kSerialHoldQuestionMs)) {
+            const std::string question =
+                GetMessageText(kMsgSerialBusy, -40) + "\r\n" + GetMessageText(kMsgCancelCalculation, -40);
+            if (AskYesNo(question)) {
+                SerialStatus = kSerialGivenUp;
+                break;
+            }
+            since = GetTickCountMs();
+        } else if (!notice && Elapsed(start) > static_cast<uint32_t>(SerialBusyThreshold)) {
+            ShowBusyNotice();
+            notice = true;
+        }
+        if (notice && EscapePressed()) {
+            SerialStatus = kSerialEscape;
+            break;
+        }
+        SleepMs(kPollMs);
+    }
+    if (notice) {
+        ClearStatusLine();
+        if (CalcErrorCode == 0) CalcErrorCode = -1;
+    }
+}
+
+}  // namespace
+
+// ---- Opening and closing -------------------------------------------------------------------------
+
+void OpenSerialPort(uint8_t port, int32_t baud, char parity, uint8_t stopBits, uint8_t byteSize, uint8_t handshake,
+                    uint8_t charDelay) {
+    if (SerialPortOpen) {
+        platform::CloseSerialDevice(SerialPortHandle);
+        SerialPortOpen = false;
+        SerialPortHandle = -1;
+    }
+    SerialStatus = kSerialNotOpen;
+    const int handle = platform::OpenSerialDevice(platform::SerialDeviceOfPort(port));
+    if (handle < 0) return;
+    SerialPortOpen = true;
+    SerialPortHandle = handle;
+    SerialStatus = kSerialSettingsRefused;
+    SerialCharDelay = charDelay;
+    SavedSerialDcb = platform::GetSerialDeviceState(handle);
+
+    platform::SerialSettings settings;
+    settings.baud = baud;
+    settings.byteSize = byteSize;
+    switch (parity) {
+        case ' ': settings.parity = 'S'; break;
+        case 'E': settings.parity = 'E'; break;
+        case 'N': settings.parity = 'N'; break;
+        case 'O': settings.parity = 'O'; break;
+        default: return;  // open and unconfigured, status 7
+    }
+    if (stopBits != 1 && stopBits != 2) return;
+    settings.stopBits = stopBits;
+    settings.xonXoff = handshake == kHandshakeXonXoff;
+    SerialHandshake = handshake;
+    if (!platform::ConfigureSerialDevice(handle, settings)) {
+        CloseSerialPort();
+        return;
+    }
+    platform::PurgeSerialDevice(handle, true, true);
+    platform::RaiseSerialDtrRts(handle);  // a device without modem lines has none to raise
+    SerialStatus = kSerialOk;
+}
+
+void CloseSerialPort() {
+    if (!SerialPortOpen) return;
+    PurgeSerialPort();
+    platform::CloseSerialDevice(SerialPortHandle);
+    SerialPortOpen = false;
+    SerialPortHandle = -1;
+}
+
+void WaitSerialOutputSent() {
+    if (!SerialPortOpen) return;
+    const uint32_t start = GetTickCountMs();
+    while (platform::SerialOutputQueued(SerialPortHandle) > 0 && !platform::SerialPeerGone(SerialPortHandle) &&
+           Elapsed(start) < static_cast<uint32_t>(kSerialInputTimeOutMs))
+        SleepMs(1);
+}
+
+void CloseSerialPortAfterSending() {
+    if (!SerialPortOpen) return;
+    WaitSerialOutputSent();
+    PurgeSerialInput();
+    platform::CloseSerialDevice(SerialPortHandle);
+    SerialPortOpen = false;
+    SerialPortHandle = -1;
+}
+
+void RestoreSerialPortState() {
+    if (SerialPortOpen) platform::SetSerialDeviceState(SerialPortHandle, SavedSerialDcb);
+}
+
+void PurgeSerialPort() {
+    if (SerialPortOpen) platform::PurgeSerialDevice(SerialPortHandle, true, true);
+}
+
+void PurgeSerialInput() {
+    if (SerialPortOpen) platform::PurgeSerialDevice(SerialPortHandle, false, true);
+}
+
+// ---- Reading ----------------------------------------------------------------------------------------
+
+int16_t GetSerialInputCount() {
+    if (!SerialPortOpen) return 0;
+    const int32_t n = platform::SerialInputCount(SerialPortHandle);
+    return n > 0 ? static_cast<int16_t>(n) : 0;
+}
+
+void WaitForSerialInput() {
+    if (GetSerialInputCount() > 0) return;
+    const uint32_t start = GetTickCountMs();
+    bool notice = false;
+    while (GetSerialInputCount() <= 0) {
+        if (!SerialPortOpen || PeerGone()) {
+            LoseSerialPort();
+            break;
+        }
+        if (Elapsed(start) > static_cast<uint32_t>(kSerialInputTimeOutMs)) {
+            SerialStatus = kSerialTimeOut;
+            break;
+        }
+        if (!notice && Elapsed(start) > static_cast<uint32_t>(SerialBusyThreshold)) {
+            ShowBusyNotice();
+            notice = true;
+        }
+        if (notice && EscapePressed()) {
+            SerialStatus = kSerialEscape;
+            break;
+        }
+        SleepMs(kPollMs);
+    }
+    if (notice) ClearStatusLine();
+}
+
+uint8_t ReadSerialByteRaw() {
+    uint8_t b = 0;
+    if (!SerialPortOpen) return 0;
+    if (platform::ReadSerialDeviceByte(SerialPortHandle, b) == platform::SerialIo::Gone) {
+        LoseSerialPort();
+        return 0;
+    }
+    return b;
+}
+
+uint8_t ReadSerialByte() {
+    if (!SerialPortOpen) {
+        SerialStatus = kSerialNotOpen;
+        return ' ';
+    }
+    WaitForSerialInput();
+    if (SerialStatus != kSerialOk) return ' ';
+    return ReadSerialByteRaw();
+}
+
+uint8_t ReadSerialByteShort() {
+    if (!SerialPortOpen) {
+        SerialStatus = kSerialNotOpen;
+        return 0;
+    }
+    const uint32_t start = GetTickCountMs();
+    for (;;) {
+        if (Elapsed(start) > static_cast<uint32_t>(kSerialShortReadMs)) {
+            SerialStatus = kSerialTimeOut;
+            return 0;
+        }
+        if (GetSerialInputCount() > 0) return ReadSerialByteRaw();
+        if (PeerGone()) {
+            LoseSerialPort();
+            return 0;
+        }
+        SleepMs(kPollMs);
+    }
+}
+
+uint8_t ReadSerialByteUntilKey() {
+    for (;;) {
+        if (EscapePressed()) {
+            SerialStatus = kSerialReadGivenUp;
+            return ' ';
+        }
+        if (GetSerialInputCount() > 0) return ReadSerialByteRaw();
+        if (PeerGone()) {
+            LoseSerialPort();
+            return ' ';
+        }
+        SleepMs(kPollMs);
+    }
+}
+
+uint8_t ReadSerialByteTimed(int32_t ms) {
+    const uint32_t start = GetTickCountMs();
+    while (ms >= 0 && Elapsed(start) <= static_cast<uint32_t>(ms)) {
+        if (GetSerialInputCount() > 0) return ReadSerialByteRaw();
+        if (PeerGone()) {
+            LoseSerialPort();
+            return ' ';
+        }
+        SleepMs(kPollMs);
+    }
+    SerialStatus = kSerialReadGivenUp;
+    return ' ';
+}
+
+// ---- Flow control --------------------------------------------------------------------------------------
+
+bool IsSerialHandshakeHolding() {
+    if (!SerialPortOpen || SerialHandshake == kHandshakeNone || SerialHandshake == kHandshakeNoneChoice) return false;
+    if (SerialHandshake == kHandshakeXonXoff) return platform::SerialOutputHeld(SerialPortHandle);
+    uint32_t lines = 0;
+    if (!platform::GetSerialModemLines(SerialPortHandle, lines)) return false;
+    const uint32_t line = SerialHandshake == kHandshakeCts ? platform::kModemCts : platform::kModemDsr;
+    return (lines & line) == 0;
+}
+
+void WaitForSerialHandshake() { WaitWhileHeld(false); }
+
+// ---- Writing -----------------------------------------------------------------------------------------------
+
+void WriteSerialByte(uint8_t b) {
+    while (SerialPortOpen) {
+        switch (platform::WriteSerialDeviceByte(SerialPortHandle, b)) {
+            case platform::SerialIo::Done: return;
+            case platform::SerialIo::Gone: LoseSerialPort(); return;
+            case platform::SerialIo::WouldBlock: break;
+        }
+        WaitWhileHeld(true);
+        if (SerialStatus != kSerialOk) return;
+        // The device was full only for a moment: give it that moment.
+        SleepMs(kPollMs);
+    }
+}
+
+void SendSerialString(const std::string& text, char terminator) {
+    std::string s = text + terminator;
+    if (s.size() > 255) s.resize(255);
+    for (char c : s) {
+        // Once a status is set nothing more is written; the remaining characters neither
+        // wait for the delay nor for the peer, so that one Escape ends the whole text.
+        if (SerialStatus != kSerialOk) break;
+        CharDelay();
+        WaitForSerialHandshake();
+        if (SerialStatus == kSerialOk) WriteSerialByte(static_cast<uint8_t>(c));
+    }
+}
+
+bool WaitSerialReady() {
+    CharDelay();
+    WaitForSerialHandshake();
+    return SerialStatus == kSerialOk;
+}
+
+void SendSerialByte(uint8_t b) {
+    CharDelay();
+    WaitForSerialHandshake();
+    if (SerialStatus == kSerialOk) WriteSerialByte(b);
+}
+
+void SendSerialByteWaiting(uint8_t b) {
+    CharDelay();
+    while (IsSerialHandshakeHolding()) {
+        if (PeerGone()) {
+            LoseSerialPort();
+            break;
+        }
+        if (EscapePressed()) {
+            SerialStatus = kSerialEscape;
+            break;
+        }
+        SleepMs(kPollMs);
+    }
+    WriteSerialByte(b);
+}
+
+void ResetSerialLink() {
+    if (SerialPortOpen) platform::CloseSerialDevice(SerialPortHandle);
+    SerialPortOpen = false;
+    SerialPortHandle = -1;
+    SerialStatus = 0;
+    SerialHandshake = kHandshakeNone;
+    SerialCharDelay = 0;
+    SerialBusyThreshold = kSerialBusyThresholdStart;
+    SavedSerialDcb = platform::SerialDeviceState{};
+}
+
+}  // namespace zevo

@@ -1,0 +1,85 @@
+#include "nc/NcFileNaming.h"
+
+#include <memory>
+
+#include "core/CheckedFiles.h"
+#include "core/FolderSections.h"
+#include "core/Messages.h"
+#include "core/NcFileExtensions.h"
+#include "core/NcParamBlock.h"
+#include "core/ParamStore.h"
+#include "core/ShortString.h"
+#include "ui/FileDlg.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr uint8_t kAnyFileKind = 10;
+constexpr uint8_t kSaveMode = 1;
+
+// The base name of the file, where a file part without a point counts whole (a point in
+// a folder name does not make the file part an extension).
+std::string BaseNameOf(const std::string& name) {
+    const size_t slash = name.find_last_of("\\/");
+    const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (file.find('.') == std::string::npos) return file;
+    return GetFileNamePart(file, 'N');
+}
+
+bool AllDigits(const std::string& text) {
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+bool CheckDigitsOnlyFileName(const std::string& name) {
+    const std::string base = BaseNameOf(name);
+    if (!base.empty() && AllDigits(base)) return true;
+    ShowWarning(GetMessageText(kMsgFileNameDigits, -39) + "\r\n12345678  !");
+    return false;
+}
+
+bool CheckONumberFileName(const std::string& name) {
+    const std::string base = BaseNameOf(name);
+    const bool right = !base.empty() && base.size() <= 5 && (base[0] == 'O' || base[0] == 'o') &&
+                       AllDigits(base.substr(1));
+    if (!right)
+        ShowWarning(GetMessageText(kMsgONumberName, -39) + "\r\n" + GetMessageText(kMsgFileNameDigits, -39) +
+                    "\r\n\"O1234\"");
+    return true;
+}
+
+void AskNcOutputFileName(std::string& name, size_t maximumLength, int dialect) {
+    name.clear();
+    ShortString<255> folder;
+    ReadParamSection(kExportFolderSection, &folder, sizeof folder);
+    std::string extension;
+    GetNcFileExtension(dialect, extension);
+    std::string chosen;
+    SelectFile(folder.str(), extension, kAnyFileKind, kSaveMode, chosen);
+    // A cancelled dialog is a cancel in every dialect: the name rules judge only a name
+    // the user chose, and nothing is stored.
+    if (chosen.empty()) return;
+    bool accepted = true;
+    if (dialect == 14 || dialect == 32) accepted = CheckDigitsOnlyFileName(chosen);
+    else if (dialect == 62) accepted = CheckONumberFileName(chosen);
+    if (!accepted) return;
+    // A name the stored LastNcFile cannot hold whole would later name another file.
+    if (chosen.size() > maximumLength || chosen.size() > 255) {
+        ShowWarning(GetMessageText(kMsgNcFileNameTooLong, -39));
+        return;
+    }
+
+    const ShortString<255> chosenFolder(GetFolderOf(chosen));
+    WriteParamSection(kExportFolderSection, &chosenFolder, sizeof chosenFolder);
+    auto block = std::make_unique<TNcParamBlock>();
+    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    block->LastNcFile = chosen;
+    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    name = chosen;
+}
+
+}  // namespace zevo

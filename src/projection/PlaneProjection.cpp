@@ -1,0 +1,353 @@
+#include "projection/PlaneProjection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "core/Colours.h"
+#include "core/Geometry.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
+#include "core/VectorRecords.h"
+#include "projection/ProjectionCommands.h"
+#include "ui/Markers.h"
+#include "ui/ParamForms.h"
+#include "ui/PointInput.h"
+#include "ui/StatusLine.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr int16_t kMsgSlopeLift = 27;
+constexpr int16_t kMsgZPrompt = 241;
+constexpr int16_t kMsgPlaneInvalid = 302;
+constexpr int16_t kMsgTiltTitle = 1078;
+constexpr int16_t kMsgDirection = 1079;
+constexpr int16_t kMsgTilt = 1080;
+constexpr uint16_t kMarkerColour = 12;
+constexpr uint16_t kMarkerEditColour = 14;
+constexpr float kDirectionLimit = 359.999f;
+constexpr float kTiltLimit = 79.999f;
+
+// The plane's slopes in X and in Y (mm per mm) over the plate; 0 across an empty plate.
+void PlaneSlopes(const TPlaneRecord& plane, const TWorldRect& plate, float& sx, float& sy) {
+    const float w = plate.X2 - plate.X1, h = plate.Y2 - plate.Y1;
+    sx = w != 0.0f ? plane.RiseX / w : 0.0f;
+    sy = h != 0.0f ? plane.RiseY / h : 0.0f;
+}
+
+float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+
+TVectorRecord2D& PlanePoint(TPlaneRecord& plane, int n) { return n == 1 ? plane.P1 : n == 2 ? plane.P2 : plane.P3; }
+float PlaneZ(const TPlaneRecord& plane, int n) { return n == 1 ? plane.Z1 : n == 2 ? plane.Z2 : plane.Z3; }
+void SetPlaneZ(TPlaneRecord& plane, int n, float z) {
+    if (n == 1)
+        plane.Z1 = z;
+    else if (n == 2)
+        plane.Z2 = z;
+    else
+        plane.Z3 = z;
+}
+
+// The marker of point n: two squares drawn in XOR, so that drawing it again erases it.
+void DrawPlaneMarker(TPlaneRecord& plane, int n, uint16_t colour) {
+    const TVectorRecord2D p = PlanePoint(plane, n);
+    SetDrawMode(7, colour);
+    DrawBoxMarker(static_cast<int16_t>(3 + n), p.X, p.Y);
+    SetCopyMode();
+}
+
+void DrawPlaneMarkers(TPlaneRecord& plane) {
+    for (int n = 1; n <= 3; ++n) DrawPlaneMarker(plane, n, kMarkerColour);
+}
+
+// Draws a polygon or polyline of panel coordinates at the panel's corner.
+void PanelShape(const TPanelRect& panel, std::initializer_list<std::pair<float, float>> corners, bool filled) {
+    platform::Point points[4];
+    int count = 0;
+    for (const auto& [x, y] : corners) {
+        points[count].x = panel.X1 + static_cast<int>(std::nearbyint(x));
+        points[count].y = panel.YTop + static_cast<int>(std::nearbyint(y));
+        ++count;
+    }
+    if (filled)
+        DrawPolygon(count, points);
+    else
+        DrawPolyline(count, points);
+}
+
+void DrawPlaneSections(const TPlaneRecord& plane, TPlaneKindState& state) {
+    if (plane.Valid == 0) return;
+    const float rx = plane.RiseX, ry = plane.RiseY;
+    const float m = std::min({0.0f, ry, rx, rx + ry});
+    const float c00 = -m, c01 = ry - m, c10 = rx - m, c11 = rx + ry - m;
+    {
+        const TPanelRect& p = state.TopPanel;
+        const float w = static_cast<float>(p.X2 - p.X1), h = static_cast<float>(p.YBottom - p.YTop);
+        const float s = ViewScaleY;
+        ClearTopSectionPanel(p);
+        SetFillStyle(1, PlateColour);
+        SetPenColourNumber(PlateColour);
+        DrawRectangle(p.X1, p.YTop, p.X2, p.YBottom);
+        SetFillStyle(3, 12);
+        SetPenColourNumber(12);
+        PanelShape(p, {{0, h}, {0, c00 * s}, {w, c10 * s}, {w, h}}, true);
+        SetPenColourNumber(PlateColour);
+        DrawLine(p.X1, p.YBottom, p.X2 + 1, p.YBottom);
+        SetPenColourNumber(12);
+        PanelShape(p, {{0, h}, {0, c01 * s}, {w, c11 * s}, {w, h}}, false);
+    }
+    {
+        const TPanelRect& p = state.SidePanel;
+        const float w = static_cast<float>(p.X2 - p.X1), h = static_cast<float>(p.YBottom - p.YTop);
+        const float s = ViewScaleX;
+        ClearSideSectionPanel(p);
+        SetFillStyle(1, PlateColour);
+        SetPenColourNumber(PlateColour);
+        DrawRectangle(p.X1, p.YTop, p.X2, p.YBottom);
+        SetFillStyle(3, 12);
+        SetPenColourNumber(12);
+        PanelShape(p, {{0, h}, {w - c10 * s, h}, {w - c11 * s, 0}, {0, 0}}, true);
+        SetPenColourNumber(PlateColour);
+        DrawLine(p.X1, p.YTop, p.X1, p.YBottom + 1);
+        SetPenColourNumber(12);
+        PanelShape(p, {{0, h}, {w - c00 * s, h}, {w - c01 * s, 0}, {0, 0}}, false);
+    }
+    SetFillStyle(1, PlateColour);
+}
+
+void LayOutPlaneDisplay(TProjectionRecord& record, TPlaneKindState& state) {
+    LayoutProjectionDisplay(state.Plate, state.TopPanel, state.SidePanel);
+    RedrawProjectionSources(record.SourceMode);
+    DrawPlaneSections(record.Plane, state);
+    DrawPlaneMarkers(record.Plane);
+}
+
+void ShowPlaneCaptions(TPlaneRecord& plane) {
+    for (int n = 1; n <= 3; ++n) {
+        const TVectorRecord2D p = PlanePoint(plane, n);
+        const int first = 1 + (n - 1) * 4;
+        ProjectionMenuSuffixHook(first, FormatNumber(8, 3, p.X));
+        ProjectionMenuSuffixHook(first + 1, FormatNumber(8, 3, p.Y));
+        ProjectionMenuSuffixHook(first + 2, FormatNumber(8, 3, PlaneZ(plane, n)));
+    }
+}
+
+void PickPlanePoint(TProjectionRecord& record, int n, TPlaneKindState& state) {
+    TVectorRecord2D& p = PlanePoint(record.Plane, n);
+    TVectorRecord2D picked = p;
+    picked.Op = 0;
+    std::string prompt(1, 'P');
+    prompt += std::to_string(n);
+    prompt += ':';
+    InputPoint(prompt, picked);
+    if (picked.X == p.X && picked.Y == p.Y) return;
+    DrawPlaneMarkers(record.Plane);
+    p.X = picked.X;
+    p.Y = picked.Y;
+    ComputePlane(record.Plane, PlateRect);
+    LayOutPlaneDisplay(record, state);
+}
+
+void EditPlaneZ(TProjectionRecord& record, int n, TPlaneKindState& state) {
+    DrawPlaneMarker(record.Plane, n, kMarkerColour);
+    DrawPlaneMarker(record.Plane, n, kMarkerEditColour);
+    float z = PlaneZ(record.Plane, n);
+    if (InputFloatStatusLine(GetMessageText(kMsgZPrompt, -60), z, 3, 100.0f, 0.0f))
+        SetPlaneZ(record.Plane, n, std::clamp(z, 0.0f, 100.0f));
+    DrawPlaneMarker(record.Plane, n, kMarkerEditColour);
+    ComputePlane(record.Plane, PlateRect);
+    DrawPlaneSections(record.Plane, state);
+    DrawPlaneMarker(record.Plane, n, kMarkerColour);
+}
+
+void AskDirectionAndTilt(TProjectionRecord& record, TPlaneKindState& state) {
+    TParamForm form{};
+    const int16_t captions[2] = {kMsgDirection, kMsgTilt};
+    const float values[2] = {state.Direction, state.Tilt};
+    for (int i = 0; i < 2; ++i) {
+        form[i].Caption = GetMessageText(captions[i], -29);
+        form[i].Kind = 'S';
+        form[i].Value = values[i];
+        form[i].Minimum = i == 0 ? -kDirectionLimit : -kTiltLimit;
+        form[i].Maximum = i == 0 ? kDirectionLimit : kTiltLimit;
+        form[i].Width = 8;
+        form[i].Decimals = 3;
+    }
+    RunParameterFormPlain(GetMessageText(kMsgTiltTitle, -39), form, 2);
+    // The limits hold even for a cancelled form.
+    state.Direction = std::clamp(+form[0].Value, -kDirectionLimit, kDirectionLimit);
+    state.Tilt = std::clamp(+form[1].Value, -kTiltLimit, kTiltLimit);
+    if (ExitCode(form) == kProjectionCancelled) return;
+    DrawPlaneMarkers(record.Plane);
+    SetPlaneByDirectionAndTilt(record.Plane, PlateRect, state.Direction, state.Tilt);
+    DrawPlaneSections(record.Plane, state);
+    DrawPlaneMarkers(record.Plane);
+}
+
+}  // namespace
+
+void ComputePlane(TPlaneRecord& plane, const TWorldRect& plate) {
+    TVectorRecord p1{}, p2{}, p3{};
+    VectorRecord2DTo3D(p1, plane.P1);
+    VectorRecord2DTo3D(p2, plane.P2);
+    VectorRecord2DTo3D(p3, plane.P3);
+    float dx = 0.0f, dy = 0.0f;
+    bool ok = false;
+    InterpolateTriangleRow(p1, p2, p3, plane.Z1, plane.Z2, plane.Z3, plate, dx, dy, ok);
+    plane.Valid = ok ? 1 : 0;
+    if (ok) {
+        plane.RiseX = dx;
+        plane.RiseY = dy;
+    }
+}
+
+float PlaneDepthAt(const TPlaneRecord& plane, const TWorldRect& plate, float x, float y) {
+    if (plane.Valid == 0) return 0.0f;
+    float sx = 0.0f, sy = 0.0f;
+    PlaneSlopes(plane, plate, sx, sy);
+    const float z0 = plane.Z1 - (plane.P1.X * sx + plane.P1.Y * sy);
+    return x * sx + y * sy + z0;
+}
+
+void SetPlaneByDirectionAndTilt(TPlaneRecord& plane, const TWorldRect& plate, float direction, float tilt) {
+    const float a = Radians(tilt * std::cos(Radians(direction)));
+    const float b = Radians(tilt * std::sin(Radians(direction)));
+    plane.P1.X = 0.0f;
+    plane.P1.Y = 0.0f;
+    plane.Z1 = 0.0f;
+    plane.P2.X = plate.X2;
+    plane.P2.Y = 0.0f;
+    plane.Z2 = -plate.X2 * std::tan(a);
+    plane.P3.X = plate.X2;
+    plane.P3.Y = plate.Y2;
+    plane.Z3 = plane.Z2 - plate.Y2 * std::tan(b);
+    const float lowest = std::min({+plane.Z1, +plane.Z2, +plane.Z3});
+    if (lowest < 0.0f) {
+        plane.Z1 -= lowest;
+        plane.Z2 -= lowest;
+        plane.Z3 -= lowest;
+    }
+    ComputePlane(plane, plate);
+}
+
+float PlaneDrawingDepth(const TProjectionRecord& record, const TWorldRect& plate) {
+    float sx = 0.0f, sy = 0.0f;
+    PlaneSlopes(record.Plane, plate, sx, sy);
+    const float lift = SlopeRadiusOffset(record, std::sqrt(sx * sx + sy * sy));
+    if (lift > record.ClearanceHeight) ShowErrorMessage(kMsgSlopeLift);
+    return record.CutDepth - lift;
+}
+
+void ColourPlateByPlane(const TPlaneRecord& plane, const TPanelRect& p) {
+    if (plane.RiseX == 0.0f && plane.RiseY == 0.0f) return;
+    const float rx = plane.RiseX, ry = plane.RiseY;
+    const float lo = std::min({0.0f, rx, ry, rx + ry});
+    const float hi = std::max({0.0f, rx, ry, rx + ry});
+    float scale = 1.0f;
+    ComputeHeightColourScale(true, scale, lo, hi);
+    const int left = p.X1, right = p.X2, top = p.YTop, bottom = p.YBottom;
+    const float width = static_cast<float>(right - left), height = static_cast<float>(bottom - top);
+    SetCopyMode();
+    for (int y = top; y <= bottom; ++y) {
+        const float fy = height != 0.0f ? static_cast<float>(bottom - y) / height : 0.0f;
+        // One line per run of equal colour along the row.
+        int runStart = left;
+        int runColour = -1;
+        for (int x = left; x <= right + 1; ++x) {
+            int colour = -1;
+            if (x <= right) {
+                const float fx = width != 0.0f ? static_cast<float>(x - left) / width : 0.0f;
+                const float h = rx * fx + ry * fy - lo;
+                colour = NumPaletteColours - static_cast<int>(std::nearbyint(h * scale));
+            }
+            if (colour == runColour) continue;
+            if (runColour >= 0) {
+                SetPenColourNumber(static_cast<uint16_t>(runColour));
+                DrawLine(runStart, y, x, y);
+            }
+            runStart = x;
+            runColour = colour;
+        }
+    }
+}
+
+void ProjectOntoPlane(TProjectionRecord& record, bool again) {
+    TProjectionKind kind;
+    kind.FunctionCode = kPlaneFunctionCode;
+    kind.Surface = [&record](float x, float y) { return PlaneDepthAt(record.Plane, PlateRect, x, y); };
+    kind.DrawingDepth = [&record] { return PlaneDrawingDepth(record, PlateRect); };
+    kind.Valid = [&record] {
+        ComputePlane(record.Plane, PlateRect);
+        if (record.Plane.Valid != 0) return true;
+        ShowErrorMessage(kMsgPlaneInvalid);
+        return false;
+    };
+    RunProjectCommand(record, again, kind);
+}
+
+void RunPlaneCommand(TProjectionRecord& record, uint16_t code, TPlaneKindState& state) {
+    switch (code) {
+        case 8711:
+        case 8712:
+        case 8713: PickPlanePoint(record, code - 8710, state); break;
+        case 8714:
+        case 8715:
+        case 8716: EditPlaneZ(record, code - 8713, state); break;
+        case 8717:
+            DrawPlaneMarkers(record.Plane);
+            ColourPlateByPlane(record.Plane, state.Plate);
+            RedrawProjectionSources(record.SourceMode);
+            DrawPlaneMarkers(record.Plane);
+            break;
+        case 8718:
+        case 8719:
+            DrawPlaneMarkers(record.Plane);
+            ProjectOntoPlane(record, code == 8719);
+            DrawPlaneMarkers(record.Plane);
+            break;
+        case 8720: AskDirectionAndTilt(record, state); break;
+        case 8799: ShowProjectedPreview(); break;
+        case 1092: ProjectionSettingsMenuHook(); break;
+        case 1101:
+        case 1105:
+        case 1106:
+        case 1107: LayOutPlaneDisplay(record, state); break;
+        default: break;
+    }
+}
+
+void RunPlaneProjection(TProjectionRecord& record) {
+    const uint8_t savedViewMode = ViewMode;
+    TPlaneKindState state;
+    ComputePlane(record.Plane, PlateRect);
+    LayOutPlaneDisplay(record, state);
+    ShowKindPicture(kPlaneKindPicture);
+    uint16_t code = 0;
+    for (;;) {
+        ShowPlaneCaptions(record.Plane);
+        ProjectionPathLayerSwitchHook();
+        if (code != 8799) ShowKindPicture(kPlaneKindPicture);
+        WaitMouseButtonsUp();
+        ProjectionWaitForCommandHook();
+        if (ViewEvent == 1) {
+            ViewEvent = 0;
+            LayOutPlaneDisplay(record, state);
+            CommandCode = 0;
+        }
+        code = CommandCode;
+        if (code >= 9998) break;
+        RunPlaneCommand(record, code, state);
+    }
+    WriteParamSection(kProjectionSection, &record, sizeof record);
+    ViewMode = savedViewMode;
+}
+
+}  // namespace zevo

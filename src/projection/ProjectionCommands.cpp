@@ -1,0 +1,402 @@
+#include "projection/ProjectionCommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/Messages.h"
+#include "core/ProgramState.h"
+#include "core/ToolRecord.h"
+#include "core/VectorChannels.h"
+#include "core/VectorFileOps.h"
+#include "core/WorkFiles.h"
+#include "projection/ProjectionSupport.h"
+#include "toolpath/LayerWorkFiles.h"
+#include "tooltable/ToolHeader.h"
+#include "tooltable/ToolTable.h"
+#include "ui/ParamForms.h"
+#include "ui/Questions.h"
+#include "ui/VectorDrawing.h"
+
+namespace zevo {
+
+namespace {
+// Without the shell no command comes: the kind's loop ends.
+void EndKindLoop() { CommandCode = 9999; }
+}  // namespace
+
+Hook<void()> ProjectionWaitForCommandHook{EndKindLoop};
+Hook<void()> ProjectionSettingsMenuHook;
+Hook<void(int index, const std::string& text)> ProjectionMenuSuffixHook;
+Hook<void()> ProjectionPathLayerSwitchHook;
+
+namespace {
+
+constexpr int16_t kMsgNoSources = 42;
+constexpr int16_t kMsgBelowSurface = 380;
+constexpr int16_t kMsgAgain1 = 246;
+constexpr int16_t kMsgAgain2 = 247;
+constexpr int16_t kMsgToolTitle = 253;
+constexpr int16_t kMsgClearance = 242;
+constexpr int16_t kMsgCutDepth = 243;
+constexpr int16_t kMsgRadius = 244;
+constexpr int16_t kMsgToolOption = 2059;
+constexpr const char* kProjectionToolName = "HProjekt";
+// The lift pass's working file.
+constexpr const char* kLiftWorkFile = "VekAR3.TMP";
+// The copy of a PLayer file projected again.
+constexpr const char* kAgainSourceFile = kActiveObjectsFile;
+
+constexpr uint32_t kLiftBlock = 5000;
+constexpr uint32_t kProjectBlock = 300;
+constexpr uint32_t kAbortPollEvery = 20;
+constexpr float kBelowSurfaceLimit = -0.01f;
+
+// Opens an existing file of vector records for reading; false (nothing reported) when
+// it cannot be opened.
+bool OpenForReading(TFileVar& f, const std::string& name) {
+    AssignFile(f, name);
+    const uint8_t saved = FileMode;
+    FileMode = 0;
+    ResetFile(f, sizeof(TVectorRecord));
+    FileMode = saved;
+    return TakeIOResult() == 0;
+}
+
+// Records collected for one output file and written when the buffer is full.
+class RecordWriter {
+public:
+    RecordWriter(TFileVar& file, uint32_t capacity) : file_(file), capacity_(capacity) { buffer_.reserve(capacity); }
+    void Put(const TVectorRecord& r) {
+        if (buffer_.size() >= capacity_) Flush();
+        buffer_.push_back(r);
+    }
+    void Flush() {
+        if (buffer_.empty()) return;
+        uint16_t done = 0;
+        BlockWriteChecked(file_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
+        buffer_.clear();
+    }
+
+private:
+    TFileVar& file_;
+    uint32_t capacity_;
+    std::vector<TVectorRecord> buffer_;
+};
+
+}  // namespace
+
+// ---- Tool values --------------------------------------------------------------------------
+
+void EditProjectionToolValues(TProjectionToolValues& values, int count, bool withOption, uint8_t& exitCode) {
+    TParamForm form{};
+    const int16_t captions[3] = {kMsgClearance, kMsgCutDepth, kMsgRadius};
+    float* fields[3] = {&values.Clearance, &values.CutDepth, &values.Radius};
+    count = std::clamp(count, 0, 3);
+    int rows = 0;
+    for (int i = 0; i < count; ++i, ++rows) {
+        TParamField& f = form[rows];
+        f.Caption = GetMessageText(captions[i], -29);
+        f.Kind = 'S';
+        f.Value = *fields[i];
+        f.Minimum = 0.0f;
+        f.Maximum = 9999.0f;
+        f.Width = 8;
+        f.Decimals = 3;
+    }
+    if (withOption) {
+        TParamField& f = form[rows++];
+        f.Caption = GetMessageText(kMsgToolOption, -29);
+        f.Kind = 'B';
+        f.Value = values.Option ? 1.0f : 0.0f;
+        f.Maximum = 1.0f;
+        f.Width = 5;
+    }
+    RunParameterFormPlain(GetMessageText(kMsgToolTitle, -39), form, static_cast<int16_t>(rows));
+    exitCode = ExitCode(form);
+    if (exitCode == kProjectionCancelled) return;
+    for (int i = 0; i < count; ++i) *fields[i] = std::fabs(+form[i].Value);
+    if (withOption) values.Option = form[count].Value == 1.0f;
+}
+
+void AskProjectionTool(bool again, TProjectionRecord& record, int count, uint8_t& exitCode, bool withOption) {
+    exitCode = 0;
+    if (again) {
+        if (!AskYesNoTwoLines(GetMessageText(kMsgAgain1, -60), GetMessageText(kMsgAgain2, -60)))
+            exitCode = kProjectionCancelled;
+        WaitMouseButtonsUp();
+        return;
+    }
+    if (record.SourceMode != kSourcesDrawing || HasToolHeader(WorkFilePath(kScratchFile))) {
+        record.ClearanceHeight = 0.0f;
+        record.CutDepth = 0.0f;
+        record.ToolRadius = 0.0f;
+        count = 0;
+    } else {
+        TToolRecord tool{};
+        GetToolRecord(tool, CurrentLayer);
+        if (!ValidateToolRecord(tool, kToolNeedsRadius | kToolNeedsFeed | kToolNeedsNumber)) {
+            exitCode = kProjectionCancelled;
+            return;
+        }
+        record.ClearanceHeight = tool.Off;
+        record.CutDepth = tool.FEt;
+        record.ToolRadius = count == 3 ? tool.FrK : 0.0f;
+    }
+    TProjectionToolValues values{record.ClearanceHeight, record.CutDepth, record.ToolRadius, record.ToolOption != 0};
+    EditProjectionToolValues(values, count, withOption, exitCode);
+    if (exitCode != kProjectionCancelled) {
+        record.ClearanceHeight = values.Clearance;
+        record.CutDepth = values.CutDepth;
+        record.ToolRadius = values.Radius;
+        record.ToolOption = values.Option ? 1 : 0;
+    }
+    WaitMouseButtonsUp();
+}
+
+// ---- Lift pass ----------------------------------------------------------------------------
+
+void AddLiftMoves(const std::string& fileName, float startDepth, float liftZ) {
+    if (GetFileSizeBytes(fileName) < 14) return;
+    TFileVar in;
+    if (!OpenForReading(in, fileName)) return;
+    const std::string workName = WorkFilePath(kLiftWorkFile);
+    TFileVar out;
+    AssignFileChecked(out, workName);
+    RewriteFileChecked(out, sizeof(TVectorRecord));
+    if (!out.IsOpen()) {
+        CloseFile(in);
+        TakeIOResult();
+        return;
+    }
+    std::vector<TVectorRecord> block(kLiftBlock);
+    RecordWriter writer(out, kLiftBlock);
+    float depth = startDepth;
+    TVectorRecord previous{op::Empty, 0.0f, 0.0f, 0.0f};
+    for (;;) {
+        uint32_t read = 0;
+        BlockRead(in, block.data(), kLiftBlock, read);
+        if (TakeIOResult() != 0) break;
+        for (uint32_t i = 0; i < read; ++i) {
+            const TVectorRecord r = block[i];
+            switch (r.Op) {
+                case op::Point:
+                    if (previous.Op == op::ContourStart) writer.Put({op::Point3D, previous.X, previous.Y, depth});
+                    writer.Put({op::Point3D, r.X, r.Y, depth});
+                    break;
+                case op::ContourStart: {
+                    const bool afterPoint = previous.Op == op::Point || previous.Op == op::Point3D;
+                    if (afterPoint) writer.Put({op::Point3D, previous.X, previous.Y, liftZ});
+                    if (afterPoint || previous.Op == op::ContourStart)
+                        writer.Put({op::Point3D, r.X, r.Y, liftZ});
+                    else
+                        writer.Put(r);
+                    break;
+                }
+                case op::ToolFeed:
+                    depth = r.Y;
+                    writer.Put(r);
+                    break;
+                default: writer.Put(r); break;
+            }
+            previous = r;
+        }
+        if (read < kLiftBlock) break;
+    }
+    writer.Flush();
+    CloseFile(in);
+    TakeIOResult();
+    CloseFileChecked(out);
+    RenameFileReplace(workName, fileName);
+}
+
+void ApplyLiftToSources(TProjectionRecord& record, bool again) {
+    if (record.LiftEnabled == 0) return;
+    const float liftZ = -record.LiftHeight;
+    if (record.SourceMode == kSourcesDrawing) {
+        AddLiftMoves(again ? PLayerFileName(0) : WorkFilePath(kScratchFile), record.CutDepth, liftZ);
+    } else if (record.SourceMode == kSourcesWorkLayers) {
+        for (int i = 0; i < kProjectionLayerCount; ++i)
+            AddLiftMoves(again ? PLayerFileName(i) : WLayerFileName(i), record.CutDepth, liftZ);
+    }
+    record.SourcesLifted = 1;
+}
+
+// ---- Tool header --------------------------------------------------------------------------
+
+void WriteProjectionToolHeader(int16_t toolNumber, bool rewrite, const std::string& fileName, float radius,
+                               float clearance, float depth, float functionCode) {
+    // A copy of the table entry: the projection's values must not reach the tool table.
+    TToolRecord tool{};
+    GetToolRecord(tool, toolNumber);
+    tool.FEt = depth;
+    tool.Off = clearance;
+    tool.FrK = radius;
+    std::string name = tool.Name.str();
+    TrimTrailingBlanks(name);
+    if (name.empty()) tool.Name = kProjectionToolName;
+    TToolHeader header{};
+    BuildToolHeader(static_cast<uint16_t>(std::max<int16_t>(toolNumber, 0)), tool, header, functionCode);
+    TFileVar f;
+    AssignFileChecked(f, fileName);
+    if (rewrite || !FileOrMatchExists(fileName)) {
+        RewriteFileChecked(f, sizeof(TVectorRecord));
+    } else {
+        ResetFileChecked(f, sizeof(TVectorRecord), 2);
+        if (f.IsOpen()) SeekFile(f, FileSizeOf(f));
+    }
+    if (!f.IsOpen()) return;
+    uint16_t done = 0;
+    BlockWriteChecked(f, header.Records, kToolHeaderRecords, done);
+    CloseFileChecked(f);
+}
+
+bool ProjectionSourcesExist(bool again, uint8_t mode) {
+    auto anyOf = [](std::string (*name)(int)) {
+        for (int i = 0; i < kProjectionLayerCount; ++i)
+            if (FileOrMatchExists(name(i))) return true;
+        return false;
+    };
+    if (again) return anyOf(PLayerFileName);
+    if (mode == kSourcesDrawing) return FileOrMatchExists(WorkFilePath(kScratchFile));
+    if (mode == kSourcesWorkLayers) return anyOf(WLayerFileName);
+    return false;
+}
+
+// ---- Flat projector -------------------------------------------------------------------------
+
+void ProjectFileFlat(const std::string& source, const std::string& target, float depth, float functionCode,
+                     const TSurfaceHeight& surface, TProjectionRecord& record, TProjectionRun& run) {
+    TFileVar in;
+    if (!OpenForReading(in, source)) return;
+    TFileVar out;
+    AssignFileChecked(out, target);
+    if (FileOrMatchExists(target))
+        ResetFileChecked(out, sizeof(TVectorRecord), 2);
+    else
+        RewriteFileChecked(out, sizeof(TVectorRecord));
+    if (!out.IsOpen()) {
+        CloseFile(in);
+        TakeIOResult();
+        return;
+    }
+    SeekFile(out, FileSizeOf(out));
+    std::vector<TVectorRecord> block(kProjectBlock);
+    RecordWriter writer(out, kProjectBlock);
+    TVectorRecord previous{op::ContourStart, 0.0f, 0.0f, 0.0f};
+    bool pending = true;
+    float highest = -1.0e30f;
+    auto height = [&](float x, float y, float z) {
+        const float h = surface(x, y) + z;
+        if (h < kBelowSurfaceLimit) run.Warning = true;
+        highest = std::max(highest, h);
+        return h;
+    };
+    for (;;) {
+        uint32_t read = 0;
+        BlockRead(in, block.data(), kProjectBlock, read);
+        if (TakeIOResult() != 0) break;
+        for (uint32_t i = 0; i < read && !run.Aborted; ++i) {
+            TVectorRecord r = block[i];
+            switch (r.Op) {
+                case op::Point:
+                case op::Point3D:
+                case op::RapidMove: {
+                    const uint8_t outOp = r.Op == op::Point ? op::Point3D : r.Op;
+                    if (r.Op == op::Point) r.Z = depth;
+                    if (pending) {
+                        MoveToWorld(previous.X, previous.Y);
+                        writer.Put({op::ContourStart, previous.X, previous.Y, 0.0f});
+                        pending = false;
+                        if (r.Op == op::Point || (r.X == previous.X && r.Y == previous.Y))
+                            writer.Put({outOp, previous.X, previous.Y, height(previous.X, previous.Y, r.Z)});
+                    }
+                    writer.Put({outOp, r.X, r.Y, height(r.X, r.Y, r.Z)});
+                    LineToWorldMarked(r.X, r.Y);
+                    break;
+                }
+                case op::ContourStart: pending = true; break;
+                case op::ToolFunction:
+                    r.X = functionCode;
+                    writer.Put(r);
+                    break;
+                case op::ToolFeed:
+                    depth = r.Y;
+                    writer.Put(r);
+                    break;
+                default: writer.Put(r); break;
+            }
+            previous = r;
+            if (i % kAbortPollEvery == 0 && PollRedrawAbort()) run.Aborted = true;
+        }
+        if (run.Aborted || read < kProjectBlock) break;
+    }
+    writer.Flush();
+    CloseFile(in);
+    TakeIOResult();
+    CloseFileChecked(out);
+    run.Highest = std::max(run.Highest, highest);
+    record.ZMax = std::max(+record.ZMax, highest);
+    ShowZMaxReadout(record.ZMax);
+}
+
+// ---- Project command ------------------------------------------------------------------------
+
+void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionKind& kind) {
+    if (!ProjectionSourcesExist(again, record.SourceMode)) {
+        ShowErrorMessage(kMsgNoSources);
+        return;
+    }
+    if (kind.Valid && !kind.Valid()) return;
+    uint8_t exitCode = 0;
+    AskProjectionTool(again, record, 3, exitCode, false);
+    if (exitCode == kProjectionCancelled) return;
+    ApplyLiftToSources(record, again);
+    TProjectionRun run;
+    if (!again) record.ZMax = 0.0f;
+    record.PLayerMaker = kPLayersByProjection;
+    const std::string againSource = WorkFilePath(kAgainSourceFile);
+    // Projects the PLayer file again from its copy, or creates it empty when missing.
+    auto projectAgain = [&](const std::string& target, float depth) {
+        if (FileOrMatchExists(target)) {
+            CopyVectorFile(target, againSource, kCopyReplace, 0);
+            CreateEmptyFile(target);
+            if (!run.Aborted) ProjectFileFlat(againSource, target, depth, kind.FunctionCode, kind.Surface, record, run);
+        } else {
+            CreateEmptyFile(target);
+        }
+    };
+    if (record.SourceMode == kSourcesDrawing) {
+        const float depth = kind.DrawingDepth ? kind.DrawingDepth() : record.CutDepth;
+        const std::string target = PLayerFileName(0);
+        if (again) {
+            projectAgain(target, depth);
+        } else {
+            const std::string sources = WorkFilePath(kScratchFile);
+            if (HasToolHeader(sources))
+                CreateEmptyFile(target);
+            else
+                WriteProjectionToolHeader(CurrentLayer, true, target, record.ToolRadius, record.ClearanceHeight,
+                                          record.CutDepth, kind.FunctionCode);
+            ProjectFileFlat(sources, target, depth, kind.FunctionCode, kind.Surface, record, run);
+        }
+        DeletePLayerFiles(1);
+    } else {
+        constexpr float kWorkLayerDepth = 1.0f;
+        for (int i = 0; i < kProjectionLayerCount; ++i) {
+            const std::string target = PLayerFileName(i);
+            if (again) {
+                projectAgain(target, kWorkLayerDepth);
+                continue;
+            }
+            CreateEmptyFile(target);
+            const std::string source = WLayerFileName(i);
+            if (!run.Aborted && FileOrMatchExists(source))
+                ProjectFileFlat(source, target, kWorkLayerDepth, kind.FunctionCode, kind.Surface, record, run);
+        }
+    }
+    if (run.Warning) ShowErrorMessage(kMsgBelowSurface);
+}
+
+}  // namespace zevo

@@ -1,0 +1,13 @@
+#include "relieftools/ReliefToolHooks.h"
+
+#include "relieftools/ContourReliefTool.h"
+#include "relieftools/PathReliefTool.h"
+
+namespace zevo {
+
+void RegisterReliefToolHooks() {
+    RegisterContourReliefHooks();
+    RegisterPathReliefCommand();
+}
+
+}  // namespace zevo

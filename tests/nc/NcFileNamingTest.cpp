@@ -1,0 +1,170 @@
+// The names of NC program files: the extension of every dialect, the name rules of the
+// controllers that want digits or an O number, and the save dialog with what it stores.
+#include "nc/NcFileNaming.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/FolderSections.h"
+#include "core/Messages.h"
+#include "core/NcFileExtensions.h"
+#include "core/NcParamBlock.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ShortString.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class NcFileNamingTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadParamStore();
+    }
+    static std::unique_ptr<TNcParamBlock> Block() {
+        auto b = std::make_unique<TNcParamBlock>();
+        ReadParamSection(kNcParamSection, b.get(), sizeof(TNcParamBlock));
+        return b;
+    }
+    static void SetUserExtension(const std::string& extension) {
+        auto b = Block();
+        b->UserExtension = extension;
+        WriteParamSection(kNcParamSection, b.get(), sizeof(TNcParamBlock));
+    }
+    static std::string ExportFolder() {
+        ShortString<255> folder;
+        ReadParamSection(kExportFolderSection, &folder, sizeof folder);
+        return folder.str();
+    }
+};
+
+std::string Extension(int dialect) {
+    std::string e = "unchanged";
+    GetNcFileExtension(dialect, e);
+    return e;
+}
+
+TEST_F(NcFileNamingTest, ExtensionsOfTheDialects) {
+    SetUserExtension("CNC");
+    const struct {
+        int dialect;
+        const char* extension;
+    } cases[] = {{0, ".CNC"},   {1, ".DNC"},  {4, ".TXT"},  {12, ""},      {14, ".TXT"}, {17, ".ISO"},
+                 {26, ".T"},    {29, ".CNC"}, {31, ".SBL"}, {42, ".TXT"},  {48, ".KNC"}, {62, ""},
+                 {63, ".HS1"},  {79, ".GIO"}, {82, ".S4G"}, {100, ".NC"},  {102, ""},    {103, ""},
+                 {106, ".NCP"}, {111, ".TAP"}, {112, ".NC"}, {-1, "unchanged"}, {113, "unchanged"}};
+    for (const auto& c : cases) EXPECT_EQ(Extension(c.dialect), c.extension) << c.dialect;
+}
+
+TEST_F(NcFileNamingTest, TheUserExtensionOfDialectZeroIsAtMostFourCharacters) {
+    EXPECT_EQ(GetUserNcExtension(), ".TXT");  // the factory value
+    SetUserExtension("nc");
+    EXPECT_EQ(GetUserNcExtension(), ".nc");
+    SetUserExtension("");
+    EXPECT_EQ(GetUserNcExtension(), ".");
+}
+
+TEST_F(NcFileNamingTest, DigitsOnlyNames) {
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"12345.TXT", true}, {"4711", true},    {"C:\\NC\\0815.TXT", true}, {"/tmp/a.b/123", true},
+                 {"A123.TXT", false}, {".TXT", false},   {"12a.TXT", false},          {"", false}};
+    for (const auto& c : cases) {
+        const size_t boxes = script::BoxesShown().size();
+        if (!c.accepted) script::PushBoxAnswer(platform::IDOK);
+        EXPECT_EQ(CheckDigitsOnlyFileName(c.name), c.accepted) << c.name;
+        ASSERT_EQ(script::BoxesShown().size(), boxes + (c.accepted ? 0 : 1)) << c.name;
+        if (!c.accepted) {
+            EXPECT_NE(script::BoxesShown().back().text.find("12345678  !"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(NcFileNamingTest, ONumberNamesAreOnlyAdvised) {
+    const struct {
+        const char* name;
+        bool warned;
+    } cases[] = {{"O1234", false}, {"o12.NC", false}, {"O", false}, {"O12345", true}, {"P100", true}, {"O12A", true}};
+    for (const auto& c : cases) {
+        const size_t boxes = script::BoxesShown().size();
+        if (c.warned) script::PushBoxAnswer(platform::IDOK);
+        EXPECT_TRUE(CheckONumberFileName(c.name)) << c.name;
+        ASSERT_EQ(script::BoxesShown().size(), boxes + (c.warned ? 1 : 0)) << c.name;
+        if (c.warned) {
+            EXPECT_NE(script::BoxesShown().back().text.find("\"O1234\""), std::string::npos);
+        }
+    }
+}
+
+TEST_F(NcFileNamingTest, Dialect14RefusesALetterAndAcceptsDigitsWithoutExtension) {
+    const std::string lastFile = Block()->LastNcFile.str();
+    script::FileDialogAccept(WorkFolder + "A123.TXT");
+    script::PushBoxAnswer(platform::IDOK);
+    std::string name = "old";
+    AskNcOutputFileName(name, 255, 14);
+    EXPECT_EQ(name, "");
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(Block()->LastNcFile.str(), lastFile) << "nothing stored";
+
+    script::FileDialogAccept(WorkFolder + "4711");
+    AskNcOutputFileName(name, 255, 14);
+    EXPECT_EQ(GetFileNamePart(name, 'N'), "4711");
+    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(Block()->LastNcFile.str(), name);
+    EXPECT_EQ(script::FileDialogsShown().back().filter, "TXT|*.TXT|");
+}
+
+TEST_F(NcFileNamingTest, ACancelledDialogIsACancelInEveryDialect) {
+    const std::string lastFile = Block()->LastNcFile.str();
+    const std::string folder = ExportFolder();
+    for (int dialect : {0, 14, 32, 62}) {
+        script::FileDialogCancel();
+        std::string name = "old";
+        AskNcOutputFileName(name, 255, dialect);
+        EXPECT_EQ(name, "") << dialect;
+    }
+    EXPECT_TRUE(script::BoxesShown().empty());
+    EXPECT_EQ(Block()->LastNcFile.str(), lastFile);
+    EXPECT_EQ(ExportFolder(), folder);
+}
+
+TEST_F(NcFileNamingTest, TheFolderOfAnAcceptedNameIsTheNextStartFolder) {
+    std::filesystem::create_directory(Path("progs"));
+    SetUserExtension("CNC");
+    script::FileDialogAccept(WorkFolder + "progs\\part.CNC");
+    std::string name;
+    AskNcOutputFileName(name, 255, 0);
+    EXPECT_EQ(name, WorkFolder + "progs\\part.CNC");
+    EXPECT_EQ(script::FileDialogsShown().back().filter, "CNC|*.CNC|");
+    EXPECT_EQ(Block()->LastNcFile.str(), name);
+    EXPECT_EQ(ExportFolder(), GetFolderOf(name));
+
+    script::FileDialogAccept("O55");
+    AskNcOutputFileName(name, 255, 62);
+    EXPECT_EQ(script::FileDialogsShown().back().folder, WorkFolder + "progs\\");
+    EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+TEST_F(NcFileNamingTest, ANameLongerThanTheStoredNameCanHoldIsRefused) {
+    const std::string lastFile = Block()->LastNcFile.str();
+    script::FileDialogAccept(WorkFolder + std::string(300 - WorkFolder.size(), '7') + ".TXT");
+    script::PushBoxAnswer(platform::IDOK);
+    std::string name;
+    AskNcOutputFileName(name, 255, 4);
+    EXPECT_EQ(name, "");
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(Block()->LastNcFile.str(), lastFile);
+}
+
+}  // namespace
+}  // namespace zevo
