@@ -113,8 +113,8 @@ void WriteContourReliefProperty(const std::string& fileName, const TContourRelie
 std::span<const TField<TContourFillProperty>> TContourFillProperty::Fields() {
     static const TField<TContourFillProperty> fields[] = {
         TextField(&TContourFillProperty::ProfileFile),
-        ByteField(&TContourFillProperty::FillKind, 1),
-        ByteField(&TContourFillProperty::CombineMode, 4),
+        ByteField(&TContourFillProperty::FillKind, 1).WrittenAs(1),
+        ByteField(&TContourFillProperty::CombineMode, 4).WrittenAs(1),
         RealField(&TContourFillProperty::LowerLimit, 0),
         ByteField(&TContourFillProperty::FillInside, 0),
     };
@@ -126,10 +126,7 @@ bool ReadContourFillProperty(int32_t n, TContourFillProperty& params) {
 }
 
 void WriteContourFillProperty(const std::string& fileName, const TContourFillProperty& params) {
-    TContourFillProperty written = params;
-    written.FillKind = 1;
-    written.CombineMode = 1;
-    WriteToolProperty(fileName, written.Key, written.Fields(), written);
+    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TLineReliefProperty>> TLineReliefProperty::Fields() {

@@ -13,7 +13,8 @@
 //   ("a" unless "a" or "r"), the first letter of a word;
 // - writing: reals, bytes and 16-bit values in the real form (or the integer formatter,
 //   the same text), texts in double quotes (an empty profile written as "leer" where the
-//   key says so), letters bare.
+//   key says so), letters bare, a number some keys always write as one value whatever
+//   the member holds.
 // A missing record, or a record of another key, gives every value its missing value;
 // values marked "keep" then stay as the caller had them.
 #pragma once
@@ -48,6 +49,7 @@ enum class WriteRule : uint8_t {
     Plain,        // the real form, quoted texts, bare letters
     Integer,      // the integer formatter
     LeerIfEmpty,  // a quoted text; an empty one is written as "leer"
+    Fixed,        // the number Fixed in the real form, whatever the member holds
 };
 
 // How one value is read, written and what it is without a record.
@@ -59,6 +61,7 @@ struct TFieldRule {
     const char* MissingText = "";    // texts
     bool KeepWhenMissing = false;    // the caller's value stays without a record
     double Low = 0.0, High = 0.0, Else = 0.0;  // ReadRule::Range
+    double Fixed = 0.0;              // WriteRule::Fixed
 };
 
 // One value as the shared reader and writer see it.
@@ -97,6 +100,11 @@ struct TField {
     }
     TField& Written(WriteRule write) {
         Rule.Write = write;
+        return *this;
+    }
+    TField& WrittenAs(double value) {
+        Rule.Write = WriteRule::Fixed;
+        Rule.Fixed = value;
         return *this;
     }
     TField& Keep() {

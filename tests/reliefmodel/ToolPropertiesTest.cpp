@@ -173,6 +173,20 @@ TEST_F(ToolPropertiesTest, WrittenLinesHaveTheStoredForm) {
     EXPECT_EQ(contour.CombineMode, 0);
 }
 
+TEST_F(ToolPropertiesTest, ContourFillLineCarriesOneForItsKindAndMode) {
+    OneObject();
+    TContourFillProperty fill;
+    fill.ProfileFile = "f.pro";
+    fill.FillKind = 3;
+    fill.CombineMode = 5;
+    fill.LowerLimit = 2.5f;
+    fill.FillInside = 1;
+    WriteContourFillProperty(Objects(), fill);
+    EXPECT_EQ(Line(), "STREKA \"f.pro\" 1 1 2.5 1");
+    EXPECT_EQ(fill.FillKind, 3);
+    EXPECT_EQ(fill.CombineMode, 5);
+}
+
 TEST_F(ToolPropertiesTest, ReadingRulesOfTheShapeTools) {
     SetLine("SPIEGF \"a\" 4 2 0 0 1 0 0.005 1");
     TProfileSweepProperty sweep;
