@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ShapeToolProperties.h"
 #include "reliefmodel/SurfaceToolProperties.h"
+#include "reliefmodel/ToolPropertyFields.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -81,6 +83,44 @@ KeyCase Case(void (*write)(const std::string&, const T&), bool (*read)(int32_t, 
 }
 
 bool ReadLayerInsertAtLayer3(int32_t n, TLayerInsertProperty& params) { return ReadLayerInsertProperty(n, 3, params); }
+
+// A tool of its own kind: the record, the key and the table, nothing more.
+struct TProbeToolProperty {
+    std::string ProfileFile = "p.pro";
+    float Height = 1.5f;
+    uint8_t CombineMode = 4;
+    char Side = 'N';
+
+    static constexpr const char* Key = "PRUEFE";
+    static std::span<const TField<TProbeToolProperty>> Fields() {
+        static const TField<TProbeToolProperty> fields[] = {
+            TextField(&TProbeToolProperty::ProfileFile, "p.pro"),
+            RealField(&TProbeToolProperty::Height, 1.5),
+            ByteField(&TProbeToolProperty::CombineMode, 4).Range(0, 254, 4),
+            LetterField(&TProbeToolProperty::Side, 'N', ReadRule::FirstLetter),
+        };
+        return fields;
+    }
+    bool operator==(const TProbeToolProperty&) const = default;
+};
+
+// Near misses the shared reader and writer refuse at compile time.
+struct TWithoutKey {
+    static std::span<const TField<TWithoutKey>> Fields();
+};
+struct TWithoutFields {
+    static constexpr const char* Key = "OHNEFE";
+};
+struct TWithAnotherTable {
+    static constexpr const char* Key = "FREMDE";
+    static std::span<const TField<TProbeToolProperty>> Fields();
+};
+static_assert(ToolPropertyRecord<TProbeToolProperty>);
+static_assert(ToolPropertyRecord<TLayerInsertProperty>);
+static_assert(!ToolPropertyRecord<TWithoutKey>);
+static_assert(!ToolPropertyRecord<TWithoutFields>);
+static_assert(!ToolPropertyRecord<TWithAnotherTable>);
+static_assert(!ToolPropertyRecord<int>);
 
 TEST_F(ToolPropertiesTest, EveryKeyReadsBackWhatItsWriterStored) {
     const KeyCase cases[] = {
@@ -171,6 +211,30 @@ TEST_F(ToolPropertiesTest, WrittenLinesHaveTheStoredForm) {
     ASSERT_TRUE(ReadContourReliefProperty(1, contour));
     EXPECT_EQ(contour.ProfileFile, std::string(247, 'p'));
     EXPECT_EQ(contour.CombineMode, 0);
+}
+
+TEST_F(ToolPropertiesTest, ANewToolIsReadAndWrittenByItsTableAlone) {
+    OneObject();
+    TProbeToolProperty probe;
+    probe.ProfileFile = "Profil 1.pro";
+    probe.Height = -2.25f;
+    probe.CombineMode = 7;
+    probe.Side = 'K';
+    WriteToolProperty(Objects(), probe);
+    EXPECT_EQ(Line(), "PRUEFE \"Profil 1.pro\" -2.25 7 K");
+    TProbeToolProperty back;
+    back.Height = 9;
+    ASSERT_TRUE(ReadToolProperty(1, back));
+    EXPECT_EQ(back, probe);
+
+    SetLine("PRUEFE \"q.pro\" 3 255 Links");
+    ASSERT_TRUE(ReadToolProperty(1, back));
+    EXPECT_EQ(back.CombineMode, 4);
+    EXPECT_EQ(back.Side, 'L');
+    // The line of another key leaves every value at its missing value.
+    SetLine("KONTUR \"q.pro\" 1 1 4 0");
+    EXPECT_FALSE(ReadToolProperty(1, back));
+    EXPECT_EQ(back, TProbeToolProperty{});
 }
 
 TEST_F(ToolPropertiesTest, ContourFillLineCarriesOneForItsKindAndMode) {
