@@ -208,15 +208,6 @@ std::string FormatToolPropertyLine(std::span<const TField<T>> fields, const T& p
     return line;
 }
 
-// The reader of a key: property n's value text behind the key; true when the property
-// carries the key and values.
-template <class T>
-bool ReadToolProperty(int32_t n, const char* key, std::span<const TField<T>> fields, T& params) {
-    TPropertyRecord record;
-    ReadPropertyRecord(n, record);
-    return ReadToolPropertyLine(GetPropertyValueText(record, key), fields, params);
-}
-
 // A tool's parameter struct: its key and its table of fields, in the order of the data
 // line. Nothing else is needed for ReadToolProperty and WriteToolProperty below.
 template <class T>
@@ -238,12 +229,6 @@ bool ReadToolProperty(int32_t n, T& params) {
 
 // Stores the data line on every object of the vector file, with the relief snapshot.
 void StoreToolPropertyLine(const std::string& fileName, const char* key, const std::string& valueText);
-
-template <class T>
-void WriteToolProperty(const std::string& fileName, const char* key, std::span<const TField<T>> fields,
-                       const T& params) {
-    StoreToolPropertyLine(fileName, key, FormatToolPropertyLine(fields, params));
-}
 
 // Stores the struct's key and values as the data line on every object of the vector file,
 // with the relief snapshot: changes the property store, the objects' tags in the vector
