@@ -13,14 +13,6 @@ std::span<const TField<TShapesAtPointsProperty>> TShapesAtPointsProperty::Fields
     return fields;
 }
 
-bool ReadShapesAtPointsProperty(int32_t n, TShapesAtPointsProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteShapesAtPointsProperty(const std::string& fileName, const TShapesAtPointsProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TPatternFillProperty>> TPatternFillProperty::Fields() {
     static const TField<TPatternFillProperty> fields[] = {
         SmallIntField(&TPatternFillProperty::FillMethod, 0),
@@ -44,14 +36,6 @@ std::span<const TField<TPatternFillProperty>> TPatternFillProperty::Fields() {
     return fields;
 }
 
-bool ReadPatternFillProperty(int32_t n, TPatternFillProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WritePatternFillProperty(const std::string& fileName, const TPatternFillProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TPatternLineProperty>> TPatternLineProperty::Fields() {
     static const TField<TPatternLineProperty> fields[] = {
         SmallIntField(&TPatternLineProperty::LineMethod, 1),
@@ -68,14 +52,6 @@ std::span<const TField<TPatternLineProperty>> TPatternLineProperty::Fields() {
         SmallIntField(&TPatternLineProperty::CombineMode, 1),
     };
     return fields;
-}
-
-bool ReadPatternLineProperty(int32_t n, TPatternLineProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WritePatternLineProperty(const std::string& fileName, const TPatternLineProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TWeaveProperty>> TWeaveProperty::Fields() {
@@ -98,14 +74,6 @@ std::span<const TField<TWeaveProperty>> TWeaveProperty::Fields() {
     return fields;
 }
 
-bool ReadWeaveProperty(int32_t n, TWeaveProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteWeaveProperty(const std::string& fileName, const TWeaveProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TSpiralProperty>> TSpiralProperty::Fields() {
     static const TField<TSpiralProperty> fields[] = {
         TextField(&TSpiralProperty::ProfileFile),
@@ -123,14 +91,6 @@ std::span<const TField<TSpiralProperty>> TSpiralProperty::Fields() {
         ByteField(&TSpiralProperty::CombineMode, 1),
     };
     return fields;
-}
-
-bool ReadSpiralProperty(int32_t n, TSpiralProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteSpiralProperty(const std::string& fileName, const TSpiralProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<THammerBlowsProperty>> THammerBlowsProperty::Fields() {
@@ -152,14 +112,6 @@ std::span<const TField<THammerBlowsProperty>> THammerBlowsProperty::Fields() {
     return fields;
 }
 
-bool ReadHammerBlowsProperty(int32_t n, THammerBlowsProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteHammerBlowsProperty(const std::string& fileName, const THammerBlowsProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TWeaveStrandProperty>> TWeaveStrandProperty::Fields() {
     static const TField<TWeaveStrandProperty> fields[] = {
         TextField(&TWeaveStrandProperty::StrandProfile),
@@ -176,14 +128,6 @@ std::span<const TField<TWeaveStrandProperty>> TWeaveStrandProperty::Fields() {
     return fields;
 }
 
-bool ReadWeaveStrandProperty(int32_t n, TWeaveStrandProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteWeaveStrandProperty(const std::string& fileName, const TWeaveStrandProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TGuideCurveSurfaceProperty>> TGuideCurveSurfaceProperty::Fields() {
     static const TField<TGuideCurveSurfaceProperty> fields[] = {
         SmallIntField(&TGuideCurveSurfaceProperty::Resolution, 0),
@@ -194,14 +138,6 @@ std::span<const TField<TGuideCurveSurfaceProperty>> TGuideCurveSurfaceProperty::
         TextField(&TGuideCurveSurfaceProperty::ZProfileFile),
     };
     return fields;
-}
-
-bool ReadGuideCurveSurfaceProperty(int32_t n, TGuideCurveSurfaceProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteGuideCurveSurfaceProperty(const std::string& fileName, const TGuideCurveSurfaceProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 }  // namespace zevo

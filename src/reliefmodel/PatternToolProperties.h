@@ -1,9 +1,10 @@
-// The data lines of the pattern tools: one parameter struct per key, its reader
-// and its writer (reliefmodel/ToolPropertyFields.h). The members stand in the order of
-// the data line and start at their missing values; a reader gives false when the
-// property is missing or holds another key (the members then take their missing
-// values), a writer stores the line on every object of the vector file with the relief
-// snapshot.
+// The data lines of the pattern tools: one parameter struct per key, and each struct
+// holds only its record, its Key and its table of fields (Fields): the members stand in
+// the order of the data line and start at their missing values. ReadToolProperty and
+// WriteToolProperty (reliefmodel/ToolPropertyFields.h) read and write every struct by
+// its table: the reader gives false when the property is missing or holds another key
+// (the members then take their missing values), the writer stores the line on every
+// object of the vector file with the relief snapshot.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,6 @@ struct TShapesAtPointsProperty {
     static std::span<const TField<TShapesAtPointsProperty>> Fields();
     bool operator==(const TShapesAtPointsProperty&) const = default;
 };
-bool ReadShapesAtPointsProperty(int32_t n, TShapesAtPointsProperty& params);
-void WriteShapesAtPointsProperty(const std::string& fileName, const TShapesAtPointsProperty& params);
 
 // Closed contours filled with a pattern of shapes.
 struct TPatternFillProperty {
@@ -53,8 +52,6 @@ struct TPatternFillProperty {
     static std::span<const TField<TPatternFillProperty>> Fields();
     bool operator==(const TPatternFillProperty&) const = default;
 };
-bool ReadPatternFillProperty(int32_t n, TPatternFillProperty& params);
-void WritePatternFillProperty(const std::string& fileName, const TPatternFillProperty& params);
 
 // Shapes repeated along a line.
 struct TPatternLineProperty {
@@ -75,8 +72,6 @@ struct TPatternLineProperty {
     static std::span<const TField<TPatternLineProperty>> Fields();
     bool operator==(const TPatternLineProperty&) const = default;
 };
-bool ReadPatternLineProperty(int32_t n, TPatternLineProperty& params);
-void WritePatternLineProperty(const std::string& fileName, const TPatternLineProperty& params);
 
 // A woven pattern of strands; the origin stays as it was without a record.
 struct TWeaveProperty {
@@ -99,8 +94,6 @@ struct TWeaveProperty {
     static std::span<const TField<TWeaveProperty>> Fields();
     bool operator==(const TWeaveProperty&) const = default;
 };
-bool ReadWeaveProperty(int32_t n, TWeaveProperty& params);
-void WriteWeaveProperty(const std::string& fileName, const TWeaveProperty& params);
 
 // A spiral or concentric circles around a centre; the centre stays as it was without a record.
 struct TSpiralProperty {
@@ -122,8 +115,6 @@ struct TSpiralProperty {
     static std::span<const TField<TSpiralProperty>> Fields();
     bool operator==(const TSpiralProperty&) const = default;
 };
-bool ReadSpiralProperty(int32_t n, TSpiralProperty& params);
-void WriteSpiralProperty(const std::string& fileName, const TSpiralProperty& params);
 
 // A texture of elliptical hammer blows.
 struct THammerBlowsProperty {
@@ -145,8 +136,6 @@ struct THammerBlowsProperty {
     static std::span<const TField<THammerBlowsProperty>> Fields();
     bool operator==(const THammerBlowsProperty&) const = default;
 };
-bool ReadHammerBlowsProperty(int32_t n, THammerBlowsProperty& params);
-void WriteHammerBlowsProperty(const std::string& fileName, const THammerBlowsProperty& params);
 
 // One weave strand with its shape at the start, the middle and the end.
 struct TWeaveStrandProperty {
@@ -165,8 +154,6 @@ struct TWeaveStrandProperty {
     static std::span<const TField<TWeaveStrandProperty>> Fields();
     bool operator==(const TWeaveStrandProperty&) const = default;
 };
-bool ReadWeaveStrandProperty(int32_t n, TWeaveStrandProperty& params);
-void WriteWeaveStrandProperty(const std::string& fileName, const TWeaveStrandProperty& params);
 
 // A surface between two guide curves with an optional Z profile.
 struct TGuideCurveSurfaceProperty {
@@ -181,7 +168,5 @@ struct TGuideCurveSurfaceProperty {
     static std::span<const TField<TGuideCurveSurfaceProperty>> Fields();
     bool operator==(const TGuideCurveSurfaceProperty&) const = default;
 };
-bool ReadGuideCurveSurfaceProperty(int32_t n, TGuideCurveSurfaceProperty& params);
-void WriteGuideCurveSurfaceProperty(const std::string& fileName, const TGuideCurveSurfaceProperty& params);
 
 }  // namespace zevo

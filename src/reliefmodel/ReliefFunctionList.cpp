@@ -140,53 +140,49 @@ void WriteRecords(const std::string& path, const std::vector<TVectorRecord>& rec
 
 // The combination mode stored in property n of a tool whose entries have not landed;
 // -1 when its line has no mode.
-template <class T>
-int StoredMode(bool (*read)(int32_t, T&), int32_t n) {
+template <ToolPropertyRecord T>
+int StoredMode(int32_t n) {
     T params{};
-    read(n, params);
+    ReadToolProperty(n, params);
     return params.CombineMode;
 }
 
 int StoredCombineMode(int16_t op, int32_t n) {
     switch (op) {
-        case -995: return StoredMode(ReadObliquePlaneProperty, n);
-        case -994: return StoredMode(ReadProfileSweepProperty, n);
-        case -993: return StoredMode(ReadEdgeSurfaceProperty, n);
-        case -992: return StoredMode(ReadPathReliefProperty, n);
-        case -991: return StoredMode(ReadLineReliefProperty, n);
-        case -990: return StoredMode(ReadReliefInsertProperty, n);
-        case -989: return StoredMode(ReadEllipseReliefProperty, n);
-        case -988: return StoredMode(ReadGradientReliefProperty, n);
-        case -987: return StoredMode(ReadContourCylinderProperty, n);
-        case -986: return StoredMode(ReadLineGradientProperty, n);
-        case -985: return StoredMode(ReadMirrorSurfaceProperty, n);
-        case -984: return StoredMode(ReadGridPatternProperty, n);
-        case -983: return StoredMode(ReadLineEngravingProperty, n);
-        case -982: return StoredMode(ReadCrestCurveSurfaceProperty, n);
-        case -981: return StoredMode(ReadBrickWallProperty, n);
-        case -980: return StoredMode(ReadSplineSurfaceProperty, n);
-        case -979: return StoredMode(ReadSandTextureProperty, n);
-        case -978: return StoredMode(ReadShapesAtPointsProperty, n);
-        case -977: return StoredMode(ReadContourFillProperty, n);
-        case -976: return StoredMode(ReadLevelBandProperty, n);
-        case -975: return StoredMode(ReadContourReliefProperty, n);
-        case -974: {
-            TLayerInsertProperty params{};
-            ReadLayerInsertProperty(n, ReliefObjectLayer, params);
-            return params.CombineMode;
-        }
-        case -973: return StoredMode(ReadEffect3DProperty, n);
-        case -972: return StoredMode(ReadPolyRadiusProperty, n);
-        case -971: return StoredMode(ReadDirectionalSurfaceProperty, n);
-        case -970: return StoredMode(ReadPolylineBlendProperty, n);
-        case -969: return StoredMode(ReadCordProperty, n);
-        case -968: return StoredMode(ReadBallSurfaceProperty, n);
-        case -967: return StoredMode(ReadLine3DProperty, n);
-        case -964: return StoredMode(ReadWeaveProperty, n);
-        case -963: return StoredMode(ReadSpiralProperty, n);
-        case -962: return StoredMode(ReadHammerBlowsProperty, n);
-        case -961: return StoredMode(ReadWeaveStrandProperty, n);
-        case -959: return StoredMode(ReadGuideCurveSurfaceProperty, n);
+        case -995: return StoredMode<TObliquePlaneProperty>(n);
+        case -994: return StoredMode<TProfileSweepProperty>(n);
+        case -993: return StoredMode<TEdgeSurfaceProperty>(n);
+        case -992: return StoredMode<TPathReliefProperty>(n);
+        case -991: return StoredMode<TLineReliefProperty>(n);
+        case -990: return StoredMode<TReliefInsertProperty>(n);
+        case -989: return StoredMode<TEllipseReliefProperty>(n);
+        case -988: return StoredMode<TGradientReliefProperty>(n);
+        case -987: return StoredMode<TContourCylinderProperty>(n);
+        case -986: return StoredMode<TLineGradientProperty>(n);
+        case -985: return StoredMode<TMirrorSurfaceProperty>(n);
+        case -984: return StoredMode<TGridPatternProperty>(n);
+        case -983: return StoredMode<TLineEngravingProperty>(n);
+        case -982: return StoredMode<TCrestCurveSurfaceProperty>(n);
+        case -981: return StoredMode<TBrickWallProperty>(n);
+        case -980: return StoredMode<TSplineSurfaceProperty>(n);
+        case -979: return StoredMode<TSandTextureProperty>(n);
+        case -978: return StoredMode<TShapesAtPointsProperty>(n);
+        case -977: return StoredMode<TContourFillProperty>(n);
+        case -976: return StoredMode<TLevelBandProperty>(n);
+        case -975: return StoredMode<TContourReliefProperty>(n);
+        case -974: return StoredMode<TLayerInsertProperty>(n);
+        case -973: return StoredMode<TEffect3DProperty>(n);
+        case -972: return StoredMode<TPolyRadiusProperty>(n);
+        case -971: return StoredMode<TDirectionalSurfaceProperty>(n);
+        case -970: return StoredMode<TPolylineBlendProperty>(n);
+        case -969: return StoredMode<TCordProperty>(n);
+        case -968: return StoredMode<TBallSurfaceProperty>(n);
+        case -967: return StoredMode<TLine3DProperty>(n);
+        case -964: return StoredMode<TWeaveProperty>(n);
+        case -963: return StoredMode<TSpiralProperty>(n);
+        case -962: return StoredMode<THammerBlowsProperty>(n);
+        case -961: return StoredMode<TWeaveStrandProperty>(n);
+        case -959: return StoredMode<TGuideCurveSurfaceProperty>(n);
         default: return -1;
     }
 }

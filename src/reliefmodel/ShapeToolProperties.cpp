@@ -22,14 +22,6 @@ std::span<const TField<TObliquePlaneProperty>> TObliquePlaneProperty::Fields() {
     return fields;
 }
 
-bool ReadObliquePlaneProperty(int32_t n, TObliquePlaneProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteObliquePlaneProperty(const std::string& fileName, const TObliquePlaneProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TProfileSweepProperty>> TProfileSweepProperty::Fields() {
     static const TField<TProfileSweepProperty> fields[] = {
         TextField(&TProfileSweepProperty::ProfileFile),
@@ -45,14 +37,6 @@ std::span<const TField<TProfileSweepProperty>> TProfileSweepProperty::Fields() {
     return fields;
 }
 
-bool ReadProfileSweepProperty(int32_t n, TProfileSweepProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteProfileSweepProperty(const std::string& fileName, const TProfileSweepProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TEdgeSurfaceProperty>> TEdgeSurfaceProperty::Fields() {
     static const TField<TEdgeSurfaceProperty> fields[] = {
         TextField(&TEdgeSurfaceProperty::ProfileFile),
@@ -62,14 +46,6 @@ std::span<const TField<TEdgeSurfaceProperty>> TEdgeSurfaceProperty::Fields() {
         ByteField(&TEdgeSurfaceProperty::AroundContour, 0),
     };
     return fields;
-}
-
-bool ReadEdgeSurfaceProperty(int32_t n, TEdgeSurfaceProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteEdgeSurfaceProperty(const std::string& fileName, const TEdgeSurfaceProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TPathReliefProperty>> TPathReliefProperty::Fields() {
@@ -83,14 +59,6 @@ std::span<const TField<TPathReliefProperty>> TPathReliefProperty::Fields() {
     return fields;
 }
 
-bool ReadPathReliefProperty(int32_t n, TPathReliefProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WritePathReliefProperty(const std::string& fileName, const TPathReliefProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TContourReliefProperty>> TContourReliefProperty::Fields() {
     static const TField<TContourReliefProperty> fields[] = {
         TextField(&TContourReliefProperty::ProfileFile),
@@ -102,34 +70,15 @@ std::span<const TField<TContourReliefProperty>> TContourReliefProperty::Fields()
     return fields;
 }
 
-bool ReadContourReliefProperty(int32_t n, TContourReliefProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteContourReliefProperty(const std::string& fileName, const TContourReliefProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TContourFillProperty>> TContourFillProperty::Fields() {
     static const TField<TContourFillProperty> fields[] = {
         TextField(&TContourFillProperty::ProfileFile),
-        ByteField(&TContourFillProperty::FillKind, 1),
-        ByteField(&TContourFillProperty::CombineMode, 4),
+        ByteField(&TContourFillProperty::FillKind, 1).WrittenAs(1),
+        ByteField(&TContourFillProperty::CombineMode, 4).WrittenAs(1),
         RealField(&TContourFillProperty::LowerLimit, 0),
         ByteField(&TContourFillProperty::FillInside, 0),
     };
     return fields;
-}
-
-bool ReadContourFillProperty(int32_t n, TContourFillProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteContourFillProperty(const std::string& fileName, const TContourFillProperty& params) {
-    TContourFillProperty written = params;
-    written.FillKind = 1;
-    written.CombineMode = 1;
-    WriteToolProperty(fileName, written.Key, written.Fields(), written);
 }
 
 std::span<const TField<TLineReliefProperty>> TLineReliefProperty::Fields() {
@@ -144,14 +93,6 @@ std::span<const TField<TLineReliefProperty>> TLineReliefProperty::Fields() {
         ByteField(&TLineReliefProperty::LineKind, 1).By(ReadRule::ZeroGivesOne),
     };
     return fields;
-}
-
-bool ReadLineReliefProperty(int32_t n, TLineReliefProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteLineReliefProperty(const std::string& fileName, const TLineReliefProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TReliefInsertProperty>> TReliefInsertProperty::Fields() {
@@ -170,14 +111,6 @@ std::span<const TField<TReliefInsertProperty>> TReliefInsertProperty::Fields() {
     return fields;
 }
 
-bool ReadReliefInsertProperty(int32_t n, TReliefInsertProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteReliefInsertProperty(const std::string& fileName, const TReliefInsertProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TContourCylinderProperty>> TContourCylinderProperty::Fields() {
     static const TField<TContourCylinderProperty> fields[] = {
         TextField(&TContourCylinderProperty::ProfileFile),
@@ -191,14 +124,6 @@ std::span<const TField<TContourCylinderProperty>> TContourCylinderProperty::Fiel
     return fields;
 }
 
-bool ReadContourCylinderProperty(int32_t n, TContourCylinderProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteContourCylinderProperty(const std::string& fileName, const TContourCylinderProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TLineGradientProperty>> TLineGradientProperty::Fields() {
     static const TField<TLineGradientProperty> fields[] = {
         TextField(&TLineGradientProperty::ProfileFile1),
@@ -207,14 +132,6 @@ std::span<const TField<TLineGradientProperty>> TLineGradientProperty::Fields() {
         ByteField(&TLineGradientProperty::CombineMode, 4).Range(0, 255, 4),
     };
     return fields;
-}
-
-bool ReadLineGradientProperty(int32_t n, TLineGradientProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteLineGradientProperty(const std::string& fileName, const TLineGradientProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TMirrorSurfaceProperty>> TMirrorSurfaceProperty::Fields() {
@@ -233,14 +150,6 @@ std::span<const TField<TMirrorSurfaceProperty>> TMirrorSurfaceProperty::Fields()
     return fields;
 }
 
-bool ReadMirrorSurfaceProperty(int32_t n, TMirrorSurfaceProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteMirrorSurfaceProperty(const std::string& fileName, const TMirrorSurfaceProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TGridPatternProperty>> TGridPatternProperty::Fields() {
     static const TField<TGridPatternProperty> fields[] = {
         TextField(&TGridPatternProperty::ProfileFile, "#Rad003.000").Written(WriteRule::LeerIfEmpty),
@@ -256,14 +165,6 @@ std::span<const TField<TGridPatternProperty>> TGridPatternProperty::Fields() {
     return fields;
 }
 
-bool ReadGridPatternProperty(int32_t n, TGridPatternProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteGridPatternProperty(const std::string& fileName, const TGridPatternProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TBrickWallProperty>> TBrickWallProperty::Fields() {
     static const TField<TBrickWallProperty> fields[] = {
         TextField(&TBrickWallProperty::ProfileFile, "#Rad004.000").Written(WriteRule::LeerIfEmpty),
@@ -277,14 +178,6 @@ std::span<const TField<TBrickWallProperty>> TBrickWallProperty::Fields() {
     return fields;
 }
 
-bool ReadBrickWallProperty(int32_t n, TBrickWallProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteBrickWallProperty(const std::string& fileName, const TBrickWallProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TLineEngravingProperty>> TLineEngravingProperty::Fields() {
     static const TField<TLineEngravingProperty> fields[] = {
         TextField(&TLineEngravingProperty::ProfileFile),
@@ -294,14 +187,6 @@ std::span<const TField<TLineEngravingProperty>> TLineEngravingProperty::Fields()
         ByteField(&TLineEngravingProperty::EngraveKind, 3),
     };
     return fields;
-}
-
-bool ReadLineEngravingProperty(int32_t n, TLineEngravingProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteLineEngravingProperty(const std::string& fileName, const TLineEngravingProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TLevelBandProperty>> TLevelBandProperty::Fields() {
@@ -317,14 +202,6 @@ std::span<const TField<TLevelBandProperty>> TLevelBandProperty::Fields() {
     return fields;
 }
 
-bool ReadLevelBandProperty(int32_t n, TLevelBandProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteLevelBandProperty(const std::string& fileName, const TLevelBandProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TLayerInsertProperty>> TLayerInsertProperty::Fields() {
     static const TField<TLayerInsertProperty> fields[] = {
         SmallIntField(&TLayerInsertProperty::SourceLayer, 0),
@@ -334,13 +211,9 @@ std::span<const TField<TLayerInsertProperty>> TLayerInsertProperty::Fields() {
 }
 
 bool ReadLayerInsertProperty(int32_t n, int16_t workingLayer, TLayerInsertProperty& params) {
-    if (ReadToolProperty(n, params.Key, params.Fields(), params)) return true;
+    if (ReadToolProperty(n, params)) return true;
     params.SourceLayer = workingLayer == 0 ? 1 : static_cast<int16_t>(workingLayer - 1);
     return false;
-}
-
-void WriteLayerInsertProperty(const std::string& fileName, const TLayerInsertProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TSculptingProperty>> TSculptingProperty::Fields() {
@@ -362,14 +235,6 @@ std::span<const TField<TSculptingProperty>> TSculptingProperty::Fields() {
         SmallIntField(&TSculptingProperty::CombineMode, 1),
     };
     return fields;
-}
-
-bool ReadSculptingProperty(int32_t n, TSculptingProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteSculptingProperty(const std::string& fileName, const TSculptingProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 }  // namespace zevo

@@ -1,9 +1,12 @@
-// The data lines of the relief shape tools: one parameter struct per key, its reader
-// and its writer (reliefmodel/ToolPropertyFields.h). The members stand in the order of
-// the data line and start at their missing values; a reader gives false when the
-// property is missing or holds another key (the members then take their missing
-// values), a writer stores the line on every object of the vector file with the relief
-// snapshot.
+// The data lines of the relief shape tools: one parameter struct per key, and each
+// struct holds only its record, its Key and its table of fields (Fields): the members
+// stand in the order of the data line and start at their missing values.
+// ReadToolProperty and WriteToolProperty (reliefmodel/ToolPropertyFields.h) read and
+// write every struct by its table: the reader gives false when the property is missing
+// or holds another key (the members then take their missing values), the writer stores
+// the line on every object of the vector file with the relief snapshot.
+// One key keeps a reader of its own, ReadLayerInsertProperty: without a record its
+// source layer follows the working relief layer.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +38,6 @@ struct TObliquePlaneProperty {
     static std::span<const TField<TObliquePlaneProperty>> Fields();
     bool operator==(const TObliquePlaneProperty&) const = default;
 };
-bool ReadObliquePlaneProperty(int32_t n, TObliquePlaneProperty& params);
-void WriteObliquePlaneProperty(const std::string& fileName, const TObliquePlaneProperty& params);
 
 // Closed contours filled with a profile over the distance from the contour.
 struct TProfileSweepProperty {
@@ -54,8 +55,6 @@ struct TProfileSweepProperty {
     static std::span<const TField<TProfileSweepProperty>> Fields();
     bool operator==(const TProfileSweepProperty&) const = default;
 };
-bool ReadProfileSweepProperty(int32_t n, TProfileSweepProperty& params);
-void WriteProfileSweepProperty(const std::string& fileName, const TProfileSweepProperty& params);
 
 // A surface rising from the object border with a profile.
 struct TEdgeSurfaceProperty {
@@ -69,8 +68,6 @@ struct TEdgeSurfaceProperty {
     static std::span<const TField<TEdgeSurfaceProperty>> Fields();
     bool operator==(const TEdgeSurfaceProperty&) const = default;
 };
-bool ReadEdgeSurfaceProperty(int32_t n, TEdgeSurfaceProperty& params);
-void WriteEdgeSurfaceProperty(const std::string& fileName, const TEdgeSurfaceProperty& params);
 
 // A profile drawn along open or closed paths.
 struct TPathReliefProperty {
@@ -84,8 +81,6 @@ struct TPathReliefProperty {
     static std::span<const TField<TPathReliefProperty>> Fields();
     bool operator==(const TPathReliefProperty&) const = default;
 };
-bool ReadPathReliefProperty(int32_t n, TPathReliefProperty& params);
-void WritePathReliefProperty(const std::string& fileName, const TPathReliefProperty& params);
 
 // A contour with a profile and cutter-shape correction.
 struct TContourReliefProperty {
@@ -99,8 +94,6 @@ struct TContourReliefProperty {
     static std::span<const TField<TContourReliefProperty>> Fields();
     bool operator==(const TContourReliefProperty&) const = default;
 };
-bool ReadContourReliefProperty(int32_t n, TContourReliefProperty& params);
-void WriteContourReliefProperty(const std::string& fileName, const TContourReliefProperty& params);
 
 // Closed contours filled with a profile; FillKind and CombineMode are written as 1.
 struct TContourFillProperty {
@@ -114,8 +107,6 @@ struct TContourFillProperty {
     static std::span<const TField<TContourFillProperty>> Fields();
     bool operator==(const TContourFillProperty&) const = default;
 };
-bool ReadContourFillProperty(int32_t n, TContourFillProperty& params);
-void WriteContourFillProperty(const std::string& fileName, const TContourFillProperty& params);
 
 // A relief rising along a picked line with a level profile.
 struct TLineReliefProperty {
@@ -132,8 +123,6 @@ struct TLineReliefProperty {
     static std::span<const TField<TLineReliefProperty>> Fields();
     bool operator==(const TLineReliefProperty&) const = default;
 };
-bool ReadLineReliefProperty(int32_t n, TLineReliefProperty& params);
-void WriteLineReliefProperty(const std::string& fileName, const TLineReliefProperty& params);
 
 // A relief file placed into the relief; RotationAngle in radians.
 struct TReliefInsertProperty {
@@ -152,8 +141,6 @@ struct TReliefInsertProperty {
     static std::span<const TField<TReliefInsertProperty>> Fields();
     bool operator==(const TReliefInsertProperty&) const = default;
 };
-bool ReadReliefInsertProperty(int32_t n, TReliefInsertProperty& params);
-void WriteReliefInsertProperty(const std::string& fileName, const TReliefInsertProperty& params);
 
 // A cylinder profile along contours, oriented by a picked line.
 struct TContourCylinderProperty {
@@ -169,8 +156,6 @@ struct TContourCylinderProperty {
     static std::span<const TField<TContourCylinderProperty>> Fields();
     bool operator==(const TContourCylinderProperty&) const = default;
 };
-bool ReadContourCylinderProperty(int32_t n, TContourCylinderProperty& params);
-void WriteContourCylinderProperty(const std::string& fileName, const TContourCylinderProperty& params);
 
 // A gradient between two profiles along open contours.
 struct TLineGradientProperty {
@@ -183,8 +168,6 @@ struct TLineGradientProperty {
     static std::span<const TField<TLineGradientProperty>> Fields();
     bool operator==(const TLineGradientProperty&) const = default;
 };
-bool ReadLineGradientProperty(int32_t n, TLineGradientProperty& params);
-void WriteLineGradientProperty(const std::string& fileName, const TLineGradientProperty& params);
 
 // A cushion-shaped surface inside closed contours.
 struct TMirrorSurfaceProperty {
@@ -203,8 +186,6 @@ struct TMirrorSurfaceProperty {
     static std::span<const TField<TMirrorSurfaceProperty>> Fields();
     bool operator==(const TMirrorSurfaceProperty&) const = default;
 };
-bool ReadMirrorSurfaceProperty(int32_t n, TMirrorSurfaceProperty& params);
-void WriteMirrorSurfaceProperty(const std::string& fileName, const TMirrorSurfaceProperty& params);
 
 // A grid of profile ridges over the objects.
 struct TGridPatternProperty {
@@ -222,8 +203,6 @@ struct TGridPatternProperty {
     static std::span<const TField<TGridPatternProperty>> Fields();
     bool operator==(const TGridPatternProperty&) const = default;
 };
-bool ReadGridPatternProperty(int32_t n, TGridPatternProperty& params);
-void WriteGridPatternProperty(const std::string& fileName, const TGridPatternProperty& params);
 
 // A brick-wall pattern of profile joints.
 struct TBrickWallProperty {
@@ -239,8 +218,6 @@ struct TBrickWallProperty {
     static std::span<const TField<TBrickWallProperty>> Fields();
     bool operator==(const TBrickWallProperty&) const = default;
 };
-bool ReadBrickWallProperty(int32_t n, TBrickWallProperty& params);
-void WriteBrickWallProperty(const std::string& fileName, const TBrickWallProperty& params);
 
 // A profile engraved along the objects.
 struct TLineEngravingProperty {
@@ -254,8 +231,6 @@ struct TLineEngravingProperty {
     static std::span<const TField<TLineEngravingProperty>> Fields();
     bool operator==(const TLineEngravingProperty&) const = default;
 };
-bool ReadLineEngravingProperty(int32_t n, TLineEngravingProperty& params);
-void WriteLineEngravingProperty(const std::string& fileName, const TLineEngravingProperty& params);
 
 // The relief smoothed inside contours or along paths and scaled; every value read with its default.
 struct TLevelBandProperty {
@@ -271,8 +246,6 @@ struct TLevelBandProperty {
     static std::span<const TField<TLevelBandProperty>> Fields();
     bool operator==(const TLevelBandProperty&) const = default;
 };
-bool ReadLevelBandProperty(int32_t n, TLevelBandProperty& params);
-void WriteLevelBandProperty(const std::string& fileName, const TLevelBandProperty& params);
 
 // The relief of another relief layer inserted.
 struct TLayerInsertProperty {
@@ -285,7 +258,6 @@ struct TLayerInsertProperty {
 };
 // Without a record SourceLayer is the working relief layer minus 1, or 1 for layer 0.
 bool ReadLayerInsertProperty(int32_t n, int16_t workingLayer, TLayerInsertProperty& params);
-void WriteLayerInsertProperty(const std::string& fileName, const TLayerInsertProperty& params);
 
 // A shape stamped at equal steps along the objects.
 struct TSculptingProperty {
@@ -309,7 +281,5 @@ struct TSculptingProperty {
     static std::span<const TField<TSculptingProperty>> Fields();
     bool operator==(const TSculptingProperty&) const = default;
 };
-bool ReadSculptingProperty(int32_t n, TSculptingProperty& params);
-void WriteSculptingProperty(const std::string& fileName, const TSculptingProperty& params);
 
 }  // namespace zevo

@@ -12,14 +12,6 @@ std::span<const TField<TEllipseReliefProperty>> TEllipseReliefProperty::Fields()
     return fields;
 }
 
-bool ReadEllipseReliefProperty(int32_t n, TEllipseReliefProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteEllipseReliefProperty(const std::string& fileName, const TEllipseReliefProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TGradientReliefProperty>> TGradientReliefProperty::Fields() {
     static const TField<TGradientReliefProperty> fields[] = {
         RealField(&TGradientReliefProperty::ReferenceHeight, 0),
@@ -27,14 +19,6 @@ std::span<const TField<TGradientReliefProperty>> TGradientReliefProperty::Fields
         ByteField(&TGradientReliefProperty::CombineMode, 4).Range(0, 254, 4),
     };
     return fields;
-}
-
-bool ReadGradientReliefProperty(int32_t n, TGradientReliefProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteGradientReliefProperty(const std::string& fileName, const TGradientReliefProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TCrestCurveSurfaceProperty>> TCrestCurveSurfaceProperty::Fields() {
@@ -52,14 +36,6 @@ std::span<const TField<TCrestCurveSurfaceProperty>> TCrestCurveSurfaceProperty::
     return fields;
 }
 
-bool ReadCrestCurveSurfaceProperty(int32_t n, TCrestCurveSurfaceProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteCrestCurveSurfaceProperty(const std::string& fileName, const TCrestCurveSurfaceProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TSplineSurfaceProperty>> TSplineSurfaceProperty::Fields() {
     static const TField<TSplineSurfaceProperty> fields[] = {
         RealField(&TSplineSurfaceProperty::LowerLimit, 0),
@@ -71,14 +47,6 @@ std::span<const TField<TSplineSurfaceProperty>> TSplineSurfaceProperty::Fields()
     return fields;
 }
 
-bool ReadSplineSurfaceProperty(int32_t n, TSplineSurfaceProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteSplineSurfaceProperty(const std::string& fileName, const TSplineSurfaceProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TSandTextureProperty>> TSandTextureProperty::Fields() {
     static const TField<TSandTextureProperty> fields[] = {
         RealField(&TSandTextureProperty::LowerLimit, 0),
@@ -87,14 +55,6 @@ std::span<const TField<TSandTextureProperty>> TSandTextureProperty::Fields() {
         ByteField(&TSandTextureProperty::CombineMode, 4),
     };
     return fields;
-}
-
-bool ReadSandTextureProperty(int32_t n, TSandTextureProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteSandTextureProperty(const std::string& fileName, const TSandTextureProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TEffect3DProperty>> TEffect3DProperty::Fields() {
@@ -111,14 +71,6 @@ std::span<const TField<TEffect3DProperty>> TEffect3DProperty::Fields() {
     return fields;
 }
 
-bool ReadEffect3DProperty(int32_t n, TEffect3DProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteEffect3DProperty(const std::string& fileName, const TEffect3DProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TPolyRadiusProperty>> TPolyRadiusProperty::Fields() {
     static const TField<TPolyRadiusProperty> fields[] = {
         TextField(&TPolyRadiusProperty::ProfileFile),
@@ -126,14 +78,6 @@ std::span<const TField<TPolyRadiusProperty>> TPolyRadiusProperty::Fields() {
         ByteField(&TPolyRadiusProperty::CombineMode, 0),
     };
     return fields;
-}
-
-bool ReadPolyRadiusProperty(int32_t n, TPolyRadiusProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WritePolyRadiusProperty(const std::string& fileName, const TPolyRadiusProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TDirectionalSurfaceProperty>> TDirectionalSurfaceProperty::Fields() {
@@ -149,14 +93,6 @@ std::span<const TField<TDirectionalSurfaceProperty>> TDirectionalSurfaceProperty
     return fields;
 }
 
-bool ReadDirectionalSurfaceProperty(int32_t n, TDirectionalSurfaceProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteDirectionalSurfaceProperty(const std::string& fileName, const TDirectionalSurfaceProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TPolylineBlendProperty>> TPolylineBlendProperty::Fields() {
     static const TField<TPolylineBlendProperty> fields[] = {
         RealField(&TPolylineBlendProperty::LowerLimit, 0),
@@ -169,14 +105,6 @@ std::span<const TField<TPolylineBlendProperty>> TPolylineBlendProperty::Fields()
     return fields;
 }
 
-bool ReadPolylineBlendProperty(int32_t n, TPolylineBlendProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WritePolylineBlendProperty(const std::string& fileName, const TPolylineBlendProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TCordProperty>> TCordProperty::Fields() {
     static const TField<TCordProperty> fields[] = {
         TextField(&TCordProperty::ProfileFile),
@@ -187,14 +115,6 @@ std::span<const TField<TCordProperty>> TCordProperty::Fields() {
         ByteField(&TCordProperty::CombineMode, 4),
     };
     return fields;
-}
-
-bool ReadCordProperty(int32_t n, TCordProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteCordProperty(const std::string& fileName, const TCordProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TBallSurfaceProperty>> TBallSurfaceProperty::Fields() {
@@ -213,14 +133,6 @@ std::span<const TField<TBallSurfaceProperty>> TBallSurfaceProperty::Fields() {
     return fields;
 }
 
-bool ReadBallSurfaceProperty(int32_t n, TBallSurfaceProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteBallSurfaceProperty(const std::string& fileName, const TBallSurfaceProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
-}
-
 std::span<const TField<TLine3DProperty>> TLine3DProperty::Fields() {
     static const TField<TLine3DProperty> fields[] = {
         TextField(&TLine3DProperty::ProfileFile).Written(WriteRule::LeerIfEmpty),
@@ -230,14 +142,6 @@ std::span<const TField<TLine3DProperty>> TLine3DProperty::Fields() {
         ByteField(&TLine3DProperty::CombineMode, 4),
     };
     return fields;
-}
-
-bool ReadLine3DProperty(int32_t n, TLine3DProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteLine3DProperty(const std::string& fileName, const TLine3DProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 std::span<const TField<TChainProperty>> TChainProperty::Fields() {
@@ -253,14 +157,6 @@ std::span<const TField<TChainProperty>> TChainProperty::Fields() {
         SmallIntField(&TChainProperty::ChainType, 3),
     };
     return fields;
-}
-
-bool ReadChainProperty(int32_t n, TChainProperty& params) {
-    return ReadToolProperty(n, params.Key, params.Fields(), params);
-}
-
-void WriteChainProperty(const std::string& fileName, const TChainProperty& params) {
-    WriteToolProperty(fileName, params.Key, params.Fields(), params);
 }
 
 }  // namespace zevo

@@ -1,9 +1,10 @@
-// The data lines of the surface tools: one parameter struct per key, its reader
-// and its writer (reliefmodel/ToolPropertyFields.h). The members stand in the order of
-// the data line and start at their missing values; a reader gives false when the
-// property is missing or holds another key (the members then take their missing
-// values), a writer stores the line on every object of the vector file with the relief
-// snapshot.
+// The data lines of the surface tools: one parameter struct per key, and each struct
+// holds only its record, its Key and its table of fields (Fields): the members stand in
+// the order of the data line and start at their missing values. ReadToolProperty and
+// WriteToolProperty (reliefmodel/ToolPropertyFields.h) read and write every struct by
+// its table: the reader gives false when the property is missing or holds another key
+// (the members then take their missing values), the writer stores the line on every
+// object of the vector file with the relief snapshot.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,6 @@ struct TEllipseReliefProperty {
     static std::span<const TField<TEllipseReliefProperty>> Fields();
     bool operator==(const TEllipseReliefProperty&) const = default;
 };
-bool ReadEllipseReliefProperty(int32_t n, TEllipseReliefProperty& params);
-void WriteEllipseReliefProperty(const std::string& fileName, const TEllipseReliefProperty& params);
 
 // A height gradient between a reference height and the contour height.
 struct TGradientReliefProperty {
@@ -38,8 +37,6 @@ struct TGradientReliefProperty {
     static std::span<const TField<TGradientReliefProperty>> Fields();
     bool operator==(const TGradientReliefProperty&) const = default;
 };
-bool ReadGradientReliefProperty(int32_t n, TGradientReliefProperty& params);
-void WriteGradientReliefProperty(const std::string& fileName, const TGradientReliefProperty& params);
 
 // A surface from a crest curve and a generated profile.
 struct TCrestCurveSurfaceProperty {
@@ -57,8 +54,6 @@ struct TCrestCurveSurfaceProperty {
     static std::span<const TField<TCrestCurveSurfaceProperty>> Fields();
     bool operator==(const TCrestCurveSurfaceProperty&) const = default;
 };
-bool ReadCrestCurveSurfaceProperty(int32_t n, TCrestCurveSurfaceProperty& params);
-void WriteCrestCurveSurfaceProperty(const std::string& fileName, const TCrestCurveSurfaceProperty& params);
 
 // A surface through lines or splines.
 struct TSplineSurfaceProperty {
@@ -72,8 +67,6 @@ struct TSplineSurfaceProperty {
     static std::span<const TField<TSplineSurfaceProperty>> Fields();
     bool operator==(const TSplineSurfaceProperty&) const = default;
 };
-bool ReadSplineSurfaceProperty(int32_t n, TSplineSurfaceProperty& params);
-void WriteSplineSurfaceProperty(const std::string& fileName, const TSplineSurfaceProperty& params);
 
 // A scattered sand texture inside closed contours.
 struct TSandTextureProperty {
@@ -86,8 +79,6 @@ struct TSandTextureProperty {
     static std::span<const TField<TSandTextureProperty>> Fields();
     bool operator==(const TSandTextureProperty&) const = default;
 };
-bool ReadSandTextureProperty(int32_t n, TSandTextureProperty& params);
-void WriteSandTextureProperty(const std::string& fileName, const TSandTextureProperty& params);
 
 // A 3D effect surface; the form values are whole numbers 0 to 255.
 struct TEffect3DProperty {
@@ -104,8 +95,6 @@ struct TEffect3DProperty {
     static std::span<const TField<TEffect3DProperty>> Fields();
     bool operator==(const TEffect3DProperty&) const = default;
 };
-bool ReadEffect3DProperty(int32_t n, TEffect3DProperty& params);
-void WriteEffect3DProperty(const std::string& fileName, const TEffect3DProperty& params);
 
 // A profile along polylines with radius blending.
 struct TPolyRadiusProperty {
@@ -117,8 +106,6 @@ struct TPolyRadiusProperty {
     static std::span<const TField<TPolyRadiusProperty>> Fields();
     bool operator==(const TPolyRadiusProperty&) const = default;
 };
-bool ReadPolyRadiusProperty(int32_t n, TPolyRadiusProperty& params);
-void WritePolyRadiusProperty(const std::string& fileName, const TPolyRadiusProperty& params);
 
 // A surface rising from the left, the right or both sides at an angle.
 struct TDirectionalSurfaceProperty {
@@ -134,8 +121,6 @@ struct TDirectionalSurfaceProperty {
     static std::span<const TField<TDirectionalSurfaceProperty>> Fields();
     bool operator==(const TDirectionalSurfaceProperty&) const = default;
 };
-bool ReadDirectionalSurfaceProperty(int32_t n, TDirectionalSurfaceProperty& params);
-void WriteDirectionalSurfaceProperty(const std::string& fileName, const TDirectionalSurfaceProperty& params);
 
 // Polylines blended with arcs and a level profile.
 struct TPolylineBlendProperty {
@@ -150,8 +135,6 @@ struct TPolylineBlendProperty {
     static std::span<const TField<TPolylineBlendProperty>> Fields();
     bool operator==(const TPolylineBlendProperty&) const = default;
 };
-bool ReadPolylineBlendProperty(int32_t n, TPolylineBlendProperty& params);
-void WritePolylineBlendProperty(const std::string& fileName, const TPolylineBlendProperty& params);
 
 // A twisted cord along the objects.
 struct TCordProperty {
@@ -166,8 +149,6 @@ struct TCordProperty {
     static std::span<const TField<TCordProperty>> Fields();
     bool operator==(const TCordProperty&) const = default;
 };
-bool ReadCordProperty(int32_t n, TCordProperty& params);
-void WriteCordProperty(const std::string& fileName, const TCordProperty& params);
 
 // A ball or ellipsoid surface around a centre.
 struct TBallSurfaceProperty {
@@ -186,8 +167,6 @@ struct TBallSurfaceProperty {
     static std::span<const TField<TBallSurfaceProperty>> Fields();
     bool operator==(const TBallSurfaceProperty&) const = default;
 };
-bool ReadBallSurfaceProperty(int32_t n, TBallSurfaceProperty& params);
-void WriteBallSurfaceProperty(const std::string& fileName, const TBallSurfaceProperty& params);
 
 // A profile along a line whose height runs from a start to an end value.
 struct TLine3DProperty {
@@ -201,8 +180,6 @@ struct TLine3DProperty {
     static std::span<const TField<TLine3DProperty>> Fields();
     bool operator==(const TLine3DProperty&) const = default;
 };
-bool ReadLine3DProperty(int32_t n, TLine3DProperty& params);
-void WriteLine3DProperty(const std::string& fileName, const TLine3DProperty& params);
 
 // A chain of links along the objects (no combination mode).
 struct TChainProperty {
@@ -220,7 +197,5 @@ struct TChainProperty {
     static std::span<const TField<TChainProperty>> Fields();
     bool operator==(const TChainProperty&) const = default;
 };
-bool ReadChainProperty(int32_t n, TChainProperty& params);
-void WriteChainProperty(const std::string& fileName, const TChainProperty& params);
 
 }  // namespace zevo

@@ -99,6 +99,7 @@ std::string FormatFieldValue(const TFieldValue& value, const TFieldRule& rule) {
         }
         default: break;
     }
+    if (rule.Write == WriteRule::Fixed) return FormatPropertyReal(rule.Fixed);
     if (rule.Read == ReadRule::Degrees) return FormatPropertyReal(value.Number / kDegree);
     if (rule.Write == WriteRule::Integer) return FormatPropertyInteger(RoundHalfEven(value.Number));
     return FormatPropertyReal(value.Number);

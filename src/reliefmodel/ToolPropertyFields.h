@@ -2,8 +2,10 @@
 //
 // A tool's parameters are a plain struct; its table lists, in the order of the data line,
 // each value's member, how it is read (type and rule), what it is when the property is
-// missing and how it is written. ReadToolProperty and WriteToolProperty below are the one
-// reader and the one writer every key uses, so each rule exists once:
+// missing and how it is written. The struct carries its key and its table (Key and
+// Fields(), the concept ToolPropertyRecord) and nothing more: ReadToolProperty and
+// WriteToolProperty below are the one reader and the one writer every key uses, so each
+// rule exists once:
 // - types: real (TakeReal), byte (TakeByte: 0 outside 0..255), 16-bit (TakeSmallInt: 0
 //   when |v| >= 32767), text (TakeTextValue), letter (a bare one-letter text);
 // - rules: a range with a value for outside it ("0..254 else 4"), a default for an
@@ -13,11 +15,13 @@
 //   ("a" unless "a" or "r"), the first letter of a word;
 // - writing: reals, bytes and 16-bit values in the real form (or the integer formatter,
 //   the same text), texts in double quotes (an empty profile written as "leer" where the
-//   key says so), letters bare.
+//   key says so), letters bare, a number some keys always write as one value whatever
+//   the member holds.
 // A missing record, or a record of another key, gives every value its missing value;
 // values marked "keep" then stay as the caller had them.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -48,6 +52,7 @@ enum class WriteRule : uint8_t {
     Plain,        // the real form, quoted texts, bare letters
     Integer,      // the integer formatter
     LeerIfEmpty,  // a quoted text; an empty one is written as "leer"
+    Fixed,        // the number Fixed in the real form, whatever the member holds
 };
 
 // How one value is read, written and what it is without a record.
@@ -59,6 +64,7 @@ struct TFieldRule {
     const char* MissingText = "";    // texts
     bool KeepWhenMissing = false;    // the caller's value stays without a record
     double Low = 0.0, High = 0.0, Else = 0.0;  // ReadRule::Range
+    double Fixed = 0.0;              // WriteRule::Fixed
 };
 
 // One value as the shared reader and writer see it.
@@ -97,6 +103,11 @@ struct TField {
     }
     TField& Written(WriteRule write) {
         Rule.Write = write;
+        return *this;
+    }
+    TField& WrittenAs(double value) {
+        Rule.Write = WriteRule::Fixed;
+        Rule.Fixed = value;
         return *this;
     }
     TField& Keep() {
@@ -197,22 +208,34 @@ std::string FormatToolPropertyLine(std::span<const TField<T>> fields, const T& p
     return line;
 }
 
-// The reader of a key: property n's value text behind the key; true when the property
-// carries the key and values.
+// A tool's parameter struct: its key and its table of fields, in the order of the data
+// line. Nothing else is needed for ReadToolProperty and WriteToolProperty below.
 template <class T>
-bool ReadToolProperty(int32_t n, const char* key, std::span<const TField<T>> fields, T& params) {
+concept ToolPropertyRecord = requires {
+    { T::Key } -> std::convertible_to<const char*>;
+    { T::Fields() } -> std::same_as<std::span<const TField<T>>>;
+};
+
+// Reads property n into the parameters by the struct's table; true when the property
+// carries the struct's key and values. Otherwise (no record, another key, no values)
+// every value takes its missing value, "keep" values stay as the caller had them.
+// Reads the property store; changes only the parameters.
+template <ToolPropertyRecord T>
+bool ReadToolProperty(int32_t n, T& params) {
     TPropertyRecord record;
     ReadPropertyRecord(n, record);
-    return ReadToolPropertyLine(GetPropertyValueText(record, key), fields, params);
+    return ReadToolPropertyLine(GetPropertyValueText(record, T::Key), T::Fields(), params);
 }
 
 // Stores the data line on every object of the vector file, with the relief snapshot.
 void StoreToolPropertyLine(const std::string& fileName, const char* key, const std::string& valueText);
 
-template <class T>
-void WriteToolProperty(const std::string& fileName, const char* key, std::span<const TField<T>> fields,
-                       const T& params) {
-    StoreToolPropertyLine(fileName, key, FormatToolPropertyLine(fields, params));
+// Stores the struct's key and values as the data line on every object of the vector file,
+// with the relief snapshot: changes the property store, the objects' tags in the vector
+// file and the snapshots (StorePropertyForObjects, which also says when tagging stops).
+template <ToolPropertyRecord T>
+void WriteToolProperty(const std::string& fileName, const T& params) {
+    StoreToolPropertyLine(fileName, T::Key, FormatToolPropertyLine(T::Fields(), params));
 }
 
 }  // namespace zevo

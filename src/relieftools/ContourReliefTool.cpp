@@ -261,7 +261,7 @@ TReliefToolSteps ContourReliefSteps(TContourReliefProperty& p, TScreenRect& prev
     tool.AcceptPicture = "RelKont";
     tool.Mode = &p.CombineMode;
     tool.SetDefaults = [&p] { p = TContourReliefProperty{}; };
-    tool.ReadProperty = [&p](int32_t n) { ReadContourReliefProperty(n, p); };
+    tool.ReadProperty = [&p](int32_t n) { ReadToolProperty(n, p); };
     tool.Resolve = [&p] { ResolveProjectFile(p.ProfileFile, 255); };
     tool.InputsReady = [&p] {
         if (ProfileFileUsable(p.ProfileFile)) return true;
@@ -316,7 +316,7 @@ TReliefToolSteps ContourReliefSteps(TContourReliefProperty& p, TScreenRect& prev
     };
     tool.WriteProperty = [&p] {
         ProjectRelativePli(p.ProfileFile, 255);
-        WriteContourReliefProperty(WorkFilePath(kActiveObjectsFile), p);
+        WriteToolProperty(WorkFilePath(kActiveObjectsFile), p);
     };
     return tool;
 }

@@ -248,7 +248,7 @@ void ApplyPathToolFile(const std::string& profileFile, int16_t pathMode, bool ro
 void RecomputePathRelief(int32_t n) {
     TPathReliefProperty p;
     p.PathMode = 0;
-    ReadPathReliefProperty(n, p);
+    ReadToolProperty(n, p);
     if (p.CombineMode & kCombineInactive) return;
     if (ReapplyReliefSnapshot(n, p.CombineMode)) return;
     ApplyPathToolFile(ResolvePathProfileFile(p.ProfileFile), p.PathMode, p.EndStyle == 1, false, false, p.LowerLimit,
@@ -268,7 +268,7 @@ void RunPathReliefTool(int newApplication) {
     int32_t number = 0;
     FindObjectProperty(WorkFilePath(kActiveObjectsFile), 0, number);
     if (!isNew && number > 0) {
-        ReadPathReliefProperty(number, p);
+        ReadToolProperty(number, p);
         ResolveProjectFile(p.ProfileFile, kProfileNameLength);
     } else {
         p.CombineMode = kCombineAdd;
@@ -321,7 +321,7 @@ void RunPathReliefTool(int newApplication) {
             DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
         }
         ProjectRelativePli(p.ProfileFile, kProfileNameLength);
-        WritePathReliefProperty(WorkFilePath(kActiveObjectsFile), p);
+        WriteToolProperty(WorkFilePath(kActiveObjectsFile), p);
     }
 
     if (isNew) {
