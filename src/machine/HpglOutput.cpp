@@ -11,6 +11,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
+#include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "drawing/PendingRoutines.h"
@@ -178,9 +179,9 @@ void HandleRecord(TVectorRecord& rec) {
     if (rec.Op < 150 || rec.Op > 157) return;
     ReadToolHeaderRecord(rec, r.ToolRecord);
     switch (rec.Op) {
-        case 152: r.ToolName = HeaderNamePart(rec); break;
+        case 152: r.ToolName = ToolHeaderNamePart(rec).str(); break;
         case 153:
-            r.ToolName += HeaderNamePart(rec);
+            r.ToolName += ToolHeaderNamePart(rec).str();
             if (r.ToolName.size() > 40) r.ToolName.resize(40);
             break;
         case 155: r.PlungeFeed = rec.Z; break;

@@ -7,10 +7,10 @@
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
 #include "core/Messages.h"
+#include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
 #include "machine/MachineErrors.h"
 #include "tooltable/ToolHeader.h"
-#include "tooltable/ToolLibrary.h"
 #include "tooltable/ToolTableDialog.h"
 #include "ui/VectorDrawing.h"
 
@@ -130,34 +130,27 @@ struct TSurvey {
                 break;
             }
             case op::ToolGeometry:
-                Tool().SnR = r.X;
-                Tool().FrS = r.Y;
-                Tool().FWi = r.Z;
+                ApplyToolHeaderRecord(r, Tool());
                 Stats().FirstRecord = index;
                 break;
             case op::ToolBall:
-                Tool().FrK = r.X;
+                ApplyToolHeaderRecord(r, Tool());
                 Tool().Pen = GetColourRecordColour(r);
                 break;
             case op::ToolName1:
-                Tool().Name = HeaderNamePart(r);
-                break;
             case op::ToolName2:
-                Tool().Name = Tool().Name.str() + HeaderNamePart(r);
-                break;
             case op::ToolFunction:
-                Tool().EVZ = r.Z;
+                ApplyToolHeaderRecord(r, Tool());
                 break;
             case op::ToolFeed:
-                Tool().VXY = r.X;
-                Tool().FEt = r.Y;
-                Tool().Off = clearanceOverride > 0 ? clearanceOverride : r.Z;
+                ApplyToolHeaderRecord(r, Tool());
+                if (clearanceOverride > 0) Tool().Off = clearanceOverride;
                 e.Max.Z = Max(e.Max.Z, Tool().FEt + Tool().Off);
                 break;
             case op::ToolSpeed: {
-                Tool().Spd = r.X;
-                Tool().StZ = r.Y;
-                // A T word beyond any integer (a damaged record) counts as tool 0.
+                ApplyToolHeaderRecord(r, Tool());
+                // The run keeps the last two digits of the T word. A T word beyond any integer
+                // (a damaged record) counts as tool 0.
                 const double t = std::nearbyint(static_cast<double>(r.Z));
                 const int64_t word = std::isfinite(t) && std::fabs(t) < 1e15 ? static_cast<int64_t>(t) : 0;
                 Tool().WSt = static_cast<uint16_t>(((word % 100) + 100) % 100);

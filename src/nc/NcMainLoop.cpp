@@ -6,6 +6,7 @@
 #include "core/MainWindow.h"
 #include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
+#include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
 #include "nc/ArcBlocks.h"
 #include "nc/ContourApproach.h"
@@ -18,7 +19,6 @@
 #include "nc/NcPositioning.h"
 #include "nc/NcSpindleFeed.h"
 #include "nc/PathPreprocessing.h"
-#include "nc/PathSurvey.h"
 #include "nc/ToolChange.h"
 #include "nc/ToolLife.h"
 #include "ui/ProgressBar.h"
@@ -36,7 +36,6 @@ constexpr uint32_t kShowCheckRecords = 256;
 constexpr float kNoApproachMarkA = -1.0f;
 constexpr float kNoApproachMarkB = 999.0f;
 constexpr double kNoToolLife = 1e9;
-constexpr size_t kToolNamePart = 10;
 
 // The loop's own values: the pending arc and its marker.
 struct LoopState {
@@ -187,8 +186,8 @@ void HandleMarker(const TVectorRecord& r, TNcGeneratorState& s) {
 }
 
 void HandleToolName(const TVectorRecord& r, bool first, TNcGeneratorState& s) {
-    char bytes[12];
-    const std::string_view part = ToolNamePart(r, bytes).substr(0, kToolNamePart);
+    const ShortString<10> chars = ToolHeaderNamePart(r);
+    const std::string_view part(chars.chars, chars.size());
     if (first) {
         s.ToolName = part;
         return;

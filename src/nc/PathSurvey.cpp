@@ -1,13 +1,11 @@
 #include "nc/PathSurvey.h"
 
-#include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
-#include "nc/NcText.h"
 
 namespace zevo {
 
@@ -24,19 +22,6 @@ void Widen(TExtentsPair& extents, float x, float y) {
 }
 
 }  // namespace
-
-std::string_view ToolNamePart(const TVectorRecord& record, char (&bytes)[12]) {
-    std::memcpy(bytes, reinterpret_cast<const char*>(&record) + 1, sizeof bytes);
-    const size_t length = std::min<size_t>(static_cast<uint8_t>(bytes[0]), 10);
-    return std::string_view(bytes + 1, length);
-}
-
-uint16_t ToolNumberOfRecord(float z) {
-    const float r = std::nearbyint(z);
-    if (!(r >= 0.0f)) return 0;
-    if (r > 65535.0f) return 65535;
-    return static_cast<uint16_t>(r);
-}
 
 void SurveyPathFile(TNcGeneratorState& state) {
     // Stage 1: an empty tool list.
@@ -88,32 +73,14 @@ void SurveyPathFile(TNcGeneratorState& state) {
                     state.HasRotaryRecords = 1;
                     break;
                 case op::ToolGeometry:
-                    tool.SnR = r.X;
-                    tool.FrS = r.Y;
-                    tool.FWi = r.Z;
-                    break;
                 case op::ToolBall:
-                    tool.FrK = r.X;
-                    break;
-                case op::ToolName1: {
-                    char bytes[12];
-                    tool.Name = ToolNamePart(r, bytes);
-                    break;
-                }
-                case op::ToolName2: {
-                    char bytes[12];
-                    NcText name(std::string_view(tool.Name.chars, tool.Name.size()));
-                    name += ToolNamePart(r, bytes);
-                    tool.Name = name.view();
-                    break;
-                }
+                case op::ToolName1:
+                case op::ToolName2:
                 case op::ToolFunction:
-                    tool.EVZ = r.Z;
+                    ApplyToolHeaderRecord(r, tool);
                     break;
                 case op::ToolFeed:
-                    tool.VXY = r.X;
-                    tool.FEt = r.Y;
-                    tool.Off = r.Z;
+                    ApplyToolHeaderRecord(r, tool);
                     if (!firstToolSeen) {
                         state.ApproachDepth = r.Y;
                         state.FirstToolClearance = r.Z;
@@ -121,9 +88,7 @@ void SurveyPathFile(TNcGeneratorState& state) {
                     if (r.Y > largestDepth) largestDepth = r.Y;
                     break;
                 case op::ToolSpeed:
-                    tool.Spd = r.X;
-                    tool.StZ = r.Y;
-                    tool.WSt = ToolNumberOfRecord(r.Z);
+                    ApplyToolHeaderRecord(r, tool);
                     if (!firstToolSeen) {
                         state.FirstToolSpeed = r.X;
                         state.FirstToolNumber = tool.WSt;

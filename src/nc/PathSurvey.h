@@ -17,11 +17,9 @@
 //   HasRotaryRecords (an op 131 is there) and ZCorrection (Z of the last op 158).
 //
 // Tool numbers come from a float of the file: they are rounded and clamped to 0..65535
-// before they become integers, so a damaged record never reaches an integer conversion
-// with a value out of range.
+// (ToolNumberOfRecord, core/ToolRecordDecode.h) before they become integers, so a damaged
+// record never reaches an integer conversion with a value out of range.
 #pragma once
-
-#include <string_view>
 
 #include "nc/NcGeneratorState.h"
 
@@ -32,13 +30,5 @@ namespace zevo {
 // opened (CalcErrorCode 1001) or read (1011) leaves the values gathered so far; nothing
 // else is reported. Allocates the tool list when the state has none.
 void SurveyPathFile(TNcGeneratorState& state);
-
-// The name part of an op-152 or op-153 record: the counted text in the record's 12 value
-// bytes (copied into bytes), its first 10 characters.
-std::string_view ToolNamePart(const TVectorRecord& record, char (&bytes)[12]);
-
-// A tool number of a path record: Z rounded (halves to even) and clamped to 0..65535; a
-// value that is not a number gives 0.
-uint16_t ToolNumberOfRecord(float z);
 
 }  // namespace zevo

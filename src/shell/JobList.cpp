@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "core/Colours.h"
@@ -10,10 +9,12 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
+#include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
+#include "tooltable/ToolLibrary.h"
 #include "ui/Markers.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
@@ -55,23 +56,6 @@ bool WriteRecords(const std::string& name, const Records& records) {
     }
     SaveVectorArray(name, array, written);
     return written == array.Count;
-}
-
-// A header value as a whole number in [low, high]; 0 when it is not a number or outside.
-int32_t RoundedIn(float value, int32_t low, int32_t high) {
-    if (!std::isfinite(value)) return 0;
-    const double r = std::round(double{value});
-    if (r < low || r > high) return 0;
-    return static_cast<int32_t>(r);
-}
-
-// The name characters of an op-152/153 record: a length byte and up to ten characters in
-// its twelve value bytes.
-std::string NameOfRecord(const TVectorRecord& r) {
-    uint8_t bytes[12];
-    std::memcpy(bytes, &r.X, 12);
-    const int length = std::min<int>(bytes[0], 10);
-    return std::string(reinterpret_cast<const char*>(bytes + 1), static_cast<size_t>(length));
 }
 
 }  // namespace
@@ -164,38 +148,25 @@ void BuildJobList(const std::string& fileName, TJobList& list, int32_t& count, b
                 }
                 break;
             case op::ToolGeometry:
-                tool.SnR = r.X;
-                tool.FrS = r.Y;
-                tool.FWi = r.Z;
+            case op::ToolFunction:
+            case op::ToolFeed:
+            case op::ToolSpeed:
+                ReadToolHeaderRecord(r, tool);
                 break;
             case op::ToolBall:
-                tool.FrK = r.X;
-                tool.Pen = GetColourRecordColour(r);
+                ReadToolHeaderRecord(r, tool);
                 colour = tool.Pen;
                 if (draw) SetDrawMode(platform::R2_COPYPEN, colour);
                 break;
+            // The name is kept across blocks: a second part without a first one continues
+            // the name of the block before.
             case op::ToolName1:
-                name = NameOfRecord(r);
+                name = ToolHeaderNamePart(r).str();
                 tool.Name = name;
                 break;
             case op::ToolName2:
-                name += NameOfRecord(r);
+                name += ToolHeaderNamePart(r).str();
                 tool.Name = name;
-                break;
-            case op::ToolFunction:
-                tool.SourceKind = static_cast<uint8_t>(RoundedIn(r.X, 1, 255));
-                tool.SourceFlags = static_cast<uint8_t>(RoundedIn(r.Y, 1, 255));
-                tool.EVZ = r.Z;
-                break;
-            case op::ToolFeed:
-                tool.VXY = r.X;
-                tool.FEt = r.Y;
-                tool.Off = r.Z;
-                break;
-            case op::ToolSpeed:
-                tool.Spd = r.X;
-                tool.StZ = r.Y;
-                tool.WSt = static_cast<uint16_t>(RoundedIn(r.Z, 0, 65535));
                 break;
             default:
                 break;

@@ -10,6 +10,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "toolpath/PathAppender.h"
@@ -442,18 +443,9 @@ bool SliceContourPasses(const std::string& source, TToolRecord tool, const TGene
             continue;
         }
         slice();
-        switch (r.Op) {
-            case op::ToolGeometry: tool.SnR = r.X; tool.FrS = r.Y; tool.FWi = r.Z; break;
-            case op::ToolBall: r.Y = -1; break;
-            case op::ToolFunction: tool.EVZ = r.Z; r.Y = 1; break;
-            case op::ToolFeed: tool.VXY = r.X; tool.FEt = r.Y; tool.Off = r.Z; break;
-            case op::ToolSpeed:
-                tool.Spd = r.X;
-                tool.StZ = r.Y;
-                tool.WSt = static_cast<uint16_t>(std::isfinite(r.Z) ? std::clamp<double>(std::round(r.Z), 0, 65535) : 0);
-                break;
-            default: break;
-        }
+        ApplyToolHeaderRecord(r, tool);
+        if (r.Op == op::ToolBall) r.Y = -1;
+        if (r.Op == op::ToolFunction) r.Y = 1;
         others.push_back(r);
     }
     if (!stopped) slice();
@@ -494,33 +486,11 @@ constexpr int kHeaderRecords = 12;
 constexpr size_t kPassMarkRecord = 9;   // op 155: Y 1 once cut in passes
 constexpr size_t kFeedRecord = 10;      // op 156: Y the cutting depth
 
-// The tool of a work layer's header records 150 to 153, 156 and 157 over a default tool.
+// The tool of a work layer's header records over a default tool.
 TToolRecord ToolOfHeader(const Records& r) {
     TToolRecord tool{};
     InitToolRecord(tool, 0);
-    std::string name;
-    for (size_t i = 0; i < r.size() && i < static_cast<size_t>(kHeaderRecords); ++i) {
-        const TVectorRecord& h = r[i];
-        switch (h.Op) {
-            case op::ToolGeometry: tool.SnR = h.X; tool.FrS = h.Y; tool.FWi = h.Z; break;
-            case op::ToolBall: tool.FrK = h.X; break;
-            case op::ToolName1:
-            case op::ToolName2: {
-                uint8_t bytes[12];
-                std::memcpy(bytes, &h.X, 12);
-                name.append(reinterpret_cast<const char*>(bytes + 1), std::min<size_t>(bytes[0], 10));
-                break;
-            }
-            case op::ToolFeed: tool.VXY = h.X; tool.FEt = h.Y; tool.Off = h.Z; break;
-            case op::ToolSpeed:
-                tool.Spd = h.X;
-                tool.StZ = h.Y;
-                tool.WSt = static_cast<uint16_t>(std::isfinite(h.Z) ? std::clamp<double>(std::round(h.Z), 0, 65535) : 0);
-                break;
-            default: break;
-        }
-    }
-    tool.Name = name;
+    for (size_t i = 0; i < r.size() && i < static_cast<size_t>(kHeaderRecords); ++i) ApplyToolHeaderRecord(r[i], tool);
     return tool;
 }
 

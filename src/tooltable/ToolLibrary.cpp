@@ -14,6 +14,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
+#include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileChecks.h"
 #include "platform/Files.h"
@@ -245,42 +246,16 @@ void LoadToolSet(int16_t first) {
 
 // ---- Tools in tool headers ------------------------------------------------------------------------
 
-std::string HeaderNamePart(const TVectorRecord& r) {
-    uint8_t bytes[12];
-    std::memcpy(bytes, &r.X, 12);
-    const size_t n = std::min<size_t>(bytes[0], 10);
-    return std::string(reinterpret_cast<const char*>(bytes + 1), n);
-}
-
 void ReadToolHeaderRecord(const TVectorRecord& r, TToolRecord& tool) {
+    if (!ApplyToolHeaderRecord(r, tool)) return;
     switch (r.Op) {
-        case 150:
-            tool.SnR = r.X;
-            tool.FrS = r.Y;
-            tool.FWi = r.Z;
-            break;
-        case 151: {
-            tool.FrK = r.X;
-            uint32_t rgb = 0;
-            std::memcpy(&rgb, &r.Z, 4);
-            tool.Pen = RgbToColourNumber(rgb);
-            break;
-        }
-        case 152: tool.Name = HeaderNamePart(r); break;
-        case 153: tool.Name = (tool.Name.str() + HeaderNamePart(r)).substr(0, 40); break;
-        case 155:
+        case op::ToolBall: tool.Pen = GetColourRecordColour(r); break;
+        case op::ToolFunction:
             tool.SourceKind = static_cast<uint8_t>(RoundedOrZero(r.X, 256));
             tool.SourceFlags = static_cast<uint8_t>(RoundedOrZero(r.Y, 256));
-            tool.EVZ = r.Z;
             break;
-        case 156:
-            tool.VXY = r.X;
-            tool.FEt = r.Y;
-            tool.Off = r.Z;
-            break;
-        case 157:
-            tool.Spd = r.X;
-            tool.StZ = r.Y;
+        case op::ToolSpeed:
+            // A number outside 0..65535 (once rounded) is taken as tool 0, not clamped.
             tool.WSt = static_cast<uint16_t>(RoundedOrZero(r.Z, 65536));
             tool.RadiusClamped = 0;
             break;

@@ -47,10 +47,11 @@ inline constexpr const char* kStartToolLibrary = "StartWerkz.WZB";
 // for instance) leaves its slot as it was. The table is stored back when a slot changed.
 void LoadStartTools();
 
-// The name characters of an op-152/153 record: its counted string (a length byte and
-// up to ten characters) in the twelve value bytes.
-std::string HeaderNamePart(const TVectorRecord& record);
-// Applies one record of ops 150 ... 157 to the tool; other ops change nothing.
+// Applies one record of ops 150 ... 157 to the tool: its fields by ApplyToolHeaderRecord
+// (core/ToolRecordDecode.h), and further the colour number of the pen colour of op 151
+// (GetColourRecordColour), SourceKind and SourceFlags from X and Y of op 155 and the tool
+// number of op 157 as whole numbers rounded halves away from zero (0 when outside 0..255
+// or 0..65535), RadiusClamped := 0 at op 157. Other ops change nothing.
 void ReadToolHeaderRecord(const TVectorRecord& record, TToolRecord& tool);
 // The tool of the first tool header of a vector file; the default record of colour 0
 // when it has none.

@@ -10,6 +10,7 @@
 #include "core/MainWindow.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
+#include "core/ToolRecordDecode.h"
 #include "platform/Dc.h"
 #include "ui/Panels.h"
 #include "ui/Questions.h"
@@ -343,14 +344,10 @@ void DrawVectorArrayWithTool(TVectorArray& array, uint8_t flags, int rop, int16_
                 }
                 break;
             case op::ToolGeometry:
-                if (!keepTool) {
-                    tool.SnR = r.X;
-                    tool.FrS = r.Y;
-                    tool.FWi = r.Z;
-                }
+                if (!keepTool) ApplyToolHeaderRecord(r, tool);
                 break;
             case op::ToolBall:
-                if (!keepTool) tool.FrK = r.X;
+                if (!keepTool) ApplyToolHeaderRecord(r, tool);
                 if (c > 0) {
                     c = GetColourRecordColour(r);
                     useColour(c);
@@ -358,7 +355,8 @@ void DrawVectorArrayWithTool(TVectorArray& array, uint8_t flags, int rop, int16_
                 break;
             case op::ToolFeed:
                 if (!keepTool) {
-                    tool.FEt = r.Y;
+                    // Sets feed and clearance as well; of this record the widths use the depth only.
+                    ApplyToolHeaderRecord(r, tool);
                     depthLimit = std::max(r.Y - 0.001f, 0.0f);
                     w0 = toolWidth(r.Y);
                 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ToolRecordDecode.h"
 #include "nc/NcTestSupport.h"
 #include "nc/PathSurvey.h"
 #include "platform/Files.h"
