@@ -582,11 +582,13 @@ struct TAreaClick {
     int16_t area = 0;
 };
 
-// A drag moved the panel as a picture: the places of the areas follow it.
+// A drag moved the panel as a picture: the places of the areas, OK and Abbruch follow it.
 void FollowDraggedPanel(void* click) {
     TDialog& d = *static_cast<TAreaClick*>(click)->d;
     LayOutAreas(d);
     DrawButtons(d);
+    d.ok = CaptionBarButton(d.panel, 1);
+    d.cancel = CaptionBarButton(d.panel, 0);
 }
 
 // Finds the first visible area under the cursor; true when there is one.
