@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/CheckedFiles.h"
 #include "core/MainWindow.h"
@@ -445,26 +446,28 @@ bool FindClickTarget(void* click, const TPanelClickPlace& at) {
     TPassClick& t = *static_cast<TPassClick*>(click);
     const TPassDialog& d = *t.d;
     using Target = TPassClick::Target;
-    if (InRect(d.help)) t.target = Target::Help;
-    else if (InRect(d.toolButton)) t.target = Target::Tool;
-    else if (InRect(d.parameter)) t.target = Target::Parameter;
-    else {
-        for (int c = 0; c < d.count; ++c) {
-            const int16_t x1 = Short(8 * kPassColumns[c]);
-            const int16_t x2 = Short(x1 + 8 * kValueWidth - 1);
-            if (at.X < x1 || at.X > x2) continue;
-            for (int row = 1; row <= kRows; ++row) {
-                const int16_t y1 = Short(16 * kRowLines[row] + 4);
-                const int16_t y2 = Short(16 * (kRowLines[row] + (row == 2 ? kPictureLines : 1)) - 1);
-                if (at.Y < y1 || at.Y > y2) continue;
-                t.column = c;
-                t.row = row;
-                return true;
-            }
+    const std::pair<const TScreenRect*, Target> buttons[] = {
+        {&d.help, Target::Help}, {&d.toolButton, Target::Tool}, {&d.parameter, Target::Parameter}};
+    for (const auto& [rect, target] : buttons)
+        if (InRect(*rect)) {
+            t.target = target;
+            return true;
         }
-        return false;
+    for (int c = 0; c < d.count; ++c) {
+        const int16_t x1 = Short(8 * kPassColumns[c]);
+        const int16_t x2 = Short(x1 + 8 * kValueWidth - 1);
+        if (at.X < x1 || at.X > x2) continue;
+        for (int row = 1; row <= kRows; ++row) {
+            const int16_t y1 = Short(16 * kRowLines[row] + 4);
+            const int16_t y2 = Short(16 * (kRowLines[row] + (row == 2 ? kPictureLines : 1)) - 1);
+            if (at.Y < y1 || at.Y > y2) continue;
+            t.target = Target::Cell;
+            t.column = c;
+            t.row = row;
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
 // A left click after a field: the buttons, or a row cell of any pass. The exit code
@@ -479,6 +482,7 @@ void HandleLeftClick(TPassDialog& d, uint8_t& exitCode) {
     const PanelClickPart part = HandlePanelClick(click, exitCode);
     if (part == PanelClickPart::Nothing) {
         if (exitCode == kExitAccept) exitCode = 0;  // a click beside the fields only ends the field
+        // An exit the field ended with waits for the buttons as Abbruch and OK do.
         if (exitCode == kExitCancel || exitCode == kExitOk) WaitMouseButtonsUp();
         return;
     }
