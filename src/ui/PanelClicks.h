@@ -2,7 +2,8 @@
 // Abbruch ...) along its caption bar. Every such dialog hands its left clicks to
 // HandlePanelClick and keeps only what is its own: where its buttons lie, which exit
 // codes they give, what it does after its panel was dragged and how it finds the field
-// under the cursor.
+// under the cursor. Its callers: the depth-of-cut dialog, the multi-pass tool table,
+// the relief pass dialogs, the one-line text entry and the parameter forms.
 //
 // A click (at CursorX, CursorY) is tested in this order; the first part that holds it
 // takes it:
