@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/CheckedFiles.h"
 #include "core/MainWindow.h"
@@ -24,6 +25,7 @@
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
 #include "ui/HelpViewer.h"
+#include "ui/PanelClicks.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/PicturePanel.h"
@@ -429,49 +431,76 @@ bool InRect(const TScreenRect& r) {
     return r.Visible != 0 && CursorX >= r.X1 && CursorX <= r.X2 && CursorY >= r.Y1 && CursorY <= r.Y2;
 }
 
-// A left click after a field: the buttons, or a row cell of any pass. The exit code
-// becomes what the click means (0: nothing more to do).
-void HandleLeftClick(TPassDialog& d, uint8_t& exitCode) {
-    if (InRect(d.cancel)) {
-        exitCode = kExitCancel;
-    } else if (InRect(d.ok)) {
-        exitCode = kExitOk;
-    } else if (InRect(d.help)) {
-        WaitMouseButtonsUp();
-        ShowHelpTopic(d.helpCode);
-        exitCode = 0;
-    } else if (InRect(d.toolButton)) {
-        WaitMouseButtonsUp();
-        ChoosePassTool(d);
-        exitCode = 0;
-    } else if (InRect(d.parameter)) {
-        WaitMouseButtonsUp();
-        d.row = kRowParameter;
-        exitCode = 0;
-    } else {
-        for (int c = 0; c < d.count; ++c) {
-            const int16_t x1 = Short(8 * kPassColumns[c]);
-            const int16_t x2 = Short(x1 + 8 * kValueWidth - 1);
-            if (CursorX < x1 || CursorX > x2) continue;
-            for (int row = 1; row <= kRows; ++row) {
-                const int16_t y1 = Short(16 * kRowLines[row] + 4);
-                const int16_t y2 = Short(16 * (kRowLines[row] + (row == 2 ? kPictureLines : 1)) - 1);
-                if (CursorY < y1 || CursorY > y2) continue;
-                WaitMouseButtonsUp();
-                SetCurrent(d, c, row == 2 ? 1 : row);
-                exitCode = 0;
-                // A click on a menu row opens its menu at once.
-                if ((row == 3 || row == 4) && IsPassOn(*d.shown[c])) {
-                    uint8_t menuExit = 0;
-                    if (row == 3) OpenStrategyMenu(d, menuExit);
-                    else OpenDirectionMenu(d, menuExit);
-                }
-                return;
-            }
+// What a left click beside the exit buttons hit, found for HandleLeftClick.
+struct TPassClick {
+    enum class Target : uint8_t { Help, Tool, Parameter, Cell };
+    Target target = Target::Cell;
+    TPassDialog* d = nullptr;
+    int column = 0;  // a cell: the pass column and the row (1 ... 7)
+    int row = 0;
+};
+
+// The help, tool or parameter button or a row cell of any pass under the cursor; true
+// when there is one.
+bool FindClickTarget(void* click, const TPanelClickPlace& at) {
+    TPassClick& t = *static_cast<TPassClick*>(click);
+    const TPassDialog& d = *t.d;
+    using Target = TPassClick::Target;
+    const std::pair<const TScreenRect*, Target> buttons[] = {
+        {&d.help, Target::Help}, {&d.toolButton, Target::Tool}, {&d.parameter, Target::Parameter}};
+    for (const auto& [rect, target] : buttons)
+        if (InRect(*rect)) {
+            t.target = target;
+            return true;
         }
-        if (exitCode == kExitAccept) exitCode = 0;  // a click beside the fields only ends the field
+    for (int c = 0; c < d.count; ++c) {
+        const int16_t x1 = Short(8 * kPassColumns[c]);
+        const int16_t x2 = Short(x1 + 8 * kValueWidth - 1);
+        if (at.X < x1 || at.X > x2) continue;
+        for (int row = 1; row <= kRows; ++row) {
+            const int16_t y1 = Short(16 * kRowLines[row] + 4);
+            const int16_t y2 = Short(16 * (kRowLines[row] + (row == 2 ? kPictureLines : 1)) - 1);
+            if (at.Y < y1 || at.Y > y2) continue;
+            t.target = Target::Cell;
+            t.column = c;
+            t.row = row;
+            return true;
+        }
     }
-    if (exitCode == kExitCancel || exitCode == kExitOk) WaitMouseButtonsUp();
+    return false;
+}
+
+// A left click after a field: the buttons, or a row cell of any pass. The exit code
+// becomes what the click means (0: nothing more to do). Abbruch is tested before OK,
+// so the column the two buttons share cancels. The panel does not move: its cells lie
+// at fixed places.
+void HandleLeftClick(TPassDialog& d, uint8_t& exitCode) {
+    TPassClick t;
+    t.d = &d;
+    const TPanelClick click{
+        .Buttons = {{d.cancel, kExitCancel}, {d.ok, kExitOk}}, .Context = &t, .PickField = FindClickTarget};
+    const PanelClickPart part = HandlePanelClick(click, exitCode);
+    if (part == PanelClickPart::Nothing) {
+        if (exitCode == kExitAccept) exitCode = 0;  // a click beside the fields only ends the field
+        // An exit the field ended with waits for the buttons as Abbruch and OK do.
+        if (exitCode == kExitCancel || exitCode == kExitOk) WaitMouseButtonsUp();
+        return;
+    }
+    if (part != PanelClickPart::Field) return;
+    switch (t.target) {
+        case TPassClick::Target::Help: ShowHelpTopic(d.helpCode); break;
+        case TPassClick::Target::Tool: ChoosePassTool(d); break;
+        case TPassClick::Target::Parameter: d.row = kRowParameter; break;
+        case TPassClick::Target::Cell:
+            SetCurrent(d, t.column, t.row == 2 ? 1 : t.row);
+            // A click on a menu row opens its menu at once.
+            if ((t.row == 3 || t.row == 4) && IsPassOn(*d.shown[t.column])) {
+                uint8_t menuExit = 0;
+                if (t.row == 3) OpenStrategyMenu(d, menuExit);
+                else OpenDirectionMenu(d, menuExit);
+            }
+            break;
+    }
 }
 
 void CopyPassTools(TPassDialog& d, TToolRecord* tools) {

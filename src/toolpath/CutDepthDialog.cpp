@@ -22,6 +22,7 @@
 #include "toolpath/CutDepth.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
+#include "ui/PanelClicks.h"
 #include "ui/Panels.h"
 #include "ui/Waits.h"
 
@@ -194,39 +195,40 @@ void PreviousField(TDialog& d) {
     }
 }
 
-// A left click: OK and Abbruch end, the caption strip drags, a field becomes current.
-void HandleLeftClick(TDialog& d, uint8_t& exitCode) {
-    if (IsCursorInRect(d.ok)) {
-        exitCode = kExitConfirm;
-        WaitMouseButtonsUp();
-        return;
-    }
-    if (IsCursorInRect(d.cancel)) {
-        exitCode = kExitCancel;
-        WaitMouseButtonsUp();
-        return;
-    }
-    exitCode = 0;
-    if (CursorY >= d.panel.Y1 && CursorY < d.panel.Y1 + 22 && CursorX >= d.panel.X1 && CursorX <= d.panel.X2) {
-        DragPanel(d.panel);
-        DrawAll(d);  // the buttons and fields follow the panel
-        return;
-    }
-    const int line = CursorY / 16;
-    const int column = CursorX / 8;
+// A drag moved the panel as a picture: the buttons and fields are drawn at its new place.
+void RedrawAfterDrag(void* dialog) { DrawAll(*static_cast<TDialog*>(dialog)); }
+
+// The field in the clicked text cell becomes current (row 12 has the extra depth only);
+// false when no field lies there.
+bool PickField(void* dialog, const TPanelClickPlace& at) {
+    TDialog& d = *static_cast<TDialog*>(dialog);
     for (int row = 1; row <= kExtraRow; ++row) {
-        if (line != RowLine(d, row)) continue;
+        if (at.Line != RowLine(d, row)) continue;
         if (row == kExtraRow) {
-            if (column >= Col(d, kExtraColumn) && column < Col(d, kExtraColumn + kExtraWidth)) d.row = Short(row);
-            break;
+            if (at.Column < Col(d, kExtraColumn) || at.Column >= Col(d, kExtraColumn + kExtraWidth)) return false;
+            d.row = kExtraRow;
+            return true;
         }
         for (int f = 1; f <= 3; ++f)
-            if (column >= Col(d, kFieldColumns[f]) && column < Col(d, kFieldColumns[f] + kFieldWidths[f])) {
+            if (at.Column >= Col(d, kFieldColumns[f]) && at.Column < Col(d, kFieldColumns[f] + kFieldWidths[f])) {
                 d.row = Short(row);
                 d.field = Short(f);
+                return true;
             }
-        break;
+        return false;
     }
+    return false;
+}
+
+// A left click: OK and Abbruch end, the caption strip drags, a field becomes current.
+void HandleLeftClick(TDialog& d, uint8_t& exitCode) {
+    const TPanelClick click{.Buttons = {{d.ok, kExitConfirm}, {d.cancel, kExitCancel}},
+                            .Panel = &d.panel,
+                            .Context = &d,
+                            .AfterDrag = RedrawAfterDrag,
+                            .PickField = PickField};
+    if (HandlePanelClick(click, exitCode) != PanelClickPart::Nothing) return;
+    exitCode = 0;  // a click beside the fields stays in the current field
     WaitMouseButtonsUp();
 }
 

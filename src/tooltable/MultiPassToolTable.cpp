@@ -24,6 +24,7 @@
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
+#include "ui/PanelClicks.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
@@ -575,49 +576,60 @@ void RunFileMenu(TDialog& d) {
     DrawAll(d);
 }
 
-// A left click: a field becomes current, a button runs, OK and Abbruch end.
-void HandleLeftClick(TDialog& d, uint8_t& exitCode) {
-    if (IsCursorInRect(d.ok)) {
-        exitCode = kExitConfirm;
-        WaitMouseButtonsUp();
-        return;
-    }
-    if (IsCursorInRect(d.cancel)) {
-        exitCode = kExitCancel;
-        WaitMouseButtonsUp();
-        return;
-    }
-    if (CursorY >= d.panel.Y1 && CursorY < d.panel.Y1 + 22 && CursorX >= d.panel.X1 && CursorX <= d.panel.X2) {
-        DragPanel(d.panel);
-        LayOutAreas(d);  // the content moved as a picture; the places follow it
-        DrawButtons(d);
-        exitCode = 0;
-        return;
-    }
-    for (int16_t f = 1; f <= kFieldCount; ++f) {
-        if (!d.areas[f].Visible || !IsCursorInRect(d.areas[f])) continue;
-        exitCode = 0;
-        WaitMouseButtonsUp();
-        switch (f) {
-            case kFieldChooseTool: {
-                const int row = CurrentRow(d);
-                int16_t n = HasTool(d.settings, row) ? d.settings.Passes[row].Tool : 0;
-                if (ChooseTool(n, kToolCount - 1, 0) && (row == 0 || HasTool(d.settings, row - 1)))
-                    d.settings.Passes[row].Tool = n;
-                ReloadTools(d);
-                KeepDistanceInRange(d);
-                DrawAll(d);
-                break;
-            }
-            case kFieldParameters:
-                EditAutoCorrectionParams(0, 1);
-                DrawAll(d);
-                break;
-            case kFieldToolSet: RunToolSetMenu(d); break;
-            case kFieldFile: RunFileMenu(d); break;
-            default: d.field = f; break;
+// The area under a left click, found for HandleLeftClick.
+struct TAreaClick {
+    TDialog* d = nullptr;
+    int16_t area = 0;
+};
+
+// A drag moved the panel as a picture: the places of the areas, OK and Abbruch follow it.
+void FollowDraggedPanel(void* click) {
+    TDialog& d = *static_cast<TAreaClick*>(click)->d;
+    LayOutAreas(d);
+    DrawButtons(d);
+    d.ok = CaptionBarButton(d.panel, 1);
+    d.cancel = CaptionBarButton(d.panel, 0);
+}
+
+// Finds the first visible area under the cursor; true when there is one.
+bool FindArea(void* click, const TPanelClickPlace&) {
+    TAreaClick& c = *static_cast<TAreaClick*>(click);
+    for (int16_t f = 1; f <= kFieldCount; ++f)
+        if (c.d->areas[f].Visible && IsCursorInRect(c.d->areas[f])) {
+            c.area = f;
+            return true;
         }
-        return;
+    return false;
+}
+
+// A left click: a field becomes current, a button runs, OK and Abbruch end. A click
+// beside the areas keeps the exit code the field ended with.
+void HandleLeftClick(TDialog& d, uint8_t& exitCode) {
+    TAreaClick c{&d};
+    const TPanelClick click{.Buttons = {{d.ok, kExitConfirm}, {d.cancel, kExitCancel}},
+                            .Panel = &d.panel,
+                            .Context = &c,
+                            .AfterDrag = FollowDraggedPanel,
+                            .PickField = FindArea};
+    if (HandlePanelClick(click, exitCode) != PanelClickPart::Field) return;
+    switch (c.area) {
+        case kFieldChooseTool: {
+            const int row = CurrentRow(d);
+            int16_t n = HasTool(d.settings, row) ? d.settings.Passes[row].Tool : 0;
+            if (ChooseTool(n, kToolCount - 1, 0) && (row == 0 || HasTool(d.settings, row - 1)))
+                d.settings.Passes[row].Tool = n;
+            ReloadTools(d);
+            KeepDistanceInRange(d);
+            DrawAll(d);
+            break;
+        }
+        case kFieldParameters:
+            EditAutoCorrectionParams(0, 1);
+            DrawAll(d);
+            break;
+        case kFieldToolSet: RunToolSetMenu(d); break;
+        case kFieldFile: RunFileMenu(d); break;
+        default: d.field = c.area; break;
     }
 }
 

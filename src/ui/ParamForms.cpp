@@ -13,6 +13,7 @@
 #include "platform/Dc.h"
 #include "ui/CursorTracking.h"
 #include "ui/EntryFields.h"
+#include "ui/PanelClicks.h"
 #include "ui/PanelFaces.h"
 #include "ui/PanelPictures.h"
 #include "ui/Panels.h"
@@ -153,18 +154,8 @@ void DrawFieldRow(TFormRun& run, int i) {
     DrawFieldValue(run, i);
 }
 
-TScreenRect OkRect(const TFormRun& r) {
-    return {1, static_cast<int16_t>(r.panel.X2 - 48), static_cast<int16_t>(r.panel.Y1 + 4),
-            static_cast<int16_t>(r.panel.X2 - 26), static_cast<int16_t>(r.panel.Y1 + 26)};
-}
-TScreenRect CancelRect(const TFormRun& r) {
-    return {1, static_cast<int16_t>(r.panel.X2 - 26), static_cast<int16_t>(r.panel.Y1 + 4),
-            static_cast<int16_t>(r.panel.X2 - 4), static_cast<int16_t>(r.panel.Y1 + 26)};
-}
-TScreenRect ArrowRect(const TFormRun& r) {
-    return {1, static_cast<int16_t>(r.panel.X2 - 70), static_cast<int16_t>(r.panel.Y1 + 4),
-            static_cast<int16_t>(r.panel.X2 - 48), static_cast<int16_t>(r.panel.Y1 + 26)};
-}
+// The arrow button lies left of OK.
+TScreenRect ArrowRect(const TFormRun& r) { return CaptionBarButton(r.panel, 2); }
 TScreenRect ProfileRect(const TFormRun& r) {
     const int bottom = r.PictureBottom();
     return {1, static_cast<int16_t>(r.panel.X2 - 110), static_cast<int16_t>(bottom - 143),
@@ -415,30 +406,40 @@ void LayOutForm(TFormRun& run, int16_t placement) {
     run.panel.CellAligned = 1;
 }
 
+// The form and its current field, for PickFormRow.
+struct TFormClick {
+    TFormRun* run = nullptr;
+    int* current = nullptr;
+};
+
+// The row under the click (below the picture area) becomes the current field; true when
+// the click lies in the rows' part of the panel.
+bool PickFormRow(void* click, const TPanelClickPlace& at) {
+    TFormClick& c = *static_cast<TFormClick*>(click);
+    const TPopupPanel& p = c.run->panel;
+    const int top = p.Y1 + 16 * (c.run->picRows + 2);
+    if (!(p.X1 < at.X && at.X < p.X2 && top < at.Y && at.Y < p.Y2)) return false;
+    *c.current = std::clamp(1 + (at.Y - top) / 16, 1, c.run->n);
+    return true;
+}
+
 // The click tests of one round, on the open inside of each rectangle. Changes the exit
-// code and the current field; a click on the caption bar drags the form.
+// code and the current field; a click on the caption bar drags the form. An exit button
+// leaves the mouse button down (RunParameterForm waits for it unless count + 128).
 void TestFormClick(TFormRun& run, int& current, uint8_t& code) {
-    const int x = CursorX, y = CursorY;
-    const TPopupPanel& p = run.panel;
-    if (StrictlyInside(OkRect(run), x, y)) {
-        code = 8;
-    } else if (StrictlyInside(CancelRect(run), x, y)) {
-        code = kExitCancel;
-    } else if ((run.arrowButton == 1 || run.arrowButton == 2) && StrictlyInside(ArrowRect(run), x, y)) {
-        code = 10;
-    } else if (run.draggable && p.X1 < x && x < p.X2 && p.Y1 < y && y < p.Y1 + 22) {
-        DragPanel(run.panel);
-        code = 0;
-    } else if (run.profileTool >= 0 && run.picRows > 0 && StrictlyInside(ProfileRect(run), x, y)) {
-        code = 11;
-    } else {
-        const int top = p.Y1 + 16 * (run.picRows + 2);
-        if (p.X1 < x && x < p.X2 && top < y && y < p.Y2) {
-            current = std::clamp(1 + (y - top) / 16, 1, run.n);
-            code = 0;
-            WaitButtonsReleased();  // the field is edited once the click is over
-        }
-    }
+    TFormClick target{&run, &current};
+    TPanelClick click{.Buttons = {{CaptionBarButton(run.panel, 1), 8},
+                                  {CaptionBarButton(run.panel, 0), kExitCancel},
+                                  {ArrowRect(run), 10}},
+                      .Edges = ClickEdges::Excluded,
+                      .WaitAfterExit = false,
+                      .Panel = run.draggable ? &run.panel : nullptr,
+                      .Context = &target,
+                      .PickField = PickFormRow};
+    click.Buttons[2].Rect.Visible = run.arrowButton == 1 || run.arrowButton == 2;
+    if (HandlePanelClick(click, code) != PanelClickPart::Nothing) return;
+    // The profile box ends above the rows, so that it may be tested after them.
+    if (run.profileTool >= 0 && run.picRows > 0 && StrictlyInside(ProfileRect(run), CursorX, CursorY)) code = 11;
 }
 
 // Moves the current field by the exit code; true when the form ends.

@@ -5,6 +5,7 @@
 #include "core/ScreenPixels.h"
 #include "platform/Dc.h"
 #include "ui/EntryFields.h"
+#include "ui/PanelClicks.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/ViewTransform.h"
@@ -64,6 +65,8 @@ void PlaceField(TEntryPanel& e) {
     e.row = Short(e.panel.Y2 / 16 - 1);
 }
 
+void FollowDraggedPanel(void* entry) { PlaceField(*static_cast<TEntryPanel*>(entry)); }
+
 void DrawEntryPanel(TEntryPanel& e, const std::string& caption, const std::string& label, int16_t width) {
     const TPopupPanel& p = e.panel;
     DrawDialogCaption(p.X1, p.Y1, p.X2, p.Y2, caption, e.ok, e.cancel);
@@ -87,18 +90,17 @@ void RunTextEntryPanel(const std::string& caption, const std::string& label, std
         EditFieldAt(e.column, e.row, width, entryKind, text, kFieldBackground, kFieldText, exitCode);
         ReadMouse(CursorX, CursorY);
         if (GetMouseButtons() != kMouseLeft) continue;
-        const TPopupPanel& p = e.panel;
-        const int x = CursorX, y = CursorY;
-        const bool buttonRow = p.Y1 + 4 < y && y < p.Y1 + 26;
-        if (buttonRow && p.X2 - 48 < x && x < p.X2 - 26) {
-            exitCode = kExitConfirm;
-        } else if (buttonRow && p.X2 - 26 < x && x < p.X2 - 4) {
-            exitCode = kExitCancel;
-        } else if (placement > 0 && p.X1 < x && x < p.X2 && p.Y1 < y && y < p.Y1 + 22) {
-            DragPanel(e.panel);
-            PlaceField(e);
-            exitCode = 0;
-        }
+        // The buttons are found from the panel's place: the records of DrawEntryPanel stay
+        // where they were drawn when the panel is dragged. A click elsewhere goes back into
+        // the field.
+        const TPanelClick click{.Buttons = {{CaptionBarButton(e.panel, 1), kExitConfirm},
+                                            {CaptionBarButton(e.panel, 0), kExitCancel}},
+                                .Edges = ClickEdges::Excluded,
+                                .WaitAfterExit = false,
+                                .Panel = placement > 0 ? &e.panel : nullptr,
+                                .Context = &e,
+                                .AfterDrag = FollowDraggedPanel};
+        HandlePanelClick(click, exitCode);
     } while (exitCode != kExitCancel && exitCode != kExitConfirm);
     ClosePanel(e.panel);
 }

@@ -290,6 +290,29 @@ TEST_F(ReliefPassDialogTest, ARepaintOfTheWindowOpensTheDialogAgainInsteadOfCanc
     EXPECT_FLOAT_EQ(+passTools[2].FrS, 1.0f);
 }
 
+// The full dialog's panel is (0, 160)-(720, 447): OK at (672, 164)-(694, 186), Abbruch at
+// (694, 164)-(716, 186); the tool row of pass column c is text line 14 from column 30 + 14 c.
+TEST_F(ReliefPassDialogTest, AClickOnACellOfAnotherPassMakesItCurrentAndOkAccepts) {
+    SetTool(5, SizedTool(3.0f));
+    SetTool(6, SizedTool(1.0f));
+    TReliefPasses s = Passes(5, -1, -1);
+    EXPECT_EQ(RunFull(s, false, {test::ClickAt(8 * 58 + 20, 16 * 14 + 8), Type('6'), test::ClickAt(683, 175)}), 8);
+    EXPECT_EQ(+s.Passes[0].Tool, 5);
+    EXPECT_EQ(+s.Passes[2].Tool, 6);
+    EXPECT_EQ(CalcErrorCode, 0);
+}
+
+TEST_F(ReliefPassDialogTest, AClickBesideTheFieldsStaysInTheFieldAndAbbruchCancels) {
+    SetTool(5, SizedTool(3.0f));
+    SetTool(6, SizedTool(1.0f));
+    TReliefPasses s = Passes(5, -1, -1);
+    // The click beside the fields ends the tool field of the first pass and comes back to
+    // it: the 6 typed after it is that pass's tool, as Abbruch's cancel shows.
+    EXPECT_EQ(RunFull(s, false, {test::ClickAt(100, 300), Type('6'), test::ClickAt(705, 175)}), 3);
+    EXPECT_EQ(+s.Passes[0].Tool, 6);
+    EXPECT_EQ(CalcErrorCode, 1);
+}
+
 TEST_F(ReliefPassDialogTest, TheSinglePassDialogFixesItsRecordAndTakesItsTool) {
     SetTool(7, SizedTool(0.5f, 1.0f));
     TReliefPasses s = Passes(-1, -1, 7);

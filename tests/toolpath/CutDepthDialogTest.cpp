@@ -131,6 +131,24 @@ TEST_F(CutDepthDialogTest, AClickMakesAFieldCurrent) {
     EXPECT_FLOAT_EQ(extra, 2.25f);
 }
 
+TEST_F(CutDepthDialogTest, TheFieldsFollowThePanelWhenItIsDraggedByItsCaption) {
+    int16_t cx = 0, cy = 0;
+    GetScreenCentre(cx, cy);
+    const int x1 = (cx - 212) / 8 * 8, y1 = (cy - 136) / 16 * 16;
+    // Dragged by 10 columns and 4 rows; the third field of row 3 and then OK (drawn 37
+    // pixels left of the panel's right edge) are clicked at their new places.
+    const auto [ax, ay] = FieldPoint(3, 3);
+    const int okX = x1 + 423 - 37 + 80, okY = y1 + 15 + 64;
+    const bool ok = Run(Join({{test::Press(x1 + 50, y1 + 10), test::MoveTo(x1 + 130, y1 + 74),
+                               test::Release(x1 + 130, y1 + 74), ClickAt(ax + 80, ay + 64)},
+                              Typed("45"),
+                              {Type(kEnter), ClickAt(okX, okY)}}));
+    EXPECT_TRUE(ok);
+    EXPECT_FLOAT_EQ(layers[2].PlungeAngle, 45.0f);
+    EXPECT_FLOAT_EQ(layers[0].PlungeAngle, 60.0f);
+    EXPECT_FALSE(test::ChangedArea().any) << "the screen under the moved panel is put back";
+}
+
 // Command 83 on a path of the active objects shows the tool's picture in the side panel
 // beside its form; cancelling the form leaves the path and the screen as they were.
 TEST_F(CutDepthDialogTest, CommandFormShowsTheToolBesideIt) {

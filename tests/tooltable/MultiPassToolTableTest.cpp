@@ -291,6 +291,16 @@ TEST_F(MultiPassToolTableTest, TheFieldsFollowThePanelWhenItIsDraggedByItsCaptio
     EXPECT_EQ(+Stored().Passes[1].Tool, 12);
 }
 
+TEST_F(MultiPassToolTableTest, OkIsClickedWhereItIsShownAfterADrag) {
+    SetTool(10, Tool(0.5f));
+    Store(Rows({{10, '2'}}));
+    // Dragged by 10 columns and 4 rows: OK, drawn at (455, 52)-(477, 74) in the panel
+    // (0, 48)-(503, ...), is then shown at (535, 116)-(557, 138).
+    ASSERT_TRUE(Run({test::Press(100, 56), test::MoveTo(180, 120), test::Release(180, 120),
+                     test::ClickAt(546, 127)}));
+    EXPECT_EQ(+passes[0].Tool, 10);
+}
+
 TEST_F(MultiPassToolTableTest, StoredRowsNamingNoToolOfTheTableAreNoTools) {
     SetTool(10, Tool(0.5f));
     TMultiPassSettings s = Rows({{10, '2'}, {30000, '2'}, {-7, '2'}});

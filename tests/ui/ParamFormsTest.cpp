@@ -318,6 +318,26 @@ TEST_F(ParamFormsTest, AClickOnARowMakesItCurrent) {
     EXPECT_EQ(+form[2].Value, 9.0f);
 }
 
+TEST_F(ParamFormsTest, APlacedFormIsDraggedByItsCaptionAndItsRowsFollow) {
+    const PlainLayout l{3};
+    TParamForm form{};
+    form[0] = Number("A", 1);
+    form[1] = Number("B", 2);
+    form[2] = Number("C", 3);
+    // Dragged by 10 columns and 4 rows, then row 3 is clicked at its new place.
+    Press(l.X1() + 50, l.Y1() + 10);
+    script::MoveMouse(l.X1() + 130, l.Y1() + 74);
+    Release(l.X1() + 130, l.Y1() + 74);
+    Press(l.ValueX() + 80, l.FieldY(3) + 64);
+    Release(l.ValueX() + 80, l.FieldY(3) + 64);
+    Text("9");
+    FKey(2);
+    EXPECT_EQ(Run(form, 3, 5), 9);
+    EXPECT_EQ(LastField(form), 3.0f);
+    EXPECT_EQ(+form[2].Value, 9.0f);
+    EXPECT_TRUE(ScreenUntouched());
+}
+
 TEST_F(ParamFormsTest, AClickOutsideEndsAFormWithCount128AndTheButtonStaysDown) {
     TParamForm form{};
     form[0] = Number("A", 1);
