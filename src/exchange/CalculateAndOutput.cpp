@@ -295,7 +295,7 @@ void ExportMultiple() {
     TOutputScreen screen;
     if (copies > 1) {
         screen = PrepareOutputScreen();
-        const std::string copiesFile = WorkFilePath(kTurnedPathFile);
+        const std::string copiesFile = WorkFilePath(kExportCopiesFile);
         CreateEmptyFile(copiesFile);
         CalcErrorCode = 0;
         // A cancelled or failed copy ends the series (the tool questions are not asked again).
