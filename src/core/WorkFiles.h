@@ -74,8 +74,7 @@ inline constexpr const char* kReliefObjectFile = kScratchFile;
 // edits, the lift pass of the projection, the finishing path of the radius-corrected path,
 // the oriented contours and depth points of the offsets of the active objects, the copy of
 // the first radius path of a pocket, the result of a contour join pass, one pass of the
-// cut-depth slicing, the copies of the calculated paths and the clipping scratch of the
-// concentric relief pattern.
+// cut-depth slicing and the clipping scratch of the concentric relief pattern.
 // Held: the font editor keeps its character here for its whole loop; the commands it runs
 // that go through the file (taking, storing, spacing and scaling characters) replace it on
 // purpose. The radius-corrected path keeps its finishing path here until its clearing has
@@ -94,7 +93,6 @@ inline constexpr const char* kOrientedContoursFile = kTurnedPathFile;
 inline constexpr const char* kFirstPathCopyFile = kTurnedPathFile;
 inline constexpr const char* kJoinPassFile = kTurnedPathFile;
 inline constexpr const char* kDepthPassFile = kTurnedPathFile;
-inline constexpr const char* kExportCopiesFile = kTurnedPathFile;
 
 // "VekAR4.TMP": the NC output writes the path with the centring records of dialect 55 here.
 // Roles: the outline pieces that are kept and joined, the rendered mirrored text line read
@@ -130,11 +128,15 @@ inline constexpr const char* kGuideOrientedFile = kOffsetPreparedFile;
 
 // "VekAR8.TMP": the second ring file of a clearing by offset rings (toolpath/OffsetRings.h,
 // AppendOffsetRings): the two ring files are source and result of successive rings or
-// batches in turn. Roles: the offset of the 2D method of the radius-corrected path.
-// Held: only within one clearing; the radius-corrected path copies its 2D offset into its
-// finishing path before the clearing that uses this file runs.
+// batches in turn. Roles: the offset of the 2D method of the radius-corrected path, the
+// copies of the calculated paths that ExportMultiple collects.
+// Held: within one clearing; the radius-corrected path copies its 2D offset into its
+// finishing path before the clearing that uses this file runs. ExportMultiple collects its
+// copies here while the calculation runs again for each copy: the text objects become paths
+// without ring clearings, and their mirrored lines go through "VekAR3" and "VekAR4".
 inline constexpr const char* kSecondRingFile = "VekAR8.TMP";
 inline constexpr const char* kCorrected2DFile = kSecondRingFile;
+inline constexpr const char* kExportCopiesFile = kSecondRingFile;
 
 // "VekAR9.TMP": the contours thinned for the offset engine (the offset of a contour file,
 // each ring batch, the offsets of the active objects, the contour relief tool, text paths).

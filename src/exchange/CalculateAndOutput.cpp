@@ -295,6 +295,8 @@ void ExportMultiple() {
     TOutputScreen screen;
     if (copies > 1) {
         screen = PrepareOutputScreen();
+        // The copies wait in a file the calculation leaves alone (it writes mirrored text
+        // lines through kMirroredTextSpillFile).
         const std::string copiesFile = WorkFilePath(kExportCopiesFile);
         CreateEmptyFile(copiesFile);
         CalcErrorCode = 0;
