@@ -109,13 +109,9 @@ std::vector<uint8_t> PenMark(float y) {
     return test::RecordBytes({r});
 }
 
-TEST_F(CalculateAndOutputTest, ExportMultipleFramesEachCopyBetweenTheStartAndEndMarks) {
-    CalculateAndOutput(kOutputKindPaths);
-    ASSERT_EQ(Captured().size(), 1u);
-    const std::vector<uint8_t> single = Captured()[0];
-    ASSERT_FALSE(single.empty());
-    ExportMultiple();
-    ASSERT_EQ(Captured().size(), 2u);
+// What ExportMultiple hands on for three copies: each copy of the single calculation
+// between a start mark (Y 1) and an end mark (Y 2).
+std::vector<uint8_t> ThreeFramedCopies(const std::vector<uint8_t>& single) {
     std::vector<uint8_t> expected;
     for (int i = 0; i < 3; ++i) {
         const std::vector<uint8_t> start = PenMark(1.0f), end = PenMark(2.0f);
@@ -123,7 +119,17 @@ TEST_F(CalculateAndOutputTest, ExportMultipleFramesEachCopyBetweenTheStartAndEnd
         expected.insert(expected.end(), single.begin(), single.end());
         expected.insert(expected.end(), end.begin(), end.end());
     }
-    EXPECT_EQ(Captured()[1], expected);
+    return expected;
+}
+
+TEST_F(CalculateAndOutputTest, ExportMultipleFramesEachCopyBetweenTheStartAndEndMarks) {
+    CalculateAndOutput(kOutputKindPaths);
+    ASSERT_EQ(Captured().size(), 1u);
+    const std::vector<uint8_t> single = Captured()[0];
+    ASSERT_FALSE(single.empty());
+    ExportMultiple();
+    ASSERT_EQ(Captured().size(), 2u);
+    EXPECT_EQ(Captured()[1], ThreeFramedCopies(single));
     // The calculated paths do not outlive the command; the toolbar is back.
     EXPECT_TRUE(test::ReadFileBytes(Path("VekAR1.TMP")).empty());
     EXPECT_EQ(GraphicToolbarMode, 1);
@@ -160,15 +166,7 @@ TEST_F(CalculateAndOutputTest, ExportMultipleKeepsEveryCopyOfAMirroredTextLine) 
     ASSERT_GT(single.size(), test::RecordBytes(test::SquareContour(10, 10, 20)).size()) << "the text is calculated";
     ExportMultiple();
     ASSERT_EQ(Captured().size(), 2u);
-    std::vector<uint8_t> expected;
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<uint8_t> start = PenMark(1.0f), end = PenMark(2.0f);
-        expected.insert(expected.end(), start.begin(), start.end());
-        expected.insert(expected.end(), single.begin(), single.end());
-        expected.insert(expected.end(), end.begin(), end.end());
-    }
-    EXPECT_EQ(Captured()[1].size(), expected.size());
-    EXPECT_EQ(Captured()[1], expected);
+    EXPECT_EQ(Captured()[1], ThreeFramedCopies(single));
 }
 
 TEST_F(CalculateAndOutputTest, ACancelledLayerChoiceChangesNothing) {
