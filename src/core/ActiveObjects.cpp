@@ -23,8 +23,7 @@ namespace {
 
 constexpr uint16_t kUndoLayerAndActive = kUndoCurrentLayer | kUndoActiveObjects;
 
-std::string Work(const char* name) { return WorkFolder + name; }
-std::string ActiveFile() { return Work(kActiveObjectsFile); }
+std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
 
 int32_t RecordsIn(const std::string& name) {
     return GetFileSizeBytes(name) / static_cast<int32_t>(sizeof(TVectorRecord));
@@ -105,27 +104,27 @@ void TakeWholeLayer() {
 
 void CutActiveObjectsToCopyClipboard() {
     // Objects that could not be saved whole in the clipboard stay active.
-    if (ActiveBufferInUse == 1 && !Overwrite(ActiveFile(), Work(kCopyClipboardFile), true, PlateColour))
+    if (ActiveBufferInUse == 1 && !Overwrite(ActiveFile(), WorkFilePath(kCopyClipboardFile), true, PlateColour))
         return;
     ClearActiveObjects();
 }
 
 void CopyActiveObjectsToCopyClipboard() {
-    if (ActiveBufferInUse == 1) Overwrite(ActiveFile(), Work(kCopyClipboardFile), false, 0);
+    if (ActiveBufferInUse == 1) Overwrite(ActiveFile(), WorkFilePath(kCopyClipboardFile), false, 0);
 }
 
 void PasteCopyClipboard() {
-    const std::string clipboard = Work(kCopyClipboardFile);
+    const std::string clipboard = WorkFilePath(kCopyClipboardFile);
     if (RecordsIn(clipboard) == 0) return;
     PrepareActiveObjectsFile();
     TakeUndoSnapshot(kUndoLayerAndActive);
     if (AppendWhole(clipboard, ActiveFile(), kColourActiveObjects)) ActiveBufferInUse = 1;
 }
 
-void ClearCopyClipboard() { CreateEmptyFile(Work(kCopyClipboardFile)); }
+void ClearCopyClipboard() { CreateEmptyFile(WorkFilePath(kCopyClipboardFile)); }
 
 void CutActiveObjectsToClipboard() {
-    const std::string parking = Work(kParkingFile);
+    const std::string parking = WorkFilePath(kParkingFile);
     if (ActiveBufferInUse == 1) {
         // Objects that could not be parked whole stay active.
         if (!Overwrite(ActiveFile(), parking, false, 0)) return;
@@ -137,7 +136,7 @@ void CutActiveObjectsToClipboard() {
 
 void MoveClipboardToActiveObjects() {
     constexpr int16_t kMsgSpecialData = 1505, kMsgHasToolData = 1632, kMsgInserted = 1035, kMsgNoToolData = 1036;
-    const std::string parking = Work(kParkingFile);
+    const std::string parking = WorkFilePath(kParkingFile);
     PrepareActiveObjectsFile();
     if (RecordsIn(parking) > 0) {
         if (HasToolRecords(CurrentLayerFileName()))

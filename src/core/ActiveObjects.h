@@ -1,20 +1,20 @@
 // The active objects: the contours the user has taken out of a layer file, held in the
-// active-object buffer "VekAR1.TMP" until a command works on them or they are put back.
+// active-object buffer kActiveObjectsFile until a command works on them or they are put back.
 //
-// Files (all in WorkFolder, vector files of 13-byte records without a head):
-//   "VekAR1.TMP"   the active objects, in the order in which they were taken
-//   "VekArZwC.TMP" the copy clipboard of cut, copy and paste (emptied when the main loop
-//                  starts); a paste adds no offset and leaves the clipboard as it is
-//   "VekArZw.TMP"  the parking file: the active objects while a workspace or a command
-//                  that needs the buffer for itself runs
-//   "VekARH0.TMP"  the active objects while the user picks some of them out again
+// Files (all in WorkFolder, core/WorkFiles.h, vector files of 13-byte records without a head):
+//   kActiveObjectsFile  the active objects, in the order in which they were taken
+//   kCopyClipboardFile  the copy clipboard of cut, copy and paste (emptied when the main loop
+//                       starts); a paste adds no offset and leaves the clipboard as it is
+//   kParkingFile        the parking file: the active objects while a workspace or a command
+//                       that needs the buffer for itself runs
+//   kReselectFile       the active objects while the user picks some of them out again
 //
 // The picks that fill the buffer (click, window, whole layer, a click in any layer) wait
 // for the user and are in ui/ObjectSelection.h.
 //
 // States of the buffer:
 //   idle     ActiveBufferInUse 0: the drawing lies wholly in the layer files; an operation
-//            about to append to "VekAR1.TMP" first creates it empty, so stale content is
+//            about to append to kActiveObjectsFile first creates it empty, so stale content is
 //            never mixed with new picks.
 //   active   ActiveBufferInUse 1: a pick (by click, window, the whole layer, a click in any
 //            layer) or a paste moved objects into the buffer. A pick without Shift first
@@ -36,7 +36,7 @@ namespace zevo {
 
 // ---- Module state ----------------------------------------------------------------------
 
-// 1 while "VekAR1.TMP" holds objects taken out of a layer, else 0. Undo snapshots record
+// 1 while kActiveObjectsFile holds objects taken out of a layer, else 0. Undo snapshots record
 // it and undo puts it back.
 extern uint8_t ActiveBufferInUse;
 
@@ -44,12 +44,12 @@ void ResetActiveObjects();
 
 // ---- Buffer ----------------------------------------------------------------------------
 
-// Creates "VekAR1.TMP" empty; ActiveBufferInUse := 0.
+// Creates kActiveObjectsFile empty; ActiveBufferInUse := 0.
 void ClearActiveObjects();
-// Creates "VekAR1.TMP" empty unless objects are active, so that an append never mixes
+// Creates kActiveObjectsFile empty unless objects are active, so that an append never mixes
 // stale content with new picks.
 void PrepareActiveObjectsFile();
-// While objects are active: appends "VekAR1.TMP" to the file, each record drawn in the
+// While objects are active: appends kActiveObjectsFile to the file, each record drawn in the
 // pen colour of the current layer; then ClearActiveObjects. When the append was cut
 // short the file is cut back to its former size, the objects stay active (error message
 // 8 has been shown) and the answer is false.
@@ -57,7 +57,7 @@ bool PutActiveObjectsInto(const std::string& name);
 // PutActiveObjectsInto the current layer file, then the layer is recounted. What Esc
 // does in the command loop.
 bool PutActiveObjectsBack();
-// Appends "VekAR1.TMP" to the file (each record drawn in the colour); a short write cuts
+// Appends kActiveObjectsFile to the file (each record drawn in the colour); a short write cuts
 // the file back to its former size and answers false. The buffer is not changed.
 bool AppendActiveObjectsTo(const std::string& name, uint16_t colour);
 // Command 43, Ctrl+A, F1 during a selection: the whole current layer is appended to the

@@ -4,7 +4,7 @@
 // menu text file only names commands and the program decides their pictures.
 //
 // An entry's code is negative when the command needs active objects (contours taken out
-// into "VekAR1.TMP"): its icon-panel button is drawn disabled while there are none. A
+// into kActiveObjectsFile): its icon-panel button is drawn disabled while there are none. A
 // name beginning with "_" is a picture of the program's own ("Resourc0"), any other a
 // picture of the resource library ("Resourc1"); LoadBitmapByName (core/NamedBitmaps.h)
 // makes that choice.

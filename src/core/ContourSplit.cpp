@@ -41,7 +41,7 @@ struct SplitRun {
             ResetFileChecked(*target, sizeof(TVectorRecord), 2);
             if (target->IsOpen()) SeekFile(*target, FileSizeChecked(*target));
         }
-        AssignFileChecked(spill, WorkFolder + kContourSpillFile);
+        AssignFileChecked(spill, WorkFilePath(kContourSpillFile));
         RewriteFileChecked(spill, sizeof(TVectorRecord));
         return source.IsOpen() && closedTarget.IsOpen() && openTarget.IsOpen() && spill.IsOpen();
     }

@@ -11,7 +11,7 @@
 // not exactly on its start gets one op-10 record more with the start's x, y and z.
 //
 // A contour is collected in a buffer of 500 records; a longer one spills into the work
-// file "VekAR4.TMP" (rewritten by each run) and is read back from there in blocks of 500,
+// file kContourSpillFile (rewritten by each run) and is read back from there in blocks of 500,
 // so contours of any length keep their order.
 #pragma once
 

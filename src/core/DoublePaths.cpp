@@ -225,7 +225,7 @@ bool CopyKeptPaths(TFileVar& source, TFileVar& target, const std::vector<PathEnt
 
 int32_t RemoveDoublePaths(const std::string& name) {
     if (GetRecordCount(name) <= 0) return 0;
-    const std::string backup = WorkFolder + kDoublePathsSourceFile;
+    const std::string backup = WorkFilePath(kDoublePathsSourceFile);
     CalcErrorCode = 0;
     RenameFileTo(name, backup);
     if (CalcErrorCode != 0) return -1;

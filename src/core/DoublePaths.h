@@ -11,11 +11,11 @@
 // number of records and every record has exactly the x and y of the record at the same
 // place in the other (ops and z are not compared). Of doubles the first stays.
 //
-// The file is renamed to "VekAR1.BAK" and written anew under its own name from it.
+// The file is renamed to kDoublePathsSourceFile and written anew under its own name from it.
 // Candidates are found by sorting the paths on their rounded bounds, record count and a
 // hash of their coordinates, so only paths that may be equal are compared record by
 // record; the result is that of comparing every later path with every earlier one.
-// "VekAR1.BAK" is deleted only when the new file is complete: a failed open, read or
+// kDoublePathsSourceFile is deleted only when the new file is complete: a failed open, read or
 // write puts it back under the file's name, which then is as it was, and leaves the
 // error number of the checked file operation (1001, 1008, 1011) in CalcErrorCode.
 #pragma once

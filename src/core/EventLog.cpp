@@ -16,7 +16,7 @@ namespace {
 constexpr size_t kMarkTail = 80;
 constexpr const char* kCancelMark = ": AbbruchEsc";
 
-std::string LogPath() { return WorkFolder + kEventLogFile; }
+std::string LogPath() { return WorkFilePath(kEventLogFile); }
 
 // Opens the log for reading and writing; the handle, or kNoHandle. The log's own file
 // operations go straight to the platform: they leave no pending I/O error behind.

@@ -90,7 +90,7 @@ TScreenSettings ReadScreenSettings() {
 // The part of the title that names the working relief: " - {w mm x h mm}" and its title.
 std::string ReliefTitlePart() {
     std::string width = "0.0", height = "0.0", title;
-    const std::string name = WorkFolder + kReliefWorkFile;
+    const std::string name = WorkFilePath(kReliefWorkFile);
     if (FileExistsPlain(name)) {
         uint8_t header[kReliefHeaderSize] = {};
         TFileVar f;

@@ -23,7 +23,7 @@ constexpr uint8_t kToolHeaderJobOp = 151;
 constexpr const char* kNoDataText = "Keine Daten!";
 constexpr const char* kLineEnd = "\r\n";
 
-std::string DatabasePath() { return WorkFolder + kJobDatabaseFile; }
+std::string DatabasePath() { return WorkFilePath(kJobDatabaseFile); }
 
 // The 16-bit integer at offset in the data (0 when the data is shorter).
 int16_t Int16At(const uint8_t* data, uint32_t size, uint32_t offset) {
@@ -81,7 +81,7 @@ void DeleteJobQueueFiles() {
         result = FindNextEntry(rec);
     }
     FindCloseEntry(rec);
-    for (const std::string& name : names) DeleteFileIfExists(WorkFolder + name);
+    for (const std::string& name : names) DeleteFileIfExists(WorkFilePath(name));
 }
 
 std::string MakeJobQueueFileName(int32_t n) {
@@ -93,7 +93,7 @@ std::string MakeJobQueueFileName(int32_t n) {
 void FindFreeJobQueueFileName(std::string& name) {
     for (int32_t n = 1; n <= kLastQueueNumber; ++n) {
         const std::string candidate = MakeJobQueueFileName(n);
-        if (!FileOrMatchExists(WorkFolder + candidate)) {
+        if (!FileOrMatchExists(WorkFilePath(candidate))) {
             name = candidate;
             return;
         }

@@ -40,7 +40,7 @@ std::string NumberText(int number, int length) {
 void OpenMessageFileQuietly() {
     uint16_t keep = PendingIOError;
     uint8_t keepMode = FileMode;
-    AssignFile(MessageFile, WorkFolder + kMessageFile);
+    AssignFile(MessageFile, WorkFilePath(kMessageFile));
     FileMode = 0;
     ResetFile(MessageFile, 1);
     FileMode = keepMode;
@@ -54,7 +54,7 @@ bool AllBlanks(const std::string& s) {
 }  // namespace
 
 void OpenMessageFile() {
-    AssignFileChecked(MessageFile, WorkFolder + kMessageFile);
+    AssignFileChecked(MessageFile, WorkFilePath(kMessageFile));
     ResetFileChecked(MessageFile, 1, 0);
 }
 

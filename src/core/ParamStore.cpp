@@ -70,8 +70,6 @@ constexpr int16_t kMsgStoreKept = 4981;
 
 std::unique_ptr<uint8_t[]> storeBlock;
 
-std::string InWorkFolder(const char* name) { return WorkFolder + name; }
-
 void AllocateBlock() {
     storeBlock = std::make_unique<uint8_t[]>(kParamStoreSize);  // zero bytes
     ParamStore = storeBlock.get();
@@ -125,7 +123,7 @@ bool WriteWholeFile(const std::string& name, const uint8_t* buffer, int32_t coun
 
 // Loads a save copy into a fresh block when it is a whole store.
 bool LoadSaveCopy(const char* copyName) {
-    const std::string name = InWorkFolder(copyName);
+    const std::string name = WorkFilePath(copyName);
     if (!IsValidStoreFile(name)) return false;
     AllocateBlock();
     if (ReadWholeFile(name, ParamStore, kParamStoreSize) != kParamStoreSize) {
@@ -150,11 +148,11 @@ bool WriteAndVerifyNewCopy(const std::string& name) {
 // "ZEVOAlt.PAR" (the older copy stays then). A missing or damaged "ZEVO.PAR" is not a
 // store: the older copy is kept then.
 void KeepPreviousStore() {
-    const std::string store = InWorkFolder(kParamStoreFile);
+    const std::string store = WorkFilePath(kParamStoreFile);
     if (!IsValidStoreFile(store)) return;
     auto previous = std::make_unique<uint8_t[]>(kParamStoreSize);
     if (ReadWholeFile(store, previous.get(), kParamStoreSize) != kParamStoreSize) return;
-    const std::string target = InWorkFolder(kParamStorePreviousFile);
+    const std::string target = WorkFilePath(kParamStorePreviousFile);
     const std::string temporary = SaveTemporaryName(target);
     RemoveStaleSaveTemporary(target);
     if (WriteWholeFile(temporary, previous.get(), kParamStoreSize))
@@ -180,7 +178,7 @@ void ReplaceByRename(const std::string& oldName, const std::string& newName) {
 // Keeps a damaged store file (one of a size other than the store's) as "ZEVOBad.PAR",
 // replacing an older one, and names it in the event log.
 void KeepDamagedStore(const std::string& name, int32_t size) {
-    const std::string kept = InWorkFolder(kParamStoreDamagedFile);
+    const std::string kept = WorkFilePath(kParamStoreDamagedFile);
     if (platform::MoveFile(name, kept, true) != 0) return;
     WriteEventLog(0, std::string("\"") + kParamStoreFile + "\" " + std::to_string(size) + " Bytes -> \"" +
                          kParamStoreDamagedFile + "\"");
@@ -239,7 +237,7 @@ void ApplyParamSettings() { ApplyGeneralSettings(); }
 void LoadOrSaveParamStore(bool load) {
     if (load) {
         AllocateBlock();
-        ReadWholeFile(InWorkFolder(kParamStoreFile), ParamStore, kParamStoreSize);
+        ReadWholeFile(WorkFilePath(kParamStoreFile), ParamStore, kParamStoreSize);
     } else {
         SaveParamStore();
         FreeBlock();
@@ -247,7 +245,7 @@ void LoadOrSaveParamStore(bool load) {
 }
 
 void LoadParamStore() {
-    const std::string name = InWorkFolder(kParamStoreFile);
+    const std::string name = WorkFilePath(kParamStoreFile);
     const int32_t size = StoreFileSize(name);
     // Neither missing, nor emptied on purpose, nor whole: cut short by a crash or a full
     // disk, or not a store at all.
@@ -275,7 +273,7 @@ void LoadParamStore() {
 
 void SaveParamStore() {
     if (ParamStore == nullptr) return;
-    const std::string newCopy = InWorkFolder(kParamStoreNewCopyFile);
+    const std::string newCopy = WorkFilePath(kParamStoreNewCopyFile);
     bool verified = false;
     for (int attempt = 0; attempt < kSaveTries && !verified; ++attempt) verified = WriteAndVerifyNewCopy(newCopy);
     if (!verified) {
@@ -283,7 +281,7 @@ void SaveParamStore() {
         return;
     }
     KeepPreviousStore();
-    ReplaceByRename(newCopy, InWorkFolder(kParamStoreFile));
+    ReplaceByRename(newCopy, WorkFilePath(kParamStoreFile));
 }
 
 void ResetParamStore() { FreeBlock(); }

@@ -169,7 +169,7 @@ bool RecordWriter::Close() {
 
 std::string InWorkFolder(const std::string& name) {
     if (name.find_first_of("\\/:") != std::string::npos) return name;
-    return WorkFolder + name;
+    return WorkFilePath(name);
 }
 
 void EraseQuiet(const std::string& name) {

@@ -41,12 +41,10 @@ constexpr int32_t kCopyBufferSize = 65013;
 constexpr int32_t kMarkerSize = static_cast<int32_t>(sizeof(TVectorRecord));
 constexpr int32_t kPlateSize = static_cast<int32_t>(sizeof(TWorldRect));
 
-std::string InWorkFolder(const std::string& name) { return WorkFolder + name; }
-
 // A name without a folder lives in the work folder.
 std::string ResolveWorkName(const std::string& name) {
     if (name.empty() || !GetFolderOf(name).empty()) return name;
-    return InWorkFolder(name);
+    return WorkFilePath(name);
 }
 
 uint16_t ActiveFlag() { return ActiveBufferInUse == 1 ? kUndoActiveFlag : 0; }
@@ -207,30 +205,30 @@ int RestoreStream(TUndoStore& store) {
         switch (part) {
             case kUndoCurrentLayer:
             case kUndoAllLayers:
-                lastFile = InWorkFolder(LayerFileNameBare(RoundToInt(marker.X)));
+                lastFile = WorkFilePath(LayerFileNameBare(RoundToInt(marker.X)));
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 break;
             case kUndoActiveObjects:
-                lastFile = InWorkFolder(kActiveObjectsFile);
+                lastFile = WorkFilePath(kActiveObjectsFile);
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 ActiveBufferInUse = 1;
                 CurrentLayer = LayerOfMarker(marker.X);
                 DrawPenButtonHook(CurrentLayer, false);
                 break;
             case kUndoSignTexts:
-                lastFile = InWorkFolder(kSignTextFile);
+                lastFile = WorkFilePath(kSignTextFile);
                 intact = RestoreTextObjects(count, store);
                 break;
             case kUndoProperties:
-                lastFile = InWorkFolder(kPropertyFile);
+                lastFile = WorkFilePath(kPropertyFile);
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 break;
             case kUndoParkedObjects:
-                lastFile = InWorkFolder(kParkingFile);
+                lastFile = WorkFilePath(kParkingFile);
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 break;
             case kUndoReliefObjects:
-                lastFile = InWorkFolder(LayerFileNameBare(RoundToInt(marker.X)));
+                lastFile = WorkFilePath(LayerFileNameBare(RoundToInt(marker.X)));
                 intact = RestoreSnapshotFile(lastFile, count, store);
                 // Relief results computed from the old objects no longer hold.
                 DeleteRoTmrFiles();
@@ -423,14 +421,14 @@ bool SnapshotFile(const std::string& name, float x, uint16_t part, TUndoStore& s
 bool SnapshotTextObjects(TUndoStore& store) {
     uint8_t head[kSignTextHeaderSize];
     bool headFilled = false;
-    const bool ok = CopyFileIntoStore(InWorkFolder(kSignTextFile), -2.0f, kUndoSignTexts, store, kCopyPiece, head,
+    const bool ok = CopyFileIntoStore(WorkFilePath(kSignTextFile), -2.0f, kUndoSignTexts, store, kCopyPiece, head,
                                       kSignTextHeaderSize, &headFilled);
     if (headFilled) SignTextHeaderHook(head);
     return ok;
 }
 
 bool SnapshotPropertyFile(TUndoStore& store) {
-    return CopyFileIntoStore(InWorkFolder(kPropertyFile), -3.0f, kUndoProperties, store, kPropertyCopyPiece, nullptr, 0,
+    return CopyFileIntoStore(WorkFilePath(kPropertyFile), -3.0f, kUndoProperties, store, kPropertyCopyPiece, nullptr, 0,
                              nullptr);
 }
 
@@ -453,7 +451,7 @@ bool RestoreTextObjects(int32_t byteCount, TUndoStore& store) {
     if (byteCount < kSignTextHeaderSize) NewSignTextHeaderHook();
     uint8_t head[kSignTextHeaderSize];
     bool headFilled = false;
-    const bool intact = RestoreFileBytes(InWorkFolder(kSignTextFile), byteCount, store, false, head,
+    const bool intact = RestoreFileBytes(WorkFilePath(kSignTextFile), byteCount, store, false, head,
                                          kSignTextHeaderSize, &headFilled);
     if (headFilled) SignTextHeaderHook(head);
     return intact;
@@ -470,17 +468,17 @@ bool WriteSnapshot(TUndoStore& store, uint16_t parts) {
     bool ok = WriteUndoMarker(1.0f, -1.0f, parts, store);
     const float current = static_cast<float>(CurrentLayer);
     if (ok && (parts & kUndoCurrentLayer))
-        ok = SnapshotFile(InWorkFolder(LayerFileNameBare(CurrentLayer)), current, kUndoCurrentLayer, store);
+        ok = SnapshotFile(WorkFilePath(LayerFileNameBare(CurrentLayer)), current, kUndoCurrentLayer, store);
     if (ok && (parts & kUndoActiveObjects) && ActiveBufferInUse == 1)
-        ok = SnapshotFile(InWorkFolder(kActiveObjectsFile), current, kUndoActiveObjects, store);
+        ok = SnapshotFile(WorkFilePath(kActiveObjectsFile), current, kUndoActiveObjects, store);
     if (parts & kUndoAllLayers) {
         for (int n = 0; ok && n <= MaxLayer && n <= 50; ++n)
-            ok = SnapshotFile(InWorkFolder(LayerFileNameBare(n)), static_cast<float>(n), kUndoAllLayers, store);
+            ok = SnapshotFile(WorkFilePath(LayerFileNameBare(n)), static_cast<float>(n), kUndoAllLayers, store);
     }
     if (ok && (parts & kUndoSignTexts)) ok = SnapshotTextObjects(store);
     if (ok && (parts & kUndoProperties)) ok = SnapshotPropertyFile(store);
     if (ok && (parts & kUndoParkedObjects))
-        ok = SnapshotFile(InWorkFolder(kParkingFile), -4.0f, kUndoParkedObjects, store);
+        ok = SnapshotFile(WorkFilePath(kParkingFile), -4.0f, kUndoParkedObjects, store);
     if (ok && (parts & kUndoReliefObjects))
         ok = SnapshotFile(ResolveWorkName(ReliefObjectFileName.str()), static_cast<float>(ReliefObjectLayer),
                           kUndoReliefObjects, store);
@@ -518,12 +516,12 @@ bool CheckSnapshotSpace(uint16_t parts) {
         if (count > 0) sum += count * kMarkerSize + kMarkerSize;
     };
     if (parts & kUndoCurrentLayer) addLayer(CurrentLayer);
-    if ((parts & kUndoActiveObjects) && ActiveBufferInUse == 1) addFile(InWorkFolder(kActiveObjectsFile));
+    if ((parts & kUndoActiveObjects) && ActiveBufferInUse == 1) addFile(WorkFilePath(kActiveObjectsFile));
     if (parts & kUndoAllLayers)
         for (int n = 0; n <= MaxLayer; ++n) addLayer(n);
-    if (parts & kUndoSignTexts) addFile(InWorkFolder(kSignTextFile));
-    if (parts & kUndoProperties) addFile(InWorkFolder(kPropertyFile));
-    if (parts & kUndoParkedObjects) addFile(InWorkFolder(kParkingFile));
+    if (parts & kUndoSignTexts) addFile(WorkFilePath(kSignTextFile));
+    if (parts & kUndoProperties) addFile(WorkFilePath(kPropertyFile));
+    if (parts & kUndoParkedObjects) addFile(WorkFilePath(kParkingFile));
     if (parts & kUndoReliefObjects) addFile(ResolveWorkName(ReliefObjectFileName.str()));
     if (parts & kUndoPlate) sum += 39;
     if (sum < kUndoCapacity) return true;

@@ -13,7 +13,7 @@
 //   per part       x and y below, z the part code (+128 while ActiveBufferInUse is 1),
 //                  followed by y bytes (the plate: 18 bytes)
 //     1   current layer      x CurrentLayer       "Layer<n>.TMP" whole
-//     2   active objects     x CurrentLayer       "VekAR1.TMP" whole (only while active)
+//     2   active objects     x CurrentLayer       kActiveObjectsFile whole (only while active)
 //     4   all layers         x the layer number   one marker per layer 0 ... MaxLayer
 //     8   sign texts         x -2                 "HS01.TMP" whole
 //     16  object properties  x -3                 "EIGENSCH.TMP" whole

@@ -83,7 +83,7 @@ void MoveRecords(uint8_t channel, uint16_t count, uint16_t& moved, bool write) {
 }
 
 std::string NumberedName(const char* prefix, int n, const char* extension) {
-    return WorkFolder + prefix + std::to_string(n) + extension;
+    return WorkFilePath(prefix + std::to_string(n) + extension);
 }
 
 }  // namespace

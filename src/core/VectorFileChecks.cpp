@@ -369,7 +369,7 @@ bool ResetContourStartMarks(const std::string& name, uint16_t penColour) {
 // ---- Edit source ---------------------------------------------------------------------------
 
 void GetEditSourceName(std::string& name) {
-    const std::string active = WorkFolder + kActiveObjectsFile;
+    const std::string active = WorkFilePath(kActiveObjectsFile);
     if (ActiveBufferInUse == 1 && GetFileSizeBytes(active) >= kRecordSize) {
         name = active;
         return;

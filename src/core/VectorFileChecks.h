@@ -87,7 +87,7 @@ bool ResetContourStartMarks(const std::string& name, uint16_t penColour);
 
 // ---- Edit source ---------------------------------------------------------------------------
 
-// "VekAR1.TMP" (in WorkFolder) while objects are active and it holds records; otherwise
+// kActiveObjectsFile (in WorkFolder) while objects are active and it holds records; otherwise
 // the current layer file when it holds at least 2 records; otherwise error message 42
 // and an empty name.
 void GetEditSourceName(std::string& name);

@@ -562,7 +562,7 @@ bool WriteVectorRecords(const std::string& name, const std::vector<TVectorRecord
 // ---- Other services ---------------------------------------------------------------------
 
 std::string FrameFileName() {
-    const std::string name = WorkFolder + kFrameFile;
+    const std::string name = WorkFilePath(kFrameFile);
     if ((DisplayFlags & kDisplayFrameFile) == 0 || !FileOrMatchExists(name)) return "";
     return GetRecordCount(name) > 3 ? name : "";
 }

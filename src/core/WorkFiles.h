@@ -10,34 +10,196 @@
 namespace zevo {
 
 // ---- Vector work files (13-byte records, no head) ------------------------------------------
+//
+// The numbered files "VekAR<n>" are each named once below, by the constant that holds the
+// name; the names defined after it are the roles other routines give the same file, so one
+// block shows everything that writes the file. "Held" says which routine keeps data in the
+// file while it calls others, and why those leave it alone.
 
-// The active objects: the contours taken out of a layer, in the order they were taken.
+// "VekAR1.TMP": the active objects, the contours taken out of a layer in the order they were
+// taken (core/ActiveObjects.h). Other routines use it once the objects are back in their
+// layer or set aside: the radius-corrected path thins its contours into it (the objects wait
+// in kParkingFile), the contour relief tool orients its objects in it, the snap-point menu
+// copies picked contours into it, the DXF import flattens its drawing into it, the relief
+// passes lay their pattern into it and the projection copies a path layer into it to project
+// it again.
+// Held: the active objects between commands; the snap-point menu first moves them to
+// kSnapBufferAsideFile (or, as its snap file, to kScratchFile).
 inline constexpr const char* kActiveObjectsFile = "VekAR1.TMP";
-// Scratch file shared by the commands: the rest of a window pick, the pieces of the offset
-// engine before they are connected, the contours a workspace shows, the paths of the drilled,
-// spiral and helical holes of the machining properties.
-inline constexpr const char* kScratchFile = "VekAR2.TMP";
-// The offset engine: its index ("VekAR5"), its points ("VekAR6"), the prepared contours
-// ("VekAR7"), the offset of the active objects at the corners ("VekAR1.ECK") and the
-// connected corner pieces ("VekAR12").
-inline constexpr const char* kOffsetIndexFile = "VekAR5.TMP";
-inline constexpr const char* kOffsetPointFile = "VekAR6.TMP";
-inline constexpr const char* kOffsetPreparedFile = "VekAR7.TMP";
-inline constexpr const char* kOffsetCornerFile = "VekAR1.ECK";
-inline constexpr const char* kOffsetCornerPiecesFile = "VekAR12.TMP";
-// The spill file of the contour split: the part of a long contour that its buffer of 500
-// records does not hold.
-inline constexpr const char* kContourSpillFile = "VekAR4.TMP";
-// The doubled-path removal: the file as it was, read while the file is written anew.
+inline constexpr const char* kDxfFlatFile = kActiveObjectsFile;
+inline constexpr const char* kReliefPatternFile = kActiveObjectsFile;
+inline constexpr const char* kProjectAgainFile = kActiveObjectsFile;
+
+// "VekAR1.BAK": the doubled-path removal renames the file it cleans to this name and writes
+// the file anew from it (core/DoublePaths.h); the snap-point menu sets the active objects
+// aside here while its contour modes use "VekAR1.TMP" as scratch (ui/SnapModeMenu.h).
+// Held: by the snap-point menu until it closes; its modes remove no doubled paths.
 inline constexpr const char* kDoublePathsSourceFile = "VekAR1.BAK";
+inline constexpr const char* kSnapBufferAsideFile = kDoublePathsSourceFile;
+
+// "VekAR1.ECK": the offset at the corner distance between the radius crossings
+// (OffsetToCornerFile), chained at once into kOffsetCornerPiecesFile.
+// Held: by no routine beyond that call.
+inline constexpr const char* kOffsetCornerFile = "VekAR1.ECK";
+
+// "VekAR2.TMP": the scratch file of the commands. The offset connection writes the stretches
+// at the radius here before it chains them (OffsetAndConnect, so every offset with retries and
+// every ring of a clearing), and so do the layer and corner offsets of the active objects and
+// the engraving offsets; it holds the rest of a window pick, the next source of the contour
+// joins, the result of the cut-depth slicing, the paths of drilled, spiral and helical holes,
+// the contour and the passes of a text path, the arcs fitted for NC output and for the
+// output of calculated paths, the input of the HP-GL job, the data of the position readout,
+// the triangles of the STL and SOR previews and the contours a workspace shows. Roles: the DXF
+// text lines, the SOR import, the dropped pattern of the relief passes, the raw surface
+// offset of the radius-corrected path, the pass-through result of line clearing, the sources
+// of the projection in mode 'H' and the object of the relief navigator.
+// Held: the snap-point menu keeps the moved active objects here while its modes run (they
+// pick from it and write only "VekAR1"). The projection workspace and the relief navigator
+// keep their sources or object here between their commands, and the text workspace shows the
+// outline of its current line from here; a command of theirs that uses the scratch file (the
+// relief passes that the navigator's milling step runs) replaces it.
+inline constexpr const char* kScratchFile = "VekAR2.TMP";
+inline constexpr const char* kDxfTextFile = kScratchFile;
+inline constexpr const char* kSorImportFile = kScratchFile;
+inline constexpr const char* kDroppedPatternFile = kScratchFile;
+inline constexpr const char* kCorrectedSurfaceFile = kScratchFile;
+inline constexpr const char* kLineClearingFile = kScratchFile;
+inline constexpr const char* kProjectionSourceFile = kScratchFile;
+inline constexpr const char* kReliefObjectFile = kScratchFile;
+
+// "VekAR3.TMP": the NC output writes the path turned for dialect 46 here and leaves the
+// caller's path file as it is. Roles: the dashed or dotted result of a line style before it
+// replaces the active objects, the offsets to both sides of an outline, the spill of a
+// mirrored text line, the geometry the DXF reader writes, the character the font editor
+// edits, the lift pass of the projection, the finishing path of the radius-corrected path,
+// the oriented contours and depth points of the offsets of the active objects, the copy of
+// the first radius path of a pocket, the result of a contour join pass, one pass of the
+// cut-depth slicing and the clipping scratch of the concentric relief pattern.
+// Held: the font editor keeps its character here for its whole loop; the commands it runs
+// that go through the file (taking, storing, spacing and scaling characters) replace it on
+// purpose. The radius-corrected path keeps its finishing path here until its clearing has
+// copied it for the hatching (it appends the copy it loaded before); the offset of the
+// active objects after orientation offsets from here, and the offset routines it calls
+// write "VekAR2", "5" to "7", "9" and "10" only.
+inline constexpr const char* kTurnedPathFile = "VekAR3.TMP";
+inline constexpr const char* kLineStyleResultFile = kTurnedPathFile;
+inline constexpr const char* kOutlineOffsetsFile = kTurnedPathFile;
+inline constexpr const char* kMirroredTextSpillFile = kTurnedPathFile;
+inline constexpr const char* kDxfVectorFile = kTurnedPathFile;
+inline constexpr const char* kGlyphWorkFile = kTurnedPathFile;
+inline constexpr const char* kProjectionLiftFile = kTurnedPathFile;
+inline constexpr const char* kCorrectedFinishingFile = kTurnedPathFile;
+inline constexpr const char* kOrientedContoursFile = kTurnedPathFile;
+inline constexpr const char* kFirstPathCopyFile = kTurnedPathFile;
+inline constexpr const char* kJoinPassFile = kTurnedPathFile;
+inline constexpr const char* kDepthPassFile = kTurnedPathFile;
+
+// "VekAR4.TMP": the NC output writes the path with the centring records of dialect 55 here.
+// Roles: the outline pieces that are kept and joined, the rendered mirrored text line read
+// back contour by contour, the pen group of a DXF import being closed, the scratch file of
+// the font editor, the spill of the contour split (the part of a long contour that its
+// buffer of 500 records does not hold) and the path portion the cut-depth slicing cuts.
+// Held: the DXF import keeps a pen group here while it closes it (the joins use "VekAR2",
+// "3" and "5"); the cut-depth slicing keeps its portion here while the passes are written
+// through "VekAR3".
+inline constexpr const char* kCentredPathFile = "VekAR4.TMP";
+inline constexpr const char* kOutlinePiecesFile = kCentredPathFile;
+inline constexpr const char* kMirroredTextFile = kCentredPathFile;
+inline constexpr const char* kDxfGroupFile = kCentredPathFile;
+inline constexpr const char* kGlyphScratchFile = kCentredPathFile;
+inline constexpr const char* kContourSpillFile = kCentredPathFile;
+inline constexpr const char* kDepthPortionFile = kCentredPathFile;
+
+// The offset engine (toolpath/OffsetEngine.h): its index ("VekAR5"), its points ("VekAR6")
+// and its prepared contours ("VekAR7"). The offset result routines read all three.
+// Held: one engine run is cut at several distances (the rings of a batch, the steps of the
+// contour relief tool, the finishing offset of a text path); nothing between those cuts runs
+// the engine, joins contours or makes a contour-guided pattern.
+// "VekAR5.TMP" also receives the closed and oriented contours of CloseAndOrientContours.
+inline constexpr const char* kOffsetIndexFile = "VekAR5.TMP";
+inline constexpr const char* kJoinedContoursFile = kOffsetIndexFile;
+// "VekAR6.TMP" also holds the contours of the contour-guided patterns, in group order, and
+// "VekAR7.TMP" the same oriented by nesting; the patterns read their groups from "VekAR6"
+// while they make each group's pattern, and nothing they call runs the offset engine.
+inline constexpr const char* kOffsetPointFile = "VekAR6.TMP";
+inline constexpr const char* kGuideContourFile = kOffsetPointFile;
+inline constexpr const char* kOffsetPreparedFile = "VekAR7.TMP";
+inline constexpr const char* kGuideOrientedFile = kOffsetPreparedFile;
+
+// "VekAR8.TMP": the second ring file of a clearing by offset rings (toolpath/OffsetRings.h,
+// AppendOffsetRings): the two ring files are source and result of successive rings or
+// batches in turn. Roles: the offset of the 2D method of the radius-corrected path, the
+// copies of the calculated paths that ExportMultiple collects.
+// Held: within one clearing; the radius-corrected path copies its 2D offset into its
+// finishing path before the clearing that uses this file runs. ExportMultiple collects its
+// copies here while the calculation runs again for each copy: the text objects become paths
+// without ring clearings, and their mirrored lines go through "VekAR3" and "VekAR4".
+inline constexpr const char* kSecondRingFile = "VekAR8.TMP";
+inline constexpr const char* kCorrected2DFile = kSecondRingFile;
+inline constexpr const char* kExportCopiesFile = kSecondRingFile;
+
+// "VekAR9.TMP": the contours thinned for the offset engine (the offset of a contour file,
+// each ring batch, the offsets of the active objects, the contour relief tool, text paths).
+// Roles: the hatch lines of the radius-corrected path, the pattern of one group of the
+// contour-guided patterns.
+// Held: the radius-corrected path keeps its hatch lines here while the hatch engine and the
+// linking run; they use the hatch engine's files and call no offset routine.
+inline constexpr const char* kThinnedContoursFile = "VekAR9.TMP";
+inline constexpr const char* kCorrectedHatchFile = kThinnedContoursFile;
+inline constexpr const char* kGuideGroupFile = kThinnedContoursFile;
+
+// "VekAR10.TMP": the path a toolpath command builds before it goes into a layer: the offset
+// or the linked rings of the active objects, the offset of a text path with its hatching.
+// Roles: the boundary a pocket of rings appends besides its first ring, the rings of the
+// radius-corrected path and of the relief pattern D, the offset contours of one distance of
+// the contour relief tool, one group's pattern split at its contours, and the DXF text lines
+// while the imported contours are closed.
+// Held: the clearings collect their rings here while the ring routines run, which write it
+// only as their target (PocketWithRings also appends its boundary to it); the DXF import
+// parks its text lines here while the contours are closed (the joins use "VekAR2", "3" and
+// "5"); a text path keeps its offset here while the hatching (through "VekAR12") and the
+// depth passes run.
+inline constexpr const char* kPathBuildFile = "VekAR10.TMP";
+inline constexpr const char* kPocketBoundaryFile = kPathBuildFile;
+inline constexpr const char* kCorrectedRingFile = kPathBuildFile;
+inline constexpr const char* kReliefRingFile = kPathBuildFile;
+inline constexpr const char* kContourReliefOffsetFile = kPathBuildFile;
+inline constexpr const char* kGuideSplitFile = kPathBuildFile;
+inline constexpr const char* kDxfTextParkingFile = kPathBuildFile;
+
+// "VekAR11.TMP": the first ring file of a clearing by offset rings, where the first ring (or
+// the contours the rings start from) is put. Roles: the boundary contours of the relief
+// patterns D, E and F oriented by nesting, from which their rings start; the finishing
+// contour of a text path whose tool leaves an allowance.
+// Held: only within one clearing, whose ring routines read it as their start; a text path
+// writes its finishing contour from the engine run that made its offset and hands both
+// straight to the depth passes.
+inline constexpr const char* kFirstRingFile = "VekAR11.TMP";
+inline constexpr const char* kReliefOrientedFile = kFirstRingFile;
+inline constexpr const char* kTextFinishingFile = kFirstRingFile;
+
+// "VekAR12.TMP": the corner pieces chained by OffsetToCornerFile. Roles: the hatching of a
+// vector file assembles its new contents (lines, then the former records) here before it
+// replaces the file; a clearing reverses its boundary contours here before it appends them.
+// Held: by no routine beyond the call that writes it.
+inline constexpr const char* kOffsetCornerPiecesFile = "VekAR12.TMP";
+inline constexpr const char* kHatchAssemblyFile = kOffsetCornerPiecesFile;
+inline constexpr const char* kReversedBoundaryFile = kOffsetCornerPiecesFile;
+
 // The active objects while the user picks some of them out again; the contours of the
 // workspaces.
 inline constexpr const char* kReselectFile = "VekARH0.TMP";
 // The parking file: the active objects while a workspace or a command that needs the
-// buffer for itself runs; also the layer file of the relief tools until one is chosen.
+// buffer for itself runs (the radius-corrected path orients them into it); also the layer
+// file of the relief tools until one is chosen, and the boundary contours of the relief
+// passes.
 inline constexpr const char* kParkingFile = "VekArZw.TMP";
+inline constexpr const char* kReliefBoundaryFile = kParkingFile;
 // The copy clipboard of cut, copy and paste.
 inline constexpr const char* kCopyClipboardFile = "VekArZwC.TMP";
+// The copy of the NC path that snapping works on (the arcs fitted from it go to
+// kScratchFile).
+inline constexpr const char* kSnappedPathFile = "VekARSn.TMP";
 // The job database: for each machining path a command made, the parameters it was made
 // with (core/JobDatabase.h); emptied with the layer files.
 inline constexpr const char* kJobDatabaseFile = "RIVIrDB.TMP";
@@ -48,35 +210,10 @@ inline constexpr const char* kTabsFile = "RCStege.TMP";
 // The LANG LDP output of the current drawing.
 inline constexpr const char* kLdpFile = "LG_LDP.TMP";
 
-// The preparations of NC output write the path they prepare into a file of their own and
-// leave the caller's path file as it is: the path turned for dialect 46, the path with the
-// centring records of dialect 55, the copy that snapping works on (the arcs fitted from it
-// go to kScratchFile).
-inline constexpr const char* kTurnedPathFile = "VekAR3.TMP";
-inline constexpr const char* kCentredPathFile = "VekAR4.TMP";
-inline constexpr const char* kSnappedPathFile = "VekARSn.TMP";
-// The same two files serve the line styles and outlines of the active objects as scratch:
-// "VekAR3.TMP" holds a dashed or dotted result before it replaces the active objects, and
-// the offsets of an outline; "VekAR4.TMP" the outline pieces that are kept and joined.
-inline constexpr const char* kLineStyleResultFile = kTurnedPathFile;
-inline constexpr const char* kOutlinePiecesFile = kCentredPathFile;
-// A mirrored text line is rendered into "VekAR4.TMP" and read back contour by contour to
-// be written reversed; the part of a contour beyond one block goes to "VekAR3.TMP".
-inline constexpr const char* kMirroredTextFile = kCentredPathFile;
-inline constexpr const char* kMirroredTextSpillFile = kTurnedPathFile;
-
-// The DXF import: the geometry the reader writes ("VekAR3.TMP"), its text lines
-// ("VekAR2.TMP", 160-byte TTextLine records), its dash patterns ("Linetype.TMP", 54-byte
-// records), the flattened drawing ("VekAR1.TMP") and the pen group being closed
-// ("VekAR4.TMP"); the text lines wait in "VekAR10.TMP" while the contours are closed.
-inline constexpr const char* kDxfVectorFile = kTurnedPathFile;
-inline constexpr const char* kDxfTextFile = kScratchFile;
+// The DXF import uses "VekAR3" (kDxfVectorFile), "VekAR2" (kDxfTextFile, 160-byte TTextLine
+// records), "VekAR1" (kDxfFlatFile), "VekAR4" (kDxfGroupFile) and "VekAR10"
+// (kDxfTextParkingFile), and its dash patterns (54-byte records) in this file.
 inline constexpr const char* kDxfLineTypeFile = "Linetype.TMP";
-inline constexpr const char* kDxfFlatFile = kActiveObjectsFile;
-inline constexpr const char* kDxfGroupFile = kCentredPathFile;
-inline constexpr const char* kDxfTextParkingFile = "VekAR10.TMP";
-// The SOR import: the records read from the program ("VekAR2.TMP").
-inline constexpr const char* kSorImportFile = kScratchFile;
 
 // ---- 2D work files (9-byte records, no head) -------------------------------------------------
 
@@ -85,9 +222,6 @@ inline constexpr const char* kSorImportFile = kScratchFile;
 inline constexpr const char* kHatchSourceFile = "VekH2R0.H2R";
 inline constexpr const char* kHatchLinesFile = "VekH2R1.H2R";
 inline constexpr const char* kHatchBandFile = "HELP.TMP";
-// The hatching of a vector file assembles its new contents (lines, then the former
-// records) in the file of the connected corner pieces before it replaces the file.
-inline constexpr const char* kHatchAssemblyFile = kOffsetCornerPiecesFile;
 
 // ---- Sign texts and object properties ---------------------------------------------------------
 

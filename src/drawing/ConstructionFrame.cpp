@@ -324,7 +324,7 @@ void TakeLastContourAsActive() {
         CloseFileChecked(layer);
         return;
     }
-    const std::string buffer = WorkFolder + kActiveObjectsFile;
+    const std::string buffer = WorkFilePath(kActiveObjectsFile);
     TFileVar target;
     AssignFileChecked(target, buffer);
     RewriteFileChecked(target, sizeof(TVectorRecord));
@@ -529,8 +529,8 @@ void WriteConstructionPointZ(uint8_t opCode, float z, float x, float y) {
 
 Hook<void(const std::string& fileName, uint8_t flags, bool& closed)> FreehandLineHook;
 
-// Code 107: a freehand stroke (drawn and smoothed) into "VekAR1.TMP", then appended to the
-// layer as the contour that starts at the layer's present end.
+// Code 107: a freehand stroke (drawn and smoothed) into kActiveObjectsFile, then appended to
+// the layer as the contour that starts at the layer's present end.
 void DrawFreehandLine() {
     if (!FreehandLineHook.IsFilled()) {
         ShowCommandNotAvailable("DrawFreehandLine");
@@ -538,7 +538,7 @@ void DrawFreehandLine() {
     }
     TConstructionState& s = Construction;
     bool closed = false;
-    const std::string stroke = WorkFolder + kActiveObjectsFile;
+    const std::string stroke = WorkFilePath(kActiveObjectsFile);
     FreehandLineHook(stroke, kFreehandFlags, closed);
     s.ContourStartIndex = FileRecordCount();
     TFileVar f;

@@ -80,7 +80,7 @@ void RunConstructionCommand(const std::string& layerFile, uint16_t code);
 void InitConstructionState();
 // True (and NoOpenContour := true) for the codes that may start on an empty layer.
 bool IsAllowedOnEmptyFile(uint16_t code);
-// The records from ContourStartIndex on move into a new "VekAR1.TMP" (drawn in colour
+// The records from ContourStartIndex on move into a new kActiveObjectsFile (drawn in colour
 // 12), the layer is cut there and ActiveBufferInUse := 1. Nothing for an empty file, an
 // index at or past the end, or a file of 9-byte records.
 void TakeLastContourAsActive();

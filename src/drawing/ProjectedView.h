@@ -3,7 +3,7 @@
 // positive angles), giving (xr, yr), and shown at the world point
 // (xr, yr cos tilt - z sin tilt). The 3D views of paths and layers draw through a
 // TProjectedView and its pen operations; the projected lines can also be recorded as a
-// flat drawing in "VekAR2.TMP" (op 11 a move, op 10 a line, Z 0).
+// flat drawing in kScratchFile (op 11 a move, op 10 a line, Z 0).
 //
 // Also here: the box of the bounds turned by both angles (DrawProjectedBox), lines in
 // height colours (DrawHeightColouredLine) and the turning of a point by two angles.
@@ -52,7 +52,7 @@ struct THeightLineRecord {
 // Starts a projected drawing of the bounds: pens by the plate colour, ZLevel 10000, the
 // angles (degrees), line mode when lineChar is 'J', the base box in colour 11 and the
 // origin mark; fitView sets the view to the projected box (unless recording), record
-// rewrites "VekAR2.TMP" and records the pen operations into it.
+// rewrites kScratchFile and records the pen operations into it.
 void BeginProjectedView(const TExtentsPair& bounds, TProjectedView& view, float rotationDeg, float tiltDeg,
                         char lineChar, bool fitView, bool record);
 // The world point of (x, y, z) in the view.

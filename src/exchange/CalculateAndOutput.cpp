@@ -295,7 +295,9 @@ void ExportMultiple() {
     TOutputScreen screen;
     if (copies > 1) {
         screen = PrepareOutputScreen();
-        const std::string copiesFile = WorkFilePath(kTurnedPathFile);
+        // The copies wait in a file the calculation leaves alone (it writes mirrored text
+        // lines through kMirroredTextSpillFile).
+        const std::string copiesFile = WorkFilePath(kExportCopiesFile);
         CreateEmptyFile(copiesFile);
         CalcErrorCode = 0;
         // A cancelled or failed copy ends the series (the tool questions are not asked again).

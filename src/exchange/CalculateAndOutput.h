@@ -1,10 +1,10 @@
 // Calculate and output: before anything is exported, printed or written as an NC program,
 // the paths and sign texts of the chosen layers are gathered into the active-object buffer
-// "VekAR1.TMP" (WriteTextObjectsAsPaths in tool mode) and handed to the export menu, the
+// kActiveObjectsFile (WriteTextObjectsAsPaths in tool mode) and handed to the export menu, the
 // printout, the NC output or the hand-over to the control program.
 //
 // Each command is one pass: the active objects go back into their layer first, the
-// calculated paths live in "VekAR1.TMP" while the output runs and are cleared at the end.
+// calculated paths live in kActiveObjectsFile while the output runs and are cleared at the end.
 // The toolbar mode, menu bar flags, side menu and view are restored on every path that got
 // past the layer choice.
 //
@@ -49,7 +49,7 @@ TLayerList ParseTypedLayerList(const std::string& typed, uint8_t maxLayer);
 // projection workspace (0x47), the sign workspace and the navigator (7).
 void CalculateAndOutput(uint8_t flags);
 // For kind 7 with the path-conversion switch set and no error: the calculated paths
-// snapped and converted to arcs ("VekAR2.TMP" then replaces "VekAR1.TMP").
+// snapped and converted to arcs (kScratchFile then replaces kActiveObjectsFile).
 void SmoothOutputPaths(uint8_t kind);
 // The warning when nothing could be calculated (messages 42, 3151 or 3152, 3153 and the
 // caption of the command).

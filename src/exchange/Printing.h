@@ -49,7 +49,7 @@ struct TPrintPage {
     int32_t DpiX = 0, DpiY = 0;
 };
 
-// Prints "VekAR1.TMP" (nothing for fewer than 2 records): the settings form, the print
+// Prints kActiveObjectsFile (nothing for fewer than 2 records): the settings form, the print
 // dialog, then the page.
 void PrintDrawing();
 // Prints the file at 1:1 from the page's lower left corner; nothing when the file holds at

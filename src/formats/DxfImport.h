@@ -1,6 +1,6 @@
-// The DXF import (command 3026): a DXF drawing read by ReadDxfFile into "VekAR3.TMP"
-// (geometry), "VekAR2.TMP" (text lines) and "Linetype.TMP" (dash patterns), its curves
-// flattened into "VekAR1.TMP", dashed by its line types, optionally closed and oriented
+// The DXF import (command 3026): a DXF drawing read by ReadDxfFile into kDxfVectorFile
+// (geometry), kDxfTextFile (text lines) and "Linetype.TMP" (dash patterns), its curves
+// flattened into kDxfFlatFile, dashed by its line types, optionally closed and oriented
 // pen by pen, distributed into the layer files (DXF layer n on layer n mod (MaxLayer + 1),
 // the layer names optionally becoming the tool names) and its texts appended to the sign
 // text "HS01.TMP" (at most 4000 lines there; a warning names the limit when it is reached).
@@ -24,13 +24,13 @@ void ImportDxf();
 // The import of one file; askClose asks message 3721 before the contours are closed. An
 // empty name does nothing.
 void ImportDxfFile(const std::string& name, bool askClose);
-// "VekAR1.TMP" dashed by "Linetype.TMP" (deleted afterwards). With fewer than two line
+// kDxfFlatFile dashed by "Linetype.TMP" (deleted afterwards). With fewer than two line
 // types the file stays as it is. A pattern runs on across segments and contours.
 void ApplyLineTypes();
-// The point records of "VekAR1.TMP" joined and oriented pen group by pen group; the pen
-// and name records stay in front of their group. "VekAR2.TMP" is kept aside meanwhile.
+// The point records of kDxfFlatFile joined and oriented pen group by pen group; the pen
+// and name records stay in front of their group. kDxfTextFile is kept aside meanwhile.
 void CloseImportedContours();
-// The text lines of "VekAR2.TMP" appended to "HS01.TMP", each on layer mod (MaxLayer + 1)
+// The text lines of kDxfTextFile appended to "HS01.TMP", each on layer mod (MaxLayer + 1)
 // with an empty frame. Stops at 4000 lines with message 3724.
 void AppendImportedTextLines();
 

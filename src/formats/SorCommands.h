@@ -1,6 +1,6 @@
 // The SOR import (command 3022) and export (command 3118).
 //
-// The import reads a program with ReadSorProgram into "VekAR2.TMP" and appends its records
+// The import reads a program with ReadSorProgram into kSorImportFile and appends its records
 // to the layer files: records before the first tool change go to the current layer, after
 // "WZ n" to layer n mod MaxLayer (layer 0 when only one layer is in use). The title is
 // shown in the status area (message 284), a reader error in an error box; a program that

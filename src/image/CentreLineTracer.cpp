@@ -363,7 +363,7 @@ void RunCentreLineTracer(int32_t factor, int32_t firstScreenRow, bool reduced, f
         return;
     }
     TFileVar scan;
-    AssignFileChecked(scan, WorkFolder + kScanFile);
+    AssignFileChecked(scan, WorkFilePath(kScanFile));
     ResetFileChecked(scan, 1, 2);
     if (!scan.IsOpen()) return;
     const int64_t scanBytes = FileSizeOf(scan);
@@ -381,7 +381,7 @@ void RunCentreLineTracer(int32_t factor, int32_t firstScreenRow, bool reduced, f
     }
 
     TFileVar swap, out;
-    AssignFileChecked(swap, WorkFolder + kScanWorkFile);
+    AssignFileChecked(swap, WorkFilePath(kScanWorkFile));
     RewriteFileChecked(swap, static_cast<uint16_t>(layout.BlockBytes));
     AssignFileChecked(out, target);
     RewriteFileChecked(out, sizeof(TVectorRecord));

@@ -54,7 +54,7 @@ constexpr double kLargestFitZoom = 4;  // ZoomToScan never magnifies more
 // The widest display row its header can describe.
 constexpr int32_t kWidestDisplayRow = 65535;
 
-std::string ScanFilePath() { return WorkFolder + kScanFile; }
+std::string ScanFilePath() { return WorkFilePath(kScanFile); }
 
 bool IsInk(const uint8_t* row, int32_t pixel) { return (row[pixel >> 3] & (0x80 >> (pixel & 7))) != 0; }
 

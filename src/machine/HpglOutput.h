@@ -66,7 +66,7 @@ bool EditVhfOutputOptions();
 bool EditZuend2DOptions();
 
 // Arc fitting of dialects 4, 9 and 14: with an arc tolerance above 0 (section 0) the input
-// is converted into "VekAR2.TMP", which is then the job's input.
+// is converted into kScratchFile, which is then the job's input.
 void FitArcsForHpgl(std::string& input);
 // The job's records of ops 10, 11, 12 and 27 turned half about the origin, in a copy
 // (kHpglNegatedFile) that becomes the job's input; the caller's file is not touched.

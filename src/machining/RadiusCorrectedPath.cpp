@@ -59,14 +59,6 @@ Hook<void(const std::string& source, const std::string& target)> CopyJobFileHook
 
 namespace {
 
-constexpr const char* kFinishingFile = "VekAR3.TMP";
-constexpr const char* kSurfaceRawFile = "VekAR2.TMP";
-constexpr const char* kOffset2DFile = "VekAR8.TMP";
-constexpr const char* kHatchFile = "VekAR9.TMP";
-constexpr const char* kRingFile = "VekAR10.TMP";
-// The engine's result is connected under the name of the file it offset.
-constexpr const char* kThinnedStem = "VekAR1";
-
 constexpr int16_t kPreviewPen = 12;
 constexpr float kThinTolerance = 0.01f;
 constexpr float kThinMinimum = 0.0001f;
@@ -132,16 +124,16 @@ void Clear(TCamJobRecord& job, const TToolRecord& tool, TSpecialCuttingRecord& s
     switch (job.ClearingMethod) {
         case 1:
             if (!Available(HatchContoursHook.IsFilled(), "HatchContours")) return;
-            CopyVectorFile(WorkFilePath(kFinishingFile), WorkFilePath(kHatchFile), kCopyReplace, 0);
-            HatchContoursHook(kHatchFile, FrameFileName(), inside, spacing, angle, PlateRect, pen);
+            CopyVectorFile(WorkFilePath(kCorrectedFinishingFile), WorkFilePath(kCorrectedHatchFile), kCopyReplace, 0);
+            HatchContoursHook(kCorrectedHatchFile, FrameFileName(), inside, spacing, angle, PlateRect, pen);
             if (CalcErrorCode != 0 || !Available(LinkContoursInsideHook.IsFilled(), "LinkContoursInside")) return;
-            LinkContoursInsideHook(kHatchFile, layer, finishing, spacing, pen, linkAlways, true);
+            LinkContoursInsideHook(kCorrectedHatchFile, layer, finishing, spacing, pen, linkAlways, true);
             TakeLinkingStatus();
             return;
         case 2:
             if (!Available(HatchContoursAltHook.IsFilled(), "HatchContoursAlt")) return;
-            CopyVectorFile(WorkFilePath(kFinishingFile), WorkFilePath(kHatchFile), kCopyReplace, 0);
-            HatchContoursAltHook(kHatchFile, layer, FrameFileName(), inside, spacing, angle, PlateRect, pen);
+            CopyVectorFile(WorkFilePath(kCorrectedFinishingFile), WorkFilePath(kCorrectedHatchFile), kCopyReplace, 0);
+            HatchContoursAltHook(kCorrectedHatchFile, layer, FrameFileName(), inside, spacing, angle, PlateRect, pen);
             return;
         case 3: {
             if (!Available(PocketWithRingsHook.IsFilled(), "PocketWithRings")) return;
@@ -154,12 +146,12 @@ void Clear(TCamJobRecord& job, const TToolRecord& tool, TSpecialCuttingRecord& s
             frame.X2 = std::max(x2 + distance, px2);
             frame.Y2 = std::max(y2 + distance, py2);
             const float step = (1.0f - overlap / 100.0f) * tip;
-            CreateEmptyFile(WorkFilePath(kRingFile));
+            CreateEmptyFile(WorkFilePath(kCorrectedRingFile));
             TSpecialCuttingParams params = ToSectionLayout(special);
-            PocketWithRingsHook(kRingFile, FrameFileName(), inside != 0, distance, radius, step, distance, params, frame,
-                                pen);
+            PocketWithRingsHook(kCorrectedRingFile, FrameFileName(), inside != 0, distance, radius, step, distance,
+                                params, frame, pen);
             if (CalcErrorCode != 0 || !Available(LinkContoursInsideHook.IsFilled(), "LinkContoursInside")) return;
-            LinkContoursInsideHook(kRingFile, layer, finishing, 2.0f * radius, pen, linkAlways, false);
+            LinkContoursInsideHook(kCorrectedRingFile, layer, finishing, 2.0f * radius, pen, linkAlways, false);
             TakeLinkingStatus();
             return;
         }
@@ -196,7 +188,7 @@ bool DropLeadingRecords(const std::string& name, int32_t first) {
 void RecordJob(const TCamJobRecord& job, bool headerWritten, int32_t headerStart) {
     std::string queueFile = MakeJobQueueFileName(1);
     FindFreeJobQueueFileName(queueFile);
-    CopyJobFileHook(WorkFilePath(kActiveObjectsFile), WorkFolder + queueFile);
+    CopyJobFileHook(WorkFilePath(kActiveObjectsFile), WorkFilePath(queueFile));
     EnsureJobDatabase();
     int32_t position = 0;
     WriteJobEntry(position, kJobKeyContourMilling, queueFile, &job, sizeof job, true);
@@ -270,8 +262,8 @@ void ClampCamJobRecord(TCamJobRecord& job) {
 }
 
 // Stage 1: the checks of tool and offset. Stage 2: the contours thinned and turned, the
-// engine. Stage 3: the finishing path into "VekAR3.TMP". Stage 4: the clearing into the
-// layer. Stage 5: the finishing path after it.
+// engine. Stage 3: the finishing path into kCorrectedFinishingFile. Stage 4: the clearing
+// into the layer. Stage 5: the finishing path after it.
 void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtentsPair2D& extents) {
     TSpecialCuttingRecord special{};
     ReadSpecialCuttingRecord(special);
@@ -297,26 +289,26 @@ void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtents
     if (CalcErrorCode == 0)
         OffsetContoursTestSeam(kActiveObjectsFile, side, distance, job.RoundingAngle * kDegrees, kMaxCornerAngle);
     ClearStatusLine();
-    CreateEmptyFile(WorkFilePath(kFinishingFile));
+    CreateEmptyFile(WorkFilePath(kCorrectedFinishingFile));
 
     const auto pen = static_cast<uint16_t>(GetPenColour(job.Layer));
     if (CalcErrorCode == 0) {
         if (surfacePath) {
             SetDrawMode(platform::R2_COPYPEN, PlateColour);
-            WriteOffsetResult("", kSurfaceRawFile, side, distance, radius, 0.0f, 0, kNoPreview, kCloseness);
+            WriteOffsetResult("", kCorrectedSurfaceFile, side, distance, radius, 0.0f, 0, kNoPreview, kCloseness);
             if (CalcErrorCode == 0 && Available(CutPathAtSurfaceHook.IsFilled(), "CutPathAtSurface"))
-                CutPathAtSurfaceHook(WorkFilePath(kSurfaceRawFile), WorkFilePath(kFinishingFile),
+                CutPathAtSurfaceHook(WorkFilePath(kCorrectedSurfaceFile), WorkFilePath(kCorrectedFinishingFile),
                                      job.CorrectionMethod == kCorrection3D,
                                      radius / (radius - tip), tool.FEt, pen);
         } else {
-            OffsetContoursWithRetryTestSeam(kThinnedStem, kOffset2DFile, side, distance, radius, pen);
+            OffsetContoursWithRetryTestSeam(kActiveObjectsFile, kCorrected2DFile, side, distance, radius, pen);
             if (CalcErrorCode == 0)
-                CopyVectorFile(WorkFilePath(kOffset2DFile), WorkFilePath(kFinishingFile), kCopyReplace, 0);
+                CopyVectorFile(WorkFilePath(kCorrected2DFile), WorkFilePath(kCorrectedFinishingFile), kCopyReplace, 0);
         }
     }
 
     TVectorArray finishing{};
-    LoadVectorArray(WorkFilePath(kFinishingFile), finishing);
+    LoadVectorArray(WorkFilePath(kCorrectedFinishingFile), finishing);
     const bool clearingAsked = job.ClearingMethod >= 1 && job.ClearingMethod <= 3;
     if (job.CorrectionMethod == kCorrection3D && clearingAsked)
         ShowWarning(GetMessageText(kMsg3DNoClearing, -39) + "\r\n " + GetMessageText(kMsg3DNoClearing2, -39));

@@ -4,20 +4,20 @@
 // (function code 50.0) into the layer file chosen in the form.
 //
 // The command in order: the active objects (or the current layer with its texts) into
-// "VekAR1.TMP"; the special-data question; the form (AskRadiusCorrectedPathParams); an
-// undo snapshot; the contours oriented by nesting into "VekArZw.TMP"; the header; the
+// kActiveObjectsFile; the special-data question; the form (AskRadiusCorrectedPathParams); an
+// undo snapshot; the contours oriented by nesting into kParkingFile; the header; the
 // worker (GenerateRadiusCorrectedPath); the header finished with the extents and the
 // record count; the job recorded; the source objects kept or removed.
 //
-// The worker, file to file (all in WorkFolder):
-//   "VekArZw.TMP"  the oriented contours (the clipboard's content is lost)
-//   "VekAR1.TMP"   the same thinned, reversed when Direction = Side
-//   "VekAR2.TMP"   the raw offset of the 2D+3D and 3D methods
-//   "VekAR8.TMP"   the offset of the 2D method
-//   "VekAR3.TMP"   the finishing path; loaded whole, it is the boundary of the linking
-//                  and is appended to the layer after the clearing
-//   "VekAR9.TMP"   hatch lines (clearing methods 1 and 2)
-//   "VekAR10.TMP"  rings (clearing method 3)
+// The worker, file to file (all in WorkFolder, core/WorkFiles.h):
+//   kParkingFile             the oriented contours (the clipboard's content is lost)
+//   kActiveObjectsFile       the same thinned, reversed when Direction = Side
+//   kCorrectedSurfaceFile    the raw offset of the 2D+3D and 3D methods
+//   kCorrected2DFile         the offset of the 2D method
+//   kCorrectedFinishingFile  the finishing path; loaded whole, it is the boundary of the
+//                            linking and is appended to the layer after the clearing
+//   kCorrectedHatchFile      hatch lines (clearing methods 1 and 2)
+//   kCorrectedRingFile       rings (clearing method 3)
 // Side and Direction work together: the contours are reversed when Direction equals
 // Side, and the offset goes to side 1 when Direction is 2. Side 1 mills outside the
 // contours, Side 2 inside.
@@ -151,7 +151,7 @@ void ClampCamJobRecord(TCamJobRecord& job);
 // when the tool lacks cutting depth, radius, feeds or number (ValidateToolRecord 31).
 void AskRadiusCorrectedPathParams(TCamJobRecord& job, TToolRecord& tool, uint8_t& exitCode);
 
-// The worker: reads "VekArZw.TMP", writes "VekAR1.TMP" and appends the clearing and
+// The worker: reads kParkingFile, writes kActiveObjectsFile and appends the clearing and
 // the finishing contour to the layer file of job.Layer; extents receives the 2D extents
 // of the oriented contours. Reports its own errors (see above).
 void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtentsPair2D& extents);

@@ -284,19 +284,19 @@ void DrawCross(const Records& contour) {
     LineToWorld(box.X2, box.Y1);
 }
 
-// Offsets the collected contour to the right (x >= 0) or left by |x| into "VekAR10.TMP".
+// Offsets the collected contour to the right (x >= 0) or left by |x| into kPathBuildFile.
 bool OffsetCollectedContour(TConversion& c, const Records& contour, float x) {
     const uint8_t side = x >= 0 ? 1 : 0;
     const float d = std::fabs(x);
     SaveRecords(WorkFilePath(kScratchFile), contour);
     const float w = std::max(OffsetTolerance(PlateRect, d), d + 0.03f);
     CalcErrorCode = -1;
-    CreateEmptyFile(WorkFilePath("VekAR10.TMP"));
-    ReduceContourPoints(WorkFilePath(kScratchFile), WorkFilePath("VekAR9.TMP"), 0, 0.0001f, -1, w, 0.0002f);
-    if (GetRecordCount(WorkFilePath("VekAR9.TMP")) < 3) CalcErrorCode = kErrContourNoData;
+    CreateEmptyFile(WorkFilePath(kPathBuildFile));
+    ReduceContourPoints(WorkFilePath(kScratchFile), WorkFilePath(kThinnedContoursFile), 0, 0.0001f, -1, w, 0.0002f);
+    if (GetRecordCount(WorkFilePath(kThinnedContoursFile)) < 3) CalcErrorCode = kErrContourNoData;
     if (CalcErrorCode <= 0) {
-        OffsetContours(WorkFilePath("VekAR9.TMP"), side, w, kRoundingAngle, kPi);
-        if (CalcErrorCode <= 0) WriteOffsetResult("VekAR2", "VekAR10.TMP", side, w, d, 0, 1, c.colour, 1);
+        OffsetContours(WorkFilePath(kThinnedContoursFile), side, w, kRoundingAngle, kPi);
+        if (CalcErrorCode <= 0) WriteOffsetResult("", kPathBuildFile, side, w, d, 0, 1, c.colour, 1);
     }
     if (CalcErrorCode >= 2) {
         ShowWarning(Msg(kMsgOffsetError) + FormatInteger(CalcErrorCode, 4));
@@ -304,7 +304,7 @@ bool OffsetCollectedContour(TConversion& c, const Records& contour, float x) {
         return false;
     }
     CalcErrorCode = 0;
-    return GetRecordCount(WorkFilePath("VekAR10.TMP")) > 1;
+    return GetRecordCount(WorkFilePath(kPathBuildFile)) > 1;
 }
 
 TDepthPassParams PassParams(const TConversion& c, const TToolRecord& tool, float step) {
@@ -338,14 +338,14 @@ void MachineContourWithTool(TConversion& c, const Records& contour, uint8_t side
     const TMachiningProperties& s = c.section35;
     if (std::fabs(distance) <= 0.01f) {
         SaveRecords(WorkFilePath(kScratchFile), contour);
-        CreateEmptyFile(WorkFilePath("VekAR10.TMP"));
+        CreateEmptyFile(WorkFilePath(kPathBuildFile));
         TDepthPassParams p = PassParams(c, tool, step);
         p.LeadLength = 0;
         p.Mode = 'E';
         p.StayDown = IsClosed(contour) ? 1 : 0;
         p.LeadSide = side;
-        WriteDepthPasses(WorkFilePath(kScratchFile), "", WorkFilePath("VekAR10.TMP"), p);
-        PutFile(c, WorkFilePath("VekAR10.TMP"));
+        WriteDepthPasses(WorkFilePath(kScratchFile), "", WorkFilePath(kPathBuildFile), p);
+        PutFile(c, WorkFilePath(kPathBuildFile));
         return;
     }
     const float e = distance * (1 + tool.Sof / 100);
@@ -356,7 +356,7 @@ void MachineContourWithTool(TConversion& c, const Records& contour, uint8_t side
     char mode = 'E';
     if (tool.Sof > 0) {
         const uint8_t s2 = distance >= 0 ? 1 : 0;
-        WriteOffsetResult("VekAR2", "VekAR11.TMP", s2, OffsetTolerance(PlateRect, std::fabs(e)), std::fabs(distance), 0, 1,
+        WriteOffsetResult("", kTextFinishingFile, s2, OffsetTolerance(PlateRect, std::fabs(e)), std::fabs(distance), 0, 1,
                           c.colour, 1);
         mode = 'L';
     }
@@ -372,7 +372,7 @@ void MachineContourWithTool(TConversion& c, const Records& contour, uint8_t side
     p.TabAngle = s.Values47[0];
     p.TabWidth = s.Values47[1] + 2 * a;
     p.TabHeight = s.Values47[2];
-    WriteDepthPasses(WorkFilePath("VekAR10.TMP"), mode == 'L' ? WorkFilePath("VekAR11.TMP") : "",
+    WriteDepthPasses(WorkFilePath(kPathBuildFile), mode == 'L' ? WorkFilePath(kTextFinishingFile) : "",
                      WorkFilePath(kScratchFile), p);
     PutFile(c, WorkFilePath(kScratchFile));
 }
@@ -390,20 +390,20 @@ void MachinePocket(TConversion& c, Records contour, float r) {
     }
     char mode = 'E';
     if (tool.Sof > 0) {
-        WriteOffsetResult("VekAR2", "VekAR11.TMP", 0, OffsetTolerance(PlateRect, std::fabs(e)), r, 0, 1, c.colour, 1);
+        WriteOffsetResult("", kTextFinishingFile, 0, OffsetTolerance(PlateRect, std::fabs(e)), r, 0, 1, c.colour, 1);
         mode = 'L';
     }
     const float a = mode == 'L' ? r : -r;
-    RotateContourStart(WorkFilePath("VekAR10.TMP"));
-    HatchVectorFile(WorkFilePath("VekAR10.TMP"), static_cast<int16_t>(c.colour), 1.4f * tool.FrS);
+    RotateContourStart(WorkFilePath(kPathBuildFile));
+    HatchVectorFile(WorkFilePath(kPathBuildFile), static_cast<int16_t>(c.colour), 1.4f * tool.FrS);
     CreateEmptyFile(WorkFilePath(kScratchFile));
     TDepthPassParams p = PassParams(c, tool, step);
     p.FinalDepth = tool.FEt * (1 - tool.Sof / 100);
     p.LeadLength = e - a;
     p.Mode = mode;
-    p.StayDown = GetContoursTurnSense(WorkFilePath("VekAR10.TMP")) ? 1 : 0;
+    p.StayDown = GetContoursTurnSense(WorkFilePath(kPathBuildFile)) ? 1 : 0;
     p.LeadSide = 1;
-    WriteDepthPasses(WorkFilePath("VekAR10.TMP"), mode == 'L' ? WorkFilePath("VekAR11.TMP") : "",
+    WriteDepthPasses(WorkFilePath(kPathBuildFile), mode == 'L' ? WorkFilePath(kTextFinishingFile) : "",
                      WorkFilePath(kScratchFile), p);
     PutFile(c, WorkFilePath(kScratchFile));
 }

@@ -16,7 +16,8 @@
 // CalcErrorCode afterwards: 1 cancelled (a tool question, Escape); 100 the target holds no
 // record. Nothing is written to the target after a cancel.
 //
-// Work files in WorkFolder: "VekAR2.TMP", "VekAR9.TMP", "VekAR10.TMP", "VekAR11.TMP".
+// Work files in WorkFolder (core/WorkFiles.h): kScratchFile, kThinnedContoursFile,
+// kPathBuildFile, kTextFinishingFile, and those of the offset and hatch engines.
 #pragma once
 
 #include <cstdint>

@@ -62,10 +62,10 @@ std::string ProgramNameOf(const std::string& ncFileName) {
 // Steps 3 and 5 of the pass: the dialect's preprocessing of the path file and its questions.
 void PreparePathAndAsk(TNcGeneratorState& s) {
     if (s.Dialect == 46) {
-        const std::string turned = WorkFolder + kTurnedPathFile;
+        const std::string turned = WorkFilePath(kTurnedPathFile);
         if (TurnPathForDialect46(s.PathFileName, turned)) s.PathFileName = turned;
     } else if (s.Dialect == 55 && s.ParamBlock.RotaryCentring == 1 && s.RotaryActive) {
-        const std::string centred = WorkFolder + kCentredPathFile;
+        const std::string centred = WorkFilePath(kCentredPathFile);
         if (AddRotaryCentringRecords(s.PathFileName, centred, s.RotaryFactor)) s.PathFileName = centred;
     }
     HideSoftwareCursor();
@@ -84,8 +84,8 @@ void FinishPass(const TNcGeneratorState& s) {
         if (!s.ToolLifeNoteShown) SleepMs(kTurnedViewMs);
         RedrawInRect(s.InputPathFileName, PlateRect, 1);
     }
-    CreateEmptyFile(WorkFolder + kScratchFile);
-    CreateEmptyFile(WorkFolder + kTurnedPathFile);
+    CreateEmptyFile(WorkFilePath(kScratchFile));
+    CreateEmptyFile(WorkFilePath(kTurnedPathFile));
 }
 
 // Puts the written temporary where it belongs (see the header); true for a whole program.

@@ -6,7 +6,7 @@
 //   refusal of a dialect outside 0..112 or whose program start is not built (nothing is
 //   written); the copy of section 14; the set-up of TNcGeneratorState (rotary constants,
 //   start values, dialect values, numbering, rotary letters); the dialect's preprocessing
-//   of the path (46 turned into "VekAR3.TMP", 55 centred on the rotary axis); the
+//   of the path (46 turned into kTurnedPathFile, 55 centred on the rotary axis); the
 //   questions of dialects 12 and 31; the NC file opened; the turret options of dialect
 //   32; then survey, preamble, main loop, program end and the last flush.
 //
@@ -22,7 +22,7 @@
 //     the whole program; an earlier file of the name itself stays; result false.
 // A caller hands a program over to a controller only on true.
 //
-// Work files: "VekAR2.TMP" and "VekAR3.TMP" are left empty at the end of every pass that
+// Work files: kScratchFile and kTurnedPathFile are left empty at the end of every pass that
 // ran (not deleted).
 #pragma once
 

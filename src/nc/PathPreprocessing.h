@@ -65,7 +65,7 @@ bool AddRotaryCentringRecords(const std::string& sourceFile, const std::string& 
 // for an arc-fitting tolerance (section 0 at 27) of 0 or less, and while
 // FitArcsToPolylinesHook is empty. Otherwise the path is copied to kSnappedPathFile and
 // snapped there (step 0.0001 mm for dialects 25, 26, 45, 81, else 0.001 mm), the arcs are
-// fitted into "VekAR2.TMP" and PathFileName names that file. A fitting stopped by Escape
+// fitted into kScratchFile and PathFileName names that file. A fitting stopped by Escape
 // (CalcErrorCode 1 afterwards) sets Stopped: the file holds only part of the path.
 void FitArcsBeforeNcOutput(TNcGeneratorState& state);
 

@@ -533,7 +533,8 @@ void Show3DCurrentLayer() {
 }
 
 void Show3DProjectedPaths(uint8_t mode) {
-    if (Show3DLayerView(kView3DInteractive | kView3DPLayerFiles)) RedrawInRect(WorkFilePath(kScratchFile), PlateRect, mode);
+    if (Show3DLayerView(kView3DInteractive | kView3DPLayerFiles))
+        RedrawInRect(WorkFilePath(kProjectionSourceFile), PlateRect, mode);
 }
 
 void Show3DReliefPaths() {

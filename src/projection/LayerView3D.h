@@ -6,8 +6,8 @@
 // Flags of a call:
 //   0x01  the user spans a zoom rectangle; the view keeps it instead of fitting
 //   0x0E  the file set: 2 PLayer files 0..15, 4 layer files 0..MaxLayer, 6 the current
-//         layer file, 8 "VekAR1.TMP", 0 WLayer files 0..15; other values name no file
-//   0x10  the projected lines are recorded into "VekAR2.TMP"
+//         layer file, 8 kActiveObjectsFile, 0 WLayer files 0..15; other values name no file
+//   0x10  the projected lines are recorded into kScratchFile
 //   0x20  curtains instead of lines
 //   0x40  interactive: the 3D view dialog in a loop
 //   0x80  the fixed view of the previews (tilt 60, rotation 30, no dialog)

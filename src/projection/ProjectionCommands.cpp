@@ -43,10 +43,6 @@ constexpr int16_t kMsgCutDepth = 243;
 constexpr int16_t kMsgRadius = 244;
 constexpr int16_t kMsgToolOption = 2059;
 constexpr const char* kProjectionToolName = "HProjekt";
-// The lift pass's working file.
-constexpr const char* kLiftWorkFile = "VekAR3.TMP";
-// The copy of a PLayer file projected again.
-constexpr const char* kAgainSourceFile = kActiveObjectsFile;
 
 constexpr uint32_t kLiftBlock = 5000;
 constexpr uint32_t kProjectBlock = 300;
@@ -128,7 +124,7 @@ void AskProjectionTool(bool again, TProjectionRecord& record, int count, uint8_t
         WaitMouseButtonsUp();
         return;
     }
-    if (record.SourceMode != kSourcesDrawing || HasToolHeader(WorkFilePath(kScratchFile))) {
+    if (record.SourceMode != kSourcesDrawing || HasToolHeader(WorkFilePath(kProjectionSourceFile))) {
         record.ClearanceHeight = 0.0f;
         record.CutDepth = 0.0f;
         record.ToolRadius = 0.0f;
@@ -161,7 +157,7 @@ void AddLiftMoves(const std::string& fileName, float startDepth, float liftZ) {
     if (GetFileSizeBytes(fileName) < 14) return;
     TFileVar in;
     if (!OpenForReading(in, fileName)) return;
-    const std::string workName = WorkFilePath(kLiftWorkFile);
+    const std::string workName = WorkFilePath(kProjectionLiftFile);
     TFileVar out;
     AssignFileChecked(out, workName);
     RewriteFileChecked(out, sizeof(TVectorRecord));
@@ -215,7 +211,7 @@ void ApplyLiftToSources(TProjectionRecord& record, bool again) {
     if (record.LiftEnabled == 0) return;
     const float liftZ = -record.LiftHeight;
     if (record.SourceMode == kSourcesDrawing) {
-        AddLiftMoves(again ? PLayerFileName(0) : WorkFilePath(kScratchFile), record.CutDepth, liftZ);
+        AddLiftMoves(again ? PLayerFileName(0) : WorkFilePath(kProjectionSourceFile), record.CutDepth, liftZ);
     } else if (record.SourceMode == kSourcesWorkLayers) {
         for (int i = 0; i < kProjectionLayerCount; ++i)
             AddLiftMoves(again ? PLayerFileName(i) : WLayerFileName(i), record.CutDepth, liftZ);
@@ -259,7 +255,7 @@ bool ProjectionSourcesExist(bool again, uint8_t mode) {
         return false;
     };
     if (again) return anyOf(PLayerFileName);
-    if (mode == kSourcesDrawing) return FileOrMatchExists(WorkFilePath(kScratchFile));
+    if (mode == kSourcesDrawing) return FileOrMatchExists(WorkFilePath(kProjectionSourceFile));
     if (mode == kSourcesWorkLayers) return anyOf(WLayerFileName);
     return false;
 }
@@ -356,7 +352,7 @@ void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionK
     TProjectionRun run;
     if (!again) record.ZMax = 0.0f;
     record.PLayerMaker = kPLayersByProjection;
-    const std::string againSource = WorkFilePath(kAgainSourceFile);
+    const std::string againSource = WorkFilePath(kProjectAgainFile);
     // Projects the PLayer file again from its copy, or creates it empty when missing.
     auto projectAgain = [&](const std::string& target, float depth) {
         if (FileOrMatchExists(target)) {
@@ -373,7 +369,7 @@ void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionK
         if (again) {
             projectAgain(target, depth);
         } else {
-            const std::string sources = WorkFilePath(kScratchFile);
+            const std::string sources = WorkFilePath(kProjectionSourceFile);
             if (HasToolHeader(sources))
                 CreateEmptyFile(target);
             else

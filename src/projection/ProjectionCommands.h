@@ -54,7 +54,7 @@ void EditProjectionToolValues(TProjectionToolValues& values, int count, bool wit
 void ApplyLiftToSources(TProjectionRecord& record, bool again);
 // Turns the 2D contours of a file into 3D paths: op 10 becomes op 12 at the current
 // depth (op 156 changes it), and between two contours the path lifts to liftZ. Files
-// under 14 bytes stay as they are. The file is rewritten through "VekAR3.TMP".
+// under 14 bytes stay as they are. The file is rewritten through kProjectionLiftFile.
 void AddLiftMoves(const std::string& fileName, float startDepth, float liftZ);
 
 // Writes the first 12 records of the tool header of tool toolNumber with the
@@ -64,7 +64,7 @@ void AddLiftMoves(const std::string& fileName, float startDepth, float liftZ);
 void WriteProjectionToolHeader(int16_t toolNumber, bool rewrite, const std::string& fileName, float radius,
                                float clearance, float depth, float functionCode);
 
-// again: any PLayer file 0..15 exists; else mode 'H': "VekAR2.TMP" exists; mode 'W':
+// again: any PLayer file 0..15 exists; else mode 'H': kProjectionSourceFile exists; mode 'W':
 // any WLayer file 0..15 exists; other modes: false.
 bool ProjectionSourcesExist(bool again, uint8_t mode);
 

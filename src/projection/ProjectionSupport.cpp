@@ -89,7 +89,7 @@ void PrepareProjectionSources(uint8_t mode) {
     SetViewWindow(PlateRect);
     FillPlateRect();
     DrawPlate(false);
-    const std::string sources = WorkFilePath(kScratchFile);
+    const std::string sources = WorkFilePath(kProjectionSourceFile);
     if (mode == kSourcesDrawing) {
         ConvertTextLayersToPaths(sources, CurrentLayer);
     } else if (mode == kSourcesWorkLayers) {
@@ -223,7 +223,7 @@ void ShowProjectedPreview() {
 
 void RedrawProjectionSources(uint8_t mode) {
     if (mode == kSourcesDrawing)
-        DrawVectorFile(WorkFilePath(kScratchFile), platform::R2_COPYPEN, GetPenColour(CurrentLayer), 0);
+        DrawVectorFile(WorkFilePath(kProjectionSourceFile), platform::R2_COPYPEN, GetPenColour(CurrentLayer), 0);
     else
         RedrawAllLayers(0x01);
     SetCopyMode();

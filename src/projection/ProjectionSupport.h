@@ -4,12 +4,13 @@
 // the kind's display (corner panel, top and side section panels around the plate), the
 // readout of the largest projected Z and the relief Z-origin setting.
 //
-// Files, all in WorkFolder, all of 13-byte vector records:
-//   "VekAR2.TMP"      the sources in mode 'H': the current layer's drawing, texts as outlines
-//   "WLayer<n>.TMP"   the sources in mode 'W': the computed paths of work layer n (0..15)
-//   "PLayer<n>.TMP"   the results: mode 'H' writes PLayer 0, mode 'W' PLayer n from WLayer n
-//   "VekAR1.TMP"      working copy of a PLayer file while it is projected again
-//   "VekAR3.TMP"      working file of the lift pass (projection/ProjectionCommands.h)
+// Files, all in WorkFolder, all of 13-byte vector records (core/WorkFiles.h):
+//   kProjectionSourceFile  the sources in mode 'H': the current layer's drawing, texts as
+//                          outlines
+//   "WLayer<n>.TMP"        the sources in mode 'W': the computed paths of work layer n (0..15)
+//   "PLayer<n>.TMP"        the results: mode 'H' writes PLayer 0, mode 'W' PLayer n from WLayer n
+//   kProjectAgainFile      working copy of a PLayer file while it is projected again
+//   kProjectionLiftFile    working file of the lift pass (projection/ProjectionCommands.h)
 #pragma once
 
 #include <cstdint>
@@ -41,8 +42,8 @@ struct TPanelRect {
 // then PrepareProjectionSources (SourceMode).
 void LoadProjectionRecord(TProjectionRecord& record);
 // Shows the plate alone, then builds the sources: mode 'H' converts the current layer
-// with its texts into "VekAR2.TMP"; mode 'W' draws the work layers and empties
-// "VekAR2.TMP".
+// with its texts into kProjectionSourceFile; mode 'W' draws the work layers and empties
+// kProjectionSourceFile.
 void PrepareProjectionSources(uint8_t mode);
 // The settings form (workspace code 15): steps, lift pass, lift height and source mode.
 // Cancel restores the record; otherwise it is stored and, after a change of the source
@@ -70,7 +71,7 @@ void ClearSideSectionPanel(const TPanelRect& panel);
 void ShowKindPicture(const std::string& bitmapName);
 // Code 8799: the fixed 3D view of the PLayer files in the corner panel.
 void ShowProjectedPreview();
-// Mode 'H': "VekAR2.TMP" in the current layer's pen colour; mode 'W': the work layers;
+// Mode 'H': kProjectionSourceFile in the current layer's pen colour; mode 'W': the work layers;
 // then the plate outline in colour 12.
 void RedrawProjectionSources(uint8_t mode);
 

@@ -1,4 +1,4 @@
-// Loading the active objects "VekAR1.TMP" into a record buffer for the relief tools, with
+// Loading the active objects kActiveObjectsFile into a record buffer for the relief tools, with
 // the box of the records.
 //
 // A buffer holds at most kActiveObjectsBufferRecords records; a file of more is cut there
@@ -22,7 +22,7 @@ inline constexpr int32_t kActiveObjectsBufferRecords = 100000;
 // The warning of a buffer filled to its limit.
 inline constexpr int16_t kMsgTooManyRecords = 1097;
 
-// Reads up to 100,000 records of "VekAR1.TMP" into records (resized to what was read);
+// Reads up to 100,000 records of kActiveObjectsFile into records (resized to what was read);
 // count is that number. When 100,000 were read message 1097 is shown.
 void LoadActiveObjects(std::vector<TVectorRecord>& records, int32_t& count);
 // The box of the first n records: empty (X1 = Y1 = 100000, X2 = Y2 = -100000) when n is

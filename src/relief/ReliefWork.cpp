@@ -162,7 +162,7 @@ std::string GetReliefSnapshotName(int32_t property) {
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, property);
     std::string number(digits, ec == std::errc() ? end : digits);
     if (number.size() < 6) number.insert(0, 6 - number.size(), '0');
-    return WorkFolder + "RO" + number + ".TMR";
+    return WorkFilePath("RO" + number + ".TMR");
 }
 
 // ---- Opening and cells -----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "core/QuietFiles.h"
 #include "core/RecordFiles.h"
 #include "core/TurningSense.h"
+#include "core/WorkFiles.h"
 #include "reliefmill/MachiningPatterns.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/ContourZones.h"

@@ -8,9 +8,9 @@
 // the pattern is laid over the group's extents (widened by 0.01 mm), clipped to the group's
 // contours and appended to the target. G then joins pieces whose gap is below the distance.
 //
-// Work files (WorkFolder): "VekAR6.TMP" the contours, then in group order; "VekAR7.TMP" the
-// oriented contours; "VekAR9.TMP" the pattern of one group; "VekAR10.TMP" it split at the
-// contours.
+// Work files (WorkFolder, core/WorkFiles.h): kGuideContourFile the contours, then in group
+// order; kGuideOrientedFile the oriented contours; kGuideGroupFile the pattern of one group;
+// kGuideSplitFile it split at the contours.
 //
 // ReliefStatus: 2 for a contour file of 3 records or fewer (no pattern, the target is left
 // as it was). CalcErrorCode above 0 (grouping or clipping) stops the group loop.
@@ -24,10 +24,6 @@
 
 namespace zevo {
 
-inline constexpr const char* kGuideContourFile = "VekAR6.TMP";
-inline constexpr const char* kGuideOrientedFile = "VekAR7.TMP";
-inline constexpr const char* kGuideGroupFile = "VekAR9.TMP";
-inline constexpr const char* kGuideSplitFile = "VekAR10.TMP";
 // The status of a contour file too short for a pattern.
 inline constexpr int16_t kReliefStatusNoContours = 2;
 

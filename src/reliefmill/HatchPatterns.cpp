@@ -95,8 +95,8 @@ void HatchInsideContours(const std::string& contourFile, char letter, float step
     DeleteFileQuiet(Work(kHatchLinesFile));
 }
 
-// The boundary contours oriented by nesting into "VekAR11.TMP" (reversed when byte 20 of
-// the cutting job is set), "VekAR10.TMP" empty.
+// The boundary contours oriented by nesting into kReliefOrientedFile (reversed when byte 20 of
+// the cutting job is set), kReliefRingFile empty.
 void PrepareRings(const std::string& contourFile, const TSpecialCuttingParams& cuttingJob) {
     CreateEmptyFileQuiet(Work(kReliefRingFile));
     CreateEmptyFileQuiet(Work(kReliefOrientedFile));

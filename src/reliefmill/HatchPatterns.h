@@ -7,12 +7,13 @@
 //   r s       slanted lines falling (r) or rising (s) by one step across the box
 // and the joining of one-way lines into one back-and-forth path after the drop.
 //
-// Output: "VekAR1.TMP" (WorkFolder), 13-byte TVectorRecords with Z 0, op 11 line starts
-// and op 10 line-tos. Every generator empties it first, so a failed generator never
-// leaves the pattern of an earlier pass behind.
+// Output: kReliefPatternFile (WorkFolder, core/WorkFiles.h), 13-byte TVectorRecords with Z
+// 0, op 11 line starts and op 10 line-tos. Every generator empties it first, so a failed
+// generator never leaves the pattern of an earlier pass behind.
 //
-// Work files: "VekH2R0.H2R" and "VekH2R1.H2R" (the hatch engine's 9-byte files), deleted
-// afterwards; "VekAR10.TMP" and "VekAR11.TMP" (the rings).
+// Work files: kHatchSourceFile and kHatchLinesFile (the hatch engine's 9-byte files),
+// deleted afterwards; kReliefRingFile (the rings) and kReliefOrientedFile (the oriented
+// boundary contours the rings start from).
 //
 // Errors:
 //   GenerateHatchPattern: a hatch error sets ReliefStatus 1 and stops the second hatch.
@@ -30,11 +31,6 @@
 
 namespace zevo {
 
-// The pattern file of the relief passes.
-inline constexpr const char* kReliefPatternFile = "VekAR1.TMP";
-// The rings of the ring clearing, and the oriented boundary contours they start from.
-inline constexpr const char* kReliefRingFile = "VekAR10.TMP";
-inline constexpr const char* kReliefOrientedFile = "VekAR11.TMP";
 // The colour in which the clearing patterns are drawn while they are made.
 inline constexpr int16_t kReliefPatternPen = 12;
 

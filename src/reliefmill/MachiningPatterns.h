@@ -33,7 +33,7 @@ void GenerateEllipseSpiral(char letter, char direction, const std::string& targe
                            float maxX, float maxY, float step);
 
 // k: circles about the centre up to 1.415 x half the larger side, clipped to the rectangle
-// afterwards (through the scratch file "VekAR2.TMP", or "VekAR3.TMP" when the target is
+// afterwards (through the scratch file kScratchFile, or kTurnedPathFile when the target is
 // the scratch file itself); t: concentric rectangles, each its own line.
 void GenerateConcentricPattern(char letter, char direction, const std::string& target, float minX, float minY,
                                float maxX, float maxY, float step);

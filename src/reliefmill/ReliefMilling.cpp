@@ -39,7 +39,6 @@ constexpr uint8_t kReliefRedraw = 7;
 constexpr uint16_t kStatusBack = 261;
 constexpr uint16_t kStatusText = 274;
 constexpr int16_t kReliefStatusEscape = 1;
-constexpr const char* kBoundaryFile = "VekArZw.TMP";
 // The path layer ("PLayer<n>.TMP" in WorkFolder) of each pass: first, second, finishing.
 constexpr int kPassLayers[3] = {2, 1, 0};
 
@@ -93,7 +92,7 @@ void ShowFlankAngleWarning() {
 // False when crossings were found (the check reported them).
 bool BoundaryWithoutCrossings(bool anyCrossingLetter) {
     if (!anyCrossingLetter) return true;
-    CheckPathIntersections(WorkFilePath(kBoundaryFile), false, false);
+    CheckPathIntersections(WorkFilePath(kReliefBoundaryFile), false, false);
     return LastPathCheck.Crossings == 0;
 }
 
@@ -140,7 +139,7 @@ char Letter(uint8_t letter) { return static_cast<char>(letter); }
 
 void FirstPass(TPassInputs& in, const TReliefPassRecord& p, const TToolRecord& tool) {
     WriteStatusLine(-1, PassName(0), kStatusBack, kStatusText);
-    BuildFirstPassPaths(in.relief, kBoundaryFile, tool, static_cast<float>(p.StepoverPercent), p.ReduceFlag,
+    BuildFirstPassPaths(in.relief, kReliefBoundaryFile, tool, static_cast<float>(p.StepoverPercent), p.ReduceFlag,
                         ReliefZAbsolute, kOffsetMode, Letter(p.StrategyLetter), Letter(p.DirectionLetter),
                         p.OutlinePercent, GetReliefPathZOffset(), GetRampAngle(), p.LevelCount, in.spiralStep,
                         p.CornerRadius, p.Angle, in.cutting, GetPathTolerance());
@@ -148,7 +147,7 @@ void FirstPass(TPassInputs& in, const TReliefPassRecord& p, const TToolRecord& t
 
 void SecondPass(TPassInputs& in, const TReliefPassRecord& p, const TToolRecord& tool) {
     WriteStatusLine(-1, PassName(1), kStatusBack, kStatusText);
-    BuildSecondPassPaths(in.relief, kBoundaryFile, tool, static_cast<float>(p.StepoverPercent), p.ReduceFlag,
+    BuildSecondPassPaths(in.relief, kReliefBoundaryFile, tool, static_cast<float>(p.StepoverPercent), p.ReduceFlag,
                          ReliefZAbsolute, kOffsetMode, Letter(p.StrategyLetter), Letter(p.DirectionLetter),
                          GetReliefPathZOffset(), GetRampAngle(), p.LevelCount, in.spiralStep, p.CornerRadius, p.Angle,
                          in.cutting, GetPathTolerance());
@@ -157,7 +156,7 @@ void SecondPass(TPassInputs& in, const TReliefPassRecord& p, const TToolRecord& 
 void FinishingPass(TPassInputs& in, const TReliefPasses& s, const TReliefPassRecord& p,
                    const TToolRecord& tool, bool outlineFirst, int32_t levelCount) {
     WriteStatusLine(-1, PassName(2), kStatusBack, kStatusText);
-    BuildFinishingPassPaths(in.relief, kBoundaryFile, tool, static_cast<float>(p.StepoverPercent),
+    BuildFinishingPassPaths(in.relief, kReliefBoundaryFile, tool, static_cast<float>(p.StepoverPercent),
                             s.Passes[1].PassFlag, s.Passes[2].PassFlag, ReliefZAbsolute, kOffsetMode,
                             outlineFirst ? 1 : 0, Letter(p.StrategyLetter), Letter(p.DirectionLetter),
                             p.OutlinePercent,

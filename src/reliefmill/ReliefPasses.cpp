@@ -8,6 +8,7 @@
 #include "core/RecordFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "relief/ToolShapeOffset.h"
 #include "reliefmill/ContourGuidedPatterns.h"
 #include "reliefmill/DepthLevels.h"
@@ -75,7 +76,7 @@ bool ReadPassBoxUnlessFailed(const std::string& reliefFile, PassBox& p) {
 
 bool IsJoinedLetter(char letter) { return letter == 'b' || letter == 'h' || letter == 'v'; }
 
-// The pattern of the letter into "VekAR1.TMP" (emptied first); the ramp angle becomes 90
+// The pattern of the letter into kReliefPatternFile (emptied first); the ramp angle becomes 90
 // for r and s. finishing: R as S and the contour-guided letters.
 void WritePassPattern(const PassBox& p, const std::string& contourFile, char direction, char strategy, float step,
                       float spiralAngleStep, float cornerRadius, float angle, TSpecialCuttingParams& cuttingJob,

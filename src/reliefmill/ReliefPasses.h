@@ -2,8 +2,8 @@
 //
 // A pass turns the relief into its tool-shape offset (relief/ToolShapeOffset.h), writes the
 // tool header into its path layer file, lays the two-dimensional pattern of its strategy
-// letter into "VekAR1.TMP" (reliefmill/MachiningPatterns.h, HatchPatterns.h,
-// ContourGuidedPatterns.h), drops it onto the offset relief into "VekAR2.TMP"
+// letter into kReliefPatternFile (reliefmill/MachiningPatterns.h, HatchPatterns.h,
+// ContourGuidedPatterns.h), drops it onto the offset relief into kDroppedPatternFile
 // (reliefmill/ReliefDrop.h) and appends it in depth levels with ramped entries behind the
 // header (reliefmill/DepthLevels.h).
 //
@@ -22,7 +22,7 @@
 //   k t            GenerateConcentricPattern (inset box)
 //   r s            GenerateSlantedLines falling / rising; machined without ramps
 //   G Q q U u      finishing pass only: GenerateContourGuidedPattern
-// The inset box is the relief box less 0.8 cells on every side. "VekAR1.TMP" is emptied
+// The inset box is the relief box less 0.8 cells on every side. kReliefPatternFile is emptied
 // before every generator: a letter without a pattern, or a generator that fails, leaves
 // no pattern at all (never the one of an earlier pass). The first and second pass make
 // paths only for A B C D E F H I K L M N O P R T V W Y Z a r s z; other letters leave the
@@ -30,7 +30,7 @@
 //
 // Work files (WorkFolder): "SRELAR1.BAK" (the relief copied or reduced for the first and
 // second pass) and "SRELAR1.TMR" (the offset relief), both deleted by the pass;
-// "VekAR1.TMP", "VekAR2.TMP" stay.
+// kReliefPatternFile and kDroppedPatternFile (core/WorkFiles.h) stay.
 //
 // ReliefStatus after a pass: 0 done; otherwise the failure, which the caller shows
 // (TakeReliefOpResult, ShowReliefOpError). A failed tool-shape offset keeps its status (it
@@ -51,7 +51,6 @@ namespace zevo {
 
 inline constexpr const char* kPassReliefCopyFile = "SRELAR1.BAK";
 inline constexpr const char* kPassOffsetReliefFile = "SRELAR1.TMR";
-inline constexpr const char* kDroppedPatternFile = "VekAR2.TMP";
 // The refinement factor of the finishing relief.
 inline constexpr int32_t kRefineFactor = 5;
 

@@ -242,7 +242,7 @@ void SaveReliefSnapshot(int32_t n) {
     if (n <= 0) return;
     const std::string name = GetReliefSnapshotName(n);
     if (name.empty()) return;
-    const std::string run = WorkFolder + kReliefRunSnapshotFile;
+    const std::string run = WorkFilePath(kReliefRunSnapshotFile);
     if (FileExistsPlain(run)) {
         RenameFileReplace(run, name);
     } else {

@@ -12,9 +12,9 @@
 
 namespace zevo {
 
-std::string PropertyFilePath() { return WorkFolder + kPropertyFile; }
-std::string PropertyBackupPath() { return WorkFolder + kPropertyBackupFile; }
-std::string PropertyBlockPath() { return WorkFolder + kPropertyBlockFile; }
+std::string PropertyFilePath() { return WorkFilePath(kPropertyFile); }
+std::string PropertyBackupPath() { return WorkFilePath(kPropertyBackupFile); }
+std::string PropertyBlockPath() { return WorkFilePath(kPropertyBlockFile); }
 
 void ClearPropertyRecord(TPropertyRecord& record) { record = ""; }
 

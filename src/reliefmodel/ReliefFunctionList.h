@@ -70,7 +70,7 @@ void RegisterReliefToolEntries(int16_t op, void (*edit)(), void (*recompute)(int
 
 // ---- Entries ---------------------------------------------------------------------------------
 
-// Re-edits the application whose object is in "VekAR1.TMP".
+// Re-edits the application whose object is in kActiveObjectsFile.
 void EditSelectedReliefFunction();
 // Command 1730: 42 for an empty list, else PickReliefListObject, EditSelectedReliefFunction.
 void EditSelectedReliefFunctionCmd();
@@ -82,17 +82,17 @@ void RecomputeReliefFunctions();
 // ---- Steps -----------------------------------------------------------------------------------
 
 // Picks one application: a click or window copies objects of the relief object file into
-// "VekAR1.TMP"; with Control the nearest tagged object of any layer is looked for, and
+// kActiveObjectsFile; with Control the nearest tagged object of any layer is looked for, and
 // when it lies in another layer, that layer becomes the relief layer (SwitchReliefLayer)
 // and nothing is picked.
 void PickReliefListObject();
-// "VekAR1.TMP" cut after its first object; that object drawn in colour 12.
+// kActiveObjectsFile cut after its first object; that object drawn in colour 12.
 void KeepFirstActiveObject();
 // The layer's file becomes the relief object file, the relief flat and rebuilt from its
 // applications; ReliefListPosition := 0.
 void SwitchReliefLayer(uint16_t layer);
 // The next application from record `position` of the relief object file into
-// "VekAR1.TMP" (drawn in colour 12); n its property number, 0 when none is left.
+// kActiveObjectsFile (drawn in colour 12); n its property number, 0 when none is left.
 // position moves behind the consumed records.
 void TakeNextReliefObject(int32_t& position, int32_t& n);
 // The disk question before a recompute of `count` applications; true: stop.

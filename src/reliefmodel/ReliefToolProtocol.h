@@ -17,10 +17,10 @@
 //     -> WriteProperty (tags the object, stores the line, renames "ROSICH.TMR")
 //     -> objects appended to the relief object file (colour 13)
 //     -> WarnReliefRangeLimit, ClearActiveObjects
-//   re-edit (run flag 0; "VekAR1.TMP" holds a copy of the picked object)
+//   re-edit (run flag 0; kActiveObjectsFile holds a copy of the picked object)
 //     kinds check -> ReadProperty(n) or defaults -> dialog loop -> WriteProperty (the
 //     snapshot is dropped, as nothing was computed) -> drawn in colour 13, buffer cleared
-//   recompute (property n, "VekAR1.TMP" holds its object)
+//   recompute (property n, kActiveObjectsFile holds its object)
 //     ReadProperty(n) -> inactive: end -> Resolve -> the stored snapshot merged again, or
 //     InputsReady -> "ROSICH.TMR" deleted -> pen-ups split -> Compute (no drawing)
 //     -> SaveReliefSnapshot(n) (none kept when the compute stopped)
@@ -66,11 +66,11 @@ CombineChoice ApplyCombineModeChoice(int16_t choice, int16_t flags, bool activit
 // The relief object file as a path: ReliefObjectFileName, in WorkFolder when it names no
 // folder.
 std::string ReliefObjectPath();
-// "VekAR1.TMP" emptied, message 82 in status row 1, a beep, then the user picks objects
+// kActiveObjectsFile emptied, message 82 in status row 1, a beep, then the user picks objects
 // of "VekArZw.TMP" into the buffer (click: the nearest contour; drag: a window); they
 // leave that file. No undo snapshot.
 void PickReliefToolObjects();
-// The Z of the first record of "VekAR1.TMP" := 0, so that the object gets a new property
+// The Z of the first record of kActiveObjectsFile := 0, so that the object gets a new property
 // number when its property is stored.
 void ZeroFirstActiveZ();
 

@@ -39,9 +39,6 @@ namespace zevo {
 
 namespace {
 
-constexpr const char* kThinnedFile = "VekAR9.TMP";
-constexpr const char* kOffsetStem = "VekAR9";
-constexpr const char* kOffsetFile = "VekAR10.TMP";
 constexpr const char* kProjectFolder = "PROJECT\\";
 // The engine's side that lies inside a contour oriented by its nesting (outer contours run
 // counter-clockwise, so their inside is on the left).
@@ -227,9 +224,9 @@ void ComputeContourRelief(const std::string& profileFile, uint8_t sharpCorners, 
         OffsetContours(objects, kInsideSide, distance, static_cast<float>(corner), static_cast<float>(kPi));
         const uint16_t pen = draw ? kOffsetPreviewPen : kNoOffsetPreview;
         while (CalcErrorCode <= 0) {
-            WriteOffsetResult(kOffsetStem, kOffsetFile, kInsideSide, distance, d, 0, 1, pen, 1);
+            WriteOffsetResult("", kContourReliefOffsetFile, kInsideSide, distance, d, 0, 1, pen, 1);
             if (CalcErrorCode > 0) break;
-            StampOffsetContours(raster, WorkFilePath(kOffsetFile), rawOf(d), draw);
+            StampOffsetContours(raster, WorkFilePath(kContourReliefOffsetFile), rawOf(d), draw);
             d += step;
             if (d > length) break;
         }
@@ -243,7 +240,7 @@ void ComputeContourRelief(const std::string& profileFile, uint8_t sharpCorners, 
 
 void PrepareContourReliefContours(uint8_t contourMode) {
     const std::string objects = WorkFilePath(kActiveObjectsFile);
-    const std::string thinned = WorkFilePath(kThinnedFile);
+    const std::string thinned = WorkFilePath(kThinnedContoursFile);
     ReduceContourPoints(objects, thinned, kColourReliefHighlight, 0.01f, -1.0f, 1.0f, 0.0001f);
     CreateEmptyFileQuiet(objects);
     OrientContoursByNesting(thinned, objects, 0, 0, 0);

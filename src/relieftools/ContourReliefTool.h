@@ -4,7 +4,7 @@
 //
 // Principle: the offset engine runs once per application, at a distance a little beyond
 // the profile's length L; then for d = step / 4, d + step, ... up to L (step = half the
-// smaller cell size) the offset contours at d are extracted into "VekAR10.TMP" and
+// smaller cell size) the offset contours at d are extracted into kContourReliefOffsetFile and
 // stamped into a 16-bit work raster with the raw height of d. A cell keeps the highest
 // height stamped into it, so the order of the stamps does not matter. Gaps of one or two
 // cells along a row are interpolated; the raster is merged by the combination mode and
@@ -13,8 +13,8 @@
 // Raw height of d: round((H(d) + lower limit) / ZStep), saturated to -32767..32767,
 // H(d) = the end height for d >= L, else the height at index trunc(d / (L / 9999)).
 //
-// Work files: "VekAR1.TMP" the objects, "VekAR9.TMP" the thinned contours of the
-// preparation, "VekAR10.TMP" the offset contours of one distance.
+// Work files: kActiveObjectsFile the objects, kThinnedContoursFile the thinned contours of the
+// preparation, kContourReliefOffsetFile the offset contours of one distance.
 //
 // Errors: the offset engine's numbers (2 .. 14) are shown at once (ReportCalcError) and
 // nothing is merged; the property is stored all the same. A profile that is missing, not
@@ -51,12 +51,12 @@ inline constexpr int64_t kMaxProfileFileBytes = 16 * 1024 * 1024;
 
 // Command 1803 (run flag 1) and the re-edit of the function list (run flag 0).
 void RunContourReliefTool(uint16_t runFlag);
-// Re-applies property n to the relief; "VekAR1.TMP" holds its object.
+// Re-applies property n to the relief; kActiveObjectsFile holds its object.
 void RecomputeContourRelief(int32_t n);
-// Thins "VekAR1.TMP" (through "VekAR9.TMP"), orients its contours by their nesting and,
-// in contour mode 0, reverses them.
+// Thins kActiveObjectsFile (through kThinnedContoursFile), orients its contours by their
+// nesting and, in contour mode 0, reverses them.
 void PrepareContourReliefContours(uint8_t contourMode);
-// The kernel on "VekAR1.TMP": merges into the working relief and writes "ROSICH.TMR".
+// The kernel on kActiveObjectsFile: merges into the working relief and writes "ROSICH.TMR".
 void ComputeContourRelief(const std::string& profileFile, uint8_t sharpCorners, bool draw, float lowerLimit,
                           uint8_t mode);
 

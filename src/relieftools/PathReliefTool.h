@@ -7,7 +7,7 @@
 // Files: the profile work file "SPVERL.TMP" (rewritten by every 16-bit computation), the
 // relief working file (merged), the work snapshot "ROSICH.TMR" and the saved result
 // "RO<nnnnnn>.TMR" of the property, "EIGENSCH.TMP", the relief objects file (the objects
-// appended after a new application) and the active objects "VekAR1.TMP" (after a new
+// appended after a new application) and the active objects kActiveObjectsFile (after a new
 // computation every contour start but the first becomes a pen-up point, so that the
 // selection is one object; cleared at the end).
 //

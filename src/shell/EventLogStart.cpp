@@ -22,7 +22,7 @@ constexpr uint16_t kScreenSectionSize = 120;
 constexpr uint16_t kGeneralSectionSize = 153;
 constexpr size_t kParamLineLength = 80;
 
-std::string LogName() { return WorkFolder + kEventLogFile; }
+std::string LogName() { return WorkFilePath(kEventLogFile); }
 
 float FloatAt(const uint8_t* section, size_t offset) {
     float value = 0;
@@ -95,7 +95,7 @@ void LogFlagParams() {
 void CutEventLog(int keep) {
     const int lines = CountLogLines();
     if (lines <= keep) return;
-    const std::string backup = WorkFolder + kEventLogBackupFile;
+    const std::string backup = WorkFilePath(kEventLogBackupFile);
     RenameFileReplace(LogName(), backup);
     TFileVar in;
     TFileVar out;

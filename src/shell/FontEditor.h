@@ -1,5 +1,5 @@
 // The font editor workspace (command 9911): the user takes one character at a time out of
-// the edited font into the glyph work file "VekAR3.TMP", edits it with the ordinary
+// the edited font into the glyph work file kGlyphWorkFile, edits it with the ordinary
 // drawing commands and stores it back under a code; fonts are chosen, created, imported,
 // exported, scaled, named and shown whole from its side menu (menu block 11).
 //

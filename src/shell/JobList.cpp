@@ -253,7 +253,7 @@ bool ApplyJobOrder(const std::string& fileName, const TJobList& list, int32_t co
         const TJobListEntry& e = list[row];
         out.insert(out.end(), records.begin() + e.StartRecord, records.begin() + e.EndRecord + 1);
     }
-    const std::string scratch = WorkFolder + kScratchFile;
+    const std::string scratch = WorkFilePath(kScratchFile);
     WriteRecords(scratch, out);
     int32_t rebuilt = 0;
     BuildJobList(scratch, check, rebuilt, false);
@@ -303,7 +303,7 @@ void DeleteJobQueueFileOfPath(const std::string& fileName, const TJobListEntry& 
     uint8_t data[128];
     ReadJobEntry(job, key, name, size, data, sizeof data, 40);
     if (key == 0 || name.empty()) return;
-    if (FileOrMatchExists(WorkFolder + name)) DeleteFileIfExists(WorkFolder + name);
+    if (FileOrMatchExists(WorkFilePath(name))) DeleteFileIfExists(WorkFilePath(name));
 }
 
 }  // namespace zevo

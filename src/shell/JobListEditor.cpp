@@ -73,7 +73,7 @@ TPopupPanel PreviewPanel{};
 bool ListChanged = false;
 
 std::string LayerFile() { return CurrentLayerFileName(); }
-std::string ActiveFile() { return WorkFolder + kActiveObjectsFile; }
+std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
 
 void OpenListPanel() {
     ListPanel = TPopupPanel{};

@@ -117,14 +117,14 @@ bool LanguageFilesExist(const std::string& code) {
 
 void SwitchLanguage(const std::string& code) {
     CloseMenuTextFile();
-    if (Present(MenuFileOf(code))) CopyFileBlocks(ProgramFolder + MenuFileOf(code), WorkFolder + kMenuTextFile);
+    if (Present(MenuFileOf(code))) CopyFileBlocks(ProgramFolder + MenuFileOf(code), WorkFilePath(kMenuTextFile));
     OpenMenuTextFile();
     if (Present(MessageFileOf(code))) {
         CloseMessageFile();
-        CopyFileBlocks(ProgramFolder + MessageFileOf(code), WorkFolder + kMessageFile);
+        CopyFileBlocks(ProgramFolder + MessageFileOf(code), WorkFilePath(kMessageFile));
         OpenMessageFile();
     }
-    if (Present(HelpFileOf(code))) CopyFileBlocks(ProgramFolder + HelpFileOf(code), WorkFolder + kHelpTextFile);
+    if (Present(HelpFileOf(code))) CopyFileBlocks(ProgramFolder + HelpFileOf(code), WorkFilePath(kHelpTextFile));
     AfterSwitch();
 }
 
@@ -174,7 +174,7 @@ bool MenuVariantExists(const std::string& suffix) { return Present(MenuFileOf(su
 
 void ApplyMenuVariant(const std::string& suffix) {
     CloseMenuTextFile();
-    if (MenuVariantExists(suffix)) CopyFileBlocks(ProgramFolder + MenuFileOf(suffix), WorkFolder + kMenuTextFile);
+    if (MenuVariantExists(suffix)) CopyFileBlocks(ProgramFolder + MenuFileOf(suffix), WorkFilePath(kMenuTextFile));
     OpenMenuTextFile();
     ViewEvent = 201;
     AfterSwitch();

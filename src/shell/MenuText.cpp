@@ -83,7 +83,7 @@ void FillBox(int x1, int y1, int x2, int y2, uint16_t colour) {
 
 // ---- The file ------------------------------------------------------------------------
 
-void AssignMenuTextFile() { AssignFileChecked(MenuTextFile, WorkFolder + kMenuTextFile); }
+void AssignMenuTextFile() { AssignFileChecked(MenuTextFile, WorkFilePath(kMenuTextFile)); }
 
 namespace {
 
@@ -91,7 +91,7 @@ namespace {
 // bytes are about a megabyte).
 constexpr int64_t kMostMenuFileBytes = 16 << 20;
 
-std::string AlignedCopyName() { return WorkFolder + kMenuTextAlignedFile; }
+std::string AlignedCopyName() { return WorkFilePath(kMenuTextAlignedFile); }
 
 // The file's lines cut or filled to their records: every line that ends in LF (a CR
 // before it dropped) becomes 40 characters and CR LF; a last line without its end is

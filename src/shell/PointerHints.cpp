@@ -225,7 +225,7 @@ void ShowLayerHint() {
 std::string LayerHintText(int row) {
     constexpr int kLayerCounts = static_cast<int>(sizeof LayerRecordCount / sizeof LayerRecordCount[0]);
     int32_t count = row >= 0 && row < kLayerCounts ? LayerRecordCount[row] : 0;
-    if (row == CurrentLayer && ActiveBufferInUse) count += GetRecordCount(WorkFolder + kActiveObjectsFile);
+    if (row == CurrentLayer && ActiveBufferInUse) count += GetRecordCount(WorkFilePath(kActiveObjectsFile));
     const std::string label = row == CurrentLayer
                                   ? std::string("AktLayer, ")
                                   : GetMessageText(kMsgLayer, -10) + " " + std::to_string(row) + ", ";

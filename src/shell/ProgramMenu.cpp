@@ -48,12 +48,12 @@ void FlipStartScreen() {
 
 bool ResetSettings() {
     if (!AskYesNo(Trimmed(2635, 39) + "\r\n" + Trimmed(1019, 39))) return false;
-    CreateEmptyFile(WorkFolder + kParamStoreFile);
+    CreateEmptyFile(WorkFilePath(kParamStoreFile));
     // The load would take a valid save copy in place of the emptied store: the copies go
     // too, so that the store is rebuilt from the factory settings.
-    CreateEmptyFile(WorkFolder + kParamStoreNewCopyFile);
-    CreateEmptyFile(WorkFolder + kParamStorePreviousFile);
-    CreateEmptyFile(WorkFolder + kSignTextJobFile);
+    CreateEmptyFile(WorkFilePath(kParamStoreNewCopyFile));
+    CreateEmptyFile(WorkFilePath(kParamStorePreviousFile));
+    CreateEmptyFile(WorkFilePath(kSignTextJobFile));
     LoadParamStore();
     RefreshView(2);
     return true;

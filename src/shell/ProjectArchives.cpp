@@ -246,7 +246,7 @@ std::string WindowsNameOfExtracted(const std::string& name) {
 
 int ExtractProjectArchive(const std::string& sourceName) {
     const std::string staging = StagingFolder();
-    const std::string archive = WorkFolder + kProjectArchiveName;
+    const std::string archive = WorkFilePath(kProjectArchiveName);
     RemoveFolderTree(staging);
     uint16_t version = 0;
     ShortString<50> note[4];

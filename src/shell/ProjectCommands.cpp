@@ -115,7 +115,7 @@ void ImportVectorFileNamed(const std::string& fileName, uint8_t mode) {
             opened = ReadSldFile(fileName, mode);
         else
             LoadVectorFileIntoLayers(fileName, kLoadDrawn);
-        DeleteFileIfExists(WorkFolder + kLdpFile);
+        DeleteFileIfExists(WorkFilePath(kLdpFile));
     }
     if (!opened) {
         WriteParamSection(kProjectListSection, list, sizeof list);

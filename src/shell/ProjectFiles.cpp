@@ -271,7 +271,7 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
         ReadParamSection(kToolTableSection, tools.data(), static_cast<uint16_t>(kToolCount * sizeof(TToolRecord)));
         target.Put(tools.data(), static_cast<int64_t>(MaxLayer + 1) * static_cast<int64_t>(sizeof(TToolRecord)));
         header.FrameStart = target.Position();
-        const std::string frameName = WorkFolder + kFrameFile;
+        const std::string frameName = WorkFilePath(kFrameFile);
         if (GetFileSizeBytes(frameName) >= kMinFrameBytes) {
             const std::vector<uint8_t> frame = ReadWholeBytes(frameName);
             target.Put(frame.data(), static_cast<int64_t>(frame.size()));
@@ -322,7 +322,7 @@ std::string UpperAscii(std::string text) {
 // buffer are taken.
 std::vector<std::string> ReadFontList() {
     std::vector<std::string> names;
-    const std::string listName = WorkFolder + kFontListFile;
+    const std::string listName = WorkFilePath(kFontListFile);
     if (!FileOrMatchExists(listName)) return names;
     std::vector<uint8_t> bytes = ReadWholeBytes(listName);
     if (bytes.size() > static_cast<size_t>(kFontListBytes)) bytes.resize(kFontListBytes);
@@ -367,7 +367,7 @@ bool IsFontUsable(const TSldRead& r, const std::string& name) {
     if (GetFileBaseName(name) == " " || name.empty()) return false;
     const std::string upper = UpperAscii(name);
     if (std::find(r.fontList.begin(), r.fontList.end(), upper) == r.fontList.end()) return false;
-    return GetFileSizeBytes(WorkFolder + name) >= kMinFontFileBytes;
+    return GetFileSizeBytes(WorkFilePath(name)) >= kMinFontFileBytes;
 }
 
 // Makes the font of a text line one that exists, asking the user for another one when
@@ -587,7 +587,7 @@ void ReadFrameRecords(TSldRead& r) {
     int64_t taken = 0;
     if (length > 0 && r.ReadAt(r.sections.FrameStart, bytes.data(), static_cast<int32_t>(length))) taken = length;
     TFileVar frame;
-    AssignFileChecked(frame, WorkFolder + kFrameFile);
+    AssignFileChecked(frame, WorkFilePath(kFrameFile));
     RewriteFileChecked(frame, 1);
     if (frame.IsOpen()) {
         int32_t written = 0;

@@ -121,7 +121,7 @@ constexpr uint8_t kPageItemMove = 0x72;
 constexpr uint8_t kObjectItem = 0x11;
 constexpr uint8_t kObjectItemGrey = 0x13;
 
-std::string ObjectFile() { return WorkFilePath(kScratchFile); }
+std::string ObjectFile() { return WorkFilePath(kReliefObjectFile); }
 std::string ResultFile(int n) { return PLayerFileName(n); }
 
 bool ReliefPresent() { return ReliefFilePresent(ReliefFileName); }

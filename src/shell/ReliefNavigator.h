@@ -3,12 +3,12 @@
 // page of five steps (import, filter, mirror and rotate, mill, output), then loops over
 // commands like the other workspaces until a code of 9998 or more arrives. The loop also
 // runs the relief editing commands (through the relief command entry) and the object menu
-// (8760), which places a vector object ("VekAR2.TMP") over the relief and projects it onto
+// (8760), which places a vector object (kReliefObjectFile) over the relief and projects it onto
 // the relief surface into "PLayer0.TMP".
 //
-// Files: the relief working file (ReliefFileName; a relief is present when it holds more
-// than its header), the object file "VekAR2.TMP" (present above 26 bytes, an extents pair),
-// the result files "PLayer0.TMP" ... "PLayer15.TMP".
+// Files: the relief working file (ReliefFileName; a relief is present when it holds more than
+// its header), the object file kReliefObjectFile (present above 26 bytes, an extents pair), the
+// result files "PLayer0.TMP" ... "PLayer15.TMP".
 #pragma once
 
 #include <cstdint>

@@ -75,7 +75,7 @@ constexpr TDiscardRow kDiscardRows[] = {
     {kNewScan, 2424},       {kNewFirstFiftyTools, 2649},
 };
 
-bool ReliefFileHoldsRelief() { return GetFileSizeBytes(WorkFolder + ReliefFileName) > kEmptyReliefFileSize; }
+bool ReliefFileHoldsRelief() { return GetFileSizeBytes(WorkFilePath(ReliefFileName)) > kEmptyReliefFileSize; }
 
 bool FileHoldsData(const char* name) { return GetFileSizeBytes(WorkFilePath(name)) > 0; }
 

@@ -103,7 +103,7 @@ void ResetChannels();
 // Toolbar buttons cleared and laid out, the side menu emptied; unless flags hold 0x02 the
 // menu bar of block 0 and the side menu of block 2.
 void ResetMenus(uint8_t flags);
-// Creates the missing work files empty ("VekAR1.TMP", "VekAR2.TMP", "RELAR0.TMR",
+// Creates the missing work files empty (kActiveObjectsFile, kScratchFile, "RELAR0.TMR",
 // "EIGENSCH.TMP", "RAHMEN.TMP", "HS01.TMP", "HS07.TMP", "VekArZw.TMP" and the layer files
 // 0 ... MaxLayer); existing files keep their contents.
 void EnsureWorkFiles();

@@ -9,10 +9,8 @@
 
 namespace zevo {
 
-// In the font editor "VekAR3.TMP" holds the character being edited (glyph coordinates,
-// millimetres); "VekAR4.TMP" is its scratch file.
-inline constexpr const char* kGlyphWorkFile = kTurnedPathFile;
-inline constexpr const char* kGlyphScratchFile = kCentredPathFile;
+// In the font editor kGlyphWorkFile (core/WorkFiles.h) holds the character being edited
+// (glyph coordinates, millimetres); kGlyphScratchFile is its scratch file.
 
 // Loaded values: 1 = the named font is loaded and may be edited; anything else (255 at
 // start) = no font.

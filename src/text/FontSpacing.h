@@ -9,7 +9,7 @@
 // Both rebuild the font in a file beside it (".HLP" for the spacing pass, ".NEU" for the
 // scaling pass; the wide glyph form, text/GlyphCoding.h) that replaces the font file only
 // when it was written whole; a failed pass leaves the font, its ".BAK" copy and the
-// current header as they were. Work file: "VekAR3.TMP" (kGlyphWorkFile) holds the
+// current header as they were. Work file: kGlyphWorkFile holds the
 // character being processed.
 //
 // Errors: no font in FontEditorState: message 390 in an error box; file errors set

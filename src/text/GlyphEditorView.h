@@ -1,6 +1,6 @@
 // The font editor's view of one character: a fixed drawing sheet in character millimetres
 // (x -3 to 24, y -5 to 15.4) with guide lines, a dot grid, the origin and a title line, and
-// the character being edited ("VekAR3.TMP", kGlyphWorkFile) drawn with its contour starts,
+// the character being edited (kGlyphWorkFile) drawn with its contour starts,
 // direction arrows and curve kinds, as it will be cut.
 //
 // State read and written: FontEditorState (text/FontEditorState.h); the title stores the

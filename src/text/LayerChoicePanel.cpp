@@ -60,7 +60,7 @@ int32_t LayerCount(const TLayerChoicePanel& p, int layer) {
     int32_t count = LayerRecordCount[layer];
     if (layer == CurrentLayer && ActiveBufferInUse != 0 &&
         (p.Kind == 0 || p.Kind == 1 || p.Kind == 4 || p.Kind == 6))
-        count += std::max<int32_t>(0, GetRecordCount(WorkFolder + kActiveObjectsFile));
+        count += std::max<int32_t>(0, GetRecordCount(WorkFilePath(kActiveObjectsFile)));
     return count;
 }
 

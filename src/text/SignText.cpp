@@ -29,7 +29,7 @@ void ResetSignTextState() {
     CurrentTextLineNumber = 1;
 }
 
-std::string SignTextFileName() { return WorkFolder + kSignTextFile; }
+std::string SignTextFileName() { return WorkFilePath(kSignTextFile); }
 
 bool OpenSignTextFile(TFileVar& f) {
     const std::string name = SignTextFileName();
@@ -135,7 +135,7 @@ void ResetSignText() {
         CloseFileChecked(f);
     }
     CurrentTextLineNumber = 1;
-    CreateEmptyFile(WorkFolder + kScratchFile);
+    CreateEmptyFile(WorkFilePath(kScratchFile));
     SetDefaultTextLine(CurrentTextLine);
     ClearTextLineFrame(CurrentTextLineFrame);
 }
@@ -535,7 +535,7 @@ bool CopyActiveTextLines(const std::string& source, const std::string& target) {
 }
 
 void PackTextLines() {
-    const std::string copy = WorkFolder + kSignTextCopyFile;
+    const std::string copy = WorkFilePath(kSignTextCopyFile);
     bool dropped = false;
     const int32_t errorBefore = CalcErrorCode;
     const bool whole = CopyActiveLines(SignTextFileName(), copy, dropped);

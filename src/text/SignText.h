@@ -148,7 +148,7 @@ void LoadSignParams();
 // of "HS01.TMP" (created when missing). False when the write fell short.
 bool PutSignParams(TSignParams& header, int16_t n);
 // A new, empty sign text: "HS01.TMP" holds only the header (frame and margins taken
-// from the plate again, no lines), "VekAR2.TMP" is emptied, the current line becomes
+// from the plate again, no lines), kScratchFile is emptied, the current line becomes
 // the default line and its frame is cleared.
 void ResetSignText();
 // Empties the four lines of the file note in SignParams and writes the header.

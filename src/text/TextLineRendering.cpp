@@ -258,7 +258,7 @@ void PutRecords(uint8_t channel, const TVectorRecord* records, uint16_t count) {
     WriteChannel(channel, count, written);
 }
 
-// The contours of the rendered line in "VekAR4.TMP" written to the output channel, each
+// The contours of the rendered line in kMirroredTextFile written to the output channel, each
 // one backwards: a contour is collected from the end of a block-sized buffer towards its
 // start, full buffers go to the spill file, and a finished contour is written as the
 // buffer's part and then the spilled blocks from the last to the first.
@@ -314,14 +314,14 @@ void SetOpenError() {
 
 void OutputMirrored(const TSignParams& header, const TTextLine& line, const TTextLineFrame& frame, uint8_t channel) {
     uint8_t rendered = 0;
-    OpenChannel(WorkFolder + kMirroredTextFile, 2, rendered, 2);
+    OpenChannel(WorkFilePath(kMirroredTextFile), 2, rendered, 2);
     if (rendered == 0) {
         SetOpenError();
         return;
     }
     RenderTextGlyphs(header, line, frame, rendered);
     uint8_t spill = 0;
-    OpenChannel(WorkFolder + kMirroredTextSpillFile, 2, spill, 2);
+    OpenChannel(WorkFilePath(kMirroredTextSpillFile), 2, spill, 2);
     if (spill == 0) {
         SetOpenError();
         CloseChannel(rendered);

@@ -48,12 +48,12 @@ void MeasureTextLine(const TSignParams& header, TTextLine& line, float& height, 
 // for an empty or damaged text or a LineWidth of 0.
 void RenderTextGlyphs(const TSignParams& header, const TTextLine& line, const TTextLineFrame& frame,
                       uint8_t channel);
-// The entry for every user: renders the line (RenderTextGlyphs) and leaves the caller's
-// record as it was. Kind 'T' is laid out again as 'V' first, so that the frame fits the
-// text as it is compressed. A mirrored line (WidthFactor below 0) written to a channel gets
-// every contour reversed, so that it keeps the turning sense of normal text; the mirrored
-// records go through "VekAR4.TMP", long contours through "VekAR3.TMP". When these cannot
-// be opened nothing is written to the channel and CalcErrorCode is set.
+// The entry for every user: renders the line (RenderTextGlyphs) and leaves the caller's record
+// as it was. Kind 'T' is laid out again as 'V' first, so that the frame fits the text as it is
+// compressed. A mirrored line (WidthFactor below 0) written to a channel gets every contour
+// reversed, so that it keeps the turning sense of normal text; the mirrored records go through
+// kMirroredTextFile, long contours through kMirroredTextSpillFile. When these cannot be opened
+// nothing is written to the channel and CalcErrorCode is set.
 void OutputTextLine(const TSignParams& header, TTextLine& line, const TTextLineFrame& frame, uint8_t channel);
 
 }  // namespace zevo

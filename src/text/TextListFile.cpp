@@ -14,7 +14,7 @@ namespace zevo {
 
 namespace {
 
-std::string ListFileName() { return WorkFolder + kTextListFile; }
+std::string ListFileName() { return WorkFilePath(kTextListFile); }
 
 int64_t RecordOffset(int32_t index) { return kSignParamsSize + int64_t{index} * kTextLineRecordSize; }
 

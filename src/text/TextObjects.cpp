@@ -92,7 +92,7 @@ void GetTextObjectsBounds(int16_t layer, TExtentsPair2D& pair) {
         if (count > 0) {
             RecordBufferHold buffer;
             uint8_t channel = 0;
-            OpenChannel(WorkFolder + kScratchFile, 2, channel, 2);
+            OpenChannel(WorkFilePath(kScratchFile), 2, channel, 2);
             for (int32_t k = 1; k <= count; ++k) {
                 LineRecord record{};
                 uint16_t read = 0;
@@ -119,7 +119,7 @@ void GetTextObjectsBounds(int16_t layer, TExtentsPair2D& pair) {
                 if (k % kEscapeEveryLines == 0 && EscapePressed()) break;
             }
             if (channel != 0) CloseChannel(channel);
-            GetFileBoundsPair2D(WorkFolder + kScratchFile, true, pair);
+            GetFileBoundsPair2D(WorkFilePath(kScratchFile), true, pair);
         }
         if (f.IsOpen()) CloseFileChecked(f);
     }

@@ -25,7 +25,7 @@ bool AskTextIntoGraphic();
 // The 2D extents of the text objects of a layer (negative: of all layers): the empty pair
 // (InitBounds2D) without sign text; all zero, op bytes included, when lines exist but none
 // takes part; otherwise the union of the frames of the straight lines and the outlines of
-// the lines on arcs. The outlines of the arc lines are written into "VekAR2.TMP", which
+// the lines on arcs. The outlines of the arc lines are written into kScratchFile, which
 // is created anew whenever the sign text has lines. Escape after every seventh line ends
 // the walk with the lines seen so far. Fills TextObjectsBoundsHook (ui/ZoomCommands.h).
 void GetTextObjectsBounds(int16_t layer, TExtentsPair2D& pair);

@@ -154,7 +154,7 @@ void ConvertTextLayersToPaths(const std::string& target, int16_t layer, bool pen
 }
 
 void ConvertActiveTextToPaths() {
-    const std::string active = WorkFolder + kActiveObjectsFile;
+    const std::string active = WorkFilePath(kActiveObjectsFile);
     if (ActiveBufferInUse && GetRecordCount(active) > 1) {
         WriteStatusLine(0, GetMessageText(kMsgKeepingActive, -39), kColourWhite, kColourBlack);
         return;

@@ -41,9 +41,9 @@ extern Hook<void(const std::string& textFile, const std::string& target, const T
 // text lines, into target (created anew), in plain mode.
 void ConvertTextLayersToPaths(const std::string& target, int16_t layer, bool penRecords = false);
 
-// Before a machining command: when objects are active ("VekAR1.TMP" holds more than one
+// Before a machining command: when objects are active (kActiveObjectsFile holds more than one
 // record) status text 3738 and they are kept; otherwise ActiveBufferInUse := 0, status
-// text 3737, and the current layer with its texts into "VekAR1.TMP". A buffer of one
+// text 3737, and the current layer with its texts into kActiveObjectsFile. A buffer of one
 // record or none then: warning 42 and CalcErrorCode 1.
 void ConvertActiveTextToPaths();
 

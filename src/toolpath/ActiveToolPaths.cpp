@@ -39,10 +39,6 @@ namespace zevo {
 
 namespace {
 
-constexpr const char* kThinnedFile = "VekAR9.TMP";
-constexpr const char* kThinnedStem = "VekAR9";
-constexpr const char* kOrientedFile = "VekAR3.TMP";
-constexpr const char* kPathFile = "VekAR10.TMP";
 constexpr int16_t kThinPen = 7;
 constexpr int16_t kOffsetPen = 8;
 constexpr uint16_t kPreviewPen = 13;
@@ -65,13 +61,13 @@ std::string Work(const char* name) { return InWorkFolder(name); }
 
 bool HaveActiveObjects() { return FileOrMatchExists(Work(kActiveObjectsFile)); }
 
-// Thins the active objects into "VekAR9.TMP" for the engine.
+// Thins the active objects into kThinnedContoursFile for the engine.
 void ThinActiveObjects(const TSpecialCuttingParams& p, float factor) {
-    ReduceContourPoints(Work(kActiveObjectsFile), Work(kThinnedFile), kThinPen, kThinTolerance,
+    ReduceContourPoints(Work(kActiveObjectsFile), Work(kThinnedContoursFile), kThinPen, kThinTolerance,
                         -static_cast<float>(p.Bytes20[1]), factor, 0.0f);
 }
 
-// Draws the engine's raw result ("VekAR6.TMP") in the colour (the plate colour erases it).
+// Draws the engine's raw result (kOffsetPointFile) in the colour (the plate colour erases it).
 void DrawEngineResult(uint16_t colour) {
     RecordReader in(sizeof(TOffsetRecord), 1024);
     if (!in.Open(Work(kOffsetPointFile))) return;
@@ -235,21 +231,21 @@ bool MakeToolPathFromActive(uint8_t flags, float radius) {
         frame.Y1 = std::min(ey1 - radius, py1);
         frame.X2 = std::max(ex2 + radius, px2);
         frame.Y2 = std::max(ey2 + radius, py2);
-        CopyVectorFile(Work(kActiveObjectsFile), Work(kPathFile), kCopyReplace | kCopyDraw, pen);
-        AppendOffsetRings(kActiveObjectsFile, kPathFile, FrameFileName(), p, OffsetTolerance(PlateRect, radius),
+        CopyVectorFile(Work(kActiveObjectsFile), Work(kPathBuildFile), kCopyReplace | kCopyDraw, pen);
+        AppendOffsetRings(kActiveObjectsFile, kPathBuildFile, FrameFileName(), p, OffsetTolerance(PlateRect, radius),
                           radius, radius, kRingsOnRightSide, frame, pen);
         if (CalcErrorCode == 0) {
-            LinkContoursInsideFile(kPathFile, layer, kActiveObjectsFile, radius, pen, LinkRingsAlways(p) != 0,
+            LinkContoursInsideFile(kPathBuildFile, layer, kActiveObjectsFile, radius, pen, LinkRingsAlways(p) != 0,
                                    false);
             done = LinkingSucceeded();
         }
     } else {
-        CreateEmptyFile(Work(kPathFile));
-        OffsetContourFile(kActiveObjectsFile, kPathFile, kOffsetPen, radius, p);
+        CreateEmptyFile(Work(kPathBuildFile));
+        OffsetContourFile(kActiveObjectsFile, kPathBuildFile, kOffsetPen, radius, p);
         if (CalcErrorCode == 0) {
             done = true;
             if (flags & kToolPathWithContours) done = AppendActiveObjectsTo(layer, pen);
-            if (done) done = CopyVectorFile(Work(kPathFile), layer, kCopyDraw, pen);
+            if (done) done = CopyVectorFile(Work(kPathBuildFile), layer, kCopyDraw, pen);
         }
     }
     if (CalcErrorCode != 0) done = false;
@@ -272,11 +268,11 @@ bool OffsetActiveToLayer(float radius) {
     ThinActiveObjects(p, tolerance);
     ClearStatusLine();
     bool done = false;
-    if (GetRecordCountQuiet(Work(kThinnedFile)) > 0) {
+    if (GetRecordCountQuiet(Work(kThinnedContoursFile)) > 0) {
         ReliefSetDrawMode(platform::R2_COPYPEN, kPreviewPen);
-        OffsetContoursTestSeam(kThinnedFile, 1, tolerance, p.Values0[0] * kDegrees, static_cast<float>(kPi));
+        OffsetContoursTestSeam(kThinnedContoursFile, 1, tolerance, p.Values0[0] * kDegrees, static_cast<float>(kPi));
         if (CalcErrorCode == 0) {
-            WriteOffsetResult(kThinnedStem, kScratchFile, 1, tolerance, radius, 0.0f, 1, kPreviewPen, 1);
+            WriteOffsetResult("", kScratchFile, 1, tolerance, radius, 0.0f, 1, kPreviewPen, 1);
             if (CalcErrorCode == 0)
                 done = AppendRecords(CurrentLayerFileName(), LayerOffsetRecords(Work(kScratchFile)),
                                      CurrentLayerPen());
@@ -299,11 +295,11 @@ bool OffsetActiveToLayerByTool(uint8_t flags) {
 bool OffsetActiveWithConfirm(float radius) {
     const TSpecialCuttingParams p = ReadSpecialCuttingParams();
     ThinActiveObjects(p, radius);
-    if (GetRecordCountQuiet(Work(kThinnedFile)) <= 0) {
+    if (GetRecordCountQuiet(Work(kThinnedContoursFile)) <= 0) {
         ReportCalcError();
         return false;
     }
-    OffsetContoursTestSeam(kThinnedFile, 1, radius, p.Values0[0] * kDegrees, static_cast<float>(kPi / 5));
+    OffsetContoursTestSeam(kThinnedContoursFile, 1, radius, p.Values0[0] * kDegrees, static_cast<float>(kPi / 5));
     if (CalcErrorCode != 0) {
         ReportCalcError();
         return false;
@@ -337,17 +333,17 @@ bool OffsetActiveOrientedToLayer(bool keepDirection, bool sharpCorners, bool kee
     TSpecialCuttingParams p = ReadSpecialCuttingParams();
     RoundingAngleDegrees(p) = sharpCorners ? 20.0f : 160.0f;
     OffsetSide(p) = 1;
-    CreateEmptyFile(Work(kOrientedFile));
-    OrientContoursByNesting(Work(kActiveObjectsFile), Work(kOrientedFile), 0, 0, 1);
-    if (!keepDirection) ReverseAllContours(Work(kOrientedFile), -1);
-    OffsetContourFile(kOrientedFile, kPathFile, kOffsetPen, radius, p);
+    CreateEmptyFile(Work(kOrientedContoursFile));
+    OrientContoursByNesting(Work(kActiveObjectsFile), Work(kOrientedContoursFile), 0, 0, 1);
+    if (!keepDirection) ReverseAllContours(Work(kOrientedContoursFile), -1);
+    OffsetContourFile(kOrientedContoursFile, kPathBuildFile, kOffsetPen, radius, p);
     bool done = false;
     if (CalcErrorCode == 0) {
         const std::string layer = CurrentLayerFileName();
         const uint8_t pen = CurrentLayerPen();
         done = true;
         if (keepSource) done = AppendActiveObjectsTo(layer, pen);
-        if (done) done = AppendRecords(layer, ReadRecords(Work(kPathFile)), pen);
+        if (done) done = AppendRecords(layer, ReadRecords(Work(kPathBuildFile)), pen);
     }
     ReportCalcError();
     return done;
@@ -357,7 +353,7 @@ void OffsetActiveWithDepth(uint8_t side, float maxAngle, float distance) {
     if (!HaveActiveObjects() || distance < kSmallestRadius) return;
     const TSpecialCuttingParams p = ReadSpecialCuttingParams();
     ThinActiveObjects(p, distance);
-    OffsetContoursTestSeam(kThinnedFile, side, OffsetTolerance(PlateRect, distance), p.Values0[0] * kDegrees,
+    OffsetContoursTestSeam(kThinnedContoursFile, side, OffsetTolerance(PlateRect, distance), p.Values0[0] * kDegrees,
                            maxAngle);
     if (CalcErrorCode != 0) {
         ReportCalcError();
@@ -397,7 +393,7 @@ void OffsetActiveWithDepth(uint8_t side, float maxAngle, float distance) {
         for (TVectorRecord& r : out) r.Z /= largest;
 
     RecordWriter w(sizeof(TVectorRecord), kLayerBlockRecords);
-    bool ok = w.Create(Work(kOrientedFile));
+    bool ok = w.Create(Work(kOrientedContoursFile));
     if (ok) {
         w.PutMany(out.data(), out.size());
         ok = w.Close();
@@ -406,7 +402,7 @@ void OffsetActiveWithDepth(uint8_t side, float maxAngle, float distance) {
         ShowErrorMessage(kMsgShortWrite);
         return;
     }
-    CopyVectorFile(Work(kOrientedFile), Work(kActiveObjectsFile), kCopyReplace | kCopyDraw, kActiveColour);
+    CopyVectorFile(Work(kOrientedContoursFile), Work(kActiveObjectsFile), kCopyReplace | kCopyDraw, kActiveColour);
     ActiveBufferInUse = 1;
 }
 

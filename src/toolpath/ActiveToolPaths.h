@@ -1,4 +1,4 @@
-// Tool paths from the active objects ("VekAR1.TMP"): radius-corrected contours, a
+// Tool paths from the active objects (kActiveObjectsFile): radius-corrected contours, a
 // clearing inside a frame, an offset that reaches into sharp inner corners after a
 // question, an offset after orientation by nesting, and an offset whose points carry
 // their depth. The results go into the current layer (or replace the active objects).
@@ -13,9 +13,10 @@
 // answers true after one. A write into the layer that falls short shows error message 8,
 // cuts the layer back to its former size and answers false.
 //
-// Work files (WorkFolder): "VekAR9.TMP" thinned contours, "VekAR2.TMP" the result of the
-// corner and layer offsets, "VekAR3.TMP" oriented contours and depth points,
-// "VekAR10.TMP" the path before it goes into the layer; the offset engine's files.
+// Work files (WorkFolder, core/WorkFiles.h): kThinnedContoursFile thinned contours,
+// kScratchFile the result of the corner and layer offsets, kOrientedContoursFile oriented
+// contours and depth points, kPathBuildFile the path before it goes into the layer; the
+// offset engine's files.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,7 @@ inline constexpr uint8_t kToolPathClearing = 4;      // rings inside the frame i
 // kToolPathWithContours the contours themselves before it. True when the path was added.
 bool MakeToolPathFromActive(uint8_t flags, float radius);
 // MakeToolPathFromActive with the effective radius of the current layer's tool (offered
-// in AskOffsetDistance with kToolPathAskRadius). False without "VekAR1.TMP" or for a
+// in AskOffsetDistance with kToolPathAskRadius). False without kActiveObjectsFile or for a
 // radius below 0.001; CalcErrorCode is 0 first.
 bool MakeToolPathFromActiveByTool(uint8_t flags);
 
@@ -57,13 +58,13 @@ bool OffsetActiveWithConfirm(float radius);
 // clockwise; all reversed unless keepDirection), offset by the radius to the right
 // (rounding angle 20 degrees with sharpCorners, else 160) and appended to the current
 // layer, with keepSource after the active contours themselves. False without
-// "VekAR1.TMP", for a radius below 0.001 or after an error.
+// kActiveObjectsFile, for a radius below 0.001 or after an error.
 bool OffsetActiveOrientedToLayer(bool keepDirection, bool sharpCorners, bool keepSource, float radius);
 
 // Replaces the active objects by their offset as 3D points (op 12) whose Z is the point's
 // distance from its contour relative to the engine distance; a result whose largest Z
 // lies between 0 and 1 is scaled to a largest Z of 1. The former active objects go back
-// into the current layer. Nothing without "VekAR1.TMP" or below a distance of 0.001.
+// into the current layer. Nothing without kActiveObjectsFile or below a distance of 0.001.
 void OffsetActiveWithDepth(uint8_t side, float maxAngle, float distance);
 // Asks the distance (starting at 1) and runs OffsetActiveWithDepth with side 1.
 void AskAndOffsetActiveWithDepth(float maxAngle);

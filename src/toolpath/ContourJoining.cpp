@@ -233,7 +233,7 @@ void JoinContourPass(const std::string& source, const std::string& destination, 
 
 int32_t JoinContoursGrowing(const std::string& file, bool keepLinks, bool showProgress, float startTolerance,
                             float maximumTolerance) {
-    const std::string result = WorkFilePath(kTurnedPathFile);
+    const std::string result = WorkFilePath(kJoinPassFile);
     const std::string next = WorkFilePath(kScratchFile);
     int32_t open = 0;
     float tolerance = startTolerance;
@@ -296,7 +296,7 @@ void JoinOpenContours(const std::string& file, uint8_t flags, bool showProgress,
     CalcErrorCode = 0;
     int32_t open = 0;
     const bool keepLinks = (flags & kJoinKeepLinks) != 0;
-    const std::string result = WorkFilePath(kTurnedPathFile);
+    const std::string result = WorkFilePath(kJoinPassFile);
     const std::string scratch = WorkFilePath(kScratchFile);
     bool growing = false;
     if (tolerance < 0.0005f || (flags & kJoinGrowing)) {
@@ -334,7 +334,7 @@ void JoinOpenContours(const std::string& file, uint8_t flags, bool showProgress,
 
 void CloseAndOrientContours(const std::string& file) {
     const std::string snapshot = SaveTemporaryName(file);
-    const std::string result = WorkFilePath(kOffsetIndexFile);
+    const std::string result = WorkFilePath(kJoinedContoursFile);
     const int16_t reliefStatus = ReliefStatus;
     // The joins read the snapshot, so that the file may be one of the work files.
     if (!CopyRecords(file, snapshot)) {
@@ -345,7 +345,7 @@ void CloseAndOrientContours(const std::string& file) {
     JoinContoursGrowing(snapshot, true, false, 0.01f, 1.0f);
     bool done = false;
     if (CalcErrorCode == 0) {
-        SplitClosedContours(WorkFilePath(kTurnedPathFile), WorkFilePath(kScratchFile), result, false);
+        SplitClosedContours(WorkFilePath(kJoinPassFile), WorkFilePath(kScratchFile), result, false);
         if (CalcErrorCode == 0) {
             ReliefStatus = 0;
             OrientContoursByNesting(WorkFilePath(kScratchFile), result, 0, 0, 0);

@@ -2,11 +2,11 @@
 // running the wrong way are appended reversed), closed contours are separated from open
 // ones and oriented by their nesting (outer contours counter-clockwise, holes clockwise).
 //
-// Work files: "VekAR3.TMP" (result of a join pass), "VekAR2.TMP" (source of the next pass,
-// then the closed contours), "VekAR5.TMP" (the assembled result of CloseAndOrientContours).
-// The result of JoinOpenContours and CloseAndOrientContours is written to the file's own
-// temporary ("<name>~") and replaces the file only once the orientation completed: a stop
-// (Escape) or an error leaves the file as it was.
+// Work files: kJoinPassFile (result of a join pass), kScratchFile (source of the next pass,
+// then the closed contours), kJoinedContoursFile (the assembled result of
+// CloseAndOrientContours). The result of JoinOpenContours and CloseAndOrientContours is written
+// to the file's own temporary ("<name>~") and replaces the file only once the orientation
+// completed: a stop (Escape) or an error leaves the file as it was.
 //
 // Errors (CalcErrorCode): 100 when the source has fewer than 4 records or a pass result
 // fewer than 2, 101 with more than 65,536 contours, 102 on a short write.
@@ -31,8 +31,8 @@ inline constexpr uint8_t kJoinGrowing = 4;     // growing passes from the given 
 void JoinContourPass(const std::string& source, const std::string& destination, bool keepLinks, float tolerance,
                      int32_t& openCount, bool showProgress);
 
-// Passes from file into "VekAR3.TMP", the tolerance multiplied by 4 after each pass that
-// left chains open (the result reversed into "VekAR2.TMP" as the next source), while it
+// Passes from file into kJoinPassFile, the tolerance multiplied by 4 after each pass that
+// left chains open (the result reversed into kScratchFile as the next source), while it
 // stays at most maximumTolerance. The open count of the last pass.
 int32_t JoinContoursGrowing(const std::string& file, bool keepLinks, bool showProgress, float startTolerance,
                             float maximumTolerance);
@@ -51,8 +51,8 @@ void JoinOpenContours(const std::string& file, uint8_t flags, bool showProgress,
 
 // Growing joins from 0.01 up to 1 with the links kept, then sorting and orientation. Takes
 // any file (also one of the work files it uses); clears its errors without a message and
-// on failure leaves the file as it was. Uses no work file but "VekAR2.TMP", "VekAR3.TMP",
-// "VekAR5.TMP" and the file's own temporary.
+// on failure leaves the file as it was. Uses no work file but kScratchFile, kJoinPassFile,
+// kJoinedContoursFile and the file's own temporary.
 void CloseAndOrientContours(const std::string& file);
 
 // Command 8804: the join tolerance (section 0) asked, then JoinOpenContours on the active

@@ -347,7 +347,7 @@ void WriteLayerSlices(const std::string& source, const std::string& destination,
     if (count == 0) return;
     if (startDepth > 0 || startDepth <= -10000 || !std::isfinite(startDepth)) startDepth = 0;
     float previous = std::min(startDepth, 0.0f);
-    const std::string pass = WorkFilePath(kTurnedPathFile);
+    const std::string pass = WorkFilePath(kDepthPassFile);
     for (int32_t k = 0; k < count; ++k) {
         const float depth = depths[k];
         CreateEmptyFile(pass);
@@ -385,7 +385,7 @@ void RecountBlocks(Records& records) {
 
 bool SliceContourPasses(const std::string& source, TToolRecord tool, const TGeneralSettings& settings) {
     const std::string result = WorkFilePath(kScratchFile);
-    const std::string portionFile = WorkFilePath(kCentredPathFile);
+    const std::string portionFile = WorkFilePath(kDepthPortionFile);
     const Records in = LoadVectorRecords(source);
     CreateEmptyFile(result);
     CreateEmptyFile(portionFile);

@@ -10,8 +10,8 @@
 // plunge angle at 67, contour rule "J"/"N" at 93); the contour-clearing workspace slices
 // its work layers with the per-layer settings of section 43 (ApplyCutDepthsToLayers).
 //
-// Work files in WorkFolder: "VekAR2.TMP" the result (or the copy of a work layer),
-// "VekAR3.TMP" one pass, "VekAR4.TMP" the path portion being sliced.
+// Work files in WorkFolder: kScratchFile the result (or the copy of a work layer),
+// kDepthPassFile one pass, kDepthPortionFile the path portion being sliced.
 #pragma once
 
 #include <array>
@@ -70,12 +70,12 @@ void WriteLayerSlices(const std::string& source, const std::string& destination,
                       bool moveRule, const TToolRecord& tool, float plungeAngle, float depthPerPass, float extraDepth,
                       float totalDepth, float startDepth, char splitRule);
 
-// Slices the source portion by portion into "VekAR2.TMP" with the settings of section 0
+// Slices the source portion by portion into kScratchFile with the settings of section 0
 // (see the file comment), records the key-100 job and marks the path with its number.
 // False when Escape stopped it.
 bool SliceContourPasses(const std::string& source, TToolRecord tool, const TGeneralSettings& settings);
 
-// Command 83: fromActive set works on a path in "VekAR1.TMP" (the job list), otherwise on
+// Command 83: fromActive set works on a path in kActiveObjectsFile (the job list), otherwise on
 // the edit source. True when the path was replaced by its passes.
 bool RunCutDepthCommand(uint8_t fromActive);
 

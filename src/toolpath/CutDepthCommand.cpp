@@ -113,7 +113,7 @@ bool RunCutDepthForm(TGeneralSettings& settings, float deepest, const TToolRecor
 }  // namespace
 
 bool RunCutDepthCommand(uint8_t fromActive) {
-    const std::string active = WorkFolder + kActiveObjectsFile;
+    const std::string active = WorkFilePath(kActiveObjectsFile);
     std::string source;
     TToolRecord tool{};
     if (fromActive != 0) {
@@ -166,7 +166,7 @@ bool RunCutDepthCommand(uint8_t fromActive) {
     TakeUndoSnapshot(source == active ? kUndoCurrentLayer | kUndoActiveObjects : kUndoCurrentLayer);
     if (!SliceContourPasses(source, tool, settings)) return false;
 
-    const std::string result = WorkFolder + kScratchFile;
+    const std::string result = WorkFilePath(kScratchFile);
     if (fromActive != 0) {
         RenameFileTo(result, active);
     } else if (source == active) {

@@ -3,8 +3,8 @@
 //
 // ApplyDashPattern works on records in memory and appends to a growing array: a short
 // pattern on long lines makes many more records than it reads, and every dash is kept.
-// OutlineLinesWithWidth works file to file through the scratch files "VekAR3.TMP" and
-// "VekAR2.TMP" (offsets to both sides, split at crossings, filtered, joined).
+// OutlineLinesWithWidth works file to file through the scratch files kOutlineOffsetsFile and
+// kScratchFile (offsets to both sides, split at crossings, filtered, joined).
 #pragma once
 
 #include <cstdint>

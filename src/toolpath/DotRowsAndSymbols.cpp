@@ -41,7 +41,7 @@ constexpr int16_t kMsgSymbolTitle = 1872;
 constexpr uint8_t kFormCancelled = 3;
 constexpr uint16_t kUndoLayerAndActive = kUndoCurrentLayer | kUndoActiveObjects;
 
-std::string ActiveFile() { return WorkFolder + kActiveObjectsFile; }
+std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
 
 TVectorRecord Rec(uint8_t o, float x, float y) { return TVectorRecord{o, x, y, 0}; }
 

@@ -4,7 +4,7 @@
 // DotSpacing, SymbolKind, SymbolWidth, SymbolHeight) and are stored when their forms are
 // confirmed.
 //
-// Files: "VekAR1.TMP" (the active objects) and the current layer's file.
+// Files: kActiveObjectsFile (the active objects) and the current layer's file.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,7 @@ inline constexpr uint8_t kSymbolEllipse = 3;
 // the value in spacing.
 bool AskDotSpacing(float& spacing);
 
-// Thins the points (op 10) of "VekAR1.TMP": of points closer than d in X and in Y to an
+// Thins the points (op 10) of kActiveObjectsFile: of points closer than d in X and in Y to an
 // earlier kept point only the earlier stays; the file is rewritten as one dot per kept
 // point (Z 0). More than 4999 points ask messages 1097 and 1098: yes keeps the first 4999
 // (the rest of the file goes), no leaves the file as it is. A file of at most two records

@@ -2,7 +2,7 @@
 // retracts, plunging with feed changes), holes wider than the tool cut on a helix in depth
 // passes, counterbores and countersinks, and the three hole paths of the machining
 // properties (a drilled hole, a spiral hole, a helical drilling), which go into the scratch
-// file "VekAR2.TMP" in WorkFolder.
+// file kScratchFile in WorkFolder.
 //
 // Depths are positive downwards from the top of the work (Z 0); mm, radians unless a name
 // says degrees. Records: op 11 a move; op 12 a 3D point; op 27 a 3D move (the retracts of
@@ -48,12 +48,12 @@ void WriteHelixDrilling(const std::string& file, char mode, int16_t pen, float c
                         float finishRadius, float startDepth, float finalDepth, float finishDepth, float depthPerPass,
                         float rampAngle, float retract, int16_t toolNumber, float feedPercent, uint8_t drillKind);
 
-// The drilled hole of a machining property, into "VekAR2.TMP": a plunge when the hole is
+// The drilled hole of a machining property, into kScratchFile: a plunge when the hole is
 // (nearly) the tool's width, else a helix (finishing circle and leads when Sof is above 0).
 // The ramp angle is the drilling settings' value (parameter-store section 35).
 void WriteDrillHole(const TVectorRecord& centre, TToolRecord& tool, int16_t pen, float holeRadius, float toolRadius);
 
-// The spiral hole of a machining property, into "VekAR2.TMP": a helix at the hole's radius
+// The spiral hole of a machining property, into kScratchFile: a helix at the hole's radius
 // minus the tool radius down to FEt (zPitch per turn, clockwise in 5-degree steps), with
 // style 2 followed by a full circle, then a plunge to FEt at the centre.
 void WriteSpiralHole(const TVectorRecord& centre, TToolRecord& tool, int16_t pen, float holeRadius, float zPitch,
@@ -69,7 +69,7 @@ bool WriteCountersinkOrSpiralDrill(const std::string& file, int16_t pen, int16_t
                                    float holePathRadius, float totalDepth, float toolRadius, float allowance,
                                    float depthPerPass, float rampAngle, float retract, float feedPercent);
 
-// The helical drilling of a machining property, into "VekAR2.TMP": the countersunk hole of
+// The helical drilling of a machining property, into kScratchFile: the countersunk hole of
 // WriteCountersinkOrSpiralDrill for the tool down to FEt (angle in degrees).
 void WriteHelicalDrilling(const TVectorRecord& centre, TToolRecord& tool, int16_t pen, float boreDepth,
                           float boreRadius, float countersinkAngle, float holeRadius, float toolRadius);

@@ -336,8 +336,8 @@ void OffsetAndCutAtSurface(const std::string& target, uint8_t side, const TEngra
         CalcErrorCode = kErrEngravingPass;
         return;
     }
-    WriteOffsetResult("", WorkFolder + kScratchFile, side, distance, r, 0, 0, kNoPreview, 1);
-    CutPathAtSurface(WorkFolder + kScratchFile, target, pass.Kind == 'A', r / (r - w), pass.Depth,
+    WriteOffsetResult("", WorkFilePath(kScratchFile), side, distance, r, 0, 0, kNoPreview, 1);
+    CutPathAtSurface(WorkFilePath(kScratchFile), target, pass.Kind == 'A', r / (r - w), pass.Depth,
                      static_cast<uint16_t>(pass.Pen));
 }
 

@@ -76,7 +76,7 @@ void PrepareLayersForTools(std::span<const TEngravingPass> passes, int extra);
 void CutPathAtSurface(const std::string& source, const std::string& target, bool clamp, float factorB,
                       float depthScaleA, uint16_t colour);
 // The V-tool path of one pass from the offset contours the offset engine left in its work
-// files: the offset at r = offset radius + allowance into "VekAR2.TMP" (every point with
+// files: the offset at r = offset radius + allowance into kScratchFile (every point with
 // its relative distance), then cut at the surface into target with B = r / (r - (tip
 // radius + allowance)) and A = the pass's depth, clamped for kind 'A'.
 void OffsetAndCutAtSurface(const std::string& target, uint8_t side, const TEngravingPass& pass, float allowance,

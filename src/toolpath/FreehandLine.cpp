@@ -107,7 +107,7 @@ void FreehandLine(const std::string& fileName, uint8_t flags, bool& closed) {
     ClearStatusLine();
 
     if ((flags & kFreehandSmooth) && records.size() >= 2) {
-        const std::string scratch = WorkFolder + kScratchFile;
+        const std::string scratch = WorkFilePath(kScratchFile);
         FitArcsToPolylines(fileName, scratch, kSmoothingMode, kSmoothingMaxRadius, kSmoothingPixels / scale,
                            static_cast<float>(2 * std::numbers::pi));
         // A smoothing stopped with Esc holds only part of the stroke: the stroke stays as drawn.

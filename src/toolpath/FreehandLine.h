@@ -1,7 +1,7 @@
 // Freehand strokes: the path of the mouse while a button is held, recorded into a vector
 // file of 13-byte records (an op-11 start and op-10 points, Z 0), drawn in the current
 // layer's pen while it is drawn and, on request, smoothed by the arc fitting (form 7, the
-// arcs re-sampled into points) through the scratch file "VekAR2.TMP".
+// arcs re-sampled into points) through the scratch file kScratchFile.
 //
 // A stroke that has once left the capture distance around its start and comes back within
 // it ends there, closed, with its last point exactly on the start. The capture distance is

@@ -82,7 +82,7 @@ void HatchContourFile(const std::string& source, const std::string& destination,
 
 // Hatches the closed contours of a vector file (13-byte records) at angle 0, linked, with
 // EndDistance = spacing / 2, and puts the lines (Z 0) in front of the file's former records.
-// Works through "VekH2R0.H2R", "VekH2R1.H2R" and "VekAR12.TMP" in WorkFolder and deletes
+// Works through "VekH2R0.H2R", "VekH2R1.H2R" and kHatchAssemblyFile in WorkFolder and deletes
 // them. The file is replaced only when everything succeeded; otherwise it is left as it
 // was. Returns the engine's error byte, or 22 when a copy failed.
 uint8_t HatchVectorFile(const std::string& file, int16_t pen, float spacing);

@@ -210,7 +210,7 @@ void DeletePLayerFiles(int16_t first) {
     for (int n = std::max<int>(first, 0); n <= kLastPLayerFile; ++n) {
         std::string name;
         MakePLayerFileName(n, name);
-        DeleteFileIfExists(WorkFolder + name);
+        DeleteFileIfExists(WorkFilePath(name));
     }
 }
 

@@ -26,8 +26,8 @@ float OutlineCoordinateMargin(const std::string& fileName) {
 }
 
 void OutlineLinesWithWidth(const std::string& sourceFile, const std::string& destinationFile, float width) {
-    const std::string sides = WorkFolder + kTurnedPathFile;
-    const std::string pieces = WorkFolder + kScratchFile;
+    const std::string sides = WorkFilePath(kOutlineOffsetsFile);
+    const std::string pieces = WorkFilePath(kScratchFile);
     // Stage 1: both sides of the lines; single points become squares on the first side.
     OffsetPolylinesOneSide(sourceFile, sides, kOffsetDraw | kOffsetCheckCorners | kOffsetQuiet | kOffsetPointSquares,
                            width / 2);

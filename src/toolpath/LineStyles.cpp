@@ -43,7 +43,7 @@ bool HaveActiveObjects() {
     return false;
 }
 
-// The result in "VekAR3.TMP" becomes the active objects.
+// The result in kLineStyleResultFile becomes the active objects.
 void TakeResultAsActive() { RenameFileTo(WorkFilePath(kLineStyleResultFile), WorkFilePath(kActiveObjectsFile)); }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Line styles and outlines of the active objects (the selection in "VekAR1.TMP").
+// Line styles and outlines of the active objects (the selection in kActiveObjectsFile).
 //
 // Command 628 offers three items: dash lines by one of the four stored dash patterns
 // (toolpath/DashPatternDialogs.h), a row of dots along the lines at a chosen spacing, and
@@ -6,8 +6,8 @@
 // their result active; the symbols move into the current layer. The outline of the
 // active objects (command 712) is in toolpath/SelectionOutline.h.
 //
-// Work files: "VekAR1.TMP" (the active objects), "VekAR3.TMP" (the dashed or dotted
-// result before it replaces "VekAR1.TMP").
+// Work files: kActiveObjectsFile (the active objects), kLineStyleResultFile (the dashed or
+// dotted result before it replaces kActiveObjectsFile).
 #pragma once
 
 #include <string>

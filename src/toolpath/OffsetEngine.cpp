@@ -479,9 +479,8 @@ void BuildGrid(const Engine& e, Grid& g) {
 void Sweep(Engine& e, const Grid& g) {
     RecordWriter points(sizeof(TOffsetRecord), 512);
     RecordWriter index(sizeof(int32_t), 1024);
-    const std::string folder = WorkFolder;
-    points.Create(folder + kOffsetPointFile);
-    index.Create(folder + kOffsetIndexFile);
+    points.Create(WorkFilePath(kOffsetPointFile));
+    index.Create(WorkFilePath(kOffsetIndexFile));
 
     const TraceInput in{e.side, e.distance, &e.source, &e.offset, &e.contourOf, &e.firstOf};
     std::vector<int32_t> stamp(e.source.size(), -1);
@@ -591,8 +590,7 @@ void OffsetContours(const std::string& fileName, uint8_t side, float distance, f
         }
     }
 
-    const std::string folder = WorkFolder;
-    e.prepared.Create(folder + kOffsetPreparedFile);
+    e.prepared.Create(WorkFilePath(kOffsetPreparedFile));
     // Corner arcs add lines; room for twice the points is only address space until used.
     e.source.reserve(2 * records.size());
     e.offset.reserve(2 * records.size());
@@ -608,8 +606,8 @@ void OffsetContours(const std::string& fileName, uint8_t side, float distance, f
     } else if (e.code == 0) {
         // Nothing to offset: empty point and index files, as after an offset of no lines.
         RecordWriter points(sizeof(TOffsetRecord), 1), index(sizeof(int32_t), 1);
-        points.Create(folder + kOffsetPointFile);
-        index.Create(folder + kOffsetIndexFile);
+        points.Create(WorkFilePath(kOffsetPointFile));
+        index.Create(WorkFilePath(kOffsetIndexFile));
         const TOffsetRecord end{op::ContourStart, 0.0, 0.0, 0.0};
         const int32_t zero = 0;
         points.Put(&end);

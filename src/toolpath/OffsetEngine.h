@@ -2,16 +2,18 @@
 // closed contour of a contour file by a distance to the left or the right of its
 // direction and leaves three work files in WorkFolder for the result routines:
 //
-//   "VekAR7.TMP"  the prepared contours (small shift, jitter of sharp vertices, corner
-//                 arcs), TOffsetRecord: op 11 at each contour's first point, op 10 at
-//                 the others, one op-11 terminator at the end
-//   "VekAR6.TMP"  the points of the valid offset stretches, in the order of the source
-//                 segments, each with its distance from its source segment's line
-//                 divided by the offset distance (1 on the full offset); each contour
-//                 starts with op 11 and ends with its first point repeated as op 10;
-//                 one op-11 terminator at the end
-//   "VekAR5.TMP"  one 32-bit integer per source segment: the number of "VekAR6.TMP"
-//                 records before its first point; one more holding the total
+//   kOffsetPreparedFile  the prepared contours (small shift, jitter of sharp vertices, corner
+//                        arcs), TOffsetRecord: op 11 at each contour's first point, op 10 at
+//                        the others, one op-11 terminator at the end
+//   kOffsetPointFile     the points of the valid offset stretches, in the order of the source
+//                        segments, each with its distance from its source segment's line
+//                        divided by the offset distance (1 on the full offset); each contour
+//                        starts with op 11 and ends with its first point repeated as op 10;
+//                        one op-11 terminator at the end
+//   kOffsetIndexFile     one 32-bit integer per source segment: the number of
+//                        kOffsetPointFile records before its first point; one more holding
+//                        the total
+// (names in core/WorkFiles.h)
 //
 // Principle: each source segment sweeps a band (the quadrilateral between it and its
 // offset line). For every offset line the engine finds the segments whose bands reach
@@ -28,7 +30,7 @@
 // Error codes in CalcErrorCode (left unchanged on success):
 //   2   a contour of more than 32,765 points
 //   3   more than 19,999 contours
-//   4   a write of "VekAR6.TMP" fell short
+//   4   a write of kOffsetPointFile fell short
 //   6   more than 8191 candidate segments for one line
 //   7   more than 32,764 control vectors for one line
 //   8   a walk along the control vectors reached 1999 points
@@ -49,12 +51,12 @@ namespace zevo {
 
 
 #pragma pack(push, 1)
-// A point of "VekAR7.TMP" and "VekAR6.TMP".
+// A point of kOffsetPreparedFile and kOffsetPointFile.
 struct TOffsetRecord {
     uint8_t Op;    // 11 first point of a contour (and the terminator), 10 further point
     double X;
     double Y;
-    double Value;  // 0 in "VekAR7.TMP"; the relative distance in "VekAR6.TMP"
+    double Value;  // 0 in kOffsetPreparedFile; the relative distance in kOffsetPointFile
 };
 #pragma pack(pop)
 static_assert(sizeof(TOffsetRecord) == 25);

@@ -32,7 +32,7 @@ struct Segment {
     const Pt* p = nullptr;      // the points
     const double* v = nullptr;  // their relative distances
     size_t count = 0;
-    bool contourStart = false;  // the first segment of a contour in "VekAR7.TMP"
+    bool contourStart = false;  // the first segment of a contour in kOffsetPreparedFile
 };
 
 // The crossing of the line through a and b with the line through c and d.
@@ -54,11 +54,10 @@ class SegmentStream {
 public:
     // False when a file is missing or the files do not fit together.
     bool Open() {
-        const std::string folder = WorkFolder;
-        if (!prepared_.Open(folder + kOffsetPreparedFile) || !points_.Open(folder + kOffsetPointFile) ||
-            !index_.Open(folder + kOffsetIndexFile))
+        if (!prepared_.Open(WorkFilePath(kOffsetPreparedFile)) || !points_.Open(WorkFilePath(kOffsetPointFile)) ||
+            !index_.Open(WorkFilePath(kOffsetIndexFile)))
             return false;
-        // The last record of "VekAR7.TMP" is the terminator.
+        // The last record of kOffsetPreparedFile is the terminator.
         remaining_ = prepared_.Count() > 0 ? prepared_.Count() - 1 : 0;
         if (index_.Count() < remaining_ + 1) return false;
         return remaining_ == 0 || (prepared_.Next(&next_) && index_.Next(&from_));

@@ -38,12 +38,12 @@ void WriteOffsetResult(const std::string& name1, const std::string& name2, uint8
 // Z 0. flag has no effect.
 void ConnectOffsetPieces(const std::string& source, const std::string& target, uint8_t flag, float tolerance);
 
-// WriteOffsetResult into "VekAR2.TMP" (startEach 1) and ConnectOffsetPieces from there
+// WriteOffsetResult into kScratchFile (startEach 1) and ConnectOffsetPieces from there
 // into target with the radius as tolerance.
 void OffsetAndConnect(const std::string& name1, const std::string& target, uint8_t side, float to, float from,
                       uint8_t flag, uint16_t pen);
-// The offset at distance a between the radius crossings into "VekAR1.Eck", chained into
-// "VekAR12.TMP"; CalcErrorCode is cleared between the two steps.
+// The offset at distance a between the radius crossings into kOffsetCornerFile, chained into
+// kOffsetCornerPiecesFile; CalcErrorCode is cleared between the two steps.
 void OffsetToCornerFile(uint8_t side, uint16_t pen, uint16_t closenessIndex, float to, float from, float a);
 // OffsetAndConnect, tried again with a radius growing by half the gap to `to` (at most
 // 0.01, up to 0.999 x to) while the connection leaves a stretch unwritten (102); 103

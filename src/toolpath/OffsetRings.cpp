@@ -24,14 +24,6 @@ TestSeam<void(const std::string& target, int16_t count, int16_t pen, float step,
 
 namespace {
 
-constexpr const char* kThinnedFile = "VekAR9.TMP";
-constexpr const char* kRingFileA = "VekAR11.TMP";
-constexpr const char* kRingFileB = "VekAR8.TMP";
-constexpr const char* kPocketBoundaryFile = "VekAR10.TMP";
-constexpr const char* kBoundaryScratchFile = "VekAR12.TMP";
-constexpr const char* kFirstPathCopy = "VekAR3.TMP";
-constexpr const char* kLineClearingFile = kScratchFile;  // "VekAR2.TMP"
-
 constexpr float kDegree = static_cast<float>(std::numbers::pi / 180.0);
 constexpr int16_t kMaxRings = 100;
 // Relative distance from which a pass-through stretch of line clearing is kept.
@@ -50,21 +42,22 @@ void LowerRoundingAngle(TSpecialCuttingParams& params, float less) {
     angle = angle > 45.0f ? 45.0f : angle - less;
 }
 
-// Thins source into "VekAR9.TMP" and runs the engine on it at `to`; false (CalcErrorCode
-// 100) when fewer than 4 records are left. bounds: those of the thinned file grown by
-// margin, or by `to` when margin is below 0.
+// Thins source into kThinnedContoursFile and runs the engine on it at `to`; false
+// (CalcErrorCode 100) when fewer than 4 records are left. bounds: those of the thinned file
+// grown by margin, or by `to` when margin is below 0.
 bool ThinAndOffset(const std::string& source, int16_t pen, float reduction, float to, float margin, float maxAngle,
                    TSpecialCuttingParams& params, TExtentsPair2D& bounds) {
-    ReduceContourPoints(InWorkFolder(source), InWorkFolder(kThinnedFile), pen, reduction,
+    ReduceContourPoints(InWorkFolder(source), InWorkFolder(kThinnedContoursFile), pen, reduction,
                         -static_cast<float>(ThinningScaleMode(params)), to, 0.0f);
-    if (GetRecordCountQuiet(InWorkFolder(kThinnedFile)) < 4) {
+    if (GetRecordCountQuiet(InWorkFolder(kThinnedContoursFile)) < 4) {
         CalcErrorCode = kErrContourNoData;
         return false;
     }
-    GetFileBounds2DQuiet(InWorkFolder(kThinnedFile), bounds);
+    GetFileBounds2DQuiet(InWorkFolder(kThinnedContoursFile), bounds);
     GrowBounds2D(bounds, margin < 0 ? to : margin);
     CalcErrorCode = -2;  // no preview
-    OffsetContoursTestSeam(kThinnedFile, OffsetSide(params), to, RoundingAngleDegrees(params) * kDegree, maxAngle);
+    OffsetContoursTestSeam(kThinnedContoursFile, OffsetSide(params), to, RoundingAngleDegrees(params) * kDegree,
+                           maxAngle);
     if (CalcErrorCode < 0) CalcErrorCode = 0;
     return true;
 }
@@ -114,7 +107,7 @@ void RingBatch(const std::string& source, const std::string& target, const std::
     }
 }
 
-// Appends the stretches of "VekAR2.TMP" whose relative distance is at least the level to
+// Appends the stretches of kLineClearingFile whose relative distance is at least the level to
 // target, with Z 0: a stretch starts with op 11 at its first point at or above the level
 // (at the interpolated crossing when it rises through it) and ends at the crossing where
 // it falls below. A point within 0.001 mm of the last written one is not written again.
@@ -208,9 +201,9 @@ void LineClearingBatch(const std::string& source, const std::string& target, con
     }
 }
 
-// The first path at the radius from the engine's last run into "VekAR11.TMP".
+// The first path at the radius from the engine's last run into kFirstRingFile.
 void FirstPath(float to, float radius, int16_t pen, TSpecialCuttingParams& params) {
-    OffsetContoursWithCornerRetry(kRingFileA, OffsetSide(params), static_cast<uint16_t>(pen), to, radius, 1);
+    OffsetContoursWithCornerRetry(kFirstRingFile, OffsetSide(params), static_cast<uint16_t>(pen), to, radius, 1);
 }
 
 // Steps 1 to 4 of the pockets; false when the radius is too small to cut anything.
@@ -221,13 +214,13 @@ bool PocketStart(const std::string& target, const std::string& boundaryFile, boo
     FirstPath(to, radius, pen, params);
     if (!noBoundary) {
         const bool keepDirection = OffsetSide(params) != 0;
-        AppendBoundaryContour(kRingFileA, kBoundaryScratchFile, boundaryFile, frame, keepDirection, pen);
-        AppendBoundaryContour(kPocketBoundaryFile, kBoundaryScratchFile, boundaryFile, frame, keepDirection, pen);
+        AppendBoundaryContour(kFirstRingFile, kReversedBoundaryFile, boundaryFile, frame, keepDirection, pen);
+        AppendBoundaryContour(kPocketBoundaryFile, kReversedBoundaryFile, boundaryFile, frame, keepDirection, pen);
     }
     return true;
 }
 
-// The first path at the radius around source, kept in "VekAR3.TMP" and appended to
+// The first path at the radius around source, kept in kFirstPathCopyFileFile and appended to
 // target after its marker; false when the engine failed.
 bool RadiusPath(const std::string& source, const std::string& target, float radius, int16_t pen,
                 TSpecialCuttingParams& params) {
@@ -237,8 +230,8 @@ bool RadiusPath(const std::string& source, const std::string& target, float radi
                            static_cast<float>(std::numbers::pi / 5.0));
     if (CalcErrorCode > 0) return false;
     FirstPath(to, radius, pen, params);
-    CopyFileBytes(InWorkFolder(kRingFileA), InWorkFolder(kFirstPathCopy), false);
-    CopyFileBytes(InWorkFolder(kRingFileA), InWorkFolder(target), true);
+    CopyFileBytes(InWorkFolder(kFirstRingFile), InWorkFolder(kFirstPathCopyFile), false);
+    CopyFileBytes(InWorkFolder(kFirstRingFile), InWorkFolder(target), true);
     return true;
 }
 
@@ -291,14 +284,14 @@ void WriteOffsetRingsAlt(const std::string& source, const std::string& target, c
 void ClearByOffsetRings(const std::string& target, int16_t count, int16_t pen, float step,
                         TSpecialCuttingParams& params) {
     ClampRoundingAngle(params);
-    CreateEmptyFileQuiet(InWorkFolder(kRingFileB));
+    CreateEmptyFileQuiet(InWorkFolder(kSecondRingFile));
     float startValue = step;
     const float batchLength = step * static_cast<float>(count);
     while (CalcErrorCode == 0) {
-        WriteOffsetRings(kRingFileA, target, kRingFileB, step, startValue, count, pen, 'V', params);
+        WriteOffsetRings(kFirstRingFile, target, kSecondRingFile, step, startValue, count, pen, 'V', params);
         startValue += batchLength;
         if (CalcErrorCode != 0) break;
-        WriteOffsetRings(kRingFileB, target, kRingFileA, step, startValue, count, pen, 'V', params);
+        WriteOffsetRings(kSecondRingFile, target, kFirstRingFile, step, startValue, count, pen, 'V', params);
         startValue += batchLength;
     }
     if (CalcErrorCode == kErrContourNoData) CalcErrorCode = 0;
@@ -307,8 +300,8 @@ void ClearByOffsetRings(const std::string& target, int16_t count, int16_t pen, f
 void ClearByOffsetRingsOnce(const std::string& target, int16_t count, int16_t pen, float step,
                             TSpecialCuttingParams& params) {
     ClampRoundingAngle(params);
-    CreateEmptyFileQuiet(InWorkFolder(kRingFileB));
-    WriteOffsetRings(kRingFileA, target, kRingFileB, step, step, count, pen, 'V', params);
+    CreateEmptyFileQuiet(InWorkFolder(kSecondRingFile));
+    WriteOffsetRings(kFirstRingFile, target, kSecondRingFile, step, step, count, pen, 'V', params);
     if (CalcErrorCode == kErrContourNoData) CalcErrorCode = 0;
 }
 
@@ -323,8 +316,8 @@ void PocketWithRingsAlt(int16_t, const std::string& target, TSpecialCuttingParam
                         float step, int16_t count, int16_t pen, char mode) {
     FirstPath(to, radius, pen, params);
     ClampRoundingAngle(params);
-    CreateEmptyFileQuiet(InWorkFolder(kRingFileB));
-    WriteOffsetRingsAlt(kRingFileA, target, kRingFileB, step, step, count, pen, mode, params);
+    CreateEmptyFileQuiet(InWorkFolder(kSecondRingFile));
+    WriteOffsetRingsAlt(kFirstRingFile, target, kSecondRingFile, step, step, count, pen, mode, params);
     if (CalcErrorCode == kErrContourNoData) CalcErrorCode = 0;
 }
 
@@ -333,7 +326,7 @@ void ClearInsideContours(const std::string& source, const std::string& target, T
     const double rings = step > 0 ? std::nearbyint(static_cast<double>(width) / step) : 1.0;
     const auto count = static_cast<int16_t>(std::clamp(std::isnan(rings) ? 1.0 : rings, 1.0, 100.0));
     ClampRoundingAngle(params);
-    CreateEmptyFileQuiet(InWorkFolder(kRingFileB));
+    CreateEmptyFileQuiet(InWorkFolder(kSecondRingFile));
     CalcErrorCode = 0;
     if (OffsetSide(params) == 0) {
         CalcErrorCode = -2;  // no preview
@@ -341,9 +334,9 @@ void ClearInsideContours(const std::string& source, const std::string& target, T
         if (CalcErrorCode < 0) CalcErrorCode = 0;
     }
     CopyVectorFileConverting(InWorkFolder(source), InWorkFolder(target), true);
-    WriteOffsetRings(source, target, kRingFileB, step, step, count, pen, 'E', params);
+    WriteOffsetRings(source, target, kSecondRingFile, step, step, count, pen, 'E', params);
     if (CalcErrorCode == kErrContourNoData) CalcErrorCode = 0;
-    CopyFileBytes(InWorkFolder(source), InWorkFolder(kRingFileB), true);
+    CopyFileBytes(InWorkFolder(source), InWorkFolder(kSecondRingFile), true);
 }
 
 void PocketActiveByRadius(const std::string& target, TSpecialCuttingParams& params, int16_t pen, float radius,
@@ -358,11 +351,11 @@ void WriteLineClearing(const std::string& target, int16_t count, int16_t pen, fl
                        TSpecialCuttingParams& params) {
     ClampRoundingAngle(params);
     float startValue = 1.2f * step;
-    CreateEmptyFileQuiet(InWorkFolder(kRingFileB));
+    CreateEmptyFileQuiet(InWorkFolder(kSecondRingFile));
     while (CalcErrorCode == 0) {
-        LineClearingBatch(kRingFileA, target, kRingFileB, step, startValue, count, pen, params);
+        LineClearingBatch(kFirstRingFile, target, kSecondRingFile, step, startValue, count, pen, params);
         if (CalcErrorCode != 0) break;
-        LineClearingBatch(kRingFileB, target, kRingFileA, step, startValue, count, pen, params);
+        LineClearingBatch(kSecondRingFile, target, kFirstRingFile, step, startValue, count, pen, params);
     }
     if (CalcErrorCode == kErrContourNoData) CalcErrorCode = 0;
 }
@@ -379,7 +372,7 @@ void OffsetThenHatch(const std::string& source, const std::string& target, TSpec
     const ProgressOff progressOff;
     if (radius <= 0.01f) {
         CalcErrorCode = 0;
-        CopyFileBytes(InWorkFolder(source), InWorkFolder(kRingFileA), false);
+        CopyFileBytes(InWorkFolder(source), InWorkFolder(kFirstRingFile), false);
     } else if (!RadiusPath(source, target, radius, pen, params)) {
         return;
     }

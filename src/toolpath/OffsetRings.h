@@ -8,11 +8,13 @@
 // then cut from the same engine result at its own distance (OffsetContoursWithCornerRetry).
 // A clearing runs batches from one ring file into the other until nothing is left.
 //
-// Work files (WorkFolder): "VekAR9.TMP" the thinned source of a batch; "VekAR11.TMP" and
-// "VekAR8.TMP" the ring files, alternately source and result of successive batches (the
-// last ring of a batch stays in its ring file); "VekAR10.TMP" receives the boundary as
-// well (callers prepare and read it); "VekAR12.TMP" scratch of the boundary; "VekAR3.TMP"
-// a copy of the first radius offset; "VekAR2.TMP" the pass-through result of line clearing.
+// Work files (WorkFolder, core/WorkFiles.h): kThinnedContoursFile the thinned source of a
+// batch; kFirstRingFile and kSecondRingFile the ring files, alternately source and result of
+// successive batches (the last ring of a batch stays in its ring file); kPocketBoundaryFile
+// receives the boundary as well (callers prepare and read it); kReversedBoundaryFile scratch
+// of the boundary; kFirstPathCopyFile a copy of the first radius offset; kLineClearingFile
+// the pass-through result of line clearing, and kScratchFile the stretches of each ring
+// before they are connected.
 //
 // The caller's offset-method record (TSpecialCuttingParams): rounding angle (bytes 0-3),
 // second corner angle (bytes 4-7, for the first radius offset), side (byte 20) and scale
@@ -60,11 +62,11 @@ void WriteOffsetRingsAlt(const std::string& source, const std::string& target, c
                          float step, float startValue, int16_t count, int16_t pen, char mode,
                          TSpecialCuttingParams& params);
 
-// Batches of count rings from "VekAR11.TMP" (the first ring file) into target until
+// Batches of count rings from kFirstRingFile into target until
 // nothing is left; 100 is reset to 0.
 void ClearByOffsetRings(const std::string& target, int16_t count, int16_t pen, float step,
                         TSpecialCuttingParams& params);
-// A single batch of count rings from "VekAR11.TMP"; 100 is reset to 0.
+// A single batch of count rings from kFirstRingFile; 100 is reset to 0.
 void ClearByOffsetRingsOnce(const std::string& target, int16_t count, int16_t pen, float step,
                             TSpecialCuttingParams& params);
 // ClearByOffsetRings as the pockets call it; tests put their own in.
@@ -73,8 +75,8 @@ extern TestSeam<void(const std::string& target, int16_t count, int16_t pen, floa
     ClearByOffsetRingsTestSeam;
 
 // The pocket: marker (the tool diameter), the first path at the radius from the engine's
-// last run at `to` into "VekAR11.TMP", the boundary (boundaryFile, or frame when no file
-// is named; none with noBoundary) into "VekAR11.TMP" and "VekAR10.TMP", then the rings
+// last run at `to` into kFirstRingFile, the boundary (boundaryFile, or frame when no file
+// is named; none with noBoundary) into kFirstRingFile and kPocketBoundaryFile, then the rings
 // (depth / step of them per batch). Nothing at all with a radius below 0.01.
 void PocketWithRings(const std::string& target, const std::string& boundaryFile, bool noBoundary, float to,
                      float radius, float step, float depth, TSpecialCuttingParams& params, const TWorldRect& frame,
@@ -85,17 +87,17 @@ void PocketWithRingsAlt(int16_t reserved, const std::string& target, TSpecialCut
                         float radius, float step, int16_t count, int16_t pen, char mode);
 
 // Rings inside existing contours: source copied to target (replacing it), then one batch
-// of width / step rings (1 ... 100) in mode 'E'; the source is appended to "VekAR8.TMP".
+// of width / step rings (1 ... 100) in mode 'E'; the source is appended to kSecondRingFile.
 void ClearInsideContours(const std::string& source, const std::string& target, TSpecialCuttingParams& params,
                          float step, float width, int16_t pen);
 
-// The pocket of the active objects ("VekAR1.TMP"): marker, the first path at the radius
-// (kept in "VekAR3.TMP" as well), then the rings in batches of 4. The progress bar is off
+// The pocket of the active objects (kActiveObjectsFile): marker, the first path at the radius
+// (kept in kFirstPathCopyFile as well), then the rings in batches of 4. The progress bar is off
 // while it runs. Nothing with a radius below 0.01.
 void PocketActiveByRadius(const std::string& target, TSpecialCuttingParams& params, int16_t pen, float radius,
                           float step);
 
-// Line clearing: batches of count rings from "VekAR11.TMP", of which only the stretches
+// Line clearing: batches of count rings from kFirstRingFile, of which only the stretches
 // at least half a ring distance from their source reach target (op 11 starts each, Z 0).
 void WriteLineClearing(const std::string& target, int16_t count, int16_t pen, float step,
                        TSpecialCuttingParams& params);
@@ -106,7 +108,7 @@ void PocketWithHatch(int16_t reserved, const std::string& target, const std::str
                      float radius, float step, float reserved2, bool noBoundary, TSpecialCuttingParams& params,
                      const TWorldRect& frame, int16_t pen);
 // The first path at the radius around source (a radius of 0.01 or less: source copied to
-// "VekAR11.TMP" instead), kept in "VekAR3.TMP" and appended to target after its marker,
+// kFirstRingFile instead), kept in kFirstPathCopyFile and appended to target after its marker,
 // then line clearing at hatchStep when that is above 0.01. The progress bar is off while
 // it runs.
 void OffsetThenHatch(const std::string& source, const std::string& target, TSpecialCuttingParams& params,

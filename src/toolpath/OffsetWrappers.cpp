@@ -9,6 +9,7 @@
 #include "core/RecordFiles.h"
 #include "core/TurningSense.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "platform/Dc.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/ContourLinking.h"
@@ -31,12 +32,6 @@ TestSeam<void(const std::string& name1, const std::string& target, uint8_t side,
 
 namespace {
 
-constexpr const char* kThinnedFile = "VekAR9.TMP";
-constexpr const char* kThinnedStem = "VekAR9";
-constexpr const char* kRingFileA = "VekAR11.TMP";
-constexpr const char* kRingFileB = "VekAR8.TMP";
-// The scratch file of the reversed boundary (the rings' destination is often "VekAR10.TMP").
-constexpr const char* kBoundaryScratchFile = "VekAR12.TMP";
 constexpr uint16_t kRetryPreviewPen = 13;
 constexpr uint16_t kNoPreview = 0xFFFF;
 
@@ -76,16 +71,16 @@ void OffsetContourFile(const std::string& source, const std::string& destination
     float tolerance = OffsetToleranceNoExtents(distance);
     const uint8_t side = OffsetSide(params);
     for (int attempt = 1;; ++attempt) {
-        ReduceContourPoints(InWorkFolder(source), InWorkFolder(kThinnedFile), pen, thinning,
+        ReduceContourPoints(InWorkFolder(source), InWorkFolder(kThinnedContoursFile), pen, thinning,
                             -static_cast<float>(ThinningScaleMode(params)), tolerance, 0.0f);
-        if (GetRecordCountQuiet(InWorkFolder(kThinnedFile)) < 4) {
+        if (GetRecordCountQuiet(InWorkFolder(kThinnedContoursFile)) < 4) {
             CalcErrorCode = kErrContourNoData;
             return;
         }
         const float angle = RoundingAngleDegrees(params) * static_cast<float>(kPi / 180.0);
-        OffsetContoursTestSeam(kThinnedFile, side, tolerance, angle, static_cast<float>(kPi));
+        OffsetContoursTestSeam(kThinnedContoursFile, side, tolerance, angle, static_cast<float>(kPi));
         if (CalcErrorCode > 0) return;
-        OffsetContoursWithRetryTestSeam(kThinnedStem, destination, side, tolerance, distance, kRetryPreviewPen);
+        OffsetContoursWithRetryTestSeam(kThinnedContoursFile, destination, side, tolerance, distance, kRetryPreviewPen);
         if (CalcErrorCode != kErrContourImpossible || attempt >= 3) return;
         CalcErrorCode = 0;
         if (attempt == 2)
@@ -144,21 +139,22 @@ void AppendOffsetRings(const std::string& source, const std::string& destination
     if (rightSide) OffsetSide(params) = 1;
     const uint8_t side = OffsetSide(params);
     if (flags & kRingsOffsetSourceFirst)
-        OffsetContoursWithRetry(source, kRingFileA, side, to, from, pen < 0 ? kNoPreview : static_cast<uint16_t>(pen));
+        OffsetContoursWithRetry(source, kFirstRingFile, side, to, from,
+                                pen < 0 ? kNoPreview : static_cast<uint16_t>(pen));
     else
-        CopyFileBytes(InWorkFolder(source), InWorkFolder(kRingFileA), false);
+        CopyFileBytes(InWorkFolder(source), InWorkFolder(kFirstRingFile), false);
 
     // A boundary closes the area when the rings run outward from the contours: on side 1
     // around counter-clockwise contours, on side 0 around clockwise ones.
-    const bool counterClockwise = RunsCounterClockwise(rightSide ? std::string(kRingFileA) : source);
+    const bool counterClockwise = RunsCounterClockwise(rightSide ? std::string(kFirstRingFile) : source);
     if (counterClockwise == (side == 1))
-        AppendBoundaryContour(kRingFileA, kBoundaryScratchFile, boundaryFile, rectangle, side != 0, pen);
+        AppendBoundaryContour(kFirstRingFile, kReversedBoundaryFile, boundaryFile, rectangle, side != 0, pen);
 
     // Each ring lies a step further in; after as many rings as steps fit across the
     // extents of the contours and their boundary nothing can be left, so rings beyond
     // that mean the offsets do not shrink.
     TExtentsPair2D extents;
-    GetFileBounds2DQuiet(InWorkFolder(kRingFileA), extents);
+    GetFileBounds2DQuiet(InWorkFolder(kFirstRingFile), extents);
     const double across = Length(extents.Max.X - extents.Min.X, extents.Max.Y - extents.Min.Y);
     const double ringLimit = step > 0 && std::isfinite(across) ? across / step + 4 : 0;
     double rings = 0;
@@ -167,12 +163,12 @@ void AppendOffsetRings(const std::string& source, const std::string& destination
             CalcErrorCode = kErrContourImpossible;
             break;
         }
-        OffsetContourFile(kRingFileA, kRingFileB, -1, step, params);
+        OffsetContourFile(kFirstRingFile, kSecondRingFile, -1, step, params);
         if (CalcErrorCode != 0) break;
-        CopyFileBytes(InWorkFolder(kRingFileB), InWorkFolder(destination), true);
-        OffsetContourFile(kRingFileB, kRingFileA, -1, step, params);
+        CopyFileBytes(InWorkFolder(kSecondRingFile), InWorkFolder(destination), true);
+        OffsetContourFile(kSecondRingFile, kFirstRingFile, -1, step, params);
         if (CalcErrorCode != 0) break;
-        CopyFileBytes(InWorkFolder(kRingFileA), InWorkFolder(destination), true);
+        CopyFileBytes(InWorkFolder(kFirstRingFile), InWorkFolder(destination), true);
         rings += 2;
     }
     if (CalcErrorCode == kErrContourNoData) CalcErrorCode = 0;

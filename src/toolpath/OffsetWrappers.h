@@ -4,9 +4,10 @@
 // looser settings, the rings of a clearing, each one step further inside, and the
 // boundary those rings need.
 //
-// Work files (WorkFolder): "VekAR9.TMP" the thinned contours before the engine,
-// "VekAR11.TMP" and "VekAR8.TMP" the rings of a clearing, alternately, "VekAR10.TMP" the
-// reversed boundary of a clearing; the engine's own files as OffsetEngine.h lists them.
+// Work files (WorkFolder, core/WorkFiles.h): kThinnedContoursFile the thinned contours
+// before the engine, kFirstRingFile and kSecondRingFile the rings of a clearing, alternately,
+// kReversedBoundaryFile the reversed boundary of a clearing, kScratchFile the stretches of
+// each connection (OffsetAndConnect); the engine's own files as OffsetEngine.h lists them.
 //
 // Error codes in CalcErrorCode:
 //   100  the thinned contours hold fewer than 4 records (nothing left to offset); for
@@ -57,7 +58,7 @@ void OffsetContoursWithRetry(const std::string& resultStem, const std::string& d
                              float from, uint16_t pen);
 
 // Offsets the closed contours of source by distance into destination on the side of
-// byte 20 of params: thinned into "VekAR9.TMP" (pen as ReduceContourPoints takes it,
+// byte 20 of params: thinned into kThinnedContoursFile (pen as ReduceContourPoints takes it,
 // below 1 no drawing), offset at OffsetToleranceNoExtents(distance), connected at the
 // distance. When the pieces will not close (103) it tries again, at most three attempts
 // in all: the engine distance 1.1 x larger, then 1.001 x the distance; the rounding angle

@@ -259,7 +259,7 @@ void RunPathCheck() {
     if (!PutActiveObjectsInto(layer)) return;
     if (!ConfirmEditSpecialData(layer, CurrentLayerPen(), 7)) return;
     const bool texts = CountLayerTextLines(CurrentLayer) > 0;
-    const std::string active = WorkFolder + kActiveObjectsFile;
+    const std::string active = WorkFilePath(kActiveObjectsFile);
     std::string file = layer;
     if (texts) {
         ShowWarning(GetMessageText(kMsgTextLinesWarning, -39) + "\r\n" + GetMessageText(kMsgTextLinesWarning + 1, -39) +

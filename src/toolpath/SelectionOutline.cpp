@@ -22,7 +22,7 @@ constexpr float kOutlineDistance = 2.0f;  // of command 712, mm
 }  // namespace
 
 void OutlineDrawing(const std::string& source, const std::string& destination, float distance) {
-    const std::string offsets = WorkFilePath(kLineStyleResultFile);
+    const std::string offsets = WorkFilePath(kOutlineOffsetsFile);
     const std::string split = WorkFilePath(kScratchFile);
     const std::string pieces = WorkFilePath(kOutlinePiecesFile);
     SnapAndCleanPathFile(source, 0, kSnapStep);

@@ -1,7 +1,7 @@
 // The outline of a drawing at a distance, and command 712, which replaces the active
-// objects ("VekAR1.TMP") by their outline at 2 mm. The outline works through the work
-// files "VekAR3.TMP" (the offsets), "VekAR2.TMP" (the offsets cut at their crossings)
-// and "VekAR4.TMP" (the pieces far enough from the source, then joined).
+// objects (kActiveObjectsFile) by their outline at 2 mm. The outline works through the work
+// files kOutlineOffsetsFile (the offsets), kScratchFile (the offsets cut at their crossings)
+// and kOutlinePiecesFile (the pieces far enough from the source, then joined).
 #pragma once
 
 #include <string>

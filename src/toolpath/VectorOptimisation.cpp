@@ -339,7 +339,7 @@ void RunVectorOptimisation() {
     std::string file;
     GetEditSourceName(file);
     if (file.empty()) return;
-    const bool active = file == WorkFolder + kActiveObjectsFile;
+    const bool active = file == WorkFilePath(kActiveObjectsFile);
     if (active) {
         if (!ConfirmEditSpecialData(file, 12, 7)) return;
         TakeUndoSnapshot(kUndoActiveObjects);

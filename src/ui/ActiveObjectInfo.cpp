@@ -158,7 +158,7 @@ std::vector<TInfoLine> ComposeActiveObjectInfoLines(const TActiveObjectStats& st
 }
 
 void ShowActiveObjectInfo() {
-    const TActiveObjectStats stats = GetVectorFileStats(WorkFolder + kActiveObjectsFile);
+    const TActiveObjectStats stats = GetVectorFileStats(WorkFilePath(kActiveObjectsFile));
     const std::vector<TInfoLine> lines = ComposeActiveObjectInfoLines(stats);
 
     WaitMouseButtonsUp();

@@ -1,5 +1,5 @@
 // The information panel of the active objects (command 413): how many records and
-// contours "VekAR1.TMP" holds, whether they are 2D or 3D, their size, centre, lower-left
+// contours kActiveObjectsFile holds, whether they are 2D or 3D, their size, centre, lower-left
 // corner and length, and for a single contour what kind of object it is.
 //
 // The statistics are a pure pass over a vector file, so that they can be computed for
@@ -60,7 +60,7 @@ int16_t ContourTitleMessage(const TActiveObjectStats& stats);
 std::vector<TInfoLine> ComposeActiveObjectInfoLines(const TActiveObjectStats& stats);
 
 // Command 413: waits for the buttons to be released, shows the statistics of
-// "VekAR1.TMP" (in WorkFolder) in a panel at the top right of the view until a key or a
+// kActiveObjectsFile (in WorkFolder) in a panel at the top right of the view until a key or a
 // click, closes it (the screen under it comes back) and waits for the buttons again.
 void ShowActiveObjectInfo();
 

@@ -30,8 +30,8 @@ constexpr uint16_t kFoundMarkColour = 13;
 constexpr int16_t kFoundMarkHalfSize = 2;
 constexpr int kCopyDrawing = 13;  // raster operation: copy
 
-std::string ActiveBufferFile() { return WorkFolder + kActiveObjectsFile; }
-std::string WindowRestFile() { return WorkFolder + kScratchFile; }
+std::string ActiveBufferFile() { return WorkFilePath(kActiveObjectsFile); }
+std::string WindowRestFile() { return WorkFilePath(kScratchFile); }
 
 bool IsPickPointOp(uint8_t op) {
     return op == op::Point || op == op::ContourStart || op == op::Point3D || op == op::SplinePoint;

@@ -6,7 +6,7 @@
 // any record whose op is neither 10 nor 12 together with the op-10 and op-12 records that
 // follow it.
 //
-// Picks take what they find into the active-object buffer "VekAR1.TMP" (in WorkFolder),
+// Picks take what they find into the active-object buffer kActiveObjectsFile (in WorkFolder),
 // appending it at the end. A pick that removes what it took from its source never leaves
 // a damaged source behind: the source without the taken records is written completely to
 // "<source>~" first, which then replaces the source in one rename. A short write while
@@ -77,19 +77,19 @@ float PickSegmentDistance(float cx, float cy, float ax, float ay, float bx, floa
 // ---- Picks -------------------------------------------------------------------------------
 
 // Takes the contour nearest the pick point within 20 pixels (by point, or by segment with
-// kTakeBySegment) and appends it to "VekAR1.TMP", which must exist; kTakeRemove removes it
-// from the file. The contour is the one the found record belongs to: from its op-11
-// record (or from record 0 for point records before the first op-11) up to the next
-// op-11 record or record of another op. found := 1 when a contour was taken, else 0.
+// kTakeBySegment) and appends it to kActiveObjectsFile, which must exist; kTakeRemove removes
+// it from the file. The contour is the one the found record belongs to: from its op-11 record
+// (or from record 0 for point records before the first op-11) up to the next op-11 record or
+// record of another op. found := 1 when a contour was taken, else 0.
 void TakeContourAt(const std::string& name, const TVectorRecord2D& pick, uint8_t flags, uint8_t& found);
-// Takes every group inside the rectangle (bounds included) into "VekAR1.TMP": wholly
+// Takes every group inside the rectangle (bounds included) into kActiveObjectsFile: wholly
 // inside (every point of the group and its start record inside) or, with
 // kWindowTouching, touching (its start record or one point inside). A group is decided
-// as a whole, however long. The rest goes to "VekAR2.TMP", which then replaces the picked
+// as a whole, however long. The rest goes to kScratchFile, which then replaces the picked
 // file unless kWindowKeepFile is set (and is created empty again). The taken records are
 // drawn in colour 12 (kWindowDrawPlate: PlateColour). found := 1 when a group was taken;
 // when none is, no file changes. A file that cannot be opened, or a short write: error
-// message 8, the picked file and "VekAR1.TMP" stay as they were.
+// message 8, the picked file and kActiveObjectsFile stay as they were.
 void TakeContoursInWindow(const std::string& name, const TWorldRect& rect, uint8_t flags, uint8_t& found);
 // Finds the contour whose start or last point is nearest the pick point (sum of the
 // absolute differences in x and y, below startDistance; callers pass 100,000,000) and

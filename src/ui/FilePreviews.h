@@ -25,7 +25,7 @@
 // output column k shows source column min(round(k / factor), columns - 1), output row i
 // source row round(i / factor).
 //
-// Work files left behind: "VekAR2.TMP" (STL and SOR previews), "RELAR1.BAK" (packed
+// Work files left behind: kScratchFile (STL and SOR previews), "RELAR1.BAK" (packed
 // reliefs). The STL preview renders its mesh into a relief file of its own and leaves
 // the working relief alone.
 #pragma once
@@ -49,7 +49,7 @@ namespace zevo {
 extern Hook<void(const std::string& stlFile, const std::string& vectorFile, TExtentsPair& bounds, uint8_t mode,
                  std::string& title)>
     ReadStlFileHook;
-// Renders the triangles of "VekAR2.TMP" within the bounds into a new relief file named
+// Renders the triangles of kScratchFile within the bounds into a new relief file named
 // by ReliefFileName (core/QuietFiles.h).
 extern Hook<void(const TExtentsPair& bounds)> TriangleRenderHook;
 // Reads a SOR engraving program into a vector file of 13-byte records; status 0 is
@@ -126,7 +126,7 @@ void DrawReliefPreviewByExtension(const std::string& name, const TScreenRect& re
 // "*too big*".
 void DrawStlPreview(const std::string& name, const TScreenRect& rect, int32_t frameColour, bool withSize);
 void DrawStlPreviewInRect(const std::string& name, const TScreenRect& rect);
-// A SOR engraving program converted into "VekAR2.TMP".
+// A SOR engraving program converted into kScratchFile.
 void DrawSorPreview(const std::string& name, const TScreenRect& rect);
 void DrawSorPreviewInRect(const std::string& name, const TScreenRect& rect);
 // A TIFF picture converted into a relief ("RELARh.TMR", deleted afterwards).

@@ -133,7 +133,7 @@ void HeightLevelsCommand(uint8_t mode) {
         if (exitCode == kExitCancel) return;
     }
     ClearGraphicArea();
-    DrawVectorFile(WorkFolder + kReselectFile, platform::R2_COPYPEN, kWorkspaceFileColour, 0);
+    DrawVectorFile(WorkFilePath(kReselectFile), platform::R2_COPYPEN, kWorkspaceFileColour, 0);
     for (int i = 0; i < kWorkLayerCount; ++i) {
         const int n = WorkLayerInOrder(s.Bytes52[1], i);
         if (s.Bytes54[n] == 0 || !FileOrMatchExists(WLayerFileName(n))) continue;

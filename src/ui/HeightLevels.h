@@ -1,5 +1,5 @@
 // Height levels: a look at the depth structure of a drawing. The graphics view is cleared
-// and the work layers (or one file, normally the active objects "VekAR1.TMP") are drawn
+// and the work layers (or one file, normally the active objects kActiveObjectsFile) are drawn
 // again with every line coloured by height band: below level 1, between the levels, above
 // level 2 (core/LevelBands.h). In the quick mode both levels lie 0.001 below the highest
 // Z, so only the topmost parts stand out; in the interactive mode a panel at the right
@@ -47,7 +47,7 @@ struct TLevelControl {
 // "VekARH0.TMP" drawn in colour 8 and each shown work layer that exists drawn by levels,
 // in the order byte 53 of section 7 chooses.
 void HeightLevelsCommand(uint8_t mode);
-// The same for one file (the callers pass "VekAR1.TMP"), without the workspace file;
+// The same for one file (the callers pass kActiveObjectsFile), without the workspace file;
 // nothing when the file does not exist.
 void HeightLevelsOfFile(const std::string& name, uint8_t mode);
 

@@ -45,7 +45,7 @@ bool NumberAt2(const std::string& line, int32_t& number) {
     return error == 0;
 }
 
-std::string HelpFileName() { return WorkFolder + kHelpTextFile; }
+std::string HelpFileName() { return WorkFilePath(kHelpTextFile); }
 std::string FallbackFileName() { return ProgramFolder + kHelpFallbackFile; }
 
 std::string TitleOf(const std::string& topicLine) {
@@ -84,7 +84,7 @@ void ExpandIncludes(THelpTopic& topic) {
 // The editor copy: the title, then the lines without their "!", "%" and "|" markers and
 // without the picture lines.
 void ShowEditorCopy(const THelpTopic& topic) {
-    const std::string name = WorkFolder + kHelpEditorCopyFile;
+    const std::string name = WorkFilePath(kHelpEditorCopyFile);
     TFileVar f;
     AssignFileChecked(f, name);
     RewriteTextChecked(f);

@@ -28,7 +28,7 @@ void SelectFromCurrentLayer(const std::string& name, uint8_t flags);
 void ReselectFromActiveObjects();
 // For commands that need active objects: when none are active, the user picks some in
 // the current layer (status prompt 82, a beep). An empty layer: error message 42, false.
-// True when objects are active and "VekAR1.TMP" holds records.
+// True when objects are active and kActiveObjectsFile holds records.
 bool SelectForEdit();
 // SelectForEdit, but the pick runs only when the tool-record question on the layer is
 // answered OK or LOESCHEN (or not asked).
@@ -43,7 +43,7 @@ bool SelectForEditChecked();
 // kSelectNoUndo (see above).
 void SelectObjectsInteractively(const std::string& name, uint8_t flags);
 // Waits (tracking the cursor, the key queue emptied) for the next click and takes the
-// nearest contour of any layer there (PickNearestLayerObject 7); "VekAR1.TMP" is emptied
+// nearest contour of any layer there (PickNearestLayerObject 7); kActiveObjectsFile is emptied
 // first unless objects are active.
 void PickInAnyLayerAtNextClick();
 // With the left button down: takes the contour nearest CursorWorldPos out of whichever

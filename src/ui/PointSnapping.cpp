@@ -117,7 +117,7 @@ void SnapToGuideLineTables(const TGuideLines& lines, TVectorRecord2D& point, flo
 // ---- The services ---------------------------------------------------------------------------
 
 std::string SnapFileOfMode(int16_t mode) {
-    if (mode == kModeActiveObjects) return WorkFolder + kActiveObjectsFile;
+    if (mode == kModeActiveObjects) return WorkFilePath(kActiveObjectsFile);
     if (mode == kModeCurrentLayer) return CurrentLayerFileName();
     if (mode >= 0 && mode <= kHighestLayerMode) return LayerFileName(mode);
     return "";

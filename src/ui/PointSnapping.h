@@ -71,7 +71,7 @@ void SnapPointToGuideLines(TVectorRecord& point);
 // The snap file of the mode within SnapRadiusPixels; nothing when the radius is 0 or the
 // mode names no file.
 void SnapPointToSnapFile(TVectorRecord2D& point, int16_t mode);
-// The file the mode names ("" for none): -2 "VekAR1.TMP", -1 the current layer file,
+// The file the mode names ("" for none): -2 kActiveObjectsFile, -1 the current layer file,
 // 0 ... 50 that layer's file.
 std::string SnapFileOfMode(int16_t mode);
 

@@ -59,7 +59,7 @@ bool ReadSegment(const std::string& name, int32_t index, TVectorRecord (&ends)[2
 void AddReadoutFile(const std::string& name) {
     RecordBufferHold buffer;
     uint8_t scratch = 0, source = 0;
-    OpenChannel(WorkFolder + kScratchFile, 1, scratch, 2);
+    OpenChannel(WorkFilePath(kScratchFile), 1, scratch, 2);
     if (scratch == 0) return;
     SeekChannelEnd(scratch);
     OpenChannel(name, 1, source, 0);
@@ -114,16 +114,16 @@ void ShowPositionReadout(const std::string& name) {
 
 void PositionReadoutCommand(uint8_t source) {
     HideSoftwareCursor();
-    CreateEmptyFile(WorkFolder + kScratchFile);
+    CreateEmptyFile(WorkFilePath(kScratchFile));
     if (source == 0) {
         TSpecialCuttingParams s{};
         ReadParamSection(kSpecialCuttingSection, &s, sizeof s);
         for (int n = 0; n < kWorkLayerCount; ++n)
             if (s.Bytes54[n] != 0 && FileOrMatchExists(WLayerFileName(n))) AddReadoutFile(WLayerFileName(n));
-    } else if (FileOrMatchExists(WorkFolder + kActiveObjectsFile)) {
-        AddReadoutFile(WorkFolder + kActiveObjectsFile);
+    } else if (FileOrMatchExists(WorkFilePath(kActiveObjectsFile))) {
+        AddReadoutFile(WorkFilePath(kActiveObjectsFile));
     }
-    ShowPositionReadout(WorkFolder + kScratchFile);
+    ShowPositionReadout(WorkFilePath(kScratchFile));
 }
 
 }  // namespace zevo

@@ -1,7 +1,7 @@
 // The position readout: the user clicks near a line and the status line shows the point
 // of that line there, "PosE: X=... Y=..." for a line between two op-10 points, otherwise
 // "Pos3D: X=... Y=... Z=..." with its height. The data to measure is gathered into the
-// scratch file "VekAR2.TMP" first, every point of it in the view marked with a dot; it
+// scratch file kScratchFile first, every point of it in the view marked with a dot; it
 // stays there until the next command uses the scratch file.
 #pragma once
 
@@ -14,10 +14,10 @@ namespace zevo {
 
 // Source 0: the shown work layers ("WLayer<n>.TMP", n = 0 ... 15, whose shown byte
 // 54 + n of parameter-store section 7 is set), always from 0 up; any other source: the
-// active objects "VekAR1.TMP" when the file exists. Gathers them into a new "VekAR2.TMP",
+// active objects kActiveObjectsFile when the file exists. Gathers them into a new kScratchFile,
 // then ShowPositionReadout on it.
 void PositionReadoutCommand(uint8_t source);
-// Appends all records of the file to "VekAR2.TMP"; every op-10, 11 or 12 point inside the
+// Appends all records of the file to kScratchFile; every op-10, 11 or 12 point inside the
 // view window (bounds included) gets a pixel of colour 12 on the screen.
 void AddReadoutFile(const std::string& name);
 // Nothing for a file without records. Otherwise asks for a point (message 631; after a

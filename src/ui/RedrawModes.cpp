@@ -61,7 +61,7 @@ constexpr uint8_t kPlatformCursorAgain = 132;
 // A file of the work folder: a bare name gets WorkFolder in front; empty stays empty.
 std::string WorkFile(const std::string& name) {
     if (name.empty() || name.rfind(WorkFolder, 0) == 0) return name;
-    return WorkFolder + name;
+    return WorkFilePath(name);
 }
 
 // Positive CalcErrorCode: a file drawing was cancelled (or failed) and the rest is left out.
@@ -258,13 +258,13 @@ void DrawViewContent(const std::string& activeFile, uint8_t mode, uint8_t flags)
     DrawModeContent(activeFile, mode, flags);
 
     if (ActiveBufferInUse != 0) {
-        DrawVectorFile(WorkFolder + kActiveObjectsFile, kCopy, kColourActiveObjects, flags | kDrawIgnorePens);
+        DrawVectorFile(WorkFilePath(kActiveObjectsFile), kCopy, kColourActiveObjects, flags | kDrawIgnorePens);
         ActiveObjectsShown = 1;
     }
     const bool arrowsMode = ViewMode == 2 || ViewMode == 5 || ViewMode == 12 || ViewMode == 14 || ViewMode == 25;
     if (arrowsMode && (DisplayFlags & kDisplayDirectionArrows) != 0 && LayerShown(CurrentLayer)) {
         DrawFileDirections(CurrentLayerFileName(), false);
-        if (ActiveBufferInUse != 0) DrawFileDirections(WorkFolder + kActiveObjectsFile, false);
+        if (ActiveBufferInUse != 0) DrawFileDirections(WorkFilePath(kActiveObjectsFile), false);
     }
     if (!keepHeader) ClearHeader();
 }
@@ -420,7 +420,7 @@ void ClearActiveObjectsView() {
     TakeUndoSnapshot(kUndoCurrentLayer | kUndoActiveObjects);
     HideSoftwareCursor();
     if (TotalLayerRecordCount() > kLargeDrawing) {
-        DrawVectorFile(WorkFolder + kActiveObjectsFile, kCopy, PlateColour, 0);
+        DrawVectorFile(WorkFilePath(kActiveObjectsFile), kCopy, PlateColour, 0);
         ClearActiveObjects();
     } else {
         ClearActiveObjects();

@@ -91,7 +91,7 @@ void RefreshView(uint8_t mode);
 void ShowWorldRect(const TWorldRect& rect, uint8_t mode);
 // The redraw callback of the zoom and pan at the cursor (RedrawHandler): the content of
 // the current ViewMode without clearing or fitting and without clearing the header
-// (VekARH0.TMP in mode 3, VekAR2.TMP in modes 10 and 11, mode 2 for 23, nothing in 6,
+// (kReselectFile in mode 3, kScratchFile in modes 10 and 11, mode 2 for 23, nothing in 6,
 // 253 and 254).
 void RedrawForCursorMode();
 

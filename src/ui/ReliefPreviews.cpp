@@ -226,7 +226,7 @@ void DrawReliefPreviewByExtension(const std::string& name, const TScreenRect& re
     const std::string ext = UpperExtension(name);
     if (ext == ".HRP") {
         if (!ReadPackedReliefHook.IsFilled()) return;
-        const std::string unpacked = WorkFolder + kRelief1BackupFile;
+        const std::string unpacked = WorkFilePath(kRelief1BackupFile);
         // The strip and the unpacking belong to the main window, whatever DrawDC shows.
         platform::Dc* previewDc = DrawDC;
         if (platform::WindowExists()) DrawDC = platform::WindowDc();
@@ -246,7 +246,7 @@ void DrawReliefPreviewByExtension(const std::string& name, const TScreenRect& re
 
 // ---- STL meshes ----------------------------------------------------------------------------------------
 
-// The mesh becomes triangles in "VekAR2.TMP" and then a relief of its own, which is drawn
+// The mesh becomes triangles in kScratchFile and then a relief of its own, which is drawn
 // and deleted; ReliefFileName names that relief only for the time of the render, so the
 // working relief is never touched.
 void DrawStlPreview(const std::string& name, const TScreenRect& rect, int32_t frameColour, bool withSize) {
@@ -263,9 +263,9 @@ void DrawStlPreview(const std::string& name, const TScreenRect& rect, int32_t fr
     TExtentsPair bounds;
     InitBounds3D(bounds);
     std::string title;
-    ReadStlFileHook(name, WorkFolder + kScratchFile, bounds, 255, title);
+    ReadStlFileHook(name, WorkFilePath(kScratchFile), bounds, 255, title);
     const std::string savedRelief = ReliefFileName;
-    ReliefFileName = WorkFolder + kStlPreviewReliefFile;
+    ReliefFileName = WorkFilePath(kStlPreviewReliefFile);
     TriangleRenderHook(bounds);
     DrawHrlPreviewInRect(ReliefFileName, rect);
     DeleteFileIfExists(ReliefFileName);
@@ -288,7 +288,7 @@ void DrawStlPreviewInRect(const std::string& name, const TScreenRect& rect) {
 
 void DrawSorPreview(const std::string& name, const TScreenRect& rect) {
     if (name.empty() || !FileExistsPlain(name) || !ReadSorProgramHook.IsFilled()) return;
-    const std::string scratch = WorkFolder + kScratchFile;
+    const std::string scratch = WorkFilePath(kScratchFile);
     CreateEmptyFile(scratch);
     std::string title;
     int16_t status = 0;
@@ -298,7 +298,7 @@ void DrawSorPreview(const std::string& name, const TScreenRect& rect) {
 
 void DrawSorPreviewInRect(const std::string& name, const TScreenRect& rect) {
     if (name.empty() || !FileExistsPlain(name) || !ReadSorProgramHook.IsFilled()) return;
-    const std::string scratch = WorkFolder + kScratchFile;
+    const std::string scratch = WorkFilePath(kScratchFile);
     CreateEmptyFile(scratch);
     std::string title;
     int16_t status = 0;
@@ -310,7 +310,7 @@ void DrawSorPreviewInRect(const std::string& name, const TScreenRect& rect) {
 
 void DrawTiffPreview(const std::string& name, const TScreenRect& rect) {
     if (name.empty() || !FileExistsPlain(name) || !ConvertImageFileHook.IsFilled()) return;
-    const std::string relief = WorkFolder + kTiffPreviewReliefFile;
+    const std::string relief = WorkFilePath(kTiffPreviewReliefFile);
     int16_t status = 1;
     ConvertImageFileHook(name, relief, 0, status);
     if (status == 0) DrawHrlPreviewInRect(relief, rect);

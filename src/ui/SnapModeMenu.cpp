@@ -108,13 +108,13 @@ void XorMarker(int16_t kind, float x, float y) {
 }
 
 // The active-object buffer set aside for the modes that copy a picked contour into it:
-// whatever it holds moves to "VekAR1.BAK", the buffer starts empty, and everything is
+// whatever it holds moves to kSnapBufferAsideFile, the buffer starts empty, and everything is
 // put back (ActiveBufferInUse too) when the guard ends, whichever way the mode ends.
 class ActiveBufferAside {
 public:
     ActiveBufferAside()
-        : name_(WorkFolder + kActiveObjectsFile),
-          backup_(MakeBackupName(WorkFolder + kActiveObjectsFile)),
+        : name_(WorkFilePath(kActiveObjectsFile)),
+          backup_(WorkFilePath(kSnapBufferAsideFile)),
           existed_(FileOrMatchExists(name_)),
           inUse_(ActiveBufferInUse) {
         if (existed_ && GetFileSizeBytes(name_) > 0) {
@@ -647,8 +647,8 @@ void CollectDirectionReferencePoints(const std::string& name, std::array<TVector
 // ---- The menu ----------------------------------------------------------------------------------
 
 void RunSnapModeMenu(const TVectorRecord2D& reference, std::string& typed, int16_t selector) {
-    const std::string buffer = WorkFolder + kActiveObjectsFile;
-    const std::string moved = WorkFolder + kScratchFile;
+    const std::string buffer = WorkFilePath(kActiveObjectsFile);
+    const std::string moved = WorkFilePath(kScratchFile);
     const uint8_t inUse = ActiveBufferInUse;
     bool snapFileMoved = false;
     std::string snapFile;

@@ -12,13 +12,13 @@
 //   MouseButtons 0  "Eingabe" (plain input): the caller goes on waiting
 // The main-direction mode leaves MouseButtons as the user's own click set it.
 //
-// The snap file is chosen by the caller's selector: -2 the active objects "VekAR1.TMP"
-// (moved to "VekAR2.TMP" for the time of the menu when it holds records), -1 or more
-// than 50 the current layer file, 0 ... 50 that layer's file. The modes that pick whole
-// contours copy them into "VekAR1.TMP" as scratch; whatever the buffer held (a single
-// record too) is set aside under "VekAR1.BAK" and put back on every way out, so the menu
-// leaves the active objects and ActiveBufferInUse as it found them. CommandCode is 8502
-// while the menu is open (its help topic) and is put back afterwards.
+// The snap file is chosen by the caller's selector: -2 the active objects kActiveObjectsFile
+// (moved to kScratchFile for the time of the menu when it holds records), -1 or more than 50
+// the current layer file, 0 ... 50 that layer's file. The modes that pick whole contours copy
+// them into kActiveObjectsFile as scratch; whatever the buffer held (a single record too) is
+// set aside under kSnapBufferAsideFile and put back on every way out, so the menu leaves the
+// active objects and ActiveBufferInUse as it found them. CommandCode is 8502 while the menu is
+// open (its help topic) and is put back afterwards.
 #pragma once
 
 #include <array>

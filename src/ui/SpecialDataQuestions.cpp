@@ -83,7 +83,7 @@ bool ReturnActiveObjects(uint8_t parts) {
     const uint16_t pen = GetPenColour(CurrentLayer);
     // Objects that could not be put back whole stay active rather than being lost.
     if (ActiveBufferInUse == 1 && !AppendActiveObjectsTo(layer, pen)) return false;
-    CreateEmptyFile(WorkFolder + kActiveObjectsFile);
+    CreateEmptyFile(WorkFilePath(kActiveObjectsFile));
     ActiveBufferInUse = 0;
     UpdateCurrentLayerRecordCount();
     if (CurrentLayer <= 50 && LayerRecordCount[CurrentLayer] > 0) return ConfirmEditSpecialData(layer, pen, parts);

@@ -46,7 +46,7 @@ int16_t AskDeleteToolRecords(const std::string& name);
 // ---- Edit source ---------------------------------------------------------------------------
 
 // Puts the active objects back into the current layer (appended, drawn in the layer's
-// pen colour), empties "VekAR1.TMP", clears ActiveBufferInUse and recounts the layer.
+// pen colour), empties kActiveObjectsFile, clears ActiveBufferInUse and recounts the layer.
 // When the layer then holds records: ConfirmEditSpecialData (layer file, its pen colour,
 // parts); otherwise error message 42 and false. When the objects could not be appended
 // whole, the layer file is cut back to its former size, the objects stay active, error

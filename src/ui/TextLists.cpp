@@ -82,8 +82,8 @@ void OpenNamedTextFile(uint8_t kind) {
     std::string name;
     switch (kind) {
         case 0: name = SelectFile(folder.str(), ".*", 10, 0); break;
-        case 2: name = WorkFolder + kLayerReportFile; break;
-        case 5: name = WorkFolder + kEventLogFile; break;
+        case 2: name = WorkFilePath(kLayerReportFile); break;
+        case 5: name = WorkFilePath(kEventLogFile); break;
         default: return;
     }
     if (name.empty()) return;

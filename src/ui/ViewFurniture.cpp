@@ -368,7 +368,7 @@ void DrawPlateFrame(bool extras) {
 }
 
 void DrawFrameFile() {
-    const std::string name = WorkFolder + kFrameFile;
+    const std::string name = WorkFilePath(kFrameFile);
     TSearchRec rec;
     const bool found = FindFirstEntry(name, platform::kAttrAnyFile, rec) == 0;
     FindCloseEntry(rec);

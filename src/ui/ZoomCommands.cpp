@@ -88,7 +88,7 @@ void Widen(TWorldRect& r, float x, float y) {
 // A file of the work folder: a bare name gets WorkFolder in front; empty stays empty.
 std::string WorkFile(const std::string& name) {
     if (name.empty() || name.rfind(WorkFolder, 0) == 0) return name;
-    return WorkFolder + name;
+    return WorkFilePath(name);
 }
 
 // The 2D extents of a vector file (recompute: from its points, else an extents head is
@@ -104,7 +104,7 @@ TWorldRect FileExtents(const std::string& name, bool recompute) {
 // The active objects' extents from their points while objects are active and the buffer
 // holds records, else empty.
 TWorldRect ActiveObjectsExtents() {
-    const std::string file = WorkFolder + kActiveObjectsFile;
+    const std::string file = WorkFilePath(kActiveObjectsFile);
     if (ActiveBufferInUse == 0 || GetRecordCount(file) <= 0) return EmptyRect();
     return FileExtents(file, true);
 }

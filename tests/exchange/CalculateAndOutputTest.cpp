@@ -13,10 +13,13 @@
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "machining/TextObjectsToPaths.h"
+#include "text/HzeFont.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "support/FontFiles.h"
 #include "support/ShellTestSupport.h"
+#include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/GraphicToolbar.h"
@@ -106,13 +109,9 @@ std::vector<uint8_t> PenMark(float y) {
     return test::RecordBytes({r});
 }
 
-TEST_F(CalculateAndOutputTest, ExportMultipleFramesEachCopyBetweenTheStartAndEndMarks) {
-    CalculateAndOutput(kOutputKindPaths);
-    ASSERT_EQ(Captured().size(), 1u);
-    const std::vector<uint8_t> single = Captured()[0];
-    ASSERT_FALSE(single.empty());
-    ExportMultiple();
-    ASSERT_EQ(Captured().size(), 2u);
+// What ExportMultiple hands on for three copies: each copy of the single calculation
+// between a start mark (Y 1) and an end mark (Y 2).
+std::vector<uint8_t> ThreeFramedCopies(const std::vector<uint8_t>& single) {
     std::vector<uint8_t> expected;
     for (int i = 0; i < 3; ++i) {
         const std::vector<uint8_t> start = PenMark(1.0f), end = PenMark(2.0f);
@@ -120,10 +119,54 @@ TEST_F(CalculateAndOutputTest, ExportMultipleFramesEachCopyBetweenTheStartAndEnd
         expected.insert(expected.end(), single.begin(), single.end());
         expected.insert(expected.end(), end.begin(), end.end());
     }
-    EXPECT_EQ(Captured()[1], expected);
+    return expected;
+}
+
+TEST_F(CalculateAndOutputTest, ExportMultipleFramesEachCopyBetweenTheStartAndEndMarks) {
+    CalculateAndOutput(kOutputKindPaths);
+    ASSERT_EQ(Captured().size(), 1u);
+    const std::vector<uint8_t> single = Captured()[0];
+    ASSERT_FALSE(single.empty());
+    ExportMultiple();
+    ASSERT_EQ(Captured().size(), 2u);
+    EXPECT_EQ(Captured()[1], ThreeFramedCopies(single));
     // The calculated paths do not outlive the command; the toolbar is back.
     EXPECT_TRUE(test::ReadFileBytes(Path("VekAR1.TMP")).empty());
     EXPECT_EQ(GraphicToolbarMode, 1);
+}
+
+// The font "T.HZE" of the mirrored-text case: "A", a square of 7 units.
+std::vector<uint8_t> SquareFont() {
+    std::vector<uint8_t> glyph;
+    const std::pair<int16_t, int16_t> corners[] = {{0, 0}, {700, 0}, {700, 700}, {0, 700}, {0, 0}};
+    bool first = true;
+    for (const auto& [x, y] : corners) {
+        const auto command = test::ShortCommand(first ? 11 : 10, x, y);
+        glyph.insert(glyph.end(), command.begin(), command.end());
+        first = false;
+    }
+    test::TFontDescription font;
+    font.glyphs['A'] = {glyph, 700};
+    return test::MakeFontBytes(font);
+}
+
+// A mirrored text line is written contour by contour through the files of the mirrored
+// text while the copies are collected; every copy must still be there afterwards.
+TEST_F(CalculateAndOutputTest, ExportMultipleKeepsEveryCopyOfAMirroredTextLine) {
+    test::WriteFileBytes(Path("T.HZE"), SquareFont());
+    ReleaseFont();
+    TTextLine line = test::MakeSignLine(40, 40, "AA");
+    line.FontFile = "T.HZE";
+    line.WidthFactor = -1.0f;
+    line.Width = -line.Width;
+    test::WriteSignText({line});
+    CalculateAndOutput(kOutputKindPaths);
+    ASSERT_EQ(Captured().size(), 1u);
+    const std::vector<uint8_t> single = Captured()[0];
+    ASSERT_GT(single.size(), test::RecordBytes(test::SquareContour(10, 10, 20)).size()) << "the text is calculated";
+    ExportMultiple();
+    ASSERT_EQ(Captured().size(), 2u);
+    EXPECT_EQ(Captured()[1], ThreeFramedCopies(single));
 }
 
 TEST_F(CalculateAndOutputTest, ACancelledLayerChoiceChangesNothing) {

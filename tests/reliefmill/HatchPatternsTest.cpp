@@ -11,6 +11,7 @@
 #include "core/MachiningSections.h"
 #include "core/QuietFiles.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "reliefmill/HatchPatterns.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
