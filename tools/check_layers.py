@@ -9,7 +9,11 @@ Fails (exit 1, one line per finding) when
     folder that is not in the order at all (the order is the line "Order: ..." of
     docs/layers.md);
   - a module (a .cpp of src/ outside platform and app) defines global cells and
-    ResetAllModules (src/shell/ModuleReset.cpp) calls none of its Reset routines.
+    ResetAllModules (src/shell/ModuleReset.cpp) calls none of its Reset routines;
+  - one message constant name (kMsg...) is declared at namespace scope in two or more
+    headers of src/ (one line per name): a program that includes both does not build,
+    and two numbers behind one name are two meanings. A message used by several
+    folders has one home, the lowest header of the folders that use it.
 Hooks and test seams (core/Hook.h) are wiring, not cells; constants are not cells.
 """
 import os
@@ -223,6 +227,75 @@ def check_resets(root, findings):
                             f'ResetAllModules calls none of {", ".join(sorted(resets))}')
 
 
+# ---- Message constants -------------------------------------------------------------------
+
+MESSAGE_NAME = re.compile(r'^kMsg[A-Za-z0-9_]*$')
+
+
+def split_top_level(statement, separator=','):
+    """The statement split at separators outside brackets."""
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(statement):
+        if c in '([{<':
+            depth += 1
+        elif c in ')]}>':
+            depth -= 1
+        elif c == separator and depth == 0:
+            parts.append(statement[start:i])
+            start = i + 1
+    parts.append(statement[start:])
+    return parts
+
+
+def declared_constants(statement):
+    """(name, value) of each variable a namespace-scope statement declares."""
+    if re.match(r'^(static_assert|using|typedef|template|namespace|struct|class|union|enum|friend)\b', statement):
+        return []
+    declared = []
+    for part in split_top_level(statement):
+        m = re.match(r'^([^={]*)(=|\{)(.*)$', part, re.S)
+        if m:
+            head, value = m.group(1), m.group(3).strip()
+            if m.group(2) == '{':
+                value = value[:-1].strip() if value.endswith('}') else value
+        else:
+            head, value = part, ''
+        if '(' in head:
+            return []  # a function declaration
+        names = re.findall(r'[A-Za-z_][A-Za-z0-9_]*', head)
+        if names:
+            declared.append((names[-1], value))
+    return declared
+
+
+def declaration_line(text, name):
+    pattern = re.compile(r'\b' + re.escape(name) + r'\s*(=|\{|;|,|$)')
+    for n, line in enumerate(text.splitlines(), 1):
+        if pattern.search(line) and not line.lstrip().startswith('//'):
+            return n
+    return 0
+
+
+def check_message_constants(root, findings):
+    src = os.path.join(root, 'src')
+    homes = {}  # name -> [(header, line, value)]
+    for path in source_files(src, ('.h',)):
+        rel = os.path.relpath(path, root)
+        text = read(path)
+        for statement in namespace_statements(strip_comments_and_strings(text)):
+            for name, value in declared_constants(statement):
+                if MESSAGE_NAME.match(name):
+                    homes.setdefault(name, []).append((rel, declaration_line(text, name), value))
+    for name in sorted(homes):
+        places = sorted(homes[name])
+        if len({rel for rel, _, _ in places}) < 2:
+            continue
+        (rel, line, value), others = places[0], places[1:]
+        also = ', '.join(f'{r}:{n} ({v or "?"})' for r, n, v in others)
+        findings.append(f'{rel}:{line}: message constant {name} ({value or "?"}) is declared in more than one '
+                        f'header, also {also}: one name, one number, one header')
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
     findings = []
@@ -230,12 +303,13 @@ def main():
     check_qt(root, findings)
     check_includes(root, order, findings)
     check_resets(root, findings)
+    check_message_constants(root, findings)
     for f in findings:
         print(f)
     if findings:
         print(f'{len(findings)} finding(s); the layer order is: {", ".join(order)}')
         return 1
-    print('layers, Qt includes and module resets: all in order')
+    print('layers, Qt includes, module resets and message constants: all in order')
     return 0
 
 

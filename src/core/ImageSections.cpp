@@ -1,6 +1,8 @@
 #include "core/ImageSections.h"
 
-#include "core/ParamSections.h"
+#include <cstddef>
+#include <cstdint>
+
 #include "core/ParamStore.h"
 
 namespace zevo {
@@ -107,53 +109,42 @@ void DefaultSection79() {
 
 // ---- Range checks of a loaded store -------------------------------------------------
 
-int CheckSection8() {
-    TScanDescriptor s{};
-    ReadParamSection(kScanDescriptorSection, &s, sizeof s);
-    int replaced = 0;
-    s.Width = InRangeOr(s.Width, 1, INT32_MAX, int32_t{1}, replaced);
-    s.Height = InRangeOr(s.Height, 1, INT32_MAX, int32_t{1}, replaced);
-    s.Resolution = InRangeOr(s.Resolution, 50, 9600, int32_t{300}, replaced);
-    s.LineWidthClass = InRangeOr(s.LineWidthClass, 0, 4, uint8_t{1}, replaced);
-    s.TracingKind = InRangeOr(s.TracingKind, 0, 4, uint8_t{0}, replaced);
-    s.TracingSetting = InRangeOr(s.TracingSetting, 1, 200, int32_t{100}, replaced);
-    for (int i = 0; i < 3; ++i) s.SmoothingLevels[i] = InRangeOr(s.SmoothingLevels[i], 1, 10, int32_t{6}, replaced);
-    if (replaced > 0) WriteParamSection(kScanDescriptorSection, &s, sizeof s);
-    return replaced;
-}
+namespace {
 
-int CheckSection27() {
-    TPhotoSettings s{};
-    ReadParamSection(kPhotoSettingsSection, &s, sizeof s);
-    int replaced = 0;
-    s.RasterMethod = InRangeOr(s.RasterMethod, 1, 10, int16_t{1}, replaced);
-    s.SimulationMode = InRangeOr(s.SimulationMode, 0, 2, int16_t{1}, replaced);
-    s.HatchStyle = InRangeOr(s.HatchStyle, 0, 9, int16_t{0}, replaced);
-    if (replaced > 0) WriteParamSection(kPhotoSettingsSection, &s, sizeof s);
-    return replaced;
-}
+const TCheckedField kScanDescriptorChecks[] = {
+    InRange(offsetof(TScanDescriptor, Width), 1, INT32_MAX, int32_t{1}),
+    InRange(offsetof(TScanDescriptor, Height), 1, INT32_MAX, int32_t{1}),
+    InRange(offsetof(TScanDescriptor, Resolution), 50, 9600, int32_t{300}),
+    InRange(offsetof(TScanDescriptor, LineWidthClass), 0, 4, uint8_t{1}),
+    InRange(offsetof(TScanDescriptor, TracingKind), 0, 4, uint8_t{0}),
+    InRange(offsetof(TScanDescriptor, TracingSetting), 1, 200, int32_t{100}),
+    InRange(offsetof(TScanDescriptor, SmoothingLevels), 1, 10, int32_t{6}, 3),
+};
 
-int CheckSection70() {
-    TSlicingSettings s{};
-    ReadParamSection(kSlicingSettingsSection, &s, sizeof s);
-    int replaced = 0;
-    s.LevelCount = InRangeOr(s.LevelCount, 1, 32, int16_t{16}, replaced);
-    s.HatchDirections = InRangeOr(s.HatchDirections, 1, 6, int16_t{2}, replaced);
-    if (replaced > 0) WriteParamSection(kSlicingSettingsSection, &s, sizeof s);
-    return replaced;
-}
+const TCheckedField kPhotoSettingsChecks[] = {
+    InRange(offsetof(TPhotoSettings, RasterMethod), 1, 10, int16_t{1}),
+    InRange(offsetof(TPhotoSettings, SimulationMode), 0, 2, int16_t{1}),
+    InRange(offsetof(TPhotoSettings, HatchStyle), 0, 9, int16_t{0}),
+};
 
-int CheckSection79() {
-    TRhinestoneSettings s{};
-    ReadParamSection(kRhinestoneSection, &s, sizeof s);
-    int replaced = 0;
-    s.DrillingTool = InRangeOr(s.DrillingTool, 0, 199, int16_t{0}, replaced);
-    s.TargetLayer = InRangeOr(s.TargetLayer, 0, 50, int16_t{16}, replaced);
-    s.SpacingMode = InRangeOr(s.SpacingMode, 0, 3, int16_t{1}, replaced);
-    s.PatternKind = InRangeOr(s.PatternKind, 1, 3, int16_t{1}, replaced);
-    s.PhotoLevels = InRangeOr(s.PhotoLevels, 2, 16, int16_t{6}, replaced);
-    if (replaced > 0) WriteParamSection(kRhinestoneSection, &s, sizeof s);
-    return replaced;
-}
+const TCheckedField kSlicingSettingsChecks[] = {
+    InRange(offsetof(TSlicingSettings, LevelCount), 1, 32, int16_t{16}),
+    InRange(offsetof(TSlicingSettings, HatchDirections), 1, 6, int16_t{2}),
+};
+
+const TCheckedField kRhinestoneChecks[] = {
+    InRange(offsetof(TRhinestoneSettings, DrillingTool), 0, 199, int16_t{0}),
+    InRange(offsetof(TRhinestoneSettings, TargetLayer), 0, 50, int16_t{16}),
+    InRange(offsetof(TRhinestoneSettings, SpacingMode), 0, 3, int16_t{1}),
+    InRange(offsetof(TRhinestoneSettings, PatternKind), 1, 3, int16_t{1}),
+    InRange(offsetof(TRhinestoneSettings, PhotoLevels), 2, 16, int16_t{6}),
+};
+
+}  // namespace
+
+std::span<const TCheckedField> ScanDescriptorChecks() { return kScanDescriptorChecks; }
+std::span<const TCheckedField> PhotoSettingsChecks() { return kPhotoSettingsChecks; }
+std::span<const TCheckedField> SlicingSettingsChecks() { return kSlicingSettingsChecks; }
+std::span<const TCheckedField> RhinestoneChecks() { return kRhinestoneChecks; }
 
 }  // namespace zevo

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "core/ParamFieldCheck.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
 
@@ -184,14 +186,14 @@ void DefaultSection27();
 void DefaultSection70();
 void DefaultSection79();
 
-// Put values used as counts, indexes or divisors back to their factory values when they
-// lie outside their ranges; each gives the number replaced. Section 8: size, resolution
-// and tracing options. Section 27: raster method, simulation mode, hatch style. Section
-// 70: level count and hatch directions. Section 79: drilling tool, target layer,
-// spacing mode, pattern kind and photo levels.
-int CheckSection8();
-int CheckSection27();
-int CheckSection70();
-int CheckSection79();
+// The range checks of the values used as counts, indexes or divisors, tables for
+// CheckParamSection (core/ParamFieldCheck.h) over the whole record. Section 8: size,
+// resolution and tracing options. Section 27: raster method, simulation mode, hatch
+// style. Section 70: level count and hatch directions. Section 79: drilling tool, target
+// layer, spacing mode, pattern kind and photo levels.
+std::span<const TCheckedField> ScanDescriptorChecks();
+std::span<const TCheckedField> PhotoSettingsChecks();
+std::span<const TCheckedField> SlicingSettingsChecks();
+std::span<const TCheckedField> RhinestoneChecks();
 
 }  // namespace zevo

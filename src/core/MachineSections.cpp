@@ -1,8 +1,8 @@
 #include "core/MachineSections.h"
 
+#include <cstddef>
 #include <memory>
 
-#include "core/ParamSections.h"
 #include "core/ParamStore.h"
 #include "core/WorkFiles.h"
 
@@ -263,37 +263,33 @@ void DefaultSection75() {
 
 // ---- Range checks of a loaded store -------------------------------------------------
 
-int CheckSection22() {
-    auto record = std::make_unique<TMachineRecord>();
-    TMachineRecord& m = *record;
-    ReadParamSection(kMachineSection, &m, sizeof m);
-    int replaced = 0;
-    m.MachineType = InRangeOr(m.MachineType, 0, 10, uint8_t{2}, replaced);
-    m.IsoDialect = InRangeOr(m.IsoDialect, 0, 14, int16_t{0}, replaced);
-    m.CurrentZeroPoint = InRangeOr(m.CurrentZeroPoint, 1, kZeroPointCount, uint8_t{1}, replaced);
-    m.ToolLengthMode = InRangeOr(m.ToolLengthMode, 1, 3, uint8_t{3}, replaced);
-    m.ReferenceTool = InRangeOr(m.ReferenceTool, 1, kToolStationCount, int16_t{1}, replaced);
-    m.CopiesX = InRangeOr(m.CopiesX, 1, 100, int16_t{1}, replaced);
-    m.CopiesY = InRangeOr(m.CopiesY, 1, 100, int16_t{1}, replaced);
-    m.CopyFrameTool = InRangeOr(m.CopyFrameTool, 0, 199, int16_t{0}, replaced);
-    m.StepsPerTurn = InRangeOr(m.StepsPerTurn, 200, 32767, int16_t{6400}, replaced);
-    m.LengthUnitFactor = PositiveOr(m.LengthUnitFactor, 1.0f, replaced);
-    m.StepX = PositiveOr(m.StepX, 0.01f, replaced);
-    m.StepY = PositiveOr(m.StepY, 0.01f, replaced);
-    m.StepZ = PositiveOr(m.StepZ, 0.01f, replaced);
-    m.StepA = PositiveOr(m.StepA, 0.01f, replaced);
-    if (replaced > 0) WriteParamSection(kMachineSection, &m, sizeof m);
-    return replaced;
-}
+namespace {
 
-int CheckSection2() {
-    TOutputSettings o{};
-    ReadParamSection(kOutputSettingsSection, &o, sizeof o);
-    int replaced = 0;
-    o.PlotterStep = PositiveOr(o.PlotterStep, 0.025f, replaced);
-    o.LastLaserSet = InRangeOr(o.LastLaserSet, 1, kLaserSetCount, int16_t{1}, replaced);
-    if (replaced > 0) WriteParamSection(kOutputSettingsSection, &o, sizeof o);
-    return replaced;
-}
+const TCheckedField kMachineChecks[] = {
+    InRange(offsetof(TMachineRecord, MachineType), 0, 10, uint8_t{2}),
+    InRange(offsetof(TMachineRecord, IsoDialect), 0, 14, int16_t{0}),
+    InRange(offsetof(TMachineRecord, CurrentZeroPoint), 1, kZeroPointCount, uint8_t{1}),
+    InRange(offsetof(TMachineRecord, ToolLengthMode), 1, 3, uint8_t{3}),
+    InRange(offsetof(TMachineRecord, ReferenceTool), 1, kToolStationCount, int16_t{1}),
+    InRange(offsetof(TMachineRecord, CopiesX), 1, 100, int16_t{1}),
+    InRange(offsetof(TMachineRecord, CopiesY), 1, 100, int16_t{1}),
+    InRange(offsetof(TMachineRecord, CopyFrameTool), 0, 199, int16_t{0}),
+    InRange(offsetof(TMachineRecord, StepsPerTurn), 200, 32767, int16_t{6400}),
+    Positive(offsetof(TMachineRecord, LengthUnitFactor), 1.0f),
+    Positive(offsetof(TMachineRecord, StepX), 0.01f),
+    Positive(offsetof(TMachineRecord, StepY), 0.01f),
+    Positive(offsetof(TMachineRecord, StepZ), 0.01f),
+    Positive(offsetof(TMachineRecord, StepA), 0.01f),
+};
+
+const TCheckedField kOutputSettingsChecks[] = {
+    Positive(offsetof(TOutputSettings, PlotterStep), 0.025f),
+    InRange(offsetof(TOutputSettings, LastLaserSet), 1, kLaserSetCount, int16_t{1}),
+};
+
+}  // namespace
+
+std::span<const TCheckedField> MachineChecks() { return kMachineChecks; }
+std::span<const TCheckedField> OutputSettingsChecks() { return kOutputSettingsChecks; }
 
 }  // namespace zevo

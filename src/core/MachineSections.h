@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "core/ParamFieldCheck.h"
 #include "core/ShortString.h"
 
 namespace zevo {
@@ -488,12 +490,12 @@ void DefaultSection2();
 void DefaultSection16();
 void DefaultSection75();
 
-// Put values the machine drivers use as indexes, counts or divisors back to their
-// factory values when they lie outside their ranges; each gives the number replaced.
+// The range checks of the values the machine drivers use as indexes, counts or
+// divisors, tables for CheckParamSection (core/ParamFieldCheck.h) over the whole record.
 // Section 22: machine type, DIN/ISO dialect, zero point, tool-length mode, reference
 // station, copy counts, copy-frame tool, steps per turn, the length factor and the four
 // axis steps. Section 2: the plotter step and the last laser set.
-int CheckSection22();
-int CheckSection2();
+std::span<const TCheckedField> MachineChecks();
+std::span<const TCheckedField> OutputSettingsChecks();
 
 }  // namespace zevo

@@ -1,9 +1,10 @@
 #include "core/NcParamBlock.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "core/ParamSections.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 
@@ -135,25 +136,32 @@ void DefaultSection56() {
     WriteParamSection(kExtraNcLinesSection, &lines, sizeof lines);
 }
 
-int CheckSection14() {
-    auto block = std::make_unique<TNcParamBlock>();
-    TNcParamBlock& b = *block;
-    ReadParamSection(kNcParamSection, &b, sizeof b);
-    int replaced = 0;
-    b.LastDialect = InRangeOr(b.LastDialect, 0, kNcDialectCount - 1, int16_t{0}, replaced);
-    b.NumberingMode = InRangeOr(b.NumberingMode, 0, 4, int16_t{4}, replaced);
-    b.ToolMeasuring = InRangeOr(b.ToolMeasuring, 1, 3, int16_t{1}, replaced);
-    b.ZeroOffsetChoice = InRangeOr(b.ZeroOffsetChoice, 1, 3, uint8_t{1}, replaced);
-    b.EndCodeChoice = InRangeOr(b.EndCodeChoice, 1, 2, uint8_t{1}, replaced);
+namespace {
+
+// The table of NcParamChecks, built once.
+std::vector<TCheckedField> MakeNcParamChecks() {
+    std::vector<TCheckedField> fields = {
+        InRange(offsetof(TNcParamBlock, LastDialect), 0, kNcDialectCount - 1, int16_t{0}),
+        InRange(offsetof(TNcParamBlock, NumberingMode), 0, 4, int16_t{4}),
+        InRange(offsetof(TNcParamBlock, ToolMeasuring), 1, 3, int16_t{1}),
+        InRange(offsetof(TNcParamBlock, ZeroOffsetChoice), 1, 3, uint8_t{1}),
+        InRange(offsetof(TNcParamBlock, EndCodeChoice), 1, 2, uint8_t{1}),
+    };
     for (int i = 0; i < kNcDialectSlots; ++i) {
-        TNcDialectRecord& r = b.DialectRecords[i];
+        const size_t at = offsetof(TNcParamBlock, DialectRecords) + static_cast<size_t>(i) * sizeof(TNcDialectRecord);
         const TNcDialectRecord factory = FactoryDialectRecord(i);
-        r.ToolChangeCode = InRangeOr(r.ToolChangeCode, 1, 4, factory.ToolChangeCode, replaced);
-        r.AxisLetter = InRangeOr(r.AxisLetter, 1, 4, factory.AxisLetter, replaced);
-        r.AxisParallel = InRangeOr(r.AxisParallel, 0, 4, factory.AxisParallel, replaced);
+        fields.push_back(InRange(at + offsetof(TNcDialectRecord, ToolChangeCode), 1, 4, factory.ToolChangeCode));
+        fields.push_back(InRange(at + offsetof(TNcDialectRecord, AxisLetter), 1, 4, factory.AxisLetter));
+        fields.push_back(InRange(at + offsetof(TNcDialectRecord, AxisParallel), 0, 4, factory.AxisParallel));
     }
-    if (replaced > 0) WriteParamSection(kNcParamSection, &b, sizeof b);
-    return replaced;
+    return fields;
+}
+
+}  // namespace
+
+std::span<const TCheckedField> NcParamChecks() {
+    static const std::vector<TCheckedField> fields = MakeNcParamChecks();
+    return fields;
 }
 
 }  // namespace zevo

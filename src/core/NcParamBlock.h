@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "core/ParamFieldCheck.h"
 #include "core/ShortString.h"
 
 namespace zevo {
@@ -145,10 +147,11 @@ TNcDialectRecord FactoryDialectRecord(int slot);
 void DefaultSection14();
 void DefaultSection56();
 
-// Puts values of section 14 that the NC output uses as indexes back to their factory
-// values when they lie outside their ranges (the last dialect, the numbering mode, the
-// choices of the dialect-77 form and the choice bytes 0 to 2 of every dialect record).
-// Gives the number of values replaced.
-int CheckSection14();
+// The range checks of the values of section 14 that the NC output uses as indexes, a
+// table for CheckParamSection (core/ParamFieldCheck.h) over the whole block: the last
+// dialect, the numbering mode, the choices of the dialect-77 form, then the choice bytes
+// 0 to 2 of every dialect record slot by slot, where a byte outside its range becomes
+// the slot's factory value (FactoryDialectRecord).
+std::span<const TCheckedField> NcParamChecks();
 
 }  // namespace zevo

@@ -21,26 +21,37 @@ TWorldRect PlateForDefaults() {
 
 namespace {
 
-// Section 3 belongs to the screen settings; only its layer count is checked here.
-int CheckLayerCount() {
-    uint8_t screen[kLayerCountOffset + 1];
-    ReadParamSection(kLayerCountSection, screen, sizeof screen);
-    int replaced = 0;
-    const uint8_t count = InRangeOr(screen[kLayerCountOffset], 1, kMostLayers, kFactoryLayerCount, replaced);
-    if (replaced > 0) {
-        screen[kLayerCountOffset] = count;
-        WriteParamSection(kLayerCountSection, screen, sizeof screen);
-    }
-    return replaced;
-}
+// Section 3 belongs to the screen settings; only its layer count is checked here, and
+// only the bytes up to it are read and written back.
+const TCheckedField kLayerCountChecks[] = {
+    InRange(kLayerCountOffset, 1, kMostLayers, kFactoryLayerCount),
+};
 
 }  // namespace
 
+std::span<const TParamSectionCheck> ParamSectionChecks() {
+    static const TParamSectionCheck checks[] = {
+        {kLayerCountSection, kLayerCountOffset + 1, kLayerCountChecks},
+        {kNcParamSection, sizeof(TNcParamBlock), NcParamChecks()},
+        {kMachineSection, sizeof(TMachineRecord), MachineChecks()},
+        {kOutputSettingsSection, sizeof(TOutputSettings), OutputSettingsChecks()},
+        {kProjectionSection, sizeof(TProjectionRecord), ProjectionChecks()},
+        {kReliefPassSection, sizeof(TReliefPasses), ReliefPassChecks()},
+        {kScanDescriptorSection, sizeof(TScanDescriptor), ScanDescriptorChecks()},
+        {kPhotoSettingsSection, sizeof(TPhotoSettings), PhotoSettingsChecks()},
+        {kSlicingSettingsSection, sizeof(TSlicingSettings), SlicingSettingsChecks()},
+        {kRhinestoneSection, sizeof(TRhinestoneSettings), RhinestoneChecks()},
+        {kReliefDisplaySection, sizeof(TReliefDisplaySettings), ReliefDisplayChecks()},
+    };
+    return checks;
+}
+
 int CheckParamSectionRanges() {
     if (ParamStore == nullptr) return 0;
-    return CheckLayerCount() + CheckSection14() + CheckSection22() + CheckSection2() + CheckSection5() +
-           CheckSection25() + CheckSection8() + CheckSection27() + CheckSection70() + CheckSection79() +
-           CheckSection58();
+    int replaced = 0;
+    for (const TParamSectionCheck& check : ParamSectionChecks())
+        replaced += CheckParamSection(check.Section, check.Length, check.Fields);
+    return replaced;
 }
 
 }  // namespace zevo

@@ -4,9 +4,10 @@
 // value that lies outside its range back to its factory value.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
+#include <span>
 
+#include "core/ParamFieldCheck.h"
 #include "core/ScreenLayout.h"
 
 namespace zevo {
@@ -19,8 +20,10 @@ constexpr uint8_t kFactoryLayerCount = 32;
 constexpr uint8_t kMostLayers = 51;
 
 // Checks every value of the table below and replaces what lies outside its range by its
-// factory value; gives the number of values replaced. Called by LoadParamStore before
-// the store is applied. Without a loaded store it does nothing.
+// factory value (CheckParamSection over each section's table, ParamSectionChecks); gives
+// the number of values replaced. A section is written back only when one of its values
+// was replaced. Called by LoadParamStore before the store is applied. Without a loaded
+// store it does nothing.
 //   section 3   layer count (byte 60) 1..51
 //   section 14  last dialect, numbering mode, dialect-77 choices, dialect choice bytes
 //   section 22  machine type, DIN/ISO dialect, zero point, tool-length mode, reference
@@ -43,19 +46,16 @@ int CheckParamSectionRanges();
 // usable sizes instead of zeros.
 TWorldRect PlateForDefaults();
 
-// value when it lies within lowest..highest, else factory (and replaced counts one).
-template <typename T>
-T InRangeOr(T value, long lowest, long highest, T factory, int& replaced) {
-    if (static_cast<long>(value) >= lowest && static_cast<long>(value) <= highest) return value;
-    ++replaced;
-    return factory;
-}
+// One section's range checks: the bytes of the section read and written back (from its
+// start) and the table of fields.
+struct TParamSectionCheck {
+    int16_t Section = 0;
+    uint16_t Length = 0;
+    std::span<const TCheckedField> Fields;
+};
 
-// value when it is a finite number above 0, else factory (and replaced counts one).
-inline float PositiveOr(float value, float factory, int& replaced) {
-    if (value > 0.0f && std::isfinite(value)) return value;
-    ++replaced;
-    return factory;
-}
+// The range checks of the store in the order CheckParamSectionRanges runs them (the list
+// above), each section's table from the header of its record.
+std::span<const TParamSectionCheck> ParamSectionChecks();
 
 }  // namespace zevo

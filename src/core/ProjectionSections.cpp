@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <numbers>
+#include <type_traits>
+#include <vector>
 
 #include "core/ParamSections.h"
 #include "core/ParamStore.h"
@@ -205,31 +208,35 @@ void DefaultSection66() {
 
 // ---- Range checks of a loaded store -------------------------------------------------
 
-int CheckSection5() {
-    auto record = std::make_unique<TProjectionRecord>();
-    TProjectionRecord& p = *record;
-    ReadParamSection(kProjectionSection, &p, sizeof p);
-    int replaced = 0;
-    p.StepX = PositiveOr(p.StepX, 0.1f, replaced);
-    p.StepY = PositiveOr(p.StepY, 0.1f, replaced);
-    p.ViewMode3D = InRangeOr(p.ViewMode3D, 0, 3, uint8_t{1}, replaced);
-    p.ViewKind3D = InRangeOr(p.ViewKind3D, 1, 4, int16_t{1}, replaced);
-    p.Kinematics = InRangeOr(p.Kinematics, 1, 4, int16_t{1}, replaced);
-    if (replaced > 0) WriteParamSection(kProjectionSection, &p, sizeof p);
-    return replaced;
+namespace {
+
+const TCheckedField kProjectionChecks[] = {
+    Positive(offsetof(TProjectionRecord, StepX), 0.1f),
+    Positive(offsetof(TProjectionRecord, StepY), 0.1f),
+    InRange(offsetof(TProjectionRecord, ViewMode3D), 0, 3, uint8_t{1}),
+    InRange(offsetof(TProjectionRecord, ViewKind3D), 1, 4, int16_t{1}),
+    InRange(offsetof(TProjectionRecord, Kinematics), 1, 4, int16_t{1}),
+};
+
+// The table of ReliefPassChecks, built once.
+std::vector<TCheckedField> MakeReliefPassChecks() {
+    std::vector<TCheckedField> fields;
+    for (size_t i = 0; i < std::extent_v<decltype(TReliefPasses::Passes)>; ++i) {
+        const size_t at = offsetof(TReliefPasses, Passes) + i * sizeof(TReliefPassRecord);
+        fields.push_back(InRange(at + offsetof(TReliefPassRecord, Tool), -32768, 199, int16_t{-1}));
+        fields.push_back(InRange(at + offsetof(TReliefPassRecord, StepoverPercent), 1, 32767, int16_t{50}));
+        fields.push_back(InRange(at + offsetof(TReliefPassRecord, LevelCount), 1, 32767, int16_t{1}));
+    }
+    return fields;
 }
 
-int CheckSection25() {
-    TReliefPasses s{};
-    ReadParamSection(kReliefPassSection, &s, sizeof s);
-    int replaced = 0;
-    for (TReliefPassRecord& r : s.Passes) {
-        r.Tool = InRangeOr(r.Tool, -32768, 199, int16_t{-1}, replaced);
-        r.StepoverPercent = InRangeOr(r.StepoverPercent, 1, 32767, int16_t{50}, replaced);
-        r.LevelCount = InRangeOr(r.LevelCount, 1, 32767, int16_t{1}, replaced);
-    }
-    if (replaced > 0) WriteParamSection(kReliefPassSection, &s, sizeof s);
-    return replaced;
+}  // namespace
+
+std::span<const TCheckedField> ProjectionChecks() { return kProjectionChecks; }
+
+std::span<const TCheckedField> ReliefPassChecks() {
+    static const std::vector<TCheckedField> fields = MakeReliefPassChecks();
+    return fields;
 }
 
 void SetProjectionZ(float z) {

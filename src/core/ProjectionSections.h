@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "core/ParamFieldCheck.h"
 #include "core/VectorRecords.h"
 #include "core/ScreenLayout.h"
 
@@ -309,12 +311,12 @@ void DefaultSection29();
 void DefaultSection60();
 void DefaultSection66();
 
-// Put values used as steps, indexes or counts back to their factory values when they
-// lie outside their ranges; each gives the number replaced. Section 5: the X and Y
-// step, the 3D view kind and mode and the kinematics. Section 25: each pass's tool
-// (above 199), stepover percent and level count (below 1).
-int CheckSection5();
-int CheckSection25();
+// The range checks of the values used as steps, indexes or counts, tables for
+// CheckParamSection (core/ParamFieldCheck.h) over the whole record. Section 5: the X and
+// Y step, the 3D view kind and mode and the kinematics. Section 25: each pass's tool
+// (above 199), stepover percent and level count (below 1), pass by pass.
+std::span<const TCheckedField> ProjectionChecks();
+std::span<const TCheckedField> ReliefPassChecks();
 
 // Who made the path layer files "PLayer<n>.TMP" (byte 2721 of section 5).
 inline constexpr uint8_t kPLayersByProjection = 0;

@@ -1,6 +1,7 @@
 #include "core/ReliefSections.h"
 
-#include "core/ParamSections.h"
+#include <cstddef>
+
 #include "core/ParamStore.h"
 
 namespace zevo {
@@ -129,13 +130,14 @@ void DefaultSection72() {
     WriteParamSection(kReliefExtractionSection, &s, sizeof s);
 }
 
-int CheckSection58() {
-    TReliefDisplaySettings s{};
-    ReadParamSection(kReliefDisplaySection, &s, sizeof s);
-    int replaced = 0;
-    s.SaveFormat = InRangeOr(s.SaveFormat, 0, 1, uint8_t{1}, replaced);
-    if (replaced > 0) WriteParamSection(kReliefDisplaySection, &s, sizeof s);
-    return replaced;
-}
+namespace {
+
+const TCheckedField kReliefDisplayChecks[] = {
+    InRange(offsetof(TReliefDisplaySettings, SaveFormat), 0, 1, uint8_t{1}),
+};
+
+}  // namespace
+
+std::span<const TCheckedField> ReliefDisplayChecks() { return kReliefDisplayChecks; }
 
 }  // namespace zevo

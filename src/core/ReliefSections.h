@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
+#include "core/ParamFieldCheck.h"
 #include "core/ShortString.h"
 
 namespace zevo {
@@ -210,8 +212,8 @@ void DefaultSection62();
 void DefaultSection63();
 void DefaultSection72();
 
-// Puts the save format of the working relief (section 58) back to its factory value
-// when it is neither 0 nor 1; gives the number of values replaced.
-int CheckSection58();
+// The range check of section 58, a table for CheckParamSection (core/ParamFieldCheck.h)
+// over the whole record: the save format of the working relief is 0 or 1.
+std::span<const TCheckedField> ReliefDisplayChecks();
 
 }  // namespace zevo

@@ -226,7 +226,7 @@ void AppendImportedTextLines() {
     CloseFile(in);
     CloseFileChecked(out);
     if (SignParams.LineCount > 0) PutSignParams(SignParams, SignParams.LineCount);
-    if (full) ShowWarning(GetMessageText(kMsgSignTextFull, -40));
+    if (full) ShowWarning(GetMessageText(kMsgOnly4000TextLinesTaken, -40));
 }
 
 void ImportDxfFile(const std::string& name, bool askClose) {

@@ -7,7 +7,8 @@
 //
 // Messages: 28 the file cannot be read, 8 an output file cannot be written, 58 cancelled,
 // 3721 the question whether to close the contours, 807 (status line) 3D entities read,
-// 3724 the sign text is full, 3725 the inserts expand the drawing beyond the reader's limit.
+// 3724 only 4000 text lines were taken (the sign text is full), 3725 the inserts expand
+// the drawing beyond the reader's limit.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ namespace zevo {
 
 inline constexpr int16_t kMsgCloseImportedContours = 3721;
 inline constexpr int16_t kMsgDxf3DEntities = 807;
-inline constexpr int16_t kMsgSignTextFull = 3724;
+inline constexpr int16_t kMsgOnly4000TextLinesTaken = 3724;
 inline constexpr int16_t kMsgDxfTooLarge = 3725;
 
 // Asks for a ".DXF" file in the folder of the last import (section 50) and imports it.

@@ -14,6 +14,7 @@
 #include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
 #include "relief/NewRelief.h"
+#include "reliefmodel/PropertyObjects.h"
 #include "tooltable/ToolProfile.h"
 #include "ui/PanelFaces.h"
 #include "ui/ParamForms.h"

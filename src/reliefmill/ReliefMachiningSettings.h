@@ -16,13 +16,13 @@
 
 namespace zevo {
 
-// Message numbers of the settings form, the boundary check and the pass dialog fields.
+// Message numbers of the settings form, the boundary check and the pass dialog fields
+// (the boundary check's warning, kMsgClosedContoursOnly, is in reliefmodel/PropertyObjects.h).
 inline constexpr int16_t kMsgPassAngle = 48;
 inline constexpr int16_t kMsgPassValue = 117;
 inline constexpr int16_t kMsgMissingRadius = 1032;
 inline constexpr int16_t kMsgMissingFeed = 1033;
 inline constexpr int16_t kMsgMissingNumber = 1034;
-inline constexpr int16_t kMsgClosedContoursOnly = 1395;
 inline constexpr int16_t kMsgRampAngle = 1881;
 inline constexpr int16_t kMsgPenUpPoints = 2240;
 inline constexpr int16_t kMsgPathZOffset = 2371;

@@ -29,7 +29,8 @@ inline constexpr int kTagSupportPoints = 4;
 
 // Message shown when a property number can no longer be linked to an object.
 inline constexpr uint16_t kMsgLimitExceeded = 27;
-// Messages of SetMachiningTag: no objects picked; the objects are not closed contours.
+// Messages of SetMachiningTag: no objects picked; the objects are not closed contours
+// (the latter is also the warning of the relief boundary check).
 inline constexpr uint16_t kMsgPickObjects = 82;
 inline constexpr uint16_t kMsgClosedContoursOnly = 1395;
 

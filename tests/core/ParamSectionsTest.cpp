@@ -2,18 +2,21 @@
 // below is written from the settings' documented layouts (offset, width, factory value),
 // not from the program's record types, and the test compares the rebuilt store with it
 // field by field. Further tests: the controller names and dialect switches, the default
-// routines' treatment of bytes without a factory value, and the range checks of a
-// loaded store.
+// routines' treatment of bytes without a factory value, and the range checks of a loaded
+// store and their tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <numbers>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/FolderSections.h"
@@ -28,6 +31,7 @@
 #include "core/ReliefSections.h"
 #include "core/TextSections.h"
 #include "core/VectorChannels.h"
+#include "support/ReadOnlyStore.h"
 #include "support/TestSupport.h"
 #include "ui/ViewTransform.h"
 
@@ -1113,6 +1117,131 @@ TEST_F(ParamSectionsTest, PlateDependentDefaultsWithoutAPlateUseTheFactoryPlate)
 
 // ---- Range checks of a loaded store ----------------------------------------------------------
 
+// A value put into a factory store file, and what the loaded store holds there.
+struct StoredValue {
+    const char* what;
+    int16_t section;
+    int offset;
+    Bytes stored;
+    Bytes loaded;
+};
+
+const float kNan = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+// Indexes, counts and divisors outside their ranges, and values at the ends of them.
+const StoredValue kOutOfRangeValues[] = {
+    {"last dialect 113", 14, 37, BytesOf<int16_t>(113), BytesOf<int16_t>(0)},
+    {"last dialect -1", 14, 37, BytesOf<int16_t>(-1), BytesOf<int16_t>(0)},
+    {"last dialect 112", 14, 37, BytesOf<int16_t>(112), BytesOf<int16_t>(112)},
+    {"numbering mode 5", 14, 41, BytesOf<int16_t>(5), BytesOf<int16_t>(4)},
+    {"numbering mode 0", 14, 41, BytesOf<int16_t>(0), BytesOf<int16_t>(0)},
+    {"zero-offset choice 0", 14, 1852, {0}, {1}},
+    {"end code choice 3", 14, 1853, {3}, {1}},
+    {"tool change of dialect 5", 14, 4656 + 25 * 5, {9}, {2}},
+    {"axis of dialect 60", 14, 4656 + 25 * 60 + 2, {7}, {4}},
+    {"axis letter of dialect 39", 14, 4656 + 25 * 39 + 1, {0}, {4}},
+    {"machine type 11", 22, 0, {11}, {2}},
+    {"machine type 10", 22, 0, {10}, {10}},
+    {"DIN/ISO dialect 15", 22, 9, BytesOf<int16_t>(15), BytesOf<int16_t>(0)},
+    {"zero point 0", 22, 2853, {0}, {1}},
+    {"zero point 21", 22, 2853, {21}, {1}},
+    {"zero point 20", 22, 2853, {20}, {20}},
+    {"tool-length mode 4", 22, 395, {4}, {3}},
+    {"reference station 100", 22, 429, BytesOf<int16_t>(100), BytesOf<int16_t>(1)},
+    {"copies in X 0", 22, 3903, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
+    {"copy-frame tool 200", 22, 3908, BytesOf<int16_t>(200), BytesOf<int16_t>(0)},
+    {"steps per turn 0", 22, 281, BytesOf<int16_t>(0), BytesOf<int16_t>(6400)},
+    {"X step 0", 22, 319, BytesOf(0.0f), BytesOf(0.01f)},
+    {"A step NaN", 22, 331, BytesOf(kNan), BytesOf(0.01f)},
+    {"Z step negative", 22, 327, BytesOf(-0.5f), BytesOf(0.01f)},
+    {"Y step kept", 22, 323, BytesOf(0.002f), BytesOf(0.002f)},
+    {"length factor 0", 22, 5, BytesOf(0.0f), BytesOf(1.0f)},
+    {"plotter step infinite", 2, 10, BytesOf(kInf), BytesOf(0.025f)},
+    {"last laser set 17", 2, 192, BytesOf<int16_t>(17), BytesOf<int16_t>(1)},
+    {"projection X step 0", 5, 17, BytesOf(0.0f), BytesOf(0.1f)},
+    {"projection Y step negative", 5, 21, BytesOf(-1.0f), BytesOf(0.1f)},
+    {"3D view kind 5", 5, 125, BytesOf<int16_t>(5), BytesOf<int16_t>(1)},
+    {"3D view mode 4", 5, 120, {4}, {1}},
+    {"kinematics 0", 5, 2804, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
+    {"pass tool 200", 25, 0, BytesOf<int16_t>(200), BytesOf<int16_t>(-1)},
+    {"pass tool -5 (off)", 25, 29, BytesOf<int16_t>(-5), BytesOf<int16_t>(-5)},
+    {"pass tool 199", 25, 58, BytesOf<int16_t>(199), BytesOf<int16_t>(199)},
+    {"stepover 0", 25, 29 + 5, BytesOf<int16_t>(0), BytesOf<int16_t>(50)},
+    {"level count 0", 25, 58 + 9, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
+    {"scan width 0", 8, 0, BytesOf<int32_t>(0), BytesOf<int32_t>(1)},
+    {"scan resolution 49", 8, 8, BytesOf<int32_t>(49), BytesOf<int32_t>(300)},
+    {"scan resolution 9600", 8, 8, BytesOf<int32_t>(9600), BytesOf<int32_t>(9600)},
+    {"tracing kind 5", 8, 13, {5}, {0}},
+    {"smoothing level 11", 8, 27, BytesOf<int32_t>(11), BytesOf<int32_t>(6)},
+    {"raster method 0", 27, 12, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
+    {"hatch style 10", 27, 325, BytesOf<int16_t>(10), BytesOf<int16_t>(0)},
+    {"slicing levels 33", 70, 0, BytesOf<int16_t>(33), BytesOf<int16_t>(16)},
+    {"hatch directions 0", 70, 16, BytesOf<int16_t>(0), BytesOf<int16_t>(2)},
+    {"rhinestone levels 17", 79, 66, BytesOf<int16_t>(17), BytesOf<int16_t>(6)},
+    {"rhinestone layer 51", 79, 4, BytesOf<int16_t>(51), BytesOf<int16_t>(16)},
+    {"rhinestone tool 200", 79, 0, BytesOf<int16_t>(200), BytesOf<int16_t>(0)},
+    {"relief save format 2", 58, 5, {2}, {1}},
+    {"relief save format 0", 58, 5, {0}, {0}},
+};
+
+// The fields and ends the table above leaves out.
+const StoredValue kMoreOutOfRangeValues[] = {
+    {"layer count 0", 3, 60, {0}, {32}},
+    {"numbering mode -1", 14, 41, BytesOf<int16_t>(-1), BytesOf<int16_t>(4)},
+    {"tool measuring 4", 14, 1850, BytesOf<int16_t>(4), BytesOf<int16_t>(1)},
+    {"tool measuring 0", 14, 1850, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
+    {"zero-offset choice 4", 14, 1852, {4}, {1}},
+    {"end code choice 0", 14, 1853, {0}, {1}},
+    {"tool change of dialect 0", 14, 4656, {0}, {3}},
+    {"tool change of the empty slot 113", 14, 4656 + 25 * 113, {5}, {3}},
+    {"axis letter of dialect 8", 14, 4656 + 25 * 8 + 1, {5}, {3}},
+    {"axis of dialect 112", 14, 4656 + 25 * 112 + 2, {5}, {2}},
+    {"machine type 255", 22, 0, {255}, {2}},
+    {"DIN/ISO dialect -1", 22, 9, BytesOf<int16_t>(-1), BytesOf<int16_t>(0)},
+    {"tool-length mode 0", 22, 395, {0}, {3}},
+    {"reference station 0", 22, 429, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
+    {"copies in X 101", 22, 3903, BytesOf<int16_t>(101), BytesOf<int16_t>(1)},
+    {"copies in Y 0", 22, 3905, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
+    {"copies in Y 101", 22, 3905, BytesOf<int16_t>(101), BytesOf<int16_t>(1)},
+    {"copy-frame tool -1", 22, 3908, BytesOf<int16_t>(-1), BytesOf<int16_t>(0)},
+    {"steps per turn 199", 22, 281, BytesOf<int16_t>(199), BytesOf<int16_t>(6400)},
+    {"steps per turn -1", 22, 281, BytesOf<int16_t>(-1), BytesOf<int16_t>(6400)},
+    {"length factor infinite", 22, 5, BytesOf(kInf), BytesOf(1.0f)},
+    {"Y step negative", 22, 323, BytesOf(-0.01f), BytesOf(0.01f)},
+    {"Z step minus zero", 22, 327, BytesOf(-0.0f), BytesOf(0.01f)},
+    {"A step -infinite", 22, 331, BytesOf(-kInf), BytesOf(0.01f)},
+    {"plotter step 0", 2, 10, BytesOf(0.0f), BytesOf(0.025f)},
+    {"last laser set 0", 2, 192, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
+    {"3D view mode 255", 5, 120, {255}, {1}},
+    {"3D view kind 0", 5, 125, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
+    {"kinematics 5", 5, 2804, BytesOf<int16_t>(5), BytesOf<int16_t>(1)},
+    {"stepover of pass 3 -1", 25, 58 + 5, BytesOf<int16_t>(-1), BytesOf<int16_t>(50)},
+    {"level count of pass 1 -7", 25, 9, BytesOf<int16_t>(-7), BytesOf<int16_t>(1)},
+    {"scan height 0", 8, 4, BytesOf<int32_t>(0), BytesOf<int32_t>(1)},
+    {"scan width negative", 8, 0, BytesOf<int32_t>(-5), BytesOf<int32_t>(1)},
+    {"scan resolution 9601", 8, 8, BytesOf<int32_t>(9601), BytesOf<int32_t>(300)},
+    {"line width class 5", 8, 12, {5}, {1}},
+    {"tracing setting 0", 8, 15, BytesOf<int32_t>(0), BytesOf<int32_t>(100)},
+    {"tracing setting 201", 8, 15, BytesOf<int32_t>(201), BytesOf<int32_t>(100)},
+    {"first smoothing level 0", 8, 19, BytesOf<int32_t>(0), BytesOf<int32_t>(6)},
+    {"second smoothing level 11", 8, 23, BytesOf<int32_t>(11), BytesOf<int32_t>(6)},
+    {"raster method 11", 27, 12, BytesOf<int16_t>(11), BytesOf<int16_t>(1)},
+    {"simulation mode 3", 27, 294, BytesOf<int16_t>(3), BytesOf<int16_t>(1)},
+    {"simulation mode -1", 27, 294, BytesOf<int16_t>(-1), BytesOf<int16_t>(1)},
+    {"hatch style -1", 27, 325, BytesOf<int16_t>(-1), BytesOf<int16_t>(0)},
+    {"slicing levels 0", 70, 0, BytesOf<int16_t>(0), BytesOf<int16_t>(16)},
+    {"hatch directions 7", 70, 16, BytesOf<int16_t>(7), BytesOf<int16_t>(2)},
+    {"rhinestone tool -1", 79, 0, BytesOf<int16_t>(-1), BytesOf<int16_t>(0)},
+    {"rhinestone layer -1", 79, 4, BytesOf<int16_t>(-1), BytesOf<int16_t>(16)},
+    {"rhinestone pattern 0", 79, 21, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
+    {"rhinestone pattern 4", 79, 21, BytesOf<int16_t>(4), BytesOf<int16_t>(1)},
+    {"rhinestone spacing 4", 79, 44, BytesOf<int16_t>(4), BytesOf<int16_t>(1)},
+    {"rhinestone spacing -1", 79, 44, BytesOf<int16_t>(-1), BytesOf<int16_t>(1)},
+    {"rhinestone levels 1", 79, 66, BytesOf<int16_t>(1), BytesOf<int16_t>(6)},
+    {"relief save format 255", 58, 5, {255}, {1}},
+};
+
 TEST_F(ParamSectionsTest, LayerCountOutsideItsRangeLoadsAsTheFactoryCount) {
     const int32_t at = ParamSectionOffset(kLayerCountSection) + kLayerCountOffset;
     const struct {
@@ -1127,69 +1256,7 @@ TEST_F(ParamSectionsTest, LayerCountOutsideItsRangeLoadsAsTheFactoryCount) {
 }
 
 TEST_F(ParamSectionsTest, IndexesCountsAndDivisorsOutsideTheirRangesLoadAsFactoryValues) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float inf = std::numeric_limits<float>::infinity();
-    const struct {
-        const char* what;
-        int16_t section;
-        int offset;
-        Bytes stored;
-        Bytes loaded;
-    } kCases[] = {
-        {"last dialect 113", 14, 37, BytesOf<int16_t>(113), BytesOf<int16_t>(0)},
-        {"last dialect -1", 14, 37, BytesOf<int16_t>(-1), BytesOf<int16_t>(0)},
-        {"last dialect 112", 14, 37, BytesOf<int16_t>(112), BytesOf<int16_t>(112)},
-        {"numbering mode 5", 14, 41, BytesOf<int16_t>(5), BytesOf<int16_t>(4)},
-        {"numbering mode 0", 14, 41, BytesOf<int16_t>(0), BytesOf<int16_t>(0)},
-        {"zero-offset choice 0", 14, 1852, {0}, {1}},
-        {"end code choice 3", 14, 1853, {3}, {1}},
-        {"tool change of dialect 5", 14, 4656 + 25 * 5, {9}, {2}},
-        {"axis of dialect 60", 14, 4656 + 25 * 60 + 2, {7}, {4}},
-        {"axis letter of dialect 39", 14, 4656 + 25 * 39 + 1, {0}, {4}},
-        {"machine type 11", 22, 0, {11}, {2}},
-        {"machine type 10", 22, 0, {10}, {10}},
-        {"DIN/ISO dialect 15", 22, 9, BytesOf<int16_t>(15), BytesOf<int16_t>(0)},
-        {"zero point 0", 22, 2853, {0}, {1}},
-        {"zero point 21", 22, 2853, {21}, {1}},
-        {"zero point 20", 22, 2853, {20}, {20}},
-        {"tool-length mode 4", 22, 395, {4}, {3}},
-        {"reference station 100", 22, 429, BytesOf<int16_t>(100), BytesOf<int16_t>(1)},
-        {"copies in X 0", 22, 3903, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
-        {"copy-frame tool 200", 22, 3908, BytesOf<int16_t>(200), BytesOf<int16_t>(0)},
-        {"steps per turn 0", 22, 281, BytesOf<int16_t>(0), BytesOf<int16_t>(6400)},
-        {"X step 0", 22, 319, BytesOf(0.0f), BytesOf(0.01f)},
-        {"A step NaN", 22, 331, BytesOf(nan), BytesOf(0.01f)},
-        {"Z step negative", 22, 327, BytesOf(-0.5f), BytesOf(0.01f)},
-        {"Y step kept", 22, 323, BytesOf(0.002f), BytesOf(0.002f)},
-        {"length factor 0", 22, 5, BytesOf(0.0f), BytesOf(1.0f)},
-        {"plotter step infinite", 2, 10, BytesOf(inf), BytesOf(0.025f)},
-        {"last laser set 17", 2, 192, BytesOf<int16_t>(17), BytesOf<int16_t>(1)},
-        {"projection X step 0", 5, 17, BytesOf(0.0f), BytesOf(0.1f)},
-        {"projection Y step negative", 5, 21, BytesOf(-1.0f), BytesOf(0.1f)},
-        {"3D view kind 5", 5, 125, BytesOf<int16_t>(5), BytesOf<int16_t>(1)},
-        {"3D view mode 4", 5, 120, {4}, {1}},
-        {"kinematics 0", 5, 2804, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
-        {"pass tool 200", 25, 0, BytesOf<int16_t>(200), BytesOf<int16_t>(-1)},
-        {"pass tool -5 (off)", 25, 29, BytesOf<int16_t>(-5), BytesOf<int16_t>(-5)},
-        {"pass tool 199", 25, 58, BytesOf<int16_t>(199), BytesOf<int16_t>(199)},
-        {"stepover 0", 25, 29 + 5, BytesOf<int16_t>(0), BytesOf<int16_t>(50)},
-        {"level count 0", 25, 58 + 9, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
-        {"scan width 0", 8, 0, BytesOf<int32_t>(0), BytesOf<int32_t>(1)},
-        {"scan resolution 49", 8, 8, BytesOf<int32_t>(49), BytesOf<int32_t>(300)},
-        {"scan resolution 9600", 8, 8, BytesOf<int32_t>(9600), BytesOf<int32_t>(9600)},
-        {"tracing kind 5", 8, 13, {5}, {0}},
-        {"smoothing level 11", 8, 27, BytesOf<int32_t>(11), BytesOf<int32_t>(6)},
-        {"raster method 0", 27, 12, BytesOf<int16_t>(0), BytesOf<int16_t>(1)},
-        {"hatch style 10", 27, 325, BytesOf<int16_t>(10), BytesOf<int16_t>(0)},
-        {"slicing levels 33", 70, 0, BytesOf<int16_t>(33), BytesOf<int16_t>(16)},
-        {"hatch directions 0", 70, 16, BytesOf<int16_t>(0), BytesOf<int16_t>(2)},
-        {"rhinestone levels 17", 79, 66, BytesOf<int16_t>(17), BytesOf<int16_t>(6)},
-        {"rhinestone layer 51", 79, 4, BytesOf<int16_t>(51), BytesOf<int16_t>(16)},
-        {"rhinestone tool 200", 79, 0, BytesOf<int16_t>(200), BytesOf<int16_t>(0)},
-        {"relief save format 2", 58, 5, {2}, {1}},
-        {"relief save format 0", 58, 5, {0}, {0}},
-    };
-    for (const auto& c : kCases) {
+    for (const auto& c : kOutOfRangeValues) {
         SCOPED_TRACE(c.what);
         const int32_t at = ParamSectionOffset(c.section) + c.offset;
         LoadFactoryStoreWith({{at, c.stored}});
@@ -1203,6 +1270,123 @@ TEST_F(ParamSectionsTest, RangeCheckLeavesAFactoryStoreAsItIs) {
     const Bytes before(ParamStore, ParamStore + kParamStoreSize);
     EXPECT_EQ(CheckParamSectionRanges(), 0);
     EXPECT_EQ(Bytes(ParamStore, ParamStore + kParamStoreSize), before);
+}
+
+TEST_F(ParamSectionsTest, EveryCheckedFieldOutsideItsRangeLoadsAsItsFactoryValueAndNothingElseChanges) {
+    // Both tables above: together they name every value that the range checks look at.
+    // The whole store is compared, so that a check of the wrong width or place shows as a
+    // changed neighbour.
+    // A rebuilt store takes the plate in force (a load applies the plate of the store):
+    // every rebuild here starts from the same plate.
+    const auto load = [this](const std::vector<std::pair<int32_t, Bytes>>& changes) {
+        PlateRect.X1 = kPlate.x1;
+        PlateRect.Y1 = kPlate.y1;
+        PlateRect.X2 = kPlate.x2;
+        PlateRect.Y2 = kPlate.y2;
+        LoadFactoryStoreWith(changes);
+    };
+    load({});
+    const Bytes factory(ParamStore, ParamStore + kParamStoreSize);
+    std::vector<StoredValue> cases(std::begin(kOutOfRangeValues), std::end(kOutOfRangeValues));
+    cases.insert(cases.end(), std::begin(kMoreOutOfRangeValues), std::end(kMoreOutOfRangeValues));
+    for (const StoredValue& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.stored.size(), c.loaded.size());
+        const int32_t at = ParamSectionOffset(c.section) + c.offset;
+        Bytes expected = factory;
+        load({{at, c.stored}});
+        std::copy(c.loaded.begin(), c.loaded.end(), expected.begin() + at);
+        const Bytes loaded(ParamStore, ParamStore + kParamStoreSize);
+        const auto first = std::mismatch(loaded.begin(), loaded.end(), expected.begin()).first - loaded.begin();
+        EXPECT_EQ(first, kParamStoreSize) << "first changed byte of the store (the field lies at " << at << ")";
+    }
+}
+
+TEST_F(ParamSectionsTest, RangeCheckCountsEveryValueItReplaces) {
+    LoadParamStore();
+    ASSERT_NE(ParamStore, nullptr);
+    const auto put = [](int16_t section, int offset, const Bytes& bytes) {
+        std::copy(bytes.begin(), bytes.end(), ParamStore + ParamSectionOffset(section) + offset);
+    };
+    put(8, 19, BytesOf<int32_t>(0));  // the three smoothing levels
+    put(8, 23, BytesOf<int32_t>(11));
+    put(8, 27, BytesOf<int32_t>(-1));
+    for (int i = 0; i < 114; ++i) put(14, 4656 + 25 * i + 1, {0});  // every axis letter
+    put(22, 319, BytesOf(std::numeric_limits<float>::quiet_NaN()));
+    put(3, 60, {0});
+    EXPECT_EQ(CheckParamSectionRanges(), 3 + 114 + 1 + 1);
+    EXPECT_EQ(CheckParamSectionRanges(), 0);
+}
+
+// ---- The tables of the range checks ------------------------------------------------------
+
+TEST_F(ParamSectionsTest, RangeChecksNameValuesOfTheDescribedLayout) {
+    // Every value a table checks is a value of the independent description above: it
+    // begins where one of the description's values begins and has its width, and a
+    // float is a float there. A table that names the wrong offset or type of a record
+    // field fails here even where its neighbours happen to be zero.
+    const Table table = FactoryTable(kPlate, "X\\");
+    const auto width = [](TCheckedType type) {
+        return type == TCheckedType::U8 ? 1 : type == TCheckedType::I16 ? 2 : 4;
+    };
+    const auto kindOf = [](TCheckedType type) {
+        switch (type) {
+        case TCheckedType::U8: return Kind::U8;
+        case TCheckedType::I16: return Kind::I16;
+        case TCheckedType::I32: return Kind::I32;
+        case TCheckedType::F32: return Kind::F32;
+        }
+        return Kind::NotSet;
+    };
+    // Where the description gives single bytes that the program reads as one number.
+    const std::set<std::pair<int16_t, int>> kBytesReadAsOne = {
+        {14, 1850},  // tool measuring: bytes 1850 and 1851 of the choice bytes 1844..1853
+    };
+    int values = 0;
+    std::set<int16_t> sections;
+    for (const TParamSectionCheck& check : ParamSectionChecks()) {
+        sections.insert(check.Section);
+        if (check.Section == kLayerCountSection) continue;  // the screen settings are not described here
+        EXPECT_EQ(check.Length, ParamSectionSize[check.Section]) << "section " << check.Section;
+        for (const TCheckedField& field : check.Fields) {
+            for (int k = 0; k < field.Count; ++k) {
+                const int at = static_cast<int>(field.Offset) + k * width(field.Type);
+                ++values;
+                SCOPED_TRACE("section " + std::to_string(check.Section) + " offset " + std::to_string(at));
+                if (kBytesReadAsOne.count({check.Section, at})) continue;
+                const auto described = std::find_if(table.fields.begin(), table.fields.end(), [&](const Field& f) {
+                    if (f.section != check.Section || f.kind != kindOf(field.Type)) return false;
+                    const int into = at - f.offset;
+                    return into >= 0 && into < WidthOf(f) && into % width(field.Type) == 0;
+                });
+                EXPECT_NE(described, table.fields.end()) << "no described value of this type begins here";
+            }
+        }
+    }
+    EXPECT_EQ(sections, (std::set<int16_t>{2, 3, 5, 8, 14, 22, 25, 27, 58, 70, 79}));
+    EXPECT_EQ(values, (5 + 3 * 114) + 14 + 2 + 5 + 3 * 3 + 9 + 3 + 2 + 5 + 1);  // every section but 3
+}
+
+TEST_F(ParamSectionsTest, RangeCheckWritesNothingIntoAStoreWhoseValuesAreInRange) {
+    LoadParamStore();
+    ASSERT_NE(ParamStore, nullptr);
+    const Bytes block(ParamStore, ParamStore + kParamStoreSize);
+    EXPECT_EXIT(
+        {
+            test::ReadOnlyStore store(block);
+            std::exit(CheckParamSectionRanges() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The read-only store does catch a write: one value out of range ends the process.
+    EXPECT_EXIT(
+        {
+            Bytes damaged = block;
+            damaged[static_cast<size_t>(ParamSectionOffset(70))] = 0;  // slicing levels 0
+            test::ReadOnlyStore store(damaged);
+            CheckParamSectionRanges();
+            std::exit(0);
+        },
+        test::EndedAbnormally, "");
 }
 
 }  // namespace

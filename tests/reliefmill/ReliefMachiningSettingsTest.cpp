@@ -18,6 +18,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "reliefmill/ReliefMachiningSettings.h"
+#include "reliefmodel/PropertyObjects.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
