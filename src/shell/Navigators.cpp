@@ -13,6 +13,7 @@
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileChecks.h"
 #include "drawing/PendingCommands.h"
 #include "drawing/PendingRoutines.h"
 #include "exchange/CalculateAndOutput.h"
@@ -23,6 +24,7 @@
 #include "shell/IconPanel.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
+#include "shell/NavigatorPicture.h"
 #include "shell/ProjectCommands.h"
 #include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
@@ -32,7 +34,6 @@
 #include "ui/CurrentLayer.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/HelpViewer.h"
-#include "ui/NavigatorPicture.h"
 #include "ui/Palettes.h"
 #include "ui/PanelFaces.h"
 #include "ui/RedrawModes.h"
@@ -77,7 +78,6 @@ constexpr int16_t kMsgBack = 1567;
 constexpr int16_t kMsgSaveNow = 40;
 constexpr int16_t kMsgSaveNowLine2 = 605;
 constexpr int16_t kMsgSaving = 597;
-constexpr uint16_t kMsgNoObjects = 42;
 constexpr int16_t kStartHelpTopic = 6001;
 
 // Item states of a page.

@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
 #include "text/SignTextDrawing.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int16_t kMsgKeepingActive = 3738;
 constexpr int16_t kMsgConvertingLayer = 3737;
-constexpr int16_t kMsgNoObjects = 42;
 
 int64_t LineOffset(int n) { return kSignParamsSize + int64_t{n - 1} * kTextLineRecordSize; }
 

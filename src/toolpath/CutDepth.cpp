@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
+#include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
 #include "toolpath/PathAppender.h"
 #include "ui/Questions.h"
@@ -479,7 +480,6 @@ TestSeam<bool(TWorkLayerSlices& layers, float& extraDepth)> CutDepthDialogTestSe
 
 namespace {
 
-constexpr int16_t kMsgNoObjects = 42;
 constexpr int16_t kMsgLayerInPasses = 526;
 constexpr int16_t kMsgNotAPath = 58;
 constexpr int kHeaderRecords = 12;

@@ -29,7 +29,7 @@ constexpr size_t kPathBufferRecords = 1000;
 constexpr int kCircleRecords = 73;        // a circle of 5-degree steps, closed
 constexpr double kCircleStep = 5.0 * kDegree;
 constexpr int kCopyMode = 13;
-constexpr int16_t kMsgTooManyRecords = 27;
+constexpr int16_t kMsgLimitExceeded = 27;
 constexpr int16_t kMsgHoleNarrowerThanTool = 1425;
 
 // The records of one drilling, collected and appended in one block write.
@@ -74,7 +74,7 @@ void PeckDrilling(const std::string& file, const TToolRecord& tool, uint8_t kind
         at(op::Point3D, d);
         firstPeck = false;
         if (records.size() > kMaxPeckRecords) {
-            ShowWarning(GetMessageText(kMsgTooManyRecords, -39));
+            ShowWarning(GetMessageText(kMsgLimitExceeded, -39));
             break;
         }
     } while (d + 0.0002 < finalDepth);
