@@ -32,7 +32,7 @@ inline constexpr const char* kProjectAgainFile = kActiveObjectsFile;
 
 // "VekAR1.BAK": the doubled-path removal renames the file it cleans to this name and writes
 // the file anew from it (core/DoublePaths.h); the snap-point menu sets the active objects
-// aside here while its contour modes use "VekAR1.TMP" as scratch (ui/SnapModeMenu.h).
+// aside here while its contour modes use "VekAR1.TMP" as scratch (drawing/SnapModeMenu.h).
 // Held: by the snap-point menu until it closes; its modes remove no doubled paths.
 inline constexpr const char* kDoublePathsSourceFile = "VekAR1.BAK";
 inline constexpr const char* kSnapBufferAsideFile = kDoublePathsSourceFile;

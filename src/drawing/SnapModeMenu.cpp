@@ -1,4 +1,4 @@
-#include "ui/SnapModeMenu.h"
+#include "drawing/SnapModeMenu.h"
 
 #include <charconv>
 #include <cmath>

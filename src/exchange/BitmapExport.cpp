@@ -1,4 +1,4 @@
-#include "ui/BitmapExport.h"
+#include "exchange/BitmapExport.h"
 
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"

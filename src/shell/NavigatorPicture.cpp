@@ -1,4 +1,4 @@
-#include "ui/NavigatorPicture.h"
+#include "shell/NavigatorPicture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,12 +10,12 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "drawing/SnapModeMenu.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
 #include "ui/CursorTracking.h"
-#include "ui/SnapModeMenu.h"
 
 namespace zevo {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/BitmapExport.h"
+#include "exchange/BitmapExport.h"
 
 #include <gtest/gtest.h>
 

@@ -23,10 +23,10 @@
 #include "platform/Script.h"
 #include "shell/IconPanel.h"
 #include "shell/MenuText.h"
+#include "shell/NavigatorPicture.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/GraphicToolbar.h"
-#include "ui/NavigatorPicture.h"
 #include "ui/ViewFurniture.h"
 
 namespace zevo {
