@@ -176,44 +176,24 @@ void DrawFileForPrint(const std::string& file, const TScreenSettings& s) {
 namespace {
 
 TParamField YesNoField(int16_t caption, char flag) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'B';
-    f.Width = 5;
-    f.Value = flag == 'J' ? 1.0f : 0.0f;
-    f.Maximum = 1;
-    return f;
+    return MakeYesNoField(GetMessageText(caption, -39), flag == 'J', 5);
 }
 
+// Whole numbers without decimals; the value starts inside its limits.
 TParamField NumberField(int16_t caption, float value, float minimum, float maximum, uint8_t decimals) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = decimals > 0 ? 'S' : 'I';
-    f.Width = 8;
-    f.Decimals = decimals;
-    f.Value = std::clamp(value, minimum, maximum);
-    f.Minimum = minimum;
-    f.Maximum = maximum;
-    return f;
+    const char kind = decimals > 0 ? 'S' : 'I';
+    return MakeParamField(GetMessageText(caption, -39), kind, 8, std::clamp(value, minimum, maximum), minimum, maximum,
+                          decimals);
 }
 
 float KindChoice(char kind) { return kind == 'J' ? 2.0f : kind == 'B' ? 3.0f : 1.0f; }
 char KindOf(float choice) { return choice == 2.0f ? 'J' : choice == 3.0f ? 'B' : 'N'; }
 
 TParamField KindField(char kind) {
-    TParamField f;
-    f.Caption = GetMessageText(kMsgDrawingKind, -39);
-    f.Kind = 'A';
-    f.Width = 8;
-    f.Value = KindChoice(kind);
-    f.Minimum = 1;
-    f.Maximum = 3;
-    TChoiceList* list = NewChoiceList();
-    list->Items[0] = GetMessageText(kMsgKindLines, -20);
-    list->Items[1] = GetMessageText(kMsgKindFilled, -20);
-    list->Items[2] = GetMessageText(kMsgKindTool, -20);
-    f.ChoiceList = list;
-    return f;
+    return MakeChoiceField(GetMessageText(kMsgDrawingKind, -39), KindChoice(kind),
+                           {GetMessageText(kMsgKindLines, -20), GetMessageText(kMsgKindFilled, -20),
+                            GetMessageText(kMsgKindTool, -20)},
+                           8, TChoiceSetup::AsGiven);
 }
 
 char Flag(const TParamField& f) { return f.Value == 1.0f ? 'J' : 'N'; }

@@ -45,41 +45,12 @@ bool IsFrame3D(int16_t dialect) {
 
 // ---- Option forms --------------------------------------------------------------------------
 
-TParamField YesNo(int16_t caption, uint8_t flag) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'B';
-    f.Width = 5;
-    f.Value = flag == 'J' ? 1.0f : 0.0f;
-    f.Minimum = 0;
-    f.Maximum = 1;
-    return f;
-}
+std::string Msg(int16_t number) { return GetMessageText(number, -39); }
 
-TParamField Integer(int16_t caption, float value, float minimum, float maximum) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'I';
-    f.Width = 8;
-    f.Value = value;
-    f.Minimum = minimum;
-    f.Maximum = maximum;
-    return f;
-}
+TParamField YesNo(int16_t caption, uint8_t flag) { return MakeYesNoField(Msg(caption), flag == 'J', 5); }
 
-TParamField Choice(int16_t caption, float value, std::initializer_list<std::string> items) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'A';
-    f.Width = 8;
-    f.Value = value;
-    f.Minimum = 1;
-    f.Maximum = static_cast<float>(items.size());
-    TChoiceList* list = NewChoiceList();
-    int i = 0;
-    for (const std::string& item : items) list->Items[i++] = item.substr(0, 20);
-    f.ChoiceList = list;
-    return f;
+TParamField Choice(int16_t caption, float value, const std::vector<std::string>& items) {
+    return MakeChoiceField(Msg(caption), value, items, 8, TChoiceSetup::AsGiven);
 }
 
 uint8_t FlagOf(const TParamField& f) { return f.Value == 1.0f ? 'J' : 'N'; }
@@ -89,8 +60,6 @@ bool RunOptionForm(TParamForm& form, int16_t count) {
     RunParameterFormPlain(GetMessageText(kMsgHpglOptionsCaption, -39), form, count);
     return ExitCode(form) != 3;
 }
-
-std::string Msg(int16_t number) { return GetMessageText(number, -39); }
 
 // ---- The record loop --------------------------------------------------------------------------
 
@@ -302,8 +271,8 @@ bool EditZuend2DOptions() {
     TParamForm form{};
     form[0] = YesNo(3437, s.OutputFlagC);
     form[1] = YesNo(921, s.OutputFlagA);
-    form[2] = Integer(3438, s.Dialect15Values[0], 0, 1000);
-    form[3] = Integer(3439, s.Dialect15Values[1], 11, 44);
+    form[2] = MakeParamField(Msg(3438), 'I', 8, s.Dialect15Values[0], 0, 1000);
+    form[3] = MakeParamField(Msg(3439), 'I', 8, s.Dialect15Values[1], 11, 44);
     if (!RunOptionForm(form, 4)) return false;
     s.OutputFlagC = FlagOf(form[0]);
     s.OutputFlagA = FlagOf(form[1]);

@@ -11,25 +11,6 @@ namespace zevo {
 
 namespace {
 
-TParamField Field(int16_t caption, char kind, uint8_t width, float value, float minimum, float maximum,
-                  uint8_t decimals = 0) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = kind;
-    f.Width = width;
-    f.Value = value;
-    f.Minimum = minimum;
-    f.Maximum = maximum;
-    f.Decimals = decimals;
-    return f;
-}
-
-TParamField TextField(int16_t caption, uint8_t width, const std::string& text) {
-    TParamField f = Field(caption, 'T', width, 0, 0, 0);
-    f.TextValue = text;
-    return f;
-}
-
 bool Accepted(const TParamForm& form) { return ExitCode(form) != 3 && Changed(form) != 0; }
 
 template <typename T>
@@ -49,19 +30,14 @@ std::string UpperAscii(std::string text) {
 void EditOutputPortSettings() {
     TOutputSettings s = ReadOutputSettings();
     TParamForm form{};
-    form[0] = Field(143, 'I', 1, s.OutputPort, 1, 4);
-    form[1] = Field(886, 'I', 5, static_cast<float>(s.OutputBaud), 1200, 57600);
-    form[2] = TextField(887, 1, std::string(1, static_cast<char>(s.OutputParity)));
-    form[3] = Field(888, 'I', 1, s.OutputStopBits, 1, 2);
-    form[4] = Field(889, 'I', 1, s.OutputByteSize, 7, 8);
-    form[5] = Field(890, 'A', 8, s.OutputHandshake, 1, 4);
-    TChoiceList* list = NewChoiceList();
-    list->Items[0] = " RTS/CTS";
-    list->Items[1] = " DTR/DSR";
-    list->Items[2] = "XON/XOFF";
-    list->Items[3] = "      NO";
-    form[5].ChoiceList = list;
-    form[6] = Field(1077, 'I', 3, s.OutputCharDelay, 0, 255);
+    form[0] = MakeParamField(GetMessageText(143, -39), 'I', 1, s.OutputPort, 1, 4);
+    form[1] = MakeParamField(GetMessageText(886, -39), 'I', 5, static_cast<float>(s.OutputBaud), 1200, 57600);
+    form[2] = MakeTextField(GetMessageText(887, -39), 1, std::string(1, static_cast<char>(s.OutputParity)));
+    form[3] = MakeParamField(GetMessageText(888, -39), 'I', 1, s.OutputStopBits, 1, 2);
+    form[4] = MakeParamField(GetMessageText(889, -39), 'I', 1, s.OutputByteSize, 7, 8);
+    form[5] = MakeChoiceField(GetMessageText(890, -39), s.OutputHandshake,
+                              {" RTS/CTS", " DTR/DSR", "XON/XOFF", "      NO"}, 8, TChoiceSetup::AsGiven);
+    form[6] = MakeParamField(GetMessageText(1077, -39), 'I', 3, s.OutputCharDelay, 0, 255);
     RunParameterFormPlain(GetMessageText(kMsgOutputPortPage, -39), form, 7);
     if (!Accepted(form)) return;
     s.OutputPort = Rounded<uint8_t>(form[0].Value);
@@ -87,13 +63,13 @@ void EditHpglOutputOptions() {
     NormaliseOutputOption();
     TOutputSettings s = ReadOutputSettings();
     TParamForm form{};
-    form[0] = Field(1814, 'B', 5, s.OutputDestination == 'J' ? 1.0f : 0.0f, 0, 1);
-    form[1] = TextField(1112, 3, s.OutputFileExtension.str());
-    form[2] = TextField(1113, 1, std::string(1, static_cast<char>(s.CoordinateSeparator)));
-    form[3] = Field(220, 'S', 8, s.ParkX, -10000, 10000, 3);
-    form[4] = Field(221, 'S', 8, s.ParkY, -10000, 10000, 3);
-    form[5] = Field(227, 'S', 8, s.SafetyHeight, -10000, 10000, 3);
-    form[6] = Field(144, 'S', 8, s.PlotterStep, 0.0001f, 0.1f, 5);
+    form[0] = MakeYesNoField(GetMessageText(1814, -39), s.OutputDestination == 'J', 5);
+    form[1] = MakeTextField(GetMessageText(1112, -39), 3, s.OutputFileExtension.str());
+    form[2] = MakeTextField(GetMessageText(1113, -39), 1, std::string(1, static_cast<char>(s.CoordinateSeparator)));
+    form[3] = MakeParamField(GetMessageText(220, -39), 'S', 8, s.ParkX, -10000, 10000, 3);
+    form[4] = MakeParamField(GetMessageText(221, -39), 'S', 8, s.ParkY, -10000, 10000, 3);
+    form[5] = MakeParamField(GetMessageText(227, -39), 'S', 8, s.SafetyHeight, -10000, 10000, 3);
+    form[6] = MakeParamField(GetMessageText(144, -39), 'S', 8, s.PlotterStep, 0.0001f, 0.1f, 5);
     RunParameterFormPlain(GetMessageText(kMsgHpglOptionsPage, -39), form, 7);
     if (!Accepted(form)) return;
     s.OutputDestination = form[0].Value == 1.0f ? 'J' : 'N';

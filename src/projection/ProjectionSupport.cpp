@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
@@ -50,17 +52,7 @@ constexpr int16_t kMsgZAbsoluteWarning = 2047;  // 2047 .. 2050, one line each
 constexpr uint8_t kFormCancelled = 3;
 constexpr int kToolSearchRecords = 50;
 
-TParamField NumberRow(int16_t caption, float value, float minimum, float maximum) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -29);
-    f.Kind = 'S';
-    f.Value = value;
-    f.Minimum = minimum;
-    f.Maximum = maximum;
-    f.Width = 8;
-    f.Decimals = 3;
-    return f;
-}
+std::string RowCaption(int16_t caption) { return GetMessageText(caption, -29); }
 
 // The screen rectangle of the plate at the current view.
 TPanelRect PlateOnScreen() {
@@ -101,26 +93,12 @@ void PrepareProjectionSources(uint8_t mode) {
 void EditProjectionSettings(TProjectionRecord& record) {
     const TProjectionRecord saved = record;
     TParamForm form{};
-    form[0] = NumberRow(kMsgStepX, record.StepX, 0.001f, 10.0f);
-    form[1] = NumberRow(kMsgStepY, record.StepY, 0.001f, 10.0f);
-    form[2].Caption = GetMessageText(kMsgLiftPass, -29);
-    form[2].Kind = 'B';
-    form[2].Value = record.LiftEnabled != 0 ? 1.0f : 0.0f;
-    form[2].Maximum = 1.0f;
-    form[2].Width = 5;
-    form[3] = NumberRow(kMsgLiftHeight, record.LiftHeight, 0.0f, 100.0f);
-    form[4].Caption = GetMessageText(kMsgSourceMode, -29);
-    form[4].Kind = 'A';
-    form[4].Value = record.SourceMode == kSourcesDrawing ? 2.0f : 1.0f;
-    form[4].Minimum = 1.0f;
-    form[4].Maximum = 2.0f;
-    form[4].Width = 8;
-    TChoiceList* modes = NewChoiceList();
-    modes->Items[0] = "Autokorr";
-    modes->Items[1] = "  Grafik";
-    modes->Width = 8;
-    modes->Selected = static_cast<int16_t>(form[4].Value);
-    form[4].ChoiceList = modes;
+    form[0] = MakeParamField(RowCaption(kMsgStepX), 'S', 8, record.StepX, 0.001f, 10.0f, 3);
+    form[1] = MakeParamField(RowCaption(kMsgStepY), 'S', 8, record.StepY, 0.001f, 10.0f, 3);
+    form[2] = MakeYesNoField(RowCaption(kMsgLiftPass), record.LiftEnabled != 0, 5);
+    form[3] = MakeParamField(RowCaption(kMsgLiftHeight), 'S', 8, record.LiftHeight, 0.0f, 100.0f, 3);
+    form[4] = MakeChoiceField(RowCaption(kMsgSourceMode), record.SourceMode == kSourcesDrawing ? 2.0f : 1.0f,
+                              {"Autokorr", "  Grafik"});
     RunParameterFormPlain(GetMessageText(kMsgSettingsTitle, -39), form, 5);
     if (ExitCode(form) == kFormCancelled) {
         record = saved;
@@ -291,18 +269,9 @@ void SetReliefZAbsolute(bool on) {
 
 void ChooseReliefZAbsolute() {
     TParamForm form{};
-    form[0].Caption = GetMessageText(kMsgZOriginRow, -29);
-    form[0].Kind = 'A';
-    form[0].Value = ReliefZAbsolute != 0 ? 2.0f : 1.0f;
-    form[0].Minimum = 1.0f;
-    form[0].Maximum = 2.0f;
-    form[0].Width = 8;
-    TChoiceList* items = NewChoiceList();
-    items->Items[0] = PadLeft(GetMessageText(kMsgZRelative, 8), 8);
-    items->Items[1] = PadLeft(GetMessageText(kMsgZAbsolute, 8), 8);
-    items->Width = 8;
-    items->Selected = static_cast<int16_t>(form[0].Value);
-    form[0].ChoiceList = items;
+    const std::vector<std::string> items = {PadLeft(GetMessageText(kMsgZRelative, 8), 8),
+                                            PadLeft(GetMessageText(kMsgZAbsolute, 8), 8)};
+    form[0] = MakeChoiceField(RowCaption(kMsgZOriginRow), ReliefZAbsolute != 0 ? 2.0f : 1.0f, items);
     RunParameterFormPlain(GetMessageText(kMsgZOriginTitle, -39), form, 1);
     if (ExitCode(form) == kFormCancelled) return;
     SetReliefZAbsolute(std::nearbyint(+form[0].Value) == 2.0f);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
@@ -41,28 +42,7 @@ TProjectionRecord ReadProjection() {
     return p;
 }
 
-TParamField NumberRow(int16_t caption, float value, float maximum, float minimum, uint8_t decimals) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -kCaptionLength);
-    f.Kind = 'S';
-    f.Width = 8;
-    f.Decimals = decimals;
-    f.Value = value;
-    f.Maximum = maximum;
-    f.Minimum = minimum;
-    return f;
-}
-
-TParamField YesNoRow(int16_t caption, uint8_t value) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -kCaptionLength);
-    f.Kind = 'B';
-    f.Width = 5;
-    f.Decimals = 0;
-    f.Value = value != 0 ? 1.0f : 0.0f;
-    f.Maximum = 1.0f;
-    return f;
-}
+std::string RowCaption(int16_t caption) { return GetMessageText(caption, -kCaptionLength); }
 
 // The character cell of a click in the graphics area: column x / 8, row (y - top) / 16 - 1.
 void InputPassField(int16_t caption, float& value, int16_t x, int16_t y, float minimum, float maximum,
@@ -99,13 +79,13 @@ void EditReliefMachiningSettings(uint8_t& reset, uint8_t& option1, uint8_t& opti
     TGeneralSettings general = ReadGeneral();
     TProjectionRecord projection = ReadProjection();
     TParamForm form{};
-    form[0] = NumberRow(kMsgRampAngle, general.ReliefRampAngle, 90.0f, 5.0f, 3);
-    form[1] = NumberRow(kMsgPathZOffset, general.PatternDropDepth, 10.0f, 0.0f, 3);
-    form[2] = NumberRow(kMsgSpiralAngleStep, projection.PatternAngleStep, 30.0f, 0.0f, 3);
-    form[3] = YesNoRow(kMsgReliefOption1, option1);
-    form[4] = YesNoRow(kMsgReliefOption2, option2);
-    form[5] = YesNoRow(kMsgReliefOption3, option3);
-    form[6] = NumberRow(kMsgPathTolerance, general.ReliefPathTolerance, 0.1f, 0.0f, 4);
+    form[0] = MakeParamField(RowCaption(kMsgRampAngle), 'S', 8, general.ReliefRampAngle, 5.0f, 90.0f, 3);
+    form[1] = MakeParamField(RowCaption(kMsgPathZOffset), 'S', 8, general.PatternDropDepth, 0.0f, 10.0f, 3);
+    form[2] = MakeParamField(RowCaption(kMsgSpiralAngleStep), 'S', 8, projection.PatternAngleStep, 0.0f, 30.0f, 3);
+    form[3] = MakeYesNoField(RowCaption(kMsgReliefOption1), option1 != 0, 5);
+    form[4] = MakeYesNoField(RowCaption(kMsgReliefOption2), option2 != 0, 5);
+    form[5] = MakeYesNoField(RowCaption(kMsgReliefOption3), option3 != 0, 5);
+    form[6] = MakeParamField(RowCaption(kMsgPathTolerance), 'S', 8, general.ReliefPathTolerance, 0.0f, 0.1f, 4);
     RunParameterFormPlain(GetMessageText(kMsgReliefMachiningSettings, -39), form, 7);
     if (ExitCode(form) == kFormCancelled || Changed(form) == 0) return;
     general.ReliefRampAngle = form[0].Value;

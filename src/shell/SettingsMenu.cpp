@@ -42,30 +42,15 @@ std::string Caption(int16_t number, bool firstPage) {
 
 TParamField Field(int16_t caption, char kind, float value, float minimum, float maximum, uint8_t width,
                   uint8_t decimals, bool firstPage = false) {
-    TParamField f;
-    f.Caption = Caption(caption, firstPage);
-    f.Kind = kind;
-    f.Value = value;
-    f.Minimum = minimum;
-    f.Maximum = maximum;
-    f.Width = width;
-    f.Decimals = decimals;
-    return f;
+    return MakeParamField(Caption(caption, firstPage), kind, width, value, minimum, maximum, decimals);
 }
 
 TParamField CheckBox(int16_t caption, bool on, bool firstPage = false) {
-    return Field(caption, 'B', on ? 1.0f : 0.0f, 0, 1, 8, 0, firstPage);
+    return MakeYesNoField(Caption(caption, firstPage), on, 8);
 }
 
 TParamField Choice(int16_t caption, int value, const std::vector<std::string>& items, bool firstPage = false) {
-    TParamField f = Field(caption, 'A', static_cast<float>(std::clamp<int>(value, 1, static_cast<int>(items.size()))),
-                          1, static_cast<float>(items.size()), 8, 0, firstPage);
-    TChoiceList* list = NewChoiceList();
-    for (size_t i = 0; i < items.size() && i < static_cast<size_t>(kChoiceListItems); ++i) list->Items[i] = items[i];
-    list->Width = 8;
-    list->Selected = static_cast<int16_t>(f.Value);
-    f.ChoiceList = list;
-    return f;
+    return MakeChoiceField(Caption(caption, firstPage), static_cast<float>(value), items);
 }
 
 std::vector<std::string> MessageItems(std::initializer_list<int16_t> numbers) {

@@ -46,15 +46,7 @@ std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
 TVectorRecord Rec(uint8_t o, float x, float y) { return TVectorRecord{o, x, y, 0}; }
 
 TParamField NumberField(int16_t caption, float value, float minimum, float maximum, char kind, uint8_t decimals) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Value = value;
-    f.Minimum = minimum;
-    f.Maximum = maximum;
-    f.Kind = kind;
-    f.Width = 8;
-    f.Decimals = decimals;
-    return f;
+    return MakeParamField(GetMessageText(caption, -39), kind, 8, value, minimum, maximum, decimals);
 }
 
 bool IsDot(const TVectorRecord& start, const TVectorRecord& point) {

@@ -67,16 +67,7 @@ private:
     RecordWriter out_;
 };
 
-TParamField YesNoField(int16_t caption, bool value) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'B';
-    f.Width = 8;
-    f.Value = value ? 1.0f : 0.0f;
-    f.Minimum = 0;
-    f.Maximum = 1;
-    return f;
-}
+TParamField YesNoField(int16_t caption, bool value) { return MakeYesNoField(GetMessageText(caption, -39), value, 8); }
 
 // The drive of a target's folder: 1 for "A:", 2 for "B:", else 0.
 int FloppyDriveOf(const std::string& targetName) {

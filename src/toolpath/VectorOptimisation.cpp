@@ -276,15 +276,7 @@ private:
 };
 
 TParamField NumberField(int16_t caption, float value, float minimum, float maximum, uint8_t decimals, char kind) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = kind;
-    f.Width = 10;
-    f.Decimals = decimals;
-    f.Minimum = minimum;
-    f.Maximum = maximum;
-    f.Value = value;
-    return f;
+    return MakeParamField(GetMessageText(caption, -39), kind, 10, value, minimum, maximum, decimals);
 }
 
 }  // namespace

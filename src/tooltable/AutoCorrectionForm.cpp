@@ -36,45 +36,6 @@ std::string Joined(std::initializer_list<int16_t> numbers) {
     return text;
 }
 
-TParamField NumberField(int16_t caption, float value, float minimum, float maximum, uint8_t decimals) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'S';
-    f.Width = 8;
-    f.Decimals = decimals;
-    f.Minimum = minimum;
-    f.Maximum = maximum;
-    f.Value = value;
-    return f;
-}
-
-TParamField YesNoField(int16_t caption, uint8_t value) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'B';
-    f.Width = 8;
-    f.Minimum = 0;
-    f.Maximum = 1;
-    f.Value = value != 0 ? 1.0f : 0.0f;
-    return f;
-}
-
-TParamField ChoiceField(int16_t caption, uint8_t value, const std::vector<std::string>& items) {
-    TParamField f;
-    f.Caption = GetMessageText(caption, -39);
-    f.Kind = 'A';
-    f.Width = 8;
-    f.Minimum = 1;
-    f.Maximum = static_cast<float>(items.size());
-    f.Value = static_cast<float>(std::clamp<int>(value, 1, static_cast<int>(items.size())));
-    TChoiceList* list = NewChoiceList();
-    for (size_t i = 0; i < items.size() && i < 11; ++i) list->Items[i] = items[i];
-    list->Width = 8;
-    list->Selected = static_cast<int16_t>(f.Value);
-    f.ChoiceList = list;
-    return f;
-}
-
 void FillAutoCorrectionForm(TParamForm& form, TAutoCorrectionView& v) {
     const std::vector<std::string> pn = {PadLeft("50", 8), PadLeft("100", 8), PadLeft("200", 8), PadLeft("500", 8),
                                          PadLeft(GetMessageText(269, -8), 8), PadLeft("999999", 8)};
@@ -83,20 +44,20 @@ void FillAutoCorrectionForm(TParamForm& form, TAutoCorrectionView& v) {
     const std::vector<std::string> si = {GetMessageText(2783, -39), GetMessageText(2784, -39),
                                          GetMessageText(2785, -39)};
     form = TParamForm{};
-    form[0] = NumberField(515, v.A2(), 5.0f, 180.0f, 3);
-    form[1] = NumberField(516, v.A3(), 5.0f, 180.0f, 3);
-    form[2] = YesNoField(517, v.GL());
-    form[3] = NumberField(518, v.OverlapZ(), 0.0f, 90.0f, 2);
-    form[4] = NumberField(519, v.OverlapO(), 0.0f, 90.0f, 2);
-    form[5] = ChoiceField(2839, v.PN(), pn);
-    form[6] = YesNoField(1521, v.DC());
-    form[7] = ChoiceField(2225, v.BL(), bl);
-    form[8] = ChoiceField(2484, v.SI(), si);
-    form[9] = YesNoField(1522, v.AZ());
-    form[10] = YesNoField(1929, v.AV());
-    form[11] = YesNoField(1866, v.AN());
-    form[12] = YesNoField(2449, v.Byte28());
-    form[13] = YesNoField(2618, v.Byte29());
+    form[0] = MakeParamField(GetMessageText(515, -39), 'S', 8, v.A2(), 5.0f, 180.0f, 3);
+    form[1] = MakeParamField(GetMessageText(516, -39), 'S', 8, v.A3(), 5.0f, 180.0f, 3);
+    form[2] = MakeYesNoField(GetMessageText(517, -39), v.GL() != 0, 8);
+    form[3] = MakeParamField(GetMessageText(518, -39), 'S', 8, v.OverlapZ(), 0.0f, 90.0f, 2);
+    form[4] = MakeParamField(GetMessageText(519, -39), 'S', 8, v.OverlapO(), 0.0f, 90.0f, 2);
+    form[5] = MakeChoiceField(GetMessageText(2839, -39), v.PN(), pn);
+    form[6] = MakeYesNoField(GetMessageText(1521, -39), v.DC() != 0, 8);
+    form[7] = MakeChoiceField(GetMessageText(2225, -39), v.BL(), bl);
+    form[8] = MakeChoiceField(GetMessageText(2484, -39), v.SI(), si);
+    form[9] = MakeYesNoField(GetMessageText(1522, -39), v.AZ() != 0, 8);
+    form[10] = MakeYesNoField(GetMessageText(1929, -39), v.AV() != 0, 8);
+    form[11] = MakeYesNoField(GetMessageText(1866, -39), v.AN() != 0, 8);
+    form[12] = MakeYesNoField(GetMessageText(2449, -39), v.Byte28() != 0, 8);
+    form[13] = MakeYesNoField(GetMessageText(2618, -39), v.Byte29() != 0, 8);
 }
 
 uint8_t YesNoOf(const TParamField& f) { return f.Value == 1.0f ? 1 : 0; }

@@ -21,18 +21,6 @@ constexpr uint8_t kExitCancelled = 3;
 
 int NextLayer(int layer) { return layer + 1 > MaxLayer ? 0 : layer + 1; }
 
-TParamField LayerField(int16_t message, int value) {
-    TParamField f;
-    f.Caption = GetMessageText(message, -39);
-    f.Kind = 'I';
-    f.Width = 2;
-    f.Decimals = 0;
-    f.Minimum = 0;
-    f.Maximum = MaxLayer;
-    f.Value = static_cast<float>(value);
-    return f;
-}
-
 }  // namespace
 
 void AskSplitTargetLayers(uint8_t& closedLayer, uint8_t& openLayer, uint8_t& exitCode) {
@@ -42,9 +30,10 @@ void AskSplitTargetLayers(uint8_t& closedLayer, uint8_t& openLayer, uint8_t& exi
         return;
     }
     const int first = NextLayer(CurrentLayer);
+    const int second = NextLayer(first);
     TParamForm form{};
-    form[0] = LayerField(kMsgClosedLayer, first);
-    form[1] = LayerField(kMsgOpenLayer, NextLayer(first));
+    form[0] = MakeParamField(GetMessageText(kMsgClosedLayer, -39), 'I', 2, static_cast<float>(first), 0, MaxLayer);
+    form[1] = MakeParamField(GetMessageText(kMsgOpenLayer, -39), 'I', 2, static_cast<float>(second), 0, MaxLayer);
     int closed = 0, open = 0;
     do {
         RunParameterFormPlain(GetMessageText(kMsgSplitCaption, -39), form, 2);

@@ -598,20 +598,53 @@ void EditValuesForm(const std::string& caption, const std::string& label1, float
     const std::string labels[4] = {label1, label2, label3, label4};
     float* values[4] = {&value1, &value2, &value3, &value4};
     for (size_t i = 0; i < 4; ++i) {
-        TParamField& f = form[i];
-        f.Caption = labels[i];
-        f.Value = *values[i];
-        f.Kind = 'S';
-        f.Width = 8;
-        f.Decimals = 3;
-        f.Maximum = 9999.999f;
-        f.Minimum = -9999.999f;
+        form[i] = MakeParamField(labels[i], 'S', 8, *values[i], -9999.999f, 9999.999f, 3);
     }
     // Only four fields are filled: a larger count would run empty rows.
     const int16_t n = static_cast<int16_t>(std::min(count & 127, 4) | (count & 128));
     RunParameterFormAt(caption, form, n, "", 0, 0, 1);
     for (size_t i = 0; i < 4; ++i) *values[i] = form[i].Value;
     exitCode = ExitCode(form);
+}
+
+// ---- Field builders ------------------------------------------------------------------------------
+
+TParamField MakeParamField(const std::string& caption, char kind, uint8_t width, float value, float minimum,
+                           float maximum, uint8_t decimals) {
+    TParamField f;
+    f.Caption = caption;
+    f.Kind = kind;
+    f.Width = width;
+    f.Value = value;
+    f.Minimum = minimum;
+    f.Maximum = maximum;
+    f.Decimals = decimals;
+    return f;
+}
+
+TParamField MakeYesNoField(const std::string& caption, bool on, uint8_t width) {
+    return MakeParamField(caption, 'B', width, on ? 1.0f : 0.0f, 0, 1);
+}
+
+TParamField MakeTextField(const std::string& caption, uint8_t width, const std::string& text) {
+    TParamField f = MakeParamField(caption, 'T', width, 0, 0, 0);
+    f.TextValue = text;
+    return f;
+}
+
+TParamField MakeChoiceField(const std::string& caption, float value, const std::vector<std::string>& items,
+                            uint8_t width, TChoiceSetup setup) {
+    const int count = static_cast<int>(items.size());
+    if (setup == TChoiceSetup::Clamped) value = static_cast<float>(std::clamp(static_cast<int>(value), 1, count));
+    TParamField f = MakeParamField(caption, 'A', width, value, 1, static_cast<float>(count));
+    TChoiceList* list = NewChoiceList();
+    for (int i = 0; i < count && i < kChoiceListItems; ++i) list->Items[i] = items[static_cast<size_t>(i)];
+    if (setup == TChoiceSetup::Clamped) {
+        list->Width = width;
+        list->Selected = static_cast<int16_t>(value);
+    }
+    f.ChoiceList = list;
+    return f;
 }
 
 // ---- Choice lists ------------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Hook.h"
 #include "core/MainWindow.h"
@@ -147,6 +148,34 @@ TChoiceList* NewChoiceList();
 // in the field; Tab, Down, Enter and the left or middle button 5, Up 4, PgUp 7, PgDn 6,
 // F-keys as open, the right button or Esc 3.
 void RunChoiceList(TChoiceList& list, bool open);
+
+// ---- Field builders ------------------------------------------------------------------------------
+// Each returns a new field; the caption is the text as the caller fetched it (cut to 39
+// characters), and every member not named stays as in a fresh TParamField (no picture,
+// no tool marker, empty text, no choice list). They change no state.
+
+// A field of any kind with its width, value, limits and decimals.
+TParamField MakeParamField(const std::string& caption, char kind, uint8_t width, float value, float minimum,
+                           float maximum, uint8_t decimals = 0);
+// A yes/no field 'B': Value 1 when on, else 0; limits 0 ... 1.
+TParamField MakeYesNoField(const std::string& caption, bool on, uint8_t width);
+// A text field 'T' holding text (cut to 16 characters); value and limits 0.
+TParamField MakeTextField(const std::string& caption, uint8_t width, const std::string& text);
+
+// How a choice field sets up its value and list.
+enum class TChoiceSetup : uint8_t {
+    // Value clamped to 1 ... the item count; the list takes the field width and that value
+    // as its selection.
+    Clamped,
+    // Value as given; the list keeps width 1 and selection 1 of NewChoiceList (the form sets
+    // both from the field when it runs the list).
+    AsGiven,
+};
+// A choice field 'A', limits 1 ... the item count (items not empty), with a new list from
+// NewChoiceList holding the first 11 items (each cut to 20 characters). The form frees the
+// list at the end of its run; a field never run must be freed by its maker.
+TParamField MakeChoiceField(const std::string& caption, float value, const std::vector<std::string>& items,
+                            uint8_t width = 8, TChoiceSetup setup = TChoiceSetup::Clamped);
 
 // Sets the hook cells back to none.
 void ResetParamForms();

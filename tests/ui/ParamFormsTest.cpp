@@ -609,6 +609,119 @@ TEST_F(ParamFormsTest, PlacementsPutTheFormAtTheEdges) {
     }
 }
 
+// ---- Field builders ----------------------------------------------------------------------------
+
+// What a builder must leave in every member of the field; list* only for kind 'A'.
+struct BuilderCase {
+    const char* name;
+    std::function<TParamField()> make;
+    std::string caption;
+    std::string text;
+    char kind;
+    int width;
+    float value, minimum, maximum;
+    int decimals;
+    std::vector<std::string> listItems = {};  // the items up to the first empty one
+    int listWidth = 0, listSelected = 0;
+};
+
+const std::string k45(45, 'x');
+const std::vector<std::string> kThree = {"Eins", "Zwei", "Drei"};
+const std::vector<std::string> kTwelve = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+
+const BuilderCase kBuilderCases[] = {
+    {"NumberWithDecimals", [] { return MakeParamField("Tiefe", 'S', 8, 2.5f, -10, 10, 3); }, "Tiefe", "", 'S', 8,
+     2.5f, -10, 10, 3},
+    {"WholeNumberNoDecimals", [] { return MakeParamField("Lage", 'I', 2, 7, 0, 99); }, "Lage", "", 'I', 2, 7, 0, 99,
+     0},
+    {"ValueOutsideLimitsKept", [] { return MakeParamField("Rand", 'S', 8, 250, -100, 100, 3); }, "Rand", "", 'S', 8,
+     250, -100, 100, 3},
+    {"LongCaptionCut", [] { return MakeParamField(k45, 'I', 3, 1, 0, 5); }, std::string(39, 'x'), "", 'I', 3, 1, 0,
+     5, 0},
+    {"YesNoOn", [] { return MakeYesNoField("Rahmen", true, 5); }, "Rahmen", "", 'B', 5, 1, 0, 1, 0},
+    {"YesNoOff", [] { return MakeYesNoField("Rahmen", false, 8); }, "Rahmen", "", 'B', 8, 0, 0, 1, 0},
+    {"Text", [] { return MakeTextField("Endung", 3, "PLT"); }, "Endung", "PLT", 'T', 3, 0, 0, 0, 0},
+    {"LongTextCut", [] { return MakeTextField("Name", 16, std::string(20, 'n')); }, "Name", std::string(16, 'n'), 'T',
+     16, 0, 0, 0, 0},
+    {"ChoiceInRange", [] { return MakeChoiceField("Art", 2, kThree); }, "Art", "", 'A', 8, 2, 1, 3, 0, kThree, 8, 2},
+    {"ChoiceAboveClamped", [] { return MakeChoiceField("Art", 7, kThree, 5); }, "Art", "", 'A', 5, 3, 1, 3, 0, kThree,
+     5, 3},
+    {"ChoiceBelowClamped", [] { return MakeChoiceField("Art", 0, kThree); }, "Art", "", 'A', 8, 1, 1, 3, 0, kThree, 8,
+     1},
+    {"ChoiceFractionCutBeforeClamp", [] { return MakeChoiceField("Art", 2.7f, kThree); }, "Art", "", 'A', 8, 2, 1, 3,
+     0, kThree, 8, 2},
+    {"ChoiceAsGivenKeepsValueAndListDefaults",
+     [] { return MakeChoiceField("Art", 5, kThree, 8, TChoiceSetup::AsGiven); }, "Art", "", 'A', 8, 5, 1, 3, 0, kThree,
+     1, 1},
+    {"ChoiceKeepsElevenItemsCountsAll", [] { return MakeChoiceField("Art", 12, kTwelve); }, "Art", "", 'A', 8, 12, 1,
+     12, 0, std::vector<std::string>(kTwelve.begin(), kTwelve.begin() + 11), 8, 12},
+    {"ChoiceItemsCutTo20", [] { return MakeChoiceField("Art", 1, {std::string(25, 'i'), "B"}); }, "Art", "", 'A', 8, 1,
+     1, 2, 0, {std::string(20, 'i'), "B"}, 8, 1},
+};
+
+class FieldBuilderTest : public testing::TestWithParam<BuilderCase> {};
+
+TEST_P(FieldBuilderTest, SetsEveryMember) {
+    const BuilderCase& c = GetParam();
+    TParamField f = c.make();
+    EXPECT_EQ(f.Caption.str(), c.caption);
+    EXPECT_EQ(f.TextValue.str(), c.text);
+    EXPECT_EQ(f.Kind, c.kind);
+    EXPECT_EQ(f.Width, c.width);
+    EXPECT_EQ(+f.Value, c.value);
+    EXPECT_EQ(+f.Minimum, c.minimum);
+    EXPECT_EQ(+f.Maximum, c.maximum);
+    EXPECT_EQ(f.Decimals, c.decimals);
+    EXPECT_TRUE(f.PictureName.empty());
+    EXPECT_EQ(+f.PictureWidth, 0);
+    EXPECT_EQ(+f.PictureHeight, 0);
+    EXPECT_EQ(f.ToolMarker, 0);
+    TChoiceList* list = f.ChoiceList;
+    if (c.kind != 'A') {
+        EXPECT_EQ(list, nullptr);
+        return;
+    }
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> items;
+    for (int i = 0; i < kChoiceListItems && !list->Items[i].empty(); ++i) items.push_back(list->Items[i].str());
+    EXPECT_EQ(items, c.listItems);
+    EXPECT_EQ(+list->Width, c.listWidth);
+    EXPECT_EQ(+list->Selected, c.listSelected);
+    EXPECT_EQ(+list->Column, 0);
+    EXPECT_EQ(+list->Row, 0);
+    EXPECT_EQ(list->ExitCode, 0);
+    delete list;  // never run: the form would free it
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FieldBuilderTest, testing::ValuesIn(kBuilderCases),
+                         [](const testing::TestParamInfo<BuilderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ParamFormsTest, BuiltFieldsRunAndTheFormFreesTheChoiceList) {
+    TParamForm form{};
+    form[0] = MakeParamField("Tiefe", 'S', 8, 1.5f, 0, 10, 2);
+    form[1] = MakeYesNoField("Rahmen", false, 5);
+    form[2] = MakeChoiceField("Art", 1, kThree, 8, TChoiceSetup::AsGiven);
+    form[3] = MakeTextField("Endung", 3, "PLT");
+    Text("2");
+    Enter();
+    script::TypeChar('J');
+    Enter();  // the list opens on item 1: the form gave it the field's value
+    Down();
+    Down();
+    Enter();
+    script::TypeControlLetter('y');  // clears the text; the form visits the field again
+    Text("HPG");
+    Enter();
+    Enter();
+    EXPECT_EQ(Run(form, 4), 2);
+    EXPECT_EQ(+form[0].Value, 2.0f);
+    EXPECT_EQ(+form[1].Value, 1.0f);
+    EXPECT_EQ(+form[2].Value, 3.0f);
+    EXPECT_EQ(form[3].TextValue.str().substr(0, 3), "HPG");
+    const TChoiceList* left = form[2].ChoiceList;
+    EXPECT_EQ(left, nullptr);
+}
+
 // ---- Wrappers and the empty form ---------------------------------------------------------------
 
 TEST_F(ParamFormsTest, AFormWithoutFieldsLeavesEverythingAlone) {
