@@ -298,22 +298,14 @@ struct FormRow {
     std::function<void(float value, const std::string& text)> store;
 };
 
-TChoiceList* Choices(const std::vector<std::string>& items) {
-    TChoiceList* list = NewChoiceList();
-    for (size_t i = 0; i < items.size() && i < kChoiceListItems; ++i) list->Items[i] = RightAligned(items[i]);
-    return list;
-}
-
 FormRow ChoiceRow(int16_t caption, const std::vector<std::string>& items, int value,
                   std::function<void(int)> store) {
     FormRow row;
-    row.field.Caption = GetMessageText(caption, -39);
-    row.field.Kind = 'A';
-    row.field.Width = 8;
-    row.field.Minimum = 1;
-    row.field.Maximum = static_cast<float>(items.size());
-    row.field.Value = static_cast<float>(std::clamp<int>(value, 1, static_cast<int>(items.size())));
-    row.field.ChoiceList = Choices(items);
+    std::vector<std::string> shown;
+    for (const std::string& item : items) shown.push_back(RightAligned(item));
+    row.field = MakeChoiceField(GetMessageText(caption, -39),
+                                static_cast<float>(std::clamp<int>(value, 1, static_cast<int>(items.size()))), shown,
+                                8, TChoiceSetup::AsGiven);
     row.store = [store](float v, const std::string&) { store(static_cast<int>(std::nearbyint(v))); };
     return row;
 }

@@ -223,22 +223,9 @@ void ReadTurretOptions(TNcGeneratorState& state) {
     if (state.Dialect != 32) return;
     TParamForm form{};
     const int16_t options = state.ParamBlock.TurretOptions;
-    form[0].Caption = GetMessageText(kMsgTurretKind, -39);
-    form[0].Kind = 'A';
-    form[0].Width = 8;
-    form[0].Minimum = 1;
-    form[0].Maximum = 3;
-    form[0].Value = static_cast<float>((options & 3) + 1);
-    TChoiceList* list = NewChoiceList();
-    list->Items[0] = "Integr.4";
-    list->Items[1] = "Integr.6";
-    list->Items[2] = "Revolver";
-    form[0].ChoiceList = list;
-    form[1].Caption = GetMessageText(kMsgTurretOffset, -39);
-    form[1].Kind = 'B';
-    form[1].Width = 5;
-    form[1].Maximum = 1;
-    form[1].Value = (options & 0x0C) != 0 ? 1.0f : 0.0f;
+    form[0] = MakeChoiceField(GetMessageText(kMsgTurretKind, -39), static_cast<float>((options & 3) + 1),
+                              {"Integr.4", "Integr.6", "Revolver"}, 8, TChoiceSetup::AsGiven);
+    form[1] = MakeYesNoField(GetMessageText(kMsgTurretOffset, -39), (options & 0x0C) != 0, 5);
     RunParameterFormPlain(GetMessageText(kMsgTurretCaption, -34), form, 2);
     if (ExitCode(form) == kFormCancelled) return;
 

@@ -76,14 +76,7 @@ bool RunCutDepthForm(TGeneralSettings& settings, float deepest, const TToolRecor
     if (showTool) side.emplace(tool);
     TParamForm form{};
     auto row = [&](int i, int16_t caption, char kind, float value, float minimum, float maximum, uint8_t decimals) {
-        TParamField& f = form[i];
-        f.Caption = GetMessageText(caption, -29);
-        f.Kind = kind;
-        f.Value = value;
-        f.Minimum = minimum;
-        f.Maximum = maximum;
-        f.Width = 8;
-        f.Decimals = decimals;
+        form[i] = MakeParamField(GetMessageText(caption, -29), kind, 8, value, minimum, maximum, decimals);
     };
     row(0, kMsgCutDepthExtra, 'S', settings.DepthOfCutA, 0, 9999, 3);
     row(1, kMsgCutDepthPerPass, 'S', settings.DepthOfCutB, 0.001f, 9999, 3);
