@@ -239,4 +239,16 @@ void SplitFileName(const std::string& name, std::string& folder, size_t folderMa
 // The name bound to the file variable, at most kLogNameLength characters.
 std::string GetFileRecName(const TFileVar& f);
 
+// Runs a checked file operation and tells whether it failed. CalcErrorCode keeps the
+// value it had unless the operation failed (then it holds the operation's code).
+template <typename Op>
+bool CheckedOk(Op op) {
+    const int32_t before = CalcErrorCode;
+    CalcErrorCode = 0;
+    op();
+    if (CalcErrorCode != 0) return false;
+    CalcErrorCode = before;
+    return true;
+}
+
 }  // namespace zevo

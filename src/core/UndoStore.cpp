@@ -49,18 +49,6 @@ std::string ResolveWorkName(const std::string& name) {
 
 uint16_t ActiveFlag() { return ActiveBufferInUse == 1 ? kUndoActiveFlag : 0; }
 
-// Runs a checked file operation and tells whether it failed. CalcErrorCode keeps the
-// value it had unless the operation failed (then it holds the operation's code).
-template <typename Op>
-bool CheckedOk(Op op) {
-    const int32_t before = CalcErrorCode;
-    CalcErrorCode = 0;
-    op();
-    if (CalcErrorCode != 0) return false;
-    CalcErrorCode = before;
-    return true;
-}
-
 // The copy buffer of one snapshot or one undo.
 struct TCopyBuffer {
     std::unique_ptr<uint8_t[]> bytes{new (std::nothrow) uint8_t[kCopyBufferSize]};

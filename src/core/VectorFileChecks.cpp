@@ -31,18 +31,6 @@ bool IsHeaderOp(uint8_t o) {
 }
 bool IsPenUpPoint(const TVectorRecord& r) { return r.Op == op::Point && r.Z <= -10000.0f; }
 
-// Runs a checked file operation and tells whether it failed (CalcErrorCode then holds
-// the operation's code; otherwise it keeps the value it had).
-template <typename Op>
-bool CheckedOk(Op op) {
-    const int32_t before = CalcErrorCode;
-    CalcErrorCode = 0;
-    op();
-    if (CalcErrorCode != 0) return false;
-    CalcErrorCode = before;
-    return true;
-}
-
 bool OpenRecordFile(TFileVar& f, const std::string& name, uint8_t mode) {
     AssignFileChecked(f, name);
     ResetFileChecked(f, kRecordSize, mode);
