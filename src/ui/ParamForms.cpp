@@ -52,16 +52,6 @@ std::string PadRight(std::string s, size_t n) {
     return s;
 }
 
-// Waits until no mouse button is held. Each round sleeps in the message wait, so the
-// wait neither spins nor misses a release that is still to come.
-void WaitButtonsReleased() {
-    PollMouseButtons();
-    while (GetMouseButtons() != 0) {
-        WaitForMessage();
-        PollMouseButtons();
-    }
-}
-
 // Exit codes of the list keys common to open and closed lists; 0 for other keys.
 uint8_t ListKeyCode(uint8_t key) {
     if (key >= 59 && key <= 66) return static_cast<uint8_t>(key - 51);
@@ -258,7 +248,7 @@ bool ViewEventTouchesPanel(const TFormRun& run) {
 void VisitYesNoField(TFormRun& run, int i, uint8_t& code, bool yesNo) {
     TParamField& f = run.Field(i);
     code = 0;
-    WaitButtonsReleased();
+    WaitMouseButtonsUp();
     DrawFieldValue(run, i, true, true);
     while (code == 0) {
         bool acted = false;
@@ -476,7 +466,7 @@ void RunOpenForm(TFormRun& run, int& current, uint8_t& code, uint8_t& remembered
     code = kExitAccept;
     int lastVisited = 1;
     const uint16_t savedCommand = CommandCode;
-    WaitButtonsReleased();
+    WaitMouseButtonsUp();
     for (;;) {
         VisitField(run, current, code, lastVisited == current);
         lastVisited = current;
@@ -516,7 +506,7 @@ void RunParameterForm(const std::string& caption, TParamForm& form, int16_t coun
     exitCode = kExitCancel;
     // A count of 64 has no fields in its low 6 bits; the form is empty as well.
     if ((count & 127) == 0 || (count & 63) == 0) {
-        WaitButtonsReleased();
+        WaitMouseButtonsUp();
         return;
     }
     const uint16_t savedCommand = CommandCode;
@@ -564,7 +554,7 @@ void RunParameterForm(const std::string& caption, TParamForm& form, int16_t coun
             if (f.TextValue.str() != run.savedText[i].str() || f.Value != run.savedValue[i]) results.Width = 1;
         }
     }
-    if (!run.outsideClickEnds) WaitButtonsReleased();
+    if (!run.outsideClickEnds) WaitMouseButtonsUp();
     exitCode = code;
 }
 
@@ -683,7 +673,7 @@ void RunOpenList(TChoiceList& list) {
     DrawFrameRect(x1, y1, x2, y2);
     SetCopyMode();
 
-    WaitButtonsReleased();
+    WaitMouseButtonsUp();
     list.ExitCode = 0;
     bool hit = false;
     auto select = [&](int j) {
@@ -723,7 +713,7 @@ void RunOpenList(TChoiceList& list) {
         }
     }
     if (hit) {
-        WaitButtonsReleased();
+        WaitMouseButtonsUp();
         if (list.ExitCode == kExitAccept) list.ExitCode = 1;
     }
     CursorShape = savedShape;
@@ -739,7 +729,7 @@ void RunClosedList(TChoiceList& list) {
     WriteTextAt(list.Column, list.Row, PadRight(text, static_cast<size_t>(width)), kColourWhite, kColourBlack, true);
     SetCopyMode();
     list.ExitCode = 0;
-    WaitButtonsReleased();
+    WaitMouseButtonsUp();
     while (list.ExitCode == 0) {
         RunDialogTrackStep();
         if (LastKeyCode != 255) {
