@@ -1,13 +1,11 @@
 #include "ui/UiHooks.h"
 
-#include "core/DoublePaths.h"
 #include "core/FilePassHooks.h"
 #include "core/GeneralSettings.h"
 #include "core/ServiceDisplay.h"
 #include "core/UndoStore.h"
 #include "platform/Dc.h"
 #include "ui/GraphicToolbar.h"
-#include "ui/ParamForms.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/StatusLine.h"
