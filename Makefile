@@ -1,7 +1,8 @@
 # make run   installs missing Debian packages, builds the release build and starts ZEVO
-# make test  installs, builds with AddressSanitizer + UBSan in build-test and runs every test
+# make test  installs, builds with AddressSanitizer + UBSan in build-test and runs every test,
+#            then runs every benchmark once at its smallest sizes (Release, build-bench)
 
-PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev \
+PACKAGES := cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev \
             libgif-dev libtiff-dev libarchive-dev libcups2-dev \
             fonts-liberation2 fonts-wine libgtest-dev libgmock-dev libbenchmark-dev \
             libpolyclipping-dev imagemagick python3 python3-shapely python3-numpy python3-scipy xvfb xdotool x11-apps \
@@ -9,6 +10,12 @@ PACKAGES := cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev lib
             libfreetype-dev fonts-dejavu-core python3-fonttools \
             lhasa libarchive-tools potrace libpotrace-dev hp2xx poppler-utils python3-ezdxf
 JOBS := $(shell nproc)
+
+# Every build directory compiles through ccache (CMake picks it up when it is installed).
+# Paths below this folder are hashed relative to it, so a fresh clone elsewhere, as CI
+# makes, reuses what a build here put in the cache. `ccache -s` shows the hit rate.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: run test build deps bench clean
 
@@ -28,7 +35,7 @@ run: build
 	./build/bin/zevo
 
 test: deps
-	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVO_SANITIZE=ON
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVO_SANITIZE=ON -DZEVO_BENCH=OFF
 	cmake --build build-test -j $(JOBS)
 	# intercept_tls_get_addr=0: LeakSanitizer's tracer otherwise crashes at exit on the
 	# dynamic TLS of a Qt image plugin loaded with dlopen (a bogus DTLS range).
@@ -37,6 +44,9 @@ test: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE case
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEVO_TESTS=OFF -DZEVO_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	cd build-bench && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -L bench
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEVO_TESTS=OFF -DZEVO_BENCH=ON

@@ -88,9 +88,10 @@ struct RedrawSetup {
     std::string layer;
 
     RedrawSetup() {
+        // The program names the file in its own path form; the C library needs the POSIX one.
         layer = WorkFolder + "Layer1.TMP";
         const std::vector<TVectorRecord> records = Drawing();
-        if (FILE* f = std::fopen(layer.c_str(), "wb")) {
+        if (FILE* f = std::fopen((folder.folder + "Layer1.TMP").c_str(), "wb")) {
             std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
             std::fclose(f);
         }
@@ -119,7 +120,11 @@ void Redraw(benchmark::State& state, RedrawSetup& setup, uint8_t flags, bool exp
         const long before = g_allocations.load(std::memory_order_relaxed);
         DrawVectorFile(setup.layer, 13, 8, flags);
         allocations = g_allocations.load(std::memory_order_relaxed) - before;
-        if (CalcErrorCode != 0) state.SkipWithError("the layer could not be drawn");
+        if (CalcErrorCode != 0) {
+            const std::string error = "the layer could not be drawn (error " + std::to_string(CalcErrorCode) + ")";
+            state.SkipWithError(error.c_str());
+            break;
+        }
     }
     state.counters["records"] = kRecords;
     state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);

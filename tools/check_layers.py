@@ -13,7 +13,9 @@ Fails (exit 1, one line per finding) when
   - one message constant name (kMsg...) is declared at namespace scope in two or more
     headers of src/ (one line per name): a program that includes both does not build,
     and two numbers behind one name are two meanings. A message used by several
-    folders has one home, the lowest header of the folders that use it.
+    folders has one home, the lowest header of the folders that use it;
+  - a test case that forks (EXPECT_EXIT, EXPECT_DEATH) is in a suite whose name does
+    not end in DeathTest (the suites run in shards; only those run first).
 Hooks and test seams (core/Hook.h) are wiring, not cells; constants are not cells.
 """
 import os
@@ -296,6 +298,31 @@ def check_message_constants(root, findings):
                         f'header, also {also}: one name, one number, one header')
 
 
+TEST_HEAD = re.compile(r'^(?:TEST|TEST_F|TEST_P)\(\s*(\w+)\s*,\s*(\w+)', re.M)
+FORKING = re.compile(r'\b(?:EXPECT|ASSERT)_(?:EXIT|DEATH|DEBUG_DEATH)\s*\(')
+
+
+def check_death_tests(root, findings):
+    """A case that forks (EXPECT_EXIT, EXPECT_DEATH) belongs to a suite named ...DeathTest:
+    GoogleTest runs those before every other case of a process, so the child never
+    inherits a lock held by a thread an earlier case started (the suites run in shards)."""
+    tests = os.path.join(root, 'tests')
+    for folder, _, names in os.walk(tests):
+        for name in sorted(names):
+            if not name.endswith('.cpp'):
+                continue
+            path = os.path.join(folder, name)
+            text = read(path)
+            heads = list(TEST_HEAD.finditer(text))
+            for k, head in enumerate(heads):
+                end = heads[k + 1].start() if k + 1 < len(heads) else len(text)
+                suite = head.group(1)
+                if FORKING.search(text, head.end(), end) and not suite.endswith('DeathTest'):
+                    line = text.count('\n', 0, head.start()) + 1
+                    findings.append(f'{os.path.relpath(path, root)}:{line}: {suite}.{head.group(2)} forks the '
+                                    f'process: its suite must be named ...DeathTest')
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
     findings = []
@@ -304,12 +331,13 @@ def main():
     check_includes(root, order, findings)
     check_resets(root, findings)
     check_message_constants(root, findings)
+    check_death_tests(root, findings)
     for f in findings:
         print(f)
     if findings:
         print(f'{len(findings)} finding(s); the layer order is: {", ".join(order)}')
         return 1
-    print('layers, Qt includes, module resets and message constants: all in order')
+    print('layers, Qt includes, module resets, message constants and death-test suites: all in order')
     return 0
 
 

@@ -12,6 +12,7 @@
 //   dialog open <n>  the next file dialog takes the name n and ends with it
 //   dialog cancel    the next file dialog is cancelled
 // Lines beginning with "#" are remarks. A session whose input runs out ends with exit code 3.
+// A scripted session runs on the test clock: its pauses and time-outs pass at once.
 // A start that cannot go on (the work folder cannot be written) ends with exit code 4.
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 
 #include "platform/Platform.h"
 #include "platform/Script.h"
+#include "platform/SystemInfo.h"
 #include "shell/Startup.h"
 
 namespace {
@@ -36,6 +38,7 @@ bool LoadScript(const char* path) {
     }
     script::SetScripted(true);
     script::SetDeliverOnWait(true);
+    zevo::platform::UseTestClock(true, zevo::platform::TickCountMs());
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line);

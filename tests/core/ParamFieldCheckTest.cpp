@@ -150,7 +150,7 @@ TEST(ParamFieldCheckTest, SectionGetsTheReplacedValuesBackAndNothingElse) {
     EXPECT_EQ(store.Block(), expected);
 }
 
-TEST(ParamFieldCheckTest, SectionIsNotWrittenWhenEveryValueIsInRange) {
+TEST(ParamFieldCheckDeathTest, SectionIsNotWrittenWhenEveryValueIsInRange) {
     const CheckerStore good(GoodRecord());
     EXPECT_EXIT(
         {

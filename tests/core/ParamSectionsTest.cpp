@@ -1367,7 +1367,11 @@ TEST_F(ParamSectionsTest, RangeChecksNameValuesOfTheDescribedLayout) {
     EXPECT_EQ(values, (5 + 3 * 114) + 14 + 2 + 5 + 3 * 3 + 9 + 3 + 2 + 5 + 1);  // every section but 3
 }
 
-TEST_F(ParamSectionsTest, RangeCheckWritesNothingIntoAStoreWhoseValuesAreInRange) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using ParamSectionsDeathTest = ParamSectionsTest;
+
+TEST_F(ParamSectionsDeathTest, RangeCheckWritesNothingIntoAStoreWhoseValuesAreInRange) {
     LoadParamStore();
     ASSERT_NE(ParamStore, nullptr);
     const Bytes block(ParamStore, ParamStore + kParamStoreSize);

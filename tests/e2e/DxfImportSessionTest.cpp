@@ -63,7 +63,11 @@ void PlaySession() {
 
 class DxfImportSessionTest : public test::ProgramFolderTest {};
 
-TEST_F(DxfImportSessionTest, ADrawingIsImportedThroughTheQuickImportMenu) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using DxfImportSessionDeathTest = DxfImportSessionTest;
+
+TEST_F(DxfImportSessionDeathTest, ADrawingIsImportedThroughTheQuickImportMenu) {
     g_folder = Folder();
     test::WriteStoredMenuStyle(1);
     test::CopyPictureFolders(Folder());

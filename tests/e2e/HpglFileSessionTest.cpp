@@ -183,7 +183,11 @@ std::vector<Stroke> Strokes(const std::vector<TVectorRecord>& records, float ste
     return strokes;
 }
 
-TEST_F(HpglFileSessionTest, ADrawingExportedFromTheExportMenuComesBackThroughTheImportMenu) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using HpglFileSessionDeathTest = HpglFileSessionTest;
+
+TEST_F(HpglFileSessionDeathTest, ADrawingExportedFromTheExportMenuComesBackThroughTheImportMenu) {
     g_folder = Folder();
     test::WriteStoredMenuStyle(1);
     test::CopyPictureFolders(Folder());
@@ -229,7 +233,7 @@ TEST_F(HpglFileSessionTest, ADrawingExportedFromTheExportMenuComesBackThroughThe
     }
 }
 
-TEST_F(HpglFileSessionTest, ADrawingWrittenAsHpglComesBackIntoAnEmptyDrawing) {
+TEST_F(HpglFileSessionDeathTest, ADrawingWrittenAsHpglComesBackIntoAnEmptyDrawing) {
     g_folder = Folder();
     test::WriteStoredMenuStyle(1);
     test::CopyPictureFolders(Folder());

@@ -65,7 +65,11 @@ void PlaySession() {
 
 class HpglSessionTest : public test::ProgramFolderTest {};
 
-TEST_F(HpglSessionTest, TheLetteringIsPlottedThroughTheDialectMenu) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using HpglSessionDeathTest = HpglSessionTest;
+
+TEST_F(HpglSessionDeathTest, TheLetteringIsPlottedThroughTheDialectMenu) {
     g_folder = Folder();
     test::WriteStoredMenuStyle(1);
     test::CopyPictureFolders(Folder());

@@ -79,7 +79,11 @@ protected:
     }
 };
 
-TEST_F(LineStyleSessionTest, APolylineDashedWithPatternTwoFromTheKonturenMenu) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using LineStyleSessionDeathTest = LineStyleSessionTest;
+
+TEST_F(LineStyleSessionDeathTest, APolylineDashedWithPatternTwoFromTheKonturenMenu) {
     g_folder = Folder();
     EXPECT_EXIT(
         {

@@ -67,7 +67,11 @@ void PlaySession() {
 
 class PathRepairSessionTest : public test::ProgramFolderTest {};
 
-TEST_F(PathRepairSessionTest, JoinOpenPiecesThenCheckTheFigureEight) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using PathRepairSessionDeathTest = PathRepairSessionTest;
+
+TEST_F(PathRepairSessionDeathTest, JoinOpenPiecesThenCheckTheFigureEight) {
     g_folder = Folder();
     test::WriteStoredMenuStyle(1);
     test::CopyPictureFolders(Folder());

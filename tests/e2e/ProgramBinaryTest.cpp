@@ -67,37 +67,25 @@ protected:
     bool startScreen_ = false;
 };
 
-TEST_F(ProgramBinaryTest, TheProgramStartsRunsACommandAndQuits) {
-    if (!test::PosixFileExists(std::string(ZEVO_DATA_DIR) + "/zevo")) GTEST_SKIP() << "the program is not built";
-    test::WriteStoredMenuStyle(1);  // the hot key "e" chooses an item of the text side menu
-    const int code = RunProgram(
-        "# the installation is not complete yet, and its report is closed\n"
-        "answer 1\n"
-        "editor close\n"
-        "key e\n"
-        "close\n"
-        "answer 6\n");
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(test::ReadFileBytes(Path("ZEVO.PAR")).size(), static_cast<size_t>(kParamStoreSize));
-    const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
-    EXPECT_NE(log.find("#0000 : Start Ver.: 7.038.3"), std::string::npos);
-    EXPECT_NE(log.find("#1102 : "), std::string::npos);
-    EXPECT_NE(log.find("#9999 : "), std::string::npos);
-    EXPECT_NE(log.find("#0000 : Ende: "), std::string::npos);
-}
-
 // Byte 105 of the screen settings (byte 1670 of a saved "ZEVO.PAR") chooses between the
 // message wait (0, 2) and polling (any other value; 1 is offered by the settings). Every
 // value runs the session to its end by itself: a polling wait once spun for ever without
-// taking the next scripted step.
+// taking the next scripted step. The first run, with the factory setting, starts the
+// program, runs a command and quits.
 TEST_F(ProgramBinaryTest, TheSessionEndsByItselfWithEveryIdlePollingSetting) {
     if (!test::PosixFileExists(std::string(ZEVO_DATA_DIR) + "/zevo")) GTEST_SKIP() << "the program is not built";
+    test::WriteStoredMenuStyle(1);  // the hot key "e" chooses an item of the text side menu
     // The report of the incomplete installation is closed, a key typed, the window closed
     // and the quit question answered yes.
     const std::string session = "answer 1\neditor close\nkey e\nclose\nanswer 6\n";
     ASSERT_EQ(RunProgram(session), 0);  // the first run saves a store
     std::vector<uint8_t> store = test::ReadFileBytes(Path("ZEVO.PAR"));
     ASSERT_EQ(store.size(), static_cast<size_t>(kParamStoreSize));
+    const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
+    EXPECT_NE(log.find("#0000 : Start Ver.: 7.038.3"), std::string::npos);
+    EXPECT_NE(log.find("#1102 : "), std::string::npos);
+    EXPECT_NE(log.find("#9999 : "), std::string::npos);
+    EXPECT_NE(log.find("#0000 : Ende: "), std::string::npos);
     constexpr size_t kIdlePollingByte = 1670;  // section 3 (at 1565), byte 105
     ASSERT_EQ(static_cast<size_t>(ParamSectionOffset(3) + 105), kIdlePollingByte);
     for (const uint8_t setting : {0, 1, 2, 255}) {

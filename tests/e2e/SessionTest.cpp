@@ -83,7 +83,11 @@ void PlaySession() {
     script::TypeChar('b');   // "Beenden": the quit question, answered Yes
 }
 
-TEST_F(SessionTest, StartCommandsAndQuit) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using SessionDeathTest = SessionTest;
+
+TEST_F(SessionDeathTest, StartCommandsAndQuit) {
     EXPECT_EXIT(
         {
             script::SetDeliverOnWait(true);
@@ -113,7 +117,7 @@ TEST_F(SessionTest, StartCommandsAndQuit) {
     EXPECT_TRUE(test::PosixFileExists(Path("FehlerDatei.TXT")));
 }
 
-TEST_F(SessionTest, ACloseRequestAtTheFirstWaitEndsTheProgramAfterTheQuestion) {
+TEST_F(SessionDeathTest, ACloseRequestAtTheFirstWaitEndsTheProgramAfterTheQuestion) {
     EXPECT_EXIT(
         {
             script::SetDeliverOnWait(true);

@@ -106,7 +106,11 @@ protected:
     }
 };
 
-TEST_F(SettingsSessionTest, SettingsLanguageAndAProjectArchive) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using SettingsSessionDeathTest = SettingsSessionTest;
+
+TEST_F(SettingsSessionDeathTest, SettingsLanguageAndAProjectArchive) {
     g_folder = Folder();
     std::filesystem::create_directory(Path("PROJECT"));
     test::WriteFileText(Path("PROJECT/notiz.txt"), "Kunde Meier\r\n");

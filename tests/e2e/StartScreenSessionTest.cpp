@@ -42,7 +42,11 @@ void AnswerTheStartScreen() {
 
 using StartScreenSessionTest = test::ProgramFolderTest;
 
-TEST_F(StartScreenSessionTest, TheFirstStartShowsTheStartScreenAndANewDrawingIsChosen) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using StartScreenSessionDeathTest = StartScreenSessionTest;
+
+TEST_F(StartScreenSessionDeathTest, TheFirstStartShowsTheStartScreenAndANewDrawingIsChosen) {
     ASSERT_FALSE(test::PosixFileExists(Path("ZEVO.PAR")));  // the factory settings
     EXPECT_EXIT(
         {

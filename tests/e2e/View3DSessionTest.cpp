@@ -82,7 +82,11 @@ protected:
     }
 };
 
-TEST_F(View3DSessionTest, ThreeLayerDrawingTurnedInTheAnglePanelAndLeftUnchanged) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using View3DSessionDeathTest = View3DSessionTest;
+
+TEST_F(View3DSessionDeathTest, ThreeLayerDrawingTurnedInTheAnglePanelAndLeftUnchanged) {
     g_folder = Folder();
     EXPECT_EXIT(
         {

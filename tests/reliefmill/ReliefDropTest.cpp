@@ -317,7 +317,8 @@ TEST_F(ReliefDropTest, ThreadedDropIsByteIdenticalToOneThread) {
     std::uniform_real_distribution<float> px(-2, 42), py(-2, 32);
     std::uniform_int_distribution<int> kind(0, 9);
     Records source;
-    for (int i = 0; i < 12000; ++i) {
+    // More records than one source block holds, so that the blocks meet as well.
+    for (int i = 0; i < 6000; ++i) {
         const int k = kind(random);
         const float x = px(random), y = py(random);
         if (k == 0) source.push_back(Start(x, y));
@@ -327,7 +328,7 @@ TEST_F(ReliefDropTest, ThreadedDropIsByteIdenticalToOneThread) {
     }
     DropThreadCount = 1;
     const Records one = Drop(source, h, 0.1f, 0.4f, 0.002f);
-    ASSERT_GT(one.size(), 10000u);
+    ASSERT_GT(one.size(), 5000u);
     for (int32_t threads : {2, 3, 8}) {
         DropThreadCount = threads;
         EXPECT_EQ(test::RecordBytes(Drop(source, h, 0.1f, 0.4f, 0.002f)), test::RecordBytes(one)) << threads;

@@ -100,11 +100,15 @@ void StartWithFailingWriteTest() {
     }
 }
 
-TEST_F(StartupTest, AFailedWriteTestShowsMessages4021And4022) {
+// Its cases that end the program: death-test suites run before every other case of their
+// process, so the fork comes from a process no other case has started threads in.
+using StartupDeathTest = StartupTest;
+
+TEST_F(StartupDeathTest, AFailedWriteTestShowsMessages4021And4022) {
     EXPECT_EXIT(StartWithFailingWriteTest(), ExitedWithCode(3), "Im Arbeitsordner kann nicht.*geschrieben werden");
 }
 
-TEST_F(StartupTest, AFailedWriteTestEndsTheProgramThroughTheShutDownWithAnErrorCode) {
+TEST_F(StartupDeathTest, AFailedWriteTestEndsTheProgramThroughTheShutDownWithAnErrorCode) {
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_EXIT(StartWithFailingWriteTest(), ExitedWithCode(kExitStartFailed), "");
     EXPECT_TRUE(test::LogHas(Folder(), "#0000 : Ende: "));
@@ -126,7 +130,7 @@ void ShutDownWithPlateAndRunTime() {
     ExitApplication();
 }
 
-TEST_F(StartupTest, TheShutDownStoresThePlateAndTheRunTimeAndSavesTheSettings) {
+TEST_F(StartupDeathTest, TheShutDownStoresThePlateAndTheRunTimeAndSavesTheSettings) {
     EXPECT_EXIT(ShutDownWithPlateAndRunTime(), ExitedWithCode(0), "");
     const std::vector<uint8_t> store = test::ReadFileBytes(Path("ZEVO.PAR"));
     ASSERT_EQ(store.size(), static_cast<size_t>(kParamStoreSize));

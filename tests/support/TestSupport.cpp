@@ -52,7 +52,9 @@ void ProgramFolderTest::SetUp() {
     SetProgramAndWorkFolder(folder_);
     platform::script::Reset();
     platform::script::SetScripted(true);
-    platform::UseTestClock(false);
+    // Time passes only when the program waits or sleeps, and at once: no case waits for
+    // real seconds, and every run sees the same ticks.
+    platform::UseTestClock(true);
     platform::ResetSerialPorts();
 }
 
@@ -65,6 +67,7 @@ void OpenTestWindow(int width, int height) {
 
 void ProgramFolderTest::TearDown() {
     platform::script::Reset();
+    platform::UseTestClock(false);
     if (chdir(previousCwd_.c_str()) != 0) {
         // the previous folder vanished; stay where we are
     }

@@ -12,6 +12,7 @@
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "platform/Sound.h"
+#include "platform/SystemInfo.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
 #include "ui/RedrawModes.h"
@@ -84,12 +85,11 @@ TEST_F(WaitsTest, TimedWaitConsumesOneKey) {
 }
 
 TEST_F(WaitsTest, TimedWaitWithoutInputEndsByItsTime) {
-    const auto start = std::chrono::steady_clock::now();
+    const uint32_t start = platform::TickCountMs();
     WaitForKeyOrClickTimed(40);
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(elapsed, 40);
-    EXPECT_LT(elapsed, 2000);
+    const uint32_t elapsed = platform::TickCountMs() - start;
+    EXPECT_GE(elapsed, 40u);
+    EXPECT_LT(elapsed, 100u);  // it ends by its own time, not by a later one
 }
 
 TEST_F(WaitsTest, TimedWaitEndsAtOnceOnAButton) {
