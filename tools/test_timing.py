@@ -18,6 +18,7 @@ import sys
 ENTRY = re.compile(r'^\d+/\d+ Testing: (.+)$')
 COMMAND = re.compile(r'^Command: "([^"]+)"')
 TIME = re.compile(r'^Test time =\s*([0-9.]+) sec')
+CASE = re.compile(r'^\[       OK \] (\S+) \((\d+) ms\)')
 
 
 def read_entries(path):
@@ -40,6 +41,17 @@ def read_entries(path):
                 entries.append((name, command or '?', float(m.group(1))))
                 name = command = None
     return entries
+
+
+def read_cases(path):
+    """(case, seconds) for every GoogleTest case that passed, as its own output reports it."""
+    cases = []
+    with open(path, encoding='utf-8', errors='replace') as log:
+        for line in log:
+            m = CASE.match(line)
+            if m:
+                cases.append((m.group(1), int(m.group(2)) / 1000.0))
+    return cases
 
 
 def main():
@@ -66,6 +78,11 @@ def main():
     print(f'\nthe {len(slowest)} slowest entries: {top:.1f} s, {100 * top / total:.1f}% of the test time')
     for name, executable, seconds in slowest:
         print(f'{seconds:>8.1f}  {executable:<16} {name[:100]}')
+    cases = sorted(read_cases(args.log), key=lambda c: -c[1])[:args.top]
+    if cases:
+        print(f'\nthe {len(cases)} slowest cases inside the entries')
+        for name, seconds in cases:
+            print(f'{seconds:>8.1f}  {name[:110]}')
 
 
 if __name__ == '__main__':
