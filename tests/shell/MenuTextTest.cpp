@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -294,6 +295,25 @@ TEST_F(MenuTextTest, TheBuiltMenuFileIsWellFormed) {
     }
     EXPECT_TRUE(quit);
     EXPECT_EQ(test::ReadFileText(std::string(ZEVO_DATA_DIR) + "/ZEVOEN.TXT").size(), bytes.size());
+}
+
+// The NC item of the main side menu asks for the layers to write (3185). 3188 and 3189
+// repeat the last export with the stored layer choice when the auto-export mode is off
+// (its factory setting), so a first NC program would hold every layer unasked.
+TEST_F(MenuTextTest, TheSideMenuNcItemAsksForTheLayers) {
+    for (const char* name : {"/ZEVO.TXT", "/ZEVOEN.TXT"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = test::ReadFileText(std::string(ZEVO_DATA_DIR) + name);
+        ASSERT_GE(bytes.size(), 3u * kMenuBlockSize);
+        std::vector<int> codes;
+        for (size_t at = 2 * kMenuBlockSize; at < 3 * kMenuBlockSize; at += kMenuLineSize) {
+            int errorPos = 0;
+            codes.push_back(ParseInteger(bytes.substr(at + 36, 4), errorPos));
+        }
+        EXPECT_NE(std::find(codes.begin(), codes.end(), 3185), codes.end());
+        EXPECT_EQ(std::find(codes.begin(), codes.end(), 3189), codes.end());
+        EXPECT_EQ(std::find(codes.begin(), codes.end(), 3188), codes.end());
+    }
 }
 
 }  // namespace
