@@ -644,14 +644,6 @@ bool SaveBackbufferPng(const std::string& path) {
 
 QWidget* MainWindowWidget() { return W().widget; }
 
-void PostPointerState() {
-    auto& w = W();
-    if (!w.widget) return;
-    const QPoint p = w.widget->mapFromGlobal(QCursor::pos());
-    PostDesktopInput(Message{WM_MOUSEMOVE, MouseFlags(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()),
-                             MakeMouseLParam(p.x(), p.y())});
-}
-
 // ---- Desktop input (tests) -----------------------------------------------------
 
 void PostDesktopMouseButton(bool press, uint32_t button, int x, int y) {
