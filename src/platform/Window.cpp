@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/DcQt.h"
+#include "platform/DesktopInput.h"
 #include "platform/Encoding.h"
 #include "platform/QtKeys.h"
 #include "platform/Script.h"
@@ -133,6 +134,11 @@ struct WindowState {
     // release without waiting still gets it). So no click is lost, however short.
     uint32_t pressSeen = 0;
     int heldPolls = 0;
+    // The buttons whose press the program took since it last waited, slept or polled idly.
+    // A release the desktop sends for one of them before that (it came in the same pump as
+    // its press, or in the next one, before the program looked at the button state) is
+    // held back as a release queued behind its press is.
+    uint32_t pressTaken = 0;
     // Peeks in a row that found nothing, with no wait or sleep between them (scripted
     // input only): a loop that polls without ever waiting.
     uint32_t emptyPeeks = 0;
@@ -182,6 +188,8 @@ uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     if (mods & Qt::ControlModifier) f |= MK_CONTROL;
     return f;
 }
+
+void PostDesktopInput(const Message& msg);
 
 class MainWidget : public QWidget {
 public:
@@ -287,9 +295,18 @@ protected:
 private:
     void PostMouse(uint32_t msg, QMouseEvent* e) {
         QPoint p = e->position().toPoint();
-        PostMessage(Message{msg, MouseFlags(e->buttons(), e->modifiers()), MakeMouseLParam(p.x(), p.y())});
+        PostDesktopInput(Message{msg, MouseFlags(e->buttons(), e->modifiers()), MakeMouseLParam(p.x(), p.y())});
     }
 };
+
+// Queues a message the desktop sent: a release whose press the program took since it
+// last waited is marked to be held back (see WindowState::pressTaken).
+void PostDesktopInput(const Message& msg) {
+    auto& w = W();
+    const uint32_t button = ButtonOfMessage(msg.message);
+    if (IsButtonRelease(msg.message) && (w.pressTaken & button)) w.pressSeen |= button;
+    w.queue.push_back(msg);
+}
 
 void ProcessDesktopEvents() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -413,8 +430,10 @@ bool PeekMessage(Message& msg) {
         w.emptyPeeks = 0;
         if (IsButtonPress(msg.message)) {
             // Only a release that is already waiting behind its press is held: a click too
-            // short for the program to have polled in between.
+            // short for the program to have polled in between. (A release the desktop sends
+            // later, before the program waited, is marked when it comes.)
             const uint32_t pressed = ButtonOfMessage(msg.message);
+            w.pressTaken |= pressed;
             for (const Message& later : w.queue)
                 if (IsButtonRelease(later.message) && ButtonOfMessage(later.message) == pressed) {
                     w.pressSeen |= pressed;
@@ -463,6 +482,7 @@ void WaitMessage() {
     w.emptyPeeks = 0;
     w.pressSeen = 0;  // the program looked at its presses: their releases may come
     w.heldPolls = 0;
+    w.pressTaken = 0;
     FlushToScreen();
     ProcessDesktopEvents();
     if (SomethingPending()) return;
@@ -485,6 +505,7 @@ void WaitMessage() {
 void PollIdle() {
     auto& w = W();
     w.emptyPeeks = 0;
+    w.pressTaken = 0;
     FlushToScreen();
     ProcessDesktopEvents();
     if (SomethingPending()) return;
@@ -516,11 +537,14 @@ void DiscardMessages() {
     w.invalidSet = false;
     w.paintSent = false;
     w.emptyPeeks = 0;
+    w.pressSeen = w.pressTaken = 0;
+    w.heldPolls = 0;
 }
 
 void SleepMs(uint32_t ms) {
     if (ms == 0) return;
     W().emptyPeeks = 0;
+    W().pressTaken = 0;
     if (TestClockOn()) {
         // The test clock: the time passes at once; the desktop is served once.
         ProcessDesktopEvents();
@@ -619,6 +643,19 @@ bool SaveBackbufferPng(const std::string& path) {
 }
 
 QWidget* MainWindowWidget() { return W().widget; }
+
+// ---- Desktop input (tests) -----------------------------------------------------
+
+void PostDesktopMouseButton(bool press, uint32_t button, int x, int y) {
+    auto& w = W();
+    if (!w.widget) return;
+    const Qt::MouseButton qtButton = button == 2 ? Qt::RightButton : button == 4 ? Qt::MiddleButton : Qt::LeftButton;
+    const QPointF local(x, y);
+    const QPointF global = w.widget->mapToGlobal(local);
+    QCoreApplication::postEvent(w.widget,
+                                new QMouseEvent(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
+                                                global, qtButton, press ? qtButton : Qt::NoButton, Qt::NoModifier));
+}
 
 void PlaceInside(QWidget& dialog, const QWidget& owner) {
     dialog.adjustSize();

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "platform/DesktopInput.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
@@ -286,6 +288,80 @@ TEST(MainWindowDeathTest, QuitMessageEndsTheProgramWith255) {
             PumpMessages();
         },
         ::testing::ExitedWithCode(255), "");
+}
+
+// ---- Clicks from the desktop -----------------------------------------------------------
+
+// The window procedure of the clicks below: when the press reaches the program, the
+// desktop's release is already on its way (it comes with the next pump).
+bool g_releaseFollowsPress = false;
+int32_t ReleaseFollowsPressProc(const platform::Message& msg) {
+    if (msg.message == platform::WM_LBUTTONDOWN && g_releaseFollowsPress) {
+        g_releaseFollowsPress = false;
+        platform::PostDesktopMouseButton(false, 1, 30, 40);
+    }
+    return MainWindowProc(msg);
+}
+
+// A click with no time between press and release, as a touchpad tap gives, reaches the
+// program through the desktop's events either with both in one pump or with the release
+// in the pump after the press. A loop of the kind the forms run (poll the buttons, act on
+// a held left button, else wait) sees the button down once, and the release after it waits.
+TEST_F(MainWindowTest, AZeroLengthDesktopClickIsSeenDownByAPollingLoop) {
+    struct Case {
+        const char* what;
+        bool releaseWithPress;
+    } cases[] = {{"press and release queued together", true}, {"the release in the pump after the press", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::RegisterWindowProcedure(ReleaseFollowsPressProc);
+        platform::PostDesktopMouseButton(true, 1, 30, 40);
+        if (c.releaseWithPress)
+            platform::PostDesktopMouseButton(false, 1, 30, 40);
+        else
+            g_releaseFollowsPress = true;
+        int passes = 0;
+        bool seenDown = false;
+        while (!seenDown && passes < 5) {
+            ++passes;
+            PollMouseButtons();
+            seenDown = GetMouseButtons() == 2;
+            if (!seenDown) WaitForMessage();
+        }
+        EXPECT_TRUE(seenDown);
+        EXPECT_EQ(passes, 1);
+        EXPECT_EQ(MouseX, 30);
+        EXPECT_EQ(MouseY, 40);
+        // Polled again without a wait: still down (a dialog tests its buttons after the
+        // field edit that saw the press).
+        PollMouseButtons();
+        EXPECT_EQ(GetMouseButtons(), 2);
+        WaitMouseButtonsUp();
+        EXPECT_EQ(GetMouseButtons(), 0);
+        EXPECT_EQ(platform::QueuedMessageCount(), 0u);
+        platform::RegisterWindowProcedure(MainWindowProc);
+    }
+}
+
+// A press the program has looked at (it waited, polled idly or slept since) gives way to
+// its release at once: holding back short clicks never delays the release of a held button.
+TEST_F(MainWindowTest, TheReleaseOfAHeldDesktopButtonComesAtOnce) {
+    struct Case {
+        const char* what;
+        void (*pause)();
+    } cases[] = {{"wait", [] { WaitForMessage(); }},
+                 {"idle poll", [] { PollWithoutWaiting(); }},
+                 {"sleep", [] { SleepMs(10); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::PostDesktopMouseButton(true, 1, 12, 14);
+        PollMouseButtons();
+        ASSERT_EQ(GetMouseButtons(), 2);
+        platform::PostDesktopMouseButton(false, 1, 12, 14);
+        c.pause();
+        PollMouseButtons();
+        EXPECT_EQ(GetMouseButtons(), 0);
+    }
 }
 
 }  // namespace

@@ -185,6 +185,33 @@ protected:
         ASSERT_TRUE(program_->Started());
     }
 
+    // Starts the program with the side menu in a complete installation and waits for its
+    // main window: main_ and its place and size are known after.
+    void StartAtTheSideMenu() {
+        test::WriteStoredMenuStyle(1);       // the side menu
+        test::CopyPictureFolders(Folder());  // a complete installation
+        StartProgram();
+
+        main_ = WaitForWindow([&](const std::string& id) { return WindowName(id).rfind("ZEVO 7", 0) == 0; }, 90);
+        ASSERT_FALSE(main_.empty()) << "the main window did not appear";
+        Settle(2000);
+        // A complete installation starts without a warning or any other box.
+        EXPECT_EQ(WaitForOtherWindow(2), "") << "a window besides the main window at the start";
+
+        std::istringstream geometry(RunTool({"xdotool", "getwindowgeometry", "--shell", main_}));
+        for (std::string line; std::getline(geometry, line);) {
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq);
+            const int value = std::atoi(line.c_str() + eq + 1);
+            if (key == "X") left_ = value;
+            if (key == "Y") top_ = value;
+            if (key == "WIDTH") width_ = value;
+            if (key == "HEIGHT") height_ = value;
+        }
+        ASSERT_GT(width_, kSidePanelWidth + 200);
+    }
+
     std::vector<std::string> Windows() { return Lines(RunTool({"xdotool", "search", "--onlyvisible", "--name", "."})); }
 
     std::string WindowName(const std::string& id) {
@@ -266,28 +293,7 @@ int ChangedPixels(const Picture& a, const Picture& b, const Area& area) {
 }
 
 TEST_F(DesktopSessionTest, AFirstSessionOpensAndCancelsTheFileSelectionLeavesNoLitterAndQuitsInGerman) {
-    test::WriteStoredMenuStyle(1);       // the side menu
-    test::CopyPictureFolders(Folder());  // a complete installation
-    StartProgram();
-
-    main_ = WaitForWindow([&](const std::string& id) { return WindowName(id).rfind("ZEVO 7", 0) == 0; }, 90);
-    ASSERT_FALSE(main_.empty()) << "the main window did not appear";
-    Settle(2000);
-    // A complete installation starts without a warning or any other box.
-    EXPECT_EQ(WaitForOtherWindow(2), "") << "a window besides the main window at the start";
-
-    std::istringstream geometry(RunTool({"xdotool", "getwindowgeometry", "--shell", main_}));
-    for (std::string line; std::getline(geometry, line);) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = line.substr(0, eq);
-        const int value = std::atoi(line.c_str() + eq + 1);
-        if (key == "X") left_ = value;
-        if (key == "Y") top_ = value;
-        if (key == "WIDTH") width_ = value;
-        if (key == "HEIGHT") height_ = value;
-    }
-    ASSERT_GT(width_, kSidePanelWidth + 200);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
     Tool({"windowfocus", "--sync", main_});
 
     // Where the pointer rests between the steps: left of the toolbar's buttons, after a
@@ -363,6 +369,31 @@ TEST_F(DesktopSessionTest, AFirstSessionOpensAndCancelsTheFileSelectionLeavesNoL
     const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
     EXPECT_NE(log.find("#3011 : "), std::string::npos) << log;
     EXPECT_NE(log.find("#1107 : "), std::string::npos) << log;
+}
+
+// "Zeichnung laden" opened by a click of normal length, a DXF drawing named in the file
+// selection and Return: the drawing shows at once, with no further key or click.
+TEST_F(DesktopSessionTest, ADrawingChosenInTheFileSelectionLoadsAsSoonAsItCloses) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    Tool({"windowfocus", "--sync", main_});
+    const Area drawing{8, kHeaderHeight + 8, width_ - kSidePanelWidth - 8, height_ - 40, "drawing"};
+    const Picture before = Shot("empty");
+    const int menuX = width_ - kSidePanelWidth / 2;
+    const int loadY = kHeaderHeight + kSideMenuItemPitch * 2 + 9;
+    MoveTo(menuX, loadY);
+    Tool({"mousedown", "1", "sleep", "0.12", "mouseup", "1"});
+    const std::string dialog = WaitForOtherWindow(30);
+    ASSERT_FALSE(dialog.empty()) << "\"Zeichnung laden\" opened no file selection";
+    Tool({"windowfocus", "--sync", dialog});
+    Settle();
+    Tool({"key", "ctrl+a"});
+    Tool({"type", test::FixturePath("dxf/drawing_r12.dxf")});
+    Tool({"key", "Return"});
+    EXPECT_TRUE(WaitUntilGone(dialog, 20)) << "Return did not close the file selection";
+    Settle(3000);
+    const Picture after = Shot("loaded");
+    ASSERT_EQ(after.width, before.width);
+    EXPECT_GT(ChangedPixels(before, after, drawing), 100) << "the drawing did not show after the file selection closed";
 }
 
 }  // namespace

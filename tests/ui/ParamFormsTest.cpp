@@ -9,6 +9,7 @@
 #include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
+#include "platform/DesktopInput.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
@@ -300,6 +301,49 @@ TEST_F(ParamFormsTest, OkAndAbbruchButtonsEndTheForm) {
         EXPECT_EQ(Run(form, 2), c.exit);
         EXPECT_EQ(+form[0].Value, c.value);
         EXPECT_EQ(LastField(form), 1.0f);
+    }
+}
+
+// The window procedure of the desktop clicks below: the desktop's release comes in the pump
+// after the press reached the program.
+bool g_releaseFollowsPress = false;
+int g_releaseX = 0, g_releaseY = 0;
+int32_t ReleaseFollowsPressProc(const platform::Message& msg) {
+    if (msg.message == platform::WM_LBUTTONDOWN && g_releaseFollowsPress) {
+        g_releaseFollowsPress = false;
+        platform::PostDesktopMouseButton(false, 1, g_releaseX, g_releaseY);
+    }
+    return MainWindowProc(msg);
+}
+
+// A tap on OK with no time between press and release, through the desktop's own events
+// (not the script's messages), ends the form as a longer click does.
+TEST_F(ParamFormsTest, AZeroLengthDesktopClickOnOkEndsTheForm) {
+    const PlainLayout l{2};
+    const int x = l.X2() - 37, y = l.Y1() + 15;
+    for (const bool releaseWithPress : {true, false}) {
+        SCOPED_TRACE(releaseWithPress ? "press and release in one pump" : "release in the next pump");
+        TParamForm form{};
+        form[0] = Number("A", 1);
+        form[1] = Number("B", 2);
+        Text("6");
+        // The user taps while the form waits in its first field.
+        script::Check([&] {
+            platform::PostDesktopMouseButton(true, 1, x, y);
+            if (releaseWithPress) {
+                platform::PostDesktopMouseButton(false, 1, x, y);
+            } else {
+                g_releaseFollowsPress = true;
+                g_releaseX = x;
+                g_releaseY = y;
+            }
+        });
+        platform::RegisterWindowProcedure(ReleaseFollowsPressProc);
+        EXPECT_EQ(Run(form, 2), 8);
+        platform::RegisterWindowProcedure(MainWindowProc);
+        EXPECT_EQ(+form[0].Value, 6);
+        EXPECT_EQ(GetMouseButtons(), 0);
+        EXPECT_EQ(script::PendingEvents(), 0u);
     }
 }
 
