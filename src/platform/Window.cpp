@@ -142,6 +142,8 @@ struct WindowState {
     // Peeks in a row that found nothing, with no wait or sleep between them (scripted
     // input only): a loop that polls without ever waiting.
     uint32_t emptyPeeks = 0;
+    // Test-clock milliseconds slept since the desktop was last served in a sleep.
+    uint32_t testSleptMs = 0;
 };
 
 constexpr int kHeldReleasePolls = 100;
@@ -538,6 +540,7 @@ void DiscardMessages() {
     w.paintSent = false;
     w.emptyPeeks = 0;
     w.pressSeen = w.pressTaken = 0;
+    w.testSleptMs = 0;
     w.heldPolls = 0;
 }
 
@@ -546,8 +549,17 @@ void SleepMs(uint32_t ms) {
     W().emptyPeeks = 0;
     W().pressTaken = 0;
     if (TestClockOn()) {
-        // The test clock: the time passes at once; the desktop is served once.
-        ProcessDesktopEvents();
+        // The test clock: the time passes at once. The desktop is served once per
+        // kDesktopServeMs of clock time, as a real sleep would serve it: a loop that
+        // sleeps a millisecond at a time through minutes of clock time would otherwise
+        // spend nearly all its real time asking the desktop for events.
+        constexpr uint32_t kDesktopServeMs = 10;
+        auto& w = W();
+        w.testSleptMs += ms;
+        if (w.testSleptMs >= kDesktopServeMs) {
+            w.testSleptMs = 0;
+            ProcessDesktopEvents();
+        }
         AdvanceTestClock(ms);
         return;
     }
