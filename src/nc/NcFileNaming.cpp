@@ -1,5 +1,6 @@
 #include "nc/NcFileNaming.h"
 
+#include <array>
 #include <memory>
 
 #include "core/CheckedFiles.h"
@@ -8,6 +9,7 @@
 #include "core/NcFileExtensions.h"
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "ui/FileDlg.h"
 
@@ -33,6 +35,46 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+
+// Whether an upper-cased bare file name is one the program ships or keeps in its folder:
+// the settings, messages, menus, help texts and their language copies, fonts, picture
+// archives, the event log and reports, the NC include files and the work files.
+bool IsOwnFileName(const std::string& file) {
+    const std::string extension = Upper(GetFileNamePart(file, 'E'));
+    for (const char* e : {".PAR", ".TX0", ".HZE", ".TMP", ".TMR", ".TMH", ".BAK", ".DAT", ".DLL", ".EXE", ".WAV"})
+        if (extension == e) return true;
+    if (StartsWith(file, "ZEVO") || StartsWith(file, "H4HELP") || StartsWith(file, "ERGAENZ")) return true;
+    static const std::array<const char*, 7> kNames = {"MENUREC.TXT", "FEHLERDATEI.TXT", "LAYERINH.TXT", "SERTXT.TXT",
+                                                      "HERSHEY.TXT", "ZYKLUS.PGM",     "README.MD"};
+    for (const char* name : kNames)
+        if (file == name) return true;
+    return false;
+}
+
+// A name in the program folder (or the work folder) that names one of the program's files.
+bool IsProgramOwnFile(const std::string& name) {
+    const std::string folder = Upper(GetFolderOf(name));
+    if (folder != Upper(ProgramFolder) && folder != Upper(WorkFolder)) return false;
+    return IsOwnFileName(Upper(name.substr(GetFolderOf(name).size())));
+}
+
+// The folder the save dialog opens in: the folder of the last export, else (none stored
+// or gone) the work folder.
+std::string NcStartFolder() {
+    ShortString<255> folder;
+    ReadParamSection(kExportFolderSection, &folder, sizeof folder);
+    const std::string stored = folder.str();
+    if (!stored.empty() && FolderExists(stored)) return stored;
+    return WorkFolder;
+}
+
 }  // namespace
 
 bool CheckDigitsOnlyFileName(const std::string& name) {
@@ -54,15 +96,20 @@ bool CheckONumberFileName(const std::string& name) {
 
 void AskNcOutputFileName(std::string& name, size_t maximumLength, int dialect) {
     name.clear();
-    ShortString<255> folder;
-    ReadParamSection(kExportFolderSection, &folder, sizeof folder);
     std::string extension;
     GetNcFileExtension(dialect, extension);
     std::string chosen;
-    SelectFile(folder.str(), extension, kAnyFileKind, kSaveMode, chosen);
-    // A cancelled dialog is a cancel in every dialect: the name rules judge only a name
-    // the user chose, and nothing is stored.
-    if (chosen.empty()) return;
+    for (;;) {
+        SelectFile(NcStartFolder(), extension, kAnyFileKind, kSaveMode, chosen);
+        // A cancelled dialog is a cancel in every dialect: the name rules judge only a
+        // name the user chose, and nothing is stored.
+        if (chosen.empty()) return;
+        // A program would overwrite the settings, a help or menu file, a font ...: the
+        // user is told why and asked again.
+        if (!IsProgramOwnFile(chosen)) break;
+        ShowWarning(GetMessageText(kMsgProgramOwnFile, -39) + "\r\n" +
+                    chosen.substr(GetFolderOf(chosen).size()) + "\r\n" + GetMessageText(kMsgChooseOtherName, -39));
+    }
     bool accepted = true;
     if (dialect == 14 || dialect == 32) accepted = CheckDigitsOnlyFileName(chosen);
     else if (dialect == 62) accepted = CheckONumberFileName(chosen);

@@ -70,16 +70,16 @@ void EndSaveCommand() {
     if (KeyPressed() && KeyQueue[0] == kEscape) ReadKey();
 }
 
-}  // namespace
-
-bool OpenDrawingFile(const std::string& fileName, uint8_t mode) {
+// The open of OpenDrawingFile, telling a refused file from a load the user cancelled.
+TSldLoad OpenDrawing(const std::string& fileName, uint8_t mode) {
     if (UpperExtension(fileName) == ".SLD") {
-        if (!CheckSldFile(fileName)) return false;
-        ResetSignText();
-        if (!ReadSldFile(fileName, mode)) return false;
+        if (!CheckSldFile(fileName)) return TSldLoad::Refused;
+        // The sign text is reset once the font questions are answered: a cancel keeps it.
+        const TSldLoad loaded = LoadSldFile(fileName, mode, ResetSignText);
+        if (loaded != TSldLoad::Read) return loaded;
     } else {
         const int kind = VectorFileKindOf(fileName);
-        if ((kind != 1 && kind != 3) || !FileOrMatchExists(fileName)) return false;
+        if ((kind != 1 && kind != 3) || !FileOrMatchExists(fileName)) return TSldLoad::Refused;
         ClearFileNote();
         LoadVectorFileIntoLayers(fileName, kLoadAsNewDrawing | kLoadDrawn);
     }
@@ -87,8 +87,12 @@ bool OpenDrawingFile(const std::string& fileName, uint8_t mode) {
     UpdateTitleLine(7038.0f);
     LoadDefaultTextLine();
     SaveParamStore();
-    return true;
+    return TSldLoad::Read;
 }
+
+}  // namespace
+
+bool OpenDrawingFile(const std::string& fileName, uint8_t mode) { return OpenDrawing(fileName, mode) == TSldLoad::Read; }
 
 void ImportVectorFile(uint8_t mode) {
     ShowStatusRow(1, Message(598));
@@ -107,20 +111,19 @@ void ImportVectorFileNamed(const std::string& fileName, uint8_t mode) {
     // The objects taken out of the drawing go back first: a merge keeps the drawing, and
     // a refused file leaves it as it was (a new drawing drops them with the rest).
     PutActiveObjectsBack();
-    bool opened = true;
+    TSldLoad opened = TSldLoad::Read;
     if (!(mode & kSldMerge)) {
-        opened = OpenDrawingFile(fileName, mode);
+        opened = OpenDrawing(fileName, mode);
     } else {
         if (UpperExtension(fileName) == ".SLD")
-            opened = ReadSldFile(fileName, mode);
+            opened = LoadSldFile(fileName, mode, nullptr);
         else
             LoadVectorFileIntoLayers(fileName, kLoadDrawn);
         DeleteFileIfExists(WorkFilePath(kLdpFile));
     }
-    if (!opened) {
-        WriteParamSection(kProjectListSection, list, sizeof list);
-        ReportRefusedFile();
-    }
+    // A cancelled load leaves everything as it was and says nothing more.
+    if (opened != TSldLoad::Read) WriteParamSection(kProjectListSection, list, sizeof list);
+    if (opened == TSldLoad::Refused) ReportRefusedFile();
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
 }
@@ -237,12 +240,12 @@ void OpenProjectListEntry(int index) {
         return;
     }
     if (AskSaveDrawing() && !SaveProject(true)) return;
-    const bool opened = OpenDrawingFile(entry, 0);
-    if (!opened) ReportRefusedFile();
+    const TSldLoad opened = OpenDrawing(entry, 0);
+    if (opened == TSldLoad::Refused) ReportRefusedFile();
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
     EnterDefaultCommandMode();
-    if (opened) AddToProjectList(entry, true);
+    if (opened == TSldLoad::Read) AddToProjectList(entry, true);
 }
 
 }  // namespace zevo

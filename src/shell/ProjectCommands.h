@@ -17,7 +17,8 @@ namespace zevo {
 // note cleared first, flags new drawing and drawn). Then the name goes into section 26,
 // the title is renewed, the default text line reloaded and the parameter store saved.
 // A file that cannot be loaded (missing, of an unknown kind, a damaged project) leaves
-// the drawing and section 26 as they were; false then.
+// the drawing and section 26 as they were; false then. So does a project whose load the
+// user cancelled at a font question (no error number is set then).
 bool OpenDrawingFile(const std::string& fileName, uint8_t mode);
 
 // Command 3014 / the open dialog: asks for a vector or project file (message 598) and
@@ -29,7 +30,8 @@ void ImportVectorFile(uint8_t mode);
 // (".SLD" through the project reader, other files through the vector loader into
 // CurrentLayer), then "LG_LDP.TMP" is deleted. A file the open refuses (a damaged
 // project) is reported at once with its file error (ReportCalcError, which clears it)
-// and leaves the project list as it was. Finally the layers are recounted and the view
+// and leaves the project list as it was; a load cancelled at a font question leaves the
+// list, the drawing and its name as they were, without a message. Finally the layers are recounted and the view
 // redrawn.
 void ImportVectorFileNamed(const std::string& fileName, uint8_t mode);
 

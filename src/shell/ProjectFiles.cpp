@@ -431,6 +431,20 @@ int32_t ReadTextLines(TSldRead& r, TFileVar& signText, int32_t firstFree) {
     return taken;
 }
 
+// Asks for every missing font of the file's text lines before anything of the drawing
+// changes; the answers are remembered in r.fontReplacements, so that ReadTextLines takes
+// them without asking again. False when the user cancels the load.
+bool ResolveFontsOfFile(TSldRead& r) {
+    const int32_t count = r.header.LineCount;
+    TTextLine line;
+    for (int32_t i = 0; i < count && i < kMaxTextLines; ++i) {
+        if (!r.ReadAt(kSignParamsSize + static_cast<int64_t>(i) * kTextLineSize, &line, kTextLineSize)) break;
+        if (count == 1 && IsUnusedTextLine(line)) break;
+        if (!ResolveTextLineFont(r, line)) return false;
+    }
+    return true;
+}
+
 // The vector section into the layer files (see ProjectFiles.h).
 class LayerAppender {
 public:
@@ -685,17 +699,26 @@ bool CheckSldFile(const std::string& fileName) {
 }
 
 bool ReadSldFile(const std::string& fileName, uint8_t mode) {
+    return LoadSldFile(fileName, mode, nullptr) != TSldLoad::Refused;
+}
+
+TSldLoad LoadSldFile(const std::string& fileName, uint8_t mode, void (*beforeChange)()) {
     auto state = std::make_unique<TSldRead>();
     TSldRead& r = *state;
     r.fileName = fileName;
     r.mode = mode;
     r.merge = (mode & kSldMerge) != 0;
 
-    // Everything is checked before the drawing changes.
-    if (!OpenSldForReading(r)) return false;
+    // Everything is checked, and every font question asked, before the drawing changes.
+    if (!OpenSldForReading(r)) return TSldLoad::Refused;
     if (r.sections.NewerVersion) ShowWarning(Message(1625) + "\r\n" + Message(1626));
 
     r.fontList = ReadFontList();
+    if (!ResolveFontsOfFile(r)) {
+        CloseFileChecked(r.file);
+        return TSldLoad::Cancelled;
+    }
+    if (beforeChange) beforeChange();
     NewPropertyNumberList();
     HideSoftwareCursor();
     if (!r.merge) NewDrawing(0xFFFF);
@@ -763,7 +786,7 @@ bool ReadSldFile(const std::string& fileName, uint8_t mode) {
     CloseFileChecked(r.file);
     FreePropertyNumberList();
     if (r.writeFailed) ShowErrorMessage(kMsgWriteError);
-    return true;
+    return TSldLoad::Read;
 }
 
 }  // namespace zevo

@@ -88,10 +88,15 @@ bool WriteSldFile(const std::string& sourceFile, const std::string& targetName, 
 // property numbers are renumbered where taken, the guide lines, tools and frame are not
 // read, the plate and the sign header stay). A file that cannot be opened or is damaged
 // (LocateSldSections) leaves the drawing untouched: the first sets CalcErrorCode through
-// the file routines, the second sets 1011 and logs the file as a failed block read. A
-// font question answered with cancel stops the load after the text lines. Returns true
-// when the file was read (also when stopped by Escape or the font question).
+// the file routines, the second sets 1011 and logs the file as a failed block read. The
+// fonts of all text lines are resolved before the drawing changes; a font question
+// answered with cancel leaves the drawing, the sign text and the settings untouched and
+// sets no error. Returns true when the file was read or the user cancelled it.
 bool ReadSldFile(const std::string& fileName, uint8_t mode);
+// The same, telling the three outcomes apart; beforeChange (when given) runs once the file
+// is checked and the font questions answered, just before the drawing changes.
+enum class TSldLoad { Read, Refused, Cancelled };
+TSldLoad LoadSldFile(const std::string& fileName, uint8_t mode, void (*beforeChange)());
 // Opens the file and checks it as ReadSldFile does, reading nothing into the drawing:
 // true when ReadSldFile would take it. A damaged file is reported as there.
 bool CheckSldFile(const std::string& fileName);

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "core/CodePage.h"
 #include "core/FolderSections.h"
 #include "core/Messages.h"
 #include "core/NcFileExtensions.h"
@@ -164,6 +166,61 @@ TEST_F(NcFileNamingTest, ANameLongerThanTheStoredNameCanHoldIsRefused) {
     EXPECT_EQ(name, "");
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(Block()->LastNcFile.str(), lastFile);
+}
+
+// The dialog opens in the stored export folder; with none stored, or one that is gone,
+// in the work folder.
+TEST_F(NcFileNamingTest, TheDialogStartsInTheStoredFolderElseTheWorkFolder) {
+    std::filesystem::create_directory(Path("nc"));
+    const struct {
+        std::string stored;
+        std::string expected;
+    } cases[] = {{WorkFolder + "nc\\", WorkFolder + "nc\\"}, {"", WorkFolder}, {WorkFolder + "weg\\", WorkFolder}};
+    for (const auto& c : cases) {
+        const ShortString<255> folder(c.stored);
+        WriteParamSection(kExportFolderSection, &folder, sizeof folder);
+        script::FileDialogCancel();
+        std::string name;
+        AskNcOutputFileName(name, 255, 4);
+        EXPECT_EQ(script::FileDialogsShown().back().folder, c.expected) << c.stored;
+    }
+}
+
+// A name of one of the program's own files in its folder is refused with a message and
+// the dialog comes again; the same names elsewhere, and other names here, are taken.
+TEST_F(NcFileNamingTest, TheProgramsOwnFilesAreRefusedAndTheDialogComesAgain) {
+    std::filesystem::create_directory(Path("nc"));
+    const struct {
+        std::string name;
+        bool refused;
+    } cases[] = {{"ZEVO.TXT", true},         {"H4Help.TXT", true}, {"MENUREC.TXT", true},
+                 {"ErgaenzStart.TXT", true}, {"Teil1.TXT", false}, {"nc\\ZEVO.TXT", false}};
+    for (const auto& c : cases) {
+        script::Reset();
+        // The desktop asks before a file that exists is replaced: the user says yes.
+        std::string posix = c.name;
+        std::replace(posix.begin(), posix.end(), '\\', '/');
+        const bool exists = std::filesystem::exists(Path(posix));
+        const size_t question = exists ? 1 : 0;
+        if (exists) script::PushBoxAnswer(platform::IDYES);
+        script::FileDialogAccept(WorkFolder + c.name);
+        if (c.refused) {
+            script::PushBoxAnswer(platform::IDOK);
+            script::FileDialogAccept(WorkFolder + "Teil2.TXT");
+        }
+        std::string name;
+        AskNcOutputFileName(name, 255, 4);
+        ASSERT_EQ(script::BoxesShown().size(), question + (c.refused ? 1u : 0u)) << c.name;
+        EXPECT_EQ(script::FileDialogsShown().size(), c.refused ? 2u : 1u) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(script::BoxesShown().back().text.rfind(DosTextToAnsi(GetMessageText(kMsgProgramOwnFile, -39)), 0), 0u) << c.name;
+            EXPECT_EQ(GetFileNamePart(name, 'N'), "Teil2") << c.name;
+        } else {
+            EXPECT_NE(GetFileNamePart(name, 'N'), "Teil2") << c.name;
+            EXPECT_FALSE(name.empty()) << c.name;
+        }
+        EXPECT_EQ(Block()->LastNcFile.str(), name) << c.name;
+    }
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 #include "core/ParamStore.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
+#include "core/VectorChannels.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
 #include "shell/ProjectFiles.h"
 #include "shell/ProjectList.h"
 #include "support/DrawingTestSupport.h"
 #include "support/ProjectImage.h"
+#include "text/SignText.h"
 #include "tooltable/ToolTable.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ViewTransform.h"
@@ -283,6 +285,68 @@ TEST_F(ProjectCommandsTest, AFullDiskGivesOneMessagePerFailedCommand) {
     saveCommand();  // the next command says it again, once
     EXPECT_EQ(script::BoxesShown().size(), 2u);
     platform::ClearFaults();
+}
+
+// A project the program saved comes back whole through "Zeichnung laden", and nothing
+// asks to save the drawing the load just made.
+TEST_F(ProjectCommandsTest, ASavedProjectIsOpenedThroughTheOpenDialog) {
+    const std::vector<TVectorRecord> rectangle = {
+        {op::ContourStart, 0, 0, 0}, {op::Point, 100, 0, 0}, {op::Point, 100, 60, 0}, {op::Point, 0, 0, 0}};
+    const std::vector<TVectorRecord> circle = {{op::ContourStart, 30, 30, 0}, {op::Point, 40, 30, 0}};
+    SetLayer(0, rectangle);
+    SetLayer(2, circle);
+    SetNameSection(kProjectNameSection, WorkFolder + "Rechteck.DXF");
+    script::FileDialogAccept(WorkFolder + "Rechteck.SLD");
+    ASSERT_TRUE(SaveProject(false));
+    SetLayer(0, {});
+    SetLayer(2, {});
+    SetNameSection(kProjectNameSection, "");
+
+    script::FileDialogAccept(WorkFolder + "Rechteck.SLD");
+    OpenDrawingWithSaveQuestion();
+
+    EXPECT_EQ(test::RecordBytes(Layer(0)), test::RecordBytes(rectangle));
+    EXPECT_EQ(test::RecordBytes(Layer(2)), test::RecordBytes(circle));
+    EXPECT_EQ(LayerRecordCount[0], 4);
+    EXPECT_EQ(NameSection(kProjectNameSection), WorkFolder + "Rechteck.SLD");
+    EXPECT_TRUE(script::BoxesShown().empty());
+    ASSERT_EQ(script::FileDialogsShown().size(), 2u);
+    EXPECT_FALSE(script::FileDialogsShown()[1].save);
+}
+
+// A load the user cancels at the font question of a text line leaves the drawing, its
+// name, its sign text and the project list as they were, and reports no file error.
+TEST_F(ProjectCommandsTest, ALoadCancelledAtTheFontQuestionChangesNothing) {
+    test::ProjectImage project = ThreeLayerProject();
+    project.lines = {test::MakeTextLine("Praxis", 0)};
+    test::WriteFileBytes(Path("Kunde.SLD"), project.Bytes());
+    SetLayer(0, {{op::ContourStart, 1, 1, 0}, {op::Point, 2, 2, 0}});
+    SetNameSection(kProjectNameSection, WorkFolder + "Alt.SLD");
+    const std::vector<uint8_t> signText = test::ReadFileBytes(Path("HS01.TMP"));
+    AddToProjectList(WorkFolder + "Kunde.SLD", true);
+    const std::vector<std::string> list = ReadProjectList();
+
+    for (int route = 0; route < 2; ++route) {
+        SCOPED_TRACE(route == 0 ? "open dialog" : "project list");
+        script::Reset();
+        script::PushBoxAnswer(test::kIdNo);   // the drawing is not saved first
+        script::PushBoxAnswer(test::kIdYes);  // the font question: cancel the load
+        BeginCommandMessages();
+        if (route == 0) {
+            script::FileDialogAccept(WorkFolder + "Kunde.SLD");
+            OpenDrawingWithSaveQuestion();
+        } else {
+            OpenProjectListEntry(0);
+        }
+        ASSERT_EQ(script::BoxesShown().size(), 2u);
+        EXPECT_EQ(script::BoxesShown()[1].text, Msg(29));
+        EXPECT_EQ(CalcErrorCode, 0);
+        EXPECT_EQ(Layer(0).size(), 2u);
+        EXPECT_EQ(LayerRecordCount[0], 2);
+        EXPECT_EQ(NameSection(kProjectNameSection), WorkFolder + "Alt.SLD");
+        EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")), signText);
+        EXPECT_EQ(ReadProjectList(), list);
+    }
 }
 
 TEST_F(ProjectCommandsTest, MissingListEntryWarns) {
