@@ -2,6 +2,8 @@
 // page that the program uses inside.
 #pragma once
 
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -65,6 +67,19 @@ bool ToDos(const std::string& utf8, std::string& dos, const std::string& where) 
             }
         if (!found) return Fail(where, "a character the DOS code page of the program lacks");
     }
+    return true;
+}
+
+// Writes the bytes as "<target>.new" and puts that file in the target's place, so that a
+// failed build step never leaves a cut target behind; false with a message on failure.
+inline bool WriteReplacing(const std::string& target, const std::string& bytes) {
+    const std::string temp = target + ".new";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!f) return Fail(temp, "cannot be written");
+    }
+    if (std::rename(temp.c_str(), target.c_str()) != 0) return Fail(target, "cannot be replaced");
     return true;
 }
 

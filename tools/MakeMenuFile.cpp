@@ -170,20 +170,7 @@ int main(int argc, char** argv) {
             out += FormatLine(m);
         }
     }
-    for (int t = 2; t < argc; ++t) {
-        const std::string temp = std::string(argv[t]) + ".new";
-        {
-            std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-            f.write(out.data(), static_cast<std::streamsize>(out.size()));
-            if (!f) {
-                std::cerr << temp << ": cannot be written\n";
-                return 1;
-            }
-        }
-        if (std::rename(temp.c_str(), argv[t]) != 0) {
-            std::cerr << argv[t] << ": cannot be replaced\n";
-            return 1;
-        }
-    }
+    for (int t = 2; t < argc; ++t)
+        if (!zevo::tools::WriteReplacing(argv[t], out)) return 1;
     return 0;
 }

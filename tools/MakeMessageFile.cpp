@@ -81,18 +81,5 @@ int main(int argc, char** argv) {
         out += record;
         out += "\r\n";
     }
-    std::string temp = std::string(argv[2]) + ".new";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        f.write(out.data(), static_cast<std::streamsize>(out.size()));
-        if (!f) {
-            std::cerr << temp << ": cannot be written\n";
-            return 1;
-        }
-    }
-    if (std::rename(temp.c_str(), argv[2]) != 0) {
-        std::cerr << argv[2] << ": cannot be replaced\n";
-        return 1;
-    }
-    return 0;
+    return zevo::tools::WriteReplacing(argv[2], out) ? 0 : 1;
 }

@@ -19,7 +19,8 @@
 //  17. channels free
 //  18. menus: icon panel on, toolbar reset, side menu emptied, menu bar 0 and side menu 2
 //  19. arrow cursor, key queue emptied, active objects cleared
-//  20. missing layer and work files created, font engine, font check
+//  20. missing layer and work files created, font engine, font check, and a tool table
+//      without any tool filled from the start library "StartWerkz.WZB"
 //  21. status line cleared
 //  22. one cursor step, buttons released, mouse released
 //  23. event log opened
@@ -77,6 +78,7 @@
 #include "text/PendingRoutines.h"
 #include "text/SignText.h"
 #include "toolpath/LayerWorkFiles.h"
+#include "tooltable/ToolLibrary.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
@@ -350,6 +352,9 @@ void InitApplication(uint8_t flags, int16_t showMode) {
         NewEmptyFont();
         EnsureWorkFiles();
         CheckFontsPresent();
+        // A fresh program folder starts with the tools of its start library, so that the
+        // first contour can be milled without typing in a tool.
+        LoadStartToolsIntoEmptyTable();
     }
     StatusLineUsed = 0;
 

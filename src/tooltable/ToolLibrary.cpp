@@ -218,6 +218,12 @@ void LoadStartTools() {
     if (changed) WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);
 }
 
+bool LoadStartToolsIntoEmptyTable() {
+    if (AnyToolDefined(kToolCount - 1)) return false;
+    LoadStartTools();
+    return AnyToolDefined(kToolCount - 1);
+}
+
 void SaveToolSet(int16_t first) {
     if (first < 50 || first > 190) return;
     const TNote kept = DrawingNote();

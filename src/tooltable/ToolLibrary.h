@@ -38,7 +38,8 @@ void SaveToolSet(int16_t first);
 // A set file into tools first ... first + 9 (as many as it holds); not upgraded.
 void LoadToolSet(int16_t first);
 
-// The start tool library that the relief navigator loads into an empty tool table.
+// The start tool library of the program folder: the first start and the relief
+// navigator load it into an empty tool table.
 inline constexpr const char* kStartToolLibrary = "StartWerkz.WZB";
 // Only when none of tools 0..49 is defined and the start library exists in the current
 // folder: its records (after the 204-byte note) go into the table slots 0, 1, 2 ... as
@@ -46,6 +47,11 @@ inline constexpr const char* kStartToolLibrary = "StartWerkz.WZB";
 // and its name cut to 40; a record with implausible values (a tool number above 10,000,
 // for instance) leaves its slot as it was. The table is stored back when a slot changed.
 void LoadStartTools();
+// The program start's part: only when no tool of the whole table is defined (a fresh
+// program folder, or a store rebuilt from the factory defaults) LoadStartTools fills the
+// table; a table that holds any tool, in any slot, is left as it is. True when tools
+// were taken into the table.
+bool LoadStartToolsIntoEmptyTable();
 
 // Applies one record of ops 150 ... 157 to the tool: its fields by ApplyToolHeaderRecord
 // (core/ToolRecordDecode.h), and further the colour number of the pen colour of op 151
