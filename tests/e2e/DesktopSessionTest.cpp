@@ -260,18 +260,20 @@ protected:
     // Lets the program take what the X server delivered.
     void Settle(int ms = 600) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    // The window once it stopped changing: two pictures 300 ms apart alike (a loaded
-    // machine may still be drawing), at most 15 s.
+    // The window once it stopped changing: three pictures 300 ms apart alike (a loaded
+    // machine may still be drawing, or pause between two steps of it), at most 15 s.
     Picture Shot(const std::string& name) {
         const std::string xwd = Path(name + ".xwd"), ppm = Path(name + ".ppm");
         Picture last, picture;
+        int alike = 0;
         const auto deadline = Clock::now() + std::chrono::seconds(15);
         for (;;) {
             RunTool({"xwd", "-id", main_, "-silent", "-out", xwd});
             RunTool({"convert", "xwd:" + xwd, "ppm:" + ppm});
             picture = Picture{};
             const bool read = ReadPpm(ppm, picture);
-            if ((read && picture.rgb == last.rgb) || Clock::now() > deadline) {
+            alike = read && picture.rgb == last.rgb ? alike + 1 : 0;
+            if (alike == 2 || Clock::now() > deadline) {
                 EXPECT_TRUE(read) << "no screenshot " << name;
                 return picture;
             }
@@ -290,6 +292,18 @@ int ChangedPixels(const Picture& a, const Picture& b, const Area& area) {
     for (int y = area.y1; y <= area.y2; ++y)
         for (int x = area.x1; x <= area.x2; ++x) changed += a.At(x, y) != b.At(x, y);
     return changed;
+}
+
+// Where two pictures differ inside the area: "x1,y1 - x2,y2", for the failure message.
+std::string ChangedBox(const Picture& a, const Picture& b, const Area& area) {
+    int x1 = area.x2 + 1, y1 = area.y2 + 1, x2 = -1, y2 = -1;
+    for (int y = area.y1; y <= area.y2; ++y)
+        for (int x = area.x1; x <= area.x2; ++x)
+            if (a.At(x, y) != b.At(x, y)) {
+                x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+            }
+    if (x2 < 0) return "nothing";
+    return std::to_string(x1) + "," + std::to_string(y1) + " - " + std::to_string(x2) + "," + std::to_string(y2);
 }
 
 TEST_F(DesktopSessionTest, AFirstSessionOpensAndCancelsTheFileSelectionLeavesNoLitterAndQuitsInGerman) {
@@ -351,8 +365,10 @@ TEST_F(DesktopSessionTest, AFirstSessionOpensAndCancelsTheFileSelectionLeavesNoL
     const Area side{before.width - kSidePanelWidth, kHeaderHeight + kSideMenuItemPitch + 1, before.width - 1,
                     before.height - 1, "side menu"};
     for (const Area& area : {header, side}) {
-        EXPECT_EQ(ChangedPixels(before, afterMiddleClick, area), 0) << "litter on the " << area.name << " after the middle click";
-        EXPECT_EQ(ChangedPixels(before, after, area), 0) << "litter on the " << area.name;
+        EXPECT_EQ(ChangedPixels(before, afterMiddleClick, area), 0)
+            << "litter on the " << area.name << " after the middle click, at " << ChangedBox(before, afterMiddleClick, area);
+        EXPECT_EQ(ChangedPixels(before, after, area), 0)
+            << "litter on the " << area.name << ", at " << ChangedBox(before, after, area);
     }
 
     // "Beenden" asks with German buttons: Alt+J is the "Ja" button's key and ends the program.
