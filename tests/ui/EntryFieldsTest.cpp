@@ -49,6 +49,14 @@ constexpr int16_t kRow = 5;
 std::function<void()> g_onHelp;
 int g_helpCalls = 0;
 
+// Hands every queued script step over and takes its messages.
+void DeliverQueuedInput() {
+    while (script::PendingEvents() > 0) {
+        WaitForMessage();
+        PumpMessages();
+    }
+}
+
 class EntryFieldsTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -359,10 +367,7 @@ TEST_F(EntryFieldsTest, ButtonsLeaveTheField) {
         // Release (a middle button reads as held until the pointer moves).
         script::MouseUp(c.button, 300, 300);
         script::MoveMouse(301, 300);
-        while (script::PendingEvents() > 0) {
-            WaitForMessage();
-            PumpMessages();
-        }
+        DeliverQueuedInput();
         PollMouseButtons();
         ASSERT_EQ(MouseButtons, 0);
     }
@@ -399,10 +404,7 @@ TEST_F(EntryFieldsTest, ThePressThatEndedAFieldOutlivesItsRelease) {
         // The release and a move come before the form looks.
         script::MouseUp(c.button, 300, 200);
         script::MoveMouse(410, 20);
-        while (script::PendingEvents() > 0) {
-            WaitForMessage();
-            PumpMessages();
-        }
+        DeliverQueuedInput();
         ReadMouseAfterField();
         EXPECT_EQ(MouseButtons, c.buttons);
         EXPECT_EQ(CursorX, 300);
