@@ -247,11 +247,12 @@ void DrawAll(TDialog& d) {
 
 // ---- Moving between tools -------------------------------------------------------------------------
 
+// The caption line and the rest of the dialog are drawn by the next refresh of the loop
+// (the face of the caption covers the whole panel).
 void ShowTool(TDialog& d, int16_t index) {
     d.index = std::clamp<int16_t>(index, 0, d.lastIndex);
     if (d.index < d.top) d.top = d.index;
     if (d.index > d.top + kListRows - 1) d.top = Short(d.index - (kListRows - 1));
-    DrawCaptionLine(d);
 }
 
 void PreviousTool(TDialog& d) {
@@ -561,16 +562,14 @@ bool RunToolTableDialog(int16_t title, TToolRecord* tools, int16_t& index, int16
 
     uint8_t exitCode = 0;
     do {
-        if (d.shownIndex != d.index) {
-            DrawList(d);
-            DrawEditorValues(d);
-            d.shownIndex = d.index;
-        }
+        // Another tool: its caption line may warn, and the face drawn under the caption
+        // covers the labels, the buttons and the picture, so all of it is drawn again.
+        if (d.shownIndex != d.index) DrawAll(d);
         if (PictureValuesChanged(d.tool(), d.pictureCopy)) DrawPicture(d);
         DrawSourceIcons(d);
 
         exitCode = EditField(d);
-        ReadMouse(CursorX, CursorY);
+        ReadMouseAfterField();  // a click that ended the field counts though it is over
         const uint8_t buttons = MouseButtons;
         if (buttons == kMouseLeft) HandleLeftClick(d, exitCode);
         if (exitCode == kExitCancel && buttons == kMouseRight) {

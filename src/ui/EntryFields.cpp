@@ -40,6 +40,14 @@ struct TCaretBar {
 };
 TCaretBar g_bar;
 
+// The press that ended the last field; buttons 0 when it ended otherwise.
+struct TFieldPress {
+    uint8_t buttons = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+};
+TFieldPress g_endPress;
+
 void DrawBarLines(int operation) {
     SetLineStyle(0, 0xFFFF, 1);
     SetDrawMode(operation, kColourWhite);
@@ -374,6 +382,7 @@ void EditFieldAt(int16_t column, int16_t row, int16_t width, uint8_t kind, std::
     if (text.size() > kMaxText) text.resize(kMaxText);
     TField f{column, row, width, kind, text, backgroundColour, textColour, 0, true};
     f.caret = std::clamp<int>(startCaret, 1, Length(f) + 1);
+    NoteFieldEndPress(0);
     WaitMouseButtonsUp();
     HideSoftwareCursor();
     DrawField(f);
@@ -384,6 +393,7 @@ void EditFieldAt(int16_t column, int16_t row, int16_t width, uint8_t kind, std::
         const uint8_t buttons = GetMouseButtons();
         if (buttons > 0) {
             exitCode = ButtonExitCode(buttons);
+            NoteFieldEndPress(buttons);
             acted = true;
         } else if (KeyPressed()) {
             HandleFieldKey(f, ReadKey(), exitCode);
@@ -398,6 +408,19 @@ void EditFieldAt(int16_t column, int16_t row, int16_t width, uint8_t kind, std::
     }
     EraseFieldCaret();
     DrawField(f);
+}
+
+void NoteFieldEndPress(uint8_t buttons) {
+    g_endPress = buttons == 0 ? TFieldPress{} : TFieldPress{buttons, MouseX, MouseY};
+}
+
+void ReadMouseAfterField() {
+    ReadMouse(CursorX, CursorY);
+    if (g_endPress.buttons == 0) return;
+    MouseButtons = g_endPress.buttons;
+    CursorX = g_endPress.x;
+    CursorY = g_endPress.y;
+    g_endPress = TFieldPress{};
 }
 
 void TranslateListKey(uint8_t& exitCode) {
@@ -448,12 +471,14 @@ void EditSmallIntField(int16_t& value, int16_t maximum, int16_t minimum, int16_t
 void EditKeyField(char& key, const std::string& allowed, int16_t column, int16_t row, uint8_t& exitCode) {
     exitCode = 0;
     WriteTextAt(column, row, std::string(1, key), kColourWhite, kColourBlack, true);
+    NoteFieldEndPress(0);
     WaitMouseButtonsUp();
     ClearKeyQueue();
     while (exitCode == 0) {
         const uint8_t buttons = ReadMouseButtons();
         if (buttons > 0) {
             exitCode = ButtonExitCode(buttons);
+            NoteFieldEndPress(buttons);
         } else if (KeyPressed()) {
             const uint8_t typed = ReadKey();
             switch (typed) {
@@ -511,11 +536,13 @@ void EditChoiceField(char& answer, const TChoiceFieldItems& items, int16_t colum
         }
     }
     show(true);
+    NoteFieldEndPress(0);
     WaitMouseButtonsUp();
     while (exitCode == 0) {
         const uint8_t buttons = ReadMouseButtons();
         if (buttons > 0) {
             exitCode = ButtonExitCode(buttons);
+            NoteFieldEndPress(buttons);
         } else if (KeyPressed()) {
             const uint8_t typed = UpperCaseDos(ReadKey());
             switch (typed) {
@@ -558,6 +585,7 @@ void ResetEntryFields() {
     CaretStamp = 0;
     CaretShown = 0;
     g_bar = TCaretBar{};
+    g_endPress = TFieldPress{};
 }
 
 }  // namespace zevo

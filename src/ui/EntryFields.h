@@ -120,6 +120,21 @@ void EditChoiceField(char& answer, const TChoiceFieldItems& items, int16_t colum
 // (x, (row + 1) 16 + 2) and sets the exit code to 0, so that the field stays open.
 void HandleYesNoFieldKey(char& answer, uint8_t& exitCode, int16_t x, int16_t row);
 
+// ---- The press that ended a field ----------------------------------------------------------------
+//
+// A field left by a mouse button (EditFieldAt, EditKeyField, EditChoiceField) notes the
+// button state and the pointer's place of the poll that saw the press; a field left any
+// other way notes nothing. A form that asks, after a field, which of its areas was
+// clicked must take this press: by the time it looks, a short click may be over.
+
+// Reads the mouse like ReadMouse (CursorX, CursorY and MouseButtons). When the last field
+// was left by a button, MouseButtons, CursorX and CursorY are that press instead, even if
+// the button is up again; the note is then forgotten, so the press counts once.
+void ReadMouseAfterField();
+// Notes the button state b of the poll that ended a field with the pointer's place of
+// that poll, for a form's own field loops; b = 0 forgets the note (a field starts).
+void NoteFieldEndPress(uint8_t buttons);
+
 // ---- The caret bar, shared with the status line editor -------------------------------------------
 
 // Draws the bar for the caret of a field at (column, row) of `width` cells in XOR and

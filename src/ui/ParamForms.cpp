@@ -248,6 +248,7 @@ bool ViewEventTouchesPanel(const TFormRun& run) {
 void VisitYesNoField(TFormRun& run, int i, uint8_t& code, bool yesNo) {
     TParamField& f = run.Field(i);
     code = 0;
+    NoteFieldEndPress(0);
     WaitMouseButtonsUp();
     DrawFieldValue(run, i, true, true);
     while (code == 0) {
@@ -256,6 +257,7 @@ void VisitYesNoField(TFormRun& run, int i, uint8_t& code, bool yesNo) {
         const uint8_t buttons = GetMouseButtons();
         if (buttons != 0) {
             code = buttons == kMiddle ? 9 : buttons == kLeft ? kExitAccept : kExitCancel;
+            NoteFieldEndPress(buttons);
             acted = true;
         } else if (KeyPressed()) {
             const uint8_t key = ReadKey();
@@ -466,6 +468,7 @@ void RunOpenForm(TFormRun& run, int& current, uint8_t& code, uint8_t& remembered
     code = kExitAccept;
     int lastVisited = 1;
     const uint16_t savedCommand = CommandCode;
+    NoteFieldEndPress(0);  // a press noted before the form opened is not one of its clicks
     WaitMouseButtonsUp();
     for (;;) {
         VisitField(run, current, code, lastVisited == current);
@@ -479,9 +482,7 @@ void RunOpenForm(TFormRun& run, int& current, uint8_t& code, uint8_t& remembered
             ViewEvent = 0;
             code = 0;
         }
-        PollMouseButtons();
-        CursorX = MouseX;
-        CursorY = MouseY;
+        ReadMouseAfterField();  // a click that ended the field counts though it is over
         const bool leftDown = MouseButtons == kLeft;
         if (leftDown) TestFormClick(run, current, code);
         CommandCode = savedCommand;

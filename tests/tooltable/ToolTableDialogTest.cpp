@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,80 @@ TEST_F(ToolTableDialogTest, CopyingFrSToAllToolsLeavesEverythingElse) {
         expected.FrS = 0.3f;
         EXPECT_EQ(0, std::memcmp(&tools[i], &expected, sizeof expected)) << i;
     }
+}
+
+// Points in the entry boxes of the editor rows (column 40, 16 pixels a row).
+constexpr int kEntryX = 8 * 40 + 20;
+int EntryY(int row) { return 16 * row + 9; }
+constexpr int kFrsRow = 12, kFEtRow = 16;
+
+TEST_F(ToolTableDialogTest, AClickedFieldTakesWhatIsTypedThere) {
+    // A click as the desktop delivers it to a waiting program (press, then release at the
+    // next wait) and a click so short that its release is queued with the press.
+    const std::function<UserStage(int, int)> clicks[] = {
+        [](int x, int y) { return ClickAt(x, y); },
+        [](int x, int y) { return test::Do([=] { script::Click(script::Button::Left, x, y); }); },
+    };
+    for (const auto& click : clicks) {
+        tools = ReadToolTable();
+        tools[4].SnR = 5;  // room for a tip radius of 3
+        tools[4].FWi = 7;
+        const TToolRecord before = tools[4];
+        int16_t index = 4;
+        Queue({click(kEntryX, EntryY(kFrsRow)), Type('3'), Type(kEnter), click(kEntryX, EntryY(kFEtRow)), Type('2'),
+               Type(kEnter), Key(platform::VK_F1)});
+        EXPECT_TRUE(Run(index));
+        TToolRecord expected = before;
+        expected.FrS = 3;
+        expected.FEt = 2;
+        EXPECT_EQ(0, std::memcmp(&tools[4], &expected, sizeof expected))
+            << "FrS " << tools[4].FrS << " FWi " << tools[4].FWi << " FEt " << tools[4].FEt;
+    }
+}
+
+// A tip radius beyond the cutting radius is refused: the field beeps and stays open with
+// the largest allowed value, and the click on the next field takes that.
+TEST_F(ToolTableDialogTest, ATipRadiusBeyondTheCuttingRadiusIsRefused) {
+    int16_t index = 4;
+    ASSERT_FLOAT_EQ(+tools[4].SnR, 2);
+    Queue({ClickAt(kEntryX, EntryY(kFrsRow)), Type('3'), Type(kEnter), ClickAt(kEntryX, EntryY(kFEtRow)), Type('2'),
+           Type(kEnter), Key(platform::VK_F1)});
+    EXPECT_TRUE(Run(index));
+    EXPECT_FLOAT_EQ(+tools[4].FrS, 2);
+    EXPECT_FLOAT_EQ(+tools[4].FEt, 2);
+    EXPECT_FLOAT_EQ(+tools[4].FWi, 0);
+    EXPECT_FALSE(script::BeepsHeard().empty());
+}
+
+// Return in the last field moves to the next tool; the dialog shows it whole: the labels
+// and icons of the editor are drawn as before, and the next tool's values are shown.
+TEST_F(ToolTableDialogTest, MovingToTheNextToolKeepsTheLabelsDrawn) {
+    tools[6].WSt = 3;  // complete enough to leave the last field
+    tools[6].FrS = 1;
+    tools[7].Name = "Folgewerkzeug";
+    // The label column of the editor, left of the entry boxes: rows 9 to 22.
+    const int x1 = 4, y1 = 16 * 9, x2 = 8 * 40 - 8, y2 = 16 * 23;
+    auto grab = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) pixels.push_back(test::ScreenPixel(x, y));
+        return pixels;
+    };
+    std::vector<uint32_t> labels, afterMove;
+    int16_t index = 6;
+    std::vector<UserStage> stages{Type(kEnter), test::Do([&] { labels = grab(); })};
+    for (int field = 10; field <= 20; ++field) stages.push_back(Type(kEnter));
+    stages.push_back(test::Do([&] { afterMove = grab(); }));
+    stages.push_back(Key(platform::VK_F1));
+    Queue(stages);
+    EXPECT_TRUE(Run(index));
+    EXPECT_EQ(index, 7);
+    ASSERT_EQ(afterMove.size(), labels.size());
+    size_t differing = 0;
+    for (size_t k = 0; k < labels.size(); ++k) differing += labels[k] != afterMove[k];
+    EXPECT_EQ(differing, 0u);
+    // The labels are drawn at all: the column is not one plain colour.
+    EXPECT_NE(std::count(labels.begin(), labels.end(), labels[0]), static_cast<std::ptrdiff_t>(labels.size()));
 }
 
 TEST_F(ToolTableDialogTest, TemplatesAreTwentyCompleteTools) {

@@ -49,6 +49,14 @@ constexpr int16_t kRow = 5;
 std::function<void()> g_onHelp;
 int g_helpCalls = 0;
 
+// Hands every queued script step over and takes its messages.
+void DeliverQueuedInput() {
+    while (script::PendingEvents() > 0) {
+        WaitForMessage();
+        PumpMessages();
+    }
+}
+
 class EntryFieldsTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -359,13 +367,69 @@ TEST_F(EntryFieldsTest, ButtonsLeaveTheField) {
         // Release (a middle button reads as held until the pointer moves).
         script::MouseUp(c.button, 300, 300);
         script::MoveMouse(301, 300);
-        while (script::PendingEvents() > 0) {
-            WaitForMessage();
-            PumpMessages();
-        }
+        DeliverQueuedInput();
         PollMouseButtons();
         ASSERT_EQ(MouseButtons, 0);
     }
+}
+
+// A form asks after the field which of its areas the press that ended it hit; a short
+// click is over by then, and the form must still see the press, once, at its place.
+TEST_F(EntryFieldsTest, ThePressThatEndedAFieldOutlivesItsRelease) {
+    const struct {
+        const char* name;
+        std::function<void(uint8_t& exitCode)> run;
+        script::Button button;
+        uint8_t buttons;
+    } cases[] = {
+        {"text field", [](uint8_t& e) { std::string t = "1"; EditFieldAt(kColumn, kRow, 8, 2, t, kWhite, kBlack, e); },
+         script::Button::Left, kMouseLeft},
+        {"number field", [](uint8_t& e) { float v = 1; EditFloatField3(v, kColumn, kRow, 9, 0, e); },
+         script::Button::Right, kMouseRight},
+        {"key field", [](uint8_t& e) { char k = 'J'; EditKeyField(k, "JN", kColumn, kRow, e); },
+         script::Button::Left, kMouseLeft},
+        {"choice field",
+         [](uint8_t& e) {
+             char a = 'J';
+             EditChoiceField(a, {{{'J', "Ja"}, {'N', "Nein"}, {0, ""}, {0, ""}, {0, ""}, {0, ""}}}, kColumn, kRow, e);
+         },
+         script::Button::Left, kMouseLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script::MouseDown(c.button, 300, 200);
+        uint8_t exitCode = 0;
+        c.run(exitCode);
+        EXPECT_NE(exitCode, 0);
+        // The release and a move come before the form looks.
+        script::MouseUp(c.button, 300, 200);
+        script::MoveMouse(410, 20);
+        DeliverQueuedInput();
+        ReadMouseAfterField();
+        EXPECT_EQ(MouseButtons, c.buttons);
+        EXPECT_EQ(CursorX, 300);
+        EXPECT_EQ(CursorY, 200);
+        // Once only: the next look sees the mouse as it is.
+        ReadMouseAfterField();
+        EXPECT_EQ(MouseButtons, 0);
+        EXPECT_EQ(CursorX, 410);
+        EXPECT_EQ(CursorY, 20);
+    }
+}
+
+TEST_F(EntryFieldsTest, AFieldLeftByAKeyNotesNoPress) {
+    // A press noted by an earlier field is forgotten when the next field starts.
+    script::MouseDown(script::Button::Left, 300, 200);
+    std::string text = "1";
+    EXPECT_EQ(Edit(text, 2), 2);
+    script::MouseUp(script::Button::Left, 300, 200);
+    script::MoveMouse(50, 60);
+    script::TypeChar('\r');
+    EXPECT_EQ(Edit(text, 2), 2);
+    ReadMouseAfterField();
+    EXPECT_EQ(MouseButtons, 0);
+    EXPECT_EQ(CursorX, 50);
+    EXPECT_EQ(CursorY, 60);
 }
 
 TEST_F(EntryFieldsTest, AViewEventCancels) {
