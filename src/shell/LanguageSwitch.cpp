@@ -1,5 +1,6 @@
 #include "shell/LanguageSwitch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/CheckedFiles.h"
@@ -58,10 +59,8 @@ std::string MenuFileOf(const std::string& code) { return "ZEVO" + code + ".TXT";
 std::string MessageFileOf(const std::string& code) { return "ZEVO_" + code + ".TX0"; }
 std::string HelpFileOf(const std::string& code) { return "H4HELP" + code + ".TXT"; }
 
-std::string Trimmed(int16_t number, int length) { return GetMessageText(number, static_cast<int16_t>(-length)); }
-
 std::string LanguageCaption(const TLanguage& l) {
-    return l.Caption != 0 ? Trimmed(l.Caption, 49) + l.Text : std::string(l.Text);
+    return l.Caption != 0 ? MessageCaption(l.Caption, kMessageReadLength) + l.Text : std::string(l.Text);
 }
 
 // The suffix a variant copies, empty when the variant is not offered.
@@ -81,6 +80,11 @@ void AfterSwitch() {
 }
 
 }  // namespace
+
+std::string MessageCaption(int16_t number, int length) {
+    const int read = std::clamp(length, 0, static_cast<int>(kMessageReadLength));
+    return GetMessageText(number, static_cast<int16_t>(-read));
+}
 
 bool CopyFileBlocks(const std::string& source, const std::string& target) {
     platform::FileHandle in = platform::kNoHandle, out = platform::kNoHandle;
@@ -146,11 +150,11 @@ bool ChooseLanguage() {
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
     TChoiceMenuInfoLines info;
-    info[0] = Trimmed(2188, 39);
-    info[1] = Trimmed(3185, 39);
-    info[2] = Trimmed(3186, 39);
+    info[0] = MessageCaption(2188, 39);
+    info[1] = MessageCaption(3185, 39);
+    info[2] = MessageCaption(3186, 39);
     menu.InfoLines = &info;
-    menu.Title = Trimmed(1716, 49);
+    menu.Title = MessageCaption(1716, 49);
     for (size_t k = 0; k < offered.size() && k < static_cast<size_t>(kChoiceMenuItems); ++k) {
         const TLanguage& l = kLanguages[offered[k]];
         menu.Items[k] = LanguageCaption(l).substr(0, 49);
@@ -205,20 +209,20 @@ void ChooseMenuVariant() {
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 48);
     TChoiceMenuInfoLines info;
-    info[0] = Trimmed(3539, 39);
-    info[1] = Trimmed(3540, 39);
-    info[2] = Trimmed(3541, 39);
+    info[0] = MessageCaption(3539, 39);
+    info[1] = MessageCaption(3540, 39);
+    info[2] = MessageCaption(3541, 39);
     menu.InfoLines = &info;
-    menu.Title = Trimmed(3530, 49);
+    menu.Title = MessageCaption(3530, 49);
     std::vector<int> items;
     for (int i = 0; i < kMenuVariantCount; ++i) {
         if (suffixes[i].empty()) continue;
-        menu.Items[items.size()] = Trimmed(kMenuVariants[i].Caption, 49);
+        menu.Items[items.size()] = MessageCaption(kMenuVariants[i].Caption, 49);
         menu.ItemPictures[items.size()] = kMenuVariants[i].Picture;
         items.push_back(i);
     }
     const size_t help = items.size();
-    menu.Items[help] = Trimmed(1154, 49);
+    menu.Items[help] = MessageCaption(1154, 49);
     menu.ItemPictures[help] = "HILFE_W";
     RunChoiceMenu(menu);
     if (menu.Choice < 1) return;

@@ -42,6 +42,11 @@ struct TMenuVariant {
 inline constexpr int kMenuVariantCount = 8;
 extern const TMenuVariant kMenuVariants[kMenuVariantCount];
 
+// Message number as a one-line caption: at most length characters of its own record of
+// the message file (never more than the record's 39, so no part of the next message
+// follows), trailing blanks removed. Reads MessageFile; changes nothing.
+std::string MessageCaption(int16_t number, int length);
+
 // Copies a whole file (blocks of 65000 bytes) to a temporary beside target and renames
 // it over target; false (target unchanged) when any step failed.
 bool CopyFileBlocks(const std::string& source, const std::string& target);

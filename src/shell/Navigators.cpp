@@ -149,7 +149,7 @@ constexpr TNavigatorStepItem kStampSteps[] = {
     {1681, -29, nullptr, "oeffnen", 6012, StepAction::Open, 0},
     {1693, -29, nullptr, "Scanner", 6022, StepAction::Scanner, 0, 9917},
     {0, 0, "Layout", "Grenzen", 6023, StepAction::SideMenu, 3},
-    {0, 0, "CAD (Grafik)", "zeichnen", 6016, StepAction::SideMenu, 4},
+    {4192, -29, nullptr, "zeichnen", 6016, StepAction::SideMenu, 4},
     {1690, -29, nullptr, "EckeImRa", 6020, StepAction::SideMenu, 6},
     {1684, -29, nullptr, "Text", 6015, StepAction::Text, 0},
     {1694, -29, nullptr, "BahnChec", 6024, StepAction::SideMenu, 7},

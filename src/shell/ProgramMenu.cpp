@@ -28,8 +28,6 @@ constexpr int16_t kMainSideMenu = 2;
 constexpr uint8_t kEventLogKind = 5;
 constexpr const char* kMultiAxisHelpPage = "help\\MAchsen\\MehrachsenProj.htm";
 
-std::string Trimmed(int16_t number, int length) { return GetMessageText(number, static_cast<int16_t>(-length)); }
-
 }  // namespace
 
 bool StartScreenOn() {
@@ -47,7 +45,7 @@ void FlipStartScreen() {
 }
 
 bool ResetSettings() {
-    if (!AskYesNo(Trimmed(2635, 39) + "\r\n" + Trimmed(1019, 39))) return false;
+    if (!AskYesNo(MessageCaption(2635, 39) + "\r\n" + MessageCaption(1019, 39))) return false;
     CreateEmptyFile(WorkFilePath(kParamStoreFile));
     // The load would take a valid save copy in place of the emptied store: the copies go
     // too, so that the store is rebuilt from the factory settings.
@@ -75,22 +73,23 @@ bool RunProgramMenu() {
         menu.Y = static_cast<int16_t>(CursorY - 32);
         SetChoiceMenuPicture("ProgrammHilfe1", 60, 40, menu);
         TChoiceMenuInfoLines info;
-        info[0] = Trimmed(2188, 39);
-        info[1] = Trimmed(2189, 39);
+        info[0] = MessageCaption(2188, 39);
+        info[1] = MessageCaption(2189, 39);
         menu.InfoLines = &info;
-        menu.Title = Trimmed(1251, 49);
+        menu.Title = MessageCaption(1251, 49);
         const bool on = StartScreenOn();
-        menu.Items[0] = Trimmed(1155, 39) + Trimmed(on ? 363 : 364, 8) + ".";
+        // The label and the state word stand apart however the label's record ends.
+        menu.Items[0] = MessageCaption(1155, 39) + " " + MessageCaption(on ? 363 : 364, 8) + ".";
         menu.ItemPictures[0] = on ? "AUSWAHL" : "NOTAUSW";
-        menu.Items[1] = Trimmed(2636, 49);
+        menu.Items[1] = MessageCaption(2636, 49);
         menu.ItemPictures[1] = "Parameter";
-        menu.Items[2] = Trimmed(2837, 49);
+        menu.Items[2] = MessageCaption(2837, 49);
         menu.ItemPictures[2] = "HILFE_W";
-        menu.Items[3] = Trimmed(1008, 49);
+        menu.Items[3] = MessageCaption(1008, 49);
         menu.ItemPictures[3] = "MenueRec";
-        menu.Items[4] = Trimmed(1716, 49);
+        menu.Items[4] = MessageCaption(1716, 49);
         menu.ItemPictures[4] = "FlaggeDeut";
-        menu.Items[5] = Trimmed(3530, 49);
+        menu.Items[5] = MessageCaption(3530, 49);
         menu.ItemPictures[5] = "FlaggeDeut";
         RunChoiceMenu(menu);
         switch (menu.Choice) {

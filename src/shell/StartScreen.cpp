@@ -38,7 +38,7 @@ constexpr int16_t kMsgCaption = 1153;
 constexpr int16_t kButtonTexts[kStartButtonCount] = {1148, 1149, 1150, 1152, 3530};
 constexpr const char* kProductName = "ZEVO";
 
-std::string ButtonText(int k) { return GetMessageText(kButtonTexts[k - 1], -49); }
+std::string ButtonText(int k) { return MessageCaption(kButtonTexts[k - 1], kMessageReadLength); }
 
 std::string ButtonPicture(int k) {
     switch (k) {
@@ -93,7 +93,7 @@ void DrawStartButton(const TPopupPanel& panel, int k, bool pressed) {
 
 void DrawStartScreen(const TPopupPanel& panel) {
     HideSoftwareCursor();
-    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgCaption, -39) + " " + kProductName);
+    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, MessageCaption(kMsgCaption, kMessageReadLength) + " " + kProductName);
     // The ramp fills the field below the caption bar; a black frame around it.
     const int16_t top = Short(panel.Y1 + 30), bottom = Short(panel.Y2 - 6);
     DrawPaletteRamp(top, Short(panel.X1 + 6), top, Short(panel.X2 - 6), bottom);

@@ -51,7 +51,7 @@ bool ShowTextFile(const std::string& name, int16_t width, int16_t lines) {
                               : GraphicArea.Y2 + 20 + t - params.Top;
 
     static constexpr int16_t kMenuMessages[kEditorMenuCaptions][2] = {
-        {692, 19}, {747, 8},   {598, 29},  {597, 29},  {0, 0},     {0, 0},     {3369, 20}, {3370, 20}, {3371, 20},
+        {692, 19}, {747, 8},   {598, 29},  {597, 29},  {4190, 20}, {4191, 20}, {3369, 20}, {3370, 20}, {3371, 20},
         {3372, 20}, {3373, 20}, {3374, 20}, {3375, 20}, {3376, 20}, {3377, 20}, {3378, 20}, {3379, 20}};
     for (int i = 0; i < kEditorMenuCaptions; ++i)
         if (kMenuMessages[i][0] != 0) params.MenuCaptions[i] = EditorText(kMenuMessages[i][0], kMenuMessages[i][1]);

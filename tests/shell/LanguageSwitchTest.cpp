@@ -18,6 +18,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -67,6 +68,35 @@ protected:
         return g.NcSetting;
     }
 };
+
+TEST_F(LanguageSwitchTest, ACaptionIsItsOwnRecordWhateverLengthIsAskedFor) {
+    struct Case {
+        int16_t number;
+        int length;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {1148, 49, "Neue Zeichnung", "New drawing"},  // the next record starts "Zeichnung" / "Open"
+        {2819, 49, "deutsch", "German"},              // the next record is the next language
+        {1251, 49, "Programm", "Program"},            // the next record starts "Navigator"
+        {1155, 39, "Startbild", "Start screen"},
+        {1152, 39, "Startbild beim Programmstart zeigen", "Show the start screen at start"},
+        {363, 8, "ein", "on"},
+        {1148, 4, "Neue", "New"},  // trailing blanks dropped
+        {1148, 0, "", ""},
+    };
+    for (const char* code : {"DE", "EN"}) {
+        test::UseMessagesOf(code);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(code) + " " + std::to_string(c.number) + "/" + std::to_string(c.length));
+            const std::string text = MessageCaption(c.number, c.length);
+            EXPECT_EQ(text, std::string(code) == "DE" ? c.german : c.english);
+            EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+        }
+    }
+    CloseMessageFile();
+}
 
 TEST_F(LanguageSwitchTest, EnglishAndBackToGermanReplaceMessagesMenusAndHelp) {
     const std::string germanYes = GetMessageText(100, -39);

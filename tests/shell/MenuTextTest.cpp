@@ -55,6 +55,30 @@ TEST_F(MenuTextTest, LoadingTakesCaptionsHotKeysAndCodesOfTheBlock) {
     EXPECT_EQ(SideMenuHighlight, -1);
 }
 
+// The text line editor (block 20) shows values beside its labels: in both languages every
+// label keeps its whole text up to its colon once a value stands beside it.
+TEST_F(MenuTextTest, TheTextLineEditorsLabelsStayWholeBesideTheirValues) {
+    constexpr int kTextLineEditorBlock = 20;
+    for (const char* file : {"ZEVODE.TXT", "ZEVOEN.TXT"}) {
+        SCOPED_TRACE(file);
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(Path(file));
+        int labels = 0;
+        for (int i = 0; i < kMenuBlockLines; ++i) {
+            const size_t at = size_t{kTextLineEditorBlock} * 1092 + size_t(i) * 42;
+            ASSERT_LE(at + 18, bytes.size());
+            std::string caption(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + 18));
+            caption.erase(caption.find_last_not_of(' ') + 1);
+            const size_t colon = caption.find(':');
+            if (colon == std::string::npos) continue;
+            ++labels;
+            SideMenuCaptions[i] = caption;
+            ShowMenuItemValue(i, "100.000", 274);
+            EXPECT_EQ(SideMenuCaptions[i].substr(0, colon + 1), caption) << i;
+        }
+        EXPECT_GE(labels, 10);
+    }
+}
+
 TEST_F(MenuTextTest, ABlankBlockLeavesItemZeroAsTheOnlySeparator) {
     LoadSideMenu(2);
     EXPECT_EQ(SideMenuLastIndex, 0);

@@ -25,6 +25,7 @@
 #include "shell/MenuText.h"
 #include "shell/NavigatorPicture.h"
 #include "support/DialogTestScript.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/ViewFurniture.h"
@@ -183,6 +184,24 @@ TEST_F(NavigatorsTest, ThePagesEndItemResetsJobAndStep) {
     RunStampNavigatorPage();
     EXPECT_EQ(NavigatorKind, kNavigatorNone);
     EXPECT_EQ(NavigatorStep, 0);
+}
+
+TEST_F(NavigatorsTest, TheStampPagesDrawingStepSpeaksTheLanguageOfTheMessageFile) {
+    struct Case {
+        const char* code;
+        const char* caption;
+    };
+    for (const Case c : {Case{"DE", "CAD (Grafik)"}, Case{"EN", "CAD (graphics)"}}) {
+        SCOPED_TRACE(c.code);
+        test::UseMessagesOf(c.code);
+        g_menus.clear();
+        NavigatorKind = kNavigatorStamp;
+        NavigatorStep = 0;
+        RunStampNavigatorPage();  // no choice: the page is cancelled
+        ASSERT_FALSE(g_menus.empty());
+        EXPECT_EQ(g_menus[0].Items[4].str(), c.caption);
+        EXPECT_EQ(g_menus[0].Items[3].str(), "Layout");
+    }
 }
 
 TEST_F(NavigatorsTest, TheStartPageChoosesAJobAndItsEndItemClearsTheActiveFlag) {

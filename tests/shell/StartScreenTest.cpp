@@ -16,6 +16,7 @@
 #include "core/ScreenPixels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "shell/LanguageSwitch.h"
 #include "shell/ProgramMenu.h"
 #include "support/DialogTestScript.h"
 #include "support/ShellTestSupport.h"
@@ -54,7 +55,7 @@ protected:
 };
 
 TEST_F(StartScreenTest, ThePanelIsCentredOnWholeTextRows) {
-    for (int k = 1; k <= 4; ++k) ASSERT_LT(GetLabelTextWidth(GetMessageText(1148 + (k == 4 ? 4 : k - 1), -49)), 320);
+    for (int k = 1; k <= 4; ++k) ASSERT_LT(GetLabelTextWidth(GetMessageText(1148 + (k == 4 ? 4 : k - 1), -39)), 320);
     struct Case {
         int width, height, x1, x2, y1;
     };
@@ -76,6 +77,44 @@ TEST_F(StartScreenTest, ThePanelIsCentredOnWholeTextRows) {
         EXPECT_EQ(StartButtonAt(p, b5.X2, b5.Y2), 5);
         EXPECT_EQ(StartButtonAt(p, b5.X2 + 1, b5.Y2), 0);
         EXPECT_EQ(StartButtonAt(p, b5.X1, b5.Y1 - 8), 0);  // between buttons 4 and 5
+    }
+}
+
+// Dark pixels (the black caption text) in the band of pixels, both corners included.
+int DarkPixels(int x1, int y1, int x2, int y2) {
+    int dark = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) {
+            const uint32_t c = test::ScreenPixel(x, y);
+            if ((c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF) < 200) ++dark;
+        }
+    return dark;
+}
+
+TEST_F(StartScreenTest, EachRowShowsItsOwnTextAndNothingOfTheNextMessage) {
+    constexpr int16_t kTexts[kStartButtonCount] = {1148, 1149, 1150, 1152, 3530};
+    struct Case {
+        const char* code;
+        const char* first;
+        const char* last;
+    };
+    for (const Case c : {Case{"DE", "Neue Zeichnung", "Men\x81variante"}, Case{"EN", "New drawing", "Menu variant"}}) {
+        SCOPED_TRACE(c.code);
+        test::UseMessagesOf(c.code);
+        EXPECT_EQ(MessageCaption(kTexts[0], 39), c.first);
+        EXPECT_EQ(MessageCaption(kTexts[4], 39), c.last);
+        LayoutStartScreen(panel_);
+        DrawStartScreen(panel_);
+        for (int k = 1; k <= kStartButtonCount; ++k) {
+            SCOPED_TRACE(k);
+            // Row k spans the height of its button; the rows do not touch.
+            const TScreenRect b = StartButtonRect(panel_, k);
+            const int x = panel_.X1 + 48, end = x + GetLabelTextWidth(MessageCaption(kTexts[k - 1], 39));
+            EXPECT_GT(DarkPixels(x, b.Y1, end, b.Y2), 20);
+            EXPECT_EQ(DarkPixels(end + 2, b.Y1 - 6, panel_.X2 - 7, b.Y2 + 6), 0);
+            // Between the rows: nothing moved up or down a row.
+            EXPECT_EQ(DarkPixels(x, b.Y2 + 1, panel_.X2 - 7, b.Y2 + 7), 0);
+        }
     }
 }
 

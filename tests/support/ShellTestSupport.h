@@ -14,8 +14,10 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "shell/LanguageSwitch.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
 #include "support/TestSupport.h"
@@ -62,6 +64,14 @@ inline void SetUpShellScreen() {
     OpenMenuTextFile();
     MenuBarFlags = 7;
     ComputeScreenLayout();
+}
+
+// Puts the message file of a language ("DE", "EN") of the program folder over the working
+// one and opens it, as the language switch leaves it.
+inline void UseMessagesOf(const std::string& code) {
+    CloseMessageFile();
+    ASSERT_TRUE(CopyFileBlocks(ProgramFolder + "ZEVO_" + code + ".TX0", WorkFilePath(kMessageFile)));
+    OpenMessageFile();
 }
 
 inline const std::vector<platform::script::ShownBox>& Boxes() { return platform::script::BoxesShown(); }

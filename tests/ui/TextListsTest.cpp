@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,24 @@ TEST_F(TextListsTest, ShowTextFileSetsTheEditorUpFromTheMessageFile) {
     EXPECT_EQ(shown.height, 16 * 16);
     EXPECT_EQ(shown.fontName, "Courier New");
     EXPECT_EQ(shown.menuCaptions[1], DosTextToAnsi(GetMessageText(747, -8)));
-    EXPECT_EQ(shown.menuCaptions[4], "Druck&einrichtung...");  // no message: the built-in text
+    EXPECT_EQ(shown.menuCaptions[4], "Druckeinrichtung...");
+    EXPECT_EQ(shown.menuCaptions[5], "Drucken...");
+}
+
+TEST_F(TextListsTest, TheEditorsPrintItemsSpeakTheLanguageOfTheMessageFile) {
+    CloseMessageFile();
+    std::filesystem::copy_file(Path("ZEVO_EN.TX0"), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
+    OpenMessageFile();
+    test::WriteFileText(Path("r.txt"), "x");
+    script::EditorClose();
+    ShowTextFileDefault(WorkFolder + "r.txt");
+    const std::vector<std::string>& captions = script::EditorsShown().at(0).menuCaptions;
+    ASSERT_GE(captions.size(), 8u);
+    EXPECT_EQ(captions[0], "File");
+    EXPECT_EQ(captions[4], "Print setup...");
+    EXPECT_EQ(captions[5], "Print...");
+    EXPECT_EQ(captions[7], "Edit");
+    CloseMessageFile();
 }
 
 TEST_F(TextListsTest, OpenTextFileIfExistsOpensOnlyAnExistingFile) {
