@@ -15,9 +15,11 @@
 #include "platform/Dc.h"
 #include "platform/DcQt.h"
 #include "platform/Encoding.h"
+#include "platform/MessageBoxQt.h"
 #include "platform/QtKeys.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "platform/WindowQt.h"
 
 namespace zevo::platform {
 
@@ -71,6 +73,13 @@ void RunScripted(const DisplayWindowSetup& setup, DisplayWindowEvents& events) {
             case WM_SYSKEYDOWN:
                 if (m.wParam == VK_CONTROL) control = true;
                 if (m.wParam == VK_SHIFT) shift = true;
+                if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE && !control && !shift) {
+                    // Escape closes the page, as on the desktop; its character goes with it.
+                    Message rest;
+                    if (PeekMessage(rest) && !(rest.message == WM_CHAR && rest.wParam == 27)) DispatchMessage(rest);
+                    open = false;
+                    break;
+                }
                 events.KeyDown(m.wParam, control, shift, m.message == WM_SYSKEYDOWN);
                 break;
             case WM_KEYUP:
@@ -145,7 +154,7 @@ private:
 class DisplayDialog final : public QDialog {
 public:
     DisplayDialog(const DisplayWindowSetup& setup, DisplayWindowEvents& events)
-        : QDialog(QApplication::activeWindow()), events_(events) {
+        : QDialog(MainWindowWidget() ? MainWindowWidget() : QApplication::activeWindow()), events_(events) {
         setWindowTitle(QString::fromStdString(WindowsToUtf8(setup.caption)));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -158,9 +167,11 @@ public:
         scroll_->setWidget(page_);
         scroll_->viewport()->installEventFilter(this);
         layout->addWidget(scroll_);
-        move(setup.left, setup.top);
         setFixedSize(setup.clientWidth + (setup.scrollRange > 0 ? scroll_->verticalScrollBar()->sizeHint().width() : 0),
                      setup.clientHeight);
+        // Over the main window the window stands centred as it shows (StandOverMainWindow),
+        // never where nobody looks; the program's place counts only without one.
+        if (!MainWindowWidget()) move(setup.left, setup.top);
     }
 
 protected:
@@ -183,7 +194,17 @@ protected:
         }
         return QDialog::eventFilter(object, event);
     }
+    void showEvent(QShowEvent* e) override {
+        QDialog::showEvent(e);
+        StandOverMainWindow(*this);
+    }
     void keyPressEvent(QKeyEvent* e) override {
+        // Escape closes the page as the right button does: without a window manager the
+        // window has no title bar and no close button.
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            accept();
+            return;
+        }
         const auto mods = e->modifiers();
         if (const uint32_t vk = VirtualKeyOfQtKey(e->key()))
             events_.KeyDown(vk, mods & Qt::ControlModifier, mods & Qt::ShiftModifier, mods & Qt::AltModifier);
@@ -212,7 +233,9 @@ void RunDisplayWindow(const DisplayWindowSetup& setup, DisplayWindowEvents& even
     if (!QApplication::instance()) return;
     {
         DisplayDialog dialog(setup, events);
+        WatchBox(dialog);
         dialog.exec();
+        ShowAgainUnder(dialog);
     }
     events.Destroyed();
 }

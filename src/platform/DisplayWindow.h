@@ -1,7 +1,9 @@
 // The display window: a small modal window in which the program draws a page with its
 // own drawing primitives, as it draws on the main window. The window takes its size,
-// place, caption and scroll range from the program, scrolls vertically and passes keys,
-// button releases and wheel steps on. Created, shown and freed within one call.
+// caption and scroll range from the program, stands centred over the main window (at the
+// program's left and top only when there is none), takes the keyboard when it shows,
+// scrolls vertically and passes keys, button releases and wheel steps on. Escape closes
+// it (its character is not passed on). Created, shown and freed within one call.
 //
 // The page is painted whole (width x the larger of the window's height and the scroll
 // range + 1) on an off-screen context; the window shows the part at the scroll position.

@@ -3,14 +3,19 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QString>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "platform/MessageBoxQt.h"
 #include "platform/Script.h"
+#include "platform/ShownBoxes.h"
 #include "platform/WindowQt.h"
 
 namespace zevo::platform {
@@ -73,7 +78,60 @@ int ClosedAnswer(uint32_t type) {
     }
 }
 
+std::function<void(const ShownBoxPlace&)>& Watcher() {
+    static std::function<void(const ShownBoxPlace&)> watcher;
+    return watcher;
+}
+
+PixelRect RectOf(const QRect& r) { return PixelRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// The message box, which takes the keyboard when it shows.
+class Box final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        StandOverMainWindow(*this);
+    }
+};
+
 }  // namespace
+
+void StandOverMainWindow(QWidget& box) {
+    if (const QWidget* owner = MainWindowWidget()) {
+        // The size is the shown one now (a box settles its size as it shows).
+        const QRect area = owner->frameGeometry();
+        const QSize size = box.frameGeometry().size();
+        const int x = area.left() + std::max(0, (area.width() - size.width()) / 2);
+        const int y = area.top() + std::max(0, (area.height() - size.height()) / 2);
+        box.move(x, y);  // a window's position is that of its frame
+    }
+    box.raise();
+    box.activateWindow();
+    box.setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void WatchBox(QDialog& box) {
+    if (!Watcher()) return;
+    QTimer::singleShot(0, &box, [&box] {
+        ShownBoxPlace place;
+        place.box = RectOf(box.frameGeometry());
+        if (const QWidget* owner = MainWindowWidget()) place.mainWindow = RectOf(owner->frameGeometry());
+        if (Watcher()) Watcher()(place);
+        box.reject();
+    });
+}
+
+void ShowAgainUnder(const QWidget& box) {
+    QWidget* owner = MainWindowWidget();
+    if (!owner || !owner->isVisible()) return;
+    const QRect covered(owner->mapFromGlobal(box.frameGeometry().topLeft()), box.frameGeometry().size());
+    owner->update(covered.intersected(owner->rect()));
+}
+
+void SetShownBoxWatcher(std::function<void(const ShownBoxPlace&)> watcher) { Watcher() = std::move(watcher); }
 
 void SetBoxButtonTexts(const BoxButtonTexts& texts) { ButtonTexts() = texts; }
 
@@ -90,8 +148,8 @@ int MessageBox(const std::string& windowsCaption, const std::string& windowsText
         return ClosedAnswer(type);
     }
     QWidget* owner = MainWindowWidget();
-    QMessageBox box(IconOf(flags), ToQt(windowsCaption), ToQt(windowsText), QMessageBox::NoButton,
-                    owner ? owner : QApplication::activeWindow());
+    Box box(IconOf(flags), ToQt(windowsCaption), ToQt(windowsText), QMessageBox::NoButton,
+            owner ? owner : QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     auto buttons = ButtonsOf(type);
@@ -111,8 +169,9 @@ int MessageBox(const std::string& windowsCaption, const std::string& windowsText
         made.push_back(b);
         if (i == defaultIndex) box.setDefaultButton(b);
     }
-    if (owner) PlaceInside(box, *owner);
+    WatchBox(box);
     box.exec();
+    ShowAgainUnder(box);
     QAbstractButton* clicked = box.clickedButton();
     for (size_t i = 0; i < made.size(); ++i)
         if (made[i] == clicked) return buttons[i].second;

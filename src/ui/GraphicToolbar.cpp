@@ -246,6 +246,10 @@ void LayoutGraphicToolbar() {
         return;
     }
 
+    // The shorter sets leave the slots up to 24 of the full set: their old pictures go, or
+    // the view buttons would show twice after a switch from the full set.
+    const int lastSlot = mode == 2 ? 10 : 13;
+    FillRectangleRgb(SlotLeft(24), kToolbarTop, SlotLeft(lastSlot) - 1, kToolbarBottom - 1, kGapColour);
     PlacePlain(TGraphicButton::ShowAll, 6);
     PlacePlain(TGraphicButton::Redraw, 7);
     PlaceIndexed(kToolbarNormalViewButton, 8);

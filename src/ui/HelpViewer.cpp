@@ -32,6 +32,7 @@ constexpr int kPopupMaxRows = 40;
 constexpr int16_t kMoreHelpMessage = 3111;
 constexpr float kPopupLogoLightening = 2.8f;
 constexpr int16_t kMaxInclude = 9998;
+constexpr const char* kHelpNotFound = "Help not found!";
 
 char MarkerOf(const std::string& line) { return line.empty() ? '\0' : line[0]; }
 
@@ -150,9 +151,10 @@ void ShowHelpTopicText(int16_t topic) {
     if ((!found || help->Count == 0) && FileExistsPlain(FallbackFileName()))
         found = ReadHelpTopicFrom(FallbackFileName(), topic, *help);
     if (!found || help->Count == 0) {
-        help->TopicLine.clear();
-        help->Lines[0] = "Help not found!";
-        help->Count = 1;
+        // A missing topic says so in a box that the next key or click answers, and the
+        // program goes on: no page and no editor is left waiting for a way to close it.
+        ShowWarning(kHelpNotFound);
+        return;
     }
     ExpandIncludes(*help);
     if (HelpInEditor()) {

@@ -42,10 +42,12 @@ bool ReadHelpTopicFrom(const std::string& fileName, int16_t topic, THelpTopic& r
 // ReadHelpTopicFrom on "H4HELP.TXT" of the work folder.
 bool ReadHelpTopic(int16_t topic, THelpTopic& result);
 
-// Shows a topic (the help entry point): from "H4HELP.TXT", else from "H4Helpde.txt",
-// else the line "Help not found!"; includes put in once (the list ends at 401 lines);
-// then, by bit 0 of byte 106 of parameter-store section 0, the editor copy "H4HELP.TMP"
-// in the text editor (CommandCode := 0 afterwards) or the display window.
+// Shows a topic (the help entry point): from "H4HELP.TXT", else from "H4Helpde.txt";
+// includes put in once (the list ends at 401 lines); then, by bit 0 of byte 106 of
+// parameter-store section 0, the editor copy "H4HELP.TMP" in the text editor
+// (CommandCode := 0 afterwards) or the display window. A topic found in neither file (or
+// without lines) shows the warning box "Help not found!" and returns: nothing else opens
+// and the editor copy stays as it was.
 void ShowHelpTopicText(int16_t topic);
 void ShowHelp(int16_t topic);
 // Commands 7903 to 7906: the topic of the command code.

@@ -185,6 +185,24 @@ TEST_F(GraphicToolbarTest, FullSetDrawsItsPicturesGapAndMarks) {
     EXPECT_TRUE(HasMark(RectOf(B::Parameters)));
 }
 
+TEST_F(GraphicToolbarTest, AShorterSetLeavesNoPictureOfTheFullSetBehind) {
+    // The full set first, then each shorter one: the slots it does not use show the
+    // strip's ground only, not the old zoom, export or undo buttons.
+    for (const uint8_t mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        GraphicToolbarMode = 1;
+        LayoutGraphicToolbar();
+        GraphicToolbarMode = mode;
+        LayoutGraphicToolbar();
+        const int firstFree = mode == 2 ? 11 : 14;
+        int foreign = 0;
+        for (int slot = firstFree; slot <= 24; ++slot)
+            for (int x = kW - 25 * slot; x < kW - 25 * slot + 25; ++x)
+                for (int y = 26; y < 51; ++y) foreign += Pixel(x, y) != platform::MakeColour(220, 220, 255);
+        EXPECT_EQ(foreign, 0);
+    }
+}
+
 TEST_F(GraphicToolbarTest, ModeZeroLaysOutNothing) {
     LayoutGraphicToolbar();
     const std::vector<uint32_t> before = Grab(0, 0, kW, 60);

@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "platform/DisplayWindow.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
@@ -94,9 +95,14 @@ TEST_F(HelpViewerTest, IncludesComeFromTheMainFileAndAMissingTopicSaysSo) {
     script::EditorClose();
     ShowHelp(9);
     EXPECT_EQ(test::ReadFileText(Path("H4HELP.TMP")), "Neun\r\naus der Hauptdatei\r\n");
-    script::EditorClose();
+    // A topic in neither file says so in a box; the editor does not open again and its
+    // copy stays as it was.
+    script::PushBoxAnswer(platform::IDOK);
     ShowHelp(77);
-    EXPECT_EQ(test::ReadFileText(Path("H4HELP.TMP")), "\r\nHelp not found!\r\n");
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, "Help not found!");
+    EXPECT_EQ(script::EditorsShown().size(), 1u);
+    EXPECT_EQ(test::ReadFileText(Path("H4HELP.TMP")), "Neun\r\naus der Hauptdatei\r\n");
 }
 
 TEST_F(HelpViewerTest, TheInstalledHelpTextsHaveTopicsOfTheCommands) {
@@ -218,6 +224,42 @@ TEST_F(DisplayWindowTest, KeysTypedInTheWindowDoNotReachTheProgramAfterwards) {
     script::Click(Button::Right, 20, 20);
     ShowHelpTopic(21);
     EXPECT_EQ(KeyQueueCount, 0);
+}
+
+TEST_F(DisplayWindowTest, AMissingTopicSaysSoInABoxAndTheProgramTakesTheNextKey) {
+    // Topics in neither file, and ones whose topic line has no lines (in the main file or
+    // the fallback); both display choices: the box answers, no page or editor is left
+    // open, and the key typed next reaches the program.
+    WriteHelp("H4Help.TXT", "#0040 Leer\r\n#0041 Voll\r\neins\r\n");
+    WriteHelp("H4Helpde.txt", "#0042 Nur Titel\r\n");
+    const struct {
+        uint16_t code;
+        bool inEditor;
+    } cases[] = {{77, false}, {40, false}, {77, true}, {42, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        script::Reset();
+        script::SetDeliverOnWait(true);
+        HelpInEditor(c.inEditor);
+        script::PushBoxAnswer(platform::IDOK);
+        script::TypeChar('x');
+        uint16_t code = c.code;
+        ShowHelpForCode(code, true);
+        ASSERT_EQ(script::BoxesShown().size(), 1u);
+        EXPECT_EQ(script::BoxesShown()[0].text, "Help not found!");
+        EXPECT_TRUE(script::DisplayWindowsShown().empty());
+        EXPECT_TRUE(script::EditorsShown().empty());
+        EXPECT_EQ(ReadKey(), 'x');
+    }
+}
+
+TEST_F(DisplayWindowTest, EscapeClosesThePageAndItsCharacterDoesNotReachTheProgram) {
+    script::TypeChar(27);
+    script::TypeChar('n');
+    ShowHelpTopic(21);
+    ASSERT_EQ(script::DisplayWindowsShown().size(), 1u);
+    EXPECT_EQ(KeyQueueCount, 0);
+    EXPECT_EQ(ReadKey(), 'n');
 }
 
 TEST_F(DisplayWindowTest, ExtendedKeysGoIntoTheKeyQueueAsTheProgramReadsThem) {
