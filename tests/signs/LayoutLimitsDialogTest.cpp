@@ -33,7 +33,9 @@ namespace {
 namespace script = platform::script;
 using test::ClickAt;
 using test::Key;
+using test::Then;
 using test::Type;
+using test::Typed;
 using test::UserStage;
 
 // The panel lies at (0, 48)-(496, 301): Abbruch and OK in its caption bar, the field
@@ -45,17 +47,6 @@ UserStage ClickRow(int item) { return ClickAt(200, 16 * (9 + item - 7) + 8); }
 UserStage ClickGrid(int k) { return ClickAt(269 + 56 * (k % 3), 165 + 30 * (k / 3)); }
 UserStage ClickFree() { return ClickAt(253, 255); }
 UserStage ClickAction(int k) { return ClickAt(440, 100 + 30 * k); }
-
-std::vector<UserStage> Typed(const std::string& text) {
-    std::vector<UserStage> stages;
-    for (char c : text) stages.push_back(Type(static_cast<uint8_t>(c)));
-    return stages;
-}
-
-std::vector<UserStage> Then(std::vector<UserStage> a, const std::vector<UserStage>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TWorldRect Limits(float x1, float y1, float x2, float y2, uint8_t frame = 0) {
     TWorldRect r;
