@@ -7,7 +7,7 @@ namespace zevo {
 
 Hook<void()> RunRadiusCorrectedPathHook{[] { ShowCommandNotAvailable("RunRadiusCorrectedPath"); }};
 
-void ShowLayoutLimitsMenu() { ShowCommandNotAvailable("ShowLayoutLimitsMenu"); }
+void PlaceDrawingInLimits(bool) { ShowCommandNotAvailable("PlaceDrawingInLimits"); }
 
 void RunEditCommand() {
     switch (CommandCode) {

@@ -15,8 +15,9 @@ namespace zevo {
 // "not available yet".
 extern Hook<void()> RunRadiusCorrectedPathHook;
 
-// 20
-void ShowLayoutLimitsMenu();
+// The action "drag the drawing into place" of the layout limits panel (command 20);
+// allLayers: every layer 0 ... MaxLayer, else the current layer.
+void PlaceDrawingInLimits(bool allLayers);
 // 50 ... 80 and 700 ... 799: the edit and machining dispatcher (reads CommandCode); 701
 // and 797 run radius-corrected milling, every other code is not available yet.
 void RunEditCommand();

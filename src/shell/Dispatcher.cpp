@@ -51,6 +51,7 @@
 #include "shell/SelectionMenu.h"
 #include "shell/SettingsMenu.h"
 #include "shell/Startup.h"
+#include "signs/LayoutLimitsDialog.h"
 #include "signs/SignJobs.h"
 #include "signs/TextLineCommands.h"
 #include "signs/TextWorkspace.h"
@@ -494,7 +495,6 @@ void DispatchCommand() {
 }
 
 void RunNcOutputCommand() {
-    const CommandRoutineScope scope("RunNcOutputCommand");
     const bool autoExportOff = IsAutoExportOff();
     if (autoExportOff) {
         RepeatLastExport();

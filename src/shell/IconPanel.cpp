@@ -16,6 +16,7 @@
 #include "shell/ToolbarPages.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
+#include "ui/NotAvailable.h"
 #include "ui/PanelFaces.h"
 
 namespace zevo {
@@ -291,6 +292,7 @@ void HandleToolbarClick() {
         ResetPointerHint();
         DrawIconButton(n, 1, false);
         CommandCode = static_cast<uint16_t>(std::abs(int{code}));
+        NoteChosenCommand(CommandCode, Button(n).Caption.str());
         MapMiddleClickCommand();
         TrackUntilButtonsReleased();
         DrawIconButton(n, 0, false);

@@ -20,6 +20,7 @@
 #include "shell/ToolbarPages.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
+#include "ui/NotAvailable.h"
 #include "ui/PanelFaces.h"
 
 namespace zevo {
@@ -415,6 +416,7 @@ void ChooseSideMenuItem() {
     CommandReady = code != 0 && (MouseButtons == 2 || (MouseButtons == 1 && TakesMiddleClick(code))) ? 1 : 0;
     if (!CommandReady) return;
     CommandCode = SideMenuStates[item] != 0 ? code : 0;
+    NoteChosenCommand(CommandCode, SideMenuCaptions[item]);
     MapMiddleClickCommand();
     TrackUntilButtonsReleased();
 }
@@ -471,6 +473,7 @@ void RunPopupMenu(int16_t x, int16_t block) {
     RunChoiceMenuEx(menu, 17, kMenuPopup, kMenuSmallFont, 0);
     if (menu.Choice >= 1 && menu.Choice <= kMenuBlockLines) {
         CommandCode = codes[menu.Choice];
+        NoteChosenCommand(CommandCode, menu.Items[menu.Choice - 1].str());
         CommandReady = 1;
     } else {
         CommandCode = 0;

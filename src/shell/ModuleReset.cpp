@@ -56,6 +56,7 @@
 #include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
+#include "signs/LayoutLimitsDialog.h"
 #include "text/FontEditorState.h"
 #include "text/HzeFont.h"
 #include "text/LayerChoicePanel.h"
@@ -176,6 +177,7 @@ void ResetAllModules() {
     ResetPropertyStore();
     ResetReliefFunctionList();
     ResetNotAvailable();
+    ResetLayoutLimits();
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();

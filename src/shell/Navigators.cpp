@@ -28,6 +28,7 @@
 #include "shell/ProjectCommands.h"
 #include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
+#include "signs/LayoutLimitsDialog.h"
 #include "signs/TextWorkspace.h"
 #include "text/HzeFont.h"
 #include "tooltable/ToolTableDialog.h"

@@ -19,6 +19,7 @@
 #include "relief/PendingRoutines.h"
 #include "shell/MenuBar.h"
 #include "shell/ProjectCommands.h"
+#include "signs/LayoutLimitsDialog.h"
 #include "text/PendingRoutines.h"
 #include "text/SignText.h"
 #include "tooltable/ToolTable.h"

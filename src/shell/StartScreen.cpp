@@ -10,15 +10,16 @@
 #include "core/NamedBitmaps.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
-#include "drawing/PendingCommands.h"
 #include "platform/BitmapFiles.h"
 #include "platform/Dc.h"
 #include "shell/LanguageSwitch.h"
 #include "shell/ProgramMenu.h"
 #include "shell/ProjectCommands.h"
+#include "signs/LayoutLimitsDialog.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
+#include "ui/NotAvailable.h"
 #include "ui/Palettes.h"
 #include "ui/PanelFaces.h"
 #include "ui/Sounds.h"
@@ -34,6 +35,7 @@ constexpr int kMinTextWidth = 320;
 constexpr uint8_t kArrowShape = 4;
 constexpr int kNewDrawing = 1, kOpenDrawing = 2, kSwitchButton = 4, kVariantButton = 5;
 constexpr int32_t kNewDrawingAllBits = 0xFFFF;
+constexpr uint16_t kNewDrawingCommand = 38;
 constexpr int16_t kMsgCaption = 1153;
 constexpr int16_t kButtonTexts[kStartButtonCount] = {1148, 1149, 1150, 1152, 3530};
 constexpr const char* kProductName = "ZEVO";
@@ -163,6 +165,8 @@ void ShowStartScreen() {
     PlaySoundEvent(-1);
     ClosePanel(panel);
     if (chosen == kNewDrawing) {
+        // The button does what "Neue Zeichnung" of the file menu does.
+        const CommandCaptionScope scope(kNewDrawingCommand, ButtonText(kNewDrawing));
         SaveBeforeOpening();
         NewDrawing(kNewDrawingAllBits);
         ShowLayoutLimitsMenu();

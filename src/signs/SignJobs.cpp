@@ -7,6 +7,7 @@
 #include "core/VectorChannels.h"
 #include "drawing/PendingCommands.h"
 #include "exchange/CalculateAndOutput.h"
+#include "signs/LayoutLimitsDialog.h"
 #include "signs/TextLineEditor.h"
 #include "text/PendingCommands.h"
 #include "text/WorkspaceMenus.h"

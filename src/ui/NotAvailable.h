@@ -19,29 +19,47 @@ inline constexpr int16_t kMsgCommandNotAvailable = 4990;
 // the shell, which reads the menus.
 extern Hook<std::string(uint16_t code)> MenuCaptionHook;
 
-// The routine of the running command, set by a built routine that reaches a stand-in
-// on the way (CommandRoutineScope), so that the event log names the command after its
-// own routine; nullptr: the stand-in's name is logged.
-extern const char* CommandRoutineName;
-class CommandRoutineScope {
+// The caption and code of the element that started the running command when it is no
+// menu line (a start-screen button, a button of a panel), set by that element's caller
+// for the call (CommandCaptionScope); an empty caption: none, the menus name the command.
+extern std::string CommandCaption;
+extern uint16_t CommandCaptionCode;
+class CommandCaptionScope {
 public:
-    explicit CommandRoutineScope(const char* routine) : outer_(CommandRoutineName) { CommandRoutineName = routine; }
-    ~CommandRoutineScope() { CommandRoutineName = outer_; }
-    CommandRoutineScope(const CommandRoutineScope&) = delete;
-    CommandRoutineScope& operator=(const CommandRoutineScope&) = delete;
+    CommandCaptionScope(uint16_t code, std::string caption);
+    ~CommandCaptionScope();
+    CommandCaptionScope(const CommandCaptionScope&) = delete;
+    CommandCaptionScope& operator=(const CommandCaptionScope&) = delete;
 
 private:
-    const char* outer_;
+    std::string outerCaption_;
+    uint16_t outerCode_;
 };
 
-// Shows that the command of DispatchedCommand (or, outside the dispatcher, CommandCode)
-// is not available yet: a warning with message 4990 and the command's caption and code
-// (a command without a caption: message 4991 and its code, never a routine's name); the
-// event log gets the routine's name under the command code. Waits for the mouse buttons
-// first.
+// The routine the last stand-in reached stands for (nullptr: none since the reset); kept
+// for the program's own checks, shown to nobody.
+extern const char* LastStandInRoutine;
+
+// Notes the caption of the element the user chose a command with (a side-menu line, a
+// pop-up menu line, an icon button) under the chosen code; a stand-in reached while that
+// code runs names the element by it. Called once where the choice is made.
+void NoteChosenCommand(uint16_t code, std::string caption);
+
+// The caption and code of the running command as a stand-in names it: "<caption> (<code>)"
+// from CommandCaption, else from the menu line of DispatchedCommand (outside the
+// dispatcher CommandCode); a command without a caption gives message 4991 and its code.
+// Changes nothing.
+std::string RunningCommandName();
+
+// Shows that the running command is not available yet: a warning with message 4990 and
+// RunningCommandName; the event log gets "nicht verfügbar: " and the same name under the
+// command's code. The routine named is the one the stand-in stands for: it goes into
+// LastStandInRoutine and is shown to nobody (the user knows the command by its caption).
+// Waits for the mouse buttons first.
 void ShowCommandNotAvailable(const char* routine);
 
-// CommandRoutineName := nullptr.
+// CommandCaption and the noted caption := empty, their codes := 0, LastStandInRoutine :=
+// nullptr.
 void ResetNotAvailable();
 
 }  // namespace zevo

@@ -11,6 +11,7 @@
 #include "core/ParamStore.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "shell/MainLoop.h"
 #include "shell/ProgramMenu.h"
 #include "shell/StartScreen.h"
@@ -36,6 +37,7 @@ void AnswerTheStartScreen() {
     LayoutStartScreen(panel);
     Click(panel, 4);  // not at the next start
     Click(panel, 1);  // a new drawing
+    script::PressKey(platform::VK_F1);  // the layout limits as they are
     script::RequestClose();  // at the first command wait: the quit question
     ShowStartScreen();
 }
@@ -52,7 +54,6 @@ TEST_F(StartScreenSessionDeathTest, TheFirstStartShowsTheStartScreenAndANewDrawi
         {
             script::SetDeliverOnWait(true);
             ShowStartScreenTestSeam = AnswerTheStartScreen;
-            script::PushBoxAnswer(platform::IDOK);   // the layout limits are not there yet
             script::PushBoxAnswer(platform::IDOK);   // the installation is not complete yet
             script::EditorClose();                   // the user closes the report
             script::PushBoxAnswer(platform::IDYES);  // quit
@@ -70,10 +71,8 @@ TEST_F(StartScreenSessionDeathTest, TheFirstStartShowsTheStartScreenAndANewDrawi
             if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
         return -1;
     };
-    const int newDrawing = find("ShowLayoutLimitsMenu");
-    const int quit = find("#9999 : ");
-    EXPECT_GE(newDrawing, 0);
-    EXPECT_GT(quit, newDrawing);
+    EXPECT_EQ(find("nicht verf"), -1) << "the new drawing reached no stand-in";
+    EXPECT_GE(find("#9999 : "), 0);
 }
 
 }  // namespace

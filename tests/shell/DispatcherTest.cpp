@@ -47,8 +47,20 @@ protected:
         DispatchCommand();
     }
 
-    bool LoggedNotAvailable(uint16_t code, const std::string& routine) {
-        return test::LogHas(Folder(), FormatLogCode(code) + " : nicht verf\x81gbar: " + routine);
+    // The event log names the command as the box does (name, as shown), under its code;
+    // never the routine.
+    bool LoggedNotAvailable(uint16_t code, const std::string& name, const std::string& routine) {
+        const std::string line = DosTextToAnsi(FormatLogCode(code) + " : nicht verf\x81gbar: ") + name;
+        for (const std::string& logged : test::LogLines(Folder())) {
+            const std::string shown = DosTextToAnsi(logged);
+            if (shown.find(line) != std::string::npos && shown.find(routine) == std::string::npos) return true;
+        }
+        return false;
+    }
+    // The stand-in of the routine was the last one reached, logged under the code.
+    bool ReachedStandIn(uint16_t code, const std::string& routine) {
+        return LastStandInRoutine != nullptr && routine == LastStandInRoutine &&
+               test::LogHas(Folder(), FormatLogCode(code) + " : nicht verf\x81gbar: ");
     }
 };
 
@@ -70,12 +82,14 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
     const std::string& text = script::BoxesShown()[0].text;
     EXPECT_TRUE(test::Contains(text, "(" + code + ")") || test::Contains(text, "Befehl " + code)) << text;
     EXPECT_FALSE(test::Contains(text, c.routine)) << text;
-    EXPECT_TRUE(LoggedNotAvailable(c.code, c.routine)) << test::ReadFileText(Path("MENUREC.TXT"));
+    const std::string name = text.substr(text.find("\r\n") + 2);
+    EXPECT_TRUE(LoggedNotAvailable(c.code, name, c.routine)) << test::ReadFileText(Path("MENUREC.TXT"));
+    EXPECT_TRUE(ReachedStandIn(c.code, c.routine));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
-    ::testing::Values(PendingCase{20, "ShowLayoutLimitsMenu"}, PendingCase{26, "RunLayoutFunctions"},
+    ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
                       PendingCase{55, "RunEditCommand"},
                       PendingCase{106, "RunLineConstruction"},
                       PendingCase{618, "MovePoints"},
@@ -125,8 +139,8 @@ TEST_F(DispatcherTest, TheSelectionCodesMoveTheLayerThroughTheActiveObjectsAndTh
 
 TEST_F(DispatcherTest, Code69WithoutActiveObjectsTakesAContourFromTheLayer) {
     Dispatch(69);
-    EXPECT_TRUE(LoggedNotAvailable(69, "TakeContourFromLayer"));
-    EXPECT_FALSE(LoggedNotAvailable(69, "RunEditCommand"));
+    EXPECT_TRUE(ReachedStandIn(69, "TakeContourFromLayer"));
+    EXPECT_FALSE(ReachedStandIn(69, "RunEditCommand"));
 }
 
 TEST_F(DispatcherTest, Code69WithActiveObjectsRunsTheEditCommand) {
@@ -138,7 +152,7 @@ TEST_F(DispatcherTest, Code69WithActiveObjectsRunsTheEditCommand) {
                                                                   reinterpret_cast<uint8_t*>(records) + sizeof records));
     ActiveBufferInUse = 1;
     Dispatch(69);
-    EXPECT_TRUE(LoggedNotAvailable(69, "RunEditCommand"));
+    EXPECT_TRUE(ReachedStandIn(69, "RunEditCommand"));
 }
 
 TEST_F(DispatcherTest, CodesOutsideTheTableDoNothing) {
@@ -163,7 +177,7 @@ TEST_F(DispatcherTest, TheQuitCommandAsksAndKeepsTheAnswerInTheCode) {
 TEST_F(DispatcherTest, AWorkspaceCommandPutsTheSideMenuBack) {
     ASSERT_EQ(CurrentMenuBlock, 2);
     Dispatch(9923);
-    EXPECT_TRUE(LoggedNotAvailable(9923, "RunPhotoWorkspace"));
+    EXPECT_TRUE(ReachedStandIn(9923, "RunPhotoWorkspace"));
     EXPECT_EQ(CurrentMenuBlock, 2);
     EXPECT_EQ(WorkspaceMode, 0);
 }

@@ -13,6 +13,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "support/DrawingTestSupport.h"
 #include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
@@ -93,8 +94,10 @@ TEST_F(SaveQuestionsTest, TheDiscardFormTakesTheTickedRowsAndACancelDiscardsNoth
 TEST_F(SaveQuestionsTest, Code39DiscardsWhatTheFormKeepsTicked) {
     DrawSomething();
     g_answer = kAnswerDiscard;
-    script::PushBoxAnswer(test::kIdOk);  // the plate size menu is not available yet
+    script::SetDeliverOnWait(true);
+    script::PressKey(platform::VK_F1);  // the layout limits panel as it is
     EXPECT_EQ(SaveBeforeQuery(1, 1), kAnswerDiscard);
+    EXPECT_TRUE(script::BoxesShown().empty());
     EXPECT_EQ(g_forms, 1);
     EXPECT_TRUE(Layer(0).empty());
     EXPECT_EQ(CurrentLayer, 0);
@@ -106,8 +109,10 @@ TEST_F(SaveQuestionsTest, Code38WithOnlyASignTextAsksAboutItAndDiscardsAllButThe
     TextWithOneLine();
     ReliefFileOf(200);
     g_answer = kAnswerDiscard;
-    script::PushBoxAnswer(test::kIdOk);
+    script::SetDeliverOnWait(true);
+    script::PressKey(platform::VK_F1);  // the layout limits panel as it is
     EXPECT_EQ(SaveBeforeQuery(0, 1), kAnswerDiscard);
+    EXPECT_TRUE(script::BoxesShown().empty());
     ASSERT_EQ(g_questions.size(), 1u);
     EXPECT_EQ(g_questions[0], Msg(2885, 19) + "\r\n" + Msg(40, 39));
     EXPECT_EQ(g_forms, 0);

@@ -13,9 +13,11 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "shell/LanguageSwitch.h"
 #include "shell/ProgramMenu.h"
 #include "support/DialogTestScript.h"
@@ -161,13 +163,20 @@ TEST_F(StartScreenTest, TheSwitchButtonFlipsAndWritesTheStoreAtOnceAndKeepsThePa
 }
 
 TEST_F(StartScreenTest, NewDrawingStartsAnEmptyDrawingAndOffersTheLayoutLimits) {
-    script::PushBoxAnswer(platform::IDOK);  // the layout limits menu is not there yet
-    QueueStages({ClickButton(1)});
+    // The limits panel opens over the new drawing; a width of 400 typed on the bottom-left
+    // origin and confirmed with F1.
+    PlateRect.X1 = PlateRect.Y1 = 0;
+    PlateRect.X2 = 300;
+    PlateRect.Y2 = 200;
+    QueueStages({ClickButton(1), test::Type('4'), test::Type('0'), test::Type('0'), test::Key(platform::VK_F1)});
     ShowStartScreen();
     test::FinishStages();
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_TRUE(test::LogHas(Folder(), "ShowLayoutLimitsMenu"));
+    EXPECT_EQ(test::StagesLeft(), 0u);
+    EXPECT_TRUE(script::BoxesShown().empty());
+    EXPECT_FALSE(test::LogHas(Folder(), "nicht verf"));
     EXPECT_TRUE(script::FileDialogsShown().empty());
+    EXPECT_FLOAT_EQ(PlateRect.X2, 400);
+    EXPECT_FLOAT_EQ(PlateRect.Y2, 200);
 }
 
 TEST_F(StartScreenTest, OpenShowsTheOpenDialog) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,19 @@ inline UserStage ClickWhere(std::function<std::pair<int, int>()> where) {
         })();
         Do([=] { platform::script::MouseUp(platform::script::Button::Left, place->first, place->second); })();
     };
+}
+
+// One Type stage for each character of the text.
+inline std::vector<UserStage> Typed(const std::string& text) {
+    std::vector<UserStage> stages;
+    for (char c : text) stages.push_back(Type(static_cast<uint8_t>(c)));
+    return stages;
+}
+
+// The stages of a followed by those of b.
+inline std::vector<UserStage> Then(std::vector<UserStage> a, const std::vector<UserStage>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 // ---- The window -------------------------------------------------------------------------------
