@@ -115,6 +115,7 @@ void PlayNewDrawingSession() {
     const int cx = (GraphicArea.X1 + GraphicArea.X2) / 2, cy = (GraphicArea.Y1 + GraphicArea.Y2) / 2;
     ClickAt(cx, cy + 42);
     script::Check(CheckTheDrawingIsGone);
+    script::PressKey(platform::VK_F1);  // the layout-limits panel that follows: confirmed
 }
 
 class NewDrawingSessionTest : public test::ProgramFolderTest {};
@@ -126,7 +127,6 @@ TEST_F(NewDrawingSessionTest, InIconStyleNewDrawingFromItsButtonDiscardsTheDrawi
     script::SetDeliverOnWait(true);
     ShowStartScreenTestSeam = PlayNewDrawingSession;
     // A program folder with the picture folders is complete: no warning at the start.
-    script::PushBoxAnswer(platform::IDOK);  // the plate size menu after the discard is not available yet
     // The session ends where the script does: at the next wait for a command.
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
 
