@@ -47,6 +47,7 @@ Hook<void()> ClearJobDatabaseHook;
 Hook<void()> ResetPropertyFileHook;
 Hook<void()> ResetSignTextHook;
 Hook<void()> LoadDefaultTextLineHook;
+Hook<void()> RefillEmptyToolTableHook;
 Hook<bool()> SignTextContentHook;
 
 TTransformPanelState TransformPanelState{};
@@ -291,7 +292,10 @@ void NewDrawing(int32_t flags) {
         CreateEmptyFile(WorkFilePath(kScanFile));
         DefaultSection(kScanDescriptorSection);
     }
-    if (flags & kNewFirstFiftyTools) ResetFirstFiftyTools();
+    if (flags & kNewFirstFiftyTools) {
+        ResetFirstFiftyTools();
+        RefillEmptyToolTableHook();
+    }
 
     RedrawInRect(CurrentLayerFileName(), PlateRect, kRedrawLayersAndTexts);
 

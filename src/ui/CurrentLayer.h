@@ -76,6 +76,10 @@ extern Hook<void()> ResetPropertyFileHook;
 extern Hook<void()> ResetSignTextHook;
 // The default text line of the settings loaded into the current text line.
 extern Hook<void()> LoadDefaultTextLineHook;
+// After the first fifty tools were reset by a new drawing: a tool table left without any
+// tool takes the starter tool library again (a new user's first new drawing must not
+// leave the table empty). Empty: nothing is done.
+extern Hook<void()> RefillEmptyToolTableHook;
 // Reads the header of "HS01.TMP" (and with one line that line) into the sign text's
 // cells; true when the sign text holds text. Empty: false.
 extern Hook<bool()> SignTextContentHook;

@@ -19,6 +19,7 @@
 #include "support/TestSupport.h"
 #include "tooltable/ToolLibrary.h"
 #include "tooltable/ToolTable.h"
+#include "ui/CurrentLayer.h"
 
 namespace zevo {
 namespace {
@@ -65,6 +66,31 @@ TEST_F(FirstStartToolsTest, TheFirstStartFillsTheEmptyTableFromTheStartLibraryAn
         EXPECT_TRUE(IsToolComplete(table[i])) << i;
     }
     for (size_t i = shipped.size(); i < table.size(); ++i) EXPECT_TRUE(IsDefaultToolRecord(table[i])) << i;
+}
+
+// The factory settings reset the first fifty tools on every new drawing: the table that
+// reset leaves empty takes the start library again, so the start screen's "Neue Zeichnung"
+// does not take the first start's tools away; a user's tool beyond the first fifty keeps
+// the reset table as the reset leaves it.
+TEST_F(FirstStartToolsTest, ANewDrawingThatEmptiesTheTableRefillsItFromTheStartLibrary) {
+    const std::vector<TToolRecord> shipped = ShippedTools();
+    ASSERT_GE(shipped.size(), 8u);
+    InitApplication(kStartNoPause, 1);
+    ASSERT_TRUE(IsToolComplete(ReadToolTable()[0]));
+    NewDrawing(0xFFFF);
+    std::vector<TToolRecord> table = ReadToolTable();
+    for (size_t i = 0; i < shipped.size(); ++i)
+        EXPECT_EQ(std::memcmp(&table[i], &shipped[i], sizeof(TToolRecord)), 0) << i;
+
+    TToolRecord mine{};
+    DefaultToolRecord(mine, 120);
+    mine.Name = "Mine";
+    mine.WSt = 12;
+    StoreToolRecord(mine, 120);
+    NewDrawing(0xFFFF);
+    table = ReadToolTable();
+    EXPECT_TRUE(IsDefaultToolRecord(table[0]));
+    EXPECT_EQ(std::memcmp(&table[120], &mine, sizeof(TToolRecord)), 0);
 }
 
 TEST_F(FirstStartToolsTest, AStartWithTheUsersTableLeavesEveryToolAsItIs) {
