@@ -316,7 +316,8 @@ TEST_F(ProfileStampingTest, ScaleAndTransitionProfiles) {
 TEST_F(ProfileStampingTest, TheThreadedStampOfTextOutlinesEqualsTheSingleThreadedOne) {
     const std::vector<TVectorRecord> text = test::TextOutlineRecords(Path("TEXT.TMP"));
     ASSERT_GT(text.size(), 40000u);
-    WriteWorkingRelief(Path(kFloatReliefWorkFile), 4000, 4000, 0.1f, 0.0f);
+    // 400 mm square in cells of 0.2 mm: the text's whole extent, ten cells across a bead.
+    WriteWorkingRelief(Path(kFloatReliefWorkFile), 2000, 2000, 0.2f, 0.0f);
     // A 2 mm bead profile.
     const std::vector<TProfilePoint> bead = {{op::ContourStart, 0, 2}, {op::Point, 1, 1.7f}, {op::Point, 2, 0}};
     std::vector<float> results[2];
@@ -326,7 +327,7 @@ TEST_F(ProfileStampingTest, TheThreadedStampOfTextOutlinesEqualsTheSingleThreade
         auto s = std::make_unique<TStampState>();
         InitStampState(*s);
         OpenFloatReliefWork(s->Raster);
-        ASSERT_EQ(s->Raster.RowTable.size(), 4000u);
+        ASSERT_EQ(s->Raster.RowTable.size(), 2000u);
         StampProfileAlongPaths(*s, records.data(), static_cast<int32_t>(records.size()), bead.data(), 3, 1);
         results[threads == 1 ? 0 : 1] = std::move(s->Raster.Cells);
         FreeFloatWork(s->Raster);
@@ -335,7 +336,7 @@ TEST_F(ProfileStampingTest, TheThreadedStampOfTextOutlinesEqualsTheSingleThreade
     EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(float)), 0);
     size_t stamped = 0;
     for (float v : results[0]) stamped += v > E;
-    EXPECT_GT(stamped, 1'000'000u);
+    EXPECT_GT(stamped, 250'000u);
 }
 
 }  // namespace
