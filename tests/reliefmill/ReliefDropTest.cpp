@@ -327,11 +327,11 @@ TEST_F(ReliefDropTest, ThreadedDropIsByteIdenticalToOneThread) {
         else source.push_back(To(x, y));
     }
     DropThreadCount = 1;
-    const Records one = Drop(source, h, 0.1f, 0.4f, 0.002f);
+    const Records one = Drop(source, h, 0.1f, 0.8f, 0.002f);
     ASSERT_GT(one.size(), 5000u);
     for (int32_t threads : {2, 3, 8}) {
         DropThreadCount = threads;
-        EXPECT_EQ(test::RecordBytes(Drop(source, h, 0.1f, 0.4f, 0.002f)), test::RecordBytes(one)) << threads;
+        EXPECT_EQ(test::RecordBytes(Drop(source, h, 0.1f, 0.8f, 0.002f)), test::RecordBytes(one)) << threads;
     }
 }
 
