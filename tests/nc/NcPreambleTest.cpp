@@ -27,6 +27,9 @@
 namespace zevo {
 namespace {
 
+using test::Typed;
+using test::Then;
+
 namespace script = platform::script;
 using test::Rec;
 
@@ -489,17 +492,6 @@ protected:
         return lines;
     }
 };
-
-std::vector<test::UserStage> Typed(const std::string& text) {
-    std::vector<test::UserStage> stages;
-    for (char c : text) stages.push_back(test::Type(static_cast<uint8_t>(c)));
-    return stages;
-}
-
-std::vector<test::UserStage> Then(std::vector<test::UserStage> a, const std::vector<test::UserStage>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST_F(ExtraNcLinesTest, FourEmptyLinesWriteOnlyThePercentLine) {
     const std::string text = Pass({test::Type(27)});

@@ -22,6 +22,9 @@
 namespace zevo {
 namespace {
 
+using test::Typed;
+using test::Then;
+
 namespace script = platform::script;
 using test::ClickAt;
 using test::Key;
@@ -34,17 +37,6 @@ using test::UserStage;
 constexpr int kOkX = 635, kCancelX = 657, kButtonY = 347;
 constexpr int kFieldX = 630;
 int FieldY(int k) { return 16 * (23 + k) + 8; }
-
-std::vector<UserStage> Typed(const std::string& text) {
-    std::vector<UserStage> stages;
-    for (char c : text) stages.push_back(Type(static_cast<uint8_t>(c)));
-    return stages;
-}
-
-std::vector<UserStage> Then(std::vector<UserStage> a, const std::vector<UserStage>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 class SignLineDialogsTest : public test::ProgramFolderTest {
 protected:

@@ -21,18 +21,14 @@
 namespace zevo {
 namespace {
 
+using test::Typed;
+
 using test::ClickAt;
 using test::Key;
 using test::Type;
 using test::UserStage;
 
 constexpr uint8_t kEnter = 13, kEsc = 27;
-
-std::vector<UserStage> Typed(const std::string& text) {
-    std::vector<UserStage> stages;
-    for (char c : text) stages.push_back(Type(static_cast<uint8_t>(c)));
-    return stages;
-}
 
 std::vector<UserStage> Join(std::initializer_list<std::vector<UserStage>> parts) {
     std::vector<UserStage> all;

@@ -24,6 +24,8 @@
 namespace zevo {
 namespace {
 
+using test::Typed;
+
 namespace script = platform::script;
 using test::ClickAt;
 using test::Key;
@@ -34,12 +36,6 @@ constexpr uint8_t kEnter = 13, kEsc = 27;
 // The button "five tools back" of the dialog and a point on the FrS row of the editor.
 constexpr int kFiveBackX = 419, kFiveBackY = 139;
 constexpr int kFrsRowX = 200, kFrsRowY = 200;
-
-std::vector<UserStage> Typed(const std::string& text) {
-    std::vector<UserStage> stages;
-    for (char c : text) stages.push_back(Type(static_cast<uint8_t>(c)));
-    return stages;
-}
 
 std::vector<uint8_t> TableBytes() {
     const std::vector<TToolRecord> t = ReadToolTable();

@@ -19,6 +19,8 @@
 namespace zevo {
 namespace {
 
+using test::Typed;
+
 namespace script = platform::script;
 using test::ClickAt;
 using test::Key;
@@ -32,12 +34,6 @@ constexpr int kX1 = 352, kY1 = 320, kX2 = 648, kY2 = 390;
 constexpr int kOkX = 611, kCancelX = 633, kButtonY = 335;
 
 // The stages that type a text.
-std::vector<UserStage> Typed(const std::string& text) {
-    std::vector<UserStage> stages;
-    for (char c : text) stages.push_back(Type(static_cast<uint8_t>(c)));
-    return stages;
-}
-
 std::vector<int> Marked(const TPageRangeFlags& flags) {
     std::vector<int> marked;
     for (int i = 0; i < kPageRangeCount; ++i)
