@@ -1,6 +1,5 @@
 #include "nc/NcFileNaming.h"
 
-#include <array>
 #include <memory>
 
 #include "core/CheckedFiles.h"
@@ -11,7 +10,9 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
+#include "core/WorkFiles.h"
 #include "ui/FileDlg.h"
+#include "ui/Pictures.h"
 
 namespace zevo {
 
@@ -35,34 +36,27 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
 
 // Whether an upper-cased bare file name is one the program ships or keeps in its folder:
 // the settings, messages, menus, help texts and their language copies, fonts, picture
 // archives, the event log and reports, the NC include files and the work files.
 bool IsOwnFileName(const std::string& file) {
-    const std::string extension = Upper(GetFileNamePart(file, 'E'));
+    const std::string extension = UpperExtension(file);
     for (const char* e : {".PAR", ".TX0", ".HZE", ".TMP", ".TMR", ".TMH", ".BAK", ".DAT", ".DLL", ".EXE", ".WAV"})
         if (extension == e) return true;
     if (StartsWith(file, "ZEVO") || StartsWith(file, "H4HELP") || StartsWith(file, "ERGAENZ")) return true;
-    static const std::array<const char*, 7> kNames = {"MENUREC.TXT", "FEHLERDATEI.TXT", "LAYERINH.TXT", "SERTXT.TXT",
-                                                      "HERSHEY.TXT", "ZYKLUS.PGM",     "README.MD"};
-    for (const char* name : kNames)
-        if (file == name) return true;
+    for (const char* name : {kEventLogFile, kInstallationReportFile, kLayerReportFile, "SERTXT.TXT", "HERSHEY.TXT",
+                             "ZYKLUS.PGM", "README.MD"})
+        if (file == UpperCaseLetters(name)) return true;
     return false;
 }
 
 // A name in the program folder (or the work folder) that names one of the program's files.
 bool IsProgramOwnFile(const std::string& name) {
-    const std::string folder = Upper(GetFolderOf(name));
-    if (folder != Upper(ProgramFolder) && folder != Upper(WorkFolder)) return false;
-    return IsOwnFileName(Upper(name.substr(GetFolderOf(name).size())));
+    const std::string folder = UpperCaseLetters(GetFolderOf(name));
+    if (folder != UpperCaseLetters(ProgramFolder) && folder != UpperCaseLetters(WorkFolder)) return false;
+    return IsOwnFileName(UpperCaseLetters(name.substr(GetFolderOf(name).size())));
 }
 
 // The folder the save dialog opens in: the folder of the last export, else (none stored
