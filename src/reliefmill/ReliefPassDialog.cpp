@@ -527,7 +527,7 @@ uint8_t RunDialogLoop(TPassDialog& d) {
         // A repaint of the window (ViewEvent) ends a field as if cancelled: the frame opens
         // the dialog again with everything entered so far.
         if (ViewEvent != 0) break;
-        ReadMouse(CursorX, CursorY);
+        ReadMouseAfterField();  // a click that ended the field counts though it is over
         if (MouseButtons == kMouseRight) {
             exitCode = kExitCancel;
             WaitMouseButtonsUp();

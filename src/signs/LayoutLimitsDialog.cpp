@@ -345,7 +345,7 @@ int RunDialog(TLayoutDialog& d) {
         uint8_t exitCode = EditRow(d, item);
         if (exitCode == kExitCancel) return kCancel;
         if (exitCode == kExitConfirm) return kOk;
-        ReadMouse(CursorX, CursorY);
+        ReadMouseAfterField();  // a click that ended the field counts though it is over
         if (MouseButtons == kMouseLeft) {
             const int b = ButtonAt(d, CursorX, CursorY);
             if (b == 0) {

@@ -255,7 +255,7 @@ bool RunCutDepthDialog(TWorkLayerSlices& layers, float& extraDepth) {
     uint8_t exitCode = 0;
     do {
         exitCode = EditCurrentField(d);
-        ReadMouse(CursorX, CursorY);
+        ReadMouseAfterField();  // a click that ended the field counts though it is over
         if (MouseButtons == kMouseLeft) HandleLeftClick(d, exitCode);
         switch (exitCode) {
             case kExitAccept:

@@ -88,7 +88,7 @@ void RunTextEntryPanel(const std::string& caption, const std::string& label, std
     exitCode = 0;
     do {
         EditFieldAt(e.column, e.row, width, entryKind, text, kFieldBackground, kFieldText, exitCode);
-        ReadMouse(CursorX, CursorY);
+        ReadMouseAfterField();  // a click that ended the field counts though it is over
         if (GetMouseButtons() != kMouseLeft) continue;
         // The buttons are found from the panel's place: the records of DrawEntryPanel stay
         // where they were drawn when the panel is dragged. A click elsewhere goes back into
