@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/VectorRecords.h"
+#include "support/TestSupport.h"
 
 namespace zevo::test {
 
@@ -138,8 +139,7 @@ inline void WritePbm(const Bitmap& b, const std::string& path) {
 
 // The 13-byte records of a headerless vector file (none when it is missing).
 inline std::vector<TVectorRecord> ReadVectorRecords(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
     std::vector<TVectorRecord> records(bytes.size() / sizeof(TVectorRecord));
     if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(TVectorRecord));
     return records;
