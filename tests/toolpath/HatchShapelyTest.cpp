@@ -24,8 +24,9 @@ namespace {
 // angle, linked. Prints one line per fault; exit status 1 when there is any.
 constexpr const char* kCheckScript = R"PY(
 import math, struct, sys
-from functools import reduce
+from functools import lru_cache, reduce
 from shapely.geometry import LineString, Polygon
+from shapely.prepared import prep
 
 TOL = 1e-3
 DV = 1e-4
@@ -47,6 +48,7 @@ def check(src, dst, spacing, ed, angle, linked):
     world = lambda u, v: (u * c - v * s, u * s + v * c)
     reach = 10 + sum(abs(b) for b in area.bounds)
 
+    @lru_cache(maxsize=None)  # the lines of one scan line ask for the same runs
     def runs(v, slack=0.0):  # the inside runs of the scan line at v, shortened by ed at both ends
         cut = LineString([world(-reach, v), world(reach, v)]).intersection(area)
         spans = sorted(sorted(frame(*p)[0] for p in g.coords)[::len(g.coords) - 1]
@@ -62,6 +64,7 @@ def check(src, dst, spacing, ed, angle, linked):
     # The records are 32-bit floats: a line's own v is known to about DV, which moves the
     # ends of a run on an edge nearly parallel to the lines by much more than TOL. Each run
     # as the ranges its start and its end may take: (start lo, start hi, end lo, end hi).
+    @lru_cache(maxsize=None)
     def run_bounds(v):
         exact, below, above = runs(v), runs(v - DV), runs(v + DV)
         if not len(exact) == len(below) == len(above):
@@ -70,6 +73,7 @@ def check(src, dst, spacing, ed, angle, linked):
                  min(r[1] for r in rs) - TOL, max(r[1] for r in rs) + TOL) for rs in zip(exact, below, above)]
 
     out = records(dst)
+    inside = prep(area.buffer(TOL))  # where a link may run
     faults, found = [], []
     for i in range(1, len(out)):
         if out[i][0] != 10:
@@ -79,7 +83,7 @@ def check(src, dst, spacing, ed, angle, linked):
             seg = LineString([out[i - 1][1:], out[i][1:]])
             if not linked:
                 faults.append('record %d: a line across the hatch direction' % i)
-            elif not area.buffer(TOL).contains(seg):
+            elif not inside.contains(seg):
                 faults.append('record %d: the link %s leaves the area' % (i, seg.wkt))
             continue
         v, lo, hi = (v0 + v1) / 2, min(u0, u1), max(u0, u1)
