@@ -19,15 +19,14 @@
 #include "image/ScanRaster.h"
 #include "support/ExternalTool.h"
 #include "support/MemoryDrawing.h"
+#include "support/SegmentGrid.h"
 #include "support/TestSupport.h"
 #include "support/TraceFixtures.h"
 
 namespace zevo {
 namespace {
 
-struct Pt {
-    double x = 0, y = 0;
-};
+using Pt = test::GridPoint;
 using Ring = std::vector<Pt>;
 
 // The rings of every polygon of potrace's GeoJSON output (outer rings and holes alike).
@@ -62,12 +61,6 @@ std::vector<Ring> ParseGeoJsonRings(const std::string& text) {
     return rings;
 }
 
-double SegmentDistance(Pt p, Pt a, Pt b) {
-    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
-    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
-}
-
 bool InsideEvenOdd(Pt p, const std::vector<Ring>& rings) {
     bool inside = false;
     for (const Ring& ring : rings)
@@ -76,13 +69,6 @@ bool InsideEvenOdd(Pt p, const std::vector<Ring>& rings) {
                 p.x < (ring[j].x - ring[i].x) * (p.y - ring[i].y) / (ring[j].y - ring[i].y) + ring[i].x)
                 inside = !inside;
     return inside;
-}
-
-double DistanceToRings(Pt p, const std::vector<Ring>& rings) {
-    double best = 1e300;
-    for (const Ring& ring : rings)
-        for (size_t i = 0; i + 1 < ring.size(); ++i) best = std::min(best, SegmentDistance(p, ring[i], ring[i + 1]));
-    return best;
 }
 
 // Points every quarter pixel along the segments (and the lone points).
@@ -158,20 +144,21 @@ TEST_F(CentreLinePotraceTest, CentreLinesLieWithinPotraceOutlines) {
                     ours.emplace_back(p, p);
             }
 
+            std::vector<test::GridSegment> outlineEdges, ourSegments;
+            for (const Ring& ring : outlines)
+                for (size_t i = 0; i + 1 < ring.size(); ++i) outlineEdges.push_back({ring[i], ring[i + 1]});
+            for (const auto& [a, b] : ours) ourSegments.push_back({a, b});
+            const test::SegmentGrid nearOutline(outlineEdges), nearOurs(ourSegments);
+
             double worstOut = 0;
             for (const Pt& p : Sample(ours))
-                if (!InsideEvenOdd(p, outlines)) worstOut = std::max(worstOut, DistanceToRings(p, outlines));
+                if (!InsideEvenOdd(p, outlines)) worstOut = std::max(worstOut, nearOutline.Nearest(p));
             EXPECT_LE(worstOut, 1.0) << "a point of the centre lines outside the outlines grown by a pixel";
 
             double worstBack = 0;
             std::vector<std::pair<Pt, Pt>> edges;
-            for (const Ring& ring : outlines)
-                for (size_t i = 0; i + 1 < ring.size(); ++i) edges.emplace_back(ring[i], ring[i + 1]);
-            for (const Pt& q : Sample(edges)) {
-                double best = 1e300;
-                for (const auto& [a, b] : ours) best = std::min(best, SegmentDistance(q, a, b));
-                worstBack = std::max(worstBack, best);
-            }
+            for (const test::GridSegment& e : outlineEdges) edges.emplace_back(e.a, e.b);
+            for (const Pt& q : Sample(edges)) worstBack = std::max(worstBack, nearOurs.Nearest(q));
             EXPECT_LE(worstBack, w / 2.0 + 1.5) << "a point of the outlines far from every centre line";
         }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ContourFiles.h"
+#include "support/SegmentGrid.h"
 
 namespace zevo::test {
 
@@ -39,64 +40,22 @@ inline std::vector<Contour> ClipperOffset(const std::vector<Contour>& in, double
     return out;
 }
 
-inline double SegmentDistance(const XY& p, const XY& a, const XY& b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
 // The largest distance of a point on the edges of a (sampled every 0.05) from the edges
-// of b (closed). The edges of b stand in a grid of cells: each sample looks at the cells
-// around its own, ring by ring, until no farther cell can hold a nearer edge, so the
-// result is the nearest edge of all of them.
+// of b (closed).
 inline double DirectedHausdorff(const std::vector<Contour>& a, const std::vector<Contour>& b) {
-    struct Edge {
-        XY p, q;
-    };
-    std::vector<Edge> edges;
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    std::vector<GridSegment> edges;
     for (const Contour& cb : b)
         for (size_t j = 0; j < cb.size(); ++j) {
-            const Edge e{cb[j], cb[(j + 1) % cb.size()]};
-            edges.push_back(e);
-            minX = std::min({minX, e.p.x, e.q.x}), maxX = std::max({maxX, e.p.x, e.q.x});
-            minY = std::min({minY, e.p.y, e.q.y}), maxY = std::max({maxY, e.p.y, e.q.y});
+            const XY& p = cb[j];
+            const XY& q = cb[(j + 1) % cb.size()];
+            edges.push_back({{p.x, p.y}, {q.x, q.y}});
         }
-    if (edges.empty()) {
+    const SegmentGrid grid(std::move(edges));
+    if (grid.Empty()) {
         for (const Contour& ca : a)
             if (!ca.empty()) return INFINITY;
         return 0;
     }
-    const double cell = std::max({maxX - minX, maxY - minY, 1e-6}) / std::max(1.0, std::sqrt(double(edges.size())));
-    const int nx = static_cast<int>((maxX - minX) / cell) + 1;
-    const int ny = static_cast<int>((maxY - minY) / cell) + 1;
-    std::vector<std::vector<size_t>> grid(static_cast<size_t>(nx) * ny);
-    auto column = [&](double x) { return std::clamp(static_cast<int>(std::floor((x - minX) / cell)), 0, nx - 1); };
-    auto row = [&](double y) { return std::clamp(static_cast<int>(std::floor((y - minY) / cell)), 0, ny - 1); };
-    for (size_t k = 0; k < edges.size(); ++k) {
-        const Edge& e = edges[k];
-        for (int j = row(std::min(e.p.y, e.q.y)); j <= row(std::max(e.p.y, e.q.y)); ++j)
-            for (int i = column(std::min(e.p.x, e.q.x)); i <= column(std::max(e.p.x, e.q.x)); ++i)
-                grid[static_cast<size_t>(j) * nx + i].push_back(k);
-    }
-    auto nearest = [&](const XY& p) {
-        double best = INFINITY;
-        const int ci = column(p.x), cj = row(p.y);
-        for (int r = 0; r <= std::max(nx, ny); ++r) {
-            for (int j = cj - r; j <= cj + r; ++j)
-                for (int i = ci - r; i <= ci + r; ++i) {
-                    if (i < 0 || j < 0 || i >= nx || j >= ny) continue;
-                    if (std::max(std::abs(i - ci), std::abs(j - cj)) != r) continue;
-                    for (size_t k : grid[static_cast<size_t>(j) * nx + i])
-                        best = std::min(best, SegmentDistance(p, edges[k].p, edges[k].q));
-                }
-            // Every cell not looked at yet lies at least r cells beyond the sample's own.
-            if (best <= r * cell) break;
-        }
-        return best;
-    };
     double worst = 0;
     for (const Contour& ca : a)
         for (size_t i = 0; i < ca.size(); ++i) {
@@ -104,7 +63,7 @@ inline double DirectedHausdorff(const std::vector<Contour>& a, const std::vector
             const XY& p1 = ca[(i + 1) % ca.size()];
             const int steps = std::max(1, static_cast<int>(std::hypot(p1.x - p0.x, p1.y - p0.y) / 0.05));
             for (int s = 0; s < steps; ++s)
-                worst = std::max(worst, nearest({p0.x + (p1.x - p0.x) * s / steps, p0.y + (p1.y - p0.y) * s / steps}));
+                worst = std::max(worst, grid.Nearest({p0.x + (p1.x - p0.x) * s / steps, p0.y + (p1.y - p0.y) * s / steps}));
         }
     return worst;
 }
