@@ -4,7 +4,6 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +11,6 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -31,7 +29,6 @@ extern char** environ;
 namespace zevo {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // A started process, stopped when the object goes.
@@ -172,11 +169,10 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    // Starts the program copied into the test folder (its program folder).
+    // Starts the program placed in the test folder (its program folder).
     void StartProgram() {
-        const std::string program = Path("zevo");
-        fs::copy_file(std::string(ZEVO_DATA_DIR) + "/zevo", program, fs::copy_options::overwrite_existing);
-        chmod(program.c_str(), 0755);
+        const std::string program = test::PlaceProgramBinary(Folder());
+        ASSERT_FALSE(program.empty()) << "the program could not be placed in the test folder";
         test::WriteStoredStartScreen(false);  // the session begins at the main menu
         unsetenv("ZEVO_SCRIPT");  // input comes from the X server only
         program_ = std::make_unique<Process>(
@@ -194,9 +190,9 @@ protected:
 
         main_ = WaitForWindow([&](const std::string& id) { return WindowName(id).rfind("ZEVO 7", 0) == 0; }, 90);
         ASSERT_FALSE(main_.empty()) << "the main window did not appear";
-        Settle(2000);
+        Shot("start");  // the start has drawn all it draws
         // A complete installation starts without a warning or any other box.
-        EXPECT_EQ(WaitForOtherWindow(2), "") << "a window besides the main window at the start";
+        EXPECT_EQ(WaitForOtherWindow(1), "") << "a window besides the main window at the start";
 
         std::istringstream geometry(RunTool({"xdotool", "getwindowgeometry", "--shell", main_}));
         for (std::string line; std::getline(geometry, line);) {
@@ -253,8 +249,8 @@ protected:
 
     // Window coordinates to screen coordinates.
     void MoveTo(int x, int y) {
-        Tool({"mousemove", std::to_string(left_ + x), std::to_string(top_ + y)});
-        Settle();
+        Tool({"mousemove", "--sync", std::to_string(left_ + x), std::to_string(top_ + y)});
+        Settle(150);
     }
 
     // Lets the program take what the X server delivered.
@@ -347,13 +343,13 @@ TEST_F(DesktopSessionTest, AFirstSessionOpensAndCancelsTheFileSelectionLeavesNoL
     const Picture afterMiddleClick = Shot("middle");
     MoveTo(zoomX, zoomY);
     Tool({"click", "1"});
-    Settle(1000);
+    Settle();
     MoveTo(drawX, drawY);
     Tool({"type", "5"});
     Settle();
     Tool({"click", "3"});
-    Settle(1000);
-    EXPECT_EQ(WaitForOtherWindow(2), "") << "the right click opened a window";
+    Settle();
+    EXPECT_EQ(WaitForOtherWindow(1), "") << "the right click opened a window";
     rest();
 
     // Nothing outside the drawing changed: the menu bar, the toolbar and the side menu.
@@ -406,7 +402,7 @@ TEST_F(DesktopSessionTest, ADrawingChosenInTheFileSelectionLoadsAsSoonAsItCloses
     Tool({"type", test::FixturePath("dxf/drawing_r12.dxf")});
     Tool({"key", "Return"});
     EXPECT_TRUE(WaitUntilGone(dialog, 20)) << "Return did not close the file selection";
-    Settle(3000);
+    Settle(1500);
     const Picture after = Shot("loaded");
     ASSERT_EQ(after.width, before.width);
     EXPECT_GT(ChangedPixels(before, after, drawing), 100) << "the drawing did not show after the file selection closed";

@@ -4,12 +4,10 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +20,6 @@ extern char** environ;
 namespace zevo {
 namespace {
 
-namespace fs = std::filesystem;
 
 class ProgramBinaryTest : public test::ProgramFolderTest {
 protected:
@@ -31,11 +28,8 @@ protected:
     // off in the stored settings first unless the session answers it (startScreen_).
     int RunProgram(const std::string& scriptText, int seconds = 120) {
         test::WriteStoredStartScreen(startScreen_);
-        const std::string program = Path("zevo");
-        std::error_code ec;
-        fs::copy_file(std::string(ZEVO_DATA_DIR) + "/zevo", program, fs::copy_options::overwrite_existing, ec);
-        if (ec) return -1;
-        chmod(program.c_str(), 0755);
+        const std::string program = test::PlaceProgramBinary(Folder());
+        if (program.empty()) return -1;
         test::WriteFileText(Path("session.txt"), scriptText);
         std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "ZEVO_SCRIPT=" + Path("session.txt"),
                                         "ASAN_OPTIONS=detect_leaks=0"};

@@ -130,6 +130,15 @@ Bytes ReadWhole(const std::string& path) {
 
 }  // namespace
 
+std::string PlaceProgramBinary(const std::string& folder) {
+    const std::string source = std::string(ZEVO_DATA_DIR) + "/zevo", program = folder + "zevo";
+    std::error_code ec;
+    fs::remove(program, ec);
+    fs::create_hard_link(source, program, ec);
+    if (ec) fs::copy_file(source, program, fs::copy_options::overwrite_existing, ec);
+    return ec ? std::string() : program;
+}
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path) { return ReadWhole<std::vector<uint8_t>>(path); }
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -42,6 +42,10 @@ void WriteStoredStartScreen(bool on);
 // "Resourc1", the resource library) into the program folder and lets the program find
 // them, so that named pictures are drawn.
 void CopyPictureFolders(const std::string& folder);
+// The built program in `folder` as "zevo", so that `folder` is its program folder: a hard
+// link where the file system allows one (the sanitized binary is some 150 MB), else a
+// copy. The path, or "" when neither worked.
+std::string PlaceProgramBinary(const std::string& folder);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
