@@ -16,6 +16,7 @@
 #include "nc/NcNumberFormat.h"
 #include "nc/NcSpindleFeed.h"
 #include "nc/NcToolCall.h"
+#include "nc/PcControlProgramStart.h"
 #include "nc/PendingRoutines.h"
 #include "ui/NotAvailable.h"
 #include "ui/ProgramTitle.h"

@@ -15,14 +15,12 @@ void WriteSpecialToolChange(const NcText& position, TNcGeneratorState& state) {
 void WriteHeidenhainProgramStart(TNcGeneratorState&) {}
 void WriteSiemensProgramStart(TNcGeneratorState&) {}
 void WriteEckelmannProgramStart(TNcGeneratorState&) {}
-void WritePcControlProgramStart(TNcGeneratorState&) {}
 void WriteMachineToolProgramStart(TNcGeneratorState&) {}
 
 const char* PendingProgramStartName(void (*sequence)(TNcGeneratorState&)) {
     if (sequence == WriteHeidenhainProgramStart) return "WriteHeidenhainProgramStart";
     if (sequence == WriteSiemensProgramStart) return "WriteSiemensProgramStart";
     if (sequence == WriteEckelmannProgramStart) return "WriteEckelmannProgramStart";
-    if (sequence == WritePcControlProgramStart) return "WritePcControlProgramStart";
     if (sequence == WriteMachineToolProgramStart) return "WriteMachineToolProgramStart";
     return nullptr;
 }

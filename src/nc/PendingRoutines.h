@@ -22,9 +22,6 @@ void WriteHeidenhainProgramStart(TNcGeneratorState& state);
 void WriteSiemensProgramStart(TNcGeneratorState& state);
 // Eckelmann controllers (20, 39, 55, 59, 66, 88, 91, 101, 108, 109).
 void WriteEckelmannProgramStart(TNcGeneratorState& state);
-// PC-based, engraving and routing controllers (5, 9, 25, 31, 37, 40, 41, 44-46, 48, 50,
-// 56, 58, 76, 80-82, 86, 94-96, 100, 106, 107, 110-112).
-void WritePcControlProgramStart(TNcGeneratorState& state);
 // Other machine-tool controllers (2-4, 6, 7, 11, 12, 14, 16, 23, 32, 49, 52, 53, 63, 67,
 // 77-79, 87, 97, 98).
 void WriteMachineToolProgramStart(TNcGeneratorState& state);

@@ -94,6 +94,7 @@ protected:
     // The whole program of the dialect, answering the questions of single dialects.
     bool Generate(int dialect, const std::string& file = "OUT.NC") {
         if (dialect == 12 || dialect == 31) script::PushBoxAnswer(platform::IDNO);
+        if (dialect == 5) script::PushBoxAnswer(platform::IDOK);  // the speed limit of 127 rpm
         if (dialect == 35) test::QueueStages({test::Type(27)});
         const bool whole = GenerateNcProgram(Path("PATH.TMP"), Path(file), "OUT", 1, dialect);
         if (dialect == 35) test::FinishStages();

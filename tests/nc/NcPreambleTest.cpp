@@ -131,6 +131,8 @@ TEST_F(NcPreambleTest, HeaderStartAndEndOfEveryDialectAgainstItsTranscript) {
         SCOPED_TRACE(dialect);
         // Dialect 35 offers its extra lines first: left with Esc, four empty lines.
         if (dialect == 35) test::QueueStages({test::Type(27)});
+        // Dialect 5 limits the speed to 127 rpm and says so once.
+        if (dialect == 5) script::PushBoxAnswer(platform::IDOK);
         const std::string text = Program(dialect);
         if (dialect == 35) test::FinishStages();
         char name[40];
@@ -139,7 +141,8 @@ TEST_F(NcPreambleTest, HeaderStartAndEndOfEveryDialectAgainstItsTranscript) {
         EXPECT_EQ(last_->RotaryActive, 0);
         EXPECT_EQ(last_->CurrentToolNumber, last_->NextToolNumber);
     }
-    EXPECT_TRUE(script::BoxesShown().empty());
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find("127"), std::string::npos) << script::BoxesShown()[0].text;
 }
 
 // The programs of the dialects whose words LinuxCNC's interpreter reads run in "rs274 -g":

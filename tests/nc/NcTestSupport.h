@@ -33,6 +33,20 @@ inline TNcParamBlock FactoryNcParamBlock() {
     return *block;
 }
 
+// The factory block as the whole-program tests use it: no block numbers, safe height 10,
+// start position (5, 7.5), park position (100, 50), coolant on.
+inline TNcParamBlock ProgramTestNcParamBlock() {
+    TNcParamBlock block = FactoryNcParamBlock();
+    block.NumberingMode = 0;
+    block.SafeZ = 10.0f;
+    block.StartX = 5.0f;
+    block.StartY = 7.5f;
+    block.EndX = 100.0f;
+    block.EndY = 50.0f;
+    block.CoolantOn = 1;
+    return block;
+}
+
 // A pass state for the dialect, set up from the block (the NC file stays closed).
 inline std::unique_ptr<TNcGeneratorState> MakeNcState(int dialect, const TNcParamBlock& block) {
     auto state = std::make_unique<TNcGeneratorState>();
