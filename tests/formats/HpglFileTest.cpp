@@ -238,14 +238,22 @@ INSTANTIATE_TEST_SUITE_P(
         // "SP" before a blank selects nothing; the number that follows is read as a pair.
         ImportCase{"BlankBeforeThePenNumberSelectsNoLayer", "SP 2,0;PD40,0;", {Rec(11, 0.05f, 0), Rec(10, 1, 0)}},
         ImportCase{"ThreeCollinearPointsWriteNothing", "PU0,0;AT40,40,80,80;", {Rec(11, 0, 0)}},
-        ImportCase{"CollinearFarFromZeroEndsTheRaise",
-                   "PU0,400000000000000000;AT40,400000000000000000,80,400000000000000000;", {Rec(11, 0, 1e16f)}},
 
         ImportCase{"RectangleWithThePenUpWritesNothing", "PU40,40;EA80,80;", {Rec(11, 1, 1)}},
         ImportCase{"RelativeRectangleReturnsToItsCorner", "PU40,40;PD;ER40,80;",
                    {Rec(11, 1, 1), Rec(10, 2, 1), Rec(10, 2, 3), Rec(10, 1, 3), Rec(10, 1, 1)}},
         ImportCase{"FileEndingInsideParametersIsNoError", "PU40,0;PW0.3", {Rec(11, 1, 0)}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A start so far from 0 that raising it by 0.001 changes nothing ends the raise; the start
+// itself lies beyond the import limit and is skipped with a warning.
+TEST_F(HpglFileTest, CollinearFarFromZeroEndsTheRaise) {
+    script::PushBoxAnswer(platform::IDOK);
+    Import("PU0,400000000000000000;AT40,400000000000000000,80,400000000000000000;");
+    EXPECT_TRUE(Target().empty());
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find("1 Punkt "), std::string::npos) << script::BoxesShown()[0].text;
+}
 
 TEST_F(HpglFileTest, ACircleWithAChordOfZeroTakesTheArcPrecision) {
     Import("PU40,40;CI400;");
