@@ -75,6 +75,8 @@ bool IsJunk(char c) {
 }
 // A letter pair the reader knows although its second character is no letter.
 bool IsShortMnemonic(std::string_view m) { return m == "A " || m == "D " || m == "U " || m == "N " || m == "Z0"; }
+// Characters of the line shown before an unreadable command.
+constexpr int kExcerptLead = 10;
 // Arcs sweep at most one full turn (and a rounding error).
 constexpr double kMaxSweepDegrees = 360.0 + 1e-6;
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -154,7 +156,9 @@ private:
     void Unreadable(int32_t start) {
         if (report.Unreadable == 0) {
             const int64_t line = linesBefore_ + std::count(buffer_, buffer_ + start, '\n') + 1;
+            // The line from its start, or from a little before the command in a long line.
             const char* from = buffer_ + start;
+            for (int i = 0; i < kExcerptLead && from > buffer_ && from[-1] != '\n' && from[-1] != '\r'; ++i) --from;
             const char* to = std::find_if(from, static_cast<const char*>(buffer_ + size_), [](char c) { return c == '\r' || c == '\n'; });
             report.NoteUnreadable(line, std::string_view(from, static_cast<size_t>(to - from)));
         } else {
@@ -173,8 +177,6 @@ private:
     void ScanToken() {
         const char c = buffer_[pos_];
         if (c == '\r' || c == '\n' || c == ' ' || c == ';' || c == 3) {
-            // A label runs to its end mark or the end of its line.
-            if (c != ' ' && c != ';') inLabel_ = false;
             ++pos_;
         } else if (IsNumberChar(c)) {
             float x = 0, y = 0;
@@ -191,17 +193,16 @@ private:
             char mnemonic[2] = {Upper(c), pos_ + 1 < size_ ? Upper(buffer_[pos_ + 1]) : '\0'};
             pos_ = std::min(pos_ + 2, size_);
             const std::string_view m(mnemonic, 2);
-            // The letters of a label's text are no commands to count.
             if (IsLetter(mnemonic[1]) || IsShortMnemonic(m)) ++report.Readable;
-            else if (!inLabel_) Unreadable(start);
+            else Unreadable(start);
             RunCommand(m);
             SkipIf(';');
             SkipIf('\r');
             SkipIf('\n');
-        } else if (IsJunk(c) && !(inLabel_ && static_cast<uint8_t>(c) >= 128)) {
+        } else if (IsJunk(c)) {
             // A run of bytes that belong to no command counts once.
             Unreadable(pos_);
-            while (pos_ < size_ && IsJunk(buffer_[pos_]) && !(inLabel_ && static_cast<uint8_t>(buffer_[pos_]) >= 128)) ++pos_;
+            while (pos_ < size_ && IsJunk(buffer_[pos_])) ++pos_;
         } else {
             ++pos_;
         }
@@ -334,7 +335,8 @@ private:
         } else if (OneOf(m, {"PE", "EP", "FP", "UL", "LB", "SA", "SS", "FR", "OH", "OI", "OP", "OS", "FI", "N ",
                              "SB", "DC", "DP", "OD"})) {
             ListSkipped(m);
-            if (m == "LB") inLabel_ = true;
+            // A label's text is no command: it runs to its end mark (3) or the end of its line.
+            if (m == "LB") SkipUntil("\x03\r\n");
         } else {
             ListSkipped(m);
             SkipUntil("; \r\n");
@@ -575,7 +577,6 @@ private:
     bool dry_;
     char buffer_[kReadBufferSize] = {};
     int64_t linesBefore_ = 0;  // line ends in the chunks scanned before
-    bool inLabel_ = false;
     bool broken_ = false;      // the last point or shape was skipped
     int32_t pos_ = 0;
     int32_t size_ = 0;
