@@ -102,6 +102,7 @@ public:
     uint8_t channel = 0;
     bool syntaxError = false;
     bool writeFailed = false;  // a short write or a layer file that cannot be opened
+    bool firstStops = false;   // the first unreadable command is one that stops the writing scan
     ImportReport report;
 
     // Reads the whole file through the chunk buffer.
@@ -165,11 +166,20 @@ private:
             ++report.Unreadable;
         }
     }
+    // An unreadable command that stops the writing scan.
+    void Stop(int32_t start) {
+        if (report.Unreadable == 0) firstStops = true;
+        Unreadable(start);
+        syntaxError = true;
+    }
     // The file ended inside a number; a malformed number before that is unreadable.
     void BadNumber(int32_t start) {
-        if (AtEndOfFile()) report.EndedEarly = true;
-        else Unreadable(start);
-        syntaxError = true;
+        if (AtEndOfFile()) {
+            report.EndedEarly = true;
+            syntaxError = true;
+        } else {
+            Stop(start);
+        }
     }
 
     // ---- Tokens -----------------------------------------------------------------------
@@ -250,10 +260,7 @@ private:
     void SkipParameters() {
         const int32_t start = pos_;
         while (pos_ < size_ && !IsLetter(buffer_[pos_])) ++pos_;
-        if (pos_ >= size_ && lastReadFull_) {
-            Unreadable(start);
-            syntaxError = true;
-        }
+        if (pos_ >= size_ && lastReadFull_) Stop(start);
     }
 
     void SkipUntil(std::string_view stops) {
@@ -280,7 +287,7 @@ private:
                 // A sequence without its closing ":" in the data read is unterminated.
                 if (pos_ >= size_) {
                     if (AtEndOfFile()) report.EndedEarly = true;
-                    else Unreadable(start);
+                    else Stop(start);
                     syntaxError = true;
                 } else {
                     ++pos_;
@@ -592,9 +599,10 @@ private:
 };
 
 // The first scan of the file: what it holds that cannot be read, whether it ends early,
-// and how much is readable. False when the file cannot be opened (reported by the checked
-// file routines).
-bool ScanHpglFile(const std::string& hpglFile, float unit, ImportReport& scan) {
+// how much is readable and whether the first unreadable command is one that stops the
+// writing scan. False when the file cannot be opened (reported by the checked file
+// routines).
+bool ScanHpglFile(const std::string& hpglFile, float unit, ImportReport& scan, bool& firstStops) {
     TFileVar file;
     AssignFileChecked(file, hpglFile);
     ResetFileChecked(file, 1, 0);
@@ -603,6 +611,7 @@ bool ScanHpglFile(const std::string& hpglFile, float unit, ImportReport& scan) {
     dry->ReadAll(file);
     CloseFileChecked(file);
     scan = dry->report;
+    firstStops = dry->firstStops;
     return true;
 }
 
@@ -611,7 +620,8 @@ bool ScanHpglFile(const std::string& hpglFile, float unit, ImportReport& scan) {
 void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     const float unit = UsableHpglUnit(ReadOutputSettings().PlotterStep);
     ImportReport scan;
-    if (!ScanHpglFile(hpglFile, unit, scan)) return;
+    bool firstStops = false;
+    if (!ScanHpglFile(hpglFile, unit, scan, firstStops)) return;
     // A file of junk reaches neither the target nor a layer.
     if (scan.MostlyJunk()) {
         ShowImportReport(scan);
@@ -648,7 +658,7 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     report.FirstLine = scan.FirstLine;
     report.FirstText = scan.FirstText;
     report.EndedEarly = scan.EndedEarly;
-    report.Stopped = reader->syntaxError && !reader->writeFailed;
+    report.Stopped = reader->syntaxError && !reader->writeFailed && firstStops;
     bool told = false;
     if (reader->writeFailed) told = ShowFileErrorBox(GetMessageText(kMsgHpglWriteError, -39));
     told = ShowImportReport(report) || told;

@@ -366,6 +366,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HpglDamagedTest,
     ::testing::Values(
         DamagedCase{"EndsInsideAPair", "PU0,0;PD400,0,40", {"endet vorzeitig"}},
+        DamagedCase{"AMalformedNumberStopsTheReading", "PU0,0;PD40,0;PD1.2.3,4;PD80,0;",
+                    {"1 Befehl nicht lesbar, zuerst in Zeile 1:", "Das Lesen endete dort."}},
         DamagedCase{"ALetterAsExponent", "PU0,0;PD40,0;\nPD1e999;", {"1 Befehl nicht lesbar, zuerst in Zeile 2:", "\"PD1e999;\""}},
         DamagedCase{"AFiveThousandDigitNumber", "PU0,0;PD40,0;PD" + std::string(5000, '7') + ",0;",
                     {"Punkte \xFC" "bersprungen", "1000000 mm"}},
