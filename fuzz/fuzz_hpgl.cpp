@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         zevo::ReadHpglFile(zevo::WorkFolder + "TARGET.TMP", Folder + "FUZZ.PLT");
     } catch (const script::ScriptExhausted&) {
-        // The reader shows one box at most; running out would be a finding of its own.
+        // The reader shows two boxes at most (a write error, its report); running out would be
+        // a finding of its own.
         std::abort();
     }
     ResetDrawing();

@@ -30,7 +30,21 @@ namespace {
 
 constexpr int kMsgCannotRead = 28;
 constexpr int kMsgWriteFailed = 8;
-constexpr int kMsgCancelled = 58;
+// "Funktion abgebrochen." (message 58 of the message file speaks of nested contours).
+constexpr int kMsgCancelled = 3214;
+
+// The box of status 5: a binary drawing is named as such, any other the line whose group
+// code is no number.
+void ShowDamagedDxf(const TDxfReadReport& report) {
+    std::string text;
+    if (report.Binary) {
+        text = GetMessageText(kMsgDxfBinary, -39) + "\r\n" + GetMessageText(kMsgDxfSaveAsAscii, -39);
+    } else {
+        text = GetMessageText(kMsgDxfDamaged, -39) + "\r\n" + GetMessageText(kMsgDxfNoGroupCode, -39) + " " +
+               std::to_string(report.Import.FirstLine) + ":\r\n\"" + report.Import.FirstText + "\"";
+    }
+    ShowError(text);
+}
 
 // The dash pattern being drawn: the element index runs 1 ... count and wraps.
 struct Pattern {
@@ -232,8 +246,9 @@ void AppendImportedTextLines() {
 void ImportDxfFile(const std::string& name, bool askClose) {
     if (name.empty()) return;
     uint8_t status = 0, flags = 0;
+    TDxfReadReport report;
     ReadDxfFile(name, WorkFilePath(kDxfVectorFile), WorkFilePath(kDxfTextFile), WorkFilePath(kDxfLineTypeFile), status,
-                flags);
+                flags, report);
     switch (status) {
         case kDxfOk: break;
         case kDxfCannotOpen: ShowErrorMessage(kMsgCannotRead); return;
@@ -241,7 +256,13 @@ void ImportDxfFile(const std::string& name, bool askClose) {
         case kDxfWriteFailed: ShowErrorMessage(kMsgWriteFailed); return;
         case kDxfCancelled: ShowErrorMessage(kMsgCancelled); return;
         case kDxfTooLarge: ShowErrorMessage(kMsgDxfTooLarge); return;
-        default: return;
+        case kDxfBadGroupCode: ShowDamagedDxf(report); return;
+        default: ShowErrorMessage(kMsgDxfDamaged); return;
+    }
+    // A drawing of more unreadable values than readable ones reaches no layer.
+    if (report.Import.MostlyJunk()) {
+        ShowImportReport(report.Import);
+        return;
     }
     HideSoftwareCursor();
     FlattenCurvesFile(WorkFilePath(kDxfVectorFile), WorkFilePath(kDxfFlatFile), CurrentLayerPen(), 0);
@@ -252,6 +273,7 @@ void ImportDxfFile(const std::string& name, bool askClose) {
     if (GetRecordCount(WorkFilePath(kDxfTextFile)) > 0) AppendImportedTextLines();
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
+    ShowImportReport(report.Import);
     if (flags & kDxf3DEntities) WriteStatusLine(1, GetMessageText(kMsgDxf3DEntities, -40), kColourWhite, kColourBlack);
 }
 

@@ -5,12 +5,17 @@
 // the layer names optionally becoming the tool names) and its texts appended to the sign
 // text "HS01.TMP" (at most 4000 lines there; a warning names the limit when it is reached).
 //
-// Messages: 28 the file cannot be read, 8 an output file cannot be written, 58 cancelled,
+// Messages: 28 the file cannot be read, 8 an output file cannot be written, 3214 cancelled,
 // 3721 the question whether to close the contours, 807 (status line) 3D entities read,
 // 3724 only 4000 text lines were taken (the sign text is full), 3725 the inserts expand
-// the drawing beyond the reader's limit.
+// the drawing beyond the reader's limit, 4940 and 4941 a line that is no group code (with
+// its number and text), 4942 and 4943 a binary DXF. Each of these ends the import before
+// a layer is touched, and so does a drawing of more unreadable values than readable ones
+// (formats/ImportLimits.h). Entities beyond the import limits, unreadable values and a
+// file that ends inside a section are told in one warning at the end of the import.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zevo {
@@ -19,6 +24,10 @@ inline constexpr int16_t kMsgCloseImportedContours = 3721;
 inline constexpr int16_t kMsgDxf3DEntities = 807;
 inline constexpr int16_t kMsgOnly4000TextLinesTaken = 3724;
 inline constexpr int16_t kMsgDxfTooLarge = 3725;
+inline constexpr int16_t kMsgDxfDamaged = 4940;
+inline constexpr int16_t kMsgDxfNoGroupCode = 4941;
+inline constexpr int16_t kMsgDxfBinary = 4942;
+inline constexpr int16_t kMsgDxfSaveAsAscii = 4943;
 
 // Asks for a ".DXF" file in the folder of the last import (section 50) and imports it.
 void ImportDxf();

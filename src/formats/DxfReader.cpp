@@ -15,6 +15,7 @@
 #include "core/ShortString.h"
 #include "core/TextSections.h"
 #include "core/VectorRecords.h"
+#include "formats/ImportLimits.h"
 #include "platform/Encoding.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
@@ -33,6 +34,8 @@ constexpr int kOutputBufferRecords = 1000;
 constexpr uint32_t kPollPairs = 1024;
 // Most points one ELLIPSE or SPLINE gives (a curve of absurd size stops being refined).
 constexpr size_t kMaxCurvePoints = 200000;
+// The first bytes of a binary DXF file.
+constexpr char kBinaryDxfSentinel[] = "AutoCAD Binary DXF";
 
 // ---- Stage 1: lines of the file ----------------------------------------------------------
 
@@ -54,15 +57,20 @@ public:
         SeekFile(file_, 0);
         TakeIOResult();
         pos_ = end_ = 0;
+        number_ = 0;
         eof_ = false;
     }
     // False at the end of the file (nothing read).
     bool Next(std::string& line) {
         line.clear();
+        ++number_;
         const char drop = separator_ == '\r' ? '\n' : '\r';
         bool any = false;
         for (;;) {
-            if (pos_ == end_ && !Fill()) return any;
+            if (pos_ == end_ && !Fill()) {
+                if (!any) --number_;
+                return any;
+            }
             any = true;
             const char* start = buffer_.data() + pos_;
             const auto* hit = static_cast<const char*>(std::memchr(start, separator_, end_ - pos_));
@@ -78,6 +86,9 @@ public:
             }
         }
     }
+
+    // The 1-based number of the line read last.
+    int64_t Number() const { return number_; }
 
 private:
     bool Fill() {
@@ -96,6 +107,7 @@ private:
     size_t pos_ = 0, end_ = 0;
     bool eof_ = false;
     char separator_ = '\n';
+    int64_t number_ = 0;
 };
 
 std::string_view Trim(std::string_view s) {
@@ -110,12 +122,35 @@ bool ParseInt(std::string_view s, int& value) {
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-double ParseDouble(std::string_view s) {
+// A group value as a number: false and 0 for a text that is no number. A number too large
+// for a double gives an infinite value (so that the entity holding it is skipped), one too
+// small 0.
+bool ParseNumber(std::string_view s, double& value) {
+    value = 0.0;
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    double value = 0.0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-    return r.ec == std::errc() && std::isfinite(value) ? value : 0.0;
+    double v = 0.0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || r.ptr != s.data() + s.size()) return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        const size_t e = s.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-';
+        if (!tiny) value = s.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+        return true;
+    }
+    if (r.ec != std::errc()) return false;
+    value = std::isnan(v) ? HUGE_VAL : v;
+    return true;
 }
+
+// Group codes whose values are numbers in every DXF version: coordinates, distances,
+// angles, flags and counts.
+bool NumericGroupCode(int code) {
+    return (code >= 10 && code <= 99) || (code >= 110 && code <= 149) || (code >= 160 && code <= 179) ||
+           (code >= 210 && code <= 239) || (code >= 270 && code <= 289);
+}
+
+// A value of the header or the tables: non-finite values count as missing.
+double FiniteOr(double v, double fallback = 0.0) { return std::isfinite(v) ? v : fallback; }
 
 // A group value as a whole number; 0 for values that are not numbers or lie beyond 1e9.
 int WholeNumber(double v) {
@@ -159,6 +194,7 @@ struct CurveData {
     int degree = 3;
     int flags = 0;
     double ratio = 1.0;
+    double claimed = 0;  // the largest count the SPLINE states (knots, control or fit points)
 };
 
 struct Entity {
@@ -171,6 +207,7 @@ struct Entity {
     std::string Name;          // INSERT: the block's name
     std::string Text;          // TEXT
     std::shared_ptr<CurveData> Curve;
+    uint32_t Owner = 0;        // the polyline a segment belongs to (0: none)
 };
 
 struct Block {
@@ -283,6 +320,7 @@ Entity Segment(const Entity& owner, const Point3& a, const Point3& b, double bul
     s.Y2 = static_cast<float>(b.y);
     s.Z2 = static_cast<float>(b.z);
     s.Angle1 = static_cast<float>(bulge);
+    s.Owner = owner.Owner;
     return s;
 }
 
@@ -478,6 +516,65 @@ std::vector<Point3> EllipseToPoints(const Entity& e) {
     return out;
 }
 
+// ---- Limits -----------------------------------------------------------------------------------
+
+bool Within(std::initializer_list<double> values) {
+    for (const double v : values)
+        if (!WithinImportLimit(v)) return false;
+    return true;
+}
+
+bool Finite(std::initializer_list<double> values) {
+    for (const double v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+bool PointsWithin(const std::vector<Point3>& points) {
+    for (const Point3& p : points)
+        if (!Within({p.x, p.y, p.z})) return false;
+    return true;
+}
+
+// True when every coordinate, radius and count of the completed entity lies within the
+// import limits and its angles and factors are finite.
+bool EntityWithinLimits(const Entity& e) {
+    switch (e.Kind) {
+        case kPoint: return Within({e.X1, e.Y1, e.Z1});
+        case kLine: return Within({e.X1, e.Y1, e.Z1, e.X2, e.Y2, e.Z2});
+        case kCircle:
+        case kArc:
+            return Within({e.X1, e.Y1, e.Z1, e.X2, e.Y2, e.X1 + e.X2, e.Y1 + e.Y2}) && Finite({e.Angle1, e.Angle2});
+        case kSolid: return Within({e.X1, e.Y1, e.X2, e.Y2, e.P3X, e.P3Y, e.Angle1, e.Angle2});
+        case kText: return Within({e.X1, e.Y1, e.P3Y, e.P3Z, e.X2}) && Finite({e.P3X, e.Angle1, e.Angle2});
+        case kEllipse:
+            return Within({e.X1, e.Y1, e.Z1, e.X2, e.Y2, e.P3X, e.P3Y}) && Finite({e.Angle1, e.Angle2});
+        case kSpline: {
+            if (!e.Curve) return true;
+            const CurveData& c = *e.Curve;
+            const auto limit = static_cast<double>(kImportCountLimit);
+            return c.claimed <= limit && static_cast<double>(c.points.size() + c.fit.size()) <= limit &&
+                   c.knots.size() <= static_cast<size_t>(kImportCountLimit) && PointsWithin(c.points) &&
+                   PointsWithin(c.fit);
+        }
+        default: return true;
+    }
+}
+
+ImportKind ReportedKind(const Entity& e) {
+    if (e.Owner != 0) return ImportKind::Polyline;
+    switch (e.Kind) {
+        case kPoint: return ImportKind::Point;
+        case kCircle: return ImportKind::Circle;
+        case kArc: return ImportKind::Arc;
+        case kSolid: return ImportKind::Solid;
+        case kText: return ImportKind::Text;
+        case kEllipse: return ImportKind::Ellipse;
+        case kSpline: return ImportKind::Spline;
+        default: return ImportKind::Line;
+    }
+}
+
 // ---- Stage 4: the reader -------------------------------------------------------------------
 
 class DxfReader {
@@ -494,6 +591,7 @@ public:
     void Flush();
 
     bool Utf8 = false;
+    ImportReport Report;
 
 private:
     // group pairs
@@ -521,6 +619,8 @@ private:
     void Write(uint8_t op, float x, float y, float z);
     void WriteRaw(const TVectorRecord& r);
     void Output(const Entity& e);
+    void ReleasePolyline();
+    void WriteEntity(const Entity& e);
     void OutputPoints(const std::vector<Point3>& points, float z);
     void OutputText(const Entity& e);
 
@@ -531,6 +631,12 @@ private:
     TVectorRecord lastPoint_{};
     int lastLayer_ = -1;
     int lastLineType_ = -1;
+    // The segments of the polyline being output: written together, or skipped together
+    // when one of them passes the limits.
+    std::vector<Entity> polyline_;
+    uint32_t polylineOwner_ = 0;
+    uint32_t owners_ = 0;  // polylines numbered so far
+    bool sectionOpen_ = false;
 
     int state_ = 0;
     bool inEntities_ = false;
@@ -549,6 +655,7 @@ private:
     Point3 base_, firstVertex_, lastVertex_;
     float pendingBulge_ = 0;
     Entity seg_;
+    uint32_t polylineId_ = 0;
 
     // tables
     std::vector<Block> blocks_;
@@ -601,25 +708,41 @@ void DxfReader::Read(LineSource& lines) {
     std::string codeLine, value;
     StartProgress(100);
     uint32_t pairs = 0;
+    bool sawEof = false;
     while (Status == kDxfOk) {
         if (!lines.Next(codeLine)) break;
+        const int64_t codeLineNumber = lines.Number();
         const bool haveValue = lines.Next(value);
         int code = 0;
         if (!ParseInt(Trim(codeLine), code)) {
             Status = kDxfBadGroupCode;
+            Report.NoteUnreadable(codeLineNumber, codeLine);
+            Report.Stopped = true;
             break;
         }
-        if (!haveValue) break;
+        if (!haveValue) {
+            Report.EndedEarly = true;
+            break;
+        }
         const std::string_view v = Trim(value);
         const std::string text(v);
         double number = 0.0;
-        if (code >= 10 && code <= 999 && code != 310) number = ParseDouble(v);
+        if (code >= 10 && code <= 999 && code != 310) {
+            const bool readable = ParseNumber(v, number);
+            if (!readable && NumericGroupCode(code)) Report.NoteUnreadable(lines.Number(), value);
+            else ++Report.Readable;
+        } else {
+            ++Report.Readable;
+        }
 
         if (code == 0) {
             if (text == "EOF") {
                 FinishEntity();
+                sawEof = true;
                 break;
             }
+            if (text == "SECTION") sectionOpen_ = true;
+            else if (text == "ENDSEC") sectionOpen_ = false;
             GroupZero(text);
         } else if (code == 9) {
             HeaderVariable(text);
@@ -628,7 +751,8 @@ void DxfReader::Read(LineSource& lines) {
                 case 0:
                     if (code == 2 && text == "ENTITIES" && !inEntities_) {
                         inEntities_ = true;
-                        if (extMin_[0] != extMax_[0] && extMin_[1] != extMax_[1]) {
+                        if (extMin_[0] != extMax_[0] && extMin_[1] != extMax_[1] &&
+                            Within({extMin_[0], extMin_[1], extMin_[2], extMax_[0], extMax_[1], extMax_[2]})) {
                             Write(op::ExtentsMin, static_cast<float>(extMin_[0]), static_cast<float>(extMin_[1]),
                                   static_cast<float>(extMin_[2]));
                             Write(op::ExtentsMax, static_cast<float>(extMax_[0]), static_cast<float>(extMax_[1]),
@@ -673,8 +797,9 @@ void DxfReader::Read(LineSource& lines) {
                             lt.Name = text.substr(0, kNameLength);
                             lineTypeIndex_.emplace(lt.Name, lt.Number);
                         } else if (code == 73) lt.ElementCount = static_cast<uint8_t>(std::clamp(WholeNumber(number), 0, 255));
-                        else if (code == 40) lt.PatternLength = static_cast<float>(number);
-                        else if (code == 49 && lt.Elements.size() < 12) lt.Elements.push_back(static_cast<float>(number));
+                        else if (code == 40) lt.PatternLength = static_cast<float>(FiniteOr(number));
+                        else if (code == 49 && lt.Elements.size() < 12)
+                            lt.Elements.push_back(static_cast<float>(FiniteOr(number)));
                     }
                     break;
                 case 5:
@@ -688,7 +813,7 @@ void DxfReader::Read(LineSource& lines) {
                     break;
                 case 6: EntityGroup(code, text, number); break;
                 case 7:
-                    if (code == 40) ltScale_ = number;
+                    if (code == 40) ltScale_ = FiniteOr(number, 1.0);
                     break;
                 case 8:
                 case 9: {
@@ -717,6 +842,8 @@ void DxfReader::Read(LineSource& lines) {
         }
     }
     if (Status == kDxfOk) FinishEntity();
+    ReleasePolyline();
+    if (Status == kDxfOk && !sawEof && sectionOpen_) Report.EndedEarly = true;
 }
 
 void DxfReader::HeaderVariable(const std::string& value) {
@@ -752,6 +879,7 @@ void DxfReader::GroupZero(const std::string& value) {
     } else if (value == "POLYLINE") {
         CloseOpenPolyline();
         inPolyline_ = true;
+        polylineId_ = ++owners_;
         polyClosed_ = false;
         vertexCount_ = 0;
         base_ = {};
@@ -765,6 +893,7 @@ void DxfReader::GroupZero(const std::string& value) {
         if (index == 0) {
             seg_ = Entity{};
             seg_.Kind = kSegment;
+            seg_.Owner = polylineId_;
             segmentHasEnd_ = false;
         } else if (index == 1) {
             firstVertex_ = {seg_.X1, seg_.Y1, seg_.Z1};
@@ -772,6 +901,7 @@ void DxfReader::GroupZero(const std::string& value) {
         } else {
             seg_ = Entity{};
             seg_.Kind = kSegment;
+            seg_.Owner = polylineId_;
             seg_.X1 = static_cast<float>(lastVertex_.x);
             seg_.Y1 = static_cast<float>(lastVertex_.y);
             seg_.Z1 = static_cast<float>(lastVertex_.z);
@@ -861,6 +991,7 @@ void DxfReader::CurveGroup(int code, const std::string& value, double number) {
         case kSpline:
             if (code == 70) c.flags = WholeNumber(number);
             else if (code == 71) c.degree = WholeNumber(number);
+            else if (code >= 72 && code <= 74) c.claimed = std::max(c.claimed, std::fabs(number));
             else if (code == 40) c.knots.push_back(number);
             else if (code == 41) c.weights.push_back(number);
             else if (code == 10) c.points.push_back({number, 0, 0});
@@ -997,6 +1128,7 @@ void DxfReader::Complete(Entity e) {
     if (e.Kind == kNone) return;
     if (e.Kind == kLwPolyline) {
         // A light-weight polyline is read as a POLYLINE of its vertices.
+        e.Owner = ++owners_;
         const CurveData& c = *e.Curve;
         const size_t n = c.points.size();
         const bool closed = (c.flags & 1) != 0;
@@ -1059,11 +1191,18 @@ void DxfReader::InsertIntoBlock(const Entity& insert) {
     if (source.Depth + 1 > kMaxDxfBlockNesting) return;
     target.Depth = std::max(target.Depth, source.Depth + 1);
     const Transform t = InsertTransform(insert, source);
+    // Each copy of a polyline is a polyline of its own.
+    std::unordered_map<uint32_t, uint32_t> owners;
     // source is another block than target, so it does not grow while target is filled.
     for (const Entity& from : source.Entities) {
         if (blockEntities_ >= kMaxDxfBlockEntities) break;
         if (from.Kind == kInsert) continue;
         Entity e = from;
+        if (e.Owner != 0) {
+            const auto [it, added] = owners.try_emplace(e.Owner, 0);
+            if (added) it->second = ++owners_;
+            e.Owner = it->second;
+        }
         TransformEntity(e, t);
         target.Entities.push_back(std::move(e));
         ++blockEntities_;
@@ -1084,6 +1223,8 @@ void DxfReader::ExpandInsert(const Entity& insert) {
         return;
     }
     const Transform t = InsertTransform(insert, b);
+    // The polylines of one copy are not joined to those of the copy before or after it.
+    ReleasePolyline();
     for (const Entity& source : b.Entities) {
         if (source.Kind == kInsert) continue;
         Entity e = source;
@@ -1095,6 +1236,7 @@ void DxfReader::ExpandInsert(const Entity& insert) {
         Output(e);
         if (Status != kDxfOk) return;
     }
+    ReleasePolyline();
 }
 
 // ---- Output ----------------------------------------------------------------------------------
@@ -1138,8 +1280,33 @@ void DxfReader::OutputPoints(const std::vector<Point3>& points, float z) {
     }
 }
 
+// An entity of the drawing: the segments of a polyline wait for the rest of it; anything
+// beyond the import limits is counted and left out.
 void DxfReader::Output(const Entity& e) {
     if (e.Kind == kNone || e.Kind == kInsert) return;
+    if (e.Owner != polylineOwner_) ReleasePolyline();
+    if (e.Owner != 0) {
+        polylineOwner_ = e.Owner;
+        polyline_.push_back(e);
+        return;
+    }
+    if (!EntityWithinLimits(e)) {
+        Report.Skip(ReportedKind(e));
+        return;
+    }
+    WriteEntity(e);
+}
+
+void DxfReader::ReleasePolyline() {
+    const bool sound = std::all_of(polyline_.begin(), polyline_.end(), EntityWithinLimits);
+    if (!polyline_.empty() && !sound) Report.Skip(ImportKind::Polyline);
+    for (const Entity& e : polyline_)
+        if (sound) WriteEntity(e);
+    polyline_.clear();
+    polylineOwner_ = 0;
+}
+
+void DxfReader::WriteEntity(const Entity& e) {
     if (e.LayerNumber != lastLayer_) {
         lastLayer_ = e.LayerNumber;
         Write(op::PenChange, e.LayerNumber, 0, 0);
@@ -1262,9 +1429,9 @@ void DxfReader::WriteLineTypes(TFileVar& file) {
         TLineTypeRecord r{};
         r.Number = lt.Number;
         r.ElementCount = lt.ElementCount;
-        r.PatternLength = static_cast<float>(lt.PatternLength * ltScale_);
+        r.PatternLength = static_cast<float>(FiniteOr(lt.PatternLength * ltScale_));
         for (size_t i = 0; i < lt.Elements.size() && i < 12; ++i)
-            r.Elements[i] = static_cast<float>(lt.Elements[i] * ltScale_);
+            r.Elements[i] = static_cast<float>(FiniteOr(lt.Elements[i] * ltScale_));
         uint16_t done = 0;
         BlockWriteChecked(file, &r, 1, done);
     }
@@ -1330,8 +1497,16 @@ std::string ConvertDxfText(const std::string& text, int codePageClass, bool utf8
 
 void ReadDxfFile(const std::string& dxfName, const std::string& vectorFile, const std::string& textFile,
                  const std::string& lineTypeFile, uint8_t& status, uint8_t& flags) {
+    TDxfReadReport report;
+    ReadDxfFile(dxfName, vectorFile, textFile, lineTypeFile, status, flags, report);
+}
+
+void ReadDxfFile(const std::string& dxfName, const std::string& vectorFile, const std::string& textFile,
+                 const std::string& lineTypeFile, uint8_t& status, uint8_t& flags, TDxfReadReport& report) {
     status = kDxfOk;
     flags = 0;
+    report = TDxfReadReport{};
+    report.Import.Commands = false;
     TFileVar in;
     AssignFileChecked(in, dxfName);
     if (!ResetTextChecked(in)) {
@@ -1361,18 +1536,32 @@ void ReadDxfFile(const std::string& dxfName, const std::string& vectorFile, cons
         return;
     }
 
+    {
+        char head[sizeof kBinaryDxfSentinel - 1] = {};
+        uint32_t got = 0;
+        BlockRead(in, head, sizeof head, got);
+        TakeIOResult();
+        report.Binary = got == sizeof head && std::memcmp(head, kBinaryDxfSentinel, sizeof head) == 0;
+        SeekFile(in, 0);
+        TakeIOResult();
+    }
+
     LineSource lines(in);
     lines.DetectEnding();
-    const int version = CheckDxfVersion(lines);
+    // A binary drawing holds no lines to read: it is refused as a whole.
+    const int version = report.Binary ? 0 : CheckDxfVersion(lines);
     lines.Rewind();
 
     DxfReader reader(vectors, texts);
     reader.Utf8 = version >= 1021;
-    reader.Read(lines);
+    reader.Report.Commands = false;
+    if (report.Binary) reader.Status = kDxfBadGroupCode;
+    else reader.Read(lines);
     reader.Flush();
     reader.WriteLineTypes(lineTypes);
     status = reader.Status;
     flags = reader.Flags;
+    report.Import = reader.Report;
 
     CloseFile(in);
     CloseFileChecked(vectors);

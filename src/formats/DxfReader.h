@@ -28,6 +28,8 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/ImportLimits.h"
+
 namespace zevo {
 
 // status of ReadDxfFile
@@ -65,11 +67,25 @@ struct TLineTypeRecord {
 static_assert(sizeof(TLineTypeRecord) == 54);
 static_assert(offsetof(TLineTypeRecord, PatternLength) == 2 && offsetof(TLineTypeRecord, Elements) == 6);
 
+// What a reading left out, beyond status and flags: the entities skipped by kind (a value
+// beyond the import limits, not finite, or a SPLINE claiming more than kImportCountLimit
+// points or knots; a polyline is skipped whole), the numeric values that are no numbers,
+// the first unreadable line (also the group-code line of status 5), whether the file ended
+// inside a section or a pair, and whether it is a binary DXF (status 5, nothing read).
+struct TDxfReadReport {
+    ImportReport Import;
+    bool Binary = false;
+};
+
 // Reads dxfName and creates (or empties) the three output files; status and flags as
 // above. A file that cannot be opened creates no output file. Escape is polled while
-// reading; a version above R12 is shown in a warning box and read all the same.
+// reading; a version above R12 is shown in a warning box and read all the same. Entities
+// beyond the import limits are left out of the vector and text files.
 void ReadDxfFile(const std::string& dxfName, const std::string& vectorFile, const std::string& textFile,
                  const std::string& lineTypeFile, uint8_t& status, uint8_t& flags);
+// The same, telling in report what was left out.
+void ReadDxfFile(const std::string& dxfName, const std::string& vectorFile, const std::string& textFile,
+                 const std::string& lineTypeFile, uint8_t& status, uint8_t& flags, TDxfReadReport& report);
 
 // The text of a TEXT entity in the DOS code page: code-page class 1 ("DOS8") maps code
 // page 850 to Windows-1252, the other classes replace the eleven Windows characters that

@@ -22,10 +22,15 @@
 // commands are skipped and listed in the status area. Every coordinate and radius is
 // multiplied by the plotter unit of the output settings.
 //
-// Errors: the reader sets CalcErrorCode to 1 and shows message 58 for a malformed or
-// infinite number, parameters that run past the buffered data before the end of the file,
-// an unterminated device-control sequence, or a short write of the output (the records
-// read until then stay in the drawing); otherwise 0. The export shows message 8 after a
+// Errors: a malformed or infinite number, parameters that run past the buffered data
+// before the end of the file or an unterminated device-control sequence stop the reading
+// (the records read until then stay in the drawing); a short write stops it with message 8.
+// Before writing anything the reader scans the whole file once: a file with more
+// unreadable commands than readable ones is refused with nothing written. Points, arcs,
+// circles and rectangles beyond the import limits (formats/ImportLimits.h) are skipped.
+// What was skipped, what could not be read (how many, and the first line) and a file that
+// ends inside a command are told in one warning box (messages 4944 on). CalcErrorCode is 1
+// when the reading stopped or anything was told, otherwise 0. The export shows message 8 after a
 // short write or a confirmed Escape and leaves out its closing lines; file errors are in
 // CalcErrorCode from the checked file routines.
 #pragma once
@@ -37,7 +42,6 @@ namespace zevo {
 
 // Messages.
 inline constexpr int16_t kMsgHpglWriteError = 8;
-inline constexpr int16_t kMsgHpglSyntaxError = 58;
 inline constexpr int16_t kMsgHpglSkippedCommands = 284;
 
 // The largest plotter coordinate the export writes.

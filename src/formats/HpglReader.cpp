@@ -8,6 +8,15 @@
 // Stage 3: every point leaves as a record through the shared record buffer in blocks of
 //          5000 to the output channel: the target file, or the layer file of the pen
 //          selected last.
+//
+// The file is scanned twice. The first scan writes and draws nothing: it counts the
+// commands read and those that cannot be read (bytes of no command, letters that form no
+// mnemonic, malformed numbers, a letter as separator), keeps the first of them and goes on
+// past them; a file with more unreadable commands than readable ones is refused there.
+// The second scan writes the records and stops at the first malformed number as before.
+// Points, arcs, circles and rectangles beyond the import limits (formats/ImportLimits.h),
+// and arcs of more than a full turn, are skipped and counted; the next line after a
+// skipped one starts a contour of its own.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -27,6 +36,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "formats/HpglFile.h"
+#include "formats/ImportLimits.h"
 #include "ui/ProgressBar.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
@@ -56,6 +66,19 @@ constexpr int kDrawRasterOp = 13;
 
 bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// A byte that belongs to no command: control characters other than the separators, the
+// label end (3) and escape (27), and everything outside ASCII.
+bool IsJunk(char c) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b >= 127) return true;
+    return b < 32 && b != '\r' && b != '\n' && b != '\t' && b != 3 && b != 27;
+}
+// A letter pair the reader knows although its second character is no letter.
+bool IsShortMnemonic(std::string_view m) { return m == "A " || m == "D " || m == "U " || m == "N " || m == "Z0"; }
+// Characters of the line shown before an unreadable command.
+constexpr int kExcerptLead = 10;
+// Arcs sweep at most one full turn (and a rounding error).
+constexpr double kMaxSweepDegrees = 360.0 + 1e-6;
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool OneOf(std::string_view mnemonic, std::initializer_list<std::string_view> list) {
@@ -73,10 +96,14 @@ double AngleAbout(double px, double py, double cx, double cy, double r) {
 
 class HpglReader {
 public:
-    explicit HpglReader(float unit) : unit_(unit) {}
+    // A dry reader writes, draws and lists nothing and reads on past malformed numbers.
+    HpglReader(float unit, bool dry) : unit_(unit), dry_(dry) {}
 
     uint8_t channel = 0;
     bool syntaxError = false;
+    bool writeFailed = false;  // a short write or a layer file that cannot be opened
+    bool firstStops = false;   // the first unreadable command is one that stops the writing scan
+    ImportReport report;
 
     // Reads the whole file through the chunk buffer.
     void ReadAll(TFileVar& file) {
@@ -96,7 +123,11 @@ public:
             // A rest kept from a full chunk is scanned also when nothing follows it.
             if (size_ > 0) {
                 pos_ = 0;
-                while (!syntaxError && (pos_ < size_ - kChunkMargin || (pos_ < size_ && !full))) ScanToken();
+                while (!syntaxError && (pos_ < size_ - kChunkMargin || (pos_ < size_ && !full))) {
+                    ScanToken();
+                    if (dry_) syntaxError = false;
+                }
+                linesBefore_ += std::count(buffer_, buffer_ + pos_, '\n');
                 rest = pos_ < size_ ? size_ - pos_ : 0;
                 if (rest > 0) std::memmove(buffer_, buffer_ + pos_, static_cast<size_t>(rest));
             }
@@ -108,7 +139,7 @@ public:
         if (waiting_ == 0) return;
         uint16_t written = 0;
         if (channel != 0) WriteChannel(channel, waiting_, written);
-        if (written < waiting_) syntaxError = true;
+        if (written < waiting_) syntaxError = writeFailed = true;
         waiting_ = 0;
     }
 
@@ -120,6 +151,36 @@ private:
     void SkipIf(char c) {
         if (At(c)) ++pos_;
     }
+    bool AtEndOfFile() const { return pos_ >= size_ && !lastReadFull_; }
+
+    // Counts the unreadable command that starts at position start, with its line.
+    void Unreadable(int32_t start) {
+        if (report.Unreadable == 0) {
+            const int64_t line = linesBefore_ + std::count(buffer_, buffer_ + start, '\n') + 1;
+            // The line from its start, or from a little before the command in a long line.
+            const char* from = buffer_ + start;
+            for (int i = 0; i < kExcerptLead && from > buffer_ && from[-1] != '\n' && from[-1] != '\r'; ++i) --from;
+            const char* to = std::find_if(from, static_cast<const char*>(buffer_ + size_), [](char c) { return c == '\r' || c == '\n'; });
+            report.NoteUnreadable(line, std::string_view(from, static_cast<size_t>(to - from)));
+        } else {
+            ++report.Unreadable;
+        }
+    }
+    // An unreadable command that stops the writing scan.
+    void Stop(int32_t start) {
+        if (report.Unreadable == 0) firstStops = true;
+        Unreadable(start);
+        syntaxError = true;
+    }
+    // The file ended inside a number; a malformed number before that is unreadable.
+    void BadNumber(int32_t start) {
+        if (AtEndOfFile()) {
+            report.EndedEarly = true;
+            syntaxError = true;
+        } else {
+            Stop(start);
+        }
+    }
 
     // ---- Tokens -----------------------------------------------------------------------
 
@@ -130,17 +191,28 @@ private:
         } else if (IsNumberChar(c)) {
             float x = 0, y = 0;
             ReadPair(x, y);
-            if (!syntaxError) WritePoint(penDown_ ? op::Point : op::ContourStart, x, y);
+            if (!syntaxError) {
+                ++report.Readable;
+                WritePoint(penDown_ ? op::Point : op::ContourStart, x, y);
+            }
             SkipIf(';');
         } else if (c == 27) {
             ScanEscape();
         } else if (IsLetter(c)) {
+            const int32_t start = pos_;
             char mnemonic[2] = {Upper(c), pos_ + 1 < size_ ? Upper(buffer_[pos_ + 1]) : '\0'};
             pos_ = std::min(pos_ + 2, size_);
-            RunCommand(std::string_view(mnemonic, 2));
+            const std::string_view m(mnemonic, 2);
+            if (IsLetter(mnemonic[1]) || IsShortMnemonic(m)) ++report.Readable;
+            else Unreadable(start);
+            RunCommand(m);
             SkipIf(';');
             SkipIf('\r');
             SkipIf('\n');
+        } else if (IsJunk(c)) {
+            // A run of bytes that belong to no command counts once.
+            Unreadable(pos_);
+            while (pos_ < size_ && IsJunk(buffer_[pos_])) ++pos_;
         } else {
             ++pos_;
         }
@@ -158,7 +230,7 @@ private:
         double value = 0;
         const auto [stop, ec] = std::from_chars(begin, end, value, std::chars_format::fixed);
         if (first == pos_ || ec != std::errc() || stop != end || !std::isfinite(value)) {
-            syntaxError = true;
+            BadNumber(first);
             return 0;
         }
         return value;
@@ -175,15 +247,20 @@ private:
 
     void ReadPair(float& x, float& y) {
         x = ReadCoordinate();
-        if (pos_ < size_) ++pos_;  // the separator, whatever it is
+        // The separator, whatever it is; a letter there is no separator of HP-GL.
+        if (pos_ < size_) {
+            if (IsLetter(buffer_[pos_]) && !syntaxError) Unreadable(pos_);
+            ++pos_;
+        }
         y = ReadCoordinate();
     }
 
     // Advances to the next letter; running out of the buffer before the end of the file
     // is an error.
     void SkipParameters() {
+        const int32_t start = pos_;
         while (pos_ < size_ && !IsLetter(buffer_[pos_])) ++pos_;
-        if (pos_ >= size_ && lastReadFull_) syntaxError = true;
+        if (pos_ >= size_ && lastReadFull_) Stop(start);
     }
 
     void SkipUntil(std::string_view stops) {
@@ -205,10 +282,16 @@ private:
             if (std::string_view("BE()JKLORYZ").find(d) != std::string_view::npos) {
                 ++pos_;
             } else if (std::string_view("@HIMN").find(d) != std::string_view::npos) {
+                const int32_t start = pos_;
                 SkipUntil(":");
                 // A sequence without its closing ":" in the data read is unterminated.
-                if (pos_ >= size_) syntaxError = true;
-                else ++pos_;
+                if (pos_ >= size_) {
+                    if (AtEndOfFile()) report.EndedEarly = true;
+                    else Stop(start);
+                    syntaxError = true;
+                } else {
+                    ++pos_;
+                }
             }
         }
     }
@@ -259,6 +342,8 @@ private:
         } else if (OneOf(m, {"PE", "EP", "FP", "UL", "LB", "SA", "SS", "FR", "OH", "OI", "OP", "OS", "FI", "N ",
                              "SB", "DC", "DP", "OD"})) {
             ListSkipped(m);
+            // A label's text is no command: it runs to its end mark (3) or the end of its line.
+            if (m == "LB") SkipUntil("\x03\r\n");
         } else {
             ListSkipped(m);
             SkipUntil("; \r\n");
@@ -288,7 +373,13 @@ private:
         const double r = std::hypot(L_.X - cx, L_.Y - cy);
         const double a0 = AngleAbout(L_.X, L_.Y, cx, cy, r);
         if (hundredths_) sweep /= 100.0;
-        WriteArc(cx, cy, r, a0, sweep * kPi / 180.0, s, false);
+        if (std::fabs(sweep) > kMaxSweepDegrees) {
+            // Turns beyond the first repeat the same circle: the arc is refused whole.
+            SkipShape(ImportKind::Arc, cx + r * std::cos(a0 + std::fmod(sweep, 360.0) * kPi / 180.0),
+                      cy + r * std::sin(a0 + std::fmod(sweep, 360.0) * kPi / 180.0));
+            return;
+        }
+        WriteArc(ImportKind::Arc, cx, cy, r, a0, sweep * kPi / 180.0, s, false);
     }
 
     void Circle() {
@@ -296,7 +387,10 @@ private:
         const double s = ReadChord();
         if (syntaxError) return;
         const TVectorRecord centre = L_;
-        WriteArc(centre.X, centre.Y, radius, 0.0, 2.0 * kPi, s, true);
+        if (!WriteArc(ImportKind::Circle, centre.X, centre.Y, radius, 0.0, 2.0 * kPi, s, true)) {
+            L_ = centre;
+            return;
+        }
         // The pen is back at the centre: a line that follows starts there, not at the
         // circle's last point.
         L_ = centre;
@@ -336,7 +430,7 @@ private:
         double w = turn > 0 ? a2 - a0 + 2 * kPi : a2 - a0 - 2 * kPi;
         if (w > 2 * kPi) w -= 2 * kPi;
         if (w < -2 * kPi) w += 2 * kPi;
-        WriteArc(L_.X - r * std::cos(a0), L_.Y - r * std::sin(a0), r, a0, w, s, false);
+        WriteArc(ImportKind::Arc, L_.X - r * std::cos(a0), L_.Y - r * std::sin(a0), r, a0, w, s, false);
     }
 
     void Rectangle(bool relativeCorner) {
@@ -346,6 +440,11 @@ private:
         const float cx = relativeCorner ? L_.X + x : x;
         const float cy = relativeCorner ? L_.Y + y : y;
         const TVectorRecord p = L_;
+        if (!WithinImportLimit(cx) || !WithinImportLimit(cy) || !WithinImportLimit(p.X) || !WithinImportLimit(p.Y)) {
+            SkipShape(ImportKind::Rectangle, p.X, p.Y);
+            return;
+        }
+        Resume();
         StartSegment();
         Emit(TVectorRecord{op::Point, cx, p.Y, 0});
         Emit(TVectorRecord{op::Point, cx, cy, 0});
@@ -363,6 +462,7 @@ private:
         }
         if (p <= 0 || p - 1 == selectedLayer_) return;
         selectedLayer_ = static_cast<int>(p - 1);
+        if (dry_) return;
         FlushWaiting();
         if (channel != 0) CloseChannel(channel);
         channel = 0;
@@ -370,7 +470,7 @@ private:
         EnsureFileExists(layerFile);
         OpenChannel(layerFile, 1, channel, 2);
         if (channel == 0) {
-            syntaxError = true;
+            syntaxError = writeFailed = true;
             return;
         }
         SeekChannelEnd(channel);
@@ -381,6 +481,7 @@ private:
     // ---- Records -----------------------------------------------------------------------
 
     void Emit(const TVectorRecord& r) {
+        if (dry_) return;
         if (waiting_ >= kBlockRecords) FlushWaiting();
         RecordBuffer[waiting_++] = r;
         DrawVectorRecord(r);
@@ -394,16 +495,40 @@ private:
     }
 
     void WritePoint(uint8_t kind, float x, float y) {
-        if (newSegment_) {
-            if (kind == op::Point) Emit(TVectorRecord{op::ContourStart, L_.X, L_.Y, 0});
-            newSegment_ = false;
-        }
         if (relative_) {
             x += L_.X;
             y += L_.Y;
         }
+        if (!WithinImportLimit(x) || !WithinImportLimit(y)) {
+            SkipShape(ImportKind::Point, x, y);
+            return;
+        }
+        if (broken_) {
+            // The line to this point came from a skipped one: a contour starts here.
+            broken_ = false;
+            newSegment_ = false;
+            kind = op::ContourStart;
+        } else if (newSegment_) {
+            if (kind == op::Point) Emit(TVectorRecord{op::ContourStart, L_.X, L_.Y, 0});
+            newSegment_ = false;
+        }
         L_ = TVectorRecord{kind, x, y, 0};
         Emit(L_);
+    }
+
+    // A point, arc, circle or rectangle left out: the pen still moves to (x, y), and what
+    // is drawn next starts a contour of its own.
+    void SkipShape(ImportKind kind, double x, double y) {
+        report.Skip(kind);
+        L_ = TVectorRecord{op::ContourStart, static_cast<float>(x), static_cast<float>(y), 0};
+        broken_ = true;
+    }
+
+    // After a skipped shape the next one starts at the pen's position.
+    void Resume() {
+        if (!broken_) return;
+        broken_ = false;
+        newSegment_ = true;
     }
 
     TVectorRecord ArcPoint(uint8_t kind, double cx, double cy, double r, double a) const {
@@ -411,12 +536,15 @@ private:
     }
 
     // An arc of sweep w from angle a0 about (cx, cy), with s steps per radian; pen-down
-    // points whatever the pen state. L ends at the last point.
-    void WriteArc(double cx, double cy, double r, double a0, double w, double s, bool withStart) {
-        if (!std::isfinite(w) || !std::isfinite(r) || !std::isfinite(cx) || !std::isfinite(cy)) {
-            syntaxError = true;
-            return;
+    // points whatever the pen state. L ends at the last point. An arc that reaches beyond
+    // the import limits is skipped (false).
+    bool WriteArc(ImportKind kind, double cx, double cy, double r, double a0, double w, double s, bool withStart) {
+        if (!std::isfinite(w) || !WithinImportLimit(r) || !WithinImportLimit(cx + r) || !WithinImportLimit(cx - r) ||
+            !WithinImportLimit(cy + r) || !WithinImportLimit(cy - r)) {
+            SkipShape(kind, cx + r * std::cos(a0 + w), cy + r * std::sin(a0 + w));
+            return false;
         }
+        Resume();
         StartSegment();
         const double n = w * s;
         if (n < 0) s = -s;
@@ -434,11 +562,13 @@ private:
         }
         L_ = ArcPoint(op::Point, cx, cy, r, a0 + w);
         Emit(L_);
+        return true;
     }
 
     // ---- The list of skipped commands ---------------------------------------------------
 
     void ListSkipped(std::string_view mnemonic) {
+        if (dry_) return;
         if (skipped_.empty()) WriteStatusLine(0, GetMessageText(kMsgHpglSkippedCommands, 39), kStatusBackground, kStatusText);
         if (skipped_.size() < kSkippedListLength) {
             skipped_ += mnemonic;
@@ -451,7 +581,10 @@ private:
     }
 
     float unit_;
+    bool dry_;
     char buffer_[kReadBufferSize] = {};
+    int64_t linesBefore_ = 0;  // line ends in the chunks scanned before
+    bool broken_ = false;      // the last point or shape was skipped
     int32_t pos_ = 0;
     int32_t size_ = 0;
     bool lastReadFull_ = false;
@@ -465,14 +598,40 @@ private:
     std::string skipped_;
 };
 
+// The first scan of the file: what it holds that cannot be read, whether it ends early,
+// how much is readable and whether the first unreadable command is one that stops the
+// writing scan. False when the file cannot be opened (reported by the checked file
+// routines).
+bool ScanHpglFile(const std::string& hpglFile, float unit, ImportReport& scan, bool& firstStops) {
+    TFileVar file;
+    AssignFileChecked(file, hpglFile);
+    ResetFileChecked(file, 1, 0);
+    if (!file.IsOpen()) return false;
+    auto dry = std::make_unique<HpglReader>(unit, true);
+    dry->ReadAll(file);
+    CloseFileChecked(file);
+    scan = dry->report;
+    firstStops = dry->firstStops;
+    return true;
+}
+
 }  // namespace
 
 void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     const float unit = UsableHpglUnit(ReadOutputSettings().PlotterStep);
+    ImportReport scan;
+    bool firstStops = false;
+    if (!ScanHpglFile(hpglFile, unit, scan, firstStops)) return;
+    // A file of junk reaches neither the target nor a layer.
+    if (scan.MostlyJunk()) {
+        ShowImportReport(scan);
+        CalcErrorCode = 1;
+        return;
+    }
     HideSoftwareCursor();
 
     RecordBufferHold hold;
-    auto reader = std::make_unique<HpglReader>(unit);
+    auto reader = std::make_unique<HpglReader>(unit, false);
     EnsureFileExists(target);
     OpenChannel(target, 1, reader->channel, 2);
     if (reader->channel == 0) return;
@@ -492,7 +651,17 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     reader->ReadAll(file);
     reader->FlushWaiting();
     FlushPolygon();
-    if (reader->syntaxError) ShowErrorMessage(kMsgHpglSyntaxError);
+    // The shapes skipped are those of the writing scan; what cannot be read, of the whole file.
+    ImportReport report = reader->report;
+    report.Readable = scan.Readable;
+    report.Unreadable = scan.Unreadable;
+    report.FirstLine = scan.FirstLine;
+    report.FirstText = scan.FirstText;
+    report.EndedEarly = scan.EndedEarly;
+    report.Stopped = reader->syntaxError && !reader->writeFailed && firstStops;
+    bool told = false;
+    if (reader->writeFailed) told = ShowFileErrorBox(GetMessageText(kMsgHpglWriteError, -39));
+    told = ShowImportReport(report) || told;
     WaitMouseButtonsUp();
     ClearKeyQueue();
     CloseFileChecked(file);
@@ -500,7 +669,7 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);
     // Last, so that the redraw does not change the reader's answer.
-    CalcErrorCode = reader->syntaxError ? 1 : 0;
+    CalcErrorCode = reader->syntaxError || told ? 1 : 0;
 }
 
 }  // namespace zevo

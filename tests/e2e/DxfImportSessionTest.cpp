@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,14 @@ void PlaySession() {
 }
 
 class DxfImportSessionTest : public test::ProgramFolderTest {};
+
+std::vector<std::vector<uint8_t>> g_layersBefore;
+
+std::vector<std::vector<uint8_t>> LayerFiles() {
+    std::vector<std::vector<uint8_t>> all;
+    for (int layer = 0; layer < 16; ++layer) all.push_back(test::ReadFileBytes(g_folder + "Layer" + std::to_string(layer) + ".TMP"));
+    return all;
+}
 
 // Its cases that end the program: death-test suites run before every other case of their
 // process, so the fork comes from a process no other case has started threads in.
@@ -126,6 +135,39 @@ TEST_F(DxfImportSessionDeathTest, ADrawingIsImportedThroughTheQuickImportMenu) {
     const std::string store = test::ReadFileText(Path("ZEVO.PAR"));
     EXPECT_NE(store.find("RAND"), std::string::npos);
     EXPECT_NE(store.find("SCHILD"), std::string::npos);
+}
+
+// 64 KB of random bytes chosen as a DXF drawing from the quick import menu: the program
+// names the damage in a box, imports nothing and goes on; every layer file stays as it was.
+TEST_F(DxfImportSessionTest, ARandomBytesDrawingIsRefusedWithABox) {
+    g_folder = Folder();
+    test::WriteStoredMenuStyle(1);
+    test::CopyPictureFolders(Folder());
+    std::mt19937 random(69);
+    std::vector<uint8_t> junk(64 * 1024);
+    for (uint8_t& b : junk) b = static_cast<uint8_t>(random() & 0xFF);
+    test::WriteFileBytes(Path("plan.dxf"), junk);
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = [] {
+        script::MoveMouse(kMenuX, kMenuY);
+        script::Check([] { g_layersBefore = LayerFiles(); });
+        script::TypeAltChar('x');  // "Extras" as the side menu
+        script::TypeChar('i');     // "Schnellimport"
+        script::Check([] {
+            script::Click(script::Button::Left, CursorX + 100, CursorY - 32 + 24 + 4 + 2 * 21 + 10);
+            script::FileDialogAccept(g_folder + "plan.dxf");
+        });
+    };
+    script::PushBoxAnswer(platform::IDOK);  // the damaged drawing
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    ShowStartScreenTestSeam = nullptr;
+
+    bool told = false;
+    for (const auto& box : script::BoxesShown())
+        told = told || (box.text.find("DXF-Datei") != std::string::npos && box.text.find("Zeile 1:") != std::string::npos);
+    EXPECT_TRUE(told);
+    ASSERT_FALSE(g_layersBefore.empty());
+    EXPECT_EQ(LayerFiles(), g_layersBefore);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // onto the drawing layers and of the texts into the sign text.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,6 +188,124 @@ TEST_F(DxfImportTest, TheSignTextStopsAtFourThousandLinesWithAWarning) {
     EXPECT_EQ(+SignParams.LineCount, 4000);
     EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")).size(), 379u + 4000u * 219u);
     ASSERT_EQ(test::Boxes().size(), 1u);
+}
+
+// ---- Damaged and absurd drawings ----------------------------------------------------------------
+
+std::string LayerPath(const std::string& folder, int layer) { return folder + "Layer" + std::to_string(layer) + ".TMP"; }
+
+// The bytes of every layer file, to show that a refused import touched none of them.
+std::vector<std::vector<uint8_t>> LayerBytes(const std::string& folder) {
+    std::vector<std::vector<uint8_t>> all;
+    for (int layer = 0; layer <= MaxLayer; ++layer) all.push_back(test::ReadFileBytes(LayerPath(folder, layer)));
+    return all;
+}
+
+std::string RandomBytes(size_t size, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+struct RefusedDrawing {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> told;  // parts of the box text
+};
+
+class DxfRefusedTest : public DxfImportTest, public ::testing::WithParamInterface<RefusedDrawing> {};
+
+// A drawing the reader cannot read is refused with its own box and leaves every layer as it was.
+TEST_P(DxfRefusedTest, GivesItsMessageAndLeavesTheLayers) {
+    const RefusedDrawing& c = GetParam();
+    test::OpenTestWindow(800, 600);
+    MaxLayer = 15;
+    test::WriteRecordFile(LayerPath(Folder(), 0), {{11, 1, 2, 0}, {10, 3, 4, 0}});
+    test::WriteRecordFile(LayerPath(Folder(), 5), {{11, 5, 5, 0}, {10, 6, 6, 0}});
+    const auto before = LayerBytes(Folder());
+    test::WriteFileBytes(Path("bad.dxf"), std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+    script::PushBoxAnswer(platform::IDOK);
+    ImportDxfFile(Path("bad.dxf"), true);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    const std::string text = script::BoxesShown()[0].text;
+    for (const std::string& part : c.told) EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    EXPECT_EQ(LayerBytes(Folder()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DxfRefusedTest,
+    ::testing::Values(
+        RefusedDrawing{"RandomBytes", RandomBytes(64 * 1024, 69), {"DXF-Datei", "Keine Gruppennummer in Zeile 1:"}},
+        RefusedDrawing{"BinaryDxf", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0", 29),
+                       {"DXF wird nicht gelesen", "ASCII-DXF"}},
+        // A sound start, then a group code that is no number: its line and text are named.
+        RefusedDrawing{"LettersForAGroupCode", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\nX1\n5\n",
+                       {"DXF-Datei", "Zeile 11:", "\"X1\""}},
+        // More values that are no numbers than values that are.
+        RefusedDrawing{"MostlyUnreadableValues",
+                       "0\nLINE\n10\nab\n20\ncd\n11\nef\n21\ngh\n40\nij\n41\nkl\n42\nmn\n43\nop\n",
+                       {"fast nur Datenm", "Zeile 4:", "\"ab\""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The circle of radius 1e30, the spline that claims two billion control points and the
+// polyline with a vertex at 1e308 are skipped and named in one warning; the sound line and
+// circle arrive.
+TEST_F(DxfImportTest, EntitiesBeyondTheLimitsAreSkippedAndCountedInOneWarning) {
+    test::OpenTestWindow(800, 600);
+    MaxLayer = 15;
+    CurrentLayer = 0;
+    test::WriteFileText(Path("huge.dxf"),
+                        "0\nSECTION\n2\nENTITIES\n"
+                        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n"
+                        "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1e30\n"
+                        "0\nSPLINE\n8\n0\n71\n3\n73\n2000000000\n10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n0\n10\n3\n20\n1\n"
+                        "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n"
+                        "0\nVERTEX\n8\n0\n10\n1e308\n20\n0\n0\nVERTEX\n8\n0\n10\n5\n20\n5\n0\nSEQEND\n"
+                        "0\nCIRCLE\n8\n0\n10\n50\n20\n50\n40\n5\n"
+                        "0\nENDSEC\n0\nEOF\n");
+    script::PushBoxAnswer(platform::IDNO);  // keep the tool names
+    script::PushBoxAnswer(platform::IDOK);  // the warning
+    ImportDxfFile(Path("huge.dxf"), false);
+    ASSERT_EQ(script::BoxesShown().size(), 2u);
+    const std::string text = script::BoxesShown()[1].text;
+    EXPECT_NE(text.find("1 Kreis, 1 Polylinie, 1 Spline \xFC" "bersprungen"), std::string::npos) << text;
+    EXPECT_NE(text.find("1000000 mm"), std::string::npos) << text;
+    const Records layer = test::ReadRecordFile(LayerPath(Folder(), 0));
+    bool lineEnd = false;
+    size_t onCircle = 0;
+    for (const TVectorRecord& r : layer) {
+        EXPECT_LE(std::fabs(+r.X), 1e6f);
+        EXPECT_LE(std::fabs(+r.Y), 1e6f);
+        lineEnd = lineEnd || (r.X == 10 && r.Y == 0);
+        onCircle += std::fabs(std::hypot(r.X - 50.0, r.Y - 50.0) - 5) < 0.01;
+    }
+    EXPECT_TRUE(lineEnd);
+    EXPECT_GT(onCircle, 10u);
+    // Nothing of the polyline: none of its sound segments is left behind on its own.
+    for (const TVectorRecord& r : layer) EXPECT_FALSE(r.X == 5 && r.Y == 5);
+}
+
+// A drawing cut inside its ENTITIES section brings what came before the cut and says so.
+TEST_F(DxfImportTest, ADrawingCutInItsEntitiesSaysSo) {
+    test::OpenTestWindow(800, 600);
+    MaxLayer = 15;
+    for (const char* cut : {"0\nLINE\n8\n0\n10\n20\n", "0\nLINE\n8\n0\n10\n"}) {
+        SCOPED_TRACE(cut);
+        script::Reset();
+        script::SetScripted(true);
+        test::WriteRecordFile(LayerPath(Folder(), 0), {});
+        test::WriteFileText(Path("cut.dxf"),
+                            std::string("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n") + cut);
+        script::PushBoxAnswer(platform::IDNO);  // keep the tool names
+        script::PushBoxAnswer(platform::IDOK);  // the warning
+        ImportDxfFile(Path("cut.dxf"), false);
+        ASSERT_EQ(script::BoxesShown().size(), 2u);
+        EXPECT_NE(script::BoxesShown()[1].text.find("endet vorzeitig"), std::string::npos) << script::BoxesShown()[1].text;
+        const Records layer = test::ReadRecordFile(LayerPath(Folder(), 0));
+        ASSERT_GE(layer.size(), 2u);
+        EXPECT_FLOAT_EQ(layer[1].X, 10);
+    }
 }
 
 }  // namespace

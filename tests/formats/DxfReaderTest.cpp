@@ -362,5 +362,56 @@ TEST_F(DxfReaderTest, DamagedDrawingsGiveTheirStatus) {
     EXPECT_GE(cases, 10);
 }
 
+// What the reader tells beyond its status: values that are no numbers (how many, and the
+// line of the first), a file that ends inside a section, and a binary drawing.
+struct ReportCase {
+    const char* name;
+    std::string text;
+    uint8_t status;
+    int64_t unreadable;
+    int64_t firstLine;
+    std::string firstText;
+    bool endedEarly;
+    bool binary;
+};
+
+class DxfReportTest : public DxfReaderTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(DxfReportTest, TellsWhatItCouldNotRead) {
+    const ReportCase& c = GetParam();
+    test::WriteFileText(Path("in.dxf"), c.text);
+    TDxfReadReport report;
+    ReadDxfFile(Path("in.dxf"), Path("VekAR3.TMP"), Path("VekAR2.TMP"), Path("Linetype.TMP"), status, flags, report);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(report.Import.Unreadable, c.unreadable);
+    EXPECT_EQ(report.Import.FirstLine, c.firstLine);
+    EXPECT_EQ(report.Import.FirstText, c.firstText);
+    EXPECT_EQ(report.Import.EndedEarly, c.endedEarly);
+    EXPECT_EQ(report.Binary, c.binary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DxfReportTest,
+    ::testing::Values(
+        ReportCase{"Sound", Entities({{0, "LINE"}, {10, "1"}, {20, "2"}}), 0, 0, 0, "", false, false},
+        ReportCase{"NoEofAfterTheLastSection", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n", 0, 0, 0, "", false, false},
+        ReportCase{"TwoValuesThatAreNoNumbers",
+                   Entities({{0, "LINE"}, {10, "1,5"}, {20, "2"}, {11, "x"}, {100, "AcDbLine"}}), 0, 2, 8, "1,5", false,
+                   false},
+        ReportCase{"CutInsideEntities", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n", 0, 0, 0, "", true, false},
+        ReportCase{"CutBetweenCodeAndValue", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n", 0, 0, 0, "", true, false},
+        ReportCase{"GroupCodeOfLetters", "0\nSECTION\n2\nENTITIES\nzz\u00e9\n1\n", 5, 1, 5, "zz??", false, false},
+        ReportCase{"Binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), 5, 0, 0, "", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Values too large for a number leave their entity out; one too small is 0.
+TEST_F(DxfReaderTest, ValuesBeyondTheRangeOfNumbersLeaveTheirEntityOut) {
+    const Records r = Geometry(Read(Entities({{0, "LINE"}, {10, "1e999"}, {20, "0"}, {11, "1"}, {21, "1"},
+                                              {0, "LINE"}, {10, "1e-999"}, {20, "0"}, {11, "2"}, {21, "2"}})));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(+r[0].X, 0.0f);
+    EXPECT_EQ(+r[1].X, 2.0f);
+}
+
 }  // namespace
 }  // namespace zevo

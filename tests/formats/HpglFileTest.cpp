@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -238,14 +239,22 @@ INSTANTIATE_TEST_SUITE_P(
         // "SP" before a blank selects nothing; the number that follows is read as a pair.
         ImportCase{"BlankBeforeThePenNumberSelectsNoLayer", "SP 2,0;PD40,0;", {Rec(11, 0.05f, 0), Rec(10, 1, 0)}},
         ImportCase{"ThreeCollinearPointsWriteNothing", "PU0,0;AT40,40,80,80;", {Rec(11, 0, 0)}},
-        ImportCase{"CollinearFarFromZeroEndsTheRaise",
-                   "PU0,400000000000000000;AT40,400000000000000000,80,400000000000000000;", {Rec(11, 0, 1e16f)}},
 
         ImportCase{"RectangleWithThePenUpWritesNothing", "PU40,40;EA80,80;", {Rec(11, 1, 1)}},
         ImportCase{"RelativeRectangleReturnsToItsCorner", "PU40,40;PD;ER40,80;",
                    {Rec(11, 1, 1), Rec(10, 2, 1), Rec(10, 2, 3), Rec(10, 1, 3), Rec(10, 1, 1)}},
         ImportCase{"FileEndingInsideParametersIsNoError", "PU40,0;PW0.3", {Rec(11, 1, 0)}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A start so far from 0 that raising it by 0.001 changes nothing ends the raise; the start
+// itself lies beyond the import limit and is skipped with a warning.
+TEST_F(HpglFileTest, CollinearFarFromZeroEndsTheRaise) {
+    script::PushBoxAnswer(platform::IDOK);
+    Import("PU0,400000000000000000;AT40,400000000000000000,80,400000000000000000;");
+    EXPECT_TRUE(Target().empty());
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find("1 Punkt "), std::string::npos) << script::BoxesShown()[0].text;
+}
 
 TEST_F(HpglFileTest, ACircleWithAChordOfZeroTakesTheArcPrecision) {
     Import("PU40,40;CI400;");
@@ -319,6 +328,81 @@ TEST_F(HpglFileTest, AnUnterminatedDeviceControlIsAnError) {
     Import("PU40,0;\x1b.I81;;17");
     EXPECT_EQ(CalcErrorCode, 1);
     ExpectRecords(Target(), {Rec(11, 1, 0)});
+}
+
+// Damaged plot files are read as far as they can be and say what they held that could not
+// be read, with the first such line, or that they end early; shapes beyond the limits are
+// named.
+struct DamagedCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> told;
+};
+
+class HpglDamagedTest : public HpglFileTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(HpglDamagedTest, SaysWhatItCouldNotRead) {
+    const DamagedCase& c = GetParam();
+    script::PushBoxAnswer(platform::IDOK);
+    Import(c.text);
+    EXPECT_EQ(CalcErrorCode, 1);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    const std::string text = script::BoxesShown()[0].text;
+    for (const std::string& part : c.told) EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    for (const TVectorRecord& r : Target()) {
+        EXPECT_LE(std::fabs(+r.X), 1e6f);
+        EXPECT_LE(std::fabs(+r.Y), 1e6f);
+    }
+    EXPECT_FALSE(Target().empty());
+}
+
+std::string RelativeMoves(int count) {
+    std::string s = "PR;PD";
+    for (int i = 0; i < count; ++i) s += "4,4,";
+    return s + "4,4;PA;";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HpglDamagedTest,
+    ::testing::Values(
+        DamagedCase{"EndsInsideAPair", "PU0,0;PD400,0,40", {"endet vorzeitig"}},
+        DamagedCase{"AMalformedNumberStopsTheReading", "PU0,0;PD40,0;PD1.2.3,4;PD80,0;",
+                    {"1 Befehl nicht lesbar, zuerst in Zeile 1:", "Das Lesen endete dort."}},
+        DamagedCase{"ALetterAsExponent", "PU0,0;PD40,0;\nPD1e999;", {"1 Befehl nicht lesbar, zuerst in Zeile 2:", "\"PD1e999;\""}},
+        DamagedCase{"AFiveThousandDigitNumber", "PU0,0;PD40,0;PD" + std::string(5000, '7') + ",0;",
+                    {"Punkte \xFC" "bersprungen", "1000000 mm"}},
+        DamagedCase{"AnArcOfBillionsOfDegrees", "PU0,0;PD40,0;AA0,0,-3600000000;PD80,0;", {"1 Bogen \xFC" "bersprungen"}},
+        DamagedCase{"AHugeCircle", "PU0,0;PD40,0;CI" + std::string(38, '9') + ";", {"1 Kreis \xFC" "bersprungen"}},
+        DamagedCase{"ACircleWithALetterInItsRadius", "PU0,0;PD40,0;CI1e30;", {"nicht lesbar", "\"PD40,0;CI1e30;\""}},
+        DamagedCase{"BinaryJunkAfterALabel",
+                    RelativeMoves(200000) + "LBText\x03" + std::string("\x01\x02\xfe\xff\x80\x90", 6) + "PU0,0;",
+                    {"1 Befehl nicht lesbar, zuerst in Zeile 1:", "\"PA;LBText???????PU0,0;\""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file that is mostly junk writes nothing: the target and every layer stay as they were.
+TEST_F(HpglFileTest, AFileOfJunkIsRefusedAndLeavesTheLayers) {
+    std::mt19937 random(69);
+    std::string junk(64 * 1024, '\0');
+    for (char& c : junk) c = static_cast<char>(random() & 0xFF);
+    for (const std::string& text : {junk, "SP2;PU0,0;" + junk.substr(0, 4000), std::string("\x01\x02;PU0,0;\x05\x06;\x07")}) {
+        script::Reset();
+        script::SetScripted(true);
+        test::WriteRecordFile(Path("TARGET.TMP"), {Rec(11, 1, 1), Rec(10, 2, 2)});
+        std::vector<std::vector<uint8_t>> before;
+        for (int layer = 0; layer <= MaxLayer; ++layer) {
+            test::WriteRecordFile(LayerPath(layer), {Rec(11, +layer, 0)});
+            before.push_back(test::ReadFileBytes(LayerPath(layer)));
+        }
+        const auto target = test::ReadFileBytes(Path("TARGET.TMP"));
+        test::WriteFileBytes(Path("IN.PLT"), std::vector<uint8_t>(text.begin(), text.end()));
+        script::PushBoxAnswer(platform::IDOK);
+        ReadHpglFile("TARGET.TMP", Path("IN.PLT"));
+        EXPECT_EQ(CalcErrorCode, 1);
+        ASSERT_EQ(script::BoxesShown().size(), 1u);
+        EXPECT_NE(script::BoxesShown()[0].text.find("fast nur Datenm"), std::string::npos) << script::BoxesShown()[0].text;
+        EXPECT_EQ(test::ReadFileBytes(Path("TARGET.TMP")), target);
+        for (int layer = 0; layer <= MaxLayer; ++layer) EXPECT_EQ(test::ReadFileBytes(LayerPath(layer)), before[static_cast<size_t>(layer)]) << layer;
+    }
 }
 
 // A file of exactly one full chunk: the 80 bytes kept for the next chunk are read too.
