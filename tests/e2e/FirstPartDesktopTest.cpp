@@ -213,15 +213,20 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
     Settle();
     MoveTo(width_ - 213, 26);
     Tool({"click", "1"});
-    const std::string program = Path("ersteil");
-    ASSERT_NO_FATAL_FAILURE(NameFileInDialog("Speichern", program));
+    // The name without extension: the dialog adds the controller's, whichever it is.
+    ASSERT_NO_FATAL_FAILURE(NameFileInDialog("Speichern", Path("ersteil")));
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     std::string ncFile;
-    while (ncFile.empty() && Clock::now() < deadline) {
+    auto boxShown = [&] {
+        const std::vector<std::string> shown = Windows();
+        return std::any_of(shown.begin(), shown.end(), [&](const std::string& id) { return id != main_; });
+    };
+    while (ncFile.empty() && !boxShown() && Clock::now() < deadline) {
         for (const auto& entry : fs::directory_iterator(Folder()))
             if (entry.path().stem() == "ersteil") ncFile = entry.path().string();
         if (ncFile.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    Settle(1000);  // the program may still be writing
     EXPECT_EQ(AnswerBoxes(1), std::vector<std::string>{}) << "\"NC-Ausgabe\" ended with a box";
     ASSERT_FALSE(ncFile.empty()) << "\"NC-Ausgabe\" wrote no file named ersteil";
 
