@@ -2,305 +2,34 @@
 // mouse moves, clicks and keys arrive through the X server, not through the scripted input.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cctype>
-#include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <functional>
-#include <set>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "e2e/XvfbSession.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
-#include "support/ExternalTool.h"
 #include "support/TestSupport.h"
-
-extern char** environ;
 
 namespace zevo {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace test::xsession;
 
-// A started process, stopped when the object goes.
-class Process {
-public:
-    Process(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-        std::vector<std::string> env = extraEnv;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            const std::string key = entry.substr(0, entry.find('=') + 1);
-            if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) { return x.rfind(key, 0) == 0; }))
-                env.push_back(entry);
-        }
-        std::vector<char*> envp, argv;
-        for (std::string& s : env) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
-    }
-    // Asked to end first (Xvfb then removes its lock and socket), stopped after 3 s.
-    ~Process() {
-        if (pid_ <= 0 || ended_) return;
-        kill(pid_, SIGTERM);
-        if (WaitForExit(std::chrono::seconds(3)) == -1 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool Started() const { return pid_ > 0; }
-    // The exit code when the process ends within the time, else -1 (it keeps running).
-    int WaitForExit(std::chrono::seconds limit) {
-        const auto deadline = Clock::now() + limit;
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (Clock::now() > deadline) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    bool Running() {
-        if (ended_) return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) ended_ = true;
-        return !ended_;
-    }
-
-private:
-    pid_t pid_ = 0;
-    bool ended_ = false;
-};
-
-std::string RunTool(const std::vector<std::string>& args) {
-    return test::RunTool(args, false).output;
-}
-
-bool OnPath(const std::string& program) {
-    return test::RunTool({"sh", "-c", "command -v " + program}).exitCode == 0;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-// An RGB picture read from a binary PPM.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
-    }
-};
-
-bool ReadPpm(const std::string& path, Picture& picture) {
-    std::ifstream in(path, std::ios::binary);
-    // The header's four words, with "#" comments (ImageMagick writes the window name).
-    std::string words[4];
-    for (std::string& word : words) {
-        for (int c = in.peek(); c == '#' || std::isspace(c); c = in.peek()) {
-            if (c == '#') {
-                std::string comment;
-                std::getline(in, comment);
-            } else {
-                in.get();
-            }
-        }
-        in >> word;
-    }
-    in.get();
-    const std::string& magic = words[0];
-    picture.width = std::atoi(words[1].c_str());
-    picture.height = std::atoi(words[2].c_str());
-    const int maxValue = std::atoi(words[3].c_str());
-    if (magic != "P6" || maxValue != 255 || picture.width <= 0 || picture.height <= 0) return false;
-    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
-    return static_cast<size_t>(in.gcount()) == picture.rgb.size();
-}
-
-struct Area {
-    int x1, y1, x2, y2;  // inclusive
-    const char* name;
-};
-
-class DesktopSessionTest : public test::ProgramFolderTest {
+class DesktopSessionTest : public XvfbSessionTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
-            ASSERT_TRUE(OnPath(tool)) << tool << " is missing: the Makefile's package list installs it";
-        // A display number no other server holds.
-        int number = 100 + getpid() % 800;
-        while (test::PosixFileExists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-               test::PosixFileExists("/tmp/.X" + std::to_string(number) + "-lock"))
-            ++number;
-        display_ = ":" + std::to_string(number);
-        xvfb_ = std::make_unique<Process>(
-            std::vector<std::string>{"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-            std::vector<std::string>{});
-        ASSERT_TRUE(xvfb_->Started());
-        const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (!test::PosixFileExists(socket) && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(test::PosixFileExists(socket)) << "Xvfb did not start on " << display_;
-        setenv("DISPLAY", display_.c_str(), 1);
-    }
-
-    void TearDown() override {
-        program_.reset();
-        xvfb_.reset();
-        ProgramFolderTest::TearDown();
-    }
-
-    // Starts the program placed in the test folder (its program folder).
-    void StartProgram() {
-        const std::string program = test::PlaceProgramBinary(Folder());
-        ASSERT_FALSE(program.empty()) << "the program could not be placed in the test folder";
-        test::WriteStoredStartScreen(false);  // the session begins at the main menu
-        unsetenv("ZEVO_SCRIPT");  // input comes from the X server only
-        program_ = std::make_unique<Process>(
-            std::vector<std::string>{program},
-            std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
-        ASSERT_TRUE(program_->Started());
-    }
-
     // Starts the program with the side menu in a complete installation and waits for its
     // main window: main_ and its place and size are known after.
     void StartAtTheSideMenu() {
         test::WriteStoredMenuStyle(1);       // the side menu
         test::CopyPictureFolders(Folder());  // a complete installation
+        test::WriteStoredStartScreen(false);  // the session begins at the main menu
         StartProgram();
-
-        main_ = WaitForWindow([&](const std::string& id) { return WindowName(id).rfind("ZEVO 7", 0) == 0; }, 90);
-        ASSERT_FALSE(main_.empty()) << "the main window did not appear";
+        ASSERT_NO_FATAL_FAILURE(FindMainWindow(90));
         Shot("start");  // the start has drawn all it draws
         // A complete installation starts without a warning or any other box.
         EXPECT_EQ(WaitForOtherWindow(1), "") << "a window besides the main window at the start";
-
-        std::istringstream geometry(RunTool({"xdotool", "getwindowgeometry", "--shell", main_}));
-        for (std::string line; std::getline(geometry, line);) {
-            const size_t eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            if (key == "X") left_ = value;
-            if (key == "Y") top_ = value;
-            if (key == "WIDTH") width_ = value;
-            if (key == "HEIGHT") height_ = value;
-        }
         ASSERT_GT(width_, kSidePanelWidth + 200);
     }
-
-    std::vector<std::string> Windows() { return Lines(RunTool({"xdotool", "search", "--onlyvisible", "--name", "."})); }
-
-    std::string WindowName(const std::string& id) {
-        std::string name = RunTool({"xdotool", "getwindowname", id});
-        while (!name.empty() && name.back() == '\n') name.pop_back();
-        return name;
-    }
-
-    // Waits until `found` gives a window id; "" after the time.
-    std::string WaitForWindow(const std::function<bool(const std::string&)>& wanted, int seconds) {
-        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < deadline) {
-            for (const std::string& id : Windows())
-                if (wanted(id)) return id;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return "";
-    }
-
-    // A visible window other than the main window, "" when none comes within the time.
-    std::string WaitForOtherWindow(int seconds) {
-        return WaitForWindow([&](const std::string& id) { return id != main_ && !WindowName(id).empty(); }, seconds);
-    }
-
-    bool WaitUntilGone(const std::string& id, int seconds) {
-        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < deadline) {
-            const std::vector<std::string> shown = Windows();
-            if (std::find(shown.begin(), shown.end(), id) == shown.end()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-
-    void Tool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        RunTool(args);
-    }
-
-    // Window coordinates to screen coordinates.
-    void MoveTo(int x, int y) {
-        Tool({"mousemove", "--sync", std::to_string(left_ + x), std::to_string(top_ + y)});
-        Settle(150);
-    }
-
-    // Lets the program take what the X server delivered.
-    void Settle(int ms = 600) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-    // The window once it stopped changing: three pictures 300 ms apart alike (a loaded
-    // machine may still be drawing, or pause between two steps of it), at most 15 s.
-    Picture Shot(const std::string& name) {
-        const std::string xwd = Path(name + ".xwd"), ppm = Path(name + ".ppm");
-        Picture last, picture;
-        int alike = 0;
-        const auto deadline = Clock::now() + std::chrono::seconds(15);
-        for (;;) {
-            RunTool({"xwd", "-id", main_, "-silent", "-out", xwd});
-            RunTool({"convert", "xwd:" + xwd, "ppm:" + ppm});
-            picture = Picture{};
-            const bool read = ReadPpm(ppm, picture);
-            alike = read && picture.rgb == last.rgb ? alike + 1 : 0;
-            if (alike == 2 || Clock::now() > deadline) {
-                EXPECT_TRUE(read) << "no screenshot " << name;
-                return picture;
-            }
-            last = picture;
-            Settle(300);
-        }
-    }
-
-    std::string display_, main_;
-    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    std::unique_ptr<Process> xvfb_, program_;
 };
-
-int ChangedPixels(const Picture& a, const Picture& b, const Area& area) {
-    int changed = 0;
-    for (int y = area.y1; y <= area.y2; ++y)
-        for (int x = area.x1; x <= area.x2; ++x) changed += a.At(x, y) != b.At(x, y);
-    return changed;
-}
-
-// Where two pictures differ inside the area: "x1,y1 - x2,y2", for the failure message.
-std::string ChangedBox(const Picture& a, const Picture& b, const Area& area) {
-    int x1 = area.x2 + 1, y1 = area.y2 + 1, x2 = -1, y2 = -1;
-    for (int y = area.y1; y <= area.y2; ++y)
-        for (int x = area.x1; x <= area.x2; ++x)
-            if (a.At(x, y) != b.At(x, y)) {
-                x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
-            }
-    if (x2 < 0) return "nothing";
-    return std::to_string(x1) + "," + std::to_string(y1) + " - " + std::to_string(x2) + "," + std::to_string(y2);
-}
 
 TEST_F(DesktopSessionTest, AFirstSessionOpensAndCancelsTheFileSelectionLeavesNoLitterAndQuitsInGerman) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
