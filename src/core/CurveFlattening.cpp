@@ -277,8 +277,11 @@ bool SameFile(const std::string& a, const std::string& b) { return platform::Ful
 
 float PenRecordLayer(float x) {
     const double layers = static_cast<double>(MaxLayer) + 1.0;
-    if (!std::isfinite(x) || x < 0) return 0.0f;
-    return static_cast<float>(std::fmod(std::nearbyint(static_cast<double>(x)), layers));
+    if (!std::isfinite(x)) return 0.0f;
+    const double pen = std::nearbyint(static_cast<double>(x));
+    if (pen == kPenClearApproach) return kPenClearApproach;
+    if (pen < 0) return 0.0f;
+    return static_cast<float>(std::fmod(pen, layers));
 }
 
 void FlattenCurves(const std::string& source, const std::string& target, uint16_t colour, uint8_t flags,

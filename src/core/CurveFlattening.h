@@ -58,8 +58,11 @@ void FlattenCurves(const std::string& source, const std::string& target, uint16_
 // FlattenCurves with the tolerance 0.001.
 void FlattenCurvesFile(const std::string& source, const std::string& target, uint16_t colour, uint8_t flags);
 
+// A pen record (op 128) whose X rounds to -1 names no layer: it clears a pending approach.
+inline constexpr float kPenClearApproach = -1.0f;
 // The layer a pen record (op 128) names: round(x) mod (layers), layers = MaxLayer + 1;
-// 0 for a negative x, one that is not a number and an infinite one.
+// kPenClearApproach stays as it is; 0 for any other negative x, one that is not a number
+// and an infinite one.
 float PenRecordLayer(float x);
 
 }  // namespace zevo

@@ -10,6 +10,7 @@
 #include "core/ReliefFiles.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
+#include "platform/Files.h"
 
 namespace zevo {
 
@@ -170,12 +171,16 @@ void LoadLogged(const std::string& name, TMemoryRelief& relief, bool flipped) {
     CloseFileChecked(f);
 }
 
-// The quiet write of header and rows; the cells of each row come from rowOf.
+// The quiet write of header and rows; the cells of each row come from rowOf. They go to
+// a temporary first, which replaces the file only when every byte was written: a failed
+// or broken-off save leaves the old relief as it was.
 template <typename RowOf>
 bool SaveQuiet(const TReliefHeader& header, const std::string& name, uint32_t recordSize, bool flip,
                bool haveRows, RowOf rowOf) {
+    const std::string temporary = SaveTemporaryName(name);
+    RemoveStaleSaveTemporary(name);
     TFileVar f;
-    AssignFile(f, name);
+    AssignFile(f, temporary);
     const int16_t before = ReliefStatus;
     ReliefStatus = 0;
     RewriteWithStatus(f, recordSize);
@@ -197,6 +202,10 @@ bool SaveQuiet(const TReliefHeader& header, const std::string& name, uint32_t re
     }
     CloseWithStatus(f);
     ok = ok && ReliefStatus == 0;
+    if (ok)
+        ok = ReplaceReliefFileQuiet(temporary, name);
+    else
+        RemoveStaleSaveTemporary(name);
     if (ReliefStatus == 0) ReliefStatus = before;
     return ok;
 }
@@ -245,6 +254,15 @@ bool SaveReliefFloat(const TMemoryRelief& relief, const std::string& name, bool 
                      [&](int32_t r) -> const void* { return relief.FloatRow(r); });
 }
 
+bool ReplaceReliefFileQuiet(const std::string& temporary, const std::string& name) {
+    if (platform::ReplaceFileDurably(temporary, name) == 0) return true;
+    // Only the folder sync after the rename failed: the new relief is in place.
+    if (!platform::FileExists(temporary)) return true;
+    platform::DeleteFile(temporary);
+    ReliefStatus = kReliefStatusRename;
+    return false;
+}
+
 bool SaveRelief(const TMemoryRelief& relief, const std::string& name, bool flip) {
     return relief.IsFloat() ? SaveReliefFloat(relief, name, flip) : SaveReliefRaw(relief, name, flip);
 }
@@ -255,8 +273,13 @@ bool SaveReliefRows(const TMemoryRelief& relief, const std::string& name, bool f
     h.RowTable = 0;
     std::memcpy(headerCells, &h, sizeof h);
     ChannelBuffer2Hold hold(headerCells, kReliefHeaderSize / 2);
+    const std::string temporary = SaveTemporaryName(name);
+    RemoveStaleSaveTemporary(name);
+    // A failure of this save, the close included, is told by the error code it leaves.
+    const int32_t errorBefore = CalcErrorCode;
+    CalcErrorCode = 0;
     uint8_t channel = 0;
-    OpenChannel(name, 12, channel, 2);
+    OpenChannel(temporary, 12, channel, 2);
     if (channel == 0) return false;
     uint16_t written = 0;
     WriteChannel(channel, kReliefHeaderSize / 2, written);
@@ -274,6 +297,9 @@ bool SaveReliefRows(const TMemoryRelief& relief, const std::string& name, bool f
     ChannelBuffer2 = headerCells;
     ChannelBuffer2Cells = kReliefHeaderSize / 2;
     CloseChannel(channel);
+    ok = ok && CalcErrorCode == 0 && ReplaceUserFileWith(temporary, name);
+    if (!ok) RemoveStaleSaveTemporary(name);
+    if (CalcErrorCode == 0) CalcErrorCode = errorBefore;
     return ok;
 }
 

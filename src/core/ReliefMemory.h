@@ -73,8 +73,15 @@ void LoadFloatReliefAsRaw(const std::string& name, TMemoryRelief& relief);
 
 // ---- Saving -----------------------------------------------------------------------------------
 // The header, then the rows in table order, or from the last row to the first with flip.
-// True when every byte was written.
+// True when every byte was written. The relief goes to a temporary (the name with "~"
+// behind it), which replaces the file only when complete: a save that fails, or a kill
+// or a full disk during it, leaves the old file as it was. A failed rename: the quiet
+// ones ReliefStatus 1006, the channel one CalcErrorCode 1006.
 
+// Puts a complete temporary in place of the relief file so that the name holds the old
+// relief or the new one, whole (platform::ReplaceFileDurably). False when the old file
+// stays: the temporary is removed and ReliefStatus is 1006.
+bool ReplaceReliefFileQuiet(const std::string& temporary, const std::string& name);
 // 16-bit records through the quiet wrappers.
 bool SaveReliefRaw(const TMemoryRelief& relief, const std::string& name, bool flip);
 // Float records through the quiet wrappers.

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
 #include "core/LayerVisibility.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "core/ReliefMemory.h"
 #include "core/ReliefSections.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
@@ -135,16 +137,24 @@ float RoundToThousandths(float x) { return std::nearbyint(x * 1000.0f) / 1000.0f
 std::string GetFloatReliefPath() { return FloatReliefFolder + kFloatReliefWorkFile; }
 
 void WriteFlatRelief(const TReliefHeader& header, int16_t fill) {
+    const std::string temporary = SaveTemporaryName(ReliefFileName);
+    RemoveStaleSaveTemporary(ReliefFileName);
     std::vector<int16_t> buffer(kRowBufferCells);
     ChannelBuffer2Hold hold(buffer.data(), kRowBufferCells);
     uint8_t channel = 0;
-    OpenChannel(ReliefFileName, 12, channel, 2);
+    OpenChannel(temporary, 12, channel, 2);
     if (channel == 0) return;
     std::memcpy(buffer.data(), &header, sizeof header);
     uint16_t written = 0;
     WriteChannel(channel, kReliefHeaderSize / 2, written);
     if (written == kReliefHeaderSize / 2) FillReliefFileRows(header, channel, fill);
     CloseChannel(channel);
+    // Only a complete file replaces the working relief; the rows stop at a failed write.
+    const int64_t cells = header.Columns > 0 ? int64_t{header.Rows} * header.Columns : 0;
+    const bool complete = written == kReliefHeaderSize / 2 &&
+                          GetFileSizeBytes(temporary) == kReliefHeaderSize + cells * int64_t{sizeof(int16_t)};
+    if (!complete && CalcErrorCode == 0) CalcErrorCode = kErrBlock;
+    if (!complete || !ReplaceUserFileWith(temporary, ReliefFileName)) RemoveStaleSaveTemporary(ReliefFileName);
 }
 
 void CreateDefaultFloatRelief(uint16_t rows, uint16_t columns, float cellX, float cellY, float x0, float y0,
@@ -165,8 +175,11 @@ void CreateDefaultFloatRelief(uint16_t rows, uint16_t columns, float cellX, floa
     h.MinHeight = fill;
     h.MaxHeight = fill + kNewFloatReliefSpan;
     h.Title = kNewReliefTitle;
+    // Written to a temporary that replaces the file only when complete.
+    const std::string temporary = SaveTemporaryName(path);
+    RemoveStaleSaveTemporary(path);
     TFileVar f;
-    AssignFile(f, path);
+    AssignFile(f, temporary);
     RewriteWithStatus(f, 4);
     if (ReliefStatus == 0) {
         int32_t written = 0;
@@ -176,6 +189,7 @@ void CreateDefaultFloatRelief(uint16_t rows, uint16_t columns, float cellX, floa
             BlockWriteWithStatus(f, row.data(), columns, written);
     }
     CloseWithStatus(f);
+    if (ReliefStatus != 0 || !ReplaceReliefFileQuiet(temporary, path)) RemoveStaleSaveTemporary(path);
 }
 
 void CreateNewRelief(uint16_t rows, uint16_t columns, int16_t fill, uint16_t maxRaw, float cellX, float cellY,

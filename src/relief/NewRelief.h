@@ -85,7 +85,9 @@ void RunNewReliefSizeDialog(float& reliefHeight, bool quarterCells, float z0);
 void CreateNewRelief(uint16_t rows, uint16_t columns, int16_t fill, uint16_t maxRaw, float cellX, float cellY,
                      float zStep, float x0, float y0, float z0);
 // ReliefFileName rewritten through a channel of two-byte records: the header, then Rows
-// rows of Columns cells of the fill value.
+// rows of Columns cells of the fill value. They go to a temporary (the name with "~"
+// behind it) that replaces the file only when complete: a failed write leaves the old
+// relief as it was, with the channel's error in CalcErrorCode.
 void WriteFlatRelief(const TReliefHeader& header, int16_t fill);
 // A new relief over PlateRect without a dialog: Columns = W / cellX truncated + 1, Rows
 // = H / cellY truncated + 1, ZStep = PickZStep(2 x height), fill 0.
@@ -100,8 +102,9 @@ float RoundToThousandths(float x);
 // The float working file: FloatReliefFolder + "SRELAR0.TMR".
 std::string GetFloatReliefPath();
 // The snapshot files deleted, then a float relief titled "DEFREL" at path: rows x columns
-// cells of height fill, MinHeight fill and MaxHeight fill + kNewFloatReliefSpan. Failures
-// in ReliefStatus.
+// cells of height fill, MinHeight fill and MaxHeight fill + kNewFloatReliefSpan, through a
+// temporary that replaces the file only when complete. Failures in ReliefStatus; the old
+// file then stays as it was.
 void CreateDefaultFloatRelief(uint16_t rows, uint16_t columns, float cellX, float cellY, float x0, float y0,
                               const std::string& path, float fill);
 

@@ -4,7 +4,10 @@
 
 namespace zevo {
 
-bool ChooseAndSaveRelief() { return false; }
+bool ChooseAndSaveRelief() {
+    ShowCommandNotAvailable("ChooseAndSaveRelief");
+    return false;
+}
 
 void ShowCurrentReliefRasterPanel(bool) {}
 

@@ -8,10 +8,10 @@
 
 namespace zevo {
 
+// The routines below show that they are not available yet.
 // A file selection by relief format and the save of the working relief; true when saved:
 // false (nothing saved).
 bool ChooseAndSaveRelief();
-// The loaders of relief sources below show that they are not available yet.
 // A picture file made the working relief; true when loaded: false (nothing loaded).
 bool LoadPictureAsRelief(const std::string& pictureFile);
 // An STL triangle object imported into the working relief; true when imported: false.

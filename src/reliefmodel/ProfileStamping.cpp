@@ -83,7 +83,19 @@ struct Walker {
     // so that a walk of a million lines does not spend its time pumping messages.
     std::chrono::steady_clock::time_point nextPoll{};
 
-    bool Stopped() const { return main ? ReliefStatus > 0 : stop->load(std::memory_order_relaxed); }
+    // Set when a scan line could not step down: the cell height is lost in the precision
+    // of y (a denormal height, or one far below the spacing of floats at y). Every scan of
+    // this raster would stand still, so the walk ends.
+    bool stuck = false;
+
+    bool Stopped() const { return stuck || (main ? ReliefStatus > 0 : stop->load(std::memory_order_relaxed)); }
+    // The scan line one cell below y; false (and stuck) when it is not below y.
+    bool StepDown(float y, float& next) {
+        next = y - h->CellSizeY;
+        if (next < y) return true;
+        stuck = true;
+        return false;
+    }
     // After a scan line: the calling thread polls Esc; true when the work is to end.
     bool LineDone() {
         if (!main) return stop->load(std::memory_order_relaxed);
@@ -158,7 +170,7 @@ void Walker::Disc() {
     GetScanRangeY(yStart, yEnd, *h, box);
     const float cx = h->CellSizeX;
     const int32_t columns = h->Columns;
-    for (float y = yStart; y >= yEnd; y -= h->CellSizeY) {
+    for (float y = yStart, next = 0; y >= yEnd; y = next) {
         const float dy2 = (y - yc) * (y - yc);
         if (dy2 <= r2) {
             const float half = std::sqrt(r2 - dy2);
@@ -179,7 +191,7 @@ void Walker::Disc() {
                 }
             }
         }
-        if (LineDone()) return;
+        if (LineDone() || !StepDown(y, next)) return;
     }
 }
 
@@ -236,7 +248,7 @@ void Walker::Segment() {
         // range far beyond the band: such lines are passed over without work.
         if (y < lowest) break;
         if (y > highest) {
-            y -= h->CellSizeY;
+            if (!StepDown(y, y)) break;
             continue;
         }
         float line = y;
@@ -261,7 +273,14 @@ void Walker::Segment() {
                 if (float* row = RowAt(line)) FillBandSpan(row, xs[0], xs[1], line, len2);
             break;
         }
-        y = line - h->CellSizeY;
+        // The next line lies below this one, also when the nudges moved this one up.
+        float next = 0;
+        if (!StepDown(line, next) || !(next < y)) {
+            stuck = true;
+            stopped = true;
+            break;
+        }
+        y = next;
         if (LineDone()) {
             stopped = true;
             break;

@@ -70,6 +70,7 @@ bool ParseNavigatorPicture(const uint8_t* data, size_t size, int32_t maxRows, in
     picture.Width = columns;
     picture.Rows = rows;
     picture.Indices.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+    if (picture.Indices.empty()) return true;  // no row or no pixel asked for: nothing to copy
     // File row r (from the bottom) becomes row rows - 1 - r of the drawn part.
     for (int32_t r = 0; r < rows; ++r) {
         const uint8_t* src = data + pixelOffset + stride * static_cast<uint64_t>(r);

@@ -24,6 +24,7 @@
 #include "text/SignText.h"
 #include "tooltable/ToolTable.h"
 #include "ui/CurrentLayer.h"
+#include "ui/NotAvailable.h"
 #include "ui/ParamForms.h"
 #include "ui/Questions.h"
 #include "ui/RedrawModes.h"
@@ -52,6 +53,8 @@ constexpr int16_t kMsgYesText = 100;
 constexpr int16_t kMsgNoText = 101;
 constexpr int16_t kMsgDiscard = 609;
 constexpr int16_t kMsgSaveRelief = 1042;
+// The relief navigator's code of the relief save, named by the save at shut-down.
+constexpr uint16_t kSaveReliefCommand = 1752;
 constexpr int16_t kMsgDiscardTitle = 1457;
 constexpr int16_t kMsgResetSignText = 3307;
 constexpr int16_t kMsgBlankTextLines = 3308;
@@ -160,8 +163,15 @@ int16_t SaveBeforeQuery(int8_t kind, uint8_t mode) {
             const bool projectSaved = SaveProject(true);
             const bool reliefSaved = SaveReliefAtExit(kind);
             // Only what was really written allows the discard: outside the shut-down the
-            // relief is not saved here, and a cancelled project save keeps the drawing.
-            if (projectSaved || (kind == -1 && reliefSaved)) DiscardData(ChooseDataToDiscard(kind), mode);
+            // relief is not saved here, and a cancelled project save keeps the drawing. At
+            // the shut-down a relief that was not saved stays in its working file, and so
+            // does the drawing when only the relief was saved.
+            if (projectSaved || (kind == -1 && reliefSaved)) {
+                uint16_t mask = ChooseDataToDiscard(kind);
+                if (kind == -1 && !reliefSaved) mask &= static_cast<uint16_t>(~kNewRelief);
+                if (kind == -1 && !projectSaved) mask &= kNewRelief;
+                DiscardData(mask, mode);
+            }
             ClearHeader();
             break;
         }
@@ -230,7 +240,9 @@ void DiscardData(uint16_t mask, uint8_t mode) {
 
 bool SaveReliefAtExit(int8_t kind) {
     if (kind != -1) return true;
-    WriteStatusLine(1, GetMessageText(kMsgSaveRelief, -16), kStatusBackground, kStatusText);
+    const std::string caption = GetMessageText(kMsgSaveRelief, -16);
+    WriteStatusLine(1, caption, kStatusBackground, kStatusText);
+    const CommandCaptionScope scope(kSaveReliefCommand, caption);
     return ChooseAndSaveRelief();
 }
 

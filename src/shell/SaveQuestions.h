@@ -44,7 +44,9 @@ extern TestSeam<void(const std::string& caption, TParamForm& form, int16_t count
 // of the mode is 1 when the plate size menu follows a discard. The active objects are put
 // back into the current layer first, in every case. Result: 1 save (a project saved with
 // the name question; at shut-down also the relief), 2 discard (also when nothing needed
-// saving), 3 or 0 cancelled.
+// saving), 3 or 0 cancelled. After a save only what was saved is discarded at shut-down:
+// a relief that was not saved keeps its working file, a drawing that was not saved its
+// layer files.
 int16_t SaveBeforeQuery(int8_t kind, uint8_t mode);
 // The question as a panel with three picture buttons: 1 "SpeichUnter" (save), 2
 // "LOESCHEN" (discard, also F1), 3 "Abbruch" (cancel, also F2); 0 when the panel was
@@ -59,7 +61,8 @@ uint16_t ChooseDataToDiscard(int8_t kind);
 // files, the layer-kind switch; with mode 1 the plate size menu.
 void DiscardData(uint16_t mask, uint8_t mode);
 // At shut-down (kind -1): message 1042 in status row 1 and the relief saved through a file
-// selection; true when saved. Any other kind: true, nothing done.
+// selection, named to the user by message 1042 and code 1752; true when saved. Any other
+// kind: true, nothing done.
 bool SaveReliefAtExit(int8_t kind);
 
 // Code 7938: with a line in the sign text, the question 3307 / 1019; yes makes a new sign

@@ -38,6 +38,7 @@ constexpr float kGlyphLimit = 300.0f;
 constexpr uint16_t kSourceNotOpened = 28;
 constexpr uint16_t kWriteError = 8;
 constexpr uint16_t kNotConvertible = 2245;
+constexpr uint16_t kFontFileDamaged = 4996;
 constexpr uint16_t kAlreadyThere = 2244;
 constexpr uint16_t kOverwrite = 122;
 constexpr uint16_t kOverviewLabel = 14;
@@ -252,6 +253,7 @@ void ImportTrueTypeFont(TFontEditorState& state) {
         case kTtfOk: break;
         case kTtfSourceNotOpened: ShowErrorMessage(kSourceNotOpened); return;
         case kTtfTargetNotCreated: ShowErrorMessage(kWriteError); return;
+        case kTtfDamaged: ShowErrorMessage(kFontFileDamaged); return;
         default: ShowErrorMessage(kNotConvertible); return;
     }
     state.FontFile = target;

@@ -39,7 +39,10 @@ void ShowFontOverview();
 // The overview page size h (the page is 24 h x 16 h mm) for a total advance in mm.
 int OverviewPageUnits(double total);
 // Import menu item 3: a TrueType (or OpenType with TrueType outlines) font chosen,
-// converted into an engraving font in the current folder and made the edited font.
+// converted into an engraving font in the current folder and made the edited font. A
+// failed conversion shows an error box and leaves the font alone: 28 the source does not
+// open, 8 the target cannot be written, 4996 the source is damaged, 2245 it holds no
+// TrueType outlines.
 void ImportTrueTypeFont(TFontEditorState& state);
 // The engraving font made from a TrueType font: the first 8 characters of its base name
 // with ".HZE".

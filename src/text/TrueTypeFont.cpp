@@ -69,24 +69,36 @@ constexpr TCodeMapping kGermanCodes[] = {{129, 252}, {132, 228}, {142, 196}, {14
 
 bool IsSymbolFirstChar(uint32_t first) { return first >= 0xF000 && first <= 0xF0FF; }
 
-// The file offset of the first Windows format 4 subtable that lies inside "cmap"; 0 when
-// there is none.
-uint32_t FindCharMapSubtable(const TTtfFont& f) {
+// The file offset of the Windows format 4 subtable: the first platform 3 record whose
+// subtable has format 4. 0 when there is none; with damaged set when the records are cut
+// short or a Windows record points at a subtable that does not lie inside "cmap".
+uint32_t FindCharMapSubtable(const TTtfFont& f, bool& damaged) {
     uint16_t count = 0;
-    if (!TableU16(f, f.Cmap, 2, count)) return 0;
+    if (!TableU16(f, f.Cmap, 2, count)) {
+        damaged = f.Cmap.Present;
+        return 0;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t rec = 4 + i * 8;
         uint16_t platform = 0;
         uint32_t offset = 0;
-        if (!TableU16(f, f.Cmap, rec, platform)) return 0;
-        if (static_cast<uint64_t>(rec) + 8 > f.Cmap.Length || !ReadU32(f, uint64_t{f.Cmap.Offset} + rec + 4, offset))
+        if (!TableU16(f, f.Cmap, rec, platform) || static_cast<uint64_t>(rec) + 8 > f.Cmap.Length ||
+            !ReadU32(f, uint64_t{f.Cmap.Offset} + rec + 4, offset)) {
+            damaged = true;
             return 0;
+        }
         if (platform != 3) continue;
         uint16_t format = 0, length = 0, segX2 = 0;
-        if (!TableU16(f, f.Cmap, offset, format) || format != 4) continue;
-        if (!TableU16(f, f.Cmap, offset + 2, length) || !TableU16(f, f.Cmap, offset + 6, segX2)) continue;
-        const uint64_t needed = uint64_t{offset} + 16 + uint64_t{segX2} * 4;
-        if (segX2 == 0 || segX2 % 2 != 0 || needed > f.Cmap.Length) continue;
+        if (!TableU16(f, f.Cmap, offset, format)) {
+            damaged = true;
+            return 0;
+        }
+        if (format != 4) continue;
+        if (!TableU16(f, f.Cmap, offset + 2, length) || !TableU16(f, f.Cmap, offset + 6, segX2) || segX2 == 0 ||
+            segX2 % 2 != 0 || uint64_t{offset} + 16 + uint64_t{segX2} * 4 > f.Cmap.Length) {
+            damaged = true;
+            return 0;
+        }
         return f.Cmap.Offset + offset;
     }
     return 0;
@@ -329,13 +341,20 @@ uint16_t TtfGlyphIndex(const TTtfFont& f, uint32_t sub, uint32_t u) {
 bool ReadTrueTypeFont(TTtfFont& f) {
     uint32_t version = 0;
     uint16_t tables = 0;
-    if (!ReadU32(f, 0, version) || !ReadU16(f, 4, tables)) return false;
+    f.Damaged = false;
+    if (!ReadU32(f, 0, version) || !ReadU16(f, 4, tables)) {
+        f.Damaged = true;
+        return false;
+    }
     for (uint32_t i = 0; i < tables; ++i) {
         const uint64_t rec = 12 + uint64_t{i} * 16;
         uint32_t tag = 0, offset = 0, length = 0;
-        if (!ReadU32(f, rec, tag) || !ReadU32(f, rec + 8, offset) || !ReadU32(f, rec + 12, length)) return false;
-        if (uint64_t{offset} + length > f.Bytes.size()) continue;  // a table outside the file is missing
-        TTtfTable t{offset, length, true};
+        if (!ReadU32(f, rec, tag) || !ReadU32(f, rec + 8, offset) || !ReadU32(f, rec + 12, length)) {
+            f.Damaged = true;
+            return false;
+        }
+        const TTtfTable t{offset, length, true};
+        const bool inside = uint64_t{offset} + length <= f.Bytes.size();
         switch (tag) {
             case 0x6E616D65: f.Name = t; break;  // name
             case 0x6D617870: f.Maxp = t; break;  // maxp
@@ -345,7 +364,12 @@ bool ReadTrueTypeFont(TTtfFont& f) {
             case 0x4F532F32: f.Os2 = t; break;   // OS/2
             case 0x636D6170: f.Cmap = t; break;  // cmap
             case 0x676C7966: f.Glyf = t; break;  // glyf
-            default: break;
+            default: continue;                   // a table we do not read may be anything
+        }
+        // A table we read that runs past the end of the file: the file was cut short.
+        if (!inside) {
+            f.Damaged = true;
+            return false;
         }
     }
     if (!f.Glyf.Present || !f.Loca.Present || !f.Head.Present || !f.Maxp.Present) return false;
@@ -414,7 +438,7 @@ bool ReadTrueTypeFont(TTtfFont& f) {
     }
     if (f.Ascender + f.Descender <= 0) return false;
 
-    const uint32_t sub = FindCharMapSubtable(f);
+    const uint32_t sub = FindCharMapSubtable(f, f.Damaged);
     f.HasCharMap = sub != 0;
     if (!f.HasCharMap) return false;
     for (uint16_t c = kFirstGlyphCode; c <= kLastGlyphCode; ++c) {
@@ -517,7 +541,7 @@ void ConvertTrueTypeFont(const std::string& source, const std::string& target, b
         return;
     }
     if (!ReadTrueTypeFont(font)) {
-        error = kTtfNotConvertible;
+        error = font.Damaged ? kTtfDamaged : kTtfNotConvertible;
         return;
     }
 

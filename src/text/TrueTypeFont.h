@@ -43,9 +43,12 @@ namespace zevo {
 inline constexpr uint8_t kTtfOk = 0;
 inline constexpr uint8_t kTtfSourceNotOpened = 1;
 inline constexpr uint8_t kTtfTargetNotCreated = 2;
-// The source is no TrueType-outline font we can convert: damaged table directory, no
-// "glyf"/"loca" (a CFF OpenType font), no usable character map, or no vertical metrics.
+// The source is a sound font without what we convert: no "glyf"/"loca" (a CFF OpenType
+// font), no usable character map, or no vertical metrics.
 inline constexpr uint8_t kTtfNotConvertible = 3;
+// The source is damaged: too short for its table directory, a table that runs past the
+// end of the file, or a Windows character map whose subtable lies outside "cmap".
+inline constexpr uint8_t kTtfDamaged = 4;
 
 inline constexpr int kTtfMaxComponentDepth = 16;
 inline constexpr int kTtfMaxComponentVisits = 4096;
@@ -71,6 +74,8 @@ struct TTtfFont {
     uint32_t FirstChar = 32;
     uint32_t LastChar = 255;
     bool HasCharMap = false;
+    // Set by ReadTrueTypeFont when the file is damaged (kTtfDamaged); such a font is refused.
+    bool Damaged = false;
     // The glyph index of every code 32..255 (index 0 = the missing glyph).
     std::array<uint16_t, 224> GlyphOfCode{};
     // The display name: the low bytes of the Windows full name (name ID 4).
@@ -102,8 +107,9 @@ struct TTtfGlyphState {
 // The code point a code 32..255 of the program's code page looks up; 0 above the last
 // character.
 uint32_t TtfCodeToUnicode(uint16_t code, uint32_t firstChar, uint32_t lastChar);
-// Parses the tables of the font in font.Bytes. False (kTtfNotConvertible) when it cannot
-// be converted.
+// Parses the tables of the font in font.Bytes. False when it cannot be converted: with
+// font.Damaged set for a damaged file (kTtfDamaged), else kTtfNotConvertible. Damage
+// inside single glyphs is no refusal: those glyphs stay empty.
 bool ReadTrueTypeFont(TTtfFont& font);
 // The glyph index of a code point through the format 4 subtable at the given file offset;
 // 0 when none.
@@ -118,7 +124,8 @@ void ConvertTtfGlyph(const TTtfFont& font, uint16_t glyph, double offsetX, doubl
 // The short-form glyph stream of the collected points (mapped), appended to out.
 void EncodeTtfGlyph(const TTtfGlyphState& state, std::vector<uint8_t>& out);
 // Converts the font file source into the engraving font target. error: kTtfOk,
-// kTtfSourceNotOpened, kTtfTargetNotCreated or kTtfNotConvertible. The target is written
+// kTtfSourceNotOpened, kTtfTargetNotCreated, kTtfNotConvertible or kTtfDamaged; nothing is
+// written unless kTtfOk. The target is written
 // to a temporary and put in place only when complete. The flag does not change the result.
 void ConvertTrueTypeFont(const std::string& source, const std::string& target, bool flag, uint8_t& error);
 

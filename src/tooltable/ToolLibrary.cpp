@@ -481,7 +481,9 @@ bool SortToolBlocksOfFile(const std::string& fileName, int16_t key) {
     }
     {
         RecordBufferHold lease;
-        // What stands before the first block stays in front.
+        // What stands before the first block stays in front: a path layer may begin with
+        // records the NC output acts on (a pen or rotary record), and the job list's own
+        // reordering keeps them too.
         const int32_t firstStart = std::max<int32_t>(0, positions[0] - kHeaderLead);
         CopyRecords(in, out, 0, firstStart);
         for (int b : ToolBlockOrder(tools, key)) {

@@ -108,8 +108,12 @@ TEST_F(CurveFlatteningTest, StartsDuplicatesPensAndOtherRecords) {
          {R(12, 1, 2, -3), R(12, 4, 5, -3)}},
         {"pen records name a layer modulo the layer count; bad ones layer 0",
          {R(128, 40, 0), R(128, -3, 0), R(128, kNaN, 0), R(128, std::numeric_limits<float>::infinity(), 0),
-          R(128, 31.5f, 0), R(128, 30.5f, 0), R(128, 1e30f, 0)},
-         {R(128, 8, 0), R(128, 0, 0), R(128, 0, 0), R(128, 0, 0), R(128, 0, 0), R(128, 30, 0), R(128, 0, 0)}},
+          R(128, 31.5f, 0), R(128, 30.5f, 0), R(128, 1e30f, 0), R(128, -33, 0), R(128, -1.6f, 0)},
+         {R(128, 8, 0), R(128, 0, 0), R(128, 0, 0), R(128, 0, 0), R(128, 0, 0), R(128, 30, 0), R(128, 0, 0),
+          R(128, 0, 0), R(128, 0, 0)}},
+        {"pen -1 clears a pending approach and is kept, between the points it separates",
+         {R(11, 0, 0), R(10, 5, 0), R(128, -1, 0), R(10, 5, 0), R(128, -1.2f, 7)},
+         {R(11, 0, 0), R(10, 5, 0), R(128, -1, 0), R(10, 5, 0), R(128, -1, 7)}},
     };
     for (const Case& c : cases) {
         const auto out = Flatten(c.input);

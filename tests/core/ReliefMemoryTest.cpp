@@ -8,6 +8,7 @@
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "platform/Files.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
@@ -15,7 +16,13 @@ namespace zevo {
 namespace {
 
 // The relief files are bare names in the test folder, the current folder.
-class ReliefMemoryTest : public test::ProgramFolderTest {};
+class ReliefMemoryTest : public test::ProgramFolderTest {
+protected:
+    void TearDown() override {
+        platform::ClearFaults();
+        ProgramFolderTest::TearDown();
+    }
+};
 
 TEST_F(ReliefMemoryTest, AFlatFloatReliefConvertsToTheMiddleOfTheRawRange) {
     test::WriteFloatReliefFile("flat.hrs", test::FloatReliefHeader(2, 3, 2.0f, 2.0f), std::vector<float>(6, 2.0f));
@@ -156,6 +163,79 @@ TEST_F(ReliefMemoryTest, RangeAndEmptyCellsFollowTheKind) {
     UpdateReliefMinMax(raw);
     EXPECT_EQ(raw.Header.MinRaw, 12);
     EXPECT_FLOAT_EQ(raw.Header.MaxHeight, 32767 * 0.001f);
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// Every writer, each on a relief of 3 rows of 30 cells of its kind.
+struct TReliefWriter {
+    const char* name;
+    bool (*save)(const TMemoryRelief&, const std::string&, bool);
+    bool floatCells;
+};
+const TReliefWriter kReliefWriters[] = {{"SaveReliefRaw", SaveReliefRaw, false},
+                                        {"SaveReliefFloat", SaveReliefFloat, true},
+                                        {"SaveRawReliefAsFloat", SaveRawReliefAsFloat, false},
+                                        {"SaveReliefRows", SaveReliefRows, false}};
+
+TMemoryRelief NumberedRelief(bool floatCells) {
+    TMemoryRelief relief;
+    relief.Header = test::Relief16Header(3, 30);
+    if (floatCells) {
+        relief.Header.Format = kReliefFormatFloat;
+        relief.Header.HeightKind = kHeightKindFloat;
+    }
+    EXPECT_TRUE(AllocReliefRows(relief));
+    for (size_t i = 0; i < relief.Raw.size(); ++i) relief.Raw[i] = static_cast<int16_t>(i);
+    for (size_t i = 0; i < relief.Heights.size(); ++i) relief.Heights[i] = static_cast<float>(i) / 100;
+    return relief;
+}
+
+// A save that fails in a row (a full disk) or at the rename leaves the relief that was
+// there byte for byte, and no temporary behind.
+TEST_F(ReliefMemoryTest, AFailedSaveLeavesThePreviousReliefWhole) {
+    const struct {
+        const char* what;
+        platform::FileOp op;
+        int nth;
+        int error;
+    } faults[] = {{"disk full from the first row on", platform::FileOp::Write, 2, platform::kErrDiskFull},
+                  {"disk full at the header", platform::FileOp::Write, 1, platform::kErrDiskFull},
+                  {"rename refused", platform::FileOp::Move, 1, platform::kErrAccessDenied}};
+    const std::vector<uint8_t> previous(128 + 90 * 2, 0x5A);
+    for (const TReliefWriter& w : kReliefWriters)
+        for (const auto& f : faults) {
+            const TMemoryRelief relief = NumberedRelief(w.floatCells);
+            test::WriteFileBytes("keep.tmr", previous);
+            CalcErrorCode = 0;
+            ReliefStatus = 0;
+            platform::InjectFault(f.op, f.nth, f.error, "keep.tmr", -1);
+            EXPECT_FALSE(w.save(relief, "keep.tmr", false)) << w.name << ": " << f.what;
+            platform::ClearFaults();
+            EXPECT_EQ(test::ReadFileBytes("keep.tmr"), previous) << w.name << ": " << f.what;
+            EXPECT_FALSE(platform::FileExists(SaveTemporaryName("keep.tmr"))) << w.name << ": " << f.what;
+        }
+}
+
+TEST_F(ReliefMemoryTest, ASaveReplacesTheFileWholeAndLeavesNoTemporary) {
+    for (const TReliefWriter& w : kReliefWriters) {
+        const TMemoryRelief relief = NumberedRelief(w.floatCells);
+        test::WriteFileBytes("new.tmr", std::vector<uint8_t>(5000, 1));
+        CalcErrorCode = 0;
+        ReliefStatus = 0;
+        ASSERT_TRUE(w.save(relief, "new.tmr", false)) << w.name;
+        EXPECT_EQ(ReliefStatus, 0) << w.name;
+        EXPECT_EQ(CalcErrorCode, 0) << w.name;
+        EXPECT_FALSE(platform::FileExists(SaveTemporaryName("new.tmr"))) << w.name;
+        TMemoryRelief back;
+        LoadRelief("new.tmr", back);
+        ASSERT_TRUE(back.HasRows()) << w.name;
+        EXPECT_FLOAT_EQ(GetReliefCellMm(back, 29, 2), GetReliefCellMm(relief, 29, 2)) << w.name;
+    }
 }
 
 }  // namespace

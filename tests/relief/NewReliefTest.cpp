@@ -20,6 +20,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "platform/Files.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "relief/ReliefCommandEntry.h"
@@ -215,6 +216,39 @@ TEST_F(NewReliefTest, InFloatModeTheFloatWorkingFileIsFlatAtZero) {
     EXPECT_EQ(+h.OriginX, 1.0f);
     EXPECT_EQ(+h.OriginY, 2.0f);
     EXPECT_EQ(+h.MinHeight, 0.0f);
+}
+
+// A new relief that cannot be written whole (a full disk in its rows, a refused rename)
+// leaves the working relief there was byte for byte, in either mode.
+TEST_F(NewReliefTest, ANewReliefThatFailsLeavesTheOldWorkingReliefWhole) {
+    const struct {
+        const char* what;
+        platform::FileOp op;
+        int nth;
+        int error;
+    } faults[] = {{"disk full in the rows", platform::FileOp::Write, 2, platform::kErrDiskFull},
+                  {"rename refused", platform::FileOp::Move, 1, platform::kErrAccessDenied}};
+    Plate(10, 5);
+    const std::vector<uint8_t> previous(128 + 50 * 2, 0x33);
+    for (const uint8_t floatMode : {uint8_t{0}, uint8_t{1}})
+        for (const auto& f : faults) {
+            FloatReliefMode = floatMode;
+            const std::string working = floatMode ? GetFloatReliefPath() : Path(kReliefWorkFile);
+            test::WriteFileBytes(working, previous);
+            CalcErrorCode = 0;
+            ReliefStatus = 0;
+            platform::InjectFault(f.op, f.nth, f.error, floatMode ? kFloatReliefWorkFile : kReliefWorkFile, -1);
+            CreateNewRelief(30, 40, 0, 1000, 0.5f, 0.5f, 0.001f, 0, 0, 0);
+            platform::ClearFaults();
+            EXPECT_EQ(test::ReadFileBytes(working), previous) << f.what << " float " << +floatMode;
+            EXPECT_FALSE(platform::FileExists(SaveTemporaryName(working))) << f.what << " float " << +floatMode;
+            EXPECT_NE(floatMode ? ReliefStatus : CalcErrorCode, 0) << f.what << " float " << +floatMode;
+        }
+    FloatReliefMode = 0;
+    CalcErrorCode = 0;
+    CreateNewRelief(30, 40, 0, 1000, 0.5f, 0.5f, 0.001f, 0, 0, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)).size(), 128u + 30 * 40 * 2);
+    EXPECT_FALSE(platform::FileExists(SaveTemporaryName(Path(kReliefWorkFile))));
 }
 
 TEST_F(NewReliefTest, SelectingTheReliefObjectsLayer) {

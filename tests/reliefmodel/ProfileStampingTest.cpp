@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,6 +338,46 @@ TEST_F(ProfileStampingTest, TheThreadedStampOfTextOutlinesEqualsTheSingleThreade
     size_t stamped = 0;
     for (float v : results[0]) stamped += v > E;
     EXPECT_GT(stamped, 250'000u);
+}
+
+// Float working reliefs on which stamps once never ended (a cell height lost in the
+// precision of y kept the scan on one line): a disc and a path across the relief end, and
+// the disc leaves the status and cells of the table.
+TEST_F(ProfileStampingTest, StampsOnBrokenReliefsEnd) {
+    std::istringstream table(test::ReadFileText(test::FixturePath("broken/stamping/expected.txt")));
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string file;
+        int status = -1;
+        fields >> file >> status;
+        std::vector<float> cells;
+        for (std::string cell; fields >> cell;) cells.push_back(cell == "E" ? E : std::stof(cell));
+        const std::vector<uint8_t> relief = test::ReadFileBytes(test::FixturePath("broken/stamping/" + file));
+
+        test::WriteFileBytes(Path(kFloatReliefWorkFile), relief);
+        ReliefStatus = 0;
+        auto disc = std::make_unique<TStampState>();
+        InitStampState(*disc);
+        ResampleProfile(kFalling.data(), static_cast<int32_t>(kFalling.size()), disc->Table, 1.0f, 1.0f);
+        disc->Centre = R(op::Point, 5, 5, 0);
+        StampDiscIntoRelief(*disc, kCombineOr);
+        EXPECT_EQ(ReliefStatus, status) << file;
+        const std::vector<uint8_t> after = test::ReadFileBytes(Path(kFloatReliefWorkFile));
+        ASSERT_EQ(after.size(), 128 + cells.size() * 4) << file;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            float got = 0;
+            std::memcpy(&got, after.data() + 128 + 4 * i, 4);
+            EXPECT_NEAR(got, cells[i], 0.001f) << file << " cell " << i;
+        }
+
+        test::WriteFileBytes(Path(kFloatReliefWorkFile), relief);
+        ReliefStatus = 0;
+        std::vector<TVectorRecord> path = {R(op::ContourStart, 5, 0), R(op::Point, 5, 10), R(op::Point, 0, 5)};
+        const std::vector<float> stamped = Stamped(path, kFalling, 1);
+        EXPECT_EQ(stamped.size(), cells.size()) << file;
+    }
 }
 
 }  // namespace

@@ -315,6 +315,25 @@ TEST_F(NavigatorsTest, ShortDamagedAndOtherBmpsAreRejected) {
     EXPECT_FALSE(ParseNavigatorPicture(bmp.data(), bmp.size(), 40, 21, picture));
 }
 
+// Inputs of the fuzz target (two bytes of asked rows and pixels, then the file) that once
+// copied from a null pointer: a sound picture asked for no pixels or no rows is read as
+// an empty part.
+TEST_F(NavigatorsTest, APictureAskedForNothingIsReadEmpty) {
+    const struct {
+        const char* seed;
+        int32_t width, rows;
+    } cases[] = {{"asked-width-0.FUZZ", 0, 40}, {"asked-rows-0.FUZZ", 21, 0}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> input = Fixture(std::string("broken/navigator/") + c.seed);
+        ASSERT_GT(input.size(), 2u) << c.seed;
+        TNavigatorPicture picture;
+        EXPECT_TRUE(ParseNavigatorPicture(input.data() + 2, input.size() - 2, input[0], input[1], picture)) << c.seed;
+        EXPECT_EQ(picture.Width, c.width) << c.seed;
+        EXPECT_EQ(picture.Rows, c.rows) << c.seed;
+        EXPECT_TRUE(picture.Indices.empty()) << c.seed;
+    }
+}
+
 TEST_F(NavigatorsTest, ARejectedPictureDrawsNothingAndAGoodOneDraws) {
     test::FillPattern();
     DrawNavigatorPicture(test::FixturePath("broken/navigator/cut-short.BMP"), 100, 100, 20, 40);

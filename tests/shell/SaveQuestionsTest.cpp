@@ -180,7 +180,29 @@ TEST_F(SaveQuestionsTest, AtShutDownAnEmptyDrawingAsksNothing) {
 TEST_F(SaveQuestionsTest, TheReliefIsSavedOnlyAtShutDown) {
     EXPECT_TRUE(SaveReliefAtExit(0));
     EXPECT_TRUE(SaveReliefAtExit(1));
-    EXPECT_FALSE(SaveReliefAtExit(-1));  // the relief save is not available yet: nothing saved
+    EXPECT_TRUE(script::BoxesShown().empty());
+    // The relief save is not available yet: it says so under its own name, nothing saved.
+    script::PushBoxAnswer(test::kIdOk);
+    EXPECT_FALSE(SaveReliefAtExit(-1));
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    std::string caption = Msg(1042, 16);
+    while (!caption.empty() && caption.back() == ' ') caption.pop_back();
+    EXPECT_EQ(script::BoxesShown()[0].text, DosTextToAnsi(Msg(4990, 39) + "\r\n" + caption + " (1752)"));
+}
+
+// Yes at shut-down saves the project; the relief, which could not be saved, stays in its
+// working file byte for byte while the saved drawing is discarded.
+TEST_F(SaveQuestionsTest, AtShutDownAReliefThatWasNotSavedIsKept) {
+    DrawSomething();
+    ReliefFileOf(500);
+    const std::vector<uint8_t> relief = test::ReadFileBytes(Path("RELAR0.TMR"));
+    script::PushBoxAnswer(test::kIdYes);
+    script::FileDialogAccept(WorkFolder + "Ende.SLD");
+    script::PushBoxAnswer(test::kIdOk);
+    EXPECT_EQ(SaveBeforeQuery(-1, 2), kAnswerSave);
+    EXPECT_TRUE(test::PosixFileExists(Path("Ende.SLD")));
+    EXPECT_TRUE(Layer(0).empty());
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), relief);
 }
 
 // ---- The sign text ----------------------------------------------------------------------------------------

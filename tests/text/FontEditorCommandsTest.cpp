@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CodePage.h"
 #include "core/Messages.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
@@ -203,6 +204,28 @@ TEST_F(FontEditorCommandsTest, UnnamedFontsGetTheirFileName) {
     }
     EXPECT_EQ(TrueTypeTargetName("/x/LiberationSans.ttf"), "Liberati.HZE");
     EXPECT_EQ(TrueTypeTargetName("C:\\F\\dv.TTF"), "dv.HZE");
+}
+
+// A damaged font file is named as damaged, a sound one without TrueType outlines as
+// such; neither leaves an engraving font behind.
+TEST_F(FontEditorCommandsTest, ImportingARefusedFontSaysWhyAndWritesNothing) {
+    struct Case {
+        const char* fixture;
+        int16_t message;
+    } cases[] = {{"glyf_past_end.TTF", 4996},
+                 {"cmap_offset_wraps.TTF", 4996},
+                 {"short_directory.TTF", 4996},
+                 {"cff_outlines.OTF", 2245}};
+    for (const auto& c : cases) {
+        test::WriteFileBytes(Path("IMPORT.TTF"), test::ReadFileBytes(test::FixturePath("broken/truetype/") + c.fixture));
+        platform::DeleteFile(Path("IMPORT.HZE"));
+        script::FileDialogAccept(Path("IMPORT.TTF"));
+        script::PushBoxAnswer(platform::IDOK);
+        ImportTrueTypeFont(FontEditorState);
+        EXPECT_EQ(LastBox(), DosTextToAnsi(GetMessageText(c.message, -39))) << c.fixture;
+        EXPECT_FALSE(platform::FileExists(Path("IMPORT.HZE"))) << c.fixture;
+        EXPECT_NE(FontEditorState.FontFile, "IMPORT.HZE") << c.fixture;
+    }
 }
 
 }  // namespace

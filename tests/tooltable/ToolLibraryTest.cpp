@@ -285,7 +285,9 @@ TEST_F(ToolLibraryTest, TwoHundredFiftyHeadersListOneHundredNinetyNineTools) {
 // ---- Sorting ----------------------------------------------------------------------------------
 
 TEST_F(ToolLibraryTest, SortByNumberWritesLaterEqualBlocksFirstAndKeepsTheLeadingRecords) {
-    std::vector<TVectorRecord> file = {{132, 1, 2, 3}};  // before the first block
+    // Before the first block: a rotary turn and a pen record.
+    const std::vector<TVectorRecord> leading = {{132, 1, 2, 3}, {128, -1, 0, 0}};
+    std::vector<TVectorRecord> file = leading;
     for (auto [name, number] : {std::pair{"erste5", 5}, std::pair{"zwei", 2}, std::pair{"zweite5", 5}}) {
         const std::vector<TVectorRecord> b = Block(NamedTool(name, static_cast<uint16_t>(number), 0.1f), 1);
         file.insert(file.end(), b.begin(), b.end());
@@ -294,7 +296,8 @@ TEST_F(ToolLibraryTest, SortByNumberWritesLaterEqualBlocksFirstAndKeepsTheLeadin
     ASSERT_TRUE(SortToolBlocksOfFile(Path("sort.LG1"), 1));
     const std::vector<TVectorRecord> after = test::BytesToRecords(test::ReadFileBytes(Path("sort.LG1")));
     ASSERT_EQ(after.size(), file.size());
-    EXPECT_EQ(after[0].Op, 132);
+    EXPECT_EQ(test::RecordBytes(std::vector<TVectorRecord>(after.begin(), after.begin() + 2)),
+              test::RecordBytes(leading));
     std::vector<TToolRecord> tools;
     int16_t count = 0;
     ReadToolsOfFile(Path("sort.LG1"), tools, count);
