@@ -91,6 +91,27 @@ struct Rs274Cut {
     int turn = 0;
 };
 
+// A program as LinuxCNC reads it: the tape-start lines ("%", "%12345*%", dialect 56's
+// "%1000") left out, BEAMICON's lone "G53" put into the block of the move it holds for,
+// G90.1 in front for controllers that take arc centres as absolute, M2 at the end.
+inline std::string ForLinuxCnc(const std::string& text, bool absoluteCentres) {
+    std::string program = absoluteCentres ? "G90.1\r\n" : "";
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(at, end - at);
+        at = end;
+        if (line.rfind("%", 0) == 0) continue;
+        if (line == "G53\r\n") {
+            program += "G53 ";
+            continue;
+        }
+        program += line;
+    }
+    return program + "M2\r\n";
+}
+
 // The STRAIGHT_FEED and ARC_FEED lines of the interpreter's canonical output.
 inline std::vector<Rs274Cut> Rs274CutsOf(const std::string& canon) {
     std::vector<Rs274Cut> cuts;

@@ -293,27 +293,6 @@ TEST_F(PcControlProgramStartTest, ToolByNameKeepsTheWholeName) {
 
 // ---- LinuxCNC ------------------------------------------------------------------------------------
 
-// A program as LinuxCNC reads it: the tape-start lines ("%", "%12345*%", dialect 56's
-// "%1000") left out, BEAMICON's lone "G53" put into the block of the move it holds for,
-// G90.1 in front for controllers that take arc centres as absolute, M2 at the end.
-std::string ForLinuxCnc(const std::string& text, bool absoluteCentres) {
-    std::string program = absoluteCentres ? "G90.1\r\n" : "";
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(at, end - at);
-        at = end;
-        if (line.rfind("%", 0) == 0) continue;
-        if (line == "G53\r\n") {
-            program += "G53 ";
-            continue;
-        }
-        program += line;
-    }
-    return program + "M2\r\n";
-}
-
 // The family's G-code dialects run in "rs274 -g" without error, first as the preamble
 // followed directly by the program end, then (where the main loop writes what LinuxCNC
 // reads) as the whole program of the fixed path: the first tool is selected and the tool
@@ -357,7 +336,7 @@ TEST_F(PcControlProgramStartTest, GCodeProgramsRunInLinuxCnc) {
             programs.push_back(test::ReadFileText(Path("OUT.NC")));
         }
         for (const std::string& text : programs) {
-            const std::string program = ForLinuxCnc(text, c.absoluteCentres);
+            const std::string program = test::ForLinuxCnc(text, c.absoluteCentres);
             test::WriteFileText(Path("p.ngc"), program);
             const test::ToolRun run =
                 test::RunRs274({"rs274", "-t", Path("tool.tbl"), "-g", Path("p.ngc"), Path("canon.txt")}, false);
