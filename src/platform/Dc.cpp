@@ -479,6 +479,12 @@ void ClipSpan(LineSpan& s, const DeviceRect& clip) {
     s.kLast = FloorDiv<Wide>(two * (s.end - 1) * dMinor + dMajor, den);
 }
 
+// Whether both ends of a line lie inside the clip, and so every pixel of it does.
+bool EndsInside(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRect& clip) {
+    return std::min(x0, x1) >= clip.left && std::max(x0, x1) < clip.right && std::min(y0, y1) >= clip.top &&
+           std::max(y0, y1) < clip.bottom;
+}
+
 LineSpan ClipLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRect& clip) {
     LineSpan s;
     const int64_t adx = x1 >= x0 ? x1 - x0 : x0 - x1;
@@ -496,8 +502,7 @@ LineSpan ClipLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRe
     s.end = s.n;
     s.rem = s.dMajor;  // k(0) = 0
     // The common case: both ends inside the clip, so the whole line is, without a division.
-    if (std::min(x0, x1) >= clip.left && std::max(x0, x1) < clip.right && std::min(y0, y1) >= clip.top &&
-        std::max(y0, y1) < clip.bottom) {
+    if (EndsInside(x0, y0, x1, y1, clip)) {
         s.whole = true;
         return s;
     }
@@ -533,11 +538,39 @@ int64_t WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRec
     return s.n;
 }
 
-// The fast path of solid thin lines in copy mode, which make up nearly every redraw:
-// the pixels WalkLine would give, written straight into the image after one clip per
-// segment, and the box of the first and last pixel recorded once (a line runs
-// monotonously along both axes). Gives false, having drawn nothing, when the clipped
-// ends are not inside the clip, which leaves the segment to the general path.
+// Writes count pixels of a line in one colour from p on, the first pixel's remainder
+// being rem: a step along the major axis each, and one along the minor axis whenever
+// the remainder reaches den, as WalkLine steps. Gives the minor steps taken.
+template <class Int>
+Int WriteLinePixels(uint32_t* p, Int count, Int rem, Int den, Int twoMinor, ptrdiff_t majorStep, ptrdiff_t minorStep,
+                    uint32_t pixel) {
+    const uint32_t value = 0xFF000000u | pixel;
+    Int k = 0;
+    *p = value;
+    for (Int i = 1; i < count; ++i) {
+        p += majorStep;
+        rem += twoMinor;
+        if (rem >= den) {
+            rem -= den;
+            p += minorStep;
+            ++k;
+        }
+        *p = value;
+    }
+    return k;
+}
+
+// The box of the first and last pixel of a line, which holds all of its pixels.
+DeviceRect PixelBox(int ax, int ay, int bx, int by) {
+    return DeviceRect{std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1};
+}
+
+// Solid thin lines in copy mode make up nearly every redraw. Their fast path writes the
+// pixels WalkLine would give straight into the image after one clip per segment, and
+// records the box of the first and last pixel once (a line runs monotonously along
+// both axes). This part takes a segment the clip cuts. Gives false, having drawn
+// nothing, when the clipped ends are not inside the clip, which leaves the segment to
+// the general path.
 bool WriteSolidCopySpan(PixelWriter& w, uint32_t pixel, const LineSpan& s) {
     if (s.Empty()) return true;
     const DeviceRect& clip = w.Clip();
@@ -549,24 +582,11 @@ bool WriteSolidCopySpan(PixelWriter& w, uint32_t pixel, const LineSpan& s) {
 
     const ptrdiff_t majorStep = s.xMajor ? s.sm : s.sm * w.Stride();
     const ptrdiff_t minorStep = s.xMajor ? s.sn * w.Stride() : s.sn;
-    const int64_t den = 2 * s.dMajor, twoMinor = 2 * s.dMinor;
-    const uint32_t value = 0xFF000000u | pixel;
-    uint32_t* p = w.PixelAt(static_cast<int>(fx), static_cast<int>(fy));
-    int64_t k = s.k, rem = s.rem;
-    *p = value;
-    for (int64_t i = s.first + 1; i < s.end; ++i) {
-        p += majorStep;
-        rem += twoMinor;
-        if (rem >= den) {
-            rem -= den;
-            p += minorStep;
-            ++k;
-        }
-        *p = value;
-    }
-    const int lx = static_cast<int>(s.X(s.end - 1, k)), ly = static_cast<int>(s.Y(s.end - 1, k));
-    w.Touched(DeviceRect{std::min(static_cast<int>(fx), lx), std::min(static_cast<int>(fy), ly),
-                         std::max(static_cast<int>(fx), lx) + 1, std::max(static_cast<int>(fy), ly) + 1});
+    const int64_t k = s.k + WriteLinePixels<int64_t>(w.PixelAt(static_cast<int>(fx), static_cast<int>(fy)),
+                                                     s.end - s.first, s.rem, 2 * s.dMajor, 2 * s.dMinor, majorStep,
+                                                     minorStep, pixel);
+    w.Touched(PixelBox(static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(s.X(s.end - 1, k)),
+                       static_cast<int>(s.Y(s.end - 1, k))));
     return true;
 }
 
@@ -574,62 +594,41 @@ bool WriteSolidCopySpan(PixelWriter& w, uint32_t pixel, const LineSpan& s) {
 struct ThinPen {
     int32_t style;
     uint32_t penPixel;
-    uint32_t bkPixel;
+    uint32_t bkPixel;  // gaps of an opaque pattern only
     bool opaque;
 };
 
 ThinPen MakeThinPen(const Dc& dc) {
-    return ThinPen{dc.pen.style, ColourToPixel(dc, dc.pen.colour), ColourToPixel(dc, dc.bkColour),
-                   dc.bkMode == OPAQUE && dc.pen.style != PS_SOLID};
+    const bool opaque = dc.bkMode == OPAQUE && dc.pen.style != PS_SOLID;
+    return ThinPen{dc.pen.style, ColourToPixel(dc, dc.pen.colour), opaque ? ColourToPixel(dc, dc.bkColour) : 0,
+                   opaque};
 }
 
-// The fast path for a solid copy-pen segment with both ends inside the clip, so
-// that every pixel is: the walk of WalkLine from pixel 0 over the image rows, in
+// The fast path for a solid copy-pen segment with both ends inside the clip, and so
+// every pixel: the walk of WalkLine from pixel 0 over the image rows, in
 // 32-bit arithmetic (the image is at most 32767 pixels wide and high). Gives the
 // number of pixels of the line.
-int64_t SolidCopyInside(PixelWriter& w, uint32_t pixel, int x0, int y0, int x1, int y1) {
+inline int64_t SolidCopyInside(PixelWriter& w, uint32_t pixel, int x0, int y0, int x1, int y1) {
     const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
     const bool xMajor = adx >= ady;
     const int n = xMajor ? adx : ady;
     if (n == 0) return 0;
-    const int twoMinor = 2 * (xMajor ? ady : adx), den = 2 * n;
+    const int twoMinor = 2 * (xMajor ? ady : adx);
     const ptrdiff_t stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? w.Stride() : -w.Stride();
     const ptrdiff_t majorStep = xMajor ? stepX : stepY, minorStep = xMajor ? stepY : stepX;
-    const uint32_t value = 0xFF000000u | pixel;
-    uint32_t* p = w.PixelAt(x0, y0);
-    int rem = n, k = 0;  // k(0) = 0, remainder dMajor
-    *p = value;
-    for (int i = 1; i < n; ++i) {
-        p += majorStep;
-        rem += twoMinor;
-        if (rem >= den) {
-            rem -= den;
-            p += minorStep;
-            ++k;
-        }
-        *p = value;
-    }
+    const int k = WriteLinePixels<int>(w.PixelAt(x0, y0), n, n, 2 * n, twoMinor, majorStep, minorStep, pixel);
     const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
-    const int lx = xMajor ? x0 + sx * (n - 1) : x0 + sx * k, ly = xMajor ? y0 + sy * k : y0 + sy * (n - 1);
-    w.Touched(DeviceRect{std::min(x0, lx), std::min(y0, ly), std::max(x0, lx) + 1, std::max(y0, ly) + 1});
+    w.Touched(PixelBox(x0, y0, xMajor ? x0 + sx * (n - 1) : x0 + sx * k, xMajor ? y0 + sy * k : y0 + sy * (n - 1)));
     return n;
 }
 
-// One segment of a thin line, in device coordinates; the pattern position runs on.
-// Solid pens in copy mode take the fast paths above; whatever they leave, every other
-// pen and raster operation, goes through WalkLine and the pixel writer.
-void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t& step) {
+// A segment of a thin line that is not wholly inside the clip or not drawn with a solid
+// copy pen: the clipped fast path where it applies, else WalkLine and the pixel writer.
+[[gnu::noinline]] void ThinSegmentGeneral(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t y0, int64_t x1,
+                                          int64_t y1, uint32_t& step) {
     const uint32_t base = step;
     if (pen.style == PS_SOLID && w.Rop() == R2_COPYPEN) {
-        const DeviceRect& clip = w.Clip();
-        if (std::min(x0, x1) >= clip.left && std::max(x0, x1) < clip.right && std::min(y0, y1) >= clip.top &&
-            std::max(y0, y1) < clip.bottom) {
-            step = base + static_cast<uint32_t>(SolidCopyInside(w, pen.penPixel, static_cast<int>(x0),
-                                                                static_cast<int>(y0), static_cast<int>(x1),
-                                                                static_cast<int>(y1)));
-            return;
-        }
-        const LineSpan s = ClipLine(x0, y0, x1, y1, clip);
+        const LineSpan s = ClipLine(x0, y0, x1, y1, w.Clip());
         if (WriteSolidCopySpan(w, pen.penPixel, s)) {
             step = base + static_cast<uint32_t>(s.n);
             return;
@@ -643,6 +642,19 @@ void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t y0, int
             w.Put(x, y, pen.bkPixel);
     });
     step = base + static_cast<uint32_t>(n);
+}
+
+// One segment of a thin line, in device coordinates; the pattern position runs on.
+// A solid copy-pen segment inside the clip, the most common of all, is drawn here in
+// the caller's loop; every other goes to ThinSegmentGeneral.
+inline void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                        uint32_t& step) {
+    if (pen.style == PS_SOLID && w.Rop() == R2_COPYPEN && EndsInside(x0, y0, x1, y1, w.Clip())) {
+        step += static_cast<uint32_t>(SolidCopyInside(w, pen.penPixel, static_cast<int>(x0), static_cast<int>(y0),
+                                                      static_cast<int>(x1), static_cast<int>(y1)));
+        return;
+    }
+    ThinSegmentGeneral(w, pen, x0, y0, x1, y1, step);
 }
 
 bool IsWidePen(const PenState& pen) { return pen.width > 1; }
