@@ -485,6 +485,7 @@ bool EndsInside(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRect
            std::max(y0, y1) < clip.bottom;
 }
 
+// The span of the line from (x0, y0) to (x1, y1) inside the clip.
 LineSpan ClipLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRect& clip) {
     LineSpan s;
     const int64_t adx = x1 >= x0 ? x1 - x0 : x0 - x1;
