@@ -4,10 +4,13 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "core/CheckedFiles.h"
 #include "core/ProgramState.h"
 
 namespace zevo {
@@ -26,5 +29,20 @@ struct WorkFolderGuard {
     WorkFolderGuard(const WorkFolderGuard&) = delete;
     WorkFolderGuard& operator=(const WorkFolderGuard&) = delete;
 };
+
+// Writes the records as a new file through the program's file layer. The name is in the
+// program's own path form, as WorkFolder gives it (the C library would take its
+// backslashes for part of a file name in the current folder). Gives false, with the
+// pending I/O error taken, when the file could not be written whole.
+template <class Record>
+bool WriteWorkFile(const std::string& name, const std::vector<Record>& records) {
+    TFileVar f;
+    AssignFile(f, name);
+    RewriteFile(f, sizeof(Record));
+    uint32_t done = 0;
+    BlockWrite(f, records.data(), static_cast<uint32_t>(records.size()), done);
+    CloseFile(f);
+    return TakeIOResult() == 0 && done == records.size();
+}
 
 }  // namespace zevo

@@ -3,14 +3,16 @@
 // the same view), a view zoomed in to a quarter of the plate (still the fast path,
 // most of the drawing clipped by the drawing window) and one zoomed in so far that the
 // plate leaves the device range (the clipped path, most records outside the view).
-// Each reports records per second and the allocations made by one whole redraw.
+// Each reports records per second and the allocations made by one whole redraw. The
+// first row is their floor: the layer's 13 MB read once from memory.
 //
 //   bench_RedrawBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -86,15 +88,11 @@ struct RedrawSetup {
     WorkFolderGuard folder;
     OffScreenGuard screen{kDcWidth, kDcHeight};
     std::string layer;
+    bool written = false;
 
     RedrawSetup() {
-        // The program names the file in its own path form; the C library needs the POSIX one.
         layer = WorkFolder + "Layer1.TMP";
-        const std::vector<TVectorRecord> records = Drawing();
-        if (FILE* f = std::fopen((folder.folder + "Layer1.TMP").c_str(), "wb")) {
-            std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
-            std::fclose(f);
-        }
+        written = WriteWorkFile(layer, Drawing());
         LoadRampPalette();
 
         GraphicArea = TScreenRect{1, 120, 60, 1520, 960};
@@ -110,6 +108,10 @@ struct RedrawSetup {
 };
 
 void Redraw(benchmark::State& state, RedrawSetup& setup, uint8_t flags, bool expectFast) {
+    if (!setup.written) {
+        state.SkipWithError("the layer file could not be written");
+        return;
+    }
     if (PlateFitsDeviceRange() != expectFast && flags == 0) {
         state.SkipWithError("the view does not select the intended path");
         return;
@@ -129,6 +131,25 @@ void Redraw(benchmark::State& state, RedrawSetup& setup, uint8_t flags, bool exp
     state.counters["records"] = kRecords;
     state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["allocs"] = static_cast<double>(allocations);
+}
+
+// The floor of every redraw: the layer's records read once from memory, every byte.
+void BM_ReadTheLayerFromMemory(benchmark::State& state) {
+    const std::vector<TVectorRecord> records = Drawing();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(records.data());
+    const size_t size = records.size() * sizeof(TVectorRecord);
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (size_t i = 0; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            sum += word;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["records"] = kRecords;
+    state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
 void BM_RedrawWholePlate(benchmark::State& state) {
@@ -155,6 +176,7 @@ void BM_RedrawZoomedBeyondTheDeviceRange(benchmark::State& state) {
     Redraw(state, setup, 0, false);
 }
 
+BENCHMARK(BM_ReadTheLayerFromMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawWholePlate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawWholePlateClippedPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawQuarterOfThePlate)->Unit(benchmark::kMillisecond);

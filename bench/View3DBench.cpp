@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
+#include "core/QuietFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
@@ -59,22 +59,30 @@ std::vector<TVectorRecord> Paths() {
     return r;
 }
 
+// A fresh work folder holding the path file, and an off-screen context with the
+// program's drawing objects standing in for the window.
 struct ViewSetup {
     WorkFolderGuard folder;
     OffScreenGuard screen{kDcWidth, kDcHeight};
+    std::string paths;
+    bool written = false;
 
     ViewSetup() {
-        const std::vector<TVectorRecord> records = Paths();
-        if (FILE* f = std::fopen((WorkFolder + "PLayer0.TMP").c_str(), "wb")) {
-            std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
-            std::fclose(f);
-        }
+        paths = WorkFolder + "PLayer0.TMP";
+        written = WriteWorkFile(paths, Paths());
         LoadRampPalette();
         GraphicArea = TScreenRect{1, 120, 60, 1520, 960};
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, kPlateWidth, kPlateHeight};
         MaxLayer = 31;
         LoadParamStore();
         SetViewWindow(PlateRect);
+    }
+
+    // False, with the row marked, when the path file is not there to be read.
+    bool Ready(benchmark::State& state) const {
+        if (written && GetRecordCountQuiet(paths) == kRecords) return true;
+        state.SkipWithError("the path file could not be written");
+        return false;
     }
 };
 
@@ -91,14 +99,28 @@ TProjectionRecord InclinedPlane() {
     return r;
 }
 
+// Marks the row when the last pass set an error; gives true when it did.
+bool Failed(benchmark::State& state, const char* what) {
+    if (CalcErrorCode == 0) return false;
+    const std::string error = std::string(what) + " failed (error " + std::to_string(CalcErrorCode) + ")";
+    state.SkipWithError(error.c_str());
+    return true;
+}
+
 void BM_LineView3D(benchmark::State& state) {
     ViewSetup setup;
-    for (auto _ : state) Show3DLayerView(kView3DFixedPreview | kView3DPLayerFiles);
+    if (!setup.Ready(state)) return;
+    CalcErrorCode = 0;
+    for (auto _ : state) {
+        Show3DLayerView(kView3DFixedPreview | kView3DPLayerFiles);
+        if (Failed(state, "the 3D view")) break;
+    }
     state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_ColourPlateByPlane(benchmark::State& state) {
     ViewSetup setup;
+    if (!setup.Ready(state)) return;
     const TProjectionRecord r = InclinedPlane();
     const TPanelRect plate{200, 900, 1199, 101};  // 1000 x 800 pixels
     for (auto _ : state) ColourPlateByPlane(r.Plane, plate);
@@ -107,14 +129,19 @@ void BM_ColourPlateByPlane(benchmark::State& state) {
 
 void BM_ProjectOntoPlane(benchmark::State& state) {
     ViewSetup setup;
+    if (!setup.Ready(state)) return;
     TProjectionRecord r = InclinedPlane();
-    const std::string source = WorkFolder + "PLayer0.TMP", target = WorkFolder + "OUT.TMP";
+    const std::string target = WorkFolder + "OUT.TMP";
+    CalcErrorCode = 0;
     for (auto _ : state) {
         CreateEmptyFile(target);
         TProjectionRun run;
-        ProjectFileFlat(source, target, 0.0f, kPlaneFunctionCode,
+        ProjectFileFlat(setup.paths, target, 0.0f, kPlaneFunctionCode,
                         [&r](float x, float y) { return PlaneDepthAt(r.Plane, PlateRect, x, y); }, r, run);
+        if (Failed(state, "the projection")) break;
     }
+    if (CalcErrorCode == 0 && GetRecordCountQuiet(target) < kRecords)
+        state.SkipWithError("the projection wrote fewer records than the path file holds");
     state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
 }
 

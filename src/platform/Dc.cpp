@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/DcPrivate.h"
@@ -90,17 +91,9 @@ PixelWriter::PixelWriter(Dc& dc, int rop) : dc_(dc), rop_(rop), clip_(DrawableRe
 
 void PixelWriter::Put(int x, int y, uint32_t pixel) {
     if (!Inside(x, y)) return;
-    uint32_t* p = bits_ + static_cast<ptrdiff_t>(y) * stride_ + x;
+    uint32_t* p = PixelAt(x, y);
     *p = 0xFF000000u | (ApplyRop(rop_, pixel, *p) & 0xFFFFFFu);
-    if (!touched_) {
-        bounds_ = DeviceRect{x, y, x + 1, y + 1};
-        touched_ = true;
-    } else {
-        bounds_.left = std::min(bounds_.left, x);
-        bounds_.top = std::min(bounds_.top, y);
-        bounds_.right = std::max(bounds_.right, x + 1);
-        bounds_.bottom = std::max(bounds_.bottom, y + 1);
-    }
+    Touched(DeviceRect{x, y, x + 1, y + 1});
 }
 
 void PixelWriter::FillSpan(int y, int x0, int x1, uint32_t pixel) {
@@ -108,22 +101,13 @@ void PixelWriter::FillSpan(int y, int x0, int x1, uint32_t pixel) {
     x0 = std::max(x0, clip_.left);
     x1 = std::min(x1, clip_.right);
     if (x0 >= x1) return;
-    uint32_t* p = bits_ + static_cast<ptrdiff_t>(y) * stride_;
+    uint32_t* p = PixelAt(0, y);
     if (rop_ == R2_COPYPEN) {
         std::fill(p + x0, p + x1, 0xFF000000u | pixel);
     } else {
         for (int x = x0; x < x1; ++x) p[x] = 0xFF000000u | (ApplyRop(rop_, pixel, p[x]) & 0xFFFFFFu);
     }
-    const DeviceRect r{x0, y, x1, y + 1};
-    if (!touched_) {
-        bounds_ = r;
-        touched_ = true;
-    } else {
-        bounds_.left = std::min(bounds_.left, r.left);
-        bounds_.top = std::min(bounds_.top, r.top);
-        bounds_.right = std::max(bounds_.right, r.right);
-        bounds_.bottom = std::max(bounds_.bottom, r.bottom);
-    }
+    Touched(DeviceRect{x0, y, x1, y + 1});
 }
 
 void PixelWriter::Finish() {
@@ -427,93 +411,230 @@ bool PenPatternOn(int32_t style, uint32_t step) {
     }
 }
 
-int64_t FloorDiv(__int128 a, __int128 b) {  // b > 0
-    __int128 q = a / b;
+// Floor and ceiling of a / b (b > 0) in the integer width the caller picked.
+template <class Wide>
+int64_t FloorDiv(Wide a, Wide b) {
+    Wide q = a / b;
     if ((a % b != 0) && (a < 0)) --q;
     return static_cast<int64_t>(q);
 }
 
-int64_t CeilDiv(__int128 a, __int128 b) {  // b > 0
-    return -FloorDiv(-a, b);
+template <class Wide>
+int64_t CeilDiv(Wide a, Wide b) {
+    return -FloorDiv<Wide>(-a, b);
 }
 
-// Walks the pixels of the line from (x0, y0) towards (x1, y1), end point left out,
-// calling plot(x, y, i) for those inside the clip; i is the pixel's number along
-// the line. Gives the number of pixels of the whole line. The pixels are those of
-// the closed form of Bresenham's rule (minor coordinate rounded, halves forward),
-// so a clipped line paints exactly the visible part of the unclipped one.
-template <class Plot>
-int64_t WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRect& clip, Plot&& plot) {
+// The pixels of the line from (x0, y0) towards (x1, y1), end point left out, that lie
+// inside a clip rectangle. Pixel i (0 ... n - 1) lies at major coordinate m0 + sm i
+// and minor coordinate n0 + sn k(i), k(i) = floor((2 i dMinor + dMajor) / (2 dMajor)):
+// the closed form of Bresenham's rule (minor coordinate rounded, halves forward), so
+// a clipped line paints exactly the visible part of the unclipped one.
+struct LineSpan {
+    int64_t n = 0;               // pixels of the whole line
+    int64_t first = 0, end = 0;  // the visible ones: first ... end - 1; none when first >= end
+    bool xMajor = true;
+    int sm = 1, sn = 1;
+    int64_t m0 = 0, n0 = 0, dMajor = 0, dMinor = 0;
+    int64_t k = 0, rem = 0;  // k(first) and the remainder of its division by 2 dMajor
+    bool whole = false;      // every pixel of the line lies inside the clip
+    int64_t kLast = 0;       // k(end - 1) when the line was clipped
+
+    bool Empty() const { return first >= end; }
+    int64_t X(int64_t i, int64_t ki) const { return xMajor ? m0 + sm * i : n0 + sn * ki; }
+    int64_t Y(int64_t i, int64_t ki) const { return xMajor ? n0 + sn * ki : m0 + sm * i; }
+};
+
+// Narrows the span to the clip. Wide is int64_t when every coordinate is below 2^29
+// in size (the products below then stay under 2^62), else __int128.
+template <class Wide>
+void ClipSpan(LineSpan& s, const DeviceRect& clip) {
+    const int64_t mLo = s.xMajor ? clip.left : clip.top, mHi = s.xMajor ? clip.right : clip.bottom;  // [lo, hi)
+    const int64_t nLo = s.xMajor ? clip.top : clip.left, nHi = s.xMajor ? clip.bottom : clip.right;
+    // Step range in which the major coordinate is inside.
+    if (s.sm > 0) {
+        s.first = std::max(s.first, mLo - s.m0);
+        s.end = std::min(s.end, mHi - s.m0);
+    } else {
+        s.first = std::max(s.first, s.m0 - mHi + 1);
+        s.end = std::min(s.end, s.m0 - mLo + 1);
+    }
+    // The minor offset k(i) must stay inside too.
+    const int64_t kMin = s.sn > 0 ? nLo - s.n0 : s.n0 - nHi + 1;
+    const int64_t kMax = s.sn > 0 ? nHi - 1 - s.n0 : s.n0 - nLo;
+    if (kMax < 0 || kMin > kMax || (s.dMinor == 0 && kMin > 0)) {
+        s.end = s.first;
+        return;
+    }
+    const Wide two = 2, dMajor = s.dMajor, dMinor = s.dMinor;
+    if (s.dMinor != 0) {
+        if (kMin > 0) s.first = std::max(s.first, CeilDiv<Wide>((two * kMin - 1) * dMajor, two * dMinor));
+        s.end = std::min(s.end, CeilDiv<Wide>((two * kMax + 1) * dMajor, two * dMinor));
+    }
+    if (s.first >= s.end) return;
+    // Numerator 2 i dMinor + dMajor split into k and remainder, at the first and last step.
+    const Wide den = two * dMajor;
+    const Wide num = two * s.first * dMinor + dMajor;
+    s.k = FloorDiv<Wide>(num, den);
+    s.rem = static_cast<int64_t>(num - static_cast<Wide>(s.k) * den);
+    s.kLast = FloorDiv<Wide>(two * (s.end - 1) * dMinor + dMajor, den);
+}
+
+// Whether both ends of a line lie inside the clip, and so every pixel of it does.
+bool EndsInside(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRect& clip) {
+    return std::min(x0, x1) >= clip.left && std::max(x0, x1) < clip.right && std::min(y0, y1) >= clip.top &&
+           std::max(y0, y1) < clip.bottom;
+}
+
+// The span of the line from (x0, y0) to (x1, y1) inside the clip.
+LineSpan ClipLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRect& clip) {
+    LineSpan s;
     const int64_t adx = x1 >= x0 ? x1 - x0 : x0 - x1;
     const int64_t ady = y1 >= y0 ? y1 - y0 : y0 - y1;
-    const int64_t n = std::max(adx, ady);
-    if (n == 0 || clip.empty()) return n;
-    const bool xMajor = adx >= ady;
+    s.n = std::max(adx, ady);
+    if (s.n == 0 || clip.empty()) return s;
     // Work in (major, minor) coordinates.
-    const int64_t m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
-    const int sm = (xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
-    const int sn = (xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
-    const int64_t dMajor = xMajor ? adx : ady, dMinor = xMajor ? ady : adx;
-    const int64_t mLo = xMajor ? clip.left : clip.top, mHi = xMajor ? clip.right : clip.bottom;  // [lo, hi)
-    const int64_t nLo = xMajor ? clip.top : clip.left, nHi = xMajor ? clip.bottom : clip.right;
-
-    // Step range in which the major coordinate is inside.
-    int64_t iFirst = 0, iEnd = n;  // [iFirst, iEnd)
-    if (sm > 0) {
-        iFirst = std::max(iFirst, mLo - m0);
-        iEnd = std::min(iEnd, mHi - m0);
-    } else {
-        iFirst = std::max(iFirst, m0 - mHi + 1);
-        iEnd = std::min(iEnd, m0 - mLo + 1);
+    s.xMajor = adx >= ady;
+    s.m0 = s.xMajor ? x0 : y0;
+    s.n0 = s.xMajor ? y0 : x0;
+    s.sm = (s.xMajor ? x1 >= x0 : y1 >= y0) ? 1 : -1;
+    s.sn = (s.xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
+    s.dMajor = s.xMajor ? adx : ady;
+    s.dMinor = s.xMajor ? ady : adx;
+    s.end = s.n;
+    s.rem = s.dMajor;  // k(0) = 0
+    // The common case: both ends inside the clip, so the whole line is, without a division.
+    if (EndsInside(x0, y0, x1, y1, clip)) {
+        s.whole = true;
+        return s;
     }
-    // Minor offset k(i) = floor((2 i dMinor + dMajor) / (2 dMajor)) must stay inside.
-    const int64_t kMin = sn > 0 ? nLo - n0 : n0 - nHi + 1;
-    const int64_t kMax = sn > 0 ? nHi - 1 - n0 : n0 - nLo;
-    if (kMax < 0 || kMin > kMax) return n;
-    if (dMinor == 0) {
-        if (kMin > 0) return n;
-    } else {
-        const __int128 twoMinor = static_cast<__int128>(2) * dMinor;
-        if (kMin > 0) iFirst = std::max(iFirst, CeilDiv((2 * static_cast<__int128>(kMin) - 1) * dMajor, twoMinor));
-        iEnd = std::min(iEnd, CeilDiv((2 * static_cast<__int128>(kMax) + 1) * dMajor, twoMinor));
-    }
-    if (iFirst >= iEnd) return n;
+    constexpr int64_t kSmall = int64_t{1} << 29;
+    const int64_t size = std::max({std::abs(x0), std::abs(y0), std::abs(x1), std::abs(y1),
+                                   std::abs(static_cast<int64_t>(clip.left)), std::abs(static_cast<int64_t>(clip.top)),
+                                   std::abs(static_cast<int64_t>(clip.right)), std::abs(static_cast<int64_t>(clip.bottom))});
+    if (size < kSmall)
+        ClipSpan<int64_t>(s, clip);
+    else
+        ClipSpan<__int128>(s, clip);
+    return s;
+}
 
-    // Incremental walk from iFirst: numerator 2 i dMinor + dMajor split into k and remainder.
-    const int64_t den = 2 * dMajor;
-    const __int128 num = static_cast<__int128>(2) * iFirst * dMinor + dMajor;
-    int64_t k = FloorDiv(num, den);
-    int64_t rem = static_cast<int64_t>(num - static_cast<__int128>(k) * den);
-    for (int64_t i = iFirst; i < iEnd; ++i) {
-        const int64_t major = m0 + sm * i, minor = n0 + sn * k;
-        const int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+// Walks the visible pixels of the line from (x0, y0) towards (x1, y1), end point left
+// out, calling plot(x, y, i) for each; i is the pixel's number along the line. Gives
+// the number of pixels of the whole line.
+template <class Plot>
+int64_t WalkLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRect& clip, Plot&& plot) {
+    const LineSpan s = ClipLine(x0, y0, x1, y1, clip);
+    const int64_t den = 2 * s.dMajor;
+    int64_t k = s.k, rem = s.rem;
+    for (int64_t i = s.first; i < s.end; ++i) {
+        const int64_t x = s.X(i, k), y = s.Y(i, k);
         if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
             plot(static_cast<int>(x), static_cast<int>(y), i);
-        rem += 2 * dMinor;
+        rem += 2 * s.dMinor;
         if (rem >= den) {
             rem -= den;
             ++k;
         }
     }
-    return n;
+    return s.n;
+}
+
+// Writes count pixels of a line in one colour from p on, the first pixel's remainder
+// being rem: a step along the major axis each, and one along the minor axis whenever
+// the remainder reaches den, as WalkLine steps. Gives the minor steps taken.
+template <class Int>
+Int WriteLinePixels(uint32_t* p, Int count, Int rem, Int den, Int twoMinor, ptrdiff_t majorStep, ptrdiff_t minorStep,
+                    uint32_t pixel) {
+    const uint32_t value = 0xFF000000u | pixel;
+    Int k = 0;
+    *p = value;
+    for (Int i = 1; i < count; ++i) {
+        p += majorStep;
+        rem += twoMinor;
+        if (rem >= den) {
+            rem -= den;
+            p += minorStep;
+            ++k;
+        }
+        *p = value;
+    }
+    return k;
+}
+
+// The box of the first and last pixel of a line, which holds all of its pixels.
+DeviceRect PixelBox(int ax, int ay, int bx, int by) {
+    return DeviceRect{std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1};
+}
+
+// Solid thin lines in copy mode make up nearly every redraw. Their fast path writes the
+// pixels WalkLine would give straight into the image after one clip per segment, and
+// records the box of the first and last pixel once (a line runs monotonously along
+// both axes). This part takes a segment the clip cuts. Gives false, having drawn
+// nothing, when the clipped ends are not inside the clip, which leaves the segment to
+// the general path.
+bool WriteSolidCopySpan(PixelWriter& w, uint32_t pixel, const LineSpan& s) {
+    if (s.Empty()) return true;
+    const DeviceRect& clip = w.Clip();
+    auto inside = [&clip](int64_t x, int64_t y) {
+        return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+    };
+    const int64_t fx = s.X(s.first, s.k), fy = s.Y(s.first, s.k);
+    if (!s.whole && (!inside(fx, fy) || !inside(s.X(s.end - 1, s.kLast), s.Y(s.end - 1, s.kLast)))) return false;
+
+    const ptrdiff_t majorStep = s.xMajor ? s.sm : s.sm * w.Stride();
+    const ptrdiff_t minorStep = s.xMajor ? s.sn * w.Stride() : s.sn;
+    const int64_t k = s.k + WriteLinePixels<int64_t>(w.PixelAt(static_cast<int>(fx), static_cast<int>(fy)),
+                                                     s.end - s.first, s.rem, 2 * s.dMajor, 2 * s.dMinor, majorStep,
+                                                     minorStep, pixel);
+    w.Touched(PixelBox(static_cast<int>(fx), static_cast<int>(fy), static_cast<int>(s.X(s.end - 1, k)),
+                       static_cast<int>(s.Y(s.end - 1, k))));
+    return true;
 }
 
 // The pixel colours of a thin line in the context's pen and background.
 struct ThinPen {
     int32_t style;
     uint32_t penPixel;
-    uint32_t bkPixel;
+    uint32_t bkPixel;  // gaps of an opaque pattern only
     bool opaque;
 };
 
 ThinPen MakeThinPen(const Dc& dc) {
-    return ThinPen{dc.pen.style, ColourToPixel(dc, dc.pen.colour), ColourToPixel(dc, dc.bkColour),
-                   dc.bkMode == OPAQUE && dc.pen.style != PS_SOLID};
+    const bool opaque = dc.bkMode == OPAQUE && dc.pen.style != PS_SOLID;
+    return ThinPen{dc.pen.style, ColourToPixel(dc, dc.pen.colour), opaque ? ColourToPixel(dc, dc.bkColour) : 0,
+                   opaque};
 }
 
-// One segment of a thin line, in device coordinates; the pattern position runs on.
-void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t& step) {
+// The fast path for a solid copy-pen segment with both ends inside the clip, and so
+// every pixel: the walk of WalkLine from pixel 0 over the image rows, in
+// 32-bit arithmetic (the image is at most 32767 pixels wide and high). Gives the
+// number of pixels of the line.
+inline int64_t SolidCopyInside(PixelWriter& w, uint32_t pixel, int x0, int y0, int x1, int y1) {
+    const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
+    const bool xMajor = adx >= ady;
+    const int n = xMajor ? adx : ady;
+    if (n == 0) return 0;
+    const int twoMinor = 2 * (xMajor ? ady : adx);
+    const ptrdiff_t stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? w.Stride() : -w.Stride();
+    const ptrdiff_t majorStep = xMajor ? stepX : stepY, minorStep = xMajor ? stepY : stepX;
+    const int k = WriteLinePixels<int>(w.PixelAt(x0, y0), n, n, 2 * n, twoMinor, majorStep, minorStep, pixel);
+    const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
+    w.Touched(PixelBox(x0, y0, xMajor ? x0 + sx * (n - 1) : x0 + sx * k, xMajor ? y0 + sy * k : y0 + sy * (n - 1)));
+    return n;
+}
+
+// A segment of a thin line that is not wholly inside the clip or not drawn with a solid
+// copy pen: the clipped fast path where it applies, else WalkLine and the pixel writer.
+[[gnu::noinline]] void ThinSegmentGeneral(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t y0, int64_t x1,
+                                          int64_t y1, uint32_t& step) {
     const uint32_t base = step;
+    if (pen.style == PS_SOLID && w.Rop() == R2_COPYPEN) {
+        const LineSpan s = ClipLine(x0, y0, x1, y1, w.Clip());
+        if (WriteSolidCopySpan(w, pen.penPixel, s)) {
+            step = base + static_cast<uint32_t>(s.n);
+            return;
+        }
+    }
     const int64_t n = WalkLine(x0, y0, x1, y1, w.Clip(), [&](int x, int y, int64_t i) {
         const uint32_t s = base + static_cast<uint32_t>(i);
         if (PenPatternOn(pen.style, s))
@@ -522,6 +643,19 @@ void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t y0, int
             w.Put(x, y, pen.bkPixel);
     });
     step = base + static_cast<uint32_t>(n);
+}
+
+// One segment of a thin line, in device coordinates; the pattern position runs on.
+// A solid copy-pen segment inside the clip, the most common of all, is drawn here in
+// the caller's loop; every other goes to ThinSegmentGeneral.
+inline void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                        uint32_t& step) {
+    if (pen.style == PS_SOLID && w.Rop() == R2_COPYPEN && EndsInside(x0, y0, x1, y1, w.Clip())) {
+        step += static_cast<uint32_t>(SolidCopyInside(w, pen.penPixel, static_cast<int>(x0), static_cast<int>(y0),
+                                                      static_cast<int>(x1), static_cast<int>(y1)));
+        return;
+    }
+    ThinSegmentGeneral(w, pen, x0, y0, x1, y1, step);
 }
 
 bool IsWidePen(const PenState& pen) { return pen.width > 1; }

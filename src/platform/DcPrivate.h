@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QImage>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -74,6 +76,25 @@ public:
     // Pixels x0 ... x1 - 1 of row y, all in one value.
     void FillSpan(int y, int x0, int x1, uint32_t pixel);
     const DeviceRect& Clip() const { return clip_; }
+    int Rop() const { return rop_; }
+
+    // Direct access for the fast paths, which clip and apply the raster operation
+    // themselves: the image pixel at device (x, y), which must lie inside Clip(), the
+    // distance between rows in pixels, and the record of a box of pixels written.
+    uint32_t* PixelAt(int x, int y) const { return bits_ + static_cast<ptrdiff_t>(y) * stride_ + x; }
+    ptrdiff_t Stride() const { return stride_; }
+    void Touched(const DeviceRect& r) {
+        if (!touched_) {
+            bounds_ = r;
+            touched_ = true;
+            return;
+        }
+        bounds_.left = std::min(bounds_.left, r.left);
+        bounds_.top = std::min(bounds_.top, r.top);
+        bounds_.right = std::max(bounds_.right, r.right);
+        bounds_.bottom = std::max(bounds_.bottom, r.bottom);
+    }
+
     void Finish();
 
 private:

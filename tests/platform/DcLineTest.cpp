@@ -1,0 +1,247 @@
+// Thin lines: solid pens in copy mode take a direct path that clips once per segment,
+// every other pen and raster operation the general one. Both must give the same pixels
+// and the same area drawn. A pen pattern with every bit set paints what a solid pen
+// paints but always takes the general path, so it serves as the reference; for lines
+// of moderate length both are also checked against the line rule written out plainly:
+// pixel i of a line lies at major step i and minor offset
+// floor((2 i dMinor + dMajor) / (2 dMajor)), end point left out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Dc.h"
+
+namespace zevo::platform {
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+// The clip in device pixels and the window origin of every drawing below.
+constexpr int kClipLeft = 8, kClipTop = 6, kClipRight = 56, kClipBottom = 42;
+constexpr int kOriginX = -3, kOriginY = 2;
+// Every bit on: the pixels of a solid pen, drawn by the general path.
+constexpr int32_t kAllOnPattern = 0xFFFF;
+
+struct DcDeleter {
+    void operator()(Dc* dc) const { DestroyDc(dc); }
+};
+using DcPtr = std::unique_ptr<Dc, DcDeleter>;
+
+struct Drawn {
+    std::vector<uint32_t> pixels;
+    bool dirty = false;
+    PixelRect box;
+};
+
+// A context whose every pixel differs from its neighbours, with the clip and origin
+// above and nothing marked as drawn yet.
+DcPtr NoiseDc() {
+    DcPtr dc(CreateMemoryDc(kWidth, kHeight));
+    uint32_t s = 777;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            s = s * 1103515245u + 12345u;
+            SetPixel(dc.get(), x, y, (s >> 8) & 0xFFFFFF);
+        }
+    PixelRect ignored;
+    TakeDirtyRect(dc.get(), ignored);
+    SetClipRect(dc.get(), kClipLeft, kClipTop, kClipRight, kClipBottom);
+    SetWindowOrigin(dc.get(), kOriginX, kOriginY);
+    return dc;
+}
+
+Drawn Take(Dc* dc) {
+    Drawn d;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) d.pixels.push_back(GetPixelValue(dc, x, y));
+    d.dirty = TakeDirtyRect(dc, d.box);
+    return d;
+}
+
+void ExpectSame(const Drawn& fast, const Drawn& reference) {
+    int differing = 0;
+    for (size_t i = 0; i < fast.pixels.size(); ++i)
+        if (fast.pixels[i] != reference.pixels[i] && ++differing <= 5)
+            ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth;
+    EXPECT_EQ(differing, 0);
+    ASSERT_EQ(fast.dirty, reference.dirty);
+    if (!fast.dirty) return;
+    EXPECT_EQ(fast.box.left, reference.box.left);
+    EXPECT_EQ(fast.box.top, reference.box.top);
+    EXPECT_EQ(fast.box.right, reference.box.right);
+    EXPECT_EQ(fast.box.bottom, reference.box.bottom);
+}
+
+// Draws with a pen style, colour and raster operation on a fresh context.
+template <class DrawFn>
+Drawn DrawWith(int32_t style, uint32_t colour, int rop, DrawFn&& draw) {
+    DcPtr dc = NoiseDc();
+    SetPen(dc.get(), PenState{style, 1, colour});
+    SetRop2(dc.get(), rop);
+    SetBkMode(dc.get(), OPAQUE);
+    SetBkColor(dc.get(), 0x00FF00);
+    draw(dc.get());
+    return Take(dc.get());
+}
+
+// The line rule written out: the pixels of the polyline in a copy pen of this colour,
+// placed on the noise context and clipped, with the box they cover.
+Drawn PlainRule(const std::vector<Point>& points, uint32_t colour) {
+    DcPtr dc = NoiseDc();
+    Drawn d = Take(dc.get());
+    auto plot = [&](int64_t x, int64_t y) {
+        if (x < kClipLeft || x >= kClipRight || y < kClipTop || y >= kClipBottom) return;
+        d.pixels[static_cast<size_t>(y * kWidth + x)] = colour;
+        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        if (!d.dirty) d.box = PixelRect{ix, iy, ix + 1, iy + 1};
+        d.box = PixelRect{std::min(d.box.left, ix), std::min(d.box.top, iy), std::max(d.box.right, ix + 1),
+                          std::max(d.box.bottom, iy + 1)};
+        d.dirty = true;
+    };
+    for (size_t p = 1; p < points.size(); ++p) {
+        const int64_t x0 = points[p - 1].x - kOriginX, y0 = points[p - 1].y - kOriginY;
+        const int64_t x1 = points[p].x - kOriginX, y1 = points[p].y - kOriginY;
+        const int64_t dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+        const int64_t sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
+        const int64_t major = std::max(dx, dy), minor = std::min(dx, dy);
+        for (int64_t i = 0; i < major; ++i) {
+            const int64_t k = (2 * i * minor + major) / (2 * major);
+            if (dx >= dy)
+                plot(x0 + sx * i, y0 + sy * k);
+            else
+                plot(x0 + sx * k, y0 + sy * i);
+        }
+    }
+    return d;
+}
+
+struct LineCase {
+    std::string name;
+    std::vector<Point> points;  // logical; two points are one LineTo, more a polyline
+    bool plainRule = true;      // short enough to check against the rule written out
+};
+
+// Lines from a centre in sixteen directions (the eight octants, both sides of every
+// diagonal and axis), long enough to leave the clip on every side.
+std::vector<LineCase> Octants() {
+    static const Point kDirections[] = {{40, 0},  {40, 13},  {30, 30},  {13, 40},  {0, 40},   {-13, 40},
+                                        {-30, 30}, {-40, 13}, {-40, 0}, {-40, -13}, {-30, -30}, {-13, -40},
+                                        {0, -40},  {13, -40}, {30, -30}, {40, -13}};
+    static const std::string kNames[] = {"east", "east-south-east", "south-east", "south-south-east", "south",
+                                         "south-south-west", "south-west", "west-south-west", "west",
+                                         "west-north-west", "north-west", "north-north-west", "north",
+                                         "north-north-east", "north-east", "east-north-east"};
+    std::vector<LineCase> cases;
+    for (size_t i = 0; i < std::size(kDirections); ++i) {
+        cases.push_back({kNames[i], {{30, 20}, {30 + kDirections[i].x, 20 + kDirections[i].y}}});
+        cases.push_back({kNames[i] + " inside", {{30, 20}, {30 + kDirections[i].x / 4, 20 + kDirections[i].y / 4}}});
+    }
+    return cases;
+}
+
+const std::vector<LineCase>& Cases() {
+    static const std::vector<LineCase> cases = [] {
+        std::vector<LineCase> c = Octants();
+        const std::vector<LineCase> edges = {
+            // Device = logical - origin: the clip is logical 5 ... 52 x 8 ... 43.
+            {"zero length", {{20, 20}, {20, 20}}},
+            {"one pixel", {{20, 20}, {21, 20}}},
+            {"one diagonal pixel", {{20, 20}, {19, 21}}},
+            {"in through the left edge", {{-20, 14}, {30, 25}}},
+            {"out through the right edge", {{30, 14}, {90, 31}}},
+            {"in through the top edge", {{22, -30}, {27, 20}}},
+            {"out through the bottom edge", {{20, 12}, {31, 80}}},
+            {"across the whole clip", {{-5, -9}, {70, 60}}},
+            {"from the top left corner of the clip", {{5, 8}, {60, 50}}},
+            {"ends on the right edge", {{20, 20}, {53, 22}}},
+            {"starts just below the clip", {{30, 44}, {25, 2}}},
+            {"starts just right of the clip", {{53, 20}, {30, 24}}},
+            {"steep, starts just left of the clip", {{4, 30}, {7, 12}}},
+            {"along the top edge", {{-10, 8}, {90, 8}}},
+            {"just above the top edge", {{-10, 7}, {90, 7}}},
+            {"along the left edge downwards", {{5, -10}, {5, 60}}},
+            {"wholly left of the clip", {{-20, -20}, {4, 50}}},
+            {"cutting a corner only", {{1, 14}, {11, 4}}},
+            {"missing a corner", {{0, 10}, {10, 0}}},
+            {"long and shallow", {{-400, 5}, {500, 37}}},
+            {"long and steep", {{40, -300}, {25, 400}}},
+            {"polyline across the edges", {{-5, 10}, {30, 2}, {70, 30}, {40, 60}, {2, 30}, {-5, 10}}},
+            {"polyline of short steps", {{20, 20}, {21, 20}, {21, 21}, {23, 22}, {23, 22}, {22, 25}, {20, 20}}},
+        };
+        c.insert(c.end(), edges.begin(), edges.end());
+        // Coordinates far beyond any screen take the wide arithmetic of the clip.
+        c.push_back({"far horizontal", {{-2000000000, 20}, {2000000000, 21}}, false});
+        c.push_back({"far steep", {{30, -2000000000}, {31, 2000000000}}, false});
+        c.push_back({"far diagonal", {{-1999999990, -1999999995}, {2000000010, 2000000005}}, false});
+        c.push_back({"far and missing", {{-2000000000, -2000000000}, {2000000000, -1999999000}}, false});
+        return c;
+    }();
+    return cases;
+}
+
+void Draw(Dc* dc, const std::vector<Point>& points) {
+    if (points.size() == 2) {
+        MoveTo(dc, points[0].x, points[0].y);
+        LineTo(dc, points[1].x, points[1].y);
+    } else {
+        Polyline(dc, points.data(), static_cast<int>(points.size()));
+    }
+}
+
+TEST(DcLineTest, SolidCopyLinesEqualTheGeneralPathAndTheLineRule) {
+    const uint32_t colours[] = {0x0000FF, 0x123456, PaletteIndexColour(3)};  // no palette: black
+    for (const LineCase& c : Cases()) {
+        for (uint32_t colour : colours) {
+            SCOPED_TRACE(c.name + " colour " + std::to_string(colour));
+            const auto draw = [&c](Dc* dc) { Draw(dc, c.points); };
+            const Drawn fast = DrawWith(PS_SOLID, colour, R2_COPYPEN, draw);
+            ExpectSame(fast, DrawWith(kAllOnPattern, colour, R2_COPYPEN, draw));
+            if (c.plainRule) {
+                DcPtr probe(CreateMemoryDc(1, 1));
+                ExpectSame(fast, PlainRule(c.points, ResolveColour(probe.get(), colour)));
+            }
+        }
+    }
+}
+
+TEST(DcLineTest, OtherRasterOperationsEqualTheGeneralPath) {
+    // Every raster operation but copy goes through the general path, whatever the pen;
+    // a solid pen and the all-on pattern must agree there too.
+    for (const LineCase& c : Cases()) {
+        const auto draw = [&c](Dc* dc) { Draw(dc, c.points); };
+        for (int rop : {R2_XORPEN, R2_NOT, R2_BLACK, R2_WHITE, R2_NOP, 9 /* pen AND screen */}) {
+            SCOPED_TRACE(c.name + " rop " + std::to_string(rop));
+            ExpectSame(DrawWith(PS_SOLID, 0x5A3C96, rop, draw), DrawWith(kAllOnPattern, 0x5A3C96, rop, draw));
+        }
+    }
+}
+
+TEST(DcLineTest, OutlinedShapesEqualTheGeneralPath) {
+    const Point polygon[] = {{-4, 8}, {40, 2}, {70, 30}, {30, 50}, {12, 18}};
+    struct ShapeCase {
+        const char* name;
+        void (*draw)(Dc*, const Point*);
+    } const shapes[] = {
+        {"rectangle inside", [](Dc* dc, const Point*) { Rectangle(dc, 14, 8, 40, 30); }},
+        {"rectangle over the clip", [](Dc* dc, const Point*) { Rectangle(dc, 0, -10, 80, 35); }},
+        {"strip", [](Dc* dc, const Point*) { Rectangle(dc, 20, 8, 21, 30); }},
+        {"polygon", [](Dc* dc, const Point* p) { Polygon(dc, p, 5); }},
+    };
+    for (const ShapeCase& s : shapes)
+        for (int32_t brush : {BS_SOLID, BS_HOLLOW}) {
+            SCOPED_TRACE(std::string(s.name) + " brush " + std::to_string(brush));
+            const auto draw = [&](Dc* dc) {
+                SetBrush(dc, BrushState{brush, 0xC06010, -1});
+                s.draw(dc, polygon);
+            };
+            ExpectSame(DrawWith(PS_SOLID, 0x0000FF, R2_COPYPEN, draw),
+                       DrawWith(kAllOnPattern, 0x0000FF, R2_COPYPEN, draw));
+        }
+}
+
+}  // namespace
+}  // namespace zevo::platform
