@@ -48,9 +48,27 @@ constexpr int16_t kMsgTextLinesWarning = 1645;
 
 bool IsPoint(uint8_t o) { return o == op::Point || o == op::Point3D; }
 
+// The points of the check in file order: the point that opened the file without a contour
+// start (if there is one), then the end of every segment.
+struct CheckPoints {
+    int64_t lone = -1;
+    std::vector<TPathSegment> segments;
+
+    size_t size() const { return segments.size() + (lone >= 0 ? 1 : 0); }
+    int64_t operator[](size_t n) const {
+        if (lone >= 0) {
+            if (n == 0) return lone;
+            --n;
+        }
+        return segments[n].B;
+    }
+};
+
 // Stage: the segments of the check. A contour start begins a new run; a point within
 // 0.001 in X and Y of the point before it is merged into that point.
-void CheckSegments(const RecordList& records, std::vector<TPathSegment>& segments, std::vector<int64_t>& points) {
+CheckPoints CheckSegments(const RecordList& records) {
+    CheckPoints points;
+    points.segments.reserve(records.size());
     int64_t previous = -1, start = -1;
     for (int64_t i = 0; i < static_cast<int64_t>(records.size()); ++i) {
         const TVectorRecord& r = records[i];
@@ -59,18 +77,77 @@ void CheckSegments(const RecordList& records, std::vector<TPathSegment>& segment
             continue;
         }
         if (!IsPoint(r.Op)) continue;
-        if (previous < 0) {
-            previous = start = i;
-            points.push_back(i);
+        if (previous < 0) {  // only the file's first point can come before every start
+            previous = start = points.lone = i;
             continue;
         }
         const TVectorRecord& p = records[previous];
         if (std::fabs(double(r.X) - p.X) <= kMergeDistance && std::fabs(double(r.Y) - p.Y) <= kMergeDistance)
             continue;
-        segments.push_back({previous, i, start});
-        points.push_back(i);
+        points.segments.push_back({previous, i, start});
         previous = i;
     }
+    return points;
+}
+
+// True when point r doubles the earlier point e (y is e's Y as sorted): a point of the
+// same or a neighbouring column of the merge distance (the caller's part), within that
+// distance in Y, and closer than the doubled-point distance.
+bool Doubles(const TVectorRecord& r, const TVectorRecord& e) {
+    if (!(e.Y >= static_cast<float>(r.Y - kMergeDistance) && e.Y <= r.Y + kMergeDistance)) return false;
+    const double ex = double(r.X) - e.X, ey = double(r.Y) - e.Y;
+    return ex * ex + ey * ey < kDoubledDistance2;
+}
+
+// Stage: for every point of the list, the number of earlier points (in file order) it
+// doubles. The points are sorted by their column of the merge distance and by Y and swept
+// once: each meets the later entries of its own column and the entries of the next column
+// within a window in Y (twice the merge distance, wider than any pair Doubles accepts), and
+// the pair is judged as the later point against the earlier one. Points with a coordinate
+// that is not finite double nothing and stay out.
+std::vector<int32_t> DoubledCounts(const RecordList& records, const CheckPoints& points) {
+    struct Entry {
+        int64_t column;
+        float y;
+        int32_t n;  // the index into points
+    };
+    constexpr double kWindow = 2 * kMergeDistance;
+    std::vector<Entry> sorted;
+    sorted.reserve(points.size());
+    for (size_t n = 0; n < points.size(); ++n) {
+        const TVectorRecord& r = records[points[n]];
+        if (std::isfinite(r.X) && std::isfinite(r.Y))
+            sorted.push_back({CellIndex(r.X / kMergeDistance), r.Y, static_cast<int32_t>(n)});
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+        return a.column != b.column ? a.column < b.column : a.y < b.y;
+    });
+    std::vector<int32_t> counts(points.size(), 0);
+    auto judge = [&](const Entry& a, const Entry& b) {
+        const Entry& later = a.n > b.n ? a : b;
+        const Entry& earlier = a.n > b.n ? b : a;
+        if (Doubles(records[points[later.n]], records[points[earlier.n]])) ++counts[later.n];
+    };
+    const size_t total = sorted.size();
+    size_t next = 0;  // the first entry of the next column
+    for (size_t first = 0; first < total; first = next) {
+        const int64_t column = sorted[first].column;
+        next = first;
+        while (next < total && sorted[next].column == column) ++next;
+        size_t nextEnd = next;
+        const bool neighbour = next < total && sorted[next].column == column + 1;
+        if (neighbour)
+            while (nextEnd < total && sorted[nextEnd].column == column + 1) ++nextEnd;
+        size_t low = next;  // the first entry of the next column not below the window
+        for (size_t i = first; i < next; ++i) {
+            const double y = sorted[i].y;
+            for (size_t j = i + 1; j < next && double(sorted[j].y) - y <= kWindow; ++j) judge(sorted[i], sorted[j]);
+            if (!neighbour) continue;
+            while (low < nextEnd && double(sorted[low].y) < y - kWindow) ++low;
+            for (size_t j = low; j < nextEnd && double(sorted[j].y) <= y + kWindow; ++j) judge(sorted[i], sorted[j]);
+        }
+    }
+    return counts;
 }
 
 void StoreMarks(const std::vector<float>& xs, const std::vector<float>& ys) {
@@ -93,9 +170,8 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
     RecordList records;
     LoadRecordList(fileName, records);
     if (records.empty()) return true;
-    std::vector<TPathSegment> segments;
-    std::vector<int64_t> points;
-    CheckSegments(records, segments, points);
+    const CheckPoints points = CheckSegments(records);
+    const std::vector<TPathSegment>& segments = points.segments;
     std::vector<float> xs, ys;
     auto add = [&](double x, double y) {
         xs.push_back(static_cast<float>(x));
@@ -111,39 +187,19 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
                                              ++LastPathCheck.Crossings;
                                              return add(c.X, c.Y) && !stopAtFirst;
                                          });
-    // Stage 2: doubled points. The points sorted by their column of the doubled-point
-    // distance and by Y; each point is compared with the earlier points (in file order)
-    // of its own and the two neighbouring columns that lie within that distance in Y.
+    // Stage 2: doubled points, reported point by point in file order, each as often as
+    // earlier points double it.
     if (complete) {
-        struct Entry {
-            int64_t column;
-            float y;
-            int64_t k;
-            bool operator<(const Entry& o) const { return column != o.column ? column < o.column : y < o.y; }
-        };
-        std::vector<Entry> sorted;
-        sorted.reserve(points.size());
-        for (int64_t k : points)
-            sorted.push_back({CellIndex(records[k].X / kMergeDistance), records[k].Y, k});
-        std::sort(sorted.begin(), sorted.end());
-        for (int64_t k : points) {
-            const TVectorRecord& r = records[k];
-            const int64_t column = CellIndex(r.X / kMergeDistance);
-            for (int64_t c = column - 1; c <= column + 1 && complete; ++c) {
-                auto it = std::lower_bound(sorted.begin(), sorted.end(),
-                                           Entry{c, static_cast<float>(r.Y - kMergeDistance), 0});
-                for (; it != sorted.end() && it->column == c && it->y <= r.Y + kMergeDistance; ++it) {
-                    if (it->k >= k) continue;
-                    const double ex = double(r.X) - records[it->k].X, ey = double(r.Y) - it->y;
-                    if (ex * ex + ey * ey >= kDoubledDistance2) continue;
-                    ++LastPathCheck.Doubled;
-                    if (!add(r.X, r.Y)) {
-                        complete = false;
-                        break;
-                    }
+        const std::vector<int32_t> counts = DoubledCounts(records, points);
+        for (size_t n = 0; n < points.size() && complete; ++n) {
+            const TVectorRecord& r = records[points[n]];
+            for (int32_t m = 0; m < counts[n]; ++m) {
+                ++LastPathCheck.Doubled;
+                if (!add(r.X, r.Y)) {
+                    complete = false;
+                    break;
                 }
             }
-            if (!complete) break;
         }
     }
     LastPathCheck.Stopped = !complete;
