@@ -89,7 +89,7 @@ bool FindSegmentCrossings(const std::vector<TVectorRecord>& records, const std::
     const double lo = search.Strict ? 0.00001 : 0.0, hi = search.Strict ? 0.999999 : 1.0;
     struct Member {
         float x0, x1, y0, y1;
-        int64_t a, b;
+        int32_t a, b;
     };
     std::vector<Member> cellMembers;
     int64_t outer = 0;

@@ -122,7 +122,7 @@ void CleanAndSplitAtCrossings(const std::string& sourceFile, const std::string& 
         int64_t start = -1;
         for (int64_t i = 0; i < static_cast<int64_t>(records.size()); ++i) {
             if (records[i].Op == op::ContourStart) start = i;
-            if (i > 0 && IsPoint(records[i].Op)) segments.push_back({i - 1, i, start < 0 ? 0 : start});
+            if (i > 0 && IsPoint(records[i].Op)) segments.push_back({static_cast<int32_t>(i - 1), static_cast<int32_t>(i), static_cast<int32_t>(start < 0 ? 0 : start)});
         }
         TCrossingSearch search;
         search.Strict = false;

@@ -84,7 +84,7 @@ CheckPoints CheckSegments(const RecordList& records) {
         const TVectorRecord& p = records[previous];
         if (std::fabs(double(r.X) - p.X) <= kMergeDistance && std::fabs(double(r.Y) - p.Y) <= kMergeDistance)
             continue;
-        points.segments.push_back({previous, i, start});
+        points.segments.push_back({static_cast<int32_t>(previous), static_cast<int32_t>(i), static_cast<int32_t>(start)});
         previous = i;
     }
     return points;
@@ -99,13 +99,13 @@ bool Doubles(const TVectorRecord& r, const TVectorRecord& e) {
     return ex * ex + ey * ey < kDoubledDistance2;
 }
 
-// Stage: for every point of the list, the number of earlier points (in file order) it
-// doubles. The points are sorted by their column of the merge distance and by Y and swept
+// Stage: the points (their numbers in file order, ascending) that double an earlier point,
+// each as often as it doubles one. The points are sorted by their column of the merge distance and by Y and swept
 // once: each meets the later entries of its own column and the entries of the next column
 // within a window in Y (twice the merge distance, wider than any pair Doubles accepts), and
 // the pair is judged as the later point against the earlier one. Points with a coordinate
 // that is not finite double nothing and stay out.
-std::vector<int32_t> DoubledCounts(const RecordList& records, const CheckPoints& points) {
+std::vector<int32_t> DoublingPoints(const RecordList& records, const CheckPoints& points) {
     struct Entry {
         int64_t column;
         float y;
@@ -122,11 +122,11 @@ std::vector<int32_t> DoubledCounts(const RecordList& records, const CheckPoints&
     std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
         return a.column != b.column ? a.column < b.column : a.y < b.y;
     });
-    std::vector<int32_t> counts(points.size(), 0);
+    std::vector<int32_t> doubling;
     auto judge = [&](const Entry& a, const Entry& b) {
         const Entry& later = a.n > b.n ? a : b;
         const Entry& earlier = a.n > b.n ? b : a;
-        if (Doubles(records[points[later.n]], records[points[earlier.n]])) ++counts[later.n];
+        if (Doubles(records[points[later.n]], records[points[earlier.n]])) doubling.push_back(later.n);
     };
     const size_t total = sorted.size();
     size_t next = 0;  // the first entry of the next column
@@ -147,7 +147,8 @@ std::vector<int32_t> DoubledCounts(const RecordList& records, const CheckPoints&
             for (size_t j = low; j < nextEnd && double(sorted[j].y) <= y + kWindow; ++j) judge(sorted[i], sorted[j]);
         }
     }
-    return counts;
+    std::sort(doubling.begin(), doubling.end());
+    return doubling;
 }
 
 void StoreMarks(const std::vector<float>& xs, const std::vector<float>& ys) {
@@ -190,15 +191,12 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
     // Stage 2: doubled points, reported point by point in file order, each as often as
     // earlier points double it.
     if (complete) {
-        const std::vector<int32_t> counts = DoubledCounts(records, points);
-        for (size_t n = 0; n < points.size() && complete; ++n) {
+        for (const int32_t n : DoublingPoints(records, points)) {
             const TVectorRecord& r = records[points[n]];
-            for (int32_t m = 0; m < counts[n]; ++m) {
-                ++LastPathCheck.Doubled;
-                if (!add(r.X, r.Y)) {
-                    complete = false;
-                    break;
-                }
+            ++LastPathCheck.Doubled;
+            if (!add(r.X, r.Y)) {
+                complete = false;
+                break;
             }
         }
     }
