@@ -90,9 +90,9 @@ CheckPoints CheckSegments(const RecordList& records) {
     return points;
 }
 
-// True when point r doubles the earlier point e (y is e's Y as sorted): a point of the
-// same or a neighbouring column of the merge distance (the caller's part), within that
-// distance in Y, and closer than the doubled-point distance.
+// True when point r doubles the earlier point e: e lies in the same or a neighbouring
+// column of the merge distance (the caller's part), within that distance in Y, and closer
+// than the doubled-point distance.
 bool Doubles(const TVectorRecord& r, const TVectorRecord& e) {
     if (!(e.Y >= static_cast<float>(r.Y - kMergeDistance) && e.Y <= r.Y + kMergeDistance)) return false;
     const double ex = double(r.X) - e.X, ey = double(r.Y) - e.Y;
@@ -100,11 +100,11 @@ bool Doubles(const TVectorRecord& r, const TVectorRecord& e) {
 }
 
 // Stage: the points (their numbers in file order, ascending) that double an earlier point,
-// each as often as it doubles one. The points are sorted by their column of the merge distance and by Y and swept
-// once: each meets the later entries of its own column and the entries of the next column
-// within a window in Y (twice the merge distance, wider than any pair Doubles accepts), and
-// the pair is judged as the later point against the earlier one. Points with a coordinate
-// that is not finite double nothing and stay out.
+// each as often as it doubles one. The points are sorted by their column of the merge
+// distance and by Y and swept once: each meets the later entries of its own column and
+// the entries of the next column within a window in Y (twice the merge distance, wider
+// than any pair Doubles accepts), and the pair is judged as the later point against the
+// earlier one. Points with a coordinate that is not finite double nothing and stay out.
 std::vector<int32_t> DoublingPoints(const RecordList& records, const CheckPoints& points) {
     struct Entry {
         int64_t column;
