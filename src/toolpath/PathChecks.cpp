@@ -112,16 +112,44 @@ std::vector<int32_t> DoublingPoints(const RecordList& records, const CheckPoints
         int32_t n;  // the index into points
     };
     constexpr double kWindow = 2 * kMergeDistance;
-    std::vector<Entry> sorted;
-    sorted.reserve(points.size());
+    auto finite = [&](size_t n) { return std::isfinite(records[points[n]].X) && std::isfinite(records[points[n]].Y); };
+    auto columnOf = [&](size_t n) { return CellIndex(records[points[n]].X / kMergeDistance); };
+    // The entries go into strips of neighbouring columns first (a counting sort, about 64
+    // entries to a strip; the strip grows with the column, so the strips keep the order of
+    // the columns), then each strip is sorted alone: the order of one sort of all, for less
+    // work.
+    int64_t lowest = 0, highest = -1;
+    size_t count = 0;
     for (size_t n = 0; n < points.size(); ++n) {
-        const TVectorRecord& r = records[points[n]];
-        if (std::isfinite(r.X) && std::isfinite(r.Y))
-            sorted.push_back({CellIndex(r.X / kMergeDistance), r.Y, static_cast<int32_t>(n)});
+        if (!finite(n)) continue;
+        const int64_t column = columnOf(n);
+        lowest = count == 0 ? column : std::min(lowest, column);
+        highest = count == 0 ? column : std::max(highest, column);
+        ++count;
     }
-    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
-        return a.column != b.column ? a.column < b.column : a.y < b.y;
-    });
+    const size_t strips = std::max<size_t>(1, count / 64);
+    const double perStrip = (static_cast<double>(highest - lowest) + 1) / static_cast<double>(strips);
+    auto stripOf = [&](int64_t column) {
+        return std::min(strips - 1, static_cast<size_t>(static_cast<double>(column - lowest) / perStrip));
+    };
+    std::vector<size_t> stripStart(strips + 1, 0);
+    for (size_t n = 0; n < points.size(); ++n)
+        if (finite(n)) ++stripStart[stripOf(columnOf(n)) + 1];
+    for (size_t k = 0; k < strips; ++k) stripStart[k + 1] += stripStart[k];
+    std::vector<Entry> sorted(count);
+    {
+        std::vector<size_t> fill(stripStart.begin(), stripStart.end() - 1);
+        for (size_t n = 0; n < points.size(); ++n) {
+            if (!finite(n)) continue;
+            const int64_t column = columnOf(n);
+            sorted[fill[stripOf(column)]++] = {column, records[points[n]].Y, static_cast<int32_t>(n)};
+        }
+    }
+    for (size_t k = 0; k < strips; ++k)
+        std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(stripStart[k]),
+                  sorted.begin() + static_cast<std::ptrdiff_t>(stripStart[k + 1]), [](const Entry& a, const Entry& b) {
+                      return a.column != b.column ? a.column < b.column : a.y < b.y;
+                  });
     std::vector<int32_t> doubling;
     auto judge = [&](const Entry& a, const Entry& b) {
         const Entry& later = a.n > b.n ? a : b;
