@@ -76,33 +76,46 @@ bool FindSegmentCrossings(const std::vector<TVectorRecord>& records, const std::
     };
     for (const TPathSegment& s : segments) forCells(s, [&](int64_t cell) { ++first[cell + 1]; });
     for (int64_t c = 0; c < cellCount; ++c) first[c + 1] += first[c];
-    std::vector<int64_t> members(static_cast<size_t>(first[cellCount]));
+    // Segment numbers are kept in 32 bits (a list of 2^31 segments would take 48 GB).
+    std::vector<uint32_t> members(static_cast<size_t>(first[cellCount]));
     {
         std::vector<int64_t> fill(first.begin(), first.end() - 1);
         for (size_t k = 0; k < segments.size(); ++k)
-            forCells(segments[k], [&](int64_t cell) { members[fill[cell]++] = static_cast<int64_t>(k); });
+            forCells(segments[k], [&](int64_t cell) { members[fill[cell]++] = static_cast<uint32_t>(k); });
     }
-    // Stage 2: every segment against the later ones of its cell.
+    // Stage 2: every segment against the later ones of its cell. The bounds and ends of the
+    // cell's members are laid side by side first, so that the bounds test of the pairs runs
+    // over one small array.
     const double lo = search.Strict ? 0.00001 : 0.0, hi = search.Strict ? 0.999999 : 1.0;
+    struct Member {
+        float x0, x1, y0, y1;
+        int32_t a, b;
+    };
+    std::vector<Member> cellMembers;
     int64_t outer = 0;
     for (int64_t cell = 0; cell < cellCount; ++cell) {
         const int64_t row = cell / grid.cells, col = cell % grid.cells;
+        cellMembers.clear();
         for (int64_t m = first[cell]; m < first[cell + 1]; ++m) {
+            const TPathSegment& s = segments[members[m]];
+            const TVectorRecord& p0 = records[s.A];
+            const TVectorRecord& p1 = records[s.B];
+            cellMembers.push_back({std::min(+p0.X, +p1.X), std::max(+p0.X, +p1.X), std::min(+p0.Y, +p1.Y),
+                                   std::max(+p0.Y, +p1.Y), s.A, s.B});
+        }
+        const int64_t count = first[cell + 1] - first[cell];
+        for (int64_t m = 0; m < count; ++m) {
             if (search.Stop && (++outer & 16383) == 0 && search.Stop()) return false;
-            const TPathSegment& si = segments[members[m]];
-            const TVectorRecord& p0 = records[si.A];
-            const TVectorRecord& p1 = records[si.B];
+            const Member& si = cellMembers[m];
+            const TVectorRecord& p0 = records[si.a];
+            const TVectorRecord& p1 = records[si.b];
             const double dx = double(p1.X) - p0.X, dy = double(p1.Y) - p0.Y;
-            const double ix0 = std::min(+p0.X, +p1.X), ix1 = std::max(+p0.X, +p1.X);
-            const double iy0 = std::min(+p0.Y, +p1.Y), iy1 = std::max(+p0.Y, +p1.Y);
-            for (int64_t q = m + 1; q < first[cell + 1]; ++q) {
-                const TPathSegment& sj = segments[members[q]];
-                if (sj.A == si.B || sj.B == si.A) continue;  // neighbours share their end
-                const TVectorRecord& q0 = records[sj.A];
-                const TVectorRecord& q1 = records[sj.B];
-                if (std::max(+q0.X, +q1.X) < ix0 || std::min(+q0.X, +q1.X) > ix1 || std::max(+q0.Y, +q1.Y) < iy0 ||
-                    std::min(+q0.Y, +q1.Y) > iy1)
-                    continue;
+            for (int64_t q = m + 1; q < count; ++q) {
+                const Member& sj = cellMembers[q];
+                if (sj.x1 < si.x0 || sj.x0 > si.x1 || sj.y1 < si.y0 || sj.y0 > si.y1) continue;
+                if (sj.a == si.b || sj.b == si.a) continue;  // neighbours share their end
+                const TVectorRecord& q0 = records[sj.a];
+                const TVectorRecord& q1 = records[sj.b];
                 const double ex = double(q0.X) - q1.X, ey = double(q0.Y) - q1.Y;
                 const double den = dy * ex - dx * ey;
                 if (den == 0) continue;
@@ -113,8 +126,8 @@ bool FindSegmentCrossings(const std::vector<TVectorRecord>& records, const std::
                 const double x = p0.X + s * dx, y = p0.Y + s * dy;
                 if (!grid.single && (grid.Row(y) != row || grid.Col(x) != col)) continue;
                 TSegmentCrossing c;
-                c.I = members[m];
-                c.J = members[q];
+                c.I = members[first[cell] + m];
+                c.J = members[first[cell] + q];
                 c.S = s;
                 c.X = x;
                 c.Y = y;

@@ -16,9 +16,9 @@
 namespace zevo {
 
 // A segment of the list: from record A to record B; Start is the record that began its
-// contour.
+// contour. Record numbers are kept in 32 bits: a list of 2^31 records would take 28 GB.
 struct TPathSegment {
-    int64_t A = 0, B = 0, Start = 0;
+    int32_t A = 0, B = 0, Start = 0;
 };
 
 // What the search reports: the two segments (i before j in file order), the parameter s

@@ -375,6 +375,9 @@ struct Grid {
     int cols = 1, rows = 1;
     std::vector<int32_t> start;    // per cell, then the total
     std::vector<int32_t> entries;  // segment numbers
+    // The other way round: the cells each segment's band touches, each once.
+    std::vector<int32_t> firstCell;  // per segment, then the total
+    std::vector<int32_t> cellsOf;    // cell indexes
 
     int32_t Count(int cellIndex) const { return start[cellIndex + 1] - start[cellIndex]; }
 };
@@ -451,27 +454,30 @@ void BuildGrid(const Engine& e, Grid& g) {
     g.originX = e.minX - 2 * cell;
     g.originY = e.minY - 2 * cell;
 
+    // One walk of every band lists its cells; the cells' lists follow by a counting sort
+    // (so each holds its segments in ascending order).
     const size_t cells = static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows);
     std::vector<int32_t> last(cells, -1);
-    std::vector<int32_t> counts(cells + 1, 0);
     const int32_t total = static_cast<int32_t>(e.source.size());
-    for (int32_t s = 0; s < total; ++s)
+    g.firstCell.assign(static_cast<size_t>(total) + 1, 0);
+    g.cellsOf.clear();
+    g.cellsOf.reserve(8 * static_cast<size_t>(total));  // address space until used
+    for (int32_t s = 0; s < total; ++s) {
         WalkBand(g, e.source[s], e.offset[s], [&](int c) {
             if (last[c] == s) return;
             last[c] = s;
-            ++counts[c + 1];
+            g.cellsOf.push_back(c);
         });
+        g.firstCell[s + 1] = static_cast<int32_t>(g.cellsOf.size());
+    }
+    std::vector<int32_t> counts(cells + 1, 0);
+    for (const int32_t c : g.cellsOf) ++counts[c + 1];
     for (size_t c = 0; c < cells; ++c) counts[c + 1] += counts[c];
     g.start = std::move(counts);
     g.entries.resize(static_cast<size_t>(g.start[cells]));
-    std::fill(last.begin(), last.end(), -1);
     std::vector<int32_t> fill(g.start.begin(), g.start.end() - 1);
     for (int32_t s = 0; s < total; ++s)
-        WalkBand(g, e.source[s], e.offset[s], [&](int c) {
-            if (last[c] == s) return;
-            last[c] = s;
-            g.entries[fill[c]++] = s;
-        });
+        for (int32_t k = g.firstCell[s]; k < g.firstCell[s + 1]; ++k) g.entries[fill[g.cellsOf[k]]++] = s;
 }
 
 // ---- Sweep ---------------------------------------------------------------------------------
@@ -507,15 +513,16 @@ void Sweep(Engine& e, const Grid& g) {
         for (int32_t s = e.firstOf[c]; s < e.firstOf[c + 1]; ++s) {
             index.Put(&written);
             candidates.clear();
-            WalkBand(g, e.source[s], e.offset[s], [&](int cell) {
-                if (g.Count(cell) < 2) return;
+            for (int32_t n = g.firstCell[s]; n < g.firstCell[s + 1]; ++n) {
+                const int32_t cell = g.cellsOf[n];
+                if (g.Count(cell) < 2) continue;
                 for (int32_t k = g.start[cell]; k < g.start[cell + 1]; ++k) {
                     const int32_t seg = g.entries[k];
                     if (stamp[seg] == s) continue;
                     stamp[seg] = s;
                     candidates.push_back(seg);
                 }
-            });
+            }
             if (candidates.size() > kMaxCandidates) {
                 e.code = 6;
                 break;

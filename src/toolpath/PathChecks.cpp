@@ -48,9 +48,27 @@ constexpr int16_t kMsgTextLinesWarning = 1645;
 
 bool IsPoint(uint8_t o) { return o == op::Point || o == op::Point3D; }
 
+// The points of the check in file order: the point that opened the file without a contour
+// start (if there is one), then the end of every segment.
+struct CheckPoints {
+    int64_t lone = -1;
+    std::vector<TPathSegment> segments;
+
+    size_t size() const { return segments.size() + (lone >= 0 ? 1 : 0); }
+    int64_t operator[](size_t n) const {
+        if (lone >= 0) {
+            if (n == 0) return lone;
+            --n;
+        }
+        return segments[n].B;
+    }
+};
+
 // Stage: the segments of the check. A contour start begins a new run; a point within
 // 0.001 in X and Y of the point before it is merged into that point.
-void CheckSegments(const RecordList& records, std::vector<TPathSegment>& segments, std::vector<int64_t>& points) {
+CheckPoints CheckSegments(const RecordList& records) {
+    CheckPoints points;
+    points.segments.reserve(records.size());
     int64_t previous = -1, start = -1;
     for (int64_t i = 0; i < static_cast<int64_t>(records.size()); ++i) {
         const TVectorRecord& r = records[i];
@@ -59,18 +77,106 @@ void CheckSegments(const RecordList& records, std::vector<TPathSegment>& segment
             continue;
         }
         if (!IsPoint(r.Op)) continue;
-        if (previous < 0) {
-            previous = start = i;
-            points.push_back(i);
+        if (previous < 0) {  // only the file's first point can come before every start
+            previous = start = points.lone = i;
             continue;
         }
         const TVectorRecord& p = records[previous];
         if (std::fabs(double(r.X) - p.X) <= kMergeDistance && std::fabs(double(r.Y) - p.Y) <= kMergeDistance)
             continue;
-        segments.push_back({previous, i, start});
-        points.push_back(i);
+        points.segments.push_back({static_cast<int32_t>(previous), static_cast<int32_t>(i), static_cast<int32_t>(start)});
         previous = i;
     }
+    return points;
+}
+
+// True when point r doubles the earlier point e: e lies in the same or a neighbouring
+// column of the merge distance (the caller's part), within that distance in Y, and closer
+// than the doubled-point distance.
+bool Doubles(const TVectorRecord& r, const TVectorRecord& e) {
+    if (!(e.Y >= static_cast<float>(r.Y - kMergeDistance) && e.Y <= r.Y + kMergeDistance)) return false;
+    const double ex = double(r.X) - e.X, ey = double(r.Y) - e.Y;
+    return ex * ex + ey * ey < kDoubledDistance2;
+}
+
+// Stage: the points (their numbers in file order, ascending) that double an earlier point,
+// each as often as it doubles one. The points are sorted by their column of the merge
+// distance and by Y and swept once: each meets the later entries of its own column and
+// the entries of the next column within a window in Y (twice the merge distance, wider
+// than any pair Doubles accepts), and the pair is judged as the later point against the
+// earlier one. Points with a coordinate that is not finite double nothing and stay out.
+std::vector<int32_t> DoublingPoints(const RecordList& records, const CheckPoints& points) {
+    struct Entry {
+        int64_t column;
+        float y;
+        int32_t n;  // the index into points
+    };
+    constexpr double kWindow = 2 * kMergeDistance;
+    auto finite = [&](size_t n) { return std::isfinite(records[points[n]].X) && std::isfinite(records[points[n]].Y); };
+    auto columnOf = [&](size_t n) { return CellIndex(records[points[n]].X / kMergeDistance); };
+    // The entries go into strips of neighbouring columns first (a counting sort, about 64
+    // entries to a strip; the strip grows with the column, so the strips keep the order of
+    // the columns), then each strip is sorted alone: the order of one sort of all, for less
+    // work.
+    int64_t lowest = 0, highest = -1;
+    size_t count = 0;
+    for (size_t n = 0; n < points.size(); ++n) {
+        if (!finite(n)) continue;
+        const int64_t column = columnOf(n);
+        lowest = count == 0 ? column : std::min(lowest, column);
+        highest = count == 0 ? column : std::max(highest, column);
+        ++count;
+    }
+    const size_t strips = std::max<size_t>(1, count / 64);
+    const double perStrip = (static_cast<double>(highest - lowest) + 1) / static_cast<double>(strips);
+    auto stripOf = [&](int64_t column) {
+        return std::min(strips - 1, static_cast<size_t>(static_cast<double>(column - lowest) / perStrip));
+    };
+    std::vector<size_t> stripStart(strips + 1, 0);
+    for (size_t n = 0; n < points.size(); ++n)
+        if (finite(n)) ++stripStart[stripOf(columnOf(n)) + 1];
+    for (size_t k = 0; k < strips; ++k) stripStart[k + 1] += stripStart[k];
+    std::vector<Entry> sorted(count);
+    {
+        std::vector<size_t> fill(stripStart.begin(), stripStart.end() - 1);
+        for (size_t n = 0; n < points.size(); ++n) {
+            if (!finite(n)) continue;
+            const int64_t column = columnOf(n);
+            sorted[fill[stripOf(column)]++] = {column, records[points[n]].Y, static_cast<int32_t>(n)};
+        }
+    }
+    for (size_t k = 0; k < strips; ++k)
+        std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(stripStart[k]),
+                  sorted.begin() + static_cast<std::ptrdiff_t>(stripStart[k + 1]), [](const Entry& a, const Entry& b) {
+                      return a.column != b.column ? a.column < b.column : a.y < b.y;
+                  });
+    std::vector<int32_t> doubling;
+    auto judge = [&](const Entry& a, const Entry& b) {
+        const Entry& later = a.n > b.n ? a : b;
+        const Entry& earlier = a.n > b.n ? b : a;
+        if (Doubles(records[points[later.n]], records[points[earlier.n]])) doubling.push_back(later.n);
+    };
+    const size_t total = sorted.size();
+    size_t next = 0;  // the first entry of the next column
+    for (size_t first = 0; first < total; first = next) {
+        const int64_t column = sorted[first].column;
+        next = first;
+        while (next < total && sorted[next].column == column) ++next;
+        size_t nextEnd = next;
+        const bool neighbour = next < total && sorted[next].column == column + 1;
+        if (neighbour)
+            while (nextEnd < total && sorted[nextEnd].column == column + 1) ++nextEnd;
+        size_t low = next;  // the first entry of the next column not below the window
+        for (size_t i = first; i < next; ++i) {
+            const double y = sorted[i].y;
+            for (size_t j = i + 1; j < next && double(sorted[j].y) - y <= kWindow; ++j) judge(sorted[i], sorted[j]);
+            if (!neighbour) continue;
+            while (low < nextEnd && double(sorted[low].y) < y - kWindow) ++low;
+            for (size_t j = low; j < nextEnd && double(sorted[j].y) <= y + kWindow; ++j) judge(sorted[i], sorted[j]);
+        }
+    }
+    std::sort(doubling.begin(), doubling.end());
+    return doubling;
 }
 
 void StoreMarks(const std::vector<float>& xs, const std::vector<float>& ys) {
@@ -93,9 +199,8 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
     RecordList records;
     LoadRecordList(fileName, records);
     if (records.empty()) return true;
-    std::vector<TPathSegment> segments;
-    std::vector<int64_t> points;
-    CheckSegments(records, segments, points);
+    const CheckPoints points = CheckSegments(records);
+    const std::vector<TPathSegment>& segments = points.segments;
     std::vector<float> xs, ys;
     auto add = [&](double x, double y) {
         xs.push_back(static_cast<float>(x));
@@ -111,39 +216,16 @@ bool CheckPathIntersections(const std::string& fileName, bool stopAtFirst, bool 
                                              ++LastPathCheck.Crossings;
                                              return add(c.X, c.Y) && !stopAtFirst;
                                          });
-    // Stage 2: doubled points. The points sorted by their column of the doubled-point
-    // distance and by Y; each point is compared with the earlier points (in file order)
-    // of its own and the two neighbouring columns that lie within that distance in Y.
+    // Stage 2: doubled points, reported point by point in file order, each as often as
+    // earlier points double it.
     if (complete) {
-        struct Entry {
-            int64_t column;
-            float y;
-            int64_t k;
-            bool operator<(const Entry& o) const { return column != o.column ? column < o.column : y < o.y; }
-        };
-        std::vector<Entry> sorted;
-        sorted.reserve(points.size());
-        for (int64_t k : points)
-            sorted.push_back({CellIndex(records[k].X / kMergeDistance), records[k].Y, k});
-        std::sort(sorted.begin(), sorted.end());
-        for (int64_t k : points) {
-            const TVectorRecord& r = records[k];
-            const int64_t column = CellIndex(r.X / kMergeDistance);
-            for (int64_t c = column - 1; c <= column + 1 && complete; ++c) {
-                auto it = std::lower_bound(sorted.begin(), sorted.end(),
-                                           Entry{c, static_cast<float>(r.Y - kMergeDistance), 0});
-                for (; it != sorted.end() && it->column == c && it->y <= r.Y + kMergeDistance; ++it) {
-                    if (it->k >= k) continue;
-                    const double ex = double(r.X) - records[it->k].X, ey = double(r.Y) - it->y;
-                    if (ex * ex + ey * ey >= kDoubledDistance2) continue;
-                    ++LastPathCheck.Doubled;
-                    if (!add(r.X, r.Y)) {
-                        complete = false;
-                        break;
-                    }
-                }
+        for (const int32_t n : DoublingPoints(records, points)) {
+            const TVectorRecord& r = records[points[n]];
+            ++LastPathCheck.Doubled;
+            if (!add(r.X, r.Y)) {
+                complete = false;
+                break;
             }
-            if (!complete) break;
         }
     }
     LastPathCheck.Stopped = !complete;

@@ -90,6 +90,90 @@ TEST_F(PathChecksTest, CrossingsCountOnlyInsideBothSegments) {
     }
 }
 
+// Short upright ticks ending at the given points: parallel, so they never cross, and the
+// doubled-point check sees only their ends.
+Records Ticks(const std::vector<std::pair<float, float>>& ends) {
+    Records r;
+    for (const auto& [x, y] : ends) {
+        r.push_back(R(11, x, y - 0.01f));
+        r.push_back(R(10, x, y));
+    }
+    return r;
+}
+
+TEST_F(PathChecksTest, DoubledPointsAreMarkedAtTheLaterPointOncePerEarlierPoint) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, float>> ends;
+        std::vector<std::pair<float, float>> marks;
+    };
+    const std::vector<Case> cases{
+        {"three on one spot", {{5, 5}, {5, 5}, {5, 5}}, {{5, 5}, {5, 5}, {5, 5}}},
+        {"either side of a column border", {{0.0009996f, 2}, {0.0010004f, 2}}, {{0.0010004f, 2}}},
+        {"a column apart in X", {{0.0019f, 3}, {0.0021f, 3}}, {{0.0021f, 3}}},
+        {"just inside on the diagonal", {{1, 1}, {1.0007f, 1.0007f}}, {{1.0007f, 1.0007f}}},
+        {"just outside on the diagonal", {{1, 1}, {1.0008f, 1.0008f}}, {}},
+        {"within the distance in Y only", {{1, 1}, {1.0015f, 1}}, {}},
+        {"later in the file, not lower", {{1, 1.0005f}, {7, 7}, {1, 1}}, {{1, 1}}},
+        {"a point that is not a number", {{nan, 1}, {1, 1}, {1, 1}}, {{1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script::Reset();
+        LoadParamStore();
+        test::WriteRecordFile(Path("d.TMP"), Ticks(c.ends));
+        if (!c.marks.empty()) script::PushBoxAnswer(1);
+        CheckPathIntersections(Path("d.TMP"), false, false);
+        EXPECT_EQ(LastPathCheck.Crossings, 0);
+        EXPECT_EQ(LastPathCheck.Doubled, static_cast<int>(c.marks.size()));
+        const TPathCheckMarks marks = StoredMarks();
+        ASSERT_EQ(marks.Count, static_cast<int>(c.marks.size()));
+        for (int k = 0; k < marks.Count; ++k) {
+            EXPECT_EQ(+marks.X[k], c.marks[k].first) << k;
+            EXPECT_EQ(+marks.Y[k], c.marks[k].second) << k;
+        }
+    }
+}
+
+TEST_F(PathChecksTest, DoubledPointsStopTheCheckAtTheMarkLimit) {
+    // 201 points on one spot: 200 * 201 / 2 doubled pairs, more than the check collects.
+    LoadParamStore();
+    test::WriteRecordFile(Path("m.TMP"), Ticks(std::vector<std::pair<float, float>>(201, {3, 4})));
+    script::PushBoxAnswer(1);
+    EXPECT_TRUE(CheckPathIntersections(Path("m.TMP"), false, false));
+    EXPECT_EQ(LastPathCheck.Doubled, kMaxCheckMarks);
+    EXPECT_TRUE(LastPathCheck.Stopped);
+    EXPECT_EQ(StoredMarks().Count, kMaxStoredMarks);
+}
+
+TEST_F(PathChecksTest, TheSplitDropsPointsCloserThanTheCleaningDistanceAndCutsAwayFromStarts) {
+    struct Case {
+        const char* name;
+        Records in;
+        size_t records;  // of the result
+        size_t pieces;
+    };
+    const std::vector<Case> cases{
+        {"0.0019 behind: dropped", {R(11, 0, 0), R(10, 0.0019f, 0), R(10, 10, 0), R(10, 10, 5)}, 3, 1},
+        {"0.00199 behind: dropped", {R(11, 0, 0), R(10, 0.00199f, 0), R(10, 10, 0), R(10, 10, 5)}, 3, 1},
+        {"0.00201 behind: kept", {R(11, 0, 0), R(10, 0.00201f, 0), R(10, 10, 0), R(10, 10, 5)}, 4, 1},
+        {"a crossing 0.00015 from a start: no cut",
+         test::Joined({Line(0, 0, 10, 0), Line(5, -0.00015f, 5, 10)}), 4, 2},
+        {"a crossing 0.00025 from a start: cut", test::Joined({Line(0, 0, 10, 0), Line(5, -0.00025f, 5, 10)}), 8, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteRecordFile(Path("p.TMP"), c.in);
+        uint8_t status = 9;
+        SplitAtCrossings(Path("p.TMP"), Path("q.TMP"), status);
+        EXPECT_EQ(status, 0);
+        const Records out = test::ReadRecordFile(Path("q.TMP"));
+        EXPECT_EQ(out.size(), c.records);
+        EXPECT_EQ(test::ReadContours(Path("q.TMP")).size(), c.pieces);
+    }
+}
+
 TEST_F(PathChecksTest, SmallLoopsAreCutAndLargeCrossingsStay) {
     // A closed contour whose first segment crosses the segment after the next.
     const Contour loop{{0, 0}, {10, 0}, {9, -1}, {8, 1}, {0, 10}, {0, 0}};
