@@ -28,14 +28,48 @@ void AppendIncrement(NcText& text, float& last, float target, const char* letter
     if (d == 0.0f) return;
     last = last + d;
     text += letter;
-    text += FormatNcNumber(factor * d, state);
+    AppendNcNumber(text, factor * d, state.Dialect);
 }
 
-}  // namespace
+// The block of step 5 for a move that changes nothing else (no speed, feed or coolant
+// word due): head, the axis text, tail. False for the dialects whose block also does
+// something else (25, 101, 106) or whose step 1 is still due (31).
+bool PlainMoveBlock(int dialect, const TNcGeneratorState& state, std::string_view& head, std::string_view& tail) {
+    tail = {};
+    switch (dialect) {
+    case 22: case 47: case 54:
+        head = "L";
+        tail = " R F M";  // the kept words of an unchanged feed and no coolant
+        return true;
+    case 68: case 69: case 70: case 71: case 73: case 93: case 99: case 105:
+        head = "L";
+        return true;
+    case 9:
+        head = "MOVEABS";
+        return true;
+    case 31:
+        head = "LIN";
+        return state.SpindleStateFlag != 0;
+    case 44:
+        head = "LIN {";
+        tail = "}";
+        return true;
+    case 1: case 30: case 33: case 36: case 42: case 45: case 51: case 52: case 72: case 81: case 87: case 102:
+    case 103:
+        head = "G01";
+        return true;
+    case 25: case 101: case 106:
+        return false;
+    default:
+        head = "G1";
+        return true;
+    }
+}
 
-void WriteFeedMove(const TVectorRecord& target, const TVectorRecord& rotary, float feed, TNcGeneratorState& state) {
-    NcText text;
+// The axis text of WriteFeedMove, built in the text it returns.
+NcText FeedMoveAxisText(const TVectorRecord& target, const TVectorRecord& rotary, TNcGeneratorState& state) {
     if (state.Dialect32Rotary) {
+        NcText text;
         TVectorRecord& last = state.LastPosition;
         float x = last.X, y = last.Y, z = last.Z;
         AppendIncrement(text, x, target.X, " W", 1.0f, state);
@@ -44,19 +78,33 @@ void WriteFeedMove(const TVectorRecord& target, const TVectorRecord& rotary, flo
         last.X = x;
         last.Y = y;
         last.Z = z;
-    } else {
-        TVectorRecord moved = target;
-        if (state.Dialect == 100) moved.Z = state.LastPosition.Z;
-        text = WritePositioningBlock(moved, state);
-        if (state.Dialect == 39 || state.Dialect == 108) text += FormatRotaryWord(rotary, state);
+        return text;
     }
-    text.CutTo(kMaxFeedAxisText);
-    WriteFeedBlock(text, feed, state);
+    TVectorRecord moved = target;
+    if (state.Dialect == 100) moved.Z = state.LastPosition.Z;
+    NcText text = WritePositioningBlock(moved, state);
+    if (state.Dialect == 39 || state.Dialect == 108) text += FormatRotaryWord(rotary, state);
+    return text;
+}
+
+}  // namespace
+
+void WriteFeedMove(const TVectorRecord& target, const TVectorRecord& rotary, float feed, TNcGeneratorState& state) {
+    const NcText text = FeedMoveAxisText(target, rotary, state);
+    WriteFeedBlock(text.view().substr(0, kMaxFeedAxisText), feed, state);
 }
 
 void WriteFeedBlock(std::string_view axisText, float feed, TNcGeneratorState& state) {
     if (axisText.empty()) return;
     const int dialect = state.Dialect;
+    // Fast path for most moves of a pass: nothing but the axis words is due, so the block
+    // is put together in the output buffer directly (the same bytes as the steps below).
+    std::string_view head, tail;
+    if (state.CurrentSpeed == state.NextSpeed && feed == state.LastFeed && !state.CoolantPending &&
+        PlainMoveBlock(dialect, state, head, tail)) {
+        EmitNcBlockParts(head, axisText.substr(0, NcText::kCapacity), tail, state);
+        return;
+    }
     const auto block = [&state](const NcText& text) { EmitNcBlock(text, state); };
     NcText p(axisText);
     NcText fw, cw, sw;

@@ -22,7 +22,9 @@ const char* RotaryLetterWord(uint8_t letter) {
 }
 
 NcText Word(const char* letter, float value, const TNcGeneratorState& state) {
-    return NcText(letter) + FormatNcNumber(value, state);
+    NcText word(letter);
+    AppendNcNumber(word, value, state.Dialect);
+    return word;
 }
 
 }  // namespace

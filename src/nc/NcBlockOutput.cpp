@@ -1,6 +1,7 @@
 #include "nc/NcBlockOutput.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "nc/NcNumberFormat.h"
@@ -11,6 +12,84 @@ namespace zevo {
 namespace {
 
 void AppendZeroPadded(NcText& text, int64_t value, int width) { text += FormatNcIntegerPadded(value, width); }
+
+// A block number word of at most 24 characters, built in place.
+struct BlockNumberChars {
+    char chars[24];
+    size_t length = 0;
+
+    void Add(std::string_view s) {
+        std::memcpy(chars + length, s.data(), s.size());
+        length += s.size();
+    }
+    // The value in at least width digits with leading zeros (at most 20 digits with a sign).
+    void AddPadded(int64_t value, int width) {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        const auto n = static_cast<int>(result.ptr - digits);
+        for (int i = n; i < width; ++i) chars[length++] = '0';
+        Add(std::string_view(digits, static_cast<size_t>(n)));
+    }
+    std::string_view View() const { return {chars, length}; }
+};
+
+std::string_view EndOfBlock(int dialect) {
+    switch (dialect) {
+    case 1: return " *\r\n";
+    case 24: return ";\r\n";
+    default: return "\r\n";
+    }
+}
+
+// GetBlockNumber into word (empty when the block has no number).
+void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
+    const int dialect = state.Dialect;
+    const int16_t mode = state.ParamBlock.NumberingMode;
+    BlockNumberChars number;
+    bool numbered = false;
+    switch (mode) {
+    case 1:
+        if (dialect == 48) break;
+        numbered = true;
+        // Dialect 87 writes four digits; dialects 9 and 106 six.
+        number.AddPadded(state.BlockCounter, dialect == 87 ? 4 : dialect == 9 || dialect == 106 ? 6 : 0);
+        ++state.BlockCounter;
+        break;
+    case 2:
+    case 4: {
+        uint8_t& flag = mode == 2 ? state.NumberAfterToolChange : state.NumberAfterToolCall;
+        if (!flag) break;
+        numbered = true;
+        number.AddPadded(state.BlockCounter, dialect == 87 ? 4 : 0);
+        ++state.BlockCounter;
+        flag = 0;
+        break;
+    }
+    case 3:
+        numbered = true;
+        number.AddPadded(static_cast<int64_t>(state.BlockCounter) * 10, dialect == 87 ? 4 : 0);
+        ++state.BlockCounter;
+        break;
+    default:
+        break;
+    }
+
+    if (numbered && dialect != 48) {
+        if (IsPlainLanguageDialect(dialect)) {
+            word.Add(number.View());
+            word.Add(" ");
+        } else if (dialect == 74 || dialect == 75) {
+            word.Add(":");
+            word.Add(number.View());
+            word.Add(mode == 3 ? " " : "0 ");
+        } else {
+            word.Add("N");
+            word.Add(number.View());
+            word.Add(" ");
+        }
+    }
+    if (state.BlockCounter > state.MaxBlockNumber) state.BlockCounter = 1;
+}
 
 
 }  // namespace
@@ -39,13 +118,7 @@ void AppendToNcBuffer(std::string_view text, TNcGeneratorState& state) {
     state.BytesWritten += static_cast<int32_t>(n);
 }
 
-NcText GetEndOfBlock(const TNcGeneratorState& state) {
-    switch (state.Dialect) {
-    case 1: return " *\r\n";
-    case 24: return ";\r\n";
-    default: return "\r\n";
-    }
-}
+NcText GetEndOfBlock(const TNcGeneratorState& state) { return EndOfBlock(state.Dialect); }
 
 NcText FormatZeroPaddedBlockNumber(TNcGeneratorState& state) {
     NcText text;
@@ -55,69 +128,44 @@ NcText FormatZeroPaddedBlockNumber(TNcGeneratorState& state) {
 }
 
 NcText GetBlockNumber(TNcGeneratorState& state) {
-    const int dialect = state.Dialect;
-    const int16_t mode = state.ParamBlock.NumberingMode;
-    NcText number;
-    bool numbered = false;
-    switch (mode) {
-    case 1:
-        if (dialect == 48) break;
-        numbered = true;
-        if (dialect == 87) {
-            // Advances the counter itself: the block takes one number, as in every mode.
-            number = FormatZeroPaddedBlockNumber(state);
-            break;
-        }
-        AppendZeroPadded(number, state.BlockCounter, dialect == 9 || dialect == 106 ? 6 : 0);
-        ++state.BlockCounter;
-        break;
-    case 2:
-    case 4: {
-        uint8_t& flag = mode == 2 ? state.NumberAfterToolChange : state.NumberAfterToolCall;
-        if (!flag) break;
-        numbered = true;
-        AppendZeroPadded(number, state.BlockCounter, dialect == 87 ? 4 : 0);
-        ++state.BlockCounter;
-        flag = 0;
-        break;
-    }
-    case 3:
-        numbered = true;
-        AppendZeroPadded(number, static_cast<int64_t>(state.BlockCounter) * 10, dialect == 87 ? 4 : 0);
-        ++state.BlockCounter;
-        break;
-    default:
-        break;
-    }
-
-    NcText result;
-    if (numbered && dialect != 48) {
-        if (IsPlainLanguageDialect(dialect)) {
-            result = number + " ";
-        } else if (dialect == 74 || dialect == 75) {
-            result = NcText(":") + number + (mode == 3 ? " " : "0 ");
-        } else {
-            result = NcText("N") + number + " ";
-        }
-    }
-    if (state.BlockCounter > state.MaxBlockNumber) state.BlockCounter = 1;
-    return result;
+    BlockNumberChars word;
+    MakeBlockNumber(state, word);
+    return word.View();
 }
 
-void EmitNcBlock(std::string_view text, TNcGeneratorState& state) {
-    std::string_view words = text;
-    if (!words.empty() && words.front() == ' ') words.remove_prefix(1);
-    if (words.empty()) return;
-    const NcText number = GetBlockNumber(state);
-    const NcText end = GetEndOfBlock(state);
+void EmitNcBlock(std::string_view text, TNcGeneratorState& state) { EmitNcBlockParts(text, {}, {}, state); }
+
+void EmitNcBlockParts(std::string_view head, std::string_view words, std::string_view tail, TNcGeneratorState& state) {
+    std::string_view parts[3] = {head, words, tail};
+    for (std::string_view& part : parts) {
+        if (part.empty()) continue;
+        if (part.front() == ' ') part.remove_prefix(1);
+        break;
+    }
+    const size_t length = parts[0].size() + parts[1].size() + parts[2].size();
+    if (length == 0) return;
+    BlockNumberChars number;
+    MakeBlockNumber(state, number);
+    const std::string_view end = EndOfBlock(state.Dialect);
     // A text too long for the line is cut, not the line: the end of block always stays,
     // so the next block never runs on in the same line.
-    const size_t room = NcText::kCapacity - number.size() - end.size();
-    if (words.size() > room) words = words.substr(0, room);
-    NcText line = number;
-    line += words;
-    line += end;
-    AppendToNcBuffer(line, state);
+    size_t room = std::min(length, NcText::kCapacity - number.length - end.size());
+    const size_t n = number.length + room + end.size();
+    // The line goes into the buffer in place, as AppendToNcBuffer would put it there.
+    if (state.BufferFill + n >= static_cast<size_t>(kNcOutputBufferSize)) FlushNcBuffer(state);
+    char* out = state.OutputBuffer.data() + state.BufferFill;
+    std::memcpy(out, number.chars, number.length);
+    out += number.length;
+    for (const std::string_view part : parts) {
+        const size_t take = std::min(part.size(), room);
+        if (take == 0) continue;  // an empty part may have no characters at all
+        std::memcpy(out, part.data(), take);
+        out += take;
+        room -= take;
+    }
+    std::memcpy(out, end.data(), end.size());
+    state.BufferFill = static_cast<uint16_t>(state.BufferFill + n);
+    state.BytesWritten += static_cast<int32_t>(n);
 }
 
 NcText FormatZeroPaddedNumber(int16_t value, int16_t width) {

@@ -48,6 +48,9 @@ NcText FormatZeroPaddedBlockNumber(TNcGeneratorState& state);
 // does not move) when the text is then empty; otherwise number + text + end of block,
 // with the text cut so that the line stays within 255 characters and keeps its end.
 void EmitNcBlock(std::string_view text, TNcGeneratorState& state);
+// EmitNcBlock of the text head + words + tail, put together in the output buffer without
+// a text of its own.
+void EmitNcBlockParts(std::string_view head, std::string_view words, std::string_view tail, TNcGeneratorState& state);
 // The value right-aligned in width characters, at most 10 kept, every blank among the
 // first width characters turned into "0": 7 in 4 gives "0007", -5 in 4 gives "00-5".
 NcText FormatZeroPaddedNumber(int16_t value, int16_t width);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 namespace zevo {
 
@@ -27,21 +28,59 @@ struct Field {
         if (n < length) length = n;
     }
     // The field without its leading blanks.
-    NcText Trimmed() const {
+    std::string_view Text() const {
         size_t first = 0;
         while (first < length && chars[first] == ' ') ++first;
-        return NcText(std::string_view(chars + first, length - first));
+        return std::string_view(chars + first, length - first);
     }
+    NcText Trimmed() const { return NcText(Text()); }
 };
+
+constexpr int kMaxExactDecimals = 8;
+constexpr double kPowersOfTen[kMaxExactDecimals + 1] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr double kLargestScaled = 1e18;  // below this a scaled value fits an unsigned 64-bit integer
+
+// The digits of the value with that many decimals into digits (at least 60 characters);
+// returns their number. A float times 10^d for d up to 8 is exact in a double (24 bits of
+// the float and at most 19 of 5^d), so rounding that product to an integer, halves to even,
+// rounds the value at its last decimal exactly as to_chars does; the integer is then
+// written as digits. Other values (not finite, too large, more decimals) go through
+// to_chars.
+size_t FixedDigits(float value, int decimals, char* digits) {
+    const double scaled = decimals >= 0 && decimals <= kMaxExactDecimals
+                              ? static_cast<double>(value) * kPowersOfTen[decimals]
+                              : INFINITY;
+    if (!(std::fabs(scaled) < kLargestScaled)) {
+        const auto result = std::to_chars(digits, digits + 60, static_cast<double>(value), std::chars_format::fixed,
+                                          decimals);
+        return static_cast<size_t>(result.ptr - digits);
+    }
+    const double rounded = std::nearbyint(scaled);
+    auto n = static_cast<uint64_t>(std::fabs(rounded));
+    // The digits from the last one backwards: the decimals, the point, the integer part.
+    char reversed[32];
+    size_t count = 0;
+    for (int d = 0; d < decimals; ++d) {
+        reversed[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    if (decimals > 0) reversed[count++] = '.';
+    do {
+        reversed[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    size_t length = 0;
+    if (rounded < 0) digits[length++] = '-';
+    while (count > 0) digits[length++] = reversed[--count];
+    return length;
+}
 
 // Str(value:width:decimals): the value rounded at its last decimal (exact halves to the
 // even neighbour), right-aligned in width characters, wider when it needs more. A value
 // that rounds to zero loses its minus ("-0.000" would read as a value that is not there).
 Field StrField(float value, int width, int decimals) {
     char digits[60];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, static_cast<double>(value), std::chars_format::fixed, decimals);
-    size_t n = static_cast<size_t>(result.ptr - digits);
+    const size_t n = FixedDigits(value, decimals, digits);
     size_t start = 0;
     if (n > 0 && digits[0] == '-') {
         bool zero = true;
@@ -58,6 +97,13 @@ Field StrField(float value, int width, int decimals) {
     return field;
 }
 
+// The field of FormatRoundedInteger.
+Field RoundedIntegerField(float value) {
+    Field field = StrField(std::nearbyint(value), 0, 0);
+    field.KeepFirst(15);
+    return field;
+}
+
 bool AppendsPoint(int dialect) {
     switch (dialect) {
     case 4: case 27: case 28: case 30: case 32: case 33: case 38: case 43: case 60: case 61: case 84: case 89:
@@ -70,11 +116,7 @@ bool AppendsPoint(int dialect) {
 
 }  // namespace
 
-NcText FormatRoundedInteger(float value) {
-    Field field = StrField(std::nearbyint(value), 0, 0);
-    field.KeepFirst(15);
-    return field.Trimmed();
-}
+NcText FormatRoundedInteger(float value) { return RoundedIntegerField(value).Trimmed(); }
 
 NcText FormatNcIntegerPadded(int64_t value, int width) {
     char digits[24];
@@ -101,64 +143,66 @@ NcText FormatTrimmedNumber(float value) {
 
 NcText FormatFixedDecimals(float value, int decimals) { return StrField(value, 0, decimals).Trimmed(); }
 
-NcText FormatNcNumber(float value, int dialect) {
+void AppendNcNumber(NcText& text, float value, int dialect) {
     switch (dialect) {
     case 9:
     case 106:
-        return FormatRoundedInteger(value * 1000.0f);
+        text += RoundedIntegerField(value * 1000.0f).Text();
+        return;
     case 87: {
-        const NcText number = StrField(value * 1000.0f, 9, 0).Trimmed();
-        return value >= 0.0f ? NcText("+") + number : number;
+        const Field f = StrField(value * 1000.0f, 9, 0);
+        if (value >= 0.0f) text += '+';
+        text += f.Text();
+        return;
     }
     case 23: {
         Field f = StrField(value, 9, 3);
         if (f.CutZeroAt(9)) f.CutZeroAt(8);
-        return f.Trimmed();
+        text += f.Text();
+        return;
     }
     case 25:
     case 45:
     case 81: {
         Field f = StrField(value, 11, 4);
         if (f.CutZeroAt(11) && f.CutZeroAt(10) && f.CutZeroAt(9)) f.CutZeroAt(8);
-        return f.Trimmed();
+        text += f.Text();
+        return;
     }
     case 26: {
         Field f = StrField(value, 11, 4);
         if (f.CutZeroAt(11) && f.CutZeroAt(10)) f.CutZeroAt(9);
-        return f.Trimmed();
+        text += f.Text();
+        return;
     }
     case 31:
-        return StrField(value, 9, 2).Trimmed();
+        text += StrField(value, 9, 2).Text();
+        return;
     case 80: {
         Field f = StrField(value / kMillimetresPerInch, 11, 4);
         if (f.CutZeroAt(11) && f.CutZeroAt(10) && f.CutZeroAt(9) && f.At(8) == '0') f.KeepFirst(6);
-        return f.Trimmed();
+        text += f.Text();
+        return;
     }
     default: {
         Field f = StrField(value, 9, 3);
         if (f.CutZeroAt(9) && f.CutZeroAt(8) && f.At(7) == '0') f.KeepFirst(5);
         if (dialect == 48) f.KeepFirst(8);
-        NcText text = f.Trimmed();
-        if (!text.Contains('.')) {
+        const std::string_view number = f.Text();
+        text += number;
+        if (number.find('.') == std::string_view::npos) {
             if (AppendsPoint(dialect)) text += '.';
             else if (dialect == 42) text += ".0";
         }
-        return text;
+        return;
     }
     }
 }
 
-float DialectResolution(int dialect) {
-    switch (dialect) {
-    case 25: case 26: case 45: case 80: case 81: return 10000.0f;
-    case 48: return 100.0f;
-    default: return 1000.0f;
-    }
-}
-
-float RoundedToDialectResolution(float value, int dialect) {
-    const float k = DialectResolution(dialect);
-    return std::nearbyint(value * k) / k;
+NcText FormatNcNumber(float value, int dialect) {
+    NcText text;
+    AppendNcNumber(text, value, dialect);
+    return text;
 }
 
 void RoundToDialectResolution(float& value, int dialect) { value = RoundedToDialectResolution(value, dialect); }

@@ -29,6 +29,7 @@
 // For values up to 99999.999 and down to -9999.999 the cutting removes trailing zeros only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "nc/NcGeneratorState.h"
@@ -41,6 +42,8 @@ inline constexpr float kMillimetresPerInch = 25.4f;
 
 // The value in the notation of the dialect (table above), without letter or blanks.
 NcText FormatNcNumber(float value, int dialect);
+// The same text appended to text (cut at its capacity), without a text of its own.
+void AppendNcNumber(NcText& text, float value, int dialect);
 inline NcText FormatNcNumber(float value, const TNcGeneratorState& state) {
     return FormatNcNumber(value, state.Dialect);
 }
@@ -59,7 +62,23 @@ NcText FormatTrimmedNumber(float value);
 NcText FormatFixedDecimals(float value, int decimals);
 // Resolution of the dialect's coordinates: 10000 steps per mm for 25, 26, 45, 80 and 81,
 // 100 for 48, 1000 for all others.
-float DialectResolution(int dialect);
+inline float DialectResolution(int dialect) {
+    switch (dialect) {
+    case 25: case 26: case 45: case 80: case 81: return 10000.0f;
+    case 48: return 100.0f;
+    default: return 1000.0f;
+    }
+}
+// The value rounded to an integer, halves to the even neighbour: the result of
+// std::nearbyint in the default rounding mode (the program never changes it), without the
+// library call. Below 2^23 adding and taking away 2^23 leaves exactly that integer; larger
+// floats, infinities and NaN are their own result.
+inline float RoundedHalfEven(float value) {
+    constexpr float kTwoTo23 = 8388608.0f;
+    const float magnitude = std::fabs(value);
+    if (!(magnitude < kTwoTo23)) return value;
+    return std::copysign((magnitude + kTwoTo23) - kTwoTo23, value);
+}
 // Rounds a coordinate in place to the dialect's resolution, so that a change below the
 // written resolution compares equal and produces no word.
 void RoundToDialectResolution(float& value, int dialect);
@@ -67,7 +86,10 @@ inline void RoundToDialectResolution(float& value, const TNcGeneratorState& stat
     RoundToDialectResolution(value, state.Dialect);
 }
 // The same as a result, for the fields of packed records.
-float RoundedToDialectResolution(float value, int dialect);
+inline float RoundedToDialectResolution(float value, int dialect) {
+    const float k = DialectResolution(dialect);
+    return RoundedHalfEven(value * k) / k;
+}
 inline float RoundedToDialectResolution(float value, const TNcGeneratorState& state) {
     return RoundedToDialectResolution(value, state.Dialect);
 }

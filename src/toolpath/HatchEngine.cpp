@@ -274,12 +274,33 @@ public:
     HatchRun(THatchParams& params, int16_t pen, uint8_t& error) : p_(params), pen_(pen), error_(error) {}
 
     void Run(const std::string& sourceName, const std::string& destinationName);
+    // The same run on records in memory: source is taken and handed back turned, the lines
+    // are appended to lines and the band lines wait in memory instead of "HELP.TMP".
+    void RunInMemory(std::vector<TVectorRecord2D>& source, std::vector<TVectorRecord2D>& lines);
 
 private:
     // Stage 1: the source in memory, its extents and the checks before anything is written.
     bool LoadAndCheck(const std::string& sourceName);
+    bool CheckSource();
     // Stage 2: the limit rectangle and the turn into the frame of horizontal lines.
-    void RotateSource(const std::string& sourceName);
+    void RotateSource();
+    void WriteRotatedSource(const std::string& sourceName);
+    void PrepareBands();
+    // The output of the lines and of the band lines: the files, or memory (memoryLines_ set).
+    void PutLine(const TVectorRecord2D& r) {
+        if (memoryLines_)
+            memoryLines_->push_back(r);
+        else
+            destination_.Put(&r);
+    }
+    void PutBandLine(const TVectorRecord2D& r) {
+        if (memoryLines_)
+            bandLines_.push_back(r);
+        else
+            help_.Put(&r);
+    }
+    bool LinesFailed() const { return !memoryLines_ && destination_.Failed(); }
+    bool BandLinesFailed() const { return !memoryLines_ && help_.Failed(); }
     // Stage 3: the bands.
     void RunBands();
     void FillBand(float top, float bottom, int32_t& counted);
@@ -308,6 +329,9 @@ private:
     RecordWriter destination_{sizeof(TVectorRecord2D), kReadBlock};
     RecordWriter help_{sizeof(TVectorRecord2D), kReadBlock};
     std::string helpName_;
+    std::vector<TVectorRecord2D>* memoryLines_ = nullptr;  // in memory: the lines go here
+    std::vector<TVectorRecord2D> bandLines_;                // in memory: the lines of the band
+    int64_t helpCountBeforeBand_ = 0;                       // records put into "HELP.TMP" before the band
     bool linking_ = false;
 
     double y_ = 0;            // the current scan line, rotated frame
@@ -322,12 +346,11 @@ private:
 
 void HatchRun::Run(const std::string& sourceName, const std::string& destinationName) {
     if (!LoadAndCheck(sourceName)) return;
-    if (p_.Angle != 0) RotateSource(sourceName);
-
-    nudge_ = p_.Spacing / 20.0;
-    linkWindow_ = 1.9 * p_.Spacing;
-    linkReach_ = (36.0 * p_.Spacing) * (36.0 * p_.Spacing);
-    linking_ = p_.LinkLines != 0;
+    if (p_.Angle != 0) {
+        RotateSource();
+        WriteRotatedSource(sourceName);
+    }
+    PrepareBands();
     helpName_ = InWorkFolder(kHatchBandFile);
 
     if (!destination_.Create(destinationName)) {
@@ -338,8 +361,31 @@ void HatchRun::Run(const std::string& sourceName, const std::string& destination
     if (!destination_.Close()) Fail(kHatchBadData);
 }
 
+void HatchRun::RunInMemory(std::vector<TVectorRecord2D>& source, std::vector<TVectorRecord2D>& lines) {
+    source_.swap(source);
+    memoryLines_ = &lines;
+    if (CheckSource()) {
+        if (p_.Angle != 0) RotateSource();
+        PrepareBands();
+        RunBands();
+    }
+    source_.swap(source);
+}
+
+void HatchRun::PrepareBands() {
+    nudge_ = p_.Spacing / 20.0;
+    linkWindow_ = 1.9 * p_.Spacing;
+    linkReach_ = (36.0 * p_.Spacing) * (36.0 * p_.Spacing);
+    linking_ = p_.LinkLines != 0;
+}
+
 bool HatchRun::LoadAndCheck(const std::string& sourceName) {
-    if (!ReadWholeFile(sourceName, source_) || source_.empty()) {
+    if (!ReadWholeFile(sourceName, source_)) source_.clear();
+    return CheckSource();
+}
+
+bool HatchRun::CheckSource() {
+    if (source_.empty()) {
         error_ = kHatchEmptySource;
         return false;
     }
@@ -375,7 +421,7 @@ bool HatchRun::LoadAndCheck(const std::string& sourceName) {
     return true;
 }
 
-void HatchRun::RotateSource(const std::string& sourceName) {
+void HatchRun::RotateSource() {
     const double angle = p_.Angle;
     if (p_.BoxFromData == 0) {
         // The limit rectangle bounds the hatched area through the even-odd rule.
@@ -403,7 +449,9 @@ void HatchRun::RotateSource(const std::string& sourceName) {
     p_.MaxY = maxY + kLimitMargin;
     p_.MinY = minY - kLimitMargin;
     for (TVectorRecord2D& r : source_) r = Rotated(r, -angle);
+}
 
+void HatchRun::WriteRotatedSource(const std::string& sourceName) {
     // The source file is rotated in place, as callers expect. A failure here sets
     // ReliefStatus; the lines are made from the records in memory either way.
     TFileVar f;
@@ -449,17 +497,22 @@ void HatchRun::RunBands() {
         if (linking_) linkGrid_.Build(band_, bandCount_, p_.Spacing);
         if (pen_ >= 0) ReliefSetDrawMode(kCopyMode, static_cast<uint16_t>(pen_));
         pendingMove_ = false;
-        if (linking_) {
+        if (linking_ && memoryLines_) {
+            bandLines_.clear();
+            GenerateBandLines(true);
+            LinkBandLines();
+        } else if (linking_) {
             if (!help_.Create(helpName_)) {
                 Fail(kHatchBadData);
                 return;
             }
+            helpCountBeforeBand_ = help_.Count();
             GenerateBandLines(true);
             if (!help_.Close()) Fail(kHatchBadData);
             LinkBandLines();
         } else {
             GenerateBandLines(false);
-            if (destination_.Failed()) Fail(kHatchBadData);
+            if (LinesFailed()) Fail(kHatchBadData);
         }
     }
 }
@@ -563,9 +616,9 @@ void HatchRun::WritePoint(uint8_t opCode, double x, double y) {
     const TVectorRecord2D frame{opCode, static_cast<float>(x), static_cast<float>(y)};
     const TVectorRecord2D world = Rotated(frame, p_.Angle);
     if (linking_)
-        help_.Put(&frame);
+        PutBandLine(frame);
     else
-        destination_.Put(&world);
+        PutLine(world);
     if (pen_ >= 0) {
         if (opCode == op::ContourStart)
             ReliefMoveTo(world.X, world.Y);
@@ -656,7 +709,7 @@ void HatchRun::GenerateBandLines(bool linking) {
             lastLineRuleArmed = false;
         }
         if (lineDirection && ReliefEscPressed()) error_ = kHatchEscape;
-        if (linking ? help_.Failed() : destination_.Failed()) Fail(kHatchBadData);
+        if (linking ? BandLinesFailed() : LinesFailed()) Fail(kHatchBadData);
     } while (y_ > bandBottom_ && error_ == kHatchOk);
     bandBottom_ = static_cast<float>(y_);
 }
@@ -689,11 +742,10 @@ bool HatchRun::LinkCrossesContour(double ax, double ay, double bx, double by) {
 
 void HatchRun::FlushLinked(std::vector<TVectorRecord2D>& out) {
     for (const TVectorRecord2D& r : out) {
-        const TVectorRecord2D world = Rotated(r, p_.Angle);
-        destination_.Put(&world);
+        PutLine(Rotated(r, p_.Angle));
     }
     out.clear();
-    if (destination_.Failed()) Fail(kHatchBadData);
+    if (LinesFailed()) Fail(kHatchBadData);
 }
 
 // Links the lines of the band in "HELP.TMP" into paths. Each path starts at the first line
@@ -704,7 +756,11 @@ void HatchRun::FlushLinked(std::vector<TVectorRecord2D>& out) {
 void HatchRun::LinkBandLines() {
     if (error_ != kHatchOk) return;
     std::vector<TVectorRecord2D> records;
-    if (!ReadWholeFile(helpName_, records)) {
+    if (memoryLines_) {
+        records.swap(bandLines_);
+    } else if (help_.Count() == helpCountBeforeBand_) {
+        return;  // a band without lines: the empty "HELP.TMP" has nothing to link
+    } else if (!ReadWholeFile(helpName_, records)) {
         Fail(kHatchBadData);
         return;
     }
@@ -807,6 +863,13 @@ void HatchContourFile(const std::string& source, const std::string& destination,
     error = kHatchOk;
     HatchRun run(params, pen, error);
     run.Run(source, destination);
+}
+
+void HatchContourRecords(std::vector<TVectorRecord2D>& source, std::vector<TVectorRecord2D>& lines, int16_t pen,
+                         THatchParams& params, uint8_t& error) {
+    error = kHatchOk;
+    HatchRun run(params, pen, error);
+    run.RunInMemory(source, lines);
 }
 
 uint8_t HatchVectorFile(const std::string& file, int16_t pen, float spacing) {

@@ -42,6 +42,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "core/VectorRecords.h"
 
 namespace zevo {
 
@@ -79,6 +82,14 @@ static_assert(offsetof(THatchParams, Spacing) == 16 && offsetof(THatchParams, En
 // is appended to it), so callers hatch a copy. error: see above.
 void HatchContourFile(const std::string& source, const std::string& destination, int16_t pen, THatchParams& params,
                       uint8_t& error);
+
+// The same run on records in memory, for callers that hatch many small sets: source is
+// turned by -Angle in place (with the limit rectangle appended for BoxFromData 0) as the
+// source file would be, the lines are appended to lines in the order the destination file
+// would hold them, and in linking mode the lines of a band stay in memory ("HELP.TMP" is
+// not touched). params and error change as with HatchContourFile; no file error can occur.
+void HatchContourRecords(std::vector<TVectorRecord2D>& source, std::vector<TVectorRecord2D>& lines, int16_t pen,
+                         THatchParams& params, uint8_t& error);
 
 // Hatches the closed contours of a vector file (13-byte records) at angle 0, linked, with
 // EndDistance = spacing / 2, and puts the lines (Z 0) in front of the file's former records.

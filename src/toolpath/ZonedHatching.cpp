@@ -240,9 +240,9 @@ private:
         ReliefProgressStep(++taken_);
     }
 
-    // Stage 1: the outer contour and its islands into "VekH2R2.H2R". Stage 2: its lines
-    // through the engine, appended to the destination. Stage 3: with kZonedOutlines the
-    // group's own records after them.
+    // Stage 1: the outer contour and its islands. Stage 2: its lines through the engine,
+    // appended to the destination. Stage 3: with kZonedOutlines the group's own records
+    // after them.
     void HatchGroup(int32_t outer) {
         group_.clear();
         AddContourToGroup(outer);
@@ -265,31 +265,35 @@ private:
             const TVectorRecord2D& p = recs_[static_cast<size_t>(table_[static_cast<size_t>(i)].first)];
             if (IsFirstPointInsideContour(recs_, chosen, p.X, p.Y)) AddContourToGroup(i);
         }
-        RecordWriter groupFile(sizeof(TVectorRecord2D), kOutlineBufferRecords);
-        if (groupFile.Create(InWorkFolder(kGroupFile))) {
-            groupFile.PutMany(group_.data(), group_.size());
-            groupFile.Close();
-        }
 
         const bool outlines = (options_ & kZonedOutlines) != 0;
         const bool large = group_.size() >= kOutlineBufferRecords;
         if (outlines) {
             if (large)
-                CopyFileBytes(InWorkFolder(kGroupFile), InWorkFolder(kLargeGroupFile), false);
+                WriteLargeGroup();
             else
                 LoadGroupOutline();
         }
-        HatchContourFile(InWorkFolder(kGroupFile), InWorkFolder(kGroupLinesFile), pen_, params_, error_);
+        // The engine works on the group in memory (it turns its copy of the records); its
+        // lines are those a run from file to file would write.
+        engineSource_ = group_;
         lines_.clear();
-        if (error_ == 0) {
-            ReadWholeFile(InWorkFolder(kGroupLinesFile), lines_);
-            out_.PutMany(lines_.data(), lines_.size());
-        }
+        HatchContourRecords(engineSource_, lines_, pen_, params_, error_);
+        if (error_ == 0) out_.PutMany(lines_.data(), lines_.size());
         if (outlines) {
             if (large)
                 out_.PutMany(group_.data(), group_.size());  // the unrotated group, as kept in "VekH2R4.H2R"
             else
                 AppendGroupOutline();
+        }
+    }
+
+    // A group too large for the outline buffer is kept in "VekH2R4.H2R".
+    void WriteLargeGroup() {
+        RecordWriter file(sizeof(TVectorRecord2D), kOutlineBufferRecords);
+        if (file.Create(InWorkFolder(kLargeGroupFile))) {
+            file.PutMany(group_.data(), group_.size());
+            file.Close();
         }
     }
 
@@ -333,7 +337,7 @@ private:
     uint8_t& error_;
 
     RecordWriter out_{sizeof(TVectorRecord2D), 5000};  // the destination, open for the run
-    std::vector<TVectorRecord2D> group_, outline_, lines_;
+    std::vector<TVectorRecord2D> group_, outline_, lines_, engineSource_;
     std::vector<std::vector<int32_t>> buckets_;
     std::vector<int32_t> leftovers_;
     std::vector<std::vector<int32_t>> grid_;

@@ -6,10 +6,11 @@
 // so that the engine's bands stay small however large the drawing is. Optionally each
 // group's own contours follow its hatch lines.
 //
-// Files hold 9-byte TVectorRecord2D records. Work files (WorkFolder): "VekH2R2.H2R" the
-// current group, "VekH2R3.H2R" its hatch lines (both deleted at the end of a zoned run),
-// "VekH2R4.H2R" a copy of a large group or of the whole source for the outline (left in
-// place).
+// Files hold 9-byte TVectorRecord2D records. The current group and its hatch lines are
+// held in memory (the engine runs on records, HatchContourRecords), so a group costs no
+// file work; "VekH2R2.H2R" and "VekH2R3.H2R", the group files of earlier versions, are
+// deleted at the end of a zoned run. Work file (WorkFolder): "VekH2R4.H2R" a copy of a
+// large group or of the whole source for the outline (left in place).
 //
 // Finding candidates: the contours are bucketed by the zone whose test first admits them
 // (the zone test is monotone in the visiting order), so a zone looks only at its own

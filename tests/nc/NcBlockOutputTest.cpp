@@ -156,6 +156,37 @@ TEST_F(NcBlockOutputTest, OverlongTextIsCutBeforeTheLineKeepsItsEnd) {
     EXPECT_EQ(text, first + "N124 G00 X1 *\r\n");
 }
 
+// A block given in parts is the block of the parts put together: one leading blank of the
+// whole dropped, the text cut to the room of the line, nothing for an empty text, and the
+// same flush before a line that would fill the buffer.
+TEST_F(NcBlockOutputTest, BlockInPartsIsTheBlockOfThePartsTogether) {
+    const std::string longWords(300, 'Y');
+    const struct {
+        const char* name;
+        std::string head, words, tail;
+    } cases[] = {
+        {"three parts", "G1", " X1 Y2", " R F M"},
+        {"leading blank in the words", "", " X1", "}"},
+        {"only the first blank goes", "", "", "  Z3"},
+        {"blank only", " ", "", ""},
+        {"empty", "", "", ""},
+        {"too long: the tail is cut, the end stays", "L", longWords, " R F M"},
+    };
+    for (int dialect : {0, 1, 22, 74}) {
+        for (const auto& c : cases) {
+            auto parts = State(dialect, 1, 41);
+            auto whole = State(dialect, 1, 41);
+            for (int i = 0; i < 30; ++i) {  // past the 5000 bytes of the buffer
+                EmitNcBlockParts(c.head, c.words, c.tail, *parts);
+                EmitNcBlock(c.head + c.words + c.tail, *whole);
+            }
+            EXPECT_EQ(test::BufferedText(*parts), test::BufferedText(*whole)) << c.name << ", dialect " << dialect;
+            EXPECT_EQ(parts->BytesWritten, whole->BytesWritten) << c.name;
+            EXPECT_EQ(parts->BlockCounter, whole->BlockCounter) << c.name;
+        }
+    }
+}
+
 TEST_F(NcBlockOutputTest, ZeroPaddedNumbers) {
     EXPECT_EQ(FormatZeroPaddedNumber(7, 4).str(), "0007");
     EXPECT_EQ(FormatZeroPaddedNumber(-5, 4).str(), "00-5");

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "nc/NcAxisWords.h"
 #include "nc/NcNumberFormat.h"
@@ -168,6 +171,47 @@ TEST_F(NcNumberFormatTest, EveryDialectAgainstItsExpectedTable) {
         }
     }
     test::ExpectMatchesFile(table, "number-formats.txt");
+}
+
+// Rounding at the last decimal is the exact decimal rounding of the float (halves to even,
+// as to_chars gives it), for ties, values that round to zero, large values and values that
+// are no numbers, at every number of decimals.
+TEST_F(NcNumberFormatTest, FixedDecimalsRoundTheExactValueOfTheFloat) {
+    auto reference = [](float value, int decimals) {
+        char digits[80];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                       std::chars_format::fixed, decimals).ptr;
+        std::string text(digits, end);
+        if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+        return text;
+    };
+    std::vector<float> values = {0.0625f, -0.0625f, 0.0005f, -0.0004f, 2.5f, 3.5f, -2.5f, 0.125f, 1.00005f,
+                                 12345.6789f, -9876.5432f, 1e-40f, -1e-30f, 3e14f, 1.7e15f, 9e17f, -2e18f, 3e30f,
+                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(70);
+    std::uniform_int_distribution<int32_t> ticks(-20000000, 20000000);
+    for (int i = 0; i < 2000; ++i) values.push_back(static_cast<float>(ticks(random)) / 2048.0f);
+    for (int decimals = 0; decimals <= 10; ++decimals)
+        for (float value : values)
+            EXPECT_EQ(FormatFixedDecimals(value, decimals).str(), reference(value, decimals))
+                << value << " with " << decimals;
+}
+
+// The rounding of coordinates to the resolution is std::nearbyint's, halves to even.
+TEST_F(NcNumberFormatTest, RoundingToTheResolutionTakesHalvesToEven) {
+    for (float v : {0.5f, 1.5f, 2.5f, -0.5f, -2.5f, -0.3f, 0.49999997f, 8388607.5f, 8388608.0f, 1e20f, -0.0f,
+                    std::numeric_limits<float>::infinity()}) {
+        const float expected = std::nearbyint(v);
+        EXPECT_EQ(RoundedHalfEven(v), expected) << v;
+        EXPECT_EQ(std::signbit(RoundedHalfEven(v)), std::signbit(expected)) << v;
+    }
+    EXPECT_TRUE(std::isnan(RoundedHalfEven(std::numeric_limits<float>::quiet_NaN())));
+    for (int dialect : {0, 25, 48})
+        for (float v : {0.0625f, -0.00049f, 1.00005f, 12345.6789f}) {
+            const float k = DialectResolution(dialect);
+            EXPECT_EQ(RoundedToDialectResolution(v, dialect), std::nearbyint(v * k) / k) << v << " in " << dialect;
+        }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -403,6 +404,80 @@ TEST_F(HatchEngineTest, TooManyLinesInOneBandGiveError24) {
     p = Params(1, 0.1f, 0, 1, 0);  // direct mode has no such limit
     EXPECT_EQ(Hatch(comb, p), kHatchOk);
     EXPECT_GT(Result().size(), 2u * 45000);
+}
+
+// A drawing of three bands: a circle of 16,000 points high above a small square, so that
+// the middle band crosses no contour and makes no line.
+Records2D CircleFarAboveASquare() {
+    Records2D r;
+    const int n = 16000;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        r.push_back({static_cast<uint8_t>(i == 0 ? op::ContourStart : op::Point), static_cast<float>(5 + 5 * std::cos(a)),
+                     static_cast<float>(100 + 5 * std::sin(a))});
+    }
+    const Records2D square = Square2D(0, 0, 10);
+    r.insert(r.end(), square.begin(), square.end());
+    return r;
+}
+
+// True when some record lies in the circle and some in the square.
+bool LinesInBoth(const Records2D& lines) {
+    bool circle = false, square = false;
+    for (const TVectorRecord2D& r : lines) {
+        circle = circle || r.Y > 95;
+        square = square || r.Y < 10;
+    }
+    return circle && square;
+}
+
+TEST_F(HatchEngineTest, ABandWithoutLinesIsNoError) {
+    for (uint8_t link : {0, 1}) {
+        THatchParams p = Params(0.5f, 0.1f, 0, 1, link);
+        EXPECT_EQ(Hatch(CircleFarAboveASquare(), p), kHatchOk) << "link " << +link;
+        EXPECT_TRUE(LinesInBoth(Result())) << "link " << +link;
+    }
+}
+
+// The run on records in memory appends the lines the run from file to file writes, and
+// turns its source and changes the parameters as that run does.
+TEST_F(HatchEngineTest, RecordsInMemoryGiveWhatTheFileRunWrites) {
+    THatchParams limit = Params(0.5f, 0.1f, 0, 0, 1);
+    limit.MinX = -5, limit.MaxX = 15, limit.MinY = -5, limit.MaxY = 110;
+    THatchParams turnedLimit = limit;
+    turnedLimit.Angle = 0.3f;
+    THatchParams noSpacing = Params(0, 0.1f);
+    struct Case {
+        const char* name;
+        THatchParams params;
+    };
+    const Case cases[] = {
+        {"direct", Params(0.5f, 0.1f)},
+        {"one way", Params(0.5f, 0.1f, 0, 1, 0, 1)},
+        {"linked", Params(0.5f, 0.1f, 0, 1, 1)},
+        {"turned, linked", Params(0.5f, 0.1f, 0.5f, 1, 1)},
+        {"turned, direct", Params(0.7f, 0, -1.2f)},
+        {"around the contours in a limit", limit},
+        {"turned, in a limit", turnedLimit},
+        {"vertices on scan lines", Params(1.0f, 0, 0, 1, 1)},
+        {"no spacing", noSpacing},
+    };
+    const Records2D source = CircleFarAboveASquare();
+    const TVectorRecord2D before{op::Point, 99, 99};  // the lines are appended after it
+    auto bytes = [](const Records2D& r) {
+        return std::string(reinterpret_cast<const char*>(r.data()), r.size() * sizeof(TVectorRecord2D));
+    };
+    for (const Case& c : cases) {
+        THatchParams fileParams = c.params, memoryParams = c.params;
+        const uint8_t fileError = Hatch(source, fileParams);
+        Records2D memorySource = source, lines{before};
+        uint8_t memoryError = 99;
+        HatchContourRecords(memorySource, lines, -1, memoryParams, memoryError);
+        EXPECT_EQ(memoryError, fileError) << c.name;
+        EXPECT_EQ(bytes(lines), bytes(Join({{before}, fileError == kHatchOk ? Result() : Records2D{}}))) << c.name;
+        EXPECT_EQ(bytes(memorySource), bytes(test::ReadRecord2DFile(Path("SRC.H2R")))) << c.name;
+        EXPECT_EQ(std::memcmp(&memoryParams, &fileParams, sizeof(THatchParams)), 0) << c.name;
+    }
 }
 
 // A write of the destination or of "HELP.TMP" that fails ends the run with an error.

@@ -187,6 +187,52 @@ TEST_F(ZonedHatchingTest, WithLinkedLinesTheOutlineFollowsWithoutALiftWhenTheWay
     EXPECT_EQ(out2[out2.size() - square.size()].Op, op::ContourStart);
 }
 
+// A group too small for any line keeps its outline and reports nothing.
+TEST_F(ZonedHatchingTest, AGroupWithoutLinesIsNoFailure) {
+    const std::vector<R2> square = Square2D(0, 0, 10), speck = Square2D(30, 0, 0.05f);
+    for (uint8_t link : {0, 1}) {
+        THatchParams p = Params(1.0f, link);
+        uint8_t error = 9;
+        const std::vector<R2> out = Run(Cat({square, speck}), p, kZonedOutlines, error);
+        EXPECT_EQ(error, 0) << "link " << +link;
+        EXPECT_EQ(ReliefStatus, 0) << "link " << +link;
+        ASSERT_GE(out.size(), speck.size());
+        const std::vector<R2> tail(out.end() - static_cast<std::ptrdiff_t>(speck.size()), out.end());
+        EXPECT_TRUE(SameRecords(tail, speck)) << "link " << +link;
+    }
+}
+
+// A large group whose middle band lies in the narrow gap between the outer contour and its
+// island makes no line there; the bands above and below still get theirs, linked or not.
+TEST_F(ZonedHatchingTest, ALargeGroupWithABandWithoutLinesIsHatchedWhole) {
+    std::vector<R2> outer;
+    const int perSide = 4000;
+    const float corners[5][2] = {{0, 0}, {10, 0}, {10, 110}, {0, 110}, {0, 0}};
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < perSide; ++i) {
+            const float t = static_cast<float>(i) / perSide;
+            outer.push_back({static_cast<uint8_t>(outer.empty() ? op::ContourStart : op::Point),
+                             corners[side][0] + t * (corners[side + 1][0] - corners[side][0]),
+                             corners[side][1] + t * (corners[side + 1][1] - corners[side][1])});
+        }
+    outer.push_back({op::Point, 0, 0});
+    const std::vector<R2> island = {{op::ContourStart, 0.1f, 20}, {op::Point, 0.1f, 90}, {op::Point, 9.9f, 90},
+                                    {op::Point, 9.9f, 20}, {op::Point, 0.1f, 20}};
+    for (uint8_t link : {0, 1}) {
+        THatchParams p = Params(0.5f, link);
+        p.EndDistance = 0.2f;
+        uint8_t error = 9;
+        const std::vector<R2> out = Run(Cat({outer, island}), p, 0, error);
+        EXPECT_EQ(error, 0) << "link " << +link;
+        bool above = false, below = false;
+        for (const R2& r : out) {
+            above = above || r.Y > 90;
+            below = below || r.Y < 20;
+        }
+        EXPECT_TRUE(above && below) << "link " << +link;
+    }
+}
+
 // The order of the groups as a scan over the whole table chooses them, for drawings of
 // squares without islands (so every contour is a group).
 std::vector<size_t> ReferenceOrder(const std::vector<std::vector<R2>>& squares) {
