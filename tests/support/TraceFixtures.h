@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/VectorRecords.h"
-#include "support/TestSupport.h"
 
 namespace zevo::test {
 
@@ -139,7 +138,10 @@ inline void WritePbm(const Bitmap& b, const std::string& path) {
 
 // The 13-byte records of a headerless vector file (none when it is missing).
 inline std::vector<TVectorRecord> ReadVectorRecords(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(in ? static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0);
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));  // header-only: the benchmarks use it too
     std::vector<TVectorRecord> records(bytes.size() / sizeof(TVectorRecord));
     if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(TVectorRecord));
     return records;
