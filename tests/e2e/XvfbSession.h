@@ -262,8 +262,9 @@ protected:
 
     // Window coordinates to screen coordinates.
     void MoveTo(int x, int y) {
-        Tool({"mousemove", "--sync", std::to_string(left_ + x), std::to_string(top_ + y)});
-        Settle(150);
+        // Without --sync: a prompt that holds the pointer would keep xdotool waiting.
+        Tool({"mousemove", std::to_string(left_ + x), std::to_string(top_ + y)});
+        Settle(250);
     }
 
     // Lets the program take what the X server delivered.
