@@ -6,13 +6,19 @@
 // Each reports records per second and the allocations made by one whole redraw. The
 // first row is their floor: the layer's 13 MB read once from memory.
 //
+// With ZEVO_REDRAW_IMAGES set to a folder, each redraw row also draws its view once
+// more on a white context and writes it there as <row>.png with <row>.txt holding the
+// area it reports as drawn, so that two builds can be compared byte for byte.
+//
 //   bench_RedrawBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -107,7 +113,19 @@ struct RedrawSetup {
     void View(float x1, float y1, float x2, float y2) { SetViewWindow(TWorldRect{0, x1, y1, 0, x2, y2}); }
 };
 
-void Redraw(benchmark::State& state, RedrawSetup& setup, uint8_t flags, bool expectFast) {
+// One redraw on a white context, written as an image and the drawn area as text.
+void SaveRedraw(const std::string& folder, const std::string& row, const std::string& layer, uint8_t flags) {
+    platform::ClearDc(DrawDC, 0xFFFFFF);
+    platform::PixelRect drawn;
+    platform::TakeDirtyRect(DrawDC, drawn);
+    DrawVectorFile(layer, 13, 8, flags);
+    const bool any = platform::TakeDirtyRect(DrawDC, drawn);
+    platform::SaveDcImage(DrawDC, folder + "/" + row + ".png");
+    std::ofstream(folder + "/" + row + ".txt") << any << ' ' << drawn.left << ' ' << drawn.top << ' ' << drawn.right
+                                               << ' ' << drawn.bottom << '\n';
+}
+
+void Redraw(benchmark::State& state, const char* row, RedrawSetup& setup, uint8_t flags, bool expectFast) {
     if (!setup.written) {
         state.SkipWithError("the layer file could not be written");
         return;
@@ -131,6 +149,7 @@ void Redraw(benchmark::State& state, RedrawSetup& setup, uint8_t flags, bool exp
     state.counters["records"] = kRecords;
     state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["allocs"] = static_cast<double>(allocations);
+    if (const char* folder = std::getenv("ZEVO_REDRAW_IMAGES")) SaveRedraw(folder, row, setup.layer, flags);
 }
 
 // The floor of every redraw: the layer's records read once from memory, every byte.
@@ -155,25 +174,25 @@ void BM_ReadTheLayerFromMemory(benchmark::State& state) {
 void BM_RedrawWholePlate(benchmark::State& state) {
     RedrawSetup setup;
     setup.View(0, 0, kPlateWidth, kPlateHeight);
-    Redraw(state, setup, 0, true);
+    Redraw(state, "WholePlate", setup, 0, true);
 }
 
 void BM_RedrawWholePlateClippedPath(benchmark::State& state) {
     RedrawSetup setup;
     setup.View(0, 0, kPlateWidth, kPlateHeight);
-    Redraw(state, setup, 0x01, false);
+    Redraw(state, "WholePlateClippedPath", setup, 0x01, false);
 }
 
 void BM_RedrawQuarterOfThePlate(benchmark::State& state) {
     RedrawSetup setup;
     setup.View(375, 225, 625, 375);
-    Redraw(state, setup, 0, true);
+    Redraw(state, "QuarterOfThePlate", setup, 0, true);
 }
 
 void BM_RedrawZoomedBeyondTheDeviceRange(benchmark::State& state) {
     RedrawSetup setup;
     setup.View(490, 292.5f, 510, 307.5f);
-    Redraw(state, setup, 0, false);
+    Redraw(state, "ZoomedBeyondTheDeviceRange", setup, 0, false);
 }
 
 BENCHMARK(BM_ReadTheLayerFromMemory)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
@@ -14,6 +17,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
+#include "platform/Dc.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
 #include "ui/RedrawModes.h"
@@ -44,16 +48,32 @@ constexpr int kMaxClipSteps = 8;
 // room is 8001, and fewer than two points would never draw a line).
 int PolygonLimit() { return std::clamp<int32_t>(FilledContourCapacity, 2, kPolygonRoom - 1); }
 
-// An op-10 record whose Z rounds to -10000 or -10001 lifts the pen.
+// An op-10 record whose Z rounds to -10000 or -10001 lifts the pen. Rounding moves a
+// value by less than one in any rounding mode, so a Z outside -10002 ... -9999 (nearly
+// every record) is answered without rounding it.
 bool IsPenUp(const TVectorRecord& r) {
-    const double z = std::nearbyint(static_cast<double>(r.Z));
-    return z == -10000.0 || z == -10001.0;
+    const double z = static_cast<double>(r.Z);
+    if (!(z >= -10002.0 && z <= -9999.0)) return false;
+    const double rounded = std::nearbyint(z);
+    return rounded == -10000.0 || rounded == -10001.0;
+}
+
+// std::nearbyint for a value within the 32-bit range, as an integer. With SSE2 the
+// conversion instruction rounds by the same control register as nearbyint (fesetround
+// sets it), so the result is the same in every rounding mode, without a library call
+// per coordinate.
+int32_t RoundInMode(double v) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_si32(_mm_set_sd(v));
+#else
+    return static_cast<int32_t>(std::nearbyint(v));
+#endif
 }
 
 int32_t DeviceValue(double v) {
     if (!(v >= -kDeviceCoordinateRange)) return static_cast<int32_t>(-kDeviceCoordinateRange);
     if (v > kDeviceCoordinateRange) return static_cast<int32_t>(kDeviceCoordinateRange);
-    return static_cast<int32_t>(std::nearbyint(v));
+    return RoundInMode(v);
 }
 
 // The screen point of a world point inside the view window.
@@ -120,6 +140,89 @@ bool ClipToView(double& x1, double& y1, double& x2, double& y2) {
     return true;
 }
 
+// The world pen's line to (x, y), handed to the device as MoveTo / LineTo calls in
+// screen coordinates (see LineToWorld).
+template <class Device>
+void LineToWorldOn(Device& device, float x, float y) {
+    double x1 = PenWorldX, y1 = PenWorldY;
+    double x2 = x, y2 = y;
+    PenWorldX = x;
+    PenWorldY = y;
+    if (ClipToView(x1, y1, x2, y2)) {
+        if (PenUpPending != 0) {
+            device.MoveTo(ScreenX(x1), ScreenY(y1));
+            PenUpPending = 0;
+        }
+        device.LineTo(ScreenX(x2), ScreenY(y2));
+    }
+    LastDrawOp = 10;
+}
+
+// Every line straight to the device pen of DrawDC.
+struct DirectDevice {
+    void MoveTo(int x, int y) { MoveToPoint(x, y); }
+    void LineTo(int x, int y) { LineToPoint(x, y); }
+};
+
+// Whether DrawDC's pen draws a polyline exactly as the same segments drawn one LineTo
+// after another: a thin solid pen. (Each segment leaves out its end point and the next
+// paints it, in the same order, whatever the raster operation; a wide pen joins its
+// segments differently, and a pattern would restart where a run is split.)
+bool PolylineDrawsLikeLineTo() {
+    const platform::PenState pen = platform::GetPen(DrawDC);
+    return DrawDC != nullptr && pen.style == platform::PS_SOLID && pen.width <= 1;
+}
+
+// A device for the clipped file drawing that collects the lines between two moves into
+// one polyline, drawn with one platform call instead of one per segment, while the pen
+// allows it (PolylineDrawsLikeLineTo; else the lines go straight to the device). Flush
+// draws what is collected and leaves the device pen at its last point, as the LineTo
+// calls would have; the caller flushes before anything else draws or changes the pen.
+class PolylineRun {
+public:
+    PolylineRun(platform::Point* points, int room) : points_(points), room_(room) {}
+    PolylineRun(const PolylineRun&) = delete;
+    PolylineRun& operator=(const PolylineRun&) = delete;
+
+    void MoveTo(int x, int y) {
+        Flush();
+        if (!PolylineDrawsLikeLineTo()) {
+            MoveToPoint(x, y);
+            return;
+        }
+        points_[0] = platform::Point{x, y};
+        count_ = 1;
+    }
+    void LineTo(int x, int y) {
+        if (count_ == 0) {
+            if (!PolylineDrawsLikeLineTo()) {
+                LineToPoint(x, y);
+                return;
+            }
+            // The line goes on from wherever the device pen was left.
+            platform::GetCurrentPosition(DrawDC, points_[0].x, points_[0].y);
+            count_ = 1;
+        }
+        points_[count_++] = platform::Point{x, y};
+        if (count_ == room_) {
+            const platform::Point last = points_[count_ - 1];
+            Flush();
+            points_[0] = last;
+            count_ = 1;
+        }
+    }
+    void Flush() {
+        if (count_ >= 2) DrawPolyline(count_, points_);
+        if (count_ >= 1) MoveToPoint(points_[count_ - 1].x, points_[count_ - 1].y);
+        count_ = 0;
+    }
+
+private:
+    platform::Point* points_;
+    int room_;
+    int count_ = 0;
+};
+
 // ---- The dotted overlay of filled contours ----------------------------------------------
 
 // The points as a dotted polyline in PlateColour; colour and a solid line style are put
@@ -176,19 +279,30 @@ bool CancelledByEscape() {
 
 // ---- Whole files: the clipped path ------------------------------------------------------------
 
-// Every line is clipped in world coordinates through the world pen. Returns true when
-// the user cancelled.
-bool DrawFileClipped(TFileVar& file, TVectorRecord* block, uint16_t colour, uint8_t flags) {
+// Every line is clipped in world coordinates through the world pen. Plain lines (op 10
+// without a mark) are collected into polylines of room points; every other record
+// first draws what was collected. Returns true when the user cancelled.
+bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* points, int room, uint16_t colour,
+                     uint8_t flags) {
     const int limit = PolygonLimit();
     uint16_t fileColour = colour;
     bool firstMove = true;
     bool cancelled = false;
+    PolylineRun run(points, room);
     MoveToWorld(0.0f, 0.0f);
     int32_t got = 0;
     do {
         BlockReadLong(file, block, kBlockRecords, got);
         for (int32_t i = 0; i < got; ++i) {
             const TVectorRecord& r = block[i];
+            // The common case: a line that draws no mark (see LineToWorldMarked).
+            if (r.Op == op::Point && (flags & kDrawLineStartMarks) == 0 &&
+                !(LastDrawOp == 11 && r.X == PenWorldX && r.Y == PenWorldY) && !IsPenUp(r)) {
+                LineToWorldOn(run, r.X, r.Y);
+                if (PolygonBuffer && PolygonCount < limit) AppendToCollection(r);
+                continue;
+            }
+            run.Flush();
             switch (r.Op) {
                 case op::Point:
                     if (!IsPenUp(r)) {
@@ -227,6 +341,7 @@ bool DrawFileClipped(TFileVar& file, TVectorRecord* block, uint16_t colour, uint
                     break;
             }
         }
+        run.Flush();  // the view is complete before a question may show over it
         if (got == kBlockRecords && CancelledByEscape()) cancelled = true;
     } while (got == kBlockRecords && !cancelled);
     FlushPolygon();
@@ -356,18 +471,8 @@ void MoveToWorld(float x, float y) {
 }
 
 void LineToWorld(float x, float y) {
-    double x1 = PenWorldX, y1 = PenWorldY;
-    double x2 = x, y2 = y;
-    PenWorldX = x;
-    PenWorldY = y;
-    if (ClipToView(x1, y1, x2, y2)) {
-        if (PenUpPending != 0) {
-            MoveToPoint(ScreenX(x1), ScreenY(y1));
-            PenUpPending = 0;
-        }
-        LineToPoint(ScreenX(x2), ScreenY(y2));
-    }
-    LastDrawOp = 10;
+    DirectDevice device;
+    LineToWorldOn(device, x, y);
 }
 
 void LineToWorldMarked(float x, float y) {
@@ -522,13 +627,9 @@ void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint
     if (!file.IsOpen()) return;
     // One block and one polyline for the whole file: nothing is allocated per record.
     const auto block = std::make_unique<TVectorRecord[]>(kBufferRecords);
-    bool cancelled;
-    if (fast) {
-        const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
-        cancelled = DrawFileFast(file, block.get(), points.get(), colour, flags);
-    } else {
-        cancelled = DrawFileClipped(file, block.get(), colour, flags);
-    }
+    const auto points = std::make_unique<platform::Point[]>(kPolygonRoom);
+    const bool cancelled = fast ? DrawFileFast(file, block.get(), points.get(), colour, flags)
+                                : DrawFileClipped(file, block.get(), points.get(), kPolygonRoom, colour, flags);
     CloseFileChecked(file);
     if (cancelled && CalcErrorCode < kErrCancelled) CalcErrorCode = kErrCancelled;
 }

@@ -13,7 +13,9 @@
 // flag asks for the clipped one and the plate projects within DeviceCoordinateLimit
 // pixels: the records become device points of polylines of up to 8000 points, clipped
 // only by the drawing window set to GraphicArea. Otherwise each line is clipped in
-// world coordinates. Both read blocks of 5000 records and allocate nothing per record.
+// world coordinates, and the visible lines between two moves go to the platform as one
+// polyline while the pen is thin and solid (the same pixels as one line at a time).
+// Both read blocks of 5000 records and allocate nothing per record.
 //
 // Cells from the general settings (core/GeneralSettings.h) that this module reads:
 // PointMarkLevel, DeviceCoordinateLimit and FilledContourCapacity (the most points of

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -180,6 +181,181 @@ TEST_F(VectorDrawingTest, AFileOnThePlateDrawsTheSameByTheFastAndTheClippedPath)
         EXPECT_GT(kWidth * kHeight - CountOf(fast, kBackground), 3000);
         EXPECT_GT(CountOf(fast, 0xFFFFFF), 50);  // the dots of the filled contours
         EXPECT_TRUE(fast == clipped);
+    }
+}
+
+// Lines in runs that the clipped path has to break: pen and colour records and a
+// lifted pen in the middle of contours, single points (marked), filled contours, long
+// strokes across the middle of the plate, and a zigzag longer than one polyline holds.
+std::vector<TVectorRecord> RunBreakingDrawing() {
+    std::vector<TVectorRecord> r;
+    for (int c = 0; c < 24; ++c) {
+        const float cx = 8.0f + 3.7f * static_cast<float>(c), cy = 10.0f + static_cast<float>((c * 7) % 40);
+        r.push_back(Rec(op::ContourStart, cx + 4, cy, c % 3 == 1 ? -1.0f : 0.0f));
+        for (int i = 1; i <= 12; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / 12.0f;
+            if (i == 5 && c % 4 == 0) r.push_back(Rec(op::PenChange, static_cast<float>(c % 9), 0));
+            if (i == 7 && c % 5 == 2) r.push_back(ColourRecord(0x00FF00u));
+            const bool lift = i == 9 && c % 6 == 3;
+            r.push_back(Rec(op::Point, cx + 4 * std::cos(a), cy + 4 * std::sin(a), lift ? -10000.0f : 0.0f));
+        }
+    }
+    r.push_back(Rec(op::ContourStart, 33.0f, 44.0f));
+    r.push_back(Rec(op::Point, 33.0f, 44.0f));
+    for (int i = 0; i < 30; ++i) {
+        r.push_back(Rec(op::ContourStart, 1.0f + 3.0f * static_cast<float>(i), 2.0f));
+        r.push_back(Rec(op::Point, 99.0f - 3.0f * static_cast<float>(i), 58.0f));
+        r.push_back(Rec(op::Point, 50.0f, 30.5f + 0.25f * static_cast<float>(i)));
+    }
+    r.push_back(Rec(op::ContourStart, 1.0f, 1.0f));
+    for (int i = 0; i < 9000; ++i)
+        r.push_back(Rec(op::Point, 1.0f + 98.0f * static_cast<float>(i) / 9000.0f, i % 2 ? 59.0f : 1.0f));
+    return r;
+}
+
+TEST_F(VectorDrawingTest, TheClippedPathPaintsItsFileLikeItsRecordsDrawnOneLineAtATime) {
+    const std::vector<TVectorRecord> records = RunBreakingDrawing();
+    const std::string name = WriteRecords("Runs.TMP", records);
+    // The same records through the single-record drawing, every line its own LineTo.
+    auto drawRecords = [&records](uint16_t colour) {
+        FreePolygonBuffer();
+        SetDrawMode(13, colour);
+        SetFillStyle(8, colour);
+        MoveToWorld(0.0f, 0.0f);
+        for (const TVectorRecord& r : records) {
+            if (r.Op == op::PenChange)
+                SetDrawColour(GetPenColour(static_cast<int16_t>(r.X)));
+            else if (r.Op == op::ToolBall)
+                SetDrawColour(GetColourRecordColour(r));
+            else
+                DrawVectorRecord(r);
+        }
+        FlushPolygon();
+    };
+    struct Pen {
+        const char* name;
+        int kind, width;
+    };
+    struct View {
+        const char* name;
+        TWorldRect window;
+    };
+    const Pen pens[] = {{"thin solid", 0, 1}, {"thin dotted", 1, 1}, {"wide", 0, 3}};
+    const View views[] = {{"plate", PlateRect}, {"middle", TWorldRect{0, 30.0f, 20.0f, 0, 70.0f, 40.0f}}};
+    for (const View& view : views) {
+        for (const Pen& pen : pens) {
+            SCOPED_TRACE(testing::Message() << view.name << ", " << pen.name);
+            SetViewWindow(view.window);
+            platform::PixelRect dirty[2];
+            std::vector<uint32_t> pixels[2];
+            int penX[2] = {}, penY[2] = {};
+            uint8_t penUp[2] = {};
+            for (int by = 0; by < 2; ++by) {
+                Clear();
+                platform::PixelRect ignored;
+                platform::TakeDirtyRect(dc_, ignored);
+                SetLineStyle(pen.kind, 0, pen.width);
+                if (by == 0)
+                    DrawVectorFile(name, 13, 4, kClipped);
+                else
+                    drawRecords(4);
+                ASSERT_TRUE(platform::TakeDirtyRect(dc_, dirty[by]));
+                pixels[by] = Snapshot();
+                platform::GetCurrentPosition(dc_, penX[by], penY[by]);
+                penUp[by] = PenUpPending;
+            }
+            EXPECT_EQ(penUp[0], penUp[1]);
+            // The device pen is left where the last line ended.
+            EXPECT_EQ(penX[0], penX[1]);
+            EXPECT_EQ(penY[0], penY[1]);
+            EXPECT_EQ(CalcErrorCode, 0);
+            EXPECT_GT(kWidth * kHeight - CountOf(pixels[0], kBackground), 2000);
+            EXPECT_TRUE(pixels[0] == pixels[1]);
+            EXPECT_EQ(dirty[0].left, dirty[1].left);
+            EXPECT_EQ(dirty[0].top, dirty[1].top);
+            EXPECT_EQ(dirty[0].right, dirty[1].right);
+            EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
+        }
+    }
+    SetLineStyle(0, 0, 1);
+}
+
+// Restores round-to-nearest when a test that changed the rounding mode ends.
+struct RoundingMode {
+    explicit RoundingMode(int mode) { std::fesetround(mode); }
+    ~RoundingMode() { std::fesetround(FE_TONEAREST); }
+    RoundingMode(const RoundingMode&) = delete;
+    RoundingMode& operator=(const RoundingMode&) = delete;
+};
+
+struct ModeCase {
+    const char* name;
+    int mode;
+};
+constexpr ModeCase kRoundingModes[] = {
+    {"to nearest", FE_TONEAREST}, {"downward", FE_DOWNWARD}, {"upward", FE_UPWARD}, {"towards zero", FE_TOWARDZERO}};
+
+// Four pixels a millimetre from the world origin at the area's lower left corner, so
+// that world points on a quarter millimetre land on whole pixels in any rounding mode.
+void UseQuarterMillimetrePixels() {
+    ViewScaleX = ViewScaleY = 4.0f;
+    ViewMinX = ViewMinY = 0.0f;
+    ViewMaxX = 80.0f;
+    ViewMaxY = 60.0f;
+}
+
+TEST_F(VectorDrawingTest, BothPathsRoundScreenCoordinatesInTheCurrentRoundingMode) {
+    // A vertical line at x = (k + 0.5) / 4 lies exactly between two pixel columns.
+    UseQuarterMillimetrePixels();
+    ASSERT_TRUE(PlateFitsDeviceRange());
+    for (const ModeCase& m : kRoundingModes) {
+        for (const int k : {20, 21, 150}) {
+            for (const uint8_t flags : {uint8_t{0}, kClipped}) {
+                SCOPED_TRACE(testing::Message() << m.name << ", k " << k << ", flags " << int(flags));
+                const float x = (static_cast<float>(k) + 0.5f) / 4.0f;
+                const std::string name = WriteRecords("Half.TMP", {Rec(op::ContourStart, x, 10), Rec(op::Point, x, 40)});
+                int column = 0;
+                {
+                    RoundingMode mode(m.mode);
+                    column = GraphicArea.X1 + static_cast<int>(std::nearbyint(static_cast<double>(k) + 0.5));
+                    Clear();
+                    DrawVectorFile(name, 13, 9, flags);
+                }
+                const int y = GraphicArea.Y2 - 100;  // 25 mm up
+                EXPECT_EQ(ColourNumberAt(column, y), 9);
+                EXPECT_EQ(ColourNumberAt(column - 1, y), -1);
+                EXPECT_EQ(ColourNumberAt(column + 1, y), -1);
+            }
+        }
+    }
+}
+
+TEST_F(VectorDrawingTest, APointLiftsThePenWhenItsZRoundsToTheLiftValuesInTheCurrentMode) {
+    struct Case {
+        int mode;
+        float z;
+        bool lifted;
+    };
+    const Case cases[] = {
+        {FE_TONEAREST, -10000.0f, true},   {FE_TONEAREST, -10001.0f, true},  {FE_TONEAREST, -9999.5f, true},
+        {FE_TONEAREST, -9999.25f, false},  {FE_TONEAREST, -10001.5f, false}, {FE_TONEAREST, -10001.25f, true},
+        {FE_DOWNWARD, -9999.25f, true},    {FE_DOWNWARD, -9999.0f, false},   {FE_DOWNWARD, -10001.25f, false},
+        {FE_UPWARD, -10001.75f, true},     {FE_UPWARD, -10002.0f, false},    {FE_UPWARD, -9999.75f, false},
+        {FE_TOWARDZERO, -10001.75f, true}, {FE_TOWARDZERO, -9999.75f, false}, {FE_TONEAREST, 0.0f, false},
+    };
+    UseQuarterMillimetrePixels();
+    for (const Case& c : cases) {
+        for (const uint8_t flags : {uint8_t{0}, kClipped}) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", z " << c.z << ", flags " << int(flags));
+            const std::string name =
+                WriteRecords("Lift.TMP", {Rec(op::ContourStart, 10, 30), Rec(op::Point, 50, 30, c.z)});
+            {
+                RoundingMode mode(c.mode);
+                Clear();
+                DrawVectorFile(name, 13, 9, flags);
+            }
+            EXPECT_EQ(ColourNumberAtWorld(30, 30) == 9, !c.lifted);
+        }
     }
 }
 
