@@ -49,7 +49,7 @@ struct TChoiceMenu;
 // Above 0: a snapshot is skipped while the free disk space less 500 MiB is below it. Set
 // by the relief recompute set-up; 0 at start.
 extern int32_t SnapshotDiskLimit;
-// Threads a merge runs on: 0 one (at start), -1 every core of the machine, n at most n.
+// Threads a merge runs on: 0 one (at start), below 0 every core of the machine, n at most n.
 // The merge waits on the file more than it computes: on one thread its blocks stay in
 // the cache, which is faster than sharing them out.
 extern int32_t ReliefWorkThreads;
