@@ -1,10 +1,17 @@
 #include "relief/ReliefWork.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
@@ -21,17 +28,29 @@
 namespace zevo {
 
 int32_t SnapshotDiskLimit = 0;
+int32_t ReliefWorkThreads = 0;
+int32_t ReliefMergeBlockRows = 0;
 TestSeam<int64_t(int16_t)> ReliefWorkDiskFreeTestSeam{GetDiskFree};
 
-void ResetReliefWork() { SnapshotDiskLimit = 0; }
+void ResetReliefWork() {
+    SnapshotDiskLimit = 0;
+    ReliefWorkThreads = 0;
+    ReliefMergeBlockRows = 0;
+}
 
 namespace {
 
 constexpr uint16_t kHeaderCells = kReliefHeaderSize / 2;
-constexpr int32_t kRowBufferCells = 65535;
 constexpr int32_t kMaxCell = 32767;
+// A block of the merge holds about this many cells of the working file (1 MiB): the
+// block stays in the processor's cache between the read, the merge and the write.
+constexpr int64_t kMergeBlockCells = int64_t{1} << 19;
+// The checked block operations move at most this many cells per call.
+constexpr int64_t kCellsPerBlockCall = 65535;
 
 int16_t Limited(int64_t raw) { return static_cast<int16_t>(std::clamp<int64_t>(raw, -kMaxCell, kMaxCell)); }
+// The same limits for the sum or difference of two cells.
+int16_t Limited32(int32_t raw) { return static_cast<int16_t>(std::clamp<int32_t>(raw, -kMaxCell, kMaxCell)); }
 
 // round(v) as a 64-bit number; NaN gives the empty value, infinities the limits.
 int64_t RoundRaw(double v) {
@@ -57,6 +76,13 @@ int16_t* CurrentCell(int32_t column) {
     return ChannelBuffer2 + column;
 }
 
+// The bytes of the cells and the row table of a raster with this header.
+int64_t RasterBytes(const TReliefHeader& h) {
+    const int64_t cells = static_cast<int64_t>(h.Rows) * h.Columns;
+    if (cells == 0) return 0;
+    return cells * 2 + static_cast<int64_t>(h.Rows) * static_cast<int64_t>(sizeof(int16_t*));
+}
+
 // Allocates the row table and the cells for the header; false (and the cells freed) when
 // the memory cannot be had.
 bool AllocateCells(TReliefWork& raster) {
@@ -65,9 +91,8 @@ bool AllocateCells(TReliefWork& raster) {
     raster.Cells.clear();
     raster.RowTable.clear();
     if (cells == 0) return true;
-    const int64_t bytes = cells * 2 + static_cast<int64_t>(h.Rows) * static_cast<int64_t>(sizeof(int16_t*));
     try {
-        if (bytes > GetFreeMemory()) throw std::bad_alloc();
+        if (RasterBytes(h) > GetFreeMemory()) throw std::bad_alloc();
         raster.Cells.resize(static_cast<size_t>(cells));
         raster.RowTable.resize(h.Rows);
     } catch (const std::bad_alloc&) {
@@ -88,18 +113,54 @@ struct RowRange {
     int32_t hi = -kMaxCell;
 };
 
+// Written without branches so that the compiler can work on many cells at once.
 template <typename Combine>
 void CombineRow(int16_t* file, const int16_t* work, int32_t count, RowRange& range, Combine combine) {
-    int32_t lo = range.lo;
-    int32_t hi = range.hi;
+    int16_t lo = static_cast<int16_t>(range.lo);
+    int16_t hi = static_cast<int16_t>(range.hi);
     for (int32_t c = 0; c < count; ++c) {
         const int16_t w = work[c];
-        if (w >= kReliefEmptyLimit) file[c] = combine(file[c], w);
-        lo = std::min<int32_t>(lo, file[c]);
-        hi = std::max<int32_t>(hi, file[c]);
+        const int16_t f = file[c];
+        const int16_t combined = combine(f, w);
+        const int16_t v = w >= kReliefEmptyLimit ? combined : f;
+        file[c] = v;
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
     }
     range.lo = lo;
     range.hi = hi;
+}
+
+// ADD (the mode most functions use) on eight cells at a time, where the processor has
+// SSE2: a saturating 16-bit sum raised to -32767 equals the 32-bit sum limited to
+// -32767..32767. Returns the cells done (a multiple of 8); CombineRow does the rest.
+int32_t AddCellsWide(int16_t* file, const int16_t* work, int32_t count, RowRange& range) {
+#if defined(__SSE2__)
+    const int32_t wide = count & ~7;
+    if (wide == 0) return 0;
+    const __m128i lowest = _mm_set1_epi16(-kMaxCell);
+    __m128i lo = _mm_set1_epi16(static_cast<int16_t>(range.lo));
+    __m128i hi = _mm_set1_epi16(static_cast<int16_t>(range.hi));
+    for (int32_t c = 0; c < wide; c += 8) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(work + c));
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(file + c));
+        const __m128i sum = _mm_max_epi16(_mm_adds_epi16(f, w), lowest);
+        const __m128i filled = _mm_cmpgt_epi16(w, lowest);  // work cell not empty
+        const __m128i v = _mm_or_si128(_mm_and_si128(filled, sum), _mm_andnot_si128(filled, f));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(file + c), v);
+        lo = _mm_min_epi16(lo, v);
+        hi = _mm_max_epi16(hi, v);
+    }
+    alignas(16) int16_t los[8], his[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(los), lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(his), hi);
+    range.lo = *std::min_element(los, los + 8);
+    range.hi = *std::max_element(his, his + 8);
+    return wide;
+#else
+    (void)file, (void)work, (void)count, (void)range;
+    return 0;
+#endif
 }
 
 void MergeRow(uint8_t mode, int16_t* file, int16_t* work, int32_t count, int16_t maxRawBefore, float zStep,
@@ -115,17 +176,19 @@ void MergeRow(uint8_t mode, int16_t* file, int16_t* work, int32_t count, int16_t
         case kCombineNegate:
             CombineRow(file, work, count, range, [](int16_t, int16_t w) { return static_cast<int16_t>(-w); });
             break;
-        case kCombineAdd:
-            CombineRow(file, work, count, range,
-                       [](int16_t f, int16_t w) { return Limited(static_cast<int32_t>(f) + w); });
+        case kCombineAdd: {
+            const int32_t done = AddCellsWide(file, work, count, range);
+            CombineRow(file + done, work + done, count - done, range,
+                       [](int16_t f, int16_t w) { return Limited32(static_cast<int32_t>(f) + w); });
             break;
+        }
         case kCombineSub:
             CombineRow(file, work, count, range,
-                       [](int16_t f, int16_t w) { return Limited(static_cast<int32_t>(f) - w); });
+                       [](int16_t f, int16_t w) { return Limited32(static_cast<int32_t>(f) - w); });
             break;
         case kCombineInvert:
             CombineRow(file, work, count, range,
-                       [maxRawBefore](int16_t f, int16_t) { return Limited(static_cast<int32_t>(maxRawBefore) - f); });
+                       [maxRawBefore](int16_t f, int16_t) { return Limited32(static_cast<int32_t>(maxRawBefore) - f); });
             break;
         case kCombineScale:
             CombineRow(file, work, count, range, [zStep](int16_t f, int16_t w) {
@@ -151,6 +214,195 @@ void MergeRow(uint8_t mode, int16_t* file, int16_t* work, int32_t count, int16_t
             CombineRow(file, work, count, range, [](int16_t f, int16_t w) { return w < f ? w : f; });
             break;
     }
+}
+
+// ---- Stage 2 of the merge: blocks of rows ---------------------------------------------------------
+// The merge reads the working file a block of rows at a time, merges the rows of the
+// block (on several threads when asked) and writes the block back in place. Rows are merged in the
+// file's order and each row tracks its own range, so cells, range and Esc handling are
+// those of a merge one row at a time.
+
+int32_t MergeThreads() {
+    if (ReliefWorkThreads == 0) return 1;
+    const int32_t n =
+        ReliefWorkThreads > 0 ? ReliefWorkThreads : static_cast<int32_t>(std::thread::hardware_concurrency());
+    return std::max(n, 1);
+}
+
+// Moves count cells between cells and the file of a disk channel of two-byte records, from
+// its position on, in pieces of whole rows of `columns` cells that the checked block
+// operations take. Returns the cells moved; fewer at the end of the file or after a
+// failure (which the checked operation reported).
+int64_t MoveChannelCells(uint8_t channel, int16_t* cells, int64_t count, int64_t columns, bool write) {
+    if (channel < 1 || channel > 8 || ChannelKinds[channel - 1] == 0 || columns <= 0) return 0;
+    TFileVar& f = ChannelFiles[channel - 1];
+    const int64_t piece = std::max<int64_t>(kCellsPerBlockCall / columns, 1) * columns;
+    int64_t moved = 0;
+    while (moved < count) {
+        const auto n = static_cast<uint16_t>(std::min(piece, count - moved));
+        uint16_t done = 0;
+        if (write)
+            BlockWriteChecked(f, cells + moved, n, done);
+        else
+            BlockReadChecked(f, cells + moved, n, done);
+        moved += done;
+        if (done < n) break;
+    }
+    return moved;
+}
+
+// The work cells of a merge. Raster row Rows - 1 - j pairs with file row j; Ready makes
+// the raster rows of file rows first .. first + count - 1 available to Row, which threads
+// may call at the same time.
+class WorkRowSource {
+public:
+    WorkRowSource(int64_t rows, int32_t columns) : Rows(rows), Columns(columns) {}
+    virtual ~WorkRowSource() = default;
+    // False when the rows could not be read (the failure is reported).
+    virtual bool Ready(int64_t first, int64_t count) = 0;
+    virtual int16_t* Row(int64_t fileRow) = 0;
+
+    const int64_t Rows;
+    const int32_t Columns;
+};
+
+// The rows of a raster in memory.
+class RasterRows final : public WorkRowSource {
+public:
+    explicit RasterRows(TReliefWork& raster)
+        : WorkRowSource(static_cast<int64_t>(raster.RowTable.size()), raster.Header.Columns), raster_(raster) {}
+    bool Ready(int64_t, int64_t) override { return true; }
+    int16_t* Row(int64_t fileRow) override { return raster_.RowTable[static_cast<size_t>(Rows - 1 - fileRow)]; }
+
+private:
+    TReliefWork& raster_;
+};
+
+// The rows of a snapshot file (rows lowest first after the header), read a block at a
+// time through a channel open on it; cells past the end of the file are 0.
+class SnapshotRows final : public WorkRowSource {
+public:
+    SnapshotRows(uint8_t channel, int64_t rows, int32_t columns) : WorkRowSource(rows, columns), channel_(channel) {}
+    bool Ready(int64_t first, int64_t count) override {
+        lowest_ = Rows - first - count;
+        const int64_t cells = count * Columns;
+        if (static_cast<int64_t>(cells_.size()) < cells) cells_.resize(static_cast<size_t>(cells));
+        SeekReliefChannel(channel_, kHeaderCells + lowest_ * Columns);
+        const int64_t moved = MoveChannelCells(channel_, cells_.data(), cells, Columns, false);
+        std::fill(cells_.begin() + moved, cells_.begin() + cells, int16_t{0});
+        return CalcErrorCode == 0;
+    }
+    int16_t* Row(int64_t fileRow) override { return cells_.data() + (Rows - 1 - fileRow - lowest_) * Columns; }
+
+private:
+    uint8_t channel_;
+    int64_t lowest_ = 0;
+    std::vector<int16_t> cells_;
+};
+
+// What the rows of a block are merged with.
+struct MergeTerms {
+    uint8_t mode;
+    int32_t columns;       // cells merged per row
+    int64_t fileColumns;   // cells per row of the file block
+    int16_t maxRawBefore;
+    float zStep;
+};
+
+// Merges file rows first .. first + count - 1, held in fileCells, with their work rows on
+// up to MergeThreads() threads; ranges[k] := the range of row first + k.
+void MergeBlock(const MergeTerms& t, int16_t* fileCells, WorkRowSource& work, int64_t first, int64_t count,
+                RowRange* ranges) {
+    const int32_t wanted = MergeThreads();
+    const int64_t chunk = std::max<int64_t>(count / (int64_t{wanted} * 4), 1);
+    std::atomic<int64_t> next{0};
+    auto run = [&] {
+        for (int64_t k = next.fetch_add(chunk); k < count; k = next.fetch_add(chunk))
+            for (const int64_t end = std::min(count, k + chunk); k < end; ++k) {
+                ranges[k] = RowRange{};
+                MergeRow(t.mode, fileCells + k * t.fileColumns, work.Row(first + k), t.columns, t.maxRawBefore,
+                         t.zStep, ranges[k]);
+            }
+    };
+    const int64_t threads = std::min<int64_t>(wanted, (count + chunk - 1) / chunk);
+    std::vector<std::thread> pool;
+    for (int64_t i = 1; i < threads; ++i) {
+        try {
+            pool.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // fewer threads: those there are share the rows
+        }
+    }
+    run();
+    for (std::thread& thread : pool) thread.join();
+}
+
+// The merge of the work rows into the working file (MergeReliefWork).
+void MergeIntoWorkingFile(WorkRowSource& work, uint8_t mode) {
+    // Stage 1: the working file and its header.
+    int16_t headerCells[kHeaderCells] = {};
+    ChannelBuffer2Hold hold(headerCells, kHeaderCells);
+    uint8_t channel = 0;
+    OpenChannel(ReliefFileName, 11, channel, 2);
+    if (channel == 0) return;
+    TReliefHeader header{};
+    uint16_t read = 0;
+    ReadChannel(channel, kHeaderCells, read);
+    std::memcpy(static_cast<void*>(&header), headerCells, static_cast<size_t>(read) * 2);
+    const MergeTerms terms{static_cast<uint8_t>(mode & ~kCombineInactive), std::min<int32_t>(work.Columns, header.Columns),
+                           header.Columns, header.MaxRaw, header.ZStep};
+    const int64_t fileColumns = terms.fileColumns;
+    const int64_t rows = fileColumns > 0 ? std::min<int64_t>(header.Rows, work.Rows) : 0;
+    RowRange range;
+
+    // Stage 2: file row j (top first) with raster row Rows - 1 - j, never past either.
+    const int64_t blockRows = std::min(
+        rows, ReliefMergeBlockRows > 0 ? ReliefMergeBlockRows : std::max<int64_t>(kMergeBlockCells / std::max<int64_t>(fileColumns, 1), 1));
+    std::vector<int16_t> fileCells(static_cast<size_t>(blockRows * fileColumns));
+    std::vector<RowRange> ranges(static_cast<size_t>(blockRows));
+    for (int64_t first = 0; first < rows; first += blockRows) {
+        const int64_t count = std::min(blockRows, rows - first);
+        const int64_t record = kHeaderCells + first * fileColumns;
+        SeekReliefChannel(channel, record);
+        // A row read short ends the merge before it.
+        const int64_t whole = MoveChannelCells(channel, fileCells.data(), count * fileColumns, fileColumns, false) / fileColumns;
+        if (whole == 0 || !work.Ready(first, whole)) break;
+        // Esc is polled as after rows 0, 4, 8 ...; the rows up to the one where it was
+        // confirmed are merged and written.
+        int64_t merged = whole;
+        bool cancelled = false;
+        for (int64_t j = first; j < first + whole && !cancelled; ++j)
+            if (j % 4 == 0 && ReliefEscPressed()) {
+                merged = j - first + 1;
+                cancelled = true;
+            }
+        MergeBlock(terms, fileCells.data(), work, first, merged, ranges.data());
+        SeekReliefChannel(channel, record);
+        const int64_t written = MoveChannelCells(channel, fileCells.data(), merged * fileColumns, fileColumns, true);
+        // A write that fails stops after the row it failed in, which counts for the range.
+        const int64_t counted = std::min(merged, written / fileColumns + 1);
+        for (int64_t k = 0; k < counted; ++k) {
+            range.lo = std::min(range.lo, ranges[static_cast<size_t>(k)].lo);
+            range.hi = std::max(range.hi, ranges[static_cast<size_t>(k)].hi);
+        }
+        if (cancelled && counted == merged) {
+            CalcErrorCode = kErrCancelled;
+            break;
+        }
+        if (written < merged * fileColumns || whole < count) break;
+    }
+
+    // Stage 3: the range of the cells visited into the header. Without a cell visited the
+    // header keeps its range rather than taking the reversed start values.
+    if (range.lo <= range.hi) {
+        header.MinRaw = static_cast<int16_t>(range.lo);
+        header.MaxRaw = static_cast<int16_t>(range.hi);
+    }
+    std::memcpy(headerCells, &header, sizeof header);
+    SeekReliefChannel(channel, 0);
+    uint16_t written = 0;
+    WriteChannel(channel, kHeaderCells, written);
+    CloseChannel(channel);
 }
 
 }  // namespace
@@ -245,52 +497,8 @@ void CloseReliefWork(TReliefWork& raster, int32_t snapshotFlag, uint8_t mode) {
 }
 
 void MergeReliefWork(TReliefWork& raster, uint8_t mode) {
-    mode &= static_cast<uint8_t>(~kCombineInactive);
-    // Stage 1: the working file and its header; the row buffer of the channel.
-    std::vector<int16_t> buffer(kRowBufferCells);
-    ChannelBuffer2Hold hold(buffer.data(), kRowBufferCells);
-    uint8_t channel = 0;
-    OpenChannel(ReliefFileName, 11, channel, 2);
-    if (channel == 0) return;
-    TReliefHeader header{};
-    uint16_t read = 0;
-    ReadChannel(channel, kHeaderCells, read);
-    std::memcpy(static_cast<void*>(&header), buffer.data(), static_cast<size_t>(read) * 2);
-    const int64_t fileColumns = header.Columns;
-    const int32_t columns = std::min<int32_t>(raster.Header.Columns, header.Columns);
-    const int64_t rows = std::min<int64_t>(header.Rows, static_cast<int64_t>(raster.RowTable.size()));
-    const int16_t maxRawBefore = header.MaxRaw;
-    RowRange range;
-
-    // Stage 2: file row j (top first) with raster row Rows - 1 - j, never past either.
-    for (int64_t j = 0; j < rows && fileColumns > 0; ++j) {
-        const int64_t record = kHeaderCells + j * fileColumns;
-        SeekReliefChannel(channel, record);
-        ReadChannel(channel, static_cast<uint16_t>(fileColumns), read);
-        if (read < fileColumns) break;
-        int16_t* work = raster.RowTable[static_cast<size_t>(raster.RowTable.size() - 1 - j)];
-        MergeRow(mode, buffer.data(), work, columns, maxRawBefore, header.ZStep, range);
-        SeekReliefChannel(channel, record);
-        uint16_t written = 0;
-        WriteChannel(channel, static_cast<uint16_t>(fileColumns), written);
-        if (j % 4 == 0 && ReliefEscPressed()) {
-            CalcErrorCode = kErrCancelled;
-            break;
-        }
-        if (written < fileColumns) break;
-    }
-
-    // Stage 3: the range of the cells visited into the header. Without a cell visited the
-    // header keeps its range rather than taking the reversed start values.
-    if (range.lo <= range.hi) {
-        header.MinRaw = static_cast<int16_t>(range.lo);
-        header.MaxRaw = static_cast<int16_t>(range.hi);
-    }
-    std::memcpy(buffer.data(), &header, sizeof header);
-    SeekReliefChannel(channel, 0);
-    uint16_t written = 0;
-    WriteChannel(channel, kHeaderCells, written);
-    CloseChannel(channel);
+    RasterRows rows(raster);
+    MergeIntoWorkingFile(rows, mode);
 }
 
 void SaveReliefWorkSnapshot(const TReliefWork& raster) {
@@ -332,31 +540,29 @@ bool ReapplyReliefSnapshot(int32_t property, uint8_t mode) {
     if (property <= 0) return false;
     const std::string name = GetReliefSnapshotName(property);
     if (!FileOrMatchExists(name)) return false;
-    TReliefWork raster;
-    {
-        int16_t headerCells[kHeaderCells] = {};
-        ChannelBuffer2Hold hold(headerCells, kHeaderCells);
-        uint8_t channel = 0;
-        OpenChannel(name, 11, channel, 0);
-        if (channel == 0) return false;
-        uint16_t read = 0;
-        ReadChannel(channel, kHeaderCells, read);
-        std::memcpy(static_cast<void*>(&raster.Header), headerCells, sizeof raster.Header);
-        // The header sizes the raster only when the file holds the rows it names.
-        if (read < kHeaderCells || ReliefFileBytes(raster.Header, 2) > ReliefFileSizeOnDisk(name) || !AllocateCells(raster)) {
-            CloseChannel(channel);
-            return false;
-        }
-        const uint16_t columns = raster.Header.Columns;
-        for (size_t r = 0; r < raster.RowTable.size() && columns > 0; ++r) {
-            ChannelBuffer2 = raster.RowTable[r];
-            ChannelBuffer2Cells = columns;
-            ReadChannel(channel, columns, read);
-            if (read < columns) break;
-        }
+    // The snapshot is merged as it is read, a block of rows at a time.
+    TReliefHeader header{};
+    int16_t headerCells[kHeaderCells] = {};
+    ChannelBuffer2Hold hold(headerCells, kHeaderCells);
+    uint8_t channel = 0;
+    OpenChannel(name, 11, channel, 0);
+    if (channel == 0) return false;
+    uint16_t read = 0;
+    ReadChannel(channel, kHeaderCells, read);
+    std::memcpy(static_cast<void*>(&header), headerCells, sizeof header);
+    // A damaged header is refused: one naming more rows than the file holds, or a raster
+    // larger than the free memory.
+    if (read < kHeaderCells || ReliefFileBytes(header, 2) > ReliefFileSizeOnDisk(name) ||
+        RasterBytes(header) > GetFreeMemory()) {
         CloseChannel(channel);
+        return false;
     }
-    CloseReliefWork(raster, -1, mode);
+    if (CalcErrorCode == 0) {
+        const int64_t cells = static_cast<int64_t>(header.Rows) * header.Columns;
+        SnapshotRows rows(channel, cells > 0 ? header.Rows : 0, header.Columns);
+        MergeIntoWorkingFile(rows, mode);
+    }
+    CloseChannel(channel);
     return true;
 }
 

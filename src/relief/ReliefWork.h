@@ -10,7 +10,8 @@
 // the lowest row (y = OriginY), so raster row r pairs with row Rows - 1 - r of the file,
 // whose first row is the top one. An empty cell holds -32767; any value below -32766 is
 // empty. The raster is the only full-size structure: the merge streams the working file
-// through one row buffer of 65,535 cells.
+// through a block of rows (about 1 MiB) in place, merging the rows of each block on
+// ReliefWorkThreads threads; the result does not depend on the threads or the block.
 //
 // Combination modes (bits 0..6 of the mode byte; bit 7 marks an inactive relief function,
 // which callers skip; the merge ignores it). Where the work cell is empty, modes 0 to 19
@@ -48,9 +49,16 @@ struct TChoiceMenu;
 // Above 0: a snapshot is skipped while the free disk space less 500 MiB is below it. Set
 // by the relief recompute set-up; 0 at start.
 extern int32_t SnapshotDiskLimit;
+// Threads a merge runs on: 0 one (at start), below 0 every core of the machine, n at most n.
+// The merge waits on the file more than it computes: on one thread its blocks stay in
+// the cache, which is faster than sharing them out.
+extern int32_t ReliefWorkThreads;
+// Rows of the working file a merge holds in memory at a time: 0 (at start) as many as
+// fit about 1 MiB, n exactly n.
+extern int32_t ReliefMergeBlockRows;
 // Free bytes of a drive (GetDiskFree); tests put their own routine here.
 extern TestSeam<int64_t(int16_t drive)> ReliefWorkDiskFreeTestSeam;
-// SnapshotDiskLimit := 0.
+// SnapshotDiskLimit := 0, ReliefWorkThreads := 0, ReliefMergeBlockRows := 0.
 void ResetReliefWork();
 
 // The messages of WarnReliefRangeLimit, of the menu's last item and of the reserve.
@@ -126,9 +134,10 @@ void MergeReliefWork(TReliefWork& raster, uint8_t mode);
 void SaveReliefWorkSnapshot(const TReliefWork& raster);
 // Frees the cells and the row table; ChannelBuffer2 no longer points into them.
 void FreeReliefWork(TReliefWork& raster);
-// Merges the stored snapshot of a property again (no new snapshot). False for a property
-// of 0 or less, without a snapshot file, or whose snapshot is damaged (shorter than its
-// header says, or more than the free memory).
+// Merges the stored snapshot of a property again (no new snapshot), reading it a block of
+// rows at a time as the merge goes; with CalcErrorCode not 0 nothing is merged. False for
+// a property of 0 or less, without a snapshot file, or whose snapshot is damaged (shorter
+// than its header says, or a raster larger than the free memory).
 bool ReapplyReliefSnapshot(int32_t property, uint8_t mode);
 // The warning (messages 2607, 2608, 2609) when the working file's MinRaw or MaxRaw lies
 // beyond +-32667.

@@ -262,6 +262,124 @@ TEST_F(ReliefWorkTest, ReapplyNeedsAPropertyAndASoundSnapshot) {
     EXPECT_FALSE(test::PosixFileExists(Path(kReliefRunSnapshotFile)));
 }
 
+// Random cells with empty ones and the extremes among them.
+std::vector<int16_t> RandomCells(size_t count, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> value(-32768, 32767);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::vector<int16_t> cells(count);
+    for (auto& c : cells) {
+        const int p = pick(random);
+        c = static_cast<int16_t>(p == 0 ? E : p == 1 ? -32768 : p == 2 ? 32767 : value(random) / (p < 6 ? 1 : 40));
+    }
+    return cells;
+}
+
+// Threads and blocks change nothing: every mode, after one and after several snapshots
+// (of the file's size, and a stale one narrower and shorter than the file), gives the
+// same file on one thread with whole blocks as on several threads with blocks of a few
+// rows whose edges fall anywhere.
+TEST_F(ReliefWorkTest, ThreadedMergeOfSnapshotsIsByteIdenticalToOneThread) {
+    const uint16_t rows = 150, columns = 301;
+    const std::vector<int16_t> start = RandomCells(size_t{rows} * columns, 1);
+    for (uint32_t n = 1; n <= 3; ++n) {
+        const uint16_t snapshotRows = n == 2 ? 97 : rows, snapshotColumns = n == 2 ? 250 : columns;
+        test::WriteReliefFile(Path(GetReliefSnapshotName(static_cast<int32_t>(n)).substr(WorkFolder.size())),
+                              test::Relief16Header(snapshotRows, snapshotColumns),
+                              RandomCells(size_t{snapshotRows} * snapshotColumns, 10 + n));
+    }
+    const uint8_t modes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, kCombineAdd | kCombineInactive};
+    const int32_t snapshotCounts[] = {1, 3};
+    auto merge = [&](uint8_t mode, int32_t snapshots, int32_t threads, int32_t blockRows) {
+        Working(rows, columns, start, -5, 5);
+        ReliefWorkThreads = threads;
+        ReliefMergeBlockRows = blockRows;
+        for (int32_t n = 1; n <= snapshots; ++n) EXPECT_TRUE(ReapplyReliefSnapshot(n, mode));
+        EXPECT_EQ(CalcErrorCode, 0);
+        return test::ReadFileBytes(Path(kReliefWorkFile));
+    };
+    for (const uint8_t mode : modes)
+        for (const int32_t snapshots : snapshotCounts) {
+            const std::vector<uint8_t> one = merge(mode, snapshots, 0, 0);
+            EXPECT_NE(one, merge(0, 0, 0, 0)) << "mode " << int(mode);  // the merge changed the file
+            for (const auto& [threads, blockRows] : {std::pair{4, 7}, std::pair{3, 64}, std::pair{-1, 1}})
+                EXPECT_EQ(merge(mode, snapshots, threads, blockRows), one)
+                    << "mode " << int(mode) << ", " << snapshots << " snapshots, " << threads << " threads, blocks of "
+                    << blockRows;
+        }
+}
+
+// The raster path too: a merge out of memory, with its snapshot, on several threads and
+// small blocks gives the file and the snapshot of one thread.
+TEST_F(ReliefWorkTest, ThreadedMergeOfARasterIsByteIdenticalToOneThread) {
+    const uint16_t rows = 120, columns = 257;
+    const std::vector<int16_t> start = RandomCells(size_t{rows} * columns, 2);
+    const std::vector<int16_t> work = RandomCells(size_t{rows} * columns, 3);
+    for (const uint8_t mode : {kCombineAdd, kCombineScale, kCombineAndClear}) {
+        std::vector<uint8_t> want, wantSnapshot;
+        for (const auto& [threads, blockRows] : {std::pair{0, 0}, std::pair{4, 5}, std::pair{2, 1}}) {
+            Working(rows, columns, start);
+            ReliefWorkThreads = threads;
+            ReliefMergeBlockRows = blockRows;
+            TReliefWork raster;
+            int32_t flag = 0;
+            OpenReliefWork(raster, flag);
+            std::copy(work.begin(), work.end(), raster.Cells.begin());
+            CloseReliefWork(raster, flag, mode);
+            if (want.empty()) {
+                want = test::ReadFileBytes(Path(kReliefWorkFile));
+                wantSnapshot = test::ReadFileBytes(Path(kReliefRunSnapshotFile));
+                continue;
+            }
+            EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), want) << "mode " << int(mode) << ", " << threads;
+            EXPECT_EQ(test::ReadFileBytes(Path(kReliefRunSnapshotFile)), wantSnapshot) << "mode " << int(mode);
+        }
+    }
+}
+
+// ADD at the edges of the cell range, in rows long enough for the wide path and with a
+// tail beyond it: empty work cells keep the file cell, sums stay within -32767..32767.
+TEST_F(ReliefWorkTest, AddLimitsEverySumAtTheEdgesOfTheRange) {
+    const int16_t edges[] = {-32768, -32767, -32766, -100, -1, 0, 1, 100, 32766, 32767};
+    std::vector<int16_t> file, work, want;
+    for (const int16_t f : edges)
+        for (const int16_t w : edges) {
+            file.push_back(f);
+            work.push_back(w);
+            want.push_back(w < kReliefEmptyLimit ? f : static_cast<int16_t>(std::clamp(f + w, -32767, 32767)));
+        }
+    // Two rows of 50 cells: the top file row pairs with the snapshot's last row.
+    const uint16_t columns = 50;
+    Working(2, columns, file);
+    std::vector<int16_t> snapshot(work.begin() + columns, work.end());
+    snapshot.insert(snapshot.end(), work.begin(), work.begin() + columns);
+    test::WriteReliefFile(Path("RO000001.TMR"), test::Relief16Header(2, columns), snapshot);
+    ASSERT_TRUE(ReapplyReliefSnapshot(1, kCombineAdd));
+    EXPECT_EQ(Cells(), want);
+    const auto [lo, hi] = std::minmax_element(want.begin(), want.end());
+    EXPECT_EQ(+Header().MinRaw, *lo);
+    EXPECT_EQ(+Header().MaxRaw, *hi);
+}
+
+// Esc stops the merge after row 0 however the rows are cut into blocks and threads.
+TEST_F(ReliefWorkTest, EscapeStopsAfterTheFirstRowInEveryBlockLayout) {
+    test::OpenTestWindow(320, 240);
+    for (const auto& [threads, blockRows] : {std::pair{0, 1}, std::pair{3, 2}, std::pair{2, 5}}) {
+        Working(6, 2, std::vector<int16_t>(12, 1));
+        test::WriteReliefFile(Path("RO000002.TMR"), test::Relief16Header(6, 2), {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 40, 50});
+        ReliefWorkThreads = threads;
+        ReliefMergeBlockRows = blockRows;
+        CalcErrorCode = 0;
+        script::TypeChar(27);
+        script::PushBoxAnswer(platform::IDYES);
+        EXPECT_TRUE(ReapplyReliefSnapshot(2, kCombineCopy));
+        EXPECT_EQ(CalcErrorCode, 1);
+        EXPECT_EQ(Cells(), (std::vector<int16_t>{40, 50, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})) << blockRows;
+        EXPECT_EQ(+Header().MinRaw, 40);
+        EXPECT_EQ(+Header().MaxRaw, 50);
+    }
+}
+
 TEST_F(ReliefWorkTest, CombineModeMenuListsTheModesFromTheFirstItem) {
     TChoiceMenu menu;
     FillCombineModeMenu(menu, 10, kCombineAdd | kCombineInactive, "NO", true, false);
