@@ -162,8 +162,17 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
     ASSERT_TRUE(startScreen) << "the first start showed no start screen";
     MoveTo(panelX + 16 + 12, panelY + 48 + 12);
     Tool({"mousedown", "1", "mouseup", "1"});
-    // The layout limits follow; whatever box stands there takes Return.
-    AnswerBoxes(5);
+    // The layout limits follow in a panel at the window's top left (x 0 to 496, its dark
+    // caption bar from y 48): F1 is its OK.
+    auto dark = [](uint32_t rgb) { return (rgb >> 16 & 255) < 100 && (rgb >> 8 & 255) < 100 && (rgb & 255) < 160; };
+    bool limits = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(30); !limits && Clock::now() < deadline;) {
+        const Picture now = Shot("limits");
+        limits = now.width == width_ && dark(now.At(20, 48 + 8)) && dark(now.At(120, 48 + 8));
+    }
+    ASSERT_TRUE(limits) << "\"Neue Zeichnung\" showed no layout limits";
+    Tool({"key", "F1"});
+    AnswerBoxes(3);  // whatever box follows takes Return
 
     // "Extras" (row 11 "Schnellimport"): the quick import menu opens at the pointer, its
     // third row "DXF" 48 pixels below and 100 right of it.
@@ -232,9 +241,11 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
 
     // LinuxCNC reads the program; every tool it may call is a 3 mm cutter.
     test::WriteFileText(Path("tool.tbl"), "T1 P1 D3 Z0\nT2 P2 D3 Z0\nT3 P3 D3 Z0\nT4 P4 D3 Z0\n");
-    const test::ToolRun run =
-        test::RunRs274({"rs274", "-t", Path("tool.tbl"), "-g", ncFile, Path("canon.txt")}, false);
+    // The factory controller's tape-start line "%12345*%" is left out for LinuxCNC.
     const std::string text = test::ReadFileText(ncFile);
+    test::WriteFileText(Path("ersteil.ngc"), test::ForLinuxCnc(text, false));
+    const test::ToolRun run =
+        test::RunRs274({"rs274", "-t", Path("tool.tbl"), "-g", Path("ersteil.ngc"), Path("canon.txt")}, false);
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << text;
     const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(Path("canon.txt")));
     ASSERT_GT(cuts.size(), 4u) << text;
