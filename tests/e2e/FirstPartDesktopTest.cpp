@@ -334,6 +334,20 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
         if (ncFile.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ASSERT_FALSE(ncFile.empty()) << "the export wrote no file named ersteil";
+    // The file is there from the start of the pass; its text comes at the end (and the
+    // screen may show the export menu again before that, as it was saved under the
+    // controller choice): it is read once its size held for a second.
+    // A loaded machine may take half a minute and more for the pass, which draws the path
+    // as it goes.
+    uintmax_t held = 0;
+    for (uintmax_t size = 0; held < 4 && Clock::now() < deadline + std::chrono::seconds(90);) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::error_code ec;
+        const uintmax_t now = fs::file_size(ncFile, ec);
+        held = !ec && now > 0 && now == size ? held + 1 : 0;
+        size = ec ? 0 : now;
+    }
+    ASSERT_EQ(held, 4u) << "the program " << ncFile << " was not written within two minutes";
     // The export menu comes back once the program is written, for a further format; Escape
     // closes it. The pointer rests away from the side panel, whose caption turns dark
     // under a hovered button.
