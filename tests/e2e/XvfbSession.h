@@ -187,9 +187,19 @@ protected:
         setenv("DISPLAY", display_.c_str(), 1);
     }
 
+    // With ZEVO_E2E_KEEP naming a folder, a failed run leaves its program folder (the
+    // screenshots, the written files) there for a look.
     void TearDown() override {
         program_.reset();
         xvfb_.reset();
+        const char* keep = std::getenv("ZEVO_E2E_KEEP");
+        if (keep && *keep && HasFailure()) {
+            std::error_code ec;
+            const fs::path target = fs::path(keep) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            fs::remove_all(target, ec);
+            fs::create_directories(target, ec);
+            fs::copy(Folder(), target, fs::copy_options::recursive, ec);
+        }
         ProgramFolderTest::TearDown();
     }
 
