@@ -322,7 +322,10 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
     Tool({"click", "1"});
     // The name without extension: the dialog adds the controller's, whichever it is.
     ASSERT_NO_FATAL_FAILURE(NameFileInDialog("Speichern", Path("ersteil")));
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    // The program is written under a temporary name ending in "~" and renamed when whole;
+    // a loaded machine may take a minute and more for the pass, which draws the path as
+    // it goes.
+    const auto deadline = Clock::now() + std::chrono::seconds(150);
     std::string ncFile;
     auto boxShown = [&] {
         const std::vector<std::string> shown = Windows();
@@ -330,24 +333,22 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
     };
     while (ncFile.empty() && !boxShown() && Clock::now() < deadline) {
         for (const auto& entry : fs::directory_iterator(Folder()))
-            if (entry.path().stem() == "ersteil") ncFile = entry.path().string();
+            if (entry.path().stem() == "ersteil" && entry.path().string().back() != '~')
+                ncFile = entry.path().string();
         if (ncFile.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ASSERT_FALSE(ncFile.empty()) << "the export wrote no file named ersteil";
-    // The file is there from the start of the pass; its text comes at the end (and the
-    // screen may show the export menu again before that, as it was saved under the
-    // controller choice): it is read once its size held for a second.
-    // A loaded machine may take half a minute and more for the pass, which draws the path
-    // as it goes.
+    // Read once its size held for a second (the screen may show the export menu again
+    // before, as it was saved under the controller choice).
     uintmax_t held = 0;
-    for (uintmax_t size = 0; held < 4 && Clock::now() < deadline + std::chrono::seconds(90);) {
+    for (uintmax_t size = 0; held < 4 && Clock::now() < deadline;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         std::error_code ec;
         const uintmax_t now = fs::file_size(ncFile, ec);
         held = !ec && now > 0 && now == size ? held + 1 : 0;
         size = ec ? 0 : now;
     }
-    ASSERT_EQ(held, 4u) << "the program " << ncFile << " was not written within two minutes";
+    ASSERT_EQ(held, 4u) << "the program " << ncFile << " did not stop growing";
     // The export menu comes back once the program is written, for a further format; Escape
     // closes it. The pointer rests away from the side panel, whose caption turns dark
     // under a hovered button.
