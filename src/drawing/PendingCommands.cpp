@@ -42,7 +42,6 @@ void DrawDimensions(uint8_t) { ShowCommandNotAvailable("DrawDimensions"); }
 
 void MeasureDistance() { ShowCommandNotAvailable("MeasureDistance"); }
 
-void SetContourStartPoint() { ShowCommandNotAvailable("SetContourStartPoint"); }
 
 void CloseContour() { ShowCommandNotAvailable("CloseContour"); }
 
@@ -50,13 +49,11 @@ void ReplaceContourSection(uint8_t) { ShowCommandNotAvailable("ReplaceContourSec
 
 void AlignPoints() { ShowCommandNotAvailable("AlignPoints"); }
 
-void DeletePoints(uint8_t) { ShowCommandNotAvailable("DeletePoints"); }
 
 void InsertPoint() { ShowCommandNotAvailable("InsertPoint"); }
 
 void MovePoints() { ShowCommandNotAvailable("MovePoints"); }
 
-void DeleteSegment() { ShowCommandNotAvailable("DeleteSegment"); }
 
 void SplitSegment() { ShowCommandNotAvailable("SplitSegment"); }
 
