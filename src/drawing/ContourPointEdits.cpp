@@ -1,5 +1,7 @@
 #include "drawing/ContourPointEdits.h"
 
+#include "drawing/ContourEditSupport.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -37,30 +39,12 @@ constexpr uint16_t kMsgPickStartContour = 1506;
 constexpr uint16_t kMsgPickNewStart = 1507;
 constexpr uint16_t kMsgContourNotClosed = 1508;
 
-std::string BufferFile() { return WorkFilePath(kActiveObjectsFile); }
-
 bool IsContourPoint(uint8_t o) { return o == op::Point || o == op::ContourStart || o == op::Point3D; }
-
-// The pick of steps "prompt and point": true with a point delivered by the left button.
-bool PickPoint(uint16_t message, TVectorRecord2D& point) {
-    point = TVectorRecord2D{};
-    InputPoint(ReadMessageRaw(message), point);
-    return point.Op != 0 && MouseButtons == kMouseLeft;
-}
-
-// Appends the buffer to the current layer, drawn in the layer's pen.
-void PutBufferBack() { CopyVectorFile(BufferFile(), CurrentLayerFileName(), kCopyDraw, CurrentLayerPen()); }
 
 // Rewrites the buffer with the records and appends it to the current layer, drawn.
 void AppendToLayerDrawn(const std::vector<TVectorRecord>& records) {
     if (records.empty()) return;
-    if (WriteVectorRecords(BufferFile(), records, false)) PutBufferBack();
-}
-
-TVectorRecord AsStart(TVectorRecord r, float z) {
-    r.Op = op::ContourStart;
-    r.Z = z;
-    return r;
+    if (WriteVectorRecords(ActiveBufferPath(), records, false)) PutActiveBufferBack();
 }
 
 // A 7 x 7 pixel outline round the point in the colour, copy mode; only strictly inside the
@@ -80,15 +64,15 @@ std::vector<TVectorRecord> WithoutPoint(std::vector<TVectorRecord> r, int32_t in
     if (n <= 2 || index < 0 || index >= n) return {};
     const bool closed = SamePoint2D(r.front(), r.back());
     if (index == n - 1) {
-        if (closed) r[0] = AsStart(r[static_cast<size_t>(n - 2)], 0.0f);
+        if (closed) r[0] = AsContourStart(r[static_cast<size_t>(n - 2)], 0.0f);
         r.pop_back();
     } else if (index == 0) {
         if (r[1].Op == op::Point3D) return r;
         r.erase(r.begin());
-        r[0] = AsStart(r[0], 0.0f);
+        r[0] = AsContourStart(r[0], 0.0f);
     } else if (index == 1 && r[1].Op == op::Point3D && SamePoint2D(r[0], r[1])) {
         r.erase(r.begin() + 1);
-        r[0] = AsStart(r[1], 0.0f);
+        r[0] = AsContourStart(r[1], 0.0f);
         if (closed) r.pop_back();
     } else {
         r.erase(r.begin() + index);
@@ -107,7 +91,7 @@ std::vector<TVectorRecord> WithoutPointsIn(const std::vector<TVectorRecord>& rec
             startDeleted = startDeleted || r.Op == op::ContourStart;
             continue;
         }
-        out.push_back(out.empty() ? AsStart(r, r.Z) : r);
+        out.push_back(out.empty() ? AsContourStart(r, r.Z) : r);
     }
     if (startDeleted && !out.empty()) {
         TVectorRecord close = out.front();
@@ -181,20 +165,20 @@ bool IsContourFileCounterClockwise(const std::string& name) {
 void SetContourStartPoint() {
     if (!ReturnActiveObjects(7)) return;
     TVectorRecord2D point;
-    if (PickPoint(kMsgPickStartContour, point)) {
+    if (PickEditPoint(kMsgPickStartContour, point)) {
         TakeUndoSnapshot(kUndoCurrentLayer);
         uint8_t found = 0;
         TakeContourAt(CurrentLayerFileName(), point, kTakeBySegment | kTakeDraw | kTakeRemove, found);
-        const std::vector<TVectorRecord> r = found ? LoadVectorRecords(BufferFile()) : std::vector<TVectorRecord>{};
+        const std::vector<TVectorRecord> r = found ? LoadVectorRecords(ActiveBufferPath()) : std::vector<TVectorRecord>{};
         if (!r.empty() && !SamePoint2D(r.front(), r.back())) {
             ShowErrorMessage(kMsgContourNotClosed);
-            PutBufferBack();
+            PutActiveBufferBack();
         } else if (!r.empty()) {
             MarkStart(r.front(), kStartMarkColour);
             int32_t index = 0;
             TVectorRecord2D second;
-            if (PickPoint(kMsgPickNewStart, second)) {
-                FindNearestInFile(BufferFile(), second, index, 0);
+            if (PickEditPoint(kMsgPickNewStart, second)) {
+                FindNearestInFile(ActiveBufferPath(), second, index, 0);
                 MarkStart(r.front(), PlateColour);
                 MarkStart(r[static_cast<size_t>(index)], kStartMarkColour);
             }
@@ -202,11 +186,11 @@ void SetContourStartPoint() {
             // its start marks included.
             if (index > 0 && index < static_cast<int32_t>(r.size()) - 1) {
                 std::vector<TVectorRecord> out(r.begin() + index, r.end());
-                out.front() = AsStart(out.front(), out.front().Z);
+                out.front() = AsContourStart(out.front(), out.front().Z);
                 out.insert(out.end(), r.begin() + 1, r.begin() + index + 1);
                 AppendToLayerDrawn(out);
             } else {
-                PutBufferBack();
+                PutActiveBufferBack();
             }
         }
     }
@@ -216,13 +200,13 @@ void SetContourStartPoint() {
 void DeleteSegment() {
     if (!ReturnActiveObjects(7)) return;
     TVectorRecord2D point;
-    if (PickPoint(kMsgPickPoint, point)) {
+    if (PickEditPoint(kMsgPickPoint, point)) {
         TakeUndoSnapshot(kUndoCurrentLayer);
         uint8_t found = 0;
         TakeContourAt(CurrentLayerFileName(), point, kTakeBySegment | kTakeRemove, found);
-        const std::vector<TVectorRecord> r = found ? LoadVectorRecords(BufferFile()) : std::vector<TVectorRecord>{};
+        const std::vector<TVectorRecord> r = found ? LoadVectorRecords(ActiveBufferPath()) : std::vector<TVectorRecord>{};
         int32_t index = 0;
-        if (!r.empty()) FindNearestInFile(BufferFile(), point, index, kNearestBySegment);
+        if (!r.empty()) FindNearestInFile(ActiveBufferPath(), point, index, kNearestBySegment);
         if (index > 0) {
             const auto n = static_cast<int32_t>(r.size());
             std::vector<TVectorRecord> out;
@@ -230,7 +214,7 @@ void DeleteSegment() {
             if (n - index > 1) {
                 const size_t tail = out.size();
                 out.insert(out.end(), r.begin() + index, r.end());
-                out[tail] = AsStart(out[tail], out[tail].Z);
+                out[tail] = AsContourStart(out[tail], out[tail].Z);
             }
             WriteVectorRecords(CurrentLayerFileName(), out, true);
             SetCopyMode();
@@ -239,7 +223,7 @@ void DeleteSegment() {
             MoveToWorld(a.X, a.Y);
             LineToWorldMarked(point.X, point.Y);
         } else if (!r.empty()) {
-            PutBufferBack();
+            PutActiveBufferBack();
         }
     }
     ClearActiveObjects();
@@ -247,20 +231,20 @@ void DeleteSegment() {
 
 void DeletePoints(uint8_t) {
     TVectorRecord2D point;
-    if (PickPoint(kMsgPickPoint, point)) {
+    if (PickEditPoint(kMsgPickPoint, point)) {
         TWorldRect rect{0, point.X, point.Y, 0, point.X, point.Y};
         const bool window = DragPickRectangle(rect);
         TakeUndoSnapshot(kUndoCurrentLayer);
         uint8_t found = 0;
         if (window) {
             TakeContoursInWindow(CurrentLayerFileName(), rect, kWindowTouching | kWindowDrawPlate, found);
-            if (found) AppendToLayerDrawn(WithoutPointsIn(LoadVectorRecords(BufferFile()), rect));
+            if (found) AppendToLayerDrawn(WithoutPointsIn(LoadVectorRecords(ActiveBufferPath()), rect));
         } else {
             TakeContourAt(CurrentLayerFileName(), point, kTakeRemove | kTakeDrawPlate, found);
             if (found) {
                 int32_t index = 0;
-                FindNearestInFile(BufferFile(), point, index, 0);
-                AppendToLayerDrawn(WithoutPoint(LoadVectorRecords(BufferFile()), index));
+                FindNearestInFile(ActiveBufferPath(), point, index, 0);
+                AppendToLayerDrawn(WithoutPoint(LoadVectorRecords(ActiveBufferPath()), index));
             }
         }
     }

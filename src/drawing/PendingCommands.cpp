@@ -45,7 +45,6 @@ void MeasureDistance() { ShowCommandNotAvailable("MeasureDistance"); }
 
 void CloseContour() { ShowCommandNotAvailable("CloseContour"); }
 
-void ReplaceContourSection(uint8_t) { ShowCommandNotAvailable("ReplaceContourSection"); }
 
 void AlignPoints() { ShowCommandNotAvailable("AlignPoints"); }
 
