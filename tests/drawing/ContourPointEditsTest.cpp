@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/UndoStore.h"
 #include "core/WorkFiles.h"
+#include "ContourEditTesting.h"
 #include "drawing/ContourPointEdits.h"
 #include "core/Messages.h"
 #include "core/ScreenPixels.h"
@@ -24,20 +25,12 @@ namespace {
 
 namespace script = platform::script;
 using script::Button;
+using test::ClickAt;
+using test::Join;
+using test::PixelsAround;
+using test::R;
 using test::ScreenXOf;
 using test::ScreenYOf;
-
-TVectorRecord R(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
-
-void ClickAt(float x, float y, Button b = Button::Left) { script::Click(b, ScreenXOf(x), ScreenYOf(y)); }
-
-// The pixels of the view between two world corners (a margin of 4 pixels round them).
-std::vector<uint32_t> PixelsAround(float x1, float y1, float x2, float y2) {
-    std::vector<uint32_t> pixels;
-    for (int y = ScreenYOf(y2) - 4; y <= ScreenYOf(y1) + 4; ++y)
-        for (int x = ScreenXOf(x1) - 4; x <= ScreenXOf(x2) + 4; ++x) pixels.push_back(platform::GetPixelValue(DrawDC, x, y));
-    return pixels;
-}
 
 void Drag(float x1, float y1, float x2, float y2) {
     script::MouseDown(Button::Left, ScreenXOf(x1), ScreenYOf(y1));
@@ -47,31 +40,12 @@ void Drag(float x1, float y1, float x2, float y2) {
 }
 
 // The screen shows 2 pixels per mm; every pick is a scripted click.
-class ContourPointEditsTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        test::SetUpPickingScreen();
-        script::MoveMouse(ScreenXOf(90), ScreenYOf(300));
-    }
-    std::vector<TVectorRecord> Layer() { return test::ReadRecordFile(Path("Layer0.TMP")); }
-    void SetLayer(const std::vector<TVectorRecord>& records) { test::WriteRecordFile(Path("Layer0.TMP"), records); }
-    void ExpectBufferEmpty() {
-        EXPECT_TRUE(test::ReadFileBytes(Path(kActiveObjectsFile)).empty());
-        EXPECT_EQ(ActiveBufferInUse, 0);
-    }
-};
+class ContourPointEditsTest : public test::ContourEditTest {};
 
 // A closed square 10..50 with a start z of 7 (contour marks), and an unrelated line first.
 const std::vector<TVectorRecord> kLine = {R(11, 70, 10), R(10, 90, 10)};
 const std::vector<TVectorRecord> kSquare = {R(11, 10, 10, 7), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50),
                                             R(10, 10, 10)};
-
-std::vector<TVectorRecord> Join(std::vector<TVectorRecord> a, const std::vector<TVectorRecord>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST_F(ContourPointEditsTest, StartPointMovesToThePickedCornerOfAClosedContour) {
     struct {

@@ -13,6 +13,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/WorkFiles.h"
+#include "ContourEditTesting.h"
 #include "drawing/ContourSections.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
@@ -26,17 +27,11 @@ namespace {
 
 namespace script = platform::script;
 using script::Button;
+using test::ClickAt;
+using test::Join;
+using test::R;
 using test::ScreenXOf;
 using test::ScreenYOf;
-
-TVectorRecord R(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
-
-void ClickAt(float x, float y, Button b = Button::Left) { script::Click(b, ScreenXOf(x), ScreenYOf(y)); }
-
-std::vector<TVectorRecord> Join(std::vector<TVectorRecord> a, const std::vector<TVectorRecord>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 constexpr float kNoThirdPick = std::numeric_limits<float>::quiet_NaN();
 
@@ -45,21 +40,11 @@ const std::vector<TVectorRecord> kSquare = {R(11, 10, 10, 7), R(10, 50, 10), R(1
                                             R(10, 10, 10)};
 const std::vector<TVectorRecord> kLine = {R(11, 70, 100), R(10, 90, 100)};
 
-class ContourSectionsTest : public test::ProgramFolderTest {
+class ContourSectionsTest : public test::ContourEditTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        test::SetUpPickingScreen();
-        SnapMode = -1;
-        script::MoveMouse(ScreenXOf(90), ScreenYOf(300));
-    }
-    std::vector<TVectorRecord> Layer() { return test::ReadRecordFile(Path("Layer0.TMP")); }
-    void SetLayer(const std::vector<TVectorRecord>& records) { test::WriteRecordFile(Path("Layer0.TMP"), records); }
     void ExpectWorkFilesEmpty() {
-        EXPECT_TRUE(test::ReadFileBytes(Path(kActiveObjectsFile)).empty());
+        ExpectBufferEmpty();
         EXPECT_TRUE(test::ReadFileBytes(Path(kScratchFile)).empty());
-        EXPECT_EQ(ActiveBufferInUse, 0);
     }
     // The three picks: the two ends and the side.
     void PickSection(float x1, float y1, float x2, float y2, float x3, float y3) {
@@ -124,12 +109,7 @@ TEST_F(ContourSectionsTest, CornerReplacesTheSectionOfAnOpenPolyline) {
 
 TEST_F(ContourSectionsTest, CancelledCornerPreviewLeavesTheScreenAndTheContourAsTheyWere) {
     SetLayer(Join(kSquare, kLine));
-    auto pixels = [] {
-        std::vector<uint32_t> p;
-        for (int y = ScreenYOf(95); y <= ScreenYOf(60); ++y)
-            for (int x = ScreenXOf(60); x <= ScreenXOf(95); ++x) p.push_back(platform::GetPixelValue(DrawDC, x, y));
-        return p;
-    };
+    const auto pixels = [] { return test::PixelsAround(60, 60, 95, 95); };
     const std::vector<uint32_t> before = pixels();
     PickSection(50, 10, 10, 50, 10, 46);
     script::MoveMouse(ScreenXOf(80), ScreenYOf(80));
@@ -176,28 +156,33 @@ TEST_F(ContourSectionsTest, ArcThroughAPlacedPointLiesOnItsCircle) {
 TEST_F(ContourSectionsTest, CurveBetweenTwoDepthPointsRunsItsDepthsWithThePathLength) {
     const std::vector<TVectorRecord> open = {R(11, 10, 10, 2), R(12, 30, 10, -1), R(10, 40, 30), R(12, 50, 10, -3),
                                              R(10, 70, 10)};
-    SetLayer(Join(open, kLine));
-    PickSection(30, 10, 50, 10, 40, 30);
-    ClickAt(40, 40);
-    ReplaceContourSection(kSectionCurve);
-    const auto layer = Layer();
-    const std::vector<TVectorRecord> got(layer.begin() + static_cast<long>(kLine.size()), layer.end());
-    // With two depth ends the start is followed by a copy as its depth point.
-    const size_t head = 3;
-    ASSERT_EQ(got.size(), head + 2 + static_cast<size_t>(std::max<int>(1, CurveResolution)) - 1);
-    test::ExpectRecordsFloatEq({got[0], got[1], got[2]}, {R(11, 10, 10, 2), R(12, 10, 10, 2), R(12, 30, 10, -1)});
-    test::ExpectRecordsFloatEq({got[got.size() - 2], got.back()}, {R(12, 50, 10, -3), R(10, 70, 10)});
-    // The path length from the first end through the curve points to the second end.
-    float total = 0;
-    std::vector<float> along;
-    for (size_t k = head; k < got.size() - 1; ++k) {
-        total += std::hypot(got[k].X - got[k - 1].X, got[k].Y - got[k - 1].Y);
-        along.push_back(total);
-    }
-    for (size_t k = head; k + 2 < got.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(got[k].Op, op::Point3D);
-        EXPECT_NEAR(float{got[k].Z}, -1.0f - 2.0f * along[k - head] / total, 1e-4f);
+    // The factory resolution, and the largest one: every sample is written.
+    for (const uint8_t resolution : {uint8_t{10}, uint8_t{255}}) {
+        SCOPED_TRACE(static_cast<int>(resolution));
+        CurveResolution = resolution;
+        SetLayer(Join(open, kLine));
+        PickSection(30, 10, 50, 10, 40, 30);
+        ClickAt(40, 40);
+        ReplaceContourSection(kSectionCurve);
+        const auto layer = Layer();
+        const std::vector<TVectorRecord> got(layer.begin() + static_cast<long>(kLine.size()), layer.end());
+        // With two depth ends the start is followed by a copy as its depth point.
+        const size_t head = 3;
+        ASSERT_EQ(got.size(), head + 2 + static_cast<size_t>(std::max<int>(1, CurveResolution)) - 1);
+        test::ExpectRecordsFloatEq({got[0], got[1], got[2]}, {R(11, 10, 10, 2), R(12, 10, 10, 2), R(12, 30, 10, -1)});
+        test::ExpectRecordsFloatEq({got[got.size() - 2], got.back()}, {R(12, 50, 10, -3), R(10, 70, 10)});
+        // The path length from the first end through the curve points to the second end.
+        float total = 0;
+        std::vector<float> along;
+        for (size_t k = head; k < got.size() - 1; ++k) {
+            total += std::hypot(got[k].X - got[k - 1].X, got[k].Y - got[k - 1].Y);
+            along.push_back(total);
+        }
+        for (size_t k = head; k + 2 < got.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(got[k].Op, op::Point3D);
+            EXPECT_NEAR(float{got[k].Z}, -1.0f - 2.0f * along[k - head] / total, 1e-4f);
+        }
     }
 }
 
