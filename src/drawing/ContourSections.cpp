@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -200,6 +201,11 @@ bool ArcPoints(const Section& s, Records& out) {
         DrawPolyline(moved ? PreviewArc(a, p, b) : std::vector<TVectorRecord2D>{a, b});
     };
     if (!PlaceWithPreview(kMsgArcPoint, show, k, shift)) return false;
+    // A point placed on an end gives the straight line, as the preview showed.
+    if ((k.X == a.X && k.Y == a.Y) || (k.X == b.X && k.Y == b.Y)) {
+        out.clear();
+        return true;
+    }
     const TCircleThrough c = CircleThroughPoints(a, k, b);
     Records points(1001);
     int16_t count = 0;
@@ -342,7 +348,11 @@ Records Assemble(const Section& s, uint8_t kind, const Records& points) {
 }  // namespace
 
 TCircleThrough CircleThroughPoints(TVectorRecord2D a, const TVectorRecord2D& k, const TVectorRecord2D& b) {
-    while (a.Y == k.Y || a.Y == b.Y) a.Y += 0.001f;
+    while (a.Y == k.Y || a.Y == b.Y) {
+        // Far from the origin 0.001 mm is below the float step: take the next float then.
+        const float raised = a.Y + 0.001f;
+        a.Y = raised != a.Y ? raised : std::nextafter(a.Y, std::numeric_limits<float>::infinity());
+    }
     const float sA = (k.X - a.X) / (k.Y - a.Y);
     const float sB = (b.X - a.X) / (b.Y - a.Y);
     TCircleThrough c;

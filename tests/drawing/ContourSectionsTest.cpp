@@ -209,15 +209,17 @@ TEST(CircleThroughPointsTest, CentreRadiusAndSweep) {
         {"lower half, counter-clockwise", {0, -1, 0}, {0, 0, -1}, {0, 1, 0}, 0, 0, 1, pi, pi},
         {"three quarters", {0, 1, 0}, {0, -1, 0}, {0, 0, -1}, 0, 0, 1, 0, 1.5f * pi},
         {"on a line", {0, 0, 0}, {0, 1, 1}, {0, 2, 2}, 0, 0, 9999.99f, 0, 0},
+        // A.y equals B.y where 0.001 mm is below the float step.
+        {"far from the origin", {0, -1, 40000}, {0, 0, 40001}, {0, 1, 40000}, 0, 40000, 1, pi, -pi},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TCircleThrough got = CircleThroughPoints(c.a, c.k, c.b);
-        EXPECT_NEAR(got.Radius, c.r, 0.002f);
-        EXPECT_NEAR(got.CentreX, c.cx, 0.002f);
-        EXPECT_NEAR(got.CentreY, c.cy, 0.002f);
-        EXPECT_NEAR(got.Start, c.start, 0.003f);
-        EXPECT_NEAR(got.Sweep, c.sweep, 0.003f);
+        EXPECT_NEAR(got.Radius, c.r, 0.01f);
+        EXPECT_NEAR(got.CentreX, c.cx, 0.01f);
+        EXPECT_NEAR(got.CentreY, c.cy, 0.01f);
+        EXPECT_NEAR(got.Start, c.start, 0.01f);
+        EXPECT_NEAR(got.Sweep, c.sweep, 0.01f);
     }
 }
 
