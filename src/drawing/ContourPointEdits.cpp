@@ -230,25 +230,36 @@ void DeleteSegment() {
 }
 
 void DeletePoints(uint8_t) {
+    // This edit leaves the active objects where they are: the contours it takes are
+    // appended behind them in the buffer, edited apart from them, and the buffer holds the
+    // active objects alone again afterwards.
+    const std::string buffer = ActiveBufferPath();
+    const std::vector<TVectorRecord> active = ActiveBufferInUse ? LoadVectorRecords(buffer) : std::vector<TVectorRecord>{};
     TVectorRecord2D point;
     if (PickEditPoint(kMsgPickPoint, point)) {
         TWorldRect rect{0, point.X, point.Y, 0, point.X, point.Y};
         const bool window = DragPickRectangle(rect);
         TakeUndoSnapshot(kUndoCurrentLayer);
         uint8_t found = 0;
-        if (window) {
+        if (window)
             TakeContoursInWindow(CurrentLayerFileName(), rect, kWindowTouching | kWindowDrawPlate, found);
-            if (found) AppendToLayerDrawn(WithoutPointsIn(LoadVectorRecords(ActiveBufferPath()), rect));
-        } else {
+        else
             TakeContourAt(CurrentLayerFileName(), point, kTakeRemove | kTakeDrawPlate, found);
-            if (found) {
-                int32_t index = 0;
-                FindNearestInFile(ActiveBufferPath(), point, index, 0);
-                AppendToLayerDrawn(WithoutPoint(LoadVectorRecords(ActiveBufferPath()), index));
-            }
+        std::vector<TVectorRecord> taken = found ? LoadVectorRecords(buffer) : std::vector<TVectorRecord>{};
+        taken.erase(taken.begin(), taken.begin() + static_cast<long>(std::min(active.size(), taken.size())));
+        if (!taken.empty() && window) {
+            AppendToLayerDrawn(WithoutPointsIn(taken, rect));
+        } else if (!taken.empty()) {
+            int32_t index = 0;
+            FindNearestInArray(taken.data(), static_cast<int32_t>(taken.size()), point, 0, index);
+            AppendToLayerDrawn(WithoutPoint(taken, index));
         }
     }
-    ClearActiveObjects();
+    if (active.empty()) {
+        ClearActiveObjects();
+    } else {
+        WriteVectorRecords(buffer, active, false);
+    }
     MouseButtons = kMouseLeft;
 }
 

@@ -169,6 +169,33 @@ TEST_F(ContourPointEditsTest, DeletePointsInADraggedRectangle) {
     }
 }
 
+TEST_F(ContourPointEditsTest, DeletingPointsKeepsTheActiveObjectsApart) {
+    const std::vector<TVectorRecord> active = {R(11, 20, 20), R(10, 40, 40)};
+    struct {
+        const char* name;
+        float x1, y1, x2, y2;
+        std::vector<TVectorRecord> want;
+    } cases[] = {
+        {"a click on the closing point", 10, 10, 10, 10,
+         {R(11, 10, 50, 0), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50)}},
+        {"a rectangle round the top side", 0, 45, 60, 55, {R(11, 10, 10, 7), R(10, 50, 10), R(10, 10, 10)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLayer(Join(kSquare, kLine));
+        test::WriteRecordFile(Path(kActiveObjectsFile), active);
+        ActiveBufferInUse = 1;
+        if (c.x1 == c.x2)
+            ClickAt(c.x1, c.y1);
+        else
+            Drag(c.x1, c.y1, c.x2, c.y2);
+        DeletePoints(0);
+        test::ExpectRecordsFloatEq(Layer(), Join(kLine, c.want));
+        test::ExpectRecordsFloatEq(test::ReadRecordFile(Path(kActiveObjectsFile)), active);
+        EXPECT_EQ(ActiveBufferInUse, 1);
+    }
+}
+
 TEST_F(ContourPointEditsTest, RectangleDragLeavesTheScreenAsItWas) {
     SetLayer(kLine);
     const std::vector<uint32_t> before = PixelsAround(20, 20, 45, 35);
