@@ -39,13 +39,33 @@ void Drag(float x1, float y1, float x2, float y2) {
     script::MouseUp(Button::Left, ScreenXOf(x2), ScreenYOf(y2));
 }
 
-// The screen shows 2 pixels per mm; every pick is a scripted click.
-class ContourPointEditsTest : public test::ContourEditTest {};
-
 // A closed square 10..50 with a start z of 7 (contour marks), and an unrelated line first.
 const std::vector<TVectorRecord> kLine = {R(11, 70, 10), R(10, 90, 10)};
 const std::vector<TVectorRecord> kSquare = {R(11, 10, 10, 7), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50),
                                             R(10, 10, 10)};
+
+// The screen shows 2 pixels per mm; every pick is a scripted click.
+class ContourPointEditsTest : public test::ContourEditTest {
+protected:
+    // One case of a click edit: the contour behind the unrelated line, a click, the command;
+    // the line stays first, the edited contour follows and the buffer is empty.
+    struct ClickCase {
+        const char* name;
+        std::vector<TVectorRecord> layer;
+        float x, y;
+        std::vector<TVectorRecord> want;
+    };
+    void RunClickCases(const std::vector<ClickCase>& cases, void (*command)()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetLayer(Join(kLine, c.layer));
+            ClickAt(c.x, c.y);
+            command();
+            test::ExpectRecordsFloatEq(Layer(), Join(kLine, c.want));
+            ExpectBufferEmpty();
+        }
+    }
+};
 
 TEST_F(ContourPointEditsTest, StartPointMovesToThePickedCornerOfAClosedContour) {
     struct {
@@ -95,37 +115,19 @@ TEST_F(ContourPointEditsTest, CancelledSecondPickPutsTheContourBackUnchanged) {
 
 TEST_F(ContourPointEditsTest, DeleteSegmentSplitsTheContour) {
     const std::vector<TVectorRecord> poly = {R(11, 10, 10, 5), R(10, 30, 10), R(10, 30, 30), R(10, 50, 30)};
-    struct {
-        const char* name;
-        std::vector<TVectorRecord> layer;
-        float x, y;
-        std::vector<TVectorRecord> want;
-    } cases[] = {
+    RunClickCases({
         {"first segment of an open polyline", poly, 20, 11, {R(11, 30, 10), R(10, 30, 30), R(10, 50, 30)}},
         {"last segment", poly, 40, 31, {R(11, 10, 10, 5), R(10, 30, 10), R(10, 30, 30)}},
         {"middle segment", poly, 31, 20, {R(11, 10, 10, 5), R(10, 30, 10), R(11, 30, 30), R(10, 50, 30)}},
         {"two-point line", {R(11, 10, 10), R(10, 50, 10)}, 30, 11, {}},
         {"closed square, second side", kSquare, 49, 30,
          {R(11, 10, 10, 7), R(10, 50, 10), R(11, 50, 50), R(10, 10, 50), R(10, 10, 10)}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetLayer(Join(kLine, c.layer));
-        ClickAt(c.x, c.y);
-        DeleteSegment();
-        test::ExpectRecordsFloatEq(Layer(), Join(kLine, c.want));
-        ExpectBufferEmpty();
-    }
+    }, DeleteSegment);
 }
 
 TEST_F(ContourPointEditsTest, DeletePointByClick) {
     const std::vector<TVectorRecord> open = {R(11, 10, 10, 4), R(10, 30, 10), R(10, 30, 30), R(10, 50, 30)};
-    struct {
-        const char* name;
-        std::vector<TVectorRecord> layer;
-        float x, y;
-        std::vector<TVectorRecord> want;
-    } cases[] = {
+    RunClickCases({
         {"closing point of a closed square", kSquare, 10, 10,
          {R(11, 10, 50, 0), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50)}},
         {"start of an open polyline", open, 10, 10, {R(11, 30, 10, 0), R(10, 30, 30), R(10, 50, 30)}},
@@ -134,16 +136,10 @@ TEST_F(ContourPointEditsTest, DeletePointByClick) {
         {"two-point line", {R(11, 10, 10), R(10, 50, 10)}, 50, 10, {}},
         {"start with a depth point on it", {R(11, 10, 10, 2), R(12, 10, 10, -1), R(12, 30, 10, -2), R(12, 30, 30, -3)},
          10.5f, 10, {R(11, 30, 10, 0), R(12, 30, 10, -2), R(12, 30, 30, -3)}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetLayer(Join(kLine, c.layer));
-        ClickAt(c.x, c.y);
+    }, [] {
         DeletePoints(0);
-        test::ExpectRecordsFloatEq(Layer(), Join(kLine, c.want));
-        ExpectBufferEmpty();
-        EXPECT_EQ(MouseButtons, kMouseLeft);
-    }
+        EXPECT_EQ(MouseButtons, kMouseLeft);  // as after a left click, for the shell's repeat
+    });
 }
 
 TEST_F(ContourPointEditsTest, DeletePointsInADraggedRectangle) {
