@@ -107,19 +107,22 @@ TEST_F(ContourSectionsTest, CornerReplacesTheSectionOfAnOpenPolyline) {
     ExpectWorkFilesEmpty();
 }
 
-TEST_F(ContourSectionsTest, CancelledCornerPreviewLeavesTheScreenAndTheContourAsTheyWere) {
-    SetLayer(Join(kSquare, kLine));
+TEST_F(ContourSectionsTest, CancelledPreviewsLeaveTheScreenAndTheContourAsTheyWere) {
     const auto pixels = [] { return test::PixelsAround(60, 60, 95, 95); };
-    const std::vector<uint32_t> before = pixels();
-    PickSection(50, 10, 10, 50, 10, 46);
-    script::MoveMouse(ScreenXOf(80), ScreenYOf(80));
-    script::MoveMouse(ScreenXOf(90), ScreenYOf(70));
-    script::Check([&] { EXPECT_NE(pixels(), before) << "the preview is drawn"; });
-    ClickAt(90, 70, Button::Right);
-    ReplaceContourSection(kSectionCorner);
-    EXPECT_EQ(pixels(), before);
-    test::ExpectRecordsFloatEq(Layer(), Join(kLine, kSquare));
-    ExpectWorkFilesEmpty();
+    for (const uint8_t kind : {kSectionCorner, kSectionArc, kSectionCurve}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        SetLayer(Join(kSquare, kLine));
+        const std::vector<uint32_t> before = pixels();
+        PickSection(50, 10, 10, 50, 10, 46);
+        script::MoveMouse(ScreenXOf(80), ScreenYOf(80));
+        script::MoveMouse(ScreenXOf(90), ScreenYOf(70));
+        script::Check([&] { EXPECT_NE(pixels(), before) << "the preview is drawn"; });
+        ClickAt(90, 70, Button::Right);
+        ReplaceContourSection(kind);
+        EXPECT_EQ(pixels(), before);
+        test::ExpectRecordsFloatEq(Layer(), Join(kLine, kSquare));
+        ExpectWorkFilesEmpty();
+    }
 }
 
 TEST_F(ContourSectionsTest, ArcThroughAPointOnTheChordWritesOnlyTheEnd) {
