@@ -42,21 +42,17 @@ void DrawDimensions(uint8_t) { ShowCommandNotAvailable("DrawDimensions"); }
 
 void MeasureDistance() { ShowCommandNotAvailable("MeasureDistance"); }
 
-void SetContourStartPoint() { ShowCommandNotAvailable("SetContourStartPoint"); }
 
 void CloseContour() { ShowCommandNotAvailable("CloseContour"); }
 
-void ReplaceContourSection(uint8_t) { ShowCommandNotAvailable("ReplaceContourSection"); }
 
 void AlignPoints() { ShowCommandNotAvailable("AlignPoints"); }
 
-void DeletePoints(uint8_t) { ShowCommandNotAvailable("DeletePoints"); }
 
 void InsertPoint() { ShowCommandNotAvailable("InsertPoint"); }
 
 void MovePoints() { ShowCommandNotAvailable("MovePoints"); }
 
-void DeleteSegment() { ShowCommandNotAvailable("DeleteSegment"); }
 
 void SplitSegment() { ShowCommandNotAvailable("SplitSegment"); }
 
