@@ -45,22 +45,14 @@ void ScaleDrawingXYZ();
 void DrawDimensions(uint8_t kind);
 // 601
 void MeasureDistance();
-// 607
-void SetContourStartPoint();
 // 610
 void CloseContour();
-// 611, 614, 615, 616, 620
-void ReplaceContourSection(uint8_t kind);
 // 612
 void AlignPoints();
-// 613
-void DeletePoints(uint8_t mode);
 // 617
 void InsertPoint();
 // 618
 void MovePoints();
-// 619
-void DeleteSegment();
 // 621
 void SplitSegment();
 // 622

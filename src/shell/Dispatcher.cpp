@@ -17,6 +17,8 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "drawing/ConstructionFrame.h"
+#include "drawing/ContourPointEdits.h"
+#include "drawing/ContourSections.h"
 #include "drawing/PendingCommands.h"
 #include "drawing/PendingRoutines.h"
 #include "exchange/CalculateAndOutput.h"
