@@ -38,10 +38,6 @@ void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 
 void ScaleDrawingXYZ() { ShowCommandNotAvailable("ScaleDrawingXYZ"); }
 
-void DrawDimensions(uint8_t) { ShowCommandNotAvailable("DrawDimensions"); }
-
-void MeasureDistance() { ShowCommandNotAvailable("MeasureDistance"); }
-
 void SetContourStartPoint() { ShowCommandNotAvailable("SetContourStartPoint"); }
 
 void CloseContour() { ShowCommandNotAvailable("CloseContour"); }

@@ -41,10 +41,6 @@ void RunCircleConstruction(uint16_t code);
 void ScaleDrawingPercent();
 // 401
 void ScaleDrawingXYZ();
-// 600 (12), 606 (13)
-void DrawDimensions(uint8_t kind);
-// 601
-void MeasureDistance();
 // 607
 void SetContourStartPoint();
 // 610
