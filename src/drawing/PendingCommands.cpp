@@ -98,8 +98,6 @@ void ShowOverviewWindow() { ShowCommandNotAvailable("ShowOverviewWindow"); }
 
 void PanViewWithMouse(uint8_t) { ShowCommandNotAvailable("PanViewWithMouse"); }
 
-void RunGuideLineCommand(uint8_t) { ShowCommandNotAvailable("RunGuideLineCommand"); }
-
 void ShowLayerStatistics(uint8_t) { ShowCommandNotAvailable("ShowLayerStatistics"); }
 
 }  // namespace zevo

@@ -101,8 +101,6 @@ void RunParallelCutContourMenu();
 void ShowOverviewWindow();
 // 1112
 void PanViewWithMouse(uint8_t mode);
-// 1695 ... 1698
-void RunGuideLineCommand(uint8_t kind);
 // 8917
 void ShowLayerStatistics(uint8_t mode);
 

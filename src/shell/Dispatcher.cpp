@@ -17,6 +17,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "drawing/ConstructionFrame.h"
+#include "drawing/GuideLines.h"
 #include "drawing/Measuring.h"
 #include "drawing/PendingCommands.h"
 #include "drawing/PendingRoutines.h"
