@@ -58,6 +58,13 @@ std::vector<float> Used(const TGuideLines& lines, bool vertical) {
     return used;
 }
 
+// The first line of message n as a message box shows it.
+std::string BoxText(int16_t n) {
+    std::string text = GetMessageText(n, -39);
+    for (char& ch : text) ch = static_cast<char>(DosToWindowsChar(static_cast<uint8_t>(ch)));
+    return text;
+}
+
 std::vector<uint32_t> GrabGraphicArea() {
     std::vector<uint32_t> pixels;
     for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
@@ -332,9 +339,7 @@ TEST_F(GuideLinesTest, AFiftyFirstVerticalLineGivesTheFullTableMessage) {
     ClickAt(70, 40);
     RunGuideLineCommand(2);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    std::string expected = GetMessageText(1137, -39);
-    for (char& ch : expected) ch = static_cast<char>(DosToWindowsChar(static_cast<uint8_t>(ch)));
-    EXPECT_EQ(script::BoxesShown()[0].text, expected);
+    EXPECT_EQ(script::BoxesShown()[0].text, BoxText(1137));
     EXPECT_EQ(Used(Stored(), true).size(), 50u);
     EXPECT_EQ(Stored().Positions0[50], kGuideLineFree);
 }
@@ -368,6 +373,34 @@ TEST_F(GuideLinesTest, AMovedLineKeepsItsSlotInTheViewAndIsDeletedOutsideIt) {
             PumpMessages();
         }
     }
+}
+
+
+// A click on item i of the guide-line menu with its corner at (x, y): with its caption,
+// item i spans 21 pixels from y + 28 + 21 (i - 1).
+void ChooseMenuItem(int x, int y, int item) { script::Click(Button::Left, x + 12, y + 28 + 21 * (item - 1) + 10); }
+
+// The menu first opens 32 pixels above the cursor, and again at the cursor (the click
+// on item 3) after items 1 to 3; after other items it keeps its place. Hidden lines
+// refuse the centre cross with message 1147.
+TEST_F(GuideLinesTest, TheMenuAddsTheFrameLinesHidesTheLinesAndThenRefusesEditing) {
+    Store(NoLines());
+    CursorX = 100;
+    CursorY = 132;
+    ChooseMenuItem(100, 100, 3);
+    ChooseMenuItem(112, 148, 7);
+    ChooseMenuItem(112, 148, 4);
+    script::PushBoxAnswer(1);
+    script::Click(Button::Right, 600, 600);
+    RunGuideLineCommand(0);
+    const TGuideLines lines = Stored();
+    EXPECT_EQ(Used(lines, true), (std::vector<float>{0, 100}));
+    EXPECT_EQ(Used(lines, false), (std::vector<float>{0, 353.5f}));
+    EXPECT_EQ(lines.Byte440, 0);
+    EXPECT_EQ(lines.Byte441, 1);
+    EXPECT_EQ(GuideLineSnapOn, 0);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, BoxText(1147));
 }
 
 }  // namespace
