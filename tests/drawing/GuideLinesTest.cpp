@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/ViewScreen.h"
+#include "ScriptedView.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/PointSnapping.h"
@@ -30,10 +31,11 @@ namespace script = platform::script;
 using script::Button;
 using test::ScreenXOf;
 using test::ScreenYOf;
+using test::GrabGraphicArea;
+using test::ScriptClick;
+using test::ScriptMove;
 
 TVectorRecord2D P(float x, float y) { return TVectorRecord2D{0, x, y}; }
-void ClickAt(float x, float y, Button b = Button::Left) { script::Click(b, ScreenXOf(x), ScreenYOf(y)); }
-void MoveTo(float x, float y) { script::MoveMouse(ScreenXOf(x), ScreenYOf(y)); }
 
 TGuideLines NoLines() {
     TGuideLines lines{};
@@ -65,13 +67,6 @@ std::string BoxText(int16_t n) {
     return text;
 }
 
-std::vector<uint32_t> GrabGraphicArea() {
-    std::vector<uint32_t> pixels;
-    for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
-        for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x) pixels.push_back(test::ScreenPixel(x, y));
-    return pixels;
-}
-
 // The plate (0, 0) ... (100, 353.5) at 2 pixels per mm (guide lines snap within 5 mm),
 // with a pattern behind it; XOR inverts.
 class GuideLinesTest : public test::ProgramFolderTest {
@@ -86,10 +81,7 @@ protected:
         test::FillPattern();
     }
     void TearDown() override {
-        while (script::PendingEvents() > 0) {
-            WaitForMessage();
-            PumpMessages();
-        }
+        test::DrainScript();
         ProgramFolderTest::TearDown();
     }
     static void Store(const TGuideLines& lines) {
@@ -241,11 +233,11 @@ TEST_F(GuideLinesTest, AQuickClickWaitsForASecondCornerAndAHeldMovedPressDrags) 
         const uint32_t hold = c.holdMs;
         script::Check([hold] { SleepMs(hold); });
         if (c.endX != 10) {
-            MoveTo(13.5f, 20);
-            MoveTo(c.endX, c.endY);
+            ScriptMove(13.5f, 20);
+            ScriptMove(c.endX, c.endY);
         }
         script::MouseUp(Button::Left, ScreenXOf(c.endX), ScreenYOf(c.endY));
-        if (c.secondClick) ClickAt(40, 50);
+        if (c.secondClick) ScriptClick(40, 50);
         TWorldRect rect{};
         uint8_t ok = 9;
         PickRectangle(rect, ok);
@@ -260,17 +252,14 @@ TEST_F(GuideLinesTest, AQuickClickWaitsForASecondCornerAndAHeldMovedPressDrags) 
             DrawWorldRect(rect);
         }
         EXPECT_EQ(GrabGraphicArea(), before);
-        while (script::PendingEvents() > 0) {
-            WaitForMessage();
-            PumpMessages();
-        }
+        test::DrainScript();
     }
 }
 
 TEST_F(GuideLinesTest, TheCornersSnapToTheGuideLinesAndARightClickGivesNothing) {
     Store(LinesAt({21}, {48}));
-    ClickAt(10, 20);
-    ClickAt(19, 50);
+    ScriptClick(10, 20);
+    ScriptClick(19, 50);
     TWorldRect rect{};
     uint8_t ok = 0;
     PickRectangle(rect, ok);
@@ -282,7 +271,7 @@ TEST_F(GuideLinesTest, TheCornersSnapToTheGuideLinesAndARightClickGivesNothing) 
     DrawWorldRect(rect);
 
     const std::vector<uint32_t> before = GrabGraphicArea();
-    ClickAt(10, 20, Button::Right);
+    ScriptClick(10, 20, Button::Right);
     PickRectangle(rect, ok);
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(GrabGraphicArea(), before);
@@ -292,7 +281,7 @@ TEST_F(GuideLinesTest, TheCornersSnapToTheGuideLinesAndARightClickGivesNothing) 
 
 TEST_F(GuideLinesTest, ANewLineWhileHiddenShowsTheLinesWithSnappingAndStoresIt) {
     Store(NoLines());
-    ClickAt(30, 40);
+    ScriptClick(30, 40);
     RunGuideLineCommand(1);
     const TGuideLines lines = Stored();
     EXPECT_EQ(Used(lines, false), std::vector<float>{40});
@@ -309,9 +298,9 @@ TEST_F(GuideLinesTest, APlacementTakesTypedNumbersDeleteOrACancelThatLeavesTheVi
         std::vector<float> stored;
     };
     const Case cases[] = {
-        {"typed", [] { MoveTo(30, 40); script::TypeText("12.5"); ClickAt(30, 40); }, {12.5f}},
-        {"Delete adds at the cursor", [] { MoveTo(33, 40); script::PressKey(platform::VK_DELETE); }, {33}},
-        {"right button", [] { MoveTo(30, 40); ClickAt(31, 40, Button::Right); }, {}},
+        {"typed", [] { ScriptMove(30, 40); script::TypeText("12.5"); ScriptClick(30, 40); }, {12.5f}},
+        {"Delete adds at the cursor", [] { ScriptMove(33, 40); script::PressKey(platform::VK_DELETE); }, {33}},
+        {"right button", [] { ScriptMove(30, 40); ScriptClick(31, 40, Button::Right); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -323,10 +312,7 @@ TEST_F(GuideLinesTest, APlacementTakesTypedNumbersDeleteOrACancelThatLeavesTheVi
         if (c.stored.empty()) {
             EXPECT_EQ(GrabGraphicArea(), before);
         }
-        while (script::PendingEvents() > 0) {
-            WaitForMessage();
-            PumpMessages();
-        }
+        test::DrainScript();
         test::FillPattern();
     }
 }
@@ -336,7 +322,7 @@ TEST_F(GuideLinesTest, AFiftyFirstVerticalLineGivesTheFullTableMessage) {
     for (int i = 0; i < kGuideLinesUsable; ++i) AddGuideLine(lines, true, static_cast<float>(i));
     Store(lines);
     script::PushBoxAnswer(1);
-    ClickAt(70, 40);
+    ScriptClick(70, 40);
     RunGuideLineCommand(2);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text, BoxText(1137));
@@ -352,26 +338,23 @@ TEST_F(GuideLinesTest, AMovedLineKeepsItsSlotInTheViewAndIsDeletedOutsideIt) {
         std::vector<float> stored;
     };
     const Case cases[] = {
-        {"moved in the view", [] { ClickAt(35, 100); }, {10, 35, 60}},
-        {"typed beyond the view", [] { script::TypeText("402"); ClickAt(35, 100); },
+        {"moved in the view", [] { ScriptClick(35, 100); }, {10, 35, 60}},
+        {"typed beyond the view", [] { script::TypeText("402"); ScriptClick(35, 100); },
          {10, 60}},
-        {"Delete", [] { MoveTo(35, 100); script::PressKey(platform::VK_DELETE); }, {10, 60}},
-        {"cancelled", [] { ClickAt(35, 100, Button::Right); }, {10, 20, 60}},
+        {"Delete", [] { ScriptMove(35, 100); script::PressKey(platform::VK_DELETE); }, {10, 60}},
+        {"cancelled", [] { ScriptClick(35, 100, Button::Right); }, {10, 20, 60}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Store(LinesAt({10, 20, 60}, {}));
         ASSERT_LT(ViewMaxX, 402.0f);
-        MoveTo(22, 100);
+        ScriptMove(22, 100);
         CursorWorldPos.X = 22;  // where the command was started
         CursorWorldPos.Y = 100;
         c.act();
         RunGuideLineCommand(3);
         EXPECT_EQ(Used(Stored(), true), c.stored);
-        while (script::PendingEvents() > 0) {
-            WaitForMessage();
-            PumpMessages();
-        }
+        test::DrainScript();
     }
 }
 

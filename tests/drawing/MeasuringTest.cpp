@@ -19,6 +19,7 @@
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ScriptedView.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
@@ -34,19 +35,13 @@ namespace script = platform::script;
 using script::Button;
 using test::ScreenXOf;
 using test::ScreenYOf;
+using test::GrabGraphicArea;
+using test::ScriptClick;
+using test::ScriptMove;
 
 TVectorRecord R(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
 TVectorRecord2D P(float x, float y) { return TVectorRecord2D{0, x, y}; }
 
-void ClickAt(float x, float y, Button b = Button::Left) { script::Click(b, ScreenXOf(x), ScreenYOf(y)); }
-void MoveTo(float x, float y) { script::MoveMouse(ScreenXOf(x), ScreenYOf(y)); }
-
-std::vector<uint32_t> GrabGraphicArea() {
-    std::vector<uint32_t> pixels;
-    for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
-        for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x) pixels.push_back(test::ScreenPixel(x, y));
-    return pixels;
-}
 
 // Commands 600 and 606 first show the layers with their directions; the view as it is
 // then is what they leave behind.
@@ -81,12 +76,8 @@ protected:
         LayoutGraphicToolbar();
         test::FillPattern();
     }
-    // Hands over whatever the script still holds (a release after the command returned).
     void TearDown() override {
-        while (script::PendingEvents() > 0) {
-            WaitForMessage();
-            PumpMessages();
-        }
+        test::DrainScript();
         ProgramFolderTest::TearDown();
     }
     static void SetReference(float x, float y) {
@@ -150,14 +141,14 @@ TEST_F(MeasuringTest, TwoPointsOnAVerticalReadNinetyDegreesUpAndMinusNinetyDown)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::vector<uint32_t> before = GrabWithLayerDirections();
-        ClickAt(c.x1, c.y1);
-        ClickAt(c.x2, c.y2);
+        ScriptClick(c.x1, c.y1);
+        ScriptClick(c.x2, c.y2);
         const std::string text = c.text;
         script::Check([text, before] {
             EXPECT_TRUE(StatusRowReads(2, text));
             EXPECT_NE(GrabGraphicArea(), before) << "the points are marked";
         });
-        ClickAt(50, 100);
+        ScriptClick(50, 100);
         DrawDimensions(12);
         EXPECT_EQ(GrabGraphicArea(), before);
         EXPECT_TRUE(script::BoxesShown().empty());
@@ -167,8 +158,8 @@ TEST_F(MeasuringTest, TwoPointsOnAVerticalReadNinetyDegreesUpAndMinusNinetyDown)
 TEST_F(MeasuringTest, ACancelledSecondPointTakesTheFirstMarkOff) {
     test::WriteRecordFile(Path("Layer0.TMP"), {R(11, 10, 20), R(10, 10, 50)});
     const std::vector<uint32_t> before = GrabWithLayerDirections();
-    ClickAt(10, 20);
-    ClickAt(30, 30, Button::Right);
+    ScriptClick(10, 20);
+    ScriptClick(30, 30, Button::Right);
     DrawDimensions(12);
     EXPECT_EQ(GrabGraphicArea(), before);
 }
@@ -191,13 +182,13 @@ TEST_F(MeasuringTest, ThePlatePositionOfAPointLeftOfThePlateShowsItsReadout) {
     std::string line1, line2;
     FormatPlatePosition(R(11, -1, 30, 2), PlateRect, line1, line2);
     ASSERT_LT(GetLabelTextWidth(line2), StatusLineEnd - 2) << "the readout fits the status line";
-    ClickAt(-1.5f, 31);
+    ScriptClick(-1.5f, 31);
     script::Check([&] {
         EXPECT_TRUE(StatusRowReads(1, line1));
         EXPECT_TRUE(StatusRowReads(2, line2));
         EXPECT_NE(GrabGraphicArea(), before) << "the cross lines are shown";
     });
-    ClickAt(50, 100);
+    ScriptClick(50, 100);
     DrawDimensions(13);
     EXPECT_EQ(GrabGraphicArea(), before);
 }
@@ -207,20 +198,20 @@ TEST_F(MeasuringTest, ThePlatePositionOfAPointLeftOfThePlateShowsItsReadout) {
 TEST_F(MeasuringTest, ASecondRunStartsFromTheLastReferenceOfTheFirst) {
     SetReference(10, 20);
     const std::vector<uint32_t> before = GrabGraphicArea();
-    MoveTo(30, 20);
+    ScriptMove(30, 20);
     script::Check([] { EXPECT_TRUE(StatusRowReads(2, "dx=20.0000 dy=0.0000 R=20.0000 Wi=0.0000")); });
-    ClickAt(30, 20);
-    MoveTo(30, 25);
+    ScriptClick(30, 20);
+    ScriptMove(30, 25);
     script::Check([] { EXPECT_TRUE(StatusRowReads(2, "dx=0.0000 dy=5.0000 R=5.0000 Wi=90.0000")); });
-    ClickAt(30, 25, Button::Right);
+    ScriptClick(30, 25, Button::Right);
     MeasureDistance();
     EXPECT_EQ(ReferenceX(), 30.0f);
     EXPECT_EQ(ReferenceY(), 20.0f);
     EXPECT_EQ(GrabGraphicArea(), before);
 
-    MoveTo(40, 20);
+    ScriptMove(40, 20);
     script::Check([] { EXPECT_TRUE(StatusRowReads(2, "dx=10.0000 dy=0.0000 R=10.0000 Wi=0.0000")); });
-    ClickAt(40, 20, Button::Right);
+    ScriptClick(40, 20, Button::Right);
     MeasureDistance();
     EXPECT_EQ(ReferenceX(), 30.0f);
     EXPECT_EQ(GrabGraphicArea(), before);
@@ -230,7 +221,7 @@ TEST_F(MeasuringTest, AShiftClickTakesTheNearestPointOfTheCurrentLayer) {
     test::WriteRecordFile(Path("Layer0.TMP"), {R(11, 50, 60), R(10, 70, 60)});
     SetReference(10, 20);
     script::Click(Button::Left, ScreenXOf(48), ScreenYOf(62), platform::MK_SHIFT);
-    ClickAt(48, 62, Button::Right);
+    ScriptClick(48, 62, Button::Right);
     MeasureDistance();
     EXPECT_EQ(ReferenceX(), 50.0f);
     EXPECT_EQ(ReferenceY(), 60.0f);
@@ -239,12 +230,12 @@ TEST_F(MeasuringTest, AShiftClickTakesTheNearestPointOfTheCurrentLayer) {
 // A long readout followed by a short one: the cells the long one used are blank.
 TEST_F(MeasuringTest, AShortReadoutLeavesNothingOfALongerOneBefore) {
     SetReference(10, 20);
-    MoveTo(50, 50);
+    ScriptMove(50, 50);
     const std::string longer = FormatDistanceReadout(P(10, 20), P(90, 300));
     const std::string shorter = FormatDistanceReadout(P(10, 20), P(10, 20));
     ASSERT_LT(shorter.size(), longer.size());
-    MoveTo(90, 300);
-    MoveTo(10, 20);
+    ScriptMove(90, 300);
+    ScriptMove(10, 20);
     script::Check([&] {
         EXPECT_TRUE(StatusRowReads(2, shorter));
         const std::vector<uint32_t> rest = StatusCells(2, longer.size());
@@ -253,7 +244,7 @@ TEST_F(MeasuringTest, AShortReadoutLeavesNothingOfALongerOneBefore) {
             for (size_t x = 8 * shorter.size(); x < 8 * longer.size(); ++x) tail.push_back(rest[y * 8 * longer.size() + x]);
         for (uint32_t pixel : tail) EXPECT_EQ(pixel, tail.front()) << "no characters stay";
     });
-    ClickAt(10, 20, Button::Right);
+    ScriptClick(10, 20, Button::Right);
     MeasureDistance();
 }
 

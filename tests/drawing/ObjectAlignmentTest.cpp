@@ -15,6 +15,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ScriptedView.h"
 #include "ui/GraphicToolbar.h"
 
 namespace zevo {
@@ -24,6 +25,9 @@ namespace script = platform::script;
 using script::Button;
 using test::ScreenXOf;
 using test::ScreenYOf;
+using test::GrabGraphicArea;
+using test::ScriptClick;
+using test::ScriptMove;
 
 TVectorRecord R(uint8_t o, float x, float y) { return TVectorRecord{o, x, y, 0.0f}; }
 
@@ -45,10 +49,7 @@ protected:
         ActiveBufferInUse = 1;
     }
     void TearDown() override {
-        while (script::PendingEvents() > 0) {
-            WaitForMessage();
-            PumpMessages();
-        }
+        test::DrainScript();
         ProgramFolderTest::TearDown();
     }
 };
@@ -82,10 +83,7 @@ TEST_F(ObjectAlignmentTest, TheActiveObjectsMoveOntoTheReferenceCentreInTheChose
             << "the reference stays in its layer";
         EXPECT_EQ(ActiveBufferInUse, 1);
         EXPECT_EQ(CurrentLayer, 0);
-        while (script::PendingEvents() > 0) {
-            WaitForMessage();
-            PumpMessages();
-        }
+        test::DrainScript();
     }
 }
 
