@@ -53,7 +53,8 @@ void PickRectangle(TWorldRect& rect, uint8_t& ok);
 // one number. False (position as on entry) on the right button. When moving, the Delete
 // key gives -10000 (remove the line).
 bool InputGuideLinePosition(float& position, bool moving, bool vertical);
-// A new line placed and stored (message 1137 when the table is full).
+// A new line placed and stored in lines (message 1137 when the table is full); the
+// caller writes the section.
 void NewGuideLine(TGuideLines& lines, bool vertical);
 // The line nearest the cursor picked up and placed again; moved out of the view (or
 // removed with Delete) it is deleted.
@@ -63,9 +64,13 @@ void MoveGuideLine(TGuideLines& lines);
 void AddPlateFrameGuideLines(TGuideLines& lines);
 void AddPlateCentreGuideLines(TGuideLines& lines);
 // Commands 1695 (kind 3, move), 1696 (1, new horizontal), 1697 (2, new vertical) and
-// 1698 (0, the menu). Shows the lines (with snapping) first when they are hidden.
+// 1698 (0, the menu). Shows the lines (with snapping) first when they are hidden and
+// redraws the view, unless bit 8 of kind is set. Writes section 1 after every change and
+// sets GuideLineSnapOn; kinds 1 to 3 set CommandCode to 0. CursorShape is 132 while it
+// runs and restored afterwards.
 void RunGuideLineCommand(uint16_t kind);
-// The guide-line menu, run until it is cancelled.
+// The guide-line menu, run until it is cancelled; each action changes lines and writes
+// section 1 (hidden lines refuse editing with message 1147).
 void RunGuideLineMenu(TGuideLines& lines, uint16_t kind);
 
 }  // namespace zevo
