@@ -33,26 +33,17 @@ void RunSplineConstruction(uint16_t) { ShowCommandNotAvailable("RunSplineConstru
 
 void RunCircleConstruction(uint16_t) { ShowCommandNotAvailable("RunCircleConstruction"); }
 
-
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 
 void ScaleDrawingXYZ() { ShowCommandNotAvailable("ScaleDrawingXYZ"); }
 
-void DrawDimensions(uint8_t) { ShowCommandNotAvailable("DrawDimensions"); }
-
-void MeasureDistance() { ShowCommandNotAvailable("MeasureDistance"); }
-
-
 void CloseContour() { ShowCommandNotAvailable("CloseContour"); }
 
-
 void AlignPoints() { ShowCommandNotAvailable("AlignPoints"); }
-
 
 void InsertPoint() { ShowCommandNotAvailable("InsertPoint"); }
 
 void MovePoints() { ShowCommandNotAvailable("MovePoints"); }
-
 
 void SplitSegment() { ShowCommandNotAvailable("SplitSegment"); }
 
@@ -97,8 +88,6 @@ void RunParallelCutContourMenu() { ShowCommandNotAvailable("RunParallelCutContou
 void ShowOverviewWindow() { ShowCommandNotAvailable("ShowOverviewWindow"); }
 
 void PanViewWithMouse(uint8_t) { ShowCommandNotAvailable("PanViewWithMouse"); }
-
-void RunGuideLineCommand(uint8_t) { ShowCommandNotAvailable("RunGuideLineCommand"); }
 
 void ShowLayerStatistics(uint8_t) { ShowCommandNotAvailable("ShowLayerStatistics"); }
 

@@ -41,10 +41,6 @@ void RunCircleConstruction(uint16_t code);
 void ScaleDrawingPercent();
 // 401
 void ScaleDrawingXYZ();
-// 600 (12), 606 (13)
-void DrawDimensions(uint8_t kind);
-// 601
-void MeasureDistance();
 // 610
 void CloseContour();
 // 612
@@ -97,8 +93,6 @@ void RunParallelCutContourMenu();
 void ShowOverviewWindow();
 // 1112
 void PanViewWithMouse(uint8_t mode);
-// 1695 ... 1698
-void RunGuideLineCommand(uint8_t kind);
 // 8917
 void ShowLayerStatistics(uint8_t mode);
 

@@ -19,6 +19,8 @@
 #include "drawing/ConstructionFrame.h"
 #include "drawing/ContourPointEdits.h"
 #include "drawing/ContourSections.h"
+#include "drawing/GuideLines.h"
+#include "drawing/Measuring.h"
 #include "drawing/PendingCommands.h"
 #include "drawing/PendingRoutines.h"
 #include "exchange/CalculateAndOutput.h"

@@ -14,6 +14,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileChecks.h"
+#include "drawing/GuideLines.h"
 #include "drawing/PendingCommands.h"
 #include "drawing/PendingRoutines.h"
 #include "exchange/CalculateAndOutput.h"

@@ -18,6 +18,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
+#include "drawing/GuideLines.h"
 #include "drawing/PendingCommands.h"
 #include "signs/TextFieldMenu.h"
 #include "signs/TextLineFields.h"

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{618, "MovePoints"},
                       PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{750, "RunEditCommand"}, PendingCase{801, "RunDrillPatternCommand"},
-                      PendingCase{1384, "RunDistanceScaleTexts"}, PendingCase{1697, "RunGuideLineCommand"},
+                      PendingCase{1384, "RunDistanceScaleTexts"}, PendingCase{1110, "ShowOverviewWindow"},
                       PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{3104, "ExportDxf"},
                       PendingCase{3190, "RunAutoExportMenu"},

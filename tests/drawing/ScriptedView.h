@@ -1,0 +1,38 @@
+// Scripted input and screen grabs for the command tests of this folder, on the picking
+// screen of support/ViewScreen.h (world millimetres to screen pixels).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
+#include "platform/Script.h"
+#include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
+#include "support/ViewScreen.h"
+
+namespace zevo::test {
+
+inline void ScriptClick(float x, float y, platform::script::Button b = platform::script::Button::Left) {
+    platform::script::Click(b, ScreenXOf(x), ScreenYOf(y));
+}
+inline void ScriptMove(float x, float y) { platform::script::MoveMouse(ScreenXOf(x), ScreenYOf(y)); }
+
+// Every pixel of the graphics area, row by row.
+inline std::vector<uint32_t> GrabGraphicArea() {
+    std::vector<uint32_t> pixels;
+    for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
+        for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x) pixels.push_back(ScreenPixel(x, y));
+    return pixels;
+}
+
+// Hands over whatever the script still holds (a release after the command returned).
+inline void DrainScript() {
+    while (platform::script::PendingEvents() > 0) {
+        WaitForMessage();
+        PumpMessages();
+    }
+}
+
+}  // namespace zevo::test
