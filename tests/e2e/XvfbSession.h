@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +40,10 @@ using Clock = std::chrono::steady_clock;
 // A started process, stopped when the object goes.
 class Process {
 public:
-    Process(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+    // output: a file that takes the process's standard output and error ("" keeps the
+    // test's own).
+    Process(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const std::string& output = "") {
         std::vector<std::string> env = extraEnv;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -52,7 +56,14 @@ public:
         envp.push_back(nullptr);
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!output.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        }
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
     }
     // Asked to end first (Xvfb then removes its lock and socket), stopped after 3 s.
     ~Process() {
@@ -210,14 +221,22 @@ protected:
         unsetenv("ZEVO_SCRIPT");  // input comes from the X server only
         program_ = std::make_unique<Process>(
             std::vector<std::string>{program},
-            std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+            std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"},
+            Path("program-output.txt"));
         ASSERT_TRUE(program_->Started());
     }
 
     // Waits for the main window ("ZEVO 7..."): main_ and its place and size are known after.
     void FindMainWindow(int seconds) {
         main_ = WaitForWindow([&](const std::string& id) { return WindowName(id).rfind("ZEVO 7", 0) == 0; }, seconds);
-        ASSERT_FALSE(main_.empty()) << "the main window did not appear";
+        if (main_.empty()) {
+            std::string windows;
+            for (const std::string& id : Windows()) windows += " \"" + WindowName(id) + "\"";
+            FAIL() << "the main window did not appear; the program "
+                   << (program_->Running() ? "still runs" : "has ended")
+                   << "; windows:" << windows << "; its output:\n"
+                   << test::ReadFileText(Path("program-output.txt"));
+        }
         std::istringstream geometry(ToolOutput({"xdotool", "getwindowgeometry", "--shell", main_}));
         for (std::string line; std::getline(geometry, line);) {
             const size_t eq = line.find('=');
