@@ -32,6 +32,21 @@ static_assert(sizeof(TWorldRect) == 18);
 static_assert(offsetof(TWorldRect, X1) == 1 && offsetof(TWorldRect, Y1) == 5);
 static_assert(offsetof(TWorldRect, Op2) == 9 && offsetof(TWorldRect, X2) == 10 && offsetof(TWorldRect, Y2) == 14);
 
+// Puts the smaller x and y into corner 1. The packed fields are swapped by value:
+// std::swap would bind references to unaligned floats.
+inline void OrderCorners(TWorldRect& rect) {
+    if (rect.X1 > rect.X2) {
+        const float x = rect.X1;
+        rect.X1 = rect.X2;
+        rect.X2 = x;
+    }
+    if (rect.Y1 > rect.Y2) {
+        const float y = rect.Y1;
+        rect.Y1 = rect.Y2;
+        rect.Y2 = y;
+    }
+}
+
 #pragma pack(pop)
 
 // ---- Screen layout (set by the shell's screen layout) ---------------------------------

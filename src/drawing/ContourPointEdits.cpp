@@ -123,8 +123,7 @@ bool DragPickRectangle(TWorldRect& rect) {
     SetDrawMode(platform::R2_XORPEN, kPickColour);
     DrawWorldRect(rect);
     SetCopyMode();
-    if (rect.X1 > rect.X2) std::swap(rect.X1, rect.X2);
-    if (rect.Y1 > rect.Y2) std::swap(rect.Y1, rect.Y2);
+    OrderCorners(rect);
     SetFillStyle(8, kPickColour);
     const float least = kWindowDragPixels / ViewScaleX;
     return rect.X2 - rect.X1 > least && rect.Y2 - rect.Y1 > least;

@@ -1,7 +1,6 @@
 #include "drawing/GuideLines.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "core/Colours.h"
@@ -30,15 +29,11 @@ constexpr int kCopy = 13;
 constexpr uint16_t kPlacingColour = 12;
 constexpr uint16_t kPlacedColour = 1;
 constexpr float kNoLine = 10000.0f;
-constexpr uint32_t kDragDelayMs = 200;
-constexpr int kDragPixels = 6;
-constexpr double kSmallestSide = 0.001;  // mm
 constexpr uint8_t kDeleteKey = 83;
 constexpr uint16_t kCursorShapePlacing = 132;
 constexpr uint16_t kSkipRedraw = 0x100;  // kind word: the lines are not redrawn
 
 constexpr int16_t kMsgFirstCorner = 6;
-constexpr int16_t kMsgSecondCorner = 7;
 constexpr int16_t kMsgVerticalPosition = 1135;
 constexpr int16_t kMsgHorizontalPosition = 1136;
 constexpr uint16_t kMsgTableFull = 1137;
@@ -94,82 +89,6 @@ void ChooseShift(float b1, float bc, float b2, float s1, float sc, float s2, flo
     } else {
         best = b1 >= b2 ? b2 : b1;
         shift = b1 >= b2 ? s2 : s1;
-    }
-}
-
-void DrawRubber(const TWorldRect& rect) {
-    SetDrawMode(kXor, XorColour);
-    DrawWorldRect(rect);
-}
-
-// The second corner follows the cursor snapped to the guide lines.
-void FollowSnappedCursor(TWorldRect& rect) {
-    TVectorRecord2D p{0, CursorWorldPos.X, CursorWorldPos.Y};
-    SnapPointToGuideLines(p);
-    if (p.X == rect.X2 && p.Y == rect.Y2) return;
-    HideSoftwareCursor();
-    DrawRubber(rect);
-    rect.X2 = p.X;
-    rect.Y2 = p.Y;
-    DrawRubber(rect);
-}
-
-enum class CornerMode { Click, Drag };
-
-CornerMode DecideCornerMode(int16_t x0, int16_t y0, uint32_t start) {
-    for (;;) {
-        TrackCursorWithReadoutOrWait();
-        if (MouseButtons == 0) return CornerMode::Click;
-        const bool held = GetTickCountMs() - start > kDragDelayMs;
-        const bool moved = std::abs(MouseX - x0) > kDragPixels || std::abs(MouseY - y0) > kDragPixels;
-        if (MouseButtons == kMouseLeft && held && moved) return CornerMode::Drag;
-    }
-}
-
-bool TakeCornerByClick(TWorldRect& rect) {
-    ShowStatusText(GetMessageText(kMsgSecondCorner, -39));
-    ClearKeyQueue();
-    std::string typed;
-    do {
-        EditStatusLineText(typed);
-        FollowSnappedCursor(rect);
-    } while (MouseButtons == 0);
-    const bool ok = MouseButtons == kMouseLeft;
-    // The band is taken off as it was drawn before typed coordinates replace its corner.
-    DrawRubber(rect);
-    if (ok) {
-        TypedPoints points{};
-        uint8_t count = 0;
-        ParseTypedPoints(typed, points, 2, count);
-        if (count == 2) {
-            rect.X2 = points[0].X;
-            rect.Y2 = points[0].Y;
-        }
-    }
-    ClearStatusLine();
-    WaitMouseButtonsUp();
-    return ok;
-}
-
-bool TakeCornerByDrag(TWorldRect& rect) {
-    do {
-        TrackCursorWithReadoutOrWait();
-        FollowSnappedCursor(rect);
-    } while (MouseButtons != 0);
-    DrawRubber(rect);
-    return true;
-}
-
-void OrderCorners(TWorldRect& rect) {
-    if (rect.X1 > rect.X2) {
-        const float x = rect.X1;
-        rect.X1 = rect.X2;
-        rect.X2 = x;
-    }
-    if (rect.Y1 > rect.Y2) {
-        const float y = rect.Y1;
-        rect.Y1 = rect.Y2;
-        rect.Y2 = y;
     }
 }
 
@@ -312,21 +231,11 @@ void PickRectangle(TWorldRect& rect, uint8_t& ok) {
     rect.Op1 = first.Op;
     rect.X1 = first.X;
     rect.Y1 = first.Y;
-    rect.Op2 = rect.Op1;
-    rect.X2 = rect.X1;
-    rect.Y2 = rect.Y1;
-    SleepMs(20);
-    DrawRubber(rect);
-    const int16_t x0 = MouseX, y0 = MouseY;
-    const uint32_t start = GetTickCountMs();
-
-    const bool accepted =
-        DecideCornerMode(x0, y0, start) == CornerMode::Click ? TakeCornerByClick(rect) : TakeCornerByDrag(rect);
-    OrderCorners(rect);
-    const bool wideEnough = static_cast<double>(rect.X2) - rect.X1 >= kSmallestSide &&
-                            static_cast<double>(rect.Y2) - rect.Y1 >= kSmallestSide;
-    ok = accepted && wideEnough ? 1 : 0;
-    if (ok != 0) DrawRubber(rect);
+    // Each corner on the guide lines; other buttons than the left one are waited out.
+    TSecondCornerRules rules;
+    rules.snap = [](TVectorRecord2D& corner) { SnapPointToGuideLines(corner); };
+    rules.rightButtonCancels = false;
+    ok = PickSecondCorner(rect, rules) ? 1 : 0;
 }
 
 bool InputGuideLinePosition(float& position, bool moving, bool vertical) {

@@ -271,8 +271,7 @@ void PickReliefListObject() {
         while (MouseButtons != 0) TrackCursorWithReadoutOrWait();
         rect.X2 = CursorWorldPos.X;
         rect.Y2 = CursorWorldPos.Y;
-        if (rect.X1 > rect.X2) std::swap(rect.X1, rect.X2);
-        if (rect.Y1 > rect.Y2) std::swap(rect.Y1, rect.Y2);
+        OrderCorners(rect);
         uint8_t found = 0;
         const float windowSize = kWindowDragPixels / ViewScaleX;
         if (rect.X2 - rect.X1 > windowSize || rect.Y2 - rect.Y1 > windowSize)

@@ -162,8 +162,7 @@ void SelectObjectsInteractively(const std::string& name, uint8_t flags) {
     }
 
     TWorldRect rect = band;
-    if (rect.X1 > rect.X2) std::swap(rect.X1, rect.X2);
-    if (rect.Y1 > rect.Y2) std::swap(rect.Y1, rect.Y2);
+    OrderCorners(rect);
     HideSoftwareCursor();
     SetFillStyle(8, kColourActiveObjects);
 

@@ -70,13 +70,15 @@ void DrawRubberBand(const TWorldRect& band) {
     DrawWorldRect(band);
 }
 
-// Moves the band's second corner to the cursor when the cursor moved.
-void FollowCursor(TWorldRect& band) {
-    if (CursorWorldPos.X == band.X2 && CursorWorldPos.Y == band.Y2) return;
+// Moves the band's second corner to the cursor (snapped by the rules) when it moved.
+void FollowCursor(TWorldRect& band, const TSecondCornerRules& rules) {
+    TVectorRecord2D corner{0, CursorWorldPos.X, CursorWorldPos.Y};
+    if (rules.snap) rules.snap(corner);
+    if (corner.X == band.X2 && corner.Y == band.Y2) return;
     HideSoftwareCursor();
     DrawRubberBand(band);
-    band.X2 = CursorWorldPos.X;
-    band.Y2 = CursorWorldPos.Y;
+    band.X2 = corner.X;
+    band.Y2 = corner.Y;
     DrawRubberBand(band);
 }
 
@@ -84,13 +86,14 @@ enum class SecondCornerMode { Click, Drag, Cancel };
 
 // Tracks until the way of taking the second corner is clear: all buttons up (a second
 // click follows), the left button held for more than 200 ms and moved more than 6 pixels
-// from (x0, y0) (a drag), or the right button, Esc or a view event (cancelled; a view
-// event keeps the button state at 4, so waiting for a release would never end).
-SecondCornerMode DecideSecondCornerMode(int16_t x0, int16_t y0, uint32_t start) {
+// from (x0, y0) (a drag), or, where the rules let it cancel, the right button, Esc or a
+// view event (a view event keeps the button state at 4, so waiting for a release would
+// never end).
+SecondCornerMode DecideSecondCornerMode(int16_t x0, int16_t y0, uint32_t start, const TSecondCornerRules& rules) {
     for (;;) {
         TrackCursorWithReadoutOrWait();
         if (MouseButtons == 0) return SecondCornerMode::Click;
-        if (MouseButtons == kMouseRight) return SecondCornerMode::Cancel;
+        if (rules.rightButtonCancels && MouseButtons == kMouseRight) return SecondCornerMode::Cancel;
         const bool held = GetTickCountMs() - start > kDragDelayMs;
         const bool moved = std::abs(MouseX - x0) > kDragPixels || std::abs(MouseY - y0) > kDragPixels;
         if (MouseButtons == kMouseLeft && held && moved) return SecondCornerMode::Drag;
@@ -101,13 +104,13 @@ SecondCornerMode DecideSecondCornerMode(int16_t x0, int16_t y0, uint32_t start) 
 // button or Enter). The band is erased as it was drawn, before typed coordinates replace
 // the cursor position (erasing the band with the typed corner would leave both on the
 // screen).
-bool TakeSecondCornerByClick(TWorldRect& band) {
+bool TakeSecondCornerByClick(TWorldRect& band, const TSecondCornerRules& rules) {
     ShowStatusText(GetMessageText(kMsgSecondCorner, -39));
     ClearKeyQueue();
     std::string typed;
     do {
         EditStatusLineText(typed);
-        FollowCursor(band);
+        FollowCursor(band, rules);
     } while (MouseButtons == 0);
     const bool accepted = MouseButtons == kMouseLeft;
     const TWorldRect drawn = band;
@@ -128,12 +131,13 @@ bool TakeSecondCornerByClick(TWorldRect& band) {
 
 // The second corner by dragging: the band follows the cursor while the button is held.
 // True when the button was released; false when the right button, Esc or a view event
-// ended the drag (a view event would otherwise keep the loop going for ever).
-bool TakeSecondCornerByDrag(TWorldRect& band) {
+// ended the drag where the rules let them (a view event would otherwise keep the loop
+// going for ever).
+bool TakeSecondCornerByDrag(TWorldRect& band, const TSecondCornerRules& rules) {
     do {
         TrackCursorWithReadoutOrWait();
-        FollowCursor(band);
-    } while (MouseButtons != 0 && MouseButtons != kMouseRight);
+        FollowCursor(band, rules);
+    } while (MouseButtons != 0 && !(rules.rightButtonCancels && MouseButtons == kMouseRight));
     const bool accepted = MouseButtons == 0;
     if (!accepted) WaitMouseButtonsUp();
     DrawRubberBand(band);
@@ -242,22 +246,7 @@ void InputPointOrKey(const std::string& prompt, TVectorRecord2D& point) {
 // with op 255, which InputPoint would take as a request for the side-menu exit.
 // Stage 2: the rubber band, degenerate at first, and the way of taking the second corner.
 // Stage 3: the second corner; then the corners are ordered and the size checked.
-void PickWorldRectangle(TWorldRect& rect, bool& picked) {
-    picked = false;
-    rect.Op1 = 0;
-    rect.X1 = 0.0f;
-    rect.Y1 = 0.0f;
-    rect.Op2 = rect.Op1;
-    rect.X2 = rect.X1;
-    rect.Y2 = rect.Y1;
-
-    TVectorRecord2D first{rect.Op1, rect.X1, rect.Y1};
-    InputPoint(GetMessageText(kMsgFirstCorner, -39), first);
-    rect.Op1 = first.Op;
-    rect.X1 = first.X;
-    rect.Y1 = first.Y;
-    if (MouseButtons == kMouseRight) return;
-
+bool PickSecondCorner(TWorldRect& rect, const TSecondCornerRules& rules) {
     rect.Op2 = rect.Op1;
     rect.X2 = rect.X1;
     rect.Y2 = rect.Y1;
@@ -266,36 +255,33 @@ void PickWorldRectangle(TWorldRect& rect, bool& picked) {
     const int16_t x0 = MouseX, y0 = MouseY;
     const uint32_t start = GetTickCountMs();
 
-    switch (DecideSecondCornerMode(x0, y0, start)) {
-        case SecondCornerMode::Click: picked = TakeSecondCornerByClick(rect); break;
-        case SecondCornerMode::Drag: picked = TakeSecondCornerByDrag(rect); break;
+    bool accepted = false;
+    switch (DecideSecondCornerMode(x0, y0, start, rules)) {
+        case SecondCornerMode::Click: accepted = TakeSecondCornerByClick(rect, rules); break;
+        case SecondCornerMode::Drag: accepted = TakeSecondCornerByDrag(rect, rules); break;
         case SecondCornerMode::Cancel:
             WaitMouseButtonsUp();
             DrawRubberBand(rect);
             break;
     }
+    OrderCorners(rect);
+    const bool picked = accepted && static_cast<double>(rect.X2) - rect.X1 >= kSmallestSide &&
+                        static_cast<double>(rect.Y2) - rect.Y1 >= kSmallestSide;
+    if (picked) DrawRubberBand(rect);
+    return picked;
+}
 
-    // The fields of the packed record are swapped by value: std::swap would bind
-    // references to unaligned floats.
-    if (rect.X1 > rect.X2) {
-        const float x = rect.X1;
-        rect.X1 = rect.X2;
-        rect.X2 = x;
-    }
-    if (rect.Y1 > rect.Y2) {
-        const float y = rect.Y1;
-        rect.Y1 = rect.Y2;
-        rect.Y2 = y;
-    }
-    if (static_cast<double>(rect.X2) - rect.X1 < kSmallestSide || static_cast<double>(rect.Y2) - rect.Y1 < kSmallestSide)
-        picked = false;
-
-    if (picked) {
-        rect.Op1 = kOpPicked;
-        DrawRubberBand(rect);
-    } else {
-        rect.Op1 = 0;
-    }
+void PickWorldRectangle(TWorldRect& rect, bool& picked) {
+    picked = false;
+    rect = TWorldRect{};
+    TVectorRecord2D first{rect.Op1, rect.X1, rect.Y1};
+    InputPoint(GetMessageText(kMsgFirstCorner, -39), first);
+    rect.Op1 = first.Op;
+    rect.X1 = first.X;
+    rect.Y1 = first.Y;
+    if (MouseButtons == kMouseRight) return;
+    picked = PickSecondCorner(rect, TSecondCornerRules{});
+    rect.Op1 = picked ? kOpPicked : 0;
 }
 
 }  // namespace zevo

@@ -63,4 +63,20 @@ void InputPointOrKey(const std::string& prompt, TVectorRecord2D& point);
 // again. Otherwise rect.Op1 is 0 and nothing stays drawn.
 void PickWorldRectangle(TWorldRect& rect, bool& picked);
 
+// How the second corner of a rectangle is taken.
+struct TSecondCornerRules {
+    // Moves the corner as it follows the cursor (for example onto guide lines); none when
+    // null.
+    void (*snap)(TVectorRecord2D& corner) = nullptr;
+    // The right button, Esc or a view event cancel the second corner; false: they are
+    // waited out, a click ends only with a button press and a drag only with the release.
+    bool rightButtonCancels = true;
+};
+// The second corner of a rectangle whose first corner (Op1, X1, Y1) is taken, as
+// PickWorldRectangle takes it: a second click or typed coordinates, or a drag, under the
+// rules. True for a rectangle at least 0.001 mm wide and high that was not cancelled; the
+// corners come back ordered and the rectangle then stays drawn in XOR (XorColour) for the
+// caller to erase; otherwise nothing stays drawn.
+bool PickSecondCorner(TWorldRect& rect, const TSecondCornerRules& rules);
+
 }  // namespace zevo
