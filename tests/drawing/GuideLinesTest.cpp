@@ -69,20 +69,13 @@ std::string BoxText(int16_t n) {
 
 // The plate (0, 0) ... (100, 353.5) at 2 pixels per mm (guide lines snap within 5 mm),
 // with a pattern behind it; XOR inverts.
-class GuideLinesTest : public test::ProgramFolderTest {
+class GuideLinesTest : public test::ScriptedViewTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        test::SetUpPickingScreen();
-        LayoutGraphicToolbar();
+        ScriptedViewTest::SetUp();
         XorColour = 261;
         SnapRadiusPixels = 0;
         test::FillPattern();
-    }
-    void TearDown() override {
-        test::DrainScript();
-        ProgramFolderTest::TearDown();
     }
     static void Store(const TGuideLines& lines) {
         WriteParamSection(kGuideLineSection, &lines, sizeof lines);

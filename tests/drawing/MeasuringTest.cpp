@@ -67,18 +67,11 @@ bool StatusRowReads(int16_t row, const std::string& text) {
 
 // The plate of the picking screen (0, 0) ... (100, 353.5) at 2 pixels per mm with a
 // pattern behind it, the layer files 0 ... 4, and a status line beside the toolbar.
-class MeasuringTest : public test::ProgramFolderTest {
+class MeasuringTest : public test::ScriptedViewTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        test::SetUpPickingScreen();
-        LayoutGraphicToolbar();
+        ScriptedViewTest::SetUp();
         test::FillPattern();
-    }
-    void TearDown() override {
-        test::DrainScript();
-        ProgramFolderTest::TearDown();
     }
     static void SetReference(float x, float y) {
         TGeneralSettings s{};

@@ -37,20 +37,13 @@ std::vector<TVectorRecord> Square(float x, float y, float side) {
 
 // The active objects: a 10 mm square from (0, 0); the current layer holds a 20 mm
 // square from (40, 50), whose centre is (50, 60).
-class ObjectAlignmentTest : public test::ProgramFolderTest {
+class ObjectAlignmentTest : public test::ScriptedViewTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        test::SetUpPickingScreen();
-        LayoutGraphicToolbar();
+        ScriptedViewTest::SetUp();
         test::WriteRecordFile(Path("Layer0.TMP"), Square(40, 50, 20));
         test::WriteRecordFile(Path(kActiveObjectsFile), Square(0, 0, 10));
         ActiveBufferInUse = 1;
-    }
-    void TearDown() override {
-        test::DrainScript();
-        ProgramFolderTest::TearDown();
     }
 };
 

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "core/MainWindow.h"
+#include "core/ParamStore.h"
 #include "core/ScreenPixels.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/ViewScreen.h"
+#include "ui/GraphicToolbar.h"
 
 namespace zevo::test {
 
@@ -34,5 +36,21 @@ inline void DrainScript() {
         PumpMessages();
     }
 }
+
+// A command test on the picking screen, the settings loaded and the graphics toolbar
+// laid out; what the script still holds is handed over at the end.
+class ScriptedViewTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadParamStore();
+        SetUpPickingScreen();
+        LayoutGraphicToolbar();
+    }
+    void TearDown() override {
+        DrainScript();
+        ProgramFolderTest::TearDown();
+    }
+};
 
 }  // namespace zevo::test

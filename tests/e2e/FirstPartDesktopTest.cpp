@@ -75,15 +75,9 @@ protected:
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         for (;;) {
             Picture shot = Shot(name);
-            if (shot.width == before.width && shot.height == before.height && ChangedPixels(before, shot, region) > 0) {
-                Area box{width_, height_, -1, -1, "changed"};
-                for (int y = region.y1; y <= region.y2; ++y)
-                    for (int x = region.x1; x <= region.x2; ++x)
-                        if (before.At(x, y) != shot.At(x, y)) {
-                            box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y);
-                            box.x2 = std::max(box.x2, x), box.y2 = std::max(box.y2, y);
-                        }
-                if (box.x2 - box.x1 >= wide) {
+            if (shot.width == before.width && shot.height == before.height) {
+                const Area box = DifferenceBox(before, shot, region);
+                if (box.x2 >= 0 && box.x2 - box.x1 >= wide) {
                     if (now) *now = std::move(shot);
                     return box;
                 }

@@ -162,16 +162,24 @@ inline int ChangedPixels(const Picture& a, const Picture& b, const Area& area) {
     return changed;
 }
 
-// Where two pictures differ inside the area: "x1,y1 - x2,y2", for the failure message.
-inline std::string ChangedBox(const Picture& a, const Picture& b, const Area& area) {
-    int x1 = area.x2 + 1, y1 = area.y2 + 1, x2 = -1, y2 = -1;
+// The box in which two pictures differ inside the area; x2 is -1 when they do not.
+inline Area DifferenceBox(const Picture& a, const Picture& b, const Area& area) {
+    Area box{area.x2 + 1, area.y2 + 1, -1, -1, "changed"};
     for (int y = area.y1; y <= area.y2; ++y)
         for (int x = area.x1; x <= area.x2; ++x)
             if (a.At(x, y) != b.At(x, y)) {
-                x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+                box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y);
+                box.x2 = std::max(box.x2, x), box.y2 = std::max(box.y2, y);
             }
-    if (x2 < 0) return "nothing";
-    return std::to_string(x1) + "," + std::to_string(y1) + " - " + std::to_string(x2) + "," + std::to_string(y2);
+    return box;
+}
+
+// Where two pictures differ inside the area: "x1,y1 - x2,y2", for the failure message.
+inline std::string ChangedBox(const Picture& a, const Picture& b, const Area& area) {
+    const Area box = DifferenceBox(a, b, area);
+    if (box.x2 < 0) return "nothing";
+    return std::to_string(box.x1) + "," + std::to_string(box.y1) + " - " + std::to_string(box.x2) + "," +
+           std::to_string(box.y2);
 }
 
 class XvfbSessionTest : public test::ProgramFolderTest {
