@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
+#include "platform/Dc.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/CursorTracking.h"
 #include "ui/PointInput.h"
@@ -24,8 +25,6 @@
 namespace zevo {
 namespace {
 
-constexpr int kXor = 7;
-constexpr int kCopy = 13;
 constexpr uint16_t kPlacingColour = 12;
 constexpr uint16_t kPlacedColour = 1;
 constexpr float kNoLine = 10000.0f;
@@ -66,9 +65,9 @@ void WriteLines(const TGuideLines& lines) {
 
 bool Shown(const TGuideLines& lines) { return lines.Byte440 != 0; }
 
-void DrawPlaced(bool vertical, float position) { DrawGuideLine(vertical, kCopy, kPlacedColour, position); }
-void ErasePlaced(bool vertical, float position) { DrawGuideLine(vertical, kCopy, PlateColour, position); }
-void DrawPlacing(bool vertical, float position) { DrawGuideLine(vertical, kXor, kPlacingColour, position); }
+void DrawPlaced(bool vertical, float position) { DrawGuideLine(vertical, platform::R2_COPYPEN, kPlacedColour, position); }
+void ErasePlaced(bool vertical, float position) { DrawGuideLine(vertical, platform::R2_COPYPEN, PlateColour, position); }
+void DrawPlacing(bool vertical, float position) { DrawGuideLine(vertical, platform::R2_XORPEN, kPlacingColour, position); }
 
 // Stores and draws a line, or reports the full table.
 void StoreAndDraw(TGuideLines& lines, bool vertical, float position) {

@@ -11,6 +11,7 @@
 #include "core/ParamStore.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
+#include "platform/Dc.h"
 #include "ui/ContourPick.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
@@ -24,8 +25,6 @@ namespace zevo {
 namespace {
 
 constexpr uint16_t kMarkColour = 12;
-constexpr int kXor = 7;
-constexpr int kCopy = 13;
 constexpr uint16_t kReadoutText = 274;
 constexpr uint16_t kReadoutBackground = 261;
 constexpr int16_t kMsgNoData = 42;
@@ -51,13 +50,13 @@ bool PickMeasuringPoint(const std::string& prompt, TVectorRecord& point) {
     TVectorRecord nearest = point;
     MarkNearestInLayers(nearest, kNearestVisibleLayers);
     if (nearest.Op != 0) point = nearest;
-    SetDrawMode(kXor, kMarkColour);
+    SetDrawMode(platform::R2_XORPEN, kMarkColour);
     DrawBoxMarker(2, point.X, point.Y);
     return true;
 }
 
 void EraseBox(const TVectorRecord& point) {
-    SetDrawMode(kXor, kMarkColour);
+    SetDrawMode(platform::R2_XORPEN, kMarkColour);
     DrawBoxMarker(2, point.X, point.Y);
 }
 
@@ -83,7 +82,7 @@ void MeasureTwoPoints() {
 }
 
 void CrossLines(const TVectorRecord& p) {
-    SetDrawMode(kXor, kMarkColour);
+    SetDrawMode(platform::R2_XORPEN, kMarkColour);
     MoveToWorld(PlateRect.X1, p.Y);
     LineToWorldMarked(PlateRect.X2, p.Y);
     MoveToWorld(p.X, PlateRect.Y1);
@@ -91,7 +90,7 @@ void CrossLines(const TVectorRecord& p) {
 }
 
 void MeasurePlatePosition() {
-    SetDrawMode(kCopy, kMarkColour);
+    SetDrawMode(platform::R2_COPYPEN, kMarkColour);
     DrawWorldRect(PlateRect);
     TVectorRecord p{};
     if (!PickMeasuringPoint(ReadMessageRaw(kMsgPlatePoint), p)) return;
@@ -102,7 +101,7 @@ void MeasurePlatePosition() {
         WriteReadout(1, line1);
         WriteReadout(2, line2);
     } else {
-        SetDrawMode(kCopy, kReadoutText);
+        SetDrawMode(platform::R2_COPYPEN, kReadoutText);
         DrawLabelTextSized(4, 24, line1, 6, 12);
         DrawLabelTextSized(4, 40, line2, 6, 12);
     }
@@ -113,13 +112,13 @@ void MeasurePlatePosition() {
 
 // The band from the reference to the cursor point, in XOR: drawing it twice takes it off.
 void DrawBand(const TVectorRecord2D& from, const TVectorRecord2D& to) {
-    SetDrawMode(kXor, kMarkColour);
+    SetDrawMode(platform::R2_XORPEN, kMarkColour);
     MoveToWorld(from.X, from.Y);
     LineToWorld(to.X, to.Y);
 }
 
 void DrawReference(const TVectorRecord2D& r) {
-    SetDrawMode(kXor, kMarkColour);
+    SetDrawMode(platform::R2_XORPEN, kMarkColour);
     DrawMarker(2, r.X, r.Y);
 }
 
