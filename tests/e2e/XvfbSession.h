@@ -8,6 +8,7 @@
 
 #include <signal.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,8 +43,9 @@ class Process {
 public:
     // output: a file that takes the process's standard output and error ("" keeps the
     // test's own).
+    // passFd, when not -1, reaches the child as its descriptor 3.
     Process(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-            const std::string& output = "") {
+            const std::string& output = "", int passFd = -1) {
         std::vector<std::string> env = extraEnv;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -62,6 +64,7 @@ public:
             posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             posix_spawn_file_actions_adddup2(&actions, 1, 2);
         }
+        if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
         if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -188,21 +191,28 @@ protected:
         ProgramFolderTest::SetUp();
         for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
             ASSERT_TRUE(OnPath(tool)) << tool << " is missing: the Makefile's package list installs it";
-        // A display number no other server holds.
-        int number = 100 + getpid() % 800;
-        while (test::PosixFileExists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-               test::PosixFileExists("/tmp/.X" + std::to_string(number) + "-lock"))
-            ++number;
-        display_ = ":" + std::to_string(number);
+        // Xvfb picks a display number no other server holds and writes it to descriptor 3
+        // once it accepts connections: no race with a session starting beside this one.
+        int ready[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
         xvfb_ = std::make_unique<Process>(
-            std::vector<std::string>{"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-            std::vector<std::string>{});
+            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+            std::vector<std::string>{}, Path("xvfb-output.txt"), ready[1]);
+        close(ready[1]);
         ASSERT_TRUE(xvfb_->Started());
-        const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
         const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (!test::PosixFileExists(socket) && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(test::PosixFileExists(socket)) << "Xvfb did not start on " << display_;
+        while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+            if (poll(&wait, 1, 100) <= 0) continue;
+            char chunk[16];
+            const ssize_t got = read(ready[0], chunk, sizeof chunk);
+            if (got <= 0) break;
+            number.append(chunk, static_cast<size_t>(got));
+        }
+        close(ready[0]);
+        ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
+        display_ = ":" + number.substr(0, number.find('\n'));
         setenv("DISPLAY", display_.c_str(), 1);
     }
 
@@ -236,14 +246,17 @@ protected:
 
     // Waits for the main window ("ZEVO 7..."): main_ and its place and size are known after.
     void FindMainWindow(int seconds) {
-        main_ = WaitForWindow([&](const std::string& id) { return WindowName(id).rfind("ZEVO 7", 0) == 0; }, seconds);
+        main_ = WaitForWindow([&](const std::string& id) { return WindowName(id).rfind("ZEVO 7", 0) == 0; }, seconds,
+                              [&] { return !program_->Running(); });
         if (main_.empty()) {
             std::string windows;
             for (const std::string& id : Windows()) windows += " \"" + WindowName(id) + "\"";
             FAIL() << "the main window did not appear; the program "
-                   << (program_->Running() ? "still runs" : "has ended")
-                   << "; windows:" << windows << "; its output:\n"
-                   << test::ReadFileText(Path("program-output.txt"));
+                   << (program_->Running() ? "still runs" : "has ended") << "; Xvfb on " << display_
+                   << (xvfb_->Running() ? " still runs" : " has ended") << "; windows:" << windows
+                   << "; the program's output:\n"
+                   << test::ReadFileText(Path("program-output.txt")) << "Xvfb's output:\n"
+                   << test::ReadFileText(Path("xvfb-output.txt"));
         }
         std::istringstream geometry(ToolOutput({"xdotool", "getwindowgeometry", "--shell", main_}));
         for (std::string line; std::getline(geometry, line);) {
@@ -267,9 +280,12 @@ protected:
     }
 
     // Waits until `found` gives a window id; "" after the time.
-    std::string WaitForWindow(const std::function<bool(const std::string&)>& wanted, int seconds) {
+    // Gives up early once hopeless() says no window can come any more.
+    std::string WaitForWindow(const std::function<bool(const std::string&)>& wanted, int seconds,
+                              const std::function<bool()>& hopeless = {}) {
         const auto deadline = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < deadline) {
+            if (hopeless && hopeless()) return "";
             for (const std::string& id : Windows())
                 if (wanted(id)) return id;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
