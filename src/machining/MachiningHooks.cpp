@@ -1,7 +1,5 @@
 #include "machining/MachiningHooks.h"
 
-#include "drawing/PendingCommands.h"
-#include "machining/RadiusCorrectedPath.h"
 #include "machining/TextObjectsToPaths.h"
 #include "toolpath/ContourLinking.h"
 #include "toolpath/EngravingPaths.h"
@@ -11,7 +9,6 @@
 namespace zevo {
 
 void RegisterMachiningHooks() {
-    RunRadiusCorrectedPathHook = RunRadiusCorrectedPath;
     HatchContoursHook = HatchContours;
     HatchContoursAltHook = HatchContoursAlt;
     LinkContoursInsideHook = LinkContoursInside;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zevo {
 
@@ -12,5 +13,11 @@ namespace zevo {
 void RunMachiningFeatureDialog();
 // 699
 void RunBoundaryCommand();
+// 56: the Z profile of the active objects
+void RunProfileZEditor();
+// 77: the reference point of the active objects
+void SetProfileReferencePoint();
+// 708: the Z course along the 3D line of a file; whether it changed
+bool Edit3DLineProfile(const std::string& file);
 
 }  // namespace zevo
