@@ -134,10 +134,6 @@ void SetItem(TChoiceMenu& menu, int item, int16_t message, const char* picture) 
     SetItem(menu, item, GetMessageText(message, -kItemLength), picture);
 }
 
-// Item 1 of both menus: the distance and " mm".
-void SetDistanceItem(TChoiceMenu& menu, float distance) {
-    SetItem(menu, 1, FormatNumber(9, 3, distance) + " mm", "AKTNAVIG");
-}
 void SetKeepItem(TChoiceMenu& menu, int item, uint8_t keep) {
     if (keep == 1)
         SetItem(menu, item, kMsgKeepSources, "FrKOrgErh");
@@ -145,11 +141,54 @@ void SetKeepItem(TChoiceMenu& menu, int item, uint8_t keep) {
         SetItem(menu, item, kMsgDropSources, "FrKOrgClr");
 }
 
-// The menus' OK: true when the distance may be used, else warning 2788.
-bool DistanceAccepted(float distance) {
-    if (distance >= kSmallestMenuDistance) return true;
-    ShowWarning(GetMessageText(kMsgDistanceTooSmall, -kItemLength));
-    return false;
+// The two settings menus of section 32 at the pointer: item 1 the distance, the switches
+// from item 2 on, OK as the last item. The menu is rebuilt after every choice and ends after
+// OK was carried out or when it is cancelled.
+struct TSettingsMenu {
+    int16_t Title;
+    int16_t TitleLength;
+    int OkItem;
+    void (*FillSwitches)(TChoiceMenu& menu, TMillingJobSettings& s);  // items 2 ... OkItem - 1
+    uint8_t& (*SwitchOf)(TMillingJobSettings& s, int item);
+    void (*EditDistance)(float& distance);
+    // After the undo snapshot; true when the current layer changed.
+    bool (*Apply)(TMillingJobSettings& s);
+};
+
+// OK with a distance below 0.0005 shows warning 2788 and the menu stays. Carried out, the
+// layer is recounted and the view redrawn when the layer changed, CalcErrorCode := 0 and
+// section 32 is written; a cancelled menu stores nothing.
+void RunSettingsMenu(const TSettingsMenu& m) {
+    SwitchToArrowCursor();
+    TMillingJobSettings s = ReadOffsetSettings();
+    for (;;) {
+        TChoiceMenu menu;
+        StartMenuAtPointer(menu, m.Title, m.TitleLength);
+        SetItem(menu, 1, FormatNumber(9, 3, s.Value33) + " mm", "AKTNAVIG");
+        m.FillSwitches(menu, s);
+        SetItem(menu, m.OkItem, kMsgOk, "OK");
+        RunChoiceMenu(menu);
+        if (menu.Choice == 1) {
+            // The field of the packed record is edited through an aligned copy.
+            float distance = std::fabs(s.Value33);
+            m.EditDistance(distance);
+            s.Value33 = distance;
+        } else if (menu.Choice > 1 && menu.Choice < m.OkItem) {
+            Flip(m.SwitchOf(s, menu.Choice));
+        } else if (menu.Choice == m.OkItem) {
+            if (s.Value33 < kSmallestMenuDistance) {
+                ShowWarning(GetMessageText(kMsgDistanceTooSmall, -kItemLength));
+                continue;
+            }
+            TakeUndoSnapshot(kUndoLayerAndActive);
+            if (m.Apply(s)) RecountAndRedraw();
+            CalcErrorCode = 0;
+            WriteParamSection(kMillingJobSection, &s, sizeof s);
+            return;
+        } else {
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -191,7 +230,8 @@ void RunParallelContours() {
     CalcErrorCode = 0;
 }
 
-// The steps are counted in single precision, as the distance: d = 0.035 takes four steps.
+// The steps are summed in single precision: d = 0.035 takes four steps, and d = 0.5 takes
+// 51, as fifty hundredths summed stay just below 0.5.
 void RunStepwiseToolOffset() {
     TakeUndoSnapshot(kUndoLayerAndActive);
     const float d = AskDistanceFromTool();
@@ -211,8 +251,8 @@ void RunStepwiseToolOffset() {
     } while (s < d && !cancelled);
     ClearProgressBar();
     if (cancelled) {
+        // The confirmed Esc has set CalcErrorCode 1 for the command loop to report.
         PutActiveObjectsBack();
-        CalcErrorCode = 1;
         return;
     }
     CopyVectorFile(ResultFile(), CurrentLayerFileName(), 0, 0);
@@ -244,54 +284,40 @@ void RunToolOffsetMenu() {
         ShowWarning(GetMessageText(kMsgClosedContoursOnly, -kItemLength));
         return;
     }
-    SwitchToArrowCursor();
-    TMillingJobSettings s = ReadOffsetSettings();
-    for (;;) {
-        TChoiceMenu menu;
-        StartMenuAtPointer(menu, kMsgToolOffsetTitle, 20);
-        SetDistanceItem(menu, s.Value33);
-        if (DirectionSwitch(s) == 1)
-            SetItem(menu, 2, kMsgDirectionKept, "FrKorr2D");
-        else
-            SetItem(menu, 2, kMsgDirectionReversed, "FrKorrInnen");
-        if (CornerSwitch(s) == 1)
-            SetItem(menu, 3, kMsgCornersRounded, "FrKorrRund");
-        else
-            SetItem(menu, 3, kMsgCornersSharp, "FrKorrScharf");
-        SetKeepItem(menu, 4, KeepSwitch(s));
-        SetItem(menu, 5, kMsgOk, "OK");
-        RunChoiceMenu(menu);
-        switch (menu.Choice) {
-            case 1: {
-                // The field of the packed record is edited through an aligned copy.
-                float distance = std::fabs(s.Value33);
-                uint8_t exitCode = 0;
-                InputValueWithSteps(GetMessageText(kMsgOffsetDistance, -20), static_cast<int16_t>(CursorX / 8),
-                                    static_cast<int16_t>(CursorY / 16), false, distance, 0.0f, kMaxDistance,
-                                    kDistanceStep, 3, exitCode);
-                s.Value33 = distance;
-                WaitMouseButtonsUp();
-                break;
-            }
-            case 2: Flip(DirectionSwitch(s)); break;
-            case 3: Flip(CornerSwitch(s)); break;
-            case 4: Flip(KeepSwitch(s)); break;
-            case 5:
-                if (!DistanceAccepted(s.Value33)) break;
-                TakeUndoSnapshot(kUndoLayerAndActive);
-                // A corner switch of 1 (rounded) makes the engine step its corner arcs by 20
-                // degrees, 0 by 160.
-                if (OffsetActiveOrientedToLayer(DirectionSwitch(s) == 1, CornerSwitch(s) == 1, KeepSwitch(s) == 1,
-                                                s.Value33)) {
-                    ClearActiveObjects();
-                    RecountAndRedraw();
-                }
-                CalcErrorCode = 0;
-                WriteParamSection(kMillingJobSection, &s, sizeof s);
-                return;
-            default: return;
-        }
-    }
+    static constexpr TSettingsMenu kMenu{
+        kMsgToolOffsetTitle, 20, 5,
+        [](TChoiceMenu& menu, TMillingJobSettings& s) {
+            if (DirectionSwitch(s) == 1)
+                SetItem(menu, 2, kMsgDirectionKept, "FrKorr2D");
+            else
+                SetItem(menu, 2, kMsgDirectionReversed, "FrKorrInnen");
+            if (CornerSwitch(s) == 1)
+                SetItem(menu, 3, kMsgCornersRounded, "FrKorrRund");
+            else
+                SetItem(menu, 3, kMsgCornersSharp, "FrKorrScharf");
+            SetKeepItem(menu, 4, KeepSwitch(s));
+        },
+        [](TMillingJobSettings& s, int item) -> uint8_t& {
+            return item == 2 ? DirectionSwitch(s) : item == 3 ? CornerSwitch(s) : KeepSwitch(s);
+        },
+        [](float& distance) {
+            uint8_t exitCode = 0;
+            InputValueWithSteps(GetMessageText(kMsgOffsetDistance, -20), static_cast<int16_t>(CursorX / 8),
+                                static_cast<int16_t>(CursorY / 16), false, distance, 0.0f, kMaxDistance,
+                                kDistanceStep, 3, exitCode);
+            WaitMouseButtonsUp();
+        },
+        [](TMillingJobSettings& s) {
+            // A corner switch of 1 (rounded) makes the engine step its corner arcs by 20
+            // degrees, 0 by 160.
+            if (!OffsetActiveOrientedToLayer(DirectionSwitch(s) == 1, CornerSwitch(s) == 1, KeepSwitch(s) == 1,
+                                             s.Value33))
+                return false;
+            ClearActiveObjects();
+            return true;
+        },
+    };
+    RunSettingsMenu(kMenu);
 }
 
 void RunParallelShiftMenu() {
@@ -300,47 +326,33 @@ void RunParallelShiftMenu() {
                   GetMessageText(kMsgShiftClosedLine2, -kItemLength) + "\r\n" +
                   GetMessageText(kMsgShiftClosedLine3, -kItemLength)))
         return;
-    SwitchToArrowCursor();
-    TMillingJobSettings s = ReadOffsetSettings();
-    for (;;) {
-        TChoiceMenu menu;
-        StartMenuAtPointer(menu, kMsgShiftTitle, 29);
-        SetDistanceItem(menu, s.Value33);
-        if (DirectionSwitch(s) == 1)
-            SetItem(menu, 2, kMsgShiftRight, "_VERSERTZRECHTS");
-        else
-            SetItem(menu, 2, kMsgShiftLeft, "_VERSETZLINKS");
-        SetKeepItem(menu, 3, KeepSwitch(s));
-        SetItem(menu, 4, kMsgOk, "OK");
-        RunChoiceMenu(menu);
-        switch (menu.Choice) {
-            case 1: {
-                float distance = std::fabs(s.Value33);
-                uint8_t exitCode = 0;
-                InputValueStepped(GetMessageText(kMsgOffsetDistance, -20), kStepDialogRow, distance, 0.0f,
-                                  kMaxDistance, kDistanceStep, exitCode);
-                s.Value33 = distance;
-                break;
+    static constexpr TSettingsMenu kMenu{
+        kMsgShiftTitle, 29, 4,
+        [](TChoiceMenu& menu, TMillingJobSettings& s) {
+            if (DirectionSwitch(s) == 1)
+                SetItem(menu, 2, kMsgShiftRight, "_VERSERTZRECHTS");
+            else
+                SetItem(menu, 2, kMsgShiftLeft, "_VERSETZLINKS");
+            SetKeepItem(menu, 3, KeepSwitch(s));
+        },
+        [](TMillingJobSettings& s, int item) -> uint8_t& { return item == 2 ? DirectionSwitch(s) : KeepSwitch(s); },
+        [](float& distance) {
+            uint8_t exitCode = 0;
+            InputValueStepped(GetMessageText(kMsgOffsetDistance, -20), kStepDialogRow, distance, 0.0f, kMaxDistance,
+                              kDistanceStep, exitCode);
+        },
+        [](TMillingJobSettings& s) {
+            ShiftActiveIntoLayer(DirectionSwitch(s) == 1 ? s.Value33 : -s.Value33);
+            if (KeepSwitch(s) == 1) {
+                PutActiveObjectsBack();
+            } else {
+                DrawVectorFile(ActiveFile(), platform::R2_COPYPEN, PlateColour, 0);
+                ClearActiveObjects();
             }
-            case 2: Flip(DirectionSwitch(s)); break;
-            case 3: Flip(KeepSwitch(s)); break;
-            case 4:
-                if (!DistanceAccepted(s.Value33)) break;
-                TakeUndoSnapshot(kUndoLayerAndActive);
-                ShiftActiveIntoLayer(DirectionSwitch(s) == 1 ? s.Value33 : -s.Value33);
-                if (KeepSwitch(s) == 1) {
-                    PutActiveObjectsBack();
-                } else {
-                    DrawVectorFile(ActiveFile(), platform::R2_COPYPEN, PlateColour, 0);
-                    ClearActiveObjects();
-                }
-                RecountAndRedraw();
-                CalcErrorCode = 0;
-                WriteParamSection(kMillingJobSection, &s, sizeof s);
-                return;
-            default: return;
-        }
-    }
+            return true;
+        },
+    };
+    RunSettingsMenu(kMenu);
 }
 
 void ShiftActiveIntoLayer(float distance) {

@@ -15,7 +15,8 @@
 //   offset 39  byte  1 the source contours stay in the layer, 0 they go
 // The menus write the section back only when their OK item was carried out.
 //
-// Every command leaves CalcErrorCode 0: the offset routines report their errors themselves.
+// Every command but a cancelled stepwise offset leaves CalcErrorCode 0: the offset routines
+// report their errors themselves.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +37,8 @@ void RunParallelContours();
 // Code 704: the active objects offset to the right by d (asked as for code 70) in steps of
 // 0.01 mm, each step taken from the one before, until the steps reach d (the last may pass it
 // by less than 0.01); the result is appended to the current layer and the active objects go
-// back into it. Esc between two steps (confirmed) stops with CalcErrorCode 1 shown and
-// appends nothing.
+// back into it. Esc between two steps (confirmed) appends nothing and leaves CalcErrorCode 1
+// for the command loop to report.
 void RunStepwiseToolOffset();
 
 // Codes 71, 72, 73 (flags 1, 3, 5 of MakeToolPathFromActiveByTool: 1 ask the radius, 2 the

@@ -29,6 +29,7 @@
 #include "support/ViewScreen.h"
 #include "tooltable/ToolTable.h"
 #include "ui/NotAvailable.h"
+#include "ui/Questions.h"
 
 namespace zevo {
 namespace {
@@ -217,6 +218,34 @@ TEST_F(OffsetMenusTest, TheStepwiseOffsetGoesInStepsOfAHundredthUntilItReachesTh
         ExpectWidths({10 + 2 * c.grownBy, 10}, 0.002, c.typed);
         ExpectActiveEmptiedAndLayerCounted();
         EXPECT_EQ(CalcErrorCode, 0) << c.typed;
+    }
+}
+
+TEST_F(OffsetMenusTest, EscBetweenTheStepsEndsWithoutAResult) {
+    for (const int answer : {platform::IDYES, platform::IDNO}) {
+        test::WriteRecords(Layer(), {});
+        SetActive({test::Square(20, 20, 10)});
+        // The distance and its Enter with keys typed ahead: the dialog's last look at the
+        // pointer takes the "x", the steps find the Esc; then the answer to its question.
+        for (char ch : std::string("0.5")) script::TypeChar(static_cast<uint8_t>(ch));
+        script::Check([] {
+            script::SetDeliverOnWait(false);
+            script::TypeText("\rx\x1b");
+            script::SetDeliverOnWait(true);
+        });
+        script::PushBoxAnswer(answer);
+        const size_t boxes = script::BoxesShown().size();
+        RunOffsetEditCommand(704);
+        EXPECT_TRUE(BoxShownWith(boxes, kMsgCancelCalculation));
+        if (answer == platform::IDYES) {
+            ExpectWidths({10}, 1e-6, "cancelled");  // only the source square, put back
+            EXPECT_EQ(CalcErrorCode, 1);
+        } else {
+            // Fifty hundredths summed in single precision stay below 0.5: a 51st step.
+            ExpectWidths({11.02, 10}, 0.002, "going on");
+            EXPECT_EQ(CalcErrorCode, 0);
+        }
+        ExpectActiveEmptiedAndLayerCounted();
     }
 }
 
