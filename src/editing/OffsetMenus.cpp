@@ -41,16 +41,16 @@ namespace {
 
 constexpr uint16_t kUndoLayerAndActive = kUndoCurrentLayer | kUndoActiveObjects;
 
-constexpr float kSmallestDistance = 0.001f;    // the distance questions: below it nothing is done
+constexpr float kSmallestDistance = 0.001f;       // the distance questions: below it nothing is done
 constexpr float kSmallestMenuDistance = 0.0005f;  // the menus' OK refuses distances below it
 constexpr float kSnapStep = 0.0001f;
-constexpr float kStep = 0.01f;                 // one step of the stepwise offset, mm
+constexpr float kStep = 0.01f;  // one step of the stepwise offset, mm
 constexpr float kMaxDistance = 1000.0f;
 constexpr float kDistanceStep = 0.1f;
 constexpr uint8_t kParallelFlags = kOffsetDraw | kOffsetCheckCorners;
 constexpr uint8_t kStepFlags = kOffsetDraw;
 constexpr uint8_t kRedrawLayersAndTexts = 2;
-constexpr int16_t kStepDialogRow = 6;   // the side-panel row of the shift distance
+constexpr int16_t kStepDialogRow = 6;  // the side-panel row of the shift distance
 
 // Messages.
 constexpr int16_t kMsgKeepParallel = 44;
@@ -111,7 +111,9 @@ void OffsetSourceIntoResult(uint8_t flags, float distance) {
 
 // The result appended to the current layer, drawn in the layer's pen; false after a
 // short write (message 8 shown).
-bool AppendResultToLayer() { return CopyVectorFile(ResultFile(), CurrentLayerFileName(), kCopyDraw, CurrentLayerPen()); }
+bool AppendResultToLayer() {
+    return CopyVectorFile(ResultFile(), CurrentLayerFileName(), kCopyDraw, CurrentLayerPen());
+}
 
 void RecountAndRedraw() {
     UpdateCurrentLayerRecordCount();
