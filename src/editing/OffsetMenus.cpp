@@ -109,11 +109,9 @@ void OffsetSourceIntoResult(uint8_t flags, float distance) {
     OffsetPolylinesOneSide(SourceFile(), ResultFile(), flags, distance);
 }
 
-// The result appended to the current layer, drawn in the layer's pen; false after a
-// short write (message 8 shown).
-bool AppendResultToLayer() {
-    return CopyVectorFile(ResultFile(), CurrentLayerFileName(), kCopyDraw, CurrentLayerPen());
-}
+// The result appended to the current layer, drawn in the layer's pen; after a short write
+// (message 8 shown) the layer is as it was and the answer false.
+bool AppendResultToLayer() { return AppendVectorFileWhole(ResultFile(), CurrentLayerFileName(), CurrentLayerPen()); }
 
 void RecountAndRedraw() {
     UpdateCurrentLayerRecordCount();
@@ -344,8 +342,9 @@ void RunParallelShiftMenu() {
                               kDistanceStep, exitCode);
         },
         [](TMillingJobSettings& s) {
-            ShiftActiveIntoLayer(DirectionSwitch(s) == 1 ? s.Value33 : -s.Value33);
-            if (KeepSwitch(s) == 1) {
+            // Sources whose parallel did not reach the layer stay in the drawing.
+            const bool shifted = ShiftActiveIntoLayer(DirectionSwitch(s) == 1 ? s.Value33 : -s.Value33);
+            if (KeepSwitch(s) == 1 || !shifted) {
                 PutActiveObjectsBack();
             } else {
                 DrawVectorFile(ActiveFile(), platform::R2_COPYPEN, PlateColour, 0);
@@ -357,10 +356,10 @@ void RunParallelShiftMenu() {
     RunSettingsMenu(kMenu);
 }
 
-void ShiftActiveIntoLayer(float distance) {
+bool ShiftActiveIntoLayer(float distance) {
     CopyVectorFile(ActiveFile(), SourceFile(), kCopyReplace, 0);
     OffsetSourceIntoResult(kParallelFlags, -distance);
-    AppendResultToLayer();
+    return AppendResultToLayer();
 }
 
 void RunLinearGradient3DMenu() {

@@ -31,7 +31,8 @@ bool RunOffsetEditCommand(uint16_t code);
 // Code 70: parallels of the active objects at the distance d (the tool's radius offered in
 // the distance question; below 0.001 nothing happens), each taken from the one before; after
 // each the question 44: Yes appends it to the current layer (drawn in the layer's pen) and
-// goes on, No erases it and stops. The active objects go back into the current layer.
+// goes on, No erases it and stops; a parallel that cannot be written whole (message 8) stops
+// too, leaving the layer without it. The active objects go back into the current layer.
 void RunParallelContours();
 
 // Code 704: the active objects offset to the right by d (asked as for code 70) in steps of
@@ -60,13 +61,15 @@ void RunToolOffsetMenu();
 // Code 711: when every active contour is closed a question first (No ends). A menu at the
 // pointer of the distance, the side and whether the sources stay; its OK item shifts the
 // active objects into the current layer (ShiftActiveIntoLayer, + the distance to the right,
-// - to the left) and puts them back or erases them. Ends after OK or when cancelled.
+// - to the left) and puts them back or erases them (they are put back when the shift could
+// not be written). Ends after OK or when cancelled.
 void RunParallelShiftMenu();
 
 // The one-sided parallel of the active objects at distance (positive: to the right of each
 // path's direction) appended to the current layer, drawn in the layer's pen. The active
-// objects are not changed.
-void ShiftActiveIntoLayer(float distance);
+// objects are not changed. False when the append fell short (message 8 shown; the layer
+// is as it was).
+bool ShiftActiveIntoLayer(float distance);
 
 // Code 707: a menu of the depth offset of the active objects with the corner angle pi / 5
 // or pi (pen-up moves turned into contour starts first), and the editing of their Z

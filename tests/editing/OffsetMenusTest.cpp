@@ -20,6 +20,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "editing/OffsetMenus.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ContourFiles.h"
@@ -452,6 +453,38 @@ TEST_F(OffsetMenusTest, TheParallelShiftAsksFirstForClosedContours) {
         } else {
             ExpectWidths({12}, 0.002, "shifted to the right: outside");
         }
+    }
+}
+
+TEST_F(OffsetMenusTest, AParallelThatCannotBeWrittenLeavesTheLayerAndTheSourcesWhole) {
+    struct Case {
+        const char* what;
+        uint16_t code;
+    };
+    const Case cases[] = {{"shift with the sources removed", 711}, {"parallels", 70}};
+    for (const Case& c : cases) {
+        PointerToStart();
+        test::WriteRecords(Layer(), {});
+        SetActive({{{20, 20}, {40, 20}}}, false);
+        SetSettings(1.5f, 1, 1, 0);
+        const size_t boxes = script::BoxesShown().size();
+        if (c.code == 711) {
+            ChooseItem(4);
+        } else {
+            TypeValue("1.5");
+            script::PushBoxAnswer(platform::IDYES);
+        }
+        script::PushBoxAnswer(platform::IDOK);  // the short write
+        // The disk is full for the first write into the layer; the sources go back after it.
+        platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "Layer0");
+        BeginCommandMessages();
+        RunOffsetEditCommand(c.code);
+        platform::ClearFaults();
+        EXPECT_TRUE(BoxShownWith(boxes, kMsgWriteError)) << c.what;
+        const std::vector<Contour> layer = test::ReadContours(Layer());
+        ASSERT_EQ(layer.size(), 1u) << c.what;  // the source line alone
+        EXPECT_NEAR(BoxOf(layer[0]).y1, 20, 1e-6) << c.what;
+        ExpectActiveEmptiedAndLayerCounted();
     }
 }
 
