@@ -176,7 +176,8 @@ void RunSettingsMenu(const TSettingsMenu& m) {
         } else if (menu.Choice > 1 && menu.Choice < m.OkItem) {
             Flip(m.SwitchOf(s, menu.Choice));
         } else if (menu.Choice == m.OkItem) {
-            if (s.Value33 < kSmallestMenuDistance) {
+            // Written so that a distance that is not a number is refused as well.
+            if (!(s.Value33 >= kSmallestMenuDistance)) {
                 ShowWarning(GetMessageText(kMsgDistanceTooSmall, -kItemLength));
                 continue;
             }

@@ -344,21 +344,39 @@ TEST_F(OffsetMenusTest, TheToolOffsetMenuOffsetsByItsSwitches) {
     }
 }
 
-TEST_F(OffsetMenusTest, TheToolOffsetMenuRefusesADistanceOfZeroAndStays) {
-    SetActive({test::Square(20, 20, 10)});
-    const std::vector<TVectorRecord> before = test::ReadRecords(Active());
-    SetSettings(0.0f, 1, 1, 1);  // the factory distance
-    const size_t boxes = script::BoxesShown().size();
-    script::PushBoxAnswer(platform::IDOK);
-    ChooseItem(4);  // the keep switch flipped
-    ChooseItem(5);  // refused
-    CancelMenu();   // the menu was still there
-    RunOffsetEditCommand(705);
-    EXPECT_TRUE(BoxShownWith(boxes, 2788));
-    EXPECT_EQ(script::BoxesShown().size(), boxes + 1);
-    EXPECT_TRUE(test::ReadRecords(Layer()).empty());
-    EXPECT_EQ(test::RecordBytes(test::ReadRecords(Active())), test::RecordBytes(before));
-    EXPECT_EQ(Settings().Bytes37[2], 1);  // a cancelled menu stores nothing
+TEST_F(OffsetMenusTest, TheMenusRefuseATooSmallDistanceAndStay) {
+    struct Case {
+        const char* what;
+        uint16_t code;
+        float distance;
+    };
+    const Case cases[] = {
+        {"705, the factory distance 0", 705, 0.0f},
+        {"705, not a number", 705, std::nanf("")},
+        {"711, just below 0.0005", 711, 0.0004f},
+        {"711, not a number", 711, std::nanf("")},
+    };
+    for (const Case& c : cases) {
+        PointerToStart();
+        if (c.code == 705)
+            SetActive({test::Square(20, 20, 10)});
+        else
+            SetActive({{{20, 20}, {40, 20}}}, false);
+        const std::vector<TVectorRecord> before = test::ReadRecords(Active());
+        SetSettings(c.distance, 1, 1, 1);
+        const size_t boxes = script::BoxesShown().size();
+        script::PushBoxAnswer(platform::IDOK);
+        const int ok = c.code == 705 ? 5 : 4;
+        ChooseItem(ok - 1);  // the keep switch flipped
+        ChooseItem(ok);      // refused
+        CancelMenu();        // the menu was still there
+        RunOffsetEditCommand(c.code);
+        EXPECT_TRUE(BoxShownWith(boxes, 2788)) << c.what;
+        EXPECT_EQ(script::BoxesShown().size(), boxes + 1) << c.what;
+        EXPECT_TRUE(test::ReadRecords(Layer()).empty()) << c.what;
+        EXPECT_EQ(test::RecordBytes(test::ReadRecords(Active())), test::RecordBytes(before)) << c.what;
+        EXPECT_EQ(Settings().Bytes37[2], 1) << c.what;  // a cancelled menu stores nothing
+    }
 }
 
 TEST_F(OffsetMenusTest, TheToolOffsetMenuWantsClosedContours) {
