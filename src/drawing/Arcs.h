@@ -25,7 +25,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "core/Hook.h"
 #include "core/VectorRecords.h"
 
 namespace zevo {
@@ -40,6 +42,14 @@ enum class TCurveVariant : uint8_t {
 inline constexpr uint16_t kMsgNoTangentSegment = 18;   // the last segment gives no tangent
 inline constexpr uint16_t kMsgArcTooSmall = 58;        // radius too small for the points or height
 inline constexpr uint16_t kMsgOneNumberExpected = 633; // the radius needs exactly one number
+
+// The circular-segment form of the surface projection (radius, signed segment height,
+// extra value; true on OK), filled at start-up; empty: "not available yet".
+extern Hook<bool(float& radius, float& height, float& extra)> EditCircularSegmentHook;
+
+// Message n cut to 19 characters without trailing blanks (at least one character kept):
+// the item texts of the construction pop-up menus.
+std::string ReadShortMenuText(int16_t number);
 
 // The construction family of the arc codes (see above).
 void RunArcConstruction(uint16_t code);
