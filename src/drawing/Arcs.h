@@ -68,17 +68,16 @@ void GenerateCurvePoints(bool write, float density, float sweep, float startAngl
 void DrawPointBuffer(uint16_t count);
 // The same in XOR with XorColour: drawing twice erases.
 void XorDrawPointBuffer(uint16_t count);
-// Draws the buffer over in PlateColour (the preview removed from a finished run).
-void ErasePointBuffer(uint16_t count);
 
-// Finishes an arc after its input loop. When the input ended with the left button
-// (Construction.Buttons) and both radii are non-zero, the arc is written in the variant
-// and drawn in the pen colour; otherwise the preview is drawn over in PlateColour and
-// nothing is written.
+// Finishes an arc after its input loop, whose XOR preview the caller has erased. When
+// the input ended with the left button (Construction.Buttons) and both radii are
+// non-zero, the arc is written in the variant and drawn in the pen colour; otherwise
+// nothing is written or drawn. (Painting the preview over in the plate colour would also
+// wipe the drawing under it; the XOR erase removes exactly the preview.)
 void FinishArc(TCurveVariant variant, float sweep, float startAngle, float radiusX, float radiusY);
-// Finishes a full circle or ellipse whose start record the caller has written. Left
-// button: points: the full turn from angle 0, ending exactly on the start; record: one
-// op-20 record (|rx|, |ry|, -1). Otherwise the preview is drawn over in PlateColour.
+// Finishes a full circle or ellipse whose start record the caller has written and whose
+// XOR preview it has erased. Left button: points: the full turn from angle 0, ending
+// exactly on the start; record: one op-20 record (|rx|, |ry|, -1). Otherwise nothing.
 void FinishFullEllipse(TCurveVariant variant, float radiusY, float radiusX);
 
 // ---- Pure geometry, for the commands and their tests ---------------------------------------
@@ -99,6 +98,9 @@ TArcGeometry TangentArcThrough(const TVectorRecord2D& p0, const TVectorRecord2D&
 // apart than 2r give the half circle about their middle (TooFar).
 TArcGeometry ArcThroughTwoPointsWithRadius(const TVectorRecord2D& p1, const TVectorRecord2D& p2, uint8_t kind,
                                            float radius);
+// The readout of an arc by two points and a radius: message 58 and the centre when the
+// points lie too far apart, else the centre, start, end and sweep angles (degrees).
+std::string TwoPointArcReadout(const TArcGeometry& arc);
 // The arc over a horizontal chord running right from its start, of radius r and segment
 // height h (h >= 0 hangs below, h < 0 bulges above); false when |h| + limit >= r.
 bool ArcBySegmentHeight(float radius, float height, float limit, float& sweep, float& startAngle);
