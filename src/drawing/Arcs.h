@@ -16,7 +16,9 @@
 // point with op 11.
 //
 // Command codes (RunArcConstruction):
-//   98, 219          arc through three points (points, record)
+//   98, 219          arc through three points (points, record); a third point on the
+//                    second writes the line to it, three points on one line (within
+//                    0.001 mm) the straight run through them
 //   99, 220          arc tangent to the last segment
 //   125..130         arc by typed values, kinds 1..6, points (kinds 4..6 only wait)
 //   221..226         the same, record variant
@@ -58,7 +60,8 @@ void RunArcConstruction(uint16_t code);
 // and radii.
 // write: flattens the arc with ArcToPointsDistinct, appends the points to the layer
 //   (WriteConstructionPoint, with its closing test), draws them and leaves them in the
-//   buffer; a full turn (| |w| - 2 pi | < 0.001) ends exactly on the start point.
+//   buffer; a full turn (| |w| - 2 pi | < 0.001) ends exactly on the start point, and a
+//   sweep beyond a full turn is written turn by turn to its end.
 // preview (write false): fills the buffer only, with density steps per radian clamped to
 //   the arc step limits.
 // Construction.PointCount := the points in the buffer, the start included.
