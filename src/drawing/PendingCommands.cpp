@@ -25,13 +25,9 @@ void MergeContours() { ShowCommandNotAvailable("MergeContours"); }
 
 void RunLineConstruction(uint16_t) { ShowCommandNotAvailable("RunLineConstruction"); }
 
-void RunArcConstruction(uint16_t) { ShowCommandNotAvailable("RunArcConstruction"); }
-
 void RunShapeConstruction(uint16_t) { ShowCommandNotAvailable("RunShapeConstruction"); }
 
 void RunSplineConstruction(uint16_t) { ShowCommandNotAvailable("RunSplineConstruction"); }
-
-void RunCircleConstruction(uint16_t) { ShowCommandNotAvailable("RunCircleConstruction"); }
 
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 
