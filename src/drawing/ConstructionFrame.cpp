@@ -17,6 +17,7 @@
 #include "core/WorkFiles.h"
 #include "drawing/PendingCommands.h"
 #include "drawing/SnapModeMenu.h"
+#include "drawing/Splines.h"
 #include "platform/Dc.h"
 #include "ui/CursorTracking.h"
 #include "ui/Markers.h"
@@ -526,6 +527,8 @@ void WriteConstructionPointZ(uint8_t opCode, float z, float x, float y) {
     AppendRecord(TVectorRecord{p.Op, p.X, p.Y, z});
     if (s.Closed) FlashCurrentContour();
 }
+
+void AppendConstructionRecord(const TVectorRecord& record) { AppendRecord(record); }
 
 Hook<void(const std::string& fileName, uint8_t flags, bool& closed)> FreehandLineHook;
 

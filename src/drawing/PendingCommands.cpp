@@ -29,8 +29,6 @@ void RunArcConstruction(uint16_t) { ShowCommandNotAvailable("RunArcConstruction"
 
 void RunShapeConstruction(uint16_t) { ShowCommandNotAvailable("RunShapeConstruction"); }
 
-void RunSplineConstruction(uint16_t) { ShowCommandNotAvailable("RunSplineConstruction"); }
-
 void RunCircleConstruction(uint16_t) { ShowCommandNotAvailable("RunCircleConstruction"); }
 
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
