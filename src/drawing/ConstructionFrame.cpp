@@ -65,8 +65,9 @@ void CloseLayerFile() {
 
 int32_t FileRecordCount() { return Construction.File.IsOpen() ? FileSizeChecked(Construction.File) : 0; }
 
-// Up to count records from the index on, as 13-byte records (z 0 for a 9-byte file).
-std::vector<TVectorRecord> ReadRecords(int32_t first, int32_t count) {
+}  // namespace
+
+std::vector<TVectorRecord> ReadConstructionRecords(int32_t first, int32_t count) {
     std::vector<TVectorRecord> records;
     TFileVar& f = Construction.File;
     if (!f.IsOpen() || count <= 0 || first < 0) return records;
@@ -84,6 +85,10 @@ std::vector<TVectorRecord> ReadRecords(int32_t first, int32_t count) {
     }
     return records;
 }
+
+namespace {
+
+std::vector<TVectorRecord> ReadRecords(int32_t first, int32_t count) { return ReadConstructionRecords(first, count); }
 
 void AppendRecord(const TVectorRecord& r) {
     TFileVar& f = Construction.File;
@@ -122,8 +127,8 @@ bool CursorNearStart() {
     return std::hypot(CursorWorldPos.X - s.ContourStart.X, CursorWorldPos.Y - s.ContourStart.Y) < pull;
 }
 
-// The typed point when exactly two numbers were typed after a left click, else the
-// construction point of the cursor.
+}  // namespace
+
 void TakeTypedOrCursorPoint(TVectorRecord2D& point, bool accepted) {
     TypedPoints numbers{};
     uint8_t count = 0;
@@ -134,6 +139,8 @@ void TakeTypedOrCursorPoint(TVectorRecord2D& point, bool accepted) {
         TakeConstructionPoint(point);
     }
 }
+
+namespace {
 
 // ---- The frame's own commands -------------------------------------------------------------------
 

@@ -25,11 +25,8 @@ void MergeContours() { ShowCommandNotAvailable("MergeContours"); }
 
 void RunLineConstruction(uint16_t) { ShowCommandNotAvailable("RunLineConstruction"); }
 
-void RunArcConstruction(uint16_t) { ShowCommandNotAvailable("RunArcConstruction"); }
-
 void RunShapeConstruction(uint16_t) { ShowCommandNotAvailable("RunShapeConstruction"); }
 
-void RunCircleConstruction(uint16_t) { ShowCommandNotAvailable("RunCircleConstruction"); }
 
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 
