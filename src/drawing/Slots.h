@@ -64,8 +64,9 @@ struct TSlotArc {
 // Angle mode 2 needs W/2 < R and (L - W)/2 <= R; outside that its sweep is not a number.
 TSlotArc CircularSlotArc(const TSlotSettings& settings);
 
-// True when a circular slot of this radius and width has a cap angle: W/2 < R.
-bool CircularSlotFits(double radius, double width);
+// True when a circular slot can be made: W/2 < R, so that its caps have an angle
+// k = asin(W/2 / R), and a finite sweep of at least the 2k its two caps take.
+bool CircularSlotPossible(double radius, double width, double sweepDegrees);
 
 // Appends the straight slot of overall length L and width W about its middle (x, y),
 // turned by angleDegrees. Needs L > W.
@@ -74,14 +75,14 @@ void AppendStraightSlot(std::vector<TVectorRecord>& records, float x, float y, f
 
 // Appends the circular slot whose centre line is the circle of the radius about
 // (cx, cy), spanning middle - sweep/2 .. middle + sweep/2 (degrees) to the outer ends of
-// its caps. Needs CircularSlotFits; otherwise nothing is appended.
+// its caps. Needs CircularSlotPossible; otherwise nothing is appended.
 void AppendCircularSlot(std::vector<TVectorRecord>& records, double cx, double cy, double radius, double width,
                         double middleDegrees, double sweepDegrees);
 
 // The slot menu at the pointer (straight or circular), then the dialog of the kind
 // chosen. records is emptied first and holds the outline when a dialog was confirmed.
-// A straight slot with L <= W and a circular slot with W/2 >= R are refused with a
-// warning and the dialog comes again. Writes section 57 on a confirmed dialog.
+// A straight slot with L <= W and a circular slot that is not CircularSlotPossible are
+// refused with a warning and the dialog comes again. Writes section 57 on a confirmed dialog.
 void ChooseSlotKind(std::vector<TVectorRecord>& records);
 
 }  // namespace zevo
