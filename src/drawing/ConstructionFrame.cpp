@@ -16,6 +16,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "drawing/PendingCommands.h"
+#include "drawing/Shapes.h"
 #include "drawing/SnapModeMenu.h"
 #include "drawing/Splines.h"
 #include "platform/Dc.h"
