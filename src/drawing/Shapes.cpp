@@ -135,6 +135,32 @@ void TakeTypedValue(float& value) {
     if (TypedNumbers(numbers, 1) == 1) value = numbers[0].X;
 }
 
+// A radius about the centre: the preview that preview(r) puts into the point buffer
+// follows the cursor's distance (readout "R="); one typed number replaces it.
+template <typename Preview>
+float InputRadius(int16_t prompt, const TVectorRecord2D& centre, Preview preview) {
+    float r = 0.0f;
+    FollowCursor(prompt, [&](const TVectorRecord2D& p) {
+        r = Distance(p, centre);
+        ShowRadius(r);
+        preview(r);
+    });
+    TakeTypedValue(r);
+    return r;
+}
+
+// After the last input of a shape: on the left button the preview goes and the outline
+// is written; otherwise the preview is drawn over in the plate colour.
+void FinishOutline(const Outline& outline) {
+    const TConstructionState& s = Construction;
+    if (s.Buttons != kMouseLeft) {
+        ErasePointBuffer(s.PointCount);
+        return;
+    }
+    XorDrawPointBuffer(s.PointCount);
+    WriteOutline(outline);
+}
+
 TWorldRect Rect(const TVectorRecord2D& a, const TVectorRecord2D& b) {
     TWorldRect r;
     r.X1 = a.X;
@@ -211,24 +237,14 @@ std::vector<TVectorRecord2D> StarPoints(float cx, float cy, int corners, float a
 // ---- Polygons and stars ------------------------------------------------------------------------
 
 void DrawRegularPolygon(uint8_t kind) {
-    TConstructionState& s = Construction;
     TVectorRecord2D c;
     int n = 0;
     float angle = 0.0f;
     if (!InputShapeCentre(c) || !InputCornerCount(n, angle)) return;
-    float r = 0.0f;
-    FollowCursor(kind <= 2 ? kMsgOuterRadius : kMsgInnerRadius, [&](const TVectorRecord2D& p) {
-        r = Distance(p, c);
-        ShowRadius(r);
-        SetPreview(RegularPolygonPoints(kind, c.X, c.Y, n, angle, r));
+    const float r = InputRadius(kind <= 2 ? kMsgOuterRadius : kMsgInnerRadius, c, [&](float radius) {
+        SetPreview(RegularPolygonPoints(kind, c.X, c.Y, n, angle, radius));
     });
-    TakeTypedValue(r);
-    if (s.Buttons != kMouseLeft) {
-        ErasePointBuffer(s.PointCount);
-        return;
-    }
-    XorDrawPointBuffer(s.PointCount);
-    WriteOutline(RegularPolygonPoints(kind, c.X, c.Y, n, angle, r));
+    FinishOutline(RegularPolygonPoints(kind, c.X, c.Y, n, angle, r));
 }
 
 void DrawStar() {
@@ -237,38 +253,22 @@ void DrawStar() {
     int n = 0;
     float angle = 0.0f;
     if (!InputShapeCentre(c) || !InputCornerCount(n, angle)) return;
-
     // The first radius, shown as a circle about the centre.
-    float r1 = 0.0f;
-    FollowCursor(kMsgInnerRadius, [&](const TVectorRecord2D& p) {
-        r1 = Distance(p, c);
-        ShowRadius(r1);
-        s.PointBuffer[0] = TVectorRecord2D{op::ContourStart, c.X + r1, c.Y};
-        GenerateCurvePoints(false, r1 * s.PreviewDensity, static_cast<float>(2 * kPi), 0.0f, r1, r1);
+    const float r1 = InputRadius(kMsgInnerRadius, c, [&](float radius) {
+        s.PointBuffer[0] = TVectorRecord2D{op::ContourStart, c.X + radius, c.Y};
+        GenerateCurvePoints(false, radius * s.PreviewDensity, static_cast<float>(2 * kPi), 0.0f, radius, radius);
     });
     if (s.Buttons != kMouseLeft) {
         XorDrawPointBuffer(s.PointCount);
         return;
     }
-    TakeTypedValue(r1);
-    // The circle stays while the second radius is given.
+    // The circle stays while the second radius is given, shown as the star.
     const Outline circle(s.PointBuffer.begin(), s.PointBuffer.begin() + s.PointCount);
-
-    // The second radius, shown as the star.
-    float r2 = 0.0f;
-    FollowCursor(kMsgOuterRadius, [&](const TVectorRecord2D& p) {
-        r2 = Distance(p, c);
-        ShowRadius(r2);
-        SetPreview(StarPoints(c.X, c.Y, n, angle, r1, r2));
+    const float r2 = InputRadius(kMsgOuterRadius, c, [&](float radius) {
+        SetPreview(StarPoints(c.X, c.Y, n, angle, r1, radius));
     });
-    TakeTypedValue(r2);
     DrawOutline(circle, platform::R2_XORPEN, XorColour);
-    if (s.Buttons != kMouseLeft) {
-        ErasePointBuffer(s.PointCount);
-        return;
-    }
-    XorDrawPointBuffer(s.PointCount);
-    WriteOutline(StarPoints(c.X, c.Y, n, angle, r1, r2));
+    FinishOutline(StarPoints(c.X, c.Y, n, angle, r1, r2));
 }
 
 // ---- Rectangles ----------------------------------------------------------------------------------

@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/ActiveObjects.h"
-#include "core/GeneralSettings.h"
+#include "ConstructionTesting.h"
 #include "core/ParamStore.h"
 #include "core/ScreenPixels.h"
-#include "core/VectorChannels.h"
-#include "drawing/ConstructionFrame.h"
 #include "drawing/CornerRectangles.h"
 #include "drawing/Shapes.h"
 #include "platform/Window.h"
-#include "ScriptedView.h"
 #include "support/ExternalTool.h"
 #include "support/ShapelyScripts.h"
-#include "support/VectorFiles.h"
 
 namespace zevo {
 namespace {
@@ -29,23 +24,9 @@ constexpr double kPi = std::numbers::pi;
 
 TVectorRecord R(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
 
-class ShapesTest : public test::ScriptedViewTest {
+class ShapesTest : public test::ConstructionCommandTest {
 protected:
-    void SetUp() override {
-        ScriptedViewTest::SetUp();
-        SoundMode = 1;
-        SnapRadiusPixels = 0;
-        SnapMode = -1;
-        GuideLineSnapOn = 0;
-        test::ScriptMove(90, 300);
-    }
-
-    std::vector<TVectorRecord> Layer() { return test::ReadRecordFile(Path("Layer0.TMP")); }
-    void ClearLayer() {
-        ClearActiveObjects();
-        test::WriteRecordFile(Path("Layer0.TMP"), {});
-    }
-    void Run(uint16_t code) { RunConstructionCommand(LayerFileName(0), code); }
+    void ClearLayer() { SetLayer({}); }
     static void Type(const std::string& text) { script::TypeText(text + "\r"); }
 
     // A polygon (109 ... 112) or star (122) about (cx, cy) with the typed count and radii.

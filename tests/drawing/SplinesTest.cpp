@@ -4,15 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ActiveObjects.h"
-#include "core/GeneralSettings.h"
-#include "core/VectorChannels.h"
-#include "core/WorkFiles.h"
-#include "drawing/ConstructionFrame.h"
+#include "ConstructionTesting.h"
 #include "drawing/Splines.h"
 #include "platform/Window.h"
-#include "ScriptedView.h"
-#include "support/VectorFiles.h"
 
 namespace zevo {
 namespace {
@@ -29,25 +23,11 @@ struct Pt {
 // How a curve's last point is given.
 enum class End { Right, Control, Pulled };
 
-class SplinesTest : public test::ScriptedViewTest {
+class SplinesTest : public test::ConstructionCommandTest {
 protected:
     void SetUp() override {
-        ScriptedViewTest::SetUp();
-        SoundMode = 1;
-        SnapRadiusPixels = 0;
-        SnapMode = -1;
-        GuideLineSnapOn = 0;
+        ConstructionCommandTest::SetUp();
         CurveResolution = 8;
-        test::ScriptMove(90, 300);
-    }
-
-    std::vector<TVectorRecord> Layer() { return test::ReadRecordFile(Path("Layer0.TMP")); }
-    std::vector<TVectorRecord> Active() { return test::ReadRecordFile(Path(kActiveObjectsFile)); }
-    // The layer holds the records and nothing is active (a right click of the case before
-    // made its curve the active objects).
-    void SetLayer(const std::vector<TVectorRecord>& records) {
-        ClearActiveObjects();
-        test::WriteRecordFile(Path("Layer0.TMP"), records);
     }
 
     // Clicks the points (the last one as `end` says) and runs the code.
@@ -63,12 +43,8 @@ protected:
                 test::ScriptClick(p.x, p.y);
             }
         }
-        beepsBefore_ = script::BeepsHeard().size();
-        RunConstructionCommand(LayerFileName(0), code);
+        Run(code);
     }
-    size_t Beeps() const { return script::BeepsHeard().size() - beepsBefore_; }
-
-    size_t beepsBefore_ = 0;
 };
 
 // The layer the curves continue: a contour from (20, 20) to (20, 100).
