@@ -10,7 +10,6 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
-#include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
@@ -25,10 +24,8 @@
 #include "ui/CursorTracking.h"
 #include "ui/EntryFields.h"
 #include "ui/PointInput.h"
-#include "ui/PointSnapping.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
-#include "ui/ViewTransform.h"
 
 namespace zevo {
 
@@ -109,11 +106,12 @@ bool InputShapeCentre(TVectorRecord2D& centre) {
 }
 
 // Step 2: the corner count and the start angle, edited on the status line until they are
-// valid; false on Esc (or the right button).
+// valid; false on Esc (or the right button). The field starts empty: what was typed
+// before gave the centre.
 bool InputCornerCount(int& corners, float& angle) {
     WaitMouseButtonsUp();
     ShowStatusText(GetMessageText(kMsgCornerCount, -39));
-    std::string text = Construction.TypedText;
+    std::string text;
     for (;;) {
         uint8_t exitCode = 0;
         EditFieldAt(StatusFieldColumn, kStatusFieldRow, StatusFieldWidth, 0, text, kColourWhite, kColourBlack,
@@ -161,14 +159,8 @@ void FinishOutline(const Outline& outline) {
     WriteOutline(outline);
 }
 
-TWorldRect Rect(const TVectorRecord2D& a, const TVectorRecord2D& b) {
-    TWorldRect r;
-    r.X1 = a.X;
-    r.Y1 = a.Y;
-    r.X2 = b.X;
-    r.Y2 = b.Y;
-    return r;
-}
+// Corner 1 at a, corner 2 at b (not ordered).
+TWorldRect Rect(const TVectorRecord2D& a, const TVectorRecord2D& b) { return TWorldRect{0, a.X, a.Y, 0, b.X, b.Y}; }
 
 // Corner 1, (x2, y1), corner 2, (x1, y2), corner 1.
 Outline RectangleOutline(const TWorldRect& r) {

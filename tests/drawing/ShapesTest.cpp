@@ -29,9 +29,15 @@ protected:
     void ClearLayer() { SetLayer({}); }
     static void Type(const std::string& text) { script::TypeText(text + "\r"); }
 
-    // A polygon (109 ... 112) or star (122) about (cx, cy) with the typed count and radii.
-    void DrawTyped(uint16_t code, float cx, float cy, const std::string& count, const std::vector<std::string>& radii) {
-        test::ScriptClick(cx, cy);
+    // A polygon (109 ... 112) or star (122) about (cx, cy), clicked or typed, with the
+    // typed count and radii.
+    void DrawTyped(uint16_t code, float cx, float cy, const std::string& count, const std::vector<std::string>& radii,
+                   bool typedCentre = false) {
+        if (typedCentre) {
+            Type(std::to_string(cx) + " " + std::to_string(cy));
+        } else {
+            test::ScriptClick(cx, cy);
+        }
         Type(count);
         for (const std::string& r : radii) Type(r);
         Run(code);
@@ -84,6 +90,7 @@ TEST_F(ShapesTest, RegularPolygonsOfTheFourKinds) {
         size_t corners;
         double cornerRadius;
         bool cornerAtStart;  // else: the lowest side horizontal
+        bool typedCentre = false;
     } cases[] = {
         {109, "6", "20", 6, 20, true},
         {110, "6", "20", 6, 20, false},
@@ -91,11 +98,12 @@ TEST_F(ShapesTest, RegularPolygonsOfTheFourKinds) {
         {112, "4", "10", 4, 14.142136, false},
         {112, "5", "10", 5, 10 / std::cos(kPi / 5), false},
         {109, "3.4", "15", 3, 15, true},
+        {110, "8", "12", 8, 12, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " n " << c.count);
         ClearLayer();
-        DrawTyped(c.code, 50, 150, c.count, {c.radius});
+        DrawTyped(c.code, 50, 150, c.count, {c.radius}, c.typedCentre);
         const std::vector<TVectorRecord> layer = Layer();
         ExpectOneClosedContour(layer, c.corners + 1);
         double lowest = 1e9;
