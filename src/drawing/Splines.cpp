@@ -21,8 +21,8 @@ namespace zevo {
 
 namespace {
 
-// How far the direction point of a straight end lies from the end (as far as the
-// circle's 1-degree point may lie at most).
+// How far the direction point of a straight end lies from the end (the least distance
+// of the circle's 1-degree point).
 constexpr float kStraightEndStep = 0.02f;
 
 // One curve being drawn: the window of control points and tangents of the Hermite
@@ -69,8 +69,8 @@ TVectorRecord DirectionPoint(const TVectorRecord& a, const TVectorRecord& b, con
     return out;
 }
 
-// The points of one span (the first `count` of `points`) after `start`: written and drawn
-// in the pen colour. Points: op-10 records as they are; records: the span's end control
+// The points of one span (the first `count` of `points`), which continues the curve drawn
+// so far: written and drawn in the pen colour. Points: op-10 records as they are; records: the span's end control
 // point as an op-18 record (with the closing test).
 void WriteSplineSpan(SplineRun& run, const TVectorRecord* points, int count, const TVectorRecord& end) {
     TConstructionState& s = Construction;
