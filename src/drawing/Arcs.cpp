@@ -39,6 +39,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr double kPiD = 3.14159265358979323846;
 constexpr float kRadToDeg = 180.0f / kPi;
 constexpr float kFullTurnTolerance = 0.001f;  // a sweep this close to 2 pi is a full turn
+constexpr double kStraightTolerance = 0.001;  // mm off the line that three points still lie on
 // Inner preview steps at most: a preview stays within the 16-bit point count even for a
 // sweep typed far beyond a full turn.
 constexpr int32_t kMostPreviewSteps = 20000;
@@ -103,6 +104,17 @@ void EndAsRightClick() {
     MouseButtons = kMouseRight;
 }
 
+// True when the triangle's smallest height is at most 0.001 mm: the arc through the
+// points would be a straight line (or, with the circle routine's nudge of the start,
+// an arc of absurd radius).
+bool OnOneLine(const TVectorRecord2D& a, const TVectorRecord2D& b, const TVectorRecord2D& c) {
+    const double cross = (double(b.X) - a.X) * (double(c.Y) - a.Y) - (double(b.Y) - a.Y) * (double(c.X) - a.X);
+    const double longest = std::max({std::hypot(double(b.X) - a.X, double(b.Y) - a.Y),
+                                     std::hypot(double(c.X) - a.X, double(c.Y) - a.Y),
+                                     std::hypot(double(c.X) - b.X, double(c.Y) - b.Y)});
+    return longest == 0.0 || std::fabs(cross) / longest <= kStraightTolerance;
+}
+
 // ---- 98, 219: through three points ------------------------------------------------------------
 
 void DrawArcThroughThreePoints(TCurveVariant variant) {
@@ -132,7 +144,7 @@ void DrawArcThroughThreePoints(TCurveVariant variant) {
             TVectorRecord first = Full(start);  // raised on a copy where it shares a y
             float r = 0.0f, a0 = 0.0f, w = 0.0f;
             ArcThroughThreePoints(first, Full(q), Full(t), r, a0, w);
-            if (w != 0.0f) {
+            if (w != 0.0f && !OnOneLine(start, q, t)) {
                 radius = r;
                 startAngle = a0;
                 sweep = w;
@@ -166,10 +178,7 @@ void DrawArcThroughThreePoints(TCurveVariant variant) {
     const bool onQ = s.PointCount == 2 && !PointsDiffer(s.PointBuffer[1], q);
     // T on Q writes the line to Q whatever the button; a straight run in place of an
     // arc is written like the arc, on the left button only.
-    if (!onQ && s.Buttons != kMouseLeft) {
-        ErasePointBuffer(s.PointCount);
-        return;
-    }
+    if (!onQ && s.Buttons != kMouseLeft) return;
     for (uint16_t i = 1; i < s.PointCount; ++i) {
         TVectorRecord2D p = s.PointBuffer[i];
         WriteAndDrawSegment(p, s.PenColour);
@@ -284,6 +293,7 @@ void RunArcMenu() {
         menu.ItemPictures[i] = kPictures[i];
     }
     RunChoiceMenu(menu);
+    WaitMouseButtonsUp();
     switch (menu.Choice) {
         case 1: DrawArcByValues(1, TCurveVariant::Points); return;
         case 2: DrawArcByValues(2, TCurveVariant::Points); return;
@@ -305,6 +315,7 @@ int16_t ChooseTwoPointArcKind() {
     for (int i = 0; i < 4; ++i) menu.Items[4 + i] = GetMessageText(kMsgHalfCircleItem, -39) + kAngles[i];
     for (int i = 0; i < 8; ++i) menu.ItemPictures[i] = kPictures[i];
     RunChoiceMenu(menu);
+    WaitMouseButtonsUp();
     return menu.Choice;
 }
 
@@ -337,15 +348,12 @@ void DrawArcByTwoPointsAndRadius(uint8_t kind) {
         drawCentreMarker();
         markerShown = true;
         GenerateCurvePoints(false, radius * s.PreviewDensity, arc.Sweep, arc.StartAngle, radius, radius);
-        if (!TimeStepElapsed(stamp, kReadoutStep)) return;
-        const std::string centre = "mx=" + Num(arc.CentreX) + " my=" + Num(arc.CentreY);
-        if (arc.TooFar) {
-            if (!wasTooFar) SignalBeep();
-            ShowStatusHint(GetMessageText(kMsgArcTooSmall, -39) + "   " + centre);
-        } else {
-            ShowStatusHint(centre + " AW=" + Num(arc.StartAngle * kRadToDeg) +
-                           " EW=" + Num((arc.StartAngle + arc.Sweep) * kRadToDeg) + " WL=" + Num(arc.Sweep * kRadToDeg));
-        }
+        // A change between fitting and too far apart shows at once (too far with a beep);
+        // otherwise the readout follows at most every 20 hundredths of a second.
+        const bool changed = arc.TooFar != wasTooFar;
+        if (!TimeStepElapsed(stamp, kReadoutStep) && !changed) return;
+        if (changed && arc.TooFar) SignalBeep();
+        ShowStatusHint(TwoPointArcReadout(arc));
         wasTooFar = arc.TooFar;
     };
     RunCurvePreviewLoop(GetMessageText(kMsgArcEndPoint, -39), true, true, update);
@@ -381,7 +389,6 @@ void DrawHalfCircle(uint8_t kind) {
     update(TVectorRecord2D{op::Point, CursorWorldPos.X, CursorWorldPos.Y});
     RunCurvePreviewLoop(GetMessageText(kMsgTangentEnd, -39), true, false, update);
     TakeFinalCurvePoint(update);
-    ErasePointBuffer(s.PointCount);
     // A half circle of no size has nothing to write.
     if (radius == 0.0f) return;
     const float r = std::fabs(radius);
@@ -397,6 +404,13 @@ void RunTwoPointArcCommand() {
 }
 
 }  // namespace
+
+std::string TwoPointArcReadout(const TArcGeometry& arc) {
+    const std::string centre = "mx=" + Num(arc.CentreX) + " my=" + Num(arc.CentreY);
+    if (arc.TooFar) return GetMessageText(kMsgArcTooSmall, -39) + "   " + centre;
+    return centre + " AW=" + Num(arc.StartAngle * kRadToDeg) + " EW=" + Num((arc.StartAngle + arc.Sweep) * kRadToDeg) +
+           " WL=" + Num(arc.Sweep * kRadToDeg);
+}
 
 std::string ReadShortMenuText(int16_t number) {
     std::string text = GetMessageText(number, 19);
@@ -480,20 +494,11 @@ void XorDrawPointBuffer(uint16_t count) {
     DrawPointBuffer(count);
 }
 
-void ErasePointBuffer(uint16_t count) {
-    HideSoftwareCursor();
-    SetDrawMode(platform::R2_COPYPEN, PlateColour);
-    DrawPointBuffer(count);
-}
-
 // ---- Finishing ---------------------------------------------------------------------------------------
 
 void FinishArc(TCurveVariant variant, float sweep, float startAngle, float radiusX, float radiusY) {
     TConstructionState& s = Construction;
-    if (s.Buttons != kMouseLeft || radiusX == 0.0f || radiusY == 0.0f) {
-        ErasePointBuffer(s.PointCount);
-        return;
-    }
+    if (s.Buttons != kMouseLeft || radiusX == 0.0f || radiusY == 0.0f) return;
     HideSoftwareCursor();
     SetDrawMode(platform::R2_COPYPEN, s.PenColour);
     if (variant == TCurveVariant::Points) {
@@ -513,10 +518,7 @@ void FinishArc(TCurveVariant variant, float sweep, float startAngle, float radiu
 
 void FinishFullEllipse(TCurveVariant variant, float radiusY, float radiusX) {
     TConstructionState& s = Construction;
-    if (s.Buttons != kMouseLeft) {
-        ErasePointBuffer(s.PointCount);
-        return;
-    }
+    if (s.Buttons != kMouseLeft) return;
     HideSoftwareCursor();
     SetDrawMode(platform::R2_COPYPEN, s.PenColour);
     if (variant == TCurveVariant::Points) {

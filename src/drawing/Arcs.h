@@ -16,7 +16,9 @@
 // point with op 11.
 //
 // Command codes (RunArcConstruction):
-//   98, 219          arc through three points (points, record)
+//   98, 219          arc through three points (points, record); a third point on the
+//                    second writes the line to it, three points on one line (within
+//                    0.001 mm) the straight run through them
 //   99, 220          arc tangent to the last segment
 //   125..130         arc by typed values, kinds 1..6, points (kinds 4..6 only wait)
 //   221..226         the same, record variant
@@ -58,7 +60,8 @@ void RunArcConstruction(uint16_t code);
 // and radii.
 // write: flattens the arc with ArcToPointsDistinct, appends the points to the layer
 //   (WriteConstructionPoint, with its closing test), draws them and leaves them in the
-//   buffer; a full turn (| |w| - 2 pi | < 0.001) ends exactly on the start point.
+//   buffer; a full turn (| |w| - 2 pi | < 0.001) ends exactly on the start point, and a
+//   sweep beyond a full turn is written turn by turn to its end.
 // preview (write false): fills the buffer only, with density steps per radian clamped to
 //   the arc step limits.
 // Construction.PointCount := the points in the buffer, the start included.
@@ -68,17 +71,16 @@ void GenerateCurvePoints(bool write, float density, float sweep, float startAngl
 void DrawPointBuffer(uint16_t count);
 // The same in XOR with XorColour: drawing twice erases.
 void XorDrawPointBuffer(uint16_t count);
-// Draws the buffer over in PlateColour (the preview removed from a finished run).
-void ErasePointBuffer(uint16_t count);
 
-// Finishes an arc after its input loop. When the input ended with the left button
-// (Construction.Buttons) and both radii are non-zero, the arc is written in the variant
-// and drawn in the pen colour; otherwise the preview is drawn over in PlateColour and
-// nothing is written.
+// Finishes an arc after its input loop, whose XOR preview the caller has erased. When
+// the input ended with the left button (Construction.Buttons) and both radii are
+// non-zero, the arc is written in the variant and drawn in the pen colour; otherwise
+// nothing is written or drawn. (Painting the preview over in the plate colour would also
+// wipe the drawing under it; the XOR erase removes exactly the preview.)
 void FinishArc(TCurveVariant variant, float sweep, float startAngle, float radiusX, float radiusY);
-// Finishes a full circle or ellipse whose start record the caller has written. Left
-// button: points: the full turn from angle 0, ending exactly on the start; record: one
-// op-20 record (|rx|, |ry|, -1). Otherwise the preview is drawn over in PlateColour.
+// Finishes a full circle or ellipse whose start record the caller has written and whose
+// XOR preview it has erased. Left button: points: the full turn from angle 0, ending
+// exactly on the start; record: one op-20 record (|rx|, |ry|, -1). Otherwise nothing.
 void FinishFullEllipse(TCurveVariant variant, float radiusY, float radiusX);
 
 // ---- Pure geometry, for the commands and their tests ---------------------------------------
@@ -99,6 +101,9 @@ TArcGeometry TangentArcThrough(const TVectorRecord2D& p0, const TVectorRecord2D&
 // apart than 2r give the half circle about their middle (TooFar).
 TArcGeometry ArcThroughTwoPointsWithRadius(const TVectorRecord2D& p1, const TVectorRecord2D& p2, uint8_t kind,
                                            float radius);
+// The readout of an arc by two points and a radius: message 58 and the centre when the
+// points lie too far apart, else the centre, start, end and sweep angles (degrees).
+std::string TwoPointArcReadout(const TArcGeometry& arc);
 // The arc over a horizontal chord running right from its start, of radius r and segment
 // height h (h >= 0 hangs below, h < 0 bulges above); false when |h| + limit >= r.
 bool ArcBySegmentHeight(float radius, float height, float limit, float& sweep, float& startAngle);

@@ -124,10 +124,7 @@ void DrawRoundShape(TRoundShape shape, TCurveVariant variant) {
     }
 
     // A circle or ellipse without size has no outline to write.
-    if (s.Buttons != kMouseLeft || round.RadiusX == 0.0f || round.RadiusY == 0.0f) {
-        ErasePointBuffer(s.PointCount);
-        return;
-    }
+    if (s.Buttons != kMouseLeft || round.RadiusX == 0.0f || round.RadiusY == 0.0f) return;
     TVectorRecord2D start = s.PointBuffer[0];
     const int32_t startIndex = s.RecordCount;
     WriteConstructionPoint(start);
