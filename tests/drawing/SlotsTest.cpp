@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OutlineChecks.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
@@ -58,6 +59,7 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         test::StartDialogTest();
+        ApplyGeneralSettings();  // arcs at the normal resolution
         script::MoveMouse(900, 700);
         CursorX = 500;
         CursorY = 300;
