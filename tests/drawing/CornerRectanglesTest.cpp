@@ -274,6 +274,44 @@ TEST_F(CornerRectanglesTest, CancelledFormsMakeNothingAndKeepTheSettings) {
     }
 }
 
+TEST_F(CornerRectanglesTest, F2InTheXOrYFieldPicksTheReferencePoint) {
+    // The rectangle's fields: w, h, R, reference, X, Y, angle; the ellipse's: w, h,
+    // reference, X, Y, angle. Four Enters reach the rectangle's X and the ellipse's Y.
+    const std::vector<UserStage> toField = {Enter(), Enter(), Enter(), Enter(), Key(platform::VK_F1 + 1)};
+    const std::vector<UserStage> typedPoint = Then(Typed("12.5 -3"), {Enter()});
+    const struct {
+        const char* name;
+        int kind;
+        std::vector<UserStage> stages;
+        float x, y;
+        bool made;
+    } cases[] = {
+        {"a rectangle's X field, the point typed", 1, Then(Then(toField, typedPoint), {F1()}), 12.5f, -3, true},
+        {"an ellipse's Y field", 5, Then(Then(toField, typedPoint), {F1()}), 12.5f, -3, true},
+        {"the pick cancelled keeps the place", 1,
+         Then(toField, {test::ClickAt(300, 300, script::Button::Right), F1()}), 0, 0, true},
+        {"the form cancelled after the pick drops the shape made for it", 1,
+         Then(Then(toField, typedPoint), {Esc()}), 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetAllParamDefaults();
+        const std::vector<TVectorRecord> records = RunDialog(c.kind, c.stages);
+        if (!c.made) {
+            EXPECT_TRUE(records.empty());
+            continue;
+        }
+        std::vector<TVectorRecord> expected;
+        if (c.kind == 5)
+            AppendEllipseBySize(expected, Shape(50, 30, 5, 5, c.x, c.y));
+        else
+            AppendCornerRectangle(expected, 1, Shape(50, 30, 5, 5, c.x, c.y));
+        EXPECT_EQ(test::RecordBytes(records), test::RecordBytes(expected));
+        EXPECT_EQ(+Section59().X, c.x);
+        EXPECT_EQ(+Section59().Y, c.y);
+    }
+}
+
 // ---- The outlines read by Shapely --------------------------------------------------------------
 
 constexpr const char* kOutlineCheckScript = R"PY(
