@@ -10,17 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "OutlineChecks.h"
+#include "ShapeDialogTesting.h"
 #include "core/CodePage.h"
-#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "drawing/Slots.h"
 #include "platform/Script.h"
-#include "platform/Window.h"
-#include "support/TestSupport.h"
-#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/ExternalTool.h"
 #include "support/ShapelyScripts.h"
 #include "support/VectorFiles.h"
@@ -29,9 +25,7 @@ namespace zevo {
 namespace {
 
 namespace script = platform::script;
-using test::Key;
 using test::Then;
-using test::Type;
 using test::Typed;
 using test::UserStage;
 
@@ -43,19 +37,8 @@ TCornerShapeSettings Shape(float width, float height, float corner, uint8_t refe
     return TCornerShapeSettings{width, height, corner, reference, x, y, angle};
 }
 
-class CornerRectanglesTest : public test::ProgramFolderTest {
+class CornerRectanglesTest : public test::ShapeDialogTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::StartDialogTest();
-        ApplyGeneralSettings();  // arcs at the normal resolution
-        script::MoveMouse(900, 700);
-    }
-    void TearDown() override {
-        test::FinishStages();
-        ProgramFolderTest::TearDown();
-    }
-
     static TCornerShapeSettings Section59() {
         TCornerShapeSettings s{};
         ReadParamSection(kCornerShapeSection, &s, sizeof s);
@@ -223,9 +206,9 @@ TEST_F(CornerRectanglesTest, ACornerOfHalfTheSideOrMoreIsRefused) {
 
 // ---- The dialogs ---------------------------------------------------------------------------------
 
-UserStage Enter() { return Type('\r'); }
-UserStage Esc() { return Type(27); }
-UserStage F1() { return Key(platform::VK_F1); }
+UserStage Enter() { return test::EnterKey(); }
+UserStage Esc() { return test::EscKey(); }
+UserStage F1() { return test::FunctionKey(1); }
 
 TEST_F(CornerRectanglesTest, ConfirmedFormsMakeTheShapeAndKeepTheValues) {
     // Width 40 typed into the first field, the rest confirmed as they are.
@@ -277,7 +260,7 @@ TEST_F(CornerRectanglesTest, CancelledFormsMakeNothingAndKeepTheSettings) {
 TEST_F(CornerRectanglesTest, F2InTheXOrYFieldPicksTheReferencePoint) {
     // The rectangle's fields: w, h, R, reference, X, Y, angle; the ellipse's: w, h,
     // reference, X, Y, angle. Four Enters reach the rectangle's X and the ellipse's Y.
-    const std::vector<UserStage> toField = {Enter(), Enter(), Enter(), Enter(), Key(platform::VK_F1 + 1)};
+    const std::vector<UserStage> toField = {Enter(), Enter(), Enter(), Enter(), test::FunctionKey(2)};
     const std::vector<UserStage> typedPoint = Then(Typed("12.5 -3"), {Enter()});
     const struct {
         const char* name;

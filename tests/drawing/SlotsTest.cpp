@@ -10,15 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "OutlineChecks.h"
-#include "core/GeneralSettings.h"
+#include "ShapeDialogTesting.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "platform/Script.h"
-#include "platform/Window.h"
-#include "support/TestSupport.h"
-#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 
 namespace zevo {
@@ -26,7 +22,6 @@ namespace {
 
 namespace script = platform::script;
 using test::ClickAt;
-using test::Key;
 using test::Then;
 using test::Type;
 using test::Typed;
@@ -54,19 +49,12 @@ double DistanceToArc(double x, double y, double cx, double cy, double r, double 
 // The chord of an arc point sequence never strays further than this from the arc here.
 constexpr double kOnOutline = 1e-3;
 
-class SlotsTest : public test::ProgramFolderTest {
+class SlotsTest : public test::ShapeDialogTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::StartDialogTest();
-        ApplyGeneralSettings();  // arcs at the normal resolution
-        script::MoveMouse(900, 700);
+        ShapeDialogTest::SetUp();
         CursorX = 500;
         CursorY = 300;
-    }
-    void TearDown() override {
-        test::FinishStages();
-        ProgramFolderTest::TearDown();
     }
 
     static TSlotSettings Section57() {
@@ -263,10 +251,10 @@ constexpr int kOkX = 627, kCancelX = 649, kButtonY = 251;
 int RowY(int row) { return 16 * (20 + row) + 10; }
 constexpr int kValueX = 610;
 
-UserStage F(int n) { return Key(platform::VK_F1 + static_cast<uint32_t>(n - 1)); }
-UserStage Enter() { return Type('\r'); }
-UserStage Tab() { return Type('\t'); }
-UserStage Esc() { return Type(27); }
+UserStage F(int n) { return test::FunctionKey(n); }
+UserStage Enter() { return test::EnterKey(); }
+UserStage Tab() { return test::TabKey(); }
+UserStage Esc() { return test::EscKey(); }
 
 TEST_F(SlotsTest, TheStraightSlotFormMakesTheSlotAndKeepsItsValues) {
     const std::vector<TVectorRecord> records = RunSlotCommand(Then(
