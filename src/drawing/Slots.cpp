@@ -460,6 +460,7 @@ TSlotArc CircularSlotArc(const TSlotSettings& s) {
 
 void AppendStraightSlot(std::vector<TVectorRecord>& records, float x, float y, float length, float width,
                         float angleDegrees) {
+    if (!(length > width && width > 0)) return;
     const double e = (double{length} - width) / 2.0, h = width / 2.0;
     const double pi = std::numbers::pi;
     const size_t first = records.size();

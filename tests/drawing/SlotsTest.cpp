@@ -105,6 +105,9 @@ TEST_F(SlotsTest, StraightSlotsLieOnTheirBandAndStartOnTheUpperEdge) {
         const double exact = (c.length - c.width) * c.width + std::numbers::pi * c.width * c.width / 4;
         EXPECT_NEAR(-test::SignedArea(records), exact, exact * 0.01);
     }
+    std::vector<TVectorRecord> records;
+    AppendStraightSlot(records, 0, 0, 10, 10, 0);
+    EXPECT_TRUE(records.empty()) << "a slot no longer than wide has no straight part";
 }
 
 TEST_F(SlotsTest, TheDefaultStraightSlotHasItsRightCapAboutTwentyZero) {
