@@ -10,8 +10,8 @@
 #include "core/ParamStore.h"
 #include "core/ScreenPixels.h"
 #include "drawing/OutlinePoints.h"
+#include "drawing/PointInput.h"
 #include "ui/ParamForms.h"
-#include "ui/PointInput.h"
 
 namespace zevo {
 namespace {
@@ -97,13 +97,13 @@ void TakeShapeForm(const TShapeDialog& dialog, const TShapeForm& f, TCornerShape
     s.Angle = f.fields[n++].Value;
 }
 
-// The reference point picked in the drawing (prompt 113, the cursor shape 0 meanwhile);
-// a cancelled pick leaves X and Y as they were.
+// The reference point picked in the drawing or typed (prompt 113, the cursor shape 0
+// meanwhile); a pick cancelled with the right button leaves X and Y as they were.
 void PickReferencePoint(TCornerShapeSettings& s) {
     const uint8_t shape = CursorShape;
     CursorShape = 0;
-    TVectorRecord2D point{};
-    InputPoint(GetMessageText(kMsgPickReference, 19), point);
+    TVectorRecord point{0, s.X, s.Y, 0.0f};
+    InputSnappedPoint(GetMessageText(kMsgPickReference, 19), point);
     CursorShape = shape;
     if (MouseButtons == kMouseRight) return;
     s.X = point.X;

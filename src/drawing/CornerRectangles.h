@@ -66,8 +66,10 @@ void AppendRhombus(std::vector<TVectorRecord>& records, const TCornerShapeSettin
 
 // The rectangle dialog of the corner style kind (1..4). records is emptied first; a
 // confirmed form leaves the outline there and writes section 59. A corner size with
-// 2R >= w or 2R >= h is refused with a warning and the form comes again. F2 in the X or
-// Y field picks the reference point in the drawing, then the form comes again.
+// 2R >= w or 2R >= h is refused with a warning (message 2751) and the form comes again.
+// F2 in the X or Y field writes the section, makes the shape, picks the reference point
+// (InputSnappedPoint) and shows the form again; a form cancelled after that leaves
+// records empty, so that the user's cancel makes nothing.
 void EditCornerRectangle(int16_t kind, std::vector<TVectorRecord>& records);
 
 // The same dialog for the ellipse (kShapeEllipse) or the rhombus (kShapeRhombus).

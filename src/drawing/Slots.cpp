@@ -110,7 +110,7 @@ int16_t ChooseSlotMenu() {
 
 // ---- Straight slot dialog -----------------------------------------------------------------------
 
-bool RunStraightSlotDialog(std::vector<TVectorRecord>& records) {
+void RunStraightSlotDialog(std::vector<TVectorRecord>& records) {
     TSlotSettings s = LoadSlotSettings();
     const auto number = [](int16_t message, int16_t length, float value, float minimum, float maximum) {
         return MakeParamField(GetMessageText(message, length), 'S', 8, value, minimum, maximum, 3);
@@ -123,7 +123,7 @@ bool RunStraightSlotDialog(std::vector<TVectorRecord>& records) {
         form[3] = number(kMsgWidth, -39, s.Width, kLeastSize, kMostCoordinate);
         form[4] = number(kMsgAngle, 20, s.Angle, -kMostAngle, kMostAngle);
         RunParameterFormPictured(GetMessageText(kMsgStraightTitle, -39), form, 5, "LangLochLinearB", 50, 22);
-        if (ExitCode(form) == kFormCancelled) return false;
+        if (ExitCode(form) == kFormCancelled) return;
         s.X = form[0].Value;
         s.Y = form[1].Value;
         s.Length = form[2].Value;
@@ -134,7 +134,6 @@ bool RunStraightSlotDialog(std::vector<TVectorRecord>& records) {
     }
     StoreSlotSettings(s);
     AppendStraightSlot(records, s.X, s.Y, s.Length, s.Width, s.Angle);
-    return true;
 }
 
 // ---- Circular slot panel ------------------------------------------------------------------------
@@ -384,7 +383,7 @@ void TakePanelClick(const TCircularSlotPanel& p, int& row, uint8_t& exitCode) {
     }
 }
 
-bool RunCircularSlotDialog(std::vector<TVectorRecord>& records) {
+void RunCircularSlotDialog(std::vector<TVectorRecord>& records) {
     TSlotSettings s = LoadSlotSettings();
     if (s.CentreMode != kSlotCentreIsSlotMiddle) s.CentreMode = kSlotCentreIsCircleCentre;
     if (s.AngleMode < kSlotPositionAndSweep || s.AngleMode > kSlotStartAndEnd) s.AngleMode = kSlotPositionAndSweep;
@@ -413,10 +412,9 @@ bool RunCircularSlotDialog(std::vector<TVectorRecord>& records) {
     }
     HideSoftwareCursor();
     ClosePanel(p.panel);
-    if (exitCode == kExitCancel) return false;
+    if (exitCode == kExitCancel) return;
     StoreSlotSettings(s);
     AppendCircularSlot(records, arc.CentreX, arc.CentreY, s.Radius, s.Width, arc.Middle, arc.Sweep);
-    return true;
 }
 
 }  // namespace
@@ -462,6 +460,7 @@ TSlotArc CircularSlotArc(const TSlotSettings& s) {
 
 void AppendStraightSlot(std::vector<TVectorRecord>& records, float x, float y, float length, float width,
                         float angleDegrees) {
+    if (!(length > width && width > 0)) return;
     const double e = (double{length} - width) / 2.0, h = width / 2.0;
     const double pi = std::numbers::pi;
     const size_t first = records.size();

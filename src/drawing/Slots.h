@@ -69,7 +69,7 @@ TSlotArc CircularSlotArc(const TSlotSettings& settings);
 bool CircularSlotPossible(double radius, double width, double sweepDegrees);
 
 // Appends the straight slot of overall length L and width W about its middle (x, y),
-// turned by angleDegrees. Needs L > W.
+// turned by angleDegrees. Needs L > W; otherwise nothing is appended.
 void AppendStraightSlot(std::vector<TVectorRecord>& records, float x, float y, float length, float width,
                         float angleDegrees);
 
@@ -81,8 +81,9 @@ void AppendCircularSlot(std::vector<TVectorRecord>& records, double cx, double c
 
 // The slot menu at the pointer (straight or circular), then the dialog of the kind
 // chosen. records is emptied first and holds the outline when a dialog was confirmed.
-// A straight slot with L <= W and a circular slot that is not CircularSlotPossible are
-// refused with a warning and the dialog comes again. Writes section 57 on a confirmed dialog.
+// A straight slot with L <= W (warning of messages 58 and 2720) and a circular slot that
+// is not CircularSlotPossible (warning of message 58) are refused and the dialog comes
+// again. Writes section 57 on a confirmed dialog.
 void ChooseSlotKind(std::vector<TVectorRecord>& records);
 
 }  // namespace zevo

@@ -10,14 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "OutlineChecks.h"
+#include "ShapeDialogTesting.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "platform/Script.h"
-#include "platform/Window.h"
-#include "support/TestSupport.h"
-#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 
 namespace zevo {
@@ -25,7 +22,6 @@ namespace {
 
 namespace script = platform::script;
 using test::ClickAt;
-using test::Key;
 using test::Then;
 using test::Type;
 using test::Typed;
@@ -53,18 +49,12 @@ double DistanceToArc(double x, double y, double cx, double cy, double r, double 
 // The chord of an arc point sequence never strays further than this from the arc here.
 constexpr double kOnOutline = 1e-3;
 
-class SlotsTest : public test::ProgramFolderTest {
+class SlotsTest : public test::ShapeDialogTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::StartDialogTest();
-        script::MoveMouse(900, 700);
+        ShapeDialogTest::SetUp();
         CursorX = 500;
         CursorY = 300;
-    }
-    void TearDown() override {
-        test::FinishStages();
-        ProgramFolderTest::TearDown();
     }
 
     static TSlotSettings Section57() {
@@ -115,6 +105,9 @@ TEST_F(SlotsTest, StraightSlotsLieOnTheirBandAndStartOnTheUpperEdge) {
         const double exact = (c.length - c.width) * c.width + std::numbers::pi * c.width * c.width / 4;
         EXPECT_NEAR(-test::SignedArea(records), exact, exact * 0.01);
     }
+    std::vector<TVectorRecord> records;
+    AppendStraightSlot(records, 0, 0, 10, 10, 0);
+    EXPECT_TRUE(records.empty()) << "a slot no longer than wide has no straight part";
 }
 
 TEST_F(SlotsTest, TheDefaultStraightSlotHasItsRightCapAboutTwentyZero) {
@@ -261,10 +254,10 @@ constexpr int kOkX = 627, kCancelX = 649, kButtonY = 251;
 int RowY(int row) { return 16 * (20 + row) + 10; }
 constexpr int kValueX = 610;
 
-UserStage F(int n) { return Key(platform::VK_F1 + static_cast<uint32_t>(n - 1)); }
-UserStage Enter() { return Type('\r'); }
-UserStage Tab() { return Type('\t'); }
-UserStage Esc() { return Type(27); }
+UserStage F(int n) { return test::FunctionKey(n); }
+UserStage Enter() { return test::EnterKey(); }
+UserStage Tab() { return test::TabKey(); }
+UserStage Esc() { return test::EscKey(); }
 
 TEST_F(SlotsTest, TheStraightSlotFormMakesTheSlotAndKeepsItsValues) {
     const std::vector<TVectorRecord> records = RunSlotCommand(Then(

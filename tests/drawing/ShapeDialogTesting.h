@@ -1,16 +1,45 @@
-// Checks shared by the tests of the shape dialogs' outlines: one closed contour of an
-// op-11 start and op-10 points at Z 0, its signed area and its bounds.
+// Shared by the tests of the shape dialogs (slots, rectangles with corner styles,
+// ellipses and rhombi): the dialog screen with arcs at the normal resolution, the keys
+// of the scripted user, and checks of the outlines the dialogs make: one closed contour
+// of an op-11 start and op-10 points at Z 0, its signed area and its bounds.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "core/GeneralSettings.h"
 #include "core/VectorRecords.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 
 namespace zevo::test {
+
+// A dialog test on the 1024 x 768 dialog screen with the factory settings applied, so
+// that arcs have the normal resolution; the pointer away from every dialog.
+class ShapeDialogTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        StartDialogTest();
+        ApplyGeneralSettings();
+        platform::script::MoveMouse(900, 700);
+    }
+    void TearDown() override {
+        FinishStages();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+inline UserStage EnterKey() { return Type('\r'); }
+inline UserStage TabKey() { return Type('\t'); }
+inline UserStage EscKey() { return Type(27); }
+inline UserStage FunctionKey(int n) { return Key(platform::VK_F1 + static_cast<uint32_t>(n - 1)); }
 
 // One op-11 start, op-10 points after it, Z 0 throughout and the last point exactly on
 // the start.
