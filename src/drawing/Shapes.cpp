@@ -147,16 +147,11 @@ float InputRadius(int16_t prompt, const TVectorRecord2D& centre, Preview preview
     return r;
 }
 
-// After the last input of a shape: on the left button the preview goes and the outline
-// is written; otherwise the preview is drawn over in the plate colour.
+// After the last input of a shape the XOR preview goes (drawing it over in the plate
+// colour would wipe the drawing under it too); on the left button the outline is written.
 void FinishOutline(const Outline& outline) {
-    const TConstructionState& s = Construction;
-    if (s.Buttons != kMouseLeft) {
-        ErasePointBuffer(s.PointCount);
-        return;
-    }
-    XorDrawPointBuffer(s.PointCount);
-    WriteOutline(outline);
+    XorDrawPointBuffer(Construction.PointCount);
+    if (Construction.Buttons == kMouseLeft) WriteOutline(outline);
 }
 
 // Corner 1 at a, corner 2 at b (not ordered).
@@ -284,11 +279,8 @@ void ConstructRectangle(uint8_t kind, bool records) {
         ShowStatusHint("dx=" + FormatNumber(0, 3, dx) + " dy=" + FormatNumber(0, 3, dy));
         SetPreview(RectangleOutline(rect));
     });
-    if (s.Buttons != kMouseLeft) {
-        ErasePointBuffer(s.PointCount);
-        return;
-    }
     XorDrawPointBuffer(s.PointCount);
+    if (s.Buttons != kMouseLeft) return;
     TWorldRect rect{};
     TypedPoints numbers{};
     if (TypedNumbers(numbers, 2) == 2) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "ConstructionTesting.h"
 #include "core/ParamStore.h"
+#include "core/Colours.h"
 #include "core/ScreenPixels.h"
+#include "ui/VectorDrawing.h"
 #include "drawing/CornerRectangles.h"
 #include "drawing/Shapes.h"
 #include "platform/Window.h"
@@ -136,16 +139,49 @@ TEST_F(ShapesTest, ARefusedCountKeepsTheFieldOpen) {
     ExpectOneClosedContour(Layer(), 6);
 }
 
-// The right button at the radius removes the preview and writes nothing; Esc in the
-// count field ends the command.
-TEST_F(ShapesTest, ACancelledPolygonWritesNothing) {
-    ClearLayer();
-    test::ScriptClick(50, 150);
-    Type("6");
-    test::ScriptMove(70, 150);
-    test::ScriptClick(70, 150, Button::Right);
-    Run(110);
-    EXPECT_TRUE(Layer().empty());
+// The right button at the last input removes the preview and writes nothing; a line of
+// the drawing under the preview stays on the view. Esc in the count field ends the
+// command.
+TEST_F(ShapesTest, ACancelledShapeWritesNothingAndLeavesTheViewAsItWas) {
+    struct {
+        const char* name;
+        uint16_t code;
+        std::function<void()> before;  // the inputs before the moves
+    } cases[] = {
+        {"polygon", 110, [] { Type("6"); }},
+        {"star", 122, [] {
+             Type("5");
+             test::ScriptClick(60, 150);
+         }},
+        {"rectangle", 119, [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearLayer();
+        HideSoftwareCursor();
+        SetDrawMode(platform::R2_COPYPEN, kColourBlack);
+        MoveToWorld(0, 150);
+        LineToWorld(100, 150);
+        const std::vector<uint32_t> screen = test::GrabGraphicArea();
+        test::ScriptClick(50, 150);
+        c.before();
+        for (const float x : {70.0f, 75.0f}) test::ScriptMove(x, 160);
+        test::ScriptClick(80, 170, Button::Right);
+        Run(c.code);
+        EXPECT_TRUE(Layer().empty());
+        // The centre's marker stays; nothing of the preview does.
+        const std::vector<uint32_t> after = test::GrabGraphicArea();
+        ASSERT_EQ(after.size(), screen.size());
+        const int width = GraphicArea.X2 - GraphicArea.X1 + 1;
+        size_t changed = 0;
+        for (size_t i = 0; i < after.size(); ++i) {
+            const int x = GraphicArea.X1 + static_cast<int>(i) % width;
+            const int y = GraphicArea.Y1 + static_cast<int>(i) / width;
+            const bool nearCentre = std::abs(x - test::ScreenXOf(50)) <= 6 && std::abs(y - test::ScreenYOf(150)) <= 6;
+            if (!nearCentre && after[i] != screen[i]) ++changed;
+        }
+        EXPECT_EQ(changed, 0u);
+    }
 
     test::ScriptClick(50, 150);
     script::TypeChar(27);
