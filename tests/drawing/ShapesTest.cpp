@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ConstructionTesting.h"
+#include "CurveTesting.h"
+#include "ScriptedView.h"
 #include "core/ParamStore.h"
 #include "core/Colours.h"
 #include "core/ScreenPixels.h"
@@ -27,10 +28,9 @@ constexpr double kPi = std::numbers::pi;
 
 TVectorRecord R(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
 
-class ShapesTest : public test::ConstructionCommandTest {
+class ShapesTest : public test::CurveConstructionTest {
 protected:
     void ClearLayer() { SetLayer({}); }
-    static void Type(const std::string& text) { script::TypeText(text + "\r"); }
 
     // A polygon (109 ... 112) or star (122) about (cx, cy), clicked or typed, with the
     // typed count and radii.

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ConstructionTesting.h"
+#include "CurveTesting.h"
+#include "ScriptedView.h"
 #include "drawing/Splines.h"
 #include "platform/Window.h"
 
@@ -23,12 +24,14 @@ struct Pt {
 // How a curve's last point is given.
 enum class End { Right, Control, Pulled };
 
-class SplinesTest : public test::ConstructionCommandTest {
+class SplinesTest : public test::CurveConstructionTest {
 protected:
     void SetUp() override {
-        ConstructionCommandTest::SetUp();
+        CurveConstructionTest::SetUp();
         CurveResolution = 8;
     }
+
+    std::vector<TVectorRecord> Active() { return test::ReadRecordFile(Path(kActiveObjectsFile)); }
 
     // Clicks the points (the last one as `end` says) and runs the code.
     void Draw(uint16_t code, const std::vector<Pt>& points, End end) {
