@@ -16,7 +16,9 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "drawing/PendingCommands.h"
+#include "drawing/Shapes.h"
 #include "drawing/SnapModeMenu.h"
+#include "drawing/Splines.h"
 #include "platform/Dc.h"
 #include "ui/CursorTracking.h"
 #include "ui/Markers.h"
@@ -533,6 +535,8 @@ void WriteConstructionPointZ(uint8_t opCode, float z, float x, float y) {
     AppendRecord(TVectorRecord{p.Op, p.X, p.Y, z});
     if (s.Closed) FlashCurrentContour();
 }
+
+void AppendConstructionRecord(const TVectorRecord& record) { AppendRecord(record); }
 
 Hook<void(const std::string& fileName, uint8_t flags, bool& closed)> FreehandLineHook;
 

@@ -121,6 +121,9 @@ void MarkConstructionPoint(const TVectorRecord2D& point);
 void WriteConstructionPoint(TVectorRecord2D& point);
 // The same with the op and z given.
 void WriteConstructionPointZ(uint8_t opCode, float z, float x, float y);
+// Appends the record as it is, without the closing test (a 9-byte file takes its op, x
+// and y): curve samples and records whose x and y are no point (a rectangle's size).
+void AppendConstructionRecord(const TVectorRecord& record);
 // The records from ContourStartIndex on (at most 5000) in colour 12, a beep, 250 ms, then
 // in PenColour again.
 void FlashCurrentContour();

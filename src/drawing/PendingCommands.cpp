@@ -25,9 +25,6 @@ void MergeContours() { ShowCommandNotAvailable("MergeContours"); }
 
 void RunLineConstruction(uint16_t) { ShowCommandNotAvailable("RunLineConstruction"); }
 
-void RunShapeConstruction(uint16_t) { ShowCommandNotAvailable("RunShapeConstruction"); }
-
-void RunSplineConstruction(uint16_t) { ShowCommandNotAvailable("RunSplineConstruction"); }
 
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 
