@@ -17,10 +17,13 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "drawing/ScriptedView.h"
+#include "platform/Dc.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ui/Markers.h"
+#include "ui/VectorDrawing.h"
 
 namespace zevo {
 namespace {
@@ -113,6 +116,53 @@ protected:
     void Enter() { script::TypeChar('\r'); }
     void Esc() { script::TypeChar(27); }
 };
+
+// ---- Two picked points ---------------------------------------------------------------------
+
+// Each click is replaced by the nearest point of the source, however far; the two marks
+// stay for the caller, and a cancelled second pick takes the first one away again.
+TEST_F(MirrorRotateScaleTest, TwoPickedPointsSnapToTheNearestPointOfTheSource) {
+    SetLayer({R(11, 20, 20), R(10, 30, 20)}, 0);
+    SetLayer({R(11, 50, 50), R(10, 60, 50)}, 1);
+    SetActive({R(11, 0, 40), R(10, 70, 40)});
+    struct Case {
+        uint8_t source;
+        float x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {kPickCurrentLayer, 20, 20, 30, 20},
+        {kPickVisibleLayers, 20, 20, 60, 50},
+        {kPickActiveObjects, 0, 40, 70, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(+c.source);
+        const std::vector<uint32_t> before = test::GrabGraphicArea();
+        test::ScriptClick(21, 21);
+        test::ScriptClick(61, 51);
+        TVectorRecord2D first{}, second{};
+        uint8_t code = 0;
+        PickTwoPoints(first, second, c.source, code);
+        EXPECT_EQ(code, kPickedBoth);
+        EXPECT_EQ(float{first.X}, c.x1);
+        EXPECT_EQ(float{first.Y}, c.y1);
+        EXPECT_EQ(float{second.X}, c.x2);
+        EXPECT_EQ(float{second.Y}, c.y2);
+        EXPECT_NE(test::GrabGraphicArea(), before) << "the marks stay";
+        SetDrawMode(platform::R2_XORPEN, 12);
+        DrawBoxMarker(3, first.X, first.Y);
+        DrawBoxMarker(3, second.X, second.Y);
+        EXPECT_EQ(test::GrabGraphicArea(), before);
+        test::DrainScript();
+    }
+    const std::vector<uint32_t> before = test::GrabGraphicArea();
+    test::ScriptClick(21, 21);
+    test::ScriptClick(61, 51, Button::Right);
+    TVectorRecord2D first{}, second{};
+    uint8_t code = 0;
+    PickTwoPoints(first, second, kPickCurrentLayer, code);
+    EXPECT_EQ(code, kPickCancelled);
+    EXPECT_EQ(test::GrabGraphicArea(), before) << "the first mark is taken away";
+}
 
 // ---- Mirror menu --------------------------------------------------------------------------
 
@@ -236,6 +286,23 @@ TEST_F(MirrorRotateScaleTest, ARightClickOrTheSamePointTwiceLeavesTheObjectsAsTh
         EXPECT_TRUE(Layer().empty());
         test::DrainScript();
     }
+}
+
+// The mirrored objects and the line follow the pointer and leave nothing behind.
+TEST_F(MirrorRotateScaleTest, TheRubberLinePreviewIsTakenAwayAgain) {
+    const std::vector<TVectorRecord> objects = {R(11, 10, 10), R(10, 40, 10), R(10, 40, 30), R(10, 10, 10)};
+    SetActive(objects);
+    DrawVectorFile(WorkFilePath(kActiveObjectsFile), platform::R2_COPYPEN, 12, kDrawIgnoreColours | kDrawIgnorePens);
+    const std::vector<uint32_t> before = test::GrabGraphicArea();
+    Type("50 0");
+    Enter();
+    test::ScriptMove(60, 40);
+    script::Check([&] { EXPECT_NE(test::GrabGraphicArea(), before) << "the preview shows"; });
+    test::ScriptMove(80, 20);
+    script::Click(Button::Right, ScreenXOf(80), ScreenYOf(20));
+    MirrorAboutLine();
+    EXPECT_EQ(test::GrabGraphicArea(), before);
+    EXPECT_EQ(ActiveBytes(), test::RecordBytes(objects));
 }
 
 // ---- Quarter turns -----------------------------------------------------------------------
