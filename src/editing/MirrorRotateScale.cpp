@@ -129,12 +129,26 @@ bool MirrorActiveObjects(const TPlaneMap& map) {
     return true;
 }
 
-// A choice menu at the pointer.
-void OpenMenuAtPointer(TChoiceMenu& menu, int16_t title) {
+// An item of the command menus: its text and picture.
+struct TMenuItem {
+    std::string text;
+    const char* picture;
+};
+
+// Runs a choice menu at the pointer with the title and items; the item chosen, 0 when
+// cancelled.
+int16_t RunMenuAtPointer(int16_t title, const std::vector<TMenuItem>& items) {
+    TChoiceMenu menu;
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = GetMessageText(title, -20);
+    for (size_t i = 0; i < items.size() && i < kChoiceMenuItems; ++i) {
+        menu.Items[i] = items[i].text;
+        menu.ItemPictures[i] = items[i].picture;
+    }
+    RunChoiceMenu(menu);
+    return menu.Choice;
 }
 
 // ---- The rubber line of the line mirror ---------------------------------------------------
@@ -289,20 +303,14 @@ void PickTwoPoints(TVectorRecord2D& first, TVectorRecord2D& second, uint8_t sour
 // ---- Mirror ------------------------------------------------------------------------------
 
 int16_t ChooseMirrorAxis() {
-    struct Item {
-        int16_t message;
-        const char* picture;
-    };
-    static constexpr Item kItems[] = {{653, "TeModLi"}, {654, "TeModZe"}, {655, "TeModRe"}, {362, "TeModUn"},
-                                      {361, "TeModMi"}, {360, "TeModOb"}, {kMsgMirrorAboutLine, "SpiegelDreh"}};
-    TChoiceMenu menu;
-    OpenMenuAtPointer(menu, kMsgMirrorTitle);
-    for (size_t i = 0; i < std::size(kItems); ++i) {
-        menu.Items[i] = GetMessageText(kItems[i].message, -39);
-        menu.ItemPictures[i] = kItems[i].picture;
-    }
-    RunChoiceMenu(menu);
-    return menu.Choice;
+    auto text = [](int16_t message) { return GetMessageText(message, -39); };
+    return RunMenuAtPointer(kMsgMirrorTitle, {{text(653), "TeModLi"},
+                                              {text(654), "TeModZe"},
+                                              {text(655), "TeModRe"},
+                                              {text(362), "TeModUn"},
+                                              {text(361), "TeModMi"},
+                                              {text(360), "TeModOb"},
+                                              {text(kMsgMirrorAboutLine), "SpiegelDreh"}});
 }
 
 void RunMirrorMenu() {
@@ -374,20 +382,12 @@ void MirrorAboutLine() {
 // ---- Rotate ------------------------------------------------------------------------------
 
 void RunRotateMenu() {
-    TChoiceMenu menu;
-    OpenMenuAtPointer(menu, kMsgRotateTitle);
-    menu.Items[0] = "+90\xF8";
-    menu.ItemPictures[0] = "drehep90";
-    menu.Items[1] = "-90\xF8";
-    menu.ItemPictures[1] = "drehem90";
-    menu.Items[2] = GetMessageText(kMsgRotateFree, -39);
-    menu.ItemPictures[2] = "DREHEN";
-    menu.Items[3] = GetMessageText(kMsgAlignHorizontal, -39);
-    menu.ItemPictures[3] = "DreheWagger";
-    menu.Items[4] = GetMessageText(kMsgAlignVertical, -39);
-    menu.ItemPictures[4] = "DreheSenkr";
-    RunChoiceMenu(menu);
-    switch (menu.Choice) {
+    const int16_t choice = RunMenuAtPointer(kMsgRotateTitle, {{"+90\xF8", "drehep90"},
+                                                              {"-90\xF8", "drehem90"},
+                                                              {GetMessageText(kMsgRotateFree, -39), "DREHEN"},
+                                                              {GetMessageText(kMsgAlignHorizontal, -39), "DreheWagger"},
+                                                              {GetMessageText(kMsgAlignVertical, -39), "DreheSenkr"}});
+    switch (choice) {
         case 1: RotateActiveQuarterTurn(true); break;
         case 2: RotateActiveQuarterTurn(false); break;
         case 3: PlaceActiveObjects(kPlaceRotate, kPlaceOnce); break;
@@ -486,22 +486,16 @@ void RotateLayout(uint8_t flags) {
 // ---- Scale -------------------------------------------------------------------------------
 
 void RunScaleMenu() {
-    struct Item {
-        int16_t message;
-        int16_t length;
-        const char* picture;
-    };
-    static constexpr Item kItems[] = {{kMsgScaleObject, 19, "MASS"}, {1317, 19, "MASS"},    {1318, 19, "MASS"},
-                                      {2723, 19, "MASS"},            {2724, 19, "MASS"},    {1020, 16, "VERZERRX"},
-                                      {1021, 16, "VERZERRY"}};
-    TChoiceMenu menu;
-    OpenMenuAtPointer(menu, kMsgScaleTitle);
-    for (size_t i = 0; i < std::size(kItems); ++i) {
-        menu.Items[i] = GetMessageText(kItems[i].message, static_cast<int16_t>(-kItems[i].length));
-        menu.ItemPictures[i] = kItems[i].picture;
-    }
-    RunChoiceMenu(menu);
-    switch (menu.Choice) {
+    // The item texts are 19 characters long, those of the distortions 16.
+    auto text = [](int16_t message, int16_t length) { return GetMessageText(message, static_cast<int16_t>(-length)); };
+    const int16_t choice = RunMenuAtPointer(kMsgScaleTitle, {{text(kMsgScaleObject, 19), "MASS"},
+                                                             {text(1317, 19), "MASS"},
+                                                             {text(1318, 19), "MASS"},
+                                                             {text(2723, 19), "MASS"},
+                                                             {text(2724, 19), "MASS"},
+                                                             {text(1020, 16), "VERZERRX"},
+                                                             {text(1021, 16), "VERZERRY"}});
+    switch (choice) {
         case 1: PlaceActiveObjects(kPlaceScale, kPlaceOnce); break;
         case 2: ScaleActiveToDimension(kDimensionPickedWidth); break;
         case 3: ScaleActiveToDimension(kDimensionPickedHeight); break;

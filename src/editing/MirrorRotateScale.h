@@ -17,7 +17,7 @@
 // coordinates of point records move, arcs, circles and rectangles (ops 13, 20, 24) get
 // their radii, sizes and angles transformed, and every other record (pens, tool headers,
 // colours) is written back byte for byte. A mirror inverts the turning sense of every
-// contour, so the mirror commands also reverse the contours (editing/RecordMirror.h),
+// contour, so the mirror commands also reverse the contours (editing/ContourReversal.h),
 // which brings each contour back to its former sense.
 //
 // The box of the active objects is their 2D extents (recomputed). A reference record (the
