@@ -52,15 +52,7 @@ Records MapPoints(const Records& in, const std::function<void(float&, float&)>& 
     return out;
 }
 
-void ExpectRecordsNear(const Records& got, const Records& want, double tolerance = 1e-5) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].Op, want[i].Op) << i;
-        EXPECT_NEAR(got[i].X, want[i].X, tolerance) << i;
-        EXPECT_NEAR(got[i].Y, want[i].Y, tolerance) << i;
-        EXPECT_NEAR(got[i].Z, want[i].Z, tolerance) << i;
-    }
-}
+void ExpectRecordsNear(const Records& got, const Records& want) { test::ExpectRecordsNear(got, want, 1e-5); }
 
 // A pen, an open contour from (10, 10), a spline point, an arc of radius 5 after its start
 // and a circle of radius 5 whose start lies at (60, 10): box (10, 10) ... (60, 25).
@@ -272,21 +264,19 @@ TEST_F(ActivePlacementTest, CopyModesLeaveACopyAtEveryClick) {
 }
 
 // A cancelled base-point pick (right button or Esc) ends the placement: nothing moves
-// and no further input is waited for.
+// and no further input is waited for (a wait would find the script empty and fail).
 TEST_F(ActivePlacementTest, ACancelledBasePointPickEndsThePlacement) {
     for (uint8_t mode : {kPlaceMove, kPlaceRotate, kPlaceMoveX, kPlaceMoveY}) {
         for (bool escape : {false, true}) {
             SCOPED_TRACE(std::to_string(mode) + (escape ? " Esc" : " right button"));
             SetActive(kShapes);
-            ScriptMove(40, 40);
             if (escape)
-                script::PressKey(platform::VK_ESCAPE);
+                script::TypeChar(27);
             else
                 ScriptClick(40, 40, Button::Right);
             PlaceActiveObjects(mode, kPlaceCopies);
             EXPECT_EQ(test::RecordBytes(Active()), test::RecordBytes(kShapes)) << "nothing moved";
             EXPECT_TRUE(Layer().empty()) << "no copy left";
-            EXPECT_EQ(script::PendingEvents(), 0u);
             test::DrainScript();
         }
     }
@@ -330,7 +320,8 @@ TEST_F(ActivePlacementTest, ThePreviewLeavesTheViewAsItWasAndALargeSetIsMappedWh
 
 // The snap-point menu during a pass (middle button) snaps to the current layer with point
 // snapping off; the radius comes back afterwards and the active objects are back in their
-// file.
+// file. The menu opens 32 pixels above the pointer; item i lies 21 pixels apart below
+// its caption.
 TEST_F(ActivePlacementTest, TheSnapMenuOfAPassPutsTheSnapRadiusBack) {
     test::WriteRecordFile(Path("Layer0.TMP"), {R(11, 150, 150), R(10, 150, 200)});
     const Records box = {R(11, 100, 100, -3), R(11, 100, 100), R(10, 120, 100)};
@@ -349,7 +340,7 @@ TEST_F(ActivePlacementTest, TheSnapMenuOfAPassPutsTheSnapRadiusBack) {
         const int sx = ScreenXOf(180), sy = ScreenYOf(120);
         script::MoveMouse(sx, sy);
         script::Click(Button::Middle, sx, sy);
-        script::Click(Button::Left, sx + 12, sy + 28 + 21 * (c.item - 1) + 10);
+        script::Click(Button::Left, sx + 12, sy - 32 + 28 + 21 * (c.item - 1) + 10);
         ScriptClick(c.x, c.y);
         PlaceActiveObjects(kPlaceMove, kPlaceOnce);
         ExpectRecordsNear(Active(), MapPoints(box, [&](float& x, float& y) { x += c.dx, y += c.dy; }));
