@@ -292,10 +292,11 @@ TEST_F(ActivePlacementTest, ThePreviewLeavesTheViewAsItWasAndALargeSetIsMappedWh
         const char* what;
         uint8_t mode;
         Records active;
+        bool outlineOnly;
     };
-    const Case cases[] = {{"records", kPlaceScale, kShapes},
-                          {"box outline", kPlaceScale, large},
-                          {"turning records", kPlaceRotate, Records{R(11, 5, 5, -3), R(11, 20, 20), R(10, 50, 40)}}};
+    const Case cases[] = {{"records", kPlaceScale, kShapes, false},
+                          {"box outline", kPlaceScale, large, true},
+                          {"turning records", kPlaceRotate, Records{R(11, 5, 5, -3), R(11, 20, 20), R(10, 50, 40)}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetActive(c.active);
@@ -303,7 +304,17 @@ TEST_F(ActivePlacementTest, ThePreviewLeavesTheViewAsItWasAndALargeSetIsMappedWh
         const std::vector<uint32_t> before = test::GrabGraphicArea();
         ScriptMove(150, 150);
         ScriptMove(170, 120);
-        script::Check([&] { EXPECT_NE(test::GrabGraphicArea(), before) << "a preview is shown"; });
+        script::Check([&] {
+            const std::vector<uint32_t> shown = test::GrabGraphicArea();
+            size_t changed = 0;
+            for (size_t i = 0; i < shown.size(); ++i) changed += shown[i] != before[i];
+            EXPECT_GT(changed, 0u) << "a preview is shown";
+            // The records of the large set fill their box with lines (some 20,000 pixels
+            // at this scale); its outline is some 1,100.
+            if (c.outlineOnly) {
+                EXPECT_LT(changed, 2000u) << "only the box outline";
+            }
+        });
         ScriptMove(90, 200);
         ScriptClick(90, 200, Button::Right);
         PlaceActiveObjects(c.mode, kPlaceOnce);
