@@ -362,5 +362,36 @@ TEST_F(ActivePlacementTest, TheSnapMenuOfAPassPutsTheSnapRadiusBack) {
     }
 }
 
+// The base point may come from the snap-point menu (middle button at the pick), which
+// snaps to the active objects; when the menu finds nothing the placement ends.
+TEST_F(ActivePlacementTest, TheBasePointMayComeFromTheSnapMenu) {
+    const Records box = {R(11, 100, 100), R(10, 120, 100), R(10, 120, 110)};
+    struct Case {
+        const char* what;
+        float pickX, pickY;  // the click of the menu's end-point mode
+        Records want;
+    };
+    const Case cases[] = {
+        {"the end point (100, 100), then moved to (130, 140)", 101, 101,
+         MapPoints(box, [](float& x, float& y) { x += 30, y += 40; })},
+        {"nothing within reach ends the placement", 200, 250, box},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetActive(box);
+        const int sx = ScreenXOf(180), sy = ScreenYOf(120);
+        script::MoveMouse(sx, sy);
+        script::Click(Button::Middle, sx, sy);
+        script::Click(Button::Left, sx + 12, sy - 32 + 28 + 21 + 10);  // item 2: end point
+        ScriptClick(c.pickX, c.pickY);
+        const bool found = c.pickX < 150;
+        if (found) ScriptClick(130, 140);
+        PlaceActiveObjects(kPlaceMove, kPlaceOnce);
+        ExpectRecordsNear(Active(), c.want);
+        EXPECT_TRUE(Layer().empty());
+        test::DrainScript();
+    }
+}
+
 }  // namespace
 }  // namespace zevo
