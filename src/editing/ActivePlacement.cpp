@@ -321,7 +321,7 @@ void Placement::DrawPreview() {
             const bool spline = r.Op == op::SplineEdge || r.Op == op::SplinePoint;
             const bool point = r.Op == op::Point || r.Op == op::Point3D || r.Op == op::ContourStart;
             if (!spline && !point) continue;
-            if (!step.Move || point) MapPoint(step.Map, r.X, r.Y);
+            if (!step.Move || point) MapPoint(step.Map, r);
             if (spline)
                 DrawMarker(kPointMarker, r.X, r.Y);
             else if (r.Op == op::ContourStart)
@@ -334,7 +334,7 @@ void Placement::DrawPreview() {
                                     {0, box_.Max.X, box_.Min.Y, 0},
                                     {0, box_.Max.X, box_.Max.Y, 0},
                                     {0, box_.Min.X, box_.Max.Y, 0}};
-        for (TVectorRecord& c : corners) MapPoint(step.Map, c.X, c.Y);
+        for (TVectorRecord& c : corners) MapPoint(step.Map, c);
         MoveToWorld(corners[3].X, corners[3].Y);
         for (const TVectorRecord& c : corners) LineToWorld(c.X, c.Y);
     }
@@ -400,7 +400,7 @@ void Placement::Pass(uint8_t& buttons) {
     DrawPreview();
     std::string typed;
     ClearKeyQueue();
-    const bool guideLines = mode_ <= kPlaceScaleY || mode_ == kPlaceMoveX || mode_ == kPlaceMoveY;
+    const bool guideLines = (mode_ >= kPlaceMove && mode_ <= kPlaceScaleY) || mode_ == kPlaceMoveX || mode_ == kPlaceMoveY;
     do {
         EditStatusLineText(typed);
         if (MouseButtons == kMouseMiddle) RunSnapMenuHidingObjects(typed);

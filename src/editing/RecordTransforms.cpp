@@ -74,8 +74,21 @@ bool IsUprightMap(const TPlaneMap& m) {
     return (std::fabs(m.B) <= eps && std::fabs(m.C) <= eps) || (std::fabs(m.A) <= eps && std::fabs(m.D) <= eps);
 }
 
+// The box of four points.
+void BoxOf(const TVectorRecord (&corners)[4], float& x1, float& y1, float& x2, float& y2) {
+    x1 = x2 = corners[0].X;
+    y1 = y2 = corners[0].Y;
+    for (const TVectorRecord& c : corners) {
+        const float x = c.X, y = c.Y;
+        x1 = std::min(x1, x);
+        y1 = std::min(y1, y);
+        x2 = std::max(x2, x);
+        y2 = std::max(y2, y);
+    }
+}
+
 TVectorRecord Mapped(const TPlaneMap& m, TVectorRecord r) {
-    MapPoint(m, r.X, r.Y);
+    MapPoint(m, r);
     return r;
 }
 
@@ -176,7 +189,7 @@ private:
             // ellipse's angle 0.
             TVectorRecord centre = point_;
             centre.X = static_cast<float>(static_cast<double>(point_.X) - std::fabs(r.X));
-            MapPoint(map_, centre.X, centre.Y);
+            MapPoint(map_, centre);
             TVectorRecord& start = out_.back();
             start.X = static_cast<float>(static_cast<double>(centre.X) + e.Rx);
             start.Y = centre.Y;
@@ -244,16 +257,11 @@ private:
                                     {op::Point, s.X + r.X, s.Y + r.Y, s.Z},
                                     {op::Point, s.X, s.Y + r.Y, s.Z},
                                     {op::Point, s.X, s.Y, s.Z}};
-        for (TVectorRecord& c : corners) MapPoint(map_, c.X, c.Y);
+        for (TVectorRecord& c : corners) MapPoint(map_, c);
         if (IsUprightMap(map_)) {
             TVectorRecord& start = out_.back();
-            float x1 = corners[0].X, y1 = corners[0].Y, x2 = x1, y2 = y1;
-            for (const TVectorRecord& c : corners) {
-                x1 = std::min(x1, c.X);
-                y1 = std::min(y1, c.Y);
-                x2 = std::max(x2, c.X);
-                y2 = std::max(y2, c.Y);
-            }
+            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            BoxOf(corners, x1, y1, x2, y2);
             start.X = x1;
             start.Y = y1;
             TVectorRecord size = r;
@@ -267,16 +275,14 @@ private:
 
     void ExtentsPair(const TVectorRecord& low, const TVectorRecord& high) {
         TVectorRecord corners[4] = {low, high, {0, low.X, high.Y, 0}, {0, high.X, low.Y, 0}};
-        for (TVectorRecord& c : corners) MapPoint(map_, c.X, c.Y);
+        for (TVectorRecord& c : corners) MapPoint(map_, c);
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        BoxOf(corners, x1, y1, x2, y2);
         TVectorRecord a = low, b = high;
-        a.X = b.X = corners[0].X;
-        a.Y = b.Y = corners[0].Y;
-        for (const TVectorRecord& c : corners) {
-            a.X = std::min(a.X, c.X);
-            a.Y = std::min(a.Y, c.Y);
-            b.X = std::max(b.X, c.X);
-            b.Y = std::max(b.Y, c.Y);
-        }
+        a.X = x1;
+        a.Y = y1;
+        b.X = x2;
+        b.Y = y2;
         out_.push_back(a);
         out_.push_back(b);
     }
@@ -310,6 +316,20 @@ void MapPoint(const TPlaneMap& map, float& x, float& y) {
     const double px = x, py = y;
     x = static_cast<float>(map.A * px + map.B * py + map.E);
     y = static_cast<float>(map.C * px + map.D * py + map.F);
+}
+
+void MapPoint(const TPlaneMap& map, TVectorRecord& record) {
+    float x = record.X, y = record.Y;
+    MapPoint(map, x, y);
+    record.X = x;
+    record.Y = y;
+}
+
+void MapPoint(const TPlaneMap& map, TVectorRecord2D& record) {
+    float x = record.X, y = record.Y;
+    MapPoint(map, x, y);
+    record.X = x;
+    record.Y = y;
 }
 
 bool IsPointRecordOp(uint8_t o) {

@@ -52,15 +52,7 @@ Records MapPoints(const Records& in, const std::function<void(float&, float&)>& 
     return out;
 }
 
-void ExpectRecordsNear(const Records& got, const Records& want, double tolerance = 1e-5) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].Op, want[i].Op) << i;
-        EXPECT_NEAR(got[i].X, want[i].X, tolerance) << i;
-        EXPECT_NEAR(got[i].Y, want[i].Y, tolerance) << i;
-        EXPECT_NEAR(got[i].Z, want[i].Z, tolerance) << i;
-    }
-}
+void ExpectRecordsNear(const Records& got, const Records& want) { test::ExpectRecordsNear(got, want, 1e-5); }
 
 // A pen, an open contour from (10, 10), a spline point, an arc of radius 5 after its start
 // and a circle of radius 5 whose start lies at (60, 10): box (10, 10) ... (60, 25).
@@ -272,21 +264,19 @@ TEST_F(ActivePlacementTest, CopyModesLeaveACopyAtEveryClick) {
 }
 
 // A cancelled base-point pick (right button or Esc) ends the placement: nothing moves
-// and no further input is waited for.
+// and no further input is waited for (a wait would find the script empty and fail).
 TEST_F(ActivePlacementTest, ACancelledBasePointPickEndsThePlacement) {
     for (uint8_t mode : {kPlaceMove, kPlaceRotate, kPlaceMoveX, kPlaceMoveY}) {
         for (bool escape : {false, true}) {
             SCOPED_TRACE(std::to_string(mode) + (escape ? " Esc" : " right button"));
             SetActive(kShapes);
-            ScriptMove(40, 40);
             if (escape)
-                script::PressKey(platform::VK_ESCAPE);
+                script::TypeChar(27);
             else
                 ScriptClick(40, 40, Button::Right);
             PlaceActiveObjects(mode, kPlaceCopies);
             EXPECT_EQ(test::RecordBytes(Active()), test::RecordBytes(kShapes)) << "nothing moved";
             EXPECT_TRUE(Layer().empty()) << "no copy left";
-            EXPECT_EQ(script::PendingEvents(), 0u);
             test::DrainScript();
         }
     }
@@ -302,10 +292,11 @@ TEST_F(ActivePlacementTest, ThePreviewLeavesTheViewAsItWasAndALargeSetIsMappedWh
         const char* what;
         uint8_t mode;
         Records active;
+        bool outlineOnly;
     };
-    const Case cases[] = {{"records", kPlaceScale, kShapes},
-                          {"box outline", kPlaceScale, large},
-                          {"turning records", kPlaceRotate, Records{R(11, 5, 5, -3), R(11, 20, 20), R(10, 50, 40)}}};
+    const Case cases[] = {{"records", kPlaceScale, kShapes, false},
+                          {"box outline", kPlaceScale, large, true},
+                          {"turning records", kPlaceRotate, Records{R(11, 5, 5, -3), R(11, 20, 20), R(10, 50, 40)}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetActive(c.active);
@@ -313,7 +304,17 @@ TEST_F(ActivePlacementTest, ThePreviewLeavesTheViewAsItWasAndALargeSetIsMappedWh
         const std::vector<uint32_t> before = test::GrabGraphicArea();
         ScriptMove(150, 150);
         ScriptMove(170, 120);
-        script::Check([&] { EXPECT_NE(test::GrabGraphicArea(), before) << "a preview is shown"; });
+        script::Check([&] {
+            const std::vector<uint32_t> shown = test::GrabGraphicArea();
+            size_t changed = 0;
+            for (size_t i = 0; i < shown.size(); ++i) changed += shown[i] != before[i];
+            EXPECT_GT(changed, 0u) << "a preview is shown";
+            // The records of the large set fill their box with lines (some 20,000 pixels
+            // at this scale); its outline is some 1,100.
+            if (c.outlineOnly) {
+                EXPECT_LT(changed, 2000u) << "only the box outline";
+            }
+        });
         ScriptMove(90, 200);
         ScriptClick(90, 200, Button::Right);
         PlaceActiveObjects(c.mode, kPlaceOnce);
@@ -330,7 +331,8 @@ TEST_F(ActivePlacementTest, ThePreviewLeavesTheViewAsItWasAndALargeSetIsMappedWh
 
 // The snap-point menu during a pass (middle button) snaps to the current layer with point
 // snapping off; the radius comes back afterwards and the active objects are back in their
-// file.
+// file. The menu opens 32 pixels above the pointer; item i lies 21 pixels apart below
+// its caption.
 TEST_F(ActivePlacementTest, TheSnapMenuOfAPassPutsTheSnapRadiusBack) {
     test::WriteRecordFile(Path("Layer0.TMP"), {R(11, 150, 150), R(10, 150, 200)});
     const Records box = {R(11, 100, 100, -3), R(11, 100, 100), R(10, 120, 100)};
@@ -349,13 +351,44 @@ TEST_F(ActivePlacementTest, TheSnapMenuOfAPassPutsTheSnapRadiusBack) {
         const int sx = ScreenXOf(180), sy = ScreenYOf(120);
         script::MoveMouse(sx, sy);
         script::Click(Button::Middle, sx, sy);
-        script::Click(Button::Left, sx + 12, sy + 28 + 21 * (c.item - 1) + 10);
+        script::Click(Button::Left, sx + 12, sy - 32 + 28 + 21 * (c.item - 1) + 10);
         ScriptClick(c.x, c.y);
         PlaceActiveObjects(kPlaceMove, kPlaceOnce);
         ExpectRecordsNear(Active(), MapPoints(box, [&](float& x, float& y) { x += c.dx, y += c.dy; }));
         EXPECT_EQ(SnapRadiusPixels, 8);
         EXPECT_EQ(test::RecordBytes(Layer()), test::RecordBytes({R(11, 150, 150), R(10, 150, 200)}));
         EXPECT_FALSE(FileOrMatchExists(Path("VekAR1.BAK")));
+        test::DrainScript();
+    }
+}
+
+// The base point may come from the snap-point menu (middle button at the pick), which
+// snaps to the active objects; when the menu finds nothing the placement ends.
+TEST_F(ActivePlacementTest, TheBasePointMayComeFromTheSnapMenu) {
+    const Records box = {R(11, 100, 100), R(10, 120, 100), R(10, 120, 110)};
+    struct Case {
+        const char* what;
+        float pickX, pickY;  // the click of the menu's end-point mode
+        Records want;
+    };
+    const Case cases[] = {
+        {"the end point (100, 100), then moved to (130, 140)", 101, 101,
+         MapPoints(box, [](float& x, float& y) { x += 30, y += 40; })},
+        {"nothing within reach ends the placement", 200, 250, box},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetActive(box);
+        const int sx = ScreenXOf(180), sy = ScreenYOf(120);
+        script::MoveMouse(sx, sy);
+        script::Click(Button::Middle, sx, sy);
+        script::Click(Button::Left, sx + 12, sy - 32 + 28 + 21 + 10);  // item 2: end point
+        ScriptClick(c.pickX, c.pickY);
+        const bool found = c.pickX < 150;
+        if (found) ScriptClick(130, 140);
+        PlaceActiveObjects(kPlaceMove, kPlaceOnce);
+        ExpectRecordsNear(Active(), c.want);
+        EXPECT_TRUE(Layer().empty());
         test::DrainScript();
     }
 }

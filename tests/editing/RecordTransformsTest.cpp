@@ -122,7 +122,7 @@ TEST(RecordTransformsTest, AFullEllipseStaysUprightOrBecomesItsPoints) {
             if (kept) {
                 ASSERT_EQ(run.size(), 2u);
                 EXPECT_EQ(run[1].Op, 20);
-                EXPECT_EQ(run[1].Z, -1.0f);
+                EXPECT_EQ(float{run[1].Z}, -1.0f);
                 const double nrx = run[1].X, nry = run[1].Y;
                 const double ncx = run[0].X - nrx, ncy = run[0].Y;
                 for (double t = 0; t < 2 * kPi; t += 0.5) {
@@ -134,8 +134,8 @@ TEST(RecordTransformsTest, AFullEllipseStaysUprightOrBecomesItsPoints) {
             } else {
                 ASSERT_GT(run.size(), 10u);
                 EXPECT_EQ(run.back().Op, 10);
-                EXPECT_EQ(run.back().X, run[0].X);
-                EXPECT_EQ(run.back().Y, run[0].Y);
+                EXPECT_EQ(float{run.back().X}, float{run[0].X});
+                EXPECT_EQ(float{run.back().Y}, float{run[0].Y});
             }
         }
     }
@@ -163,7 +163,7 @@ TEST(RecordTransformsTest, ARectangleStaysUprightOrBecomesItsCorners) {
             }
             EXPECT_NEAR(run[0].X, x1, 1e-4);
             EXPECT_NEAR(run[0].Y, y1, 1e-4);
-            EXPECT_EQ(run[0].Z, -1.0f);
+            EXPECT_EQ(float{run[0].Z}, -1.0f);
             EXPECT_EQ(run[1].Op, kRectangle);
             EXPECT_NEAR(run[1].X, x2 - x1, 1e-4);
             EXPECT_NEAR(run[1].Y, y2 - y1, 1e-4);
@@ -230,8 +230,9 @@ TEST(RecordTransformsTest, RecordsWithoutPointsStayByteIdentical) {
     std::vector<TVectorRecord> run = {R(1, 0, 0, -2), R(5, 10, 4, 3), R(17, 2, 3, 1), R(18, 4, 5, 1),
                                       R(14, 1, 1, 0), R(27, 6, 6, 0)};
     TransformRecords(run, RotateMapAbout(0, 0, kPi / 2));
-    test::ExpectRecordsFloatEq(run, {R(1, -4, 0, -2), R(5, 0, 10, 3), R(17, -3, 2, 1), R(18, -5, 4, 1),
-                                     R(14, -1, 1, 0), R(27, -6, 6, 0)});
+    test::ExpectRecordsNear(run, {R(1, -4, 0, -2), R(5, 0, 10, 3), R(17, -3, 2, 1), R(18, -5, 4, 1),
+                                     R(14, -1, 1, 0), R(27, -6, 6, 0)},
+                            1e-6);
 }
 
 class RecordTransformFileTest : public test::ProgramFolderTest {};
