@@ -69,17 +69,6 @@ std::vector<TVectorRecord> MapPoints(std::vector<TVectorRecord> records,
     return records;
 }
 
-void ExpectNear(const std::vector<TVectorRecord>& got, const std::vector<TVectorRecord>& want, float tolerance) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(got[i].Op, want[i].Op);
-        EXPECT_NEAR(float{got[i].X}, float{want[i].X}, tolerance);
-        EXPECT_NEAR(float{got[i].Y}, float{want[i].Y}, tolerance);
-        EXPECT_EQ(float{got[i].Z}, float{want[i].Z});
-    }
-}
-
 // A clockwise contour round the box from (10, 5) to (30, 15) with a point at x = 12.
 const std::vector<TVectorRecord> kClockwise = {R(11, 10, 5), R(10, 12, 15), R(10, 30, 15), R(10, 30, 5),
                                                R(10, 10, 5)};
@@ -195,7 +184,7 @@ TEST_F(MirrorRotateScaleTest, MirrorItemTwoMapsTwelveToTwentyEightAndRunsTheCont
     ChooseMenuItem(2);
     script::TypeChar('J');
     RunMirrorMenu();
-    ExpectNear(Active(), {R(11, 30, 5), R(10, 10, 5), R(10, 10, 15), R(10, 28, 15), R(10, 30, 5)}, 0);
+    test::ExpectRecordsNear(Active(), {R(11, 30, 5), R(10, 10, 5), R(10, 10, 15), R(10, 28, 15), R(10, 30, 5)}, 0);
 }
 
 // "No" leaves the objects unchanged in the current layer; pens and tool records keep
@@ -336,7 +325,7 @@ TEST_F(MirrorRotateScaleTest, QuarterTurnsTurnAboutTheBoxCentreOrTheReferencePoi
         const size_t arc = c.in.size() - 2;
         want[arc].Y = c.turn;
         const std::vector<TVectorRecord> got = Active();
-        ExpectNear(got, want, 1e-5f);
+        test::ExpectRecordsNear(got, want, 1e-5f);
         EXPECT_EQ(test::RecordBytes({got[arc - 4]}), test::RecordBytes({R(128, 2, 0)})) << "the pen record";
         test::DrainScript();
     }
@@ -362,7 +351,7 @@ TEST_F(MirrorRotateScaleTest, AligningThroughTwoPointsTurnsByMinusFortyFiveDegre
         test::ScriptClick(c.x1, c.y1);
         test::ScriptClick(c.x2, c.y2);
         RunRotateMenu();
-        ExpectNear(Active(), want, 1e-4f);
+        test::ExpectRecordsNear(Active(), want, 1e-4f);
         test::DrainScript();
     }
 }
@@ -409,8 +398,8 @@ TEST_F(MirrorRotateScaleTest, ATypedAngleTurnsTheLayersInScope) {
         Type("90");
         Enter();
         RotateLayout(c.flags);
-        ExpectNear(Layer(0), c.want0, 2e-4f);
-        ExpectNear(Layer(1), c.want1, 2e-4f);
+        test::ExpectRecordsNear(Layer(0), c.want0, 2e-4f);
+        test::ExpectRecordsNear(Layer(1), c.want1, 2e-4f);
         test::DrainScript();
     }
     SetLayer(layer0, 0);
@@ -460,7 +449,7 @@ TEST_F(MirrorRotateScaleTest, ScalingToADimensionScalesBothAxesAboutTheFirstPoin
             y = c.cy + (y - c.cy) * c.factor;
         });
         want[want.size() - 2].X = 2 * c.factor;  // the arc's radius
-        ExpectNear(Active(), want, 1e-4f);
+        test::ExpectRecordsNear(Active(), want, 1e-4f);
         // The change can be undone.
         EXPECT_TRUE(UndoRedo(0));
         EXPECT_EQ(ActiveBytes(), test::RecordBytes(c.in));
@@ -512,7 +501,7 @@ TEST_F(MirrorRotateScaleTest, TheScaleMenuRunsTheDimensionScale) {
     Type("40");
     Enter();
     RunScaleMenu();
-    ExpectNear(Active(), {R(11, 10, 0), R(10, 50, 0), R(10, 50, 20)}, 1e-4f);
+    test::ExpectRecordsNear(Active(), {R(11, 10, 0), R(10, 50, 0), R(10, 50, 20)}, 1e-4f);
 }
 
 }  // namespace
