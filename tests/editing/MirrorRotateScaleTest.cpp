@@ -331,6 +331,38 @@ TEST_F(MirrorRotateScaleTest, QuarterTurnsTurnAboutTheBoxCentreOrTheReferencePoi
     }
 }
 
+// A rectangle (op 24) and an ellipse (op 20) after their starts stay shapes: turned, the
+// rectangle's start goes to its new lower-left corner with width and height swapped and
+// the ellipse's start to its new angle 0; mirrored, the same, and the reversal of the
+// contours leaves them as they are.
+TEST_F(MirrorRotateScaleTest, RectanglesAndEllipsesKeepTheirFormWhenTurnedOrMirrored) {
+    // The box of the starts runs from (10, 0) to (45, 5).
+    const std::vector<TVectorRecord> shapes = {R(11, 10, 0), R(24, 20, 10, -1), R(11, 45, 5), R(20, 5, 3, -1)};
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        std::vector<TVectorRecord> want;
+    };
+    const Case cases[] = {
+        {"+90 degrees about (27.5, 2.5)", [] { RotateActiveQuarterTurn(true); },
+         {R(11, 20, -15), R(24, 10, 20, -1), R(11, 28, 15), R(20, 3, 5, -1)}},
+        {"mirrored about x = 27.5",
+         [this] {
+             ChooseMenuItem(2);
+             script::TypeChar('J');
+             RunMirrorMenu();
+         },
+         {R(11, 25, 0), R(24, 20, 10, -1), R(11, 20, 5), R(20, 5, 3, -1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetActive(shapes);
+        c.run();
+        test::ExpectRecordsNear(Active(), c.want, 1e-5);
+        test::DrainScript();
+    }
+}
+
 // ---- Alignment ---------------------------------------------------------------------------
 
 // Aligned through (0, 0) and (10, 10), picked near them in either order, the objects turn
