@@ -113,20 +113,19 @@ bool AskReplacePicture() {
 }
 
 // Mirrors the active objects by the map after question 732, then reverses their
-// contours so that each keeps its turning sense; drawn in colour 12. False when the copy
-// for the current layer could not be written (nothing changed then).
-bool MirrorActiveObjects(const TPlaneMap& map) {
+// contours so that each keeps its turning sense; drawn in colour 12. Nothing changes
+// when the copy for the current layer could not be written (error message 8 was shown).
+void MirrorActiveObjects(const TPlaneMap& map) {
     if (AskReplacePicture()) {
         DrawActiveObjects(PlateColour);
     } else {
-        if (!AppendActiveObjectsTo(CurrentLayerFileName(), CurrentLayerPen())) return false;
+        if (!AppendActiveObjectsTo(CurrentLayerFileName(), CurrentLayerPen())) return;
         UpdateCurrentLayerRecordCount();
     }
     const std::string active = ActiveFile();
     TransformRecordFile(active, map);
     ReverseContoursInFile(active);
     DrawActiveObjects(kSelectionColour);
-    return true;
 }
 
 // An item of the command menus: its text and picture.
@@ -162,7 +161,6 @@ public:
         const std::string active = ActiveFile();
         if (GetRecordCount(active) <= static_cast<int32_t>(kBlockRecords)) {
             records_ = LoadVectorRecords(active);
-            if (records_.size() > kBlockRecords) records_.resize(kBlockRecords);
             withRecords_ = true;
         } else {
             box_ = BoxOf(active);
@@ -189,13 +187,23 @@ private:
         LineToWorld(x_, y_);
         const TPlaneMap map = MirrorMapAboutLine(first_.X, first_.Y, x_, y_);
         if (withRecords_) {
+            bool started = false;  // a line before the first start begins with a move
             for (const TVectorRecord& r : records_) {
                 float x = r.X, y = r.Y;
                 MapPoint(map, x, y);
                 switch (r.Op) {
                     case op::Point:
-                    case op::Point3D: LineToWorld(x, y); break;
-                    case op::ContourStart: MoveToWorld(x, y); break;
+                    case op::Point3D:
+                        if (started)
+                            LineToWorld(x, y);
+                        else
+                            MoveToWorld(x, y);
+                        started = true;
+                        break;
+                    case op::ContourStart:
+                        MoveToWorld(x, y);
+                        started = true;
+                        break;
                     case op::SplineEdge:
                     case op::SplinePoint: DrawMarker(14, x, y); break;
                     default: break;
@@ -263,11 +271,7 @@ TPlaneMap QuarterTurnAbout(double cx, double cy, bool counterClockwise) {
     return map;
 }
 
-}  // namespace
-
 // ---- Two picked points ---------------------------------------------------------------------
-
-namespace {
 
 // One pick of PickTwoPoints: false unless the left button ended it.
 bool PickOnePoint(int16_t prompt, uint8_t source, TVectorRecord2D& point) {
