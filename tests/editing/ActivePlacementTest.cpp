@@ -79,7 +79,7 @@ protected:
 };
 
 // Numbers typed on the status line: a percentage scales about the box's lower-left corner,
-// an angle shears or turns, a pair moves (absolute with 16 added, from the reference
+// an angle shears (a right angle, which has no tangent, by nothing) or turns, a pair moves (absolute with 16 added, from the reference
 // point). Moves leave spline points, radii and pens alone; scaling and turning carry arcs
 // and circles with their radii and angles; a pen stays byte-identical throughout.
 TEST_F(ActivePlacementTest, TypedValuesApplyTheTransformOfTheMode) {
@@ -119,6 +119,7 @@ TEST_F(ActivePlacementTest, TypedValuesApplyTheTransformOfTheMode) {
          MapPoints(kLines, [](float&, float& y) { y = 10 + (y - 10) * 3; })},
         {"mode 5, shear by 30 degrees", 5, false, "30", kLines,
          MapPoints(kLines, [&](float& x, float& y) { x = static_cast<float>(x + (y - 10) * t30); })},
+        {"mode 5, a right angle shears by nothing", 5, false, "90", kLines, kLines},
         {"mode 6, a quarter turn", 6, true, "90", kShapes, turned},
         {"mode 1, moved by 10 5", 1, true, "10 5", kShapes,
          MapPoints(kShapes, [](float& x, float& y) { x += 10, y += 5; }, false)},
