@@ -19,10 +19,12 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "editing/MirrorRotateScale.h"
+#include "platform/Dc.h"
 #include "platform/Script.h"
 #include "shell/HookRegistry.h"
 #include "shell/ModuleReset.h"
@@ -72,6 +74,8 @@ struct RotateSetup {
         LoadParamStore();
         platform::script::SetScripted(true);
         OpenBenchWindow();
+        // The view shows the whole plate in the graphics area of the window.
+        GraphicArea = TScreenRect{1, 40, 52, 1023, 767};
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 1000.0f, 600.0f};
         SetViewWindow(PlateRect);
     }
@@ -88,10 +92,14 @@ void BM_QuarterTurnOfActiveObjects(benchmark::State& state) {
     WriteRecords(setup.folder + kActiveObjectsFile, Rings(count));
     ActiveBufferInUse = 1;
     bool counterClockwise = true;
+    platform::PixelRect drawn;
+    platform::TakeDirtyRect(DrawDC, drawn);
     for (auto _ : state) {
         RotateActiveQuarterTurn(counterClockwise);
         counterClockwise = !counterClockwise;
     }
+    // 1 when the turns drew into the view, as they should.
+    state.counters["drawn"] = benchmark::Counter(platform::TakeDirtyRect(DrawDC, drawn) ? 1.0 : 0.0);
     ResetUndoStores();
     state.counters["records"] = benchmark::Counter(static_cast<double>(count));
     state.counters["records/s"] =
