@@ -23,8 +23,6 @@ void CopyFromLayer() { ShowCommandNotAvailable("CopyFromLayer"); }
 
 void MergeContours() { ShowCommandNotAvailable("MergeContours"); }
 
-void RunLineConstruction(uint16_t) { ShowCommandNotAvailable("RunLineConstruction"); }
-
 void RunArcConstruction(uint16_t) { ShowCommandNotAvailable("RunArcConstruction"); }
 
 void RunShapeConstruction(uint16_t) { ShowCommandNotAvailable("RunShapeConstruction"); }
