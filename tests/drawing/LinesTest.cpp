@@ -15,6 +15,7 @@
 #include "drawing/ConstructionFrame.h"
 #include "platform/Script.h"
 #include "support/VectorFiles.h"
+#include "ContourEditTesting.h"
 #include "ScriptedView.h"
 
 namespace zevo {
@@ -22,24 +23,21 @@ namespace {
 
 namespace script = platform::script;
 using script::Button;
+using test::R;
 using test::ScriptClick;
 using test::ScriptMove;
 
-TVectorRecord R(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
-
-class LinesTest : public test::ScriptedViewTest {
+// Runs of the line codes on layer 0, with the snapping off and the beeps of a closing
+// contour counted.
+class LinesTest : public test::ContourEditTest {
 protected:
     void SetUp() override {
-        ScriptedViewTest::SetUp();
+        ContourEditTest::SetUp();
         SoundMode = 1;
         SnapRadiusPixels = 0;
-        SnapMode = -1;
         GuideLineSnapOn = 0;
-        ScriptMove(90, 300);
     }
 
-    std::vector<TVectorRecord> Layer() { return test::ReadRecordFile(Path("Layer0.TMP")); }
-    void SetLayer(const std::vector<TVectorRecord>& records) { test::WriteRecordFile(Path("Layer0.TMP"), records); }
     void Run(uint16_t code) {
         beepsBefore_ = script::BeepsHeard().size();
         RunConstructionCommand(LayerFileName(0), code);
