@@ -242,10 +242,24 @@ TEST_F(LinesTest, LineToOrMoveRightClickStartsAContourAndEscEnds) {
     ExpectRecords(Added(3), {R(10, 50, 40)});
 }
 
-TEST_F(LinesTest, LineToOrMoveOnAnEmptyLayerStartsAContour) {
-    ScriptClick(30, 40);
-    Run(93);
-    ExpectRecords(Layer(), {R(11, 30, 40)});
+// On an empty layer 93 starts a contour at the click, 113 at the typed offset from (0, 0).
+TEST_F(LinesTest, OnAnEmptyLayerTheFirstPointStartsAContour) {
+    struct {
+        uint16_t code;
+        std::function<void()> input;
+        TVectorRecord written;
+    } cases[] = {
+        {93, [] { ScriptClick(30, 40); }, R(11, 30, 40)},
+        {113, [] { script::TypeText("7 8\r"); }, R(11, 7, 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        SetLayer({});
+        c.input();
+        Run(c.code);
+        ExpectRecords(Layer(), {c.written});
+        test::DrainScript();
+    }
 }
 
 // 105: A makes a contour start at the cursor, E a line end, S closes to the contour start.
