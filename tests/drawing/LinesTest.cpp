@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
+#include "core/Colours.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ScreenPixels.h"
@@ -240,6 +241,39 @@ TEST_F(LinesTest, LineToOrMoveRightClickStartsAContourAndEscEnds) {
     ScriptClick(50, 40);
     Run(93);
     ExpectRecords(Added(3), {R(10, 50, 40)});
+}
+
+// A cancelled command draws its rubber line over in the plate colour (white): on a white
+// view nothing of it stays. (106 cancels the end after a start at (25, 10), outside the area.)
+TEST_F(LinesTest, ACancelledCommandLeavesNoRubberLine) {
+    struct {
+        uint16_t code;
+        std::function<void()> input;
+    } cases[] = {
+        {93, [] { script::TypeChar(27); }},
+        {114, [] { ScriptClick(60, 70, Button::Right); }},
+        {135, [] { ScriptClick(60, 70, Button::Right); }},
+        {105, [] { ScriptClick(60, 70, Button::Right); }},
+        {106, [] {
+             ScriptClick(25, 10);
+             ScriptClick(60, 70, Button::Right);
+         }},
+        {131, [] { ScriptClick(60, 70, Button::Right); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        SetLayer(kOpenContour);
+        ClearActiveObjects();
+        FillRectangleRgb(GraphicArea.X1, GraphicArea.Y1, GraphicArea.X2, GraphicArea.Y2, kRgbWhite);
+        // Where the rubber line ran, away from the contour and its start, which the right
+        // button hands over in colour 12.
+        const std::vector<uint32_t> before = test::PixelsAround(30, 20, 60, 70);
+        ScriptMove(40, 50);
+        c.input();
+        Run(c.code);
+        test::DrainScript();
+        EXPECT_TRUE(test::PixelsAround(30, 20, 60, 70) == before);
+    }
 }
 
 // On an empty layer 93 starts a contour at the click, 113 at the typed offset from (0, 0).
