@@ -12,7 +12,6 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "drawing/ConstructionFrame.h"
-#include "drawing/PendingCommands.h"
 #include "drawing/PointInput.h"
 #include "platform/Dc.h"
 #include "ui/ChoiceMenus.h"
@@ -29,7 +28,7 @@ constexpr int16_t kMsgSecondPoint = 12;
 constexpr uint8_t kKeyEsc = 27;
 constexpr uint8_t kKeyN = 78;
 constexpr double kDegree = std::numbers::pi / 180.0;
-constexpr double kStep15 = 0.2617994;     // 15 degrees in radians, as the typed angle is rounded
+constexpr double kStep15 = 0.2617994;     // 15 degrees in radians
 constexpr double kLockTolerance = 0.01;   // mm beside the axis that lock onto it
 constexpr double kVerticalReadout = 0.001;
 // Angles this close to where the tangent of kinds 6 and 7 has no finite value.
@@ -117,7 +116,7 @@ void FinishWithBand(TRubberLine& band, TVectorRecord2D& end, uint8_t opCode) {
 
 double Sign(double v) { return v < 0.0 ? -1.0 : 1.0; }
 
-// The angle in degrees, brought into [0, 360] radians-wise as kinds 6 and 7 need it.
+// The angle given in degrees as radians in [0, 2 pi).
 double AngleIntoFullTurn(double degrees) {
     double t = degrees * kDegree;
     const double turn = 2.0 * std::numbers::pi;
@@ -201,8 +200,7 @@ void LockTo15Degrees(TVectorRecord2D& point) {
     } else if (std::fabs(dy) <= kLockTolerance) {
         point.Y = last.Y;
     } else {
-        const double step = 15.0 * kDegree;
-        const double e = std::nearbyint(std::atan(dy / dx) / step) * step;
+        const double e = std::nearbyint(std::atan(dy / dx) / kStep15) * kStep15;
         if (std::fabs(dx) > std::fabs(dy))
             point.Y = static_cast<float>(last.Y + dx * std::tan(e));
         else
@@ -330,7 +328,7 @@ void InputLineByValues(uint8_t kind, uint8_t opCode) {
         if (kind == 3) LockTo15Degrees(end);
         ShowLineReadout(band, end);
     } while (MouseButtons == 0);
-    s.Buttons = MouseButtons;
+    EndWait();
     bool cancelled = s.Buttons != kMouseLeft;
     if (!cancelled) {
         TypedPoints numbers{};
@@ -340,7 +338,6 @@ void InputLineByValues(uint8_t kind, uint8_t opCode) {
             TakeConstructionPoint(end);
         }
     }
-    ClearStatusLine();
     if (cancelled) {
         band.DrawOver();
         return;
