@@ -8,4 +8,9 @@ void RunMachiningFeatureDialog() { ShowCommandNotAvailable("RunMachiningFeatureD
 
 void RunBoundaryCommand() { ShowCommandNotAvailable("RunBoundaryCommand"); }
 
+bool Edit3DLineProfile(const std::string&) {
+    ShowCommandNotAvailable("Edit3DLineProfile");
+    return false;
+}
+
 }  // namespace zevo

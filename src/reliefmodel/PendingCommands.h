@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zevo {
 
@@ -12,5 +13,8 @@ namespace zevo {
 void RunMachiningFeatureDialog();
 // 699
 void RunBoundaryCommand();
+// The Z course along the 3D line of the file edited (code 707, item 3); true when it
+// changed. Not available yet: the file stays as it is, false.
+bool Edit3DLineProfile(const std::string& fileName);
 
 }  // namespace zevo

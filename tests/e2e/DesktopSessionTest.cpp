@@ -35,14 +35,10 @@ TEST_F(DesktopSessionTest, AFirstSessionOpensAndCancelsTheFileSelectionLeavesNoL
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
     Tool({"windowfocus", "--sync", main_});
 
-    // Where the pointer rests between the steps: left of the toolbar's buttons, after a
-    // visit to the drawing so the coordinate readout shows the same point each time.
-    const int restX = 8, restY = 40;
+    // Where the pointer rests between the steps: in the drawing, whose cross-hair then
+    // stays out of the menu bar, the toolbar and the side menu that the pictures compare.
     const int drawX = (width_ - kSidePanelWidth) / 2, drawY = height_ / 2;
-    auto rest = [&] {
-        MoveTo(drawX, drawY);
-        MoveTo(restX, restY);
-    };
+    auto rest = [&] { MoveTo(drawX, drawY); };
     rest();
     const Picture before = Shot("before");
 
