@@ -9,7 +9,6 @@
 
 #include "core/ActiveObjects.h"
 #include "core/Colours.h"
-#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ScreenPixels.h"
 #include "core/WorkFiles.h"
@@ -17,6 +16,7 @@
 #include "platform/Script.h"
 #include "support/VectorFiles.h"
 #include "ContourEditTesting.h"
+#include "CurveTesting.h"
 #include "ScriptedView.h"
 
 namespace zevo {
@@ -24,26 +24,12 @@ namespace {
 
 namespace script = platform::script;
 using script::Button;
-using test::R;
+using test::Rec;
 using test::ScriptClick;
 using test::ScriptMove;
 
-// Runs of the line codes on layer 0, with the snapping off and the beeps of a closing
-// contour counted.
-class LinesTest : public test::ContourEditTest {
+class LinesTest : public test::CurveConstructionTest {
 protected:
-    void SetUp() override {
-        ContourEditTest::SetUp();
-        SoundMode = 1;
-        SnapRadiusPixels = 0;
-        GuideLineSnapOn = 0;
-    }
-
-    void Run(uint16_t code) {
-        beepsBefore_ = script::BeepsHeard().size();
-        RunConstructionCommand(LayerFileName(0), code);
-    }
-    bool Flashed() const { return script::BeepsHeard().size() > beepsBefore_; }
     // The records the run added behind the layer as it was set.
     std::vector<TVectorRecord> Added(size_t before) {
         std::vector<TVectorRecord> layer = Layer();
@@ -57,8 +43,6 @@ protected:
         CursorY = 400;
         script::Click(Button::Left, CursorX + 12, CursorY - 32 + 28 + 21 * (item - 1) + 10);
     }
-
-    size_t beepsBefore_ = 0;
 };
 
 void ExpectRecords(const std::vector<TVectorRecord>& got, const std::vector<TVectorRecord>& expected) {
@@ -72,7 +56,7 @@ void ExpectRecords(const std::vector<TVectorRecord>& got, const std::vector<TVec
     }
 }
 
-const std::vector<TVectorRecord> kOpenContour = {R(11, 5, 5), R(10, 20, 5)};
+const std::vector<TVectorRecord> kOpenContour = {Rec(11, 5, 5), Rec(10, 20, 5)};
 
 // The typed lines relative to the last point (20, 5), by their codes and through the menu.
 TEST_F(LinesTest, TypedLinesGoFromTheLastPoint) {
@@ -84,17 +68,17 @@ TEST_F(LinesTest, TypedLinesGoFromTheLastPoint) {
         const char* typed;
         std::vector<TVectorRecord> added;
     } cases[] = {
-        {"114 dX dY", 114, 0, "10 0", {R(10, 30, 5)}},
-        {"113 start by dX dY", 113, 0, "10 5", {R(11, 30, 10)}},
-        {"116 R Wi", 116, 0, "10 90", {R(10, 20, 15)}},
-        {"115 start by R Wi", 115, 0, "10 180", {R(11, 10, 5)}},
-        {"117 angle rounded to 15 degrees", 117, 0, "10 20", {R(10, 20 + c15, 5 + s15)}},
-        {"menu: dX,dY A", 135, 1, "-5 -5", {R(11, 15, 0)}},
-        {"menu: R,dX", 135, 5, "5 3", {R(10, 23, 9)}},
+        {"114 dX dY", 114, 0, "10 0", {Rec(10, 30, 5)}},
+        {"113 start by dX dY", 113, 0, "10 5", {Rec(11, 30, 10)}},
+        {"116 R Wi", 116, 0, "10 90", {Rec(10, 20, 15)}},
+        {"115 start by R Wi", 115, 0, "10 180", {Rec(11, 10, 5)}},
+        {"117 angle rounded to 15 degrees", 117, 0, "10 20", {Rec(10, 20 + c15, 5 + s15)}},
+        {"menu: dX,dY A", 135, 1, "-5 -5", {Rec(11, 15, 0)}},
+        {"menu: R,dX", 135, 5, "5 3", {Rec(10, 23, 9)}},
         {"menu: R,dX with R under dX", 135, 5, "5 -6", {}},
-        {"menu: Wi,dX", 135, 7, "135 10", {R(10, 10, 15)}},
+        {"menu: Wi,dX", 135, 7, "135 10", {Rec(10, 10, 15)}},
         {"menu: Wi,dX vertical", 135, 7, "90 10", {}},
-        {"menu: Wi,dY", 135, 8, "45 -4", {R(10, 24, 9)}},
+        {"menu: Wi,dY", 135, 8, "45 -4", {Rec(10, 24, 9)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,8 +86,7 @@ TEST_F(LinesTest, TypedLinesGoFromTheLastPoint) {
         if (c.menuItem > 0) ChooseTypedLine(c.menuItem);
         // The cursor above the last point gives the side of kind 4.
         ScriptMove(20, 40);
-        script::TypeText(c.typed);
-        script::TypeChar('\r');
+        Type(c.typed);
         Run(c.code);
         ExpectRecords(Added(kOpenContour.size()), c.added);
         test::DrainScript();
@@ -119,13 +102,13 @@ TEST_F(LinesTest, LineIn15DegreeStepsByMouse) {
         float clickX, clickY;
         TVectorRecord added;
     } cases[] = {
-        {"0.005 mm beside the vertical", 10.005f, 10, 40, R(10, 10.005f, 40)},
-        {"near 30 degrees", 10, 40, 28, R(10, 40, 10 + 30 * std::tan(30.0f * 3.14159265f / 180.0f))},
-        {"near 60 degrees", 10, 27, 40, R(10, 10 + 30 / std::tan(60.0f * 3.14159265f / 180.0f), 40)},
+        {"0.005 mm beside the vertical", 10.005f, 10, 40, Rec(10, 10.005f, 40)},
+        {"near 30 degrees", 10, 40, 28, Rec(10, 40, 10 + 30 * std::tan(30.0f * 3.14159265f / 180.0f))},
+        {"near 60 degrees", 10, 27, 40, Rec(10, 10 + 30 / std::tan(60.0f * 3.14159265f / 180.0f), 40)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetLayer({R(11, 80, 80), R(10, c.lastX, 10)});
+        SetLayer({Rec(11, 80, 80), Rec(10, c.lastX, 10)});
         ScriptClick(c.clickX, c.clickY);
         Run(117);
         const std::vector<TVectorRecord> added = Added(2);
@@ -219,15 +202,14 @@ TEST_F(LinesTest, LineToOrMoveRightClickStartsAContourAndEscEnds) {
         std::vector<TVectorRecord> layer;
         bool handedOver;
     } cases[] = {
-        {"left click", [] { ScriptClick(30, 40); }, {R(11, 5, 5), R(10, 20, 5), R(10, 30, 40)}, false},
-        {"right click", [] { ScriptClick(30, 40, Button::Right); }, {R(11, 5, 5), R(10, 20, 5), R(11, 30, 40)}, false},
+        {"left click", [] { ScriptClick(30, 40); }, {Rec(11, 5, 5), Rec(10, 20, 5), Rec(10, 30, 40)}, false},
+        {"right click", [] { ScriptClick(30, 40, Button::Right); }, {Rec(11, 5, 5), Rec(10, 20, 5), Rec(11, 30, 40)}, false},
         {"Esc", [] { script::TypeChar(27); }, {}, true},
         {"N", [] { script::TypeChar('N'); }, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetLayer(kOpenContour);
-        ClearActiveObjects();
         c.input();
         Run(93);
         ExpectRecords(Layer(), c.layer);
@@ -236,11 +218,10 @@ TEST_F(LinesTest, LineToOrMoveRightClickStartsAContourAndEscEnds) {
         test::DrainScript();
     }
     // After the right click the next run continues from the new start.
-    SetLayer({R(11, 5, 5), R(10, 20, 5), R(11, 30, 40)});
-    ClearActiveObjects();
+    SetLayer({Rec(11, 5, 5), Rec(10, 20, 5), Rec(11, 30, 40)});
     ScriptClick(50, 40);
     Run(93);
-    ExpectRecords(Added(3), {R(10, 50, 40)});
+    ExpectRecords(Added(3), {Rec(10, 50, 40)});
 }
 
 // A cancelled command draws its rubber line over in the plate colour (white): on a white
@@ -263,7 +244,6 @@ TEST_F(LinesTest, ACancelledCommandLeavesNoRubberLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         SetLayer(kOpenContour);
-        ClearActiveObjects();
         FillRectangleRgb(GraphicArea.X1, GraphicArea.Y1, GraphicArea.X2, GraphicArea.Y2, kRgbWhite);
         // Where the rubber line ran, away from the contour and its start, which the right
         // button hands over in colour 12.
@@ -283,8 +263,8 @@ TEST_F(LinesTest, OnAnEmptyLayerTheFirstPointStartsAContour) {
         std::function<void()> input;
         TVectorRecord written;
     } cases[] = {
-        {93, [] { ScriptClick(30, 40); }, R(11, 30, 40)},
-        {113, [] { script::TypeText("7 8\r"); }, R(11, 7, 8)},
+        {93, [] { ScriptClick(30, 40); }, Rec(11, 30, 40)},
+        {113, [] { script::TypeText("7 8\r"); }, Rec(11, 7, 8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -298,15 +278,15 @@ TEST_F(LinesTest, OnAnEmptyLayerTheFirstPointStartsAContour) {
 
 // 105: A makes a contour start at the cursor, E a line end, S closes to the contour start.
 TEST_F(LinesTest, LettersChooseStartEndOrClosingLine) {
-    const std::vector<TVectorRecord> open = {R(11, 10, 10), R(10, 40, 10), R(10, 40, 40)};
+    const std::vector<TVectorRecord> open = {Rec(11, 10, 10), Rec(10, 40, 10), Rec(10, 40, 40)};
     struct {
         char letter;
         std::vector<TVectorRecord> added;
         bool flashed;
     } cases[] = {
-        {'A', {R(11, 30, 60)}, false},
-        {'e', {R(10, 30, 60)}, false},
-        {'S', {R(10, 10, 10)}, true},
+        {'A', {Rec(11, 30, 60)}, false},
+        {'e', {Rec(10, 30, 60)}, false},
+        {'S', {Rec(10, 10, 10)}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);
@@ -315,7 +295,7 @@ TEST_F(LinesTest, LettersChooseStartEndOrClosingLine) {
         script::TypeChar(static_cast<uint8_t>(c.letter));
         Run(105);
         ExpectRecords(Added(open.size()), c.added);
-        EXPECT_EQ(Flashed(), c.flashed);
+        EXPECT_EQ(Beeps() > 0, c.flashed);
         EXPECT_EQ(ActiveBufferInUse, 0);
         test::DrainScript();
     }
@@ -329,9 +309,9 @@ TEST_F(LinesTest, SingleLines) {
         float sx, sy, ex, ey;
         std::vector<TVectorRecord> added;
     } cases[] = {
-        {"new start", 30, 30, 50, 30, {R(11, 30, 30), R(10, 50, 30)}},
-        {"start on the last point", 20, 5, 50, 30, {R(10, 50, 30)}},
-        {"end on the start", 30, 30, 30, 30, {R(11, 30, 30)}},
+        {"new start", 30, 30, 50, 30, {Rec(11, 30, 30), Rec(10, 50, 30)}},
+        {"start on the last point", 20, 5, 50, 30, {Rec(10, 50, 30)}},
+        {"end on the start", 30, 30, 30, 30, {Rec(11, 30, 30)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -353,7 +333,7 @@ TEST_F(LinesTest, APolylineRunIsHandedOverWhole) {
     ScriptClick(70, 70, Button::Right);
     Run(123);
     ExpectRecords(Layer(), kOpenContour);
-    ExpectRecords(test::ReadRecordFile(Path(kActiveObjectsFile)), {R(11, 30, 30), R(10, 50, 30), R(10, 50, 60)});
+    ExpectRecords(test::ReadRecordFile(Path(kActiveObjectsFile)), {Rec(11, 30, 30), Rec(10, 50, 30), Rec(10, 50, 60)});
     EXPECT_EQ(ActiveBufferInUse, 1);
 }
 
@@ -366,11 +346,11 @@ TEST_F(LinesTest, PointsWithAHeight) {
         std::function<void()> edit;
         TVectorRecord added;
     } cases[] = {
-        {"three numbers", "1 2 3", [] {}, R(12, 1, 2, 3)},
-        {"two numbers", "1 2", [] {}, R(10, 1, 2)},
-        {"cursor point edited", "", [] { script::TypeText("\x08-2.5\r"); }, R(12, 30, 40, -2.5f)},
-        {"cursor point, edit cancelled", "", [] { script::TypeChar(27); }, R(10, 30, 40)},
-        {"seven numbers", "1 2 3 4 5 6 7", [] { script::TypeChar(27); }, R(10, 30, 40)},
+        {"three numbers", "1 2 3", [] {}, Rec(12, 1, 2, 3)},
+        {"two numbers", "1 2", [] {}, Rec(10, 1, 2)},
+        {"cursor point edited", "", [] { script::TypeText("\x08-2.5\r"); }, Rec(12, 30, 40, -2.5f)},
+        {"cursor point, edit cancelled", "", [] { script::TypeChar(27); }, Rec(10, 30, 40)},
+        {"seven numbers", "1 2 3 4 5 6 7", [] { script::TypeChar(27); }, Rec(10, 30, 40)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
