@@ -23,9 +23,6 @@ void CopyFromLayer() { ShowCommandNotAvailable("CopyFromLayer"); }
 
 void MergeContours() { ShowCommandNotAvailable("MergeContours"); }
 
-void RunLineConstruction(uint16_t) { ShowCommandNotAvailable("RunLineConstruction"); }
-
-
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 
 void ScaleDrawingXYZ() { ShowCommandNotAvailable("ScaleDrawingXYZ"); }

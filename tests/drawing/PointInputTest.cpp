@@ -57,6 +57,8 @@ TEST_F(PointInputTest, EditPointXYZTakesTwoOrThreeNumbers) {
          {12, 5, 6, -1.5f}},
         {"confirmed as shown, 3 decimals", {10, 1.23456f, -2, 0.5f}, [] { script::TypeChar('\r'); }, true,
          {12, 1.235f, -2, 0.5f}},
+        {"longer than the field", {10, 1e12f, -1e12f, 1e12f}, [] { script::TypeChar('\r'); }, true,
+         {12, 1e12f, -1e12f, 1e12f}},
         {"F1 confirms too", {10, 5, 6, 7}, [] { script::PressKey(platform::VK_F1); }, true, {12, 5, 6, 7}},
         {"one number leaves the point", {10, 5, 6, 7}, [] { Backspaces(4); script::TypeChar('\r'); }, true,
          {10, 5, 6, 7}},
