@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -123,6 +124,9 @@ TEST_F(ActivePlacementTest, TypedValuesApplyTheTransformOfTheMode) {
         {"mode 6, a quarter turn", 6, true, "90", kShapes, turned},
         {"mode 1, moved by 10 5", 1, true, "10 5", kShapes,
          MapPoints(kShapes, [](float& x, float& y) { x += 10, y += 5; }, false)},
+        {"mode 1 takes an arc's end record along, not an empty record", 1, true, "10 5",
+         {R(11, 10, 10), R(13, 5, 0, 1), R(0, 12, 14), R(0, 3, 3)},
+         {R(11, 20, 15), R(13, 5, 0, 1), R(0, 22, 19), R(0, 3, 3)}},
         {"mode 7, moved by 4 in X", 7, true, "4", kLines, MapPoints(kLines, [](float& x, float&) { x += 4; }, false)},
         {"mode 8, moved by -3 in Y", 8, true, "-3", kLines,
          MapPoints(kLines, [](float&, float& y) { y -= 3; }, false)},
@@ -148,8 +152,11 @@ TEST_F(ActivePlacementTest, TypedValuesApplyTheTransformOfTheMode) {
         if (c.mode == kPlaceRotate) {
             EXPECT_NEAR(got[6].Y, 0.5 + kPi / 2, 1e-6) << "the arc's start angle";
         }
-        EXPECT_EQ(test::RecordBytes({got[c.active[0].Op == 128 ? 0 : 1]}), test::RecordBytes({R(128, 2, 0)}))
-            << "the pen record stays byte-identical";
+        for (size_t i = 0; i < std::min(got.size(), c.active.size()); ++i) {
+            if (c.active[i].Op == 128) {
+                EXPECT_EQ(test::RecordBytes({got[i]}), test::RecordBytes({c.active[i]})) << "the pen stays as it was";
+            }
+        }
         EXPECT_TRUE(Layer().empty());
         test::DrainScript();
     }
