@@ -41,22 +41,20 @@ void CutFileBack(const std::string& name, int32_t bytes) {
     CloseFileChecked(f);
 }
 
-// Appends source to target, each record drawn in the colour. A short write cuts the
-// target back to its former size, so it never keeps part of the source; false then.
-bool AppendWhole(const std::string& source, const std::string& target, uint16_t colour) {
-    EnsureFileExists(target);
-    const int32_t before = GetFileSizeBytes(target);
-    if (CopyVectorFile(source, target, kCopyDraw, colour)) return true;
-    CutFileBack(target, before);
-    return false;
-}
-
 // Overwrites target with source. With drawing the records are drawn in the colour.
 bool Overwrite(const std::string& source, const std::string& target, bool draw, uint16_t colour) {
     return CopyVectorFile(source, target, static_cast<uint8_t>(kCopyReplace | (draw ? kCopyDraw : 0)), colour);
 }
 
 }  // namespace
+
+bool AppendVectorFileWhole(const std::string& source, const std::string& target, uint16_t colour) {
+    EnsureFileExists(target);
+    const int32_t before = GetFileSizeBytes(target);
+    if (CopyVectorFile(source, target, kCopyDraw, colour)) return true;
+    CutFileBack(target, before);
+    return false;
+}
 
 void ResetActiveObjects() { ActiveBufferInUse = 0; }
 
@@ -72,7 +70,7 @@ void PrepareActiveObjectsFile() {
 }
 
 bool AppendActiveObjectsTo(const std::string& name, uint16_t colour) {
-    return AppendWhole(ActiveFile(), name, colour);
+    return AppendVectorFileWhole(ActiveFile(), name, colour);
 }
 
 bool PutActiveObjectsInto(const std::string& name) {
@@ -95,7 +93,7 @@ void TakeWholeLayer() {
         return;
     }
     // The layer is emptied only once all of it is in the buffer.
-    if (!AppendWhole(layer, ActiveFile(), kColourActiveObjects)) return;
+    if (!AppendVectorFileWhole(layer, ActiveFile(), kColourActiveObjects)) return;
     CreateEmptyFile(layer);
     ActiveBufferInUse = 1;
 }
@@ -118,7 +116,7 @@ void PasteCopyClipboard() {
     if (RecordsIn(clipboard) == 0) return;
     PrepareActiveObjectsFile();
     TakeUndoSnapshot(kUndoLayerAndActive);
-    if (AppendWhole(clipboard, ActiveFile(), kColourActiveObjects)) ActiveBufferInUse = 1;
+    if (AppendVectorFileWhole(clipboard, ActiveFile(), kColourActiveObjects)) ActiveBufferInUse = 1;
 }
 
 void ClearCopyClipboard() { CreateEmptyFile(WorkFilePath(kCopyClipboardFile)); }

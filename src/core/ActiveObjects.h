@@ -60,6 +60,9 @@ bool PutActiveObjectsBack();
 // Appends kActiveObjectsFile to the file (each record drawn in the colour); a short write cuts
 // the file back to its former size and answers false. The buffer is not changed.
 bool AppendActiveObjectsTo(const std::string& name, uint16_t colour);
+// Appends source to target, each record drawn in the colour. A short write cuts the
+// target back to its former size, so it never keeps part of the source; false then.
+bool AppendVectorFileWhole(const std::string& source, const std::string& target, uint16_t colour);
 // Command 43, Ctrl+A, F1 during a selection: the whole current layer is appended to the
 // active objects (drawn in colour 12) and the layer file emptied; ActiveBufferInUse := 1.
 // The layer's record count is not renewed here. An empty layer: error message 42.

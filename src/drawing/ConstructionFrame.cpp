@@ -16,7 +16,9 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "drawing/PendingCommands.h"
+#include "drawing/Shapes.h"
 #include "drawing/SnapModeMenu.h"
+#include "drawing/Splines.h"
 #include "platform/Dc.h"
 #include "ui/CursorTracking.h"
 #include "ui/Markers.h"
@@ -64,8 +66,9 @@ void CloseLayerFile() {
 
 int32_t FileRecordCount() { return Construction.File.IsOpen() ? FileSizeChecked(Construction.File) : 0; }
 
-// Up to count records from the index on, as 13-byte records (z 0 for a 9-byte file).
-std::vector<TVectorRecord> ReadRecords(int32_t first, int32_t count) {
+}  // namespace
+
+std::vector<TVectorRecord> ReadConstructionRecords(int32_t first, int32_t count) {
     std::vector<TVectorRecord> records;
     TFileVar& f = Construction.File;
     if (!f.IsOpen() || count <= 0 || first < 0) return records;
@@ -83,6 +86,10 @@ std::vector<TVectorRecord> ReadRecords(int32_t first, int32_t count) {
     }
     return records;
 }
+
+namespace {
+
+std::vector<TVectorRecord> ReadRecords(int32_t first, int32_t count) { return ReadConstructionRecords(first, count); }
 
 void AppendRecord(const TVectorRecord& r) {
     TFileVar& f = Construction.File;
@@ -121,8 +128,8 @@ bool CursorNearStart() {
     return std::hypot(CursorWorldPos.X - s.ContourStart.X, CursorWorldPos.Y - s.ContourStart.Y) < pull;
 }
 
-// The typed point when exactly two numbers were typed after a left click, else the
-// construction point of the cursor.
+}  // namespace
+
 void TakeTypedOrCursorPoint(TVectorRecord2D& point, bool accepted) {
     TypedPoints numbers{};
     uint8_t count = 0;
@@ -133,6 +140,8 @@ void TakeTypedOrCursorPoint(TVectorRecord2D& point, bool accepted) {
         TakeConstructionPoint(point);
     }
 }
+
+namespace {
 
 // ---- The frame's own commands -------------------------------------------------------------------
 
@@ -526,6 +535,8 @@ void WriteConstructionPointZ(uint8_t opCode, float z, float x, float y) {
     AppendRecord(TVectorRecord{p.Op, p.X, p.Y, z});
     if (s.Closed) FlashCurrentContour();
 }
+
+void AppendConstructionRecord(const TVectorRecord& record) { AppendRecord(record); }
 
 Hook<void(const std::string& fileName, uint8_t flags, bool& closed)> FreehandLineHook;
 

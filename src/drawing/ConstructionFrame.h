@@ -105,6 +105,12 @@ void InputPointWithRubberBand(const std::string& prompt, TVectorRecord2D& point)
 // InputConstructionPoint; unless cancelled the point gets the op and is written;
 // LastPoint := the point.
 void InputAndWritePoint(uint8_t opCode, int16_t prompt);
+// The typed point when exactly two numbers were typed after a left click (accepted),
+// else the construction point of the cursor (TakeConstructionPoint).
+void TakeTypedOrCursorPoint(TVectorRecord2D& point, bool accepted);
+// Up to count records of the open layer file from the index on, as 13-byte records (z 0
+// for a 9-byte file); fewer at the end of the file, none when it is not open.
+std::vector<TVectorRecord> ReadConstructionRecords(int32_t first, int32_t count);
 // Marker 2 in colour 12 at the point.
 void MarkConstructionPoint(const TVectorRecord2D& point);
 
@@ -115,6 +121,9 @@ void MarkConstructionPoint(const TVectorRecord2D& point);
 void WriteConstructionPoint(TVectorRecord2D& point);
 // The same with the op and z given.
 void WriteConstructionPointZ(uint8_t opCode, float z, float x, float y);
+// Appends the record as it is, without the closing test (a 9-byte file takes its op, x
+// and y): curve samples and records whose x and y are no point (a rectangle's size).
+void AppendConstructionRecord(const TVectorRecord& record);
 // The records from ContourStartIndex on (at most 5000) in colour 12, a beep, 250 ms, then
 // in PenColour again.
 void FlashCurrentContour();

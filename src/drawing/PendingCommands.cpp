@@ -12,16 +12,6 @@ void CopyFromLayer() { ShowCommandNotAvailable("CopyFromLayer"); }
 
 void MergeContours() { ShowCommandNotAvailable("MergeContours"); }
 
-void RunLineConstruction(uint16_t) { ShowCommandNotAvailable("RunLineConstruction"); }
-
-void RunArcConstruction(uint16_t) { ShowCommandNotAvailable("RunArcConstruction"); }
-
-void RunShapeConstruction(uint16_t) { ShowCommandNotAvailable("RunShapeConstruction"); }
-
-void RunSplineConstruction(uint16_t) { ShowCommandNotAvailable("RunSplineConstruction"); }
-
-void RunCircleConstruction(uint16_t) { ShowCommandNotAvailable("RunCircleConstruction"); }
-
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 
 void ScaleDrawingXYZ() { ShowCommandNotAvailable("ScaleDrawingXYZ"); }

@@ -20,13 +20,10 @@ void CopyFromLayer();
 void MergeContours();
 // The construction families, started by the construction frame (drawing/ConstructionFrame.h)
 // with the command code: lines, polylines and points (93, 105, 106, 113 ... 117, 123, 131,
-// 135); arcs (98, 99, 125 ... 130, 133, 134, 219 ... 226); polygons, stars, rectangles and
-// shapes (109 ... 112, 118 ... 122, 132, 136, 230 ... 233); splines (95, 218); full circles
-// and ellipses (96, 97, 100, 101, 227, 228, 234, 235).
+// 135); arcs (98, 99, 125 ... 130, 133, 134, 219 ... 226); full circles and ellipses (96,
+// 97, 100, 101, 227, 228, 234, 235).
 void RunLineConstruction(uint16_t code);
 void RunArcConstruction(uint16_t code);
-void RunShapeConstruction(uint16_t code);
-void RunSplineConstruction(uint16_t code);
 void RunCircleConstruction(uint16_t code);
 // 400
 void ScaleDrawingPercent();

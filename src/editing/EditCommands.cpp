@@ -9,10 +9,12 @@
 #include "editing/MirrorRotateScale.h"
 #include "editing/MoveCopyArrays.h"
 #include "editing/OffsetMenus.h"
+#include "editing/PolarArray.h"
 #include "machining/PendingCommands.h"
 #include "machining/RadiusCorrectedPath.h"
 #include "reliefmodel/PendingCommands.h"
 #include "toolpath/ActiveContourReversal.h"
+#include "toolpath/ActiveToolPaths.h"
 #include "toolpath/ReduceAndFit.h"
 #include "toolpath/SelectionOutline.h"
 #include "ui/ObjectSelection.h"
@@ -54,16 +56,16 @@ void RunEditCommand() {
         case 62: RunRotateMenu(); return;
         case 63: PlaceActiveObjects(kShearMode, 0); return;
         case 66: RunScaleMenu(); return;
-        case 67: RunMoveCopyMenu(false); return;
-        case 68: RunMoveCopyMenu(true); return;
+        case 67: RunMoveCopyMenu(0); return;
+        case 68: RunMoveCopyMenu(1); return;
         case 69: ClearActiveObjectsView(); return;
         case 70: RunParallelContours(); return;
-        case 71: RunToolPathByTool(1); return;
-        case 72: RunToolPathByTool(3); return;
-        case 73: RunToolPathByTool(5); return;
-        case 74: RunOffsetToLayerByTool(1); return;
-        case 75: TransferActiveToLayer(false); return;
-        case 76: TransferActiveToLayer(true); return;
+        case 71: RunToolPathByTool(kToolPathAskRadius); return;
+        case 72: RunToolPathByTool(kToolPathAskRadius | kToolPathWithContours); return;
+        case 73: RunToolPathByTool(kToolPathAskRadius | kToolPathClearing); return;
+        case 74: RunOffsetToLayerByTool(kToolPathAskRadius); return;
+        case 75: TransferActiveToLayer(0); return;
+        case 76: TransferActiveToLayer(1); return;
         case 77: SetProfileReferencePoint(); return;
         case 78: RunPolarArray(); return;
         case 700: RunMillingPathCommand(); return;

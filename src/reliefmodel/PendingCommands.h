@@ -17,7 +17,8 @@ void RunBoundaryCommand();
 void RunProfileZEditor();
 // 77: the reference point of the active objects
 void SetProfileReferencePoint();
-// 708: the Z course along the 3D line of a file; whether it changed
-bool Edit3DLineProfile(const std::string& file);
+// The Z course along the 3D line of the file edited (codes 707, item 3, and 708); true
+// when it changed. Not available yet: the file stays as it is, false.
+bool Edit3DLineProfile(const std::string& fileName);
 
 }  // namespace zevo

@@ -1,12 +1,14 @@
 #include "shell/HookRegistry.h"
 
 #include "core/JobDatabase.h"
+#include "drawing/Arcs.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "formats/SorProgram.h"
 #include "image/ImageHooks.h"
 #include "machine/HpglOutput.h"
 #include "machining/MachiningHooks.h"
 #include "nc/PathPreprocessing.h"
+#include "projection/CircularSegmentDialog.h"
 #include "projection/ProjectionCommands.h"
 #include "relief/ReliefHooks.h"
 #include "reliefmill/ReliefMillHooks.h"
@@ -87,6 +89,8 @@ void RegisterShellHooks() {
     ProjectionSettingsMenuHook = RunSettingsMenu;
     ProjectionMenuSuffixHook = SetMenuItemSuffix;
     ProjectionPathLayerSwitchHook = DrawPathLayerSwitch;
+    // The arc menu's segment form is the projection's circular-segment form.
+    EditCircularSegmentHook = EditCircularSegment;
 }
 
 void RegisterAllHooks() {

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -117,7 +116,7 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// An RGB picture read from a binary PPM.
+// An RGB picture.
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
@@ -127,30 +126,57 @@ struct Picture {
     }
 };
 
-inline bool ReadPpm(const std::string& path, Picture& picture) {
-    std::ifstream in(path, std::ios::binary);
-    // The header's four words, with "#" comments (ImageMagick writes the window name).
-    std::string words[4];
-    for (std::string& word : words) {
-        for (int c = in.peek(); c == '#' || std::isspace(c); c = in.peek()) {
-            if (c == '#') {
-                std::string comment;
-                std::getline(in, comment);
-            } else {
-                in.get();
+// A window dump of xwd (ZPixmap, 24 or 32 bits a pixel, true colour) as an RGB picture:
+// reading it here spares an image converter's start for every screenshot.
+inline bool ReadXwd(const std::string& path, Picture& picture) {
+    const std::string bytes = test::ReadFileText(path);
+    auto word = [&](size_t index) -> uint32_t {
+        const size_t at = index * 4;
+        if (at + 4 > bytes.size()) return 0;
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+        return v;
+    };
+    const uint32_t headerSize = word(0), format = word(2), width = word(4), height = word(5), byteOrder = word(7),
+                   bitsPerPixel = word(11), bytesPerLine = word(12), redMask = word(14), greenMask = word(15),
+                   blueMask = word(16), colours = word(19);
+    if (word(1) != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 ||
+        width > 10000 || height > 10000 || redMask == 0 || greenMask == 0 || blueMask == 0)
+        return false;
+    const size_t data = static_cast<size_t>(headerSize) + static_cast<size_t>(colours) * 12;
+    if (bytesPerLine < width * (bitsPerPixel / 8) || data + static_cast<size_t>(bytesPerLine) * height > bytes.size())
+        return false;
+    auto shiftOf = [](uint32_t mask) {
+        int shift = 0;
+        while (!(mask >> shift & 1)) ++shift;
+        return shift;
+    };
+    const int redShift = shiftOf(redMask), greenShift = shiftOf(greenMask), blueShift = shiftOf(blueMask);
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.rgb.resize(static_cast<size_t>(width) * height * 3);
+    const size_t step = bitsPerPixel / 8;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const size_t at = data + static_cast<size_t>(y) * bytesPerLine + x * step;
+            uint32_t pixel = 0;
+            for (size_t i = 0; i < step; ++i) {
+                const uint32_t b = static_cast<uint8_t>(bytes[at + i]);
+                pixel |= byteOrder == 0 ? b << (8 * i) : b << (8 * (step - 1 - i));
             }
+            uint8_t* rgb = &picture.rgb[(static_cast<size_t>(y) * width + x) * 3];
+            rgb[0] = static_cast<uint8_t>((pixel & redMask) >> redShift);
+            rgb[1] = static_cast<uint8_t>((pixel & greenMask) >> greenShift);
+            rgb[2] = static_cast<uint8_t>((pixel & blueMask) >> blueShift);
         }
-        in >> word;
-    }
-    in.get();
-    const std::string& magic = words[0];
-    picture.width = std::atoi(words[1].c_str());
-    picture.height = std::atoi(words[2].c_str());
-    const int maxValue = std::atoi(words[3].c_str());
-    if (magic != "P6" || maxValue != 255 || picture.width <= 0 || picture.height <= 0) return false;
-    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
-    return static_cast<size_t>(in.gcount()) == picture.rgb.size();
+    return true;
+}
+
+// The picture as a binary PPM, for a look at a failed run's screenshots.
+inline void WritePpm(const std::string& path, const Picture& picture) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
 }
 
 struct Area {
@@ -189,7 +215,7 @@ class XvfbSessionTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"})
+        for (const char* tool : {"Xvfb", "xdotool", "xwd"})
             ASSERT_TRUE(OnPath(tool)) << tool << " is missing: the Makefile's package list installs it";
         // Xvfb picks a display number no other server holds and writes it to descriptor 3
         // once it accepts connections: no race with a session starting beside this one.
@@ -332,9 +358,9 @@ protected:
         const auto deadline = Clock::now() + std::chrono::seconds(15);
         for (;;) {
             ToolOutput({"xwd", "-id", main_, "-silent", "-out", xwd});
-            ToolOutput({"convert", "xwd:" + xwd, "ppm:" + ppm});
             picture = Picture{};
-            const bool read = ReadPpm(ppm, picture);
+            const bool read = ReadXwd(xwd, picture);
+            if (read) WritePpm(ppm, picture);
             alike = read && picture.rgb == last.rgb ? alike + 1 : 0;
             if (alike == 2 || Clock::now() > deadline) {
                 EXPECT_TRUE(read) << "no screenshot " << name;

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
                       PendingCase{55, "RunEditCommand"},
-                      PendingCase{106, "RunLineConstruction"},
+                      PendingCase{621, "SplitSegment"},
                       PendingCase{618, "MovePoints"},
                       PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{750, "RunEditCommand"}, PendingCase{801, "RunDrillPatternCommand"},
