@@ -127,9 +127,6 @@ void DrawPanel(TPolarPanel& p, const TPolarArray& a) {
     DrawValues(p, a);
 }
 
-// The panel of the dialog while it is open (the field editor draws into it).
-TPolarPanel* OpenPolarPanel = nullptr;
-
 void ReadSettings(TPolarArray& a) {
     TConstructionSwitches s{};
     ReadParamSection(kConstructionSwitchSection, &s, sizeof s);
@@ -285,7 +282,6 @@ bool RunPolarArrayDialog(TPolarArray& array) {
     TPolarPanel p;
     LayOutPanel(p);
     OpenPanel(p.Panel);
-    OpenPolarPanel = &p;
     DrawPanel(p, array);
     WaitMouseButtonsUp();
     int result = -1;
@@ -315,7 +311,6 @@ bool RunPolarArrayDialog(TPolarArray& array) {
         }
     }
     WriteSettings(array);
-    OpenPolarPanel = nullptr;
     ClosePanel(p.Panel);
     WaitMouseButtonsUp();
     CursorShape = savedShape;
@@ -323,9 +318,9 @@ bool RunPolarArrayDialog(TPolarArray& array) {
 }
 
 void EditPolarArrayFields(TPolarArray& array, int16_t row, uint8_t& exitCode) {
-    TPolarPanel fallback;
-    if (OpenPolarPanel == nullptr) LayOutPanel(fallback);
-    const TPolarPanel& p = OpenPolarPanel != nullptr ? *OpenPolarPanel : fallback;
+    // The panel's place follows from the screen width alone.
+    TPolarPanel p;
+    LayOutPanel(p);
     row = std::clamp<int16_t>(row, 0, kLastRow);
     for (;;) {
         const TPolarArray before = array;
