@@ -67,6 +67,10 @@ TPlaneMap MoveMap(double dx, double dy);
 
 // The mapped point (x, y), in place.
 void MapPoint(const TPlaneMap& map, float& x, float& y);
+// The X and Y of a record mapped, in place (the packed fields are read and written by
+// value); op and Z stay.
+void MapPoint(const TPlaneMap& map, TVectorRecord& record);
+void MapPoint(const TPlaneMap& map, TVectorRecord2D& record);
 
 // True for the ops whose X and Y are a point of the drawing (the first row of the table
 // above); op 0 only counts after an arc, which a single op cannot tell.

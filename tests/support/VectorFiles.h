@@ -72,6 +72,18 @@ inline void ExpectRecordsFloatEq(const std::vector<TVectorRecord>& got, const st
     }
 }
 
+// Record for record the same op and X, Y and Z within the tolerance.
+inline void ExpectRecordsNear(const std::vector<TVectorRecord>& got, const std::vector<TVectorRecord>& want,
+                              double tolerance) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].Op, want[i].Op) << i;
+        EXPECT_NEAR(got[i].X, want[i].X, tolerance) << i;
+        EXPECT_NEAR(got[i].Y, want[i].Y, tolerance) << i;
+        EXPECT_NEAR(got[i].Z, want[i].Z, tolerance) << i;
+    }
+}
+
 inline void WriteRecordFile(const std::string& path, const std::vector<TVectorRecord>& records) {
     WriteFileBytes(path, RecordBytes(records));
 }
