@@ -416,6 +416,21 @@ TEST_F(MoveCopyArraysTest, TheMoveCopyMenuStartsThePlacementWithItsModeAndTheCop
     }
 }
 
+// The whole way into the placement itself: copying in X (item 3) with a base point clicked
+// on the square and 4 typed leaves a copy in the layer and moves the objects by 4 mm.
+TEST_F(MoveCopyArraysTest, TheMenuEndsInThePlacementThatLeavesACopy) {
+    MenuClicker menu;
+    CursorX = static_cast<int16_t>(menu.x);
+    CursorY = static_cast<int16_t>(menu.y);
+    menu.Choose(3);
+    test::ScriptClick(20, 30);
+    script::TypeText("4");
+    script::TypeChar('\r');
+    RunMoveCopyMenu(1);
+    EXPECT_EQ(Bytes(LayerRecords(0)), Bytes(Joined({Layer0(), Active()})));
+    EXPECT_EQ(Bytes(ActiveRecords()), Bytes(Moved(Active(), 4, 0)));
+}
+
 // ---- Layers ---------------------------------------------------------------------------------
 
 // A click on the layer's button of the open layer panel.
@@ -512,6 +527,18 @@ TEST_F(MoveCopyArraysTest, AVectorFileBecomesTheActiveObjectsBehindAReferenceRec
         }
         test::DrainScript();
     }
+}
+
+// Two typed values put the file's origin (the reference record) at that point.
+TEST_F(MoveCopyArraysTest, ALoadedFileIsPlacedByItsOriginAtTypedCoordinates) {
+    const auto contour = SquareContour(5, 5, 3);
+    WriteRecordFile(Path("part.lg1"), contour);
+    script::FileDialogAccept(Path("part.lg1"));
+    script::TypeText("30 40");
+    script::TypeChar('\r');
+    PlaceLg1File();
+    EXPECT_EQ(Bytes(ActiveRecords()), Bytes(Joined({{R(op::ContourStart, 30, 40, -3.0f)}, Moved(contour, 30, 40)})));
+    EXPECT_EQ(Bytes(LayerRecords(0)), Bytes(Joined({Layer0(), Active()})));
 }
 
 }  // namespace
