@@ -53,15 +53,9 @@ std::vector<TVectorRecord> Moved(std::vector<TVectorRecord> records, float dx, f
     return records;
 }
 
-// Records equal in op and Z, and in X and Y within a thousandth of a millimetre.
+// Records equal in op, X, Y and Z within a thousandth of a millimetre.
 void ExpectRecordsNear(const std::vector<TVectorRecord>& got, const std::vector<TVectorRecord>& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].Op, want[i].Op) << i;
-        EXPECT_NEAR(float{got[i].X}, float{want[i].X}, 1e-3f) << i;
-        EXPECT_NEAR(float{got[i].Y}, float{want[i].Y}, 1e-3f) << i;
-        EXPECT_EQ(float{got[i].Z}, float{want[i].Z}) << i;
-    }
+    test::ExpectRecordsNear(got, want, 1e-3);
 }
 
 // The texts of the boxes shown since the mark.
@@ -104,7 +98,9 @@ protected:
         ScriptedViewTest::TearDown();
     }
 
-    std::vector<TVectorRecord> LayerRecords(int n) { return ReadRecordFile(Path("Layer" + std::to_string(n) + ".TMP")); }
+    std::vector<TVectorRecord> LayerRecords(int n) {
+        return ReadRecordFile(Path("Layer" + std::to_string(n) + ".TMP"));
+    }
     std::vector<TVectorRecord> ActiveRecords() { return ReadRecordFile(Path(kActiveObjectsFile)); }
 };
 
@@ -331,38 +327,41 @@ TEST_F(MoveCopyArraysTest, TheStartAngleRunsFromMinus90To360) {
     for (const Case& c : cases) EXPECT_NEAR(PolarStartAngle(c.dx, c.dy), c.angle, 1e-4f) << c.dx << ", " << c.dy;
 }
 
+// Each step changes one row's value and shows what follows from it; the steps run in
+// order on one array whose box centre lies at (30, 40) from the centre (0, 0).
 TEST_F(MoveCopyArraysTest, EditingOneFieldOfThePolarArrayKeepsTheOthersInStep) {
+    struct Step {
+        const char* what;
+        int16_t row;
+        std::function<void(TPolarArray&)> change;
+        std::function<void(const TPolarArray&)> check;
+    };
+    const Step steps[] = {
+        {"count 6: step 60", 3, [](TPolarArray& a) { a.Count = 6; },
+         [](const TPolarArray& a) { EXPECT_EQ(a.StepAngle, 60.0f); }},
+        {"step 30: total 180", 6, [](TPolarArray& a) { a.StepAngle = 30.0f; },
+         [](const TPolarArray& a) { EXPECT_EQ(a.TotalAngle, 180.0f); }},
+        {"count 1: step 0", 3, [](TPolarArray& a) { a.Count = 1; },
+         [](const TPolarArray& a) { EXPECT_EQ(a.StepAngle, 0.0f); }},
+        {"the centre takes the radius along", 0, [](TPolarArray& a) { a.CentreX = 30.0f; },
+         [](const TPolarArray& a) { EXPECT_EQ(a.Radius, 40.0f); }},
+        {"the same radius at 0.001 mm is no edit", 2, [](TPolarArray& a) { a.Radius = 40.0004f; },
+         [](const TPolarArray& a) { EXPECT_FALSE(a.RadiusEdited); }},
+        {"a new radius is an edit", 2, [](TPolarArray& a) { a.Radius = 12.5f; },
+         [](const TPolarArray& a) { EXPECT_TRUE(a.RadiusEdited); }},
+        {"an edited radius stays when the centre moves", 1, [](TPolarArray& a) { a.CentreY = 0.5f; },
+         [](const TPolarArray& a) { EXPECT_EQ(a.Radius, 12.5f); }},
+    };
     TPolarArray a;
     StartPolarArray(a, 0, 0, 30, 40);
     EXPECT_EQ(a.Radius, 50.0f);
-    TPolarArray before = a;
-    a.Count = 6;
-    ApplyPolarArrayChange(a, before, 3);
-    EXPECT_EQ(a.StepAngle, 60.0f);
-    before = a;
-    a.StepAngle = 30.0f;
-    ApplyPolarArrayChange(a, before, 6);
-    EXPECT_EQ(a.TotalAngle, 180.0f);
-    before = a;
-    a.Count = 1;
-    ApplyPolarArrayChange(a, before, 3);
-    EXPECT_EQ(a.StepAngle, 0.0f);
-    // The centre moves the radius along until the radius is edited.
-    before = a;
-    a.CentreX = 30.0f;
-    ApplyPolarArrayChange(a, before, 0);
-    EXPECT_EQ(a.Radius, 40.0f);
-    before = a;
-    a.Radius = 40.0004f;
-    ApplyPolarArrayChange(a, before, 2);
-    EXPECT_FALSE(a.RadiusEdited) << "the same value at 0.001 mm";
-    a.Radius = 12.5f;
-    ApplyPolarArrayChange(a, before, 2);
-    EXPECT_TRUE(a.RadiusEdited);
-    before = a;
-    a.CentreY = 0.5f;
-    ApplyPolarArrayChange(a, before, 1);
-    EXPECT_EQ(a.Radius, 12.5f);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const TPolarArray before = a;
+        step.change(a);
+        ApplyPolarArrayChange(a, before, step.row);
+        step.check(a);
+    }
 }
 
 // ---- Move and copy menu ---------------------------------------------------------------------
@@ -373,6 +372,10 @@ std::vector<std::pair<int, int>> Placements;
 // apart. A click moves the cursor, so the next menu opens there.
 struct MenuClicker {
     int x = 400, y = 300;
+    MenuClicker() {
+        CursorX = static_cast<int16_t>(x);
+        CursorY = static_cast<int16_t>(y);
+    }
     void Choose(int item) {
         const int cx = x + 12, cy = y - 32 + 28 + 21 * (item - 1) + 10;
         script::Click(Button::Left, cx, cy);
@@ -401,9 +404,6 @@ TEST_F(MoveCopyArraysTest, TheMoveCopyMenuStartsThePlacementWithItsModeAndTheCop
         SCOPED_TRACE(c.what);
         Placements.clear();
         MenuClicker menu;
-        CursorX = static_cast<int16_t>(menu.x);
-        CursorY = static_cast<int16_t>(menu.y);
-        script::MoveMouse(menu.x, menu.y);
         for (int item : c.items) {
             if (item == 0)
                 menu.Cancel();
@@ -420,8 +420,6 @@ TEST_F(MoveCopyArraysTest, TheMoveCopyMenuStartsThePlacementWithItsModeAndTheCop
 // on the square and 4 typed leaves a copy in the layer and moves the objects by 4 mm.
 TEST_F(MoveCopyArraysTest, TheMenuEndsInThePlacementThatLeavesACopy) {
     MenuClicker menu;
-    CursorX = static_cast<int16_t>(menu.x);
-    CursorY = static_cast<int16_t>(menu.y);
     menu.Choose(3);
     test::ScriptClick(20, 30);
     script::TypeText("4");
