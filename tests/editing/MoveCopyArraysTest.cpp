@@ -429,6 +429,37 @@ TEST_F(MoveCopyArraysTest, TheMenuEndsInThePlacementThatLeavesACopy) {
     EXPECT_EQ(Bytes(ActiveRecords()), Bytes(Moved(Active(), 4, 0)));
 }
 
+// The array menu leads to the row form (three fields) or the tile form (four fields).
+TEST_F(MoveCopyArraysTest, TheArrayMenuLeadsToTheRowOrTheTileArray) {
+    struct Case {
+        const char* what;
+        int item;
+        std::vector<std::string> typed;
+        std::vector<std::pair<float, float>> offsets;
+    };
+    const Case cases[] = {
+        {"row", 1, {"2", "5", "3"}, {{0, 0}, {5, 3}}},
+        {"tiles", 3, {"2", "2", "5", "3"}, {{0, 0}, {5, 0}, {5, 3}, {0, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRecordFile(Path("Layer0.TMP"), Layer0());
+        WriteRecordFile(Path(kActiveObjectsFile), Active());
+        ActiveBufferInUse = 1;
+        MenuClicker menu;
+        menu.Choose(c.item);
+        TypeForm(c.typed);
+        RunArrayMenu();
+        std::vector<TVectorRecord> want = Layer0();
+        for (const auto& [dx, dy] : c.offsets) {
+            const std::vector<TVectorRecord> copy = Moved(Active(), dx, dy);
+            want.insert(want.end(), copy.begin(), copy.end());
+        }
+        EXPECT_EQ(Bytes(LayerRecords(0)), Bytes(want));
+        test::DrainScript();
+    }
+}
+
 // ---- Layers ---------------------------------------------------------------------------------
 
 // A click on the layer's button of the open layer panel.
