@@ -31,6 +31,7 @@
 #include "ui/Questions.h"
 #include "ui/RedrawModes.h"
 #include "ui/VectorDrawing.h"
+#include "ui/Waits.h"
 
 namespace zevo {
 namespace {
@@ -52,8 +53,8 @@ constexpr int16_t kFirstRowCell = 5;  // the text row of dialog row 0 (y 80 ... 
 constexpr int16_t kPanelWidth = 336;
 constexpr int16_t kPanelTop = 49;
 constexpr int16_t kPanelBottom = 271;
-constexpr int16_t kValueOffset = 232;  // the value column from the panel's left edge
-constexpr int16_t kValueCells = 10;
+constexpr int16_t kValueOffset = 248;  // the value column from the panel's left edge
+constexpr int16_t kValueCells = 8;  // as wide as the number fields edit
 constexpr int16_t kButtonWidth = 88;
 constexpr int16_t kButtonHeight = 32;
 
@@ -105,14 +106,10 @@ std::string ValueText(const TPolarArray& a, int16_t row) {
     }
 }
 
+// The values as the fields show them once edited: black on white in the field cells.
 void DrawValues(const TPolarPanel& p, const TPolarArray& a) {
-    const int x = 8 * p.ValueColumn;
-    for (int16_t row = 0; row < kRows; ++row) {
-        const int y = 16 * CellOfRow(row);
-        FillRectangleRgb(x, y + 2, x + 8 * kValueCells + 1, y + 16, 0xFFFFFF);
-        SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-        DrawDosText(x, y, ValueText(a, row));
-    }
+    for (int16_t row = 0; row < kRows; ++row)
+        WriteTextCell(p.ValueColumn, CellOfRow(row), ValueText(a, row), kColourWhite, kColourBlack);
 }
 
 void DrawPanel(TPolarPanel& p, const TPolarArray& a) {
@@ -120,7 +117,7 @@ void DrawPanel(TPolarPanel& p, const TPolarArray& a) {
     DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgDialogTitle, -39), 1);
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     for (int16_t row = 0; row < kRows; ++row)
-        DrawDosText(panel.X1 + 8, 16 * CellOfRow(row),
+        DrawDosText(panel.X1 + 8, 16 * CellOfRow(row) + 4,
                     GetMessageText(static_cast<int16_t>(kMsgFirstRowCaption + row), -27));
     DrawBitmapButton("OK", "OK", p.Ok, kColourFace, kColourBlack, false);
     DrawBitmapButton("Abbruch", "Esc", p.Cancel, kColourFace, kColourBlack, false);
