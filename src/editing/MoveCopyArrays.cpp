@@ -46,7 +46,7 @@ constexpr int16_t kMsgCopyTitle = 1307;
 constexpr int16_t kMsgAbsolute = 336;
 constexpr int16_t kMsgRelative = 337;
 constexpr int16_t kMsgMoveXY = 727;
-constexpr int16_t kMsgMoveFree = 728;
+constexpr int16_t kMsgMoveX = 728;
 constexpr int16_t kMsgMoveY = 729;
 constexpr int16_t kMsgArrayTitle = 579;
 constexpr int16_t kMsgRowArray = 1722;
@@ -132,7 +132,7 @@ void RunMoveCopyMenu(uint8_t copy) {
         else
             SetMenuItem(menu, 1, kMsgAbsolute, "ABSOLUT");
         SetMenuItem(menu, 2, kMsgMoveXY, "SCHIEBEXY");
-        SetMenuItem(menu, 3, kMsgMoveFree, "SCHIEBEN");
+        SetMenuItem(menu, 3, kMsgMoveX, "SCHIEBEN");
         SetMenuItem(menu, 4, kMsgMoveY, "SCHIEBEY");
         RunChoiceMenu(menu);
         switch (menu.Choice) {
