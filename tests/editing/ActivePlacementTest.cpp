@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -79,7 +80,7 @@ protected:
 };
 
 // Numbers typed on the status line: a percentage scales about the box's lower-left corner,
-// an angle shears or turns, a pair moves (absolute with 16 added, from the reference
+// an angle shears (a right angle, which has no tangent, by nothing) or turns, a pair moves (absolute with 16 added, from the reference
 // point). Moves leave spline points, radii and pens alone; scaling and turning carry arcs
 // and circles with their radii and angles; a pen stays byte-identical throughout.
 TEST_F(ActivePlacementTest, TypedValuesApplyTheTransformOfTheMode) {
@@ -119,9 +120,13 @@ TEST_F(ActivePlacementTest, TypedValuesApplyTheTransformOfTheMode) {
          MapPoints(kLines, [](float&, float& y) { y = 10 + (y - 10) * 3; })},
         {"mode 5, shear by 30 degrees", 5, false, "30", kLines,
          MapPoints(kLines, [&](float& x, float& y) { x = static_cast<float>(x + (y - 10) * t30); })},
+        {"mode 5, a right angle shears by nothing", 5, false, "90", kLines, kLines},
         {"mode 6, a quarter turn", 6, true, "90", kShapes, turned},
         {"mode 1, moved by 10 5", 1, true, "10 5", kShapes,
          MapPoints(kShapes, [](float& x, float& y) { x += 10, y += 5; }, false)},
+        {"mode 1 takes an arc's end record along, not an empty record", 1, true, "10 5",
+         {R(11, 10, 10), R(13, 5, 0, 1), R(0, 12, 14), R(0, 3, 3)},
+         {R(11, 20, 15), R(13, 5, 0, 1), R(0, 22, 19), R(0, 3, 3)}},
         {"mode 7, moved by 4 in X", 7, true, "4", kLines, MapPoints(kLines, [](float& x, float&) { x += 4; }, false)},
         {"mode 8, moved by -3 in Y", 8, true, "-3", kLines,
          MapPoints(kLines, [](float&, float& y) { y -= 3; }, false)},
@@ -147,8 +152,11 @@ TEST_F(ActivePlacementTest, TypedValuesApplyTheTransformOfTheMode) {
         if (c.mode == kPlaceRotate) {
             EXPECT_NEAR(got[6].Y, 0.5 + kPi / 2, 1e-6) << "the arc's start angle";
         }
-        EXPECT_EQ(test::RecordBytes({got[c.active[0].Op == 128 ? 0 : 1]}), test::RecordBytes({R(128, 2, 0)}))
-            << "the pen record stays byte-identical";
+        for (size_t i = 0; i < std::min(got.size(), c.active.size()); ++i) {
+            if (c.active[i].Op == 128) {
+                EXPECT_EQ(test::RecordBytes({got[i]}), test::RecordBytes({c.active[i]})) << "the pen stays as it was";
+            }
+        }
         EXPECT_TRUE(Layer().empty());
         test::DrainScript();
     }
