@@ -19,8 +19,6 @@ void RunEditCommand() {
 
 void TakeContourFromLayer(const std::string&) { ShowCommandNotAvailable("TakeContourFromLayer"); }
 
-void CopyFromLayer() { ShowCommandNotAvailable("CopyFromLayer"); }
-
 void MergeContours() { ShowCommandNotAvailable("MergeContours"); }
 
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }

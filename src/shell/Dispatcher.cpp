@@ -23,6 +23,7 @@
 #include "drawing/Measuring.h"
 #include "drawing/PendingCommands.h"
 #include "drawing/PendingRoutines.h"
+#include "editing/MoveCopyArrays.h"
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "exchange/PendingCommands.h"
