@@ -14,8 +14,6 @@ namespace zevo {
 void PlaceDrawingInLimits(bool allLayers);
 // 69 without active objects, 640
 void TakeContourFromLayer(const std::string& layerFile);
-// 81
-void CopyFromLayer();
 // 84
 void MergeContours();
 // The construction families, started by the construction frame (drawing/ConstructionFrame.h)

@@ -24,6 +24,7 @@
 #include "drawing/PendingCommands.h"
 #include "editing/EditCommands.h"
 #include "drawing/PendingRoutines.h"
+#include "editing/MoveCopyArrays.h"
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "exchange/PendingCommands.h"
