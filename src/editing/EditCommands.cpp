@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/UndoStore.h"
+#include "core/WorkFiles.h"
 #include "drawing/ObjectAlignment.h"
 #include "editing/ActivePlacement.h"
 #include "editing/MirrorRotateScale.h"

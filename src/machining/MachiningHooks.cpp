@@ -1,5 +1,6 @@
 #include "machining/MachiningHooks.h"
 
+#include "machining/RadiusCorrectedPath.h"
 #include "machining/TextObjectsToPaths.h"
 #include "toolpath/ContourLinking.h"
 #include "toolpath/EngravingPaths.h"
