@@ -1,21 +1,10 @@
 #include "drawing/PendingCommands.h"
 
-#include "core/ProgramState.h"
 #include "ui/NotAvailable.h"
 
 namespace zevo {
 
-Hook<void()> RunRadiusCorrectedPathHook{[] { ShowCommandNotAvailable("RunRadiusCorrectedPath"); }};
-
 void PlaceDrawingInLimits(bool) { ShowCommandNotAvailable("PlaceDrawingInLimits"); }
-
-void RunEditCommand() {
-    switch (CommandCode) {
-        case 701:
-        case 797: RunRadiusCorrectedPathHook(); return;
-        default: ShowCommandNotAvailable("RunEditCommand"); return;
-    }
-}
 
 void TakeContourFromLayer(const std::string&) { ShowCommandNotAvailable("TakeContourFromLayer"); }
 

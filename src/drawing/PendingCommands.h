@@ -7,20 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Hook.h"
-
 namespace zevo {
-
-// Radius-corrected milling (codes 701 and 797), filled by the machining operations; empty:
-// "not available yet".
-extern Hook<void()> RunRadiusCorrectedPathHook;
 
 // The action "drag the drawing into place" of the layout limits panel (command 20);
 // allLayers: every layer 0 ... MaxLayer, else the current layer.
 void PlaceDrawingInLimits(bool allLayers);
-// 50 ... 80 and 700 ... 799: the edit and machining dispatcher (reads CommandCode); 701
-// and 797 run radius-corrected milling, every other code is not available yet.
-void RunEditCommand();
 // 69 without active objects, 640
 void TakeContourFromLayer(const std::string& layerFile);
 // 84

@@ -194,21 +194,6 @@ void RunSettingsMenu(const TSettingsMenu& m) {
 
 }  // namespace
 
-bool RunOffsetEditCommand(uint16_t code) {
-    switch (code) {
-        case 70: RunParallelContours(); return true;
-        case 71: RunToolPathByTool(kToolPathAskRadius); return true;
-        case 72: RunToolPathByTool(kToolPathAskRadius | kToolPathWithContours); return true;
-        case 73: RunToolPathByTool(kToolPathAskRadius | kToolPathClearing); return true;
-        case 74: RunOffsetToLayerByTool(kToolPathAskRadius); return true;
-        case 704: RunStepwiseToolOffset(); return true;
-        case 705: RunToolOffsetMenu(); return true;
-        case 707: RunLinearGradient3DMenu(); return true;
-        case 711: RunParallelShiftMenu(); return true;
-        default: return false;
-    }
-}
-
 // Each parallel is offered before it goes into the layer and is the source of the next.
 void RunParallelContours() {
     TakeUndoSnapshot(kUndoLayerAndActive);

@@ -23,11 +23,6 @@
 
 namespace zevo {
 
-// Runs the command of an edit code among 70 ... 74, 704, 705, 707 and 711 (71, 72 and 73 pass
-// the flags 1, 3 and 5 to RunToolPathByTool, 74 passes 1 to RunOffsetToLayerByTool); false
-// for any other code, which is left to the caller.
-bool RunOffsetEditCommand(uint16_t code);
-
 // Code 70: parallels of the active objects at the distance d (the tool's radius offered in
 // the distance question; below 0.001 nothing happens), each taken from the one before; after
 // each the question 44: Yes appends it to the current layer (drawn in the layer's pen) and

@@ -1,6 +1,5 @@
 #include "machining/MachiningHooks.h"
 
-#include "drawing/PendingCommands.h"
 #include "machining/RadiusCorrectedPath.h"
 #include "machining/TextObjectsToPaths.h"
 #include "toolpath/ContourLinking.h"
@@ -11,7 +10,6 @@
 namespace zevo {
 
 void RegisterMachiningHooks() {
-    RunRadiusCorrectedPathHook = RunRadiusCorrectedPath;
     HatchContoursHook = HatchContours;
     HatchContoursAltHook = HatchContoursAlt;
     LinkContoursInsideHook = LinkContoursInside;

@@ -8,6 +8,10 @@ void RunMachiningFeatureDialog() { ShowCommandNotAvailable("RunMachiningFeatureD
 
 void RunBoundaryCommand() { ShowCommandNotAvailable("RunBoundaryCommand"); }
 
+void RunProfileZEditor() { ShowCommandNotAvailable("RunProfileZEditor"); }
+
+void SetProfileReferencePoint() { ShowCommandNotAvailable("SetProfileReferencePoint"); }
+
 bool Edit3DLineProfile(const std::string&) {
     ShowCommandNotAvailable("Edit3DLineProfile");
     return false;

@@ -13,8 +13,12 @@ namespace zevo {
 void RunMachiningFeatureDialog();
 // 699
 void RunBoundaryCommand();
-// The Z course along the 3D line of the file edited (code 707, item 3); true when it
-// changed. Not available yet: the file stays as it is, false.
+// 56: the Z profile of the active objects
+void RunProfileZEditor();
+// 77: the reference point of the active objects
+void SetProfileReferencePoint();
+// The Z course along the 3D line of the file edited (codes 707, item 3, and 708); true
+// when it changed. Not available yet: the file stays as it is, false.
 bool Edit3DLineProfile(const std::string& fileName);
 
 }  // namespace zevo

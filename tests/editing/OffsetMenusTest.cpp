@@ -19,6 +19,7 @@
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "editing/EditCommands.h"
 #include "editing/OffsetMenus.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -37,6 +38,13 @@ namespace {
 
 namespace script = platform::script;
 using script::Button;
+
+// The command of the edit code, as the menu starts it.
+void RunCode(uint16_t code) {
+    CommandCode = code;
+    RunEditCommand();
+}
+
 using test::Contour;
 
 // The menus open at the pointer, their top 32 pixels above it. With the pointer at the right
@@ -178,7 +186,7 @@ TEST_F(OffsetMenusTest, ParallelsAreAddedOneAfterAnotherUntilTheAnswerIsNo) {
         else
             TypeValue(c.typed);
         for (int a : c.answers) script::PushBoxAnswer(a);
-        RunOffsetEditCommand(70);
+        RunCode(70);
         // Counter-clockwise, the parallel on the right lies outside: each grows by 2 d.
         ExpectWidths(c.widths, 0.002, c.what);
         ExpectActiveEmptiedAndLayerCounted();
@@ -191,7 +199,7 @@ TEST_F(OffsetMenusTest, ACancelledDistanceLeavesEverythingAsItWas) {
         SetActive({test::Square(20, 20, 10)});
         const std::vector<TVectorRecord> before = test::ReadRecords(Active());
         TypeValue("");
-        RunOffsetEditCommand(code);
+        RunCode(code);
         EXPECT_TRUE(test::ReadRecords(Layer()).empty()) << code;
         EXPECT_EQ(test::RecordBytes(test::ReadRecords(Active())), test::RecordBytes(before)) << code;
         EXPECT_EQ(ActiveBufferInUse, 1) << code;
@@ -215,7 +223,7 @@ TEST_F(OffsetMenusTest, TheStepwiseOffsetGoesInStepsOfAHundredthUntilItReachesTh
         test::WriteRecords(Layer(), {});
         SetActive({test::Square(20, 20, 10)});
         TypeValue(c.typed);
-        RunOffsetEditCommand(704);
+        RunCode(704);
         ExpectWidths({10 + 2 * c.grownBy, 10}, 0.002, c.typed);
         ExpectActiveEmptiedAndLayerCounted();
         EXPECT_EQ(CalcErrorCode, 0) << c.typed;
@@ -236,7 +244,7 @@ TEST_F(OffsetMenusTest, EscBetweenTheStepsEndsWithoutAResult) {
         });
         script::PushBoxAnswer(answer);
         const size_t boxes = script::BoxesShown().size();
-        RunOffsetEditCommand(704);
+        RunCode(704);
         EXPECT_TRUE(BoxShownWith(boxes, kMsgCancelCalculation));
         if (answer == platform::IDYES) {
             ExpectWidths({10}, 1e-6, "cancelled");  // only the source square, put back
@@ -269,7 +277,7 @@ TEST_F(OffsetMenusTest, ToolPathsByToolFollowTheirFlags) {
         test::WriteRecords(Layer(), {});
         SetActive({test::Square(40, 40, 10)});
         TypeValue("2");
-        EXPECT_TRUE(RunOffsetEditCommand(c.code));
+        RunCode(c.code);
         const std::string what = std::to_string(c.code);
         if (!c.widths.empty()) {
             ExpectWidths(c.widths, 0.01, what);
@@ -292,16 +300,12 @@ TEST_F(OffsetMenusTest, ACancelledRadiusKeepsTheActiveObjects) {
     for (const uint16_t code : {71, 72, 73, 74}) {
         SetActive({test::Square(40, 40, 10)});
         TypeValue("");
-        RunOffsetEditCommand(code);
+        RunCode(code);
         EXPECT_TRUE(test::ReadRecords(Layer()).empty()) << code;
         EXPECT_EQ(test::ReadContours(Active()).size(), 1u) << code;
         EXPECT_EQ(ActiveBufferInUse, 1) << code;
         EXPECT_EQ(CalcErrorCode, 0) << code;
     }
-}
-
-TEST_F(OffsetMenusTest, OtherCodesAreLeftToTheCaller) {
-    for (const uint16_t code : {69, 75, 701, 706, 712}) EXPECT_FALSE(RunOffsetEditCommand(code)) << code;
 }
 
 // ---- Code 705 --------------------------------------------------------------------------
@@ -333,7 +337,7 @@ TEST_F(OffsetMenusTest, TheToolOffsetMenuOffsetsByItsSwitches) {
             if (item == 1) TypeValue(c.typed);
         }
         ChooseItem(5);
-        RunOffsetEditCommand(705);
+        RunCode(705);
         ExpectWidths(c.widths, 0.01, c.what);
         ExpectActiveEmptiedAndLayerCounted();
         const TMillingJobSettings s = Settings();
@@ -370,7 +374,7 @@ TEST_F(OffsetMenusTest, TheMenusRefuseATooSmallDistanceAndStay) {
         ChooseItem(ok - 1);  // the keep switch flipped
         ChooseItem(ok);      // refused
         CancelMenu();        // the menu was still there
-        RunOffsetEditCommand(c.code);
+        RunCode(c.code);
         EXPECT_TRUE(BoxShownWith(boxes, 2788)) << c.what;
         EXPECT_EQ(script::BoxesShown().size(), boxes + 1) << c.what;
         EXPECT_TRUE(test::ReadRecords(Layer()).empty()) << c.what;
@@ -383,7 +387,7 @@ TEST_F(OffsetMenusTest, TheToolOffsetMenuWantsClosedContours) {
     SetActive({{{20, 20}, {30, 20}, {30, 30}}}, false);
     const size_t boxes = script::BoxesShown().size();
     script::PushBoxAnswer(platform::IDOK);
-    RunOffsetEditCommand(705);
+    RunCode(705);
     EXPECT_TRUE(BoxShownWith(boxes, 1395));
     EXPECT_TRUE(test::ReadRecords(Layer()).empty());
     EXPECT_EQ(ActiveBufferInUse, 1);
@@ -408,7 +412,7 @@ TEST_F(OffsetMenusTest, TheCornerSwitchRoundsOrKeepsTheCorners) {
         SetSettings(1.0f, 1, 1, 0);
         for (int item : c.items) ChooseItem(item);
         ChooseItem(5);
-        RunOffsetEditCommand(705);
+        RunCode(705);
         const std::vector<Contour> layer = test::ReadContours(Layer());
         ASSERT_EQ(layer.size(), 1u) << c.what;
         EXPECT_NEAR(std::fabs(test::SignedArea(layer[0])), c.area, c.tolerance) << c.what;
@@ -439,7 +443,7 @@ TEST_F(OffsetMenusTest, TheParallelShiftMovesOpenPathsToTheChosenSide) {
         const size_t boxes = script::BoxesShown().size();
         for (int item : c.items) ChooseItem(item);
         ChooseItem(4);
-        RunOffsetEditCommand(711);
+        RunCode(711);
         EXPECT_EQ(script::BoxesShown().size(), boxes) << c.what;  // open paths: no question
         const std::vector<Contour> layer = test::ReadContours(Layer());
         ASSERT_EQ(layer.size(), c.ys.size()) << c.what;
@@ -462,7 +466,7 @@ TEST_F(OffsetMenusTest, TheParallelShiftAsksFirstForClosedContours) {
         const size_t boxes = script::BoxesShown().size();
         script::PushBoxAnswer(answer);
         if (answer == platform::IDYES) ChooseItem(4);
-        RunOffsetEditCommand(711);
+        RunCode(711);
         ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
         EXPECT_TRUE(BoxShownWith(boxes, 2789));
         if (answer == platform::IDNO) {
@@ -496,7 +500,7 @@ TEST_F(OffsetMenusTest, AParallelThatCannotBeWrittenLeavesTheLayerAndTheSourcesW
         // The disk is full for the first write into the layer; the sources go back after it.
         platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "Layer0");
         BeginCommandMessages();
-        RunOffsetEditCommand(c.code);
+        RunCode(c.code);
         platform::ClearFaults();
         EXPECT_TRUE(BoxShownWith(boxes, kMsgWriteError)) << c.what;
         const std::vector<Contour> layer = test::ReadContours(Layer());
@@ -533,7 +537,7 @@ TEST_F(OffsetMenusTest, TheDepthMenuOffsetsWithDepthOrReachesTheProfileEditor) {
             if (c.item == 3) script::PushBoxAnswer(platform::IDOK);  // not available yet
             else script::TypeChar(13);                               // the distance 1 as offered
         }
-        RunOffsetEditCommand(707);
+        RunCode(707);
         const std::vector<TVectorRecord> after = test::ReadRecords(Active());
         if (c.item == 1 || c.item == 2) {
             EXPECT_EQ(test::ReadContours(Layer()).size(), 2u) << c.what;  // the sources went back

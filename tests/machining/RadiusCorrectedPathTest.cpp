@@ -22,7 +22,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
-#include "drawing/PendingCommands.h"
+#include "editing/EditCommands.h"
 #include "machining/RadiusCorrectedPath.h"
 #include "machining/SpecialCuttingRecord.h"
 #include "platform/MessageBox.h"
@@ -578,24 +578,34 @@ TEST_F(RadiusCorrectedPathTest, PickedObjectsGoBackOrAreDeletedAsTheFormSays) {
     }
 }
 
-int g_commandRuns = 0;
-void CountCommandRun() { ++g_commandRuns; }
-
-TEST_F(RadiusCorrectedPathTest, TheEditDispatcherRuns701And797AndNothingElse) {
-    EXPECT_TRUE(RunRadiusCorrectedPathHook == RunRadiusCorrectedPath);  // filled at start-up
-    RunRadiusCorrectedPathHook = CountCommandRun;
+// The edit codes 701 and 797 run the same command: the same path from the same objects.
+TEST_F(RadiusCorrectedPathTest, TheEditCodes701And797RunTheCommandAlike) {
+    std::vector<std::vector<test::Contour>> paths;
     for (uint16_t code : {701, 797}) {
+        WriteRecords(Path("Layer0.TMP"), {});
+        WriteRecords(Path("Layer2.TMP"), {});
+        WriteContours(Path(kActiveObjectsFile), {kRect});
+        ActiveBufferInUse = 1;
+        CurrentLayer = 0;
+        TCamJobRecord job = StoredJob();
+        job.Layer = 2;
+        job.ClearingMethod = kClearingNone;
+        StoreJob(job);
+        script::PressKey(platform::VK_F1);
         CommandCode = code;
         RunEditCommand();
+        paths.push_back(test::ReadContours(Path("Layer2.TMP")));
+        EXPECT_FALSE(paths.back().empty()) << code;
     }
-    EXPECT_EQ(g_commandRuns, 2);
+    ASSERT_EQ(paths[0].size(), paths[1].size());
+    for (size_t c = 0; c < paths[0].size(); ++c) {
+        ASSERT_EQ(paths[0][c].size(), paths[1][c].size()) << c;
+        for (size_t i = 0; i < paths[0][c].size(); ++i) {
+            EXPECT_EQ(paths[0][c][i].x, paths[1][c][i].x) << c << " " << i;
+            EXPECT_EQ(paths[0][c][i].y, paths[1][c][i].y) << c << " " << i;
+        }
+    }
     EXPECT_TRUE(script::BoxesShown().empty());
-    CommandCode = 700;
-    script::PushBoxAnswer(platform::IDOK);
-    RunEditCommand();
-    EXPECT_EQ(g_commandRuns, 2);
-    EXPECT_EQ(script::BoxesShown().size(), 1u);  // not available yet
-    RunRadiusCorrectedPathHook = RunRadiusCorrectedPath;
 }
 
 TEST_F(RadiusCorrectedPathTest, AnEmptyLayerWithNothingPickedWarnsAndAsksNothing) {

@@ -90,11 +90,11 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
-                      PendingCase{55, "RunEditCommand"},
+                      PendingCase{50, "RunHatchClearing"},
                       PendingCase{621, "SplitSegment"},
                       PendingCase{618, "MovePoints"},
                       PendingCase{699, "RunBoundaryCommand"},
-                      PendingCase{750, "RunEditCommand"}, PendingCase{801, "RunDrillPatternCommand"},
+                      PendingCase{798, "RunEngravingPath"}, PendingCase{801, "RunDrillPatternCommand"},
                       PendingCase{1384, "RunDistanceScaleTexts"}, PendingCase{1110, "ShowOverviewWindow"},
                       PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{3104, "ExportDxf"},
@@ -140,10 +140,9 @@ TEST_F(DispatcherTest, TheSelectionCodesMoveTheLayerThroughTheActiveObjectsAndTh
 TEST_F(DispatcherTest, Code69WithoutActiveObjectsTakesAContourFromTheLayer) {
     Dispatch(69);
     EXPECT_TRUE(ReachedStandIn(69, "TakeContourFromLayer"));
-    EXPECT_FALSE(ReachedStandIn(69, "RunEditCommand"));
 }
 
-TEST_F(DispatcherTest, Code69WithActiveObjectsRunsTheEditCommand) {
+TEST_F(DispatcherTest, Code69WithActiveObjectsDeletesThem) {
     TVectorRecord records[3] = {};
     records[0].Op = 11;
     records[1].Op = 10;
@@ -152,7 +151,9 @@ TEST_F(DispatcherTest, Code69WithActiveObjectsRunsTheEditCommand) {
                                                                   reinterpret_cast<uint8_t*>(records) + sizeof records));
     ActiveBufferInUse = 1;
     Dispatch(69);
-    EXPECT_TRUE(ReachedStandIn(69, "RunEditCommand"));
+    EXPECT_EQ(ActiveBufferInUse, 0);
+    EXPECT_TRUE(test::ReadFileBytes(Path("VekAR1.TMP")).empty());
+    EXPECT_TRUE(script::BoxesShown().empty());
 }
 
 TEST_F(DispatcherTest, CodesOutsideTheTableDoNothing) {

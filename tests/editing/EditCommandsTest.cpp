@@ -1,0 +1,145 @@
+// The edit dispatcher: which codes make sure of active objects first, which handler each
+// code reaches, and the codes that do nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ActiveObjects.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/UndoStore.h"
+#include "core/WorkFiles.h"
+#include "editing/EditCommands.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "support/ContourFiles.h"
+#include "support/TestSupport.h"
+#include "support/ViewScreen.h"
+#include "ui/NotAvailable.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class EditCommandsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadParamStore();
+        test::SetUpPickingScreen();
+        CurrentLayer = 0;
+        ActiveBufferInUse = 0;
+    }
+
+    void Run(uint16_t code) {
+        ResetNotAvailable();
+        CommandCode = code;
+        RunEditCommand();
+    }
+    std::string Active() const { return Path(kActiveObjectsFile); }
+    std::string Layer() const { return Path("Layer0.TMP"); }
+    void MakeActive(const std::vector<test::Contour>& contours) {
+        test::WriteContours(Active(), contours);
+        ActiveBufferInUse = 1;
+    }
+    static size_t BoxesWith(const std::string& text) {
+        size_t n = 0;
+        for (const script::ShownBox& box : script::BoxesShown()) n += box.text.find(text) != std::string::npos;
+        return n;
+    }
+};
+
+struct StandInCase {
+    uint16_t code;
+    const char* routine;
+};
+
+// Handlers not built yet are reached without active objects when their code skips the
+// selection (50, 710, 713 and everything above 790), and through it otherwise.
+TEST_F(EditCommandsTest, CodesReachTheirHandlersWithOrWithoutTheSelectionStep) {
+    const StandInCase withoutObjects[] = {{50, "RunHatchClearing"},   {710, "RunLaserHatching"},
+                                          {713, "RunInlayClearing"},  {796, "RunLatheContourPath"},
+                                          {798, "RunEngravingPath"}};
+    for (const StandInCase& c : withoutObjects) {
+        script::PushBoxAnswer(platform::IDOK);
+        Run(c.code);
+        ASSERT_NE(LastStandInRoutine, nullptr) << c.code;
+        EXPECT_STREQ(LastStandInRoutine, c.routine) << c.code;
+        EXPECT_EQ(BoxesWith("Keine Objekte"), 0u) << c.code;
+    }
+    MakeActive({test::Square(0, 0, 10)});
+    const StandInCase withObjects[] = {{56, "RunProfileZEditor"},      {77, "SetProfileReferencePoint"},
+                                       {700, "RunMillingPathCommand"}, {708, "Edit3DLineProfile"},
+                                       {709, "RunInlayMenu"}};
+    for (const StandInCase& c : withObjects) {
+        script::PushBoxAnswer(platform::IDOK);
+        Run(c.code);
+        ASSERT_NE(LastStandInRoutine, nullptr) << c.code;
+        EXPECT_STREQ(LastStandInRoutine, c.routine) << c.code;
+    }
+}
+
+// Without active objects and with an empty current layer, a code that needs objects is
+// refused with message 42 before any handler runs; codes without a handler stay silent.
+TEST_F(EditCommandsTest, AnEmptyLayerIsRefusedAndCodesWithoutAHandlerDoNothing) {
+    for (uint16_t code : {60, 52, 702, 750}) {
+        script::PushBoxAnswer(platform::IDOK);
+        const size_t before = BoxesWith("Keine Objekte");
+        Run(code);
+        EXPECT_EQ(BoxesWith("Keine Objekte"), before + 1) << code;
+        EXPECT_EQ(LastStandInRoutine, nullptr) << code;
+    }
+    const size_t boxes = script::BoxesShown().size();
+    for (uint16_t code = 791; code <= 795; ++code) Run(code);
+    EXPECT_EQ(script::BoxesShown().size(), boxes);
+    EXPECT_EQ(LastStandInRoutine, nullptr);
+
+    // With objects active, a code without a handler leaves them as they are.
+    MakeActive({test::Square(0, 0, 10)});
+    const std::vector<uint8_t> active = test::ReadFileBytes(Active());
+    for (uint16_t code : {51, 52, 64, 79, 702, 714}) Run(code);
+    EXPECT_EQ(test::ReadFileBytes(Active()), active);
+    EXPECT_EQ(script::BoxesShown().size(), boxes);
+}
+
+// 69 deletes the active objects with an undo step; 55 reverses them; 59 thins and fits
+// them in place with an undo step of the layer and the objects.
+TEST_F(EditCommandsTest, DeleteReverseAndReduceWorkOnTheActiveObjects) {
+    const test::Contour square = test::Square(0, 0, 10);
+    MakeActive({square});
+    Run(55);
+    const std::vector<test::Contour> reversed = test::ReadContours(Active());
+    ASSERT_EQ(reversed.size(), 1u);
+    EXPECT_LT(test::SignedArea(reversed[0]) * test::SignedArea(square), 0.0);
+
+    // A square with a point in the middle of every side: the extra points go.
+    test::Contour dense;
+    for (int i = 0; i <= 8; ++i) {
+        const double t = (i % 2) * 5.0;
+        const int side = i / 2 % 4;
+        const double x[] = {t, 10, 10 - t, 0}, y[] = {0, t, 10, 10 - t};
+        dense.push_back({x[side], y[side]});
+    }
+    MakeActive({dense});
+    const size_t written = test::ReadContours(Active()).front().size();
+    Run(59);
+    const std::vector<test::Contour> reduced = test::ReadContours(Active());
+    ASSERT_EQ(reduced.size(), 1u);
+    EXPECT_LT(reduced[0].size(), written);
+    EXPECT_NEAR(std::abs(test::SignedArea(reduced[0])), 100.0, 1e-3);
+    EXPECT_TRUE(UndoRedo(0));
+    EXPECT_EQ(test::ReadContours(Active()).front().size(), written);
+
+    MakeActive({square});
+    Run(69);
+    EXPECT_EQ(ActiveBufferInUse, 0);
+    EXPECT_TRUE(test::ReadFileBytes(Active()).empty());
+    EXPECT_TRUE(UndoRedo(0));
+    EXPECT_EQ(ActiveBufferInUse, 1);
+}
+
+}  // namespace
+}  // namespace zevo
