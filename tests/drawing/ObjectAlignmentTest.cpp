@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "editing/EditCommands.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
@@ -98,6 +99,16 @@ TEST_F(ObjectAlignmentTest, WithControlTheReferenceComesFromAnyLayer) {
     EXPECT_EQ(test::ReadFileBytes(Path(kActiveObjectsFile)), test::RecordBytes(Square(45, 55, 10)));
     EXPECT_EQ(test::ReadFileBytes(Path("Layer2.TMP")), test::RecordBytes(Square(40, 50, 20)));
     EXPECT_EQ(CurrentLayer, 0);
+}
+
+// Edit code 703 reaches the alignment with the objects already active.
+TEST_F(ObjectAlignmentTest, TheEditCode703AlignsTheActiveObjects) {
+    const int sx = ScreenXOf(40), sy = ScreenYOf(60);
+    script::Click(Button::Left, sx, sy);
+    script::Click(Button::Left, sx + 12, sy - 32 + 28 + 10);
+    CommandCode = 703;
+    RunEditCommand();
+    EXPECT_EQ(test::ReadFileBytes(Path(kActiveObjectsFile)), test::RecordBytes(Square(45, 55, 10)));
 }
 
 }  // namespace
