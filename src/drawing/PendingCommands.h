@@ -16,13 +16,6 @@ void PlaceDrawingInLimits(bool allLayers);
 void TakeContourFromLayer(const std::string& layerFile);
 // 84
 void MergeContours();
-// The construction families, started by the construction frame (drawing/ConstructionFrame.h)
-// with the command code: lines, polylines and points (93, 105, 106, 113 ... 117, 123, 131,
-// 135); arcs (98, 99, 125 ... 130, 133, 134, 219 ... 226); full circles and ellipses (96,
-// 97, 100, 101, 227, 228, 234, 235).
-void RunLineConstruction(uint16_t code);
-void RunArcConstruction(uint16_t code);
-void RunCircleConstruction(uint16_t code);
 // 400
 void ScaleDrawingPercent();
 // 401
