@@ -349,6 +349,15 @@ protected:
     // Lets the program take what the X server delivered.
     void Settle(int ms = 600) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+    // Two pictures alike, or apart only in a text caret's blink (a bar at most 3 pixels
+    // wide and 24 high): a form with an open field never stands still.
+    static bool AlikeButForACaret(const Picture& a, const Picture& b) {
+        if (a.width != b.width || a.height != b.height) return false;
+        if (a.rgb == b.rgb) return true;
+        const Area box = DifferenceBox(a, b, Area{0, 0, a.width - 1, a.height - 1, "window"});
+        return box.x2 - box.x1 < 3 && box.y2 - box.y1 < 24;
+    }
+
     // The window once it stopped changing: three pictures 300 ms apart alike (a loaded
     // machine may still be drawing, or pause between two steps of it), at most 15 s.
     Picture Shot(const std::string& name) {
@@ -361,7 +370,7 @@ protected:
             picture = Picture{};
             const bool read = ReadXwd(xwd, picture);
             if (read) WritePpm(ppm, picture);
-            alike = read && picture.rgb == last.rgb ? alike + 1 : 0;
+            alike = read && AlikeButForACaret(picture, last) ? alike + 1 : 0;
             if (alike == 2 || Clock::now() > deadline) {
                 EXPECT_TRUE(read) << "no screenshot " << name;
                 return picture;
