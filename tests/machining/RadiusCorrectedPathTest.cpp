@@ -167,6 +167,20 @@ protected:
         return job;
     }
     static void StoreJob(const TCamJobRecord& job) { WriteParamSection(kMillingJobSection, &job, sizeof job); }
+    // The contour picked from an empty layer 0, the stored job writing into layer 2 without
+    // clearing (the picked objects deleted or not), and F1 scripted to accept the form.
+    void PickForLayer2(const test::Contour& contour, char deleteSource) {
+        WriteRecords(Path("Layer0.TMP"), {});
+        WriteContours(Path(kActiveObjectsFile), {contour});
+        ActiveBufferInUse = 1;
+        CurrentLayer = 0;
+        TCamJobRecord job = StoredJob();
+        job.Layer = 2;
+        job.ClearingMethod = kClearingNone;
+        job.DeleteSource = deleteSource;
+        StoreJob(job);
+        script::PressKey(platform::VK_F1);
+    }
 
     // The contours oriented by nesting into "VekArZw.TMP", as the command leaves them for
     // the worker.
@@ -559,16 +573,7 @@ TEST_F(RadiusCorrectedPathTest, DeletingTheSourceWithNothingPickedKeepsThePathWr
 
 TEST_F(RadiusCorrectedPathTest, PickedObjectsGoBackOrAreDeletedAsTheFormSays) {
     for (char remove : {kJobNo, kJobYes}) {
-        WriteRecords(Path("Layer0.TMP"), {});
-        WriteContours(Path(kActiveObjectsFile), {kRect});
-        ActiveBufferInUse = 1;
-        CurrentLayer = 0;
-        TCamJobRecord job = StoredJob();
-        job.Layer = 2;
-        job.ClearingMethod = kClearingNone;
-        job.DeleteSource = remove;
-        StoreJob(job);
-        script::PressKey(platform::VK_F1);
+        PickForLayer2(kRect, remove);
         RunRadiusCorrectedPath();
         EXPECT_EQ(ActiveBufferInUse, 0);
         EXPECT_TRUE(ReadRecords(Path(kActiveObjectsFile)).empty());
@@ -582,16 +587,8 @@ TEST_F(RadiusCorrectedPathTest, PickedObjectsGoBackOrAreDeletedAsTheFormSays) {
 TEST_F(RadiusCorrectedPathTest, TheEditCodes701And797RunTheCommandAlike) {
     std::vector<std::vector<test::Contour>> paths;
     for (uint16_t code : {701, 797}) {
-        WriteRecords(Path("Layer0.TMP"), {});
         WriteRecords(Path("Layer2.TMP"), {});
-        WriteContours(Path(kActiveObjectsFile), {kRect});
-        ActiveBufferInUse = 1;
-        CurrentLayer = 0;
-        TCamJobRecord job = StoredJob();
-        job.Layer = 2;
-        job.ClearingMethod = kClearingNone;
-        StoreJob(job);
-        script::PressKey(platform::VK_F1);
+        PickForLayer2(kRect, kJobNo);
         CommandCode = code;
         RunEditCommand();
         paths.push_back(test::ReadContours(Path("Layer2.TMP")));
