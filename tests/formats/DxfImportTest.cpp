@@ -28,13 +28,7 @@ namespace script = platform::script;
 using Records = std::vector<TVectorRecord>;
 
 void ExpectRecords(const Records& got, const Records& want, float tolerance = 1e-4f) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_EQ(got[i].Op, want[i].Op) << i;
-        EXPECT_NEAR(got[i].X, want[i].X, tolerance) << i;
-        EXPECT_NEAR(got[i].Y, want[i].Y, tolerance) << i;
-        EXPECT_NEAR(got[i].Z, want[i].Z, tolerance) << i;
-    }
+    test::ExpectRecordsNear(got, want, tolerance);
 }
 
 class DxfImportTest : public test::ProgramFolderTest {
