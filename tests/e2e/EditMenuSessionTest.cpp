@@ -25,7 +25,7 @@
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
-#include "ui/ViewTransform.h"
+#include "support/ViewScreen.h"
 
 namespace zevo {
 namespace {
@@ -49,15 +49,12 @@ std::vector<std::string> g_checked;
 
 std::vector<TVectorRecord> FileRecords(const std::string& name) { return test::ReadRecordFile(g_folder + name); }
 
+// A pixel of the view.
 struct ScreenPoint {
     int x, y;
 };
 
-ScreenPoint OnScreen(float x, float y) {
-    int16_t sx = 0, sy = 0;
-    WorldToScreen(x, y, sx, sy);
-    return {sx, sy};
-}
+ScreenPoint OnScreen(float x, float y) { return {test::ScreenXOf(x), test::ScreenYOf(y)}; }
 
 void ClickWorld(float x, float y) {
     const ScreenPoint p = OnScreen(x, y);
