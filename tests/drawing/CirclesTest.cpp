@@ -130,7 +130,8 @@ TEST_F(CirclesTest, TheCentreClickIsReleasedBeforeTheRadiusIsTaken) {
         Type(c.radii);
         Run(c.code);
         script::SetDeliverOnWait(false);
-        test::ExpectRecordsFloatEq(Layer(), {Rec(op::ContourStart, 30 + c.rx, 30), Rec(op::EllipseRadii, c.rx, c.ry, -1.0f)});
+        test::ExpectRecordsFloatEq(Layer(),
+                                   {Rec(op::ContourStart, 30 + c.rx, 30), Rec(op::EllipseRadii, c.rx, c.ry, -1.0f)});
     }
 }
 
