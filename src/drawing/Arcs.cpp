@@ -356,6 +356,9 @@ void DrawArcByTwoPointsAndRadius(uint8_t kind) {
         ShowStatusHint(TwoPointArcReadout(arc));
         wasTooFar = arc.TooFar;
     };
+    // A click that confirmed the radius may still be held: the loop ends on a button and
+    // would take that press as the end point.
+    WaitMouseButtonsUp();
     RunCurvePreviewLoop(GetMessageText(kMsgArcEndPoint, -39), true, true, update);
     TakeFinalCurvePoint(update);
     HideSoftwareCursor();

@@ -92,7 +92,9 @@ void DrawRoundShape(TRoundShape shape, TCurveVariant variant) {
     }
     if (s.PointBuffer.empty()) s.PointBuffer.resize(1);
     round.Preview();
-    if (twoPoint) WaitMouseButtonsUp();
+    // The click that gave the centre or the first point may still be held: the loop below
+    // ends on a button, and would take that press as the final point (a radius of 0).
+    WaitMouseButtonsUp();
     const int16_t prompt = shape == TRoundShape::CircleByCentre    ? kMsgRadius
                            : shape == TRoundShape::EllipseByCentre ? kMsgEllipseRadii
                                                                    : kMsgSecondPoint;

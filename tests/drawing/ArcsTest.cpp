@@ -321,6 +321,23 @@ TEST_F(TwoPointArcTest, TheFourKindsPutTheCentreAndTheTurnAsChosen) {
     EXPECT_NEAR(layer.back().X, 20.0f, 0.001f);
 }
 
+// The radius typed and confirmed by a click, as a person clicks (the press and the
+// release at two waits): the end point is the next click, not the press still held.
+TEST_F(TwoPointArcTest, TheClickThatConfirmsTheRadiusIsNotTheEndPoint) {
+    SetLayer({Rec(11, -10, 0), Rec(10, 0, 0)});
+    script::SetDeliverOnWait(true);
+    ChooseItem(3);
+    script::TypeText("12.5");
+    script::Click(script::Button::Left, ScreenXOf(5), ScreenYOf(30));
+    script::Click(script::Button::Left, ScreenXOf(20), ScreenYOf(0));
+    Run(134);
+    script::SetDeliverOnWait(false);
+    const std::vector<TVectorRecord> layer = Layer();
+    test::ExpectPointsOnCircle(layer, 2, 10.0f, 7.5f, 12.5f);
+    EXPECT_NEAR(layer.back().X, 20.0f, 0.001f);
+    EXPECT_NEAR(layer.back().Y, 0.0f, 0.001f);
+}
+
 // A radius needs exactly one number: message 633.
 TEST_F(TwoPointArcTest, TwoNumbersForTheRadiusShowMessage633) {
     const std::vector<TVectorRecord> start = {Rec(11, -10, 0), Rec(10, 0, 0)};

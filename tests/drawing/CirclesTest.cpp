@@ -109,6 +109,32 @@ TEST_F(CirclesTest, AShapeOfRadiusZeroWritesNothing) {
     }
 }
 
+// As a person clicks, the press and the release of the centre's click reach the program
+// at two of its waits: the button is still held when the radius is asked for. The radius
+// is the typed one, not the centre taken again by that press (a radius of 0).
+TEST_F(CirclesTest, TheCentreClickIsReleasedBeforeTheRadiusIsTaken) {
+    const struct {
+        const char* name;
+        uint16_t code;
+        const char* radii;
+        float rx, ry;
+    } cases[] = {
+        {"circle by centre", 227, "5", 5, 5},
+        {"ellipse by centre", 234, "5 2", 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLayer({});
+        script::SetDeliverOnWait(true);
+        test::ScriptClick(30, 30);
+        Type(c.radii);
+        Run(c.code);
+        script::SetDeliverOnWait(false);
+        test::ExpectRecordsFloatEq(Layer(),
+                                   {Rec(op::ContourStart, 30 + c.rx, 30), Rec(op::EllipseRadii, c.rx, c.ry, -1.0f)});
+    }
+}
+
 // A right click while the radius follows the cursor writes nothing and leaves no
 // preview on the screen.
 TEST_F(CirclesTest, ARightClickWritesNothingAndRemovesThePreview) {
