@@ -492,7 +492,7 @@ void Sweep(Engine& e, const Grid& g) {
     // meets the line's, as the tracing would.
     std::vector<TBandBox> boxes(e.source.size());
     for (size_t s = 0; s < boxes.size(); ++s) boxes[s] = BandBoxOf(BandOf(e.source[s], e.offset[s]));
-    const TraceInput in{e.side, e.distance, &e.source, &e.offset, &e.contourOf, &e.firstOf, &boxes};
+    const TraceInput in{e.side, e.distance, &e.source, &e.offset, &e.contourOf, &e.firstOf};
     std::vector<int32_t> stamp(e.source.size(), -1);
     std::vector<int32_t> candidates;
     std::vector<TracePoint> traced;

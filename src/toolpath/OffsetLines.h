@@ -74,7 +74,8 @@ inline TOffsetBand BandOf(const TOffsetLine& s, const TOffsetLine& o) {
 }
 
 // The bounding box of a band grown by a margin larger than the tracing's range
-// tolerance: bands whose boxes do not meet give no control vector.
+// tolerance: a control vector lies in both bands (up to that tolerance), so bands whose
+// boxes do not meet give none.
 inline constexpr double kBandBoxMargin = 0.001;
 
 struct TBandBox {
@@ -101,7 +102,6 @@ struct TraceInput {
     const std::vector<TOffsetLine>* offset = nullptr;  // their offset lines
     const std::vector<int32_t>* contourOf = nullptr;   // contour of each segment
     const std::vector<int32_t>* firstOf = nullptr;     // first segment of each contour (and the total)
-    const std::vector<TBandBox>* boxes = nullptr;      // the box of each segment's band
 };
 
 // A point of a traced stretch.
@@ -109,8 +109,8 @@ struct TracePoint {
     double x, y;
 };
 
-// Builds the control list of segment g from its candidates (ascending segment numbers;
-// a candidate whose band box does not meet g's may be left out beforehand),
+// Builds the control list of segment g from its candidates (ascending segment numbers,
+// only those whose band box meets g's),
 // traces the valid stretch and returns its points. code receives 7, 8, 10 or 13 on a
 // failure (the points are then those found so far), else stays as it is.
 void TraceOffsetLine(const TraceInput& in, int32_t g, const std::vector<int32_t>& candidates,

@@ -98,13 +98,10 @@ Control MakeControl(double x0, double y0, double x1, double y1, int32_t tag, dou
     return Control{x0, y0, l.DX, l.DY, AngleBetween(l.angle, phi), tag, l.axis};
 }
 
-// The control vector between the current line a and a candidate b; false when the
-// candidate is dropped. A control vector lies in both bands (up to the range
-// tolerance), so bands whose boxes do not meet give none.
-bool BuildControl(const TOffsetLine& as, const TOffsetLine& ao, const TOffsetBand& bandA, const TBandBox& boxA,
-                  const TOffsetLine& bs, const TOffsetLine& bo, const TBandBox& boxB, double phi, Control& out) {
-    if (!boxA.Meets(boxB)) return false;
-    const double diff = AngleBetween(as.angle, bs.angle);
+// The control vector between the current line a and a candidate b whose directions
+// differ by diff; false when the candidate is dropped.
+bool BuildControl(const TOffsetLine& as, const TOffsetLine& ao, const TOffsetBand& bandA, const TOffsetLine& bs,
+                  const TOffsetLine& bo, double diff, double phi, Control& out) {
     double px, py, wx, wy;
     if (diff <= kOppositeLimit) {
         // On the bisector: from the crossing of the source lines to that of the offsets.
@@ -329,17 +326,17 @@ void TraceOffsetLine(const TraceInput& in, int32_t g, const std::vector<int32_t>
     static std::vector<Control> ctl;
     ctl.clear();
     const TOffsetBand bandA = BandOf(as, ao);
-    const std::vector<TBandBox>& boxes = *in.boxes;
     for (int32_t c : candidates) {
         if (c == g) continue;
         const TOffsetLine& bs = src[c];
-        if (AngleBetween(as.angle, bs.angle) < kOneDegree) continue;
+        const double diff = AngleBetween(as.angle, bs.angle);
+        if (diff < kOneDegree) continue;
         if ((*in.contourOf)[c] == contour) {
             if (c == nextLine && bs.kind == 0) continue;
             if (c == prevLine && startKind == 0) continue;
         }
         Control cv;
-        if (!BuildControl(as, ao, bandA, boxes[g], bs, off[c], boxes[c], phi, cv)) continue;
+        if (!BuildControl(as, ao, bandA, bs, off[c], diff, phi, cv)) continue;
         if (ctl.size() >= kMaxControls) {
             code = 7;
             break;
