@@ -110,9 +110,9 @@ struct TracePoint {
 };
 
 // Builds the control list of segment g from its candidates (ascending segment numbers,
-// only those whose band box meets g's),
-// traces the valid stretch and returns its points. code receives 7, 8, 10 or 13 on a
-// failure (the points are then those found so far), else stays as it is.
+// only those whose band box meets g's), traces the valid stretch and returns its points.
+// code receives 7, 8, 10 or 13 on a failure (the points are then those found so far),
+// else stays as it is.
 void TraceOffsetLine(const TraceInput& in, int32_t g, const std::vector<int32_t>& candidates,
                      std::vector<TracePoint>& points, int32_t& code);
 
