@@ -3,6 +3,10 @@
 // cut at the radius and chained by OffsetAndConnect) and by Clipper on the same input.
 //
 //   bench_OffsetBench --benchmark_counters_tabular=true
+//
+// With ZEVO_OFFSET_BENCH_KEEP naming a folder, the engine's work files and its result
+// are copied there after the run, so that two builds' outputs can be compared byte for
+// byte (cmp).
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 #include <unistd.h>
@@ -10,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,7 @@
 #include "core/ProgramState.h"
 #include "core/RecordFiles.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetResult.h"
 #include "BenchWorkFolder.h"
@@ -69,6 +75,17 @@ void WriteDrawing(const std::string& name, const std::vector<std::vector<P>>& co
     out.Close();
 }
 
+// Copies the work files of the last run into the folder ZEVO_OFFSET_BENCH_KEEP names.
+void KeepOutput(const std::string& folder) {
+    const char* keep = std::getenv("ZEVO_OFFSET_BENCH_KEEP");
+    if (!keep || !*keep) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(keep, ignored);
+    for (const char* name : {kOffsetPreparedFile, kOffsetPointFile, kOffsetIndexFile, kScratchFile, "VekAR8.TMP"})
+        std::filesystem::copy_file(folder + name, std::filesystem::path(keep) / name,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
 void BM_EngineOffset(benchmark::State& state) {
     WorkFolderGuard work;
     const auto drawing = Drawing();
@@ -85,6 +102,7 @@ void BM_EngineOffset(benchmark::State& state) {
         ReadWholeFile(work.folder + "VekAR8.TMP", result);
         records = static_cast<int32_t>(result.size());
     }
+    KeepOutput(work.folder);
     state.counters["points"] = kContours * kPointsEach;
     state.counters["points/s"] = benchmark::Counter(static_cast<double>(kContours) * kPointsEach, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["result"] = records;

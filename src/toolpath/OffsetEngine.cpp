@@ -488,6 +488,10 @@ void Sweep(Engine& e, const Grid& g) {
     points.Create(WorkFilePath(kOffsetPointFile));
     index.Create(WorkFilePath(kOffsetIndexFile));
 
+    // The band boxes, once: the gathering below keeps only the candidates whose box
+    // meets the line's, as the tracing would.
+    std::vector<TBandBox> boxes(e.source.size());
+    for (size_t s = 0; s < boxes.size(); ++s) boxes[s] = BandBoxOf(BandOf(e.source[s], e.offset[s]));
     const TraceInput in{e.side, e.distance, &e.source, &e.offset, &e.contourOf, &e.firstOf};
     std::vector<int32_t> stamp(e.source.size(), -1);
     std::vector<int32_t> candidates;
@@ -513,6 +517,8 @@ void Sweep(Engine& e, const Grid& g) {
         for (int32_t s = e.firstOf[c]; s < e.firstOf[c + 1]; ++s) {
             index.Put(&written);
             candidates.clear();
+            size_t found = 0;  // every candidate, counted against the limit
+            const TBandBox& box = boxes[s];
             for (int32_t n = g.firstCell[s]; n < g.firstCell[s + 1]; ++n) {
                 const int32_t cell = g.cellsOf[n];
                 if (g.Count(cell) < 2) continue;
@@ -520,10 +526,11 @@ void Sweep(Engine& e, const Grid& g) {
                     const int32_t seg = g.entries[k];
                     if (stamp[seg] == s) continue;
                     stamp[seg] = s;
-                    candidates.push_back(seg);
+                    ++found;
+                    if (box.Meets(boxes[seg])) candidates.push_back(seg);
                 }
             }
-            if (candidates.size() > kMaxCandidates) {
+            if (found > kMaxCandidates) {
                 e.code = 6;
                 break;
             }

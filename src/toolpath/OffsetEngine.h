@@ -22,16 +22,18 @@
 // nearly opposite ones) and traces along the control vectors the path that stays
 // outside all other bands. The result routines cut these paths at the true radius.
 //
-// Memory follows the drawing: the tables hold the lines there are, and each grid cell
-// the segments that touch it (no fixed allowance per cell, no overflow file). The grid's
-// cells start at 1.1 times the distance and grow until the columns and rows stay below a
-// limit of 127 or twice the square root of the segment count, whichever is larger.
+// Memory follows the drawing: the tables hold the lines there are (with the box of each
+// line's band), and each grid cell the segments that touch it (no fixed allowance per
+// cell, no overflow file). The grid's cells start at 1.1 times the distance and grow
+// until the columns and rows stay below a limit of 127 or twice the square root of the
+// segment count, whichever is larger.
 //
 // Error codes in CalcErrorCode (left unchanged on success):
 //   2   a contour of more than 32,765 points
 //   3   more than 19,999 contours
 //   4   a write of kOffsetPointFile fell short
-//   6   more than 8191 candidate segments for one line
+//   6   more than 8191 candidate segments for one line (the segments sharing a grid
+//       cell with its band, whether or not their bands come near it)
 //   7   more than 32,764 control vectors for one line
 //   8   a walk along the control vectors reached 1999 points
 //   10  the joined walk would exceed 1998 points

@@ -2,6 +2,7 @@
 // by the engine's preparation (OffsetEngine.cpp) and its tracing (OffsetTrace.cpp).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -63,6 +64,36 @@ inline bool IntersectLines(double px, double py, double dx, double dy, double qx
     return true;
 }
 
+// The band a segment sweeps: source start, source end, offset end, offset start.
+struct TOffsetBand {
+    double x[4], y[4];
+};
+
+inline TOffsetBand BandOf(const TOffsetLine& s, const TOffsetLine& o) {
+    return TOffsetBand{{s.X, s.EndX(), o.EndX(), o.X}, {s.Y, s.EndY(), o.EndY(), o.Y}};
+}
+
+// The bounding box of a band grown by a margin larger than the tracing's range
+// tolerance: a control vector lies in both bands (up to that tolerance), so bands whose
+// boxes do not meet give none.
+inline constexpr double kBandBoxMargin = 0.001;
+
+struct TBandBox {
+    double x0, y0, x1, y1;
+    bool Meets(const TBandBox& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
+};
+
+inline TBandBox BandBoxOf(const TOffsetBand& b) {
+    TBandBox r{b.x[0], b.y[0], b.x[0], b.y[0]};
+    for (int k = 1; k < 4; ++k) {
+        r.x0 = std::min(r.x0, b.x[k]);
+        r.y0 = std::min(r.y0, b.y[k]);
+        r.x1 = std::max(r.x1, b.x[k]);
+        r.y1 = std::max(r.y1, b.y[k]);
+    }
+    return {r.x0 - kBandBoxMargin, r.y0 - kBandBoxMargin, r.x1 + kBandBoxMargin, r.y1 + kBandBoxMargin};
+}
+
 // Everything the tracing of one offset line needs.
 struct TraceInput {
     uint8_t side = 0;
@@ -78,9 +109,10 @@ struct TracePoint {
     double x, y;
 };
 
-// Builds the control list of segment g from its candidates (ascending segment numbers),
-// traces the valid stretch and returns its points. code receives 7, 8, 10 or 13 on a
-// failure (the points are then those found so far), else stays as it is.
+// Builds the control list of segment g from its candidates (ascending segment numbers,
+// only those whose band box meets g's), traces the valid stretch and returns its points.
+// code receives 7, 8, 10 or 13 on a failure (the points are then those found so far),
+// else stays as it is.
 void TraceOffsetLine(const TraceInput& in, int32_t g, const std::vector<int32_t>& candidates,
                      std::vector<TracePoint>& points, int32_t& code);
 

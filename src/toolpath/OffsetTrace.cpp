@@ -19,7 +19,10 @@ constexpr size_t kMaxControls = 32764;
 constexpr size_t kMaxWalk = 1999;
 constexpr size_t kMaxJoined = 1998;
 constexpr size_t kMaxEqual = 299;
-constexpr double kBoxMargin = 0.001;  // more than the range tolerance
+// A crossing that InsideRange accepts lies within kEdgeTolerance * sqrt 2 (0.00057) of
+// its edge, so a line farther than this from both ends of an edge, on one side, gives
+// no crossing with it (the rest is room for rounding).
+constexpr double kClearSide = 0.001;
 
 struct Pt {
     double x, y;
@@ -42,15 +45,6 @@ bool Near(double ax, double ay, double bx, double by, double tol) {
     return std::fabs(ax - bx) <= tol && std::fabs(ay - by) <= tol;
 }
 
-// The band of a segment: source start, source end, offset end, offset start.
-struct Band {
-    Pt c[4];
-};
-
-Band BandOf(const TOffsetLine& s, const TOffsetLine& o) {
-    return Band{{{s.X, s.Y}, {s.EndX(), s.EndY()}, {o.EndX(), o.EndY()}, {o.X, o.Y}}};
-}
-
 // True when x, y lies within the segment a-b on the segment's dominant axis, with the
 // range tolerance.
 bool InsideRange(double ax, double ay, double bx, double by, double x, double y, double tol) {
@@ -61,14 +55,24 @@ bool InsideRange(double ax, double ay, double bx, double by, double x, double y,
 
 // Clips the infinite line p + t w against a band: the crossings with the band's edges
 // inside their ranges, those closer than kDistinct taken as one; false with fewer than
-// two. lo and hi receive the smallest and largest t.
-bool ClipToBand(const Band& b, double px, double py, double wx, double wy, double& lo, double& hi) {
+// two. lo and hi receive the smallest and largest t. len is the length of w. An edge
+// whose ends both lie farther than kClearSide from the line, on one side, has no such
+// crossing and is passed over without a division.
+bool ClipToBand(const TOffsetBand& b, double px, double py, double wx, double wy, double len, double& lo,
+                double& hi) {
+    const double reach = kClearSide * len;
+    int side[4];  // -1 or +1 beyond the reach, else 0
+    for (int k = 0; k < 4; ++k) {
+        const double cross = (b.x[k] - px) * wy - (b.y[k] - py) * wx;
+        side[k] = cross < -reach ? -1 : (cross > reach ? 1 : 0);
+    }
     double ts[4];
     Pt xs[4];
     int n = 0;
     for (int k = 0; k < 4; ++k) {
-        const Pt& a = b.c[k];
-        const Pt& c = b.c[(k + 1) % 4];
+        if (side[k] != 0 && side[k] == side[(k + 1) % 4]) continue;
+        const Pt a{b.x[k], b.y[k]};
+        const Pt c{b.x[(k + 1) % 4], b.y[(k + 1) % 4]};
         double t, u;
         if (!IntersectLines(px, py, wx, wy, a.x, a.y, c.x - a.x, c.y - a.y, t, u)) continue;
         const double x = px + t * wx, y = py + t * wy;
@@ -94,31 +98,10 @@ Control MakeControl(double x0, double y0, double x1, double y1, int32_t tag, dou
     return Control{x0, y0, l.DX, l.DY, AngleBetween(l.angle, phi), tag, l.axis};
 }
 
-// The bounding box of a band, grown by a margin.
-struct Box {
-    double x0, y0, x1, y1;
-    bool Meets(const Box& o) const { return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1; }
-};
-
-Box BoxOf(const Band& b, double margin) {
-    Box r{b.c[0].x, b.c[0].y, b.c[0].x, b.c[0].y};
-    for (int k = 1; k < 4; ++k) {
-        r.x0 = std::min(r.x0, b.c[k].x);
-        r.y0 = std::min(r.y0, b.c[k].y);
-        r.x1 = std::max(r.x1, b.c[k].x);
-        r.y1 = std::max(r.y1, b.c[k].y);
-    }
-    return {r.x0 - margin, r.y0 - margin, r.x1 + margin, r.y1 + margin};
-}
-
-// The control vector between the current line a and a candidate b; false when the
-// candidate is dropped. A control vector lies in both bands (up to the range
-// tolerance), so bands whose boxes do not meet give none.
-bool BuildControl(const TOffsetLine& as, const TOffsetLine& ao, const Box& boxA, const TOffsetLine& bs,
-                  const TOffsetLine& bo, double phi, Control& out) {
-    const Band bandA = BandOf(as, ao), bandB = BandOf(bs, bo);
-    if (!boxA.Meets(BoxOf(bandB, kBoxMargin))) return false;
-    const double diff = AngleBetween(as.angle, bs.angle);
+// The control vector between the current line a and a candidate b whose directions
+// differ by diff; false when the candidate is dropped.
+bool BuildControl(const TOffsetLine& as, const TOffsetLine& ao, const TOffsetBand& bandA, const TOffsetLine& bs,
+                  const TOffsetLine& bo, double diff, double phi, Control& out) {
     double px, py, wx, wy;
     if (diff <= kOppositeLimit) {
         // On the bisector: from the crossing of the source lines to that of the offsets.
@@ -144,11 +127,13 @@ bool BuildControl(const TOffsetLine& as, const TOffsetLine& ao, const Box& boxA,
         wx = mx1 - px;
         wy = my1 - py;
     }
-    if (!(Length(wx, wy) > 1e-12)) return false;
+    const double len = Length(wx, wy);
+    if (!(len > 1e-12)) return false;
     double a1, a2, b1, b2;
-    if (!ClipToBand(bandA, px, py, wx, wy, a1, a2) || !ClipToBand(bandB, px, py, wx, wy, b1, b2)) return false;
+    if (!ClipToBand(bandA, px, py, wx, wy, len, a1, a2) || !ClipToBand(BandOf(bs, bo), px, py, wx, wy, len, b1, b2))
+        return false;
     const double lo = std::max(a1, b1), hi = std::min(a2, b2);
-    if (!((hi - lo) * Length(wx, wy) > 1e-9)) return false;
+    if (!((hi - lo) * len > 1e-9)) return false;
     double x0 = px + lo * wx, y0 = py + lo * wy, x1 = px + hi * wx, y1 = py + hi * wy;
     if ((x1 - x0) * ao.DX + (y1 - y0) * ao.DY < 0) {
         std::swap(x0, x1);
@@ -340,17 +325,18 @@ void TraceOffsetLine(const TraceInput& in, int32_t g, const std::vector<int32_t>
     // line to line, as are the walks below: the engine runs one line at a time).
     static std::vector<Control> ctl;
     ctl.clear();
-    const Box boxA = BoxOf(BandOf(as, ao), kBoxMargin);
+    const TOffsetBand bandA = BandOf(as, ao);
     for (int32_t c : candidates) {
         if (c == g) continue;
         const TOffsetLine& bs = src[c];
-        if (AngleBetween(as.angle, bs.angle) < kOneDegree) continue;
+        const double diff = AngleBetween(as.angle, bs.angle);
+        if (diff < kOneDegree) continue;
         if ((*in.contourOf)[c] == contour) {
             if (c == nextLine && bs.kind == 0) continue;
             if (c == prevLine && startKind == 0) continue;
         }
         Control cv;
-        if (!BuildControl(as, ao, boxA, bs, off[c], phi, cv)) continue;
+        if (!BuildControl(as, ao, bandA, bs, off[c], diff, phi, cv)) continue;
         if (ctl.size() >= kMaxControls) {
             code = 7;
             break;

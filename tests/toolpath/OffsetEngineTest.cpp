@@ -164,6 +164,15 @@ TEST_F(OffsetEngineTest, TooManyPointsOrContoursStopTheEngine) {
     EXPECT_EQ(Run(many, 1, 0.5f, 30 * kDeg), 3);
 }
 
+TEST_F(OffsetEngineTest, ALineSharingItsGridCellsWithMoreThan8191SegmentsStopsTheEngine) {
+    // 9,000 points on a small circle, offset far outward: every source edge lies in one
+    // grid cell, so each line has all 9,000 segments as candidates, although the bands
+    // fan out and the boxes of nearly all of them miss the line's own.
+    Contour ring;
+    for (int i = 0; i < 9000; ++i) ring.push_back({7 * std::cos(i * 2 * M_PI / 9000), 7 * std::sin(i * 2 * M_PI / 9000)});
+    EXPECT_EQ(Run({ring}, 1, 100.0f, 10 * kDeg), 6);
+}
+
 TEST_F(OffsetEngineTest, ArcsThatOverflowAContourAreThinnedAway) {
     // 20,000 points on a zigzag: each convex corner would get 21 arc lines at 1 degree.
     Contour zig;
