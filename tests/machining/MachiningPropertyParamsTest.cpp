@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,37 +8,17 @@
 #include "machining/MachiningPropertyParams.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "support/TestSupport.h"
-#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
+#include "support/FeatureParamsFixture.h"
 
 namespace zevo {
 namespace {
 
 namespace script = platform::script;
 
-TMachiningProperties Section35() {
-    TMachiningProperties s{};
-    ReadParamSection(kMachiningPropertySection, &s, sizeof s);
-    return s;
-}
+using test::SameBytes;
+using test::Section35;
 
-bool SameBytes(const TMachiningProperties& a, const TMachiningProperties& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-class MachiningPropertyParamsTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::StartDialogTest();
-        script::SetDeliverOnWait(true);
-        script::MoveMouse(1000, 700);
-    }
-    void TearDown() override {
-        ResetParamStore();
-        ProgramFolderTest::TearDown();
-    }
-};
+class MachiningPropertyParamsTest : public test::FeatureParamsFixture {};
 
 // The form's rows: end-feed percent, end-feed length, drilling feed, drilling kind, ramp
 // angle (shown as 90 - the stored value), milling direction, then the four tab rows.

@@ -10,33 +10,16 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "reliefmodel/FeatureParamsForm.h"
-#include "support/TestSupport.h"
-#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
+#include "support/FeatureParamsFixture.h"
 
 namespace zevo {
 namespace {
 
 namespace script = platform::script;
 
-TMachiningProperties Section35() {
-    TMachiningProperties s{};
-    ReadParamSection(kMachiningPropertySection, &s, sizeof s);
-    return s;
-}
+using test::Section35;
 
-class FeatureParamsFormTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::StartDialogTest();
-        script::SetDeliverOnWait(true);
-        script::MoveMouse(1000, 700);
-    }
-    void TearDown() override {
-        ResetParamStore();
-        ProgramFolderTest::TearDown();
-    }
-};
+class FeatureParamsFormTest : public test::FeatureParamsFixture {};
 
 TEST_F(FeatureParamsFormTest, TheRowsShowTheStoredValuesWithTheirKindsAndLimits) {
     struct Row {
@@ -110,8 +93,7 @@ TEST_F(FeatureParamsFormTest, ThePropertyEditorFormWritesOnlyTheTabFields) {
     script::TypeChar(27);
     EditPropertyEditorParams();
     test::FinishStages();
-    const TMachiningProperties cancelled = Section35();
-    EXPECT_EQ(std::memcmp(&cancelled, &after, sizeof after), 0);
+    EXPECT_TRUE(test::SameBytes(Section35(), after));
 }
 
 }  // namespace
