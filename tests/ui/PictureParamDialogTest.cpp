@@ -179,6 +179,24 @@ TEST_F(PictureParamDialogTest, TheToolTableAcceptsOnlyTheLayersToolForAFixedTool
     }
 }
 
+TEST_F(PictureParamDialogTest, ThePictureStandsCentredLeftOfTheToolProfile) {
+    test::CopyPictureFolders(Folder());
+    // The 192 x 63 picture at (((768 - 128) + 240 - 192) div 2, 256 + 35) = (344, 291); its
+    // plate (a cut through the workpiece) begins 34 rows down and 8 columns in.
+    uint32_t corner = 0, plate = 0, leftOfPlate = 0;
+    TDialogVars v;
+    EXPECT_EQ(Run(v, {Do([&] {
+                          corner = test::ScreenPixel(344, 291);
+                          plate = test::ScreenPixel(344 + 8, 291 + 34);
+                          leftOfPlate = test::ScreenPixel(344 + 7, 291 + 34);
+                      }),
+                      Esc()}),
+              3);
+    EXPECT_EQ(corner, platform::MakeColour(192, 192, 200));
+    EXPECT_EQ(plate, platform::MakeColour(120, 90, 40));
+    EXPECT_EQ(leftOfPlate, platform::MakeColour(192, 192, 200));
+}
+
 // ---- A view change --------------------------------------------------------------------------
 
 TEST_F(PictureParamDialogTest, AZoomReopensTheDialogOverTheNewViewWithTheTypedValues) {
