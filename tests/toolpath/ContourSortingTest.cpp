@@ -12,7 +12,9 @@
 #include "core/CheckedFiles.h"
 #include "core/ContourTable.h"
 #include "core/ErrorNumbers.h"
+#include "core/MainWindow.h"
 #include "core/VectorRecords.h"
+#include "platform/Script.h"
 #include "support/ContourFiles.h"
 #include "support/ExternalTool.h"
 #include "support/ShapelyScripts.h"
@@ -494,6 +496,40 @@ TEST_F(ContourSortingTest, NestingSortKeepsContoursWhoseParentLinksLoop) {
         EXPECT_EQ(CalcErrorCode, 0) << "mode " << int(mode);
         EXPECT_EQ(SortedPoints(ReadRecords(Path("L.TMP"))), SortedPoints(source)) << "mode " << int(mode);
     }
+}
+
+TEST_F(ContourSortingTest, ConfirmedEscapeLeavesTheFileAsItWas) {
+    const std::vector<TVectorRecord> source =
+        Cat({ContourRecords({Square(30, 0, 5), Square(0, 0, 20), Square(5, 5, 5)}), Stroke(50, 0)});
+    struct Case {
+        const char* name;
+        void (*run)(const std::string&);
+    };
+    const std::vector<Case> cases = {
+        {"travel", [](const std::string& f) { SortContoursByTravel(f); }},
+        {"inner first", [](const std::string& f) { SortContoursInnerFirst(f, "", 0); }},
+        {"levels", [](const std::string& f) { SortContoursInnerFirst(f, "", 1); }},
+    };
+    CreateMainWindow(WS_MAXIMIZE, 1);  // keys reach the queue through the window
+    OpenGraphicsContext();
+    for (const Case& c : cases) {
+        WriteRecords(Path("L.TMP"), source);
+        platform::script::TypeChar(27);      // Esc
+        platform::script::PushBoxAnswer(6);  // yes, stop
+        c.run(Path("L.TMP"));
+        EXPECT_EQ(CalcErrorCode, 1) << c.name;
+        EXPECT_EQ(test::ReadFileBytes(Path("L.TMP")), Bytes(source)) << c.name;
+    }
+}
+
+TEST_F(ContourSortingTest, NestingSortWithoutClosedContoursTellsAndLeavesTheFile) {
+    const std::vector<TVectorRecord> source = Cat({Stroke(20, 0), Stroke(0, 0)});
+    WriteRecords(Path("L.TMP"), source);
+    platform::script::PushBoxAnswer(1);  // message 62: OK
+    SortContoursInnerFirst(Path("L.TMP"), "", 0);
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path("L.TMP")), Bytes(source));
+    EXPECT_THROW(platform::script::PopBoxAnswer("a second box"), platform::script::ScriptExhausted);
 }
 
 TEST_F(ContourSortingTest, ReverseWritesContoursBackwardsAndKeepsHead) {
