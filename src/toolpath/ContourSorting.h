@@ -49,7 +49,8 @@ namespace zevo {
 void SortContoursByTravel(const std::string& file);
 
 // Nesting sort of file in place: mode 0 inner contours first (the open paths ahead of all
-// closed contours), mode 1 by nesting levels from the outside (the open paths after them).
+// closed contours), mode 1 by nesting levels from the outside (the open paths after them),
+// every level written however few records it holds.
 // secondName is not used by these modes. Closed contours whose enclosure links run in a
 // loop (self-intersecting contours can give such links) are written too: the loop's
 // contour with the lowest number is taken as a root. A file of more than 262,031 closed

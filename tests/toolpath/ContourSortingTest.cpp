@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -456,6 +457,7 @@ TEST_F(ContourSortingTest, NestingSortWritesInnerFirstOrLevelByLevel) {
     // Level passes join each level's contours with pen-up moves.
     std::vector<TVectorRecord> twoOuter = ContourRecords({outer, Square(40, 10, 5)});
     twoOuter[5] = {op::Point, 40, 10, -10000};
+    const Contour sliver = {{12, 12}, {14, 16}};
     struct Case {
         const char* name;
         uint8_t mode;
@@ -467,12 +469,81 @@ TEST_F(ContourSortingTest, NestingSortWritesInnerFirstOrLevelByLevel) {
         {"mode 1: outermost first, open paths last", 1, {}, Cat({ContourRecords({outer, middle, inner}), open})},
         {"mode 1: a level of two is one path", 1, {Square(40, 10, 5)},
          Cat({twoOuter, ContourRecords({middle, inner}), open})},
+        // A level of a single sliver of 3 records (less than 4 records) ends no passes.
+        {"mode 1: a level of fewer than 4 records is written", 1, {sliver},
+         Cat({ContourRecords({outer, middle, inner, sliver}), open})},
     };
     for (const Case& c : cases) {
         WriteRecords(Path("L.TMP"), Cat({source, ContourRecords(c.extra)}));
         SortContoursInnerFirst(Path("L.TMP"), "", c.mode);
         EXPECT_EQ(CalcErrorCode, 0) << c.name;
         EXPECT_EQ(test::ReadFileBytes(Path("L.TMP")), Bytes(c.expected)) << c.name;
+    }
+}
+
+// The outputs of the nesting sort as plain scans over the parents write them: mode 0
+// from key -1, each untaken contour whose parent is the key, in table order, followed by
+// its own children; mode 1 pass after pass, the untaken contours whose parent is -1.
+std::vector<int32_t> PlainDepthFirst(std::vector<int32_t> parents) {
+    std::vector<int32_t> out;
+    std::vector<bool> taken(parents.size(), false);
+    std::function<void(int32_t)> write = [&](int32_t key) {
+        for (size_t i = 0; i < parents.size(); ++i) {
+            if (taken[i] || parents[i] != key) continue;
+            taken[i] = true;
+            out.push_back(static_cast<int32_t>(i));
+            write(static_cast<int32_t>(i));
+        }
+    };
+    write(-1);
+    return out;
+}
+
+std::vector<std::vector<int32_t>> PlainLevels(std::vector<int32_t> parents) {
+    std::vector<std::vector<int32_t>> levels;
+    std::vector<bool> taken(parents.size(), false);
+    for (;;) {
+        std::vector<int32_t> level;
+        for (size_t i = 0; i < parents.size(); ++i)
+            if (!taken[i] && parents[i] == -1) {
+                taken[i] = true;
+                level.push_back(static_cast<int32_t>(i));
+            }
+        if (level.empty()) return levels;
+        for (int32_t& p : parents)
+            if (p >= 0 && taken[static_cast<size_t>(p)] && std::count(level.begin(), level.end(), p)) p = -2;
+        for (int32_t& p : parents)
+            if (p == -2) p = -1;
+        levels.push_back(level);
+    }
+}
+
+TEST_F(ContourSortingTest, NestingOutputsEqualPlainScansOnRandomDrawings) {
+    for (const uint32_t seed : {5u, 6u, 7u}) {
+        const std::vector<TVectorRecord> source = RandomDrawing(seed, 150, 0);
+        const Table t = TableOf(source);
+        std::vector<int32_t> parents = PlainParents(t);
+        BreakParentLoops(parents);
+        auto contour = [&](int32_t i) {
+            const TContourEntry& e = t.entries[static_cast<size_t>(i)];
+            return std::vector<TVectorRecord>(source.begin() + e.FirstRecord, source.begin() + e.LastRecord + 1);
+        };
+        std::vector<TVectorRecord> inner, levels;
+        const std::vector<int32_t> order = PlainDepthFirst(parents);
+        ASSERT_EQ(order.size(), t.entries.size()) << "seed " << seed;
+        for (auto i = order.rbegin(); i != order.rend(); ++i) inner = Cat({inner, contour(*i)});
+        for (const auto& level : PlainLevels(parents))
+            for (size_t k = 0; k < level.size(); ++k) {
+                std::vector<TVectorRecord> c = contour(level[k]);
+                if (k > 0) c[0] = {op::Point, c[0].X, c[0].Y, -10000};
+                levels = Cat({levels, c});
+            }
+        for (const auto& [mode, expected] : {std::pair<uint8_t, std::vector<TVectorRecord>>{0, inner}, {1, levels}}) {
+            WriteRecords(Path("L.TMP"), source);
+            SortContoursInnerFirst(Path("L.TMP"), "", mode);
+            EXPECT_EQ(CalcErrorCode, 0);
+            EXPECT_EQ(test::ReadFileBytes(Path("L.TMP")), Bytes(expected)) << "seed " << seed << " mode " << int(mode);
+        }
     }
 }
 
