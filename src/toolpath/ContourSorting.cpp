@@ -215,14 +215,14 @@ std::vector<int32_t> NearestNeighbour(const std::vector<TContourEntry>& contours
 
 // ---- Nesting -------------------------------------------------------------------------------
 
-// The contours whose height range may hold a line at y: bands of equal height over the
-// drawing, each listing the contours that reach into it sorted by their left edge.
+// The contours whose height range holds a line at y: bands of equal height over the
+// drawing, each listing the contours that reach into it (their left edge and height range
+// kept beside the number, so that a query reads one array), sorted by their left edge.
 // Contours spanning many bands and contours with bounds that are no finite numbers are
 // listed apart and looked at for every line.
 class HeightBands {
 public:
-    explicit HeightBands(const std::vector<TContourEntry>& contours) : c_(contours) {
-        const size_t n = contours.size();
+    explicit HeightBands(const std::vector<TContourEntry>& contours) : n_(contours.size()) {
         double lo = kInfinite, hi = -kInfinite;
         for (const TContourEntry& e : contours) {
             if (!Finite(e)) continue;
@@ -233,30 +233,36 @@ public:
         if (lo <= hi) {
             lo_ = lo;
             hi_ = hi;
-            bands_ = static_cast<int32_t>(std::clamp(std::sqrt(static_cast<double>(n)) * 4, 1.0, 4096.0));
+            bands_ = static_cast<int32_t>(std::clamp(std::sqrt(static_cast<double>(n_)) * 4, 1.0, 4096.0));
             height_ = (hi - lo) / bands_;
             if (!(height_ > 0) || !std::isfinite(height_)) {
                 bands_ = 1;
                 height_ = 1;
             }
         }
-        lists_.assign(static_cast<size_t>(bands_), {});
-        for (size_t i = 0; i < n; ++i) {
+        std::vector<std::vector<Item>> lists(static_cast<size_t>(bands_));
+        for (size_t i = 0; i < n_; ++i) {
             const TContourEntry& e = contours[i];
-            const int32_t j = static_cast<int32_t>(i);
+            const Item item{e.MinX, e.MinY, e.MaxY, static_cast<int32_t>(i)};
             if (!Finite(e)) {
-                odd_.push_back(j);
+                odd_.push_back(item.Number);
                 continue;
             }
             const int32_t b0 = Band(e.MinY), b1 = Band(e.MaxY);
             if (b1 - b0 >= kTallBands) {
-                tall_.push_back(j);
+                tall_.push_back(item);
                 continue;
             }
-            for (int32_t b = b0; b <= b1; ++b) lists_[static_cast<size_t>(b)].push_back(j);
+            for (int32_t b = b0; b <= b1; ++b) lists[static_cast<size_t>(b)].push_back(item);
         }
-        auto byLeft = [&](int32_t a, int32_t b) { return c_[static_cast<size_t>(a)].MinX < c_[static_cast<size_t>(b)].MinX; };
-        for (auto& list : lists_) std::sort(list.begin(), list.end(), byLeft);
+        auto byLeft = [](const Item& a, const Item& b) { return a.MinX < b.MinX; };
+        start_.assign(lists.size() + 1, 0);
+        for (size_t b = 0; b < lists.size(); ++b) {
+            std::sort(lists[b].begin(), lists[b].end(), byLeft);
+            start_[b + 1] = start_[b] + lists[b].size();
+        }
+        items_.reserve(start_.back());
+        for (const auto& list : lists) items_.insert(items_.end(), list.begin(), list.end());
         std::sort(tall_.begin(), tall_.end(), byLeft);
     }
 
@@ -265,24 +271,48 @@ public:
     template <class Fn>
     void Visit(double y, double limit, Fn&& visit) const {
         if (!(y >= lo_ && y <= hi_)) {
-            for (size_t j = 0; j < c_.size(); ++j) visit(static_cast<int32_t>(j));
+            for (size_t j = 0; j < n_; ++j) visit(static_cast<int32_t>(j));
             return;
         }
         // A crossing lies no further left of its contour's left edge than the rounding of
         // its interpolation, which this margin covers.
         const double edge = limit + 1e-12 * reachX_;
-        auto walk = [&](const std::vector<int32_t>& list) {
-            for (const int32_t j : list) {
-                if (c_[static_cast<size_t>(j)].MinX > edge) break;
-                visit(j);
-            }
+        auto walk = [&](const Item* from, const Item* to) {
+            for (const Item* it = from; it != to && !(it->MinX > edge); ++it)
+                if (y >= it->MinY && y <= it->MaxY) visit(it->Number);
         };
-        walk(lists_[static_cast<size_t>(Band(y))]);
-        walk(tall_);
+        const size_t b = static_cast<size_t>(Band(y));
+        walk(items_.data() + start_[b], items_.data() + start_[b + 1]);
+        walk(tall_.data(), tall_.data() + tall_.size());
         for (const int32_t j : odd_) visit(j);
     }
 
+    // Every contour once, in the order the bands list them (then the tall and the odd
+    // ones): contours that one query meets lie close together in it.
+    std::vector<int32_t> Order() const {
+        std::vector<int32_t> order;
+        std::vector<uint8_t> seen(n_, 0);
+        auto add = [&](int32_t j) {
+            if (!seen[static_cast<size_t>(j)]) order.push_back(j);
+            seen[static_cast<size_t>(j)] = 1;
+        };
+        for (const Item& it : items_) add(it.Number);
+        for (const Item& it : tall_) add(it.Number);
+        for (const int32_t j : odd_) add(j);
+        return order;
+    }
+    // Contour j becomes contour number[j].
+    void Renumber(const std::vector<int32_t>& number) {
+        for (Item& it : items_) it.Number = number[static_cast<size_t>(it.Number)];
+        for (Item& it : tall_) it.Number = number[static_cast<size_t>(it.Number)];
+        for (int32_t& j : odd_) j = number[static_cast<size_t>(j)];
+    }
+
 private:
+    struct Item {
+        float MinX, MinY, MaxY;
+        int32_t Number;
+    };
     static constexpr int32_t kTallBands = 64;
     static bool Finite(const TContourEntry& e) {
         return std::isfinite(e.MinX) && std::isfinite(e.MaxX) && std::isfinite(e.MinY) && std::isfinite(e.MaxY);
@@ -293,11 +323,12 @@ private:
         return static_cast<int32_t>(std::clamp(b, 0.0, static_cast<double>(bands_ - 1)));
     }
 
-    const std::vector<TContourEntry>& c_;
+    size_t n_;
     double lo_ = kInfinite, hi_ = -kInfinite, height_ = 1, reachX_ = 0;
     int32_t bands_ = 1;
-    std::vector<std::vector<int32_t>> lists_;
-    std::vector<int32_t> tall_, odd_;
+    std::vector<size_t> start_;  // band b: items_[start_[b] .. start_[b + 1])
+    std::vector<Item> items_, tall_;
+    std::vector<int32_t> odd_;
 };
 
 // Contours in depth-first order from the roots: each contour, then its children, children
@@ -393,7 +424,8 @@ TScanlineCrossings ScanlineCrossings(const TVectorRecord* records, int32_t count
             k = first;
             continue;
         }
-        if ((q.Op != op::Point && q.Op != op::Point3D) || q.Y == p.Y) continue;
+        // A segment with both ends on one side of the line has t outside (0, 1).
+        if ((q.Op != op::Point && q.Op != op::Point3D) || (p.Y < y) == (q.Y < y)) continue;
         const double t = (y - p.Y) / (static_cast<double>(q.Y) - p.Y);
         if (!(t > 0 && t < 1)) continue;
         const double x = p.X + t * (static_cast<double>(q.X) - p.X);
@@ -440,28 +472,54 @@ double OrderTravel(const std::vector<TContourEntry>& contours, const std::vector
     return travel;
 }
 
+// The contours and their records are first copied in the order of the bands, so that the
+// crossings of one line read memory that lies together; the copies give the same crossings.
 std::vector<int32_t> NestingParents(const TVectorRecord* records, int32_t count,
                                     const std::vector<TContourEntry>& contours, const TSortPolls& polls) {
-    std::vector<int32_t> parents(contours.size(), -1);
-    const HeightBands bands(contours);
-    for (size_t i = 0; i < contours.size(); ++i) {
-        const TContourEntry& c = contours[i];
+    const size_t n = contours.size();
+    std::vector<int32_t> parents(n, -1);
+    HeightBands bands(contours);
+    const std::vector<int32_t> order = bands.Order();
+    std::vector<int32_t> local(n);
+    std::vector<TContourEntry> near(n);
+    std::vector<TVectorRecord> nearRecords;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = static_cast<size_t>(order[k]);
+        local[i] = static_cast<int32_t>(k);
+        TContourEntry e = contours[i];
+        const int32_t last = std::min(e.LastRecord, count - 1);
+        if (e.FirstRecord < 0 || e.FirstRecord >= last) {
+            e.FirstRecord = e.LastRecord = -1;  // no crossings, as in the original
+        } else {
+            const int32_t at = static_cast<int32_t>(nearRecords.size());
+            nearRecords.insert(nearRecords.end(), records + e.FirstRecord, records + last + 1);
+            e.LastRecord = at + (last - e.FirstRecord);
+            e.FirstRecord = at;
+        }
+        near[k] = e;
+    }
+    bands.Renumber(local);
+    const TVectorRecord* r = nearRecords.data();
+    const int32_t rn = static_cast<int32_t>(nearRecords.size());
+    for (size_t k = 0; k < n; ++k) {
+        const TContourEntry& c = near[k];
         const double y = c.MiddleY;
-        const double testX = ScanlineCrossings(records, count, c, y, kInfinite).SmallestX - kTestPointShift;
+        const double testX = ScanlineCrossings(r, rn, c, y, kInfinite).SmallestX - kTestPointShift;
         int32_t best = -1;
         double bestDistance = kInfinite;
         bands.Visit(y, testX, [&](int32_t j) {
-            if (static_cast<size_t>(j) == i) return;
-            const TScanlineCrossings s = ScanlineCrossings(records, count, contours[static_cast<size_t>(j)], y, testX);
+            if (static_cast<size_t>(j) == k) return;
+            const TScanlineCrossings s = ScanlineCrossings(r, rn, near[static_cast<size_t>(j)], y, testX);
             if (s.CountBelow % 2 == 0) return;
             const double distance = testX - s.LargestBelow;
-            if (distance < bestDistance || (distance == bestDistance && best >= 0 && j < best)) {
-                best = j;
+            const int32_t number = order[static_cast<size_t>(j)];
+            if (distance < bestDistance || (distance == bestDistance && best >= 0 && number < best)) {
+                best = number;
                 bestDistance = distance;
             }
         });
-        parents[i] = best;
-        Step(polls, static_cast<int32_t>(i + 1));
+        parents[static_cast<size_t>(order[k])] = best;
+        Step(polls, static_cast<int32_t>(k + 1));
         if (Escaped(polls)) break;
     }
     return parents;

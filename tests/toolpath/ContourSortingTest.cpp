@@ -270,9 +270,13 @@ TEST_F(ContourSortingTest, IndexedOrdersEqualPlainScansOnRandomDrawings) {
         uint32_t seed;
         int count;
         double offset;
+        bool frame;  // a frame round the drawing, taller than any band of the index
     };
-    for (const Case& c : std::vector<Case>{{1, 60, 0}, {2, 300, -40}, {3, 400, 12000}, {4, 250, 9990}}) {
-        const Table t = TableOf(RandomDrawing(c.seed, c.count, c.offset));
+    for (const Case& c : std::vector<Case>{{1, 60, 0, false}, {2, 300, -40, true}, {3, 400, 12000, false},
+                                           {4, 250, 9990, true}}) {
+        const std::vector<TVectorRecord> frame =
+            c.frame ? ContourRecords({Square(c.offset - 20, c.offset - 20, 130)}) : std::vector<TVectorRecord>{};
+        const Table t = TableOf(Cat({RandomDrawing(c.seed, c.count, c.offset), frame}));
         for (int k = 0; k < 5; ++k) {
             const auto kind = static_cast<TTravelOrder>(k);
             const std::vector<int32_t> order = TravelOrder(t.entries, t.bounds, kind, {});
