@@ -353,6 +353,17 @@ TEST_F(ContourSortingTest, NestingParentsMatchShapelyContains) {
 
 // ---- The file routines ---------------------------------------------------------------------
 
+// The sorts of a file in place that poll Esc.
+struct FileSort {
+    const char* name;
+    void (*run)(const std::string&);
+};
+const std::vector<FileSort> kStoppableSorts = {
+    {"travel", [](const std::string& f) { SortContoursByTravel(f); }},
+    {"inner first", [](const std::string& f) { SortContoursInnerFirst(f, "", 0); }},
+    {"levels", [](const std::string& f) { SortContoursInnerFirst(f, "", 1); }},
+};
+
 TEST_F(ContourSortingTest, TravelSortShortensTravelAndKeepsHeadAndEveryContour) {
     // Squares along a row, stored in a scrambled order, behind a tool head.
     std::vector<Contour> row;
@@ -431,17 +442,9 @@ TEST_F(ContourSortingTest, EveryRoutineKeepsALeadingToolHeadFirst) {
     const std::vector<TVectorRecord> contours =
         Cat({ContourRecords({Square(0, 0, 30), Square(50, 0, 5), Square(10, 10, 5)}), Stroke(100, 0)});
     const std::vector<TVectorRecord> before = Cat({kToolHead, contours});
-    struct Case {
-        const char* name;
-        void (*run)(const std::string&);
-    };
-    const std::vector<Case> cases = {
-        {"travel", [](const std::string& f) { SortContoursByTravel(f); }},
-        {"reverse", [](const std::string& f) { ReverseContourOrder(f); }},
-        {"inner first", [](const std::string& f) { SortContoursInnerFirst(f, "", 0); }},
-        {"levels", [](const std::string& f) { SortContoursInnerFirst(f, "", 1); }},
-    };
-    for (const Case& c : cases) {
+    std::vector<FileSort> cases = kStoppableSorts;
+    cases.push_back({"reverse", [](const std::string& f) { ReverseContourOrder(f); }});
+    for (const FileSort& c : cases) {
         WriteRecords(Path("L.TMP"), before);
         c.run(Path("L.TMP"));
         EXPECT_EQ(CalcErrorCode, 0) << c.name;
@@ -576,18 +579,9 @@ TEST_F(ContourSortingTest, NestingSortKeepsContoursWhoseParentLinksLoop) {
 TEST_F(ContourSortingTest, ConfirmedEscapeLeavesTheFileAsItWas) {
     const std::vector<TVectorRecord> source =
         Cat({ContourRecords({Square(30, 0, 5), Square(0, 0, 20), Square(5, 5, 5)}), Stroke(50, 0)});
-    struct Case {
-        const char* name;
-        void (*run)(const std::string&);
-    };
-    const std::vector<Case> cases = {
-        {"travel", [](const std::string& f) { SortContoursByTravel(f); }},
-        {"inner first", [](const std::string& f) { SortContoursInnerFirst(f, "", 0); }},
-        {"levels", [](const std::string& f) { SortContoursInnerFirst(f, "", 1); }},
-    };
     CreateMainWindow(WS_MAXIMIZE, 1);  // keys reach the queue through the window
     OpenGraphicsContext();
-    for (const Case& c : cases) {
+    for (const FileSort& c : kStoppableSorts) {
         WriteRecords(Path("L.TMP"), source);
         platform::script::TypeChar(27);      // Esc
         platform::script::PushBoxAnswer(6);  // yes, stop
