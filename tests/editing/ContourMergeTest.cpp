@@ -272,6 +272,30 @@ TEST_F(ContourMergeTest, FixedAndRandomPairsMatchShapely) {
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
+TEST_F(ContourMergeTest, TheSpiralClearingKeepsThePlateOutsideTheContours) {
+    PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 40.0f, 40.0f};
+    test::WriteRecordFile(Path("S.TMP"), test::RectangleContour(10, 10, 30, 30));
+    const Records before = test::RectangleContour(100, 100, 101, 101);
+    test::WriteRecordFile(Path("T.TMP"), before);
+    MergeContourFiles(Path("S.TMP"), Path("T.TMP"), 3, 2.0f);
+    const Records target = test::ReadRecordFile(Path("T.TMP"));
+    ASSERT_GT(target.size(), before.size() + 10);
+    EXPECT_EQ(test::RecordBytes(Records(target.begin(), target.begin() + before.size())), test::RecordBytes(before));
+    double length = 0;
+    for (size_t i = before.size() + 1; i < target.size(); ++i) {
+        const TVectorRecord &p = target[i - 1], &q = target[i];
+        if (q.Op != op::Point) continue;
+        const double mx = (p.X + q.X) / 2.0, my = (p.Y + q.Y) / 2.0;
+        EXPECT_FALSE(mx > 10.001 && mx < 29.999 && my > 10.001 && my < 29.999) << "inside the contour at " << mx << ", " << my;
+        EXPECT_TRUE(mx >= -0.001 && mx <= 40.001 && my >= -0.001 && my <= 40.001) << "off the plate";
+        length += std::hypot(q.X - p.X, q.Y - p.Y);
+    }
+    // The spiral of pitch 2 out to radius 20 covers the ring between the square and the
+    // circle of radius 20 about its centre: its area divided by the pitch, roughly.
+    const double ring = M_PI * 20 * 20 - 20 * 20;
+    EXPECT_NEAR(length, ring / 2.0, 0.15 * ring / 2.0);
+}
+
 // ---- The command ------------------------------------------------------------------------------
 
 // The layer holds squares A (0, 0)-(20, 20) and B (10, 10)-(30, 30) and a square apart.
