@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/WorkFiles.h"
+
 namespace zevo {
 
 // What a group contributes to a merge.
@@ -31,11 +33,12 @@ inline constexpr uint8_t kMergeOutside = 2;  // its fragments outside the other 
 
 inline constexpr size_t kMaxMergeBoundary = 1000000;
 
-inline constexpr const char* kMergeGroupAFile = "VekAR3.TMP";
-inline constexpr const char* kMergeGroupBFile = "VekAR4.TMP";
-inline constexpr const char* kMergeSpiralFile = "VekAR8.TMP";
-inline constexpr const char* kMergeBoundaryFile = "VekAR9.TMP";
-inline constexpr const char* kMergeResultFile = "VekAR11.TMP";
+// The merge's roles of the work files of core/WorkFiles.h.
+inline constexpr const char* kMergeGroupAFile = kTurnedPathFile;         // "VekAR3.TMP"
+inline constexpr const char* kMergeGroupBFile = kCentredPathFile;       // "VekAR4.TMP"
+inline constexpr const char* kMergeSpiralFile = kSecondRingFile;        // "VekAR8.TMP"
+inline constexpr const char* kMergeBoundaryFile = kThinnedContoursFile; // "VekAR9.TMP"
+inline constexpr const char* kMergeResultFile = kFirstRingFile;         // "VekAR11.TMP"
 
 // Command 84: the mode dialog, then the user picks group A and group B out of the current
 // layer (each pick ends with the right button) and the merged outline goes into the layer
