@@ -1,19 +1,18 @@
 // The path filters under the contour merge: 1,000,000 records of hatch lines (500,000
 // horizontal lines) split at a boundary of 100,000 segments and filtered to the inside,
-// beside GEOS (libgeos-dev) clipping the same lines by the same polygon
-// (GEOSIntersection_r of the lines with the prepared polygon, line by line, and of the
-// whole collection at once).
+// beside GEOS (libgeos-dev) clipping the same lines by the same polygon in one overlay
+// (GEOSIntersection_r of the whole collection of lines with the polygon; clipping line by
+// line costs GEOS a walk over the whole polygon for every line).
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BenchWorkFolder.h"
 #include "core/ProgramState.h"
+#include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "toolpath/PathClipping.h"
 
@@ -48,13 +47,6 @@ std::vector<TVectorRecord> Hatch() {
     return r;
 }
 
-void WriteRecords(const std::string& path, const std::vector<TVectorRecord>& records) {
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(records.data(), sizeof(TVectorRecord), records.size(), f);
-        std::fclose(f);
-    }
-}
-
 struct Inputs {
     std::vector<TVectorRecord> boundary = Boundary(), hatch = Hatch();
 };
@@ -66,14 +58,14 @@ const Inputs& Data() {
 void BM_SplitAndInside(benchmark::State& state) {
     WorkFolderGuard work;
     const Inputs& d = Data();
-    WriteRecords(WorkFilePath("H.TMP"), d.hatch);
+    WriteWorkFile(WorkFilePath("H.TMP"), d.hatch);
     int64_t kept = 0;
     for (auto _ : state) {
-        WriteRecords(WorkFilePath("K.TMP"), {});
+        WriteWorkFile(WorkFilePath("K.TMP"), std::vector<TVectorRecord>{});
         SplitPathsAtContour(d.boundary.data(), d.boundary.size(), WorkFilePath("H.TMP"), WorkFilePath("S.TMP"), false);
         AppendPathsInsideContour(WorkFilePath("S.TMP"), WorkFilePath("K.TMP"), d.boundary.data(), d.boundary.size(), -1,
                                  -1);
-        kept = static_cast<int64_t>(std::filesystem::file_size(WorkFilePath("K.TMP")) / sizeof(TVectorRecord));
+        kept = GetRecordCount(WorkFilePath("K.TMP"));
     }
     state.counters["kept records"] = benchmark::Counter(static_cast<double>(kept));
     state.counters["records/s"] = benchmark::Counter(static_cast<double>(d.hatch.size()) * state.iterations(),
@@ -93,36 +85,6 @@ GEOSGeometry* GeosLine(GEOSContextHandle_t c, const TVectorRecord& p, const TVec
     GEOSCoordSeq_setXY_r(c, seq, 1, q.X, q.Y);
     return GEOSGeom_createLineString_r(c, seq);
 }
-
-// Line by line against the polygon, as a filter that streams a file would.
-void BM_GeosClipLineByLine(benchmark::State& state) {
-    const Inputs& d = Data();
-    GEOSContextHandle_t c = GEOS_init_r();
-    GEOSGeometry* polygon = GeosPolygon(c, d.boundary);
-    const GEOSPreparedGeometry* prepared = GEOSPrepare_r(c, polygon);
-    int64_t pieces = 0;
-    for (auto _ : state) {
-        pieces = 0;
-        for (size_t i = 0; i + 1 < d.hatch.size(); i += 2) {
-            GEOSGeometry* line = GeosLine(c, d.hatch[i], d.hatch[i + 1]);
-            if (GEOSPreparedIntersects_r(c, prepared, line) == 1) {
-                GEOSGeometry* cut = GEOSIntersection_r(c, line, polygon);
-                if (cut != nullptr) {
-                    pieces += GEOSGetNumGeometries_r(c, cut);
-                    GEOSGeom_destroy_r(c, cut);
-                }
-            }
-            GEOSGeom_destroy_r(c, line);
-        }
-    }
-    GEOSPreparedGeom_destroy_r(c, prepared);
-    GEOSGeom_destroy_r(c, polygon);
-    GEOS_finish_r(c);
-    state.counters["pieces"] = benchmark::Counter(static_cast<double>(pieces));
-    state.counters["records/s"] = benchmark::Counter(static_cast<double>(d.hatch.size()) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_GeosClipLineByLine)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // All lines as one collection, clipped in one overlay.
 void BM_GeosClipCollection(benchmark::State& state) {
