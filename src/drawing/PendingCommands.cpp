@@ -8,8 +8,6 @@ void PlaceDrawingInLimits(bool) { ShowCommandNotAvailable("PlaceDrawingInLimits"
 
 void TakeContourFromLayer(const std::string&) { ShowCommandNotAvailable("TakeContourFromLayer"); }
 
-void MergeContours() { ShowCommandNotAvailable("MergeContours"); }
-
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 
 void ScaleDrawingXYZ() { ShowCommandNotAvailable("ScaleDrawingXYZ"); }

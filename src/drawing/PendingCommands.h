@@ -14,8 +14,6 @@ namespace zevo {
 void PlaceDrawingInLimits(bool allLayers);
 // 69 without active objects, 640
 void TakeContourFromLayer(const std::string& layerFile);
-// 84
-void MergeContours();
 // 400
 void ScaleDrawingPercent();
 // 401

@@ -22,6 +22,7 @@
 #include "drawing/GuideLines.h"
 #include "drawing/Measuring.h"
 #include "drawing/PendingCommands.h"
+#include "editing/ContourMerge.h"
 #include "editing/EditCommands.h"
 #include "drawing/PendingRoutines.h"
 #include "editing/MoveCopyArrays.h"

@@ -6,7 +6,12 @@
 
 #include "core/QuietFiles.h"
 #include "core/RecordFiles.h"
+#include "core/ScreenPixels.h"
+#include "core/VectorChannels.h"
+#include "platform/Dc.h"
 #include "toolpath/ToolpathServices.h"
+#include "ui/ProgressBar.h"
+#include "ui/VectorDrawing.h"
 
 namespace zevo {
 
@@ -18,6 +23,21 @@ constexpr double kLevelGap = 0.0001;
 constexpr int kMaxLowerings = 10;
 constexpr size_t kReadBlock = 5000;
 constexpr size_t kWriteBlock = 2000;
+constexpr int kCopyMode = platform::R2_COPYPEN;
+
+// The records of a file of the work folder, for the progress bar.
+int32_t SourceRecords(const std::string& name) { return GetRecordCount(InWorkFolder(name)); }
+
+// Draws a fragment's records in the colour: a start moves the pen, a line draws to it.
+void DrawFragment(const TVectorRecord* r, size_t count, int16_t colour) {
+    SetDrawMode(kCopyMode, static_cast<uint16_t>(colour));
+    for (size_t i = 0; i < count; ++i) {
+        if (r[i].Op == op::ContourStart || i == 0)
+            MoveToWorld(r[i].X, r[i].Y);
+        else
+            LineToWorld(r[i].X, r[i].Y);
+    }
+}
 
 // The records both filters pass through as they come (ops 5, 6, 7 and 150 ... 157).
 bool IsPassedOp(uint8_t o) { return o == 5 || o == 6 || o == 7 || (o >= 150 && o <= 157); }
@@ -124,14 +144,19 @@ bool SplitPathsAtContour(const TVectorRecord* boundary, size_t count, const std:
     RecordReader in(sizeof(TVectorRecord), kReadBlock);
     bool cancelled = false;
     if (in.Open(InWorkFolder(source))) {
+        if (showProgress) StartProgress(SourceRecords(source));
         TVectorRecord r{};
         double px = 0, py = 0, pz = 0;
         std::vector<double> ts;
-        int64_t n = 0;
+        int32_t n = 0;
         while (in.Next(&r)) {
-            if (showProgress && (++n % 8) == 0 && ReliefEscPressed()) {
-                cancelled = true;
-                break;
+            ++n;
+            if (showProgress) {
+                StepProgressBar(n);
+                if ((n % 8) == 0 && ReliefEscPressed()) {
+                    cancelled = true;
+                    break;
+                }
             }
             if (r.Op == op::ContourStart) {
                 out.Put(&r);
@@ -184,10 +209,12 @@ bool SplitPathsAtContour(const TVectorRecord* boundary, size_t count, const std:
 }
 
 void AppendPathsInsideContour(const std::string& source, const std::string& target, const TVectorRecord* boundary,
-                              size_t count, int16_t /*insidePen*/, int16_t /*outsidePen*/) {
+                              size_t count, int16_t insidePen, int16_t outsidePen) {
     SegmentIndex index(boundary, count, false);
     RecordReader in(sizeof(TVectorRecord), kReadBlock);
     if (!in.Open(InWorkFolder(source))) return;
+    StartProgress(SourceRecords(source));
+    const bool drawing = insidePen >= 0;
     // The kept records are gathered in memory so that an op-1 header can get its count
     // before it is written.
     std::vector<TVectorRecord> kept;
@@ -195,11 +222,15 @@ void AppendPathsInsideContour(const std::string& source, const std::string& targ
     // A fragment's records wait here until its first segment of some length decides it;
     // the zero-length record a 3D split repeats at the crossing decides nothing.
     std::vector<TVectorRecord> fragment;
-    bool open = false, inside = false, decided = false;
+    bool open = false, inside = false, decided = false, shown = false;
     auto decide = [&](double x, double y) {
         inside = InsideByIndex(index, boundary, count, x, y);
         decided = true;
         if (inside) kept.insert(kept.end(), fragment.begin(), fragment.end());
+        // The rest of the fragment is drawn on from its last record in the same colour.
+        // A dropped fragment is drawn only in a real pen (callers pass -1 for none).
+        shown = drawing && (inside || outsidePen >= 0);
+        if (shown) DrawFragment(fragment.data(), fragment.size(), inside ? insidePen : outsidePen);
         fragment.clear();
     };
     auto settle = [&]() {
@@ -208,7 +239,9 @@ void AppendPathsInsideContour(const std::string& source, const std::string& targ
         open = false;
     };
     TVectorRecord r{};
+    int32_t n = 0;
     while (in.Next(&r)) {
+        StepProgressBar(++n);
         const uint8_t o = r.Op;
         if (IsPassedOp(o)) {
             kept.push_back(r);
@@ -236,6 +269,7 @@ void AppendPathsInsideContour(const std::string& source, const std::string& targ
             }
             if (decided) {
                 if (inside) kept.push_back(r);
+                if (shown) LineToWorld(r.X, r.Y);
                 continue;
             }
             fragment.push_back(r);

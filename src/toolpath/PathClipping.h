@@ -6,11 +6,12 @@
 // between consecutive records. The split uses every segment that does not end in an op-11
 // record; the point test only segments that end in an op-10 or op-12 record.
 //
-// What is built: both filters with their record handling (path headers op 1 ... op 9 with
-// the record count put back into the op-1 record), the crossing and the point rules, Escape
-// during the split. Not built: the progress bar and the drawing of kept and dropped
-// fragments (the pens are accepted and not used). The boundary segments are found through
-// bands of Y, so a long boundary costs only the segments near each line.
+// Both filters handle path headers (op 1 ... op 9 with the record count put back into the
+// op-1 record). The split shows the progress bar over the source's records and stops on
+// Escape when asked to; the inside filter always shows it and, with an inside pen of 0 or
+// more, draws the kept fragments in that colour and the dropped ones in the outside pen.
+// The boundary segments are found through bands of Y, so a long boundary costs only the
+// segments near each line.
 //
 // ReliefStatus: the file codes of the record files; the filters go on with what they read.
 #pragma once
@@ -37,7 +38,8 @@ bool SplitPathsAtContour(const TVectorRecord* boundary, size_t count, const std:
 // of a 3D line repeats at the crossing is passed over; a fragment of one place is tested
 // there); ops 5, 6, 7 and 150 ... 157 are written, op-1 and
 // op-9 path headers are written and the op-1 record's Z gets the records from it to the
-// op 9 (as a 32-bit integer).
+// op 9 (as a 32-bit integer). An inside pen of 0 or more draws each fragment in the view:
+// kept ones in it, dropped ones in the outside pen; below 0 nothing is drawn.
 void AppendPathsInsideContour(const std::string& source, const std::string& target, const TVectorRecord* boundary,
                               size_t count, int16_t insidePen, int16_t outsidePen);
 
