@@ -298,11 +298,12 @@ bool RunIsCircle(const std::vector<TVectorRecord>& run, float tolerance, TVector
             const double dThis = Length2D(mx, my, r.X, r.Y);
             const double dMid =
                 Length2D(mx, my, (static_cast<double>(prev->X) + r.X) / 2, (static_cast<double>(prev->Y) + r.Y) / 2);
-            if (std::fabs(dThis - dPrev) > tolerance || std::fabs(dMid - dPrev) > tolerance) return false;
+            if (!(std::fabs(dThis - dPrev) <= tolerance && std::fabs(dMid - dPrev) <= tolerance)) return false;
         } else if (r.Op == op::Arc) {
             double cx = 0, cy = 0;
             if (prev != nullptr) ArcCentre(r, prev->X, prev->Y, cx, cy);
-            if (prev == nullptr || Length2D(cx, cy, mx, my) > tolerance || meanR - r.X > tolerance) return false;
+            // Written as "not within" so that values that are no numbers fail too.
+            if (prev == nullptr || !(Length2D(cx, cy, mx, my) <= tolerance && meanR - r.X <= tolerance)) return false;
         }
         prev = &r;
     }

@@ -15,7 +15,7 @@ constexpr float kSnapGrid = 0.001f;
 
 void SnapAndConvertVectorFile(const std::string& source, const std::string& target, uint8_t mode, float maxRadius,
                               float tolerance, float maxSweep) {
-    SnapAndCleanPathFile(source, (mode & kConvertKeepToolChanges) != 0 ? 0 : kSnapDropToolChanges, kSnapGrid);
+    SnapAndCleanPathFile(source, 0, kSnapGrid);
     // The fitting runs without its progress bar for a negative mode (INT32_MIN standing for 0).
     int fitMode = mode & ~kConvertQuiet;
     if ((mode & kConvertQuiet) != 0) fitMode = fitMode == 0 ? INT32_MIN : -fitMode;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -332,6 +333,24 @@ TEST_F(VectorFileFiltersTest, EmptyRecordsGoAndAnArcWithoutItsEndPointGetsOneCom
     CalcErrorCode = 0;
     ExpandArcRecords(Path("missing.TMP"));
     EXPECT_FALSE(platform::FileExists(Path("missing.TMP")));
+}
+
+TEST_F(VectorFileFiltersTest, DamagedArcRecordsGiveBoundedOutput) {
+    // Values that are no numbers, and a sweep of 1e30 radians, from a damaged file.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    test::WriteRecordFile(Path("a.TMP"), {R(11, 0, 0), R(13, nan, 0, 1), R(10, 1, 1), R(13, 5, 0, nan),
+                                          R(13, 1, 0, 1e30f), R(10, 2, 2)});
+    ExpandArcRecords(Path("a.TMP"));
+    const Records out = test::ReadRecordFile(Path("a.TMP"));
+    ASSERT_EQ(out.size(), 1 + 1 + 3 * 65536u);
+    EXPECT_EQ(test::OpsOf(Records(out.begin(), out.begin() + 2)), (Ops{11, 10}));
+    EXPECT_EQ(float(out.back().X), 2.0f);
+
+    Records chain = ArcChain(0, 0, 10, 0, 2, kPi);
+    chain[3].X = nan;
+    test::WriteRecordFile(Path("c.TMP"), chain);
+    ConvertArcChainsToCircles(Path("c.TMP"), 0.01f);
+    EXPECT_EQ(test::RecordBytes(test::ReadRecordFile(Path("c.TMP"))), test::RecordBytes(chain));
 }
 
 TEST_F(VectorFileFiltersTest, EzdxfFindsTheBezierSectionsOnTheCircle) {

@@ -58,30 +58,29 @@ TEST_F(SnapAndConvertTest, TheSourceIsSnappedAndTheTargetGetsArcsFollowedByTheir
     in.push_back({op::PenChange, 2, 0, 0});
     const Records square{{op::ContourStart, 0, 0, 0}, {op::Point, 5, 0, 0}, {op::Point, 5, 5, 0}};
     in.insert(in.end(), square.begin(), square.end());
-    struct Case {
-        uint8_t mode;
-        int toolChanges;  // op-128 records left in the source and the target
-    };
-    for (const Case c : {Case{0, 0}, Case{0x80, 0}, Case{0x40, 1}, Case{0xC0, 1}}) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode));
+    // The pen change stays in every mode: the exports read their tool changes from it.
+    for (const uint8_t mode : {0, 2, 0x80, 0x40, 0xC0}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
         test::WriteRecordFile(Path("src.TMP"), in);
-        SnapAndConvertVectorFile(Path("src.TMP"), Path("dst.TMP"), c.mode, 10000, 0.01f, kTwoPi);
+        SnapAndConvertVectorFile(Path("src.TMP"), Path("dst.TMP"), mode, 10000, 0.01f, kTwoPi);
         const Records snapped = test::ReadRecordFile(Path("src.TMP"));
         for (const TVectorRecord& r : snapped) {
             if (r.Op != op::Point && r.Op != op::ContourStart) continue;
             EXPECT_NEAR(r.X * 1000, std::nearbyint(r.X * 1000.0), 1e-2) << r.X;
             EXPECT_NEAR(r.Y * 1000, std::nearbyint(r.Y * 1000.0), 1e-2) << r.Y;
         }
-        EXPECT_EQ(CountOp(snapped, op::PenChange), c.toolChanges);
+        EXPECT_EQ(CountOp(snapped, op::PenChange), 1);
         const Records out = test::ReadRecordFile(Path("dst.TMP"));
-        EXPECT_EQ(CountOp(out, op::PenChange), c.toolChanges);
-        ASSERT_GE(CountOp(out, op::Arc), 2) << ::testing::PrintToString(test::OpsOf(out));
+        EXPECT_EQ(CountOp(out, op::PenChange), 1);
+        ASSERT_GE(CountOp(out, op::Arc) + CountOp(out, op::CentreArc), 2);
         for (size_t i = 0; i < out.size(); ++i) {
             if (out[i].Op != op::Arc) continue;
             ASSERT_LT(i + 1, out.size());
             EXPECT_EQ(out[i + 1].Op, op::Point);
             EXPECT_NEAR(out[i].X, 20, 0.01);
         }
+        // Form 2 (HP-GL) writes centre markers, the others op-13 arcs.
+        EXPECT_EQ(CountOp(out, op::CentreArc) > 0, (mode & 7) == 2);
         // The square's corners stay points.
         EXPECT_EQ(float(out.back().X), 5.0f);
         EXPECT_EQ(float(out.back().Y), 5.0f);
