@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ParamStore.h"
 #include "core/VectorRecords.h"
 #include "drawing/VectorFileFilters.h"
 #include "support/TestSupport.h"
@@ -17,18 +16,7 @@
 namespace zevo {
 namespace {
 
-class SnapAndConvertTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadOrSaveParamStore(true);
-        SetAllParamDefaults();
-    }
-    void TearDown() override {
-        ResetParamStore();
-        ProgramFolderTest::TearDown();
-    }
-};
+using SnapAndConvertTest = test::ProgramFolderTest;
 
 using Records = std::vector<TVectorRecord>;
 constexpr double kPi = std::numbers::pi;
