@@ -1,7 +1,6 @@
 #include "drawing/PendingRoutines.h"
 
 #include "core/ProgramState.h"
-#include "core/VectorFileOps.h"
 
 namespace zevo {
 
@@ -20,10 +19,5 @@ bool HandleTransformPanelClick() {
 }
 
 void ApplyTransformPanel() {}
-
-void SnapAndConvertVectorFile(const std::string& source, const std::string& target, uint8_t, float, float, float) {
-    CopyVectorFile(source, target, 0, 0);
-}
-void ConvertArcChainsToCircles(const std::string&, uint8_t, float) {}
 
 }  // namespace zevo

@@ -20,12 +20,4 @@ void CloseTransformPanel();
 bool HandleTransformPanelClick();
 // The transform of the panel applied to the active objects again: nothing.
 void ApplyTransformPanel();
-// The contours of source appended to target with arcs fitted in (mode, angle, arc
-// tolerance, largest radius): appended unchanged.
-void SnapAndConvertVectorFile(const std::string& source, const std::string& target, uint8_t mode, float angle,
-                              float tolerance, float maxRadius);
-// The arc chains of a file that close into full circles replaced by circles (mode, arc
-// tolerance): the file stays as it is.
-void ConvertArcChainsToCircles(const std::string& file, uint8_t mode, float tolerance);
-
 }  // namespace zevo

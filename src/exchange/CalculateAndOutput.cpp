@@ -16,7 +16,6 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
-#include "drawing/PendingRoutines.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "exchange/PendingCommands.h"
 #include "exchange/Printing.h"
@@ -24,6 +23,7 @@
 #include "nc/NcGenerator.h"
 #include "text/LayerChoicePanel.h"
 #include "text/WorkspaceMenus.h"
+#include "toolpath/SnapAndConvert.h"
 #include "ui/CursorTracking.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/ParamForms.h"
@@ -200,8 +200,8 @@ void SmoothOutputPaths(uint8_t kind) {
     ReadParamSection(kArcFitSection, &s, sizeof s);
     if (s.WriteFeedRecords == 0) return;
     const std::string scratch = WorkFilePath(kScratchFile);
-    CreateEmptyFile(scratch);  // the conversion appends to its target
-    SnapAndConvertVectorFile(ActiveFile(), scratch, 8, 6.2831853f, 0.1f, 10000.0f);
+    CreateEmptyFile(scratch);  // an input without records gives no target
+    SnapAndConvertVectorFile(ActiveFile(), scratch, 8, 10000.0f, 0.1f, 6.2831853f);
     RenameFileTo(scratch, ActiveFile());
     CreateEmptyFile(scratch);
 }

@@ -18,7 +18,8 @@
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
-#include "drawing/PendingRoutines.h"
+#include "drawing/VectorFileFilters.h"
+#include "toolpath/SnapAndConvert.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 
@@ -567,9 +568,9 @@ void WriteKuhlmannSor(const std::string& source, const std::string& target, bool
         // The arcs are fitted into a copy; the caller's file stays as it is.
         const std::string fitted = WorkFilePath(kScratchFile);
         if (fitted != source) {
-            CreateEmptyFile(fitted);  // the fitted contours are appended to it
-            SnapAndConvertVectorFile(source, fitted, 0, static_cast<float>(2 * kPi), general.ArcFitTolerance, 10000);
-            if (bracket) ConvertArcChainsToCircles(fitted, 0, general.ArcFitTolerance);
+            CreateEmptyFile(fitted);  // a source without records gives no target
+            SnapAndConvertVectorFile(source, fitted, 0, 10000, general.ArcFitTolerance, static_cast<float>(2 * kPi));
+            if (bracket) ConvertArcChainsToCircles(fitted, general.ArcFitTolerance);
             input = fitted;
         }
     }

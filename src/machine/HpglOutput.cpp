@@ -14,11 +14,11 @@
 #include "core/ToolRecordDecode.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "drawing/PendingRoutines.h"
 #include "machine/HpglChannel.h"
 #include "machine/HpglDialects.h"
 #include "machine/OutputSettingsPages.h"
 #include "machine/SerialLink.h"
+#include "toolpath/SnapAndConvert.h"
 #include "tooltable/ToolLibrary.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/HelpViewer.h"
@@ -288,10 +288,10 @@ void FitArcsForHpgl(std::string& input) {
     TGeneralSettings general{};
     ReadParamSection(kGeneralSection, &general, sizeof general);
     if (!(general.ArcFitTolerance > 0)) return;
-    // The conversion appends to its target: it starts from an empty file.
+    // An input without records gives no target: the output starts from an empty file.
     CreateEmptyFile(kScratchFile);
-    SnapAndConvertVectorFile(input, kScratchFile, 2, 2.0f * std::numbers::pi_v<float>, general.ArcFitTolerance,
-                             10000.0f);
+    SnapAndConvertVectorFile(input, kScratchFile, 2, 10000.0f, general.ArcFitTolerance,
+                             2.0f * std::numbers::pi_v<float>);
     input = kScratchFile;
 }
 

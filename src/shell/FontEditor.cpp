@@ -15,7 +15,6 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
-#include "drawing/PendingRoutines.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
@@ -30,6 +29,7 @@
 #include "text/HzeFont.h"
 #include "text/PendingCommands.h"
 #include "text/SignText.h"
+#include "toolpath/SnapAndConvert.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
 #include "ui/GraphicToolbar.h"
@@ -59,8 +59,8 @@ void InsertClipboardIntoGlyph(const std::string& source, const std::string& targ
     float tolerance = 0;
     std::memcpy(&tolerance, section + kArcToleranceAt, sizeof tolerance);
     if (tolerance > 0)
-        SnapAndConvertVectorFile(source, target, 0, static_cast<float>(2 * std::numbers::pi), tolerance,
-                                 kLargestFittedRadius);
+        SnapAndConvertVectorFile(source, target, 0, kLargestFittedRadius, tolerance,
+                                 static_cast<float>(2 * std::numbers::pi));
     else
         CopyVectorFile(source, target, 0, 0);
 }
