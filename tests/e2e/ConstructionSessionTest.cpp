@@ -4,6 +4,8 @@
 // program runs in a fresh program folder; a scripted user acts whenever it waits.
 #include <gtest/gtest.h>
 
+#include "e2e/MenuSession.h"
+
 #include <string>
 #include <vector>
 
@@ -22,29 +24,17 @@ namespace zevo {
 namespace {
 
 namespace script = platform::script;
+using test::ClickWorld;
 using script::Button;
 
 TVectorRecord R(uint8_t o, float x, float y) { return TVectorRecord{o, x, y, 0.0f}; }
 
-class ConstructionSessionTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::WriteStoredMenuStyle(1);
-    }
-};
+class ConstructionSessionTest : public test::MenuSessionTest {};
 
 std::string g_folder;
 bool g_closedSeen = false, g_handedOverSeen = false;
 
 std::vector<TVectorRecord> FileRecords(const std::string& name) { return test::ReadRecordFile(g_folder + name); }
-
-void ClickWorld(float x, float y, Button b = Button::Left) {
-    int16_t sx = 0, sy = 0;
-    WorldToScreen(x, y, sx, sy);
-    script::MoveMouse(sx, sy);
-    script::Click(b, sx, sy);
-}
 
 // The square the user draws, clicked far apart so that no point is pulled onto the start.
 const std::vector<TVectorRecord> kContour = {R(11, 20, 20), R(10, 80, 20), R(10, 80, 80), R(10, 20, 80),
@@ -93,11 +83,7 @@ void PlayConstructionSession() {
 
 TEST_F(ConstructionSessionTest, ContourDrawnClosedAndHandedOverByARightClick) {
     g_folder = Folder();
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlayConstructionSession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    RunSession(PlayConstructionSession);
     EXPECT_TRUE(g_closedSeen);
     EXPECT_TRUE(g_handedOverSeen);
 }

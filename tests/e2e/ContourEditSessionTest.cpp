@@ -4,6 +4,8 @@
 // every step; the active-object buffer is empty at the end.
 #include <gtest/gtest.h>
 
+#include "e2e/MenuSession.h"
+
 #include <string>
 #include <vector>
 
@@ -22,15 +24,10 @@ namespace zevo {
 namespace {
 
 namespace script = platform::script;
+using test::ClickWorld;
 using script::Button;
 
-class ContourEditSessionTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::WriteStoredMenuStyle(1);
-    }
-};
+class ContourEditSessionTest : public test::MenuSessionTest {};
 
 std::string g_folder;
 int g_steps = 0;
@@ -38,13 +35,6 @@ int g_steps = 0;
 std::vector<TVectorRecord> g_drawn;
 
 std::vector<TVectorRecord> LayerRecords() { return test::ReadRecordFile(g_folder + "Layer0.TMP"); }
-
-void ClickWorld(float x, float y, Button b = Button::Left) {
-    int16_t sx = 0, sy = 0;
-    WorldToScreen(x, y, sx, sy);
-    script::MoveMouse(sx, sy);
-    script::Click(b, sx, sy);
-}
 
 // The ops and points of the layer are those of want, taken from the drawn corners by index
 // (corner i of the drawn square; the closing point is corner 0 again).
@@ -112,11 +102,7 @@ void PlayContourEditSession() {
 
 TEST_F(ContourEditSessionTest, AClosedSquareGetsANewStartLosesAPointAndASegment) {
     g_folder = Folder();
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlayContourEditSession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    RunSession(PlayContourEditSession);
     EXPECT_EQ(g_steps, 4);
 }
 

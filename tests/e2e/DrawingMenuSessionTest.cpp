@@ -6,6 +6,8 @@
 // folder; a scripted user acts whenever it waits.
 #include <gtest/gtest.h>
 
+#include "e2e/MenuSession.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -39,13 +41,7 @@ struct Point {
     double x, y;
 };
 
-class DrawingMenuSessionTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::WriteStoredMenuStyle(1);
-    }
-};
+class DrawingMenuSessionTest : public test::MenuSessionTest {};
 
 std::string g_folder;
 size_t g_seen = 0;  // records of the layer before the command looked at
@@ -305,11 +301,7 @@ TEST_F(DrawingMenuSessionTest, LineArcCircleHexagonStarSlotAndSplineFromTheDrawi
     g_folder = Folder();
     g_seen = 0;
     g_looked.clear();
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlayDrawingSession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    RunSession(PlayDrawingSession);
     const std::vector<std::string> looked = {"line", "three-point arc", "circle of radius 5", "hexagon", "star",
                                              "default straight slot", "spline"};
     EXPECT_EQ(g_looked, looked);

@@ -8,6 +8,8 @@
 // the view.
 #include <gtest/gtest.h>
 
+#include "e2e/MenuSession.h"
+
 #include <string>
 #include <vector>
 
@@ -31,17 +33,13 @@ namespace zevo {
 namespace {
 
 namespace script = platform::script;
+using test::ClickWorld;
+using test::TypeLine;
 using script::Button;
 using test::Joined;
 using test::RectangleContour;
 
-class EditMenuSessionTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::WriteStoredMenuStyle(1);
-    }
-};
+class EditMenuSessionTest : public test::MenuSessionTest {};
 
 std::string g_folder;
 // The checks in the order the program reached them.
@@ -55,17 +53,6 @@ struct ScreenPoint {
 };
 
 ScreenPoint OnScreen(float x, float y) { return {test::ScreenXOf(x), test::ScreenYOf(y)}; }
-
-void ClickWorld(float x, float y) {
-    const ScreenPoint p = OnScreen(x, y);
-    script::MoveMouse(p.x, p.y);
-    script::Click(Button::Left, p.x, p.y);
-}
-
-void TypeLine(const std::string& text) {
-    script::TypeText(text);
-    script::TypeChar('\r');
-}
 
 // The command menus open at the pointer: left edge at its X, top 32 pixels above it, and
 // below the caption the items 21 pixels apart. A menu that would reach past the screen's
@@ -166,11 +153,7 @@ void PlayEditMenuSession() {
 TEST_F(EditMenuSessionTest, ARectangleIsMovedArrayedAndOneCopyMirroredFromTheObjectsMenu) {
     g_folder = Folder();
     g_checked.clear();
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlayEditMenuSession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    RunSession(PlayEditMenuSession);
     const std::vector<std::string> steps = {"drawn",        "selected",     "moved", "moved and put back",
                                             "row of three", "mirrored", "mirrored and put back"};
     EXPECT_EQ(g_checked, steps);

@@ -4,6 +4,8 @@
 // outline of the united area.
 #include <gtest/gtest.h>
 
+#include "e2e/MenuSession.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,31 +26,16 @@ namespace zevo {
 namespace {
 
 namespace script = platform::script;
+using test::TypeLine;
+using test::ClickWorld;
 using script::Button;
 
-class MergeMenuSessionTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::WriteStoredMenuStyle(1);
-    }
-};
+class MergeMenuSessionTest : public test::MenuSessionTest {};
 
 std::string g_folder;
 std::vector<std::string> g_checked;
 
 std::vector<test::Contour> LayerContours() { return test::ReadContours(g_folder + "Layer0.TMP"); }
-
-void ClickWorld(float x, float y, Button b = Button::Left) {
-    const int sx = test::ScreenXOf(x), sy = test::ScreenYOf(y);
-    script::MoveMouse(sx, sy);
-    script::Click(b, sx, sy);
-}
-
-void TypeLine(const std::string& text) {
-    script::TypeText(text);
-    script::TypeChar('\r');
-}
 
 // The rectangle of two typed corners ("Formen", "Rechteck 2 Ecken": 118).
 void DrawRectangle(const std::string& corner1, const std::string& corner2) {
@@ -104,11 +91,7 @@ void PlayMergeSession() {
 TEST_F(MergeMenuSessionTest, TwoOverlappingRectanglesBecomeOneOutlineOfTheirUnitedArea) {
     g_folder = Folder();
     g_checked.clear();
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlayMergeSession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    RunSession(PlayMergeSession);
     EXPECT_EQ(g_checked, (std::vector<std::string>{"drawn", "united"}));
 }
 

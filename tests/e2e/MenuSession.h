@@ -1,0 +1,51 @@
+// Whole-program sessions driven through the menus: the program starts in a fresh program
+// folder with the side menu as its menu style, and a scripted user, queued at the start
+// screen, acts whenever the real command loop waits; the run ends when the script is used up.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "shell/MainLoop.h"
+#include "shell/Startup.h"
+#include "support/TestSupport.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo::test {
+
+class MenuSessionTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        WriteStoredMenuStyle(1);
+    }
+
+    // Runs the program until the input that play queues is used up.
+    void RunSession(void (*play)()) {
+        platform::script::SetDeliverOnWait(true);
+        ShowStartScreenTestSeam = play;
+        platform::script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+        platform::script::EditorClose();                  // and its report is closed
+        EXPECT_THROW(Zevo7(Folder(), {}), platform::script::ScriptExhausted);
+    }
+};
+
+// A click at a world point, the pointer moved there first.
+inline void ClickWorld(float x, float y, platform::script::Button b = platform::script::Button::Left) {
+    int16_t sx = 0, sy = 0;
+    WorldToScreen(x, y, sx, sy);
+    platform::script::MoveMouse(sx, sy);
+    platform::script::Click(b, sx, sy);
+}
+
+// A line typed on the status line, ended with Enter.
+inline void TypeLine(const std::string& text) {
+    platform::script::TypeText(text);
+    platform::script::TypeChar('\r');
+}
+
+}  // namespace zevo::test
