@@ -2,14 +2,23 @@
 // program's drawing objects draw into it, and everything is given back at the end.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/MainWindow.h"
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "platform/Dc.h"
+#include "platform/Script.h"
 #include "platform/Window.h"
+#include "shell/HookRegistry.h"
+#include "shell/ModuleReset.h"
 #include "ui/Palettes.h"
 #include "ui/ViewTransform.h"
 
@@ -60,6 +69,23 @@ inline void LoadRampPalette() {
         table[static_cast<size_t>(i)] =
             TRgbTriple{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
     LoadPaletteColours(table.data(), 0, 256);
+}
+
+// A fresh program folder (also the current folder) with an empty event log, every module
+// reset and every hook filled, the factory settings, scripted input and the main window
+// open, as after a start of the program; its path ends in "/". tag names the folder.
+inline std::string OpenProgramBenchFolder(const std::string& tag) {
+    std::string pattern = "/tmp/zevo-bench-" + tag + "-XXXXXX";
+    const std::string folder = mkdtemp(pattern.data()) ? pattern + "/" : "/tmp/";
+    if (chdir(folder.c_str()) != 0) std::abort();
+    std::ofstream(folder + "MENUREC.TXT", std::ios::binary);
+    ResetAllModules();
+    RegisterAllHooks();
+    SetProgramAndWorkFolder(folder);
+    LoadParamStore();
+    platform::script::SetScripted(true);
+    OpenBenchWindow();
+    return folder;
 }
 
 }  // namespace zevo

@@ -110,16 +110,7 @@ struct BrowserSetup {
     std::string folder;
 
     BrowserSetup() {
-        char tmpl[] = "/tmp/zevo-bench-preview-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        if (chdir(folder.c_str()) != 0) std::abort();
-        WriteBytes(folder + "MENUREC.TXT", "", 0);
-        ResetAllModules();
-        RegisterAllHooks();
-        SetProgramAndWorkFolder(folder);
-        LoadParamStore();
-        platform::script::SetScripted(true);
-        OpenBenchWindow();
+        folder = OpenProgramBenchFolder("preview");
 
         // The photo: a smooth colour field with a checker of 50 pixels, so that it does not
         // compress to nothing.

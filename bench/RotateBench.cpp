@@ -64,16 +64,7 @@ struct RotateSetup {
     std::string folder;
 
     RotateSetup() {
-        char tmpl[] = "/tmp/zevo-bench-rotate-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        if (chdir(folder.c_str()) != 0) std::abort();
-        WriteRecords(folder + "MENUREC.TXT", {});
-        ResetAllModules();
-        RegisterAllHooks();
-        SetProgramAndWorkFolder(folder);
-        LoadParamStore();
-        platform::script::SetScripted(true);
-        OpenBenchWindow();
+        folder = OpenProgramBenchFolder("rotate");
         // The view shows the whole plate in the graphics area of the window.
         GraphicArea = TScreenRect{1, 40, 52, 1023, 767};
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 1000.0f, 600.0f};
