@@ -167,19 +167,23 @@ protected:
         return job;
     }
     static void StoreJob(const TCamJobRecord& job) { WriteParamSection(kMillingJobSection, &job, sizeof job); }
-    // The contour picked from an empty layer 0, the stored job writing into layer 2 without
-    // clearing (the picked objects deleted or not), and F1 scripted to accept the form.
+    // The stored job writing into the layer without clearing (the source deleted or not), and
+    // F1 scripted to accept the form as stored.
+    static void StoreUnclearedJob(int16_t layer, char deleteSource) {
+        TCamJobRecord job = StoredJob();
+        job.Layer = layer;
+        job.ClearingMethod = kClearingNone;
+        job.DeleteSource = deleteSource;
+        StoreJob(job);
+        script::PressKey(platform::VK_F1);
+    }
+    // The contour picked from an empty layer 0, the job writing into layer 2.
     void PickForLayer2(const test::Contour& contour, char deleteSource) {
         WriteRecords(Path("Layer0.TMP"), {});
         WriteContours(Path(kActiveObjectsFile), {contour});
         ActiveBufferInUse = 1;
         CurrentLayer = 0;
-        TCamJobRecord job = StoredJob();
-        job.Layer = 2;
-        job.ClearingMethod = kClearingNone;
-        job.DeleteSource = deleteSource;
-        StoreJob(job);
-        script::PressKey(platform::VK_F1);
+        StoreUnclearedJob(2, deleteSource);
     }
 
     // The contours oriented by nesting into "VekArZw.TMP", as the command leaves them for
@@ -550,12 +554,7 @@ TEST_F(RadiusCorrectedPathTest, DeletingTheSourceWithNothingPickedKeepsThePathWr
     UpdateLayerRecordCounts();
     CurrentLayer = 0;
     ActiveBufferInUse = 0;
-    TCamJobRecord job = StoredJob();
-    job.Layer = 0;
-    job.ClearingMethod = kClearingNone;
-    job.DeleteSource = kJobYes;
-    StoreJob(job);
-    script::PressKey(platform::VK_F1);
+    StoreUnclearedJob(0, kJobYes);
     RunRadiusCorrectedPath();
     EXPECT_EQ(CalcErrorCode, 0);
     const std::vector<TVectorRecord> layer = Layer(0);
