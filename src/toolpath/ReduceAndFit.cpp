@@ -33,7 +33,7 @@ void ReduceAndFitContours(const std::string& source, const std::string& target) 
     platform::DeleteFile(reduced);
     if (!records.empty() && OnlyContours(records))
         ReduceContourPoints(source, reduced, 0, kReduceTolerance, kReduceAbsolute, 1.0f, 0.0f);
-    if (LoadVectorRecords(reduced).empty()) {
+    if (!platform::FileExists(reduced) || GetRecordCountQuiet(reduced) <= 0) {
         if (source != target) CopyFileBytes(source, target, false);
     } else {
         FitArcsToPolylines(reduced, target, 0, kFitMaxRadius, kFitTolerance, kFitMaxSweep);
