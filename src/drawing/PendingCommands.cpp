@@ -52,7 +52,6 @@ void SmoothLineDrawing() { ShowCommandNotAvailable("SmoothLineDrawing"); }
 
 void RunTransformCommand() { ShowCommandNotAvailable("RunTransformCommand"); }
 
-void RunPathSortMenu() { ShowCommandNotAvailable("RunPathSortMenu"); }
 
 void SmoothContourSection() { ShowCommandNotAvailable("SmoothContourSection"); }
 

@@ -58,8 +58,6 @@ void InsertCornerInFrame();
 void SmoothLineDrawing();
 // 643
 void RunTransformCommand();
-// 645
-void RunPathSortMenu();
 // 649
 void SmoothContourSection();
 // 660
