@@ -24,6 +24,7 @@
 #include "drawing/PendingCommands.h"
 #include "editing/ContourMerge.h"
 #include "editing/ContourOrder.h"
+#include "editing/LayoutTransforms.h"
 #include "editing/EditCommands.h"
 #include "drawing/PendingRoutines.h"
 #include "editing/MoveCopyArrays.h"

@@ -20,7 +20,7 @@
 #include "core/VectorFileOps.h"
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
-#include "drawing/PendingCommands.h"
+#include "editing/LayoutTransforms.h"
 #include "text/TextObjects.h"
 #include "ui/BitmapButtons.h"
 #include "ui/EntryFields.h"
@@ -32,8 +32,6 @@
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
-
-uint8_t LayoutAllLayers = 1;
 
 namespace {
 

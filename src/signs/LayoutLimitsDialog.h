@@ -14,11 +14,10 @@
 #include <cstdint>
 
 #include "core/ScreenLayout.h"
+#include "editing/LayoutTransforms.h"
 
 namespace zevo {
 
-// 1: the actions work on all layers 0 ... MaxLayer; any other value on the current layer.
-extern uint8_t LayoutAllLayers;
 
 // Mode bits of ShowLayoutLimitsDialog.
 inline constexpr uint8_t kLayoutNoFrameSwitch = 1;  // the frame switch row is not offered
