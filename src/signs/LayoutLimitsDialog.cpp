@@ -21,6 +21,7 @@
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
 #include "editing/LayoutTransforms.h"
+#include "editing/RecordTransforms.h"
 #include "text/TextObjects.h"
 #include "ui/BitmapButtons.h"
 #include "ui/EntryFields.h"
@@ -430,7 +431,8 @@ void MoveDrawing(bool allLayers, float dx, float dy) {
     const int first = allLayers ? 0 : CurrentLayer, last = allLayers ? MaxLayer : CurrentLayer;
     for (int layer = first; layer <= last; ++layer) {
         const std::string name = LayerFileName(layer);
-        if (FileExistsPlain(name)) TransformVectorFile(name, origin, amount, kTransformMove);
+        // Arcs, circles and rectangles move with their points; pens and tool records stay.
+        if (FileExistsPlain(name)) TransformRecordFile(name, MoveMap(dx, dy));
     }
     TransformTextObjects(static_cast<int16_t>(allLayers ? -1 : CurrentLayer), origin, amount, kTextMove);
 }
