@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -225,6 +226,60 @@ TEST_F(LayoutTransformsTest, PlacingWithThreeTurnsTurnsAQuarterAboutTheMovedCent
     EXPECT_NEAR(float{got[0].Y}, 5, 0.01);
     EXPECT_NEAR(float{got[1].X}, 35, 0.01);
     EXPECT_NEAR(float{got[1].Y}, 25, 0.01);
+}
+
+// The mirror form starts with X and the reference stored in section 0 byte 138; F1 takes
+// them, the reference is stored again and the drawing mirrored about the limits.
+TEST_F(LayoutTransformsTest, TheMirrorFormTakesTheStoredReference) {
+    TGeneralSettings general{};
+    ReadParamSection(kGeneralSection, &general, sizeof general);
+    general.LayoutMirror = 2;
+    WriteParamSection(kGeneralSection, &general, sizeof general);
+    SetLayer(kClockwise);
+    PlateRect = TWorldRect{0, -50.0f, -50.0f, 0, 50.0f, 50.0f};
+    script::PressKey(platform::VK_F1);
+    MirrorLayout();
+    EXPECT_NEAR(test::SignedArea(FirstContour(Layer())), test::SignedArea(FirstContour(kClockwise)), 1e-3);
+    bool found = false;
+    for (const test::XY& p : FirstContour(Layer())) found = found || (std::fabs(p.x + 10) < 1e-4 && std::fabs(p.y - 40) < 1e-4);
+    EXPECT_TRUE(found);
+    ReadParamSection(kGeneralSection, &general, sizeof general);
+    EXPECT_EQ(general.LayoutMirror, 2);
+}
+
+// The rubber rectangle gives the displacement of the left click, or of two typed values,
+// and code 3 for the right button; the screen is as it was afterwards.
+TEST_F(LayoutTransformsTest, TheRubberRectangleGivesTheDisplacement) {
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+        uint8_t code;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {"click", [] { test::ScriptClick(60, 55); }, kRubberPicked, 10, 5},
+        {"typed", [] {
+             script::TypeText("70 80");
+             test::ScriptClick(60, 55);
+         },
+         kRubberPicked, 20, 30},
+        {"right button", [] { test::ScriptClick(60, 55, Button::Right); }, kRubberCancelled, 10, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CursorWorldPos.X = 50;
+        CursorWorldPos.Y = 50;
+        const std::vector<uint32_t> before = test::GrabGraphicArea();
+        c.input();
+        TVectorRecord2D point{};
+        uint8_t code = 0;
+        PickPointWithRubberLine(TWorldRect{0, 10, 10, 0, 30, 20}, 12, point, code);
+        EXPECT_EQ(code, c.code);
+        EXPECT_FLOAT_EQ(float{point.X}, c.dx);
+        EXPECT_FLOAT_EQ(float{point.Y}, c.dy);
+        EXPECT_EQ(test::GrabGraphicArea(), before);
+        test::DrainScript();
+    }
 }
 
 }  // namespace
