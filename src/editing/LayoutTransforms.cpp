@@ -43,6 +43,8 @@ namespace zevo {
 
 uint8_t LayoutAllLayers = 1;
 
+void ResetLayoutTransforms() { LayoutAllLayers = 1; }
+
 namespace {
 
 // Messages.

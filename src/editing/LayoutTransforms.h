@@ -34,6 +34,8 @@ namespace zevo {
 // 1: the mirror and the scale commands work on all layers 0 ... MaxLayer; any other
 // value on the current layer only. No command changes it.
 extern uint8_t LayoutAllLayers;
+// LayoutAllLayers := 1.
+void ResetLayoutTransforms();
 
 // Flags of MirrorDrawing.
 inline constexpr uint8_t kMirrorX = 2;

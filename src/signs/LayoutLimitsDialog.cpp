@@ -533,6 +533,4 @@ void ShowLayoutLimitsDialog(uint8_t mode) {
 
 void ShowLayoutLimitsMenu() { ShowLayoutLimitsDialog(kLayoutOriginGrid); }
 
-void ResetLayoutLimits() { LayoutAllLayers = 1; }
-
 }  // namespace zevo

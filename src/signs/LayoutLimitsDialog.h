@@ -66,7 +66,4 @@ void ShowLayoutLimitsDialog(uint8_t mode);
 // Command 20: the panel with the origin grid (mode 8).
 void ShowLayoutLimitsMenu();
 
-// LayoutAllLayers := 1.
-void ResetLayoutLimits();
-
 }  // namespace zevo

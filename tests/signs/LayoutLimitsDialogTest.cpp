@@ -67,7 +67,7 @@ protected:
         ResetEntryFields();
         test::SetUpDialogScreen();
         MouseButtons = 0;
-        ResetLayoutLimits();
+        ResetLayoutTransforms();
     }
     void TearDown() override {
         CloseMessageFile();
