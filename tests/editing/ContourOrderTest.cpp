@@ -122,6 +122,30 @@ TEST_F(ContourOrderTest, MenuActionsRewriteTheLayerInTheirOrder) {
     }
 }
 
+// Items 8 and 9 on three nested squares: the innermost first, or the outermost first.
+TEST_F(ContourOrderTest, NestingSortsPutTheInnermostOrTheOutermostFirst) {
+    const std::vector<TVectorRecord> outer = Square(0, 0, 60), middle = Square(10, 10, 40), inner = Square(20, 20, 20);
+    struct Case {
+        int item;
+        float firstX;  // X of the first contour start
+    };
+    for (const Case c : {Case{8, 20}, Case{9, 0}}) {
+        SCOPED_TRACE(c.item);
+        SetLayer(Joined({middle, outer, inner}));
+        ChooseItem(c.item);
+        CancelMenu();
+        RunPathSortMenu();
+        const std::vector<TVectorRecord> got = test::ReadRecordFile(Layer());
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got[0].Op, op::ContourStart);
+        EXPECT_FLOAT_EQ(float{got[0].X}, c.firstX);
+        if (c.item == 8) {
+            EXPECT_EQ(Bytes(got), Bytes(Joined({inner, middle, outer})));
+        }
+        test::DrainScript();
+    }
+}
+
 // A tool head ahead of the contours stays the first records through the automatic sort,
 // the reverse order and a move to the front (the tool-record question answered with F1,
 // its default "go on").
