@@ -11,6 +11,7 @@
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
@@ -463,7 +464,7 @@ void SizeLayout(uint8_t flags) {
         const std::string label = GetMessageText(widthKind ? kMsgWidth : kMsgHeight, 12);
         static constexpr const char* kPictures[] = {"", "MassBreiteBild", "MassHoeheBild", "", "VerzBreiteBild",
                                                     "VerzHoeheBild"};
-        const std::string caption = label + " " + std::to_string(measured).substr(0, 8);
+        const std::string caption = label + " " + FormatNumber(8, 3, measured);
         float size = measured;
         const bool accepted =
             AskNumber(caption, GetMessageText(kMsgPercent, -39), size, 0.001f, 9999.999f, kPictures[kind]);
