@@ -4,13 +4,7 @@
 
 namespace zevo {
 
-void PlaceDrawingInLimits(bool) { ShowCommandNotAvailable("PlaceDrawingInLimits"); }
-
 void TakeContourFromLayer(const std::string&) { ShowCommandNotAvailable("TakeContourFromLayer"); }
-
-void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
-
-void ScaleDrawingXYZ() { ShowCommandNotAvailable("ScaleDrawingXYZ"); }
 
 void CloseContour() { ShowCommandNotAvailable("CloseContour"); }
 
@@ -52,7 +46,6 @@ void SmoothLineDrawing() { ShowCommandNotAvailable("SmoothLineDrawing"); }
 
 void RunTransformCommand() { ShowCommandNotAvailable("RunTransformCommand"); }
 
-void RunPathSortMenu() { ShowCommandNotAvailable("RunPathSortMenu"); }
 
 void SmoothContourSection() { ShowCommandNotAvailable("SmoothContourSection"); }
 

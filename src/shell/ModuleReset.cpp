@@ -27,6 +27,7 @@
 #include "core/VectorChannels.h"
 #include "drawing/ConstructionFrame.h"
 #include "drawing/View3DDialog.h"
+#include "editing/LayoutTransforms.h"
 #include "exchange/Printing.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
@@ -56,7 +57,6 @@
 #include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
-#include "signs/LayoutLimitsDialog.h"
 #include "text/FontEditorState.h"
 #include "text/HzeFont.h"
 #include "text/LayerChoicePanel.h"
@@ -177,7 +177,7 @@ void ResetAllModules() {
     ResetPropertyStore();
     ResetReliefFunctionList();
     ResetNotAvailable();
-    ResetLayoutLimits();
+    ResetLayoutTransforms();
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();
