@@ -135,10 +135,10 @@ TExtentsPair2D LineFileBounds(const std::string& name) {
             any = true;
             continue;
         }
-        pair.Min.X = std::min<float>(pair.Min.X, x);
-        pair.Min.Y = std::min<float>(pair.Min.Y, y);
-        pair.Max.X = std::max<float>(pair.Max.X, x);
-        pair.Max.Y = std::max<float>(pair.Max.Y, y);
+        pair.Min.X = std::min(+pair.Min.X, x);
+        pair.Min.Y = std::min(+pair.Min.Y, y);
+        pair.Max.X = std::max(+pair.Max.X, x);
+        pair.Max.Y = std::max(+pair.Max.Y, y);
     }
     pair.Min.Op = op::ExtentsMin;
     pair.Max.Op = op::ExtentsMax;

@@ -314,7 +314,7 @@ void AskMillingPathParams(TCamJobRecord& job, TToolRecord& tool, uint8_t& exitCo
     ReadParamSection(kMillingJobSection, &job, sizeof job);
     ClampCamJobRecord(job);
     if (job.MillingPathWidth < 0.01f || std::isnan(job.MillingPathWidth)) job.MillingPathWidth = 0.01f;
-    job.MillingPathWidth = std::min(job.MillingPathWidth, 99.999f);
+    job.MillingPathWidth = std::min(+job.MillingPathWidth, 99.999f);
     if (job.DeleteSource != kJobYes) job.DeleteSource = kJobNo;
     if (job.SaveWithTool != kJobYes) job.SaveWithTool = kJobNo;
     if (job.Layer > MaxLayer) job.Layer = MaxLayer;

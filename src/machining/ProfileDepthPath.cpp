@@ -428,7 +428,7 @@ int16_t CheckAndWriteProfilePath() {
             const TVectorRecord& a = curve[segment];
             const TVectorRecord& b = curve[segment + 1];
             const float w = b.X - a.X;
-            y = w > 0 ? a.Y + (b.Y - a.Y) * std::clamp((x - a.X) / w, 0.0f, 1.0f) : b.Y;
+            y = w > 0 ? a.Y + (b.Y - a.Y) * std::clamp((x - a.X) / w, 0.0f, 1.0f) : +b.Y;
         }
         path.push_back(TVectorRecord{k == 0 ? op::ContourStart : op::Point, x, y, 0.0f});
         if (x >= maxX) break;

@@ -350,7 +350,7 @@ void CutSpecialStepReal(TSpecialCuttingRecord& rec, bool last, const TWorldRect&
     row.Pen = static_cast<int16_t>(tool.Pen);
     row.Depth = to;
     row.Clearance = tool.Off;
-    row.TipRadius = tool.FrK > 0 ? std::max(0.0f, width - tanAngle * to) : tool.FrS;
+    row.TipRadius = tool.FrK > 0 ? std::max(0.0f, width - tanAngle * to) : +tool.FrS;
     row.FlankAngle = tool.FWi;
     row.CornerRadius = tool.FrK;
     row.OffsetRadius = width;
@@ -542,7 +542,7 @@ void RunSpecialCuttingSteps(TSpecialCuttingRecord& rec, TWorldRect& rect) {
         float from = 0;
         bool last = false;
         do {
-            const float to = std::min(from + rec.DepthStep, rec.CuttingHeight);
+            const float to = std::min(from + rec.DepthStep, +rec.CuttingHeight);
             last = rec.CuttingHeight - to < kLastStepRest;
             CutSpecialStep(rec, last, rect, from, to);
             from = to;
