@@ -12,6 +12,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/RecordFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
@@ -474,7 +475,7 @@ bool GenerateMillingPath(const TCamJobRecord& job) {
 // Stage 1: the objects and the panel. Stage 2: the path behind the header. Stage 3: the
 // source objects kept or removed, the view redrawn when the path asked for it.
 void RunMillingPathCommand() {
-    if (GetRecordCount(WorkFilePath(kActiveObjectsFile)) < 2) return;
+    if (GetRecordCountQuiet(WorkFilePath(kActiveObjectsFile)) < 2) return;
     if (!ConfirmEditSpecialData(WorkFilePath(kActiveObjectsFile), kSpecialDataPen, kMillingDataParts)) return;
     TCamJobRecord job{};
     TToolRecord tool{};
