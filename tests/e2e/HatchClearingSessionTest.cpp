@@ -1,6 +1,6 @@
 // A whole-program session of hatch clearing: the user opens a project whose layer 0 holds
 // a rectangle of 40 x 20 mm, picks the whole layer with Ctrl+A and runs hatch clearing
-// (code 50, which needs no selection step) from the tool-path menu; the form comes up
+// (code 50, which needs no selection step) as its button does; the form comes up
 // with a 3 mm end mill, spacing 1, layer 1 as the target, and is accepted. Layer 1 then
 // holds the hatch lines behind a tool header of function code 60.0. The layer is written
 // as an NC program in dialect 0, which LinuxCNC's interpreter reads without error, every
@@ -82,8 +82,13 @@ void PlayHatchSession() {
     script::FileDialogAccept();
     script::Check(SetUpHatching);
     script::TypeControlLetter('a');     // the whole layer into the active objects
-    script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
-    script::TypeChar('c');              // "Ausraeumen schraff.", 50
+    // Code 50 is chosen as a button of the icon panel chooses it: the code with its ready
+    // flag, taken by the command wait (the menus offer it in the paths block, which the
+    // text menu bar has no room to show).
+    script::Check([] {
+        CommandCode = 50;
+        CommandReady = 1;
+    });
     script::PressKey(platform::VK_F1);  // the form accepted as it stands
     script::Check(CheckHatchedLayer);
 }
