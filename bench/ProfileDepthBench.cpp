@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,7 +38,7 @@ constexpr float kProfileWidth = 3.0f;
 constexpr double kPi = 3.141592653589793;
 
 struct TSign {
-    std::string folder;
+    std::string folder;  // POSIX form, for the files the C++ library and Python read
     std::vector<TVectorRecord> lines;
     std::vector<float> heights = std::vector<float>(kProfileHeights);
     float step = kProfileWidth / 9999;
@@ -71,7 +73,7 @@ TSign& Sign(int percent) {
     if (s) return *s;
     s = std::make_unique<TSign>();
     static WorkFolderGuard folder;
-    s->folder = WorkFolder;
+    s->folder = folder.folder;
     const std::string contours = WorkFolder + "SIGN" + std::to_string(percent) + ".TMP";
     WriteVectorRecords(contours, SignContours(percent / 100.0), false);
     HatchForProfile(contours, kSpacing);
@@ -112,8 +114,8 @@ TSign& Sign(int percent) {
         py = r.Y;
     }
     s->points = static_cast<int64_t>(points.size() / 2);
-    s->samplesFile = WorkFolder + "samples" + std::to_string(percent) + ".f32";
-    s->pointsFile = WorkFolder + "points" + std::to_string(percent) + ".f32";
+    s->samplesFile = s->folder + "samples" + std::to_string(percent) + ".f32";
+    s->pointsFile = s->folder + "points" + std::to_string(percent) + ".f32";
     std::ofstream(s->samplesFile, std::ios::binary)
         .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
     std::ofstream(s->pointsFile, std::ios::binary)
@@ -132,12 +134,12 @@ void Report(benchmark::State& state, const TSign& s, int64_t samples) {
 void BM_ProfileDepthPath(benchmark::State& state) {
     OffScreenGuard screen(1024, 768);
     TSign& s = Sign(static_cast<int>(state.range(0)));
-    const std::string contours = s.folder + "SIGN" + std::to_string(state.range(0)) + ".TMP";
-    const std::string target = s.folder + "PATH.TMP";
+    const std::string contours = WorkFolder + "SIGN" + std::to_string(state.range(0)) + ".TMP";
+    const std::string target = WorkFolder + "PATH.TMP";
     int64_t samples = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::remove(target.c_str());
+        std::remove((s.folder + "PATH.TMP").c_str());
         state.ResumeTiming();
         TProfileSampleField field;
         TPathPointChunks chunks;
@@ -184,4 +186,4 @@ BENCHMARK(BM_ScipyCKDTree)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Us
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarksOnPlatform(argc, argv, true); }
+int main(int argc, char** argv) { return RunBenchmarksOnPlatform(argc, argv); }
