@@ -265,6 +265,27 @@ TEST_F(HatchAndMillingPathsTest, AnInsideStepAboveTheWidthWarnsAndWritesNoRings)
     EXPECT_EQ(CalcErrorCode, 0);
 }
 
+TEST_F(HatchAndMillingPathsTest, ContoursAsTheMillingPathGoIntoTheTargetLayerAndLeaveTheirOwnOnDelete) {
+    Pick({kRect});
+    const std::vector<TVectorRecord> source = ReadRecords(Path(kActiveObjectsFile));
+    TCamJobRecord job = StoredJob();
+    job.ToolIndex = 0;
+    job.Layer = 2;
+    job.MillingPathType = kMillingContours;
+    job.SaveWithTool = kJobYes;
+    job.DeleteSource = kJobYes;
+    StoreJob(job);
+    script::Click(platform::script::Button::Left, 411, 63);  // OK of the panel
+    RunMillingPathCommand();
+    const std::vector<TVectorRecord> layer = Layer(2);
+    ASSERT_EQ(layer.size(), 12 + source.size() + 1);
+    EXPECT_FLOAT_EQ(+layer[9].X, 50.0f);
+    EXPECT_EQ(HeaderCount(layer[0]), static_cast<int32_t>(layer.size()));
+    EXPECT_TRUE(Layer(0).empty());
+    EXPECT_EQ(ActiveBufferInUse, 0);
+    EXPECT_TRUE(ReadRecords(Path(kActiveObjectsFile)).empty());
+}
+
 TEST_F(HatchAndMillingPathsTest, ThePanelIsCancelledByItsButtonAndStoresNothing) {
     Pick({kRect});
     StoreJobForLayer2(kJobYes);
