@@ -11,6 +11,8 @@
 #include "editing/MoveCopyArrays.h"
 #include "editing/OffsetMenus.h"
 #include "editing/PolarArray.h"
+#include "machining/HatchClearing.h"
+#include "machining/MillingPaths.h"
 #include "machining/PendingCommands.h"
 #include "machining/RadiusCorrectedPath.h"
 #include "reliefmodel/PendingCommands.h"

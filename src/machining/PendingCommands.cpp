@@ -16,10 +16,6 @@ void RunHoldingTabsShort() { ShowCommandNotAvailable("RunHoldingTabsShort"); }
 
 void RunMachiningPropertyCommand(uint8_t) { ShowCommandNotAvailable("RunMachiningPropertyCommand"); }
 
-void RunHatchClearing() { ShowCommandNotAvailable("RunHatchClearing"); }
-
-void RunMillingPathCommand() { ShowCommandNotAvailable("RunMillingPathCommand"); }
-
 void RunInlayMenu() { ShowCommandNotAvailable("RunInlayMenu"); }
 
 void RunLaserHatching() { ShowCommandNotAvailable("RunLaserHatching"); }
@@ -27,8 +23,6 @@ void RunLaserHatching() { ShowCommandNotAvailable("RunLaserHatching"); }
 void RunInlayClearing() { ShowCommandNotAvailable("RunInlayClearing"); }
 
 void RunLatheContourPath() { ShowCommandNotAvailable("RunLatheContourPath"); }
-
-void RunEngravingPath() { ShowCommandNotAvailable("RunEngravingPath"); }
 
 void RunContourClearingWorkspace(int16_t, uint8_t) { ShowCommandNotAvailable("RunContourClearingWorkspace"); }
 

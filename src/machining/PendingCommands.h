@@ -20,10 +20,6 @@ void RunClearingPatternsCommand();
 void RunHoldingTabsShort();
 // 861
 void RunMachiningPropertyCommand(uint8_t mode);
-// 50: hatch clearing of the active contours
-void RunHatchClearing();
-// 700: the milling path of the active objects with its form
-void RunMillingPathCommand();
 // 709: the inlay menu (shoulder or clearing)
 void RunInlayMenu();
 // 710: laser hatching of the active contours
@@ -32,8 +28,6 @@ void RunLaserHatching();
 void RunInlayClearing();
 // 796: the lathe path from the active contours
 void RunLatheContourPath();
-// 798: the engraving path of the active objects, without offset
-void RunEngravingPath();
 // 9929: the contour-clearing workspace
 void RunContourClearingWorkspace(int16_t block, uint8_t flag);
 

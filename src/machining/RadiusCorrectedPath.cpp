@@ -20,6 +20,7 @@
 #include "core/VectorFileOps.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
+#include "machining/LayerPathBlock.h"
 #include "machining/SpecialCuttingRecord.h"
 #include "platform/Dc.h"
 #include "text/PendingRoutines.h"
@@ -157,29 +158,6 @@ void Clear(TCamJobRecord& job, const TToolRecord& tool, TSpecialCuttingRecord& s
         }
         default: return;
     }
-}
-
-// The records of the file from `first` on, written back in place of the whole file
-// through a temporary copy; false (message 8 shown) when the copy could not be written.
-bool DropLeadingRecords(const std::string& name, int32_t first) {
-    std::vector<TVectorRecord> records;
-    ReadWholeFile(name, records);
-    const size_t keep = first < 0 ? records.size()
-                                  : records.size() - std::min(records.size(), static_cast<size_t>(first));
-    const std::string temporary = MakeBackupName(name);
-    RecordWriter out(sizeof(TVectorRecord), kBlockRecords);
-    bool ok = out.Create(temporary);
-    if (ok) {
-        out.PutMany(records.data() + (records.size() - keep), keep);
-        ok = out.Close();
-    }
-    if (!ok) {
-        ShowErrorMessage(kMsgWriteError);
-        DeleteFileIfExists(temporary);
-        return false;
-    }
-    RenameFileTo(temporary, name);
-    return true;
 }
 
 // The job entry of the path: the buffer's queue file (while the job list is active), the

@@ -2,6 +2,7 @@
 
 #include "core/JobDatabase.h"
 #include "drawing/Arcs.h"
+#include "editing/EditingHooks.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "formats/SorProgram.h"
 #include "image/ImageHooks.h"
@@ -102,6 +103,7 @@ void RegisterAllHooks() {
     RegisterReliefModelHooks();
     RegisterReliefToolHooks();
     RegisterMachiningHooks();
+    RegisterEditingHooks();
     RegisterReliefMillHooks();
     RegisterImageHooks();
     RegisterJobListHooks();

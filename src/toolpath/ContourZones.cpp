@@ -6,7 +6,9 @@
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
 #include "core/RecordFiles.h"
+#include "core/ScreenPixels.h"
 #include "core/TurningSense.h"
+#include "ui/VectorDrawing.h"
 
 namespace zevo {
 
@@ -18,6 +20,8 @@ constexpr double kZoneParts = 20.0;
 constexpr float kLevelNudge = 0.0002f;
 constexpr int kMaxNudges = 100;
 constexpr size_t kGroupBlock = 5000;
+constexpr size_t kExtractBlock = 2000;
+constexpr int kDrawCopy = 13;
 
 struct Contour {
     size_t first = 0, last = 0;  // records of the source, inclusive
@@ -75,7 +79,7 @@ bool IsPointInSeed(const TVectorRecord* records, size_t count, float x, float y)
     return false;
 }
 
-void OrderContoursByZones(const std::string& source, const std::string& target, int16_t /*pen*/,
+void OrderContoursByZones(const std::string& source, const std::string& target, int16_t pen,
                           int16_t excludedSeedMark, uint8_t mode) {
     CalcErrorCode = 0;
     std::vector<TVectorRecord> records;
@@ -97,9 +101,13 @@ void OrderContoursByZones(const std::string& source, const std::string& target, 
         maxX = std::max(maxX, c.maxX);
         maxY = std::max(maxY, c.maxY);
     }
+    if (pen > 0) SetDrawMode(kDrawCopy, static_cast<uint16_t>(pen));
     auto copy = [&](const Contour& c) {
-        for (size_t i = c.first; i <= c.last; ++i)
-            if (IsContourOp(records[i].Op)) out.Put(&records[i]);
+        for (size_t i = c.first; i <= c.last; ++i) {
+            if (!IsContourOp(records[i].Op)) continue;
+            out.Put(&records[i]);
+            if (pen > 0) DrawRecordSimple(records[i]);
+        }
     };
     const auto excluded = static_cast<float>(excludedSeedMark);
     // One zone with its top-left corner (x, y): seeds and their groups until none is left.
@@ -153,6 +161,43 @@ void OrderContoursByZones(const std::string& source, const std::string& target, 
         for (const Contour& c : contours)
             if (!c.used) copy(c);
     out.Close();
+    if (pen > 0) SetCopyMode();
+}
+
+bool ExtractNextZoneGroup(const std::string& source, const std::string& target, int32_t& position,
+                          bool& noSeparator) {
+    noSeparator = true;
+    RecordWriter out(sizeof(TVectorRecord), kExtractBlock);
+    if (!out.Create(InWorkFolder(target))) return false;
+    TFileVar f;
+    AssignFile(f, InWorkFolder(source));
+    ResetWithStatus(f, sizeof(TVectorRecord), 0);
+    if (!f.IsOpen()) {
+        out.Close();
+        return false;
+    }
+    SeekFile(f, position);
+    TakeIOResult();
+    std::vector<TVectorRecord> block(kExtractBlock);
+    bool points = false;
+    for (;;) {
+        int32_t read = 0;
+        BlockReadWithStatus(f, block.data(), static_cast<int32_t>(kExtractBlock), read);
+        for (int32_t i = 0; i < read && noSeparator; ++i) {
+            ++position;
+            const TVectorRecord& r = block[static_cast<size_t>(i)];
+            if (r.Op == kGroupSeparatorOp) {
+                noSeparator = false;
+                break;
+            }
+            if (r.Op >= op::Point && r.Op <= op::Point3D) points = true;
+            out.Put(&r);
+        }
+        if (!noSeparator || read < static_cast<int32_t>(kExtractBlock)) break;
+    }
+    CloseWithStatus(f);
+    out.Close();
+    return points || !noSeparator;
 }
 
 bool ReadNextPathGroup(const std::string& fileName, std::vector<TVectorRecord>& buffer, int32_t& count,

@@ -9,8 +9,8 @@
 //
 // What is built: the walk of modes 0 (rows from the top), 1 (columns from the left) and
 // 2 (one zone), seeds and inner contours, the excluded seed mark with the unused contours
-// appended at the end. Not built: the drawing pen (nothing is drawn). The whole source is
-// held in memory, however many contours it holds.
+// appended at the end, and the drawing pen. The whole source is held in memory, however
+// many contours it holds, so a seed of any length is held whole.
 //
 // CalcErrorCode: 1103 when the source holds fewer than 4 records (nothing written);
 // ReliefStatus: the file codes of the record files.
@@ -27,12 +27,20 @@ namespace zevo {
 // The separator between groups.
 inline constexpr uint8_t kGroupSeparatorOp = op::PenChange;
 
-// Groups the contours of source into target (created anew). pen is not used (nothing is
-// drawn); contours whose start-record Z equals a nonzero excludedSeedMark never become
+// Groups the contours of source into target (created anew). pen > 0 draws every copied
+// record in that colour (a move at op 11, a line otherwise); contours whose start-record Z equals a nonzero excludedSeedMark never become
 // seeds and, unless a group took them, follow the groups without separators (0 excludes
 // nothing); mode as above.
 void OrderContoursByZones(const std::string& source, const std::string& target, int16_t pen,
                           int16_t excludedSeedMark, uint8_t mode);
+
+// Copies the next group of source, from record `position` on, into target (created anew):
+// every record but the separator, which ends the group and is not copied. position moves
+// past every record read, the separator included. noSeparator is true when the group
+// ended at the end of the file. True when the group held point records (ops 10 to 12) or
+// ended at a separator (a separator at the reading position gives an empty target).
+bool ExtractNextZoneGroup(const std::string& source, const std::string& target, int32_t& position,
+                          bool& noSeparator);
 
 // Reads the next group of fileName from record recordNo into buffer (any length): count
 // the records before the separator, recordNo past it, noSeparator false when a separator

@@ -60,9 +60,8 @@ struct StandInCase {
 // Handlers not built yet are reached without active objects when their code skips the
 // selection (50, 710, 713 and everything above 790), and through it otherwise.
 TEST_F(EditCommandsTest, CodesReachTheirHandlersWithOrWithoutTheSelectionStep) {
-    const StandInCase withoutObjects[] = {{50, "RunHatchClearing"},   {710, "RunLaserHatching"},
-                                          {713, "RunInlayClearing"},  {796, "RunLatheContourPath"},
-                                          {798, "RunEngravingPath"}};
+    const StandInCase withoutObjects[] = {{710, "RunLaserHatching"}, {713, "RunInlayClearing"},
+                                          {796, "RunLatheContourPath"}};
     for (const StandInCase& c : withoutObjects) {
         script::PushBoxAnswer(platform::IDOK);
         Run(c.code);
@@ -72,7 +71,7 @@ TEST_F(EditCommandsTest, CodesReachTheirHandlersWithOrWithoutTheSelectionStep) {
     }
     MakeActive({test::Square(0, 0, 10)});
     const StandInCase withObjects[] = {{56, "RunProfileZEditor"},      {77, "SetProfileReferencePoint"},
-                                       {700, "RunMillingPathCommand"}, {708, "Edit3DLineProfile"},
+                                       {708, "Edit3DLineProfile"},
                                        {709, "RunInlayMenu"}};
     for (const StandInCase& c : withObjects) {
         script::PushBoxAnswer(platform::IDOK);

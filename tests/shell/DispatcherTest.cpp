@@ -90,11 +90,10 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
-                      PendingCase{50, "RunHatchClearing"},
                       PendingCase{621, "SplitSegment"},
                       PendingCase{618, "MovePoints"},
                       PendingCase{699, "RunBoundaryCommand"},
-                      PendingCase{798, "RunEngravingPath"}, PendingCase{801, "RunDrillPatternCommand"},
+                      PendingCase{801, "RunDrillPatternCommand"},
                       PendingCase{1384, "RunDistanceScaleTexts"}, PendingCase{1110, "ShowOverviewWindow"},
                       PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{3104, "ExportDxf"},
