@@ -32,6 +32,7 @@
 #include "support/ShapelyScripts.h"
 #include "support/TestSupport.h"
 #include "tooltable/ToolTable.h"
+#include "shell/HookRegistry.h"
 #include "ui/NotAvailable.h"
 
 namespace zevo {
@@ -75,8 +76,7 @@ protected:
         CalcErrorCode = 0;
     }
     void TearDown() override {
-        OffsetActiveContoursTwiceHook = nullptr;
-        CollectMillingPathStartsHook = nullptr;
+        RegisterAllHooks();
         test::ProgramFolderTest::TearDown();
     }
 
@@ -306,6 +306,7 @@ struct TPathTypeCase {
     float value;
     bool writes;         // the layer receives records
     const char* standIn; // an empty cell's routine, or nullptr
+    bool emptyCells = false;  // the two-step and rounding cells left unfilled
 };
 
 // Every type the command knows, with the rectangle as the active object, the path going
@@ -318,8 +319,10 @@ TEST_F(HatchAndMillingPathsTest, EveryPathTypeWritesIntoTheCurrentLayerOrSaysItI
         {"offset", kMillingOffset, 2.0f, true, nullptr},
         {"one-sided", kMillingOneSided, 2.0f, true, nullptr},
         {"one-sided negative", kMillingOneSided, -2.0f, true, nullptr},
-        {"twice", kMillingTwice, 2.0f, false, "OffsetActiveContoursTwice"},
-        {"rounded", kMillingRounded, 2.0f, false, "CollectMillingPathStarts"},
+        {"twice", kMillingTwice, 2.0f, true, nullptr},
+        {"rounded", kMillingRounded, 2.0f, true, nullptr},
+        {"twice, cell empty", kMillingTwice, 2.0f, false, "OffsetActiveContoursTwice", true},
+        {"rounded, cell empty", kMillingRounded, 2.0f, false, "CollectMillingPathStarts", true},
         {"unknown", 9, 2.0f, false, nullptr},
     };
     for (const TPathTypeCase& c : cases) {
@@ -328,6 +331,11 @@ TEST_F(HatchAndMillingPathsTest, EveryPathTypeWritesIntoTheCurrentLayerOrSaysItI
         WriteContours(Path(kActiveObjectsFile), {kRect});
         CurrentLayer = 1;
         ResetNotAvailable();
+        RegisterAllHooks();
+        if (c.emptyCells) {
+            OffsetActiveContoursTwiceHook = nullptr;
+            CollectMillingPathStartsHook = nullptr;
+        }
         if (c.standIn) script::PushBoxAnswer(platform::IDOK);
         TCamJobRecord job = StoredJob();
         job.MillingPathType = c.type;
