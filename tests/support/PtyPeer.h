@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -108,9 +109,24 @@ public:
         }
         return Received();
     }
-    // Lets bytes still on their way arrive (50 ms real time), then gives all received.
+    // Gives all received once the bytes still on their way arrived. The peer writes a
+    // marker through its own descriptor of the port behind what the program wrote; the
+    // port delivers in order, so when the marker is read, all before it was (however
+    // loaded the machine is). A port held by XOFF takes no marker: then 50 ms.
     std::string Settled() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!SendMarker()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return Received();
+        }
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < limit) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (markersRead_ == markersSent_) return received_;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "the port did not deliver the peer's marker within 5 s";
         return Received();
     }
 
@@ -124,11 +140,27 @@ private:
             if (n > 0) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 received_.append(buffer, static_cast<size_t>(n));
+                for (size_t at; (at = received_.find(kMarker)) != std::string::npos; ++markersRead_)
+                    received_.erase(at, kMarker.size());
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
     }
+    // Writes the marker into the port beside the program; false when the port is held
+    // (XOFF) or cannot be opened.
+    bool SendMarker() {
+        if (master_ < 0 || !reader_.joinable()) return false;
+        const int fd = open(slavePath_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return false;
+        const ssize_t n = write(fd, kMarker.data(), kMarker.size());
+        close(fd);
+        if (n != static_cast<ssize_t>(kMarker.size())) return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++markersSent_;
+        return true;
+    }
+
     // Whether the slave side takes bytes (writable) or not, within 5 s of real time.
     bool WaitForSlave(bool writable) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -148,6 +180,8 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::string received_;
+    size_t markersSent_ = 0, markersRead_ = 0;
+    static constexpr std::string_view kMarker = "~~zevo-peer-marker~~";
 };
 
 // The engraver on COM1 (the peer's port): 9600 baud, 7E1, XON/XOFF, 0.01 mm steps.
