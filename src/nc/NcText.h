@@ -18,7 +18,9 @@ class NcText {
 public:
     static constexpr size_t kCapacity = 255;
 
-    NcText() = default;
+    // The characters past the length are never read: a new text leaves them as they
+    // are instead of clearing 255 bytes, which the generator does for every word.
+    NcText() {}  // NOLINT: user-provided on purpose, so that NcText{} clears nothing
     NcText(std::string_view s) { Append(s); }  // NOLINT: implicit on purpose
     NcText(const char* s) : NcText(std::string_view(s)) {}  // NOLINT: implicit on purpose
 
@@ -66,7 +68,7 @@ public:
 
 private:
     uint8_t length_ = 0;
-    char chars_[kCapacity] = {};
+    char chars_[kCapacity];
 };
 
 }  // namespace zevo
