@@ -54,7 +54,6 @@ void RunTransformCommand() { ShowCommandNotAvailable("RunTransformCommand"); }
 
 void RunPathSortMenu() { ShowCommandNotAvailable("RunPathSortMenu"); }
 
-void SmoothContourSection() { ShowCommandNotAvailable("SmoothContourSection"); }
 
 void AddIntersectionPoints() { ShowCommandNotAvailable("AddIntersectionPoints"); }
 

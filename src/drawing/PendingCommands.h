@@ -60,8 +60,6 @@ void SmoothLineDrawing();
 void RunTransformCommand();
 // 645
 void RunPathSortMenu();
-// 649
-void SmoothContourSection();
 // 660
 void AddIntersectionPoints();
 // 698

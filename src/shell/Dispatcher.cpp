@@ -21,6 +21,7 @@
 #include "drawing/ContourSections.h"
 #include "drawing/GuideLines.h"
 #include "drawing/Measuring.h"
+#include "drawing/SplineEditor.h"
 #include "drawing/PendingCommands.h"
 #include "editing/ContourMerge.h"
 #include "editing/EditCommands.h"
