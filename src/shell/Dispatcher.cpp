@@ -26,6 +26,7 @@
 #include "editing/ContourMerge.h"
 #include "editing/EditCommands.h"
 #include "drawing/PendingRoutines.h"
+#include "drawing/PointMarkers.h"
 #include "editing/MoveCopyArrays.h"
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
