@@ -11,6 +11,7 @@
 #include "core/ProjectionSections.h"
 #include "platform/Script.h"
 #include "projection/ProjectionPathServices.h"
+#include "support/ExternalTool.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -124,6 +125,48 @@ TEST_F(ProjectionPathServicesTest, MissingOrSingleRecordPathFilesAreReported) {
         EXPECT_EQ(CheckProjectionPathFiles(c.both), c.want);
         EXPECT_EQ(script::BoxesShown().size(), boxes + (c.want ? 0 : 1));
     }
+}
+
+// The outside check: the offset of a smooth profile lies within 0.01 mm of Shapely's left
+// parallel offset, both ways.
+const char* kOffsetCheckScript = R"PY(
+import struct, sys
+from shapely.geometry import LineString, Point
+
+def records(path):
+    data = open(path, 'rb').read()
+    return [struct.unpack_from('<Bfff', data, k) for k in range(0, len(data) - len(data) % 13, 13)]
+
+source = LineString([(x, y) for (o, x, y, z) in records(sys.argv[1])])
+ours = LineString([(x, y) for (o, x, y, z) in records(sys.argv[2])])
+theirs = source.parallel_offset(float(sys.argv[3]), 'left', join_style=2)
+worst = max(max(theirs.distance(Point(p)) for p in ours.coords), max(ours.distance(Point(p)) for p in theirs.coords))
+print('largest distance', worst)
+sys.exit(0 if worst <= 0.01 else 1)
+)PY";
+
+TEST_F(ProjectionPathServicesTest, ShapelyAgreesOnTheOffsetOfASmoothProfile) {
+    const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import shapely"});
+    ASSERT_EQ(probe.exitCode, 0) << test::SystemPython()
+                                 << " cannot import shapely: install python3-shapely (the Makefile's package list)\n"
+                                 << probe.output;
+    std::vector<TVectorRecord> profile;
+    for (int k = 0; k <= 80; ++k) {
+        const float x = 0.5f * static_cast<float>(k);
+        profile.push_back(R(k == 0 ? 11 : 10, x, 3.0f * std::sin(x / 5.0f) + 0.02f * x * x));
+    }
+    test::WriteRecordFile(Path("profile.TMP"), profile);
+    std::vector<TVectorRecord> offset = profile;
+    int32_t count = static_cast<int32_t>(offset.size());
+    TPolylineExtents extents;
+    OffsetLoadedPolyline(offset, count, extents, 1.0f);
+    offset.resize(static_cast<size_t>(count));
+    EXPECT_TRUE(script::BoxesShown().empty()) << "no problem corners on a smooth profile";
+    test::WriteRecordFile(Path("offset.TMP"), offset);
+    test::WriteFileText(Path("check.py"), kOffsetCheckScript);
+    const test::ToolRun check =
+        test::RunTool({test::SystemPython(), Path("check.py"), Path("profile.TMP"), Path("offset.TMP"), "1.0"});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
 }  // namespace
