@@ -64,6 +64,8 @@ void FreePointMarkers() {
     Table.reset();
 }
 
+void ResetPointMarkers() { FreePointMarkers(); }
+
 TPointMarker PointMarkerEntry(int16_t n) {
     if (!Table) return {};
     return EntryOf(n).rect;

@@ -24,6 +24,8 @@ struct TPointMarker {
 
 // Frees the table and every saved screen.
 void FreePointMarkers();
+// The module's start state: no table.
+void ResetPointMarkers();
 // Saves the screen under marker n at the point (nothing saved when the point lies outside
 // the view).
 void SavePointMarkerBackground(const TVectorRecord2D& point, int16_t n);
