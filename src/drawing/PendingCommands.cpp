@@ -47,7 +47,6 @@ void SmoothLineDrawing() { ShowCommandNotAvailable("SmoothLineDrawing"); }
 void RunTransformCommand() { ShowCommandNotAvailable("RunTransformCommand"); }
 
 
-void SmoothContourSection() { ShowCommandNotAvailable("SmoothContourSection"); }
 
 void AddIntersectionPoints() { ShowCommandNotAvailable("AddIntersectionPoints"); }
 

@@ -51,8 +51,6 @@ void InsertCornerInFrame();
 void SmoothLineDrawing();
 // 643
 void RunTransformCommand();
-// 649
-void SmoothContourSection();
 // 660
 void AddIntersectionPoints();
 // 698

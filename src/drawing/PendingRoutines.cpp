@@ -4,8 +4,6 @@
 
 namespace zevo {
 
-void FreePointMarkers() {}
-
 void RedrawTransformPanel() {}
 
 void OpenTransformPanel() {

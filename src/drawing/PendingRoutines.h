@@ -8,8 +8,6 @@
 
 namespace zevo {
 
-// The point markers freed: nothing.
-void FreePointMarkers();
 // The transform panel redrawn: nothing.
 void RedrawTransformPanel();
 // The transform panel opened for the active objects: only TransformPanelPending is cleared.

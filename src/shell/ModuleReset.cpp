@@ -26,6 +26,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "drawing/ConstructionFrame.h"
+#include "drawing/PointMarkers.h"
 #include "drawing/View3DDialog.h"
 #include "editing/LayoutTransforms.h"
 #include "exchange/Printing.h"
@@ -137,6 +138,7 @@ void ResetAllModules() {
     ResetOffsetEngine();
     ResetPathChecks();
     ResetConstructionFrame();
+    ResetPointMarkers();
     ResetLayerWorkFiles();
     ResetViewTransform();
     ResetScreenLayout();

@@ -17,6 +17,7 @@
 #include "drawing/GuideLines.h"
 #include "drawing/PendingCommands.h"
 #include "drawing/PendingRoutines.h"
+#include "drawing/PointMarkers.h"
 #include "exchange/CalculateAndOutput.h"
 #include "image/PendingCommands.h"
 #include "machining/PendingCommands.h"

@@ -52,6 +52,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "drawing/PendingRoutines.h"
+#include "drawing/PointMarkers.h"
 #include "image/ScanRaster.h"
 #include "machine/PendingRoutines.h"
 #include "machine/SerialLink.h"

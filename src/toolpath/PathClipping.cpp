@@ -285,4 +285,13 @@ void AppendPathsInsideContour(const std::string& source, const std::string& targ
     out.Close();
 }
 
+void FilterPointsByRegion(const TVectorRecord* points, int32_t count, TVectorRecord* out, int32_t regionCount,
+                          const TVectorRecord* region, int32_t& kept) {
+    kept = 0;
+    if (count <= 0 || regionCount <= 0) return;
+    SegmentIndex index(region, static_cast<size_t>(regionCount), false);
+    for (int32_t i = 0; i < count; ++i)
+        if (InsideByIndex(index, region, static_cast<size_t>(regionCount), points[i].X, points[i].Y)) out[kept++] = points[i];
+}
+
 }  // namespace zevo

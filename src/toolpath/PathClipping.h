@@ -43,4 +43,11 @@ bool SplitPathsAtContour(const TVectorRecord* boundary, size_t count, const std:
 void AppendPathsInsideContour(const std::string& source, const std::string& target, const TVectorRecord* boundary,
                               size_t count, int16_t insidePen, int16_t outsidePen);
 
+// Copies the count point records whose (X, Y) lies inside the region (the point test of the
+// inside filter: even-odd over the region's segments that end in op-10 or op-12 records, a
+// point level with the region's first record or a line record tested 0.0001 lower, at most
+// 10 times) into out, in input order; kept gets their number. out holds count records.
+void FilterPointsByRegion(const TVectorRecord* points, int32_t count, TVectorRecord* out, int32_t regionCount,
+                          const TVectorRecord* region, int32_t& kept);
+
 }  // namespace zevo

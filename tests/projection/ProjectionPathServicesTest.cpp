@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "core/ParamStore.h"
+#include "core/ProjectionSections.h"
+#include "platform/Script.h"
+#include "projection/ProjectionPathServices.h"
+#include "support/ExternalTool.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+TVectorRecord R(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
+
+class ProjectionPathServicesTest : public test::ProgramFolderTest {};
+
+TEST_F(ProjectionPathServicesTest, ASharpPeakGetsAFlatTopAtPeakHeightPlusTheDistance) {
+    // A doubled point in the middle must not stop the offset.
+    for (const bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled);
+        std::vector<TVectorRecord> path{R(11, 0, 0, 5), R(10, 10, 10, 6), R(10, 20, 0, 7)};
+        if (doubled) path.insert(path.begin() + 1, R(10, 10, 10, 6));
+        int32_t count = static_cast<int32_t>(path.size());
+        TPolylineExtents extents;
+        OffsetLoadedPolyline(path, count, extents, 2.0f);
+        const double h = 2.0 * std::numbers::sqrt2;  // the offset lines rise by 2 / cos 45
+        ASSERT_EQ(count, 4);
+        EXPECT_NEAR(path[0].X, -std::numbers::sqrt2, 1e-4);
+        EXPECT_NEAR(path[0].Y, std::numbers::sqrt2, 1e-4);
+        EXPECT_NEAR(path[1].X, 12 - h, 1e-4);
+        EXPECT_NEAR(path[1].Y, 12, 1e-5);
+        EXPECT_NEAR(path[2].X, 8 + h, 1e-4);
+        EXPECT_NEAR(path[2].Y, 12, 1e-5);
+        EXPECT_NEAR(path[3].X, 20 + std::numbers::sqrt2, 1e-4);
+        EXPECT_NEAR(extents.MaxY, 12, 1e-5);
+        // Op and Z of the buffer's records stay.
+        EXPECT_EQ(path[0].Op, op::ContourStart);
+        EXPECT_FLOAT_EQ(path[0].Z, 5);
+        EXPECT_TRUE(script::BoxesShown().empty());
+    }
+}
+
+TEST_F(ProjectionPathServicesTest, AValleyGetsTheIntersectionOfItsOffsetLines) {
+    std::vector<TVectorRecord> path{R(11, 0, 10), R(10, 10, 0), R(10, 20, 10)};
+    int32_t count = 3;
+    TPolylineExtents extents;
+    OffsetLoadedPolyline(path, count, extents, 1.0f);
+    ASSERT_EQ(count, 3);
+    EXPECT_NEAR(path[1].X, 10, 1e-5);
+    EXPECT_NEAR(path[1].Y, std::numbers::sqrt2, 1e-5);
+    EXPECT_NEAR(extents.MinY, std::numbers::sqrt2, 1e-5);
+}
+
+TEST_F(ProjectionPathServicesTest, ShortPolylinesAreLeftAsTheyAre) {
+    std::vector<TVectorRecord> path{R(11, 0, 0), R(10, 5, 5), R(10, 5, 5)};
+    int32_t count = 3;
+    TPolylineExtents extents;
+    OffsetLoadedPolyline(path, count, extents, 1.0f);
+    EXPECT_EQ(count, 2);
+    EXPECT_FLOAT_EQ(path[1].X, 5);
+}
+
+TEST_F(ProjectionPathServicesTest, GridLiftsFollowTheSlopeAndStayFiniteOnThinGrids) {
+    TProjectionRecord tool{};
+    tool.ToolRadius = 1.0f;
+    struct {
+        const char* name;
+        int32_t columns, rows;
+        std::vector<float> grid;
+        std::vector<float> want;  // lifted with add
+    } cases[] = {
+        {"one cell", 1, 1, {3}, {3}},
+        {"one row rising by 1 per cell", 3, 1, {0, 1, 2}, {0 + std::numbers::sqrt2_v<float> - 1, 1 + std::numbers::sqrt2_v<float> - 1,
+                                                            2 + std::numbers::sqrt2_v<float> - 1}},
+        {"one column", 1, 2, {0, 1}, {std::numbers::sqrt2_v<float> - 1, 1 + std::numbers::sqrt2_v<float> - 1}},
+        // Two rows: both rows take the one-sided difference in Y.
+        {"two rows level in X", 2, 2, {0, 0, 1, 1}, {std::numbers::sqrt2_v<float> - 1, std::numbers::sqrt2_v<float> - 1,
+                                                    std::numbers::sqrt2_v<float>, std::numbers::sqrt2_v<float>}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> grid = c.grid;
+        ApplyProfileToHeightGrid(grid.data(), c.columns, c.rows, tool, true, 1.0f, 1.0f);
+        for (size_t k = 0; k < grid.size(); ++k) {
+            EXPECT_TRUE(std::isfinite(grid[k]));
+            EXPECT_NEAR(grid[k], c.want[k], 1e-5f) << k;
+        }
+        std::vector<float> lowered = c.grid;
+        ApplyProfileToHeightGrid(lowered.data(), c.columns, c.rows, tool, false, 1.0f, 1.0f);
+        for (size_t k = 0; k < grid.size(); ++k) EXPECT_NEAR(lowered[k], 2 * c.grid[k] - c.want[k], 1e-5f) << k;
+    }
+}
+
+TEST_F(ProjectionPathServicesTest, MissingOrSingleRecordPathFilesAreReported) {
+    struct {
+        const char* name;
+        int paths, guides;
+        bool both;
+        bool want;
+    } cases[] = {
+        {"no files", -1, -1, false, false},
+        {"one path record", 1, -1, false, false},
+        {"two path records", 2, -1, false, true},
+        {"both without guides", 2, -1, true, false},
+        {"both with guides", 2, 2, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, n] : {std::pair{std::string("ProjAr08.TMP"), c.paths}, std::pair{std::string("ProjAr07.TMP"), c.guides}}) {
+            std::remove(Path(name).c_str());
+            if (n >= 0) test::WriteRecordFile(Path(name), std::vector<TVectorRecord>(static_cast<size_t>(n), R(10, 1, 1)));
+        }
+        const size_t boxes = script::BoxesShown().size();
+        if (!c.want) script::PushBoxAnswer(1);
+        EXPECT_EQ(CheckProjectionPathFiles(c.both), c.want);
+        EXPECT_EQ(script::BoxesShown().size(), boxes + (c.want ? 0 : 1));
+    }
+}
+
+// The outside check: the offset of a smooth profile lies within 0.01 mm of Shapely's left
+// parallel offset, both ways.
+const char* kOffsetCheckScript = R"PY(
+import struct, sys
+from shapely.geometry import LineString, Point
+
+def records(path):
+    data = open(path, 'rb').read()
+    return [struct.unpack_from('<Bfff', data, k) for k in range(0, len(data) - len(data) % 13, 13)]
+
+source = LineString([(x, y) for (o, x, y, z) in records(sys.argv[1])])
+ours = LineString([(x, y) for (o, x, y, z) in records(sys.argv[2])])
+theirs = source.parallel_offset(float(sys.argv[3]), 'left', join_style=2)
+worst = max(max(theirs.distance(Point(p)) for p in ours.coords), max(ours.distance(Point(p)) for p in theirs.coords))
+print('largest distance', worst)
+sys.exit(0 if worst <= 0.01 else 1)
+)PY";
+
+TEST_F(ProjectionPathServicesTest, ShapelyAgreesOnTheOffsetOfASmoothProfile) {
+    const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import shapely"});
+    ASSERT_EQ(probe.exitCode, 0) << test::SystemPython()
+                                 << " cannot import shapely: install python3-shapely (the Makefile's package list)\n"
+                                 << probe.output;
+    std::vector<TVectorRecord> profile;
+    for (int k = 0; k <= 80; ++k) {
+        const float x = 0.5f * static_cast<float>(k);
+        profile.push_back(R(k == 0 ? 11 : 10, x, 3.0f * std::sin(x / 5.0f) + 0.02f * x * x));
+    }
+    test::WriteRecordFile(Path("profile.TMP"), profile);
+    std::vector<TVectorRecord> offset = profile;
+    int32_t count = static_cast<int32_t>(offset.size());
+    TPolylineExtents extents;
+    OffsetLoadedPolyline(offset, count, extents, 1.0f);
+    offset.resize(static_cast<size_t>(count));
+    EXPECT_TRUE(script::BoxesShown().empty()) << "no problem corners on a smooth profile";
+    test::WriteRecordFile(Path("offset.TMP"), offset);
+    test::WriteFileText(Path("check.py"), kOffsetCheckScript);
+    const test::ToolRun check =
+        test::RunTool({test::SystemPython(), Path("check.py"), Path("profile.TMP"), Path("offset.TMP"), "1.0"});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
+}  // namespace
+}  // namespace zevo
