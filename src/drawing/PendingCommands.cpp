@@ -6,21 +6,13 @@ namespace zevo {
 
 void PlaceDrawingInLimits(bool) { ShowCommandNotAvailable("PlaceDrawingInLimits"); }
 
-void TakeContourFromLayer(const std::string&) { ShowCommandNotAvailable("TakeContourFromLayer"); }
-
 void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
 
 void ScaleDrawingXYZ() { ShowCommandNotAvailable("ScaleDrawingXYZ"); }
 
-void CloseContour() { ShowCommandNotAvailable("CloseContour"); }
-
 void AlignPoints() { ShowCommandNotAvailable("AlignPoints"); }
 
-void InsertPoint() { ShowCommandNotAvailable("InsertPoint"); }
-
 void MovePoints() { ShowCommandNotAvailable("MovePoints"); }
-
-void SplitSegment() { ShowCommandNotAvailable("SplitSegment"); }
 
 void EditDrillHole() { ShowCommandNotAvailable("EditDrillHole"); }
 
@@ -28,23 +20,11 @@ void EditLineWidthSettings() { ShowCommandNotAvailable("EditLineWidthSettings");
 
 void MakeParallelLines() { ShowCommandNotAvailable("MakeParallelLines"); }
 
-void ShortenStretch() { ShowCommandNotAvailable("ShortenStretch"); }
-
 void SetPointsZ() { ShowCommandNotAvailable("SetPointsZ"); }
-
-void ConnectPoints() { ShowCommandNotAvailable("ConnectPoints"); }
 
 void RoundCorner() { ShowCommandNotAvailable("RoundCorner"); }
 
-void SplitContour() { ShowCommandNotAvailable("SplitContour"); }
-
 void ReplaceByShape(uint8_t) { ShowCommandNotAvailable("ReplaceByShape"); }
-
-void JoinStretches() { ShowCommandNotAvailable("JoinStretches"); }
-
-void AppendPoint() { ShowCommandNotAvailable("AppendPoint"); }
-
-void SplitAtPoint() { ShowCommandNotAvailable("SplitAtPoint"); }
 
 void InsertCornerInFrame() { ShowCommandNotAvailable("InsertCornerInFrame"); }
 
@@ -55,8 +35,6 @@ void RunTransformCommand() { ShowCommandNotAvailable("RunTransformCommand"); }
 void RunPathSortMenu() { ShowCommandNotAvailable("RunPathSortMenu"); }
 
 void SmoothContourSection() { ShowCommandNotAvailable("SmoothContourSection"); }
-
-void AddIntersectionPoints() { ShowCommandNotAvailable("AddIntersectionPoints"); }
 
 void RunParallelCutContourMenu() { ShowCommandNotAvailable("RunParallelCutContourMenu"); }
 

@@ -12,46 +12,26 @@ namespace zevo {
 // The action "drag the drawing into place" of the layout limits panel (command 20);
 // allLayers: every layer 0 ... MaxLayer, else the current layer.
 void PlaceDrawingInLimits(bool allLayers);
-// 69 without active objects, 640
-void TakeContourFromLayer(const std::string& layerFile);
 // 400
 void ScaleDrawingPercent();
 // 401
 void ScaleDrawingXYZ();
-// 610
-void CloseContour();
 // 612
 void AlignPoints();
-// 617
-void InsertPoint();
 // 618
 void MovePoints();
-// 621
-void SplitSegment();
 // 622
 void EditDrillHole();
 // 624
 void EditLineWidthSettings();
 // 625
 void MakeParallelLines();
-// 626
-void ShortenStretch();
 // 627
 void SetPointsZ();
-// 629
-void ConnectPoints();
 // 630
 void RoundCorner();
-// 631
-void SplitContour();
 // 633, 634, 635
 void ReplaceByShape(uint8_t kind);
-// 637
-void JoinStretches();
-// 638
-void AppendPoint();
-// 639
-void SplitAtPoint();
 // 641
 void InsertCornerInFrame();
 // 642
@@ -62,8 +42,6 @@ void RunTransformCommand();
 void RunPathSortMenu();
 // 649
 void SmoothContourSection();
-// 660
-void AddIntersectionPoints();
 // 698
 void RunParallelCutContourMenu();
 // 1110
