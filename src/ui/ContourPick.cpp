@@ -349,6 +349,7 @@ RunResult CopyRun(const std::string& source, int32_t start, Channel& out, RunKin
 }  // namespace
 
 bool RemoveRecordsFromFile(const std::string& source, int32_t from, int32_t to) {
+    RecordBufferHold buffer;
     const std::string fresh = source + "~";
     bool ok = true;
     {
