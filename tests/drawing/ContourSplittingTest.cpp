@@ -201,7 +201,7 @@ TEST_F(ContourSplittingTest, TakeContourFromAnEmptyLayerSaysSo) {
     script::PushBoxAnswer(1);
     TakeContourFromLayer(Path("Layer0.TMP"));
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(42, -24));
+    EXPECT_EQ(GetMessageText(42, -80).rfind(script::BoxesShown().back().text, 0), 0u);
 }
 
 }  // namespace

@@ -138,8 +138,10 @@ TEST_F(DispatcherTest, TheSelectionCodesMoveTheLayerThroughTheActiveObjectsAndTh
 }
 
 TEST_F(DispatcherTest, Code69WithoutActiveObjectsTakesAContourFromTheLayer) {
+    // The contour pick of the current layer runs: the empty layer gives message 42.
     Dispatch(69);
-    EXPECT_TRUE(ReachedStandIn(69, "TakeContourFromLayer"));
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(GetMessageText(42, -80).rfind(script::BoxesShown().back().text, 0), 0u);
 }
 
 TEST_F(DispatcherTest, Code69WithActiveObjectsDeletesThem) {
