@@ -91,7 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
                       PendingCase{50, "RunHatchClearing"},
-                      PendingCase{621, "SplitSegment"},
                       PendingCase{618, "MovePoints"},
                       PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{798, "RunEngravingPath"}, PendingCase{801, "RunDrillPatternCommand"},
