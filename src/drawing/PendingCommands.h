@@ -9,50 +9,28 @@
 
 namespace zevo {
 
-// 69 without active objects, 640
-void TakeContourFromLayer(const std::string& layerFile);
-// 610
-void CloseContour();
 // 612
 void AlignPoints();
-// 617
-void InsertPoint();
 // 618
 void MovePoints();
-// 621
-void SplitSegment();
 // 622
 void EditDrillHole();
 // 624
 void EditLineWidthSettings();
 // 625
 void MakeParallelLines();
-// 626
-void ShortenStretch();
 // 627
 void SetPointsZ();
-// 629
-void ConnectPoints();
 // 630
 void RoundCorner();
-// 631
-void SplitContour();
 // 633, 634, 635
 void ReplaceByShape(uint8_t kind);
-// 637
-void JoinStretches();
-// 638
-void AppendPoint();
-// 639
-void SplitAtPoint();
 // 641
 void InsertCornerInFrame();
 // 642
 void SmoothLineDrawing();
 // 643
 void RunTransformCommand();
-// 660
-void AddIntersectionPoints();
 // 698
 void RunParallelCutContourMenu();
 // 1110

@@ -2,6 +2,9 @@
 
 #include "core/DoublePaths.h"
 #include "drawing/ConstructionFrame.h"
+#include "drawing/ContourSplitting.h"
+#include "drawing/StretchEnds.h"
+#include "toolpath/ContourDirection.h"
 #include "toolpath/DoublePathsView.h"
 #include "toolpath/FreehandLine.h"
 
@@ -10,6 +13,8 @@ namespace zevo {
 void RegisterToolpathHooks() {
     FreehandLineHook = FreehandLine;
     ShowDoublePathsResultHook = ShowDoublePathsResult;
+    OrientContoursByNestingHook = OrientContoursByNesting;
+    ReverseAllContoursHook = ReverseAllContours;
 }
 
 }  // namespace zevo

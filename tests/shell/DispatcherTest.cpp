@@ -90,7 +90,6 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
-                      PendingCase{621, "SplitSegment"},
                       PendingCase{618, "MovePoints"},
                       PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{801, "RunDrillPatternCommand"},
@@ -137,8 +136,10 @@ TEST_F(DispatcherTest, TheSelectionCodesMoveTheLayerThroughTheActiveObjectsAndTh
 }
 
 TEST_F(DispatcherTest, Code69WithoutActiveObjectsTakesAContourFromTheLayer) {
+    // The contour pick of the current layer runs: the empty layer gives message 42.
     Dispatch(69);
-    EXPECT_TRUE(ReachedStandIn(69, "TakeContourFromLayer"));
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(GetMessageText(42, -80).rfind(script::BoxesShown().back().text, 0), 0u);
 }
 
 TEST_F(DispatcherTest, Code69WithActiveObjectsDeletesThem) {
