@@ -152,7 +152,9 @@ TEST_F(SplineEditorTest, MultiplyingPast5000NodesIsRefusedWithMessage1232) {
         const auto got = test::ReadRecordFile(file);
         EXPECT_EQ(got.size(), refused ? path.size() : static_cast<size_t>(2 * nodes - 2));
         ASSERT_EQ(script::BoxesShown().size(), refused ? 1u : 0u);
-        if (refused) EXPECT_NE(script::BoxesShown()[0].text.find("5000"), std::string::npos);
+        if (refused) {
+            EXPECT_NE(script::BoxesShown()[0].text.find("5000"), std::string::npos);
+        }
     }
 }
 
