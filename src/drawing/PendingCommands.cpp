@@ -14,39 +14,21 @@ void ScaleDrawingXYZ() { ShowCommandNotAvailable("ScaleDrawingXYZ"); }
 
 void CloseContour() { ShowCommandNotAvailable("CloseContour"); }
 
-void AlignPoints() { ShowCommandNotAvailable("AlignPoints"); }
-
 void InsertPoint() { ShowCommandNotAvailable("InsertPoint"); }
-
-void MovePoints() { ShowCommandNotAvailable("MovePoints"); }
 
 void SplitSegment() { ShowCommandNotAvailable("SplitSegment"); }
 
-void EditDrillHole() { ShowCommandNotAvailable("EditDrillHole"); }
-
-void EditLineWidthSettings() { ShowCommandNotAvailable("EditLineWidthSettings"); }
-
-void MakeParallelLines() { ShowCommandNotAvailable("MakeParallelLines"); }
-
 void ShortenStretch() { ShowCommandNotAvailable("ShortenStretch"); }
-
-void SetPointsZ() { ShowCommandNotAvailable("SetPointsZ"); }
 
 void ConnectPoints() { ShowCommandNotAvailable("ConnectPoints"); }
 
-void RoundCorner() { ShowCommandNotAvailable("RoundCorner"); }
-
 void SplitContour() { ShowCommandNotAvailable("SplitContour"); }
-
-void ReplaceByShape(uint8_t) { ShowCommandNotAvailable("ReplaceByShape"); }
 
 void JoinStretches() { ShowCommandNotAvailable("JoinStretches"); }
 
 void AppendPoint() { ShowCommandNotAvailable("AppendPoint"); }
 
 void SplitAtPoint() { ShowCommandNotAvailable("SplitAtPoint"); }
-
-void InsertCornerInFrame() { ShowCommandNotAvailable("InsertCornerInFrame"); }
 
 void SmoothLineDrawing() { ShowCommandNotAvailable("SmoothLineDrawing"); }
 
@@ -57,8 +39,6 @@ void RunPathSortMenu() { ShowCommandNotAvailable("RunPathSortMenu"); }
 void SmoothContourSection() { ShowCommandNotAvailable("SmoothContourSection"); }
 
 void AddIntersectionPoints() { ShowCommandNotAvailable("AddIntersectionPoints"); }
-
-void RunParallelCutContourMenu() { ShowCommandNotAvailable("RunParallelCutContourMenu"); }
 
 void ShowOverviewWindow() { ShowCommandNotAvailable("ShowOverviewWindow"); }
 
