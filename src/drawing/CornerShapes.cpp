@@ -234,15 +234,16 @@ Records DrillPointsOf(const Records& r) {
     for (const TVectorRecord& p : r) {
         if (p.Op == op::ContourStart) flush();
         if (p.Op != op::Point && p.Op != op::Point3D && p.Op != op::ContourStart) continue;
+        const float x = p.X, y = p.Y;
         if (!any) {
-            x1 = x2 = p.X;
-            y1 = y2 = p.Y;
+            x1 = x2 = x;
+            y1 = y2 = y;
             any = true;
         }
-        x1 = std::min(x1, p.X);
-        x2 = std::max(x2, p.X);
-        y1 = std::min(y1, p.Y);
-        y2 = std::max(y2, p.Y);
+        x1 = std::min(x1, x);
+        x2 = std::max(x2, x);
+        y1 = std::min(y1, y);
+        y2 = std::max(y2, y);
     }
     flush();
     return out;

@@ -128,7 +128,10 @@ void ProjectLayerPoint(Records& r, int32_t i, const TVectorRecord2D& a, const TV
         const bool hasNext = k + 1 < n && r[static_cast<size_t>(k + 1)].Op != op::ContourStart;
         if (hasPrev) DrawSegment(r[static_cast<size_t>(k - 1)], p, PlateColour);
         if (hasNext) DrawSegment(p, r[static_cast<size_t>(k + 1)], PlateColour);
-        ProjectOntoLine(a, b, p.X, p.Y);
+        float x = p.X, y = p.Y;
+        ProjectOntoLine(a, b, x, y);
+        p.X = x;
+        p.Y = y;
         if (hasPrev) DrawSegment(r[static_cast<size_t>(k - 1)], p, CurrentLayerPen());
         if (hasNext) DrawSegment(p, r[static_cast<size_t>(k + 1)], CurrentLayerPen());
     };

@@ -165,7 +165,7 @@ TEST_F(CornerShapesCommandTest, APickedRectangleBecomesACircleOfItsMeanHalfSize)
     EXPECT_NEAR(layer.front().X, 35, 1e-4);
     EXPECT_NEAR(layer.front().Y, 15, 1e-4);
     for (const TVectorRecord& p : layer) EXPECT_NEAR(std::hypot(p.X - 25, p.Y - 15), 10, 1e-3);
-    EXPECT_LT(layer[1].Y, 15);  // clockwise
+    EXPECT_LT(+layer[1].Y, 15);  // clockwise
     ExpectBufferEmpty();
 }
 

@@ -101,14 +101,14 @@ TEST_F(WideLinesCommandTest, TheWideLineOfNLinesAsOneZigZagContour) {
     }
 }
 
-TEST_F(WideLinesCommandTest, TheFormKeepsTheCountWhole) {
+TEST_F(WideLinesCommandTest, TheFormStoresWidthCountAndGap) {
     Settings(10, 3);
-    // Width, then the count typed as 3.6; F1 confirms.
-    test::QueueStages(test::Then({test::Type('\r')}, test::Then(test::Typed("3.6"), {test::Key(platform::VK_F1)})));
+    // The width kept, the count typed (its field is two characters wide), F1 confirms.
+    test::QueueStages(test::Then({test::Type('\r')}, test::Then(test::Typed("12"), {test::Key(platform::VK_F1)})));
     EditLineWidthSettings();
     TGeneralSettings s{};
     ReadParamSection(kGeneralSection, &s, sizeof s);
-    EXPECT_EQ(s.ParallelCount, 4);
+    EXPECT_EQ(s.ParallelCount, 12);
     EXPECT_EQ(s.ParallelWidth, 10.0f);
 }
 
