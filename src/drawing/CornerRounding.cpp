@@ -171,7 +171,14 @@ void RoundCorner() {
         std::vector<TVectorRecord> out;
         if (RoundContourCorner(r, index, s.CornerRadius, s.CornerKind, out) && WriteVectorRecords(rounded, out, false)) {
             DrawVectorFile(buffer, platform::R2_COPYPEN, PlateColour, 0);
-            CopyVectorFile(rounded, CurrentLayerFileName(), kCopyDraw, CurrentLayerPen());
+            // An append cut short leaves the layer as it was; the taken contour then goes back
+            // unchanged, and when even that fails it stays as the active objects.
+            if (!AppendVectorFileWhole(rounded, CurrentLayerFileName(), CurrentLayerPen()) &&
+                !AppendVectorFileWhole(buffer, CurrentLayerFileName(), CurrentLayerPen())) {
+                ActiveBufferInUse = 1;
+                CreateEmptyFile(rounded);
+                return;
+            }
         } else {
             const TVectorRecord& corner = r.empty() ? TVectorRecord{} : r[static_cast<size_t>(index)];
             SetDrawMode(platform::R2_XORPEN, kPickColour);

@@ -120,7 +120,7 @@ void DrawRecords(const Records& r, int rop, uint16_t colour) {
 }
 
 // The picked contour or the contours of a dragged window in the active-object buffer; false
-// when nothing was taken. window tells which.
+// when nothing (or only a lone record, which is put back) was taken. window tells which.
 bool TakePicked(bool& window) {
     TVectorRecord2D point{};
     InputPoint(ReadMessageRaw(kMsgPickPoint), point);
@@ -134,7 +134,11 @@ bool TakePicked(bool& window) {
         TakeContoursInWindow(CurrentLayerFileName(), rect, 0, found);
     else
         TakeContourAt(CurrentLayerFileName(), point, kTakeBySegment | kTakeRemove, found);
-    return found && GetRecordCount(ActiveBufferPath()) > 1;
+    if (!found) return false;
+    // A lone record taken is no contour to replace: it goes back to its layer.
+    if (GetRecordCount(ActiveBufferPath()) > 1) return true;
+    PutActiveBufferBack();
+    return false;
 }
 
 }  // namespace

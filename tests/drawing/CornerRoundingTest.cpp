@@ -10,6 +10,7 @@
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
 #include "drawing/CornerRounding.h"
+#include "platform/Files.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
 #include "support/VectorFiles.h"
@@ -181,6 +182,34 @@ TEST_F(RoundCornerCommandTest, ACancelledFormChangesNothing) {
     test::QueueStages({test::Type(27)});
     RoundCorner();
     test::ExpectRecordsFloatEq(Layer(), square);
+}
+
+TEST_F(RoundCornerCommandTest, AFailedWriteOfTheLayerLosesNothing) {
+    const Records square = {R(11, 10, 10), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50), R(10, 10, 10)};
+    struct {
+        const char* name;
+        int times;  // failing writes to the layer from the first one
+        Records layer, active;
+    } cases[] = {
+        {"the rounded contour cannot be appended: the old one goes back", 1, square, {}},
+        {"the layer takes nothing: the contour stays active", -1, {}, square},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLayer(square);
+        ClearActiveObjects();
+        Settings(5, kCornerChamfer);
+        platform::script::PushBoxAnswer(1);
+        platform::script::PushBoxAnswer(1);
+        // The first write to the layer is the take of the contour (its temporary).
+        platform::InjectFault(platform::FileOp::Write, 2, platform::kErrDiskFull, "Layer0", c.times);
+        Run({{50, 10}});
+        platform::ClearFaults();
+        test::ExpectRecordsFloatEq(Layer(), c.layer);
+        test::ExpectRecordsFloatEq(test::ReadRecordFile(Path(kActiveObjectsFile)), c.active);
+        EXPECT_EQ(ActiveBufferInUse, c.active.empty() ? 0 : 1);
+        test::FinishStages();
+    }
 }
 
 }  // namespace
