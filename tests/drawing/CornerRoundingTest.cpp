@@ -201,8 +201,7 @@ TEST_F(RoundCornerCommandTest, AFailedWriteOfTheLayerLosesNothing) {
         Settings(5, kCornerChamfer);
         platform::script::PushBoxAnswer(1);
         platform::script::PushBoxAnswer(1);
-        // The first write to the layer is the take of the contour (its temporary).
-        platform::InjectFault(platform::FileOp::Write, 2, platform::kErrDiskFull, "Layer0", c.times);
+        platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "Layer0.TMP", c.times);
         Run({{50, 10}});
         platform::ClearFaults();
         test::ExpectRecordsFloatEq(Layer(), c.layer);
