@@ -75,7 +75,8 @@ inline constexpr const char* kReliefObjectFile = kScratchFile;
 // the oriented contours and depth points of the offsets of the active objects, the copy of
 // the first radius path of a pocket, the result of a contour join pass, one pass of the
 // cut-depth slicing, the clipping scratch of the concentric relief pattern and the source of
-// the next parallel of the active objects (the offset itself goes to kScratchFile).
+// the next parallel of the active objects (the offset itself goes to kScratchFile), and the
+// stretch being joined by the stretch joins of the drawing edits.
 // Held: the font editor keeps its character here for its whole loop; the commands it runs
 // that go through the file (taking, storing, spacing and scaling characters) replace it on
 // purpose. The radius-corrected path keeps its finishing path here until its clearing has
@@ -95,6 +96,7 @@ inline constexpr const char* kFirstPathCopyFile = kTurnedPathFile;
 inline constexpr const char* kJoinPassFile = kTurnedPathFile;
 inline constexpr const char* kDepthPassFile = kTurnedPathFile;
 inline constexpr const char* kParallelSourceFile = kTurnedPathFile;
+inline constexpr const char* kJoinedStretchFile = kTurnedPathFile;
 
 // "VekAR4.TMP": the NC output writes the path with the centring records of dialect 55 here.
 // Roles: the outline pieces that are kept and joined, the rendered mirrored text line read

@@ -12,30 +12,10 @@ namespace zevo {
 // The action "drag the drawing into place" of the layout limits panel (command 20);
 // allLayers: every layer 0 ... MaxLayer, else the current layer.
 void PlaceDrawingInLimits(bool allLayers);
-// 69 without active objects, 640
-void TakeContourFromLayer(const std::string& layerFile);
 // 400
 void ScaleDrawingPercent();
 // 401
 void ScaleDrawingXYZ();
-// 610
-void CloseContour();
-// 617
-void InsertPoint();
-// 621
-void SplitSegment();
-// 626
-void ShortenStretch();
-// 629
-void ConnectPoints();
-// 631
-void SplitContour();
-// 637
-void JoinStretches();
-// 638
-void AppendPoint();
-// 639
-void SplitAtPoint();
 // 642
 void SmoothLineDrawing();
 // 643
@@ -44,8 +24,6 @@ void RunTransformCommand();
 void RunPathSortMenu();
 // 649
 void SmoothContourSection();
-// 660
-void AddIntersectionPoints();
 // 1110
 void ShowOverviewWindow();
 // 1112

@@ -2,7 +2,10 @@
 
 #include "core/DoublePaths.h"
 #include "drawing/ConstructionFrame.h"
+#include "drawing/ContourSplitting.h"
+#include "drawing/StretchEnds.h"
 #include "drawing/WideLines.h"
+#include "toolpath/ContourDirection.h"
 #include "toolpath/ContourJoining.h"
 #include "toolpath/DoublePathsView.h"
 #include "toolpath/FreehandLine.h"
@@ -17,6 +20,8 @@ void RegisterToolpathHooks() {
     OffsetPolylinesOneSideHook = OffsetPolylinesOneSide;
     OptimiseTravelOrderPreviewHook = OptimiseTravelOrderPreview;
     JoinOpenContoursHook = JoinOpenContours;
+    OrientContoursByNestingHook = OrientContoursByNesting;
+    ReverseAllContoursHook = ReverseAllContours;
 }
 
 }  // namespace zevo

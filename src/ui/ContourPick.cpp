@@ -346,10 +346,10 @@ RunResult CopyRun(const std::string& source, int32_t start, Channel& out, RunKin
     return result;
 }
 
-// Writes the source without its records from..to-1 into "<source>~" and puts that file
-// in place of the source with one rename. Any short write: error message 8, the new file
-// deleted, the source untouched. False when the source was not replaced.
+}  // namespace
+
 bool RemoveRecordsFromFile(const std::string& source, int32_t from, int32_t to) {
+    RecordBufferHold buffer;
     const std::string fresh = source + "~";
     bool ok = true;
     {
@@ -379,6 +379,8 @@ bool RemoveRecordsFromFile(const std::string& source, int32_t from, int32_t to) 
     }
     return ReplaceFileWith(fresh, source);
 }
+
+namespace {
 
 enum class DrawStyle {
     View,   // each record as the view shows it

@@ -109,6 +109,11 @@ void TakeContourToFile(const std::string& source, const std::string& target, con
 void TakeContourAtWithInfo(const std::string& source, const std::string& target, const TVectorRecord2D& pick,
                            uint8_t flags, uint8_t& found, TPathInfoRecord& info);
 
+// Writes the source without its records from .. to - 1 into "<source>~" and puts that file
+// in place of the source with one rename. Any short write: error message 8, the new file
+// deleted, the source untouched. False when the source was not replaced.
+bool RemoveRecordsFromFile(const std::string& source, int32_t from, int32_t to);
+
 // ---- Nearest points (no tolerance) ---------------------------------------------------------
 
 // On a loaded array: the op, x and y of the nearest record into point and its index; op 0
