@@ -185,5 +185,17 @@ TEST_F(CornerShapesCommandTest, TheCornerInTheBoxIsMadeSharpInTheLayer) {
     EXPECT_EQ(+CursorShape, 0);
 }
 
+TEST_F(CornerShapesCommandTest, ALoneRecordInTheWindowGoesBackToTheLayer) {
+    const Records line = {R(11, 70, 10), R(10, 90, 10)};
+    for (auto command : {+[] { EditDrillHole(); }, +[] { ReplaceByShape(kShapeRectangle); }}) {
+        SetLayer(test::Join(line, {R(11, 30, 30)}));
+        test::QueueStages(Drag(20, 20, 40, 40));
+        command();
+        test::FinishStages();
+        test::ExpectRecordsFloatEq(Layer(), test::Join(line, {R(11, 30, 30)}));
+        ExpectBufferEmpty();
+    }
+}
+
 }  // namespace
 }  // namespace zevo
