@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
                       PendingCase{50, "RunHatchClearing"},
                       PendingCase{621, "SplitSegment"},
-                      PendingCase{618, "MovePoints"},
+                      PendingCase{649, "SmoothContourSection"},
                       PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{798, "RunEngravingPath"}, PendingCase{801, "RunDrillPatternCommand"},
                       PendingCase{1384, "RunDistanceScaleTexts"}, PendingCase{1110, "ShowOverviewWindow"},
