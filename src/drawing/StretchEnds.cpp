@@ -276,7 +276,9 @@ void AppendPoint() {
         TVectorRecord2D placed;
         bool typed = false;
         if (PlaceFromEnd(r.back(), placed, typed)) {
-            if (!typed) SnapPointWithFlags(placed, static_cast<uint16_t>(SnapMode));
+            // The snap of the current mode itself: passed as flags, the mode -1 (the current
+            // layer) would read as bit 15 (the active objects).
+            if (!typed) SnapPoint(placed, SnapMode);
             r.push_back(TVectorRecord{op::Point, placed.X, placed.Y, 0.0f});
         }
     }

@@ -130,6 +130,29 @@ TEST_F(ContourSplittingTest, SplitAtAPointSharedByTwoContoursSplitsBoth) {
     }
 }
 
+TEST_F(ContourSplittingTest, SplitAtPointTellsAClickFromAWindowBySixPixels) {
+    // A drag along y = 35 that misses every point: as a click it splits at the point
+    // highlighted under it, (30, 30); as a window it finds nothing.
+    const std::vector<TVectorRecord> across = {R(11, 10, 30), R(10, 30, 30), R(10, 50, 30)};
+    struct {
+        const char* name;
+        float x2;
+        std::vector<TVectorRecord> want;
+    } cases[] = {
+        {"5 pixels wide: a click", 31.5f, {R(11, 10, 30), R(10, 30, 30), R(11, 30, 30), R(10, 50, 30)}},
+        {"7 pixels wide: a window", 32.5f, across},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLayer(across);
+        script::MoveMouse(test::ScreenXOf(29), test::ScreenYOf(35));
+        Drag(29, 35, c.x2, 35);
+        SplitAtPoint();
+        test::ExpectRecordsFloatEq(Layer(), c.want);
+        ExpectBufferEmpty();
+    }
+}
+
 TEST_F(ContourSplittingTest, SplitAtPointLeavesContourEndsAndFarPointsAlone) {
     // The last point of a contour is never split; a drag of 2 pixels each way is a click.
     const std::vector<TVectorRecord> line = {R(11, 10, 30), R(10, 30, 30), R(10, 50, 30)};
@@ -178,7 +201,7 @@ TEST_F(ContourSplittingTest, TakeContourFromAnEmptyLayerSaysSo) {
     script::PushBoxAnswer(1);
     TakeContourFromLayer(Path("Layer0.TMP"));
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(42, -24));
+    EXPECT_EQ(GetMessageText(42, -80).rfind(script::BoxesShown().back().text, 0), 0u);
 }
 
 }  // namespace

@@ -91,7 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
                       PendingCase{50, "RunHatchClearing"},
-                      PendingCase{621, "SplitSegment"},
                       PendingCase{649, "SmoothContourSection"},
                       PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{798, "RunEngravingPath"}, PendingCase{801, "RunDrillPatternCommand"},
@@ -138,8 +137,10 @@ TEST_F(DispatcherTest, TheSelectionCodesMoveTheLayerThroughTheActiveObjectsAndTh
 }
 
 TEST_F(DispatcherTest, Code69WithoutActiveObjectsTakesAContourFromTheLayer) {
+    // The contour pick of the current layer runs: the empty layer gives message 42.
     Dispatch(69);
-    EXPECT_TRUE(ReachedStandIn(69, "TakeContourFromLayer"));
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(GetMessageText(42, -80).rfind(script::BoxesShown().back().text, 0), 0u);
 }
 
 TEST_F(DispatcherTest, Code69WithActiveObjectsDeletesThem) {
