@@ -8,6 +8,7 @@
 #include "ContourEditTesting.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "drawing/WideLines.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
@@ -110,6 +111,35 @@ TEST_F(WideLinesCommandTest, TheFormStoresWidthCountAndGap) {
     ReadParamSection(kGeneralSection, &s, sizeof s);
     EXPECT_EQ(s.ParallelCount, 12);
     EXPECT_EQ(s.ParallelWidth, 10.0f);
+}
+
+TEST_F(WideLinesCommandTest, ASegmentPickedTwiceGoesIntoTheSegmentContourOnce) {
+    const Records layer = {R(11, 10, 10), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50)};
+    SetLayer(layer);
+    // The menu opens at the pointer: left edge at its X, top 32 pixels above it, the items
+    // 21 pixels apart below the caption; item 3 is the segment contour.
+    const int px = test::ScreenXOf(70), py = test::ScreenYOf(40);
+    auto at = [](float x, float y, script::Button b = script::Button::Left) {
+        return test::ClickAt(test::ScreenXOf(x), test::ScreenYOf(y), b);
+    };
+    test::QueueStages({test::MoveTo(px, py), test::ClickAt(px + 12, py - 32 + 28 + 21 * 2 + 10), at(30, 10),
+                       at(30, 11), at(50, 30), at(30, 50), at(90, 90, script::Button::Right)});
+    script::MoveMouse(px, py);
+    CursorX = static_cast<int16_t>(px);
+    CursorY = static_cast<int16_t>(py);
+    RunParallelCutContourMenu();
+    test::ExpectRecordsFloatEq(Layer(), layer);
+    const Records active = test::ReadRecordFile(Path(kActiveObjectsFile));
+    EXPECT_EQ(ActiveBufferInUse, 1);
+    int starts = 0;
+    for (const TVectorRecord& r : active) {
+        starts += r.Op == op::ContourStart;
+        const bool known = (r.X == 10 && r.Y == 10) || (r.X == 50 && r.Y == 10) || (r.X == 50 && r.Y == 50) ||
+                           (r.X == 10 && r.Y == 50);
+        EXPECT_TRUE(known) << r.X << " " << r.Y;
+    }
+    EXPECT_EQ(starts, 1);  // one chain: the segment picked twice is in it once
+    EXPECT_LE(active.size(), 6u);
 }
 
 }  // namespace
