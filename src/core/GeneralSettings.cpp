@@ -192,8 +192,8 @@ void DefaultSection0() {
     s.Options106 = 6;
     s.Value107 = 1;
     s.Value108 = 0.01f;
-    s.Value112 = 0.5f;
-    s.Value116 = 1;
+    s.CornerRadius = 0.5f;
+    s.CornerKind = 1;
     s.MeasureRefX = 0.0f;
     s.MeasureRefY = 0.0f;
     s.Value125 = 1.0f;

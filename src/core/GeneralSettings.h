@@ -69,8 +69,8 @@ struct TGeneralSettings {
     uint8_t Options106;      // bit 0: help in the text editor; bit 1: the start screen
     uint8_t Value107;
     float Value108;
-    float Value112;
-    uint8_t Value116;
+    float CornerRadius;      // radius or chamfer length of the corner rounding, mm
+    uint8_t CornerKind;      // corner rounding: 1 tangent arc, 2 arc about the corner, 3 chamfer
     float MeasureRefX;       // distance measurement reference
     float MeasureRefY;
     float Value125;
@@ -193,7 +193,8 @@ static_assert(offsetof(TGeneralSettings, PatternDropDepth) == 85 && offsetof(TGe
 static_assert(offsetof(TGeneralSettings, DeviceCoordinateLimit) == 95);
 static_assert(offsetof(TGeneralSettings, FilledContourCapacity) == 99);
 static_assert(offsetof(TGeneralSettings, LayerDrawFlags) == 103 && offsetof(TGeneralSettings, Value108) == 108);
-static_assert(offsetof(TGeneralSettings, Value116) == 116 && offsetof(TGeneralSettings, MeasureRefX) == 117);
+static_assert(offsetof(TGeneralSettings, CornerRadius) == 112 && offsetof(TGeneralSettings, CornerKind) == 116);
+static_assert(offsetof(TGeneralSettings, MeasureRefX) == 117);
 static_assert(offsetof(TGeneralSettings, Value133) == 133 && offsetof(TGeneralSettings, LayoutMirror) == 138);
 static_assert(offsetof(TGeneralSettings, Value147) == 147 && offsetof(TGeneralSettings, Reserved149) == 149);
 static_assert(offsetof(TGeneralSettings, NcSetting) == 151);

@@ -9,30 +9,10 @@
 
 namespace zevo {
 
-// 612
-void AlignPoints();
-// 618
-void MovePoints();
-// 622
-void EditDrillHole();
-// 624
-void EditLineWidthSettings();
-// 625
-void MakeParallelLines();
-// 627
-void SetPointsZ();
-// 630
-void RoundCorner();
-// 633, 634, 635
-void ReplaceByShape(uint8_t kind);
-// 641
-void InsertCornerInFrame();
 // 642
 void SmoothLineDrawing();
 // 643
 void RunTransformCommand();
-// 698
-void RunParallelCutContourMenu();
 // 1110
 void ShowOverviewWindow();
 // 1112

@@ -4,15 +4,22 @@
 #include "drawing/ConstructionFrame.h"
 #include "drawing/ContourSplitting.h"
 #include "drawing/StretchEnds.h"
+#include "drawing/WideLines.h"
 #include "toolpath/ContourDirection.h"
+#include "toolpath/ContourJoining.h"
 #include "toolpath/DoublePathsView.h"
 #include "toolpath/FreehandLine.h"
+#include "toolpath/PolylineOffset.h"
+#include "toolpath/VectorOptimisation.h"
 
 namespace zevo {
 
 void RegisterToolpathHooks() {
     FreehandLineHook = FreehandLine;
     ShowDoublePathsResultHook = ShowDoublePathsResult;
+    OffsetPolylinesOneSideHook = OffsetPolylinesOneSide;
+    OptimiseTravelOrderPreviewHook = OptimiseTravelOrderPreview;
+    JoinOpenContoursHook = JoinOpenContours;
     OrientContoursByNestingHook = OrientContoursByNesting;
     ReverseAllContoursHook = ReverseAllContours;
 }

@@ -374,4 +374,15 @@ void RunVectorOptimisation() {
     UpdateCurrentLayerRecordCount();
 }
 
+void OptimiseTravelOrder(const std::string& fileName, uint16_t window, bool closeContours, uint16_t progressChannel,
+                         float tolerance, float distance, float squaredDistance, float gridStep,
+                         float minContourSize) {
+    OptimiseVectorFile(fileName, window, closeContours, gridStep, minContourSize, squaredDistance, distance, tolerance,
+                       progressChannel);
+}
+
+void OptimiseTravelOrderPreview(const std::string& fileName, uint16_t pen, float distance) {
+    OptimiseVectorFilePreview(fileName, pen, distance);
+}
+
 }  // namespace zevo

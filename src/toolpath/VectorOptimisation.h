@@ -46,6 +46,17 @@ void OptimiseVectorFile(const std::string& fileName, uint16_t minRecords, bool c
 void OptimiseVectorFilePreview(const std::string& fileName, uint16_t colour, float size);
 void OptimiseVectorFileQuiet(const std::string& fileName, float size);
 
+// The same clean-up with the arguments in the order the drawing and relief commands pass
+// them: window (the minimum record count), the close flag, the progress channel (the draw
+// colour; 256 and above silent), the chord tolerance, the merge distance, the squared
+// distance (area tolerance), then the grid step and the minimum contour size.
+void OptimiseTravelOrder(const std::string& fileName, uint16_t window, bool closeContours, uint16_t progressChannel,
+                         float tolerance, float distance, float squaredDistance, float gridStep,
+                         float minContourSize);
+// OptimiseVectorFilePreview: window 2, no closing, the pen as progress channel, tolerance
+// 0.0022225 and distance |d| x 0.05; the status line is cleared afterwards.
+void OptimiseTravelOrderPreview(const std::string& fileName, uint16_t pen, float distance);
+
 // The form of command 8800 (title message 634, rows 636 to 639) on the caller's copy of
 // section 23; stores the section when it was left with a change. The exit code of the
 // form (3: cancelled).

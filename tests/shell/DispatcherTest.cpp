@@ -90,7 +90,6 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
-                      PendingCase{618, "MovePoints"},
                       PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{801, "RunDrillPatternCommand"},
                       PendingCase{1384, "RunDistanceScaleTexts"}, PendingCase{1110, "ShowOverviewWindow"},

@@ -37,7 +37,7 @@ namespace script = platform::script;
 std::vector<std::vector<test::TTestMenuLine>> Blocks() {
     std::vector<std::vector<test::TTestMenuLine>> blocks(11);
     blocks[0] = {{"Datei", 'D', 9902}, {"Zeichnen", 'Z', 9904}};
-    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Punkte schieben", 'P', 618}, {"Ebenen-Statistik", 'S', 8917}};
+    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Fotogravur", 'F', 1754}, {"Skalentexte", 'M', 1384}};
     for (int b = 3; b <= 10; ++b) blocks[static_cast<size_t>(b)] = {{"Zeile", 'Z', 3011}};
     return blocks;
 }
@@ -91,8 +91,8 @@ struct StandInCase {
 
 TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
-        {"side menu", [] { ChooseSideMenuLine(1); }, "Punkte schieben", 618},
-        {"icon button", [] { ClickIconOf(8917); }, "Ebenen-Statistik", 8917},
+        {"side menu", [] { ChooseSideMenuLine(1); }, "Fotogravur", 1754},
+        {"icon button", [] { ClickIconOf(1384); }, "Skalentexte", 1384},
     };
     for (const StandInCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,16 +115,16 @@ TEST_F(StandInCaptionTest, AnElementCaptionHoldsOnlyForItsCall) {
     // menus name the command again.
     script::PushBoxAnswer(platform::IDOK);
     script::PushBoxAnswer(platform::IDOK);
-    DispatchedCommand = 618;
+    DispatchedCommand = 1754;
     {
         const CommandCaptionScope scope(20, "Zeichnung schieben   ");
         ShowCommandNotAvailable("PlaceDrawingInLimits");
     }
-    ShowCommandNotAvailable("MovePoints");
+    ShowCommandNotAvailable("RunPhotoWorkspace");
     DispatchedCommand = 0;
     ASSERT_EQ(script::BoxesShown().size(), 2u);
     EXPECT_TRUE(test::Contains(script::BoxesShown()[0].text, "\r\nZeichnung schieben (20)"));
-    EXPECT_TRUE(test::Contains(script::BoxesShown()[1].text, "\r\nPunkte schieben (618)"));
+    EXPECT_TRUE(test::Contains(script::BoxesShown()[1].text, "\r\nFotogravur (1754)"));
 }
 
 }  // namespace
