@@ -48,8 +48,6 @@ void SplitAtPoint() { ShowCommandNotAvailable("SplitAtPoint"); }
 
 void InsertCornerInFrame() { ShowCommandNotAvailable("InsertCornerInFrame"); }
 
-void SmoothLineDrawing() { ShowCommandNotAvailable("SmoothLineDrawing"); }
-
 void RunTransformCommand() { ShowCommandNotAvailable("RunTransformCommand"); }
 
 void RunPathSortMenu() { ShowCommandNotAvailable("RunPathSortMenu"); }
@@ -59,11 +57,5 @@ void SmoothContourSection() { ShowCommandNotAvailable("SmoothContourSection"); }
 void AddIntersectionPoints() { ShowCommandNotAvailable("AddIntersectionPoints"); }
 
 void RunParallelCutContourMenu() { ShowCommandNotAvailable("RunParallelCutContourMenu"); }
-
-void ShowOverviewWindow() { ShowCommandNotAvailable("ShowOverviewWindow"); }
-
-void PanViewWithMouse(uint8_t) { ShowCommandNotAvailable("PanViewWithMouse"); }
-
-void ShowLayerStatistics(uint8_t) { ShowCommandNotAvailable("ShowLayerStatistics"); }
 
 }  // namespace zevo

@@ -54,8 +54,6 @@ void AppendPoint();
 void SplitAtPoint();
 // 641
 void InsertCornerInFrame();
-// 642
-void SmoothLineDrawing();
 // 643
 void RunTransformCommand();
 // 645
@@ -66,11 +64,5 @@ void SmoothContourSection();
 void AddIntersectionPoints();
 // 698
 void RunParallelCutContourMenu();
-// 1110
-void ShowOverviewWindow();
-// 1112
-void PanViewWithMouse(uint8_t mode);
-// 8917
-void ShowLayerStatistics(uint8_t mode);
 
 }  // namespace zevo
