@@ -550,13 +550,15 @@ void SmoothLineDrawing() {
     RunParameterFormPlain(GetMessageText(kMsgCleanupTitle, -39), form, 3);
     if (ExitCode(form) == 3) return;
     settings.Value0 = form[0].Value;
-    const float levelValue = std::nearbyint(std::clamp(form[1].Value, 0.0f, 3.0f));
+    const float typedLevel = form[1].Value;
+    const float levelValue = std::nearbyint(std::clamp(typedLevel, 0.0f, 3.0f));
     settings.Byte25 = static_cast<uint8_t>(levelValue);
     const bool extra = form[2].Value == 1;
     settings.Flag27 = extra ? 'J' : 'N';
     WriteParamSection(kSection23, &settings, sizeof settings);
 
-    const float resolution = std::nearbyint(std::clamp(form[0].Value, 100.0f, 500000.0f));
+    const float typedResolution = form[0].Value;
+    const float resolution = std::nearbyint(std::clamp(typedResolution, 100.0f, 500000.0f));
     const uint8_t level = settings.Byte25;
     TakeUndoSnapshot(activeObjects ? kUndoActiveObjects : kUndoCurrentLayer);
     HideSoftwareCursor();

@@ -124,7 +124,7 @@ std::string FormatListingLine(const TVectorRecord& r) {
             const int shown = std::clamp(static_cast<int>(bytes[0]) - 1, 0, 11);
             return line + "   \"" + std::string(reinterpret_cast<const char*>(bytes + 1), static_cast<size_t>(shown)) + "\"";
         }
-        case 157: return line + FormatInteger(static_cast<int32_t>(std::nearbyint(std::clamp(r.X, -2e9f, 2e9f))), 8) +
+        case 157: return line + FormatInteger(static_cast<int32_t>(std::nearbyint(std::clamp(+r.X, -2e9f, 2e9f))), 8) +
                          Column7(r.Y) + ZColumn(r.Z);
         case 255: {
             const uint8_t low = static_cast<uint8_t>(Bits(r.Z) & 0xFF);
