@@ -247,8 +247,8 @@ TEST_F(SmoothLineDrawingTest, TheLayerIsReplacedByItsCleanedOutlineAtEveryLevel)
         ASSERT_EQ(contours.size(), 1u);
         // Every point of the result lies near the outline's box.
         for (const TVectorRecord& r : out) {
-            EXPECT_GT(r.X, 10 + 3 * kH300);
-            EXPECT_LT(r.X, 10 + 97 * kH300);
+            EXPECT_GT(+r.X, 10 + 3 * kH300);
+            EXPECT_LT(+r.X, 10 + 97 * kH300);
         }
         EXPECT_LT(out.size(), stairs.size());
     }
