@@ -250,7 +250,13 @@ TEST_F(SmoothLineDrawingTest, TheLayerIsReplacedByItsCleanedOutlineAtEveryLevel)
             EXPECT_GT(+r.X, 10 + 3 * kH300);
             EXPECT_LT(+r.X, 10 + 97 * kH300);
         }
-        EXPECT_LT(out.size(), stairs.size());
+        // Up to level 2 no stair step is left: only the triangle's corners (turns of 112 to 126 degrees)
+        // turn by more than 70 degrees at one point; levels 0 and 1 round them by half a step.
+        int sharp = 0;
+        for (size_t i = 0; i + 1 < contours[0].size(); ++i)
+            if (TurnAt(contours[0], i) > 70) ++sharp;
+        // Level 3 keeps corners with legs of one step, so steps of two pixels stay.
+        if (level[0] != '3') EXPECT_LE(sharp, 3);
     }
 }
 
