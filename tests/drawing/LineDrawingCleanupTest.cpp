@@ -256,7 +256,9 @@ TEST_F(SmoothLineDrawingTest, TheLayerIsReplacedByItsCleanedOutlineAtEveryLevel)
         for (size_t i = 0; i + 1 < contours[0].size(); ++i)
             if (TurnAt(contours[0], i) > 70) ++sharp;
         // Level 3 keeps corners with legs of one step, so steps of two pixels stay.
-        if (level[0] != '3') EXPECT_LE(sharp, 3);
+        if (level[0] != '3') {
+            EXPECT_LE(sharp, 3);
+        }
     }
 }
 
