@@ -210,6 +210,16 @@ std::string DirectionReadout(const TVectorRecord* previous, const TVectorRecord&
 
 namespace {
 
+// One tracking step; waits for the next event when the step brought nothing new, so that
+// the loop does not spin (and scripted input is handed over).
+void TrackStepOrWait() {
+    const int16_t x = CursorX, y = CursorY;
+    const uint8_t buttons = MouseButtons;
+    TrackCursor();
+    if (LastKeyCode == 255 && CursorX == x && CursorY == y && MouseButtons == buttons && KeyQueueCount == 0)
+        WaitForMessage();
+}
+
 struct TListing {
     std::string file;
     uint16_t colour = 0;
@@ -301,7 +311,13 @@ void EditCurrent(TListing& l) {
     std::string text = std::string(CodeOf(r.Op)) + " = " + FixedPointText(r.X, 10, 4) + " " + FixedPointText(r.Y, 10, 4);
     if (r.Op == op::Point3D) text += " " + FixedPointText(r.Z, 10, 4);
     uint8_t exitCode = 0;
-    EditFieldAt(1, 2, 40, 0, text, 15, 0, exitCode);
+    // Enter, Tab, Esc, the cursor keys and the function keys end the field; Ctrl+Y clears
+    // the line and the other editing codes keep it open.
+    do {
+        if (exitCode == 18) text.clear();
+        exitCode = 0;
+        EditFieldAt(1, 2, 40, 0, text, 15, 0, exitCode);
+    } while (exitCode >= 18);
     TVectorRecord changed = r;
     if (exitCode != kExitCancel && ParseListingEdit(text, changed)) {
         if (!l.changed) TakeUndoSnapshot(kUndoCurrentLayer | kUndoActiveObjects);
@@ -383,9 +399,9 @@ void ShowVectorListing(const std::string& fileName) {
     const int32_t count = static_cast<int32_t>(l.records.size());
     for (;;) {
         LastKeyCode = 255;
-        TrackCursor();
+        TrackStepOrWait();
         uint8_t key = static_cast<uint8_t>(std::toupper(LastKeyCode));
-        const uint8_t mouse = GetMouseButtons();
+        const uint8_t mouse = MouseButtons;
         if (ViewEvent != 0 || key == 27 || mouse == 2) break;
         if (key == 255 && mouse == 1) {
             if (IsCursorInRect(close)) break;
@@ -443,7 +459,9 @@ void ShowVectorListing(const std::string& fileName) {
         }
         ShowReadout(l);
     }
-    RestoreAndFreeScreenRect(l.x - 1 > 0 ? l.x : l.x, 32, saved);
+    RestoreAndFreeScreenRect(l.x, 32, saved);
+    // Esc ends the listing; it cancels nothing.
+    if (CalcErrorCode == 1) CalcErrorCode = 0;
     WaitMouseButtonsUp();
 }
 

@@ -45,6 +45,16 @@ constexpr uint8_t kKeyTab = 9, kKeySpace = 32, kKeyRight = 77, kKeyDown = 80, kK
 constexpr uint8_t kKeyUp = 72, kKeyPgUp = 73, kKeyLeft = 75;
 constexpr uint8_t kKeyNone = 255;
 
+// One tracking step; waits for the next event when the step brought nothing new, so that
+// the loop does not spin (and scripted input is handed over).
+void TrackStepOrWait() {
+    const int16_t x = CursorX, y = CursorY;
+    const uint8_t buttons = MouseButtons;
+    TrackCursor();
+    if (LastKeyCode == 255 && CursorX == x && CursorY == y && MouseButtons == buttons && KeyQueueCount == 0)
+        WaitForMessage();
+}
+
 bool IsForwardKey(uint8_t k) { return k == kKeyTab || k == kKeySpace || k == kKeyRight || k == kKeyDown || k == kKeyPgDn; }
 bool IsBackKey(uint8_t k) { return k == kKeyUp || k == kKeyPgUp || k == kKeyLeft; }
 
@@ -122,8 +132,8 @@ bool RunOverviewLoop(const TScreenRect& area, const TScreenRect& cancel, TWorldR
     uint8_t buttons = 0;
     do {
         LastKeyCode = kKeyNone;
-        TrackCursor();
-        buttons = GetMouseButtons();
+        TrackStepOrWait();
+        buttons = MouseButtons;
         const uint8_t key = LastKeyCode;
         if (IsForwardKey(key) || IsBackKey(key) || key == '+' || key == '-') {
             XorWorldRect(FrameRect(fr), kFrameColour);
@@ -243,8 +253,8 @@ void ShowOverviewWindow() {
 void PanViewWithMouse(uint8_t fromButton) {
     if (fromButton == 0) WaitMouseButtonsUp();
     for (;;) {
-        TrackCursorWithReadout();
-        if (GetMouseButtons() != 0 && IsCursorInRect(GraphicArea)) break;
+        TrackCursorWithReadoutOrWait();
+        if (MouseButtons != 0 && IsCursorInRect(GraphicArea)) break;
     }
     const TWorldRect plate = PlateRect;
     const float sx = CursorWorldPos.X, sy = CursorWorldPos.Y;
@@ -253,9 +263,9 @@ void PanViewWithMouse(uint8_t fromButton) {
         return WorldRect(plate.X1 + (cx - sx), plate.Y1 + (cy - sy), plate.X2 + (cx - sx), plate.Y2 + (cy - sy));
     };
     bool dragging = false;
-    while (GetMouseButtons() != 0) {
-        TrackCursor();
-        const uint8_t buttons = GetMouseButtons();
+    while (MouseButtons != 0) {
+        TrackStepOrWait();
+        const uint8_t buttons = MouseButtons;
         if (buttons == 2) {
             WaitMouseButtonsUp();
             return;
@@ -267,8 +277,8 @@ void PanViewWithMouse(uint8_t fromButton) {
     }
     if (!dragging) return;
     DrawPanRect(moved());
-    while (GetMouseButtons() != 0) {
-        TrackCursor();
+    while (MouseButtons != 0) {
+        TrackStepOrWait();
         if (Inside(moved(), CursorWorldPos.X, CursorWorldPos.Y) &&
             (CursorWorldPos.X != cx || CursorWorldPos.Y != cy)) {
             DrawPanRect(moved());
