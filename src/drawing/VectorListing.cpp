@@ -46,6 +46,7 @@ constexpr uint16_t kMarkColour = 12;
 constexpr uint16_t kStepColour = 13;
 constexpr uint16_t kNamedFileColour = 274;
 constexpr int32_t kFirstListLine = 8;
+constexpr uint8_t kMiddleButton = 1;  // MouseButtons of the middle button
 constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 const char* CodeOf(uint8_t op) {
@@ -402,14 +403,14 @@ void ShowVectorListing(const std::string& fileName) {
         TrackStepOrWait();
         uint8_t key = static_cast<uint8_t>(std::toupper(LastKeyCode));
         const uint8_t mouse = MouseButtons;
-        if (ViewEvent != 0 || key == 27 || mouse == 2) break;
-        if (key == 255 && mouse == 1) {
+        if (ViewEvent != 0 || key == 27 || mouse == kMouseRight) break;
+        if (key == 255 && mouse == kMouseLeft) {
             if (IsCursorInRect(close)) break;
             key = 'S';
             for (int i = 0; i < 7; ++i)
                 if (IsCursorInRect(buttons[i])) key = static_cast<uint8_t>(kButtonKeys[i]);
             WaitMouseButtonsUp();
-        } else if (key == 255 && mouse == 4) {
+        } else if (key == 255 && mouse == kMiddleButton) {
             key = ' ';
             WaitMouseButtonsUp();
         }

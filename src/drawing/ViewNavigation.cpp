@@ -130,6 +130,9 @@ bool RunOverviewLoop(const TScreenRect& area, const TScreenRect& cancel, TWorldR
 
     bool cancelled = false;
     uint8_t buttons = 0;
+    // The frame follows the pointer only when the pointer moved: where the platform cannot
+    // put the pointer on the frame after a key step, a resting pointer would undo the step.
+    int16_t seenX = CursorX, seenY = CursorY;
     do {
         LastKeyCode = kKeyNone;
         TrackStepOrWait();
@@ -142,10 +145,10 @@ bool RunOverviewLoop(const TScreenRect& area, const TScreenRect& cancel, TWorldR
             int16_t sx = 0, sy = 0;
             WorldToScreen(static_cast<float>(fr.cx), static_cast<float>(fr.cy), sx, sy);
             MovePointerTo(sx, sy);
-        } else if (buttons == 1 && IsCursorInRect(cancel)) {
+        } else if (buttons == kMouseLeft && IsCursorInRect(cancel)) {
             cancelled = true;
-        } else if (CursorX >= GraphicArea.X1 && CursorX <= GraphicArea.X2 && CursorY >= GraphicArea.Y1 &&
-                   CursorY <= GraphicArea.Y2) {
+        } else if ((CursorX != seenX || CursorY != seenY) && CursorX >= GraphicArea.X1 && CursorX <= GraphicArea.X2 &&
+                   CursorY >= GraphicArea.Y1 && CursorY <= GraphicArea.Y2) {
             const double cx = (CursorX - GraphicArea.X1) / static_cast<double>(ViewScaleX) + ViewMinX;
             const double cy = (GraphicArea.Y2 - CursorY) / static_cast<double>(ViewScaleY) + ViewMinY;
             CursorWorldPos.X = static_cast<float>(cx);
@@ -157,9 +160,11 @@ bool RunOverviewLoop(const TScreenRect& area, const TScreenRect& cancel, TWorldR
                 XorWorldRect(FrameRect(fr), kFrameColour);
             }
         }
+        seenX = CursorX;
+        seenY = CursorY;
     } while (!cancelled && buttons == 0);
 
-    const bool accepted = !cancelled && buttons == 1;
+    const bool accepted = !cancelled && buttons == kMouseLeft;
     if (accepted) f = FrameRect(fr);
     RestoreViewState(saved);
     PlateColour = savedPlate;
@@ -243,10 +248,7 @@ void ShowOverviewWindow() {
                            static_cast<int16_t>(panel.X2 - 4), static_cast<int16_t>(panel.Y2 - 4)};
     const bool accepted = RunOverviewLoop(area, cancel, f);
     ClosePanel(panel);
-    if (accepted) {
-        ViewRequestRect = f;
-        RefreshView(2);
-    }
+    if (accepted) ShowWorldRect(f, 2);
     WaitMouseButtonsUp();
 }
 
@@ -264,16 +266,15 @@ void PanViewWithMouse(uint8_t fromButton) {
     };
     bool dragging = false;
     while (MouseButtons != 0) {
-        TrackStepOrWait();
-        const uint8_t buttons = MouseButtons;
-        if (buttons == 2) {
+        if (MouseButtons == kMouseRight) {
             WaitMouseButtonsUp();
             return;
         }
-        if (buttons == 1 && Inside(plate, CursorWorldPos.X, CursorWorldPos.Y)) {
+        if (MouseButtons == kMouseLeft && Inside(plate, CursorWorldPos.X, CursorWorldPos.Y)) {
             dragging = true;
             break;
         }
+        TrackStepOrWait();
     }
     if (!dragging) return;
     DrawPanRect(moved());
