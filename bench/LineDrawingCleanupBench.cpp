@@ -15,7 +15,7 @@
 #include "BenchWorkFolder.h"
 #include "core/ProgramState.h"
 #include "core/VectorRecords.h"
-#include "drawing/LineDrawingCleanup.h"
+#include "editing/LineDrawingCleanup.h"
 #include "support/StaircaseOutlines.h"
 #include "support/TraceFixtures.h"
 

@@ -32,6 +32,8 @@ namespace zevo {
 
 int16_t LastPointerRequestX = -1, LastPointerRequestY = -1;
 
+void ResetViewNavigation() { LastPointerRequestX = LastPointerRequestY = -1; }
+
 namespace {
 
 constexpr uint16_t kOverviewFace = 260;

@@ -37,6 +37,9 @@ TWorldRect OverviewStartFrame(const TWorldRect& request, const TWorldRect& plate
 // Where the overview last asked the pointer to go (client pixels), -1 before.
 extern int16_t LastPointerRequestX, LastPointerRequestY;
 
+// LastPointerRequestX and Y back to -1.
+void ResetViewNavigation();
+
 // Command 1110.
 void ShowOverviewWindow();
 // Command 1112; fromButton 1: started from a button, no wait for the buttons to be released.

@@ -27,6 +27,7 @@
 #include "core/VectorChannels.h"
 #include "drawing/ConstructionFrame.h"
 #include "drawing/View3DDialog.h"
+#include "drawing/ViewNavigation.h"
 #include "exchange/Printing.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
@@ -137,6 +138,7 @@ void ResetAllModules() {
     ResetOffsetEngine();
     ResetPathChecks();
     ResetConstructionFrame();
+    ResetViewNavigation();
     ResetLayerWorkFiles();
     ResetViewTransform();
     ResetScreenLayout();

@@ -1,4 +1,4 @@
-#include "drawing/LayerStatistics.h"
+#include "editing/LayerStatistics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/LineDrawingCleanup.h"
+#include "editing/LineDrawingCleanup.h"
 #include "support/ExternalTool.h"
 #include "support/ShapelyScripts.h"
 #include "support/StaircaseOutlines.h"

@@ -1,4 +1,4 @@
-#include "drawing/LineDrawingCleanup.h"
+#include "editing/LineDrawingCleanup.h"
 
 #include <algorithm>
 #include <cfenv>

@@ -2,7 +2,7 @@
 // cannot be cleaned copied through, collapsed contours dropped, arithmetic failures
 // reported; command 642 with its form, the stored resolution halved by the extra passes,
 // and the source kept whole when the work stops.
-#include "drawing/LineDrawingCleanup.h"
+#include "editing/LineDrawingCleanup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The layer statistics: the length and time estimate of paths, the time texts, the report
 // of a layer with the tool of the table and of a file with its own tool headers, the option
 // form, and the report of one file's project data and tools.
-#include "drawing/LayerStatistics.h"
+#include "editing/LayerStatistics.h"
 
 #include <gtest/gtest.h>
 
