@@ -38,7 +38,7 @@ namespace script = platform::script;
 std::vector<std::vector<test::TTestMenuLine>> Blocks() {
     std::vector<std::vector<test::TTestMenuLine>> blocks(11);
     blocks[0] = {{"Datei", 'D', 9902}, {"Zeichnen", 'Z', 9904}};
-    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Punkte schieben", 'P', 618}, {"Ebenen-Statistik", 'S', 8917}};
+    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Punkte schieben", 'P', 618}, {"Bohrmuster", 'S', 801}};
     for (int b = 3; b <= 10; ++b) blocks[static_cast<size_t>(b)] = {{"Zeile", 'Z', 3011}};
     return blocks;
 }
@@ -104,7 +104,7 @@ struct StandInCase {
 TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
         {"side menu", [] { ChooseSideMenuLine(1); }, "Punkte schieben", 618},
-        {"icon button", [] { ClickIconOf(8917); }, "Ebenen-Statistik", 8917},
+        {"icon button", [] { ClickIconOf(801); }, "Bohrmuster", 801},
         {"start screen", NewDrawingThenPlaceTheDrawing, GetMessageText(777, 39), 20},
     };
     for (const StandInCase& c : cases) {
