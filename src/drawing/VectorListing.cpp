@@ -47,6 +47,8 @@ constexpr uint16_t kStepColour = 13;
 constexpr uint16_t kNamedFileColour = 274;
 constexpr int32_t kFirstListLine = 8;
 constexpr uint8_t kMiddleButton = 1;  // MouseButtons of the middle button
+constexpr uint32_t kFaceRgb = 0xC8C0C0;  // colour 260 as drawn
+constexpr uint16_t kRotaryColour = 9;
 constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 const char* CodeOf(uint8_t op) {
@@ -229,6 +231,10 @@ struct TListing {
     int16_t x = 0;  // left edge of the panel
     std::string readout;
     bool changed = false;
+    int16_t title = kMsgListingTitle;
+    bool rotary = false;
+    int rotaryTop = 0;              // top of the rotary indicator's box
+    float angleX = 0, angleY = 0;  // the last op-131 record stepped on
 };
 
 int LineY(int32_t line) { return static_cast<int>(line) * 16 + 7; }
@@ -236,7 +242,7 @@ int LineY(int32_t line) { return static_cast<int>(line) * 16 + 7; }
 void DrawList(TListing& l) {
     SetFillStyle(1, kListFace);
     SetDrawMode(platform::R2_COPYPEN, kListFace);
-    DrawRectangle(l.x, 127, ScreenWidth, ScreenHeight);
+    DrawRectangle(l.x, 127, ScreenWidth, l.rotary ? l.rotaryTop - 1 : ScreenHeight);
     SetCopyMode();
     for (int32_t line = 0; line < l.page.Lines; ++line) {
         const int32_t index = l.page.First + line;
@@ -244,6 +250,23 @@ void DrawList(TListing& l) {
         SetDrawColour(kListText);
         DrawLabelText(l.x + 2, LineY(kFirstListLine + line), FormatListingLine(l.records[static_cast<size_t>(index)]));
     }
+}
+
+// The rotary indicator: a grey box with a cross and a square at its centre, and the line
+// of the two angles of the last op-131 record ending in a small square.
+void DrawRotary(const TListing& l) {
+    if (!l.rotary) return;
+    FillRectangleRgb(l.x + 2, l.rotaryTop, ScreenWidth - 2, ScreenHeight - 2, kFaceRgb);
+    const int cx = (l.x + ScreenWidth) / 2, cy = (l.rotaryTop + ScreenHeight) / 2;
+    SetDrawMode(platform::R2_COPYPEN, kMarkColour);
+    DrawLine(cx - 6, cy, cx + 7, cy);
+    DrawLine(cx, cy - 6, cx, cy + 7);
+    DrawFrameRect(cx - 4, cy - 4, cx + 5, cy + 5);
+    const int ex = cx + static_cast<int>(std::nearbyint(31 * std::sin(l.angleY)));
+    const int ey = cy + static_cast<int>(std::nearbyint(-31 * std::sin(l.angleX)));
+    SetDrawMode(platform::R2_COPYPEN, kRotaryColour);
+    DrawLine(cx, cy, ex, ey);
+    DrawFrameRect(ex - 2, ey - 2, ex + 3, ey + 3);
 }
 
 void MarkCurrent(const TListing& l) {
@@ -273,6 +296,11 @@ void StepTo(TListing& l, bool forward) {
     MarkCurrent(l);
     if (!moved) return;
     const TVectorRecord& r = l.records[static_cast<size_t>(l.page.Current)];
+    if (r.Op == 131) {
+        l.angleX = r.X;
+        l.angleY = r.Y;
+        DrawRotary(l);
+    }
     if (forward && l.page.Current > 0 &&
         (r.Op == op::Point || r.Op == op::ContourStart || r.Op == op::Point3D || r.Op == op::RapidMove)) {
         const TVectorRecord& p = l.records[static_cast<size_t>(l.page.Current - 1)];
@@ -292,6 +320,35 @@ void StepTo(TListing& l, bool forward) {
         int16_t sx = 0, sy = 0;
         WorldToScreen(r.X, r.Y, sx, sy);
         platform::SetCursorPosition(sx, sy);
+    }
+}
+
+// The title band shows the hint of the command a key or button stands for (the title when
+// none).
+void ShowTitle(TListing& l, int16_t message) {
+    if (message == l.title) return;
+    l.title = message;
+    FillRectangleRgb(l.x + 4, 69, ScreenWidth - 30, 91, kFaceRgb);
+    const std::string text = GetMessageText(message, -39);
+    SetDrawColour(kListText);
+    DrawLabelText(std::max<int>(l.x + 4, (l.x + ScreenWidth - 26) / 2 - GetLabelTextWidth(text) / 2), 77 - 8, text);
+}
+
+int16_t HintOf(uint8_t key) {
+    switch (key) {
+        case ' ':
+        case 'P': return 1649;
+        case 'S':
+        case 'Q': return 1654;
+        case 'A': return 1650;
+        case 'L':
+        case 'O': return 1652;
+        case 'Z':
+        case 'H':
+        case 'I': return 1655;
+        case 'M': return 1653;
+        case 'E': return 1651;
+        default: return kMsgListingTitle;
     }
 }
 
@@ -374,7 +431,11 @@ void ShowVectorListing(const std::string& fileName) {
     const size_t scan = std::min<size_t>(l.records.size(), 5000);
     const bool rotary = std::any_of(l.records.begin(), l.records.begin() + static_cast<ptrdiff_t>(scan),
                                     [](const TVectorRecord& r) { return r.Op == 131; });
-    if (rotary && rows > 10) rows -= 5;
+    if (rotary && rows > 10) {
+        rows -= 5;
+        l.rotary = true;
+        l.rotaryTop = static_cast<int>(rows) * 16 + 8;
+    }
     l.page.Lines = std::max<int32_t>(1, rows - kFirstListLine);
 
     platform::Bitmap* saved = nullptr;
@@ -393,6 +454,7 @@ void ShowVectorListing(const std::string& fileName) {
     }
     WriteStatusLine(1, GetMessageText(kMsgListingStatus, -39), 15, 0);
     DrawList(l);
+    DrawRotary(l);
     StepTo(l, true);
     ShowReadout(l);
 
@@ -404,6 +466,14 @@ void ShowVectorListing(const std::string& fileName) {
         uint8_t key = static_cast<uint8_t>(std::toupper(LastKeyCode));
         const uint8_t mouse = MouseButtons;
         if (ViewEvent != 0 || key == 27 || mouse == kMouseRight) break;
+        if (key == 255 && mouse == 0) {
+            // Hovering over a button shows its hint.
+            int16_t hint = kMsgListingTitle;
+            for (int i = 0; i < 7; ++i)
+                if (IsCursorInRect(buttons[i])) hint = HintOf(static_cast<uint8_t>(kButtonKeys[i]));
+            ShowTitle(l, hint);
+            continue;
+        }
         if (key == 255 && mouse == kMouseLeft) {
             if (IsCursorInRect(close)) break;
             key = 'S';
@@ -414,6 +484,7 @@ void ShowVectorListing(const std::string& fileName) {
             key = ' ';
             WaitMouseButtonsUp();
         }
+        ShowTitle(l, HintOf(key));
         switch (key) {
             case ' ':
             case 'P': StepTo(l, true); break;

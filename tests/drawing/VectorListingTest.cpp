@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "drawing/ScriptedView.h"
@@ -124,6 +125,16 @@ TEST_F(VectorListingTest, ARetypedRecordIsWrittenBackAtItsPlace) {
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(test::RecordBytes({after[1]}), test::RecordBytes({R(12, 1, 2, 3)}));
     EXPECT_EQ(test::RecordBytes({after[2]}), test::RecordBytes({R(10, 10, 10)}));
+}
+
+TEST_F(VectorListingTest, AFileWithRotaryRecordsIsSteppedWithItsIndicatorAndLeftUnchanged) {
+    const std::vector<TVectorRecord> records{R(11, 0, 0), R(131, 0.5f, -0.25f, 0), R(10, 10, 0), R(10, 10, 10)};
+    test::WriteRecordFile(Path("Layer0.TMP"), records);
+    for (const char key : {' ', ' ', 'z', 'l', 'a'}) script::TypeChar(static_cast<uint8_t>(key));
+    script::TypeChar(27);
+    ShowVectorListing("");
+    EXPECT_EQ(test::RecordBytes(test::ReadRecordFile(Path("Layer0.TMP"))), test::RecordBytes(records));
+    EXPECT_EQ(CalcErrorCode, 0);
 }
 
 TEST_F(VectorListingTest, NothingToListShowsError42) {
