@@ -4,14 +4,6 @@
 
 namespace zevo {
 
-void SmoothLineDrawing() { ShowCommandNotAvailable("SmoothLineDrawing"); }
-
 void RunTransformCommand() { ShowCommandNotAvailable("RunTransformCommand"); }
-
-void ShowOverviewWindow() { ShowCommandNotAvailable("ShowOverviewWindow"); }
-
-void PanViewWithMouse(uint8_t) { ShowCommandNotAvailable("PanViewWithMouse"); }
-
-void ShowLayerStatistics(uint8_t) { ShowCommandNotAvailable("ShowLayerStatistics"); }
 
 }  // namespace zevo

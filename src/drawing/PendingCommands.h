@@ -9,15 +9,7 @@
 
 namespace zevo {
 
-// 642
-void SmoothLineDrawing();
 // 643
 void RunTransformCommand();
-// 1110
-void ShowOverviewWindow();
-// 1112
-void PanViewWithMouse(uint8_t mode);
-// 8917
-void ShowLayerStatistics(uint8_t mode);
 
 }  // namespace zevo

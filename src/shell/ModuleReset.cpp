@@ -29,6 +29,7 @@
 #include "drawing/PointMarkers.h"
 #include "drawing/View3DDialog.h"
 #include "editing/LayoutTransforms.h"
+#include "drawing/ViewNavigation.h"
 #include "exchange/Printing.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
@@ -139,6 +140,7 @@ void ResetAllModules() {
     ResetPathChecks();
     ResetConstructionFrame();
     ResetPointMarkers();
+    ResetViewNavigation();
     ResetLayerWorkFiles();
     ResetViewTransform();
     ResetScreenLayout();

@@ -37,7 +37,7 @@ namespace script = platform::script;
 std::vector<std::vector<test::TTestMenuLine>> Blocks() {
     std::vector<std::vector<test::TTestMenuLine>> blocks(11);
     blocks[0] = {{"Datei", 'D', 9902}, {"Zeichnen", 'Z', 9904}};
-    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Fotogravur", 'F', 1754}, {"Skalentexte", 'M', 1384}};
+    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Fotogravur", 'F', 1754}, {"Skalentexte", 'S', 1384}};
     for (int b = 3; b <= 10; ++b) blocks[static_cast<size_t>(b)] = {{"Zeile", 'Z', 3011}};
     return blocks;
 }
