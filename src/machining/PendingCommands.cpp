@@ -10,8 +10,6 @@ void RunLeadInOutCommand() { ShowCommandNotAvailable("RunLeadInOutCommand"); }
 
 void RunHoldingTabsCommand() { ShowCommandNotAvailable("RunHoldingTabsCommand"); }
 
-void RunClearingPatternsCommand() { ShowCommandNotAvailable("RunClearingPatternsCommand"); }
-
 void RunHoldingTabsShort() { ShowCommandNotAvailable("RunHoldingTabsShort"); }
 
 void RunMachiningPropertyCommand(uint8_t) { ShowCommandNotAvailable("RunMachiningPropertyCommand"); }
@@ -29,7 +27,5 @@ void RunInlayClearing() { ShowCommandNotAvailable("RunInlayClearing"); }
 void RunLatheContourPath() { ShowCommandNotAvailable("RunLatheContourPath"); }
 
 void RunEngravingPath() { ShowCommandNotAvailable("RunEngravingPath"); }
-
-void RunContourClearingWorkspace(int16_t, uint8_t) { ShowCommandNotAvailable("RunContourClearingWorkspace"); }
 
 }  // namespace zevo

@@ -14,8 +14,6 @@ void RunDrillPatternCommand();
 void RunLeadInOutCommand();
 // 854
 void RunHoldingTabsCommand();
-// 855
-void RunClearingPatternsCommand();
 // 860
 void RunHoldingTabsShort();
 // 861
@@ -34,7 +32,5 @@ void RunInlayClearing();
 void RunLatheContourPath();
 // 798: the engraving path of the active objects, without offset
 void RunEngravingPath();
-// 9929: the contour-clearing workspace
-void RunContourClearingWorkspace(int16_t block, uint8_t flag);
 
 }  // namespace zevo
