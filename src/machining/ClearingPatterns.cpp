@@ -269,6 +269,8 @@ void RunRectanglePattern() {
 
 }  // namespace
 
+TestSeam<void(TChoiceMenu&)> ClearingPatternMenuSeam(RunChoiceMenu);
+
 std::string PatternKindText(char letter) {
     switch (letter) {
         case 'H': return GetMessageText(274, 30);
@@ -333,19 +335,23 @@ void RunClearingPatternsCommand() {
         menu.Items[i] = GetMessageText(kItems[i], 49);
         menu.ItemPictures[i] = kPictures[i];
     }
-    RunChoiceMenu(menu);
+    ClearingPatternMenuSeam(menu);
     switch (menu.Choice) {
         case 1:
         case 2:
         case 3: RunCircularPattern(menu.Choice); break;
         case 4: RunRectanglePattern(); break;
         case 5: {
-            CommandCaptionScope caption(855, menu.Items[4].str());
+            std::string text = menu.Items[4].str();
+            TrimTrailingBlanks(text);
+            CommandCaptionScope caption(855, text);
             ShowCommandNotAvailable("RunRoundedRectanglePattern");
             break;
         }
         case 6: {
-            CommandCaptionScope caption(855, menu.Items[5].str());
+            std::string text = menu.Items[5].str();
+            TrimTrailingBlanks(text);
+            CommandCaptionScope caption(855, text);
             ShowCommandNotAvailable("RunPlateSpiralPattern");
             break;
         }

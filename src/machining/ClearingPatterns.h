@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Hook.h"
 #include "core/VectorRecords.h"
 
 namespace zevo {
@@ -28,6 +29,10 @@ std::string PatternKindText(char letter);
 // rectangle without area, a step at or below 0, or more than 10000 lines.
 std::vector<TVectorRecord> MakeRectanglePattern(char kind, float x0, float y0, float x1, float y1, float step,
                                                 bool borderPass);
+
+struct TChoiceMenu;
+// The pattern menu as the command runs it; tests put their own choice in.
+extern TestSeam<void(TChoiceMenu& menu)> ClearingPatternMenuSeam;
 
 // Command 855.
 void RunClearingPatternsCommand();

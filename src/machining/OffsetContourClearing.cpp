@@ -346,14 +346,14 @@ void RunZoneClearing(const std::string& contourFile) {
         } else if ((r.Op == op::Point || r.Op == op::Point3D) && !entries.empty()) {
             TContourEntry& e = entries.back();
             e.Last = i;
-            e.MinX = std::min(e.MinX, r.X);
-            e.MaxX = std::max(e.MaxX, r.X);
-            e.MinY = std::min(e.MinY, r.Y);
-            e.MaxY = std::max(e.MaxY, r.Y);
-            minX = std::min(minX, r.X);
-            maxX = std::max(maxX, r.X);
-            minY = std::min(minY, r.Y);
-            maxY = std::max(maxY, r.Y);
+            e.MinX = std::min(e.MinX, +r.X);
+            e.MaxX = std::max(e.MaxX, +r.X);
+            e.MinY = std::min(e.MinY, +r.Y);
+            e.MaxY = std::max(e.MaxY, +r.Y);
+            minX = std::min(minX, +r.X);
+            maxX = std::max(maxX, +r.X);
+            minY = std::min(minY, +r.Y);
+            maxY = std::max(maxY, +r.Y);
         }
     }
     if (!entries.empty()) entries.back().Last = static_cast<int32_t>(records.size()) - 1;
