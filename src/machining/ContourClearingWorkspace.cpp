@@ -220,7 +220,7 @@ void RunPassesOnContours(TMultiPassRun& run) {
         SetDrawMode(13, 12);
     }
     if (CalcErrorCode == 0)
-        OffsetContours(kActiveObjectsFile, run.Rec.ClimbMilling, run.Tolerance, run.Rec.CornerRoundAngle * degrees,
+        OffsetContoursTestSeam(kActiveObjectsFile, run.Rec.ClimbMilling, run.Tolerance, run.Rec.CornerRoundAngle * degrees,
                        std::numbers::pi_v<float> / 5);
     if (CalcErrorCode > 0) return;
     for (int i = 0; i <= run.LastPass && CalcErrorCode <= 0; ++i) {
@@ -234,7 +234,7 @@ void RunPassesOnContours(TMultiPassRun& run) {
         } else if (surfaceKind && run.OffsetMode == 'S') {
             CutPassAtSurface(run, i);
         } else {
-            OffsetContoursWithRetry(kActiveObjectsFile, Work(kSecondRingFile), run.Rec.ClimbMilling, run.Tolerance,
+            OffsetContoursWithRetryTestSeam(kActiveObjectsFile, Work(kSecondRingFile), run.Rec.ClimbMilling, run.Tolerance,
                                     Width(run, i), row.Pen);
             if (surfaceKind)
                 ExtendSharpCorners(Work(kSecondRingFile), WLayerFileName(i), run.Rec.ClimbMilling, AsEngravingPass(row));

@@ -224,11 +224,84 @@ struct TContourEntry {
     float MaxX = std::numeric_limits<float>::lowest(), MaxY = std::numeric_limits<float>::lowest();
 };
 
-void ClearGroupStrategy(const std::string& groupFile) { RunClearingStrategy(groupFile); }
+// The seeds of the zone walk on a grid of their corner points (minimum X, maximum Y), so that
+// the nearest unused contour is found among a few cells; the result is the one a scan over
+// all contours in file order gives (the smallest distance, the first contour on a tie).
+class TSeedGrid {
+public:
+    TSeedGrid(const std::vector<TContourEntry>& entries, float originX, float topY, float cell)
+        : originX_(originX), topY_(topY), cell_(cell) {
+        for (const TContourEntry& e : entries) {
+            if (e.MaxX < e.MinX) continue;
+            columns_ = std::max(columns_, ColumnOf(e.MinX) + 1);
+            rows_ = std::max(rows_, RowOf(e.MaxY) + 1);
+        }
+        cells_.resize(static_cast<size_t>(columns_) * static_cast<size_t>(rows_));
+        for (int32_t c = 0; c < static_cast<int32_t>(entries.size()); ++c) {
+            const TContourEntry& e = entries[c];
+            if (e.MaxX < e.MinX) continue;  // a contour without points is never a seed
+            cells_[Index(ColumnOf(e.MinX), RowOf(e.MaxY))].push_back(c);
+        }
+    }
+
+    // The unused contour with maximum Y >= y - dy and minimum X <= x + dx whose corner is
+    // nearest to (x, y) and nearer than 10000; -1 when none.
+    int32_t Nearest(std::vector<TContourEntry>& entries, float x, float y, float dx, float dy) {
+        int32_t best = -1;
+        float bestDistance = 10000.0f;
+        const int32_t cx = std::clamp(ColumnOf(x), 0, columns_ - 1);
+        const int32_t cy = std::clamp(RowOf(y), 0, rows_ - 1);
+        const int32_t reach = std::max(columns_, rows_);
+        for (int32_t ring = 0; ring <= reach; ++ring) {
+            for (int32_t row = cy - ring; row <= cy + ring; ++row) {
+                if (row < 0 || row >= rows_) continue;
+                const bool edgeRow = row == cy - ring || row == cy + ring;
+                for (int32_t col = cx - ring; col <= cx + ring; col += edgeRow ? 1 : 2 * ring) {
+                    if (col >= 0 && col < columns_) Scan(entries, cells_[Index(col, row)], x, y, dx, dy, best, bestDistance);
+                    if (ring == 0) break;
+                }
+            }
+            // Every cell of the next ring lies at least ring cells away.
+            if (static_cast<float>(ring) * cell_ > bestDistance) break;
+        }
+        return best;
+    }
+
+private:
+    int32_t ColumnOf(float x) const { return static_cast<int32_t>(std::floor((x - originX_) / cell_)); }
+    int32_t RowOf(float y) const { return static_cast<int32_t>(std::floor((topY_ - y) / cell_)); }
+    size_t Index(int32_t col, int32_t row) const {
+        return static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(col);
+    }
+    static void Scan(std::vector<TContourEntry>& entries, std::vector<int32_t>& cell, float x, float y, float dx,
+                     float dy, int32_t& best, float& bestDistance) {
+        for (size_t i = 0; i < cell.size();) {
+            const int32_t c = cell[i];
+            const TContourEntry& e = entries[c];
+            if (e.Used) {  // taken by an earlier group: gone from the grid
+                cell[i] = cell.back();
+                cell.pop_back();
+                continue;
+            }
+            ++i;
+            if (e.MaxY < y - dy || e.MinX > x + dx) continue;
+            const float d = std::hypot(e.MinX - x, e.MaxY - y);
+            if (d < bestDistance || (d == bestDistance && best >= 0 && c < best)) {
+                bestDistance = d;
+                best = c;
+            }
+        }
+    }
+
+    float originX_, topY_, cell_;
+    int32_t columns_ = 1, rows_ = 1;
+    std::vector<std::vector<int32_t>> cells_;
+};
 
 }  // namespace
 
-TestSeam<void(const std::string&)> ZoneGroupClearingSeam(ClearGroupStrategy);
+TestSeam<void(const std::string&)> ClearingStrategySeam(RunClearingStrategy);
+TestSeam<uint8_t(uint8_t, float&)> ProfileDepthFormSeam(AskProfileDepthParams);
 
 bool ReadProfileSegment(const std::vector<TVectorRecord>& profile, int32_t n, TProfileSegment& segment) {
     segment = {};
@@ -360,39 +433,45 @@ void RunZoneClearing(const std::string& contourFile) {
     // Stage 2: walk the zone raster from the top row down, each row from the left.
     const float dx = std::max((maxX - minX) / 20.0f, 2.0f);
     const float dy = std::max((maxY - minY) / 20.0f, 2.0f);
+    TSeedGrid seeds(entries, minX, maxY, std::max(dx, dy));
+    std::vector<int32_t> byMinX(entries.size());
+    for (int32_t c = 0; c < static_cast<int32_t>(entries.size()); ++c) byMinX[c] = c;
+    std::stable_sort(byMinX.begin(), byMinX.end(),
+                     [&](int32_t a, int32_t b) { return entries[a].MinX < entries[b].MinX; });
     const std::string group = Work(kGroupFile);
     std::vector<TVectorRecord> groupRecords;
+    std::vector<int32_t> inside;
     for (float y = maxY; y >= minY && CalcErrorCode <= 0; y -= dy) {
         for (float x = minX; x <= maxX && CalcErrorCode <= 0; x += dx) {
             for (;;) {
                 if (CalcErrorCode > 0) break;
                 // Stage 3: the seed nearest to the zone corner, then the contours inside it.
-                int32_t seed = -1;
-                float best = 10000.0f;
-                for (int32_t c = 0; c < static_cast<int32_t>(entries.size()); ++c) {
-                    const TContourEntry& e = entries[c];
-                    if (e.Used || e.MaxY < y - dy || e.MinX > x + dx) continue;
-                    const float d = std::hypot(e.MinX - x, e.MaxY - y);
-                    if (d < best) {
-                        best = d;
-                        seed = c;
-                    }
-                }
+                const int32_t seed = seeds.Nearest(entries, x, y, dx, dy);
                 if (seed < 0) break;
                 TContourEntry& s = entries[seed];
                 s.Used = true;
                 groupRecords.assign(records.begin() + s.First, records.begin() + s.Last + 1);
                 const TVectorRecord* seedRecords = records.data() + s.First;
                 const size_t seedCount = static_cast<size_t>(s.Last - s.First + 1);
-                for (TContourEntry& e : entries) {
+                // Only contours whose left edge lies within the seed's can lie inside it;
+                // they are appended in file order, as a scan over all contours meets them.
+                inside.clear();
+                auto from = std::lower_bound(byMinX.begin(), byMinX.end(), s.MinX,
+                                             [&](int32_t c, float v) { return entries[c].MinX < v; });
+                for (auto it = from; it != byMinX.end() && entries[*it].MinX <= s.MaxX; ++it) {
+                    const TContourEntry& e = entries[*it];
                     if (e.Used || e.MinX < s.MinX || e.MaxX > s.MaxX || e.MinY < s.MinY || e.MaxY > s.MaxY) continue;
                     const TVectorRecord& first = records[e.First];
-                    if (!IsPointInSeed(seedRecords, seedCount, first.X, first.Y)) continue;
+                    if (IsPointInSeed(seedRecords, seedCount, first.X, first.Y)) inside.push_back(*it);
+                }
+                std::sort(inside.begin(), inside.end());
+                for (int32_t c : inside) {
+                    TContourEntry& e = entries[c];
                     groupRecords.insert(groupRecords.end(), records.begin() + e.First, records.begin() + e.Last + 1);
                     e.Used = true;
                 }
                 WriteVectorRecords(group, groupRecords, false);
-                ZoneGroupClearingSeam(group);
+                ClearingStrategySeam(group);
             }
         }
     }
@@ -407,7 +486,7 @@ void RunContourClearingFromWorkspace() {
     }
     CalcErrorCode = 0;
     float cosFlank = 1.0f;
-    if (AskProfileDepthParams(0, cosFlank) == 3) return;
+    if (ProfileDepthFormSeam(0, cosFlank) == 3) return;
     StartWorkClock();
     TSpecialCuttingRecord rec{};
     ReadSpecialCuttingRecord(rec);
@@ -426,7 +505,7 @@ void RunContourClearingFromWorkspace() {
     if (rec.ClimbMilling) ReverseAllContours(Work(kActiveObjectsFile), -1);
     if (CalcErrorCode < 1) {
         if (rec.ClearingStrategy & 4)
-            RunClearingStrategy(Work(kActiveObjectsFile));
+            ClearingStrategySeam(Work(kActiveObjectsFile));
         else
             RunZoneClearing(Work(kActiveObjectsFile));
         ClearProgressBar();

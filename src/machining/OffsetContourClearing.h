@@ -49,9 +49,11 @@ void WriteProfileSlope(const std::string& source, const std::string& target, flo
 void RunClearingStrategy(const std::string& contourFile);
 // The zone-by-zone variant: every contour of the file is indexed (no limit on their number).
 void RunZoneClearing(const std::string& contourFile);
-// The clearing of one zone group as RunZoneClearing calls it; tests and the benchmark put
-// their own routine in.
-extern TestSeam<void(const std::string& groupFile)> ZoneGroupClearingSeam;
+// RunClearingStrategy as the code 2011 and RunZoneClearing call it; tests and the benchmark
+// put their own routine in.
+extern TestSeam<void(const std::string& contourFile)> ClearingStrategySeam;
+// The profile-depth form as code 2011 asks it (its exit code, 3 cancelled).
+extern TestSeam<uint8_t(uint8_t kind, float& cosFlank)> ProfileDepthFormSeam;
 
 // Workspace code 2011.
 void RunContourClearingFromWorkspace();

@@ -15,6 +15,7 @@
 #include "exchange/ImportExportDispatcher.h"
 #include "machining/ClearingPatterns.h"
 #include "machining/ContourClearingWorkspace.h"
+#include "machining/OffsetContourClearing.h"
 #include "machining/PendingRoutines.h"
 #include "projection/LayerView3D.h"
 #include "relief/PendingRoutines.h"
@@ -39,9 +40,6 @@
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
-
-// The offset contour clearing of the workspace (machining/OffsetContourClearing.h).
-void RunContourClearingFromWorkspace();
 
 namespace {
 
@@ -130,6 +128,8 @@ void RunSecondGroup(uint16_t code, TWorldRect& rect) {
 
 }  // namespace
 
+TestSeam<void()> ContourWorkspaceWaitSeam(WaitForCommand);
+
 void RunWorkspaceViewMenu() {
     if (!AnyLayerHasData(1)) {
         ShowErrorMessage(kMsgNoObjects);
@@ -186,7 +186,7 @@ void RunContourClearingWorkspace(int16_t menuBlock, bool fromNavigator) {
     PrepareWorkspaceContours(rect);
     ShowWorkspaceContourSummary();
     do {
-        WaitForCommand();
+        ContourWorkspaceWaitSeam();
         RunFirstGroup(CommandCode, rect, menuBlock);
         if (fromNavigator) RunSecondGroup(CommandCode, rect);
         ReportCalcError();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/Hook.h"
 #include "core/ScreenLayout.h"
 
 namespace zevo {
@@ -13,6 +14,9 @@ namespace zevo {
 // The loop (WorkspaceMode 3) until CommandCode is exactly 9900; 9999 and every other code
 // keep it running. Codes of the second group run only when entered from the navigator.
 void RunContourClearingWorkspace(int16_t menuBlock, bool fromNavigator);
+// The wait for the next command as the loop calls it; tests put their own in.
+extern TestSeam<void()> ContourWorkspaceWaitSeam;
+
 // Code 1108: the view menu of the work layers; message 42 without any.
 void RunWorkspaceViewMenu();
 // Code 7926: another current layer, whose contours become the workspace contours.
