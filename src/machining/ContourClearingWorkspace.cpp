@@ -304,10 +304,10 @@ void PrepareWorkspaceContours(TWorldRect& rect) {
     rect.X2 = pair.Max.X;
     rect.Y2 = pair.Max.Y;
     TWorldRect view = rect;
-    view.X1 = std::min(rect.X1, PlateRect.X1);
-    view.Y1 = std::min(rect.Y1, PlateRect.Y1);
-    view.X2 = std::max(rect.X2, PlateRect.X2);
-    view.Y2 = std::max(rect.Y2, PlateRect.Y2);
+    view.X1 = std::min(+rect.X1, +PlateRect.X1);
+    view.Y1 = std::min(+rect.Y1, +PlateRect.Y1);
+    view.X2 = std::max(+rect.X2, +PlateRect.X2);
+    view.Y2 = std::max(+rect.Y2, +PlateRect.Y2);
     SetViewWindow(view);
     FillPlateRect();
     DrawPlate(false);
