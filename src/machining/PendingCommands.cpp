@@ -8,10 +8,6 @@ void RunDrillPatternCommand() { ShowCommandNotAvailable("RunDrillPatternCommand"
 
 void RunLeadInOutCommand() { ShowCommandNotAvailable("RunLeadInOutCommand"); }
 
-void RunHoldingTabsCommand() { ShowCommandNotAvailable("RunHoldingTabsCommand"); }
-
-void RunHoldingTabsShort() { ShowCommandNotAvailable("RunHoldingTabsShort"); }
-
 void RunMachiningPropertyCommand(uint8_t) { ShowCommandNotAvailable("RunMachiningPropertyCommand"); }
 
 void RunHatchClearing() { ShowCommandNotAvailable("RunHatchClearing"); }

@@ -12,10 +12,6 @@ namespace zevo {
 void RunDrillPatternCommand();
 // 853
 void RunLeadInOutCommand();
-// 854
-void RunHoldingTabsCommand();
-// 860
-void RunHoldingTabsShort();
 // 861
 void RunMachiningPropertyCommand(uint8_t mode);
 // 50: hatch clearing of the active contours

@@ -33,6 +33,7 @@
 #include "image/MillingTrack.h"
 #include "image/PendingCommands.h"
 #include "machining/ClearingPatterns.h"
+#include "machining/HoldingTabs.h"
 #include "machining/PendingCommands.h"
 #include "nc/PendingCommands.h"
 #include "projection/LayerView3D.h"
