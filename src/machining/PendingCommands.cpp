@@ -6,8 +6,6 @@ namespace zevo {
 
 void RunDrillPatternCommand() { ShowCommandNotAvailable("RunDrillPatternCommand"); }
 
-void RunLeadInOutCommand() { ShowCommandNotAvailable("RunLeadInOutCommand"); }
-
 void RunMachiningPropertyCommand(uint8_t) { ShowCommandNotAvailable("RunMachiningPropertyCommand"); }
 
 void RunHatchClearing() { ShowCommandNotAvailable("RunHatchClearing"); }

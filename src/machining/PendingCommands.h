@@ -10,8 +10,6 @@ namespace zevo {
 
 // 801
 void RunDrillPatternCommand();
-// 853
-void RunLeadInOutCommand();
 // 861
 void RunMachiningPropertyCommand(uint8_t mode);
 // 50: hatch clearing of the active contours

@@ -34,6 +34,7 @@
 #include "image/PendingCommands.h"
 #include "machining/ClearingPatterns.h"
 #include "machining/HoldingTabs.h"
+#include "machining/LeadInOut.h"
 #include "machining/PendingCommands.h"
 #include "nc/PendingCommands.h"
 #include "projection/LayerView3D.h"
