@@ -34,6 +34,7 @@
 #include "machine/MachineDispatcher.h"
 #include "machine/PathRun.h"
 #include "machine/SerialLink.h"
+#include "machining/ContourClearingWorkspace.h"
 #include "relief/FloatReliefWork.h"
 #include "relief/ReliefWork.h"
 #include "relief/ToolShapeOffset.h"
@@ -187,6 +188,7 @@ void ResetAllModules() {
     ResetMillingTrack();
     ResetNavigators();
     ResetReliefNavigator();
+    ResetContourClearingWorkspace();
 }
 
 }  // namespace zevo

@@ -22,6 +22,8 @@
 #include "platform/Script.h"
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
+#include "support/ExternalTool.h"
+#include "support/ShapelyScripts.h"
 #include "support/TestSupport.h"
 #include "toolpath/OffsetWrappers.h"
 
@@ -177,6 +179,51 @@ TEST_F(ContourClearingWorkspaceTest, APassToolWithoutTipRadiusStopsTheRunWithErr
     EXPECT_EQ(g_engineRuns, 0);
     EXPECT_TRUE(g_offsets.empty());
     EXPECT_EQ(CalcErrorCode, 0);  // reported and cleared
+}
+
+// Shapely's inward buffer of the source polygon by the pass width: every pass contour lies
+// on it (Hausdorff distance within the offset tolerance).
+constexpr const char* kPassScript = R"PY(
+from shapely.geometry import Polygon, LineString
+
+source = Polygon(contours(sys.argv[1])[0])
+width, tolerance = float(sys.argv[3]), float(sys.argv[4])
+passes = [c for c in contours(sys.argv[2]) if len(c) > 2]
+want = source.buffer(-width, join_style=2).exterior
+faults = []
+if not passes:
+    faults.append('no pass')
+for i, ring in enumerate(passes):
+    d = LineString(ring).hausdorff_distance(want)
+    if d > tolerance:
+        faults.append('pass %d lies %.4f from the buffer' % (i, d))
+print('\n'.join(faults))
+sys.exit(1 if faults else 0)
+)PY";
+
+TEST_F(ContourClearingWorkspaceTest, APassOfTheRealEngineLiesOnShapelysBufferOfTheContour) {
+    const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import shapely"});
+    ASSERT_EQ(probe.exitCode, 0) << test::SystemPython() << " without shapely: " << probe.output;
+    // An L shape as a pocket (recessed): the pass of a 3 mm end mill plus 0.25 allowance.
+    const Contour shape = {{10, 10}, {60, 10}, {60, 30}, {30, 30}, {30, 50}, {10, 50}};
+    WriteContours(Path(kReselectFile), {shape});
+    WriteContours(Path("Source.TMP"), {shape});
+    TToolPassList rows;
+    NoPasses(rows);
+    rows[0].FrS = 1.5f;
+    rows[0].Radius = 1.5f;
+    rows[0].Pen = 3;
+    script::PushBoxAnswer(platform::IDOK);  // the clearing method: not available yet
+    script::PushBoxAnswer(platform::IDOK);  // the sorting of the clearing paths likewise
+    TWorldRect rect{};
+    rect.X1 = rect.Y1 = 10;
+    rect.X2 = 60;
+    rect.Y2 = 50;
+    RunMultiPassPasses(rows, 0, 1, 0.25f, 'Z', 'G', 'V', rect);
+    test::WriteFileText(Path("pass.py"), std::string(test::kPythonContourReader) + kPassScript);
+    const test::ToolRun run =
+        test::RunTool({test::SystemPython(), Path("pass.py"), Path("Source.TMP"), Path("WLayer0.TMP"), "1.75", "0.05"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 // ---- Offset contour clearing -------------------------------------------------------------------
