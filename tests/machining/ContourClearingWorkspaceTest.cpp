@@ -182,19 +182,25 @@ TEST_F(ContourClearingWorkspaceTest, APassToolWithoutTipRadiusStopsTheRunWithErr
 }
 
 // Shapely's inward buffer of the source polygon by the pass width: every pass contour lies
-// on it (Hausdorff distance within the offset tolerance).
+// on it (the symmetric Hausdorff distance of the sampled lines within the offset tolerance).
 constexpr const char* kPassScript = R"PY(
-from shapely.geometry import Polygon, LineString
+from shapely.geometry import Polygon, LineString, Point
+
+def far(a, b):
+    # the largest distance of a point of line a (sampled every 0.05 mm) from line b
+    n = max(2, int(a.length / 0.05))
+    return max(b.distance(a.interpolate(i * a.length / n)) for i in range(n + 1))
 
 source = Polygon(contours(sys.argv[1])[0])
 width, tolerance = float(sys.argv[3]), float(sys.argv[4])
 passes = [c for c in contours(sys.argv[2]) if len(c) > 2]
-want = source.buffer(-width, join_style=2).exterior
+want = source.buffer(-width, 64).exterior
 faults = []
 if not passes:
     faults.append('no pass')
 for i, ring in enumerate(passes):
-    d = LineString(ring).hausdorff_distance(want)
+    line = LineString(ring)
+    d = max(far(line, want), far(want, line))
     if d > tolerance:
         faults.append('pass %d lies %.4f from the buffer' % (i, d))
 print('\n'.join(faults))

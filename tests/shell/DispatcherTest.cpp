@@ -103,7 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{8917, "ShowLayerStatistics"},
                       PendingCase{9917, "RunImageWorkspace"},
-                      PendingCase{9929, "RunContourClearingWorkspace"},
                       PendingCase{9945, "RunReliefWorkspace"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
