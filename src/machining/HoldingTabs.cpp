@@ -16,6 +16,7 @@
 #include "core/VectorFileChecks.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
+#include "machining/MovedPathBlock.h"
 #include "toolpath/PathEndEdits.h"
 #include "tooltable/ToolLibrary.h"
 #include "ui/ContourPick.h"
@@ -257,6 +258,9 @@ void RunHoldingTabs(uint8_t shortForm) {
         CreateEmptyFile(active);
         uint8_t found = 0;
         bool pathEnd = false;
+        // The path block under the click: its header and other contours, written back
+        // with the rebuilt contour behind a renewed header and its end record.
+        std::vector<TVectorRecord> block;
         if (pathMode) {
             TPathInfoRecord info{};
             CreateEmptyFile(rest);
@@ -264,15 +268,16 @@ void RunHoldingTabs(uint8_t shortForm) {
             if (!found) continue;
             TakeContourAt(rest, pick, kTakeBySegment | kTakeRemove, found);
             ReadToolFromRecords(info.Slots, 12, tool);
-            std::vector<TVectorRecord> back(info.Slots, info.Slots + 12);
+            block.assign(info.Slots, info.Slots + 12);
             const std::vector<TVectorRecord> others = LoadVectorRecords(rest);
-            back.insert(back.end(), others.begin(), others.end());
-            WriteVectorRecords(layer, back, true);
+            block.insert(block.end(), others.begin(), others.end());
             pathEnd = true;
             if (!TestTabTool(tool, s.Height)) {
-                std::vector<TVectorRecord> unchanged = LoadVectorRecords(active);
-                unchanged.push_back({op::PathEnd, 0, 0, 0});
-                WriteVectorRecords(layer, unchanged, true);
+                const std::vector<TVectorRecord> unchanged = LoadVectorRecords(active);
+                block.insert(block.end(), unchanged.begin(), unchanged.end());
+                block.push_back({op::PathEnd, 0, 0, 0});
+                RenewMovedPathHeader(block);
+                WriteVectorRecords(layer, block, true);
                 continue;
             }
             span = 2 * tool.FrS + s.Length;
@@ -280,7 +285,14 @@ void RunHoldingTabs(uint8_t shortForm) {
         } else {
             TakeContourAt(layer, pick, kTakeBySegment | kTakeRemove, found);
         }
-        if (!found) continue;
+        if (!found) {
+            if (pathEnd) {  // no contour of the path under the click: the path goes back whole
+                block.push_back({op::PathEnd, 0, 0, 0});
+                RenewMovedPathHeader(block);
+                WriteVectorRecords(layer, block, true);
+            }
+            continue;
+        }
         std::vector<TVectorRecord> contour = LoadVectorRecords(active);
         TVectorRecord2D nearest = pick;
         int32_t k = 0;
@@ -301,9 +313,15 @@ void RunHoldingTabs(uint8_t shortForm) {
             path = contour;
         }
         if (message != 0) ShowWarning(GetMessageText(message, 80));
-        // A path of generated paths ends with its path-end record, whether it got a tab or not.
-        if (pathEnd) path.push_back({op::PathEnd, 0, 0, 0});
-        WriteVectorRecords(layer, path, true);
+        if (pathEnd) {
+            // The moved path gets its end record and a header that counts and bounds it.
+            block.insert(block.end(), path.begin(), path.end());
+            block.push_back({op::PathEnd, 0, 0, 0});
+            RenewMovedPathHeader(block);
+            WriteVectorRecords(layer, block, true);
+        } else {
+            WriteVectorRecords(layer, path, true);
+        }
         ClearActiveObjects();
     }
 }

@@ -22,6 +22,7 @@
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "toolpath/DepthPasses.h"
+#include "machining/MovedPathBlock.h"
 #include "toolpath/PathEndEdits.h"
 #include "tooltable/ToolLibrary.h"
 #include "ui/ChoiceMenus.h"
@@ -299,6 +300,9 @@ void RunLeadInOutCommand() {
         CreateEmptyFile(active);
         uint8_t found = 0;
         bool pathEnd = false;
+        // The path block under the click: its header and other contours, written back
+        // with the rebuilt contour behind a renewed header and its end record.
+        std::vector<TVectorRecord> block;
         if (pathMode) {
             TPathInfoRecord info{};
             CreateEmptyFile(rest);
@@ -307,15 +311,21 @@ void RunLeadInOutCommand() {
             TakeContourAt(rest, pick, kTakeBySegment | kTakeRemove, found);
             ReadToolFromRecords(info.Slots, 12, tool);
             TestLeadTool(tool, s.Kind);
-            std::vector<TVectorRecord> back(info.Slots, info.Slots + 12);
+            block.assign(info.Slots, info.Slots + 12);
             const std::vector<TVectorRecord> others = LoadVectorRecords(rest);
-            back.insert(back.end(), others.begin(), others.end());
-            WriteVectorRecords(layer, back, true);
+            block.insert(block.end(), others.begin(), others.end());
             pathEnd = true;
         } else {
             TakeContourAt(layer, pick, kTakeBySegment | kTakeRemove, found);
         }
-        if (!found) continue;
+        if (!found) {
+            if (pathEnd) {  // no contour of the path under the click: the path goes back whole
+                block.push_back({op::PathEnd, 0, 0, 0});
+                RenewMovedPathHeader(block);
+                WriteVectorRecords(layer, block, true);
+            }
+            continue;
+        }
         const std::vector<TVectorRecord> contour = LoadVectorRecords(active);
         TVectorRecord2D nearest = pick;
         int32_t k = 0;
@@ -333,9 +343,15 @@ void RunLeadInOutCommand() {
             MakeLeadPath(contour, k, fx, fy, s, tool, path);
         else
             ShowWarning(GetMessageText(message, 80));
-        // A path moved to the end of the layer ends with its path-end record again.
-        if (pathEnd) path.push_back({op::PathEnd, 0, 0, 0});
-        WriteVectorRecords(layer, path, true);
+        if (pathEnd) {
+            // The moved path gets its end record and a header that counts and bounds it.
+            block.insert(block.end(), path.begin(), path.end());
+            block.push_back({op::PathEnd, 0, 0, 0});
+            RenewMovedPathHeader(block);
+            WriteVectorRecords(layer, block, true);
+        } else {
+            WriteVectorRecords(layer, path, true);
+        }
         ClearActiveObjects();
     }
     CursorCircleRadiusPx = savedCircle;

@@ -6,6 +6,7 @@
 
 #include "core/VectorRecords.h"
 #include "machining/HoldingTabs.h"
+#include "machining/MovedPathBlock.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -83,6 +84,23 @@ TEST_F(HoldingTabsTest, PlacementAtTheStartRaisesTheEndAndLeavesAContourShorterT
     ASSERT_EQ(MakeTabAtStart(tiny, 4.0f, 1.8f, path), 0);
     ASSERT_EQ(path.size(), tiny.size());
     for (size_t i = 0; i < path.size(); ++i) EXPECT_EQ(+path[i].Op, +tiny[i].Op);
+}
+
+TEST_F(HoldingTabsTest, AMovedPathGetsAHeaderThatCountsAndBoundsItsNewRecords) {
+    std::vector<TVectorRecord> block(12, R(150, 0, 0));
+    block[0] = R(1, 0, 0, IntToFloatBits(99));
+    block[1] = R(5, 0, 0);
+    block[3] = R(7, 1, 0);
+    for (const TVectorRecord& r : Square(10)) block.push_back(r);
+    block.push_back(R(12, -2, 3, 1.5f));
+    block.push_back(R(9, 0, 0));
+    RenewMovedPathHeader(block);
+    EXPECT_EQ(FloatBitsToInt(block[0].Z), 19);
+    EXPECT_EQ(+block[0].X, -2.0f);
+    EXPECT_EQ(+block[0].Y, 0.0f);
+    EXPECT_EQ(+block[1].X, 10.0f);
+    EXPECT_EQ(+block[1].Y, 10.0f);
+    EXPECT_EQ(+block[3].Y, 0.0f);
 }
 
 }  // namespace
