@@ -10,14 +10,6 @@ namespace zevo {
 
 // 801
 void RunDrillPatternCommand();
-// 853
-void RunLeadInOutCommand();
-// 854
-void RunHoldingTabsCommand();
-// 855
-void RunClearingPatternsCommand();
-// 860
-void RunHoldingTabsShort();
 // 861
 void RunMachiningPropertyCommand(uint8_t mode);
 // 709: the inlay menu (shoulder or clearing)
@@ -28,7 +20,5 @@ void RunLaserHatching();
 void RunInlayClearing();
 // 796: the lathe path from the active contours
 void RunLatheContourPath();
-// 9929: the contour-clearing workspace
-void RunContourClearingWorkspace(int16_t block, uint8_t flag);
 
 }  // namespace zevo

@@ -32,4 +32,6 @@ void ImportRlfRelief(const std::string&) { ShowCommandNotAvailable("ImportRlfRel
 
 void RenderReliefView(int16_t, float, float, float, float, float) {}
 
+void RunWorkFrameMenu() { ShowCommandNotAvailable("RunWorkFrameMenu"); }
+
 }  // namespace zevo

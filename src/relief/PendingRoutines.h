@@ -32,4 +32,7 @@ void ShowCurrentReliefRasterPanel(bool withClose);
 // Closes that panel: nothing to close.
 void CloseReliefRasterPanel();
 
+// The work-frame menu of the relief core (workspace code 1002): not available yet.
+void RunWorkFrameMenu();
+
 }  // namespace zevo

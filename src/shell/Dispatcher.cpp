@@ -46,6 +46,9 @@
 #include "exchange/PendingRoutines.h"
 #include "image/MillingTrack.h"
 #include "image/PendingCommands.h"
+#include "machining/ClearingPatterns.h"
+#include "machining/HoldingTabs.h"
+#include "machining/LeadInOut.h"
 #include "machining/PendingCommands.h"
 #include "nc/PendingCommands.h"
 #include "projection/LayerView3D.h"
@@ -53,6 +56,7 @@
 #include "reliefmill/PendingCommands.h"
 #include "reliefmill/PendingRoutines.h"
 #include "reliefmodel/PendingCommands.h"
+#include "shell/ContourClearingWorkspace.h"
 #include "shell/FontEditor.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
@@ -478,7 +482,7 @@ void DispatchHighCodes(uint16_t code) {
         case 9929:
             EnterNavigatorStep();
             FreePointMarkers();
-            RunContourClearingWorkspace(29, 0);
+            RunContourClearingWorkspace(29, false);
             LeaveNavigatorStepTestSeam(1);
             TakeCursorKind();
             return;

@@ -37,6 +37,7 @@
 #include "machine/MachineDispatcher.h"
 #include "machine/PathRun.h"
 #include "machine/SerialLink.h"
+#include "machining/ContourClearingWorkspace.h"
 #include "relief/FloatReliefWork.h"
 #include "relief/ReliefWork.h"
 #include "relief/ToolShapeOffset.h"
@@ -191,6 +192,7 @@ void ResetAllModules() {
     ResetMillingTrack();
     ResetNavigators();
     ResetReliefNavigator();
+    ResetContourClearingWorkspace();
 }
 
 }  // namespace zevo

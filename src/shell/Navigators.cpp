@@ -23,6 +23,7 @@
 #include "machining/PendingCommands.h"
 #include "platform/Dc.h"
 #include "reliefmill/PendingCommands.h"
+#include "shell/ContourClearingWorkspace.h"
 #include "shell/IconPanel.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
@@ -244,7 +245,7 @@ bool RunStepAction(const TNavigatorStepItem& step, TPageRun& run) {
         case StepAction::Stamp:
             RunWorkspaceStep([] {
                 FreePointMarkers();
-                RunContourClearingWorkspace(29, 1);
+                RunContourClearingWorkspace(29, true);
             });
             return true;
         case StepAction::Projection: RunWorkspaceStep([] { RunProjectionWorkspace(31); }); return true;

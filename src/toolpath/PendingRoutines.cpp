@@ -1,5 +1,7 @@
 #include "toolpath/PendingRoutines.h"
 
+#include "ui/NotAvailable.h"
+
 namespace zevo {
 
 void TypeTextLoop() {}

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zevo {
 
 // Typing into the current text line of the editor until Esc or a click: returns at once.
 void TypeTextLoop();
+
 
 }  // namespace zevo

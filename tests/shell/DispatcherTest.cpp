@@ -98,7 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{3197, "ExportInFieldTiles"},
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{9917, "RunImageWorkspace"},
-                      PendingCase{9929, "RunContourClearingWorkspace"},
                       PendingCase{9945, "RunReliefWorkspace"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 

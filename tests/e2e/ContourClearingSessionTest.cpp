@@ -1,0 +1,180 @@
+// A whole-program session of the contour-clearing workspace: the user opens a project whose
+// layer 0 holds a 60 x 40 mm rectangle, enters "Konturausräumen" from the "Werkzeugweg"
+// menu, runs the multi-pass clearing (2010) with a table of one 3 mm end mill and clearing
+// method Z, transfers the work layers into the layer (3123), replacing the rectangle, and
+// leaves with "Zurück". The layer is then written in dialect 0 and LinuxCNC's interpreter
+// reads it without error, every cutting move inside the rectangle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/NcFileExtensions.h"
+#include "core/NcParamBlock.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/ToolRecord.h"
+#include "core/VectorRecords.h"
+#include "e2e/MenuSession.h"
+#include "machining/SpecialCuttingRecord.h"
+#include "nc/NcDialectDialog.h"
+#include "nc/NcGenerator.h"
+#include "nc/NcPreamble.h"
+#include "nc/NcTestSupport.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "support/ContourFiles.h"
+#include "support/DialogTestScript.h"
+#include "support/ExternalTool.h"
+#include "support/ProjectImage.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "tooltable/MultiPassToolTable.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class ContourClearingSessionTest : public test::MenuSessionTest {};
+
+std::string g_folder;
+std::vector<std::string> g_checked;
+
+const test::Contour kRectangle = {{10, 10}, {70, 10}, {70, 50}, {10, 50}};
+
+std::vector<uint8_t> RectangleProject() {
+    test::ProjectImage p;
+    p.header.SignFrame = TWorldRect{1, 0, 0, 5, 100, 100};
+    p.vectors.push_back({op::PenChange, 0, 0, 0});
+    const std::vector<TVectorRecord> rect = test::ContourRecords({kRectangle});
+    p.vectors.insert(p.vectors.end(), rect.begin(), rect.end());
+    return p.Bytes();
+}
+
+// Tool 0 a 3 mm end mill 2 mm deep; the multi-pass table of that tool alone (offset
+// method "3", radius by FrS, recessed), clearing method Z; section 7 without zones, with absolute
+// point reduction and no crossing check.
+void SetUpClearing() {
+    TToolRecord tool{};
+    InitToolRecord(tool, 1);
+    tool.FEt = 2.0f;
+    tool.FrS = 1.5f;
+    tool.SnR = 1.5f;
+    tool.FWi = 0;
+    tool.VXY = 1.0f;
+    tool.EVZ = 1.0f;
+    tool.WSt = 1;
+    StoreToolRecord(tool, 0);
+    TMultiPassSettings m{};
+    ReadParamSection(kMultiPassSection, &m, sizeof m);
+    for (TToolPassEntry& e : m.Passes) e = {-1, '3'};
+    m.Passes[0] = {0, '3'};
+    m.ClearingMethod = 'Z';
+    m.RadiusRule = 'G';
+    m.Direction = 'V';  // the rectangle is a pocket: the passes run inside it
+    m.TipOffset = 0;
+    m.ClearingWidth = 1;
+    WriteParamSection(kMultiPassSection, &m, sizeof m);
+    TSpecialCuttingRecord rec{};
+    ReadSpecialCuttingRecord(rec);
+    rec.ZoneMode = 0;
+    rec.ReduceScaleMode = 5;
+    rec.CheckCrossings = 0;
+    rec.StartPointKind = 0;
+    WriteSpecialCuttingRecord(rec);
+}
+
+void PlaySession() {
+    test::WriteFileBytes(g_folder + "Rahmen.SLD", RectangleProject());
+    script::TypeChar('l');  // "Zeichnung laden"
+    script::FileDialogHighlight(WorkFolder + "Rahmen.SLD");
+    script::FileDialogAccept();
+    script::Check(SetUpClearing);
+    script::TypeAltChar('w');  // "Werkzeugweg"
+    script::TypeChar('a');     // "Konturausräumen", 9929
+    script::TypeChar('m');     // "Mehrfachausräumen", 2010
+    script::PressKey(platform::VK_F1);      // the table accepted as stored
+    script::PushBoxAnswer(platform::IDOK);  // the clearing method: not available yet
+    script::PushBoxAnswer(platform::IDOK);  // the order of the clearing paths likewise
+    script::Check([] {
+        g_checked.emplace_back("passes");
+        const std::vector<TVectorRecord> pass = test::ReadRecordFile(g_folder + "WLayer0.TMP");
+        EXPECT_GT(pass.size(), 12u);
+    });
+    script::TypeChar('b');              // "Übernehmen", 3123
+    script::PressKey(platform::VK_F1);  // into the current layer
+    // The question append or replace: the middle button (replace) sits at the centre of
+    // the graphics view, 42 pixels below it.
+    const int cx = (GraphicArea.X1 + GraphicArea.X2) / 2, cy = (GraphicArea.Y1 + GraphicArea.Y2) / 2 + 42;
+    script::MoveMouse(cx, cy);
+    script::Click(script::Button::Left, cx, cy);
+    script::TypeChar('z');  // "Zurück", 9900
+    script::Check([] {
+        g_checked.emplace_back("left");
+        EXPECT_EQ(WorkspaceMode, 0);
+        EXPECT_FALSE(test::PosixFileExists(g_folder + "VekARH0.TMP"));
+    });
+}
+
+void SetLastDialect(int16_t dialect) {
+    auto block = std::make_unique<TNcParamBlock>();
+    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    block->LastDialect = dialect;
+    block->NumberingMode = 0;
+    block->SafeZ = 10.0f;
+    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+}
+
+std::string FixedDateTime() { return "13.12.26  11:00:00 h "; }
+
+TEST_F(ContourClearingSessionTest, AMultiPassClearingOfARectangleBecomesAProgramLinuxCncReads) {
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    g_folder = Folder();
+    g_checked.clear();
+    NcDateTimeTestSeam = FixedDateTime;
+    RunSession(PlaySession);
+    EXPECT_EQ(g_checked, (std::vector<std::string>{"passes", "left"}));
+    const std::vector<TVectorRecord> layer = test::ReadRecordFile(g_folder + "Layer0.TMP");
+    ASSERT_GT(layer.size(), 12u);
+    size_t headers = 0;
+    for (const TVectorRecord& r : layer) headers += r.Op == 150 ? 1 : 0;
+    EXPECT_EQ(headers, 1u);  // the pass tool's header, the rectangle replaced
+
+    // Dialect 0 through the controller dialog and the save dialog.
+    SetLastDialect(5);
+    const TDialectDialogLayout l = DialectDialogLayout();
+    test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
+                       test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
+    std::string extension;
+    GetNcFileExtension(0, extension);
+    const std::string name = g_folder + "KONTUR" + extension;
+    script::FileDialogAccept(name);
+    ASSERT_TRUE(OutputNcWithDialectChoice(g_folder + "Layer0.TMP"));
+    test::FinishStages();
+    NcDateTimeTestSeam = nullptr;
+    const std::string program = test::ReadFileText(name);
+    test::WriteFileText(g_folder + "p.ngc", program);
+    test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D3 Z0\n");
+    const test::ToolRun run =
+        test::RunRs274({"rs274", "-t", g_folder + "tool.tbl", "-g", g_folder + "p.ngc", g_folder + "canon.txt"}, false);
+    ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
+    const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(g_folder + "canon.txt"));
+    ASSERT_GT(cuts.size(), 3u);
+    double minX = 1e9;
+    for (const test::Rs274Cut& c : cuts) minX = std::min(minX, c.x);
+    EXPECT_NEAR(minX, 11.5, 0.01);  // the pass runs at the tool radius inside the rectangle
+    for (const test::Rs274Cut& c : cuts) {
+        EXPECT_GE(c.x, 10.0 - 1e-3);
+        EXPECT_LE(c.x, 70.0 + 1e-3);
+        EXPECT_GE(c.y, 10.0 - 1e-3);
+        EXPECT_LE(c.y, 50.0 + 1e-3);
+    }
+}
+
+}  // namespace
+}  // namespace zevo

@@ -1,0 +1,361 @@
+// The contour-clearing workspace's own routines: the contour summary counts, the last pass
+// of a multi-pass table, a multi-pass run with recording engines, and the offset contour
+// clearing (rings appended at a depth, profile points, the zone walk and the choice between
+// the whole file and zone groups).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/VectorChannels.h"
+#include "core/VectorFileServices.h"
+#include "core/WorkFiles.h"
+#include "machining/ContourClearingWorkspace.h"
+#include "machining/OffsetContourClearing.h"
+#include "machining/SpecialCuttingRecord.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "support/ContourFiles.h"
+#include "support/DialogTestScript.h"
+#include "support/ExternalTool.h"
+#include "support/ShapelyScripts.h"
+#include "support/TestSupport.h"
+#include "toolpath/OffsetWrappers.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+using test::Contour;
+using test::ReadRecords;
+using test::WriteContours;
+using test::WriteRecords;
+
+TVectorRecord R(uint8_t op, float x, float y, float z = 0) { return {op, x, y, z}; }
+
+Contour Square(float x, float y, float size) { return {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}}; }
+
+class ContourClearingWorkspaceTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadParamStore();
+        OpenMessageFile();
+        test::SetUpDialogScreen();
+        script::SetDeliverOnWait(true);
+        PlateRect = TWorldRect{};
+        PlateRect.X2 = 100;
+        PlateRect.Y2 = 100;
+        TSpecialCuttingRecord rec{};
+        ReadSpecialCuttingRecord(rec);
+        rec.ReduceScaleMode = 5;  // absolute thinning
+        rec.ZoneMode = 0;
+        rec.CheckCrossings = 0;
+        rec.StartPointKind = 0;
+        WriteSpecialCuttingRecord(rec);
+        CurrentLayer = 0;
+        CalcErrorCode = 0;
+    }
+    void TearDown() override {
+        OffsetContoursTestSeam = nullptr;
+        OffsetContoursWithRetryTestSeam = nullptr;
+        ClearingStrategySeam = nullptr;
+        ProfileDepthFormSeam = nullptr;
+        test::ProgramFolderTest::TearDown();
+    }
+    void SetStrategy(int32_t strategy) {
+        TSpecialCuttingRecord rec{};
+        ReadSpecialCuttingRecord(rec);
+        rec.ClearingStrategy = strategy;
+        rec.ClimbMilling = 0;
+        WriteSpecialCuttingRecord(rec);
+    }
+};
+
+TEST_F(ContourClearingWorkspaceTest, TheSummaryCountsPointsAndClosedAndOpenContours) {
+    struct Case {
+        const char* name;
+        std::vector<TVectorRecord> records;
+        int32_t points, closed, open;
+    };
+    const Case cases[] = {
+        {"closed square then open line",
+         {R(11, 0, 0), R(10, 5, 0), R(10, 5, 5), R(10, 0, 0), R(11, 10, 10), R(10, 20, 10)}, 6, 1, 1},
+        {"last contour open at the end of the file", {R(11, 0, 0), R(10, 5, 0), R(10, 5, 5)}, 3, 0, 1},
+        {"closed within 0.001", {R(11, 0, 0), R(10, 5, 0), R(10, 5, 5), R(10, 0.0009f, 0.0009f)}, 4, 1, 0},
+        {"one point record", {R(10, 1, 1)}, 1, 0, 0},
+        {"3D points count as points", {R(11, 0, 0), R(12, 5, 0, 1), R(12, 0, 0, 1)}, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRecords(Path("Count.TMP"), c.records);
+        const TWorkspaceContourCounts counts = CountWorkspaceContours(WorkFilePath("Count.TMP"));
+        EXPECT_EQ(counts.Points, c.points);
+        EXPECT_EQ(counts.Closed, c.closed);
+        EXPECT_EQ(counts.Open, c.open);
+    }
+}
+
+void NoPasses(TToolPassList& rows) {
+    for (TToolPass& r : rows) {
+        r = TToolPass{};
+        r.Tool = -1;
+        r.Method = '3';
+    }
+}
+
+TEST(LastPassIndexTest, NeverGoesBelowPassZero) {
+    TToolPassList rows;
+    NoPasses(rows);
+    EXPECT_EQ(LastPassIndex(rows), 0);
+    rows[0].Tool = 3;
+    rows[1].Tool = 4;
+    rows[2].Tool = 5;
+    EXPECT_EQ(LastPassIndex(rows), 2);
+    rows[0].Tool = -1;  // a table whose first row is empty still ends at its last tool
+    EXPECT_EQ(LastPassIndex(rows), 2);
+    NoPasses(rows);
+    rows[9].Tool = 1;
+    EXPECT_EQ(LastPassIndex(rows), 9);
+}
+
+struct TOffsetCall {
+    std::string destination;
+    float from = 0;
+    uint16_t pen = 0;
+};
+std::vector<TOffsetCall> g_offsets;
+int g_engineRuns = 0;
+void FakeEngine(const std::string&, uint8_t, float, float, float) { ++g_engineRuns; }
+void FakeRetry(const std::string&, const std::string& destination, uint8_t, float, float from, uint16_t pen) {
+    g_offsets.push_back({destination, from, pen});
+    WriteVectorRecords(destination, {R(11, 1, 1), R(10, 2, 1), R(10, 2, 2), R(10, 1, 1)}, false);
+}
+
+TEST_F(ContourClearingWorkspaceTest, ATableWhoseFirstRowHasNoToolStillRunsPassZero) {
+    WriteContours(Path(kReselectFile), {Square(10, 10, 40)});
+    TToolPassList rows;
+    NoPasses(rows);
+    rows[0].FrS = 1.5f;
+    rows[0].Radius = 1.5f;
+    rows[0].Pen = 3;
+    OffsetContoursTestSeam = FakeEngine;
+    OffsetContoursWithRetryTestSeam = FakeRetry;
+    g_offsets.clear();
+    g_engineRuns = 0;
+    script::PushBoxAnswer(platform::IDOK);  // the clearing method: not available yet
+    script::PushBoxAnswer(platform::IDOK);  // the sorting of the clearing paths likewise
+    TWorldRect rect{};
+    rect.X1 = rect.Y1 = 10;
+    rect.X2 = rect.Y2 = 50;
+    RunMultiPassPasses(rows, 0, 1, 0.25f, 'Z', 'G', 'E', rect);
+    EXPECT_EQ(g_engineRuns, 1);
+    ASSERT_EQ(g_offsets.size(), 1u);
+    EXPECT_FLOAT_EQ(g_offsets[0].from, 1.75f);  // pass width plus allowance
+    EXPECT_EQ(g_offsets[0].pen, 3);
+    // The pass went into work layer 0 behind nothing (the row has no tool header).
+    EXPECT_EQ(ReadRecords(Path("WLayer0.TMP")).size(), 4u);
+    EXPECT_EQ(CalcErrorCode, 0);
+}
+
+TEST_F(ContourClearingWorkspaceTest, APassToolWithoutTipRadiusStopsTheRunWithError51) {
+    WriteContours(Path(kReselectFile), {Square(10, 10, 40)});
+    TToolPassList rows;
+    NoPasses(rows);
+    rows[0].Tool = 0;
+    rows[0].FrS = 0.0005f;
+    OffsetContoursTestSeam = FakeEngine;
+    OffsetContoursWithRetryTestSeam = FakeRetry;
+    g_offsets.clear();
+    g_engineRuns = 0;
+    script::PushBoxAnswer(platform::IDOK);  // the report of error 51
+    TWorldRect rect{};
+    RunMultiPassPasses(rows, 0, 1, 0, 'Z', 'G', 'E', rect);
+    EXPECT_EQ(g_engineRuns, 0);
+    EXPECT_TRUE(g_offsets.empty());
+    EXPECT_EQ(CalcErrorCode, 0);  // reported and cleared
+}
+
+// Shapely's inward buffer of the source polygon by the pass width: every pass contour lies
+// on it (the symmetric Hausdorff distance of the sampled lines within the offset tolerance).
+constexpr const char* kPassScript = R"PY(
+from shapely.geometry import Polygon, LineString, Point
+
+def far(a, b):
+    # the largest distance of a point of line a (sampled every 0.05 mm) from line b
+    n = max(2, int(a.length / 0.05))
+    return max(b.distance(a.interpolate(i * a.length / n)) for i in range(n + 1))
+
+source = Polygon(contours(sys.argv[1])[0])
+width, tolerance = float(sys.argv[3]), float(sys.argv[4])
+passes = [c for c in contours(sys.argv[2]) if len(c) > 2]
+want = source.buffer(-width, 64).exterior
+faults = []
+if not passes:
+    faults.append('no pass')
+for i, ring in enumerate(passes):
+    line = LineString(ring)
+    d = max(far(line, want), far(want, line))
+    if d > tolerance:
+        faults.append('pass %d lies %.4f from the buffer' % (i, d))
+print('\n'.join(faults))
+sys.exit(1 if faults else 0)
+)PY";
+
+TEST_F(ContourClearingWorkspaceTest, APassOfTheRealEngineLiesOnShapelysBufferOfTheContour) {
+    const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import shapely"});
+    ASSERT_EQ(probe.exitCode, 0) << test::SystemPython() << " without shapely: " << probe.output;
+    // An L shape as a pocket (recessed): the pass of a 3 mm end mill plus 0.25 allowance.
+    const Contour shape = {{10, 10}, {60, 10}, {60, 30}, {30, 30}, {30, 50}, {10, 50}};
+    WriteContours(Path(kReselectFile), {shape});
+    WriteContours(Path("Source.TMP"), {shape});
+    TToolPassList rows;
+    NoPasses(rows);
+    rows[0].FrS = 1.5f;
+    rows[0].Radius = 1.5f;
+    rows[0].Pen = 3;
+    script::PushBoxAnswer(platform::IDOK);  // the clearing method: not available yet
+    script::PushBoxAnswer(platform::IDOK);  // the sorting of the clearing paths likewise
+    TWorldRect rect{};
+    rect.X1 = rect.Y1 = 10;
+    rect.X2 = 60;
+    rect.Y2 = 50;
+    RunMultiPassPasses(rows, 0, 1, 0.25f, 'Z', 'G', 'V', rect);
+    test::WriteFileText(Path("pass.py"), std::string(test::kPythonContourReader) + kPassScript);
+    const test::ToolRun run =
+        test::RunTool({test::SystemPython(), Path("pass.py"), Path("Source.TMP"), Path("WLayer0.TMP"), "1.75", "0.05"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// ---- Offset contour clearing -------------------------------------------------------------------
+
+TEST_F(ContourClearingWorkspaceTest, ARingAtDepthStartsAtZ0WithAPlungeCopyAndDropsNearPoints) {
+    WriteRecords(Path("Ring.TMP"), {R(11, 0, 0), R(10, 10, 0), R(10, 10.0005f, 0.0005f), R(10, 10, 10), R(11, 20, 20),
+                                    R(10, 30, 20)});
+    WriteRecords(Path("Target.TMP"), {R(11, 5, 5)});
+    AppendRingAtDepth(WorkFilePath("Ring.TMP"), WorkFilePath("Target.TMP"), 1.5f);
+    const auto out = ReadRecords(Path("Target.TMP"));
+    const std::vector<TVectorRecord> expected = {R(11, 5, 5),        R(11, 0, 0),        R(12, 0, 0, 1.5f),
+                                                 R(12, 10, 0, 1.5f), R(12, 10, 10, 1.5f), R(11, 20, 20),
+                                                 R(12, 20, 20, 1.5f), R(12, 30, 20, 1.5f)};
+    ASSERT_EQ(out.size(), expected.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(+out[i].Op, +expected[i].Op);
+        EXPECT_EQ(+out[i].X, +expected[i].X);
+        EXPECT_EQ(+out[i].Y, +expected[i].Y);
+        EXPECT_EQ(+out[i].Z, +expected[i].Z);
+    }
+}
+
+TEST_F(ContourClearingWorkspaceTest, ProfilePointsGiveTheirIncrementAndAreClampedToTheLastPoint) {
+    const std::vector<TVectorRecord> profile = {R(11, -2, 0), R(10, -1, 0.5f), R(10, -1, 0.7f), R(10, 3, 2)};
+    TProfileSegment s;
+    ASSERT_TRUE(ReadProfileSegment(profile, 1, s));
+    EXPECT_FLOAT_EQ(s.Increment, 1.0f);
+    EXPECT_FLOAT_EQ(s.Y, 0.5f);
+    ASSERT_TRUE(ReadProfileSegment(profile, 2, s));
+    EXPECT_FLOAT_EQ(s.Increment, 0.0001f);  // a step without width still advances
+    ASSERT_TRUE(ReadProfileSegment(profile, 40, s));
+    EXPECT_FLOAT_EQ(s.X, 3.0f);
+    EXPECT_FLOAT_EQ(s.Increment, 4.0f);
+    const size_t boxes = script::BoxesShown().size();
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(ReadProfileSegment({R(11, 0, 0)}, 1, s));
+    ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+    EXPECT_NE(script::BoxesShown().back().text.find(DosTextToAnsi(GetMessageText(28, -39))), std::string::npos);
+    EXPECT_EQ(s.X, 0.0f);
+}
+
+std::vector<std::vector<TVectorRecord>> g_groups;
+std::vector<std::string> g_clearedFiles;
+void RecordGroup(const std::string& file) {
+    g_clearedFiles.push_back(file);
+    g_groups.push_back(LoadVectorRecords(file));
+}
+
+TEST_F(ContourClearingWorkspaceTest, TheZoneWalkGroupsEachOuterContourWithTheContoursInsideIt) {
+    // Two outer squares side by side; the left one holds an island; the right one a hole
+    // with an island inside the hole.
+    WriteContours(Path("Zones.TMP"), {Square(0, 0, 30), Square(10, 10, 5), Square(40, 0, 30), Square(45, 5, 20),
+                                      Square(50, 10, 5)});
+    ClearingStrategySeam = RecordGroup;
+    g_groups.clear();
+    g_clearedFiles.clear();
+    RunZoneClearing(WorkFilePath("Zones.TMP"));
+    ASSERT_EQ(g_groups.size(), 2u);
+    // The left square is nearest to the top-left zone: it comes first with its island.
+    ASSERT_EQ(g_groups[0].size(), 10u);
+    EXPECT_EQ(+g_groups[0][0].X, 0.0f);
+    EXPECT_EQ(+g_groups[0][5].X, 10.0f);
+    // The right square takes its hole and the island in the hole.
+    ASSERT_EQ(g_groups[1].size(), 15u);
+    EXPECT_EQ(+g_groups[1][0].X, 40.0f);
+    EXPECT_EQ(g_clearedFiles[0], WorkFilePath("VekAR11.TMP"));
+    EXPECT_FALSE(test::PosixFileExists(Path("VekAR11.TMP")));
+}
+
+TEST_F(ContourClearingWorkspaceTest, EveryContourOfABigFileIsIndexed) {
+    // One frame holding more islands than the old fixed index of 65,536 entries held: all
+    // of them join the frame's group.
+    std::vector<Contour> contours = {Square(0, 0, 400)};
+    for (int i = 0; i < 70000; ++i)
+        contours.push_back(Square(1.0f + static_cast<float>(i % 300), 1.0f + static_cast<float>(i / 300), 0.5f));
+    WriteContours(Path("Many.TMP"), contours);
+    ClearingStrategySeam = RecordGroup;
+    g_groups.clear();
+    g_clearedFiles.clear();
+    RunZoneClearing(WorkFilePath("Many.TMP"));
+    ASSERT_EQ(g_groups.size(), 1u);
+    EXPECT_EQ(g_groups[0].size(), 5u * 70001u);
+}
+
+uint8_t AcceptForm(uint8_t, float& cosFlank) {
+    cosFlank = 1.0f;
+    return 8;
+}
+
+TEST_F(ContourClearingWorkspaceTest, Strategy7ClearsTheWholeFileAtOnceAnd3ZoneByZone) {
+    WriteContours(Path(kReselectFile), {Square(0, 0, 30), Square(10, 10, 5), Square(40, 0, 30)});
+    ProfileDepthFormSeam = AcceptForm;
+    ClearingStrategySeam = RecordGroup;
+    struct Case {
+        int32_t strategy;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {7, {WorkFilePath(kActiveObjectsFile)}},
+        {3, {WorkFilePath("VekAR11.TMP"), WorkFilePath("VekAR11.TMP")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strategy);
+        SetStrategy(c.strategy);
+        g_groups.clear();
+        g_clearedFiles.clear();
+        RunContourClearingFromWorkspace();
+        EXPECT_EQ(g_clearedFiles, c.files);
+        size_t records = 0;
+        for (const auto& g : g_groups) records += g.size();
+        EXPECT_EQ(records, 15u);
+    }
+}
+
+TEST_F(ContourClearingWorkspaceTest, AnEmptyWorkspaceGivesMessage42AndAsksNothing) {
+    WriteRecords(Path(kReselectFile), {});
+    ProfileDepthFormSeam = AcceptForm;
+    ClearingStrategySeam = RecordGroup;
+    g_clearedFiles.clear();
+    const size_t boxes = script::BoxesShown().size();
+    script::PushBoxAnswer(platform::IDOK);
+    RunContourClearingFromWorkspace();
+    EXPECT_EQ(script::BoxesShown().size(), boxes + 1);
+    EXPECT_TRUE(g_clearedFiles.empty());
+}
+
+}  // namespace
+}  // namespace zevo

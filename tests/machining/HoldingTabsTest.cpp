@@ -1,0 +1,107 @@
+// Holding tabs: the contour test and the raised stretch of the placements, on a square.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/VectorRecords.h"
+#include "machining/HoldingTabs.h"
+#include "machining/MovedPathBlock.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+TVectorRecord R(uint8_t op, float x, float y, float z = 0) { return {op, x, y, z}; }
+
+std::vector<TVectorRecord> Square(float size) {
+    return {R(11, 0, 0), R(10, size, 0), R(10, size, size), R(10, 0, size), R(10, 0, 0)};
+}
+
+class HoldingTabsTest : public test::ProgramFolderTest {};
+
+TEST_F(HoldingTabsTest, AContourNotLongerThanFiveSpansOrOpenIsRefused) {
+    // FrS 1.5 and a tab length of 1: a span of 4; a square of side 5 is 20 long.
+    EXPECT_EQ(CheckTabContour(Square(5), 4.0f), kMsgTabContourTooShort);
+    EXPECT_EQ(CheckTabContour(Square(5.01f), 4.0f), 0);
+    std::vector<TVectorRecord> open = Square(10);
+    open.pop_back();
+    EXPECT_EQ(CheckTabContour(open, 4.0f), kMsgTabContourOpen);
+}
+
+TEST_F(HoldingTabsTest, TheRaisedStretchIsOneSpanLongAndEndsAtTheClickedFootPoint) {
+    const float span = 2 * 1.5f + 1.0f, depth = 2.0f - 0.2f;
+    std::vector<TVectorRecord> path;
+    // The click's foot point (5, 0) on the segment of records 0 and 1.
+    ASSERT_EQ(MakeTabBeforePoint(Square(10), 1, 5, 0, span, depth, 2.0f, path), 0);
+    ASSERT_GE(path.size(), 4u);
+    EXPECT_EQ(+path.front().Op, op::ContourStart);
+    EXPECT_EQ(+path.front().X, 5.0f);
+    const TVectorRecord& end = path.back();
+    EXPECT_EQ(+end.Op, op::Point3D);
+    EXPECT_EQ(+end.X, 5.0f);
+    EXPECT_EQ(+end.Y, 0.0f);
+    EXPECT_FLOAT_EQ(+end.Z, depth);
+    // The stretch: a plunge at (1, 0), 4 mm before the foot point, then 3D points only.
+    size_t plunge = 0;
+    while (plunge < path.size() && path[plunge].Op != op::Point3D) ++plunge;
+    ASSERT_LT(plunge, path.size());
+    EXPECT_NEAR(path[plunge].X, 1.0f, 1e-4);
+    EXPECT_NEAR(path[plunge].Y, 0.0f, 1e-4);
+    for (size_t i = plunge; i < path.size(); ++i) EXPECT_EQ(+path[i].Op, op::Point3D);
+    // Everything before it is cut at the tool's depth (Z 0), the whole contour once round.
+    float length = 0;
+    for (size_t i = 1; i < plunge; ++i) {
+        EXPECT_EQ(+path[i].Z, 0.0f);
+        length += std::hypot(path[i].X - path[i - 1].X, path[i].Y - path[i - 1].Y);
+    }
+    EXPECT_NEAR(length, 36.0f, 1e-3);
+}
+
+TEST_F(HoldingTabsTest, AClickNearestTheFirstPointStillGivesOneClosedContourAtTheFootPoint) {
+    std::vector<TVectorRecord> path;
+    ASSERT_EQ(MakeTabBeforePoint(Square(10), 1, 0, 0, 4.0f, 1.8f, 2.0f, path), 0);
+    EXPECT_EQ(+path.front().X, +path.back().X);
+    EXPECT_EQ(+path.front().Y, +path.back().Y);
+    size_t starts = 0;
+    for (const TVectorRecord& r : path) starts += r.Op == op::ContourStart ? 1 : 0;
+    EXPECT_EQ(starts, 1u);
+}
+
+TEST_F(HoldingTabsTest, A3DPointInTheStretchLeavesThePathWithoutTab) {
+    std::vector<TVectorRecord> contour = Square(10);
+    contour[4] = R(12, 0, 0, 1.0f);
+    std::vector<TVectorRecord> path;
+    EXPECT_EQ(MakeTabAtStart(contour, 4.0f, 1.8f, path), kMsgTab3DPoint);
+}
+
+TEST_F(HoldingTabsTest, PlacementAtTheStartRaisesTheEndAndLeavesAContourShorterThanTheSpanAlone) {
+    std::vector<TVectorRecord> path;
+    ASSERT_EQ(MakeTabAtStart(Square(10), 4.0f, 1.8f, path), 0);
+    EXPECT_EQ(+path.back().Op, op::Point3D);
+    EXPECT_EQ(+path.back().X, 0.0f);
+    const std::vector<TVectorRecord> tiny = Square(0.5f);  // 2 mm round, span 4
+    ASSERT_EQ(MakeTabAtStart(tiny, 4.0f, 1.8f, path), 0);
+    ASSERT_EQ(path.size(), tiny.size());
+    for (size_t i = 0; i < path.size(); ++i) EXPECT_EQ(+path[i].Op, +tiny[i].Op);
+}
+
+TEST_F(HoldingTabsTest, AMovedPathGetsAHeaderThatCountsAndBoundsItsNewRecords) {
+    std::vector<TVectorRecord> block(12, R(150, 0, 0));
+    block[0] = R(1, 0, 0, IntToFloatBits(99));
+    block[1] = R(5, 0, 0);
+    block[3] = R(7, 1, 0);
+    for (const TVectorRecord& r : Square(10)) block.push_back(r);
+    block.push_back(R(12, -2, 3, 1.5f));
+    block.push_back(R(9, 0, 0));
+    RenewMovedPathHeader(block);
+    EXPECT_EQ(FloatBitsToInt(block[0].Z), 19);
+    EXPECT_EQ(+block[0].X, -2.0f);
+    EXPECT_EQ(+block[0].Y, 0.0f);
+    EXPECT_EQ(+block[1].X, 10.0f);
+    EXPECT_EQ(+block[1].Y, 10.0f);
+    EXPECT_EQ(+block[3].Y, 0.0f);
+}
+
+}  // namespace
+}  // namespace zevo

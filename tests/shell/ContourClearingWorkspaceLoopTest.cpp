@@ -1,0 +1,85 @@
+// The loop of the contour-clearing workspace with scripted commands: what ends it, what the
+// main dispatcher's entry leaves out, and what it leaves behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
+#include "machining/ContourClearingWorkspace.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "shell/ContourClearingWorkspace.h"
+#include "support/ContourFiles.h"
+#include "support/ShellTestSupport.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+std::vector<uint16_t> g_codes;
+size_t g_next = 0;
+size_t g_waits = 0;
+void NextCode() {
+    ++g_waits;
+    // A loop that waits past the script would never end: leave it.
+    CommandCode = g_next < g_codes.size() ? g_codes[g_next++] : 9900;
+}
+
+class ContourClearingWorkspaceLoopTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SetUpShellScreen();
+        PlateRect = TWorldRect{};
+        PlateRect.X2 = 100;
+        PlateRect.Y2 = 100;
+        CurrentLayer = 0;
+        test::WriteContours(Path("Layer0.TMP"), {{{10, 10}, {50, 10}, {50, 40}, {10, 40}}});
+        ContourWorkspaceWaitSeam = NextCode;
+        g_next = 0;
+        g_waits = 0;
+    }
+    void TearDown() override {
+        ContourWorkspaceWaitSeam = nullptr;
+        test::ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_F(ContourClearingWorkspaceLoopTest, Code9999KeepsTheWorkspaceOpenAndOnly9900EndsIt) {
+    g_codes = {9999, 9998, 1103, 9900, 1102};
+    RunContourClearingWorkspace(29, false);
+    EXPECT_EQ(g_waits, 4u);
+    EXPECT_EQ(WorkspaceMode, 0);
+    EXPECT_FALSE(test::PosixFileExists(Path(kReselectFile)));
+    EXPECT_EQ(test::ReadRecords(Path(kActiveObjectsFile)).size(), 0u);
+    EXPECT_EQ(WorkLayersPresent, 0);
+}
+
+TEST_F(ContourClearingWorkspaceLoopTest, FromTheMainDispatcherTheNavigatorCodesDoNothing) {
+    // The offset contour clearing, the profile-depth path, the special cutting and the
+    // drawing arrays would each say that they are not available yet.
+    g_codes = {2011, 2013, 2020, 2021, 2022, 2023, 9900};
+    const size_t before = script::BoxesShown().size();
+    RunContourClearingWorkspace(29, false);
+    EXPECT_EQ(script::BoxesShown().size(), before);
+    EXPECT_EQ(g_waits, 7u);
+}
+
+TEST_F(ContourClearingWorkspaceLoopTest, FromTheNavigatorTheEmptyArrayHooksSayNotAvailableYet) {
+    g_codes = {2020, 2022, 9900};
+    script::PushBoxAnswer(platform::IDOK);
+    script::PushBoxAnswer(platform::IDOK);
+    const size_t before = script::BoxesShown().size();
+    RunContourClearingWorkspace(29, true);
+    EXPECT_EQ(script::BoxesShown().size(), before + 2);
+}
+
+}  // namespace
+}  // namespace zevo
