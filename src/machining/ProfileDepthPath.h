@@ -30,10 +30,10 @@
 #include "core/Hook.h"
 #include "core/VectorRecords.h"
 #include "reliefmodel/ProfileTables.h"
+#include "reliefmodel/ProfileDepthHatching.h"
 
 namespace zevo {
 
-inline constexpr const char* kProfilePathFile = "VekAR12.TMP";
 inline constexpr float kProfileDepthFunctionCode = 15.0f;
 inline constexpr int kProfileDepthLayer = 11;
 
