@@ -4,8 +4,6 @@
 
 namespace zevo {
 
-void RunDrillPatternCommand() { ShowCommandNotAvailable("RunDrillPatternCommand"); }
-
 void RunLeadInOutCommand() { ShowCommandNotAvailable("RunLeadInOutCommand"); }
 
 void RunHoldingTabsCommand() { ShowCommandNotAvailable("RunHoldingTabsCommand"); }

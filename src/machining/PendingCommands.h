@@ -9,7 +9,6 @@
 namespace zevo {
 
 // 801
-void RunDrillPatternCommand();
 // 853
 void RunLeadInOutCommand();
 // 854

@@ -34,6 +34,7 @@
 #include "exchange/PendingRoutines.h"
 #include "image/MillingTrack.h"
 #include "image/PendingCommands.h"
+#include "machining/DrillPatterns.h"
 #include "machining/PendingCommands.h"
 #include "nc/PendingCommands.h"
 #include "projection/LayerView3D.h"

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{621, "SplitSegment"},
                       PendingCase{618, "MovePoints"},
                       PendingCase{699, "RunBoundaryCommand"},
-                      PendingCase{798, "RunEngravingPath"}, PendingCase{801, "RunDrillPatternCommand"},
+                      PendingCase{798, "RunEngravingPath"},
                       PendingCase{1384, "RunDistanceScaleTexts"}, PendingCase{1110, "ShowOverviewWindow"},
                       PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{3104, "ExportDxf"},
