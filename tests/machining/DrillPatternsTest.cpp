@@ -168,6 +168,8 @@ class DrillPatternWriterTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
+        MaxLayer = 15;
+        SetAllParamDefaults();
         TToolRecord tool{};
         InitToolRecord(tool, 1);
         tool.FEt = 3.0f;
@@ -214,14 +216,22 @@ std::vector<TVectorRecord> PathOf(const std::vector<TVectorRecord>& layer) {
     return {layer.begin() + 12, layer.end() - 1};
 }
 
+// The plunges of the holes as WriteDrillPlunge appends them behind the same header (the
+// feed records it writes depend on the feeds before them).
+std::vector<TVectorRecord> PlungesBehindHeader(const std::vector<TVectorRecord>& layer, const std::string& folder) {
+    if (layer.size() < 12) return {};
+    const std::string expected = folder + "expected.TMP";
+    test::WriteRecordFile(expected, {layer.begin(), layer.begin() + 12});
+    for (float x : {10.0f, 30.0f}) WriteDrillPlunge(expected, 2, 2, x, 10.0f, 0, 3.0f, 1.0f, 0.5f, 50.0f);
+    const auto all = test::ReadRecordFile(expected);
+    return {all.begin() + 12, all.end()};
+}
+
 TEST_F(DrillPatternWriterTest, HolesAsWideAsTheToolArePlungedWithTheStoredKindAndFeed) {
     values.HoleRadius = 2.0f;
     WriteDrillPatternHoles(holes, values);
-    const std::string expected = WorkFilePath("expected.TMP");
-    CreateEmptyFile(expected);
-    for (const auto& h : holes) WriteDrillPlunge(expected, 2, 2, h.X, h.Y, 0, 3.0f, 1.0f, 0.5f, 50.0f);
-    const auto layer = test::ReadRecordFile(LayerFileName(3));
-    test::ExpectRecordsNear(PathOf(layer), test::ReadRecordFile(expected), 0);
+    const auto layer = test::ReadRecordFile(Folder() + std::string("Layer3.TMP"));
+    test::ExpectRecordsNear(PathOf(layer), PlungesBehindHeader(layer, Folder()), 0);
     EXPECT_EQ(LayerRecordCount[3], static_cast<int32_t>(layer.size()));
 }
 
@@ -231,16 +241,14 @@ TEST_F(DrillPatternWriterTest, AHoleNarrowerThanTheToolWarnsAndPlunges) {
     WriteDrillPatternHoles(holes, values);
     ASSERT_EQ(platform::script::BoxesShown().size(), 1u);
     EXPECT_NE(platform::script::BoxesShown()[0].text.find(GetMessageText(1425, -39)), std::string::npos);
-    const std::string expected = WorkFilePath("expected.TMP");
-    CreateEmptyFile(expected);
-    for (const auto& h : holes) WriteDrillPlunge(expected, 2, 2, h.X, h.Y, 0, 3.0f, 1.0f, 0.5f, 50.0f);
-    test::ExpectRecordsNear(PathOf(test::ReadRecordFile(LayerFileName(3))), test::ReadRecordFile(expected), 0);
+    const auto layer = test::ReadRecordFile(Folder() + std::string("Layer3.TMP"));
+    test::ExpectRecordsNear(PathOf(layer), PlungesBehindHeader(layer, Folder()), 0);
 }
 
 TEST_F(DrillPatternWriterTest, WiderHolesAreHelixPassesWithEndFeedReduction) {
     values.HoleRadius = 5.0f;  // r = 3 mm; roughing at 3 - 2 x 10 % = 2.8 mm, down to 2.7 mm
     WriteDrillPatternHoles(holes, values);
-    const std::string scratch = WorkFilePath("one.TMP");
+    const std::string scratch = Folder() + std::string("one.TMP");
     std::vector<TVectorRecord> expected;
     const int16_t pen = static_cast<int16_t>(GetPenColour(3));
     for (const auto& h : holes) {
@@ -251,7 +259,7 @@ TEST_F(DrillPatternWriterTest, WiderHolesAreHelixPassesWithEndFeedReduction) {
         const auto one = test::ReadRecordFile(scratch);
         expected.insert(expected.end(), one.begin(), one.end());
     }
-    const auto path = PathOf(test::ReadRecordFile(LayerFileName(3)));
+    const auto path = PathOf(test::ReadRecordFile(Folder() + std::string("Layer3.TMP")));
     test::ExpectRecordsNear(path, expected, 0);
     // The helix stays on the roughing circle about each hole until the finishing circle.
     ASSERT_FALSE(path.empty());
@@ -261,9 +269,9 @@ TEST_F(DrillPatternWriterTest, WiderHolesAreHelixPassesWithEndFeedReduction) {
 TEST_F(DrillPatternWriterTest, ASecondPatternAppendsItsOwnBlock) {
     values.HoleRadius = 2.0f;
     WriteDrillPatternHoles(holes, values);
-    const auto first = test::ReadRecordFile(LayerFileName(3));
+    const auto first = test::ReadRecordFile(Folder() + std::string("Layer3.TMP"));
     WriteDrillPatternHoles({holes[0]}, values);
-    const auto both = test::ReadRecordFile(LayerFileName(3));
+    const auto both = test::ReadRecordFile(Folder() + std::string("Layer3.TMP"));
     ASSERT_GT(both.size(), first.size());
     PathOf(std::vector<TVectorRecord>(both.begin() + static_cast<long>(first.size()), both.end()));
 }
