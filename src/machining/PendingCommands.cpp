@@ -12,8 +12,6 @@ void RunClearingPatternsCommand() { ShowCommandNotAvailable("RunClearingPatterns
 
 void RunHoldingTabsShort() { ShowCommandNotAvailable("RunHoldingTabsShort"); }
 
-void RunMachiningPropertyCommand(uint8_t) { ShowCommandNotAvailable("RunMachiningPropertyCommand"); }
-
 void RunHatchClearing() { ShowCommandNotAvailable("RunHatchClearing"); }
 
 void RunMillingPathCommand() { ShowCommandNotAvailable("RunMillingPathCommand"); }

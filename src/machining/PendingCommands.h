@@ -18,7 +18,6 @@ void RunClearingPatternsCommand();
 // 860
 void RunHoldingTabsShort();
 // 861
-void RunMachiningPropertyCommand(uint8_t mode);
 // 50: hatch clearing of the active contours
 void RunHatchClearing();
 // 700: the milling path of the active objects with its form

@@ -35,6 +35,7 @@
 #include "image/MillingTrack.h"
 #include "image/PendingCommands.h"
 #include "machining/DrillPatterns.h"
+#include "machining/MachiningProperties.h"
 #include "machining/PendingCommands.h"
 #include "nc/PendingCommands.h"
 #include "projection/LayerView3D.h"

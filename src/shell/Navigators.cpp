@@ -19,6 +19,7 @@
 #include "drawing/PendingRoutines.h"
 #include "exchange/CalculateAndOutput.h"
 #include "image/PendingCommands.h"
+#include "machining/MachiningProperties.h"
 #include "machining/PendingCommands.h"
 #include "platform/Dc.h"
 #include "reliefmill/PendingCommands.h"
