@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/MachiningSections.h"
+#include "core/NcFileExtensions.h"
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -85,7 +86,7 @@ void CheckLayer() {
     EXPECT_EQ(layer.back().Op, op::PathEnd);
     std::vector<std::pair<double, double>> starts;
     for (size_t i = 12; i + 1 < layer.size(); ++i)
-        if (layer[i].Op == op::ContourStart) starts.emplace_back(layer[i].X, layer[i].Y);
+        if (layer[i].Op == op::ContourStart) starts.emplace_back(double{layer[i].X}, double{layer[i].Y});
     const auto want = CirclePoints();
     ASSERT_EQ(starts.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
@@ -95,16 +96,18 @@ void CheckLayer() {
     g_drilled = true;
 }
 
-// The pointer where the pattern menu opens; the menu's items lie 21 pixels apart below
-// its caption, the left edge at the pointer's X and the top 32 pixels above it.
+// The pointer where the pattern menu opens, its top 32 pixels above it. The menu with its
+// side text is too wide to start at the pointer, so it is moved back onto the screen: its
+// items then stand in a column from X 585, 21 pixels apart, the first at Y 296 ... 316.
 constexpr int kMenuX = 400, kMenuY = 300;
+constexpr int kItemX = 620, kFirstItemY = 306;
 
 void PlaySession() {
     script::Check(SetUpTool);
     script::MoveMouse(kMenuX, kMenuY);
     script::TypeAltChar('w');  // "Werkzeugweg": its menu as the side menu
     script::TypeChar('b');     // "Bohrmuster": 801
-    script::Click(Button::Left, kMenuX + 12, kMenuY - 32 + 28 + 21 * (2 - 1) + 10);  // item 2, the circle
+    script::Click(Button::Left, kItemX, kFirstItemY + 21 * (2 - 1));  // item 2, the circle
     TypeLine("30 30");
     // The drilling dialog: tool, layer, hole diameter, circle diameter, start angle, count.
     TypeLine("0");
@@ -130,10 +133,13 @@ TEST_F(DrillPatternSessionTest, ACircleOfSixHolesIsDrilledAndRunsThroughTheInter
     const TDialectDialogLayout l = DialectDialogLayout();
     test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
                        test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
-    script::FileDialogAccept(g_folder + "BOHREN.NC");
+    std::string extension;
+    GetNcFileExtension(0, extension);
+    const std::string name = g_folder + "BOHREN" + extension;
+    script::FileDialogAccept(name);
     ASSERT_TRUE(OutputNcWithDialectChoice(g_folder + "Layer1.TMP"));
     test::FinishStages();
-    const std::string program = test::ReadFileText(g_folder + "BOHREN.NC");
+    const std::string program = test::ReadFileText(name);
 
     test::WriteFileText(g_folder + "p.ngc", program);
     test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D3 Z0\n");
