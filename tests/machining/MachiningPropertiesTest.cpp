@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "support/ExternalTool.h"
 #include "support/FeatureParamsFixture.h"
 #include "support/VectorFiles.h"
 #include "toolpath/DrillCycles.h"
@@ -159,6 +160,57 @@ TEST_F(MachiningPropertiesTest, ARefusedOffsetWritesNothing) {
     EXPECT_FALSE(OffsetSingleContour(Folder() + kActiveObjectsFile, 2.0f));
     test::FinishStages();
     EXPECT_TRUE(test::ReadRecordFile(Folder() + kFeatureOffsetFile).empty());
+}
+
+// Break-outs without allowance: every point of the path lies on Shapely's buffer of the
+// drawn L at the tool radius (outside) or at minus it (inside), and the buffer's outline
+// lies on the path, within 0.03 mm both ways (the corners are chords of 20 degrees).
+TEST_F(MachiningPropertiesTest, BreakOutContoursMatchShapelysBufferAtTheToolRadius) {
+    const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import shapely"});
+    ASSERT_EQ(probe.exitCode, 0) << test::SystemPython() << " has no Shapely (python3-shapely): " << probe.output;
+    TToolRecord tool{};
+    GetToolRecord(tool, 2);
+    tool.Sof = 0;
+    StoreToolRecord(tool, 2);
+    const std::vector<TVectorRecord> l = {{op::ContourStart, 0, 0, 0}, {op::Point, 30, 0, 0}, {op::Point, 30, 10, 0},
+                                          {op::Point, 12, 10, 0},      {op::Point, 12, 25, 0}, {op::Point, 0, 25, 0},
+                                          {op::Point, 0, 0, 0}};
+    std::string cases;
+    for (int16_t item : {1, 2}) {
+        CreateEmptyFile(Folder() + "Layer3.TMP");
+        Activate(l);
+        RunConfirmed(item);
+        std::string points;
+        for (const TVectorRecord& r : LayerPath())
+            if (r.Op == op::Point3D) points += std::to_string(r.X) + " " + std::to_string(r.Y) + "\n";
+        const std::string name = Folder() + "path" + std::to_string(item) + ".txt";
+        test::WriteFileText(name, points);
+        cases += name + (item == 2 ? " 2.0\n" : " -2.0\n");
+    }
+    test::WriteFileText(Folder() + "cases.txt", cases);
+    test::WriteFileText(Folder() + "check.py", R"PY(
+import sys
+from shapely.geometry import Point, Polygon, LineString
+drawn = Polygon([(0, 0), (30, 0), (30, 10), (12, 10), (12, 25), (0, 25)])
+faults = 0
+for line in open(sys.argv[1]):
+    name, d = line.split()
+    want = drawn.buffer(float(d), 64).exterior
+    pts = [tuple(map(float, l.split())) for l in open(name) if l.strip()]
+    if len(pts) < 4:
+        print('%s: %d points' % (name, len(pts)))
+        faults += 1
+        continue
+    path = LineString(pts)
+    h = max(max(want.distance(Point(p)) for p in pts),
+            max(path.distance(Point(p)) for p in want.coords))
+    if h > 0.03:
+        print('%s: Hausdorff %.4f' % (name, h))
+        faults += 1
+sys.exit(1 if faults else 0)
+)PY");
+    const test::ToolRun check = test::RunTool({test::SystemPython(), Folder() + "check.py", Folder() + "cases.txt"});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
 struct CentreCase {
