@@ -213,6 +213,69 @@ sys.exit(1 if faults else 0)
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
+// Pocket, milling along the path, the two helical drillings and the countersink on small
+// objects: each leaves one block whose cutting points lie where the operation cuts and
+// reach the full depth (tool radius 2, Sof 10, depth 3; hole 10 mm, countersink 14 mm).
+TEST_F(MachiningPropertiesTest, EachOperationCutsWhereItShould) {
+    TMachiningProperties props = test::Section35();
+    props.Values0[3] = 10.0f;  // hole diameter
+    props.Values0[1] = 14.0f;  // countersink diameter
+    props.Values0[0] = 0.5f;   // counterbore depth
+    props.Values0[4] = 1.0f;   // helix pitch
+    WriteParamSection(kMachiningPropertySection, &props, sizeof props);
+    const std::vector<TVectorRecord> point = {{op::ContourStart, 40, 40, 0}, {op::Point, 40, 40, 0}};
+    const std::vector<TVectorRecord> open = {{op::ContourStart, 0, 0, 0}, {op::Point, 30, 0, 0},
+                                             {op::Point, 30, 20, 0}};
+    struct Case {
+        const char* name;
+        int16_t item;
+        std::vector<TVectorRecord> objects;
+        double minDistance, maxDistance;  // of the cutting points from the reference
+        bool fromCentre;                  // reference: the point (40, 40), else the drawn objects
+    };
+    const Case cases[] = {
+        {"pocket inside the square", 3, test::SquareContour(0, 0, 20), 0.0, 10.0, false},
+        {"milling along the path", 4, open, 0.0, 0.001, false},
+        {"helical drilling, helix", 6, point, 2.999, 3.001, true},
+        {"helical drilling, spiral", 7, point, 0.0, 3.001, true},
+        {"countersink", 8, point, 0.0, 5.001, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateEmptyFile(Folder() + "Layer3.TMP");
+        Activate(c.objects);
+        RunConfirmed(c.item);
+        const auto path = LayerPath();
+        float deepest = 0;
+        int cutting = 0;
+        for (const TVectorRecord& r : path) {
+            if (r.Op != op::Point3D) continue;
+            const double x = r.X, y = r.Y;
+            deepest = std::max(deepest, float{r.Z});
+            if (r.Z < 0.001f) continue;  // points at the top (the helix's start)
+            ++cutting;
+            double d = 0;
+            if (c.fromCentre) {
+                d = std::hypot(x - 40, y - 40);
+                if (c.item == 6 && d < 0.001) continue;  // the plunge at the centre after the helix
+            } else if (c.item == 4) {
+                d = std::min(std::fabs(y) + std::max(0.0, x - 30), std::fabs(x - 30) + std::max(0.0, -y));
+            } else {
+                d = std::min({x, y, 20 - x, 20 - y});  // inside the square: distance to its edge
+                EXPECT_GE(d, 1.99) << x << " " << y;
+                continue;
+            }
+            EXPECT_GE(d, c.minDistance) << x << " " << y;
+            EXPECT_LE(d, c.maxDistance) << x << " " << y;
+        }
+        EXPECT_GT(cutting, 2);
+        // The spiral primitive steps its depth in 2-degree pieces of the pitch and stops
+        // at the last step that does not pass the depth.
+        EXPECT_NEAR(deepest, kDepth, c.item == 7 ? 0.01 : 1e-4);
+        EXPECT_EQ(ActiveBufferInUse, 0);
+    }
+}
+
 struct CentreCase {
     const char* name;
     std::vector<TVectorRecord> records;
