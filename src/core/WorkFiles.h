@@ -110,6 +110,7 @@ inline constexpr const char* kCentredPathFile = "VekAR4.TMP";
 inline constexpr const char* kOutlinePiecesFile = kCentredPathFile;
 inline constexpr const char* kMirroredTextFile = kCentredPathFile;
 inline constexpr const char* kDxfGroupFile = kCentredPathFile;
+inline constexpr const char* kFeatureObjectFile = kCentredPathFile;  // one object or hole of a machining property
 inline constexpr const char* kGlyphScratchFile = kCentredPathFile;
 inline constexpr const char* kContourSpillFile = kCentredPathFile;
 inline constexpr const char* kDepthPortionFile = kCentredPathFile;
@@ -165,6 +166,7 @@ inline constexpr const char* kGuideGroupFile = kThinnedContoursFile;
 // depth passes run.
 inline constexpr const char* kPathBuildFile = "VekAR10.TMP";
 inline constexpr const char* kPocketBoundaryFile = kPathBuildFile;
+inline constexpr const char* kFeatureOffsetFile = kPathBuildFile;  // each offset of a machining property
 inline constexpr const char* kCorrectedRingFile = kPathBuildFile;
 inline constexpr const char* kReliefRingFile = kPathBuildFile;
 inline constexpr const char* kContourReliefOffsetFile = kPathBuildFile;

@@ -357,20 +357,4 @@ void RunLeadInOutCommand() {
     CursorCircleRadiusPx = savedCircle;
 }
 
-bool AskPlateCornerDistances(float& x, float& y) {
-    TGeneralSettings g{};
-    ReadParamSection(kGeneralSection, &g, sizeof g);
-    TParamForm form{};
-    form[0] = MakeParamField(GetMessageText(2637, 39), 'S', 8, std::clamp(+g.Value139, 0.0f, 10000.0f), 0, 10000, 3);
-    form[1] = MakeParamField(GetMessageText(2638, 39), 'S', 8, std::clamp(+g.Value143, 0.0f, 10000.0f), 0, 10000, 3);
-    RunParameterFormPlain(GetMessageText(2639, 60), form, 2);
-    if (ExitCode(form) == 3) return false;
-    g.Value139 = form[0].Value;
-    g.Value143 = form[1].Value;
-    WriteParamSection(kGeneralSection, &g, sizeof g);
-    x = g.Value139;
-    y = g.Value143;
-    return true;
-}
-
 }  // namespace zevo

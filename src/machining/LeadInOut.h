@@ -14,6 +14,7 @@
 
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
+#include "machining/PlateCornerDistances.h"
 
 namespace zevo {
 
@@ -37,8 +38,5 @@ void MakeLeadPath(const std::vector<TVectorRecord>& contour, int32_t k, float fx
 // Command 853.
 void RunLeadInOutCommand();
 
-// The X and Y plate-corner distances (section 0, offsets 139 and 143): true with the values
-// when the form ended with OK (both stored), false when cancelled.
-bool AskPlateCornerDistances(float& x, float& y);
 
 }  // namespace zevo

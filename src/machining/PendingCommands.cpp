@@ -4,10 +4,6 @@
 
 namespace zevo {
 
-void RunDrillPatternCommand() { ShowCommandNotAvailable("RunDrillPatternCommand"); }
-
-void RunMachiningPropertyCommand(uint8_t) { ShowCommandNotAvailable("RunMachiningPropertyCommand"); }
-
 void RunInlayMenu() { ShowCommandNotAvailable("RunInlayMenu"); }
 
 void RunLaserHatching() { ShowCommandNotAvailable("RunLaserHatching"); }

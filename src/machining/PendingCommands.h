@@ -8,10 +8,6 @@
 
 namespace zevo {
 
-// 801
-void RunDrillPatternCommand();
-// 861
-void RunMachiningPropertyCommand(uint8_t mode);
 // 709: the inlay menu (shoulder or clearing)
 void RunInlayMenu();
 // 710: laser hatching of the active contours

@@ -49,6 +49,8 @@
 #include "machining/ClearingPatterns.h"
 #include "machining/HoldingTabs.h"
 #include "machining/LeadInOut.h"
+#include "machining/DrillPatterns.h"
+#include "machining/MachiningProperties.h"
 #include "machining/PendingCommands.h"
 #include "nc/PendingCommands.h"
 #include "projection/LayerView3D.h"

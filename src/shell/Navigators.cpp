@@ -20,6 +20,7 @@
 #include "drawing/PointMarkers.h"
 #include "exchange/CalculateAndOutput.h"
 #include "image/PendingCommands.h"
+#include "machining/MachiningProperties.h"
 #include "machining/PendingCommands.h"
 #include "platform/Dc.h"
 #include "reliefmill/PendingCommands.h"

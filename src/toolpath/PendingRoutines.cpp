@@ -6,4 +6,9 @@ namespace zevo {
 
 void TypeTextLoop() {}
 
+bool OffsetAndFillActive() {
+    ShowCommandNotAvailable("OffsetAndFillActive");
+    return false;
+}
+
 }  // namespace zevo
