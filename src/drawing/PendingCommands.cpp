@@ -50,8 +50,6 @@ void InsertCornerInFrame() { ShowCommandNotAvailable("InsertCornerInFrame"); }
 
 void SmoothLineDrawing() { ShowCommandNotAvailable("SmoothLineDrawing"); }
 
-void RunTransformCommand() { ShowCommandNotAvailable("RunTransformCommand"); }
-
 void RunPathSortMenu() { ShowCommandNotAvailable("RunPathSortMenu"); }
 
 void SmoothContourSection() { ShowCommandNotAvailable("SmoothContourSection"); }

@@ -56,8 +56,6 @@ void SplitAtPoint();
 void InsertCornerInFrame();
 // 642
 void SmoothLineDrawing();
-// 643
-void RunTransformCommand();
 // 645
 void RunPathSortMenu();
 // 649

@@ -1,23 +1,7 @@
 #include "drawing/PendingRoutines.h"
 
-#include "core/ProgramState.h"
-
 namespace zevo {
 
 void FreePointMarkers() {}
-
-void RedrawTransformPanel() {}
-
-void OpenTransformPanel() {
-    TransformPanelPending = 0;
-}
-
-void CloseTransformPanel() {}
-
-bool HandleTransformPanelClick() {
-    return false;
-}
-
-void ApplyTransformPanel() {}
 
 }  // namespace zevo

@@ -10,14 +10,5 @@ namespace zevo {
 
 // The point markers freed: nothing.
 void FreePointMarkers();
-// The transform panel redrawn: nothing.
-void RedrawTransformPanel();
-// The transform panel opened for the active objects: only TransformPanelPending is cleared.
-void OpenTransformPanel();
-// The transform panel closed: nothing.
-void CloseTransformPanel();
-// True when the transform panel took the click: false.
-bool HandleTransformPanelClick();
-// The transform of the panel applied to the active objects again: nothing.
-void ApplyTransformPanel();
+
 }  // namespace zevo

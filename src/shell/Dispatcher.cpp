@@ -26,6 +26,7 @@
 #include "editing/EditCommands.h"
 #include "drawing/PendingRoutines.h"
 #include "editing/MoveCopyArrays.h"
+#include "editing/TransformPanel.h"
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "exchange/PendingCommands.h"

@@ -27,6 +27,8 @@
 #include "core/VectorChannels.h"
 #include "drawing/ConstructionFrame.h"
 #include "drawing/View3DDialog.h"
+#include "editing/ObjectHandles.h"
+#include "editing/TransformPanel.h"
 #include "exchange/Printing.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
@@ -177,6 +179,8 @@ void ResetAllModules() {
     ResetPropertyStore();
     ResetReliefFunctionList();
     ResetNotAvailable();
+    ResetTransformPanel();
+    ResetObjectHandles();
     ResetLayoutLimits();
     ResetProgramState();
     ResetSerialLink();
