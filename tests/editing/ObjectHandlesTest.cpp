@@ -12,10 +12,12 @@
 #include "core/ProgramState.h"
 #include "core/UndoStore.h"
 #include "core/WorkFiles.h"
+#include "editing/TransformPanel.h"
 #include "drawing/ScriptedView.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
 #include "support/VectorFiles.h"
+#include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 
 namespace zevo {
@@ -202,6 +204,25 @@ TEST_F(ObjectHandlesTest, WithHandlesSwitchedOffNothingIsDrawnOrDragged) {
     EXPECT_EQ(test::ReadFileBytes(Path(kActiveObjectsFile)), bytes);
     CloseTransformPanel();
     EXPECT_EQ(test::GrabGraphicArea(), before);
+}
+
+// The positioning loop: Tab opens the panel without duplication (the objects are only
+// moved), a drag moves them, the right button ends it with the handles taken away.
+TEST_F(ObjectHandlesTest, ThePositioningLoopTakesTabAndDragsUntilTheRightButton) {
+    SetActive(kBox);
+    test::WriteRecordFile(Path("Layer0.TMP"), {});
+    TransformSettings = TTransformSettings{0, 0, 0, 1, 1, 5, 1};
+    const int x = ScreenXOf(15), y = ScreenYOf(12);
+    test::QueueStages({test::Type(9), test::Type(25), test::Type('5'), test::Type('\r'), test::Type(25),
+                       test::Type('0'), test::Type('\r'), test::ClickAt(930, 382), Press(x, y), MoveTo(x + 4, y),
+                       MoveTo(x + 4, y - 2), Release(x + 4, y - 2),
+                       test::ClickAt(ScreenXOf(60), ScreenYOf(60), platform::script::Button::Right)});
+    RunTransformPanelLoop();
+    test::FinishStages();
+    EXPECT_EQ(test::StagesLeft(), 0u);
+    ExpectMapped(kBox, Active(), [](float& px, float& py) { px += 5 + 2; py += 1; }, "placed, then dragged");
+    EXPECT_TRUE(test::ReadRecordFile(Path("Layer0.TMP")).empty()) << "no copy is left behind";
+    EXPECT_EQ(TransformSettings.Result, 2);
 }
 
 // No active objects: no handles, and a click is never taken.
