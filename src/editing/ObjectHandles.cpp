@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/ActiveObjects.h"
 #include "core/Colours.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -11,9 +10,6 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
-#include "core/VectorChannels.h"
-#include "core/VectorFileServices.h"
-#include "core/WorkFiles.h"
 #include "drawing/GuideLines.h"
 #include "editing/RecordTransforms.h"
 #include "editing/TransformPanel.h"
@@ -36,14 +32,6 @@ constexpr float kThinFrame = 0.0001f;
 constexpr uint16_t kDottedPattern = 0x3333;
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
-
-std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
-
-TWorldRect BoundsOfActiveObjects() {
-    TExtentsPair2D box{};
-    GetFileBoundsPair2DBuffered(ActiveFile(), true, box);
-    return TWorldRect{op::ExtentsMin, box.Min.X, box.Min.Y, op::ExtentsMax, box.Max.X, box.Max.Y};
-}
 
 bool Shown(const TObjectHandles& handles) { return handles[kHandleFrame].Visible != 0; }
 
@@ -164,7 +152,7 @@ void DragStretchHandle(TObjectHandles& handles, TWorldRect& frame, int handle) {
         const double fixedX = s.fixedXmin ? f.X1 : f.X2, fixedY = s.fixedYmin ? f.Y1 : f.Y2;
         TransformActiveObjects(ScaleMapAbout(fixedX, fixedY, s.changesX ? fx : 1.0, s.changesY ? fy : 1.0), true);
     }
-    frame = BoundsOfActiveObjects();
+    frame = ActiveObjectsFrame();
     ComputeObjectHandles(handles, frame);
 }
 
@@ -199,7 +187,7 @@ void DragMoveFrame(TObjectHandles& handles, TWorldRect& frame, bool takeUndo) {
     XorDottedFrame(moved);
     SetCopyMode();
     MoveActiveObjects(true, moved.X1 - old.X1, moved.Y1 - old.Y1);
-    frame = BoundsOfActiveObjects();
+    frame = ActiveObjectsFrame();
     ComputeObjectHandles(handles, frame);
 }
 
@@ -265,13 +253,13 @@ void ComputeObjectHandles(TObjectHandles& handles, const TWorldRect& frame) {
 // ---- The command wait's handles ----------------------------------------------------------------
 
 void OpenTransformPanel(TObjectHandles& handles, TWorldRect& frame) {
-    if (ActiveBufferInUse == 0 || GetRecordCount(ActiveFile()) <= 0) {
+    if (!ActiveObjectsPresent()) {
         HideAll(handles);
         return;
     }
     // Handles still shown are taken away first, so that XOR never leaves a stray pair.
     if (Shown(handles)) CloseTransformPanel(handles, frame);
-    frame = BoundsOfActiveObjects();
+    frame = ActiveObjectsFrame();
     ComputeObjectHandles(handles, frame);
     HandlesPending = 0;
 }

@@ -79,14 +79,6 @@ int16_t Short(int v) { return static_cast<int16_t>(v); }
 
 std::string ActiveFile() { return WorkFilePath(kActiveObjectsFile); }
 
-TWorldRect BoundsOfActiveObjects() {
-    TExtentsPair2D box{};
-    GetFileBoundsPair2DBuffered(ActiveFile(), true, box);
-    return TWorldRect{op::ExtentsMin, box.Min.X, box.Min.Y, op::ExtentsMax, box.Max.X, box.Max.Y};
-}
-
-bool HasActiveObjects() { return ActiveBufferInUse != 0 && GetRecordCount(ActiveFile()) > 0; }
-
 float& Value(TTransformPanel& p, int row) { return row == 0 ? p.ValueA : (row == 1 ? p.ValueB : p.ValueC); }
 
 // Rows a mode shows: position, scale, size and tilt two, rotate three.
@@ -469,6 +461,14 @@ TPanelEnd RunPanelLoop(TTransformPanel& p) {
 
 // ---- Reference points and maps ---------------------------------------------------------------
 
+bool ActiveObjectsPresent() { return ActiveBufferInUse != 0 && GetRecordCount(ActiveFile()) > 0; }
+
+TWorldRect ActiveObjectsFrame() {
+    TExtentsPair2D box{};
+    GetFileBoundsPair2DBuffered(ActiveFile(), true, box);
+    return TWorldRect{op::ExtentsMin, box.Min.X, box.Min.Y, op::ExtentsMax, box.Max.X, box.Max.Y};
+}
+
 void GetReferencePoint(const TWorldRect& frame, int number, float& x, float& y) {
     if (number < 1 || number > 9) return;
     const float xs[3] = {frame.X1, (frame.X1 + frame.X2) / 2.0f, frame.X2};
@@ -583,7 +583,7 @@ bool RunTransformPanel(const TWorldRect& frame, TTransformSettings& settings, bo
 }
 
 void ApplyTransformPanel(TWorldRect& frame, bool allowDuplicate) {
-    if (!HasActiveObjects()) return;
+    if (!ActiveObjectsPresent()) return;
     TTransformSettings& s = TransformSettings;
     if (RunTransformPanel(frame, s, allowDuplicate)) {
         HideSoftwareCursor();
@@ -616,21 +616,21 @@ void ApplyTransformPanel(TWorldRect& frame, bool allowDuplicate) {
                                        eraseFirst);
                 break;
         }
-        frame = BoundsOfActiveObjects();
+        frame = ActiveObjectsFrame();
     }
     WaitMouseButtonsUp();
 }
 
 void ApplyTransformPanel() {
-    if (!HasActiveObjects()) return;
-    TWorldRect frame = BoundsOfActiveObjects();
+    if (!ActiveObjectsPresent()) return;
+    TWorldRect frame = ActiveObjectsFrame();
     ApplyTransformPanel(frame, true);
 }
 
 void RunTransformCommand() {
     if (SelectForEditChecked()) {
         WaitMouseButtonsUp();
-        TWorldRect frame = BoundsOfActiveObjects();
+        TWorldRect frame = ActiveObjectsFrame();
         ApplyTransformPanel(frame, true);
     }
     EnterDefaultCommandMode();

@@ -73,6 +73,11 @@ struct TTransformPanel {
 // nullptr while no panel is open.
 extern TTransformPanel* TransformPanel;
 
+// The active objects are in use and "VekAR1.TMP" holds at least one record.
+bool ActiveObjectsPresent();
+// The 2D bounds of "VekAR1.TMP", recomputed.
+TWorldRect ActiveObjectsFrame();
+
 // The reference point `number` (1 ... 9) of the frame; any other number leaves x and y.
 void GetReferencePoint(const TWorldRect& frame, int number, float& x, float& y);
 
