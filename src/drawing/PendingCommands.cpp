@@ -4,13 +4,7 @@
 
 namespace zevo {
 
-void PlaceDrawingInLimits(bool) { ShowCommandNotAvailable("PlaceDrawingInLimits"); }
-
 void TakeContourFromLayer(const std::string&) { ShowCommandNotAvailable("TakeContourFromLayer"); }
-
-void ScaleDrawingPercent() { ShowCommandNotAvailable("ScaleDrawingPercent"); }
-
-void ScaleDrawingXYZ() { ShowCommandNotAvailable("ScaleDrawingXYZ"); }
 
 void CloseContour() { ShowCommandNotAvailable("CloseContour"); }
 
@@ -49,8 +43,6 @@ void SplitAtPoint() { ShowCommandNotAvailable("SplitAtPoint"); }
 void InsertCornerInFrame() { ShowCommandNotAvailable("InsertCornerInFrame"); }
 
 void SmoothLineDrawing() { ShowCommandNotAvailable("SmoothLineDrawing"); }
-
-void RunPathSortMenu() { ShowCommandNotAvailable("RunPathSortMenu"); }
 
 void SmoothContourSection() { ShowCommandNotAvailable("SmoothContourSection"); }
 

@@ -9,15 +9,8 @@
 
 namespace zevo {
 
-// The action "drag the drawing into place" of the layout limits panel (command 20);
-// allLayers: every layer 0 ... MaxLayer, else the current layer.
-void PlaceDrawingInLimits(bool allLayers);
 // 69 without active objects, 640
 void TakeContourFromLayer(const std::string& layerFile);
-// 400
-void ScaleDrawingPercent();
-// 401
-void ScaleDrawingXYZ();
 // 610
 void CloseContour();
 // 612
@@ -56,8 +49,6 @@ void SplitAtPoint();
 void InsertCornerInFrame();
 // 642
 void SmoothLineDrawing();
-// 645
-void RunPathSortMenu();
 // 649
 void SmoothContourSection();
 // 660

@@ -23,6 +23,8 @@
 #include "drawing/Measuring.h"
 #include "drawing/PendingCommands.h"
 #include "editing/ContourMerge.h"
+#include "editing/ContourOrder.h"
+#include "editing/LayoutTransforms.h"
 #include "editing/EditCommands.h"
 #include "drawing/PendingRoutines.h"
 #include "editing/MoveCopyArrays.h"

@@ -27,6 +27,7 @@
 #include "core/VectorChannels.h"
 #include "drawing/ConstructionFrame.h"
 #include "drawing/View3DDialog.h"
+#include "editing/LayoutTransforms.h"
 #include "editing/ObjectHandles.h"
 #include "editing/TransformPanel.h"
 #include "exchange/Printing.h"
@@ -58,7 +59,6 @@
 #include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
-#include "signs/LayoutLimitsDialog.h"
 #include "text/FontEditorState.h"
 #include "text/HzeFont.h"
 #include "text/LayerChoicePanel.h"
@@ -181,7 +181,7 @@ void ResetAllModules() {
     ResetNotAvailable();
     ResetTransformPanel();
     ResetObjectHandles();
-    ResetLayoutLimits();
+    ResetLayoutTransforms();
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();

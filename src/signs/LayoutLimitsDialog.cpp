@@ -20,7 +20,8 @@
 #include "core/VectorFileOps.h"
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
-#include "drawing/PendingCommands.h"
+#include "editing/LayoutTransforms.h"
+#include "editing/RecordTransforms.h"
 #include "text/TextObjects.h"
 #include "ui/BitmapButtons.h"
 #include "ui/EntryFields.h"
@@ -32,8 +33,6 @@
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
-
-uint8_t LayoutAllLayers = 1;
 
 namespace {
 
@@ -65,7 +64,6 @@ constexpr int kButtons = 29;
 constexpr float kMostValue = 9999.999f;
 constexpr float kMostMargin = 49.99f;
 // The start values of an empty box.
-constexpr float kEmptyLow = 100000.0f, kEmptyHigh = -100000.0f;
 constexpr uint8_t kExitConfirm = 8;
 constexpr int16_t kPanelWidth = 496, kPanelTop = 48, kPanelBottom = 301;
 constexpr int16_t kLabelColumn = 1, kValueColumn = 20, kValueWidth = 9;
@@ -375,42 +373,9 @@ int RunDialog(TLayoutDialog& d) {
 
 void ShowLimits() { ShowWorldRect(PlateRect, 2); }
 
-// The packed records are read by value.
-void UniteBounds(TWorldRect& into, float x1, float y1, float x2, float y2) {
-    if (x2 < x1 || y2 < y1) return;
-    const float ix1 = into.X1, iy1 = into.Y1, ix2 = into.X2, iy2 = into.Y2;
-    into.X1 = std::min(ix1, x1);
-    into.Y1 = std::min(iy1, y1);
-    into.X2 = std::max(ix2, x2);
-    into.Y2 = std::max(iy2, y2);
-}
-
-void UniteBounds(TWorldRect& into, const TExtentsPair2D& more) {
-    UniteBounds(into, more.Min.X, more.Min.Y, more.Max.X, more.Max.Y);
-}
-
 // The box of the drawing (all visible layers, else the current layer) with its text
-// objects; a drawing without records gives the limits.
-TWorldRect DrawingBox(bool allLayers) {
-    TWorldRect box;
-    box.X1 = box.Y1 = kEmptyLow;
-    box.X2 = box.Y2 = kEmptyHigh;
-    if (allLayers) {
-        TWorldRect layers;
-        ComputeVisibleExtents(0x80, layers);
-        UniteBounds(box, layers.X1, layers.Y1, layers.X2, layers.Y2);
-    } else {
-        TExtentsPair2D layer;
-        GetFileBounds2D(LayerFileName(CurrentLayer), layer);
-        UniteBounds(box, layer);
-    }
-    TExtentsPair2D texts;
-    InitBounds2D(texts);
-    GetTextObjectsBounds(static_cast<int16_t>(allLayers ? -1 : CurrentLayer), texts);
-    UniteBounds(box, texts);
-    if (box.X2 < box.X1 || box.Y2 < box.Y1) return PlateRect;
-    return box;
-}
+// objects.
+TWorldRect DrawingBox(bool allLayers) { return allLayers ? GetDrawingBounds(true) : GetLayerBounds(true); }
 
 // A side of the box of 0.01 mm or less: nothing to fit.
 bool TooSmall(const TWorldRect& box) { return box.X2 - box.X1 <= 0.01f || box.Y2 - box.Y1 <= 0.01f; }
@@ -432,7 +397,8 @@ void MoveDrawing(bool allLayers, float dx, float dy) {
     const int first = allLayers ? 0 : CurrentLayer, last = allLayers ? MaxLayer : CurrentLayer;
     for (int layer = first; layer <= last; ++layer) {
         const std::string name = LayerFileName(layer);
-        if (FileExistsPlain(name)) TransformVectorFile(name, origin, amount, kTransformMove);
+        // Arcs, circles and rectangles move with their points; pens and tool records stay.
+        if (FileExistsPlain(name)) TransformRecordFile(name, MoveMap(dx, dy));
     }
     TransformTextObjects(static_cast<int16_t>(allLayers ? -1 : CurrentLayer), origin, amount, kTextMove);
 }
@@ -566,7 +532,5 @@ void ShowLayoutLimitsDialog(uint8_t mode) {
 }
 
 void ShowLayoutLimitsMenu() { ShowLayoutLimitsDialog(kLayoutOriginGrid); }
-
-void ResetLayoutLimits() { LayoutAllLayers = 1; }
 
 }  // namespace zevo

@@ -14,11 +14,10 @@
 #include <cstdint>
 
 #include "core/ScreenLayout.h"
+#include "editing/LayoutTransforms.h"
 
 namespace zevo {
 
-// 1: the actions work on all layers 0 ... MaxLayer; any other value on the current layer.
-extern uint8_t LayoutAllLayers;
 
 // Mode bits of ShowLayoutLimitsDialog.
 inline constexpr uint8_t kLayoutNoFrameSwitch = 1;  // the frame switch row is not offered
@@ -66,8 +65,5 @@ void ShowLayoutLimitsDialog(uint8_t mode);
 
 // Command 20: the panel with the origin grid (mode 8).
 void ShowLayoutLimitsMenu();
-
-// LayoutAllLayers := 1.
-void ResetLayoutLimits();
 
 }  // namespace zevo

@@ -21,7 +21,6 @@
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
-#include "shell/StartScreen.h"
 #include "support/DialogTestScript.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
@@ -83,17 +82,6 @@ void ClickIconOf(int16_t code) {
     DispatchCommand();
 }
 
-// "Neue Zeichnung" of the start screen, and in the limits panel it opens the action that
-// drags the drawing into place (the fourth action button at (440, 190)).
-void NewDrawingThenPlaceTheDrawing() {
-    TPopupPanel panel;
-    LayoutStartScreen(panel);
-    const TScreenRect r = StartButtonRect(panel, 1);
-    test::QueueStages({test::ClickAt((r.X1 + r.X2) / 2, (r.Y1 + r.Y2) / 2), test::ClickAt(440, 190)});
-    ShowStartScreen();
-    test::FinishStages();
-}
-
 struct StandInCase {
     const char* name;
     std::function<void()> reach;
@@ -105,7 +93,6 @@ TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
         {"side menu", [] { ChooseSideMenuLine(1); }, "Punkte schieben", 618},
         {"icon button", [] { ClickIconOf(8917); }, "Ebenen-Statistik", 8917},
-        {"start screen", NewDrawingThenPlaceTheDrawing, GetMessageText(777, 39), 20},
     };
     for (const StandInCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -67,7 +67,7 @@ protected:
         ResetEntryFields();
         test::SetUpDialogScreen();
         MouseButtons = 0;
-        ResetLayoutLimits();
+        ResetLayoutTransforms();
     }
     void TearDown() override {
         CloseMessageFile();
@@ -251,6 +251,20 @@ TEST_F(LayoutLimitsDialogTest, TheActionsFitLimitsAndDrawingToEachOther) {
     EXPECT_FLOAT_EQ(moved.X1, -40);
     EXPECT_FLOAT_EQ(moved.Y1, -20);
     EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+// Centring the drawing moves an arc's end record with the points and leaves the arc's own
+// record and the pen record byte for byte.
+TEST_F(LayoutLimitsDialogTest, CentringMovesArcEndsAndKeepsPens) {
+    const TVectorRecord pen{128, 3, 0, 0}, arc{13, 5, 0, 90};
+    SetLayer(0, {pen, {11, 10, 10, 0}, {10, 30, 10, 0}, arc, {0, 35, 15, 0}, {10, 10, 30, 0}});
+    Run(Limits(0, 0, 100, 60), {ClickAction(1)});
+    const std::vector<TVectorRecord> got = Layer(0);
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(test::RecordBytes({got[0], got[3]}), test::RecordBytes({pen, arc}));
+    EXPECT_FLOAT_EQ(float{got[1].X}, 40);
+    EXPECT_FLOAT_EQ(float{got[4].X}, 65) << "the arc's end";
+    EXPECT_FLOAT_EQ(float{got[4].Y}, 25);
 }
 
 TEST_F(LayoutLimitsDialogTest, DisabledActionsDoNotEndThePanel) {
