@@ -9,6 +9,7 @@
 
 #include "e2e/MenuSession.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,13 +132,29 @@ void PlayTransformPanelSession() {
         const std::vector<TVectorRecord> s = Stretched();
         EXPECT_NEAR(s[2].X - s[0].X, 40.0, 1.0) << "about twice the width";
     });
+
+    // 5. "Konturen", "Sortieren": the active objects go back behind the first rectangle,
+    //    and item 6 of the order menu at the right edge reverses the cutting order; Esc
+    //    ends the menu.
+    script::TypeAltChar('k');  // "Konturen"
+    script::TypeChar('i');     // "Sortieren": 645
+    test::ClickWhere([] {
+        // The menu's top is the graphics area's (at least 66), its caption 24 high, the
+        // items 21 apart from 4 below it; its right edge is the screen's.
+        const int top = std::max<int>(GraphicArea.Y1, 66);
+        return std::pair<int, int>{ScreenWidth - 20, top + 24 + 4 + 21 * 5 + 10};
+    })();
+    script::Check([] { ExpectFiles("reversed in the order menu", Joined({Stretched(), kFirst}), {}, 1e-3); });
+    script::TypeChar(27);
+    script::Check([] { ExpectFiles("order menu left", Joined({Stretched(), kFirst}), {}, 1e-3); });
 }
 
 TEST_F(TransformPanelSessionTest, TwoRectanglesOnePlacedInThePanelStretchedByItsHandleAndTheOrderReversed) {
     g_folder = Folder();
     g_checked.clear();
     RunSession(PlayTransformPanelSession);
-    const std::vector<std::string> steps = {"drawn", "picked", "placed in the panel", "stretched by the handle"};
+    const std::vector<std::string> steps = {"drawn", "picked", "placed in the panel", "stretched by the handle",
+                                            "reversed in the order menu", "order menu left"};
     EXPECT_EQ(g_checked, steps);
 }
 
