@@ -12,6 +12,7 @@
 #include "core/NamedBitmaps.h"
 #include "core/NumberFormat.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
@@ -461,7 +462,11 @@ TPanelEnd RunPanelLoop(TTransformPanel& p) {
 
 // ---- Reference points and maps ---------------------------------------------------------------
 
-bool ActiveObjectsPresent() { return ActiveBufferInUse != 0 && GetRecordCount(ActiveFile()) > 0; }
+// Asked in every pass of the command wait: a missing buffer file counts as empty, without
+// the error box of the checked file routines.
+bool ActiveObjectsPresent() {
+    return ActiveBufferInUse != 0 && GetFileSizeQuiet(ActiveFile()) >= static_cast<int32_t>(sizeof(TVectorRecord));
+}
 
 TWorldRect ActiveObjectsFrame() {
     TExtentsPair2D box{};
