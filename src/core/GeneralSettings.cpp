@@ -28,7 +28,7 @@ uint8_t DisplayFlags = 0;
 int16_t BackgroundContrast = 8;
 uint8_t WarnOn3DPoints = 0;
 uint8_t WarnOnToolRecords = 0;
-uint8_t ScreenSwitch = 0;
+uint8_t ShowObjectHandles = 0;
 uint16_t SnapRadiusPixels = 0;
 int16_t SnapMode = -1;
 uint8_t MenuPanelStyle = 3;
@@ -311,7 +311,7 @@ void ApplyGeneralSettings() {
     SoundMode = s.SoundMode;
     WarnOn3DPoints = s.WarnOn3DPoints;
     WarnOnToolRecords = s.WarnOnToolRecords;
-    ScreenSwitch = s.ScreenSwitch;
+    ShowObjectHandles = s.ScreenSwitch;
     PlateRect = s.PlateRect;
     PlateMargins = s.PlateMargins;
     // A damaged count would let layer numbers run past the layer tables.
@@ -416,7 +416,7 @@ void ResetGeneralSettings() {
     BackgroundContrast = 8;
     WarnOn3DPoints = 0;
     WarnOnToolRecords = 0;
-    ScreenSwitch = 0;
+    ShowObjectHandles = 0;
     SnapRadiusPixels = 0;
     SnapMode = -1;
     MenuPanelStyle = 3;

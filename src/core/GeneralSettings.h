@@ -239,7 +239,8 @@ inline constexpr uint8_t kDisplayFrameFile = 0x40;
 extern int16_t BackgroundContrast;
 extern uint8_t WarnOn3DPoints;
 extern uint8_t WarnOnToolRecords;
-extern uint8_t ScreenSwitch;     // section 3 byte 84
+// Section 3 byte 84: 0 hides the handles of the active objects and their drags.
+extern uint8_t ShowObjectHandles;
 // Point snapping (section 3): the radius in screen pixels (byte 57; 0 = off) and the snap
 // file (word at 58: -2 the active objects, -1 the current layer file, 0 ... 50 the file of
 // that layer, any other value no file).

@@ -10,7 +10,7 @@ uint8_t MenuBarFlags = 0;
 uint16_t WorkspaceMode = 0;
 uint16_t DispatchedCommand = 0;
 bool CloseRequested = false;
-uint8_t TransformPanelPending = 0;
+uint8_t HandlesPending = 0;
 uint8_t ViewMode = 254;
 uint8_t ViewEvent = 0;
 
@@ -32,7 +32,7 @@ void ResetProgramState() {
     WorkspaceMode = 0;
     DispatchedCommand = 0;
     CloseRequested = false;
-    TransformPanelPending = 0;
+    HandlesPending = 0;
     ViewMode = 254;
     ViewEvent = 0;
 }

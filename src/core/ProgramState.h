@@ -46,9 +46,9 @@ extern uint16_t DispatchedCommand;
 // wait turns it into the quit command 9999.
 extern bool CloseRequested;
 
-// The transform panel of the active objects must be drawn: set at the start of each
-// command wait, cleared when the panel is opened.
-extern uint8_t TransformPanelPending;
+// The handles of the active objects are to be shown in the next pass of the command
+// wait: set at the start of each wait, cleared when they are shown.
+extern uint8_t HandlesPending;
 
 // ---- The view ----------------------------------------------------------------------------
 

@@ -13,6 +13,8 @@
 #include "core/TimeFormat.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "editing/ObjectHandles.h"
+#include "editing/TransformPanel.h"
 #include "shell/IconPanel.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
@@ -29,7 +31,6 @@
 #include "ui/ViewFurniture.h"
 #include "ui/HelpViewer.h"
 #include "shell/Navigators.h"
-#include "drawing/PendingRoutines.h"
 
 namespace zevo {
 
@@ -371,7 +372,7 @@ void Prepare(TWaitState& s) {
     if (CommandCode == 1112) DrawNamedToolbarButton(TGraphicButton::Pan, true);
     ReleaseMouse();
     if (ActiveBufferInUse == IconPanelStale) RefreshIconPanelStates();
-    TransformPanelPending = 1;
+    HandlesPending = 1;
     DrawRunIndicator(false);
     s.helpMode = false;
     RepaintMenusIfPending();
@@ -395,7 +396,7 @@ void WaitForCommand() {
     TWaitState s;
     Prepare(s);
     do {
-        if (TransformPanelPending) OpenTransformPanel();
+        if (HandlesPending) OpenTransformPanel();
         CommandReady = 0;
         if (ViewMode != 254) ViewEvent = 0;
         if (TakeCloseRequest()) break;

@@ -10,7 +10,7 @@
 #include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
-#include "drawing/PendingRoutines.h"
+#include "editing/ObjectHandles.h"
 #include "shell/Dispatcher.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"

@@ -30,6 +30,8 @@
 #include "drawing/View3DDialog.h"
 #include "editing/LayoutTransforms.h"
 #include "drawing/ViewNavigation.h"
+#include "editing/ObjectHandles.h"
+#include "editing/TransformPanel.h"
 #include "exchange/Printing.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
@@ -182,6 +184,8 @@ void ResetAllModules() {
     ResetPropertyStore();
     ResetReliefFunctionList();
     ResetNotAvailable();
+    ResetTransformPanel();
+    ResetObjectHandles();
     ResetLayoutTransforms();
     ResetProgramState();
     ResetSerialLink();

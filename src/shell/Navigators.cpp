@@ -15,8 +15,6 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileChecks.h"
 #include "drawing/GuideLines.h"
-#include "drawing/PendingCommands.h"
-#include "drawing/PendingRoutines.h"
 #include "drawing/PointMarkers.h"
 #include "exchange/CalculateAndOutput.h"
 #include "image/PendingCommands.h"

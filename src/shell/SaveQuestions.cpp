@@ -15,7 +15,6 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "drawing/PendingCommands.h"
 #include "relief/PendingRoutines.h"
 #include "shell/MenuBar.h"
 #include "shell/ProjectCommands.h"

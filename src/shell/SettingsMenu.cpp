@@ -142,7 +142,7 @@ void EditScreenSettings(uint8_t& oldStyle, uint8_t& newStyle, uint8_t mode) {
     SoundMode = s.SoundMode;
     WarnOn3DPoints = s.WarnOn3DPoints;
     WarnOnToolRecords = s.WarnOnToolRecords;
-    ScreenSwitch = s.ScreenSwitch;
+    ShowObjectHandles = s.ScreenSwitch;
     DisplayFlags = static_cast<uint8_t>((DisplayFlags & 0x20) | (s.DisplayFlags & ~0x20));
     if (ViewMode == 5 && (s.DisplayFlags & 0x02) == 0) ViewMode = 2;
 

@@ -51,7 +51,6 @@
 #include "core/SystemServices.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
-#include "drawing/PendingRoutines.h"
 #include "drawing/PointMarkers.h"
 #include "image/ScanRaster.h"
 #include "machine/PendingRoutines.h"

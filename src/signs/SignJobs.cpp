@@ -5,7 +5,6 @@
 #include "core/GeneralSettings.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
-#include "drawing/PendingCommands.h"
 #include "exchange/CalculateAndOutput.h"
 #include "signs/LayoutLimitsDialog.h"
 #include "signs/TextLineEditor.h"

@@ -19,7 +19,6 @@
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "drawing/GuideLines.h"
-#include "drawing/PendingCommands.h"
 #include "signs/TextFieldMenu.h"
 #include "signs/TextLineFields.h"
 #include "text/SignText.h"

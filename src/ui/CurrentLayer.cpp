@@ -50,7 +50,7 @@ Hook<void()> LoadDefaultTextLineHook;
 Hook<void()> RefillEmptyToolTableHook;
 Hook<bool()> SignTextContentHook;
 
-TTransformPanelState TransformPanelState{};
+TTransformSettings TransformSettings{};
 
 namespace {
 
@@ -130,7 +130,7 @@ void AnnounceCurrentLayer() {
 }  // namespace
 
 void ResetCurrentLayer() {
-    ResetTransformPanelState();
+    ResetTransformSettings();
 }
 
 // ---- Picking the current layer -------------------------------------------------------
@@ -193,7 +193,7 @@ void ClearExportLayerList() {
     PatchSectionBytes(kExportProgramSection, kExportLayerListOffset, &empty, 1);
 }
 
-void ResetTransformPanelState() { TransformPanelState = TTransformPanelState{{0.0f, 0.0f, 0.0f}, {1, 2, 5, 1}}; }
+void ResetTransformSettings() { TransformSettings = TTransformSettings{0.0f, 0.0f, 0.0f, 1, 2, 5, 1}; }
 
 void CreateMissingLayerFiles() {
     for (int n = 0; n <= MaxLayer; ++n) {
@@ -252,7 +252,7 @@ void NewDrawing(int32_t flags) {
         for (int n = 0; n <= LastLayer(); ++n) LayerRecordCount[n] = 0;
         DeleteRoTmrFiles();
         ClearExportLayerList();
-        ResetTransformPanelState();
+        ResetTransformSettings();
         ClearJobDatabaseHook();
         CreateEmptyFile(WorkFilePath(kTabsFile));
     }

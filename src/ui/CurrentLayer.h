@@ -27,16 +27,22 @@ namespace zevo {
 
 #pragma pack(push, 1)
 
-// The remembered settings of the transform panel: three values and four option bytes.
-struct TTransformPanelState {
-    float Values[3];
-    uint8_t Options[4];
+// The remembered settings of the transform panel (editing/TransformPanel.h): the values,
+// mode, sub-mode, reference point and result of its last use.
+struct TTransformSettings {
+    float ValueA = 0.0f;     // X offset or position, angle, X percent, width, horizontal tilt
+    float ValueB = 0.0f;     // Y offset or position, centre X, Y percent, height, vertical tilt
+    float ValueC = 0.0f;     // centre Y
+    uint8_t Mode = 1;        // 1 position, 2 rotate, 3 scale in percent, 4 size, 5 tilt
+    uint8_t SubMode = 2;     // 1 offsets, 2 absolute
+    uint8_t Reference = 5;   // reference point 1 ... 9 of the objects' frame
+    uint8_t Result = 1;      // 1 a copy left behind, 2 transform only
 };
 
 #pragma pack(pop)
 
-static_assert(sizeof(TTransformPanelState) == 16);
-static_assert(offsetof(TTransformPanelState, Options) == 12);
+static_assert(sizeof(TTransformSettings) == 16);
+static_assert(offsetof(TTransformSettings, Mode) == 12 && offsetof(TTransformSettings, Result) == 15);
 
 // Mask bits of NewDrawing: the part of the drawing each one resets.
 inline constexpr int32_t kNewPointMarks = 0x1;         // section 37 to its factory default
@@ -57,7 +63,7 @@ inline constexpr int32_t kNewFirstFiftyTools = 0x2000; // only with bit 0 of byt
 // ---- Module state ------------------------------------------------------------------
 
 // 0, 0, 0 and 1, 2, 5, 1 at start and after NewDrawing with kNewLayers.
-extern TTransformPanelState TransformPanelState;
+extern TTransformSettings TransformSettings;
 
 // ---- Hooks of the folders above ---------------------------------------------------------
 
@@ -115,8 +121,8 @@ void SetActiveLayerByClick();
 void ClearWorkLayerFiles();
 // Empties the typed export layer list (counted string at byte 25 of section 21).
 void ClearExportLayerList();
-// TransformPanelState := 0, 0, 0 and 1, 2, 5, 1.
-void ResetTransformPanelState();
+// TransformSettings := 0, 0, 0 and 1, 2, 5, 1.
+void ResetTransformSettings();
 // An empty layer file for each layer 0 ... MaxLayer that has none.
 void CreateMissingLayerFiles();
 // Command 7937: the panel (kind 6) marks layers; when confirmed the active objects are

@@ -251,7 +251,7 @@ TEST_F(GeneralSettingsTest, ApplyFillsTheGlobalsFromTheirSections) {
     EXPECT_EQ(ReliefZAbsolute, 1);
     EXPECT_EQ(WarnOn3DPoints, 0);
     EXPECT_EQ(WarnOnToolRecords, 0);
-    EXPECT_EQ(ScreenSwitch, 0);
+    EXPECT_EQ(ShowObjectHandles, 0);
     EXPECT_EQ(ReliefObjectLayer, 7);
     EXPECT_EQ(PointMarkLevel, 2);
     EXPECT_EQ(ViewSetting, 9);

@@ -162,7 +162,7 @@ protected:
         s21[25] = 3;
         std::memcpy(s21.data() + 26, "1,2", 3);
         PutSection(21, s21);
-        TransformPanelState = TTransformPanelState{{1.5f, 2.5f, 3.5f}, {9, 9, 9, 9}};
+        TransformSettings = TTransformSettings{1.5f, 2.5f, 3.5f, 9, 9, 9, 9};
         WriteSquare("RCStege.TMP");
         test::WriteFileText(Path("EIGENSCH.TMP"), "property\r\n");
         MakeActive();
@@ -227,9 +227,9 @@ protected:
             {"relief rotation files", [this] { return Gone("RORel1.TMR"); }},
             {"export layer list", [] { return Section(21)[25] == 0; }},
             {"transform panel", [] {
-                 return TransformPanelState.Values[0] == 0.0f && TransformPanelState.Values[2] == 0.0f &&
-                        std::vector<uint8_t>(TransformPanelState.Options, TransformPanelState.Options + 4) ==
-                            std::vector<uint8_t>{1, 2, 5, 1};
+                 const TTransformSettings& t = TransformSettings;
+                 return t.ValueA == 0.0f && t.ValueC == 0.0f && t.Mode == 1 && t.SubMode == 2 && t.Reference == 5 &&
+                        t.Result == 1;
              }},
             {"job database", [] { return g_jobClears == 1; }},
             {"RCStege", [this] { return Empty("RCStege.TMP"); }},

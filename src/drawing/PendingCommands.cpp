@@ -1,9 +1,0 @@
-#include "drawing/PendingCommands.h"
-
-#include "ui/NotAvailable.h"
-
-namespace zevo {
-
-void RunTransformCommand() { ShowCommandNotAvailable("RunTransformCommand"); }
-
-}  // namespace zevo
