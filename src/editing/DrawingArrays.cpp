@@ -219,11 +219,10 @@ void MakeDrawingArray(uint8_t kind, uint8_t mode) {
     }
     TWorldRect box{};
     ComputeVisibleExtents(mode, box);
-    box.X1 = std::min(box.X1, PlateRect.X1);
-    box.Y1 = std::min(box.Y1, PlateRect.Y1);
-    box.X2 = std::max(box.X2, PlateRect.X2);
-    box.Y2 = std::max(box.Y2, PlateRect.Y2);
-    float dx = box.X2 - box.X1, dy = box.Y2 - box.Y1;
+    // The rectangles are packed: their corners are taken as values.
+    const float x1 = std::min(+box.X1, +PlateRect.X1), y1 = std::min(+box.Y1, +PlateRect.Y1);
+    const float x2 = std::max(+box.X2, +PlateRect.X2), y2 = std::max(+box.Y2, +PlateRect.Y2);
+    float dx = x2 - x1, dy = y2 - y1;
     int16_t rows = 1, columns = 1;
     uint8_t exitCode = 0;
     AskArrayParameters(kind, dx, dy, exitCode, rows, columns);

@@ -15,6 +15,8 @@
 #include "core/WorkFiles.h"
 #include "drawing/ScriptedView.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
+#include "core/MainWindow.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "text/SignText.h"
@@ -232,6 +234,44 @@ TEST_F(DrawingArraysTest, NothingToRepeatGivesMessage42AndTooLittleDiskGives59) 
     ArrayDiskFreeTestSeam = [](int16_t) { return int64_t{409600 + 235}; };
     MakeDrawingArrayCopies(kArrayRow, kArrayLayerFiles, 10, 0, 3, 1);
     EXPECT_EQ(ReadRecordFile(Path("Layer0.TMP")).size(), 3 * Path2().size());
+}
+
+// The form starts in its first field: each value is typed, Enter goes on, F1 confirms.
+void TypeForm(const std::vector<std::string>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        script::TypeText(values[i]);
+        if (i + 1 < values.size()) script::TypeChar('\r');
+    }
+    script::PressKey(platform::VK_F1);
+}
+
+TEST_F(DrawingArraysTest, TheMenuChoosesARowOrTilesOfTheLayers) {
+    struct {
+        const char* what;
+        int item;  // 0: the menu is cancelled
+        std::vector<std::string> typed;
+        std::vector<std::pair<float, float>> offsets;
+    } cases[] = {
+        {"row of 3", 1, {"3", "10", "0"}, {{10, 0}, {20, 0}}},
+        {"tiles 2 x 2", 2, {"2", "2", "10", "5"}, {{10, 0}, {10, 5}, {0, 5}}},
+        {"cancelled", 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRecordFile(Path("Layer0.TMP"), Path2());
+        UpdateLayerRecordCounts();
+        CursorX = 400;
+        CursorY = 300;
+        const int cx = 400 + 12, cy = 300 - 32 + 28 + 21 * ((c.item == 0 ? 1 : c.item) - 1) + 10;
+        script::Click(c.item == 0 ? script::Button::Right : script::Button::Left, cx, cy);
+        if (c.item != 0) TypeForm(c.typed);
+        ShowDrawingArrayMenu(kArrayLayerFiles);
+        std::vector<TVectorRecord> want = Path2();
+        for (const auto& [dx, dy] : c.offsets)
+            for (const auto& r : Shifted(Path2(), dx, dy)) want.push_back(r);
+        test::ExpectRecordsNear(ReadRecordFile(Path("Layer0.TMP")), want, 1e-4);
+        test::DrainScript();
+    }
 }
 
 TEST(SerialNumberTest, TheNumberBehindTheBackspaceAdvancesByTheStepKeepingItsWidth) {

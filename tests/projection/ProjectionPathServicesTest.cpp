@@ -228,6 +228,14 @@ TEST_F(ProjectionPathServicesTest, NoProjectedPointsGiveMessage42) {
     platform::script::PushBoxAnswer(1);
     MarkLayerZRange();
     ASSERT_EQ(platform::script::BoxesShown().size(), mark + 1);
+
+    // With path points behind the head the range is marked without a box.
+    head.push_back(TVectorRecord{12, 5, 5, -1.25f});
+    head.push_back(TVectorRecord{10, 6, 6, -8});  // not a projected point
+    head.push_back(TVectorRecord{12, 7, 5, -0.5f});
+    test::WriteRecordFile(Path("PLayer2.TMP"), head);
+    MarkLayerZRange();
+    EXPECT_EQ(platform::script::BoxesShown().size(), mark + 1);
 }
 
 }  // namespace
