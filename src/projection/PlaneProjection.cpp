@@ -15,6 +15,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "projection/ProjectionCommands.h"
+#include "drawing/PointMarkers.h"
 #include "ui/Markers.h"
 #include "ui/ParamForms.h"
 #include "ui/PointInput.h"
@@ -33,6 +34,8 @@ constexpr int16_t kMsgDirection = 1079;
 constexpr int16_t kMsgTilt = 1080;
 constexpr uint16_t kMarkerColour = 12;
 constexpr uint16_t kMarkerEditColour = 14;
+// The pick of a plane point offers the snap-point menu on the alternative button.
+constexpr int16_t kPlanePickSnapMode = 0;
 constexpr float kDirectionLimit = 359.999f;
 constexpr float kTiltLimit = 79.999f;
 
@@ -56,17 +59,20 @@ void SetPlaneZ(TPlaneRecord& plane, int n, float z) {
         plane.Z3 = z;
 }
 
-// The marker of point n: two squares drawn in XOR, so that drawing it again erases it.
-void DrawPlaneMarker(TPlaneRecord& plane, int n, uint16_t colour) {
+// The marker of point n: a numbered point marker with its Z (marker n - 1), drawn over
+// a saved piece of the screen so that hiding it puts the view back.
+void ShowPlaneMarker(TPlaneRecord& plane, int n, uint16_t colour) {
     const TVectorRecord2D p = PlanePoint(plane, n);
-    SetDrawMode(7, colour);
-    DrawBoxMarker(static_cast<int16_t>(3 + n), p.X, p.Y);
+    RestorePointMarker(static_cast<int16_t>(n - 1));
+    DrawPointMarker(p, colour, static_cast<int16_t>(n - 1), PlaneZ(plane, n));
     SetCopyMode();
 }
 
-void DrawPlaneMarkers(TPlaneRecord& plane) {
-    for (int n = 1; n <= 3; ++n) DrawPlaneMarker(plane, n, kMarkerColour);
+void ShowPlaneMarkers(TPlaneRecord& plane) {
+    for (int n = 1; n <= 3; ++n) ShowPlaneMarker(plane, n, kMarkerColour);
 }
+
+void HidePlaneMarkers() { RestorePointMarkers012(); }
 
 // Draws a polygon or polyline of panel coordinates at the panel's corner.
 void PanelShape(const TPanelRect& panel, std::initializer_list<std::pair<float, float>> corners, bool filled) {
@@ -124,10 +130,12 @@ void DrawPlaneSections(const TPlaneRecord& plane, TPlaneKindState& state) {
 }
 
 void LayOutPlaneDisplay(TProjectionRecord& record, TPlaneKindState& state) {
+    // The whole display is drawn anew: the screens saved under the markers are stale.
+    FreePointMarkers();
     LayoutProjectionDisplay(state.Plate, state.TopPanel, state.SidePanel);
     RedrawProjectionSources(record.SourceMode);
     DrawPlaneSections(record.Plane, state);
-    DrawPlaneMarkers(record.Plane);
+    ShowPlaneMarkers(record.Plane);
 }
 
 void ShowPlaneCaptions(TPlaneRecord& plane) {
@@ -144,12 +152,11 @@ void PickPlanePoint(TProjectionRecord& record, int n, TPlaneKindState& state) {
     TVectorRecord2D& p = PlanePoint(record.Plane, n);
     TVectorRecord2D picked = p;
     picked.Op = 0;
-    std::string prompt(1, 'P');
-    prompt += std::to_string(n);
-    prompt += ':';
-    InputPoint(prompt, picked);
-    if (picked.X == p.X && picked.Y == p.Y) return;
-    DrawPlaneMarkers(record.Plane);
+    PickPoint3D(picked, static_cast<int16_t>(n - 1), kPlanePickSnapMode, PlaneZ(record.Plane, n));
+    if (picked.Op != op::Point || (picked.X == p.X && picked.Y == p.Y)) {
+        ShowPlaneMarker(record.Plane, n, kMarkerColour);
+        return;
+    }
     p.X = picked.X;
     p.Y = picked.Y;
     ComputePlane(record.Plane, PlateRect);
@@ -157,15 +164,13 @@ void PickPlanePoint(TProjectionRecord& record, int n, TPlaneKindState& state) {
 }
 
 void EditPlaneZ(TProjectionRecord& record, int n, TPlaneKindState& state) {
-    DrawPlaneMarker(record.Plane, n, kMarkerColour);
-    DrawPlaneMarker(record.Plane, n, kMarkerEditColour);
+    ShowPlaneMarker(record.Plane, n, kMarkerEditColour);
     float z = PlaneZ(record.Plane, n);
     if (InputFloatStatusLine(GetMessageText(kMsgZPrompt, -60), z, 3, 100.0f, 0.0f))
         SetPlaneZ(record.Plane, n, std::clamp(z, 0.0f, 100.0f));
-    DrawPlaneMarker(record.Plane, n, kMarkerEditColour);
     ComputePlane(record.Plane, PlateRect);
     DrawPlaneSections(record.Plane, state);
-    DrawPlaneMarker(record.Plane, n, kMarkerColour);
+    ShowPlaneMarker(record.Plane, n, kMarkerColour);
 }
 
 void AskDirectionAndTilt(TProjectionRecord& record, TPlaneKindState& state) {
@@ -186,10 +191,10 @@ void AskDirectionAndTilt(TProjectionRecord& record, TPlaneKindState& state) {
     state.Direction = std::clamp(+form[0].Value, -kDirectionLimit, kDirectionLimit);
     state.Tilt = std::clamp(+form[1].Value, -kTiltLimit, kTiltLimit);
     if (ExitCode(form) == kProjectionCancelled) return;
-    DrawPlaneMarkers(record.Plane);
+    HidePlaneMarkers();
     SetPlaneByDirectionAndTilt(record.Plane, PlateRect, state.Direction, state.Tilt);
     DrawPlaneSections(record.Plane, state);
-    DrawPlaneMarkers(record.Plane);
+    ShowPlaneMarkers(record.Plane);
 }
 
 }  // namespace
@@ -302,16 +307,16 @@ void RunPlaneCommand(TProjectionRecord& record, uint16_t code, TPlaneKindState& 
         case 8715:
         case 8716: EditPlaneZ(record, code - 8713, state); break;
         case 8717:
-            DrawPlaneMarkers(record.Plane);
+            HidePlaneMarkers();
             ColourPlateByPlane(record.Plane, state.Plate);
             RedrawProjectionSources(record.SourceMode);
-            DrawPlaneMarkers(record.Plane);
+            ShowPlaneMarkers(record.Plane);
             break;
         case 8718:
         case 8719:
-            DrawPlaneMarkers(record.Plane);
+            HidePlaneMarkers();
             ProjectOntoPlane(record, code == 8719);
-            DrawPlaneMarkers(record.Plane);
+            ShowPlaneMarkers(record.Plane);
             break;
         case 8720: AskDirectionAndTilt(record, state); break;
         case 8799: ShowProjectedPreview(); break;
@@ -346,6 +351,7 @@ void RunPlaneProjection(TProjectionRecord& record) {
         if (code >= 9998) break;
         RunPlaneCommand(record, code, state);
     }
+    FreePointMarkers();
     WriteParamSection(kProjectionSection, &record, sizeof record);
     ViewMode = savedViewMode;
 }

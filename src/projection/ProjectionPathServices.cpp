@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Colours.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/RecordFiles.h"
+#include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ReliefFiles.h"
@@ -14,6 +19,9 @@
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "projection/ProjectionSupport.h"
+#include "toolpath/ProfileFrame.h"
+#include "ui/Markers.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 
@@ -193,6 +201,101 @@ void FitProjectionAreaToRelief(TProjectionRecord& record) {
     record.StepX = header.CellSizeX;
     record.StepY = header.CellSizeY;
     WriteParamSection(kProjectionSection, &record, sizeof record);
+}
+
+float ComputeSidePanelScale(float a, float b) {
+    constexpr float kPanelHeight = 135.0f;
+    const float usable = kPanelHeight > 32.0f ? kPanelHeight - 32.0f : kPanelHeight;
+    const float range = std::fabs(a - b);
+    return usable / (range == 0.0f ? 1.0f : range);
+}
+
+void LoadPathWithExtents(const std::string& file, bool offset, std::vector<TVectorRecord>& records,
+                         int32_t& lastIndex, float& scale, float& top, float distance) {
+    constexpr size_t kBlock = 5000;
+    records.clear();
+    if (offset) {
+        records = LoadOffsetFrame(file, distance);
+    } else {
+        RecordReader reader(sizeof(TVectorRecord), kBlock);
+        if (reader.Open(InWorkFolder(file))) {
+            TVectorRecord r{};
+            while (records.size() < kBlock && reader.Next(&r)) records.push_back(r);
+        }
+    }
+    if (records.empty()) {
+        lastIndex = -1;
+        top = 0;
+        scale = ComputeSidePanelScale(1, 0);
+        return;
+    }
+    lastIndex = static_cast<int32_t>(records.size()) - 1;
+    float minY = 10000.0f, maxY = -10000.0f;
+    for (const TVectorRecord& r : records) {
+        if (r.Op < op::Point || r.Op > op::Point3D) continue;
+        const float y = r.Y;
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    top = maxY;
+    scale = ComputeSidePanelScale(maxY - distance, minY - distance);
+}
+
+void ZRangeLabelPlace(int16_t sx, int16_t sy, int width, bool highest, int& x, int& y) {
+    y = highest ? sy - 2 : sy - 13;
+    x = sx + 4;
+    if (x + width > GraphicArea.X2) x = sx - width - 4;
+    if (y + 4 + 9 > GraphicArea.Y2) y -= 12;
+    else y += 4;
+}
+
+void MarkLayerZRange() {
+    constexpr int kToolHead = 12;
+    constexpr uint16_t kLowestColour = 10, kHighestColour = 9, kLabelBox = 261;
+    TVectorRecord lowest{}, highest{};
+    float low = 10000.0f, high = -10000.0f;
+    bool any = false;
+    for (int n = 0; n <= 15; ++n) {
+        std::vector<TVectorRecord> records;
+        const std::string name = PLayerFileName(n);
+        if (!platform::FileExists(name) || !ReadWholeFile(name, records) || records.size() <= kToolHead) continue;
+        for (const TVectorRecord& r : records) {
+            if (r.Op != op::Point3D) continue;
+            const float z = r.Z;
+            if (z < low) {
+                low = z;
+                lowest = r;
+                any = true;
+            }
+            if (z > high) {
+                high = z;
+                highest = r;
+                any = true;
+            }
+        }
+    }
+    if (!any) {
+        ShowErrorMessage(42);
+        return;
+    }
+    auto mark = [&](const TVectorRecord& r, bool isHighest) {
+        SetDrawMode(platform::R2_COPYPEN, isHighest ? kHighestColour : kLowestColour);
+        DrawMarker(1, r.X, r.Y);
+        int16_t sx = 0, sy = 0;
+        WorldToScreen(r.X, r.Y, sx, sy);
+        if (sy < 0) return;
+        const std::string label = (isHighest ? "Max=" : "Min=") + FormatNumber(0, 3, r.Z);
+        const int width = GetSmallTextWidth(label);
+        int x = 0, y = 0;
+        ZRangeLabelPlace(sx, sy, width, isHighest, x, y);
+        SetDrawMode(platform::R2_COPYPEN, kLabelBox);
+        FillRectByLines(static_cast<int16_t>(x - 1), static_cast<int16_t>(y - 1), static_cast<int16_t>(x + width),
+                        static_cast<int16_t>(y + 9));
+        SetDrawMode(platform::R2_COPYPEN, isHighest ? kHighestColour : kLowestColour);
+        DrawSmallText(x, y, label);
+    };
+    mark(lowest, false);
+    mark(highest, true);
 }
 
 }  // namespace zevo

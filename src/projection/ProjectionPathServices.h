@@ -49,4 +49,27 @@ void ApplyProfileToHeightGrid(float* grid, int32_t columns, int32_t rows, const 
 // 2879. Setting them stores section 5.
 void FitProjectionAreaToRelief(TProjectionRecord& record);
 
+// Pixels per millimetre of the 135-pixel side panel for the height range a ... b: the
+// panel height less 32 divided by |a - b| (1 when they are equal).
+float ComputeSidePanelScale(float a, float b);
+
+// The profile for a projection: with offset the profile offset by distance above itself
+// (LoadOffsetFrame), otherwise the first block (at most 5000 records) of the file, into
+// records. lastIndex is the index of the last record (-1 when nothing was read), top the
+// largest Y of the line records (ops 10 to 12; 0 when nothing was read) and scale the side
+// panel's scale for the range from the largest to the smallest Y, both less the distance
+// (for 1 ... 0 when nothing was read).
+void LoadPathWithExtents(const std::string& file, bool offset, std::vector<TVectorRecord>& records,
+                         int32_t& lastIndex, float& scale, float& top, float distance);
+
+// Marks the op-12 points of lowest and highest Z in the projected paths ("PLayer" 0 ... 15
+// with more than their 12-record tool head): marker kind 1 in colour 10 and "Min=" Z, or
+// colour 9 and "Max=" Z, on a box in colour 261 beside the point, kept inside the graphic
+// area; a point above the screen gets no label. No such point: message 42.
+void MarkLayerZRange();
+
+// Where MarkLayerZRange puts a label of width w for the screen point (sx, sy): x, y of the
+// text's top left corner.
+void ZRangeLabelPlace(int16_t sx, int16_t sy, int width, bool highest, int& x, int& y);
+
 }  // namespace zevo

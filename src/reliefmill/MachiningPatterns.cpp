@@ -11,7 +11,7 @@
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
-#include "exchange/VectorClip.h"
+#include "toolpath/VectorClip.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/ToolpathServices.h"
 

@@ -620,4 +620,52 @@ void LogSignParams() {
     WriteEventLog(9806, second.substr(0, 80));
 }
 
+// ---- Serial numbers ------------------------------------------------------------------
+
+void AdvanceSerialNumber(ShortString<100>& text, int32_t step) {
+    std::string t = text.str();
+    const size_t mark = t.find('\b');
+    if (mark == std::string::npos) return;
+    const size_t begin = mark + 1;
+    size_t end = begin;
+    bool negative = false;
+    if (end < t.size() && (t[end] == '+' || t[end] == '-')) {
+        negative = t[end] == '-';
+        ++end;
+    }
+    const size_t digits = end;
+    while (end < t.size() && t[end] >= '0' && t[end] <= '9') ++end;
+    int64_t value = step;
+    if (end > digits) {
+        int64_t number = 0;
+        for (size_t i = digits; i < end && number < 1000000000000LL; ++i) number = number * 10 + (t[i] - '0');
+        value = (negative ? -number : number) + step;
+    } else {
+        end = begin;  // no number: the step goes in at the mark
+    }
+    const size_t width = end - begin;
+    std::string digitsText = std::to_string(value < 0 ? -value : value);
+    const size_t signWidth = value < 0 ? 1 : 0;
+    if (digitsText.size() + signWidth < width) digitsText.insert(0, width - signWidth - digitsText.size(), '0');
+    if (value < 0) digitsText.insert(0, 1, '-');
+    t.replace(begin, end - begin, digitsText);
+    text.assign(t);
+}
+
+bool ParseLdrToolField(const std::string& fileName, TTextLine& line, int32_t n) {
+    AdvanceSerialNumber(line.Text, SignParams.Nr);
+    if (n < 1) return false;
+    TFileVar f;
+    AssignFile(f, fileName);
+    ResetFile(f, 1);
+    if (TakeIOResult() != 0) return false;
+    SeekFile(f, int64_t{kSignParamsSize} + int64_t{n - 1} * kTextLineRecordSize);
+    uint32_t done = 0;
+    BlockWrite(f, &line, kTextLineSize, done);
+    const bool ok = TakeIOResult() == 0 && done == static_cast<uint32_t>(kTextLineSize);
+    CloseFile(f);
+    TakeIOResult();
+    return ok;
+}
+
 }  // namespace zevo

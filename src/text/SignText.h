@@ -234,6 +234,19 @@ void PackTextLines();
 // and margins, line count, the percentages, Wa, Sv, the values at 77 ... 92, Nr) and every
 // line (RepairTextLine), writing back what changed. Gives the number of values replaced.
 int RepairSignParams();
+// ---- Serial numbers ------------------------------------------------------------------
+
+// The running number of a line's text: the digits (with an optional sign) after the
+// first backspace character (code 8) are read as a number and replaced by it plus step,
+// or by the step alone when no number can be read, padded with zeros on the left to the
+// old width. A text without a backspace is left alone. The text keeps at most 100
+// characters.
+void AdvanceSerialNumber(ShortString<100>& text, int32_t step);
+// AdvanceSerialNumber of the line with the step of SignParams (Nr), and the 160-byte
+// line record written back as line n (1-based) of the sign text file fileName (header
+// and 219-byte records as "HS01.TMP"). False when the file could not be written.
+bool ParseLdrToolField(const std::string& fileName, TTextLine& line, int32_t n);
+
 // Writes the text settings of SignParams to the event log (codes 9805 and 9806).
 void LogSignParams();
 

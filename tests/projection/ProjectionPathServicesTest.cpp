@@ -9,6 +9,7 @@
 
 #include "core/ParamStore.h"
 #include "core/ProjectionSections.h"
+#include "core/ScreenLayout.h"
 #include "platform/Script.h"
 #include "projection/ProjectionPathServices.h"
 #include "support/ExternalTool.h"
@@ -167,6 +168,74 @@ TEST_F(ProjectionPathServicesTest, ShapelyAgreesOnTheOffsetOfASmoothProfile) {
     const test::ToolRun check =
         test::RunTool({test::SystemPython(), Path("check.py"), Path("profile.TMP"), Path("offset.TMP"), "1.0"});
     EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
+
+TEST_F(ProjectionPathServicesTest, ALoadedPathGivesItsLastIndexTopAndPanelScale) {
+    const std::vector<TVectorRecord> path = {{11, 0, 1, 0}, {10, 5, 4, 0}, {12, 10, -1, 0}, {13, 0, 50, 0}};
+    test::WriteRecordFile(Path("path.TMP"), path);
+    std::vector<TVectorRecord> records;
+    int32_t last = 0;
+    float scale = 0, top = 0;
+    LoadPathWithExtents(Path("path.TMP"), false, records, last, scale, top, 0.5f);
+    EXPECT_EQ(last, 3);
+    EXPECT_FLOAT_EQ(top, 4.0f);  // the arc record's Y is no line point
+    EXPECT_FLOAT_EQ(scale, 103.0f / 5.0f);
+
+    LoadPathWithExtents(Path("missing.TMP"), false, records, last, scale, top, 0.5f);
+    EXPECT_EQ(last, -1);
+    EXPECT_FLOAT_EQ(top, 0.0f);
+    EXPECT_FLOAT_EQ(scale, 103.0f);
+
+    // With the offset the path lies the distance above the profile.
+    test::WriteRecordFile(Path("prof.TMP"), {{11, 0, 0, 0}, {10, 4, 0, 0}, {10, 5, 2, 0}, {10, 6, 0, 0}, {10, 10, 0, 0}});
+    LoadPathWithExtents(Path("prof.TMP"), true, records, last, scale, top, 1.0f);
+    ASSERT_GT(last, 2);
+    EXPECT_NEAR(top, 3.0f, 0.01f);
+    EXPECT_EQ(records.size(), static_cast<size_t>(last) + 1);
+    EXPECT_FLOAT_EQ(ComputeSidePanelScale(2, 2), 103.0f);
+}
+
+TEST_F(ProjectionPathServicesTest, ZRangeLabelsStayInsideTheGraphicArea) {
+    const TScreenRect saved = GraphicArea;
+    GraphicArea = TScreenRect{1, 0, 0, 400, 300};
+    struct {
+        const char* what;
+        int16_t sx, sy;
+        bool highest;
+        int x, y;
+    } cases[] = {
+        {"highest, free", 100, 100, true, 104, 102},
+        {"lowest, free", 100, 100, false, 104, 91},
+        {"near the right edge", 380, 100, true, 380 - 40 - 4, 102},
+        {"near the bottom edge", 100, 295, true, 104, 281},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int x = 0, y = 0;
+        ZRangeLabelPlace(c.sx, c.sy, 40, c.highest, x, y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+    GraphicArea = saved;
+}
+
+TEST_F(ProjectionPathServicesTest, NoProjectedPointsGiveMessage42) {
+    const size_t mark = platform::script::BoxesShown().size();
+    // A work file holding only its tool head has no path points.
+    std::vector<TVectorRecord> head(12, TVectorRecord{12, 1, 1, -3});
+    test::WriteRecordFile(Path("PLayer2.TMP"), head);
+    platform::script::PushBoxAnswer(1);
+    MarkLayerZRange();
+    ASSERT_EQ(platform::script::BoxesShown().size(), mark + 1);
+
+    // With path points behind the head the range is marked without a box.
+    head.push_back(TVectorRecord{12, 5, 5, -1.25f});
+    head.push_back(TVectorRecord{10, 6, 6, -8});  // not a projected point
+    head.push_back(TVectorRecord{12, 7, 5, -0.5f});
+    test::WriteRecordFile(Path("PLayer2.TMP"), head);
+    MarkLayerZRange();
+    EXPECT_EQ(platform::script::BoxesShown().size(), mark + 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "drawing/PointMarkers.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "projection/PlaneProjection.h"
@@ -454,6 +455,32 @@ TEST_F(ProjectionTest, PlaneLoopTakesDirectionAndTiltAndStoresThePlane) {
     EXPECT_EQ(last[2], (std::pair<int, std::string>{3, FormatNumber(8, 3, stored.Plane.Z1)}));
     EXPECT_EQ(last[4], (std::pair<int, std::string>{6, FormatNumber(8, 3, 0.0f)}));
     EXPECT_EQ(last[7], (std::pair<int, std::string>{10, FormatNumber(8, 3, 353.5f)}));
+}
+
+
+// Codes 8711 ... 8713 pick through the 3D point pick: a click moves the point and its
+// numbered marker stays shown; a cancelled pick leaves the point and shows its marker where
+// it was.
+TEST_F(ProjectionTest, PlanePointsArePickedWithNumberedMarkers) {
+    TProjectionRecord r = HorizontalPlaneRecord(0.0f);
+    TPlaneKindState state;
+    ComputePlane(r.Plane, PlateRect);
+    const float x2 = r.Plane.P2.X, y2 = r.Plane.P2.Y;  // packed: copied out
+
+    script::Click(script::Button::Right, test::ScreenXOf(70), test::ScreenYOf(80));
+    RunPlaneCommand(r, 8712, state);
+    const float cx = r.Plane.P2.X, cy = r.Plane.P2.Y;
+    EXPECT_FLOAT_EQ(cx, x2);
+    EXPECT_FLOAT_EQ(cy, y2);
+    EXPECT_TRUE(PointMarkerEntry(1).Saved()) << "the marker of P2 is shown again";
+
+    script::Click(script::Button::Left, test::ScreenXOf(70), test::ScreenYOf(80));
+    RunPlaneCommand(r, 8712, state);
+    const float px = r.Plane.P2.X, py = r.Plane.P2.Y;
+    EXPECT_NEAR(px, 70, 1.0f);
+    EXPECT_NEAR(py, 80, 1.0f);
+    for (int16_t n = 0; n < 3; ++n) EXPECT_TRUE(PointMarkerEntry(n).Saved()) << n;
+    FreePointMarkers();
 }
 
 }  // namespace

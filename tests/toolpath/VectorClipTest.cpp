@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/VectorRecords.h"
-#include "exchange/VectorClip.h"
+#include "toolpath/VectorClip.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 

@@ -1,4 +1,4 @@
-#include "exchange/VectorClip.h"
+#include "toolpath/VectorClip.h"
 
 #include <vector>
 
