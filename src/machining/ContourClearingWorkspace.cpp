@@ -51,8 +51,6 @@ namespace zevo {
 
 uint8_t WorkLayersPresent = 0;
 
-Hook<void(uint8_t, uint8_t)> MakeDrawingArrayHook;
-Hook<void(uint8_t)> ShowDrawingArrayMenuHook;
 
 namespace {
 

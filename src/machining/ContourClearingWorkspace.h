@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Hook.h"
 #include "core/ScreenLayout.h"
 #include "tooltable/MultiPassToolTable.h"
 
@@ -33,10 +32,6 @@ extern uint8_t WorkLayersPresent;
 
 // Calls into folders above machining, filled by their owners; while empty the workspace
 // codes that use them say "not available yet".
-// The drawing array of the layer files (kind 0 or 1) in the given mode.
-extern Hook<void(uint8_t kind, uint8_t mode)> MakeDrawingArrayHook;
-// The drawing array menu in the given mode.
-extern Hook<void(uint8_t mode)> ShowDrawingArrayMenuHook;
 
 // The counts of the workspace summary panel.
 struct TWorkspaceContourCounts {

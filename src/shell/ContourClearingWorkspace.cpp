@@ -14,6 +14,7 @@
 #include "core/WorkFiles.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "machining/ClearingPatterns.h"
+#include "editing/DrawingArrays.h"
 #include "machining/ContourClearingWorkspace.h"
 #include "machining/OffsetContourClearing.h"
 #include "machining/ProfileDepthPath.h"
@@ -73,16 +74,6 @@ void OutputWorkLayers(int16_t menuBlock) {
     CommandCode = 0;
 }
 
-// Runs a workspace command whose routine sits in a folder above machining and is not wired
-// yet; the hook says "not available yet" while it is empty.
-template <typename HookT, typename... Args>
-void RunHooked(const HookT& hook, const char* routine, Args... args) {
-    if (hook.IsFilled())
-        hook(args...);
-    else
-        ShowCommandNotAvailable(routine);
-}
-
 bool RunFirstGroup(uint16_t code, TWorldRect& rect, int16_t menuBlock) {
     const std::string contours = Contours();
     switch (code) {
@@ -117,9 +108,9 @@ void RunSecondGroup(uint16_t code, TWorldRect& rect) {
         case 2011: RunContourClearingFromWorkspace(); return;
         case 2012: DeleteWorkspaceResults(); return;
         case 2013: RunProfileDepthPath(); return;
-        case 2020: RunHooked(MakeDrawingArrayHook, "MakeDrawingArray", uint8_t{0}, uint8_t{1}); return;
-        case 2021: RunHooked(MakeDrawingArrayHook, "MakeDrawingArray", uint8_t{1}, uint8_t{1}); return;
-        case 2022: RunHooked(ShowDrawingArrayMenuHook, "ShowDrawingArrayMenu", uint8_t{1}); return;
+        case 2020: MakeDrawingArray(0, 1); return;
+        case 2021: MakeDrawingArray(1, 1); return;
+        case 2022: ShowDrawingArrayMenu(1); return;
         case 2023: RunSpecialCutting(rect); return;
         case 3095: SaveToolLibrary(); return;
         case 3096: LoadToolLibrary(); return;

@@ -17,6 +17,7 @@
 #include "support/ContourFiles.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/NotAvailable.h"
 
 namespace zevo {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(ContourClearingWorkspaceLoopTest, Code9999KeepsTheWorkspaceOpenAndOnly990
 
 TEST_F(ContourClearingWorkspaceLoopTest, FromTheMainDispatcherTheNavigatorCodesDoNothing) {
     // The offset contour clearing, the profile-depth path, the special cutting and the
-    // drawing arrays would each say that they are not available yet.
+    // drawing arrays would each show a form or a box.
     g_codes = {2011, 2013, 2020, 2021, 2022, 2023, 9900};
     const size_t before = script::BoxesShown().size();
     RunContourClearingWorkspace(29, false);
@@ -72,13 +73,14 @@ TEST_F(ContourClearingWorkspaceLoopTest, FromTheMainDispatcherTheNavigatorCodesD
     EXPECT_EQ(g_waits, 7u);
 }
 
-TEST_F(ContourClearingWorkspaceLoopTest, FromTheNavigatorTheEmptyArrayHooksSayNotAvailableYet) {
-    g_codes = {2020, 2022, 9900};
+TEST_F(ContourClearingWorkspaceLoopTest, FromTheNavigatorTheArrayRunsAndFindsNothingToRepeat) {
+    g_codes = {2020, 9900};
     script::PushBoxAnswer(platform::IDOK);
-    script::PushBoxAnswer(platform::IDOK);
+    ResetNotAvailable();
     const size_t before = script::BoxesShown().size();
     RunContourClearingWorkspace(29, true);
-    EXPECT_EQ(script::BoxesShown().size(), before + 2);
+    ASSERT_EQ(script::BoxesShown().size(), before + 1);
+    EXPECT_EQ(LastStandInRoutine, nullptr);
 }
 
 }  // namespace
