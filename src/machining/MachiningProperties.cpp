@@ -631,4 +631,6 @@ void RunMachiningPropertyCommand(int16_t menu) {
     }
 }
 
+void ResetMachiningProperties() { g_objects = TObjectClass{}; }
+
 }  // namespace zevo

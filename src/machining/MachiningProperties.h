@@ -46,4 +46,7 @@ bool IsFirstContourPositive(const std::string& fileName);
 // closed contour or the engine failed (message 58 and the number).
 bool OffsetSingleContour(const std::string& fileName, float distance);
 
+// Forgets the classification of the active objects of the last command.
+void ResetMachiningProperties();
+
 }  // namespace zevo

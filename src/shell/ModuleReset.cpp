@@ -40,6 +40,7 @@
 #include "machine/PathRun.h"
 #include "machine/SerialLink.h"
 #include "machining/ContourClearingWorkspace.h"
+#include "machining/MachiningProperties.h"
 #include "relief/FloatReliefWork.h"
 #include "relief/ReliefWork.h"
 #include "relief/ToolShapeOffset.h"
@@ -197,6 +198,7 @@ void ResetAllModules() {
     ResetNavigators();
     ResetReliefNavigator();
     ResetContourClearingWorkspace();
+    ResetMachiningProperties();
 }
 
 }  // namespace zevo

@@ -97,9 +97,8 @@ TEST_F(ContourPointEditsTest, StartPointOfAnOpenContourIsRefusedAndTheContourKep
     ClickAt(30, 11);
     script::PushBoxAnswer(1);
     SetContourStartPoint();
-    // The message file of the tests has no text for 1508: the box shows the number.
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown().back().text, "1508");
+    EXPECT_EQ(script::BoxesShown().back().text, "Kontur ist offen!");
     test::ExpectRecordsFloatEq(Layer(), Join(kLine, open));
     ExpectBufferEmpty();
 }

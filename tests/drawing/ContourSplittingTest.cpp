@@ -64,7 +64,7 @@ TEST_F(ContourSplittingTest, SplitContourRefusesAnOpenContour) {
     script::PushBoxAnswer(1);
     SplitContour();
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown().back().text, "1641");
+    EXPECT_EQ(script::BoxesShown().back().text, "Kontur ist nicht geschlossen!");
     test::ExpectRecordsFloatEq(Layer(), Join(kLine, open));
     ExpectBufferEmpty();
 }

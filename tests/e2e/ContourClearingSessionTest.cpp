@@ -143,7 +143,9 @@ TEST_F(ContourClearingSessionTest, AMultiPassClearingOfARectangleBecomesAProgram
     ASSERT_GT(layer.size(), 12u);
     size_t headers = 0;
     for (const TVectorRecord& r : layer) headers += r.Op == 150 ? 1 : 0;
-    EXPECT_EQ(headers, 1u);  // the pass tool's header, the rectangle replaced
+    // The pass and method Z's clearing after it, each behind the tool's header; the
+    // rectangle replaced.
+    EXPECT_EQ(headers, 2u);
 
     // Dialect 0 through the controller dialog and the save dialog.
     SetLastDialect(5);

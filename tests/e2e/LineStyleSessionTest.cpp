@@ -37,7 +37,7 @@ const std::vector<TVectorRecord> kLine = {TVectorRecord{op::ContourStart, 10, 20
                                           TVectorRecord{op::Point, 110, 20, 0}};
 
 // The index of "Linienstil" in the Konturen block (its caption line is index 0).
-constexpr int kLineStyleItem = 18;
+constexpr int kLineStyleItem = 19;
 constexpr uint16_t kLineStyleCode = 628;
 
 // The program runs in a child process (it ends with the quit command): what the checks

@@ -148,12 +148,11 @@ TEST_F(ContourClearingWorkspaceTest, ATableWhoseFirstRowHasNoToolStillRunsPassZe
     OffsetContoursWithRetryTestSeam = FakeRetry;
     g_offsets.clear();
     g_engineRuns = 0;
-    script::PushBoxAnswer(platform::IDOK);  // the clearing method: not available yet
-    script::PushBoxAnswer(platform::IDOK);  // the sorting of the clearing paths likewise
     TWorldRect rect{};
     rect.X1 = rect.Y1 = 10;
     rect.X2 = rect.Y2 = 50;
-    RunMultiPassPasses(rows, 0, 1, 0.25f, 'Z', 'G', 'E', rect);
+    // Method K clears nothing after the passes: the one offset is pass 0's.
+    RunMultiPassPasses(rows, 0, 1, 0.25f, 'K', 'G', 'E', rect);
     EXPECT_EQ(g_engineRuns, 1);
     ASSERT_EQ(g_offsets.size(), 1u);
     EXPECT_FLOAT_EQ(g_offsets[0].from, 1.75f);  // pass width plus allowance

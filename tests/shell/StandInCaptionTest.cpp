@@ -37,7 +37,7 @@ namespace script = platform::script;
 std::vector<std::vector<test::TTestMenuLine>> Blocks() {
     std::vector<std::vector<test::TTestMenuLine>> blocks(11);
     blocks[0] = {{"Datei", 'D', 9902}, {"Zeichnen", 'Z', 9904}};
-    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Fotogravur", 'F', 1754}, {"Skalentexte", 'S', 1384}};
+    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"DXF-Export", 'D', 3104}, {"Drehbahn", 'D', 796}};
     for (int b = 3; b <= 10; ++b) blocks[static_cast<size_t>(b)] = {{"Zeile", 'Z', 3011}};
     return blocks;
 }
@@ -91,8 +91,8 @@ struct StandInCase {
 
 TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
-        {"side menu", [] { ChooseSideMenuLine(1); }, "Fotogravur", 1754},
-        {"icon button", [] { ClickIconOf(1384); }, "Skalentexte", 1384},
+        {"side menu", [] { ChooseSideMenuLine(1); }, "DXF-Export", 3104},
+        {"icon button", [] { ClickIconOf(796); }, "Drehbahn", 796},
     };
     for (const StandInCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,16 +115,16 @@ TEST_F(StandInCaptionTest, AnElementCaptionHoldsOnlyForItsCall) {
     // menus name the command again.
     script::PushBoxAnswer(platform::IDOK);
     script::PushBoxAnswer(platform::IDOK);
-    DispatchedCommand = 1754;
+    DispatchedCommand = 3104;
     {
         const CommandCaptionScope scope(20, "Zeichnung schieben   ");
         ShowCommandNotAvailable("PlaceDrawingInLimits");
     }
-    ShowCommandNotAvailable("RunPhotoWorkspace");
+    ShowCommandNotAvailable("ExportDxf");
     DispatchedCommand = 0;
     ASSERT_EQ(script::BoxesShown().size(), 2u);
     EXPECT_TRUE(test::Contains(script::BoxesShown()[0].text, "\r\nZeichnung schieben (20)"));
-    EXPECT_TRUE(test::Contains(script::BoxesShown()[1].text, "\r\nFotogravur (1754)"));
+    EXPECT_TRUE(test::Contains(script::BoxesShown()[1].text, "\r\nDXF-Export (3104)"));
 }
 
 }  // namespace
