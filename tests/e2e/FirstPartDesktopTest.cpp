@@ -252,8 +252,11 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
     Rest();
     // The form is what changed below the header: its title bar at the top, its last field
     // "Ausräumverfahren" at the bottom, the values in the last 68 pixels of each row.
+    // The picked objects' handles go when the command starts: the form is where whole rows
+    // and columns changed.
     Picture formShown;
-    const Area form = ChangedArea(picked, kHeaderHeight + kRulerWidth + 1, 200, "form", &formShown);
+    const Area changed = ChangedArea(picked, kHeaderHeight + kRulerWidth + 1, 200, "form", &formShown);
+    const Area form = changed.x2 < 0 ? changed : DenseDifferenceBox(picked, formShown, changed, 40);
     ASSERT_GT(form.x2 - form.x1, 200) << "\"Konturfräsen\" showed no form";
     const int valueX = form.x2 - 38, clearingY = form.y2 - 14;
     // The typed tool shows in the field and in the tool's profile box.

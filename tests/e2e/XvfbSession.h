@@ -203,6 +203,25 @@ inline Area DifferenceBox(const Picture& a, const Picture& b, const Area& area) 
     return box;
 }
 
+// The box of the rows and columns in which at least `dense` pixels differ: a window that
+// opened, without the small marks (object handles, a cursor) that changed around it.
+inline Area DenseDifferenceBox(const Picture& a, const Picture& b, const Area& area, int dense) {
+    std::vector<int> rows(static_cast<size_t>(std::max(area.y2 - area.y1 + 1, 0)), 0);
+    std::vector<int> columns(static_cast<size_t>(std::max(area.x2 - area.x1 + 1, 0)), 0);
+    for (int y = area.y1; y <= area.y2; ++y)
+        for (int x = area.x1; x <= area.x2; ++x)
+            if (a.At(x, y) != b.At(x, y)) {
+                ++rows[static_cast<size_t>(y - area.y1)];
+                ++columns[static_cast<size_t>(x - area.x1)];
+            }
+    Area box{area.x2 + 1, area.y2 + 1, -1, -1, "changed"};
+    for (int y = area.y1; y <= area.y2; ++y)
+        if (rows[static_cast<size_t>(y - area.y1)] >= dense) box.y1 = std::min(box.y1, y), box.y2 = std::max(box.y2, y);
+    for (int x = area.x1; x <= area.x2; ++x)
+        if (columns[static_cast<size_t>(x - area.x1)] >= dense) box.x1 = std::min(box.x1, x), box.x2 = std::max(box.x2, x);
+    return box;
+}
+
 // Where two pictures differ inside the area: "x1,y1 - x2,y2", for the failure message.
 inline std::string ChangedBox(const Picture& a, const Picture& b, const Area& area) {
     const Area box = DifferenceBox(a, b, area);
