@@ -5,7 +5,6 @@
 //
 //   bench_LineDrawingCleanupBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-#include <potracelib.h>
 
 #include <fstream>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "BenchMain.h"
 #include "BenchWorkFolder.h"
+#include "PotraceRow.h"
 #include "core/ProgramState.h"
 #include "core/VectorRecords.h"
 #include "editing/LineDrawingCleanup.h"
@@ -66,31 +66,7 @@ void BM_CleanStaircaseOutlines(benchmark::State& state) {
 
 // libpotrace with its default settings on the same page (its rows bottom first).
 void BM_Potrace(benchmark::State& state) {
-    const test::Bitmap& page = Page();
-    constexpr int kBits = 8 * sizeof(potrace_word);
-    const int dy = (kWidth + kBits - 1) / kBits;
-    std::vector<potrace_word> words(static_cast<size_t>(dy) * kHeight, 0);
-    for (int r = 0; r < kHeight; ++r) {
-        potrace_word* line = words.data() + static_cast<size_t>(kHeight - 1 - r) * static_cast<size_t>(dy);
-        for (int i = 0; i < page.RowBytes(); ++i) {
-            const potrace_word byte = page.bits[static_cast<size_t>(r) * static_cast<size_t>(page.RowBytes()) +
-                                                static_cast<size_t>(i)];
-            line[i / static_cast<int>(sizeof(potrace_word))] |=
-                byte << (8 * (static_cast<int>(sizeof(potrace_word)) - 1 - i % static_cast<int>(sizeof(potrace_word))));
-        }
-    }
-    potrace_bitmap_t bitmap{kWidth, kHeight, dy, words.data()};
-    potrace_param_t* param = potrace_param_default();
-    size_t paths = 0;
-    for (auto _ : state) {
-        potrace_state_t* st = potrace_trace(param, &bitmap);
-        if (st == nullptr || st->status != POTRACE_STATUS_OK) state.SkipWithError("potrace failed");
-        paths = 0;
-        for (potrace_path_t* p = st ? st->plist : nullptr; p != nullptr; p = p->next) ++paths;
-        potrace_state_free(st);
-    }
-    potrace_param_free(param);
-    state.counters["paths"] = static_cast<double>(paths);
+    bench::RunPotrace(state, Page());
 }
 
 BENCHMARK(BM_CleanStaircaseOutlines)->Unit(benchmark::kMillisecond);

@@ -15,10 +15,29 @@
 #include "ui/PointInput.h"
 #include "ui/PointSnapping.h"
 #include "ui/StatusLine.h"
+#include "ui/VectorDrawing.h"
 
 namespace zevo {
 
 std::string ActiveBufferPath() { return WorkFilePath(kActiveObjectsFile); }
+
+std::string ScratchFilePath() { return WorkFilePath(kScratchFile); }
+
+TVectorRecord RecordWithOp(TVectorRecord record, uint8_t o) {
+    record.Op = o;
+    return record;
+}
+
+void DrawContourLines(const std::vector<TVectorRecord>& records, uint16_t colour) {
+    SetCopyMode();
+    SetDrawColour(colour);
+    for (const auto& p : records) {
+        if (p.Op == op::ContourStart)
+            MoveToWorld(p.X, p.Y);
+        else
+            LineToWorld(p.X, p.Y);
+    }
+}
 
 bool PickEditPoint(uint16_t message, TVectorRecord2D& point) {
     point = TVectorRecord2D{};

@@ -22,6 +22,12 @@ bool PickEditPoint(uint16_t message, TVectorRecord2D& point);
 bool PutActiveBufferBack();
 // The record made a contour start (op 11) with the z given.
 TVectorRecord AsContourStart(TVectorRecord record, float z);
+// The record with its op replaced by o.
+TVectorRecord RecordWithOp(TVectorRecord record, uint8_t o);
+// The path of the scratch file kScratchFile in the work folder.
+std::string ScratchFilePath();
+// Draws the records as lines in the colour, copy mode: op 11 moves, the rest draw.
+void DrawContourLines(const std::vector<TVectorRecord>& records, uint16_t colour);
 
 // Appends the records of the file to the current layer, each drawn in the layer's pen
 // colour. When the append falls short the layer is cut back to its former size and the

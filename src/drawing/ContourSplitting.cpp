@@ -51,16 +51,10 @@ constexpr float kNoSegment = 1e8f;
 
 using Records = std::vector<TVectorRecord>;
 
-std::string ScratchPath() { return WorkFilePath(kScratchFile); }
 std::string OrientedPath() { return WorkFilePath(kOrientedContoursFile); }
 
 bool IsPoint(uint8_t o) { return o == op::Point || o == op::Point3D; }
 bool IsVertex(uint8_t o) { return IsPoint(o) || o == op::ContourStart; }
-
-TVectorRecord WithOp(TVectorRecord r, uint8_t o) {
-    r.Op = o;
-    return r;
-}
 
 void Append(Records& out, const Records& r, size_t from, size_t to) {
     if (from < to) out.insert(out.end(), r.begin() + static_cast<long>(from), r.begin() + static_cast<long>(to));
@@ -86,18 +80,6 @@ std::vector<Records> ContoursOf(const Records& r) {
     return contours;
 }
 
-// Draws records as lines in the current colour, copy mode: op 11 moves, the rest draw.
-void DrawLines(const Records& r, uint16_t colour) {
-    SetCopyMode();
-    SetDrawColour(colour);
-    for (const auto& p : r) {
-        if (p.Op == op::ContourStart)
-            MoveToWorld(p.X, p.Y);
-        else
-            LineToWorld(p.X, p.Y);
-    }
-}
-
 // The keyhole join of the picked closed contour (in the scratch file) with the closed
 // contour at n: the joined contour goes into the layer, or, when there is nothing to join,
 // every contour taken goes back.
@@ -107,27 +89,27 @@ void JoinByKeyhole(const TVectorRecord2D& first, const TVectorRecord2D& n) {
     uint8_t found = 0;
     TakeContourAt(layer, n, kTakeRemove, found);
     if (!found) {
-        ReturnToLayerOrKeep(ScratchPath());
+        ReturnToLayerOrKeep(ScratchFilePath());
         return;
     }
     const Records second = LoadVectorRecords(ActiveBufferPath());
     if (!IsClosed(second)) {
-        ReturnToLayerOrKeep(ScratchPath());
+        ReturnToLayerOrKeep(ScratchFilePath());
         ReturnToLayerOrKeep(ActiveBufferPath());
         ShowErrorMessage(kMsgNotClosed);
         return;
     }
-    Records both = LoadVectorRecords(ScratchPath());
+    Records both = LoadVectorRecords(ScratchFilePath());
     both.insert(both.end(), second.begin(), second.end());
-    WriteVectorRecords(ScratchPath(), both, false);
+    WriteVectorRecords(ScratchFilePath(), both, false);
     CreateEmptyFile(OrientedPath());
-    OrientContoursByNestingHook(ScratchPath(), OrientedPath(), 0, 0, 0);
+    OrientContoursByNestingHook(ScratchFilePath(), OrientedPath(), 0, 0, 0);
     std::vector<Records> oriented = ContoursOf(LoadVectorRecords(OrientedPath()));
     CreateEmptyFile(OrientedPath());
     // The orientation drops contours it cannot turn (three records or fewer): then both go
     // back as they were.
     if (oriented.size() != 2) {
-        ReturnToLayerOrKeep(ScratchPath());
+        ReturnToLayerOrKeep(ScratchFilePath());
         return;
     }
     TVectorRecord2D towardsN = n;
@@ -141,8 +123,8 @@ void JoinByKeyhole(const TVectorRecord2D& first, const TVectorRecord2D& n) {
     TVectorRecord2D p1 = first, pn = n;
     const int32_t i1 = NearestVertex(a, p1);
     const int32_t i2 = NearestVertex(b, pn);
-    DrawLines(LoadVectorRecords(ScratchPath()), PlateColour);
-    ReturnRecordsToLayer(KeyholeJoin(a, i1, b, i2), ScratchPath());
+    DrawContourLines(LoadVectorRecords(ScratchFilePath()), PlateColour);
+    ReturnRecordsToLayer(KeyholeJoin(a, i1, b, i2), ScratchFilePath());
 }
 
 }  // namespace
@@ -156,9 +138,9 @@ Records SplitAlongChord(const Records& r, int32_t i1, int32_t i2) {
     Append(out, r, 0, static_cast<size_t>(a) + 1);
     Append(out, r, static_cast<size_t>(b), r.size());
     const TVectorRecord& at = r[static_cast<size_t>(a)];
-    out.push_back(WithOp(at, op::ContourStart));
+    out.push_back(RecordWithOp(at, op::ContourStart));
     Append(out, r, static_cast<size_t>(a) + 1, static_cast<size_t>(b) + 1);
-    out.push_back(at.Op == op::ContourStart ? WithOp(at, op::Point) : at);
+    out.push_back(at.Op == op::ContourStart ? RecordWithOp(at, op::Point) : at);
     return out;
 }
 
@@ -175,12 +157,12 @@ Records KeyholeJoin(const Records& a, int32_t i1, const Records& b, int32_t i2) 
     Records out;
     out.push_back(TVectorRecord{op::ContourStart, entry.X, entry.Y, 0.0f});
     Append(out, a, static_cast<size_t>(i1) + 1, a.size());
-    if (i1 < lastA) out.push_back(WithOp(a[0], op::Point));
+    if (i1 < lastA) out.push_back(RecordWithOp(a[0], op::Point));
     Append(out, a, 1, static_cast<size_t>(i1) + 1);
     if (i2 < lastB) Append(out, b, static_cast<size_t>(i2), b.size());
-    out.push_back(WithOp(b[0], op::Point));
+    out.push_back(RecordWithOp(b[0], op::Point));
     Append(out, b, 1, static_cast<size_t>(i2) + 1);
-    out.push_back(WithOp(entry, op::Point));
+    out.push_back(RecordWithOp(entry, op::Point));
     return out;
 }
 
@@ -225,12 +207,12 @@ void SplitContour() {
     int32_t i1 = 0;
     TVectorRecord2D nearest1 = p1;
     FindNearestInFile(ActiveBufferPath(), nearest1, i1, kNearestMark);
-    WriteVectorRecords(ScratchPath(), r, false);
+    WriteVectorRecords(ScratchFilePath(), r, false);
     ClearActiveObjects();
 
     TVectorRecord2D p2;
     if (!PickEditPoint(kMsgSecondVertex, p2)) {
-        ReturnToLayerOrKeep(ScratchPath());
+        ReturnToLayerOrKeep(ScratchFilePath());
         return EndContourEdit();
     }
     TVectorRecord2D n = p2;
@@ -246,11 +228,11 @@ void SplitContour() {
     } else {
         const Records split = SplitAlongChord(r, i1, i2);
         if (split.empty())
-            ReturnToLayerOrKeep(ScratchPath());
+            ReturnToLayerOrKeep(ScratchFilePath());
         else
             ReturnRecordsToLayer(split, ActiveBufferPath());
     }
-    CreateEmptyFile(ScratchPath());
+    CreateEmptyFile(ScratchFilePath());
     EndContourEdit();
 }
 
@@ -320,7 +302,7 @@ void SplitAtPoint() {
         ReturnToLayerOrKeep(ActiveBufferPath());
         return EndContourEdit();
     }
-    DrawLines(out, static_cast<uint16_t>(CurrentLayerPen()));
+    DrawContourLines(out, static_cast<uint16_t>(CurrentLayerPen()));
     for (const auto& p : splits) {
         SetDrawColour(2);
         DrawMarker(1, p.X, p.Y);
@@ -364,10 +346,10 @@ void TakeContourFromLayer(const std::string& layerFile) {
         size_t end = static_cast<size_t>(start) + 1;
         while (end < r.size() && IsPoint(r[end].Op)) ++end;
         const Records taken(r.begin() + start, r.begin() + static_cast<long>(end));
-        DrawLines(taken, kTakenColour);
+        DrawContourLines(taken, kTakenColour);
         if (WriteVectorRecords(ActiveBufferPath(), taken, false) &&
             RemoveRecordsFromFile(layerFile, start, static_cast<int32_t>(end)))
-            DrawLines(taken, PlateColour);
+            DrawContourLines(taken, PlateColour);
     }
     ClearStatusLine();
     ClearActiveObjects();

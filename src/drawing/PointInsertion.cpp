@@ -41,8 +41,6 @@ constexpr int16_t kSegmentPromptLength = 29;
 
 using Records = std::vector<TVectorRecord>;
 
-std::string ScratchPath() { return WorkFilePath(kScratchFile); }
-
 bool IsSegmentEnd(uint8_t o) { return o == op::Point || o == op::Point3D; }
 
 // Takes the contour at the pick out of the current layer into the emptied buffer and
@@ -60,18 +58,6 @@ int32_t NearestSegment(const Records& r, const TVectorRecord2D& pick) {
     int32_t index = 0;
     FindNearestInArray(r.data(), static_cast<int32_t>(r.size()), point, kNearestBySegment, index);
     return index;
-}
-
-// Draws the contour in the colour, copy mode (op 11 moves, other records draw lines).
-void DrawContour(const Records& r, uint16_t colour) {
-    SetCopyMode();
-    SetDrawColour(colour);
-    for (const auto& p : r) {
-        if (p.Op == op::ContourStart)
-            MoveToWorld(p.X, p.Y);
-        else
-            LineToWorld(p.X, p.Y);
-    }
 }
 
 void DrawSegment(const Records& r, int32_t i) {
@@ -166,11 +152,11 @@ void InsertPoint() {
         out.push_back(InsertedPoint(a, b, placed.X, placed.Y));
         out.insert(out.end(), r.begin() + i, r.end());
         HideSoftwareCursor();
-        DrawContour(r, PlateColour);
-        if (ReturnRecordsToLayer(out, ScratchPath())) CalcErrorCode = 0;
+        DrawContourLines(r, PlateColour);
+        if (ReturnRecordsToLayer(out, ScratchFilePath())) CalcErrorCode = 0;
     }
     ClearStatusLine();
-    CreateEmptyFile(ScratchPath());
+    CreateEmptyFile(ScratchFilePath());
     EndContourEdit();
 }
 
@@ -212,8 +198,8 @@ void SplitSegment() {
     const size_t tail = out.size();
     out.insert(out.end(), r.begin() + i, r.end());
     out[tail].Op = op::Point;
-    ReturnRecordsToLayer(out, ScratchPath());
-    CreateEmptyFile(ScratchPath());
+    ReturnRecordsToLayer(out, ScratchFilePath());
+    CreateEmptyFile(ScratchFilePath());
     EndContourEdit();
 }
 
@@ -249,9 +235,9 @@ void AddIntersectionPoints() {
                 LineToWorld(x, y);
                 LineToWorld(b2.X, b2.Y);
                 DrawArrowHead(TVectorRecord{op::Point, x, y, 0.0f}, b2);
-                DrawContour(r, PlateColour);
-                ReturnRecordsToLayer(CutAtIntersection(r, i1, i2, x, y), ScratchPath());
-                CreateEmptyFile(ScratchPath());
+                DrawContourLines(r, PlateColour);
+                ReturnRecordsToLayer(CutAtIntersection(r, i1, i2, x, y), ScratchFilePath());
+                CreateEmptyFile(ScratchFilePath());
                 done = true;
             }
         }

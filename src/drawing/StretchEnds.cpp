@@ -43,7 +43,6 @@ constexpr uint16_t kMsgWriteFailed = 8;
 
 using Records = std::vector<TVectorRecord>;
 
-std::string ScratchPath() { return WorkFilePath(kScratchFile); }
 std::string JoinedPath() { return WorkFilePath(kJoinedStretchFile); }
 
 bool IsPoint(uint8_t o) { return o == op::Point || o == op::Point3D; }
@@ -51,22 +50,6 @@ bool IsPoint(uint8_t o) { return o == op::Point || o == op::Point3D; }
 float Distance(const TVectorRecord& a, float x, float y) { return std::hypot(a.X - x, a.Y - y); }
 float ManhattanDistance(const TVectorRecord& a, const TVectorRecord2D& p) {
     return std::fabs(a.X - p.X) + std::fabs(a.Y - p.Y);
-}
-
-TVectorRecord WithOp(TVectorRecord r, uint8_t o) {
-    r.Op = o;
-    return r;
-}
-
-void DrawLines(const Records& r, uint16_t colour) {
-    SetCopyMode();
-    SetDrawColour(colour);
-    for (const auto& p : r) {
-        if (p.Op == op::ContourStart)
-            MoveToWorld(p.X, p.Y);
-        else
-            LineToWorld(p.X, p.Y);
-    }
 }
 
 // The common opening: the active objects back into the layer (confirmation set 7), the
@@ -261,7 +244,7 @@ void JoinStretches() {
             joined.insert(joined.end(), second.begin() + 1, second.end());
         }
     } else {
-        joined.push_back(WithOp(s1, op::Point));
+        joined.push_back(RecordWithOp(s1, op::Point));
     }
     ReturnRecordsToLayer(joined, JoinedPath());
     EndContourEdit();
@@ -291,9 +274,9 @@ void ConnectPoints() {
     if (!OpenEndEdit(kMsgPickPoint, pick)) return;
     const std::string layer = CurrentLayerFileName();
     uint8_t kind1 = 0;
-    TakeContourToFile(layer, ScratchPath(), pick, kTakeRemove, kind1, kAnyDistance);
+    TakeContourToFile(layer, ScratchFilePath(), pick, kTakeRemove, kind1, kAnyDistance);
     if (kind1 == 0) return EndContourEdit();
-    Records first = LoadVectorRecords(ScratchPath());
+    Records first = LoadVectorRecords(ScratchFilePath());
     if (first.empty()) return EndContourEdit();
     const bool firstAtStart = kind1 == op::ContourStart;
     const float otherEnd = ManhattanDistance(firstAtStart ? first.back() : first.front(), pick);
@@ -312,28 +295,28 @@ void ConnectPoints() {
         const TVectorRecord s = b.front();
         PreviewConnection(e, s);
         if (Distance(e, s.X, s.Y) <= kMergeDistance) {
-            DrawLines(b, PlateColour);
+            DrawContourLines(b, PlateColour);
         } else {
-            a.push_back(WithOp(s, op::Point));
+            a.push_back(RecordWithOp(s, op::Point));
         }
         a.insert(a.end(), b.begin() + 1, b.end());
         // The pair now lives in memory alone: the buffer is cleared before the result goes
         // back (a failed return keeps the result there).
         CreateEmptyFile(ActiveBufferPath());
-        ReturnRecordsToLayer(a, ScratchPath());
+        ReturnRecordsToLayer(a, ScratchFilePath());
     } else {
         const TVectorRecord e = first.back();
         const TVectorRecord s = first.front();
         PreviewConnection(e, s);
         if (first.size() >= 2) {
             if (Distance(e, s.X, s.Y) > kMergeDistance)
-                first.push_back(WithOp(s, op::Point));
+                first.push_back(RecordWithOp(s, op::Point));
             else
-                first.back() = WithOp(s, op::Point);
+                first.back() = RecordWithOp(s, op::Point);
         }
-        ReturnRecordsToLayer(first, ScratchPath());
+        ReturnRecordsToLayer(first, ScratchFilePath());
     }
-    CreateEmptyFile(ScratchPath());
+    CreateEmptyFile(ScratchFilePath());
     EndContourEdit();
 }
 

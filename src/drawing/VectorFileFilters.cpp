@@ -7,6 +7,7 @@
 #include "core/CheckedFiles.h"
 #include "core/CurvePoints.h"
 #include "core/Geometry.h"
+#include "core/RecordBlockFiles.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "platform/Files.h"
@@ -15,7 +16,6 @@ namespace zevo {
 
 namespace {
 
-constexpr uint32_t kRecordSize = sizeof(TVectorRecord);
 // Records moved per block by the arc-chain filter, and the room of one run.
 constexpr uint16_t kRunRecords = 1000;
 // Two points closer than this in X and in Y are one point for the corner smoothing.
@@ -26,109 +26,6 @@ constexpr int16_t kCornerSamples = kMaxCornerSegments;
 // Bezier sections of one arc at most: a sweep of some six thousand turns. Keeps a damaged
 // record from filling the disk.
 constexpr double kMaxSections = 65536;
-
-// Runs one checked file operation; false when it failed (CalcErrorCode then holds its code).
-template <typename Op>
-bool FileOk(Op op) {
-    return CheckedOk(op);
-}
-
-// ---- Block input and output ------------------------------------------------------------
-
-// Reads a record file from its start in blocks; a short block ends the file.
-class BlockInput {
-public:
-    explicit BlockInput(uint16_t blockRecords) : buffer_(blockRecords), block_(blockRecords) {}
-
-    bool Open(const std::string& name) {
-        if (!FileOk([&] { AssignFileChecked(file_, name); })) return false;
-        if (!FileOk([&] { ResetFileChecked(file_, kRecordSize, 0); })) return false;
-        int32_t size = 0;
-        if (!FileOk([&] { size = FileSizeChecked(file_); })) return false;
-        size_ = size;
-        return true;
-    }
-    int32_t Size() const { return size_; }
-    // The next record; false at the end of the file or after a failed read.
-    bool Next(TVectorRecord& record) {
-        if (used_ == filled_) {
-            if (atEnd_) return false;
-            uint16_t done = 0;
-            if (!FileOk([&] { BlockReadChecked(file_, buffer_.data(), block_, done); })) failed_ = true;
-            filled_ = done;
-            used_ = 0;
-            atEnd_ = done < block_;
-            if (filled_ == 0) return false;
-        }
-        record = buffer_[used_++];
-        return true;
-    }
-    bool Failed() const { return failed_; }
-    void Close() {
-        if (file_.IsOpen()) CloseFile(file_);
-    }
-
-private:
-    TFileVar file_;
-    std::vector<TVectorRecord> buffer_;
-    uint16_t block_;
-    uint16_t used_ = 0, filled_ = 0;
-    int32_t size_ = 0;
-    bool atEnd_ = false, failed_ = false;
-};
-
-// Writes records into the temporary of a target in blocks of kBlockRecords and puts the
-// temporary in place of the target at the end, when every operation went through.
-class BlockOutput {
-public:
-    BlockOutput() : buffer_(kBufferRecords) {}
-    ~BlockOutput() {
-        if (file_.IsOpen()) CloseFile(file_);
-        if (!temporary_.empty() && !done_) platform::DeleteFile(temporary_);
-    }
-    BlockOutput(const BlockOutput&) = delete;
-    BlockOutput& operator=(const BlockOutput&) = delete;
-
-    bool Create(const std::string& target) {
-        target_ = target;
-        temporary_ = SaveTemporaryName(target);
-        if (!FileOk([&] { AssignFileChecked(file_, temporary_); })) return Fail();
-        if (!FileOk([&] { RewriteFileChecked(file_, kRecordSize); })) return Fail();
-        return true;
-    }
-    void Put(const TVectorRecord& record) {
-        if (failed_) return;
-        buffer_[used_++] = record;
-        if (used_ == kBlockRecords) WriteBlock();
-    }
-    // Writes the rest, closes the temporary and renames it to the target; false (the target
-    // untouched, the temporary removed) when anything failed, or when the input failed.
-    bool Finish(bool inputFailed) {
-        if (!failed_ && used_ > 0) WriteBlock();
-        if (file_.IsOpen() && !FileOk([&] { CloseFileChecked(file_); })) failed_ = true;
-        if (failed_ || inputFailed) return false;
-        done_ = ReplaceFileWith(temporary_, target_);
-        return done_;
-    }
-
-private:
-    bool Fail() {
-        failed_ = true;
-        return false;
-    }
-    void WriteBlock() {
-        uint16_t written = 0;
-        if (!FileOk([&] { BlockWriteChecked(file_, buffer_.data(), used_, written); }) || written != used_)
-            failed_ = true;
-        used_ = 0;
-    }
-
-    TFileVar file_;
-    std::vector<TVectorRecord> buffer_;
-    uint16_t used_ = 0;
-    std::string target_, temporary_;
-    bool failed_ = false, done_ = false;
-};
 
 TVectorRecord Rec(uint8_t op, double x, double y, double z) {
     return TVectorRecord{op, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
@@ -148,7 +45,7 @@ double Length2D(double ax, double ay, double bx, double by) { return std::hypot(
 // pending point P (op 0: none), the last point written through WritePoint and the level.
 class CornerSmoother {
 public:
-    CornerSmoother(BlockOutput& out, int16_t segments, float distance)
+    CornerSmoother(RecordBlockWriter& out, int16_t segments, float distance)
         : out_(out), segments_(std::min(segments, kMaxCornerSegments)), distance_(distance) {}
 
     void Take(TVectorRecord r) {
@@ -238,7 +135,7 @@ private:
         for (int16_t i = 0; i < count; ++i) WritePoint(outOp, samples[i].X, samples[i].Y, samples[i].Z);
     }
 
-    BlockOutput& out_;
+    RecordBlockWriter& out_;
     int16_t segments_;
     float distance_;
     TVectorRecord a_{}, p_{}, last_{};
@@ -312,7 +209,7 @@ bool RunIsCircle(const std::vector<TVectorRecord>& run, float tolerance, TVector
 }
 
 // Writes the run, or its full circle when it is one.
-void WriteRun(BlockOutput& out, const std::vector<TVectorRecord>& run, float tolerance) {
+void WriteRun(RecordBlockWriter& out, const std::vector<TVectorRecord>& run, float tolerance) {
     TVectorRecord start{};
     float radius = 0, startAngle = 0;
     if (RunIsCircle(run, tolerance, start, radius, startAngle)) {
@@ -330,7 +227,7 @@ void WriteRun(BlockOutput& out, const std::vector<TVectorRecord>& run, float tol
 // (ArcPointBetweenAngles), so that rounding does not creep along the sections.
 class ArcExpander {
 public:
-    explicit ArcExpander(BlockOutput& out) : out_(out) {}
+    explicit ArcExpander(RecordBlockWriter& out) : out_(out) {}
 
     void Put(const TVectorRecord& r) {
         out_.Put(r);
@@ -402,7 +299,7 @@ private:
         Put(Rec(op::BezierEnd, ex, ey, 0));
     }
 
-    BlockOutput& out_;
+    RecordBlockWriter& out_;
     TVectorRecord last_{};
 };
 
@@ -412,9 +309,9 @@ private:
 
 void SmoothVectorFileCorners(const std::string& source, const std::string& target, int16_t segments,
                              float distance) {
-    BlockInput in(kBlockRecords);
-    if (!in.Open(source)) return;
-    BlockOutput out;
+    RecordBlockReader in(kBlockRecords);
+    if (!in.Open(source) || in.Size() < 0) return;
+    RecordBlockWriter out(kBlockRecords);
     if (!out.Create(target)) return;
     CornerSmoother smoother(out, segments, distance);
     TVectorRecord r{};
@@ -425,9 +322,9 @@ void SmoothVectorFileCorners(const std::string& source, const std::string& targe
 }
 
 void ConvertArcChainsToCircles(const std::string& fileName, float tolerance) {
-    BlockInput in(kRunRecords);
+    RecordBlockReader in(kRunRecords);
     if (!in.Open(fileName) || in.Size() <= 3) return;
-    BlockOutput out;
+    RecordBlockWriter out(kBlockRecords);
     if (!out.Create(fileName)) return;
     std::vector<TVectorRecord> run;
     run.reserve(kRunRecords);
@@ -450,7 +347,7 @@ void ConvertArcChainsToCircles(const std::string& fileName, float tolerance) {
 void ExpandArcRecords(const std::string& fileName) {
     const std::vector<TVectorRecord> records = LoadVectorRecords(fileName);
     if (records.empty()) return;
-    BlockOutput out;
+    RecordBlockWriter out(kBlockRecords);
     if (!out.Create(fileName)) return;
     ArcExpander expander(out);
     for (size_t i = 0; i < records.size(); ++i) {

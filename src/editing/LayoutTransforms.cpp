@@ -543,11 +543,23 @@ void MoveLayoutXY(uint8_t flags) {
 
 // ---- Scale by percent and by axes ----------------------------------------------------------
 
-void ScaleDrawingPercent() {
+namespace {
+
+// The opening of a scale: the active objects back into the layer, the special data
+// confirmed and the undo snapshot of the scope (all := every layer); false when declined.
+bool OpenScale(bool& all) {
     PutActiveObjectsBack();
-    if (!ConfirmEditSpecialData(CurrentLayerFileName(), CurrentLayerPen(), kConfirmToolRecords)) return;
-    const bool all = AllLayersByFlag();
+    if (!ConfirmEditSpecialData(CurrentLayerFileName(), CurrentLayerPen(), kConfirmToolRecords)) return false;
+    all = AllLayersByFlag();
     TakeUndoSnapshot(all ? kUndoLayersAndTexts : kUndoLayerAndTexts);
+    return true;
+}
+
+}  // namespace
+
+void ScaleDrawingPercent() {
+    bool all = false;
+    if (!OpenScale(all)) return;
     float f = 1.0f;
     if (!AskPercent(kMsgScaleObject, kMsgPercent, f)) return;
     ScaleScopeFiles(all, f, f, f);
@@ -558,10 +570,8 @@ void ScaleDrawingPercent() {
 }
 
 void ScaleDrawingXYZ() {
-    PutActiveObjectsBack();
-    if (!ConfirmEditSpecialData(CurrentLayerFileName(), CurrentLayerPen(), kConfirmToolRecords)) return;
-    const bool all = AllLayersByFlag();
-    TakeUndoSnapshot(all ? kUndoLayersAndTexts : kUndoLayerAndTexts);
+    bool all = false;
+    if (!OpenScale(all)) return;
     if (HasTextObjects() && !AskTextIntoGraphic()) return;
     float factors[3] = {1.0f, 1.0f, 1.0f};
     ReadParamSection(kAxisFactorsSection, factors, sizeof factors);

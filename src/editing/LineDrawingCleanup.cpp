@@ -16,6 +16,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/RecordBlockFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
@@ -40,7 +41,6 @@ namespace zevo {
 
 namespace {
 
-constexpr uint32_t kRecordSize = sizeof(TVectorRecord);
 constexpr uint16_t kTraceBlock = 1000;
 constexpr uint16_t kTraceDrawColour = 10;
 // First and last point of a closed contour lie within this (2D).
@@ -51,97 +51,6 @@ constexpr float kCornerAngle = 50.0f;
 constexpr uint8_t kSection23 = 23;
 constexpr uint16_t kPenPasses = 13;
 constexpr uint16_t kTraceSelectionColour = 12;
-
-template <typename Op>
-bool FileOk(Op op) {
-    return CheckedOk(op);
-}
-
-// ---- Block input and output ------------------------------------------------------------
-
-// Reads a record file from its start in blocks of kTraceBlock; a short block ends the file.
-class TraceInput {
-public:
-    TraceInput() : buffer_(kTraceBlock) {}
-    ~TraceInput() {
-        if (file_.IsOpen()) CloseFile(file_);
-    }
-    bool Open(const std::string& name) {
-        if (!FileOk([&] { AssignFileChecked(file_, name); })) return false;
-        return FileOk([&] { ResetFileChecked(file_, kRecordSize, 0); });
-    }
-    bool Next(TVectorRecord& record) {
-        if (used_ == filled_) {
-            if (atEnd_) return false;
-            uint16_t done = 0;
-            if (!FileOk([&] { BlockReadChecked(file_, buffer_.data(), kTraceBlock, done); })) failed_ = true;
-            filled_ = done;
-            used_ = 0;
-            atEnd_ = done < kTraceBlock || failed_;
-            if (filled_ == 0) return false;
-        }
-        record = buffer_[used_++];
-        return true;
-    }
-    bool Failed() const { return failed_; }
-
-private:
-    TFileVar file_;
-    std::vector<TVectorRecord> buffer_;
-    uint16_t used_ = 0, filled_ = 0;
-    bool atEnd_ = false, failed_ = false;
-};
-
-// Writes the target's temporary in blocks and renames it into place at the end.
-class TraceOutput {
-public:
-    TraceOutput() : buffer_(kTraceBlock) {}
-    ~TraceOutput() {
-        if (file_.IsOpen()) CloseFile(file_);
-        if (!temporary_.empty() && !done_) platform::DeleteFile(temporary_);
-    }
-    TraceOutput(const TraceOutput&) = delete;
-    TraceOutput& operator=(const TraceOutput&) = delete;
-
-    bool Create(const std::string& target) {
-        target_ = target;
-        temporary_ = SaveTemporaryName(target);
-        if (!FileOk([&] { AssignFileChecked(file_, temporary_); })) return Fail();
-        if (!FileOk([&] { RewriteFileChecked(file_, kRecordSize); })) return Fail();
-        return true;
-    }
-    void Put(const TVectorRecord& record) {
-        if (failed_) return;
-        buffer_[used_++] = record;
-        if (used_ == kTraceBlock) WriteBlock();
-    }
-    bool Finish() {
-        if (!failed_ && used_ > 0) WriteBlock();
-        if (file_.IsOpen() && !FileOk([&] { CloseFileChecked(file_); })) failed_ = true;
-        if (failed_) return false;
-        done_ = ReplaceFileWith(temporary_, target_);
-        return done_;
-    }
-    bool Failed() const { return failed_; }
-
-private:
-    bool Fail() {
-        failed_ = true;
-        return false;
-    }
-    void WriteBlock() {
-        uint16_t written = 0;
-        if (!FileOk([&] { BlockWriteChecked(file_, buffer_.data(), used_, written); }) || written != used_)
-            failed_ = true;
-        used_ = 0;
-    }
-
-    TFileVar file_;
-    std::vector<TVectorRecord> buffer_;
-    uint16_t used_ = 0;
-    std::string target_, temporary_;
-    bool failed_ = false, done_ = false;
-};
 
 // ---- Geometry ------------------------------------------------------------------------------
 
@@ -411,9 +320,9 @@ struct TLoadedContour {
 
 bool TraceLineDrawing(const std::string& source, const std::string& target, uint8_t level, float h,
                       int32_t minPoints) {
-    TraceInput in;
+    RecordBlockReader in(kTraceBlock);
     if (!in.Open(source)) return false;
-    TraceOutput out;
+    RecordBlockWriter out(kTraceBlock);
     if (!out.Create(target)) return false;
     const TTraceLimits lim = LimitsFor(level, h);
     SetDrawMode(platform::R2_COPYPEN, kTraceDrawColour);
