@@ -95,13 +95,8 @@ TEST_F(ContourPointEditsTest, StartPointOfAnOpenContourIsRefusedAndTheContourKep
     const std::vector<TVectorRecord> open = {R(11, 10, 10, 3), R(10, 50, 10), R(10, 50, 50)};
     SetLayer(Join(open, kLine));
     ClickAt(30, 11);
-    script::PushBoxAnswer(1);
-    SetContourStartPoint();
     // The message file of the tests has no text for 1508: the box shows the number.
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown().back().text, "1508");
-    test::ExpectRecordsFloatEq(Layer(), Join(kLine, open));
-    ExpectBufferEmpty();
+    ExpectRefused(SetContourStartPoint, "1508", Join(kLine, open));
 }
 
 TEST_F(ContourPointEditsTest, CancelledSecondPickPutsTheContourBackUnchanged) {
