@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
-#include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "e2e/MenuSession.h"
 #include "e2e/NcSession.h"
@@ -30,7 +28,6 @@
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
-#include "support/ProjectImage.h"
 #include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"

@@ -10,7 +10,6 @@
 #include "e2e/NcSession.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
-#include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "nc/NcDialectDialog.h"
 #include "nc/NcGenerator.h"
