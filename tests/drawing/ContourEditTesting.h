@@ -38,6 +38,9 @@ inline std::vector<TVectorRecord> Join(std::vector<TVectorRecord> a, const std::
     return a;
 }
 
+// An unrelated line beside the edited objects; an edit puts it first in the layer.
+inline const std::vector<TVectorRecord> kLineAside = {R(11, 70, 80), R(10, 90, 80)};
+
 class ContourEditTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -53,6 +56,16 @@ protected:
     void ExpectBufferEmpty() {
         EXPECT_TRUE(ReadFileBytes(Path(kActiveObjectsFile)).empty());
         EXPECT_EQ(ActiveBufferInUse, 0);
+    }
+    // The command refuses with one message box (answered with 1) showing text, and leaves
+    // the layer as layer and the buffer empty.
+    void ExpectRefused(void (*command)(), const char* text, const std::vector<TVectorRecord>& layer) {
+        platform::script::PushBoxAnswer(1);
+        command();
+        ASSERT_EQ(platform::script::BoxesShown().size(), 1u);
+        EXPECT_EQ(platform::script::BoxesShown().back().text, text);
+        ExpectRecordsFloatEq(Layer(), layer);
+        ExpectBufferEmpty();
     }
 };
 

@@ -95,12 +95,7 @@ TEST_F(ContourPointEditsTest, StartPointOfAnOpenContourIsRefusedAndTheContourKep
     const std::vector<TVectorRecord> open = {R(11, 10, 10, 3), R(10, 50, 10), R(10, 50, 50)};
     SetLayer(Join(open, kLine));
     ClickAt(30, 11);
-    script::PushBoxAnswer(1);
-    SetContourStartPoint();
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown().back().text, "Kontur ist offen!");
-    test::ExpectRecordsFloatEq(Layer(), Join(kLine, open));
-    ExpectBufferEmpty();
+    ExpectRefused(SetContourStartPoint, "Kontur ist offen!", Join(kLine, open));
 }
 
 TEST_F(ContourPointEditsTest, CancelledSecondPickPutsTheContourBackUnchanged) {

@@ -19,7 +19,7 @@ using test::ClickAt;
 using test::Join;
 using test::R;
 
-const std::vector<TVectorRecord> kLine = {R(11, 70, 80), R(10, 90, 80)};
+const std::vector<TVectorRecord>& kLine = test::kLineAside;
 // Counter-clockwise squares: 10 ... 50 and 20 ... 40 inside it.
 const std::vector<TVectorRecord> kSquare = {R(11, 10, 10, 7), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50),
                                             R(10, 10, 10)};
@@ -61,12 +61,7 @@ TEST_F(ContourSplittingTest, SplitContourRefusesAnOpenContour) {
     const std::vector<TVectorRecord> open = {R(11, 10, 10), R(10, 50, 10), R(10, 50, 50)};
     SetLayer(Join(open, kLine));
     ClickAt(50, 10);
-    script::PushBoxAnswer(1);
-    SplitContour();
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown().back().text, "Kontur ist nicht geschlossen!");
-    test::ExpectRecordsFloatEq(Layer(), Join(kLine, open));
-    ExpectBufferEmpty();
+    ExpectRefused(SplitContour, "Kontur ist nicht geschlossen!", Join(kLine, open));
 }
 
 TEST_F(ContourSplittingTest, KeyholeJoinsASquareAndTheSquareInsideIt) {

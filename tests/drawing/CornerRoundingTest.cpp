@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ContourEditTesting.h"
+#include "StagedContourEditTesting.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
 #include "drawing/CornerRounding.h"
@@ -116,16 +116,8 @@ TEST(RoundContourCornerTest, TheEndsOfAnOpenContourHaveNoCorner) {
     EXPECT_EQ(+out.back().Y, 20.0f);
 }
 
-class RoundCornerCommandTest : public test::ContourEditTest {
+class RoundCornerCommandTest : public test::StagedContourEditTest {
 protected:
-    void SetUp() override {
-        test::ContourEditTest::SetUp();
-        platform::script::SetDeliverOnWait(true);
-    }
-    void TearDown() override {
-        test::FinishStages();
-        test::ContourEditTest::TearDown();
-    }
     void Settings(float radius, uint8_t kind) {
         TGeneralSettings s{};
         ReadParamSection(kGeneralSection, &s, sizeof s);

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ContourEditTesting.h"
+#include "StagedContourEditTesting.h"
 #include "core/ArcPoints.h"
 #include "core/ScreenPixels.h"
 #include "drawing/CornerShapes.h"
@@ -113,19 +113,8 @@ TEST(DrillPointsTest, OnePointAtTheCentreOfEachContour) {
     test::ExpectRecordsFloatEq(DrillPointsOf(r), {R(11, 5, 2), R(10, 5, 2), R(11, 25, 25), R(10, 25, 25)});
 }
 
-class CornerShapesCommandTest : public test::ContourEditTest {
+class CornerShapesCommandTest : public test::StagedContourEditTest {
 protected:
-    void SetUp() override {
-        test::ContourEditTest::SetUp();
-        script::SetDeliverOnWait(true);
-    }
-    void TearDown() override {
-        test::FinishStages();
-        test::ContourEditTest::TearDown();
-    }
-    static test::UserStage At(float x, float y, script::Button b = script::Button::Left) {
-        return test::ClickAt(test::ScreenXOf(x), test::ScreenYOf(y), b);
-    }
     static std::vector<test::UserStage> Drag(float x1, float y1, float x2, float y2) {
         return {test::MoveTo(test::ScreenXOf(x1), test::ScreenYOf(y1)), test::Press(test::ScreenXOf(x1), test::ScreenYOf(y1)),
                 test::MoveTo(test::ScreenXOf(x2), test::ScreenYOf(y2)), test::Release(test::ScreenXOf(x2), test::ScreenYOf(y2))};

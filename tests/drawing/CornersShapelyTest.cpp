@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ContourEditTesting.h"
+#include "StagedContourEditTesting.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
 #include "drawing/CornerRounding.h"
@@ -83,16 +83,8 @@ for line in open(sys.argv[1]):
 sys.exit(1 if bad else 0)
 )PY";
 
-class CornersShapelyTest : public test::ContourEditTest {
+class CornersShapelyTest : public test::StagedContourEditTest {
 protected:
-    void SetUp() override {
-        test::ContourEditTest::SetUp();
-        script::SetDeliverOnWait(true);
-    }
-    void TearDown() override {
-        test::FinishStages();
-        test::ContourEditTest::TearDown();
-    }
     void RunChecks() {
         const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import shapely"});
         ASSERT_EQ(probe.exitCode, 0) << test::SystemPython()

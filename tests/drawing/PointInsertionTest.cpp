@@ -17,8 +17,7 @@ using test::ClickAt;
 using test::Join;
 using test::R;
 
-// An unrelated line that stays first in the layer.
-const std::vector<TVectorRecord> kLine = {R(11, 70, 80), R(10, 90, 80)};
+const std::vector<TVectorRecord>& kLine = test::kLineAside;
 const std::vector<TVectorRecord> kOpenSquare = {R(11, 10, 10, 3), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50)};
 const std::vector<TVectorRecord> kPolyline = {R(11, 10, 10), R(10, 50, 10), R(10, 50, 50)};
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ContourEditTesting.h"
+#include "StagedContourEditTesting.h"
 #include "drawing/PointMoves.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
@@ -85,19 +85,8 @@ TEST(ProjectOntoLineTest, FootOfThePerpendicular) {
     EXPECT_FALSE(ProjectOntoLine({0, 1, 1}, {0, 1, 1}, x, y));
 }
 
-class PointMovesCommandTest : public test::ContourEditTest {
+class PointMovesCommandTest : public test::StagedContourEditTest {
 protected:
-    void SetUp() override {
-        test::ContourEditTest::SetUp();
-        script::SetDeliverOnWait(true);
-    }
-    void TearDown() override {
-        test::FinishStages();
-        test::ContourEditTest::TearDown();
-    }
-    static test::UserStage At(float x, float y, script::Button b = script::Button::Left) {
-        return test::ClickAt(test::ScreenXOf(x), test::ScreenYOf(y), b);
-    }
 };
 
 TEST_F(PointMovesCommandTest, MovingTheClosingPointMovesTheStartToo) {

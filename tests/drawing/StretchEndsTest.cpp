@@ -21,7 +21,7 @@ using test::ClickAt;
 using test::Join;
 using test::R;
 
-const std::vector<TVectorRecord> kLine = {R(11, 70, 80), R(10, 90, 80)};
+const std::vector<TVectorRecord>& kLine = test::kLineAside;
 
 // Each case: the layer, the clicks (x < 0: the right button), the layer afterwards (the
 // edited stretches last).
@@ -145,12 +145,7 @@ TEST_F(StretchEndsTest, ShortenStretchParallelToTheSegmentChangesNothing) {
     SetGap(1);
     SetLayer(Join(wall, stretch));
     ClickAt(30, 20);
-    script::PushBoxAnswer(1);
-    ShortenStretch();
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown().back().text, "437");
-    test::ExpectRecordsFloatEq(Layer(), Join(wall, stretch));
-    ExpectBufferEmpty();
+    ExpectRefused(ShortenStretch, "437", Join(wall, stretch));
 }
 
 TEST_F(StretchEndsTest, AStretchThatCannotLeaveTheLayerStaysInIt) {

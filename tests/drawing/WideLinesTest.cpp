@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ContourEditTesting.h"
+#include "StagedContourEditTesting.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
 #include "core/ScreenPixels.h"
@@ -58,16 +58,8 @@ TEST(AddSegmentOnceTest, ASegmentPickedTwiceIsAddedOnce) {
     EXPECT_EQ(buffer.size(), 4u);
 }
 
-class WideLinesCommandTest : public test::ContourEditTest {
+class WideLinesCommandTest : public test::StagedContourEditTest {
 protected:
-    void SetUp() override {
-        test::ContourEditTest::SetUp();
-        script::SetDeliverOnWait(true);
-    }
-    void TearDown() override {
-        test::FinishStages();
-        test::ContourEditTest::TearDown();
-    }
     void Settings(float width, int16_t count) {
         TGeneralSettings s{};
         ReadParamSection(kGeneralSection, &s, sizeof s);

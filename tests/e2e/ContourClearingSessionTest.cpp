@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,9 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
-#include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "e2e/MenuSession.h"
+#include "e2e/NcSession.h"
 #include "machining/SpecialCuttingRecord.h"
 #include "nc/NcDialectDialog.h"
 #include "nc/NcGenerator.h"
@@ -29,7 +28,7 @@
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
-#include "support/ProjectImage.h"
+#include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "tooltable/MultiPassToolTable.h"
@@ -46,29 +45,11 @@ std::vector<std::string> g_checked;
 
 const test::Contour kRectangle = {{10, 10}, {70, 10}, {70, 50}, {10, 50}};
 
-std::vector<uint8_t> RectangleProject() {
-    test::ProjectImage p;
-    p.header.SignFrame = TWorldRect{1, 0, 0, 5, 100, 100};
-    p.vectors.push_back({op::PenChange, 0, 0, 0});
-    const std::vector<TVectorRecord> rect = test::ContourRecords({kRectangle});
-    p.vectors.insert(p.vectors.end(), rect.begin(), rect.end());
-    return p.Bytes();
-}
-
 // Tool 0 a 3 mm end mill 2 mm deep; the multi-pass table of that tool alone (offset
 // method "3", radius by FrS, recessed), clearing method Z; section 7 without zones, with absolute
 // point reduction and no crossing check.
 void SetUpClearing() {
-    TToolRecord tool{};
-    InitToolRecord(tool, 1);
-    tool.FEt = 2.0f;
-    tool.FrS = 1.5f;
-    tool.SnR = 1.5f;
-    tool.FWi = 0;
-    tool.VXY = 1.0f;
-    tool.EVZ = 1.0f;
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
+    test::StoreRectangleEndMill();
     TMultiPassSettings m{};
     ReadParamSection(kMultiPassSection, &m, sizeof m);
     for (TToolPassEntry& e : m.Passes) e = {-1, '3'};
@@ -89,10 +70,7 @@ void SetUpClearing() {
 }
 
 void PlaySession() {
-    test::WriteFileBytes(g_folder + "Rahmen.SLD", RectangleProject());
-    script::TypeChar('l');  // "Zeichnung laden"
-    script::FileDialogHighlight(WorkFolder + "Rahmen.SLD");
-    script::FileDialogAccept();
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile(kRectangle));
     script::Check(SetUpClearing);
     script::TypeAltChar('w');  // "Werkzeugweg"
     script::TypeChar('a');     // "Konturausräumen", 9929
@@ -121,19 +99,17 @@ void PlaySession() {
 }
 
 void SetLastDialect(int16_t dialect) {
-    auto block = std::make_unique<TNcParamBlock>();
-    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
-    block->LastDialect = dialect;
-    block->NumberingMode = 0;
-    block->SafeZ = 10.0f;
-    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    test::EditNcParams([dialect](TNcParamBlock& block) {
+        block.LastDialect = dialect;
+        block.NumberingMode = 0;
+        block.SafeZ = 10.0f;
+    });
 }
 
 std::string FixedDateTime() { return "13.12.26  11:00:00 h "; }
 
 TEST_F(ContourClearingSessionTest, AMultiPassClearingOfARectangleBecomesAProgramLinuxCncReads) {
-    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
-    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    ASSERT_TRUE(test::Rs274Starts());
     g_folder = Folder();
     g_checked.clear();
     NcDateTimeTestSeam = FixedDateTime;
@@ -149,33 +125,18 @@ TEST_F(ContourClearingSessionTest, AMultiPassClearingOfARectangleBecomesAProgram
 
     // Dialect 0 through the controller dialog and the save dialog.
     SetLastDialect(5);
-    const TDialectDialogLayout l = DialectDialogLayout();
-    test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
-                       test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
-    std::string extension;
-    GetNcFileExtension(0, extension);
-    const std::string name = g_folder + "KONTUR" + extension;
-    script::FileDialogAccept(name);
-    ASSERT_TRUE(OutputNcWithDialectChoice(g_folder + "Layer0.TMP"));
-    test::FinishStages();
+    const std::string name = test::OutputLayerInDialect0(g_folder + "Layer0.TMP", g_folder, "KONTUR");
+    ASSERT_FALSE(name.empty());
     NcDateTimeTestSeam = nullptr;
     const std::string program = test::ReadFileText(name);
-    test::WriteFileText(g_folder + "p.ngc", program);
-    test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D3 Z0\n");
-    const test::ToolRun run =
-        test::RunRs274({"rs274", "-t", g_folder + "tool.tbl", "-g", g_folder + "p.ngc", g_folder + "canon.txt"}, false);
+    const test::ToolRun run = test::InterpretNcText(g_folder, program);
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
-    const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(g_folder + "canon.txt"));
+    const std::vector<test::Rs274Cut> cuts = test::InterpretedCuts(g_folder);
     ASSERT_GT(cuts.size(), 3u);
     double minX = 1e9;
     for (const test::Rs274Cut& c : cuts) minX = std::min(minX, c.x);
     EXPECT_NEAR(minX, 11.5, 0.01);  // the pass runs at the tool radius inside the rectangle
-    for (const test::Rs274Cut& c : cuts) {
-        EXPECT_GE(c.x, 10.0 - 1e-3);
-        EXPECT_LE(c.x, 70.0 + 1e-3);
-        EXPECT_GE(c.y, 10.0 - 1e-3);
-        EXPECT_LE(c.y, 50.0 + 1e-3);
-    }
+    test::ExpectCutsInside(cuts, 10.0, 10.0, 70.0, 50.0);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "e2e/MenuSession.h"
+#include "e2e/NcSession.h"
 
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -19,7 +19,6 @@
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
-#include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "nc/NcDialectDialog.h"
 #include "nc/NcGenerator.h"
@@ -28,6 +27,7 @@
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
+#include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -46,26 +46,16 @@ bool g_drilled = false;
 // Tool 0: a 3 mm end mill drilling 2 mm deep in one pass; the NC settings: no block
 // numbers, safe height 10, park position at the origin.
 void SetUpTool() {
-    TToolRecord tool{};
-    InitToolRecord(tool, 1);
-    tool.FEt = 2.0f;
-    tool.STi = 0.0f;
-    tool.FrS = 1.5f;
-    tool.SnR = 1.5f;
-    tool.VXY = 1.0f;
-    tool.EVZ = 1.0f;
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
-    auto block = std::make_unique<TNcParamBlock>();
-    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
-    block->NumberingMode = 0;
-    block->SafeZ = 10.0f;
-    block->StartX = 0.0f;
-    block->StartY = 0.0f;
-    block->EndX = 0.0f;
-    block->EndY = 0.0f;
-    block->LastDialect = 5;
-    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    test::StoreRectangleEndMill();
+    test::EditNcParams([](TNcParamBlock& block) {
+        block.NumberingMode = 0;
+        block.SafeZ = 10.0f;
+        block.StartX = 0.0f;
+        block.StartY = 0.0f;
+        block.EndX = 0.0f;
+        block.EndY = 0.0f;
+        block.LastDialect = 5;
+    });
 }
 
 std::vector<std::pair<double, double>> CirclePoints() {
@@ -121,8 +111,7 @@ void PlaySession() {
 }
 
 TEST_F(DrillPatternSessionTest, ACircleOfSixHolesIsDrilledAndRunsThroughTheInterpreter) {
-    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
-    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    ASSERT_TRUE(test::Rs274Starts());
     g_folder = Folder();
     g_drilled = false;
     RunSession(PlaySession);
@@ -130,25 +119,15 @@ TEST_F(DrillPatternSessionTest, ACircleOfSixHolesIsDrilledAndRunsThroughTheInter
 
     // The NC program of layer 1 in dialect 0: the controller picked in the dialog's list
     // (which starts at row 0 for the dialects up to 14), OK, the file named.
-    const TDialectDialogLayout l = DialectDialogLayout();
-    test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
-                       test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
-    std::string extension;
-    GetNcFileExtension(0, extension);
-    const std::string name = g_folder + "BOHREN" + extension;
-    script::FileDialogAccept(name);
-    ASSERT_TRUE(OutputNcWithDialectChoice(g_folder + "Layer1.TMP"));
-    test::FinishStages();
+    const std::string name = test::OutputLayerInDialect0(g_folder + "Layer1.TMP", g_folder, "BOHREN");
+    ASSERT_FALSE(name.empty());
     const std::string program = test::ReadFileText(name);
 
-    test::WriteFileText(g_folder + "p.ngc", program);
-    test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D3 Z0\n");
-    const test::ToolRun run = test::RunRs274(
-        {"rs274", "-t", g_folder + "tool.tbl", "-g", g_folder + "p.ngc", g_folder + "canon.txt"}, false);
+    const test::ToolRun run = test::InterpretNcText(g_folder, program);
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
     // A plunge is a feed move that goes down at a point of the circle; every cut stays on
     // one of the six points.
-    const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(g_folder + "canon.txt"));
+    const std::vector<test::Rs274Cut> cuts = test::InterpretedCuts(g_folder);
     const auto want = CirclePoints();
     std::vector<int> plunges(want.size(), 0);
     for (const test::Rs274Cut& c : cuts) {

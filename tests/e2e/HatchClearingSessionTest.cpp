@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorRecords.h"
 #include "e2e/MenuSession.h"
+#include "e2e/NcSession.h"
 #include "machining/HatchClearing.h"
 #include "nc/NcDialectDialog.h"
 #include "nc/NcGenerator.h"
@@ -51,13 +51,12 @@ void SetUpHatching() {
     hatch.Hatch.Zoned = 0;
     hatch.WithContours = 'N';
     WriteParamSection(kHatchClearingSection, &hatch, sizeof hatch);
-    auto block = std::make_unique<TNcParamBlock>();
-    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
-    block->NumberingMode = 0;
-    block->SafeZ = 10.0f;
-    block->ArcForm = 0;
-    block->LastDialect = 5;
-    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    test::EditNcParams([](TNcParamBlock& block) {
+        block.NumberingMode = 0;
+        block.SafeZ = 10.0f;
+        block.ArcForm = 0;
+        block.LastDialect = 5;
+    });
 }
 
 void CheckHatchedLayer() {
@@ -76,10 +75,7 @@ void CheckHatchedLayer() {
 }
 
 void PlayHatchSession() {
-    test::WriteFileBytes(g_folder + "Rahmen.SLD", test::RectangleProjectFile());
-    script::TypeChar('l');  // "Zeichnung laden"
-    script::FileDialogHighlight(WorkFolder + "Rahmen.SLD");
-    script::FileDialogAccept();
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
     script::Check(SetUpHatching);
     script::TypeControlLetter('a');     // the whole layer into the active objects
     // Code 50 is chosen as a button of the icon panel chooses it: the code with its ready
@@ -96,39 +92,23 @@ void PlayHatchSession() {
 class HatchClearingSessionTest : public test::MenuSessionTest {};
 
 TEST_F(HatchClearingSessionTest, APickedRectangleIsHatchedIntoLayerOneAndItsProgramStaysInsideTheRectangle) {
-    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
-    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    ASSERT_TRUE(test::Rs274Starts());
     g_folder = Folder();
     g_hatchSeen = false;
     RunSession(PlayHatchSession);
     ASSERT_TRUE(g_hatchSeen);
 
     // Dialect 0 chosen in the controller dialog, the file named in the save dialog.
-    const TDialectDialogLayout l = DialectDialogLayout();
-    test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
-                       test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
-    std::string extension;
-    GetNcFileExtension(0, extension);
-    const std::string name = g_folder + "HATCH0" + extension;
-    script::FileDialogAccept(name);
-    ASSERT_TRUE(OutputNcWithDialectChoice(g_folder + "Layer1.TMP"));
-    test::FinishStages();
+    const std::string name = test::OutputLayerInDialect0(g_folder + "Layer1.TMP", g_folder, "HATCH0");
+    ASSERT_FALSE(name.empty());
 
     const std::string program = test::ReadFileText(name);
-    test::WriteFileText(g_folder + "p.ngc", program);
-    test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D3 Z0\n");
-    const test::ToolRun run = test::RunRs274(
-        {"rs274", "-t", g_folder + "tool.tbl", "-g", g_folder + "p.ngc", g_folder + "canon.txt"}, false);
+    const test::ToolRun run = test::InterpretNcText(g_folder, program);
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
-    const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(g_folder + "canon.txt"));
+    const std::vector<test::Rs274Cut> cuts = test::InterpretedCuts(g_folder);
     ASSERT_GT(cuts.size(), 18u);
-    for (const test::Rs274Cut& c : cuts) {
-        EXPECT_FALSE(c.arc);
-        EXPECT_GE(c.x, 10.0 - 0.001);
-        EXPECT_LE(c.x, 50.0 + 0.001);
-        EXPECT_GE(c.y, 10.0 - 0.001);
-        EXPECT_LE(c.y, 30.0 + 0.001);
-    }
+    for (const test::Rs274Cut& c : cuts) EXPECT_FALSE(c.arc);
+    test::ExpectCutsInside(cuts, 10.0, 10.0, 50.0, 30.0);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "core/ProgramState.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
+#include "e2e/NcSession.h"
 #include "machining/RadiusCorrectedPath.h"
 #include "nc/NcDialectDialog.h"
 #include "nc/NcGenerator.h"
@@ -50,33 +50,26 @@ int g_programs = 0;
 // safe height 10, the park position, centres relative.
 void SetUpMilling() {
     test::SetUpRectangleMilling();
-    auto block = std::make_unique<TNcParamBlock>();
-    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
-    block->NumberingMode = 0;
-    block->SafeZ = 10.0f;
-    block->StartX = 0.0f;
-    block->StartY = 0.0f;
-    block->EndX = 100.0f;
-    block->EndY = 80.0f;
-    block->ArcForm = 0;
-    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    test::EditNcParams([](TNcParamBlock& block) {
+        block.NumberingMode = 0;
+        block.SafeZ = 10.0f;
+        block.StartX = 0.0f;
+        block.StartY = 0.0f;
+        block.EndX = 100.0f;
+        block.EndY = 80.0f;
+        block.ArcForm = 0;
+    });
 }
 
 void SetLastDialect(int16_t dialect) {
-    auto block = std::make_unique<TNcParamBlock>();
-    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
-    block->LastDialect = dialect;
-    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    test::EditNcParams([dialect](TNcParamBlock& block) { block.LastDialect = dialect; });
 }
 
 // Every cut of the interpreter ends on a point of the milled path at the tool's depth.
 void CheckCutsOnThePath(const std::string& program, const std::vector<TVectorRecord>& layer) {
-    test::WriteFileText(g_folder + "p.ngc", program);
-    test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D3 Z0\n");
-    const test::ToolRun run = test::RunRs274(
-        {"rs274", "-t", g_folder + "tool.tbl", "-g", g_folder + "p.ngc", g_folder + "canon.txt"}, false);
+    const test::ToolRun run = test::InterpretNcText(g_folder, program);
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
-    const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(g_folder + "canon.txt"));
+    const std::vector<test::Rs274Cut> cuts = test::InterpretedCuts(g_folder);
     ASSERT_GT(cuts.size(), 4u);
     for (const test::Rs274Cut& c : cuts) {
         EXPECT_NEAR(c.z, -2.0, 0.001);
@@ -92,14 +85,12 @@ void CheckCutsOnThePath(const std::string& program, const std::vector<TVectorRec
 // dialog as the user answers them.
 void WritePrograms() {
     const std::vector<TVectorRecord> layer = test::ReadRecordFile(g_folder + "Layer1.TMP");
-    const TDialectDialogLayout l = DialectDialogLayout();
     for (int dialect : {0, 17, 29, 42}) {
         SCOPED_TRACE(dialect);
         // The list starts at the dialect chosen last (at 0 for the dialects up to 14): the
         // dialect is the first row shown, or row 0 of the list.
         SetLastDialect(static_cast<int16_t>(dialect == 0 ? 5 : dialect));
-        test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
-                           test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
+        test::QueueFirstDialectRow();
         std::string extension;
         GetNcFileExtension(dialect, extension);
         char name[32];
@@ -121,10 +112,7 @@ void WritePrograms() {
 std::string FixedDateTime() { return "13.12.26  11:00:00 h "; }
 
 void PlaySession() {
-    test::WriteFileBytes(g_folder + "Rahmen.SLD", test::RectangleProjectFile());
-    script::TypeChar('l');  // "Zeichnung laden"
-    script::FileDialogHighlight(WorkFolder + "Rahmen.SLD");
-    script::FileDialogAccept();
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
     script::Check(SetUpMilling);
     script::TypeControlLetter('a');     // the whole layer into the active objects
     script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
@@ -133,8 +121,7 @@ void PlaySession() {
 }
 
 TEST_F(NcOutputSessionTest, AMilledRectangleBecomesNcProgramsOfFourControllers) {
-    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
-    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    ASSERT_TRUE(test::Rs274Starts());
     g_folder = Folder();
     g_programs = 0;
     NcDateTimeTestSeam = FixedDateTime;

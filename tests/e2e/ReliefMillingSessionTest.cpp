@@ -21,6 +21,7 @@
 #include "core/ProjectionSections.h"
 #include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
+#include "e2e/NcSession.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "nc/NcDialectDialog.h"
 #include "platform/MessageBox.h"
@@ -80,13 +81,12 @@ void SetUpRelief() {
     s.Passes[1].Tool = -1;
     s.Passes[2].StrategyLetter = 'G';
     WriteParamSection(kReliefPassSection, &s, sizeof s);
-    auto block = std::make_unique<TNcParamBlock>();
-    ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
-    block->NumberingMode = 0;
-    block->SafeZ = 10.0f;
-    block->ArcForm = 0;
-    block->LastDialect = 5;
-    WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+    test::EditNcParams([](TNcParamBlock& block) {
+        block.NumberingMode = 0;
+        block.SafeZ = 10.0f;
+        block.ArcForm = 0;
+        block.LastDialect = 5;
+    });
     ReliefZAbsolute = 0;
 }
 
@@ -125,8 +125,7 @@ void PlaySession() {
 class ReliefMillingSessionTest : public test::ProgramFolderTest {};
 
 TEST_F(ReliefMillingSessionTest, AReliefMilledInTwoPassesBecomesAnNcProgram) {
-    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
-    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    ASSERT_TRUE(test::Rs274Starts());
     g_folder = Folder();
     g_milled = g_output = false;
     script::SetDeliverOnWait(true);
@@ -143,9 +142,7 @@ TEST_F(ReliefMillingSessionTest, AReliefMilledInTwoPassesBecomesAnNcProgram) {
     RememberExportCode(3107);
     g_exportMenus = 0;
     RunExchangeMenuTestSeam = AnswerExportMenu;
-    const TDialectDialogLayout l = DialectDialogLayout();
-    test::QueueStages({test::ClickAt(l.list.X1 + 30, DialectListRowY(0) + 8),
-                       test::ClickAt((l.ok.X1 + l.ok.X2) / 2, (l.ok.Y1 + l.ok.Y2) / 2)});
+    test::QueueFirstDialectRow();
     std::string extension;
     GetNcFileExtension(0, extension);
     const std::string program = g_folder + "RELIEF" + extension;
@@ -156,9 +153,7 @@ TEST_F(ReliefMillingSessionTest, AReliefMilledInTwoPassesBecomesAnNcProgram) {
     RunExchangeMenuTestSeam = nullptr;
     EXPECT_TRUE(g_output);
     ASSERT_TRUE(test::PosixFileExists(program));
-    test::WriteFileText(g_folder + "tool.tbl", "T1 P1 D4 Z0\nT2 P2 D2 Z0\n");
-    const test::ToolRun run = test::RunRs274(
-        {"rs274", "-t", g_folder + "tool.tbl", "-g", program, g_folder + "canon.txt"}, false);
+    const test::ToolRun run = test::InterpretNcFile(g_folder, program, "T1 P1 D4 Z0\nT2 P2 D2 Z0\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string canon = test::ReadFileText(g_folder + "canon.txt");
     EXPECT_NE(canon.find("SELECT_TOOL(1)"), std::string::npos);

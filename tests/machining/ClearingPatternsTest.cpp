@@ -18,6 +18,7 @@
 #include "platform/Window.h"
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
+#include "support/MachiningFixture.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"
 
@@ -114,14 +115,9 @@ class ClearingPatternsTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpDialogScreen();
-        script::SetDeliverOnWait(true);
+        test::SetUpMachiningDialogs();
         script::MoveMouse(500, 400);
-        PlateRect = TWorldRect{};
-        PlateRect.X2 = 40;
-        PlateRect.Y2 = 30;
+        test::SetPlate(40, 30);
         CurrentLayer = 0;
         CalcErrorCode = 0;
     }

@@ -23,6 +23,7 @@
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
+#include "support/MachiningFixture.h"
 #include "support/ShapelyScripts.h"
 #include "support/TestSupport.h"
 #include "toolpath/OffsetWrappers.h"
@@ -44,13 +45,8 @@ class ContourClearingWorkspaceTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpDialogScreen();
-        script::SetDeliverOnWait(true);
-        PlateRect = TWorldRect{};
-        PlateRect.X2 = 100;
-        PlateRect.Y2 = 100;
+        test::SetUpMachiningDialogs();
+        test::SetPlate(100, 100);
         TSpecialCuttingRecord rec{};
         ReadSpecialCuttingRecord(rec);
         rec.ReduceScaleMode = 5;  // absolute thinning

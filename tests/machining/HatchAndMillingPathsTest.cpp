@@ -29,6 +29,7 @@
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
+#include "support/MachiningFixture.h"
 #include "support/ShapelyScripts.h"
 #include "support/TestSupport.h"
 #include "tooltable/ToolTable.h"
@@ -40,21 +41,10 @@ namespace {
 
 namespace script = platform::script;
 using test::Contour;
+using test::EndMill;
 using test::ReadRecords;
 using test::WriteContours;
 using test::WriteRecords;
-
-TToolRecord EndMill(float tipRadius = 1.5f) {
-    TToolRecord tool{};
-    InitToolRecord(tool, 1);
-    tool.FEt = 2.0f;
-    tool.FrS = tipRadius;
-    tool.SnR = tipRadius;
-    tool.VXY = 1.0f;
-    tool.EVZ = 1.0f;
-    tool.WSt = 1;
-    return tool;
-}
 
 const Contour kRect = {{10, 10}, {50, 10}, {50, 30}, {10, 30}};
 
@@ -62,14 +52,9 @@ class HatchAndMillingPathsTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpDialogScreen();
-        script::SetDeliverOnWait(true);
+        test::SetUpMachiningDialogs();
         script::MoveMouse(1000, 700);
-        PlateRect = TWorldRect{};
-        PlateRect.X2 = 100;
-        PlateRect.Y2 = 100;
+        test::SetPlate(100, 100);
         for (int n = 0; n <= 3; ++n) WriteRecords(Path("Layer" + std::to_string(n) + ".TMP"), {});
         StoreToolRecord(EndMill(), 0);
         CurrentLayer = 0;

@@ -20,6 +20,7 @@
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
+#include "support/MachiningFixture.h"
 #include "support/ShapelyScripts.h"
 #include "support/TestSupport.h"
 
@@ -44,10 +45,7 @@ class ProfileDepthPathTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpDialogScreen();
-        script::SetDeliverOnWait(true);
+        test::SetUpMachiningDialogs();
         CalcErrorCode = 0;
     }
     TChamfer chamfer;

@@ -31,6 +31,7 @@
 #include "support/ClipperCompare.h"
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
+#include "support/MachiningFixture.h"
 #include "support/TestSupport.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/OffsetWrappers.h"
@@ -40,6 +41,7 @@ namespace {
 
 namespace script = platform::script;
 using test::Contour;
+using test::EndMill;
 using test::ReadRecords;
 using test::WriteContours;
 using test::WriteRecords;
@@ -112,36 +114,17 @@ void RecordConnectSide(const std::string&, const std::string& target, uint8_t si
 
 // ---- Fixture -------------------------------------------------------------------------------
 
-// A 3 mm end mill by default: tip radius 1.5, no flank.
-TToolRecord EndMill(float tipRadius = 1.5f, float flank = 0, float cuttingRadius = 1.5f) {
-    TToolRecord tool{};
-    InitToolRecord(tool, 1);
-    tool.FEt = 2.0f;
-    tool.FrS = tipRadius;
-    tool.FWi = flank;
-    tool.SnR = cuttingRadius;
-    tool.VXY = 1.0f;
-    tool.EVZ = 1.0f;
-    tool.WSt = 1;
-    return tool;
-}
-
 class RadiusCorrectedPathTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpDialogScreen();
-        script::SetDeliverOnWait(true);
+        test::SetUpMachiningDialogs();
         script::MoveMouse(1000, 700);
         TSpecialCuttingRecord special{};
         ReadSpecialCuttingRecord(special);
         special.ReduceScaleMode = 5;  // absolute thinning: scale 1
         WriteSpecialCuttingRecord(special);
-        PlateRect = TWorldRect{};
-        PlateRect.X2 = 100;
-        PlateRect.Y2 = 100;
+        test::SetPlate(100, 100);
         for (int n = 0; n <= 3; ++n) WriteRecords(Path("Layer" + std::to_string(n) + ".TMP"), {});
         StoreToolRecord(EndMill(), 0);
         g_hatches.clear();

@@ -22,6 +22,7 @@
 #include "platform/Script.h"
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
+#include "support/MachiningFixture.h"
 #include "support/TestSupport.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetWrappers.h"
@@ -51,29 +52,15 @@ void EmptyRetry(const std::string&, const std::string& destination, uint8_t, flo
     CreateEmptyFileQuiet(InWorkFolder(destination));
 }
 
-TToolRecord Cutter() {
-    TToolRecord tool{};
-    InitToolRecord(tool, 1);
-    tool.FEt = 2.0f;
-    tool.FrS = 1.0f;
-    tool.SnR = 1.0f;
-    tool.VXY = 1.0f;
-    tool.EVZ = 1.0f;
-    tool.WSt = 1;
-    return tool;
-}
+// A 2 mm end mill.
+TToolRecord Cutter() { return test::EndMill(1.0f, 0, 1.0f); }
 
 class SpecialCuttingTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpDialogScreen();
-        script::SetDeliverOnWait(true);
-        PlateRect = TWorldRect{};
-        PlateRect.X2 = 100;
-        PlateRect.Y2 = 100;
+        test::SetUpMachiningDialogs();
+        test::SetPlate(100, 100);
         StoreToolRecord(Cutter(), 0);
         g_steps.clear();
         g_clearings.clear();

@@ -20,16 +20,18 @@ namespace zevo::test {
 
 inline const Contour kMilledRectangle = {{10, 10}, {50, 10}, {50, 30}, {10, 30}};
 
-inline std::vector<uint8_t> RectangleProjectFile() {
+// The project file; its layer 0 holds rect (the milled rectangle unless told otherwise).
+inline std::vector<uint8_t> RectangleProjectFile(const Contour& rect = kMilledRectangle) {
     ProjectImage p;
     p.header.SignFrame = TWorldRect{1, 0, 0, 5, 100, 100};
     p.vectors.push_back({op::PenChange, 0, 0, 0});
-    const std::vector<TVectorRecord> rect = ContourRecords({kMilledRectangle});
-    p.vectors.insert(p.vectors.end(), rect.begin(), rect.end());
+    const std::vector<TVectorRecord> records = ContourRecords({rect});
+    p.vectors.insert(p.vectors.end(), records.begin(), records.end());
     return p.Bytes();
 }
 
-inline void SetUpRectangleMilling() {
+// Tool 0: a 3 mm end mill cutting 2 mm deep in one step.
+inline void StoreRectangleEndMill() {
     TToolRecord tool{};
     InitToolRecord(tool, 1);
     tool.FEt = 2.0f;
@@ -40,6 +42,10 @@ inline void SetUpRectangleMilling() {
     tool.EVZ = 1.0f;
     tool.WSt = 1;
     StoreToolRecord(tool, 0);
+}
+
+inline void SetUpRectangleMilling() {
+    StoreRectangleEndMill();
     TCamJobRecord job{};
     ReadParamSection(kMillingJobSection, &job, sizeof job);
     job.ToolIndex = 0;
