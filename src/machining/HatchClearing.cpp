@@ -145,15 +145,6 @@ TExtentsPair2D LineFileBounds(const std::string& name) {
     return pair;
 }
 
-TWorldRect RectOf(const TExtentsPair2D& e) {
-    TWorldRect r{};
-    r.X1 = e.Min.X;
-    r.Y1 = e.Min.Y;
-    r.X2 = e.Max.X;
-    r.Y2 = e.Max.Y;
-    return r;
-}
-
 // Steps 9.1 to 9.9 of the command: the lines (and the contours) into the layer.
 void WriteHatchIntoLayer(const THatchJobRecord& hatch, const TCamJobRecord& job, const TToolRecord& tool) {
     TakeUndoSnapshot(kUndoParts);
@@ -171,7 +162,7 @@ void WriteHatchIntoLayer(const THatchJobRecord& hatch, const TCamJobRecord& job,
         UnionBounds2DPair(extents, contours, both);
         extents = both;
     }
-    FinishLayerPath(block, RectOf(extents));
+    FinishLayerPath(block, ExtentsRect(extents));
     if (hatch.Hatch.Zoned != 0)
         DrawVectorFile(WorkFilePath(kActiveObjectsFile), kDrawCopy, GetPenColour(job.Layer), 0);
     CurrentLayer = sourceLayer;

@@ -62,4 +62,13 @@ bool DropLeadingRecords(const std::string& name, int32_t first) {
     return true;
 }
 
+TWorldRect ExtentsRect(const TExtentsPair2D& e) {
+    TWorldRect r{};
+    r.X1 = e.Min.X;
+    r.Y1 = e.Min.Y;
+    r.X2 = e.Max.X;
+    r.Y2 = e.Max.Y;
+    return r;
+}
+
 }  // namespace zevo

@@ -9,6 +9,7 @@
 
 #include "core/ScreenLayout.h"
 #include "core/ToolRecord.h"
+#include "core/VectorRecords.h"
 #include "tooltable/ToolHeader.h"
 
 namespace zevo {
@@ -29,6 +30,9 @@ void BeginLayerPath(TLayerPathBlock& block, int16_t layer, const TToolRecord& to
 // Finishes the header (when written) with the extents and sets LayerRecordCount[layer]
 // to the file's size in records.
 void FinishLayerPath(TLayerPathBlock& block, const TWorldRect& extents);
+
+// The extents as a world rectangle for a path header; the corner ops stay 0.
+TWorldRect ExtentsRect(const TExtentsPair2D& e);
 
 // The records of the file from `first` on, written back in place of the whole file
 // through a temporary copy: the machined source records leave the layer, a path written
