@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
 #include "core/RecordFiles.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "text/SignText.h"
 
 namespace zevo {
 
@@ -60,6 +62,18 @@ bool DropLeadingRecords(const std::string& name, int32_t first) {
     }
     RenameFileTo(temporary, name);
     return true;
+}
+
+void KeepOrDropSource(bool deleteSource, int32_t sourceRecords) {
+    if (!deleteSource) {
+        if (ActiveBufferInUse) PutActiveObjectsBack();
+    } else if (ActiveBufferInUse) {
+        ClearActiveObjects();
+    } else {
+        DropLeadingRecords(CurrentLayerFileName(), sourceRecords);
+        UpdateCurrentLayerRecordCount();
+        if (SignParams.LineCount >= 1) DeleteLayerTextLines(CurrentLayer);
+    }
 }
 
 TWorldRect ExtentsRect(const TExtentsPair2D& e) {

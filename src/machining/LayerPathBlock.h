@@ -39,4 +39,10 @@ TWorldRect ExtentsRect(const TExtentsPair2D& e);
 // after them stays. False (message 8 shown) when the copy could not be written.
 bool DropLeadingRecords(const std::string& name, int32_t first);
 
+// The machined source objects after a path was made: kept (put back into the current
+// layer) unless deleteSource; deleted from the active buffer, or, when the whole current
+// layer was machined (sourceRecords records), the leading source records leave the layer
+// with the layer's text lines while a path written behind them stays.
+void KeepOrDropSource(bool deleteSource, int32_t sourceRecords);
+
 }  // namespace zevo

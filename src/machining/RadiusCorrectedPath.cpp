@@ -304,19 +304,7 @@ void RunRadiusCorrectedPath() {
     const bool picked = ActiveBufferInUse != 0;
     const int32_t sourceRecords = picked ? 0 : GetRecordCount(CurrentLayerFileName());
     TCamJobRecord job{};
-    if (MakePathForActiveObjects(job)) {
-        if (job.DeleteSource == kJobNo) {
-            if (ActiveBufferInUse) PutActiveObjectsBack();
-        } else if (ActiveBufferInUse) {
-            ClearActiveObjects();
-        } else {
-            // Only the machined records leave the layer; a path written into the same
-            // layer after them stays.
-            DropLeadingRecords(CurrentLayerFileName(), sourceRecords);
-            UpdateCurrentLayerRecordCount();
-            if (SignParams.LineCount >= 1) DeleteLayerTextLines(CurrentLayer);
-        }
-    }
+    if (MakePathForActiveObjects(job)) KeepOrDropSource(job.DeleteSource != kJobNo, sourceRecords);
     ClearStatusLine();
     CalcErrorCode = 0;
     RefreshView(kRefreshAfterMachining);
