@@ -19,6 +19,7 @@
 #include "core/VectorFileOps.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
+#include "machining/JobFormRows.h"
 #include "machining/LayerPathBlock.h"
 #include "text/TextToPaths.h"
 #include "toolpath/ZonedHatching.h"
@@ -50,15 +51,7 @@ constexpr float kDegrees = static_cast<float>(3.141592653589793 / 180.0);
 
 enum class Field { Tool, Layer, Connect, BoxFromData, Spacing, HalfSpacing, Angle, Zoned, Bidirectional, Contours, SaveTool };
 
-struct TRowSpec {
-    Field field;
-    int16_t caption;
-    char kind;
-    float minimum, maximum;
-    uint8_t width, decimals;
-    const char* picture;
-    int16_t pictureWidth, pictureHeight;
-};
+using TRowSpec = TJobFormRow<Field>;
 
 // "\x84" is the DOS code page's a umlaut.
 constexpr TRowSpec kRows[11] = {
@@ -196,18 +189,7 @@ void AskHatchClearingParams(THatchJobRecord& hatch, TCamJobRecord& job, TToolRec
     const int count = 11;
     for (int i = 0; i < count; ++i) {
         const TRowSpec& row = kRows[i];
-        TParamField& f = form[i];
-        f.Caption = Caption(row.caption, 29);
-        f.Kind = row.kind;
-        f.Value = FieldValue(hatch, job, row.field);
-        f.Minimum = row.minimum;
-        f.Maximum = row.field == Field::Layer ? static_cast<float>(MaxLayer) : row.maximum;
-        f.Width = row.width;
-        f.Decimals = row.decimals;
-        f.PictureName = row.picture;
-        f.PictureWidth = row.pictureWidth;
-        f.PictureHeight = row.pictureHeight;
-        f.ToolMarker = row.field == Field::Tool ? 1 : 0;
+        SetJobFormField(form[i], row, FieldValue(hatch, job, row.field));
     }
     const std::string title = Caption(kMsgTitle, 29) + " " + Caption(kMsgTitleSecond, 29);
     exitCode = 0;
