@@ -211,13 +211,7 @@ void AskHatchClearingParams(THatchJobRecord& hatch, TCamJobRecord& job, TToolRec
 // corrected settings stored. Stage 3: the engine. Stage 4: the layer. Stage 5: the work
 // files deleted.
 void RunHatchClearing() {
-    CalcErrorCode = 0;
-    ConvertActiveTextToPaths();
-    if (CalcErrorCode != 0) {
-        CalcErrorCode = 0;
-        RefreshView(kRefreshAfterMachining);
-        return;
-    }
+    if (!ConvertActiveTextForPath()) return;
     if (ConfirmEditSpecialData(WorkFilePath(kActiveObjectsFile), kSpecialDataPen, kSpecialDataParts)) {
         THatchJobRecord hatch{};
         TCamJobRecord job{};

@@ -10,6 +10,8 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "text/SignText.h"
+#include "text/TextToPaths.h"
+#include "ui/RedrawModes.h"
 
 namespace zevo {
 
@@ -74,6 +76,16 @@ void KeepOrDropSource(bool deleteSource, int32_t sourceRecords) {
         UpdateCurrentLayerRecordCount();
         if (SignParams.LineCount >= 1) DeleteLayerTextLines(CurrentLayer);
     }
+}
+
+bool ConvertActiveTextForPath() {
+    constexpr uint8_t kRefreshAfterMachining = 2;
+    CalcErrorCode = 0;
+    ConvertActiveTextToPaths();
+    if (CalcErrorCode == 0) return true;
+    CalcErrorCode = 0;
+    RefreshView(kRefreshAfterMachining);
+    return false;
 }
 
 TWorldRect ExtentsRect(const TExtentsPair2D& e) {

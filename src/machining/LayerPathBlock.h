@@ -45,4 +45,8 @@ bool DropLeadingRecords(const std::string& name, int32_t first);
 // with the layer's text lines while a path written behind them stays.
 void KeepOrDropSource(bool deleteSource, int32_t sourceRecords);
 
+// The first step of a path command: the texts among the active objects turned into paths.
+// False when that failed; the error is then cleared and the view refreshed.
+bool ConvertActiveTextForPath();
+
 }  // namespace zevo

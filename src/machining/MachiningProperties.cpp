@@ -311,12 +311,20 @@ bool SingleCentre(TVectorRecord& centre) {
     return centre.Op != 0;
 }
 
+// The properties read and the single object's centre taken (see SingleCentre); with
+// pointDiameter a 3D point gives the diameter (twice its z) of the second value. False
+// when the single object has no centre.
+bool ReadPropertiesAtCentre(TMachiningProperties& props, TVectorRecord& single, bool pointDiameter) {
+    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
+    if (!SingleCentre(single)) return false;
+    if (pointDiameter && single.Op == op::Point3D) props.Values0[1] = 2 * single.Z;
+    return true;
+}
+
 void Drilling() {
     TMachiningProperties props{};
-    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
     TVectorRecord single{};
-    if (!SingleCentre(single)) return;
-    if (single.Op == op::Point3D) props.Values0[1] = 2 * single.Z;
+    if (!ReadPropertiesAtCentre(props, single, true)) return;
     TToolRecord tool{};
     if (!AskOperation(kMsgDrilling, "BohrungBild", props, {{kMsgHoleDiameter, &props.Values0[3], 999.999f, 0}},
                       tool))
@@ -355,9 +363,8 @@ void Drilling() {
 
 void HelicalDrilling(bool helix) {
     TMachiningProperties props{};
-    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
     TVectorRecord single{};
-    if (!SingleCentre(single)) return;
+    if (!ReadPropertiesAtCentre(props, single, false)) return;
     TToolRecord tool{};
     if (!AskOperation(helix ? kMsgHelixDrilling : kMsgSpiralDrilling, "SpBohrBild", props,
                       {{kMsgHoleDiameter, &props.Values0[3], 999.999f, 0},
@@ -393,10 +400,8 @@ void HelicalDrilling(bool helix) {
 
 void Countersink() {
     TMachiningProperties props{};
-    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
     TVectorRecord single{};
-    if (!SingleCentre(single)) return;
-    if (single.Op == op::Point3D) props.Values0[1] = 2 * single.Z;
+    if (!ReadPropertiesAtCentre(props, single, true)) return;
     TToolRecord tool{};
     for (;;) {
         if (!AskOperation(kMsgCountersink, "SenkungBild", props,

@@ -292,13 +292,7 @@ void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtents
 // Stage 1: the objects to machine. Stage 2: the path (steps of the job-list twin).
 // Stage 3: the source objects kept or removed.
 void RunRadiusCorrectedPath() {
-    CalcErrorCode = 0;
-    ConvertActiveTextToPaths();
-    if (CalcErrorCode != 0) {
-        CalcErrorCode = 0;
-        RefreshView(kRefreshAfterMachining);
-        return;
-    }
+    if (!ConvertActiveTextForPath()) return;
     // With nothing picked the whole current layer was copied into the buffer: these are
     // the records that were machined and that "delete source" removes.
     const bool picked = ActiveBufferInUse != 0;
