@@ -19,6 +19,7 @@
 #include "core/VectorFileOps.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
+#include "machining/JobFormRows.h"
 #include "machining/LayerPathBlock.h"
 #include "text/TextToPaths.h"
 #include "toolpath/ZonedHatching.h"
@@ -50,15 +51,7 @@ constexpr float kDegrees = static_cast<float>(3.141592653589793 / 180.0);
 
 enum class Field { Tool, Layer, Connect, BoxFromData, Spacing, HalfSpacing, Angle, Zoned, Bidirectional, Contours, SaveTool };
 
-struct TRowSpec {
-    Field field;
-    int16_t caption;
-    char kind;
-    float minimum, maximum;
-    uint8_t width, decimals;
-    const char* picture;
-    int16_t pictureWidth, pictureHeight;
-};
+using TRowSpec = TJobFormRow<Field>;
 
 // "\x84" is the DOS code page's a umlaut.
 constexpr TRowSpec kRows[11] = {
@@ -145,15 +138,6 @@ TExtentsPair2D LineFileBounds(const std::string& name) {
     return pair;
 }
 
-TWorldRect RectOf(const TExtentsPair2D& e) {
-    TWorldRect r{};
-    r.X1 = e.Min.X;
-    r.Y1 = e.Min.Y;
-    r.X2 = e.Max.X;
-    r.Y2 = e.Max.Y;
-    return r;
-}
-
 // Steps 9.1 to 9.9 of the command: the lines (and the contours) into the layer.
 void WriteHatchIntoLayer(const THatchJobRecord& hatch, const TCamJobRecord& job, const TToolRecord& tool) {
     TakeUndoSnapshot(kUndoParts);
@@ -171,7 +155,7 @@ void WriteHatchIntoLayer(const THatchJobRecord& hatch, const TCamJobRecord& job,
         UnionBounds2DPair(extents, contours, both);
         extents = both;
     }
-    FinishLayerPath(block, RectOf(extents));
+    FinishLayerPath(block, ExtentsRect(extents));
     if (hatch.Hatch.Zoned != 0)
         DrawVectorFile(WorkFilePath(kActiveObjectsFile), kDrawCopy, GetPenColour(job.Layer), 0);
     CurrentLayer = sourceLayer;
@@ -205,18 +189,7 @@ void AskHatchClearingParams(THatchJobRecord& hatch, TCamJobRecord& job, TToolRec
     const int count = 11;
     for (int i = 0; i < count; ++i) {
         const TRowSpec& row = kRows[i];
-        TParamField& f = form[i];
-        f.Caption = Caption(row.caption, 29);
-        f.Kind = row.kind;
-        f.Value = FieldValue(hatch, job, row.field);
-        f.Minimum = row.minimum;
-        f.Maximum = row.field == Field::Layer ? static_cast<float>(MaxLayer) : row.maximum;
-        f.Width = row.width;
-        f.Decimals = row.decimals;
-        f.PictureName = row.picture;
-        f.PictureWidth = row.pictureWidth;
-        f.PictureHeight = row.pictureHeight;
-        f.ToolMarker = row.field == Field::Tool ? 1 : 0;
+        SetJobFormField(form[i], row, FieldValue(hatch, job, row.field));
     }
     const std::string title = Caption(kMsgTitle, 29) + " " + Caption(kMsgTitleSecond, 29);
     exitCode = 0;
@@ -238,13 +211,7 @@ void AskHatchClearingParams(THatchJobRecord& hatch, TCamJobRecord& job, TToolRec
 // corrected settings stored. Stage 3: the engine. Stage 4: the layer. Stage 5: the work
 // files deleted.
 void RunHatchClearing() {
-    CalcErrorCode = 0;
-    ConvertActiveTextToPaths();
-    if (CalcErrorCode != 0) {
-        CalcErrorCode = 0;
-        RefreshView(kRefreshAfterMachining);
-        return;
-    }
+    if (!ConvertActiveTextForPath()) return;
     if (ConfirmEditSpecialData(WorkFilePath(kActiveObjectsFile), kSpecialDataPen, kSpecialDataParts)) {
         THatchJobRecord hatch{};
         TCamJobRecord job{};

@@ -28,7 +28,6 @@ namespace zevo {
 
 namespace {
 
-constexpr int16_t kMsgPick = 32;
 
 struct TTabSettings {
     float Length = 1.0f;
@@ -245,64 +244,30 @@ void RunHoldingTabs(uint8_t shortForm) {
         return;
     }
     const std::string active = WorkFilePath(kActiveObjectsFile);
-    const std::string rest = WorkFilePath(kTurnedPathFile);
     bool snapshot = false;
-    for (;;) {
-        TVectorRecord2D pick{};
-        InputPoint(GetMessageText(kMsgPick, -39), pick);
-        if (pick.Op == 0 || pick.Op == 255) break;
-        if (!snapshot) {
-            TakeUndoSnapshot(kUndoCurrentLayer);
-            snapshot = true;
-        }
-        CreateEmptyFile(active);
-        uint8_t found = 0;
-        bool pathEnd = false;
-        // The path block under the click: its header and other contours, written back
-        // with the rebuilt contour behind a renewed header and its end record.
-        std::vector<TVectorRecord> block;
-        if (pathMode) {
-            TPathInfoRecord info{};
-            CreateEmptyFile(rest);
-            TakeContourAtWithInfo(layer, rest, pick, kTakeBySegment | kTakeRemove, found, info);
-            if (!found) continue;
-            TakeContourAt(rest, pick, kTakeBySegment | kTakeRemove, found);
-            ReadToolFromRecords(info.Slots, 12, tool);
-            block.assign(info.Slots, info.Slots + 12);
-            const std::vector<TVectorRecord> others = LoadVectorRecords(rest);
-            block.insert(block.end(), others.begin(), others.end());
-            pathEnd = true;
+    TVectorRecord2D pick{};
+    while (PickNextContour(snapshot, pick)) {
+        TPickedContour picked;
+        if (!TakePickedContour(layer, pathMode, pick, tool, picked)) continue;
+        if (picked.InPath) {
             if (!TestTabTool(tool, s.Height)) {
-                const std::vector<TVectorRecord> unchanged = LoadVectorRecords(active);
-                block.insert(block.end(), unchanged.begin(), unchanged.end());
-                block.push_back({op::PathEnd, 0, 0, 0});
-                RenewMovedPathHeader(block);
-                WriteVectorRecords(layer, block, true);
+                WritePickedContour(layer, picked, LoadVectorRecords(active));
                 continue;
             }
             span = 2 * tool.FrS + s.Length;
             depth = tool.FEt - s.Height;
-        } else {
-            TakeContourAt(layer, pick, kTakeBySegment | kTakeRemove, found);
         }
-        if (!found) {
-            if (pathEnd) {  // no contour of the path under the click: the path goes back whole
-                block.push_back({op::PathEnd, 0, 0, 0});
-                RenewMovedPathHeader(block);
-                WriteVectorRecords(layer, block, true);
-            }
+        if (!picked.Found) {
+            // no contour of the path under the click: the path goes back whole
+            if (picked.InPath) WritePickedContour(layer, picked, {});
             continue;
         }
         std::vector<TVectorRecord> contour = LoadVectorRecords(active);
-        TVectorRecord2D nearest = pick;
-        int32_t k = 0;
-        FindNearestInFile(active, nearest, k, 0);
-        const int32_t a = k == 0 ? 0 : k - 1, b = k == 0 ? 1 : k;
+        int32_t k = 0, b = 0;
         float fx = 0, fy = 0;
+        const bool onSegment = NearestPickedSegment(contour, pick, k, b, fx, fy);
         int16_t message = CheckTabContour(contour, span);
-        if (message == 0 && (b >= static_cast<int32_t>(contour.size()) ||
-                             !NearestPointOnSegment(contour[a], contour[b], pick.X, pick.Y, fx, fy)))
-            message = kMsgTabContourOpen;
+        if (message == 0 && !onSegment) message = kMsgTabContourOpen;
         std::vector<TVectorRecord> path;
         if (message == 0) {
             if (s.Placement == 2)
@@ -313,15 +278,7 @@ void RunHoldingTabs(uint8_t shortForm) {
             path = contour;
         }
         if (message != 0) ShowWarning(GetMessageText(message, 80));
-        if (pathEnd) {
-            // The moved path gets its end record and a header that counts and bounds it.
-            block.insert(block.end(), path.begin(), path.end());
-            block.push_back({op::PathEnd, 0, 0, 0});
-            RenewMovedPathHeader(block);
-            WriteVectorRecords(layer, block, true);
-        } else {
-            WriteVectorRecords(layer, path, true);
-        }
+        WritePickedContour(layer, picked, path);
         ClearActiveObjects();
     }
 }

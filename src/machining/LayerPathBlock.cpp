@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
 #include "core/RecordFiles.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "text/SignText.h"
+#include "text/TextToPaths.h"
+#include "ui/RedrawModes.h"
 
 namespace zevo {
 
@@ -60,6 +64,37 @@ bool DropLeadingRecords(const std::string& name, int32_t first) {
     }
     RenameFileTo(temporary, name);
     return true;
+}
+
+void KeepOrDropSource(bool deleteSource, int32_t sourceRecords) {
+    if (!deleteSource) {
+        if (ActiveBufferInUse) PutActiveObjectsBack();
+    } else if (ActiveBufferInUse) {
+        ClearActiveObjects();
+    } else {
+        DropLeadingRecords(CurrentLayerFileName(), sourceRecords);
+        UpdateCurrentLayerRecordCount();
+        if (SignParams.LineCount >= 1) DeleteLayerTextLines(CurrentLayer);
+    }
+}
+
+bool ConvertActiveTextForPath() {
+    constexpr uint8_t kRefreshAfterMachining = 2;
+    CalcErrorCode = 0;
+    ConvertActiveTextToPaths();
+    if (CalcErrorCode == 0) return true;
+    CalcErrorCode = 0;
+    RefreshView(kRefreshAfterMachining);
+    return false;
+}
+
+TWorldRect ExtentsRect(const TExtentsPair2D& e) {
+    TWorldRect r{};
+    r.X1 = e.Min.X;
+    r.Y1 = e.Min.Y;
+    r.X2 = e.Max.X;
+    r.Y2 = e.Max.Y;
+    return r;
 }
 
 }  // namespace zevo

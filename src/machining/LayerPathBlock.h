@@ -9,6 +9,7 @@
 
 #include "core/ScreenLayout.h"
 #include "core/ToolRecord.h"
+#include "core/VectorRecords.h"
 #include "tooltable/ToolHeader.h"
 
 namespace zevo {
@@ -30,9 +31,22 @@ void BeginLayerPath(TLayerPathBlock& block, int16_t layer, const TToolRecord& to
 // to the file's size in records.
 void FinishLayerPath(TLayerPathBlock& block, const TWorldRect& extents);
 
+// The extents as a world rectangle for a path header; the corner ops stay 0.
+TWorldRect ExtentsRect(const TExtentsPair2D& e);
+
 // The records of the file from `first` on, written back in place of the whole file
 // through a temporary copy: the machined source records leave the layer, a path written
 // after them stays. False (message 8 shown) when the copy could not be written.
 bool DropLeadingRecords(const std::string& name, int32_t first);
+
+// The machined source objects after a path was made: kept (put back into the current
+// layer) unless deleteSource; deleted from the active buffer, or, when the whole current
+// layer was machined (sourceRecords records), the leading source records leave the layer
+// with the layer's text lines while a path written behind them stays.
+void KeepOrDropSource(bool deleteSource, int32_t sourceRecords);
+
+// The first step of a path command: the texts among the active objects turned into paths.
+// False when that failed; the error is then cleared and the view refreshed.
+bool ConvertActiveTextForPath();
 
 }  // namespace zevo

@@ -178,16 +178,43 @@ TDepthPassParams Passes(float finalDepth, float secondDepth, float step, float r
     return p;
 }
 
+// The passes to the tool's full depth, in steps of its depth per pass.
+TDepthPassParams FullDepthPasses(const TToolRecord& tool, const TMachiningProperties& props, char mode,
+                                 bool startFlag, uint8_t side) {
+    return Passes(tool.FEt, tool.FEt, DepthPerPass(tool), props.Value32, 0, mode, startFlag, side);
+}
+
+// The roughing passes around a finishing allowance d: down to the depth less the tool's
+// finishing share, the last pass to the full depth.
+TDepthPassParams RoughPasses(const TToolRecord& tool, const TMachiningProperties& props, float d, char mode,
+                             bool startFlag, uint8_t side) {
+    return Passes(tool.FEt * (1 - tool.Sof / 100), tool.FEt, DepthPerPass(tool), props.Value32, std::fabs(d), mode,
+                  startFlag, side);
+}
+
+// Steps 1 to 3 of an operation without extra fields: the properties, the dialog and the
+// tool checks, then the path begun. False when cancelled.
+bool BeginOperation(int16_t title, const char* picture, TMachiningProperties& props, TToolRecord& tool) {
+    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
+    if (!AskOperation(title, picture, props, {}, tool)) return false;
+    StartPath();
+    return true;
+}
+
+// The end of an operation: the path into its layer when it was made, the objects let go.
+void FinishOperation(const TMachiningProperties& props, bool ok) {
+    if (ok) WritePathToLayer(props);
+    ClearActiveObjects();
+}
+
 // ---- The operations ---------------------------------------------------------------------
 
 void BreakOut(bool outside) {
     TMachiningProperties props{};
-    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
     TToolRecord tool{};
-    if (!AskOperation(outside ? kMsgBreakOutOutside : kMsgBreakOutInside,
-                      outside ? "_UmfraesungBild" : "AusbruchBild", props, {}, tool))
+    if (!BeginOperation(outside ? kMsgBreakOutOutside : kMsgBreakOutInside,
+                        outside ? "_UmfraesungBild" : "AusbruchBild", props, tool))
         return;
-    StartPath();
     float r = tool.FrS;
     bool ok = true;
     if (tool.FrS > 0) ok = OrientAndOffset(outside, props.Byte36, r);
@@ -198,12 +225,11 @@ void BreakOut(bool outside) {
         if (tool.Sof > 0 && r != 0) {
             const float d = r * tool.Sof / 100;
             ok = OffsetSingleContour(first, d);
-            p = Passes(tool.FEt * (1 - tool.Sof / 100), tool.FEt, DepthPerPass(tool), props.Value32, std::fabs(d),
-                       outside ? 'l' : 'L', true, side);
+            p = RoughPasses(tool, props, d, outside ? 'l' : 'L', true, side);
             second = first;
             first = Work(kFeatureOffsetFile);
         } else {
-            p = Passes(tool.FEt, tool.FEt, DepthPerPass(tool), props.Value32, 0, 'E', true, side);
+            p = FullDepthPasses(tool, props, 'E', true, side);
         }
         if (ok) {
             p.TabCount = props.Value45;
@@ -214,16 +240,13 @@ void BreakOut(bool outside) {
             ApplyEndFeedReduction(Work(kScratchFile), outside ? 0.0f : std::fabs(r), tool.VXY, tool.FEt, tool.Off);
         }
     }
-    if (ok) WritePathToLayer(props);
-    ClearActiveObjects();
+    FinishOperation(props, ok);
 }
 
 void Pocket() {
     TMachiningProperties props{};
-    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
     TToolRecord tool{};
-    if (!AskOperation(kMsgPocket, "TascheBild", props, {}, tool)) return;
-    StartPath();
+    if (!BeginOperation(kMsgPocket, "TascheBild", props, tool)) return;
     const float spacing = 1.4f * tool.FrS;
     const auto pen = static_cast<int16_t>(GetPenColour(CurrentLayer));
     float r = tool.FrS;
@@ -238,28 +261,23 @@ void Pocket() {
             if (ok) {
                 HatchVectorFile(Work(kFeatureOffsetFile), pen, spacing);
                 WriteDepthPasses(Work(kFeatureOffsetFile), active, Work(kScratchFile),
-                                 Passes(tool.FEt * (1 - tool.Sof / 100), tool.FEt, DepthPerPass(tool), props.Value32,
-                                        std::fabs(d), 'L', sameSense, 1));
+                                 RoughPasses(tool, props, d, 'L', sameSense, 1));
             }
         } else {
             HatchVectorFile(active, pen, spacing);
-            WriteDepthPasses(active, "", Work(kScratchFile),
-                             Passes(tool.FEt, tool.FEt, DepthPerPass(tool), props.Value32, 0, 'E', sameSense, 1));
+            WriteDepthPasses(active, "", Work(kScratchFile), FullDepthPasses(tool, props, 'E', sameSense, 1));
         }
     }
-    if (ok) WritePathToLayer(props);
-    ClearActiveObjects();
+    FinishOperation(props, ok);
 }
 
 void MillAlongPath() {
     TMachiningProperties props{};
-    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
     TToolRecord tool{};
-    if (!AskOperation(kMsgMillAlongPath, "StreckeBild", props, {}, tool)) return;
-    StartPath();
+    if (!BeginOperation(kMsgMillAlongPath, "StreckeBild", props, tool)) return;
     const std::string active = Work(kActiveObjectsFile);
     const bool closed = IsClosedPath(active, false);
-    const TDepthPassParams p = Passes(tool.FEt, tool.FEt, DepthPerPass(tool), props.Value32, 0, 'K', closed, 1);
+    const TDepthPassParams p = FullDepthPasses(tool, props, 'K', closed, 1);
     if (g_objects.single != 0) {
         WriteDepthPasses(active, "", Work(kScratchFile), p);
     } else {
@@ -270,8 +288,7 @@ void MillAlongPath() {
             if (count > 1) WriteDepthPasses(Work(kFeatureObjectFile), "", Work(kScratchFile), p);
         }
     }
-    WritePathToLayer(props);
-    ClearActiveObjects();
+    FinishOperation(props, true);
 }
 
 // The centres of the objects: the single object's, or each object's in turn.
@@ -294,12 +311,20 @@ bool SingleCentre(TVectorRecord& centre) {
     return centre.Op != 0;
 }
 
+// The properties read and the single object's centre taken (see SingleCentre); with
+// pointDiameter a 3D point gives the diameter (twice its z) of the second value. False
+// when the single object has no centre.
+bool ReadPropertiesAtCentre(TMachiningProperties& props, TVectorRecord& single, bool pointDiameter) {
+    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
+    if (!SingleCentre(single)) return false;
+    if (pointDiameter && single.Op == op::Point3D) props.Values0[1] = 2 * single.Z;
+    return true;
+}
+
 void Drilling() {
     TMachiningProperties props{};
-    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
     TVectorRecord single{};
-    if (!SingleCentre(single)) return;
-    if (single.Op == op::Point3D) props.Values0[1] = 2 * single.Z;
+    if (!ReadPropertiesAtCentre(props, single, true)) return;
     TToolRecord tool{};
     if (!AskOperation(kMsgDrilling, "BohrungBild", props, {{kMsgHoleDiameter, &props.Values0[3], 999.999f, 0}},
                       tool))
@@ -333,15 +358,13 @@ void Drilling() {
             AppendVectorFileWhole(Work(kFeatureObjectFile), Work(kScratchFile), static_cast<uint16_t>(pen));
         }
     }
-    WritePathToLayer(props);
-    ClearActiveObjects();
+    FinishOperation(props, true);
 }
 
 void HelicalDrilling(bool helix) {
     TMachiningProperties props{};
-    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
     TVectorRecord single{};
-    if (!SingleCentre(single)) return;
+    if (!ReadPropertiesAtCentre(props, single, false)) return;
     TToolRecord tool{};
     if (!AskOperation(helix ? kMsgHelixDrilling : kMsgSpiralDrilling, "SpBohrBild", props,
                       {{kMsgHoleDiameter, &props.Values0[3], 999.999f, 0},
@@ -372,16 +395,13 @@ void HelicalDrilling(bool helix) {
         }
         if (!ok) break;
     }
-    if (ok) WritePathToLayer(props);
-    ClearActiveObjects();
+    FinishOperation(props, ok);
 }
 
 void Countersink() {
     TMachiningProperties props{};
-    ReadParamSection(kMachiningPropertySection, &props, sizeof props);
     TVectorRecord single{};
-    if (!SingleCentre(single)) return;
-    if (single.Op == op::Point3D) props.Values0[1] = 2 * single.Z;
+    if (!ReadPropertiesAtCentre(props, single, true)) return;
     TToolRecord tool{};
     for (;;) {
         if (!AskOperation(kMsgCountersink, "SenkungBild", props,
@@ -407,8 +427,7 @@ void Countersink() {
                                       halfAngle, rh - r, tool.FEt, r, tool.Sof, DepthPerPass(tool), props.Value32,
                                       tool.BrZ, props.Value39);
     }
-    WritePathToLayer(props);
-    ClearActiveObjects();
+    FinishOperation(props, true);
 }
 
 // ---- Menus ------------------------------------------------------------------------------------

@@ -57,6 +57,31 @@ constexpr uint8_t kEngravingDataParts = 5;  // tool records and start marks, not
 constexpr uint8_t kMillingDataParts = 7;
 constexpr uint16_t kEngravingUndo = kUndoActiveObjects | kUndoAllLayers | kUndoSignTexts;  // 14
 constexpr uint16_t kMillingUndo = kUndoActiveObjects | kUndoAllLayers;                     // 6
+
+// A job's path in the making: its layer current meanwhile, its header begun, the extents
+// of the objects it is made from.
+struct TJobPath {
+    uint8_t SourceLayer = 0;
+    TLayerPathBlock Block;
+    TExtentsPair2D Extents{};
+};
+
+// The undo snapshot, the job's layer made current and the path's header begun there
+// (when the job saves its tool), the extents of the active objects taken.
+void BeginJobPath(TJobPath& path, const TCamJobRecord& job, const TToolRecord& tool, uint16_t undoParts) {
+    TakeUndoSnapshot(undoParts);
+    path.SourceLayer = CurrentLayer;
+    CurrentLayer = static_cast<uint8_t>(job.Layer);
+    BeginLayerPath(path.Block, job.Layer, tool, kRadiusCorrectedFunctionCode,
+                   job.SaveWithTool == kJobYes && job.ToolIndex >= 0);
+    GetFileBounds2D(WorkFilePath(kActiveObjectsFile), path.Extents);
+}
+
+// The header finished with the extents, the source layer current again.
+void FinishJobPath(TJobPath& path) {
+    FinishLayerPath(path.Block, ExtentsRect(path.Extents));
+    CurrentLayer = path.SourceLayer;
+}
 constexpr uint8_t kRefreshAfterMachining = 2;
 constexpr uint16_t kDrawCopy = 13;
 constexpr int16_t kInsideRingPen = 12;
@@ -385,33 +410,11 @@ void RunEngravingPath() {
     if (ConfirmEditSpecialData(WorkFilePath(kActiveObjectsFile), kSpecialDataPen, kEngravingDataParts)) {
         AskEngravingPathParams(job, tool, exitCode);
         if (exitCode == kExitAccepted) {
-            TakeUndoSnapshot(kEngravingUndo);
-            const uint8_t sourceLayer = CurrentLayer;
-            CurrentLayer = static_cast<uint8_t>(job.Layer);
-            TLayerPathBlock block;
-            BeginLayerPath(block, job.Layer, tool, kRadiusCorrectedFunctionCode,
-                           job.SaveWithTool == kJobYes && job.ToolIndex >= 0);
-            TExtentsPair2D extents{};
-            GetFileBounds2D(WorkFilePath(kActiveObjectsFile), extents);
-            CopyFileBytesAppend(WorkFilePath(kActiveObjectsFile), block.LayerFile, true);
-            TWorldRect rect{};
-            rect.X1 = extents.Min.X;
-            rect.Y1 = extents.Min.Y;
-            rect.X2 = extents.Max.X;
-            rect.Y2 = extents.Max.Y;
-            FinishLayerPath(block, rect);
-            CurrentLayer = sourceLayer;
-            if (job.DeleteSource == kJobNo) {
-                if (ActiveBufferInUse) PutActiveObjectsBack();
-            } else if (ActiveBufferInUse) {
-                ClearActiveObjects();
-            } else {
-                // Only the machined records leave the layer; the path, when it went into the
-                // same layer after them, stays.
-                DropLeadingRecords(CurrentLayerFileName(), sourceRecords);
-                UpdateCurrentLayerRecordCount();
-                if (SignParams.LineCount >= 1) DeleteLayerTextLines(CurrentLayer);
-            }
+            TJobPath path;
+            BeginJobPath(path, job, tool, kEngravingUndo);
+            CopyFileBytesAppend(WorkFilePath(kActiveObjectsFile), path.Block.LayerFile, true);
+            FinishJobPath(path);
+            KeepOrDropSource(job.DeleteSource != kJobNo, sourceRecords);
         }
     }
     CalcErrorCode = 0;
@@ -482,23 +485,11 @@ void RunMillingPathCommand() {
     uint8_t exitCode = 0;
     AskMillingPathParams(job, tool, exitCode);
     if (exitCode == kExitCancelled) return;
-    TakeUndoSnapshot(kMillingUndo);
-    const uint8_t sourceLayer = CurrentLayer;
-    CurrentLayer = static_cast<uint8_t>(job.Layer);
-    TLayerPathBlock block;
-    BeginLayerPath(block, job.Layer, tool, kRadiusCorrectedFunctionCode,
-                   job.SaveWithTool == kJobYes && job.ToolIndex >= 0);
-    TExtentsPair2D extents{};
-    GetFileBounds2D(WorkFilePath(kActiveObjectsFile), extents);
+    TJobPath path;
+    BeginJobPath(path, job, tool, kMillingUndo);
     const bool redraw = GenerateMillingPath(job);
     CalcErrorCode = 0;
-    TWorldRect rect{};
-    rect.X1 = extents.Min.X;
-    rect.Y1 = extents.Min.Y;
-    rect.X2 = extents.Max.X;
-    rect.Y2 = extents.Max.Y;
-    FinishLayerPath(block, rect);
-    CurrentLayer = sourceLayer;
+    FinishJobPath(path);
     if (job.DeleteSource == kJobNo) {
         PutActiveObjectsBack();
     } else {

@@ -89,15 +89,6 @@ float Clamped(float value, float low, float high) {
 
 int16_t ClampedChoice(int16_t value, int16_t low, int16_t high) { return std::clamp(value, low, high); }
 
-TWorldRect RectOf(const TExtentsPair2D& e) {
-    TWorldRect r{};
-    r.X1 = e.Min.X;
-    r.Y1 = e.Min.Y;
-    r.X2 = e.Max.X;
-    r.Y2 = e.Max.Y;
-    return r;
-}
-
 // A step whose toolpath routine is not built in yet: the command's "not available yet".
 bool Available(bool filled, const char* routine) {
     if (!filled) ShowCommandNotAvailable(routine);
@@ -139,7 +130,7 @@ void Clear(TCamJobRecord& job, const TToolRecord& tool, TSpecialCuttingRecord& s
         case 3: {
             if (!Available(PocketWithRingsHook.IsFilled(), "PocketWithRings")) return;
             special.ClimbMilling = job.Direction == 2 ? 1 : 0;
-            TWorldRect frame = RectOf(extents);
+            TWorldRect frame = ExtentsRect(extents);
             const float x1 = frame.X1, y1 = frame.Y1, x2 = frame.X2, y2 = frame.Y2;
             const float px1 = PlateRect.X1, py1 = PlateRect.Y1, px2 = PlateRect.X2, py2 = PlateRect.Y2;
             frame.X1 = std::min(x1 - distance, px1);
@@ -215,7 +206,7 @@ bool MakePathForActiveObjects(TCamJobRecord& job) {
         if (headerWritten) {
             SeekChannelEnd(channel);
             const int32_t end = FileSizeChecked(ChannelFiles[channel - 1]);
-            FinishToolHeader(channel, RectOf(extents), header, start, end);
+            FinishToolHeader(channel, ExtentsRect(extents), header, start, end);
         }
         LayerRecordCount[CurrentLayer] = FileSizeChecked(ChannelFiles[channel - 1]);
         CloseChannel(channel);
@@ -253,7 +244,7 @@ void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtents
     const float tip = tool.FrS + offset;
     if (flank == 0 && job.CorrectionMethod == kCorrection3D) CalcErrorCode = kErrNoFlankAngle;
     const float radius = GetToolCutWidth(tool) + offset;
-    const float distance = OffsetTolerance(RectOf(extents), radius);
+    const float distance = OffsetTolerance(ExtentsRect(extents), radius);
     const bool surfacePath = flank > 0 && job.CorrectionMethod > kCorrection2D;
     // The depth factor radius / (radius - tip) needs a flank that widens the cut.
     if (surfacePath && !(radius - tip > kSmallestFlankWidth)) CalcErrorCode = kErrNoFlankAngle;
@@ -301,31 +292,13 @@ void GenerateRadiusCorrectedPath(TCamJobRecord& job, TToolRecord& tool, TExtents
 // Stage 1: the objects to machine. Stage 2: the path (steps of the job-list twin).
 // Stage 3: the source objects kept or removed.
 void RunRadiusCorrectedPath() {
-    CalcErrorCode = 0;
-    ConvertActiveTextToPaths();
-    if (CalcErrorCode != 0) {
-        CalcErrorCode = 0;
-        RefreshView(kRefreshAfterMachining);
-        return;
-    }
+    if (!ConvertActiveTextForPath()) return;
     // With nothing picked the whole current layer was copied into the buffer: these are
     // the records that were machined and that "delete source" removes.
     const bool picked = ActiveBufferInUse != 0;
     const int32_t sourceRecords = picked ? 0 : GetRecordCount(CurrentLayerFileName());
     TCamJobRecord job{};
-    if (MakePathForActiveObjects(job)) {
-        if (job.DeleteSource == kJobNo) {
-            if (ActiveBufferInUse) PutActiveObjectsBack();
-        } else if (ActiveBufferInUse) {
-            ClearActiveObjects();
-        } else {
-            // Only the machined records leave the layer; a path written into the same
-            // layer after them stays.
-            DropLeadingRecords(CurrentLayerFileName(), sourceRecords);
-            UpdateCurrentLayerRecordCount();
-            if (SignParams.LineCount >= 1) DeleteLayerTextLines(CurrentLayer);
-        }
-    }
+    if (MakePathForActiveObjects(job)) KeepOrDropSource(job.DeleteSource != kJobNo, sourceRecords);
     ClearStatusLine();
     CalcErrorCode = 0;
     RefreshView(kRefreshAfterMachining);

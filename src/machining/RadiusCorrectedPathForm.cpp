@@ -10,6 +10,7 @@
 #include "core/ParamStore.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
+#include "machining/JobFormRows.h"
 #include "machining/RadiusCorrectedPath.h"
 #include "tooltable/ToolTable.h"
 #include "ui/ParamForms.h"
@@ -34,15 +35,7 @@ constexpr uint8_t kFullForm = 2;
 // Which record field a row edits.
 enum class Field { Tool, Layer, Offset, Correction, Side, Direction, Rounding, Delete, SaveTool, Clearing, Overlap, Angle };
 
-struct TRowSpec {
-    Field field;
-    int16_t caption;  // message number
-    char kind;
-    float minimum, maximum;
-    uint8_t width, decimals;
-    const char* picture;
-    int16_t pictureWidth, pictureHeight;
-};
+using TRowSpec = TJobFormRow<Field>;
 
 // The rows of the full form in order ("\x84" is the DOS code page's a umlaut, "\x9A" its
 // capital U umlaut).
@@ -141,17 +134,7 @@ uint8_t RunForm(TCamJobRecord& job, bool shortForm) {
     for (int i = 0; i < count; ++i) {
         const TRowSpec& row = kRows[shortForm ? kShortRows[i] : i];
         TParamField& f = form[i];
-        f.Caption = Caption(row.caption, 29);
-        f.Kind = row.kind;
-        f.Value = FieldValue(job, row.field);
-        f.Minimum = row.minimum;
-        f.Maximum = row.field == Field::Layer ? static_cast<float>(MaxLayer) : row.maximum;
-        f.Width = row.width;
-        f.Decimals = row.decimals;
-        f.PictureName = row.picture;
-        f.PictureWidth = row.pictureWidth;
-        f.PictureHeight = row.pictureHeight;
-        f.ToolMarker = row.field == Field::Tool ? 1 : 0;
+        SetJobFormField(f, row, FieldValue(job, row.field));
         if (row.kind == 'A') f.ChoiceList = MakeChoices(row.field);
     }
     uint8_t exitCode = 0;
