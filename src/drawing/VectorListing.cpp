@@ -49,6 +49,7 @@ constexpr int32_t kFirstListLine = 8;
 constexpr uint8_t kMiddleButton = 1;  // MouseButtons of the middle button
 constexpr uint32_t kFaceRgb = 0xC8C0C0;  // colour 260 as drawn
 constexpr uint16_t kRotaryColour = 9;
+constexpr int16_t kMsgPickListedPoint = 32;
 constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 const char* CodeOf(uint8_t op) {
@@ -261,12 +262,12 @@ void DrawRotary(const TListing& l) {
     SetDrawMode(platform::R2_COPYPEN, kMarkColour);
     DrawLine(cx - 6, cy, cx + 7, cy);
     DrawLine(cx, cy - 6, cx, cy + 7);
-    DrawFrameRect(cx - 4, cy - 4, cx + 5, cy + 5);
+    DrawFrameRect(cx - 4, cy - 4, cx + 4, cy + 4);
     const int ex = cx + static_cast<int>(std::nearbyint(31 * std::sin(l.angleY)));
     const int ey = cy + static_cast<int>(std::nearbyint(-31 * std::sin(l.angleX)));
     SetDrawMode(platform::R2_COPYPEN, kRotaryColour);
     DrawLine(cx, cy, ex, ey);
-    DrawFrameRect(ex - 2, ey - 2, ex + 3, ey + 3);
+    DrawFrameRect(ex - 2, ey - 2, ex + 2, ey + 2);
 }
 
 void MarkCurrent(const TListing& l) {
@@ -517,7 +518,11 @@ void ShowVectorListing(const std::string& fileName) {
             case 'H':
             case 'I': StepTo(l, false); break;
             case 'M': {
-                TVectorRecord2D pick{op::Point, CursorWorldPos.X, CursorWorldPos.Y};
+                TVectorRecord2D pick{};
+                InputPoint(GetMessageText(kMsgPickListedPoint, -39), pick);
+                WriteStatusLine(1, GetMessageText(kMsgListingStatus, -39), 15, 0);
+                WaitMouseButtonsUp();  // the click that gave the point is not a listing click
+                if (pick.Op == 0) break;  // right button: nothing changes
                 int32_t index = -1;
                 FindNearestInFile(l.file, pick, index, 0);
                 if (index >= 0 && index < count) {

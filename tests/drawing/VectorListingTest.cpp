@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/ActiveObjects.h"
+#include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
@@ -135,6 +138,106 @@ TEST_F(VectorListingTest, AFileWithRotaryRecordsIsSteppedWithItsIndicatorAndLeft
     ShowVectorListing("");
     EXPECT_EQ(test::RecordBytes(test::ReadRecordFile(Path("Layer0.TMP"))), test::RecordBytes(records));
     EXPECT_EQ(CalcErrorCode, 0);
+}
+
+TEST_F(VectorListingTest, MAsksForAPointAndMakesTheNearestRecordCurrent) {
+    const struct {
+        const char* name;
+        script::Button button;
+        size_t edited;  // the record the following edit changes
+    } cases[] = {
+        {"a left click near (10, 10) picks the third record", script::Button::Left, 2},
+        {"the right button keeps the first record", script::Button::Right, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TVectorRecord> records{R(11, 0, 0), R(10, 10, 0), R(10, 10, 10), R(10, 0, 10)};
+        test::WriteRecordFile(Path("Layer0.TMP"), records);
+        script::TypeChar('m');
+        test::ScriptClick(10.5f, 10.5f, c.button);
+        script::TypeChar('e');
+        script::TypeControlLetter('y');
+        script::TypeText("PA 5 6");
+        script::TypeChar('\r');
+        script::TypeChar(27);
+        ShowVectorListing("");
+        std::vector<TVectorRecord> expected = records;
+        expected[c.edited] = R(11, 5, 6, 0);
+        EXPECT_EQ(test::RecordBytes(test::ReadRecordFile(Path("Layer0.TMP"))), test::RecordBytes(expected));
+        test::DrainScript();
+    }
+}
+
+// The panel's left edge and the rotary indicator's centre on the picking screen.
+int PanelX() { return std::min(ScreenWidth - GetLabelTextWidth("PE 999.999 999.999 99.999"), GraphicArea.X2 + 2); }
+
+std::vector<uint32_t> GrabTitleBand() {
+    std::vector<uint32_t> pixels;
+    for (int y = 69; y <= 91; ++y)
+        for (int x = PanelX() + 4; x <= ScreenWidth - 30; ++x) pixels.push_back(test::ScreenPixel(x, y));
+    return pixels;
+}
+
+TEST_F(VectorListingTest, HoveredButtonsAndKeysShowTheirHintInTheTitleBand) {
+    test::WriteRecordFile(Path("Layer0.TMP"), {R(11, 0, 0), R(10, 10, 0), R(10, 10, 10)});
+    const int x = PanelX();
+    auto button = [&](int i) { return x + 16 + 20 * i; };
+    std::vector<uint32_t> back, forward, title, backKey;
+    script::MoveMouse(button(4), 107);  // "TBZeileZur"
+    script::Check([&] { back = GrabTitleBand(); });
+    script::MoveMouse(x + 60, 300);  // the list, off the buttons
+    script::Check([&] { title = GrabTitleBand(); });
+    script::MoveMouse(button(0), 107);  // "TBZeileVor"
+    script::Check([&] { forward = GrabTitleBand(); });
+    script::MoveMouse(x + 60, 300);
+    script::TypeChar('z');
+    script::Check([&] { backKey = GrabTitleBand(); });
+    script::TypeChar(27);
+    ShowVectorListing("");
+    ASSERT_FALSE(back.empty());
+    EXPECT_NE(back, title) << "a hovered button shows its hint";
+    EXPECT_NE(back, forward) << "each button has its own hint";
+    EXPECT_NE(forward, title);
+    EXPECT_EQ(backKey, back) << "the key Z shows the hint of its button";
+}
+
+TEST_F(VectorListingTest, TheRotaryIndicatorPointsAtTheAnglesOfTheLastRotaryRecord) {
+    test::WriteRecordFile(Path("Layer0.TMP"), {R(11, 0, 0), R(131, 0.5f, -0.25f, 0), R(10, 10, 0)});
+    // Palette colours told apart by their red part.
+    std::vector<TRgbTriple> table(256);
+    for (size_t i = 0; i < table.size(); ++i) table[i] = TRgbTriple{static_cast<uint8_t>(i), 17, 29};
+    LoadPaletteColours(table.data(), 0, 256);
+    const int rotaryTop = (ScreenHeight / 16 - 5) * 16 + 8;
+    const int cx = (PanelX() + ScreenWidth) / 2, cy = (rotaryTop + ScreenHeight) / 2;
+    // (round(31 sin(-0.25)), round(-31 sin(0.5))) = (-8, -15)
+    const int ex = cx - 8, ey = cy - 15;
+    const uint32_t mark = platform::ResolveColour(DrawDC, ColourNumberToColorRef(12)),
+                   rotary = platform::ResolveColour(DrawDC, ColourNumberToColorRef(9));
+    std::vector<uint32_t> before, after;
+    auto grab = [&](std::vector<uint32_t>& into) {
+        return [&, into = &into] {
+            *into = {test::ScreenPixel(cx - 6, cy), test::ScreenPixel(cx + 4, cy + 4), test::ScreenPixel(ex - 2, ey - 2),
+                     test::ScreenPixel(ex + 2, ey + 2), test::ScreenPixel(cx + 2, cy + 2), test::ScreenPixel(cx, cy)};
+        };
+    };
+    script::Check(grab(before));  // on the first record: both angles 0
+    script::TypeChar(' ');
+    script::Check(grab(after));
+    script::TypeChar(27);
+    ShowVectorListing("");
+    ASSERT_EQ(before.size(), 6u);
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(before[0], mark) << "the cross";
+    EXPECT_EQ(before[4], rotary) << "with both angles 0 the end square sits on the centre";
+    EXPECT_NE(before[2], rotary);
+    EXPECT_EQ(after[0], mark) << "the cross";
+    EXPECT_EQ(after[1], mark) << "the 9-pixel square";
+    EXPECT_EQ(after[2], rotary) << "the end square";
+    EXPECT_EQ(after[3], rotary) << "the end square";
+    EXPECT_NE(after[4], rotary) << "the old end square is gone";
+    EXPECT_NE(after[4], mark);
+    EXPECT_EQ(after[5], rotary) << "the line starts at the centre";
+    EXPECT_NE(mark, rotary);
 }
 
 TEST_F(VectorListingTest, NothingToListShowsError42) {
