@@ -40,6 +40,7 @@
 #include "ui/Questions.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
+#include "ui/ViewTransform.h"
 #include "ui/ViewFurniture.h"
 #include "ui/Waits.h"
 
@@ -304,6 +305,7 @@ void AddReducedSamples(const std::string& file, uint8_t kind, float f, float ste
             const float h = field.HeightAt(d);
             const float lowered = kind == 1 ? h * (1 - f) : std::max(0.0f, h - end * f);
             added.push_back(TPathPoint{x, y, 1 - lowered / end});
+            MarkProfileOptionPoint(x, y);
             if (added.size() >= 256) {
                 for (const TPathPoint& q : added) sofar.Add(q.X, q.Y, q.Value);
                 for (const TPathPoint& q : added) field.Add(q.X, q.Y, q.Value);
@@ -437,10 +439,50 @@ int16_t CheckAndWriteProfilePath() {
     return 0;
 }
 
+void DrawProfilePreview(const TScreenRect& box, float toolDiameter) {
+    FillRectangleRgb(box.X1, box.Y1, box.X2, box.Y2, ColourNumberToColorRef(kColourWhite));
+    std::vector<TVectorRecord> records;
+    if (FileExistsPlain(WorkFilePath(kProfileWorkFile))) ReadWholeFile(WorkFilePath(kProfileWorkFile), records);
+    std::vector<TVectorRecord> curve;
+    for (const TVectorRecord& r : records)
+        if (r.Op == op::ContourStart || r.Op == op::Point || r.Op == op::Point3D) curve.push_back(r);
+    if (curve.size() < 2) return;
+    float minX = curve[0].X, maxX = curve[0].X, minY = curve[0].Y, maxY = curve[0].Y;
+    for (const TVectorRecord& r : curve) {
+        minX = std::min(minX, +r.X);
+        maxX = std::max(maxX, +r.X);
+        minY = std::min(minY, +r.Y);
+        maxY = std::max(maxY, +r.Y);
+    }
+    const int margin = 6;
+    const int width = box.X2 - box.X1 - 2 * margin, height = box.Y2 - box.Y1 - 2 * margin;
+    if (width <= 0 || height <= 0) return;
+    const float spanX = std::max(maxX - minX, 0.001f), spanY = std::max(maxY - minY, 0.001f);
+    const float scale = std::min(static_cast<float>(width) / spanX, static_cast<float>(height) / spanY);
+    auto sx = [&](float x) { return box.X1 + margin + static_cast<int>(std::lround((x - minX) * scale)); };
+    // The height (the depth cut) grows downwards.
+    auto sy = [&](float y) { return box.Y1 + margin + static_cast<int>(std::lround((y - minY) * scale)); };
+    const float diameter = std::isfinite(toolDiameter) ? std::clamp(toolDiameter, 0.0f, 1000.0f) : 0.0f;
+    const int pen = std::clamp(static_cast<int>(std::lround(diameter * scale)), 3, 2 * margin);
+    SetCopyMode();
+    SetLineStyle(0, 0xFFFF, pen);
+    SetPenRgb(ColourNumberToRgb(kProfilePreviewColour));
+    for (size_t i = 1; i < curve.size(); ++i)
+        if (curve[i].Op != op::ContourStart) DrawLine(sx(curve[i - 1].X), sy(curve[i - 1].Y), sx(curve[i].X), sy(curve[i].Y));
+    SetLineStyle(0, 0xFFFF, 1);
+    SetCopyMode();
+}
+
+void MarkProfileOptionPoint(float x, float y) {
+    int16_t sx = 0, sy = 0;
+    WorldToScreen(x, y, sx, sy);
+    FillRectangleRgb(sx - 1, sy - 1, sx + 1, sy + 1, ColourNumberToRgb(kProfileOptionMarkColour));
+}
+
 namespace {
 
 constexpr int16_t kFormWidth = 416;
-constexpr int16_t kFormRows = 14;
+constexpr int16_t kFormRows = 24;
 constexpr int16_t kFormValueColumn = 30;
 constexpr int16_t kRowOpen = 0;
 constexpr int16_t kRowParameter = -1;
@@ -496,7 +538,15 @@ void DrawFormRows(const TProfileForm& f) {
 }
 
 void DrawFormTool(TProfileForm& f) {
-    DrawToolSlot(static_cast<uint16_t>(std::clamp<int32_t>(f.rec.ClearingTool, 0, 199)), f.toolBox, f.tool);
+    const int32_t index = f.rec.ClearingTool;  // a copy: the record is packed
+    DrawToolSlot(static_cast<uint16_t>(std::clamp<int32_t>(index, 0, 199)), f.toolBox, f.tool);
+}
+
+// The preview box: the profile drawn with the tool's width, the "OEFFNEN" caption on top.
+void DrawFormPreview(TProfileForm& f) {
+    DrawProfilePreview(f.preview, 2 * f.tool.FrS);
+    WriteTextAt(static_cast<int16_t>(f.preview.X1 / 8 + 1), static_cast<int16_t>(f.preview.Y1 / 16),
+                GetMessageText(720, -12), kColourBlack, kColourWhite, false);
 }
 
 // Row 0: another profile curve into kProfileWorkFile.
@@ -517,6 +567,7 @@ void ChooseProfile(TProfileForm& f) {
         ConvertToMirrorProfile(name, WorkFilePath(kProfileWorkFile));
     }
     DrawFormTool(f);
+    DrawFormPreview(f);
 }
 
 // One field of the form; its exit code.
@@ -536,15 +587,23 @@ uint8_t EditFormRow(TProfileForm& f, int16_t row) {
         if (tool != r.ClearingTool) {
             r.ClearingTool = tool;
             DrawFormTool(f);
+            DrawFormPreview(f);
         }
     } else if (row == 2) {
-        EditFloatField3(r.ClearingValue, column, y, 99.999f, 0.01f, exitCode);
+        // Copies in and out: the record is packed, its floats unaligned.
+        const float before = r.ClearingValue;
+        float value = before;
+        EditFloatField3(value, column, y, 99.999f, 0.01f, exitCode);
+        r.ClearingValue = value;
+        if (value != before) DrawFormPreview(f);
     } else if (f.kind == 0 && row == 3) {
         int32_t s = r.ClearingStrategy;
         EditLongIntField(s, 7, 0, column, y, exitCode);
         r.ClearingStrategy = s;
     } else if (f.kind == 0) {
-        EditFloatField3(r.ClearingDepth, column, y, 99.999f, 0.01f, exitCode);
+        float depth = r.ClearingDepth;
+        EditFloatField3(depth, column, y, 99.999f, 0.01f, exitCode);
+        r.ClearingDepth = depth;
     } else {
         const int index = row - 3;
         const bool kindField = index % 2 == 0;
@@ -572,6 +631,7 @@ void TakeFormClick(TProfileForm& f, int16_t& row, uint8_t& exitCode) {
         auto chosen = static_cast<int16_t>(f.rec.ClearingTool);
         if (ChooseTool(chosen, 199, 0)) f.rec.ClearingTool = chosen;
         DrawFormTool(f);
+        DrawFormPreview(f);
         DrawFormRows(f);
         row = 1;
     } else if (y >= 16 * f.firstRow && y < 16 * (f.firstRow + LastRow(f)) && x < f.toolBox.X1) {
@@ -616,9 +676,8 @@ void AskProfileDepthParams(uint8_t& exitCode, float& cosFlank, uint8_t kind) {
                               static_cast<int16_t>(f.panel.X1 + 120), static_cast<int16_t>(f.panel.Y2 - 4)};
     WriteTextAt(static_cast<int16_t>(f.parameter.X1 / 8 + 1), static_cast<int16_t>(f.parameter.Y1 / 16),
                 GetMessageText(1456, -12), kColourBlack, kColourWhite, false);
-    WriteTextAt(static_cast<int16_t>(f.preview.X1 / 8 + 1), static_cast<int16_t>(f.preview.Y1 / 16),
-                GetMessageText(720, -12), kColourBlack, kColourWhite, false);
     DrawFormTool(f);
+    DrawFormPreview(f);
     DrawFormRows(f);
     SwitchToArrowCursor();
 

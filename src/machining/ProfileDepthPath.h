@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/Hook.h"
+#include "core/ScreenLayout.h"
 #include "core/VectorRecords.h"
 #include "reliefmodel/ProfileTables.h"
 #include "reliefmodel/ProfileDepthHatching.h"
@@ -109,5 +110,18 @@ void RunProfileDepthPath();
 // below the start, 12 a second contour. Writes kProfilePathFile (5000 equal X steps) when
 // it is fine.
 int16_t CheckAndWriteProfilePath();
+
+// Colour numbers (ColourNumberToRgb): the profile in the form's preview, a point of a
+// profile option.
+inline constexpr int kProfilePreviewColour = 12;
+inline constexpr int kProfileOptionMarkColour = 14;
+
+// The form's preview inside box: cleared white, then the profile of kProfileWorkFile
+// (distance to the right, height downwards, scaled to fill the box) drawn as a thick line
+// whose width follows the tool's diameter at the same scale (at least 3 pixels). Nothing
+// but the white box for a missing or empty profile.
+void DrawProfilePreview(const TScreenRect& box, float toolDiameter);
+// A point of an option layer marked on the screen: a 3 x 3 square at its screen place.
+void MarkProfileOptionPoint(float x, float y);
 
 }  // namespace zevo

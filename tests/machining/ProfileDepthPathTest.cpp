@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Colours.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
+#include "core/ToolRecord.h"
+#include "core/VectorChannels.h"
 #include "core/ProgramState.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
@@ -23,6 +27,8 @@
 #include "support/MachiningFixture.h"
 #include "support/ShapelyScripts.h"
 #include "support/TestSupport.h"
+#include "tooltable/ToolTable.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 namespace {
@@ -170,6 +176,136 @@ print('ok', n, worst)
     script.close();
     const test::ToolRun run = test::RunTool({test::SystemPython(), Path("check.py"), Path("PLATE.TMP"), Path("PATH.TMP")});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+
+// ---- The preview, the option marks and the form ---------------------------------------------------
+
+// The chamfer from (0, 0) to (3, 3) in a box of 200 x 100 pixels: 6 pixels of margin, 88 / 3
+// pixels to the mm, so the profile runs from (106, 106) down to (194, 194); the pen is the
+// tool's diameter at that scale, at least 3 pixels.
+TEST_F(ProfileDepthPathTest, ThePreviewDrawsTheProfileWithTheToolsWidthInsideItsBox) {
+    WriteChamferProfile();
+    const TScreenRect box{1, 100, 100, 300, 200};
+    const uint32_t line = ColourNumberToRgb(kProfilePreviewColour);
+    const uint32_t white = ColourNumberToColorRef(kColourWhite);
+    const uint32_t outside = test::ScreenPixel(50, 50);
+
+    DrawProfilePreview(box, 0.1f);  // a thin tool: the 3-pixel pen
+    EXPECT_EQ(test::ScreenPixel(150, 150), line);  // the middle of the chamfer
+    EXPECT_EQ(test::ScreenPixel(107, 107), line);  // its start, at the top (depth 0)
+    EXPECT_EQ(test::ScreenPixel(193, 193), line);  // its end, at the bottom (depth 3)
+    EXPECT_EQ(test::ScreenPixel(153, 147), white);  // 4.2 pixels beside it
+    EXPECT_EQ(test::ScreenPixel(250, 120), white);  // the box is cleared
+    EXPECT_EQ(test::ScreenPixel(106, 194), white);  // depth grows downwards, not upwards
+    EXPECT_EQ(test::ScreenPixel(50, 50), outside);  // nothing outside the box
+
+    DrawProfilePreview(box, 6.0f);  // a wide tool: the pen at its widest, 12 pixels
+    EXPECT_EQ(test::ScreenPixel(153, 147), line);
+    EXPECT_EQ(test::ScreenPixel(160, 140), white);  // 14 pixels beside it
+
+    WriteRecords(Path(kProfileWorkFile), {});
+    DrawProfilePreview(box, 6.0f);  // no profile: only the white box
+    EXPECT_EQ(test::ScreenPixel(150, 150), white);
+}
+
+// Option kinds 1 and 2 add the points of their layer as samples and mark each on the
+// screen; without the option nothing is marked.
+TEST_F(ProfileDepthPathTest, ThePointsOfAnOptionLayerAreMarkedOnTheScreen) {
+    WriteChamferProfile();
+    WriteContours(Path("Layer0.TMP"), {{{0, 0}, {40, 0}, {40, 30}, {0, 30}}});
+    WriteContours(Path("Layer1.TMP"), {{{10, 10}, {20, 10}, {20, 20}, {10, 20}}});
+    SetViewWindow(TWorldRect{0, -5, -5, 45, 35});
+    const uint32_t mark = ColourNumberToRgb(kProfileOptionMarkColour);
+    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    WorldToScreen(10, 20, left, top);
+    WorldToScreen(20, 10, right, bottom);
+    // Marked pixels: how many, and whether all lie on the layer's square (2 pixels of slack).
+    auto marks = [&](bool& onSquare) {
+        int count = 0;
+        onSquare = true;
+        for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
+            for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x) {
+                if (test::ScreenPixel(x, y) != mark) continue;
+                ++count;
+                const bool nearEdge = (std::abs(x - left) <= 2 || std::abs(x - right) <= 2 || std::abs(y - top) <= 2 ||
+                                       std::abs(y - bottom) <= 2);
+                const bool within = x >= left - 2 && x <= right + 2 && y >= top - 2 && y <= bottom + 2;
+                if (!nearEdge || !within) onSquare = false;
+            }
+        return count;
+    };
+    for (const bool withOption : {false, true}) {
+        SCOPED_TRACE(withOption ? "option kind 1 at 50 %" : "no option");
+        TSpecialCuttingRecord rec{};
+        ReadSpecialCuttingRecord(rec);
+        rec.ClearingValue = 1.0f;
+        for (uint8_t& o : rec.ProfileOptions) o = 0;
+        if (withOption) {
+            rec.ProfileOptions[0] = 1;
+            rec.ProfileOptions[1] = 50;
+        }
+        WriteSpecialCuttingRecord(rec);
+        CalcErrorCode = 0;
+        WriteRecords(Path("OUT.TMP"), {});
+        WriteProfileDepthPath(Path("OUT.TMP"));
+        ASSERT_EQ(CalcErrorCode, 0);
+        bool onSquare = false;
+        const int count = marks(onSquare);
+        if (withOption) {
+            // 40 points 1 mm apart, 3 x 3 pixels each, partly drawn over by the path.
+            EXPECT_GT(count, 40);
+            EXPECT_TRUE(onSquare);
+        } else {
+            EXPECT_EQ(count, 0);
+        }
+    }
+}
+
+// The form driven by the scripted user: the preview shows the profile while the form
+// waits; Escape cancels and stores nothing; OK stores section 7, checks the tool, writes
+// the header of code 15.0 into work layer 11 and the profile path.
+TEST_F(ProfileDepthPathTest, TheFormShowsThePreviewAndEndsOnEscapeOrOk) {
+    WriteChamferProfile();
+    StoreToolRecord(test::EndMill(), 0);
+    TSpecialCuttingRecord before{};
+    ReadSpecialCuttingRecord(before);
+    before.ClearingTool = 0;
+    before.ClearingValue = 0.5f;
+    WriteSpecialCuttingRecord(before);
+    const uint32_t line = ColourNumberToRgb(kProfilePreviewColour);
+    // The preview box lies below the rows, in the panel's right half or left half; some of
+    // its pixels are the profile's colour while the form waits.
+    auto previewShown = [&] {
+        int count = 0;
+        for (int y = 230; y < 420; ++y)
+            for (int x = 560; x < 1023; ++x) count += test::ScreenPixel(x, y) == line;
+        return count;
+    };
+    int shown = 0;
+    uint8_t exitCode = 0;
+    float cosFlank = 0;
+
+    test::QueueStages({test::Do([&] { shown = previewShown(); }), test::Type(27)});
+    AskProfileDepthParams(exitCode, cosFlank, 1);
+    test::FinishStages();
+    ASSERT_EQ(exitCode, 3);
+    EXPECT_GT(shown, 100);
+    EXPECT_EQ(ReadRecords(Path("WLayer11.TMP")).size(), 0u);
+
+    test::QueueStages({test::Key(platform::VK_DOWN), test::Key(platform::VK_UP), test::Key(platform::VK_F1)});
+    exitCode = 0;
+    AskProfileDepthParams(exitCode, cosFlank, 1);
+    test::FinishStages();
+    EXPECT_EQ(exitCode, 8);
+    EXPECT_FLOAT_EQ(cosFlank, 1.0f);
+    TSpecialCuttingRecord after{};
+    ReadSpecialCuttingRecord(after);
+    EXPECT_EQ(+after.ClearingTool, 0);
+    const std::vector<TVectorRecord> header = ReadRecords(Path("WLayer11.TMP"));
+    ASSERT_EQ(header.size(), 12u);
+    EXPECT_FLOAT_EQ(+header[9].X, kProfileDepthFunctionCode);
+    EXPECT_GT(ReadRecords(Path(kProfilePathFile)).size(), 100u);
 }
 
 }  // namespace

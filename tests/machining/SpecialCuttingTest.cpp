@@ -3,6 +3,7 @@
 // clearing methods run on a square with the real offset engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -270,6 +271,45 @@ TEST_F(SpecialCuttingTest, RingsWiderThanTheClearingGiveError105AndTheSpiralGets
     RunClearingMethod(rows, rec, rect, PlateRect, "", 'V', 'S', 12, 0, 1, 1, 0.5f, 1);
     ASSERT_EQ(g_mergeSteps.size(), 1u);
     EXPECT_NEAR(g_mergeSteps[0], 1.4f, 1e-5);  // (2 - 30 / 50) x 1
+}
+
+
+// The dialog's menu driven by the scripted user. The menu opens 32 pixels above the
+// pointer with a caption (24 pixels) and items 21 pixels high from 4 pixels below it, so
+// item i is clicked at pointer Y - 32 + 38 + 21 (i - 1); the pointer stays where it was
+// clicked, so the next menu opens relative to that click.
+TEST_F(SpecialCuttingTest, TheDialogMenuTogglesRaisedRecessedStoresOnOkAndStoresNothingOnEscape) {
+    TSpecialCuttingRecord stored{};
+    ReadSpecialCuttingRecord(stored);
+    stored.SpecialTool = 0;
+    stored.RaisedRecessed = 'E';
+    WriteSpecialCuttingRecord(stored);
+    constexpr int kX = 795;  // inside the items, whichever way the panel is pushed off the right edge
+    auto itemY = [](int pointerY, int item) { return std::max(16, pointerY - 32) + 38 + 21 * (item - 1); };
+
+    // Escape: cancelled, the store keeps 'E'.
+    CursorX = kX;
+    CursorY = 132;
+    script::MoveMouse(kX, 132);
+    test::QueueStages({test::Type(27)});
+    TSpecialCuttingRecord rec{};
+    EXPECT_FALSE(RunSpecialCuttingDialog(rec));
+    test::FinishStages();
+    TSpecialCuttingRecord after{};
+    ReadSpecialCuttingRecord(after);
+    EXPECT_EQ(after.RaisedRecessed, 'E');
+
+    // Item 10 toggles to recessed, item 11 (OK) checks and stores it.
+    CursorX = kX;
+    CursorY = 132;
+    script::MoveMouse(kX, 132);
+    const int toggleY = itemY(132, 10);
+    test::QueueStages({test::ClickAt(kX, toggleY), test::ClickAt(kX, itemY(toggleY, 11))});
+    EXPECT_TRUE(RunSpecialCuttingDialog(rec));
+    test::FinishStages();
+    EXPECT_EQ(rec.RaisedRecessed, 'V');
+    ReadSpecialCuttingRecord(after);
+    EXPECT_EQ(after.RaisedRecessed, 'V');
 }
 
 }  // namespace
