@@ -18,9 +18,9 @@
 #include "core/WorkFiles.h"
 #include "machining/MovedPathBlock.h"
 #include "toolpath/PathEndEdits.h"
+#include "toolpath/PolylineOffset.h"
 #include "tooltable/ToolLibrary.h"
 #include "ui/ContourPick.h"
-#include "ui/NotAvailable.h"
 #include "ui/ParamForms.h"
 #include "ui/PointInput.h"
 
@@ -28,6 +28,7 @@ namespace zevo {
 
 namespace {
 
+constexpr float kTabDegree = 3.14159265f / 180.0f;
 
 struct TTabSettings {
     float Length = 1.0f;
@@ -210,6 +211,69 @@ int16_t MakeTabAtStart(const std::vector<TVectorRecord>& contour, float span, fl
     return RaiseEnd(path, span, depth) ? kMsgTab3DPoint : 0;
 }
 
+void MakeTabCompanion(const std::vector<TVectorRecord>& contour, int32_t k, float fx, float fy, float span,
+                      float width, std::vector<TVectorRecord>& stretch, std::vector<TVectorRecord>& companion) {
+    stretch.clear();
+    companion.clear();
+    const int32_t n = static_cast<int32_t>(contour.size());
+    if (n < 3 || k < 1 || k >= n) return;
+    // Walks half a span from the foot point towards the records step gives (-1 back, +1
+    // on); the closing record equals the start, so the walk wraps past it. The records
+    // passed go into passed, the point reached is the result.
+    auto walk = [&](int32_t i, int32_t step, std::vector<TVectorRecord>& passed) {
+        float px = fx, py = fy, rest = span / 2;
+        for (int32_t guard = 0; guard < 2 * n; ++guard) {
+            const float d = std::hypot(contour[i].X - px, contour[i].Y - py);
+            if (d >= rest && d > 0) {
+                const float t = rest / d;
+                return TVectorRecord{op::Point, px + (contour[i].X - px) * t, py + (contour[i].Y - py) * t, 0.0f};
+            }
+            rest -= d;
+            px = contour[i].X;
+            py = contour[i].Y;
+            passed.push_back({op::Point, px, py, 0.0f});
+            i += step;
+            if (i < 0) i = n - 2;
+            if (i >= n) i = 1;
+        }
+        return TVectorRecord{op::Point, px, py, 0.0f};
+    };
+    std::vector<TVectorRecord> before, after;
+    const TVectorRecord a = walk(k - 1, -1, before);
+    const TVectorRecord b = walk(k, 1, after);
+    stretch.push_back({op::ContourStart, a.X, a.Y, 0.0f});
+    stretch.insert(stretch.end(), before.rbegin(), before.rend());
+    stretch.insert(stretch.end(), after.begin(), after.end());
+    stretch.push_back(b);
+
+    auto offset = [&](float distance) {
+        TVectorArray input, output;
+        input.Count = static_cast<int32_t>(stretch.size());
+        AllocVectorArray(input);
+        std::vector<TVectorRecord> result;
+        if (input.Capacity < input.Count) {
+            FreeVectorArray(input);
+            return result;
+        }
+        std::copy(stretch.begin(), stretch.end(), input.Records);
+        OffsetPolylinesInSteps(input, output, 1, distance);
+        result.assign(output.Records, output.Records + output.Count);
+        FreeVectorArray(input);
+        FreeVectorArray(output);
+        return result;
+    };
+    const std::vector<TVectorRecord> first = offset(-width);
+    std::vector<TVectorRecord> second = offset(-width - 0.02f);
+    if (first.empty() || second.empty()) return;
+    companion = first;
+    std::reverse(second.begin(), second.end());
+    for (TVectorRecord r : second) {
+        r.Op = op::Point;
+        companion.push_back(r);
+    }
+    companion.push_back({op::Point, first.front().X, first.front().Y, first.front().Z});
+}
+
 void RunHoldingTabs(uint8_t shortForm) {
     const std::string layer = CurrentLayerFileName();
     PutActiveObjectsInto(layer);
@@ -239,10 +303,6 @@ void RunHoldingTabs(uint8_t shortForm) {
         TabEveryContour(layer, pathMode, tool, s, span, depth);
         return;
     }
-    if (s.Placement == 4) {
-        ShowCommandNotAvailable("RunHoldingTabs placement 4");
-        return;
-    }
     const std::string active = WorkFilePath(kActiveObjectsFile);
     bool snapshot = false;
     TVectorRecord2D pick{};
@@ -269,6 +329,18 @@ void RunHoldingTabs(uint8_t shortForm) {
         int16_t message = CheckTabContour(contour, span);
         if (message == 0 && !onSegment) message = kMsgTabContourOpen;
         std::vector<TVectorRecord> path;
+        if (message == 0 && s.Placement == 4) {
+            // The contour stays as it is; a narrow contour beside the stretch marks the tab.
+            std::vector<TVectorRecord> stretch, companion;
+            const float width = 2 * (tool.FrS + std::tan(tool.FWi * kTabDegree) * (tool.FEt - s.Height));
+            MakeTabCompanion(contour, b, fx, fy, span, width, stretch, companion);
+            WriteVectorRecords(WorkFilePath(kScratchFile), stretch, false);
+            // Into the layer, or into the picked path's block, with the companion behind.
+            contour.insert(contour.end(), companion.begin(), companion.end());
+            WritePickedContour(layer, picked, contour);
+            ClearActiveObjects();
+            continue;
+        }
         if (message == 0) {
             if (s.Placement == 2)
                 message = MakeTabAtStart(contour, span, depth, path);

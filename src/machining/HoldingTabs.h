@@ -36,6 +36,15 @@ int16_t MakeTabBeforePoint(const std::vector<TVectorRecord>& contour, int32_t k,
 int16_t MakeTabAtStart(const std::vector<TVectorRecord>& contour, float span, float depth,
                        std::vector<TVectorRecord>& path);
 
+// Placement 4: stretch = the contour's piece of one span centred on the foot point (fx, fy)
+// on the segment of records k - 1 and k (start A half a span before, end B half a span
+// after, both interpolated, walking over the closing point where needed); companion = a
+// closed contour 0.02 wide beside it: the stretch offset by -width, then the offset by
+// -width - 0.02 reversed, closed on the first offset's start. companion stays empty when
+// an offset gives nothing.
+void MakeTabCompanion(const std::vector<TVectorRecord>& contour, int32_t k, float fx, float fy, float span,
+                      float width, std::vector<TVectorRecord>& stretch, std::vector<TVectorRecord>& companion);
+
 void RunHoldingTabs(uint8_t shortForm);
 // Command 854.
 void RunHoldingTabsCommand();

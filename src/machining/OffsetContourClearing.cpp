@@ -476,6 +476,9 @@ void RunZoneClearing(const std::string& contourFile) {
                     groupRecords.insert(groupRecords.end(), records.begin() + e.First, records.begin() + e.Last + 1);
                     e.Used = true;
                 }
+                // A new file for each group: truncating the last one and writing it again
+                // makes the file system put its blocks on disk at every close.
+                DeleteFileIfExists(group);
                 WriteVectorRecords(group, groupRecords, false);
                 ClearingStrategySeam(group);
             }

@@ -1,6 +1,7 @@
 // Holding tabs: the contour test and the raised stretch of the placements, on a square.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -101,6 +102,50 @@ TEST_F(HoldingTabsTest, AMovedPathGetsAHeaderThatCountsAndBoundsItsNewRecords) {
     EXPECT_EQ(+block[1].X, 10.0f);
     EXPECT_EQ(+block[1].Y, 10.0f);
     EXPECT_EQ(+block[3].Y, 0.0f);
+}
+
+TEST_F(HoldingTabsTest, TheCompanionContourRunsNarrowBesideTheStretchAroundTheClick) {
+    // Span 4 centred on the foot point (10, 0): the stretch runs from (8, 0) to (12, 0).
+    std::vector<TVectorRecord> stretch, companion;
+    MakeTabCompanion(Square(20), 1, 10, 0, 4.0f, 3.0f, stretch, companion);
+    ASSERT_EQ(stretch.size(), 2u);
+    EXPECT_EQ(+stretch[0].Op, op::ContourStart);
+    EXPECT_NEAR(+stretch[0].X, 8.0f, 1e-4f);
+    EXPECT_NEAR(+stretch[1].X, 12.0f, 1e-4f);
+    EXPECT_EQ(+stretch[1].Op, op::Point);
+    // A closed contour: the first offset at 3 from the stretch, back along the second at
+    // 3.02, on one side of it.
+    ASSERT_GE(companion.size(), 5u);
+    EXPECT_EQ(+companion.front().Op, op::ContourStart);
+    EXPECT_EQ(+companion.back().X, +companion.front().X);
+    EXPECT_EQ(+companion.back().Y, +companion.front().Y);
+    float nearest = 1e9f, farthest = 0;
+    for (size_t i = 0; i < companion.size(); ++i) {
+        if (i > 0) {
+            EXPECT_EQ(+companion[i].Op, op::Point);
+        }
+        EXPECT_GT(companion[i].Y * companion.front().Y, 0.0f);
+        nearest = std::min(nearest, std::fabs(+companion[i].Y));
+        farthest = std::max(farthest, std::fabs(+companion[i].Y));
+        EXPECT_GE(+companion[i].X, 8.0f - 0.05f);
+        EXPECT_LE(+companion[i].X, 12.0f + 0.05f);
+    }
+    EXPECT_NEAR(nearest, 3.0f, 0.005f);
+    EXPECT_NEAR(farthest, 3.02f, 0.005f);
+}
+
+TEST_F(HoldingTabsTest, TheCompanionStretchWrapsOverTheClosingPoint) {
+    // The foot point (1, 0) lies 1 after the start: the stretch begins 1 up the closing
+    // side and passes the corner.
+    std::vector<TVectorRecord> stretch, companion;
+    MakeTabCompanion(Square(20), 1, 1, 0, 4.0f, 3.0f, stretch, companion);
+    ASSERT_EQ(stretch.size(), 3u);
+    EXPECT_NEAR(+stretch[0].X, 0.0f, 1e-4f);
+    EXPECT_NEAR(+stretch[0].Y, 1.0f, 1e-4f);
+    EXPECT_EQ(+stretch[1].X, 0.0f);
+    EXPECT_EQ(+stretch[1].Y, 0.0f);
+    EXPECT_NEAR(+stretch[2].X, 3.0f, 1e-4f);
+    EXPECT_NEAR(+stretch[2].Y, 0.0f, 1e-4f);
 }
 
 }  // namespace
