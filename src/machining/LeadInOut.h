@@ -14,7 +14,6 @@
 
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
-#include "machining/PlateCornerDistances.h"
 
 namespace zevo {
 

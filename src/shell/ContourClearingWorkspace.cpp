@@ -35,7 +35,6 @@
 #include "ui/CurrentLayer.h"
 #include "ui/ErrorReporter.h"
 #include "ui/HeightLevels.h"
-#include "ui/NotAvailable.h"
 #include "ui/PositionReadout.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
