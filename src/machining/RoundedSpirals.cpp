@@ -13,6 +13,7 @@
 #include "core/ScreenLayout.h"
 #include "core/UndoStore.h"
 #include "machining/ClearingPatterns.h"
+#include "ui/ChoiceMenus.h"
 #include "ui/ParamForms.h"
 
 namespace zevo {
@@ -24,6 +25,11 @@ constexpr int16_t kMsgKind = 237;
 constexpr int16_t kMsgEdgeOffset = 238;
 constexpr int16_t kMsgStep = 239;
 constexpr int16_t kMsgCornerRadius = 2478;
+constexpr int16_t kMsgKindMenu = 1413;
+
+// Exit codes of the form: cancelled, and F2 (on the kind row: the picture menu).
+constexpr uint8_t kExitCancelled = 3;
+constexpr uint8_t kExitKindMenu = 9;
 
 // The limits of the two forms; stored values outside them are held to them before any
 // loop runs.
@@ -198,10 +204,61 @@ TProjectionRecord ReadPatternSection() {
     return p;
 }
 
-int KindIndex(const char* letters, int count, uint8_t stored, int fallback) {
-    for (int i = 0; i < count; ++i)
-        if (stored == static_cast<uint8_t>(letters[i])) return i + 1;
+// A kind of a spiral form: its letter, and the text and picture of its item in the
+// picture menu (the message, then the suffix).
+struct TSpiralKind {
+    char Letter;
+    int16_t Message;
+    const char* Suffix;
+    const char* Picture;
+};
+
+// The 1-based index of the stored kind letter, else the fallback.
+template <size_t N>
+int KindIndex(const TSpiralKind (&kinds)[N], uint8_t stored, int fallback) {
+    for (size_t i = 0; i < N; ++i)
+        if (stored == static_cast<uint8_t>(kinds[i].Letter)) return static_cast<int>(i) + 1;
     return fallback;
+}
+
+// The picture menu of the kinds at (400, 0); kind keeps its value when it is cancelled.
+template <size_t N>
+void ChooseKindByPicture(const TSpiralKind (&kinds)[N], int& kind) {
+    TChoiceMenu menu;
+    InitChoiceMenu(menu);
+    menu.X = 400;
+    menu.Y = 0;
+    menu.Title = GetMessageText(kMsgKindMenu, 49);
+    for (size_t i = 0; i < N; ++i) {
+        menu.Items[i] = GetMessageText(kinds[i].Message, 49) + kinds[i].Suffix;
+        menu.ItemPictures[i] = kinds[i].Picture;
+    }
+    SpiralKindMenuSeam(menu);
+    if (menu.Choice >= 1 && menu.Choice <= static_cast<int16_t>(N)) kind = menu.Choice;
+}
+
+// The form of a spiral: the kind row first, then the rows that rows() puts in (store false;
+// it answers the field count) or reads back (store true). F2 on the kind row opens the
+// picture menu of the kinds and then the form again. False when cancelled.
+template <size_t N, typename Rows>
+bool RunSpiralForm(const TSpiralKind (&kinds)[N], int& kind, Rows rows) {
+    std::vector<std::string> texts;
+    for (const TSpiralKind& k : kinds) texts.push_back(PatternKindText(k.Letter));
+    while (true) {
+        TParamForm form{};
+        form[0] = MakeChoiceField(GetMessageText(kMsgKind, 39), static_cast<float>(kind), texts, 16);
+        const auto count = static_cast<int16_t>(rows(form, false));
+        RunParameterFormPictured(GetMessageText(kMsgTitle, 60), form, count, "ReSpirRund", 0, 0);
+        const uint8_t exit = ExitCode(form);
+        if (exit == kExitCancelled) return false;
+        kind = std::clamp(static_cast<int>(std::lround(form[0].Value)), 1, static_cast<int>(N));
+        rows(form, true);
+        if (exit == kExitKindMenu && LastField(form) == 1.0f) {
+            ChooseKindByPicture(kinds, kind);
+            continue;
+        }
+        return true;
+    }
 }
 
 TParamField NumberField(int16_t message, float value, float minimum) {
@@ -210,6 +267,8 @@ TParamField NumberField(int16_t message, float value, float minimum) {
 }
 
 }  // namespace
+
+TestSeam<void(TChoiceMenu&)> SpiralKindMenuSeam(RunChoiceMenu);
 
 std::vector<TVectorRecord> MakeRoundedRectanglePattern(char kind, float x0, float y0, float x1, float y1, float step,
                                                        float cornerRadius) {
@@ -297,50 +356,61 @@ std::vector<TVectorRecord> MakePlateSpiralPattern(char kind, float xMin, float y
 }
 
 void RunRoundedRectanglePattern() {
-    static constexpr char kKinds[] = {'S', 'R', 'U', 'T'};
+    static const TSpiralKind kKinds[] = {{'S', 1416, " [S]", "AbrRePos"},
+                                         {'R', 1417, " [R]", "AbrReNeg"},
+                                         {'U', 2475, " [U]", "ABRNEGAUSS"},
+                                         {'T', 2476, " [T]", "ABRPOSINN"}};
     TProjectionRecord p = ReadPatternSection();
     // A stored kind outside "R" ... "U" shows as "R"; "H" and "V" have no rounded form.
-    const int selected = KindIndex(kKinds, 4, p.PatternKind, 2);
-    std::vector<std::string> kinds;
-    for (char k : kKinds) kinds.push_back(PatternKindText(k));
-    TParamForm form{};
-    form[0] = MakeChoiceField(GetMessageText(kMsgKind, 39), static_cast<float>(selected), kinds, 16);
-    form[1] = NumberField(kMsgEdgeOffset, +p.PatternEdgeOffset, 0.0f);
-    form[2] = NumberField(kMsgStep, +p.PatternStep, kMinValue);
-    form[3] = NumberField(kMsgCornerRadius, +p.PatternCornerRadius, kMinValue);
-    RunParameterFormPictured(GetMessageText(kMsgTitle, 60), form, 4, "ReSpirRund", 0, 0);
-    if (ExitCode(form) == 3) return;
-    p.PatternKind = static_cast<uint8_t>(kKinds[std::clamp(static_cast<int>(std::lround(form[0].Value)), 1, 4) - 1]);
-    p.PatternEdgeOffset = std::clamp(+form[1].Value, 0.0f, kMaxValue);
-    p.PatternStep = std::clamp(+form[2].Value, kMinValue, kMaxValue);
-    p.PatternCornerRadius = std::clamp(+form[3].Value, kMinValue, kMaxValue);
+    int kind = KindIndex(kKinds, p.PatternKind, 2);
+    float offset = std::clamp(+p.PatternEdgeOffset, 0.0f, kMaxValue);
+    float step = std::clamp(+p.PatternStep, kMinValue, kMaxValue);
+    float radius = std::clamp(+p.PatternCornerRadius, kMinValue, kMaxValue);
+    const bool confirmed = RunSpiralForm(kKinds, kind, [&](TParamForm& form, bool store) {
+        if (store) {
+            offset = std::clamp(+form[1].Value, 0.0f, kMaxValue);
+            step = std::clamp(+form[2].Value, kMinValue, kMaxValue);
+            radius = std::clamp(+form[3].Value, kMinValue, kMaxValue);
+            return 4;
+        }
+        form[1] = NumberField(kMsgEdgeOffset, offset, 0.0f);
+        form[2] = NumberField(kMsgStep, step, kMinValue);
+        form[3] = NumberField(kMsgCornerRadius, radius, kMinValue);
+        return 4;
+    });
+    if (!confirmed) return;
+    p.PatternKind = static_cast<uint8_t>(kKinds[kind - 1].Letter);
+    p.PatternEdgeOffset = offset;
+    p.PatternStep = step;
+    p.PatternCornerRadius = radius;
     WriteParamSection(kProjectionSection, &p, sizeof p);
-    const float offset = p.PatternEdgeOffset;
     TakeUndoSnapshot(1);
-    WritePatternToLayer(MakeRoundedRectanglePattern(static_cast<char>(p.PatternKind), PlateRect.X1 + offset,
+    WritePatternToLayer(MakeRoundedRectanglePattern(kKinds[kind - 1].Letter, PlateRect.X1 + offset,
                                                     PlateRect.Y1 + offset, PlateRect.X2 - offset,
-                                                    PlateRect.Y2 - offset, p.PatternStep, p.PatternCornerRadius),
+                                                    PlateRect.Y2 - offset, step, radius),
                         true);
     ClearKeyQueue();
     WaitMouseButtonsUp();
 }
 
 void RunPlateSpiralPattern() {
-    static constexpr char kKinds[] = {'U', 'T'};
+    static const TSpiralKind kKinds[] = {{'U', 2475, "", "ABRNEGAUSS"}, {'T', 2476, "", "ABRPOSINN"}};
     TProjectionRecord p = ReadPatternSection();
-    std::vector<std::string> kinds;
-    for (char k : kKinds) kinds.push_back(PatternKindText(k));
-    TParamForm form{};
-    form[0] = MakeChoiceField(GetMessageText(kMsgKind, 39), static_cast<float>(KindIndex(kKinds, 2, p.PatternKind, 1)),
-                              kinds, 16);
-    form[1] = NumberField(kMsgStep, +p.PatternStep, kMinValue);
-    RunParameterFormPictured(GetMessageText(kMsgTitle, 60), form, 2, "ReSpirRund", 0, 0);
-    if (ExitCode(form) == 3) return;
-    p.PatternKind = static_cast<uint8_t>(kKinds[std::clamp(static_cast<int>(std::lround(form[0].Value)), 1, 2) - 1]);
-    p.PatternStep = std::clamp(+form[1].Value, kMinValue, kMaxValue);
+    int kind = KindIndex(kKinds, p.PatternKind, 1);
+    float step = std::clamp(+p.PatternStep, kMinValue, kMaxValue);
+    const bool confirmed = RunSpiralForm(kKinds, kind, [&](TParamForm& form, bool store) {
+        if (store)
+            step = std::clamp(+form[1].Value, kMinValue, kMaxValue);
+        else
+            form[1] = NumberField(kMsgStep, step, kMinValue);
+        return 2;
+    });
+    if (!confirmed) return;
+    p.PatternKind = static_cast<uint8_t>(kKinds[kind - 1].Letter);
+    p.PatternStep = step;
     WriteParamSection(kProjectionSection, &p, sizeof p);
-    const auto records = MakePlateSpiralPattern(static_cast<char>(p.PatternKind), PlateRect.X1, PlateRect.Y1,
-                                                PlateRect.X2, PlateRect.Y2, p.PatternStep);
+    const auto records = MakePlateSpiralPattern(kKinds[kind - 1].Letter, PlateRect.X1, PlateRect.Y1, PlateRect.X2,
+                                                PlateRect.Y2, step);
     // A plate without area gives no spiral; the layer is not emptied for nothing.
     if (!records.empty()) {
         TakeUndoSnapshot(1);

@@ -18,6 +18,7 @@
 
 #include <vector>
 
+#include "core/Hook.h"
 #include "core/VectorRecords.h"
 
 namespace zevo {
@@ -45,11 +46,16 @@ std::vector<TVectorRecord2D> PlateSpiralCorners(char kind, float xMin, float yMi
 std::vector<TVectorRecord> MakePlateSpiralPattern(char kind, float xMin, float yMin, float xMax, float yMax,
                                                   float step);
 
-// Menu item 5: the rounded rectangle's form; on OK section 5 is stored, an undo snapshot of
+struct TChoiceMenu;
+// The picture menu of the kinds that F2 on a form's kind row opens; tests put their own
+// choice in.
+extern TestSeam<void(TChoiceMenu& menu)> SpiralKindMenuSeam;
+
+// Menu item 5: the rounded rectangle's form (kind, edge offset, step, corner radius); on OK section 5 is stored, an undo snapshot of
 // the current layer taken and the pattern appended to it.
 void RunRoundedRectanglePattern();
 
-// Menu item 6: the plate spiral's form; on OK section 5 is stored and, when the plate has an
+// Menu item 6: the plate spiral's form (kind U or T, step); on OK section 5 is stored and, when the plate has an
 // area, an undo snapshot taken and the current layer rewritten with the pattern.
 void RunPlateSpiralPattern();
 

@@ -260,6 +260,7 @@ protected:
     }
     void TearDown() override {
         ClearingPatternMenuSeam = nullptr;
+        SpiralKindMenuSeam = nullptr;
         test::ProgramFolderTest::TearDown();
     }
     void StoreSection(char kind, float offset, float step, float radius) {
@@ -305,6 +306,46 @@ TEST_F(RoundedSpiralCommandTest, KindRAppendsOnlyItsOwnSpiralReversed) {
     EXPECT_TRUE(SameRecords(std::vector<TVectorRecord>(layer.begin() + 5, layer.end()),
                             MakeRoundedRectanglePattern('R', 2, 2, 38, 28, 1.5f, 3)));
     EXPECT_EQ(Section().PatternKind, 'R');
+}
+
+TEST_F(RoundedSpiralCommandTest, F2OnTheKindRowChoosesTheKindFromThePictureMenuAndTheFormComesBack) {
+    struct Case {
+        int16_t item;
+        int16_t picked;  // the item of the picture menu; 0 cancels it
+        char kind;
+        std::vector<TVectorRecord> layer;
+    };
+    const Case cases[] = {
+        {5, 4, 'T', {}},
+        {5, 0, 'S', {}},
+        {6, 2, 'T', MakePlateSpiralPattern('T', 0, 0, 40, 30, 1.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.kind) + " from item " + std::to_string(c.item));
+        WriteRecords(Path("Layer0.TMP"), kSquare);
+        StoreSection('S', 2, 1.5f, 3);
+        static int16_t picked = 0;
+        static std::vector<std::string> items;
+        picked = c.picked;
+        items.clear();
+        SpiralKindMenuSeam = [](TChoiceMenu& menu) {
+            for (const auto& item : menu.Items)
+                if (!item.str().empty()) items.push_back(item.str());
+            menu.Choice = picked;
+        };
+        script::PressKey(0x71);  // F2: the form ends on the kind row
+        Run(c.item, true);       // the menu, then F1 in the form shown again
+        EXPECT_EQ(items.size(), c.item == 5 ? 4u : 2u);
+        EXPECT_EQ(Section().PatternKind, c.kind);
+        const auto layer = ReadRecords(Path("Layer0.TMP"));
+        if (c.item == 5) {
+            ASSERT_GT(layer.size(), kSquare.size());
+            EXPECT_TRUE(SameRecords(std::vector<TVectorRecord>(layer.begin() + 5, layer.end()),
+                                    MakeRoundedRectanglePattern(c.kind, 2, 2, 38, 28, 1.5f, 3)));
+        } else {
+            EXPECT_TRUE(SameRecords(layer, c.layer));
+        }
+    }
 }
 
 TEST_F(RoundedSpiralCommandTest, ACancelledFormChangesNeitherTheSectionNorTheLayer) {
