@@ -16,9 +16,9 @@
 #include "core/VectorFileServices.h"
 #include "drawing/Shapes.h"
 #include "machining/PendingCommands.h"
+#include "machining/RoundedSpirals.h"
 #include "toolpath/PatternPaths.h"
 #include "ui/ChoiceMenus.h"
-#include "ui/NotAvailable.h"
 #include "ui/ParamForms.h"
 #include "ui/VectorDrawing.h"
 
@@ -134,19 +134,6 @@ void SpiralClockwise(std::vector<TVectorRecord>& out, float x0, float y0, float 
     }
 }
 
-// Reverses each contour of the records in place: the last point becomes the contour start.
-void ReverseContours(std::vector<TVectorRecord>& records) {
-    size_t start = 0;
-    while (start < records.size()) {
-        size_t end = start + 1;
-        while (end < records.size() && records[end].Op != op::ContourStart) ++end;
-        std::reverse(records.begin() + static_cast<std::ptrdiff_t>(start),
-                     records.begin() + static_cast<std::ptrdiff_t>(end));
-        for (size_t i = start; i < end; ++i) records[i].Op = i == start ? op::ContourStart : op::Point;
-        start = end;
-    }
-}
-
 TProjectionRecord ReadPatternSection() {
     TProjectionRecord p{};
     ReadParamSection(kProjectionSection, &p, sizeof p);
@@ -154,15 +141,6 @@ TProjectionRecord ReadPatternSection() {
 }
 
 void WritePatternSection(const TProjectionRecord& p) { WriteParamSection(kProjectionSection, &p, sizeof p); }
-
-// Appends the records to the current layer, drawing each in the layer pen.
-void AppendPattern(const std::vector<TVectorRecord>& records) {
-    if (records.empty()) return;
-    SetDrawMode(13, CurrentLayerPen());
-    for (const TVectorRecord& r : records) DrawVectorRecord(r);
-    FlushPolygon();
-    WriteVectorRecords(CurrentLayerFileName(), records, true);
-}
 
 // ---- The circular patterns -------------------------------------------------------------------
 
@@ -260,9 +238,10 @@ void RunRectanglePattern() {
     const float offset = std::clamp(+p.PatternEdgeOffset, 0.0f, kMaxEdgeOffset);
     const float step = std::clamp(+p.PatternStep, kMinStep, kMaxStep);
     TakeUndoSnapshot(1);
-    AppendPattern(MakeRectanglePattern(static_cast<char>(p.PatternKind), PlateRect.X1 + offset,
+    WritePatternToLayer(MakeRectanglePattern(static_cast<char>(p.PatternKind), PlateRect.X1 + offset,
                                        PlateRect.Y1 + offset, PlateRect.X2 - offset, PlateRect.Y2 - offset, step,
-                                       p.PatternBorderPass == 'J'));
+                                       p.PatternBorderPass == 'J'),
+                        true);
     ClearKeyQueue();
     WaitMouseButtonsUp();
 }
@@ -283,6 +262,26 @@ std::string PatternKindText(char letter) {
         case 'N': return "   " + GetMessageText(101, 30);
         default: return std::string(8, ' ');
     }
+}
+
+void ReversePatternContours(std::vector<TVectorRecord>& records) {
+    size_t start = 0;
+    while (start < records.size()) {
+        size_t end = start + 1;
+        while (end < records.size() && records[end].Op != op::ContourStart) ++end;
+        std::reverse(records.begin() + static_cast<std::ptrdiff_t>(start),
+                     records.begin() + static_cast<std::ptrdiff_t>(end));
+        for (size_t i = start; i < end; ++i) records[i].Op = i == start ? op::ContourStart : op::Point;
+        start = end;
+    }
+}
+
+void WritePatternToLayer(const std::vector<TVectorRecord>& records, bool append) {
+    if (records.empty()) return;
+    SetDrawMode(13, CurrentLayerPen());
+    for (const TVectorRecord& r : records) DrawVectorRecord(r);
+    FlushPolygon();
+    WriteVectorRecords(CurrentLayerFileName(), records, append);
 }
 
 std::vector<TVectorRecord> MakeRectanglePattern(char kind, float x0, float y0, float x1, float y1, float step,
@@ -314,7 +313,7 @@ std::vector<TVectorRecord> MakeRectanglePattern(char kind, float x0, float y0, f
         SpiralCounterclockwise(out, x0, y0, x1, y1, step);
     else if (kind == 'U' || kind == 'T')
         SpiralClockwise(out, x0, y0, x1, y1, step);
-    if (kind == 'R' || kind == 'T') ReverseContours(out);
+    if (kind == 'R' || kind == 'T') ReversePatternContours(out);
     return out;
 }
 
@@ -341,20 +340,8 @@ void RunClearingPatternsCommand() {
         case 2:
         case 3: RunCircularPattern(menu.Choice); break;
         case 4: RunRectanglePattern(); break;
-        case 5: {
-            std::string text = menu.Items[4].str();
-            TrimTrailingBlanks(text);
-            CommandCaptionScope caption(855, text);
-            ShowCommandNotAvailable("RunRoundedRectanglePattern");
-            break;
-        }
-        case 6: {
-            std::string text = menu.Items[5].str();
-            TrimTrailingBlanks(text);
-            CommandCaptionScope caption(855, text);
-            ShowCommandNotAvailable("RunPlateSpiralPattern");
-            break;
-        }
+        case 5: RunRoundedRectanglePattern(); break;
+        case 6: RunPlateSpiralPattern(); break;
         case 7: WriteRectangleSpiralMd(); break;
         default: break;
     }

@@ -30,6 +30,13 @@ std::string PatternKindText(char letter);
 std::vector<TVectorRecord> MakeRectanglePattern(char kind, float x0, float y0, float x1, float y1, float step,
                                                 bool borderPass);
 
+// Reverses each contour of the records in place: its last point becomes its contour start.
+void ReversePatternContours(std::vector<TVectorRecord>& records);
+
+// Draws the records in the current layer's pen and writes them to the current layer file,
+// appended or replacing what it holds; nothing at all for no records.
+void WritePatternToLayer(const std::vector<TVectorRecord>& records, bool append);
+
 struct TChoiceMenu;
 // The pattern menu as the command runs it; tests put their own choice in.
 extern TestSeam<void(TChoiceMenu& menu)> ClearingPatternMenuSeam;

@@ -21,9 +21,9 @@
 #include "machining/FeatureToolHeader.h"
 #include "machining/PlateCornerDistances.h"
 #include "platform/Dc.h"
+#include "toolpath/ActiveOffsetFill.h"
 #include "toolpath/DrillCycles.h"
 #include "toolpath/PathEndEdits.h"
-#include "toolpath/PendingRoutines.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/CursorTracking.h"
 #include "ui/Markers.h"
@@ -496,7 +496,13 @@ void RunPointPattern(Pattern pattern) {
 void RunActivePattern(Pattern pattern) {
     if (!SelectForEditChecked()) return;
     CopyVectorFile(WorkFilePath(kActiveObjectsFile), CurrentLayerFileName(), 0, 0);
-    if (pattern == kStarts && !OffsetAndFillActive()) return;
+    // The objects are in the layer already: a refused fill must not leave them active as
+    // well, or putting them back would draw them twice.
+    if (pattern == kStarts && !OffsetAndFillActive()) {
+        ClearActiveObjects();
+        RefreshView(2);
+        return;
+    }
     THoleList holes;
     if (pattern == kStarts)
         CollectContourStarts(holes);

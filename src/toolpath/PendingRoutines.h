@@ -11,8 +11,4 @@ namespace zevo {
 // Typing into the current text line of the editor until Esc or a click: returns at once.
 void TypeTextLoop();
 
-// The offset of the active objects by an asked distance, filled at 0.55 times it: says
-// that it is not available yet and answers false (nothing done).
-bool OffsetAndFillActive();
-
 }  // namespace zevo

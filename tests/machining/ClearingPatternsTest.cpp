@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/CodePage.h"
-#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProjectionSections.h"
 #include "core/ScreenLayout.h"
@@ -164,7 +162,7 @@ TEST_F(ClearingPatternsTest, KindRAppendsItsReversedSpiralAndLeavesASquareAlread
     EXPECT_EQ(+pattern.back().Y, 1.0f);
 }
 
-TEST_F(ClearingPatternsTest, ThePlateOutlineIsAppendedAndTheRoundedSpiralsAreNotAvailableYet) {
+TEST_F(ClearingPatternsTest, ThePlateOutlineIsAppended) {
     WriteRecords(Path("Layer0.TMP"), {});
     g_choice = 7;
     ClearingPatternMenuSeam = ChooseItem;
@@ -173,16 +171,6 @@ TEST_F(ClearingPatternsTest, ThePlateOutlineIsAppendedAndTheRoundedSpiralsAreNot
     ASSERT_EQ(layer.size(), 5u);
     EXPECT_EQ(+layer[2].X, 40.0f);
     EXPECT_EQ(+layer[2].Y, 30.0f);
-    for (int16_t item : {5, 6}) {
-        g_choice = item;
-        const size_t before = script::BoxesShown().size();
-        script::PushBoxAnswer(platform::IDYES);  // the layer holds the outline now
-        script::PushBoxAnswer(platform::IDOK);
-        RunClearingPatternsCommand();
-        ASSERT_GT(script::BoxesShown().size(), before);
-        EXPECT_NE(script::BoxesShown().back().text.find(DosTextToAnsi(GetMessageText(4990, -39))), std::string::npos);
-        EXPECT_EQ(ReadRecords(Path("Layer0.TMP")).size(), 5u);
-    }
 }
 
 }  // namespace
