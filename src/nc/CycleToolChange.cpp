@@ -476,7 +476,9 @@ void WriteCycleToolChange(const NcText& position, TNcGeneratorState& state) {
         q.CP();
         break;
     case 82:
-        q.Block(NcText("G00 Z") + NegatedH(q));
+        // Unlike the heads above, 82 writes its depths negated like the mills: the
+        // retract goes to +SafeZ, where -SafeZ would plunge the tool into the work.
+        q.Retract("G00 Z");
         TakeTool(state);
         q.Block(q.S());
         q.CP();

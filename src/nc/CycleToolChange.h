@@ -73,7 +73,7 @@
 //       ["G0 X" N(X) " Y" N(StartY)] and ["G0" X and Y words, not rounded], otherwise
 //       ["G0 X" N(X) " Y" N(Y)]; LastPosition X, Y := the target's; LastFeed := 0.85;
 //       ["G1" P F] (F: the feed word of 0.85 m/min); CP
-// Engraving heads:
+// Engraving heads (Z counts upwards, so -H is the retract height):
 //   25  speed first; a tool above 1000 (a drill head, called by the feed block) only
 //       ["G0" P] and the tool number is not taken; otherwise ["G00 Z" -H], the tool call
 //       [TC] or, with tool-change code 2, ["G00 C" ToolName] (its trailing blanks removed
@@ -81,7 +81,9 @@
 //   81  ["G40"] while compensation is on (then off); then as 25 for every tool number
 //   45  ["G00 Z" -H] ["G00 " TC] [S] (no positioning, no CP)
 //   80  ["G0 Z" -H] ["M22"] [TC] ["M12"] ["G0" P]; CP
-//   82  ["G00 Z" -H] [S]; CP; [K]; ["G0" P] (the tool is taken; no tool call)
+//   82  ["G00 Z" H] [S]; CP; [K]; ["G0" P] (the tool is taken; no tool call). Its Z
+//       counts like a mill's (its moves write the depth negated), so its retract goes to
+//       +SafeZ: -SafeZ would drive the tool into the work at rapid speed.
 // Dialect 45 ends without a move to the position: afterwards X and Y of LastPosition are
 // unknown (kNoPosition), so the next move writes both words and reaches the new contour
 // instead of plunging where the old one ended.

@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "nc/CycleToolChange.h"
 #include "nc/NcPositioning.h"
 #include "nc/NcTestSupport.h"
 #include "nc/ToolChange.h"
 #include "nc/ToolChangeScript.h"
+#include "support/ExternalTool.h"
 
 namespace zevo {
 namespace {
@@ -20,6 +23,17 @@ constexpr int kCycleDialects[] = {2,  4,  12, 19, 20, 24, 25, 26, 27, 39, 42, 43
                                   62, 66, 77, 78, 80, 81, 82, 83, 84, 87, 90, 91, 92, 98, 108, 109};
 
 using CycleToolChangeTest = test::ToolChangeScriptTest;
+
+// The Z of every STRAIGHT_TRAVERSE line of rs274's canonical output.
+std::vector<double> RapidDepths(const std::string& canon) {
+    std::vector<double> depths;
+    for (size_t at = canon.find("STRAIGHT_TRAVERSE("); at != std::string::npos;
+         at = canon.find("STRAIGHT_TRAVERSE(", at + 1)) {
+        double x = 0, y = 0, z = 0;
+        if (std::sscanf(canon.c_str() + at, "STRAIGHT_TRAVERSE(%lf, %lf, %lf", &x, &y, &z) == 3) depths.push_back(z);
+    }
+    return depths;
+}
 
 TEST_F(CycleToolChangeTest, TwoToolPathOfEveryDialectAgainstItsTranscript) {
     block_.StartX = 5.0f;
@@ -33,6 +47,48 @@ TEST_F(CycleToolChangeTest, TwoToolPathOfEveryDialectAgainstItsTranscript) {
         test::ExpectMatchesFile(test::Transcript(Run(dialect, test::TwoToolPath())), name);
         EXPECT_EQ(state_->CurrentToolNumber, 2) << dialect;
         EXPECT_EQ(state_->CurrentSpeed, 18000.0f) << dialect;
+    }
+}
+
+// The G-code controllers of the family that LinuxCNC reads: their two-tool programs run
+// through "rs274 -g" without error, and the cuts are the two squares at their depths within
+// 0.001 mm, each begun by a plunge at its corner. (2 and 78 end their change with a feed
+// move over the work; moves above the work are not cuts.) The others, with the first block
+// rs274 refuses: 4 "R Z10.", 12 "M36", 19 "M101 T2", 20 and 55 "P2000=12000 M03", 25 and
+// 81 "M12", 39 "M114", 42 "G00 G91 G30Z0", 43 "H2 Z10.", 48 "M10 O6.0", 59 "G115", 61
+// "G00 G28 G91 Z0", 66, 108 and 109 "E18000 M3", 77 "G383", 80 and 92 "M22", 83 "M20",
+// 87 "G00 Z+5000 D+01", 98 "G4 F4" beside a feed; 91 stops rs274 itself. The engraving
+// head 45 counts Z the other way: its depths are compared negated. No rapid move goes
+// below the work's surface.
+TEST_F(CycleToolChangeTest, TwoToolProgramsRunInLinuxCncAsThePathHasThem) {
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    block_.StartX = 5.0f;
+    block_.StartY = 7.5f;
+    block_.EndX = 100.0f;
+    block_.EndY = 50.0f;
+    const auto square = [](std::vector<test::Rs274Cut>& cuts, double x, double y, double side, double z) {
+        for (const auto& [cx, cy] : {std::pair{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}})
+            cuts.push_back(test::Rs274Cut{false, cx, cy, z});
+    };
+    std::vector<test::Rs274Cut> expected;
+    square(expected, 10, 10, 20, -test::kScriptFirstTool.depth);
+    square(expected, 60, 40, 10, -test::kScriptSecondTool.depth);
+    for (int dialect : {2, 24, 26, 27, 45, 62, 78, 82, 84, 90}) {
+        const double up = dialect == 45 ? -1.0 : 1.0;
+        const std::string text = Run(dialect, test::TwoToolPath());
+        const std::string ngc = Path("two-tools.ngc"), canon = Path("canon.txt");
+        test::WriteFileText(ngc, test::ForLinuxCnc("G21 G17 G90\r\n" + text, false));
+        const test::ToolRun run = test::RunRs274({"rs274", "-g", ngc, canon});
+        ASSERT_EQ(run.exitCode, 0) << dialect << "\n" << run.output << "\n" << text;
+        std::vector<test::Rs274Cut> cuts;
+        for (test::Rs274Cut c : test::Rs274CutsOf(test::ReadFileText(canon))) {
+            c.z *= up;
+            if (c.z <= 0.0) cuts.push_back(c);
+        }
+        SCOPED_TRACE(dialect);
+        test::ExpectCutsNear(cuts, expected, text);
+        for (double z : RapidDepths(test::ReadFileText(canon))) EXPECT_GE(z * up, -0.0005) << text;
     }
 }
 
@@ -131,7 +187,7 @@ TEST_F(CycleChangeTest, SequencesOfSingleDialects) {
          [](TNcParamBlock& b) { b.DialectRecords[81].ToolChangeCode = 2; },
          [](TNcGeneratorState& s) { s.ToolName = "ENGRAVER 30   "; }, " X1",
          "G00 Z-10.\r\nG00 CENGRAVER 30\r\nG97 S18000\r\nG0 X1\r\n"},
-        {"82: no tool call", 82, nullptr, nullptr, " X1", "G00 Z-10\r\nS18000\r\nG0 X1\r\n"},
+        {"82: no tool call, the retract upwards", 82, nullptr, nullptr, " X1", "G00 Z10\r\nS18000\r\nG0 X1\r\n"},
     };
     for (const ChangeCase& c : cases) {
         const TNcParamBlock saved = block_;
