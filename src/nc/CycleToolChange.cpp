@@ -27,9 +27,13 @@ NcText ToolNumberLabel(const Steps& q) {
     return NcText("N") + q.T() + " ";
 }
 
-// "G0 X" N(StartX) " Y" N(StartY) and the tail.
+// head N(StartX) " Y" N(StartY) and the tail. The tool then stands over the start
+// position, not where the position words the generator keeps were counted from: X and Y
+// of LastPosition become unknown, so the next move writes both and does not plunge over
+// the start position when the new contour shares an X or Y with the last one.
 void StartPositionBlock(const Steps& q, const char* head, const NcText& tail = "") {
     q.Block(NcText(head) + q.N(q.s.ParamBlock.StartX) + " Y" + q.N(q.s.ParamBlock.StartY) + tail);
+    q.PositionUnknown();
 }
 
 // ["G0 X0 Y0"] with the rotary words; with remember, X and Y of LastPosition become 0.

@@ -84,9 +84,10 @@
 //   82  ["G00 Z" H] [S]; CP; [K]; ["G0" P] (the tool is taken; no tool call). Its Z
 //       counts like a mill's (its moves write the depth negated), so its retract goes to
 //       +SafeZ: -SafeZ would drive the tool into the work at rapid speed.
-// Dialect 45 ends without a move to the position: afterwards X and Y of LastPosition are
-// unknown (kNoPosition), so the next move writes both words and reaches the new contour
-// instead of plunging where the old one ended.
+// Dialect 45 ends without a move to the position, and 39, 84, 91, 108 and 109 move over
+// the start position: afterwards X and Y of LastPosition are unknown (kNoPosition), so
+// the next move writes both words and reaches the new contour instead of plunging where
+// the old one ended or over the start position.
 #pragma once
 
 #include "nc/NcGeneratorState.h"

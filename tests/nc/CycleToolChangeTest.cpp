@@ -3,6 +3,7 @@
 // and the rules of single dialects as tables of cases.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "nc/ToolChange.h"
 #include "nc/ToolChangeScript.h"
 #include "support/ExternalTool.h"
+#include "support/VectorFiles.h"
 
 namespace zevo {
 namespace {
@@ -71,16 +73,26 @@ TEST_F(CycleToolChangeTest, TwoToolProgramsRunInLinuxCncAsThePathHasThem) {
         for (const auto& [cx, cy] : {std::pair{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}})
             cuts.push_back(test::Rs274Cut{false, cx, cy, z});
     };
-    std::vector<test::Rs274Cut> expected;
-    square(expected, 10, 10, 20, -test::kScriptFirstTool.depth);
-    square(expected, 60, 40, 10, -test::kScriptSecondTool.depth);
-    for (int dialect : {2, 24, 26, 27, 45, 62, 78, 82, 84, 90}) {
+    // The path of the script, and one whose second square starts at the X where the first
+    // one ended.
+    std::vector<test::Rs274Cut> apart, sharingX;
+    square(apart, 10, 10, 20, -test::kScriptFirstTool.depth);
+    square(apart, 60, 40, 10, -test::kScriptSecondTool.depth);
+    square(sharingX, 10, 10, 20, -test::kScriptFirstTool.depth);
+    square(sharingX, 10, 40, 10, -test::kScriptSecondTool.depth);
+    const std::vector<TVectorRecord> sharingXPath =
+        test::Joined({test::ToolHeader(test::kScriptFirstTool), test::SquareContour(10, 10, 20),
+                      test::ToolHeader(test::kScriptSecondTool), test::SquareContour(10, 40, 10)});
+    for (int run = 0; run < 2 * 10; ++run) {
+        const int dialect = std::array{2, 24, 26, 27, 45, 62, 78, 82, 84, 90}[run / 2];
+        const bool shared = run % 2 == 1;
+        const std::vector<test::Rs274Cut>& expected = shared ? sharingX : apart;
         const double up = dialect == 45 ? -1.0 : 1.0;
-        const std::string text = Run(dialect, test::TwoToolPath());
+        const std::string text = Run(dialect, shared ? sharingXPath : test::TwoToolPath());
         const std::string ngc = Path("two-tools.ngc"), canon = Path("canon.txt");
         test::WriteFileText(ngc, test::ForLinuxCnc("G21 G17 G90\r\n" + text, false));
-        const test::ToolRun run = test::RunRs274({"rs274", "-g", ngc, canon});
-        ASSERT_EQ(run.exitCode, 0) << dialect << "\n" << run.output << "\n" << text;
+        const test::ToolRun rs274 = test::RunRs274({"rs274", "-g", ngc, canon});
+        ASSERT_EQ(rs274.exitCode, 0) << dialect << "\n" << rs274.output << "\n" << text;
         std::vector<test::Rs274Cut> cuts;
         for (test::Rs274Cut c : test::Rs274CutsOf(test::ReadFileText(canon))) {
             c.z *= up;
@@ -222,15 +234,21 @@ TEST_F(CycleChangeTest, StateAfterTheChange) {
     }
 }
 
-// Dialect 45 writes no positioning: the next move must carry X and Y of the new contour.
-TEST_F(CycleChangeTest, Dialect45ForgetsTheLastXAndY) {
-    auto s = State(45);
-    const NcText p = WritePositioningBlock(s->ApproachTarget, *s);
-    WriteToolChange(p, *s);
-    EXPECT_EQ(test::BufferedText(*s).find("X50"), std::string::npos);
-    EXPECT_EQ(float(s->LastPosition.X), kNoPosition);
-    EXPECT_EQ(float(s->LastPosition.Y), kNoPosition);
-    EXPECT_EQ(WritePositioningBlock(s->ApproachTarget, *s).str(), " X50. Y60.");
+// A change that writes no positioning (45) or stands over the start position at its end
+// (39, 84, 91, 108, 109): the next move must carry X and Y of the new contour, even where
+// one of them equals that of the last position.
+TEST_F(CycleChangeTest, ChangesThatDoNotEndOverThePositionForgetTheLastXAndY) {
+    for (int dialect : {45, 39, 84, 91, 108, 109}) {
+        auto s = State(dialect);
+        s->ApproachTarget.X = 20.0f;
+        const NcText p = WritePositioningBlock(s->ApproachTarget, *s);
+        WriteToolChange(p, *s);
+        EXPECT_EQ(float(s->LastPosition.X), kNoPosition) << dialect;
+        EXPECT_EQ(float(s->LastPosition.Y), kNoPosition) << dialect;
+        const std::string next = WritePositioningBlock(s->ApproachTarget, *s).str();
+        EXPECT_NE(next.find(" X20"), std::string::npos) << dialect << next;
+        EXPECT_NE(next.find(" Y60"), std::string::npos) << dialect << next;
+    }
 }
 
 // Dialect 82 calls no tool, yet the new tool starts its path sum at zero.
