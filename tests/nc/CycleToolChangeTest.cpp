@@ -251,6 +251,20 @@ TEST_F(CycleChangeTest, ChangesThatDoNotEndOverThePositionForgetTheLastXAndY) {
     }
 }
 
+// Dialect 25 calls a drill head (above 1000) from the feed block: until then every
+// positioning only moves, and the tool in the spindle and its path sum stay.
+TEST_F(CycleChangeTest, Dialect25KeepsTheSpindleToolWhileADrillHeadIsAsked) {
+    auto s = State(25);
+    s->NextToolNumber = 1001;
+    s->PathUsed = 250.0;
+    WriteToolChange(" X1", *s);
+    WriteToolChange(" X2", *s);
+    EXPECT_EQ(test::BufferedText(*s), "G0 X1\r\nG0 X2\r\n");
+    EXPECT_EQ(s->CurrentToolNumber, 3);
+    EXPECT_EQ(s->CurrentSpeed, 18000.0f);
+    EXPECT_EQ(s->PathUsed, 250.0);
+}
+
 // Dialect 82 calls no tool, yet the new tool starts its path sum at zero.
 TEST_F(CycleChangeTest, Dialect82StartsTheNewToolsPathAtZero) {
     auto s = State(82);
