@@ -1,63 +1,13 @@
 #include "nc/GCodeMillToolChange.h"
 
-#include "nc/NcAxisWords.h"
-#include "nc/NcBlockOutput.h"
-#include "nc/NcCoolant.h"
 #include "nc/NcMachineCycles.h"
-#include "nc/NcNumberFormat.h"
-#include "nc/NcSpindleFeed.h"
-#include "nc/NcToolCall.h"
-#include "nc/ToolChange.h"
+#include "nc/ToolChangeSteps.h"
 
 namespace zevo {
 
 namespace {
 
-// The elements of one sequence, bound to the pass's state.
-struct Sequence {
-    const NcText& p;
-    TNcGeneratorState& s;
-
-    void Block(const NcText& text) const { EmitNcBlock(text, s); }
-    NcText H() const { return SafeZText(s); }
-    // "G0 Z" H (or "G00 Z" H).
-    void Retract(const char* word = "G0 Z") const { Block(NcText(word) + H()); }
-    // Takes the tool and gives its call.
-    NcText TakeAndCall() const {
-        TakeTool(s);
-        return WriteToolCall(s);
-    }
-    NcText CC() const { return FormatToolChangeCode(s); }
-    NcText S() const { return WriteSpindleSpeed(s); }
-    NcText PY() const { return PositionWithStartY(p, s); }
-    void Coolant() const { Block(WriteCoolantBlock(s)); }
-    void CoolantOffWhenOn(const char* word = "M9") const {
-        if (s.ParamBlock.CoolantOn) Block(word);
-    }
-    void RapidXY() const { Block(NcText("G0") + ApproachXYWords(s)); }
-    void Rapid(const char* word = "G0") const { Block(NcText(word) + p); }
-    void CP() const { s.CoolantPending = 1; }
-    void LF0() const { s.LastFeed = 0.0f; }
-    // The position handed in was not written: the next move writes both X and Y.
-    void PositionUnknown() const {
-        s.LastPosition.X = kNoPosition;
-        s.LastPosition.Y = kNoPosition;
-    }
-    // [TC CC]
-    void CallWithCode() const {
-        NcText tc = TakeAndCall();
-        Block(tc + CC());
-    }
-    // [TC " " S CC]
-    void CallSpeedCode() const {
-        NcText text = TakeAndCall();
-        text += " ";
-        text += S();
-        Block(text + CC());
-    }
-    // [S " M3"]
-    void SpindleOn() const { Block(S() + " M3"); }
-};
+using Sequence = ToolChangeSteps;
 
 // Dialect 112: the spindle is started again with "M23" after it stood.
 void WriteSpindleRestartChange(const Sequence& q) {

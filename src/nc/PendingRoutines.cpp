@@ -1,16 +1,6 @@
 #include "nc/PendingRoutines.h"
 
-#include "nc/ToolChange.h"
-
 namespace zevo {
-
-void WriteCycleToolChange(const NcText& position, TNcGeneratorState& state) {
-    WritePlainToolChange(position, state);
-}
-
-void WriteSpecialToolChange(const NcText& position, TNcGeneratorState& state) {
-    WritePlainToolChange(position, state);
-}
 
 void WriteHeidenhainProgramStart(TNcGeneratorState&) {}
 void WriteSiemensProgramStart(TNcGeneratorState&) {}

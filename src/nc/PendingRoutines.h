@@ -8,13 +8,6 @@
 
 namespace zevo {
 
-// The tool changes with machine cycles (dialects 2, 4, 12, 19, 20, 24-27, 39, 42, 43, 45,
-// 48, 55, 59, 61, 62, 66, 77, 78, 80-84, 87, 90-92, 98, 108, 109): the plain change.
-void WriteCycleToolChange(const NcText& position, TNcGeneratorState& state);
-// The tool changes of the conversational and special dialects (9, 22, 32, 40, 47, 54, 68-71,
-// 73-75, 93, 99, 102, 103, 105, 106): the plain change.
-void WriteSpecialToolChange(const NcText& position, TNcGeneratorState& state);
-
 // The program starts of the families not built yet; each writes nothing.
 // Heidenhain controllers (1, 22, 47, 54, 68-71, 73, 93, 99, 105).
 void WriteHeidenhainProgramStart(TNcGeneratorState& state);

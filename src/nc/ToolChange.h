@@ -9,12 +9,10 @@
 //
 // The tool-change sequences are found by dialect in one table (ToolChangeSequenceOf in
 // ToolChangeTable.cpp). Each family of sequences is one routine taking the position text
-// and the state: the G-code mills, the controllers with machine cycles, the conversational
-// and special dialects; the short changes that write no tool call (29, 30, 31, 38, 44,
-// 101) live beside the table. A family whose routine is not built yet runs its stand-in
-// (PendingRoutines.h), which makes the plain change: take the tool, then the positioning
-// block. A family routine, once built, keeps the stand-in's name and switches on the
-// dialect itself; the table does not change.
+// and the state: the G-code mills (GCodeMillToolChange.h), the controllers with machine
+// cycles (CycleToolChange.h), the conversational and special dialects
+// (SpecialToolChange.h); the short changes that write no tool call (29, 30, 31, 38, 44,
+// 101) live beside the table. Each family routine switches on the dialect itself.
 //
 // Notation of the sequences: each block goes to EmitNcBlock (a block whose text comes out
 // empty is not written). The elements that sequences share are the routines below: P the
@@ -58,7 +56,7 @@ ToolChangeSequence ToolChangeSequenceOf(int dialect);
 //   101 ["M15"] after "M14", ["G0" P]   102, 103 ["G01" P " F12000"]   others ["G0" P]
 void WritePositioningWhenToolStays(const NcText& position, TNcGeneratorState& state);
 // The plain change: takes the tool and writes the positioning block of the dialect. The
-// change of dialects 23 and 36, and of every dialect whose sequence is not built yet.
+// change of dialects 23 and 36, and of a number outside the table.
 void WritePlainToolChange(const NcText& position, TNcGeneratorState& state);
 
 // ---- Elements of the sequences -----------------------------------------------------------

@@ -1,9 +1,9 @@
 // The tool-change sequence of every dialect, and the short changes that write no tool
-// call. The families of the other dialects are routines of their own files (until they
-// are built, their stand-ins in PendingRoutines make the plain change).
+// call. The families of the other dialects are routines of their own files.
+#include "nc/CycleToolChange.h"
 #include "nc/GCodeMillToolChange.h"
 #include "nc/NcBlockOutput.h"
-#include "nc/PendingRoutines.h"
+#include "nc/SpecialToolChange.h"
 #include "nc/ToolChange.h"
 
 namespace zevo {

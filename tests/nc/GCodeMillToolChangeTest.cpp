@@ -11,6 +11,7 @@
 #include "nc/NcMainLoop.h"
 #include "nc/NcPositioning.h"
 #include "nc/NcTestSupport.h"
+#include "nc/ToolChangeScript.h"
 #include "nc/ToolChange.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -25,58 +26,11 @@ constexpr int kMillDialects[] = {0,  1,  3,  5,  6,  7,  8,  10, 11, 13, 14,  15
                                  34, 35, 37, 41, 46, 49, 50, 51, 52, 53, 56,  57,  58,  60,  63,  64, 65, 67,
                                  72, 76, 79, 85, 86, 88, 89, 94, 95, 96, 97, 100, 104, 107, 110, 111, 112};
 
-const test::ToolSpec kFirstTool{1, 12000.0f, 1.5f, 0.5f, 2.0f, 5.0f, 0.0f, "MILL6"};
-const test::ToolSpec kSecondTool{2, 18000.0f, 0.8f, 0.3f, 1.0f, 3.0f, 0.0f, "DRILL3"};
+using test::StartLikePreamble;
+using test::Transcript;
+using test::TwoToolPath;
 
-// Two tools, each cutting a square; the second square lies elsewhere.
-std::vector<TVectorRecord> TwoToolPath() {
-    return test::Joined({test::ToolHeader(kFirstTool), test::SquareContour(10, 10, 20),
-                         test::ToolHeader(kSecondTool), test::SquareContour(60, 40, 10)});
-}
-
-// The state as a preamble leaves it: the first tool in the spindle at its speed, the tool
-// at the safe height.
-void StartLikePreamble(TNcGeneratorState& s, const test::ToolSpec& first) {
-    s.CurrentToolNumber = s.NextToolNumber = first.number;
-    s.CurrentSpeed = s.NextSpeed = first.speed;
-    s.ApproachSafeZ = s.ParamBlock.SafeZ;
-    s.LastPosition.Z = -s.ParamBlock.SafeZ;
-}
-
-class GCodeMillToolChangeTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        block_ = test::FactoryNcParamBlock();
-    }
-    // The NC text the main loop writes for the records, one transcript line per block.
-    std::string Run(int dialect, const std::vector<TVectorRecord>& records) {
-        test::WriteRecordFile(Path("PATH.TMP"), records);
-        auto state = test::MakeNcState(dialect, block_);
-        state_ = state.get();
-        StartLikePreamble(*state, kFirstTool);
-        test::OpenNcFile(*state);
-        RunNcMainLoop(*state);
-        const std::string text = test::CloseNcFile(*state);
-        last_ = std::move(state);
-        return text;
-    }
-    TNcParamBlock block_{};
-    TNcGeneratorState* state_ = nullptr;
-    std::unique_ptr<TNcGeneratorState> last_;
-};
-
-std::string Transcript(const std::string& text) {
-    std::string out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size() - 1;
-        out += test::Visible(text.substr(start, end + 1 - start)) + "\n";
-        start = end + 1;
-    }
-    return out;
-}
+using GCodeMillToolChangeTest = test::ToolChangeScriptTest;
 
 TEST_F(GCodeMillToolChangeTest, TwoToolPathOfEveryMillAgainstItsTranscript) {
     for (int dialect : kMillDialects) {

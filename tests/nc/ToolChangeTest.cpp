@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "nc/CycleToolChange.h"
 #include "nc/GCodeMillToolChange.h"
 #include "nc/NcPositioning.h"
 #include "nc/NcTestSupport.h"
-#include "nc/PendingRoutines.h"
+#include "nc/SpecialToolChange.h"
 #include "nc/ToolChange.h"
 
 namespace zevo {
