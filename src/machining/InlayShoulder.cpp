@@ -227,12 +227,10 @@ uint8_t EditLayerRow(int16_t& layer, int16_t row) {
     return exitCode;
 }
 
-// A number field of the record (packed: edited through a copy).
-uint8_t EditNumberRow(TCamJobRecord& job, float TCamJobRecord::*field, int16_t row, float low, float high) {
+// A number field: the value edited in place of the packed record's field.
+uint8_t EditNumberRow(float& value, int16_t row, float low, float high) {
     uint8_t exitCode = 0;
-    float v = job.*field;
-    EditFloatField3(v, kValueColumn, TextRow(row), high, low, exitCode);
-    job.*field = v;
+    EditFloatField3(value, kValueColumn, TextRow(row), high, low, exitCode);
     return exitCode;
 }
 
@@ -282,7 +280,12 @@ uint8_t EditPanelRow(TPanel& p, int16_t row) {
             job.Layer = layer;
             break;
         }
-        case kOffset: exitCode = EditNumberRow(job, &TCamJobRecord::Offset, row, -p.first.FrS, 99.999f); break;
+        case kOffset: {
+            float value = job.Offset;
+            exitCode = EditNumberRow(value, row, -p.first.FrS, 99.999f);
+            job.Offset = value;
+            break;
+        }
         case kInlayTool: {
             int16_t tool = job.InlayToolIndex;
             exitCode = EditToolRow(tool, row);
@@ -297,10 +300,30 @@ uint8_t EditPanelRow(TPanel& p, int16_t row) {
             job.InlayLayer = layer;
             break;
         }
-        case kWidth: exitCode = EditNumberRow(job, &TCamJobRecord::InlayWidth, row, 0, MaxInlayWidth(p.second)); break;
-        case kDepth: exitCode = EditNumberRow(job, &TCamJobRecord::InlayDepth, row, 0, p.first.FEt); break;
-        case kRounding: exitCode = EditNumberRow(job, &TCamJobRecord::RoundingAngle, row, 5, 30); break;
-        case kAllowance: exitCode = EditNumberRow(job, &TCamJobRecord::Allowance, row, 0, 100); break;
+        case kWidth: {
+            float value = job.InlayWidth;
+            exitCode = EditNumberRow(value, row, 0, MaxInlayWidth(p.second));
+            job.InlayWidth = value;
+            break;
+        }
+        case kDepth: {
+            float value = job.InlayDepth;
+            exitCode = EditNumberRow(value, row, 0, p.first.FEt);
+            job.InlayDepth = value;
+            break;
+        }
+        case kRounding: {
+            float value = job.RoundingAngle;
+            exitCode = EditNumberRow(value, row, 5, 30);
+            job.RoundingAngle = value;
+            break;
+        }
+        case kAllowance: {
+            float value = job.Allowance;
+            exitCode = EditNumberRow(value, row, 0, 100);
+            job.Allowance = value;
+            break;
+        }
         case kSave: {
             char answer = job.SaveWithTool;
             EditYesNo(answer, row, exitCode);

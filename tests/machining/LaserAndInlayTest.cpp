@@ -437,7 +437,7 @@ TEST_F(LaserAndInlayTest, ASecondToolOfRadiusOneCutsTheShoulderWidthTo1999) {
     job.InlayDepth = 1.0f;
     StoreJob(job);
     EXPECT_FLOAT_EQ(MaxInlayWidth(narrow), 1.999f);
-    for (int row = 1; row <= 3; ++row) script::PressKey(platform::VK_RETURN);  // to row 4, the second tool
+    for (int row = 1; row <= 3; ++row) script::TypeChar(13);  // Enter: on to row 4, the second tool
     script::PressKey(platform::VK_PRIOR);      // the next tool
     script::Click(script::Button::Left, 539, 63);  // OK
     TToolRecord first{}, second{};
