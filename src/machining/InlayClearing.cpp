@@ -44,6 +44,10 @@ namespace zevo {
 
 namespace {
 
+// "VekAR1.BAK" (core/WorkFiles.h): the thinned contours kept aside while the rings of a
+// clearing with an allowance use "VekAR1.TMP"; the outline after them is made from them.
+constexpr const char* kInlayContoursAsideFile = kDoublePathsSourceFile;
+
 constexpr int16_t kMsgTitle = 2952;
 constexpr int16_t kMsgTitleSecond = 757;
 constexpr int16_t kMsgMenuTitle = 2099;
@@ -238,11 +242,11 @@ void WriteInlayClearing(TInlayRun& run) {
         MakeInlayContour(r, d + allowance, job, run.params);
         LoadVectorArray(WorkFilePath(kTurnedPathFile), outline);
         const bool rings = job.ClearingMethod == 3;
-        if (rings) RenameFileTo(WorkFilePath(kActiveObjectsFile), WorkFilePath(kDoublePathsSourceFile));
+        if (rings) RenameFileTo(WorkFilePath(kActiveObjectsFile), WorkFilePath(kInlayContoursAsideFile));
         ClearInsideOutline(run, r + job.Offset + allowance);
         if (rings) {
             DeleteFileIfExists(WorkFilePath(kActiveObjectsFile));
-            RenameFileTo(WorkFilePath(kDoublePathsSourceFile), WorkFilePath(kActiveObjectsFile));
+            RenameFileTo(WorkFilePath(kInlayContoursAsideFile), WorkFilePath(kActiveObjectsFile));
         }
         LinkClearingBeforeOutline(run, outline);
         FreeVectorArray(outline);

@@ -5,6 +5,7 @@
 // outline as an offset out and back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -365,6 +366,57 @@ TEST_F(LaserAndInlayTest, AnAllowanceAddsAPassFromOnePercentOn) {
         }
         EXPECT_EQ(Layer(0).size(), 5u) << allowance;  // the square back in its layer
         WriteRecords(Path("Layer0.TMP"), {});
+    }
+}
+
+// Each clearing method inside the outline of a 30 mm square (tool radius 1.5): every cut
+// lies within the outline, the outline comes last, the area is cleared to its middle;
+// method 4 writes the outline alone. Rings with an allowance still end with the final
+// outline made from the drawn contours (kept aside while the rings are made).
+TEST_F(LaserAndInlayTest, EveryClearingMethodStaysInsideTheOutlineThatEndsTheBlock) {
+    struct Case {
+        int16_t method;
+        bool clears;
+        float allowance;
+    };
+    for (const Case c : {Case{1, true, 0}, Case{2, true, 0}, Case{3, true, 0}, Case{4, false, 0}, Case{3, true, 20}}) {
+        WriteRecords(Path("Layer2.TMP"), {});
+        WriteRecords(Path("Layer0.TMP"), {});
+        Pick({test::Square(10, 10, 30)});
+        StoreClearingJob(c.allowance, c.method);
+        script::PressKey(platform::VK_F1);
+        RunInlayClearing();
+        const std::vector<TVectorRecord> layer = Layer(2);
+        ASSERT_GT(layer.size(), 13u) << c.method;
+        EXPECT_FALSE(FileExistsPlain(Path(kDoublePathsSourceFile)));
+        const std::vector<TVectorRecord> block(layer.begin() + 12, layer.end() - 1);
+        double nearestToMiddle = 1e9;  // of the cut stretches
+        for (size_t i = 0; i < block.size(); ++i) {
+            const TVectorRecord& r = block[i];
+            if (r.Op != op::ContourStart && r.Op != op::Point) continue;
+            EXPECT_GE(+r.X, 11.5f - 0.02f) << c.method;
+            EXPECT_LE(+r.X, 38.5f + 0.02f) << c.method;
+            EXPECT_GE(+r.Y, 11.5f - 0.02f) << c.method;
+            EXPECT_LE(+r.Y, 38.5f + 0.02f) << c.method;
+            if (r.Op != op::Point || i == 0) continue;
+            const double ax = block[i - 1].X, ay = block[i - 1].Y, bx = r.X, by = r.Y;
+            const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+            const double t = len2 > 0 ? std::clamp(((25 - ax) * dx + (25 - ay) * dy) / len2, 0.0, 1.0) : 0.0;
+            nearestToMiddle = std::min(nearestToMiddle, std::hypot(ax + t * dx - 25, ay + t * dy - 25));
+        }
+        // The last contour is the outline, the square inset by the radius.
+        size_t start = block.size();
+        while (start > 0 && block[start - 1].Op != op::ContourStart) --start;
+        ASSERT_GT(start, 0u) << c.method;
+        const std::vector<TVectorRecord> last(block.begin() + static_cast<long>(start) - 1, block.end());
+        ASSERT_EQ(ContoursOf(last).size(), 1u) << c.method;
+        EXPECT_NEAR(std::sqrt(std::fabs(test::SignedArea(ContoursOf(last)[0]))), 27.0, 0.02) << c.method;
+        if (c.clears) {
+            EXPECT_GT(block.size(), last.size() + 4) << c.method;
+            EXPECT_LT(nearestToMiddle, 2.4) << c.method;
+        } else {
+            EXPECT_EQ(block.size(), last.size()) << c.method;
+        }
     }
 }
 
