@@ -564,13 +564,32 @@ TEST_F(LaserAndInlayTest, ShoulderBlocksGoToTheirOwnLayers) {
     }
 }
 
-// Closing the inlay menu does nothing.
-TEST_F(LaserAndInlayTest, ClosingTheInlayMenuDoesNothing) {
+// Closing the inlay menu does nothing; its first item runs the shoulder, whose panel,
+// accepted, writes the first tool's block into layer 2.
+TEST_F(LaserAndInlayTest, TheInlayMenuRunsTheShoulderFromItsFirstItem) {
     Pick({test::Square(10, 10, 30)});
+    script::MoveMouse(400, 300);  // the menu opens 32 pixels above, its first item at y 296
     script::TypeChar(27);
     RunInlayMenu();
     EXPECT_TRUE(Layer(2).empty());
     EXPECT_EQ(ActiveBufferInUse, 1);
+
+    TCamJobRecord job = StoredJob();
+    job.ToolIndex = 0;
+    job.Layer = 2;
+    job.InlayWidth = 0;
+    job.InlayDepth = 0;
+    job.Side = 2;
+    job.SaveWithTool = kJobYes;
+    StoreJob(job);
+    script::MoveMouse(440, 306);
+    script::TypeChar(13);  // Enter on item 1
+    script::Click(script::Button::Left, 539, 63);  // the panel's OK
+    RunInlayMenu();
+    const std::vector<TVectorRecord> layer = Layer(2);
+    ASSERT_GT(layer.size(), 13u);
+    EXPECT_FLOAT_EQ(+layer[9].X, 50.0f);
+    EXPECT_EQ(Layer(0).size(), 5u);
 }
 
 }  // namespace
