@@ -1,6 +1,7 @@
 #include "machining/InlayShoulder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
