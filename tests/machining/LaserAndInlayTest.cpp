@@ -259,6 +259,28 @@ TEST_F(LaserAndInlayTest, WithNothingPickedTheSourceLayerIsNeverAppendedToItself
     EXPECT_TRUE(Layer(2).empty());
 }
 
+// The form always sets "save with tool", but a stored tool index of -1 writes the lines
+// without a header; an offset of 0 writes the oriented contours unchanged as the path.
+TEST_F(LaserAndInlayTest, WithoutAToolIndexTheLinesGoInWithoutHeader) {
+    Pick({test::Square(10, 10, 20)});
+    StoreLaserJob(0.5f, 0, 1, kJobYes);
+    TCamJobRecord job = StoredJob();
+    job.ToolIndex = -1;
+    job.SaveWithTool = kJobNo;
+    StoreJob(job);
+    script::PressKey(platform::VK_F1);
+    RunLaserHatching();
+    const std::vector<TVectorRecord> layer = Layer(2);
+    ASSERT_FALSE(layer.empty());
+    EXPECT_EQ(layer.front().Op, op::ContourStart);
+    EXPECT_NE(layer.back().Op, op::PathEnd);
+    EXPECT_EQ(StoredJob().SaveWithTool, kJobYes);
+    EXPECT_EQ(LineDirections(layer), (std::set<int>{0}));
+    const std::vector<Contour> contours = ContoursOf(layer);
+    ASSERT_EQ(contours.size(), 1u);
+    EXPECT_NEAR(std::fabs(test::SignedArea(contours[0])), 400.0, 1e-3);
+}
+
 // The beam offset of 0.05 inside the L and the lines of all six directions: the contour
 // path matches Shapely's buffer(-0.05) and every line lies inside it.
 TEST_F(LaserAndInlayTest, LaserLinesOfEveryDirectionLieInsideTheBeamOffsetContour) {
