@@ -12,6 +12,8 @@
 #include "editing/OffsetMenus.h"
 #include "editing/PolarArray.h"
 #include "machining/HatchClearing.h"
+#include "machining/InlayClearing.h"
+#include "machining/LaserHatching.h"
 #include "machining/MillingPaths.h"
 #include "machining/PendingCommands.h"
 #include "machining/RadiusCorrectedPath.h"

@@ -4,12 +4,6 @@
 
 namespace zevo {
 
-void RunInlayMenu() { ShowCommandNotAvailable("RunInlayMenu"); }
-
-void RunLaserHatching() { ShowCommandNotAvailable("RunLaserHatching"); }
-
-void RunInlayClearing() { ShowCommandNotAvailable("RunInlayClearing"); }
-
 void RunLatheContourPath() { ShowCommandNotAvailable("RunLatheContourPath"); }
 
 }  // namespace zevo

@@ -8,12 +8,6 @@
 
 namespace zevo {
 
-// 709: the inlay menu (shoulder or clearing)
-void RunInlayMenu();
-// 710: laser hatching of the active contours
-void RunLaserHatching();
-// 713: inlay clearing of the active contours
-void RunInlayClearing();
 // 796: the lathe path from the active contours
 void RunLatheContourPath();
 

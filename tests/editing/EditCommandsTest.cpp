@@ -58,10 +58,9 @@ struct StandInCase {
 };
 
 // Handlers not built yet are reached without active objects when their code skips the
-// selection (50, 710, 713 and everything above 790), and through it otherwise.
+// selection (50 and everything above 790), and through it otherwise.
 TEST_F(EditCommandsTest, CodesReachTheirHandlersWithOrWithoutTheSelectionStep) {
-    const StandInCase withoutObjects[] = {{710, "RunLaserHatching"}, {713, "RunInlayClearing"},
-                                          {796, "RunLatheContourPath"}};
+    const StandInCase withoutObjects[] = {{796, "RunLatheContourPath"}};
     for (const StandInCase& c : withoutObjects) {
         script::PushBoxAnswer(platform::IDOK);
         Run(c.code);
@@ -69,10 +68,18 @@ TEST_F(EditCommandsTest, CodesReachTheirHandlersWithOrWithoutTheSelectionStep) {
         EXPECT_STREQ(LastStandInRoutine, c.routine) << c.code;
         EXPECT_EQ(BoxesWith("Keine Objekte"), 0u) << c.code;
     }
+    // Laser hatching and the inlay clearing take the whole layer themselves: an empty one
+    // is refused once, by the command and not by a selection step before it.
+    for (uint16_t code : {710, 713}) {
+        script::PushBoxAnswer(platform::IDOK);
+        const size_t before = BoxesWith("Keine Objekte");
+        Run(code);
+        EXPECT_EQ(BoxesWith("Keine Objekte"), before + 1) << code;
+        EXPECT_EQ(LastStandInRoutine, nullptr) << code;
+    }
     MakeActive({test::Square(0, 0, 10)});
     const StandInCase withObjects[] = {{56, "RunProfileZEditor"},      {77, "SetProfileReferencePoint"},
-                                       {708, "Edit3DLineProfile"},
-                                       {709, "RunInlayMenu"}};
+                                       {708, "Edit3DLineProfile"}};
     for (const StandInCase& c : withObjects) {
         script::PushBoxAnswer(platform::IDOK);
         Run(c.code);

@@ -213,6 +213,59 @@ sys.exit(1 if faults else 0)
     EXPECT_EQ(check.exitCode, 0) << check.output;
 }
 
+// The pocket of the L (tool radius 2): every stretch cut at depth lies inside Shapely's
+// buffer(-2) of the drawn contour, and the cuts reach its far corners.
+TEST_F(MachiningPropertiesTest, PocketLinesLieInsideShapelysBufferAtTheToolRadius) {
+    const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import shapely"});
+    ASSERT_EQ(probe.exitCode, 0) << test::SystemPython() << " has no Shapely (python3-shapely): " << probe.output;
+    const std::vector<TVectorRecord> l = {{op::ContourStart, 0, 0, 0}, {op::Point, 30, 0, 0}, {op::Point, 30, 10, 0},
+                                          {op::Point, 12, 10, 0},      {op::Point, 12, 25, 0}, {op::Point, 0, 25, 0},
+                                          {op::Point, 0, 0, 0}};
+    CreateEmptyFile(Folder() + "Layer3.TMP");
+    Activate(l);
+    RunConfirmed(3);
+    // One stretch per line: the points cut at depth in a row, a blank line between two.
+    std::string stretches;
+    for (const TVectorRecord& r : LayerPath()) {
+        if (r.Op == op::Point3D && r.Z > 0.001f)
+            stretches += std::to_string(r.X) + " " + std::to_string(r.Y) + "\n";
+        else
+            stretches += "\n";
+    }
+    test::WriteFileText(Folder() + "pocket.txt", stretches);
+    test::WriteFileText(Folder() + "check.py", R"PY(
+import sys
+from shapely.geometry import Polygon, LineString, Point
+drawn = Polygon([(0, 0), (30, 0), (30, 10), (12, 10), (12, 25), (0, 25)])
+inner = drawn.buffer(-2.0, 64)
+allowed = inner.buffer(0.03)
+stretches, current = [], []
+for line in open(sys.argv[1]):
+    if line.strip():
+        current.append(tuple(map(float, line.split())))
+    elif current:
+        stretches.append(current)
+        current = []
+if current:
+    stretches.append(current)
+bad = 0
+for s in stretches:
+    geom = Point(s[0]) if len(s) == 1 else LineString(s)
+    if not allowed.contains(geom):
+        print('leaves the pocket: %s' % (s[:3],))
+        bad += 1
+cut = [p for s in stretches for p in s]
+assert len(cut) > 10, 'cut points: %d' % len(cut)
+far = max(min(Point(p).distance(Point(c)) for p in cut) for c in [(28, 2), (2, 23), (2, 2)])
+if far > 0.1:
+    print('a corner of the pocket is left: %.3f' % far)
+    bad += 1
+sys.exit(1 if bad else 0)
+)PY");
+    const test::ToolRun check = test::RunTool({test::SystemPython(), Folder() + "check.py", Folder() + "pocket.txt"});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+}
+
 // Pocket, milling along the path, the two helical drillings and the countersink on small
 // objects: each leaves one block whose cutting points lie where the operation cuts and
 // reach the full depth (tool radius 2, Sof 10, depth 3; hole 10 mm, countersink 14 mm).
