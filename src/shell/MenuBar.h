@@ -34,7 +34,10 @@
 namespace zevo {
 
 inline constexpr int kMenuBarEntries = 25;
-inline constexpr int kMenuBarTextLength = 110;
+// The joined captions of the main bar (16 entries, about 140 characters) no longer fit the
+// 110 characters an older bar held: past the cut, entries shared one X and could not be
+// clicked or reached by their Alt key.
+inline constexpr int kMenuBarTextLength = 255;
 inline constexpr int kMenuBarCaptionLength = 15;
 
 // One entry of the bar.

@@ -88,6 +88,23 @@ TEST_F(MenuBarTest, ANarrowWindowDropsTheSwitchesFromTheLeftAndTheBarOfThePalett
     EXPECT_EQ(PaletteBarX, 0);
 }
 
+// The program's own bars, German and English: every entry of the main bar starts left of
+// the bar's right end and right of the one before, so a click or its Alt key reaches it.
+TEST_F(MenuBarTest, EveryEntryOfTheShippedMainBarCanBeReached) {
+    for (const char* name : {"/ZEVO.TXT", "/ZEVOEN.TXT"}) {
+        SCOPED_TRACE(name);
+        test::WriteFileText(Path("ZEVO.TXT"), test::ReadFileText(std::string(ZEVO_DATA_DIR) + name));
+        LoadMenuBar(0);
+        int entries = 0;
+        for (int i = 1; i < kMenuBarEntries && !MenuBarCaptions[i].empty(); ++i, ++entries) {
+            EXPECT_LT(MenuBarEntries[i].X, MenuBarEntries[i + 1].X) << MenuBarCaptions[i];
+            EXPECT_EQ(MenuBarHotKeyX(MenuBarEntries[i].HotKey), MenuBarEntries[i].X) << MenuBarCaptions[i];
+        }
+        EXPECT_GE(entries, 16);
+        EXPECT_EQ(MenuBarText.substr(MenuBarText.size() - 5), MenuBarCaptions[entries].substr(MenuBarCaptions[entries].size() - 5));
+    }
+}
+
 // ---- The busy time --------------------------------------------------------------------------------
 
 struct BusyCase {
