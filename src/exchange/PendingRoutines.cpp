@@ -10,6 +10,4 @@ bool IsAutoExportOff() {
 
 void ResetWindowZoomButton() {}
 
-void SpoolFileToPrinter(const std::string&) { ShowCommandNotAvailable("SpoolFileToPrinter"); }
-
 }  // namespace zevo
