@@ -4,10 +4,6 @@
 
 namespace zevo {
 
-bool IsAutoExportOff() {
-    return true;
-}
-
 void ResetWindowZoomButton() {}
 
 }  // namespace zevo

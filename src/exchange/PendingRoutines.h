@@ -8,8 +8,6 @@
 
 namespace zevo {
 
-// True when the auto-export mode is off: true.
-bool IsAutoExportOff();
 // The zoom button of the graphics window released after a layer choice: nothing.
 void ResetWindowZoomButton();
 

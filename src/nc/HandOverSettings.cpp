@@ -171,6 +171,8 @@ TNcParamBlock ReadNcParamBlock() {
 
 void WriteNcParamBlock(const TNcParamBlock& block) { WriteParamSection(kNcParamSection, &block, sizeof block); }
 
+bool IsAutoExportOff() { return ReadNcParamBlock().AutoExportMode == kHandOverNone; }
+
 int16_t HandOverDialect(int16_t target) {
     switch (target) {
         case kHandOverIselEditask:

@@ -72,6 +72,10 @@ void EditWinPcNcExport();
 void EditBeamiconExport();
 void EditMach3Export();
 
+// True when no hand-over target is set (AutoExportMode 0): the NC output command then
+// repeats the last export instead of handing the program over.
+bool IsAutoExportOff();
+
 // The dialect NC programs of the target are written in (isel 9, GPilote 50, WinPC-NC 58,
 // BEAMICON 76, Mach3 86); -1 for no target and for the HP-GL target.
 int16_t HandOverDialect(int16_t target);

@@ -4,9 +4,9 @@
 // the program file and the data file in the file dialogs, and quits; the saved settings
 // hold the target, the program and the data file.
 //
-// Hand-over: with output mode 2 and BEAMICON set up (a fake program in a folder with a
-// blank that records its arguments), the user calculates and outputs a drawing
-// ("Ausgabe", "Exportieren"); the fake program gets "-q", "-u" and the NC file as three
+// Hand-over: with BEAMICON set up (a fake program in a folder with a blank that records
+// its arguments), the user calculates and outputs a drawing ("Ausgabe", "NC ausgeben",
+// which with a hand-over target runs in output mode 2); the fake program gets "-q", "-u" and the NC file as three
 // arguments, and the NC file runs through LinuxCNC's interpreter with its cuts on the
 // drawing.
 #include <gtest/gtest.h>
@@ -108,6 +108,7 @@ void SettingsSession() {
 TEST_F(HandOverSessionDeathTest, BeamiconIsChosenFromTheMenuWithItsProgramAndDataFile) {
     g_folder = Folder();
     test::WriteStoredMenuStyle(1);
+    test::CopyPictureFolders(Folder());
     WriteFakeController(Path("Beamicon 2/beamicon"));
     std::filesystem::create_directories(Path("NC Out"));
     EXPECT_EXIT(RunSession(SettingsSession), ExitedWithCode(0), "");
@@ -136,7 +137,7 @@ std::vector<TVectorRecord> Rectangle() {
 void OutputSession() {
     script::Check([] {
         script::TypeAltChar('u');           // "Ausgabe"
-        script::TypeChar('x');              // "Exportieren": calculate and output, 3198
+        script::TypeChar('g');              // "NC ausgeben", 3189: with a target set, output mode 2
         script::PressKey(platform::VK_F1);  // the layers as they are
         script::RequestClose();
     });
@@ -161,6 +162,7 @@ TEST_F(HandOverSessionDeathTest, OutputModeTwoHandsTheNcProgramToBeamicon) {
     ASSERT_TRUE(test::Rs274Starts());
     g_folder = Folder();
     test::WriteStoredMenuStyle(1);
+    test::CopyPictureFolders(Folder());
     const std::string program = WriteFakeController(Path("Beamicon 2/beamicon"));
     std::filesystem::create_directories(Path("NC Out"));
     const std::string ncFile = Path("NC Out/part 1.txt");
@@ -170,7 +172,7 @@ TEST_F(HandOverSessionDeathTest, OutputModeTwoHandsTheNcProgramToBeamicon) {
     GetToolRecord(tool, 0);
     tool.WSt = 1;
     StoreToolRecord(tool, 0);
-    SetOutputMode(2);
+    SetOutputMode(0);  // the NC output command sets mode 2 itself
     test::EditNcParams([&](TNcParamBlock& b) {
         b.AutoExportMode = kHandOverBeamicon;
         b.BeamiconProgram = program;
@@ -186,6 +188,9 @@ TEST_F(HandOverSessionDeathTest, OutputModeTwoHandsTheNcProgramToBeamicon) {
     EXPECT_EQ(RecordedArguments(Path("Beamicon 2/args.txt")), (std::vector<std::string>{"-q", "-u", ncFile}));
     ASSERT_TRUE(test::PosixFileExists(ncFile));
     EXPECT_EQ(+SavedNcParams().LastDialect, 76);
+    const std::vector<uint8_t> store = test::ReadFileBytes(Path("ZEVO.PAR"));
+    ASSERT_EQ(store.size(), static_cast<size_t>(kParamStoreSize));
+    EXPECT_EQ(store[static_cast<size_t>(ParamSectionOffset(kOutputKindSection))], 2);  // the output mode
     const std::string text = test::ReadFileText(ncFile);
     test::WriteFileText(Path("tool.tbl"), "T1 P1 D3 Z0\nT2 P2 D3 Z0\nT3 P3 D3 Z0\n");
     test::WriteFileText(Path("p.ngc"), test::ForLinuxCnc(text, false));

@@ -115,6 +115,15 @@ TEST_F(HandOverSettingsTest, EachTargetStoresItsModeAndOpensItsSettings) {
     }
 }
 
+TEST_F(HandOverSettingsTest, AutoExportIsOffOnlyWithoutTarget) {
+    for (int16_t mode : {0, 1, 5, 7}) {
+        TNcParamBlock b = ReadNcParamBlock();
+        b.AutoExportMode = mode;
+        WriteNcParamBlock(b);
+        EXPECT_EQ(IsAutoExportOff(), mode == 0) << mode;
+    }
+}
+
 TEST_F(HandOverSettingsTest, CancellingTheMenuChangesNothing) {
     Edit([](TNcParamBlock& b) { b.AutoExportMode = 6; });
     Answer({0});
