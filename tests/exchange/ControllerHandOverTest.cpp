@@ -12,6 +12,8 @@
 
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
+#include "core/WorkFiles.h"
+#include "exchange/ImportExportDispatcher.h"
 #include "nc/HandOverSettings.h"
 #include "nc/NcPreamble.h"
 #include "nc/NcTestSupport.h"
@@ -211,6 +213,20 @@ TEST_F(ControllerHandOverTest, WinPcNcWithHpglWritesHpglAndLeavesTheBlock) {
     const TNcParamBlock after = ReadNcParamBlock();
     EXPECT_EQ(+after.LastDialect, 0);
     EXPECT_EQ(+after.StartX, 5.0f);
+}
+
+TEST_F(ControllerHandOverTest, WithoutTargetTheExportUsedLastRunsOnTheActiveObjects) {
+    test::WriteRecordFile(Path(kActiveObjectsFile), SquarePath());
+    RememberExportCode(3103);  // plain HP-GL, which asks for its file
+    script::FileDialogAccept(Path("AGAIN.PLT"));
+    HandOverToControlProgram(Path("PATH.TMP"));
+    EXPECT_TRUE(g_started.empty());
+    ASSERT_TRUE(test::PosixFileExists(Path("AGAIN.PLT")));
+    EXPECT_NE(test::ReadFileText(Path("AGAIN.PLT")).find("PD"), std::string::npos);
+    // A settings file that remembers the hand-over itself must not make it call itself.
+    RememberExportCode(3113);
+    HandOverToControlProgram(Path("PATH.TMP"));
+    EXPECT_TRUE(g_started.empty());
 }
 
 TEST_F(ControllerHandOverTest, AProgramIsNotStartedWhenItsFileWasNotWritten) {
