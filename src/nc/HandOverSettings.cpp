@@ -186,18 +186,20 @@ int16_t HandOverDialect(int16_t target) {
 }
 
 void RunAutoExportMenu() {
-    static constexpr const char* kItems[] = {"Auto - Export",      "isel - Editask",  "Charlyrobot GPilote",
-                                             "isel - REMOTE",      "WinPC-NC + DIN/ISO", "WinPC-NC + HPGL",
-                                             "BEAMICON",           "Mach3"};
+    // Item k is target k - 1.
+    static constexpr const char* kItems[] = {"Auto - Export", "isel - Editask",     "Charlyrobot GPilote",
+                                             "isel - REMOTE", "WinPC-NC + DIN/ISO", "WinPC-NC + HPGL",
+                                             "BEAMICON",      "Mach3"};
+    constexpr int kItemCount = 8;
     const TNcParamBlock block = ReadNcParamBlock();
     TChoiceMenu menu;
     InitChoiceMenu(menu);
     menu.Title = GetMessageText(kMsgAutoExportTitle, -39);
-    for (int i = 0; i < 8; ++i) menu.Items[i] = kItems[i];
+    for (int i = 0; i < kItemCount; ++i) menu.Items[i] = kItems[i];
     if (block.AutoExportMode >= kHandOverNone && block.AutoExportMode <= kHandOverMach3)
         menu.ItemStates[block.AutoExportMode] = kItemMarked;
     RunHandOverMenuTestSeam(menu);
-    if (menu.Choice < 1 || menu.Choice > 8) return;
+    if (menu.Choice < 1 || menu.Choice > kItemCount) return;
     const auto target = static_cast<int16_t>(menu.Choice - 1);
     StoreTarget(target);
     RunTargetMenuOf(target);

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -23,8 +24,8 @@ std::optional<Simulation> simulation;
 bool Fails(RawPrintStep step) { return simulation->failing == step; }
 
 bool PrintSimulated(const std::string& printer, const std::string& path, const std::string& title) {
-    bool known = false;
-    for (const auto& p : simulation->printers) known = known || p == printer;
+    const auto& printers = simulation->printers;
+    const bool known = std::find(printers.begin(), printers.end(), printer) != printers.end();
     if (!known || Fails(RawPrintStep::OpenPrinter)) return false;
     if (Fails(RawPrintStep::AddJob)) return false;
     std::ifstream in(path, std::ios::binary);
