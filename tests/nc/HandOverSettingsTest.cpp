@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/UserSettings.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -199,6 +200,27 @@ TEST_F(HandOverSettingsTest, IselEditaskShowsTheRapidSpeed) {
     EditIselEditaskExport();
     ASSERT_EQ(g_shown[0].items.size(), 3u);
     EXPECT_EQ(g_shown[0].items[2], "Eilgang = 4.5 m/min");
+}
+
+TEST_F(HandOverSettingsTest, TheRapidSpeedIsStoredUnlessCancelled) {
+    test::SetUpDialogScreen();
+    Edit([](TNcParamBlock& b) { b.RapidFeed = 10.0f; });
+    const struct {
+        const char* name;
+        std::vector<test::UserStage> typed;
+        float stored;
+    } cases[] = {
+        {"typed and Enter", {test::Type('4'), test::Type('.'), test::Type('5'), test::Type(13)}, 4.5f},
+        {"Esc", {test::Type('7'), test::Type(27)}, 4.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer({3, 0});
+        test::QueueStages(c.typed);
+        EditIselEditaskExport();
+        test::FinishStages();
+        EXPECT_EQ(+ReadNcParamBlock().RapidFeed, c.stored);
+    }
 }
 
 TEST_F(HandOverSettingsTest, Mach3StoresTheDataFileTwiceAndACancelKeepsBoth) {
