@@ -99,7 +99,7 @@ TNcDialectRecord FactoryDialectRecord(int slot) {
 void DefaultSection14() {
     auto block = std::make_unique<TNcParamBlock>();
     TNcParamBlock& b = *block;  // value-initialised: zero bytes
-    b.Value24 = 10.0f;
+    b.RapidFeed = 10.0f;
     b.SafeZ = 10.0f;
     b.RotaryScale = 1.0f;
     b.CoolantOn = 1;
@@ -107,10 +107,10 @@ void DefaultSection14() {
     b.SisterToolOffset = 10;
     b.NumberingMode = 4;
     b.Value43 = 999999;
-    b.DefaultNcFile = CutTo255(WorkFolder + "Default.TAP");
-    b.IselEditorProgram = "C:\\Programme\\EdiTasc\\EtOpen.EXE";
+    b.Mach3DataFile = CutTo255(WorkFolder + "Default.TAP");
+    b.IselEditaskProgram = "C:\\Programme\\EdiTasc\\EtOpen.EXE";
     b.TurretOptions = 16;
-    b.AutoHandOver = 0;
+    b.AutoExportMode = 0;
     // The ten bytes at 1844: 1, 0, 1, 2, 0, 0, 1, 0, 1, 1.
     b.ProgramNumber = 1;
     b.CoolantKind = 1;

@@ -40,13 +40,13 @@ struct TNcDialectRecord {
 
 // Section 14, the NC parameter block (7510 bytes).
 struct TNcParamBlock {
-    float StartX;            // position the preamble moves to first
+    float StartX;            // position the preamble moves to first (the hand-over sets both)
     float StartY;
     float CylinderDiameter;  // of the rotary axis, mm; 0 = no rotary axis
     float EndX;              // position the program end moves to
     float EndY;
     float SafeZ;
-    float Value24;
+    float RapidFeed;         // m/min, the rapid speed of the isel dialects 9 and 106
     float RotaryScale;       // multiplier of the rotary factor of dialects 9 and 106
     float Dialect5Value;
     uint8_t CoolantOn;
@@ -56,11 +56,15 @@ struct TNcParamBlock {
     int32_t Value43;
     uint8_t Dialect55Option;
     ShortString<255> LastNcFile;
-    ShortString<255> DefaultNcFile;
-    ShortString<255> IselEditorProgram;
-    ShortString<255> HandOverFolders[4];  // program and data folders of the hand-over targets
+    ShortString<255> Mach3DataFile;       // data file of the Mach3 hand-over
+    // Program files of the controller programs the hand-over starts.
+    ShortString<255> IselEditaskProgram;
+    ShortString<255> GPiloteProgram;
+    ShortString<255> IselRemoteProgram;
+    ShortString<255> WinPcNcProgram;
+    ShortString<255> BeamiconProgram;
     int16_t TurretOptions;
-    int16_t AutoHandOver;    // 0 off, 1 isel EdiTasc, 2 GPilote, 3 isel REMOTE, 4/5 WinPC-NC, 6 BEAMICON, 7 Mach3
+    int16_t AutoExportMode;  // hand-over target: 0 off, 1 isel EdiTasc, 2 GPilote, 3 isel REMOTE, 4/5 WinPC-NC, 6 BEAMICON, 7 Mach3
     int16_t ProgramNumber;
     uint8_t CoolantKind;
     uint8_t ArcForm;
@@ -103,7 +107,7 @@ static_assert(sizeof(TNcParamBlock) == 7510);
 static_assert(offsetof(TNcParamBlock, CylinderDiameter) == 8);
 static_assert(offsetof(TNcParamBlock, EndX) == 12);
 static_assert(offsetof(TNcParamBlock, SafeZ) == 20);
-static_assert(offsetof(TNcParamBlock, Value24) == 24);
+static_assert(offsetof(TNcParamBlock, RapidFeed) == 24);
 static_assert(offsetof(TNcParamBlock, RotaryScale) == 28);
 static_assert(offsetof(TNcParamBlock, Dialect5Value) == 32);
 static_assert(offsetof(TNcParamBlock, CoolantOn) == 36);
@@ -113,11 +117,14 @@ static_assert(offsetof(TNcParamBlock, NumberingMode) == 41);
 static_assert(offsetof(TNcParamBlock, Value43) == 43);
 static_assert(offsetof(TNcParamBlock, Dialect55Option) == 47);
 static_assert(offsetof(TNcParamBlock, LastNcFile) == 48);
-static_assert(offsetof(TNcParamBlock, DefaultNcFile) == 304);
-static_assert(offsetof(TNcParamBlock, IselEditorProgram) == 560);
-static_assert(offsetof(TNcParamBlock, HandOverFolders) == 816);
+static_assert(offsetof(TNcParamBlock, Mach3DataFile) == 304);
+static_assert(offsetof(TNcParamBlock, IselEditaskProgram) == 560);
+static_assert(offsetof(TNcParamBlock, GPiloteProgram) == 816);
+static_assert(offsetof(TNcParamBlock, IselRemoteProgram) == 1072);
+static_assert(offsetof(TNcParamBlock, WinPcNcProgram) == 1328);
+static_assert(offsetof(TNcParamBlock, BeamiconProgram) == 1584);
 static_assert(offsetof(TNcParamBlock, TurretOptions) == 1840);
-static_assert(offsetof(TNcParamBlock, AutoHandOver) == 1842);
+static_assert(offsetof(TNcParamBlock, AutoExportMode) == 1842);
 static_assert(offsetof(TNcParamBlock, ProgramNumber) == 1844);
 static_assert(offsetof(TNcParamBlock, CoolantKind) == 1846);
 static_assert(offsetof(TNcParamBlock, ArcForm) == 1847);

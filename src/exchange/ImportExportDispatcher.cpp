@@ -16,6 +16,7 @@
 #include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
+#include "exchange/ControllerHandOver.h"
 #include "exchange/PendingCommands.h"
 #include "exchange/PendingRoutines.h"
 #include "exchange/Printing.h"

@@ -25,7 +25,6 @@ void ExportEps(const std::string&) { ShowCommandNotAvailable("ExportEps"); }
 void ExportDxf(const std::string&) { ShowCommandNotAvailable("ExportDxf"); }
 void ExportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ExportAsciiVectors"); }
 void ExportIselOut(const std::string&) { ShowCommandNotAvailable("ExportIselOut"); }
-void HandOverToControlProgram(const std::string&) { ShowCommandNotAvailable("HandOverToControlProgram"); }
 void ExportDatronMcr(const std::string&) { ShowCommandNotAvailable("ExportDatronMcr"); }
 void ExportBaublysDig(const std::string&) { ShowCommandNotAvailable("ExportBaublysDig"); }
 void ExportBaublysProgram(const std::string&, uint8_t) { ShowCommandNotAvailable("ExportBaublysProgram"); }

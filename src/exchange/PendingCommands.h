@@ -51,8 +51,6 @@ void ExportDxf(const std::string& file);
 void ExportAsciiVectors(const std::string& file);
 // 3108
 void ExportIselOut(const std::string& file);
-// 3113 (and every output with output mode 2)
-void HandOverToControlProgram(const std::string& file);
 // 3117
 void ExportDatronMcr(const std::string& file);
 // 3122, 3126, 3128

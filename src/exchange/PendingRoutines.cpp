@@ -4,12 +4,6 @@
 
 namespace zevo {
 
-bool IsAutoExportOff() {
-    return true;
-}
-
 void ResetWindowZoomButton() {}
-
-void SpoolFileToPrinter(const std::string&) { ShowCommandNotAvailable("SpoolFileToPrinter"); }
 
 }  // namespace zevo

@@ -8,12 +8,7 @@
 
 namespace zevo {
 
-// True when the auto-export mode is off: true.
-bool IsAutoExportOff();
 // The zoom button of the graphics window released after a layer choice: nothing.
 void ResetWindowZoomButton();
-// The file handed raw to the printer named in the output settings: not available yet
-// (the message of the running command); nothing is printed.
-void SpoolFileToPrinter(const std::string& name);
 
 }  // namespace zevo

@@ -10,7 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
-#include "exchange/PendingRoutines.h"
+#include "exchange/RawSpooling.h"
 #include "formats/HpglFile.h"
 #include "machine/SerialLink.h"
 #include "ui/ErrorReporter.h"

@@ -76,7 +76,7 @@ void WriteKuhlmannStart(const Steps& q) {
 // tool: the first tool header of the path calls it.
 void WriteIselStart(const Steps& q) {
     TNcGeneratorState& s = q.s;
-    q.B(NcText("FASTVEL ") + FormatRoundedInteger(s.ParamBlock.Value24 * 1000000.0f / 60.0f));
+    q.B(NcText("FASTVEL ") + FormatRoundedInteger(s.ParamBlock.RapidFeed * 1000000.0f / 60.0f));
     if (s.Dialect == 106) WriteCoolantOff(s);
     float x = 0, y = 0;
     ChooseStartXY(s, x, y);

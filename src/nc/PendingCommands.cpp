@@ -4,8 +4,4 @@
 
 namespace zevo {
 
-void RunAutoExportMenu() { ShowCommandNotAvailable("RunAutoExportMenu"); }
-
-void RunShortAutoExportMenu() { ShowCommandNotAvailable("RunShortAutoExportMenu"); }
-
 }  // namespace zevo

@@ -8,9 +8,4 @@
 
 namespace zevo {
 
-// 3190
-void RunAutoExportMenu();
-// 3191: the short auto-export menu
-void RunShortAutoExportMenu();
-
 }  // namespace zevo

@@ -51,6 +51,7 @@
 #include "machining/DrillPatterns.h"
 #include "machining/MachiningProperties.h"
 #include "machining/PendingCommands.h"
+#include "nc/HandOverSettings.h"
 #include "nc/PendingCommands.h"
 #include "projection/LayerView3D.h"
 #include "projection/ProjectionSupport.h"

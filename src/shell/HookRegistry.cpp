@@ -3,6 +3,7 @@
 #include "core/JobDatabase.h"
 #include "drawing/Arcs.h"
 #include "editing/EditingHooks.h"
+#include "exchange/ControllerHandOver.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "formats/SorProgram.h"
 #include "image/ImageHooks.h"
@@ -78,6 +79,8 @@ void RegisterShellHooks() {
     // Export 3109 after a calculation: the machine HP-GL output.
     ExportMachineHpglHook = ExportMachineHpgl;
     ShowHpglDialectMenuHook = ShowHpglDialectMenu;
+    // The hand-over to WinPC-NC with HP-GL writes the machine HP-GL.
+    WriteMachineHpglHook = WriteMachineHpgl;
     // The file previews draw a SOR program from what the SOR reader writes.
     ReadSorProgramHook = [](const std::string& program, const std::string& output, std::string& title,
                             int16_t& status, uint8_t titleLength) {

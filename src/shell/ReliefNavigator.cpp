@@ -26,7 +26,7 @@
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
 #include "exchange/ImportExportDispatcher.h"
-#include "nc/PendingCommands.h"
+#include "nc/HandOverSettings.h"
 #include "platform/Dc.h"
 #include "platform/Files.h"
 #include "projection/LayerView3D.h"

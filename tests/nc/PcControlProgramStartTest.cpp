@@ -74,7 +74,7 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         block_ = test::ProgramTestNcParamBlock();
-        block_.Value24 = 10.0f;  // the rapid speed of the isel dialects, m/min
+        block_.RapidFeed = 10.0f;  // the rapid speed of the isel dialects, m/min
         block_.ArcForm = 0;
         for (TNcDialectRecord& r : block_.DialectRecords) {
             r.ToolChangeCode = 1;
@@ -137,7 +137,7 @@ const std::vector<StartCase>& StartCases() {
         {"Kuhlmann", 5, nullptr, nullptr,
          {"G98 X0 Y0 Z-3 I100 J60 K5.5", "G54", "T3 M6", "S127 M3", "G04 X2.5", "G0 G40 G90 X20 Y15"}, 20, 15, 3},
         {"isel", 9, nullptr, nullptr, {"FASTVEL 166667", "FASTABS X5000 Y7500", "FASTABS Z10000"}, 5, 7.5f, 0},
-        {"isel rapid 4.5", 9, [](TNcParamBlock& b) { b.Value24 = 4.5f; }, nullptr,
+        {"isel rapid 4.5", 9, [](TNcParamBlock& b) { b.RapidFeed = 4.5f; }, nullptr,
          {"FASTVEL 75000", "FASTABS X5000 Y7500", "FASTABS Z10000"}, 5, 7.5f, 0},
         {"isel without start", 9, NoStartPosition, nullptr,
          {"FASTVEL 166667", "FASTABS X20000 Y15000", "FASTABS Z10000"}, 20, 15, 0},

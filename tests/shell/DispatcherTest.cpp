@@ -94,7 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{1384, "RunDistanceScaleTexts"},
                       PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{3104, "ExportDxf"},
-                      PendingCase{3190, "RunAutoExportMenu"},
                       PendingCase{3197, "ExportInFieldTiles"},
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{9917, "RunImageWorkspace"},
@@ -102,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(DispatcherTest, TheMessageNamesTheMenuItemAndTheCode) {
-    Dispatch(3190);
+    Dispatch(9945);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text,
-              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\ndirect mill einricht. (3190)");
+              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nRelief Datei: (9945)");
     EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
 }
 
