@@ -12,17 +12,4 @@ void WriteSpecialToolChange(const NcText& position, TNcGeneratorState& state) {
     WritePlainToolChange(position, state);
 }
 
-void WriteHeidenhainProgramStart(TNcGeneratorState&) {}
-void WriteSiemensProgramStart(TNcGeneratorState&) {}
-void WriteEckelmannProgramStart(TNcGeneratorState&) {}
-void WriteMachineToolProgramStart(TNcGeneratorState&) {}
-
-const char* PendingProgramStartName(void (*sequence)(TNcGeneratorState&)) {
-    if (sequence == WriteHeidenhainProgramStart) return "WriteHeidenhainProgramStart";
-    if (sequence == WriteSiemensProgramStart) return "WriteSiemensProgramStart";
-    if (sequence == WriteEckelmannProgramStart) return "WriteEckelmannProgramStart";
-    if (sequence == WriteMachineToolProgramStart) return "WriteMachineToolProgramStart";
-    return nullptr;
-}
-
 }  // namespace zevo

@@ -105,11 +105,10 @@ protected:
 
 // ---- Every dialect ------------------------------------------------------------------------------
 
-TEST_F(NcGeneratorTest, WholeProgramOfEveryBuiltDialectAgainstItsExpectedFile) {
+TEST_F(NcGeneratorTest, WholeProgramOfEveryDialectAgainstItsExpectedFile) {
     test::SetUpDialogScreen();
     int written = 0;
     for (int dialect = 0; dialect < kNcDialectCount; ++dialect) {
-        if (ProgramStartPending(dialect)) continue;
         SCOPED_TRACE(dialect);
         ASSERT_TRUE(Generate(dialect));
         char name[40];
@@ -120,7 +119,7 @@ TEST_F(NcGeneratorTest, WholeProgramOfEveryBuiltDialectAgainstItsExpectedFile) {
         EXPECT_EQ(GetFileSizeBytes(WorkFolder + kTurnedPathFile), 0);
         ++written;
     }
-    EXPECT_GE(written, 4);
+    EXPECT_EQ(written, kNcDialectCount);
 }
 
 // The G-code dialects that LinuxCNC's interpreter reads: each runs through "rs274 -g"
@@ -245,17 +244,11 @@ TEST_F(NcGeneratorTest, AnArcFittingStoppedByEscapeIsAStopToo) {
     EXPECT_EQ(stopped.find("G1 X50"), std::string::npos) << stopped;
 }
 
-TEST_F(NcGeneratorTest, ADialectWhoseStartIsNotBuiltWritesNothing) {
-    int pending = -1;
-    for (int d = 0; d < kNcDialectCount && pending < 0; ++d)
-        if (ProgramStartPending(d)) pending = d;
-    ASSERT_GE(pending, 0);
-    script::PushBoxAnswer(platform::IDOK);
-    EXPECT_FALSE(Generate(pending));
-    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC")));
-    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC~")));
+TEST_F(NcGeneratorTest, ADialectOutsideTheTableWritesNothing) {
     EXPECT_FALSE(Generate(113));
     EXPECT_FALSE(Generate(-1));
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC")));
+    EXPECT_TRUE(script::BoxesShown().empty());
 }
 
 // ---- Entry points ---------------------------------------------------------------------------------
