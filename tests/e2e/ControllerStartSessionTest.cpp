@@ -2,11 +2,11 @@
 // opens a project whose layer 0 holds a rectangle, mills it outside with radius correction
 // from the tool-path menu into layer 1, then calculates and outputs the drawing from the
 // output menu ("Ausgabe", "Exportieren") with layer 1 chosen, takes DIN/ISO in the export
-// menu, the controller
-// in the list of the controller dialog (WinPC-NC, dialect 58, in one run; cncGraF, dialect
-// 110, in the other), OK, and names the file in the save dialog. Each program is compared
-// with its expected lines and runs through LinuxCNC's interpreter with its cuts on the
-// milled path.
+// menu, the controller in the list of the controller dialog (WinPC-NC, dialect 58, in one run; cncGraF, dialect
+// 110, in the other), OK, and names the file in the save dialog. In a third run "NC
+// berechnen" writes the layer without a controller question in its fixed dialect 107
+// (WinPC-NC with the depth in the S word). Each program is compared with its expected lines
+// and runs through LinuxCNC's interpreter with its cuts on the milled path (107: in X and Y).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,17 +102,34 @@ void PlaySession() {
     });
 }
 
+void PlayNcCalculation() {
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
+    script::Check(SetUpSession);
+    script::TypeControlLetter('a');
+    script::TypeAltChar('w');
+    script::TypeChar('k');
+    script::PressKey(platform::VK_F1);
+    script::Check([] {
+        script::TypeAltChar('u');  // "Ausgabe"
+        script::TypeChar('c');     // "NC berechnen", 3185
+        script::FileDialogAccept(ProgramName());
+    });
+}
+
 std::string FixedDateTime() { return "13.12.26  11:00:00 h "; }
 
-// Every cut of the interpreter ends on a point of the milled path at the tool's depth.
-void CheckCutsOnThePath(const std::string& program) {
+// Every cut of the interpreter ends on a point of the milled path at the tool's depth
+// (unless the depth rides on the S word).
+void CheckCutsOnThePath(const std::string& program, bool depthInSpeed = false) {
     const std::vector<TVectorRecord> layer = test::ReadRecordFile(g_folder + "Layer1.TMP");
     const test::ToolRun run = test::InterpretNcText(g_folder, test::ForLinuxCnc(program, false));
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
     const std::vector<test::Rs274Cut> cuts = test::InterpretedCuts(g_folder);
     ASSERT_GT(cuts.size(), 4u);
     for (const test::Rs274Cut& c : cuts) {
-        EXPECT_NEAR(c.z, -2.0, 0.001);
+        if (!depthInSpeed) {
+            EXPECT_NEAR(c.z, -2.0, 0.001);
+        }
         double nearest = 1e9;
         for (const TVectorRecord& r : layer)
             if (r.Op == op::Point || r.Op == op::ContourStart)
@@ -124,14 +141,14 @@ void CheckCutsOnThePath(const std::string& program) {
 class ControllerStartSessionTest : public test::MenuSessionTest {
 protected:
     // The program of the session's dialect, written through the menus.
-    std::string WrittenProgram(int16_t dialect) {
+    std::string WrittenProgram(int16_t dialect, void (*play)() = PlaySession) {
         g_folder = Folder();
         g_dialect = dialect;
         g_exportMenus = 0;
         NcDateTimeTestSeam = FixedDateTime;
         RunExchangeMenuTestSeam = AnswerExportMenu;
         OutputLayerPanelTestSeam = ChooseMilledLayer;
-        RunSession(PlaySession);
+        RunSession(play);
         OutputLayerPanelTestSeam = nullptr;
         RunExchangeMenuTestSeam = nullptr;
         NcDateTimeTestSeam = nullptr;
@@ -152,6 +169,13 @@ TEST_F(ControllerStartSessionTest, AMilledRectangleBecomesACncGraFProgramThrough
     const std::string program = WrittenProgram(110);
     test::ExpectMatchesFile(test::NcTranscript(program), "whole/session-110.txt");
     CheckCutsOnThePath(program);
+}
+
+TEST_F(ControllerStartSessionTest, NcCalculationWritesTheMilledRectangleInItsOwnDialect) {
+    ASSERT_TRUE(test::Rs274Starts());
+    const std::string program = WrittenProgram(107, PlayNcCalculation);
+    test::ExpectMatchesFile(test::NcTranscript(program), "whole/session-107.txt");
+    CheckCutsOnThePath(program, true);
 }
 
 }  // namespace
