@@ -35,8 +35,8 @@ void WriteDmuPositioning(const ProgramStartSteps& q) {
     if (s.RotaryParallelAxis == 1) y = s.FirstMove.Y;
     else if (s.RotaryParallelAxis == 2) x = s.FirstMove.X;
     q.B(NcText("L X") + q.n(x) + " Y" + q.n(y) + " FMAX");
-    RoundToDialectResolution(s.LastPosition.X, s);
-    RoundToDialectResolution(s.LastPosition.Y, s);
+    s.LastPosition.X = RoundedToDialectResolution(s.LastPosition.X, s);
+    s.LastPosition.Y = RoundedToDialectResolution(s.LastPosition.Y, s);
 }
 
 }  // namespace

@@ -39,11 +39,14 @@ void WriteMaho432Start(const ProgramStartSteps& q) {
 }
 
 // 32: the turret lathe, on the cylinder surface (C for Y) or on the face (polar
-// interpolation).
+// interpolation). Both position at StartY (the C angle of StartY on the cylinder), so
+// LastPosition Y is StartY: the main loop writes Y on the cylinder as the increment " H"
+// from it, and on the face leaves out a Y word equal to it. Only without a start position
+// (StartY -9999 or less) does it become 0, in place of the mark of the rotary axis.
 void WriteTurretLatheStart(const ProgramStartSteps& q) {
     TNcGeneratorState& s = q.s;
     const TNcParamBlock& p = s.ParamBlock;
-    s.LastPosition.Y = 0.0f;
+    s.LastPosition.Y = p.StartY > -9999.0f ? p.StartY : 0.0f;
     q.Blocks({"G40 G80 G90 G97 G98", "G28 U0 W0", "M201"});
     q.B(q.ToolCall());
     q.B(q.Speed() + " M203");

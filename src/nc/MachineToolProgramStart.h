@@ -12,8 +12,9 @@ namespace zevo {
 // dialect takes the first tool before its first block (23 takes it and never calls it).
 // Besides the blocks: 2 and 78 copy "ErgaenzKopf.PGM" after "G90", go down to the first
 // tool's clearance at 0.85 m/min (LastFeed 0.85, LastPosition Z at the clearance); 3 clears
-// LastFeed so that the first feed block writes its F word; 32 sets LastPosition Y to 0;
-// 11 writes the start position in the G18 plane (X negated, the drawing's Y as Z).
+// LastFeed so that the first feed block writes its F word; 32 sets LastPosition Y to StartY
+// (where its positioning went; 0 without a start position); 11 writes the start position
+// in the G18 plane (X negated, the drawing's Y as Z).
 void WriteMachineToolProgramStart(TNcGeneratorState& state);
 
 }  // namespace zevo

@@ -228,7 +228,8 @@ const std::vector<StartCase>& StartCases() {
          },
          nullptr, {"%PM", "N9001", "N1 G90", "N2 G18 T3 M6", "N3 G40 S18000 M3", "N4 G0 X-20 Z30"}, 20, 30, -10,
          nullptr},
-        // On the cylinder surface: the C angle is minus the rotary factor times StartY.
+        // On the cylinder surface: the C angle is minus the rotary factor times StartY, and the
+        // last position holds that Y (the main loop's H words are increments from it).
         {"Mazak turret on the cylinder", 32, [](TNcParamBlock& b) { b.CylinderDiameter = -80.0f; },
          [](TNcGeneratorState& s) {
              s.Dialect32Rotary = 1;
@@ -236,10 +237,14 @@ const std::vector<StartCase>& StartCases() {
          },
          {"G40 G80 G90 G97 G98", "G28 U0 W0", "M201", "T0300.1", "S18000 M203", "G50 W0. H0. U-80.", "G0 X10.",
           "G0 Z5. C-15.", "M211"},
-         5, 0, -10, nullptr},
+         5, 7.5f, -10, nullptr},
         {"Mazak turret on the face", 32, nullptr, nullptr,
          {"G40 G80 G90 G97 G98", "G28 U0 W0", "M201", "T0300.0", "S18000 M203", "G50 H0.", "G0 C0.", "G12.1",
           "G0 Z10.", "G0 X5. Y7.5", "M211"},
+         5, 7.5f, -10, nullptr},
+        {"Mazak turret without start position", 32, [](TNcParamBlock& b) { b.StartY = -9999.0f; }, nullptr,
+         {"G40 G80 G90 G97 G98", "G28 U0 W0", "M201", "T0300.0", "S18000 M203", "G50 H0.", "G0 C0.", "G12.1",
+          "G0 Z10.", "G0 X5. Y-9999.", "M211"},
          5, 0, -10, nullptr},
         {"ANDRONIC KM2060 laser", 77,
          [](TNcParamBlock& b) {
@@ -351,6 +356,20 @@ TEST_F(ControllerProgramStartTest, TheEckelmannControlWrapsThePathItself) {
     EXPECT_EQ(e20.find(" A", e20.find("G115 X0 A40") + 8), std::string::npos) << e20;
     EXPECT_NE(e39.find("\r\n:P2011=0\r\n"), std::string::npos) << e39;
     EXPECT_NE(e39.find("\r\nG1 A57.296\r\n"), std::string::npos) << e39;
+}
+
+// The turret lathe on the cylinder surface: the start turns C to the angle of StartY, and
+// the first move's H word turns on from there to the angle of the contour start.
+TEST_F(ControllerProgramStartTest, TheTurretLatheTurnsOnFromTheStartAngle) {
+    block_.CylinderDiameter = 80.0f;
+    block_.DialectRecords[32].AxisParallel = 2;
+    WriteParamSection(kNcParamSection, &block_, sizeof(TNcParamBlock));
+    ASSERT_TRUE(GenerateNcProgram(Path("PATH.TMP"), Path("T32.NC"), "OUT", 1, 32));
+    const std::string program = test::ReadFileText(Path("T32.NC"));
+    // 7.5 mm round the cylinder of 80 is 10.743 degrees; the contour start at 15 mm is
+    // 21.486 degrees, 10.743 on from the start.
+    EXPECT_NE(program.find("\r\nG0 Z5. C-10.743\r\nM211\r\n"), std::string::npos) << program;
+    EXPECT_NE(program.find("\r\nG0 Z20. H-10.743\r\n"), std::string::npos) << program;
 }
 
 }  // namespace
