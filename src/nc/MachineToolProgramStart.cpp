@@ -145,8 +145,11 @@ void WriteMachineToolProgramStart(TNcGeneratorState& s) {
         q.Coolant();
         break;
     case 23:
-        // No tool call and no positioning: the tool is current, the path calls nothing.
+        // No tool call and no positioning: the tool is current, the path calls nothing. The
+        // tool stands wherever it stood, so the first move writes both X and Y.
         q.Blocks({"G90", "G01 G42"});
+        s.LastPosition.X = kNoPosition;
+        s.LastPosition.Y = kNoPosition;
         break;
     case 32:
         WriteTurretLatheStart(q);

@@ -9,7 +9,8 @@
 namespace zevo {
 
 // The sequence of the state's Dialect; nothing for a dialect of another family. Every
-// dialect takes the first tool before its first block (23 takes it and never calls it).
+// dialect takes the first tool before its first block (23 takes it and never calls it;
+// it does not position either, so LastPosition X and Y become kNoPosition).
 // Besides the blocks: 2 and 78 copy "ErgaenzKopf.PGM" after "G90", go down to the first
 // tool's clearance at 0.85 m/min (LastFeed 0.85, LastPosition Z at the clearance); 3 clears
 // LastFeed so that the first feed block writes its F word; 32 sets LastPosition Y to StartY

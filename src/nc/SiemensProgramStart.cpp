@@ -25,9 +25,12 @@ void WriteSiemensProgramStart(TNcGeneratorState& s) {
         q.AtStartPosition("G00 G40 G80 G90 G54 X", " M10");
         break;
     case 35:
-        // A subprogram: no positioning; its first move comes from the main loop.
+        // A subprogram: no positioning; its first move comes from the main loop and writes
+        // both X and Y, wherever the tool stood.
         q.ToolWithChangeCode();
         q.B(q.Speed());
+        s.LastPosition.X = kNoPosition;
+        s.LastPosition.Y = kNoPosition;
         break;
     case 36:
         q.B("L_KOPF");

@@ -12,8 +12,9 @@ namespace zevo {
 // The sequence of the state's Dialect; nothing for a dialect of another family. Every
 // dialect takes the first tool before its first block. 34 and 36 position at the start
 // position as set; 64 always at the first move; 51 at the start position ("G00") or,
-// without one, at the first move ("G0"); 35 not at all; 74 writes the drawing's X as Z and
-// its Y negated.
+// without one, at the first move ("G0"); 35 not at all (LastPosition X and Y become
+// kNoPosition, so that the first move writes both); 74 writes the drawing's X as Z and its
+// Y negated.
 void WriteSiemensProgramStart(TNcGeneratorState& state);
 
 }  // namespace zevo

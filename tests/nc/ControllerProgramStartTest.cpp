@@ -21,6 +21,7 @@
 #include "nc/NcTestSupport.h"
 #include "nc/PathSurvey.h"
 #include "nc/SiemensProgramStart.h"
+#include "support/DialogTestScript.h"
 #include "support/VectorFiles.h"
 
 namespace zevo {
@@ -172,6 +173,7 @@ const std::vector<StartCase>& StartCases() {
          nullptr},
         {"810 without start", 51, NoStartPosition, nullptr,
          {"G55 G00 Z10", "G0 X20 Y15", "T=\"V-Stichel\" M6", "S18000 M3"}, 20, 15, -10, nullptr},
+        {"8M subprogram", 35, nullptr, nullptr, {"M6"}, kNoPosition, kNoPosition, -10, nullptr},
         {"840D subprogram", 64, nullptr, [](TNcGeneratorState& s) { s.ZCorrection = 1.5f; },
          {"TRANS Z1.5", "T3 D1", "L06", "S18000 M3", "G0 X20 Y15"}, 20, 15, -10, nullptr},
         // ---- Eckelmann: the cylinder radius goes to the control, which wraps itself.
@@ -269,7 +271,8 @@ const std::vector<StartCase>& StartCases() {
         // The positioning once before the tool block and again after it.
         {"S&H without start", 79, NoStartPosition, nullptr,
          {"G0 X20 Y15", "T3 G17 S18000 M6", "G68 P3", "G0 X20 Y15", "G0 Z10"}, 20, 15, -10, nullptr},
-        {"Walter-Seibu", 23, nullptr, nullptr, {"G90", "G01 G42"}, 5, 7.5f, -10,
+        // No positioning: the first move writes X and Y wherever the tool stood.
+        {"Walter-Seibu", 23, nullptr, nullptr, {"G90", "G01 G42"}, kNoPosition, kNoPosition, -10,
          [](TNcGeneratorState& s) { EXPECT_EQ(s.CurrentToolNumber, 3); }},
         {"SELCA without start", 52, NoStartPosition, nullptr,
          {"O1", "G00 Z10", "G0 X20 Y15", "T3 M6", "S18000 M3", "M8"}, 20, 15, -10, nullptr},
@@ -294,13 +297,17 @@ TEST_F(ControllerProgramStartTest, StartOfSingleDialectsAsWrittenOutByHand) {
 // The preamble writes the header, then exactly the start above; the main loop then finds
 // the called tool as the next tool.
 TEST_F(ControllerProgramStartTest, ThePreambleEndsWithTheStart) {
+    test::SetUpDialogScreen();
     test::WriteFileText(Path("ErgaenzKopf.PGM"), "G71\r\nM11\r\nG17\r\n");
     for (const StartCase& c : StartCases()) {
         SCOPED_TRACE(c.name);
         auto alone = Prepared(c);
         auto whole = Prepared(c);
         const std::string start = Start(*alone);
+        // Dialect 35 offers its extra lines first: left with Esc.
+        if (c.dialect == 35) test::QueueStages({test::Type(27)});
         WriteNcPreamble(*whole);
+        if (c.dialect == 35) test::FinishStages();
         const std::string text = test::BufferedText(*whole);
         ASSERT_GE(text.size(), start.size());
         EXPECT_EQ(text.substr(text.size() - start.size()), start);
