@@ -2,17 +2,18 @@
 // opens a project whose layer 0 holds a rectangle, mills it outside with radius correction
 // from the tool-path menu into layer 1, then calculates and outputs the drawing from the
 // output menu ("Ausgabe", "Exportieren") with layer 1 chosen, takes DIN/ISO in the export
-// menu, the controller in the list of the controller dialog (WinPC-NC, dialect 58, in one run; cncGraF, dialect
-// 110, in the other), OK, and names the file in the save dialog. In a third run "NC
+// menu, the controller in the list of the controller dialog (WinPC-NC, dialect 58, in one
+// run; cncGraF, dialect 110, in the other), OK, and names the file in the save dialog. The
+// layer panel and the export menu answer through their test seams. In a third run "NC
 // berechnen" writes the layer without a controller question in its fixed dialect 107
 // (WinPC-NC with the depth in the S word). Each program is compared with its expected lines
 // and runs through LinuxCNC's interpreter with its cuts on the milled path (107: in X and Y).
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
