@@ -110,7 +110,7 @@ bool PlaceNcFile(const TNcGeneratorState& s, const std::string& temporary) {
 bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFileName,
                        const std::string& programName, uint8_t unattended, int dialect) {
     // Refusals before anything is read or written.
-    if (!IsNcDialect(dialect) || RefuseUnbuiltProgramStart(dialect)) return false;
+    if (!IsNcDialect(dialect)) return false;
 
     // Steps 1 to 6: the copy of section 14 and the state of the pass.
     const std::unique_ptr<TNcParamBlock> block = ReadNcParamBlock();

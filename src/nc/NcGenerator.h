@@ -3,9 +3,9 @@
 // dialects 0..112.
 //
 // GenerateNcProgram, the driver of a pass, in this order:
-//   refusal of a dialect outside 0..112 or whose program start is not built (nothing is
-//   written); the copy of section 14; the set-up of TNcGeneratorState (rotary constants,
-//   start values, dialect values, numbering, rotary letters); the dialect's preprocessing
+//   refusal of a dialect outside 0..112 (nothing is written); the copy of section 14; the
+//   set-up of TNcGeneratorState (rotary constants, start values, dialect values,
+//   numbering, rotary letters); the dialect's preprocessing
 //   of the path (46 turned into kTurnedPathFile, 55 centred on the rotary axis); the
 //   questions of dialects 12 and 31; the NC file opened; the turret options of dialect
 //   32; then survey, preamble, main loop, program end and the last flush.

@@ -9,16 +9,18 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/TimeFormat.h"
+#include "nc/EckelmannProgramStart.h"
 #include "nc/ExtraNcLines.h"
+#include "nc/HeidenhainProgramStart.h"
 #include "nc/IsoProgramStart.h"
+#include "nc/MachineToolProgramStart.h"
 #include "nc/NcAxisWords.h"
 #include "nc/NcBlockOutput.h"
 #include "nc/NcNumberFormat.h"
 #include "nc/NcSpindleFeed.h"
 #include "nc/NcToolCall.h"
 #include "nc/PcControlProgramStart.h"
-#include "nc/PendingRoutines.h"
-#include "ui/NotAvailable.h"
+#include "nc/SiemensProgramStart.h"
 #include "ui/ProgramTitle.h"
 
 namespace zevo {
@@ -379,7 +381,7 @@ void WriteHeader(TNcGeneratorState& s) {
 
 // ---- The program-start table ---------------------------------------------------------------------
 
-// One entry per dialect, 0 to 112: the family routine that writes its program start.
+// One entry per dialect, 0 to 112: the routine of the family that writes its program start.
 constexpr ProgramStartSequence I = WriteIsoProgramStart;
 constexpr ProgramStartSequence H = WriteHeidenhainProgramStart;
 constexpr ProgramStartSequence S = WriteSiemensProgramStart;
@@ -408,20 +410,6 @@ constexpr std::array<ProgramStartSequence, kNcDialectCount> kProgramStarts = {
 
 ProgramStartSequence ProgramStartSequenceOf(int dialect) {
     return IsNcDialect(dialect) ? kProgramStarts[dialect] : nullptr;
-}
-
-bool ProgramStartPending(int dialect) {
-    const ProgramStartSequence sequence = ProgramStartSequenceOf(dialect);
-    return sequence == nullptr || PendingProgramStartName(sequence) != nullptr;
-}
-
-bool RefuseUnbuiltProgramStart(int dialect) {
-    const ProgramStartSequence sequence = ProgramStartSequenceOf(dialect);
-    if (sequence == nullptr) return true;
-    const char* name = PendingProgramStartName(sequence);
-    if (name == nullptr) return false;
-    ShowCommandNotAvailable(name);
-    return true;
 }
 
 // ---- Header elements -------------------------------------------------------------------------------

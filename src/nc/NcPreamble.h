@@ -44,18 +44,11 @@ inline constexpr int16_t kMsgCylinderDiameter = 222;
 std::string NcHeaderDateTime();
 extern TestSeam<std::string()> NcDateTimeTestSeam;
 
-// A program-start sequence of a dialect (Parts of the families in their own files).
+// A program-start sequence of a dialect (each family of controllers in its own file).
 using ProgramStartSequence = void (*)(TNcGeneratorState& state);
-// The program-start sequence of a dialect; a family not built yet runs its stand-in
-// (PendingRoutines.h), which writes nothing. nullptr for a number outside 0..112.
+// The program-start sequence of a dialect (every dialect has one); nullptr for a number
+// outside 0..112.
 ProgramStartSequence ProgramStartSequenceOf(int dialect);
-// True when the dialect's program start is still a stand-in: a pass in that dialect
-// must not be written.
-bool ProgramStartPending(int dialect);
-// For the driver, before the NC file is opened: a dialect whose program start is not
-// built yet shows "not available yet" (naming the family's routine) and gives true; the
-// pass then writes no file. False for every dialect whose program start is built.
-bool RefuseUnbuiltProgramStart(int dialect);
 
 // Writes the preamble of the state's Dialect (steps above).
 void WriteNcPreamble(TNcGeneratorState& state);

@@ -61,6 +61,36 @@ std::vector<TVectorRecord> FixedPath() {
                           Rec(op::CentreArc, 90, 20, 1), Rec(op::Point, 90, 30)}});
 }
 
+// The cutting moves the fixed path asks for: the plunge at every contour start (to the
+// surface where a 3D point follows), every line and arc, the drill's plunge 3 mm deep.
+std::vector<test::Rs274Cut> PathCuts() {
+    const std::vector<TVectorRecord> path = FixedPath();
+    std::vector<test::Rs274Cut> expected;
+    float depth = 0;
+    bool arcPending = false;
+    TVectorRecord marker{};
+    for (size_t k = 0; k < path.size(); ++k) {
+        const TVectorRecord& m = path[k];
+        if (m.Op == op::ToolFeed) {
+            depth = m.Y;
+        } else if (m.Op == op::ContourStart) {
+            const bool surface = k + 1 < path.size() && path[k + 1].Op == op::Point3D;
+            expected.push_back({false, m.X, m.Y, surface ? 0.0 : -depth});
+        } else if (m.Op == op::CentreArc) {
+            arcPending = true;
+            marker = m;
+        } else if (m.Op == op::Point && arcPending) {
+            expected.push_back({true, m.X, m.Y, -depth, marker.X, marker.Y, marker.Z == 0.0f ? -1 : 1});
+            arcPending = false;
+        } else if (m.Op == op::Point) {
+            expected.push_back({false, m.X, m.Y, -depth});
+        } else if (m.Op == op::Point3D) {
+            expected.push_back({false, m.X, m.Y, -m.Z});
+        }
+    }
+    return expected;
+}
+
 std::string FixedDateTime() { return "24.12.12  14:03:05 h "; }
 
 class NcGeneratorTest : public test::ProgramFolderTest {
@@ -105,11 +135,10 @@ protected:
 
 // ---- Every dialect ------------------------------------------------------------------------------
 
-TEST_F(NcGeneratorTest, WholeProgramOfEveryBuiltDialectAgainstItsExpectedFile) {
+TEST_F(NcGeneratorTest, WholeProgramOfEveryDialectAgainstItsExpectedFile) {
     test::SetUpDialogScreen();
     int written = 0;
     for (int dialect = 0; dialect < kNcDialectCount; ++dialect) {
-        if (ProgramStartPending(dialect)) continue;
         SCOPED_TRACE(dialect);
         ASSERT_TRUE(Generate(dialect));
         char name[40];
@@ -120,7 +149,7 @@ TEST_F(NcGeneratorTest, WholeProgramOfEveryBuiltDialectAgainstItsExpectedFile) {
         EXPECT_EQ(GetFileSizeBytes(WorkFolder + kTurnedPathFile), 0);
         ++written;
     }
-    EXPECT_GE(written, 4);
+    EXPECT_EQ(written, kNcDialectCount);
 }
 
 // The G-code dialects that LinuxCNC's interpreter reads: each runs through "rs274 -g"
@@ -145,32 +174,7 @@ TEST_F(NcGeneratorTest, GCodeProgramsRunInLinuxCncAsThePathHasThem) {
     const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
     ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
     test::WriteFileText(Path("tool.tbl"), "T3 P3 D3 Z0\nT12 P12 D4 Z0\n");
-    const std::vector<TVectorRecord> path = FixedPath();
-
-    // What the path asks for.
-    std::vector<test::Rs274Cut> expected;
-    float depth = 0;
-    bool arcPending = false;
-    TVectorRecord marker{};
-    for (size_t k = 0; k < path.size(); ++k) {
-        const TVectorRecord& m = path[k];
-        if (m.Op == op::ToolFeed) {
-            depth = m.Y;
-        } else if (m.Op == op::ContourStart) {
-            const bool surface = k + 1 < path.size() && path[k + 1].Op == op::Point3D;
-            expected.push_back({false, m.X, m.Y, surface ? 0.0 : -depth});
-        } else if (m.Op == op::CentreArc) {
-            arcPending = true;
-            marker = m;
-        } else if (m.Op == op::Point && arcPending) {
-            expected.push_back({true, m.X, m.Y, -depth, marker.X, marker.Y, marker.Z == 0.0f ? -1 : 1});
-            arcPending = false;
-        } else if (m.Op == op::Point) {
-            expected.push_back({false, m.X, m.Y, -depth});
-        } else if (m.Op == op::Point3D) {
-            expected.push_back({false, m.X, m.Y, -m.Z});
-        }
-    }
+    const std::vector<test::Rs274Cut> expected = PathCuts();
 
     const struct {
         int dialect;
@@ -190,6 +194,96 @@ TEST_F(NcGeneratorTest, GCodeProgramsRunInLinuxCncAsThePathHasThem) {
         ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
         const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(Path("canon.txt")));
         test::ExpectCutsNear(cuts, expected, program);
+    }
+}
+
+// The G-code dialects of the PC-based controls and of the machine tools: the whole program
+// of the fixed path read by "rs274 -g" as LinuxCNC reads it (ForLinuxCnc: tape-start lines
+// beginning with "%" left out, G90.1 in front where the arc centres are absolute, M2 at
+// the end); dialect 3's tape end "#" is left out too. Every cutting move is the path's;
+// 107 carries the depth in its S word (S0 up, S15000 down), so only X and Y are compared.
+TEST_F(NcGeneratorTest, MachineToolAndPcControlProgramsRunInLinuxCncAsThePathHasThem) {
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    test::WriteFileText(Path("tool.tbl"), "T3 P3 D3 Z0\nT12 P12 D4 Z0\n");
+    const std::vector<test::Rs274Cut> expected = PathCuts();
+    const struct {
+        int dialect;
+        bool absoluteCentres, depthInSpeed;
+    } cases[] = {{3, true, false},   {6, true, false},   {16, true, false},  {56, false, false},
+                 {58, false, false}, {76, false, false}, {94, false, false}, {95, false, false},
+                 {96, false, false}, {107, false, true}, {110, false, false}, {112, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        ASSERT_TRUE(Generate(c.dialect));
+        std::string program = test::ForLinuxCnc(test::ReadFileText(Path("OUT.NC")), c.absoluteCentres);
+        const size_t tapeEnd = program.find("\n#\r\n");
+        if (tapeEnd != std::string::npos) program.erase(tapeEnd + 1, 3);
+        test::WriteFileText(Path("p.ngc"), program);
+        const test::ToolRun run =
+            test::RunRs274({"rs274", "-t", Path("tool.tbl"), "-g", Path("p.ngc"), Path("canon.txt")}, false);
+        ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
+        const std::string canon = test::ReadFileText(Path("canon.txt"));
+        EXPECT_NE(canon.find("SELECT_TOOL(3)"), std::string::npos) << canon;
+        std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(canon), wanted = expected;
+        if (c.depthInSpeed) {
+            for (test::Rs274Cut& cut : cuts) cut.z = 0;
+            for (test::Rs274Cut& cut : wanted) cut.z = 0;
+        }
+        test::ExpectCutsNear(cuts, wanted, program);
+    }
+}
+
+// The G-code dialects of the machine tools and controls that LinuxCNC cannot read, framed
+// as above, each with the line the interpreter refuses. (Plain-language, Siemens, isel,
+// KUKA and Cobalm programs are checked by their expected files alone.)
+TEST_F(NcGeneratorTest, GCodeDialectsLinuxCncRefusesStopAtTheirOwnWords) {
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    test::WriteFileText(Path("tool.tbl"), "T3 P3 D3 Z0\nT12 P12 D4 Z0\n");
+    const struct {
+        int dialect;
+        const char* refused;  // the line rs274 stops at, and why
+    } cases[] = {
+        {2, "G52"},                       // G52 without axes
+        {7, "G188 G79"},                  // the cycle call
+        {11, "(ZEVO - CAD/CAM"},          // comment lines without a closer
+        {12, "G79 Z0"},                   // an unknown G code
+        {14, "T3 L31"},                   // an L word on the tool call
+        {20, "(Export \"Eckelmann (ME)\""},  // the controller's name in brackets inside the comment
+        {23, "G01 G42"},                  // G1 before any feed
+        {32, "G28 U0 W0"},                // the lathe's U and W axes
+        {39, "(Export \"Eckelmann MAchsen(ME)\""},
+        {49, "\x02"},                     // the STX byte of the tape head
+        {52, "[ZEVO - CAD/CAM"},          // comments in square brackets
+        {53, "G51"},                      // an unknown G code
+        {55, ":P2011=0"},                 // the rotary parameter
+        {59, ":P2011=0"},
+        {63, "M62"},                      // M62 without P
+        {66, "E18000 M3"},                // the speed in E
+        {67, "G52"},
+        {77, "G383"},                     // the tool measuring cycle
+        {78, "(Export \"K\xD6RNER (Bohrzyklen)\""},
+        {79, "["},                        // the program head in brackets
+        {87, "D+03"},                     // a D word without radius compensation
+        {88, "G60 X0"},                   // an unknown G code
+        {91, ":P2011=0"},
+        {97, "G52"},
+        {98, "&%OUT"},                    // the program head
+        {100, "G3 I50.0000 J25.0000 X60 Z25"},  // the lathe writes the path's Y as Z
+        {101, "M160"},                    // an unknown M code
+        {108, "(Export \"Eckelm. MAchsen(Paso)\""},
+        {109, "(Export \"Eckelm. 3Achsen(Paso)\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialect);
+        ASSERT_TRUE(Generate(c.dialect));
+        const std::string program = test::ForLinuxCnc(test::ReadFileText(Path("OUT.NC")), false);
+        test::WriteFileText(Path("p.ngc"), program);
+        const test::ToolRun run =
+            test::RunRs274({"rs274", "-t", Path("tool.tbl"), "-g", Path("p.ngc"), Path("canon.txt")});
+        EXPECT_NE(run.exitCode, 0) << program;
+        EXPECT_NE(run.output.find(c.refused), std::string::npos) << run.output;
     }
 }
 
@@ -245,17 +339,11 @@ TEST_F(NcGeneratorTest, AnArcFittingStoppedByEscapeIsAStopToo) {
     EXPECT_EQ(stopped.find("G1 X50"), std::string::npos) << stopped;
 }
 
-TEST_F(NcGeneratorTest, ADialectWhoseStartIsNotBuiltWritesNothing) {
-    int pending = -1;
-    for (int d = 0; d < kNcDialectCount && pending < 0; ++d)
-        if (ProgramStartPending(d)) pending = d;
-    ASSERT_GE(pending, 0);
-    script::PushBoxAnswer(platform::IDOK);
-    EXPECT_FALSE(Generate(pending));
-    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC")));
-    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC~")));
+TEST_F(NcGeneratorTest, ADialectOutsideTheTableWritesNothing) {
     EXPECT_FALSE(Generate(113));
     EXPECT_FALSE(Generate(-1));
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC")));
+    EXPECT_TRUE(script::BoxesShown().empty());
 }
 
 // ---- Entry points ---------------------------------------------------------------------------------

@@ -254,7 +254,8 @@ TEST_F(NcPreambleTest, MahoNumbersItsHeaderFrom9001AndItsProgramFrom1) {
     EXPECT_TRUE(HasLine(text, "N9002 (Ver.: 7.038.3 170812)"));
     EXPECT_NE(text.find("N9004 (T3 FrS=0.1"), std::string::npos) << text;
     EXPECT_NE(text.find("N9005 (T12 FrS=0 FrK=1.5"), std::string::npos) << text;
-    EXPECT_EQ(last_->BlockCounter, 1);
+    // The program start is numbered from 1 again.
+    EXPECT_NE(text.find(")\r\nN1 G17\r\nN2 G51\r\n"), std::string::npos) << text;
 }
 
 TEST_F(NcPreambleTest, ToolLinesLeaveOutAZeroBallRadiusAndTrailingBlanks) {
@@ -397,16 +398,6 @@ TEST_F(NcPreambleTest, Dialect92WritesCoolantOnlyWhenSwitchedOn) {
     EXPECT_TRUE(HasLine(Preamble(92), "M12"));
 }
 
-TEST_F(NcPreambleTest, UnbuiltProgramStartsAreRefused) {
-    EXPECT_FALSE(RefuseUnbuiltProgramStart(0));
-    EXPECT_FALSE(ProgramStartPending(42));
-    EXPECT_TRUE(ProgramStartPending(1));
-    script::PushBoxAnswer(platform::IDOK);
-    EXPECT_TRUE(RefuseUnbuiltProgramStart(22));
-    EXPECT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_TRUE(RefuseUnbuiltProgramStart(200));
-}
-
 // ---- Program end ------------------------------------------------------------------------------
 
 TEST_F(NcPreambleTest, ParkPosition) {
@@ -517,7 +508,7 @@ TEST_F(ExtraNcLinesTest, CancelledLinesGoIntoThisProgramOnly) {
     WriteParamSection(kExtraNcLinesSection, &stored, sizeof stored);
     // Typed on line 2, then Esc: this program carries it, the store keeps the old lines.
     const std::string text = Pass(Then({test::Type(13)}, Then(Typed("M7"), {test::Type(27)})));
-    EXPECT_EQ(text.substr(0, 13), "%\r\nG17\r\nM7\r\n");
+    EXPECT_EQ(text.substr(0, 12), "%\r\nG17\r\nM7\r\n");
     EXPECT_EQ(Stored().Lines[0].str(), "G17");
     EXPECT_TRUE(Stored().Lines[1].empty());
     // The next pass offers the stored lines again.

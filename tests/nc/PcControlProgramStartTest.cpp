@@ -259,8 +259,6 @@ TEST_F(PcControlProgramStartTest, NoDialectOfTheFamilyIsRefused) {
                         107, 110, 111, 112}) {
         SCOPED_TRACE(dialect);
         EXPECT_EQ(ProgramStartSequenceOf(dialect), &WritePcControlProgramStart);
-        EXPECT_FALSE(ProgramStartPending(dialect));
-        EXPECT_FALSE(RefuseUnbuiltProgramStart(dialect));
     }
     EXPECT_TRUE(script::BoxesShown().empty());
     // A dialect of another family is left alone.
