@@ -224,7 +224,7 @@ bool DrawStripsAndNumber(const TTile& t, void* context) {
     int32_t sx = 0, sy = 0;
     WorldToScreenLong(t.X + s.OverlapX, t.Y + s.OverlapY, sx, sy);
     const std::string number = std::to_string(t.Number);
-    const int x = static_cast<int>(sx) + 4, y = static_cast<int>(sy) - 10 - 16;
+    const int x = static_cast<int>(sx) + 4, y = static_cast<int>(sy) - 10;
     if (x >= GraphicArea.X1 && y >= GraphicArea.Y1 && x + 8 * static_cast<int>(number.size()) <= GraphicArea.X2 &&
         y + 16 <= GraphicArea.Y2) {
         SetDrawMode(platform::R2_COPYPEN, kColourBlack);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/CheckedFiles.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
@@ -249,6 +250,32 @@ TEST_F(FieldTilesTest, NoThenYesToTheStopQuestionEndsTheTiles) {
     ExportInFieldTiles();
     EXPECT_EQ(Questions(), (std::vector<int>{1, 0, 1, 2, 0}));
     EXPECT_EQ(Exported().size(), 1u);
+}
+
+// An export that uses the common scratch files (the NC output turns its path in
+// "VekAR3.TMP") must not change what the later tiles are cut from.
+TEST_F(FieldTilesTest, AnExportWritingTheScratchFilesLeavesTheLaterTilesWhole) {
+    DrawSquares({{20, 20}, {110, 20}});
+    RunExchangeMenuTestSeam = [](TChoiceMenu& menu) {
+        CaptureAndCancel(menu);
+        test::WriteRecordFile(platform::MapPath(WorkFolder + "VekAR3.TMP"), test::SquareContour(0, 0, 1));
+    };
+    script::PushBoxAnswer(platform::IDYES);
+    script::PushBoxAnswer(platform::IDYES);
+    ExportInFieldTiles();
+    ASSERT_EQ(Exported().size(), 2u);
+    const auto second = LineBounds(Exported()[1]);  // tile 2 from (90, 0)
+    EXPECT_FLOAT_EQ(second.first.first, 20);
+    EXPECT_FLOAT_EQ(second.second.first, 40);
+}
+
+TEST_F(FieldTilesTest, ACancelledCalculationShowsNoPanel) {
+    DrawSquares({{20, 20}});
+    AskToolForLayerTestSeam = [](const std::string&, const std::string&) { return int16_t{0}; };
+    ExportInFieldTiles();
+    EXPECT_FALSE(g_panelShown);
+    EXPECT_TRUE(Exported().empty());
+    CalcErrorCode = 0;
 }
 
 TEST_F(FieldTilesTest, ACancelledPanelExportsNothing) {
