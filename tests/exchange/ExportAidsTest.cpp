@@ -19,6 +19,7 @@
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "ui/NotAvailable.h"
 
 namespace zevo {
 namespace {
@@ -192,6 +193,26 @@ TEST_F(ExportAidsTest, TheAidsOfOtherFoldersGetTheCalculatedPathsAndTheirCommand
     Run({{4, {}}, {5, {}}, {10, {}}, {11, {}}});
     EXPECT_EQ(Calls(), (std::vector<std::string>{"joblist VekAR1.TMP", "toolobject VekAR1.TMP", "3d 8 code 1201",
                                                  "3d 9 code 1202"}));
+}
+
+TEST_F(ExportAidsTest, AidsOfFoldersNotFilledInSayTheyAreNotAvailableYet) {
+    test::WriteRecordFile(Path("VekAR1.TMP"), Corner());
+    const struct {
+        int item;
+        const char* routine;
+    } cases[] = {{4, "ShowMachineHpglJobList"}, {5, "StartFileAtToolObject"}, {10, "Show3DLayerView"}};
+    ShowMachineHpglJobListHook = nullptr;
+    StartFileAtToolObjectHook = nullptr;
+    Show3DLayerViewHook = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.routine);
+        script::PushBoxAnswer(platform::IDOK);
+        const size_t before = test::Boxes().size();
+        Run({{c.item, {}}});
+        EXPECT_EQ(test::Boxes().size(), before + 1);
+        ASSERT_NE(LastStandInRoutine, nullptr);
+        EXPECT_EQ(std::string(LastStandInRoutine), c.routine);
+    }
 }
 
 TEST_F(ExportAidsTest, TheMenuOffersFourteenAidsWithHelpLast) {
