@@ -1,7 +1,6 @@
 #include "exchange/FieldTiles.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
