@@ -52,11 +52,11 @@ void DefaultSection21() {
     s.Value4 = -1;
     s.Chars6[0] = 'J';
     s.Chars6[1] = 'L';
-    s.Values8[0] = 300.0f;
-    s.Values8[1] = 300.0f;
-    s.Values8[2] = 10.0f;
-    s.Values8[3] = 10.0f;
-    s.Byte24 = 1;
+    s.TileWidth = 300.0f;
+    s.TileHeight = 300.0f;
+    s.TileOverlapX = 10.0f;
+    s.TileOverlapY = 10.0f;
+    s.TileStartCorner = 1;
     s.TypedLayerList = "";
     s.Bytes281[0] = 4;
     s.Bytes281[1] = 1;  // byte 283 is not set

@@ -45,8 +45,10 @@ struct TExportSettings {
     ShortString<3> Extension;
     int16_t Value4;
     uint8_t Chars6[2];
-    float Values8[4];
-    uint8_t Byte24;
+    // The tiles of the export in field tiles: width and height, overlap in X and in Y (mm),
+    // and the start corner 1 ... 4.
+    float TileWidth, TileHeight, TileOverlapX, TileOverlapY;
+    uint8_t TileStartCorner;
     // The typed layer list of the output layer choice ("1,3-5"); empty by default, since
     // any text here is parsed as layer numbers.
     ShortString<255> TypedLayerList;
@@ -106,8 +108,8 @@ static_assert(sizeof(TOutputLayers) == 51);
 static_assert(sizeof(TExportSettings) == 560);
 static_assert(offsetof(TExportSettings, Value4) == 4);
 static_assert(offsetof(TExportSettings, Chars6) == 6);
-static_assert(offsetof(TExportSettings, Values8) == 8);
-static_assert(offsetof(TExportSettings, Byte24) == 24);
+static_assert(offsetof(TExportSettings, TileWidth) == 8 && offsetof(TExportSettings, TileOverlapY) == 20);
+static_assert(offsetof(TExportSettings, TileStartCorner) == 24);
 static_assert(offsetof(TExportSettings, TypedLayerList) == 25);
 static_assert(offsetof(TExportSettings, Bytes281) == 281);
 static_assert(offsetof(TExportSettings, CommandCodes) == 285);

@@ -17,6 +17,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "exchange/ControllerHandOver.h"
+#include "exchange/ExportAids.h"
 #include "exchange/PendingCommands.h"
 #include "exchange/PendingRoutines.h"
 #include "exchange/Printing.h"

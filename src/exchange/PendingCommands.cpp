@@ -4,7 +4,6 @@
 
 namespace zevo {
 
-void ExportInFieldTiles() { ShowCommandNotAvailable("ExportInFieldTiles"); }
 void ImportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ImportZeiCharacters"); }
 void ImportZeiProject(const std::string&) { ShowCommandNotAvailable("ImportZeiProject"); }
 void ImportAiEps(const std::string&) { ShowCommandNotAvailable("ImportAiEps"); }
@@ -33,7 +32,6 @@ void ExportGenericCaddMcr(const std::string&) { ShowCommandNotAvailable("ExportG
 void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
 void ExportNillRitzLog(const std::string&) { ShowCommandNotAvailable("ExportNillRitzLog"); }
 void ExportLangLdp(const std::string&) { ShowCommandNotAvailable("ExportLangLdp"); }
-void ShowExportAids(const std::string&) { ShowCommandNotAvailable("ShowExportAids"); }
 void ImportVhfProgramNotAvailable(const std::string&, const std::string&) { ShowCommandNotAvailable("ImportVhfProgram"); }
 void ExportMachineHpglNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportMachineHpgl"); }
 void ShowHpglDialectMenuNotAvailable(const std::string&) { ShowCommandNotAvailable("ShowHpglDialectMenu"); }

@@ -9,9 +9,6 @@
 
 namespace zevo {
 
-// 3197
-void ExportInFieldTiles();
-
 // ---- Readers of RunImportExportCommand (the file is the current layer file) ----------------
 // 3002, 3003
 void ImportZeiCharacters(const std::string& file);
@@ -65,8 +62,6 @@ void ExportMastercamNci(const std::string& file);
 void ExportNillRitzLog(const std::string& file);
 // 3130
 void ExportLangLdp(const std::string& file);
-// 3193
-void ShowExportAids(const std::string& file);
 
 // ---- Stand-ins of the hooks of higher folders (exchange/ImportExportDispatcher.h) -----------
 void ImportVhfProgramNotAvailable(const std::string& file, const std::string& target);

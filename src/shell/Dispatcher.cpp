@@ -40,6 +40,7 @@
 #include "editing/MoveCopyArrays.h"
 #include "editing/TransformPanel.h"
 #include "exchange/CalculateAndOutput.h"
+#include "exchange/FieldTiles.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "exchange/PendingCommands.h"
 #include "exchange/PendingRoutines.h"

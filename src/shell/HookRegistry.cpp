@@ -4,6 +4,7 @@
 #include "drawing/Arcs.h"
 #include "editing/EditingHooks.h"
 #include "exchange/ControllerHandOver.h"
+#include "exchange/ExportAids.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "formats/SorProgram.h"
 #include "image/ImageHooks.h"
@@ -11,6 +12,7 @@
 #include "machining/MachiningHooks.h"
 #include "nc/PathPreprocessing.h"
 #include "projection/CircularSegmentDialog.h"
+#include "projection/LayerView3D.h"
 #include "projection/ProjectionCommands.h"
 #include "relief/ReliefHooks.h"
 #include "reliefmill/ReliefMillHooks.h"
@@ -81,6 +83,9 @@ void RegisterShellHooks() {
     ShowHpglDialectMenuHook = ShowHpglDialectMenu;
     // The hand-over to WinPC-NC with HP-GL writes the machine HP-GL.
     WriteMachineHpglHook = WriteMachineHpgl;
+    // The export aids' 3D views and the side panel after their vector listing.
+    Show3DLayerViewHook = Show3DLayerView;
+    ClearMenuPanelHook = ClearMenuPanel;
     // The file previews draw a SOR program from what the SOR reader writes.
     ReadSorProgramHook = [](const std::string& program, const std::string& output, std::string& title,
                             int16_t& status, uint8_t titleLength) {

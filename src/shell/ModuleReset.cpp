@@ -32,6 +32,7 @@
 #include "drawing/ViewNavigation.h"
 #include "editing/ObjectHandles.h"
 #include "editing/TransformPanel.h"
+#include "exchange/ExportAids.h"
 #include "exchange/Printing.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
@@ -192,6 +193,7 @@ void ResetAllModules() {
     ResetSerialLink();
     ResetMachineDispatcher();
     ResetPrinting();
+    ResetExportAids();
     ResetHpglChannel();
     ResetPathRun();
     ResetMillingTrack();

@@ -94,7 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{1384, "RunDistanceScaleTexts"},
                       PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{3104, "ExportDxf"},
-                      PendingCase{3197, "ExportInFieldTiles"},
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{9917, "RunImageWorkspace"},
                       PendingCase{9945, "RunReliefWorkspace"}),
