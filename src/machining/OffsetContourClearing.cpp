@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <span>
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
@@ -299,6 +301,34 @@ private:
     std::vector<std::vector<int32_t>> cells_;
 };
 
+// Writes a zone group over the group file in place and cuts it to the group's length. The
+// file is never emptied first: emptying a file and writing it again makes the file system
+// put its blocks on disk at its close, and deleting it for a new one costs a new entry and
+// a search of the folder for each group.
+void WriteGroupFile(const std::string& name, const std::vector<TVectorRecord>& records) {
+    TFileVar f;
+    AssignFileChecked(f, name);
+    FileMode = 2;
+    ResetFile(f, sizeof(TVectorRecord));
+    if (!f.IsOpen()) {  // the first group: no file yet
+        TakeIOResult();
+        RewriteFileChecked(f, sizeof(TVectorRecord));
+    }
+    if (!f.IsOpen()) return;
+    int32_t written = 0;
+    BlockWriteLong(f, records.data(), static_cast<int32_t>(records.size()), written);
+    bool cut = true;
+    if (written == static_cast<int32_t>(records.size()) && written < FileSizeChecked(f)) {
+        TruncateFile(f);
+        cut = CheckIOResult() == 0;
+    }
+    CloseFileChecked(f);
+    if (!cut) {  // never hand on the group with the tail of an earlier one
+        DeleteFileIfExists(name);
+        WriteVectorRecords(name, records, false);
+    }
+}
+
 }  // namespace
 
 TestSeam<void(const std::string&)> ClearingStrategySeam(RunClearingStrategy);
@@ -405,7 +435,11 @@ void RunClearingStrategy(const std::string& contourFile) {
 }
 
 void RunZoneClearing(const std::string& contourFile) {
-    const std::vector<TVectorRecord> records = LoadVectorRecords(contourFile);
+    // The file is read once into one block and used in place.
+    TVectorArray loaded{};
+    LoadVectorArray(contourFile, loaded);
+    const std::unique_ptr<TVectorRecord[]> owner(loaded.Records);
+    const std::span<const TVectorRecord> records(loaded.Records, loaded.Records ? loaded.Count : 0);
     if (records.size() < 4) {
         CalcErrorCode = kErrTooFewRecords;
         return;
@@ -440,10 +474,16 @@ void RunZoneClearing(const std::string& contourFile) {
     const float dx = std::max((maxX - minX) / 20.0f, 2.0f);
     const float dy = std::max((maxY - minY) / 20.0f, 2.0f);
     TSeedGrid seeds(entries, minX, maxY, std::max(dx, dy));
-    std::vector<int32_t> byMinX(entries.size());
-    for (int32_t c = 0; c < static_cast<int32_t>(entries.size()); ++c) byMinX[c] = c;
-    std::stable_sort(byMinX.begin(), byMinX.end(),
-                     [&](int32_t a, int32_t b) { return entries[a].MinX < entries[b].MinX; });
+    // The extents of every contour in a row sorted by their left edge, so that the search
+    // for the contours inside a seed runs through memory in order.
+    struct TBox {
+        float MinX, MaxX, MinY, MaxY;
+        int32_t Contour;
+    };
+    std::vector<TBox> byMinX(entries.size());
+    for (int32_t c = 0; c < static_cast<int32_t>(entries.size()); ++c)
+        byMinX[c] = {entries[c].MinX, entries[c].MaxX, entries[c].MinY, entries[c].MaxY, c};
+    std::stable_sort(byMinX.begin(), byMinX.end(), [](const TBox& a, const TBox& b) { return a.MinX < b.MinX; });
     const std::string group = Work(kGroupFile);
     std::vector<TVectorRecord> groupRecords;
     std::vector<int32_t> inside;
@@ -463,12 +503,13 @@ void RunZoneClearing(const std::string& contourFile) {
                 // they are appended in file order, as a scan over all contours meets them.
                 inside.clear();
                 auto from = std::lower_bound(byMinX.begin(), byMinX.end(), s.MinX,
-                                             [&](int32_t c, float v) { return entries[c].MinX < v; });
-                for (auto it = from; it != byMinX.end() && entries[*it].MinX <= s.MaxX; ++it) {
-                    const TContourEntry& e = entries[*it];
-                    if (e.Used || e.MinX < s.MinX || e.MaxX > s.MaxX || e.MinY < s.MinY || e.MaxY > s.MaxY) continue;
+                                             [](const TBox& b, float v) { return b.MinX < v; });
+                for (auto it = from; it != byMinX.end() && it->MinX <= s.MaxX; ++it) {
+                    if (it->MinX < s.MinX || it->MaxX > s.MaxX || it->MinY < s.MinY || it->MaxY > s.MaxY) continue;
+                    const TContourEntry& e = entries[it->Contour];
+                    if (e.Used) continue;
                     const TVectorRecord& first = records[e.First];
-                    if (IsPointInSeed(seedRecords, seedCount, first.X, first.Y)) inside.push_back(*it);
+                    if (IsPointInSeed(seedRecords, seedCount, first.X, first.Y)) inside.push_back(it->Contour);
                 }
                 std::sort(inside.begin(), inside.end());
                 for (int32_t c : inside) {
@@ -476,10 +517,7 @@ void RunZoneClearing(const std::string& contourFile) {
                     groupRecords.insert(groupRecords.end(), records.begin() + e.First, records.begin() + e.Last + 1);
                     e.Used = true;
                 }
-                // A new file for each group: truncating the last one and writing it again
-                // makes the file system put its blocks on disk at every close.
-                DeleteFileIfExists(group);
-                WriteVectorRecords(group, groupRecords, false);
+                WriteGroupFile(group, groupRecords);
                 ClearingStrategySeam(group);
             }
         }

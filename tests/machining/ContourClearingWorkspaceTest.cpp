@@ -295,6 +295,32 @@ TEST_F(ContourClearingWorkspaceTest, TheZoneWalkGroupsEachOuterContourWithTheCon
     EXPECT_FALSE(test::PosixFileExists(Path("VekAR11.TMP")));
 }
 
+TEST_F(ContourClearingWorkspaceTest, EachGroupFileHoldsItsGroupOnlyWhenTheOneBeforeWasLonger) {
+    // A group file left longer by an earlier run, then a group of three contours before one
+    // of two: the group file is written over in place, and no tail of a longer one stays.
+    WriteContours(Path("VekAR11.TMP"), std::vector<Contour>(8, Square(0, 0, 1)));
+    const std::vector<Contour> zones = {Square(0, 0, 30), Square(5, 5, 20), Square(10, 10, 5), Square(40, 0, 30),
+                                        Square(50, 10, 5)};
+    WriteContours(Path("Zones.TMP"), zones);
+    const std::vector<TVectorRecord> source = ReadRecords(Path("Zones.TMP"));
+    ClearingStrategySeam = RecordGroup;
+    g_groups.clear();
+    RunZoneClearing(WorkFilePath("Zones.TMP"));
+    ASSERT_EQ(g_groups.size(), 2u);
+    const std::vector<std::vector<TVectorRecord>> expected = {{source.begin(), source.begin() + 15},
+                                                              {source.begin() + 15, source.end()}};
+    for (size_t g = 0; g < 2; ++g) {
+        SCOPED_TRACE(g);
+        ASSERT_EQ(g_groups[g].size(), expected[g].size());
+        for (size_t i = 0; i < expected[g].size(); ++i) {
+            EXPECT_EQ(+g_groups[g][i].Op, +expected[g][i].Op);
+            EXPECT_EQ(+g_groups[g][i].X, +expected[g][i].X);
+            EXPECT_EQ(+g_groups[g][i].Y, +expected[g][i].Y);
+        }
+    }
+    EXPECT_FALSE(test::PosixFileExists(Path("VekAR11.TMP")));
+}
+
 TEST_F(ContourClearingWorkspaceTest, EveryContourOfABigFileIsIndexed) {
     // One frame holding more islands than the old fixed index of 65,536 entries held: all
     // of them join the frame's group.
