@@ -60,10 +60,12 @@ struct TBounds {
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 
-TBounds KeptBounds(const std::string& file) {
+// The bounds of file grown by 0.01 and by the distance offsets may reach beyond them.
+TBounds KeptBounds(const std::string& file, float outward = 0) {
     TExtentsPair2D pair{};
     GetFileBoundsPair2DBuffered(file, true, pair);
-    return {pair.Min.X - 0.01f, pair.Min.Y - 0.01f, pair.Max.X + 0.01f, pair.Max.Y + 0.01f};
+    const float grow = 0.01f + outward;
+    return {pair.Min.X - grow, pair.Min.Y - grow, pair.Max.X + grow, pair.Max.Y + grow};
 }
 
 // 104 when a point of file lies outside the kept bounds.
@@ -98,7 +100,9 @@ void ProfileRings(const std::string& contourFile, const TSpecialCuttingRecord& r
     if (!(p.X < -0.0001f && p.Increment > 0.0001f)) {
         restart = false;
     } else if (factor > 0.01f) {
-        const TBounds kept = KeptBounds(Work(kThinnedFile));
+        // The outer rings lie outside the contours, up to the distance of point 1 (the
+        // farthest out): only points beyond that are wrong.
+        const TBounds kept = KeptBounds(Work(kThinnedFile), std::fabs(p.X));
         OffsetContours(kThinnedFile, rec.ClimbMilling ^ 1, factor, rec.AutoCorrA2 * kDegrees, std::numbers::pi_v<float>);
         do {
             ReadProfileSegment(profile, n, p);

@@ -4,6 +4,8 @@
 // the whole file and zone groups).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,115 @@ TEST_F(ContourClearingWorkspaceTest, ProfilePointsGiveTheirIncrementAndAreClampe
     ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
     EXPECT_NE(script::BoxesShown().back().text.find(DosTextToAnsi(GetMessageText(28, -39))), std::string::npos);
     EXPECT_EQ(s.X, 0.0f);
+}
+
+// ---- The profile-ring strategies ---------------------------------------------------------------
+
+// A circle of radius 15 about (50, 50) as a counter-clockwise 64-gon.
+Contour Circle() {
+    Contour c;
+    for (int k = 0; k < 64; ++k) {
+        const double a = 2 * 3.141592653589793 * k / 64;
+        c.push_back({static_cast<float>(50 + 15 * std::cos(a)), static_cast<float>(50 + 15 * std::sin(a))});
+    }
+    return c;
+}
+
+// Every ring of a ring file lies at the offset its depth stands for: the runs of op-12
+// records at one depth lie on Shapely's buffer of the source contour by that distance
+// (outward when positive) and together cover it, within the tolerance (lines sampled every
+// 0.05 mm). argv: source, rings, tolerance, then depth=offset pairs; prints the depths in
+// the order they first come.
+constexpr const char* kRingScript = R"PY(
+from shapely.geometry import Polygon, LineString, MultiLineString
+
+def runs(path):
+    data = open(path, 'rb').read()
+    out = []
+    last = None
+    for op, x, y, z in struct.iter_unpack('<Bfff', data[:len(data) // 13 * 13]):
+        if op != 12:
+            last = None
+            continue
+        if last != z:
+            out.append((z, []))
+            last = z
+        out[-1][1].append((x, y))
+    return [(z, r) for z, r in out if len(r) > 1]
+
+def far(a, b):
+    n = max(2, int(a.length / 0.05))
+    return max(b.distance(a.interpolate(i * a.length / n)) for i in range(n + 1))
+
+source = Polygon(contours(sys.argv[1])[0])
+tolerance = float(sys.argv[3])
+offsets = {round(float(d), 3): float(o) for d, o in (a.split('=') for a in sys.argv[4:])}
+faults, met, byDepth = [], [], {}
+for i, (z, run) in enumerate(runs(sys.argv[2])):
+    key = round(z, 3)
+    if key not in met:
+        met.append(key)
+    if key not in offsets:
+        faults.append('run %d at an unexpected depth %g' % (i, z))
+        continue
+    want = source.buffer(offsets[key], 64).exterior
+    line = LineString(run)
+    byDepth.setdefault(key, []).append(line)
+    d = far(line, want)
+    if d > tolerance:
+        faults.append('run %d at depth %g lies %.4f off the buffer by %g' % (i, z, d, offsets[key]))
+for key, lines in byDepth.items():
+    d = far(source.buffer(offsets[key], 64).exterior, MultiLineString(lines))
+    if d > tolerance:
+        faults.append('the runs at depth %g leave the buffer by %g uncovered by %.4f' % (key, offsets[key], d))
+print(' '.join('%g' % k for k in met))
+print('\n'.join(faults))
+sys.exit(1 if faults else 0)
+)PY";
+
+// The profile: X is the distance from the contour (negative outside), Y the depth.
+const std::vector<TVectorRecord> kRingProfile = {R(11, -1.5f, 0),   R(10, -1, 0.5f), R(10, 0, 1),   R(10, 1, 1.5f),
+                                                 R(10, 2, 2),       R(10, 3, 2.5f),  R(10, 4, 3)};
+
+class ProfileRingsTest : public ContourClearingWorkspaceTest {
+protected:
+    void SetUpStrategy(int32_t strategy, float clearingDepth) {
+        TSpecialCuttingRecord rec{};
+        ReadSpecialCuttingRecord(rec);
+        rec.ClearingStrategy = strategy;
+        rec.ClimbMilling = 0;
+        rec.AutoCorrA2 = 10;
+        rec.CornerRoundAngle = 10;
+        rec.ClearingDepth = clearingDepth;
+        rec.LinkAlways = 0;
+        WriteSpecialCuttingRecord(rec);
+        WriteContours(Path("Prepared.TMP"), {Circle()});
+        WriteRecords(Path("VekAR12.TMP"), kRingProfile);
+    }
+    test::ToolRun CheckRings(const std::string& ringFile, const std::vector<std::string>& depthOffsets) {
+        test::WriteFileText(Path("rings.py"), std::string(test::kPythonContourReader) + kRingScript);
+        std::vector<std::string> argv = {test::SystemPython(), Path("rings.py"), Path("Prepared.TMP"), Path(ringFile),
+                                         "0.05"};
+        argv.insert(argv.end(), depthOffsets.begin(), depthOffsets.end());
+        return test::RunTool(argv);
+    }
+};
+
+TEST_F(ProfileRingsTest, RingsLieAtTheirProfileDistancesOutsideThenInsideAndAreLinkedIntoTheWorkLayer) {
+    const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import shapely"});
+    ASSERT_EQ(probe.exitCode, 0) << test::SystemPython() << " without shapely: " << probe.output;
+    SetUpStrategy(2, 10);
+    WriteRecords(Path("WLayer11.TMP"), {});  // as the form leaves it
+    const size_t boxes = script::BoxesShown().size();
+    RunClearingStrategy(WorkFilePath("Prepared.TMP"));
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(script::BoxesShown().size(), boxes) << script::BoxesShown().back().text;
+    // Point 1 (X -1) gives the one outer ring; point 2 (X 0) none; from point 3 on the inner
+    // rings at the distances 1 to 4, each at its point's depth, in profile order, linked
+    // into the work layer.
+    const test::ToolRun run = CheckRings("WLayer11.TMP", {"0.5=1", "1.5=-1", "2=-2", "2.5=-3", "3=-4"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "0.5 1.5 2 2.5 3");
 }
 
 std::vector<std::vector<TVectorRecord>> g_groups;
