@@ -103,11 +103,11 @@ void ProfileRings(const std::string& contourFile, const TSpecialCuttingRecord& r
         // The outer rings lie outside the contours, up to the distance of point 1 (the
         // farthest out): only points beyond that are wrong.
         const TBounds kept = KeptBounds(Work(kThinnedFile), std::fabs(p.X));
-        OffsetContours(kThinnedFile, rec.ClimbMilling ^ 1, factor, rec.AutoCorrA2 * kDegrees, std::numbers::pi_v<float>);
+        OffsetContoursTestSeam(kThinnedFile, rec.ClimbMilling ^ 1, factor, rec.AutoCorrA2 * kDegrees, std::numbers::pi_v<float>);
         do {
             ReadProfileSegment(profile, n, p);
             if (p.X < -0.0001f && p.Increment > 0.0001f && CalcErrorCode == 0) {
-                OffsetContoursWithRetry(kThinnedFile, Work(kRingFile), rec.ClimbMilling ^ 1, factor, std::fabs(p.X), pen);
+                OffsetContoursWithRetryTestSeam(kThinnedFile, Work(kRingFile), rec.ClimbMilling ^ 1, factor, std::fabs(p.X), pen);
                 CheckInsideBounds(Work(kRingFile), kept);
                 if (CalcErrorCode == 0) AppendRingAtDepth(Work(kRingFile), Work(kRingsFile), p.Y);
             }
@@ -122,7 +122,7 @@ void ProfileRings(const std::string& contourFile, const TSpecialCuttingRecord& r
     if (factor >= 0.01f) {
         while (CalcErrorCode == 0 && n < static_cast<int32_t>(profile.size())) {
             const TBounds kept = KeptBounds(Work(kThinnedFile));
-            OffsetContours(kThinnedFile, rec.ClimbMilling, factor, rec.AutoCorrA2 * kDegrees, std::numbers::pi_v<float>);
+            OffsetContoursTestSeam(kThinnedFile, rec.ClimbMilling, factor, rec.AutoCorrA2 * kDegrees, std::numbers::pi_v<float>);
             float sum = 0;
             for (;;) {
                 ReadProfileSegment(profile, n, p);
@@ -137,7 +137,7 @@ void ProfileRings(const std::string& contourFile, const TSpecialCuttingRecord& r
                         restart = false;
                         sum = p.X;
                     }
-                    OffsetContoursWithRetry(kThinnedFile, Work(kRingFile), rec.ClimbMilling, factor, sum, pen);
+                    OffsetContoursWithRetryTestSeam(kThinnedFile, Work(kRingFile), rec.ClimbMilling, factor, sum, pen);
                     CheckInsideBounds(Work(kRingFile), kept);
                     if (CalcErrorCode == 0) AppendRingAtDepth(Work(kRingFile), Work(kRingsFile), p.Y);
                 }
@@ -174,7 +174,7 @@ void ProfileRingsWithLines(const std::string& contourFile, const TSpecialCutting
     TProfileSegment p;
     while (CalcErrorCode == 0) {
         const TBounds kept = KeptBounds(Work(kSlopeSourceFile));
-        OffsetContours(kSlopeSourceFile, rec.ClimbMilling, factor, rec.CornerRoundAngle * kDegrees,
+        OffsetContoursTestSeam(kSlopeSourceFile, rec.ClimbMilling, factor, rec.CornerRoundAngle * kDegrees,
                        std::numbers::pi_v<float> / 5);
         if (CalcErrorCode != 0) return;
         float sum = 0, previous = 0;
@@ -183,6 +183,17 @@ void ProfileRingsWithLines(const std::string& contourFile, const TSpecialCutting
             previous = sum;
             ReadProfileSegment(profile, n, p);
             sum += p.Increment;
+            // A step of the profile without width (a wall) ends the round, to be read again
+            // by the next one; a round that meets it first passes over it, or the rounds
+            // would meet it again and again without end.
+            if (p.Increment <= 0.0001f && !wroteSlope) {
+                sum = previous;
+                if (++n >= static_cast<int32_t>(profile.size())) {
+                    CalcErrorCode = kErrTooFewRecords;
+                    break;
+                }
+                continue;
+            }
             if (p.Increment <= 0.0001f || (sum > rec.ClearingDepth && wroteSlope)) break;
             largest = std::max(largest, p.Increment);
             WriteProfileSlope(Work(kSlopeSourceFile), Work(kRingFile), sum, p.Y, 1.0f, sum - previous);
@@ -203,7 +214,7 @@ void ProfileRingsWithLines(const std::string& contourFile, const TSpecialCutting
         if (CalcErrorCode != 0 && CalcErrorCode != kErrTooFewRecords) break;
         const bool lastRound = CalcErrorCode == kErrTooFewRecords;
         CalcErrorCode = 0;
-        OffsetContoursWithRetry(kSlopeSourceFile, Work(kRingFile), rec.ClimbMilling, factor, previous, 13);
+        OffsetContoursWithRetryTestSeam(kSlopeSourceFile, Work(kRingFile), rec.ClimbMilling, factor, previous, 13);
         if (CalcErrorCode == 0) CheckInsideBounds(Work(kRingFile), kept);
         CopyVectorFileConverting(Work(kRingFile), Work(kSlopeSourceFile), true);
         OrderRings(Work(kSlopeSourceFile), p.Increment);

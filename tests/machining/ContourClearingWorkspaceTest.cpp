@@ -271,6 +271,47 @@ TEST_F(ContourClearingWorkspaceTest, ProfilePointsGiveTheirIncrementAndAreClampe
 
 // ---- The profile-ring strategies ---------------------------------------------------------------
 
+TEST_F(ContourClearingWorkspaceTest, ASlopeTakesItsDepthsOnAnArcMergesNearRecordsAndSays100WhenNeverFullyDeep) {
+    // Source Z is the relative distance along the slope; width 2, radius 2: the depth at
+    // distance x is (1 - sqrt(1 - (x / 2)^2)) x 2, at most the full depth.
+    const float half = (1 - std::sqrt(0.75f)) * 2;  // x = 1
+    struct Case {
+        const char* name;
+        float depth;
+        std::vector<TVectorRecord> source;
+        std::vector<TVectorRecord> expected;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {"full depth reached",
+         1,
+         {R(11, 0, 0, 1), R(10, 10, 0, 1), R(10, 10.005f, 0, 0.5f), R(10, 20, 0, 0.5f)},
+         {R(11, 0, 0, 1), R(12, 10, 0, 1), R(12, 20, 0, half)},
+         0},
+        {"never fully deep", 1, {R(11, 0, 0, 0.5f), R(10, 10, 0, 0.5f)}, {R(11, 0, 0, half), R(12, 10, 0, half)}, 100},
+        {"records other than points left out",
+         0.2f,
+         {R(128, 0, 0, 3), R(11, 0, 0, 1), R(9, 0, 0, 0), R(10, 5, 5, 0)},
+         {R(11, 0, 0, 0.2f), R(12, 5, 5, 0)},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRecords(Path("Slope.TMP"), c.source);
+        CalcErrorCode = 0;
+        WriteProfileSlope(WorkFilePath("Slope.TMP"), WorkFilePath("SlopeOut.TMP"), 2, c.depth, 1, 2);
+        EXPECT_EQ(CalcErrorCode, c.error);
+        const auto out = ReadRecords(Path("SlopeOut.TMP"));
+        ASSERT_EQ(out.size(), c.expected.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(+out[i].Op, +c.expected[i].Op);
+            EXPECT_EQ(+out[i].X, +c.expected[i].X);
+            EXPECT_NEAR(+out[i].Z, +c.expected[i].Z, 1e-5);
+        }
+    }
+}
+
 // A circle of radius 15 about (50, 50) as a counter-clockwise 64-gon.
 Contour Circle() {
     Contour c;
@@ -376,6 +417,81 @@ TEST_F(ProfileRingsTest, RingsLieAtTheirProfileDistancesOutsideThenInsideAndAreL
     const test::ToolRun run = CheckRings("WLayer11.TMP", {"0.5=1", "1.5=-1", "2=-2", "2.5=-3", "3=-4"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "0.5 1.5 2 2.5 3");
+}
+
+// Strategy 3 with a recording engine: the rounds, where each ends and the offset it leaves.
+struct TRecordedOffsets {
+    std::vector<float> engine;     // the distance of each engine run
+    std::vector<float> ringFrom;   // the radius of each ring taken from the last run
+    float ringRadius = 15;         // the radius of the rings written (the circle's: inside)
+    int outsideAtRing = -1;        // this ring (0 first) is written far outside the contour
+} g_offsets3;
+
+void RecordEngine(const std::string&, uint8_t, float distance, float, float maxAngle) {
+    EXPECT_FLOAT_EQ(maxAngle, 3.14159265f / 5);
+    g_offsets3.engine.push_back(distance);
+}
+
+void WriteRecordedRing(const std::string&, const std::string& destination, uint8_t, float, float from, uint16_t pen) {
+    EXPECT_EQ(pen, 13u);
+    const int ring = static_cast<int>(g_offsets3.ringFrom.size());
+    g_offsets3.ringFrom.push_back(from);
+    const float radius = ring == g_offsets3.outsideAtRing ? 40.0f : g_offsets3.ringRadius;
+    Contour c;
+    for (int k = 0; k < 16; ++k)
+        c.push_back({50 + radius * std::cos(k * 0.3926991f), 50 + radius * std::sin(k * 0.3926991f)});
+    WriteVectorRecords(destination, test::ContourRecords({c}, true), false);
+    if (ring >= 20) CalcErrorCode = 1;  // the rounds do not end by themselves
+}
+
+class ProfileRingsWithLinesTest : public ProfileRingsTest {
+protected:
+    void SetUp() override {
+        ProfileRingsTest::SetUp();
+        g_offsets3 = {};
+        OffsetContoursTestSeam = RecordEngine;
+        OffsetContoursWithRetryTestSeam = WriteRecordedRing;
+    }
+    // A level profile (every depth 0, which every slope reaches) with a wall at X 2.
+    void WriteLevelProfile() {
+        WriteRecords(Path("VekAR12.TMP"), {R(11, 0, 0), R(10, 1, 0), R(10, 2, 0), R(10, 2, 0), R(10, 3, 0), R(10, 4, 0)});
+    }
+};
+
+TEST_F(ProfileRingsWithLinesTest, EachRoundEndsPastTheClearingDepthOrAtAWallAndTheNextRoundReadsThatPointAgain) {
+    SetUpStrategy(3, 1.5f);
+    WriteLevelProfile();
+    WriteRecords(Path("WLayer11.TMP"), {});
+    const size_t boxes = script::BoxesShown().size();
+    RunClearingStrategy(WorkFilePath("Prepared.TMP"));
+    EXPECT_EQ(script::BoxesShown().size(), boxes);
+    // Round 1: point 1 (sum 1), point 2 goes past 1.5 and waits. Round 2: point 2, then the
+    // wall (point 3) ends it. Round 3 meets the wall first and passes over it: point 4, then
+    // point 5 goes past 1.5. Round 4: point 5 and the profile ends (its last offset from the
+    // sum before the last point, 0).
+    EXPECT_EQ(g_offsets3.ringFrom, (std::vector<float>{1, 1, 1, 0}));
+    ASSERT_EQ(g_offsets3.engine.size(), 4u);
+    for (float d : g_offsets3.engine) EXPECT_EQ(d, g_offsets3.engine[0]);
+    EXPECT_GE(g_offsets3.engine[0], 1.5f);
+    // The four slopes are linked and cut into the work layer.
+    EXPECT_FALSE(ReadRecords(Path("WLayer11.TMP")).empty());
+}
+
+TEST_F(ProfileRingsWithLinesTest, AnOffsetOutsideTheContoursWarnsWithMessages3240And3241AndStillCuts) {
+    SetUpStrategy(3, 1.5f);
+    WriteLevelProfile();
+    WriteRecords(Path("WLayer11.TMP"), {});
+    g_offsets3.outsideAtRing = 1;
+    const size_t boxes = script::BoxesShown().size();
+    script::PushBoxAnswer(platform::IDOK);
+    RunClearingStrategy(WorkFilePath("Prepared.TMP"));
+    EXPECT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+    const std::string text = script::BoxesShown().back().text;
+    EXPECT_NE(text.find(DosTextToAnsi(GetMessageText(3240, 200))), std::string::npos) << text;
+    EXPECT_NE(text.find(DosTextToAnsi(GetMessageText(3241, 200))), std::string::npos) << text;
+    EXPECT_EQ(g_offsets3.ringFrom.size(), 2u);  // no round after the one that left the contours
+    EXPECT_FALSE(ReadRecords(Path("WLayer11.TMP")).empty());
 }
 
 std::vector<std::vector<TVectorRecord>> g_groups;
