@@ -207,15 +207,25 @@ sys.exit(1 if faults else 0)
 TEST_F(ContourClearingWorkspaceTest, APassOfTheRealEngineLiesOnShapelysBufferOfTheContour) {
     const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import shapely"});
     ASSERT_EQ(probe.exitCode, 0) << test::SystemPython() << " without shapely: " << probe.output;
-    // An L shape as a pocket (recessed): the pass of a 3 mm end mill plus 0.25 allowance.
+    // An L shape as a pocket (recessed): the pass of a 3 mm end mill plus 0.25 allowance,
+    // then the passes of a 6 mm and a 9 mm end mill, each into its own work layer.
     const Contour shape = {{10, 10}, {60, 10}, {60, 30}, {30, 30}, {30, 50}, {10, 50}};
     WriteContours(Path(kReselectFile), {shape});
     WriteContours(Path("Source.TMP"), {shape});
     TToolPassList rows;
     NoPasses(rows);
-    rows[0].FrS = 1.5f;
-    rows[0].Radius = 1.5f;
-    rows[0].Pen = 3;
+    // Arcs round the inner corner in steps of 5 degrees: their chords stay within 0.01 of
+    // the true arc up to the widest pass.
+    TSpecialCuttingRecord rec{};
+    ReadSpecialCuttingRecord(rec);
+    rec.CornerRoundAngle = 5;
+    WriteSpecialCuttingRecord(rec);
+    for (int i = 0; i < 3; ++i) {
+        rows[i].Tool = static_cast<int16_t>(i);
+        rows[i].FrS = 1.5f * static_cast<float>(i + 1);
+        rows[i].Radius = rows[i].FrS;
+        rows[i].Pen = static_cast<uint16_t>(3 + i);
+    }
     script::PushBoxAnswer(platform::IDOK);  // the clearing method: not available yet
     script::PushBoxAnswer(platform::IDOK);  // the sorting of the clearing paths likewise
     TWorldRect rect{};
@@ -224,9 +234,14 @@ TEST_F(ContourClearingWorkspaceTest, APassOfTheRealEngineLiesOnShapelysBufferOfT
     rect.Y2 = 50;
     RunMultiPassPasses(rows, 0, 1, 0.25f, 'Z', 'G', 'V', rect);
     test::WriteFileText(Path("pass.py"), std::string(test::kPythonContourReader) + kPassScript);
-    const test::ToolRun run =
-        test::RunTool({test::SystemPython(), Path("pass.py"), Path("Source.TMP"), Path("WLayer0.TMP"), "1.75", "0.05"});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const char* widths[] = {"1.75", "3.25", "4.75"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string layer = Path("WLayer" + std::to_string(i) + ".TMP");
+        const test::ToolRun run =
+            test::RunTool({test::SystemPython(), Path("pass.py"), Path("Source.TMP"), layer, widths[i], "0.05"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+    }
 }
 
 // ---- Offset contour clearing -------------------------------------------------------------------
