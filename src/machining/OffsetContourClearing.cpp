@@ -103,11 +103,13 @@ void ProfileRings(const std::string& contourFile, const TSpecialCuttingRecord& r
         // The outer rings lie outside the contours, up to the distance of point 1 (the
         // farthest out): only points beyond that are wrong.
         const TBounds kept = KeptBounds(Work(kThinnedFile), std::fabs(p.X));
-        OffsetContoursTestSeam(kThinnedFile, rec.ClimbMilling ^ 1, factor, rec.AutoCorrA2 * kDegrees, std::numbers::pi_v<float>);
+        OffsetContoursTestSeam(kThinnedFile, rec.ClimbMilling ^ 1, factor, rec.AutoCorrA2 * kDegrees,
+                               std::numbers::pi_v<float>);
         do {
             ReadProfileSegment(profile, n, p);
             if (p.X < -0.0001f && p.Increment > 0.0001f && CalcErrorCode == 0) {
-                OffsetContoursWithRetryTestSeam(kThinnedFile, Work(kRingFile), rec.ClimbMilling ^ 1, factor, std::fabs(p.X), pen);
+                OffsetContoursWithRetryTestSeam(kThinnedFile, Work(kRingFile), rec.ClimbMilling ^ 1, factor,
+                                                std::fabs(p.X), pen);
                 CheckInsideBounds(Work(kRingFile), kept);
                 if (CalcErrorCode == 0) AppendRingAtDepth(Work(kRingFile), Work(kRingsFile), p.Y);
             }
@@ -122,7 +124,8 @@ void ProfileRings(const std::string& contourFile, const TSpecialCuttingRecord& r
     if (factor >= 0.01f) {
         while (CalcErrorCode == 0 && n < static_cast<int32_t>(profile.size())) {
             const TBounds kept = KeptBounds(Work(kThinnedFile));
-            OffsetContoursTestSeam(kThinnedFile, rec.ClimbMilling, factor, rec.AutoCorrA2 * kDegrees, std::numbers::pi_v<float>);
+            OffsetContoursTestSeam(kThinnedFile, rec.ClimbMilling, factor, rec.AutoCorrA2 * kDegrees,
+                                   std::numbers::pi_v<float>);
             float sum = 0;
             for (;;) {
                 ReadProfileSegment(profile, n, p);
@@ -175,7 +178,7 @@ void ProfileRingsWithLines(const std::string& contourFile, const TSpecialCutting
     while (CalcErrorCode == 0) {
         const TBounds kept = KeptBounds(Work(kSlopeSourceFile));
         OffsetContoursTestSeam(kSlopeSourceFile, rec.ClimbMilling, factor, rec.CornerRoundAngle * kDegrees,
-                       std::numbers::pi_v<float> / 5);
+                               std::numbers::pi_v<float> / 5);
         if (CalcErrorCode != 0) return;
         float sum = 0, previous = 0;
         bool wroteSlope = false;
@@ -332,13 +335,13 @@ void WriteGroupFile(const std::string& name, const std::vector<TVectorRecord>& r
     if (!f.IsOpen()) return;
     int32_t written = 0;
     BlockWriteLong(f, records.data(), static_cast<int32_t>(records.size()), written);
-    bool cut = true;
-    if (written == static_cast<int32_t>(records.size()) && written < FileSizeChecked(f)) {
+    bool cut = written == static_cast<int32_t>(records.size());
+    if (cut && written < FileSizeChecked(f)) {
         TruncateFile(f);
         cut = CheckIOResult() == 0;
     }
     CloseFileChecked(f);
-    if (!cut) {  // never hand on the group with the tail of an earlier one
+    if (!cut) {  // never hand on the group with the tail of an earlier one behind it
         DeleteFileIfExists(name);
         WriteVectorRecords(name, records, false);
     }

@@ -276,6 +276,7 @@ struct Lookup {
     }
 };
 
+// MapPath; look tells what the lookup of the whole path found.
 std::string MapPathLooking(const std::string& name, Lookup& look) {
     look.found = false;
     std::string norm = Normalise(name);

@@ -469,7 +469,8 @@ protected:
     }
     // A level profile (every depth 0, which every slope reaches) with a wall at X 2.
     void WriteLevelProfile() {
-        WriteRecords(Path("VekAR12.TMP"), {R(11, 0, 0), R(10, 1, 0), R(10, 2, 0), R(10, 2, 0), R(10, 3, 0), R(10, 4, 0)});
+        WriteRecords(Path("VekAR12.TMP"),
+                     {R(11, 0, 0), R(10, 1, 0), R(10, 2, 0), R(10, 2, 0), R(10, 3, 0), R(10, 4, 0)});
     }
 };
 
