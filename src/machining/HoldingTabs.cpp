@@ -23,6 +23,7 @@
 #include "ui/ContourPick.h"
 #include "ui/ParamForms.h"
 #include "ui/PointInput.h"
+#include "ui/VectorDrawing.h"
 
 namespace zevo {
 
@@ -335,6 +336,7 @@ void RunHoldingTabs(uint8_t shortForm) {
             const float width = 2 * (tool.FrS + std::tan(tool.FWi * kTabDegree) * (tool.FEt - s.Height));
             MakeTabCompanion(contour, b, fx, fy, span, width, stretch, companion);
             WriteVectorRecords(WorkFilePath(kScratchFile), stretch, false);
+            DrawVectorFile(WorkFilePath(kScratchFile), 13, 12, 0);
             // Into the layer, or into the picked path's block, with the companion behind.
             contour.insert(contour.end(), companion.begin(), companion.end());
             WritePickedContour(layer, picked, contour);

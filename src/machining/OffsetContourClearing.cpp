@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <span>
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
@@ -58,10 +60,12 @@ struct TBounds {
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 
-TBounds KeptBounds(const std::string& file) {
+// The bounds of file grown by 0.01 and by the distance offsets may reach beyond them.
+TBounds KeptBounds(const std::string& file, float outward = 0) {
     TExtentsPair2D pair{};
     GetFileBoundsPair2DBuffered(file, true, pair);
-    return {pair.Min.X - 0.01f, pair.Min.Y - 0.01f, pair.Max.X + 0.01f, pair.Max.Y + 0.01f};
+    const float grow = 0.01f + outward;
+    return {pair.Min.X - grow, pair.Min.Y - grow, pair.Max.X + grow, pair.Max.Y + grow};
 }
 
 // 104 when a point of file lies outside the kept bounds.
@@ -96,12 +100,16 @@ void ProfileRings(const std::string& contourFile, const TSpecialCuttingRecord& r
     if (!(p.X < -0.0001f && p.Increment > 0.0001f)) {
         restart = false;
     } else if (factor > 0.01f) {
-        const TBounds kept = KeptBounds(Work(kThinnedFile));
-        OffsetContours(kThinnedFile, rec.ClimbMilling ^ 1, factor, rec.AutoCorrA2 * kDegrees, std::numbers::pi_v<float>);
+        // The outer rings lie outside the contours, up to the distance of point 1 (the
+        // farthest out): only points beyond that are wrong.
+        const TBounds kept = KeptBounds(Work(kThinnedFile), std::fabs(p.X));
+        OffsetContoursTestSeam(kThinnedFile, rec.ClimbMilling ^ 1, factor, rec.AutoCorrA2 * kDegrees,
+                               std::numbers::pi_v<float>);
         do {
             ReadProfileSegment(profile, n, p);
             if (p.X < -0.0001f && p.Increment > 0.0001f && CalcErrorCode == 0) {
-                OffsetContoursWithRetry(kThinnedFile, Work(kRingFile), rec.ClimbMilling ^ 1, factor, std::fabs(p.X), pen);
+                OffsetContoursWithRetryTestSeam(kThinnedFile, Work(kRingFile), rec.ClimbMilling ^ 1, factor,
+                                                std::fabs(p.X), pen);
                 CheckInsideBounds(Work(kRingFile), kept);
                 if (CalcErrorCode == 0) AppendRingAtDepth(Work(kRingFile), Work(kRingsFile), p.Y);
             }
@@ -116,7 +124,8 @@ void ProfileRings(const std::string& contourFile, const TSpecialCuttingRecord& r
     if (factor >= 0.01f) {
         while (CalcErrorCode == 0 && n < static_cast<int32_t>(profile.size())) {
             const TBounds kept = KeptBounds(Work(kThinnedFile));
-            OffsetContours(kThinnedFile, rec.ClimbMilling, factor, rec.AutoCorrA2 * kDegrees, std::numbers::pi_v<float>);
+            OffsetContoursTestSeam(kThinnedFile, rec.ClimbMilling, factor, rec.AutoCorrA2 * kDegrees,
+                                   std::numbers::pi_v<float>);
             float sum = 0;
             for (;;) {
                 ReadProfileSegment(profile, n, p);
@@ -131,7 +140,7 @@ void ProfileRings(const std::string& contourFile, const TSpecialCuttingRecord& r
                         restart = false;
                         sum = p.X;
                     }
-                    OffsetContoursWithRetry(kThinnedFile, Work(kRingFile), rec.ClimbMilling, factor, sum, pen);
+                    OffsetContoursWithRetryTestSeam(kThinnedFile, Work(kRingFile), rec.ClimbMilling, factor, sum, pen);
                     CheckInsideBounds(Work(kRingFile), kept);
                     if (CalcErrorCode == 0) AppendRingAtDepth(Work(kRingFile), Work(kRingsFile), p.Y);
                 }
@@ -168,8 +177,8 @@ void ProfileRingsWithLines(const std::string& contourFile, const TSpecialCutting
     TProfileSegment p;
     while (CalcErrorCode == 0) {
         const TBounds kept = KeptBounds(Work(kSlopeSourceFile));
-        OffsetContours(kSlopeSourceFile, rec.ClimbMilling, factor, rec.CornerRoundAngle * kDegrees,
-                       std::numbers::pi_v<float> / 5);
+        OffsetContoursTestSeam(kSlopeSourceFile, rec.ClimbMilling, factor, rec.CornerRoundAngle * kDegrees,
+                               std::numbers::pi_v<float> / 5);
         if (CalcErrorCode != 0) return;
         float sum = 0, previous = 0;
         bool wroteSlope = false;
@@ -177,6 +186,17 @@ void ProfileRingsWithLines(const std::string& contourFile, const TSpecialCutting
             previous = sum;
             ReadProfileSegment(profile, n, p);
             sum += p.Increment;
+            // A step of the profile without width (a wall) ends the round, to be read again
+            // by the next one; a round that meets it first passes over it, or the rounds
+            // would meet it again and again without end.
+            if (p.Increment <= 0.0001f && !wroteSlope) {
+                sum = previous;
+                if (++n >= static_cast<int32_t>(profile.size())) {
+                    CalcErrorCode = kErrTooFewRecords;
+                    break;
+                }
+                continue;
+            }
             if (p.Increment <= 0.0001f || (sum > rec.ClearingDepth && wroteSlope)) break;
             largest = std::max(largest, p.Increment);
             WriteProfileSlope(Work(kSlopeSourceFile), Work(kRingFile), sum, p.Y, 1.0f, sum - previous);
@@ -197,7 +217,7 @@ void ProfileRingsWithLines(const std::string& contourFile, const TSpecialCutting
         if (CalcErrorCode != 0 && CalcErrorCode != kErrTooFewRecords) break;
         const bool lastRound = CalcErrorCode == kErrTooFewRecords;
         CalcErrorCode = 0;
-        OffsetContoursWithRetry(kSlopeSourceFile, Work(kRingFile), rec.ClimbMilling, factor, previous, 13);
+        OffsetContoursWithRetryTestSeam(kSlopeSourceFile, Work(kRingFile), rec.ClimbMilling, factor, previous, 13);
         if (CalcErrorCode == 0) CheckInsideBounds(Work(kRingFile), kept);
         CopyVectorFileConverting(Work(kRingFile), Work(kSlopeSourceFile), true);
         OrderRings(Work(kSlopeSourceFile), p.Increment);
@@ -298,6 +318,34 @@ private:
     int32_t columns_ = 1, rows_ = 1;
     std::vector<std::vector<int32_t>> cells_;
 };
+
+// Writes a zone group over the group file in place and cuts it to the group's length. The
+// file is never emptied first: emptying a file and writing it again makes the file system
+// put its blocks on disk at its close, and deleting it for a new one costs a new entry and
+// a search of the folder for each group.
+void WriteGroupFile(const std::string& name, const std::vector<TVectorRecord>& records) {
+    TFileVar f;
+    AssignFileChecked(f, name);
+    FileMode = 2;
+    ResetFile(f, sizeof(TVectorRecord));
+    if (!f.IsOpen()) {  // the first group: no file yet
+        TakeIOResult();
+        RewriteFileChecked(f, sizeof(TVectorRecord));
+    }
+    if (!f.IsOpen()) return;
+    int32_t written = 0;
+    BlockWriteLong(f, records.data(), static_cast<int32_t>(records.size()), written);
+    bool cut = written == static_cast<int32_t>(records.size());
+    if (cut && written < FileSizeChecked(f)) {
+        TruncateFile(f);
+        cut = CheckIOResult() == 0;
+    }
+    CloseFileChecked(f);
+    if (!cut) {  // never hand on the group with the tail of an earlier one behind it
+        DeleteFileIfExists(name);
+        WriteVectorRecords(name, records, false);
+    }
+}
 
 }  // namespace
 
@@ -405,7 +453,11 @@ void RunClearingStrategy(const std::string& contourFile) {
 }
 
 void RunZoneClearing(const std::string& contourFile) {
-    const std::vector<TVectorRecord> records = LoadVectorRecords(contourFile);
+    // The file is read once into one block and used in place.
+    TVectorArray loaded{};
+    LoadVectorArray(contourFile, loaded);
+    const std::unique_ptr<TVectorRecord[]> owner(loaded.Records);
+    const std::span<const TVectorRecord> records(loaded.Records, loaded.Records ? loaded.Count : 0);
     if (records.size() < 4) {
         CalcErrorCode = kErrTooFewRecords;
         return;
@@ -440,10 +492,16 @@ void RunZoneClearing(const std::string& contourFile) {
     const float dx = std::max((maxX - minX) / 20.0f, 2.0f);
     const float dy = std::max((maxY - minY) / 20.0f, 2.0f);
     TSeedGrid seeds(entries, minX, maxY, std::max(dx, dy));
-    std::vector<int32_t> byMinX(entries.size());
-    for (int32_t c = 0; c < static_cast<int32_t>(entries.size()); ++c) byMinX[c] = c;
-    std::stable_sort(byMinX.begin(), byMinX.end(),
-                     [&](int32_t a, int32_t b) { return entries[a].MinX < entries[b].MinX; });
+    // The extents of every contour in a row sorted by their left edge, so that the search
+    // for the contours inside a seed runs through memory in order.
+    struct TBox {
+        float MinX, MaxX, MinY, MaxY;
+        int32_t Contour;
+    };
+    std::vector<TBox> byMinX(entries.size());
+    for (int32_t c = 0; c < static_cast<int32_t>(entries.size()); ++c)
+        byMinX[c] = {entries[c].MinX, entries[c].MaxX, entries[c].MinY, entries[c].MaxY, c};
+    std::stable_sort(byMinX.begin(), byMinX.end(), [](const TBox& a, const TBox& b) { return a.MinX < b.MinX; });
     const std::string group = Work(kGroupFile);
     std::vector<TVectorRecord> groupRecords;
     std::vector<int32_t> inside;
@@ -463,12 +521,13 @@ void RunZoneClearing(const std::string& contourFile) {
                 // they are appended in file order, as a scan over all contours meets them.
                 inside.clear();
                 auto from = std::lower_bound(byMinX.begin(), byMinX.end(), s.MinX,
-                                             [&](int32_t c, float v) { return entries[c].MinX < v; });
-                for (auto it = from; it != byMinX.end() && entries[*it].MinX <= s.MaxX; ++it) {
-                    const TContourEntry& e = entries[*it];
-                    if (e.Used || e.MinX < s.MinX || e.MaxX > s.MaxX || e.MinY < s.MinY || e.MaxY > s.MaxY) continue;
+                                             [](const TBox& b, float v) { return b.MinX < v; });
+                for (auto it = from; it != byMinX.end() && it->MinX <= s.MaxX; ++it) {
+                    if (it->MinX < s.MinX || it->MaxX > s.MaxX || it->MinY < s.MinY || it->MaxY > s.MaxY) continue;
+                    const TContourEntry& e = entries[it->Contour];
+                    if (e.Used) continue;
                     const TVectorRecord& first = records[e.First];
-                    if (IsPointInSeed(seedRecords, seedCount, first.X, first.Y)) inside.push_back(*it);
+                    if (IsPointInSeed(seedRecords, seedCount, first.X, first.Y)) inside.push_back(it->Contour);
                 }
                 std::sort(inside.begin(), inside.end());
                 for (int32_t c : inside) {
@@ -476,10 +535,7 @@ void RunZoneClearing(const std::string& contourFile) {
                     groupRecords.insert(groupRecords.end(), records.begin() + e.First, records.begin() + e.Last + 1);
                     e.Used = true;
                 }
-                // A new file for each group: truncating the last one and writing it again
-                // makes the file system put its blocks on disk at every close.
-                DeleteFileIfExists(group);
-                WriteVectorRecords(group, groupRecords, false);
+                WriteGroupFile(group, groupRecords);
                 ClearingStrategySeam(group);
             }
         }

@@ -262,15 +262,48 @@ bool MatchFrom(const std::string& p, size_t pi, const std::string& n, size_t ni)
 
 // ---- Names -----------------------------------------------------------------------
 
-std::string MapPath(const std::string& name) {
+namespace {
+
+// What a lookup of the mapped path found: its lstat when `found`.
+struct Lookup {
+    struct stat st {};
+    bool found = false;
+    // The stat of the path when the lookup tells it (no symbolic link); false to ask again.
+    bool Stat(struct stat& out) const {
+        if (!found || S_ISLNK(st.st_mode)) return false;
+        out = st;
+        return true;
+    }
+};
+
+// MapPath; look tells what the lookup of the whole path found.
+std::string MapPathLooking(const std::string& name, Lookup& look) {
+    look.found = false;
     std::string norm = Normalise(name);
     if (norm.empty()) return norm;
     bool absolute = false;
     std::vector<std::string> parts = SplitParts(norm, absolute);
     bool trailing = norm.back() == '/';
     std::string result = absolute ? "/" : "";
+    // A path the system finds as written passed every part by its exact name, so that each
+    // part below is taken as written: one lookup instead of one per part. The same holds
+    // for its folder when only the last part is missing (a file about to be made).
+    std::string folder = result;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) folder = JoinPath(folder, parts[i]);
+    std::string whole = parts.empty() ? folder : JoinPath(folder, parts.back());
+    size_t first = 0;
+    if (::lstat(whole.empty() ? "." : whole.c_str(), &look.st) == 0) {
+        look.found = !trailing;  // with a trailing '/' the caller looks at what the link names
+        if (trailing && !whole.empty() && whole.back() != '/') whole += '/';
+        return whole;
+    }
+    if (parts.size() > 1 && PathExists(folder)) {
+        result = folder;
+        first = parts.size() - 1;
+    }
     bool resolving = true;  // stop matching once a part is missing
-    for (const std::string& part : parts) {
+    for (size_t i = first; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
         std::string next;
         if (part == "." || part == ".." || !resolving) {
             next = part;
@@ -291,6 +324,13 @@ std::string MapPath(const std::string& name) {
     return result;
 }
 
+}  // namespace
+
+std::string MapPath(const std::string& name) {
+    Lookup look;
+    return MapPathLooking(name, look);
+}
+
 std::string ToProgramNotation(const std::string& posixPath) {
     std::string s = Utf8ToWindows(posixPath);
     for (char& c : s)
@@ -302,11 +342,11 @@ std::string ToProgramNotation(const std::string& posixPath) {
 
 namespace {
 
-int OpenMapped(const std::string& path, Access access, int flags, FileHandle& handle) {
+int OpenMapped(const std::string& path, const Lookup& look, Access access, int flags, FileHandle& handle) {
     handle = kNoHandle;
     int accFlags = access == Access::ReadOnly ? O_RDONLY : access == Access::WriteOnly ? O_WRONLY : O_RDWR;
     struct stat st;
-    bool exists = ::stat(path.c_str(), &st) == 0;
+    bool exists = look.Stat(st) || ::stat(path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return kErrAccessDenied;
     // A read-only file refuses write access, whoever runs the program.
     if (exists && access != Access::ReadOnly && !OwnerMayWrite(st)) return kErrAccessDenied;
@@ -330,20 +370,22 @@ OpenInfo* InfoOf(FileHandle handle) {
 
 int OpenFile(const std::string& name, Access access, FileHandle& handle) {
     handle = kNoHandle;
-    std::string path = MapPath(name);
+    Lookup look;
+    std::string path = MapPathLooking(name, look);
     int err = 0;
     if (Faulted(FileOp::Open, path, err)) return err;
     if (path.empty()) return kErrFileNotFound;
-    return OpenMapped(path, access, 0, handle);
+    return OpenMapped(path, look, access, 0, handle);
 }
 
 int CreateFile(const std::string& name, Access access, FileHandle& handle) {
     handle = kNoHandle;
-    std::string path = MapPath(name);
+    Lookup look;
+    std::string path = MapPathLooking(name, look);
     int err = 0;
     if (Faulted(FileOp::Create, path, err)) return err;
     if (path.empty() || path.back() == '/') return kErrPathNotFound;
-    return OpenMapped(path, access, O_CREAT | O_TRUNC, handle);
+    return OpenMapped(path, look, access, O_CREAT | O_TRUNC, handle);
 }
 
 int ReadFile(FileHandle handle, void* buffer, size_t count, size_t& done) {
@@ -449,11 +491,12 @@ std::string HandlePath(FileHandle handle) {
 // ---- Files and folders by name -----------------------------------------------------
 
 int DeleteFile(const std::string& name) {
-    std::string path = MapPath(name);
+    Lookup look;
+    std::string path = MapPathLooking(name, look);
     int err = 0;
     if (Faulted(FileOp::Delete, path, err)) return err;
-    struct stat st;
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return NotFoundError(path);
+    struct stat st = look.st;
+    if (path.empty() || (!look.found && ::lstat(path.c_str(), &st) != 0)) return NotFoundError(path);
     if (S_ISDIR(st.st_mode)) return kErrAccessDenied;
     if (!OwnerMayWrite(st)) return kErrAccessDenied;
     if (::unlink(path.c_str()) != 0) return ErrorOfErrno(errno);
@@ -543,15 +586,17 @@ int MoveFile(const std::string& from, const std::string& to, bool replace) {
 }
 
 bool FileExists(const std::string& name) {
-    std::string path = MapPath(name);
+    Lookup look;
+    std::string path = MapPathLooking(name, look);
     struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !path.empty() && (look.Stat(st) || ::stat(path.c_str(), &st) == 0) && !S_ISDIR(st.st_mode);
 }
 
 bool IsRegularFile(const std::string& name) {
-    std::string path = MapPath(name);
+    Lookup look;
+    std::string path = MapPathLooking(name, look);
     struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && (look.Stat(st) || ::stat(path.c_str(), &st) == 0) && S_ISREG(st.st_mode);
 }
 
 bool FolderExists(const std::string& name) {

@@ -79,6 +79,38 @@ TEST_F(FilesTest, FoldersMatchWithoutRegardToCaseAndNewNamesKeepTheirCase) {
     EXPECT_TRUE(FileExists(Win("Project/LAYER3.tmp")));
 }
 
+TEST_F(FilesTest, LinksCountAsWhatTheyNameAndADeleteRemovesTheLinkOnly) {
+    fs::create_directory(Path("Dir"));
+    Write(Win("Target.TMP"), "t");
+    fs::create_symlink(Path("Target.TMP"), Path("ToFile.TMP"));
+    fs::create_directory_symlink(Path("Dir"), Path("ToDir"));
+    fs::create_symlink(Path("Gone.TMP"), Path("Dangling.TMP"));
+    struct Case {
+        const char* name;
+        bool file, regular, folder;
+    };
+    const Case cases[] = {
+        {"ToFile.TMP", true, true, false},
+        {"tofile.tmp", true, true, false},
+        {"ToDir", false, false, true},
+        {"Dangling.TMP", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileExists(Win(c.name)), c.file);
+        EXPECT_EQ(IsRegularFile(Win(c.name)), c.regular);
+        EXPECT_EQ(FolderExists(Win(c.name)), c.folder);
+    }
+    EXPECT_EQ(ReadAll(Win("TOFILE.TMP")), "t");
+    FileHandle h = kNoHandle;
+    EXPECT_EQ(OpenFile(Win("ToDir"), Access::ReadOnly, h), kErrAccessDenied);
+    EXPECT_EQ(DeleteFile(Win("ToFile.TMP")), kErrNone);
+    EXPECT_EQ(DeleteFile(Win("Dangling.TMP")), kErrNone);
+    EXPECT_FALSE(fs::is_symlink(Path("ToFile.TMP")));
+    EXPECT_FALSE(fs::is_symlink(Path("Dangling.TMP")));
+    EXPECT_EQ(ReadAll(Win("Target.TMP")), "t");
+}
+
 TEST_F(FilesTest, MapPathDropsTheDriveAndTurnsBackslashes) {
     EXPECT_EQ(MapPath("C:\\tmp\\x\\ZEVO.PAR"), "/tmp/x/ZEVO.PAR");
     EXPECT_EQ(MapPath("d:/tmp/x/"), "/tmp/x/");
