@@ -21,12 +21,6 @@ void ImportAiEps(const std::string& file);
 // 3009, 3023
 void ImportGerberDrill(const std::string& file);
 void ImportExcellonDrill(const std::string& file);
-// 3016
-void ImportAsciiVectors(const std::string& file);
-// 3017
-void ImportGenericCaddMcr(const std::string& file);
-// 3018
-void ImportWmf(const std::string& file);
 // 3019
 void ImportMastercamNci();
 // 3021, 3024
@@ -47,10 +41,6 @@ void ExportZeiProject(const std::string& file);
 void ExportEps(const std::string& file);
 // 3104
 void ExportDxf(const std::string& file);
-// 3105
-void ExportAsciiVectors(const std::string& file);
-// 3108
-void ExportIselOut(const std::string& file);
 // 3113 (and every output with output mode 2)
 void HandOverToControlProgram(const std::string& file);
 // 3117
@@ -59,8 +49,6 @@ void ExportDatronMcr(const std::string& file);
 void ExportBaublysDig(const std::string& file);
 void ExportBaublysProgram(const std::string& file, uint8_t mode);
 void ExportBaublysDot3(const std::string& file);
-// 3124
-void ExportGenericCaddMcr(const std::string& file);
 // 3125
 void ExportMastercamNci(const std::string& file);
 // 3129
