@@ -20,6 +20,8 @@
 #include "exchange/PendingRoutines.h"
 #include "exchange/Printing.h"
 #include "formats/AsciiListing.h"
+#include "formats/BaublysDot3.h"
+#include "formats/BaublysProgram.h"
 #include "formats/DxfImport.h"
 #include "formats/GenericCaddMcr.h"
 #include "formats/HpglFile.h"

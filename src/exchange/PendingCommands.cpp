@@ -11,8 +11,6 @@ void ImportAiEps(const std::string&) { ShowCommandNotAvailable("ImportAiEps"); }
 void ImportGerberDrill(const std::string&) { ShowCommandNotAvailable("ImportGerberDrill"); }
 void ImportExcellonDrill(const std::string&) { ShowCommandNotAvailable("ImportExcellonDrill"); }
 void ImportMastercamNci() { ShowCommandNotAvailable("ImportMastercamNci"); }
-void ImportBaublysDig(const std::string&) { ShowCommandNotAvailable("ImportBaublysDig"); }
-void ImportBaublysProgram(const std::string&) { ShowCommandNotAvailable("ImportBaublysProgram"); }
 void RunDinIsoImport(const std::string&) { ShowCommandNotAvailable("RunDinIsoImport"); }
 void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
 void ImportNillRitzLog() { ShowCommandNotAvailable("ImportNillRitzLog"); }
@@ -22,9 +20,6 @@ void ExportEps(const std::string&) { ShowCommandNotAvailable("ExportEps"); }
 void ExportDxf(const std::string&) { ShowCommandNotAvailable("ExportDxf"); }
 void HandOverToControlProgram(const std::string&) { ShowCommandNotAvailable("HandOverToControlProgram"); }
 void ExportDatronMcr(const std::string&) { ShowCommandNotAvailable("ExportDatronMcr"); }
-void ExportBaublysDig(const std::string&) { ShowCommandNotAvailable("ExportBaublysDig"); }
-void ExportBaublysProgram(const std::string&, uint8_t) { ShowCommandNotAvailable("ExportBaublysProgram"); }
-void ExportBaublysDot3(const std::string&) { ShowCommandNotAvailable("ExportBaublysDot3"); }
 void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
 void ExportNillRitzLog(const std::string&) { ShowCommandNotAvailable("ExportNillRitzLog"); }
 void ExportLangLdp(const std::string&) { ShowCommandNotAvailable("ExportLangLdp"); }

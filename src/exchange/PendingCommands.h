@@ -23,9 +23,6 @@ void ImportGerberDrill(const std::string& file);
 void ImportExcellonDrill(const std::string& file);
 // 3019
 void ImportMastercamNci();
-// 3021, 3024
-void ImportBaublysDig(const std::string& file);
-void ImportBaublysProgram(const std::string& file);
 // 3027
 void RunDinIsoImport(const std::string& file);
 // 3028
@@ -45,10 +42,6 @@ void ExportDxf(const std::string& file);
 void HandOverToControlProgram(const std::string& file);
 // 3117
 void ExportDatronMcr(const std::string& file);
-// 3122, 3126, 3128
-void ExportBaublysDig(const std::string& file);
-void ExportBaublysProgram(const std::string& file, uint8_t mode);
-void ExportBaublysDot3(const std::string& file);
 // 3125
 void ExportMastercamNci(const std::string& file);
 // 3129
