@@ -9,12 +9,7 @@ void ImportZeiProject(const std::string&) { ShowCommandNotAvailable("ImportZeiPr
 void ImportAiEps(const std::string&) { ShowCommandNotAvailable("ImportAiEps"); }
 void ImportGerberDrill(const std::string&) { ShowCommandNotAvailable("ImportGerberDrill"); }
 void ImportExcellonDrill(const std::string&) { ShowCommandNotAvailable("ImportExcellonDrill"); }
-void ImportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ImportAsciiVectors"); }
-void ImportGenericCaddMcr(const std::string&) { ShowCommandNotAvailable("ImportGenericCaddMcr"); }
-void ImportWmf(const std::string&) { ShowCommandNotAvailable("ImportWmf"); }
 void ImportMastercamNci() { ShowCommandNotAvailable("ImportMastercamNci"); }
-void ImportBaublysDig(const std::string&) { ShowCommandNotAvailable("ImportBaublysDig"); }
-void ImportBaublysProgram(const std::string&) { ShowCommandNotAvailable("ImportBaublysProgram"); }
 void RunDinIsoImport(const std::string&) { ShowCommandNotAvailable("RunDinIsoImport"); }
 void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
 void ImportNillRitzLog() { ShowCommandNotAvailable("ImportNillRitzLog"); }
@@ -22,13 +17,7 @@ void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZe
 void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }
 void ExportEps(const std::string&) { ShowCommandNotAvailable("ExportEps"); }
 void ExportDxf(const std::string&) { ShowCommandNotAvailable("ExportDxf"); }
-void ExportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ExportAsciiVectors"); }
-void ExportIselOut(const std::string&) { ShowCommandNotAvailable("ExportIselOut"); }
 void ExportDatronMcr(const std::string&) { ShowCommandNotAvailable("ExportDatronMcr"); }
-void ExportBaublysDig(const std::string&) { ShowCommandNotAvailable("ExportBaublysDig"); }
-void ExportBaublysProgram(const std::string&, uint8_t) { ShowCommandNotAvailable("ExportBaublysProgram"); }
-void ExportBaublysDot3(const std::string&) { ShowCommandNotAvailable("ExportBaublysDot3"); }
-void ExportGenericCaddMcr(const std::string&) { ShowCommandNotAvailable("ExportGenericCaddMcr"); }
 void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
 void ExportNillRitzLog(const std::string&) { ShowCommandNotAvailable("ExportNillRitzLog"); }
 void ExportLangLdp(const std::string&) { ShowCommandNotAvailable("ExportLangLdp"); }

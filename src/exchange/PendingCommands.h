@@ -18,17 +18,8 @@ void ImportAiEps(const std::string& file);
 // 3009, 3023
 void ImportGerberDrill(const std::string& file);
 void ImportExcellonDrill(const std::string& file);
-// 3016
-void ImportAsciiVectors(const std::string& file);
-// 3017
-void ImportGenericCaddMcr(const std::string& file);
-// 3018
-void ImportWmf(const std::string& file);
 // 3019
 void ImportMastercamNci();
-// 3021, 3024
-void ImportBaublysDig(const std::string& file);
-void ImportBaublysProgram(const std::string& file);
 // 3027
 void RunDinIsoImport(const std::string& file);
 // 3028
@@ -44,18 +35,8 @@ void ExportZeiProject(const std::string& file);
 void ExportEps(const std::string& file);
 // 3104
 void ExportDxf(const std::string& file);
-// 3105
-void ExportAsciiVectors(const std::string& file);
-// 3108
-void ExportIselOut(const std::string& file);
 // 3117
 void ExportDatronMcr(const std::string& file);
-// 3122, 3126, 3128
-void ExportBaublysDig(const std::string& file);
-void ExportBaublysProgram(const std::string& file, uint8_t mode);
-void ExportBaublysDot3(const std::string& file);
-// 3124
-void ExportGenericCaddMcr(const std::string& file);
 // 3125
 void ExportMastercamNci(const std::string& file);
 // 3129

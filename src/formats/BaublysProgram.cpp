@@ -1,0 +1,392 @@
+#include "formats/BaublysProgram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/Colours.h"
+#include "core/ErrorNumbers.h"
+#include "core/FolderSections.h"
+#include "core/Geometry.h"
+#include "core/Messages.h"
+#include "core/ScreenPixels.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
+#include "platform/Files.h"
+#include "ui/FileDlg.h"
+#include "ui/ProgressBar.h"
+#include "ui/StatusLine.h"
+#include "ui/VectorDrawing.h"
+#include "ui/ZoomCommands.h"
+
+namespace zevo {
+
+TestSeam<int64_t(const std::string& name)> BaublysDiskFreeTestSeam{platform::DiskFree};
+
+namespace {
+
+constexpr uint16_t kMsgNoRoom = 59;
+constexpr int16_t kMsgDrawingMode = 557;
+constexpr int16_t kMsgPathMode = 558;
+constexpr int16_t kMsg3DPointsFlat = 2485;
+constexpr int kDrawRasterOp = 13;
+
+// Program codes.
+constexpr uint8_t kCodeMode = 0, kCodeMinimum = 1, kCodeMaximum = 2, kCodeDepth = 3, kCodeTool = 4,
+                  kCodeGeometry = 5, kCodeMove = 10, kCodeLine = 11, kCodeLine3D = 20;
+constexpr float kExtentStart = 9999.999f;
+constexpr uint32_t kProgramReadRecords = 500;
+
+constexpr size_t kDigRecordSize = 30;
+constexpr size_t kDigBufferRecords = 300;
+constexpr uint32_t kDigReadRecords = 100;
+constexpr float kNoPoint = -9999.999f;
+
+// False (after message 59) when the file system of target has fewer than `bytes` free.
+// A folder that does not exist is left to the creation of the file to report.
+bool EnoughRoom(const std::string& target, int64_t bytes) {
+    const int64_t free = BaublysDiskFreeTestSeam(target);
+    if (free < 0 || bytes <= free) return true;
+    ShowErrorMessage(kMsgNoRoom);
+    return false;
+}
+
+// A short write that the file layer did not report itself.
+void NoteShortWrite() {
+    if (CalcErrorCode == 0) CalcErrorCode = kErrBlock;
+}
+
+}  // namespace
+
+// ---- Program files ------------------------------------------------------------------------
+
+uint8_t BaublysProgramMode(const std::string& source) {
+    for (const TVectorRecord& r : LoadVectorRecords(source)) {
+        if (r.Op >= op::ToolGeometry && r.Op <= op::ToolSpeed) return 1;
+        if ((r.Op == op::Point || r.Op == op::Point3D) && r.Z > 0 && r.Z != 1.0f) return 1;
+    }
+    return 0;
+}
+
+bool WriteBaublysProgram(const std::string& source, const std::string& target, uint8_t mode) {
+    const int32_t count = GetRecordCount(source);
+    if (!EnoughRoom(target, 13 * static_cast<int64_t>(std::max(count, 0)))) return false;
+    const std::string temporary = SaveTemporaryName(target);
+    RemoveStaleSaveTemporary(target);
+    RecordBufferHold hold;
+    uint8_t out = 0;
+    OpenChannel(temporary, 2, out, 2);
+    if (out == 0) {
+        ShowErrorMessage(kMsgWriteError);
+        return false;
+    }
+    HideSoftwareCursor();
+    bool failed = false;
+    auto write = [&](uint16_t n) {
+        uint16_t written = 0;
+        WriteChannel(out, n, written);
+        if (written < n) failed = true;
+    };
+    RecordBuffer[0] = TVectorRecord{kCodeMode, static_cast<float>(mode), 0, 0};
+    RecordBuffer[1] = TVectorRecord{kCodeMinimum, 0, 0, 0};
+    RecordBuffer[2] = TVectorRecord{kCodeMaximum, 0, 0, 0};
+    write(3);
+    float lo[3] = {kExtentStart, kExtentStart, kExtentStart};
+    float hi[3] = {-kExtentStart, -kExtentStart, -kExtentStart};
+    StartProgress(count);
+    uint8_t in = 0;
+    OpenChannel(source, 1, in, 0);
+    if (in == 0) {
+        ShowErrorMessage(kMsgWriteError);
+        failed = true;
+    } else {
+        bool toolWritten = false;
+        float lastTool = 0;
+        int32_t done = 0;
+        uint16_t read = 0;
+        do {
+            ReadChannel(in, kBlockRecords, read);
+            // The program records replace the drawing records from the block's start.
+            uint16_t kept = 0;
+            for (uint16_t i = 0; i < read; ++i) {
+                const TVectorRecord r = RecordBuffer[i];
+                TVectorRecord p{0, r.X, r.Y, r.Z};
+                switch (r.Op) {
+                    case op::ContourStart: p.Op = kCodeMove; break;
+                    case op::Point: p.Op = kCodeLine; break;
+                    case op::Point3D: p.Op = kCodeLine3D; break;
+                    case op::ToolGeometry: p = TVectorRecord{kCodeGeometry, r.Y, r.Z, 0}; break;
+                    case op::ToolFeed: p = TVectorRecord{kCodeDepth, r.Y, r.Z, 0}; break;
+                    case op::ToolSpeed:
+                        if (toolWritten && r.Z == lastTool) continue;
+                        toolWritten = true;
+                        lastTool = r.Z;
+                        p = TVectorRecord{kCodeTool, r.Z, 0, 0};
+                        break;
+                    default: continue;
+                }
+                if (p.Op == kCodeMove || p.Op == kCodeLine || p.Op == kCodeLine3D) {
+                    const float v[3] = {p.X, p.Y, p.Z};
+                    for (int k = 0; k < 3; ++k) {
+                        lo[k] = std::min(lo[k], v[k]);
+                        hi[k] = std::max(hi[k], v[k]);
+                    }
+                }
+                RecordBuffer[kept++] = p;
+            }
+            if (kept > 0) write(kept);
+            done += read;
+            StepProgressBar(done);
+        } while (read == kBlockRecords && !failed);
+        CloseChannel(in);
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (lo[k] == kExtentStart) lo[k] = 0;
+        if (hi[k] == -kExtentStart) hi[k] = 0;
+    }
+    SeekChannel(out, 1);
+    RecordBuffer[0] = TVectorRecord{kCodeMinimum, lo[0], lo[1], lo[2]};
+    RecordBuffer[1] = TVectorRecord{kCodeMaximum, hi[0], hi[1], hi[2]};
+    write(2);
+    CloseChannel(out);
+    ClearStatusLine();
+    if (failed) {
+        NoteShortWrite();
+        DeleteFileIfExists(temporary);
+        return false;
+    }
+    return ReplaceUserFileWith(temporary, target);
+}
+
+int32_t ReadBaublysProgram(const std::string& name, const std::string& targetFile) {
+    TFileVar file;
+    AssignFileChecked(file, name);
+    ResetFileChecked(file, sizeof(TVectorRecord), 0);
+    RecordBufferHold hold;
+    uint8_t channel = 0;
+    if (file.IsOpen()) {
+        EnsureFileExists(targetFile);
+        OpenChannel(targetFile, 1, channel, 2);
+    }
+    if (channel == 0) {
+        if (file.IsOpen()) CloseFileChecked(file);
+        ShowErrorMessage(kMsgWriteError);
+        return 0;
+    }
+    SeekChannelEnd(channel);
+    SetDrawMode(kDrawRasterOp, CurrentLayerPen());
+    std::vector<TVectorRecord> block(kProgramReadRecords);
+    uint16_t fill = 0;
+    int32_t count = 0;
+    int pen = 0;
+    auto flush = [&] {
+        uint16_t written = 0;
+        if (fill > 0) WriteChannel(channel, fill, written);
+        fill = 0;
+    };
+    auto add = [&](const TVectorRecord& r) {
+        if (fill == kBlockRecords) flush();
+        RecordBuffer[fill++] = r;
+        DrawVectorRecord(r);
+        ++count;
+    };
+    uint32_t got = 0;
+    do {
+        BlockRead(file, block.data(), kProgramReadRecords, got);
+        for (uint32_t i = 0; i < got; ++i) {
+            const TVectorRecord r = block[i];
+            switch (r.Op) {
+                case kCodeLine: add({op::Point, r.X, r.Y, 0}); break;
+                case kCodeMove: add({op::ContourStart, r.X, r.Y, 0}); break;
+                case kCodeLine3D: add({op::Point3D, r.X, r.Y, r.Z}); break;
+                case kCodeGeometry: add({op::ToolGeometry, 0, r.X, r.Y}); break;
+                case kCodeDepth:
+                    add({op::PenChange, static_cast<float>(pen), 0, 0});
+                    SetDrawMode(kDrawRasterOp, GetPenColour(static_cast<int16_t>(pen)));
+                    pen = pen + 1 >= std::max<int>(MaxLayer, 1) ? 0 : pen + 1;
+                    add({op::ToolFeed, 10.0f, r.X, r.Y});
+                    break;
+                case kCodeTool: add({op::ToolSpeed, 0, 0, r.X}); break;
+                default: break;
+            }
+        }
+    } while (got == kProgramReadRecords);
+    flush();
+    CloseChannel(channel);
+    CloseFileChecked(file);
+    UpdateLayerRecordCounts();
+    ZoomToExtents("", 2);
+    return count;
+}
+
+void ExportBaublysProgram(const std::string& sourceFile, uint8_t mode) {
+    if (GetRecordCount(sourceFile) <= 1) return;
+    if (mode == 2) {
+        mode = BaublysProgramMode(sourceFile);
+        ShowStatusText(GetMessageText(mode == 1 ? kMsgPathMode : kMsgDrawingMode, -29));
+    }
+    const std::string target = SelectFileInStoredFolder(kExportFolderSection, ".VX3", 0, 1);
+    if (target.empty()) return;
+    WriteBaublysProgram(sourceFile, target, mode);
+}
+
+void ImportBaublysProgram(const std::string& targetFile) {
+    const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, ".VX3", 0, 0);
+    if (name.empty()) return;
+    ReadBaublysProgram(name, targetFile);
+}
+
+// ---- DIG files ----------------------------------------------------------------------------
+
+namespace {
+
+int32_t Hundredths(float value) {
+    if (std::isnan(value)) return 0;
+    const double v = std::nearbyint(static_cast<double>(value) * 100.0);
+    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+void PutDigPoint(uint8_t* record, const TVectorRecord& r) {
+    std::memset(record, 0, kDigRecordSize);
+    record[0] = 'G';
+    const int32_t x = Hundredths(r.X), y = Hundredths(r.Y);
+    std::memcpy(record + 1, &x, 4);
+    std::memcpy(record + 5, &y, 4);
+    record[29] = r.Op == op::ContourStart ? 1 : 0;
+}
+
+}  // namespace
+
+bool WriteBaublysDig(const std::string& source, const std::string& target) {
+    const int32_t count = GetRecordCount(source);
+    if (!EnoughRoom(target, static_cast<int64_t>(kDigRecordSize) * std::max(count, 0))) return false;
+    const std::string temporary = SaveTemporaryName(target);
+    RemoveStaleSaveTemporary(target);
+    TFileVar file;
+    AssignFileChecked(file, temporary);
+    RewriteFileChecked(file, kDigRecordSize);
+    if (!file.IsOpen()) return false;
+    std::vector<uint8_t> buffer(kDigBufferRecords * kDigRecordSize);
+    size_t fill = 0;
+    bool failed = false;
+    auto flush = [&] {
+        if (fill == 0 || failed) return;
+        uint32_t written = 0;
+        BlockWrite(file, buffer.data(), static_cast<uint32_t>(fill), written);
+        if (written < fill) failed = true;
+        fill = 0;
+    };
+    bool flat3D = false;
+    {
+        RecordBufferHold hold;
+        uint8_t channel = 0;
+        OpenChannel(source, 1, channel, 0);
+        if (channel != 0) {
+            StartProgress(count);
+            TVectorRecord last{op::Empty, kNoPoint, kNoPoint, 0};
+            int32_t done = 0;
+            uint16_t read = 0;
+            do {
+                ReadChannel(channel, kBlockRecords, read);
+                for (uint16_t i = 0; i < read; ++i) {
+                    const TVectorRecord r = RecordBuffer[i];
+                    if (r.Op != op::Point && r.Op != op::ContourStart && r.Op != op::Point3D) continue;
+                    if (r.Op == op::Point3D) flat3D = true;
+                    if (SamePoint2D(r, last)) continue;
+                    if (fill == kDigBufferRecords) flush();
+                    PutDigPoint(buffer.data() + fill * kDigRecordSize, r);
+                    ++fill;
+                    last = r;
+                }
+                done += read;
+                StepProgressBar(done);
+            } while (read == kBlockRecords && !failed);
+            CloseChannel(channel);
+        }
+    }
+    flush();
+    if (!failed) {
+        std::memset(buffer.data(), 0, kDigRecordSize);
+        buffer[0] = '#';
+        fill = 1;
+        flush();
+    }
+    CloseFileChecked(file);
+    if (failed) {
+        NoteShortWrite();
+        DeleteFileIfExists(temporary);
+        ShowErrorMessage(kMsgWriteError);
+        return false;
+    }
+    if (flat3D) ShowWarning(GetMessageText(kMsg3DPointsFlat, -39));
+    return ReplaceUserFileWith(temporary, target);
+}
+
+int32_t ReadBaublysDig(const std::string& name, const std::string& targetFile) {
+    TFileVar file;
+    AssignFileChecked(file, name);
+    ResetFileChecked(file, kDigRecordSize, 0);
+    if (!file.IsOpen()) return 0;
+    RecordBufferHold hold;
+    uint8_t channel = 0;
+    EnsureFileExists(targetFile);
+    OpenChannel(targetFile, 1, channel, 2);
+    if (channel == 0) {
+        CloseFileChecked(file);
+        return 0;
+    }
+    SeekChannelEnd(channel);
+    SetDrawMode(kDrawRasterOp, CurrentLayerPen());
+    std::vector<uint8_t> block(kDigReadRecords * kDigRecordSize);
+    uint16_t fill = 0;
+    int32_t count = 0;
+    bool failed = false;
+    auto flush = [&] {
+        if (fill == 0) return;
+        uint16_t written = 0;
+        WriteChannel(channel, fill, written);
+        if (written < fill) failed = true;
+        fill = 0;
+    };
+    uint32_t got = 0;
+    do {
+        BlockRead(file, block.data(), kDigReadRecords, got);
+        for (uint32_t i = 0; i < got; ++i) {
+            const uint8_t* p = block.data() + i * kDigRecordSize;
+            if (p[0] != 'G' && p[0] != 'g') continue;
+            int32_t x = 0, y = 0;
+            std::memcpy(&x, p + 1, 4);
+            std::memcpy(&y, p + 5, 4);
+            const TVectorRecord r{p[29] != 0 ? op::ContourStart : op::Point, static_cast<float>(x / 100.0),
+                                  static_cast<float>(y / 100.0), 0};
+            if (fill == kBlockRecords) flush();
+            RecordBuffer[fill++] = r;
+            DrawVectorRecord(r);
+            ++count;
+        }
+    } while (got == kDigReadRecords && !failed);
+    flush();
+    CloseChannel(channel);
+    CloseFileChecked(file);
+    if (failed) ShowErrorMessage(kMsgWriteError);
+    UpdateLayerRecordCounts();
+    ZoomToExtents("", 2);
+    return count;
+}
+
+void ExportBaublysDig(const std::string& sourceFile) {
+    if (GetRecordCount(sourceFile) < 2) return;
+    const std::string target = SelectFileInStoredFolder(kExportFolderSection, ".DIG", 0, 1);
+    if (target.empty()) return;
+    WriteBaublysDig(sourceFile, target);
+}
+
+void ImportBaublysDig(const std::string& targetFile) {
+    const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, ".DIG", 0, 0);
+    if (name.empty()) return;
+    ReadBaublysDig(name, targetFile);
+}
+
+}  // namespace zevo

@@ -1,0 +1,142 @@
+#include "formats/IselOut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "core/CheckedFiles.h"
+#include "core/FolderSections.h"
+#include "core/Messages.h"
+#include "core/ScreenPixels.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
+#include "ui/FileDlg.h"
+#include "ui/ProgressBar.h"
+#include "ui/Questions.h"
+#include "ui/VectorDrawing.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr int32_t kBufferSize = 5000;
+constexpr double kCoordinateLimit = 200000;
+constexpr int kDrawRasterOp = 13;
+constexpr uint16_t kDrawColour = 13;
+
+// The program behind a 5000-byte buffer, and the pen selected (-1 none).
+class IselWriter {
+public:
+    explicit IselWriter(TFileVar& file) : file_(file) {}
+    bool Failed() const { return failed_; }
+
+    void Line(const std::string& text) {
+        if (fill_ + text.size() + 2 > sizeof buffer_) Flush();
+        std::memcpy(buffer_ + fill_, text.data(), text.size());
+        fill_ += text.size();
+        buffer_[fill_++] = '\r';
+        buffer_[fill_++] = '\n';
+    }
+    void Flush() {
+        if (fill_ > 0 && !failed_) {
+            uint16_t done = 0;
+            BlockWriteChecked(file_, buffer_, static_cast<uint16_t>(fill_), done);
+            if (done < fill_) failed_ = true;
+        }
+        fill_ = 0;
+    }
+    void SelectPen(float value) {
+        const float rounded = std::isfinite(value) ? std::nearbyint(value) : 0.0f;
+        // At most five characters.
+        const int n = static_cast<int>(std::clamp(rounded, -9999.0f, 32767.0f));
+        if (n == pen_) return;
+        Line("5," + std::to_string(n) + ",0");
+        pen_ = n;
+    }
+    void Point(const char* code, const TVectorRecord& r) {
+        if (pen_ < 0) SelectPen(1);
+        Line(std::string(code) + std::to_string(IselCoordinate(r.X)) + "," + std::to_string(IselCoordinate(r.Y)));
+    }
+
+private:
+    TFileVar& file_;
+    char buffer_[kBufferSize] = {};
+    size_t fill_ = 0;
+    int pen_ = -1;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+int32_t IselCoordinate(float value) {
+    if (std::isnan(value)) return 0;
+    const double v = std::nearbyint(static_cast<double>(value) / 0.01);
+    return static_cast<int32_t>(std::clamp(v, -kCoordinateLimit, kCoordinateLimit));
+}
+
+bool WriteIselOut(const std::string& source, const std::string& target) {
+    const std::string temporary = SaveTemporaryName(target);
+    RemoveStaleSaveTemporary(target);
+    TFileVar file;
+    AssignFileChecked(file, temporary);
+    RewriteFileChecked(file, 1);
+    if (!file.IsOpen()) return false;
+    auto writer = std::make_unique<IselWriter>(file);
+    writer->Line("3072,0,0");
+    bool escaped = false;
+    {
+        RecordBufferHold hold;
+        uint8_t channel = 0;
+        OpenChannel(source, 1, channel, 0);
+        if (channel != 0) {
+            StartProgress(GetRecordCount(source));
+            SetDrawMode(kDrawRasterOp, kDrawColour);
+            int32_t done = 0;
+            uint16_t read = 0;
+            do {
+                ReadChannel(channel, kBlockRecords, read);
+                for (uint16_t i = 0; i < read; ++i) {
+                    const TVectorRecord r = RecordBuffer[i];
+                    switch (r.Op) {
+                        case op::Point:
+                        case op::Point3D:
+                            writer->Point("4,", r);
+                            LineToWorldMarked(r.X, r.Y);
+                            break;
+                        case op::ContourStart:
+                            writer->Point("3,", r);
+                            MoveToWorld(r.X, r.Y);
+                            break;
+                        case op::PenChange: writer->SelectPen(std::nearbyint(r.X) + 1); break;
+                        case op::ToolSpeed: writer->SelectPen(r.Z); break;
+                        default: break;
+                    }
+                }
+                done += read;
+                StepProgressBar(done);
+                if (EscapePressed()) escaped = true;
+            } while (read == kBlockRecords && !escaped && !writer->Failed());
+            CloseChannel(channel);
+        }
+    }
+    if (escaped)
+        ShowErrorMessage(kMsgWriteError);
+    else
+        writer->Line("2,0,0");
+    writer->Flush();
+    CloseFileChecked(file);
+    if (escaped || writer->Failed()) {
+        DeleteFileIfExists(temporary);
+        return false;
+    }
+    return ReplaceUserFileWith(temporary, target);
+}
+
+void ExportIselOut(const std::string& sourceFile) {
+    const std::string target = SelectFileInStoredFolder(kExportFolderSection, ".OUT", 0, 1);
+    if (target.empty()) return;
+    WriteIselOut(sourceFile, target);
+}
+
+}  // namespace zevo
