@@ -358,9 +358,10 @@ TEST_F(ControllerProgramStartTest, TheEckelmannControlWrapsThePathItself) {
     EXPECT_NE(e20.find("\r\n:P2011=40\r\n"), std::string::npos) << e20;
     EXPECT_NE(e20.find("\r\nG0 X20 Y15\r\n"), std::string::npos) << e20;
     EXPECT_NE(e20.find("\r\nG1 Y40\r\n"), std::string::npos) << e20;
-    // The only A word is the homing's radius.
-    EXPECT_EQ(e20.find(" A"), e20.find("G115 X0 A40") + 7) << e20;
-    EXPECT_EQ(e20.find(" A", e20.find("G115 X0 A40") + 8), std::string::npos) << e20;
+    // The only A words are the radius of the homing, at the start and at each tool change.
+    ASSERT_NE(e20.find("G115 X0 A40"), std::string::npos) << e20;
+    for (size_t a = e20.find(" A"); a != std::string::npos; a = e20.find(" A", a + 1))
+        EXPECT_EQ(e20.compare(a - 7, 11, "G115 X0 A40"), 0) << e20.substr(e20.rfind('\n', a) + 1, 30);
     EXPECT_NE(e39.find("\r\n:P2011=0\r\n"), std::string::npos) << e39;
     EXPECT_NE(e39.find("\r\nG1 A57.296\r\n"), std::string::npos) << e39;
 }
