@@ -18,20 +18,17 @@ void ImportBaublysDig(const std::string&) { ShowCommandNotAvailable("ImportBaubl
 void ImportBaublysProgram(const std::string&) { ShowCommandNotAvailable("ImportBaublysProgram"); }
 void RunDinIsoImport(const std::string&) { ShowCommandNotAvailable("RunDinIsoImport"); }
 void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
-void ImportNillRitzLog() { ShowCommandNotAvailable("ImportNillRitzLog"); }
 void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }
 void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }
 void ExportEps(const std::string&) { ShowCommandNotAvailable("ExportEps"); }
 void ExportDxf(const std::string&) { ShowCommandNotAvailable("ExportDxf"); }
 void ExportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ExportAsciiVectors"); }
 void ExportIselOut(const std::string&) { ShowCommandNotAvailable("ExportIselOut"); }
-void ExportDatronMcr(const std::string&) { ShowCommandNotAvailable("ExportDatronMcr"); }
 void ExportBaublysDig(const std::string&) { ShowCommandNotAvailable("ExportBaublysDig"); }
 void ExportBaublysProgram(const std::string&, uint8_t) { ShowCommandNotAvailable("ExportBaublysProgram"); }
 void ExportBaublysDot3(const std::string&) { ShowCommandNotAvailable("ExportBaublysDot3"); }
 void ExportGenericCaddMcr(const std::string&) { ShowCommandNotAvailable("ExportGenericCaddMcr"); }
 void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
-void ExportNillRitzLog(const std::string&) { ShowCommandNotAvailable("ExportNillRitzLog"); }
 void ExportLangLdp(const std::string&) { ShowCommandNotAvailable("ExportLangLdp"); }
 void ShowExportAids(const std::string&) { ShowCommandNotAvailable("ShowExportAids"); }
 void ImportVhfProgramNotAvailable(const std::string&, const std::string&) { ShowCommandNotAvailable("ImportVhfProgram"); }

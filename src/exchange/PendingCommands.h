@@ -36,8 +36,6 @@ void ImportBaublysProgram(const std::string& file);
 void RunDinIsoImport(const std::string& file);
 // 3028
 void ImportApt(const std::string& file);
-// 3029
-void ImportNillRitzLog();
 
 // ---- Writers of RunImportExportCommand (the file holds the calculated paths) --------------
 // 3101, 3127
@@ -51,8 +49,6 @@ void ExportDxf(const std::string& file);
 void ExportAsciiVectors(const std::string& file);
 // 3108
 void ExportIselOut(const std::string& file);
-// 3117
-void ExportDatronMcr(const std::string& file);
 // 3122, 3126, 3128
 void ExportBaublysDig(const std::string& file);
 void ExportBaublysProgram(const std::string& file, uint8_t mode);
@@ -61,8 +57,6 @@ void ExportBaublysDot3(const std::string& file);
 void ExportGenericCaddMcr(const std::string& file);
 // 3125
 void ExportMastercamNci(const std::string& file);
-// 3129
-void ExportNillRitzLog(const std::string& file);
 // 3130
 void ExportLangLdp(const std::string& file);
 // 3193
