@@ -223,7 +223,7 @@ void WriteDatronMcr(const std::string& source, const std::string& target, bool t
     for (int16_t i = 0; i < count; ++i) {
         TToolRecord& tool = tools[static_cast<size_t>(i)];
         w.Line(";!(" + DescribeTool(tool) + ")!");
-        deepest = std::max(deepest, tool.FEt);
+        deepest = std::max(deepest, static_cast<float>(tool.FEt));
     }
     if (count > 0) w.Line(" ");
     w.Line("wdef " + FormatNumber(1, 3, PlateRect.X2 - PlateRect.X1) + ", " +

@@ -90,10 +90,12 @@ public:
                 flankAngle_ = r.Z;
                 hasLast_ = false;
                 break;
-            case op::ToolBall:
-                out_.Line("DF\t" + std::to_string(RgbToColourNumber(std::bit_cast<uint32_t>(r.Z))));
+            case op::ToolBall: {
+                const float rgb = r.Z;
+                out_.Line("DF\t" + std::to_string(RgbToColourNumber(std::bit_cast<uint32_t>(rgb))));
                 hasLast_ = false;
                 break;
+            }
             case op::ToolFunction:
                 out_.Line("MVZ\t" + Num(r.Z / 0.06));
                 hasLast_ = false;

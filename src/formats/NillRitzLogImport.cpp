@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -74,7 +75,8 @@ double ParseDecimal(const std::string& run) {
     const size_t from = run[0] == '+' ? 1 : 0;
     double value = 0;
     const auto result = std::from_chars(run.data() + from, run.data() + run.size(), value);
-    if (result.ec != std::errc() || !std::isfinite(value)) return 0;
+    // A value beyond the range of the records' floats cannot be a coordinate.
+    if (result.ec != std::errc() || !(std::fabs(value) <= std::numeric_limits<float>::max())) return 0;
     return value;
 }
 
@@ -216,7 +218,11 @@ public:
     }
 
     // The pending end record and the waiting records go out.
+    // A run the file ends in keeps its points unsmoothed.
     void Finish() {
+        for (size_t i = 1; i < run_.size(); ++i) Write(run_[i]);
+        run_.clear();
+        runLeft_ = -1;
         if (endPending_) Put(end_);
         endPending_ = false;
         Flush();
@@ -239,6 +245,8 @@ private:
         SmoothPointStream(stream, run_.front(), run_.back());
         const int count = std::min<int>(stream.OutputCount, kPointStreamOutputCapacity);
         for (int i = 0; i < count; ++i) Write(stream.Output[i]);
+        // Without curve points (a resolution of 0) the path still reaches the run's end.
+        if (count == 0) Write(TVectorRecord{op::Point, run_.back().X, run_.back().Y, run_.back().Z});
         P_ = run_.back();
         run_.clear();
         runLeft_ = -1;
@@ -328,6 +336,7 @@ bool ReadNillRitzLog(const std::string& logFile, const std::string& target) {
     if (!ResetTextChecked(file)) return false;
     StartProgress(static_cast<int32_t>(std::min<int64_t>(FileSizeOf(file), INT32_MAX)));
     RecordBufferHold hold;
+    if (!FileExistsPlain(target)) CreateEmptyFile(target);
     uint8_t channel = 0;
     OpenChannel(target, kChannelRead, channel, 2);
     if (channel == 0) {
