@@ -23,6 +23,7 @@
 #include "formats/DatronMcr.h"
 #include "formats/DxfImport.h"
 #include "formats/HpglFile.h"
+#include "formats/LangLdp.h"
 #include "formats/NillRitzLog.h"
 #include "formats/SorCommands.h"
 #include "nc/NcGenerator.h"

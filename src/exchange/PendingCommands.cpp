@@ -29,7 +29,6 @@ void ExportBaublysProgram(const std::string&, uint8_t) { ShowCommandNotAvailable
 void ExportBaublysDot3(const std::string&) { ShowCommandNotAvailable("ExportBaublysDot3"); }
 void ExportGenericCaddMcr(const std::string&) { ShowCommandNotAvailable("ExportGenericCaddMcr"); }
 void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
-void ExportLangLdp(const std::string&) { ShowCommandNotAvailable("ExportLangLdp"); }
 void ShowExportAids(const std::string&) { ShowCommandNotAvailable("ShowExportAids"); }
 void ImportVhfProgramNotAvailable(const std::string&, const std::string&) { ShowCommandNotAvailable("ImportVhfProgram"); }
 void ExportMachineHpglNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportMachineHpgl"); }

@@ -57,8 +57,6 @@ void ExportBaublysDot3(const std::string& file);
 void ExportGenericCaddMcr(const std::string& file);
 // 3125
 void ExportMastercamNci(const std::string& file);
-// 3130
-void ExportLangLdp(const std::string& file);
 // 3193
 void ShowExportAids(const std::string& file);
 
