@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/FolderSections.h"
+#include "core/ParamStore.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "formats/LangLdp.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "support/DialogTestScript.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -182,6 +186,49 @@ TEST_F(LangLdpTest, MoreThanAHundredPathsWriteNoFile) {
     test::WriteRecordFile(Path("empty.TMP"), {});
     WriteLdpFile(Path("empty.TMP"), Path("e.LDP"));
     EXPECT_FALSE(test::PosixFileExists(Path("e.LDP")));
+}
+
+// The menu opens with its top 32 pixels above the cursor; below its caption (24 pixels)
+// and 4 pixels more, each item is 21 pixels high.
+constexpr int kMenuLeft = 100, kMenuTop = 120;
+int ItemY(int item) { return kMenuTop + 24 + 4 + 21 * (item - 1) + 10; }
+// Right of the picture at the left of the items (142 pixels and the separator).
+constexpr int kItemX = kMenuLeft + 180;
+// The software cursor follows the clicks: it goes back to where the menu should open.
+void AtMenuPlace() {
+    CursorX = kMenuLeft;
+    CursorY = kMenuTop + 32;
+}
+
+TEST_F(LangLdpTest, TheMenuWritesToAChosenFileOrToTheStoredProjectPathAfterAsking) {
+    test::SetUpDialogScreen();
+    LoadParamStore();
+    Records r = Header(1, "A", 1);
+    Append(r, {{11, 0, 0, 0}, {10, 1, 0, 0}, {9, 0, 0, 0}});
+    test::WriteRecordFile(Path("paths.TMP"), r);
+
+    // Item 1: a file chosen now.
+    script::FileDialogAccept(Path("chosen.LDP"));
+    test::QueueStages({test::ClickAt(kItemX, ItemY(1))});
+    AtMenuPlace();
+    ExportLangLdp(Path("paths.TMP"));
+    EXPECT_TRUE(test::PosixFileExists(Path("chosen.LDP")));
+
+    // Item 2: the stored project file, which exists: written only after a Yes.
+    ShortString<255> stored;
+    stored = Path("project.LDP");
+    WriteParamSection(kFurtherExportFolderSection, &stored, sizeof stored);
+    test::WriteFileText(Path("project.LDP"), "old");
+    script::PushBoxAnswer(platform::IDNO);
+    test::QueueStages({test::ClickAt(kItemX, ItemY(2))});
+    AtMenuPlace();
+    ExportLangLdp(Path("paths.TMP"));
+    EXPECT_EQ(test::ReadFileText(Path("project.LDP")), "old");
+    script::PushBoxAnswer(platform::IDYES);
+    test::QueueStages({test::ClickAt(kItemX, ItemY(2))});
+    AtMenuPlace();
+    ExportLangLdp(Path("paths.TMP"));
+    EXPECT_EQ(test::ReadFileBytes(Path("project.LDP")).size(), 40u + 14 + 4 + 2 * 13 + 32 + 128 + 4);
 }
 
 }  // namespace
