@@ -12,15 +12,11 @@ void ImportExcellonDrill(const std::string&) { ShowCommandNotAvailable("ImportEx
 void ImportMastercamNci() { ShowCommandNotAvailable("ImportMastercamNci"); }
 void RunDinIsoImport(const std::string&) { ShowCommandNotAvailable("RunDinIsoImport"); }
 void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
-void ImportNillRitzLog() { ShowCommandNotAvailable("ImportNillRitzLog"); }
 void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }
 void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }
 void ExportEps(const std::string&) { ShowCommandNotAvailable("ExportEps"); }
 void ExportDxf(const std::string&) { ShowCommandNotAvailable("ExportDxf"); }
-void ExportDatronMcr(const std::string&) { ShowCommandNotAvailable("ExportDatronMcr"); }
 void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
-void ExportNillRitzLog(const std::string&) { ShowCommandNotAvailable("ExportNillRitzLog"); }
-void ExportLangLdp(const std::string&) { ShowCommandNotAvailable("ExportLangLdp"); }
 void ImportVhfProgramNotAvailable(const std::string&, const std::string&) { ShowCommandNotAvailable("ImportVhfProgram"); }
 void ExportMachineHpglNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportMachineHpgl"); }
 void ShowHpglDialectMenuNotAvailable(const std::string&) { ShowCommandNotAvailable("ShowHpglDialectMenu"); }

@@ -24,8 +24,6 @@ void ImportMastercamNci();
 void RunDinIsoImport(const std::string& file);
 // 3028
 void ImportApt(const std::string& file);
-// 3029
-void ImportNillRitzLog();
 
 // ---- Writers of RunImportExportCommand (the file holds the calculated paths) --------------
 // 3101, 3127
@@ -35,14 +33,8 @@ void ExportZeiProject(const std::string& file);
 void ExportEps(const std::string& file);
 // 3104
 void ExportDxf(const std::string& file);
-// 3117
-void ExportDatronMcr(const std::string& file);
 // 3125
 void ExportMastercamNci(const std::string& file);
-// 3129
-void ExportNillRitzLog(const std::string& file);
-// 3130
-void ExportLangLdp(const std::string& file);
 
 // ---- Stand-ins of the hooks of higher folders (exchange/ImportExportDispatcher.h) -----------
 void ImportVhfProgramNotAvailable(const std::string& file, const std::string& target);
