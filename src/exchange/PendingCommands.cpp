@@ -7,7 +7,6 @@ namespace zevo {
 void ExportInFieldTiles() { ShowCommandNotAvailable("ExportInFieldTiles"); }
 void ImportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ImportZeiCharacters"); }
 void ImportZeiProject(const std::string&) { ShowCommandNotAvailable("ImportZeiProject"); }
-void ImportAiEps(const std::string&) { ShowCommandNotAvailable("ImportAiEps"); }
 void ImportGerberDrill(const std::string&) { ShowCommandNotAvailable("ImportGerberDrill"); }
 void ImportExcellonDrill(const std::string&) { ShowCommandNotAvailable("ImportExcellonDrill"); }
 void ImportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ImportAsciiVectors"); }
@@ -21,8 +20,6 @@ void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
 void ImportNillRitzLog() { ShowCommandNotAvailable("ImportNillRitzLog"); }
 void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }
 void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }
-void ExportEps(const std::string&) { ShowCommandNotAvailable("ExportEps"); }
-void ExportDxf(const std::string&) { ShowCommandNotAvailable("ExportDxf"); }
 void ExportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ExportAsciiVectors"); }
 void ExportIselOut(const std::string&) { ShowCommandNotAvailable("ExportIselOut"); }
 void HandOverToControlProgram(const std::string&) { ShowCommandNotAvailable("HandOverToControlProgram"); }

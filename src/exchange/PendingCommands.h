@@ -16,8 +16,6 @@ void ExportInFieldTiles();
 // 3002, 3003
 void ImportZeiCharacters(const std::string& file);
 void ImportZeiProject(const std::string& file);
-// 3006
-void ImportAiEps(const std::string& file);
 // 3009, 3023
 void ImportGerberDrill(const std::string& file);
 void ImportExcellonDrill(const std::string& file);
@@ -43,10 +41,6 @@ void ImportNillRitzLog();
 // 3101, 3127
 void ExportZeiCharacters(const std::string& file);
 void ExportZeiProject(const std::string& file);
-// 3102
-void ExportEps(const std::string& file);
-// 3104
-void ExportDxf(const std::string& file);
 // 3105
 void ExportAsciiVectors(const std::string& file);
 // 3108
