@@ -39,7 +39,11 @@ constexpr const char* kHeadLines[] = {"%!PS-Adobe-2.0", "%%Creator: Adobe Illust
 constexpr const char* kDateLines[] = {"%%CreationDate:  0", "%%DocumentFonts: 0", "%%ColorUsage:    0"};
 // The procedure set defines every word the body and trailer use. Its dictionary is left
 // open on the dictionary stack: the name that "/Adobe_Streamline_1.0" pushes is taken by
-// "load begin" after "%%EndProcSet", and the trailer's "_E end" closes it again.
+// "load begin" after "%%EndProcSet", and the trailer's "_E end" closes it again. "_E" ends
+// the page with showpage, so that the file also prints by itself (a program that places
+// the file redefines showpage, as with every EPS file). Lines are drawn with round joins
+// and caps, as a round tool cuts them, so that the ink stays within half the line width of
+// the path.
 constexpr const char* kPrologLines[] = {
     "%%EndComments",
     "%%BeginProcSets:",
@@ -56,11 +60,12 @@ constexpr const char* kPrologLines[] = {
     "/S {stroke} bind def",
     "/b {closepath gsave fill grestore stroke} bind def",
     "/B {gsave fill grestore stroke} bind def",
-    "/_E {} def",
+    "/_E {showpage} def",
     "/Adobe_Streamline_1.0",
     "end",
     "%%EndProcSet",
     "load begin",
+    "1 setlinejoin 1 setlinecap",
     "%%EndProlog",
     "%%BeginSetup",
     "%%EndSetup",

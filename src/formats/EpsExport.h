@@ -4,7 +4,8 @@
 //   header    fixed comments with "%%BoundingBox:" and "%%TileBox:" in points
 //   prolog    between "%%BeginProcSets:" and "%%EndProlog" the dictionary
 //             "Adobe_Streamline_1.0" that defines every operator of the body (u U K w m L c
-//             s S b B _E); it stays open on the dictionary stack until the trailer's "_E end"
+//             s S b B _E, "_E" ending the page with showpage); it stays open on the dictionary
+//             stack until the trailer's "_E end"; round line joins and caps
 //   body      "u", the colour line, the line width "<w> w", then per path "<x> <y> m" and
 //             "<x> <y> L" or "<x1> <y1> <x2> <y2> <x3> <y3> c" lines ended by the painting
 //             word: paint mode 1 "s" closed, "S" open; mode 2 "b" closed, "B" open

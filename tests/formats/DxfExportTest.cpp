@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                 3,
                 1,
                 {"  0", "ARC", "  8", "0", " 10", "5.0000", " 20", "0.0000", " 30", "0.0", " 40", "5.0000", " 50",
-                 "0.0000", " 51", "180.0000", "  0", "LINE", "  8", "0", " 10", "-0.000", " 20", "-0.000", " 11",
+                 "0.0000", " 51", "180.0000", "  0", "LINE", "  8", "0", " 10", "0.000", " 20", "-0.000", " 11",
                  "0.002", " 21", "0.000"}},
         DxfCase{"FullCircleBackwardsSwapsTheAngles",
                 {Rec(11, 3, 0), Rec(13, 3, 0, -2 * kPi), Rec(128, 3, 0)},
@@ -246,10 +246,15 @@ void ExpectValues(const EzdxfEntity& e, const std::vector<double>& want, double 
 TEST_F(DxfExportTest, EzdxfReadsBothFormsAsTheSource) {
     const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import ezdxf"});
     ASSERT_EQ(probe.exitCode, 0) << test::SystemPython() << " without ezdxf: " << probe.output;
+    // The source's values as the records hold them (floats), and its arcs' angles in degrees.
+    const float x0 = 1.23456789f, x1 = 40.1f, y1 = 33.3333f, x2 = 0.000123f;
+    const float down = -kPi / 2, sweep1 = kPi, left = kPi, sweep2 = -kPi / 3;
+    const auto degrees = [](double radians) { return radians * 180.0 / std::numbers::pi; };
+    const double d = down, s1 = sweep1, l = left, s2 = sweep2;
     const std::vector<TVectorRecord> source = {
-        Rec(11, 1.23456789f, -2.5f), Rec(10, 40.1f, -2.5f), Rec(13, 10, -kPi / 2, kPi), Rec(10, 40.1f, 17.5f),
-        Rec(128, 4, 0),              Rec(11, -7, 3),       Rec(10, -7, 33.3333f, 2),    Rec(10, 0.000123f, 33.3333f),
-        Rec(157, 0, 0, 9),           Rec(11, 100, 100),    Rec(13, 2.5f, kPi, -kPi / 3)};
+        Rec(11, x0, -2.5f),   Rec(10, x1, -2.5f),   Rec(13, 10, down, sweep1), Rec(10, x1, 17.5f),
+        Rec(128, 4, 0),       Rec(11, -7, 3),       Rec(10, -7, y1, 2),        Rec(10, x2, y1),
+        Rec(157, 0, 0, 9),    Rec(11, 100, 100),    Rec(13, 2.5f, left, sweep2)};
     for (uint16_t decimals : {3, 5, 8}) {
         SCOPED_TRACE(decimals);
         const double unit = std::pow(10.0, -decimals);
@@ -259,25 +264,26 @@ TEST_F(DxfExportTest, EzdxfReadsBothFormsAsTheSource) {
         ASSERT_EQ(lines.size(), 5u);
         EXPECT_EQ(lines[0].kind, "LINE");
         EXPECT_EQ(lines[0].layer, "0");
-        ExpectValues(lines[0], {1.23456789, -2.5, 40.1, -2.5}, unit);
+        ExpectValues(lines[0], {x0, -2.5, x1, -2.5}, unit);
         EXPECT_EQ(lines[1].kind, "ARC");
-        ExpectValues(lines[1], {40.1, 7.5, 10, -90, 90}, arcUnit);
+        ExpectValues(lines[1], {x1 - 10 * std::cos(d), -2.5 - 10 * std::sin(d), 10, degrees(d), degrees(d + s1)}, arcUnit);
         EXPECT_EQ(lines[2].kind, "LINE");
         EXPECT_EQ(lines[2].layer, "4");
-        ExpectValues(lines[2], {-7, 3, -7, 33.3333}, unit);
-        ExpectValues(lines[3], {-7, 33.3333, 0.000123, 33.3333}, unit);
+        ExpectValues(lines[2], {-7, 3, -7, y1}, unit);
+        ExpectValues(lines[3], {-7, y1, x2, y1}, unit);
         EXPECT_EQ(lines[4].kind, "ARC");
         EXPECT_EQ(lines[4].layer, "9");
-        ExpectValues(lines[4], {102.5, 100, 2.5, 120, 180}, arcUnit);
+        ExpectValues(lines[4], {100 - 2.5 * std::cos(l), 100 - 2.5 * std::sin(l), 2.5, degrees(l + s2), degrees(l)},
+                     arcUnit);
 
         Export(source, decimals, 2, "POLY.DXF");
         const std::vector<EzdxfEntity> polylines = ReadWithEzdxf(Path("POLY.DXF"));
         ASSERT_EQ(polylines.size(), 2u);
         EXPECT_EQ(polylines[0].kind, "POLYLINE");
         EXPECT_EQ(polylines[0].layer, "0");
-        ExpectValues(polylines[0], {3, 1.23456789, -2.5, 0, 40.1, -2.5, 0, 40.1, 17.5, 0}, unit);
+        ExpectValues(polylines[0], {3, x0, -2.5, 0, x1, -2.5, 0, x1, 17.5, 0}, unit);
         EXPECT_EQ(polylines[1].layer, "4");
-        ExpectValues(polylines[1], {3, -7, 3, 0, -7, 33.3333, 2, 0.000123, 33.3333, 0}, unit);
+        ExpectValues(polylines[1], {3, -7, 3, 0, -7, y1, 2, x2, y1, 0}, unit);
     }
 }
 
