@@ -149,7 +149,10 @@ TEST_F(DxfEpsExportSessionDeathTest, ADrawingLeavesAsDxfAndEpsAndTheEpsComesBack
     const test::ToolRun read = test::RunTool({test::SystemPython(), script, Path("DRAWING.DXF")}, false);
     EXPECT_EQ(read.exitCode, 0) << read.output;
     EXPECT_NE(read.output.find("AUDIT 0 "), std::string::npos) << read.output;
-    EXPECT_NE(read.output.find("POLYLINE 0 5 10.0 10.0 0.0 60.0 10.0 0.0 60.0 40.0 0.0 10.0 40.0 0.0 10.0 10.0 0.0"),
+    // The calculated paths carry tool 1 (op 157), whose number names the DXF layer; the arc
+    // record is skipped in the POLYLINE form.
+    EXPECT_NE(read.output.find("POLYLINE 1 5 10.0 10.0 0.0 60.0 10.0 0.0 60.0 40.0 0.0 10.0 40.0 0.0 10.0 10.0 0.0\n"
+                               "POLYLINE 1 3 80.0 10.0 0.0 100.0 10.0 0.0 100.0 30.0 0.0\n"),
               std::string::npos)
         << read.output;
     EXPECT_EQ(read.output.find("OTHER"), std::string::npos) << read.output;
