@@ -41,7 +41,7 @@ WorkFolderGuard& Folder() {
 const Source& SourceOf(int64_t n) {
     static Source s;
     if (s.lines == n) return s;
-    Folder();
+    const std::string posix = Folder().folder;  // for the C library and the Python peer
     LoadParamStore();
     TGeneralSettings general{};
     ReadParamSection(kGeneralSection, &general, sizeof general);
@@ -50,7 +50,7 @@ const Source& SourceOf(int64_t n) {
     std::vector<TVectorRecord> records;
     records.reserve(static_cast<size_t>(n) + 1);
     records.push_back({op::ContourStart, 0, 0, 0});
-    s.textFile = WorkFolder + "lines.txt";
+    s.textFile = posix + "lines.txt";
     std::FILE* text = std::fopen(s.textFile.c_str(), "w");
     float px = 0, py = 0;
     for (int64_t i = 1; i <= n; ++i) {
@@ -77,9 +77,8 @@ void BM_WriteDxfFile(benchmark::State& state) {
         state.SkipWithError("the source could not be written");
         return;
     }
-    const std::string target = WorkFolder + "OUT.DXF";
-    for (auto _ : state) WriteDxfFile(s.vectorFile, target, 3, 1.0f, 1);
-    if (std::FILE* f = std::fopen(target.c_str(), "rb")) {
+    for (auto _ : state) WriteDxfFile(s.vectorFile, WorkFolder + "OUT.DXF", 3, 1.0f, 1);
+    if (std::FILE* f = std::fopen((Folder().folder + "OUT.DXF").c_str(), "rb")) {
         std::fseek(f, 0, SEEK_END);
         if (std::ftell(f) < s.lines * 40) state.SkipWithError("the DXF file is short");
         std::fclose(f);
@@ -102,7 +101,7 @@ void BM_EzdxfWriteR12(benchmark::State& state) {
     const Source& s = SourceOf(state.range(0));
     for (auto _ : state) {
         const platform::ProcessResult r =
-            platform::RunProgramToEnd({"/usr/bin/python3", "-c", kEzdxfWriter, s.textFile, WorkFolder + "EZ.DXF"});
+            platform::RunProgramToEnd({"/usr/bin/python3", "-c", kEzdxfWriter, s.textFile, Folder().folder + "EZ.DXF"});
         if (!r.Succeeded()) state.SkipWithError("python3-ezdxf could not write the drawing");
     }
     Report(state, s.lines);
