@@ -204,8 +204,8 @@ void DefaultSection0() {
     s.LayoutMirror = 2;
     s.Value139 = 10.0f;
     s.Value143 = 10.0f;
-    s.Value147 = 2;
-    s.Value148 = 2;
+    s.EpsPaintMode = 2;
+    s.EpsCurveForm = 2;
     s.NcSetting = 0;
     WriteParamSection(kGeneralSection, &s, sizeof s);
 }

@@ -81,8 +81,8 @@ struct TGeneralSettings {
     uint8_t LayoutMirror;    // layout mirror setting
     float Value139;
     float Value143;
-    uint8_t Value147;
-    uint8_t Value148;
+    uint8_t EpsPaintMode;    // EPS export: 1 strokes only, 2 filled and stroked
+    uint8_t EpsCurveForm;    // EPS export: 1 points as they are, 2 smoothed into curves
     int16_t Reserved149;
     int16_t NcSetting;
 };
@@ -196,7 +196,7 @@ static_assert(offsetof(TGeneralSettings, LayerDrawFlags) == 103 && offsetof(TGen
 static_assert(offsetof(TGeneralSettings, CornerRadius) == 112 && offsetof(TGeneralSettings, CornerKind) == 116);
 static_assert(offsetof(TGeneralSettings, MeasureRefX) == 117);
 static_assert(offsetof(TGeneralSettings, Value133) == 133 && offsetof(TGeneralSettings, LayoutMirror) == 138);
-static_assert(offsetof(TGeneralSettings, Value147) == 147 && offsetof(TGeneralSettings, Reserved149) == 149);
+static_assert(offsetof(TGeneralSettings, EpsPaintMode) == 147 && offsetof(TGeneralSettings, Reserved149) == 149);
 static_assert(offsetof(TGeneralSettings, NcSetting) == 151);
 
 static_assert(sizeof(TScreenSettings) == 120);

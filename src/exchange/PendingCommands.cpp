@@ -6,7 +6,6 @@ namespace zevo {
 
 void ImportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ImportZeiCharacters"); }
 void ImportZeiProject(const std::string&) { ShowCommandNotAvailable("ImportZeiProject"); }
-void ImportAiEps(const std::string&) { ShowCommandNotAvailable("ImportAiEps"); }
 void ImportGerberDrill(const std::string&) { ShowCommandNotAvailable("ImportGerberDrill"); }
 void ImportExcellonDrill(const std::string&) { ShowCommandNotAvailable("ImportExcellonDrill"); }
 void ImportMastercamNci() { ShowCommandNotAvailable("ImportMastercamNci"); }
@@ -14,8 +13,6 @@ void RunDinIsoImport(const std::string&) { ShowCommandNotAvailable("RunDinIsoImp
 void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
 void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }
 void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }
-void ExportEps(const std::string&) { ShowCommandNotAvailable("ExportEps"); }
-void ExportDxf(const std::string&) { ShowCommandNotAvailable("ExportDxf"); }
 void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
 void ImportVhfProgramNotAvailable(const std::string&, const std::string&) { ShowCommandNotAvailable("ImportVhfProgram"); }
 void ExportMachineHpglNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportMachineHpgl"); }

@@ -13,8 +13,6 @@ namespace zevo {
 // 3002, 3003
 void ImportZeiCharacters(const std::string& file);
 void ImportZeiProject(const std::string& file);
-// 3006
-void ImportAiEps(const std::string& file);
 // 3009, 3023
 void ImportGerberDrill(const std::string& file);
 void ImportExcellonDrill(const std::string& file);
@@ -29,10 +27,6 @@ void ImportApt(const std::string& file);
 // 3101, 3127
 void ExportZeiCharacters(const std::string& file);
 void ExportZeiProject(const std::string& file);
-// 3102
-void ExportEps(const std::string& file);
-// 3104
-void ExportDxf(const std::string& file);
 // 3125
 void ExportMastercamNci(const std::string& file);
 

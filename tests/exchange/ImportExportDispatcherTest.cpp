@@ -95,8 +95,9 @@ TEST_F(ImportExportDispatcherTest, ARememberedImportKeepsItsPlace) {
 TEST_F(ImportExportDispatcherTest, TheQuickExportMenuWritesSeveralFormatsAndRemembersThem) {
     // Full menu: DXF (item 11), then EPS (item 6); cancel it; cancel the quick menu.
     Choices() = {4, 11, 6, 0, 0};
-    script::PushBoxAnswer(platform::IDOK);
-    script::PushBoxAnswer(platform::IDOK);
+    script::FileDialogCancel();              // the DXF export asks for its file first
+    script::SetDeliverOnWait(true);
+    script::TypeChar(27);                    // the EPS export asks for its options first
     ShowQuickExportMenu(WorkFolder + "VekAR1.TMP");
     EXPECT_EQ(Codes(ReadRememberedExports()), (std::vector<int16_t>{3102, 3104, 3107}));
     ASSERT_EQ(MenusShown().size(), 5u);
@@ -107,8 +108,9 @@ TEST_F(ImportExportDispatcherTest, TheQuickExportMenuWritesSeveralFormatsAndReme
     EXPECT_EQ(quick.PictureFile.str(), "ExportBild");
     // The quick menu offers the new order when it opens again.
     EXPECT_EQ(MenusShown()[4].Items[0].str(), "EPS *.EPS          ");
-    // Both writers are not built yet: each said so once.
-    EXPECT_EQ(test::Boxes().size(), 2u);
+    // Both writers ran and were cancelled at their first question.
+    EXPECT_EQ(script::FileDialogsShown().size(), 1u);
+    EXPECT_TRUE(test::Boxes().empty());
     EXPECT_EQ(CommandCode, 0);
 }
 

@@ -1,0 +1,171 @@
+// Whole-program sessions with the DXF and EPS exports and the Illustrator/EPS import.
+//
+// Layer 0 holds a rectangle and a contour with an arc record. The user calculates and
+// outputs the drawing ("Ausgabe", "Exportieren", F1), takes "all formats" in the quick
+// export menu, then "DXF *.DXF" in the full one, names the file and confirms the options
+// with F1 (decimals and the POLYLINE form stored before the start), and then "EPS *.EPS",
+// confirms its options and names the file. ezdxf reads the DXF file with a clean audit.
+// Then, in an empty drawing, "Extras", "Schnellimport", "all formats", "Illustr. *.AI(EPS)"
+// and the EPS file: layer 0 holds the rectangle again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "core/FolderSections.h"
+#include "core/GeneralSettings.h"
+#include "core/MainWindow.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/ToolRecord.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
+#include "exchange/ImportExportDispatcher.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "shell/MainLoop.h"
+#include "shell/Startup.h"
+#include "support/ExternalTool.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+using ::testing::ExitedWithCode;
+
+std::string g_folder;
+
+// Clicks into the choice menus that open at the right edge of the screen (see
+// HpglFileSessionTest.cpp for the layout).
+struct MenuPointer {
+    int y = 0;
+
+    int X() const { return ScreenWidth - 16; }
+    int Top(int items) const {
+        const int height = items * 21 + 8 + 24;
+        const int lowest = X() + 10 < MenuPanelLeft ? 16 : 66;
+        int top = std::max(y - 32, lowest);
+        if (top + height > ScreenHeight) top = ScreenHeight - height;
+        return top;
+    }
+    void Choose(int items, int item) {
+        y = Top(items) + 24 + 4 + 21 * (item - 1) + 10;
+        script::Click(script::Button::Left, X(), y);
+    }
+    void Cancel(int items) {
+        y = Top(items) + 15;
+        script::Click(script::Button::Left, ScreenWidth - 15, y);
+    }
+};
+
+constexpr int kQuickMenuItems = 4;
+constexpr int kAllFormatsItem = 4;
+constexpr int kFullExportItems = 25;
+constexpr int kEpsExportItem = 6;   // "EPS *.EPS", 3102
+constexpr int kDxfExportItem = 11;  // "DXF *.DXF", 3104
+constexpr int kFullImportItems = 19;
+constexpr int kAiImportItem = 4;    // "Illustr. *.AI(EPS)", 3006
+
+void ExportSession() {
+    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
+    script::Check([] {
+        MenuPointer pointer{GraphicArea.Y1 + 200};
+        script::TypeAltChar('u');           // "Ausgabe"
+        script::TypeChar('x');              // "Exportieren"
+        script::PressKey(platform::VK_F1);  // the layers as they are
+        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
+        pointer.Choose(kFullExportItems, kDxfExportItem);
+        script::FileDialogAccept(g_folder + "DRAWING.DXF");
+        script::PressKey(platform::VK_F1);  // the options as stored
+        pointer.Choose(kFullExportItems, kEpsExportItem);
+        script::PressKey(platform::VK_F1);  // the options as stored
+        script::FileDialogAccept(g_folder + "DRAWING.EPS");
+        pointer.Cancel(kFullExportItems);
+        pointer.Cancel(kQuickMenuItems);
+        script::RequestClose();
+    });
+}
+
+void ImportSession() {
+    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
+    script::Check([] {
+        MenuPointer pointer{GraphicArea.Y1 + 200};
+        script::TypeAltChar('x');  // "Extras"
+        script::TypeChar('i');     // "Schnellimport"
+        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
+        pointer.Choose(kFullImportItems, kAiImportItem);
+        script::FileDialogAccept(g_folder + "DRAWING.EPS");
+        script::RequestClose();
+    });
+}
+
+void RunSession(void (*play)()) {
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = play;
+    script::PushBoxAnswer(platform::IDYES);  // quit
+    Zevo7(g_folder, {});
+}
+
+class DxfEpsExportSessionTest : public test::ProgramFolderTest {};
+using DxfEpsExportSessionDeathTest = DxfEpsExportSessionTest;
+
+TEST_F(DxfEpsExportSessionDeathTest, ADrawingLeavesAsDxfAndEpsAndTheEpsComesBackThroughTheImportMenu) {
+    g_folder = Folder();
+    test::WriteStoredMenuStyle(1);
+    test::CopyPictureFolders(Folder());
+    LoadParamStore();
+    TToolRecord tool{};
+    GetToolRecord(tool, 0);
+    tool.WSt = 1;
+    StoreToolRecord(tool, 0);
+    {
+        auto settings = ReadExportSettings();
+        settings->Bytes281[0] = 4;  // decimals
+        settings->Bytes281[1] = 2;  // POLYLINE
+        WriteParamSection(kExportProgramSection, settings.get(), sizeof *settings);
+    }
+    TGeneralSettings general{};
+    ReadParamSection(kGeneralSection, &general, sizeof general);
+    general.EpsCurveForm = 1;  // the points as they are
+    general.EpsPaintMode = 1;
+    WriteParamSection(kGeneralSection, &general, sizeof general);
+    SaveParamStore();
+    ResetParamStore();
+    const float pi = std::numbers::pi_v<float>;
+    test::WriteRecordFile(Path("Layer0.TMP"),
+                          {{11, 10, 10, 0}, {10, 60, 10, 0}, {10, 60, 40, 0}, {10, 10, 40, 0}, {10, 10, 10, 0},
+                           {11, 80, 10, 0}, {10, 100, 10, 0}, {13, 10, -pi / 2, pi}, {10, 100, 30, 0}});
+    EXPECT_EXIT(RunSession(ExportSession), ExitedWithCode(0), "");
+
+    ASSERT_TRUE(test::PosixFileExists(Path("DRAWING.DXF")));
+    const std::string script = std::string(ZEVO_FIXTURE_DIR) + "/../formats/read_dxf_export.py";
+    const test::ToolRun read = test::RunTool({test::SystemPython(), script, Path("DRAWING.DXF")}, false);
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_NE(read.output.find("AUDIT 0 "), std::string::npos) << read.output;
+    // The calculated paths carry tool 1 (op 157), whose number names the DXF layer; the arc
+    // record is skipped in the POLYLINE form.
+    EXPECT_NE(read.output.find("POLYLINE 1 5 10.0 10.0 0.0 60.0 10.0 0.0 60.0 40.0 0.0 10.0 40.0 0.0 10.0 10.0 0.0\n"
+                               "POLYLINE 1 3 80.0 10.0 0.0 100.0 10.0 0.0 100.0 30.0 0.0\n"),
+              std::string::npos)
+        << read.output;
+    EXPECT_EQ(read.output.find("OTHER"), std::string::npos) << read.output;
+
+    ASSERT_TRUE(test::PosixFileExists(Path("DRAWING.EPS")));
+    test::WriteRecordFile(Path("Layer0.TMP"), {});
+    EXPECT_EXIT(RunSession(ImportSession), ExitedWithCode(0), "");
+    const std::vector<TVectorRecord> back = test::ReadRecordFile(Path("Layer0.TMP"));
+    ASSERT_GE(back.size(), 5u) << test::ReadFileText(Path("DRAWING.EPS"));
+    test::ExpectRecordsNear(std::vector<TVectorRecord>(back.begin(), back.begin() + 5),
+                            {{11, 10, 10, 0}, {10, 60, 10, 0}, {10, 60, 40, 0}, {10, 10, 40, 0}, {10, 10, 10, 0}},
+                            0.001);
+}
+
+}  // namespace
+}  // namespace zevo

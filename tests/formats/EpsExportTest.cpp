@@ -1,0 +1,274 @@
+// The EPS export: header, prolog, paths and painting words of small sources, the split of
+// long paths, the clamp warning, Ghostscript running every file the cases write, and the
+// import reading an exported file back to its points.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GeneralSettings.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
+#include "formats/AiEpsImport.h"
+#include "formats/EpsExport.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "platform/SystemInfo.h"
+#include "support/DialogTestScript.h"
+#include "support/ExternalTool.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+TVectorRecord Rec(uint8_t op, float x, float y, float z = 0) { return TVectorRecord{op, x, y, z}; }
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        EXPECT_NE(end, std::string::npos) << "a line without CR LF at byte " << at;
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// The lines after "%%EndSetup" up to "U".
+std::vector<std::string> Body(const std::vector<std::string>& lines) {
+    auto from = std::find(lines.begin(), lines.end(), "%%EndSetup");
+    auto to = std::find(lines.begin(), lines.end(), "U");
+    if (from == lines.end() || to == lines.end() || to < from) return {};
+    return std::vector<std::string>(from + 1, to);
+}
+
+class EpsExportTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        platform::UseTestClock(true, 100000);
+        test::SetUpDialogScreen();
+        script::SetDeliverOnWait(true);
+        LoadParamStore();
+        MaxLayer = 15;
+        CurrentLayer = 0;
+    }
+    std::vector<std::string> Export(const std::vector<TVectorRecord>& source, int16_t paintMode,
+                                    const std::string& name = "OUT.EPS") {
+        test::WriteRecordFile(Path("SOURCE.TMP"), source);
+        WriteEpsFile(Path("SOURCE.TMP"), Path(name), paintMode);
+        return LinesOf(test::ReadFileText(Path(name)));
+    }
+};
+
+// The whole file of a square: header with the boxes in points, the prolog, the path and the
+// trailer, line by line.
+TEST_F(EpsExportTest, ASquareIsWrittenLineByLine) {
+    const std::vector<std::string> lines = Export(test::SquareContour(0, 0, 10), 1);
+    const std::vector<std::string> head = {"%!PS-Adobe-2.0",
+                                           "%%Creator: Adobe Illustrator compatible",
+                                           "%%Title:         ZV-Soft  EPS-Export aus LG1",
+                                           "%%BoundingBox:   0.000 0.000 28.346 28.346",
+                                           "%%CreationDate:  0",
+                                           "%%DocumentFonts: 0",
+                                           "%%ColorUsage:    0",
+                                           "%%TileBox:       0.000 0.000 28.346 28.346",
+                                           "%%EndComments",
+                                           "%%BeginProcSets:"};
+    ASSERT_GT(lines.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
+    const auto procSet = std::find(lines.begin(), lines.end(), "/Adobe_Streamline_1.0");
+    ASSERT_NE(procSet, lines.end());
+    EXPECT_EQ(std::vector<std::string>(procSet, procSet + 3),
+              (std::vector<std::string>{"/Adobe_Streamline_1.0", "end", "%%EndProcSet"}));
+    const auto prolog = std::find(lines.begin(), lines.end(), "%%EndProlog");
+    ASSERT_NE(prolog, lines.end());
+    EXPECT_EQ(std::vector<std::string>(prolog, lines.end()),
+              (std::vector<std::string>{"%%EndProlog", "%%BeginSetup", "%%EndSetup", "u",
+                                        "0.000 0.000 0.000 1.000 K", "0.215 w", "0.000 0.000 m", "28.346 0.000 L",
+                                        "28.346 28.346 L", "0.000 28.346 L", "0.000 0.000 L", "s", "U", "%%Trailer",
+                                        "_E end"}));
+}
+
+struct PaintCase {
+    const char* name;
+    std::vector<TVectorRecord> source;
+    int16_t paintMode;
+    std::vector<std::string> body;
+};
+
+class EpsPaintCases : public EpsExportTest, public ::testing::WithParamInterface<PaintCase> {};
+
+TEST_P(EpsPaintCases, WritesThisBody) {
+    const PaintCase& c = GetParam();
+    EXPECT_EQ(Body(Export(c.source, c.paintMode)), c.body);
+}
+
+const std::vector<TVectorRecord> kOpenL = {Rec(11, 0, 0), Rec(10, 10, 0), Rec(10, 10, 10)};
+const std::vector<TVectorRecord> kTriangle = {Rec(11, 0, 0), Rec(10, 10, 0), Rec(10, 10, 10), Rec(10, 0, 0)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, EpsPaintCases,
+    ::testing::Values(
+        PaintCase{"OpenStrokedMode1", kOpenL, 1,
+                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "0.000 0.000 m", "28.346 0.000 L", "28.346 28.346 L",
+                   "S"}},
+        PaintCase{"ClosedFilledMode2", kTriangle, 2,
+                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "0.000 0.000 m", "28.346 0.000 L", "28.346 28.346 L",
+                   "0.000 0.000 L", "b"}},
+        PaintCase{"OpenFilledMode2", kOpenL, 2,
+                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "0.000 0.000 m", "28.346 0.000 L", "28.346 28.346 L",
+                   "B"}},
+        PaintCase{"OtherModeWritesNoPaintingWord", kOpenL, 3,
+                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "0.000 0.000 m", "28.346 0.000 L",
+                   "28.346 28.346 L"}},
+        // A tool header's Y 0.5 is a 1 mm tool: 2.835 pt; curves keep their control points.
+        PaintCase{"ToolWidthAndCurve",
+                  {Rec(150, 0, 0.5f), Rec(11, 0, 0), Rec(14, 0, 10), Rec(15, 10, 10), Rec(16, 10, 0)}, 1,
+                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "2.835 w", "0.000 0.000 m",
+                   "0.000 28.346 28.346 28.346 28.346 0.000 c", "S"}},
+        // A start without points between two contours keeps the closed mark of the first.
+        PaintCase{"LoneStartKeepsTheClosedMark",
+                  {Rec(11, 0, 0), Rec(10, 10, 0), Rec(10, 0, 0), Rec(11, 5, 5), Rec(11, 1, 1), Rec(10, 2, 1)}, 1,
+                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "0.000 0.000 m", "28.346 0.000 L", "0.000 0.000 L",
+                   "s", "2.835 2.835 m", "5.669 2.835 L", "S"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A contour of 1200 segments is written as two paths: the second begins with "m" at the
+// 1001st point, where the first stopped, and the first is painted open.
+TEST_F(EpsExportTest, ALongContourIsSplitAfter1000Segments) {
+    std::vector<TVectorRecord> contour = {Rec(11, 0, 0)};
+    for (int k = 1; k <= 1200; ++k) contour.push_back(Rec(10, static_cast<float>(k) * 0.0254f * 50, 0));
+    const std::vector<std::string> body = Body(Export(contour, 1));
+    std::vector<size_t> moves;
+    for (size_t i = 0; i < body.size(); ++i)
+        if (body[i].ends_with(" m")) moves.push_back(i);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[1] - moves[0], 1002u);  // moveto, 1000 lineto lines, "S"
+    EXPECT_EQ(body[moves[1] - 1], "S");
+    EXPECT_EQ(body[moves[1]], "3600.000 0.000 m");
+    EXPECT_EQ(body[moves[1] - 2], "3600.000 0.000 L");
+    EXPECT_EQ(body.back(), "S");
+    EXPECT_EQ(body.size() - moves[1], 202u);
+}
+
+// Values beyond 32767 pt are held there and told in a warning box; no box without them.
+TEST_F(EpsExportTest, AValueBeyondTheRangeIsClampedWithAWarning) {
+    script::PushBoxAnswer(platform::IDOK);
+    const std::vector<std::string> lines = Export({Rec(11, 0, 0), Rec(10, 20000, -20000)}, 1);
+    EXPECT_EQ(lines[3], "%%BoundingBox:   0.000 -32768.000 32767.000 0.000");
+    EXPECT_EQ(Body(lines)[4], "32767.000 -32768.000 L");
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find("32767"), std::string::npos) << script::BoxesShown()[0].text;
+    script::Reset();
+    script::SetScripted(true);
+    Export(test::SquareContour(0, 0, 10), 1, "SMALL.EPS");
+    EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+TEST_F(EpsExportTest, AnEmptySourceWritesNoFile) {
+    test::WriteRecordFile(Path("SOURCE.TMP"), {});
+    WriteEpsFile(Path("SOURCE.TMP"), Path("EMPTY.EPS"), 1);
+    EXPECT_FALSE(platform::FileExists(Path("EMPTY.EPS")));
+}
+
+// A short write shows message 8 and leaves the trailer out.
+TEST_F(EpsExportTest, AShortWriteShowsMessage8WithoutTrailer) {
+    std::vector<TVectorRecord> many = {Rec(11, 0, 0)};
+    for (int k = 1; k <= 12000; ++k) many.push_back(Rec(10, static_cast<float>(k % 100), static_cast<float>(k % 7)));
+    test::WriteRecordFile(Path("SOURCE.TMP"), many);
+    script::PushBoxAnswer(platform::IDOK);
+    platform::InjectFault(platform::FileOp::Write, 2, 28, ".EPS");
+    WriteEpsFile(Path("SOURCE.TMP"), Path("FULL.EPS"), 1);
+    platform::ClearFaults();
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find("Schreibfehler"), std::string::npos);
+    EXPECT_EQ(test::ReadFileText(Path("FULL.EPS")).find("%%Trailer"), std::string::npos);
+}
+
+// With smoothing asked for and an arc tolerance, the points of a circle leave as curves.
+TEST_F(EpsExportTest, SmoothingTurnsFittedArcsIntoCurves) {
+    TGeneralSettings general{};
+    ReadParamSection(kGeneralSection, &general, sizeof general);
+    general.ArcFitTolerance = 0.01f;
+    general.EpsCurveForm = 2;
+    general.EpsPaintMode = 1;
+    WriteParamSection(kGeneralSection, &general, sizeof general);
+    std::vector<TVectorRecord> circle = {Rec(11, 20, 10)};
+    for (int k = 1; k <= 72; ++k) {
+        const double a = 2 * M_PI * k / 72;
+        circle.push_back(Rec(10, static_cast<float>(10 + 10 * std::cos(a)), static_cast<float>(10 + 10 * std::sin(a))));
+    }
+    test::WriteRecordFile(Path("SOURCE.TMP"), circle);
+    ExportEpsFile(Path("SOURCE.TMP"), Path("ROUND.EPS"));
+    const std::vector<std::string> body = Body(LinesOf(test::ReadFileText(Path("ROUND.EPS"))));
+    const auto curves = std::count_if(body.begin(), body.end(), [](const std::string& l) { return l.ends_with(" c"); });
+    EXPECT_GE(curves, 10);  // at most 35 degrees each
+    EXPECT_EQ(std::count_if(body.begin(), body.end(), [](const std::string& l) { return l.ends_with(" L"); }), 0);
+}
+
+// ---- Ghostscript and the import --------------------------------------------------------------
+
+// Ghostscript runs every file without error, and the box of what it paints lies within the
+// line width of "%%BoundingBox".
+TEST_F(EpsExportTest, GhostscriptRunsEveryFileInsideItsBoundingBox) {
+    const test::ToolRun probe = test::RunTool({"gs", "--version"});
+    ASSERT_EQ(probe.exitCode, 0) << "gs is missing: " << probe.output;
+    const std::vector<std::pair<std::vector<TVectorRecord>, int16_t>> sources = {
+        {test::SquareContour(5, 5, 100), 1},
+        {kTriangle, 2},
+        {{Rec(150, 0, 0.5f), Rec(11, 10, 10), Rec(14, 10, 60), Rec(15, 60, 60), Rec(16, 60, 10), Rec(11, 70, 20),
+          Rec(10, 150, 90), Rec(128, 2, 0), Rec(10, 70, 90)},
+         1},
+        {{Rec(11, 1, 1), Rec(10, 30, 1), Rec(11, 40, 40), Rec(10, 40, 80), Rec(10, 90, 80)}, 2},
+    };
+    int n = 0;
+    for (const auto& [source, mode] : sources) {
+        const std::string name = "GS" + std::to_string(++n) + ".EPS";
+        SCOPED_TRACE(name);
+        const std::vector<std::string> lines = Export(source, mode, name);
+        double box[4] = {};
+        std::istringstream(lines[3].substr(std::string("%%BoundingBox:").size())) >> box[0] >> box[1] >> box[2] >> box[3];
+        double width = 0.215;
+        for (const std::string& l : lines)
+            if (l.ends_with(" w")) width = std::max(width, std::stod(l));
+        const test::ToolRun run =
+            test::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", Path(name)});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+        const size_t at = run.output.find("%%HiResBoundingBox:");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        double painted[4] = {};
+        std::istringstream(run.output.substr(at + 19)) >> painted[0] >> painted[1] >> painted[2] >> painted[3];
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(painted[i], box[i], width) << "side " << i << "\n" << run.output;
+    }
+}
+
+// What the export writes the import reads back to the same points within 0.001 mm.
+TEST_F(EpsExportTest, TheImportReadsAnExportedFileBackToItsPoints) {
+    const std::vector<TVectorRecord> source = {Rec(11, 1.5f, 2.25f),   Rec(10, 123.456f, 2.25f), Rec(10, 60, 77.7f),
+                                               Rec(10, 1.5f, 2.25f),   Rec(11, -10, -20),        Rec(10, -30.003f, 40),
+                                               Rec(10, 250.1f, 0.01f)};
+    for (int16_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        Export(source, mode, "BACK.EPS");
+        test::WriteRecordFile(Path("TARGET.TMP"), {});
+        EXPECT_EQ(ReadAiEpsFile(Path("BACK.EPS"), Path("TARGET.TMP"), 8), kAiEpsEnd);
+        EXPECT_EQ(CalcErrorCode, 0);
+        test::ExpectRecordsNear(test::ReadRecordFile(Path("TARGET.TMP")), source, 0.001f);
+    }
+}
+
+}  // namespace
+}  // namespace zevo
