@@ -12,6 +12,7 @@
 #include "editing/OffsetMenus.h"
 #include "editing/PolarArray.h"
 #include "machining/HatchClearing.h"
+#include "machining/LatheContourPath.h"
 #include "machining/MillingPaths.h"
 #include "machining/PendingCommands.h"
 #include "machining/RadiusCorrectedPath.h"

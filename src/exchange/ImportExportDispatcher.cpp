@@ -19,6 +19,7 @@
 #include "exchange/PendingCommands.h"
 #include "exchange/PendingRoutines.h"
 #include "exchange/Printing.h"
+#include "formats/DinIsoImport.h"
 #include "formats/DxfImport.h"
 #include "formats/HpglFile.h"
 #include "formats/SorCommands.h"

@@ -16,7 +16,6 @@ void ImportWmf(const std::string&) { ShowCommandNotAvailable("ImportWmf"); }
 void ImportMastercamNci() { ShowCommandNotAvailable("ImportMastercamNci"); }
 void ImportBaublysDig(const std::string&) { ShowCommandNotAvailable("ImportBaublysDig"); }
 void ImportBaublysProgram(const std::string&) { ShowCommandNotAvailable("ImportBaublysProgram"); }
-void RunDinIsoImport(const std::string&) { ShowCommandNotAvailable("RunDinIsoImport"); }
 void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
 void ImportNillRitzLog() { ShowCommandNotAvailable("ImportNillRitzLog"); }
 void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }

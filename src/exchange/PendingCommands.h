@@ -32,8 +32,6 @@ void ImportMastercamNci();
 // 3021, 3024
 void ImportBaublysDig(const std::string& file);
 void ImportBaublysProgram(const std::string& file);
-// 3027
-void RunDinIsoImport(const std::string& file);
 // 3028
 void ImportApt(const std::string& file);
 // 3029

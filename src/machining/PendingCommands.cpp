@@ -10,6 +10,4 @@ void RunLaserHatching() { ShowCommandNotAvailable("RunLaserHatching"); }
 
 void RunInlayClearing() { ShowCommandNotAvailable("RunInlayClearing"); }
 
-void RunLatheContourPath() { ShowCommandNotAvailable("RunLatheContourPath"); }
-
 }  // namespace zevo

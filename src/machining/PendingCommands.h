@@ -14,7 +14,5 @@ void RunInlayMenu();
 void RunLaserHatching();
 // 713: inlay clearing of the active contours
 void RunInlayClearing();
-// 796: the lathe path from the active contours
-void RunLatheContourPath();
 
 }  // namespace zevo

@@ -60,8 +60,7 @@ struct StandInCase {
 // Handlers not built yet are reached without active objects when their code skips the
 // selection (50, 710, 713 and everything above 790), and through it otherwise.
 TEST_F(EditCommandsTest, CodesReachTheirHandlersWithOrWithoutTheSelectionStep) {
-    const StandInCase withoutObjects[] = {{710, "RunLaserHatching"}, {713, "RunInlayClearing"},
-                                          {796, "RunLatheContourPath"}};
+    const StandInCase withoutObjects[] = {{710, "RunLaserHatching"}, {713, "RunInlayClearing"}};
     for (const StandInCase& c : withoutObjects) {
         script::PushBoxAnswer(platform::IDOK);
         Run(c.code);
