@@ -46,6 +46,9 @@ constexpr int kPenCycle = 50;
 constexpr double kMostTool = 9999.0;
 // Feeds above this are millimetres per minute, up to it metres per minute.
 constexpr double kFeedMetresLimit = 30.0;
+// Numbers read are kept within this size, so that every coordinate stays a finite 32-bit
+// float and the view's integer conversions do not overflow.
+constexpr double kLargestValue = 1e9;
 // The progress bar and the Escape poll run at most this often (tick count milliseconds).
 constexpr uint32_t kPollMs = 50;
 constexpr uint32_t kReadChunk = 1 << 20;
@@ -117,7 +120,10 @@ bool ReadNumber(std::string_view line, size_t from, double& value) {
             std::replace(text.begin(), text.end(), ',', '.');
             const char* first = text.data() + (text[0] == '+' ? 1 : 0);
             const auto result = std::from_chars(first, text.data() + text.size(), value);
-            return result.ec == std::errc() && std::isfinite(value);
+            if (result.ec == std::errc::result_out_of_range) value = negative ? -kLargestValue : kLargestValue;
+            else if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+            value = std::clamp(value, -kLargestValue, kLargestValue);
+            return true;
         }
     }
     if (!any) return false;
@@ -126,6 +132,7 @@ bool ReadNumber(std::string_view line, size_t from, double& value) {
     double v = static_cast<double>(mantissa);
     if (decimals <= 22) v /= kPowers[decimals];
     else v /= std::pow(10.0, decimals);
+    v = std::min(v, kLargestValue);
     value = negative ? -v : v;
     return true;
 }
@@ -475,7 +482,9 @@ void CleanDinIsoPath() {
         if (done != out.size()) failed = true;
         out.clear();
     };
+    bool started = false;
     const auto write = [&](const TVectorRecord& rec) {
+        started = true;
         out.push_back(rec);
         if (out.size() >= kCleanRecords) flush();
     };
@@ -493,6 +502,9 @@ void CleanDinIsoPath() {
             continue;
         }
         if (held == kNone) {
+            // A path that begins with a move from the start point (0, 0) gets its contour
+            // start there: without one it would continue whatever the target ends with.
+            if (!started) write(TVectorRecord{op::ContourStart, 0, 0, 0});
             write(rec);
         } else if (held == kStart) {
             write(h);
