@@ -84,7 +84,8 @@ bool AskLatheParams(TLatheParams& p) {
     form[2] = MakeChoiceField(GetMessageText(kMsgStrategy, -29), p.Strategy,
                               {GetMessageText(kMsgProfileOnly, -20), GetMessageText(kMsgLines, -20),
                                GetMessageText(kMsgParallel, -20)});
-    const float step = std::isnan(p.Step) ? 1.0f : std::clamp(p.Step, 0.01f, 999.0f);
+    const float stored = p.Step;
+    const float step = std::isnan(stored) ? 1.0f : std::clamp(stored, 0.01f, 999.0f);
     form[3] = MakeParamField(GetMessageText(kMsgStep, -29), 'S', 8, step, 0.01f, 999.0f, 3);
     uint8_t exitCode = 0;
     RunParameterForm(GetMessageText(kMsgTitle, -29) + " " + GetMessageText(kMsgTitleSecond, -29), form, 4, 0, 0,

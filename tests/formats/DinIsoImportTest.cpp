@@ -151,15 +151,15 @@ TEST_F(DinIsoImportTest, AToolChangeIn3DClosesThePathAndWritesAHeader) {
     const Records got = ReadProgram("T2 S9000 F1500\nG1 X1 Y1 Z-1\nT3\nG1 X2 Y2 Z-1", kDinIsoCentreAbsolute | kDinIso3D);
     // header 12, point, op 9, header 12, point, op 9 at the end
     ASSERT_EQ(got.size(), 12u + 1 + 1 + 12 + 1 + 1);
-    EXPECT_EQ(got[0].Op, op::ExtentsMin);
-    EXPECT_EQ(got[12].Op, op::Point3D);
-    EXPECT_EQ(got[13].Op, op::PathEnd);
-    EXPECT_EQ(got[14].Op, op::ExtentsMin);
-    EXPECT_EQ(got[27].Op, op::PathEnd);
-    EXPECT_EQ(got[4].Op, op::ToolGeometry);
-    EXPECT_FLOAT_EQ(got[4].X, 3.0f);   // SnR
-    EXPECT_FLOAT_EQ(got[10].X, 1.5f);  // VXY
-    EXPECT_FLOAT_EQ(got[11].X, 9000);  // Spd
+    EXPECT_EQ(+got[0].Op, op::ExtentsMin);
+    EXPECT_EQ(+got[12].Op, op::Point3D);
+    EXPECT_EQ(+got[13].Op, op::PathEnd);
+    EXPECT_EQ(+got[14].Op, op::ExtentsMin);
+    EXPECT_EQ(+got[27].Op, op::PathEnd);
+    EXPECT_EQ(+got[4].Op, op::ToolGeometry);
+    EXPECT_FLOAT_EQ(+got[4].X, 3.0f);   // SnR
+    EXPECT_FLOAT_EQ(+got[10].X, 1.5f);  // VXY
+    EXPECT_FLOAT_EQ(+got[11].X, 9000);  // Spd
 }
 
 // ---- Arcs ---------------------------------------------------------------------------------
@@ -192,10 +192,10 @@ TEST_F(DinIsoImportTest, ArcsByCentreAndByRadius) {
         SCOPED_TRACE(c.name);
         const Records got = ReadProgram(c.program, c.options);
         ASSERT_EQ(got.size(), 2u);
-        EXPECT_EQ(got[1].Op, op::Arc);
-        EXPECT_NEAR(got[1].X, c.radius, 1e-4);
-        EXPECT_NEAR(got[1].Y, c.start, 1e-5);
-        EXPECT_NEAR(got[1].Z, c.sweep, 1e-5);
+        EXPECT_EQ(+got[1].Op, op::Arc);
+        EXPECT_NEAR(+got[1].X, c.radius, 1e-4);
+        EXPECT_NEAR(+got[1].Y, c.start, 1e-5);
+        EXPECT_NEAR(+got[1].Z, c.sweep, 1e-5);
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(DinIsoImportTest, ArcsWithoutAUsableCentreWriteNothing) {
         SCOPED_TRACE(program);
         const Records got = ReadProgram(program, kDinIsoCentreRelative);
         ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(got[0].Op, op::Point);
+        EXPECT_EQ(+got[0].Op, op::Point);
     }
 }
 
@@ -242,10 +242,10 @@ TEST_F(DinIsoImportTest, AFileIsCleanedFlattenedAndAppendedToTheTarget) {
 TEST_F(DinIsoImportTest, AnArcIsFlattenedIntoPoints) {
     const Records got = Import("G0 X10 Y0 Z0\nG3 X-10 Y0 I-10 J0\n", kDinIsoCentreRelative, kDinIsoNoZShift);
     ASSERT_GT(got.size(), 4u);
-    EXPECT_EQ(got.front().Op, op::ContourStart);
-    for (const TVectorRecord& r : got) EXPECT_NEAR(std::hypot(r.X, r.Y), 10.0, 0.01);
-    EXPECT_NEAR(got.back().X, -10, 1e-3);
-    EXPECT_NEAR(got.back().Y, 0, 1e-3);
+    EXPECT_EQ(+got.front().Op, op::ContourStart);
+    for (const TVectorRecord& r : got) EXPECT_NEAR(std::hypot(+r.X, +r.Y), 10.0, 0.01);
+    EXPECT_NEAR(+got.back().X, -10, 1e-3);
+    EXPECT_NEAR(+got.back().Y, 0, 1e-3);
 }
 
 TEST_F(DinIsoImportTest, AnUnreadableNumberLeavesTheTargetAndShowsMessage58) {
