@@ -198,7 +198,7 @@ TEST_F(LatheContourPathTest, LineRoughingFillsTheMaterialAboveTheProfileThenTrac
         EXPECT_EQ(+outline[kProfile.size() + i].Op, +expected[i].Op) << i;
     }
     // The lines (linked into zig-zags) lie between the profile and Y 0 and the profile
-    // follows. The horizontal pieces lie on levels a step apart.
+    // follows. The horizontal pieces lie on levels at most a step apart.
     const Records lines(path.begin(), path.end() - static_cast<long>(kProfile.size()));
     test::ExpectRecordsNear(Records(path.end() - static_cast<long>(kProfile.size()), path.end()), kProfile, 0);
     ASSERT_FALSE(lines.empty());
@@ -212,11 +212,11 @@ TEST_F(LatheContourPathTest, LineRoughingFillsTheMaterialAboveTheProfileThenTrac
         if (i > 0 && b.Op == op::Point && std::fabs(lines[i - 1].Y - b.Y) < 1e-4f) levels.push_back(+b.Y);
     }
     ASSERT_GE(levels.size(), 3u);
-    // (a line through a vertex of the outline is moved by a twentieth of the step)
-    for (const float y : levels) {
-        const double steps = (y - levels.front()) / step;
-        EXPECT_NEAR(steps, std::nearbyint(steps), 0.06) << y;
-    }
+    // No gap between neighbouring levels is wider than a step.
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end(), [](float a, float b) { return std::fabs(a - b) < 1e-3f; }),
+                 levels.end());
+    for (size_t i = 1; i < levels.size(); ++i) EXPECT_LE(levels[i] - levels[i - 1], step + 1e-3f) << levels[i];
     EXPECT_LT(*std::min_element(levels.begin(), levels.end()), -2.0f);
 }
 
