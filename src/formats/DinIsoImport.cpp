@@ -446,7 +446,8 @@ bool AskDinIsoOptions(uint8_t callFlags, uint8_t& options) {
     const std::vector<std::string> items = {PadLeft(GetMessageText(kMsgCentreAuto, -20), 8),
                                             PadLeft(GetMessageText(kMsgCentreRelative, -20), 8),
                                             PadLeft(GetMessageText(kMsgCentreAbsolute, -20), 8)};
-    const int centre = std::clamp<int>(stored & kDinIsoCentreMask, 1, 3);
+    // A stored 0 reads centres as absolute, and shows so.
+    const int centre = (stored & kDinIsoCentreMask) == 0 ? kDinIsoCentreAbsolute : stored & kDinIsoCentreMask;
     form[0] = MakeChoiceField(GetMessageText(kMsgCentreCaption, -39), static_cast<float>(centre), items);
     form[1] = MakeYesNoField(GetMessageText(kMsgDepthCaption, -39), (stored & kDinIso3D) != 0, 5);
     form[2] = MakeYesNoField(GetMessageText(kMsgHeadersCaption, -39), (stored & kDinIsoKeepHeaders) != 0, 5);
