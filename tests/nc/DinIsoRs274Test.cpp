@@ -174,19 +174,26 @@ TEST_F(DinIsoRs274Test, ALathePathInTheLatheDialectRunsInLinuxCnc) {
     const std::string program = test::ForLinuxCnc(test::ReadFileText(Path("LATHE.NC")), false);
     const test::ToolRun run = Interpret(program);
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
-    const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(Path("canon.txt")));
-    ASSERT_GT(cuts.size(), 6u) << program;
+    const std::vector<EndPoint> moves = Rs274Ends(test::ReadFileText(Path("canon.txt")));
     // Every feed ends on a point of one of the three passes: the lathe dialect turns the
-    // profile's Y into the machine's Z.
+    // profile's Y into the machine's Z. The dialect's rapid to a pass's start moves X only,
+    // so the feed that enters a pass runs at the height the tool was left at: of that feed
+    // only X is the path's.
     const std::vector<TVectorRecord> path = test::ReadRecordFile(Path("LATHE.TMP"));
-    for (const test::Rs274Cut& c : cuts) {
+    size_t feeds = 0;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const EndPoint& c = moves[i];
+        if (c.kind != 'F') continue;
+        ++feeds;
+        const bool entry = i > 0 && moves[i - 1].kind == 'T';
         double nearest = 1e9;
         for (const TVectorRecord& r : path)
             if (r.Op == op::Point || r.Op == op::ContourStart)
-                nearest = std::min(nearest, std::hypot(c.x - r.X, c.z - r.Y));
+                nearest = std::min(nearest, entry ? std::fabs(c.x - r.X) : std::hypot(c.x - r.X, c.z - r.Y));
         EXPECT_LE(nearest, 0.001) << c.x << " " << c.z << "\n" << program;
         EXPECT_NEAR(c.y, 0.0, 0.001);
     }
+    EXPECT_EQ(feeds, 3 * 4u) << program;
 }
 
 }  // namespace
