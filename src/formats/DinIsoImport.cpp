@@ -11,6 +11,7 @@
 #include "core/CurveFlattening.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
+#include "core/Geometry.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -491,9 +492,6 @@ void CleanDinIsoPath() {
     };
     enum { kNone, kStart, kPoint } held = kNone;
     TVectorRecord h{};
-    const auto same = [](const TVectorRecord& a, const TVectorRecord& b) {
-        return std::fabs(a.X - b.X) < 0.001f && std::fabs(a.Y - b.Y) < 0.001f;
-    };
     for (const TVectorRecord& rec : source) {
         if (rec.Op == op::PenChange) continue;
         if (rec.Op == op::ContourStart) {
@@ -517,7 +515,7 @@ void CleanDinIsoPath() {
             write(rec);
             held = kNone;
         } else {
-            if (!same(h, rec)) write(h);
+            if (!SamePoint2D(h, rec)) write(h);
             write(rec);
             held = kNone;
         }
