@@ -175,11 +175,11 @@ void DefaultSection59() {
 }
 
 void DefaultSection78() {
-    TLatheContourSettings s{};
-    s.Values0[0] = 0;
-    s.Values0[1] = 1;
-    s.Values0[2] = 1;
-    s.Value6 = 1.0f;
+    TLatheParams s{};
+    s.Tool = 0;
+    s.Placement = 1;
+    s.Strategy = 1;
+    s.Step = 1.0f;
     WriteParamSection(kLatheContourSection, &s, sizeof s);
 }
 

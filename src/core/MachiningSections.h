@@ -97,10 +97,12 @@ struct TMachiningProperties {
     float Values47[5];
 };
 
-// Section 78, lathe contour (10 bytes).
-struct TLatheContourSettings {
-    int16_t Values0[3];
-    float Value6;
+// Section 78, lathe contour path (10 bytes).
+struct TLatheParams {
+    int16_t Tool;       // tool index 0 ... 199
+    int16_t Placement;  // 1 the profile's top is moved to Y 0, 2 kept where it lies
+    int16_t Strategy;   // 1 profile, 2 line roughing and profile, 3 profile-parallel passes
+    float Step;         // 0.01 ... 999
 };
 
 // Sections 1 and 44, guide lines (443 bytes).
@@ -223,8 +225,8 @@ static_assert(offsetof(TMachiningProperties, Value43) == 43);
 static_assert(offsetof(TMachiningProperties, Value45) == 45);
 static_assert(offsetof(TMachiningProperties, Values47) == 47);
 
-static_assert(sizeof(TLatheContourSettings) == 10);
-static_assert(offsetof(TLatheContourSettings, Value6) == 6);
+static_assert(sizeof(TLatheParams) == 10);
+static_assert(offsetof(TLatheParams, Step) == 6);
 
 static_assert(sizeof(TGuideLines) == 443);
 static_assert(offsetof(TGuideLines, Positions220) == 220);

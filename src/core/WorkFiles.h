@@ -66,6 +66,8 @@ inline constexpr const char* kCorrectedSurfaceFile = kScratchFile;
 inline constexpr const char* kLineClearingFile = kScratchFile;
 inline constexpr const char* kProjectionSourceFile = kScratchFile;
 inline constexpr const char* kReliefObjectFile = kScratchFile;
+inline constexpr const char* kDinIsoImportFile = kScratchFile;
+inline constexpr const char* kLathePathFile = kScratchFile;
 
 // "VekAR3.TMP": the NC output writes the path turned for dialect 46 here and leaves the
 // caller's path file as it is. Roles: the dashed or dotted result of a line style before it
@@ -97,6 +99,7 @@ inline constexpr const char* kJoinPassFile = kTurnedPathFile;
 inline constexpr const char* kDepthPassFile = kTurnedPathFile;
 inline constexpr const char* kParallelSourceFile = kTurnedPathFile;
 inline constexpr const char* kJoinedStretchFile = kTurnedPathFile;
+inline constexpr const char* kDinIsoFlatFile = kTurnedPathFile;
 
 // "VekAR4.TMP": the NC output writes the path with the centring records of dialect 55 here.
 // Roles: the outline pieces that are kept and joined, the rendered mirrored text line read

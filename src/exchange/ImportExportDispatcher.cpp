@@ -26,6 +26,7 @@
 #include "formats/BaublysDot3.h"
 #include "formats/BaublysProgram.h"
 #include "formats/DatronMcr.h"
+#include "formats/DinIsoImport.h"
 #include "formats/DxfExport.h"
 #include "formats/DxfImport.h"
 #include "formats/EpsExport.h"

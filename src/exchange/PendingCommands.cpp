@@ -9,7 +9,6 @@ void ImportZeiProject(const std::string&) { ShowCommandNotAvailable("ImportZeiPr
 void ImportGerberDrill(const std::string&) { ShowCommandNotAvailable("ImportGerberDrill"); }
 void ImportExcellonDrill(const std::string&) { ShowCommandNotAvailable("ImportExcellonDrill"); }
 void ImportMastercamNci() { ShowCommandNotAvailable("ImportMastercamNci"); }
-void RunDinIsoImport(const std::string&) { ShowCommandNotAvailable("RunDinIsoImport"); }
 void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
 void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }
 void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }

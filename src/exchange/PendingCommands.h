@@ -18,8 +18,6 @@ void ImportGerberDrill(const std::string& file);
 void ImportExcellonDrill(const std::string& file);
 // 3019
 void ImportMastercamNci();
-// 3027
-void RunDinIsoImport(const std::string& file);
 // 3028
 void ImportApt(const std::string& file);
 

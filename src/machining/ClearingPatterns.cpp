@@ -15,7 +15,6 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
 #include "drawing/Shapes.h"
-#include "machining/PendingCommands.h"
 #include "machining/RoundedSpirals.h"
 #include "toolpath/PatternPaths.h"
 #include "ui/ChoiceMenus.h"

@@ -51,7 +51,6 @@
 #include "machining/LeadInOut.h"
 #include "machining/DrillPatterns.h"
 #include "machining/MachiningProperties.h"
-#include "machining/PendingCommands.h"
 #include "nc/HandOverSettings.h"
 #include "nc/PendingCommands.h"
 #include "projection/LayerView3D.h"

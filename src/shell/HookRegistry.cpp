@@ -9,7 +9,9 @@
 #include "formats/SorProgram.h"
 #include "image/ImageHooks.h"
 #include "machine/HpglOutput.h"
+#include "machining/LatheContourPath.h"
 #include "machining/MachiningHooks.h"
+#include "nc/NcGenerator.h"
 #include "nc/PathPreprocessing.h"
 #include "projection/CircularSegmentDialog.h"
 #include "projection/LayerView3D.h"
@@ -53,6 +55,8 @@ void RegisterShellHooks() {
     SnapAndCleanPathFileHook = [](const std::string& pathFile, int mode, float step) {
         SnapAndCleanPathFile(pathFile, static_cast<uint8_t>(mode), step);
     };
+    // The lathe contour path hands its path to NC output in the lathe dialect.
+    LatheNcOutputHook = OutputNcWithDialect;
     // NC output fits arcs to the path before it writes the blocks.
     FitArcsToPolylinesHook = FitArcsToPolylines;
     // The side menu, menu bar and graphic area as the text workspace and the outputs use them.

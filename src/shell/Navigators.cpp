@@ -19,7 +19,6 @@
 #include "exchange/CalculateAndOutput.h"
 #include "image/PendingCommands.h"
 #include "machining/MachiningProperties.h"
-#include "machining/PendingCommands.h"
 #include "platform/Dc.h"
 #include "reliefmill/PendingCommands.h"
 #include "shell/ContourClearingWorkspace.h"

@@ -1021,7 +1021,7 @@ TEST_F(ParamSectionsTest, RecordsHaveTheSizesAndPlacesOfTheirSections) {
         {62, sizeof(TPatternToolSettings62)}, {63, sizeof(TReliefToolSettings63)}, {64, sizeof(TRecentProjects)},
         {65, sizeof(TReservedSection65)},   {66, sizeof(TLinePatternSettings)},  {68, sizeof(TSignLayoutSettings)},
         {70, sizeof(TSlicingSettings)},     {72, sizeof(TReliefExtractionSettings)}, {75, sizeof(THpglOutputSettings)},
-        {76, sizeof(TReservedSection76)},   {77, sizeof(TReservedSection77)},    {78, sizeof(TLatheContourSettings)},
+        {76, sizeof(TReservedSection76)},   {77, sizeof(TReservedSection77)},    {78, sizeof(TLatheParams)},
         {79, sizeof(TRhinestoneSettings)},
     };
     for (const auto& r : kRecords) EXPECT_EQ(static_cast<int>(r.size), kSectionSizes.at(r.section)) << r.section;

@@ -57,17 +57,9 @@ struct StandInCase {
     const char* routine;
 };
 
-// Handlers not built yet are reached without active objects when their code skips the
-// selection (50 and everything above 790), and through it otherwise.
+// Handlers are reached without active objects when their code skips the selection (50 and
+// everything above 790), and through it otherwise.
 TEST_F(EditCommandsTest, CodesReachTheirHandlersWithOrWithoutTheSelectionStep) {
-    const StandInCase withoutObjects[] = {{796, "RunLatheContourPath"}};
-    for (const StandInCase& c : withoutObjects) {
-        script::PushBoxAnswer(platform::IDOK);
-        Run(c.code);
-        ASSERT_NE(LastStandInRoutine, nullptr) << c.code;
-        EXPECT_STREQ(LastStandInRoutine, c.routine) << c.code;
-        EXPECT_EQ(BoxesWith("Keine Objekte"), 0u) << c.code;
-    }
     // Laser hatching and the inlay clearing take the whole layer themselves: an empty one
     // is refused once, by the command and not by a selection step before it.
     for (uint16_t code : {710, 713}) {

@@ -37,7 +37,7 @@ namespace script = platform::script;
 std::vector<std::vector<test::TTestMenuLine>> Blocks() {
     std::vector<std::vector<test::TTestMenuLine>> blocks(11);
     blocks[0] = {{"Datei", 'D', 9902}, {"Zeichnen", 'Z', 9904}};
-    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"ZEI-Export", 'D', 3101}, {"Drehbahn", 'D', 796}};
+    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"ZEI-Export", 'D', 3101}, {"Begrenzung", 'B', 699}};
     for (int b = 3; b <= 10; ++b) blocks[static_cast<size_t>(b)] = {{"Zeile", 'Z', 3011}};
     return blocks;
 }
@@ -92,7 +92,7 @@ struct StandInCase {
 TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
         {"side menu", [] { ChooseSideMenuLine(1); }, "ZEI-Export", 3101},
-        {"icon button", [] { ClickIconOf(796); }, "Drehbahn", 796},
+        {"icon button", [] { ClickIconOf(699); }, "Begrenzung", 699},
     };
     for (const StandInCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,0 @@
-#include "machining/PendingCommands.h"
-
-#include "ui/NotAvailable.h"
-
-namespace zevo {
-
-void RunLatheContourPath() { ShowCommandNotAvailable("RunLatheContourPath"); }
-
-}  // namespace zevo
