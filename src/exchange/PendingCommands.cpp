@@ -8,16 +8,12 @@ void ExportInFieldTiles() { ShowCommandNotAvailable("ExportInFieldTiles"); }
 void ImportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ImportZeiCharacters"); }
 void ImportZeiProject(const std::string&) { ShowCommandNotAvailable("ImportZeiProject"); }
 void ImportAiEps(const std::string&) { ShowCommandNotAvailable("ImportAiEps"); }
-void ImportGerberDrill(const std::string&) { ShowCommandNotAvailable("ImportGerberDrill"); }
-void ImportExcellonDrill(const std::string&) { ShowCommandNotAvailable("ImportExcellonDrill"); }
 void ImportAsciiVectors(const std::string&) { ShowCommandNotAvailable("ImportAsciiVectors"); }
 void ImportGenericCaddMcr(const std::string&) { ShowCommandNotAvailable("ImportGenericCaddMcr"); }
 void ImportWmf(const std::string&) { ShowCommandNotAvailable("ImportWmf"); }
-void ImportMastercamNci() { ShowCommandNotAvailable("ImportMastercamNci"); }
 void ImportBaublysDig(const std::string&) { ShowCommandNotAvailable("ImportBaublysDig"); }
 void ImportBaublysProgram(const std::string&) { ShowCommandNotAvailable("ImportBaublysProgram"); }
 void RunDinIsoImport(const std::string&) { ShowCommandNotAvailable("RunDinIsoImport"); }
-void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
 void ImportNillRitzLog() { ShowCommandNotAvailable("ImportNillRitzLog"); }
 void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }
 void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }
@@ -31,7 +27,6 @@ void ExportBaublysDig(const std::string&) { ShowCommandNotAvailable("ExportBaubl
 void ExportBaublysProgram(const std::string&, uint8_t) { ShowCommandNotAvailable("ExportBaublysProgram"); }
 void ExportBaublysDot3(const std::string&) { ShowCommandNotAvailable("ExportBaublysDot3"); }
 void ExportGenericCaddMcr(const std::string&) { ShowCommandNotAvailable("ExportGenericCaddMcr"); }
-void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
 void ExportNillRitzLog(const std::string&) { ShowCommandNotAvailable("ExportNillRitzLog"); }
 void ExportLangLdp(const std::string&) { ShowCommandNotAvailable("ExportLangLdp"); }
 void ShowExportAids(const std::string&) { ShowCommandNotAvailable("ShowExportAids"); }

@@ -18,24 +18,17 @@ void ImportZeiCharacters(const std::string& file);
 void ImportZeiProject(const std::string& file);
 // 3006
 void ImportAiEps(const std::string& file);
-// 3009, 3023
-void ImportGerberDrill(const std::string& file);
-void ImportExcellonDrill(const std::string& file);
 // 3016
 void ImportAsciiVectors(const std::string& file);
 // 3017
 void ImportGenericCaddMcr(const std::string& file);
 // 3018
 void ImportWmf(const std::string& file);
-// 3019
-void ImportMastercamNci();
 // 3021, 3024
 void ImportBaublysDig(const std::string& file);
 void ImportBaublysProgram(const std::string& file);
 // 3027
 void RunDinIsoImport(const std::string& file);
-// 3028
-void ImportApt(const std::string& file);
 // 3029
 void ImportNillRitzLog();
 
@@ -61,8 +54,6 @@ void ExportBaublysProgram(const std::string& file, uint8_t mode);
 void ExportBaublysDot3(const std::string& file);
 // 3124
 void ExportGenericCaddMcr(const std::string& file);
-// 3125
-void ExportMastercamNci(const std::string& file);
 // 3129
 void ExportNillRitzLog(const std::string& file);
 // 3130
