@@ -30,6 +30,9 @@
 
 namespace zevo {
 
+TestSeam<void(int16_t row, const std::string& text, uint16_t background, uint16_t textColour)>
+    NciStatusLineTestSeam{WriteStatusLine};
+
 namespace {
 
 constexpr int kDrawRasterOp = 13;
@@ -148,19 +151,19 @@ private:
                    code == "1016" || code == "1017" || code == "1020" || code == "1025" || code == "20007") {
             // Read and not used.
         } else {
-            WriteStatusLine(0, code.substr(0, 10) + " : " + params, kStatusBackground, kUnknownColour);
-            WriteStatusLine(1, "unbekannte Funktion!", kStatusBackground, kUnknownColour);
+            NciStatusLineTestSeam(0, code.substr(0, 10) + " : " + params, kStatusBackground, kUnknownColour);
+            NciStatusLineTestSeam(1, "unbekannte Funktion!", kStatusBackground, kUnknownColour);
         }
     }
 
     void ReadError() {
-        WriteStatusLine(1, "LeseFehler", kStatusBackground, kReadErrorColour);
+        NciStatusLineTestSeam(1, "LeseFehler", kStatusBackground, kReadErrorColour);
         SignalBeep();
     }
 
     void Complaint(const std::string& text) {
-        WriteStatusLine(0, "", kStatusBackground, kReadErrorColour);
-        WriteStatusLine(1, text, kStatusBackground, kReadErrorColour);
+        NciStatusLineTestSeam(0, "", kStatusBackground, kReadErrorColour);
+        NciStatusLineTestSeam(1, text, kStatusBackground, kReadErrorColour);
         SignalError();
     }
 
@@ -216,10 +219,14 @@ private:
         switch (r.Op) {
             case op::Point: case op::ContourStart: case op::Point3D: case op::RapidMove:
             case op::SplineEdge: case op::SplinePoint:
-                bounds_.Min.X = std::min(bounds_.Min.X, r.X);
-                bounds_.Min.Y = std::min(bounds_.Min.Y, r.Y);
-                bounds_.Max.X = std::max(bounds_.Max.X, r.X);
-                bounds_.Max.Y = std::max(bounds_.Max.Y, r.Y);
+            {
+                // Copies: the packed fields take no references.
+                const float x = r.X, y = r.Y;
+                if (x < bounds_.Min.X) bounds_.Min.X = x;
+                if (y < bounds_.Min.Y) bounds_.Min.Y = y;
+                if (x > bounds_.Max.X) bounds_.Max.X = x;
+                if (y > bounds_.Max.Y) bounds_.Max.Y = y;
+            }
                 break;
             default:
                 break;

@@ -13,11 +13,17 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
+
 namespace zevo {
 
 inline constexpr uint8_t kNciRead3D = 1;
 inline constexpr uint8_t kNciRead2D = 2;
 inline constexpr float kAsciiPointTolerance = 0.005f;
+
+// The status-line output of the reader (WriteStatusLine), a seam for tests.
+extern TestSeam<void(int16_t row, const std::string& text, uint16_t background, uint16_t textColour)>
+    NciStatusLineTestSeam;
 
 // The command.
 void ImportMastercamNci();
