@@ -180,6 +180,8 @@ void ReadExcellonDrill(const std::string& drillFile, const std::string& target) 
         UpdateProgress(bytes);
         line = WithoutLeadingBlanks(line);
         bool hit = false;
+        // The header end is a line of its own: one character, which the loop below leaves.
+        if (line == "%") header = false;
         while (line.size() > 1) {
             const char c = line[0];
             bool found = false;
