@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/VectorRecords.h"
 #include "formats/AptImport.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -63,6 +65,23 @@ TEST_F(AptImportTest, WithoutFeedStatementsTheFeedStaysTenAndThePathIsAppended) 
     EXPECT_FLOAT_EQ(+r[2 + 10].X, 10.0f);
     EXPECT_FLOAT_EQ(+r[2 + 11].X, 1000.0f);
     test::ExpectRecordsFloatEq(Records(r.begin() + 14, r.end()), {{11, 1, 2, 0}, {12, 1, 2, -3}, {9, 0, 0, 0}});
+}
+
+// The damaged programs of tests/fixtures/broken/apt, each with its path records.
+TEST_F(AptImportTest, DamagedProgramsGiveTheirRecords) {
+    const int cases = test::ForEachFixtureRow(test::FixturePath("broken/apt/expected.txt"), [&](std::istringstream& f) {
+        std::string name;
+        size_t records = 99;
+        f >> name >> records;
+        SCOPED_TRACE(name);
+        std::remove(Path("layer.TMP").c_str());
+        ReadAptProgram(test::FixturePath("broken/apt/" + name), Path("layer.TMP"));
+        const Records r = test::ReadRecordFile(Path("layer.TMP"));
+        ASSERT_GE(r.size(), 13u);
+        EXPECT_EQ(r.size() - 13, records);
+        EXPECT_EQ(r.back().Op, op::PathEnd);
+    });
+    EXPECT_GE(cases, 3);
 }
 
 }  // namespace

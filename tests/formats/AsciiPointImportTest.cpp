@@ -3,6 +3,7 @@
 // header lines and empty files.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ShellTestSupport.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -81,6 +83,26 @@ TEST_F(AsciiPointImportTest, ADocHeaderLineImportsNothingAndAnEmptyFileShowsMess
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_TRUE(Doc("1").empty());
     EXPECT_EQ(test::Boxes().size(), 1u);
+}
+
+// The damaged lists of tests/fixtures/broken/asciipoints, each with the records it must give.
+TEST_F(AsciiPointImportTest, DamagedListsGiveTheirRecords) {
+    const std::string folder = "broken/asciipoints/";
+    const int cases = test::ForEachFixtureRow(test::FixturePath(folder + "expected.txt"), [&](std::istringstream& f) {
+        std::string name;
+        size_t records = 99;
+        f >> name >> records;
+        SCOPED_TRACE(name);
+        std::remove(Path("layer.TMP").c_str());
+        script::PushBoxAnswer(platform::IDOK);
+        const std::string path = test::FixturePath(folder + name);
+        if (name.ends_with(".FIA"))
+            ReadAsciiFia(path, Path("layer.TMP"), kAsciiPointTolerance);
+        else
+            ReadAsciiDoc(path, Path("layer.TMP"), kAsciiPointTolerance);
+        EXPECT_EQ(test::ReadRecordFile(Path("layer.TMP")).size(), records);
+    });
+    EXPECT_GE(cases, 5);
 }
 
 }  // namespace

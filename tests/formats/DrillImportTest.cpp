@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/VectorRecords.h"
 #include "formats/DrillImport.h"
 #include "support/ExternalTool.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -112,6 +114,20 @@ TEST_F(DrillImportTest, GerbvsRewriteOfAnExcellonFileGivesTheSameHoles) {
     EXPECT_NEAR(ours[0].first, -12.7, 1e-4);
     EXPECT_NEAR(ours[2].second, 19.05, 1e-4);
     EXPECT_NEAR(ours[3].first, 38.1, 1e-4);
+}
+
+// The damaged Excellon files of tests/fixtures/broken/drill, each with its records.
+TEST_F(DrillImportTest, DamagedExcellonFilesGiveTheirRecords) {
+    const int cases = test::ForEachFixtureRow(test::FixturePath("broken/drill/expected.txt"), [&](std::istringstream& f) {
+        std::string name;
+        size_t records = 99;
+        f >> name >> records;
+        SCOPED_TRACE(name);
+        std::remove(Path("target.TMP").c_str());
+        ReadExcellonDrill(test::FixturePath("broken/drill/" + name), Path("target.TMP"));
+        EXPECT_EQ(test::ReadRecordFile(Path("target.TMP")).size(), records);
+    });
+    EXPECT_GE(cases, 3);
 }
 
 }  // namespace

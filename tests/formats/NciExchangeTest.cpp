@@ -17,6 +17,7 @@
 #include "formats/NciExport.h"
 #include "formats/NciImport.h"
 #include "platform/Script.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "tooltable/ToolHeader.h"
@@ -284,6 +285,22 @@ TEST_F(NciExchangeTest, AnExportReadBackIn3DGivesTheSamePointsToolsFeedsAndSpeed
     EXPECT_EQ(speeds, (std::vector<float>{12000, 8000}));
     // The cutting points come back at their depths (the plunge first).
     test::ExpectRecordsFloatEq(cuts, {{12, 0, 0, 1}, {12, 10, 0, 1}, {12, 10, 10, 1}, {12, 20, 0, 2}, {12, 30, 0, 2}});
+}
+
+// The damaged files of tests/fixtures/broken/nci, each with the records it must give.
+TEST_F(NciExchangeTest, DamagedFilesGiveTheirRecords) {
+    const int cases = test::ForEachFixtureRow(test::FixturePath("broken/nci/expected.txt"), [&](std::istringstream& f) {
+        std::string name;
+        size_t records3D = 99, records2D = 99;
+        f >> name >> records3D >> records2D;
+        SCOPED_TRACE(name);
+        const std::string path = test::FixturePath("broken/nci/" + name);
+        ASSERT_TRUE(ReadNciProgram(path, Path("work.TMP"), kNciRead3D));
+        EXPECT_EQ(test::ReadRecordFile(Path("work.TMP")).size(), records3D);
+        ASSERT_TRUE(ReadNciProgram(path, Path("work.TMP"), kNciRead2D));
+        EXPECT_EQ(test::ReadRecordFile(Path("work.TMP")).size(), records2D);
+    });
+    EXPECT_GE(cases, 5);
 }
 
 }  // namespace
