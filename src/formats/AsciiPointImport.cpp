@@ -5,6 +5,7 @@
 #include "core/CheckedFiles.h"
 #include "core/FolderSections.h"
 #include "core/Messages.h"
+#include "core/VectorFileChecks.h"
 #include "core/VectorChannels.h"
 #include "formats/RecordOutput.h"
 #include "formats/TextNumbers.h"

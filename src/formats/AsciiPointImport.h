@@ -16,8 +16,6 @@
 
 namespace zevo {
 
-inline constexpr uint16_t kMsgNoObjects = 42;
-
 // Ask for the file (folder of section 50, ".DOC" / ".FIA"), store its folder and read it
 // into the layer file; false when no file was chosen. file receives the chosen name.
 bool ImportAsciiDoc(std::string& file, const std::string& layerFile, float tolerance);
