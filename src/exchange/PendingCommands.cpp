@@ -6,13 +6,8 @@ namespace zevo {
 
 void ImportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ImportZeiCharacters"); }
 void ImportZeiProject(const std::string&) { ShowCommandNotAvailable("ImportZeiProject"); }
-void ImportGerberDrill(const std::string&) { ShowCommandNotAvailable("ImportGerberDrill"); }
-void ImportExcellonDrill(const std::string&) { ShowCommandNotAvailable("ImportExcellonDrill"); }
-void ImportMastercamNci() { ShowCommandNotAvailable("ImportMastercamNci"); }
-void ImportApt(const std::string&) { ShowCommandNotAvailable("ImportApt"); }
 void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }
 void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }
-void ExportMastercamNci(const std::string&) { ShowCommandNotAvailable("ExportMastercamNci"); }
 void ImportVhfProgramNotAvailable(const std::string&, const std::string&) { ShowCommandNotAvailable("ImportVhfProgram"); }
 void ExportMachineHpglNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportMachineHpgl"); }
 void ShowHpglDialectMenuNotAvailable(const std::string&) { ShowCommandNotAvailable("ShowHpglDialectMenu"); }

@@ -13,20 +13,11 @@ namespace zevo {
 // 3002, 3003
 void ImportZeiCharacters(const std::string& file);
 void ImportZeiProject(const std::string& file);
-// 3009, 3023
-void ImportGerberDrill(const std::string& file);
-void ImportExcellonDrill(const std::string& file);
-// 3019
-void ImportMastercamNci();
-// 3028
-void ImportApt(const std::string& file);
 
 // ---- Writers of RunImportExportCommand (the file holds the calculated paths) --------------
 // 3101, 3127
 void ExportZeiCharacters(const std::string& file);
 void ExportZeiProject(const std::string& file);
-// 3125
-void ExportMastercamNci(const std::string& file);
 
 // ---- Stand-ins of the hooks of higher folders (exchange/ImportExportDispatcher.h) -----------
 void ImportVhfProgramNotAvailable(const std::string& file, const std::string& target);
