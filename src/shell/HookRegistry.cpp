@@ -13,6 +13,7 @@
 #include "projection/CircularSegmentDialog.h"
 #include "projection/ProjectionCommands.h"
 #include "relief/ReliefHooks.h"
+#include "reliefformats/ReliefFormatsHooks.h"
 #include "reliefmill/ReliefMillHooks.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "relieftools/ReliefToolHooks.h"
@@ -103,6 +104,7 @@ void RegisterAllHooks() {
     RegisterToolTableHooks();
     RegisterToolpathHooks();
     RegisterReliefHooks();
+    RegisterReliefFormatsHooks();
     RegisterReliefModelHooks();
     RegisterReliefToolHooks();
     RegisterMachiningHooks();
