@@ -2,6 +2,8 @@
 
 #include <tiffio.h>
 
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -86,7 +88,7 @@ bool ReadGreyRows(TIFF* tif, uint32_t width, uint32_t height, uint16_t bits, std
 bool ConvertTiffToRaw(const std::string& tiffFile, const std::string& rawFile, bool& several) {
     SilenceLibtiff();
     several = false;
-    TiffPtr tif(TIFFOpen(tiffFile.c_str(), "r"));
+    TiffPtr tif(TIFFOpen(MapPath(tiffFile).c_str(), "r"));
     if (!tif) return false;
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, unit = RESUNIT_INCH, planar = PLANARCONFIG_CONTIG;
@@ -122,7 +124,7 @@ bool ConvertTiffToRaw(const std::string& tiffFile, const std::string& rawFile, b
         }
     }
     several = TIFFReadDirectory(tif.get()) != 0;
-    FilePtr out(std::fopen(rawFile.c_str(), "wb"));
+    FilePtr out(std::fopen(platform::MapPath(rawFile).c_str(), "wb"));
     if (!out) return false;
     bool ok = std::fwrite(&header, sizeof header, 1, out.get()) == 1;
     ok = ok && std::fwrite(pixels.data(), 1, pixels.size(), out.get()) == pixels.size();
@@ -131,7 +133,7 @@ bool ConvertTiffToRaw(const std::string& tiffFile, const std::string& rawFile, b
 
 bool ConvertRawToTiff(const std::string& rawFile, const std::string& tiffFile) {
     SilenceLibtiff();
-    FilePtr in(std::fopen(rawFile.c_str(), "rb"));
+    FilePtr in(std::fopen(platform::MapPath(rawFile).c_str(), "rb"));
     if (!in) return false;
     RawHeader header;
     if (std::fread(&header, sizeof header, 1, in.get()) != 1) return false;
@@ -139,7 +141,7 @@ bool ConvertRawToTiff(const std::string& rawFile, const std::string& tiffFile) {
         (header.bytesPerPixel != 1 && header.bytesPerPixel != 2))
         return false;
     const size_t rowBytes = static_cast<size_t>(header.width) * static_cast<size_t>(header.bytesPerPixel);
-    TiffPtr tif(TIFFOpen(tiffFile.c_str(), "w"));
+    TiffPtr tif(TIFFOpen(MapPath(tiffFile).c_str(), "w"));
     if (!tif) return false;
     TIFF* t = tif.get();
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(header.width));
@@ -167,7 +169,7 @@ bool WriteGrey16TiffLib(const std::string& file, const std::vector<uint16_t>& pi
                         uint32_t height, bool packBits) {
     SilenceLibtiff();
     if (pixels.size() < static_cast<size_t>(width) * height) return false;
-    TiffPtr tif(TIFFOpen(file.c_str(), "w"));
+    TiffPtr tif(TIFFOpen(MapPath(file).c_str(), "w"));
     if (!tif) return false;
     TIFF* t = tif.get();
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
@@ -185,7 +187,7 @@ bool WriteGrey16TiffLib(const std::string& file, const std::vector<uint16_t>& pi
 
 bool ReadGrey16TiffLib(const std::string& file, std::vector<uint16_t>& pixels, uint32_t& width, uint32_t& height) {
     SilenceLibtiff();
-    TiffPtr tif(TIFFOpen(file.c_str(), "r"));
+    TiffPtr tif(TIFFOpen(MapPath(file).c_str(), "r"));
     if (!tif) return false;
     uint16_t bits = 0, samples = 1;
     width = height = 0;

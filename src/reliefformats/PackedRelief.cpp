@@ -303,7 +303,7 @@ void PackReliefRow(const int16_t* cells, int32_t columns, std::vector<uint8_t>& 
 }
 
 void WritePackedRelief(const std::string& reliefFile, const std::string& packedFile) {
-    std::FILE* in = std::fopen(reliefFile.c_str(), "rb");
+    std::FILE* in = std::fopen(platform::MapPath(reliefFile).c_str(), "rb");
     if (!in) {
         CalcErrorCode = kErrReset;
         return;
@@ -314,7 +314,7 @@ void WritePackedRelief(const std::string& reliefFile, const std::string& packedF
         return;
     }
     ValidateReliefHeader(h);
-    std::FILE* out = std::fopen(packedFile.c_str(), "wb");
+    std::FILE* out = std::fopen(platform::MapPath(packedFile).c_str(), "wb");
     if (!out) {
         std::fclose(in);
         CalcErrorCode = kErrRewrite;
@@ -346,7 +346,7 @@ void WritePackedRelief(const std::string& reliefFile, const std::string& packedF
     std::fclose(in);
     if (std::fclose(out) != 0) ok = false;
     if (!ok) CalcErrorCode = kErrBlock;
-    if (stopped) std::remove(packedFile.c_str());
+    if (stopped) std::remove(platform::MapPath(packedFile).c_str());
 }
 
 TUnpackResult UnpackReliefBytes(const uint8_t* data, size_t size) {
@@ -368,7 +368,7 @@ TUnpackResult UnpackReliefBytes(const uint8_t* data, size_t size) {
 }
 
 void ReadPackedRelief(const std::string& packedFile, const std::string& reliefFile) {
-    std::FILE* in = std::fopen(packedFile.c_str(), "rb");
+    std::FILE* in = std::fopen(platform::MapPath(packedFile).c_str(), "rb");
     if (!in) {
         CalcErrorCode = kErrReset;
         return;
@@ -380,7 +380,7 @@ void ReadPackedRelief(const std::string& packedFile, const std::string& reliefFi
         std::fclose(in);
         return;
     }
-    std::FILE* out = std::fopen(reliefFile.c_str(), "wb");
+    std::FILE* out = std::fopen(platform::MapPath(reliefFile).c_str(), "wb");
     if (!out) {
         std::fclose(in);
         CalcErrorCode = kErrRewrite;

@@ -11,6 +11,7 @@
 #include "core/ProgramState.h"
 #include "core/ReliefFiles.h"
 #include "core/VectorChannels.h"
+#include "platform/Files.h"
 #include "platform/TiffFiles.h"
 #include "ui/Questions.h"
 
@@ -33,7 +34,7 @@ constexpr int64_t kMinConvertedSize = 256;
 constexpr int32_t kTiffMaxSide = 65535;
 
 void EmptyFile(const std::string& name) {
-    if (std::FILE* f = std::fopen(name.c_str(), "wb")) std::fclose(f);
+    if (std::FILE* f = std::fopen(platform::MapPath(name).c_str(), "wb")) std::fclose(f);
 }
 
 int64_t FileBytes(const std::string& name) { return ReliefFileSizeOnDisk(name); }
@@ -123,7 +124,7 @@ struct ReliefReader {
     TReliefHeader header{};
     bool Open(const std::string& name) {
         if (FileBytes(name) <= kReliefHeaderSize) return false;
-        file.reset(std::fopen(name.c_str(), "rb"));
+        file.reset(std::fopen(platform::MapPath(name).c_str(), "rb"));
         if (!file) return false;
         if (std::fread(&header, sizeof header, 1, file.get()) != 1) return false;
         ValidateReliefHeader(header);
@@ -155,7 +156,7 @@ void MakeImageReliefHeader(TReliefHeader& header, int32_t rows, int32_t columns,
 void ReadTiffAsRelief(const std::string& imageFile, const std::string& reliefFile, const std::string& title,
                       int16_t& status) {
     if (FileBytes(imageFile) <= 8) return;
-    FilePtr in(std::fopen(imageFile.c_str(), "rb"));
+    FilePtr in(std::fopen(platform::MapPath(imageFile).c_str(), "rb"));
     if (!in) return;
     uint8_t head[8];
     if (std::fread(head, 1, 8, in.get()) != 8) return;
@@ -229,7 +230,7 @@ void ReadTiffAsRelief(const std::string& imageFile, const std::string& reliefFil
     MakeImageReliefHeader(header, static_cast<int32_t>(height), static_cast<int32_t>(width),
                           sixteen ? int16_t{-32768} : int16_t{0}, sixteen ? int16_t{32767} : int16_t{255}, cellX,
                           cellY, sixteen ? kZStep16 : kZStep8, title);
-    FilePtr out(std::fopen(reliefFile.c_str(), "wb"));
+    FilePtr out(std::fopen(platform::MapPath(reliefFile).c_str(), "wb"));
     if (!out) {
         CalcErrorCode = kErrRewrite;
         return;
@@ -323,7 +324,7 @@ void WriteReliefAsTiff(const std::string& reliefFile, const std::string& imageFi
         for (uint32_t s = 0; s < strips; ++s)
             Put32(b, static_cast<uint32_t>(std::min<uint64_t>(rowsPerStrip, rows - uint64_t{s} * rowsPerStrip) * rowBytes));
     }
-    FilePtr out(std::fopen(imageFile.c_str(), "wb"));
+    FilePtr out(std::fopen(platform::MapPath(imageFile).c_str(), "wb"));
     if (!out) {
         CalcErrorCode = kErrRewrite;
         return;
@@ -341,7 +342,7 @@ void WriteReliefAsTiff(const std::string& reliefFile, const std::string& imageFi
 
 void ReadRawAsRelief(const std::string& rawFile, const std::string& reliefFile, const std::string& title,
                      bool singlePicture) {
-    FilePtr in(std::fopen(rawFile.c_str(), "rb"));
+    FilePtr in(std::fopen(platform::MapPath(rawFile).c_str(), "rb"));
     if (!in) return;
     uint8_t head[kRawHeaderSize];
     if (std::fread(head, 1, sizeof head, in.get()) != sizeof head) return;
@@ -361,7 +362,7 @@ void ReadRawAsRelief(const std::string& rawFile, const std::string& reliefFile, 
     MakeImageReliefHeader(header, height, width, sixteen ? int16_t{-32768} : int16_t{0},
                           sixteen ? int16_t{32767} : int16_t{255}, static_cast<float>(25.4 / xDpi),
                           static_cast<float>(25.4 / yDpi), sixteen ? kZStep16 : kZStep8, title);
-    FilePtr out(std::fopen(reliefFile.c_str(), "wb"));
+    FilePtr out(std::fopen(platform::MapPath(reliefFile).c_str(), "wb"));
     if (!out) {
         CalcErrorCode = kErrRewrite;
         return;
@@ -393,7 +394,7 @@ void WriteReliefAsRaw(const std::string& reliefFile, const std::string& rawFile)
     ReliefReader relief;
     if (!relief.Open(reliefFile)) return;
     const TReliefHeader& h = relief.header;
-    FilePtr out(std::fopen(rawFile.c_str(), "wb"));
+    FilePtr out(std::fopen(platform::MapPath(rawFile).c_str(), "wb"));
     if (!out) {
         CalcErrorCode = kErrRewrite;
         return;

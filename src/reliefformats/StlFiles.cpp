@@ -11,6 +11,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/VectorChannels.h"
+#include "platform/Files.h"
 #include "ui/Questions.h"
 
 namespace zevo {
@@ -161,7 +162,7 @@ void ReadBinary(std::FILE* in, TriangleWriter& out, std::string& title) {
 }  // namespace
 
 bool IsAsciiStl(const std::string& stlFile) {
-    FilePtr f(std::fopen(stlFile.c_str(), "rb"));
+    FilePtr f(std::fopen(platform::MapPath(stlFile).c_str(), "rb"));
     if (!f) return false;
     std::string line;
     if (!ReadLine(f.get(), line, kMaxLine) || !StartsWithUpper(DropLeadingBlanks(line), "SOLID")) return false;
@@ -174,12 +175,12 @@ void ReadStlFile(const std::string& stlFile, const std::string& vectorFile, TExt
     extents.Min = TVectorRecord{op::ExtentsMin, 100000.0f, 100000.0f, 1000000.0f};
     extents.Max = TVectorRecord{op::ExtentsMax, -100000.0f, -100000.0f, -1000000.0f};
     const bool ascii = IsAsciiStl(stlFile);
-    FilePtr in(std::fopen(stlFile.c_str(), "rb"));
+    FilePtr in(std::fopen(platform::MapPath(stlFile).c_str(), "rb"));
     if (!in) {
         ReliefStatus = kReliefStatusOpen;
         return;
     }
-    FilePtr out(std::fopen(vectorFile.c_str(), "wb"));
+    FilePtr out(std::fopen(platform::MapPath(vectorFile).c_str(), "wb"));
     if (!out) {
         ReliefStatus = kReliefStatusCreate;
         return;
