@@ -83,13 +83,14 @@ public:
         buffer_.reserve(kTrianglesPerBlock * kTriangleBytes);
     }
     void Store(const float v[3][3]) {
+        // The extents are packed records: compare by value, never bind references.
         for (int k = 0; k < 3; ++k) {
-            extents_.Min.X = std::min(extents_.Min.X, v[k][0]);
-            extents_.Min.Y = std::min(extents_.Min.Y, v[k][1]);
-            extents_.Min.Z = std::min(extents_.Min.Z, v[k][2]);
-            extents_.Max.X = std::max(extents_.Max.X, v[k][0]);
-            extents_.Max.Y = std::max(extents_.Max.Y, v[k][1]);
-            extents_.Max.Z = std::max(extents_.Max.Z, v[k][2]);
+            if (v[k][0] < extents_.Min.X) extents_.Min.X = v[k][0];
+            if (v[k][1] < extents_.Min.Y) extents_.Min.Y = v[k][1];
+            if (v[k][2] < extents_.Min.Z) extents_.Min.Z = v[k][2];
+            if (v[k][0] > extents_.Max.X) extents_.Max.X = v[k][0];
+            if (v[k][1] > extents_.Max.Y) extents_.Max.Y = v[k][1];
+            if (v[k][2] > extents_.Max.Z) extents_.Max.Z = v[k][2];
         }
         if (buffer_.size() >= kTrianglesPerBlock * kTriangleBytes) Flush();
         for (int k = 0; k < 3; ++k) {
