@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,9 +71,11 @@ void ParseVertex(const std::string& text, float xyz[3]) {
         const size_t start = pos;
         while (pos < text.size() && IsNumberChar(text[pos])) ++pos;
         const std::string run = text.substr(start, pos - start);
+        if (run.empty()) return;
         char* end = nullptr;
-        const double v = run.empty() ? 0.0 : std::strtod(run.c_str(), &end);
-        if (run.empty() || end != run.c_str() + run.size()) return;
+        errno = 0;
+        const double v = std::strtod(run.c_str(), &end);
+        if (end != run.c_str() + run.size() || errno == ERANGE || !std::isfinite(static_cast<float>(v))) return;
         xyz[k] = static_cast<float>(v);
         if (pos < text.size()) ++pos;
     }
