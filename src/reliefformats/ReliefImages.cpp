@@ -141,8 +141,16 @@ struct ReliefReader {
 
 uint16_t ReliefCellToGrey(int16_t cell, int16_t minRaw, int16_t maxRaw) {
     if (maxRaw == minRaw) return 32768;
-    const double g = std::round((static_cast<double>(cell) - minRaw) * 65535.0 / (static_cast<double>(maxRaw) - minRaw));
-    return static_cast<uint16_t>(std::clamp(g, 0.0, 65535.0));
+    const int64_t range = int64_t{maxRaw} - minRaw;
+    if (range < 0) {
+        const double g = std::round((static_cast<double>(cell) - minRaw) * 65535.0 / static_cast<double>(range));
+        return static_cast<uint16_t>(std::clamp(g, 0.0, 65535.0));
+    }
+    // (cell - MinRaw) x 65535 / (MaxRaw - MinRaw) rounded half up, in integers; cells
+    // below MinRaw give 0.
+    const int64_t num = (int64_t{cell} - minRaw) * 65535;
+    if (num <= 0) return 0;
+    return static_cast<uint16_t>(std::min<int64_t>((2 * num + range) / (2 * range), 65535));
 }
 
 bool ImageConverterPresent() { return true; }
