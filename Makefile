@@ -8,7 +8,8 @@ PACKAGES := cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-
             libpolyclipping-dev imagemagick python3 python3-shapely python3-numpy python3-scipy xvfb xdotool x11-apps \
             linuxcnc-uspace libgeos-dev hershey-fonts-data \
             libfreetype-dev fonts-dejavu-core python3-fonttools \
-            lhasa libarchive-tools potrace libpotrace-dev hp2xx poppler-utils python3-ezdxf ghostscript gerbv
+            lhasa libarchive-tools potrace libpotrace-dev hp2xx poppler-utils python3-ezdxf ghostscript gerbv \
+            libtiff-tools admesh
 JOBS := $(shell nproc)
 
 # Every build directory compiles through ccache (CMake picks it up when it is installed).

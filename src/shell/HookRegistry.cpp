@@ -17,6 +17,7 @@
 #include "projection/LayerView3D.h"
 #include "projection/ProjectionCommands.h"
 #include "relief/ReliefHooks.h"
+#include "reliefformats/ReliefFormatsHooks.h"
 #include "reliefmill/ReliefMillHooks.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "relieftools/ReliefToolHooks.h"
@@ -112,6 +113,7 @@ void RegisterAllHooks() {
     RegisterToolTableHooks();
     RegisterToolpathHooks();
     RegisterReliefHooks();
+    RegisterReliefFormatsHooks();
     RegisterReliefModelHooks();
     RegisterReliefToolHooks();
     RegisterMachiningHooks();

@@ -1,0 +1,44 @@
+// Fuzz target for the unpacker of packed reliefs: the input is an ".HRP" file. Besides
+// the sanitizers the run checks that the relief file holds whole rows of the header's
+// Columns and never more rows than its header names.
+// Seeds: tests/fixtures/broken/reliefformats/*.HRP.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/ReliefHeader.h"
+#include "reliefformats/PackedRelief.h"
+
+#include "FuzzSupport.h"
+
+namespace {
+
+std::string Folder;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    Folder = zevo::fuzz::StartFuzzSession(argc, argv, "packedrelief");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zevo::fuzz::WriteFuzzFile(Folder, "in.HRP", data, size);
+    zevo::fuzz::WriteFuzzFile(Folder, "out.HRL", nullptr, 0);
+    zevo::fuzz::StartFuzzInput(2);  // the range warning and "Fehler!"
+    zevo::ReadPackedRelief(Folder + "in.HRP", Folder + "out.HRL");
+    const std::vector<uint8_t> out = zevo::fuzz::ReadFuzzFile(Folder + "out.HRL");
+    if (size <= 1) {
+        if (!out.empty()) std::abort();  // a file of at most 1 byte is not read
+        return 0;
+    }
+    if (out.size() < sizeof(zevo::TReliefHeader)) std::abort();
+    zevo::TReliefHeader h;
+    std::memcpy(static_cast<void*>(&h), out.data(), sizeof h);
+    const size_t cells = (out.size() - sizeof h) / 2;
+    if ((out.size() - sizeof h) % 2 != 0) std::abort();
+    if (h.Columns == 0 ? cells != 0 : (cells % h.Columns != 0 || cells / h.Columns > h.Rows)) std::abort();
+    return 0;
+}

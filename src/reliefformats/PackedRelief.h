@@ -1,0 +1,53 @@
+// Packed reliefs (".HRP"): a 16-bit relief file with its header as tagged values and
+// every row run-length and delta coded. Both directions work file to file; the rest of
+// the program only ever works on plain relief files.
+//
+// Stream: header tags (1 Format, 2 HeightKind, 3 Rows, 4 Columns, 5 MinRaw, 6 MaxRaw,
+// 7 CellSizeX, 8 CellSizeY, 9 ZStep, 10-12 OriginX/Y/Z, 13 Code, 14 Title), the end byte
+// 0x3C, then the rows, top row first: 0x00 a packed row (cell 0, then cell codes), 0x0A a
+// raw row, 0x0B the row before again. Cell codes: 0x3F (any byte below 0x40 other than
+// the row codes) one absolute cell, 0x40 + n - 1 n signed byte deltas, 0x80 + n - 1 n
+// repeats of the running value, 0xC0 and above ignored. All values little-endian.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zevo {
+
+inline constexpr uint8_t kPackedRowCode = 0x00;
+inline constexpr uint8_t kRawRowCode = 0x0A;
+inline constexpr uint8_t kSameRowCode = 0x0B;
+inline constexpr uint8_t kAbsoluteCellCode = 0x3F;
+inline constexpr uint8_t kHeaderEndCode = 0x3C;
+inline constexpr uint8_t kDeltaRunCode = 0x40;
+inline constexpr uint8_t kRepeatRunCode = 0x80;
+
+// Codes one row (not the same-row case): 0x00, cell 0 and the cell codes, or 0x0A and
+// the raw cells when the packed form is longer than 2 x columns bytes. Appends to out.
+void PackReliefRow(const int16_t* cells, int32_t columns, std::vector<uint8_t>& out);
+
+// Packs the relief file into a packed file. A relief file shorter than its header leaves
+// the packed file unwritten; file failures set CalcErrorCode (1001 open, 1008 create,
+// 1011 short write). Escape stops the packing and deletes the partial file, which would
+// claim more rows than it holds.
+void WritePackedRelief(const std::string& reliefFile, const std::string& packedFile);
+
+// Unpacks a packed file into a relief file. A file of at most 1 byte is not read. A
+// packed row cut short by the start of the next one is written with its missing cells 0,
+// then the warning "Fehler!" ends the reading; a stream that ends inside a row writes
+// that row zero-filled without a warning. Rows beyond the header's Rows are not written.
+// A header whose raw range had to be repaired gets the range of the cells.
+void ReadPackedRelief(const std::string& packedFile, const std::string& reliefFile);
+
+// The decoder on bytes in memory, for the file reader and tests: the relief file bytes
+// (header and rows) and whether a damaged row stopped the decoding. The header repair
+// (ValidateReliefHeader) runs as in ReadPackedRelief.
+struct TUnpackResult {
+    std::vector<uint8_t> Relief;
+    bool Damaged = false;
+};
+TUnpackResult UnpackReliefBytes(const uint8_t* data, size_t size);
+
+}  // namespace zevo

@@ -1,0 +1,19 @@
+#include "reliefformats/ReliefFormatsHooks.h"
+
+#include "reliefformats/PackedRelief.h"
+#include "reliefformats/ReliefImages.h"
+#include "reliefformats/StlFiles.h"
+#include "ui/FilePreviews.h"
+
+namespace zevo {
+
+void RegisterReliefFormatsHooks() {
+    ReadPackedReliefHook = ReadPackedRelief;
+    ConvertImageFileHook = ConvertImageFile;
+    ReadStlFileHook = [](const std::string& stlFile, const std::string& vectorFile, TExtentsPair& bounds,
+                         uint8_t titleLength, std::string& title) {
+        ReadStlFile(stlFile, vectorFile, bounds, title, titleLength);
+    };
+}
+
+}  // namespace zevo
