@@ -11,7 +11,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/VectorRecords.h"
-#include "exchange/VectorClip.h"
+#include "toolpath/VectorClip.h"
 #include "reliefmill/DepthLevels.h"
 #include "reliefmill/MachiningPatterns.h"
 #include "reliefmill/ReliefDrop.h"
