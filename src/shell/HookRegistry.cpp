@@ -76,7 +76,7 @@ void RegisterShellHooks() {
     ShowMenuItemPictureHook = ShowMenuItemPicture;
     MenuItemTopHook = SideMenuItemTop;
     RunSettingsMenuHook = RunSettingsMenu;
-    ChooseFontHook = ChooseFont;
+    ChooseFontHook = [](const std::string& currentName) { return ChooseFont(currentName); };
     SaveBeforeQueryHook = SaveBeforeQuery;
     ConfirmResetSignTextHook = ConfirmResetSignText;
     ConfirmBlankTextLinesHook = ConfirmBlankTextLines;

@@ -19,6 +19,4 @@ void HoldStatusRows(int32_t ms) { WaitForKeyOrClickTimed(ms); }
 
 bool EditNoteLines(const std::string&, ShortString<50> (&)[4]) { return false; }
 
-std::string ChooseFont(const std::string&) { return ""; }
-
 }  // namespace zevo

@@ -12,6 +12,7 @@
 
 #include "core/ShortString.h"
 #include "core/VectorRecords.h"
+#include "text/FontList.h"
 
 namespace zevo {
 
@@ -31,8 +32,5 @@ bool EditNoteLines(const std::string& caption, ShortString<50> (&lines)[4]);
 
 // ---- Font chooser (subsystem 8) ----------------------------------------------------------
 
-// Lets the user pick a font of the font list; empty when none was chosen. The stand-in
-// chooses none.
-std::string ChooseFont(const std::string& currentName);
 
 }  // namespace zevo

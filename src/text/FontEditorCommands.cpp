@@ -14,6 +14,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "text/CharacterTable.h"
+#include "text/FontList.h"
 #include "text/FontSpacing.h"
 #include "text/GlyphCoding.h"
 #include "text/GlyphEditorView.h"

@@ -71,7 +71,6 @@ void ImportZeiFont() { ShowCommandNotAvailable("ImportZeiFont"); }
 
 void ImportLz1Font() { ShowCommandNotAvailable("ImportLz1Font"); }
 
-void RunFontListMenu() { ShowCommandNotAvailable("RunFontListMenu"); }
 
 void ExportFontAsZei() { ShowCommandNotAvailable("ExportFontAsZei"); }
 

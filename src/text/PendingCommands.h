@@ -58,7 +58,6 @@ void ImportType1FontBatch();
 void ImportBinFontMenu(uint8_t variant);
 void ImportZeiFont();
 void ImportLz1Font();
-void RunFontListMenu();
 // Font export menu items
 void ExportFontAsZei();
 void ExportFontKuhlmannSor();

@@ -2,10 +2,6 @@
 
 namespace zevo {
 
-void RebuildFontList(int16_t) {}
-
-void CheckFontsPresent() {}
-
 void DropSignSetStore() {}
 
 void NewSignSetStore() {}

@@ -10,10 +10,6 @@
 
 namespace zevo {
 
-// The font list "ZEVOHZE.PAR" made anew: nothing.
-void RebuildFontList(int16_t flag);
-// The check that the fonts of the font list exist: nothing.
-void CheckFontsPresent();
 // The sign-set store freed: nothing.
 void DropSignSetStore();
 // The sign-set store created when there is none: nothing.

@@ -100,6 +100,7 @@ void PlayImport() {
     script::Click(script::Button::Left, x, y);
     script::FileDialogHighlight(g_folder + "TEXTFONT.TTF");
     script::FileDialogAccept();
+    script::TypeChar(27);  // the font-list menu offered after the import: left alone
     script::TypeChar('h');  // "Zeichen holen": "A"
     script::TypeChar('A');
     script::TypeChar(kEnter);

@@ -21,6 +21,7 @@
 #include "platform/Script.h"
 #include "shell/ProjectFiles.h"
 #include "shell/ProjectList.h"
+#include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
 #include "support/ProjectImage.h"
 #include "text/SignText.h"
@@ -102,6 +103,7 @@ protected:
 };
 
 TEST_F(ProjectCommandsTest, OpenAThreeLayerProjectFromTheListAndSaveItUnderAnotherName) {
+    test::SetUpDialogScreen();  // the font chooser opens on the screen
     const test::ProjectImage project = ThreeLayerProject();
     const std::vector<uint8_t> original = project.Bytes();
     test::WriteFileBytes(Path("Kunde.SLD"), original);
@@ -109,6 +111,7 @@ TEST_F(ProjectCommandsTest, OpenAThreeLayerProjectFromTheListAndSaveItUnderAnoth
 
     // The font of the lines is not installed: one question, answered "go on".
     script::PushBoxAnswer(test::kIdNo);
+    test::QueueStages({test::ClickAt(700, 150, script::Button::Right)});  // the font chooser: cancelled
     OpenProjectListEntry(0);
 
     ASSERT_EQ(script::BoxesShown().size(), 1u);
@@ -317,6 +320,7 @@ TEST_F(ProjectCommandsTest, ASavedProjectIsOpenedThroughTheOpenDialog) {
 // A load the user cancels at the font question of a text line leaves the drawing, its
 // name, its sign text and the project list as they were, and reports no file error.
 TEST_F(ProjectCommandsTest, ALoadCancelledAtTheFontQuestionChangesNothing) {
+    test::SetUpDialogScreen();  // the font chooser opens on the screen
     test::ProjectImage project = ThreeLayerProject();
     project.lines = {test::MakeTextLine("Praxis", 0)};
     test::WriteFileBytes(Path("Kunde.SLD"), project.Bytes());
@@ -331,6 +335,7 @@ TEST_F(ProjectCommandsTest, ALoadCancelledAtTheFontQuestionChangesNothing) {
         script::Reset();
         script::PushBoxAnswer(test::kIdNo);   // the drawing is not saved first
         script::PushBoxAnswer(test::kIdYes);  // the font question: cancel the load
+        test::QueueStages({test::ClickAt(700, 150, script::Button::Right)});  // the font chooser: cancelled
         BeginCommandMessages();
         if (route == 0) {
             script::FileDialogAccept(WorkFolder + "Kunde.SLD");

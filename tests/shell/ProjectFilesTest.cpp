@@ -18,6 +18,7 @@
 #include "platform/Script.h"
 #include "reliefmodel/PropertyStore.h"
 #include "shell/VectorFileLoad.h"
+#include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
 #include "support/ProjectImage.h"
 #include "tooltable/ToolTable.h"
@@ -454,12 +455,14 @@ TEST_F(ProjectFilesTest, MergeAppendsLinesStartsAtTheCurrentLayerAndRenumbersTak
 }
 
 TEST_F(ProjectFilesTest, MissingFontAsksAndCancelStopsBeforeTheVectors) {
+    test::SetUpDialogScreen();  // the font chooser opens on the screen
     test::ProjectImage image;
     image.lines = {test::MakeTextLine("Eins", 0), test::MakeTextLine("Zwei", 0)};
     image.vectors = {{op::Point, 1, 1, 0}};
     test::WriteFileBytes(Path("Font.SLD"), image.Bytes());
 
     script::PushBoxAnswer(test::kIdNo);  // go on without a font
+    test::QueueStages({test::ClickAt(700, 150, script::Button::Right)});  // the font chooser: cancelled
     ASSERT_TRUE(ReadSldFile(WorkFolder + "Font.SLD", kSldOpen));
     EXPECT_EQ(script::BoxesShown().size(), 1u);  // asked once for the two lines of that font
     EXPECT_EQ(script::BoxesShown()[0].text, Msg(29));
@@ -470,6 +473,7 @@ TEST_F(ProjectFilesTest, MissingFontAsksAndCancelStopsBeforeTheVectors) {
     script::SetScripted(true);
     ClearDrawing();
     script::PushBoxAnswer(test::kIdYes);  // cancel the load
+    test::QueueStages({test::ClickAt(700, 150, script::Button::Right)});  // the font chooser: cancelled
     ASSERT_TRUE(ReadSldFile(WorkFolder + "Font.SLD", kSldOpen));
     EXPECT_TRUE(SignTextLines().empty());
     EXPECT_TRUE(Layer(0).empty());
