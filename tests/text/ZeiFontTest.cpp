@@ -9,48 +9,11 @@
 #include "core/VectorRecords.h"
 #include "support/ContourFiles.h"
 #include "support/TestSupport.h"
+#include "support/ZeiFiles.h"
 #include "text/ZeiFont.h"
 
 namespace zevo {
 namespace {
-
-// A ZEI file: the header text, the table and the records of each character (code, bytes).
-std::vector<uint8_t> ZeiFileBytes(const std::vector<std::pair<int, std::vector<uint8_t>>>& chars) {
-    std::vector<uint8_t> b(627, 0);
-    const std::string header = "ubu 86            20";
-    b[0] = 20;
-    std::copy(header.begin(), header.end(), b.begin() + 1);
-    std::vector<std::vector<uint8_t>> records(100);
-    for (const auto& [c, r] : chars) records[c] = r;
-    uint16_t offset = 0;
-    for (int c = 0; c <= 100; ++c) {
-        b[21 + 6 * c + 4] = offset & 0xFF;
-        b[21 + 6 * c + 5] = offset >> 8;
-        if (c < 100) {
-            b.insert(b.end(), records[c].begin(), records[c].end());
-            offset = static_cast<uint16_t>(offset + records[c].size());
-        }
-    }
-    b.push_back(0);
-    return b;
-}
-
-void SetOffsetIn(std::vector<uint8_t>& b, int c, uint16_t v) {
-    b[21 + 6 * c + 4] = v & 0xFF;
-    b[21 + 6 * c + 5] = v >> 8;
-}
-
-// An op-2 record to (x, y) with the letter.
-std::vector<uint8_t> LineRecord(uint16_t x, uint16_t y, char letter = 'E') {
-    return {10, 2, static_cast<uint8_t>(x & 0xFF), static_cast<uint8_t>(x >> 8), 0, static_cast<uint8_t>(letter),
-            static_cast<uint8_t>(y & 0xFF), static_cast<uint8_t>(y >> 8), 0, 10};
-}
-
-std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> r;
-    for (const auto& p : parts) r.insert(r.end(), p.begin(), p.end());
-    return r;
-}
 
 class ZeiFontTest : public test::ProgramFolderTest {
 protected:
@@ -103,7 +66,7 @@ TEST_F(ZeiFontTest, AClearedImageSavesAsHeaderAndEmptyTable) {
     SaveZeiFont("EMPTY.ZEI");
     EXPECT_EQ(ZeiBufferAllocated, 0);
     const std::vector<uint8_t> bytes = test::ReadFileBytes(Path("EMPTY.ZEI"));
-    EXPECT_EQ(bytes, ZeiFileBytes({}));
+    EXPECT_EQ(bytes, test::ZeiFileBytes({}));
     EXPECT_EQ(bytes.size(), 628u);
     // Without an image nothing is saved.
     SaveZeiFont("NOTHING.ZEI");
@@ -123,8 +86,8 @@ TEST_F(ZeiFontTest, WidthsAreStoredAsWholeAndHundredths) {
 }
 
 TEST_F(ZeiFontTest, ASoundFileLoadsAndSavesByteForByte) {
-    const std::vector<uint8_t> file = ZeiFileBytes(
-        {{0, Concat({LineRecord(1, 2, 'A'), LineRecord(3, 4)})}, {33, LineRecord(5, 6)}, {99, {3, 27, 3}}});
+    const std::vector<uint8_t> file = test::ZeiFileBytes(
+        {{0, test::Concat({test::LineRecord(1, 2, 'A'), test::LineRecord(3, 4)})}, {33, test::LineRecord(5, 6)}, {99, {3, 27, 3}}});
     test::WriteFileBytes(Path("F.ZEI"), file);
     LoadZeiFont("F.ZEI");
     EXPECT_TRUE(ZeiCharHasStrokes(0));
@@ -137,7 +100,7 @@ TEST_F(ZeiFontTest, ASoundFileLoadsAndSavesByteForByte) {
 }
 
 TEST_F(ZeiFontTest, DamagedTablesLeaveTheDamagedCharactersWithoutStrokes) {
-    const std::vector<uint8_t> good = ZeiFileBytes({{10, LineRecord(1, 1)}, {20, LineRecord(2, 2)}, {30, LineRecord(3, 3)}});
+    const std::vector<uint8_t> good = test::ZeiFileBytes({{10, test::LineRecord(1, 1)}, {20, test::LineRecord(2, 2)}, {30, test::LineRecord(3, 3)}});
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -147,15 +110,15 @@ TEST_F(ZeiFontTest, DamagedTablesLeaveTheDamagedCharactersWithoutStrokes) {
     {
         // The end entry and character 30 point past the bytes in the file.
         std::vector<uint8_t> b = good;
-        SetOffsetIn(b, 100, 9000);
-        for (int c = 31; c < 100; ++c) SetOffsetIn(b, c, 9000);
+        test::SetOffsetIn(b, 100, 9000);
+        for (int c = 31; c < 100; ++c) test::SetOffsetIn(b, c, 9000);
         cases.push_back({"past the data", b, {10, 20}});
     }
     {
         // Character 20 starts behind character 21 (descending), and character 19 now ends
         // inside the record of character 20.
         std::vector<uint8_t> b = good;
-        SetOffsetIn(b, 20, 25);
+        test::SetOffsetIn(b, 20, 25);
         cases.push_back({"descending", b, {10, 30}});
     }
     {
@@ -166,7 +129,7 @@ TEST_F(ZeiFontTest, DamagedTablesLeaveTheDamagedCharactersWithoutStrokes) {
     }
     {
         // A length byte 0 at the end of character 30 is stepped over as one byte.
-        std::vector<uint8_t> b = ZeiFileBytes({{10, LineRecord(1, 1)}, {30, Concat({LineRecord(3, 3), {0}})}});
+        std::vector<uint8_t> b = test::ZeiFileBytes({{10, test::LineRecord(1, 1)}, {30, test::Concat({test::LineRecord(3, 3), {0}})}});
         cases.push_back({"length 0 at the end", b, {10, 30}});
     }
     cases.push_back({"three bytes", {20, 'u', 'b'}, {}});
@@ -196,7 +159,7 @@ TEST_F(ZeiFontTest, DamagedTablesLeaveTheDamagedCharactersWithoutStrokes) {
 }
 
 TEST_F(ZeiFontTest, ReplacingACharacterShiftsTheLaterOnes) {
-    const std::vector<uint8_t> file = ZeiFileBytes({{10, LineRecord(1, 1)}, {20, LineRecord(2, 2)}, {30, LineRecord(3, 3)}});
+    const std::vector<uint8_t> file = test::ZeiFileBytes({{10, test::LineRecord(1, 1)}, {20, test::LineRecord(2, 2)}, {30, test::LineRecord(3, 3)}});
     test::WriteFileBytes(Path("F.ZEI"), file);
     test::WriteRecords(Path("V.TMP"), test::ContourRecords({{{1.5, -2.25}, {4, 0}, {4, 4}}}));
     LoadZeiFont("F.ZEI");
@@ -268,7 +231,7 @@ TEST_F(ZeiFontTest, UnconvertibleRecordsEndTheReplacementAfterTheirBlock) {
 }
 
 TEST_F(ZeiFontTest, AFullImageStopsWithNoRoomAndKeepsTheLaterCharacters) {
-    test::WriteFileBytes(Path("F.ZEI"), ZeiFileBytes({{50, LineRecord(7, 7)}, {60, LineRecord(8, 8)}}));
+    test::WriteFileBytes(Path("F.ZEI"), test::ZeiFileBytes({{50, test::LineRecord(7, 7)}, {60, test::LineRecord(8, 8)}}));
     std::vector<TVectorRecord> v;
     for (int i = 0; i < 5000; ++i) v.push_back({i % 2 ? op::SplineEdge : op::Point, 1, 1, 0});
     test::WriteRecords(Path("BIG.TMP"), v);
