@@ -11,7 +11,9 @@
 #include "core/RecordFiles.h"
 #include "core/VectorChannels.h"
 #include "text/HzeFont.h"
+#include "text/PendingCommands.h"
 #include "text/ZeiFont.h"
+#include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
 
 namespace zevo {
@@ -23,6 +25,7 @@ namespace {
 constexpr int32_t kBufferRecords = 5001;
 constexpr int32_t kZeiGlyphs = 96;
 constexpr size_t kGlyphFlush = 2041;
+constexpr int16_t kZeiFolderSection = 50;
 
 double Value(int32_t wholeAt, int32_t hundredthsAt, bool isSigned) {
     return ZeiValue(ZeiWord(wholeAt), ZeiByte(hundredthsAt), isSigned);
@@ -302,6 +305,24 @@ void WriteHzeFromZei(const std::string& zeiName, const std::string& hzeName, boo
     if (!written) return;
     SetCharacterSetFileName(hzeName);
     if (range) ShowWarning("Zeichensatz\r\n" + zeiName + "\r\nBereichs\x81" "berschreitung im Zeichen!");
+}
+
+void ChooseZeiFile(std::string& name) { name = SelectFileInStoredFolder(kZeiFolderSection, ".ZEI", 0, 0); }
+
+void ImportZeiFont(TFontEditorState& font) {
+    FreeZeiFont();
+    std::string zeiName;
+    ChooseZeiFile(zeiName);
+    if (zeiName.empty()) return;
+    font.FontFile = zeiName;
+    LoadZeiFont(zeiName);
+    std::string hzeName;
+    HzeNameForZei(zeiName, hzeName);
+    WriteHzeFromZei(zeiName, hzeName, true);
+    RunFontListMenu();
+    HzeNameForZei(zeiName, hzeName);
+    font.FontFile = hzeName;
+    font.Loaded = kFontLoaded;
 }
 
 }  // namespace zevo

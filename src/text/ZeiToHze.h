@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text/FontEditorState.h"
+
 namespace zevo {
 
 // Decodes ZEI character code (0..99) of the loaded image into RecordBuffer[0 .. count-1]
@@ -23,6 +25,13 @@ void AlignGlyphLeft(int32_t count);
 void WriteHzeFromZei(const std::string& zeiName, const std::string& hzeName, bool alignLeft);
 // The base name of the ZEI file with ".HZE", as a full path in the current folder.
 void HzeNameForZei(const std::string& zeiName, std::string& hzeName);
+
+// The file selection of a ".ZEI" file, starting in the folder kept in parameter-store
+// section 50 (the chosen file's folder is kept there). Empty when cancelled.
+void ChooseZeiFile(std::string& name);
+// The whole import: choose, load and convert a ZEI font, offer the font list, and hand
+// the new ".HZE" name back in font (Loaded 1). A cancelled choice changes nothing.
+void ImportZeiFont(TFontEditorState& font);
 
 // Set by DecodeZeiCharacter, cleared by WriteHzeFromZei at its start.
 extern uint8_t ZeiDecodeError;

@@ -151,3 +151,31 @@ TEST_F(ZeiToHzeTest, TheHzeNameTakesTheBaseNameIntoTheCurrentFolder) {
 
 }  // namespace
 }  // namespace zevo
+
+namespace zevo {
+namespace {
+
+TEST_F(ZeiToHzeTest, ImportConvertsTheChosenFontAndHandsBackItsName) {
+    test::WriteFileBytes(Path("BLOCK.ZEI"), test::ZeiFileBytes({{33, test::Concat({test::LineRecord(1, 1, 'A'), test::LineRecord(2, 2)})}}));
+    TFontEditorState font;
+    font.FontFile = "OLD.HZE";
+    platform::script::FileDialogCancel();
+    ImportZeiFont(font);
+    EXPECT_EQ(font.FontFile, "OLD.HZE");
+    EXPECT_EQ(font.Loaded, kNoFontLoaded);
+
+    platform::script::FileDialogAccept("BLOCK.ZEI");
+    platform::script::PushBoxAnswer(platform::IDOK);  // the font list offered afterwards
+    ImportZeiFont(font);
+    EXPECT_EQ(font.FontFile, ExpandPath("BLOCK.HZE"));
+    EXPECT_EQ(font.Loaded, kFontLoaded);
+    EXPECT_EQ(ZeiBufferAllocated, 0);
+    const std::vector<uint8_t> hze = test::ReadFileBytes(Path("BLOCK.HZE"));
+    ASSERT_EQ(hze.size(), 1661u + 10);
+    int32_t offset;
+    std::memcpy(&offset, &hze[48 + 6 * (33 + 32 - 32 + 1)], 4);
+    EXPECT_EQ(offset, 10);
+}
+
+}  // namespace
+}  // namespace zevo
