@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/VectorRecords.h"
 #include "support/ContourFiles.h"
 #include "support/TestSupport.h"
+#include "core/VectorChannels.h"
+#include "support/FixtureTables.h"
 #include "support/ZeiFiles.h"
+#include "text/ZeiRendering.h"
+#include "text/ZeiToHze.h"
 #include "text/ZeiFont.h"
 
 namespace zevo {
@@ -245,6 +250,45 @@ TEST_F(ZeiFontTest, AFullImageStopsWithNoRoomAndKeepsTheLaterCharacters) {
     EXPECT_LE(end, 50000);
     SaveZeiFont("OUT.ZEI");
     EXPECT_EQ(test::ReadFileBytes(Path("OUT.ZEI")).size(), 628u + end);
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// The damaged fonts of tests/fixtures/broken/zei: which characters keep their strokes, and
+// every character renders, decodes and saves inside the image.
+TEST_F(ZeiFontTest, DamagedFixturesLoadRenderAndSaveSafely) {
+    const int cases = test::ForEachFixtureRow(test::FixturePath("broken/zei/expected.txt"), [&](std::istringstream& fields) {
+        std::string name, characters;
+        size_t saved = 0;
+        fields >> name >> characters >> saved;
+        SCOPED_TRACE(name);
+        const std::string copy = Path("in.zei");
+        test::WriteFileBytes(copy, test::ReadFileBytes(test::FixturePath("broken/zei/" + name)));
+        LoadZeiFont("in.zei");
+        std::string with;
+        for (int c = 0; c < 100; ++c)
+            if (ZeiCharHasStrokes(c)) with += (with.empty() ? "" : ",") + std::to_string(c);
+        EXPECT_EQ(with.empty() ? "-" : with, characters);
+        {
+            RecordBufferHold hold;
+            uint8_t channel = 0;
+            OpenChannel("OUT.TMP", 2, channel, 2);
+            for (int c = 0; c < 100; ++c) {
+                RenderZeiCharacter(channel, static_cast<uint16_t>(c), true, 0, 0, 1, 1, 0.1f, 0, 0.5f, 4, false);
+                int32_t count = 0;
+                DecodeZeiCharacter(static_cast<uint16_t>(c), count);
+                EXPECT_LE(count, 5001);
+            }
+            CloseChannel(channel);
+        }
+        SaveZeiFont("OUT.ZEI");
+        EXPECT_EQ(test::ReadFileBytes(Path("OUT.ZEI")).size(), saved);
+    });
+    EXPECT_GE(cases, 5);
 }
 
 }  // namespace
