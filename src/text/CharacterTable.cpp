@@ -13,6 +13,7 @@
 #include "text/GlyphRendering.h"
 #include "text/HzeFont.h"
 #include "text/PendingRoutines.h"
+#include "text/ZeiFont.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
 

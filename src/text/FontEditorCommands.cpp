@@ -21,6 +21,7 @@
 #include "text/GlyphRendering.h"
 #include "text/HzeFont.h"
 #include "text/PendingCommands.h"
+#include "text/ZeiToHze.h"
 #include "text/TrueTypeFont.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
@@ -281,7 +282,7 @@ void RunFontImportMenu() {
         case 3: ImportTrueTypeFont(FontEditorState); break;
         case 4: ImportBinFontMenu(0); break;
         case 5: ImportBinFontMenu(1); break;
-        case 6: ImportZeiFont(); break;
+        case 6: ImportZeiFont(FontEditorState); break;
         case 7: ImportLz1Font(); break;
         case 8: RunFontListMenu(); break;
         default: break;

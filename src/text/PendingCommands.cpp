@@ -67,8 +67,6 @@ void ImportType1Font() { ShowCommandNotAvailable("ImportType1Font"); }
 
 void ImportType1FontBatch() { ShowCommandNotAvailable("ImportType1FontBatch"); }
 
-void ImportZeiFont() { ShowCommandNotAvailable("ImportZeiFont"); }
-
 void ImportLz1Font() { ShowCommandNotAvailable("ImportLz1Font"); }
 
 

@@ -56,7 +56,6 @@ void EditFontInfo();
 void ImportType1Font();
 void ImportType1FontBatch();
 void ImportBinFontMenu(uint8_t variant);
-void ImportZeiFont();
 void ImportLz1Font();
 // Font export menu items
 void ExportFontAsZei();

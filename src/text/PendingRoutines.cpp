@@ -16,6 +16,4 @@ void FitSignTexts(uint8_t) {}
 
 void CloseSignSetSettingsForm() {}
 
-bool ZeiCharHasStrokes(uint16_t) { return false; }
-
 }  // namespace zevo

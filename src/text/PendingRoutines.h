@@ -24,8 +24,5 @@ void NumberTextLinesOnScreen();
 void FitSignTexts(uint8_t mode);
 // The closing step of the sign-set settings form: nothing.
 void CloseSignSetSettingsForm();
-// Whether character z (0..99) of the loaded ZEI font has strokes: false (no ZEI font is
-// loaded).
-bool ZeiCharHasStrokes(uint16_t z);
 
 }  // namespace zevo

@@ -1,0 +1,105 @@
+// Drawings written as ZEI parts: heights through relative 3D records, parts and their
+// opening moves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/VectorRecords.h"
+#include "support/ContourFiles.h"
+#include "support/TestSupport.h"
+#include "text/ZeiExport.h"
+#include "text/ZeiFont.h"
+
+namespace zevo {
+namespace {
+
+class ZeiExportTest : public test::ProgramFolderTest {
+protected:
+    void TearDown() override {
+        FreeZeiFont();
+        test::ProgramFolderTest::TearDown();
+    }
+    // The records of character 33 of a written part: (op, position).
+    std::vector<std::pair<uint8_t, int32_t>> Records() {
+        std::vector<std::pair<uint8_t, int32_t>> r;
+        for (int32_t p = 627 + ZeiOffset(33); p < 627 + ZeiOffset(34); p += ZeiRecordLength(p)) r.push_back({ZeiByte(p + 1), p});
+        return r;
+    }
+};
+
+TEST_F(ZeiExportTest, HeightsSurviveTheRelativeRecords) {
+    std::vector<TVectorRecord> v = {{op::ContourStart, 1, 1, 0}};
+    double z = 0;
+    for (int i = 1; i <= 400; ++i) {
+        z = -0.5 + 0.3 * std::sin(i * 0.37) + 0.0031 * i;
+        v.push_back({op::Point3D, static_cast<float>(1 + 0.0137 * i), static_cast<float>(1 + 0.0071 * i), static_cast<float>(z)});
+    }
+    test::WriteRecords(Path("D.TMP"), v);
+    int16_t part = 0;
+    uint8_t aborted = 9;
+    WriteVectorFileAsZei("D.TMP", "D3", part, aborted, 0);
+    EXPECT_EQ(part, 1);
+    EXPECT_EQ(aborted, 0);
+    EXPECT_EQ(ZeiBufferAllocated, 0);
+    LoadZeiFont("D301.ZEI");
+    double x = 1, y = 1, sz = 0;
+    int steps = 0;
+    for (auto [opCode, p] : Records()) {
+        if (opCode != 101) continue;
+        ++steps;
+        x += ZeiValue(ZeiWord(p + 2), ZeiByte(p + 4), true);
+        y += ZeiValue(ZeiWord(p + 6), ZeiByte(p + 5), true);
+        sz += ZeiValue(ZeiWord(p + 8), ZeiByte(p + 10), true);
+    }
+    EXPECT_EQ(steps, 400);
+    EXPECT_NEAR(sz, z, 0.005);
+    EXPECT_NEAR(x, 1 + 0.0137 * 400, 0.005);
+    EXPECT_NEAR(y, 1 + 0.0071 * 400, 0.005);
+    for (int c = 0; c < 100; ++c) EXPECT_EQ(ZeiCharHasStrokes(c), c == 33);
+}
+
+TEST_F(ZeiExportTest, LargeDrawingsAreCutIntoPartsThatOpenWhereTheLastStopped) {
+    std::vector<TVectorRecord> v = {{op::ContourStart, 0, 0, 0}};
+    for (int i = 1; i <= 4700; ++i) v.push_back({op::Point, static_cast<float>(i % 100), static_cast<float>(i / 100), 0});
+    test::WriteRecords(Path("BIG.TMP"), v);
+    int16_t part = 0;
+    uint8_t aborted = 0;
+    WriteVectorFileAsZei("BIG.TMP", "BG", part, aborted, 0);
+    EXPECT_EQ(part, 2);
+    EXPECT_EQ(aborted, 0);
+    LoadZeiFont("BG01.ZEI");
+    const auto first = Records();
+    ASSERT_FALSE(first.empty());
+    const int32_t lastAt = first.back().second;
+    const double lastX = ZeiValue(ZeiWord(lastAt + 2), ZeiByte(lastAt + 4), true);
+    const double lastY = ZeiValue(ZeiWord(lastAt + 6), ZeiByte(lastAt + 8), true);
+    EXPECT_GT(ZeiOffset(100), 45000);
+    LoadZeiFont("BG02.ZEI");
+    const auto second = Records();
+    ASSERT_FALSE(second.empty());
+    const int32_t p = second.front().second;
+    EXPECT_EQ(ZeiByte(p + 1), 2);
+    EXPECT_EQ(ZeiByte(p + 5), 'A');
+    EXPECT_DOUBLE_EQ(ZeiValue(ZeiWord(p + 2), ZeiByte(p + 4), true), lastX);
+    EXPECT_DOUBLE_EQ(ZeiValue(ZeiWord(p + 6), ZeiByte(p + 8), true), lastY);
+    EXPECT_EQ(first.size() + second.size(), 4701u + 1);
+    EXPECT_FALSE(test::PosixFileExists(Path("BG03.ZEI")));
+}
+
+TEST_F(ZeiExportTest, AnEmptyDrawingWritesNoFileAndAHundredthPartIsRefused) {
+    test::WriteRecords(Path("E.TMP"), {});
+    int16_t part = 0;
+    uint8_t aborted = 0;
+    WriteVectorFileAsZei("E.TMP", "EM", part, aborted, 0);
+    EXPECT_EQ(part, 1);
+    EXPECT_FALSE(test::PosixFileExists(Path("EM01.ZEI")));
+
+    LoadZeiFont("NONE.ZEI");
+    WriteZeiPart("HU", 100, aborted);
+    EXPECT_EQ(aborted, 1);
+    EXPECT_FALSE(test::PosixFileExists(Path("HU100.ZEI")));
+}
+
+}  // namespace
+}  // namespace zevo
