@@ -11,7 +11,7 @@
 #include "core/RecordFiles.h"
 #include "core/VectorChannels.h"
 #include "text/HzeFont.h"
-#include "text/PendingCommands.h"
+#include "text/FontList.h"
 #include "text/ZeiFont.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
