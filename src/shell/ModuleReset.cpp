@@ -71,6 +71,10 @@
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "text/TextLineBlocks.h"
+#include "text/GlyphRaster.h"
+#include "text/ZeiExport.h"
+#include "text/ZeiFont.h"
+#include "text/ZeiToHze.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/PathChecks.h"
@@ -104,6 +108,10 @@ namespace zevo {
 
 // Order: the channels close their files before the window and the shell cells go.
 void ResetAllModules() {
+    ResetGlyphRaster();
+    ResetZeiFont();
+    ResetZeiExport();
+    ResetZeiToHze();
     ResetVectorChannels();
     ResetParamStore();
     ResetRamFiles();

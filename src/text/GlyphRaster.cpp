@@ -392,4 +392,6 @@ void RasterizeVectorFile(TGlyphRaster& raster, const std::string& name, bool sho
     raster.ThickPixels = 0;
 }
 
+void ResetGlyphRaster() { GlyphRasterFreeMemory = GetFreeMemory; }
+
 }  // namespace zevo

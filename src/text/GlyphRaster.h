@@ -91,4 +91,7 @@ void FillRasterRows(TGlyphRaster& raster, int32_t column1, int32_t row1, int32_t
 // records.
 void RasterizeVectorFile(TGlyphRaster& raster, const std::string& name, bool showProgress, float strokeWidth);
 
+// The free-memory probe back to the system's.
+void ResetGlyphRaster();
+
 }  // namespace zevo

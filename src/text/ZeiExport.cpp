@@ -254,4 +254,6 @@ void WriteVectorFileAsZei(const std::string& vectorFile, const std::string& base
     FreeZeiFont();
 }
 
+void ResetZeiExport() { WritePosition = 0; }
+
 }  // namespace zevo

@@ -21,4 +21,7 @@ void WriteZeiPart(const std::string& baseName, int16_t partNumber, uint8_t& abor
 // user is asked (messages 59 and 15) whether to try again; "no" gives false.
 bool CheckZeiDiskSpace(const std::string& target, int64_t bytes);
 
+// The write position of a drawing written as ZEI back to 0.
+void ResetZeiExport();
+
 }  // namespace zevo

@@ -327,4 +327,6 @@ void ReplaceZeiCharacter(const std::string& vectorFile, uint16_t code, int16_t& 
         SetOffset(c, static_cast<uint16_t>(ZeiOffset(c) + shift));
 }
 
+void ResetZeiFont() { FreeZeiFont(); }
+
 }  // namespace zevo

@@ -84,4 +84,7 @@ void SplitZeiValue(double v, bool isSigned, uint16_t& whole, uint8_t& hundredths
 // Length of the stroke record at an absolute position (a length byte of 0 counts as 1).
 int32_t ZeiRecordLength(int32_t position);
 
+// No ZEI image loaded (FreeZeiFont).
+void ResetZeiFont();
+
 }  // namespace zevo

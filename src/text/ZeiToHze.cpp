@@ -325,4 +325,6 @@ void ImportZeiFont(TFontEditorState& font) {
     font.Loaded = kFontLoaded;
 }
 
+void ResetZeiToHze() { ZeiDecodeError = 0; }
+
 }  // namespace zevo

@@ -36,4 +36,7 @@ void ImportZeiFont(TFontEditorState& font);
 // Set by DecodeZeiCharacter, cleared by WriteHzeFromZei at its start.
 extern uint8_t ZeiDecodeError;
 
+// No decoding error noted.
+void ResetZeiToHze();
+
 }  // namespace zevo

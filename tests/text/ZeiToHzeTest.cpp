@@ -10,6 +10,7 @@
 #include "core/VectorChannels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "support/ZeiFiles.h"
 #include "text/ZeiFont.h"
@@ -165,7 +166,8 @@ TEST_F(ZeiToHzeTest, ImportConvertsTheChosenFontAndHandsBackItsName) {
     EXPECT_EQ(font.Loaded, kNoFontLoaded);
 
     platform::script::FileDialogAccept("BLOCK.ZEI");
-    platform::script::PushBoxAnswer(platform::IDOK);  // the font list offered afterwards
+    test::SetUpDialogScreen();  // the font-list menu offered afterwards opens on the screen
+    test::QueueStages({test::Type(27)});  // and Escape leaves it
     ImportZeiFont(font);
     EXPECT_EQ(font.FontFile, ExpandPath("BLOCK.HZE"));
     EXPECT_EQ(font.Loaded, kFontLoaded);
