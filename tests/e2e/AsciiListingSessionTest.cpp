@@ -65,10 +65,7 @@ TEST_F(AsciiListingSessionDeathTest, ADrawingExportedAsAListingComesBackThroughT
     g_folder = Folder();
     // Layer 0 is cut with tool number 1, so the calculation asks no question.
     LoadParamStore();
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
+    test::NumberLayer0Tool();
     SaveParamStore();
     ResetParamStore();
     const std::vector<TVectorRecord> drawing = {

@@ -72,10 +72,7 @@ using DxfEpsExportSessionDeathTest = DxfEpsExportSessionTest;
 TEST_F(DxfEpsExportSessionDeathTest, ADrawingLeavesAsDxfAndEpsAndTheEpsComesBackThroughTheImportMenu) {
     g_folder = Folder();
     LoadParamStore();
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
+    test::NumberLayer0Tool();
     {
         auto settings = ReadExportSettings();
         settings->Bytes281[0] = 4;  // decimals

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/ScreenLayout.h"
+#include "core/ToolRecord.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -90,6 +91,15 @@ inline void ImportFromFullMenu(int item, const std::string& file) {
         platform::script::FileDialogAccept(file);
         platform::script::RequestClose();
     });
+}
+
+// In the loaded parameter store: layer 0's tool gets tool number 1, so the calculation of
+// "Exportieren" asks no question.
+inline void NumberLayer0Tool() {
+    TToolRecord tool{};
+    GetToolRecord(tool, 0);
+    tool.WSt = 1;
+    StoreToolRecord(tool, 0);
 }
 
 // Runs the program in the folder with the session that play queues; yes answers the quit

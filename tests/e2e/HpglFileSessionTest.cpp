@@ -136,10 +136,7 @@ TEST_F(HpglFileSessionDeathTest, ADrawingExportedFromTheExportMenuComesBackThrou
     g_folder = Folder();
     // Layer 0 is cut with tool number 1, so the calculation asks no question.
     LoadParamStore();
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
+    test::NumberLayer0Tool();
     SaveParamStore();
     ResetParamStore();
     // The drawing away from the origin, where the plotter starts and parks.

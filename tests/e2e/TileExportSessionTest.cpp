@@ -101,10 +101,7 @@ TEST_F(TileExportSessionDeathTest, EachTileIsWrittenAsHpglWithItsLowerLeftCorner
     g_folder = Folder();
     LoadParamStore();
     // Layer 0 is cut with tool number 1, so the calculation asks no question.
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
+    test::NumberLayer0Tool();
     TScreenSettings screen{};
     ReadParamSection(kScreenSection, &screen, sizeof screen);
     screen.PlateRect.X1 = 0;
