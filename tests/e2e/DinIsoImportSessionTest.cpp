@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ProgramState.h"
+#include "e2e/MenuSession.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -89,16 +90,11 @@ void PlaySession() {
     script::Check(WriteProgramAndImport);
 }
 
-class DinIsoImportSessionTest : public test::ProgramFolderTest {};
+class DinIsoImportSessionTest : public test::MenuSessionTest {};
 
 TEST_F(DinIsoImportSessionTest, AMilledRectangleWrittenInDialect0ComesBackThroughTheImportMenu) {
     g_folder = Folder();
-    test::WriteStoredMenuStyle(1);
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    RunSession(PlaySession);
     ASSERT_FALSE(g_program.empty());
 
     const std::vector<TVectorRecord> path = test::ReadRecordFile(g_folder + "Layer1.TMP");
