@@ -73,17 +73,7 @@ std::string ProgramName() {
 // height 10, start at the origin, the park position, centres relative; the controller list
 // opening at the session's dialect; DIN/ISO remembered as the last export.
 void SetUpSession() {
-    test::SetUpRectangleMilling();
-    test::EditNcParams([](TNcParamBlock& block) {
-        block.NumberingMode = 0;
-        block.SafeZ = 10.0f;
-        block.StartX = 0.0f;
-        block.StartY = 0.0f;
-        block.EndX = 100.0f;
-        block.EndY = 80.0f;
-        block.ArcForm = 0;
-        block.LastDialect = g_dialect;
-    });
+    test::SetUpRectangleMillingToPark([](TNcParamBlock& block) { block.LastDialect = g_dialect; });
     RememberExportCode(3107);
     SetOutputMode(0);
 }

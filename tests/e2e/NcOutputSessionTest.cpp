@@ -48,18 +48,7 @@ int g_programs = 0;
 
 // The rectangle milling of the shared set-up, and the NC settings: no block numbers,
 // safe height 10, the park position, centres relative.
-void SetUpMilling() {
-    test::SetUpRectangleMilling();
-    test::EditNcParams([](TNcParamBlock& block) {
-        block.NumberingMode = 0;
-        block.SafeZ = 10.0f;
-        block.StartX = 0.0f;
-        block.StartY = 0.0f;
-        block.EndX = 100.0f;
-        block.EndY = 80.0f;
-        block.ArcForm = 0;
-    });
-}
+void SetUpMilling() { test::SetUpRectangleMillingToPark(); }
 
 void SetLastDialect(int16_t dialect) {
     test::EditNcParams([dialect](TNcParamBlock& block) { block.LastDialect = dialect; });

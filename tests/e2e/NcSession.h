@@ -21,6 +21,7 @@
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
+#include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 
 namespace zevo::test {
@@ -31,6 +32,23 @@ inline void EditNcParams(const std::function<void(TNcParamBlock&)>& edit) {
     ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
     edit(*block);
     WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+}
+
+// The rectangle milling of the shared set-up, and the NC settings: no block numbers, safe
+// height 10, start at the origin, the park position (100, 80), centres relative; more edits
+// the settings further.
+inline void SetUpRectangleMillingToPark(const std::function<void(TNcParamBlock&)>& more = nullptr) {
+    SetUpRectangleMilling();
+    EditNcParams([&more](TNcParamBlock& block) {
+        block.NumberingMode = 0;
+        block.SafeZ = 10.0f;
+        block.StartX = 0.0f;
+        block.StartY = 0.0f;
+        block.EndX = 100.0f;
+        block.EndY = 80.0f;
+        block.ArcForm = 0;
+        if (more) more(block);
+    });
 }
 
 // Whether rs274 can be started at all; the message says where it comes from.
