@@ -79,12 +79,7 @@ void SetUpSession() {
 }
 
 void PlaySession() {
-    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
-    script::Check(SetUpSession);
-    script::TypeControlLetter('a');     // the whole layer into the active objects
-    script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
-    script::TypeChar('k');              // "Konturfraesen", 701
-    script::PressKey(platform::VK_F1);  // the form accepted as it stands
+    test::OpenAndMillRectangle(g_folder, SetUpSession);
     script::Check([] {
         script::TypeAltChar('u');           // "Ausgabe"
         script::TypeChar('x');              // "Exportieren": calculate and output, 3198
@@ -94,12 +89,7 @@ void PlaySession() {
 }
 
 void PlayNcCalculation() {
-    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
-    script::Check(SetUpSession);
-    script::TypeControlLetter('a');
-    script::TypeAltChar('w');
-    script::TypeChar('k');
-    script::PressKey(platform::VK_F1);
+    test::OpenAndMillRectangle(g_folder, SetUpSession);
     script::Check([] {
         script::TypeAltChar('u');  // "Ausgabe"
         script::TypeChar('c');     // "NC berechnen", 3185

@@ -81,12 +81,7 @@ void WriteProgramAndImport() {
 }
 
 void PlaySession() {
-    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
-    script::Check(test::SetUpRectangleMilling);
-    script::TypeControlLetter('a');     // the whole layer into the active objects
-    script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
-    script::TypeChar('k');              // "Konturfraesen", 701
-    script::PressKey(platform::VK_F1);  // the form accepted as it stands
+    test::OpenAndMillRectangle(g_folder, test::SetUpRectangleMilling);
     script::Check(WriteProgramAndImport);
 }
 

@@ -19,6 +19,7 @@
 #include "nc/NcGenerator.h"
 #include "nc/NcTestSupport.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
 #include "support/RectangleMilling.h"
@@ -65,6 +66,18 @@ inline void OpenDrawingFile(const std::string& folder, const std::string& name, 
     platform::script::TypeChar('l');  // "Zeichnung laden"
     platform::script::FileDialogHighlight(WorkFolder + name);
     platform::script::FileDialogAccept();
+}
+
+// Played in a session: the rectangle drawing opened as "Rahmen.SLD", setUp run once it is
+// loaded, the whole layer made the active objects and milled along its contour
+// ("Werkzeugweg", "Konturfraesen") with the form accepted as it stands.
+inline void OpenAndMillRectangle(const std::string& folder, void (*setUp)()) {
+    OpenDrawingFile(folder, "Rahmen.SLD", RectangleProjectFile());
+    platform::script::Check(setUp);
+    platform::script::TypeControlLetter('a');     // the whole layer into the active objects
+    platform::script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
+    platform::script::TypeChar('k');              // "Konturfraesen", 701
+    platform::script::PressKey(platform::VK_F1);  // the form accepted as it stands
 }
 
 // The controller dialog answered: the first row shown in its list, then OK.
