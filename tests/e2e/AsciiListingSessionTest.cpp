@@ -22,6 +22,7 @@
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "e2e/ExchangeSession.h"
 
 namespace zevo {
 namespace {
@@ -31,71 +32,23 @@ using ::testing::ExitedWithCode;
 
 std::string g_folder;
 
-// Clicks into the choice menus at the right edge of the screen (the layout of the menu
-// kit: caption 24 pixels, items of 21 pixels 4 pixels lower, the caption's Abbruch button
-// at its right end).
-struct MenuPointer {
-    int y = 0;
-    int X() const { return ScreenWidth - 16; }
-    int Top(int items) const {
-        const int height = items * 21 + 8 + 24;
-        const int lowest = X() + 10 < MenuPanelLeft ? 16 : 66;
-        int top = std::max(y - 32, lowest);
-        if (top + height > ScreenHeight) top = ScreenHeight - height;
-        return top;
-    }
-    void Choose(int items, int item) {
-        y = Top(items) + 24 + 4 + 21 * (item - 1) + 10;
-        script::Click(script::Button::Left, X(), y);
-    }
-    void Cancel(int items) {
-        y = Top(items) + 15;
-        script::Click(script::Button::Left, ScreenWidth - 15, y);
-    }
-};
-
-constexpr int kQuickMenuItems = 4;
-constexpr int kAllFormatsItem = 4;
-constexpr int kFullExportItems = 25;
 constexpr int kListingExportItem = 13;  // "ASCII *.TXT", 3105
-constexpr int kFullImportItems = 19;
 constexpr int kListingImportItem = 11;  // "ASCII  *.TXT", 3016
 
 void ExportSession() {
-    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
+    test::MovePointerToMenuEdge();
     script::Check([] {
-        MenuPointer pointer{GraphicArea.Y1 + 200};
-        script::TypeAltChar('u');           // "Ausgabe"
-        script::TypeChar('x');              // "Exportieren": calculate and output
-        script::PressKey(platform::VK_F1);  // the layers as they are
-        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
-        pointer.Choose(kFullExportItems, kListingExportItem);
+        test::MenuPointer pointer{test::ExchangePointerY()};
+        test::OpenFullExportMenu(pointer);
+        pointer.Choose(test::kFullExportItems, kListingExportItem);
         script::FileDialogAccept(g_folder + "LIST.TXT");
-        pointer.Cancel(kFullExportItems);
-        pointer.Cancel(kQuickMenuItems);
+        pointer.Cancel(test::kFullExportItems);
+        pointer.Cancel(test::kQuickMenuItems);
         script::RequestClose();
     });
 }
 
-void ImportSession() {
-    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
-    script::Check([] {
-        MenuPointer pointer{GraphicArea.Y1 + 200};
-        script::TypeAltChar('x');  // "Extras"
-        script::TypeChar('i');     // "Schnellimport"
-        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
-        pointer.Choose(kFullImportItems, kListingImportItem);
-        script::FileDialogAccept(g_folder + "LIST.TXT");
-        script::RequestClose();
-    });
-}
-
-void RunSession(void (*play)()) {
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = play;
-    script::PushBoxAnswer(platform::IDYES);  // quit
-    Zevo7(g_folder, {});
-}
+void ImportSession() { test::ImportFromFullMenu(kListingImportItem, g_folder + "LIST.TXT"); }
 
 // The contour records (ops 10 and 11) of a vector file.
 std::vector<TVectorRecord> Contours(const std::vector<TVectorRecord>& records) {
@@ -105,19 +58,14 @@ std::vector<TVectorRecord> Contours(const std::vector<TVectorRecord>& records) {
     return out;
 }
 
-class AsciiListingSessionTest : public test::ProgramFolderTest {};
+class AsciiListingSessionTest : public test::ExchangeSessionTest {};
 using AsciiListingSessionDeathTest = AsciiListingSessionTest;
 
 TEST_F(AsciiListingSessionDeathTest, ADrawingExportedAsAListingComesBackThroughTheImportMenu) {
     g_folder = Folder();
-    test::WriteStoredMenuStyle(1);
-    test::CopyPictureFolders(Folder());
     // Layer 0 is cut with tool number 1, so the calculation asks no question.
     LoadParamStore();
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
+    test::NumberLayer0Tool();
     SaveParamStore();
     ResetParamStore();
     const std::vector<TVectorRecord> drawing = {
@@ -125,7 +73,7 @@ TEST_F(AsciiListingSessionDeathTest, ADrawingExportedAsAListingComesBackThroughT
         {11, 15.5f, 10, 0},    {10, 22.345f, 20, 0}, {10, 30, 10, 0},
     };
     test::WriteRecordFile(Path("Layer0.TMP"), drawing);
-    EXPECT_EXIT(RunSession(ExportSession), ExitedWithCode(0), "");
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, ExportSession), ExitedWithCode(0), "");
     ASSERT_TRUE(test::PosixFileExists(Path("LIST.TXT")));
     const std::string listing = test::ReadFileText(Path("LIST.TXT"));
     EXPECT_NE(listing.find("PA 10 5 0\r\nPE 40 5 0\r\nPE 40 25.125 0\r\n"), std::string::npos) << listing;
@@ -135,7 +83,7 @@ TEST_F(AsciiListingSessionDeathTest, ADrawingExportedAsAListingComesBackThroughT
     ResetParamStore();
 
     test::WriteRecordFile(Path("Layer0.TMP"), {});
-    EXPECT_EXIT(RunSession(ImportSession), ExitedWithCode(0), "");
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, ImportSession), ExitedWithCode(0), "");
     const std::vector<TVectorRecord> back = Contours(test::ReadRecordFile(Path("Layer0.TMP")));
     ASSERT_EQ(back.size(), drawing.size()) << listing;
     for (size_t i = 0; i < drawing.size(); ++i) {

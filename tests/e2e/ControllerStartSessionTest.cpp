@@ -73,28 +73,13 @@ std::string ProgramName() {
 // height 10, start at the origin, the park position, centres relative; the controller list
 // opening at the session's dialect; DIN/ISO remembered as the last export.
 void SetUpSession() {
-    test::SetUpRectangleMilling();
-    test::EditNcParams([](TNcParamBlock& block) {
-        block.NumberingMode = 0;
-        block.SafeZ = 10.0f;
-        block.StartX = 0.0f;
-        block.StartY = 0.0f;
-        block.EndX = 100.0f;
-        block.EndY = 80.0f;
-        block.ArcForm = 0;
-        block.LastDialect = g_dialect;
-    });
+    test::SetUpRectangleMillingToPark([](TNcParamBlock& block) { block.LastDialect = g_dialect; });
     RememberExportCode(3107);
     SetOutputMode(0);
 }
 
 void PlaySession() {
-    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
-    script::Check(SetUpSession);
-    script::TypeControlLetter('a');     // the whole layer into the active objects
-    script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
-    script::TypeChar('k');              // "Konturfraesen", 701
-    script::PressKey(platform::VK_F1);  // the form accepted as it stands
+    test::OpenAndMillRectangle(g_folder, SetUpSession);
     script::Check([] {
         script::TypeAltChar('u');           // "Ausgabe"
         script::TypeChar('x');              // "Exportieren": calculate and output, 3198
@@ -104,12 +89,7 @@ void PlaySession() {
 }
 
 void PlayNcCalculation() {
-    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
-    script::Check(SetUpSession);
-    script::TypeControlLetter('a');
-    script::TypeAltChar('w');
-    script::TypeChar('k');
-    script::PressKey(platform::VK_F1);
+    test::OpenAndMillRectangle(g_folder, SetUpSession);
     script::Check([] {
         script::TypeAltChar('u');  // "Ausgabe"
         script::TypeChar('c');     // "NC berechnen", 3185

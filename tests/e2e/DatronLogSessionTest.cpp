@@ -27,6 +27,7 @@
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "e2e/ExchangeSession.h"
 #include "tooltable/ToolLibrary.h"
 
 namespace zevo {
@@ -37,79 +38,29 @@ using ::testing::ExitedWithCode;
 
 std::string g_folder;
 
-// A choice menu with a caption opens with its top 32 pixels above the cursor (not above
-// row 66 right of the side menu's left edge), moved up when it would leave the screen;
-// the caption is 24 pixels high, the items follow 4 pixels lower, 21 pixels each. The
-// menus here open at the right edge of the screen.
-struct MenuPointer {
-    int y = 0;
-
-    int X() const { return ScreenWidth - 16; }
-    int Top(int items) const {
-        const int height = items * 21 + 8 + 24;
-        const int lowest = X() + 10 < MenuPanelLeft ? 16 : 66;
-        int top = std::max(y - 32, lowest);
-        if (top + height > ScreenHeight) top = ScreenHeight - height;
-        return top;
-    }
-    void Choose(int items, int item) {
-        y = Top(items) + 24 + 4 + 21 * (item - 1) + 10;
-        script::Click(script::Button::Left, X(), y);
-    }
-    void Cancel(int items) {
-        y = Top(items) + 15;
-        script::Click(script::Button::Left, ScreenWidth - 15, y);
-    }
-};
-
-constexpr int kQuickMenuItems = 4;
-constexpr int kAllFormatsItem = 4;
-constexpr int kFullExportItems = 25;
-constexpr int kDatronItem = 15;        // "DATRON *.MCR", 3117
+constexpr int kDatronItem = 15;          // "DATRON *.MCR", 3117
 constexpr int kNillRitzExportItem = 20;  // "Nill&Ritz *.LOG", 3129
-constexpr int kFullImportItems = 19;
 constexpr int kNillRitzImportItem = 16;  // "Nill&Ritz  *.LOG", 3029
 
 void ExportSession() {
-    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
+    test::MovePointerToMenuEdge();
     script::Check([] {
         SetFixedClock(ClockMoment{2026, 12, 14, 10, 30, 0, 0});
-        MenuPointer pointer{GraphicArea.Y1 + 200};
-        script::TypeAltChar('u');           // "Ausgabe"
-        script::TypeChar('x');              // "Exportieren": calculate and output
-        script::PressKey(platform::VK_F1);  // the layers as they are
-        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
-        pointer.Choose(kFullExportItems, kDatronItem);
+        test::MenuPointer pointer{test::ExchangePointerY()};
+        test::OpenFullExportMenu(pointer);
+        pointer.Choose(test::kFullExportItems, kDatronItem);
         script::FileDialogAccept(g_folder + "JOB.MCR");
         script::TypeChar('J');   // write the tool numbers
         script::TypeChar('\r');
-        pointer.Choose(kFullExportItems, kNillRitzExportItem);
+        pointer.Choose(test::kFullExportItems, kNillRitzExportItem);
         script::FileDialogAccept(g_folder + "JOB.LOG");
-        pointer.Cancel(kFullExportItems);
-        pointer.Cancel(kQuickMenuItems);
+        pointer.Cancel(test::kFullExportItems);
+        pointer.Cancel(test::kQuickMenuItems);
         script::RequestClose();
     });
 }
 
-void ImportSession() {
-    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
-    script::Check([] {
-        MenuPointer pointer{GraphicArea.Y1 + 200};
-        script::TypeAltChar('x');  // "Extras"
-        script::TypeChar('i');     // "Schnellimport"
-        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
-        pointer.Choose(kFullImportItems, kNillRitzImportItem);
-        script::FileDialogAccept(g_folder + "JOB.LOG");
-        script::RequestClose();
-    });
-}
-
-void RunSession(void (*play)()) {
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = play;
-    script::PushBoxAnswer(platform::IDYES);  // quit
-    Zevo7(g_folder, {});
-}
+void ImportSession() { test::ImportFromFullMenu(kNillRitzImportItem, g_folder + "JOB.LOG"); }
 
 void SetTool(int16_t index, uint16_t number, float depth, float tipRadius) {
     TToolRecord tool{};
@@ -121,13 +72,11 @@ void SetTool(int16_t index, uint16_t number, float depth, float tipRadius) {
     StoreToolRecord(tool, index);
 }
 
-class DatronLogSessionTest : public test::ProgramFolderTest {};
+class DatronLogSessionTest : public test::ExchangeSessionTest {};
 using DatronLogSessionDeathTest = DatronLogSessionTest;
 
 TEST_F(DatronLogSessionDeathTest, TwoToolsGoOutAsDatronAndLogAndTheLogComesBackIntoAnEmptyDrawing) {
     g_folder = Folder();
-    test::WriteStoredMenuStyle(1);
-    test::CopyPictureFolders(Folder());
     LoadParamStore();
     SetTool(0, 1, 0.5f, 1);
     SetTool(1, 2, 1.25f, 0.25f);
@@ -136,14 +85,14 @@ TEST_F(DatronLogSessionDeathTest, TwoToolsGoOutAsDatronAndLogAndTheLogComesBackI
     test::WriteRecordFile(Path("Layer0.TMP"), test::RectangleContour(10, 10, 40, 30));
     test::WriteRecordFile(Path("Layer1.TMP"), test::RectangleContour(50, 10, 60, 20));
 
-    EXPECT_EXIT(RunSession(ExportSession), ExitedWithCode(0), "");
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, ExportSession), ExitedWithCode(0), "");
     ASSERT_TRUE(test::PosixFileExists(Path("JOB.MCR")));
     EXPECT_EQ(test::ReadFileText(Path("JOB.MCR")), test::ReadFileText(test::FixturePath("datron/TwoTools.MCR")));
     ASSERT_TRUE(test::PosixFileExists(Path("JOB.LOG")));
 
     test::WriteRecordFile(Path("Layer0.TMP"), {});
     test::WriteRecordFile(Path("Layer1.TMP"), {});
-    EXPECT_EXIT(RunSession(ImportSession), ExitedWithCode(0), "");
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, ImportSession), ExitedWithCode(0), "");
     const std::vector<TVectorRecord> back = test::ReadRecordFile(Path("Layer0.TMP"));
     std::vector<TToolRecord> tools;
     int16_t count = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ProgramState.h"
+#include "e2e/MenuSession.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -80,25 +81,15 @@ void WriteProgramAndImport() {
 }
 
 void PlaySession() {
-    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
-    script::Check(test::SetUpRectangleMilling);
-    script::TypeControlLetter('a');     // the whole layer into the active objects
-    script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
-    script::TypeChar('k');              // "Konturfraesen", 701
-    script::PressKey(platform::VK_F1);  // the form accepted as it stands
+    test::OpenAndMillRectangle(g_folder, test::SetUpRectangleMilling);
     script::Check(WriteProgramAndImport);
 }
 
-class DinIsoImportSessionTest : public test::ProgramFolderTest {};
+class DinIsoImportSessionTest : public test::MenuSessionTest {};
 
 TEST_F(DinIsoImportSessionTest, AMilledRectangleWrittenInDialect0ComesBackThroughTheImportMenu) {
     g_folder = Folder();
-    test::WriteStoredMenuStyle(1);
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    RunSession(PlaySession);
     ASSERT_FALSE(g_program.empty());
 
     const std::vector<TVectorRecord> path = test::ReadRecordFile(g_folder + "Layer1.TMP");

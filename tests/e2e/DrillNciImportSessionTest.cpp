@@ -14,6 +14,7 @@
 #include "core/VectorRecords.h"
 #include "platform/Script.h"
 #include "support/VectorFiles.h"
+#include "e2e/ExchangeSession.h"
 #include "e2e/MenuSession.h"
 
 namespace zevo {
@@ -24,29 +25,6 @@ using Records = std::vector<TVectorRecord>;
 
 std::string g_folder;
 
-// A choice menu with a caption opens with its top 32 pixels above the cursor (not above row
-// 66 right of the side menu's left edge), moved up when it would leave the screen; the
-// caption is 24 pixels high, the items follow 4 pixels lower, 21 pixels each. The menus open
-// at the right edge of the screen, where the pointer stays.
-struct MenuPointer {
-    int y = 0;
-    int X() const { return ScreenWidth - 16; }
-    int Top(int items) const {
-        const int height = items * 21 + 8 + 24;
-        const int lowest = X() + 10 < MenuPanelLeft ? 16 : 66;
-        int top = std::max(y - 32, lowest);
-        if (top + height > ScreenHeight) top = ScreenHeight - height;
-        return top;
-    }
-    void Choose(int items, int item) {
-        y = Top(items) + 24 + 4 + 21 * (item - 1) + 10;
-        script::Click(script::Button::Left, X(), y);
-    }
-};
-
-constexpr int kQuickMenuItems = 4;
-constexpr int kAllFormatsItem = 4;
-constexpr int kFullImportItems = 19;
 constexpr int kMastercamItem = 8;
 constexpr int kExcellonItem = 10;
 constexpr int kNciMenuItems = 4;
@@ -56,22 +34,18 @@ const Records kHoles = {{128, 1, 0, 0}, {11, -12.7f, 6.35f, 0}, {10, -12.7f, 6.3
                         {11, 25.4f, 6.35f, 0},  {10, 25.4f, 6.35f, 0}};
 
 void Play() {
-    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
+    test::MovePointerToMenuEdge();
     script::Check([] {
-        MenuPointer pointer{GraphicArea.Y1 + 200};
-        script::TypeAltChar('x');  // "Extras"
-        script::TypeChar('i');     // "Schnellimport"
-        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
-        pointer.Choose(kFullImportItems, kExcellonItem);
+        test::MenuPointer pointer{test::ExchangePointerY()};
+        test::OpenFullImportMenu(pointer);
+        pointer.Choose(test::kFullImportItems, kExcellonItem);
         script::FileDialogAccept(g_folder + "BOARD.NCD");
         script::Check([] {
             test::ExpectRecordsNear(test::ReadRecordFile(g_folder + "Layer0.TMP"), kHoles, 1e-4f);
-            MenuPointer next{GraphicArea.Y1 + 200};
-            script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
-            script::TypeAltChar('x');
-            script::TypeChar('i');
-            next.Choose(kQuickMenuItems, kAllFormatsItem);
-            next.Choose(kFullImportItems, kMastercamItem);
+            test::MenuPointer next{test::ExchangePointerY()};
+            test::MovePointerToMenuEdge();
+            test::OpenFullImportMenu(next);
+            next.Choose(test::kFullImportItems, kMastercamItem);
             next.Choose(kNciMenuItems, kNci3DItem);
             script::FileDialogAccept(g_folder + "PATH.NCI");
         });

@@ -33,6 +33,7 @@
 #include "support/ExternalTool.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "e2e/ExchangeSession.h"
 
 namespace zevo {
 namespace {
@@ -42,89 +43,36 @@ using ::testing::ExitedWithCode;
 
 std::string g_folder;
 
-// Clicks into the choice menus that open at the right edge of the screen (see
-// HpglFileSessionTest.cpp for the layout).
-struct MenuPointer {
-    int y = 0;
-
-    int X() const { return ScreenWidth - 16; }
-    int Top(int items) const {
-        const int height = items * 21 + 8 + 24;
-        const int lowest = X() + 10 < MenuPanelLeft ? 16 : 66;
-        int top = std::max(y - 32, lowest);
-        if (top + height > ScreenHeight) top = ScreenHeight - height;
-        return top;
-    }
-    void Choose(int items, int item) {
-        y = Top(items) + 24 + 4 + 21 * (item - 1) + 10;
-        script::Click(script::Button::Left, X(), y);
-    }
-    void Cancel(int items) {
-        y = Top(items) + 15;
-        script::Click(script::Button::Left, ScreenWidth - 15, y);
-    }
-};
-
-constexpr int kQuickMenuItems = 4;
-constexpr int kAllFormatsItem = 4;
-constexpr int kFullExportItems = 25;
 constexpr int kEpsExportItem = 6;   // "EPS *.EPS", 3102
 constexpr int kDxfExportItem = 11;  // "DXF *.DXF", 3104
-constexpr int kFullImportItems = 19;
 constexpr int kAiImportItem = 4;    // "Illustr. *.AI(EPS)", 3006
 
 void ExportSession() {
-    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
+    test::MovePointerToMenuEdge();
     script::Check([] {
-        MenuPointer pointer{GraphicArea.Y1 + 200};
-        script::TypeAltChar('u');           // "Ausgabe"
-        script::TypeChar('x');              // "Exportieren"
-        script::PressKey(platform::VK_F1);  // the layers as they are
-        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
-        pointer.Choose(kFullExportItems, kDxfExportItem);
+        test::MenuPointer pointer{test::ExchangePointerY()};
+        test::OpenFullExportMenu(pointer);
+        pointer.Choose(test::kFullExportItems, kDxfExportItem);
         script::FileDialogAccept(g_folder + "DRAWING.DXF");
         script::PressKey(platform::VK_F1);  // the options as stored
-        pointer.Choose(kFullExportItems, kEpsExportItem);
+        pointer.Choose(test::kFullExportItems, kEpsExportItem);
         script::PressKey(platform::VK_F1);  // the options as stored
         script::FileDialogAccept(g_folder + "DRAWING.EPS");
-        pointer.Cancel(kFullExportItems);
-        pointer.Cancel(kQuickMenuItems);
+        pointer.Cancel(test::kFullExportItems);
+        pointer.Cancel(test::kQuickMenuItems);
         script::RequestClose();
     });
 }
 
-void ImportSession() {
-    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
-    script::Check([] {
-        MenuPointer pointer{GraphicArea.Y1 + 200};
-        script::TypeAltChar('x');  // "Extras"
-        script::TypeChar('i');     // "Schnellimport"
-        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
-        pointer.Choose(kFullImportItems, kAiImportItem);
-        script::FileDialogAccept(g_folder + "DRAWING.EPS");
-        script::RequestClose();
-    });
-}
+void ImportSession() { test::ImportFromFullMenu(kAiImportItem, g_folder + "DRAWING.EPS"); }
 
-void RunSession(void (*play)()) {
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = play;
-    script::PushBoxAnswer(platform::IDYES);  // quit
-    Zevo7(g_folder, {});
-}
-
-class DxfEpsExportSessionTest : public test::ProgramFolderTest {};
+class DxfEpsExportSessionTest : public test::ExchangeSessionTest {};
 using DxfEpsExportSessionDeathTest = DxfEpsExportSessionTest;
 
 TEST_F(DxfEpsExportSessionDeathTest, ADrawingLeavesAsDxfAndEpsAndTheEpsComesBackThroughTheImportMenu) {
     g_folder = Folder();
-    test::WriteStoredMenuStyle(1);
-    test::CopyPictureFolders(Folder());
     LoadParamStore();
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
+    test::NumberLayer0Tool();
     {
         auto settings = ReadExportSettings();
         settings->Bytes281[0] = 4;  // decimals
@@ -142,7 +90,7 @@ TEST_F(DxfEpsExportSessionDeathTest, ADrawingLeavesAsDxfAndEpsAndTheEpsComesBack
     test::WriteRecordFile(Path("Layer0.TMP"),
                           {{11, 10, 10, 0}, {10, 60, 10, 0}, {10, 60, 40, 0}, {10, 10, 40, 0}, {10, 10, 10, 0},
                            {11, 80, 10, 0}, {10, 100, 10, 0}, {13, 10, -pi / 2, pi}, {10, 100, 30, 0}});
-    EXPECT_EXIT(RunSession(ExportSession), ExitedWithCode(0), "");
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, ExportSession), ExitedWithCode(0), "");
 
     ASSERT_TRUE(test::PosixFileExists(Path("DRAWING.DXF")));
     const std::string script = std::string(ZEVO_FIXTURE_DIR) + "/../formats/read_dxf_export.py";
@@ -159,7 +107,7 @@ TEST_F(DxfEpsExportSessionDeathTest, ADrawingLeavesAsDxfAndEpsAndTheEpsComesBack
 
     ASSERT_TRUE(test::PosixFileExists(Path("DRAWING.EPS")));
     test::WriteRecordFile(Path("Layer0.TMP"), {});
-    EXPECT_EXIT(RunSession(ImportSession), ExitedWithCode(0), "");
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, ImportSession), ExitedWithCode(0), "");
     const std::vector<TVectorRecord> back = test::ReadRecordFile(Path("Layer0.TMP"));
     ASSERT_GE(back.size(), 5u) << test::ReadFileText(Path("DRAWING.EPS"));
     test::ExpectRecordsNear(std::vector<TVectorRecord>(back.begin(), back.begin() + 5),

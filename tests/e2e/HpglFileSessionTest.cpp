@@ -36,6 +36,7 @@
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "e2e/ExchangeSession.h"
 #include "ui/ChoiceMenus.h"
 
 namespace zevo {
@@ -75,84 +76,28 @@ void ImportSession() {
     });
 }
 
-void RunSession(void (*play)()) {
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = play;
-    script::PushBoxAnswer(platform::IDYES);  // quit
-    Zevo7(g_folder, {});
-}
+class HpglFileSessionTest : public test::ExchangeSessionTest {};
 
-class HpglFileSessionTest : public test::ProgramFolderTest {};
-
-// ---- Clicks into choice menus ------------------------------------------------------------
-//
-// A choice menu with a caption opens with its top 32 pixels above the cursor (not above
-// row 66 when it opens right of the side menu's left edge, 16 elsewhere), moved up when
-// it would leave the screen; the caption is 24 pixels high with the Abbruch button at its
-// right end, the items follow 4 pixels lower, 21 pixels each, right-aligned 5 pixels
-// inside the panel. The menus here open at (or are pushed to) the right edge of the
-// screen, so every click goes 16 pixels left of it and the pointer stays there.
-struct MenuPointer {
-    int y = 0;
-
-    int X() const { return ScreenWidth - 16; }
-    int Top(int items) const {
-        const int height = items * 21 + 8 + 24;
-        const int lowest = X() + 10 < MenuPanelLeft ? 16 : 66;
-        int top = std::max(y - 32, lowest);
-        if (top + height > ScreenHeight) top = ScreenHeight - height;
-        return top;
-    }
-    // Clicks item `item` of a menu of `items` items.
-    void Choose(int items, int item) {
-        y = Top(items) + 24 + 4 + 21 * (item - 1) + 10;
-        script::Click(script::Button::Left, X(), y);
-    }
-    // Clicks the caption's Abbruch button.
-    void Cancel(int items) {
-        y = Top(items) + 15;
-        script::Click(script::Button::Left, ScreenWidth - 15, y);
-    }
-};
-
-constexpr int kQuickMenuItems = 4;
-constexpr int kAllFormatsItem = 4;
-constexpr int kFullExportItems = 25;
 constexpr int kHpglExportItem = 7;   // "HP-GL 2D/3D", 3109
 constexpr int kDialectItems = 21;
 constexpr int kPlainHpglDialect = 1;  // "HPGL (2D)"
-constexpr int kFullImportItems = 19;
 constexpr int kHpglImportItem = 5;   // "HP-GL", 3008
 
 void MenuExportSession() {
-    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
+    test::MovePointerToMenuEdge();
     script::Check([] {
-        MenuPointer pointer{GraphicArea.Y1 + 200};
-        script::TypeAltChar('u');           // "Ausgabe"
-        script::TypeChar('x');              // "Exportieren": calculate and output, 3198
-        script::PressKey(platform::VK_F1);  // the layers as they are
-        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
-        pointer.Choose(kFullExportItems, kHpglExportItem);
+        test::MenuPointer pointer{test::ExchangePointerY()};
+        test::OpenFullExportMenu(pointer);  // "Exportieren": calculate and output, 3198
+        pointer.Choose(test::kFullExportItems, kHpglExportItem);
         pointer.Choose(kDialectItems, kPlainHpglDialect);
         script::FileDialogAccept(g_folder + "MENU.PLT");
-        pointer.Cancel(kFullExportItems);  // the full export menu stays open until cancelled
-        pointer.Cancel(kQuickMenuItems);   // and so does the quick one
+        pointer.Cancel(test::kFullExportItems);  // the full export menu stays open until cancelled
+        pointer.Cancel(test::kQuickMenuItems);   // and so does the quick one
         script::RequestClose();
     });
 }
 
-void MenuImportSession() {
-    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
-    script::Check([] {
-        MenuPointer pointer{GraphicArea.Y1 + 200};
-        script::TypeAltChar('x');  // "Extras"
-        script::TypeChar('i');     // "Schnellimport"
-        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
-        pointer.Choose(kFullImportItems, kHpglImportItem);
-        script::FileDialogAccept(g_folder + "MENU.PLT");
-        script::RequestClose();
-    });
-}
+void MenuImportSession() { test::ImportFromFullMenu(kHpglImportItem, g_folder + "MENU.PLT"); }
 
 // The pen-down strokes of a vector file: each op 11 starts a stroke, each op 10 adds its
 // point unless it repeats the last one within `step` (a stroke keeps at least two points,
@@ -189,14 +134,9 @@ using HpglFileSessionDeathTest = HpglFileSessionTest;
 
 TEST_F(HpglFileSessionDeathTest, ADrawingExportedFromTheExportMenuComesBackThroughTheImportMenu) {
     g_folder = Folder();
-    test::WriteStoredMenuStyle(1);
-    test::CopyPictureFolders(Folder());
     // Layer 0 is cut with tool number 1, so the calculation asks no question.
     LoadParamStore();
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
+    test::NumberLayer0Tool();
     SaveParamStore();
     ResetParamStore();
     // The drawing away from the origin, where the plotter starts and parks.
@@ -206,7 +146,7 @@ TEST_F(HpglFileSessionDeathTest, ADrawingExportedFromTheExportMenuComesBackThrou
         r.Y += 5;
     }
     test::WriteRecordFile(Path("Layer0.TMP"), drawing);
-    EXPECT_EXIT(RunSession(MenuExportSession), ExitedWithCode(0), "");
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, MenuExportSession), ExitedWithCode(0), "");
     ASSERT_TRUE(test::PosixFileExists(Path("MENU.PLT")));
     const std::string plot = test::ReadFileText(Path("MENU.PLT"));
     EXPECT_EQ(plot.rfind("IN;PA;", 0), 0u) << plot;  // the start of dialect "HPGL (2D)"
@@ -216,7 +156,7 @@ TEST_F(HpglFileSessionDeathTest, ADrawingExportedFromTheExportMenuComesBackThrou
     ResetParamStore();
 
     test::WriteRecordFile(Path("Layer0.TMP"), {});
-    EXPECT_EXIT(RunSession(MenuImportSession), ExitedWithCode(0), "");
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, MenuImportSession), ExitedWithCode(0), "");
     const std::vector<TVectorRecord> back = test::ReadRecordFile(Path("Layer0.TMP"));
     // The plotter lifts its pen where a stroke ends and parks at the origin; the import
     // keeps these pen-up moves as op-11 records of their own. So the layers are compared
@@ -235,16 +175,14 @@ TEST_F(HpglFileSessionDeathTest, ADrawingExportedFromTheExportMenuComesBackThrou
 
 TEST_F(HpglFileSessionDeathTest, ADrawingWrittenAsHpglComesBackIntoAnEmptyDrawing) {
     g_folder = Folder();
-    test::WriteStoredMenuStyle(1);
-    test::CopyPictureFolders(Folder());
     const std::vector<TVectorRecord> drawing = Drawing();
     test::WriteRecordFile(Path("Layer0.TMP"), drawing);
-    EXPECT_EXIT(RunSession(ExportSession), ExitedWithCode(0), "");
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, ExportSession), ExitedWithCode(0), "");
     ASSERT_TRUE(test::PosixFileExists(Path("ROUND.PLT")));
     EXPECT_EQ(test::ReadFileText(Path("ROUND.PLT")).rfind("IN;\r\nVS38;\r\nSP1;\r\nPU0 0;\r\n", 0), 0u);
 
     test::WriteRecordFile(Path("Layer0.TMP"), {});
-    EXPECT_EXIT(RunSession(ImportSession), ExitedWithCode(0), "");
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, ImportSession), ExitedWithCode(0), "");
     const std::vector<TVectorRecord> back = test::ReadRecordFile(Path("Layer0.TMP"));
     // The single point comes back with its one-step stroke, and the closing move to the
     // origin as a move of its own.

@@ -18,6 +18,7 @@
 #include "core/ProgramState.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
+#include "e2e/MenuSession.h"
 #include "e2e/NcSession.h"
 #include "machining/RadiusCorrectedPath.h"
 #include "nc/NcDialectDialog.h"
@@ -41,25 +42,14 @@ namespace {
 
 namespace script = platform::script;
 
-class NcOutputSessionTest : public test::ProgramFolderTest {};
+class NcOutputSessionTest : public test::MenuSessionTest {};
 
 std::string g_folder;
 int g_programs = 0;
 
 // The rectangle milling of the shared set-up, and the NC settings: no block numbers,
 // safe height 10, the park position, centres relative.
-void SetUpMilling() {
-    test::SetUpRectangleMilling();
-    test::EditNcParams([](TNcParamBlock& block) {
-        block.NumberingMode = 0;
-        block.SafeZ = 10.0f;
-        block.StartX = 0.0f;
-        block.StartY = 0.0f;
-        block.EndX = 100.0f;
-        block.EndY = 80.0f;
-        block.ArcForm = 0;
-    });
-}
+void SetUpMilling() { test::SetUpRectangleMillingToPark(); }
 
 void SetLastDialect(int16_t dialect) {
     test::EditNcParams([dialect](TNcParamBlock& block) { block.LastDialect = dialect; });
@@ -111,28 +101,16 @@ void WritePrograms() {
 
 std::string FixedDateTime() { return "13.12.26  11:00:00 h "; }
 
-void PlaySession() {
-    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
-    script::Check(SetUpMilling);
-    script::TypeControlLetter('a');     // the whole layer into the active objects
-    script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
-    script::TypeChar('k');              // "Konturfraesen", 701
-    script::PressKey(platform::VK_F1);  // the form accepted as it stands
-}
+void PlaySession() { test::OpenAndMillRectangle(g_folder, SetUpMilling); }
 
 TEST_F(NcOutputSessionTest, AMilledRectangleBecomesNcProgramsOfFourControllers) {
     ASSERT_TRUE(test::Rs274Starts());
     g_folder = Folder();
     g_programs = 0;
     NcDateTimeTestSeam = FixedDateTime;
-    test::WriteStoredMenuStyle(1);
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
     // The session ends where the script does: at the next wait for a command, with the
     // milled path in layer 1. The NC output runs from there, as the output command will.
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    RunSession(PlaySession);
     WritePrograms();
     NcDateTimeTestSeam = nullptr;
     EXPECT_EQ(g_programs, 4);

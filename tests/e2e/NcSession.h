@@ -19,8 +19,10 @@
 #include "nc/NcGenerator.h"
 #include "nc/NcTestSupport.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
+#include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 
 namespace zevo::test {
@@ -31,6 +33,23 @@ inline void EditNcParams(const std::function<void(TNcParamBlock&)>& edit) {
     ReadParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
     edit(*block);
     WriteParamSection(kNcParamSection, block.get(), sizeof(TNcParamBlock));
+}
+
+// The rectangle milling of the shared set-up, and the NC settings: no block numbers, safe
+// height 10, start at the origin, the park position (100, 80), centres relative; more edits
+// the settings further.
+inline void SetUpRectangleMillingToPark(const std::function<void(TNcParamBlock&)>& more = nullptr) {
+    SetUpRectangleMilling();
+    EditNcParams([&more](TNcParamBlock& block) {
+        block.NumberingMode = 0;
+        block.SafeZ = 10.0f;
+        block.StartX = 0.0f;
+        block.StartY = 0.0f;
+        block.EndX = 100.0f;
+        block.EndY = 80.0f;
+        block.ArcForm = 0;
+        if (more) more(block);
+    });
 }
 
 // Whether rs274 can be started at all; the message says where it comes from.
@@ -47,6 +66,18 @@ inline void OpenDrawingFile(const std::string& folder, const std::string& name, 
     platform::script::TypeChar('l');  // "Zeichnung laden"
     platform::script::FileDialogHighlight(WorkFolder + name);
     platform::script::FileDialogAccept();
+}
+
+// Played in a session: the rectangle drawing opened as "Rahmen.SLD", setUp run once it is
+// loaded, the whole layer made the active objects and milled along its contour
+// ("Werkzeugweg", "Konturfraesen") with the form accepted as it stands.
+inline void OpenAndMillRectangle(const std::string& folder, void (*setUp)()) {
+    OpenDrawingFile(folder, "Rahmen.SLD", RectangleProjectFile());
+    platform::script::Check(setUp);
+    platform::script::TypeControlLetter('a');     // the whole layer into the active objects
+    platform::script::TypeAltChar('w');           // "Werkzeugweg": its menu as the side menu
+    platform::script::TypeChar('k');              // "Konturfraesen", 701
+    platform::script::PressKey(platform::VK_F1);  // the form accepted as it stands
 }
 
 // The controller dialog answered: the first row shown in its list, then OK.

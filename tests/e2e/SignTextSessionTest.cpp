@@ -14,6 +14,8 @@
 #include "core/Colours.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "e2e/MenuSession.h"
+#include "e2e/NcSession.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -176,23 +178,15 @@ void ListTheShippedFont() {
 
 void PlaySession() {
     ListTheShippedFont();
-    test::WriteFileBytes(g_folder + "Schild.SLD", ProjectFile());
-    script::TypeChar('l');  // "Zeichnung laden"
-    script::FileDialogHighlight(WorkFolder + "Schild.SLD");
-    script::FileDialogAccept();
+    test::OpenDrawingFile(g_folder, "Schild.SLD", ProjectFile());
     script::Check(LookAtTheLetters);
 }
 
-class SignTextSessionTest : public test::ProgramFolderTest {};
+class SignTextSessionTest : public test::MenuSessionTest {};
 
 TEST_F(SignTextSessionTest, AProjectsStraightArcAndMirroredLinesAreDrawnInTheirFramesInTheShippedFont) {
     g_folder = Folder();
-    test::WriteStoredMenuStyle(1);
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    RunSession(PlaySession);
     EXPECT_TRUE(g_looked);
 }
 

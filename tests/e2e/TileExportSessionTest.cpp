@@ -31,6 +31,7 @@
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "e2e/ExchangeSession.h"
 
 namespace zevo {
 namespace {
@@ -40,32 +41,6 @@ using ::testing::ExitedWithCode;
 
 std::string g_folder;
 
-// The menus open at the cursor and are pushed to the right edge of the screen (see
-// HpglFileSessionTest for the arithmetic): every click goes 16 pixels left of that edge.
-struct MenuPointer {
-    int y = 0;
-
-    int X() const { return ScreenWidth - 16; }
-    int Top(int items) const {
-        const int height = items * 21 + 8 + 24;
-        const int lowest = X() + 10 < MenuPanelLeft ? 16 : 66;
-        int top = std::max(y - 32, lowest);
-        if (top + height > ScreenHeight) top = ScreenHeight - height;
-        return top;
-    }
-    void Choose(int items, int item) {
-        y = Top(items) + 24 + 4 + 21 * (item - 1) + 10;
-        script::Click(script::Button::Left, X(), y);
-    }
-    void Cancel(int items) {
-        y = Top(items) + 15;
-        script::Click(script::Button::Left, ScreenWidth - 15, y);
-    }
-};
-
-constexpr int kQuickMenuItems = 4;
-constexpr int kAllFormatsItem = 4;
-constexpr int kFullExportItems = 25;
 constexpr int kHpglExportItem = 7;  // "HP-GL 2D/3D", 3109
 constexpr int kDialectItems = 21;
 constexpr int kPlainHpglDialect = 1;  // "HPGL (2D)"
@@ -74,7 +49,7 @@ constexpr int kExportedTiles = 2;
 int Middle(int a, int b) { return (a + b) / 2; }
 
 void TileSession() {
-    script::MoveMouse(ScreenWidth - 16, GraphicArea.Y1 + 200);
+    test::MovePointerToMenuEdge();
     script::Check([] {
         const TTilePanelLayout panel = TilePanelLayout();
         script::TypeAltChar('u');           // "Ausgabe"
@@ -86,28 +61,20 @@ void TileSession() {
         script::Click(script::Button::Left, Middle(panel.Ok.X1, panel.Ok.X2), okY);
         // Tile 1: the quick menu, all formats, HP-GL, the dialect, the file; both menus stay
         // open until cancelled.
-        MenuPointer pointer{okY};
-        pointer.Choose(kQuickMenuItems, kAllFormatsItem);
-        pointer.Choose(kFullExportItems, kHpglExportItem);
+        test::MenuPointer pointer{okY};
+        pointer.Choose(test::kQuickMenuItems, test::kAllFormatsItem);
+        pointer.Choose(test::kFullExportItems, kHpglExportItem);
         pointer.Choose(kDialectItems, kPlainHpglDialect);
         script::FileDialogAccept(g_folder + "TILE1.PLT");
-        pointer.Cancel(kFullExportItems);
-        pointer.Cancel(kQuickMenuItems);
+        pointer.Cancel(test::kFullExportItems);
+        pointer.Cancel(test::kQuickMenuItems);
         // Tile 2: HP-GL is now the first remembered format of the quick menu.
-        pointer.Choose(kQuickMenuItems, 1);
+        pointer.Choose(test::kQuickMenuItems, 1);
         pointer.Choose(kDialectItems, kPlainHpglDialect);
         script::FileDialogAccept(g_folder + "TILE2.PLT");
-        pointer.Cancel(kQuickMenuItems);
+        pointer.Cancel(test::kQuickMenuItems);
         script::RequestClose();
     });
-}
-
-void RunSession(void (*play)()) {
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = play;
-    // Yes to each tile's question and to the quit question.
-    for (int i = 0; i <= kExportedTiles; ++i) script::PushBoxAnswer(platform::IDYES);
-    Zevo7(g_folder, {});
 }
 
 // The pen positions of an HP-GL file (plotter units) and whether any stroke is drawn.
@@ -127,19 +94,14 @@ PlotPoints ReadPlot(const std::string& plot) {
     return p;
 }
 
-class TileExportSessionTest : public test::ProgramFolderTest {};
+class TileExportSessionTest : public test::ExchangeSessionTest {};
 using TileExportSessionDeathTest = TileExportSessionTest;
 
 TEST_F(TileExportSessionDeathTest, EachTileIsWrittenAsHpglWithItsLowerLeftCornerAtTheOrigin) {
     g_folder = Folder();
-    test::WriteStoredMenuStyle(1);
-    test::CopyPictureFolders(Folder());
     LoadParamStore();
     // Layer 0 is cut with tool number 1, so the calculation asks no question.
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    tool.WSt = 1;
-    StoreToolRecord(tool, 0);
+    test::NumberLayer0Tool();
     TScreenSettings screen{};
     ReadParamSection(kScreenSection, &screen, sizeof screen);
     screen.PlateRect.X1 = 0;
@@ -158,7 +120,8 @@ TEST_F(TileExportSessionDeathTest, EachTileIsWrittenAsHpglWithItsLowerLeftCorner
     drawing.push_back(TVectorRecord{op::Point, 160, 50, 0});
     test::WriteRecordFile(Path("Layer0.TMP"), drawing);
 
-    EXPECT_EXIT(RunSession(TileSession), ExitedWithCode(0), "");
+    // Yes to each tile's question and to the quit question.
+    EXPECT_EXIT(test::RunQuittingSession(g_folder, TileSession, kExportedTiles), ExitedWithCode(0), "");
 
     // The panel's start corner was stored.
     LoadParamStore();
