@@ -16,6 +16,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
+#include "formats/CrLfTextWriter.h"
 #include "formats/ListingNumbers.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
@@ -170,37 +171,8 @@ ListingLine ParseAsciiVectorLine(std::string_view line, std::vector<TVectorRecor
 namespace {
 
 // The target behind a 3000-byte buffer; a short write marks the export as failed.
-class ListingWriter {
-public:
-    explicit ListingWriter(TFileVar& file) : file_(file) {}
-
-    bool Failed() const { return failed_; }
-
-    void Line(const std::string& text) {
-        const int32_t length = static_cast<int32_t>(text.size()) + 2;
-        if (fill_ + length > kWriteBufferSize) Flush();
-        std::memcpy(buffer_ + fill_, text.data(), text.size());
-        fill_ += static_cast<int32_t>(text.size());
-        buffer_[fill_++] = '\r';
-        buffer_[fill_++] = '\n';
-    }
-
-    void Flush() {
-        if (fill_ > 0 && !failed_) {
-            int32_t done = 0;
-            BlockWriteLong(file_, buffer_, fill_, done);
-            if (done < fill_) failed_ = true;
-        }
-        fill_ = 0;
-    }
-
-private:
-    TFileVar& file_;
-    // Room for the longest line (a name line of 23 characters or three numbers).
-    char buffer_[kWriteBufferSize + 64] = {};
-    int32_t fill_ = 0;
-    bool failed_ = false;
-};
+// Room for the longest line (a name line of 23 characters or three numbers).
+using ListingWriter = CrLfTextWriter<kWriteBufferSize, 64>;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "formats/CrLfTextWriter.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
 #include "ui/ParamForms.h"
@@ -36,30 +37,12 @@ constexpr uint8_t kFormCancelled = 3;
 constexpr double kArcEndTolerance = 0.001;
 
 // The DXF text of one export behind a 10000-byte buffer; a short write marks it failed.
-class DxfWriter {
+class DxfWriter : public CrLfTextWriter<kTextBufferSize> {
 public:
     DxfWriter(TFileVar& file, uint16_t decimals, double scale)
-        : file_(file), decimals_(std::min(decimals, kMaxDecimals)),
+        : CrLfTextWriter(file), decimals_(std::min(decimals, kMaxDecimals)),
           arcDecimals_(std::max<uint16_t>(decimals_, 4)), scale_(scale) {}
 
-    bool Failed() const { return failed_; }
-
-    void Line(std::string_view text) {
-        const int32_t length = static_cast<int32_t>(text.size()) + 2;
-        if (fill_ + length > kTextBufferSize) Flush();
-        std::memcpy(buffer_ + fill_, text.data(), text.size());
-        fill_ += static_cast<int32_t>(text.size());
-        buffer_[fill_++] = '\r';
-        buffer_[fill_++] = '\n';
-    }
-    void Flush() {
-        if (fill_ > 0 && !failed_) {
-            int32_t done = 0;
-            BlockWriteLong(file_, buffer_, fill_, done);
-            if (done < fill_) failed_ = true;
-        }
-        fill_ = 0;
-    }
     // A number with the given decimals, no leading blanks (12.5 with 3 decimals: "12.500").
     void Number(double value, uint16_t decimals) {
         char text[400];
@@ -137,13 +120,9 @@ public:
     }
 
 private:
-    TFileVar& file_;
     uint16_t decimals_;
     uint16_t arcDecimals_;
     double scale_;
-    char buffer_[kTextBufferSize] = {};
-    int32_t fill_ = 0;
-    bool failed_ = false;
 };
 
 int64_t RoundedLayer(float value) {

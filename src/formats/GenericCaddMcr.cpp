@@ -15,6 +15,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "formats/CrLfTextWriter.h"
 #include "formats/ListingNumbers.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
@@ -37,32 +38,7 @@ const char* const kHeader[] = {"UN,M;", "OD,--,RB,--,MO,OR,--,TS,J,L,!;", "YC,  
 const char* const kTrailer[] = {"PU;", "RB,++;", "OD,++;", "OR,--;", "TS,J,L,!;", "UN,M;"};
 
 // The target behind a 5000-byte buffer; a short write marks the export as failed.
-class McrWriter {
-public:
-    explicit McrWriter(TFileVar& file) : file_(file) {}
-    bool Failed() const { return failed_; }
-    void Line(const std::string& text) {
-        if (fill_ + text.size() + 2 > sizeof buffer_) Flush();
-        std::memcpy(buffer_ + fill_, text.data(), text.size());
-        fill_ += text.size();
-        buffer_[fill_++] = '\r';
-        buffer_[fill_++] = '\n';
-    }
-    void Flush() {
-        if (fill_ > 0 && !failed_) {
-            int32_t done = 0;
-            BlockWriteLong(file_, buffer_, static_cast<int32_t>(fill_), done);
-            if (done < static_cast<int32_t>(fill_)) failed_ = true;
-        }
-        fill_ = 0;
-    }
-
-private:
-    TFileVar& file_;
-    char buffer_[kBufferSize] = {};
-    size_t fill_ = 0;
-    bool failed_ = false;
-};
+using McrWriter = CrLfTextWriter<kBufferSize>;
 
 }  // namespace
 
