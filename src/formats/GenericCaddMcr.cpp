@@ -16,6 +16,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "formats/CrLfTextWriter.h"
+#include "formats/DrawnImport.h"
 #include "formats/ListingNumbers.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
@@ -182,29 +183,14 @@ struct McrPoint {
 };
 
 // The records of the import behind the shared record buffer, drawn and written in blocks.
-class McrSink {
+class McrSink : public DrawnRecordSink {
 public:
-    explicit McrSink(uint8_t channel) : channel_(channel) {}
+    using DrawnRecordSink::DrawnRecordSink;
+    using DrawnRecordSink::Add;
 
     void Add(uint8_t opCode, double x, double y) {
-        const TVectorRecord r{opCode, static_cast<float>(x), static_cast<float>(y), 0.0f};
-        if (fill_ == kBlockRecords) Flush();
-        RecordBuffer[fill_++] = r;
-        DrawVectorRecord(r);
-        ++count_;
+        Add(TVectorRecord{opCode, static_cast<float>(x), static_cast<float>(y), 0.0f});
     }
-    void Flush() {
-        if (fill_ == 0) return;
-        uint16_t written = 0;
-        WriteChannel(channel_, fill_, written);
-        fill_ = 0;
-    }
-    int32_t Count() const { return count_; }
-
-private:
-    uint8_t channel_;
-    uint16_t fill_ = 0;
-    int32_t count_ = 0;
 };
 
 // The points of an arc after its start: steps of 1 / ArcPrecision radians when the sweep
@@ -237,18 +223,9 @@ bool SamePoint(const McrPoint& a, const std::optional<McrPoint>& b) { return b &
 
 int32_t ReadGenericCaddMcr(const std::string& name, const std::string& targetFile) {
     RecordBufferHold hold;
-    uint8_t channel = 0;
-    EnsureFileExists(targetFile);
-    OpenChannel(targetFile, 1, channel, 2);
-    if (channel == 0) return 0;
-    SeekChannelEnd(channel);
     TFileVar file;
-    AssignFileChecked(file, name);
-    ResetFileChecked(file, 1, 0);
-    if (!file.IsOpen()) {
-        CloseChannel(channel);
-        return 0;
-    }
+    const uint8_t channel = OpenDrawnImport(name, targetFile, file);
+    if (channel == 0) return 0;
     StartProgress(FileSizeChecked(file));
     SetDrawMode(kDrawRasterOp, CurrentLayerPen());
     auto lines = std::make_unique<McrLines>(file);
