@@ -18,6 +18,7 @@
 #include "core/WorkFiles.h"
 #include "formats/CrLfTextWriter.h"
 #include "formats/ListingNumbers.h"
+#include "formats/SaveTemporary.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
@@ -182,11 +183,8 @@ bool WriteAsciiVectors(const std::string& source, const std::string& target) {
     OpenChannel(source, 1, channel, 0);
     if (channel == 0) return false;
 
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(target, file);
     if (!file.IsOpen()) {
         CloseChannel(channel);
         ShowErrorMessage(kMsgWriteError);

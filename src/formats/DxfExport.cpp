@@ -17,6 +17,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "formats/CrLfTextWriter.h"
+#include "formats/SaveTemporary.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
 #include "ui/ParamForms.h"
@@ -225,11 +226,8 @@ void WriteDxfFile(const std::string& sourceFile, const std::string& targetFile, 
         }
     }
 
-    const std::string temporary = SaveTemporaryName(targetFile);
-    RemoveStaleSaveTemporary(targetFile);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(targetFile, file);
     if (!file.IsOpen()) return;
 
     auto out = std::make_unique<DxfWriter>(file, decimals, static_cast<double>(scale));

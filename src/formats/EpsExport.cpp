@@ -17,6 +17,7 @@
 #include "core/WorkFiles.h"
 #include "formats/CrLfTextWriter.h"
 #include "drawing/VectorFileFilters.h"
+#include "formats/SaveTemporary.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
 #include "ui/ParamForms.h"
@@ -214,11 +215,8 @@ void WriteEpsFile(const std::string& sourceFile, const std::string& targetFile, 
     TExtentsPair bounds{};
     GetFileBounds(sourceFile, bounds);
 
-    const std::string temporary = SaveTemporaryName(targetFile);
-    RemoveStaleSaveTemporary(targetFile);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(targetFile, file);
     if (!file.IsOpen()) return;
 
     auto out = std::make_unique<EpsWriter>(file);

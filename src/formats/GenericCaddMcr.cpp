@@ -18,6 +18,7 @@
 #include "formats/CrLfTextWriter.h"
 #include "formats/DrawnImport.h"
 #include "formats/ListingNumbers.h"
+#include "formats/SaveTemporary.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
@@ -50,11 +51,8 @@ bool WriteGenericCaddMcr(const std::string& source, const std::string& target) {
     uint8_t channel = 0;
     OpenChannel(source, 1, channel, 0);
     if (channel == 0) return false;
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(target, file);
     if (!file.IsOpen()) {
         CloseChannel(channel);
         ShowErrorMessage(kMsgWriteError);

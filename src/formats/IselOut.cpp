@@ -12,6 +12,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "formats/CrLfTextWriter.h"
+#include "formats/SaveTemporary.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
@@ -57,11 +58,8 @@ int32_t IselCoordinate(float value) {
 }
 
 bool WriteIselOut(const std::string& source, const std::string& target) {
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(target, file);
     if (!file.IsOpen()) return false;
     auto writer = std::make_unique<IselWriter>(file);
     writer->Line("3072,0,0");
