@@ -179,17 +179,10 @@ using ListingWriter = CrLfTextWriter<kWriteBufferSize, 64>;
 
 bool WriteAsciiVectors(const std::string& source, const std::string& target) {
     RecordBufferHold hold;
-    uint8_t channel = 0;
-    OpenChannel(source, 1, channel, 0);
-    if (channel == 0) return false;
-
     TFileVar file;
-    const std::string temporary = CreateSaveTemporary(target, file);
-    if (!file.IsOpen()) {
-        CloseChannel(channel);
-        ShowErrorMessage(kMsgWriteError);
-        return false;
-    }
+    std::string temporary;
+    const uint8_t channel = OpenRecordExport(source, target, file, temporary);
+    if (channel == 0) return false;
     auto writer = std::make_unique<ListingWriter>(file);
     StartProgress(GetRecordCount(source));
     std::string name;

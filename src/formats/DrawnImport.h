@@ -9,6 +9,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "ui/VectorDrawing.h"
+#include "ui/ZoomCommands.h"
 
 namespace zevo {
 
@@ -54,5 +55,16 @@ private:
     uint16_t fill_ = 0;
     int32_t count_ = 0;
 };
+
+// Writes the records left in the sink, closes the channel and the file, counts the layers'
+// records and zooms to the drawing; gives the records the import wrote.
+inline int32_t FinishDrawnImport(DrawnRecordSink& sink, uint8_t channel, TFileVar& file) {
+    sink.Flush();
+    CloseChannel(channel);
+    CloseFileChecked(file);
+    UpdateLayerRecordCounts();
+    ZoomToExtents("", 2);
+    return sink.Count();
+}
 
 }  // namespace zevo

@@ -48,16 +48,10 @@ using McrWriter = CrLfTextWriter<kBufferSize>;
 
 bool WriteGenericCaddMcr(const std::string& source, const std::string& target) {
     RecordBufferHold hold;
-    uint8_t channel = 0;
-    OpenChannel(source, 1, channel, 0);
-    if (channel == 0) return false;
     TFileVar file;
-    const std::string temporary = CreateSaveTemporary(target, file);
-    if (!file.IsOpen()) {
-        CloseChannel(channel);
-        ShowErrorMessage(kMsgWriteError);
-        return false;
-    }
+    std::string temporary;
+    const uint8_t channel = OpenRecordExport(source, target, file, temporary);
+    if (channel == 0) return false;
     auto writer = std::make_unique<McrWriter>(file);
     for (const char* line : kHeader) writer->Line(line);
     SetDrawMode(kDrawRasterOp, kSegmentColour);
@@ -286,12 +280,7 @@ int32_t ReadGenericCaddMcr(const std::string& name, const std::string& targetFil
             going = ReadListingNumber(line, pos, value, kMaxNumberRun);
         }
     }
-    sink.Flush();
-    CloseChannel(channel);
-    CloseFileChecked(file);
-    UpdateLayerRecordCounts();
-    ZoomToExtents("", 2);
-    return sink.Count();
+    return FinishDrawnImport(sink, channel, file);
 }
 
 void ImportGenericCaddMcr(const std::string& targetFile) {

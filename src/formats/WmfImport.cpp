@@ -125,12 +125,7 @@ int32_t ReadWmfFile(const std::string& name, const std::string& targetFile) {
         StepProgressBar(static_cast<int32_t>(std::min<int64_t>(FilePos(file), INT32_MAX)));
         if (EscapePressed()) break;
     }
-    sink.Flush();
-    CloseChannel(channel);
-    CloseFileChecked(file);
-    UpdateLayerRecordCounts();
-    ZoomToExtents("", 2);
-    return sink.Count();
+    return FinishDrawnImport(sink, channel, file);
 }
 
 void ImportWmf(const std::string& targetFile) {
