@@ -16,6 +16,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
+#include "formats/ArcFittedInput.h"
 #include "formats/CrLfTextWriter.h"
 #include "formats/ListingNumbers.h"
 #include "formats/SaveTemporary.h"
@@ -213,19 +214,7 @@ void ExportAsciiVectors(const std::string& sourceFile) {
     if (GetRecordCount(sourceFile) < 2) return;
     const std::string target = SelectFileInStoredFolder(kExportFolderSection, ".TXT", 0, 1);
     if (target.empty()) return;
-    std::string input = sourceFile;
-    TGeneralSettings general{};
-    ReadParamSection(kGeneralSection, &general, sizeof general);
-    if (general.ArcFitTolerance > 0) {
-        const std::string fitted = WorkFilePath(kScratchFile);
-        if (fitted != sourceFile) {
-            CreateEmptyFile(fitted);
-            SnapAndConvertVectorFile(sourceFile, fitted, 0, 10000.0f, general.ArcFitTolerance,
-                                     2 * std::numbers::pi_v<float>);
-            input = fitted;
-        }
-    }
-    WriteAsciiVectors(input, target);
+    WriteAsciiVectors(ArcFittedInput(sourceFile), target);
 }
 
 // ---- Reading --------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "formats/ArcFittedInput.h"
 #include "formats/CrLfTextWriter.h"
 #include "formats/SaveTemporary.h"
 #include "toolpath/SnapAndConvert.h"
@@ -211,20 +212,7 @@ void WalkPolylines(DxfWriter& out, DxfWalk& w, const TVectorRecord& r) {
 
 void WriteDxfFile(const std::string& sourceFile, const std::string& targetFile, uint16_t decimals, float scale,
                   uint8_t form) {
-    std::string input = sourceFile;
-    if (form == kDxfFormLines) {
-        TGeneralSettings general{};
-        ReadParamSection(kGeneralSection, &general, sizeof general);
-        if (general.ArcFitTolerance > 0) {
-            const std::string fitted = WorkFilePath(kScratchFile);
-            if (fitted != sourceFile) {
-                CreateEmptyFile(fitted);
-                SnapAndConvertVectorFile(sourceFile, fitted, 0, 10000.0f, general.ArcFitTolerance,
-                                         static_cast<float>(2 * std::numbers::pi));
-                input = fitted;
-            }
-        }
-    }
+    const std::string input = form == kDxfFormLines ? ArcFittedInput(sourceFile) : sourceFile;
 
     TFileVar file;
     const std::string temporary = CreateSaveTemporary(targetFile, file);
