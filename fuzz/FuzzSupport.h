@@ -17,6 +17,8 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/VectorChannels.h"
+#include "core/VectorRecords.h"
 #include "platform/Platform.h"
 #include "platform/Script.h"
 #include "shell/HookRegistry.h"
@@ -61,6 +63,28 @@ inline void WriteFuzzFile(const std::string& folder, const std::string& name, co
 inline std::vector<uint8_t> ReadFuzzFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One input of a reader that appends vector records to a work file: the bytes become
+// folder + inputName, read(input, target) appends to an empty "OUT.TMP" with two OK answers
+// scripted (the readers show one box at most; running out is a finding of its own), and the
+// output must hold whole records whose ops all pass opAllowed.
+template <class Read, class OpAllowed>
+inline void RunVectorReaderInput(const std::string& folder, const std::string& inputName, const uint8_t* data, size_t size,
+                                 Read read, OpAllowed opAllowed) {
+    WriteFuzzFile(folder, inputName, data, size);
+    CreateEmptyFile(folder + "OUT.TMP");
+    StartFuzzInput(2);
+    try {
+        read(folder + inputName, folder + "OUT.TMP");
+    } catch (const platform::script::ScriptExhausted&) {
+        std::abort();
+    }
+    const std::vector<uint8_t> out = ReadFuzzFile(folder + "OUT.TMP");
+    if (out.size() % sizeof(TVectorRecord) != 0) std::abort();
+    for (size_t at = 0; at < out.size(); at += sizeof(TVectorRecord)) {
+        if (!opAllowed(out[at])) std::abort();
+    }
 }
 
 }  // namespace zevo::fuzz

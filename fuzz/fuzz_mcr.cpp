@@ -2,14 +2,9 @@
 // that the output holds whole records of ops 10 and 11 only.
 // Seeds: tests/fixtures/broken/mcr.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "core/VectorChannels.h"
-#include "core/VectorRecords.h"
 #include "formats/GenericCaddMcr.h"
-#include "platform/Script.h"
 
 #include "FuzzSupport.h"
 
@@ -25,21 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    namespace script = zevo::platform::script;
-    zevo::fuzz::WriteFuzzFile(Folder, "FUZZ.MCR", data, size);
-    zevo::CreateEmptyFile(Folder + "OUT.TMP");
-    zevo::fuzz::StartFuzzInput(2);
-    try {
-        zevo::ReadGenericCaddMcr(Folder + "FUZZ.MCR", Folder + "OUT.TMP");
-    } catch (const script::ScriptExhausted&) {
-        // The reader shows one box at most; running out would be a finding of its own.
-        std::abort();
-    }
-    const std::vector<uint8_t> out = zevo::fuzz::ReadFuzzFile(Folder + "OUT.TMP");
-    if (out.size() % sizeof(zevo::TVectorRecord) != 0) std::abort();
-    for (size_t at = 0; at < out.size(); at += sizeof(zevo::TVectorRecord)) {
-        const uint8_t op = out[at];
-        if (!(op == 10 || op == 11)) std::abort();
-    }
+    zevo::fuzz::RunVectorReaderInput(
+        Folder, "FUZZ.MCR", data, size, [](const std::string& in, const std::string& out) { zevo::ReadGenericCaddMcr(in, out); },
+        [](uint8_t op) { return op == 10 || op == 11; });
     return 0;
 }

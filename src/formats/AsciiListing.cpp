@@ -16,7 +16,10 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
+#include "formats/ArcFittedInput.h"
+#include "formats/CrLfTextWriter.h"
 #include "formats/ListingNumbers.h"
+#include "formats/SaveTemporary.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
@@ -170,56 +173,17 @@ ListingLine ParseAsciiVectorLine(std::string_view line, std::vector<TVectorRecor
 namespace {
 
 // The target behind a 3000-byte buffer; a short write marks the export as failed.
-class ListingWriter {
-public:
-    explicit ListingWriter(TFileVar& file) : file_(file) {}
-
-    bool Failed() const { return failed_; }
-
-    void Line(const std::string& text) {
-        const int32_t length = static_cast<int32_t>(text.size()) + 2;
-        if (fill_ + length > kWriteBufferSize) Flush();
-        std::memcpy(buffer_ + fill_, text.data(), text.size());
-        fill_ += static_cast<int32_t>(text.size());
-        buffer_[fill_++] = '\r';
-        buffer_[fill_++] = '\n';
-    }
-
-    void Flush() {
-        if (fill_ > 0 && !failed_) {
-            int32_t done = 0;
-            BlockWriteLong(file_, buffer_, fill_, done);
-            if (done < fill_) failed_ = true;
-        }
-        fill_ = 0;
-    }
-
-private:
-    TFileVar& file_;
-    // Room for the longest line (a name line of 23 characters or three numbers).
-    char buffer_[kWriteBufferSize + 64] = {};
-    int32_t fill_ = 0;
-    bool failed_ = false;
-};
+// Room for the longest line (a name line of 23 characters or three numbers).
+using ListingWriter = CrLfTextWriter<kWriteBufferSize, 64>;
 
 }  // namespace
 
 bool WriteAsciiVectors(const std::string& source, const std::string& target) {
     RecordBufferHold hold;
-    uint8_t channel = 0;
-    OpenChannel(source, 1, channel, 0);
-    if (channel == 0) return false;
-
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
-    if (!file.IsOpen()) {
-        CloseChannel(channel);
-        ShowErrorMessage(kMsgWriteError);
-        return false;
-    }
+    std::string temporary;
+    const uint8_t channel = OpenRecordExport(source, target, file, temporary);
+    if (channel == 0) return false;
     auto writer = std::make_unique<ListingWriter>(file);
     StartProgress(GetRecordCount(source));
     std::string name;
@@ -250,19 +214,7 @@ void ExportAsciiVectors(const std::string& sourceFile) {
     if (GetRecordCount(sourceFile) < 2) return;
     const std::string target = SelectFileInStoredFolder(kExportFolderSection, ".TXT", 0, 1);
     if (target.empty()) return;
-    std::string input = sourceFile;
-    TGeneralSettings general{};
-    ReadParamSection(kGeneralSection, &general, sizeof general);
-    if (general.ArcFitTolerance > 0) {
-        const std::string fitted = WorkFilePath(kScratchFile);
-        if (fitted != sourceFile) {
-            CreateEmptyFile(fitted);
-            SnapAndConvertVectorFile(sourceFile, fitted, 0, 10000.0f, general.ArcFitTolerance,
-                                     2 * std::numbers::pi_v<float>);
-            input = fitted;
-        }
-    }
-    WriteAsciiVectors(input, target);
+    WriteAsciiVectors(ArcFittedInput(sourceFile), target);
 }
 
 // ---- Reading --------------------------------------------------------------------------------

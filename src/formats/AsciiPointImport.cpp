@@ -44,22 +44,29 @@ bool OpenText(TFileVar& file, const std::string& name) {
     return ResetTextChecked(file);
 }
 
+// Opens the point list and the layer file to append to, and starts the progress over the
+// list's size; false (after the message for a list shorter than two bytes) when either fails.
+bool OpenPointFiles(const std::string& file, const std::string& layerFile, TFileVar& text, RecordOutput& out) {
+    if (GetFileSizeBytes(file) < 2) {
+        ShowErrorMessage(kMsgNoObjects);
+        return false;
+    }
+    if (!OpenText(text, file)) return false;
+    if (!out.OpenAppend(layerFile)) {
+        CloseFileChecked(text);
+        return false;
+    }
+    StartProgress(GetFileSizeBytes(file));
+    return true;
+}
+
 }  // namespace
 
 void ReadAsciiDoc(const std::string& file, const std::string& layerFile, float tolerance) {
-    if (GetFileSizeBytes(file) < 2) {
-        ShowErrorMessage(kMsgNoObjects);
-        return;
-    }
     TFileVar text;
-    if (!OpenText(text, file)) return;
     RecordBufferHold hold;
     RecordOutput out;
-    if (!out.OpenAppend(layerFile)) {
-        CloseFileChecked(text);
-        return;
-    }
-    StartProgress(GetFileSizeBytes(file));
+    if (!OpenPointFiles(file, layerFile, text, out)) return;
     PointFilter last{tolerance};
     bool first = true;
     int32_t bytes = 0;
@@ -86,19 +93,10 @@ void ReadAsciiDoc(const std::string& file, const std::string& layerFile, float t
 }
 
 void ReadAsciiFia(const std::string& file, const std::string& layerFile, float tolerance) {
-    if (GetFileSizeBytes(file) <= 1) {
-        ShowErrorMessage(kMsgNoObjects);
-        return;
-    }
     TFileVar text;
-    if (!OpenText(text, file)) return;
     RecordBufferHold hold;
     RecordOutput out;
-    if (!out.OpenAppend(layerFile)) {
-        CloseFileChecked(text);
-        return;
-    }
-    StartProgress(GetFileSizeBytes(file));
+    if (!OpenPointFiles(file, layerFile, text, out)) return;
     PointFilter last{tolerance};
     double x = 0, y = 0, z = 0;
     bool newContour = true;

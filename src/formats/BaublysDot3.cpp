@@ -9,6 +9,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "formats/SaveTemporary.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
 
@@ -76,11 +77,8 @@ bool WriteBaublysDot3(const std::string& source, const std::string& target, Baub
     CloseChannel(channel);
     out += std::string(kEnd, sizeof kEnd - 1);
 
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(target, file);
     if (!file.IsOpen()) return false;
     int32_t written = 0;
     BlockWriteLong(file, out.data(), static_cast<int32_t>(out.size()), written);

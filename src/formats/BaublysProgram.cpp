@@ -14,6 +14,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "formats/SaveTemporary.h"
 #include "platform/Files.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
@@ -262,11 +263,8 @@ void PutDigPoint(uint8_t* record, const TVectorRecord& r) {
 bool WriteBaublysDig(const std::string& source, const std::string& target) {
     const int32_t count = GetRecordCount(source);
     if (!EnoughRoom(target, static_cast<int64_t>(kDigRecordSize) * std::max(count, 0))) return false;
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, kDigRecordSize);
+    const std::string temporary = CreateSaveTemporary(target, file, kDigRecordSize);
     if (!file.IsOpen()) return false;
     std::vector<uint8_t> buffer(kDigBufferRecords * kDigRecordSize);
     size_t fill = 0;

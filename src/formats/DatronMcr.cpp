@@ -21,6 +21,7 @@
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
+#include "formats/ArcFittedInput.h"
 #include "toolpath/SnapAndConvert.h"
 #include "tooltable/ToolLibrary.h"
 #include "tooltable/ToolTable.h"
@@ -268,19 +269,7 @@ void ExportDatronMcr(const std::string& source) {
     settings.Dialect9Switch = form[0].Value == 1.0f ? 'J' : 'N';
     WriteOutputSettings(settings);
 
-    std::string input = source;
-    TGeneralSettings general{};
-    ReadParamSection(kGeneralSection, &general, sizeof general);
-    if (general.ArcFitTolerance > 0) {
-        const std::string fitted = WorkFilePath(kScratchFile);
-        if (fitted != source) {
-            CreateEmptyFile(fitted);
-            SnapAndConvertVectorFile(source, fitted, 0, 10000, general.ArcFitTolerance,
-                                     static_cast<float>(2 * std::numbers::pi));
-            input = fitted;
-        }
-    }
-    WriteDatronMcr(input, target, settings.Dialect9Switch == 'J');
+    WriteDatronMcr(ArcFittedInput(source), target, settings.Dialect9Switch == 'J');
 }
 
 }  // namespace zevo

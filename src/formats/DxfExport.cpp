@@ -16,6 +16,9 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "formats/ArcFittedInput.h"
+#include "formats/CrLfTextWriter.h"
+#include "formats/SaveTemporary.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
 #include "ui/ParamForms.h"
@@ -36,30 +39,12 @@ constexpr uint8_t kFormCancelled = 3;
 constexpr double kArcEndTolerance = 0.001;
 
 // The DXF text of one export behind a 10000-byte buffer; a short write marks it failed.
-class DxfWriter {
+class DxfWriter : public CrLfTextWriter<kTextBufferSize> {
 public:
     DxfWriter(TFileVar& file, uint16_t decimals, double scale)
-        : file_(file), decimals_(std::min(decimals, kMaxDecimals)),
+        : CrLfTextWriter(file), decimals_(std::min(decimals, kMaxDecimals)),
           arcDecimals_(std::max<uint16_t>(decimals_, 4)), scale_(scale) {}
 
-    bool Failed() const { return failed_; }
-
-    void Line(std::string_view text) {
-        const int32_t length = static_cast<int32_t>(text.size()) + 2;
-        if (fill_ + length > kTextBufferSize) Flush();
-        std::memcpy(buffer_ + fill_, text.data(), text.size());
-        fill_ += static_cast<int32_t>(text.size());
-        buffer_[fill_++] = '\r';
-        buffer_[fill_++] = '\n';
-    }
-    void Flush() {
-        if (fill_ > 0 && !failed_) {
-            int32_t done = 0;
-            BlockWriteLong(file_, buffer_, fill_, done);
-            if (done < fill_) failed_ = true;
-        }
-        fill_ = 0;
-    }
     // A number with the given decimals, no leading blanks (12.5 with 3 decimals: "12.500").
     void Number(double value, uint16_t decimals) {
         char text[400];
@@ -137,13 +122,9 @@ public:
     }
 
 private:
-    TFileVar& file_;
     uint16_t decimals_;
     uint16_t arcDecimals_;
     double scale_;
-    char buffer_[kTextBufferSize] = {};
-    int32_t fill_ = 0;
-    bool failed_ = false;
 };
 
 int64_t RoundedLayer(float value) {
@@ -231,26 +212,10 @@ void WalkPolylines(DxfWriter& out, DxfWalk& w, const TVectorRecord& r) {
 
 void WriteDxfFile(const std::string& sourceFile, const std::string& targetFile, uint16_t decimals, float scale,
                   uint8_t form) {
-    std::string input = sourceFile;
-    if (form == kDxfFormLines) {
-        TGeneralSettings general{};
-        ReadParamSection(kGeneralSection, &general, sizeof general);
-        if (general.ArcFitTolerance > 0) {
-            const std::string fitted = WorkFilePath(kScratchFile);
-            if (fitted != sourceFile) {
-                CreateEmptyFile(fitted);
-                SnapAndConvertVectorFile(sourceFile, fitted, 0, 10000.0f, general.ArcFitTolerance,
-                                         static_cast<float>(2 * std::numbers::pi));
-                input = fitted;
-            }
-        }
-    }
+    const std::string input = form == kDxfFormLines ? ArcFittedInput(sourceFile) : sourceFile;
 
-    const std::string temporary = SaveTemporaryName(targetFile);
-    RemoveStaleSaveTemporary(targetFile);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(targetFile, file);
     if (!file.IsOpen()) return;
 
     auto out = std::make_unique<DxfWriter>(file, decimals, static_cast<double>(scale));

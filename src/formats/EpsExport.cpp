@@ -15,7 +15,9 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "formats/CrLfTextWriter.h"
 #include "drawing/VectorFileFilters.h"
+#include "formats/SaveTemporary.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
 #include "ui/ParamForms.h"
@@ -72,29 +74,11 @@ constexpr const char* kPrologLines[] = {
 };
 
 // The text of one export behind a 10000-byte buffer; a short write marks it failed.
-class EpsWriter {
+class EpsWriter : public CrLfTextWriter<kTextBufferSize> {
 public:
-    explicit EpsWriter(TFileVar& file) : file_(file) {}
+    using CrLfTextWriter::CrLfTextWriter;
 
-    bool Failed() const { return failed_; }
     bool Clamped() const { return clamped_; }
-
-    void Line(std::string_view text) {
-        const int32_t length = static_cast<int32_t>(text.size()) + 2;
-        if (fill_ + length > kTextBufferSize) Flush();
-        std::memcpy(buffer_ + fill_, text.data(), text.size());
-        fill_ += static_cast<int32_t>(text.size());
-        buffer_[fill_++] = '\r';
-        buffer_[fill_++] = '\n';
-    }
-    void Flush() {
-        if (fill_ > 0 && !failed_) {
-            int32_t done = 0;
-            BlockWriteLong(file_, buffer_, fill_, done);
-            if (done < fill_) failed_ = true;
-        }
-        fill_ = 0;
-    }
 
     // Appends a millimetre value in points to the line being built (a blank before it
     // unless it is the first). A value held at the range, or one that is no number, is
@@ -136,12 +120,8 @@ public:
     }
 
 private:
-    TFileVar& file_;
-    char buffer_[kTextBufferSize] = {};
-    int32_t fill_ = 0;
     char line_[128] = {};
     size_t length_ = 0;
-    bool failed_ = false;
     bool clamped_ = false;
 };
 
@@ -235,11 +215,8 @@ void WriteEpsFile(const std::string& sourceFile, const std::string& targetFile, 
     TExtentsPair bounds{};
     GetFileBounds(sourceFile, bounds);
 
-    const std::string temporary = SaveTemporaryName(targetFile);
-    RemoveStaleSaveTemporary(targetFile);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(targetFile, file);
     if (!file.IsOpen()) return;
 
     auto out = std::make_unique<EpsWriter>(file);

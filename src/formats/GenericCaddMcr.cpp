@@ -15,7 +15,10 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "formats/CrLfTextWriter.h"
+#include "formats/DrawnImport.h"
 #include "formats/ListingNumbers.h"
+#include "formats/SaveTemporary.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
@@ -37,32 +40,7 @@ const char* const kHeader[] = {"UN,M;", "OD,--,RB,--,MO,OR,--,TS,J,L,!;", "YC,  
 const char* const kTrailer[] = {"PU;", "RB,++;", "OD,++;", "OR,--;", "TS,J,L,!;", "UN,M;"};
 
 // The target behind a 5000-byte buffer; a short write marks the export as failed.
-class McrWriter {
-public:
-    explicit McrWriter(TFileVar& file) : file_(file) {}
-    bool Failed() const { return failed_; }
-    void Line(const std::string& text) {
-        if (fill_ + text.size() + 2 > sizeof buffer_) Flush();
-        std::memcpy(buffer_ + fill_, text.data(), text.size());
-        fill_ += text.size();
-        buffer_[fill_++] = '\r';
-        buffer_[fill_++] = '\n';
-    }
-    void Flush() {
-        if (fill_ > 0 && !failed_) {
-            int32_t done = 0;
-            BlockWriteLong(file_, buffer_, static_cast<int32_t>(fill_), done);
-            if (done < static_cast<int32_t>(fill_)) failed_ = true;
-        }
-        fill_ = 0;
-    }
-
-private:
-    TFileVar& file_;
-    char buffer_[kBufferSize] = {};
-    size_t fill_ = 0;
-    bool failed_ = false;
-};
+using McrWriter = CrLfTextWriter<kBufferSize>;
 
 }  // namespace
 
@@ -70,19 +48,10 @@ private:
 
 bool WriteGenericCaddMcr(const std::string& source, const std::string& target) {
     RecordBufferHold hold;
-    uint8_t channel = 0;
-    OpenChannel(source, 1, channel, 0);
-    if (channel == 0) return false;
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
-    if (!file.IsOpen()) {
-        CloseChannel(channel);
-        ShowErrorMessage(kMsgWriteError);
-        return false;
-    }
+    std::string temporary;
+    const uint8_t channel = OpenRecordExport(source, target, file, temporary);
+    if (channel == 0) return false;
     auto writer = std::make_unique<McrWriter>(file);
     for (const char* line : kHeader) writer->Line(line);
     SetDrawMode(kDrawRasterOp, kSegmentColour);
@@ -206,29 +175,14 @@ struct McrPoint {
 };
 
 // The records of the import behind the shared record buffer, drawn and written in blocks.
-class McrSink {
+class McrSink : public DrawnRecordSink {
 public:
-    explicit McrSink(uint8_t channel) : channel_(channel) {}
+    using DrawnRecordSink::DrawnRecordSink;
+    using DrawnRecordSink::Add;
 
     void Add(uint8_t opCode, double x, double y) {
-        const TVectorRecord r{opCode, static_cast<float>(x), static_cast<float>(y), 0.0f};
-        if (fill_ == kBlockRecords) Flush();
-        RecordBuffer[fill_++] = r;
-        DrawVectorRecord(r);
-        ++count_;
+        Add(TVectorRecord{opCode, static_cast<float>(x), static_cast<float>(y), 0.0f});
     }
-    void Flush() {
-        if (fill_ == 0) return;
-        uint16_t written = 0;
-        WriteChannel(channel_, fill_, written);
-        fill_ = 0;
-    }
-    int32_t Count() const { return count_; }
-
-private:
-    uint8_t channel_;
-    uint16_t fill_ = 0;
-    int32_t count_ = 0;
 };
 
 // The points of an arc after its start: steps of 1 / ArcPrecision radians when the sweep
@@ -261,18 +215,9 @@ bool SamePoint(const McrPoint& a, const std::optional<McrPoint>& b) { return b &
 
 int32_t ReadGenericCaddMcr(const std::string& name, const std::string& targetFile) {
     RecordBufferHold hold;
-    uint8_t channel = 0;
-    EnsureFileExists(targetFile);
-    OpenChannel(targetFile, 1, channel, 2);
-    if (channel == 0) return 0;
-    SeekChannelEnd(channel);
     TFileVar file;
-    AssignFileChecked(file, name);
-    ResetFileChecked(file, 1, 0);
-    if (!file.IsOpen()) {
-        CloseChannel(channel);
-        return 0;
-    }
+    const uint8_t channel = OpenDrawnImport(name, targetFile, file);
+    if (channel == 0) return 0;
     StartProgress(FileSizeChecked(file));
     SetDrawMode(kDrawRasterOp, CurrentLayerPen());
     auto lines = std::make_unique<McrLines>(file);
@@ -335,12 +280,7 @@ int32_t ReadGenericCaddMcr(const std::string& name, const std::string& targetFil
             going = ReadListingNumber(line, pos, value, kMaxNumberRun);
         }
     }
-    sink.Flush();
-    CloseChannel(channel);
-    CloseFileChecked(file);
-    UpdateLayerRecordCounts();
-    ZoomToExtents("", 2);
-    return sink.Count();
+    return FinishDrawnImport(sink, channel, file);
 }
 
 void ImportGenericCaddMcr(const std::string& targetFile) {

@@ -15,6 +15,7 @@
 #include "core/ScreenPixels.h"
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
+#include "formats/SaveTemporary.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
@@ -168,11 +169,8 @@ std::string SpeedLine(float speed) {
 void WriteHpglFile(const std::string& source, const std::string& target) {
     const TOutputSettings settings = ReadOutputSettings();
 
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(target, file);
     if (!file.IsOpen()) return;
 
     auto writer = std::make_unique<HpglWriter>(settings, file);

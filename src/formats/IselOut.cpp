@@ -11,6 +11,8 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "formats/CrLfTextWriter.h"
+#include "formats/SaveTemporary.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
@@ -26,26 +28,10 @@ constexpr int kDrawRasterOp = 13;
 constexpr uint16_t kDrawColour = 13;
 
 // The program behind a 5000-byte buffer, and the pen selected (-1 none).
-class IselWriter {
+class IselWriter : public CrLfTextWriter<kBufferSize, 0, true> {
 public:
-    explicit IselWriter(TFileVar& file) : file_(file) {}
-    bool Failed() const { return failed_; }
+    using CrLfTextWriter::CrLfTextWriter;
 
-    void Line(const std::string& text) {
-        if (fill_ + text.size() + 2 > sizeof buffer_) Flush();
-        std::memcpy(buffer_ + fill_, text.data(), text.size());
-        fill_ += text.size();
-        buffer_[fill_++] = '\r';
-        buffer_[fill_++] = '\n';
-    }
-    void Flush() {
-        if (fill_ > 0 && !failed_) {
-            uint16_t done = 0;
-            BlockWriteChecked(file_, buffer_, static_cast<uint16_t>(fill_), done);
-            if (done < fill_) failed_ = true;
-        }
-        fill_ = 0;
-    }
     void SelectPen(float value) {
         const float rounded = std::isfinite(value) ? std::nearbyint(value) : 0.0f;
         // At most five characters.
@@ -60,11 +46,7 @@ public:
     }
 
 private:
-    TFileVar& file_;
-    char buffer_[kBufferSize] = {};
-    size_t fill_ = 0;
     int pen_ = -1;
-    bool failed_ = false;
 };
 
 }  // namespace
@@ -76,11 +58,8 @@ int32_t IselCoordinate(float value) {
 }
 
 bool WriteIselOut(const std::string& source, const std::string& target) {
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(target, file);
     if (!file.IsOpen()) return false;
     auto writer = std::make_unique<IselWriter>(file);
     writer->Line("3072,0,0");

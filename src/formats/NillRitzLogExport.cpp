@@ -14,6 +14,7 @@
 #include "core/VectorFileServices.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
+#include "formats/ArcFittedInput.h"
 #include "formats/NillRitzLog.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
@@ -199,18 +200,7 @@ void WriteNillRitzLog(const std::string& source, const std::string& target) {
 void ExportNillRitzLog(const std::string& source) {
     const std::string target = SelectFileInStoredFolder(kExportFolderSection, ".LOG", 0, 1);
     if (target.empty()) return;
-    std::string input = source;
-    TGeneralSettings general{};
-    ReadParamSection(kGeneralSection, &general, sizeof general);
-    if (general.ArcFitTolerance > 0) {
-        const std::string fitted = WorkFilePath(kScratchFile);
-        if (fitted != source) {
-            CreateEmptyFile(fitted);
-            SnapAndConvertVectorFile(source, fitted, 0, 10000, general.ArcFitTolerance, static_cast<float>(kTwoPi));
-            input = fitted;
-        }
-    }
-    WriteNillRitzLog(input, target);
+    WriteNillRitzLog(ArcFittedInput(source), target);
 }
 
 }  // namespace zevo

@@ -19,6 +19,7 @@
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "drawing/VectorFileFilters.h"
+#include "formats/SaveTemporary.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
@@ -574,11 +575,8 @@ void WriteKuhlmannSor(const std::string& source, const std::string& target, bool
             input = fitted;
         }
     }
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar file;
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, 1);
+    const std::string temporary = CreateSaveTemporary(target, file);
     if (!file.IsOpen()) {
         ShowErrorMessage(8);
         depthMode = true;

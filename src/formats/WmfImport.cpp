@@ -9,6 +9,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "formats/DrawnImport.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
@@ -31,37 +32,19 @@ int16_t Coordinate(const uint8_t* p) { return static_cast<int16_t>(Word(p)); }
 
 // The records of the metafile behind the shared record buffer: each is drawn and written
 // to the channel in blocks of 5000.
-class WmfSink {
+class WmfSink : public DrawnRecordSink {
 public:
-    explicit WmfSink(uint8_t channel) : channel_(channel) {}
+    using DrawnRecordSink::DrawnRecordSink;
 
     void Point(uint8_t opCode, const uint8_t* xy) {
-        TVectorRecord r{opCode, static_cast<float>(Coordinate(xy) * kWmfUnit),
-                        static_cast<float>(Coordinate(xy + 2) * kWmfUnit), 0.0f};
-        if (fill_ == kBlockRecords) Flush();
-        RecordBuffer[fill_++] = r;
-        DrawVectorRecord(r);
-        ++count_;
+        Add(TVectorRecord{opCode, static_cast<float>(Coordinate(xy) * kWmfUnit),
+                          static_cast<float>(Coordinate(xy + 2) * kWmfUnit), 0.0f});
     }
 
     // One contour of n points starting at `points`.
     void Contour(const uint8_t* points, size_t n) {
         for (size_t i = 0; i < n; ++i) Point(i == 0 ? op::ContourStart : op::Point, points + 4 * i);
     }
-
-    void Flush() {
-        if (fill_ == 0) return;
-        uint16_t written = 0;
-        WriteChannel(channel_, fill_, written);
-        fill_ = 0;
-    }
-
-    int32_t Count() const { return count_; }
-
-private:
-    uint8_t channel_;
-    uint16_t fill_ = 0;
-    int32_t count_ = 0;
 };
 
 // Polygon and polyline: a count and the points.
@@ -98,18 +81,9 @@ bool ReadBytes(TFileVar& file, void* buffer, uint32_t count) {
 
 int32_t ReadWmfFile(const std::string& name, const std::string& targetFile) {
     RecordBufferHold hold;
-    uint8_t channel = 0;
-    EnsureFileExists(targetFile);
-    OpenChannel(targetFile, 1, channel, 2);
-    if (channel == 0) return 0;
-    SeekChannelEnd(channel);
     TFileVar file;
-    AssignFileChecked(file, name);
-    ResetFileChecked(file, 1, 0);
-    if (!file.IsOpen()) {
-        CloseChannel(channel);
-        return 0;
-    }
+    const uint8_t channel = OpenDrawnImport(name, targetFile, file);
+    if (channel == 0) return 0;
     const int64_t size = FileSizeOf(file);
     StartProgress(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
     SetDrawMode(kDrawRasterOp, CurrentLayerPen());
@@ -151,12 +125,7 @@ int32_t ReadWmfFile(const std::string& name, const std::string& targetFile) {
         StepProgressBar(static_cast<int32_t>(std::min<int64_t>(FilePos(file), INT32_MAX)));
         if (EscapePressed()) break;
     }
-    sink.Flush();
-    CloseChannel(channel);
-    CloseFileChecked(file);
-    UpdateLayerRecordCounts();
-    ZoomToExtents("", 2);
-    return sink.Count();
+    return FinishDrawnImport(sink, channel, file);
 }
 
 void ImportWmf(const std::string& targetFile) {

@@ -1,0 +1,41 @@
+// The start of an export that writes a temporary first and puts it in place of the target
+// when done (ReplaceUserFileWith).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/CheckedFiles.h"
+#include "core/Messages.h"
+#include "core/VectorChannels.h"
+
+namespace zevo {
+
+// Removes a stale temporary of target and creates the temporary afresh in `file` with the
+// given record size; gives its name. The caller checks file.IsOpen().
+inline std::string CreateSaveTemporary(const std::string& target, TFileVar& file, uint16_t recordSize = 1) {
+    std::string temporary = SaveTemporaryName(target);
+    RemoveStaleSaveTemporary(target);
+    AssignFileChecked(file, temporary);
+    RewriteFileChecked(file, recordSize);
+    return temporary;
+}
+
+// Opens a channel to read the vector file source, then creates the save temporary of target
+// in `file` (its name in `temporary`); the channel, or 0 when either failed (a failed
+// temporary closes the channel again and shows the write error).
+inline uint8_t OpenRecordExport(const std::string& source, const std::string& target, TFileVar& file,
+                                std::string& temporary) {
+    uint8_t channel = 0;
+    OpenChannel(source, 1, channel, 0);
+    if (channel == 0) return 0;
+    temporary = CreateSaveTemporary(target, file);
+    if (!file.IsOpen()) {
+        CloseChannel(channel);
+        ShowErrorMessage(kMsgWriteError);
+        return 0;
+    }
+    return channel;
+}
+
+}  // namespace zevo
