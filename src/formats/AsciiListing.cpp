@@ -20,6 +20,7 @@
 #include "formats/CrLfTextWriter.h"
 #include "formats/ListingNumbers.h"
 #include "formats/SaveTemporary.h"
+#include "formats/TextNumbers.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
@@ -35,6 +36,7 @@ constexpr int32_t kWriteBufferSize = 3000;
 constexpr int32_t kReadBlockSize = 3000;
 constexpr size_t kMaxLineLength = 80;
 constexpr size_t kMaxNameLength = 40;
+constexpr size_t kNumberRun = 255;  // a longer run of number characters reads as two
 constexpr size_t kNamePartLength = 10;
 
 struct TCodeRow {
@@ -154,14 +156,16 @@ ListingLine ParseAsciiVectorLine(std::string_view line, std::vector<TVectorRecor
     }
 
     double x = 0, y = 0, z = 0;
-    if (!ReadListingNumber(line, pos, x) || !ReadListingNumber(line, pos, y)) return ListingLine::Failed;
+    if (!ReadNumberRun(line, pos, x, false, kNumberRun) || !ReadNumberRun(line, pos, y, false, kNumberRun))
+        return ListingLine::Failed;
     TVectorRecord record{static_cast<uint8_t>(opCode), static_cast<float>(x), static_cast<float>(y), 0};
     if (opCode == op::ColourRecord) {
         long long colour = 0;
-        if (!ReadListingInteger(line, pos, colour)) return ListingLine::Failed;
+        bool found = false;
+        if (!ReadIntegerRun(line, pos, colour, found, kNumberRun)) return ListingLine::Failed;
         record.Z = IntToFloatBits(static_cast<int32_t>(ListingColourValue(colour)));
     } else {
-        if (!ReadListingNumber(line, pos, z)) return ListingLine::Failed;
+        if (!ReadNumberRun(line, pos, z, false, kNumberRun)) return ListingLine::Failed;
         record.Z = static_cast<float>(z);
     }
     if (opCode != op::Empty) out.push_back(record);

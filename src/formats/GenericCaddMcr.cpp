@@ -19,6 +19,7 @@
 #include "formats/DrawnImport.h"
 #include "formats/ListingNumbers.h"
 #include "formats/SaveTemporary.h"
+#include "formats/TextNumbers.h"
 #include "ui/FileDlg.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
@@ -226,7 +227,7 @@ int32_t ReadGenericCaddMcr(const std::string& name, const std::string& targetFil
     std::string line;
     // A point from the line from pos on; false when a value is missing or no number.
     auto readPoint = [&](size_t pos, McrPoint& p) {
-        return ReadListingNumber(line, pos, p.x, kMaxNumberRun) && ReadListingNumber(line, pos, p.y, kMaxNumberRun);
+        return ReadNumberRun(line, pos, p.x, false, kMaxNumberRun) && ReadNumberRun(line, pos, p.y, false, kMaxNumberRun);
     };
     // A point of a following line.
     auto nextPoint = [&](McrPoint& p) { return lines->Next(line) && readPoint(0, p); };
@@ -277,7 +278,7 @@ int32_t ReadGenericCaddMcr(const std::string& name, const std::string& targetFil
         } else if (code == "YC" || code == "LC") {
             size_t pos = 2;
             double value = 0;
-            going = ReadListingNumber(line, pos, value, kMaxNumberRun);
+            going = ReadNumberRun(line, pos, value, false, kMaxNumberRun);
         }
     }
     return FinishDrawnImport(sink, channel, file);

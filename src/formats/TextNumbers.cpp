@@ -10,7 +10,7 @@ bool IsNumberRunChar(char c, bool exponent) {
     return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || (exponent && c == 'E');
 }
 
-bool ParseDecimal(const std::string& text, double& value, bool exponent) {
+bool ParseDecimal(std::string_view text, double& value, bool exponent) {
     value = 0;
     size_t i = 0;
     const size_t n = text.size();
@@ -48,28 +48,28 @@ bool ParseDecimal(const std::string& text, double& value, bool exponent) {
 namespace {
 
 // The bounds of the next run from pos; false when there is none.
-bool FindRun(const std::string& text, size_t& pos, size_t& begin, bool exponent) {
+bool FindRun(std::string_view text, size_t& pos, size_t& begin, bool exponent, size_t maxRun) {
     while (pos < text.size() && !IsNumberRunChar(text[pos], exponent)) ++pos;
     begin = pos;
-    while (pos < text.size() && IsNumberRunChar(text[pos], exponent)) ++pos;
+    while (pos < text.size() && IsNumberRunChar(text[pos], exponent) && pos - begin < maxRun) ++pos;
     return pos > begin;
 }
 
 }  // namespace
 
-bool ReadNumberRun(const std::string& text, size_t& pos, double& value, bool exponent) {
+bool ReadNumberRun(std::string_view text, size_t& pos, double& value, bool exponent, size_t maxRun) {
     value = 0;
     size_t begin = 0;
-    if (!FindRun(text, pos, begin, exponent)) return false;
+    if (!FindRun(text, pos, begin, exponent, maxRun)) return false;
     return ParseDecimal(text.substr(begin, pos - begin), value, exponent);
 }
 
-bool ReadIntegerRun(const std::string& text, size_t& pos, long long& value, bool& found) {
+bool ReadIntegerRun(std::string_view text, size_t& pos, long long& value, bool& found, size_t maxRun) {
     value = 0;
     size_t begin = 0;
-    found = FindRun(text, pos, begin, false);
+    found = FindRun(text, pos, begin, false, maxRun);
     if (!found) return false;
-    const std::string run = text.substr(begin, pos - begin);
+    const std::string_view run = text.substr(begin, pos - begin);
     const size_t start = run[0] == '+' || run[0] == '-' ? 1 : 0;
     if (start == run.size()) return false;
     for (size_t i = start; i < run.size(); ++i)
