@@ -112,8 +112,18 @@ void WriteApproachAtDepth(float depth, TNcGeneratorState& state) {
             }
             break;
         case 100: {
-            LiftBeforeApproach(state);
-            state.LastPosition.Y = 0.0f;
+            // The lathe's Z word is the path's Y, and feed moves never change the milling Z,
+            // so the lift is due whenever the tool stands off the safe distance in that axis,
+            // not only before the first pass. The rapid to the pass start then writes its Z
+            // too: the tool is at the safe distance, not on the start line.
+            const float c = state.ApproachSafeZ;
+            const float lifted = RoundedToDialectResolution(c, state);
+            if (state.LastPosition.Z != -c || state.LastPosition.Y != lifted) {
+                Rapid(NcText(" Z") + Num(c, state), state);
+                state.LastPosition.Z = -c;
+                state.LastPosition.Y = lifted;
+            }
+            state.ApproachTarget.Z = -c;
             TVectorRecord onAxis = state.ApproachTarget;
             onAxis.Y = 0.0f;
             Rapid(WritePositioningBlock(onAxis, state), state);

@@ -56,7 +56,7 @@ TEST_F(ContourApproachTest, LiftPositioningAndPlungeOfTheDialects) {
         {44, 1, "PTP {Z 5}\r\nPTP {X 20, Y 30}\r\nLIN {Z -2}\r\n"},
         {74, 1, "G0 X5\r\nG0 Z20 Y-30\r\nG1 X-2 F500\r\n"},
         {87, 1, "G00 Z+5000 D+03\r\nG00 X+20000 Y+30000\r\nG01 Z-2000 D+03 F500\r\n"},
-        {100, 1, "G0 Z5\r\nG0 X20\r\nG1 Z30 F8\r\n"},
+        {100, 1, "G0 Z5\r\nG0 X20 Z0\r\nG1 Z30 F8\r\n"},
         {102, 1, "G01 X5 F12000\r\nG01 Z20 C30 F12000\r\nG01 X-2 F500\r\n"},
         {107, 1, "S0\r\nG0 X20 Y30\r\nG1 S15000 F8\r\n"},
     };

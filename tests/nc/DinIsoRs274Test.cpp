@@ -176,23 +176,29 @@ TEST_F(DinIsoRs274Test, ALathePathInTheLatheDialectRunsInLinuxCnc) {
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
     const std::vector<EndPoint> moves = Rs274Ends(test::ReadFileText(Path("canon.txt")));
     // Every feed ends on a point of one of the three passes: the lathe dialect turns the
-    // profile's Y into the machine's Z. The dialect's rapid to a pass's start moves X only,
-    // so the feed that enters a pass runs at the height the tool was left at: of that feed
-    // only X is the path's.
+    // profile's Y into the machine's Z. Before each pass the tool backs off to the safe
+    // distance in Z and then rapids to the pass start at Z 0, never through the part.
     const std::vector<TVectorRecord> path = test::ReadRecordFile(Path("LATHE.TMP"));
-    size_t feeds = 0;
+    size_t feeds = 0, lifts = 0;
     for (size_t i = 0; i < moves.size(); ++i) {
         const EndPoint& c = moves[i];
-        if (c.kind != 'F') continue;
+        if (c.kind != 'F') {
+            if (i + 1 < moves.size() && moves[i + 1].kind == 'F') {
+                EXPECT_NEAR(c.z, 0.0, 0.001) << "pass entry " << c.x << " " << c.z << "\n" << program;
+                ASSERT_GT(i, 0u);
+                EXPECT_NEAR(moves[i - 1].z, 0.5, 0.001) << "no lift before the pass entry\n" << program;
+                ++lifts;
+            }
+            continue;
+        }
         ++feeds;
-        const bool entry = i > 0 && moves[i - 1].kind == 'T';
         double nearest = 1e9;
         for (const TVectorRecord& r : path)
-            if (r.Op == op::Point || r.Op == op::ContourStart)
-                nearest = std::min(nearest, entry ? std::fabs(c.x - r.X) : std::hypot(c.x - r.X, c.z - r.Y));
+            if (r.Op == op::Point || r.Op == op::ContourStart) nearest = std::min(nearest, std::hypot(c.x - r.X, c.z - r.Y));
         EXPECT_LE(nearest, 0.001) << c.x << " " << c.z << "\n" << program;
         EXPECT_NEAR(c.y, 0.0, 0.001);
     }
+    EXPECT_EQ(lifts, 3u) << program;
     EXPECT_EQ(feeds, 3 * 4u) << program;
 }
 
