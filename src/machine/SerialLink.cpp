@@ -24,6 +24,9 @@ constexpr uint16_t kNoticeField = 261;
 constexpr uint16_t kNoticeText = 12;
 // Milliseconds between two polls of a wait.
 constexpr uint32_t kPollMs = 1;
+// Milliseconds between two polls of a hold that has lasted long enough to show the wait
+// notice: the peer is not about to let go, and ten minutes of polling stay cheap.
+constexpr uint32_t kLongHoldPollMs = 10;
 
 // The peer went away: the device is closed (nothing is left to purge) and the link
 // reports a port that is not open.
@@ -84,7 +87,7 @@ void WaitWhileHeld(bool deviceFull) {
             SerialStatus = kSerialEscape;
             break;
         }
-        SleepMs(kPollMs);
+        SleepMs(notice ? kLongHoldPollMs : kPollMs);
     }
     if (notice) {
         ClearStatusLine();
