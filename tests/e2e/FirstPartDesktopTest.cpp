@@ -152,11 +152,12 @@ protected:
         Tool({"click", "1"});
     }
 
-    // Answers every box that comes within `seconds` (and each that follows it) with Return,
-    // its default button; their names in order.
+    // Answers every box that comes within `seconds` (and each that follows it within 2 s)
+    // with Return, its default button; their names in order. A box that came later than
+    // that would stand in the way of the next step, which then fails.
     std::vector<std::string> AnswerBoxes(int seconds) {
         std::vector<std::string> answered;
-        for (std::string box = WaitForOtherWindow(seconds); !box.empty(); box = WaitForOtherWindow(3)) {
+        for (std::string box = WaitForOtherWindow(seconds); !box.empty(); box = WaitForOtherWindow(2)) {
             answered.push_back(WindowName(box));
             Tool({"windowfocus", "--sync", box});
             Tool({"key", "Return"});
@@ -226,7 +227,7 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
     }
     ASSERT_TRUE(limits) << "\"Neue Zeichnung\" showed no layout limits";
     Tool({"key", "F1"});
-    AnswerBoxes(3);  // whatever box follows takes Return
+    AnswerBoxes(2);  // whatever box follows takes Return
 
     // "Extras" (row 11 "Schnellimport"): the quick import menu opens at the pointer, its
     // third row "DXF" 48 pixels below and 100 right of it.
@@ -274,7 +275,7 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
         << "the list of clearing methods stayed";
     MoveTo(form.x2 - 36, form.y1 + 12);  // the check mark in the title bar
     Tool({"mousedown", "1", "mouseup", "1"});
-    ASSERT_EQ(AnswerBoxes(5).size(), 0u) << "the form's OK was answered with a box: the tool it shows has no data";
+    ASSERT_EQ(AnswerBoxes(2).size(), 0u) << "the form's OK was answered with a box: the tool it shows has no data";
 
     // "Ausgabe", row 13 "Exportieren": the layer choice of the export, 592 pixels wide at the
     // window's top right. Every layer is chosen from the factory, so the drawing's layer 0

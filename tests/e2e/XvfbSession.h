@@ -156,19 +156,21 @@ inline bool ReadXwd(const std::string& path, Picture& picture) {
     picture.height = static_cast<int>(height);
     picture.rgb.resize(static_cast<size_t>(width) * height * 3);
     const size_t step = bitsPerPixel / 8;
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const size_t at = data + static_cast<size_t>(y) * bytesPerLine + x * step;
+    const auto* pixels = reinterpret_cast<const uint8_t*>(bytes.data()) + data;
+    uint8_t* rgb = picture.rgb.data();
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* p = pixels + static_cast<size_t>(y) * bytesPerLine;
+        for (uint32_t x = 0; x < width; ++x, p += step, rgb += 3) {
             uint32_t pixel = 0;
-            for (size_t i = 0; i < step; ++i) {
-                const uint32_t b = static_cast<uint8_t>(bytes[at + i]);
-                pixel |= byteOrder == 0 ? b << (8 * i) : b << (8 * (step - 1 - i));
-            }
-            uint8_t* rgb = &picture.rgb[(static_cast<size_t>(y) * width + x) * 3];
+            if (byteOrder == 0)
+                for (size_t i = step; i-- > 0;) pixel = pixel << 8 | p[i];
+            else
+                for (size_t i = 0; i < step; ++i) pixel = pixel << 8 | p[i];
             rgb[0] = static_cast<uint8_t>((pixel & redMask) >> redShift);
             rgb[1] = static_cast<uint8_t>((pixel & greenMask) >> greenShift);
             rgb[2] = static_cast<uint8_t>((pixel & blueMask) >> blueShift);
         }
+    }
     return true;
 }
 
@@ -384,18 +386,20 @@ protected:
         Picture last, picture;
         int alike = 0;
         const auto deadline = Clock::now() + std::chrono::seconds(15);
-        for (;;) {
+        for (auto next = Clock::now();; next += std::chrono::milliseconds(300)) {
+            // Pictures taken 300 ms apart, however long taking one lasts.
+            std::this_thread::sleep_until(next);
+            next = Clock::now();
             ToolOutput({"xwd", "-id", main_, "-silent", "-out", xwd});
             picture = Picture{};
             const bool read = ReadXwd(xwd, picture);
-            if (read) WritePpm(ppm, picture);
             alike = read && AlikeButForACaret(picture, last) ? alike + 1 : 0;
             if (alike == 2 || Clock::now() > deadline) {
                 EXPECT_TRUE(read) << "no screenshot " << name;
+                if (read) WritePpm(ppm, picture);
                 return picture;
             }
             last = picture;
-            Settle(300);
         }
     }
 
