@@ -280,10 +280,11 @@ std::vector<int16_t> RandomCells(size_t count, uint32_t seed) {
 // same file on one thread with whole blocks as on several threads with blocks of a few
 // rows whose edges fall anywhere.
 TEST_F(ReliefWorkTest, ThreadedMergeOfSnapshotsIsByteIdenticalToOneThread) {
-    const uint16_t rows = 150, columns = 301;
+    // Rows enough for two blocks of 64 and ten of 7; snapshot 2 smaller than the relief.
+    const uint16_t rows = 70, columns = 301;
     const std::vector<int16_t> start = RandomCells(size_t{rows} * columns, 1);
     for (uint32_t n = 1; n <= 3; ++n) {
-        const uint16_t snapshotRows = n == 2 ? 97 : rows, snapshotColumns = n == 2 ? 250 : columns;
+        const uint16_t snapshotRows = n == 2 ? 45 : rows, snapshotColumns = n == 2 ? 250 : columns;
         test::WriteReliefFile(Path(GetReliefSnapshotName(static_cast<int32_t>(n)).substr(WorkFolder.size())),
                               test::Relief16Header(snapshotRows, snapshotColumns),
                               RandomCells(size_t{snapshotRows} * snapshotColumns, 10 + n));
