@@ -363,6 +363,21 @@ int16_t PreviousRow(const TForm& f, int16_t row) {
     return row;
 }
 
+// The form's save-under, put back however the form is left.
+class FormPanelHold {
+public:
+    explicit FormPanelHold(TPopupPanel& panel) : panel_(panel) { OpenPanel(panel_); }
+    ~FormPanelHold() {
+        HideSoftwareCursor();
+        ClosePanel(panel_);
+    }
+    FormPanelHold(const FormPanelHold&) = delete;
+    FormPanelHold& operator=(const FormPanelHold&) = delete;
+
+private:
+    TPopupPanel& panel_;
+};
+
 bool StrictlyInside(const TScreenRect& r, int x, int y) { return x > r.X1 && x < r.X2 && y > r.Y1 && y < r.Y2; }
 
 // A left press that ended the field: OK, Abbruch or a row. True when it was one of them.
@@ -399,31 +414,31 @@ bool EditSerialSignSettings(TSerialSignParams& params) {
     f.Panel.X2 = Short(kPanelWidth - 1);
     f.Panel.Y2 = Short(kPanelHeight - 1);
     f.Panel.Rows = kPanelHeight / 16;
-    OpenPanel(f.Panel);
-    DrawForm(f);
-    SwitchToArrowCursor();
-
-    int16_t row = kFirstRow;
     uint8_t exitCode = 0;
-    for (;;) {
-        exitCode = EditRow(f, row);
-        if (f.Cancelled || exitCode == kExitCancel) break;
-        if (exitCode == kExitAccept && TakeClick(f, row, exitCode)) {
-            if (exitCode == kExitConfirm || exitCode == kExitCancel) break;
-            continue;
-        }
-        if (exitCode >= kExitConfirm) break;  // OK and the F-keys
-        if (exitCode == kExitAccept) {
-            if (row == kLastRow) break;
-            row = NextRow(f, row);
-        } else if (exitCode == kExitPageDown || exitCode == kExitDownOrTab) {
-            row = NextRow(f, row);
-        } else if (exitCode == kExitUp || exitCode == kExitPageUp) {
-            row = PreviousRow(f, row);
+    {
+        FormPanelHold open(f.Panel);
+        DrawForm(f);
+        SwitchToArrowCursor();
+
+        int16_t row = kFirstRow;
+        for (;;) {
+            exitCode = EditRow(f, row);
+            if (f.Cancelled || exitCode == kExitCancel) break;
+            if (exitCode == kExitAccept && TakeClick(f, row, exitCode)) {
+                if (exitCode == kExitConfirm || exitCode == kExitCancel) break;
+                continue;
+            }
+            if (exitCode >= kExitConfirm) break;  // OK and the F-keys
+            if (exitCode == kExitAccept) {
+                if (row == kLastRow) break;
+                row = NextRow(f, row);
+            } else if (exitCode == kExitPageDown || exitCode == kExitDownOrTab) {
+                row = NextRow(f, row);
+            } else if (exitCode == kExitUp || exitCode == kExitPageUp) {
+                row = PreviousRow(f, row);
+            }
         }
     }
-    HideSoftwareCursor();
-    ClosePanel(f.Panel);
     if (f.Cancelled || exitCode == kExitCancel) {
         params = entry;
         return false;

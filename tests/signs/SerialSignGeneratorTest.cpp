@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/CodePage.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
@@ -306,7 +307,7 @@ TEST_F(SerialSignGeneratorTest, BuildRefusals) {
     BuildSerialSigns(params, 1);
     EXPECT_TRUE(test::PosixFileExists(Path(kSerialTextFile)));
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(kMsgNoSerialText, -40).substr(0, 10)),
+    EXPECT_NE(script::BoxesShown()[0].text.find(DosTextToAnsi(GetMessageText(kMsgNoSerialText, -40))),
               std::string::npos);
     EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")).size(), size_t(kSignParamsSize + kTextLineRecordSize));
     // A text block higher than the data frame: message 334.
