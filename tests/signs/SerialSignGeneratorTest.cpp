@@ -373,6 +373,39 @@ TEST_F(SerialSignGeneratorTest, OverflowAnswersNarrowTheTemplateOrClose) {
     test::QueueStages({test::Type(27)});
     EXPECT_FALSE(GenerateSerialSigns(params, 1, changed));
     EXPECT_FALSE(changed);
+
+    // F1 answers 2: the settings form (row 23, the width factor, set to 0.5), then a build
+    // without overflow; the settings count as changed.
+    std::vector<test::UserStage> stages = {test::Key(platform::VK_F1)};
+    for (int k = 0; k < 16; ++k) stages.push_back(test::Key(platform::VK_DOWN));
+    for (char c : std::string("0.5\r")) stages.push_back(test::Type(static_cast<uint8_t>(c)));
+    stages.push_back(test::Key(platform::VK_F1));
+    test::QueueStages(stages);
+    EXPECT_TRUE(GenerateSerialSigns(params, 1, changed));
+    EXPECT_EQ(test::StagesLeft(), 0u);
+    EXPECT_TRUE(changed);
+    EXPECT_FLOAT_EQ(V(params.Template.WidthFactor), 0.5f);
+    EXPECT_EQ(SerialSignRun.Overflows, 0);
+}
+
+TEST_F(SerialSignGeneratorTest, ThePreviewOfTheTableStaysInsideThePanel) {
+    TPopupPanel panel;
+    panel.X1 = 600;
+    panel.X2 = 820;
+    panel.Y1 = 100;
+    panel.Y2 = 259;
+    panel.Rows = 10;
+    ShowSerialTextPreview(panel);
+    EXPECT_FALSE(test::ChangedArea().any) << "no table, no box";
+    WriteTable({std::string(80, 'W'), "zwei", "drei", "vier", "f\xFCnf", "sechs", "sieben", "acht", "neun",
+                "zehn", "elf", "zw\xF6lf", "dreizehn", "vierzehn"});
+    ShowSerialTextPreview(panel);
+    const test::TChangedArea area = test::ChangedArea();
+    ASSERT_TRUE(area.any);
+    EXPECT_GE(area.x1, panel.X1);
+    EXPECT_LE(area.x2, panel.X2);
+    EXPECT_GE(area.y1, panel.Y1);
+    EXPECT_LE(area.y2, panel.Y2);
 }
 
 }  // namespace
