@@ -160,6 +160,29 @@ TEST_F(SerialSignPanelTest, TheBorderLayerRowIsPassedOverWithoutABorder) {
     EXPECT_EQ(V(params.BorderLayer), 4);
 }
 
+TEST_F(SerialSignPanelTest, ChoosingABorderOpensTheBorderLayerRow) {
+    // Row 17: Space opens the border menu under the value (x 248, y 288); item 2 is the frame,
+    // its text from y 288 + 28 + 21. Then Down reaches row 18.
+    const UserStage frame = [] {
+        platform::script::MoveMouse(300, 288 + 28 + 21 + 10);
+        platform::script::TypeChar(kEnter);
+    };
+    EXPECT_TRUE(RunForm(Then(Downs(12), {Type(' '), frame, Key(platform::VK_DOWN), Type('5'), Type(kEnter),
+                                         Key(platform::VK_F1)})));
+    EXPECT_EQ(V(params.BorderKind), kBorderFrame);
+    EXPECT_EQ(V(params.BorderLayer), 5);
+}
+
+TEST_F(SerialSignPanelTest, ALayerChooserLeftWithoutAChoiceCancelsTheForm) {
+    params.BorderKind = kBorderFrame;
+    params.BorderLayer = 1;
+    const TSerialSignParams before = params;
+    // Row 2 changed first, then F2 on row 18 and Esc in the layer chooser.
+    EXPECT_FALSE(RunForm(Then({Type('7'), Type('7'), Type(kEnter)},
+                              Then(Downs(12), {Key(platform::VK_F1 + 1), Type(kEsc)}))));
+    EXPECT_EQ(std::memcmp(&before, &params, sizeof params), 0);
+}
+
 TEST_F(SerialSignPanelTest, TheBlockTestWarnsAndKeepsTheValue) {
     script::PushBoxAnswer(1);
     // Row 14, lines per sign: 20 lines of 4 mm at 15 need 118 mm.
