@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
@@ -208,19 +209,27 @@ void AppendSignBorder(int16_t kind, const std::string& layerFile, uint16_t colou
             line(x1, y1);
             break;
         case kBorderCorners: {
+            // A move and two lines at each corner: along the edge to the corner, then up or down.
             const float c = std::min(0.45f * std::min(x2 - x1, y2 - y1), kCornerMarkLimit);
-            move(x1 + c, y1), line(x1, y1), line(x1, y1 + c);
-            move(x2 - c, y1), line(x2, y1), line(x2, y1 + c);
-            move(x2 - c, y2), line(x2, y2), line(x2, y2 - c);
-            move(x1 + c, y2), line(x1, y2), line(x1, y2 - c);
+            const float marks[4][6] = {{x1 + c, y1, x1, y1, x1, y1 + c},
+                                       {x2 - c, y1, x2, y1, x2, y1 + c},
+                                       {x2 - c, y2, x2, y2, x2, y2 - c},
+                                       {x1 + c, y2, x1, y2, x1, y2 - c}};
+            for (const auto& m : marks) {
+                move(m[0], m[1]);
+                line(m[2], m[3]);
+                line(m[4], m[5]);
+            }
             break;
         }
-        case kBorderPoints:
-            move(x1, y1), line(x1, y1);
-            move(x2, y1), line(x2, y1);
-            move(x2, y2), line(x2, y2);
-            move(x1, y2), line(x1, y2);
+        case kBorderPoints: {
+            const float corners[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+            for (const auto& p : corners) {
+                move(p[0], p[1]);
+                line(p[0], p[1]);
+            }
             break;
+        }
         default:
             return;
     }
