@@ -50,6 +50,8 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "signs/SerialSignGenerator.h"
+#include "signs/SerialSignText.h"
 #include "shell/Dispatcher.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
@@ -178,6 +180,8 @@ void ResetAllModules() {
     ResetDispatcher();
     ResetLanguageSwitch();
     ResetSignTextState();
+    ResetSerialSignText();
+    ResetSerialSignGenerator();
     ResetTextLineBlocks();
     ResetFontEngine();
     ResetPairSpacing();

@@ -16,6 +16,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
+#include "signs/SerialSignPanel.h"
 #include "signs/TextLineEditor.h"
 #include "text/PendingCommands.h"
 #include "text/PendingRoutines.h"

@@ -10,8 +10,6 @@ void OutputTextLinesToLayers() { ShowCommandNotAvailable("OutputTextLinesToLayer
 
 void RunSignNavigator() { ShowCommandNotAvailable("RunSignNavigator"); }
 
-void RunSerialSignPanel() { ShowCommandNotAvailable("RunSerialSignPanel"); }
-
 void RunDistanceScaleTexts() { ShowCommandNotAvailable("RunDistanceScaleTexts"); }
 
 void RunScaleWorkspace(uint8_t) { ShowCommandNotAvailable("RunScaleWorkspace"); }
