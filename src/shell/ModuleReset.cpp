@@ -50,6 +50,7 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "signs/SignSetStore.h"
 #include "shell/Dispatcher.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
@@ -178,6 +179,7 @@ void ResetAllModules() {
     ResetDispatcher();
     ResetLanguageSwitch();
     ResetSignTextState();
+    DropSignSetStore();
     ResetTextLineBlocks();
     ResetFontEngine();
     ResetPairSpacing();

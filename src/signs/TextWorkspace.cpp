@@ -16,6 +16,10 @@
 #include "core/UndoStore.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
+#include "signs/AutomaticSignDialog.h"
+#include "signs/SignSetLayouts.h"
+#include "signs/SignSetSheet.h"
+#include "signs/SignSetStore.h"
 #include "signs/TextLineEditor.h"
 #include "text/PendingCommands.h"
 #include "text/PendingRoutines.h"
@@ -78,8 +82,8 @@ void RunScaleWorkspaceCommand() {
 }
 
 void RunSignMatrixStep(uint8_t& flags) {
-    if (!RunSignMatrixDialog()) return;
-    NumberTextLinesOnScreen();
+    if (!RunSignSetSheetPanel()) return;
+    ShowSignTextBoxes();
     RunSignTextListStep();
     flags |= kMatrixLaidOut;
 }
@@ -197,8 +201,8 @@ void RunSignSetMenu() {
                 if (!SignFrameIsSet()) RunPlateLimitsForm();
                 if (!SignFrameIsSet()) break;
                 if (menu.Choice == 2) {
-                    if (RunSignRowsDialog(1, 1)) {
-                        NumberTextLinesOnScreen();
+                    if (RunAutomaticSignDialog(1, 1)) {
+                        ShowSignTextBoxes();
                         RunSignTextListStep();
                         flags = kRowsLaidOut;
                     }
@@ -220,19 +224,19 @@ void RunSignSetMenu() {
                 break;
             case 6:
                 if (flags == 0) break;
-                NumberTextLinesOnScreen();
+                ShowSignTextBoxes();
                 RunSignTextListStep();
                 FitSignTexts(0);
                 break;
             case 7:
                 if (flags != 1 && flags != 2) break;
-                NumberTextLinesOnScreen();
+                ShowSignTextBoxes();
                 RunSignTextRangeStep(0);
                 FitSignTexts(0);
                 break;
             case 8:
                 if (!(flags & kMatrixLaidOut)) break;
-                NumberTextLinesOnScreen();
+                ShowSignTextBoxes();
                 RunSignTextRangeStep(1);
                 FitSignTexts(0);
                 break;
