@@ -39,7 +39,7 @@ constexpr int16_t kMsgTooManyLines = 3849;
 constexpr int16_t kMsgSignsCut[4] = {3850, 3851, 3852, 3853};
 constexpr int16_t kMsgMenuTitle = 3854;
 constexpr uint16_t kUndoLayer = 1, kUndoSignText = 8;
-constexpr uint8_t kOpLine = 10, kOpMove = 11;
+constexpr uint8_t kOpLine = op::Point, kOpMove = op::ContourStart;
 constexpr float kNoLimit = 10000.0f;
 // Corner coordinates closer than this are one edge (sums of floats).
 constexpr float kSameEdge = 0.001f;

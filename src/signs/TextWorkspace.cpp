@@ -91,6 +91,7 @@ void RunSignMatrixStep(uint8_t& flags) {
 }  // namespace
 
 TestSeam<void(TChoiceMenu& menu)> RunTextMenuTestSeam{RunChoiceMenu};
+TestSeam<void(TChoiceMenu& menu)> RunSignSetMenuTestSeam{RunChoiceMenu};
 
 bool RunTextCommand() {
     SetSideMenuFlagHook(0);
@@ -192,7 +193,7 @@ void RunSignSetMenu() {
             menu.ItemStates[i] = states[i];
         }
         CommandCode = 1319;
-        RunChoiceMenu(menu);
+        RunSignSetMenuTestSeam(menu);
         if (menu.Choice <= 0) break;
         switch (menu.Choice) {
             case 1: RunPlateLimitsForm(); break;
