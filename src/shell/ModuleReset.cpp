@@ -179,7 +179,7 @@ void ResetAllModules() {
     ResetDispatcher();
     ResetLanguageSwitch();
     ResetSignTextState();
-    DropSignSetStore();
+    ResetSignSetStore();
     ResetTextLineBlocks();
     ResetFontEngine();
     ResetPairSpacing();

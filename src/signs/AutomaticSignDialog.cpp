@@ -262,7 +262,7 @@ void RunField(TSignRowsDialog& d) {
 // A left click after the field: the first rectangle hit decides.
 void HandleRowsPanelClick(TSignRowsDialog& d) {
     ReadMouseAfterField();
-    if ((MouseButtons & 1) == 0) return;
+    if (MouseButtons != kMouseLeft) return;
     if (IsCursorInRect(d.ScrollUp)) return ScrollBy(d, -1), void(d.ExitCode = 0);
     if (IsCursorInRect(d.ScrollUp10)) return void(d.ExitCode = kExitRowsUp10);
     if (IsCursorInRect(d.ScrollDown10)) return void(d.ExitCode = kExitRowsDown10);

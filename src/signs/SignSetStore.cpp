@@ -20,6 +20,8 @@ void DropSignSetStore() {
     SignSetStore = nullptr;
 }
 
+void ResetSignSetStore() { DropSignSetStore(); }
+
 TSignRowItem* SignRowTable() {
     if (SignSetStore->Rows == nullptr) {
         SignSetStore->Rows = new TSignRowItem[kSignRowItems]{};

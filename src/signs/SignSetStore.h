@@ -79,6 +79,8 @@ void NewSignSetStore();
 // Frees the tables and the store and sets SignSetStore to nullptr, so that a later
 // NewSignSetStore makes a fresh store.
 void DropSignSetStore();
+// The start state: no store (DropSignSetStore); start-up and the test fixture call it.
+void ResetSignSetStore();
 // The row and column tables, allocated (zeroed) on first use; each sets its need-defaults
 // flag when it allocates. The store must exist.
 TSignRowItem* SignRowTable();

@@ -125,5 +125,31 @@ TEST_F(AutomaticSignDialogTest, CancelPutsTheRowsBackAndWritesNothing) {
     EXPECT_FLOAT_EQ(test::StoredTextLine(1).Y, 0);
 }
 
+TEST_F(AutomaticSignDialogTest, TheResetButtonBringsBackTheDefaultRowsAfterTheQuestion) {
+    NewSignSetStore();
+    TSignRowItem* rows = SignRowTable();
+    DefaultSignRows(Stored(), rows);
+    SignSetStore->RowsNeedDefaults = 0;
+    rows[0].Height = 30;
+    rows[0].HeightFixed = 1;
+    script::PushBoxAnswer(platform::IDNO);
+    script::PushBoxAnswer(platform::IDYES);
+    // The reset button stands left of OK in the caption bar: (953, 72)-(975, 94).
+    const std::vector<UserStage> stages = {
+        Type(13),
+        test::ClickAt(964, 83),
+        Do([&] { EXPECT_FLOAT_EQ(rows[0].Height, 30) << "No keeps the rows"; }),
+        test::ClickAt(964, 83),
+        Do([&] {
+            EXPECT_FLOAT_EQ(rows[0].Height, 9);
+            EXPECT_EQ(rows[0].HeightFixed, 0);
+        }),
+        Key(platform::VK_F1),
+    };
+    EXPECT_TRUE(Run(stages));
+    EXPECT_FLOAT_EQ(rows[0].Height, 9);
+    EXPECT_EQ(+SignParams.LineCount, 4);
+}
+
 }  // namespace
 }  // namespace zevo
