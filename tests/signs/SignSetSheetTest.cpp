@@ -194,6 +194,40 @@ TEST_F(SignSetSheetTest, SharedCutLinesReplaceTheBorderLayer) {
     }
 }
 
+TEST_F(SignSetSheetTest, ColumnSetSignsAreMovedByTheirCorner) {
+    NewSignSetStore();
+    TSignColumnItem* columns = SignColumnTable();
+    p.ColumnCount = 2;
+    p.SignsPerColumn = 2;
+    p.HeaderHeight = 4;
+    DefaultSignColumns(p, 0.8f, columns);
+    SignSetStore->SignHeight = 3;
+    SignSetStore->SignGap = 1;
+    test::WriteSignText({test::MakeSignLine(0, 0, "KOPF")});
+    p.SignCount = 2;
+    LaySignSetOnSheet(kSignSetColumns, columns, nullptr, p);
+    ASSERT_EQ(+SignParams.LineCount, 10) << "a header and 2 x 2 lines per sign";
+    const TSignLineSpot header = MatrixLinePosition(p, columns, 0, 1, 3);
+    const TSignLineSpot last = MatrixLinePosition(p, columns, 4, 1, 3);
+    EXPECT_EQ(test::StoredTextLine(1).Text.str(), "KOPF");
+    EXPECT_FLOAT_EQ(test::StoredTextLine(6).X, header.X + 54) << "the second sign's header";
+    EXPECT_FLOAT_EQ(test::StoredTextLine(6).Y, header.Y + 85);
+    EXPECT_FLOAT_EQ(test::StoredTextLine(10).X, last.X + 54);
+    EXPECT_FLOAT_EQ(test::StoredTextLine(10).Y, last.Y + 85);
+    EXPECT_NEAR(test::StoredTextLine(10).LineSpacing, 40.0f / 3, 1e-4);
+}
+
+TEST_F(SignSetSheetTest, PlacingStopsAtFourThousandLinesWithAWarning) {
+    const TSignRowItem* rows = RowsStore(1500);
+    test::WriteSignText({test::MakeSignLine(0, 0, "A")});
+    p.SignCount = 3;
+    script::PushBoxAnswer(platform::IDOK);
+    LaySignSetOnSheet(kSignSetRows, nullptr, rows, p);
+    EXPECT_EQ(+SignParams.LineCount, 4000);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, BoxText(3849));
+}
+
 TEST_F(SignSetSheetTest, WhenNoSignFitsTheSignTextKeepsItsLines) {
     const TSignRowItem* rows = RowsStore(2);
     test::WriteSignText({test::MakeSignLine(0, 0, "A1"), test::MakeSignLine(0, 0, "A2")});
