@@ -125,6 +125,23 @@ TEST_F(AutomaticSignDialogTest, CancelPutsTheRowsBackAndWritesNothing) {
     EXPECT_FLOAT_EQ(test::StoredTextLine(1).Y, 0);
 }
 
+TEST_F(AutomaticSignDialogTest, PageDownScrollsTheTableAndTheFieldEditsTheRowShown) {
+    TSignSetParams p = Stored();
+    p.RowCount = 15;
+    WriteParamSection(kSignLayoutSection, &p, sizeof p);
+    // The first factor, PgDn (ten rows down, held at the last ten: rows 6 to 15), Enter to
+    // the height of row 6, 2 typed, then F1.
+    std::vector<UserStage> stages = Then(ToFirstFactor(), {Key(platform::VK_NEXT), Type(13), Type('2'), Type(13)});
+    stages.push_back(Key(platform::VK_F1));
+    EXPECT_TRUE(Run(stages));
+    const TSignRowItem* rows = SignSetStore->Rows;
+    EXPECT_FLOAT_EQ(rows[5].Height, 2);
+    EXPECT_EQ(rows[5].HeightFixed, 1);
+    EXPECT_EQ(rows[0].HeightFixed, 0);
+    EXPECT_EQ(+SignParams.LineCount, 15);
+    EXPECT_FLOAT_EQ(test::StoredTextLine(6).Height, 2);
+}
+
 TEST_F(AutomaticSignDialogTest, TheResetButtonBringsBackTheDefaultRowsAfterTheQuestion) {
     NewSignSetStore();
     TSignRowItem* rows = SignRowTable();
