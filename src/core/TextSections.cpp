@@ -123,28 +123,29 @@ void DefaultSection36() {
 }
 
 void DefaultSection68() {
-    TSignLayoutSettings s{};
+    TSignSetParams s{};
     ReadParamSection(kSignLayoutSection, &s, sizeof s);
-    s.Values0[0] = s.Values0[1] = 100.0f;
-    s.Margins[0] = 10.0f;
-    s.Margins[1] = 11.0f;
-    s.Margins[2] = 10.0f;
-    s.Margins[3] = 9.0f;
+    s.PlateWidth = s.PlateHeight = 100.0f;
+    s.MarginLeft = 10.0f;
+    s.MarginBottom = 11.0f;
+    s.MarginRight = 10.0f;
+    s.MarginTop = 9.0f;
     s.FontFile = kDefaultFontFile;
-    s.Value65 = 4;
-    s.Value69 = 45.0f;
-    s.Char73 = 'Z';
-    s.Values74[0] = s.Values74[1] = 0.0f;
-    s.Value82 = 3;
-    s.Value86 = 5;
-    for (int i = 0; i < 4; ++i) s.Values90[i] = 0.0f;
-    s.Values106[0] = s.Values106[1] = 100.0f;
-    for (int i = 0; i < 6; ++i) s.Values114[i] = 5.0f;
-    s.Value138 = 0;
-    s.Value140 = 8;
-    s.Value142 = 1;
-    s.Values146[0] = s.Values146[1] = 0.0f;
-    for (int i = 0; i < 4; ++i) s.Values154[i] = 1;
+    s.RowCount = 4;
+    s.TextPercent = 45.0f;
+    s.RowAlignment = 'Z';
+    s.RangeFirst = s.RangeLast = 0;
+    s.ColumnCount = 3;
+    s.SignsPerColumn = 5;
+    s.HeaderHeight = s.HeaderGap = s.FooterGap = s.FooterHeight = 0.0f;
+    s.SheetWidth = s.SheetHeight = 100.0f;
+    s.BorderLeft = s.BorderBottom = s.BorderRight = s.BorderTop = 5.0f;
+    s.DistanceX = s.DistanceY = 5.0f;
+    s.BorderKind = 0;
+    s.BorderLayer = 8;
+    s.SignCount = 1;
+    s.MatrixRangeFirst = s.MatrixRangeLast = 0;
+    s.NumberedList = s.FitMode = s.FitPerSign = s.Arrangement = 1;
     WriteParamSection(kSignLayoutSection, &s, sizeof s);
 }
 

@@ -118,24 +118,46 @@ struct TFontConversionSettings {
     uint8_t Bytes10[2];
 };
 
-// Section 68, sign layout (162 bytes).
-struct TSignLayoutSettings {
-    float Values0[2];
-    float Margins[4];
-    ShortString<12> FontFile;
-    uint8_t Reserved37[28];
-    int32_t Value65;
-    float Value69;
-    uint8_t Char73;
-    float Values74[2];
-    int32_t Value82, Value86;
-    float Values90[4];
-    float Values106[2];
-    float Values114[6];
-    int16_t Value138, Value140;
-    int32_t Value142;
-    float Values146[2];
-    int16_t Values154[4];
+// Section 68, the automatic sign sets (162 bytes). A sign of rows, a set of columns and
+// their placing on a sheet all read it. Lengths are millimetres.
+struct TSignSetParams {
+    float PlateWidth;           // 0: the sign plate
+    float PlateHeight;          // 4
+    float MarginLeft;           // 8
+    float MarginBottom;         // 12: the footer line stands on it
+    float MarginRight;          // 16
+    float MarginTop;            // 20
+    ShortString<12> FontFile;   // 24: a string[40] whose first 12 characters are used
+    uint8_t FontFileRest[28];   // 37: the rest of that string
+    int32_t RowCount;           // 65: rows of a rows sign (1 ... 4000)
+    float TextPercent;          // 69: share of the usable height covered by text (10 ... 99)
+    uint8_t RowAlignment;       // 73: 'L', 'Z' or 'R'
+    int32_t RangeFirst;         // 74: the text range last edited, 1-based
+    int32_t RangeLast;          // 78
+    int32_t ColumnCount;        // 82: columns of a column set (1 ... 100)
+    int32_t SignsPerColumn;     // 86
+    float HeaderHeight;         // 90: 0 = no header
+    float HeaderGap;            // 94
+    float FooterGap;            // 98
+    float FooterHeight;         // 102: 0 = no footer
+    // 106 ... 145: the sheet the signs are placed on.
+    float SheetWidth;           // 106
+    float SheetHeight;          // 110
+    float BorderLeft;           // 114: work borders of the sheet
+    float BorderBottom;         // 118
+    float BorderRight;          // 122
+    float BorderTop;            // 126
+    float DistanceX;            // 130: between neighbouring signs
+    float DistanceY;            // 134
+    int16_t BorderKind;         // 138: 0 none, 1 frame, 2 corner marks, 3 corner points, 4 shared cut lines
+    int16_t BorderLayer;        // 140
+    int32_t SignCount;          // 142: number of signs (1 ... 4000)
+    int32_t MatrixRangeFirst;   // 146
+    int32_t MatrixRangeLast;    // 150
+    uint16_t NumberedList;      // 154
+    uint16_t FitMode;           // 156
+    uint16_t FitPerSign;        // 158
+    uint16_t Arrangement;       // 160: 1 serpentine, 2 rows, 3 columns
 };
 
 #pragma pack(pop)
@@ -221,24 +243,18 @@ static_assert(offsetof(TFontConversionSettings, Byte8) == 8);
 static_assert(offsetof(TFontConversionSettings, Char9) == 9);
 static_assert(offsetof(TFontConversionSettings, Bytes10) == 10);
 
-static_assert(sizeof(TSignLayoutSettings) == 162);
-static_assert(offsetof(TSignLayoutSettings, Margins) == 8);
-static_assert(offsetof(TSignLayoutSettings, FontFile) == 24);
-static_assert(offsetof(TSignLayoutSettings, Reserved37) == 37);
-static_assert(offsetof(TSignLayoutSettings, Value65) == 65);
-static_assert(offsetof(TSignLayoutSettings, Value69) == 69);
-static_assert(offsetof(TSignLayoutSettings, Char73) == 73);
-static_assert(offsetof(TSignLayoutSettings, Values74) == 74);
-static_assert(offsetof(TSignLayoutSettings, Value82) == 82);
-static_assert(offsetof(TSignLayoutSettings, Value86) == 86);
-static_assert(offsetof(TSignLayoutSettings, Values90) == 90);
-static_assert(offsetof(TSignLayoutSettings, Values106) == 106);
-static_assert(offsetof(TSignLayoutSettings, Values114) == 114);
-static_assert(offsetof(TSignLayoutSettings, Value138) == 138);
-static_assert(offsetof(TSignLayoutSettings, Value140) == 140);
-static_assert(offsetof(TSignLayoutSettings, Value142) == 142);
-static_assert(offsetof(TSignLayoutSettings, Values146) == 146);
-static_assert(offsetof(TSignLayoutSettings, Values154) == 154);
+static_assert(sizeof(TSignSetParams) == 162);
+static_assert(offsetof(TSignSetParams, MarginLeft) == 8 && offsetof(TSignSetParams, MarginTop) == 20);
+static_assert(offsetof(TSignSetParams, FontFile) == 24 && offsetof(TSignSetParams, FontFileRest) == 37);
+static_assert(offsetof(TSignSetParams, RowCount) == 65 && offsetof(TSignSetParams, TextPercent) == 69);
+static_assert(offsetof(TSignSetParams, RowAlignment) == 73 && offsetof(TSignSetParams, RangeFirst) == 74);
+static_assert(offsetof(TSignSetParams, ColumnCount) == 82 && offsetof(TSignSetParams, SignsPerColumn) == 86);
+static_assert(offsetof(TSignSetParams, HeaderHeight) == 90 && offsetof(TSignSetParams, FooterHeight) == 102);
+static_assert(offsetof(TSignSetParams, SheetWidth) == 106 && offsetof(TSignSetParams, BorderLeft) == 114);
+static_assert(offsetof(TSignSetParams, DistanceX) == 130 && offsetof(TSignSetParams, BorderKind) == 138);
+static_assert(offsetof(TSignSetParams, BorderLayer) == 140 && offsetof(TSignSetParams, SignCount) == 142);
+static_assert(offsetof(TSignSetParams, MatrixRangeFirst) == 146 && offsetof(TSignSetParams, NumberedList) == 154);
+static_assert(offsetof(TSignSetParams, Arrangement) == 160);
 
 // Fills the character parameters of a text line with the factory values: position 0,
 // the default font, case 'K', height 10, kind 'V', width factor and width 1, no slant,

@@ -52,6 +52,7 @@
 #include "reliefmodel/ReliefFunctionList.h"
 #include "signs/SerialSignGenerator.h"
 #include "signs/SerialSignText.h"
+#include "signs/SignSetStore.h"
 #include "shell/Dispatcher.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
@@ -182,6 +183,7 @@ void ResetAllModules() {
     ResetSignTextState();
     ResetSerialSignText();
     ResetSerialSignGenerator();
+    ResetSignSetStore();
     ResetTextLineBlocks();
     ResetFontEngine();
     ResetPairSpacing();

@@ -58,6 +58,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/SystemInfo.h"
+#include "signs/SignSetStore.h"
 #include "shell/CommandLineFile.h"
 #include "shell/EventLogStart.h"
 #include "shell/HookRegistry.h"

@@ -16,7 +16,11 @@
 #include "core/UndoStore.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
+#include "signs/AutomaticSignDialog.h"
 #include "signs/SerialSignPanel.h"
+#include "signs/SignSetLayouts.h"
+#include "signs/SignSetSheet.h"
+#include "signs/SignSetStore.h"
 #include "signs/TextLineEditor.h"
 #include "text/PendingCommands.h"
 #include "text/PendingRoutines.h"
@@ -79,8 +83,8 @@ void RunScaleWorkspaceCommand() {
 }
 
 void RunSignMatrixStep(uint8_t& flags) {
-    if (!RunSignMatrixDialog()) return;
-    NumberTextLinesOnScreen();
+    if (!RunSignSetSheetPanel()) return;
+    ShowSignTextBoxes();
     RunSignTextListStep();
     flags |= kMatrixLaidOut;
 }
@@ -88,6 +92,7 @@ void RunSignMatrixStep(uint8_t& flags) {
 }  // namespace
 
 TestSeam<void(TChoiceMenu& menu)> RunTextMenuTestSeam{RunChoiceMenu};
+TestSeam<void(TChoiceMenu& menu)> RunSignSetMenuTestSeam{RunChoiceMenu};
 
 bool RunTextCommand() {
     SetSideMenuFlagHook(0);
@@ -189,7 +194,7 @@ void RunSignSetMenu() {
             menu.ItemStates[i] = states[i];
         }
         CommandCode = 1319;
-        RunChoiceMenu(menu);
+        RunSignSetMenuTestSeam(menu);
         if (menu.Choice <= 0) break;
         switch (menu.Choice) {
             case 1: RunPlateLimitsForm(); break;
@@ -198,8 +203,8 @@ void RunSignSetMenu() {
                 if (!SignFrameIsSet()) RunPlateLimitsForm();
                 if (!SignFrameIsSet()) break;
                 if (menu.Choice == 2) {
-                    if (RunSignRowsDialog(1, 1)) {
-                        NumberTextLinesOnScreen();
+                    if (RunAutomaticSignDialog(1, 1)) {
+                        ShowSignTextBoxes();
                         RunSignTextListStep();
                         flags = kRowsLaidOut;
                     }
@@ -221,19 +226,19 @@ void RunSignSetMenu() {
                 break;
             case 6:
                 if (flags == 0) break;
-                NumberTextLinesOnScreen();
+                ShowSignTextBoxes();
                 RunSignTextListStep();
                 FitSignTexts(0);
                 break;
             case 7:
                 if (flags != 1 && flags != 2) break;
-                NumberTextLinesOnScreen();
+                ShowSignTextBoxes();
                 RunSignTextRangeStep(0);
                 FitSignTexts(0);
                 break;
             case 8:
                 if (!(flags & kMatrixLaidOut)) break;
-                NumberTextLinesOnScreen();
+                ShowSignTextBoxes();
                 RunSignTextRangeStep(1);
                 FitSignTexts(0);
                 break;

@@ -20,6 +20,8 @@ inline constexpr int16_t kTextMenuBlock = 9;
 bool RunTextCommand();
 // The text menu runs through this seam (RunChoiceMenu).
 extern TestSeam<void(TChoiceMenu& menu)> RunTextMenuTestSeam;
+// The sign-set menu runs through this (tests put their own in).
+extern TestSeam<void(TChoiceMenu& menu)> RunSignSetMenuTestSeam;
 
 // The text menu (1382): new sign text, blank texts, open or append a text file, edit the
 // texts as a list, and the text table items.

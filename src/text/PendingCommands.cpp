@@ -22,18 +22,8 @@ void TakeTableRowsByNumber() { ShowCommandNotAvailable("TakeTableRowsByNumber");
 
 void RunPlateLimitsForm() { ShowCommandNotAvailable("RunPlateLimitsForm"); }
 
-bool RunSignRowsDialog(uint8_t, uint8_t) {
-    ShowCommandNotAvailable("RunSignRowsDialog");
-    return false;
-}
-
 bool RunSignColumnsDialog() {
     ShowCommandNotAvailable("RunSignColumnsDialog");
-    return false;
-}
-
-bool RunSignMatrixDialog() {
-    ShowCommandNotAvailable("RunSignMatrixDialog");
     return false;
 }
 

@@ -24,9 +24,7 @@ void TakeNextTableRow();
 void TakeTableRowsByNumber();
 // Items of the sign-set menu; the dialogs answer false (not confirmed).
 void RunPlateLimitsForm();
-bool RunSignRowsDialog(uint8_t a, uint8_t b);
 bool RunSignColumnsDialog();
-bool RunSignMatrixDialog();
 void RunSignTextListStep();
 void RunSignTextRangeStep(uint8_t matrix);
 void RunSignLayoutFileMenu(uint8_t& flags);

@@ -2,16 +2,6 @@
 
 namespace zevo {
 
-void DropSignSetStore() {}
-
-void NewSignSetStore() {}
-
-bool SignFrameIsSet() { return false; }
-
-void SetSignMatrixKind(uint16_t) {}
-
-void NumberTextLinesOnScreen() {}
-
 void FitSignTexts(uint8_t) {}
 
 void CloseSignSetSettingsForm() {}

@@ -1019,7 +1019,7 @@ TEST_F(ParamSectionsTest, RecordsHaveTheSizesAndPlacesOfTheirSections) {
         {56, sizeof(TExtraNcLines)},        {57, sizeof(TConstructionSettings57)}, {58, sizeof(TReliefDisplaySettings)},
         {59, sizeof(TConstructionSettings59)}, {60, sizeof(TSingleLayerMillingSettings)},
         {62, sizeof(TPatternToolSettings62)}, {63, sizeof(TReliefToolSettings63)}, {64, sizeof(TRecentProjects)},
-        {65, sizeof(TReservedSection65)},   {66, sizeof(TLinePatternSettings)},  {68, sizeof(TSignLayoutSettings)},
+        {65, sizeof(TReservedSection65)},   {66, sizeof(TLinePatternSettings)},  {68, sizeof(TSignSetParams)},
         {70, sizeof(TSlicingSettings)},     {72, sizeof(TReliefExtractionSettings)}, {75, sizeof(THpglOutputSettings)},
         {76, sizeof(TReservedSection76)},   {77, sizeof(TReservedSection77)},    {78, sizeof(TLatheParams)},
         {79, sizeof(TRhinestoneSettings)},
