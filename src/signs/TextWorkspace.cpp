@@ -16,6 +16,8 @@
 #include "core/UndoStore.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
+#include "signs/DistanceScales.h"
+#include "signs/ScaleWorkspace.h"
 #include "signs/TextLineEditor.h"
 #include "text/PendingCommands.h"
 #include "text/PendingRoutines.h"

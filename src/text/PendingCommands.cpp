@@ -12,10 +12,6 @@ void RunSignNavigator() { ShowCommandNotAvailable("RunSignNavigator"); }
 
 void RunSerialSignPanel() { ShowCommandNotAvailable("RunSerialSignPanel"); }
 
-void RunDistanceScaleTexts() { ShowCommandNotAvailable("RunDistanceScaleTexts"); }
-
-void RunScaleWorkspace(uint8_t) { ShowCommandNotAvailable("RunScaleWorkspace"); }
-
 void ImportTextTable() { ShowCommandNotAvailable("ImportTextTable"); }
 
 void TakeNextTableRow() { ShowCommandNotAvailable("TakeNextTableRow"); }

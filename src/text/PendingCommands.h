@@ -14,11 +14,8 @@ void RunLayoutFunctions();
 void OutputTextLinesToLayers();
 // 1318
 void RunSignNavigator();
-// The tools of the text and sign workspace: 1381 the serial-sign panel, 1384 the
-// distance-scale texts, 9912 the scale workspace (1: the ruler).
+// The tools of the text and sign workspace: 1381 the serial-sign panel.
 void RunSerialSignPanel();
-void RunDistanceScaleTexts();
-void RunScaleWorkspace(uint8_t kind);
 // Items 6 to 8 of the text menu: the text table.
 void ImportTextTable();
 void TakeNextTableRow();
