@@ -50,6 +50,9 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "signs/ScaleGraduation.h"
+#include "signs/ScaleLabelEditor.h"
+#include "signs/ScaleWorkspace.h"
 #include "shell/Dispatcher.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
@@ -179,6 +182,9 @@ void ResetAllModules() {
     ResetLanguageSwitch();
     ResetSignTextState();
     ResetTextLineBlocks();
+    ResetScaleGraduation();
+    ResetScaleWorkspace();
+    ResetScaleLabelEditor();
     ResetFontEngine();
     ResetPairSpacing();
     ResetFontEditorState();

@@ -242,7 +242,8 @@ bool IntersectSegments(float p0x, float p0y, float p1x, float p1y, float q0x, fl
 
 void FitLabelBox(TTextLineFrame& frame, float& x, float& y, uint8_t orientation, float labelDistance, float angle) {
     if (orientation != 'H' && orientation != 'V') return;
-    float* c = frame.Corners;  // c1 = (c[0], c[1]) ... c4 = (c[6], c[7])
+    float c[8];  // c1 = (c[0], c[1]) ... c4 = (c[6], c[7])
+    std::memcpy(c, frame.Corners, sizeof c);
     const float cx = (c[0] + c[4]) / 2, cy = (c[1] + c[5]) / 2;
     const float fx = cx - 10000 * std::sin(angle), fy = cy - 10000 * std::cos(angle);
     float ix = 0, iy = 0;
@@ -266,6 +267,7 @@ void FitLabelBox(TTextLineFrame& frame, float& x, float& y, uint8_t orientation,
         c[2 * i] += dx;
         c[2 * i + 1] += dy;
     }
+    std::memcpy(frame.Corners, c, sizeof c);
 }
 
 // ---- One mark ------------------------------------------------------------------------------------
@@ -279,16 +281,18 @@ void PlaceScaleMark(const TScaleState& state, TScaleLabelBuffer& labels, int kin
     if (count < 0) return;
     const TVectorRecord origin{0, state.OriginX, state.OriginY, 0.0f};
     for (int i = 0; i < count; ++i) {
-        TVectorRecord& p = points[i];
+        float px = points[i].X, py = points[i].Y;
         switch (markPosition) {
             case 'A':
-            case 'O': p.X = x + p.X, p.Y = y + p.Y; break;
+            case 'O': px = x + px, py = y + py; break;
             case 'I':
-            case 'U': p.X = x + p.X, p.Y = y - p.Y; break;
-            case 'Z': p.X = x + p.X, p.Y = y + p.Y - type.Length / 2; break;
+            case 'U': px = x + px, py = y - py; break;
+            case 'Z': px = x + px, py = y + py - type.Length / 2; break;
             default: break;
         }
-        if (angle != 0) RotatePointAbout(p.X, p.Y, origin, angle);
+        if (angle != 0) RotatePointAbout(px, py, origin, angle);
+        points[i].X = px;
+        points[i].Y = py;
     }
     if (count > 0) {
         SetDrawMode(platform::R2_COPYPEN, colour);
@@ -297,10 +301,11 @@ void PlaceScaleMark(const TScaleState& state, TScaleLabelBuffer& labels, int kin
     }
     if (labelFlag && labels.Header.LineCount >= 0 && labels.Header.LineCount < kMaxScaleLabels) {
         TTextLine& label = labels.Labels[labels.Header.LineCount];
-        label.X = x;
-        label.Y = y + state.LabelDistance;
+        float lx = x, ly = y + state.LabelDistance;
+        if (angle != 0) RotatePointAbout(lx, ly, origin, angle);
+        label.X = lx;
+        label.Y = ly;
         label.LineSpacing = angle;
-        if (angle != 0) RotatePointAbout(label.X, label.Y, origin, angle);
         if (label.Text.empty()) {
             label.Layer = CurrentLayer;
             DrawBoxMarker(1, label.X, label.Y);
@@ -456,7 +461,10 @@ void OutputScaleLabels(TScaleLabelBuffer& labels, uint16_t colour, uint8_t orien
         ClearTextLineFrame(frame);
         LayoutTextLine(labels.Header, label, frame, platform::R2_COPYPEN, colour, false);
         const float keptX = label.X, keptY = label.Y;
-        FitLabelBox(frame, label.X, label.Y, orientation, labelDistance, label.LineSpacing);
+        float x = keptX, y = keptY;
+        FitLabelBox(frame, x, y, orientation, labelDistance, label.LineSpacing);
+        label.X = x;
+        label.Y = y;
         SetDrawMode(platform::R2_COPYPEN, colour);
         if (write || static_cast<double>(label.Height) * ViewScaleX >= kMinLabelPixels)
             OutputTextLineTestSeam(labels.Header, label, frame, channel);

@@ -173,15 +173,25 @@ void RedrawAll() {
     }
 }
 
-float* FieldOf(TTextLine& l, ScaleLabelValue value) {
+float GetField(const TTextLine& l, ScaleLabelValue value) {
     switch (value) {
-        case ScaleLabelValue::WidthFactor: return &l.WidthFactor;
-        case ScaleLabelValue::Width: return &l.Width;
-        case ScaleLabelValue::Spacing: return &l.Spacing;
-        case ScaleLabelValue::Height: return &l.Height;
-        case ScaleLabelValue::Slant: return &l.Slant;
+        case ScaleLabelValue::WidthFactor: return l.WidthFactor;
+        case ScaleLabelValue::Width: return l.Width;
+        case ScaleLabelValue::Spacing: return l.Spacing;
+        case ScaleLabelValue::Height: return l.Height;
+        case ScaleLabelValue::Slant: return l.Slant;
     }
-    return &l.Height;
+    return l.Height;
+}
+
+void SetField(TTextLine& l, ScaleLabelValue value, float v) {
+    switch (value) {
+        case ScaleLabelValue::WidthFactor: l.WidthFactor = v; break;
+        case ScaleLabelValue::Width: l.Width = v; break;
+        case ScaleLabelValue::Spacing: l.Spacing = v; break;
+        case ScaleLabelValue::Height: l.Height = v; break;
+        case ScaleLabelValue::Slant: l.Slant = v; break;
+    }
 }
 
 struct TLabelLimits {
@@ -261,7 +271,7 @@ void NumberScaleLabelTexts(TScaleLabelBuffer& labels, int32_t start, int32_t ste
 
 void SetScaleLabelValue(TScaleLabelBuffer& labels, int index, ScaleLabelValue value, float v) {
     for (int i = 0; i < kMaxScaleLabels; ++i)
-        if (i == index || labels.Labels[i].Text.empty()) *FieldOf(labels.Labels[i], value) = v;
+        if (i == index || labels.Labels[i].Text.empty()) SetField(labels.Labels[i], value, v);
 }
 
 void CopyScaleLabelAttributes(TScaleLabelBuffer& labels, int index) {
@@ -288,14 +298,14 @@ void CopyScaleLabelAttributes(TScaleLabelBuffer& labels, int index) {
 void EditScaleLabelValue(ScaleLabelValue value) {
     if (LabelCount() == 0) return;
     const TTextLine before = Current();
-    float* field = FieldOf(Current(), value);
-    const TLabelLimits limits = LimitsOf(value, *field);
+    const float start = GetField(Current(), value);
+    const TLabelLimits limits = LimitsOf(value, start);
     std::string caption = MenuItemCaptionHook(limits.Item - 1);
     const size_t colon = caption.find(':');
     if (colon != std::string::npos) caption = caption.substr(0, colon);
     caption = caption.substr(0, 9);
     TStepDialog dialog;
-    dialog.Value = std::clamp(*field, limits.Minimum, limits.Maximum);
+    dialog.Value = std::clamp(start, limits.Minimum, limits.Maximum);
     dialog.Minimum = limits.Minimum;
     dialog.Maximum = limits.Maximum;
     dialog.Decimals = 3;
@@ -308,7 +318,7 @@ void EditScaleLabelValue(ScaleLabelValue value) {
         if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown) {
             RemoveHighlight();
             EraseLabel(CurrentScaleLabel);
-            *FieldOf(Current(), value) = std::clamp(dialog.Value, limits.Minimum, limits.Maximum);
+            SetField(Current(), value, std::clamp(dialog.Value, limits.Minimum, limits.Maximum));
             Highlight();
         }
     } while (dialog.Result == 0);

@@ -105,15 +105,27 @@ void SelectScaleBlock(uint8_t kind) {
     SelectMenuBlockHook(ScaleMenuBlock);
 }
 
-float* ValueOf(uint16_t code) {
+bool IsScaleValueCode(uint16_t code) { return (code >= 1511 && code <= 1513) || (code >= 1531 && code <= 1533); }
+
+float GetScaleValue(uint16_t code) {
     switch (code) {
-        case 1511: return &ScaleState.RulerLength;
-        case 1512: return &ScaleState.RulerAngle;
-        case 1513: return &ScaleState.LabelDistance;
-        case 1531: return &ScaleState.DialRadius;
-        case 1532: return &ScaleState.DialStart;
-        case 1533: return &ScaleState.DialEnd;
-        default: return nullptr;
+        case 1511: return ScaleState.RulerLength;
+        case 1512: return ScaleState.RulerAngle;
+        case 1513: return ScaleState.LabelDistance;
+        case 1531: return ScaleState.DialRadius;
+        case 1532: return ScaleState.DialStart;
+        default: return ScaleState.DialEnd;
+    }
+}
+
+void SetScaleValue(uint16_t code, float v) {
+    switch (code) {
+        case 1511: ScaleState.RulerLength = v; break;
+        case 1512: ScaleState.RulerAngle = v; break;
+        case 1513: ScaleState.LabelDistance = v; break;
+        case 1531: ScaleState.DialRadius = v; break;
+        case 1532: ScaleState.DialStart = v; break;
+        default: ScaleState.DialEnd = v; break;
     }
 }
 
@@ -413,8 +425,7 @@ void ShowScaleValues() {
 }
 
 void EditScaleValue(uint16_t code) {
-    float* value = ValueOf(code);
-    if (value == nullptr) return;
+    if (!IsScaleValueCode(code)) return;
     const TValueLimits limits = LimitsOf(code);
     const TScaleState before = ScaleState;
     std::string caption = MenuItemCaptionHook(limits.Item - 1);
@@ -422,7 +433,7 @@ void EditScaleValue(uint16_t code) {
     if (colon != std::string::npos) caption = caption.substr(0, colon + 1);
     caption = caption.substr(0, 9);
     TStepDialog dialog;
-    dialog.Value = Clamp(*value, limits.Minimum, limits.Maximum);
+    dialog.Value = Clamp(GetScaleValue(code), limits.Minimum, limits.Maximum);
     dialog.Minimum = limits.Minimum;
     dialog.Maximum = limits.Maximum;
     dialog.Decimals = 3;
@@ -434,7 +445,7 @@ void EditScaleValue(uint16_t code) {
         RunStepDialogStep(dialog, true);
         if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown) {
             EraseScalePreview();
-            *value = Clamp(dialog.Value, limits.Minimum, limits.Maximum);
+            SetScaleValue(code, Clamp(dialog.Value, limits.Minimum, limits.Maximum));
             DrawScalePreview();
         }
     } while (dialog.Result == 0);
@@ -443,7 +454,7 @@ void EditScaleValue(uint16_t code) {
     if (dialog.Result == kCancelled) {
         ScaleState = before;
     } else {
-        *value = Clamp(dialog.Value, limits.Minimum, limits.Maximum);
+        SetScaleValue(code, Clamp(dialog.Value, limits.Minimum, limits.Maximum));
     }
     DrawScalePreview();
 }
@@ -520,8 +531,8 @@ void ChooseScaleFunction() {
 
 void EditMarkKind(int kind) {
     if (kind < 1 || kind > kScaleKinds) return;
-    TScaleMarkType& type = ScaleState.MarkKinds[kind - 1];
-    const TScaleMarkType before = type;
+    const TScaleMarkType before = ScaleState.MarkKinds[kind - 1];
+    const TScaleMarkType& type = before;
     TParamForm form{};
     auto field = [&](int i, char fieldKind, float value, float minimum, float maximum, uint8_t decimals) {
         form[i].Caption = GetMessageText(kMsgMarkKindRows[i], -39);
@@ -549,7 +560,7 @@ void EditMarkKind(int kind) {
     if (yes != IsScaleLabelFlag(before.Label)) after.Label = yes ? 'J' : 'N';
     if (std::memcmp(&after, &before, sizeof after) == 0) return;
     EraseScalePreview();
-    type = after;
+    ScaleState.MarkKinds[kind - 1] = after;
     DrawScalePreview();
 }
 
