@@ -120,9 +120,12 @@ void WalkRegularMarks(const TScaleState& state, float extent, TScaleRun& run, Pl
     place(1, 0.0f, LabelFlagOf(state, 1));
     float p[kScaleKinds + 1];
     bool done[kScaleKinds + 1];
+    // A step too small to move the position on (a tiny step at a far position) ends its
+    // kind, so that no drawing runs for ever.
     auto advance = [&](int i) {
-        p[i] = p[i] + state.MarkKinds[i - 1].Step;
-        done[i] = !(p[i] > 0) || p[i] > extent;
+        const float next = p[i] + state.MarkKinds[i - 1].Step;
+        done[i] = !(next > 0) || next > extent || next == p[i];
+        p[i] = next;
     };
     for (int i = 1; i <= kScaleKinds; ++i) {
         const float step = state.MarkKinds[i - 1].Step;
