@@ -34,16 +34,16 @@ namespace zevo {
 TScaleState ScaleState{};
 std::unique_ptr<TScaleLabelBuffer> ScaleLabels;
 uint8_t ScaleOutputDone = 0;
-int16_t ScaleMenuBlock = 12;
+int16_t ScaleMenuBlock = kScaleRulerMenuBlock;
 
 namespace {
 
 constexpr uint8_t kViewMode = 2;
 constexpr uint16_t kPreviewColour = 13;
 constexpr uint8_t kCancelled = 3;
-constexpr int16_t kRulerBlock = 12;
-constexpr int16_t kDialBlock = 13;
-constexpr int16_t kLabelBlock = 14;
+constexpr int16_t kRulerBlock = kScaleRulerMenuBlock;
+constexpr int16_t kDialBlock = kScaleDialMenuBlock;
+constexpr int16_t kLabelBlock = kScaleLabelMenuBlock;
 constexpr uint16_t kValueColour = 0;
 
 // Messages.

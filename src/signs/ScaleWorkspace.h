@@ -2,9 +2,11 @@
 // up with a preview on the drawing, its labels edited (signs/ScaleLabelEditor.h) and the
 // scale finally written into the current layer.
 //
-// States: entered by RunScaleWorkspace with the kind (1 ruler on side-menu block 12, 2 dial
-// on block 13); the codes 9912 and 9913 switch the kind; 9914 runs the label editor on
-// block 14 and comes back; 1529 writes the scale and leaves (9901); 9900 and 9997 leave.
+// States: entered by RunScaleWorkspace with the kind (1 ruler on side-menu block 36, 2 dial
+// on block 37); the codes 9912 and 9913 switch the kind; 9914 runs the label editor on
+// block 38 and comes back; 1529 writes the scale and leaves (9901); 9900 and 9997 leave.
+// (Blocks 12 to 14 of the menu text file are the drawing menus, so the scale pages have
+// blocks of their own.)
 //
 // Files, all in the layout of "HS07.TMP" (little-endian):
 //   0     121        TScaleState (FileMark 440 at 114, FileKind at 116 on every write)
@@ -37,6 +39,10 @@ inline constexpr int16_t kScaleFileMark = 440;
 inline constexpr int16_t kScaleStateOffset = 9;  // in section 4
 inline constexpr int16_t kScaleFolderSection = 11;
 inline constexpr uint16_t kMsgScaleFileRefused = 2042;
+// The side-menu blocks of the ruler, the dial and the label editor.
+inline constexpr int16_t kScaleRulerMenuBlock = 36;
+inline constexpr int16_t kScaleDialMenuBlock = 37;
+inline constexpr int16_t kScaleLabelMenuBlock = 38;
 
 // ---- Module state ------------------------------------------------------------------------
 
@@ -45,7 +51,7 @@ extern TScaleState ScaleState;
 extern std::unique_ptr<TScaleLabelBuffer> ScaleLabels;
 // 1 once the scale was written into the layer: the view commands draw no preview.
 extern uint8_t ScaleOutputDone;
-// The side-menu block to return to (12 ruler, 13 dial).
+// The side-menu block to return to (the ruler's or the dial's).
 extern int16_t ScaleMenuBlock;
 
 void ResetScaleWorkspace();

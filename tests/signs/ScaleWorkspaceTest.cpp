@@ -158,7 +158,7 @@ TEST_F(ScaleWorkspaceTest, ADialFileSwitchesToTheDial) {
     ScaleKind = 1;
     ASSERT_TRUE(LoadScaleFile(name));
     EXPECT_EQ(ScaleKind, 2);
-    EXPECT_EQ(ScaleMenuBlock, 13);
+    EXPECT_EQ(ScaleMenuBlock, kScaleDialMenuBlock);
 }
 
 TEST_F(ScaleWorkspaceTest, AFileThatDoesNotFitTheLayoutIsRefusedAndNothingChanges) {
