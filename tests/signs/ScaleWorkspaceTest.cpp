@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@
 #include "core/TextSections.h"
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
+#include "signs/DistanceScales.h"
 #include "signs/ScaleLabelEditor.h"
 #include "signs/ScaleWorkspace.h"
 #include "support/DialogTestScript.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "text/WorkspaceMenus.h"
 
@@ -327,6 +330,44 @@ TEST_F(ScaleWorkspaceTest, TheEditorStepsOnlyWithinThePlacedLabels) {
     RunScaleLabelEditor(*ScaleLabels, ScaleState);
     ASSERT_EQ(script::BoxesShown().size(), 1u) << "no labels: message 78 and no editor";
     EXPECT_TRUE(Commands.empty());
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// The broken scale files and tables of tests/fixtures/broken/scales, each read both ways.
+TEST_F(ScaleWorkspaceTest, BrokenScaleFilesAndTablesGiveTheirExpectedResults) {
+    const int cases =
+        test::ForEachFixtureRow(test::FixturePath("broken/scales/expected.txt"), [&](std::istringstream& fields) {
+            std::string name, scale;
+            size_t rows = 0;
+            fields >> name >> scale >> rows;
+            SCOPED_TRACE(name);
+            const std::string path = test::FixturePath("broken/scales/" + name);
+            TScaleState s{};
+            auto labels = std::make_unique<TScaleLabelBuffer>();
+            FillDefaultScaleLabels(*labels);
+            const ScaleFileResult result = ReadScaleFile(path, s, *labels, true);
+            if (scale == "refused") {
+                EXPECT_EQ(result, ScaleFileResult::Refused);
+                EXPECT_EQ(V(labels->Header.LineCount), 0);
+            } else {
+                ASSERT_EQ(result, ScaleFileResult::Read);
+                EXPECT_EQ(V(labels->Header.LineCount), std::stoi(scale));
+                EXPECT_GE(V(s.ArcsineDivisions), 1);
+                for (int i = 0; i < labels->Header.LineCount; ++i) {
+                    EXPECT_FALSE(IsInvalidTextLine(labels->Labels[i])) << i;
+                    EXPECT_EQ(V(labels->Labels[i].Direction), 'P') << i;
+                }
+            }
+            const std::vector<uint8_t> bytes = test::ReadFileBytes(path);
+            const std::vector<TDistanceRow> table = ReadDistanceTable(std::string(bytes.begin(), bytes.end()));
+            EXPECT_EQ(table.size(), rows);
+        });
+    EXPECT_GE(cases, 9);
 }
 
 }  // namespace
