@@ -229,8 +229,9 @@ bool AskCapHeights(float& large, float& small) {
     uint8_t exitCode = 0;
     RunParameterForm(GetMessageText(kMsgCapHeightsTitle, -39), form, 2, 0, 0, exitCode);
     if (exitCode == kCancelled) return false;
-    large = std::clamp(form[0].Value, 1.0f, 10.0f);
-    small = std::clamp(form[1].Value, 1.0f, 10.0f);
+    const float typedLarge = form[0].Value, typedSmall = form[1].Value;
+    large = std::clamp(typedLarge, 1.0f, 10.0f);
+    small = std::clamp(typedSmall, 1.0f, 10.0f);
     s.Value185 = large;
     s.Value189 = small;
     WriteParamSection(kSignDefaultsSection, &s, sizeof s);

@@ -337,8 +337,9 @@ void EditScaleLabelValue(ScaleLabelValue value) {
 void NumberScaleLabels() {
     TSignDefaults s{};
     ReadParamSection(kSignDefaultsSection, &s, sizeof s);
-    int32_t start = std::clamp(s.Values115[0], -kNumberLimit, kNumberLimit);
-    int32_t step = std::clamp(s.Values115[1], -kNumberLimit, kNumberLimit);
+    const int32_t storedStart = s.Values115[0], storedStep = s.Values115[1];
+    int32_t start = std::clamp(storedStart, -kNumberLimit, kNumberLimit);
+    int32_t step = std::clamp(storedStep, -kNumberLimit, kNumberLimit);
     const int count = LabelCount();
     TParamForm form{};
     auto row = [&](int i, char kind, const std::string& text) {

@@ -569,8 +569,9 @@ void PlaceScaleOrigin() {
     InputPoint(GetMessageText(kMsgPlaceOrigin, -60), point);
     if (point.Op != 10 || MouseButtons == 1) return;  // a cancel, or the middle button
     EraseScalePreview();
-    ScaleState.OriginX = Clamp(point.X, std::min(PlateRect.X1, PlateRect.X2), std::max(PlateRect.X1, PlateRect.X2));
-    ScaleState.OriginY = Clamp(point.Y, std::min(PlateRect.Y1, PlateRect.Y2), std::max(PlateRect.Y1, PlateRect.Y2));
+    const float x1 = PlateRect.X1, x2 = PlateRect.X2, y1 = PlateRect.Y1, y2 = PlateRect.Y2;
+    ScaleState.OriginX = Clamp(point.X, std::min(x1, x2), std::max(x1, x2));
+    ScaleState.OriginY = Clamp(point.Y, std::min(y1, y2), std::max(y1, y2));
 }
 
 void GenerateScale() {
