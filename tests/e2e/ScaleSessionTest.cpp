@@ -1,6 +1,7 @@
 // A whole-program session of the scale generator: the user chooses "Skalen" from the text
-// menu, picks layer 1 as the current layer, sets the ruler's length to 80, numbers its labels in the label editor, writes the
-// scale into layer 1 and comes back to the scale workspace, which shows the same scale.
+// menu, picks layer 1 as the current layer, sets the ruler's length to 80, numbers its
+// labels in the label editor, writes the scale into layer 1 and comes back to the scale
+// workspace, which shows the same scale.
 // Layer 1 then holds the 81 marks of the ruler (kind 1 every 10 mm, 8 long; kind 2 every
 // 5, 5 long; kind 3 every millimetre, 3.5 long) followed by the outlines of the labels 1 to
 // 9 above the long marks.
