@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/ParamStore.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
 #include "core/TextSections.h"
 #include "signs/DistanceScales.h"
 #include "support/DialogTestScript.h"
@@ -154,6 +156,41 @@ TEST_F(DistanceScalesTest, ALineOfTenThousandTabsIsOneRow) {
     const std::vector<TDistanceRow> rows = ReadDistanceTable(table);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_FLOAT_EQ(V(rows[0].Value), 1);
+}
+
+// The whole command: the table chosen, the cap heights asked; a cancelled form leaves the
+// sign text byte for byte, a confirmed one replaces it with the two scales and stores the
+// heights.
+TEST_F(DistanceScalesTest, TheSignTextIsReplacedOnlyAfterTheHeightsWereConfirmed) {
+    LoadParamStore();
+    test::SetUpDialogScreen();
+    test::WriteFileText(Path("ABST.TXT"), "unendlich\t0\t\t4\t1\r\n20'4\"\t36.5\t\t4\t0\r\n");
+    LoadSignParams();
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("HS01.TMP"));
+    ASSERT_FALSE(before.empty());
+
+    platform::script::FileDialogAccept(Path("ABST.TXT"));
+    test::QueueStages({test::Type(27)});
+    RunDistanceScaleTexts();
+    test::FinishStages();
+    EXPECT_EQ(test::ReadFileBytes(Path("HS01.TMP")), before);
+
+    platform::script::FileDialogAccept(Path("ABST.TXT"));
+    test::QueueStages({test::Type('4'), test::Type('\r'), test::Key(platform::VK_F1)});
+    RunDistanceScaleTexts();
+    test::FinishStages();
+    const std::vector<uint8_t> after = test::ReadFileBytes(Path("HS01.TMP"));
+    ASSERT_EQ(after.size(), 379u + 12u * 219u);
+    EXPECT_EQ(V(SignParams.LineCount), 12);
+    TTextLine label{};
+    ReadTextLineFromFile(5, label);
+    EXPECT_EQ(label.Text.str(), "20'");
+    EXPECT_FLOAT_EQ(V(label.Height), 4);
+    TSignDefaults d{};
+    ReadParamSection(kSignDefaultsSection, &d, sizeof d);
+    EXPECT_FLOAT_EQ(V(d.Value185), 4);
+    EXPECT_FLOAT_EQ(V(d.Value189), 2);
+    EXPECT_FALSE(test::PosixFileExists(Path("HS01.TMP~")));
 }
 
 }  // namespace
