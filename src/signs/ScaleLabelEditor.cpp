@@ -39,6 +39,7 @@ void ResetScaleLabelEditor() {
 
 namespace {
 
+constexpr float kTypedLimit = 1e9f;
 constexpr uint8_t kViewMode = 2;
 constexpr uint16_t kFrameColour = 12;
 constexpr uint16_t kTextColour = 13;
@@ -306,8 +307,10 @@ void EditScaleLabelValue(ScaleLabelValue value) {
     caption = caption.substr(0, 9);
     TStepDialog dialog;
     dialog.Value = std::clamp(start, limits.Minimum, limits.Maximum);
-    dialog.Minimum = limits.Minimum;
-    dialog.Maximum = limits.Maximum;
+    // The field takes any number: a typed value outside the limits is clamped below rather
+    // than refused.
+    dialog.Minimum = -kTypedLimit;
+    dialog.Maximum = kTypedLimit;
     dialog.Decimals = 3;
     dialog.Step = limits.Step;
     WaitMouseButtonsUp();
@@ -315,6 +318,10 @@ void EditScaleLabelValue(ScaleLabelValue value) {
     do {
         const float shown = dialog.Value;
         RunStepDialogStep(dialog, true);
+        if (dialog.Editing == 0 && (dialog.Value < limits.Minimum || dialog.Value > limits.Maximum)) {
+            dialog.Value = std::clamp(dialog.Value, limits.Minimum, limits.Maximum);
+            ShowStepValue(dialog);
+        }
         if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown) {
             RemoveHighlight();
             EraseLabel(CurrentScaleLabel);

@@ -38,6 +38,7 @@ int16_t ScaleMenuBlock = kScaleRulerMenuBlock;
 
 namespace {
 
+constexpr float kTypedLimit = 1e9f;
 constexpr uint8_t kViewMode = 2;
 constexpr uint16_t kPreviewColour = 13;
 constexpr uint8_t kCancelled = 3;
@@ -434,8 +435,10 @@ void EditScaleValue(uint16_t code) {
     caption = caption.substr(0, 9);
     TStepDialog dialog;
     dialog.Value = Clamp(GetScaleValue(code), limits.Minimum, limits.Maximum);
-    dialog.Minimum = limits.Minimum;
-    dialog.Maximum = limits.Maximum;
+    // The field takes any number: a typed value outside the limits is clamped below rather
+    // than refused.
+    dialog.Minimum = -kTypedLimit;
+    dialog.Maximum = kTypedLimit;
     dialog.Decimals = 3;
     dialog.Step = limits.Step;
     WaitMouseButtonsUp();
@@ -443,6 +446,10 @@ void EditScaleValue(uint16_t code) {
     do {
         const float shown = dialog.Value;
         RunStepDialogStep(dialog, true);
+        if (dialog.Editing == 0 && (dialog.Value < limits.Minimum || dialog.Value > limits.Maximum)) {
+            dialog.Value = std::clamp(dialog.Value, limits.Minimum, limits.Maximum);
+            ShowStepValue(dialog);
+        }
         if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown) {
             EraseScalePreview();
             SetScaleValue(code, Clamp(dialog.Value, limits.Minimum, limits.Maximum));

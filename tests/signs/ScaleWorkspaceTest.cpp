@@ -372,3 +372,29 @@ TEST_F(ScaleWorkspaceTest, BrokenScaleFilesAndTablesGiveTheirExpectedResults) {
 
 }  // namespace
 }  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// The length panel: a typed value is clamped to 1 ... 9999.999; Esc puts the record back.
+TEST_F(ScaleWorkspaceTest, TheLengthPanelTakesTypedValuesWithinItsLimits) {
+    ThreeLabelRuler();
+    const struct {
+        const char* typed;
+        uint8_t end;
+        float length;
+    } cases[] = {{"12.5", '\r', 12.5f}, {"0.2", '\r', 1.0f}, {"99999", '\r', 9999.999f}, {"55", 27, 7}};
+    for (const auto& c : cases) {
+        std::vector<test::UserStage> stages;
+        for (const char* p = c.typed; *p != 0; ++p) stages.push_back(test::Type(static_cast<uint8_t>(*p)));
+        stages.push_back(test::Type(c.end));
+        ScaleState.RulerLength = 7;
+        test::QueueStages(stages);
+        EditScaleValue(1511);
+        test::FinishStages();
+        EXPECT_FLOAT_EQ(V(ScaleState.RulerLength), c.length) << c.typed;
+    }
+}
+
+}  // namespace
+}  // namespace zevo
