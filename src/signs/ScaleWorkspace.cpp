@@ -57,6 +57,8 @@ constexpr int16_t kMsgRegularSteps = 1733;
 constexpr int16_t kMsgMarkKindTitle = 559;
 constexpr int16_t kMsgMarkKindRows[5] = {560, 561, 562, 563, 588};
 constexpr int16_t kMsgPlaceOrigin = 32;
+constexpr int16_t kMsgShapeMenuTitle = 1275;
+constexpr uint8_t kExitShapeMenu = 9;
 
 std::string ScratchPath() { return WorkFilePath(kScratchFile); }
 
@@ -536,6 +538,14 @@ void ChooseScaleFunction() {
     DrawScalePreview();
 }
 
+int ChooseMarkShape() {
+    static constexpr int16_t kCaptions[6] = {1276, 1277, 1278, 1279, 1280, 1281};
+    static constexpr const char* kPictures[6] = {"StrKein",    "StrAkt",     "StrRechtE",
+                                                 "StrEllipse", "StrDreiELi", "StrDreiESt"};
+    const int c = RunScaleChoice(kMsgShapeMenuTitle, 6, kCaptions, kPictures);
+    return c - 1;
+}
+
 void EditMarkKind(int kind) {
     if (kind < 1 || kind > kScaleKinds) return;
     const TScaleMarkType before = ScaleState.MarkKinds[kind - 1];
@@ -556,7 +566,13 @@ void EditMarkKind(int kind) {
     field(3, 'S', type.Width, 0, 9.999f, 3);
     field(4, 'B', IsScaleLabelFlag(type.Label) ? 1.0f : 0.0f, 0, 1, 0);
     uint8_t exitCode = 0;
-    RunParameterForm(GetMessageText(kMsgMarkKindTitle, -39), form, 5, 7, 0, exitCode);
+    for (;;) {
+        RunParameterForm(GetMessageText(kMsgMarkKindTitle, -39), form, 5, 7, 0, exitCode);
+        // F2 or the middle button on the shape field: the shape menu, then the form again.
+        if (exitCode != kExitShapeMenu || static_cast<int>(LastField(form)) != 2) break;
+        const int shape = ChooseMarkShape();
+        if (shape >= 0) form[1].Value = static_cast<float>(shape);
+    }
     if (exitCode == kCancelled) return;
     TScaleMarkType after = before;
     after.Step = Clamp(form[0].Value, 0, 180.999f);

@@ -93,8 +93,11 @@ void EditScaleValue(uint16_t code);
 void ChooseScaleOption(uint16_t code);
 // Code 1516.
 void ChooseScaleFunction();
-// Codes 1517 ... 1521 for kind 1 ... 5.
+// Codes 1517 ... 1521 for kind 1 ... 5: a form of step, shape, length, width and label;
+// F2 (or the middle button) on the shape opens the shape menu.
 void EditMarkKind(int kind);
+// The shape menu: the chosen shape 0 ... 5, or -1 when cancelled.
+int ChooseMarkShape();
 void PlaceScaleOrigin();
 // Code 1529: the marks and labels written into the current layer (an undo snapshot first);
 // CommandCode 9901 unless Esc stopped it.

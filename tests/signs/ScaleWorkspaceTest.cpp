@@ -16,6 +16,7 @@
 #include "core/TextSections.h"
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "signs/DistanceScales.h"
 #include "signs/ScaleLabelEditor.h"
 #include "signs/ScaleWorkspace.h"
@@ -394,6 +395,32 @@ TEST_F(ScaleWorkspaceTest, TheLengthPanelTakesTypedValuesWithinItsLimits) {
         test::FinishStages();
         EXPECT_FLOAT_EQ(V(ScaleState.RulerLength), c.length) << c.typed;
     }
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// A mark kind's form: typed values are kept on OK, and a cancel keeps the kind as it was.
+TEST_F(ScaleWorkspaceTest, TheMarkKindFormChangesTheKind) {
+    ThreeLabelRuler();
+    test::QueueStages({test::Type('2'), test::Type('\r'), test::Type('3'), test::Type('\r'), test::Type('6'),
+                       test::Key(platform::VK_F1)});
+    EditMarkKind(2);
+    test::FinishStages();
+    EXPECT_FLOAT_EQ(V(ScaleState.MarkKinds[1].Step), 2);
+    EXPECT_EQ(V(ScaleState.MarkKinds[1].Shape), 3);
+    EXPECT_FLOAT_EQ(V(ScaleState.MarkKinds[1].Length), 6);
+    EXPECT_EQ(V(ScaleState.MarkKinds[1].Label), 'N');
+    EXPECT_EQ(V(ScaleLabels->Header.LineCount), 3) << "the preview was drawn again";
+
+    const TScaleMarkType before = ScaleState.MarkKinds[0];
+    test::QueueStages({test::Type('9'), test::Type('\r'), test::Type(27)});
+    EditMarkKind(1);
+    test::FinishStages();
+    EXPECT_EQ(std::memcmp(&ScaleState.MarkKinds[0], &before, sizeof before), 0);
 }
 
 }  // namespace
