@@ -318,7 +318,8 @@ ScaleFileResult ReadScaleFile(const std::string& name, TScaleState& state, TScal
     return ScaleFileResult::Read;
 }
 
-bool WriteScaleFile(const std::string& name, TScaleState state, const TScaleLabelBuffer& labels, uint8_t kind) {
+bool WriteScaleFile(const std::string& name, TScaleState state, const TScaleLabelBuffer& labels, uint8_t kind,
+                    bool userFile) {
     state.FileMark = kScaleFileMark;
     state.FileKind = kind;
     const int n = std::clamp<int>(labels.Header.LineCount, 0, kMaxScaleLabels);
@@ -339,7 +340,7 @@ bool WriteScaleFile(const std::string& name, TScaleState state, const TScaleLabe
         DeleteFileIfExists(temporary);
         return false;
     }
-    return ReplaceFileWith(temporary, name);
+    return userFile ? ReplaceUserFileWith(temporary, name) : ReplaceFileWith(temporary, name);
 }
 
 bool LoadScaleFile(const std::string& name) {
@@ -369,7 +370,7 @@ bool LoadScaleFile(const std::string& name) {
 bool SaveScaleFile(const std::string& name) {
     if (!ScaleLabels) return false;
     if (!WriteScaleFile(WorkFilePath(kScaleWorkFile), ScaleState, *ScaleLabels, ScaleKind)) return false;
-    return WriteScaleFile(name, ScaleState, *ScaleLabels, ScaleKind);
+    return WriteScaleFile(name, ScaleState, *ScaleLabels, ScaleKind, true);
 }
 
 // ---- Preview ------------------------------------------------------------------------------------

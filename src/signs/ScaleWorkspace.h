@@ -76,7 +76,9 @@ ScaleFileResult ReadScaleFile(const std::string& name, TScaleState& state, TScal
                               bool wholeRecords);
 // Writes the record (FileMark 440, FileKind kind), the header and its LineCount labels
 // through a temporary file; false when it could not be written (the target unchanged).
-bool WriteScaleFile(const std::string& name, TScaleState state, const TScaleLabelBuffer& labels, uint8_t kind);
+// userFile: the user's own file, on the disk before it replaces the old one.
+bool WriteScaleFile(const std::string& name, TScaleState state, const TScaleLabelBuffer& labels, uint8_t kind,
+                    bool userFile = false);
 
 // The load and save of commands 1525 and 1526 for a chosen file name: true when done.
 // A refused file shows message 2042 and changes nothing.

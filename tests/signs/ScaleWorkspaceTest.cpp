@@ -15,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/TextSections.h"
 #include "core/VectorChannels.h"
+#include "platform/Files.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "signs/DistanceScales.h"
@@ -421,6 +422,34 @@ TEST_F(ScaleWorkspaceTest, TheMarkKindFormChangesTheKind) {
     EditMarkKind(1);
     test::FinishStages();
     EXPECT_EQ(std::memcmp(&ScaleState.MarkKinds[0], &before, sizeof before), 0);
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// A save that fails midway (a full disk, a refused rename) leaves the old scale file as it
+// was and no temporary behind.
+TEST_F(ScaleWorkspaceTest, AFailedSaveLeavesTheOldFile) {
+    ThreeLabelRuler();
+    const std::string name = Path("KEEP.SKA");
+    const std::vector<uint8_t> old(660, 0x5A);
+    const struct {
+        platform::FileOp op;
+        int error;
+    } faults[] = {{platform::FileOp::Write, platform::kErrDiskFull}, {platform::FileOp::Move, platform::kErrAccessDenied}};
+    for (const auto& f : faults) {
+        test::WriteFileBytes(name, old);
+        platform::InjectFault(f.op, 1, f.error, "KEEP.SKA");
+        script::PushBoxAnswer(1);
+        script::PushBoxAnswer(1);
+        EXPECT_FALSE(SaveScaleFile(name));
+        EXPECT_EQ(test::ReadFileBytes(name), old);
+        EXPECT_FALSE(test::PosixFileExists(name + "~"));
+        CalcErrorCode = 0;
+    }
 }
 
 }  // namespace
