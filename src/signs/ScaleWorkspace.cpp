@@ -13,6 +13,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
@@ -20,6 +21,7 @@
 #include "text/WorkspaceMenus.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/CurrentLayer.h"
+#include "ui/CursorTracking.h"
 #include "ui/FileDlg.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/ParamForms.h"
@@ -27,6 +29,7 @@
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 #include "ui/StepValues.h"
+#include "ui/VectorDrawing.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -46,6 +49,7 @@ constexpr int16_t kRulerBlock = kScaleRulerMenuBlock;
 constexpr int16_t kDialBlock = kScaleDialMenuBlock;
 constexpr int16_t kLabelBlock = kScaleLabelMenuBlock;
 constexpr uint16_t kValueColour = 0;
+constexpr uint8_t kLeftButton = 2;
 
 // Messages.
 constexpr int16_t kMsgMarkPositionTitle = 2627;
@@ -179,6 +183,37 @@ void ScaleFileCommand(bool save) {
         SaveScaleFile(name);
     else
         LoadScaleFile(name);
+}
+
+// The extent of the scale about the origin (x, y) in exclusive-or: the ruler's rectangle
+// over its length and the length of mark kind 1 (turned by the ruler's angle), or the
+// square around the dial.
+void DrawScaleExtentOutline(float x, float y) {
+    const TScaleState& s = ScaleState;
+    const float l1 = s.MarkKinds[0].Length;
+    float corners[4][2];
+    if (ScaleKind == 1) {
+        float a = 0, b = s.RulerLength;
+        if (s.Function == 1) a = -s.RulerLength / 2, b = s.RulerLength / 2;
+        float lo = 0, hi = l1;
+        if (s.RulerMarkPosition == 'U') lo = -l1, hi = 0;
+        if (s.RulerMarkPosition == 'Z') lo = -l1 / 2, hi = l1 / 2;
+        const float c[4][2] = {{a, lo}, {b, lo}, {b, hi}, {a, hi}};
+        const double turn = static_cast<double>(s.RulerAngle) * 3.14159265358979323846 / 180;
+        for (int i = 0; i < 4; ++i) {
+            corners[i][0] = x + static_cast<float>(c[i][0] * std::cos(turn) - c[i][1] * std::sin(turn));
+            corners[i][1] = y + static_cast<float>(c[i][0] * std::sin(turn) + c[i][1] * std::cos(turn));
+        }
+    } else {
+        float h = s.DialRadius;
+        if (s.DialMarkPosition == 'A') h += l1;
+        if (s.DialMarkPosition == 'Z') h += l1 / 2;
+        const float c[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+        for (int i = 0; i < 4; ++i) corners[i][0] = x + c[i][0], corners[i][1] = y + c[i][1];
+    }
+    SetDrawMode(platform::R2_XORPEN, XorColour);
+    MoveToWorld(corners[3][0], corners[3][1]);
+    for (const auto& c : corners) LineToWorld(c[0], c[1]);
 }
 
 void RunScaleCommand(uint16_t code) {
@@ -589,13 +624,46 @@ void EditMarkKind(int kind) {
 }
 
 void PlaceScaleOrigin() {
-    TVectorRecord2D point{};
-    InputPoint(GetMessageText(kMsgPlaceOrigin, -60), point);
-    if (point.Op != 10 || MouseButtons == 1) return;  // a cancel, or the middle button
-    EraseScalePreview();
+    ShowStatusText(GetMessageText(kMsgPlaceOrigin, -60));
+    WaitMouseButtonsUp();
+    ClearKeyQueue();
     const float x1 = PlateRect.X1, x2 = PlateRect.X2, y1 = PlateRect.Y1, y2 = PlateRect.Y2;
-    ScaleState.OriginX = Clamp(point.X, std::min(x1, x2), std::max(x1, x2));
-    ScaleState.OriginY = Clamp(point.Y, std::min(y1, y2), std::max(y1, y2));
+    const auto inPlate = [&](float& x, float& y) {
+        x = Clamp(x, std::min(x1, x2), std::max(x1, x2));
+        y = Clamp(y, std::min(y1, y2), std::max(y1, y2));
+    };
+    std::string typed;
+    bool shown = false;
+    float ox = 0, oy = 0;
+    do {
+        EditStatusLineText(typed);
+        float x = CursorWorldPos.X, y = CursorWorldPos.Y;
+        inPlate(x, y);
+        if (!shown || x != ox || y != oy) {
+            if (shown) DrawScaleExtentOutline(ox, oy);
+            DrawScaleExtentOutline(x, y);
+            ox = x;
+            oy = y;
+            shown = true;
+        }
+    } while (MouseButtons == 0);
+    if (shown) DrawScaleExtentOutline(ox, oy);
+    const bool place = MouseButtons == kLeftButton;
+    ClearStatusLine();
+    WaitMouseButtonsUp();
+    if (!place) return;
+    TypedPoints points{};
+    uint8_t count = 0;
+    ParseTypedPoints(typed, points, 2, count);
+    float x = ox, y = oy;
+    if (count == 2) {
+        x = points[0].X;
+        y = points[0].Y;
+        inPlate(x, y);
+    }
+    EraseScalePreview();
+    ScaleState.OriginX = x;
+    ScaleState.OriginY = y;
 }
 
 void GenerateScale() {

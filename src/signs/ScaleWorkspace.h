@@ -100,6 +100,10 @@ void ChooseScaleFunction();
 void EditMarkKind(int kind);
 // The shape menu: the chosen shape 0 ... 5, or -1 when cancelled.
 int ChooseMarkShape();
+// Code 1510: an outline of the scale's extent follows the cursor (inside the plate) while
+// numbers may be typed on the status line; the left button or Enter places the origin at
+// the two typed numbers (kept inside the plate) or else at the cursor; any other button
+// keeps it.
 void PlaceScaleOrigin();
 // Code 1529: the marks and labels written into the current layer (an undo snapshot first);
 // CommandCode 9901 unless Esc stopped it.

@@ -454,3 +454,29 @@ TEST_F(ScaleWorkspaceTest, AFailedSaveLeavesTheOldFile) {
 
 }  // namespace
 }  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// The origin: two numbers typed and Enter place it there; the right button keeps it.
+TEST_F(ScaleWorkspaceTest, TheOriginIsPlacedAtTypedNumbers) {
+    ThreeLabelRuler();
+    ScaleState.OriginX = 1;
+    ScaleState.OriginY = 2;
+    std::vector<test::UserStage> stages;
+    for (const char c : std::string("30 40\r")) stages.push_back(test::Type(static_cast<uint8_t>(c)));
+    test::QueueStages(stages);
+    PlaceScaleOrigin();
+    test::FinishStages();
+    EXPECT_FLOAT_EQ(V(ScaleState.OriginX), 30);
+    EXPECT_FLOAT_EQ(V(ScaleState.OriginY), 40);
+
+    test::QueueStages({test::ClickAt(500, 400, platform::script::Button::Right)});
+    PlaceScaleOrigin();
+    test::FinishStages();
+    EXPECT_FLOAT_EQ(V(ScaleState.OriginX), 30);
+    EXPECT_FLOAT_EQ(V(ScaleState.OriginY), 40);
+}
+
+}  // namespace
+}  // namespace zevo
