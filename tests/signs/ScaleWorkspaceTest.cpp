@@ -480,3 +480,23 @@ TEST_F(ScaleWorkspaceTest, TheOriginIsPlacedAtTypedNumbers) {
 
 }  // namespace
 }  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// Typing the texts: the current label's text is edited on the status line, Down goes on
+// to the next label, Enter ends.
+TEST_F(ScaleWorkspaceTest, LabelTextsAreTypedOneAfterTheOther) {
+    ThreeLabelRuler();
+    Commands = {{1344, nullptr}, {9900, nullptr}};
+    test::QueueStages({test::Type('X'), test::Key(platform::VK_DOWN), test::Type('Y'), test::Type('\r')});
+    RunScaleLabelEditor(*ScaleLabels, ScaleState);
+    test::FinishStages();
+    EXPECT_EQ(ScaleLabels->Labels[0].Text.str(), "0X");
+    EXPECT_EQ(ScaleLabels->Labels[1].Text.str(), "1Y");
+    EXPECT_EQ(ScaleLabels->Labels[2].Text.str(), "2");
+    EXPECT_EQ(CurrentScaleLabel, 1);
+}
+
+}  // namespace
+}  // namespace zevo
