@@ -50,6 +50,9 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "signs/ScaleGraduation.h"
+#include "signs/ScaleLabelEditor.h"
+#include "signs/ScaleWorkspace.h"
 #include "signs/SerialSignGenerator.h"
 #include "signs/SerialSignText.h"
 #include "signs/SignSetStore.h"
@@ -185,6 +188,9 @@ void ResetAllModules() {
     ResetSerialSignGenerator();
     ResetSignSetStore();
     ResetTextLineBlocks();
+    ResetScaleGraduation();
+    ResetScaleWorkspace();
+    ResetScaleLabelEditor();
     ResetFontEngine();
     ResetPairSpacing();
     ResetFontEditorState();

@@ -17,6 +17,8 @@
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "signs/AutomaticSignDialog.h"
+#include "signs/DistanceScales.h"
+#include "signs/ScaleWorkspace.h"
 #include "signs/SerialSignPanel.h"
 #include "signs/SignSetLayouts.h"
 #include "signs/SignSetSheet.h"
@@ -49,7 +51,6 @@ constexpr int16_t kMsgSignSetItems[11] = {3875, 3810, 3838, 3854, 2830, 1204, 38
 constexpr uint16_t kSignWorkspace = 5;
 constexpr uint8_t kViewMode = 2;
 constexpr int32_t kLastListLine = kMaxTextLines - 1;
-constexpr int16_t kScaleMenuBlock = 12;
 
 // Flags of the sign-set menu.
 constexpr uint8_t kRowsLaidOut = 1;
@@ -75,7 +76,7 @@ void RunScaleWorkspaceCommand() {
     const int16_t block = CurrentMenuBlockHook();
     SetMenuBarFlagsHook(0);
     GraphicArea.Visible = 1;
-    SelectMenuBlockHook(kScaleMenuBlock);
+    SelectMenuBlockHook(kScaleRulerMenuBlock);
     RunScaleWorkspace(1);
     SetMenuBarFlagsHook(7);
     SetSideMenuFlagHook(1);

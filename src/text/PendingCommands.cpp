@@ -10,9 +10,6 @@ void OutputTextLinesToLayers() { ShowCommandNotAvailable("OutputTextLinesToLayer
 
 void RunSignNavigator() { ShowCommandNotAvailable("RunSignNavigator"); }
 
-void RunDistanceScaleTexts() { ShowCommandNotAvailable("RunDistanceScaleTexts"); }
-
-void RunScaleWorkspace(uint8_t) { ShowCommandNotAvailable("RunScaleWorkspace"); }
 
 void ImportTextTable() { ShowCommandNotAvailable("ImportTextTable"); }
 

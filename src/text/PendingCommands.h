@@ -14,10 +14,6 @@ void RunLayoutFunctions();
 void OutputTextLinesToLayers();
 // 1318
 void RunSignNavigator();
-// The tools of the text and sign workspace: 1384 the distance-scale texts, 9912 the
-// scale workspace (1: the ruler).
-void RunDistanceScaleTexts();
-void RunScaleWorkspace(uint8_t kind);
 // Items 6 to 8 of the text menu: the text table.
 void ImportTextTable();
 void TakeNextTableRow();

@@ -91,7 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
                       PendingCase{699, "RunBoundaryCommand"},
-                      PendingCase{1384, "RunDistanceScaleTexts"},
                       PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{3101, "ExportZeiCharacters"},
                       PendingCase{8795, "RunReliefProjectionStart"},

@@ -1,0 +1,497 @@
+#include "signs/ScaleLabelEditor.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "core/CheckedFiles.h"
+#include "core/Colours.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
+#include "platform/Dc.h"
+#include "signs/ScaleWorkspace.h"
+#include "text/SignTextDrawing.h"
+#include "text/TextModeChoosers.h"
+#include "text/WorkspaceMenus.h"
+#include "ui/CurrentLayer.h"
+#include "ui/EntryFields.h"
+#include "ui/ParamForms.h"
+#include "ui/RedrawModes.h"
+#include "ui/StatusLine.h"
+#include "ui/StepValues.h"
+#include "ui/ViewTransform.h"
+#include "ui/ZoomCommands.h"
+
+namespace zevo {
+
+int16_t CurrentScaleLabel = 0;
+TScaleLabelBuffer* EditedScaleLabels = nullptr;
+
+void ResetScaleLabelEditor() {
+    CurrentScaleLabel = 0;
+    EditedScaleLabels = nullptr;
+}
+
+namespace {
+
+constexpr float kTypedLimit = 1e9f;
+constexpr uint8_t kViewMode = 2;
+constexpr uint16_t kFrameColour = 12;
+constexpr uint16_t kTextColour = 13;
+constexpr uint16_t kValueColour = 0;
+constexpr uint8_t kCancelled = 3;
+constexpr double kMinLabelPixels = 5.0;
+constexpr int32_t kNumberLimit = 99999999;
+
+// Messages.
+constexpr int16_t kMsgNoLabels = 78;
+constexpr int16_t kMsgCaseCaption = 1302;
+constexpr int16_t kMsgEmptyTexts = 4;
+constexpr int16_t kMsgNumberingTitle = 2005;
+constexpr int16_t kMsgNumberingRows[5] = {2006, 2007, 2008, 2009, 2010};
+
+TScaleState* EditedState = nullptr;
+
+int LabelCount() {
+    if (EditedScaleLabels == nullptr) return 0;
+    return std::clamp<int>(EditedScaleLabels->Header.LineCount, 0, kMaxScaleLabels);
+}
+
+TTextLine& Current() { return EditedScaleLabels->Labels[CurrentScaleLabel]; }
+
+std::string Number(float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%8.3f", static_cast<double>(value));
+    return text;
+}
+
+void ShowValue(int item, const std::string& text) { ShowMenuItemValueHook(item - 1, text, kValueColour); }
+
+// Lays the label out, fitted to its box as the scale output fits it; X and Y stay.
+void LayoutLabel(TTextLine& label, TTextLineFrame& frame) {
+    ClearTextLineFrame(frame);
+    LayoutTextLine(EditedScaleLabels->Header, label, frame, platform::R2_COPYPEN, kTextColour, false);
+    float x = label.X, y = label.Y;
+    const uint8_t orientation = EditedState != nullptr ? EditedState->LabelOrientation : 'H';
+    const float distance = EditedState != nullptr ? EditedState->LabelDistance : 0.0f;
+    FitLabelBox(frame, x, y, orientation, distance, label.LineSpacing);
+}
+
+void DrawLabelText(TTextLine& label, const TTextLineFrame& frame, uint16_t colour) {
+    const float keptX = label.X, keptY = label.Y;
+    SetDrawMode(platform::R2_COPYPEN, colour);
+    OutputTextLineTestSeam(EditedScaleLabels->Header, label, frame, 0);
+    label.X = keptX;
+    label.Y = keptY;
+}
+
+bool Readable(const TTextLine& label) { return static_cast<double>(label.Height) * ViewScaleX >= kMinLabelPixels; }
+
+void Highlight() {
+    if (LabelCount() == 0) return;
+    TTextLine& label = Current();
+    TTextLineFrame frame;
+    LayoutLabel(label, frame);
+    if (Readable(label)) {
+        SetDrawMode(platform::R2_COPYPEN, kFrameColour);
+        TraceTextLineFrame(frame);
+        DrawLabelText(label, frame, kTextColour);
+    } else {
+        SetDrawMode(platform::R2_XORPEN, kFrameColour);
+        TraceTextLineFrame(frame);
+    }
+}
+
+void RemoveHighlight() {
+    if (LabelCount() == 0) return;
+    TTextLine& label = Current();
+    TTextLineFrame frame;
+    LayoutLabel(label, frame);
+    if (Readable(label)) {
+        SetDrawMode(platform::R2_COPYPEN, PlateColour);
+        TraceTextLineFrame(frame);
+        DrawLabelText(label, frame, kTextColour);
+    } else {
+        SetDrawMode(platform::R2_XORPEN, kFrameColour);
+        TraceTextLineFrame(frame);
+    }
+}
+
+// Every placed label drawn in the colour (PlateColour erases them).
+void DrawAllLabels(uint16_t colour) {
+    for (int i = 0; i < LabelCount(); ++i) {
+        TTextLine& label = EditedScaleLabels->Labels[i];
+        TTextLineFrame frame;
+        LayoutLabel(label, frame);
+        if (Readable(label)) DrawLabelText(label, frame, colour);
+    }
+}
+
+void EraseLabel(int i) {
+    TTextLine& label = EditedScaleLabels->Labels[i];
+    TTextLineFrame frame;
+    LayoutLabel(label, frame);
+    DrawLabelText(label, frame, PlateColour);
+}
+
+void DrawLabel(int i) {
+    TTextLine& label = EditedScaleLabels->Labels[i];
+    TTextLineFrame frame;
+    LayoutLabel(label, frame);
+    DrawLabelText(label, frame, kTextColour);
+}
+
+void ShowLabelValues() {
+    if (LabelCount() == 0) return;
+    const TTextLine& l = Current();
+    char index[32];
+    std::snprintf(index, sizeof index, "%3d/%3d", CurrentScaleLabel + 1, LabelCount());
+    ShowValue(1, index);
+    ShowValue(2, l.FontFile.str());
+    std::string caseText;
+    GetTextModeMessage(l.Case, caseText);
+    ShowValue(3, caseText);
+    ShowValue(4, Number(l.Height));
+    ShowValue(5, Number(l.WidthFactor));
+    ShowValue(6, Number(l.Width));
+    ShowValue(7, Number(l.Slant));
+    ShowValue(8, Number(l.Spacing));
+    ClearStatusLine();
+    const int width = std::clamp<int>(StatusLineEnd / 8 - 1, 1, static_cast<int>(kMaxTextLength));
+    WriteStatusLine(1, l.Text.str().substr(0, static_cast<size_t>(width)), 15, 0);
+}
+
+void RedrawAll() {
+    RedrawView(WorkFilePath(kScratchFile), kViewMode);
+    if (ScaleOutputDone == 0) {
+        DrawScalePreview();
+        Highlight();
+    }
+}
+
+float GetField(const TTextLine& l, ScaleLabelValue value) {
+    switch (value) {
+        case ScaleLabelValue::WidthFactor: return l.WidthFactor;
+        case ScaleLabelValue::Width: return l.Width;
+        case ScaleLabelValue::Spacing: return l.Spacing;
+        case ScaleLabelValue::Height: return l.Height;
+        case ScaleLabelValue::Slant: return l.Slant;
+    }
+    return l.Height;
+}
+
+void SetField(TTextLine& l, ScaleLabelValue value, float v) {
+    switch (value) {
+        case ScaleLabelValue::WidthFactor: l.WidthFactor = v; break;
+        case ScaleLabelValue::Width: l.Width = v; break;
+        case ScaleLabelValue::Spacing: l.Spacing = v; break;
+        case ScaleLabelValue::Height: l.Height = v; break;
+        case ScaleLabelValue::Slant: l.Slant = v; break;
+    }
+}
+
+struct TLabelLimits {
+    float Minimum, Maximum, Step;
+    int Item;
+};
+
+TLabelLimits LimitsOf(ScaleLabelValue value, float v) {
+    const float a = std::abs(v);
+    switch (value) {
+        case ScaleLabelValue::WidthFactor: return {-100, 100, a > 2 ? 0.1f : 0.05f, 5};
+        case ScaleLabelValue::Width: return {-9999.999f, 9999.999f, v > 100 ? 5.0f : v > 10 ? 1.0f : 0.2f, 6};
+        case ScaleLabelValue::Spacing: return {-100, 100, v > 5 ? 0.1f : 0.05f, 8};
+        case ScaleLabelValue::Height: return {0.1f, 9999.99f, v > 10 ? 0.5f : 0.1f, 4};
+        case ScaleLabelValue::Slant: return {-50, 50, 0.5f, 7};
+    }
+    return {0, 0, 0, 4};
+}
+
+void MoveTo(int index) {
+    if (index < 0 || index >= LabelCount() || index == CurrentScaleLabel) return;
+    RemoveHighlight();
+    CurrentScaleLabel = static_cast<int16_t>(index);
+    Highlight();
+    ShowLabelValues();
+}
+
+// 1344, 1347: the text of the current label in the status line; Up and PgUp go to the
+// previous label, Down and PgDn to the next, Enter, Tab and Esc end.
+void EditLabelTexts() {
+    for (;;) {
+        std::string text = Current().Text.str();
+        const int16_t width = static_cast<int16_t>(std::clamp<int>(StatusLineEnd / 8 - 1, 1, kMaxTextLength));
+        uint8_t exitCode = 0;
+        EditFieldAt(1, 1, width, 0, text, 15, 0, exitCode);
+        if (text.size() > kMaxTextLength) text.resize(kMaxTextLength);
+        if (text != Current().Text.str()) {
+            RemoveHighlight();
+            EraseLabel(CurrentScaleLabel);
+            Current().Text = text;
+            Highlight();
+        }
+        if (exitCode == 4 || exitCode == 7)
+            MoveTo(CurrentScaleLabel - 1);
+        else if (exitCode == 5 || exitCode == 6)
+            MoveTo(CurrentScaleLabel + 1);
+        else if (exitCode == 2 || exitCode == kExitCancel)
+            break;
+        else if (exitCode >= 8 || exitCode == 0)
+            break;
+    }
+    ShowLabelValues();
+}
+
+int32_t ParseNumber(const ShortString<16>& text, int32_t fallback) {
+    const std::string s = text.str();
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return fallback;
+    if (s[b] == '+') ++b;
+    int64_t v = 0;
+    const auto r = std::from_chars(s.data() + b, s.data() + s.size(), v);
+    if (r.ec != std::errc()) return fallback;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -kNumberLimit, kNumberLimit));
+}
+
+}  // namespace
+
+// ---- Pieces -----------------------------------------------------------------------------------
+
+std::string ScaleLabelNumberText(int64_t value) { return std::to_string(value); }
+
+void NumberScaleLabelTexts(TScaleLabelBuffer& labels, int32_t start, int32_t step) {
+    const int count = std::clamp<int>(labels.Header.LineCount, 0, kMaxScaleLabels);
+    for (int i = 0; i < count; ++i)
+        labels.Labels[i].Text = ScaleLabelNumberText(static_cast<int64_t>(start) + static_cast<int64_t>(i) * step);
+}
+
+void SetScaleLabelValue(TScaleLabelBuffer& labels, int index, ScaleLabelValue value, float v) {
+    for (int i = 0; i < kMaxScaleLabels; ++i)
+        if (i == index || labels.Labels[i].Text.empty()) SetField(labels.Labels[i], value, v);
+}
+
+void CopyScaleLabelAttributes(TScaleLabelBuffer& labels, int index) {
+    const TTextLine& from = labels.Labels[index];
+    for (int i = 0; i < kMaxScaleLabels; ++i) {
+        if (i == index) continue;
+        TTextLine& to = labels.Labels[i];
+        to.FontFile = from.FontFile;
+        to.Case = from.Case;
+        to.Height = from.Height;
+        to.Kind = from.Kind;
+        to.WidthFactor = from.WidthFactor;
+        to.Width = from.Width;
+        to.Slant = from.Slant;
+        to.Spacing = from.Spacing;
+        to.Alignment = from.Alignment;
+        to.Direction = from.Direction;
+        to.Layer = from.Layer;
+    }
+}
+
+// ---- Commands -----------------------------------------------------------------------------------
+
+void EditScaleLabelValue(ScaleLabelValue value) {
+    if (LabelCount() == 0) return;
+    const TTextLine before = Current();
+    const float start = GetField(Current(), value);
+    const TLabelLimits limits = LimitsOf(value, start);
+    std::string caption = MenuItemCaptionHook(limits.Item - 1);
+    const size_t colon = caption.find(':');
+    if (colon != std::string::npos) caption = caption.substr(0, colon);
+    caption = caption.substr(0, 9);
+    TStepDialog dialog;
+    dialog.Value = std::clamp(start, limits.Minimum, limits.Maximum);
+    // The field takes any number: a typed value outside the limits is clamped below rather
+    // than refused.
+    dialog.Minimum = -kTypedLimit;
+    dialog.Maximum = kTypedLimit;
+    dialog.Decimals = 3;
+    dialog.Step = limits.Step;
+    WaitMouseButtonsUp();
+    OpenStepDialogCaption(static_cast<int16_t>(ScreenWidth / 8), static_cast<int16_t>(limits.Item), caption, dialog);
+    do {
+        const float shown = dialog.Value;
+        RunStepDialogStep(dialog, true);
+        if (dialog.Editing == 0 && (dialog.Value < limits.Minimum || dialog.Value > limits.Maximum)) {
+            dialog.Value = std::clamp(dialog.Value, limits.Minimum, limits.Maximum);
+            ShowStepValue(dialog);
+        }
+        if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown) {
+            RemoveHighlight();
+            EraseLabel(CurrentScaleLabel);
+            SetField(Current(), value, std::clamp(dialog.Value, limits.Minimum, limits.Maximum));
+            Highlight();
+        }
+    } while (dialog.Result == 0);
+    ClosePanel(dialog.Panel);
+    RemoveHighlight();
+    EraseLabel(CurrentScaleLabel);
+    if (dialog.Result == kCancelled) {
+        Current() = before;
+    } else {
+        SetScaleLabelValue(*EditedScaleLabels, CurrentScaleLabel, value,
+                           std::clamp(dialog.Value, limits.Minimum, limits.Maximum));
+    }
+    Highlight();
+}
+
+void NumberScaleLabels() {
+    TSignDefaults s{};
+    ReadParamSection(kSignDefaultsSection, &s, sizeof s);
+    const int32_t storedStart = s.Values115[0], storedStep = s.Values115[1];
+    int32_t start = std::clamp(storedStart, -kNumberLimit, kNumberLimit);
+    int32_t step = std::clamp(storedStep, -kNumberLimit, kNumberLimit);
+    const int count = LabelCount();
+    TParamForm form{};
+    auto row = [&](int i, char kind, const std::string& text) {
+        form[i].Caption = GetMessageText(kMsgNumberingRows[i], -24);
+        form[i].Kind = kind;
+        form[i].Width = 12;
+        form[i].TextValue = text;
+    };
+    row(0, 'T', std::to_string(start));
+    row(1, 'T', std::to_string(step));
+    row(2, 'F', std::to_string(count));
+    row(3, 'F', ScaleLabelNumberText(start));
+    row(4, 'F', ScaleLabelNumberText(static_cast<int64_t>(start) + static_cast<int64_t>(std::max(count - 1, 0)) * step));
+    uint8_t exitCode = 0;
+    RunParameterForm(GetMessageText(kMsgNumberingTitle, -39), form, 5, 2, 0, exitCode);
+    if (exitCode == kCancelled) return;
+    start = ParseNumber(form[0].TextValue, start);
+    step = ParseNumber(form[1].TextValue, step);
+    s.Values115[0] = start;
+    s.Values115[1] = step;
+    WriteParamSection(kSignDefaultsSection, &s, sizeof s);
+    if (EditedState != nullptr) {
+        EditedState->NumberStart = start;
+        EditedState->NumberStep = step;
+    }
+    RemoveHighlight();
+    for (int i = 0; i < count; ++i) EraseLabel(i);
+    NumberScaleLabelTexts(*EditedScaleLabels, start, step);
+    for (int i = 0; i < count; ++i) DrawLabel(i);
+    Highlight();
+}
+
+void RunScaleLabelCommand(int16_t code) {
+    if (LabelCount() == 0) return;
+    switch (code) {
+        case -1:
+        case -2: Highlight(); break;
+        case -3: RemoveHighlight(); break;
+        case -4: ShowLabelValues(); break;
+        case 1320: {
+            const std::string name = ChooseFontHook(Current().FontFile.str());
+            if (name.empty() || name == Current().FontFile.str()) break;
+            RemoveHighlight();
+            EraseLabel(CurrentScaleLabel);
+            for (int i = 0; i < kMaxScaleLabels; ++i) {
+                TTextLine& l = EditedScaleLabels->Labels[i];
+                if (i == CurrentScaleLabel || l.Text.empty()) l.FontFile = name.substr(0, 12);
+            }
+            Highlight();
+            break;
+        }
+        case 1321: {
+            uint8_t mode = Current().Case;
+            ChooseTextBooleanMode(2, GetMessageText(kMsgCaseCaption, -30), mode);
+            if (mode == Current().Case) break;
+            RemoveHighlight();
+            EraseLabel(CurrentScaleLabel);
+            for (int i = 0; i < kMaxScaleLabels; ++i) {
+                TTextLine& l = EditedScaleLabels->Labels[i];
+                if (i == CurrentScaleLabel || l.Text.empty()) l.Case = mode;
+            }
+            Highlight();
+            break;
+        }
+        case 1322: EditScaleLabelValue(ScaleLabelValue::Height); break;
+        case 1324:
+            Current().Kind = 'V';
+            EditScaleLabelValue(ScaleLabelValue::WidthFactor);
+            break;
+        case 1325:
+            Current().Kind = 'B';
+            EditScaleLabelValue(ScaleLabelValue::Width);
+            break;
+        case 1326: EditScaleLabelValue(ScaleLabelValue::Slant); break;
+        case 1327: EditScaleLabelValue(ScaleLabelValue::Spacing); break;
+        case 1344:
+        case 1347: EditLabelTexts(); break;
+        case 1345: MoveTo(CurrentScaleLabel - 1); break;
+        case 1346: MoveTo(CurrentScaleLabel + 1); break;
+        case 1523:
+            RemoveHighlight();
+            DrawAllLabels(PlateColour);
+            CopyScaleLabelAttributes(*EditedScaleLabels, CurrentScaleLabel);
+            DrawAllLabels(kTextColour);
+            Highlight();
+            break;
+        case 1524:
+            if (!AskYesNoMessage(kMsgEmptyTexts)) break;
+            RemoveHighlight();
+            DrawAllLabels(PlateColour);
+            for (TTextLine& l : EditedScaleLabels->Labels) l.Text = "";
+            Highlight();
+            break;
+        case 1530: NumberScaleLabels(); break;
+        default: break;
+    }
+}
+
+void RunScaleLabelEditor(TScaleLabelBuffer& labels, TScaleState& state) {
+    if (labels.Header.LineCount < 1) {
+        ShowErrorMessage(kMsgNoLabels);
+        return;
+    }
+    EditedScaleLabels = &labels;
+    EditedState = &state;
+    WriteScaleStateToSection(state);
+    CurrentScaleLabel = 0;
+    Highlight();
+    do {
+        ShowLabelValues();
+        WaitMouseButtonsUp();
+        WaitForCommandHook();
+        const uint16_t code = CommandCode;
+        switch (code) {
+            case 1092: RunSettingsMenuHook(); break;
+            case 1102: RedrawAll(); break;
+            case 1105:
+            case 1111:
+                RedrawInRect(WorkFilePath(kScratchFile), PlateRect, kViewMode);
+                if (ScaleOutputDone == 0) DrawScalePreview(), Highlight();
+                break;
+            case 1106:
+                ZoomOutView(WorkFilePath(kScratchFile), kViewMode);
+                if (ScaleOutputDone == 0) DrawScalePreview(), Highlight();
+                break;
+            case 1107:
+                ZoomByRectangle(WorkFilePath(kScratchFile), kViewMode);
+                if (ScaleOutputDone == 0) DrawScalePreview(), Highlight();
+                break;
+            case 7926: SelectActiveLayer(false); break;
+            default: RunScaleLabelCommand(static_cast<int16_t>(code)); break;
+        }
+        if (ViewEvent != 0 && CommandCode != 9900) {
+            RedrawAll();
+            ShowLabelValues();
+            ViewEvent = 0;
+            CommandCode = 0;
+        }
+    } while (CommandCode != 9900 && CommandCode != 9999);
+    RemoveHighlight();
+    ReadScaleStateFromSection(state);
+    if (CommandCode != 9999) CommandCode = 0;
+    ClearHeaderArea();
+    EditedScaleLabels = nullptr;
+    EditedState = nullptr;
+}
+
+}  // namespace zevo

@@ -1,0 +1,727 @@
+#include "signs/ScaleWorkspace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/Colours.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
+#include "core/UndoStore.h"
+#include "core/VectorChannels.h"
+#include "platform/Dc.h"
+#include "signs/ScaleLabelEditor.h"
+#include "text/WorkspaceMenus.h"
+#include "ui/ChoiceMenus.h"
+#include "ui/CurrentLayer.h"
+#include "ui/CursorTracking.h"
+#include "ui/FileDlg.h"
+#include "ui/GraphicToolbar.h"
+#include "ui/ParamForms.h"
+#include "ui/PointInput.h"
+#include "ui/RedrawModes.h"
+#include "ui/StatusLine.h"
+#include "ui/StepValues.h"
+#include "ui/VectorDrawing.h"
+#include "ui/ZoomCommands.h"
+
+namespace zevo {
+
+TScaleState ScaleState{};
+std::unique_ptr<TScaleLabelBuffer> ScaleLabels;
+uint8_t ScaleOutputDone = 0;
+int16_t ScaleMenuBlock = kScaleRulerMenuBlock;
+
+namespace {
+
+constexpr float kTypedLimit = 1e9f;
+constexpr uint8_t kViewMode = 2;
+constexpr uint16_t kPreviewColour = 13;
+constexpr uint8_t kCancelled = 3;
+constexpr int16_t kRulerBlock = kScaleRulerMenuBlock;
+constexpr int16_t kDialBlock = kScaleDialMenuBlock;
+constexpr int16_t kLabelBlock = kScaleLabelMenuBlock;
+constexpr uint16_t kValueColour = 0;
+constexpr uint8_t kLeftButton = 2;
+
+// Messages.
+constexpr int16_t kMsgMarkPositionTitle = 2627;
+constexpr int16_t kMsgOrientationTitle = 2628;
+constexpr int16_t kMsgDirectionTitle = 2629;
+constexpr int16_t kMsgFunctionTitle = 2060;
+constexpr int16_t kMsgDivisions = 2061;
+constexpr int16_t kMsgRegularSteps = 1733;
+constexpr int16_t kMsgMarkKindTitle = 559;
+constexpr int16_t kMsgMarkKindRows[5] = {560, 561, 562, 563, 588};
+constexpr int16_t kMsgPlaceOrigin = 32;
+constexpr int16_t kMsgShapeMenuTitle = 1275;
+constexpr uint8_t kExitShapeMenu = 9;
+
+std::string ScratchPath() { return WorkFilePath(kScratchFile); }
+
+std::string Number(float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%8.3f", static_cast<double>(value));
+    return text;
+}
+
+float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+
+void ShowValue(int item, const std::string& text) { ShowMenuItemValueHook(item - 1, text, kValueColour); }
+void ShowPicture(int item, const std::string& name, int width = 16) {
+    ShowMenuItemPictureHook(item - 1, name, width, 16);
+}
+void ShowStep(int item, float step) { ShowValue(item, step > 0 ? Number(step) : std::string()); }
+
+const char* FunctionText(int16_t function) {
+    if (function == 0) return "linear";
+    if (function == 1) return "ASin(x)";
+    return nullptr;
+}
+
+const char* OrientationPicture(uint8_t o) {
+    switch (o) {
+        case 'V': return "TextVer";
+        case 'K': return "TextKrs";
+        case 'Z':
+        case 'T': return "TextZentr";
+        case 'S': return "TextStrahlenf";
+        default: return "TextHor";
+    }
+}
+
+void RedrawWithPreview() {
+    RedrawView(ScratchPath(), kViewMode);
+    DrawScalePreview();
+}
+
+void PreviewUnlessWritten() {
+    if (ScaleOutputDone == 0) DrawScalePreview();
+}
+
+void SelectScaleBlock(uint8_t kind) {
+    ScaleKind = kind;
+    ScaleMenuBlock = kind == 1 ? kRulerBlock : kDialBlock;
+    SelectMenuBlockHook(ScaleMenuBlock);
+}
+
+bool IsScaleValueCode(uint16_t code) { return (code >= 1511 && code <= 1513) || (code >= 1531 && code <= 1533); }
+
+float GetScaleValue(uint16_t code) {
+    switch (code) {
+        case 1511: return ScaleState.RulerLength;
+        case 1512: return ScaleState.RulerAngle;
+        case 1513: return ScaleState.LabelDistance;
+        case 1531: return ScaleState.DialRadius;
+        case 1532: return ScaleState.DialStart;
+        default: return ScaleState.DialEnd;
+    }
+}
+
+void SetScaleValue(uint16_t code, float v) {
+    switch (code) {
+        case 1511: ScaleState.RulerLength = v; break;
+        case 1512: ScaleState.RulerAngle = v; break;
+        case 1513: ScaleState.LabelDistance = v; break;
+        case 1531: ScaleState.DialRadius = v; break;
+        case 1532: ScaleState.DialStart = v; break;
+        default: ScaleState.DialEnd = v; break;
+    }
+}
+
+struct TValueLimits {
+    float Minimum, Maximum, Step;
+    int Item;
+};
+
+TValueLimits LimitsOf(uint16_t code) {
+    const float fine = FinestScaleStep(ScaleState);
+    switch (code) {
+        case 1511: return {1.0f, 9999.999f, fine, 2};
+        case 1512: return {-360, 360, 1, 3};
+        case 1513: return {-100, 100, 0.5f, ScaleKind == 1 ? 11 : 12};
+        case 1531: return {0, 9999.999f, 1, 2};
+        case 1532: return {-360, 360, fine, 3};
+        default: return {-360, 360, fine, 4};
+    }
+}
+
+// A choice menu at the mouse (32 pixels above it), default item 1; 0 when cancelled.
+int RunScaleChoice(int16_t title, int count, const int16_t* captions, const char* const* pictures) {
+    TChoiceMenu menu;
+    InitChoiceMenu(menu);
+    menu.X = static_cast<int16_t>(MouseX);
+    menu.Y = static_cast<int16_t>(MouseY - 32);
+    menu.Title = GetMessageText(title, -30);
+    for (int i = 0; i < count; ++i) {
+        menu.Items[i] = GetMessageText(captions[i], -30);
+        menu.ItemPictures[i] = pictures[i];
+    }
+    RunChoiceMenu(menu);
+    return menu.Choice >= 1 && menu.Choice <= count ? menu.Choice : 0;
+}
+
+void ChangeWithPreview(uint8_t& field, uint8_t value) {
+    if (field == value) return;
+    EraseScalePreview();
+    field = value;
+    DrawScalePreview();
+}
+
+// 1525 and 1526: the file selection of ".SKA" files in the folder of section 11.
+void ScaleFileCommand(bool save) {
+    const std::string name = SelectFileInStoredFolder(kScaleFolderSection, ".SKA", 0, save ? 1 : 0);
+    if (name.empty()) return;
+    if (save)
+        SaveScaleFile(name);
+    else
+        LoadScaleFile(name);
+}
+
+// The extent of the scale about the origin (x, y) in exclusive-or: the ruler's rectangle
+// over its length and the length of mark kind 1 (turned by the ruler's angle), or the
+// square around the dial.
+void DrawScaleExtentOutline(float x, float y) {
+    const TScaleState& s = ScaleState;
+    const float l1 = s.MarkKinds[0].Length;
+    float corners[4][2];
+    if (ScaleKind == 1) {
+        float a = 0, b = s.RulerLength;
+        if (s.Function == 1) a = -s.RulerLength / 2, b = s.RulerLength / 2;
+        float lo = 0, hi = l1;
+        if (s.RulerMarkPosition == 'U') lo = -l1, hi = 0;
+        if (s.RulerMarkPosition == 'Z') lo = -l1 / 2, hi = l1 / 2;
+        const float c[4][2] = {{a, lo}, {b, lo}, {b, hi}, {a, hi}};
+        const double turn = static_cast<double>(s.RulerAngle) * 3.14159265358979323846 / 180;
+        for (int i = 0; i < 4; ++i) {
+            corners[i][0] = x + static_cast<float>(c[i][0] * std::cos(turn) - c[i][1] * std::sin(turn));
+            corners[i][1] = y + static_cast<float>(c[i][0] * std::sin(turn) + c[i][1] * std::cos(turn));
+        }
+    } else {
+        float h = s.DialRadius;
+        if (s.DialMarkPosition == 'A') h += l1;
+        if (s.DialMarkPosition == 'Z') h += l1 / 2;
+        const float c[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+        for (int i = 0; i < 4; ++i) corners[i][0] = x + c[i][0], corners[i][1] = y + c[i][1];
+    }
+    SetDrawMode(platform::R2_XORPEN, XorColour);
+    MoveToWorld(corners[3][0], corners[3][1]);
+    for (const auto& c : corners) LineToWorld(c[0], c[1]);
+}
+
+void RunScaleCommand(uint16_t code) {
+    switch (code) {
+        case 1092: RunSettingsMenuHook(); break;
+        case 1102: RedrawWithPreview(); break;
+        case 1105:
+        case 1111:
+            RedrawInRect(ScratchPath(), PlateRect, kViewMode);
+            PreviewUnlessWritten();
+            break;
+        case 1106:
+            ZoomOutView(ScratchPath(), kViewMode);
+            PreviewUnlessWritten();
+            break;
+        case 1107:
+            ZoomByRectangle(ScratchPath(), kViewMode);
+            PreviewUnlessWritten();
+            break;
+        case 1510:
+            PlaceScaleOrigin();
+            RedrawWithPreview();
+            break;
+        case 1511:
+        case 1512:
+        case 1513:
+        case 1531:
+        case 1532:
+        case 1533:
+            EditScaleValue(code);
+            RedrawWithPreview();
+            break;
+        case 1514:
+        case 1515:
+        case 1528:
+        case 1534: ChooseScaleOption(code); break;
+        case 1516: ChooseScaleFunction(); break;
+        case 1517:
+        case 1518:
+        case 1519:
+        case 1520:
+        case 1521: EditMarkKind(code - 1516); break;
+        case 1525: ScaleFileCommand(false); break;
+        case 1526: ScaleFileCommand(true); break;
+        case 1527: {
+            // Only the folder of the chosen file is kept (in section 11).
+            SelectFileInStoredFolder(kScaleFolderSection, ".SKA", 0, 2);
+            break;
+        }
+        case 1529: GenerateScale(); break;
+        case 7926: SelectActiveLayer(false); break;
+        case 9912:
+        case 9913:
+            SelectScaleBlock(code == 9912 ? 1 : 2);
+            RedrawView(ScratchPath(), kViewMode);
+            PreviewUnlessWritten();
+            break;
+        case 9914:
+            SelectMenuBlockHook(kLabelBlock);
+            RunScaleLabelEditor(*ScaleLabels, ScaleState);
+            SelectMenuBlockHook(ScaleMenuBlock);
+            RedrawWithPreview();
+            ViewEvent = 0;
+            CommandCode = 0;
+            break;
+        default: break;
+    }
+}
+
+bool ReadWhole(const std::string& name, std::vector<uint8_t>& bytes) {
+    const int32_t size = GetFileSizeBytes(name);
+    if (size < 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    return size == 0 || ReadFileStart(name, bytes.data(), size);
+}
+
+}  // namespace
+
+void ResetScaleWorkspace() {
+    ScaleState = TScaleState{};
+    ScaleLabels.reset();
+    ScaleOutputDone = 0;
+    ScaleMenuBlock = kRulerBlock;
+}
+
+// ---- Records and files ------------------------------------------------------------------------
+
+void ReadScaleStateFromSection(TScaleState& state) {
+    TSignDefaults s{};
+    ReadParamSection(kSignDefaultsSection, &s, sizeof s);
+    std::memcpy(&state, reinterpret_cast<const uint8_t*>(&s) + kScaleStateOffset, sizeof state);
+    if (state.ArcsineDivisions < 1) state.ArcsineDivisions = 1;
+}
+
+void WriteScaleStateToSection(const TScaleState& state) {
+    TSignDefaults s{};
+    ReadParamSection(kSignDefaultsSection, &s, sizeof s);
+    std::memcpy(reinterpret_cast<uint8_t*>(&s) + kScaleStateOffset, &state, sizeof state);
+    WriteParamSection(kSignDefaultsSection, &s, sizeof s);
+}
+
+void FillDefaultScaleLabels(TScaleLabelBuffer& labels) {
+    ReadSignParams(labels.Header);
+    labels.Header.LineCount = 0;
+    TTextLine label{};
+    label.FontFile = kDefaultFontFile;
+    label.Case = 'K';
+    label.Height = 10.0f;
+    label.Kind = 'V';
+    label.WidthFactor = 1.0f;
+    label.Spacing = 2.5f;
+    label.Alignment = 'L';
+    label.Direction = 'P';
+    for (TTextLine& l : labels.Labels) l = label;
+}
+
+ScaleFileResult ReadScaleFile(const std::string& name, TScaleState& state, TScaleLabelBuffer& labels,
+                              bool wholeRecords) {
+    if (!FileOrMatchExists(name)) return ScaleFileResult::Missing;
+    std::vector<uint8_t> bytes;
+    if (!ReadWhole(name, bytes)) return ScaleFileResult::Refused;
+    const int64_t size = static_cast<int64_t>(bytes.size());
+    if (size < kScaleFileHeadSize) return ScaleFileResult::Refused;
+    if (wholeRecords && (size - kScaleFileHeadSize) % kTextLineSize != 0) return ScaleFileResult::Refused;
+    std::memcpy(&state, bytes.data(), sizeof state);
+    if (state.ArcsineDivisions < 1) state.ArcsineDivisions = 1;
+    std::memcpy(&labels.Header, bytes.data() + sizeof state, sizeof labels.Header);
+    const int64_t held = (size - kScaleFileHeadSize) / kTextLineSize;
+    const int n = static_cast<int>(std::clamp<int64_t>(labels.Header.LineCount, 0, std::min<int64_t>(held, kMaxScaleLabels)));
+    labels.Header.LineCount = static_cast<int16_t>(n);
+    for (int i = 0; i < n; ++i) {
+        TTextLine& label = labels.Labels[i];
+        std::memcpy(&label, bytes.data() + kScaleFileHeadSize + static_cast<size_t>(i) * kTextLineSize, sizeof label);
+        RepairTextLine(label);
+        label.Direction = 'P';
+    }
+    return ScaleFileResult::Read;
+}
+
+bool WriteScaleFile(const std::string& name, TScaleState state, const TScaleLabelBuffer& labels, uint8_t kind,
+                    bool userFile) {
+    state.FileMark = kScaleFileMark;
+    state.FileKind = kind;
+    const int n = std::clamp<int>(labels.Header.LineCount, 0, kMaxScaleLabels);
+    std::vector<uint8_t> bytes(kScaleFileHeadSize + static_cast<size_t>(n) * kTextLineSize);
+    std::memcpy(bytes.data(), &state, sizeof state);
+    std::memcpy(bytes.data() + sizeof state, &labels.Header, sizeof labels.Header);
+    if (n > 0) std::memcpy(bytes.data() + kScaleFileHeadSize, labels.Labels, static_cast<size_t>(n) * kTextLineSize);
+    const std::string temporary = SaveTemporaryName(name);
+    RemoveStaleSaveTemporary(name);
+    TFileVar f;
+    AssignFileChecked(f, temporary);
+    RewriteFileChecked(f, 1);
+    if (!f.IsOpen()) return false;
+    int32_t done = 0;
+    BlockWriteLong(f, bytes.data(), static_cast<int32_t>(bytes.size()), done);
+    CloseFileChecked(f);
+    if (done != static_cast<int32_t>(bytes.size())) {
+        DeleteFileIfExists(temporary);
+        return false;
+    }
+    return userFile ? ReplaceUserFileWith(temporary, name) : ReplaceFileWith(temporary, name);
+}
+
+bool LoadScaleFile(const std::string& name) {
+    TScaleState state = ScaleState;
+    auto labels = std::make_unique<TScaleLabelBuffer>();
+    FillDefaultScaleLabels(*labels);
+    if (ReadScaleFile(name, state, *labels, true) != ScaleFileResult::Read) {
+        ShowErrorMessage(kMsgScaleFileRefused);
+        return false;
+    }
+    if (ScaleLabels) EraseScalePreview();
+    ScaleState = state;
+    if (ScaleLabels)
+        *ScaleLabels = *labels;
+    else
+        ScaleLabels = std::move(labels);
+    WriteScaleFile(WorkFilePath(kScaleWorkFile), ScaleState, *ScaleLabels, ScaleState.FileKind);
+    ScaleOutputDone = 0;
+    const uint8_t kind = ScaleState.FileKind == 1 ? 1 : 2;
+    if (kind != ScaleKind) SelectScaleBlock(kind);
+    ScaleMenuBlock = ScaleKind == 1 ? kRulerBlock : kDialBlock;
+    RedrawWithPreview();
+    ShowScaleValues();
+    return true;
+}
+
+bool SaveScaleFile(const std::string& name) {
+    if (!ScaleLabels) return false;
+    if (!WriteScaleFile(WorkFilePath(kScaleWorkFile), ScaleState, *ScaleLabels, ScaleKind)) return false;
+    return WriteScaleFile(name, ScaleState, *ScaleLabels, ScaleKind, true);
+}
+
+// ---- Preview ------------------------------------------------------------------------------------
+
+void DrawScalePreview() {
+    if (ScaleLabels) DrawScale(kPreviewColour, ScaleState, *ScaleLabels);
+}
+
+void EraseScalePreview() {
+    if (ScaleLabels) DrawScale(PlateColour, ScaleState, *ScaleLabels);
+}
+
+float FinestScaleStep(const TScaleState& state) {
+    for (int k = kScaleKinds - 1; k >= 0; --k)
+        if (state.MarkKinds[k].Step != 0) return state.MarkKinds[k].Step;
+    return 1;
+}
+
+// ---- Values ---------------------------------------------------------------------------------------
+
+void ShowScaleValues() {
+    TScaleState& s = ScaleState;
+    if (s.LabelOrientation != 'H' && s.LabelOrientation != 'V' && s.LabelOrientation != 'K' &&
+        s.LabelOrientation != 'Z' && s.LabelOrientation != 'T' && s.LabelOrientation != 'S')
+        s.LabelOrientation = 'H';
+    const char* function = FunctionText(s.Function);
+    const char* direction = s.LabelDirection == 'N' ? "TextRichtPos" : "TextRichtNeg";
+    if (ScaleKind == 1) {
+        if (s.RulerMarkPosition != 'O' && s.RulerMarkPosition != 'U' && s.RulerMarkPosition != 'Z')
+            s.RulerMarkPosition = 'O';
+        ShowValue(2, Number(s.RulerLength));
+        ShowValue(3, Number(s.RulerAngle));
+        ShowPicture(4, s.RulerMarkPosition == 'U'   ? "StrichUnten"
+                       : s.RulerMarkPosition == 'Z' ? "StrichZentr"
+                                                    : "StrichOben");
+        for (int k = 0; k < kScaleKinds; ++k) ShowStep(5 + k, s.MarkKinds[k].Step);
+        if (function != nullptr) ShowValue(10, function);
+        ShowValue(11, Number(s.LabelDistance));
+        ShowPicture(12, OrientationPicture(s.LabelOrientation));
+        ShowPicture(13, direction, 40);
+    } else {
+        if (s.DialMarkPosition != 'A' && s.DialMarkPosition != 'I' && s.DialMarkPosition != 'Z')
+            s.DialMarkPosition = 'A';
+        ShowValue(2, Number(s.DialRadius));
+        ShowValue(3, Number(s.DialStart));
+        ShowValue(4, Number(s.DialEnd));
+        ShowPicture(5, s.DialMarkPosition == 'I'   ? "StrichInnen"
+                       : s.DialMarkPosition == 'Z' ? "StrichKZentr"
+                                                   : "StrichAussen");
+        for (int k = 0; k < kScaleKinds; ++k) ShowStep(6 + k, s.MarkKinds[k].Step);
+        if (function != nullptr) ShowValue(11, function);
+        ShowValue(12, Number(s.LabelDistance));
+        ShowPicture(13, OrientationPicture(s.LabelOrientation));
+        ShowPicture(14, direction, 40);
+    }
+}
+
+void EditScaleValue(uint16_t code) {
+    if (!IsScaleValueCode(code)) return;
+    const TValueLimits limits = LimitsOf(code);
+    const TScaleState before = ScaleState;
+    std::string caption = MenuItemCaptionHook(limits.Item - 1);
+    const size_t colon = caption.find(':');
+    if (colon != std::string::npos) caption = caption.substr(0, colon + 1);
+    caption = caption.substr(0, 9);
+    TStepDialog dialog;
+    dialog.Value = Clamp(GetScaleValue(code), limits.Minimum, limits.Maximum);
+    // The field takes any number: a typed value outside the limits is clamped below rather
+    // than refused.
+    dialog.Minimum = -kTypedLimit;
+    dialog.Maximum = kTypedLimit;
+    dialog.Decimals = 3;
+    dialog.Step = limits.Step;
+    WaitMouseButtonsUp();
+    OpenStepDialogCaption(static_cast<int16_t>(ScreenWidth / 8), static_cast<int16_t>(limits.Item), caption, dialog);
+    do {
+        const float shown = dialog.Value;
+        RunStepDialogStep(dialog, true);
+        if (dialog.Editing == 0 && (dialog.Value < limits.Minimum || dialog.Value > limits.Maximum)) {
+            dialog.Value = std::clamp(dialog.Value, limits.Minimum, limits.Maximum);
+            ShowStepValue(dialog);
+        }
+        if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown) {
+            EraseScalePreview();
+            SetScaleValue(code, Clamp(dialog.Value, limits.Minimum, limits.Maximum));
+            DrawScalePreview();
+        }
+    } while (dialog.Result == 0);
+    ClosePanel(dialog.Panel);
+    EraseScalePreview();
+    if (dialog.Result == kCancelled) {
+        ScaleState = before;
+    } else {
+        SetScaleValue(code, Clamp(dialog.Value, limits.Minimum, limits.Maximum));
+    }
+    DrawScalePreview();
+}
+
+void ChooseScaleOption(uint16_t code) {
+    switch (code) {
+        case 1528: {
+            static constexpr int16_t kCaptions[2] = {356, 357};
+            static constexpr const char* kPictures[2] = {"TestGKNeg", "TestGK"};
+            const int c = RunScaleChoice(kMsgDirectionTitle, 2, kCaptions, kPictures);
+            if (c != 0) ChangeWithPreview(ScaleState.LabelDirection, c == 1 ? 'P' : 'N');
+            break;
+        }
+        case 1514: {
+            static constexpr int16_t kCaptions[3] = {360, 338, 362};
+            static constexpr const char* kPictures[3] = {"StrichOben", "StrichZentr", "StrichUnten"};
+            static constexpr uint8_t kValues[3] = {'O', 'Z', 'U'};
+            const int c = RunScaleChoice(kMsgMarkPositionTitle, 3, kCaptions, kPictures);
+            if (c != 0) ChangeWithPreview(ScaleState.RulerMarkPosition, kValues[c - 1]);
+            break;
+        }
+        case 1515: {
+            static constexpr int16_t kCaptions[5] = {591, 593, 592, 338, 2630};
+            static constexpr const char* kPictures[5] = {"TextHor", "TextVer", "TextKrs", "TextZentr",
+                                                         "TextStrahlenf"};
+            static constexpr uint8_t kValues[5] = {'H', 'V', 'K', 'Z', 'S'};
+            const int c = RunScaleChoice(kMsgOrientationTitle, 5, kCaptions, kPictures);
+            if (c != 0) ChangeWithPreview(ScaleState.LabelOrientation, kValues[c - 1]);
+            break;
+        }
+        case 1534: {
+            static constexpr int16_t kCaptions[3] = {571, 338, 572};
+            static constexpr const char* kPictures[3] = {"StrichInnen", "StrichKZentr", "StrichAussen"};
+            static constexpr uint8_t kValues[3] = {'I', 'Z', 'A'};
+            const int c = RunScaleChoice(kMsgMarkPositionTitle, 3, kCaptions, kPictures);
+            if (c != 0) ChangeWithPreview(ScaleState.DialMarkPosition, kValues[c - 1]);
+            break;
+        }
+        default: break;
+    }
+}
+
+void ChooseScaleFunction() {
+    TChoiceMenu menu;
+    InitChoiceMenu(menu);
+    menu.X = static_cast<int16_t>(MouseX);
+    menu.Y = static_cast<int16_t>(MouseY - 32);
+    menu.Title = GetMessageText(kMsgFunctionTitle, -30);
+    menu.Items[0] = GetMessageText(kMsgRegularSteps, -30);
+    menu.Items[1] = "Wx = ASin(x/as)";
+    menu.ItemPictures[0] = "StrichOben";
+    menu.ItemPictures[1] = "StrichSonder";
+    menu.ItemStates[0] = ScaleState.Function == 0 ? 1 : 2;
+    menu.ItemStates[1] = ScaleState.Function == 1 ? 1 : 2;
+    RunChoiceMenu(menu);
+    const TScaleState before = ScaleState;
+    TScaleState after = ScaleState;
+    if (menu.Choice == 1) {
+        after.Function = 0;
+    } else if (menu.Choice == 2) {
+        after.Function = 1;
+        float divisions = after.ArcsineDivisions;
+        uint8_t exitCode = 0;
+        InputValueStepped(GetMessageText(kMsgDivisions, -30), 6, divisions, 1, 9999, 1, exitCode);
+        if (exitCode != kCancelled) after.ArcsineDivisions = static_cast<int16_t>(std::nearbyint(Clamp(divisions, 1, 9999)));
+    } else {
+        return;
+    }
+    if (after.Function == before.Function && after.ArcsineDivisions == before.ArcsineDivisions) return;
+    EraseScalePreview();
+    ScaleState = after;
+    DrawScalePreview();
+}
+
+int ChooseMarkShape() {
+    static constexpr int16_t kCaptions[6] = {1276, 1277, 1278, 1279, 1280, 1281};
+    static constexpr const char* kPictures[6] = {"StrKein",    "StrAkt",     "StrRechtE",
+                                                 "StrEllipse", "StrDreiELi", "StrDreiESt"};
+    const int c = RunScaleChoice(kMsgShapeMenuTitle, 6, kCaptions, kPictures);
+    return c - 1;
+}
+
+void EditMarkKind(int kind) {
+    if (kind < 1 || kind > kScaleKinds) return;
+    const TScaleMarkType before = ScaleState.MarkKinds[kind - 1];
+    const TScaleMarkType& type = before;
+    TParamForm form{};
+    auto field = [&](int i, char fieldKind, float value, float minimum, float maximum, uint8_t decimals) {
+        form[i].Caption = GetMessageText(kMsgMarkKindRows[i], -39);
+        form[i].Kind = fieldKind;
+        form[i].Value = value;
+        form[i].Minimum = minimum;
+        form[i].Maximum = maximum;
+        form[i].Width = 8;
+        form[i].Decimals = decimals;
+    };
+    field(0, 'S', type.Step, 0, 180.999f, 3);
+    field(1, 'I', type.Shape, 0, 5, 0);
+    field(2, 'S', type.Length, 0, 99.999f, 3);
+    field(3, 'S', type.Width, 0, 9.999f, 3);
+    field(4, 'B', IsScaleLabelFlag(type.Label) ? 1.0f : 0.0f, 0, 1, 0);
+    uint8_t exitCode = 0;
+    for (;;) {
+        RunParameterForm(GetMessageText(kMsgMarkKindTitle, -39), form, 5, 7, 0, exitCode);
+        // F2 or the middle button on the shape field: the shape menu, then the form again.
+        if (exitCode != kExitShapeMenu || static_cast<int>(LastField(form)) != 2) break;
+        const int shape = ChooseMarkShape();
+        if (shape >= 0) form[1].Value = static_cast<float>(shape);
+    }
+    if (exitCode == kCancelled) return;
+    TScaleMarkType after = before;
+    after.Step = Clamp(form[0].Value, 0, 180.999f);
+    after.Shape = static_cast<uint8_t>(std::clamp<int>(static_cast<int>(std::nearbyint(form[1].Value)), 0, 5));
+    after.Length = Clamp(form[2].Value, 0, 99.999f);
+    after.Width = Clamp(form[3].Value, 0, 9.999f);
+    const bool yes = form[4].Value != 0;
+    if (yes != IsScaleLabelFlag(before.Label)) after.Label = yes ? 'J' : 'N';
+    if (std::memcmp(&after, &before, sizeof after) == 0) return;
+    EraseScalePreview();
+    ScaleState.MarkKinds[kind - 1] = after;
+    DrawScalePreview();
+}
+
+void PlaceScaleOrigin() {
+    ShowStatusText(GetMessageText(kMsgPlaceOrigin, -60));
+    WaitMouseButtonsUp();
+    ClearKeyQueue();
+    const float x1 = PlateRect.X1, x2 = PlateRect.X2, y1 = PlateRect.Y1, y2 = PlateRect.Y2;
+    const auto inPlate = [&](float& x, float& y) {
+        x = Clamp(x, std::min(x1, x2), std::max(x1, x2));
+        y = Clamp(y, std::min(y1, y2), std::max(y1, y2));
+    };
+    std::string typed;
+    bool shown = false;
+    float ox = 0, oy = 0;
+    do {
+        EditStatusLineText(typed);
+        float x = CursorWorldPos.X, y = CursorWorldPos.Y;
+        inPlate(x, y);
+        if (!shown || x != ox || y != oy) {
+            if (shown) DrawScaleExtentOutline(ox, oy);
+            DrawScaleExtentOutline(x, y);
+            ox = x;
+            oy = y;
+            shown = true;
+        }
+    } while (MouseButtons == 0);
+    if (shown) DrawScaleExtentOutline(ox, oy);
+    const bool place = MouseButtons == kLeftButton;
+    ClearStatusLine();
+    WaitMouseButtonsUp();
+    if (!place) return;
+    TypedPoints points{};
+    uint8_t count = 0;
+    ParseTypedPoints(typed, points, 2, count);
+    float x = ox, y = oy;
+    if (count == 2) {
+        x = points[0].X;
+        y = points[0].Y;
+        inPlate(x, y);
+    }
+    EraseScalePreview();
+    ScaleState.OriginX = x;
+    ScaleState.OriginY = y;
+}
+
+void GenerateScale() {
+    if (!ScaleLabels) return;
+    TakeUndoSnapshot(kUndoCurrentLayer);
+    const uint16_t pen = CurrentLayerPen();
+    CalcErrorCode = 0;
+    if (ScaleKind == 1)
+        DrawRuler(true, pen, ScaleState, *ScaleLabels);
+    else
+        DrawDial(true, pen, ScaleState, *ScaleLabels);
+    if (CalcErrorCode == 1) {  // stopped by Esc: the layer file is as it was
+        UpdateCurrentLayerRecordCount();
+        return;
+    }
+    OutputScaleLabels(*ScaleLabels, pen, ScaleState.LabelOrientation, ScaleState.LabelDistance, true);
+    ScaleOutputDone = 1;
+    CommandCode = 9901;
+    UpdateCurrentLayerRecordCount();
+}
+
+// ---- The loop ------------------------------------------------------------------------------------
+
+void RunScaleWorkspace(uint8_t kind) {
+    ScaleKind = kind == 2 ? 2 : 1;
+    GraphicToolbarMode = 2;
+    ClearHeaderArea();
+    LayoutGraphicToolbar();
+    ScaleMenuBlock = CurrentMenuBlockHook();
+    if (ScaleMenuBlock != kRulerBlock && ScaleMenuBlock != kDialBlock)
+        ScaleMenuBlock = ScaleKind == 1 ? kRulerBlock : kDialBlock;
+
+    ReadScaleStateFromSection(ScaleState);
+    ScaleLabels = std::make_unique<TScaleLabelBuffer>();
+    FillDefaultScaleLabels(*ScaleLabels);
+    const std::string work = WorkFilePath(kScaleWorkFile);
+    if (ReadScaleFile(work, ScaleState, *ScaleLabels, false) == ScaleFileResult::Missing) CreateEmptyFile(work);
+    ScaleOutputDone = 0;
+    DrawScalePreview();
+
+    do {
+        ShowScaleValues();
+        WaitForCommandHook();
+        if (ViewEvent != 0) {
+            RedrawWithPreview();
+            ViewEvent = 0;
+            CommandCode = 0;
+        }
+        RunScaleCommand(CommandCode);
+        WaitMouseButtonsUp();
+    } while (CommandCode != 9900 && CommandCode != 9901 && CommandCode != 9997 && CommandCode != 9999);
+
+    RedrawView(ScratchPath(), kViewMode);
+    WriteScaleFile(work, ScaleState, *ScaleLabels, ScaleKind);
+    WriteScaleStateToSection(ScaleState);
+    ScaleLabels.reset();
+    GraphicToolbarMode = 1;
+    LayoutGraphicToolbar();
+}
+
+}  // namespace zevo
