@@ -202,8 +202,8 @@ std::vector<float> GlyphSnapPositions(const std::string& file) {
     while (positions.size() < kMostSnapPositions && reader.Next(r)) {
         switch (r.Op) {
             case 10: case 11: case 16: case 18:
-                positions.push_back(r.X);
                 px = r.X;
+                positions.push_back(px);
                 py = r.Y;
                 break;
             case 13: {
