@@ -64,6 +64,19 @@ constexpr uint8_t kFreeText = 0;
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 
+// The edited font read afresh from its file. The name of the current font can be set
+// without its data (the ZEI import registers the font it wrote by name only), so a load
+// by the same name alone could leave another font's header and glyphs in memory, and a
+// glyph stored with that header would damage the font file.
+bool ReadEditedFont() {
+    ReleaseFont();
+    return LoadEditorFont();
+}
+void ReadFont(const std::string& name) {
+    ReleaseFont();
+    LoadFont(name);
+}
+
 bool NeedsFont(const TFontEditorState& state) {
     if (!state.FontFile.empty() && state.Loaded == kFontLoaded) return true;
     ShowErrorMessage(kNoFontMessage);
@@ -246,7 +259,7 @@ uint16_t NextCodeWithGlyph(uint16_t code) {
 
 void SetWidthInteractively(TFontEditorState& state) {
     if (!NeedsFont(state)) return;
-    LoadEditorFont();
+    ReadEditedFont();
     uint16_t code = 0;
     float width = 0;
     if (!TakeCharacterForLine(state, kWidthPrompt, code, width)) return;
@@ -258,7 +271,7 @@ void SetWidthInteractively(TFontEditorState& state) {
 
 void SetOriginInteractively(TFontEditorState& state) {
     if (!NeedsFont(state)) return;
-    LoadEditorFont();
+    ReadEditedFont();
     uint16_t code = 0;
     float width = 0;
     if (!TakeCharacterForLine(state, kLeftEdgePrompt, code, width)) return;
@@ -276,7 +289,7 @@ void SetOriginInteractively(TFontEditorState& state) {
 
 void CopyCharacters(bool copy, TFontEditorState& state) {
     if (!NeedsFont(state)) return;
-    LoadEditorFont();
+    ReadEditedFont();
     uint16_t source = kStartCode;
     while (source <= kLastGlyphCode) {
         ShowGlyphEditorView();
@@ -299,7 +312,7 @@ void CopyCharacters(bool copy, TFontEditorState& state) {
 
 void DeleteCharacters(TFontEditorState& state) {
     if (!NeedsFont(state)) return;
-    LoadEditorFont();
+    ReadEditedFont();
     uint16_t code = kStartCode;
     while (code <= kLastGlyphCode) {
         code = PickCode(state.FontFile, code);
@@ -324,14 +337,14 @@ void CopyCharactersBetweenFonts(TFontEditorState& state) {
     }
     uint16_t sourceCode = kStartCode, targetCode = kStartCode;
     while (sourceCode <= kLastGlyphCode) {
-        LoadFont(source);
+        ReadFont(source);
         sourceCode = PickCode(source, sourceCode);
         if (sourceCode < kFirstGlyphCode) break;
         ExtractGlyph(kGlyphWorkFile, sourceCode);
         const float width = GetGlyphWidth(sourceCode);
         RedrawGlyphView();
         ShowPrompt(kChooseTarget);
-        LoadFont(target);
+        ReadFont(target);
         const uint16_t chosen = PickCode(target, targetCode);
         if (chosen < kFirstGlyphCode) break;
         targetCode = chosen;
@@ -341,18 +354,18 @@ void CopyCharactersBetweenFonts(TFontEditorState& state) {
             if (targetCode < kLastGlyphCode) ++targetCode;
         }
         CreateEmptyFile(kGlyphWorkFile);
-        LoadFont(source);
+        ReadFont(source);
         sourceCode = NextCodeWithGlyph(sourceCode);
     }
     // The edited font is the current one again.
     CreateEmptyFile(kGlyphWorkFile);
-    LoadEditorFont();
+    ReadEditedFont();
     ShowGlyphEditorView();
 }
 
 void EditFontDisplayName(TFontEditorState& state) {
     if (!NeedsFont(state)) return;
-    if (!LoadEditorFont()) return;
+    if (!ReadEditedFont()) return;
     HideSoftwareCursor();
     TPopupPanel panel;
     panel.X1 = 0;

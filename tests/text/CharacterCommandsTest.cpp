@@ -344,6 +344,28 @@ TEST_F(CharacterCommandsTest, DeletingOneCharacterLeavesEveryOtherGlyphAsItWas) 
     EXPECT_EQ(script::BoxesShown().size(), 2u);
 }
 
+// After a ZEI import the new font is current by name only, with another font's data in
+// memory: the command reads the font afresh before it changes it.
+TEST_F(CharacterCommandsTest, AFontCurrentByNameOnlyIsReadBeforeItIsChanged) {
+    test::TFontDescription other;
+    other.glyphs['Z'] = {GlyphBytes(kGlyphC), 100};
+    test::WriteFileBytes(Path("O.HZE"), test::MakeFontBytes(other));
+    ReleaseFont();
+    LoadFont("O.HZE");
+    SetCharacterSetFileName("F.HZE");
+    const auto before = Font();
+    Choose('B');
+    script::PushBoxAnswer(platform::IDYES);
+    script::TypeChar(kEsc);
+    DeleteCharacters(FontEditorState);
+    const auto after = Font();
+    EXPECT_TRUE(GlyphOf(after, 'B').empty());
+    for (char c : {'A', 'C', 'Z'}) {
+        EXPECT_EQ(GlyphOf(after, c), GlyphOf(before, c)) << c;
+        EXPECT_EQ(WidthOf(after, c), WidthOf(before, c)) << c;
+    }
+}
+
 TEST_F(CharacterCommandsTest, TheNextCodeWithAGlyph) {
     EXPECT_EQ(NextCodeWithGlyph(32), 'A');
     EXPECT_EQ(NextCodeWithGlyph('A'), 'B');
