@@ -44,18 +44,75 @@ int32_t RoundColumn(double x, const TReliefHeader& h) {
     return static_cast<int32_t>(std::clamp(c, -1.0e9, 1.0e9));
 }
 
-}  // namespace
+// The crossings of descending scan lines found through an edge table: the segments
+// sorted by their upper end come into an active list as the line reaches them and leave
+// it once the line is below them; the Y of every record, sorted, answers whether a line
+// touches a point. Each candidate is tested exactly as the per-line pass tests it, so the
+// crossings are the same values (in another order, which the pairing by size does not
+// see) and the same lines fail.
+class EdgeTableCrossings {
+public:
+    EdgeTableCrossings(const TVectorRecord* records, int32_t count) {
+        for (int32_t i = 0; i < count; ++i) pointYs_.push_back(records[i].Y);
+        std::sort(pointYs_.begin(), pointYs_.end());
+        for (int32_t i = 1; i < count; ++i) {
+            const TVectorRecord& r = records[i];
+            if (r.Op != op::Point) continue;
+            const double y0 = records[i - 1].Y, y1 = r.Y;
+            if (y1 - y0 == 0.0) continue;
+            edges_.push_back({y0, y1, records[i - 1].X, r.X, std::max(y0, y1), std::min(y0, y1)});
+        }
+        std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.top > b.top; });
+    }
+    // The crossings of the line at y with the retry rule; the lines asked for descend.
+    int32_t Find(TCrossing* crossings, double step, double y) {
+        for (int tries = 0; tries <= kCrossingRetries; ++tries) {
+            int32_t n = 0;
+            if (OnLine(crossings, n, y)) return n;
+            y -= step;
+        }
+        return 0;
+    }
 
-void DrawCellSpanRaw(const TReliefHeader& h, int32_t firstColumn, int32_t lastColumn, int32_t screenRow) {
-    int32_t x1 = 0, x2 = 0, y = 0;
-    WorldToScreenLong(h.OriginX + static_cast<float>(firstColumn) * h.CellSizeX, 0, x1, y);
-    WorldToScreenLong(h.OriginX + static_cast<float>(lastColumn) * h.CellSizeX, 0, x2, y);
-    SetDrawMode(platform::R2_COPYPEN, kFillSpanColour);
-    DrawLine(x1, screenRow, x2, screenRow);
-}
+private:
+    struct Edge {
+        double y0, y1;  // the ends in record order
+        double x0, x1;
+        double top, bottom;
+    };
 
-void FillContourInReliefWork(TReliefWork& raster, int32_t& rowIndex, std::vector<TVectorRecord>& records,
-                             int32_t count, const TWorldRect& box, int16_t height, bool noFrame, bool draw) {
+    bool OnLine(TCrossing* crossings, int32_t& n, double y) {
+        if (std::binary_search(pointYs_.begin(), pointYs_.end(), y)) return false;
+        while (next_ < edges_.size() && edges_[next_].top >= y) active_.push_back(next_++);
+        size_t kept = 0;
+        bool full = false;
+        for (const size_t e : active_) {
+            const Edge& edge = edges_[e];
+            if (edge.bottom > y) continue;  // the line has passed below it for good
+            active_[kept++] = e;
+            const double t = (y - edge.y0) / (edge.y1 - edge.y0);
+            if (!(t > 0.0 && t < 1.0)) continue;
+            if (n >= kCrossingCapacity) {
+                full = true;
+                continue;
+            }
+            crossings[n].Free = 1;
+            crossings[n].Coordinate = static_cast<float>(edge.x0 + (edge.x1 - edge.x0) * t);
+            ++n;
+        }
+        active_.resize(kept);
+        return !full && n % 2 == 0;
+    }
+
+    std::vector<double> pointYs_;
+    std::vector<Edge> edges_;
+    std::vector<size_t> active_;
+    size_t next_ = 0;
+};
+
+// The fill with either way of finding the crossings (see the header).
+void Fill(TReliefWork& raster, int32_t& rowIndex, std::vector<TVectorRecord>& records, int32_t count,
+          const TWorldRect& box, int16_t height, bool noFrame, bool draw, bool edgeTable) {
     const TReliefHeader& h = raster.Header;
     if (h.Rows == 0 || h.Columns == 0 || !(h.CellSizeX > 0) || !(h.CellSizeY > 0) || raster.RowTable.empty()) return;
     count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(records.size()));
@@ -71,10 +128,14 @@ void FillContourInReliefWork(TReliefWork& raster, int32_t& rowIndex, std::vector
     float yStart = 0, yEnd = 0;
     GetScanRangeYRaw(yStart, yEnd, h, fillBox);
     const double step = h.CellSizeY / 20.0;
+    EdgeTableCrossings table(records.data(), edgeTable ? fillCount : 0);
     double y = yStart;
     for (;;) {
         int32_t n = 0;
-        FindCrossingsAtY(records.data(), fillCount, crossings.data(), n, step, y);
+        if (edgeTable)
+            n = table.Find(crossings.data(), step, y);
+        else
+            FindCrossingsAtY(records.data(), fillCount, crossings.data(), n, step, y);
         if (n > 0) {
             SelectReliefWorkRow(raster, rowIndex, static_cast<float>(y));
             int16_t* row = raster.RowTable[static_cast<size_t>(rowIndex)];
@@ -107,6 +168,27 @@ void FillContourInReliefWork(TReliefWork& raster, int32_t& rowIndex, std::vector
         if (y < yEnd) break;
     }
     records.resize(callerSize);
+}
+
+}  // namespace
+
+void DrawCellSpanRaw(const TReliefHeader& h, int32_t firstColumn, int32_t lastColumn, int32_t screenRow) {
+    int32_t x1 = 0, x2 = 0, y = 0;
+    WorldToScreenLong(h.OriginX + static_cast<float>(firstColumn) * h.CellSizeX, 0, x1, y);
+    WorldToScreenLong(h.OriginX + static_cast<float>(lastColumn) * h.CellSizeX, 0, x2, y);
+    SetDrawMode(platform::R2_COPYPEN, kFillSpanColour);
+    DrawLine(x1, screenRow, x2, screenRow);
+}
+
+
+void FillContourInReliefWork(TReliefWork& raster, int32_t& rowIndex, std::vector<TVectorRecord>& records,
+                             int32_t count, const TWorldRect& box, int16_t height, bool noFrame, bool draw) {
+    Fill(raster, rowIndex, records, count, box, height, noFrame, draw, true);
+}
+
+void FillContourInReliefWorkPerLine(TReliefWork& raster, int32_t& rowIndex, std::vector<TVectorRecord>& records,
+                                    int32_t count, const TWorldRect& box, int16_t height, bool noFrame, bool draw) {
+    Fill(raster, rowIndex, records, count, box, height, noFrame, draw, false);
 }
 
 }  // namespace zevo

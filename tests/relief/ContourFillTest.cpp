@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,7 @@ TEST_F(ContourFillTest, SpansAreCutToTheRasterAndEdgesOnAScanLineAreRetried) {
         std::vector<TVectorRecord> buffer = c.contour;
         int32_t row = -1;
         FillContourInReliefWork(raster, row, buffer, 5, BoxOf(c.contour), kHeight, true, false);
-        EXPECT_EQ(RowText(raster, 5), c.row5) << c.contour[1].X;
+        EXPECT_EQ(RowText(raster, 5), c.row5) << +c.contour[1].X;
     }
 }
 
@@ -236,6 +237,39 @@ TEST_F(ContourFillTest, AnEarlierHeightIsOverwrittenNotRaised) {
     FillContourInReliefWork(raster, row, buffer, 5, BoxOf(square), kHeight, true, false);
     EXPECT_EQ(raster.RowTable[2][2], kHeight);
     EXPECT_EQ(raster.RowTable[5][5], 500);
+}
+
+// The edge table gives the per-line pass's raster on random drawings, with points on scan
+// lines (coordinates on a 0.05 grid), many contours, and with and without the frame.
+TEST_F(ContourFillTest, TheEdgeTableFillsAsThePassOverEveryRecord) {
+    std::mt19937 random(91);
+    std::uniform_int_distribution<int> coordinate(-40, 240);  // 0.05 mm steps, beyond the raster too
+    std::uniform_int_distribution<int> points(3, 12), contours(1, 15);
+    for (int drawing = 0; drawing < 60; ++drawing) {
+        std::vector<TVectorRecord> records;
+        const int n = contours(random);
+        for (int k = 0; k < n; ++k) {
+            const int m = points(random);
+            const float x0 = static_cast<float>(coordinate(random)) * 0.05f;
+            const float y0 = static_cast<float>(coordinate(random)) * 0.05f;
+            records.push_back({11, x0, y0, 0});
+            for (int i = 1; i < m; ++i)
+                records.push_back({static_cast<uint8_t>(i % 5 == 4 ? 11 : 10), static_cast<float>(coordinate(random)) * 0.05f,
+                                   static_cast<float>(coordinate(random)) * 0.05f, 0});
+            records.push_back({10, x0, y0, 0});
+        }
+        const TWorldRect box = BoxOf(records);
+        for (const bool noFrame : {true, false}) {
+            TReliefWork a = Raster(), b = Raster();
+            std::vector<TVectorRecord> ra = records, rb = records;
+            int32_t rowA = -1, rowB = -1;
+            const int32_t count = static_cast<int32_t>(records.size());
+            FillContourInReliefWork(a, rowA, ra, count, box, kHeight, noFrame, false);
+            FillContourInReliefWorkPerLine(b, rowB, rb, count, box, kHeight, noFrame, false);
+            ASSERT_EQ(a.Cells, b.Cells) << drawing << " " << noFrame;
+            EXPECT_EQ(rowA, rowB);
+        }
+    }
 }
 
 }  // namespace
