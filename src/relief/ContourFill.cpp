@@ -141,17 +141,39 @@ void Fill(TReliefWork& raster, int32_t& rowIndex, std::vector<TVectorRecord>& re
             int16_t* row = raster.RowTable[static_cast<size_t>(rowIndex)];
             int32_t sx = 0, screenRow = 0;
             WorldToScreenLong(0, static_cast<float>(y), sx, screenRow);
-            // Pairs from the right: the largest free crossing and the next largest.
-            for (;;) {
-                int32_t right = n, left = n;
-                TakeLargestCrossing(crossings.data(), n, right);
-                if (right >= n) break;
-                crossings[static_cast<size_t>(right)].Free = 0;
-                TakeLargestCrossing(crossings.data(), n, left);
-                if (left >= n) break;
-                crossings[static_cast<size_t>(left)].Free = 0;
-                int32_t c1 = RoundColumn(crossings[static_cast<size_t>(left)].Coordinate, h);
-                int32_t c2 = RoundColumn(crossings[static_cast<size_t>(right)].Coordinate, h);
+            // Pairs from the right: the largest free crossing and the next largest. Sorted
+            // once from the largest down, consecutive entries are exactly these pairs
+            // (equal coordinates give equal spans whichever entry is taken first).
+            if (edgeTable) {
+                // Coordinates below -10000 (and not-a-number ones) are never taken.
+                int32_t kept = 0;
+                for (int32_t i = 0; i < n; ++i) {
+                    const float c = crossings[static_cast<size_t>(i)].Coordinate;
+                    if (c >= -10000.0f) crossings[static_cast<size_t>(kept++)] = crossings[static_cast<size_t>(i)];
+                }
+                n = kept;
+                std::sort(crossings.begin(), crossings.begin() + n,
+                          [](const TCrossing& a, const TCrossing& b) { return a.Coordinate > b.Coordinate; });
+            }
+            for (int32_t pair = 0;; pair += 2) {
+                double xR = 0, xL = 0;
+                if (edgeTable) {
+                    if (pair + 1 >= n) break;
+                    xR = crossings[static_cast<size_t>(pair)].Coordinate;
+                    xL = crossings[static_cast<size_t>(pair) + 1].Coordinate;
+                } else {
+                    int32_t right = n, left = n;
+                    TakeLargestCrossing(crossings.data(), n, right);
+                    if (right >= n) break;
+                    crossings[static_cast<size_t>(right)].Free = 0;
+                    TakeLargestCrossing(crossings.data(), n, left);
+                    if (left >= n) break;
+                    crossings[static_cast<size_t>(left)].Free = 0;
+                    xR = crossings[static_cast<size_t>(right)].Coordinate;
+                    xL = crossings[static_cast<size_t>(left)].Coordinate;
+                }
+                int32_t c1 = RoundColumn(xL, h);
+                int32_t c2 = RoundColumn(xR, h);
                 if (c1 < 0) c1 = 0;
                 if (c1 >= h.Columns) continue;
                 if (c2 >= h.Columns) c2 = h.Columns - 1;

@@ -218,6 +218,7 @@ TEST_F(ContourFillTest, SpansAreCutToTheRasterAndEdgesOnAScanLineAreRetried) {
         {Square(-8, 4, -3, 6), ".........."},     // left of the raster: skipped
         {Square(7.6f, 4, 30, 6), "........##"},   // from column 8 to the last
         {Square(2, 1.1f, 6, 5.1f), "..#####..."},  // the top edge on the first scan line (5.1)
+        {Square(-20000, 4, 5, 6), ".........."},   // a crossing below -10000 is never paired
     };
     for (const auto& c : cases) {
         TReliefWork raster = Raster();
