@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "core/ErrorNumbers.h"
+#include "core/MainWindow.h"
 #include "core/QuietFiles.h"
+#include "platform/Dc.h"
 #include "platform/Script.h"
 #include "relief/ActiveObjectsLoading.h"
 #include "relief/ScanCrossings.h"
+#include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 namespace {
@@ -238,6 +242,29 @@ TEST_F(ContourFillTest, AnEarlierHeightIsOverwrittenNotRaised) {
     FillContourInReliefWork(raster, row, buffer, 5, BoxOf(square), kHeight, true, false);
     EXPECT_EQ(raster.RowTable[2][2], kHeight);
     EXPECT_EQ(raster.RowTable[5][5], 500);
+}
+
+TEST_F(ContourFillTest, AFilledSpanIsDrawnOnItsScreenRow) {
+    platform::Dc* dc = test::OpenMemoryDrawing(200, 200, static_cast<uint16_t>(NumPaletteColours + 1));
+    ASSERT_NE(dc, nullptr);
+    GraphicArea = TScreenRect{1, 0, 0, 199, 199};
+    SetViewWindow(TWorldRect{0, 0.0f, 0.0f, 0, 10.0f, 10.0f});
+    constexpr uint32_t kBackground = 0x404040;
+    platform::ClearDc(dc, kBackground);
+    TReliefWork raster = Raster();
+    const auto square = Square(2.2f, 4.5f, 6.2f, 5.5f);  // one scan line, y 5.1: cells 2 .. 6
+    std::vector<TVectorRecord> buffer = square;
+    int32_t row = 0;
+    FillContourInReliefWork(raster, row, buffer, 5, BoxOf(square), kHeight, true, true);
+    int32_t x2 = 0, x6 = 0, x8 = 0, y = 0, unused = 0;
+    WorldToScreenLong(2.0f, 5.1f, x2, y);
+    WorldToScreenLong(6.0f, 5.1f, x6, unused);
+    WorldToScreenLong(8.0f, 5.1f, x8, unused);
+    EXPECT_NE(platform::GetPixelValue(dc, x2, y), kBackground);
+    EXPECT_NE(platform::GetPixelValue(dc, (x2 + x6) / 2, y), kBackground);
+    EXPECT_EQ(platform::GetPixelValue(dc, x8, y), kBackground);
+    EXPECT_EQ(platform::GetPixelValue(dc, (x2 + x6) / 2, y + 5), kBackground);
+    test::CloseMemoryDrawing(dc);
 }
 
 // The edge table gives the per-line pass's raster on random drawings, with points on scan
