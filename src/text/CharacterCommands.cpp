@@ -1,5 +1,6 @@
 #include "text/CharacterCommands.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -65,9 +66,9 @@ constexpr uint8_t kFreeText = 0;
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 
 // The edited font read afresh from its file. The name of the current font can be set
-// without its data (the ZEI import registers the font it wrote by name only), so a load
-// by the same name alone could leave another font's header and glyphs in memory, and a
-// glyph stored with that header would damage the font file.
+// without its data (SetCharacterSetFileName), and a load by that name alone would then
+// keep another font's header and glyphs in memory; a glyph stored with that header would
+// damage the font file.
 bool ReadEditedFont() {
     ReleaseFont();
     return LoadEditorFont();
