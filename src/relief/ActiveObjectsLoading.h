@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ReliefHeader.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorRecords.h"
 
@@ -33,5 +34,17 @@ void GetVectorBufferBoxMsg(std::vector<TVectorRecord>& records, int32_t n, TWorl
 // LoadActiveObjects, then the box as GetVectorBufferBoxMsg takes it (the warning shown
 // once only).
 void LoadActiveObjectsBox(std::vector<TVectorRecord>& records, TWorldRect& box, int32_t& count);
+// GetVectorBufferBoxMsg without a message: more than 99,999 records set ReliefStatus to
+// 1101 (kErrTableOverflow) and leave the box empty and the records untouched.
+void GetVectorBufferBox(std::vector<TVectorRecord>& records, int32_t n, TWorldRect& box);
+// Every op-12 record of the first n becomes op 10.
+void LinesToPoints(std::vector<TVectorRecord>& records, int32_t n);
+// The frame that turns "inside" into "outside": box widened by 0.01 mm on every side and
+// united with PlateRect whose top is raised by the header's CellSizeY; the closed
+// rectangle of that box (op 11 and four op 10 from its lower left, counter-clockwise, Z 0)
+// written at records[count ...] (the buffer grows when it has no room); newCount :=
+// count + 5.
+void AppendFrameContour(std::vector<TVectorRecord>& records, TWorldRect& box, const TReliefHeader& header,
+                        int32_t& newCount, int32_t count);
 
 }  // namespace zevo

@@ -66,4 +66,83 @@ void GetBoxCellWindow(const TReliefHeader& h, const TWorldRect& box, TCellWindow
     window.Row1 = rowIndex(box.Y1);
 }
 
+// ---- Crossings ------------------------------------------------------------------------------
+
+namespace {
+
+// One line: the crossings at `at` along the axis (`across` reads the coordinate that
+// is compared with `at`, `along` the one stored). False when the line touches a point,
+// gives an odd count or more crossings than the list holds.
+template <typename Across, typename Along>
+bool CrossingsOnLine(const TVectorRecord* records, int32_t count, TCrossing* crossings, int32_t& n, double at,
+                     Across across, Along along) {
+    n = 0;
+    if (count <= 0) return true;
+    if (across(records[0]) == at) return false;
+    for (int32_t i = 1; i < count; ++i) {
+        const TVectorRecord& r = records[i];
+        const TVectorRecord& before = records[i - 1];
+        if (across(r) == at) return false;
+        if (r.Op != op::Point) continue;
+        const double d = across(r) - across(before);
+        if (d == 0.0) continue;
+        const double t = (at - across(before)) / d;
+        if (!(t > 0.0 && t < 1.0)) continue;
+        if (n >= kCrossingCapacity) return false;
+        crossings[n].Free = 1;
+        crossings[n].Coordinate = static_cast<float>(along(before) + (along(r) - along(before)) * t);
+        ++n;
+    }
+    return n % 2 == 0;
+}
+
+template <typename Across, typename Along>
+int32_t FindCrossings(const TVectorRecord* records, int32_t count, TCrossing* crossings, double step, double at,
+                      Across across, Along along) {
+    int32_t n = 0;
+    for (int tries = 0; tries <= kCrossingRetries; ++tries) {
+        if (CrossingsOnLine(records, count, crossings, n, at, across, along)) return n;
+        at -= step;
+    }
+    return 0;
+}
+
+double RecordY(const TVectorRecord& r) { return r.Y; }
+double RecordX(const TVectorRecord& r) { return r.X; }
+
+}  // namespace
+
+void FindCrossingsAtY(const TVectorRecord* records, int32_t count, TCrossing* crossings, int32_t& n, double step,
+                      double y) {
+    n = FindCrossings(records, count, crossings, step, y, RecordY, RecordX);
+}
+
+void FindCrossingsAtYRaw(const TVectorRecord* records, int32_t count, TCrossing* crossings, int16_t& n, double step,
+                         double y) {
+    n = static_cast<int16_t>(FindCrossings(records, count, crossings, step, y, RecordY, RecordX));
+}
+
+void FindCrossingsAtXRaw(const TVectorRecord* records, int32_t count, TCrossing* crossings, int16_t& n, double step,
+                         double x) {
+    n = static_cast<int16_t>(FindCrossings(records, count, crossings, step, x, RecordX, RecordY));
+}
+
+void TakeLargestCrossing(const TCrossing* crossings, int32_t n, int32_t& index) {
+    index = n;
+    float best = -10000.0f;
+    for (int32_t i = 0; i < n; ++i) {
+        const float c = crossings[i].Coordinate;
+        if (crossings[i].Free != 0 && c >= best) {
+            best = c;
+            index = i;
+        }
+    }
+}
+
+void TakeLargestCrossingRaw(const TCrossing* crossings, int16_t n, int16_t& index) {
+    int32_t i = n;
+    TakeLargestCrossing(crossings, n, i);
+    index = static_cast<int16_t>(i);
+}
+
 }  // namespace zevo

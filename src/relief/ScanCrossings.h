@@ -1,6 +1,7 @@
 // The grid of a relief raster as the scan-line tools walk it: snapping a world X or Y to
 // the nearest column or row position, the range of scan lines over a box, and the cell
-// window a box covers.
+// window a box covers; and the crossings of a scan line with the contours of a record
+// buffer.
 //
 // Columns lie at x = OriginX + c x CellSizeX (c = 0 .. Columns - 1), rows at
 // y = OriginY + r x CellSizeY (r = 0 .. Rows - 1, row 0 the lowest). Nothing here reads
@@ -11,6 +12,7 @@
 
 #include "core/ReliefHeader.h"
 #include "core/ScreenLayout.h"
+#include "core/VectorRecords.h"
 
 namespace zevo {
 
@@ -45,5 +47,43 @@ void GetScanRangeYRaw(float& yStart, float& yEnd, const TReliefHeader& header, c
 // rows Rows - round((y - OriginY) / CellSizeY) of its Y2 (first) and Y1 (last), each
 // clamped to the raster. A raster without rows or columns gives all 0.
 void GetBoxCellWindow(const TReliefHeader& header, const TWorldRect& box, TCellWindow& window);
+
+// ---- Crossings of a scan line ----------------------------------------------------------------
+//
+// A contour is a run of records: an op-10 record is a segment from the record before it;
+// any other op starts a new run. A finder appends, for every segment whose ends lie
+// strictly on both sides of the line, the crossing's coordinate along the line (X for a
+// horizontal line, Y for a vertical one). A line that passes through a record's point
+// (from the second record on, or the first record itself) or gives an odd number of
+// crossings is tried again `step` lower (left), up to ten times; after the eleventh
+// failure there are no crossings. The crossings of a lowered line count for the line
+// asked for. A line with more crossings than the list holds fails like an odd count:
+// nothing is ever written past the list.
+
+// Room of a crossing list.
+inline constexpr int32_t kCrossingCapacity = 5001;
+// Failed lines after which a finder gives up.
+inline constexpr int kCrossingRetries = 10;
+
+#pragma pack(push, 1)
+struct TCrossing {
+    uint8_t Free;       // 1 not yet paired, 0 used
+    float Coordinate;   // X on a horizontal line, Y on a vertical one
+};
+#pragma pack(pop)
+static_assert(sizeof(TCrossing) == 5);
+
+// The crossings of the horizontal line at y into crossings (kCrossingCapacity entries).
+void FindCrossingsAtY(const TVectorRecord* records, int32_t count, TCrossing* crossings, int32_t& n, double step,
+                      double y);
+void FindCrossingsAtYRaw(const TVectorRecord* records, int32_t count, TCrossing* crossings, int16_t& n, double step,
+                         double y);
+// The same for the vertical line at x.
+void FindCrossingsAtXRaw(const TVectorRecord* records, int32_t count, TCrossing* crossings, int16_t& n, double step,
+                         double x);
+// The free entry with the largest coordinate (of equals the last), not marked; n when
+// none is free. Coordinates below -10000 are never taken.
+void TakeLargestCrossing(const TCrossing* crossings, int32_t n, int32_t& index);
+void TakeLargestCrossingRaw(const TCrossing* crossings, int16_t n, int16_t& index);
 
 }  // namespace zevo

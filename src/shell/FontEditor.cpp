@@ -22,6 +22,7 @@
 #include "shell/ProjectServices.h"
 #include "shell/ScreenFrame.h"
 #include "shell/SettingsMenu.h"
+#include "text/CharacterCommands.h"
 #include "text/FontEditorCommands.h"
 #include "text/FontEditorState.h"
 #include "text/FontSpacing.h"
@@ -128,17 +129,17 @@ void DispatchFontEditorCommand(uint16_t code) {
         case 8973: DeleteFontBackup(); ChooseEditorFont(); break;
         case 8974: TakeCharacterForEditing(); break;
         case 8975: StoreEditedCharacter(); break;
-        case 8976: EditCharacterLeftOffset(); break;
-        case 8977: EditCharacterWidth(); break;
+        case 8976: SetOriginInteractively(FontEditorState); break;
+        case 8977: SetWidthInteractively(FontEditorState); break;
         case 8978: DeleteFontBackup(); ConvertAllGlyphs(); break;
         case 8979: RunCharacterToolsMenu(); break;
-        case 8980: MoveOrCopyCharacters(false); break;
-        case 8981: MoveOrCopyCharacters(true); break;
-        case 8982: ReviewCharacterDeletion(); break;
-        case 8983: CopyCharactersFromFont(); break;
+        case 8980: CopyCharacters(false, FontEditorState); break;
+        case 8981: CopyCharacters(true, FontEditorState); break;
+        case 8982: DeleteCharacters(FontEditorState); break;
+        case 8983: CopyCharactersBetweenFonts(FontEditorState); break;
         case 8984: DeleteFontBackup(); CreateNewFont(); break;
         case 8986: RunKerningEditor(); break;
-        case 8987: EditFontInfo(); break;
+        case 8987: EditFontDisplayName(FontEditorState); break;
         case 8988: ShowFontOverview(); break;
         case 8994: NameUnnamedFonts(); break;
         case 8995: ConvertFontToNeu(FontEditorState); break;

@@ -34,19 +34,9 @@ void RunSignSetSettingsForm() { ShowCommandNotAvailable("RunSignSetSettingsForm"
 
 void RunBackgroundImageCommand() { ShowCommandNotAvailable("RunBackgroundImageCommand"); }
 
-void EditCharacterLeftOffset() { ShowCommandNotAvailable("EditCharacterLeftOffset"); }
-
-void EditCharacterWidth() { ShowCommandNotAvailable("EditCharacterWidth"); }
-
 void ConvertAllGlyphs() { ShowCommandNotAvailable("ConvertAllGlyphs"); }
 
-void ReviewCharacterDeletion() { ShowCommandNotAvailable("ReviewCharacterDeletion"); }
-
-void CopyCharactersFromFont() { ShowCommandNotAvailable("CopyCharactersFromFont"); }
-
 void RunKerningEditor() { ShowCommandNotAvailable("RunKerningEditor"); }
-
-void EditFontInfo() { ShowCommandNotAvailable("EditFontInfo"); }
 
 void ImportType1Font() { ShowCommandNotAvailable("ImportType1Font"); }
 
@@ -66,8 +56,6 @@ void ReverseCharacterContours() { ShowCommandNotAvailable("ReverseCharacterConto
 void CorrectCharacterSense() { ShowCommandNotAvailable("CorrectCharacterSense"); }
 
 void CorrectFontSense() { ShowCommandNotAvailable("CorrectFontSense"); }
-
-void MoveOrCopyCharacters(bool) { ShowCommandNotAvailable("MoveOrCopyCharacters"); }
 
 void ImportBinFontMenu(uint8_t) { ShowCommandNotAvailable("ImportBinFontMenu"); }
 

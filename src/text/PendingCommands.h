@@ -29,22 +29,10 @@ void RunSignSetSettingsForm();
 void RunBackgroundImageCommand();
 // The font editor's character commands, font list, converters, exports and tools
 // (codes of the font editor's loop).
-// 8976
-void EditCharacterLeftOffset();
-// 8977
-void EditCharacterWidth();
 // 8978
 void ConvertAllGlyphs();
-// 8980 (move), 8981 (copy)
-void MoveOrCopyCharacters(bool copy);
-// 8982
-void ReviewCharacterDeletion();
-// 8983
-void CopyCharactersFromFont();
 // 8986
 void RunKerningEditor();
-// 8987
-void EditFontInfo();
 // Font import menu items 1, 2, 4 to 8
 void ImportType1Font();
 void ImportType1FontBatch();

@@ -304,6 +304,9 @@ void WriteHzeFromZei(const std::string& zeiName, const std::string& hzeName, boo
     }
     if (!written) return;
     SetCharacterSetFileName(hzeName);
+    // The header in memory is the new font's; its glyph data must be too, or the next
+    // load by the same name would keep the glyphs of the font loaded before.
+    ReloadCurrentFont();
     if (range) ShowWarning("Zeichensatz\r\n" + zeiName + "\r\nBereichs\x81" "berschreitung im Zeichen!");
 }
 

@@ -12,7 +12,10 @@
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 #include "support/ZeiFiles.h"
+#include "text/GlyphCoding.h"
+#include "text/HzeFont.h"
 #include "text/ZeiFont.h"
 #include "text/ZeiToHze.h"
 
@@ -142,6 +145,24 @@ TEST_F(ZeiToHzeTest, ADecodingErrorLeavesTheFontUnregistered) {
     GetCharacterSetFileName(current);
     EXPECT_EQ(current.find("E.HZE"), std::string::npos);
     EXPECT_TRUE(test::PosixFileExists(Path("E.HZE")));
+}
+
+// The written font is current with its own glyphs, whatever font was loaded before.
+TEST_F(ZeiToHzeTest, TheWrittenFontIsCurrentWithItsGlyphs) {
+    test::WriteFileBytes(Path("OLD.ZEI"), test::ZeiFileBytes({{33, test::Concat({test::LineRecord(1, 1, 'A'),
+                                                                                test::LineRecord(9, 9)})}}));
+    LoadZeiFont("OLD.ZEI");
+    WriteHzeFromZei("OLD.ZEI", "OLD.HZE", false);
+    test::WriteFileBytes(Path("NEW.ZEI"), test::ZeiFileBytes({{33, test::Concat({test::LineRecord(2, 1, 'A'),
+                                                                                test::LineRecord(2, 5)})}}));
+    LoadZeiFont("NEW.ZEI");
+    WriteHzeFromZei("NEW.ZEI", "NEW.HZE", false);
+    LoadFont("NEW.HZE");  // the name is current: nothing is read again
+    ExtractGlyph("OUT.TMP", 'A');
+    const auto a = test::ReadRecordFile(Path("OUT.TMP"));
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_NEAR(a[1].X, 2.0f, 0.005);
+    EXPECT_NEAR(a[1].Y, 5.0f, 0.005);
 }
 
 TEST_F(ZeiToHzeTest, TheHzeNameTakesTheBaseNameIntoTheCurrentFolder) {
