@@ -1,5 +1,6 @@
 #include "machine/MachineDispatcher.h"
 
+#include "machine/McgDriver.h"
 #include "machine/MimakiDriver.h"
 #include "machine/SerialLink.h"
 
@@ -21,20 +22,30 @@ void TakeSerialStatusIntoMachineError() {
 
 void OpenMachine(const TMachineRecord& machine, TPathRunContext* /*context*/) {
     MachineError = 0;
-    if (MachineDriverState && MachineDriverState->MachineType != machine.MachineType) MachineDriverState.reset();
+    if (MachineDriverState && MachineDriverState->MachineType != machine.MachineType) {
+        FreeMcgDriverState();
+        MachineDriverState.reset();
+    }
     switch (machine.MachineType) {
         case kMachineMimaki: OpenMimaki(machine); break;
+        case kMachineLangMcg: OpenMcg(machine, machine.AuxiliaryOutput2 == 'J', machine.AuxiliaryOutput1 == 'J'); break;
         default: break;
     }
 }
 
 void WriteMachineOptionalStop(const TMachineRecord& /*machine*/) {}
 
-void SetMachineOutput(const TMachineRecord& /*machine*/, float /*mode*/, float /*output*/) {}
+void SetMachineOutput(const TMachineRecord& machine, float mode, float output) {
+    switch (machine.MachineType) {
+        case kMachineLangMcg: SetMcgOutput(machine, mode, output); break;
+        default: break;
+    }
+}
 
 void SuspendMachineOutputs(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineMimaki: SwitchMimakiSpindleOff(machine); break;
+        case kMachineLangMcg: McgSuspendOutputs(machine, machine.ToolChangeFlap == 'J'); break;
         default: break;
     }
 }
@@ -42,6 +53,7 @@ void SuspendMachineOutputs(const TMachineRecord& machine) {
 float MeasureToolLength(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineIsel: return 0.0f;
+        case kMachineLangMcg: return MeasureMcgToolLength(machine);
         default: return -1.0f;
     }
 }
@@ -49,30 +61,53 @@ float MeasureToolLength(const TMachineRecord& machine) {
 void ResumeMachineOutputs(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineMimaki: SwitchMimakiSpindleOn(machine); break;
+        case kMachineLangMcg: ResumeMcgOutputs(machine); break;
         default: break;
     }
 }
 
-float ProbeMachineZ(const TMachineRecord& /*machine*/, float /*x*/, float /*y*/, float /*z*/) { return 0.0f; }
+float ProbeMachineZ(const TMachineRecord& machine, float x, float y, float z) {
+    switch (machine.MachineType) {
+        case kMachineLangMcg: return ProbeMcgZ(machine, x, y, z);
+        default: return 0.0f;
+    }
+}
 
 void MoveMachine(const TMachineRecord& machine, bool rapid, float x, float y, float z) {
     switch (machine.MachineType) {
         case kMachineMimaki: MoveMimaki(machine, rapid, x, y, z); break;
+        case kMachineLangMcg: MoveMcg(machine, rapid, x, y, z); break;
         default: break;
     }
 }
 
-void SetSpindleSpeed(const TMachineRecord& /*machine*/, float /*rpm*/) {}
+void SetSpindleSpeed(const TMachineRecord& machine, float rpm) {
+    switch (machine.MachineType) {
+        case kMachineLangMcg: SetMcgSpindleSpeed(machine, rpm); break;
+        default: break;
+    }
+}
 
 void ChangeMachineTool(int16_t /*tool*/, const TMachineRecord& /*machine*/) {}
 
-void ReleaseMachineTool(const TMachineRecord& /*machine*/) {}
+void ReleaseMachineTool(const TMachineRecord& machine) {
+    switch (machine.MachineType) {
+        case kMachineLangMcg: ReleaseMcgTool(machine); break;
+        default: break;
+    }
+}
 
-void ClampMachineTool(const TMachineRecord& /*machine*/) {}
+void ClampMachineTool(const TMachineRecord& machine) {
+    switch (machine.MachineType) {
+        case kMachineLangMcg: ClampMcgTool(machine); break;
+        default: break;
+    }
+}
 
 void SwitchSpindleOn(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineMimaki: SwitchMimakiSpindleOn(machine); break;
+        case kMachineLangMcg: SwitchMcgSpindleOn(machine); break;
         default: break;
     }
 }
@@ -80,6 +115,7 @@ void SwitchSpindleOn(const TMachineRecord& machine) {
 void SwitchSpindleOff(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineMimaki: SwitchMimakiSpindleOff(machine); break;
+        case kMachineLangMcg: SwitchMcgSpindleOff(machine); break;
         default: break;
     }
 }
@@ -89,6 +125,7 @@ void CountMachineBlock(const TMachineRecord& /*machine*/) {}
 void SetFeedXY(const TMachineRecord& machine, float feed) {
     switch (machine.MachineType) {
         case kMachineMimaki: SetMimakiFeedXY(machine, feed); break;
+        case kMachineLangMcg: SetMcgFeedXY(machine, feed); break;
         default: break;
     }
 }
@@ -96,6 +133,7 @@ void SetFeedXY(const TMachineRecord& machine, float feed) {
 void SetFeedZ(const TMachineRecord& machine, float feed) {
     switch (machine.MachineType) {
         case kMachineMimaki: SetMimakiFeedZ(machine, feed); break;
+        case kMachineLangMcg: SetMcgFeedZ(machine, feed); break;
         default: break;
     }
 }
@@ -103,6 +141,7 @@ void SetFeedZ(const TMachineRecord& machine, float feed) {
 void CloseMachine(const TMachineRecord& machine, int16_t /*flag*/) {
     switch (machine.MachineType) {
         case kMachineMimaki: CloseMimaki(machine); break;
+        case kMachineLangMcg: CloseMcg(machine); break;
         default: break;
     }
 }
@@ -111,22 +150,43 @@ void CloseMachineDriver(const TMachineRecord& machine) { CloseMachine(machine, 1
 
 void AbortMachine(const TMachineRecord& /*machine*/) {}
 
-bool MachineSupportsFeature(const TMachineRecord& /*machine*/, int16_t /*feature*/) { return false; }
-
-void BeginTeachIn(const TMachineRecord& /*machine*/) {}
-
-bool ReadTeachInPosition(const TMachineRecord& /*machine*/, float& /*x*/, float& /*y*/, int16_t& /*failures*/) {
-    return false;
+bool MachineSupportsFeature(const TMachineRecord& machine, int16_t feature) {
+    switch (machine.MachineType) {
+        case kMachineLangMcg: return feature == kFeatureTeachIn || feature == kFeatureToolMeasuring;
+        default: return false;
+    }
 }
 
-void EndTeachIn(const TMachineRecord& /*machine*/) {}
+void BeginTeachIn(const TMachineRecord& machine) {
+    switch (machine.MachineType) {
+        case kMachineLangMcg: BeginMcgTeachIn(machine); break;
+        default: break;
+    }
+}
 
-void CloseMachineStatusPanel(const TMachineRecord& /*machine*/) {}
+bool ReadTeachInPosition(const TMachineRecord& machine, float& x, float& y, int16_t& failures) {
+    switch (machine.MachineType) {
+        case kMachineLangMcg: return ReadMcgTeachInPosition(machine, x, y, failures);
+        default: return false;
+    }
+}
+
+void EndTeachIn(const TMachineRecord& machine) {
+    switch (machine.MachineType) {
+        case kMachineLangMcg: EndMcgTeachIn(machine); break;
+        default: break;
+    }
+}
+
+void CloseMachineStatusPanel(const TMachineRecord& machine) {
+    if (machine.MachineType == kMachineLangMcg) CloseMcgStatusPanel();
+}
 
 void ReadMachinePosition(TVectorRecord& /*point*/, const TMachineRecord& /*machine*/) {}
 
 void ResetMachineDispatcher() {
     MachineError = 0;
+    FreeMcgDriverState();
     MachineDriverState.reset();
 }
 

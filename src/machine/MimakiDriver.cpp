@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 #include "machine/MachineDispatcher.h"
+#include "machine/MotorSteps.h"
 #include "machine/SerialLink.h"
 
 namespace zevo {
@@ -19,17 +19,6 @@ void SendMimakiCommand(const std::string& text) {
     TakeSerialStatusIntoMachineError();
 }
 
-// value / step as a whole number of steps. A step of 0 in a damaged record, or a value
-// beyond the 32-bit range, is held at the range's end (0 for a quotient that is no
-// number) instead of reaching an integer conversion out of range.
-int32_t Steps(float value, float step) {
-    const double q = std::nearbyint(static_cast<double>(value / step));
-    if (std::isnan(q)) return 0;
-    if (q >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (q <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(q);
-}
-
 std::string Fixed(double value, int decimals) {
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
@@ -40,8 +29,8 @@ std::string Fixed(double value, int decimals) {
 }  // namespace
 
 std::string MimakiMoveCommand(const TMachineRecord& machine, float x, float y, float z) {
-    std::string text = "ZM" + std::to_string(Steps(x, machine.StepX)) + "," + std::to_string(Steps(y, machine.StepY)) +
-                       "," + std::to_string(Steps(z, machine.StepZ)) + ";";
+    std::string text = "ZM" + std::to_string(MotorSteps(x, machine.StepX)) + "," + std::to_string(MotorSteps(y, machine.StepY)) +
+                       "," + std::to_string(MotorSteps(z, machine.StepZ)) + ";";
     if (text.size() > kMoveCommandLength) text.resize(kMoveCommandLength);
     return text;
 }

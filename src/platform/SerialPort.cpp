@@ -24,6 +24,7 @@ namespace {
 struct SerialPorts {
     std::map<uint8_t, std::string> devices;
     std::function<bool(uint32_t&)> modemFake;
+    std::function<void(int, uint8_t)> writeObserver;
     // The output-queue watch of SerialOutputHeld: the handle watched, the queue length
     // last seen and the tick since when it has not gone down.
     int watchedHandle = -1;
@@ -182,6 +183,10 @@ bool GetSerialModemLines(int handle, uint32_t& lines) {
 
 void SetModemLinesFake(std::function<bool(uint32_t& lines)> fake) { Ports().modemFake = std::move(fake); }
 
+void SetSerialWriteObserver(std::function<void(int handle, uint8_t byte)> observer) {
+    Ports().writeObserver = std::move(observer);
+}
+
 // ---- Bytes -------------------------------------------------------------------------------------
 
 int32_t SerialInputCount(int handle) {
@@ -207,7 +212,10 @@ SerialIo WriteSerialDeviceByte(int handle, uint8_t byte) {
     do {
         n = write(handle, &byte, 1);
     } while (n < 0 && errno == EINTR);
-    if (n == 1) return SerialIo::Done;
+    if (n == 1) {
+        if (Ports().writeObserver) Ports().writeObserver(handle, byte);
+        return SerialIo::Done;
+    }
     if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) return SerialIo::WouldBlock;
     return SerialIo::Gone;
 }
@@ -258,6 +266,7 @@ void ResetSerialPorts() {
     auto& ports = Ports();
     ports.devices.clear();
     ports.modemFake = nullptr;
+    ports.writeObserver = nullptr;
     ports.watchedHandle = -1;
     ports.lastQueued = 0;
     ports.queuedSince = 0;

@@ -84,6 +84,9 @@ int32_t SerialOutputQueued(int handle);
 bool SerialPeerGone(int handle);
 // One byte out with one system call.
 SerialIo WriteSerialDeviceByte(int handle, uint8_t byte);
+// Tests: called with every byte written, once it is written, before the write returns (a
+// peer that answers at once gives its answer before the program reads). nullptr removes it.
+void SetSerialWriteObserver(std::function<void(int handle, uint8_t byte)> observer);
 // One byte in with one system call; WouldBlock when none is waiting.
 SerialIo ReadSerialDeviceByte(int handle, uint8_t& byte);
 // Whether the peer holds the transmission by XOFF: the device takes no byte now, or

@@ -53,7 +53,7 @@
 #include "core/VectorChannels.h"
 #include "drawing/PointMarkers.h"
 #include "image/ScanRaster.h"
-#include "machine/PendingRoutines.h"
+#include "machine/McgDriver.h"
 #include "machine/SerialLink.h"
 #include "platform/Files.h"
 #include "platform/Platform.h"

@@ -13,9 +13,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -47,11 +49,43 @@ public:
         fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     }
     ~PtyPeer() {
+        if (answering_) platform::SetSerialWriteObserver(nullptr);
         CloseMaster();
         if (slave_ >= 0) close(slave_);
     }
     PtyPeer(const PtyPeer&) = delete;
     PtyPeer& operator=(const PtyPeer&) = delete;
+
+    // Answers as a controller does: `responder` gets every byte the program writes, at once,
+    // and gives the bytes to send back (empty for none). The answer is in the program's
+    // input before its write returns, so that a read on the test clock never races the
+    // peer. Written() holds every byte the responder saw (a purge of the program's output
+    // may drop bytes before the reading thread gets them).
+    void AnswerWith(std::function<std::string(uint8_t)> responder) {
+        answering_ = true;
+        platform::SetSerialWriteObserver([this, responder = std::move(responder)](int handle, uint8_t b) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                written_ += static_cast<char>(b);
+            }
+            const std::string answer = responder(b);
+            if (answer.empty()) return;
+            const int32_t before = std::max<int32_t>(0, platform::SerialInputCount(handle));
+            Send(answer);
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (platform::SerialInputCount(handle) < before + static_cast<int32_t>(answer.size()) &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        });
+    }
+    std::string Written() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return written_;
+    }
+    void ClearWritten() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        written_.clear();
+    }
 
     // Makes the peer the device of COM<port> and starts reading.
     void AttachAs(uint8_t port) {
@@ -180,6 +214,8 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::string received_;
+    std::string written_;
+    bool answering_ = false;
     size_t markersSent_ = 0, markersRead_ = 0;
     static constexpr std::string_view kMarker = "~~zevo-peer-marker~~";
 };

@@ -1,7 +1,0 @@
-#include "machine/PendingRoutines.h"
-
-namespace zevo {
-
-void FreeMcgDriverState() {}
-
-}  // namespace zevo

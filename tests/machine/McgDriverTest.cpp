@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/SystemServices.h"
+#include "machine/MachineDispatcher.h"
+#include "machine/McgDriver.h"
+#include "machine/SerialLink.h"
+#include "platform/Script.h"
+#include "platform/SystemInfo.h"
+#include "support/DialogTestScript.h"
+#include "support/DrawingTestSupport.h"
+#include "support/McgController.h"
+#include "support/PtyPeer.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+constexpr uint32_t kStart = 100000;
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s += static_cast<char>(b);
+    return s;
+}
+
+// What an open of a fresh state sends: start, parameters a 1 and b 5, speed code 127,
+// speed source 1, the reset, dwell 100 and dwell 255.
+const std::string kOpenBytes = Bytes({'U', 'a', 1, 'b', 5, '`', 127, 'f', '1', 'A', '0', 't', 100, 't', 255});
+
+class McgDriverTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SetUpDialogScreen();
+        platform::UseTestClock(true, kStart);
+        peer_.AttachAs(1);
+        peer_.AnswerWith(std::ref(mcg_));
+        machine_ = test::McgOnPeer();
+    }
+    void TearDown() override {
+        CloseSerialPort();
+        ResetMachineDispatcher();
+        ProgramFolderTest::TearDown();
+    }
+    // Opens the driver and forgets what the open sent.
+    void Open() {
+        OpenMachine(machine_, nullptr);
+        ASSERT_EQ(MachineError, 0);
+        ASSERT_EQ(peer_.Written(), kOpenBytes);
+        peer_.ClearWritten();
+    }
+    std::string Sent() {
+        const std::string s = peer_.Written();
+        peer_.ClearWritten();
+        return s;
+    }
+
+    test::PtyPeer peer_;
+    test::McgController mcg_;
+    TMachineRecord machine_{};
+};
+
+TEST_F(McgDriverTest, TheFirstOpenResetsTheControllerAndLaterOpensDoNot) {
+    Open();
+    McgState* s = CurrentMcgState();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->FirstOpen, 0);
+    EXPECT_EQ(s->Flags & kMcgTransfer, kMcgTransfer);
+    EXPECT_NE(s->StatusPanel.SavedScreen, nullptr) << "the status panel shows";
+    CloseMachine(machine_, 0);
+    EXPECT_EQ(Sent(), Bytes({'g', 0x30, 'g', 0x31, 'g', 0x38, 'g', 0x3C, 'g', 0x3D, 'T'}));
+    EXPECT_EQ(MachineError, 0);
+    EXPECT_FALSE(SerialPortOpen);
+    ASSERT_EQ(CurrentMcgState(), s) << "the state outlives the close";
+    EXPECT_EQ(s->StatusPanel.SavedScreen, nullptr);
+    EXPECT_EQ(s->Flags, 0);
+
+    // Spray, extraction and spindle speeds at the second open; no reset.
+    machine_.AuxiliaryOutput1 = machine_.AuxiliaryOutput2 = 'J';
+    machine_.SpindleSpeedCommands = 1;
+    machine_.SpindleControl = 'J';
+    OpenMachine(machine_, nullptr);
+    EXPECT_EQ(Sent(), Bytes({'U', 'a', 1, 'b', 5, '`', 127, 'f', '1', 't', 100, 'h', 0x30, 'h', 0x38, 128, 0, 0, 't', 255}));
+    EXPECT_EQ(s->Flags & (kMcgSpray | kMcgExtraction), kMcgSpray | kMcgExtraction);
+    // With SendControllerInit every open resets.
+    CloseMachine(machine_, 0);
+    Sent();
+    machine_.SendControllerInit = 'J';
+    OpenMachine(machine_, nullptr);
+    EXPECT_NE(Sent().find(Bytes({'f', '1', 'A', '0', 't', 100})), std::string::npos);
+    EXPECT_TRUE(MachineSupportsFeature(machine_, kFeatureTeachIn));
+    EXPECT_TRUE(MachineSupportsFeature(machine_, kFeatureToolMeasuring));
+    EXPECT_FALSE(MachineSupportsFeature(machine_, 3));
+}
+
+TEST_F(McgDriverTest, MovesAreSentInStepsAsAbsoluteAndRelativeCommands) {
+    Open();
+    struct Case {
+        const char* name;
+        float x, y, z;  // mm at 0.01 mm a step, from the origin
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"short, X falling", -0.40f, 0.03f, 0, Bytes({0x1C, 40, 3, 0})},
+        {"split in two long moves", 700.0f, 0.10f, 0, Bytes({0x28, 0x88, 0xB8, 0, 5, 0, 0, 0x28, 0x88, 0xB8, 0, 5, 0, 0})},
+        {"65,536 steps: two of 32,768", 655.36f, 0, 0, Bytes({0x28, 0x80, 0, 0, 0, 0, 0, 0x28, 0x80, 0, 0, 0, 0, 0})},
+        {"65,535 steps: one", 655.35f, 0, 0, Bytes({0x28, 0xFF, 0xFF, 0, 0, 0, 0})},
+        {"long, Y falling", 3.0f, -0.02f, 0, Bytes({0x2A, 1, 44, 0, 2, 0, 0})},
+        {"Z falling", 0, 0, -0.05f, Bytes({0x19, 0, 0, 5})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveMachine(machine_, true, 0, 0, 0);
+        Sent();
+        MoveMachine(machine_, false, c.x, c.y, c.z);
+        EXPECT_EQ(Sent(), c.sent);
+    }
+    // A rapid: speed source 1 and code 127 again after a feed, then the absolute move.
+    SetFeedXY(machine_, 14.0f);
+    Sent();
+    MoveMachine(machine_, true, -0.01f, 0, 0);
+    EXPECT_EQ(Sent(), Bytes({'f', '1', '`', 127, '0', 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}));
+    MoveMachine(machine_, true, 1e6f, -1e6f, 0);
+    EXPECT_EQ(Sent(), Bytes({'0', 0x7F, 0xFF, 0xFF, 0x80, 0, 1, 0, 0, 0})) << "held at the 24-bit range";
+    EXPECT_EQ(MachineError, 0);
+}
+
+TEST_F(McgDriverTest, FeedsSpeedsOutputsAndDwellsSendTheirCommandsOnce) {
+    EXPECT_EQ(McgSpeedCode(14.0f, 0.001f), 64) << "63.5 to even";
+    EXPECT_EQ(McgSpeedCode(1000.0f, 0.01f), 127);
+    EXPECT_EQ(McgSpeedCode(0.001f, 0.01f), 1);
+    Open();
+    machine_.StepX = 0.001f;
+    SetFeedXY(machine_, 14.0f);
+    EXPECT_EQ(Sent(), Bytes({'f', '2', '`', 64}));
+    SetFeedXY(machine_, 14.0f);
+    EXPECT_EQ(Sent(), "") << "the same feed again sends nothing";
+    SetFeedZ(machine_, 14.0f);
+    EXPECT_EQ(Sent(), Bytes({'f', '0', '`', 6}));
+
+    machine_.SpindleDwell = 0.6f;
+    SetSpindleSpeed(machine_, 23456);
+    EXPECT_EQ(Sent(), Bytes({'t', 255, 't', 255, 't', 90})) << "no speed commands: the dwell only";
+    machine_.SpindleDwell = 0;
+    machine_.SpindleSpeedCommands = 1;
+    machine_.SpindleControl = 'J';
+    SetSpindleSpeed(machine_, 23456);
+    EXPECT_EQ(Sent(), Bytes({128, 0, 0xEA}));
+    SetSpindleSpeed(machine_, 60000);
+    EXPECT_EQ(Sent(), Bytes({128, 0x01, 0xF4})) << "the command's 50,000 limit";
+
+    struct OutputCase {
+        float mode, output;
+        std::string sent;
+    };
+    const OutputCase outputs[] = {
+        {3, 3, Bytes({'{', 5})}, {3, 5, Bytes({'{', 7})}, {3, 6, ""}, {1, 0, Bytes({'h', 0x32})},
+        {2, 14, Bytes({'g', 0x30})}, {1, 17, ""}, {1, -1, ""}, {4, 1, ""},
+    };
+    for (const OutputCase& o : outputs) {
+        SetMachineOutput(machine_, o.mode, o.output);
+        EXPECT_EQ(Sent(), o.sent) << "mode " << o.mode << ", output " << o.output;
+    }
+}
+
+TEST_F(McgDriverTest, SpindleClampAndSuspendFollowTheFlags) {
+    Open();
+    machine_.ClampDwell = 300;
+    McgState& s = *CurrentMcgState();
+    SwitchSpindleOn(machine_);
+    EXPECT_EQ(Sent(), Bytes({'h', 0x3C, 'h', 0x3D}));
+    ReleaseMachineTool(machine_);
+    EXPECT_EQ(Sent(), Bytes({'g', 0x3C, 'g', 0x3D, 'h', 0x31, 't', 255, 't', 45}));
+    SwitchSpindleOn(machine_);
+    EXPECT_EQ(Sent(), "") << "no spindle while the clamp is open";
+    ClampMachineTool(machine_);
+    EXPECT_EQ(Sent(), Bytes({'g', 0x31, 't', 255, 't', 45}));
+
+    // Suspend: ready poll, spindle off, flap opened; resume puts them back.
+    machine_.ToolChangeFlap = 'J';
+    SwitchSpindleOn(machine_);
+    Sent();
+    SuspendMachineOutputs(machine_);
+    EXPECT_EQ(Sent(), Bytes({'l', 'g', 0x3C, 'g', 0x3D, 'h', 0x32, 'h', 0x37, 't', 255, 't', 245}));
+    EXPECT_EQ(s.Flags & (kMcgSpindle | kMcgFlapOpen), kMcgFlapOpen);
+    EXPECT_TRUE(script::BoxesShown().empty());
+    ResumeMachineOutputs(machine_);
+    EXPECT_EQ(Sent(), Bytes({'h', 0x3C, 'h', 0x3D, 'g', 0x32, 'g', 0x37}));
+    EXPECT_EQ(s.Flags & (kMcgSpindle | kMcgFlapOpen), kMcgSpindle);
+
+    // With the clamp open the suspend ends with error message 58.
+    ReleaseMachineTool(machine_);
+    Sent();
+    script::PushBoxAnswer(1);
+    SuspendMachineOutputs(machine_);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(58, -40)), std::string::npos);
+}
+
+TEST_F(McgDriverTest, TheReadyPollRepeatsUntilTheControllerIsReady) {
+    Open();
+    mcg_.pollAnswers = "x!?$";
+    EXPECT_TRUE(McgWaitReady());
+    EXPECT_EQ(mcg_.polls, 4);
+    EXPECT_EQ(CurrentMcgState()->Flags & kMcgWaiting, 0);
+}
+
+TEST_F(McgDriverTest, PositionsAndMeasuringCountsAreRead) {
+    Open();
+    mcg_.position = test::McgController::Position(-40, 8388607, -8388607);
+    int32_t x = 1, y = 1, z = 1;
+    ASSERT_TRUE(McgReadPosition(x, y, z));
+    EXPECT_EQ(x, -40);
+    EXPECT_EQ(y, 8388607);
+    EXPECT_EQ(z, -8388607);
+
+    mcg_.position = test::McgController::Position(1234, -5, 0);
+    float fx = 0, fy = 0;
+    int16_t failures = 2;
+    EXPECT_TRUE(ReadTeachInPosition(machine_, fx, fy, failures));
+    EXPECT_FLOAT_EQ(fx, 12.34f);
+    EXPECT_FLOAT_EQ(fy, -0.05f);
+    EXPECT_EQ(failures, 1);
+
+    machine_.MeasureX = 10, machine_.MeasureY = 20, machine_.MeasureZ = 5, machine_.MeasureFeed = 0.6f;
+    mcg_.measured = 1234;
+    Sent();
+    EXPECT_FLOAT_EQ(MeasureToolLength(machine_), 12.34f);
+    const std::string sent = Sent();
+    EXPECT_EQ(sent.substr(sent.size() - 16), Bytes({'7', '3', 'f', '1', '`', 127, '0', 0, 3, 0xE8, 0, 7, 0xD0, 0, 0, 0}))
+        << "the count, '3' and back to Z 0";
+    mcg_.measured = 0;
+    EXPECT_FLOAT_EQ(MeasureToolLength(machine_), 0.0f);
+    mcg_.measured = 250;
+    EXPECT_FLOAT_EQ(ProbeMachineZ(machine_, 1, 2, 3), 2.5f);
+    EXPECT_EQ(MachineError, 0);
+}
+
+TEST_F(McgDriverTest, APositionAnswerThatBreaksOffEndsInAnInterfaceErrorAndNothingMoreIsSent) {
+    Open();
+    mcg_.position = test::McgController::Position(100, 200, 300);
+    mcg_.positionBytes = 5;
+    int32_t x = 1, y = 1, z = 1;
+    EXPECT_FALSE(McgReadPosition(x, y, z));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(z, 0);
+    EXPECT_EQ(MachineError & 255, kMachineErrorInterface);
+    EXPECT_EQ(MachineError >> 8, kSerialTimeOut);
+    Sent();
+    MoveMachine(machine_, false, 5, 5, 5);
+    SwitchSpindleOn(machine_);
+    EXPECT_EQ(Sent(), "") << "no byte after the error";
+    // The close after an error sends neither the outputs off nor the end.
+    CloseMachine(machine_, 0);
+    EXPECT_EQ(Sent(), "");
+    EXPECT_FALSE(SerialPortOpen);
+}
+
+TEST_F(McgDriverTest, EscapeEndsAReadyWaitOnASilentController) {
+    Open();
+    mcg_.silent = true;
+    platform::AtTestTick(GetTickCountMs() + 50, [] {
+        script::TypeChar(27);
+        script::PushBoxAnswer(test::kIdYes);
+    });
+    EXPECT_FALSE(McgWaitReady());
+    EXPECT_EQ(MachineError, static_cast<int16_t>(kSerialReadGivenUp * 256 + kMachineErrorInterface));
+    Sent();
+    CloseMachine(machine_, 0);
+    EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(McgDriverTest, ProbingStepsFinerUntilTheContactIsFoundWithinAThousandth) {
+    // The contact closes once the probe reaches 2.3456 mm below the start (Z grows
+    // downwards); the controller reads the inputs after each step's move.
+    struct Probe {
+        test::McgController* mcg;
+        int32_t z = 0;  // steps of the last absolute or relative move
+        std::string pending;
+    };
+    machine_.StepZ = 0.0001f;
+    const int32_t contactSteps = 23456;
+    int32_t lastZ = 0;
+    int left = 0;
+    uint8_t command = 0;
+    std::string args;
+    peer_.AnswerWith([&](uint8_t b) -> std::string {
+        if (left > 0) {
+            args += static_cast<char>(b);
+            if (--left > 0) return "";
+            if (command == '0') {
+                const auto u = static_cast<uint8_t>(args[6]) << 16 | static_cast<uint8_t>(args[7]) << 8 |
+                               static_cast<uint8_t>(args[8]);
+                lastZ = (u & 0x800000) ? static_cast<int32_t>(u) - 0x1000000 : static_cast<int32_t>(u);
+            } else if ((command & 0xF0) == 0x10 || (command & 0xF0) == 0x20) {
+                const bool longMove = (command & 0xF0) == 0x20;
+                const int32_t dz = longMove ? (static_cast<uint8_t>(args[4]) << 8 | static_cast<uint8_t>(args[5]))
+                                            : static_cast<uint8_t>(args[2]);
+                lastZ += (command & 1) ? -dz : dz;
+            }
+            return "";
+        }
+        command = b;
+        args.clear();
+        switch (b) {
+            case 'A': case 'a': case 'b': case '`': case 'f': case 'g': case 'h': case '{': case 't': left = 1; return "";
+            case 128: left = 2; return "";
+            case '0': left = 9; return "";
+            case 'l': return " ";
+            case 142: return std::string(1, static_cast<char>(lastZ >= contactSteps ? 0x20 : 0));
+            default:
+                if ((b & 0xF0) == 0x10) left = 3;
+                else if ((b & 0xF0) == 0x20) left = 6;
+                return "";
+        }
+    });
+    float x = 0, y = 0, z = 0;
+    McgProbeAlong(true, 0, machine_, x, y, z, 1, 2, 0, 0, 10);
+    EXPECT_EQ(MachineError, 0);
+    EXPECT_FLOAT_EQ(x, 1);
+    EXPECT_FLOAT_EQ(y, 2);
+    EXPECT_NEAR(z, 2.3456, 0.001);
+    EXPECT_GE(z, 2.3456 - 1e-4) << "the touched point is one with contact";
+    EXPECT_FALSE(SerialPortOpen) << "the probing closes the driver";
+
+    // Nothing within the maximum: the start comes back and the status line says so.
+    McgProbeAlong(true, 3, machine_, x, y, z, 1, 2, 0, 0, 1.5f);
+    EXPECT_EQ(MachineError, 0);
+    EXPECT_FLOAT_EQ(z, 0) << "no touched point beyond the maximum";
+}
+
+TEST_F(McgDriverTest, TheStateIsFreedAtExitAndByAnotherMachineType) {
+    Open();
+    CloseMachine(machine_, 0);
+    ASSERT_NE(CurrentMcgState(), nullptr);
+    FreeMcgDriverState();
+    EXPECT_EQ(MachineDriverState, nullptr);
+    FreeMcgDriverState();  // nothing left: nothing happens
+    Sent();
+    Open();
+    CloseMachine(machine_, 0);
+    TMachineRecord other = machine_;
+    other.MachineType = kMachineIsel;
+    OpenMachine(other, nullptr);
+    EXPECT_EQ(CurrentMcgState(), nullptr);
+}
+
+}  // namespace
+}  // namespace zevo
