@@ -31,11 +31,13 @@ struct Crossing {
     float Z;
 };
 
+enum class ScanLine { Unusable, Empty, Span };
+
 // The crossings of the closed outline p[0] p[1] p[2] p[0] with the line at y, at most
-// two; false when a corner lies on the line or only one edge crosses it.
-bool TriangleCrossings(const TVectorRecord* p, float y, Crossing* out) {
+// two: unusable when a corner lies on the line or only one edge crosses it.
+ScanLine TriangleCrossings(const TVectorRecord* p, float y, Crossing* out) {
     for (int i = 0; i < 3; ++i)
-        if (p[i].Y == y) return false;
+        if (p[i].Y == y) return ScanLine::Unusable;
     int count = 0;
     for (int i = 0; i < 3 && count < 2; ++i) {
         const TVectorRecord& a = p[i];
@@ -44,7 +46,7 @@ bool TriangleCrossings(const TVectorRecord* p, float y, Crossing* out) {
         const float t = (y - a.Y) / (b.Y - a.Y);
         if (t >= 0.0f && t < 1.0f) out[count++] = {a.X + t * (b.X - a.X), a.Z + t * (b.Z - a.Z)};
     }
-    return count == 2;
+    return count == 2 ? ScanLine::Span : count == 0 ? ScanLine::Empty : ScanLine::Unusable;
 }
 
 void ScanTriangle(TReliefWork& raster, const TVectorRecord* p) {
@@ -60,10 +62,11 @@ void ScanTriangle(TReliefWork& raster, const TVectorRecord* p) {
     if (!(h.CellSizeY > 0.0f)) return;
     for (float y = yStart; y >= yEnd; y -= h.CellSizeY) {
         Crossing c[2];
-        bool usable = false;
+        ScanLine line = ScanLine::Unusable;
         float probe = y;
-        for (int tries = 0; tries < kScanTries && !usable; ++tries, probe -= step) usable = TriangleCrossings(p, probe, c);
-        if (!usable) continue;
+        for (int tries = 0; tries < kScanTries && line == ScanLine::Unusable; ++tries, probe -= step)
+            line = TriangleCrossings(p, probe, c);
+        if (line != ScanLine::Span) continue;
         SelectScanRowAtY(raster, y);
         if (c[0].X <= c[1].X)
             FillTriangleSpan(raster, -1, c[1].Z, c[0].Z, c[1].X, c[0].X);
@@ -97,6 +100,14 @@ void RotatePoint3Angles(float& x, float& y, float& z, const TVectorRecord& centr
     x = px + centre.X;
     y = py + centre.Y;
     z = pz + centre.Z;
+}
+
+void RotateRecord3Angles(TVectorRecord& v, const TVectorRecord& centre, float angleXY, float angleYZ, float angleXZ) {
+    float x = v.X, y = v.Y, z = v.Z;
+    RotatePoint3Angles(x, y, z, centre, angleXY, angleYZ, angleXZ);
+    v.X = x;
+    v.Y = y;
+    v.Z = z;
 }
 
 void FillTriangleSpan(TReliefWork& raster, int32_t /*screenRow*/, float zRight, float zLeft, float xRight,
@@ -152,7 +163,7 @@ void RasterizeTriangleFile(const std::string& triangleFile, TReliefWork& raster,
         BlockReadWithStatus(f, block.data(), kTriangleBlock, read);
         for (int32_t t = 0; t < read; ++t) {
             TVectorRecord* p = &block[static_cast<size_t>(t) * 3];
-            for (int i = 0; i < 3; ++i) RotatePoint3Angles(p[i].X, p[i].Y, p[i].Z, centre, angleXY, angleYZ, angleXZ);
+            for (int i = 0; i < 3; ++i) RotateRecord3Angles(p[i], centre, angleXY, angleYZ, angleXZ);
             if (showProgress) ReliefProgressStep(++done);
             ScanTriangle(raster, p);
         }

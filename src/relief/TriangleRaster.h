@@ -31,6 +31,8 @@ void TurnInPlane(float& a, float& b, float angle);
 // it back. All three 0: the point is left untouched.
 void RotatePoint3Angles(float& x, float& y, float& z, const TVectorRecord& centre, float angleXY, float angleYZ,
                         float angleXZ);
+// RotatePoint3Angles of a record's X, Y and Z (through aligned copies: records are packed).
+void RotateRecord3Angles(TVectorRecord& v, const TVectorRecord& centre, float angleXY, float angleYZ, float angleXZ);
 
 // Raises the cells of the current work-raster row between xLeft and xRight (mm) to the
 // heights interpolated linearly between (xLeft, zLeft) and (xRight, zRight), clipped to

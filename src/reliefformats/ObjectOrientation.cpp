@@ -41,7 +41,7 @@ constexpr uint16_t kTextBackground = 261;
 std::string ScratchPath() { return WorkFilePath(kScratchFile); }
 
 void Turn(const TObjectImport& o, TVectorRecord& v) {
-    RotatePoint3Angles(v.X, v.Y, v.Z, o.Centre, o.Angle1 * kDegrees, o.Angle2 * kDegrees, o.Angle3 * kDegrees);
+    RotateRecord3Angles(v, o.Centre, o.Angle1 * kDegrees, o.Angle2 * kDegrees, o.Angle3 * kDegrees);
 }
 
 void Widen(TExtentsPair& e, const TVectorRecord& v) {

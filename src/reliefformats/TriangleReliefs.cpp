@@ -267,7 +267,7 @@ void GetRotatedTriangleBox(const TObjectImport& object, TExtentsPair& box) {
     TVectorRecord t[3];
     while (reader.Read(t[0]) && reader.Read(t[1]) && reader.Read(t[2])) {
         for (TVectorRecord& v : t) {
-            RotatePoint3Angles(v.X, v.Y, v.Z, object.Centre, a1, a2, a3);
+            RotateRecord3Angles(v, object.Centre, a1, a2, a3);
             box.Min.X = std::min(box.Min.X, v.X);
             box.Min.Y = std::min(box.Min.Y, v.Y);
             box.Min.Z = std::min(box.Min.Z, v.Z);
