@@ -52,10 +52,9 @@ ScanLine TriangleCrossings(const TVectorRecord* p, float y, Crossing* out) {
 void ScanTriangle(TReliefWork& raster, const TVectorRecord* p) {
     const TReliefHeader& h = raster.Header;
     TWorldRect box{};
-    box.Y1 = std::min({p[0].Y, p[1].Y, p[2].Y});
-    box.Y2 = std::max({p[0].Y, p[1].Y, p[2].Y});
-    box.X1 = std::min({p[0].X, p[1].X, p[2].X});
-    box.X2 = std::max({p[0].X, p[1].X, p[2].X});
+    const float y0 = p[0].Y, y1 = p[1].Y, y2 = p[2].Y;
+    box.Y1 = std::min({y0, y1, y2});
+    box.Y2 = std::max({y0, y1, y2});
     float yStart = 0, yEnd = 0;
     GetScanRangeY(yStart, yEnd, h, box);
     const float step = h.CellSizeY / 20.0f;
@@ -100,6 +99,16 @@ void RotatePoint3Angles(float& x, float& y, float& z, const TVectorRecord& centr
     x = px + centre.X;
     y = py + centre.Y;
     z = pz + centre.Z;
+}
+
+void WidenExtentsXYZ(TExtentsPair& pair, const TVectorRecord& v) {
+    const float x = v.X, y = v.Y, z = v.Z;
+    if (x < pair.Min.X) pair.Min.X = x;
+    if (y < pair.Min.Y) pair.Min.Y = y;
+    if (z < pair.Min.Z) pair.Min.Z = z;
+    if (x > pair.Max.X) pair.Max.X = x;
+    if (y > pair.Max.Y) pair.Max.Y = y;
+    if (z > pair.Max.Z) pair.Max.Z = z;
 }
 
 void RotateRecord3Angles(TVectorRecord& v, const TVectorRecord& centre, float angleXY, float angleYZ, float angleXZ) {

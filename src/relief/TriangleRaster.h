@@ -31,6 +31,8 @@ void TurnInPlane(float& a, float& b, float angle);
 // it back. All three 0: the point is left untouched.
 void RotatePoint3Angles(float& x, float& y, float& z, const TVectorRecord& centre, float angleXY, float angleYZ,
                         float angleXZ);
+// Widens the pair by the record's X, Y and Z whatever its op (fields read by value).
+void WidenExtentsXYZ(TExtentsPair& pair, const TVectorRecord& v);
 // RotatePoint3Angles of a record's X, Y and Z (through aligned copies: records are packed).
 void RotateRecord3Angles(TVectorRecord& v, const TVectorRecord& centre, float angleXY, float angleYZ, float angleXZ);
 

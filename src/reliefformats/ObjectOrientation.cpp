@@ -44,15 +44,6 @@ void Turn(const TObjectImport& o, TVectorRecord& v) {
     RotateRecord3Angles(v, o.Centre, o.Angle1 * kDegrees, o.Angle2 * kDegrees, o.Angle3 * kDegrees);
 }
 
-void Widen(TExtentsPair& e, const TVectorRecord& v) {
-    e.Min.X = std::min(e.Min.X, v.X);
-    e.Min.Y = std::min(e.Min.Y, v.Y);
-    e.Min.Z = std::min(e.Min.Z, v.Z);
-    e.Max.X = std::max(e.Max.X, v.X);
-    e.Max.Y = std::max(e.Max.Y, v.Y);
-    e.Max.Z = std::max(e.Max.Z, v.Z);
-}
-
 void OutlineTriangle(const TVectorRecord* t) {
     MoveToWorld(t[0].X, t[0].Y);
     LineToWorld(t[1].X, t[1].Y);
@@ -205,7 +196,7 @@ void ShowObjectExtents(const TObjectImport& object) {
     auto draw = [&](TPreviewTriangle t) {
         for (TVectorRecord& v : t.Corner) {
             Turn(object, v);
-            Widen(turned, v);
+            WidenExtentsXYZ(turned, v);
         }
         OutlineTriangle(t.Corner);
     };

@@ -7,6 +7,7 @@
 #include "core/CheckedFiles.h"
 #include "core/FolderSections.h"
 #include "core/VectorChannels.h"
+#include "relief/TriangleRaster.h"
 #include "reliefformats/StlFiles.h"
 #include "reliefformats/TriangleReliefs.h"
 #include "toolpath/ContourSorting.h"
@@ -64,18 +65,9 @@ struct FaceWriter {
         Waiting = 0;
     }
 
-    void Widen(const TVectorRecord& v) {
-        Extents.Min.X = std::min(Extents.Min.X, v.X);
-        Extents.Min.Y = std::min(Extents.Min.Y, v.Y);
-        Extents.Min.Z = std::min(Extents.Min.Z, v.Z);
-        Extents.Max.X = std::max(Extents.Max.X, v.X);
-        Extents.Max.Y = std::max(Extents.Max.Y, v.Y);
-        Extents.Max.Z = std::max(Extents.Max.Z, v.Z);
-    }
-
     void StoreFace(const TVectorRecord* corner) {
         if (Waiting >= kFaceFlushRecords) Flush();
-        for (int i = 0; i < 4; ++i) Widen(corner[i]);
+        for (int i = 0; i < 4; ++i) WidenExtentsXYZ(Extents, corner[i]);
         for (int i = 0; i < 4; ++i) RecordBuffer[Waiting++] = corner[i];
         TVectorRecord closing = corner[0];
         closing.Op = op::Point3D;
@@ -157,6 +149,10 @@ void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetF
     FaceWriter writer{0, 0, extents};
     OpenChannel(targetFile, 2, writer.Channel, 2);
     InitBounds3D(extents);
+    // Z starts empty as X and Y do: an empty pair holding Z 0 would stretch the relief of
+    // an object lying above or below 0 down or up to 0.
+    extents.Min.Z = kEmptyFaceZ;
+    extents.Max.Z = -kEmptyFaceZ;
     DxfText text;
     AssignFile(text.File, sourceFile);
     if (!ResetTextChecked(text.File)) {

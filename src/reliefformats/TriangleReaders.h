@@ -21,13 +21,16 @@ struct TObjectImport;
 // Faces are written when this many records wait in RecordBuffer before a new face.
 inline constexpr int32_t kFaceFlushRecords = 4995;
 inline constexpr int32_t kFaceRecords = 5;
+// Z of the empty extents pair of the face reader (minimum; the maximum is its negative).
+inline constexpr float kEmptyFaceZ = 1000000.0f;
 // Colours of the status lines the readers write.
 inline constexpr uint16_t kTriangleStatusBackground = 261;
 inline constexpr uint16_t kTriangleStatusText = 274;
 
 // Reads the 3DFACE entities of a DXF text file (wherever they stand, blocks included)
-// into a new face-layout target through a 13-byte channel; the extents start empty and
-// widen by corners 1 to 4 of every stored face. A source of fewer than 2 bytes does
+// into a new face-layout target through a 13-byte channel; the extents start empty (X
+// and Y as InitBounds3D, Z at +-1,000,000) and widen by corners 1 to 4 of every stored
+// face. A source of fewer than 2 bytes does
 // nothing. Group "999" comments show in status row 1. An entity whose corner value is
 // missing or not a number is dropped; the Z of corner 4 (group 33) ends and stores the
 // face. Escape ends the reading; the faces read so far stay in the target. Open and read

@@ -113,13 +113,11 @@ void RasterizeFace(TReliefWork& raster, const TVectorRecord* v, float epsilon) {
     const TReliefHeader& h = raster.Header;
     if (!(h.CellSizeY > 0.0f)) return;
     TWorldRect box{};
-    box.X1 = box.X2 = v[0].X;
     box.Y1 = box.Y2 = v[0].Y;
     for (int i = 1; i < kFaceRecords; ++i) {
-        box.X1 = std::min(box.X1, v[i].X);
-        box.X2 = std::max(box.X2, v[i].X);
-        box.Y1 = std::min(box.Y1, v[i].Y);
-        box.Y2 = std::max(box.Y2, v[i].Y);
+        const float y = v[i].Y;
+        if (y < box.Y1) box.Y1 = y;
+        if (y > box.Y2) box.Y2 = y;
     }
     float yStart = 0, yEnd = 0;
     GetScanRangeYRaw(yStart, yEnd, h, box);
@@ -268,12 +266,7 @@ void GetRotatedTriangleBox(const TObjectImport& object, TExtentsPair& box) {
     while (reader.Read(t[0]) && reader.Read(t[1]) && reader.Read(t[2])) {
         for (TVectorRecord& v : t) {
             RotateRecord3Angles(v, object.Centre, a1, a2, a3);
-            box.Min.X = std::min(box.Min.X, v.X);
-            box.Min.Y = std::min(box.Min.Y, v.Y);
-            box.Min.Z = std::min(box.Min.Z, v.Z);
-            box.Max.X = std::max(box.Max.X, v.X);
-            box.Max.Y = std::max(box.Max.Y, v.Y);
-            box.Max.Z = std::max(box.Max.Z, v.Z);
+            WidenExtentsXYZ(box, v);
         }
     }
     const float hx = (box.Max.X - box.Min.X) / 2.0f, hy = (box.Max.Y - box.Min.Y) / 2.0f;
