@@ -295,6 +295,13 @@ void RenderObjectIntoRelief(TObjectImport& object) {
     MedianFilterWorkRaster(raster);
     raster.Header.Title = std::string(kZeroTopTitle) + "0.0";
     CloseReliefWork(raster, snapshot, kCombineCopy);
+    // The merge keeps the working file's header but for its range: the title goes in here.
+    if (CalcErrorCode == 0) {
+        TReliefHeader header{};
+        ReadCurrentReliefHeader(header);
+        header.Title = std::string(kZeroTopTitle) + "0.0";
+        WriteReliefHeader(ReliefFileName, header);
+    }
     if (object.Mode == 0) RedrawView("", kRedrawAll);
 }
 
