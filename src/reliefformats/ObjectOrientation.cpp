@@ -259,7 +259,9 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
             MouseWheelDelta = 0;
             redraw = true;
         }
-        for (int i = 0; i < 3 && !redraw; ++i) {
+        // A step waits for the next input of its field; once field 1 has ended the
+        // dialog no other field is stepped.
+        for (int i = 0; i < 3 && !redraw && field[0].Result == 0; ++i) {
             RunStepDialogStep(field[i], false);
             if (field[i].Editing == 0 && field[i].Value != *angles[i]) {
                 *angles[i] = WrapAngle(field[i].Value);
@@ -270,6 +272,7 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
                 if (i > 0) field[i].Result = 0;
             }
             if (i == 0 && field[0].Result == 2) field[0].Result = 0;
+            if (i == 0 && field[0].Result != 0) break;
         }
         if (field[0].Result == 0) {
             if (IsButtonClicked(ok)) {

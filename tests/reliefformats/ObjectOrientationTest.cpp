@@ -1,0 +1,119 @@
+// The object orientation dialog: the angle rules (wheel notches, wrapping, typed angles),
+// the preview kinds menu, the thinned preview list, the extents text of the turned
+// object, and the dialog cancelled by the user, which puts the working relief back.
+#include "reliefformats/ObjectOrientation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/ParamStore.h"
+#include "core/WorkFiles.h"
+#include "platform/Script.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class ObjectOrientationTest : public test::ProgramFolderTest {};
+
+// n triangles; triangle i has X = i at its first corner.
+void WriteTriangles(const std::string& path, int32_t n) {
+    std::vector<TPreviewTriangle> t(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        t[static_cast<size_t>(i)].Corner[0] = {12, static_cast<float>(i), 0, 0};
+        t[static_cast<size_t>(i)].Corner[1] = {12, 1, 0, 0};
+        t[static_cast<size_t>(i)].Corner[2] = {12, 0, 1, 0};
+    }
+    std::vector<uint8_t> bytes(t.size() * sizeof(TPreviewTriangle));
+    std::memcpy(bytes.data(), t.data(), bytes.size());
+    test::WriteFileBytes(path, bytes);
+}
+
+TEST_F(ObjectOrientationTest, WheelNotchesAddFiveDegreesAndWrapBeyondHalfATurn) {
+    const struct {
+        float angle;
+        int32_t delta;
+        float expected;
+    } cases[] = {{0, 360, 15}, {178, 120, -177}, {175, 120, 180}, {-178, -120, 177}, {-175, -120, -180}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(AngleAfterWheel(c.angle, c.delta), c.expected) << c.angle;
+}
+
+TEST_F(ObjectOrientationTest, TypedAnglesAreClampedAndBadOnesIgnored) {
+    const struct {
+        const char* text;
+        bool ok;
+        float angle;
+    } cases[] = {{"400", true, 360}, {"-725.5", true, -360}, {" 12.5 ", true, 12.5f}, {"abc", false, 0}, {"", false, 0}};
+    for (const auto& c : cases) {
+        float a = 0;
+        EXPECT_EQ(TypedAngle(c.text, a), c.ok) << c.text;
+        EXPECT_FLOAT_EQ(a, c.angle) << c.text;
+    }
+}
+
+TEST_F(ObjectOrientationTest, ThePreviewKindsMenuNeverLeavesNoKind) {
+    const struct {
+        uint8_t flags;
+        int16_t item;
+        uint8_t expected;
+    } cases[] = {
+        {1, 1, 4},  // the wireframe alone switched off: the light-shaded relief comes on
+        {5, 1, 4}, {4, 1, 5}, {5, 2, 3}, {3, 2, 1}, {2, 2, 1}, {3, 3, 5}, {4, 3, 1}, {5, 0, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToggleTriangleView(c.flags, c.item), c.expected) << int(c.flags) << " item " << c.item;
+}
+
+TEST_F(ObjectOrientationTest, LargeObjectsAreThinnedForThePreviewList) {
+    TObjectImport object;
+    WriteTriangles(Path(kScratchFile), 7);
+    LoadPreviewTriangles(object);
+    EXPECT_EQ(object.PreviewCount, 7);
+
+    WriteTriangles(Path(kScratchFile), 1200000);
+    LoadPreviewTriangles(object);
+    ASSERT_EQ(object.PreviewCount, 300000);
+    EXPECT_EQ(+object.PreviewList[0].Corner[0].X, 3.0f);  // the last of every four
+    EXPECT_EQ(+object.PreviewList[1].Corner[0].X, 7.0f);
+}
+
+TEST_F(ObjectOrientationTest, TheExtentsTextNamesTheThreeSpans) {
+    TExtentsPair e{};
+    e.Min = {1, 0, 0, 0};
+    e.Max = {5, 12.5f, 3, 0.25f};
+    EXPECT_EQ(ObjectExtentsText(e), "Ausdehnung X= 12.500  Y=  3.000  Z=  0.250");
+}
+
+TEST_F(ObjectOrientationTest, CancellingPutsTheWorkingReliefBackAndKeepsTheAngles) {
+    LoadParamStore();
+    SetAllParamDefaults();
+    test::OpenTestWindow(1024, 768);
+    script::SetDeliverOnWait(true);
+    TReliefHeader h = test::Relief16Header(3, 3, 0, 9);
+    test::WriteReliefFile(Path(kReliefWorkFile), h, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path(kReliefWorkFile));
+    WriteTriangles(Path(kScratchFile), 3);
+    TObjectImport object;
+    object.Extents.Min = {1, 0, 0, 0};
+    object.Extents.Max = {5, 2, 1, 0};
+    object.PreviewCube.Min = {1, -2, -2, -2};
+    object.PreviewCube.Max = {5, 3, 3, 3};
+    object.Centre = {0, 1, 0.5f, 0};
+    LoadPreviewTriangles(object);
+    script::TypeChar(27);  // Esc in the first field cancels
+    uint8_t exitCode = 0;
+    RunObjectOrientationDialog(exitCode, object);
+    EXPECT_EQ(exitCode, 3);
+    EXPECT_EQ(object.Angle1, 0.0f);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
+    EXPECT_FALSE(test::PosixFileExists(Path("RELAR00.BAK")));
+}
+
+}  // namespace
+}  // namespace zevo
