@@ -1,7 +1,9 @@
 #include "reliefformats/TriangleReaders.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 #include "core/CheckedFiles.h"
@@ -138,7 +140,8 @@ bool ParseDxfNumber(const std::string& line, double& value) {
     if (*begin == '+') ++begin;
     double v = 0;
     const auto result = std::from_chars(begin, end, v);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(v)) return false;
+    // A value beyond the 32-bit float range is no coordinate a face can hold.
+    if (result.ec != std::errc() || result.ptr != end || !(std::fabs(v) <= FLT_MAX)) return false;
     value = v;
     return true;
 }

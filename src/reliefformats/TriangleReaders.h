@@ -47,7 +47,8 @@ void ChooseStlFile(TObjectImport& object);
 void ReadStlIntoTriangleFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents);
 
 // The number in a DXF value line: its first run of number characters (digits, "+", "-",
-// ".", "E", "e"); false when there is none or the run is not one number.
+// ".", "E", "e"); false when there is none, the run is not one number, or the number lies
+// beyond the 32-bit float range.
 bool ParseDxfNumber(const std::string& line, double& value);
 
 }  // namespace zevo

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
 #include "core/VectorChannels.h"
 #include "platform/Script.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -112,6 +114,24 @@ TEST_F(TriangleReadersTest, ManyFacesPassTheBufferAndEscKeepsWhatWasRead) {
     EXPECT_EQ(read % 5, 0u);
 }
 
+TEST_F(TriangleReadersTest, EveryDamagedFaceFileGivesItsRecords) {
+    const int cases = test::ForEachFixtureRow(test::FixturePath("broken/dxfface/expected.txt"),
+                                              [&](std::istringstream& fields) {
+        std::string name;
+        size_t records = 99;
+        fields >> name >> records;
+        SCOPED_TRACE(name);
+        TExtentsPair e{};
+        CalcErrorCode = 0;
+        ReadDxf3DFaceFile(test::FixturePath("broken/dxfface/" + name), Path("faces.TMP"), e);
+        const std::vector<TVectorRecord> r = Records(Path("faces.TMP"));
+        EXPECT_EQ(r.size(), records);
+        EXPECT_EQ(CalcErrorCode, 0);
+        for (size_t k = 0; k < r.size(); ++k) EXPECT_EQ(+r[k].Op, k % 5 == 0 ? 11 : 12) << k;
+    });
+    EXPECT_EQ(cases, 6);
+}
+
 TEST_F(TriangleReadersTest, DxfNumbersAreTheFirstRunOfNumberCharacters) {
     const struct {
         const char* line;
@@ -119,7 +139,7 @@ TEST_F(TriangleReadersTest, DxfNumbersAreTheFirstRunOfNumberCharacters) {
         double value;
     } cases[] = {
         {"-1.5E-3", true, -0.0015}, {"+2", true, 2}, {"  7.25  ", true, 7.25}, {"x12y", true, 12},
-        {"1-2", false, 0},          {"abc", false, 0}, {"", false, 0},       {"1e400", false, 0},
+        {"1-2", false, 0},          {"abc", false, 0}, {"", false, 0},       {"1e400", false, 0}, {"-1e39", false, 0},
     };
     for (const auto& c : cases) {
         double v = 0;
