@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/ScreenLayout.h"
 #include "core/ParamStore.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
@@ -113,6 +114,24 @@ TEST_F(ObjectOrientationTest, CancellingPutsTheWorkingReliefBackAndKeepsTheAngle
     EXPECT_EQ(object.Angle1, 0.0f);
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
     EXPECT_FALSE(test::PosixFileExists(Path("RELAR00.BAK")));
+}
+
+TEST_F(ObjectOrientationTest, AnImportCancelledInTheDialogPutsThePlateBackAndLeavesTheRelief) {
+    LoadParamStore();
+    SetAllParamDefaults();
+    test::OpenTestWindow(1024, 768);
+    script::SetDeliverOnWait(true);
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(3, 3, 0, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path(kReliefWorkFile));
+    test::WriteFileText(Path("a.stl"), "solid a\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n"
+                                       "   vertex 8 0 1\n   vertex 0 6 2\n  endloop\n endfacet\nendsolid a\n");
+    const TWorldRect plate{1, -5, -5, 5, 50, 40};
+    PlateRect = plate;
+    script::TypeChar(27);  // Esc in the first angle field
+    EXPECT_FALSE(Import3DObject(0, Path("a.stl")));
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
+    EXPECT_EQ(+PlateRect.X1, -5.0f);
+    EXPECT_EQ(+PlateRect.Y2, 40.0f);
 }
 
 }  // namespace
