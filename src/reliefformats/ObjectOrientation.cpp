@@ -1,7 +1,6 @@
 #include "reliefformats/ObjectOrientation.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/CheckedFiles.h"
@@ -135,17 +134,11 @@ uint8_t ToggleTriangleView(uint8_t flags, int16_t item) {
     }
 }
 
-bool TypedAngle(const std::string& text, float& angle) {
-    size_t first = text.find_first_not_of(' ');
-    size_t last = text.find_last_not_of(' ');
-    if (first == std::string::npos) return false;
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
-    if (*begin == '+') ++begin;
-    float v = 0;
-    const auto result = std::from_chars(begin, end, v);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(v)) return false;
-    angle = std::clamp(v, -360.0f, 360.0f);
+bool TakeTypedAngle(float typed, float& angle) {
+    if (std::isnan(typed)) return false;
+    const float clamped = std::clamp(typed, -360.0f, 360.0f);
+    if (clamped == angle) return false;
+    angle = clamped;
     return true;
 }
 
@@ -222,7 +215,7 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
     DrawDialogCaption(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgOrientationCaption, -40), ok,
                       cancel);
     WriteTextAt(static_cast<int16_t>(panel.X1 / 8 + 1), static_cast<int16_t>(panel.Y1 / 16 + 2),
-                GetMessageText(kMsgOrientationText, -40), 0, 0, false);
+                GetMessageText(kMsgOrientationText, -40), kColourFace, kColourBlack, false);
     TScreenRect kinds{1, static_cast<int16_t>(panel.X1 + 4), 401, static_cast<int16_t>(panel.X2 - 4), 427};
     TScreenRect help{1, static_cast<int16_t>(panel.X1 + 4), 433, static_cast<int16_t>(panel.X2 - 4), 459};
     DrawBitmapButton(GetMessageText(kMsgPreviewKinds, -40), "GRAFIKAlles", kinds, kColourFace, kColourBlack, false);
@@ -301,11 +294,7 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
             exitCode = 3;
             continue;
         }
-        float typed = 0;
-        if (field[i].Editing != 0 && TypedAngle(field[i].Text.str(), typed) && typed != *angles[i]) {
-            *angles[i] = typed;
-            redraw = true;
-        }
+        if (TakeTypedAngle(field[i].Value, *angles[i])) redraw = true;
         if (exitCode != 3) exitCode = 2;
     }
     if (redraw) RedrawObjectPreview(object);

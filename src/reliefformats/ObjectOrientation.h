@@ -50,7 +50,9 @@ float WrapAngle(float angle);
 float AngleAfterWheel(float angle, int32_t delta);
 // The preview kinds after choosing menu item 1, 2 or 3.
 uint8_t ToggleTriangleView(uint8_t flags, int16_t item);
-// A typed angle: false when the text is no number; else clamped to -360 .. 360.
-bool TypedAngle(const std::string& text, float& angle);
+// A field's value typed and not yet taken when the dialog ends: the angle takes it clamped
+// to -360 .. 360; true when that changed the angle. (The field itself refuses text that
+// is no number.)
+bool TakeTypedAngle(float typed, float& angle);
 
 }  // namespace zevo

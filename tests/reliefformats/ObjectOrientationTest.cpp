@@ -45,16 +45,16 @@ TEST_F(ObjectOrientationTest, WheelNotchesAddFiveDegreesAndWrapBeyondHalfATurn) 
     for (const auto& c : cases) EXPECT_FLOAT_EQ(AngleAfterWheel(c.angle, c.delta), c.expected) << c.angle;
 }
 
-TEST_F(ObjectOrientationTest, TypedAnglesAreClampedAndBadOnesIgnored) {
+TEST_F(ObjectOrientationTest, AnAngleTypedAndNotYetTakenIsClampedWhenTheDialogEnds) {
     const struct {
-        const char* text;
-        bool ok;
-        float angle;
-    } cases[] = {{"400", true, 360}, {"-725.5", true, -360}, {" 12.5 ", true, 12.5f}, {"abc", false, 0}, {"", false, 0}};
+        float typed, angle;
+        bool changed;
+        float expected;
+    } cases[] = {{400, 0, true, 360}, {-725.5f, 10, true, -360}, {12.5f, 0, true, 12.5f}, {30, 30, false, 30}};
     for (const auto& c : cases) {
-        float a = 0;
-        EXPECT_EQ(TypedAngle(c.text, a), c.ok) << c.text;
-        EXPECT_FLOAT_EQ(a, c.angle) << c.text;
+        float a = c.angle;
+        EXPECT_EQ(TakeTypedAngle(c.typed, a), c.changed) << c.typed;
+        EXPECT_FLOAT_EQ(a, c.expected) << c.typed;
     }
 }
 
