@@ -233,6 +233,9 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
         field[i].Decimals = 3;
         OpenStepDialog(static_cast<int16_t>(panel.X2 / 8), static_cast<int16_t>(12 + 4 * i), true, captions[i],
                        false, field[i]);
+        // A field takes typing after a click into its value box: a field open for typing
+        // would hand the wheel to the view's zoom instead of to the angles.
+        field[i].Editing = 0;
     }
     WaitMouseButtonsUp();
     ClearKeyQueue();
@@ -243,20 +246,28 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
     RedrawObjectPreview(object);
 
     int active = 0;
-    while (field[0].Result == 0) {
-        bool redraw = false;
-        if (MouseWheelDelta != 0) {
-            *angles[active] = AngleAfterWheel(*angles[active], MouseWheelDelta);
-            field[active].Value = *angles[active];
-            ShowStepValue(field[active]);
-            MouseWheelDelta = 0;
-            redraw = true;
-        }
-        // A step waits for the next input of its field; once field 1 has ended the
-        // dialog no other field is stepped.
-        for (int i = 0; i < 3 && !redraw && field[0].Result == 0; ++i) {
+    bool cancelled = false;
+    // The wheel turns the active field's angle; it is looked at after every step, since
+    // each step may take the next message.
+    auto takeWheel = [&]() {
+        if (MouseWheelDelta == 0) return false;
+        *angles[active] = AngleAfterWheel(*angles[active], MouseWheelDelta);
+        field[active].Value = *angles[active];
+        ShowStepValue(field[active]);
+        MouseWheelDelta = 0;
+        return true;
+    };
+    while (field[0].Result == 0 && !cancelled) {
+        bool redraw = takeWheel();
+        // Each field in turn takes one step. Once field 1 has ended the dialog, a field was
+        // cancelled (Esc, the right button) or the left button went down on a button of
+        // the panel, no further field is stepped, so that the click reaches the panel.
+        auto step = [&](int i) {
             RunStepDialogStep(field[i], false);
-            if (field[i].Editing == 0 && field[i].Value != *angles[i]) {
+            // A value still being typed when OK is clicked is taken at the end, clamped
+            // and not wrapped.
+            const bool okClicked = MouseButtons == kMouseLeft && IsCursorInRect(ok);
+            if (!okClicked && field[i].Value != *angles[i]) {
                 *angles[i] = WrapAngle(field[i].Value);
                 field[i].Value = *angles[i];
                 ShowStepValue(field[i]);
@@ -265,9 +276,27 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
                 if (i > 0) field[i].Result = 0;
             }
             if (i == 0 && field[0].Result == 2) field[0].Result = 0;
-            if (i == 0 && field[0].Result != 0) break;
+            if (field[i].Result == 3) cancelled = true;
+            if (takeWheel()) redraw = true;
+        };
+        for (int i = 0; i < 3 && !redraw; ++i) {
+            step(i);
+            if (field[0].Result != 0 || cancelled) break;
+            if (MouseButtons != kMouseLeft) continue;
+            if (IsCursorInRect(ok) || IsCursorInRect(cancel) || IsCursorInRect(kinds) || IsCursorInRect(help)) break;
+            // A click into another field's panel belongs to that field: it judges the
+            // button afresh (a step compares the buttons with what it found at its start).
+            int owner = -1;
+            for (int j = 0; j < 3; ++j) {
+                const TPopupPanel& p = field[j].Panel;
+                if (j != i && CursorX >= p.X1 && CursorX <= p.X2 && CursorY >= p.Y1 && CursorY <= p.Y2) owner = j;
+            }
+            if (owner < 0) continue;
+            MouseButtons = 0;
+            step(owner);
+            break;
         }
-        if (field[0].Result == 0) {
+        if (field[0].Result == 0 && !cancelled) {
             if (IsButtonClicked(ok)) {
                 field[0].Result = 2;
             } else if (IsButtonClicked(cancel)) {

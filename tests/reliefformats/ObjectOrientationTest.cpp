@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/MainWindow.h"
 #include "core/ScreenLayout.h"
 #include "core/ParamStore.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/ViewScreen.h"
+#include "ui/Panels.h"
+#include "ui/StepValues.h"
 
 namespace zevo {
 namespace {
@@ -132,6 +136,56 @@ TEST_F(ObjectOrientationTest, AnImportCancelledInTheDialogPutsThePlateBackAndLea
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
     EXPECT_EQ(+PlateRect.X1, -5.0f);
     EXPECT_EQ(+PlateRect.Y2, 40.0f);
+}
+
+TEST_F(ObjectOrientationTest, ATypedAngleIsTakenAndTheOkButtonAccepts) {
+    LoadParamStore();
+    SetAllParamDefaults();
+    test::SetUpPickingScreen();
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(3, 3, 0, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path(kReliefWorkFile));
+    WriteTriangles(Path(kScratchFile), 3);
+    TObjectImport object;
+    object.PreviewCube.Min = {1, -2, -2, -2};
+    object.PreviewCube.Max = {5, 3, 3, 3};
+    LoadPreviewTriangles(object);
+    // OK lies 22 pixels left of Abbruch in the caption bar of the panel at the right edge;
+    // the first field's value box is where the dialog kit puts it for the first field.
+    const int okX = ScreenWidth - 26 - 22 + 11, okY = MenuPanelRect.Y1 + 86 + 4 + 11;
+    TStepDialog probe;
+    OpenStepDialog(static_cast<int16_t>((ScreenWidth - 1) / 8), 12, true, "", false, probe);
+    const TScreenRect box = probe.ValueBoxRect;
+    ClosePanel(probe.Panel);
+    script::Click(script::Button::Left, (box.X1 + box.X2) / 2, (box.Y1 + box.Y2) / 2);
+    script::TypeText("30\r");
+    script::Click(script::Button::Left, okX, okY);
+    uint8_t exitCode = 0;
+    RunObjectOrientationDialog(exitCode, object);
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_FLOAT_EQ(object.Angle1, 30.0f);
+    EXPECT_EQ(object.Angle2, 0.0f);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
+}
+
+TEST_F(ObjectOrientationTest, WheelNotchesTurnTheActiveField) {
+    LoadParamStore();
+    SetAllParamDefaults();
+    test::SetUpPickingScreen();
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(3, 3, 0, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    WriteTriangles(Path(kScratchFile), 3);
+    TObjectImport object;
+    object.PreviewCube.Min = {1, -2, -2, -2};
+    object.PreviewCube.Max = {5, 3, 3, 3};
+    object.Angle1 = 178;
+    LoadPreviewTriangles(object);
+    const int okX = ScreenWidth - 26 - 22 + 11, okY = MenuPanelRect.Y1 + 86 + 4 + 11;
+    script::Wheel(1, 300, 300);
+    script::Wheel(3, 300, 300);
+    script::Click(script::Button::Left, okX, okY);
+    uint8_t exitCode = 0;
+    RunObjectOrientationDialog(exitCode, object);
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_FLOAT_EQ(object.Angle1, -162.0f);  // 178 + 5 wraps to -177, then 15 more
 }
 
 }  // namespace
