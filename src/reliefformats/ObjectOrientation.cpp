@@ -284,15 +284,16 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
             if (field[0].Result != 0 || cancelled) break;
             if (MouseButtons != kMouseLeft) continue;
             if (IsCursorInRect(ok) || IsCursorInRect(cancel) || IsCursorInRect(kinds) || IsCursorInRect(help)) break;
-            // A click into another field's panel belongs to that field: it judges the
-            // button afresh (a step compares the buttons with what it found at its start).
+            // A click into another field's panel belongs to that field. A step waits for
+            // the next message when the cursor and buttons are as it found them, so the
+            // owner is made to find the cursor moved and judges the held button at once.
             int owner = -1;
             for (int j = 0; j < 3; ++j) {
                 const TPopupPanel& p = field[j].Panel;
                 if (j != i && CursorX >= p.X1 && CursorX <= p.X2 && CursorY >= p.Y1 && CursorY <= p.Y2) owner = j;
             }
             if (owner < 0) continue;
-            MouseButtons = 0;
+            CursorX = -32768;
             step(owner);
             break;
         }

@@ -188,5 +188,31 @@ TEST_F(ObjectOrientationTest, WheelNotchesTurnTheActiveField) {
     EXPECT_FLOAT_EQ(object.Angle1, -162.0f);  // 178 + 5 wraps to -177, then 15 more
 }
 
+TEST_F(ObjectOrientationTest, AClickIntoTheSecondFieldTakesItsTypedAngle) {
+    LoadParamStore();
+    SetAllParamDefaults();
+    test::SetUpPickingScreen();
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(3, 3, 0, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    WriteTriangles(Path(kScratchFile), 3);
+    TObjectImport object;
+    object.PreviewCube.Min = {1, -2, -2, -2};
+    object.PreviewCube.Max = {5, 3, 3, 3};
+    LoadPreviewTriangles(object);
+    const int okX = ScreenWidth - 26 - 22 + 11, okY = MenuPanelRect.Y1 + 86 + 4 + 11;
+    TStepDialog probe;
+    OpenStepDialog(static_cast<int16_t>((ScreenWidth - 1) / 8), 16, true, "", false, probe);
+    const TScreenRect box = probe.ValueBoxRect;
+    ClosePanel(probe.Panel);
+    script::Click(script::Button::Left, (box.X1 + box.X2) / 2, (box.Y1 + box.Y2) / 2);
+    script::TypeText("30\r");
+    script::Click(script::Button::Left, okX, okY);
+    uint8_t exitCode = 0;
+    RunObjectOrientationDialog(exitCode, object);
+    EXPECT_EQ(exitCode, 2);
+    EXPECT_EQ(object.Angle1, 0.0f);
+    EXPECT_FLOAT_EQ(object.Angle2, 30.0f);
+    EXPECT_EQ(object.Angle3, 0.0f);
+}
+
 }  // namespace
 }  // namespace zevo
