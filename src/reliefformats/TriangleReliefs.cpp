@@ -56,8 +56,12 @@ void CreateObjectRelief(bool dialog, const TExtentsPair& e, float cellSizeX, flo
     if (dialog) {
         int16_t countX = 0, countY = 0;
         RunNewReliefPictureDialog(height, 0, true, e.Min.Z, 1, 0.0f, 0.0f, countX, countY);
-    } else {
+    } else if (cellSizeX > 0.0f && cellSizeY > 0.0f) {
         CreateReliefForFrame(e.Min.Z, height, cellSizeX, cellSizeY);
+    } else {
+        // Without cells no relief is made: stop as a cancelled dialog does, instead of
+        // rendering into the old relief's raster.
+        CalcErrorCode = 1;
     }
 }
 

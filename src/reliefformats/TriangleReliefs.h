@@ -87,7 +87,8 @@ bool Import3DObject(uint8_t mode, const std::string& fileName, float cellSizeY =
 // Renders the scratch file turned by the object's angles into a new relief: the turned
 // extents widened by 5 % of the larger half span in X and Y become PlateRect; mode 0
 // asks for the relief by the new-relief dialog (quarter cells proposed), other modes
-// take the object's cell sizes. Gaps filled, median smoothed, title "STL #ZKORR 0.0".
+// take the object's cell sizes (none above 0: CalcErrorCode 1 and the relief stays).
+// Gaps filled, median smoothed, title "STL #ZKORR 0.0".
 void RenderObjectIntoRelief(TObjectImport& object);
 // The turned extents of the scratch file (each vertex turned by the object's angles),
 // widened as RenderObjectIntoRelief says.
