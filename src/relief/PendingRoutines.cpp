@@ -18,16 +18,6 @@ bool LoadPictureAsRelief(const std::string&) {
     return false;
 }
 
-bool Import3DObject(const std::string&) {
-    ShowCommandNotAvailable("Import3DObject");
-    return false;
-}
-
-bool ImportDxf3DFace(const std::string&) {
-    ShowCommandNotAvailable("ImportDxf3DFace");
-    return false;
-}
-
 void ImportRlfRelief(const std::string&) { ShowCommandNotAvailable("ImportRlfRelief"); }
 
 void RenderReliefView(int16_t, float, float, float, float, float) {}

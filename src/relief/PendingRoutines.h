@@ -14,11 +14,6 @@ namespace zevo {
 bool ChooseAndSaveRelief();
 // A picture file made the working relief; true when loaded: false (nothing loaded).
 bool LoadPictureAsRelief(const std::string& pictureFile);
-// An STL triangle object imported into the working relief; true when imported: false.
-bool Import3DObject(const std::string& stlFile);
-// The 3DFACE entities of a DXF file imported into the working relief; true when some were
-// usable: false.
-bool ImportDxf3DFace(const std::string& dxfFile);
 // An ".RLF" relief converted into the working relief file: nothing.
 void ImportRlfRelief(const std::string& rlfFile);
 

@@ -3,6 +3,7 @@
 #include "reliefformats/PackedRelief.h"
 #include "reliefformats/ReliefImages.h"
 #include "reliefformats/StlFiles.h"
+#include "reliefformats/TriangleReliefs.h"
 #include "ui/FilePreviews.h"
 
 namespace zevo {
@@ -14,6 +15,7 @@ void RegisterReliefFormatsHooks() {
                          uint8_t titleLength, std::string& title) {
         ReadStlFile(stlFile, vectorFile, bounds, title, titleLength);
     };
+    TriangleRenderHook = RenderTrianglesIntoRelief;
 }
 
 }  // namespace zevo

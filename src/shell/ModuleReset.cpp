@@ -45,6 +45,7 @@
 #include "relief/FloatReliefWork.h"
 #include "relief/ReliefWork.h"
 #include "relief/ToolShapeOffset.h"
+#include "reliefformats/ObjectOrientation.h"
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyBlocks.h"
@@ -200,6 +201,7 @@ void ResetAllModules() {
     ResetReliefDrop();
     ResetView3DDialog();
     ResetReliefWork();
+    ResetObjectOrientation();
     ResetFloatReliefWork();
     ResetProfileStamping();
     ResetToolShapeOffset();

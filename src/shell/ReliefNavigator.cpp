@@ -34,6 +34,7 @@
 #include "relief/PendingRoutines.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefCommands.h"
+#include "reliefformats/TriangleReliefs.h"
 #include "reliefmill/PendingRoutines.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
@@ -442,10 +443,10 @@ bool ImportReliefSource(bool simple) {
         result = LoadPictureAsRelief(name);
     } else if (ext == ".STL") {
         WaitMouseButtonsUp();
-        result = Import3DObject(name);
+        result = Import3DObject(0, name);
     } else if (ext == ".DXF") {
         WaitMouseButtonsUp();
-        result = ImportDxf3DFace(name);
+        result = ImportDxf3DFace(0, name);
         if (!result) ShowWarning(GetMessageText(kMsgNoDxfFaces, -39));
     } else if (ext == ".HRL" || ext == ".HRP" || ext == ".RLF") {
         DeleteRoTmrFiles();

@@ -1,8 +1,8 @@
 // A whole-program session with the file selection on a folder that holds a packed relief
 // (".HRP"), a 16-bit TIFF picture and a binary STL mesh: the user opens the load dialog
 // three times, highlights one of the files each time and cancels; the preview box shows
-// the relief and the picture (many grey levels, not an empty box) and is painted for the
-// mesh.
+// the relief, the picture and the mesh rendered as a relief (many colours, not an empty
+// box), and the mesh preview leaves the working relief and the relief tool snapshot alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +30,8 @@ namespace script = platform::script;
 std::string g_folder;
 std::vector<size_t> g_colours;
 std::vector<int> g_paints;
+std::vector<std::vector<uint8_t>> g_workingRelief;
+std::vector<bool> g_noPreviewLeftovers;
 
 // A dome of 40 x 40 cells.
 std::vector<int16_t> Dome() {
@@ -65,6 +67,9 @@ void LookAtPreview() {
         for (int x = 0; x < p.width; ++x) colours.insert(p.At(x, y));
     g_colours.push_back(colours.size());
     g_paints.push_back(script::PreviewPaints());
+    g_workingRelief.push_back(test::ReadFileBytes(g_folder + "RELAR0.TMR"));
+    g_noPreviewLeftovers.push_back(!test::PosixFileExists(g_folder + "ROSICH.TMR") &&
+                                   !test::PosixFileExists(g_folder + "RELARS.TMR"));
 }
 
 void PlayPreviews() {
@@ -85,6 +90,7 @@ TEST_F(ReliefFilePreviewSessionTest, TheFileDialogPreviewsAPackedReliefATiffPict
     WritePackedRelief(Path("dome.HRL"), Path("Dome.HRP"));
     WriteReliefAsTiff(Path("dome.HRL"), Path("Dome.TIF"));
     test::WriteFileBytes(Path("Pyramid.STL"), Pyramid());
+    test::WriteReliefFile(Path("RELAR0.TMR"), h, Dome());  // the working relief
     test::WriteStoredMenuStyle(1);  // the hot key "l" chooses an item of the side menu
     script::SetDeliverOnWait(true);
     ShowStartScreenTestSeam = PlayPreviews;
@@ -95,8 +101,10 @@ TEST_F(ReliefFilePreviewSessionTest, TheFileDialogPreviewsAPackedReliefATiffPict
     ASSERT_EQ(g_colours.size(), 3u);
     EXPECT_GT(g_colours[0], 8u) << "the packed relief";
     EXPECT_GT(g_colours[1], 8u) << "the picture";
-    // The mesh preview also needs the triangle renderer, which this program does not have
-    // yet: until then its box is painted empty.
+    EXPECT_GT(g_colours[2], 8u) << "the mesh";
+    ASSERT_EQ(g_workingRelief.size(), 3u);
+    EXPECT_EQ(g_workingRelief[2], g_workingRelief[1]) << "the mesh preview renders into a relief of its own";
+    EXPECT_TRUE(g_noPreviewLeftovers[2]);
     EXPECT_LT(g_paints[0], g_paints[1]);
     EXPECT_LT(g_paints[1], g_paints[2]);
 }

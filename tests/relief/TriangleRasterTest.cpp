@@ -1,0 +1,154 @@
+// Triangles into a 16-bit work raster: point turns, the span fill with its cell rules,
+// the scan of a triangle file (highest surface wins, corners on scan lines sampled lower),
+// turned triangles and a missing file.
+#include "relief/TriangleRaster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/QuietFiles.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+constexpr int16_t E = -32767;
+constexpr float kHalfPi = 1.57079632679f;
+
+class TriangleRasterTest : public test::ProgramFolderTest {};
+
+// rows x columns cells of 1 mm from the origin, Z step 1 mm, OriginZ 0, all empty.
+TReliefWork Raster(int32_t rows, int32_t columns) {
+    TReliefWork raster;
+    raster.Header.Rows = static_cast<uint16_t>(rows);
+    raster.Header.Columns = static_cast<uint16_t>(columns);
+    raster.Header.CellSizeX = raster.Header.CellSizeY = 1.0f;
+    raster.Header.ZStep = 1.0f;
+    raster.Header.MinRaw = 0;
+    raster.Header.MaxRaw = 0;
+    raster.Cells.assign(static_cast<size_t>(rows) * columns, E);
+    for (int32_t r = 0; r < rows; ++r) raster.RowTable.push_back(raster.Cells.data() + static_cast<size_t>(r) * columns);
+    SelectWorkRow(raster, 0);
+    return raster;
+}
+
+int16_t Cell(const TReliefWork& raster, int32_t row, int32_t column) {
+    return raster.RowTable[static_cast<size_t>(row)][column];
+}
+
+void WriteTriangles(const std::string& path, const std::vector<std::vector<float>>& triangles) {
+    std::vector<TVectorRecord> records;
+    for (const auto& t : triangles)
+        for (int i = 0; i < 3; ++i) records.push_back({12, t[3 * i], t[3 * i + 1], t[3 * i + 2]});
+    std::vector<uint8_t> bytes(records.size() * sizeof(TVectorRecord));
+    if (!bytes.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+    test::WriteFileBytes(path, bytes);
+}
+
+TEST_F(TriangleRasterTest, PointsTurnPlaneByPlaneAboutTheCentre) {
+    const struct {
+        const char* what;
+        float p[3];
+        TVectorRecord centre;
+        float a1, a2, a3;
+        float expected[3];
+    } cases[] = {
+        {"no angles", {3, 4, 5}, {0, 1, 1, 1}, 0, 0, 0, {3, 4, 5}},
+        {"XY quarter", {10, 0, 0}, {0, 0, 0, 0}, kHalfPi, 0, 0, {0, 10, 0}},
+        {"YZ quarter", {0, 10, 0}, {0, 0, 0, 0}, 0, kHalfPi, 0, {0, 0, 10}},
+        {"XZ quarter", {10, 0, 0}, {0, 0, 0, 0}, 0, 0, kHalfPi, {0, 0, 10}},
+        {"XY then YZ", {10, 0, 0}, {0, 0, 0, 0}, kHalfPi, kHalfPi, 0, {0, 0, 10}},
+        {"about a centre", {12, 5, 1}, {0, 2, 5, 1}, kHalfPi, 0, 0, {2, 15, 1}},
+        {"negative X half", {-4, 0, 0}, {0, 0, 0, 0}, kHalfPi, 0, 0, {0, -4, 0}},
+        {"the centre stays", {2, 5, 1}, {0, 2, 5, 1}, 1.0f, 2.0f, 3.0f, {2, 5, 1}},
+    };
+    for (const auto& c : cases) {
+        float x = c.p[0], y = c.p[1], z = c.p[2];
+        RotatePoint3Angles(x, y, z, c.centre, c.a1, c.a2, c.a3);
+        EXPECT_NEAR(x, c.expected[0], 1e-4) << c.what;
+        EXPECT_NEAR(y, c.expected[1], 1e-4) << c.what;
+        EXPECT_NEAR(z, c.expected[2], 1e-4) << c.what;
+    }
+}
+
+TEST_F(TriangleRasterTest, SpansRaiseTheCellsBetweenTheirEnds) {
+    const struct {
+        const char* what;
+        float xLeft, xRight, zLeft, zRight;
+        std::vector<int16_t> row;
+    } cases[] = {
+        {"on cell centres", 2, 6, 2, 6, {E, E, 2, 3, 4, 5, 6, E, E, E}},
+        {"ends off the centres", 2.3f, 5.7f, 2.3f, 5.7f, {E, E, 2, 3, 4, 5, 6, E, E, E}},
+        {"inside one cell", 4.1f, 4.3f, 7, 9, {E, E, E, E, 7, E, E, E, E, E}},
+        {"clipped on the left", -3, 1, 1, 5, {4, 5, E, E, E, E, E, E, E, E}},
+        {"clipped on the right", 8, 14, 3, 3, {E, E, E, E, E, E, E, E, 3, 3}},
+        {"left of the raster", -6, -2, 1, 1, {E, E, E, E, E, E, E, E, E, E}},
+        {"right of the raster", 11, 14, 1, 1, {E, E, E, E, E, E, E, E, E, E}},
+    };
+    for (const auto& c : cases) {
+        TReliefWork raster = Raster(1, 10);
+        FillTriangleSpan(raster, -1, c.zRight, c.zLeft, c.xRight, c.xLeft);
+        EXPECT_EQ(raster.Cells, c.row) << c.what;
+    }
+}
+
+TEST_F(TriangleRasterTest, AHigherSpanWinsAndWidensTheRange) {
+    TReliefWork raster = Raster(1, 5);
+    FillTriangleSpan(raster, -1, 3, 3, 4, 0);
+    FillTriangleSpan(raster, -1, 8, 8, 3, 2);
+    FillTriangleSpan(raster, -1, 1, 1, 4, 0);
+    EXPECT_EQ(raster.Cells, (std::vector<int16_t>{3, 3, 8, 8, 3}));
+    EXPECT_EQ(raster.Header.MaxRaw, 8);
+}
+
+TEST_F(TriangleRasterTest, ATriangleFileFillsItsAreaAndCornersOnScanLinesAreSampledLower) {
+    // Scan lines lie 0.2 cells above the rows (10.2, 9.2 ... 0.2). The tip corner lies on
+    // the top line, which is sampled 0.05 lower and gives the one cell at the tip; the
+    // lower edge lies on the last line, whose lower samples all miss the triangle, so the
+    // bottom row stays empty.
+    const float top = 10.2f;
+    const float bottom = top - 10.0f;  // the last line, computed as the scan computes it
+    WriteTriangles(Path("tri.TMP"), {{0, bottom, 5, 10, bottom, 5, 0, top, 5}});
+    TReliefWork raster = Raster(11, 11);
+    RasterizeTriangleFile(Path("tri.TMP"), raster, TVectorRecord{}, false, 0, 0, 0);
+    EXPECT_EQ(ReliefStatus, 0);
+    for (int c = 0; c < 11; ++c) EXPECT_EQ(Cell(raster, 0, c), E) << "bottom row, column " << c;
+    EXPECT_EQ(Cell(raster, 10, 0), 5);
+    EXPECT_EQ(Cell(raster, 10, 1), E);
+    EXPECT_EQ(Cell(raster, 1, 9), 5);
+    EXPECT_EQ(Cell(raster, 5, 4), 5);
+    EXPECT_EQ(Cell(raster, 5, 6), E);
+    EXPECT_EQ(raster.Header.MaxRaw, 5);
+}
+
+TEST_F(TriangleRasterTest, OverlappingTrianglesKeepTheHigherSurface) {
+    WriteTriangles(Path("two.TMP"), {{0.5f, 0.5f, 3, 9.5f, 0.5f, 3, 0.5f, 9.5f, 3},
+                                      {0.5f, 0.5f, 7, 9.5f, 0.5f, 7, 9.5f, 9.5f, 7}});
+    TReliefWork raster = Raster(10, 10);
+    RasterizeTriangleFile(Path("two.TMP"), raster, TVectorRecord{}, false, 0, 0, 0);
+    EXPECT_EQ(Cell(raster, 2, 1), 3);  // only the first
+    EXPECT_EQ(Cell(raster, 2, 5), 7);  // both: the higher
+    EXPECT_EQ(Cell(raster, 8, 9), 7);  // only the second
+}
+
+TEST_F(TriangleRasterTest, TurnedTrianglesLandWhereTheTurnPutsThem) {
+    // A thin strip along +X turned a quarter in XY about (5, 5) lies along +Y.
+    WriteTriangles(Path("strip.TMP"), {{5, 4.6f, 2, 9.4f, 4.6f, 2, 9.4f, 5.4f, 2}, {5, 4.6f, 2, 9.4f, 5.4f, 2, 5, 5.4f, 2}});
+    TReliefWork raster = Raster(11, 11);
+    RasterizeTriangleFile(Path("strip.TMP"), raster, TVectorRecord{0, 5, 5, 0}, false, kHalfPi, 0, 0);
+    EXPECT_EQ(Cell(raster, 8, 5), 2);
+    EXPECT_EQ(Cell(raster, 5, 8), E);
+}
+
+TEST_F(TriangleRasterTest, AMissingFileLeavesTheRasterAndSetsTheQuietStatus) {
+    TReliefWork raster = Raster(3, 3);
+    RasterizeTriangleFile(Path("none.TMP"), raster, TVectorRecord{}, true, 0, 0, 0);
+    EXPECT_EQ(raster.Cells, std::vector<int16_t>(9, E));
+    EXPECT_EQ(ReliefStatus, kReliefStatusOpen);
+}
+
+}  // namespace
+}  // namespace zevo
