@@ -23,6 +23,7 @@
 #include "text/PendingCommands.h"
 #include "text/ZeiToHze.h"
 #include "text/TrueTypeFont.h"
+#include "text/Type1Font.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
 #include "ui/Questions.h"
@@ -277,7 +278,7 @@ void RunFontImportMenu() {
         menu.Items[i] = captions[i] == 0 ? std::string("TrueType") : GetMessageText(captions[i], -39);
     RunChoiceMenu(menu);
     switch (menu.Choice) {
-        case 1: ImportType1Font(); break;
+        case 1: ImportType1Font(FontEditorState); break;
         case 2: ImportType1FontBatch(); break;
         case 3: ImportTrueTypeFont(FontEditorState); break;
         case 4: ImportBinFontMenu(0); break;

@@ -63,10 +63,6 @@ void RunKerningEditor() { ShowCommandNotAvailable("RunKerningEditor"); }
 
 void EditFontInfo() { ShowCommandNotAvailable("EditFontInfo"); }
 
-void ImportType1Font() { ShowCommandNotAvailable("ImportType1Font"); }
-
-void ImportType1FontBatch() { ShowCommandNotAvailable("ImportType1FontBatch"); }
-
 void ImportLz1Font() { ShowCommandNotAvailable("ImportLz1Font"); }
 
 

@@ -52,9 +52,7 @@ void CopyCharactersFromFont();
 void RunKerningEditor();
 // 8987
 void EditFontInfo();
-// Font import menu items 1, 2, 4 to 8
-void ImportType1Font();
-void ImportType1FontBatch();
+// Font import menu items 4 to 8
 void ImportBinFontMenu(uint8_t variant);
 void ImportLz1Font();
 // Font export menu items
