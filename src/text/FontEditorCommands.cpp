@@ -24,6 +24,7 @@
 #include "text/ZeiToHze.h"
 #include "text/TrueTypeFont.h"
 #include "text/Type1Font.h"
+#include "text/ZeiFontExport.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
 #include "ui/Questions.h"

@@ -66,8 +66,6 @@ void EditFontInfo() { ShowCommandNotAvailable("EditFontInfo"); }
 void ImportLz1Font() { ShowCommandNotAvailable("ImportLz1Font"); }
 
 
-void ExportFontAsZei() { ShowCommandNotAvailable("ExportFontAsZei"); }
-
 void ExportFontKuhlmannSor() { ShowCommandNotAvailable("ExportFontKuhlmannSor"); }
 
 void ExportFontKuhlmannZcom() { ShowCommandNotAvailable("ExportFontKuhlmannZcom"); }

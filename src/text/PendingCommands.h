@@ -56,7 +56,6 @@ void EditFontInfo();
 void ImportBinFontMenu(uint8_t variant);
 void ImportLz1Font();
 // Font export menu items
-void ExportFontAsZei();
 void ExportFontKuhlmannSor();
 void ExportFontKuhlmannZcom();
 // Character tools menu items
