@@ -13,6 +13,7 @@
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "text/CharacterSense.h"
 #include "text/CharacterTable.h"
 #include "text/FontList.h"
 #include "text/FontSpacing.h"
@@ -314,9 +315,9 @@ void RunCharacterToolsMenu() {
     menu.Items[2] = GetMessageText(1630, -39);
     RunChoiceMenu(menu);
     switch (menu.Choice) {
-        case 1: ReverseCharacterContours(); break;
-        case 2: CorrectCharacterSense(); break;
-        case 3: CorrectFontSense(); break;
+        case 1: ReverseCharacterContours(FontEditorState); break;
+        case 2: CorrectCharacterSense(FontEditorState); break;
+        case 3: CorrectFontSense(FontEditorState); break;
         default: break;
     }
 }

@@ -70,12 +70,6 @@ void ExportFontKuhlmannSor() { ShowCommandNotAvailable("ExportFontKuhlmannSor");
 
 void ExportFontKuhlmannZcom() { ShowCommandNotAvailable("ExportFontKuhlmannZcom"); }
 
-void ReverseCharacterContours() { ShowCommandNotAvailable("ReverseCharacterContours"); }
-
-void CorrectCharacterSense() { ShowCommandNotAvailable("CorrectCharacterSense"); }
-
-void CorrectFontSense() { ShowCommandNotAvailable("CorrectFontSense"); }
-
 void MoveOrCopyCharacters(bool) { ShowCommandNotAvailable("MoveOrCopyCharacters"); }
 
 void ImportBinFontMenu(uint8_t) { ShowCommandNotAvailable("ImportBinFontMenu"); }

@@ -58,9 +58,5 @@ void ImportLz1Font();
 // Font export menu items
 void ExportFontKuhlmannSor();
 void ExportFontKuhlmannZcom();
-// Character tools menu items
-void ReverseCharacterContours();
-void CorrectCharacterSense();
-void CorrectFontSense();
 
 }  // namespace zevo
