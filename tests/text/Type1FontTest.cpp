@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/Type1Fonts.h"
 #include "text/FontEditorState.h"
@@ -175,6 +176,23 @@ TEST(Type1ReaderTest, DamagedFontsGiveTheirErrorsWithoutOverrun) {
     }
     // A charstring cut short ends the glyph.
     EXPECT_EQ(Decode(withGlyph(T1("0 0 hsbw 0 0 rmoveto #255 #0"))).Error, kType1Ok) << "cut number";
+}
+
+TEST(Type1ReaderTest, BrokenFontFixturesGiveTheirErrors) {
+    const int rows = test::ForEachFixtureRow(test::FixturePath("broken/type1/expected.txt"), [](std::istream& row) {
+        std::string file;
+        int error = 0, glyphs = 0;
+        row >> file >> error >> glyphs;
+        TType1Conversion s;
+        s.Pfb = test::ReadFileBytes(test::FixturePath("broken/type1/" + file));
+        ASSERT_FALSE(s.Pfb.empty()) << file;
+        DecodeType1CharStrings(s);
+        EXPECT_EQ(s.Error, error) << file;
+        int kept = 0;
+        for (const auto& e : s.Names) kept += e.Count > 0 ? 1 : 0;
+        EXPECT_EQ(kept, glyphs) << file;
+    });
+    EXPECT_EQ(rows, 6);
 }
 
 TEST(Type1ReaderTest, SplitEncryptedSegmentsDecryptAsOne) {
