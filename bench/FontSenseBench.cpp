@@ -59,9 +59,9 @@ std::vector<uint8_t> FontBytes() {
         ring(5, 5, 2.5, false);
     }
     header.Glyphs[kGlyphEndMark - kFirstGlyphCode].Offset = static_cast<int32_t>(data.size());
-    std::vector<uint8_t> bytes(sizeof header);
+    std::vector<uint8_t> bytes(sizeof header + data.size());
     std::memcpy(bytes.data(), &header, sizeof header);
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    if (!data.empty()) std::memcpy(bytes.data() + sizeof header, data.data(), data.size());
     return bytes;
 }
 

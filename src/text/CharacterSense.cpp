@@ -10,12 +10,14 @@
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "text/FontEditorCommands.h"
 #include "text/GlyphCoding.h"
 #include "text/GlyphEditorView.h"
+#include "text/GlyphRendering.h"
 #include "text/HzeFont.h"
 #include "ui/ProgressBar.h"
 #include "ui/ViewFurniture.h"
@@ -42,6 +44,7 @@ constexpr float kMinFitTolerance = 0.005f;
 constexpr float kFitMaxRadius = 5000.0f;
 constexpr int16_t kCheckArcPrecision = 5;
 constexpr uint8_t kCheckCurveResolution = 8;
+constexpr uint32_t kSheetRedrawMs = 40;
 
 // The op a record gets when read backwards: cur its op, prev the op of the record kept
 // before it (the one behind it in the file; 0 for the first). -1 drops the record, -2
@@ -298,8 +301,13 @@ void CheckContourSense(TContourCheck& check, const std::vector<TVectorRecord>& c
 }
 
 void CheckCharacterContours(const std::string& file, TContourCheck& check) {
+    CheckContourRecords(ReadRecordsOf(file, kSenseMaxRecords), check);
+}
+
+void CheckContourRecords(const std::vector<TVectorRecord>& records, TContourCheck& check) {
     check = TContourCheck{};
-    check.Buffer = ReadRecordsOf(file, kSenseMaxRecords);
+    check.Buffer.assign(records.begin(),
+                        records.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(records.size(), kSenseMaxRecords)));
     std::vector<TVectorRecord> contour;
     TVectorRecord start{};
     bool haveStart = false;
@@ -359,6 +367,21 @@ void ReverseCharacterContours(TFontEditorState& state) {
     ShowGlyphEditorView();
 }
 
+int CorrectGlyphRecords(std::vector<TVectorRecord>& records) {
+    const int16_t oldPrecision = ArcPrecision;
+    const uint8_t oldResolution = CurveResolution;
+    ArcPrecision = kCheckArcPrecision;
+    CurveResolution = kCheckCurveResolution;
+    std::vector<TVectorRecord> flat;
+    FlattenGlyphRecords(records.data(), records.size(), flat);
+    ArcPrecision = oldPrecision;
+    CurveResolution = oldResolution;
+    TContourCheck check;
+    CheckContourRecords(flat, check);
+    if (check.Judged == 0 || !check.AnyWrong()) return 0;
+    return ReverseWrongContours(records, check) ? 1 : -1;
+}
+
 void CorrectFontSense(TFontEditorState& state) {
     if (state.FontFile.empty() || state.Loaded != kFontLoaded) {
         ShowErrorMessage(kNoFontMessage);
@@ -370,34 +393,60 @@ void CorrectFontSense(TFontEditorState& state) {
     const int32_t oldDataSize = GlyphDataSize();
     THzeFontHeader header = CurrentFontHeader;
 
+    // Stage 1: every character decoded, corrected and encoded in memory; a character whose
+    // wrong contour holds arcs or splines goes through the glyph work file and the
+    // flatten-and-fit path. The progress bar and the editor's sheet follow the characters.
+    InitProgressBar(224);
+    std::vector<uint8_t> data;
+    std::vector<TVectorRecord> records;
+    uint16_t last = 0;
+    uint32_t lastDrawn = GetTickCountMs();
+    for (uint16_t c = kFirstGlyphCode; c <= kLastGlyphCode; ++c) {
+        header.Glyphs[c - kFirstGlyphCode].Offset = static_cast<int32_t>(data.size());
+        if (!HasGlyph(c)) continue;
+        StepProgressBar(c - kFirstGlyphCode);
+        // The sheet follows the characters at most every kSheetRedrawMs: drawn for each of
+        // them it would cost more than the pass itself.
+        const uint32_t now = GetTickCountMs();
+        if (last == 0 || now - lastDrawn >= kSheetRedrawMs) {
+            ClearGraphicArea();
+            DrawGlyphEditorGrid();
+            lastDrawn = now;
+        }
+        state.CurrentCode = c;
+        last = c;
+        records.clear();
+        TGlyphReader reader;
+        TVectorRecord r;
+        if (reader.Open(c, true))
+            while (reader.Next(r)) records.push_back(r);
+        if (CorrectGlyphRecords(records) < 0) {
+            WriteRecordsTo(kGlyphWorkFile, records);
+            CorrectCharacterSense(state, false);
+            records = ReadRecordsOf(kGlyphWorkFile, INT32_MAX);
+        }
+        uint8_t piece[kLongestGlyphCommand];
+        for (const TVectorRecord& record : records) {
+            const size_t n = EncodeGlyphRecord(record, true, piece);
+            data.insert(data.end(), piece, piece + n);
+        }
+    }
+    header.Glyphs[kGlyphEndMark - kFirstGlyphCode].Offset = static_cast<int32_t>(data.size());
+
+    // Stage 2: the whole new font (with the pair table behind the old glyph data) into a
+    // temporary, the old font kept as the backup, then the temporary in its place.
     const std::string temporary = SaveTemporaryName(font);
     RemoveStaleSaveTemporary(font);
     TFileVar made;
     AssignFileChecked(made, temporary);
     RewriteFileChecked(made, 1);
     if (!made.IsOpen()) return;
-    int32_t done = 0;
+    int32_t done = 0, doneData = 0;
     BlockWriteLong(made, &header, kHzeHeaderSize, done);
-    bool ok = done == kHzeHeaderSize;
-    InitProgressBar(224);
-    int32_t bytes = 0;
-    for (uint16_t c = kFirstGlyphCode; c <= kLastGlyphCode && ok; ++c) {
-        header.Glyphs[c - kFirstGlyphCode].Offset = bytes;
-        if (!HasGlyph(c)) continue;
-        StepProgressBar(c - kFirstGlyphCode);
-        ClearGraphicArea();
-        DrawGlyphEditorGrid();
-        state.CurrentCode = c;
-        ExtractGlyph(kGlyphWorkFile, c);
-        CorrectCharacterSense(state);
-        EncodeGlyphFromFile(kGlyphWorkFile, made, c, bytes, true);
-        ok = CheckIOResult() == 0;
-    }
-    header.Glyphs[kGlyphEndMark - kFirstGlyphCode].Offset = bytes;
-    // The pair table behind the glyph data stays with the font.
+    if (!data.empty()) BlockWriteLong(made, data.data(), static_cast<int32_t>(data.size()), doneData);
+    bool ok = done == kHzeHeaderSize && doneData == static_cast<int32_t>(data.size());
     if (ok && oldDataSize >= 0) {
         const int64_t pairStart = static_cast<int64_t>(kHzeHeaderSize) + oldDataSize;
-        std::vector<uint8_t> all;
         TFileVar old;
         AssignFileChecked(old, font);
         ResetFileChecked(old, 1, 0);
@@ -406,19 +455,13 @@ void CorrectFontSense(TFontEditorState& state) {
             if (size > pairStart) {
                 std::vector<uint8_t> tail(static_cast<size_t>(size - pairStart));
                 SeekFile(old, pairStart);
-                int32_t got = 0;
+                int32_t got = 0, put = 0;
                 BlockReadLong(old, tail.data(), static_cast<int32_t>(tail.size()), got);
-                int32_t put = 0;
                 if (got > 0) BlockWriteLong(made, tail.data(), got, put);
                 ok = got == static_cast<int32_t>(tail.size()) && put == got;
             }
             CloseFileChecked(old);
         }
-    }
-    if (ok) {
-        SeekFile(made, 0);
-        BlockWriteLong(made, &header, kHzeHeaderSize, done);
-        ok = done == kHzeHeaderSize;
     }
     CloseFileChecked(made);
     if (!ok) {
@@ -435,6 +478,8 @@ void CorrectFontSense(TFontEditorState& state) {
     ReplaceFileWith(backupTemporary, backup);
     ReleaseFont();
     LoadFont(state.FontFile);
+    // The editor shows the last character, as it stands in the font now.
+    if (last != 0) ExtractGlyph(kGlyphWorkFile, last);
     ShowGlyphEditorView();
 }
 

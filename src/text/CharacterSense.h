@@ -13,9 +13,9 @@
 // a contour with arcs or splines is flattened, reversed and fitted with arcs again (its
 // outline may change within the arc tolerance).
 //
-// The font pass corrects every character and rewrites the font once at the end, through a
-// temporary that replaces the font when complete (the old font kept as ".BAK", the pair
-// table kept).
+// The font pass corrects every character in memory and rewrites the font once at the end,
+// through a temporary that replaces the font when complete (the old font kept as ".BAK",
+// the pair table kept).
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,12 @@ bool IsOuterContour(const std::vector<TVectorRecord>& all, double& ray, double l
 void CheckContourSense(TContourCheck& check, const std::vector<TVectorRecord>& contour, int index);
 // Reads the file's first 5000 records and judges its contours.
 void CheckCharacterContours(const std::string& file, TContourCheck& check);
+// The same for records in memory (the first 5000 of them).
+void CheckContourRecords(const std::vector<TVectorRecord>& records, TContourCheck& check);
+// Corrects glyph records in memory (flattened for the check as CorrectCharacterSense does):
+// 0 nothing wrong, 1 the wrong contours reversed, -1 a wrong contour holds arcs or splines
+// (the records are unchanged; the file path must turn them).
+int CorrectGlyphRecords(std::vector<TVectorRecord>& records);
 
 // Writes the records of source from its end to its start into target with the ops of
 // the other direction; false when the source holds arcs or splines (ops 13, 17, 18).

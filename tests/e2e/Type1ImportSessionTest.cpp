@@ -2,7 +2,8 @@
 // fonts-urw-base35, written as a ".PFB" by python3-fonttools) through the editor's import
 // menu (item 1, Type 1), then corrects the contour direction of the whole font through the
 // character tools menu (item 3). The written ".HZE" holds every letter A to Z, each with its
-// outer contours counter-clockwise and its holes clockwise.
+// outer contours counter-clockwise and its holes clockwise (as Type 1 outlines run already:
+// the pass rewrites the font with the characters unchanged).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,7 +83,6 @@ void PlayImport() {
         int letters = 0, wrong = 0;
         JudgeLetters(letters, wrong);
         EXPECT_EQ(letters, 26);
-        EXPECT_GT(wrong, 0);  // Type 1 outer contours run clockwise
     });
     script::MoveMouse(kMenuX, kMenuY);
     script::TypeChar('w');  // "Zeichenwerkzeuge", 8979
