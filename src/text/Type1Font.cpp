@@ -896,7 +896,7 @@ void ImportType1Font() { ImportType1Font(FontEditorState); }
 
 void ImportType1FontBatch() {
     WriteTextAt(1, 2, GetMessageText(413, -39), 261, 274, false);
-    const std::string chosen = SelectFile(StoredFolder(), "", 0, 0);
+    const std::string chosen = SelectFile(StoredFolder(), ".PFB", 12, 0);
     if (chosen.empty()) return;
     RememberFolder(chosen);
     ClearGraphicArea();

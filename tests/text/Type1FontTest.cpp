@@ -432,5 +432,25 @@ TEST_F(Type1ImportTest, FailedConversionsLeaveNoTarget) {
     EXPECT_TRUE(platform::FileExists(Path("NOAFM.HZE")));
 }
 
+TEST_F(Type1ImportTest, TheBatchConvertsEveryFontOfTheFolderIntoMainFontsOnly) {
+    test::TType1FontSpec good;
+    good.glyphs = {{"A", T1("0 600 hsbw 0 0 rmoveto 600 0 rlineto 700 vlineto closepath endchar")},
+                   {"Cx", T1("0 600 hsbw 0 0 rmoveto 700 vlineto 600 0 rlineto closepath endchar")}};
+    test::TType1FontSpec broken = good;
+    broken.omitCharStrings = true;
+    platform::CreateFolder(Path("T1"));
+    test::WriteFileBytes(Path("T1/GOOD.PFB"), test::MakeType1Pfb(good, true, 2));
+    test::WriteFileText(Path("T1/GOOD.afm"), kAfm);
+    test::WriteFileBytes(Path("T1/BAD.PFB"), test::MakeType1Pfb(broken, true, 1));
+    script::FileDialogAccept(Path("T1/GOOD.PFB"));  // any font of the folder
+    test::QueueStages({test::Type(27)});  // the font-list menu at the end
+    ImportType1FontBatch();
+    EXPECT_TRUE(platform::FileExists(Path("GOOD.HZE")));
+    EXPECT_FALSE(platform::FileExists(Path("BAD.HZE")));
+    EXPECT_FALSE(platform::FileExists(Path("GOOD___S.HZE")));
+    EXPECT_FALSE(platform::FileExists(Path("GOOD_S.HZE")));
+    EXPECT_EQ(FontEditorState.FontFile, "GOOD.HZE");
+}
+
 }  // namespace
 }  // namespace zevo
