@@ -1,6 +1,7 @@
 #include "exchange/ZeiExchange.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <limits>

@@ -1,6 +1,7 @@
 #include "text/Type1Font.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string_view>
