@@ -19,6 +19,7 @@
 #include "exchange/ControllerHandOver.h"
 #include "exchange/ExportAids.h"
 #include "exchange/PendingCommands.h"
+#include "exchange/ZeiExchange.h"
 #include "exchange/PendingRoutines.h"
 #include "exchange/Printing.h"
 #include "formats/AiEpsImport.h"

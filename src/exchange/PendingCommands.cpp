@@ -4,10 +4,6 @@
 
 namespace zevo {
 
-void ImportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ImportZeiCharacters"); }
-void ImportZeiProject(const std::string&) { ShowCommandNotAvailable("ImportZeiProject"); }
-void ExportZeiCharacters(const std::string&) { ShowCommandNotAvailable("ExportZeiCharacters"); }
-void ExportZeiProject(const std::string&) { ShowCommandNotAvailable("ExportZeiProject"); }
 void ImportVhfProgramNotAvailable(const std::string&, const std::string&) { ShowCommandNotAvailable("ImportVhfProgram"); }
 void ExportMachineHpglNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportMachineHpgl"); }
 void ShowHpglDialectMenuNotAvailable(const std::string&) { ShowCommandNotAvailable("ShowHpglDialectMenu"); }

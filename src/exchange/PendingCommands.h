@@ -9,16 +9,6 @@
 
 namespace zevo {
 
-// ---- Readers of RunImportExportCommand (the file is the current layer file) ----------------
-// 3002, 3003
-void ImportZeiCharacters(const std::string& file);
-void ImportZeiProject(const std::string& file);
-
-// ---- Writers of RunImportExportCommand (the file holds the calculated paths) --------------
-// 3101, 3127
-void ExportZeiCharacters(const std::string& file);
-void ExportZeiProject(const std::string& file);
-
 // ---- Stand-ins of the hooks of higher folders (exchange/ImportExportDispatcher.h) -----------
 void ImportVhfProgramNotAvailable(const std::string& file, const std::string& target);
 void ExportMachineHpglNotAvailable(const std::string& file);

@@ -13,6 +13,7 @@
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "text/CharacterSense.h"
 #include "text/CharacterTable.h"
 #include "text/FontList.h"
 #include "text/FontSpacing.h"
@@ -23,6 +24,8 @@
 #include "text/PendingCommands.h"
 #include "text/ZeiToHze.h"
 #include "text/TrueTypeFont.h"
+#include "text/Type1Font.h"
+#include "text/ZeiFontExport.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
 #include "ui/Questions.h"
@@ -277,7 +280,7 @@ void RunFontImportMenu() {
         menu.Items[i] = captions[i] == 0 ? std::string("TrueType") : GetMessageText(captions[i], -39);
     RunChoiceMenu(menu);
     switch (menu.Choice) {
-        case 1: ImportType1Font(); break;
+        case 1: ImportType1Font(FontEditorState); break;
         case 2: ImportType1FontBatch(); break;
         case 3: ImportTrueTypeFont(FontEditorState); break;
         case 4: ImportBinFontMenu(0); break;
@@ -312,9 +315,9 @@ void RunCharacterToolsMenu() {
     menu.Items[2] = GetMessageText(1630, -39);
     RunChoiceMenu(menu);
     switch (menu.Choice) {
-        case 1: ReverseCharacterContours(); break;
-        case 2: CorrectCharacterSense(); break;
-        case 3: CorrectFontSense(); break;
+        case 1: ReverseCharacterContours(FontEditorState); break;
+        case 2: CorrectCharacterSense(FontEditorState); break;
+        case 3: CorrectFontSense(FontEditorState); break;
         default: break;
     }
 }

@@ -281,10 +281,11 @@ bool CopyFontBytes(TFileVar& source, int64_t from, int64_t count, TFileVar& targ
 
 }  // namespace
 
-void EncodeGlyphFromFile(const std::string& source, TFileVar& target, uint16_t c, int32_t& byteCount) {
+void EncodeGlyphFromFile(const std::string& source, TFileVar& target, uint16_t c, int32_t& byteCount,
+                         bool withPenChanges) {
     if (c < kFirstGlyphCode) return;
     int32_t bytes = 0;
-    EncodeSource(source, target, false, bytes);
+    EncodeSource(source, target, withPenChanges, bytes);
     byteCount += bytes;
 }
 

@@ -72,8 +72,9 @@ private:
 void ExtractGlyph(const std::string& target, uint16_t c);
 // Encodes every record of the source vector file and appends the bytes to the open
 // target file (record size 1); byteCount grows by the bytes written. Nothing for c < 32.
-// Pen changes are dropped.
-void EncodeGlyphFromFile(const std::string& source, TFileVar& target, uint16_t c, int32_t& byteCount);
+// Pen changes are dropped unless withPenChanges (then kept as ReplaceGlyph keeps them).
+void EncodeGlyphFromFile(const std::string& source, TFileVar& target, uint16_t c, int32_t& byteCount,
+                         bool withPenChanges = false);
 // Replaces the glyph of c (32..255) in the current font file by the encoded records of the
 // source vector file (an empty or missing source deletes the glyph). The new font is
 // written to a temporary that replaces the font file only when it is complete; the old

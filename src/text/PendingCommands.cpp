@@ -38,24 +38,14 @@ void ConvertAllGlyphs() { ShowCommandNotAvailable("ConvertAllGlyphs"); }
 
 void RunKerningEditor() { ShowCommandNotAvailable("RunKerningEditor"); }
 
-void ImportType1Font() { ShowCommandNotAvailable("ImportType1Font"); }
-
-void ImportType1FontBatch() { ShowCommandNotAvailable("ImportType1FontBatch"); }
 
 void ImportLz1Font() { ShowCommandNotAvailable("ImportLz1Font"); }
 
-
-void ExportFontAsZei() { ShowCommandNotAvailable("ExportFontAsZei"); }
 
 void ExportFontKuhlmannSor() { ShowCommandNotAvailable("ExportFontKuhlmannSor"); }
 
 void ExportFontKuhlmannZcom() { ShowCommandNotAvailable("ExportFontKuhlmannZcom"); }
 
-void ReverseCharacterContours() { ShowCommandNotAvailable("ReverseCharacterContours"); }
-
-void CorrectCharacterSense() { ShowCommandNotAvailable("CorrectCharacterSense"); }
-
-void CorrectFontSense() { ShowCommandNotAvailable("CorrectFontSense"); }
 
 void ImportBinFontMenu(uint8_t) { ShowCommandNotAvailable("ImportBinFontMenu"); }
 

@@ -33,18 +33,11 @@ void RunBackgroundImageCommand();
 void ConvertAllGlyphs();
 // 8986
 void RunKerningEditor();
-// Font import menu items 1, 2, 4 to 8
-void ImportType1Font();
-void ImportType1FontBatch();
+// Font import menu items 4 to 8
 void ImportBinFontMenu(uint8_t variant);
 void ImportLz1Font();
 // Font export menu items
-void ExportFontAsZei();
 void ExportFontKuhlmannSor();
 void ExportFontKuhlmannZcom();
-// Character tools menu items
-void ReverseCharacterContours();
-void CorrectCharacterSense();
-void CorrectFontSense();
 
 }  // namespace zevo

@@ -26,6 +26,7 @@ constexpr int32_t kBufferRecords = 5001;
 constexpr int32_t kZeiGlyphs = 96;
 constexpr size_t kGlyphFlush = 2041;
 constexpr int16_t kZeiFolderSection = 50;
+constexpr int16_t kZeiExportFolderSection = 11;
 
 double Value(int32_t wholeAt, int32_t hundredthsAt, bool isSigned) {
     return ZeiValue(ZeiWord(wholeAt), ZeiByte(hundredthsAt), isSigned);
@@ -311,6 +312,15 @@ void WriteHzeFromZei(const std::string& zeiName, const std::string& hzeName, boo
 }
 
 void ChooseZeiFile(std::string& name) { name = SelectFileInStoredFolder(kZeiFolderSection, ".ZEI", 0, 0); }
+
+void ChooseZeiFile(std::string& name, bool forExport) {
+    if (!forExport) {
+        ChooseZeiFile(name);
+        return;
+    }
+    name = SelectFileInStoredFolder(kZeiExportFolderSection, ".ZEI", 0, 1);
+    if (!name.empty()) DeleteFileIfExists(name);
+}
 
 void ImportZeiFont(TFontEditorState& font) {
     FreeZeiFont();

@@ -5,11 +5,13 @@
 #include "drawing/ContourSplitting.h"
 #include "drawing/StretchEnds.h"
 #include "drawing/WideLines.h"
+#include "text/CharacterSense.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/ContourJoining.h"
 #include "toolpath/DoublePathsView.h"
 #include "toolpath/FreehandLine.h"
 #include "toolpath/PolylineOffset.h"
+#include "toolpath/SnapAndConvert.h"
 #include "toolpath/VectorOptimisation.h"
 
 namespace zevo {
@@ -22,6 +24,8 @@ void RegisterToolpathHooks() {
     JoinOpenContoursHook = JoinOpenContours;
     OrientContoursByNestingHook = OrientContoursByNesting;
     ReverseAllContoursHook = ReverseAllContours;
+    ReverseAllContoursOfFileHook = ReverseAllContours;
+    FitArcsToFileHook = SnapAndConvertVectorFile;
 }
 
 }  // namespace zevo

@@ -92,7 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
                       PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{1754, "RunPhotoWorkspace"},
-                      PendingCase{3101, "ExportZeiCharacters"},
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{9917, "RunImageWorkspace"},
                       PendingCase{9945, "RunReliefWorkspace"}),

@@ -37,7 +37,7 @@ namespace script = platform::script;
 std::vector<std::vector<test::TTestMenuLine>> Blocks() {
     std::vector<std::vector<test::TTestMenuLine>> blocks(11);
     blocks[0] = {{"Datei", 'D', 9902}, {"Zeichnen", 'Z', 9904}};
-    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"ZEI-Export", 'D', 3101}, {"Begrenzung", 'B', 699}};
+    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Layout", 'L', 26}, {"Begrenzung", 'B', 699}};
     for (int b = 3; b <= 10; ++b) blocks[static_cast<size_t>(b)] = {{"Zeile", 'Z', 3011}};
     return blocks;
 }
@@ -91,7 +91,7 @@ struct StandInCase {
 
 TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
-        {"side menu", [] { ChooseSideMenuLine(1); }, "ZEI-Export", 3101},
+        {"side menu", [] { ChooseSideMenuLine(1); }, "Layout", 26},
         {"icon button", [] { ClickIconOf(699); }, "Begrenzung", 699},
     };
     for (const StandInCase& c : cases) {
@@ -115,16 +115,16 @@ TEST_F(StandInCaptionTest, AnElementCaptionHoldsOnlyForItsCall) {
     // menus name the command again.
     script::PushBoxAnswer(platform::IDOK);
     script::PushBoxAnswer(platform::IDOK);
-    DispatchedCommand = 3101;
+    DispatchedCommand = 26;
     {
         const CommandCaptionScope scope(20, "Zeichnung schieben   ");
         ShowCommandNotAvailable("PlaceDrawingInLimits");
     }
-    ShowCommandNotAvailable("ExportZeiCharacters");
+    ShowCommandNotAvailable("RunLayoutFunctions");
     DispatchedCommand = 0;
     ASSERT_EQ(script::BoxesShown().size(), 2u);
     EXPECT_TRUE(test::Contains(script::BoxesShown()[0].text, "\r\nZeichnung schieben (20)"));
-    EXPECT_TRUE(test::Contains(script::BoxesShown()[1].text, "\r\nZEI-Export (3101)"));
+    EXPECT_TRUE(test::Contains(script::BoxesShown()[1].text, "\r\nLayout (26)"));
 }
 
 }  // namespace
