@@ -22,6 +22,7 @@
 #include "shell/ProjectServices.h"
 #include "shell/ScreenFrame.h"
 #include "shell/SettingsMenu.h"
+#include "text/AutoKerning.h"
 #include "text/FontEditorCommands.h"
 #include "text/FontEditorState.h"
 #include "text/FontSpacing.h"
@@ -137,7 +138,7 @@ void DispatchFontEditorCommand(uint16_t code) {
         case 8982: ReviewCharacterDeletion(); break;
         case 8983: CopyCharactersFromFont(); break;
         case 8984: DeleteFontBackup(); CreateNewFont(); break;
-        case 8986: RunKerningEditor(); break;
+        case 8986: RunKerningEditor(FontEditorState, 1); break;
         case 8987: EditFontInfo(); break;
         case 8988: ShowFontOverview(); break;
         case 8994: NameUnnamedFonts(); break;

@@ -13,6 +13,7 @@
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "text/BinFontImport.h"
 #include "text/CharacterTable.h"
 #include "text/FontList.h"
 #include "text/FontSpacing.h"
@@ -20,6 +21,7 @@
 #include "text/GlyphEditorView.h"
 #include "text/GlyphRendering.h"
 #include "text/HzeFont.h"
+#include "text/Lz1FontImport.h"
 #include "text/PendingCommands.h"
 #include "text/ZeiToHze.h"
 #include "text/TrueTypeFont.h"
@@ -275,6 +277,8 @@ void RunFontImportMenu() {
     const int16_t captions[] = {808, 809, 0, 810, 811, 812, 813, 814};
     for (int i = 0; i < 8; ++i)
         menu.Items[i] = captions[i] == 0 ? std::string("TrueType") : GetMessageText(captions[i], -39);
+    // Item 9: the batch conversion of the ".LZ1" archives of a folder.
+    menu.Items[8] = GetMessageText(kMsgLz1BatchFolder, -39);
     RunChoiceMenu(menu);
     switch (menu.Choice) {
         case 1: ImportType1Font(); break;
@@ -285,6 +289,7 @@ void RunFontImportMenu() {
         case 6: ImportZeiFont(FontEditorState); break;
         case 7: ImportLz1Font(); break;
         case 8: RunFontListMenu(); break;
+        case 9: ConvertLz1FontBatch(); break;
         default: break;
     }
 }

@@ -59,15 +59,11 @@ void ReviewCharacterDeletion() { ShowCommandNotAvailable("ReviewCharacterDeletio
 
 void CopyCharactersFromFont() { ShowCommandNotAvailable("CopyCharactersFromFont"); }
 
-void RunKerningEditor() { ShowCommandNotAvailable("RunKerningEditor"); }
-
 void EditFontInfo() { ShowCommandNotAvailable("EditFontInfo"); }
 
 void ImportType1Font() { ShowCommandNotAvailable("ImportType1Font"); }
 
 void ImportType1FontBatch() { ShowCommandNotAvailable("ImportType1FontBatch"); }
-
-void ImportLz1Font() { ShowCommandNotAvailable("ImportLz1Font"); }
 
 
 void ExportFontAsZei() { ShowCommandNotAvailable("ExportFontAsZei"); }
@@ -83,7 +79,5 @@ void CorrectCharacterSense() { ShowCommandNotAvailable("CorrectCharacterSense");
 void CorrectFontSense() { ShowCommandNotAvailable("CorrectFontSense"); }
 
 void MoveOrCopyCharacters(bool) { ShowCommandNotAvailable("MoveOrCopyCharacters"); }
-
-void ImportBinFontMenu(uint8_t) { ShowCommandNotAvailable("ImportBinFontMenu"); }
 
 }  // namespace zevo

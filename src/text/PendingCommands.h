@@ -48,15 +48,11 @@ void MoveOrCopyCharacters(bool copy);
 void ReviewCharacterDeletion();
 // 8983
 void CopyCharactersFromFont();
-// 8986
-void RunKerningEditor();
 // 8987
 void EditFontInfo();
 // Font import menu items 1, 2, 4 to 8
 void ImportType1Font();
 void ImportType1FontBatch();
-void ImportBinFontMenu(uint8_t variant);
-void ImportLz1Font();
 // Font export menu items
 void ExportFontAsZei();
 void ExportFontKuhlmannSor();
