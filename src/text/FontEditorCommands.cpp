@@ -27,6 +27,7 @@
 #include "text/TrueTypeFont.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
+#include "ui/NotAvailable.h"
 #include "ui/Questions.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
@@ -294,6 +295,11 @@ void RunFontImportMenu() {
     }
 }
 
+Hook<void(TFontEditorState&)> ExportFontKuhlmannSorHook{
+    [](TFontEditorState&) { ShowCommandNotAvailable("ExportFontKuhlmannSor"); }};
+Hook<void(TFontEditorState&)> ExportFontKuhlmannZcomHook{
+    [](TFontEditorState&) { ShowCommandNotAvailable("ExportFontKuhlmannZcom"); }};
+
 void RunFontExportMenu(uint8_t kind) {
     TChoiceMenu menu;
     PrepareMenu(menu, 1353);
@@ -303,8 +309,8 @@ void RunFontExportMenu(uint8_t kind) {
     RunChoiceMenu(menu);
     switch (menu.Choice) {
         case 1: ExportFontAsZei(); break;
-        case 2: ExportFontKuhlmannSor(); break;
-        case 3: if (kind == 8) ExportFontKuhlmannZcom(); break;
+        case 2: ExportFontKuhlmannSorHook(FontEditorState); break;
+        case 3: if (kind == 8) ExportFontKuhlmannZcomHook(FontEditorState); break;
         default: break;
     }
 }

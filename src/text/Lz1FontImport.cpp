@@ -9,6 +9,7 @@
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
 #include "core/EventLog.h"
+#include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
@@ -33,7 +34,6 @@ constexpr int32_t kEntryBytes = 20;
 constexpr int32_t kRecordBytes = 13;
 constexpr int32_t kBlockRecords = 300;
 constexpr float kSpaceAdvance = 3.0f;
-constexpr int16_t kExportFolderSection = 11;
 
 bool SameFile(const std::string& a, const std::string& b) {
     const std::string x = ExpandPath(a), y = ExpandPath(b);

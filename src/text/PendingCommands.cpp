@@ -68,10 +68,6 @@ void ImportType1FontBatch() { ShowCommandNotAvailable("ImportType1FontBatch"); }
 
 void ExportFontAsZei() { ShowCommandNotAvailable("ExportFontAsZei"); }
 
-void ExportFontKuhlmannSor() { ShowCommandNotAvailable("ExportFontKuhlmannSor"); }
-
-void ExportFontKuhlmannZcom() { ShowCommandNotAvailable("ExportFontKuhlmannZcom"); }
-
 void ReverseCharacterContours() { ShowCommandNotAvailable("ReverseCharacterContours"); }
 
 void CorrectCharacterSense() { ShowCommandNotAvailable("CorrectCharacterSense"); }

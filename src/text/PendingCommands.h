@@ -55,8 +55,6 @@ void ImportType1Font();
 void ImportType1FontBatch();
 // Font export menu items
 void ExportFontAsZei();
-void ExportFontKuhlmannSor();
-void ExportFontKuhlmannZcom();
 // Character tools menu items
 void ReverseCharacterContours();
 void CorrectCharacterSense();
