@@ -15,6 +15,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
+#include "machining/OutlineFont.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
@@ -131,7 +132,7 @@ void DispatchFontEditorCommand(uint16_t code) {
         case 8975: StoreEditedCharacter(); break;
         case 8976: EditCharacterLeftOffset(); break;
         case 8977: EditCharacterWidth(); break;
-        case 8978: DeleteFontBackup(); ConvertAllGlyphs(); break;
+        case 8978: DeleteFontBackup(); ConvertAllGlyphs(FontEditorState); break;
         case 8979: RunCharacterToolsMenu(); break;
         case 8980: MoveOrCopyCharacters(false); break;
         case 8981: MoveOrCopyCharacters(true); break;

@@ -53,8 +53,6 @@ void EditCharacterLeftOffset() { ShowCommandNotAvailable("EditCharacterLeftOffse
 
 void EditCharacterWidth() { ShowCommandNotAvailable("EditCharacterWidth"); }
 
-void ConvertAllGlyphs() { ShowCommandNotAvailable("ConvertAllGlyphs"); }
-
 void ReviewCharacterDeletion() { ShowCommandNotAvailable("ReviewCharacterDeletion"); }
 
 void CopyCharactersFromFont() { ShowCommandNotAvailable("CopyCharactersFromFont"); }

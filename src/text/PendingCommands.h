@@ -40,8 +40,6 @@ void RunBackgroundImageCommand();
 void EditCharacterLeftOffset();
 // 8977
 void EditCharacterWidth();
-// 8978
-void ConvertAllGlyphs();
 // 8980 (move), 8981 (copy)
 void MoveOrCopyCharacters(bool copy);
 // 8982
