@@ -98,9 +98,28 @@ void DrawThroughFile(TGlyphRaster& raster, uint16_t code, float x, float penWidt
     RasterizeVectorFile(raster, file, false, penWidth);
 }
 
-bool ByteEmpty(const TGlyphRaster& raster, int32_t column, int32_t row) {
-    const uint8_t* b = RasterByte(raster, row * raster.BytesPerRow + column / 8);
-    return b == nullptr || *b == 0;
+// The bytes of a raster row; the kerning raster is one block, so rows lie whole in it.
+const uint8_t* RowBytes(const TGlyphRaster& raster, int32_t row) {
+    if (row < 0 || row >= raster.Height) return nullptr;
+    return RasterByte(raster, row * raster.BytesPerRow);
+}
+
+bool Inked(const uint8_t* row, int32_t column) { return (row[column / 8] & (0x80 >> (column % 8))) != 0; }
+
+// Clears the columns from column to the right edge in every row.
+void ClearRightPart(TGlyphRaster& raster, int32_t column) {
+    if (raster.BlockCount != 1) {
+        FillRasterRows(raster, column, 0, raster.Height - 1, raster.Width);
+        return;
+    }
+    const int32_t first = column / 8;
+    const uint8_t keep = static_cast<uint8_t>(~(0xFF >> (column % 8)));
+    for (int32_t r = 0; r < raster.Height; ++r) {
+        uint8_t* row = const_cast<uint8_t*>(RowBytes(raster, r));
+        if (row == nullptr) continue;
+        row[first] &= keep;
+        std::fill(row + first + 1, row + raster.BytesPerRow, uint8_t{0});
+    }
 }
 
 }  // namespace
@@ -128,13 +147,14 @@ void DrawBufferIntoRaster(TGlyphRaster& raster, int32_t count, float penWidth) {
 
 void MeasureLeftProfile(const TGlyphRaster& raster, TKerningWindow& w) {
     for (int32_t r = 0; r <= w.RowTop; ++r) {
+        const uint8_t* row = RowBytes(raster, r);
         int32_t c = w.C10;
-        while (c > w.LeftLimit) {
-            if (ByteEmpty(raster, c, r)) {
+        while (row != nullptr && c > w.LeftLimit) {
+            if (row[c / 8] == 0) {
                 c = (c / 8) * 8 - 1;  // the whole byte is free: on to the last cell of the one before
                 continue;
             }
-            if (RasterPixelSet(raster, c, r)) break;
+            if (Inked(row, c)) break;
             --c;
         }
         c = std::max(c, w.LeftLimit);
@@ -146,13 +166,14 @@ int16_t MeasurePairGap(const TGlyphRaster& raster, TKerningWindow& w, float free
     double sum = 0;
     int32_t gap = INT32_MAX;
     for (int32_t r = 0; r <= w.RowTop; ++r) {
+        const uint8_t* row = RowBytes(raster, r);
         int32_t c = w.C10;
-        while (c < w.RightLimit) {
-            if (ByteEmpty(raster, c, r)) {
-                c = (c / 8 + 1) * 8;
+        while (row != nullptr && c < w.RightLimit) {
+            if (row[c / 8] == 0) {
+                c = (c / 8 + 1) * 8;  // the whole byte is free: on to the first cell of the next
                 continue;
             }
-            if (RasterPixelSet(raster, c, r)) break;
+            if (Inked(row, c)) break;
             ++c;
         }
         c = std::min(c, w.RightLimit);
@@ -228,7 +249,7 @@ void ComputeAutoKerning(TFontEditorState& font, bool display, uint8_t mode, floa
                 }
                 float hR = GetGlyphWidth(j) / 2 + freeSpace;
                 if (!(hR > 0)) continue;
-                FillRasterRows(raster, w.C10, 0, raster.Height - 1, raster.Width);
+                ClearRightPart(raster, w.C10);
                 const TGlyphPoints& g = glyph(j);
                 if (g.Big) DrawThroughFile(raster, j, kPairX, 0, kRightGlyphFile);
                 else DrawPoints(raster, g.Points.data(), static_cast<int32_t>(g.Points.size()), 0, kPairX);
@@ -238,8 +259,10 @@ void ComputeAutoKerning(TFontEditorState& font, bool display, uint8_t mode, floa
                 const int16_t v = MeasurePairGap(raster, w, freeSpace);
                 if (mode == 1) SetKerning(i, j, v);
                 else SetKerningClassValue(i, j, v);
-                if (EscapePressed()) stop = true;
             }
+            // Escape is polled once per left character: a poll pumps the window's messages,
+            // which per pair would cost more than the pair itself.
+            if (EscapePressed()) stop = true;
         }
     }
     WriteCurrentFontHeader();

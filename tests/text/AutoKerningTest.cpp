@@ -105,9 +105,11 @@ TEST_F(AutoKerningTest, EscapeKeepsTheValuesSoFarAndTheHeader) {
     ComputeAutoKerning(FontEditorState, false, 1, 0.3f);
     Reload();
     EXPECT_EQ(test::ReadFileBytes(Path("K.HZE"))[1654], 30);
-    // The first pair ('H', 'H') was computed before Escape, the later ones were not.
+    // The pairs of the first left character ('H') were computed before Escape was seen, the
+    // later ones were not.
     EXPECT_NE(GetKerning('H', 'H'), 0);
-    EXPECT_EQ(GetKerning('H', 'I'), 0);
+    EXPECT_NE(GetKerning('H', 'I'), 0);
+    EXPECT_EQ(GetKerning('I', 'H'), 0);
     EXPECT_EQ(GetKerning('I', 'I'), 0);
 }
 
@@ -128,6 +130,21 @@ TEST_F(AutoKerningTest, TheDecoderNeverFillsTheRecordBuffer) {
     p.Code = 'H';
     DecodeGlyphToBuffer(p, count);
     EXPECT_EQ(count, kKerningBufferPoints);
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+TEST_F(AutoKerningTest, WithoutAFontTheEditorOnlyShowsMessage390) {
+    FontEditorState.FontFile.clear();
+    FontEditorState.Loaded = kNoFontLoaded;
+    platform::script::PushBoxAnswer(platform::IDOK);
+    RunKerningEditor(FontEditorState, 1);
+    ASSERT_EQ(platform::script::BoxesShown().size(), 1u);
+    EXPECT_EQ(platform::script::BoxesShown()[0].text, "Kein Zeichensatz geladen!");
 }
 
 }  // namespace
