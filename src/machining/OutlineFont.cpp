@@ -124,12 +124,14 @@ std::string FieldText(int field, const TOutlineFontSettings& s) {
     return ChoiceText(field, s);
 }
 
-// A choice list at the field: the item chosen (1-based) or 0.
-int Choose(const std::vector<std::string>& items) {
+// A choice list at the pointer, titled with the field's label: the item chosen (1-based),
+// or 0 when the right button closed it.
+int Choose(int16_t title, const std::vector<std::string>& items) {
     TChoiceMenu menu;
     InitChoiceMenu(menu);
     menu.X = Short(CursorX);
-    menu.Y = Short(CursorY);
+    menu.Y = Short(CursorY - 32);
+    menu.Title = GetMessageText(title, -39);
     for (size_t k = 0; k < items.size(); ++k) menu.Items[k] = items[k];
     RunChoiceMenu(menu);
     return std::max<int>(menu.Choice, 0);
@@ -323,6 +325,7 @@ void RunOutlineFontDialog(TOutlineFontSettings& s) {
     SetCopyMode();
     SwitchToArrowCursor();
 
+    // The right button in a choice list cancels the form like Esc in a value field.
     int16_t field = 2;
     uint8_t exitCode = 0;
     do {
@@ -345,28 +348,30 @@ void RunOutlineFontDialog(TOutlineFontSettings& s) {
                 break;
             }
             case 4: {
-                const int k = Choose({GetMessageText(kMsgSpeed[0], -39), GetMessageText(kMsgSpeed[1], -39)});
+                const int k = Choose(kMsgLabels[4][0], {GetMessageText(kMsgSpeed[0], -39), GetMessageText(kMsgSpeed[1], -39)});
                 if (k > 0) s.SpeedChoice = static_cast<uint8_t>(k - 1);
-                exitCode = kExitAccept;
+                exitCode = k > 0 ? kExitAccept : kExitCancel;
                 break;
             }
             case 5: {
-                const int k = Choose({GetMessageText(kMsgMethod[0], -39), GetMessageText(kMsgMethod[1], -39), "Spezial"});
+                const int k = Choose(kMsgLabels[5][0], {GetMessageText(kMsgMethod[0], -39), GetMessageText(kMsgMethod[1], -39), "Spezial"});
                 if (k > 0) s.Method = "CDE"[k - 1];
-                exitCode = kExitAccept;
+                exitCode = k > 0 ? kExitAccept : kExitCancel;
                 break;
             }
             case 6: {
-                const int k = Choose({GetMessageText(kMsgShow[0], -39), GetMessageText(kMsgShow[1], -39)});
+                const int k = Choose(kMsgLabels[6][0], {GetMessageText(kMsgShow[0], -39), GetMessageText(kMsgShow[1], -39)});
                 if (k > 0) s.Show = static_cast<uint8_t>(k - 1);
-                exitCode = kExitAccept;
+                exitCode = k > 0 ? kExitAccept : kExitCancel;
                 break;
             }
             default: {
-                const int k = Choose({GetMessageText(kMsgPause[0], -39), GetMessageText(kMsgPause[1], -39),
+                const int k = Choose(kMsgLabels[7][0], {GetMessageText(kMsgPause[0], -39), GetMessageText(kMsgPause[1], -39),
                                       GetMessageText(kMsgPause[2], -39)});
                 if (k > 0) s.Pause = static_cast<int16_t>(k - 1);
-                exitCode = kExitAccept;
+                // The choice lists open at once on their field: the last one's choice accepts
+                // the form, so that the form is never a loop of lists without a way out.
+                exitCode = k > 0 ? kExitConfirm : kExitCancel;
                 break;
             }
         }

@@ -10,6 +10,7 @@
 #include "core/CharacterSetFile.h"
 #include "core/GeneralSettings.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "machining/OutlineFont.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -130,6 +131,30 @@ TEST_F(OutlineFontTest, EveryCharacterBecomesItsToolPathsInTheNewFont) {
     EXPECT_EQ(stored[9], 'D');
     ASSERT_FALSE(platform::script::BoxesShown().empty());
     EXPECT_EQ(platform::script::BoxesShown().back().text.substr(0, 2), "1 ");
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+TEST_F(OutlineFontTest, TheDialogAcceptedWithItsValuesConvertsIntoTheNamedFont) {
+    Font("ABC.HZE", {{'O', Square()}});
+    // Enter through the distance and the step, then the first item of each choice list (it
+    // opens at the pointer, its first item 38 pixels below and 12 right of it); the last
+    // list's choice accepts the form.
+    const auto firstItem = test::ClickWhere([] { return std::make_pair(CursorX + 12, CursorY - 32 + 24 + 4 + 10); });
+    test::QueueStages({test::MoveTo(400, 400), test::Type(13), test::Type(13), firstItem, firstItem, firstItem, firstItem});
+    platform::script::PushBoxAnswer(platform::IDOK);  // the report
+    ConvertAllGlyphs(FontEditorState);
+    EXPECT_EQ(FontEditorState.FontFile, "GBC.HZE");
+    EXPECT_TRUE(test::PosixFileExists(Path("GBC.HZE")));
+    uint8_t stored[12] = {};
+    ReadParamSection(kOutlineFontSection, stored, sizeof stored);
+    float distance = 0;
+    std::memcpy(&distance, stored, 4);
+    EXPECT_FLOAT_EQ(distance, 0.15f);
 }
 
 }  // namespace
