@@ -1,6 +1,7 @@
 #include "text/AutoKerning.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/Colours.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
+#include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "text/GlyphCoding.h"
@@ -32,6 +34,7 @@ constexpr float kPairX = 10.0f;
 constexpr float kLeftEdge = -3.0f;
 constexpr float kHalfLimit = 5.0f;
 constexpr uint8_t kDecodeResolution = 5;
+constexpr uint32_t kShowEveryMs = 40;
 
 std::string Fixed2(double v) {
     char text[32];
@@ -104,8 +107,6 @@ const uint8_t* RowBytes(const TGlyphRaster& raster, int32_t row) {
     return RasterByte(raster, row * raster.BytesPerRow);
 }
 
-bool Inked(const uint8_t* row, int32_t column) { return (row[column / 8] & (0x80 >> (column % 8))) != 0; }
-
 // Clears the columns from column to the right edge in every row.
 void ClearRightPart(TGlyphRaster& raster, int32_t column) {
     if (raster.BlockCount != 1) {
@@ -149,13 +150,15 @@ void MeasureLeftProfile(const TGlyphRaster& raster, TKerningWindow& w) {
     for (int32_t r = 0; r <= w.RowTop; ++r) {
         const uint8_t* row = RowBytes(raster, r);
         int32_t c = w.C10;
+        // Byte by byte: the inked cells of a byte at or left of c, the nearest one ends the
+        // scan; a byte without one sends c to the last cell of the byte before.
         while (row != nullptr && c > w.LeftLimit) {
-            if (row[c / 8] == 0) {
-                c = (c / 8) * 8 - 1;  // the whole byte is free: on to the last cell of the one before
-                continue;
+            const uint8_t ink = static_cast<uint8_t>(row[c / 8] & (0xFF << (7 - c % 8)));
+            if (ink != 0) {
+                c = (c / 8) * 8 + 7 - std::countr_zero(ink);
+                break;
             }
-            if (Inked(row, c)) break;
-            --c;
+            c = (c / 8) * 8 - 1;
         }
         c = std::max(c, w.LeftLimit);
         w.Left[r] = w.C10 - c;
@@ -168,13 +171,15 @@ int16_t MeasurePairGap(const TGlyphRaster& raster, TKerningWindow& w, float free
     for (int32_t r = 0; r <= w.RowTop; ++r) {
         const uint8_t* row = RowBytes(raster, r);
         int32_t c = w.C10;
+        // Byte by byte: the inked cells of a byte at or right of c, the nearest one ends the
+        // scan; a byte without one sends c to the first cell of the next.
         while (row != nullptr && c < w.RightLimit) {
-            if (row[c / 8] == 0) {
-                c = (c / 8 + 1) * 8;  // the whole byte is free: on to the first cell of the next
-                continue;
+            const uint8_t ink = static_cast<uint8_t>(row[c / 8] & (0xFF >> (c % 8)));
+            if (ink != 0) {
+                c = (c / 8) * 8 + std::countl_zero(ink);
+                break;
             }
-            if (Inked(row, c)) break;
-            ++c;
+            c = (c / 8 + 1) * 8;
         }
         c = std::min(c, w.RightLimit);
         w.Right[r] = c - w.C10;
@@ -185,6 +190,8 @@ int16_t MeasurePairGap(const TGlyphRaster& raster, TKerningWindow& w, float free
     const double f = area > 0 ? sum / area : 0.0;
     const double m = std::nearbyint(gap / 10.0 * f * 10.0);
     const double k = (1 - f) * freeSpace - m / 10.0;
+    w.FreeRatio = f;
+    w.Kerning = k;
     return static_cast<int16_t>(std::clamp(std::nearbyint(k * 10.0), -32768.0, 32767.0));
 }
 
@@ -226,6 +233,8 @@ void ComputeAutoKerning(TFontEditorState& font, bool display, uint8_t mode, floa
             return glyphs[c];
         };
         int32_t previousLeft = -1;
+        uint16_t firstRight = 0;
+        uint32_t shownAt = GetTickCountMs();
         float hL = 0;
         bool stop = false;
         for (uint16_t i = 33; i <= 255 && !stop; ++i) {
@@ -236,6 +245,7 @@ void ComputeAutoKerning(TFontEditorState& font, bool display, uint8_t mode, floa
                 if (!(wL > 0)) continue;
                 if (i != previousLeft) {
                     previousLeft = i;
+                    firstRight = j;
                     StepProgressBar(i - 32);
                     FillRasterRows(raster, 0, 0, raster.Height - 1, raster.Width);
                     const float x = kPairX - pen - wL;
@@ -259,6 +269,16 @@ void ComputeAutoKerning(TFontEditorState& font, bool display, uint8_t mode, floa
                 const int16_t v = MeasurePairGap(raster, w, freeSpace);
                 if (mode == 1) SetKerning(i, j, v);
                 else SetKerningClassValue(i, j, v);
+                // The pair's figures; drawn at most every 40 ms (and for each new left
+                // character), which a reader cannot tell from every pair but costs far less.
+                const uint32_t now = GetTickCountMs();
+                if (j == firstRight || now - shownAt >= kShowEveryMs) {
+                    shownAt = now;
+                    WriteTextAt(35, 2,
+                                std::string(1, static_cast<char>(i)) + ".." + std::string(1, static_cast<char>(j)) +
+                                    " :" + Fixed2(w.FreeRatio) + " " + Fixed2(w.Kerning),
+                                kColourWhite, kColourBlack, false);
+                }
             }
             // Escape is polled once per left character: a poll pumps the window's messages,
             // which per pair would cost more than the pair itself.

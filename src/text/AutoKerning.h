@@ -41,6 +41,8 @@ struct TKerningWindow {
     double RightArea = 0;    // AR
     int32_t Left[158] = {};  // L[r]
     int32_t Right[158] = {}; // R[r]
+    double FreeRatio = 0;    // f of the last pair measured
+    double Kerning = 0;      // k of the last pair measured, mm
 };
 
 // 8986: asks Fr (message 420, field "Fr:") and computes the pair table (mode 1) or the
