@@ -16,6 +16,7 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
+#include "core/ProgramState.h"
 #include "core/RecordFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
@@ -440,7 +441,7 @@ int ConvertGlyphsToOutlines(TFontEditorState& font, TOutlineFontSettings& settin
         if (settings.Result == kOutlineDone) {
             ++converted;
             glyphs[code] = EncodeFile(kFinishedFile);
-            if (settings.Show == 1) DrawVectorFileThick(kLinkedFile, kShowColour, true, settings.Step);
+            if (settings.Show == 1) DrawVectorFileThick(kLinkedFile, kShowColour, true, settings.Step / 2);
         } else if (settings.Result == kOutlineFailed) {
             if (!failed.empty()) failed += ",";
             failed += static_cast<char>(code);
@@ -450,8 +451,10 @@ int ConvertGlyphsToOutlines(TFontEditorState& font, TOutlineFontSettings& settin
         if (!stopped && settings.Pause == 2) {
             WriteTextAt(8, 21, GetMessageText(kMsgPausePrompt, -39), kColourWhite, 12, false);
             BeepKind(1);
-            WaitForKeyOrClick();
-            if (KeyPressed() && EscapePressed()) stopped = true;
+            // A key, a button or a view event goes on; Esc (confirmed) stops the run.
+            while (!KeyPressed() && GetMouseButtons() == 0 && ViewEvent == 0) WaitForMessage();
+            if (KeyPressed()) stopped = EscapePressed();
+            else WaitMouseButtonsUp();
         }
     }
     // The converted characters go into the font in one rewrite.

@@ -159,3 +159,29 @@ TEST_F(OutlineFontTest, TheDialogAcceptedWithItsValuesConvertsIntoTheNamedFont) 
 
 }  // namespace
 }  // namespace zevo
+
+namespace zevo {
+namespace {
+
+TEST_F(OutlineFontTest, EscapeAtThePausePromptStopsAfterTheCurrentCharacter) {
+    Font("ABC.HZE", {{'O', Square()}, {'P', Square()}});
+    const auto oldP = Glyph('P');
+    TOutlineFontSettings settings = DefaultOutlineFontSettings();
+    settings.Target = "GBC.HZE";
+    settings.Distance = 0.5f;
+    settings.Step = 0.5f;
+    settings.Pause = 2;
+    test::QueueStages({test::Type(27)});               // Esc at the prompt after "O"
+    platform::script::PushBoxAnswer(platform::IDYES);  // confirmed
+    platform::script::PushBoxAnswer(platform::IDOK);   // the report
+    EXPECT_EQ(ConvertGlyphsToOutlines(FontEditorState, settings), 1);
+    EXPECT_NE(Glyph('O').size(), oldP.size());
+    const auto p = Glyph('P');
+    ASSERT_EQ(p.size(), oldP.size());
+    for (size_t k = 0; k < p.size(); ++k) EXPECT_EQ(float{p[k].X}, float{oldP[k].X}) << k;
+    ASSERT_FALSE(platform::script::BoxesShown().empty());
+    EXPECT_NE(platform::script::BoxesShown().back().text.find("Abgebrochen."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zevo
