@@ -15,6 +15,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
+#include "machining/OutlineFont.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
@@ -22,6 +23,7 @@
 #include "shell/ProjectServices.h"
 #include "shell/ScreenFrame.h"
 #include "shell/SettingsMenu.h"
+#include "text/AutoKerning.h"
 #include "text/CharacterCommands.h"
 #include "text/FontEditorCommands.h"
 #include "text/FontEditorState.h"
@@ -131,14 +133,14 @@ void DispatchFontEditorCommand(uint16_t code) {
         case 8975: StoreEditedCharacter(); break;
         case 8976: SetOriginInteractively(FontEditorState); break;
         case 8977: SetWidthInteractively(FontEditorState); break;
-        case 8978: DeleteFontBackup(); ConvertAllGlyphs(); break;
+        case 8978: DeleteFontBackup(); ConvertAllGlyphs(FontEditorState); break;
         case 8979: RunCharacterToolsMenu(); break;
         case 8980: CopyCharacters(false, FontEditorState); break;
         case 8981: CopyCharacters(true, FontEditorState); break;
         case 8982: DeleteCharacters(FontEditorState); break;
         case 8983: CopyCharactersBetweenFonts(FontEditorState); break;
         case 8984: DeleteFontBackup(); CreateNewFont(); break;
-        case 8986: RunKerningEditor(); break;
+        case 8986: RunKerningEditor(FontEditorState, 1); break;
         case 8987: EditFontDisplayName(FontEditorState); break;
         case 8988: ShowFontOverview(); break;
         case 8994: NameUnnamedFonts(); break;

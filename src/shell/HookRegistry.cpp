@@ -6,6 +6,7 @@
 #include "exchange/ControllerHandOver.h"
 #include "exchange/ExportAids.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "formats/KuhlmannFontExport.h"
 #include "formats/SorProgram.h"
 #include "image/ImageHooks.h"
 #include "machine/HpglOutput.h"
@@ -31,6 +32,7 @@
 #include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
 #include "shell/SettingsMenu.h"
+#include "text/FontEditorCommands.h"
 #include "text/TextHooks.h"
 #include "text/WorkspaceMenus.h"
 #include "toolpath/ArcFitting.h"
@@ -105,6 +107,9 @@ void RegisterShellHooks() {
     ProjectionPathLayerSwitchHook = DrawPathLayerSwitch;
     // The arc menu's segment form is the projection's circular-segment form.
     EditCircularSegmentHook = EditCircularSegment;
+    // The font editor's Kuhlmann exports.
+    ExportFontKuhlmannSorHook = ExportFontKuhlmannSor;
+    ExportFontKuhlmannZcomHook = ExportFontKuhlmannZcom;
 }
 
 void RegisterAllHooks() {

@@ -13,6 +13,7 @@
 #include "core/ShortString.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "text/BinFontImport.h"
 #include "text/CharacterSense.h"
 #include "text/CharacterTable.h"
 #include "text/FontList.h"
@@ -21,6 +22,7 @@
 #include "text/GlyphEditorView.h"
 #include "text/GlyphRendering.h"
 #include "text/HzeFont.h"
+#include "text/Lz1FontImport.h"
 #include "text/PendingCommands.h"
 #include "text/ZeiToHze.h"
 #include "text/TrueTypeFont.h"
@@ -28,6 +30,7 @@
 #include "text/ZeiFontExport.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
+#include "ui/NotAvailable.h"
 #include "ui/Questions.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
@@ -278,6 +281,8 @@ void RunFontImportMenu() {
     const int16_t captions[] = {808, 809, 0, 810, 811, 812, 813, 814};
     for (int i = 0; i < 8; ++i)
         menu.Items[i] = captions[i] == 0 ? std::string("TrueType") : GetMessageText(captions[i], -39);
+    // Item 9: the batch conversion of the ".LZ1" archives of a folder.
+    menu.Items[8] = GetMessageText(kMsgLz1BatchMenuItem, -39);
     RunChoiceMenu(menu);
     switch (menu.Choice) {
         case 1: ImportType1Font(FontEditorState); break;
@@ -288,9 +293,15 @@ void RunFontImportMenu() {
         case 6: ImportZeiFont(FontEditorState); break;
         case 7: ImportLz1Font(); break;
         case 8: RunFontListMenu(); break;
+        case 9: ConvertLz1FontBatch(); break;
         default: break;
     }
 }
+
+Hook<void(TFontEditorState&)> ExportFontKuhlmannSorHook{
+    [](TFontEditorState&) { ShowCommandNotAvailable("ExportFontKuhlmannSor"); }};
+Hook<void(TFontEditorState&)> ExportFontKuhlmannZcomHook{
+    [](TFontEditorState&) { ShowCommandNotAvailable("ExportFontKuhlmannZcom"); }};
 
 void RunFontExportMenu(uint8_t kind) {
     TChoiceMenu menu;
@@ -301,8 +312,8 @@ void RunFontExportMenu(uint8_t kind) {
     RunChoiceMenu(menu);
     switch (menu.Choice) {
         case 1: ExportFontAsZei(); break;
-        case 2: ExportFontKuhlmannSor(); break;
-        case 3: if (kind == 8) ExportFontKuhlmannZcom(); break;
+        case 2: ExportFontKuhlmannSorHook(FontEditorState); break;
+        case 3: if (kind == 8) ExportFontKuhlmannZcomHook(FontEditorState); break;
         default: break;
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
 #include "core/ScreenLayout.h"
 #include "text/FontEditorState.h"
 
@@ -51,6 +52,10 @@ std::string TrueTypeTargetName(const std::string& source);
 void RunFontImportMenu();
 // 8970, 8972: the export menu of the kind (8 offers the ZCOM export too).
 void RunFontExportMenu(uint8_t kind);
+// The Kuhlmann exports of the export menu, which live with the exchange formats; the shell
+// fills them (stand-in: "not available yet").
+extern Hook<void(TFontEditorState&)> ExportFontKuhlmannSorHook;
+extern Hook<void(TFontEditorState&)> ExportFontKuhlmannZcomHook;
 // 8979: the character tools menu.
 void RunCharacterToolsMenu();
 

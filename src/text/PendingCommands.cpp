@@ -10,7 +10,6 @@ void OutputTextLinesToLayers() { ShowCommandNotAvailable("OutputTextLinesToLayer
 
 void RunSignNavigator() { ShowCommandNotAvailable("RunSignNavigator"); }
 
-
 void ImportTextTable() { ShowCommandNotAvailable("ImportTextTable"); }
 
 void TakeNextTableRow() { ShowCommandNotAvailable("TakeNextTableRow"); }
@@ -33,20 +32,5 @@ void RunSignLayoutFileMenu(uint8_t&) { ShowCommandNotAvailable("RunSignLayoutFil
 void RunSignSetSettingsForm() { ShowCommandNotAvailable("RunSignSetSettingsForm"); }
 
 void RunBackgroundImageCommand() { ShowCommandNotAvailable("RunBackgroundImageCommand"); }
-
-void ConvertAllGlyphs() { ShowCommandNotAvailable("ConvertAllGlyphs"); }
-
-void RunKerningEditor() { ShowCommandNotAvailable("RunKerningEditor"); }
-
-
-void ImportLz1Font() { ShowCommandNotAvailable("ImportLz1Font"); }
-
-
-void ExportFontKuhlmannSor() { ShowCommandNotAvailable("ExportFontKuhlmannSor"); }
-
-void ExportFontKuhlmannZcom() { ShowCommandNotAvailable("ExportFontKuhlmannZcom"); }
-
-
-void ImportBinFontMenu(uint8_t) { ShowCommandNotAvailable("ImportBinFontMenu"); }
 
 }  // namespace zevo

@@ -27,17 +27,5 @@ void RunSignLayoutFileMenu(uint8_t& flags);
 void RunSignSetSettingsForm();
 // 1113
 void RunBackgroundImageCommand();
-// The font editor's character commands, font list, converters, exports and tools
-// (codes of the font editor's loop).
-// 8978
-void ConvertAllGlyphs();
-// 8986
-void RunKerningEditor();
-// Font import menu items 4 to 8
-void ImportBinFontMenu(uint8_t variant);
-void ImportLz1Font();
-// Font export menu items
-void ExportFontKuhlmannSor();
-void ExportFontKuhlmannZcom();
 
 }  // namespace zevo
