@@ -46,7 +46,7 @@ void PlayImport() {
         EXPECT_TRUE(HasGlyph('I'));
         EXPECT_TRUE(HasGlyph('V'));
     });
-    script::TypeChar('p');  // "Paarabstände", 8986: Fr asked
+    script::TypeChar('j');  // "Paare justieren", 8986: Fr asked
     script::TypeText("0.5");
     script::PressKey(platform::VK_F1);
     script::Check(PlayKerning);
