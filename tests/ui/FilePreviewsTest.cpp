@@ -322,7 +322,9 @@ TEST_F(FilePreviewsTest, APcxWithXmaxBelowXminDrawsNothing) {
 // ---- Kinds read through other subsystems -------------------------------------------------------
 
 TEST_F(FilePreviewsTest, EmptyReaderHooksShowNothingAndTouchNoWorkFile) {
-    ReadSorProgramHook = nullptr;  // the shell fills it with the SOR reader
+    ReadSorProgramHook = nullptr;  // the shell fills these with the SOR, STL and relief code
+    ReadStlFileHook = nullptr;
+    TriangleRenderHook = nullptr;
     for (const char* name : {"m.STL", "p.SOR", "r.HRP", "t.TIF"}) test::WriteFileText(Path(name), "data");
     test::WriteFileText(Path("VekAR2.TMP"), "scratch");
     for (const char* name : {"m.STL", "p.SOR", "r.HRP", "t.TIF"}) {
