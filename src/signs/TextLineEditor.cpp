@@ -26,7 +26,7 @@
 #include "text/TextLinePicking.h"
 #include "text/WorkspaceMenus.h"
 #include "toolpath/PendingCommands.h"
-#include "toolpath/PendingRoutines.h"
+#include "signs/TextTyping.h"
 #include "tooltable/ToolTableDialog.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
