@@ -73,7 +73,7 @@ TLineRecord Changed(TTextLine line) {
 std::string Cut(const std::string& text) { return text.substr(0, std::min(text.size(), kMaxTextLength)); }
 
 uint16_t LineColour(const TTextLine& line) {
-    return GetPenColour(static_cast<int16_t>(std::min<uint16_t>(line.Layer, 50)));
+    return GetPenColour(static_cast<int16_t>(std::min<int>(+line.Layer, 50)));
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void SplitTextLine(int16_t n) {
     b.Text = text.substr(cut);
     NextLinePosition(a, b, b.X, b.Y);
 
-    const int16_t count = std::max<int16_t>(SignParams.LineCount, n);
+    const int16_t count = std::max<int16_t>(+SignParams.LineCount, n);
     TFileVar f;
     if (!OpenSignTextFile(f)) return;
     std::vector<TLineRecord> behind = ReadRecords(f, n + 1, count);
@@ -281,7 +281,7 @@ void EditBlockAsText(int16_t n) {
     LoadSignParams();
     RedrawView(WorkFilePath(kScratchFile), kViewMode);
     if (ok) CurrentTextLineNumber = static_cast<int16_t>(first - 1 + std::max<int32_t>(editedCount, 1));
-    CurrentTextLineNumber = std::clamp<int16_t>(CurrentTextLineNumber, 1, std::max<int16_t>(SignParams.LineCount, 1));
+    CurrentTextLineNumber = std::clamp<int16_t>(CurrentTextLineNumber, 1, std::max<int16_t>(+SignParams.LineCount, 1));
     ReadOrAddCurrentLine();
     TypedText = CurrentTextLine.Text;
     TypingCaret = std::min<int16_t>(TypingCaret, static_cast<int16_t>(TypedText.size() + 1));

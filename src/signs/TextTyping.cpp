@@ -112,7 +112,7 @@ void ShowTextRow() {
     WriteStatusLine(1, TypedText.str(), kTextRowBackground, kTextRowColour);
 }
 
-uint16_t LineColour() { return GetPenColour(static_cast<int16_t>(std::min<uint16_t>(CurrentTextLine.Layer, 50))); }
+uint16_t LineColour() { return GetPenColour(static_cast<int16_t>(std::min<int>(+CurrentTextLine.Layer, 50))); }
 
 void ShowCaret() {
     ShowCaretInDrawing(TypedText.str().substr(0, static_cast<size_t>(std::max(TypingCaret - 1, 0))));
@@ -340,11 +340,11 @@ void TypeTextLoop() {
                     ShowTextObjectList(false);
                     RedrawView(WorkFilePath(kScratchFile), kViewMode);
                     LoadSignParams();
-                    MakeLineCurrent(std::clamp<int16_t>(n, 1, std::max<int16_t>(SignParams.LineCount, 1)));
+                    MakeLineCurrent(std::clamp<int16_t>(n, 1, std::max<int16_t>(+SignParams.LineCount, 1)));
                 }
                 break;
             case exitcode::FirstLine: MakeLineCurrent(1); break;
-            case exitcode::LastLine: MakeLineCurrent(std::max<int16_t>(SignParams.LineCount, 1)); break;
+            case exitcode::LastLine: MakeLineCurrent(std::max<int16_t>(+SignParams.LineCount, 1)); break;
             default:
                 if (code >= exitcode::PairSpacing) {
                     EraseBlockFrame();
@@ -486,7 +486,7 @@ void RunTypingMenu() {
             WriteTextLine(CurrentTextLineNumber, CurrentTextLine);
             PackTextLines();
             RunEditorViewCommand(1102);
-            CurrentTextLineNumber = std::clamp<int16_t>(CurrentTextLineNumber, 1, std::max<int16_t>(SignParams.LineCount, 1));
+            CurrentTextLineNumber = std::clamp<int16_t>(CurrentTextLineNumber, 1, std::max<int16_t>(+SignParams.LineCount, 1));
             ReadOrAddCurrentLine();
             TypedText = CurrentTextLine.Text;
             break;
@@ -496,7 +496,7 @@ void RunTypingMenu() {
             if (UndoRedo(menu.Choice == 10 ? 1 : 0)) {
                 LoadSignParams();
                 RefreshView(kViewMode);
-                CurrentTextLineNumber = std::clamp<int16_t>(CurrentTextLineNumber, 1, std::max<int16_t>(SignParams.LineCount, 1));
+                CurrentTextLineNumber = std::clamp<int16_t>(CurrentTextLineNumber, 1, std::max<int16_t>(+SignParams.LineCount, 1));
                 ReadOrAddCurrentLine();
                 TypedText = CurrentTextLine.Text;
             }
