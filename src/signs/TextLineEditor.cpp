@@ -21,6 +21,7 @@
 #include "drawing/GuideLines.h"
 #include "signs/TextFieldMenu.h"
 #include "signs/TextLineFields.h"
+#include "signs/TextLineTools.h"
 #include "text/SignText.h"
 #include "text/TextLineBlocks.h"
 #include "text/TextLinePicking.h"
