@@ -204,7 +204,7 @@ void ResetTextLineTools() {
 
 void LoadTextToolTable() {
     LoadSignParams();
-    const int16_t count = std::clamp<int16_t>(SignParams.LineCount, 0, kMaxTextLines);
+    const int16_t count = std::clamp<int16_t>(+SignParams.LineCount, 0, kMaxTextLines);
     TextToolTable.assign(static_cast<size_t>(count), TTextToolEntry{});
     TextToolSelection.clear();
     for (int16_t n = 1; n <= count; ++n) {
