@@ -18,6 +18,7 @@
 #include "drawing/GuideLines.h"
 #include "platform/Dc.h"
 #include "signs/TextLineEditor.h"
+#include "signs/TextLineToolChanges.h"
 #include "text/SignTextDrawing.h"
 #include "text/TextLineBlocks.h"
 #include "text/WorkspaceMenus.h"
@@ -29,7 +30,6 @@
 #include "ui/ErrorReporter.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/Markers.h"
-#include "ui/NotAvailable.h"
 #include "ui/Panels.h"
 #include "ui/PointSnapping.h"
 #include "ui/RedrawModes.h"
@@ -82,14 +82,7 @@ void ShowSelection() {
     TextEditActive = active;
 }
 
-bool NeedSelection(bool warning) {
-    if (!TextToolSelection.empty()) return true;
-    if (warning)
-        ShowWarning(GetMessageText(kMsgNoLineSelected, -80));
-    else
-        ShowErrorMessage(kMsgNoLineSelected);
-    return false;
-}
+bool NeedSelection(bool warning) { return HaveSelection(warning); }
 
 // Writes line n with the entry's anchor (and its frame as moved).
 void WriteEntryLine(int16_t n, const TTextToolEntry& e) {
@@ -184,16 +177,35 @@ void RunToolCommand(uint16_t code) {
         case 1698: RunGuideLineCommand(0); return;
         case 7926: MoveSelectedLinesToLayer(); return;
         default:
-            if ((code >= 1320 && code <= 1332) || code == 1355 || code == 1367 || code == 1370)
-                ShowCommandNotAvailable(code == 1367 ? "ConvertSelectedLinesToLayers"
-                                        : code == 1370 ? "AssignFontsByHeight"
-                                        : code == 1355 ? "CentreLinesOnContour"
-                                                       : "ChangeSelectedLines");
+            if (code >= 1320 && code <= 1332 && HaveSelection(false) && ChangeSelectedLines(code)) RedrawSelection();
+            if (code == 1355) CentreLinesOnContour();
+            if (code == 1367) ConvertSelectedLinesToLayers();
+            if (code == 1370) AssignFontsByHeight();
             return;
     }
 }
 
 }  // namespace
+
+bool HaveSelection(bool warning) {
+    if (!TextToolSelection.empty()) return true;
+    if (warning)
+        ShowWarning(GetMessageText(kMsgNoLineSelected, -80));
+    else
+        ShowErrorMessage(kMsgNoLineSelected);
+    return false;
+}
+
+void WriteToolLine(int16_t n, const TTextLine& line, const TTextLineFrame& frame) {
+    TFileVar f;
+    if (!OpenSignTextFile(f)) return;
+    if (WriteTextLineRecord(f, n, line)) {
+        SeekFile(f, int64_t{kSignParamsSize} + int64_t{n - 1} * kTextLineRecordSize + kTextLineSize);
+        int32_t done = 0;
+        BlockWriteLong(f, &frame, kTextLineFrameSize, done);
+    }
+    CloseFileChecked(f);
+}
 
 void ResetTextLineTools() {
     TextToolTable.clear();

@@ -72,4 +72,9 @@ void MoveSelectedLinesToLayer();
 // The view redrawn, then the selection.
 void RedrawSelection();
 
+// True when lines are selected; otherwise message 1249 (a warning, or an error box).
+bool HaveSelection(bool warning);
+// Writes line n and its frame into "HS01.TMP".
+void WriteToolLine(int16_t n, const TTextLine& line, const TTextLineFrame& frame);
+
 }  // namespace zevo
