@@ -7,8 +7,11 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/VectorChannels.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "signs/TextLineFields.h"
+#include "signs/TextLineToolChanges.h"
 #include "signs/TextLineTools.h"
 #include "support/ShellTestSupport.h"
 #include "support/SignTextFiles.h"
@@ -138,6 +141,147 @@ TEST_F(TextLineToolsTest, AToolWithoutSelectionWarnsAndChangesNothing) {
     script::PushBoxAnswer(platform::IDOK);
     DeleteSelectedLines();
     ASSERT_EQ(test::Boxes().size(), 1u);
+    EXPECT_EQ(test::ReadFileBytes(platform::MapPath(SignTextFileName())), before);
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+void HeightFactorTwo(TStepDialog& dialog) {
+    dialog.Value = 2;
+    dialog.Result = 2;
+}
+bool FontsFourAndEight(TFontsByHeight& values) {
+    values.Limit1 = 4;
+    values.Limit2 = 8;
+    values.Small = "SMALL.HZE";
+    values.Middle = "MIDDLE.HZE";
+    values.Large = "LARGE.HZE";
+    return true;
+}
+bool FontsCancelled(TFontsByHeight& values) {
+    values.Limit1 = 3;
+    return false;
+}
+// A contour 100 mm to the right of the line at (20, 20), its centre 2 mm higher.
+bool ContourToTheRight(TWorldRect& bounds) {
+    bounds.X1 = 110;
+    bounds.Y1 = 12;
+    bounds.X2 = 130;
+    bounds.Y2 = 32;
+    return true;
+}
+
+class TextLineToolChangesTest : public TextLineToolsTest {
+protected:
+    void TearDown() override {
+        LineValueStepTestSeam = nullptr;
+        FontsByHeightPanelTestSeam = nullptr;
+        PickContourBoundsTestSeam = nullptr;
+        TextLineToolsTest::TearDown();
+    }
+};
+
+TEST_F(TextLineToolChangesTest, AHeightFactorOfTwoDoublesEverySelectedHeight) {
+    TTextLine small = test::MakeSignLine(20, 20, "ONE");
+    small.Height = 3;
+    test::WriteSignText({small, test::MakeSignLine(22, 20, "TWO"), test::MakeSignLine(60, 60, "THREE")});
+    LoadTextToolTable();
+    SelectLine(2);
+    SelectLine(1);
+    LineValueStepTestSeam = HeightFactorTwo;
+    EXPECT_TRUE(ChangeSelectedLines(1323));
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Height, 6);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(2).Height, 20);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Height, 10);
+}
+
+TEST_F(TextLineToolChangesTest, ANewLineSpacingPlacesTheLinesOneBelowTheOtherInSelectionOrder) {
+    LoadTextToolTable();
+    SelectLine(3);
+    SelectLine(1);
+    SelectLine(2);
+    TTextLine tpl = test::StoredTextLine(3);
+    tpl.LineSpacing = 20;
+    TLineChangeFlags flags{};
+    flags[13] = 1;
+    ApplyTemplateToSelection(tpl, flags, 1);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Y, 60);  // the first stays
+    EXPECT_NEAR(+test::StoredTextLine(1).Y, 40, 1e-4);
+    EXPECT_NEAR(+test::StoredTextLine(1).X, 60, 1e-4);
+    EXPECT_NEAR(+test::StoredTextLine(2).Y, 20, 1e-4);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(2).LineSpacing, 20);
+}
+
+TEST_F(TextLineToolChangesTest, FontsByHeightGiveTheSmallMiddleAndLargeFont) {
+    std::vector<TTextLine> lines;
+    for (float h : {4.0f, 6.0f, 8.01f}) {
+        TTextLine line = test::MakeSignLine(10, 10 * h, "H");
+        line.Height = h;
+        lines.push_back(line);
+    }
+    test::WriteSignText(lines);
+    LoadTextToolTable();
+    SelectAllLines();
+    FontsByHeightPanelTestSeam = FontsFourAndEight;
+    AssignFontsByHeight();
+    EXPECT_EQ(test::StoredTextLine(1).FontFile.str(), "SMALL.HZE");
+    EXPECT_EQ(test::StoredTextLine(2).FontFile.str(), "MIDDLE.HZE");
+    EXPECT_EQ(test::StoredTextLine(3).FontFile.str(), "LARGE.HZE");
+    TFontsByHeight stored;
+    ReadFontsByHeight(stored);
+    EXPECT_FLOAT_EQ(stored.Limit1, 4);
+    EXPECT_EQ(stored.Large, "LARGE.HZE");
+
+    // A cancelled panel keeps what it showed but changes no line.
+    FontsByHeightPanelTestSeam = FontsCancelled;
+    AssignFontsByHeight();
+    ReadFontsByHeight(stored);
+    EXPECT_FLOAT_EQ(stored.Limit1, 3);
+    EXPECT_EQ(test::StoredTextLine(1).FontFile.str(), "SMALL.HZE");
+}
+
+TEST_F(TextLineToolChangesTest, ASingleLineCentredOnAContourToItsSideMovesOnlyAlongXAndIsCentred) {
+    PickContourBoundsTestSeam = ContourToTheRight;
+    LoadTextToolTable();
+    script::Click(script::Button::Left, test::ScreenXOf(20), test::ScreenYOf(20));
+    CentreLinesOnContour();
+    const TTextLine line = test::StoredTextLine(1);
+    EXPECT_FLOAT_EQ(+line.X, 120);
+    EXPECT_FLOAT_EQ(+line.Y, 20);
+    EXPECT_EQ(line.Alignment & 0x3F, 0x1A);
+    EXPECT_TRUE(TextToolSelection.empty());  // the picked line is selected only for the call
+}
+
+TEST_F(TextLineToolChangesTest, ConvertingWithDeleteWritesTheOutlinesIntoTheTargetLayer) {
+    OutputTextLineTestSeam = nullptr;  // the real letters of the shipped font
+    MeasureTextLineTestSeam = nullptr;
+    LoadTextToolTable();
+    SelectLine(1);
+    SelectLine(3);
+    ConvertLinesToLayers(true, 3);
+    const auto layer3 = test::ReadFileBytes(platform::MapPath(LayerFileName(3)));
+    EXPECT_GT(layer3.size(), 13u * 10);
+    EXPECT_EQ(layer3.size() % 13, 0u);
+    EXPECT_TRUE(TextToolSelection.empty());
+    EXPECT_TRUE(test::StoredTextLine(1).Text.empty());
+    EXPECT_EQ(test::StoredTextLine(2).Text.str(), "TWO");
+    EXPECT_TRUE(test::StoredTextLine(3).Text.empty());
+}
+
+TEST_F(TextLineToolChangesTest, ToolsWithoutSelectionShowTheMessageAndChangeNothing) {
+    LoadTextToolTable();
+    const std::vector<uint8_t> before = test::ReadFileBytes(platform::MapPath(SignTextFileName()));
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(ChangeSelectedLines(1322));
+    script::PushBoxAnswer(platform::IDOK);
+    AssignFontsByHeight();
+    script::PushBoxAnswer(platform::IDOK);
+    ConvertSelectedLinesToLayers();
+    EXPECT_EQ(test::Boxes().size(), 3u);
     EXPECT_EQ(test::ReadFileBytes(platform::MapPath(SignTextFileName())), before);
 }
 
