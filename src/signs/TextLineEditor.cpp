@@ -22,6 +22,7 @@
 #include "signs/TextFieldMenu.h"
 #include "signs/TextLineFields.h"
 #include "signs/TextLineTools.h"
+#include "signs/ToolWidthPreview.h"
 #include "text/SignText.h"
 #include "text/TextLineBlocks.h"
 #include "text/TextLinePicking.h"

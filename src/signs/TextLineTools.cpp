@@ -19,6 +19,7 @@
 #include "platform/Dc.h"
 #include "signs/TextLineEditor.h"
 #include "signs/TextLineToolChanges.h"
+#include "signs/ToolWidthPreview.h"
 #include "text/SignTextDrawing.h"
 #include "text/TextLineBlocks.h"
 #include "text/WorkspaceMenus.h"

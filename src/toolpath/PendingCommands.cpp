@@ -4,8 +4,6 @@
 
 namespace zevo {
 
-void ShowToolWidthPreview() { ShowCommandNotAvailable("ShowToolWidthPreview"); }
-
 bool FitTextToAlignment(uint8_t) {
     ShowCommandNotAvailable("FitTextToAlignment");
     return false;
