@@ -156,12 +156,12 @@ void ContourCollector::Finish() {
         if (w > kSmallestOffsetWidth) {
             const float distance = (tag == -1) == positive ? -w : w;
             if (OffsetForPreview((PreviewOptions & kPreviewOffsetEngine) != 0, distance))
-                DrawVectorFileThick(WorkFilePath(kPathBuildFile), colour_, true, w / 2);
+                DrawVectorFileThick(WorkFilePath(kPathBuildFile), colour_, true, w);
             else
                 DrawCross(minX, minY, maxX, maxY);
         }
     } else {
-        DrawVectorFileThick(scratch, colour_, true, w / 2);
+        DrawVectorFileThick(scratch, colour_, true, w);
     }
     CreateEmptyFile(scratch);
 }
@@ -308,10 +308,10 @@ void PreviewTextLines() {
         const float w = PreviewToolWidth(static_cast<int16_t>(layer));
         if (w <= 0) continue;
         const uint16_t colour = GetPenColour(static_cast<int16_t>(layer));
-        DrawVectorFileThick(scratch, colour, true, w / 2);
+        DrawVectorFileThick(scratch, colour, true, w);
         const float tip = PreviewTools[static_cast<size_t>(layer)].FrS;
         if (std::lround((w - tip) * ViewScaleX) != 0 && tip * ViewScaleX > 1)
-            DrawVectorFileThick(scratch, colour == 14 ? 13 : 14, true, tip / 2);
+            DrawVectorFileThick(scratch, colour == 14 ? 13 : 14, true, tip);
     }
 }
 
