@@ -64,6 +64,9 @@
 #include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
+#include "signs/TextLineTools.h"
+#include "signs/TextTyping.h"
+#include "signs/ToolWidthPreview.h"
 #include "text/FontEditorState.h"
 #include "text/HzeFont.h"
 #include "text/LayerChoicePanel.h"
@@ -179,6 +182,9 @@ void ResetAllModules() {
     ResetLanguageSwitch();
     ResetSignTextState();
     ResetTextLineBlocks();
+    ResetTextTyping();
+    ResetTextLineTools();
+    ResetToolWidthPreview();
     ResetFontEngine();
     ResetPairSpacing();
     ResetFontEditorState();

@@ -23,11 +23,11 @@
 #include "signs/TextLineFields.h"
 #include "signs/TextLineTools.h"
 #include "text/SignTextDrawing.h"
+#include "text/LayerChoicePanel.h"
 #include "text/TextLineBlocks.h"
 #include "text/TextModeChoosers.h"
 #include "text/WorkspaceMenus.h"
 #include "ui/ChoiceMenus.h"
-#include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
 #include "ui/Markers.h"
 #include "ui/Panels.h"
@@ -196,6 +196,8 @@ bool RunFontsPanel(TFontsByHeight& values) {
 }  // namespace
 
 TestSeam<bool(TFontsByHeight& values)> FontsByHeightPanelTestSeam{RunFontsPanel};
+TestSeam<void(TChoiceMenu& menu)> ConvertMenuTestSeam{RunChoiceMenu};
+TestSeam<bool(uint16_t& layer)> ChooseTargetLayerTestSeam{ChooseLayer};
 
 void ApplyTemplateToSelection(const TTextLine& tpl, const TLineChangeFlags& flags, float heightFactor) {
     TakeUndoSnapshot(kUndoSignTexts);
@@ -518,10 +520,8 @@ void ConvertLinesToLayers(bool deleteLines, int16_t targetLayer) {
 
 void ConvertSelectedLinesToLayers() {
     if (!HaveSelection(false)) return;
-    static bool deleteLines = false;
-    static int16_t target = 0;
-    deleteLines = false;
-    target = 0;
+    bool deleteLines = false;
+    int16_t target = 0;
     TChoiceMenuInfoLines hints{};
     hints[0] = GetMessageText(kMsgConvertHint1, -39);
     hints[1] = GetMessageText(kMsgConvertHint2, -39);
@@ -548,7 +548,7 @@ void ConvertSelectedLinesToLayers() {
         menu.ItemStates[1] = deleteLines ? 1 : 2;
         menu.ItemStates[2] = target < 0 ? 1 : 2;
         menu.ItemStates[3] = target < 0 ? 2 : 1;
-        RunChoiceMenu(menu);
+        ConvertMenuTestSeam(menu);
         switch (menu.Choice) {
             case 1: deleteLines = false; continue;
             case 2: deleteLines = true; continue;
@@ -556,13 +556,9 @@ void ConvertSelectedLinesToLayers() {
                 if (target >= 0) target = static_cast<int16_t>(target - 1000);
                 continue;
             case 4: {
-                uint8_t layer = static_cast<uint8_t>(shownTarget);
-                const uint8_t current = CurrentLayer;
-                CurrentLayer = layer;
-                SelectActiveLayer(true);
-                layer = CurrentLayer;
-                CurrentLayer = current;
-                target = layer;
+                uint16_t layer = static_cast<uint16_t>(shownTarget);
+                if (ChooseTargetLayerTestSeam(layer)) target = static_cast<int16_t>(std::min<uint16_t>(layer, 50));
+                else target = shownTarget;
                 continue;
             }
             case 5: break;

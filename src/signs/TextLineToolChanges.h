@@ -10,6 +10,7 @@
 
 #include "core/Hook.h"
 #include "text/SignText.h"
+#include "ui/ChoiceMenus.h"
 
 namespace zevo {
 
@@ -45,6 +46,10 @@ void CentreLinesOnContour();
 
 // Code 1367: the conversion menu, then ConvertLinesToLayers.
 void ConvertSelectedLinesToLayers();
+// The conversion menu's run and the choice of its target layer (ChooseLayer); tests replace
+// them.
+extern TestSeam<void(TChoiceMenu& menu)> ConvertMenuTestSeam;
+extern TestSeam<bool(uint16_t& layer)> ChooseTargetLayerTestSeam;
 // The outline of every selected line appended to the layer file of the target (below 0:
 // each line's own layer); with deleteLines the lines become empty and leave the selection.
 void ConvertLinesToLayers(bool deleteLines, int16_t targetLayer);

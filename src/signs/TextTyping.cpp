@@ -236,6 +236,13 @@ void HandleTypingKey(uint8_t key) {
     }
 }
 
+void AfterTypingKey() {
+    ShowAnchor();
+    ShowTextRow();
+    TakeTypedText();
+    ShowCaret();
+}
+
 void TypeTextLine() {
     TypingExitCode = 0;
     ClearStatusLine();
@@ -275,12 +282,7 @@ void TypeTextLine() {
             HandleTypingKey(ReadKey());
             acted = true;
         }
-        if (acted && TypingExitCode == 0) {
-            ShowAnchor();
-            ShowTextRow();
-            TakeTypedText();
-            ShowCaret();
-        }
+        if (acted && TypingExitCode == 0) AfterTypingKey();
         if (ViewEvent != 0 && TypingExitCode == 0) TypingExitCode = exitcode::End;
         if (TypingExitCode == 0 && !acted) WaitForMessage();
     }

@@ -52,6 +52,10 @@ void TypeTextLoop();
 void TypeTextLine();
 // Handles one key of the key queue (the first byte already read; 0 reads the scan code).
 void HandleTypingKey(uint8_t key);
+// What follows every key: the anchor and the text row shown again and, when the text
+// changed, the line erased, drawn with its new text and written, its block shown; then the
+// caret mark and the caret bar.
+void AfterTypingKey();
 // Inserts the code at the caret when the text is shorter than the maximum, and moves the
 // caret behind it.
 void InsertControlChar(uint8_t code);

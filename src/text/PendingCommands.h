@@ -10,8 +10,6 @@ namespace zevo {
 
 // 26
 void RunLayoutFunctions();
-// 1306
-void OutputTextLinesToLayers();
 // 1318
 void RunSignNavigator();
 // The tools of the text and sign workspace: 1381 the serial-sign panel, 1384 the
