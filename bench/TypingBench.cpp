@@ -28,6 +28,7 @@
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "platform/Files.h"
 #include "signs/TextTyping.h"
 #include "signs/ToolWidthPreview.h"
 #include "text/HzeFont.h"
@@ -49,7 +50,7 @@ constexpr int kLayers = 8;
 constexpr const char* kFont = "BENCH.HZE";
 
 void WriteBytes(const std::string& path, const void* data, size_t size) {
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    if (FILE* f = std::fopen(platform::MapPath(path).c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }

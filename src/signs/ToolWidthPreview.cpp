@@ -73,6 +73,20 @@ bool WriteRecordsTo(const std::string& name, const std::vector<TVectorRecord>& r
     return done == static_cast<int32_t>(records.size());
 }
 
+std::vector<TVectorRecord> ReadRecordsFrom(const std::string& name) {
+    std::vector<TVectorRecord> records;
+    TFileVar f;
+    AssignFileChecked(f, name);
+    ResetFileChecked(f, sizeof(TVectorRecord), 0);
+    if (!f.IsOpen()) return records;
+    records.resize(static_cast<size_t>(std::max(FileSizeChecked(f), 0)));
+    int32_t done = 0;
+    if (!records.empty()) BlockReadLong(f, records.data(), static_cast<int32_t>(records.size()), done);
+    records.resize(static_cast<size_t>(std::max(done, 0)));
+    CloseFileChecked(f);
+    return records;
+}
+
 bool OutsideView(float minX, float minY, float maxX, float maxY) {
     return maxX < ViewMinX || minX > ViewMaxX || maxY < ViewMinY || minY > ViewMaxY;
 }
@@ -98,6 +112,31 @@ void FillCrossHatched(const std::vector<TVectorRecord>& contour, uint16_t colour
     SetDrawMode(kCopyMode, colour);
     SetFillStyle(kCrossHatch, colour);
     DrawPolygon(static_cast<int>(points.size()), points.data());
+}
+
+// A contour held in memory drawn with strokes of the width (mm), as DrawVectorFileThick
+// draws a file, without a file between.
+void DrawContourThick(const std::vector<TVectorRecord>& records, uint16_t colour, float width) {
+    TThickLineState& s = ThickLine;
+    UseGraphicArea(s);
+    SetDrawMode(kCopyMode, colour);
+    SetLineStyle(0, 0xFFFF, 1);
+    SetFillStyle(1, colour);
+    MoveToWorld(0, 0);
+    const auto pixels = static_cast<int16_t>(std::clamp(std::lround(width * ViewScaleX), -32000L, 32000L));
+    s.StartRadius = s.EndRadius = pixels;
+    SetThickClipWindow(s);
+    for (const TVectorRecord& r : records) {
+        if (r.Op == op::ContourStart) {
+            MoveToWorld(r.X, r.Y);
+        } else {
+            s.TargetX = r.X;
+            s.TargetY = r.Y;
+            s.StartRadius = s.EndRadius = pixels;
+            ThickLineToWorld(s);
+        }
+    }
+    ResetClipWindow();
 }
 
 // The contours of a file without tool records, one at a time (see the header).
@@ -144,26 +183,27 @@ void ContourCollector::Finish() {
         maxY = std::max(maxY, +r.Y);
     }
     if (OutsideView(minX, minY, maxX, maxY)) return;
-    const std::string scratch = WorkFilePath(kScratchFile);
-    WriteRecordsTo(scratch, records_);
     const float w = width_;
     const TVectorRecord& first = records_.front();
     const TVectorRecord& last = records_.back();
     const bool closed = std::hypot(last.X - first.X, last.Y - first.Y) <= kClosedWithin;
     if (closed && (tag == -1 || tag == -2)) {
+        // The offsets work on the contour in kScratchFile.
+        const std::string scratch = WorkFilePath(kScratchFile);
+        WriteRecordsTo(scratch, records_);
         const bool positive = IsContourOrientedPositive(records_.data(), static_cast<int32_t>(records_.size()));
         if (tag == -1) FillCrossHatched(records_, colour_);
         if (w > kSmallestOffsetWidth) {
             const float distance = (tag == -1) == positive ? -w : w;
             if (OffsetForPreview((PreviewOptions & kPreviewOffsetEngine) != 0, distance))
-                DrawVectorFileThick(WorkFilePath(kPathBuildFile), colour_, true, w);
+                DrawContourThick(ReadRecordsFrom(WorkFilePath(kPathBuildFile)), colour_, w);
             else
                 DrawCross(minX, minY, maxX, maxY);
         }
+        CreateEmptyFile(scratch);
     } else {
-        DrawVectorFileThick(scratch, colour_, true, w);
+        DrawContourThick(records_, colour_, w);
     }
-    CreateEmptyFile(scratch);
 }
 
 bool EscapeStops() {
@@ -291,6 +331,7 @@ void PreviewPathFile(int16_t layer, const std::string& file, uint16_t colour) {
 void PreviewTextLines() {
     if (!HasTextLines()) return;
     LoadSignParams();
+    RecordBufferHold hold;  // one record buffer for the outlines of all lines
     const std::string scratch = WorkFilePath(kScratchFile);
     for (int16_t n = 1; n <= SignParams.LineCount && CalcErrorCode == 0; ++n) {
         TTextLine line{};
@@ -308,10 +349,11 @@ void PreviewTextLines() {
         const float w = PreviewToolWidth(static_cast<int16_t>(layer));
         if (w <= 0) continue;
         const uint16_t colour = GetPenColour(static_cast<int16_t>(layer));
-        DrawVectorFileThick(scratch, colour, true, w);
+        const std::vector<TVectorRecord> outline = ReadRecordsFrom(scratch);
+        DrawContourThick(outline, colour, w);
         const float tip = PreviewTools[static_cast<size_t>(layer)].FrS;
         if (std::lround((w - tip) * ViewScaleX) != 0 && tip * ViewScaleX > 1)
-            DrawVectorFileThick(scratch, colour == 14 ? 13 : 14, true, tip);
+            DrawContourThick(outline, colour == 14 ? 13 : 14, tip);
     }
 }
 
