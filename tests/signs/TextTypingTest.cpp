@@ -278,5 +278,21 @@ TEST_F(TextTypingTest, TheBlockEditedAsAListReplacesOnlyItsLines) {
     EXPECT_FALSE(platform::FileExists(platform::MapPath(WorkFolder + "HS04.TMP")));
 }
 
+TEST_F(TextTypingTest, AListEditWhoseRebuiltFileFailsLeavesTheSignTextAsItWas) {
+    test::WriteSignText({test::MakeSignLine(0, 200, "BEFORE"), test::MakeSignLine(10, 100, "ONE"),
+                         test::MakeSignLine(10, 85, "TWO"), test::MakeSignLine(60, 20, "AFTER")});
+    const std::vector<uint8_t> before = test::ReadFileBytes(platform::MapPath(SignTextFileName()));
+    StartOn(2, true);
+    script::EditorSetText("UNO\nDUE\nTRE\n");
+    script::EditorClose();
+    script::PushBoxAnswer(platform::IDYES);
+    script::PushBoxAnswer(platform::IDOK);  // the write error
+    platform::InjectFault(platform::FileOp::Write, 2, 112, "HS04");  // the disk is full
+    EditBlockAsText(2);
+    platform::ClearFaults();
+    EXPECT_EQ(test::ReadFileBytes(platform::MapPath(SignTextFileName())), before);
+    EXPECT_EQ(StoredTexts(), (std::vector<std::string>{"BEFORE", "ONE", "TWO", "AFTER"}));
+}
+
 }  // namespace
 }  // namespace zevo
