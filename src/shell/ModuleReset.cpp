@@ -64,6 +64,7 @@
 #include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
+#include "signs/CharacterOffsetDialog.h"
 #include "signs/TextLineTools.h"
 #include "signs/TextTyping.h"
 #include "signs/ToolWidthPreview.h"
@@ -183,6 +184,7 @@ void ResetAllModules() {
     ResetSignTextState();
     ResetTextLineBlocks();
     ResetTextTyping();
+    ResetCharacterOffsetDialog();
     ResetTextLineTools();
     ResetToolWidthPreview();
     ResetFontEngine();

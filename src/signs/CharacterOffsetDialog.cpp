@@ -86,6 +86,12 @@ std::string Item(int16_t message, float value) {
 
 TestSeam<bool(int which, float& s, float& e)> EditPairOffsetTestSeam{DefaultEditPairOffset};
 
+void ResetCharacterOffsetDialog() {
+    PreviewPanel = TPanelView{};
+    PreviewLine = TTextLine{};
+    LeftChar = MiddleChar = RightChar = 'X';
+}
+
 bool PickPreviewCharacters(const std::string& text, int16_t p, uint8_t& left, uint8_t& middle, uint8_t& right) {
     if (text.empty()) return false;
     const size_t at = std::min<size_t>(static_cast<size_t>(std::max<int16_t>(p, 1)), text.size()) - 1;

@@ -29,6 +29,9 @@ bool TakeTypedOffset(const std::string& typed, float& value);
 // preview following each value; true when the new value was taken.
 bool EditPairOffset(int which, float& s, float& e);
 
+// No dialog open: the preview panel and its characters back to their start values.
+void ResetCharacterOffsetDialog();
+
 // The offset edit of the dialog's items 1 and 2; tests replace it.
 extern TestSeam<bool(int which, float& s, float& e)> EditPairOffsetTestSeam;
 
