@@ -96,6 +96,23 @@ void WriteEntryLine(int16_t n, const TTextToolEntry& e) {
 
 float PixelsToWorld(float pixels) { return ViewScaleX > 0 ? pixels / ViewScaleX : pixels; }
 
+// The frames and markers of the selected lines in XOR, shifted by (dx, dy): drawn twice
+// they are gone.
+void ToggleMovedSelection(float dx, float dy) {
+    SetDrawMode(kXorMode, kSelectedColour);
+    for (int16_t n : TextToolSelection) {
+        const TTextToolEntry* e = Entry(n);
+        if (!e || !e->Valid) continue;
+        TTextLineFrame frame = e->Frame;
+        for (int i = 0; i < 8; i += 2) {
+            frame.Corners[i] += dx;
+            frame.Corners[i + 1] += dy;
+        }
+        TraceTextLineFrame(frame);
+        DrawMarker(kAnchorMarker, e->X + dx, e->Y + dy);
+    }
+}
+
 void ToggleRubberBand(int x1, int y1, int x2, int y2) {
     SetDrawMode(kXorMode, kRubberBandColour);
     DrawFrameRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
@@ -347,35 +364,55 @@ void MoveSelectedLines(uint8_t mode) {
             startY = e->Y;
         }
     }
+    // The offset of the cursor (snapped to the guide lines) as the mode allows it.
+    auto offsetTo = [&](float x, float y, bool snap, float& dx, float& dy) {
+        if (snap) {
+            TVectorRecord point{0, x, y, 0};
+            SnapPointToGuideLines(point);
+            x = point.X;
+            y = point.Y;
+        }
+        dx = x - startX;
+        dy = y - startY;
+        if (mode == 0 && !IsShiftUp()) (std::fabs(dx) >= std::fabs(dy) ? dy : dx) = 0;
+        if (mode == 1) dy = 0;
+        if (mode == 2) dx = 0;
+    };
     ShowStatusText(GetMessageText(kMsgMoveTarget, -80));
     std::string typed;
     TrackUntilButtonsReleased();
+    float shownX = 0, shownY = 0;
+    ToggleMovedSelection(shownX, shownY);
     do {
         EditStatusLineText(typed);
+        float dx = 0, dy = 0;
+        offsetTo(CursorWorldPos.X, CursorWorldPos.Y, true, dx, dy);
+        if (dx != shownX || dy != shownY) {
+            ToggleMovedSelection(shownX, shownY);
+            shownX = dx;
+            shownY = dy;
+            ToggleMovedSelection(shownX, shownY);
+        }
     } while (MouseButtons == 0);
+    ToggleMovedSelection(shownX, shownY);
     const bool take = MouseButtons == kMouseLeft;
     RestoreStatusLine();
-    if (!take) return;
-    float tx = CursorWorldPos.X, ty = CursorWorldPos.Y;
-    const size_t split = typed.find_first_of(" ,;");
-    if (split != std::string::npos) {
-        int16_t e1 = 0, e2 = 0;
-        const float a = EvaluateNumberEntry(typed.substr(0, split), e1);
-        const float b = EvaluateNumberEntry(typed.substr(split + 1), e2);
-        if (e1 == 0 && e2 == 0) {
-            tx = a;
-            ty = b;
-        }
-    } else {
-        TVectorRecord point{0, tx, ty, 0};
-        SnapPointToGuideLines(point);
-        tx = point.X;
-        ty = point.Y;
+    if (!take) {
+        TrackUntilButtonsReleased();
+        return;  // everything stays where it was
     }
-    float dx = tx - startX, dy = ty - startY;
-    if (mode == 0 && !IsShiftUp()) (std::fabs(dx) >= std::fabs(dy) ? dy : dx) = 0;
-    if (mode == 1) dy = 0;
-    if (mode == 2) dx = 0;
+    float dx = 0, dy = 0;
+    const size_t split = typed.find_first_of(" ,;");
+    int16_t e1 = 1, e2 = 1;
+    float a = 0, b = 0;
+    if (split != std::string::npos) {
+        a = EvaluateNumberEntry(typed.substr(0, split), e1);
+        b = EvaluateNumberEntry(typed.substr(split + 1), e2);
+    }
+    if (e1 == 0 && e2 == 0)
+        offsetTo(a, b, false, dx, dy);
+    else
+        offsetTo(CursorWorldPos.X, CursorWorldPos.Y, true, dx, dy);
     MoveSelectedLinesBy(dx, dy);
     TrackUntilButtonsReleased();
     RedrawSelection();

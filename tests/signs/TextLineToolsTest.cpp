@@ -113,6 +113,23 @@ TEST_F(TextLineToolsTest, AMoveAlongXChangesOnlyX) {
     EXPECT_FLOAT_EQ(+test::StoredTextLine(3).X, 60);
 }
 
+TEST_F(TextLineToolsTest, TypedNumbersGiveTheTargetAndTheRightButtonMovesNothing) {
+    LoadTextToolTable();
+    SelectLine(3);
+    CursorWorldPos.X = 60;
+    CursorWorldPos.Y = 60;
+    const std::vector<uint8_t> before = test::ReadFileBytes(platform::MapPath(SignTextFileName()));
+    script::Click(script::Button::Right, test::ScreenXOf(10), test::ScreenYOf(10));
+    MoveSelectedLines(0);
+    EXPECT_EQ(test::ReadFileBytes(platform::MapPath(SignTextFileName())), before);
+
+    script::TypeText("70 65");
+    script::Click(script::Button::Left, test::ScreenXOf(10), test::ScreenYOf(10));
+    MoveSelectedLines(2);  // along y only: the typed x is not taken
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).X, 60);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Y, 65);
+}
+
 TEST_F(TextLineToolsTest, TypedCoordinatesPlaceAndMirrorNegatesTheWidths) {
     LoadTextToolTable();
     SelectLine(3);
