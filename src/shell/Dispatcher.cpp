@@ -81,6 +81,7 @@
 #include "signs/LayoutLimitsDialog.h"
 #include "signs/SignJobs.h"
 #include "signs/TextLineCommands.h"
+#include "signs/ToolWidthPreview.h"
 #include "signs/TextWorkspace.h"
 #include "text/HzeFont.h"
 #include "text/PendingCommands.h"
@@ -366,7 +367,7 @@ void DispatchMachiningAndViewCodes(uint16_t code) {
         case 1203: RunMillingSimulationCommand(); return;
         case 1204: RunSimulationExportCommand(); return;
         case 1306:
-            OutputTextLinesToLayers();
+            ShowToolWidthPreview();
             EnterDefaultCommandMode();
             return;
         case 1311: EditPathFileNote(); return;

@@ -71,6 +71,10 @@
 #include "shell/ReliefNavigator.h"
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
+#include "signs/CharacterOffsetDialog.h"
+#include "signs/TextLineTools.h"
+#include "signs/TextTyping.h"
+#include "signs/ToolWidthPreview.h"
 #include "text/FontEditorState.h"
 #include "text/HzeFont.h"
 #include "text/LayerChoicePanel.h"
@@ -192,6 +196,10 @@ void ResetAllModules() {
     ResetScaleGraduation();
     ResetScaleWorkspace();
     ResetScaleLabelEditor();
+    ResetTextTyping();
+    ResetCharacterOffsetDialog();
+    ResetTextLineTools();
+    ResetToolWidthPreview();
     ResetFontEngine();
     ResetPairSpacing();
     ResetFontEditorState();

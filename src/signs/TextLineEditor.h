@@ -9,8 +9,7 @@
 // current line back before every command that reads the file, and at its exit removes the
 // lines without text and stores line 1's settings as the default line (section 38).
 //
-// Typing into the line, the text-line tools and the tool-width preview are not built yet
-// (their stand-ins are in toolpath/PendingRoutines.h).
+// Typing into the line is signs/TextTyping.h.
 #pragma once
 
 #include <cstdint>

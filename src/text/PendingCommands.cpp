@@ -6,8 +6,6 @@ namespace zevo {
 
 void RunLayoutFunctions() { ShowCommandNotAvailable("RunLayoutFunctions"); }
 
-void OutputTextLinesToLayers() { ShowCommandNotAvailable("OutputTextLinesToLayers"); }
-
 void RunSignNavigator() { ShowCommandNotAvailable("RunSignNavigator"); }
 
 void ImportTextTable() { ShowCommandNotAvailable("ImportTextTable"); }

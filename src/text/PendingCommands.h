@@ -10,8 +10,6 @@ namespace zevo {
 
 // 26
 void RunLayoutFunctions();
-// 1306
-void OutputTextLinesToLayers();
 // 1318
 void RunSignNavigator();
 // Items 6 to 8 of the text menu: the text table.

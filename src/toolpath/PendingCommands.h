@@ -9,10 +9,6 @@
 
 namespace zevo {
 
-// 9921 in the text line editor: the text-line tools on the line.
-void RunTextLineTools(int16_t lineNumber);
-// 1306 in the text line editor: the tool-width preview of the sign text.
-void ShowToolWidthPreview();
 // 1301 in the text line editor: the text fitted to the alignment; false (nothing fitted).
 bool FitTextToAlignment(uint8_t alignment);
 

@@ -77,10 +77,13 @@ void PlaySession() {
         CurrentTextLineNumber = 2;  // the line the editor starts on
     });
     script::TypeChar('b');  // "Zeilen bearbeiten": 9920
+    script::TypeChar(27);   // ends the typing into the line, so that the keys choose commands
     script::TypeChar('m');  // "Modus:": single lines, so that line 1 keeps its height
+    script::TypeChar(27);
     script::TypeChar('h');  // "Höhe:": the value panel of the height
     script::TypeText("10.1");                 // the typed value replaces the shown one
     script::TypeChar('\r');
+    script::TypeChar(27);
     script::TypeChar('g');                    // "Fertig": 9900
     script::TypeAltChar('u');                       // "Ausgabe": block 8
     script::TypeChar('x');                          // "Exportieren": 3198

@@ -39,10 +39,12 @@ void NextCommand() {
     ASSERT_FALSE(Commands().empty()) << "the editor waited for more commands than scripted";
     CommandCode = Commands().front();
     Commands().pop_front();
+    platform::script::TypeChar(27);  // the typing of the next round ends at once
 }
 void HeightTwelve(TStepDialog& dialog) {
     dialog.Value = 12;
     dialog.Result = 2;
+    platform::script::TypeChar(27);  // the panel cleared the keys: the next typing ends at once
 }
 int16_t ClickOnEmptySpace(float& x, float& y) {
     x = 40;
@@ -76,6 +78,7 @@ TEST_F(TextLineEditorTest, AHeightChangedInTheEditorIsWrittenAndTheEmptyLinesGoA
     TextGroupMode = 0;
     LineValueStepTestSeam = HeightTwelve;
     Commands() = {1335, 1322, 9900};  // single-line mode, height, OK
+    platform::script::TypeChar(27);   // no typing before the first command
     EditTextLines();
     EXPECT_TRUE(Commands().empty());
     EXPECT_EQ(+SignParams.LineCount, 2);  // the line without text is gone
@@ -94,6 +97,7 @@ TEST_F(TextLineEditorTest, AnEmptySignTextStartsWithOneLineOnTheCurrentLayer) {
     CurrentLayer = 3;
     CurrentTextLineNumber = 1;
     Commands() = {9900};
+    platform::script::TypeChar(27);
     RunTextLineEditor(0);
     EXPECT_EQ(+CurrentTextLine.Layer, 3);
 }

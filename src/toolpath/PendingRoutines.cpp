@@ -1,7 +1,0 @@
-#include "toolpath/PendingRoutines.h"
-
-namespace zevo {
-
-void TypeTextLoop() {}
-
-}  // namespace zevo

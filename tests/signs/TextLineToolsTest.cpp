@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/VectorChannels.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "signs/TextLineFields.h"
+#include "signs/TextLineToolChanges.h"
+#include "signs/TextLineTools.h"
+#include "support/ShellTestSupport.h"
+#include "support/SignTextFiles.h"
+#include "support/TestSupport.h"
+#include "support/ViewScreen.h"
+#include "text/SignText.h"
+#include "text/SignTextDrawing.h"
+#include "text/WorkspaceMenus.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+void DrawNoLetters(const TSignParams&, TTextLine&, const TTextLineFrame&, uint8_t) {}
+void MeasureStoredWidth(const TSignParams&, TTextLine& line, float& height, float& width) {
+    height = line.Height;
+    width = line.Width;
+}
+
+std::deque<uint16_t>& Commands() {
+    static std::deque<uint16_t> commands;
+    return commands;
+}
+void NextCommand() {
+    ASSERT_FALSE(Commands().empty()) << "the workspace waited for more commands than scripted";
+    CommandCode = Commands().front();
+    Commands().pop_front();
+}
+
+class TextLineToolsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadParamStore();
+        OpenMessageFile();
+        test::SetUpPickingScreen();
+        OutputTextLineTestSeam = DrawNoLetters;
+        MeasureTextLineTestSeam = MeasureStoredWidth;
+        Commands().clear();
+        WaitForCommandHook = NextCommand;
+        // Anchors at (20, 20), (22, 20) and (60, 60).
+        test::WriteSignText({test::MakeSignLine(20, 20, "ONE"), test::MakeSignLine(22, 20, "TWO"),
+                             test::MakeSignLine(60, 60, "THREE")});
+    }
+    void TearDown() override {
+        OutputTextLineTestSeam = nullptr;
+        MeasureTextLineTestSeam = nullptr;
+        ResetTextLineTools();
+        ProgramFolderTest::TearDown();
+    }
+    static void Drag(float x1, float y1, float x2, float y2) {
+        script::MouseDown(script::Button::Left, test::ScreenXOf(x1), test::ScreenYOf(y1));
+        script::MoveMouse(test::ScreenXOf(x2), test::ScreenYOf(y2));
+        script::MouseUp(script::Button::Left, test::ScreenXOf(x2), test::ScreenYOf(y2));
+    }
+};
+
+TEST_F(TextLineToolsTest, ASmallDragSelectsTheNearestLineALargerOneTheLinesInside) {
+    LoadTextToolTable();
+    // 3 mm at 2 pixels per mm: a rectangle of 6 pixels is a click at its start.
+    Drag(21.4f, 19.0f, 24.4f, 22.0f);
+    SelectByClickOrRectangle();
+    EXPECT_EQ(TextToolSelection, (std::vector<int16_t>{2}));
+
+    Drag(10, 10, 30, 30);
+    SelectByClickOrRectangle();
+    EXPECT_EQ(TextToolSelection, (std::vector<int16_t>{1, 2}));  // the click without Shift cleared it first
+
+    Drag(59, 59, 59.5f, 59.5f);
+    SelectByClickOrRectangle();
+    EXPECT_EQ(TextToolSelection, (std::vector<int16_t>{3}));
+}
+
+TEST_F(TextLineToolsTest, ClickedRectangleEdgesCountAndSelectedLinesAreNotTakenTwice) {
+    LoadTextToolTable();
+    SelectLinesInRect(20, 20, 22, 20);
+    SelectLinesInRect(0, 0, 100, 100);
+    SelectLine(1);
+    EXPECT_EQ(TextToolSelection, (std::vector<int16_t>{1, 2, 3}));
+    ClearSelection();
+    EXPECT_TRUE(TextToolSelection.empty());
+    EXPECT_EQ(NearestUnselectedLine(58, 58, 5), 3);
+    EXPECT_EQ(NearestUnselectedLine(40, 40, 5), 0);
+}
+
+TEST_F(TextLineToolsTest, AMoveAlongXChangesOnlyX) {
+    LoadTextToolTable();
+    SelectLine(1);
+    SelectLine(2);
+    CursorWorldPos.X = 21;
+    CursorWorldPos.Y = 21;
+    script::Click(script::Button::Left, test::ScreenXOf(50), test::ScreenYOf(90));
+    MoveSelectedLines(1);
+    EXPECT_NEAR(+test::StoredTextLine(1).X, 50, 0.6);  // start: line 1's anchor, the nearest
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Y, 20);
+    EXPECT_NEAR(test::StoredTextLine(2).X - test::StoredTextLine(1).X, 2, 1e-4);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(2).Y, 20);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).X, 60);
+}
+
+TEST_F(TextLineToolsTest, TypedNumbersGiveTheTargetAndTheRightButtonMovesNothing) {
+    LoadTextToolTable();
+    SelectLine(3);
+    CursorWorldPos.X = 60;
+    CursorWorldPos.Y = 60;
+    const std::vector<uint8_t> before = test::ReadFileBytes(platform::MapPath(SignTextFileName()));
+    script::Click(script::Button::Right, test::ScreenXOf(10), test::ScreenYOf(10));
+    MoveSelectedLines(0);
+    EXPECT_EQ(test::ReadFileBytes(platform::MapPath(SignTextFileName())), before);
+
+    script::TypeText("70 65");
+    script::Click(script::Button::Left, test::ScreenXOf(10), test::ScreenYOf(10));
+    MoveSelectedLines(2);  // along y only: the typed x is not taken
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).X, 60);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Y, 65);
+}
+
+TEST_F(TextLineToolsTest, TypedCoordinatesPlaceAndMirrorNegatesTheWidths) {
+    LoadTextToolTable();
+    SelectLine(3);
+    SetSelectedLinesTo(1, 7.5f);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Y, 7.5f);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).X, 60);
+    MirrorSelectedLines();
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).WidthFactor, -1);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Width, -50);
+}
+
+TEST_F(TextLineToolsTest, DeletedLinesStayEmptyUntilTheWorkspaceEnds) {
+    CurrentTextLineNumber = 2;
+    Commands() = {1356, 1102, 9998};
+    script::SetDeliverOnWait(false);
+    RunTextLineTools(2);
+    EXPECT_EQ(WorkspaceMode, 5);
+    EXPECT_EQ(+SignParams.LineCount, 2);
+    EXPECT_EQ(test::StoredTextLine(1).Text.str(), "ONE");
+    EXPECT_EQ(test::StoredTextLine(2).Text.str(), "THREE");
+}
+
+TEST_F(TextLineToolsTest, AToolWithoutSelectionWarnsAndChangesNothing) {
+    LoadTextToolTable();
+    const std::vector<uint8_t> before = test::ReadFileBytes(platform::MapPath(SignTextFileName()));
+    script::PushBoxAnswer(platform::IDOK);
+    DeleteSelectedLines();
+    ASSERT_EQ(test::Boxes().size(), 1u);
+    EXPECT_EQ(test::ReadFileBytes(platform::MapPath(SignTextFileName())), before);
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+void HeightFactorTwo(TStepDialog& dialog) {
+    dialog.Value = 2;
+    dialog.Result = 2;
+}
+bool FontsFourAndEight(TFontsByHeight& values) {
+    values.Limit1 = 4;
+    values.Limit2 = 8;
+    values.Small = "SMALL.HZE";
+    values.Middle = "MIDDLE.HZE";
+    values.Large = "LARGE.HZE";
+    return true;
+}
+bool FontsCancelled(TFontsByHeight& values) {
+    values.Limit1 = 3;
+    return false;
+}
+// A contour 100 mm to the right of the line at (20, 20), its centre 2 mm higher.
+bool ContourToTheRight(TWorldRect& bounds) {
+    bounds.X1 = 110;
+    bounds.Y1 = 12;
+    bounds.X2 = 130;
+    bounds.Y2 = 32;
+    return true;
+}
+
+class TextLineToolChangesTest : public TextLineToolsTest {
+protected:
+    void TearDown() override {
+        LineValueStepTestSeam = nullptr;
+        FontsByHeightPanelTestSeam = nullptr;
+        PickContourBoundsTestSeam = nullptr;
+        TextLineToolsTest::TearDown();
+    }
+};
+
+TEST_F(TextLineToolChangesTest, AHeightFactorOfTwoDoublesEverySelectedHeight) {
+    TTextLine small = test::MakeSignLine(20, 20, "ONE");
+    small.Height = 3;
+    test::WriteSignText({small, test::MakeSignLine(22, 20, "TWO"), test::MakeSignLine(60, 60, "THREE")});
+    LoadTextToolTable();
+    SelectLine(2);
+    SelectLine(1);
+    LineValueStepTestSeam = HeightFactorTwo;
+    EXPECT_TRUE(ChangeSelectedLines(1323));
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(1).Height, 6);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(2).Height, 20);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Height, 10);
+}
+
+TEST_F(TextLineToolChangesTest, ANewLineSpacingPlacesTheLinesOneBelowTheOtherInSelectionOrder) {
+    LoadTextToolTable();
+    SelectLine(3);
+    SelectLine(1);
+    SelectLine(2);
+    TTextLine tpl = test::StoredTextLine(3);
+    tpl.LineSpacing = 20;
+    TLineChangeFlags flags{};
+    flags[13] = 1;
+    ApplyTemplateToSelection(tpl, flags, 1);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Y, 60);  // the first stays
+    EXPECT_NEAR(+test::StoredTextLine(1).Y, 40, 1e-4);
+    EXPECT_NEAR(+test::StoredTextLine(1).X, 60, 1e-4);
+    EXPECT_NEAR(+test::StoredTextLine(2).Y, 20, 1e-4);
+    EXPECT_FLOAT_EQ(+test::StoredTextLine(2).LineSpacing, 20);
+}
+
+TEST_F(TextLineToolChangesTest, FontsByHeightGiveTheSmallMiddleAndLargeFont) {
+    std::vector<TTextLine> lines;
+    for (float h : {4.0f, 6.0f, 8.01f}) {
+        TTextLine line = test::MakeSignLine(10, 10 * h, "H");
+        line.Height = h;
+        lines.push_back(line);
+    }
+    test::WriteSignText(lines);
+    LoadTextToolTable();
+    SelectAllLines();
+    FontsByHeightPanelTestSeam = FontsFourAndEight;
+    AssignFontsByHeight();
+    EXPECT_EQ(test::StoredTextLine(1).FontFile.str(), "SMALL.HZE");
+    EXPECT_EQ(test::StoredTextLine(2).FontFile.str(), "MIDDLE.HZE");
+    EXPECT_EQ(test::StoredTextLine(3).FontFile.str(), "LARGE.HZE");
+    TFontsByHeight stored;
+    ReadFontsByHeight(stored);
+    EXPECT_FLOAT_EQ(stored.Limit1, 4);
+    EXPECT_EQ(stored.Large, "LARGE.HZE");
+
+    // A cancelled panel keeps what it showed but changes no line.
+    FontsByHeightPanelTestSeam = FontsCancelled;
+    AssignFontsByHeight();
+    ReadFontsByHeight(stored);
+    EXPECT_FLOAT_EQ(stored.Limit1, 3);
+    EXPECT_EQ(test::StoredTextLine(1).FontFile.str(), "SMALL.HZE");
+}
+
+TEST_F(TextLineToolChangesTest, ASingleLineCentredOnAContourToItsSideMovesOnlyAlongXAndIsCentred) {
+    PickContourBoundsTestSeam = ContourToTheRight;
+    LoadTextToolTable();
+    script::Click(script::Button::Left, test::ScreenXOf(20), test::ScreenYOf(20));
+    CentreLinesOnContour();
+    const TTextLine line = test::StoredTextLine(1);
+    EXPECT_FLOAT_EQ(+line.X, 120);
+    EXPECT_FLOAT_EQ(+line.Y, 20);
+    EXPECT_EQ(line.Alignment & 0x3F, 0x1A);
+    EXPECT_TRUE(TextToolSelection.empty());  // the picked line is selected only for the call
+}
+
+TEST_F(TextLineToolChangesTest, ConvertingWithDeleteWritesTheOutlinesIntoTheTargetLayer) {
+    OutputTextLineTestSeam = nullptr;  // the real letters of the shipped font
+    MeasureTextLineTestSeam = nullptr;
+    LoadTextToolTable();
+    SelectLine(1);
+    SelectLine(3);
+    ConvertLinesToLayers(true, 3);
+    const auto layer3 = test::ReadFileBytes(platform::MapPath(LayerFileName(3)));
+    EXPECT_GT(layer3.size(), 13u * 10);
+    EXPECT_EQ(layer3.size() % 13, 0u);
+    EXPECT_TRUE(TextToolSelection.empty());
+    EXPECT_TRUE(test::StoredTextLine(1).Text.empty());
+    EXPECT_EQ(test::StoredTextLine(2).Text.str(), "TWO");
+    EXPECT_TRUE(test::StoredTextLine(3).Text.empty());
+}
+
+TEST_F(TextLineToolChangesTest, ToolsWithoutSelectionShowTheMessageAndChangeNothing) {
+    LoadTextToolTable();
+    const std::vector<uint8_t> before = test::ReadFileBytes(platform::MapPath(SignTextFileName()));
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(ChangeSelectedLines(1322));
+    script::PushBoxAnswer(platform::IDOK);
+    AssignFontsByHeight();
+    script::PushBoxAnswer(platform::IDOK);
+    ConvertSelectedLinesToLayers();
+    EXPECT_EQ(test::Boxes().size(), 3u);
+    EXPECT_EQ(test::ReadFileBytes(platform::MapPath(SignTextFileName())), before);
+}
+
+}  // namespace
+}  // namespace zevo
