@@ -141,6 +141,7 @@ void TypingSetUp(const std::string& folder) {
         line = next;
     }
     WriteSignText(lines);
+    GraphicArea = TScreenRect{1, 40, 52, 1023, 767};
     PlateRect = TWorldRect{0, 0, 0, 0, 1000, 800};
     ShowWorldRect(PlateRect, 2);
     TextGroupMode = 1;
@@ -213,6 +214,8 @@ void PreviewSetUp(const std::string& folder) {
     for (int n = 0; n < kPreviewLines; ++n)
         lines.push_back(BenchLine(next(10, 800), next(10, 780), "SIGN " + std::to_string(n), static_cast<uint16_t>(n % kLayers)));
     WriteSignText(lines);
+    // The whole plate in a graphic area of 984 x 716 pixels (about 0.9 pixel per mm).
+    GraphicArea = TScreenRect{1, 40, 52, 1023, 767};
     PlateRect = TWorldRect{0, 0, 0, 0, 1000, 800};
     ShowWorldRect(PlateRect, 2);
 }
@@ -230,7 +233,7 @@ void ToolWidthPreview(benchmark::State& state) {
     state.counters["contours"] = benchmark::Counter(static_cast<double>(kContours) * static_cast<double>(state.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
-BENCHMARK(ToolWidthPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ToolWidthPreview)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void Redraw(benchmark::State& state) {
     const std::string folder = OpenProgramBenchFolder("redraw");

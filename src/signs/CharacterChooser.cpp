@@ -92,6 +92,7 @@ void ChooseCharacter(const std::string& fontFile, uint8_t& code) {
         ShowWarning(GetMessageText(kMsgScreenTooSmall1, -80) + "\r\n" + GetMessageText(kMsgScreenTooSmall2, -80));
         return;
     }
+    const float viewMaxX = ViewMaxX;
     const uint8_t viewMode = ViewMode;
     const int16_t arcPrecision = ArcPrecision;
     const uint8_t curveResolution = CurveResolution;
@@ -100,6 +101,11 @@ void ChooseCharacter(const std::string& fontFile, uint8_t& code) {
     ArcPrecision = 5;
     CurveResolution = 5;
     CursorShape = 4;
+    // A graphic area narrower than the panel: the world window is widened to the screen's
+    // right edge at the same scale, so that the characters of the cells beyond it are not
+    // clipped away.
+    if (GraphicArea.X2 < GraphicArea.X1 + kChooserRight && ViewScaleX > 0)
+        ViewMaxX = ViewMinX + static_cast<float>(ScreenWidth - GraphicArea.X1) / ViewScaleX;
     TPopupPanel panel;
     panel.X1 = static_cast<int16_t>(GraphicArea.X1 + 1);
     panel.Y1 = static_cast<int16_t>(GraphicArea.Y1 + 1);
@@ -143,6 +149,7 @@ void ChooseCharacter(const std::string& fontFile, uint8_t& code) {
         }
     }
     ClosePanel(panel);
+    ViewMaxX = viewMaxX;
     ViewMode = viewMode;
     ArcPrecision = arcPrecision;
     CurveResolution = curveResolution;

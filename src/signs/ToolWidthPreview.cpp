@@ -1,11 +1,15 @@
 #include "signs/ToolWidthPreview.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/CurvePoints.h"
+#include "core/GeneralSettings.h"
+#include "core/RamFile.h"
 #include "core/Geometry.h"
 #include "core/Colours.h"
 #include "core/LayerVisibility.h"
@@ -22,10 +26,15 @@
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "tooltable/ToolLibrary.h"
+#include "reliefmodel/MachiningFeature.h"
+#include "toolpath/DepthPasses.h"
+#include "toolpath/DrillCycles.h"
+#include "toolpath/HatchEngine.h"
 #include "toolpath/OffsetEngine.h"
 #include "toolpath/OffsetResult.h"
 #include "toolpath/PointReduction.h"
 #include "toolpath/PolylineOffset.h"
+#include "ui/ContourAreas.h"
 #include "ui/ErrorReporter.h"
 #include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
@@ -87,6 +96,22 @@ std::vector<TVectorRecord> ReadRecordsFrom(const std::string& name) {
     return records;
 }
 
+// The one-sided offset of OffsetForPreview (thinned at 0.001, offset by -distance) of a
+// contour in memory; true when the outline holds at least 2 records and no error was set.
+bool OffsetInMemory(const std::vector<TVectorRecord>& contour, float distance, std::vector<TVectorRecord>& outline) {
+    TVectorArray source, result;
+    source.Count = static_cast<int32_t>(contour.size());
+    AllocVectorArray(source);
+    if (source.Records == nullptr) return false;
+    std::copy(contour.begin(), contour.end(), source.Records);
+    ThinPolylineArray(source, 0.001f);
+    OffsetPolylineArray(source, result, 0, -distance);
+    outline.assign(result.Records, result.Records + std::max(result.Count, 0));
+    FreeVectorArray(source);
+    FreeVectorArray(result);
+    return CalcErrorCode == 0 && outline.size() >= 2;
+}
+
 bool OutsideView(float minX, float minY, float maxX, float maxY) {
     return maxX < ViewMinX || minX > ViewMaxX || maxY < ViewMinY || minY > ViewMaxY;
 }
@@ -127,9 +152,9 @@ void DrawContourThick(const std::vector<TVectorRecord>& records, uint16_t colour
     s.StartRadius = s.EndRadius = pixels;
     SetThickClipWindow(s);
     for (const TVectorRecord& r : records) {
-        if (r.Op == op::ContourStart) {
+        if (r.Op == op::ContourStart || r.Op == op::RapidMove) {
             MoveToWorld(r.X, r.Y);
-        } else {
+        } else if (r.Op == op::Point || r.Op == op::Point3D) {
             s.TargetX = r.X;
             s.TargetY = r.Y;
             s.StartRadius = s.EndRadius = pixels;
@@ -139,36 +164,167 @@ void DrawContourThick(const std::vector<TVectorRecord>& records, uint16_t colour
     ResetClipWindow();
 }
 
+// The closed contours of the records (op 11 or 27 starts one, ops 10 and 12 continue it)
+// filled by the scanline sweep of the turning-sense display, in the colour.
+void ShowTurningSense(const std::vector<TVectorRecord>& records, uint16_t colour) {
+    if (ViewScaleY <= 0) return;
+    TRamFile ram;
+    RamFileInit(ram);
+    std::vector<TVectorRecord> contour;
+    bool failed = false;
+    auto finish = [&] {
+        if (contour.size() >= 2 && !failed) {
+            const TVectorRecord& s = contour.front();
+            const TVectorRecord& e = contour.back();
+            const float dx = std::fabs(e.X - s.X), dy = std::fabs(e.Y - s.Y);
+            if (dx <= kClosedWithin && dy <= kClosedWithin) {
+                if (dx > 0 || dy > 0) contour.push_back(TVectorRecord{op::Point, s.X, s.Y, s.Z});
+                size_t done = 0;
+                while (done < contour.size() && !failed) {
+                    const auto part = static_cast<uint16_t>(std::min<size_t>(contour.size() - done, kBlockRecords));
+                    uint16_t written = 0;
+                    RamFileWrite(ram, contour.data() + done, part, written);
+                    failed = written != part || ram.Status != 0;
+                    done += part;
+                }
+            }
+        }
+        contour.clear();
+    };
+    for (const TVectorRecord& r : records) {
+        if (r.Op == op::ContourStart || r.Op == op::RapidMove) {
+            finish();
+            TVectorRecord start = r;
+            start.Op = op::ContourStart;
+            contour.push_back(start);
+        } else if ((r.Op == op::Point || r.Op == op::Point3D) && !contour.empty()) {
+            contour.push_back(r);
+        }
+    }
+    finish();
+    if (!failed && ram.HighWater > 0) {
+        bool cancelled = false;
+        double area = 0;
+        AnalyseContours(cancelled, ram, colour, 1.0f / ViewScaleY, false, area);
+    }
+    RamFileClear(ram);
+}
+
+bool ShowsTurningSense() { return (PreviewOptions & kPreviewTurningSense) != 0; }
+
 // The contours of a file without tool records, one at a time (see the header).
 class ContourCollector {
 public:
-    ContourCollector(uint16_t colour, float width) : colour_(colour), width_(width) { records_.reserve(64); }
+    ContourCollector(int16_t layer, uint16_t colour, float width) : layer_(layer), colour_(colour), width_(width) {
+        records_.reserve(64);
+        spline_.Steps = CurveResolution;
+    }
 
     void Add(const TVectorRecord& r) {
-        if (r.Op == op::ContourStart) {
-            if (records_.size() > 1) Finish();
-            records_.clear();  // a start after a lone start replaces it
-            records_.push_back(r);
-            return;
-        }
-        if (r.Op == op::Point || r.Op == op::Point3D || r.Op == 17 || r.Op == 18) {
-            if (records_.empty()) return;
-            records_.push_back(r);
-            if (records_.size() > kCollectorRoom) tooLong_ = true;
+        switch (r.Op) {
+            case op::ContourStart:
+                splineOpen_ = false;
+                if (records_.size() > 1) Finish();
+                records_.clear();  // a start after a lone start replaces it
+                records_.push_back(r);
+                return;
+            case op::Point:
+            case op::Point3D: Push(r); return;
+            case op::SplineEdge: SplineEdge(r); return;
+            case op::SplinePoint: SplinePoint(r); return;
+            default: return;
         }
     }
     void End() {
         if (records_.size() > 1) Finish();
         records_.clear();
+        if (outlineUnsaved_) {
+            // As the offset through the files would have left them.
+            WriteRecordsTo(WorkFilePath(kPathBuildFile), outline_);
+            CreateEmptyFile(WorkFilePath(kScratchFile));
+            outlineUnsaved_ = false;
+        }
     }
 
 private:
     void Finish();
+    void FinishFeature(float tag, float minX, float minY, float maxX, float maxY);
+    void DrawScratch();
+
+    void Push(const TVectorRecord& r) {
+        if (records_.empty()) return;
+        records_.push_back(r);
+        if (records_.size() > kCollectorRoom) tooLong_ = true;
+    }
+
+    // Splines: an op-17 record opens one (its reflection through the point reached gives
+    // the start direction), op-18 records are its control points, a second op-17 record
+    // closes it (the end direction); the spans between the points become op-10 points.
+    void SplineEdge(const TVectorRecord& r) {
+        if (records_.empty()) return;
+        const TVectorRecord current = records_.back();
+        if (!splineOpen_) {
+            splineOpen_ = true;
+            spline_.Pts[1] = current;
+            spline_.Pts[0] = r;
+            spline_.Pts[0].X = 2 * current.X - r.X;
+            spline_.Pts[0].Y = 2 * current.Y - r.Y;
+            splinePhase_ = kSplineFirst;
+            return;
+        }
+        splineOpen_ = false;
+        if (splinePhase_ == kSplineFirst) return;
+        if (splinePhase_ == kSplineSecond) {  // one point: a straight piece
+            TVectorRecord p = spline_.Pts[2];
+            p.Op = op::Point;
+            p.Z = current.Z;
+            Push(p);
+            return;
+        }
+        if (splinePhase_ == kHermiteAdvance) ShiftSpline();
+        spline_.Pts[4] = r;
+        SplineSpans(true);
+    }
+    void SplinePoint(const TVectorRecord& r) {
+        if (!splineOpen_) return;
+        if (splinePhase_ == kSplineFirst) {
+            spline_.Pts[2] = r;
+            splinePhase_ = kSplineSecond;
+        } else if (splinePhase_ == kSplineSecond) {
+            spline_.Pts[3] = r;
+            splinePhase_ = kHermiteStart;
+            HermiteSegment2D(spline_, splinePoints_, kHermiteStart, 0, false);
+        } else {
+            if (splinePhase_ == kHermiteAdvance)
+                ShiftSpline();
+            else
+                splinePhase_ = kHermiteAdvance;
+            spline_.Pts[4] = r;
+            SplineSpans(false);
+        }
+    }
+    void ShiftSpline() {
+        for (int i = 0; i < 4; ++i) spline_.Pts[i] = spline_.Pts[i + 1];
+    }
+    void SplineSpans(bool last) {
+        HermiteSegment2D(spline_, splinePoints_, kHermiteAdvance, 0, last);
+        for (int i = 0; i < spline_.Count; ++i) Push(splinePoints_[i]);
+    }
+
+    static constexpr int16_t kSplineFirst = 2;
+    static constexpr int16_t kSplineSecond = 3;
 
     std::vector<TVectorRecord> records_;
+    int16_t layer_;
     uint16_t colour_;
     float width_;
     bool tooLong_ = false;
+    THermiteState2D spline_{};
+    int16_t splinePhase_ = 0;
+    bool splineOpen_ = false;
+    TVectorRecord splinePoints_[2 * 256];
+    std::vector<TVectorRecord> outline_;  // the last offset outline
+    bool outlineUnsaved_ = false;
 };
 
 void ContourCollector::Finish() {
@@ -188,22 +344,97 @@ void ContourCollector::Finish() {
     const TVectorRecord& last = records_.back();
     const bool closed = std::hypot(last.X - first.X, last.Y - first.Y) <= kClosedWithin;
     if (closed && (tag == -1 || tag == -2)) {
-        // The offsets work on the contour in kScratchFile.
-        const std::string scratch = WorkFilePath(kScratchFile);
-        WriteRecordsTo(scratch, records_);
         const bool positive = IsContourOrientedPositive(records_.data(), static_cast<int32_t>(records_.size()));
         if (tag == -1) FillCrossHatched(records_, colour_);
         if (w > kSmallestOffsetWidth) {
             const float distance = (tag == -1) == positive ? -w : w;
-            if (OffsetForPreview((PreviewOptions & kPreviewOffsetEngine) != 0, distance))
-                DrawContourThick(ReadRecordsFrom(WorkFilePath(kPathBuildFile)), colour_, w);
-            else
+            bool offset = false;
+            if ((PreviewOptions & kPreviewOffsetEngine) != 0) {
+                // The engine works on the contour in kScratchFile.
+                const std::string scratch = WorkFilePath(kScratchFile);
+                WriteRecordsTo(scratch, records_);
+                offset = OffsetForPreview(true, distance);
+                if (offset) outline_ = ReadRecordsFrom(WorkFilePath(kPathBuildFile));
+                CreateEmptyFile(scratch);
+            } else {
+                // The one-sided offset needs no file between: the outline stays in memory and
+                // only the last one is left in kPathBuildFile when the file is done.
+                offset = OffsetInMemory(records_, distance, outline_);
+                outlineUnsaved_ = offset;
+            }
+            if (offset) {
+                if (ShowsTurningSense()) ShowTurningSense(outline_, colour_);
+                DrawContourThick(outline_, colour_, w);
+            } else {
                 DrawCross(minX, minY, maxX, maxY);
+            }
         }
-        CreateEmptyFile(scratch);
+    } else if (tag < -999) {
+        FinishFeature(tag, minX, minY, maxX, maxY);
     } else {
+        if (ShowsTurningSense()) ShowTurningSense(records_, colour_);
         DrawContourThick(records_, colour_, w);
     }
+}
+
+// A contour that carries a machining property: the holes and pocket passes it will give.
+void ContourCollector::FinishFeature(float tag, float minX, float minY, float maxX, float maxY) {
+    int16_t kind = kFeatureNone;
+    std::array<float, 4> v{};
+    GetMachiningFeature(tag, kind, v);
+    const float w = width_;
+    TToolRecord tool{};
+    GetToolRecord(tool, layer_);
+    const auto pen = static_cast<int16_t>(colour_);
+    const std::string scratch = WorkFilePath(kScratchFile);
+    const bool point = records_.size() == 2;
+    switch (kind) {
+        case kFeatureDrill:
+        case kFeatureSpiralDrill:
+        case kFeatureCountersink:
+            if (!point) break;
+            CreateEmptyFile(scratch);
+            if (kind == kFeatureDrill)
+                WriteDrillHole(records_[1], tool, pen, v[0], w);
+            else if (kind == kFeatureSpiralDrill)
+                WriteSpiralHole(records_[1], tool, pen, v[0], v[1], static_cast<int16_t>(std::lround(v[2])), w);
+            else
+                WriteHelicalDrilling(records_[1], tool, pen, v[0], v[1], v[2], v[3], w);
+            DrawScratch();
+            CreateEmptyFile(scratch);
+            return;
+        case kFeaturePocket: {
+            if (records_.size() <= 3) break;
+            WriteRecordsTo(scratch, records_);
+            const bool positive = IsContourOrientedPositive(records_.data(), static_cast<int32_t>(records_.size()));
+            const float e = (1 + tool.Sof / 100) * w;
+            if (OffsetForPreview((PreviewOptions & kPreviewOffsetEngine) != 0, positive ? -e : e)) {
+                const std::string path = WorkFilePath(kPathBuildFile);
+                HatchVectorFile(path, pen, 1.8f * w);
+                CreateEmptyFile(scratch);
+                TDepthPassParams p;
+                p.FinalDepth = p.SecondDepth = tool.FEt;
+                p.DepthStep = tool.STi < 0.1f ? tool.FEt : tool.STi;
+                p.Mode = 'E';
+                WriteDepthPasses(path, "", scratch, p);
+                DrawScratch();
+            } else {
+                DrawCross(minX, minY, maxX, maxY);
+            }
+            CreateEmptyFile(scratch);
+            return;
+        }
+        default: break;
+    }
+    if (ShowsTurningSense()) ShowTurningSense(records_, colour_);
+    DrawContourThick(records_, colour_, w);
+}
+
+// kScratchFile drawn with the width (its turning sense first, when asked for).
+void ContourCollector::DrawScratch() {
+    const std::vector<TVectorRecord> records = ReadRecordsFrom(WorkFilePath(kScratchFile));
+    if (ShowsTurningSense()) ShowTurningSense(records, colour_);
+    DrawContourThick(records, colour_, width_);
 }
 
 bool EscapeStops() {
@@ -270,7 +501,7 @@ void PreviewContourFile(int16_t layer, const std::string& file, uint16_t colour)
         AssignFileChecked(f, file);
         ResetFileChecked(f, sizeof(TVectorRecord), 0);
         if (f.IsOpen()) {
-            ContourCollector collector(colour, w);
+            ContourCollector collector(layer, colour, w);
             std::vector<TVectorRecord> block;
             while (ReadRecordBlock(f, block, kContourBlock)) {
                 for (const TVectorRecord& r : block) collector.Add(r);
@@ -279,6 +510,8 @@ void PreviewContourFile(int16_t layer, const std::string& file, uint16_t colour)
             if (CalcErrorCode == 0) collector.End();
             CloseFileChecked(f);
         }
+    } else if (w > 0 && ShowsTurningSense()) {
+        ShowTurningSense(ReadRecordsFrom(file), colour);
     }
     if (CalcErrorCode == 0) DrawVectorFile(file, kCopyMode, colour, kLineStartsMarked);
 }
@@ -328,33 +561,97 @@ void PreviewPathFile(int16_t layer, const std::string& file, uint16_t colour) {
     if (CalcErrorCode == 0) DrawVectorFile(file, kCopyMode, colour, kLineStartsMarked);
 }
 
+namespace {
+
+// A RAM channel that the text outlines are written into, one line at a time, so that no
+// file is opened per line; its slot is given back at the end.
+class OutlineChannel {
+public:
+    OutlineChannel() { OpenChannel(kOutlineChannelName, 13, id_, 0); }
+    ~OutlineChannel() {
+        if (TRamFile* f = File()) {
+            RamFileClear(*f);
+            delete f;
+            RamFileSlots[id_ - 9].SlotFile = nullptr;
+            RamFileSlots[id_ - 9].Name = "";
+        }
+    }
+    OutlineChannel(const OutlineChannel&) = delete;
+    OutlineChannel& operator=(const OutlineChannel&) = delete;
+
+    uint8_t Id() const { return File() ? id_ : 0; }
+    void Clear() {
+        if (TRamFile* f = File()) {
+            RamFileSeek(*f, 0);
+            RamFileTruncate(*f);
+        }
+    }
+    std::vector<TVectorRecord> Records() {
+        std::vector<TVectorRecord> records;
+        TRamFile* f = File();
+        if (!f) return records;
+        records.resize(static_cast<size_t>(f->HighWater));
+        RamFileSeek(*f, 0);
+        size_t done = 0;
+        while (done < records.size()) {
+            const auto part = static_cast<uint16_t>(std::min<size_t>(records.size() - done, kBlockRecords));
+            uint16_t read = 0;
+            RamFileRead(*f, records.data() + done, part, read);
+            if (read == 0) break;
+            done += read;
+        }
+        records.resize(done);
+        return records;
+    }
+
+private:
+    static constexpr const char* kOutlineChannelName = "(text outlines of the preview)";
+    TRamFile* File() const { return id_ >= 9 && id_ <= 16 ? RamFileSlots[id_ - 9].SlotFile : nullptr; }
+    uint8_t id_ = 0;
+};
+
+}  // namespace
+
 void PreviewTextLines() {
     if (!HasTextLines()) return;
     LoadSignParams();
     RecordBufferHold hold;  // one record buffer for the outlines of all lines
-    const std::string scratch = WorkFilePath(kScratchFile);
+    TFileVar signText;
+    const std::string name = SignTextFileName();
+    AssignFileChecked(signText, name);
+    if (FileOrMatchExists(name)) ResetFileChecked(signText, 1, 0);
+    if (!signText.IsOpen()) return;
+    OutlineChannel channel;
+    if (channel.Id() == 0) {
+        CloseFileChecked(signText);
+        return;
+    }
+    std::vector<TVectorRecord> outline;
+    bool outlineWritten = false;
     for (int16_t n = 1; n <= SignParams.LineCount && CalcErrorCode == 0; ++n) {
         TTextLine line{};
-        ReadTextLineFromFile(n, line);
+        ReadTextLine(signText, n, line);
         const int layer = std::min<int>(+line.Layer, 50);
         if (!IsTextLineActive(line) || !LayerShown(layer)) continue;
-        uint8_t channel = 0;
-        OpenChannel(scratch, 2, channel, 2);
-        if (channel == 0) return;
+        channel.Clear();
         TTextLineFrame frame{};
         LayoutTextLine(SignParams, line, frame, kCopyMode, PlateColour, true);
         SetDrawMode(kCopyMode, PlateColour);
-        OutputTextLineTestSeam(SignParams, line, frame, channel);
-        CloseChannel(channel);
+        OutputTextLineTestSeam(SignParams, line, frame, channel.Id());
+        outline = channel.Records();
+        outlineWritten = true;
         const float w = PreviewToolWidth(static_cast<int16_t>(layer));
         if (w <= 0) continue;
         const uint16_t colour = GetPenColour(static_cast<int16_t>(layer));
-        const std::vector<TVectorRecord> outline = ReadRecordsFrom(scratch);
+        if (ShowsTurningSense()) ShowTurningSense(outline, colour);
         DrawContourThick(outline, colour, w);
         const float tip = PreviewTools[static_cast<size_t>(layer)].FrS;
         if (std::lround((w - tip) * ViewScaleX) != 0 && tip * ViewScaleX > 1)
             DrawContourThick(outline, colour == 14 ? 13 : 14, tip);
     }
+    CloseFileChecked(signText);
+    // The scratch file holds the last outline, as when each line went through it.
+    if (outlineWritten) WriteRecordsTo(WorkFilePath(kScratchFile), outline);
 }
 
 void ShowToolWidthPreview() {

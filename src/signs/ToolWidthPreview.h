@@ -2,7 +2,9 @@
 // contours and paths, and the outlines of the sign text lines, are drawn as strokes as wide
 // as the tool of their layer (layer n is cut with tool n); closed contours tagged -1 (to be
 // cleared) are shown hatched with their offset outline, those tagged -2 with their offset
-// outline only; the thin lines are drawn on top. Nothing is written into the drawing: the
+// outline only; contours tagged with a drilling or pocket property (below -999) show the
+// holes and pocket passes the property will cut; splines (ops 17 and 18) are drawn as
+// their smooth curves; the thin lines are drawn on top. Nothing is written into the drawing: the
 // preview uses the work files kScratchFile ("VekAR2.TMP"), kThinnedContoursFile
 // ("VekAR9.TMP") and kPathBuildFile ("VekAR10.TMP") only.
 //
@@ -11,7 +13,8 @@
 //
 // Options (byte 104 of parameter-store section 0): 4 the width is the cutting width at the
 // tool's depth (else its tip value FrS); 8 offsets through the contour offset engine (else
-// the one-sided polyline offset); 16 the turning sense of the contours shown as well.
+// the one-sided polyline offset, made in memory); 16 the turning sense of the contours
+// shown as well (their insides filled, as the view's turning-sense display fills them).
 //
 // Errors: CalcErrorCode 1 when Escape stopped the preview; 100 when a contour kept fewer
 // than 3 records after thinning; the offset engine's errors.

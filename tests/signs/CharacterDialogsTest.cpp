@@ -7,6 +7,7 @@
 #include "core/MainWindow.h"
 #include "core/ScreenLayout.h"
 #include "core/WorkFiles.h"
+#include "platform/Dc.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
 #include "signs/CharacterChooser.h"
@@ -18,6 +19,7 @@
 #include "support/VectorFiles.h"
 #include "text/GlyphCoding.h"
 #include "text/HzeFont.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 namespace {
@@ -165,6 +167,43 @@ TEST_F(CharacterDialogsTest, TheChooserReturnsTheClickedCodeCancelButtonThirtyOn
     script::Click(script::Button::Right, ax, ay);
     ChooseCharacter("F.HZE", code);
     EXPECT_EQ(code, 0);
+}
+
+TEST_F(CharacterDialogsTest, TheChooserDrawsEveryCellWhenTheGraphicAreaIsNarrowerThanItsPanel) {
+    test::TFontDescription font = TwoLetterFont();
+    font.glyphs['T'] = font.glyphs['A'];  // row 1, column 20: 400 pixels right of the panel's edge
+    test::WriteFileBytes(Path("F.HZE"), test::MakeFontBytes(font));
+    ReleaseFont();
+    const TScreenRect area = GraphicArea;
+    GraphicArea.X2 = static_cast<int16_t>(GraphicArea.X1 + 300);
+    PlateRect = TWorldRect{0, -50.0f, -20.0f, 0, 100.0f, 200.0f};
+    SetViewWindow(PlateRect);
+    const float viewMaxX = ViewMaxX;
+    const int16_t left = static_cast<int16_t>(GraphicArea.X1 + 1), top = static_cast<int16_t>(GraphicArea.Y1 + 1);
+    // The pixels of a cell's inside that differ from the inside of the empty cell of "C".
+    auto marked = [&](int column) {
+        const int x1 = left + 8 + 20 * column, y1 = top + 30 + 31;
+        int count = 0;
+        for (int x = x1 + 2; x <= x1 + 18; ++x)
+            for (int y = y1 + 2; y <= y1 + 29; ++y)
+                if (platform::GetPixel(DrawDC, x, y) != platform::GetPixel(DrawDC, left + 8 + 20 * 3 + 10, y1 + 15))
+                    ++count;
+        return count;
+    };
+    script::SetDeliverOnWait(true);
+    int a = 0, t = 0;
+    script::Check([&] {
+        a = marked(1);
+        t = marked(20);
+    });
+    script::TypeChar(27);
+    uint8_t code = 99;
+    ChooseCharacter("F.HZE", code);
+    GraphicArea = area;
+    EXPECT_EQ(code, 0);
+    EXPECT_GT(a, 10);
+    EXPECT_GT(t, 10);
+    EXPECT_FLOAT_EQ(ViewMaxX, viewMaxX);  // put back afterwards
 }
 
 }  // namespace

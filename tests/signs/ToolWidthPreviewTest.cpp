@@ -14,9 +14,11 @@
 #include "core/MainWindow.h"
 #include "platform/Dc.h"
 #include "platform/Files.h"
+#include "reliefmodel/PropertyStore.h"
 #include "signs/ToolWidthPreview.h"
 #include "support/SignTextFiles.h"
 #include "support/TestSupport.h"
+#include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
 
@@ -122,6 +124,105 @@ TEST_F(ToolWidthPreviewTest, AnOpenContourTaggedForClearingIsAPlainStroke) {
     EXPECT_EQ(GetRecordCount(WorkFilePath(kPathBuildFile)), 0);
     EXPECT_GT(CountLike(30, 10, 20, 10.8f, 40, 10.8f), 30);
     EXPECT_EQ(CountLike(30, 10, 20, 20, 40, 40), 0);
+}
+
+// Whether the pixel at the world point differs from the plate's background.
+bool Drawn(float x, float y) {
+    return platform::GetPixel(DrawDC, test::ScreenXOf(x), test::ScreenYOf(y)) !=
+           platform::GetPixel(DrawDC, test::ScreenXOf(90), test::ScreenYOf(300));
+}
+
+void SetPreviewOptions(uint8_t options) {
+    uint8_t section0[kPreviewOptionsByte + 1] = {};
+    ReadParamSection(0, section0, sizeof section0);
+    section0[kPreviewOptionsByte] = options;
+    WriteParamSection(0, section0, sizeof section0);
+}
+
+TEST_F(ToolWidthPreviewTest, SplineRecordsAreDrawnAsTheirSmoothCurve) {
+    SetTool(1, 1, 1);
+    // From (10, 50) through (30, 60) to (50, 50): the handles (op 17) at (15, 55) and
+    // (55, 45) give the directions only, the curve ends at (50, 50).
+    WriteLayer(1, {{11, 10, 50, 0}, {17, 15, 55, 0}, {18, 30, 60, 0}, {18, 50, 50, 0}, {17, 55, 45, 0}});
+    ShowToolWidthPreview();
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_TRUE(Drawn(30, 60));
+    EXPECT_TRUE(Drawn(30, 60.8f));
+    EXPECT_TRUE(Drawn(50, 50));
+    // The curve leaves (30, 60) level: the chord to (50, 50) would pass 3 mm lower at x 40.
+    EXPECT_TRUE(Drawn(40, 57.5f));
+    EXPECT_FALSE(Drawn(40, 53.5f));
+    // Nothing runs on to the end handle.
+    EXPECT_FALSE(Drawn(54, 46));
+}
+
+TEST_F(ToolWidthPreviewTest, TheTurningSenseOptionFillsClosedContours) {
+    SetTool(1, 1, 0.5f);
+    WriteLayer(1, {{11, 10, 10, 0}, {10, 50, 10, 0}, {10, 50, 50, 0}, {10, 10, 50, 0}, {10, 10, 10, 0}});
+    ShowToolWidthPreview();
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_FALSE(Drawn(30, 30));
+    SetPreviewOptions(kPreviewTurningSense);
+    ShowToolWidthPreview();
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_TRUE(Drawn(30, 30));
+    EXPECT_FALSE(Drawn(60, 30));
+}
+
+TEST_F(ToolWidthPreviewTest, ADrillPropertyShowsTheHoleItWillCut) {
+    StoreToolRecord(test::MakeTool(3, 1, 2, 1), 1);
+    TPropertyRecord record;
+    record = "BOHRUN    3.000";
+    WritePropertyRecord(7, record);
+    float tag = 0;
+    EncodePropertyNumber(tag, 7);
+    WriteLayer(1, {{11, 30, 30, tag}, {10, 30, 30, 0}});
+    ShowToolWidthPreview();
+    EXPECT_EQ(CalcErrorCode, 0);
+    // The hole of radius 3 cut with a tool of radius 1: a ring from 1 to 3 about the centre.
+    for (const auto& p : {std::pair{32.2f, 30.0f}, std::pair{30.0f, 27.8f}, std::pair{27.8f, 30.0f}})
+        EXPECT_TRUE(Drawn(p.first, p.second)) << p.first << "," << p.second;
+    EXPECT_FALSE(Drawn(34.5f, 30));
+    EXPECT_EQ(GetRecordCount(WorkFilePath(kScratchFile)), 0);
+}
+
+TEST_F(ToolWidthPreviewTest, APocketPropertyShowsItsHatchedPasses) {
+    StoreToolRecord(test::MakeTool(3, 1, 2, 1), 1);
+    TPropertyRecord record;
+    record = "TASCHE ";
+    WritePropertyRecord(8, record);
+    float tag = 0;
+    EncodePropertyNumber(tag, 8);
+    WriteLayer(1, {{11, 10, 10, tag}, {10, 50, 10, 0}, {10, 50, 50, 0}, {10, 10, 50, 0}, {10, 10, 10, 0}});
+    ShowToolWidthPreview();
+    EXPECT_EQ(CalcErrorCode, 0);
+    // The passes clear the inside of the pocket: its middle is covered, hatched 1.8 mm apart
+    // with strokes of radius 1.
+    const int inside = CountLike(10, 30, 20, 20, 40, 40);
+    EXPECT_GT(inside, 41 * 41 / 2);
+    EXPECT_EQ(GetRecordCount(WorkFilePath(kScratchFile)), 0);
+}
+
+TEST_F(ToolWidthPreviewTest, TextLinesAreDrawnWithTheToolOfTheirLayer) {
+    // "III" on layer 2 (a tool of radius 1.5) and on layer 3 (tool number 0).
+    SetTool(2, 2, 1.5f);
+    SetTool(3, 0, 1.5f);
+    test::WriteSignText({test::MakeSignLine(20, 20, "III", 2), test::MakeSignLine(20, 60, "III", 3)});
+    const std::vector<uint8_t> signText = Bytes(SignTextFileName());
+    ShowToolWidthPreview();
+    EXPECT_EQ(CalcErrorCode, 0);
+    int wide = 0, none = 0;
+    for (float x = 15; x <= 50; x += 0.5f)
+        for (float y = 15; y <= 35; y += 0.5f) {
+            wide += Drawn(x, y) ? 1 : 0;
+            none += Drawn(x, y + 40) ? 1 : 0;
+        }
+    // The line without a tool shows only its thin outline.
+    EXPECT_GT(none, 0);
+    EXPECT_GT(wide, 4 * none);
+    // The last outline is left in the scratch file; the sign text is untouched.
+    EXPECT_GT(GetRecordCount(WorkFilePath(kScratchFile)), 4);
+    EXPECT_EQ(Bytes(SignTextFileName()), signText);
 }
 
 TEST_F(ToolWidthPreviewTest, ToolWidthsAreWorkedOutOncePerCommand) {
