@@ -187,7 +187,7 @@ bool ReverseRecords(std::vector<TVectorRecord>& records) {
     return true;
 }
 
-bool ReverseVectorFile(const std::string& source, const std::string& target) {
+bool ReverseVectorFileInto(const std::string& source, const std::string& target) {
     TFileVar in;
     AssignFileChecked(in, source);
     ResetFileChecked(in, sizeof(TVectorRecord), 0);
@@ -242,7 +242,7 @@ bool ReverseVectorFile(const std::string& source, const std::string& target) {
 
 void ReverseContoursOfFile(const std::string& name) {
     const std::string backup = ChangeExtension(name, ".BAK");
-    if (ReverseVectorFile(name, backup)) {
+    if (ReverseVectorFileInto(name, backup)) {
         ReplaceFileWith(backup, name);
         return;
     }
