@@ -301,42 +301,19 @@ void EditScaleLabelValue(ScaleLabelValue value) {
     const TTextLine before = Current();
     const float start = GetField(Current(), value);
     const TLabelLimits limits = LimitsOf(value, start);
-    std::string caption = MenuItemCaptionHook(limits.Item - 1);
-    const size_t colon = caption.find(':');
-    if (colon != std::string::npos) caption = caption.substr(0, colon);
-    caption = caption.substr(0, 9);
-    TStepDialog dialog;
-    dialog.Value = std::clamp(start, limits.Minimum, limits.Maximum);
-    // The field takes any number: a typed value outside the limits is clamped below rather
-    // than refused.
-    dialog.Minimum = -kTypedLimit;
-    dialog.Maximum = kTypedLimit;
-    dialog.Decimals = 3;
-    dialog.Step = limits.Step;
-    WaitMouseButtonsUp();
-    OpenStepDialogCaption(static_cast<int16_t>(ScreenWidth / 8), static_cast<int16_t>(limits.Item), caption, dialog);
-    do {
-        const float shown = dialog.Value;
-        RunStepDialogStep(dialog, true);
-        if (dialog.Editing == 0 && (dialog.Value < limits.Minimum || dialog.Value > limits.Maximum)) {
-            dialog.Value = std::clamp(dialog.Value, limits.Minimum, limits.Maximum);
-            ShowStepValue(dialog);
-        }
-        if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown) {
+    const TScaleStepEdit edit = EditScaleStepValue(
+        static_cast<int16_t>(limits.Item), false, start, limits.Minimum, limits.Maximum, limits.Step, [&](float v) {
             RemoveHighlight();
             EraseLabel(CurrentScaleLabel);
-            SetField(Current(), value, std::clamp(dialog.Value, limits.Minimum, limits.Maximum));
+            SetField(Current(), value, v);
             Highlight();
-        }
-    } while (dialog.Result == 0);
-    ClosePanel(dialog.Panel);
+        });
     RemoveHighlight();
     EraseLabel(CurrentScaleLabel);
-    if (dialog.Result == kCancelled) {
+    if (edit.Result == kCancelled) {
         Current() = before;
     } else {
-        SetScaleLabelValue(*EditedScaleLabels, CurrentScaleLabel, value,
-                           std::clamp(dialog.Value, limits.Minimum, limits.Maximum));
+        SetScaleLabelValue(*EditedScaleLabels, CurrentScaleLabel, value, edit.Value);
     }
     Highlight();
 }

@@ -17,6 +17,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
+#include "signs/ScaleFiles.h"
 #include "signs/ScaleLabelEditor.h"
 #include "text/WorkspaceMenus.h"
 #include "ui/ChoiceMenus.h"
@@ -362,20 +363,7 @@ bool WriteScaleFile(const std::string& name, TScaleState state, const TScaleLabe
     std::memcpy(bytes.data(), &state, sizeof state);
     std::memcpy(bytes.data() + sizeof state, &labels.Header, sizeof labels.Header);
     if (n > 0) std::memcpy(bytes.data() + kScaleFileHeadSize, labels.Labels, static_cast<size_t>(n) * kTextLineSize);
-    const std::string temporary = SaveTemporaryName(name);
-    RemoveStaleSaveTemporary(name);
-    TFileVar f;
-    AssignFileChecked(f, temporary);
-    RewriteFileChecked(f, 1);
-    if (!f.IsOpen()) return false;
-    int32_t done = 0;
-    BlockWriteLong(f, bytes.data(), static_cast<int32_t>(bytes.size()), done);
-    CloseFileChecked(f);
-    if (done != static_cast<int32_t>(bytes.size())) {
-        DeleteFileIfExists(temporary);
-        return false;
-    }
-    return userFile ? ReplaceUserFileWith(temporary, name) : ReplaceFileWith(temporary, name);
+    return WriteFileThroughTemporary(name, bytes, userFile);
 }
 
 bool LoadScaleFile(const std::string& name) {
@@ -467,41 +455,49 @@ void EditScaleValue(uint16_t code) {
     if (!IsScaleValueCode(code)) return;
     const TValueLimits limits = LimitsOf(code);
     const TScaleState before = ScaleState;
-    std::string caption = MenuItemCaptionHook(limits.Item - 1);
+    const TScaleStepEdit edit = EditScaleStepValue(
+        static_cast<int16_t>(limits.Item), true, GetScaleValue(code), limits.Minimum, limits.Maximum, limits.Step, [&](float v) {
+            EraseScalePreview();
+            SetScaleValue(code, v);
+            DrawScalePreview();
+        });
+    EraseScalePreview();
+    if (edit.Result == kCancelled) {
+        ScaleState = before;
+    } else {
+        SetScaleValue(code, edit.Value);
+    }
+    DrawScalePreview();
+}
+
+TScaleStepEdit EditScaleStepValue(int16_t item, bool keepColon, float start, float minimum, float maximum, float step,
+                                  const std::function<void(float)>& changed) {
+    std::string caption = MenuItemCaptionHook(item - 1);
     const size_t colon = caption.find(':');
-    if (colon != std::string::npos) caption = caption.substr(0, colon + 1);
+    if (colon != std::string::npos) caption = caption.substr(0, keepColon ? colon + 1 : colon);
     caption = caption.substr(0, 9);
     TStepDialog dialog;
-    dialog.Value = Clamp(GetScaleValue(code), limits.Minimum, limits.Maximum);
+    dialog.Value = Clamp(start, minimum, maximum);
     // The field takes any number: a typed value outside the limits is clamped below rather
     // than refused.
     dialog.Minimum = -kTypedLimit;
     dialog.Maximum = kTypedLimit;
     dialog.Decimals = 3;
-    dialog.Step = limits.Step;
+    dialog.Step = step;
     WaitMouseButtonsUp();
-    OpenStepDialogCaption(static_cast<int16_t>(ScreenWidth / 8), static_cast<int16_t>(limits.Item), caption, dialog);
+    OpenStepDialogCaption(static_cast<int16_t>(ScreenWidth / 8), item, caption, dialog);
     do {
         const float shown = dialog.Value;
         RunStepDialogStep(dialog, true);
-        if (dialog.Editing == 0 && (dialog.Value < limits.Minimum || dialog.Value > limits.Maximum)) {
-            dialog.Value = std::clamp(dialog.Value, limits.Minimum, limits.Maximum);
+        if (dialog.Editing == 0 && (dialog.Value < minimum || dialog.Value > maximum)) {
+            dialog.Value = Clamp(dialog.Value, minimum, maximum);
             ShowStepValue(dialog);
         }
-        if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown) {
-            EraseScalePreview();
-            SetScaleValue(code, Clamp(dialog.Value, limits.Minimum, limits.Maximum));
-            DrawScalePreview();
-        }
+        if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown)
+            changed(Clamp(dialog.Value, minimum, maximum));
     } while (dialog.Result == 0);
     ClosePanel(dialog.Panel);
-    EraseScalePreview();
-    if (dialog.Result == kCancelled) {
-        ScaleState = before;
-    } else {
-        SetScaleValue(code, Clamp(dialog.Value, limits.Minimum, limits.Maximum));
-    }
-    DrawScalePreview();
+    return {dialog.Result, Clamp(dialog.Value, minimum, maximum)};
 }
 
 void ChooseScaleOption(uint16_t code) {

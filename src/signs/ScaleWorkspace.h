@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -114,5 +115,17 @@ float FinestScaleStep(const TScaleState& state);
 // The preview in colour 13 (or erased in PlateColour).
 void DrawScalePreview();
 void EraseScalePreview();
+
+// A value edited in the step dialog beside menu row item (caption: the row's caption up to
+// its colon, the colon kept when asked, at most 9 characters). The dialog starts at start
+// held within the limits and takes any typed number, clamping one outside the limits;
+// each settled change calls changed with the clamped value. When it closes: its result
+// (3 cancelled) and the value clamped to the limits.
+struct TScaleStepEdit {
+    uint8_t Result;
+    float Value;
+};
+TScaleStepEdit EditScaleStepValue(int16_t item, bool keepColon, float start, float minimum, float maximum, float step,
+                                  const std::function<void(float)>& changed);
 
 }  // namespace zevo
