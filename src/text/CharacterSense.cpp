@@ -468,14 +468,7 @@ void CorrectFontSense(TFontEditorState& state) {
         DeleteFileIfExists(temporary);
         return;
     }
-    const std::string backup = MakeBackupName(font);
-    const std::string backupTemporary = SaveTemporaryName(backup);
-    if (!CopyFileBytesAppend(font, backupTemporary, false) || !ReplaceUserFileWith(temporary, font)) {
-        DeleteFileIfExists(backupTemporary);
-        DeleteFileIfExists(temporary);
-        return;
-    }
-    ReplaceFileWith(backupTemporary, backup);
+    if (!ReplaceFontKeepingBackup(temporary, font)) return;
     ReleaseFont();
     LoadFont(state.FontFile);
     // The editor shows the last character, as it stands in the font now.
