@@ -237,16 +237,7 @@ void ExportFontKuhlmannZcom(TFontEditorState& font) {
         if (!HasGlyph(code)) continue;
         WriteTextAt(1, 2, std::string(1, static_cast<char>(code)) + " #" + std::to_string(code), kColourWhite,
                     kColourBlack, false);
-        uint8_t channel = 0;
-        OpenChannel(kRenderedGlyphFile, 2, channel, 2);
-        if (channel == 0) break;
-        TGlyphPlacement p{};
-        p.Channel = channel;
-        p.Code = code;
-        p.Scale = 1;
-        p.WidthFactor = 1;
-        RenderGlyph(p);
-        CloseChannel(channel);
+        if (!RenderGlyphIntoFile(kRenderedGlyphFile, code)) break;
         std::string lines;
         WriteZcomCharacter(code, kRenderedGlyphFile, tolerance, lines, stop);
         if (!out.Add(lines)) stop = true;

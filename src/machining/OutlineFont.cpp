@@ -427,16 +427,7 @@ int ConvertGlyphsToOutlines(TFontEditorState& font, TOutlineFontSettings& settin
         font.CurrentCode = code;
         StepProgressBar(code - kFirstGlyphCode);
         ClearGraphicArea();
-        uint8_t channel = 0;
-        OpenChannel(kRenderedFile, 2, channel, 2);
-        if (channel == 0) break;
-        TGlyphPlacement p{};
-        p.Channel = channel;
-        p.Code = code;
-        p.Scale = 1;
-        p.WidthFactor = 1;
-        RenderGlyph(p);
-        CloseChannel(channel);
+        if (!RenderGlyphIntoFile(kRenderedFile, code)) break;
         OutlineGlyph(kRenderedFile, kFinishedFile, settings, params, tolerance);
         if (settings.Result == kOutlineDone) {
             ++converted;

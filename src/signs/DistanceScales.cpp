@@ -13,6 +13,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "signs/ScaleFiles.h"
 #include "text/SignTextDrawing.h"
 #include "text/WorkspaceMenus.h"
 #include "core/Messages.h"
@@ -115,21 +116,7 @@ bool WriteSignText(TSignParams header, const std::vector<TTextLine>& lines) {
     std::memcpy(bytes.data(), &header, sizeof header);
     for (size_t i = 0; i < lines.size(); ++i)
         std::memcpy(bytes.data() + kSignParamsSize + i * kTextLineRecordSize, &lines[i], sizeof(TTextLine));
-    const std::string target = SignTextFileName();
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
-    TFileVar f;
-    AssignFileChecked(f, temporary);
-    RewriteFileChecked(f, 1);
-    if (!f.IsOpen()) return false;
-    int32_t done = 0;
-    BlockWriteLong(f, bytes.data(), static_cast<int32_t>(bytes.size()), done);
-    CloseFileChecked(f);
-    if (done != static_cast<int32_t>(bytes.size())) {
-        DeleteFileIfExists(temporary);
-        return false;
-    }
-    return ReplaceFileWith(temporary, target);
+    return WriteFileThroughTemporary(SignTextFileName(), bytes);
 }
 
 }  // namespace

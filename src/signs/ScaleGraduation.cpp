@@ -348,6 +348,32 @@ void PlaceScaleMark(const TScaleState& state, TScaleLabelBuffer& labels, int kin
     if (output != nullptr && count > 0) AppendMark(*output, points, count);
 }
 
+namespace {
+
+// The marks of an arcsine scale with as divisions: c from -as to as, of kind |c| mod n + 1
+// for the n kinds in use; place (run, kind, c, as) puts one mark. The labels are emptied
+// first; false (nothing drawn) without divisions, without a first step or when the layer
+// could not be opened.
+template <typename Place>
+bool RunArcsineMarks(bool write, const TScaleState& state, TScaleLabelBuffer& labels, Place place) {
+    labels.Header.LineCount = 0;
+    if (state.ArcsineDivisions <= 0 || !(state.MarkKinds[0].Step > 0)) return false;
+    auto output = BeginRun(write);
+    if (write && output == nullptr) return false;
+    auto run = std::make_unique<TScaleRun>();
+    run->Output = output.get();
+    const int n = UsedKindsInOrder(state);
+    const int as = state.ArcsineDivisions;
+    for (int c = -as; c <= as && !run->Stopped; ++c) {
+        place(*run, std::abs(c) % n + 1, c, as);
+        PollRun(*run, c + as, 2.0 * as);
+    }
+    EndRun(*run);
+    return true;
+}
+
+}  // namespace
+
 // ---- Scales ----------------------------------------------------------------------------------------
 
 void DrawRuler(bool write, uint16_t colour, TScaleState& state, TScaleLabelBuffer& labels) {
@@ -395,48 +421,26 @@ void DrawDial(bool write, uint16_t colour, TScaleState& state, TScaleLabelBuffer
 }
 
 void DrawRulerArcsine(bool write, uint16_t colour, TScaleState& state, TScaleLabelBuffer& labels) {
-    labels.Header.LineCount = 0;
-    if (state.ArcsineDivisions <= 0 || !(state.MarkKinds[0].Step > 0)) return;
-    auto output = BeginRun(write);
-    if (write && output == nullptr) return;
-    auto run = std::make_unique<TScaleRun>();
-    run->Output = output.get();
-    const int n = UsedKindsInOrder(state);
-    const int as = state.ArcsineDivisions;
     const float angle = state.RulerAngle * kDegToRad;
-    for (int c = -as; c <= as && !run->Stopped; ++c) {
+    RunArcsineMarks(write, state, labels, [&](TScaleRun& run, int kind, int c, int as) {
         float position = static_cast<float>(std::asin(static_cast<double>(std::abs(c)) / as) / kPi) *
                          state.RulerLength;
         if (c > 0) position = -position;
-        const int kind = std::abs(c) % n + 1;
         PlaceScaleMark(state, labels, kind, state.RulerMarkPosition, state.OriginX + position, state.OriginY, angle,
-                       LabelFlagOf(state, kind), false, colour, run->Output, run->Points);
-        PollRun(*run, c + as, 2.0 * as);
-    }
-    EndRun(*run);
+                       LabelFlagOf(state, kind), false, colour, run.Output, run.Points);
+    });
 }
 
 void DrawDialArcsine(bool write, uint16_t colour, TScaleState& state, TScaleLabelBuffer& labels) {
-    labels.Header.LineCount = 0;
-    if (state.ArcsineDivisions <= 0 || !(state.MarkKinds[0].Step > 0)) return;
-    auto output = BeginRun(write);
-    if (write && output == nullptr) return;
-    auto run = std::make_unique<TScaleRun>();
-    run->Output = output.get();
-    const int n = UsedKindsInOrder(state);
-    const int as = state.ArcsineDivisions;
     const float top = state.OriginY + state.DialRadius;
-    for (int c = -as; c <= as && !run->Stopped; ++c) {
+    const bool ran = RunArcsineMarks(write, state, labels, [&](TScaleRun& run, int kind, int c, int as) {
         float m = static_cast<float>(std::asin(static_cast<double>(std::abs(c)) / as));
         if (c > 0) m = -m;
-        const int kind = std::abs(c) % n + 1;
         const float angle = (state.DialStart - 90) * kDegToRad + m;
         PlaceScaleMark(state, labels, kind, state.DialMarkPosition, state.OriginX, top, angle,
-                       LabelFlagOf(state, kind), true, colour, run->Output, run->Points);
-        PollRun(*run, c + as, 2.0 * as);
-    }
-    EndRun(*run);
-    DrawCentreMarker(state);
+                       LabelFlagOf(state, kind), true, colour, run.Output, run.Points);
+    });
+    if (ran) DrawCentreMarker(state);
 }
 
 // ---- Labels ---------------------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "signs/ScaleLabelEditor.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -20,11 +19,15 @@
 #include "text/WorkspaceMenus.h"
 #include "ui/CurrentLayer.h"
 #include "ui/EntryFields.h"
+#include "ui/PanelClicks.h"
+#include "ui/PanelFaces.h"
+#include "ui/Panels.h"
 #include "ui/ParamForms.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 #include "ui/StepValues.h"
 #include "ui/ViewTransform.h"
+#include "ui/Waits.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -247,15 +250,110 @@ void EditLabelTexts() {
     ShowLabelValues();
 }
 
-int32_t ParseNumber(const ShortString<16>& text, int32_t fallback) {
-    const std::string s = text.str();
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return fallback;
-    if (s[b] == '+') ++b;
-    int64_t v = 0;
-    const auto r = std::from_chars(s.data() + b, s.data() + s.size(), v);
-    if (r.ec != std::errc()) return fallback;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, -kNumberLimit, kNumberLimit));
+// The numbering panel: 312 pixels wide from pixel row 48 to 190; the start and the step
+// are edited, the count and the first and last numbers follow them.
+constexpr int16_t kNumberingWidth = 312;
+constexpr int16_t kNumberingTop = 48, kNumberingBottom = 190;
+constexpr int16_t kNumberingCaptionColumn = 1, kNumberingValueColumn = 24, kNumberingValueWidth = 12;
+constexpr int16_t kNumberingFirstRow = 2;  // rows 2 ... 6 of the panel: start, step, count, first, last
+constexpr uint8_t kExitOk = 8;
+constexpr uint8_t kExitUp = 4, kExitDown = 5;
+
+struct TNumberingPanel {
+    TPopupPanel Panel;
+    int32_t Start = 0, Step = 0;
+    int Count = 0;
+    int Field = 0;  // 0 the start, 1 the step
+};
+
+int16_t NumberingLine(const TNumberingPanel& d, int row) {
+    return static_cast<int16_t>(d.Panel.Y1 / 16 + kNumberingFirstRow + row);
+}
+int16_t NumberingColumn(const TNumberingPanel& d) {
+    return static_cast<int16_t>(d.Panel.X1 / 8 + kNumberingValueColumn);
+}
+
+// The count and the first and last numbers as start and step give them now.
+void ShowNumberingRange(const TNumberingPanel& d) {
+    const int64_t last = int64_t{d.Start} + int64_t{std::max(d.Count - 1, 0)} * d.Step;
+    const std::string values[3] = {std::to_string(d.Count), ScaleLabelNumberText(d.Start), ScaleLabelNumberText(last)};
+    for (int k = 0; k < 3; ++k) {
+        std::string text = values[k];
+        text.resize(kNumberingValueWidth, ' ');
+        WriteTextAt(NumberingColumn(d), NumberingLine(d, k + 2), text, kColourFace, kColourBlack, false);
+    }
+    SetCopyMode();
+}
+
+void DrawNumberingPanel(TNumberingPanel& d) {
+    TScreenRect ok{}, cancel{};
+    DrawDialogFrame(d.Panel, GetMessageText(kMsgNumberingTitle, -30), 0, ok, cancel);
+    for (int k = 0; k < 5; ++k)
+        WriteTextAt(static_cast<int16_t>(d.Panel.X1 / 8 + kNumberingCaptionColumn), NumberingLine(d, k),
+                    GetMessageText(kMsgNumberingRows[k], 22), kColourFace, kColourBlack, false);
+    for (int k = 0; k < 2; ++k) {
+        DrawTextFieldFrame(NumberingColumn(d), NumberingLine(d, k), kNumberingValueWidth);
+        std::string text = std::to_string(k == 0 ? d.Start : d.Step);
+        text.resize(kNumberingValueWidth, ' ');
+        WriteTextAt(NumberingColumn(d), NumberingLine(d, k), text, kColourWhite, kColourBlack, false);
+    }
+    ShowNumberingRange(d);
+}
+
+bool PickNumberingField(void* context, const TPanelClickPlace& at) {
+    auto& d = *static_cast<TNumberingPanel*>(context);
+    const int row = at.Line - d.Panel.Y1 / 16 - kNumberingFirstRow;
+    if ((row != 0 && row != 1) || at.X < d.Panel.X1 || at.X > d.Panel.X2) return false;
+    d.Field = row;
+    return true;
+}
+
+// Start and step edited in the panel; false when it was cancelled.
+bool RunNumberingPanel(int32_t& start, int32_t& step, int count) {
+    HideSoftwareCursor();
+    TNumberingPanel d;
+    d.Panel.X1 = 0;
+    d.Panel.Y1 = kNumberingTop;
+    d.Panel.X2 = kNumberingWidth - 1;
+    d.Panel.Y2 = kNumberingBottom;
+    d.Panel.Rows = (kNumberingBottom - kNumberingTop + 16) / 16;
+    d.Start = start;
+    d.Step = step;
+    d.Count = count;
+    OpenPanel(d.Panel);
+    DrawNumberingPanel(d);
+    uint8_t exitCode = 0;
+    for (;;) {
+        int32_t& value = d.Field == 0 ? d.Start : d.Step;
+        EditLongIntField(value, kNumberLimit, -kNumberLimit, NumberingColumn(d), NumberingLine(d, d.Field), exitCode);
+        // The first and last numbers follow every change at once.
+        ShowNumberingRange(d);
+        if (exitCode == kExitAccept) {
+            ReadMouseAfterField();  // a click that ended the field counts though it is over
+            if (GetMouseButtons() == kMouseLeft) {
+                const TPanelClick click{.Buttons = {{CaptionBarButton(d.Panel, 0), kCancelled},
+                                                    {CaptionBarButton(d.Panel, 1), kExitOk}},
+                                        .Edges = ClickEdges::Excluded,
+                                        .Context = &d,
+                                        .PickField = PickNumberingField};
+                if (HandlePanelClick(click, exitCode) != PanelClickPart::Nothing) {
+                    if (exitCode == kExitOk || exitCode == kCancelled) break;
+                    continue;
+                }
+            }
+        }
+        if (exitCode == kCancelled || exitCode >= kExitOk) break;
+        if (exitCode == kExitUp) d.Field = 0;
+        else if (exitCode == kExitDown) d.Field = 1;
+        else if (exitCode == kExitAccept && d.Field == 1) break;  // Enter on the step confirms
+        else if (exitCode == kExitAccept) d.Field = 1;
+    }
+    HideSoftwareCursor();
+    ClosePanel(d.Panel);
+    if (exitCode == kCancelled) return false;
+    start = d.Start;
+    step = d.Step;
+    return true;
 }
 
 }  // namespace
@@ -301,42 +399,19 @@ void EditScaleLabelValue(ScaleLabelValue value) {
     const TTextLine before = Current();
     const float start = GetField(Current(), value);
     const TLabelLimits limits = LimitsOf(value, start);
-    std::string caption = MenuItemCaptionHook(limits.Item - 1);
-    const size_t colon = caption.find(':');
-    if (colon != std::string::npos) caption = caption.substr(0, colon);
-    caption = caption.substr(0, 9);
-    TStepDialog dialog;
-    dialog.Value = std::clamp(start, limits.Minimum, limits.Maximum);
-    // The field takes any number: a typed value outside the limits is clamped below rather
-    // than refused.
-    dialog.Minimum = -kTypedLimit;
-    dialog.Maximum = kTypedLimit;
-    dialog.Decimals = 3;
-    dialog.Step = limits.Step;
-    WaitMouseButtonsUp();
-    OpenStepDialogCaption(static_cast<int16_t>(ScreenWidth / 8), static_cast<int16_t>(limits.Item), caption, dialog);
-    do {
-        const float shown = dialog.Value;
-        RunStepDialogStep(dialog, true);
-        if (dialog.Editing == 0 && (dialog.Value < limits.Minimum || dialog.Value > limits.Maximum)) {
-            dialog.Value = std::clamp(dialog.Value, limits.Minimum, limits.Maximum);
-            ShowStepValue(dialog);
-        }
-        if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown) {
+    const TScaleStepEdit edit = EditScaleStepValue(
+        static_cast<int16_t>(limits.Item), false, start, limits.Minimum, limits.Maximum, limits.Step, [&](float v) {
             RemoveHighlight();
             EraseLabel(CurrentScaleLabel);
-            SetField(Current(), value, std::clamp(dialog.Value, limits.Minimum, limits.Maximum));
+            SetField(Current(), value, v);
             Highlight();
-        }
-    } while (dialog.Result == 0);
-    ClosePanel(dialog.Panel);
+        });
     RemoveHighlight();
     EraseLabel(CurrentScaleLabel);
-    if (dialog.Result == kCancelled) {
+    if (edit.Result == kCancelled) {
         Current() = before;
     } else {
-        SetScaleLabelValue(*EditedScaleLabels, CurrentScaleLabel, value,
-                           std::clamp(dialog.Value, limits.Minimum, limits.Maximum));
+        SetScaleLabelValue(*EditedScaleLabels, CurrentScaleLabel, value, edit.Value);
     }
     Highlight();
 }
@@ -348,23 +423,7 @@ void NumberScaleLabels() {
     int32_t start = std::clamp(storedStart, -kNumberLimit, kNumberLimit);
     int32_t step = std::clamp(storedStep, -kNumberLimit, kNumberLimit);
     const int count = LabelCount();
-    TParamForm form{};
-    auto row = [&](int i, char kind, const std::string& text) {
-        form[i].Caption = GetMessageText(kMsgNumberingRows[i], -24);
-        form[i].Kind = kind;
-        form[i].Width = 12;
-        form[i].TextValue = text;
-    };
-    row(0, 'T', std::to_string(start));
-    row(1, 'T', std::to_string(step));
-    row(2, 'F', std::to_string(count));
-    row(3, 'F', ScaleLabelNumberText(start));
-    row(4, 'F', ScaleLabelNumberText(static_cast<int64_t>(start) + static_cast<int64_t>(std::max(count - 1, 0)) * step));
-    uint8_t exitCode = 0;
-    RunParameterForm(GetMessageText(kMsgNumberingTitle, -39), form, 5, 2, 0, exitCode);
-    if (exitCode == kCancelled) return;
-    start = ParseNumber(form[0].TextValue, start);
-    step = ParseNumber(form[1].TextValue, step);
+    if (!RunNumberingPanel(start, step, count)) return;
     s.Values115[0] = start;
     s.Values115[1] = step;
     WriteParamSection(kSignDefaultsSection, &s, sizeof s);

@@ -34,7 +34,9 @@ void RunScaleLabelEditor(TScaleLabelBuffer& labels, TScaleState& state);
 void RunScaleLabelCommand(int16_t code);
 // The value panel of one field (codes 1322, 1324 ... 1327).
 void EditScaleLabelValue(ScaleLabelValue value);
-// Code 1530: the numbering form, then the texts.
+// Code 1530: the numbering panel (start and step from section 4; the count and the first
+// and last numbers shown again after every change of either), then, on OK or Enter on the
+// step, start and step back into section 4 and the texts start + i x step.
 void NumberScaleLabels();
 
 // ---- Pieces -----------------------------------------------------------------------------------

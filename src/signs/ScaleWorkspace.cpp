@@ -17,19 +17,26 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
+#include "signs/ScaleFiles.h"
 #include "signs/ScaleLabelEditor.h"
 #include "text/WorkspaceMenus.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
+#include "ui/EntryFields.h"
 #include "ui/FileDlg.h"
 #include "ui/GraphicToolbar.h"
+#include "ui/PanelClicks.h"
+#include "ui/PanelFaces.h"
+#include "ui/Panels.h"
 #include "ui/ParamForms.h"
 #include "ui/PointInput.h"
+#include "ui/Questions.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 #include "ui/StepValues.h"
 #include "ui/VectorDrawing.h"
+#include "ui/Waits.h"
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
@@ -362,20 +369,7 @@ bool WriteScaleFile(const std::string& name, TScaleState state, const TScaleLabe
     std::memcpy(bytes.data(), &state, sizeof state);
     std::memcpy(bytes.data() + sizeof state, &labels.Header, sizeof labels.Header);
     if (n > 0) std::memcpy(bytes.data() + kScaleFileHeadSize, labels.Labels, static_cast<size_t>(n) * kTextLineSize);
-    const std::string temporary = SaveTemporaryName(name);
-    RemoveStaleSaveTemporary(name);
-    TFileVar f;
-    AssignFileChecked(f, temporary);
-    RewriteFileChecked(f, 1);
-    if (!f.IsOpen()) return false;
-    int32_t done = 0;
-    BlockWriteLong(f, bytes.data(), static_cast<int32_t>(bytes.size()), done);
-    CloseFileChecked(f);
-    if (done != static_cast<int32_t>(bytes.size())) {
-        DeleteFileIfExists(temporary);
-        return false;
-    }
-    return userFile ? ReplaceUserFileWith(temporary, name) : ReplaceFileWith(temporary, name);
+    return WriteFileThroughTemporary(name, bytes, userFile);
 }
 
 bool LoadScaleFile(const std::string& name) {
@@ -467,41 +461,49 @@ void EditScaleValue(uint16_t code) {
     if (!IsScaleValueCode(code)) return;
     const TValueLimits limits = LimitsOf(code);
     const TScaleState before = ScaleState;
-    std::string caption = MenuItemCaptionHook(limits.Item - 1);
+    const TScaleStepEdit edit = EditScaleStepValue(
+        static_cast<int16_t>(limits.Item), true, GetScaleValue(code), limits.Minimum, limits.Maximum, limits.Step, [&](float v) {
+            EraseScalePreview();
+            SetScaleValue(code, v);
+            DrawScalePreview();
+        });
+    EraseScalePreview();
+    if (edit.Result == kCancelled) {
+        ScaleState = before;
+    } else {
+        SetScaleValue(code, edit.Value);
+    }
+    DrawScalePreview();
+}
+
+TScaleStepEdit EditScaleStepValue(int16_t item, bool keepColon, float start, float minimum, float maximum, float step,
+                                  const std::function<void(float)>& changed) {
+    std::string caption = MenuItemCaptionHook(item - 1);
     const size_t colon = caption.find(':');
-    if (colon != std::string::npos) caption = caption.substr(0, colon + 1);
+    if (colon != std::string::npos) caption = caption.substr(0, keepColon ? colon + 1 : colon);
     caption = caption.substr(0, 9);
     TStepDialog dialog;
-    dialog.Value = Clamp(GetScaleValue(code), limits.Minimum, limits.Maximum);
+    dialog.Value = Clamp(start, minimum, maximum);
     // The field takes any number: a typed value outside the limits is clamped below rather
     // than refused.
     dialog.Minimum = -kTypedLimit;
     dialog.Maximum = kTypedLimit;
     dialog.Decimals = 3;
-    dialog.Step = limits.Step;
+    dialog.Step = step;
     WaitMouseButtonsUp();
-    OpenStepDialogCaption(static_cast<int16_t>(ScreenWidth / 8), static_cast<int16_t>(limits.Item), caption, dialog);
+    OpenStepDialogCaption(static_cast<int16_t>(ScreenWidth / 8), item, caption, dialog);
     do {
         const float shown = dialog.Value;
         RunStepDialogStep(dialog, true);
-        if (dialog.Editing == 0 && (dialog.Value < limits.Minimum || dialog.Value > limits.Maximum)) {
-            dialog.Value = std::clamp(dialog.Value, limits.Minimum, limits.Maximum);
+        if (dialog.Editing == 0 && (dialog.Value < minimum || dialog.Value > maximum)) {
+            dialog.Value = Clamp(dialog.Value, minimum, maximum);
             ShowStepValue(dialog);
         }
-        if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown) {
-            EraseScalePreview();
-            SetScaleValue(code, Clamp(dialog.Value, limits.Minimum, limits.Maximum));
-            DrawScalePreview();
-        }
+        if (dialog.Result == 0 && dialog.Editing == 0 && dialog.Value != shown)
+            changed(Clamp(dialog.Value, minimum, maximum));
     } while (dialog.Result == 0);
     ClosePanel(dialog.Panel);
-    EraseScalePreview();
-    if (dialog.Result == kCancelled) {
-        ScaleState = before;
-    } else {
-        SetScaleValue(code, Clamp(dialog.Value, limits.Minimum, limits.Maximum));
-    }
-    DrawScalePreview();
+    return {dialog.Result, Clamp(dialog.Value, minimum, maximum)};
 }
 
 void ChooseScaleOption(uint16_t code) {
@@ -582,41 +584,190 @@ int ChooseMarkShape() {
     return c - 1;
 }
 
+namespace {
+
+// The mark kind panel: 416 x 160 pixels at the top left, fields on rows 2 to 6 at text
+// column 40 of the panel, the picture of the shape with its base point at (400, 48).
+constexpr int16_t kMarkPanelWidth = 416;
+constexpr int16_t kMarkPanelRows = 10;
+constexpr int16_t kMarkFirstRow = 2, kMarkLastRow = 6;
+constexpr int16_t kMarkCaptionColumn = 2, kMarkFieldColumn = 40, kMarkFieldWidth = 8;
+constexpr int16_t kShapePictureX = 400, kShapePictureY = 48;
+constexpr uint16_t kShapeEraseColour = 261, kShapeColour = 13;
+constexpr uint8_t kExitOk = 8;
+constexpr uint8_t kExitUp = 4, kExitDown = 5;  // Down, and Tab in the choice field
+
+int16_t Short(int v) { return static_cast<int16_t>(v); }
+
+struct TMarkKindPanel {
+    TPopupPanel Panel;
+    float Step = 0, Length = 0, Width = 0;
+    int16_t Shape = 0;
+    char Label = 'N';
+    int16_t Row = kMarkFirstRow;
+    int16_t PictureShape = -1;  // the shape whose picture stands in the panel, -1 none
+};
+
+int16_t MarkRowLine(const TMarkKindPanel& d, int16_t row) { return Short(d.Panel.Y1 / 16 + row); }
+int16_t MarkFieldColumn(const TMarkKindPanel& d) { return Short(d.Panel.X1 / 8 + kMarkFieldColumn); }
+
+// The picture of a shape in pixels, standing on the base point and reaching down the
+// screen: the triangles swap their points because the rows count downwards.
+void DrawShapePicture(const TMarkKindPanel& d, int16_t shape, uint16_t colour) {
+    if (shape < 1 || shape > 5) return;
+    float width = 5, length = 14;
+    if (shape == 3) width = 6, length = 7;
+    if (shape >= 4) width = 14, length = 14;
+    const uint8_t drawn = static_cast<uint8_t>(shape == 4 ? 5 : shape == 5 ? 4 : shape);
+    std::vector<TVectorRecord> points(kMarkPointRecords);
+    int16_t count = 0;
+    BuildMarkShape(drawn, points.data(), count, width, length);
+    if (count <= 0) return;
+    const int bx = d.Panel.X1 + kShapePictureX, by = d.Panel.Y1 + kShapePictureY;
+    SetDrawMode(platform::R2_COPYPEN, colour);
+    for (int i = 0; i < count; ++i) {
+        const int x = bx + static_cast<int>(std::lround(points[i].X));
+        const int y = by + static_cast<int>(std::lround(points[i].Y));
+        if (i == 0) MoveToPoint(x, y);
+        else LineToPoint(x, y);
+    }
+    SetCopyMode();
+}
+
+void ShowShapePicture(TMarkKindPanel& d) {
+    if (d.PictureShape == d.Shape) return;
+    DrawShapePicture(d, d.PictureShape, kShapeEraseColour);
+    DrawShapePicture(d, d.Shape, kShapeColour);
+    d.PictureShape = d.Shape;
+}
+
+std::string FieldNumber(float value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%8.*f", decimals, static_cast<double>(value));
+    return text;
+}
+
+void ShowMarkRow(const TMarkKindPanel& d, int16_t row) {
+    std::string text;
+    switch (row) {
+        case 2: text = FieldNumber(d.Step, 3); break;
+        case 3: text = FieldNumber(d.Shape, 0); break;
+        case 4: text = FieldNumber(d.Length, 3); break;
+        case 5: text = FieldNumber(d.Width, 3); break;
+        default: text = YesNoText(d.Label); break;
+    }
+    text.resize(kMarkFieldWidth, ' ');
+    WriteTextAt(MarkFieldColumn(d), MarkRowLine(d, row), text, kColourWhite, kColourBlack, false);
+}
+
+void DrawMarkKindPanel(TMarkKindPanel& d, TScreenRect& ok, TScreenRect& cancel) {
+    DrawDialogFrame(d.Panel, GetMessageText(kMsgMarkKindTitle, -39), 0, ok, cancel);
+    for (int16_t row = kMarkFirstRow; row <= kMarkLastRow; ++row) {
+        WriteTextAt(Short(d.Panel.X1 / 8 + kMarkCaptionColumn), MarkRowLine(d, row),
+                    GetMessageText(kMsgMarkKindRows[row - kMarkFirstRow], 36), kColourFace, kColourBlack, false);
+        DrawTextFieldFrame(MarkFieldColumn(d), MarkRowLine(d, row), kMarkFieldWidth);
+        ShowMarkRow(d, row);
+    }
+    SetCopyMode();
+    d.PictureShape = -1;
+    ShowShapePicture(d);
+}
+
+// One field of the current row; the exit code it was left with.
+uint8_t EditMarkRow(TMarkKindPanel& d) {
+    const int16_t column = MarkFieldColumn(d), line = MarkRowLine(d, d.Row);
+    uint8_t exitCode = 0;
+    switch (d.Row) {
+        case 2: EditFloatField3(d.Step, column, line, 180.999f, 0, exitCode); break;
+        case 3:
+            EditSmallIntField(d.Shape, 5, 0, kMarkFieldWidth, column, line, exitCode);
+            ShowShapePicture(d);
+            break;
+        case 4: EditFloatField3(d.Length, column, line, 99.999f, 0, exitCode); break;
+        case 5: EditFloatField3(d.Width, column, line, 9.999f, 0, exitCode); break;
+        default: {
+            static const TChoiceFieldItems kItems{{{'J', YesNoText('J')}, {'N', YesNoText('N')}, {'Y', YesNoText('Y')}}};
+            char answer = d.Label;
+            EditChoiceField(answer, kItems, column, line, exitCode);
+            if (answer == 'J' || answer == 'N' || answer == 'Y') d.Label = answer;
+            break;
+        }
+    }
+    ShowMarkRow(d, d.Row);
+    return exitCode;
+}
+
+bool PickMarkRow(void* context, const TPanelClickPlace& at) {
+    auto& d = *static_cast<TMarkKindPanel*>(context);
+    const int16_t row = Short(at.Line - d.Panel.Y1 / 16);
+    if (row < kMarkFirstRow || row > kMarkLastRow || at.X < d.Panel.X1 || at.X > d.Panel.X2) return false;
+    d.Row = row;
+    return true;
+}
+
+}  // namespace
+
 void EditMarkKind(int kind) {
     if (kind < 1 || kind > kScaleKinds) return;
     const TScaleMarkType before = ScaleState.MarkKinds[kind - 1];
-    const TScaleMarkType& type = before;
-    TParamForm form{};
-    auto field = [&](int i, char fieldKind, float value, float minimum, float maximum, uint8_t decimals) {
-        form[i].Caption = GetMessageText(kMsgMarkKindRows[i], -39);
-        form[i].Kind = fieldKind;
-        form[i].Value = value;
-        form[i].Minimum = minimum;
-        form[i].Maximum = maximum;
-        form[i].Width = 8;
-        form[i].Decimals = decimals;
-    };
-    field(0, 'S', type.Step, 0, 180.999f, 3);
-    field(1, 'I', type.Shape, 0, 5, 0);
-    field(2, 'S', type.Length, 0, 99.999f, 3);
-    field(3, 'S', type.Width, 0, 9.999f, 3);
-    field(4, 'B', IsScaleLabelFlag(type.Label) ? 1.0f : 0.0f, 0, 1, 0);
+    HideSoftwareCursor();
+    TMarkKindPanel d;
+    d.Panel.X1 = 0;
+    d.Panel.Y1 = 0;
+    d.Panel.X2 = Short(kMarkPanelWidth - 1);
+    d.Panel.Y2 = Short(16 * kMarkPanelRows - 1);
+    d.Panel.Rows = kMarkPanelRows;
+    d.Panel.CellAligned = 1;
+    d.Step = Clamp(before.Step, 0, 180.999f);
+    d.Shape = static_cast<int16_t>(std::min<int>(before.Shape, 5));
+    d.Length = Clamp(before.Length, 0, 99.999f);
+    d.Width = Clamp(before.Width, 0, 9.999f);
+    d.Label = static_cast<char>(before.Label);
+    OpenPanel(d.Panel);
+    TScreenRect ok{}, cancel{};
+    DrawMarkKindPanel(d, ok, cancel);
     uint8_t exitCode = 0;
     for (;;) {
-        RunParameterForm(GetMessageText(kMsgMarkKindTitle, -39), form, 5, 7, 0, exitCode);
-        // F2 or the middle button on the shape field: the shape menu, then the form again.
-        if (exitCode != kExitShapeMenu || static_cast<int>(LastField(form)) != 2) break;
-        const int shape = ChooseMarkShape();
-        if (shape >= 0) form[1].Value = static_cast<float>(shape);
+        exitCode = EditMarkRow(d);
+        if (exitCode == kExitShapeMenu && d.Row == 3) {
+            const int shape = ChooseMarkShape();
+            if (shape >= 0) d.Shape = static_cast<int16_t>(shape);
+            ShowMarkRow(d, 3);
+            ShowShapePicture(d);
+            continue;
+        }
+        if (exitCode == kExitAccept) {
+            ReadMouseAfterField();  // a click that ended the field counts though it is over
+            if (GetMouseButtons() == kMouseLeft) {
+                // The buttons follow the panel when it was dragged by its caption.
+                const TPanelClick click{.Buttons = {{CaptionBarButton(d.Panel, 1), kExitOk},
+                                                    {CaptionBarButton(d.Panel, 0), kCancelled}},
+                                        .Edges = ClickEdges::Excluded,
+                                        .Panel = &d.Panel,
+                                        .Context = &d,
+                                        .PickField = PickMarkRow};
+                if (HandlePanelClick(click, exitCode) != PanelClickPart::Nothing) {
+                    if (exitCode == kExitOk || exitCode == kCancelled) break;
+                    continue;
+                }
+            }
+        }
+        if (exitCode == kCancelled || exitCode == kExitOk) break;
+        if (exitCode == kExitAccept || exitCode == kExitDown) {
+            d.Row = Short(std::min<int>(d.Row + 1, kMarkLastRow));
+        } else if (exitCode == kExitUp) {
+            d.Row = Short(std::max<int>(d.Row - 1, kMarkFirstRow));
+        }
     }
-    if (exitCode == kCancelled) return;
+    HideSoftwareCursor();
+    ClosePanel(d.Panel);
+    if (exitCode != kExitOk) return;
     TScaleMarkType after = before;
-    after.Step = Clamp(form[0].Value, 0, 180.999f);
-    after.Shape = static_cast<uint8_t>(std::clamp<int>(static_cast<int>(std::nearbyint(form[1].Value)), 0, 5));
-    after.Length = Clamp(form[2].Value, 0, 99.999f);
-    after.Width = Clamp(form[3].Value, 0, 9.999f);
-    const bool yes = form[4].Value != 0;
-    if (yes != IsScaleLabelFlag(before.Label)) after.Label = yes ? 'J' : 'N';
+    after.Step = Clamp(d.Step, 0, 180.999f);
+    after.Shape = static_cast<uint8_t>(std::clamp<int>(d.Shape, 0, 5));
+    after.Length = Clamp(d.Length, 0, 99.999f);
+    after.Width = Clamp(d.Width, 0, 9.999f);
+    after.Label = static_cast<uint8_t>(d.Label);
     if (std::memcmp(&after, &before, sizeof after) == 0) return;
     EraseScalePreview();
     ScaleState.MarkKinds[kind - 1] = after;

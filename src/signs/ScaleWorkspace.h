@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -95,8 +96,12 @@ void EditScaleValue(uint16_t code);
 void ChooseScaleOption(uint16_t code);
 // Code 1516.
 void ChooseScaleFunction();
-// Codes 1517 ... 1521 for kind 1 ... 5: a form of step, shape, length, width and label;
-// F2 (or the middle button) on the shape opens the shape menu.
+// Codes 1517 ... 1521 for kind 1 ... 5: a panel of 416 x 160 pixels at the top left with
+// step, shape, length, width and label on rows 2 to 6 and the picture of the shape; F2
+// (or the middle button) on the shape opens the shape menu. Down, Tab and Enter go to the
+// next row, Up to the previous one, a click selects a row; OK or F1 keeps the values,
+// Abbruch, Esc or the right button leaves the kind as it was. A changed kind redraws
+// the preview.
 void EditMarkKind(int kind);
 // The shape menu: the chosen shape 0 ... 5, or -1 when cancelled.
 int ChooseMarkShape();
@@ -114,5 +119,17 @@ float FinestScaleStep(const TScaleState& state);
 // The preview in colour 13 (or erased in PlateColour).
 void DrawScalePreview();
 void EraseScalePreview();
+
+// A value edited in the step dialog beside menu row item (caption: the row's caption up to
+// its colon, the colon kept when asked, at most 9 characters). The dialog starts at start
+// held within the limits and takes any typed number, clamping one outside the limits;
+// each settled change calls changed with the clamped value. When it closes: its result
+// (3 cancelled) and the value clamped to the limits.
+struct TScaleStepEdit {
+    uint8_t Result;
+    float Value;
+};
+TScaleStepEdit EditScaleStepValue(int16_t item, bool keepColon, float start, float minimum, float maximum, float step,
+                                  const std::function<void(float)>& changed);
 
 }  // namespace zevo

@@ -447,17 +447,21 @@ bool EditSerialSignSettings(TSerialSignParams& params) {
     return true;
 }
 
-void ChooseBorderKind(int16_t x, int16_t y, int16_t& kind) {
+void FillBorderKindMenu(TChoiceMenu& menu, int16_t width) {
     static const char* const kPictures[4] = {"RandKein", "RandRahmen", "RandEcke", "RandPunkt"};
+    menu.Title = GetMessageText(kMsgBorderKindTitle, width);
+    for (int k = 0; k < 4; ++k) {
+        menu.Items[k] = GetMessageText(Short(kMsgBorderKindTitle + 1 + k), width);
+        menu.ItemPictures[k] = kPictures[k];
+    }
+}
+
+void ChooseBorderKind(int16_t x, int16_t y, int16_t& kind) {
     TChoiceMenu menu;
     InitChoiceMenu(menu);
     menu.X = x;
     menu.Y = y;
-    menu.Title = GetMessageText(kMsgBorderKindTitle, -40);
-    for (int k = 0; k < 4; ++k) {
-        menu.Items[k] = GetMessageText(Short(kMsgBorderKindTitle + 1 + k), -40);
-        menu.ItemPictures[k] = kPictures[k];
-    }
+    FillBorderKindMenu(menu, -40);
     RunChoiceMenu(menu);
     if (menu.Choice >= 1 && menu.Choice <= 4) kind = Short(menu.Choice - 1);
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "signs/SerialSignGenerator.h"
+#include "ui/ChoiceMenus.h"
 
 namespace zevo {
 
@@ -41,6 +42,9 @@ bool EditSerialSignSettings(TSerialSignParams& params);
 
 // A menu at (x, y): no border, frame, corner marks, corner points; a choice sets kind 0 ... 3.
 void ChooseBorderKind(int16_t x, int16_t y, int16_t& kind);
+// The title and the four items of that menu (texts cut or filled to |width|, with their
+// pictures) put into an initialised menu; the caller places and runs it.
+void FillBorderKindMenu(TChoiceMenu& menu, int16_t width);
 // A menu at (x, y): rows from the top (order 0) or from the bottom (order 1).
 void ChooseFillOrder(int16_t x, int16_t y, uint8_t& order);
 

@@ -17,6 +17,8 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "platform/Dc.h"
+#include "signs/SerialSignGenerator.h"
+#include "signs/SerialSignSettings.h"
 #include "signs/SignSetLayouts.h"
 #include "text/LayerChoicePanel.h"
 #include "text/SignText.h"
@@ -185,7 +187,7 @@ void PositionSignLines(TPlacing& s, uint16_t kind, const TSignColumnItem* column
 void AddSignFrame(const TSignSetParams& p, float x, float y, const std::string& fileName, uint16_t colour,
                   std::vector<TSheetPoint>& corners) {
     const TWorldRect cell = SignCell(p, x, y);
-    if (p.BorderKind >= 1 && p.BorderKind <= 3) AppendSignSetBorder(p.BorderKind, fileName, colour, cell);
+    if (p.BorderKind >= 1 && p.BorderKind <= 3) AppendSignBorder(p.BorderKind, fileName, colour, cell);
     if (p.BorderKind == 4 && corners.size() + 4 <= static_cast<size_t>(kMaxSheetCorners)) {
         corners.push_back({cell.X1, cell.Y1});
         corners.push_back({cell.X2, cell.Y1});
@@ -282,32 +284,6 @@ std::vector<TCutLine> SharedCutLines(const std::vector<TSheetPoint>& corners) {
     return lines;
 }
 
-void AppendSignSetBorder(int16_t kind, const std::string& fileName, uint16_t colour, const TWorldRect& r) {
-    std::vector<TVectorRecord> records;
-    auto move = [&](float x, float y) { records.push_back({kOpMove, x, y, 0}); };
-    auto line = [&](float x, float y) { records.push_back({kOpLine, x, y, 0}); };
-    if (kind == 1) {
-        move(r.X1, r.Y1);
-        line(r.X2, r.Y1);
-        line(r.X2, r.Y2);
-        line(r.X1, r.Y2);
-        line(r.X1, r.Y1);
-    } else if (kind == 2) {
-        const float c = std::min(0.45f * std::min(r.X2 - r.X1, r.Y2 - r.Y1), 5.0f);
-        move(r.X1 + c, r.Y1), line(r.X1, r.Y1), line(r.X1, r.Y1 + c);
-        move(r.X2 - c, r.Y1), line(r.X2, r.Y1), line(r.X2, r.Y1 + c);
-        move(r.X2 - c, r.Y2), line(r.X2, r.Y2), line(r.X2, r.Y2 - c);
-        move(r.X1 + c, r.Y2), line(r.X1, r.Y2), line(r.X1, r.Y2 - c);
-    } else if (kind == 3) {
-        for (const TSheetPoint& q : {TSheetPoint{r.X1, r.Y1}, TSheetPoint{r.X2, r.Y1}, TSheetPoint{r.X2, r.Y2},
-                                     TSheetPoint{r.X1, r.Y2}})
-            move(q.X, q.Y), line(q.X, q.Y);
-    }
-    AppendRecords(fileName, records);
-    DrawRecords(records, colour);
-    SetCopyMode();
-}
-
 void WriteSharedCutLines(const std::vector<TSheetPoint>& corners, const std::string& fileName, uint16_t colour) {
     std::vector<TVectorRecord> records;
     for (const TCutLine& l : SharedCutLines(corners)) {
@@ -398,11 +374,8 @@ void SelectSignSetKind() {
 
 namespace {
 
-constexpr int16_t kMsgBorderTitle = 1171;
-constexpr int16_t kMsgBorderItems[4] = {1172, 1173, 1174, 1175};
 constexpr int16_t kMsgSharedCutLines = 3436;
 constexpr int16_t kMsgBorderKinds[5] = {3318, 1858, 3346, 3347, 3436};
-constexpr const char* kBorderPictures[5] = {"RandKein", "RandRahmen", "RandEcke", "RandPunkt", "RandRahmen"};
 constexpr int16_t kMsgItems[13] = {3855, 3857, 3858, 3859, 3860, 3861, 3862, 3863, 3864, 3865, 3866, 3867, 2040};
 constexpr int16_t kMsgColumnsKind = 3856;
 constexpr const char* kItemPictures[13] = {"_SCHILDKOLONNEN", "_DATENRAHMENX", "_DATENRAHMENY", "_ARBEITSRANDX",
@@ -440,10 +413,9 @@ void SignSetBorderKindMenu(TSignSetParams& p) {
     InitChoiceMenu(menu);
     menu.X = ScreenWidth;
     menu.Y = Short(CursorY - 16);
-    menu.Title = GetMessageText(kMsgBorderTitle, -30);
-    for (int k = 0; k < 4; ++k) menu.Items[k] = GetMessageText(kMsgBorderItems[k], -30);
+    FillBorderKindMenu(menu, -30);
     menu.Items[4] = GetMessageText(kMsgSharedCutLines, -30);
-    for (int k = 0; k < 5; ++k) menu.ItemPictures[k] = kBorderPictures[k];
+    menu.ItemPictures[4] = "RandRahmen";
     RunSignSetBorderMenuTestSeam(menu);
     if (menu.Choice >= 1 && menu.Choice <= 5) p.BorderKind = Short(menu.Choice - 1);
 }

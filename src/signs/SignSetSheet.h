@@ -58,10 +58,6 @@ TWorldRect SignCell(const TSignSetParams& p, float x, float y);
 // line at each distinct corner x, from the smallest to the largest y, from the right.
 std::vector<TCutLine> SharedCutLines(const std::vector<TSheetPoint>& corners);
 
-// The border records of one sign (kinds 1 frame, 2 corner marks, 3 corner points; ops 11
-// and 10 at z 0), appended to the file when a name is given, and drawn in copy mode in
-// the colour.
-void AppendSignSetBorder(int16_t kind, const std::string& fileName, uint16_t colour, const TWorldRect& r);
 // The cut lines drawn in copy mode in the colour and, when a file is named, written into
 // it anew as a move and a line each.
 void WriteSharedCutLines(const std::vector<TSheetPoint>& corners, const std::string& fileName, uint16_t colour);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
@@ -229,6 +230,21 @@ bool ChangeSelectedLines(uint16_t code) {
     auto stepOne = [](float) { return 1.0f; };
     auto stepSpacing = [](float v) { return v > 5 ? 0.1f : 0.05f; };
     auto stepRadius = [](float v) { return v > 50 ? 1.0f : 0.5f; };
+    // A value edited in its panel row; only a confirmed value is stored and its fields flagged.
+    auto editValue = [&](int16_t row, float value, float minimum, float maximum, StepRule step,
+                         std::initializer_list<size_t> changed, auto store) {
+        if (!EditTemplateValue(row, value, minimum, maximum, step)) return;
+        store(value);
+        for (size_t k : changed) flags[k] = 1;
+    };
+    // A text mode chosen in its menu; stored and flagged only when it changed.
+    auto chooseMode = [&](uint8_t kind, int16_t caption, uint8_t mode, size_t changed, auto store) {
+        const uint8_t was = mode;
+        ChooseTextBooleanMode(kind, GetMessageText(caption, 8), mode);
+        if (mode == was) return;
+        store(mode);
+        flags[changed] = 1;
+    };
     switch (code) {
         case 1320: {
             const std::string name = ChooseFontHook(tpl.FontFile.str());
@@ -238,58 +254,25 @@ bool ChangeSelectedLines(uint16_t code) {
             }
             break;
         }
-        case 1321: {
-            uint8_t mode = tpl.Case;
-            ChooseTextBooleanMode(2, GetMessageText(kMsgCaseCaption, 8), mode);
-            if (mode != tpl.Case) {
-                tpl.Case = mode;
-                flags[2] = 1;
-            }
+        case 1321: chooseMode(2, kMsgCaseCaption, tpl.Case, 2, [&](uint8_t m) { tpl.Case = m; }); break;
+        case 1322:
+            editValue(12, tpl.Height, 0.1f, kHighestLimit, stepHeight, {3}, [&](float v) { tpl.Height = v; });
             break;
-        }
-        case 1322: {
-            float v = tpl.Height;
-            if (EditTemplateValue(12, v, 0.1f, kHighestLimit, stepHeight)) {
-                tpl.Height = v;
-                flags[3] = 1;
-            }
-            break;
-        }
         case 1323: EditTemplateValue(13, factor, 0.001f, 1000, stepFactor); break;
-        case 1324: {
-            float v = tpl.WidthFactor;
-            if (EditTemplateValue(14, v, -100, 100, stepWidthFactor)) {
+        case 1324:
+            editValue(14, tpl.WidthFactor, -100, 100, stepWidthFactor, {4, 5}, [&](float v) {
                 tpl.Kind = 'V';
                 tpl.WidthFactor = v;
-                flags[4] = flags[5] = 1;
-            }
+            });
             break;
-        }
-        case 1325: {
-            float v = tpl.Width;
-            if (EditTemplateValue(15, v, -kHighestLimit, kHighestLimit, stepWidth)) {
+        case 1325:
+            editValue(15, tpl.Width, -kHighestLimit, kHighestLimit, stepWidth, {4, 6}, [&](float v) {
                 tpl.Kind = 'B';
                 tpl.Width = v;
-                flags[4] = flags[6] = 1;
-            }
+            });
             break;
-        }
-        case 1326: {
-            float v = tpl.Slant;
-            if (EditTemplateValue(16, v, -50, 50, stepOne)) {
-                tpl.Slant = v;
-                flags[7] = 1;
-            }
-            break;
-        }
-        case 1327: {
-            float v = tpl.Spacing;
-            if (EditTemplateValue(17, v, -100, 100, stepSpacing)) {
-                tpl.Spacing = v;
-                flags[8] = 1;
-            }
-            break;
-        }
+        case 1326: editValue(16, tpl.Slant, -50, 50, stepOne, {7}, [&](float v) { tpl.Slant = v; }); break;
+        case 1327: editValue(17, tpl.Spacing, -100, 100, stepSpacing, {8}, [&](float v) { tpl.Spacing = v; }); break;
         case 1328: {
             uint8_t alignment = tpl.Alignment;
             ShowTextLinePanel(GetMessageText(kMsgAlignmentCaption, 8), alignment);
@@ -299,31 +282,14 @@ bool ChangeSelectedLines(uint16_t code) {
             }
             break;
         }
-        case 1329: {
-            float v = tpl.ArcRadius;
-            if (EditTemplateValue(19, v, -kHighestLimit, kHighestLimit, stepRadius)) {
-                tpl.ArcRadius = v;
-                flags[10] = 1;
-            }
+        case 1329:
+            editValue(19, tpl.ArcRadius, -kHighestLimit, kHighestLimit, stepRadius, {10},
+                      [&](float v) { tpl.ArcRadius = v; });
             break;
-        }
-        case 1330: {
-            float v = tpl.Rotation;
-            if (EditTemplateValue(20, v, -359.999f, 359.999f, stepOne)) {
-                tpl.Rotation = v;
-                flags[11] = 1;
-            }
+        case 1330:
+            editValue(20, tpl.Rotation, -359.999f, 359.999f, stepOne, {11}, [&](float v) { tpl.Rotation = v; });
             break;
-        }
-        case 1331: {
-            uint8_t mode = tpl.Direction;
-            ChooseTextBooleanMode(1, GetMessageText(kMsgDirectionCaption, 8), mode);
-            if (mode != tpl.Direction) {
-                tpl.Direction = mode;
-                flags[12] = 1;
-            }
-            break;
-        }
+        case 1331: chooseMode(1, kMsgDirectionCaption, tpl.Direction, 12, [&](uint8_t m) { tpl.Direction = m; }); break;
         case 1332: {
             float spacing = tpl.LineSpacing, height = tpl.Height;
             EditLineSpacingDialog(spacing, height);

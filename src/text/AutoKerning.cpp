@@ -87,17 +87,7 @@ TGlyphPoints FlattenedGlyph(uint16_t code) {
 
 // A glyph too big for the record buffer: rendered into a file and drawn from there.
 void DrawThroughFile(TGlyphRaster& raster, uint16_t code, float x, float penWidth, const char* file) {
-    uint8_t channel = 0;
-    OpenChannel(file, 2, channel, 2);
-    if (channel == 0) return;
-    TGlyphPlacement p{};
-    p.Channel = channel;
-    p.Code = code;
-    p.X = x;
-    p.Scale = 1;
-    p.WidthFactor = 1;
-    RenderGlyph(p);
-    CloseChannel(channel);
+    if (!RenderGlyphIntoFile(file, code, x)) return;
     RasterizeVectorFile(raster, file, false, penWidth);
 }
 

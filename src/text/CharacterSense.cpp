@@ -187,7 +187,7 @@ bool ReverseRecords(std::vector<TVectorRecord>& records) {
     return true;
 }
 
-bool ReverseVectorFile(const std::string& source, const std::string& target) {
+bool ReverseVectorFileInto(const std::string& source, const std::string& target) {
     TFileVar in;
     AssignFileChecked(in, source);
     ResetFileChecked(in, sizeof(TVectorRecord), 0);
@@ -242,7 +242,7 @@ bool ReverseVectorFile(const std::string& source, const std::string& target) {
 
 void ReverseContoursOfFile(const std::string& name) {
     const std::string backup = ChangeExtension(name, ".BAK");
-    if (ReverseVectorFile(name, backup)) {
+    if (ReverseVectorFileInto(name, backup)) {
         ReplaceFileWith(backup, name);
         return;
     }
@@ -468,14 +468,7 @@ void CorrectFontSense(TFontEditorState& state) {
         DeleteFileIfExists(temporary);
         return;
     }
-    const std::string backup = MakeBackupName(font);
-    const std::string backupTemporary = SaveTemporaryName(backup);
-    if (!CopyFileBytesAppend(font, backupTemporary, false) || !ReplaceUserFileWith(temporary, font)) {
-        DeleteFileIfExists(backupTemporary);
-        DeleteFileIfExists(temporary);
-        return;
-    }
-    ReplaceFileWith(backupTemporary, backup);
+    if (!ReplaceFontKeepingBackup(temporary, font)) return;
     ReleaseFont();
     LoadFont(state.FontFile);
     // The editor shows the last character, as it stands in the font now.

@@ -9,7 +9,7 @@
 // character cross the ray left of it. A contour whose turn and nesting disagree is wrong.
 //
 // Correcting reverses the wrong contours alone, so that a character with one right and one
-// wrong contour ends with both right. Records are reversed one by one (ReverseVectorFile);
+// wrong contour ends with both right. Records are reversed one by one (ReverseVectorFileInto);
 // a contour with arcs or splines is flattened, reversed and fitted with arcs again (its
 // outline may change within the arc tolerance).
 //
@@ -60,7 +60,7 @@ int CorrectGlyphRecords(std::vector<TVectorRecord>& records);
 
 // Writes the records of source from its end to its start into target with the ops of
 // the other direction; false when the source holds arcs or splines (ops 13, 17, 18).
-bool ReverseVectorFile(const std::string& source, const std::string& target);
+bool ReverseVectorFileInto(const std::string& source, const std::string& target);
 // Reverses every contour of a vector file in place (through "<name>.BAK").
 void ReverseContoursOfFile(const std::string& name);
 // Reverses the records in place with the ops of the other direction; false for arcs and

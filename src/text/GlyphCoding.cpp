@@ -291,6 +291,19 @@ void EncodeGlyphFromFile(const std::string& source, TFileVar& target, uint16_t c
 
 // ---- Replacing -----------------------------------------------------------------------------
 
+bool ReplaceFontKeepingBackup(const std::string& temporary, const std::string& font) {
+    // Until the font is replaced a failure leaves the font and its backup as they were.
+    const std::string backup = MakeBackupName(font);
+    const std::string backupTemporary = SaveTemporaryName(backup);
+    if (!CopyFileBytesAppend(font, backupTemporary, false) || !ReplaceUserFileWith(temporary, font)) {
+        DeleteFileIfExists(backupTemporary);
+        DeleteFileIfExists(temporary);
+        return false;
+    }
+    ReplaceFileWith(backupTemporary, backup);
+    return true;
+}
+
 void ReplaceGlyph(const std::string& source, uint16_t c) {
     if (CurrentFontFile.empty() || c < kFirstGlyphCode || c > kLastGlyphCode) return;
     const std::string font = CurrentFontFile.str();
@@ -344,17 +357,8 @@ void ReplaceGlyph(const std::string& source, uint16_t c) {
         return;
     }
 
-    // Stage 2: a copy of the old font, then the new font takes its place, then the copy
-    // becomes the backup. Until the font is replaced a failure leaves the font and its
-    // backup as they were.
-    const std::string backup = MakeBackupName(font);
-    const std::string backupTemporary = SaveTemporaryName(backup);
-    if (!CopyFileBytesAppend(font, backupTemporary, false) || !ReplaceUserFileWith(temporary, font)) {
-        DeleteFileIfExists(backupTemporary);
-        DeleteFileIfExists(temporary);
-        return;
-    }
-    ReplaceFileWith(backupTemporary, backup);
+    // Stage 2: the new font takes the old one's place; the old one becomes the backup.
+    if (!ReplaceFontKeepingBackup(temporary, font)) return;
 
     // Stage 3: the new font is current; it has no pair table.
     CurrentFontHeader = header;

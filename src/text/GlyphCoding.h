@@ -84,5 +84,10 @@ void EncodeGlyphFromFile(const std::string& source, TFileVar& target, uint16_t c
 // error is reported). Nothing when no font is current or the glyph table of the font is
 // damaged around c.
 void ReplaceGlyph(const std::string& source, uint16_t c);
+// Puts a complete new font file (temporary) in place of font and makes the old font its
+// backup (base name + ".BAK"): a copy of the old font is taken first, the new font
+// replaces it, then the copy becomes the backup. False, with the font and its backup as
+// they were and neither temporary left, when the copy or the replacing failed.
+bool ReplaceFontKeepingBackup(const std::string& temporary, const std::string& font);
 
 }  // namespace zevo

@@ -283,4 +283,19 @@ void RenderGlyph(TGlyphPlacement& placement) {
     renderer.Finish();
 }
 
+bool RenderGlyphIntoFile(const std::string& file, uint16_t code, float x) {
+    uint8_t channel = 0;
+    OpenChannel(file, 2, channel, 2);
+    if (channel == 0) return false;
+    TGlyphPlacement p{};
+    p.Channel = channel;
+    p.Code = code;
+    p.X = x;
+    p.Scale = 1;
+    p.WidthFactor = 1;
+    RenderGlyph(p);
+    CloseChannel(channel);
+    return true;
+}
+
 }  // namespace zevo

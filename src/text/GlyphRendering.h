@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/VectorRecords.h"
@@ -49,6 +50,9 @@ static_assert(offsetof(TGlyphPlacement, Centred) == 32 && sizeof(TGlyphPlacement
 // from the font file. With Centred 1 and an angle, X and Y of the record are moved so that
 // the rotation turns the glyph about the caller's origin.
 void RenderGlyph(TGlyphPlacement& placement);
+// Renders code of the current font at (x, 0), scale and width factor 1, into the vector
+// file (made anew through a channel); false when the file could not be opened.
+bool RenderGlyphIntoFile(const std::string& file, uint16_t code, float x = 0.0f);
 // Flattens glyph records (as decoded from a glyph stream or read from a glyph work file)
 // at scale 1 without placement: the op-11 starts and op-10 points are appended to points,
 // and, when ends is given, the number of points after each record (so a caller sees which

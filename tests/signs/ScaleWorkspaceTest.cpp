@@ -13,6 +13,7 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "core/TextSections.h"
 #include "core/VectorChannels.h"
 #include "platform/Files.h"
@@ -496,6 +497,85 @@ TEST_F(ScaleWorkspaceTest, LabelTextsAreTypedOneAfterTheOther) {
     EXPECT_EQ(ScaleLabels->Labels[1].Text.str(), "1Y");
     EXPECT_EQ(ScaleLabels->Labels[2].Text.str(), "2");
     EXPECT_EQ(CurrentScaleLabel, 1);
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// The mark kind panel: rows are walked with Enter, Down and Up, the label takes its three
+// answers, a click on OK keeps the values; the shape's picture beside the fields follows
+// the shape (its base point at (400, 48), reaching down the screen).
+TEST_F(ScaleWorkspaceTest, TheMarkKindPanelWalksItsRowsAndShowsTheShape) {
+    ThreeLabelRuler();
+    static uint32_t shownLine = 0, besideLine = 0, shownTriangleTip = 0, shownTriangleBase = 0, besideTriangleTip = 0,
+                    lineAfterTriangle = 0;
+    test::QueueStages({test::Key(platform::VK_DOWN), test::Type('1'), test::Type('\r'),
+                       test::Do([] {
+                           shownLine = test::ScreenPixel(400, 55);
+                           besideLine = test::ScreenPixel(401, 55);
+                       }), test::Key(platform::VK_UP),
+                       test::Type('4'), test::Type('\r'), test::Do([] {
+                           shownTriangleTip = test::ScreenPixel(400, 48);
+                           shownTriangleBase = test::ScreenPixel(405, 62);
+                           besideTriangleTip = test::ScreenPixel(405, 48);
+                           lineAfterTriangle = test::ScreenPixel(400, 55);
+                       }),
+                       test::Key(platform::VK_DOWN), test::Key(platform::VK_DOWN), test::Type('Y'),
+                       test::ClickAt(378, 15)});
+    EditMarkKind(3);
+    test::FinishStages();
+    EXPECT_NE(shownLine, besideLine) << "shape 1: a line down from the base point";
+    EXPECT_EQ(shownTriangleTip, shownLine) << "shape 4 is drawn with the points of shape 5: its tip at the base point";
+    EXPECT_EQ(shownTriangleBase, shownLine) << "its base 14 pixels wide, 14 pixels down";
+    EXPECT_NE(besideTriangleTip, shownLine) << "no base at the base point";
+    EXPECT_NE(lineAfterTriangle, shownLine) << "the picture of the old shape was erased";
+    EXPECT_EQ(V(ScaleState.MarkKinds[2].Shape), 4);
+    EXPECT_EQ(V(ScaleState.MarkKinds[2].Label), 'Y') << "Y is a yes of its own and is kept";
+
+    // Tab passes on like Down; the right button cancels whatever was typed.
+    const TScaleMarkType before = ScaleState.MarkKinds[2];
+    test::QueueStages({test::Type('\t'), test::Type('2'), test::Type('\r'), test::Type('5'),
+                       test::ClickAt(200, 100, script::Button::Right)});
+    EditMarkKind(3);
+    test::FinishStages();
+    EXPECT_EQ(std::memcmp(&ScaleState.MarkKinds[2], &before, sizeof before), 0);
+}
+
+// Numbering through its panel: start and step typed, Enter on the step confirms; the texts
+// follow from the whole 32-bit values and the numbering goes back into the record. Esc
+// keeps texts and record.
+TEST_F(ScaleWorkspaceTest, TheNumberingPanelNumbersThePlacedLabels) {
+    ThreeLabelRuler();
+    ScaleState.RulerLength = 40;  // marks every 10: five labels
+    DrawScalePreview();
+    ASSERT_EQ(V(ScaleLabels->Header.LineCount), 5);
+    const struct {
+        const char* start;
+        const char* step;
+        std::vector<std::string> texts;
+    } cases[] = {{"-20", "15", {"-20", "-5", "10", "25", "40"}},
+                 {"40000", "1", {"40000", "40001", "40002", "40003", "40004"}}};
+    for (const auto& c : cases) {
+        Commands = {{1530, nullptr}, {9900, nullptr}};
+        test::QueueStages(test::Then(test::Then(test::Typed(c.start), {test::Type('\r')}),
+                                     test::Then(test::Typed(c.step), {test::Type('\r')})));
+        RunScaleLabelEditor(*ScaleLabels, ScaleState);
+        test::FinishStages();
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(ScaleLabels->Labels[i].Text.str(), c.texts[i]) << c.start;
+        EXPECT_EQ(V(ScaleState.NumberStart), std::stoi(c.start));
+        EXPECT_EQ(V(ScaleState.NumberStep), std::stoi(c.step));
+    }
+
+    Commands = {{1530, nullptr}, {9900, nullptr}};
+    test::QueueStages({test::Type('7'), test::Key(platform::VK_DOWN), test::Type('3'), test::Type(27)});
+    RunScaleLabelEditor(*ScaleLabels, ScaleState);
+    test::FinishStages();
+    EXPECT_EQ(ScaleLabels->Labels[0].Text.str(), "40000") << "a cancelled numbering changes no text";
+    EXPECT_EQ(V(ScaleState.NumberStart), 40000);
+    EXPECT_EQ(V(ScaleState.NumberStep), 1);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(CharacterSenseTest, FilesLongerThanOneBlockReverseWhole) {
     Records big;
     for (int i = 0; i < 1500; ++i) big.push_back({static_cast<uint8_t>(i == 0 ? 11 : 10), float(i), float(i % 7), 0});
     test::WriteRecordFile(Path("BIG.TMP"), big);
-    ASSERT_TRUE(ReverseVectorFile("BIG.TMP", "REV.TMP"));
+    ASSERT_TRUE(ReverseVectorFileInto("BIG.TMP", "REV.TMP"));
     const Records rev = test::ReadRecordFile(Path("REV.TMP"));
     ASSERT_EQ(rev.size(), 1500u);
     for (size_t i = 0; i < rev.size(); ++i) {
