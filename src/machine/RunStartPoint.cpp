@@ -44,10 +44,11 @@ constexpr uint16_t kChoiceColour = 274;
 constexpr uint16_t kNoChoiceColour = 7;
 constexpr uint8_t kNoKey = 255;
 constexpr uint8_t kTabKey = 9;
-constexpr int16_t kFirstRepeat = 80;  // hundredths of a second
-constexpr int16_t kNextRepeat = 5;
+constexpr uint32_t kFirstRepeat = 800;  // ms a button is held before it repeats
+constexpr uint32_t kNextRepeat = 50;
 constexpr int16_t kMaxStepIndex = 15;
 constexpr uint8_t kRunning = 0, kAccepted = 2, kCancelled = 3;
+constexpr int16_t kPanelTop = 68, kPanelBottom = 592;
 
 bool IsPath(uint8_t op) { return op == 10 || op == 11 || op == 12; }
 bool IsCut(uint8_t op) { return op == 10 || op == 12; }
@@ -369,6 +370,28 @@ void ResetChosenRunStart(TPathRunContext& c) {
     c.StartRow = c.ResetRow;
 }
 
+TScreenRect RunStartButtonRect(int b) {
+    const int x1 = ScreenWidth - kRunStartPanelWidth + 8, y1 = kPanelTop + 28;
+    auto rect = [](int ax, int ay, int w, int h) {
+        TScreenRect r;
+        r.Visible = 1;
+        r.X1 = static_cast<int16_t>(ax);
+        r.Y1 = static_cast<int16_t>(ay);
+        r.X2 = static_cast<int16_t>(ax + w);
+        r.Y2 = static_cast<int16_t>(ay + h);
+        return r;
+    };
+    if (b == 1) return rect(x1, y1, 24, 24);
+    if (b == 2) return rect(x1 + 28, y1, 104, 24);
+    if (b == 3) return rect(x1 + 136, y1, 24, 24);
+    if (b >= 4 && b <= 11) {
+        const int k = b - 4;
+        return rect(x1 + (k % 2) * 82, y1 + 32 + (k / 2) * 32, 78, 26);
+    }
+    // 12 .. 17: one per row, the value pair at the right.
+    return rect(x1, y1 + 164 + (b - 12) * 40, 96, 32);
+}
+
 namespace {
 
 struct TChooser {
@@ -384,35 +407,15 @@ struct TChooser {
     TPopupPanel panel;
     TScreenRect buttons[kRunStartButtons + 1];
     int held = 0;
-    int16_t stamp = 0;
-    int16_t delay = kFirstRepeat;
+    uint32_t stamp = 0;  // tick of the press or of the last repeat
+    uint32_t delay = kFirstRepeat;
 
     explicit TChooser(TPathRunContext& context) : c(context) {}
 
     static bool IsRowButton(int b) { return b >= 1 && b <= 9; }
     static uint8_t RowOf(int b) { return b <= 3 ? 1 : static_cast<uint8_t>((b - 4) / 2 + 2); }
 
-    TScreenRect Rect(int b) const {
-        const int x1 = panel.X1 + 8, y1 = panel.Y1 + 28;
-        auto rect = [](int ax, int ay, int w, int h) {
-            TScreenRect r;
-            r.Visible = 1;
-            r.X1 = static_cast<int16_t>(ax);
-            r.Y1 = static_cast<int16_t>(ay);
-            r.X2 = static_cast<int16_t>(ax + w);
-            r.Y2 = static_cast<int16_t>(ay + h);
-            return r;
-        };
-        if (b == 1) return rect(x1, y1, 24, 24);
-        if (b == 2) return rect(x1 + 28, y1, 104, 24);
-        if (b == 3) return rect(x1 + 136, y1, 24, 24);
-        if (b >= 4 && b <= 11) {
-            const int k = b - 4;
-            return rect(x1 + (k % 2) * 82, y1 + 32 + (k / 2) * 32, 78, 26);
-        }
-        // 12 .. 17: one per row, the value pair at the right.
-        return rect(x1, y1 + 164 + (b - 12) * 40, 96, 32);
-    }
+    TScreenRect Rect(int b) const { return RunStartButtonRect(b); }
 
     void DrawStep() { DrawJogProgressBar(buttons[2], JogStepSize(stepIndex), JogStepSize(kMaxStepIndex)); }
 
@@ -652,16 +655,15 @@ struct TChooser {
         } else if (MouseButtons == kMouseLeft && key == kNoKey) {
             const int b = ButtonUnderCursor();
             if (b != 0 && b == held && IsRowButton(b)) {
-                if (TimeStepElapsed(stamp, delay)) {
+                if (GetTickCountMs() - stamp >= delay) {
+                    stamp = GetTickCountMs();
                     delay = kNextRepeat;
                     Press(b, true);
                 }
             } else if (b != held) {
                 held = b;
                 delay = kFirstRepeat;
-                uint16_t h = 0;
-                GetHundredths(h);
-                stamp = static_cast<int16_t>(h);
+                stamp = GetTickCountMs();
                 if (b != 0) Press(b, false);
                 if (!IsRowButton(b)) {
                     WaitMouseButtonsUp();
@@ -703,9 +705,9 @@ bool RunStartPointChooser(TPathRunContext& context) {
     HideSoftwareCursor();
     ch.panel.X1 = static_cast<int16_t>(ScreenWidth - kRunStartPanelWidth);
     ch.panel.X2 = static_cast<int16_t>(ScreenWidth - 1);
-    ch.panel.Y1 = 68;
-    ch.panel.Y2 = 592;
-    ch.panel.Rows = static_cast<int16_t>((592 - 68 + 16) / 16);
+    ch.panel.Y1 = kPanelTop;
+    ch.panel.Y2 = kPanelBottom;
+    ch.panel.Rows = static_cast<int16_t>((kPanelBottom - kPanelTop + 16) / 16);
     OpenPanel(ch.panel);
     for (int b = 1; b <= kRunStartButtons; ++b) ch.buttons[b] = ch.Rect(b);
     ch.passes = StartToolPasses(context);

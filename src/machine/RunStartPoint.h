@@ -25,6 +25,7 @@
 
 #include "core/Hook.h"
 #include "core/MachineSections.h"
+#include "core/ScreenLayout.h"
 
 namespace zevo {
 
@@ -80,6 +81,8 @@ int16_t StartToolPasses(const TPathRunContext& context);
 // the largest 32-bit integer.
 void ResetChosenRunStart(TPathRunContext& context);
 
+// Where button b (1..17) of the chooser's panel stands on the current screen.
+TScreenRect RunStartButtonRect(int b);
 // The chooser on a surveyed context; true after OK, false after cancel.
 bool RunStartPointChooser(TPathRunContext& context);
 // The start of a run from a chosen point (see above); true when a start was set.

@@ -13,6 +13,7 @@
 #include "machine/PathRunContext.h"
 #include "machine/RunStartPoint.h"
 #include "platform/Script.h"
+#include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
@@ -41,6 +42,7 @@ class RunStartPointTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
+        platform::UseTestClock(true, 100000);
         test::SetUpDialogScreen();
         MouseButtons = 0;
         std::vector<TVectorRecord> file;
@@ -185,6 +187,18 @@ TEST_F(RunStartPointTest, KeysStepAContourForwardAndOkKeepsIt) {
     EXPECT_EQ(context.StartRecord, 15);
     EXPECT_EQ(context.StartContour, 2);
     EXPECT_EQ(context.EndRecord, kLargest);
+}
+
+TEST_F(RunStartPointTest, AHeldButtonRepeatsAfterItsFirstDelay) {
+    const TScreenRect r = RunStartButtonRect(7);  // "+ Pos"
+    const int x = (r.X1 + r.X2) / 2, y = (r.Y1 + r.Y2) / 2;
+    test::QueueStages({test::Press(x, y), test::Do([] { platform::AdvanceTestClock(500); }),
+                       test::Do([] { platform::AdvanceTestClock(400); }),
+                       test::Do([] { platform::AdvanceTestClock(60); }), test::Release(x, y), test::Type('E')});
+    EXPECT_TRUE(RunStartPointChooser(context));
+    test::FinishStages();
+    EXPECT_EQ(context.StartRecord, 15) << "the press, then one repeat after 0.8 s and one 0.05 s later";
+    EXPECT_EQ(context.StartContour, 2);
 }
 
 TEST_F(RunStartPointTest, CancelAfterYesReturnsToTheResetStart) {
