@@ -76,8 +76,9 @@ void FindLength(TMachineRecord& m, int16_t tool) {
     }
     float length = 0;
     if (measured != m.MeasureZ) {
+        // An impossible length is reported, not kept: the station keeps its last good one.
         length = m.MeasureReferenceZ - measured;
-        if (HasStation(tool)) m.ToolStations[tool - 1].Length = length;
+        if (HasStation(tool) && length > 0) m.ToolStations[tool - 1].Length = length;
     } else if (HasStation(tool)) {
         length = m.ToolStations[tool - 1].Length;
     }

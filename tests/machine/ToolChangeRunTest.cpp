@@ -125,6 +125,23 @@ TEST_F(ToolChangeRunTest, TheChangerPutsBackTheOldToolOnlyWhenItHasAStation) {
     }
 }
 
+TEST_F(ToolChangeRunTest, AnImpossibleMeasuredLengthStillStoresTheToolAndClosesTheDriver) {
+    m.ToolLengthMode = 1;  // the LANG MCG measures
+    m.MeasureZ = 30;
+    m.MeasureReferenceZ = 0;  // any measured Z gives a length not above 0
+    m.SpindleTool = 2;
+    mcg_.measured = 1000;
+    AnswerTool("4");
+    script::PushBoxAnswer(kIdOk);  // the error box of the impossible length
+    RunToolChange(context, m, false, false);
+    EXPECT_EQ(MachineError, 0) << "shown at the end";
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(+m.SpindleTool, 4);
+    EXPECT_FLOAT_EQ(+m.LastX, 10);
+    EXPECT_FLOAT_EQ(+m.ToolStations[3].Length, 44) << "no impossible length is kept";
+    EXPECT_FALSE(SerialPortOpen);
+}
+
 TEST_F(ToolChangeRunTest, TheEndPositionIsUsedWhenAskedFor) {
     m.SpindleTool = 2;
     m.ReturnToEndPosition = 'J';
