@@ -121,12 +121,8 @@ TEST_F(DesktopSessionTest, ADrawingChosenInTheFileSelectionLoadsAsSoonAsItCloses
     Tool({"mousedown", "1", "sleep", "0.12", "mouseup", "1"});
     const std::string dialog = WaitForOtherWindow(30);
     ASSERT_FALSE(dialog.empty()) << "\"Zeichnung laden\" opened no file selection";
-    Tool({"windowfocus", "--sync", dialog});
-    Settle();
-    Tool({"key", "ctrl+a"});
-    Tool({"type", test::FixturePath("dxf/drawing_r12.dxf")});
-    Tool({"key", "Return"});
-    EXPECT_TRUE(WaitUntilGone(dialog, 20)) << "Return did not close the file selection";
+    EXPECT_TRUE(EnterFileName(dialog, test::FixturePath("dxf/drawing_r12.dxf")))
+        << "Return did not close the file selection";
     Settle(1500);
     const Picture after = Shot("loaded");
     ASSERT_EQ(after.width, before.width);

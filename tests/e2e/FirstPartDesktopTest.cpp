@@ -171,12 +171,7 @@ protected:
     void NameFileInDialog(const std::string& title, const std::string& path) {
         const std::string dialog = WaitForWindow([&](const std::string& id) { return WindowName(id) == title; }, 30);
         ASSERT_FALSE(dialog.empty()) << "no dialog \"" << title << "\"";
-        Tool({"windowfocus", "--sync", dialog});
-        Settle(300);
-        Tool({"key", "ctrl+a"});
-        Tool({"type", path});
-        Tool({"key", "Return"});
-        ASSERT_TRUE(WaitUntilGone(dialog, 20)) << "Return did not close the dialog \"" << title << "\"";
+        ASSERT_TRUE(EnterFileName(dialog, path)) << "Return did not close the dialog \"" << title << "\"";
     }
 };
 

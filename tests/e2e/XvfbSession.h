@@ -355,6 +355,23 @@ protected:
         return false;
     }
 
+    // Types a full path into the file dialog `dialog` and confirms it with Return; true once
+    // the dialog has closed. On a loaded machine the name field's completion list may come up
+    // while the path is typed and take the first Return: Return is pressed again, at most
+    // three times, while the dialog still stands.
+    bool EnterFileName(const std::string& dialog, const std::string& path) {
+        Tool({"windowfocus", "--sync", dialog});
+        Settle(300);
+        Tool({"key", "ctrl+a"});
+        Tool({"type", path});
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Tool({"key", "Return"});
+            if (WaitUntilGone(dialog, attempt == 2 ? 20 : 8)) return true;
+            Tool({"windowfocus", "--sync", dialog});
+        }
+        return false;
+    }
+
     void Tool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
         ToolOutput(args);
