@@ -19,6 +19,7 @@
 #include "signs/AutomaticSignDialog.h"
 #include "signs/DistanceScales.h"
 #include "signs/ScaleWorkspace.h"
+#include "signs/SignColumnsDialog.h"
 #include "signs/SerialSignPanel.h"
 #include "signs/SignSetLayouts.h"
 #include "signs/SignSetSheet.h"

@@ -16,11 +16,6 @@ void TakeTableRowsByNumber() { ShowCommandNotAvailable("TakeTableRowsByNumber");
 
 void RunPlateLimitsForm() { ShowCommandNotAvailable("RunPlateLimitsForm"); }
 
-bool RunSignColumnsDialog() {
-    ShowCommandNotAvailable("RunSignColumnsDialog");
-    return false;
-}
-
 void RunSignTextListStep() { ShowCommandNotAvailable("RunSignTextListStep"); }
 
 void RunSignTextRangeStep(uint8_t) { ShowCommandNotAvailable("RunSignTextRangeStep"); }
