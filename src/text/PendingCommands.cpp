@@ -14,15 +14,7 @@ void TakeNextTableRow() { ShowCommandNotAvailable("TakeNextTableRow"); }
 
 void TakeTableRowsByNumber() { ShowCommandNotAvailable("TakeTableRowsByNumber"); }
 
-void RunPlateLimitsForm() { ShowCommandNotAvailable("RunPlateLimitsForm"); }
-
-void RunSignTextListStep() { ShowCommandNotAvailable("RunSignTextListStep"); }
-
-void RunSignTextRangeStep(uint8_t) { ShowCommandNotAvailable("RunSignTextRangeStep"); }
-
 void RunSignLayoutFileMenu(uint8_t&) { ShowCommandNotAvailable("RunSignLayoutFileMenu"); }
-
-void RunSignSetSettingsForm() { ShowCommandNotAvailable("RunSignSetSettingsForm"); }
 
 void RunBackgroundImageCommand() { ShowCommandNotAvailable("RunBackgroundImageCommand"); }
 
