@@ -20,6 +20,7 @@
 #include "signs/DistanceScales.h"
 #include "signs/ScaleWorkspace.h"
 #include "signs/SignColumnsDialog.h"
+#include "signs/SignLayoutFiles.h"
 #include "signs/SerialSignPanel.h"
 #include "signs/SignSetLayouts.h"
 #include "signs/SignSetSheet.h"

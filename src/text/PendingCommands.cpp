@@ -14,8 +14,6 @@ void TakeNextTableRow() { ShowCommandNotAvailable("TakeNextTableRow"); }
 
 void TakeTableRowsByNumber() { ShowCommandNotAvailable("TakeTableRowsByNumber"); }
 
-void RunSignLayoutFileMenu(uint8_t&) { ShowCommandNotAvailable("RunSignLayoutFileMenu"); }
-
 void RunBackgroundImageCommand() { ShowCommandNotAvailable("RunBackgroundImageCommand"); }
 
 }  // namespace zevo

@@ -17,7 +17,6 @@ void ImportTextTable();
 void TakeNextTableRow();
 void TakeTableRowsByNumber();
 // Items of the sign-set menu; the dialogs answer false (not confirmed).
-void RunSignLayoutFileMenu(uint8_t& flags);
 // 1113
 void RunBackgroundImageCommand();
 
