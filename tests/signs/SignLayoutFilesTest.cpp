@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "signs/SignSetStore.h"
 #include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
+#include "support/FixtureTables.h"
 #include "support/SignTextFiles.h"
+#include "support/TestSupport.h"
 #include "text/SignText.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
@@ -219,6 +222,42 @@ TEST_F(SignLayoutFilesTest, TheMenuSavesOnlyTheKindsThatExistAndCancelChangesNot
     RunSignLayoutFileMenu(kinds);
     EXPECT_EQ(kinds, kLayoutColumns);
     EXPECT_EQ(SectionBytes(), section);
+}
+
+// The layout files of tests/fixtures/broken/signlayout, each read into an empty store.
+TEST_F(SignLayoutFilesTest, FixtureFilesGiveTheirExpectedResults) {
+    test::WriteSignText({test::MakeSignLine(0, 0, "A")});
+    const int cases = test::ForEachFixtureRow(
+        test::FixturePath("broken/signlayout/expected.txt"), [&](std::istringstream& fields) {
+            std::string name, result;
+            int kinds = 0;
+            size_t items = 0;
+            fields >> name >> result >> kinds >> items;
+            SCOPED_TRACE(name);
+            DropSignSetStore();
+            script::Reset();
+            const std::vector<uint8_t> section = SectionBytes();
+            const std::vector<uint8_t> bytes = test::ReadFileBytes(test::FixturePath("broken/signlayout/" + name));
+            TSignLayoutData data;
+            const TSignLayoutCheck check = ParseSignLayout(bytes, data);
+            uint8_t word = 0;
+            if (result != "read") {
+                EXPECT_EQ(check, result == "unknown" ? TSignLayoutCheck::UnknownMagic : TSignLayoutCheck::Refused);
+                if (result == "refused") script::PushBoxAnswer(platform::IDOK);
+                EXPECT_FALSE(ApplySignLayoutBytes(bytes, word));
+                EXPECT_EQ(word, 0);
+                EXPECT_EQ(SectionBytes(), section);
+                EXPECT_EQ(SignSetStore, nullptr);
+                EXPECT_EQ(BoxesWith(kMsgSignLayoutRefused), result == "refused" ? 1u : 0u);
+                return;
+            }
+            ASSERT_EQ(check, TSignLayoutCheck::Ok);
+            ASSERT_TRUE(ApplySignLayoutBytes(bytes, word));
+            EXPECT_EQ(word, kinds);
+            const TSignSetParams p = Stored();
+            EXPECT_EQ(static_cast<size_t>(data.Kind == 'K' ? p.ColumnCount : p.RowCount), items);
+        });
+    EXPECT_GE(cases, 9);
 }
 
 }  // namespace
