@@ -19,10 +19,13 @@
 #include "signs/AutomaticSignDialog.h"
 #include "signs/DistanceScales.h"
 #include "signs/ScaleWorkspace.h"
+#include "signs/SignColumnsDialog.h"
+#include "signs/SignLayoutFiles.h"
 #include "signs/SerialSignPanel.h"
 #include "signs/SignSetLayouts.h"
 #include "signs/SignSetSheet.h"
 #include "signs/SignSetStore.h"
+#include "signs/SignSetTexts.h"
 #include "signs/TextLineEditor.h"
 #include "text/PendingCommands.h"
 #include "text/PendingRoutines.h"
@@ -83,10 +86,16 @@ void RunScaleWorkspaceCommand() {
     SelectMenuBlockHook(block);
 }
 
+// The sign frame form; the plate it leaves becomes the plate of the sign sets.
+void RunPlateLimitsForm() {
+    RunSignPlateLimitsDialog();
+    if (SignSetStore != nullptr) SignSetStore->SignPlate = PlateRect;
+}
+
 void RunSignMatrixStep(uint8_t& flags) {
     if (!RunSignSetSheetPanel()) return;
     ShowSignTextBoxes();
-    RunSignTextListStep();
+    EditSignSetTexts();
     flags |= kMatrixLaidOut;
 }
 
@@ -206,10 +215,10 @@ void RunSignSetMenu() {
                 if (menu.Choice == 2) {
                     if (RunAutomaticSignDialog(1, 1)) {
                         ShowSignTextBoxes();
-                        RunSignTextListStep();
+                        EditSignSetTexts();
                         flags = kRowsLaidOut;
                     }
-                    FitSignTexts(1);
+                    FitSignTexts(true);
                 } else if (RunSignColumnsDialog()) {
                     flags = kColumnsLaidOut;
                 }
@@ -218,30 +227,30 @@ void RunSignSetMenu() {
                 if (!rowsOrColumns) break;
                 SetSignMatrixKind((flags & kRowsLaidOut) ? 0 : 1);
                 RunSignMatrixStep(flags);
-                FitSignTexts(0);
+                FitSignTexts(false);
                 break;
             case 5:
                 if (flags == 0) break;
                 EditSignTextInWorkspace();
-                FitSignTexts(0);
+                FitSignTexts(false);
                 break;
             case 6:
                 if (flags == 0) break;
                 ShowSignTextBoxes();
-                RunSignTextListStep();
-                FitSignTexts(0);
+                EditSignSetTexts();
+                FitSignTexts(false);
                 break;
             case 7:
                 if (flags != 1 && flags != 2) break;
                 ShowSignTextBoxes();
-                RunSignTextRangeStep(0);
-                FitSignTexts(0);
+                EditSignSetTextRange(false);
+                FitSignTexts(false);
                 break;
             case 8:
                 if (!(flags & kMatrixLaidOut)) break;
                 ShowSignTextBoxes();
-                RunSignTextRangeStep(1);
-                FitSignTexts(0);
+                EditSignSetTextRange(true);
+                FitSignTexts(false);
                 break;
             case 9:
                 RunSignLayoutFileMenu(flags);
@@ -251,9 +260,9 @@ void RunSignSetMenu() {
                 }
                 break;
             case 10:
-                RunSignSetSettingsForm();
-                FitSignTexts(0);
-                CloseSignSetSettingsForm();
+                RunSignSetSettingsDialog();
+                FitSignTexts(false);
+                RedrawPlateAndSigns();
                 break;
             case 11: ShowHelpTopic(1319); break;
             default: break;

@@ -14,21 +14,6 @@ void TakeNextTableRow() { ShowCommandNotAvailable("TakeNextTableRow"); }
 
 void TakeTableRowsByNumber() { ShowCommandNotAvailable("TakeTableRowsByNumber"); }
 
-void RunPlateLimitsForm() { ShowCommandNotAvailable("RunPlateLimitsForm"); }
-
-bool RunSignColumnsDialog() {
-    ShowCommandNotAvailable("RunSignColumnsDialog");
-    return false;
-}
-
-void RunSignTextListStep() { ShowCommandNotAvailable("RunSignTextListStep"); }
-
-void RunSignTextRangeStep(uint8_t) { ShowCommandNotAvailable("RunSignTextRangeStep"); }
-
-void RunSignLayoutFileMenu(uint8_t&) { ShowCommandNotAvailable("RunSignLayoutFileMenu"); }
-
-void RunSignSetSettingsForm() { ShowCommandNotAvailable("RunSignSetSettingsForm"); }
-
 void RunBackgroundImageCommand() { ShowCommandNotAvailable("RunBackgroundImageCommand"); }
 
 }  // namespace zevo

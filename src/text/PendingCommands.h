@@ -17,12 +17,6 @@ void ImportTextTable();
 void TakeNextTableRow();
 void TakeTableRowsByNumber();
 // Items of the sign-set menu; the dialogs answer false (not confirmed).
-void RunPlateLimitsForm();
-bool RunSignColumnsDialog();
-void RunSignTextListStep();
-void RunSignTextRangeStep(uint8_t matrix);
-void RunSignLayoutFileMenu(uint8_t& flags);
-void RunSignSetSettingsForm();
 // 1113
 void RunBackgroundImageCommand();
 

@@ -1,9 +1,3 @@
 #include "text/PendingRoutines.h"
 
-namespace zevo {
-
-void FitSignTexts(uint8_t) {}
-
-void CloseSignSetSettingsForm() {}
-
-}  // namespace zevo
+namespace zevo {}  // namespace zevo

@@ -10,9 +10,5 @@
 
 namespace zevo {
 
-// The width fitting of the sign texts (1 after a new row set): nothing.
-void FitSignTexts(uint8_t mode);
-// The closing step of the sign-set settings form: nothing.
-void CloseSignSetSettingsForm();
 
 }  // namespace zevo

@@ -1,6 +1,6 @@
 // A whole-program session with an automatic sign set: the user opens the sign-set menu of
-// the text workspace (Alt+T, "Schildsätze": 1319), lays out a sign of 3 rows in the rows
-// dialog, then opens the sheet menu, makes the sheet 400 x 400, chooses frames around the
+// the text workspace (Alt+T, "Schildsätze": 1319), sets the sign frame in the plate-limits
+// form, lays out a sign of 3 rows in the rows dialog, then opens the sheet menu, makes the sheet 400 x 400, chooses frames around the
 // signs and 4 signs, and places them. The sign text then holds the 3 lines of each of the
 // 4 signs at their places and the border layer one frame per sign.
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ void SignSetMenu(TChoiceMenu& menu) {
             EXPECT_NEAR(+line.X, l.x, 1e-3) << l.line;
             EXPECT_NEAR(+line.Y, l.y, 1e-3) << l.line;
             EXPECT_NEAR(+line.Height, 12, 1e-4) << l.line;
-            EXPECT_EQ(line.Text.str(), kSignLinePlaceholder);
+            EXPECT_EQ(line.Text.str(), " ") << "the placeholder left blank in the text list";
         }
         const std::vector<TVectorRecord> frames = test::ReadRecordFile(g_folder + "Layer8.TMP");
         ASSERT_EQ(frames.size(), 20u) << "a frame of a move and four lines per sign";
@@ -69,9 +69,6 @@ void SignSetMenu(TChoiceMenu& menu) {
     }
     menu.Choice = g_setChoices.front();
     g_setChoices.erase(g_setChoices.begin());
-    // The plate limits form sets the sign frame before the first layout; it is not part
-    // of this session.
-    SignSetStore->LimitsChanged = 1;
 }
 
 void SheetMenu(TChoiceMenu& menu) {
@@ -86,12 +83,15 @@ void FrameBorder(TChoiceMenu& menu) { menu.Choice = 2; }
 void PlaySession() {
     script::TypeAltChar('t');  // the menu bar's "Text": block 9
     script::TypeChar('c');     // "Schildsätze": 1319
+    // The plate limits form, taken as it stands: it sets the sign frame.
+    script::PressKey(platform::VK_F1);
     // The rows dialog: 3 rows, then F1 (OK) in the percentage.
     script::TypeChar('3');
     script::TypeChar('\r');
     script::PressKey(platform::VK_F1);
-    // The text list step after the rows is not built yet: its notice is closed.
-    script::PushBoxAnswer(platform::IDOK);
+    // The text lists after the rows and after the placing are closed unchanged.
+    script::EditorClose();
+    script::EditorClose();
     // The sheet: width and height 400, the frame kind, 4 signs.
     test::TypeLine("400");
     test::TypeLine("400");
@@ -104,13 +104,16 @@ class SignSetSessionTest : public test::MenuSessionTest {};
 TEST_F(SignSetSessionTest, ARowsSignIsLaidOutAndPlacedFourTimesWithFrames) {
     g_folder = Folder();
     g_looked = false;
-    g_setChoices = {2, 4};
+    g_setChoices = {1, 2, 4};
     g_sheetChoices = {2, 3, 10, 12, 13};
     RunSignSetMenuTestSeam = SignSetMenu;
     RunSignSetSheetMenuTestSeam = SheetMenu;
     RunSignSetBorderMenuTestSeam = FrameBorder;
     RunSession(PlaySession);
     EXPECT_TRUE(g_looked);
+    size_t lists = 0;
+    for (const auto& editor : script::EditorsShown()) lists += editor.caption.find("HS05.TMP") != std::string::npos;
+    EXPECT_EQ(lists, 2u) << "the text list after the rows and after the placing";
     RunSignSetMenuTestSeam = nullptr;
     RunSignSetSheetMenuTestSeam = nullptr;
     RunSignSetBorderMenuTestSeam = nullptr;
