@@ -2,6 +2,7 @@
 
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "reliefmodel/ReliefToolServices.h"
 #include "ui/CurrentLayer.h"
 
 namespace zevo {
@@ -9,6 +10,7 @@ namespace zevo {
 void RegisterReliefModelHooks() {
     ResetPropertyFileHook = ResetPropertyFile;
     RegisterReliefFunctionListHooks();
+    RegisterReliefToolServiceHooks();
 }
 
 }  // namespace zevo
