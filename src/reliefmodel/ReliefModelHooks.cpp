@@ -1,5 +1,7 @@
 #include "reliefmodel/ReliefModelHooks.h"
 
+#include "relief/ReliefView.h"
+#include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolServices.h"
@@ -11,6 +13,7 @@ void RegisterReliefModelHooks() {
     ResetPropertyFileHook = ResetPropertyFile;
     RegisterReliefFunctionListHooks();
     RegisterReliefToolServiceHooks();
+    DrawReliefCellSpan = DrawReliefCellSpanLine;
 }
 
 }  // namespace zevo

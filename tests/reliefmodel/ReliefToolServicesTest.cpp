@@ -8,7 +8,9 @@
 #include "core/ProgramState.h"
 #include "core/WorkFiles.h"
 #include "drawing/ScriptedView.h"
+#include "relief/ReliefView.h"
 #include "reliefmodel/ProfileChoice.h"
+#include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "support/VectorFiles.h"
 #include "ui/Questions.h"
@@ -122,6 +124,7 @@ TEST_F(ReliefToolServicesTest, TheDistanceOfTwoPointsIsGivenOnlyByTheLeftButton)
 TEST_F(ReliefToolServicesTest, TheProfilePreviewMirrorsAnExistingProfileOnly) {
     RegisterReliefModelHooks();
     ASSERT_TRUE(DrawProfilePreviewHook.IsFilled());
+    EXPECT_TRUE(DrawReliefCellSpan == DrawReliefCellSpanLine);
     TPopupPanel panel;
     PlaceProfilePreviewBox2(panel);
     EXPECT_EQ(panel.X1, ScreenWidth - 208);
