@@ -1,6 +1,8 @@
 #include "reliefmodel/ReliefModelHooks.h"
 
+#include "relief/ReliefPicking.h"
 #include "relief/ReliefView.h"
+#include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
@@ -14,6 +16,7 @@ void RegisterReliefModelHooks() {
     RegisterReliefFunctionListHooks();
     RegisterReliefToolServiceHooks();
     DrawReliefCellSpan = DrawReliefCellSpanLine;
+    EnterValueOrPickZHook = EnterValueOrPickZ;
 }
 
 }  // namespace zevo

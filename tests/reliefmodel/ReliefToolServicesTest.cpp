@@ -8,6 +8,7 @@
 #include "core/ProgramState.h"
 #include "core/WorkFiles.h"
 #include "drawing/ScriptedView.h"
+#include "relief/ReliefPicking.h"
 #include "relief/ReliefView.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -125,6 +126,7 @@ TEST_F(ReliefToolServicesTest, TheProfilePreviewMirrorsAnExistingProfileOnly) {
     RegisterReliefModelHooks();
     ASSERT_TRUE(DrawProfilePreviewHook.IsFilled());
     EXPECT_TRUE(DrawReliefCellSpan == DrawReliefCellSpanLine);
+    EXPECT_TRUE(EnterValueOrPickZHook == EnterValueOrPickZ);
     TPopupPanel panel;
     PlaceProfilePreviewBox2(panel);
     EXPECT_EQ(panel.X1, ScreenWidth - 208);
