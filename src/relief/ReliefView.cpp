@@ -26,6 +26,12 @@ bool ReliefObjectOverlay = false;
 bool ReliefStoreOverlay = false;
 std::string ReliefObjectFile = "VekArZw.TMP";
 
+void ResetReliefView() {
+    ReliefObjectOverlay = false;
+    ReliefStoreOverlay = false;
+    ReliefObjectFile = kParkingFile;
+}
+
 namespace {
 
 constexpr uint16_t kSpanColour = 7;

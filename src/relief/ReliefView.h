@@ -26,6 +26,8 @@ inline constexpr uint8_t kEmptyCellColour = 0;
 extern bool ReliefObjectOverlay;
 extern bool ReliefStoreOverlay;
 extern std::string ReliefObjectFile;
+// Both switches off, the relief-object file "VekArZw.TMP".
+void ResetReliefView();
 
 // ---- Mapping and small drawings ----------------------------------------------------------------
 // (ReliefMoveTo, ReliefLineTo and ReliefSetDrawMode are in toolpath/ToolpathServices.h.)
