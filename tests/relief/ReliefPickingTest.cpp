@@ -9,6 +9,7 @@
 #include "core/MainWindow.h"
 #include "core/NumberFormat.h"
 #include "drawing/ScriptedView.h"
+#include "platform/Window.h"
 #include "support/ReliefTestFiles.h"
 #include "ui/Palettes.h"
 
@@ -124,6 +125,26 @@ TEST_F(ReliefPickingTest, SlopesComeFromTheNeighboursAndAreZeroAcrossASingleColu
     EXPECT_NEAR(s.A, 56.3099f, 1e-3);  // atan((300 - 0) x 0.01 / 2) over rows 0 and 2
     EXPECT_EQ(s.Left, 100);
     EXPECT_EQ(s.Down, 300);
+}
+
+TEST_F(ReliefPickingTest, F2InTheValueEntryPicksAHeightAndARightClickKeepsTheValue) {
+    std::vector<int16_t> cells(9, 7);
+    cells[4] = 250;
+    WriteRelief(cells, 10.0f, 0.02f);
+    struct Case {
+        script::Button button;
+        float value;
+    };
+    const Case cases[] = {{script::Button::Right, 3.0f}, {script::Button::Left, 15.0f}};
+    for (const Case& c : cases) {
+        script::PressKey(platform::VK_F1 + 1);  // F2
+        ScriptMove(1.0f, 1.0f);
+        ScriptClick(1.0f, 1.0f, c.button);
+        float value = 3.0f;
+        EnterValueOrPickZ("Z", value, 2, true);
+        EXPECT_FLOAT_EQ(value, c.value);
+        test::DrainScript();
+    }
 }
 
 TEST(ReliefReadoutTest, ReadoutLinesShowPositionDepthAndSlopes) {
