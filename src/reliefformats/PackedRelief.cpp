@@ -195,24 +195,33 @@ bool DecodeRows(ByteSource& in, int32_t columns, int32_t maxRows, const std::fun
                 i = columns;
             }
         } else if (c < kDeltaRunCode) {
+            // One absolute value; with no cell left in the row the stream is damaged.
             int16_t cell = 0;
             if (!in.Get16(cell)) break;
-            if (open && i < columns) {
-                v = cell;
-                row[static_cast<size_t>(i++)] = cell;
+            if (!open || i >= columns) {
+                finish();
+                return false;
             }
-        } else if (c < kRepeatRunCode) {
-            // Deltas past the end of the row are not consumed.
-            int n = (c & 0x3F) + 1;
-            while (n-- > 0 && open && i < columns) {
-                const int d = in.Get();
-                if (d < 0) break;
-                v = static_cast<int16_t>(v + static_cast<int8_t>(d));
-                row[static_cast<size_t>(i++)] = v;
-            }
+            v = cell;
+            row[static_cast<size_t>(i++)] = cell;
         } else if (c < 0xC0) {
+            // A delta or repeat run fills the row up to its end at most; a run reaching
+            // past it marks a damaged stream (its further deltas are not consumed).
+            const bool deltas = c < kRepeatRunCode;
             int n = (c & 0x3F) + 1;
-            while (n-- > 0 && open && i < columns) row[static_cast<size_t>(i++)] = v;
+            while (n > 0 && open && i < columns) {
+                if (deltas) {
+                    const int d = in.Get();
+                    if (d < 0) break;
+                    v = static_cast<int16_t>(v + static_cast<int8_t>(d));
+                }
+                row[static_cast<size_t>(i++)] = v;
+                --n;
+            }
+            if (n > 0 && (!open || i >= columns)) {
+                finish();
+                return false;
+            }
         }
     }
     finish();

@@ -34,9 +34,11 @@ void PackReliefRow(const int16_t* cells, int32_t columns, std::vector<uint8_t>& 
 // claim more rows than it holds.
 void WritePackedRelief(const std::string& reliefFile, const std::string& packedFile);
 
-// Unpacks a packed file into a relief file. A file of at most 1 byte is not read. A
-// packed row cut short by the start of the next one is written with its missing cells 0,
-// then the warning "Fehler!" ends the reading; a stream that ends inside a row writes
+// Unpacks a packed file into a relief file, one row in memory at a time. A file of at
+// most 1 byte is not read. A packed row cut short by the start of the next one is written
+// with its missing cells 0, then the warning "Fehler!" ends the reading; an absolute value
+// or a run reaching past the row's end (or coming before any row) writes the row as far
+// as it is filled and ends the reading with "Fehler!" too; a stream that ends inside a row writes
 // that row zero-filled without a warning. Rows beyond the header's Rows are not written.
 // A header whose raw range had to be repaired gets the range of the cells.
 void ReadPackedRelief(const std::string& packedFile, const std::string& reliefFile);

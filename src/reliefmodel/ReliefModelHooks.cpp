@@ -1,7 +1,12 @@
 #include "reliefmodel/ReliefModelHooks.h"
 
+#include "relief/ReliefPicking.h"
+#include "relief/ReliefView.h"
+#include "reliefmodel/ProfileChoice.h"
+#include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "reliefmodel/ReliefToolServices.h"
 #include "ui/CurrentLayer.h"
 
 namespace zevo {
@@ -9,6 +14,9 @@ namespace zevo {
 void RegisterReliefModelHooks() {
     ResetPropertyFileHook = ResetPropertyFile;
     RegisterReliefFunctionListHooks();
+    RegisterReliefToolServiceHooks();
+    DrawReliefCellSpan = DrawReliefCellSpanLine;
+    EnterValueOrPickZHook = EnterValueOrPickZ;
 }
 
 }  // namespace zevo

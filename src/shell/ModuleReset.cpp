@@ -43,6 +43,7 @@
 #include "machining/ContourClearingWorkspace.h"
 #include "machining/MachiningProperties.h"
 #include "relief/FloatReliefWork.h"
+#include "relief/ReliefView.h"
 #include "relief/ReliefWork.h"
 #include "relief/ToolShapeOffset.h"
 #include "reliefformats/ObjectOrientation.h"
@@ -213,6 +214,7 @@ void ResetAllModules() {
     ResetFloatReliefWork();
     ResetProfileStamping();
     ResetToolShapeOffset();
+    ResetReliefView();
     ResetPropertyStore();
     ResetReliefFunctionList();
     ResetNotAvailable();

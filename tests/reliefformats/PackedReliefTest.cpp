@@ -49,7 +49,7 @@ Bytes PackedHeader(uint16_t rows, uint16_t columns) {
 
 std::vector<int16_t> CellsOf(const TUnpackResult& r) {
     std::vector<int16_t> cells((r.Relief.size() - sizeof(TReliefHeader)) / 2);
-    std::memcpy(cells.data(), r.Relief.data() + sizeof(TReliefHeader), cells.size() * 2);
+    if (!cells.empty()) std::memcpy(cells.data(), r.Relief.data() + sizeof(TReliefHeader), cells.size() * 2);
     return cells;
 }
 
@@ -182,11 +182,16 @@ TEST_F(PackedReliefFileTest, DamagedStreamsKeepTheRowsTheyHold) {
         {"a stream ending inside a row writes it zero-filled", 2, 4, {0x00, 3, 0, 0x82, 0x00, 4, 0, 0x40},
          {3, 3, 3, 3, 4, 0, 0, 0}, false},
         {"a stream ending inside a raw row", 1, 3, {0x0A, 1, 0, 2}, {1, 0, 0}, false},
-        {"a delta run past the row's end takes no bytes beyond it", 2, 3,
-         {0x00, 0, 0, 0x45, 1, 1, 0x0B}, {0, 1, 2, 0, 1, 2}, false},
-        {"a repeat run past the row's end stops there", 1, 3, {0x00, 2, 0, 0xBF}, {2, 2, 2}, false},
-        {"absolute cells beyond the last column and codes from 0xC0 are ignored", 1, 2,
-         {0x00, 1, 0, 0x3F, 2, 0, 0x3F, 3, 0, 0xC5}, {1, 2}, false},
+        {"a delta run past the row's end fills the row, then the reading stops", 2, 3,
+         {0x00, 0, 0, 0x45, 1, 1, 0x0B}, {0, 1, 2}, true},
+        {"a repeat run past the row's end fills the row, then the reading stops", 2, 3,
+         {0x00, 2, 0, 0xBF, 0x0B}, {2, 2, 2}, true},
+        {"a run that ends exactly at the row's end is whole", 2, 3, {0x00, 2, 0, 0x81, 0x0B}, {2, 2, 2, 2, 2, 2},
+         false},
+        {"an absolute cell beyond the last column stops the reading", 2, 2,
+         {0x00, 1, 0, 0x3F, 2, 0, 0x3F, 3, 0, 0x0B}, {1, 2}, true},
+        {"an absolute cell before any row stops the reading", 1, 2, {0x3F, 3, 0, 0x00, 1, 0, 0x80}, {}, true},
+        {"codes from 0xC0 are ignored", 1, 2, {0x00, 1, 0, 0xC5, 0x3F, 2, 0, 0xFF}, {1, 2}, false},
         {"rows beyond the header's Rows are not written", 2, 2, manySame, {7, 7, 7, 7}, false},
     };
     for (const Case& c : cases) {
@@ -206,6 +211,26 @@ TEST_F(PackedReliefFileTest, ARowCutShortWarnsFehlerAndKeepsTheRowsSoFar) {
     script::PushBoxAnswer(kIdOk);
     ReadPackedRelief(Path("cut.HRP"), Path("cut.HRL"));
     EXPECT_EQ(test::ReadReliefCells(Path("cut.HRL")), (std::vector<int16_t>{4, 4, 5, 0}));
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, "Fehler!");
+}
+
+TEST_F(PackedReliefFileTest, TwoFlatRowsPackToFiveBytesAndAValuePastTheRowWarnsFehler) {
+    const std::vector<int16_t> sevens(10, 7);
+    const Bytes packed = RoundTrip(test::Relief16Header(2, 5, 0, 100), sevens);
+    EXPECT_EQ(Bytes(packed.end() - 5, packed.end()), (Bytes{0x00, 0x07, 0x00, 0x83, 0x0B}));
+    EXPECT_EQ(test::ReadReliefCells(Path("back.HRL")), sevens);
+
+    // cell 0 from control 0, four values fill the row, the fifth has no cell left
+    Bytes stream = PackedHeader(2, 5);
+    stream.insert(stream.end(), {0x00, 1, 0});
+    for (uint8_t v = 2; v <= 6; ++v) stream.insert(stream.end(), {0x3F, v, 0});
+    stream.insert(stream.end(), {0x0B});
+    test::WriteFileBytes(Path("past.HRP"), stream);
+    script::PushBoxAnswer(kIdOk);
+    ReadPackedRelief(Path("past.HRP"), Path("past.HRL"));
+    EXPECT_EQ(test::ReadReliefCells(Path("past.HRL")), (std::vector<int16_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(test::ReadFileBytes(Path("past.HRL")).size(), sizeof(TReliefHeader) + 10);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text, "Fehler!");
 }

@@ -61,7 +61,7 @@ inline void WriteFloatReliefFile(const std::string& path, const TReliefHeader& h
 inline TReliefHeader ReadHeaderBytes(const std::string& path) {
     TReliefHeader h{};
     const std::vector<uint8_t> bytes = ReadFileBytes(path);
-    std::memcpy(static_cast<void*>(&h), bytes.data(), std::min(bytes.size(), sizeof h));
+    if (!bytes.empty()) std::memcpy(static_cast<void*>(&h), bytes.data(), std::min(bytes.size(), sizeof h));
     return h;
 }
 
