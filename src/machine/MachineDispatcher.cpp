@@ -1,7 +1,9 @@
 #include "machine/MachineDispatcher.h"
 
+#include "machine/IsoDriver.h"
 #include "machine/McgDriver.h"
 #include "machine/MimakiDriver.h"
+#include "machine/PathRunContext.h"
 #include "machine/SerialLink.h"
 
 namespace zevo {
@@ -20,7 +22,7 @@ void TakeSerialStatusIntoMachineError() {
 // Each operation is a switch on the machine type; a type without a case does nothing
 // and gives the default. Types whose driver is not built have no case yet.
 
-void OpenMachine(const TMachineRecord& machine, TPathRunContext* /*context*/) {
+void OpenMachine(const TMachineRecord& machine, TPathRunContext* context) {
     MachineError = 0;
     if (MachineDriverState && MachineDriverState->MachineType != machine.MachineType) {
         FreeMcgDriverState();
@@ -29,11 +31,20 @@ void OpenMachine(const TMachineRecord& machine, TPathRunContext* /*context*/) {
     switch (machine.MachineType) {
         case kMachineMimaki: OpenMimaki(machine); break;
         case kMachineLangMcg: OpenMcg(machine, machine.AuxiliaryOutput2 == 'J', machine.AuxiliaryOutput1 == 'J'); break;
+        case kMachineDinIso:
+            OpenIso(machine, context != nullptr ? context->Tools.get() : nullptr,
+                    context != nullptr && context->Tools ? context->ToolCount : 0);
+            break;
         default: break;
     }
 }
 
-void WriteMachineOptionalStop(const TMachineRecord& /*machine*/) {}
+void WriteMachineOptionalStop(const TMachineRecord& machine) {
+    switch (machine.MachineType) {
+        case kMachineDinIso: WriteIsoOptionalStop(machine); break;
+        default: break;
+    }
+}
 
 void SetMachineOutput(const TMachineRecord& machine, float mode, float output) {
     switch (machine.MachineType) {
@@ -77,6 +88,7 @@ void MoveMachine(const TMachineRecord& machine, bool rapid, float x, float y, fl
     switch (machine.MachineType) {
         case kMachineMimaki: MoveMimaki(machine, rapid, x, y, z); break;
         case kMachineLangMcg: MoveMcg(machine, rapid, x, y, z); break;
+        case kMachineDinIso: MoveIso(machine, rapid, x, y, z); break;
         default: break;
     }
 }
@@ -84,11 +96,17 @@ void MoveMachine(const TMachineRecord& machine, bool rapid, float x, float y, fl
 void SetSpindleSpeed(const TMachineRecord& machine, float rpm) {
     switch (machine.MachineType) {
         case kMachineLangMcg: SetMcgSpindleSpeed(machine, rpm); break;
+        case kMachineDinIso: SetIsoSpindleSpeed(machine, rpm); break;
         default: break;
     }
 }
 
-void ChangeMachineTool(int16_t /*tool*/, const TMachineRecord& /*machine*/) {}
+void ChangeMachineTool(int16_t tool, const TMachineRecord& machine) {
+    switch (machine.MachineType) {
+        case kMachineDinIso: ChangeIsoTool(tool); break;
+        default: break;
+    }
+}
 
 void ReleaseMachineTool(const TMachineRecord& machine) {
     switch (machine.MachineType) {
@@ -120,12 +138,18 @@ void SwitchSpindleOff(const TMachineRecord& machine) {
     }
 }
 
-void CountMachineBlock(const TMachineRecord& /*machine*/) {}
+void CountMachineBlock(const TMachineRecord& machine) {
+    switch (machine.MachineType) {
+        case kMachineDinIso: CountIsoBlock(); break;
+        default: break;
+    }
+}
 
 void SetFeedXY(const TMachineRecord& machine, float feed) {
     switch (machine.MachineType) {
         case kMachineMimaki: SetMimakiFeedXY(machine, feed); break;
         case kMachineLangMcg: SetMcgFeedXY(machine, feed); break;
+        case kMachineDinIso: SetIsoFeed(feed); break;
         default: break;
     }
 }
@@ -134,6 +158,7 @@ void SetFeedZ(const TMachineRecord& machine, float feed) {
     switch (machine.MachineType) {
         case kMachineMimaki: SetMimakiFeedZ(machine, feed); break;
         case kMachineLangMcg: SetMcgFeedZ(machine, feed); break;
+        case kMachineDinIso: SetIsoFeed(feed); break;
         default: break;
     }
 }
@@ -142,6 +167,7 @@ void CloseMachine(const TMachineRecord& machine, int16_t /*flag*/) {
     switch (machine.MachineType) {
         case kMachineMimaki: CloseMimaki(machine); break;
         case kMachineLangMcg: CloseMcg(machine); break;
+        case kMachineDinIso: CloseIso(machine); break;
         default: break;
     }
 }
