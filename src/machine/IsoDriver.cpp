@@ -453,6 +453,36 @@ IsoDriverState* CurrentIsoState() {
 
 std::string IsoNumber(int16_t dialect, double value) {
     if (dialect == 9) return Int(RoundInt(value * 1000.0));
+    if (std::fabs(value) < 1e12) {
+        // Thousandths as an integer: the digits of Str(value:9:3) without snprintf.
+        const int64_t t = RoundInt(value * 1000.0);
+        const uint64_t a = static_cast<uint64_t>(t < 0 ? -t : t);
+        char text[32];
+        char* end = text + sizeof text;
+        char* p = end;
+        uint64_t whole = a / 1000;
+        unsigned fraction = static_cast<unsigned>(a % 1000);
+        if (fraction != 0) {
+            int digits = 3;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --digits;
+            }
+            for (int i = 0; i < digits; ++i) {
+                *--p = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            *--p = '.';
+        }
+        do {
+            *--p = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        if (t < 0) *--p = '-';
+        std::string n(p, static_cast<size_t>(end - p));
+        if (dialect == 4 && a % 1000 == 0) n += ".";
+        return n;
+    }
     char text[64];
     std::snprintf(text, sizeof text, "%9.3f", value);
     std::string n = text;
