@@ -5,6 +5,7 @@
 #include "machine/MimakiDriver.h"
 #include "machine/PathRunContext.h"
 #include "machine/SerialLink.h"
+#include "machine/VhfDriver.h"
 
 namespace zevo {
 
@@ -35,6 +36,7 @@ void OpenMachine(const TMachineRecord& machine, TPathRunContext* context) {
             OpenIso(machine, context != nullptr ? context->Tools.get() : nullptr,
                     context != nullptr && context->Tools ? context->ToolCount : 0);
             break;
+        case kMachineVhf: OpenVhf(machine); break;
         default: break;
     }
 }
@@ -63,7 +65,8 @@ void SuspendMachineOutputs(const TMachineRecord& machine) {
 
 float MeasureToolLength(const TMachineRecord& machine) {
     switch (machine.MachineType) {
-        case kMachineIsel: return 0.0f;
+        case kMachineIsel:
+        case kMachineVhf: return 0.0f;
         case kMachineLangMcg: return MeasureMcgToolLength(machine);
         default: return -1.0f;
     }
@@ -89,6 +92,7 @@ void MoveMachine(const TMachineRecord& machine, bool rapid, float x, float y, fl
         case kMachineMimaki: MoveMimaki(machine, rapid, x, y, z); break;
         case kMachineLangMcg: MoveMcg(machine, rapid, x, y, z); break;
         case kMachineDinIso: MoveIso(machine, rapid, x, y, z); break;
+        case kMachineVhf: MoveVhf(machine, rapid, x, y, z); break;
         default: break;
     }
 }
@@ -97,6 +101,7 @@ void SetSpindleSpeed(const TMachineRecord& machine, float rpm) {
     switch (machine.MachineType) {
         case kMachineLangMcg: SetMcgSpindleSpeed(machine, rpm); break;
         case kMachineDinIso: SetIsoSpindleSpeed(machine, rpm); break;
+        case kMachineVhf: SetVhfSpindleSpeed(rpm); break;
         default: break;
     }
 }
@@ -104,6 +109,7 @@ void SetSpindleSpeed(const TMachineRecord& machine, float rpm) {
 void ChangeMachineTool(int16_t tool, const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineDinIso: ChangeIsoTool(tool); break;
+        case kMachineVhf: ChangeVhfTool(tool); break;
         default: break;
     }
 }
@@ -126,6 +132,7 @@ void SwitchSpindleOn(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineMimaki: SwitchMimakiSpindleOn(machine); break;
         case kMachineLangMcg: SwitchMcgSpindleOn(machine); break;
+        case kMachineVhf: SwitchVhfSpindle(true); break;
         default: break;
     }
 }
@@ -134,6 +141,7 @@ void SwitchSpindleOff(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineMimaki: SwitchMimakiSpindleOff(machine); break;
         case kMachineLangMcg: SwitchMcgSpindleOff(machine); break;
+        case kMachineVhf: SwitchVhfSpindle(false); break;
         default: break;
     }
 }
@@ -150,6 +158,7 @@ void SetFeedXY(const TMachineRecord& machine, float feed) {
         case kMachineMimaki: SetMimakiFeedXY(machine, feed); break;
         case kMachineLangMcg: SetMcgFeedXY(machine, feed); break;
         case kMachineDinIso: SetIsoFeed(feed); break;
+        case kMachineVhf: SetVhfFeed(feed); break;
         default: break;
     }
 }
@@ -159,6 +168,7 @@ void SetFeedZ(const TMachineRecord& machine, float feed) {
         case kMachineMimaki: SetMimakiFeedZ(machine, feed); break;
         case kMachineLangMcg: SetMcgFeedZ(machine, feed); break;
         case kMachineDinIso: SetIsoFeed(feed); break;
+        case kMachineVhf: SetVhfFeed(feed); break;
         default: break;
     }
 }
@@ -168,6 +178,7 @@ void CloseMachine(const TMachineRecord& machine, int16_t /*flag*/) {
         case kMachineMimaki: CloseMimaki(machine); break;
         case kMachineLangMcg: CloseMcg(machine); break;
         case kMachineDinIso: CloseIso(machine); break;
+        case kMachineVhf: CloseVhf(machine); break;
         default: break;
     }
 }
