@@ -1,6 +1,7 @@
 #include "machine/MachineDispatcher.h"
 
 #include "machine/IsoDriver.h"
+#include "machine/KuhlmannDriver.h"
 #include "machine/McgDriver.h"
 #include "machine/MimakiDriver.h"
 #include "machine/PathRunContext.h"
@@ -37,6 +38,7 @@ void OpenMachine(const TMachineRecord& machine, TPathRunContext* context) {
                     context != nullptr && context->Tools ? context->ToolCount : 0);
             break;
         case kMachineVhf: OpenVhf(machine); break;
+        case kMachineKuhlmann: OpenKuhlmann(machine); break;
         default: break;
     }
 }
@@ -51,6 +53,9 @@ void WriteMachineOptionalStop(const TMachineRecord& machine) {
 void SetMachineOutput(const TMachineRecord& machine, float mode, float output) {
     switch (machine.MachineType) {
         case kMachineLangMcg: SetMcgOutput(machine, mode, output); break;
+        case kMachineKuhlmann:
+            if (MachineError == 0) FlushKuhlmannHeld();
+            break;
         default: break;
     }
 }
@@ -59,6 +64,7 @@ void SuspendMachineOutputs(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineMimaki: SwitchMimakiSpindleOff(machine); break;
         case kMachineLangMcg: McgSuspendOutputs(machine, machine.ToolChangeFlap == 'J'); break;
+        case kMachineKuhlmann: SuspendKuhlmannOutputs(machine); break;
         default: break;
     }
 }
@@ -68,6 +74,7 @@ float MeasureToolLength(const TMachineRecord& machine) {
         case kMachineIsel:
         case kMachineVhf: return 0.0f;
         case kMachineLangMcg: return MeasureMcgToolLength(machine);
+        case kMachineKuhlmann: return MeasureKuhlmannToolLength(machine);
         default: return -1.0f;
     }
 }
@@ -76,6 +83,7 @@ void ResumeMachineOutputs(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineMimaki: SwitchMimakiSpindleOn(machine); break;
         case kMachineLangMcg: ResumeMcgOutputs(machine); break;
+        case kMachineKuhlmann: ResumeKuhlmannOutputs(machine); break;
         default: break;
     }
 }
@@ -93,6 +101,7 @@ void MoveMachine(const TMachineRecord& machine, bool rapid, float x, float y, fl
         case kMachineLangMcg: MoveMcg(machine, rapid, x, y, z); break;
         case kMachineDinIso: MoveIso(machine, rapid, x, y, z); break;
         case kMachineVhf: MoveVhf(machine, rapid, x, y, z); break;
+        case kMachineKuhlmann: MoveKuhlmann(machine, rapid, x, y, z); break;
         default: break;
     }
 }
@@ -102,6 +111,7 @@ void SetSpindleSpeed(const TMachineRecord& machine, float rpm) {
         case kMachineLangMcg: SetMcgSpindleSpeed(machine, rpm); break;
         case kMachineDinIso: SetIsoSpindleSpeed(machine, rpm); break;
         case kMachineVhf: SetVhfSpindleSpeed(rpm); break;
+        case kMachineKuhlmann: SetKuhlmannSpindleSpeed(rpm); break;
         default: break;
     }
 }
@@ -110,6 +120,7 @@ void ChangeMachineTool(int16_t tool, const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineDinIso: ChangeIsoTool(tool); break;
         case kMachineVhf: ChangeVhfTool(tool); break;
+        case kMachineKuhlmann: ChangeKuhlmannTool(machine, tool); break;
         default: break;
     }
 }
@@ -117,6 +128,7 @@ void ChangeMachineTool(int16_t tool, const TMachineRecord& machine) {
 void ReleaseMachineTool(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineLangMcg: ReleaseMcgTool(machine); break;
+        case kMachineKuhlmann: ReleaseKuhlmannTool(machine); break;
         default: break;
     }
 }
@@ -124,6 +136,7 @@ void ReleaseMachineTool(const TMachineRecord& machine) {
 void ClampMachineTool(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineLangMcg: ClampMcgTool(machine); break;
+        case kMachineKuhlmann: ClampKuhlmannTool(machine); break;
         default: break;
     }
 }
@@ -133,6 +146,7 @@ void SwitchSpindleOn(const TMachineRecord& machine) {
         case kMachineMimaki: SwitchMimakiSpindleOn(machine); break;
         case kMachineLangMcg: SwitchMcgSpindleOn(machine); break;
         case kMachineVhf: SwitchVhfSpindle(true); break;
+        case kMachineKuhlmann: SwitchKuhlmannSpindle(true); break;
         default: break;
     }
 }
@@ -142,6 +156,7 @@ void SwitchSpindleOff(const TMachineRecord& machine) {
         case kMachineMimaki: SwitchMimakiSpindleOff(machine); break;
         case kMachineLangMcg: SwitchMcgSpindleOff(machine); break;
         case kMachineVhf: SwitchVhfSpindle(false); break;
+        case kMachineKuhlmann: SwitchKuhlmannSpindle(false); break;
         default: break;
     }
 }
@@ -159,6 +174,7 @@ void SetFeedXY(const TMachineRecord& machine, float feed) {
         case kMachineLangMcg: SetMcgFeedXY(machine, feed); break;
         case kMachineDinIso: SetIsoFeed(feed); break;
         case kMachineVhf: SetVhfFeed(feed); break;
+        case kMachineKuhlmann: SetKuhlmannFeed(feed); break;
         default: break;
     }
 }
@@ -169,6 +185,7 @@ void SetFeedZ(const TMachineRecord& machine, float feed) {
         case kMachineLangMcg: SetMcgFeedZ(machine, feed); break;
         case kMachineDinIso: SetIsoFeed(feed); break;
         case kMachineVhf: SetVhfFeed(feed); break;
+        case kMachineKuhlmann: SetKuhlmannFeed(feed); break;
         default: break;
     }
 }
@@ -179,17 +196,24 @@ void CloseMachine(const TMachineRecord& machine, int16_t /*flag*/) {
         case kMachineLangMcg: CloseMcg(machine); break;
         case kMachineDinIso: CloseIso(machine); break;
         case kMachineVhf: CloseVhf(machine); break;
+        case kMachineKuhlmann: CloseKuhlmann(machine); break;
         default: break;
     }
 }
 
 void CloseMachineDriver(const TMachineRecord& machine) { CloseMachine(machine, 1); }
 
-void AbortMachine(const TMachineRecord& /*machine*/) {}
+void AbortMachine(const TMachineRecord& machine) {
+    switch (machine.MachineType) {
+        case kMachineKuhlmann: AbortKuhlmann(); break;
+        default: break;
+    }
+}
 
 bool MachineSupportsFeature(const TMachineRecord& machine, int16_t feature) {
     switch (machine.MachineType) {
         case kMachineLangMcg: return feature == kFeatureTeachIn || feature == kFeatureToolMeasuring;
+        case kMachineKuhlmann: return feature == kFeatureToolMeasuring;
         default: return false;
     }
 }
@@ -197,6 +221,7 @@ bool MachineSupportsFeature(const TMachineRecord& machine, int16_t feature) {
 void BeginTeachIn(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineLangMcg: BeginMcgTeachIn(machine); break;
+        case kMachineKuhlmann: FlushKuhlmannHeld(); break;
         default: break;
     }
 }
@@ -219,7 +244,12 @@ void CloseMachineStatusPanel(const TMachineRecord& machine) {
     if (machine.MachineType == kMachineLangMcg) CloseMcgStatusPanel();
 }
 
-void ReadMachinePosition(TVectorRecord& /*point*/, const TMachineRecord& /*machine*/) {}
+void ReadMachinePosition(TVectorRecord& point, const TMachineRecord& machine) {
+    switch (machine.MachineType) {
+        case kMachineKuhlmann: ReadKuhlmannPosition(point); break;
+        default: break;
+    }
+}
 
 void ResetMachineDispatcher() {
     MachineError = 0;
