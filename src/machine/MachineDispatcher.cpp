@@ -5,6 +5,7 @@
 #include "machine/McgDriver.h"
 #include "machine/MimakiDriver.h"
 #include "machine/PathRunContext.h"
+#include "machine/PcncDriver.h"
 #include "machine/SerialLink.h"
 #include "machine/VhfDriver.h"
 
@@ -39,6 +40,7 @@ void OpenMachine(const TMachineRecord& machine, TPathRunContext* context) {
             break;
         case kMachineVhf: OpenVhf(machine); break;
         case kMachineKuhlmann: OpenKuhlmann(machine); break;
+        case kMachinePcNc: OpenPcnc(machine); break;
         default: break;
     }
 }
@@ -56,6 +58,7 @@ void SetMachineOutput(const TMachineRecord& machine, float mode, float output) {
         case kMachineKuhlmann:
             if (MachineError == 0) FlushKuhlmannHeld();
             break;
+        case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
 }
@@ -65,6 +68,7 @@ void SuspendMachineOutputs(const TMachineRecord& machine) {
         case kMachineMimaki: SwitchMimakiSpindleOff(machine); break;
         case kMachineLangMcg: McgSuspendOutputs(machine, machine.ToolChangeFlap == 'J'); break;
         case kMachineKuhlmann: SuspendKuhlmannOutputs(machine); break;
+        case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
 }
@@ -75,6 +79,7 @@ float MeasureToolLength(const TMachineRecord& machine) {
         case kMachineVhf: return 0.0f;
         case kMachineLangMcg: return MeasureMcgToolLength(machine);
         case kMachineKuhlmann: return MeasureKuhlmannToolLength(machine);
+        case kMachinePcNc: MarkPcncModeChanged(false); return 0.0f;
         default: return -1.0f;
     }
 }
@@ -84,6 +89,7 @@ void ResumeMachineOutputs(const TMachineRecord& machine) {
         case kMachineMimaki: SwitchMimakiSpindleOn(machine); break;
         case kMachineLangMcg: ResumeMcgOutputs(machine); break;
         case kMachineKuhlmann: ResumeKuhlmannOutputs(machine); break;
+        case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
 }
@@ -102,6 +108,7 @@ void MoveMachine(const TMachineRecord& machine, bool rapid, float x, float y, fl
         case kMachineDinIso: MoveIso(machine, rapid, x, y, z); break;
         case kMachineVhf: MoveVhf(machine, rapid, x, y, z); break;
         case kMachineKuhlmann: MoveKuhlmann(machine, rapid, x, y, z); break;
+        case kMachinePcNc: MovePcnc(rapid, x, y, z); break;
         default: break;
     }
 }
@@ -112,6 +119,7 @@ void SetSpindleSpeed(const TMachineRecord& machine, float rpm) {
         case kMachineDinIso: SetIsoSpindleSpeed(machine, rpm); break;
         case kMachineVhf: SetVhfSpindleSpeed(rpm); break;
         case kMachineKuhlmann: SetKuhlmannSpindleSpeed(rpm); break;
+        case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
 }
@@ -121,6 +129,7 @@ void ChangeMachineTool(int16_t tool, const TMachineRecord& machine) {
         case kMachineDinIso: ChangeIsoTool(tool); break;
         case kMachineVhf: ChangeVhfTool(tool); break;
         case kMachineKuhlmann: ChangeKuhlmannTool(machine, tool); break;
+        case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
 }
@@ -129,6 +138,7 @@ void ReleaseMachineTool(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineLangMcg: ReleaseMcgTool(machine); break;
         case kMachineKuhlmann: ReleaseKuhlmannTool(machine); break;
+        case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
 }
@@ -137,6 +147,7 @@ void ClampMachineTool(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineLangMcg: ClampMcgTool(machine); break;
         case kMachineKuhlmann: ClampKuhlmannTool(machine); break;
+        case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
 }
@@ -147,6 +158,7 @@ void SwitchSpindleOn(const TMachineRecord& machine) {
         case kMachineLangMcg: SwitchMcgSpindleOn(machine); break;
         case kMachineVhf: SwitchVhfSpindle(true); break;
         case kMachineKuhlmann: SwitchKuhlmannSpindle(true); break;
+        case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
 }
@@ -157,6 +169,7 @@ void SwitchSpindleOff(const TMachineRecord& machine) {
         case kMachineLangMcg: SwitchMcgSpindleOff(machine); break;
         case kMachineVhf: SwitchVhfSpindle(false); break;
         case kMachineKuhlmann: SwitchKuhlmannSpindle(false); break;
+        case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
 }
@@ -175,6 +188,7 @@ void SetFeedXY(const TMachineRecord& machine, float feed) {
         case kMachineDinIso: SetIsoFeed(feed); break;
         case kMachineVhf: SetVhfFeed(feed); break;
         case kMachineKuhlmann: SetKuhlmannFeed(feed); break;
+        case kMachinePcNc: SetPcncFeed(feed); break;
         default: break;
     }
 }
@@ -186,6 +200,7 @@ void SetFeedZ(const TMachineRecord& machine, float feed) {
         case kMachineDinIso: SetIsoFeed(feed); break;
         case kMachineVhf: SetVhfFeed(feed); break;
         case kMachineKuhlmann: SetKuhlmannFeed(feed); break;
+        case kMachinePcNc: SetPcncFeed(feed); break;
         default: break;
     }
 }
@@ -197,6 +212,7 @@ void CloseMachine(const TMachineRecord& machine, int16_t /*flag*/) {
         case kMachineDinIso: CloseIso(machine); break;
         case kMachineVhf: CloseVhf(machine); break;
         case kMachineKuhlmann: CloseKuhlmann(machine); break;
+        case kMachinePcNc: ClosePcnc(); break;
         default: break;
     }
 }
@@ -206,6 +222,7 @@ void CloseMachineDriver(const TMachineRecord& machine) { CloseMachine(machine, 1
 void AbortMachine(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineKuhlmann: AbortKuhlmann(); break;
+        case kMachinePcNc: MarkPcncModeChanged(true); break;
         default: break;
     }
 }
@@ -213,7 +230,8 @@ void AbortMachine(const TMachineRecord& machine) {
 bool MachineSupportsFeature(const TMachineRecord& machine, int16_t feature) {
     switch (machine.MachineType) {
         case kMachineLangMcg: return feature == kFeatureTeachIn || feature == kFeatureToolMeasuring;
-        case kMachineKuhlmann: return feature == kFeatureToolMeasuring;
+        case kMachineKuhlmann:
+        case kMachinePcNc: return feature == kFeatureToolMeasuring;
         default: return false;
     }
 }
@@ -222,12 +240,14 @@ void BeginTeachIn(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineLangMcg: BeginMcgTeachIn(machine); break;
         case kMachineKuhlmann: FlushKuhlmannHeld(); break;
+        case kMachinePcNc: MarkPcncModeChanged(true); break;
         default: break;
     }
 }
 
 bool ReadTeachInPosition(const TMachineRecord& machine, float& x, float& y, int16_t& failures) {
     switch (machine.MachineType) {
+        case kMachinePcNc: MarkPcncModeChanged(true); return false;
         case kMachineLangMcg: return ReadMcgTeachInPosition(machine, x, y, failures);
         default: return false;
     }
@@ -236,6 +256,7 @@ bool ReadTeachInPosition(const TMachineRecord& machine, float& x, float& y, int1
 void EndTeachIn(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineLangMcg: EndMcgTeachIn(machine); break;
+        case kMachinePcNc: MarkPcncModeChanged(true); break;
         default: break;
     }
 }
