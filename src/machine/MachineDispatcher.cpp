@@ -1,5 +1,6 @@
 #include "machine/MachineDispatcher.h"
 
+#include "machine/GravoRolandDriver.h"
 #include "machine/IsoDriver.h"
 #include "machine/KuhlmannDriver.h"
 #include "machine/McgDriver.h"
@@ -41,6 +42,9 @@ void OpenMachine(const TMachineRecord& machine, TPathRunContext* context) {
         case kMachineVhf: OpenVhf(machine); break;
         case kMachineKuhlmann: OpenKuhlmann(machine); break;
         case kMachinePcNc: OpenPcnc(machine); break;
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: OpenGravoRoland(machine); break;
         default: break;
     }
 }
@@ -76,7 +80,10 @@ void SuspendMachineOutputs(const TMachineRecord& machine) {
 float MeasureToolLength(const TMachineRecord& machine) {
     switch (machine.MachineType) {
         case kMachineIsel:
-        case kMachineVhf: return 0.0f;
+        case kMachineVhf:
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: return 0.0f;
         case kMachineLangMcg: return MeasureMcgToolLength(machine);
         case kMachineKuhlmann: return MeasureKuhlmannToolLength(machine);
         case kMachinePcNc: MarkPcncModeChanged(false); return 0.0f;
@@ -109,6 +116,9 @@ void MoveMachine(const TMachineRecord& machine, bool rapid, float x, float y, fl
         case kMachineVhf: MoveVhf(machine, rapid, x, y, z); break;
         case kMachineKuhlmann: MoveKuhlmann(machine, rapid, x, y, z); break;
         case kMachinePcNc: MovePcnc(rapid, x, y, z); break;
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: MoveGravoRoland(machine, rapid, x, y, z); break;
         default: break;
     }
 }
@@ -119,6 +129,9 @@ void SetSpindleSpeed(const TMachineRecord& machine, float rpm) {
         case kMachineDinIso: SetIsoSpindleSpeed(machine, rpm); break;
         case kMachineVhf: SetVhfSpindleSpeed(rpm); break;
         case kMachineKuhlmann: SetKuhlmannSpindleSpeed(rpm); break;
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: SetGravoRolandSpindleSpeed(machine, rpm); break;
         case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
@@ -129,6 +142,9 @@ void ChangeMachineTool(int16_t tool, const TMachineRecord& machine) {
         case kMachineDinIso: ChangeIsoTool(tool); break;
         case kMachineVhf: ChangeVhfTool(tool); break;
         case kMachineKuhlmann: ChangeKuhlmannTool(machine, tool); break;
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: ChangeGravoRolandTool(machine); break;
         case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
@@ -158,6 +174,9 @@ void SwitchSpindleOn(const TMachineRecord& machine) {
         case kMachineLangMcg: SwitchMcgSpindleOn(machine); break;
         case kMachineVhf: SwitchVhfSpindle(true); break;
         case kMachineKuhlmann: SwitchKuhlmannSpindle(true); break;
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: SwitchGravoRolandSpindle(machine, true); break;
         case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
@@ -169,6 +188,9 @@ void SwitchSpindleOff(const TMachineRecord& machine) {
         case kMachineLangMcg: SwitchMcgSpindleOff(machine); break;
         case kMachineVhf: SwitchVhfSpindle(false); break;
         case kMachineKuhlmann: SwitchKuhlmannSpindle(false); break;
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: SwitchGravoRolandSpindle(machine, false); break;
         case kMachinePcNc: MarkPcncModeChanged(false); break;
         default: break;
     }
@@ -189,6 +211,9 @@ void SetFeedXY(const TMachineRecord& machine, float feed) {
         case kMachineVhf: SetVhfFeed(feed); break;
         case kMachineKuhlmann: SetKuhlmannFeed(feed); break;
         case kMachinePcNc: SetPcncFeed(feed); break;
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: SetGravoRolandFeed(machine, feed, false); break;
         default: break;
     }
 }
@@ -201,6 +226,9 @@ void SetFeedZ(const TMachineRecord& machine, float feed) {
         case kMachineVhf: SetVhfFeed(feed); break;
         case kMachineKuhlmann: SetKuhlmannFeed(feed); break;
         case kMachinePcNc: SetPcncFeed(feed); break;
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: SetGravoRolandFeed(machine, feed, true); break;
         default: break;
     }
 }
@@ -213,6 +241,9 @@ void CloseMachine(const TMachineRecord& machine, int16_t /*flag*/) {
         case kMachineVhf: CloseVhf(machine); break;
         case kMachineKuhlmann: CloseKuhlmann(machine); break;
         case kMachinePcNc: ClosePcnc(); break;
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: CloseGravoRoland(machine); break;
         default: break;
     }
 }

@@ -101,8 +101,8 @@ struct ForeignState : TMachineDriverState {
 
 TEST_F(MachineDispatcherTest, AnOpenOfAnotherTypeFreesTheStateOfTheFormer) {
     bool freed = false;
-    MachineDriverState = std::make_unique<ForeignState>(kMachineRoland2D, freed);
-    OpenMachine(MachineOfType(kMachineRoland2D), nullptr);
+    MachineDriverState = std::make_unique<ForeignState>(kMachineNone, freed);
+    OpenMachine(MachineOfType(kMachineNone), nullptr);
     EXPECT_FALSE(freed);
     OpenMachine(MachineOfType(kMachineIsel), nullptr);
     EXPECT_TRUE(freed);
