@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -15,6 +17,13 @@ namespace {
 int64_t RoundInt(double v) { return static_cast<int64_t>(std::llround(v)); }
 
 std::string Int(int64_t v) { return std::to_string(v); }
+
+// Texts joined by appending (the compiler's overlap check misreads some "literal" + text).
+std::string Words(std::initializer_list<std::string_view> parts) {
+    std::string w;
+    for (std::string_view p : parts) w.append(p);
+    return w;
+}
 
 IsoDriverState* S() { return CurrentIsoState(); }
 
@@ -36,7 +45,7 @@ void WriteLine(IsoDriverState& s, const std::string& text) {
     if (s.Dialect == 9 && s.LastNumbered == s.BlockCounter) ++s.BlockCounter;
     std::string line;
     if (s.BlockCounter != s.LastNumbered) {
-        line = "N" + Int(s.BlockCounter) + " " + text;
+        line = Words({"N", Int(s.BlockCounter), " ", text});
         s.LastNumbered = s.BlockCounter;
     } else {
         line = text;
@@ -54,9 +63,9 @@ std::string ToolWord(IsoDriverState& s) {
     s.ToolWritten = s.ToolWanted;
     const int n = s.ToolWritten;
     switch (s.Dialect) {
-        case 6: return n < 1000 ? "T" + Int(n) : "TT" + Int(n - 1000);
-        case 9: return "GETTOOL " + Int(n);
-        default: return "T" + Int(n);
+        case 6: return n < 1000 ? Words({"T", Int(n)}) : Words({"TT", Int(n - 1000)});
+        case 9: return Words({"GETTOOL ", Int(n)});
+        default: return Words({"T", Int(n)});
     }
 }
 
