@@ -2,9 +2,10 @@
 // drivers of the directly driven machines. Each operation looks at the machine type (the
 // first byte of the machine record) and calls that type's driver:
 //    0 Mimaki (MimakiDriver.h)      2 LANG MCG (McgDriver.h)
-//    7 isel CPM (every operation empty)
-// A type whose driver is not built, type 1 (no machine) and any type above 10 do
-// nothing and give the defaults: MeasureToolLength -1, ProbeMachineZ 0,
+//    3 DIN/ISO program (IsoDriver.h)  4 vhf (VhfDriver.h)  5 Kuhlmann (KuhlmannDriver.h)
+//    6 PC-NC (PcncDriver.h)  8, 9, 10 Gravograph, Roland 3D, Roland 2D (GravoRolandDriver.h)
+//    7 isel CPM (every operation empty; MeasureToolLength 0)
+// Type 1 (no machine) and any type above 10 do nothing and give the defaults: MeasureToolLength -1, ProbeMachineZ 0,
 // MachineSupportsFeature and ReadTeachInPosition false.
 //
 // Errors are never results: a driver that fails sets MachineError (kind in the low byte,

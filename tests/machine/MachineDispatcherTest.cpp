@@ -101,8 +101,8 @@ struct ForeignState : TMachineDriverState {
 
 TEST_F(MachineDispatcherTest, AnOpenOfAnotherTypeFreesTheStateOfTheFormer) {
     bool freed = false;
-    MachineDriverState = std::make_unique<ForeignState>(kMachineKuhlmann, freed);
-    OpenMachine(MachineOfType(kMachineKuhlmann), nullptr);
+    MachineDriverState = std::make_unique<ForeignState>(kMachineNone, freed);
+    OpenMachine(MachineOfType(kMachineNone), nullptr);
     EXPECT_FALSE(freed);
     OpenMachine(MachineOfType(kMachineIsel), nullptr);
     EXPECT_TRUE(freed);
