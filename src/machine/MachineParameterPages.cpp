@@ -1,0 +1,189 @@
+#include "machine/MachineParameterPages.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/ParamStore.h"
+#include "machine/JogPanel.h"
+#include "machine/MachineDispatcher.h"
+#include "machine/MachineForms.h"
+
+namespace zevo {
+
+namespace {
+
+using namespace machineforms;
+
+constexpr int16_t kAxisCaptions[4] = {722, 723, 724, 885};
+
+void WriteMachine(const TMachineRecord& m) { WriteParamSection(kMachineSection, &m, sizeof m); }
+
+bool DrivesToPositions(uint8_t type) {
+    return type == kMachineMimaki || type == kMachineLangMcg || type == kMachineKuhlmann || type == kMachinePcNc ||
+           type == kMachineIsel;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+// ---- Rows per machine type ----------------------------------------------------------------------
+
+uint32_t MachineParameterRows(uint8_t type) {
+    switch (type) {
+        case kMachineMimaki: return Rows({1, 2, 3, 11, 12, 13, 14});
+        case kMachineNone:
+        case kMachineDinIso: return Rows({3, 11, 12});
+        case kMachineLangMcg: return RowRange(1, 7) | Rows({10, 11, 12, 14});
+        case kMachineVhf: return Rows({3, 6, 7, 11, 12, 14, 15});
+        case kMachineKuhlmann: return Rows({2, 3, 6, 7, 8, 11, 12, 14});
+        case kMachineGravograph:
+        case kMachineRoland3D: return Rows({3, 6, 7, 11, 12, 15});
+        case kMachineRoland2D: return Rows({3, 6, 7});
+        default: return RowRange(1, 15);
+    }
+}
+
+uint32_t EndPositionRows(uint8_t type) {
+    switch (type) {
+        case kMachineNone:
+        case kMachineLangMcg:
+        case kMachineDinIso: return RowRange(1, 4);
+        case kMachinePcNc:
+        case kMachineIsel: return RowRange(1, 6);
+        default: return RowRange(1, 3);
+    }
+}
+
+int AxisLetterCount(uint8_t type) {
+    switch (type) {
+        case kMachineMimaki:
+        case kMachineRoland2D: return 2;
+        case kMachinePcNc:
+        case kMachineIsel: return 4;
+        default: return 3;
+    }
+}
+
+// ---- Page 1 -------------------------------------------------------------------------------------
+
+void EditMachineParameters(TMachineRecord& m) {
+    const float f = Factor(m);
+    const uint8_t setupBefore = m.MachineSetupDone;
+    MaskedForm form(MachineParameterRows(m.MachineType));
+    form.IntRow(1, 857, m.SpindleSpeedCommands, 0, 100, 8,
+                [&m](int32_t v) { m.SpindleSpeedCommands = static_cast<int16_t>(v); });
+    form.NumberRow(2, 858, m.RapidFeed, 0.1f, 999.999f, f, [&m](float v) { m.RapidFeed = v; });
+    form.NumberRow(3, 859, m.MaxFeed, 0.1f, 999.999f, f, [&m](float v) { m.MaxFeed = v; });
+    form.IntRow(4, 860, m.McgParameterB, 1, 99, 8, [&m](int32_t v) { m.McgParameterB = static_cast<int16_t>(v); });
+    form.IntRow(5, 861, m.StepsPerTurn, 200, 32767, 8, [&m](int32_t v) { m.StepsPerTurn = static_cast<int16_t>(v); });
+    form.NumberRow(6, 862, m.MaxSpindleSpeed, 100, 999999, 1.0f, [&m](float v) { m.MaxSpindleSpeed = v; }, 0);
+    form.NumberRow(7, 863, m.MinSpindleSpeed, 0, 999999, 1.0f, [&m](float v) { m.MinSpindleSpeed = v; }, 0);
+    form.YesNoRow(8, 2595, m.SendWaitCommands, [&m](uint8_t v) { m.SendWaitCommands = v; });
+    form.YesNoRow(9, 864, m.SendControllerInit, [&m](uint8_t v) { m.SendControllerInit = v; });
+    form.YesNoRow(10, 865, m.TeachInOption, [&m](uint8_t v) { m.TeachInOption = v; });
+    form.YesNoRow(11, 866, m.SurfaceZeroMode, [&m](uint8_t v) { m.SurfaceZeroMode = v; });
+    form.NumberRow(12, 867, m.SurfaceClearance, 0.001f, 99.999f, f, [&m](float v) { m.SurfaceClearance = v; });
+    form.IntRow(13, 2043, m.JogRefreshInterval, 100, 2000, 8,
+                [&m](int32_t v) { m.JogRefreshInterval = static_cast<int16_t>(v); });
+    form.IntRow(14, 1994, m.MachineSetupDone, 0, 100, 8,
+                [&m](int32_t v) { m.MachineSetupDone = static_cast<uint8_t>(v); });
+    form.NumberRow(15, 3004, m.MinimumMove, 0.001f, 0.5f, 1.0f, [&m](float v) { m.MinimumMove = v; });
+    form.Run(kMsgMachineParametersPage);
+    form.StoreChanged();
+    if (!form.Accepted()) return;
+    // Setting the guided set-up back to its start forgets the tool stations.
+    if (setupBefore != 0 && m.MachineSetupDone == 0) {
+        m.ToolLengthMode = 3;
+        for (TToolStation& s : m.ToolStations) s.Length = 0.0f;
+        m.ToolChanger = 'N';
+    }
+    WriteMachine(m);
+}
+
+// ---- Page 3 -------------------------------------------------------------------------------------
+
+void EditEndPosition(TMachineRecord& m, TPathRunContext* context) {
+    const float f = Factor(m);
+    MaskedForm form(EndPositionRows(m.MachineType));
+    form.YesNoRow(1, 878, m.ReturnToEndPosition, [&m](uint8_t v) { m.ReturnToEndPosition = v; });
+    form.NumberRow(2, 879, m.EndX, 0, 9999.999f, f, [&m](float v) { m.EndX = v; });
+    form.NumberRow(3, 880, m.EndY, 0, 9999.999f, f, [&m](float v) { m.EndY = v; });
+    form.NumberRow(4, 881, m.EndZ, 0, 9999.999f, f, [&m](float v) { m.EndZ = v; });
+    form.NumberRow(5, 882, m.EndA, 0, 360.999f, 1.0f, [&m](float v) { m.EndA = v; });
+    form.NumberRow(6, 883, m.Value361, 0, 999.999f, f, [&m](float v) { m.Value361 = v; });
+    form.Run(kMsgEndPositionPage);
+    if (!form.Cancelled()) form.StoreChanged();
+
+    if (!form.Shown(2)) m.EndX = 0.0f;
+    if (!form.Shown(3)) m.EndY = 0.0f;
+    if (!form.Shown(4)) m.EndZ = 0.0f;
+    if (!form.Shown(5)) m.EndA = 0.0f;
+    uint8_t flags = 0;
+    bool teach = false;
+    for (int i = 0; i < 4; ++i) {
+        if (form.Shown(2 + i)) flags |= static_cast<uint8_t>(1 << i);
+        teach = teach || form.LeftWithFieldKey(2 + i);
+    }
+    if (teach && DrivesToPositions(m.MachineType)) {
+        const uint8_t mode = m.TeachInOption == 'J' && MachineSupportsFeature(m, kFeatureTeachIn) ? kJogTeachIn : 0;
+        float x = m.EndX, y = m.EndY, z = m.EndZ, a = m.EndA;
+        EnterMachinePosition(GetMessageText(kMsgEndPositionPage, -kCaptionLength), "",
+                             static_cast<uint8_t>(flags | kEntryEnabled | kNeedReferenceTool), mode, x, y, z, a, 0.0f,
+                             m, context, false);
+        if (form.Shown(2)) m.EndX = x;
+        if (form.Shown(3)) m.EndY = y;
+        if (form.Shown(4)) m.EndZ = z;
+        if (form.Shown(5)) m.EndA = a;
+    }
+    if (form.Accepted() || teach) WriteMachine(m);
+}
+
+// ---- Page 4 -------------------------------------------------------------------------------------
+
+char ParseAxisLetter(const std::string& entry, bool& valid) {
+    if (entry.size() >= 2) {
+        const char letter = Upper(entry[1]);
+        if ((entry[0] == '+' || entry[0] == '-') &&
+            (letter == 'X' || letter == 'Y' || letter == 'Z' || letter == 'A'))
+            return entry[0] == '-' ? Lower(letter) : letter;
+    }
+    valid = false;
+    return ' ';
+}
+
+bool AxisLettersValid(const uint8_t* letters, int count) {
+    for (int i = 0; i < count; ++i) {
+        const char c = Upper(static_cast<char>(letters[i]));
+        if (c == 'A' && count < 4) return false;
+        if (c == 'Z' && count < 3) return false;
+        for (int j = 0; j < i; ++j)
+            if (Upper(static_cast<char>(letters[j])) == c) return false;
+    }
+    return true;
+}
+
+void EditAxisLetters(TMachineRecord& m) {
+    const int count = AxisLetterCount(m.MachineType);
+    uint8_t letters[4];
+    std::memcpy(letters, m.AxisLetters, sizeof letters);
+    for (;;) {
+        TParamForm form{};
+        for (int i = 0; i < count; ++i) {
+            const char c = static_cast<char>(letters[i]);
+            const std::string shown = std::string(1, c >= 'a' && c <= 'z' ? '-' : '+') + Upper(c);
+            form[i] = MakeTextField(GetMessageText(kAxisCaptions[i], -kCaptionLength), 2, shown);
+        }
+        RunParameterFormPlain(GetMessageText(kMsgAxisLettersPage, -kCaptionLength), form, static_cast<int16_t>(count));
+        if (ExitCode(form) == kFormCancelled) return;
+        bool valid = true;
+        for (int i = 0; i < count; ++i) letters[i] = static_cast<uint8_t>(ParseAxisLetter(form[i].TextValue.str(), valid));
+        if (valid && AxisLettersValid(letters, count)) break;
+    }
+    if (std::memcmp(letters, m.AxisLetters, sizeof letters) == 0) return;
+    std::memcpy(m.AxisLetters, letters, sizeof letters);
+    WriteMachine(m);
+}
+
+}  // namespace zevo
