@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/MachineSections.h"
+#include "core/ParamStore.h"
+#include "machine/MachineParameterPages.h"
+#include "platform/Script.h"
+#include "platform/SystemInfo.h"
+#include "support/DialogTestScript.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class MachineParameterPagesTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        platform::UseTestClock(true, 100000);
+        test::StartDialogTest();
+        script::SetDeliverOnWait(true);
+        script::MoveMouse(1000, 700);
+        m = std::make_unique<TMachineRecord>();
+        ReadParamSection(kMachineSection, m.get(), sizeof *m);
+        m->LengthUnitFactor = 1.0f;
+    }
+    bool StoredAsInMemory() const {
+        auto s = std::make_unique<TMachineRecord>();
+        ReadParamSection(kMachineSection, s.get(), sizeof *s);
+        return std::memcmp(s.get(), m.get(), sizeof *s) == 0;
+    }
+    static void Enters(int n) {
+        for (int i = 0; i < n; ++i) script::TypeChar('\r');
+    }
+    // Replaces the text of the current text field and goes on with Enter unless last.
+    static void Entry(const std::string& text, bool last = false) {
+        script::TypeControlLetter('y');
+        script::TypeText(text);
+        if (!last) script::TypeChar('\r');
+    }
+    std::unique_ptr<TMachineRecord> m;
+};
+
+TEST(AxisLetterTest, EntriesGiveTheLetterAndItsDirection) {
+    const struct {
+        const char* entry;
+        char letter;
+        bool valid;
+    } cases[] = {
+        {"+X", 'X', true}, {"-X", 'x', true}, {"-y", 'y', true}, {"+z", 'Z', true}, {"-A", 'a', true},
+        {"+B", ' ', false}, {"X", ' ', false}, {"", ' ', false}, {"*X", ' ', false}, {"+X9", 'X', true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        bool valid = true;
+        EXPECT_EQ(ParseAxisLetter(c.entry, valid), c.letter);
+        EXPECT_EQ(valid, c.valid);
+    }
+}
+
+TEST(AxisLetterTest, SetsOfLettersAreCheckedForTheirAxisCount) {
+    const struct {
+        const char* letters;
+        int count;
+        bool valid;
+    } cases[] = {
+        {"XY", 2, true},  {"xY", 2, true},   {"ZY", 2, false},  {"XA", 2, false}, {"yY", 2, false},
+        {"XYz", 3, true}, {"XYA", 3, false}, {"XYx", 3, false}, {"XYzA", 4, true}, {"XYzZ", 4, false},
+        {"XYza", 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letters);
+        EXPECT_EQ(AxisLettersValid(reinterpret_cast<const uint8_t*>(c.letters), c.count), c.valid);
+    }
+}
+
+TEST_F(MachineParameterPagesTest, AnInvalidSetOfAxisLettersShowsThePageAgain) {
+    m->MachineType = kMachinePcNc;  // four axes
+    std::memcpy(m->AxisLetters, "XYZA", 4);
+    // Z twice: refused, the page again with the entries; -A for the fourth axis.
+    Entry("+X");
+    Entry("+Y");
+    Entry("-Z");
+    Entry("+Z", true);
+    script::PressKey(platform::VK_F1);
+    Enters(3);
+    Entry("-A", true);
+    script::PressKey(platform::VK_F1);
+    EditAxisLetters(*m);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m->AxisLetters), 4), "XYza");
+    EXPECT_TRUE(StoredAsInMemory());
+}
+
+TEST_F(MachineParameterPagesTest, ResettingTheGuidedSetUpForgetsTheToolStations) {
+    m->MachineType = kMachinePcNc;  // every row; the set-up count is row 14
+    m->MachineSetupDone = 5;
+    m->ToolLengthMode = 1;
+    m->ToolChanger = 'J';
+    for (TToolStation& s : m->ToolStations) s.Length = 3.0f;
+    Enters(13);
+    script::TypeText("0");
+    script::PressKey(platform::VK_F1);
+    EditMachineParameters(*m);
+    EXPECT_EQ(+m->MachineSetupDone, 0);
+    EXPECT_EQ(+m->ToolLengthMode, 3);
+    EXPECT_EQ(+m->ToolChanger, 'N');
+    for (const TToolStation& s : m->ToolStations) EXPECT_FLOAT_EQ(+s.Length, 0.0f);
+    EXPECT_TRUE(StoredAsInMemory());
+
+    // Another row changed while the count stays: the stations stay.
+    m->MachineSetupDone = 5;
+    m->ToolStations[0].Length = 3.0f;
+    script::TypeText("7");
+    script::PressKey(platform::VK_F1);
+    EditMachineParameters(*m);
+    EXPECT_EQ(+m->SpindleSpeedCommands, 7);
+    EXPECT_FLOAT_EQ(+m->ToolStations[0].Length, 3.0f);
+}
+
+TEST_F(MachineParameterPagesTest, HiddenEndPositionAxesAreZero) {
+    m->MachineType = kMachineMimaki;  // return, X, Y
+    m->LengthUnitFactor = 25.4f;
+    m->EndX = 254.0f;
+    m->EndZ = 9.0f;
+    m->EndA = 45.0f;
+    // X shows 10 (inches); 20 is stored as 508 mm.
+    script::TypeChar('\r');
+    script::TypeText("20");
+    script::PressKey(platform::VK_F1);
+    EditEndPosition(*m, nullptr);
+    EXPECT_FLOAT_EQ(+m->EndX, 508.0f);
+    EXPECT_FLOAT_EQ(+m->EndZ, 0.0f);
+    EXPECT_FLOAT_EQ(+m->EndA, 0.0f);
+    EXPECT_TRUE(StoredAsInMemory());
+}
+
+}  // namespace
+}  // namespace zevo
