@@ -73,6 +73,7 @@ public:
         else RunParameterFormPlain(text, form_, Count());
     }
 
+    uint8_t Exit() const { return ExitCode(form_); }
     bool Cancelled() const { return ExitCode(form_) == kFormCancelled; }
     // Neither cancelled nor left unchanged: the page's common rule for writing section 22.
     bool Accepted() const { return !Cancelled() && Changed(form_) != 0; }

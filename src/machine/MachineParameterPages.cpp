@@ -3,10 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/MachineForms.h"
+#include "ui/ChoiceMenus.h"
 
 namespace zevo {
 
@@ -100,6 +104,105 @@ void EditMachineParameters(TMachineRecord& m) {
         m.ToolChanger = 'N';
     }
     WriteMachine(m);
+}
+
+// ---- Page 2 -------------------------------------------------------------------------------------
+
+uint32_t TravelAndStepRows(uint8_t type) {
+    switch (type) {
+        case kMachineNone:
+        case kMachineDinIso: return Rows({1, 2, 3, 9});
+        case kMachineRoland2D: return Rows({1, 2, 5, 6, 9});
+        case kMachinePcNc:
+        case kMachineIsel: return RowRange(1, 9);
+        default: return Rows({1, 2, 3, 5, 6, 7, 9});
+    }
+}
+
+namespace {
+
+// A choice menu at the pointer (32 pixels above it) titled message 2523; the value of the
+// chosen item, or `value` when the menu was cancelled.
+float ChooseStepPreset(float value, std::initializer_list<const char*> items, const float* presets) {
+    ReadMouse(CursorX, CursorY);
+    TChoiceMenu menu;
+    InitChoiceMenu(menu);
+    menu.X = CursorX;
+    menu.Y = static_cast<int16_t>(CursorY - 32);
+    menu.Title = GetMessageText(kMsgStepPresetTitle, -kCaptionLength);
+    int i = 0;
+    for (const char* item : items) menu.Items[i++] = item;
+    RunChoiceMenu(menu);
+    return menu.Choice >= 1 && menu.Choice <= i ? presets[menu.Choice - 1] : value;
+}
+
+}  // namespace
+
+float ChooseMcgStepPreset(float value) {
+    // Spindle pitch divided by the motor steps per turn.
+    static const float kPresets[8] = {0.00078125f, 0.0015625f, 0.00125f,    0.0025f,
+                                      0.0015625f,  0.003125f,  0.00390625f, 0.0078125f};
+    return ChooseStepPreset(value,
+                            {"5 mm / 6400 Schr.", "5 mm / 3200 Schr.", "8 mm / 6400 Schr.", "8 mm / 3200 Schr.",
+                             "10 mm / 6400 Schr.", "10 mm / 3200 Schr.", "25 mm / 6400 Schr.", "25 mm / 3200 Schr."},
+                            kPresets);
+}
+
+float ChooseKuhlmannStepPreset(float value) {
+    // One millimetre divided by the steps of the motor.
+    static const float kPresets[4] = {0.005f, 0.004f, 0.0048828125f, 0.008f};
+    return ChooseStepPreset(value, {"Schrittmotor (200)", "DCServo (250)", "ACServo (204,8)", "DCServo offen(125)"},
+                            kPresets);
+}
+
+float StepPresetForType(uint8_t type, float value) {
+    switch (type) {
+        case kMachineMimaki:
+        case kMachineGravograph:
+        case kMachineRoland3D:
+        case kMachineRoland2D: return 0.01f;
+        case kMachineVhf: return 0.001f;
+        case kMachineLangMcg: return ChooseMcgStepPreset(value);
+        case kMachineKuhlmann: return ChooseKuhlmannStepPreset(value);
+        default: return value;
+    }
+}
+
+void EditTravelAndSteps(TMachineRecord& m) {
+    WriteMachine(m);  // so that a cancel can put the record back
+    const float f = Factor(m);
+    bool changed = false, cancelled = false;
+    for (;;) {
+        MaskedForm form(TravelAndStepRows(m.MachineType));
+        form.NumberRow(1, 869, m.TravelX, 10, 9999.999f, f, [&m](float v) { m.TravelX = v; });
+        form.NumberRow(2, 870, m.TravelY, 10, 9999.999f, f, [&m](float v) { m.TravelY = v; });
+        form.NumberRow(3, 871, m.TravelZ, 10, 9999.999f, f, [&m](float v) { m.TravelZ = v; });
+        form.NumberRow(4, 872, m.TravelA, 10, 9999.999f, 1.0f, [&m](float v) { m.TravelA = v; });
+        form.NumberRow(5, 873, m.StepX, 0.000001f, 0.999f, f, [&m](float v) { m.StepX = v; }, 6);
+        form.NumberRow(6, 874, m.StepY, 0.000001f, 0.999f, f, [&m](float v) { m.StepY = v; }, 6);
+        form.NumberRow(7, 875, m.StepZ, 0.000001f, 0.999f, f, [&m](float v) { m.StepZ = v; }, 6);
+        form.NumberRow(8, 876, m.StepA, 0.001f, 999.999f, 1.0f, [&m](float v) { m.StepA = v; }, 6);
+        form.YesNoRow(9, 2524, m.CheckTravelLimits, [&m](uint8_t v) { m.CheckTravelLimits = v; });
+        form.Run(kMsgTravelAndStepsPage);
+        form.StoreChanged();
+        cancelled = form.Cancelled();
+        if (form.Accepted()) changed = true;
+        // The step row that had the focus gets its preset; the row is the real one, also
+        // for types whose hidden travel rows come before the steps.
+        const int row = form.LastRow();
+        if (cancelled || form.Exit() != kFormFieldKey || row < 5 || row > 8) break;
+        const float steps[4] = {m.StepX, m.StepY, m.StepZ, m.StepA};
+        const float preset = StepPresetForType(m.MachineType, steps[row - 5]);
+        switch (row) {
+            case 5: m.StepX = preset; break;
+            case 6: m.StepY = preset; break;
+            case 7: m.StepZ = preset; break;
+            default: m.StepA = preset; break;
+        }
+        changed = true;
+    }
+    if (!cancelled && changed) WriteMachine(m);
+    else ReadParamSection(kMachineSection, &m, sizeof m);
 }
 
 // ---- Page 3 -------------------------------------------------------------------------------------

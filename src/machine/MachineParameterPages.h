@@ -16,6 +16,8 @@ struct TPathRunContext;
 inline constexpr int16_t kMsgMachineParametersPage = 868;
 inline constexpr int16_t kMsgEndPositionPage = 884;
 inline constexpr int16_t kMsgAxisLettersPage = 721;
+inline constexpr int16_t kMsgTravelAndStepsPage = 877;
+inline constexpr int16_t kMsgStepPresetTitle = 2523;
 
 // The rows of a page shown for a machine type (row numbers from 1), one bit per row.
 uint32_t MachineParameterRows(uint8_t machineType);
@@ -27,6 +29,19 @@ int AxisLetterCount(uint8_t machineType);
 // every station length 0 and ToolChanger 'N'. Section 22 is written when the form was
 // neither cancelled nor left unchanged.
 void EditMachineParameters(TMachineRecord& machine);
+// Page 2: travels, steps and the travel check. F2 on a step row puts in the preset of
+// StepPresetForType and shows the page again; F2 elsewhere ends it. The record is
+// written first; at the end it is written again when the page was neither cancelled nor
+// left unchanged (a preset counts as a change), otherwise read back from the store.
+void EditTravelAndSteps(TMachineRecord& machine);
+uint32_t TravelAndStepRows(uint8_t machineType);
+// The step preset (mm per motor step) of the machine type for a step of `value`: 0.01 for
+// types 0, 8, 9 and 10, 0.001 for vhf, a choice of spindle and motor for LANG MCG and
+// Kuhlmann; the value itself for the other types and when the choice is cancelled.
+float StepPresetForType(uint8_t machineType, float value);
+float ChooseMcgStepPreset(float value);
+float ChooseKuhlmannStepPreset(float value);
+
 // Page 3. EndX ... EndA hidden for the type are set to 0; a position row left with F2
 // asks for the end position on the machine (types 0, 2, 5, 6, 7), which is then
 // written whatever the form's result.

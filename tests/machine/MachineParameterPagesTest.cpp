@@ -139,5 +139,49 @@ TEST_F(MachineParameterPagesTest, HiddenEndPositionAxesAreZero) {
     EXPECT_TRUE(StoredAsInMemory());
 }
 
+TEST_F(MachineParameterPagesTest, TheFieldKeyOnAStepPutsInThePresetOfTheChosenMotor) {
+    m->MachineType = kMachineKuhlmann;  // rows 1, 2, 3, 5, 6, 7, 9
+    m->StepY = 0.02f;
+    // The menu stands 32 pixels above the pointer with its caption; item 2 is "DCServo (250)".
+    script::MoveMouse(300, 300);
+    Enters(4);  // to the Y step
+    script::PressKey(platform::VK_F1 + 1);
+    script::MoveMouse(312, 300 - 32 + 24 + 4 + 21 + 10);
+    script::TypeChar('\r');
+    script::PressKey(platform::VK_F1);  // the page again, left as it is
+    EditTravelAndSteps(*m);
+    EXPECT_FLOAT_EQ(+m->StepY, 0.004f);
+    EXPECT_TRUE(StoredAsInMemory());
+}
+
+TEST_F(MachineParameterPagesTest, TravelsAreShownInTheMachinesUnitAndACancelPutsTheRecordBack) {
+    m->MachineType = kMachineMimaki;
+    m->LengthUnitFactor = 25.4f;
+    m->TravelX = 254.0f;
+    m->TravelY = 100.0f;
+    m->StepX = 0.01f;
+    // X shows 10 (inches): 20 is 508 mm; F2 on the X step gives the type's preset 0.01 mm.
+    script::TypeText("20");
+    script::TypeChar('\r');
+    script::TypeChar('\r');
+    script::TypeChar('\r');
+    script::TypeText("0.001");
+    script::PressKey(platform::VK_F1 + 1);
+    script::PressKey(platform::VK_F1);
+    EditTravelAndSteps(*m);
+    EXPECT_FLOAT_EQ(+m->TravelX, 508.0f);
+    EXPECT_FLOAT_EQ(+m->StepX, 0.01f);
+    EXPECT_TRUE(StoredAsInMemory());
+
+    // Changed and then cancelled: the record is what the store held when the page began.
+    const float travelY = m->TravelY;
+    script::TypeChar('\r');
+    script::TypeText("30");
+    script::TypeChar(27);
+    EditTravelAndSteps(*m);
+    EXPECT_FLOAT_EQ(+m->TravelY, travelY);
+    EXPECT_FLOAT_EQ(+m->TravelX, 508.0f);
+}
+
 }  // namespace
 }  // namespace zevo
