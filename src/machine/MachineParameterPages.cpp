@@ -1,5 +1,6 @@
 #include "machine/MachineParameterPages.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -203,6 +204,81 @@ void EditTravelAndSteps(TMachineRecord& m) {
     }
     if (!cancelled && changed) WriteMachine(m);
     else ReadParamSection(kMachineSection, &m, sizeof m);
+}
+
+// ---- Page 5 -------------------------------------------------------------------------------------
+
+void ApplySerialDefaults(TMachineRecord& m) {
+    struct Defaults {
+        int32_t baud;  // 0: kept
+        char parity;
+        uint8_t handshake;
+        uint8_t byteSize;
+    };
+    Defaults d{};
+    switch (m.MachineType) {
+        case kMachineMimaki: d = {9600, 'E', 1, 7}; break;
+        case kMachineLangMcg:
+        case kMachineIsel:
+        case kMachineVhf: d = {0, 'N', 1, 8}; break;
+        case kMachineKuhlmann: d = {9600, 'O', 1, 8}; break;
+        case kMachinePcNc: d = {115200, 'N', 3, 8}; break;
+        case kMachineGravograph: d = {19200, 'O', 1, 8}; break;
+        case kMachineRoland3D: d = {19200, 'E', 1, 8}; break;
+        case kMachineRoland2D: d = {9600, 'N', 1, 8}; break;
+        default: return;
+    }
+    if (d.baud != 0) m.MachineBaud = d.baud;
+    m.MachineParity = static_cast<uint8_t>(d.parity);
+    m.MachineStopBits = 1;
+    m.MachineByteSize = d.byteSize;
+    m.MachineHandshake = d.handshake;
+}
+
+void EditSerialSettings(TMachineRecord& m) {
+    const uint8_t type = m.MachineType;
+    if (type == kMachineNone || type == kMachineDinIso || type > kMachineRoland2D) return;
+    ApplySerialDefaults(m);
+    const bool logPort = type == kMachineVhf || type >= kMachineGravograph;
+    const bool withBaud = type != kMachineKuhlmann && type != kMachinePcNc;
+    const bool full = type == kMachineMimaki;
+    for (;;) {
+        TParamForm form{};
+        int n = 0;
+        auto caption = [](int16_t number) { return GetMessageText(number, -kCaptionLength); };
+        const int port = n;
+        form[n++] = MakeParamField(caption(143), 'I', 1, m.PortNumber, logPort ? 0.0f : 1.0f, 4);
+        const int baud = withBaud ? n : -1;
+        if (withBaud) form[n++] = MakeParamField(caption(886), 'I', 6, static_cast<float>(m.MachineBaud), 1200, 57600);
+        const int parity = full ? n : -1;
+        if (full) {
+            form[n++] = MakeTextField(caption(887), 1, std::string(1, static_cast<char>(m.MachineParity)));
+            form[n++] = MakeParamField(caption(888), 'I', 1, m.MachineStopBits, 1, 2);
+            form[n++] = MakeParamField(caption(889), 'I', 1, m.MachineByteSize, 7, 8);
+            form[n++] = MakeParamField(caption(890), 'I', 1, m.MachineHandshake, 1, 3);
+        }
+        const int delay = n;
+        form[n++] = MakeParamField(caption(1077), 'I', 3, m.MachineCharDelay, 0, 255);
+        RunParameterFormPlain(caption(kMsgSerialPage), form, static_cast<int16_t>(n));
+        if (ExitCode(form) == kFormCancelled || Changed(form) == 0) return;
+        m.PortNumber = static_cast<uint8_t>(std::nearbyint(form[port].Value));
+        if (baud >= 0) m.MachineBaud = static_cast<int32_t>(std::nearbyint(form[baud].Value));
+        if (parity >= 0) {
+            m.MachineStopBits = static_cast<uint8_t>(std::nearbyint(form[parity + 1].Value));
+            m.MachineByteSize = static_cast<uint8_t>(std::nearbyint(form[parity + 2].Value));
+            m.MachineHandshake = static_cast<uint8_t>(std::nearbyint(form[parity + 3].Value));
+        }
+        m.MachineCharDelay = static_cast<uint8_t>(std::nearbyint(form[delay].Value));
+        if (parity >= 0) {
+            const std::string text = form[parity].TextValue.str();
+            const char letter = text.empty() ? ' ' : Upper(text[0]);
+            // Any other parity shows the page again, with the other values as typed.
+            if (letter != 'E' && letter != 'N' && letter != 'O') continue;
+            m.MachineParity = static_cast<uint8_t>(letter);
+        }
+        WriteMachine(m);
+        return;
+    }
 }
 
 // ---- Page 3 -------------------------------------------------------------------------------------

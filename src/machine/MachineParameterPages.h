@@ -18,6 +18,7 @@ inline constexpr int16_t kMsgEndPositionPage = 884;
 inline constexpr int16_t kMsgAxisLettersPage = 721;
 inline constexpr int16_t kMsgTravelAndStepsPage = 877;
 inline constexpr int16_t kMsgStepPresetTitle = 2523;
+inline constexpr int16_t kMsgSerialPage = 891;
 
 // The rows of a page shown for a machine type (row numbers from 1), one bit per row.
 uint32_t MachineParameterRows(uint8_t machineType);
@@ -41,6 +42,14 @@ uint32_t TravelAndStepRows(uint8_t machineType);
 float StepPresetForType(uint8_t machineType, float value);
 float ChooseMcgStepPreset(float value);
 float ChooseKuhlmannStepPreset(float value);
+
+// The fixed serial values of the machine type written into the record (baud kept for
+// types 2, 4 and 7; nothing for types 1 and 3).
+void ApplySerialDefaults(TMachineRecord& machine);
+// Page 5 (types 0, 2 and 4 ... 10): ApplySerialDefaults, then the type's port form; for
+// type 0 the form is repeated until the parity is E, N or O. Section 22 is written when
+// the form was neither cancelled nor left unchanged.
+void EditSerialSettings(TMachineRecord& machine);
 
 // Page 3. EndX ... EndA hidden for the type are set to 0; a position row left with F2
 // asks for the end position on the machine (types 0, 2, 5, 6, 7), which is then

@@ -183,5 +183,53 @@ TEST_F(MachineParameterPagesTest, TravelsAreShownInTheMachinesUnitAndACancelPuts
     EXPECT_FLOAT_EQ(+m->TravelX, 508.0f);
 }
 
+TEST_F(MachineParameterPagesTest, TheSerialPageOfAMimakiAsksUntilTheParityIsKnown) {
+    m->MachineType = kMachineMimaki;
+    m->MachineBaud = 2400;
+    m->MachineParity = 'N';
+    // Port, baud 4800, parity x (refused: the page again), then o.
+    script::TypeChar('\r');
+    script::TypeText("4800");
+    script::TypeChar('\r');
+    Entry("x", true);
+    script::PressKey(platform::VK_F1);
+    Enters(2);
+    Entry("o", true);
+    script::PressKey(platform::VK_F1);
+    EditSerialSettings(*m);
+    EXPECT_EQ(+m->MachineBaud, 4800);
+    EXPECT_EQ(+m->MachineParity, 'O');
+    EXPECT_EQ(+m->MachineByteSize, 7) << "the fixed values of the type";
+    EXPECT_EQ(+m->MachineStopBits, 1);
+    EXPECT_TRUE(StoredAsInMemory());
+}
+
+TEST_F(MachineParameterPagesTest, SerialDefaultsOfTheTypes) {
+    const struct {
+        uint8_t type;
+        int32_t baud;
+        char parity;
+        uint8_t byteSize, handshake;
+    } cases[] = {
+        {kMachineMimaki, 9600, 'E', 7, 1},   {kMachineLangMcg, 1234, 'N', 8, 1}, {kMachineKuhlmann, 9600, 'O', 8, 1},
+        {kMachinePcNc, 115200, 'N', 8, 3},   {kMachineGravograph, 19200, 'O', 8, 1},
+        {kMachineRoland3D, 19200, 'E', 8, 1}, {kMachineRoland2D, 9600, 'N', 8, 1},
+        {kMachineNone, 1234, 'X', 5, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        m->MachineType = c.type;
+        m->MachineBaud = 1234;
+        m->MachineParity = 'X';
+        m->MachineByteSize = 5;
+        m->MachineHandshake = 9;
+        ApplySerialDefaults(*m);
+        EXPECT_EQ(+m->MachineBaud, c.baud);
+        EXPECT_EQ(+m->MachineParity, c.parity);
+        EXPECT_EQ(+m->MachineByteSize, c.byteSize);
+        EXPECT_EQ(+m->MachineHandshake, c.handshake);
+    }
+}
+
 }  // namespace
 }  // namespace zevo
