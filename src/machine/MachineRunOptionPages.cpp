@@ -73,9 +73,9 @@ bool EditMeasureReferenceZ(TMachineRecord& m, TPathRunContext* context, bool mea
     const int16_t station = m.ReferenceTool;
     const float length = station >= 1 && station <= kToolStationCount ? m.ToolStations[station - 1].Length : 0.0f;
     if (length <= 0.0f &&
-        !AskYesNo(GetMessageText(kMsgNoReferenceLength1, -kCaptionLength) + "\r\n" +
-                  GetMessageText(kMsgNoReferenceLength2, -kCaptionLength) + "\r\n" +
-                  GetMessageText(kMsgNoReferenceLength3, -kCaptionLength)))
+        !AskYesNo(GetMessageText(kMsgAskReferenceLength1, -kCaptionLength) + "\r\n" +
+                  GetMessageText(kMsgAskReferenceLength2, -kCaptionLength) + "\r\n" +
+                  GetMessageText(kMsgAskReferenceLength3, -kCaptionLength)))
         return false;
     if (!MeasuresOnMachine(m.MachineType)) return false;
     float x = 0.0f, y = 0.0f, z = 0.0f, a = 0.0f;

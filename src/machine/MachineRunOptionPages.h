@@ -24,7 +24,7 @@ inline constexpr int16_t kMsgRunPreviewPage = 920;
 inline constexpr int16_t kMsgStartEndPage = 931;
 inline constexpr int16_t kMsgMeasureReferenceZ = 932;
 inline constexpr int16_t kMsgToolLengthPage942 = 942;
-inline constexpr int16_t kMsgNoReferenceLength1 = 1238, kMsgNoReferenceLength2 = 1239, kMsgNoReferenceLength3 = 15;
+inline constexpr int16_t kMsgAskReferenceLength1 = 1238, kMsgAskReferenceLength2 = 1239, kMsgAskReferenceLength3 = 15;
 
 // The rows of a page shown for a machine type (row numbers from 1), one bit per row.
 uint32_t ToolLengthRows(uint8_t machineType);

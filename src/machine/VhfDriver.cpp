@@ -180,6 +180,8 @@ VhfState* CurrentVhfState() {
 
 void RequestVhfInit() { VhfInitFilePending = 1; }
 
+void ResetVhfDriver() { VhfInitFilePending = 1; }
+
 void ShowVhfSetupNotice() {
     auto t = [](int16_t n) { return GetMessageText(n, -39); };
     std::string text;

@@ -48,6 +48,8 @@ extern uint8_t VhfInitFilePending;
 
 VhfState* CurrentVhfState();
 void RequestVhfInit();
+// As at program start: VHF.DEV is sent at the next open.
+void ResetVhfDriver();
 // The warning box that explains the controller's setup (message texts 3159 to 3176).
 void ShowVhfSetupNotice();
 // The angle text of an arc command: degrees with at most four decimals, no trailing zeros.

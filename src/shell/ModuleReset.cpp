@@ -38,6 +38,7 @@
 #include "image/ScanRaster.h"
 #include "machine/HpglChannel.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/VhfDriver.h"
 #include "machine/PathRun.h"
 #include "machine/SerialLink.h"
 #include "machining/ContourClearingWorkspace.h"
@@ -224,6 +225,7 @@ void ResetAllModules() {
     ResetProgramState();
     ResetSerialLink();
     ResetMachineDispatcher();
+    ResetVhfDriver();
     ResetPrinting();
     ResetExportAids();
     ResetHpglChannel();

@@ -184,7 +184,7 @@ TEST_F(MachineRunOptionPagesTest, WithoutAReferenceLengthTheMeasurementAsksFirst
     script::PushBoxAnswer(kIdNo);
     EXPECT_FALSE(EditMeasureReferenceZ(*m, nullptr, true));
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(kMsgNoReferenceLength2, -39)), std::string::npos);
+    EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(kMsgAskReferenceLength2, -39)), std::string::npos);
     EXPECT_FLOAT_EQ(+m->MeasureReferenceZ, 11);
     // Not left with the field key: nothing is asked.
     EXPECT_FALSE(EditMeasureReferenceZ(*m, nullptr, false));

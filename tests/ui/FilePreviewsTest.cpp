@@ -325,6 +325,8 @@ TEST_F(FilePreviewsTest, EmptyReaderHooksShowNothingAndTouchNoWorkFile) {
     ReadSorProgramHook = nullptr;  // the shell fills these with the SOR, STL and relief code
     ReadStlFileHook = nullptr;
     TriangleRenderHook = nullptr;
+    ReadPackedReliefHook = nullptr;
+    ConvertImageFileHook = nullptr;
     for (const char* name : {"m.STL", "p.SOR", "r.HRP", "t.TIF"}) test::WriteFileText(Path(name), "data");
     test::WriteFileText(Path("VekAR2.TMP"), "scratch");
     for (const char* name : {"m.STL", "p.SOR", "r.HRP", "t.TIF"}) {
