@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zevo::fuzz::WriteFuzzFile(Folder, "FUZZ.LZ1", data, size);
-    // At most one refused record per 13 bytes of input.
-    zevo::fuzz::StartFuzzInput(static_cast<int>(size / 13 + 1));
+    // At most one refused record per directory entry (256 at the most).
+    zevo::fuzz::StartFuzzInput(257);
     zevo::CurveResolution = 6;
     zevo::TFontEditorState font;
     font.FontFile = "FUZZ.LZ1";

@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int n = labels->Header.LineCount;
         if (n < 0 || n > zevo::kMaxScaleLabels || static_cast<size_t>(n) > (size - 500) / 160) std::abort();
         for (int i = 0; i < n; ++i) {
-            if (zevo::IsInvalidTextLine(labels->Labels[i]) || labels->Labels[i].Direction != 'P') std::abort();
+            // Repaired as every text line read is (a repaired line may still count as unused,
+            // e.g. a height below 0.01, and is then not drawn).
+            if (labels->Labels[i].Direction != 'P' || labels->Labels[i].Text.len > zevo::kMaxTextLength) std::abort();
         }
         if (state.ArcsineDivisions < 1) std::abort();
         if (!zevo::WriteScaleFile(Folder + "out.SKA", state, *labels, 1)) std::abort();

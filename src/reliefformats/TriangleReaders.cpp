@@ -67,8 +67,12 @@ struct FaceWriter {
         Waiting = 0;
     }
 
-    void StoreFace(const TVectorRecord* corner) {
+    // The face layout is fixed by position: a corner whose X group never came still gets
+    // its op, so that the five records of every face read back as one face.
+    void StoreFace(TVectorRecord* corner) {
         if (Waiting >= kFaceFlushRecords) Flush();
+        corner[0].Op = op::ContourStart;
+        for (int i = 1; i < 4; ++i) corner[i].Op = op::Point3D;
         for (int i = 0; i < 4; ++i) WidenExtentsXYZ(Extents, corner[i]);
         for (int i = 0; i < 4; ++i) RecordBuffer[Waiting++] = corner[i];
         TVectorRecord closing = corner[0];
