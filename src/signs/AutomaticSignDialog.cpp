@@ -249,50 +249,15 @@ void HandleRowsPanelClick(TSignRowsDialog& d) {
 
 // The next field after the exit code.
 void MoveField(TSignRowsDialog& d) {
-    const int32_t count = RowCountOf(d.Params);
-    const bool table = d.Field >= kSignRowsTableField;
-    const int line = table ? (d.Field - kSignRowsTableField) / 3 : -1;
-    switch (d.ExitCode) {
-        case kExitAccept:
-        case 10:
-            if (d.Field < kSignRowsLastField) {
-                d.Field = Short(d.Field + 1);
-            } else if (d.FirstRow + kSignRowsTableLines < count) {
-                ScrollBy(d, 1);
-                d.Field = Short(d.Field - 2);
-            }
-            break;
-        case 4:
-            if (!table) {
-                if (d.Field > 6) d.Field = Short(d.Field - 1);
-            } else if (line == 0) {
-                if (d.FirstRow > 0)
-                    ScrollBy(d, -1);
-                else
-                    d.Field = 8;
-            } else {
-                d.Field = Short(d.Field - 3);
-            }
-            break;
-        case 5:
-            if (!table) {
-                d.Field = Short(d.Field + 1);
-            } else if (line < kSignRowsTableLines - 1) {
-                d.Field = Short(d.Field + 3);
-            } else if (d.FirstRow + kSignRowsTableLines < count) {
-                ScrollBy(d, 1);
-            }
-            break;
-        case kExitRowsDown10: ScrollBy(d, kSignRowsTableLines); break;
-        case kExitRowsUp10: ScrollBy(d, -kSignRowsTableLines); break;
-        case 9:
-            if (d.Field == kSignRowsTableField && d.FirstRow > 0)
-                ScrollBy(d, -1);
-            else if (d.Field > kSignRowsFirstField)
-                d.Field = Short(d.Field - 1);
-            break;
-        default: break;
-    }
+    TSignPanelFields fields;
+    fields.FirstField = kSignRowsFirstField;
+    fields.TopField = 6;
+    fields.TableField = kSignRowsTableField;
+    fields.TableLines = kSignRowsTableLines;
+    fields.PageDownExit = kExitRowsDown10;
+    fields.PageUpExit = kExitRowsUp10;
+    MoveSignPanelField(d.Field, d.ExitCode, d.FirstRow, RowCountOf(d.Params), fields,
+                       [&d](int32_t rows) { ScrollBy(d, rows); });
     KeepFieldOnRows(d);
 }
 

@@ -328,50 +328,15 @@ void HandleColumnsPanelClick(TSignColumnsDialog& d) {
 }
 
 void MoveField(TSignColumnsDialog& d) {
-    const int32_t count = ColumnCountOf(d.Params);
-    const bool table = d.Field >= kSignColumnsTableField;
-    const int line = table ? FieldLine(d) : -1;
-    switch (d.ExitCode) {
-        case kExitAccept:
-        case 10:
-            if (d.Field < kSignColumnsLastField) {
-                d.Field = Short(d.Field + 1);
-            } else if (d.FirstColumn + kSignColumnsTableLines < count) {
-                ScrollBy(d, 1);
-                d.Field = Short(d.Field - 2);
-            }
-            break;
-        case 4:
-            if (!table) {
-                if (d.Field > 1) d.Field = Short(d.Field - 1);
-            } else if (line == 0) {
-                if (d.FirstColumn > 0)
-                    ScrollBy(d, -1);
-                else
-                    d.Field = 8;
-            } else {
-                d.Field = Short(d.Field - 3);
-            }
-            break;
-        case 5:
-            if (!table) {
-                d.Field = Short(d.Field + 1);
-            } else if (line < kSignColumnsTableLines - 1) {
-                d.Field = Short(d.Field + 3);
-            } else if (d.FirstColumn + kSignColumnsTableLines < count) {
-                ScrollBy(d, 1);
-            }
-            break;
-        case kExitColumnsDown5: ScrollBy(d, kSignColumnsTableLines); break;
-        case kExitColumnsUp5: ScrollBy(d, -kSignColumnsTableLines); break;
-        case 9:
-            if (d.Field == kSignColumnsTableField && d.FirstColumn > 0)
-                ScrollBy(d, -1);
-            else if (d.Field > 0)
-                d.Field = Short(d.Field - 1);
-            break;
-        default: break;
-    }
+    TSignPanelFields fields;
+    fields.FirstField = 0;
+    fields.TopField = 1;
+    fields.TableField = kSignColumnsTableField;
+    fields.TableLines = kSignColumnsTableLines;
+    fields.PageDownExit = kExitColumnsDown5;
+    fields.PageUpExit = kExitColumnsUp5;
+    MoveSignPanelField(d.Field, d.ExitCode, d.FirstColumn, ColumnCountOf(d.Params), fields,
+                       [&d](int32_t columns) { ScrollBy(d, columns); });
     KeepFieldOnColumns(d);
 }
 

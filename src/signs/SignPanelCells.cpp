@@ -9,6 +9,7 @@
 #include "platform/Dc.h"
 #include "signs/SignSetLayouts.h"
 #include "text/SignTextDrawing.h"
+#include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
@@ -103,6 +104,49 @@ void DrawSignPlatePreview(const TSignSetParams& p, const std::vector<TWorldRect>
     DrawMarginDimension(p.PlateWidth - p.MarginRight, midY, p.PlateWidth, midY, p.MarginRight);
     DrawMarginDimension(midX, 0, midX, p.MarginBottom, p.MarginBottom);
     SetCopyMode();
+}
+
+void MoveSignPanelField(int16_t& field, uint8_t exitCode, int32_t firstLine, int32_t count,
+                        const TSignPanelFields& fields, const std::function<void(int32_t)>& scrollBy) {
+    const int16_t lastField = Short(fields.TableField + 3 * fields.TableLines - 1);
+    const bool table = field >= fields.TableField;
+    const int line = table ? (field - fields.TableField) / 3 : -1;
+    if (exitCode == kExitAccept || exitCode == 10) {
+        if (field < lastField) {
+            field = Short(field + 1);
+        } else if (firstLine + fields.TableLines < count) {
+            scrollBy(1);
+            field = Short(field - 2);
+        }
+    } else if (exitCode == 4) {
+        if (!table) {
+            if (field > fields.TopField) field = Short(field - 1);
+        } else if (line == 0) {
+            if (firstLine > 0)
+                scrollBy(-1);
+            else
+                field = Short(fields.TableField - 1);
+        } else {
+            field = Short(field - 3);
+        }
+    } else if (exitCode == 5) {
+        if (!table) {
+            field = Short(field + 1);
+        } else if (line < fields.TableLines - 1) {
+            field = Short(field + 3);
+        } else if (firstLine + fields.TableLines < count) {
+            scrollBy(1);
+        }
+    } else if (exitCode == fields.PageDownExit) {
+        scrollBy(fields.TableLines);
+    } else if (exitCode == fields.PageUpExit) {
+        scrollBy(-fields.TableLines);
+    } else if (exitCode == 9) {
+        if (field == fields.TableField && firstLine > 0)
+            scrollBy(-1);
+        else if (field > fields.FirstField)
+            field = Short(field - 1);
+    }
 }
 
 void OpenSignPanel(TPopupPanel& panel) {
