@@ -40,15 +40,7 @@ void Send(const GravoRolandState& s, const std::string& command) {
         CloseFileChecked(f);
         return;
     }
-    PurgeSerialInput();
-    for (char c : command) {
-        if (SerialStatus != kSerialOk) {
-            MachineError = SerialLinkMachineError();
-            return;
-        }
-        SendSerialByteWaiting(static_cast<uint8_t>(c));
-    }
-    if (SerialStatus != kSerialOk) MachineError = SerialLinkMachineError();
+    SendSerialCommandBytes(command);
 }
 
 int32_t LimitedRpm(const TMachineRecord& m, float rpm) {

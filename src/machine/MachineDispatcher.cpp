@@ -23,6 +23,18 @@ void TakeSerialStatusIntoMachineError() {
     if (SerialStatus != kSerialOk) MachineError = SerialLinkMachineError();
 }
 
+void SendSerialCommandBytes(const std::string& command) {
+    PurgeSerialInput();
+    for (char c : command) {
+        if (SerialStatus != kSerialOk) {
+            MachineError = SerialLinkMachineError();
+            return;
+        }
+        SendSerialByteWaiting(static_cast<uint8_t>(c));
+    }
+    TakeSerialStatusIntoMachineError();
+}
+
 // Each operation is a switch on the machine type; a type without a case does nothing
 // and gives the default. Types whose driver is not built have no case yet.
 

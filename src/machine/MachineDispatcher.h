@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/MachineSections.h"
 #include "core/VectorRecords.h"
@@ -56,6 +57,10 @@ extern std::unique_ptr<TMachineDriverState> MachineDriverState;
 int16_t SerialLinkMachineError();
 // MachineError := SerialLinkMachineError() when SerialStatus is not 0.
 void TakeSerialStatusIntoMachineError();
+// The serial input purged, then the command's bytes sent one by one while SerialStatus is
+// 0; MachineError := SerialLinkMachineError() as soon as it is not (before a byte or after
+// the last).
+void SendSerialCommandBytes(const std::string& command);
 
 // ---- Operations ---------------------------------------------------------------------------
 

@@ -51,15 +51,7 @@ void Send(VhfState& s, const std::string& command) {
         AppendToLog(command);
         return;
     }
-    PurgeSerialInput();
-    for (char c : command) {
-        if (SerialStatus != kSerialOk) {
-            MachineError = SerialLinkMachineError();
-            return;
-        }
-        SendSerialByteWaiting(static_cast<uint8_t>(c));
-    }
-    if (SerialStatus != kSerialOk) MachineError = SerialLinkMachineError();
+    SendSerialCommandBytes(command);
 }
 
 void SendSpeed(VhfState& s) {

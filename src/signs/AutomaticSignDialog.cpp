@@ -15,6 +15,7 @@
 #include "core/UndoStore.h"
 #include "platform/Dc.h"
 #include "signs/SignRowDistribution.h"
+#include "signs/SignPanelCells.h"
 #include "signs/SignSetLayouts.h"
 #include "text/FontList.h"
 #include "text/SignText.h"
@@ -41,16 +42,9 @@ constexpr int16_t kMsgResetQuestion = 3832, kMsgContinue = 1019;
 constexpr int16_t kMsgAlignments[3] = {653, 654, 655};
 constexpr uint8_t kAlignmentLetters[3] = {'L', 'Z', 'R'};
 
-constexpr int16_t kPanelWidth = 332;
-constexpr int16_t kPanelTop = 16, kPanelBottom = 383, kPanelRows = 23;
 constexpr uint16_t kUndoSignText = 8;
 constexpr uint8_t kExitConfirm = 8;
 constexpr uint8_t kExitRowsDown10 = 6, kExitRowsUp10 = 7;
-
-constexpr uint32_t kPlateFill = platform::MakeColour(210, 255, 210);
-constexpr uint32_t kRowFill = platform::MakeColour(255, 210, 210);
-constexpr uint16_t kOutlineColour = 3;
-constexpr uint16_t kDimensionColour = 13;
 
 // Columns of the panel, counted from its first text column.
 constexpr int16_t kValueColumn = 22;
@@ -69,44 +63,6 @@ int32_t RowCountOf(const TSignSetParams& p) { return std::clamp<int32_t>(+p.RowC
 
 std::string Value9(float v) { return FormatNumber(kValueWidth, 3, v); }
 
-void WriteValue(int16_t column, int16_t row, const std::string& text) {
-    WriteTextAt(column, row, text, kColourWhite, kColourBlack, false);
-    SetCopyMode();
-}
-
-void DrawLabel(int16_t column, int16_t row, const std::string& text) {
-    SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-    DrawDosText(8 * column, 16 * row + 4, text);
-}
-
-TScreenRect CellRect(int16_t column, int16_t row, int16_t width) {
-    TScreenRect r;
-    r.Visible = 1;
-    r.X1 = Short(8 * column);
-    r.X2 = Short(8 * (column + width) - 1);
-    r.Y1 = Short(16 * row + 4);
-    r.Y2 = Short(16 * row + 15);
-    return r;
-}
-
-// The name of a font file as the font field shows it: the base name, 13 characters.
-std::string FontFieldText(const TSignSetParams& p) {
-    std::string name = p.FontFile.str();
-    const size_t dot = name.find('.');
-    if (dot != std::string::npos) name.resize(dot);
-    name.resize(13, ' ');
-    return name;
-}
-
-// The font file of the settings: a string of up to 40 characters at offset 24 whose first
-// 12 are the FontFile field.
-void SetFontFileName(TSignSetParams& p, const std::string& name) {
-    uint8_t* at = reinterpret_cast<uint8_t*>(&p) + offsetof(TSignSetParams, FontFile);
-    std::memset(at, 0, 41);
-    at[0] = static_cast<uint8_t>(name.size());
-    std::memcpy(at + 1, name.data(), name.size());
-}
-
 std::string AlignmentText(uint8_t letter) {
     for (int k = 0; k < 3; ++k)
         if (kAlignmentLetters[k] == letter) return GetMessageText(kMsgAlignments[k], -20);
@@ -123,22 +79,22 @@ void DrawTable(TSignRowsDialog& d) {
         if (r >= count) continue;
         char number[16];
         std::snprintf(number, sizeof number, "%3d", static_cast<int>(r + 1));
-        DrawLabel(c0, row, number);
+        DrawSignPanelLabel(c0, row, number);
         const TSignRowItem& item = d.Rows[r];
         const float values[3] = {item.Factor, item.Height, item.Gap};
-        for (int c = 0; c < 3; ++c) WriteValue(Short(c0 + kTableColumns[c]), row, Value9(values[c]));
+        for (int c = 0; c < 3; ++c) WriteSignPanelValue(Short(c0 + kTableColumns[c]), row, Value9(values[c]));
     }
 }
 
 void DrawSettings(TSignRowsDialog& d) {
     const int16_t c0 = FirstColumn(d);
     const int16_t v = Short(c0 + kValueColumn);
-    WriteValue(v, LineRow(d, 0), Value9(d.Params.PlateWidth));
-    WriteValue(v, LineRow(d, 1), Value9(d.Params.PlateHeight));
-    WriteValue(v, LineRow(d, 3), FontFieldText(d.Params));
-    WriteValue(v, LineRow(d, 4), FormatInteger(d.Params.RowCount, kValueWidth));
-    WriteValue(v, LineRow(d, 5), Value9(d.Params.TextPercent));
-    WriteValue(v, LineRow(d, 6), AlignmentText(d.Params.RowAlignment));
+    WriteSignPanelValue(v, LineRow(d, 0), Value9(d.Params.PlateWidth));
+    WriteSignPanelValue(v, LineRow(d, 1), Value9(d.Params.PlateHeight));
+    WriteSignPanelValue(v, LineRow(d, 3), SignFontFieldText(d.Params));
+    WriteSignPanelValue(v, LineRow(d, 4), FormatInteger(d.Params.RowCount, kValueWidth));
+    WriteSignPanelValue(v, LineRow(d, 5), Value9(d.Params.TextPercent));
+    WriteSignPanelValue(v, LineRow(d, 6), AlignmentText(d.Params.RowAlignment));
 }
 
 // The row the table field stands for, and its column.
@@ -172,7 +128,7 @@ void ScrollBy(TSignRowsDialog& d, int32_t rows) {
 void ChooseAlignment(TSignRowsDialog& d) {
     TChoiceMenu menu;
     InitChoiceMenu(menu);
-    const TScreenRect field = CellRect(Short(FirstColumn(d) + kValueColumn), LineRow(d, 6), 13);
+    const TScreenRect field = SignPanelCellRect(Short(FirstColumn(d) + kValueColumn), LineRow(d, 6), 13);
     menu.X = field.X1;
     menu.Y = Short(field.Y2 + 2);
     for (int k = 0; k < 3; ++k) menu.Items[k] = GetMessageText(kMsgAlignments[k], -20);
@@ -226,7 +182,7 @@ void RunField(TSignRowsDialog& d) {
     switch (d.Field) {
         case 5: {
             const std::string chosen = ChooseFont(d.Params.FontFile.str());
-            if (!chosen.empty() && chosen.size() < 40) SetFontFileName(d.Params, chosen);
+            if (!chosen.empty() && chosen.size() < 40) SetSignFontFileName(d.Params, chosen);
             d.ExitCode = kExitAccept;
             DrawSettings(d);
             break;
@@ -270,7 +226,7 @@ void HandleRowsPanelClick(TSignRowsDialog& d) {
     const int16_t c0 = FirstColumn(d);
     for (int k = 0; k < kSignRowsTableLines; ++k)
         for (int c = 0; c < 3; ++c)
-            if (IsCursorInRect(CellRect(Short(c0 + kTableColumns[c]), LineRow(d, 9 + k), kValueWidth))) {
+            if (IsCursorInRect(SignPanelCellRect(Short(c0 + kTableColumns[c]), LineRow(d, 9 + k), kValueWidth))) {
                 if (d.FirstRow + k < RowCountOf(d.Params)) {
                     d.Field = Short(kSignRowsTableField + 3 * k + c);
                     d.ExitCode = 0;
@@ -278,7 +234,7 @@ void HandleRowsPanelClick(TSignRowsDialog& d) {
                 return;
             }
     for (int f = 5; f <= 8; ++f)
-        if (IsCursorInRect(CellRect(Short(c0 + kValueColumn), LineRow(d, f - 2), 13))) {
+        if (IsCursorInRect(SignPanelCellRect(Short(c0 + kValueColumn), LineRow(d, f - 2), 13))) {
             d.Field = Short(f);
             d.ExitCode = 0;
             return;
@@ -293,68 +249,16 @@ void HandleRowsPanelClick(TSignRowsDialog& d) {
 
 // The next field after the exit code.
 void MoveField(TSignRowsDialog& d) {
-    const int32_t count = RowCountOf(d.Params);
-    const bool table = d.Field >= kSignRowsTableField;
-    const int line = table ? (d.Field - kSignRowsTableField) / 3 : -1;
-    switch (d.ExitCode) {
-        case kExitAccept:
-        case 10:
-            if (d.Field < kSignRowsLastField) {
-                d.Field = Short(d.Field + 1);
-            } else if (d.FirstRow + kSignRowsTableLines < count) {
-                ScrollBy(d, 1);
-                d.Field = Short(d.Field - 2);
-            }
-            break;
-        case 4:
-            if (!table) {
-                if (d.Field > 6) d.Field = Short(d.Field - 1);
-            } else if (line == 0) {
-                if (d.FirstRow > 0)
-                    ScrollBy(d, -1);
-                else
-                    d.Field = 8;
-            } else {
-                d.Field = Short(d.Field - 3);
-            }
-            break;
-        case 5:
-            if (!table) {
-                d.Field = Short(d.Field + 1);
-            } else if (line < kSignRowsTableLines - 1) {
-                d.Field = Short(d.Field + 3);
-            } else if (d.FirstRow + kSignRowsTableLines < count) {
-                ScrollBy(d, 1);
-            }
-            break;
-        case kExitRowsDown10: ScrollBy(d, kSignRowsTableLines); break;
-        case kExitRowsUp10: ScrollBy(d, -kSignRowsTableLines); break;
-        case 9:
-            if (d.Field == kSignRowsTableField && d.FirstRow > 0)
-                ScrollBy(d, -1);
-            else if (d.Field > kSignRowsFirstField)
-                d.Field = Short(d.Field - 1);
-            break;
-        default: break;
-    }
+    TSignPanelFields fields;
+    fields.FirstField = kSignRowsFirstField;
+    fields.TopField = 6;
+    fields.TableField = kSignRowsTableField;
+    fields.TableLines = kSignRowsTableLines;
+    fields.PageDownExit = kExitRowsDown10;
+    fields.PageUpExit = kExitRowsUp10;
+    MoveSignPanelField(d.Field, d.ExitCode, d.FirstRow, RowCountOf(d.Params), fields,
+                       [&d](int32_t rows) { ScrollBy(d, rows); });
     KeepFieldOnRows(d);
-}
-
-void DrawMarginDimension(float x1, float y1, float x2, float y2, float value) {
-    SetDrawMode(platform::R2_COPYPEN, kDimensionColour);
-    MoveToWorld(x1, y1);
-    LineToWorld(x2, y2);
-    int16_t sx = 0, sy = 0;
-    WorldToScreen((x1 + x2) / 2.0f, (y1 + y2) / 2.0f, sx, sy);
-    SetDrawMode(platform::R2_COPYPEN, kOutlineColour);
-    DrawLabelText(sx + 2, sy - 8, FixedPointText(value, 0, 2));
-}
-
-void FillWorldRectRgb(const TWorldRect& r, uint32_t value) {
-    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    WorldToScreen(r.X1, r.Y2, x1, y1);
-    WorldToScreen(r.X2, r.Y1, x2, y2);
-    FillRectangleRgb(x1, y1, x2, y2, value);
 }
 
 }  // namespace
@@ -379,25 +283,7 @@ std::vector<TWorldRect> SignRowRects(const TSignSetParams& p, const TSignRowItem
 }
 
 void DrawSignRowsPreview(const TSignSetParams& p, const TSignRowItem* rows) {
-    ClearGraphicArea();
-    TWorldRect plate;
-    plate.X2 = p.PlateWidth;
-    plate.Y2 = p.PlateHeight;
-    FillWorldRectRgb(plate, kPlateFill);
-    DrawPlateFrame(true);
-    const std::vector<TWorldRect> rects = SignRowRects(p, rows);
-    for (size_t i = 0; i < rects.size(); ++i) {
-        FillWorldRectRgb(rects[i], kRowFill);
-        SetDrawMode(platform::R2_COPYPEN, kOutlineColour);
-        DrawWorldRect(rects[i]);
-        DrawLineBoxLabel(static_cast<int>(i + 1), rects[i], p.RowAlignment);
-    }
-    const float midX = p.PlateWidth / 2.0f, midY = p.PlateHeight / 2.0f;
-    DrawMarginDimension(midX, p.PlateHeight - p.MarginTop, midX, p.PlateHeight, p.MarginTop);
-    DrawMarginDimension(0, midY, p.MarginLeft, midY, p.MarginLeft);
-    DrawMarginDimension(p.PlateWidth - p.MarginRight, midY, p.PlateWidth, midY, p.MarginRight);
-    DrawMarginDimension(midX, 0, midX, p.MarginBottom, p.MarginBottom);
-    SetCopyMode();
+    DrawSignPlatePreview(p, SignRowRects(p, rows), p.RowAlignment);
 }
 
 void DrawSignRowsPanel(TSignRowsDialog& d) {
@@ -412,14 +298,14 @@ void DrawSignRowsPanel(TSignRowsDialog& d) {
     const int16_t c0 = FirstColumn(d);
     const int16_t labels[7] = {kMsgPlateWidth, kMsgPlateHeight, 0, kMsgFont, kMsgRowCount, kMsgPercent, kMsgAlignment};
     for (int line = 0; line < 7; ++line)
-        if (labels[line] != 0) DrawLabel(c0, LineRow(d, line), GetMessageText(labels[line], -21));
+        if (labels[line] != 0) DrawSignPanelLabel(c0, LineRow(d, line), GetMessageText(labels[line], -21));
     DrawSeparatorLine(panel.X1 + 4, 16 * LineRow(d, 2) + 10, panel.X2 - 4);
     DrawSeparatorLine(panel.X1 + 4, 16 * LineRow(d, 7) + 10, panel.X2 - 4);
     const int16_t headerRow = LineRow(d, 8);
-    DrawLabel(c0, headerRow, GetMessageText(kMsgRowHeader, -3));
+    DrawSignPanelLabel(c0, headerRow, GetMessageText(kMsgRowHeader, -3));
     for (int c = 0; c < 3; ++c) {
         const std::string text = GetMessageText(kMsgColumnHeaders[c], -kValueWidth);
-        DrawLabel(Short(c0 + kTableColumns[c] + kValueWidth - static_cast<int>(text.size())), headerRow, text);
+        DrawSignPanelLabel(Short(c0 + kTableColumns[c] + kValueWidth - static_cast<int>(text.size())), headerRow, text);
     }
     const int16_t bx = Short(8 * (c0 + kScrollColumn) + 2);
     d.ScrollUp.Visible = d.ScrollUp10.Visible = d.ScrollDown10.Visible = d.ScrollDown.Visible = 1;
@@ -483,13 +369,7 @@ bool RunAutomaticSignDialog(int32_t signNumber, int32_t signCount) {
     }
     PlateRect = SignSetStore->SignPlate;
     SetViewWindow(PlateRect);
-    d.Panel.X1 = Short(ScreenWidth - kPanelWidth);
-    d.Panel.X2 = ScreenWidth;
-    d.Panel.Y1 = Short(GraphicArea.Y1 + kPanelTop);
-    d.Panel.Y2 = Short(GraphicArea.Y1 + kPanelBottom);
-    d.Panel.Rows = kPanelRows;
-    OpenPanel(d.Panel);
-    ClearStatusLine();
+    OpenSignPanel(d.Panel);
     const std::vector<TSignRowItem> kept(d.Rows, d.Rows + kSignRowItems);
     do {
         ViewEvent = 0;
@@ -497,12 +377,7 @@ bool RunAutomaticSignDialog(int32_t signNumber, int32_t signCount) {
         EditSignRows(d);
     } while (ViewEvent && d.ExitCode != kExitConfirm);
     if (d.ExitCode == kExitCancel) std::copy(kept.begin(), kept.end(), d.Rows);
-    ClosePanel(d.Panel);
-    LoadSignParams();
-    ClearHeaderArea();
-    ClearGraphicArea();
-    DrawPlate(true);
-    DrawSignTexts();
+    CloseSignPanel(d.Panel);
     return d.ExitCode != kExitCancel;
 }
 

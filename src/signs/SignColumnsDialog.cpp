@@ -15,6 +15,7 @@
 #include "core/UndoStore.h"
 #include "platform/Dc.h"
 #include "signs/AutomaticSignDialog.h"
+#include "signs/SignPanelCells.h"
 #include "signs/SignSetLayouts.h"
 #include "text/FontList.h"
 #include "text/SignText.h"
@@ -42,17 +43,11 @@ constexpr int16_t kMsgFree = 3847, kMsgFixed = 3848;
 constexpr int16_t kMsgAlignments[3] = {653, 654, 655};
 constexpr uint8_t kAlignmentLetters[3] = {'L', 'Z', 'R'};
 
-constexpr int16_t kPanelWidth = 332;
-constexpr int16_t kPanelTop = 16, kPanelBottom = 383, kPanelRows = 23;
 constexpr uint16_t kUndoSignText = 8;
 constexpr uint8_t kExitConfirm = 8;
 constexpr uint8_t kExitColumnsDown5 = 6, kExitColumnsUp5 = 7;
 constexpr float kDefaultColumnShare = 0.8f;
 
-constexpr uint32_t kPlateFill = platform::MakeColour(210, 255, 210);
-constexpr uint32_t kSignFill = platform::MakeColour(255, 210, 210);
-constexpr uint16_t kOutlineColour = 3;
-constexpr uint16_t kDimensionColour = 13;
 constexpr uint16_t kActiveColour = 274, kInactiveColour = 7;
 constexpr uint16_t kFixedMarkColour = 12, kFreeMarkColour = 274;
 
@@ -75,42 +70,6 @@ int32_t ColumnCountOf(const TSignSetParams& p) { return std::clamp<int32_t>(+p.C
 int32_t SignsOf(const TSignSetParams& p) { return std::max<int32_t>(1, +p.SignsPerColumn); }
 
 std::string Value9(float v) { return FormatNumber(kValueWidth, 3, v); }
-
-void WriteValue(int16_t column, int16_t row, const std::string& text, uint16_t colour = kColourBlack) {
-    WriteTextAt(column, row, text, kColourWhite, colour, false);
-    SetCopyMode();
-}
-
-void DrawLabel(int16_t column, int16_t row, const std::string& text) {
-    SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-    DrawDosText(8 * column, 16 * row + 4, text);
-}
-
-TScreenRect CellRect(int16_t column, int16_t row, int16_t width) {
-    TScreenRect r;
-    r.Visible = 1;
-    r.X1 = Short(8 * column);
-    r.X2 = Short(8 * (column + width) - 1);
-    r.Y1 = Short(16 * row + 4);
-    r.Y2 = Short(16 * row + 15);
-    return r;
-}
-
-std::string FontFieldText(const TSignSetParams& p) {
-    std::string name = p.FontFile.str();
-    const size_t dot = name.find('.');
-    if (dot != std::string::npos) name.resize(dot);
-    name.resize(13, ' ');
-    return name;
-}
-
-// The font file of the settings: a string of up to 40 characters at offset 24.
-void SetFontFileName(TSignSetParams& p, const std::string& name) {
-    uint8_t* at = reinterpret_cast<uint8_t*>(&p) + offsetof(TSignSetParams, FontFile);
-    std::memset(at, 0, 41);
-    at[0] = static_cast<uint8_t>(name.size());
-    std::memcpy(at + 1, name.data(), name.size());
-}
 
 std::string AlignmentText(uint8_t letter) {
     for (int k = 0; k < 3; ++k)
@@ -149,35 +108,35 @@ void DrawTable(TSignColumnsDialog& d) {
         if (j == count - 1) item.Gap = 0;
         char number[16];
         std::snprintf(number, sizeof number, "%3d", static_cast<int>(j + 1));
-        DrawLabel(c0, row, number);
+        DrawSignPanelLabel(c0, row, number);
         const float values[2] = {item.Width, item.Gap};
         const uint8_t fixed[2] = {item.WidthFixed, item.GapFixed};
         for (int c = 0; c < 2; ++c) {
             const int16_t at = Short(c0 + kTableColumns[c]);
-            WriteValue(at, row, Value9(values[c]));
+            WriteSignPanelValue(at, row, Value9(values[c]));
             WriteTextAtTransparent(Short(at + kValueWidth), row, fixed[c] ? "!" : "~", kColourWhite,
                                    fixed[c] ? kFixedMarkColour : kFreeMarkColour, false);
         }
-        WriteValue(Short(c0 + kTableColumns[2]), row, AlignmentText(item.Alignment));
+        WriteSignPanelValue(Short(c0 + kTableColumns[2]), row, AlignmentText(item.Alignment));
     }
 }
 
 void DrawSettings(TSignColumnsDialog& d) {
     const int16_t v = Short(FirstTextColumn(d) + kValueColumn);
     const TSignSetParams& p = d.Params;
-    WriteValue(v, LineRow(d, 0), Value9(p.PlateWidth));
-    WriteValue(v, LineRow(d, 1), Value9(p.PlateHeight));
-    WriteValue(v, LineRow(d, 3), FontFieldText(p));
-    WriteValue(v, LineRow(d, 4), FormatInteger(p.ColumnCount, kValueWidth));
-    WriteValue(v, LineRow(d, 5), FormatInteger(p.SignsPerColumn, kValueWidth));
-    WriteValue(v, LineRow(d, 6), Value9(SignSetStore->SignHeight));
-    WriteValue(v, LineRow(d, 7), Value9(p.TextPercent));
+    WriteSignPanelValue(v, LineRow(d, 0), Value9(p.PlateWidth));
+    WriteSignPanelValue(v, LineRow(d, 1), Value9(p.PlateHeight));
+    WriteSignPanelValue(v, LineRow(d, 3), SignFontFieldText(p));
+    WriteSignPanelValue(v, LineRow(d, 4), FormatInteger(p.ColumnCount, kValueWidth));
+    WriteSignPanelValue(v, LineRow(d, 5), FormatInteger(p.SignsPerColumn, kValueWidth));
+    WriteSignPanelValue(v, LineRow(d, 6), Value9(SignSetStore->SignHeight));
+    WriteSignPanelValue(v, LineRow(d, 7), Value9(p.TextPercent));
     const uint16_t header = p.HeaderHeight != 0 ? kActiveColour : kInactiveColour;
     const uint16_t footer = p.FooterHeight != 0 ? kActiveColour : kInactiveColour;
-    WriteValue(v, LineRow(d, 8), Value9(p.HeaderHeight), header);
-    WriteValue(v, LineRow(d, 9), Value9(p.HeaderGap), header);
-    WriteValue(v, LineRow(d, 10), Value9(p.FooterGap), footer);
-    WriteValue(v, LineRow(d, 11), Value9(p.FooterHeight), footer);
+    WriteSignPanelValue(v, LineRow(d, 8), Value9(p.HeaderHeight), header);
+    WriteSignPanelValue(v, LineRow(d, 9), Value9(p.HeaderGap), header);
+    WriteSignPanelValue(v, LineRow(d, 10), Value9(p.FooterGap), footer);
+    WriteSignPanelValue(v, LineRow(d, 11), Value9(p.FooterHeight), footer);
 }
 
 void Redraw(TSignColumnsDialog& d) {
@@ -224,7 +183,7 @@ void CountsChanged(TSignColumnsDialog& d, bool signs) {
 void ChooseColumnAlignment(TSignColumnsDialog& d, TSignColumnItem& item, int16_t column, int16_t row) {
     TChoiceMenu menu;
     InitChoiceMenu(menu);
-    const TScreenRect field = CellRect(column, row, kAlignmentWidth);
+    const TScreenRect field = SignPanelCellRect(column, row, kAlignmentWidth);
     menu.X = field.X1;
     menu.Y = Short(field.Y2 + 2);
     for (int k = 0; k < 3; ++k) menu.Items[k] = GetMessageText(kMsgAlignments[k], -20);
@@ -280,7 +239,7 @@ void RunField(TSignColumnsDialog& d) {
     switch (d.Field) {
         case 0: {
             const std::string chosen = ChooseFont(p.FontFile.str());
-            if (!chosen.empty() && chosen.size() < 40) SetFontFileName(p, chosen);
+            if (!chosen.empty() && chosen.size() < 40) SetSignFontFileName(p, chosen);
             d.ExitCode = kExitAccept;
             DrawSettings(d);
             break;
@@ -350,8 +309,8 @@ void HandleColumnsPanelClick(TSignColumnsDialog& d) {
     const int16_t c0 = FirstTextColumn(d);
     for (int k = 0; k < kSignColumnsTableLines; ++k)
         for (int c = 0; c < 3; ++c)
-            if (IsCursorInRect(CellRect(Short(c0 + kTableColumns[c]), LineRow(d, kTableLine + k),
-                                        c == 2 ? kAlignmentWidth : kValueWidth))) {
+            if (IsCursorInRect(SignPanelCellRect(Short(c0 + kTableColumns[c]), LineRow(d, kTableLine + k),
+                                                 c == 2 ? kAlignmentWidth : kValueWidth))) {
                 if (d.FirstColumn + k < ColumnCountOf(d.Params)) {
                     d.Field = Short(kSignColumnsTableField + 3 * k + c);
                     d.ExitCode = 0;
@@ -359,7 +318,7 @@ void HandleColumnsPanelClick(TSignColumnsDialog& d) {
                 return;
             }
     for (int f = 0; f <= 8; ++f)
-        if (IsCursorInRect(CellRect(Short(c0 + kValueColumn), LineRow(d, f + 3), 13))) {
+        if (IsCursorInRect(SignPanelCellRect(Short(c0 + kValueColumn), LineRow(d, f + 3), 13))) {
             d.Field = Short(f);
             d.ExitCode = 0;
             return;
@@ -369,68 +328,16 @@ void HandleColumnsPanelClick(TSignColumnsDialog& d) {
 }
 
 void MoveField(TSignColumnsDialog& d) {
-    const int32_t count = ColumnCountOf(d.Params);
-    const bool table = d.Field >= kSignColumnsTableField;
-    const int line = table ? FieldLine(d) : -1;
-    switch (d.ExitCode) {
-        case kExitAccept:
-        case 10:
-            if (d.Field < kSignColumnsLastField) {
-                d.Field = Short(d.Field + 1);
-            } else if (d.FirstColumn + kSignColumnsTableLines < count) {
-                ScrollBy(d, 1);
-                d.Field = Short(d.Field - 2);
-            }
-            break;
-        case 4:
-            if (!table) {
-                if (d.Field > 1) d.Field = Short(d.Field - 1);
-            } else if (line == 0) {
-                if (d.FirstColumn > 0)
-                    ScrollBy(d, -1);
-                else
-                    d.Field = 8;
-            } else {
-                d.Field = Short(d.Field - 3);
-            }
-            break;
-        case 5:
-            if (!table) {
-                d.Field = Short(d.Field + 1);
-            } else if (line < kSignColumnsTableLines - 1) {
-                d.Field = Short(d.Field + 3);
-            } else if (d.FirstColumn + kSignColumnsTableLines < count) {
-                ScrollBy(d, 1);
-            }
-            break;
-        case kExitColumnsDown5: ScrollBy(d, kSignColumnsTableLines); break;
-        case kExitColumnsUp5: ScrollBy(d, -kSignColumnsTableLines); break;
-        case 9:
-            if (d.Field == kSignColumnsTableField && d.FirstColumn > 0)
-                ScrollBy(d, -1);
-            else if (d.Field > 0)
-                d.Field = Short(d.Field - 1);
-            break;
-        default: break;
-    }
+    TSignPanelFields fields;
+    fields.FirstField = 0;
+    fields.TopField = 1;
+    fields.TableField = kSignColumnsTableField;
+    fields.TableLines = kSignColumnsTableLines;
+    fields.PageDownExit = kExitColumnsDown5;
+    fields.PageUpExit = kExitColumnsUp5;
+    MoveSignPanelField(d.Field, d.ExitCode, d.FirstColumn, ColumnCountOf(d.Params), fields,
+                       [&d](int32_t columns) { ScrollBy(d, columns); });
     KeepFieldOnColumns(d);
-}
-
-void DrawMarginDimension(float x1, float y1, float x2, float y2, float value) {
-    SetDrawMode(platform::R2_COPYPEN, kDimensionColour);
-    MoveToWorld(x1, y1);
-    LineToWorld(x2, y2);
-    int16_t sx = 0, sy = 0;
-    WorldToScreen((x1 + x2) / 2.0f, (y1 + y2) / 2.0f, sx, sy);
-    SetDrawMode(platform::R2_COPYPEN, kOutlineColour);
-    DrawLabelText(sx + 2, sy - 8, FixedPointText(value, 0, 2));
-}
-
-void FillWorldRectRgb(const TWorldRect& r, uint32_t value) {
-    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    WorldToScreen(r.X1, r.Y2, x1, y1);
-    WorldToScreen(r.X2, r.Y1, x2, y2);
-    FillRectangleRgb(x1, y1, x2, y2, value);
 }
 
 TWorldRect MakeRect(float x1, float y1, float x2, float y2) {
@@ -585,7 +492,7 @@ float SetColumnGap(const TSignSetParams& p, TSignColumnItem* columns, int j, flo
 
 bool ChooseColumnFixed(uint8_t& flag, int16_t column, int16_t row, uint8_t& exitCode) {
     if (exitCode != kExitAccept) return false;
-    if (MouseButtons == kMouseLeft && !IsCursorInRect(CellRect(column, row, kValueWidth + 1))) return false;
+    if (MouseButtons == kMouseLeft && !IsCursorInRect(SignPanelCellRect(column, row, kValueWidth + 1))) return false;
     TChoiceList list;
     list.Column = column;
     list.Row = row;
@@ -629,22 +536,7 @@ std::vector<TWorldRect> SignColumnRects(const TSignColumnItem* columns, const TS
 }
 
 void DrawSignColumnsPreview(const TSignColumnItem* columns, const TSignSetParams& p, float gap, float height) {
-    ClearGraphicArea();
-    FillWorldRectRgb(MakeRect(0, 0, p.PlateWidth, p.PlateHeight), kPlateFill);
-    DrawPlateFrame(true);
-    const std::vector<TWorldRect> rects = SignColumnRects(columns, p, gap, height);
-    for (size_t i = 0; i < rects.size(); ++i) {
-        FillWorldRectRgb(rects[i], kSignFill);
-        SetDrawMode(platform::R2_COPYPEN, kOutlineColour);
-        DrawWorldRect(rects[i]);
-        DrawLineBoxLabel(static_cast<int>(i + 1), rects[i], 'Z');
-    }
-    const float midX = p.PlateWidth / 2.0f, midY = p.PlateHeight / 2.0f;
-    DrawMarginDimension(midX, p.PlateHeight - p.MarginTop, midX, p.PlateHeight, p.MarginTop);
-    DrawMarginDimension(0, midY, p.MarginLeft, midY, p.MarginLeft);
-    DrawMarginDimension(p.PlateWidth - p.MarginRight, midY, p.PlateWidth, midY, p.MarginRight);
-    DrawMarginDimension(midX, 0, midX, p.MarginBottom, p.MarginBottom);
-    SetCopyMode();
+    DrawSignPlatePreview(p, SignColumnRects(columns, p, gap, height), 'Z');
 }
 
 void DrawSignColumnsPanel(TSignColumnsDialog& d) {
@@ -653,19 +545,19 @@ void DrawSignColumnsPanel(TSignColumnsDialog& d) {
     MakeCancelButton(Short(panel.X2 - 26), Short(panel.Y1 + 4), d.Cancel);
     MakeOkButton(Short(panel.X2 - 48), Short(panel.Y1 + 4), d.Ok);
     const int16_t c0 = FirstTextColumn(d);
-    DrawLabel(c0, LineRow(d, 0), GetMessageText(kMsgPlateWidth, -21));
-    DrawLabel(c0, LineRow(d, 1), GetMessageText(kMsgPlateHeight, -21));
-    DrawLabel(c0, LineRow(d, 3), GetMessageText(kMsgFont, -21));
-    for (int i = 0; i < 8; ++i) DrawLabel(c0, LineRow(d, 4 + i), GetMessageText(kMsgSettings[i], -21));
+    DrawSignPanelLabel(c0, LineRow(d, 0), GetMessageText(kMsgPlateWidth, -21));
+    DrawSignPanelLabel(c0, LineRow(d, 1), GetMessageText(kMsgPlateHeight, -21));
+    DrawSignPanelLabel(c0, LineRow(d, 3), GetMessageText(kMsgFont, -21));
+    for (int i = 0; i < 8; ++i) DrawSignPanelLabel(c0, LineRow(d, 4 + i), GetMessageText(kMsgSettings[i], -21));
     DrawSeparatorLine(panel.X1 + 4, 16 * LineRow(d, 2) + 10, panel.X2 - 4);
     DrawSeparatorLine(panel.X1 + 4, 16 * LineRow(d, 12) + 10, panel.X2 - 4);
     const int16_t headerRow = LineRow(d, kHeaderLine);
-    DrawLabel(c0, headerRow, GetMessageText(kMsgNumberHeader, -3));
+    DrawSignPanelLabel(c0, headerRow, GetMessageText(kMsgNumberHeader, -3));
     for (int c = 0; c < 2; ++c) {
         const std::string text = GetMessageText(kMsgColumnHeaders[c], -kValueWidth);
-        DrawLabel(Short(c0 + kTableColumns[c] + kValueWidth - static_cast<int>(text.size())), headerRow, text);
+        DrawSignPanelLabel(Short(c0 + kTableColumns[c] + kValueWidth - static_cast<int>(text.size())), headerRow, text);
     }
-    DrawLabel(Short(c0 + kTableColumns[2]), headerRow, GetMessageText(kMsgColumnHeaders[2], -kAlignmentWidth));
+    DrawSignPanelLabel(Short(c0 + kTableColumns[2]), headerRow, GetMessageText(kMsgColumnHeaders[2], -kAlignmentWidth));
     const int16_t bx = Short(8 * (c0 + kScrollColumn) + 2);
     d.ScrollUp.Visible = d.ScrollUp5.Visible = d.ScrollDown5.Visible = d.ScrollDown.Visible = 1;
     MakeBitmapButton(d.ScrollUp, bx, Short(16 * LineRow(d, kTableLine) + 2), "_BUPFEILAUF");
@@ -715,13 +607,7 @@ bool RunSignColumnsDialog() {
     SetViewWindow(PlateRect);
     SignSetStore->SignHeight = ColumnSignHeightFromPercent(d.Params);
     SignSetStore->SignGap = ColumnSignGapFromPercent(d.Params);
-    d.Panel.X1 = Short(ScreenWidth - kPanelWidth);
-    d.Panel.X2 = ScreenWidth;
-    d.Panel.Y1 = Short(GraphicArea.Y1 + kPanelTop);
-    d.Panel.Y2 = Short(GraphicArea.Y1 + kPanelBottom);
-    d.Panel.Rows = kPanelRows;
-    OpenPanel(d.Panel);
-    ClearStatusLine();
+    OpenSignPanel(d.Panel);
     do {
         ViewEvent = 0;
         d.FirstColumn = 0;
@@ -732,12 +618,7 @@ bool RunSignColumnsDialog() {
         SignSetStore->SignHeight = keptHeight;
         SignSetStore->SignGap = keptGap;
     }
-    ClosePanel(d.Panel);
-    LoadSignParams();
-    ClearHeaderArea();
-    ClearGraphicArea();
-    DrawPlate(true);
-    DrawSignTexts();
+    CloseSignPanel(d.Panel);
     return d.ExitCode != kExitCancel;
 }
 

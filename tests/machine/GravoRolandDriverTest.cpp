@@ -14,35 +14,22 @@
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
 #include "support/PtyPeer.h"
+#include "support/SerialDriverFixture.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
 namespace {
 
 namespace script = platform::script;
-constexpr uint32_t kStart = 100000;
 
-class GravoRolandDriverTest : public test::ProgramFolderTest {
+class GravoRolandDriverTest : public test::SerialDriverTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::StartDialogTest();
-        OpenMessageFile();
-        platform::UseTestClock(true, kStart);
-        peer_.AttachAs(1);
+        SerialDriverTest::SetUp();
         peer_.AnswerWith([](uint8_t) { return std::string(); });
     }
-    void TearDown() override {
-        CloseSerialPort();
-        ResetMachineDispatcher();
-        ProgramFolderTest::TearDown();
-    }
     TMachineRecord Machine(uint8_t type) {
-        TMachineRecord m = test::MimakiOnPeer();
-        m.MachineType = type;
-        m.MachineParity = 'N';
-        m.MachineByteSize = 8;
-        m.MachineHandshake = kHandshakeNone;
+        TMachineRecord m = PlainMachineOnPeer(type);
         m.MaxFeed = 3.6f;
         m.MinimumMove = 0.005f;
         m.SpindleControl = 'J';
@@ -52,12 +39,6 @@ protected:
         m.KeepPortOpen = 'N';
         return m;
     }
-    std::string Sent() {
-        const std::string s = peer_.Written();
-        peer_.ClearWritten();
-        return s;
-    }
-    test::PtyPeer peer_;
 };
 
 TEST_F(GravoRolandDriverTest, GravographStartsMovesInStepsAndChangesTools) {

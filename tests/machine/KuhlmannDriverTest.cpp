@@ -16,12 +16,12 @@
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
 #include "support/PtyPeer.h"
+#include "support/SerialDriverFixture.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
 namespace {
 
-constexpr uint32_t kStart = 100000;
 constexpr double kPi = 3.14159265358979323846;
 
 // Follows the command stream: the tool tip's height from the last "Z" line, contact at
@@ -64,21 +64,13 @@ struct KuhlmannController {
     }
 };
 
-class KuhlmannDriverTest : public test::ProgramFolderTest {
+class KuhlmannDriverTest : public test::SerialDriverTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::StartDialogTest();
-        OpenMessageFile();
-        platform::UseTestClock(true, kStart);
-        peer_.AttachAs(1);
+        SerialDriverTest::SetUp();
         peer_.AnswerWith(std::ref(controller_));
         SetTolerance(0);
-        machine_ = test::MimakiOnPeer();
-        machine_.MachineType = kMachineKuhlmann;
-        machine_.MachineParity = 'N';
-        machine_.MachineByteSize = 8;
-        machine_.MachineHandshake = kHandshakeNone;
+        machine_ = PlainMachineOnPeer(kMachineKuhlmann);
         machine_.StepA = 0.01f;
         machine_.RapidFeed = 6.0f;
         machine_.TravelX = 600;
@@ -86,28 +78,11 @@ protected:
         machine_.TravelZ = 100;
         machine_.TravelA = 360;
     }
-    void TearDown() override {
-        CloseSerialPort();
-        ResetMachineDispatcher();
-        ProgramFolderTest::TearDown();
-    }
-    static void SetTolerance(float t) {
-        TGeneralSettings g{};
-        ReadParamSection(kGeneralSection, &g, sizeof g);
-        g.ArcFitTolerance = t;
-        WriteParamSection(kGeneralSection, &g, sizeof g);
-    }
     void Open() {
         OpenMachine(machine_, nullptr);
         ASSERT_EQ(MachineError, 0);
         Sent();
     }
-    std::string Sent() {
-        const std::string s = peer_.Written();
-        peer_.ClearWritten();
-        return s;
-    }
-    test::PtyPeer peer_;
     KuhlmannController controller_;
     TMachineRecord machine_{};
 };

@@ -10,6 +10,7 @@
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
+#include "support/MachinePagesFixture.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -17,33 +18,14 @@ namespace {
 
 namespace script = platform::script;
 
-class MachineParameterPagesTest : public test::ProgramFolderTest {
+class MachineParameterPagesTest : public test::MachinePagesTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        platform::UseTestClock(true, 100000);
-        test::StartDialogTest();
-        script::SetDeliverOnWait(true);
-        script::MoveMouse(1000, 700);
-        m = std::make_unique<TMachineRecord>();
-        ReadParamSection(kMachineSection, m.get(), sizeof *m);
-        m->LengthUnitFactor = 1.0f;
-    }
-    bool StoredAsInMemory() const {
-        auto s = std::make_unique<TMachineRecord>();
-        ReadParamSection(kMachineSection, s.get(), sizeof *s);
-        return std::memcmp(s.get(), m.get(), sizeof *s) == 0;
-    }
-    static void Enters(int n) {
-        for (int i = 0; i < n; ++i) script::TypeChar('\r');
-    }
     // Replaces the text of the current text field and goes on with Enter unless last.
     static void Entry(const std::string& text, bool last = false) {
         script::TypeControlLetter('y');
         script::TypeText(text);
         if (!last) script::TypeChar('\r');
     }
-    std::unique_ptr<TMachineRecord> m;
 };
 
 TEST(AxisLetterTest, EntriesGiveTheLetterAndItsDirection) {

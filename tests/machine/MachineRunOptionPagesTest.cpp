@@ -11,6 +11,7 @@
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
+#include "support/MachinePagesFixture.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -20,33 +21,7 @@ namespace script = platform::script;
 
 constexpr int kIdNo = 7;
 
-class MachineRunOptionPagesTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        platform::UseTestClock(true, 100000);
-        test::StartDialogTest();
-        script::SetDeliverOnWait(true);
-        script::MoveMouse(1000, 700);
-        m = std::make_unique<TMachineRecord>();
-        ReadParamSection(kMachineSection, m.get(), sizeof *m);
-        m->LengthUnitFactor = 1.0f;
-    }
-    TMachineRecord Stored() const {
-        auto s = std::make_unique<TMachineRecord>();
-        ReadParamSection(kMachineSection, s.get(), sizeof *s);
-        return *s;
-    }
-    bool StoredAsInMemory() const {
-        const TMachineRecord s = Stored();
-        return std::memcmp(&s, m.get(), sizeof s) == 0;
-    }
-    // Enter n times.
-    static void Enters(int n) {
-        for (int i = 0; i < n; ++i) script::TypeChar('\r');
-    }
-    std::unique_ptr<TMachineRecord> m;
-};
+class MachineRunOptionPagesTest : public test::MachinePagesTest {};
 
 TEST_F(MachineRunOptionPagesTest, ACopyGridWithRepetitionsIsSwitchedOffWithAWarning) {
     m->MachineType = kMachineMimaki;  // rows 1 ... 7 and 9

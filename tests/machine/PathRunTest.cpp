@@ -20,6 +20,7 @@
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
 #include "support/PtyPeer.h"
+#include "support/RunMachines.h"
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
@@ -66,32 +67,11 @@ TToolRecord Tool(uint16_t number, float depth, float clearance, float feed, floa
 // of stations 1 and 2, and a lower-case x: machine X = 100 - path x.
 TMachineRecord Mimaki() {
     TMachineRecord m = test::MimakiOnPeer();
-    m.RapidFeed = 3;
-    m.MaxFeed = 6;
-    m.TravelX = m.TravelY = 1000;
-    m.TravelZ = 100;
-    m.CheckTravelLimits = 'N';
+    test::SetRunMachine(m);
     m.AxisLetters[0] = 'x';
-    m.AxisLetters[1] = 'Y';
-    m.AxisLetters[2] = 'Z';
-    m.AxisLetters[3] = 'A';
-    m.CurrentZeroPoint = 1;
-    m.ZeroPoints[0].X = 100;
-    m.ZeroPoints[0].Y = 50;
-    m.ZeroPoints[0].Z = 5;
-    m.ZeroPoints[0].CentreX = m.ZeroPoints[0].CentreY = 'N';
-    m.SpindleTool = 1;
-    m.ToolStations[0].Length = 2;
     m.ToolStations[1].Length = 3;
-    m.ToolLengthMode = 3;
-    m.ToolChanger = 'N';
-    m.ReturnToEndPosition = 'J';
     m.SpindleControl = 'J';
     m.KeepPortOpen = 'J';
-    m.CopyGrid = 'N';
-    m.RunPreview = 'N';
-    m.PreviewInMachineCoordinates = 'N';
-    m.SurfaceZeroMode = 'N';
     return m;
 }
 

@@ -20,6 +20,7 @@
 #include "support/DialogTestScript.h"
 #include "support/McgController.h"
 #include "support/PtyPeer.h"
+#include "support/RunMachines.h"
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
@@ -55,32 +56,10 @@ void MakeTools(TPathRunContext& c, const std::vector<uint16_t>& numbers) {
 // (100, 50, 5), 100 mm of Z travel, tool 1 in the spindle.
 TMachineRecord Mcg() {
     TMachineRecord m = test::McgOnPeer();
-    m.RapidFeed = 3;
-    m.MaxFeed = 6;
-    m.TravelX = m.TravelY = 1000;
-    m.TravelZ = 100;
-    m.CheckTravelLimits = 'N';
-    m.AxisLetters[0] = 'X';
-    m.AxisLetters[1] = 'Y';
-    m.AxisLetters[2] = 'Z';
-    m.AxisLetters[3] = 'A';
-    m.CurrentZeroPoint = 1;
-    m.ZeroPoints[0].X = 100;
-    m.ZeroPoints[0].Y = 50;
-    m.ZeroPoints[0].Z = 5;
-    m.ZeroPoints[0].CentreX = m.ZeroPoints[0].CentreY = 'N';
-    m.SpindleTool = 1;
-    m.ToolStations[0].Length = 2;
-    m.ToolLengthMode = 3;
-    m.ToolChanger = 'N';
-    m.ReturnToEndPosition = 'J';
+    test::SetRunMachine(m);
     m.EndX = 10;
     m.EndY = 20;
     m.KeepPortOpen = 'N';
-    m.CopyGrid = 'N';
-    m.RunPreview = 'N';
-    m.PreviewInMachineCoordinates = 'N';
-    m.SurfaceZeroMode = 'N';
     return m;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
 #include "support/PtyPeer.h"
+#include "support/SerialDriverFixture.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -24,47 +25,24 @@ namespace {
 
 namespace script = platform::script;
 
-constexpr uint32_t kStart = 100000;
 constexpr double kPi = 3.14159265358979323846;
 
-class VhfDriverTest : public test::ProgramFolderTest {
+class VhfDriverTest : public test::SerialDriverTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::StartDialogTest();
-        OpenMessageFile();
-        platform::UseTestClock(true, kStart);
-        peer_.AttachAs(1);
+        SerialDriverTest::SetUp();
         peer_.AnswerWith([](uint8_t) { return std::string(); });  // the controller stays silent
         VhfInitFilePending = 0;
         SetTolerance(0);
-        machine_ = test::MimakiOnPeer();
-        machine_.MachineType = kMachineVhf;
-        machine_.MachineParity = 'N';
-        machine_.MachineByteSize = 8;
-        machine_.MachineHandshake = kHandshakeNone;
+        machine_ = PlainMachineOnPeer(kMachineVhf);
         machine_.MinimumMove = 0.005f;
         machine_.MaxFeed = 3.6f;
         machine_.KeepPortOpen = 'N';
     }
     void TearDown() override {
-        CloseSerialPort();
-        ResetMachineDispatcher();
         VhfInitFilePending = 1;
-        ProgramFolderTest::TearDown();
+        SerialDriverTest::TearDown();
     }
-    static void SetTolerance(float t) {
-        TGeneralSettings g{};
-        ReadParamSection(kGeneralSection, &g, sizeof g);
-        g.ArcFitTolerance = t;
-        WriteParamSection(kGeneralSection, &g, sizeof g);
-    }
-    std::string Sent() {
-        const std::string s = peer_.Written();
-        peer_.ClearWritten();
-        return s;
-    }
-    test::PtyPeer peer_;
     TMachineRecord machine_{};
 };
 

@@ -21,6 +21,7 @@
 #include "signs/SignSetStore.h"
 #include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
+#include "support/SignSetDialogFixture.h"
 #include "support/SignTextFiles.h"
 #include "text/SignText.h"
 #include "ui/EntryFields.h"
@@ -37,32 +38,14 @@ using test::Type;
 using test::Typed;
 using test::UserStage;
 
-class AutomaticSignDialogTest : public test::DrawingFolderTest {
+class AutomaticSignDialogTest : public test::SignSetDialogTest {
 protected:
-    void SetUp() override {
-        DrawingFolderTest::SetUp();
-        OpenMessageFile();
-        ResetPanels();
-        ResetEntryFields();
-        test::SetUpDialogScreen();
-        MouseButtons = 0;
-    }
-    void TearDown() override {
-        DropSignSetStore();
-        CloseMessageFile();
-        DrawingFolderTest::TearDown();
-    }
     bool Run(const std::vector<UserStage>& stages) {
         test::QueueStages(stages);
         const bool confirmed = RunAutomaticSignDialog(1, 1);
         test::FinishStages();
         EXPECT_EQ(test::StagesLeft(), 0u);
         return confirmed;
-    }
-    static TSignSetParams Stored() {
-        TSignSetParams p{};
-        ReadParamSection(kSignLayoutSection, &p, sizeof p);
-        return p;
     }
     // Enter on the row count and the percentage, Esc in the alignment list: the cursor
     // stands on the factor of row 1.

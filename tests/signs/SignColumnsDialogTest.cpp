@@ -20,6 +20,7 @@
 #include "signs/SignSetStore.h"
 #include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
+#include "support/SignSetDialogFixture.h"
 #include "support/SignTextFiles.h"
 #include "text/SignText.h"
 #include "ui/EntryFields.h"
@@ -36,32 +37,14 @@ using test::Type;
 using test::Typed;
 using test::UserStage;
 
-class SignColumnsDialogTest : public test::DrawingFolderTest {
+class SignColumnsDialogTest : public test::SignSetDialogTest {
 protected:
-    void SetUp() override {
-        DrawingFolderTest::SetUp();
-        OpenMessageFile();
-        ResetPanels();
-        ResetEntryFields();
-        test::SetUpDialogScreen();
-        MouseButtons = 0;
-    }
-    void TearDown() override {
-        DropSignSetStore();
-        CloseMessageFile();
-        DrawingFolderTest::TearDown();
-    }
     bool Run(const std::vector<UserStage>& stages) {
         test::QueueStages(stages);
         const bool confirmed = RunSignColumnsDialog();
         test::FinishStages();
         EXPECT_EQ(test::StagesLeft(), 0u);
         return confirmed;
-    }
-    static TSignSetParams Stored() {
-        TSignSetParams p{};
-        ReadParamSection(kSignLayoutSection, &p, sizeof p);
-        return p;
     }
     // The default settings with 3 columns of 5 signs: a usable width and height of 80, so
     // the columns are 21.333 wide with gaps of 8.

@@ -19,6 +19,7 @@
 #include "signs/SignSetStore.h"
 #include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
+#include "support/SignSetDialogFixture.h"
 #include "support/SignTextFiles.h"
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
@@ -35,26 +36,8 @@ using test::Type;
 using test::Typed;
 using test::UserStage;
 
-class SignSetTextsTest : public test::DrawingFolderTest {
+class SignSetTextsTest : public test::SignSetDialogTest {
 protected:
-    void SetUp() override {
-        DrawingFolderTest::SetUp();
-        OpenMessageFile();
-        ResetPanels();
-        ResetEntryFields();
-        test::SetUpDialogScreen();
-        MouseButtons = 0;
-    }
-    void TearDown() override {
-        DropSignSetStore();
-        CloseMessageFile();
-        DrawingFolderTest::TearDown();
-    }
-    static TSignSetParams Stored() {
-        TSignSetParams p{};
-        ReadParamSection(kSignLayoutSection, &p, sizeof p);
-        return p;
-    }
     // Section 68 with a usable width of w (no side margins) and the fit settings.
     static void StoreFit(float w, uint16_t mode, uint16_t perSign, int32_t rows = 1, int32_t signs = 1) {
         TSignSetParams p = Stored();
