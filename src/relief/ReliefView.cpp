@@ -37,13 +37,6 @@ namespace {
 constexpr uint16_t kSpanColour = 7;
 constexpr uint32_t kShadowRgb = (80u << 16) | (80u << 8) | 150u;
 
-// Rounds half to even, limited to the 32-bit range.
-int32_t RoundPixel(double v) {
-    if (!(v > -2.0e9)) return -2000000000;
-    if (!(v < 2.0e9)) return 2000000000;
-    return static_cast<int32_t>(std::nearbyint(v));
-}
-
 // A relief file opened for reading its header and rows; no message on any failure.
 class ReliefRows {
 public:
@@ -118,6 +111,12 @@ void Outline(int x1, int y1, int x2, int y2) {
 }  // namespace
 
 // ---- Mapping and small drawings ----------------------------------------------------------------
+
+int32_t RoundPixel(double v) {
+    if (!(v > -2.0e9)) return -2000000000;
+    if (!(v < 2.0e9)) return 2000000000;
+    return static_cast<int32_t>(std::nearbyint(v));
+}
 
 int32_t ReliefViewPixelX(float x) { return GraphicArea.X1 + RoundPixel((static_cast<double>(x) - ViewMinX) * ViewScaleX); }
 int32_t ReliefViewPixelY(float y) { return GraphicArea.Y2 - RoundPixel((static_cast<double>(y) - ViewMinY) * ViewScaleY); }
