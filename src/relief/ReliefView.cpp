@@ -226,6 +226,24 @@ bool ReliefWindowDrawable(const TReliefCellWindow& window, int32_t pixelCount) {
     return window.X2 > window.X1 && window.Y2 > window.Y1 && pixelCount > 0;
 }
 
+namespace {
+
+// Where the relief of a header lands in the view (GetReliefViewWindow's results).
+struct TViewPlacement {
+    TReliefCellWindow Window;
+    int32_t ColumnsToRead = 0;
+    int32_t StartX = 0;
+    int32_t PixelCount = 0;
+};
+
+// Fills the placement; false when it leaves no picture to draw.
+bool PlaceReliefInView(const TReliefHeader& h, TViewPlacement& place) {
+    GetReliefViewWindow(h, place.Window, place.ColumnsToRead, place.StartX, place.PixelCount);
+    return ReliefWindowDrawable(place.Window, place.PixelCount);
+}
+
+}  // namespace
+
 int32_t ReliefRowUnderPixel(const TReliefHeader& h, int32_t py) {
     return h.Rows - 1 -
            RoundPixel(((static_cast<double>(GraphicArea.Y2) - py) / ViewScaleY + ViewMinY - h.OriginY) / h.CellSizeY);
@@ -259,10 +277,9 @@ void DrawReliefGrey() {
     ReliefRows file(GetCurrentReliefName());
     if (!file.Ok()) return;
     const TReliefHeader& h = file.Header();
-    TReliefCellWindow window;
-    int32_t columnsToRead = 0, startX = 0, pixelCount = 0;
-    GetReliefViewWindow(h, window, columnsToRead, startX, pixelCount);
-    if (!ReliefWindowDrawable(window, pixelCount)) return;
+    TViewPlacement place;
+    if (!PlaceReliefInView(h, place)) return;
+    const auto& [window, columnsToRead, startX, pixelCount] = place;
     const std::vector<uint8_t> colours = ColourTable(h);
     std::vector<int32_t> table;
     BuildPixelColumnTable(pixelCount, h.Columns, startX, table, h.OriginX, h.CellSizeX);
@@ -289,10 +306,9 @@ void DrawReliefGrey() {
 void DrawReliefMemoryGrey(const TReliefWork& relief) {
     const TReliefHeader& h = relief.Header;
     if (relief.RowTable.size() < h.Rows) return;
-    TReliefCellWindow window;
-    int32_t columnsToRead = 0, startX = 0, pixelCount = 0;
-    GetReliefViewWindow(h, window, columnsToRead, startX, pixelCount);
-    if (!ReliefWindowDrawable(window, pixelCount)) return;
+    TViewPlacement place;
+    if (!PlaceReliefInView(h, place)) return;
+    const auto& [window, columnsToRead, startX, pixelCount] = place;
     const std::vector<uint8_t> colours = ColourTable(h);
     std::vector<int32_t> table;
     BuildViewColumnTable(pixelCount, columnsToRead, table, h.CellSizeX);
@@ -331,10 +347,9 @@ void DrawReliefLevelMask(float z) {
         ReliefRows file(GetCurrentReliefName());
         if (!file.Ok()) return;
         const TReliefHeader& h = file.Header();
-        TReliefCellWindow window;
-        int32_t columnsToRead = 0, startX = 0, pixelCount = 0;
-        GetReliefViewWindow(h, window, columnsToRead, startX, pixelCount);
-        if (ReliefWindowDrawable(window, pixelCount)) {
+        TViewPlacement place;
+        if (PlaceReliefInView(h, place)) {
+            const auto& [window, columnsToRead, startX, pixelCount] = place;
             std::vector<int32_t> table;
             BuildViewColumnTable(pixelCount, columnsToRead, table, h.CellSizeX);
             const double zero = ReliefZAbsolute != 0 ? h.OriginZ : 0.0;
