@@ -7,6 +7,7 @@
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/WorkFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
@@ -405,12 +406,7 @@ void DrawReliefShadow() {
 
 void RedrawEditOverlays() {
     const auto records = [](const std::string& name) {
-        platform::FileHandle handle = platform::kNoHandle;
-        if (platform::OpenFile(name, platform::Access::ReadOnly, handle) != 0) return int64_t{0};
-        int64_t size = 0;
-        platform::FileSize(handle, size);
-        platform::CloseFile(handle);
-        return size / static_cast<int64_t>(sizeof(TVectorRecord));
+        return GetFileSizeQuiet(name) / static_cast<int32_t>(sizeof(TVectorRecord));
     };
     const std::string objects = WorkFilePath(ReliefObjectFile), store = WorkFilePath(kParkingFile);
     if (ReliefObjectOverlay && records(objects) > 1) DrawVectorFile(objects, 13, 13, 0);
