@@ -30,12 +30,6 @@ namespace {
 constexpr uint8_t kExitPickKey = 9;  // F2 in the stepped entry
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
-int32_t RoundEven(double v) {
-    if (!(v > -2.0e9)) return -2000000000;
-    if (!(v < 2.0e9)) return 2000000000;
-    return static_cast<int32_t>(std::nearbyint(v));
-}
-
 // The working file read one cell at a time; no message on any failure.
 class ReliefCells {
 public:
@@ -108,8 +102,8 @@ void PickReliefCell(int32_t rows, int32_t columns, int32_t& column, float origin
         row = -1;
         return;
     }
-    column = std::clamp(RoundEven((static_cast<double>(CursorWorldPos.X) - originX) / cellSizeX), 0, std::max(columns - 1, 0));
-    row = std::clamp(RoundEven(rows - (static_cast<double>(CursorWorldPos.Y) - originY) / cellSizeY - 1), 0,
+    column = std::clamp(RoundPixel((static_cast<double>(CursorWorldPos.X) - originX) / cellSizeX), 0, std::max(columns - 1, 0));
+    row = std::clamp(RoundPixel(rows - (static_cast<double>(CursorWorldPos.Y) - originY) / cellSizeY - 1), 0,
                      std::max(rows - 1, 0));
 }
 
@@ -231,8 +225,8 @@ void HeightAtPoint(float& z, float x, float y) {
     if (!file.Ok()) return;
     const TReliefHeader& h = file.Header();
     if (h.Rows == 0 || h.Columns == 0) return;
-    const int32_t column = std::clamp(RoundEven((static_cast<double>(x) - h.OriginX) / h.CellSizeX), 0, h.Columns - 1);
-    const int32_t row = std::clamp(RoundEven(h.Rows - (static_cast<double>(y) - h.OriginY) / h.CellSizeY - 1), 0, h.Rows - 1);
+    const int32_t column = std::clamp(RoundPixel((static_cast<double>(x) - h.OriginX) / h.CellSizeX), 0, h.Columns - 1);
+    const int32_t row = std::clamp(RoundPixel(h.Rows - (static_cast<double>(y) - h.OriginY) / h.CellSizeY - 1), 0, h.Rows - 1);
     z = file.Cell(row, column) * h.ZStep + h.OriginZ;
 }
 

@@ -7,6 +7,7 @@
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/WorkFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
@@ -36,13 +37,6 @@ namespace {
 
 constexpr uint16_t kSpanColour = 7;
 constexpr uint32_t kShadowRgb = (80u << 16) | (80u << 8) | 150u;
-
-// Rounds half to even, limited to the 32-bit range.
-int32_t RoundPixel(double v) {
-    if (!(v > -2.0e9)) return -2000000000;
-    if (!(v < 2.0e9)) return 2000000000;
-    return static_cast<int32_t>(std::nearbyint(v));
-}
 
 // A relief file opened for reading its header and rows; no message on any failure.
 class ReliefRows {
@@ -118,6 +112,12 @@ void Outline(int x1, int y1, int x2, int y2) {
 }  // namespace
 
 // ---- Mapping and small drawings ----------------------------------------------------------------
+
+int32_t RoundPixel(double v) {
+    if (!(v > -2.0e9)) return -2000000000;
+    if (!(v < 2.0e9)) return 2000000000;
+    return static_cast<int32_t>(std::nearbyint(v));
+}
 
 int32_t ReliefViewPixelX(float x) { return GraphicArea.X1 + RoundPixel((static_cast<double>(x) - ViewMinX) * ViewScaleX); }
 int32_t ReliefViewPixelY(float y) { return GraphicArea.Y2 - RoundPixel((static_cast<double>(y) - ViewMinY) * ViewScaleY); }
@@ -227,6 +227,24 @@ bool ReliefWindowDrawable(const TReliefCellWindow& window, int32_t pixelCount) {
     return window.X2 > window.X1 && window.Y2 > window.Y1 && pixelCount > 0;
 }
 
+namespace {
+
+// Where the relief of a header lands in the view (GetReliefViewWindow's results).
+struct TViewPlacement {
+    TReliefCellWindow Window;
+    int32_t ColumnsToRead = 0;
+    int32_t StartX = 0;
+    int32_t PixelCount = 0;
+};
+
+// Fills the placement; false when it leaves no picture to draw.
+bool PlaceReliefInView(const TReliefHeader& h, TViewPlacement& place) {
+    GetReliefViewWindow(h, place.Window, place.ColumnsToRead, place.StartX, place.PixelCount);
+    return ReliefWindowDrawable(place.Window, place.PixelCount);
+}
+
+}  // namespace
+
 int32_t ReliefRowUnderPixel(const TReliefHeader& h, int32_t py) {
     return h.Rows - 1 -
            RoundPixel(((static_cast<double>(GraphicArea.Y2) - py) / ViewScaleY + ViewMinY - h.OriginY) / h.CellSizeY);
@@ -260,10 +278,9 @@ void DrawReliefGrey() {
     ReliefRows file(GetCurrentReliefName());
     if (!file.Ok()) return;
     const TReliefHeader& h = file.Header();
-    TReliefCellWindow window;
-    int32_t columnsToRead = 0, startX = 0, pixelCount = 0;
-    GetReliefViewWindow(h, window, columnsToRead, startX, pixelCount);
-    if (!ReliefWindowDrawable(window, pixelCount)) return;
+    TViewPlacement place;
+    if (!PlaceReliefInView(h, place)) return;
+    const auto& [window, columnsToRead, startX, pixelCount] = place;
     const std::vector<uint8_t> colours = ColourTable(h);
     std::vector<int32_t> table;
     BuildPixelColumnTable(pixelCount, h.Columns, startX, table, h.OriginX, h.CellSizeX);
@@ -290,10 +307,9 @@ void DrawReliefGrey() {
 void DrawReliefMemoryGrey(const TReliefWork& relief) {
     const TReliefHeader& h = relief.Header;
     if (relief.RowTable.size() < h.Rows) return;
-    TReliefCellWindow window;
-    int32_t columnsToRead = 0, startX = 0, pixelCount = 0;
-    GetReliefViewWindow(h, window, columnsToRead, startX, pixelCount);
-    if (!ReliefWindowDrawable(window, pixelCount)) return;
+    TViewPlacement place;
+    if (!PlaceReliefInView(h, place)) return;
+    const auto& [window, columnsToRead, startX, pixelCount] = place;
     const std::vector<uint8_t> colours = ColourTable(h);
     std::vector<int32_t> table;
     BuildViewColumnTable(pixelCount, columnsToRead, table, h.CellSizeX);
@@ -332,10 +348,9 @@ void DrawReliefLevelMask(float z) {
         ReliefRows file(GetCurrentReliefName());
         if (!file.Ok()) return;
         const TReliefHeader& h = file.Header();
-        TReliefCellWindow window;
-        int32_t columnsToRead = 0, startX = 0, pixelCount = 0;
-        GetReliefViewWindow(h, window, columnsToRead, startX, pixelCount);
-        if (ReliefWindowDrawable(window, pixelCount)) {
+        TViewPlacement place;
+        if (PlaceReliefInView(h, place)) {
+            const auto& [window, columnsToRead, startX, pixelCount] = place;
             std::vector<int32_t> table;
             BuildViewColumnTable(pixelCount, columnsToRead, table, h.CellSizeX);
             const double zero = ReliefZAbsolute != 0 ? h.OriginZ : 0.0;
@@ -391,12 +406,7 @@ void DrawReliefShadow() {
 
 void RedrawEditOverlays() {
     const auto records = [](const std::string& name) {
-        platform::FileHandle handle = platform::kNoHandle;
-        if (platform::OpenFile(name, platform::Access::ReadOnly, handle) != 0) return int64_t{0};
-        int64_t size = 0;
-        platform::FileSize(handle, size);
-        platform::CloseFile(handle);
-        return size / static_cast<int64_t>(sizeof(TVectorRecord));
+        return GetFileSizeQuiet(name) / static_cast<int32_t>(sizeof(TVectorRecord));
     };
     const std::string objects = WorkFilePath(ReliefObjectFile), store = WorkFilePath(kParkingFile);
     if (ReliefObjectOverlay && records(objects) > 1) DrawVectorFile(objects, 13, 13, 0);

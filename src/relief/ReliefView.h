@@ -32,6 +32,9 @@ void ResetReliefView();
 // ---- Mapping and small drawings ----------------------------------------------------------------
 // (ReliefMoveTo, ReliefLineTo and ReliefSetDrawMode are in toolpath/ToolpathServices.h.)
 
+// v rounded half to even, limited to +-2,000,000,000 (NaN gives the lower limit).
+int32_t RoundPixel(double v);
+
 int32_t ReliefViewPixelX(float x);
 int32_t ReliefViewPixelY(float y);
 void ReliefMoveToPoint(int32_t px, int32_t py);
