@@ -188,12 +188,11 @@ void OpenKuhlmann(const TMachineRecord& m) {
 }
 
 void CloseKuhlmann(const TMachineRecord& m) {
-    if (KuhlmannState* s = CurrentKuhlmannState()) {
+    if (CurrentKuhlmannState()) {
         FlushKuhlmannHeld();  // the end of the job goes out before the close
         Output(8, false);
         Output(9, false);
         if (!Failed() && m.StopAtClose == 'J') Send("STOP");
-        (void)s;
         MachineDriverState.reset();
     }
     CloseSerialPort();
