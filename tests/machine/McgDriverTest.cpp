@@ -282,11 +282,6 @@ TEST_F(McgDriverTest, EscapeEndsAReadyWaitOnASilentController) {
 TEST_F(McgDriverTest, ProbingStepsFinerUntilTheContactIsFoundWithinAThousandth) {
     // The contact closes once the probe reaches 2.3456 mm below the start (Z grows
     // downwards); the controller reads the inputs after each step's move.
-    struct Probe {
-        test::McgController* mcg;
-        int32_t z = 0;  // steps of the last absolute or relative move
-        std::string pending;
-    };
     machine_.StepZ = 0.0001f;
     const int32_t contactSteps = 23456;
     int32_t lastZ = 0;
