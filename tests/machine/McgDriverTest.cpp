@@ -16,14 +16,13 @@
 #include "support/DrawingTestSupport.h"
 #include "support/McgController.h"
 #include "support/PtyPeer.h"
+#include "support/SerialDriverFixture.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
 namespace {
 
 namespace script = platform::script;
-
-constexpr uint32_t kStart = 100000;
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;
@@ -35,20 +34,12 @@ std::string Bytes(std::initializer_list<int> bytes) {
 // speed source 1, the reset, dwell 100 and dwell 255.
 const std::string kOpenBytes = Bytes({'U', 'a', 1, 'b', 5, '`', 127, 'f', '1', 'A', '0', 't', 100, 't', 255});
 
-class McgDriverTest : public test::ProgramFolderTest {
+class McgDriverTest : public test::SerialDriverTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::SetUpDialogScreen();
-        platform::UseTestClock(true, kStart);
-        peer_.AttachAs(1);
+        SerialDriverTest::SetUp();
         peer_.AnswerWith(std::ref(mcg_));
         machine_ = test::McgOnPeer();
-    }
-    void TearDown() override {
-        CloseSerialPort();
-        ResetMachineDispatcher();
-        ProgramFolderTest::TearDown();
     }
     // Opens the driver and forgets what the open sent.
     void Open() {
@@ -57,13 +48,6 @@ protected:
         ASSERT_EQ(peer_.Written(), kOpenBytes);
         peer_.ClearWritten();
     }
-    std::string Sent() {
-        const std::string s = peer_.Written();
-        peer_.ClearWritten();
-        return s;
-    }
-
-    test::PtyPeer peer_;
     test::McgController mcg_;
     TMachineRecord machine_{};
 };
