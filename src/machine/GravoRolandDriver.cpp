@@ -19,8 +19,8 @@ namespace {
 
 GravoRolandState* S() { return CurrentGravoRolandState(); }
 
-std::string Steps(double v) { return std::to_string(std::llround(v)); }
-std::string Plain(float v) { return std::to_string(std::llround(v)); }
+// The nearest whole number as text.
+std::string Whole(double v) { return std::to_string(std::llround(v)); }
 
 void Send(const GravoRolandState& s, const std::string& command) {
     if (MachineError != 0 || command.empty()) return;
@@ -50,7 +50,7 @@ int32_t LimitedRpm(const TMachineRecord& m, float rpm) {
 }
 
 void SpeedCommands(GravoRolandState& s) {
-    const std::string n = Plain(s.SpeedWanted);
+    const std::string n = Whole(s.SpeedWanted);
     if (s.MachineType == kMachineRoland2D) {
         Send(s, "^VS" + n);
         Send(s, "!VZ" + n);
@@ -96,7 +96,7 @@ void OpenGravoRoland(const TMachineRecord& m) {
         if (SerialStatus > 0) TakeSerialStatusIntoMachineError();
     }
     const bool stop = m.StopBetweenRepeats == 'J';
-    const std::string n = Plain(s.SpeedWanted);
+    const std::string n = Whole(s.SpeedWanted);
     switch (m.MachineType) {
         case kMachineGravograph:
             Send(s, "^DF");
@@ -132,9 +132,9 @@ void MoveGravoRoland(const TMachineRecord& m, bool rapid, float x, float y, floa
                            (!flat && std::fabs(s.LastZ - z) >= m.MinimumMove);
         if (!moved) return;
     }
-    const std::string X = Steps(double(x) / m.StepX), Y = Steps(double(y) / m.StepY);
+    const std::string X = Whole(double(x) / m.StepX), Y = Whole(double(y) / m.StepY);
     if (!flat) {
-        const std::string Z = z == 0.0f ? std::string("0") : Steps(-double(z) / m.StepZ);
+        const std::string Z = z == 0.0f ? std::string("0") : Whole(-double(z) / m.StepZ);
         if (rapid) {
             s.LastMoveKind = 11;
             s.SpeedWanted = m.MaxFeed / 0.06f;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "machine/SerialLink.h"
@@ -25,11 +26,7 @@ constexpr int32_t kBounds[126] = {
     22400, 22600, 22800, 23000, 23540, 24080, 24620, 25160, 25700, 26420, 27140, 27860, 28580, 29300, 30900, 32500,
     33550, 34600, 35800, 37000, 38350, 39700, 41200, 43000, 44700, kKuhlmannCode122Bound, 48700, 51300, 53800, 58500};
 
-std::string Trim(std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
-}
-std::string Number(float v) { return Trim(FormatNumber(0, 3, v)); }
+std::string Number(float v) { return TrimLeading(FormatNumber(0, 3, v)); }
 
 bool Failed() { return MachineError != 0; }
 
@@ -90,7 +87,7 @@ void ArcCommand(KuhlmannState& s, const TArcSpan& a) {
 }
 
 std::string Resolutions(const TMachineRecord& m) {
-    auto r = [](float step) { return Trim(FormatNumber(10, 5, step != 0 ? 1.0f / step : 0.0f)); };
+    auto r = [](float step) { return TrimLeading(FormatNumber(10, 5, step != 0 ? 1.0f / step : 0.0f)); };
     return r(m.StepX) + " " + r(m.StepY) + " " + r(m.StepZ) + " " + r(m.StepA);
 }
 
@@ -166,7 +163,7 @@ void OpenKuhlmann(const TMachineRecord& m) {
     if (Failed()) return;
     Send(Resolutions(m) + "\r\n");
     if (Failed()) return;
-    auto travel = [](float v) { return Trim(FormatNumber(10, 3, v)); };
+    auto travel = [](float v) { return TrimLeading(FormatNumber(10, 3, v)); };
     Send(travel(m.TravelX) + " " + travel(m.TravelY) + " " + travel(m.TravelZ) + " " + travel(m.TravelA) + "\r\n");
     if (Failed()) return;
     Send(std::string(1, '\x03'));
@@ -188,12 +185,11 @@ void OpenKuhlmann(const TMachineRecord& m) {
 }
 
 void CloseKuhlmann(const TMachineRecord& m) {
-    if (KuhlmannState* s = CurrentKuhlmannState()) {
+    if (CurrentKuhlmannState()) {
         FlushKuhlmannHeld();  // the end of the job goes out before the close
         Output(8, false);
         Output(9, false);
         if (!Failed() && m.StopAtClose == 'J') Send("STOP");
-        (void)s;
         MachineDriverState.reset();
     }
     CloseSerialPort();

@@ -534,7 +534,6 @@ bool Measure(int32_t& count) {
 }
 
 float MeasureMcgToolLength(const TMachineRecord& machine) {
-    McgState& s = State();
     MoveMcg(machine, true, machine.MeasureX, machine.MeasureY, 0);
     MoveMcg(machine, false, machine.MeasureX, machine.MeasureY, machine.MeasureZ);
     SendSpeedSource(3);
@@ -554,7 +553,6 @@ float MeasureMcgToolLength(const TMachineRecord& machine) {
     SetFlag(kMcgMeasuring, false);
     RefreshPanel();
     if (!Failed()) MoveMcg(machine, true, machine.MeasureX, machine.MeasureY, 0);
-    (void)s;
     return SerialStatus == kSerialOk ? static_cast<float>(count) * machine.StepZ : 0.0f;
 }
 

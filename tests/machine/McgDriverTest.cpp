@@ -16,14 +16,13 @@
 #include "support/DrawingTestSupport.h"
 #include "support/McgController.h"
 #include "support/PtyPeer.h"
+#include "support/SerialDriverFixture.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
 namespace {
 
 namespace script = platform::script;
-
-constexpr uint32_t kStart = 100000;
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;
@@ -35,20 +34,12 @@ std::string Bytes(std::initializer_list<int> bytes) {
 // speed source 1, the reset, dwell 100 and dwell 255.
 const std::string kOpenBytes = Bytes({'U', 'a', 1, 'b', 5, '`', 127, 'f', '1', 'A', '0', 't', 100, 't', 255});
 
-class McgDriverTest : public test::ProgramFolderTest {
+class McgDriverTest : public test::SerialDriverTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::SetUpDialogScreen();
-        platform::UseTestClock(true, kStart);
-        peer_.AttachAs(1);
+        SerialDriverTest::SetUp();
         peer_.AnswerWith(std::ref(mcg_));
         machine_ = test::McgOnPeer();
-    }
-    void TearDown() override {
-        CloseSerialPort();
-        ResetMachineDispatcher();
-        ProgramFolderTest::TearDown();
     }
     // Opens the driver and forgets what the open sent.
     void Open() {
@@ -57,13 +48,6 @@ protected:
         ASSERT_EQ(peer_.Written(), kOpenBytes);
         peer_.ClearWritten();
     }
-    std::string Sent() {
-        const std::string s = peer_.Written();
-        peer_.ClearWritten();
-        return s;
-    }
-
-    test::PtyPeer peer_;
     test::McgController mcg_;
     TMachineRecord machine_{};
 };
@@ -282,47 +266,8 @@ TEST_F(McgDriverTest, EscapeEndsAReadyWaitOnASilentController) {
 TEST_F(McgDriverTest, ProbingStepsFinerUntilTheContactIsFoundWithinAThousandth) {
     // The contact closes once the probe reaches 2.3456 mm below the start (Z grows
     // downwards); the controller reads the inputs after each step's move.
-    struct Probe {
-        test::McgController* mcg;
-        int32_t z = 0;  // steps of the last absolute or relative move
-        std::string pending;
-    };
     machine_.StepZ = 0.0001f;
-    const int32_t contactSteps = 23456;
-    int32_t lastZ = 0;
-    int left = 0;
-    uint8_t command = 0;
-    std::string args;
-    peer_.AnswerWith([&](uint8_t b) -> std::string {
-        if (left > 0) {
-            args += static_cast<char>(b);
-            if (--left > 0) return "";
-            if (command == '0') {
-                const auto u = static_cast<uint8_t>(args[6]) << 16 | static_cast<uint8_t>(args[7]) << 8 |
-                               static_cast<uint8_t>(args[8]);
-                lastZ = (u & 0x800000) ? static_cast<int32_t>(u) - 0x1000000 : static_cast<int32_t>(u);
-            } else if ((command & 0xF0) == 0x10 || (command & 0xF0) == 0x20) {
-                const bool longMove = (command & 0xF0) == 0x20;
-                const int32_t dz = longMove ? (static_cast<uint8_t>(args[4]) << 8 | static_cast<uint8_t>(args[5]))
-                                            : static_cast<uint8_t>(args[2]);
-                lastZ += (command & 1) ? -dz : dz;
-            }
-            return "";
-        }
-        command = b;
-        args.clear();
-        switch (b) {
-            case 'A': case 'a': case 'b': case '`': case 'f': case 'g': case 'h': case '{': case 't': left = 1; return "";
-            case 128: left = 2; return "";
-            case '0': left = 9; return "";
-            case 'l': return " ";
-            case 142: return std::string(1, static_cast<char>(lastZ >= contactSteps ? 0x20 : 0));
-            default:
-                if ((b & 0xF0) == 0x10) left = 3;
-                else if ((b & 0xF0) == 0x20) left = 6;
-                return "";
-        }
-    });
+    mcg_.contactZ = 23456;
     float x = 0, y = 0, z = 0;
     McgProbeAlong(true, 0, machine_, x, y, z, 1, 2, 0, 0, 10);
     EXPECT_EQ(MachineError, 0);

@@ -7,43 +7,24 @@
 #include "machine/PcncDriver.h"
 #include "machine/SerialLink.h"
 #include "platform/SystemInfo.h"
-#include "support/PtyPeer.h"
+#include "support/SerialDriverFixture.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
 namespace {
 
-constexpr uint32_t kStart = 100000;
-
-class PcncDriverTest : public test::ProgramFolderTest {
+class PcncDriverTest : public test::SerialDriverTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        platform::UseTestClock(true, kStart);
-        peer_.AttachAs(1);
+        SerialDriverTest::SetUp();
         peer_.AnswerWith([this](uint8_t b) {
             recent_ += static_cast<char>(b);
             if (recent_.size() > 6) recent_.erase(0, 1);
             return recent_ == "$Hzxy\r" ? std::string("0\r") : std::string();
         });
-        machine_ = test::MimakiOnPeer();
-        machine_.MachineType = kMachinePcNc;
-        machine_.MachineParity = 'N';
-        machine_.MachineByteSize = 8;
-        machine_.MachineHandshake = kHandshakeNone;
+        machine_ = PlainMachineOnPeer(kMachinePcNc);
         machine_.RapidFeed = 3.0f;
     }
-    void TearDown() override {
-        CloseSerialPort();
-        ResetMachineDispatcher();
-        ProgramFolderTest::TearDown();
-    }
-    std::string Sent() {
-        const std::string s = peer_.Written();
-        peer_.ClearWritten();
-        return s;
-    }
-    test::PtyPeer peer_;
     std::string recent_;
     TMachineRecord machine_{};
 };

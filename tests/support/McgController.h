@@ -19,12 +19,17 @@ struct McgController {
     uint16_t measured = 0;            // steps of the measuring move
     bool silent = false;              // answers nothing at all
     int polls = 0;
+    int32_t z = 0;                    // Z steps after the absolute and relative moves so far
+    int32_t contactZ = INT32_MAX;     // from this Z on, the probe input (0x20) is closed
 
     std::string operator()(uint8_t b) {
         if (left_ > 0) {
-            --left_;
+            arguments_ += static_cast<char>(b);
+            if (--left_ == 0) FollowMove();
             return "";
         }
+        command_ = b;
+        arguments_.clear();
         switch (b) {
             case 'A': case 'a': case 'b': case '`': case 'f': case 'g': case 'h': case '{': case 't': left_ = 1; return "";
             case 128: left_ = 2; return "";
@@ -37,7 +42,7 @@ struct McgController {
                 pollAnswers.erase(0, 1);
                 return answer;
             }
-            case 142: return silent ? "" : std::string(1, static_cast<char>(inputs));
+            case 142: return silent ? "" : std::string(1, static_cast<char>(inputs | (z >= contactZ ? 0x20 : 0)));
             case '5': return silent ? "" : position.substr(0, positionBytes);
             case '7':
                 return silent ? "" : std::string{static_cast<char>(measured >> 8), static_cast<char>(measured & 255)};
@@ -61,7 +66,23 @@ struct McgController {
     }
 
 private:
+    // Z of an absolute move (the last three of its nine bytes, 24-bit two's complement) or
+    // of a relative one (bit 0 of the command: negative; short moves carry one byte a
+    // axis, long moves two).
+    void FollowMove() {
+        const auto byte = [this](size_t i) { return static_cast<uint8_t>(arguments_[i]); };
+        if (command_ == '0') {
+            const int32_t u = byte(6) << 16 | byte(7) << 8 | byte(8);
+            z = (u & 0x800000) ? u - 0x1000000 : u;
+        } else if ((command_ & 0xF0) == 0x10 || (command_ & 0xF0) == 0x20) {
+            const int32_t dz = (command_ & 0xF0) == 0x20 ? (byte(4) << 8 | byte(5)) : byte(2);
+            z += (command_ & 1) ? -dz : dz;
+        }
+    }
+
     int left_ = 0;
+    uint8_t command_ = 0;
+    std::string arguments_;
 };
 
 // A LANG MCG on COM1 (the peer's port): 9600 baud, 8N1 without handshake, 0.01 mm steps.
