@@ -68,7 +68,7 @@ void BM_AutoKerning(benchmark::State& state) {
     LoadFont("KERN.HZE");
     g_pairs = CountPairs();
     if (g_pairs == 0) state.SkipWithError("the shipped font has no pairs");
-    for (auto _ : state) ComputeAutoKerning(FontEditorState, false, 1, 0.3f);
+    for (auto _ : state) ComputeAutoKerning(FontEditorState, 1, 0.3f);
     ReleaseFont();
     state.counters["pairs"] = g_pairs;
     state.counters["pairs/s"] =

@@ -21,13 +21,13 @@
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/WorkFiles.h"
-#include "platform/Dc.h"
 #include "text/CharacterSense.h"
 #include "text/FontEditorState.h"
 #include "text/GlyphCoding.h"
 #include "text/HzeFont.h"
 #include "ui/ViewTransform.h"
 
+#include "BenchScreen.h"
 #include "BenchWorkFolder.h"
 
 namespace {
@@ -72,29 +72,6 @@ void WriteFont(const std::string& path, const std::vector<uint8_t>& bytes) {
     }
 }
 
-struct Screen {
-    platform::Dc* dc = nullptr;
-    Screen() {
-        dc = platform::CreateMemoryDc(kDcWidth, kDcHeight);
-        DrawDC = dc;
-        GraphicsState = 2;
-        ScreenWidth = kDcWidth - 1;
-        ScreenHeight = kDcHeight - 1;
-        LogPalette = new TLogPalette();
-        LogPalette->count = static_cast<uint16_t>(NumPaletteColours + 1);
-        SelectDrawingObjects();
-        GraphicArea = TScreenRect{1, 100, 40, 1200, 1000};
-    }
-    ~Screen() {
-        ReleaseDrawingObjects();
-        DrawDC = nullptr;
-        GraphicsState = 0;
-        platform::DestroyDc(dc);
-        delete LogPalette;
-        LogPalette = nullptr;
-    }
-};
-
 // Seconds of one ReplaceGlyph on the font (the glyph of 'O' stored back unchanged).
 double OneReplaceGlyph(const std::string& folder, const std::vector<uint8_t>& font) {
     WriteFont(folder + "BENCH.HZE", font);
@@ -109,7 +86,8 @@ double OneReplaceGlyph(const std::string& folder, const std::vector<uint8_t>& fo
 void BM_FontSensePass(benchmark::State& state) {
     WorkFolderGuard guard;
     if (chdir(guard.folder.c_str()) != 0) state.SkipWithError("no work folder");
-    Screen screen;
+    OffScreenGuard screen{kDcWidth, kDcHeight};
+    GraphicArea = TScreenRect{1, 100, 40, 1200, 1000};
     const std::vector<uint8_t> font = FontBytes();
     double pass = 0;
     int passes = 0;

@@ -135,8 +135,7 @@ std::string ZcomCharacterName(uint16_t code) {
     }
 }
 
-void ExportFontKuhlmannSor(TFontEditorState& font) {
-    (void)font;
+void ExportFontKuhlmannSor() {
     if (!NeedsFont()) return;
     const std::string chosen = SelectFileInStoredFolder(kExportFolderSection, ".SOR", 0, 1);
     if (chosen.empty()) return;
@@ -222,8 +221,7 @@ void WriteZcomCharacter(uint16_t code, const std::string& source, float arcToler
     if (!stop) lines += "END " + Number(w + 2.5) + "\r\n";
 }
 
-void ExportFontKuhlmannZcom(TFontEditorState& font) {
-    (void)font;
+void ExportFontKuhlmannZcom() {
     if (!NeedsFont()) return;
     const std::string name = SelectFileInStoredFolder(kExportFolderSection, ".SOR", 0, 1);
     if (name.empty()) return;

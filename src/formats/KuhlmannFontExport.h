@@ -28,9 +28,9 @@ std::string KuhlmannSorName(const std::string& folder, const std::string& baseNa
 std::string ZcomCharacterName(uint16_t code);
 
 // Font export menu item "Kuhlmann SOR".
-void ExportFontKuhlmannSor(TFontEditorState& font);
+void ExportFontKuhlmannSor();
 // Font export menu item "Kuhlmann ZCOM".
-void ExportFontKuhlmannZcom(TFontEditorState& font);
+void ExportFontKuhlmannZcom();
 
 // The lines of one character rendered into source (a vector file): appended to lines
 // (CR LF each). stop is set by Esc; then the "END" line is left out.

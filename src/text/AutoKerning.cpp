@@ -185,8 +185,7 @@ int16_t MeasurePairGap(const TGlyphRaster& raster, TKerningWindow& w, float free
     return static_cast<int16_t>(std::clamp(std::nearbyint(k * 10.0), -32768.0, 32767.0));
 }
 
-void ComputeAutoKerning(TFontEditorState& font, bool display, uint8_t mode, float freeSpace) {
-    (void)display;  // the editor never asks for the pair view
+void ComputeAutoKerning(TFontEditorState& font, uint8_t mode, float freeSpace) {
     freeSpace = std::isnan(freeSpace) ? 0.0f : std::clamp(freeSpace, 0.0f, kKerningFreeSpaceMax);
     CurrentFontHeader.AutoSpacingGap = static_cast<uint8_t>(std::nearbyint(freeSpace * 100.0f));
     ClearStatusLine();
@@ -292,7 +291,7 @@ void RunKerningEditor(TFontEditorState& font, uint8_t mode) {
     uint8_t exitCode = 0;
     EditValuesForm(GetMessageText(kMsgKerningCaption, -39), "Fr:", fr, "", unused2, "", unused3, "", unused4, 1, exitCode);
     if (exitCode == 3) return;
-    ComputeAutoKerning(font, false, mode, fr);
+    ComputeAutoKerning(font, mode, fr);
     ShowGlyphEditorView();
 }
 

@@ -51,7 +51,7 @@ void RunKerningEditor(TFontEditorState& font, uint8_t mode);
 // The computation for the current font (see above); Esc (polled after each left character)
 // ends it early, and what was computed so far, the header and (mode 1) the pair table are
 // saved all the same.
-void ComputeAutoKerning(TFontEditorState& font, bool display, uint8_t mode, float freeSpace);
+void ComputeAutoKerning(TFontEditorState& font, uint8_t mode, float freeSpace);
 // The glyph of placement.Code as points in RecordBuffer (op 11 starts, op 10 points),
 // placed by the placement's offset; count kKerningBufferPoints (and nothing usable)
 // when the glyph has that many points or more.

@@ -118,6 +118,19 @@ std::vector<TVectorRecord> ReadRecordsOf(const std::string& name, int32_t limit)
     return records;
 }
 
+// Appends the record, met walking backwards, with its op for the other direction (see
+// ReversedOp; prev is kept up to date); false on an arc or spline.
+bool AppendReversed(const TVectorRecord& record, int& prev, std::vector<TVectorRecord>& out) {
+    const int op = ReversedOp(record.Op, prev);
+    if (op == -2) return false;
+    if (op < 0) return true;
+    prev = record.Op;
+    TVectorRecord r = record;
+    r.Op = static_cast<uint8_t>(op);
+    out.push_back(r);
+    return true;
+}
+
 bool WriteRecordsTo(const std::string& name, const std::vector<TVectorRecord>& records) {
     TFileVar f;
     AssignFileChecked(f, name);
@@ -175,13 +188,7 @@ bool ReverseRecords(std::vector<TVectorRecord>& records) {
     out.reserve(records.size());
     int prev = 0;
     for (size_t i = records.size(); i-- > 0;) {
-        const int op = ReversedOp(records[i].Op, prev);
-        if (op == -2) return false;
-        if (op < 0) continue;
-        prev = records[i].Op;
-        TVectorRecord r = records[i];
-        r.Op = static_cast<uint8_t>(op);
-        out.push_back(r);
+        if (!AppendReversed(records[i], prev, out)) return false;
     }
     records = std::move(out);
     return true;
@@ -220,16 +227,10 @@ bool ReverseVectorFileInto(const std::string& source, const std::string& target)
             break;
         }
         for (int32_t i = done; i-- > 0 && ok;) {
-            const int op = ReversedOp(block[static_cast<size_t>(i)].Op, prev);
-            if (op == -2) {
+            if (!AppendReversed(block[static_cast<size_t>(i)], prev, written)) {
                 ok = false;
                 break;
             }
-            if (op < 0) continue;
-            prev = block[static_cast<size_t>(i)].Op;
-            TVectorRecord r = block[static_cast<size_t>(i)];
-            r.Op = static_cast<uint8_t>(op);
-            written.push_back(r);
             if (written.size() == static_cast<size_t>(kReverseBlock)) flush();
         }
         hi = lo;

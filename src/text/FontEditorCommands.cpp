@@ -298,10 +298,10 @@ void RunFontImportMenu() {
     }
 }
 
-Hook<void(TFontEditorState&)> ExportFontKuhlmannSorHook{
-    [](TFontEditorState&) { ShowCommandNotAvailable("ExportFontKuhlmannSor"); }};
-Hook<void(TFontEditorState&)> ExportFontKuhlmannZcomHook{
-    [](TFontEditorState&) { ShowCommandNotAvailable("ExportFontKuhlmannZcom"); }};
+Hook<void()> ExportFontKuhlmannSorHook{
+    [] { ShowCommandNotAvailable("ExportFontKuhlmannSor"); }};
+Hook<void()> ExportFontKuhlmannZcomHook{
+    [] { ShowCommandNotAvailable("ExportFontKuhlmannZcom"); }};
 
 void RunFontExportMenu(uint8_t kind) {
     TChoiceMenu menu;
@@ -312,8 +312,8 @@ void RunFontExportMenu(uint8_t kind) {
     RunChoiceMenu(menu);
     switch (menu.Choice) {
         case 1: ExportFontAsZei(); break;
-        case 2: ExportFontKuhlmannSorHook(FontEditorState); break;
-        case 3: if (kind == 8) ExportFontKuhlmannZcomHook(FontEditorState); break;
+        case 2: ExportFontKuhlmannSorHook(); break;
+        case 3: if (kind == 8) ExportFontKuhlmannZcomHook(); break;
         default: break;
     }
 }

@@ -54,8 +54,8 @@ void RunFontImportMenu();
 void RunFontExportMenu(uint8_t kind);
 // The Kuhlmann exports of the export menu, which live with the exchange formats; the shell
 // fills them (stand-in: "not available yet").
-extern Hook<void(TFontEditorState&)> ExportFontKuhlmannSorHook;
-extern Hook<void(TFontEditorState&)> ExportFontKuhlmannZcomHook;
+extern Hook<void()> ExportFontKuhlmannSorHook;
+extern Hook<void()> ExportFontKuhlmannZcomHook;
 // 8979: the character tools menu.
 void RunCharacterToolsMenu();
 

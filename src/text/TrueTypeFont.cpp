@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/VectorChannels.h"
+#include "text/FontFileBytes.h"
 #include "text/HzeFont.h"
 #include "ui/ProgressBar.h"
 
@@ -276,28 +277,6 @@ int16_t ToHundredths(double v) {
 
 // ---- Reading the font ---------------------------------------------------------------------
 
-bool ReadFileBytes(const std::string& name, std::vector<uint8_t>& bytes) {
-    TFileVar in;
-    AssignFile(in, name);
-    const uint8_t oldMode = FileMode;
-    FileMode = 0;
-    ResetFile(in, 1);
-    FileMode = oldMode;
-    if (TakeIOResult() != 0 || !in.IsOpen()) return false;
-    const int64_t size = FileSizeOf(in);
-    if (size < 0 || size > kTtfMaxFileBytes) {
-        CloseFile(in);
-        TakeIOResult();
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(size));
-    uint32_t done = 0;
-    if (size > 0) BlockRead(in, bytes.data(), static_cast<uint32_t>(size), done);
-    CloseFile(in);
-    const bool ok = TakeIOResult() == 0 && done == static_cast<uint32_t>(size);
-    return ok;
-}
-
 }  // namespace
 
 // ---- Character map -------------------------------------------------------------------------
@@ -536,7 +515,7 @@ void ConvertTrueTypeFont(const std::string& source, const std::string& target, b
     error = kTtfOk;
     CalcErrorCode = 0;
     TTtfFont font;
-    if (!ReadFileBytes(source, font.Bytes)) {
+    if (!ReadFontFileBytes(source, font.Bytes, kTtfMaxFileBytes, LongFontFile::Refuse)) {
         error = kTtfSourceNotOpened;
         return;
     }

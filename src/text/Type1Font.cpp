@@ -17,6 +17,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "text/FontEditorCommands.h"
+#include "text/FontFileBytes.h"
 #include "text/FontList.h"
 #include "text/FontSpacing.h"
 #include "text/GlyphEditorView.h"
@@ -79,28 +80,6 @@ constexpr char kMappingFileName[] = "ZUORD.ASC";
 constexpr size_t kShownPathLength = 28;
 
 // ---- Small scanners ------------------------------------------------------------------
-
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    TFileVar in;
-    AssignFile(in, name);
-    const uint8_t oldMode = FileMode;
-    FileMode = 0;
-    ResetFile(in, 1);
-    FileMode = oldMode;
-    if (TakeIOResult() != 0 || !in.IsOpen()) return false;
-    const int64_t size = FileSizeOf(in);
-    bool ok = size >= 0;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(std::min(size, kType1MaxFileBytes)));
-        uint32_t done = 0;
-        if (!bytes.empty()) BlockRead(in, bytes.data(), static_cast<uint32_t>(bytes.size()), done);
-        bytes.resize(std::min<size_t>(done, bytes.size()));
-    }
-    CloseFile(in);
-    TakeIOResult();
-    return ok;
-}
 
 bool IsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -758,14 +737,14 @@ void ConvertType1Font(const std::string& basePath, const std::string& mainTarget
         return;
     }
     if (!mappingFile.empty()) {
-        state.MappingInUse = ReadWholeFile(mappingFile, state.Mapping);
+        state.MappingInUse = ReadFontFileBytes(mappingFile, state.Mapping, kType1MaxFileBytes, LongFontFile::FirstBytes);
         if (!state.MappingInUse) error = kType1NoMapping;
     }
-    if (!ReadWholeFile(basePath + ".PFB", state.Pfb)) {
+    if (!ReadFontFileBytes(basePath + ".PFB", state.Pfb, kType1MaxFileBytes, LongFontFile::FirstBytes)) {
         error = kType1NoPfb;
         return;
     }
-    state.AfmPresent = ReadWholeFile(basePath + ".afm", state.Afm);
+    state.AfmPresent = ReadFontFileBytes(basePath + ".afm", state.Afm, kType1MaxFileBytes, LongFontFile::FirstBytes);
     state.ShowNames = true;
     ReadAfmMetrics(state);
     if (state.Error == kType1Ok) DecodeType1CharStrings(state);

@@ -107,12 +107,12 @@ TEST_F(KuhlmannFontExportTest, ZcomLinesShiftTheCharacterAndWriteShortNumbers) {
 TEST_F(KuhlmannFontExportTest, TheZcomFileHoldsTheSpaceAndEveryCharacter) {
     Font({});
     platform::script::FileDialogAccept("EMPTY.SOR");
-    ExportFontKuhlmannZcom(FontEditorState);
+    ExportFontKuhlmannZcom();
     EXPECT_EQ(test::ReadFileText(Path("EMPTY.SOR")), "PR SPACE 10.00\r\nEND 2.5\r\n");
 
     Font({{'L', LetterL()}, {'O', LetterO()}});
     platform::script::FileDialogAccept("ZC.SOR");
-    ExportFontKuhlmannZcom(FontEditorState);
+    ExportFontKuhlmannZcom();
     // Arcs are rendered as lines when no arc tolerance is set.
     const std::string zcom = test::ReadFileText(Path("ZC.SOR"));
     const std::string letterL = "PR L 10.00\r\nM 1.25 10\r\nD 1.25 0\r\nD 5.25 0\r\nEND 8.5\r\n";
@@ -128,7 +128,7 @@ TEST_F(KuhlmannFontExportTest, TheZcomFileHoldsTheSpaceAndEveryCharacter) {
     WriteParamSection(kGeneralSection, &general, sizeof general);
     std::filesystem::remove(Path("ZC.SOR"));
     platform::script::FileDialogAccept("ZC.SOR");
-    ExportFontKuhlmannZcom(FontEditorState);
+    ExportFontKuhlmannZcom();
     const std::string fitted = test::ReadFileText(Path("ZC.SOR"));
     const std::string letterO = fitted.substr(fitted.find("PR O"));
     EXPECT_NE(letterO.find("\r\nO "), std::string::npos) << letterO;
@@ -138,7 +138,7 @@ TEST_F(KuhlmannFontExportTest, TheZcomFileHoldsTheSpaceAndEveryCharacter) {
     // Without a font: the error box and no file dialog.
     FontEditorState.Loaded = kNoFontLoaded;
     platform::script::PushBoxAnswer(platform::IDOK);
-    ExportFontKuhlmannZcom(FontEditorState);
+    ExportFontKuhlmannZcom();
     ASSERT_FALSE(platform::script::BoxesShown().empty());
     EXPECT_EQ(platform::script::BoxesShown().back().text, "Kein Zeichensatz geladen!");
 }
@@ -149,7 +149,7 @@ TEST_F(KuhlmannFontExportTest, EverySorFileReadsBackToTheFlattenedGlyph) {
     test::WriteFileText(Path("OUT/FONT.SOR"), "old");
     platform::script::FileDialogAccept(Path("OUT/FONT.SOR"));
     platform::script::PushBoxAnswer(platform::IDYES);  // replace the existing file
-    ExportFontKuhlmannSor(FontEditorState);
+    ExportFontKuhlmannSor();
     EXPECT_FALSE(test::PosixFileExists(Path("OUT/FONT.SOR")));
     for (const auto& [code, name] : std::vector<std::pair<uint16_t, std::string>>{
              {'L', "FONT___L.SOR"}, {'O', "FONT___O.SOR"}, {'1', "FONT__Z1.SOR"}}) {

@@ -59,7 +59,7 @@ TEST_F(AutoKerningTest, WithoutFreeSpaceAPairClosesUpToItsSmallestGap) {
     Font({{'I', Bar(1, 200)}, {'H', Bar(1, 200, 6000)}, {',', Bar(1, 200)}, {'J', Bar(0, 0)}});
     ASSERT_GT(KerningClassOf(','), 0);
     ASSERT_GT(KerningClassOf('J'), 0);
-    ComputeAutoKerning(FontEditorState, false, 1, 0.0f);
+    ComputeAutoKerning(FontEditorState, 1, 0.0f);
     Reload();
     EXPECT_EQ(GetKerning('I', 'I'), -20);
     // A glyph of 5000 points or more is drawn through a file and measures the same.
@@ -78,12 +78,12 @@ TEST_F(AutoKerningTest, TheFreeSpaceIsStoredInTheHeaderByteWithinWhatItHolds) {
     } cases[] = {{1.2f, 120}, {0.5f, 50}, {2.55f, 255}, {4.0f, 255}, {-1.0f, 0}};
     for (const auto& c : cases) {
         Font({{'I', Bar(1, 200)}});
-        ComputeAutoKerning(FontEditorState, false, 1, c.fr);
+        ComputeAutoKerning(FontEditorState, 1, c.fr);
         EXPECT_EQ(test::ReadFileBytes(Path("K.HZE"))[1654], c.stored) << c.fr;
     }
     // With free space the pair keeps more room than at Fr 0 (the free share weighs in).
     Font({{'I', Bar(1, 200)}});
-    ComputeAutoKerning(FontEditorState, false, 1, 1.2f);
+    ComputeAutoKerning(FontEditorState, 1, 1.2f);
     Reload();
     EXPECT_GT(GetKerning('I', 'I'), -20);
 }
@@ -92,7 +92,7 @@ TEST_F(AutoKerningTest, ModeZeroFillsTheBuiltInPairValues) {
     Font({{'A', Bar(1, 200)}, {'V', Bar(1, 200)}, {'I', Bar(1, 200)}});
     const int16_t index = FindKerningPair('A', 'V');
     ASSERT_GE(index, 0);
-    ComputeAutoKerning(FontEditorState, false, 0, 0.0f);
+    ComputeAutoKerning(FontEditorState, 0, 0.0f);
     EXPECT_EQ(CurrentFontHeader.PairValues[index], -20);
     EXPECT_EQ(static_cast<int8_t>(test::ReadFileBytes(Path("K.HZE"))[1398 + index]), -20);
 }
@@ -102,7 +102,7 @@ TEST_F(AutoKerningTest, EscapeKeepsTheValuesSoFarAndTheHeader) {
     test::OpenTestWindow(1024, 768);
     platform::script::TypeChar(27);
     platform::script::PushBoxAnswer(platform::IDYES);
-    ComputeAutoKerning(FontEditorState, false, 1, 0.3f);
+    ComputeAutoKerning(FontEditorState, 1, 0.3f);
     Reload();
     EXPECT_EQ(test::ReadFileBytes(Path("K.HZE"))[1654], 30);
     // The pairs of the first left character ('H') were computed before Escape was seen, the

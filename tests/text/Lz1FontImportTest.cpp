@@ -64,7 +64,7 @@ TEST_F(Lz1FontImportTest, RecordsAreWrittenInTheWideFormsWithTheSplineOpsTurned)
 
 TEST_F(Lz1FontImportTest, DirectoryRulesGiveTheFirstEntryAndFixedSpace) {
     platform::script::PushBoxAnswer(platform::IDOK);  // the refused record of 69
-    const auto font = Convert(test::Lz1ArchiveBytes({
+    Convert(test::Lz1ArchiveBytes({
         {32, {{11, 0, 0, 0}, {10, 9, 0, 0}}},     // the space: always 3.00 mm
         {66, {{11, 1, 0, 0}, {10, 2, 1, 0}}},     // the first entry of 66 wins
         {66, {{11, 0, 0, 0}, {10, 7, 1, 0}}},
@@ -73,7 +73,6 @@ TEST_F(Lz1FontImportTest, DirectoryRulesGiveTheFirstEntryAndFixedSpace) {
         {69, {{11, 0, 0, 0}, {12, 5, 5, 0}, {10, 3, 0, 0}}},  // op 12 is refused
         {70, {{11, 8, 0, 0}}},                    // a lone move measures nothing
     }));
-    (void)font;
     EXPECT_EQ(Advance(32), 300);
     EXPECT_EQ(Advance(66), 200);
     EXPECT_EQ(GlyphBytes(Path("ARCH.HZE"), 66).size(), 18u);
