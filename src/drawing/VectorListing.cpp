@@ -82,10 +82,16 @@ const char* CodeOf(uint8_t op) {
     }
 }
 
-std::string Column7(float v) { return " " + FixedPointText(v, 7, 3).substr(0, 7); }
+// A blank, then the first `width` characters of the number.
+std::string BlankAndCut(const std::string& number, size_t width) {
+    std::string text(1, ' ');
+    text.append(number, 0, width);
+    return text;
+}
+std::string Column7(float v) { return BlankAndCut(FixedPointText(v, 7, 3), 7); }
 std::string ZColumn(float z) {
     if (z == 0) return "  0";
-    return " " + FixedPointText(z, 6, 3).substr(0, 6);
+    return BlankAndCut(FixedPointText(z, 6, 3), 6);
 }
 int32_t Bits(float v) { return std::bit_cast<int32_t>(v); }
 
@@ -368,7 +374,7 @@ void EditCurrent(TListing& l) {
     TVectorRecord& r = l.records[static_cast<size_t>(l.page.Current)];
     if (r.Op != op::Point && r.Op != op::ContourStart && r.Op != op::Point3D) return;
     std::string text = std::string(CodeOf(r.Op)) + " = " + FixedPointText(r.X, 10, 4) + " " + FixedPointText(r.Y, 10, 4);
-    if (r.Op == op::Point3D) text += " " + FixedPointText(r.Z, 10, 4);
+    if (r.Op == op::Point3D) (text += ' ') += FixedPointText(r.Z, 10, 4);
     uint8_t exitCode = 0;
     // Enter, Tab, Esc, the cursor keys and the function keys end the field; Ctrl+Y clears
     // the line and the other editing codes keep it open.

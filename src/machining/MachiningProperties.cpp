@@ -550,7 +550,7 @@ bool OffsetSingleContour(const std::string& fileName, float distance) {
     OffsetContours(fileName, side, tolerance, kRoundingAngle, std::numbers::pi_v<float>);
     if (CalcErrorCode <= 0) WriteOffsetResult("", kFeatureOffsetFile, side, tolerance, d, 0, 1, kNoPreview, 1);
     if (CalcErrorCode > 0) {
-        char number[8];
+        char number[12];
         std::snprintf(number, sizeof number, "%4d", CalcErrorCode);
         ShowError(Message(kMsgOffsetError) + number);
         CreateEmptyFile(result);

@@ -161,7 +161,7 @@ void OffsetLoadedPolyline(std::vector<TVectorRecord>& records, int32_t& count, T
         extents.MaxY = std::max(extents.MaxY, float{records[static_cast<size_t>(i)].Y});
     }
     count = n;
-    if (problems > 0) AskYesNoTwoLines(GetMessageText(kMsgLimitExceeded, -255), " " + std::to_string(problems));
+    if (problems > 0) AskYesNoTwoLines(GetMessageText(kMsgLimitExceeded, -255), std::string(1, ' ') += std::to_string(problems));
 }
 
 void ApplyProfileToHeightGrid(float* grid, int32_t columns, int32_t rows, const TProjectionRecord& tool, bool add,

@@ -414,7 +414,10 @@ bool GenerateSerialSigns(TSerialSignParams& params, uint8_t mode, bool& settings
         WriteSerialSignParams(params);
         if (SerialSignRun.Overflows == 0) return true;
         std::string message = std::to_string(SerialSignRun.Overflows) + " " + GetMessageText(kMsgOverflowLines, -40);
-        for (int16_t k = 0; k < 4; ++k) message += "\r" + GetMessageText(static_cast<int16_t>(kMsgOverflowText1 + k), -40);
+        for (int16_t k = 0; k < 4; ++k) {
+            message += '\r';
+            message += GetMessageText(static_cast<int16_t>(kMsgOverflowText1 + k), -40);
+        }
         int16_t choice = 0;
         AskButtonChoice(GetMessageText(kMsgOverflowTitle, -40), message, GetMessageText(kMsgOverflowNarrow, -40), "OK",
                         GetMessageText(kMsgOverflowSettings, -40), "OK", GetMessageText(kMsgOverflowClose, -40),

@@ -41,8 +41,9 @@ uint8_t* Bytes(TSignSetParams& p) { return reinterpret_cast<uint8_t*>(&p); }
 
 template <typename T>
 void Put(std::vector<uint8_t>& out, T value) {  // by value: the section is packed
-    const auto* b = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), b, b + sizeof value);
+    const size_t at = out.size();
+    out.resize(at + sizeof value);
+    std::memcpy(out.data() + at, &value, sizeof value);
 }
 
 template <typename T>
@@ -52,7 +53,11 @@ T Get(const uint8_t* at) {
     return value;
 }
 
-void PutMagic(std::vector<uint8_t>& out, const char* magic) { out.insert(out.end(), magic, magic + kMagicSize); }
+void PutMagic(std::vector<uint8_t>& out, const char* magic) {
+    const size_t at = out.size();
+    out.resize(at + kMagicSize);
+    std::memcpy(out.data() + at, magic, kMagicSize);
+}
 
 void PutRowsBody(std::vector<uint8_t>& out, const TSignSetParams& p, const TSignRowItem* rows) {
     out.insert(out.end(), Bytes(p), Bytes(p) + 24);

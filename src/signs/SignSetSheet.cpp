@@ -470,10 +470,11 @@ int RunSignSetSheetPanel() {
         const bool columnsKind = SignSetStore->MatrixKind == kSignSetColumns;
         for (int k = 0; k < 13; ++k) {
             std::string text = GetMessageText(k == 0 && columnsKind ? kMsgColumnsKind : kMsgItems[k], -24);
-            if (k >= 1 && k <= 8) text += " " + FixedPointText(SheetValue(p, k + 1), 0, 3);
-            if (k == 9) text += " " + BorderKindText(p.BorderKind);
-            if (k == 10) text += " " + std::to_string(p.BorderLayer);
-            if (k == 11) text += " " + std::to_string(p.SignCount);
+            const auto value = [&text](const std::string& shown) { (text += ' ') += shown; };
+            if (k >= 1 && k <= 8) value(FixedPointText(SheetValue(p, k + 1), 0, 3));
+            if (k == 9) value(BorderKindText(p.BorderKind));
+            if (k == 10) value(std::to_string(p.BorderLayer));
+            if (k == 11) value(std::to_string(p.SignCount));
             menu.Items[k] = text.substr(0, 49);
             menu.ItemPictures[k] = k == 0 && columnsKind ? "Schild" : kItemPictures[k];
         }
