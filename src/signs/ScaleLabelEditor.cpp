@@ -8,6 +8,7 @@
 #include "core/Colours.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
@@ -67,11 +68,7 @@ int LabelCount() {
 
 TTextLine& Current() { return EditedScaleLabels->Labels[CurrentScaleLabel]; }
 
-std::string Number(float value) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%8.3f", static_cast<double>(value));
-    return text;
-}
+std::string Number(float value) { return FixedPointText(value, 8, 3); }
 
 void ShowValue(int item, const std::string& text) { ShowMenuItemValueHook(item - 1, text, kValueColour); }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "core/Colours.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
@@ -73,11 +73,7 @@ constexpr uint8_t kExitShapeMenu = 9;
 
 std::string ScratchPath() { return WorkFilePath(kScratchFile); }
 
-std::string Number(float value) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%8.3f", static_cast<double>(value));
-    return text;
-}
+std::string Number(float value) { return FixedPointText(value, 8, 3); }
 
 float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
@@ -641,11 +637,7 @@ void ShowShapePicture(TMarkKindPanel& d) {
     d.PictureShape = d.Shape;
 }
 
-std::string FieldNumber(float value, int decimals) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%8.*f", decimals, static_cast<double>(value));
-    return text;
-}
+std::string FieldNumber(float value, int decimals) { return FixedPointText(value, 8, decimals); }
 
 void ShowMarkRow(const TMarkKindPanel& d, int16_t row) {
     std::string text;

@@ -434,18 +434,7 @@ void PlaceSignSet(TSignSetParams& p) {
     }
     WriteParamSection(kSignLayoutSection, &p, sizeof p);
     LaySignSetOnSheet(SignSetStore->MatrixKind, SignSetStore->Columns, SignSetStore->Rows, p);
-    if (p.BorderKind != 0) {
-        TFileVar f;
-        const std::string name = LayerFileName(border);
-        AssignFileChecked(f, name);
-        if (FileOrMatchExists(name)) {
-            ResetFileChecked(f, 1, 0);
-            if (f.IsOpen()) {
-                LayerRecordCount[border] = static_cast<int32_t>(FileSizeOf(f) / sizeof(TVectorRecord));
-                CloseFile(f);
-            }
-        }
-    }
+    if (p.BorderKind != 0) LayerRecordCount[border] = GetRecordCount(LayerFileName(border));
     RefreshView(kViewMode);
 }
 

@@ -14,6 +14,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
+#include "core/ShortString.h"
 #include "core/TextSections.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
@@ -130,14 +131,19 @@ void StoreToolLine(int16_t n, TTextLine& line) {
     WriteToolLine(n, line, frame);
 }
 
+// A font name of the section: a counted string of 12 characters.
+using TFontName12 = ShortString<12>;
+
 void PutShort12(uint8_t* at, const std::string& text) {
-    const size_t n = std::min<size_t>(text.size(), 12);
-    at[0] = static_cast<uint8_t>(n);
-    std::memset(at + 1, 0, 12);
-    std::memcpy(at + 1, text.data(), n);
+    const TFontName12 name(text);
+    std::memcpy(at, &name, sizeof name);
 }
 
-std::string GetShort12(const uint8_t* at) { return std::string(reinterpret_cast<const char*>(at + 1), std::min<size_t>(at[0], 12)); }
+std::string GetShort12(const uint8_t* at) {
+    TFontName12 name;
+    std::memcpy(&name, at, sizeof name);
+    return name.str();
+}
 
 std::string BaseName8(const std::string& font) {
     const size_t dot = font.find('.');

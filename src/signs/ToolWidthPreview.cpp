@@ -408,6 +408,7 @@ void ContourCollector::FinishFeature(float tag, float minX, float minY, float ma
             WriteRecordsTo(scratch, records_);
             const bool positive = IsContourOrientedPositive(records_.data(), static_cast<int32_t>(records_.size()));
             const float e = (1 + tool.Sof / 100) * w;
+            outlineUnsaved_ = false;  // this offset's file is the last one, not a held outline
             if (OffsetForPreview((PreviewOptions & kPreviewOffsetEngine) != 0, positive ? -e : e)) {
                 const std::string path = WorkFilePath(kPathBuildFile);
                 HatchVectorFile(path, pen, 1.8f * w);

@@ -203,6 +203,24 @@ TEST_F(ToolWidthPreviewTest, APocketPropertyShowsItsHatchedPasses) {
     EXPECT_EQ(GetRecordCount(WorkFilePath(kScratchFile)), 0);
 }
 
+TEST_F(ToolWidthPreviewTest, APocketAfterAClearingContourLeavesItsOwnOffsetInThePathFile) {
+    StoreToolRecord(test::MakeTool(3, 1, 2, 1), 1);
+    TPropertyRecord record;
+    record = "TASCHE ";
+    WritePropertyRecord(8, record);
+    float tag = 0;
+    EncodePropertyNumber(tag, 8);
+    SetPreviewOptions(0);  // the one-sided offset, held in memory
+    // A square tagged -1 first, then a pocket to its right.
+    WriteLayer(1, {{11, 10, 10, -1}, {10, 50, 10, 0}, {10, 50, 50, 0}, {10, 10, 50, 0}, {10, 10, 10, 0},
+                   {11, 60, 10, tag}, {10, 100, 10, 0}, {10, 100, 50, 0}, {10, 60, 50, 0}, {10, 60, 10, 0}});
+    ShowToolWidthPreview();
+    EXPECT_EQ(CalcErrorCode, 0);
+    const std::vector<TVectorRecord> left = test::BytesToRecords(Bytes(WorkFilePath(kPathBuildFile)));
+    ASSERT_FALSE(left.empty());
+    for (const TVectorRecord& r : left) EXPECT_GT(+r.X, 59) << +r.Op << " " << +r.X << "," << +r.Y;
+}
+
 TEST_F(ToolWidthPreviewTest, TextLinesAreDrawnWithTheToolOfTheirLayer) {
     // "III" on layer 2 (a tool of radius 1.5) and on layer 3 (tool number 0).
     SetTool(2, 2, 1.5f);
