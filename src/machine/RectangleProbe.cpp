@@ -268,7 +268,11 @@ bool DigitiseRectangle(const TMachineRecord& machine, TProbeSettings& s) {
     SeekFile(file, 0);
     WriteProbeHead(file, s);
     CloseFileChecked(file);
+    // The lift clears the error so that the machine can move; the error that stopped the
+    // run is kept for the report at the close.
+    const int16_t error = MachineError;
     LiftAndPark(machine, x, y);
+    if (error != 0) MachineError = error;
     return !run.Stopped;
 }
 

@@ -64,8 +64,8 @@ void ShowMeasuredPoint(float x, float y, float height);
 // Probes the grid into the probe file; settings get CountX, CountY and the running
 // CornerZLow and CornerZHigh. False, with the probe file untouched, when a count is not
 // above 0; false after a stop by Escape or a machine error (the head is then rewritten
-// with the values reached, the machine lifted and parked). True when every point was
-// probed.
+// with the values reached, the machine lifted and parked, and the error that stopped the
+// run stays in MachineError for the close). True when every point was probed.
 bool DigitiseRectangle(const TMachineRecord& machine, TProbeSettings& settings);
 
 // Builds the relief working file from the probe file. The head is checked before use:
