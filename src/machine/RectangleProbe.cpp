@@ -232,6 +232,7 @@ bool DigitiseRectangle(const TMachineRecord& machine, TProbeSettings& s) {
     TFileVar file;
     AssignFileChecked(file, ProbeFilePath());
     RewriteFileChecked(file, sizeof(float));
+    if (!file.IsOpen()) return false;  // reported by the checked open; nothing is probed
     WriteProbeHead(file, s);
     TDigitiseRun run{machine, s, file};
     run.Z0 = std::min(s.CornerZLow, s.CornerZHigh);

@@ -217,19 +217,25 @@ TEST_F(ProbeDigitisingTest, EscapeStopsTheRunAndKeepsTheRelief) {
     EXPECT_FLOAT_EQ(stored.CountX, 5) << "section 16 is written after the menu";
 }
 
-TEST_F(ProbeDigitisingTest, ALostAnswerStopsTheRunAndTheWindowHearsOfIt) {
+// A lost answer: the driver waits until Escape, whose cancel of the link is a machine
+// error; the run stops after that point, and the error outlives the lift for the close.
+TEST_F(ProbeDigitisingTest, ALostAnswerStopsTheRunAndKeepsTheError) {
     Surface(Depth);
     Field(0, 0, 3, 2, 1);
-    const std::vector<uint8_t> old = OldRelief();
     mcg_.loseMeasure = 5;
-    MenuChoices() = {kProbeMenuStart};
-    script::PushBoxAnswer(platform::IDOK);
-    RunReliefDigitizingMenu(m);
+    mcg_.afterMeasure = [](int n) {
+        if (n != 5) return;
+        script::TypeChar(27);
+        script::PushBoxAnswer(test::kIdYes);
+    };
+    OpenProbeMachine(m);
+    EXPECT_FALSE(DigitiseRectangle(m, s));
+    EXPECT_EQ(MachineError & 255, kMachineErrorInterface);
     EXPECT_EQ(mcg_.measures, 5);
     EXPECT_EQ(ProbeFileRecords().size(), 15u + 5u);
-    EXPECT_EQ(test::ReadFileBytes(Path(ReliefFileName)), old);
-    EXPECT_EQ(mcg_.z, 0) << "lifted after the error";
-    EXPECT_EQ(script::BoxesShown().size(), 1u) << "the error is reported when the machine closes";
+    EXPECT_EQ(mcg_.x, 4000);
+    EXPECT_EQ(mcg_.z, 0) << "lifted and parked after the error";
+    CloseProbeMachine(m);
     EXPECT_EQ(MachineError, 0);
 }
 

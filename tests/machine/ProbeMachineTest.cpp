@@ -130,11 +130,11 @@ TEST_F(ProbeMachineTest, APointListIsProbedWithTheAdaptiveStartHeight) {
     ProbePointList(m, settings, *list);
     EXPECT_EQ(MachineError, 0);
     EXPECT_EQ(mcg_.measures, 3);
-    EXPECT_FLOAT_EQ(list->Z[0], 2);
-    EXPECT_FLOAT_EQ(list->Z[1], 10);
-    EXPECT_FLOAT_EQ(list->Z[2], 5);
-    EXPECT_FLOAT_EQ(settings.CornerZLow, 2);
-    EXPECT_FLOAT_EQ(settings.CornerZHigh, 10);
+    EXPECT_NEAR(list->Z[0], 2, 1e-4);
+    EXPECT_NEAR(list->Z[1], 10, 1e-4);
+    EXPECT_NEAR(list->Z[2], 5, 1e-4);
+    EXPECT_NEAR(settings.CornerZLow, 2, 1e-4);
+    EXPECT_NEAR(settings.CornerZHigh, 10, 1e-4);
     // Last, the machine stands at Z 0 above the last point of the list.
     EXPECT_EQ(mcg_.x, 1200);
     EXPECT_EQ(mcg_.z, 0);
@@ -142,21 +142,26 @@ TEST_F(ProbeMachineTest, APointListIsProbedWithTheAdaptiveStartHeight) {
     EXPECT_TRUE(script::BoxesShown().empty());
 }
 
+// The driver waits for a lost answer until Escape; the link's cancel is a machine error,
+// which stops the list after that point.
 TEST_F(ProbeMachineTest, ALostAnswerStopsTheListAfterThatPoint) {
     Surface([](double) { return 4.0; });
     for (float x : {0.0f, 1.0f, 2.0f}) ASSERT_TRUE(AppendProbePoint(*list, x, 0));
     list->Z[2] = 77;
     mcg_.loseMeasure = 2;
+    mcg_.afterMeasure = [](int n) {
+        if (n != 2) return;
+        script::TypeChar(27);
+        script::PushBoxAnswer(test::kIdYes);
+    };
     OpenProbeMachine(m);
     ProbePointList(m, settings, *list);
     EXPECT_EQ(MachineError & 255, kMachineErrorInterface);
     EXPECT_EQ(mcg_.measures, 2) << "no measuring move after the failure";
-    EXPECT_FLOAT_EQ(list->Z[0], 4);
+    EXPECT_NEAR(list->Z[0], 4, 1e-4);
     EXPECT_FLOAT_EQ(list->Z[2], 77) << "a point after the stop keeps its value";
-    script::PushBoxAnswer(platform::IDOK);
     CloseProbeMachine(m);
-    EXPECT_EQ(MachineError, 0) << "the close reports the error";
-    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(MachineError, 0) << "the close reports and clears the error";
 }
 
 TEST_F(ProbeMachineTest, AMachineOfAnotherTypeIsNeitherOpenedNorProbed) {

@@ -32,8 +32,9 @@ struct McgController {
     std::function<int32_t(int32_t x, int32_t y)> surface;
     int measures = 0;                 // measuring moves seen so far
     int loseMeasure = 0;              // this measuring move (1-based) gets no answer
-    // Called with the number of each measuring move once its answer is made (a test
-    // queues Escape here).
+    // Called with the number of a measuring move when its end command ('3') arrives, or
+    // at once when its answer is lost (the driver then waits for the answer until Escape).
+    // A test queues Escape here.
     std::function<void(int n)> afterMeasure;
 
     std::string operator()(uint8_t b) {
@@ -60,15 +61,20 @@ struct McgController {
             case '5': return silent ? "" : position.substr(0, positionBytes);
             case '7': {
                 ++measures;
-                if (silent || measures == loseMeasure) return "";
+                if (silent || measures == loseMeasure) {
+                    if (afterMeasure) afterMeasure(measures);
+                    return "";
+                }
                 uint16_t steps = measured;
                 if (surface) {
                     steps = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{surface(x, y)} - z, 0, 65535));
                     z += steps;
                 }
-                if (afterMeasure) afterMeasure(measures);
                 return std::string{static_cast<char>(steps >> 8), static_cast<char>(steps & 255)};
             }
+            case '3':
+                if (afterMeasure && measures > 0) afterMeasure(measures);
+                return "";
             default:
                 if ((b & 0xF0) == 0x10) left_ = 3;
                 else if ((b & 0xF0) == 0x20) left_ = 6;
