@@ -1,6 +1,7 @@
 #include "machine/ProbeMachine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/NumberFormat.h"
@@ -129,8 +130,8 @@ void ProbePointList(const TMachineRecord& machine, TProbeSettings& settings, TPr
         ShowProbePoint(list.X[i], list.Y[i], height);
         zs = NextProbeStartHeight(zs, travel, settings.MinTravel, settings.MaxTravel);
         list.Z[i] = height;
-        settings.CornerZLow = std::min(settings.CornerZLow, height);
-        settings.CornerZHigh = std::max(settings.CornerZHigh, height);
+        settings.CornerZLow = std::fmin(settings.CornerZLow, height);
+        settings.CornerZHigh = std::fmax(settings.CornerZHigh, height);
         if (MachineError != 0) break;
     }
     RapidToWorkpiecePoint(machine, list.X[count - 1], list.Y[count - 1]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -79,8 +80,8 @@ void ProbeGridPoint(TDigitiseRun& run, float x, float y) {
     run.Zs = NextProbeStartHeight(run.Zs, travel, run.Settings.MinTravel, run.Settings.MaxTravel);
     uint16_t done = 0;
     BlockWriteChecked(run.File, &height, 1, done);
-    run.Settings.CornerZLow = std::min(run.Settings.CornerZLow, height);
-    run.Settings.CornerZHigh = std::max(run.Settings.CornerZHigh, height);
+    run.Settings.CornerZLow = std::fmin(run.Settings.CornerZLow, height);
+    run.Settings.CornerZHigh = std::fmax(run.Settings.CornerZHigh, height);
 }
 
 bool StopSeen() { return EscapePressed() || MachineError != 0; }
@@ -120,8 +121,12 @@ bool TakeProbeHead(const TProbeSettings& head, int64_t heights, TProbeRelief& re
     relief.Rows = static_cast<int32_t>(rows);
     if (int64_t{relief.Columns} * relief.Rows > heights) return false;
     TProbeSettings& h = relief.Head;
-    if (h.FieldLeft > h.FieldRight) std::swap(h.FieldLeft, h.FieldRight);
-    if (h.FieldBottom > h.FieldTop) std::swap(h.FieldBottom, h.FieldTop);
+    // The settings record is packed: its fields are swapped through values.
+    const float left = h.FieldLeft, right = h.FieldRight, bottom = h.FieldBottom, top = h.FieldTop;
+    h.FieldLeft = std::fmin(left, right);
+    h.FieldRight = std::fmax(left, right);
+    h.FieldBottom = std::fmin(bottom, top);
+    h.FieldTop = std::fmax(bottom, top);
     const float span = h.CornerZHigh - h.CornerZLow;
     relief.ZStep = PickZStep(span);
     const float maxRaw = std::nearbyint(span / relief.ZStep);
@@ -168,16 +173,21 @@ bool ConvertRows(TFileVar& probe, uint8_t channel, const TProbeRelief& relief) {
 // opposite ones for an axis whose letter is lower case) and Z 0; the entered X and Y go
 // back into the same fields, the Z into cornerZ.
 void EnterFieldCorner(const TMachineRecord& machine, TProbeSettings& s, bool lowerLeft) {
-    float& fieldX = (machine.AxisLetters[0] == 'x') == lowerLeft ? s.FieldRight : s.FieldLeft;
-    float& fieldY = (machine.AxisLetters[1] == 'y') == lowerLeft ? s.FieldTop : s.FieldBottom;
+    const size_t fieldX = (machine.AxisLetters[0] == 'x') == lowerLeft ? offsetof(TProbeSettings, FieldRight)
+                                                                      : offsetof(TProbeSettings, FieldLeft);
+    const size_t fieldY = (machine.AxisLetters[1] == 'y') == lowerLeft ? offsetof(TProbeSettings, FieldTop)
+                                                                      : offsetof(TProbeSettings, FieldBottom);
+    // The settings record is packed: its fields are moved as bytes.
+    char* bytes = reinterpret_cast<char*>(&s);
     TVectorRecord point{};
-    point.X = fieldX;
-    point.Y = fieldY;
+    std::memcpy(&point.X, bytes + fieldX, sizeof(float));
+    std::memcpy(&point.Y, bytes + fieldY, sizeof(float));
     point.Z = 0.0f;
     ProbePositionTestSeam(machine, point);
-    fieldX = point.X;
-    fieldY = point.Y;
-    (lowerLeft ? s.CornerZLow : s.CornerZHigh) = point.Z;
+    std::memcpy(bytes + fieldX, &point.X, sizeof(float));
+    std::memcpy(bytes + fieldY, &point.Y, sizeof(float));
+    if (lowerLeft) s.CornerZLow = point.Z;
+    else s.CornerZHigh = point.Z;
 }
 
 }  // namespace
@@ -196,11 +206,13 @@ TGridAxis GridAxisCount(float a, float b, float step) {
 }
 
 void DrawProbeField(const TProbeSettings& s) {
+    // The rectangle record is packed: its corners are set from values, not references.
+    const float left = s.FieldLeft, right = s.FieldRight, bottom = s.FieldBottom, top = s.FieldTop;
     TWorldRect rect;
-    rect.X1 = std::min(s.FieldLeft, s.FieldRight);
-    rect.X2 = std::max(s.FieldLeft, s.FieldRight);
-    rect.Y1 = std::min(s.FieldBottom, s.FieldTop);
-    rect.Y2 = std::max(s.FieldBottom, s.FieldTop);
+    rect.X1 = std::min(left, right);
+    rect.X2 = std::max(left, right);
+    rect.Y1 = std::min(bottom, top);
+    rect.Y2 = std::max(bottom, top);
     SetDrawMode(kCopyMode, kFieldColour);
     DrawWorldRect(rect);
 }
@@ -235,7 +247,7 @@ bool DigitiseRectangle(const TMachineRecord& machine, TProbeSettings& s) {
     if (!file.IsOpen()) return false;  // reported by the checked open; nothing is probed
     WriteProbeHead(file, s);
     TDigitiseRun run{machine, s, file};
-    run.Z0 = std::min(s.CornerZLow, s.CornerZHigh);
+    run.Z0 = std::fmin(s.CornerZLow, s.CornerZHigh);
     run.Zs = run.Z0;
 
     RapidMoveMachine(machine, gx.Start, gy.Start, 0.0f);

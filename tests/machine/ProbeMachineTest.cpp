@@ -81,6 +81,7 @@ TEST_F(ProbeMachineTest, WorkpiecePointsBecomeMachinePointsByAxisLettersZeroPoin
         EXPECT_FLOAT_EQ(z, c.mz);
         EXPECT_EQ(MachineError, 0);
     }
+    std::memcpy(m.AxisLetters, "XYZ", 3);
     SetLastPositionFromWorkpiece(m, 7, 8);
     EXPECT_FLOAT_EQ(m.LastX, 8);
     EXPECT_FLOAT_EQ(m.LastY, 9);
