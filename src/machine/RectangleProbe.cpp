@@ -115,7 +115,7 @@ bool TakeProbeHead(const TProbeSettings& head, int64_t heights, TProbeRelief& re
     if (!(columns >= 1.0f && columns <= static_cast<float>(kMaxColumns))) return false;
     if (!(rows >= 1.0f && rows <= static_cast<float>(kMaxRows))) return false;
     if (!(head.ProbeStepX > 0.0f && head.ProbeStepY > 0.0f)) return false;
-    if (head.CornerZHigh < head.CornerZLow) return false;
+    if (head.CornerZHigh < head.CornerZLow || !std::isfinite(head.CornerZHigh - head.CornerZLow)) return false;
     relief.Head = head;
     relief.Columns = static_cast<int32_t>(columns);
     relief.Rows = static_cast<int32_t>(rows);

@@ -71,7 +71,7 @@ bool DigitiseRectangle(const TMachineRecord& machine, TProbeSettings& settings);
 // Builds the relief working file from the probe file. The head is checked before use:
 // the file must hold the 15 head values and CountX x CountY heights; the counts must be
 // whole numbers from 1 (at most 65,534 columns and 65,535 rows), the steps positive and
-// every head value finite, CornerZHigh not below CornerZLow. A height that is not a
+// every head value finite, CornerZHigh not below CornerZLow (and their span finite). A height that is not a
 // number becomes an empty cell; others are held to the header's raw range. The relief goes
 // to a temporary that replaces the working file only when every row was written (Escape
 // stops the conversion and keeps the old relief). True when the working file was
