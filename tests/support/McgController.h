@@ -1,9 +1,13 @@
 // A LANG MCG controller for the pseudo-terminal peer: it follows the command stream by
 // each command's length and answers the status poll, the inputs, the position and the
 // measuring move as the test sets them up. Install with peer.AnswerWith(std::ref(mcg)).
+// With a surface it plays a touch probe over a simulated workpiece: each measuring move
+// answers the steps from the current Z down to the surface under the current X and Y.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/MachineSections.h"
@@ -21,6 +25,17 @@ struct McgController {
     int polls = 0;
     int32_t z = 0;                    // Z steps after the absolute and relative moves so far
     int32_t contactZ = INT32_MAX;     // from this Z on, the probe input (0x20) is closed
+    int32_t x = 0, y = 0;             // X and Y steps after the moves so far
+    // The Z in steps at which the probe touches above the point (x, y) in steps; when set,
+    // a measuring move answers the steps down to it (none when Z is already below it) and
+    // leaves Z there.
+    std::function<int32_t(int32_t x, int32_t y)> surface;
+    int measures = 0;                 // measuring moves seen so far
+    int loseMeasure = 0;              // this measuring move (1-based) gets no answer
+    // Called with the number of a measuring move when its end command ('3') arrives, or
+    // at once when its answer is lost (the driver then waits for the answer until Escape).
+    // A test queues Escape here.
+    std::function<void(int n)> afterMeasure;
 
     std::string operator()(uint8_t b) {
         if (left_ > 0) {
@@ -44,8 +59,22 @@ struct McgController {
             }
             case 142: return silent ? "" : std::string(1, static_cast<char>(inputs | (z >= contactZ ? 0x20 : 0)));
             case '5': return silent ? "" : position.substr(0, positionBytes);
-            case '7':
-                return silent ? "" : std::string{static_cast<char>(measured >> 8), static_cast<char>(measured & 255)};
+            case '7': {
+                ++measures;
+                if (silent || measures == loseMeasure) {
+                    if (afterMeasure) afterMeasure(measures);
+                    return "";
+                }
+                uint16_t steps = measured;
+                if (surface) {
+                    steps = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{surface(x, y)} - z, 0, 65535));
+                    z += steps;
+                }
+                return std::string{static_cast<char>(steps >> 8), static_cast<char>(steps & 255)};
+            }
+            case '3':
+                if (afterMeasure && measures > 0) afterMeasure(measures);
+                return "";
             default:
                 if ((b & 0xF0) == 0x10) left_ = 3;
                 else if ((b & 0xF0) == 0x20) left_ = 6;
@@ -66,16 +95,25 @@ struct McgController {
     }
 
 private:
-    // Z of an absolute move (the last three of its nine bytes, 24-bit two's complement) or
-    // of a relative one (bit 0 of the command: negative; short moves carry one byte a
-    // axis, long moves two).
+    // X, Y and Z of an absolute move (three 24-bit two's complement values) or of a
+    // relative one (bits 2, 1 and 0 of the command: X, Y, Z negative; short moves carry
+    // one byte an axis, long moves two).
     void FollowMove() {
         const auto byte = [this](size_t i) { return static_cast<uint8_t>(arguments_[i]); };
         if (command_ == '0') {
-            const int32_t u = byte(6) << 16 | byte(7) << 8 | byte(8);
-            z = (u & 0x800000) ? u - 0x1000000 : u;
+            const auto axis = [&](size_t i) {
+                const int32_t u = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+                return (u & 0x800000) ? u - 0x1000000 : u;
+            };
+            x = axis(0);
+            y = axis(3);
+            z = axis(6);
         } else if ((command_ & 0xF0) == 0x10 || (command_ & 0xF0) == 0x20) {
-            const int32_t dz = (command_ & 0xF0) == 0x20 ? (byte(4) << 8 | byte(5)) : byte(2);
+            const bool wide = (command_ & 0xF0) == 0x20;
+            const auto delta = [&](size_t a) { return wide ? (byte(2 * a) << 8 | byte(2 * a + 1)) : int32_t{byte(a)}; };
+            const int32_t dx = delta(0), dy = delta(1), dz = delta(2);
+            x += (command_ & 4) ? -dx : dx;
+            y += (command_ & 2) ? -dy : dy;
             z += (command_ & 1) ? -dz : dz;
         }
     }
