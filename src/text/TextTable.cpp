@@ -77,57 +77,6 @@ void WarnNoTable() {
     CalcErrorCode = 0;
 }
 
-// Copies the chosen file into "ExcelText.TXT" line by line; count, the longest line and
-// whether any line holds a tab come back. False when the copy could not be made.
-bool CopyTableFile(const std::string& source, int32_t& count, size_t& longest, bool& hasTab) {
-    count = 0;
-    longest = 0;
-    hasTab = false;
-    TFileVar in;
-    AssignFileChecked(in, source);
-    if (!ResetTextChecked(in)) return false;
-    TFileVar out;
-    AssignFileChecked(out, TableFileName());
-    RewriteTextChecked(out);
-    while (!TextEof(in)) {
-        const std::string line = TextReadLine(in, kMaxTableLine);
-        TextWriteLine(out, line);
-        ++count;
-        longest = std::max(longest, line.size());
-        if (line.find('\t') != std::string::npos) hasTab = true;
-    }
-    CloseFileChecked(in);
-    CloseFileChecked(out);
-    return CheckIOResult() == 0;
-}
-
-// Numbers the lines of "ExcelText.TXT" into a temporary file that then replaces it, so
-// that a failure leaves the unnumbered file whole. Gives the number of lines, or 0 when
-// the numbered table could not be written.
-int32_t NumberTableFile() {
-    const std::string table = TableFileName();
-    const std::string temporary = SaveTemporaryName(table);
-    RemoveStaleSaveTemporary(table);
-    TFileVar in;
-    AssignFileChecked(in, table);
-    if (!ResetTextChecked(in)) return 0;
-    TFileVar out;
-    AssignFileChecked(out, temporary);
-    RewriteTextChecked(out);
-    int32_t n = 0;
-    while (!TextEof(in)) {
-        const std::string line = TextReadLine(in, kMaxTableLine);
-        TextWriteLine(out, NumberedTableLine(++n, line));
-    }
-    CloseFileChecked(in);
-    CloseFileChecked(out);
-    if (CheckIOResult() != 0) {
-        RemoveStaleSaveTemporary(table);
-        return 0;
-    }
-    return ReplaceFileWith(temporary, table) ? n : 0;
-}
-
 std::string RowValueCaption(int32_t count) { return Msg(kMsgRowValueCaption) + "1.." + std::to_string(count); }
 
 }  // namespace
@@ -156,7 +105,7 @@ std::string NumberedTableLine(int32_t n, const std::string& text) {
 
 std::string ReadTableRow(int32_t n) {
     const std::string name = TableFileName();
-    if (!FileExistsPlain(name)) return {};
+    if (n < 1 || !FileExistsPlain(name)) return {};
     TFileVar f;
     AssignFile(f, name);
     ResetText(f);
@@ -178,6 +127,53 @@ std::string ReadTableRow(int32_t n) {
 }
 
 std::vector<std::string> ReadTableRowFields(int32_t n) { return SplitAtChar(ReadTableRow(n), '\t'); }
+
+// ---- Import -----------------------------------------------------------------------------------
+
+TTextTableCopy CopyTextTableFile(const std::string& source) {
+    TTextTableCopy copy;
+    TFileVar in;
+    AssignFileChecked(in, source);
+    if (!ResetTextChecked(in)) return copy;
+    TFileVar out;
+    AssignFileChecked(out, TableFileName());
+    RewriteTextChecked(out);
+    while (!TextEof(in)) {
+        const std::string line = TextReadLine(in, kMaxTableLine);
+        TextWriteLine(out, line);
+        ++copy.Lines;
+        copy.Longest = std::max(copy.Longest, line.size());
+        if (line.find('\t') != std::string::npos) copy.HasTab = true;
+    }
+    CloseFileChecked(in);
+    CloseFileChecked(out);
+    copy.Ok = CheckIOResult() == 0;
+    return copy;
+}
+
+int32_t NumberTextTableFile() {
+    const std::string table = TableFileName();
+    const std::string temporary = SaveTemporaryName(table);
+    RemoveStaleSaveTemporary(table);
+    TFileVar in;
+    AssignFileChecked(in, table);
+    if (!ResetTextChecked(in)) return 0;
+    TFileVar out;
+    AssignFileChecked(out, temporary);
+    RewriteTextChecked(out);
+    int32_t n = 0;
+    while (!TextEof(in)) {
+        const std::string line = TextReadLine(in, kMaxTableLine);
+        TextWriteLine(out, NumberedTableLine(++n, line));
+    }
+    CloseFileChecked(in);
+    CloseFileChecked(out);
+    if (CheckIOResult() != 0) {
+        RemoveStaleSaveTemporary(table);
+        return 0;
+    }
+    return ReplaceFileWith(temporary, table) ? n : 0;
+}
 
 // ---- Section 4 ---------------------------------------------------------------------------------
 
@@ -261,17 +257,15 @@ bool ImportTextTable() {
     const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, ".TXT", 10, 0);
     if (name.empty()) return false;
 
-    int32_t count = 0;
-    size_t longest = 0;
-    bool hasTab = false;
-    if (!CopyTableFile(name, count, longest, hasTab)) count = 0;
-    if (!hasTab) {
+    const TTextTableCopy copy = CopyTextTableFile(name);
+    int32_t count = copy.Ok ? copy.Lines : 0;
+    if (copy.Ok && !copy.HasTab) {
         ShowWarning(Msg(kMsgNoTab));
         count = 0;
     }
     if (count > 0) {
-        ShowTextFile(TableFileName(), static_cast<int16_t>(std::max<size_t>(longest, 1)), 0);
-        count = NumberTableFile();
+        ShowTextFile(TableFileName(), static_cast<int16_t>(std::clamp<size_t>(copy.Longest, 1, 255)), 0);
+        count = NumberTextTableFile();
     }
     state.RowCount = count;
     WriteTextTableState(state);

@@ -41,6 +41,21 @@ std::string ReadTableRow(int32_t n);
 // The fields of row n (the text split at the tabs; none for an empty text).
 std::vector<std::string> ReadTableRowFields(int32_t n);
 
+// What copying the chosen file into "ExcelText.TXT" found: its lines (each read as at
+// most 255 characters), the longest, and whether any holds a tab. Ok false when the copy
+// could not be made (the checked file operations reported it).
+struct TTextTableCopy {
+    int32_t Lines = 0;
+    size_t Longest = 0;
+    bool HasTab = false;
+    bool Ok = false;
+};
+TTextTableCopy CopyTextTableFile(const std::string& source);
+// Numbers the lines of "ExcelText.TXT" through a temporary file that then replaces it, so
+// that a failure leaves the unnumbered file whole. Gives the number of lines, or 0 when the
+// numbered table could not be written.
+int32_t NumberTextTableFile();
+
 // ---- Section 4 ---------------------------------------------------------------------------------
 
 struct TTextTableState {
