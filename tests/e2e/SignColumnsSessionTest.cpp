@@ -102,16 +102,21 @@ void LookAtTheFittedSign() {
     const TTextFitParams p = ReadTextFitParams();
     EXPECT_EQ(p.Stretch, 'E');
     EXPECT_EQ(p.Mode, 'A');
+    // The width factor that makes the widest line, measured at factor 1, as wide as the
+    // usable width.
     float widest = 0;
     for (int n = 1; n <= SignParams.LineCount; ++n) {
         TTextLine line = test::StoredTextLine(n);
         EXPECT_EQ(line.WidthFactor, test::StoredTextLine(1).WidthFactor) << n;
         line.Kind = 'V';
+        line.WidthFactor = 1.0f;
         float h = 0, w = 0;
         MeasureTextLine(SignParams, line, h, w);
         widest = std::max(widest, w);
     }
-    EXPECT_NEAR(widest, UsablePlateArea().Width(), 0.01f);
+    ASSERT_GT(widest, 0.0f);
+    EXPECT_NEAR(test::StoredTextLine(1).WidthFactor, UsablePlateArea().Width() / widest, 1e-4);
+    EXPECT_NE(test::StoredTextLine(1).WidthFactor, 1.0f);
     EXPECT_EQ(test::ReadFileBytes(g_folder + "ZWEI.SLA"), g_saved);
 }
 
