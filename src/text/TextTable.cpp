@@ -54,7 +54,7 @@ constexpr int32_t kLastListLine = kMaxTextLines - 1;
 
 std::string TableFileName() { return WorkFilePath(kTextTableFile); }
 
-std::string Msg(int16_t number) { return GetMessageText(number, -255); }
+std::string Msg(int16_t number) { return GetMessageText(number, -39); }
 
 // Writes the fields as the lines of "HS05.TMP", fills the sign text from them, loads the
 // sign header and redraws the view. False (nothing written) when the list could not be

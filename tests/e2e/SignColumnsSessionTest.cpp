@@ -95,7 +95,7 @@ void LookAtTheFittedSign() {
               "0001: Nummer\tName\tOrt\r\n0002: A1\tMEIER\tBERLIN\r\n0003: A2\tSCHULZE\tHAMBURG\r\n");
     EXPECT_EQ(ReadTextTableState().LastRow, 2);
     LoadSignParams();
-    ASSERT_GE(SignParams.LineCount, 3);
+    ASSERT_GE(+SignParams.LineCount, 3);
     EXPECT_EQ(test::StoredTextLine(1).Text.str(), "A1");
     EXPECT_EQ(test::StoredTextLine(2).Text.str(), "MEIER");
     EXPECT_EQ(test::StoredTextLine(3).Text.str(), "BERLIN");
@@ -107,7 +107,7 @@ void LookAtTheFittedSign() {
     float widest = 0;
     for (int n = 1; n <= SignParams.LineCount; ++n) {
         TTextLine line = test::StoredTextLine(n);
-        EXPECT_EQ(line.WidthFactor, test::StoredTextLine(1).WidthFactor) << n;
+        EXPECT_EQ(+line.WidthFactor, +test::StoredTextLine(1).WidthFactor) << n;
         line.Kind = 'V';
         line.WidthFactor = 1.0f;
         float h = 0, w = 0;
@@ -116,7 +116,7 @@ void LookAtTheFittedSign() {
     }
     ASSERT_GT(widest, 0.0f);
     EXPECT_NEAR(test::StoredTextLine(1).WidthFactor, UsablePlateArea().Width() / widest, 1e-4);
-    EXPECT_NE(test::StoredTextLine(1).WidthFactor, 1.0f);
+    EXPECT_NE(+test::StoredTextLine(1).WidthFactor, 1.0f);
     EXPECT_EQ(test::ReadFileBytes(g_folder + "ZWEI.SLA"), g_saved);
 }
 

@@ -89,7 +89,7 @@ protected:
         for (const auto& box : script::BoxesShown()) texts.push_back(box.text);
         return texts;
     }
-    static std::string Msg(int16_t n) { return GetMessageText(n, -255); }
+    static std::string Msg(int16_t n) { return GetMessageText(n, -39); }
 };
 
 TEST_F(TextTableTest, RowNumbersAreReadUpToTheColonAndBlank) {
