@@ -1,7 +1,6 @@
 #include "signs/TextFitting.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "core/CheckedFiles.h"
@@ -13,7 +12,6 @@
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
-#include "core/WorkFiles.h"
 #include "platform/Dc.h"
 #include "text/TextLineBlocks.h"
 #include "text/TextLineRendering.h"

@@ -9,7 +9,6 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
-#include "core/ShortString.h"
 #include "core/TextSections.h"
 #include "core/UndoStore.h"
 #include "core/WorkFiles.h"
