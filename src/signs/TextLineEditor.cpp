@@ -20,6 +20,7 @@
 #include "core/WorkFiles.h"
 #include "drawing/GuideLines.h"
 #include "signs/TextFieldMenu.h"
+#include "signs/TextFitting.h"
 #include "signs/TextLineFields.h"
 #include "signs/TextLineTools.h"
 #include "signs/ToolWidthPreview.h"
@@ -27,7 +28,6 @@
 #include "text/TextLineBlocks.h"
 #include "text/TextLinePicking.h"
 #include "text/WorkspaceMenus.h"
-#include "toolpath/PendingCommands.h"
 #include "signs/TextTyping.h"
 #include "tooltable/ToolTableDialog.h"
 #include "ui/CurrentLayer.h"
@@ -46,6 +46,9 @@ namespace zevo {
 namespace {
 
 int16_t PickTextLineAtClick(float& x, float& y) { return FindTextLineAtClick(SignTextFileName(), x, y); }
+
+// The fitting panel stands in the side area below the editor's own fields.
+int16_t FitPanelTop() { return static_cast<int16_t>(MenuPanelRect.Y1 + 86); }
 
 // Messages.
 constexpr int16_t kMsgGroupOn = 1061;
@@ -123,7 +126,7 @@ void RunTextLineToolsCommand() {
 void FitTextCommand() {
     WriteCurrentLine();
     PackTextLines();
-    if (SignParams.LineCount > 0 && FitTextToAlignment(CurrentTextLine.Alignment)) {
+    if (SignParams.LineCount > 0 && RunTextFitPanel(FitPanelTop(), CurrentTextLine.Alignment)) {
         RedrawView(SignTextFileName(), kViewMode);
         MarksOff();
         ReadTextLineFromFile(CurrentTextLineNumber, CurrentTextLine);

@@ -23,7 +23,6 @@
 #include "text/SignTextDrawing.h"
 #include "text/TextLineBlocks.h"
 #include "text/WorkspaceMenus.h"
-#include "toolpath/PendingCommands.h"
 #include "tooltable/ToolTableDialog.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/CurrentLayer.h"

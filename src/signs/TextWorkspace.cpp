@@ -1,7 +1,6 @@
 #include "signs/TextWorkspace.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
@@ -31,6 +30,7 @@
 #include "text/PendingRoutines.h"
 #include "text/SignText.h"
 #include "text/TextListFile.h"
+#include "text/TextTable.h"
 #include "text/WorkspaceMenus.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ErrorReporter.h"
@@ -66,13 +66,8 @@ void RedrawWithScratchActive() { RedrawView(WorkFilePath(kScratchFile), kViewMod
 // The next row of the text table: the last row taken + 1, with -1 taken as the last row
 // when the table has no rows.
 int32_t NextTableRow() {
-    TSignDefaults s{};
-    ReadParamSection(kSignDefaultsSection, &s, sizeof s);
-    int32_t rows = 0, last = 0;
-    std::memcpy(&rows, reinterpret_cast<const uint8_t*>(&s) + 177, sizeof rows);
-    std::memcpy(&last, reinterpret_cast<const uint8_t*>(&s) + 181, sizeof last);
-    if (rows <= 0) last = -1;
-    return last + 1;
+    const TTextTableState state = ReadTextTableState();
+    return (state.RowCount <= 0 ? -1 : state.LastRow) + 1;
 }
 
 void RunScaleWorkspaceCommand() {

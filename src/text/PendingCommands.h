@@ -12,10 +12,6 @@ namespace zevo {
 void RunLayoutFunctions();
 // 1318
 void RunSignNavigator();
-// Items 6 to 8 of the text menu: the text table.
-void ImportTextTable();
-void TakeNextTableRow();
-void TakeTableRowsByNumber();
 // Items of the sign-set menu; the dialogs answer false (not confirmed).
 // 1113
 void RunBackgroundImageCommand();

@@ -9,7 +9,4 @@
 
 namespace zevo {
 
-// 1301 in the text line editor: the text fitted to the alignment; false (nothing fitted).
-bool FitTextToAlignment(uint8_t alignment);
-
 }  // namespace zevo

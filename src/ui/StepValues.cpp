@@ -312,6 +312,12 @@ void InputIntegerStepped(const std::string& caption, int16_t row, int32_t& value
 
 void InputValueWithPanel(const std::string& title, const std::string& label, const std::string& caption,
                          int16_t row, float& value, float minimum, float maximum, float step, uint8_t& exitCode) {
+    InputValueWithPanel(title, label, caption, row, value, minimum, maximum, step, exitCode, 3, {});
+}
+
+void InputValueWithPanel(const std::string& title, const std::string& label, const std::string& caption,
+                         int16_t row, float& value, float minimum, float maximum, float step, uint8_t& exitCode,
+                         uint8_t decimals, const std::function<void(float)>& onValue) {
     SwitchToArrowCursor();
     TPopupPanel outer;
     outer.X1 = MenuPanelLeft;
@@ -324,7 +330,7 @@ void InputValueWithPanel(const std::string& title, const std::string& label, con
     DrawOuterPanel(outer, title, label, ownCancel, ownOk);
 
     TStepDialog dialog;
-    StartStepDialog(dialog, value, minimum, maximum, 3);
+    StartStepDialog(dialog, value, minimum, maximum, decimals);
     const int16_t column = static_cast<int16_t>(ScreenWidth / 8);
     const int16_t innerRow = static_cast<int16_t>(row + 6);
     OpenStepDialogPanel(column, innerRow, caption, dialog);
@@ -345,6 +351,7 @@ void InputValueWithPanel(const std::string& title, const std::string& label, con
         if (dialog.Value != value) {
             value = dialog.Value;
             dialog.Result = 0;
+            if (onValue) onValue(value);
         }
         if (IsButtonClicked(ownCancel)) dialog.Result = kExitCancel;
         else if (IsButtonClicked(ownOk)) dialog.Result = kExitAccept;

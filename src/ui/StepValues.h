@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/ShortString.h"
@@ -93,6 +94,11 @@ void InputIntegerStepped(const std::string& caption, int16_t row, int32_t& value
 // a cancel.
 void InputValueWithPanel(const std::string& title, const std::string& label, const std::string& caption,
                          int16_t row, float& value, float minimum, float maximum, float step, uint8_t& exitCode);
+// The same with the value's decimals, calling onValue with every value the dialog reaches
+// (wheel, step buttons, typing) while it runs.
+void InputValueWithPanel(const std::string& title, const std::string& label, const std::string& caption,
+                         int16_t row, float& value, float minimum, float maximum, float step, uint8_t& exitCode,
+                         uint8_t decimals, const std::function<void(float)>& onValue);
 // A step that suits the size of the value (0.05 up to |value| 1 ... 10 above 500).
 float AutoStepForValue(float value);
 
