@@ -27,13 +27,13 @@ const std::vector<uint8_t> kBefore = {1, 2, 3, 4, 5, 6, 7, 8};
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Folder = zevo::fuzz::StartFuzzSession(argc, argv, "scanbmp");
-    std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4 << 20, 4 << 20};
     setrlimit(RLIMIT_FSIZE, &limit);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::signal(SIGXFSZ, SIG_IGN);  // each time: libFuzzer installs its own handler after the start
     zevo::fuzz::WriteFuzzFile(Folder, "in.BMP", data, size);
     zevo::fuzz::WriteFuzzFile(Folder, "Scan0.TMP", kBefore.data(), kBefore.size());
     zevo::fuzz::StartFuzzInput(1);  // Escape is never pressed: no box is asked

@@ -137,6 +137,7 @@ void LoadPictureIntoScan(const std::string& name) {
     ClearGraphicArea();
     SetDrawMode(13, 8);
     PrepareScanPreview();
+    ScanPreviewBytes = std::max((GraphicArea.X2 - GraphicArea.X1 + 1) / 8, 0);
     int16_t status = 0;
     if (kind == "PCX") {
         LoadPcxIntoScan(name, true, status);

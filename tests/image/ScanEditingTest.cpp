@@ -259,6 +259,11 @@ protected:
     void ClickAtPixel(float x, float y, script::Button b = script::Button::Left) {
         script::Click(b, ScreenX(x), ScreenY(y));
     }
+    static TScanDescriptor StoredDescriptor() {
+        TScanDescriptor d{};
+        ReadParamSection(kScanDescriptorSection, &d, sizeof d);
+        return d;
+    }
     // The byte of file row `row` (from the top) and byte column `column`.
     uint8_t ByteAt(int row, int column) const {
         return test::ReadFileBytes(Path("Scan0.TMP"))[static_cast<size_t>(row * 50 + column)];

@@ -13,6 +13,8 @@
 #include "image/ScanLoaders.h"
 #include "image/ScanRaster.h"
 #include "platform/Dc.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
 #include "support/ExternalTool.h"
 #include "support/FixtureTables.h"
 #include "support/MemoryDrawing.h"
@@ -90,7 +92,11 @@ protected:
         switch (kind) {
         case Kind::Pcx: LoadPcxIntoScan(path, true, status); break;
         case Kind::Bmp: LoadBmpIntoScan(path, true, status); break;
-        case Kind::Tiff: EXPECT_EQ(LoadTiffIntoScan(path, true, status), ScanWidth); break;
+        case Kind::Tiff: {
+            const int32_t width = LoadTiffIntoScan(path, true, status);
+            EXPECT_EQ(width, ScanWidth);
+            break;
+        }
         }
         return status;
     }
@@ -243,6 +249,19 @@ TEST_F(ScanLoadersTest, FaxDataStopsAtADamagedCodeWithTheRowsBeforeLoaded) {
     EXPECT_EQ(ScanWidth, 16);
     EXPECT_EQ(ScanHeight, 2);  // the white row and the closing blank row
     EXPECT_EQ(Scan(), Bytes(4, 0));
+}
+
+TEST_F(ScanLoadersTest, EscapeEndsATiffLoadWithTheRowsWrittenSoFar) {
+    platform::script::SetScripted(true);
+    platform::script::PressKey(platform::VK_ESCAPE);
+    platform::script::PushBoxAnswer(6);  // yes, cancel
+    int16_t status = 0;
+    LoadTiffIntoScan(test::FixturePath("scan/big_packbits.TIF"), false, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ScanWidth, 304);
+    EXPECT_GE(ScanHeight, 1);
+    EXPECT_LT(ScanHeight, 100) << "the picture has 200 rows";
+    EXPECT_EQ(Scan().size(), static_cast<size_t>(38 * ScanHeight));
 }
 
 // ---- The PCX writer ------------------------------------------------------------------------------
