@@ -15,7 +15,6 @@
 #include "platform/Dc.h"
 #include "platform/Script.h"
 #include "core/GeneralSettings.h"
-#include "platform/Window.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
@@ -101,8 +100,8 @@ TEST_F(ScanEditingTest, CropKeepsWholeBytesAndFillsTheHeightUpToAMultipleOf16) {
         want.resize(static_cast<size_t>(c.newHeight * c.bytes), 0);
         EXPECT_EQ(Scan(), want);
         const TScanDescriptor d = StoredDescriptor();
-        EXPECT_EQ(d.Width, ScanWidth);
-        EXPECT_EQ(d.Height, ScanHeight);
+        EXPECT_EQ(+d.Width, ScanWidth);
+        EXPECT_EQ(+d.Height, ScanHeight);
     }
 }
 
@@ -194,14 +193,14 @@ TEST_F(ScanEditingTest, TheDescriptorKeepsTheStoredBytesAfterItsFirst14) {
     ScanTraceKind = 2;
     PutScanDescriptor();
     const TScanDescriptor s = StoredDescriptor();
-    EXPECT_EQ(s.Width, 128);
-    EXPECT_EQ(s.Height, 99);
-    EXPECT_EQ(s.Resolution, 600);
-    EXPECT_EQ(s.LineWidthClass, 3);
-    EXPECT_EQ(s.TracingKind, 2);
-    EXPECT_EQ(s.SmoothCorners, 'J');
-    EXPECT_EQ(s.TracingSetting, 77);
-    EXPECT_EQ(s.SmoothingLevels[2], 9);
+    EXPECT_EQ(+s.Width, 128);
+    EXPECT_EQ(+s.Height, 99);
+    EXPECT_EQ(+s.Resolution, 600);
+    EXPECT_EQ(+s.LineWidthClass, 3);
+    EXPECT_EQ(+s.TracingKind, 2);
+    EXPECT_EQ(+s.SmoothCorners, 'J');
+    EXPECT_EQ(+s.TracingSetting, 77);
+    EXPECT_EQ(+s.SmoothingLevels[2], 9);
 }
 
 TEST_F(ScanEditingTest, APictureIsChosenByItsExtensionAndItsSizeIsStored) {
@@ -214,8 +213,8 @@ TEST_F(ScanEditingTest, APictureIsChosenByItsExtensionAndItsSizeIsStored) {
     LoadPictureIntoScan(Path("copy.pcx"));
     EXPECT_EQ(ScanWidth, 80);
     EXPECT_EQ(ScanHeight, 41);
-    EXPECT_EQ(StoredDescriptor().Width, 80);
-    EXPECT_EQ(StoredDescriptor().Height, 41);
+    EXPECT_EQ(+StoredDescriptor().Width, 80);
+    EXPECT_EQ(+StoredDescriptor().Height, 41);
     EXPECT_TRUE(script::BoxesShown().empty());
 }
 
@@ -226,8 +225,8 @@ TEST_F(ScanEditingTest, APictureThatIsRefusedShowsMessage26AndKeepsTheRaster) {
     LoadPictureIntoScan(test::FixturePath("broken/scan/width_70000.BMP"));
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(Scan(), old);
-    EXPECT_EQ(StoredDescriptor().Width, 16);
-    EXPECT_EQ(StoredDescriptor().Height, 8);
+    EXPECT_EQ(+StoredDescriptor().Width, 16);
+    EXPECT_EQ(+StoredDescriptor().Height, 8);
 }
 
 // ---- The commands with the mouse ------------------------------------------------------------------
@@ -283,13 +282,13 @@ TEST_F(ScanCommandTest, ARectangleIsFilledOnlyAfterTheLeftButtonConfirmsIt) {
     ClickAtPixel(14.0f, 102.0f);
     ClickAtPixel(200.0f, 200.0f);
     FillScanRectangle(1);
-    for (int row : {197, 198}) {
+    for (int row : {198, 199}) {  // file row = 299 - row from the bottom
         EXPECT_EQ(ByteAt(row, 1), 0x3F) << row;
         EXPECT_EQ(ByteAt(row, 0), 0x0F);
         EXPECT_EQ(ByteAt(row, 2), 0x0F);
     }
-    EXPECT_EQ(ByteAt(196, 1), 0x0F);
-    EXPECT_EQ(ByteAt(199, 1), 0x0F);
+    EXPECT_EQ(ByteAt(197, 1), 0x0F);
+    EXPECT_EQ(ByteAt(200, 1), 0x0F);
 }
 
 TEST_F(ScanCommandTest, ACropAskedAndConfirmedTakesThePickedRows) {
@@ -302,8 +301,8 @@ TEST_F(ScanCommandTest, ACropAskedAndConfirmedTakesThePickedRows) {
     Bytes want(20 * 3, 0x0F);
     want.resize(32 * 3, 0);
     EXPECT_EQ(test::ReadFileBytes(Path("Scan0.TMP")), want);
-    EXPECT_EQ(StoredDescriptor().Width, 24);
-    EXPECT_EQ(StoredDescriptor().Height, 32);
+    EXPECT_EQ(+StoredDescriptor().Width, 24);
+    EXPECT_EQ(+StoredDescriptor().Height, 32);
 }
 
 TEST_F(ScanCommandTest, PaintingChangesOnlyPixelsThatAreNotSoAlready) {
@@ -317,7 +316,7 @@ TEST_F(ScanCommandTest, PaintingChangesOnlyPixelsThatAreNotSoAlready) {
     press(5.0f, script::Button::Left);   // ink over ink
     press(2.0f, script::Button::Right);  // paper over paper
     press(2.0f, script::Button::Left);   // paper becomes ink
-    script::PressKey(platform::VK_ESCAPE);
+    script::TypeChar(27);  // Esc
     PaintScanPixels();
     EXPECT_EQ(ByteAt(289, 0), 0x2F);
     EXPECT_EQ(script::BeepsHeard().size(), 1u);

@@ -14,11 +14,11 @@
 #include "image/ScanRaster.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
-#include "platform/Window.h"
 #include "support/ExternalTool.h"
 #include "support/FixtureTables.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 
 namespace zevo {
 namespace {
@@ -252,8 +252,8 @@ TEST_F(ScanLoadersTest, FaxDataStopsAtADamagedCodeWithTheRowsBeforeLoaded) {
 }
 
 TEST_F(ScanLoadersTest, EscapeEndsATiffLoadWithTheRowsWrittenSoFar) {
-    platform::script::SetScripted(true);
-    platform::script::PressKey(platform::VK_ESCAPE);
+    test::SetUpDialogScreen();  // keys reach the queue through the window
+    platform::script::TypeChar(27);  // Esc
     platform::script::PushBoxAnswer(6);  // yes, cancel
     int16_t status = 0;
     LoadTiffIntoScan(test::FixturePath("scan/big_packbits.TIF"), false, status);
