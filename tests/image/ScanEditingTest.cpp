@@ -14,7 +14,9 @@
 #include "image/ScanRaster.h"
 #include "platform/Dc.h"
 #include "platform/Script.h"
+#include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
+#include "core/ShortString.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
@@ -321,6 +323,32 @@ TEST_F(ScanCommandTest, PaintingChangesOnlyPixelsThatAreNotSoAlready) {
     EXPECT_EQ(ByteAt(289, 0), 0x2F);
     EXPECT_EQ(script::BeepsHeard().size(), 1u);
     EXPECT_EQ(CursorShape, 0);
+}
+
+TEST_F(ScanCommandTest, ARasterExportedAsPcxComesBackThroughTheImport) {
+    // A raster of 16 x 8 with one ink pixel per row, moving right.
+    Bytes scan;
+    for (int r = 0; r < 8; ++r) {
+        scan.push_back(static_cast<uint8_t>(0x80 >> r));
+        scan.push_back(0);
+    }
+    test::WriteFileBytes(Path("Scan0.TMP"), scan);
+    ScanWidth = 16;
+    ScanHeight = 8;
+    script::FileDialogAccept(Path("PICTURE.PCX"));
+    ExportScanPicture();
+    ASSERT_TRUE(test::PosixFileExists(Path("PICTURE.PCX")));
+
+    test::WriteFileBytes(Path("Scan0.TMP"), Bytes(4, 0xFF));
+    ScanWidth = ScanHeight = 0;
+    script::FileDialogAccept(Path("PICTURE.PCX"));
+    ImportScanPicture();
+    EXPECT_EQ(test::ReadFileBytes(Path("Scan0.TMP")), scan);
+    EXPECT_EQ(+StoredDescriptor().Width, 16);
+    EXPECT_EQ(+StoredDescriptor().Height, 8);
+    ShortString<255> folder;
+    ReadParamSection(kReliefFolderSection, &folder, sizeof folder);
+    EXPECT_FALSE(folder.str().empty()) << "the folder of the picture is kept";
 }
 
 }  // namespace
