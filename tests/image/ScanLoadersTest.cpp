@@ -251,19 +251,6 @@ TEST_F(ScanLoadersTest, FaxDataStopsAtADamagedCodeWithTheRowsBeforeLoaded) {
     EXPECT_EQ(Scan(), Bytes(4, 0));
 }
 
-TEST_F(ScanLoadersTest, EscapeEndsATiffLoadWithTheRowsWrittenSoFar) {
-    test::SetUpDialogScreen();  // keys reach the queue through the window
-    platform::script::TypeChar(27);  // Esc
-    platform::script::PushBoxAnswer(6);  // yes, cancel
-    int16_t status = 0;
-    LoadTiffIntoScan(test::FixturePath("scan/big_packbits.TIF"), false, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ScanWidth, 304);
-    EXPECT_GE(ScanHeight, 1);
-    EXPECT_LT(ScanHeight, 100) << "the picture has 200 rows";
-    EXPECT_EQ(Scan().size(), static_cast<size_t>(38 * ScanHeight));
-}
-
 // ---- The PCX writer ------------------------------------------------------------------------------
 
 TEST_F(ScanLoadersTest, TheWriterEncodesRunsOfAtMost63AndEscapesHighSingleBytes) {
@@ -329,6 +316,30 @@ TEST_F(ScanLoadersTest, WrittenPcxFilesReadBackInPcxtoppmAndInTheLoader) {
         EXPECT_EQ(ScanHeight, c.height);
         EXPECT_EQ(Scan(), scan);
     }
+}
+
+// The program's window alone, so that typed keys reach the queue.
+class ScanLoaderKeysTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        ResetScanRaster();
+        LoadParamStore();
+        test::SetUpDialogScreen();
+        PrepareScanPreview();
+    }
+};
+
+TEST_F(ScanLoaderKeysTest, EscapeEndsATiffLoadWithTheRowsWrittenSoFar) {
+    platform::script::TypeChar(27);  // Esc
+    platform::script::PushBoxAnswer(6);  // yes, cancel
+    int16_t status = 0;
+    LoadTiffIntoScan(test::FixturePath("scan/big_packbits.TIF"), false, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ScanWidth, 304);
+    EXPECT_GE(ScanHeight, 1);
+    EXPECT_LT(ScanHeight, 100) << "the picture has 200 rows";
+    EXPECT_EQ(test::ReadFileBytes(Path("Scan0.TMP")).size(), static_cast<size_t>(38 * ScanHeight));
 }
 
 }  // namespace
