@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CodePage.h"
 #include "core/MachineSections.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
@@ -151,7 +153,7 @@ protected:
         EXPECT_TRUE(Commands.empty()) << Commands.size() << " scripted commands were not asked for";
     }
     static bool BoxShownWith(int16_t message) {
-        const std::string text = GetMessageText(message, -39);
+        const std::string text = DosTextToAnsi(GetMessageText(message, -39));
         for (const auto& box : script::BoxesShown())
             if (box.text.find(text) != std::string::npos) return true;
         return false;
@@ -266,7 +268,7 @@ TEST_F(MachineControlWindowTest, AFileWithoutUsableSurveyOpensNoLoop) {
         int answer;  // of the one box the survey shows
     } cases[] = {
         {"paths without a tool header, the default tool declined", {R(11, 0, 0), R(10, 5, 5)}, 7},
-        {"an empty file", {}, kIdOk},
+        {"a tool header without a point", test::ToolPathBlock(0, test::MakeTool(1, 0.1f, 1.0f), {}), kIdOk},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -286,6 +288,7 @@ TEST_F(MachineControlWindowTest, TheToolListReportsAnUnusableSurveyAndAChangedTo
     for (const auto& [status, message] : {std::pair<int16_t, int16_t>{-1, 840}, {-2, 42}, {-3, 42}}) {
         SCOPED_TRACE(status);
         script::Reset();
+        script::PushBoxAnswer(kIdOk);
         TPathRunContext context;
         context.SurveyStatus = status;
         EditRunToolTable(context);
@@ -309,9 +312,9 @@ TEST_F(MachineControlWindowTest, TheToolListReportsAnUnusableSurveyAndAChangedTo
     };
     EditRunToolTable(context);
     EXPECT_EQ(lastShown, 0);
-    EXPECT_TRUE(script::BeepsHeard().empty());
-    EXPECT_TRUE(script::BoxesShown().empty());
-    // A deeper depth raises the surveyed maximum and is reported as a change.
+    EXPECT_TRUE(script::BoxesShown().empty()) << "help was shown";
+    // A deeper depth raises the surveyed maximum and is reported as a change (the help
+    // topic, here the box that it is missing).
     ChooseRunToolTestSeam = [](int16_t, TToolRecord* tools, int16_t&, int16_t, uint8_t) {
         tools[0].FEt = 2.5f;
         return true;
@@ -319,13 +322,13 @@ TEST_F(MachineControlWindowTest, TheToolListReportsAnUnusableSurveyAndAChangedTo
     script::PushBoxAnswer(kIdOk);
     EditRunToolTable(context);
     EXPECT_FLOAT_EQ(context.ToolStats[0].MaxDepth, 2.5f);
-    EXPECT_FALSE(script::BeepsHeard().empty());
+    EXPECT_EQ(script::BoxesShown().size(), 1u) << "no help on the change";
     // A new T number, a new name, a changed byte after the values: each is a change; a
     // shallower depth keeps the maximum.
     const std::vector<void (*)(TToolRecord&)> edits = {
         [](TToolRecord& t) { t.WSt = 7; },
         [](TToolRecord& t) { t.Name = "Anderer"; },
-        [](TToolRecord& t) { t.ExtraValues[0] = 99; },
+        [](TToolRecord& t) { reinterpret_cast<uint8_t*>(&t)[offsetof(TToolRecord, ExtraValues)] ^= 0x5A; },
         [](TToolRecord& t) { t.FEt = 0.5f; },
     };
     static void (*edit)(TToolRecord&);
@@ -339,7 +342,7 @@ TEST_F(MachineControlWindowTest, TheToolListReportsAnUnusableSurveyAndAChangedTo
             return true;
         };
         EditRunToolTable(context);
-        EXPECT_FALSE(script::BeepsHeard().empty());
+        EXPECT_EQ(script::BoxesShown().size(), 1u) << "no help on the change";
     }
     EXPECT_FLOAT_EQ(context.ToolStats[0].MaxDepth, 2.5f);
     FreePathRunContext(context);
@@ -351,8 +354,10 @@ TEST_F(MachineControlWindowTest, ParameterAndClampMenusRunTheirPagesOnClicksAndS
     m.SpindleSpeedCommands = 0;
     m.CopyGrid = 'N';
     m.RepeatCount = 0;
+    m.CopiesX = m.CopiesY = 1;
     Store(m);
     const std::string file = OneToolFile();
+    script::PushBoxAnswer(kIdOk);
     Run(file, -1,
         {{3209,
           [] {
@@ -363,11 +368,12 @@ TEST_F(MachineControlWindowTest, ParameterAndClampMenusRunTheirPagesOnClicksAndS
           }},
          {3211,
           [] {
-              ClickButton(2);  // the copy grid: on, 4 repetitions
+              ClickButton(2);  // the copy grid: on, no repetitions
               script::TypeChar('j');
               Enters(7);
               script::TypeText("0");
               script::PressKey(platform::VK_F1);
+              ClickButton(1);  // the zero-point dialog: not there yet
               CloseBox();
           }},
          {3209, [] { CloseBox(); }},  // nothing runs before a click
@@ -376,7 +382,12 @@ TEST_F(MachineControlWindowTest, ParameterAndClampMenusRunTheirPagesOnClicksAndS
     EXPECT_EQ(+s.SpindleSpeedCommands, 12);
     EXPECT_EQ(+s.CopyGrid, 'J');
     EXPECT_EQ(+s.MachineType, kMachineMimaki);
-    EXPECT_TRUE(script::BoxesShown().empty());
+    // The zero-point button named its stand-in by the button's caption.
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(968, -10)), std::string::npos)
+        << script::BoxesShown()[0].text;
+    ASSERT_NE(LastStandInRoutine, nullptr);
+    EXPECT_STREQ(LastStandInRoutine, "RunZeroPointDialog");
 }
 
 TEST_F(MachineControlWindowTest, RunAndPreviewFromTheWindowDriveTheMcgAndStoreItsEndPosition) {
