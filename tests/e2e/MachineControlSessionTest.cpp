@@ -29,6 +29,7 @@
 #include "e2e/NcSession.h"
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "machine/PathRun.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "support/ExternalTool.h"
@@ -51,6 +52,8 @@ int g_exportMenus = 0;
 test::PtyPeer* g_peer = nullptr;
 std::string g_sentByRun, g_sentAfterPreview;
 float g_lastX = -1, g_lastY = -1;
+int g_previewLines = 0;  // lines the preview drew after the run
+bool g_runDone = false;
 
 TMachineRecord StoredMachine() {
     auto m = std::make_unique<TMachineRecord>();
@@ -144,6 +147,7 @@ void PlaySession() {
             const TMachineRecord m = StoredMachine();
             g_lastX = m.LastX;
             g_lastY = m.LastY;
+            g_runDone = true;
             script::TypeChar('v');  // "Vorschau", 3226
             script::Check([] {
                 g_sentAfterPreview = g_peer->Settled();
@@ -184,11 +188,17 @@ TEST_F(MachineControlSessionTest, AMilledRectangleRunsOnTheMcgAndAsADinIsoProgra
     test::McgController mcg;
     peer.AnswerWith(std::ref(mcg));
     g_peer = &peer;
+    g_previewLines = 0;
+    g_runDone = false;
+    RunPreviewLineTestSeam = [](float, float, float) {
+        if (g_runDone) ++g_previewLines;
+    };
     RunExchangeMenuTestSeam = AnswerExportMenu;
     OutputLayerPanelTestSeam = ChooseMilledLayer;
     RunSession(PlaySession);
     OutputLayerPanelTestSeam = nullptr;
     RunExchangeMenuTestSeam = nullptr;
+    RunPreviewLineTestSeam = nullptr;
     g_peer = nullptr;
     EXPECT_EQ(g_exportMenus, 3);
 
@@ -196,6 +206,7 @@ TEST_F(MachineControlSessionTest, AMilledRectangleRunsOnTheMcgAndAsADinIsoProgra
     ASSERT_GE(g_sentByRun.size(), 4u);
     EXPECT_EQ(g_sentByRun.substr(0, 4), std::string({'U', 'a', 1, 'b'}));
     EXPECT_EQ(g_sentByRun.back(), 'T');
+    EXPECT_GT(g_previewLines, 0) << "no preview";
     EXPECT_EQ(g_sentAfterPreview, g_sentByRun) << "the preview sent bytes";
     EXPECT_FLOAT_EQ(g_lastX, 10);
     EXPECT_FLOAT_EQ(g_lastY, 20);
@@ -226,7 +237,7 @@ TEST_F(MachineControlSessionTest, AMilledRectangleRunsOnTheMcgAndAsADinIsoProgra
         for (const TVectorRecord& r : layer)
             if (r.Op == op::Point || r.Op == op::ContourStart)
                 nearest = std::min(nearest, std::hypot(x - kZeroX - r.X, y - kZeroY - r.Y));
-        if (nearest > 0.01) ADD_FAILURE() << "a feed move off the path: " << line;
+        if (nearest > 0.001) ADD_FAILURE() << "a feed move off the path: " << line;
         ++feeds;
     }
     EXPECT_GT(feeds, 4) << canon << program;
