@@ -63,7 +63,7 @@ Hook<void(const std::string& file)> ShowHpglDialectMenuHook{ShowHpglDialectMenuN
 Hook<void(const std::string& file)> ExportLaserJobHook{ExportLaserJobNotAvailable};
 Hook<void(const std::string& file)> ShowLaserMenuHook{ShowLaserMenuNotAvailable};
 Hook<void(const std::string& file)> ExportRolandPrinterHook{ExportRolandPrinterNotAvailable};
-Hook<void(const std::string& file, int16_t mode)> RunMachineControlWindowHook{RunMachineControlWindowNotAvailable};
+Hook<void(const std::string& file, int16_t mode)> RunMachineControlWindowHook;
 Hook<void(const std::string& file)> ExportAsH2RFileHook{ExportAsH2RFileNotAvailable};
 
 namespace {

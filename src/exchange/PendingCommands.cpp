@@ -10,7 +10,6 @@ void ShowHpglDialectMenuNotAvailable(const std::string&) { ShowCommandNotAvailab
 void ExportLaserJobNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportLaserJob"); }
 void ShowLaserMenuNotAvailable(const std::string&) { ShowCommandNotAvailable("ShowLaserMenu"); }
 void ExportRolandPrinterNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportRolandPrinter"); }
-void RunMachineControlWindowNotAvailable(const std::string&, int16_t) { ShowCommandNotAvailable("RunMachineControlWindow"); }
 void ExportAsH2RFileNotAvailable(const std::string&) { ShowCommandNotAvailable("ExportAsH2RFile"); }
 
 }  // namespace zevo

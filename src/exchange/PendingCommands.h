@@ -16,7 +16,6 @@ void ShowHpglDialectMenuNotAvailable(const std::string& file);
 void ExportLaserJobNotAvailable(const std::string& file);
 void ShowLaserMenuNotAvailable(const std::string& file);
 void ExportRolandPrinterNotAvailable(const std::string& file);
-void RunMachineControlWindowNotAvailable(const std::string& file, int16_t mode);
 void ExportAsH2RFileNotAvailable(const std::string& file);
 
 }  // namespace zevo

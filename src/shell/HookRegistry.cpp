@@ -10,6 +10,7 @@
 #include "formats/SorProgram.h"
 #include "image/ImageHooks.h"
 #include "machine/HpglOutput.h"
+#include "machine/MachineControlWindow.h"
 #include "machining/LatheContourPath.h"
 #include "machining/MachiningHooks.h"
 #include "nc/NcGenerator.h"
@@ -77,6 +78,8 @@ void RegisterShellHooks() {
     ShowMenuItemValueHook = ShowMenuItemValue;
     ShowMenuItemPictureHook = ShowMenuItemPicture;
     MenuItemTopHook = SideMenuItemTop;
+    SetMenuItemStateHook = SetMenuItemState;
+    SetMenuItemSuffixHook = SetMenuItemSuffix;
     RunSettingsMenuHook = RunSettingsMenu;
     ChooseFontHook = [](const std::string& currentName) { return ChooseFont(currentName); };
     SaveBeforeQueryHook = SaveBeforeQuery;
@@ -88,6 +91,8 @@ void RegisterShellHooks() {
     // Export 3109 after a calculation: the machine HP-GL output.
     ExportMachineHpglHook = ExportMachineHpgl;
     ShowHpglDialectMenuHook = ShowHpglDialectMenu;
+    // Export 3200: the machine-control window.
+    RunMachineControlWindowHook = RunMachineControlWindow;
     // The hand-over to WinPC-NC with HP-GL writes the machine HP-GL.
     WriteMachineHpglHook = WriteMachineHpgl;
     // The export aids' 3D views and the side panel after their vector listing.

@@ -14,6 +14,8 @@ Hook<std::string(int index)> MenuItemCaptionHook;
 Hook<void(int index, const std::string& text, uint16_t colour)> ShowMenuItemValueHook;
 Hook<void(int index, const std::string& name, int width, int height)> ShowMenuItemPictureHook;
 Hook<int(int index)> MenuItemTopHook;
+Hook<void(int index, bool on)> SetMenuItemStateHook;
+Hook<void(int index, const std::string& text)> SetMenuItemSuffixHook;
 Hook<void()> RunSettingsMenuHook;
 Hook<std::string(const std::string& currentName)> ChooseFontHook;
 Hook<int16_t(int8_t kind, uint8_t mode)> SaveBeforeQueryHook;

@@ -32,6 +32,10 @@ extern Hook<std::string(int index)> MenuItemCaptionHook;
 extern Hook<void(int index, const std::string& text, uint16_t colour)> ShowMenuItemValueHook;
 extern Hook<void(int index, const std::string& name, int width, int height)> ShowMenuItemPictureHook;
 extern Hook<int(int index)> MenuItemTopHook;
+// Side-menu item i (0-based) switched on or off, and a text put behind its ":" in place of
+// what stood there (SetMenuItemSuffix).
+extern Hook<void(int index, bool on)> SetMenuItemStateHook;
+extern Hook<void(int index, const std::string& text)> SetMenuItemSuffixHook;
 // The settings menu (1092).
 extern Hook<void()> RunSettingsMenuHook;
 // The save question before a job: SaveBeforeQuery (kind, mode) (0 and 3: the job ends).
