@@ -15,8 +15,6 @@ void RunProbeAndMillMenuNotAvailable(TMachineRecord&, TPathRunContext&) {
     ShowCommandNotAvailable("RunProbeAndMillMenu");
 }
 
-void RunMcgRectangleProbeNotAvailable() { ShowCommandNotAvailable("RunMcgRectangleProbe"); }
-
 void RunZeroPointDialogNotAvailable(TMachineRecord&, TPathRunContext&) {
     ShowCommandNotAvailable("RunZeroPointDialog");
 }

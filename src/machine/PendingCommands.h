@@ -18,8 +18,6 @@ bool ChooseMachineTypeNotAvailable(TMachineRecord& machine, uint8_t& windowType)
 void RunGuidedMachineSetupNotAvailable(TMachineRecord& machine);
 // 3228: RunProbeAndMillMenu (machine copy, run context).
 void RunProbeAndMillMenuNotAvailable(TMachineRecord& machine, TPathRunContext& context);
-// 3229: RunMcgRectangleProbe (it reads its own copy of the machine record).
-void RunMcgRectangleProbeNotAvailable();
 // Button 1 of the clamp menu (3211): RunZeroPointDialog (machine copy, run context).
 void RunZeroPointDialogNotAvailable(TMachineRecord& machine, TPathRunContext& context);
 
