@@ -15,7 +15,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "relief/PendingRoutines.h"
+#include "relief/ReliefLoadSave.h"
 #include "shell/MenuBar.h"
 #include "shell/ProjectCommands.h"
 #include "signs/LayoutLimitsDialog.h"
