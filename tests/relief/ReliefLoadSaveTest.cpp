@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,10 +43,13 @@ protected:
         s.SaveFormat = format;
         WriteParamSection(kReliefDisplaySection, &s, sizeof s);
     }
+    // The folder of section 13 (stored in the program's notation) with forward slashes.
     static std::string StoredFolder() {
         ShortString<255> folder;
         ReadParamSection(kReliefCopyFolderSection, &folder, sizeof folder);
-        return folder.str();
+        std::string text = folder.str();
+        std::replace(text.begin(), text.end(), '\\', '/');
+        return text;
     }
     std::vector<int16_t> cells_;
 };

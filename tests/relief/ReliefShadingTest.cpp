@@ -184,7 +184,7 @@ TEST_F(ReliefShadingTest, TheLoaderTakesOnlyFilesThatHoldTheirRows) {
     }
 }
 
-// A relief of 4 x 8 cells of 1 mm: the left half level, the right half rising 40 raw units
+// A relief of 10 x 8 cells of 1 mm (a file of more than 128 two-byte records): the left half level, the right half rising 40 raw units
 // per column; MaxRaw - MinRaw = 512 and factor 4 make t = 4, so the slope 40 gives
 // NumPaletteColours - 160, and a slope beyond the ramp the base colour.
 TEST_F(ReliefShadingTest, TheSlopePictureShowsLevelCellsLightAndSteepOnesDark) {
@@ -194,9 +194,9 @@ TEST_F(ReliefShadingTest, TheSlopePictureShowsLevelCellsLightAndSteepOnesDark) {
     } cases[] = {{40, NumPaletteColours - 160}, {100, HeightColourBase}};
     for (const auto& c : cases) {
         std::vector<int16_t> cells;
-        for (int r = 0; r < 4; ++r)
+        for (int r = 0; r < 10; ++r)
             for (int col = 0; col < 8; ++col) cells.push_back(static_cast<int16_t>(col < 4 ? 0 : (col - 3) * c.rise));
-        test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(4, 8, 0, 512), cells);
+        test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(10, 8, 0, 512), cells);
         SetDisplay(kReliefShowSlope, 1);
         test::FillPattern();
         DrawCurrentRelief();
@@ -206,7 +206,8 @@ TEST_F(ReliefShadingTest, TheSlopePictureShowsLevelCellsLightAndSteepOnesDark) {
 }
 
 TEST_F(ReliefShadingTest, TheDisplayModeChoosesThePictureAndTheOverlaysAlwaysFollow) {
-    test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(4, 4, 0, 100), std::vector<int16_t>(16, 100));
+    // 9 x 9 cells: a file of more than 128 two-byte records, which the light shading needs.
+    test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(9, 9, 0, 100), std::vector<int16_t>(81, 100));
     test::WriteRecordFile(Path("objects.TMP"),
                           {{op::ContourStart, 20.0f, 10.0f, 0}, {op::Point, 20.0f, 40.0f, 0}});
     ReliefObjectFile = "objects.TMP";
@@ -235,9 +236,9 @@ TEST_F(ReliefShadingTest, TheDisplayModeChoosesThePictureAndTheOverlaysAlwaysFol
 // A relief file shaded: lit only in display mode 3 with DisplayFlags 0x02, else grey with
 // the colour scale times |ReliefGreyContrast| / 10.
 TEST_F(ReliefShadingTest, AReliefFileIsLitOnlyWithTheFlagElseGreyWithTheContrast) {
-    std::vector<int16_t> cells(16, 40);
-    cells[15] = 100;
-    test::WriteReliefFile(Path("back.TMH"), test::Relief16Header(4, 4, 0, 100), cells);
+    std::vector<int16_t> cells(81, 40);
+    cells[80] = 100;  // the last cell: only copied over by the shading
+    test::WriteReliefFile(Path("back.TMH"), test::Relief16Header(9, 9, 0, 100), cells);
     const uint32_t lit = PaletteColour(static_cast<uint8_t>(NumPaletteColours - 32 + HeightColourBase));
     const struct {
         uint8_t mode;
