@@ -4,11 +4,6 @@
 
 namespace zevo {
 
-bool ChooseAndSaveRelief() {
-    ShowCommandNotAvailable("ChooseAndSaveRelief");
-    return false;
-}
-
 void ShowCurrentReliefRasterPanel(bool) {}
 
 void CloseReliefRasterPanel() {}

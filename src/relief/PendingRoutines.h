@@ -9,9 +9,6 @@
 namespace zevo {
 
 // The routines below show that they are not available yet.
-// A file selection by relief format and the save of the working relief; true when saved:
-// false (nothing saved).
-bool ChooseAndSaveRelief();
 // A picture file made the working relief; true when loaded: false (nothing loaded).
 bool LoadPictureAsRelief(const std::string& pictureFile);
 // An ".RLF" relief converted into the working relief file: nothing.

@@ -2,9 +2,21 @@
 
 #include "relief/NewRelief.h"
 #include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefDisplaySettings.h"
+#include "relief/ReliefLoadSave.h"
+#include "relief/ReliefShading.h"
+#include "ui/RedrawModes.h"
 
 namespace zevo {
 
-void RegisterReliefHooks() { RegisterReliefCommand(kNewReliefCommand, &RunNewReliefCommand); }
+void RegisterReliefHooks() {
+    RegisterReliefCommand(kNewReliefCommand, &RunNewReliefCommand);
+    RegisterReliefCommand(kLoadReliefCommand, &ChooseAndLoadRelief);
+    RegisterReliefCommand(kSaveReliefCommand, [] { ChooseAndSaveRelief(); });
+    RegisterReliefCommand(kReliefDisplaySettingsCommand, &EditReliefDisplaySettings);
+    DrawCurrentReliefHook = DrawCurrentRelief;
+    DrawReliefFileShadedHook = DrawReliefFileShaded;
+    DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;
+}
 
 }  // namespace zevo

@@ -15,6 +15,7 @@
 #include "core/VectorRecords.h"
 #include "platform/Dc.h"
 #include "platform/Files.h"
+#include "relief/ReliefRasterRows.h"
 #include "ui/Markers.h"
 #include "ui/Palettes.h"
 #include "ui/Questions.h"
@@ -37,60 +38,6 @@ namespace {
 
 constexpr uint16_t kSpanColour = 7;
 constexpr uint32_t kShadowRgb = (80u << 16) | (80u << 8) | 150u;
-
-// A relief file opened for reading its header and rows; no message on any failure.
-class ReliefRows {
-public:
-    explicit ReliefRows(const std::string& name) {
-        if (platform::OpenFile(name, platform::Access::ReadOnly, handle_) != 0) return;
-        int64_t size = 0;
-        platform::FileSize(handle_, size);
-        size_t done = 0;
-        if (size > static_cast<int64_t>(sizeof header_) &&
-            platform::ReadFile(handle_, &header_, sizeof header_, done) == 0 && done == sizeof header_) {
-            ValidateReliefHeader(header_);
-            ok_ = true;
-        }
-    }
-    ~ReliefRows() {
-        if (handle_ != platform::kNoHandle) platform::CloseFile(handle_);
-    }
-    ReliefRows(const ReliefRows&) = delete;
-    ReliefRows& operator=(const ReliefRows&) = delete;
-    bool Ok() const { return ok_; }
-    const TReliefHeader& Header() const { return header_; }
-    // count cells of the row (0 the top row) from the column; false on a short read.
-    bool Read(int32_t row, int32_t column, int32_t count, int16_t* cells) {
-        if (row < 0 || count <= 0) return false;
-        const int64_t at = static_cast<int64_t>(sizeof header_) +
-                           (static_cast<int64_t>(row) * header_.Columns + column) * 2;
-        size_t done = 0;
-        if (platform::SeekFile(handle_, at) != 0) return false;
-        if (platform::ReadFile(handle_, cells, static_cast<size_t>(count) * 2, done) != 0) return false;
-        return done == static_cast<size_t>(count) * 2;
-    }
-
-private:
-    platform::FileHandle handle_ = platform::kNoHandle;
-    TReliefHeader header_{};
-    bool ok_ = false;
-};
-
-std::vector<uint8_t> ColourTable(const TReliefHeader& h) {
-    std::vector<uint8_t> table(65536);
-    BuildHeightColourTable(h.MaxRaw, h.MinRaw, table.data());
-    return table;
-}
-
-// A raster line of width pixels: the header, then the pixels filled to a multiple of 4.
-std::vector<uint8_t> RasterLine(int32_t width) {
-    std::vector<uint8_t> line(sizeof(TRasterHeader) + ((static_cast<size_t>(width) + 3) & ~size_t{3}), 0);
-    TRasterHeader rh;
-    rh.width = static_cast<uint16_t>(width);
-    rh.height = 1;
-    std::memcpy(line.data(), &rh, sizeof rh);
-    return line;
-}
 
 void FinishTable(int32_t count, int32_t columns, std::vector<int32_t>& table) {
     for (int32_t k = std::max(count + 2, 0); k < kReliefRasterPixels; ++k) table[static_cast<size_t>(k)] = columns - 1;
@@ -281,11 +228,11 @@ void DrawReliefGrey() {
     TViewPlacement place;
     if (!PlaceReliefInView(h, place)) return;
     const auto& [window, columnsToRead, startX, pixelCount] = place;
-    const std::vector<uint8_t> colours = ColourTable(h);
+    const std::vector<uint8_t> colours = ReliefColourTable(h);
     std::vector<int32_t> table;
     BuildPixelColumnTable(pixelCount, h.Columns, startX, table, h.OriginX, h.CellSizeX);
     std::vector<int16_t> cells(h.Columns);
-    std::vector<uint8_t> line = RasterLine(pixelCount);
+    std::vector<uint8_t> line = ReliefRasterLine(pixelCount);
     uint8_t* pixels = line.data() + sizeof(TRasterHeader);
     int32_t rowRead = -1;
     for (int32_t py = GraphicArea.Y1 + 1; py <= GraphicArea.Y2; ++py) {
@@ -310,10 +257,10 @@ void DrawReliefMemoryGrey(const TReliefWork& relief) {
     TViewPlacement place;
     if (!PlaceReliefInView(h, place)) return;
     const auto& [window, columnsToRead, startX, pixelCount] = place;
-    const std::vector<uint8_t> colours = ColourTable(h);
+    const std::vector<uint8_t> colours = ReliefColourTable(h);
     std::vector<int32_t> table;
     BuildViewColumnTable(pixelCount, columnsToRead, table, h.CellSizeX);
-    std::vector<uint8_t> line = RasterLine(pixelCount);
+    std::vector<uint8_t> line = ReliefRasterLine(pixelCount);
     uint8_t* pixels = line.data() + sizeof(TRasterHeader);
     for (int32_t py = GraphicArea.Y1 + 1; py < GraphicArea.Y2; ++py) {
         const int32_t row = ReliefRowUnderPixel(h, py);
@@ -331,10 +278,10 @@ void DrawReliefMemoryGrey(const TReliefWork& relief) {
 void DrawReliefRowsGrey(const TReliefWork& relief, const TScreenRect& rect) {
     const TReliefHeader& h = relief.Header;
     if (h.Columns == 0 || relief.RowTable.size() < h.Rows) return;
-    const std::vector<uint8_t> colours = ColourTable(h);
+    const std::vector<uint8_t> colours = ReliefColourTable(h);
     const int32_t width = std::min<int32_t>({h.Columns - 1, rect.X2 - rect.X1, kReliefRasterPixels - 1}) + 1;
     if (width <= 0) return;
-    std::vector<uint8_t> line = RasterLine(width);
+    std::vector<uint8_t> line = ReliefRasterLine(width);
     uint8_t* pixels = line.data() + sizeof(TRasterHeader);
     for (int32_t i = 0; rect.Y1 + i + 2 < rect.Y2 && i < h.Rows; ++i) {
         const int16_t* cells = relief.RowTable[static_cast<size_t>(i)];
@@ -359,7 +306,7 @@ void DrawReliefLevelMask(float z) {
                 (NumPaletteColours > 32 ? NumPaletteColours - 32 : NumPaletteColours) + HeightColourBase);
             const uint8_t high = HeightColourBase;
             std::vector<int16_t> cells(static_cast<size_t>(std::max(columnsToRead, 1)));
-            std::vector<uint8_t> line = RasterLine(pixelCount);
+            std::vector<uint8_t> line = ReliefRasterLine(pixelCount);
             uint8_t* pixels = line.data() + sizeof(TRasterHeader);
             int32_t rowRead = -1;
             for (int32_t py = GraphicArea.Y1 + 1; py <= GraphicArea.Y2; ++py) {

@@ -1,5 +1,6 @@
 #include "reliefformats/ReliefFormatsHooks.h"
 
+#include "relief/ReliefLoadSave.h"
 #include "reliefformats/PackedRelief.h"
 #include "reliefformats/ReliefImages.h"
 #include "reliefformats/StlFiles.h"
@@ -10,6 +11,7 @@ namespace zevo {
 
 void RegisterReliefFormatsHooks() {
     ReadPackedReliefHook = ReadPackedRelief;
+    WritePackedReliefHook = WritePackedRelief;
     ConvertImageFileHook = ConvertImageFile;
     ReadStlFileHook = [](const std::string& stlFile, const std::string& vectorFile, TExtentsPair& bounds,
                          uint8_t titleLength, std::string& title) {

@@ -44,6 +44,7 @@
 #include "machining/ContourClearingWorkspace.h"
 #include "machining/MachiningProperties.h"
 #include "relief/FloatReliefWork.h"
+#include "relief/ReliefShading.h"
 #include "relief/ReliefView.h"
 #include "relief/ReliefWork.h"
 #include "relief/ToolShapeOffset.h"
@@ -216,6 +217,7 @@ void ResetAllModules() {
     ResetProfileStamping();
     ResetToolShapeOffset();
     ResetReliefView();
+    ResetReliefShading();
     ResetPropertyStore();
     ResetReliefFunctionList();
     ResetNotAvailable();

@@ -34,6 +34,7 @@
 #include "relief/PendingRoutines.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefCommands.h"
+#include "relief/ReliefLoadSave.h"
 #include "reliefformats/TriangleReliefs.h"
 #include "reliefmill/PendingRoutines.h"
 #include "shell/IconPanel.h"

@@ -15,7 +15,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "relief/PendingRoutines.h"
+#include "relief/ReliefLoadSave.h"
 #include "shell/MenuBar.h"
 #include "shell/ProjectCommands.h"
 #include "signs/LayoutLimitsDialog.h"
@@ -52,8 +52,6 @@ constexpr int16_t kMsgYesText = 100;
 constexpr int16_t kMsgNoText = 101;
 constexpr int16_t kMsgDiscard = 609;
 constexpr int16_t kMsgSaveRelief = 1042;
-// The relief navigator's code of the relief save, named by the save at shut-down.
-constexpr uint16_t kSaveReliefCommand = 1752;
 constexpr int16_t kMsgDiscardTitle = 1457;
 constexpr int16_t kMsgResetSignText = 3307;
 constexpr int16_t kMsgBlankTextLines = 3308;

@@ -181,13 +181,16 @@ TEST_F(SaveQuestionsTest, TheReliefIsSavedOnlyAtShutDown) {
     EXPECT_TRUE(SaveReliefAtExit(0));
     EXPECT_TRUE(SaveReliefAtExit(1));
     EXPECT_TRUE(script::BoxesShown().empty());
-    // The relief save is not available yet: it says so under its own name, nothing saved.
-    script::PushBoxAnswer(test::kIdOk);
+    // At shut-down the relief save runs the file selection: cancelled, nothing is saved;
+    // a plain name chosen gets a byte copy of the working file and counts as saved.
+    script::FileDialogCancel();
     EXPECT_FALSE(SaveReliefAtExit(-1));
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    std::string caption = Msg(1042, 16);
-    while (!caption.empty() && caption.back() == ' ') caption.pop_back();
-    EXPECT_EQ(script::BoxesShown()[0].text, DosTextToAnsi(Msg(4990, 39) + "\r\n" + caption + " (1752)"));
+    EXPECT_TRUE(script::BoxesShown().empty());
+    ReliefFileOf(500);
+    script::FileDialogAccept(WorkFolder + "Ende.hrl");
+    EXPECT_TRUE(SaveReliefAtExit(-1));
+    EXPECT_EQ(test::ReadFileBytes(Path("Ende.HRL")), test::ReadFileBytes(Path("RELAR0.TMR")));
+    EXPECT_TRUE(script::BoxesShown().empty());
 }
 
 // Yes at shut-down saves the project; the relief, which could not be saved, stays in its
@@ -198,7 +201,7 @@ TEST_F(SaveQuestionsTest, AtShutDownAReliefThatWasNotSavedIsKept) {
     const std::vector<uint8_t> relief = test::ReadFileBytes(Path("RELAR0.TMR"));
     script::PushBoxAnswer(test::kIdYes);
     script::FileDialogAccept(WorkFolder + "Ende.SLD");
-    script::PushBoxAnswer(test::kIdOk);
+    script::FileDialogCancel();  // the relief's own save
     EXPECT_EQ(SaveBeforeQuery(-1, 2), kAnswerSave);
     EXPECT_TRUE(test::PosixFileExists(Path("Ende.SLD")));
     EXPECT_TRUE(Layer(0).empty());

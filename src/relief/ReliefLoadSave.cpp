@@ -1,0 +1,63 @@
+#include "relief/ReliefLoadSave.h"
+
+#include "core/FolderSections.h"
+#include "core/GeneralSettings.h"
+#include "core/ParamStore.h"
+#include "core/QuietFiles.h"
+#include "core/ReliefSections.h"
+#include "core/ReliefWorkFiles.h"
+#include "core/ScreenLayout.h"
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
+#include "ui/FileDlg.h"
+#include "ui/FilePreviews.h"
+#include "ui/Pictures.h"
+#include "ui/RedrawModes.h"
+
+namespace zevo {
+
+Hook<void(const std::string&, const std::string&)> WritePackedReliefHook;
+
+namespace {
+
+constexpr uint8_t kReliefDrawingMode = 7;
+constexpr const char* kPackedExtension = ".HRP";
+
+// The selection hands a name back with its extension in upper case.
+bool IsPackedName(const std::string& name) { return UpperExtension(name) == kPackedExtension; }
+
+}  // namespace
+
+uint8_t GetReliefSaveFormat() {
+    TReliefDisplaySettings s{};
+    ReadParamSection(kReliefDisplaySection, &s, sizeof s);
+    return s.SaveFormat;
+}
+
+void ChooseAndLoadRelief() {
+    const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, "", kReliefFileKind, 0);
+    if (name.empty()) return;
+    BackupRelief();
+    DeleteRoTmrFiles();
+    if (IsPackedName(name)) ReadPackedReliefHook(name, ReliefFileName);
+    else CopyWholeFile(name, ReliefFileName);
+    RedrawInRect(std::string(), PlateRect, kReliefDrawingMode);
+    CreateEmptyFile(WorkFilePath(kRelief1File));
+    UpdateTitleLine(kProgramVersion);
+}
+
+bool ChooseAndSaveRelief() {
+    int kind = 0;
+    switch (GetReliefSaveFormat()) {
+        case 0: kind = kPlainReliefFileKind; break;
+        case 1: kind = kReliefFileKind; break;
+        default: return false;
+    }
+    const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, "", kind, 1);
+    if (name.empty()) return false;
+    if (IsPackedName(name)) WritePackedReliefHook(ReliefFileName, name);
+    else CopyWholeFile(ReliefFileName, name);
+    return true;
+}
+
+}  // namespace zevo

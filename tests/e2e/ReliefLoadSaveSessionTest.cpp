@@ -1,0 +1,101 @@
+// A whole-program session of the relief load and save commands: the working relief (a
+// ramp of 30 x 50 cells) is saved with relief command 1752 as "A.hrp" in the packed
+// format of section 58; then the working relief is replaced by a flat one, the second
+// relief "RELAR1.TMR" holds data, and relief command 1751 loads "A.hrp" through the
+// file selection. The packed file decodes to the ramp, the working file equals the ramp
+// cell for cell, "RELAR0.BAK" holds the flat relief from before the load and
+// "RELAR1.TMR" is empty.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ReliefSections.h"
+#include "core/WorkFiles.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefLoadSave.h"
+#include "reliefformats/PackedRelief.h"
+#include "shell/MainLoop.h"
+#include "shell/Startup.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+std::string g_folder;
+bool g_saved = false, g_checked = false;
+std::vector<int16_t> g_ramp, g_flat;
+
+std::vector<int16_t> Ramp() {
+    std::vector<int16_t> cells;
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 50; ++c) cells.push_back(static_cast<int16_t>(c < 20 ? 100 : 100 + 7 * (c - 20) + r));
+    return cells;
+}
+
+void CheckFiles() {
+    g_checked = true;
+    const std::vector<uint8_t> packed = test::ReadFileBytes(g_folder + "A.HRP");
+    ASSERT_FALSE(packed.empty());
+    const TUnpackResult unpacked = UnpackReliefBytes(packed.data(), packed.size());
+    EXPECT_FALSE(unpacked.Damaged);
+    ASSERT_EQ(unpacked.Relief.size(), sizeof(TReliefHeader) + g_ramp.size() * 2);
+    EXPECT_EQ(std::memcmp(unpacked.Relief.data() + sizeof(TReliefHeader), g_ramp.data(), g_ramp.size() * 2), 0);
+    EXPECT_LT(packed.size(), unpacked.Relief.size()) << "packed, not copied";
+
+    const TReliefHeader h = test::ReadHeaderBytes(g_folder + kReliefWorkFile);
+    EXPECT_EQ(+h.Rows, 30);
+    EXPECT_EQ(+h.Columns, 50);
+    EXPECT_EQ(test::ReadReliefCells(g_folder + kReliefWorkFile), g_ramp);
+    EXPECT_EQ(test::ReadReliefCells(g_folder + "RELAR0.BAK"), g_flat);
+    EXPECT_TRUE(test::PosixFileExists(g_folder + "RELAR1.TMR"));
+    EXPECT_TRUE(test::ReadFileBytes(g_folder + "RELAR1.TMR").empty());
+}
+
+void PlaySession() {
+    TReliefHeader h = test::Relief16Header(30, 50, 100, 100 + 7 * 29 + 29);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    test::WriteReliefFile(g_folder + kReliefWorkFile, h, g_ramp);
+    TReliefDisplaySettings display{};
+    ReadParamSection(kReliefDisplaySection, &display, sizeof display);
+    display.SaveFormat = 1;  // packed
+    WriteParamSection(kReliefDisplaySection, &display, sizeof display);
+
+    script::FileDialogAccept(WorkFolder + "A.hrp");
+    CommandCode = kSaveReliefCommand;
+    g_saved = RunReliefCommand(kSaveReliefCommand);
+
+    test::WriteReliefFile(g_folder + kReliefWorkFile, test::Relief16Header(30, 50, 3, 3), g_flat);
+    test::WriteFileBytes(g_folder + "RELAR1.TMR", std::vector<uint8_t>(400, 2));
+    script::FileDialogAccept(WorkFolder + "A.hrp");
+    CommandCode = kLoadReliefCommand;
+    RunReliefCommand(kLoadReliefCommand);
+    script::Check(CheckFiles);
+}
+
+class ReliefLoadSaveSessionTest : public test::ProgramFolderTest {};
+
+TEST_F(ReliefLoadSaveSessionTest, APackedSaveLoadsBackCellForCellWithTheOldReliefInTheBackup) {
+    g_folder = Folder();
+    g_saved = g_checked = false;
+    g_ramp = Ramp();
+    g_flat.assign(g_ramp.size(), 3);
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = PlaySession;
+    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+    script::EditorClose();                  // and its report is closed
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    EXPECT_TRUE(g_saved);
+    EXPECT_TRUE(g_checked);
+}
+
+}  // namespace
+}  // namespace zevo
