@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
+#include "relief/ReliefView.h"
 #include "support/ExternalTool.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
+#include "support/ViewScreen.h"
 
 namespace zevo {
 namespace {
@@ -96,6 +102,22 @@ TEST_F(TriangleRasterTest, SpansRaiseTheCellsBetweenTheirEnds) {
         FillTriangleSpan(raster, -1, c.zRight, c.zLeft, c.xRight, c.xLeft);
         EXPECT_EQ(raster.Cells, c.row) << c.what;
     }
+}
+
+TEST_F(TriangleRasterTest, ASpanOnAScreenRowIsDrawnThere) {
+    test::SetUpPickingScreen();
+    TReliefWork raster = Raster(1, 20);
+    const int32_t y = 300;
+    const int32_t left = ReliefColumnPixel(raster.Header, 4), right = ReliefColumnPixel(raster.Header, 9);
+    std::vector<uint32_t> before;
+    for (int32_t x = left - 4; x <= right + 4; ++x) before.push_back(test::ScreenPixel(x, y));
+    FillTriangleSpan(raster, -1, 9, 4, 9, 4);
+    for (int32_t x = left - 4; x <= right + 4; ++x) EXPECT_EQ(test::ScreenPixel(x, y), before[x - left + 4]) << x;
+    FillTriangleSpan(raster, y, 9, 4, 9, 4);
+    ASSERT_LT(left, right);
+    for (int32_t x = left; x < right; ++x) EXPECT_NE(test::ScreenPixel(x, y), before[x - left + 4]) << x;
+    EXPECT_EQ(test::ScreenPixel(left - 2, y), before[2]);
+    EXPECT_EQ(test::ScreenPixel(right + 2, y), before[right - left + 6]);
 }
 
 TEST_F(TriangleRasterTest, AHigherSpanWinsAndWidensTheRange) {
@@ -264,6 +286,25 @@ TEST_F(TriangleRasterTest, NumpyBarycentricHeightsAgreeWithTheRaster) {
         test::RunTool({test::SystemPython(), "-c", script, Path("tri.TMP"), Path("cells.raw")});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, "ok\n");
+}
+
+// The damaged files of tests/fixtures/broken/trianglefile, each with its status and the
+// cells it fills.
+TEST_F(TriangleRasterTest, DamagedFilesFillTheirCells) {
+    const std::string folder = "broken/trianglefile/";
+    const int cases = test::ForEachFixtureRow(test::FixturePath(folder + "expected.txt"), [&](std::istringstream& f) {
+        std::string name;
+        int status = -1;
+        long cells = -1;
+        f >> name >> status >> cells;
+        SCOPED_TRACE(name);
+        TReliefWork raster = Raster(10, 10);
+        RasterizeTriangleFile(test::FixturePath(folder + name), raster, TVectorRecord{}, false, 0, 0, 0);
+        EXPECT_EQ(ReliefStatus, status);
+        EXPECT_EQ(std::count_if(raster.Cells.begin(), raster.Cells.end(), [](int16_t c) { return c != E; }), cells);
+        EXPECT_GE(raster.Header.MaxRaw, *std::max_element(raster.Cells.begin(), raster.Cells.end()));
+    });
+    EXPECT_GE(cases, 6);
 }
 
 }  // namespace

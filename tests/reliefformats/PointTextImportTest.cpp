@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -187,6 +189,22 @@ TEST_F(PointTextImportTest, EscapeEndsTheImport) {
     EXPECT_EQ(ReliefStatus, kReliefStatusStopped);
     EXPECT_EQ(count, 0);
     test::ExpectRecordsFloatEq(records, {{11, 1, 1, 0}, {12, 1, 1, 1}});
+}
+
+// The damaged texts of tests/fixtures/broken/pointtext, each with its status and count.
+TEST_F(PointTextImportTest, DamagedTextsGiveTheirStatus) {
+    const std::string folder = "broken/pointtext/";
+    const int cases = test::ForEachFixtureRow(test::FixturePath(folder + "expected.txt"), [&](std::istringstream& f) {
+        std::string name;
+        int status = -1;
+        int32_t records = -1, count = -1;
+        f >> name >> status >> records;
+        SCOPED_TRACE(name);
+        ImportPointText(test::FixturePath(folder + name), Path("out.TMP"), 1.0f, kBreakNever, count);
+        EXPECT_EQ(ReliefStatus, status);
+        EXPECT_EQ(count, records);
+    });
+    EXPECT_GE(cases, 9);
 }
 
 }  // namespace
