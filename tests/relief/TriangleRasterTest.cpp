@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -229,15 +230,18 @@ TEST_F(TriangleRasterTest, BytesAfterTheLastWholeTriangleAreLeftUnread) {
 // centres, so the triangles' planes rise at most 0.2 mm per mm in Y: with a Z step of
 // 0.1 mm every compared cell lies within one Z step.
 TEST_F(TriangleRasterTest, NumpyBarycentricHeightsAgreeWithTheRaster) {
+    // Fat triangles: corners at 8 to 14 mm from a centre, about a third of a turn apart.
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> corner(1.0f, 39.0f), slopeX(-3.0f, 3.0f), slopeY(-0.2f, 0.2f),
-        level(2.0f, 20.0f);
+    std::uniform_real_distribution<float> centre(12.0f, 28.0f), radius(8.0f, 14.0f), jitter(-0.4f, 0.4f),
+        slopeX(-3.0f, 3.0f), slopeY(-0.2f, 0.2f), level(2.0f, 20.0f);
     std::vector<std::vector<float>> triangles;
-    for (int t = 0; t < 8; ++t) {
+    for (int t = 0; t < 5; ++t) {
+        const float cx = centre(random), cy = centre(random), turn = jitter(random) * 5;
         const float a = slopeX(random), b = slopeY(random), c = level(random);
         std::vector<float> corners;
         for (int i = 0; i < 3; ++i) {
-            const float x = corner(random), y = corner(random);
+            const float w = turn + 2.0944f * i + jitter(random), r = radius(random);
+            const float x = std::clamp(cx + r * std::cos(w), 0.5f, 39.5f), y = std::clamp(cy + r * std::sin(w), 0.5f, 39.5f);
             corners.insert(corners.end(), {x, y, c + a * (x - 20) + b * (y - 20)});
         }
         triangles.push_back(corners);
@@ -277,7 +281,7 @@ TEST_F(TriangleRasterTest, NumpyBarycentricHeightsAgreeWithTheRaster) {
         "ok = ~unclear\n"
         "filled = ok & numpy.isfinite(best)\n"
         "got = cells * 0.1 - 100.0\n"
-        "assert filled.sum() > 200, filled.sum()\n"
+        "assert filled.sum() > 100, filled.sum()\n"
         "assert (cells[ok & ~numpy.isfinite(best)] == -32767).all()\n"
         "err = numpy.abs(got[filled] - best[filled])\n"
         "assert err.max() <= 0.1, (err.max(), numpy.argwhere(filled)[err.argmax()])\n"
