@@ -241,7 +241,8 @@ TEST_F(TriangleRasterTest, NumpyBarycentricHeightsAgreeWithTheRaster) {
         std::vector<float> corners;
         for (int i = 0; i < 3; ++i) {
             const float w = turn + 2.0944f * i + jitter(random), r = radius(random);
-            const float x = std::clamp(cx + r * std::cos(w), 0.5f, 39.5f), y = std::clamp(cy + r * std::sin(w), 0.5f, 39.5f);
+            const float x = std::clamp(cx + r * std::cos(w), 0.5f, 39.5f);
+            const float y = std::clamp(cy + r * std::sin(w), 0.5f, 39.5f);
             corners.insert(corners.end(), {x, y, c + a * (x - 20) + b * (y - 20)});
         }
         triangles.push_back(corners);
