@@ -214,17 +214,6 @@ void DrawHeightColouredLine(THeightLineRecord& r) {
     r.Previous = r.Current;
 }
 
-void RotatePoint2Angles(float& x, float& y, float& z, float rotation, float tilt) {
-    if (rotation == 0.0f && tilt == 0.0f) return;
-    const float c = std::cos(rotation), s = std::sin(rotation);
-    const float xr = x * c - y * s;
-    const float yr = x * s + y * c;
-    const float ct = std::cos(tilt), st = std::sin(tilt);
-    x = xr;
-    y = yr * ct - z * st;
-    z = yr * st + z * ct;
-}
-
 void DrawProjectedBox(const TExtentsPair& bounds, float rotation, float tilt) {
     TVectorRecord2D corners[8]{};
     const float xs[2] = {bounds.Min.X, bounds.Max.X}, ys[2] = {bounds.Min.Y, bounds.Max.Y};
@@ -235,7 +224,7 @@ void DrawProjectedBox(const TExtentsPair& bounds, float rotation, float tilt) {
     for (int i = 0; i < 4; ++i)
         for (int level = 0; level < 2; ++level) {
             float x = xs[ix[i]], y = ys[iy[i]], z = zs[level];
-            RotatePoint2Angles(x, y, z, rotation, tilt);
+            RotatePoint2Angles(x, y, z, TVectorRecord{}, rotation, tilt);
             corners[2 * i + level] = TVectorRecord2D{0, x, y};
             if (level == 0 && i == 0) {
                 rect.X1 = rect.X2 = x;
@@ -250,7 +239,7 @@ void DrawProjectedBox(const TExtentsPair& bounds, float rotation, float tilt) {
     SetDrawMode(platform::R2_COPYPEN, kBoxColour);
     DrawBoxEdges(corners);
     float ox = 0, oy = 0, oz = 0;
-    RotatePoint2Angles(ox, oy, oz, rotation, tilt);
+    RotatePoint2Angles(ox, oy, oz, TVectorRecord{}, rotation, tilt);
     int16_t sx = 0, sy = 0;
     WorldToScreen(ox, oy, sx, sy);
     DrawCrossFlag(sx, sy, kOriginColour);

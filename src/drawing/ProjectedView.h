@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/CheckedFiles.h"
+#include "core/PointRotation.h"
 #include "core/VectorRecords.h"
 
 namespace zevo {
@@ -69,9 +70,6 @@ void EndProjectedView(TProjectedView& view);
 // Previous ends at Current.
 void DrawHeightColouredLine(THeightLineRecord& record);
 
-// (x, y, z) turned about the origin by the rotation in the XY plane, then by the tilt in
-// the YZ plane (radians); nothing when both are 0.
-void RotatePoint2Angles(float& x, float& y, float& z, float rotation, float tilt);
 // Sets the view to the turned box of the bounds and draws its 12 edges in colour 11 and
 // the turned origin in colour 14.
 void DrawProjectedBox(const TExtentsPair& bounds, float rotation, float tilt);

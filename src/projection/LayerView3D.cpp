@@ -240,7 +240,7 @@ void DrawFileCurtains(TViewCall& c, int n, uint8_t mode, std::vector<TVectorReco
     bool havePrevious = false;
     TVectorRecord previous{};
     auto screen = [&](float x, float y, float z) {
-        RotatePoint2Angles(x, y, z, rotation, tilt);
+        RotatePoint2Angles(x, y, z, TVectorRecord{}, rotation, tilt);
         int16_t sx = 0, sy = 0;
         WorldToScreen(x, y, sx, sy);
         return platform::Point{sx, sy};

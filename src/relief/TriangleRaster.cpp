@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
+#include "relief/ReliefView.h"
 #include "relief/ScanCrossings.h"
 #include "toolpath/ToolpathServices.h"
 
@@ -14,7 +15,6 @@ namespace zevo {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr uint32_t kTriangleBytes = 3 * sizeof(TVectorRecord);
 static_assert(kTriangleBytes == 39);
 // The scan line and ten lines moved down by CellSizeY / 20.
@@ -76,31 +76,6 @@ void ScanTriangle(TReliefWork& raster, const TVectorRecord* p) {
 
 }  // namespace
 
-void TurnInPlane(float& a, float& b, float angle) {
-    const float r = std::sqrt(a * a + b * b);
-    float phi;
-    if (a == 0.0f) {
-        phi = b > 0.0f ? kPi / 2.0f : -kPi / 2.0f;
-    } else {
-        phi = std::atan(b / a);
-        if (a < 0.0f) phi += kPi;
-    }
-    a = r * std::cos(phi + angle);
-    b = r * std::sin(phi + angle);
-}
-
-void RotatePoint3Angles(float& x, float& y, float& z, const TVectorRecord& centre, float angleXY, float angleYZ,
-                        float angleXZ) {
-    if (angleXY == 0.0f && angleYZ == 0.0f && angleXZ == 0.0f) return;
-    float px = x - centre.X, py = y - centre.Y, pz = z - centre.Z;
-    if (angleXY != 0.0f) TurnInPlane(px, py, angleXY);
-    if (angleYZ != 0.0f) TurnInPlane(py, pz, angleYZ);
-    if (angleXZ != 0.0f) TurnInPlane(px, pz, angleXZ);
-    x = px + centre.X;
-    y = py + centre.Y;
-    z = pz + centre.Z;
-}
-
 void WidenExtentsXYZ(TExtentsPair& pair, const TVectorRecord& v) {
     const float x = v.X, y = v.Y, z = v.Z;
     if (x < pair.Min.X) pair.Min.X = x;
@@ -111,15 +86,7 @@ void WidenExtentsXYZ(TExtentsPair& pair, const TVectorRecord& v) {
     if (z > pair.Max.Z) pair.Max.Z = z;
 }
 
-void RotateRecord3Angles(TVectorRecord& v, const TVectorRecord& centre, float angleXY, float angleYZ, float angleXZ) {
-    float x = v.X, y = v.Y, z = v.Z;
-    RotatePoint3Angles(x, y, z, centre, angleXY, angleYZ, angleXZ);
-    v.X = x;
-    v.Y = y;
-    v.Z = z;
-}
-
-void FillTriangleSpan(TReliefWork& raster, int32_t /*screenRow*/, float zRight, float zLeft, float xRight,
+void FillTriangleSpan(TReliefWork& raster, int32_t screenRow, float zRight, float zLeft, float xRight,
                       float xLeft) {
     TReliefHeader& h = raster.Header;
     if (h.Columns <= 0 || !(h.CellSizeX > 0.0f)) return;
@@ -154,6 +121,7 @@ void FillTriangleSpan(TReliefWork& raster, int32_t /*screenRow*/, float zRight, 
     const double zg = heightAt(g), zm = heightAt(m);
     const double slope = m > g ? (zm - zg) / (m - g) : 0.0;
     for (int32_t k = g; k <= m; ++k) RaiseCellTracked(static_cast<float>(zg + slope * (k - g)), k, h);
+    if (screenRow >= 0) DrawReliefCellSpanLine(h, g, m, screenRow);
 }
 
 void RasterizeTriangleFile(const std::string& triangleFile, TReliefWork& raster, const TVectorRecord& centre,

@@ -18,6 +18,7 @@
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
+#include "relief/ProjectFilePaths.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefGapFill.h"
 #include "relief/ReliefWork.h"
@@ -39,7 +40,6 @@ namespace zevo {
 
 namespace {
 
-constexpr const char* kProjectFolder = "PROJECT\\";
 // The engine's side that lies inside a contour oriented by its nesting (outer contours run
 // counter-clockwise, so their inside is on the left).
 constexpr uint8_t kInsideSide = 0;
@@ -55,17 +55,6 @@ constexpr int16_t kLowerLimitRow = 6;
 // Records of the stamping blocks.
 constexpr size_t kStampBlock = 5000;
 constexpr int16_t kEmptyCell = -32767;
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char a = text[i], b = prefix[i];
-        if (a == '/') a = '\\';
-        if (b == '/') b = '\\';
-        if (std::toupper(static_cast<unsigned char>(a)) != std::toupper(static_cast<unsigned char>(b))) return false;
-    }
-    return true;
-}
 
 int64_t FileBytes(const std::string& name) {
     std::error_code error;
@@ -92,30 +81,7 @@ void Plot(TReliefWork& raster, double x, double y, int16_t h, bool draw) {
 
 }  // namespace
 
-// ---- Project file names ----------------------------------------------------------------------
-
-void ResolveProjectFile(std::string& name, size_t maxLength) {
-    if (name.empty() || FileBytes(name) >= 0) return;
-    for (const std::string& folder : {ProgramFolder, WorkFolder}) {
-        const std::string candidate = folder + kProjectFolder + name;
-        if (candidate.size() <= maxLength && FileBytes(candidate) >= 0) {
-            name = candidate;
-            return;
-        }
-    }
-}
-
-void ProjectRelativePli(std::string& name, size_t maxLength) {
-    for (const std::string& folder : {ProgramFolder, WorkFolder}) {
-        const std::string prefix = folder + kProjectFolder;
-        if (StartsWithNoCase(name, prefix)) {
-            name.erase(0, prefix.size());
-            break;
-        }
-    }
-    if (name.empty()) name = ".PLI";
-    if (name.size() > maxLength) name.resize(maxLength);
-}
+// ---- Profile files -----------------------------------------------------------------------------
 
 void ShowFileNotFoundMessage(const std::string& name) {
     ShowError(GetMessageText(kMsgFileMissing1, -39) + " " + name + " " + GetMessageText(kMsgFileMissing2, -39));

@@ -65,12 +65,6 @@ int16_t ContourReliefRawHeight(float height, float lowerLimit, float zStep);
 // Stamps the segments of a file of offset contours into the raster at raw height h.
 void StampOffsetContours(TReliefWork& raster, const std::string& fileName, int16_t h, bool draw);
 
-// A name that exists stays; else "PROJECT\<name>" of the program folder (or of the work
-// folder) when that exists; otherwise the name stays as it is.
-void ResolveProjectFile(std::string& name, size_t maxLength);
-// The PROJECT\ folder of the program (or work) folder taken off the front of the name; an
-// empty name becomes ".PLI".
-void ProjectRelativePli(std::string& name, size_t maxLength);
 // Message 1704, the name and message 1809, separated by blanks.
 void ShowFileNotFoundMessage(const std::string& name);
 // True when the profile is a regular file of 2 bytes up to kMaxProfileFileBytes whose

@@ -20,6 +20,7 @@
 #include "platform/Dc.h"
 #include "platform/Files.h"
 #include "relief/ActiveObjectsLoading.h"
+#include "relief/ProjectFilePaths.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PathReliefKernel.h"

@@ -15,6 +15,7 @@
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "relief/ProjectFilePaths.h"
 #include "relief/ReliefGapFill.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
@@ -188,7 +189,7 @@ TEST_F(ContourReliefToolTest, ProfileNamesAreStoredRelativeToTheProjectFolderAnd
     EXPECT_EQ(empty, ".PLI");
     std::string missing = "NOPE.PLI";
     ResolveProjectFile(missing, 255);
-    EXPECT_EQ(missing, "NOPE.PLI");
+    EXPECT_EQ(missing, ProfilePath("NOPE.PLI"));
 }
 
 // The relief of a circle of 20 mm diameter with the profile (0,0)-(5,5): every cell is
