@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@ namespace script = platform::script;
 using test::UserStage;
 
 constexpr int kIdOk = 1;
+constexpr int kIdYes = 6;
 constexpr uint8_t kEsc = 27;
 
 // The buttons of a message panel, found from the panel's picture on the pattern: they
@@ -41,6 +43,7 @@ UserStage PanelButton(int button) {
 }
 const UserStage kNext = PanelButton(1);
 const UserStage kBack = PanelButton(2);
+const UserStage kF1 = test::Key(platform::VK_F1);  // ends a form
 
 // A button of the jog panel as it stands on the test screen.
 UserStage Jog(int b) {
@@ -111,7 +114,7 @@ TEST_F(GuidedMachineSetupTest, AWholeSetUpWithALongZTravelNeverAsksTheZTravelQue
     m->ZeroPoints[0].Z = 9;
     script::PushBoxAnswer(kIdOk);
     Run(test::Then(
-        test::Then({kNext, kNext}, test::Then(test::Typed("4\r12.5\r"), {kNext, test::Type('\r')})),
+        test::Then({kNext, kNext}, test::Then(test::Typed("4\r12.5"), {kF1, kNext, kF1})),
         {kNext, Jog(kJogXPlus), Jog(kTakeX), Jog(kTakeY), Jog(kJogOk),               // page 4
          kNext, Jog(kJogZDown), Jog(kTakeZ), Jog(kJogOk), kNext,                     // page 5
          kNext, Jog(kJogXPlus), Jog(kTakeX), Jog(kTakeY), Jog(kTakeZ), Jog(kJogOk)}));  // page 6
@@ -135,8 +138,8 @@ TEST_F(GuidedMachineSetupTest, AWholeSetUpWithALongZTravelNeverAsksTheZTravelQue
 TEST_F(GuidedMachineSetupTest, AShortReferenceLengthRepeatsPage2AndACancelOnPage3StillStores) {
     // Length 0.001: the warning and page 2 again; then 6.25 and page 3, cancelled there.
     script::PushBoxAnswer(kIdOk);
-    Run(test::Then(test::Then({kNext, kNext}, test::Typed("5\r0.001\r")),
-                   test::Then({kNext}, test::Then(test::Typed("5\r6.25\r"), {test::Type(kEsc)}))));
+    Run(test::Then(test::Then({kNext, kNext}, test::Typed("5\r0.001")),
+                   test::Then({kF1, kNext}, test::Then(test::Typed("5\r6.25"), {kF1, test::Type(kEsc)}))));
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_TRUE(BoxShowed({kMsgSetupReferenceTooShort1, kMsgSetupReferenceTooShort2}));
     EXPECT_EQ(+m->ReferenceTool, 5);
@@ -148,12 +151,12 @@ TEST_F(GuidedMachineSetupTest, AShortReferenceLengthRepeatsPage2AndACancelOnPage
 
 TEST_F(GuidedMachineSetupTest, BackGoesToThePageBeforeAndAFormCancelledGoesBackToo) {
     // Page 2's form cancelled: page 1 again; next, next, tool 8 of 3 mm; page 3: back to
-    // page 2, whose form starts with tool 8 and length 0 (Enter twice: 0 warns, page 2
+    // page 2, whose form starts with tool 8 and length 0 (taken as it is: 0 warns, page 2
     // again), then cancel.
     m->ReferenceTool = 8;
     script::PushBoxAnswer(kIdOk);
-    Run(test::Then(test::Then({kNext, kNext, test::Type(kEsc), kNext, kNext}, test::Typed("8\r3\r")),
-                   {kBack, kNext, test::Type('\r'), test::Type('\r'), test::Type(kEsc)}));
+    Run(test::Then(test::Then({kNext, kNext, test::Type(kEsc), kNext, kNext}, test::Typed("8\r3")),
+                   {kF1, kBack, kNext, kF1, test::Type(kEsc)}));
     EXPECT_EQ(+m->ReferenceTool, 8);
     EXPECT_FLOAT_EQ(+m->ToolStations[7].Length, 0.0f) << "the form started at length 0";
     EXPECT_TRUE(BoxShowed({kMsgSetupReferenceTooShort1, kMsgSetupReferenceTooShort2}));
@@ -165,19 +168,18 @@ TEST_F(GuidedMachineSetupTest, TheReferenceZIsTheMeasuredZPlusTheReferenceLength
     m->ToolLengthMode = 1;
     m->MeasureReferenceZ = 3;
     mcg_.measured = 2025;
-    std::string result;
-    test::QueueStages({kNext, Jog(kFunction), Jog(kTakeZ), Jog(kJogOk),
-                       test::With([&] { result = "shown"; }, kNext)});
+    test::QueueStages({kNext, Jog(kFunction), Jog(kTakeZ), Jog(kJogOk), kNext});  // next on the result
     int16_t page = 5, zTravel = 0;
     SetupPageReferenceZ(page, *m, zTravel);
     test::FinishStages();
     EXPECT_EQ(test::StagesLeft(), 0u);
     EXPECT_EQ(page, 6);
-    EXPECT_EQ(result, "shown") << "the result panel waited";
     EXPECT_FLOAT_EQ(+m->MeasureReferenceZ, 27.75f);
     EXPECT_EQ(zTravel, 0);
 
-    // Nothing taken (Z 0): the value stays; back on the result panel repeats the page.
+    // Nothing taken (Z 0, OK confirmed): the value stays; back on the result panel
+    // repeats the page.
+    script::PushBoxAnswer(kIdYes);
     test::QueueStages({kNext, Jog(kJogOk), kBack});
     SetupPageReferenceZ(page = 5, *m, zTravel);
     test::FinishStages();
@@ -191,7 +193,7 @@ TEST_F(GuidedMachineSetupTest, WithTableLengthsPage4IsSkippedAndPage5AsksForTheN
     int16_t page = 4, zTravel = 0;
     SetupPageMeasuringPosition(page, *m, zTravel);
     EXPECT_EQ(page, 5) << "no panel";
-    test::QueueStages(test::Then({kNext}, test::Typed("41.5\r")));
+    test::QueueStages(test::Then({kNext}, test::Then(test::Typed("41.5"), {kF1})));
     SetupPageReferenceZ(page, *m, zTravel);
     test::FinishStages();
     EXPECT_EQ(page, 6);
@@ -235,6 +237,7 @@ TEST_F(GuidedMachineSetupTest, AShortZTravelSendsTheEntriesToTheEndPositionAtZ0)
     m->EndX = 50;
     m->EndY = 60;
     int16_t page = 4, zTravel = 0;
+    script::PushBoxAnswer(kIdYes);  // OK with nothing taken
     test::QueueStages({kNext, PanelButton(1), Jog(kJogOk)});
     SetupPageMeasuringPosition(page, *m, zTravel);
     test::FinishStages();
