@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/CodePage.h"
 #include "core/MachineSections.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
@@ -54,8 +55,8 @@ UserStage Jog(int b) {
 }
 constexpr int kJogXPlus = 9, kJogZDown = 20, kJogOk = 22, kTakeX = 23, kTakeY = 24, kTakeZ = 25, kFunction = 27;
 
-// The text of message n as the pages show it.
-std::string Text(int16_t n) { return GetMessageText(n, -39); }
+// The text of message n as a box shows it.
+std::string Text(int16_t n) { return DosTextToAnsi(GetMessageText(n, -39)); }
 
 class GuidedMachineSetupTest : public test::SerialDriverTest {
 protected:

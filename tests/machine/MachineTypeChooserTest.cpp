@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/MachineSections.h"
+#include "core/MainWindow.h"
 #include "machine/MachineTypeChooser.h"
 #include "machine/VhfDriver.h"
 #include "platform/Script.h"
@@ -21,10 +22,14 @@ enum Item { kMimaki = 1, kLangMcg, kVhf, kGravograph, kRoland2D, kRoland3D };
 
 class MachineTypeChooserTest : public test::MachinePagesTest {
 protected:
-    // Chooses the item: the menu stands 32 pixels above the pointer, its items 21 pixels
-    // high below a caption of 24 and a margin of 4; Enter picks the item under the pointer.
+    // Chooses the item: the menu stands 32 pixels above the pointer (put there at once,
+    // as the menu reads it before it waits), its items 21 pixels high below a caption of
+    // 24 and a margin of 4; Enter picks the item under the pointer.
     static void Choose(int item) {
+        script::SetDeliverOnWait(false);
         script::MoveMouse(300, 300);
+        PumpMessages();
+        script::SetDeliverOnWait(true);
         script::MoveMouse(312, 300 - 32 + 24 + 4 + 21 * (item - 1) + 10);
         script::TypeChar('\r');
     }
