@@ -47,8 +47,8 @@ std::vector<int16_t> Range(int16_t first, int16_t last) {
 // or a panel closed otherwise ends the set-up.
 bool AskPage(int16_t& page, int16_t title, const std::vector<int16_t>& texts) {
     int16_t choice = 0;
-    AskButtonChoice(GetMessageText(title, -kTextLength), Lines(texts), GetMessageText(kMsgSetupNext, -kTextLength), "OK",
-                    GetMessageText(kMsgSetupBack, -kTextLength), "LOESCHEN",
+    AskButtonChoice(GetMessageText(title, -kTextLength), Lines(texts), GetMessageText(kMsgSetupNext, -kTextLength),
+                    "OK", GetMessageText(kMsgSetupBack, -kTextLength), "LOESCHEN",
                     GetMessageText(kMsgSetupCancel, -kTextLength), "Abbruch", 0, 0, choice);
     if (choice == kNext) return true;
     page = choice == kBack ? static_cast<int16_t>(page - 1) : int16_t{0};

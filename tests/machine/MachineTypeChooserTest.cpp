@@ -48,7 +48,8 @@ TEST_F(MachineTypeChooserTest, VhfSetsTheStationLengthsOnlyAfterAVhfLikeType) {
     const struct {
         uint8_t windowType;
         bool lengthsSet;
-    } cases[] = {{kMachineRoland2D, true}, {kMachineGravograph, true}, {kMachineMimaki, false}, {kMachineLangMcg, false}};
+    } cases[] = {
+        {kMachineRoland2D, true}, {kMachineGravograph, true}, {kMachineMimaki, false}, {kMachineLangMcg, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.windowType));
         m->MachineType = c.windowType;
