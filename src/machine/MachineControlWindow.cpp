@@ -14,10 +14,12 @@
 #include "core/ToolRecord.h"
 #include "exchange/ExportAids.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/GuidedMachineSetup.h"
 #include "machine/MachineErrors.h"
 #include "machine/MachineParameterPages.h"
 #include "machine/MachineRecordFile.h"
 #include "machine/MachineRunOptionPages.h"
+#include "machine/MachineTypeChooser.h"
 #include "machine/MachineSummary.h"
 #include "machine/PathRunContext.h"
 #include "machine/PendingCommands.h"
@@ -86,13 +88,6 @@ bool IsTypeWithoutSetup(uint8_t type) {
 // The types whose port page and station pages are served: all but 1 (none) and 3 (program).
 bool HasMachineLink(uint8_t type) { return type != kMachineNone && type != kMachineDinIso; }
 
-// The window's type is 1 (none) or 3 (DIN/ISO): no measured reference, zero point 1 at Z 0.
-void ClearDinIsoMeasureValues(TMachineRecord& machine, uint8_t windowType) {
-    if (windowType != kMachineNone && windowType != kMachineDinIso) return;
-    machine.MeasureReferenceZ = 1.0f;
-    machine.ZeroPoints[0].Z = 0.0f;
-}
-
 TJobSummary SummaryOf(const TPathRunContext& context) {
     TJobSummary job;
     job.ToolCount = context.ToolCount;
@@ -140,7 +135,7 @@ void StartGuidedMachineSetup(TMachineWindow& w) {
         ShowSetupFirstWarning();
         return;
     }
-    RunGuidedMachineSetupNotAvailable(*w.Machine);
+    RunGuidedMachineSetup(*w.Machine);
 }
 
 void RunWindowCommand(TMachineWindow& w, uint16_t code) {
@@ -150,7 +145,11 @@ void RunWindowCommand(TMachineWindow& w, uint16_t code) {
         case 1106: ZoomOutView(w.PathFile, kViewModeWindow); break;
         case 1107: ZoomByRectangle(w.PathFile, kViewModeWindow); break;
         case 3208:
-            if (w.GivenType < 0) ChooseMachineTypeNotAvailable(*w.Machine, w.WindowType);
+            if (w.GivenType < 0 && ChooseMachineType(*w.Machine, w.WindowType)) {
+                SelectMenuBlockHook(kMachineMenuBlock);
+                SetMenuItemSuffixHook(kTypeNameItem, MachineTypeName(w.WindowType));
+                SetMachineMenuStates(w.WindowType);
+            }
             break;
         case 3209: MachineParameterMenu(*w.Machine, w.Context, w.WindowType); break;
         case 3210: MachineSetupMenu(*w.Machine, w.Context, w.WindowType); break;
@@ -318,7 +317,7 @@ void RunMachineControlWindow(const std::string& pathFile, int16_t machineType) {
     w.Context.PathFile = pathFile;
     w.Context.OpenedPathFile = pathFile;
     SurveyRunPathFile(w.Context, false, SurveyClearance(*w.Machine));
-    ClearDinIsoMeasureValues(*w.Machine, w.WindowType);
+    ResetDinIsoMeasureValues(*w.Machine, w.WindowType);
 
     if (w.Context.SurveyStatus >= 0) {
         ShowMachineSummary(*w.Machine, SummaryOf(w.Context));

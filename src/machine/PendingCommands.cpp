@@ -4,13 +4,6 @@
 
 namespace zevo {
 
-bool ChooseMachineTypeNotAvailable(TMachineRecord&, uint8_t&) {
-    ShowCommandNotAvailable("ChooseMachineType");
-    return false;
-}
-
-void RunGuidedMachineSetupNotAvailable(TMachineRecord&) { ShowCommandNotAvailable("RunGuidedMachineSetup"); }
-
 void RunProbeAndMillMenuNotAvailable(TMachineRecord&, TPathRunContext&) {
     ShowCommandNotAvailable("RunProbeAndMillMenu");
 }

@@ -12,10 +12,6 @@ namespace zevo {
 
 struct TPathRunContext;
 
-// 3208: ChooseMachineType (machine copy, var the window's type); false: nothing chosen.
-bool ChooseMachineTypeNotAvailable(TMachineRecord& machine, uint8_t& windowType);
-// 3214: RunGuidedMachineSetup (machine copy).
-void RunGuidedMachineSetupNotAvailable(TMachineRecord& machine);
 // 3228: RunProbeAndMillMenu (machine copy, run context).
 void RunProbeAndMillMenuNotAvailable(TMachineRecord& machine, TPathRunContext& context);
 // Button 1 of the clamp menu (3211): RunZeroPointDialog (machine copy, run context).

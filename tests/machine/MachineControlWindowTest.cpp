@@ -198,11 +198,19 @@ TEST_F(MachineControlWindowTest, AGivenTypeHoldsForTheWindowAndTheTypeChoiceIsNo
     EXPECT_NE(SideMenuCaptions[0].find(":vhf cnc750"), std::string::npos) << SideMenuCaptions[0];
     EXPECT_EQ(+Stored().MachineType, kMachineLangMcg);
 
-    // Without a given type the chooser is called.
-    script::PushBoxAnswer(kIdOk);
+    // Without a given type the chooser's menu comes up at the pointer (32 pixels above it,
+    // items of 21 pixels below a caption of 24 and a margin of 4); Roland 3D, its sixth
+    // item, is stored and named in the side menu.
+    script::SetDeliverOnWait(false);
+    script::MoveMouse(300, 300);
+    PumpMessages();
+    script::SetDeliverOnWait(true);
+    script::MoveMouse(312, 300 - 32 + 24 + 4 + 21 * 5 + 10);
+    script::TypeChar('\r');
     Run(file, -1, {{3208, nullptr}, {kEnd, nullptr}});
-    ASSERT_NE(LastStandInRoutine, nullptr);
-    EXPECT_STREQ(LastStandInRoutine, "ChooseMachineType");
+    EXPECT_EQ(LastStandInRoutine, nullptr);
+    EXPECT_EQ(+Stored().MachineType, kMachineRoland3D);
+    EXPECT_NE(SideMenuCaptions[0].find(":Roland 3D"), std::string::npos) << SideMenuCaptions[0];
 }
 
 TEST_F(MachineControlWindowTest, TheMenuItemsFollowTheMachineType) {

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -103,6 +104,32 @@ TEST_F(MachineRecordFileTest, AFailedSaveLeavesTheOlderFileWhole) {
     EXPECT_FALSE(SaveMachineRecordFile(Path("MILL.PAM"), *m));
     platform::ClearFaults();
     EXPECT_EQ(test::ReadFileBytes(Path("MILL.PAM")), older);
+}
+
+// The broken record files beside the fuzz target: each is taken or refused as its table
+// says, and a refused one leaves the record as it was after the warning.
+TEST_F(MachineRecordFileTest, TheBrokenRecordFilesGiveTheirExpectedResults) {
+    const std::string folder = test::FixturePath("broken/pam/");
+    const std::vector<uint8_t> before = Bytes(*m);
+    const int rows = test::ForEachFixtureRow(folder + "expected.txt", [&](std::istream& fields) {
+        std::string file, result;
+        fields >> file >> result;
+        SCOPED_TRACE(file);
+        auto r = std::make_unique<TMachineRecord>(*m);
+        const size_t shown = script::BoxesShown().size();
+        const bool expected = result == "taken";
+        if (!expected) script::PushBoxAnswer(1);
+        const bool taken = LoadMachineRecordFile(folder + file, *r);
+        ASSERT_EQ(taken, expected);
+        if (taken) {
+            EXPECT_EQ(Bytes(*r), test::ReadFileBytes(folder + file));
+            EXPECT_EQ(script::BoxesShown().size(), shown);
+        } else {
+            EXPECT_EQ(Bytes(*r), before);
+            EXPECT_EQ(script::BoxesShown().size(), shown + 1);
+        }
+    });
+    EXPECT_GT(rows, 0);
 }
 
 }  // namespace
