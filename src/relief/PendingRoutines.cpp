@@ -9,16 +9,10 @@ bool ChooseAndSaveRelief() {
     return false;
 }
 
-void ShowCurrentReliefRasterPanel(bool) {}
-
-void CloseReliefRasterPanel() {}
-
 bool LoadPictureAsRelief(const std::string&) {
     ShowCommandNotAvailable("LoadPictureAsRelief");
     return false;
 }
-
-void ImportRlfRelief(const std::string&) { ShowCommandNotAvailable("ImportRlfRelief"); }
 
 void RenderReliefView(int16_t, float, float, float, float, float) {}
 

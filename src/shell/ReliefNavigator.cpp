@@ -34,6 +34,7 @@
 #include "relief/PendingRoutines.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefCommands.h"
+#include "reliefformats/RlfRelief.h"
 #include "reliefformats/TriangleReliefs.h"
 #include "reliefmill/PendingRoutines.h"
 #include "shell/IconPanel.h"
@@ -455,7 +456,7 @@ bool ImportReliefSource(bool simple) {
         else if (ext == ".HRP")
             ReadPackedReliefHook(name, ReliefFileName);
         else
-            ImportRlfRelief(name);
+            ImportRlfRelief(name, ReliefFileName);
         result = ReliefPresent();
         reliefFile = true;
     } else if (ext == ".HRS") {
