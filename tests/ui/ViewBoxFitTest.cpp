@@ -35,7 +35,7 @@ TEST_F(ViewBoxFitTest, TheBoxFillsTheViewAtTheScaleOfItsNarrowerSide) {
         {{0, 0, 400, 100}, true, 2.0f},              // 2.11 rounded
         {{0, 0, 100, 400}, true, 2.0f},              // 1.79 rounded
         {{10, 20, 11, 21}, false, 500.0f},           // one cell: at most 500 pixels
-        {{0, 0, 3000, 100}, true, 0.28f * 0 + 1.0f}, // snapped X scale at least 1
+        {{0, 0, 3000, 100}, true, 1.0f},          // 0.28 snapped: at least 1
         {{5, 5, 5, 5}, false, 500.0f},               // a box without extent
     };
     for (const Case& k : cases) {
@@ -54,7 +54,8 @@ TEST_F(ViewBoxFitTest, AScreenWithoutRoomGivesScaleOneInsteadOfAnEndlessView) {
     HeaderHeight = ScreenHeight;
     FitViewToBox(TStepBox{0, 0, 10, 10}, false);
     EXPECT_FLOAT_EQ(ViewScaleX, 1.0f);
-    FitViewToBox(TStepBox{0, 0, 10, 10000}, true);  // the Y scale rounds to 0
+    HeaderHeight = 52;
+    FitViewToBox(TStepBox{0, 0, 10, 10000}, true);  // 0.07 pixels a step round to 0
     EXPECT_FLOAT_EQ(ViewScaleY, 1.0f);
     EXPECT_FLOAT_EQ(ViewMaxX, 844.0f);
 }
