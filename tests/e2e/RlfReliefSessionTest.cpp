@@ -70,10 +70,10 @@ TEST_F(RlfReliefSessionTest, AnRlfFileIsImportedShownAndExportedAgain) {
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
 
     EXPECT_TRUE(g_imported);
-    EXPECT_EQ(g_header.Rows, 5);
-    EXPECT_EQ(g_header.Columns, 13);
-    EXPECT_EQ(g_header.MinRaw, 0);
-    EXPECT_EQ(g_header.MaxRaw, 600);
+    EXPECT_EQ(+g_header.Rows, 5);
+    EXPECT_EQ(+g_header.Columns, 13);
+    EXPECT_EQ(+g_header.MinRaw, 0);
+    EXPECT_EQ(+g_header.MaxRaw, 600);
     EXPECT_EQ(g_header.Title.str(), "LANG Relief WAVE");
     EXPECT_TRUE(g_panelShown);
     EXPECT_EQ(g_panelFile, std::vector<std::string>{"RELAR0.TMR"});

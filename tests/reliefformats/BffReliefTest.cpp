@@ -48,13 +48,13 @@ TEST_F(BffReliefTest, DepthsBecomeRawHeightsBelowTheShallowestPoint) {
     WriteFixtures();
     ImportBffRelief(Path("DEPTHS.BFF"), "From DEPTHS.BFF");
     const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
-    EXPECT_EQ(h.Rows, 3);
-    EXPECT_EQ(h.Columns, 4);
-    EXPECT_EQ(h.MinRaw, 0);
-    EXPECT_EQ(h.MaxRaw, 10000);
-    EXPECT_FLOAT_EQ(h.ZStep, 0.0001f);
-    EXPECT_FLOAT_EQ(h.CellSizeX, 0.2f);
-    EXPECT_FLOAT_EQ(h.CellSizeY, 0.3f);
+    EXPECT_EQ(+h.Rows, 3);
+    EXPECT_EQ(+h.Columns, 4);
+    EXPECT_EQ(+h.MinRaw, 0);
+    EXPECT_EQ(+h.MaxRaw, 10000);
+    EXPECT_FLOAT_EQ(+h.ZStep, 0.0001f);
+    EXPECT_FLOAT_EQ(+h.CellSizeX, 0.2f);
+    EXPECT_FLOAT_EQ(+h.CellSizeY, 0.3f);
     EXPECT_EQ(h.Title.str(), "From DEPTHS.BFF");
     const std::vector<int16_t> cells = test::ReadReliefCells(Path(kReliefWorkFile));
     ASSERT_EQ(cells.size(), 12u);
@@ -98,7 +98,7 @@ TEST_F(BffReliefTest, DamagedFilesChangeNothing) {
             EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
         } else {
             EXPECT_EQ(script::BoxesShown().size(), boxes);
-            EXPECT_EQ(test::ReadHeaderBytes(Path(kReliefWorkFile)).Rows, std::stoi(result));
+            EXPECT_EQ(+test::ReadHeaderBytes(Path(kReliefWorkFile)).Rows, std::stoi(result));
         }
     });
     EXPECT_GE(cases, 5);

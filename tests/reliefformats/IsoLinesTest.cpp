@@ -47,8 +47,8 @@ TEST_F(IsoLinesTest, RowsLeaveOutCellsOfTheSameHeight) {
         float zStep;
         Lines expected;
     };
-    std::vector<int16_t> flat(100, 200), rising(100), step(10, 0);
-    for (int k = 0; k < 100; ++k) rising[static_cast<size_t>(k)] = static_cast<int16_t>(k * 5);
+    std::vector<int16_t> flat(100, 200), rising(101), step(10, 0);
+    for (int k = 0; k <= 100; ++k) rising[static_cast<size_t>(k)] = static_cast<int16_t>(k * 5);
     for (int k = 5; k < 10; ++k) step[static_cast<size_t>(k)] = 40;
     const Case cases[] = {
         {"five cells with one step", {0, 0, 3, 3, 3}, 0.1f,
@@ -57,7 +57,7 @@ TEST_F(IsoLinesTest, RowsLeaveOutCellsOfTheSameHeight) {
         {"a flat row", flat, 0.01f, {"G0 X0.000 Y0.000 Z0.000", "G1 X0.000 Y0.000 Z2.000", "X49.500 Y0.000 Z2.000"}},
         // 0.0005 mm from cell to cell: no inner line, the last cell at its own height.
         {"a gentle slope", rising, 0.0001f,
-         {"G0 X0.000 Y0.000 Z0.000", "G1 X0.000 Y0.000 Z0.000", "X49.500 Y0.000 Z0.050"}},
+         {"G0 X0.000 Y0.000 Z0.000", "G1 X0.000 Y0.000 Z0.000", "X50.000 Y0.000 Z0.050"}},
         {"a step in the middle", step, 0.01f,
          {"G0 X0.000 Y0.000 Z0.000", "G1 X0.000 Y0.000 Z0.000", "X2.000 Y0.000 Z0.000", "X2.500 Y0.000 Z0.400",
           "X4.500 Y0.000 Z0.400"}},

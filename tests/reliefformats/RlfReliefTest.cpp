@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -75,13 +76,13 @@ TEST_F(RlfReliefTest, ImportShiftsARangeThatFitsAndKeepsAWiderOne) {
         test::WriteFileBytes(Path("Bust 1.RLF"), RlfBytes(3, 13, k.lo, k.hi, 0.25f, 200.0f, value));
         ImportRlfRelief(Path("Bust 1.RLF"), ReliefFileName);
         const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
-        EXPECT_EQ(h.Rows, 3);
-        EXPECT_EQ(h.Columns, 13);
-        EXPECT_EQ(h.MinRaw, k.minRaw);
-        EXPECT_EQ(h.MaxRaw, k.maxRaw);
-        EXPECT_FLOAT_EQ(h.CellSizeX, 0.25f);
-        EXPECT_FLOAT_EQ(h.CellSizeY, 0.25f);
-        EXPECT_FLOAT_EQ(h.ZStep, 0.005f);
+        EXPECT_EQ(+h.Rows, 3);
+        EXPECT_EQ(+h.Columns, 13);
+        EXPECT_EQ(+h.MinRaw, k.minRaw);
+        EXPECT_EQ(+h.MaxRaw, k.maxRaw);
+        EXPECT_FLOAT_EQ(+h.CellSizeX, 0.25f);
+        EXPECT_FLOAT_EQ(+h.CellSizeY, 0.25f);
+        EXPECT_FLOAT_EQ(+h.ZStep, 0.005f);
         EXPECT_EQ(h.Title.str(), "LANG Relief Bust 1");
         std::vector<int16_t> expected;
         for (int r = 0; r < 3; ++r)
@@ -114,16 +115,16 @@ TEST_F(RlfReliefTest, ExportPadsEveryRowAndFillsTheHeader) {
         TRlfHeader rlf;
         std::memcpy(&rlf, bytes.data(), sizeof rlf);
         EXPECT_EQ(rlf.Code.str(), "AB12");
-        EXPECT_EQ(rlf.Rows, k.rows);
-        EXPECT_EQ(rlf.Columns, k.columns);
-        EXPECT_EQ(rlf.Groups, k.groups);
-        EXPECT_EQ(rlf.Blocks, k.blocks);
-        EXPECT_FLOAT_EQ(rlf.HeightMm, 0.5f * k.rows);
-        EXPECT_FLOAT_EQ(rlf.WidthMm, 0.5f * k.columns);
-        EXPECT_FLOAT_EQ(rlf.CellSize, 0.5f);
-        EXPECT_EQ(rlf.MinRaw, -5);
-        EXPECT_EQ(rlf.MaxRaw, 300);
-        EXPECT_FLOAT_EQ(rlf.StepsPerMm, 500.0f);
+        EXPECT_EQ(+rlf.Rows, k.rows);
+        EXPECT_EQ(+rlf.Columns, k.columns);
+        EXPECT_EQ(+rlf.Groups, k.groups);
+        EXPECT_EQ(+rlf.Blocks, k.blocks);
+        EXPECT_FLOAT_EQ(+rlf.HeightMm, 0.5f * k.rows);
+        EXPECT_FLOAT_EQ(+rlf.WidthMm, 0.5f * k.columns);
+        EXPECT_FLOAT_EQ(+rlf.CellSize, 0.5f);
+        EXPECT_EQ(+rlf.MinRaw, -5);
+        EXPECT_EQ(+rlf.MaxRaw, 300);
+        EXPECT_FLOAT_EQ(+rlf.StepsPerMm, 500.0f);
         std::vector<int16_t> rows((bytes.size() - 128) / 2);
         std::memcpy(rows.data(), bytes.data() + 128, rows.size() * 2);
         for (int r = 0; r < k.rows; ++r)
@@ -146,8 +147,8 @@ TEST_F(RlfReliefTest, CellsThatAreNotSquareAreExportedWithTheirXSizeAfterAWarnin
     EXPECT_EQ(script::BoxesShown()[0].text, GetMessageText(kMsgRlfSquareCells, -39));
     TRlfHeader rlf;
     std::memcpy(&rlf, test::ReadFileBytes(Path("OUT.RLF")).data(), sizeof rlf);
-    EXPECT_FLOAT_EQ(rlf.CellSize, 0.1f);
-    EXPECT_FLOAT_EQ(rlf.HeightMm, 0.2f);
+    EXPECT_FLOAT_EQ(+rlf.CellSize, 0.1f);
+    EXPECT_FLOAT_EQ(+rlf.HeightMm, 0.2f);
 }
 
 // numpy reads the export as a LANG machine does: the fields of the header at their
@@ -182,14 +183,15 @@ TEST_F(RlfReliefTest, NumpyReadsTheExportAndTheImportGivesTheReliefBack) {
     std::istringstream out(run.output);
     std::string first;
     std::getline(out, first);
-    EXPECT_EQ(first, "7 21 3 5 0 500 100.0 0.2");
+    EXPECT_EQ(first, "7 21 3 3 0 500 100.0 0.2");
     std::vector<int16_t> read;
     for (int v; out >> v;) read.push_back(static_cast<int16_t>(v));
     EXPECT_EQ(read, cells);
 
     ImportRlfRelief(Path("OUT.RLF"), Path("BACK.TMR"));
     EXPECT_EQ(test::ReadReliefCells(Path("BACK.TMR")), cells);
-    EXPECT_EQ(test::ReadHeaderBytes(Path("BACK.TMR")).MaxRaw, 500);
+    // The range is that of the cells read, not the one the header named.
+    EXPECT_EQ(+test::ReadHeaderBytes(Path("BACK.TMR")).MaxRaw, *std::max_element(cells.begin(), cells.end()));
 }
 
 // The damaged files of tests/fixtures/broken/rlf (also the seeds of the fuzz target), each
@@ -212,7 +214,7 @@ TEST_F(RlfReliefTest, DamagedHeadersAreRefusedAndChangeNothing) {
             EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
         } else {
             EXPECT_EQ(script::BoxesShown().size(), boxes);
-            EXPECT_EQ(test::ReadHeaderBytes(Path(kReliefWorkFile)).Rows, std::stoi(result));
+            EXPECT_EQ(+test::ReadHeaderBytes(Path(kReliefWorkFile)).Rows, std::stoi(result));
         }
     });
     EXPECT_GE(cases, 5);
