@@ -234,6 +234,13 @@ void ExportRlfRelief(const std::string& relief, const std::string& target) {
 void ChooseAndImportRlf() {
     const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, ".RLF", 0, 0);
     if (name.empty()) return;
+    // A damaged file is refused before the snapshots go, so that it changes nothing.
+    TRlfHeader rlf{};
+    const int64_t size = ReliefFileSizeOnDisk(name);
+    if (size < kReliefHeaderSize || !ReadFileStart(name, &rlf, sizeof rlf) || !RlfHeaderUsable(rlf, size)) {
+        ShowErrorMessage(kMsgRlfNotReadable);
+        return;
+    }
     DeleteRoTmrFiles();
     ImportRlfRelief(name, ReliefFileName);
     RedrawInRect("", PlateRect, kReliefRedrawMode);

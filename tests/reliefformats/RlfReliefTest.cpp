@@ -235,6 +235,18 @@ TEST_F(RlfReliefTest, TheImportCommandTakesTheChosenFileAndStoresItsFolder) {
     EXPECT_EQ(test::ReadFileBytes(folder + "BACK.RLF").size(), 128u + 2u * 2u * 8u);
     ASSERT_GE(script::FileDialogsShown().size(), 2u);
     EXPECT_NE(script::FileDialogsShown()[1].folder.find("lang"), std::string::npos);
+
+    // A damaged file chosen: message 28, and the relief tool snapshots stay.
+    test::WriteFileBytes(Path("RO000001.TMR"), std::vector<uint8_t>(200, 1));
+    std::filesystem::copy_file(test::FixturePath("broken/rlf/steps_per_mm_0.RLF"), folder + "BAD.RLF");
+    script::FileDialogAccept(folder + "BAD.RLF");
+    script::PushBoxAnswer(platform::IDOK);
+    const size_t boxes = script::BoxesShown().size();
+    ChooseAndImportRlf();
+    ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+    EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgRlfNotReadable, -39));
+    EXPECT_TRUE(test::PosixFileExists(Path("RO000001.TMR")));
+    EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{0, 1, 2, 5, 6, 7}));
 }
 
 }  // namespace
