@@ -107,11 +107,11 @@ void ExportIsoLines(const std::string& relief, const std::string& target) {
         const auto flush = [&] {
             size_t at = 0;
             while (ok && at < buffer.size()) {
-                const auto piece = static_cast<uint16_t>(std::min<size_t>(buffer.size() - at, 65535));
+                const auto chunk = static_cast<uint16_t>(std::min<size_t>(buffer.size() - at, 65535));
                 uint16_t done = 0;
-                BlockWriteChecked(out, buffer.data() + at, piece, done);
-                ok = done == piece;
-                at += piece;
+                BlockWriteChecked(out, buffer.data() + at, chunk, done);
+                ok = done == chunk;
+                at += chunk;
             }
             buffer.clear();
         };

@@ -33,20 +33,20 @@ constexpr int32_t kRowBufferCells = 65535;
 constexpr uint16_t kHeaderRecords = kReliefHeaderSize / 2;
 constexpr int32_t kMaxShiftedSpan = 32767;
 
-// Moves n cells between the channel and cells in pieces the channel's count can name.
+// Moves n cells between the channel and cells in chunks the channel's count can name.
 // Gives the cells moved.
 int32_t MoveCells(uint8_t channel, int16_t* cells, int32_t n, bool write) {
     int32_t done = 0;
     while (done < n) {
-        const auto piece = static_cast<uint16_t>(std::min<int32_t>(n - done, 32768));
-        ChannelBuffer2Hold hold(cells + done, piece);
+        const auto chunk = static_cast<uint16_t>(std::min<int32_t>(n - done, 32768));
+        ChannelBuffer2Hold hold(cells + done, chunk);
         uint16_t moved = 0;
         if (write)
-            WriteChannel(channel, piece, moved);
+            WriteChannel(channel, chunk, moved);
         else
-            ReadChannel(channel, piece, moved);
+            ReadChannel(channel, chunk, moved);
         done += moved;
-        if (moved < piece) break;
+        if (moved < chunk) break;
     }
     return done;
 }
