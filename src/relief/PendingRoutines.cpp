@@ -4,16 +4,10 @@
 
 namespace zevo {
 
-void ShowCurrentReliefRasterPanel(bool) {}
-
-void CloseReliefRasterPanel() {}
-
 bool LoadPictureAsRelief(const std::string&) {
     ShowCommandNotAvailable("LoadPictureAsRelief");
     return false;
 }
-
-void ImportRlfRelief(const std::string&) { ShowCommandNotAvailable("ImportRlfRelief"); }
 
 void RenderReliefView(int16_t, float, float, float, float, float) {}
 

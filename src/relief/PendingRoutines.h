@@ -11,18 +11,10 @@ namespace zevo {
 // The routines below show that they are not available yet.
 // A picture file made the working relief; true when loaded: false (nothing loaded).
 bool LoadPictureAsRelief(const std::string& pictureFile);
-// An ".RLF" relief converted into the working relief file: nothing.
-void ImportRlfRelief(const std::string& rlfFile);
 
 // Renders the working relief as a lit view of the given type over the frame (x1, y1) -
 // (x2, y2) up to the height: nothing.
 void RenderReliefView(int16_t type, float x1, float y1, float x2, float y2, float height);
-
-// The relief raster panel of the working relief over the view while a relief command runs:
-// shows nothing.
-void ShowCurrentReliefRasterPanel(bool withClose);
-// Closes that panel: nothing to close.
-void CloseReliefRasterPanel();
 
 // The work-frame menu of the relief core (workspace code 1002): not available yet.
 void RunWorkFrameMenu();

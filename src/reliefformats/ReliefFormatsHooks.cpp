@@ -1,8 +1,12 @@
 #include "reliefformats/ReliefFormatsHooks.h"
 
 #include "relief/ReliefLoadSave.h"
+#include "relief/ReliefCommandEntry.h"
+#include "reliefformats/BffRelief.h"
 #include "reliefformats/PackedRelief.h"
 #include "reliefformats/ReliefImages.h"
+#include "reliefformats/ReliefRasterPanel.h"
+#include "reliefformats/RlfRelief.h"
 #include "reliefformats/StlFiles.h"
 #include "reliefformats/TriangleReliefs.h"
 #include "ui/FilePreviews.h"
@@ -18,6 +22,10 @@ void RegisterReliefFormatsHooks() {
         ReadStlFile(stlFile, vectorFile, bounds, title, titleLength);
     };
     TriangleRenderHook = RenderTrianglesIntoRelief;
+    RegisterReliefCommand(kImportRlfCommand, &ChooseAndImportRlf);
+    RegisterReliefCommand(kExportRlfCommand, &ChooseAndExportRlf);
+    RegisterReliefCommand(kImportBffCommand, &ChooseAndImportBff);
+    RegisterReliefCommand(kReliefRasterInfoCommand, &ShowReliefRasterInfo);
 }
 
 }  // namespace zevo

@@ -18,7 +18,7 @@
 #include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "platform/BitmapFiles.h"
-#include "relief/PendingRoutines.h"
+#include "reliefformats/ReliefRasterPanel.h"
 #include "reliefmill/ReliefMachiningSettings.h"
 #include "tooltable/ToolTableDialog.h"
 #include "ui/BitmapButtons.h"

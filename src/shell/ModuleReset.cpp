@@ -49,6 +49,7 @@
 #include "relief/ReliefWork.h"
 #include "relief/ToolShapeOffset.h"
 #include "reliefformats/ObjectOrientation.h"
+#include "reliefformats/ReliefRasterPanel.h"
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyBlocks.h"
@@ -213,6 +214,7 @@ void ResetAllModules() {
     ResetView3DDialog();
     ResetReliefWork();
     ResetObjectOrientation();
+    ResetReliefRasterPanel();
     ResetFloatReliefWork();
     ResetProfileStamping();
     ResetToolShapeOffset();

@@ -35,6 +35,7 @@
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefCommands.h"
 #include "relief/ReliefLoadSave.h"
+#include "reliefformats/RlfRelief.h"
 #include "reliefformats/TriangleReliefs.h"
 #include "reliefmill/PendingRoutines.h"
 #include "shell/IconPanel.h"
@@ -456,7 +457,7 @@ bool ImportReliefSource(bool simple) {
         else if (ext == ".HRP")
             ReadPackedReliefHook(name, ReliefFileName);
         else
-            ImportRlfRelief(name);
+            ImportRlfRelief(name, ReliefFileName);
         result = ReliefPresent();
         reliefFile = true;
     } else if (ext == ".HRS") {
