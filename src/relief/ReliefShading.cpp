@@ -207,25 +207,7 @@ void DrawReliefGreyScaled(const std::string& name) {
         ReliefColourTable(h, static_cast<float>(std::abs(static_cast<int32_t>(ReliefGreyContrast))) / 10.0f);
     std::vector<int32_t> table;
     BuildViewColumnTable(pixelCount, columnsToRead, table, h.CellSizeX);
-    std::vector<int16_t> cells(static_cast<size_t>(columnsToRead));
-    std::vector<uint8_t> line = ReliefRasterLine(pixelCount);
-    uint8_t* pixels = line.data() + sizeof(TRasterHeader);
-    int32_t rowRead = -1;
-    for (int32_t py = GraphicArea.Y1 + 1; py <= GraphicArea.Y2; ++py) {
-        const int32_t row = ReliefRowUnderPixel(h, py);
-        if (row < 0) continue;
-        if (row != rowRead) {
-            if (!file.Read(row, window.X1, columnsToRead, cells.data())) {
-                if (rowRead >= 0) DrawRaster8(startX, py, line);
-                break;
-            }
-            rowRead = row;
-            for (int32_t k = 0; k < pixelCount; ++k)
-                pixels[k] = ReliefCellColour(colours, cells[static_cast<size_t>(table[static_cast<size_t>(k)])], h.MinRaw);
-        }
-        DrawRaster8(startX, py, line);
-        if (EscapePressed()) break;
-    }
+    DrawReliefRowsColoured(file, window.X1, columnsToRead, table, colours, startX, pixelCount, true);
 }
 
 void DrawCurrentRelief() {

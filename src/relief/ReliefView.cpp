@@ -231,7 +231,14 @@ void DrawReliefGrey() {
     const std::vector<uint8_t> colours = ReliefColourTable(h);
     std::vector<int32_t> table;
     BuildPixelColumnTable(pixelCount, h.Columns, startX, table, h.OriginX, h.CellSizeX);
-    std::vector<int16_t> cells(h.Columns);
+    DrawReliefRowsColoured(file, 0, h.Columns, table, colours, startX, pixelCount, false);
+}
+
+void DrawReliefRowsColoured(ReliefRows& file, int32_t firstColumn, int32_t count, const std::vector<int32_t>& table,
+                            const std::vector<uint8_t>& colours, int32_t startX, int32_t pixelCount,
+                            bool stopOnEscape) {
+    const TReliefHeader& h = file.Header();
+    std::vector<int16_t> cells(static_cast<size_t>(std::max(count, 0)));
     std::vector<uint8_t> line = ReliefRasterLine(pixelCount);
     uint8_t* pixels = line.data() + sizeof(TRasterHeader);
     int32_t rowRead = -1;
@@ -239,7 +246,7 @@ void DrawReliefGrey() {
         const int32_t row = ReliefRowUnderPixel(h, py);
         if (row < 0) continue;
         if (row != rowRead) {
-            if (!file.Read(row, 0, h.Columns, cells.data())) {
+            if (!file.Read(row, firstColumn, count, cells.data())) {
                 if (rowRead >= 0) DrawRaster8(startX, py, line);
                 break;
             }
@@ -248,6 +255,7 @@ void DrawReliefGrey() {
                 pixels[k] = ReliefCellColour(colours, cells[static_cast<size_t>(table[static_cast<size_t>(k)])], h.MinRaw);
         }
         DrawRaster8(startX, py, line);
+        if (stopOnEscape && EscapePressed()) break;
     }
 }
 

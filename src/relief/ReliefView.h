@@ -88,6 +88,15 @@ void GetCurrentReliefCellWindow(const TWorldRect& box, TReliefCellWindow& window
 
 // The palette index of a cell: the height table's entry, kEmptyCellColour below minRaw.
 uint8_t ReliefCellColour(const std::vector<uint8_t>& table, int16_t raw, int16_t minRaw);
+
+class ReliefRows;
+// Draws the file's rows under the graphic area's pixel rows from startX: each relief row is
+// read once (count cells from firstColumn) and its pixels coloured through the pixel
+// column table and the colour table. A failed read ends the picture, the last line drawn
+// once more; with stopOnEscape an Escape ends it as well.
+void DrawReliefRowsColoured(ReliefRows& file, int32_t firstColumn, int32_t count, const std::vector<int32_t>& table,
+                            const std::vector<uint8_t>& colours, int32_t startX, int32_t pixelCount,
+                            bool stopOnEscape);
 // The grey picture of the working file.
 void DrawReliefGrey();
 // The grey picture of a relief in memory.
