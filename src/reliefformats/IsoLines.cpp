@@ -35,7 +35,12 @@ public:
     void Move(int g, const IsoPoint& p) {
         std::string line;
         if (g != state_.LastG) line = g == 0 ? "G0 " : "G1 ";
-        line += "X" + IsoNumber(p.X) + " Y" + IsoNumber(p.Y) + " Z" + IsoNumber(p.Z);
+        line += 'X';
+        line += IsoNumber(p.X);
+        line += " Y";
+        line += IsoNumber(p.Y);
+        line += " Z";
+        line += IsoNumber(p.Z);
         lines_.push_back(std::move(line));
         state_.LastG = g;
         state_.LastZ = p.Z;
@@ -120,10 +125,17 @@ void ExportIsoLines(const std::string& relief, const std::string& target) {
             buffer += line;
             buffer += "\r\n";
         };
-        put("(" + GetProgramTitle() + ")");
-        if (!header.Title.str().empty()) put("(" + header.Title.str() + ")");
-        if (!header.Code.str().empty()) put("(" + header.Code.str() + ")");
-        put("(" + IsoDateTime() + ")");
+        // A comment line: the text in parentheses.
+        const auto comment = [&](const std::string& text) {
+            std::string line(1, '(');
+            line += text;
+            line += ')';
+            put(line);
+        };
+        comment(GetProgramTitle());
+        if (!header.Title.str().empty()) comment(header.Title.str());
+        if (!header.Code.str().empty()) comment(header.Code.str());
+        comment(IsoDateTime());
         TIsoState state;
         std::vector<std::string> lines;
         const int32_t columns = header.Columns;
