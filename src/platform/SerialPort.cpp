@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 
@@ -30,6 +31,10 @@ struct SerialPorts {
     int watchedHandle = -1;
     int32_t lastQueued = 0;
     uint32_t queuedSince = 0;
+    // The last look at the queue (steady clock) and what it found, for the handle named.
+    int lookedHandle = -1;
+    std::chrono::steady_clock::time_point lookedAt;
+    bool lookedHeld = false;
 };
 
 SerialPorts& Ports() {
@@ -108,6 +113,7 @@ void CloseSerialDevice(int handle) {
     ioctl(handle, TIOCNXCL);
     close(handle);
     if (Ports().watchedHandle == handle) Ports().watchedHandle = -1;
+    if (Ports().lookedHandle == handle) Ports().lookedHandle = -1;
 }
 
 SerialDeviceState GetSerialDeviceState(int handle) {
@@ -241,25 +247,35 @@ bool SerialOutputHeld(int handle) {
     // A pseudo-terminal stopped by XOFF has no room at all.
     if (!(events & POLLOUT)) return true;
     // A UART stopped by XOFF still takes bytes into its queue, which then stops draining.
+    // The queue is looked at once a millisecond at most: a stop counts only after
+    // kHeldQueueMs without draining, and a look before every byte would be a third of the
+    // system calls that send it.
     auto& ports = Ports();
+    const auto now = std::chrono::steady_clock::now();
+    if (ports.lookedHandle == handle && now - ports.lookedAt < std::chrono::milliseconds(1)) return ports.lookedHeld;
+    ports.lookedHandle = handle;
+    ports.lookedAt = now;
+    ports.lookedHeld = false;
     int queued = 0;
     if (ioctl(handle, TIOCOUTQ, &queued) != 0 || queued <= 0) {
         ports.watchedHandle = -1;
         return false;
     }
-    const uint32_t now = TickCountMs();
+    const uint32_t tick = TickCountMs();
     if (ports.watchedHandle != handle || queued < ports.lastQueued) {
         ports.watchedHandle = handle;
-        ports.queuedSince = now;
+        ports.queuedSince = tick;
     }
     ports.lastQueued = queued;
-    return now - ports.queuedSince >= kHeldQueueMs;
+    ports.lookedHeld = tick - ports.queuedSince >= kHeldQueueMs;
+    return ports.lookedHeld;
 }
 
 void PurgeSerialDevice(int handle, bool output, bool input) {
     if (handle < 0 || !(output || input)) return;
     tcflush(handle, output && input ? TCIOFLUSH : output ? TCOFLUSH : TCIFLUSH);
     if (output && Ports().watchedHandle == handle) Ports().watchedHandle = -1;
+    if (output && Ports().lookedHandle == handle) Ports().lookedHandle = -1;
 }
 
 void ResetSerialPorts() {
@@ -268,6 +284,7 @@ void ResetSerialPorts() {
     ports.modemFake = nullptr;
     ports.writeObserver = nullptr;
     ports.watchedHandle = -1;
+    ports.lookedHandle = -1;
     ports.lastQueued = 0;
     ports.queuedSince = 0;
 }
