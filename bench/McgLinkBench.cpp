@@ -23,6 +23,7 @@
 #include "machine/MachineDispatcher.h"
 #include "machine/SerialLink.h"
 #include "platform/SerialPort.h"
+#include "support/McgController.h"
 
 namespace {
 
@@ -77,21 +78,11 @@ struct Reader {
     }
 };
 
+// The tests' LANG MCG at 115,200 baud with the XON/XOFF handshake.
 TMachineRecord Mcg() {
-    TMachineRecord m{};
-    m.MachineType = kMachineLangMcg;
-    m.PortNumber = 1;
+    TMachineRecord m = test::McgOnPeer();
     m.MachineBaud = 115200;
-    m.MachineParity = 'N';
-    m.MachineStopBits = 1;
-    m.MachineByteSize = 8;
     m.MachineHandshake = kHandshakeXonXoff;
-    m.StepX = m.StepY = m.StepZ = 0.01f;
-    m.McgParameterB = 0x0105;
-    m.SendControllerInit = 'N';
-    m.ToolChangeFlap = 'N';
-    m.AuxiliaryOutput1 = m.AuxiliaryOutput2 = m.SpindleControl = 'N';
-    m.MaxSpindleSpeed = 60000;
     return m;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
+#include "support/RunMachines.h"
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
@@ -60,31 +61,21 @@ TEST_F(IsoRunTest, AMilledContourRunsAsAProgramThatRs274Follows) {
     ASSERT_EQ(context.SurveyStatus, kSurveyUsable);
 
     TMachineRecord m{};
+    test::SetRunMachine(m);
+    // The shared run machine, but zero point 1 at Z 0, no stored tool length and no
+    // return to the end position.
+    m.ZeroPoints[0].Z = 0;
+    m.ToolStations[0].Length = 0;
+    m.ToolLengthMode = 0;
+    m.ReturnToEndPosition = 0;
+    m.PreviewInMachineCoordinates = 0;
     m.MachineType = kMachineDinIso;
     m.IsoDialect = 0;
     m.OutputFileName = Path("run.nc");
     m.StepX = m.StepY = m.StepZ = 0.01f;
-    m.RapidFeed = 3;
-    m.MaxFeed = 6;
-    m.TravelX = m.TravelY = 1000;
-    m.TravelZ = 100;
     m.EndZ = 5;
-    m.CheckTravelLimits = 'N';
-    m.AxisLetters[0] = 'X';
-    m.AxisLetters[1] = 'Y';
-    m.AxisLetters[2] = 'Z';
-    m.AxisLetters[3] = 'A';
-    m.CurrentZeroPoint = 1;
-    m.ZeroPoints[0].X = 100;
-    m.ZeroPoints[0].Y = 50;
-    m.ZeroPoints[0].CentreX = m.ZeroPoints[0].CentreY = 'N';
-    m.SpindleTool = 1;
-    m.ToolChanger = 'N';
     m.SpindleControl = 'J';
     m.KeepPortOpen = 'J';
-    m.CopyGrid = 'N';
-    m.RunPreview = 'N';
-    m.SurfaceZeroMode = 'N';
     RunPathOnMachine(context, true, m);
     ASSERT_EQ(MachineError, 0);
     ASSERT_TRUE(platform::script::BoxesShown().empty()) << platform::script::BoxesShown()[0].text;
