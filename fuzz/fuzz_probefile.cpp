@@ -13,7 +13,7 @@
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefHeader.h"
-#include "machine/RectangleProbe.h"
+#include "probing/RectangleProbe.h"
 
 #include "FuzzSupport.h"
 

@@ -23,7 +23,6 @@
 #include "machine/MachineSummary.h"
 #include "machine/PathRunContext.h"
 #include "machine/PendingCommands.h"
-#include "machine/RectangleProbe.h"
 #include "machine/RunPathCommand.h"
 #include "machine/TeachInRecording.h"
 #include "machine/ToolStationPages.h"
@@ -38,6 +37,8 @@
 #include "ui/ZoomCommands.h"
 
 namespace zevo {
+
+Hook<void()> RunMcgRectangleProbeHook{[] { ShowCommandNotAvailable("RunMcgRectangleProbe"); }};
 
 namespace {
 
@@ -168,7 +169,7 @@ void RunWindowCommand(TMachineWindow& w, uint16_t code) {
         case 3226: RunPathCommandFromWindow(w, kPreviewWhole); break;
         case 3227: RunPathCommandFromWindow(w, kPreviewFromChosenStart); break;
         case 3228: RunProbeAndMillMenuNotAvailable(*w.Machine, w.Context); break;
-        case 3229: RunMcgRectangleProbe(); break;
+        case 3229: RunMcgRectangleProbeHook(); break;
         default: break;
     }
 }

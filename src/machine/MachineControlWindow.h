@@ -23,11 +23,15 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
 #include "core/MachineSections.h"
 
 namespace zevo {
 
 struct TPathRunContext;
+
+// Relief probing with the LANG MCG (command 3229); the probing folder fills it.
+extern Hook<void()> RunMcgRectangleProbeHook;
 
 inline constexpr int16_t kMachineMenuBlock = 27;
 inline constexpr uint16_t kMachineWindowEndCode = 9900;  // this code and above end the loop

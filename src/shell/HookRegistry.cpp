@@ -15,6 +15,7 @@
 #include "machining/MachiningHooks.h"
 #include "nc/NcGenerator.h"
 #include "nc/PathPreprocessing.h"
+#include "probing/ProbingHooks.h"
 #include "projection/CircularSegmentDialog.h"
 #include "projection/LayerView3D.h"
 #include "projection/ProjectionCommands.h"
@@ -128,6 +129,7 @@ void RegisterAllHooks() {
     RegisterReliefToolHooks();
     RegisterMachiningHooks();
     RegisterEditingHooks();
+    RegisterProbingHooks();
     RegisterReliefMillHooks();
     RegisterImageHooks();
     RegisterJobListHooks();

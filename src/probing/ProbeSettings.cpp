@@ -1,4 +1,4 @@
-#include "machine/ProbeSettings.h"
+#include "probing/ProbeSettings.h"
 
 #include <cstddef>
 #include <cstring>

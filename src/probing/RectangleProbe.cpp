@@ -1,4 +1,4 @@
-#include "machine/RectangleProbe.h"
+#include "probing/RectangleProbe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +22,8 @@
 #include "core/VectorRecords.h"
 #include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
-#include "machine/ProbeMachine.h"
-#include "machine/ProbeSettings.h"
+#include "probing/ProbeMachine.h"
+#include "probing/ProbeSettings.h"
 #include "relief/ReliefCommands.h"
 #include "ui/Markers.h"
 #include "ui/Questions.h"

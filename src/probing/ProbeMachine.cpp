@@ -1,4 +1,4 @@
-#include "machine/ProbeMachine.h"
+#include "probing/ProbeMachine.h"
 
 #include <algorithm>
 #include <cmath>
