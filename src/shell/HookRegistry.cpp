@@ -6,6 +6,7 @@
 #include "exchange/ControllerHandOver.h"
 #include "exchange/ExportAids.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "formats/FormatsHooks.h"
 #include "formats/KuhlmannFontExport.h"
 #include "formats/SorProgram.h"
 #include "image/ImageHooks.h"
@@ -129,6 +130,7 @@ void RegisterAllHooks() {
     RegisterReliefToolHooks();
     RegisterMachiningHooks();
     RegisterEditingHooks();
+    RegisterFormatsHooks();
     RegisterProbingHooks();
     RegisterReliefMillHooks();
     RegisterImageHooks();

@@ -1,0 +1,90 @@
+// Measured points into a new relief: a MES grid through the whole import (preview, backup,
+// the new-relief dialog accepted, rasterising, title), a cancelled dialog that puts the relief
+// and the plate back, and the mirror surface of an empty layer 11.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ReliefWorkFiles.h"
+#include "core/ScreenLayout.h"
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
+#include "formats/MeasuredPointImports.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class MeasuredPointImportsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadParamStore();
+        SetAllParamDefaults();
+        CalcErrorCode = 0;
+        test::OpenTestWindow(1024, 768);
+        script::SetDeliverOnWait(true);
+        PlateRect = {1, 0, 0, 5, 200, 100};
+        test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(2, 2), {1, 2, 3, 4});
+        oldRelief_ = test::ReadFileBytes(Path(kReliefWorkFile));
+        // Three columns and three rows of 0.5 mm; Z words 0 .. 800 micrometres.
+        test::WriteFileText(Path("GRID.MES"), "0 0 0 0 0 0 500 500 0\r\n"
+                                              "X0 Y0 Z0\r\nX500 Y0 Z100\r\nX1000 Y0 Z200\r\n"
+                                              "X0 Y500 Z300\r\nX500 Y500 Z400\r\nX1000 Y500 Z500\r\n"
+                                              "X0 Y1000 Z600\r\nX500 Y1000 Z700\r\nX1000 Y1000 Z800\r\n");
+    }
+    std::vector<uint8_t> oldRelief_;
+};
+
+TEST_F(MeasuredPointImportsTest, AMesGridBecomesANewReliefWithItsCellsAndTitle) {
+    script::PressKey(platform::VK_F1);  // the new-relief dialog as proposed
+    ImportMesPoints(Path("GRID.MES"));
+    EXPECT_EQ(CalcErrorCode, 0);
+    const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
+    EXPECT_EQ(h.Title.str(), "WinPC-NC - MES: GRID.MES");
+    EXPECT_FLOAT_EQ(+h.CellSizeX, 0.5f);
+    EXPECT_FLOAT_EQ(+h.CellSizeY, 0.5f);
+    ASSERT_EQ(+h.Columns, 3);
+    ASSERT_EQ(+h.Rows, 3);
+    // Z = -word / 1000; a cell's height is maxZ - Z = word / 1000 (the file holds the top row first).
+    const std::vector<int16_t> cells = test::ReadReliefCells(Path(kReliefWorkFile));
+    const float words[3][3] = {{0.6f, 0.7f, 0.8f}, {0.3f, 0.4f, 0.5f}, {0.0f, 0.1f, 0.2f}};
+    ASSERT_EQ(cells.size(), 9u);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(cells[static_cast<size_t>(r * 3 + c)], std::lround(words[r][c] / h.ZStep)) << r << "," << c;
+    EXPECT_FLOAT_EQ(PlateRect.X2 - PlateRect.X1, 1.0f);
+    EXPECT_FLOAT_EQ(PlateRect.Y2 - PlateRect.Y1, 1.0f);
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), oldRelief_);
+}
+
+TEST_F(MeasuredPointImportsTest, ACancelledDialogPutsTheReliefAndThePlateBack) {
+    script::TypeChar(27);  // the new-relief dialog cancelled
+    ImportMesPoints(Path("GRID.MES"));
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), oldRelief_);
+    EXPECT_FLOAT_EQ(+PlateRect.X2, 200.0f);
+    EXPECT_FLOAT_EQ(+PlateRect.Y2, 100.0f);
+}
+
+TEST_F(MeasuredPointImportsTest, TheMirrorSurfaceOfAnEmptyLayerIsAnError) {
+    test::WriteFileBytes(WLayerFileName(11), {});
+    script::PushBoxAnswer(platform::IDOK);
+    ImportMirrorSurface();
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, "Keine Objekte vorhanden!");
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), oldRelief_);
+}
+
+}  // namespace
+}  // namespace zevo
