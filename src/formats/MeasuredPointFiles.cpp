@@ -280,7 +280,7 @@ void DetectGridSpacing(const std::string& vectorFile, float& stepX, float& stepY
     };
     std::vector<Bucket> buckets[2];
     auto count = [&](std::vector<Bucket>& axis, float d) {
-        if (!(d > 0.0f)) return;
+        if (!(d > 0.0f) || !std::isfinite(d)) return;
         for (Bucket& b : axis)
             if (std::fabs(b.Value - d) <= kBucketWidth) {
                 ++b.Count;

@@ -270,15 +270,17 @@ void ImportAsciiPointsWithOptions() {
         for (int i = 0; i < count; ++i) items.push_back(GetMessageText(static_cast<int16_t>(first + i), -20));
         return items;
     };
+    const int16_t storedLine = options.LineMode, storedBreak = options.BreakMode;
     TParamForm form{};
-    form[0] = MakeChoiceField(GetMessageText(kMsgAsciiLineMode, -39), std::clamp<int16_t>(options.LineMode, 1, 2),
+    form[0] = MakeChoiceField(GetMessageText(kMsgAsciiLineMode, -39), std::clamp<int16_t>(storedLine, 1, 2),
                               texts(kMsgAsciiLineModes, 2), 20);
-    form[1] = MakeChoiceField(GetMessageText(kMsgAsciiBreakMode, -39), std::clamp<int16_t>(options.BreakMode, 1, 5),
+    form[1] = MakeChoiceField(GetMessageText(kMsgAsciiBreakMode, -39), std::clamp<int16_t>(storedBreak, 1, 5),
                               texts(kMsgAsciiBreakModes, 5), 20);
     RunParameterFormPictured(GetMessageText(kMsgAsciiCaption, -39), form, 2, "", 0, 0);
     if (ExitCode(form) == 3) return;
-    options.LineMode = static_cast<int16_t>(std::clamp(form[0].Value, 1.0f, 2.0f));
-    options.BreakMode = static_cast<int16_t>(std::clamp(form[1].Value, 1.0f, 5.0f));
+    const float lineMode = form[0].Value, breakMode = form[1].Value;  // packed fields: copied
+    options.LineMode = static_cast<int16_t>(std::clamp(lineMode, 1.0f, 2.0f));
+    options.BreakMode = static_cast<int16_t>(std::clamp(breakMode, 1.0f, 5.0f));
     WriteParamSection(kAsciiImportSection, &options, sizeof options);
     ImportAsciiFile(file, kAsciiPrefix, options.BreakMode, options.LineMode, 1.0f, 1.0f, 1.0f);
 }
@@ -303,7 +305,8 @@ void ImportGaussKruegerPoints() {
     RunParameterFormPictured(GetMessageText(kMsgGaussCaption, -39), form, 2, "", 0, 0);
     if (ExitCode(form) == 3) return;
     const float scale = form[0].Value;
-    const int32_t direction = static_cast<int32_t>(std::clamp(form[1].Value, 1.0f, 2.0f));
+    const float chosen = form[1].Value;
+    const int32_t direction = static_cast<int32_t>(std::clamp(chosen, 1.0f, 2.0f));
     int32_t lines = 0, records = 0;
     ImportPointTextScaled(file, PointTextFile(), direction, lines, records, scale);
     if (records <= 0) return;

@@ -10,6 +10,7 @@
 #include "core/QuietFiles.h"
 #include "core/VectorRecords.h"
 #include "formats/MeasuredPointFiles.h"
+#include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -184,6 +185,26 @@ TEST_F(MeasuredPointFilesTest, OnlyTheFirstVertexOfEachPolylineIsASupportPoint) 
     EXPECT_EQ(CalcErrorCode, 0);
     test::ExpectRecordsFloatEq(test::ReadRecordFile(Path("out.TMP")),
                                {{11, 0, 0, 0}, {12, 0, 0, -2}, {12, 1, 0, -3}, {11, 10, 0, 0}, {12, 10, 0, -4}});
+}
+
+// The damaged files of tests/fixtures/broken/measuredpoints, each with its error and records.
+TEST_F(MeasuredPointFilesTest, DamagedFilesGiveTheirErrorAndRecords) {
+    const std::string folder = "broken/measuredpoints/";
+    const int cases = test::ForEachFixtureRow(test::FixturePath(folder + "expected.txt"), [&](std::istringstream& f) {
+        std::string name;
+        int32_t error = -1, records = -1, count = -1;
+        f >> name >> error >> records;
+        SCOPED_TRACE(name);
+        const std::string path = test::FixturePath(folder + name);
+        const std::string ext = name.substr(name.rfind('.'));
+        float sx = 0, sy = 0;
+        if (ext == ".MES") ReadMesFile(path, Path("out.TMP"), sx, sy, count);
+        else if (ext == ".IBL") ReadIblFile(path, Path("out.TMP"), count);
+        else ReadMfFile(path, Path("out.TMP"), count);
+        EXPECT_EQ(CalcErrorCode, error);
+        EXPECT_EQ(count, records);
+    });
+    EXPECT_GE(cases, 7);
 }
 
 }  // namespace
