@@ -1,6 +1,7 @@
 #include "ui/Questions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "core/CheckedFiles.h"
@@ -12,6 +13,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/TimeFormat.h"
+#include "platform/Script.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/PanelFaces.h"
@@ -61,8 +63,27 @@ bool ConfirmEscAbort() {
     return yes;
 }
 
+namespace {
+
+// Long loops ask after every line or facet of a file, and each look at the window's
+// messages is a system call: outside scripted runs the messages are fetched once per 10 ms
+// at most (no one pressing Escape can tell), and in between only the keys already fetched
+// are looked at. A scripted run fetches at every poll.
+bool KeyWaitingForPoll() {
+    if (!platform::script::IsScripted()) {
+        using Clock = std::chrono::steady_clock;
+        static Clock::time_point lastFetch{};  // timing only, no program state
+        const Clock::time_point now = Clock::now();
+        if (now - lastFetch < std::chrono::milliseconds(10)) return KeyQueueCount > 0;
+        lastFetch = now;
+    }
+    return KeyPressed();
+}
+
+}  // namespace
+
 bool EscapePressed() {
-    if (!KeyPressed()) return false;
+    if (!KeyWaitingForPoll()) return false;
     return ReadKey() == kEscape && ConfirmEscAbort();
 }
 

@@ -22,7 +22,8 @@ inline constexpr int16_t kMsgParameterSummary = 2674;
 // under CommandCode, the time, a blank and "Abbruch mit Esc-Taste". Gives the answer.
 bool ConfirmEscAbort();
 // When a key waits it is read (and so consumed, whatever it is; an extended key takes
-// two polls); Esc gives ConfirmEscAbort. Otherwise false, without a box.
+// two polls); Esc gives ConfirmEscAbort. Otherwise false, without a box. Outside scripted
+// runs the window's messages are fetched for it once per 10 ms at most.
 bool EscapePressed();
 // EscapePressed during a redraw that runs with a clip window: the clip window is reset
 // to the whole window for the question and set again afterwards, unless the abort was
