@@ -65,7 +65,7 @@ void SweepHeightRange(int16_t& minRaw, int16_t& maxRaw, int16_t& raw) {
     minRaw = h.MaxRaw;
     maxRaw = h.MinRaw;
     const float scale = ReliefColourScale(h.MaxRaw, h.MinRaw);
-    WriteStatusLine(0, GetMessageText(kMsgSweep1, -39) + GetMessageText(kMsgSweep2, -39), kColourWhite, kColourBlack);
+    WriteStatusLine(0, GetMessageText(kMsgSweep1, -39) + " " + GetMessageText(kMsgSweep2, -39), kColourWhite, kColourBlack);
     int32_t lastColumn = -2, lastRow = -2;
     while ((GetMouseButtons() & kMouseRight) == 0) {
         int32_t column = -1, row = -1;
