@@ -13,6 +13,7 @@
 #include "core/WorkFiles.h"
 #include "relief/ReliefPicking.h"
 #include "relief/ReliefRowRewrite.h"
+#include "relief/ReliefTilt.h"
 #include "relief/ReliefView.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/Palettes.h"
@@ -24,8 +25,6 @@ namespace zevo {
 
 namespace {
 
-constexpr int16_t kMsgNoReliefFile = 42;
-constexpr int16_t kMsgPickPoint = 1330;
 constexpr uint8_t kPreselected = 2;
 constexpr int16_t kItemLength = 20;
 constexpr int kCellEditItems = 8;
@@ -184,7 +183,7 @@ void RunTwoPointReliefEdit() {
     }
     HideSoftwareCursor();
     CursorShape = 4;
-    const std::string prompt = GetMessageText(kMsgPickPoint, -39);
+    const std::string prompt = GetMessageText(kMsgPickReliefPoint, -39);
     float x = 0.0f, y = 0.0f;
     int32_t column1 = 0, row1 = 0, column2 = 0, row2 = 0;
     int16_t raw1 = 0, raw2 = 0;

@@ -13,7 +13,6 @@ namespace zevo {
 inline constexpr int16_t kReliefFillCommand = 1719;
 
 // Messages of the menu, the sweep, the level dialog and the stagger panel.
-inline constexpr int16_t kMsgNoReliefFile = 42;
 inline constexpr int16_t kMsgFillTitle = 1337;
 inline constexpr int16_t kMsgLevelRange = 1338;
 inline constexpr int16_t kMsgStaggerCaption = 1336;

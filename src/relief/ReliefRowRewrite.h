@@ -17,6 +17,9 @@
 
 namespace zevo {
 
+// The message of a relief command started without a working relief.
+inline constexpr int16_t kMsgNoReliefFile = 42;
+
 // Cells of the row buffers of the relief corrections.
 inline constexpr int32_t kReliefRowCells = 65535;
 

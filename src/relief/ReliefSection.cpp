@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "relief/ReliefPicking.h"
 #include "relief/ReliefRasterRows.h"
+#include "relief/ReliefRowRewrite.h"
 #include "relief/ReliefView.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/PanelFaces.h"
@@ -27,7 +28,6 @@ namespace zevo {
 
 namespace {
 
-constexpr int16_t kMsgNoReliefFile = 42;
 constexpr uint8_t kReliefRedraw = 7;
 constexpr uint8_t kMiddleButton = 1;
 constexpr uint16_t kSectionColour = 12;

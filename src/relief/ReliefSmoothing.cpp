@@ -27,7 +27,6 @@ namespace zevo {
 
 namespace {
 
-constexpr int16_t kMsgNoReliefFile = 42;
 constexpr uint8_t kPreselected = 2;
 constexpr int16_t kItemLength = 20;
 constexpr uint8_t kMiddleButton = 1;

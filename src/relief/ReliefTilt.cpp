@@ -267,7 +267,7 @@ bool PickLevelPoint(TLevelPoint& point) {
 
 void LevelByTwoPoints(TReliefCorrection& k, bool alongX) {
     k.ExitCode = kTiltCancelled;
-    const std::string prompt = GetMessageText(kMsgPickPoint, -39);
+    const std::string prompt = GetMessageText(kMsgPickReliefPoint, -39);
     float x = 0.0f, y = 0.0f;
     TLevelPoint p1, p2;
     if (!PickPoint("1. " + prompt, false, x, y, p1)) return;

@@ -26,7 +26,7 @@ namespace zevo {
 // Messages: the limit warning, the point prompt, the three-point prompt, the dialog's
 // caption and lines.
 inline constexpr int16_t kMsgTiltLimit = 27;
-inline constexpr int16_t kMsgPickPoint = 1330;
+inline constexpr int16_t kMsgPickReliefPoint = 1330;
 inline constexpr int16_t kMsgThreePoints = 481;
 inline constexpr int16_t kMsgTiltCaption = 456;
 inline constexpr int16_t kMsgRiseX = 457;
