@@ -149,6 +149,29 @@ TEST_F(ReliefTiltTest, ThreePointsGiveTheTiltOfTheirPlaneOrAreRefused) {
     }
 }
 
+// An inclination along its direction: tan(angle) x the relief's extent in raw steps, the Y
+// part negated because rows grow toward -Y; two points along Y level by the row rise.
+TEST_F(ReliefTiltTest, AnglesAndTwoPointsGiveTheirRises) {
+    TReliefHeader h = test::Relief16Header(20, 10);  // 10 x 1 mm wide, 20 mm high, Z step 0.01
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    struct Case {
+        double x, y;  // degrees
+        int32_t a, b;
+    };
+    const Case cases[] = {{45, 0, 1000, 0}, {0, 45, 0, -2000}, {-45, 0, -1000, 0}, {10, -5, 176, 175}};
+    for (const Case& c : cases) {
+        int32_t a = 0, b = 0;
+        TiltFromAngles(h, c.x * kDegree, c.y * kDegree, a, b);
+        EXPECT_EQ(a, c.a) << c.x << " " << c.y;
+        EXPECT_EQ(b, c.b) << c.x << " " << c.y;
+    }
+    int32_t a = 7, b = 7;
+    // the point on the smaller row (higher up) at raw 30, the other 4 rows lower at raw 10
+    TiltFromTwoPoints(h, false, TLevelPoint{3, 9, 10}, TLevelPoint{5, 5, 30}, a, b);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 100);  // rounded(20 / 4 x 20)
+}
+
 // Three points picked in one column: the command refuses them and changes nothing.
 TEST_F(ReliefTiltTest, ThreePointsPickedInOneColumnChangeNothing) {
     std::vector<int16_t> cells(25);
