@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "core/Messages.h"
+#include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
 #include "drawing/ScriptedView.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
+#include "relief/ReliefCommandEntry.h"
 #include "support/ReliefTestFiles.h"
 
 namespace zevo {
@@ -60,6 +63,20 @@ TEST_F(ReliefLevellingTest, StaggeringShiftsEverySecondRowByOneCell) {
         EXPECT_EQ(h.Rows, c.rows);
         EXPECT_EQ(test::ReadFileBytes(Bak()), before);
     }
+}
+
+// Relief command 1719, item 7: the stagger panel's menu beside it, its second item (odd
+// rows shifted).
+TEST_F(ReliefLevellingTest, TheMenuStaggersTheOddRows) {
+    WriteRelief(2, 3, {1, 2, 3, 4, 5, 6});
+    CursorX = 400;
+    CursorY = 300;
+    script::Click(Button::Left, CursorX + 30, CursorY - 32 + 38 + 21 * 6);
+    script::Click(Button::Left, 336 + 30, GraphicArea.Y1 + 17 + 38 + 21);
+    CommandCode = kReliefFillCommand;
+    EXPECT_TRUE(RunReliefCommand(kReliefFillCommand));
+    EXPECT_EQ(test::ReadReliefCells(Work()), (std::vector<int16_t>{1, 2, 3, 3, 4, 4, 5, 6}));
+    EXPECT_EQ(test::ReadHeaderBytes(Work()).Columns, 4);
 }
 
 // A rewrite that stops on a short read, a short write or Escape puts the working file back
