@@ -52,12 +52,13 @@ bool AppendHeightSection(int32_t row) {
         records[i].Y = cells[i] * h.ZStep + h.OriginY;
         records[i].Z = 0.0f;
     }
-    if (!platform::FileExists(kParkingFile)) CreateEmptyFile(kParkingFile);
+    const std::string clipboard = WorkFilePath(kParkingFile);
+    if (!platform::FileExists(clipboard)) CreateEmptyFile(clipboard);
     TVectorArray array;
     array.Records = records.data();
     array.Count = array.Capacity = static_cast<int32_t>(records.size());
     int32_t written = 0;
-    AppendVectorArray(kParkingFile, array, written);
+    AppendVectorArray(clipboard, array, written);
     return written == array.Count;
 }
 
