@@ -132,7 +132,7 @@ bool LevelReliefRange(int16_t minRaw, int16_t maxRaw, int16_t level) {
     if (!rewrite.Create(h)) return false;
     std::vector<int16_t> row(h.Columns);
     int16_t lowest = h.MaxRaw, highest = h.MinRaw;
-    StartProgress(h.Rows - 1);
+    StartProgress(std::max(h.Rows - 1, 1));
     for (int32_t r = 0; r < h.Rows; ++r) {
         if (!rewrite.ReadRow(row.data(), h.Columns)) {
             rewrite.PutBack();
@@ -205,7 +205,7 @@ bool StaggerReliefRows(int kind) {
     h.Columns = static_cast<uint16_t>(columns + 1);
     if (!rewrite.Create(h)) return false;
     std::vector<int16_t> row(static_cast<size_t>(columns) + 1), out(static_cast<size_t>(columns) + 1);
-    StartProgress(h.Rows - 1);
+    StartProgress(std::max(h.Rows - 1, 1));
     for (int32_t r = 0; r < h.Rows; ++r) {
         if (!rewrite.ReadRow(row.data(), columns)) {
             rewrite.PutBack();

@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "drawing/ScriptedView.h"
+#include "platform/Files.h"
 #include "relief/ReliefCommandEntry.h"
 #include "support/ReliefTestFiles.h"
 #include "support/VectorFiles.h"
@@ -35,6 +36,30 @@ TEST_F(ReliefSectionTest, AFlatReliefOpensNoPanel) {
     CommandCode = kHeightSectionCommand;
     EXPECT_TRUE(RunReliefCommand(kHeightSectionCommand));
     EXPECT_EQ(script::PendingEvents(), pending);
+}
+
+// The curve is read and drawn for the first row under the mouse and again only when the
+// row changes: moves along a row read nothing. A left click ends it without a question.
+TEST_F(ReliefSectionTest, OnlyAChangeOfRowRedrawsTheSection) {
+    std::vector<int16_t> cells(10u * 20u);  // more than the 128 records of a header
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<int16_t>(i % 13);
+    test::WriteReliefFile(Work(), test::Relief16Header(10, 20, 0, 12), cells);
+    const auto at = [](float x, float y) { script::MoveMouse(test::ScreenXOf(x), test::ScreenYOf(y)); };
+    at(1.0f, 8.0f);  // row 1, where the mouse rests when the command starts
+    test::DrainScript();
+    at(4.0f, 8.0f);
+    at(16.0f, 8.0f);
+    at(16.0f, 6.0f);  // row 3
+    at(2.0f, 6.0f);
+    script::Click(Button::Left, test::ScreenXOf(2.0f), test::ScreenYOf(6.0f));
+    platform::RecordFileOps(true);
+    DrawHeightSection();
+    size_t rowReads = 0;
+    for (const platform::FileOpRecord& op : platform::RecordedFileOps())
+        if (op.op == platform::FileOp::Read && op.path.find("RELAR0.TMR") != std::string::npos) ++rowReads;
+    platform::ClearFaults();
+    EXPECT_EQ(rowReads, 3u);  // the header, row 1, row 3
+    EXPECT_FALSE(test::PosixFileExists(Path("VekArZw.TMP")));
 }
 
 // A relief whose left 48 columns lie left of the view: the section of the row under the
