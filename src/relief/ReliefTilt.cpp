@@ -106,6 +106,7 @@ bool TiltReliefByRises(int32_t a, int32_t b) {
         ReliefRows file(ReliefFileName);
         if (!file.Ok()) return false;
         h = file.Header();
+        if (h.Rows == 0 || h.Columns == 0) return false;
         columnGains = TiltGains(h.Columns, a);
         rowGains = TiltGains(h.Rows, b);
         row.resize(h.Columns);
