@@ -1,10 +1,14 @@
 #include "relief/ReliefHooks.h"
 
 #include "relief/NewRelief.h"
+#include "relief/ReliefCellEdit.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefDisplaySettings.h"
+#include "relief/ReliefLevelling.h"
 #include "relief/ReliefLoadSave.h"
+#include "relief/ReliefSection.h"
 #include "relief/ReliefShading.h"
+#include "relief/ReliefSmoothing.h"
 #include "ui/RedrawModes.h"
 
 namespace zevo {
@@ -14,6 +18,11 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kLoadReliefCommand, &ChooseAndLoadRelief);
     RegisterReliefCommand(kSaveReliefCommand, [] { ChooseAndSaveRelief(); });
     RegisterReliefCommand(kReliefDisplaySettingsCommand, &EditReliefDisplaySettings);
+    RegisterReliefCommand(kHeightSectionCommand, &DrawHeightSection);
+    RegisterReliefCommand(kReliefCellEditCommand, &RunReliefCellEditMenu);
+    RegisterReliefCommand(kReliefRampCommand, &RunTwoPointReliefEdit);
+    RegisterReliefCommand(kReliefSmoothingCommand, &RunReliefSmoothing);
+    RegisterReliefCommand(kReliefFillCommand, &RunReliefFillMenu);
     DrawCurrentReliefHook = DrawCurrentRelief;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;

@@ -626,6 +626,7 @@ void RunReliefNavigator() {
             case 1713:
             case 1714:
             case 1718:
+            case 1719:
             case 1738:
             case 1739:
             case 1740:
