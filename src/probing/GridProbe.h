@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CheckedFiles.h"
 #include "core/MachineSections.h"
 #include "core/VectorRecords.h"
 #include "relief/ReliefWork.h"
@@ -113,6 +114,26 @@ void ProjectPathsOntoGrid(const std::vector<TVectorRecord>& records, const std::
 // 0 to Columns - 2, r from 0 to Rows - 2). With Base = -OriginZ when that is positive,
 // else 0: Base - (interpolated raw) x ZStep.
 float GridSurfaceOffset(const TProbeGrid& grid, float x, float y);
+
+// Appends records to a 13-byte record file (created when missing) through a buffer of
+// `capacity` records, written when full and at the end. File errors go through the
+// checked file routines (CalcErrorCode).
+class TRecordAppender {
+public:
+    TRecordAppender(const std::string& name, int32_t capacity);
+    ~TRecordAppender();
+    TRecordAppender(const TRecordAppender&) = delete;
+    TRecordAppender& operator=(const TRecordAppender&) = delete;
+
+    [[nodiscard]] bool IsOpen() const { return file_.IsOpen(); }
+    void Add(const TVectorRecord& record);
+    void Flush();
+
+private:
+    TFileVar file_;
+    int32_t capacity_;
+    std::vector<TVectorRecord> buffer_;
+};
 
 // ---- The projection of path records onto a measured surface --------------------------------
 
