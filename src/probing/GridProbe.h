@@ -28,8 +28,9 @@
 // not fit (more than 65,534 columns or 65,535 rows, or no memory: nothing probed,
 // projected or saved); file errors of the checked file routines. A machine error while
 // probing stays in MachineError; the heights are then not filled in, and the unfilled
-// grid is still cleaned and projected. On any machine type but the LANG MCG nothing is
-// probed and every height is 0.
+// grid is still cleaned and projected, unless the error came from a cancel confirmed
+// with Escape, which also sets CalcErrorCode 1. On any machine type but the LANG MCG
+// nothing is probed and every height is 0.
 //
 // A record range without drawn records (ops 10, 11, 12, 17, 18) or a probing step that
 // is not positive gets no grid: nothing is probed or saved, and the records are copied
