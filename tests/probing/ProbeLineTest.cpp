@@ -332,6 +332,32 @@ TEST_F(ProbeLineStepTest, AnEngravingPathIsProbedAlongTheProbeLineOfItsGroup) {
     EXPECT_EQ(points, 1 + 5);
 }
 
+// A lost answer stopped by Escape while the probe line is probed: that path is not
+// written, and the machine error is handed back after the machine is closed.
+TEST_F(ProbeLineStepTest, AMachineErrorLeavesThePathUnwrittenAndIsHandedBack) {
+    Surface(Radial);
+    mcg_.loseMeasure = 4;
+    mcg_.afterMeasure = [](int n) {
+        if (n != 4) return;
+        script::TypeChar(27);
+        script::PushBoxAnswer(test::kIdYes);
+    };
+    std::vector<TVectorRecord> file = PathOfTool(103, Line({1, 5}));
+    const std::vector<TVectorRecord> line = PathOfTool(9001, Line({0, 8}));
+    file.insert(file.end(), line.begin(), line.end());
+    test::WriteRecordFile(Path("PROJ.TMP"), file);
+    std::string name = Path("PROJ.TMP");
+    float top = 0;
+    script::PushBoxAnswer(test::kIdOk);  // the probe is in
+    ProbeSurfaceAlongPolylines(name, 255, m, top);
+    EXPECT_EQ(mcg_.measures, 4);
+    EXPECT_EQ(MachineError & 255, kMachineErrorInterface);
+    EXPECT_EQ(name, Output());
+    EXPECT_TRUE(test::ReadRecordFile(OutputPath()).empty());
+    MachineError = 0;
+    CalcErrorCode = 0;
+}
+
 // Tool numbers below 100: group 0, no probe lines; on another machine nothing moves, and
 // every path is copied by the grid method with its op 155 set to 33.
 TEST_F(ProbeLineStepTest, PathsWithoutProbeLinesGoOnTheirGrids) {
