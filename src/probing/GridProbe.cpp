@@ -210,7 +210,8 @@ bool AllocProbeGrid(TProbeGrid& grid) {
         CalcErrorCode = kErrNoMemory;
         return false;
     }
-    for (int32_t r = 0; r < h.Rows; ++r) grid.RowTable[static_cast<size_t>(r)] = grid.Cells.data() + int64_t{r} * h.Columns;
+    for (int32_t r = 0; r < h.Rows; ++r)
+        grid.RowTable[static_cast<size_t>(r)] = grid.Cells.data() + int64_t{r} * h.Columns;
     FillReliefWork(grid, kGridNotNeeded);
     return true;
 }

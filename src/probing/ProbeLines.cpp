@@ -129,7 +129,11 @@ void ScanProjectionFile(const std::string& name, const std::string& backupName, 
     AssignFileChecked(in, name);
     ResetFileChecked(in, kRecordSize, 0);
     if (!in.IsOpen()) return;
-    AssignFileChecked(out, backupName);
+    // The copy goes to a temporary that replaces the backup at the end, so that a file
+    // that already carries the backup name is not emptied before it is read.
+    const std::string temporary = SaveTemporaryName(backupName);
+    RemoveStaleSaveTemporary(backupName);
+    AssignFileChecked(out, temporary);
     RewriteFileChecked(out, kRecordSize);
     if (!out.IsOpen()) {
         CloseFileChecked(in);
@@ -191,6 +195,7 @@ void ScanProjectionFile(const std::string& name, const std::string& backupName, 
     }
     CloseFileChecked(out);
     CloseFileChecked(in);
+    ReplaceFileWith(temporary, backupName);
 }
 
 int32_t ProbeLineForPath(const TProbeJobTable& table, int32_t k) {

@@ -102,7 +102,8 @@ void ProbeSurfaceAlongPolylines(std::string& fileName, int32_t maxLength, TMachi
 
 // ---- The parts ---------------------------------------------------------------------------
 
-// Copies the file record by record to backupName and fills the table (see above).
+// Copies the file record by record to backupName (through a temporary, so the file may
+// carry that name itself) and fills the table (see above).
 void ScanProjectionFile(const std::string& name, const std::string& backupName, TProbeJobTable& table);
 // The index of the probe line for engraving path k, -1 for the grid method.
 int32_t ProbeLineForPath(const TProbeJobTable& table, int32_t k);

@@ -208,7 +208,8 @@ TEST_F(ProbeLineTest, TheProfileGivesTheDepthAtADistanceFromTheCentre) {
         {10, 20.0001f, 0.5f}, {-1, 20, 0},      // outside the limits
         {10, 51, 0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(ProfileSurfaceOffset(profile, g, c.x, c.y), c.depth, 1e-3) << c.x << " " << c.y;
+    for (const Case& c : cases)
+        EXPECT_NEAR(ProfileSurfaceOffset(profile, g, c.x, c.y), c.depth, 1e-3) << c.x << " " << c.y;
 }
 
 TEST_F(ProbeLineTest, TheLimitsAreThePlateWidenedByHalfTheMeanProjectionStep) {
@@ -404,6 +405,27 @@ TEST_F(ProbeLineStepTest, AFileWithoutEngravingPathsIsADataError) {
     EXPECT_EQ(mcg_.measures, 0);
     CalcErrorCode = 0;
     MachineError = 0;
+}
+
+// A file that already carries the backup name is read whole before its copy replaces it.
+TEST_F(ProbeLineStepTest, AFileNamedLikeItsBackupIsNotLost) {
+    TMachineRecord other = m;
+    other.MachineType = kMachineMimaki;
+    const std::vector<TVectorRecord> file = PathOfTool(204, Line({0, 3}));
+    test::WriteRecordFile(Path("PROJ.BAK"), file);
+    std::string name = Path("PROJ.BAK");
+    float top = 0;
+    ProbeSurfaceAlongPolylines(name, 255, other, top);
+    EXPECT_EQ(CalcErrorCode, 0);
+    const std::vector<TVectorRecord> backup = test::ReadRecordFile(Path("PROJ.BAK"));
+    ASSERT_EQ(backup.size(), file.size());
+    EXPECT_FLOAT_EQ(backup[3].Z, 4);
+    const std::vector<TVectorRecord> out = test::ReadRecordFile(OutputPath());
+    ASSERT_GE(out.size(), file.size());
+    EXPECT_FLOAT_EQ(out[1].X, 33);
+    EXPECT_FLOAT_EQ(out[3].Z, 4);
+    EXPECT_EQ(out.back().Op, op::PathEnd);
+    EXPECT_FALSE(test::PosixFileExists(Path("PROJ.BAK~")));
 }
 
 // The name handed back is cut to the caller's length.
