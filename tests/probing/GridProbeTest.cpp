@@ -532,6 +532,25 @@ TEST_F(GridProbeJobTest, MoreThanTenThousandNodesAreRefused) {
     CalcErrorCode = 0;
 }
 
+// Escape while the path is marked: nothing is probed or projected, and the grid with the
+// marks made so far is saved.
+TEST_F(GridProbeJobTest, EscapeWhileMarkingStopsBeforeTheProbing) {
+    Surface(Slope);
+    const std::vector<TVectorRecord> records = WriteSource(Path3D({{0, 0}, {6, 0}}, -1), -1);
+    script::TypeChar(27);
+    script::PushBoxAnswer(test::kIdYes);
+    OpenProbeMachine(m);
+    GridProbeAndProject(Path("SRC.TMP"), Path("OUT.TMP"), 0, static_cast<int32_t>(records.size()) - 1, m);
+    EXPECT_EQ(CalcErrorCode, 1);
+    CloseProbeMachine(m);
+    EXPECT_EQ(mcg_.measures, 0);
+    EXPECT_TRUE(test::ReadRecordFile(Path("OUT.TMP")).empty());
+    const TReliefHeader h = ReliefHead();
+    EXPECT_EQ(h.Title.str(), "TastRel");
+    EXPECT_EQ(h.Columns, 9);
+    CalcErrorCode = 0;
+}
+
 // A lost answer stopped by Escape: the confirmed cancel ends the job with the machine
 // error kept for the caller; nothing is projected, and the grid is saved with its marks.
 TEST_F(GridProbeJobTest, EscapeDuringAMeasuringMoveCancelsTheJobAndKeepsTheMarks) {
