@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/MachineSections.h"
 #include "machine/SerialLink.h"
@@ -31,6 +33,8 @@ struct McgController {
     // leaves Z there.
     std::function<int32_t(int32_t x, int32_t y)> surface;
     int measures = 0;                 // measuring moves seen so far
+    // X and Y steps at which each measuring move started, in order.
+    std::vector<std::pair<int32_t, int32_t>> measuredAt;
     int loseMeasure = 0;              // this measuring move (1-based) gets no answer
     // Called with the number of a measuring move when its end command ('3') arrives, or
     // at once when its answer is lost (the driver then waits for the answer until Escape).
@@ -61,6 +65,7 @@ struct McgController {
             case '5': return silent ? "" : position.substr(0, positionBytes);
             case '7': {
                 ++measures;
+                measuredAt.emplace_back(x, y);
                 if (silent || measures == loseMeasure) {
                     if (afterMeasure) afterMeasure(measures);
                     return "";
