@@ -6,7 +6,7 @@
 //   BM_ScipyBinaryErosion     scipy.ndimage.binary_erosion with a 3 x 3 square on the same
 //                             bitmap as a bool array (timed in the Python process; its start,
 //                             reading and unpacking of the bits not)
-// The argument is the page's size in percent. Reports megapixels per second.
+// The argument is the page's size in percent. Reports the page's megapixels.
 //
 //   bench_ScanFiltersBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -76,8 +76,7 @@ const TPage& Page(int percent) {
 }
 
 void Report(benchmark::State& state, const TPage& p) {
-    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * p.width * p.height / 1e6,
-                                                 benchmark::Counter::kIsRate);
+    state.counters["Mpx"] = static_cast<double>(p.width) * p.height / 1e6;
 }
 
 // Puts the page into "Scan0.TMP" (outside the timing) and times one run of the filter.

@@ -61,11 +61,17 @@ TReliefModelSettings ReadSection45() {
 
 std::string FreeProfileWorkPath() { return WorkFilePath(kFreeProfileWorkFile); }
 
+// Records in the free-profile work file; 0 while there is none (without the file error box).
+int32_t FreeProfileRecords() {
+    const std::string work = FreeProfileWorkPath();
+    return FileExistsPlain(work) ? GetRecordCount(work) : 0;
+}
+
 // The name kept in section 45 when a free profile is marked there and the work file holds at
 // least `records` records; empty otherwise.
 std::string MarkedFreeProfile(int32_t records) {
     const TReliefModelSettings s = ReadSection45();
-    if (s.Byte331 == 0 || GetRecordCount(FreeProfileWorkPath()) < records) return {};
+    if (s.Byte331 == 0 || FreeProfileRecords() < records) return {};
     return s.Text75;
 }
 
@@ -402,6 +408,15 @@ void RepaintRunningChooser() {
     if (RunningChooser != nullptr) DrawChooser(*RunningChooser);
 }
 
+// One tracking step; when it brought nothing new the chooser sleeps until the next input.
+void TrackChooserStep() {
+    const int16_t x = CursorX, y = CursorY;
+    const uint8_t buttons = MouseButtons;
+    TrackCursor();
+    if (LastKeyCode == 255 && CursorX == x && CursorY == y && MouseButtons == buttons && ViewEvent == 0)
+        WaitForMessage();
+}
+
 bool Inside(const TScreenRect& r, int16_t x, int16_t y) {
     return r.Visible != 0 && x >= r.X1 && x <= r.X2 && y >= r.Y1 && y <= r.Y2;
 }
@@ -466,7 +481,7 @@ void EditCurrentField(TProfileChooser& c, int& result) {
 void OpenProfileFile(TProfileChooser& c, TProfileParameters& opened, int& result) {
     std::string chosen;
     StoreProjectProfile(FreeProfileWorkPath(), chosen, c.MaxLength);
-    if (chosen.empty() || GetRecordCount(FreeProfileWorkPath()) <= 1) return;
+    if (chosen.empty() || FreeProfileRecords() <= 1) return;
     TReliefModelSettings s = ReadSection45();
     s.Text75 = chosen;
     s.Byte331 = kFreeProfileMarker;
@@ -502,15 +517,22 @@ void RunProfileChooser(std::string& fileName, size_t maxLength, TProfileParamete
     DrawChooser(c);
     result = 0;
     while (result == 0) {
-        TrackCursor();
+        TrackChooserStep();
         if (MouseButtons == kMouseLeft) {
             int hit = -1;
             for (int k = 0; k < kControls && hit < 0; ++k)
                 if (Inside(c.Controls[k], CursorX, CursorY)) hit = k;
+            // A click acts once: the buttons are released before the control acts (the
+            // caption bar drags while the button is held).
+            if (hit != kCaptionBar) {
+                WaitMouseButtonsUp();
+                MouseButtons = 0;
+            }
             switch (hit) {
             case kCaptionBar: {
                 const int16_t width = c.Panel.X2 - c.Panel.X1, height = c.Panel.Y2 - c.Panel.Y1;
                 DragPanel(c.Panel);
+                MouseButtons = 0;
                 c.Panel.X2 = static_cast<int16_t>(c.Panel.X1 + width);
                 c.Panel.Y2 = static_cast<int16_t>(c.Panel.Y1 + height);
                 DrawChooser(c);
@@ -523,7 +545,6 @@ void RunProfileChooser(std::string& fileName, size_t maxLength, TProfileParamete
                 result = 2;
                 break;
             case kSaveAsButton: {
-                WaitMouseButtonsUp();
                 std::string name;
                 ChooseProjectSaveFile(name, maxLength);
                 if (!name.empty()) {
@@ -534,16 +555,13 @@ void RunProfileChooser(std::string& fileName, size_t maxLength, TProfileParamete
                 break;
             }
             case kOpenButton:
-                WaitMouseButtonsUp();
                 OpenProfileFile(c, opened, result);
                 DrawChooser(c);
                 break;
             case kHelpButton:
-                WaitMouseButtonsUp();
                 ShowHelp(static_cast<int16_t>(kProfileChooserHelpTopic));
                 break;
             case kEditorButton: {
-                WaitMouseButtonsUp();
                 c.EditorPressed = true;
                 DrawChooser(c);
                 if (RunPolylineEditorHook.IsFilled())
