@@ -408,13 +408,16 @@ void RepaintRunningChooser() {
     if (RunningChooser != nullptr) DrawChooser(*RunningChooser);
 }
 
-// One tracking step; when it brought nothing new the chooser sleeps until the next input.
+// One tracking step; when it brought nothing new the chooser sleeps until the next input
+// and tracks what that brought.
 void TrackChooserStep() {
     const int16_t x = CursorX, y = CursorY;
     const uint8_t buttons = MouseButtons;
     TrackCursor();
-    if (LastKeyCode == 255 && CursorX == x && CursorY == y && MouseButtons == buttons && ViewEvent == 0)
+    if (LastKeyCode == 255 && CursorX == x && CursorY == y && MouseButtons == buttons && ViewEvent == 0) {
         WaitForMessage();
+        TrackCursor();
+    }
 }
 
 bool Inside(const TScreenRect& r, int16_t x, int16_t y) {
@@ -439,14 +442,16 @@ void FieldLimits(int kind, int k, float& minimum, float& maximum) {
 }
 
 // Edits the current field; moves to another or sets the result by the key that left it.
-void EditCurrentField(TProfileChooser& c, int& result) {
+// True when a left click left it: that click is then the chooser's next input.
+bool EditCurrentField(TProfileChooser& c, int& result) {
     const int k = c.Field;
     float minimum = 0, maximum = 0;
     FieldLimits(c.Kind, k, minimum, maximum);
     float& value = c.Parameters[static_cast<size_t>(k)];
     uint8_t exitCode = 0;
     EditFloatField(value, FieldColumn(c), FieldRow(c, k), maximum, minimum, 3, exitCode);
-    const bool byClick = MouseButtons == kMouseLeft;
+    ReadMouseAfterField();
+    const bool byClick = exitCode == kExitAccept && MouseButtons == kMouseLeft;
     if (exitCode == 9) {
         InputValueWithPanel(GetMessageText(kMsgProfileChooserCaption, -39), GetMessageText(kStepLabels[k], -39), "",
                             FieldRow(c, k), value, minimum, maximum, k < 3 ? 0.05f : 1.0f, exitCode, 3,
@@ -474,6 +479,7 @@ void EditCurrentField(TProfileChooser& c, int& result) {
     default:
         break;
     }
+    return exitCode == kExitAccept && byClick;
 }
 
 // "OEFFNEN": a profile file of the project into the work file; result 2 when its header
@@ -516,9 +522,12 @@ void RunProfileChooser(std::string& fileName, size_t maxLength, TProfileParamete
     SwitchToArrowCursor();
     DrawChooser(c);
     result = 0;
+    bool clickFromField = false;
     while (result == 0) {
-        TrackChooserStep();
-        if (MouseButtons == kMouseLeft) {
+        // The click that left a field is this pass's input.
+        if (!clickFromField) TrackChooserStep();
+        clickFromField = false;
+            if (MouseButtons == kMouseLeft) {
             int hit = -1;
             for (int k = 0; k < kControls && hit < 0; ++k)
                 if (Inside(c.Controls[k], CursorX, CursorY)) hit = k;
@@ -584,7 +593,7 @@ void RunProfileChooser(std::string& fileName, size_t maxLength, TProfileParamete
         } else if (MouseButtons == kMouseRight) {
             result = 3;
         }
-        if (result == 0 && c.Field >= 0) EditCurrentField(c, result);
+        if (result == 0 && c.Field >= 0) clickFromField = EditCurrentField(c, result);
         if (ViewEvent != 0) {
             if (result == 2 || result == 3) result = 0;
             ViewEvent = 0;

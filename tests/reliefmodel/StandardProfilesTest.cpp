@@ -279,5 +279,24 @@ TEST_F(ProfileChooserTest, ThePolylineEditorSaysItIsNotAvailableYet) {
     EXPECT_FALSE(test::PosixFileExists(ProjectPosix("SPIE0001.PLI")));
 }
 
+TEST_F(ProfileChooserTest, AnAngleOutsideItsLimitsIsAskedAgain) {
+    StoreProfileParameters(0, Params(10, 0, 30, 0, 0));
+    // The start angle of a rising profile lies in 0 .. 90: 95 is refused, 45 taken; Enter
+    // moves on to the end angle, which keeps its value when OK is clicked.
+    const int row = (GraphicArea.Y1 + 15 + 194) / 16 + 1 + 3;
+    script::Click(script::Button::Left, ScreenWidth - 8 - 32, 16 * row + 9);
+    script::TypeText("95\r");
+    script::TypeText("45\r");
+    ClickOk();
+    std::string name;
+    TScreenRect noPreview{};
+    ChooseToolProfile(name, 255, noPreview, 0);
+    EXPECT_EQ(StoredProfileParameters(0), Params(10, 0, 30, 45, 0));
+    TProfileParameters back{};
+    bool valid = false;
+    ReadProfileParameters(back, 0, valid, name);
+    EXPECT_EQ(back, Params(10, 0, 30, 45, 0));
+}
+
 }  // namespace
 }  // namespace zevo
