@@ -16,6 +16,7 @@
 #include "image/ScanFilters.h"
 #include "image/ScanRaster.h"
 #include "platform/Dc.h"
+#include "platform/Files.h"
 #include "platform/Script.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
@@ -406,6 +407,23 @@ TEST_F(ScanFiltersTest, ARowTheFileDoesNotHoldWholeEndsTheInput) {
     ShrinkScanInk();
     const Bytes out = test::ReadFileBytes(Path("Scan0.TMP"));
     EXPECT_EQ(out, (Bytes{0, 0, 0x7F, 0xFE, 0x7F, 0xFE, 0x7F, 0xFE, 0x7F, 0xFE, 0, 0}));
+}
+
+TEST_F(ScanFiltersTest, AnOutputThatCannotBeWrittenLeavesTheRasterAsItWas) {
+    Raster in(32, 12);
+    for (int32_t y = 2; y < 10; ++y)
+        for (int32_t x = 3; x < 20; ++x) in.Set(x, y, true);
+    for (void (*filter)() : {ShrinkScanInk, GrowScanInk, ThinScan, SmoothScanEdges, DoublePixelsOfScan}) {
+        PutScan(in);
+        const Bytes before = test::ReadFileBytes(Path("Scan0.TMP"));
+        platform::InjectFault(platform::FileOp::Write, 3, 112, "Scan1.TMP");  // the disk is full
+        filter();
+        platform::ClearFaults();
+        EXPECT_EQ(test::ReadFileBytes(Path("Scan0.TMP")), before);
+        EXPECT_FALSE(test::PosixFileExists(Path("Scan1.TMP")));
+        EXPECT_EQ(ScanWidth, 32);
+        EXPECT_EQ(ScanHeight, 12);
+    }
 }
 
 // ---- Commands -------------------------------------------------------------------------------------

@@ -204,6 +204,10 @@ protected:
         script::SetDeliverOnWait(true);
         RegisterStandardProfileHooks();
     }
+    void TearDown() override {
+        ChooseProfileCurveHook = nullptr;  // wiring, which no module reset touches
+        StandardProfilesTest::TearDown();
+    }
     // The panel's controls as the chooser lays them out.
     int PanelX2() const { return ScreenWidth; }
     int PanelY1() const { return GraphicArea.Y1 + 15; }
