@@ -150,8 +150,8 @@ public:
     // Closes both files; the output replaces "Scan0.TMP" when it was written whole,
     // otherwise it is deleted and "Scan0.TMP" stays.
     bool Finish() {
-        CloseFileChecked(in_);
-        CloseFileChecked(out_);
+        if (in_.IsOpen()) CloseFileChecked(in_);
+        if (out_.IsOpen()) CloseFileChecked(out_);
         if (ok_ && CalcErrorCode == 0) {
             RenameFileTo(WorkPath(), ScanPath());
         } else {
@@ -388,6 +388,10 @@ void SmoothScanEdges() {
 }
 
 void DoublePixelsOfScan() {
+    // The descriptor's users take at most 65535 pixels either way: a raster that would pass
+    // that stays as it is.
+    if (int64_t{ScanWidth} * 2 > kLargestScanDescriptorSize || int64_t{ScanHeight} * 2 > kLargestScanDescriptorSize)
+        return;
     CalcErrorCode = 0;
     {
         FilterFiles files;

@@ -46,7 +46,8 @@ void ScanInkOutline();
 void ThinScan();
 // Every pixel becomes 2 x 2: ScanWidth and ScanHeight double (ScanDpi stays); the zoom is
 // set so that the raster fits the preview, the view starts at (0, 0), the zoom label is
-// shown and the descriptor stored.
+// shown and the descriptor stored. Nothing changes when a doubled side would pass 65535
+// pixels (kLargestScanDescriptorSize).
 void DoublePixelsOfScan();
 // One smoothing pass: single-pixel steps of edges are filled or cut away, deciding on the
 // smoothed row above, the input row and the input row below. The first column and the

@@ -229,6 +229,15 @@ TEST_F(ScanFiltersTest, DoublingMakesEveryPixelTwoByTwoAtTheSameResolution) {
     // 100 rows fit the 281 screen rows, but 26 bytes need 3 preview widths of 10 bytes.
     EXPECT_EQ(ScanZoomFactor, 3);
     EXPECT_EQ(ScanZoomReduced, 1);
+
+    // A raster whose doubled width would pass 65535 pixels stays as it is.
+    const Bytes wide(40000 / 8 * 5, 0x81);
+    test::WriteFileBytes(Path("Scan0.TMP"), wide);
+    ScanWidth = 40000;
+    ScanHeight = 5;
+    DoublePixelsOfScan();
+    EXPECT_EQ(ScanWidth, 40000);
+    EXPECT_EQ(test::ReadFileBytes(Path("Scan0.TMP")), wide);
 }
 
 TEST_F(ScanFiltersTest, SmoothingFillsNotchesAndCutsSteps) {
