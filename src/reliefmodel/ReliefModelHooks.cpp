@@ -7,6 +7,7 @@
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolServices.h"
+#include "reliefmodel/StandardProfiles.h"
 #include "ui/CurrentLayer.h"
 
 namespace zevo {
@@ -17,6 +18,7 @@ void RegisterReliefModelHooks() {
     RegisterReliefToolServiceHooks();
     DrawReliefCellSpan = DrawReliefCellSpanLine;
     EnterValueOrPickZHook = EnterValueOrPickZ;
+    RegisterStandardProfileHooks();
 }
 
 }  // namespace zevo

@@ -55,6 +55,7 @@
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "reliefmodel/StandardProfiles.h"
 #include "signs/ScaleGraduation.h"
 #include "signs/ScaleLabelEditor.h"
 #include "signs/ScaleWorkspace.h"
@@ -221,6 +222,7 @@ void ResetAllModules() {
     ResetReliefView();
     ResetReliefShading();
     ResetPropertyStore();
+    ResetStandardProfiles();
     ResetReliefFunctionList();
     ResetNotAvailable();
     ResetTransformPanel();

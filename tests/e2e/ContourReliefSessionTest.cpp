@@ -89,6 +89,9 @@ void PlaySession() {
     script::MouseUp(script::Button::Left, x2, y2);
     script::MoveMouse(ToolItemX(), ToolItemY(1));
     script::Click(script::Button::Left, ToolItemX(), ToolItemY(1));
+    // The profile chooser opens at the right edge; its "OEFFNEN" button takes a file of
+    // the project folder.
+    script::Click(script::Button::Left, ScreenWidth - 26 * 3 - 11, GraphicArea.Y1 + 15 + 12);
     script::FileDialogAccept(WorkFolder + "PROJECT\\RAMP5.PLI");
     script::Click(script::Button::Left, ToolItemX(), ToolItemY(12));
     CommandCode = kContourReliefCommand;

@@ -17,6 +17,13 @@ namespace script = platform::script;
 
 class ProfileChoiceTest : public test::ProgramFolderTest {
 protected:
+    // The hooks are wiring that no module reset touches, and the relief model's hooks,
+    // which other tests register, fill the chooser.
+    void SetUp() override {
+        test::ProgramFolderTest::SetUp();
+        ChooseProfileCurveHook = nullptr;
+        DrawProfilePreviewHook = nullptr;
+    }
     void TearDown() override {
         ChooseProfileCurveHook = nullptr;
         DrawProfilePreviewHook = nullptr;
