@@ -1,6 +1,7 @@
 #include "relief/ReliefHooks.h"
 
 #include "relief/NewRelief.h"
+#include "relief/Relief3DViews.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefDisplaySettings.h"
 #include "relief/ReliefLoadSave.h"
@@ -14,6 +15,8 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kLoadReliefCommand, &ChooseAndLoadRelief);
     RegisterReliefCommand(kSaveReliefCommand, [] { ChooseAndSaveRelief(); });
     RegisterReliefCommand(kReliefDisplaySettingsCommand, &EditReliefDisplaySettings);
+    RegisterReliefCommand(kIsoLinesCommand, &DrawReliefIsoLines);
+    RegisterReliefCommand(kReliefViewAnglesCommand, &AdjustReliefViewAngles);
     DrawCurrentReliefHook = DrawCurrentRelief;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;

@@ -4,6 +4,7 @@
 #include "relief/ReliefCommandEntry.h"
 #include "reliefformats/BffRelief.h"
 #include "reliefformats/PackedRelief.h"
+#include "reliefformats/PictureCommands.h"
 #include "reliefformats/ReliefImages.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/RlfRelief.h"
@@ -26,6 +27,7 @@ void RegisterReliefFormatsHooks() {
     RegisterReliefCommand(kExportRlfCommand, &ChooseAndExportRlf);
     RegisterReliefCommand(kImportBffCommand, &ChooseAndImportBff);
     RegisterReliefCommand(kReliefRasterInfoCommand, &ShowReliefRasterInfo);
+    RegisterPictureCommands();
 }
 
 }  // namespace zevo
