@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
@@ -207,6 +208,12 @@ void ShadeRaster(TMemoryRelief& raster, const TVectorRecord& light) {
 void RenderReliefView(int16_t contrast, int16_t rasterOption, int16_t drawing, int16_t zoomKind,
                       const TVectorRecord& light, float rotation, float tilt) {
     CalcErrorCode = 0;
+    // The render reads and writes 16-bit cells; a float working relief is not one.
+    if (FloatReliefMode != 0) {
+        ShowWarning(GetMessageText(kMsgRenderNotForFloat, -40));
+        CalcErrorCode = 1;
+        return;
+    }
     const float s = RenderContrastFactor(contrast);
     TMemoryRelief raster;
     if (tilt != 0.0f || rotation != 0.0f) {

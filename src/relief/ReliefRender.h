@@ -25,6 +25,8 @@ namespace zevo {
 inline constexpr const char* kProjectedReliefTitle = "ProjAnsicht";
 // Largest cell value of a projected raster.
 inline constexpr int16_t kProjectedMaxRaw = 32000;
+// The render refused while FloatReliefMode is set.
+inline constexpr int16_t kMsgRenderNotForFloat = 4026;
 // Most columns and rows of a projected raster.
 inline constexpr int32_t kProjectedMaxCells = 32768;
 
@@ -39,7 +41,8 @@ void RenderReliefToRaster(TMemoryRelief& raster, int16_t rasterOption, float con
 // raster option i (1 reduces large reliefs before the flat render, 2 keeps them whole),
 // drawing option j (1 smoothing kind 7, 2 kind 5, 3 none), zoom kind (0 or more zooms the
 // view to the picture), the light point (X, Y, Z of the record), rotation and tilt in
-// radians. With both angles 0 the contrast has no effect.
+// radians. With both angles 0 the contrast has no effect. Refused with message 4026 (and
+// CalcErrorCode 1) while FloatReliefMode is set.
 void RenderReliefView(int16_t contrast, int16_t rasterOption, int16_t drawing, int16_t zoomKind,
                       const TVectorRecord& light, float rotation, float tilt);
 
