@@ -343,6 +343,7 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
         return;
     }
     uint16_t lo = 65535, hi = 0;
+    int32_t written = 0;
     std::vector<int16_t> cells(static_cast<size_t>(raster.width));
     for (int32_t r = 0; r < raster.height; ++r) {
         const uint16_t* row = raster.Row(r);
@@ -355,8 +356,11 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
             ShowErrorMessage(kMsgWriteError);
             break;
         }
+        ++written;
         if (EscapePressed()) break;
     }
+    // The header names only the rows the file holds.
+    header.Rows = static_cast<uint16_t>(written);
     header.ZStep = hi < 256 ? kZStepByte : kZStepHundredfold;
     SetRawRange(header, static_cast<int16_t>(lo), static_cast<int16_t>(hi));
     WriteHeader(out.get(), header);
@@ -439,6 +443,7 @@ void ImportPcxAsRelief(const std::string& pictureFile, const std::string& relief
     PcxByteSource source(in.get());
     std::vector<int16_t> row;
     int16_t largest = 0;
+    int32_t written = 0;
     for (int32_t r = 0; r < pcx.Height; ++r) {
         if (!DecodePcxRow(source, pcx, row, largest)) {
             ShowErrorMessage(kMsgPcxRowUnreadable);
@@ -448,8 +453,11 @@ void ImportPcxAsRelief(const std::string& pictureFile, const std::string& relief
             ShowErrorMessage(kMsgWriteError);
             break;
         }
+        ++written;
         if (EscapePressed()) break;
     }
+    // The rows written so far stay; the header names only them.
+    header.Rows = static_cast<uint16_t>(written);
     SetRawRange(header, 0, largest);
     WriteHeader(out.get(), header);
 }
@@ -495,7 +503,7 @@ void ImportBmpAsRelief(const std::string& pictureFile, const std::string& relief
     std::vector<uint8_t> pixels(static_cast<size_t>(width));
     std::vector<int16_t> cells(static_cast<size_t>(width));
     uint8_t lo = 255, hi = 0;
-    bool any = false;
+    int32_t written = 0;
     for (int32_t r = 0; r < height; ++r) {
         position -= rowLength;
         if (position <= 0) break;
@@ -507,14 +515,15 @@ void ImportBmpAsRelief(const std::string& pictureFile, const std::string& relief
             lo = std::min(lo, pixels[c]);
             hi = std::max(hi, pixels[c]);
         }
-        any = true;
         if (std::fwrite(cells.data(), 2, cells.size(), out.get()) != cells.size()) {
             ShowErrorMessage(kMsgWriteError);
             break;
         }
+        ++written;
         if (EscapePressed()) break;
     }
-    if (any) SetRawRange(header, lo, hi);
+    header.Rows = static_cast<uint16_t>(written);
+    if (written > 0) SetRawRange(header, lo, hi);
     WriteHeader(out.get(), header);
 }
 

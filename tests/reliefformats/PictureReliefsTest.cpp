@@ -20,6 +20,7 @@
 #include "platform/Script.h"
 #include "relief/NewRelief.h"
 #include "support/ExternalTool.h"
+#include "ui/Pictures.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
@@ -388,6 +389,54 @@ TEST_F(PictureReliefsTest, ImportByExtensionWritesTheWorkingFileAndKeepsTheOldOn
     EXPECT_EQ(Header("RELAR0.BAK").Columns, 501);
     ImportPictureAsRelief(Path("NOTE.TXT"));
     EXPECT_EQ(Header(kReliefWorkFile).Columns, 30);
+}
+
+TEST_F(PictureReliefsTest, DamagedPicturesGiveTheirExpectedResults) {
+    const struct {
+        const char* file;
+        int16_t message;  // 0: none
+        int rows, columns;  // of the relief written; -1: the file stays empty
+        std::vector<int16_t> cells;
+    } cases[] = {
+        {"truncated-header.PCX", kMsgPcxRowUnreadable, -1, 0, {}},
+        {"bpl-0.PCX", kMsgPcxRowUnreadable, -1, 0, {}},
+        {"bpl-60000.PCX", kMsgPcxRowUnreadable, 0, 4, {}},
+        {"run-past-row.PCX", 0, 2, 3, {9, 9, 9, 5, 5, 5}},
+        {"top-down.BMP", kMsgPictureUnreadable, -1, 0, {}},
+        {"truncated.BMP", kMsgPictureUnreadable, -1, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        script::Reset();
+        script::SetScripted(true);
+        if (c.message != 0) script::PushBoxAnswer(platform::IDOK);
+        const std::string file = test::FixturePath(std::string("broken/reliefpictures/") + c.file);
+        if (UpperExtension(c.file) == ".PCX")
+            ImportPcxAsRelief(file, "D.TMR");
+        else
+            ImportBmpAsRelief(file, "D.TMR");
+        if (c.message == 0) {
+            EXPECT_TRUE(script::BoxesShown().empty());
+        } else {
+            ASSERT_EQ(script::BoxesShown().size(), 1u);
+            EXPECT_EQ(script::BoxesShown()[0].text.rfind(GetMessageText(c.message, -39), 0), 0u)
+                << script::BoxesShown()[0].text;
+        }
+        const Bytes out = test::ReadFileBytes(Path("D.TMR"));
+        if (c.rows < 0) {
+            EXPECT_EQ(out.size(), 0u);
+            continue;
+        }
+        const TReliefHeader h = Header("D.TMR");
+        EXPECT_EQ(h.Rows, c.rows);
+        EXPECT_EQ(h.Columns, c.columns);
+        EXPECT_EQ(Cells("D.TMR"), c.cells);
+    }
+    double x = 72, y = 72;
+    const Bytes jpeg = test::ReadFileBytes(test::FixturePath("broken/reliefpictures/segment-length-1.JPG"));
+    EXPECT_FALSE(ReadJpegDensity(jpeg.data(), jpeg.size(), x, y));
+    ImportPictureByType(test::FixturePath("broken/reliefpictures/segment-length-1.JPG"), kPictureJpeg, "J.TMR");
+    EXPECT_NEAR(Header("J.TMR").CellSizeX, 0.35277778, 1e-6);
 }
 
 }  // namespace
