@@ -2,6 +2,7 @@
 
 #include "relief/NewRelief.h"
 #include "relief/Relief3DViews.h"
+#include "relief/ReliefRenderDialog.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefDisplaySettings.h"
 #include "relief/ReliefLoadSave.h"
@@ -17,6 +18,7 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kReliefDisplaySettingsCommand, &EditReliefDisplaySettings);
     RegisterReliefCommand(kIsoLinesCommand, &DrawReliefIsoLines);
     RegisterReliefCommand(kReliefViewAnglesCommand, &AdjustReliefViewAngles);
+    RegisterReliefCommand(kRenderDialogCommand, &RunReliefProjectionView);
     DrawCurrentReliefHook = DrawCurrentRelief;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;

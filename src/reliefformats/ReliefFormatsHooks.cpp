@@ -1,6 +1,7 @@
 #include "reliefformats/ReliefFormatsHooks.h"
 
 #include "relief/ReliefLoadSave.h"
+#include "relief/ReliefRenderDialog.h"
 #include "relief/ReliefCommandEntry.h"
 #include "reliefformats/BffRelief.h"
 #include "reliefformats/PackedRelief.h"
@@ -28,6 +29,7 @@ void RegisterReliefFormatsHooks() {
     RegisterReliefCommand(kImportBffCommand, &ChooseAndImportBff);
     RegisterReliefCommand(kReliefRasterInfoCommand, &ShowReliefRasterInfo);
     RegisterPictureCommands();
+    ExportWorkingReliefPictureHook = ChooseAndExportPicture;
 }
 
 }  // namespace zevo

@@ -16,6 +16,7 @@
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "relief/ReliefRenderDialog.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
@@ -145,6 +146,23 @@ TEST(LightOfAnglesTest, TheLightStandsAtTheDistanceAboveAndAgainstTheAngles) {
     EXPECT_NEAR(l.X, -100, 1e-4);
     EXPECT_NEAR(l.Y, 200, 1e-4);
     EXPECT_FLOAT_EQ(l.Z, 200);
+}
+
+TEST(LightAnglesTest, PadStepsMoveTheLightByTenDegreesAndStopAtNinety) {
+    const struct {
+        int button;
+        float x, y;  // from (85, -85)
+    } cases[] = {{1, 90, -90}, {2, 85, -90}, {3, 75, -90}, {4, 90, -85}, {5, 85, -85},
+                 {6, 75, -85}, {7, 90, -75}, {8, 85, -75}, {9, 75, -75}, {0, 85, -85}};
+    for (const auto& c : cases) {
+        float x = 85, y = -85;
+        StepLightAngles(c.button, x, y);
+        EXPECT_FLOAT_EQ(x, c.x) << c.button;
+        EXPECT_FLOAT_EQ(y, c.y) << c.button;
+    }
+    float x = 12.4f, y = 0;
+    StepLightAngles(6, x, y);
+    EXPECT_FLOAT_EQ(x, 2);
 }
 
 }  // namespace
