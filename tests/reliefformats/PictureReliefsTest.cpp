@@ -71,6 +71,21 @@ std::string PillowPixels(const std::string& path) {
     return run.output;
 }
 
+// The size and resolution lines of ImageMagick's full report of a picture, joined by "|".
+std::string IdentifyVerbose(const std::string& path) {
+    const test::ToolRun run = test::RunTool({"identify", "-verbose", path}, false);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::string lines, line;
+    for (size_t at = 0; at < run.output.size();) {
+        const size_t end = std::min(run.output.find('\n', at), run.output.size());
+        line = run.output.substr(at, end - at);
+        at = end + 1;
+        for (const char* key : {"  Geometry: ", "  Resolution: ", "  Units: "})
+            if (line.rfind(key, 0) == 0) lines += (lines.empty() ? "" : "|") + line.substr(2);
+    }
+    return lines;
+}
+
 TEST_F(PictureReliefsTest, EveryPictureKindGetsTheCellSizeOfItsResolution) {
     struct Case {
         const char* file;
@@ -168,9 +183,7 @@ TEST_F(PictureReliefsTest, TheBmpExportComesOutBottomUpWithPaddedRowsAndItsFullR
     const std::string pixels = PillowPixels(Path("OUT.BMP"));
     const std::string expected = "5 3\n0 25 51 76 102 127 153 178 204 255 0 0 0 0 0\n";
     EXPECT_EQ(pixels, expected);
-    const test::ToolRun id = test::RunTool({"identify", "-format", "%w %h %x %y %U %z", Path("OUT.BMP")}, false);
-    ASSERT_EQ(id.exitCode, 0) << id.output;
-    EXPECT_EQ(id.output, "5 3 20 20 PixelsPerCentimeter 8");
+    EXPECT_EQ(IdentifyVerbose(Path("OUT.BMP")), "Geometry: 5x3+0+0|Resolution: 20x20|Units: PixelsPerCentimeter");
 }
 
 TEST_F(PictureReliefsTest, AFlatReliefExportsBlack) {
@@ -209,6 +222,8 @@ TEST_F(PictureReliefsTest, ThePcxExportReimportsWithTheSameSizeAndPixels) {
             expected += std::to_string(cells[i] * 255 / 100) + (i + 1 < cells.size() ? " " : "\n");
         }
         EXPECT_EQ(PillowPixels(Path("OUT.PCX")), expected);
+        EXPECT_EQ(IdentifyVerbose(Path("OUT.PCX")),
+                  "Geometry: " + std::to_string(columns) + "x3+0+0|Resolution: 100x100|Units: PixelsPerInch");
     }
     EXPECT_TRUE(script::BoxesShown().empty());
 }
