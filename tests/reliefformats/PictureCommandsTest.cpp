@@ -9,10 +9,15 @@
 #include <vector>
 
 #include "core/MainWindow.h"
+#include "core/WorkFiles.h"
+#include "platform/Script.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
 namespace {
+
+namespace script = platform::script;
 
 class PictureCommandsTest : public test::ProgramFolderTest {};
 
@@ -42,6 +47,16 @@ TEST_F(PictureCommandsTest, AScreenAreaIsSavedWithTheNearestPaletteIndices) {
     EXPECT_EQ(b[54 + 4 * 1 + 2], 255);  // palette entry 1 is red: blue, green, red, 0
     const std::vector<uint8_t> rows(b.begin() + 1078, b.end());
     EXPECT_EQ(rows, (std::vector<uint8_t>{0, 2, 3, 0, 1, 2, 3, 0}));
+}
+
+TEST_F(PictureCommandsTest, APictureWithoutPixelsLeavesThePreviousReliefInPlace) {
+    const TReliefHeader h = test::Relief16Header(2, 2, 0, 9);
+    test::WriteReliefFile(Path(kReliefWorkFile), h, {1, 2, 3, 9});
+    EXPECT_FALSE(LoadPictureAsRelief(""));
+    test::WriteFileBytes(Path("BROKEN.GIF"), {'G', 'I', 'F', '8', '9', 'a', 1, 0});
+    EXPECT_FALSE(LoadPictureAsRelief(Path("BROKEN.GIF")));
+    EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{1, 2, 3, 9}));
+    EXPECT_TRUE(script::BoxesShown().empty());
 }
 
 }  // namespace
