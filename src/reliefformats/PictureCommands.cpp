@@ -22,6 +22,7 @@
 #include "reliefformats/PictureReliefs.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
+#include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/ViewTransform.h"
 #include "ui/ZoomCommands.h"
@@ -133,10 +134,12 @@ bool WriteViewPicture(const std::string& name, const std::vector<uint32_t>& pixe
     if (!f) return false;
     bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
     std::vector<uint8_t> row(rowLength, 0);
+    StartProgress(height);
     for (int32_t y = height - 1; y >= 0 && ok; --y) {
         const uint32_t* src = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int32_t x = 0; x < width; ++x) row[static_cast<size_t>(x)] = count ? NearestPaletteIndex(src[x], count) : 0;
         ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+        StepProgressBar(height - y);
         if (EscapePressed()) break;
     }
     ok = std::fclose(f) == 0 && ok;

@@ -18,6 +18,7 @@
 #include "ui/ErrorReporter.h"
 #include "ui/Palettes.h"
 #include "ui/Pictures.h"
+#include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 
 namespace zevo {
@@ -345,6 +346,7 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
     uint16_t lo = 65535, hi = 0;
     int32_t written = 0;
     std::vector<int16_t> cells(static_cast<size_t>(raster.width));
+    StartProgress(raster.height);
     for (int32_t r = 0; r < raster.height; ++r) {
         const uint16_t* row = raster.Row(r);
         for (int32_t c = 0; c < raster.width; ++c) {
@@ -357,6 +359,7 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
             break;
         }
         ++written;
+        StepProgressBar(r + 1);
         if (EscapePressed()) break;
     }
     // The header names only the rows the file holds.
@@ -400,6 +403,7 @@ void ImportPictureAsFloat(const std::string& pictureFile, uint8_t kind, const st
         return;
     }
     std::vector<float> heights(static_cast<size_t>(raster.width));
+    StartProgress(raster.height);
     for (int32_t r = 0; r < raster.height; ++r) {
         const uint16_t* row = raster.Row(r);
         for (int32_t c = 0; c < raster.width; ++c) heights[static_cast<size_t>(c)] = static_cast<float>(row[c]) * s;
@@ -407,6 +411,7 @@ void ImportPictureAsFloat(const std::string& pictureFile, uint8_t kind, const st
             ShowErrorMessage(kMsgWriteError);
             break;
         }
+        StepProgressBar(r + 1);
         if (EscapePressed()) break;
     }
 }
@@ -444,6 +449,7 @@ void ImportPcxAsRelief(const std::string& pictureFile, const std::string& relief
     std::vector<int16_t> row;
     int16_t largest = 0;
     int32_t written = 0;
+    StartProgress(pcx.Height);
     for (int32_t r = 0; r < pcx.Height; ++r) {
         if (!DecodePcxRow(source, pcx, row, largest)) {
             ShowErrorMessage(kMsgPcxRowUnreadable);
@@ -454,6 +460,7 @@ void ImportPcxAsRelief(const std::string& pictureFile, const std::string& relief
             break;
         }
         ++written;
+        StepProgressBar(r + 1);
         if (EscapePressed()) break;
     }
     // The rows written so far stay; the header names only them.
@@ -504,6 +511,7 @@ void ImportBmpAsRelief(const std::string& pictureFile, const std::string& relief
     std::vector<int16_t> cells(static_cast<size_t>(width));
     uint8_t lo = 255, hi = 0;
     int32_t written = 0;
+    StartProgress(height);
     for (int32_t r = 0; r < height; ++r) {
         position -= rowLength;
         if (position <= 0) break;
@@ -520,6 +528,7 @@ void ImportBmpAsRelief(const std::string& pictureFile, const std::string& relief
             break;
         }
         ++written;
+        StepProgressBar(r + 1);
         if (EscapePressed()) break;
     }
     header.Rows = static_cast<uint16_t>(written);
@@ -614,6 +623,7 @@ void ExportReliefPicture(const std::string& reliefFile, const std::string& pictu
     }
     std::vector<int16_t> cells;
     std::vector<uint8_t> pixels(rowLength, 0);
+    StartProgress(h.Rows);
     for (int32_t r = h.Rows - 1; r >= 0; --r) {
         if (!relief.Row(r, cells)) break;
         for (size_t c = 0; c < cells.size(); ++c) pixels[c] = ReliefCellToPixel(cells[c], h.MinRaw, h.MaxRaw);
@@ -621,6 +631,7 @@ void ExportReliefPicture(const std::string& reliefFile, const std::string& pictu
             ShowErrorMessage(kMsgWriteError);
             break;
         }
+        StepProgressBar(h.Rows - r);
         if (EscapePressed()) break;
     }
 }
@@ -656,6 +667,7 @@ void ExportReliefPcx(const std::string& reliefFile, const std::string& pictureFi
     }
     std::vector<int16_t> cells;
     std::vector<uint8_t> line(bytesPerLine, 0), coded;
+    StartProgress(h.Rows);
     for (int32_t r = 0; r < h.Rows; ++r) {
         if (!relief.Row(r, cells)) break;
         for (size_t c = 0; c < cells.size(); ++c) line[c] = ReliefCellToPixel(cells[c], h.MinRaw, h.MaxRaw);
@@ -665,6 +677,7 @@ void ExportReliefPcx(const std::string& reliefFile, const std::string& pictureFi
             ShowErrorMessage(kMsgWriteError);
             return;
         }
+        StepProgressBar(r + 1);
         if (EscapePressed()) break;
     }
     std::vector<uint8_t> palette(769);
