@@ -15,6 +15,7 @@
 #include "relief/TriangleSpans.h"
 #include "ui/Palettes.h"
 #include "ui/PointInput.h"
+#include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
@@ -239,9 +240,11 @@ bool DrawReliefProjectionInto(const TMemoryRelief& relief, int mode, const TReli
     TSpanRules rules;
     rules.width = canvas.Width;
     rules.height = canvas.Height;
+    StartProgress(std::max(1, last - first + 1));
     if (mode == 1 || mode == 2) {
         const auto k = std::max<int64_t>(1, std::lround(6.0 / (f * 2.0 * h.CellSizeY * window.ScaleY)));
         for (int32_t r = first; r <= last; ++r) {
+            StepProgressBar(r - first + 1);
             if (r % k != 0) continue;
             double px = 0, py = 0;
             for (int32_t c = 0; c < columns; ++c) {
@@ -265,6 +268,7 @@ bool DrawReliefProjectionInto(const TMemoryRelief& relief, int mode, const TReli
         int32_t previous = -1;
         rules.spanWiden = 0.0;
         for (int32_t r = first; r <= last; ++r) {
+            StepProgressBar(r - first + 1);
             if (r % k != 0) continue;
             if (previous >= 0) {
                 std::vector<int32_t> starts;
@@ -298,6 +302,7 @@ bool DrawReliefProjectionInto(const TMemoryRelief& relief, int mode, const TReli
         rules.rowCut = 0.001;
         auto put = [&](int32_t x, int32_t y, double raw) { canvas.Set(x, y, colourOf(raw)); };
         for (int32_t r = std::max(1, first); r <= last; ++r) {
+            StepProgressBar(r - first + 1);
             const int16_t* a = relief.RawRow(r - 1);
             const int16_t* b = relief.RawRow(r);
             int32_t c = 0;
