@@ -12,6 +12,7 @@
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "drawing/View3DDialog.h"
+#include "relief/ReliefView.h"
 #include "relief/TriangleSpans.h"
 #include "ui/Palettes.h"
 #include "ui/PointInput.h"
@@ -120,9 +121,10 @@ bool MarkReliefIsoLines(const TMemoryRelief& relief, TReliefCanvas& canvas) {
     if (canvas.Width <= 0 || canvas.Height <= 0) return false;
     const double span = static_cast<double>(h.MaxRaw) - h.MinRaw;
     const double z = std::min(static_cast<double>(canvas.Width) / columns, static_cast<double>(canvas.Height) / rows);
-    const auto n = static_cast<int32_t>(columns * z);
-    std::vector<int32_t> column(static_cast<size_t>(std::max(n, 1)));
-    for (int32_t x = 0; x < n; ++x) column[static_cast<size_t>(x)] = std::min(columns - 1, static_cast<int32_t>(x / z));
+    auto n = static_cast<int32_t>(columns * z);
+    std::vector<int32_t> column;
+    BuildColumnIndexTable(n, columns, column, static_cast<float>(z));
+    n = std::min<int32_t>(n, static_cast<int32_t>(column.size()));
     auto levels = [&](int32_t r, std::vector<int32_t>& out) {
         out.resize(static_cast<size_t>(n));
         const int16_t* cells = relief.RawRow(r);

@@ -44,12 +44,13 @@ TEST_F(Relief3DViewsTest, AStepIsMarkedWhereTheLevelChangesAcrossAndAlongTheRows
     TReliefCanvas canvas;
     canvas.Make(40, 40);
     ASSERT_TRUE(MarkReliefIsoLines(Relief(4, 4, cells, 0, 100), canvas));
-    // The level change between columns 1 and 2 lies at pixel column 20, on every pixel row
-    // of the rows above the bottom one.
-    for (int y = 0; y <= 20; ++y) EXPECT_EQ(canvas.At(20, y), kIsoLineColour) << y;
+    // Pixel column x shows relief column round(x / 10): the level change between columns 1
+    // and 2 lies at pixel column 15, on every pixel row of the rows above the bottom one.
+    for (int y = 0; y <= 20; ++y) EXPECT_EQ(canvas.At(15, y), kIsoLineColour) << y;
     // Rows 2 and 3 differ in columns 0 and 1: marked on pixel row round(2 x 10) = 20.
-    for (int x = 0; x < 20; ++x) EXPECT_EQ(canvas.At(x, 20), kIsoLineColour) << x;
+    for (int x = 0; x < 15; ++x) EXPECT_EQ(canvas.At(x, 20), kIsoLineColour) << x;
     EXPECT_EQ(canvas.At(25, 20), kCanvasBackground);
+    EXPECT_EQ(canvas.At(20, 10), kCanvasBackground);
     EXPECT_EQ(canvas.At(10, 10), kCanvasBackground);
     EXPECT_EQ(canvas.At(30, 30), kCanvasBackground);
 }
