@@ -7,14 +7,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
 #include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProjectionSections.h"
+#include "core/ReliefSections.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
+#include "platform/Window.h"
 #include "platform/Script.h"
 #include "relief/ReliefRenderDialog.h"
 #include "support/ReliefTestFiles.h"
@@ -138,6 +143,44 @@ TEST_F(ReliefRenderTest, AnEmptyRasterAndAFloatReliefAreRefused) {
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text, GetMessageText(kMsgRenderNotForFloat, -40));
     EXPECT_FALSE(test::PosixFileExists(Path(kReliefWorkFile)));
+}
+
+TEST_F(ReliefRenderTest, TheRenderDialogGivesTheReliefBackAndKeepsItsOptions) {
+    LoadParamStore();
+    SetAllParamDefaults();
+    test::OpenTestWindow(1024, 768);
+    script::SetDeliverOnWait(true);
+    const TMemoryRelief ramp = Ramp(6, 8);
+    test::WriteReliefFile(Path(kReliefWorkFile), ramp.Header, ramp.Raw);
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path(kReliefWorkFile));
+    TProjectionRecord record{};
+    ReadParamSection(kProjectionSection, &record, sizeof record);
+    record.RenderRaster = 2;
+    record.RenderDrawing = 3;
+    record.RenderContrast = 3;
+    WriteParamSection(kProjectionSection, &record, sizeof record);
+    TReliefDisplaySettings display{};
+    ReadParamSection(kReliefDisplaySection, &display, sizeof display);
+    display.Bytes6[0] = 3;
+    WriteParamSection(kReliefDisplaySection, &display, sizeof display);
+
+    script::TypeChar(27);  // Esc leaves the menu at once
+    RunReliefProjectionView();
+
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
+    ReadParamSection(kProjectionSection, &record, sizeof record);
+    EXPECT_EQ(record.RenderRaster, 2);
+    EXPECT_EQ(record.RenderDrawing, 3);
+    EXPECT_EQ(record.RenderContrast, 3);
+    ReadParamSection(kReliefDisplaySection, &display, sizeof display);
+    EXPECT_EQ(display.Bytes6[0], 3);
+
+    // Without a relief: message 42 and nothing else.
+    std::remove(Path(kReliefWorkFile).c_str());
+    script::PushBoxAnswer(platform::IDOK);
+    RunReliefProjectionView();
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_FALSE(test::PosixFileExists(Path(kReliefWorkBackupFile)));
 }
 
 TEST(LightOfAnglesTest, TheLightStandsAtTheDistanceAboveAndAgainstTheAngles) {
