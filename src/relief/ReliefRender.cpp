@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/Messages.h"
 #include "core/ProgramState.h"
@@ -119,7 +120,13 @@ void RenderReliefToRaster(TMemoryRelief& raster, int16_t rasterOption, float con
     out.Header.OriginX = out.Header.OriginY = out.Header.OriginZ = 0;
     out.Header.RowTable = 0;
     out.Header.Title = kProjectedReliefTitle;
-    out.Raw.assign(static_cast<size_t>(outRows) * outColumns, 0);
+    // Up to 32768 x 32768 cells: a raster the memory cannot hold ends the render.
+    try {
+        out.Raw.assign(static_cast<size_t>(outRows) * outColumns, 0);
+    } catch (const std::bad_alloc&) {
+        CalcErrorCode = kReliefStatusRowMemory;
+        return;
+    }
 
     const double valueScale = static_cast<double>(kProjectedMaxRaw) / std::max(1, in.MaxRaw - in.MinRaw);
     auto corner = [&](int32_t c, int32_t r, TSpanPoint& q) {

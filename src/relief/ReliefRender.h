@@ -9,8 +9,9 @@
 // least 500 x F cells each way (F the raster option) and at most 32768 columns and rows.
 // Its cells are 0 .. 32000 (0 where nothing was drawn); nearer rows cover farther ones.
 //
-// CalcErrorCode: 1 for a raster without cells and for Escape; the render skips the rest
-// of its steps after any step that sets it.
+// CalcErrorCode: 1 for a raster without cells and for Escape, 1080 for a projected raster
+// the memory cannot hold (the raster then stays as it was); the render skips the rest of
+// its steps after any step that sets it.
 #pragma once
 
 #include <cstdint>
