@@ -16,7 +16,7 @@
 #include "drawing/VectorListing.h"
 #include "editing/LayerStatistics.h"
 #include "exchange/Printing.h"
-#include "relief/PendingRoutines.h"
+#include "reliefformats/PictureCommands.h"
 #include "toolpath/GridSnap.h"
 #include "tooltable/ToolLibrary.h"
 #include "ui/HelpViewer.h"

@@ -22,7 +22,7 @@
 #include "platform/Dc.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
-#include "relief/PendingRoutines.h"
+#include "relief/ReliefRender.h"
 #include "tooltable/ToolLibrary.h"
 #include "tooltable/ToolProfile.h"
 #include "tooltable/ToolTable.h"
@@ -336,7 +336,7 @@ void PlayMillingTrack(const std::string& file, uint16_t colour, bool track, bool
     if (relief) {
         if (RunMillingSimulation(file, rasterLevel) && render) {
             SaveReliefUndo();
-            RenderReliefView(2, -5000, -5000, 5000, 5000, 9999);
+            RenderReliefView(2, 1, 3, 0, TVectorRecord{12, -5000.0f, 5000.0f, 9999.0f}, 0.0f, 0.0f);
         }
     } else {
         ClearGraphicArea();

@@ -4,13 +4,15 @@
 
 namespace zevo {
 
-bool LoadPictureAsRelief(const std::string&) {
-    ShowCommandNotAvailable("LoadPictureAsRelief");
+void SmoothReliefRaster(TMemoryRelief&, int16_t) { ShowCommandNotAvailable("SmoothReliefRaster"); }
+
+bool ResampleReliefFile(const std::string&, const std::string&, float) {
+    ShowCommandNotAvailable("ResampleReliefFile");
     return false;
 }
 
-void RenderReliefView(int16_t, float, float, float, float, float) {}
+void RunReliefScaleDialog(char, bool) { ShowCommandNotAvailable("RunReliefScaleDialog"); }
 
-void RunWorkFrameMenu() { ShowCommandNotAvailable("RunWorkFrameMenu"); }
+void ZoomToRelief() { ShowCommandNotAvailable("ZoomToRelief"); }
 
 }  // namespace zevo

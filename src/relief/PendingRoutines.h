@@ -6,17 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ReliefMemory.h"
+
 namespace zevo {
 
 // The routines below show that they are not available yet.
-// A picture file made the working relief; true when loaded: false (nothing loaded).
-bool LoadPictureAsRelief(const std::string& pictureFile);
-
-// Renders the working relief as a lit view of the given type over the frame (x1, y1) -
-// (x2, y2) up to the height: nothing.
-void RenderReliefView(int16_t type, float x1, float y1, float x2, float y2, float height);
-
-// The work-frame menu of the relief core (workspace code 1002): not available yet.
-void RunWorkFrameMenu();
+// Smooths a raster held in memory by the smoothing kind: the raster stays as it is.
+void SmoothReliefRaster(TMemoryRelief& raster, int16_t kind);
+// Writes the relief file resampled by the factor to the target; true when written: false.
+bool ResampleReliefFile(const std::string& source, const std::string& target, float factor);
+// The size panel of the working relief (kind 'M' sizes in mm, 'S' percentages): nothing.
+void RunReliefScaleDialog(char kind, bool panelShown);
+// Sets the plate to the extents of the working relief and redraws: nothing.
+void ZoomToRelief();
 
 }  // namespace zevo

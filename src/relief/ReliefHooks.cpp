@@ -2,6 +2,8 @@
 
 #include "relief/NewRelief.h"
 #include "relief/ReliefCellEdit.h"
+#include "relief/Relief3DViews.h"
+#include "relief/ReliefRenderDialog.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefDisplaySettings.h"
 #include "relief/ReliefLevelling.h"
@@ -23,6 +25,9 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kReliefRampCommand, &RunTwoPointReliefEdit);
     RegisterReliefCommand(kReliefSmoothingCommand, &RunReliefSmoothing);
     RegisterReliefCommand(kReliefFillCommand, &RunReliefFillMenu);
+    RegisterReliefCommand(kIsoLinesCommand, &DrawReliefIsoLines);
+    RegisterReliefCommand(kReliefViewAnglesCommand, &AdjustReliefViewAngles);
+    RegisterReliefCommand(kRenderDialogCommand, &RunReliefProjectionView);
     DrawCurrentReliefHook = DrawCurrentRelief;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;

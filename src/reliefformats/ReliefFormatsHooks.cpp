@@ -1,9 +1,11 @@
 #include "reliefformats/ReliefFormatsHooks.h"
 
 #include "relief/ReliefLoadSave.h"
+#include "relief/ReliefRenderDialog.h"
 #include "relief/ReliefCommandEntry.h"
 #include "reliefformats/BffRelief.h"
 #include "reliefformats/PackedRelief.h"
+#include "reliefformats/PictureCommands.h"
 #include "reliefformats/ReliefImages.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/RlfRelief.h"
@@ -26,6 +28,8 @@ void RegisterReliefFormatsHooks() {
     RegisterReliefCommand(kExportRlfCommand, &ChooseAndExportRlf);
     RegisterReliefCommand(kImportBffCommand, &ChooseAndImportBff);
     RegisterReliefCommand(kReliefRasterInfoCommand, &ShowReliefRasterInfo);
+    RegisterPictureCommands();
+    ExportWorkingReliefPictureHook = ChooseAndExportPicture;
 }
 
 }  // namespace zevo

@@ -20,7 +20,7 @@
 #include "machining/ProfileDepthPath.h"
 #include "machining/SpecialCutting.h"
 #include "projection/LayerView3D.h"
-#include "relief/PendingRoutines.h"
+#include "reliefformats/PictureCommands.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"

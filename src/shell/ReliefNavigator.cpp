@@ -31,7 +31,7 @@
 #include "platform/Files.h"
 #include "projection/LayerView3D.h"
 #include "projection/ProjectionSupport.h"
-#include "relief/PendingRoutines.h"
+#include "reliefformats/PictureCommands.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefCommands.h"
 #include "relief/ReliefLoadSave.h"
@@ -631,9 +631,12 @@ void RunReliefNavigator() {
             case 1739:
             case 1740:
             case 1741:
+            case 1746:
             case 1747:
             case 1749:
             case 1750:
+            case 1765:
+            case 1766:
             case 1767:
             case 1776:
             case 1781:

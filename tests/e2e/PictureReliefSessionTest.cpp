@@ -1,0 +1,91 @@
+// A whole-program session of the picture commands of the relief: command 3306 imports the
+// grey 8-bit BMP "grey-0-255.bmp" (16 x 16 pixels, values 0 .. 255, 28.35 pixels per cm)
+// chosen in the file selection into the working relief, and command 1766 exports the
+// working relief as a BMP under a name chosen in the file selection. Pillow then reads
+// both pictures: the export has the fixture's size and every pixel's grey value.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ProgramState.h"
+#include "core/ReliefFiles.h"
+#include "core/WorkFiles.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "relief/ReliefCommandEntry.h"
+#include "reliefformats/PictureCommands.h"
+#include "shell/MainLoop.h"
+#include "shell/ReliefNavigator.h"
+#include "shell/Startup.h"
+#include "support/ExternalTool.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+std::string g_folder;
+bool g_imported = false, g_exported = false;
+TReliefHeader g_header{};
+std::vector<int16_t> g_cells;
+
+void PlaySession() {
+    const std::string folder = g_folder + "pictures/";
+    script::FileDialogAccept(folder + "GREY.BMP");
+    // The size panel and the fit of the plate are not available yet: each says so.
+    script::PushBoxAnswer(platform::IDOK);
+    script::PushBoxAnswer(platform::IDOK);
+    CommandCode = 3306;
+    g_imported = ImportReliefSource(false);
+    g_header = test::ReadHeaderBytes(g_folder + kReliefWorkFile);
+    g_cells = test::ReadReliefCells(g_folder + kReliefWorkFile);
+
+    script::FileDialogAccept(folder + "BACK.BMP");
+    CommandCode = kExportBmpCommand;
+    g_exported = RunReliefCommand(kExportBmpCommand);
+}
+
+class PictureReliefSessionTest : public test::ProgramFolderTest {};
+
+TEST_F(PictureReliefSessionTest, AGreyBmpBecomesTheReliefAndComesBackAsTheSamePicture) {
+    g_folder = Folder();
+    g_imported = g_exported = false;
+    g_cells.clear();
+    std::filesystem::create_directories(Path("pictures"));
+    std::filesystem::copy_file(test::FixturePath("reliefpictures/grey-0-255.bmp"), Path("pictures/GREY.BMP"));
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = PlaySession;
+    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+    script::EditorClose();                  // and its report is closed
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+
+    EXPECT_TRUE(g_imported);
+    EXPECT_EQ(+g_header.Rows, 16);
+    EXPECT_EQ(+g_header.Columns, 16);
+    EXPECT_EQ(+g_header.MinRaw, 0);
+    EXPECT_EQ(+g_header.MaxRaw, 255);
+    EXPECT_NEAR(g_header.CellSizeX, 0.352734, 1e-6);
+    EXPECT_FLOAT_EQ(g_header.ZStep, 0.02f);
+    ASSERT_EQ(g_cells.size(), 256u);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(g_cells[static_cast<size_t>(i)], i) << i;
+    EXPECT_TRUE(g_exported);
+    ASSERT_TRUE(test::PosixFileExists(Path("pictures/BACK.BMP")));
+
+    const std::string code =
+        "import sys\nfrom PIL import Image\n"
+        "a = Image.open(sys.argv[1]).convert('L')\nb = Image.open(sys.argv[2]).convert('L')\n"
+        "assert a.size == b.size, (a.size, b.size)\n"
+        "assert list(a.getdata()) == list(b.getdata())\n"
+        "print('equal', a.size, b.info.get('dpi'))\n";
+    const test::ToolRun run =
+        test::RunTool({test::SystemPython(), "-c", code, Path("pictures/GREY.BMP"), Path("pictures/BACK.BMP")});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.substr(0, 15), "equal (16, 16) ");
+}
+
+}  // namespace
+}  // namespace zevo
