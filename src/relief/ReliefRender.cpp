@@ -5,9 +5,12 @@
 #include <new>
 
 #include "core/Messages.h"
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "core/ReliefSections.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/WorkFiles.h"
 #include "relief/PendingRoutines.h"
 #include "relief/ReliefShading.h"
@@ -246,6 +249,19 @@ void RenderReliefView(int16_t contrast, int16_t rasterOption, int16_t drawing, i
     if (zoomKind >= 0) ZoomToExtents(ReliefFileName, static_cast<uint8_t>(zoomKind));
     DeleteFileQuiet(kRelief2File);
     DeleteFileQuiet(kRelief2BackupFile);
+}
+
+void RenderReliefViewGrey() {
+    TReliefDisplaySettings display{};
+    ReadParamSection(kReliefDisplaySection, &display, sizeof display);
+    const uint8_t mode = display.Bytes6[0];
+    display.Bytes6[0] = 1;
+    WriteParamSection(kReliefDisplaySection, &display, sizeof display);
+    MoveReliefToBak();
+    RenderReliefView(4, 2, 3, -1, TVectorRecord{12, -5000.0f, 5000.0f, 9999.0f}, 0.0f, 0.0f);
+    ReadParamSection(kReliefDisplaySection, &display, sizeof display);
+    display.Bytes6[0] = mode;
+    WriteParamSection(kReliefDisplaySection, &display, sizeof display);
 }
 
 }  // namespace zevo

@@ -47,6 +47,12 @@ void RenderReliefToRaster(TMemoryRelief& raster, int16_t rasterOption, float con
 void RenderReliefView(int16_t contrast, int16_t rasterOption, int16_t drawing, int16_t zoomKind,
                       const TVectorRecord& light, float rotation, float tilt);
 
+// The working relief rendered lit from the upper left for the previews of the 3D-object
+// imports: the display mode (byte 6 of section 58) held at 1 while it runs, the relief moved
+// to "RELAR0.BAK" and rendered back into the working file with contrast option 4, raster
+// option 2, no smoothing, no turn and no zoom.
+void RenderReliefViewGrey();
+
 // The light point of angles WX and WY (degrees) and distance A: (-sin WX x A, -sin WY x A, A),
 // op 12.
 TVectorRecord LightOfAngles(float angleX, float angleY, float distance);

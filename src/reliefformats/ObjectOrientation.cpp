@@ -12,6 +12,8 @@
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/WorkFiles.h"
+#include "relief/ReliefRender.h"
+#include "relief/ReliefView.h"
 #include "relief/TriangleRaster.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
@@ -77,11 +79,12 @@ void ForEachFileTriangle(Visit visit) {
 void RedrawObjectPreview(const TObjectImport& object) {
     if ((TriangleViewFlags & 6) == 0) RedrawView("", 1);
     if ((TriangleViewFlags & 6) != 0) {
-        // The relief preview is rendered into the parked working file's place; the view
-        // shows reliefs once the relief picture is part of the program.
+        // The relief preview is rendered into the parked working file's place, lit when
+        // the light-shaded kind is on, and drawn grey.
         RenderTriangleFile(ScratchPath(), object.PreviewCube, object.Centre, kOrientationPreviewCells,
                            kOrientationPreviewCells, object.Angle1, object.Angle2, object.Angle3);
-        RedrawView("", 1);
+        if ((TriangleViewFlags & 4) != 0) RenderReliefViewGrey();
+        DrawReliefGrey();
     }
     if ((TriangleViewFlags & 1) != 0) ShowObjectExtents(object);
 }
