@@ -73,7 +73,7 @@ void ProbePolylinePoints(TProbeRun& run, const TProbeJobTable& table, int32_t k,
             return;
         }
     }
-    const std::vector<TProfilePoint> profile =
+    const std::vector<TProbeProfilePoint> profile =
         BuildRadialProfile(list, run.Geometry.CentreX, run.Geometry.CentreY, run.Top);
     ProjectPathsOntoProfile(run.Source, run.Output, path.Start, path.End, profile, run.Geometry);
     if (MachineError == 0) TakeLastPosition(run, list);
@@ -272,7 +272,7 @@ bool ResampleProbeLine(const std::vector<TVectorRecord>& records, int32_t first,
 
 // ---- The profile --------------------------------------------------------------------------------------
 
-std::vector<TProfilePoint> BuildRadialProfile(const TProbePointList& list, float centreX, float centreY, float& top) {
+std::vector<TProbeProfilePoint> BuildRadialProfile(const TProbePointList& list, float centreX, float centreY, float& top) {
     const int32_t count = std::clamp<int32_t>(list.Count, 0, kProbePointCapacity);
     top = 0;
     for (int32_t i = 0; i < count; ++i) top = std::fmin(top, list.Z[i]);
@@ -291,19 +291,19 @@ std::vector<TProfilePoint> BuildRadialProfile(const TProbePointList& list, float
         smooth.resize(static_cast<size_t>(std::clamp<int32_t>(made, 0, kRadialProfileCapacity)));
         points.swap(smooth);
     }
-    std::vector<TProfilePoint> profile;
+    std::vector<TProbeProfilePoint> profile;
     profile.reserve(points.size());
-    for (const TVectorRecord& p : points) profile.push_back(TProfilePoint{p.X, p.Y});
+    for (const TVectorRecord& p : points) profile.push_back(TProbeProfilePoint{p.X, p.Y});
     return profile;
 }
 
-float ProfileSurfaceOffset(const std::vector<TProfilePoint>& profile, const TProfileGeometry& g, float x, float y) {
+float ProfileSurfaceOffset(const std::vector<TProbeProfilePoint>& profile, const TProfileGeometry& g, float x, float y) {
     if (x < g.Limits.X1 || x > g.Limits.X2 || y < g.Limits.Y1 || y > g.Limits.Y2) return 0.0f;
     const float d = Distance2D(g.CentreX, g.CentreY, x, y);
     for (size_t i = 1; i < profile.size(); ++i) {
         if (profile[i].Distance < d) continue;
-        const TProfilePoint& a = profile[i - 1];
-        const TProfilePoint& b = profile[i];
+        const TProbeProfilePoint& a = profile[i - 1];
+        const TProbeProfilePoint& b = profile[i];
         const float t = std::max(d - a.Distance, 0.0001f);
         const float s = std::max(b.Distance - a.Distance, t);
         return -(a.Height + (b.Height - a.Height) / s * t);
@@ -328,7 +328,7 @@ TProfileGeometry ComputeProjectionLimits(const TProbeSettings& settings) {
 }
 
 void ProjectPathsOntoProfile(const std::string& source, const std::string& output, uint32_t start, uint32_t end,
-                             const std::vector<TProfilePoint>& profile, const TProfileGeometry& geometry) {
+                             const std::vector<TProbeProfilePoint>& profile, const TProfileGeometry& geometry) {
     if (end < start) return;
     TFileVar in;
     AssignFileChecked(in, source);

@@ -80,7 +80,7 @@ struct TProbeJobTable {
 
 // One point of the radial profile: the distance from the centre and the height below
 // the top (0 at the highest point, negative below it).
-struct TProfilePoint {
+struct TProbeProfilePoint {
     float Distance;
     float Height;
 };
@@ -117,10 +117,10 @@ float MeasureProbeLine(const std::vector<TVectorRecord>& records, int32_t first,
 bool ResampleProbeLine(const std::vector<TVectorRecord>& records, int32_t first, int32_t after, float length,
                        float step, TProbePointList& list);
 // The profile of a probed list around the centre; top := the smallest Z below 0 (else 0).
-std::vector<TProfilePoint> BuildRadialProfile(const TProbePointList& list, float centreX, float centreY, float& top);
+std::vector<TProbeProfilePoint> BuildRadialProfile(const TProbePointList& list, float centreX, float centreY, float& top);
 // The depth of the surface at (x, y) by the profile; 0 outside the limits or beyond the
 // profile's last distance.
-float ProfileSurfaceOffset(const std::vector<TProfilePoint>& profile, const TProfileGeometry& geometry, float x,
+float ProfileSurfaceOffset(const std::vector<TProbeProfilePoint>& profile, const TProfileGeometry& geometry, float x,
                            float y);
 // The plate rectangle widened by half the mean projection step of section 5, and the
 // centre of section 16.
@@ -128,6 +128,6 @@ TProfileGeometry ComputeProjectionLimits(const TProbeSettings& settings);
 // The records start .. end of the source projected onto the profile and appended to the
 // output. Escape, polled at every 20th record of each block of 500: CalcErrorCode 1.
 void ProjectPathsOntoProfile(const std::string& source, const std::string& output, uint32_t start, uint32_t end,
-                             const std::vector<TProfilePoint>& profile, const TProfileGeometry& geometry);
+                             const std::vector<TProbeProfilePoint>& profile, const TProfileGeometry& geometry);
 
 }  // namespace zevo

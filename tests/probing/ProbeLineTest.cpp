@@ -171,7 +171,7 @@ TEST_F(ProbeLineTest, TheProfileHoldsTheHeightsBelowTheTopOverTheDistance) {
     list->Z[0] = -0.5f;
     list->Z[1] = 0.25f;
     float top = 1;
-    const std::vector<TProfilePoint> profile = BuildRadialProfile(*list, 0, 0, top);
+    const std::vector<TProbeProfilePoint> profile = BuildRadialProfile(*list, 0, 0, top);
     EXPECT_FLOAT_EQ(top, -0.5f);
     ASSERT_EQ(profile.size(), 2u) << "two points are not smoothed";
     EXPECT_FLOAT_EQ(profile[0].Distance, 5);
@@ -193,7 +193,7 @@ TEST_F(ProbeLineTest, TheProfileGivesTheDepthAtADistanceFromTheCentre) {
         list->Z[i] = 0.5f + 0.05f * static_cast<float>(i);
     }
     float top = 0;
-    const std::vector<TProfilePoint> profile = BuildRadialProfile(*list, 10, 20, top);
+    const std::vector<TProbeProfilePoint> profile = BuildRadialProfile(*list, 10, 20, top);
     EXPECT_GT(profile.size(), 9u) << "smoothed";
     TProfileGeometry g;
     g.Limits = TWorldRect{0, 0, 0, 0, 50, 50};

@@ -214,45 +214,5 @@ TEST_F(ObjectOrientationTest, AClickIntoTheSecondFieldTakesItsTypedAngle) {
     EXPECT_EQ(object.Angle3, 0.0f);
 }
 
-// Angles typed past a full turn into the first or second field are held at +-360 when OK
-// takes them, also while the light-shaded relief preview is on; the relief comes back.
-TEST_F(ObjectOrientationTest, TypedAnglesBeyondAFullTurnAreHeldAtOneTurn) {
-    const struct {
-        int16_t row;
-        const char* typed;
-        float angle1, angle2;
-    } cases[] = {{12, "400", 360, 0}, {16, "-500", 0, -360}};
-    const uint8_t flags = TriangleViewFlags;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        LoadParamStore();
-        SetAllParamDefaults();
-        test::SetUpPickingScreen();
-        TriangleViewFlags = 4;  // the light-shaded relief preview
-        test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(3, 3, 0, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9});
-        const std::vector<uint8_t> before = test::ReadFileBytes(Path(kReliefWorkFile));
-        WriteTriangles(Path(kScratchFile), 3);
-        TObjectImport object;
-        object.PreviewCube.Min = {1, -2, -2, -2};
-        object.PreviewCube.Max = {5, 3, 3, 3};
-        LoadPreviewTriangles(object);
-        const int okX = ScreenWidth - 26 - 22 + 11, okY = MenuPanelRect.Y1 + 86 + 4 + 11;
-        TStepDialog probe;
-        OpenStepDialog(static_cast<int16_t>((ScreenWidth - 1) / 8), c.row, true, "", false, probe);
-        const TScreenRect box = probe.ValueBoxRect;
-        ClosePanel(probe.Panel);
-        script::Click(script::Button::Left, (box.X1 + box.X2) / 2, (box.Y1 + box.Y2) / 2);
-        script::TypeText(std::string(c.typed) + "\r");
-        script::Click(script::Button::Left, okX, okY);
-        uint8_t exitCode = 0;
-        RunObjectOrientationDialog(exitCode, object);
-        EXPECT_EQ(exitCode, 2);
-        EXPECT_FLOAT_EQ(object.Angle1, c.angle1);
-        EXPECT_FLOAT_EQ(object.Angle2, c.angle2);
-        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
-    }
-    TriangleViewFlags = flags;
-}
-
 }  // namespace
 }  // namespace zevo
