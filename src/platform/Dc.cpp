@@ -750,24 +750,46 @@ BrushPaint MakeBrushPaint(const Dc& dc) {
     return b;
 }
 
-void PaintMaskWithBrush(PixelWriter& w, const Mask& m, const BrushPaint& brush) {
-    if (!m.Valid() || brush.hollow) return;
-    for (int y = m.box.top; y < m.box.bottom; ++y) {
-        const uchar* row = m.image.constScanLine(y - m.box.top);
-        for (int x = m.box.left; x < m.box.right; ++x) {
-            uint32_t pixel;
-            if (row[x - m.box.left] && brush.At(x, y, pixel)) w.Put(x, y, pixel);
-        }
+// Calls paint(y, x0, x1) for every run of covered pixels x0 ... x1 - 1 of a mask row
+// (row holds the pixels box.left ... box.right - 1).
+template <class Paint>
+void ForEachRun(const uint8_t* row, int y, const DeviceRect& box, Paint&& paint) {
+    const int width = box.right - box.left;
+    int i = 0;
+    while (i < width) {
+        while (i < width && row[i] == 0) ++i;
+        const int start = i;
+        while (i < width && row[i] != 0) ++i;
+        if (i > start) paint(y, box.left + start, box.left + i);
     }
+}
+
+// The covered pixels of mask rows (row(y) gives the row of device row y) painted with
+// the brush: solid brushes a run at a time.
+void PaintSpanWithBrush(PixelWriter& w, int y, int x0, int x1, const BrushPaint& brush) {
+    if (brush.hollow) return;
+    if (!brush.hatched) {
+        w.FillSpan(y, x0, x1, brush.fg);
+        return;
+    }
+    for (int x = x0; x < x1; ++x) {
+        uint32_t pixel;
+        if (brush.At(x, y, pixel)) w.Put(x, y, pixel);
+    }
+}
+
+template <class Row>
+void PaintRowsWithBrush(PixelWriter& w, const DeviceRect& box, Row&& row, const BrushPaint& brush) {
+    if (box.empty() || brush.hollow) return;
+    for (int y = box.top; y < box.bottom; ++y)
+        ForEachRun(row(y), y, box, [&](int ry, int x0, int x1) { PaintSpanWithBrush(w, ry, x0, x1, brush); });
 }
 
 void PaintMaskSolid(PixelWriter& w, const Mask& m, uint32_t pixel) {
     if (!m.Valid()) return;
-    for (int y = m.box.top; y < m.box.bottom; ++y) {
-        const uchar* row = m.image.constScanLine(y - m.box.top);
-        for (int x = m.box.left; x < m.box.right; ++x)
-            if (row[x - m.box.left]) w.Put(x, y, pixel);
-    }
+    for (int y = m.box.top; y < m.box.bottom; ++y)
+        ForEachRun(m.image.constScanLine(y - m.box.top), y, m.box,
+                   [&](int ry, int x0, int x1) { w.FillSpan(ry, x0, x1, pixel); });
 }
 
 // The device box of points (logical), widened by a margin, within the drawable area.
@@ -790,9 +812,8 @@ DeviceRect PointsBox(const Dc& dc, const Point* points, int count, int margin) {
     return box;
 }
 
-// Device points for Qt, coordinates kept within a range Qt's rasteriser handles (far
-// points only change the shape outside the box). Fills take the points as they are,
-// so that they leave out right and bottom edges; strokes take pixel centres (offset 0.5).
+// Device points for Qt's strokes, coordinates kept within a range Qt's rasteriser handles
+// (far points only change the shape outside the box), at pixel centres (offset 0.5).
 QPolygonF DevicePolygon(const Dc& dc, const Point* points, int count, double offset) {
     QPolygonF poly;
     poly.reserve(count);
@@ -802,6 +823,91 @@ QPolygonF DevicePolygon(const Dc& dc, const Point* points, int count, double off
         poly << QPointF(x + offset, y + offset);
     }
     return poly;
+}
+
+// The coverage of a polygon fill: one byte per pixel of a device box, kept in the
+// context's scratch buffer so that filling allocates nothing once the buffer has grown.
+struct FillMask {
+    DeviceRect box;
+    std::vector<uint8_t>& bytes;
+    int width = 0;
+
+    FillMask(std::vector<uint8_t>& buffer, const DeviceRect& r) : box(r), bytes(buffer) {
+        if (r.empty()) return;
+        width = r.right - r.left;
+        const size_t size = static_cast<size_t>(width) * static_cast<size_t>(r.bottom - r.top);
+        if (bytes.size() < size) bytes.resize(size);
+        std::fill(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(size), uint8_t{0});
+    }
+    bool Valid() const { return !box.empty(); }
+    uint8_t* Row(int y) { return bytes.data() + static_cast<size_t>(y - box.top) * static_cast<size_t>(width); }
+    const uint8_t* Row(int y) const {
+        return bytes.data() + static_cast<size_t>(y - box.top) * static_cast<size_t>(width);
+    }
+    void Clear(int x, int y) {
+        if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return;
+        Row(y)[x - box.left] = 0;
+    }
+};
+
+// The interior of a polygon (alternate rule) within a device box, as runs of pixels
+// span(y, x0, x1) (x1 excluded), row by row. Rows are sampled at their centres (which
+// never meet a vertex); on a row the pixels from floor(X + 1/2) of one crossing X up to
+// that of the next are inside, the crossings stepped down each edge in 16.16 fixed point
+// from its upper end with the slope truncated to 16 fractional bits, as the rasteriser of
+// the earlier fills (Qt's aliased scan converter) stepped them, so that the shapes the
+// program draws keep their pixels. Points are taken as device points, each coordinate
+// kept within +-4,000,000 (far points only change the shape outside the box).
+template <class Span>
+void ScanPolygon(Dc& dc, const Point* points, int count, const DeviceRect& box, Span&& span) {
+    using Edge = ScanEdge;
+    constexpr int64_t kFar = 4000000;
+    constexpr int64_t kOne = 65536, kHalf = 32768;
+    auto device = [&](const Point& p) {
+        return std::pair<int64_t, int64_t>{std::clamp<int64_t>(static_cast<int64_t>(p.x) - dc.orgX, -kFar, kFar),
+                                           std::clamp<int64_t>(static_cast<int64_t>(p.y) - dc.orgY, -kFar, kFar)};
+    };
+    std::vector<Edge>& edges = dc.scan.edges;
+    std::vector<Edge*>& active = dc.scan.active;
+    std::vector<int64_t>& crossings = dc.scan.crossings;
+    edges.clear();
+    active.clear();
+    for (int i = 0; i < count; ++i) {
+        auto [ax, ay] = device(points[i]);
+        auto [bx, by] = device(points[(i + 1) % count]);
+        if (ay == by) continue;
+        if (ay > by) {
+            std::swap(ax, bx);
+            std::swap(ay, by);
+        }
+        if (by <= box.top || ay >= box.bottom) continue;
+        // The slope in 16.16 truncated towards zero; the crossing at the centre of row ay
+        // from the upper end (x + 1/2 in 16.16), half a row's step further.
+        const auto slope = static_cast<int64_t>(static_cast<double>(bx - ax) / static_cast<double>(by - ay) *
+                                                static_cast<double>(kOne));
+        edges.push_back(Edge{ay, by, ax * kOne + kHalf + ((slope * kHalf) >> 16), slope});
+    }
+    if (edges.size() < 2) return;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
+    const int64_t firstRow = std::max<int64_t>(box.top, edges.front().top);
+    size_t next = 0;  // the first edge not yet taken in
+    for (int64_t y = firstRow; y < box.bottom; ++y) {
+        while (next < edges.size() && edges[next].top <= y) active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->bottom <= y; }),
+                     active.end());
+        if (active.empty()) {
+            if (next == edges.size()) break;
+            continue;
+        }
+        crossings.clear();
+        for (const Edge* e : active) crossings.push_back((e->x + (y - e->top) * e->step) >> 16);
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            const int64_t x0 = std::max<int64_t>(crossings[k], box.left);
+            const int64_t x1 = std::min<int64_t>(crossings[k + 1], box.right);
+            if (x0 < x1) span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+        }
+    }
 }
 
 void WidePolyline(Dc& dc, const Point* points, int count, bool closed) {
@@ -879,16 +985,7 @@ void Polygon(Dc* dc, const Point* points, int count) {
     const bool outline = dc->pen.style != PS_NULL;
     const bool wide = outline && IsWidePen(dc->pen);
     const BrushPaint brush = MakeBrushPaint(*dc);
-
-    Mask fill(brush.hollow ? DeviceRect{} : PointsBox(*dc, points, count, 0));
-    if (fill.Valid()) {
-        QPainter p;
-        BeginMaskPainter(p, fill);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 255));
-        p.drawPolygon(DevicePolygon(*dc, points, count, 0.0), Qt::OddEvenFill);
-    }
-
+    const DeviceRect box = brush.hollow ? DeviceRect{} : PointsBox(*dc, points, count, 0);
     const ThinPen pen = MakeThinPen(*dc);
     auto forEachEdge = [&](auto&& segment) {
         for (int i = 0; i < count; ++i) {
@@ -898,26 +995,48 @@ void Polygon(Dc* dc, const Point* points, int count) {
                     static_cast<int64_t>(b.x) - dc->orgX, static_cast<int64_t>(b.y) - dc->orgY);
         }
     };
-    // Pixels the thin outline paints are taken out of the fill, so that each pixel
-    // is painted once.
-    if (outline && !wide && fill.Valid()) {
-        const DeviceRect clip = DrawableRect(*dc);
+    auto drawThinOutline = [&](PixelWriter& w) {
         uint32_t step = 0;
-        forEachEdge([&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-            const uint32_t base = step;
-            step += static_cast<uint32_t>(WalkLine(x0, y0, x1, y1, clip, [&](int x, int y, int64_t i) {
-                if (PenPatternOn(pen.style, base + static_cast<uint32_t>(i)) || pen.opaque) fill.Clear(x, y);
-            }));
+        forEachEdge([&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) { ThinSegment(w, pen, x0, y0, x1, y1, step); });
+    };
+
+    if (dc->rop == R2_COPYPEN) {
+        // In copy mode a pixel painted twice keeps the second paint: the interior goes
+        // straight into the image and the thin outline over it.
+        {
+            PixelWriter w(*dc, dc->rop);
+            if (!box.empty())
+                ScanPolygon(*dc, points, count, box,
+                            [&](int y, int x0, int x1) { PaintSpanWithBrush(w, y, x0, x1, brush); });
+            if (outline && !wide) drawThinOutline(w);
+        }
+        if (wide) WidePolyline(*dc, points, count, true);
+        return;
+    }
+
+    // Other modes paint each pixel once: the interior is gathered in a mask and the pixels
+    // the thin outline paints are taken out of it.
+    FillMask fill(dc->scan.mask, box);
+    if (fill.Valid()) {
+        ScanPolygon(*dc, points, count, box, [&](int y, int x0, int x1) {
+            uint8_t* row = fill.Row(y);
+            std::fill(row + (x0 - box.left), row + (x1 - box.left), uint8_t{255});
         });
+        if (outline && !wide) {
+            const DeviceRect clip = DrawableRect(*dc);
+            uint32_t step = 0;
+            forEachEdge([&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+                const uint32_t base = step;
+                step += static_cast<uint32_t>(WalkLine(x0, y0, x1, y1, clip, [&](int x, int y, int64_t i) {
+                    if (PenPatternOn(pen.style, base + static_cast<uint32_t>(i)) || pen.opaque) fill.Clear(x, y);
+                }));
+            });
+        }
     }
     {
         PixelWriter w(*dc, dc->rop);
-        PaintMaskWithBrush(w, fill, brush);
-        if (outline && !wide) {
-            uint32_t step = 0;
-            forEachEdge(
-                [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) { ThinSegment(w, pen, x0, y0, x1, y1, step); });
-        }
+        if (fill.Valid()) PaintRowsWithBrush(w, box, [&](int y) { return fill.Row(y); }, brush);
+        if (outline && !wide) drawThinOutline(w);
     }
     if (wide) WidePolyline(*dc, points, count, true);
 }

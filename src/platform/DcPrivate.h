@@ -29,6 +29,21 @@ struct DeviceRect {
 };
 DeviceRect Intersect(const DeviceRect& a, const DeviceRect& b);
 
+// An edge of a polygon being filled, in device pixels: rows top ... bottom - 1 cross it.
+struct ScanEdge {
+    int64_t top, bottom;
+    int64_t x;     // x + 1/2 in 16.16 fixed point where the edge crosses the centre of row top
+    int64_t step;  // its change from row to row, 16.16
+};
+// Working room of the polygon fill, kept with the context so that filling allocates
+// nothing once it has grown.
+struct ScanRoom {
+    std::vector<uint8_t> mask;
+    std::vector<ScanEdge> edges;
+    std::vector<ScanEdge*> active;
+    std::vector<int64_t> crossings;
+};
+
 struct Dc {
     QImage* image = nullptr;
     std::unique_ptr<QImage> ownImage;  // memory contexts
@@ -51,6 +66,8 @@ struct Dc {
 
     bool dirty = false;
     DeviceRect dirtyRect;
+
+    ScanRoom scan;
 };
 
 // The area that can be drawn: the image, narrowed by the clip rectangle.
