@@ -859,17 +859,18 @@ struct FillMask {
 // program draws keep their pixels. Points are taken as device points, each coordinate
 // kept within +-4,000,000 (far points only change the shape outside the box).
 template <class Span>
-void ScanPolygon(Dc& dc, const Point* points, int count, const DeviceRect& box, Span&& span) {
+void ScanPolygon(ScanRoom& room, int64_t orgX, int64_t orgY, const Point* points, int count, const DeviceRect& box,
+                 Span&& span) {
     using Edge = ScanEdge;
     constexpr int64_t kFar = 4000000;
     constexpr int64_t kOne = 65536, kHalf = 32768;
     auto device = [&](const Point& p) {
-        return std::pair<int64_t, int64_t>{std::clamp<int64_t>(static_cast<int64_t>(p.x) - dc.orgX, -kFar, kFar),
-                                           std::clamp<int64_t>(static_cast<int64_t>(p.y) - dc.orgY, -kFar, kFar)};
+        return std::pair<int64_t, int64_t>{std::clamp<int64_t>(static_cast<int64_t>(p.x) - orgX, -kFar, kFar),
+                                           std::clamp<int64_t>(static_cast<int64_t>(p.y) - orgY, -kFar, kFar)};
     };
-    std::vector<Edge>& edges = dc.scan.edges;
-    std::vector<Edge*>& active = dc.scan.active;
-    std::vector<int64_t>& crossings = dc.scan.crossings;
+    std::vector<Edge>& edges = room.edges;
+    std::vector<Edge*>& active = room.active;
+    std::vector<int64_t>& crossings = room.crossings;
     edges.clear();
     active.clear();
     for (int i = 0; i < count; ++i) {
@@ -908,6 +909,110 @@ void ScanPolygon(Dc& dc, const Point* points, int count, const DeviceRect& box, 
             if (x0 < x1) span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
         }
     }
+}
+
+// ---- Small shapes ----------------------------------------------------------------
+
+// A polygon drawn in copy mode with a solid one-pixel pen and a solid brush of the pen's
+// colour paints its interior and its outline alike: the pixels of the shape depend on
+// its points relative to the first one only. The wide lines draw the same few discs and
+// short segments over and over; the pixels of such shapes are kept and painted as runs.
+constexpr int kShapePoints = 32;  // shapes of at most this many points
+constexpr int kShapeSize = 64;    // and within a box this wide and high
+
+bool IsOneColourShape(const Dc& dc, int count) {
+    return count >= 3 && count <= kShapePoints && dc.rop == R2_COPYPEN && dc.pen.style == PS_SOLID &&
+           dc.pen.width <= 1 && dc.brush.style == BS_SOLID &&
+           (dc.pen.colour == dc.brush.colour || ResolveColour(&dc, dc.pen.colour) == ResolveColour(&dc, dc.brush.colour));
+}
+
+// The key of a small shape (its points relative to the first, hashed; never 0); 0 for a
+// shape too large to keep.
+uint64_t ShapeKey(const Point* points, int count) {
+    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(count);
+    for (int i = 1; i < count; ++i) {
+        const int64_t x = int64_t{points[i].x} - points[0].x, y = int64_t{points[i].y} - points[0].y;
+        if (x < -kShapeSize || x > kShapeSize || y < -kShapeSize || y > kShapeSize) return 0;
+        h = (h ^ static_cast<uint64_t>((x + 128) | ((y + 128) << 8))) * 1099511628211ull;
+    }
+    return h | 1;
+}
+
+bool SameShape(const std::vector<Point>& kept, const Point* points, int count) {
+    if (kept.size() != static_cast<size_t>(count)) return false;
+    for (int i = 1; i < count; ++i)
+        if (kept[static_cast<size_t>(i)].x != points[i].x - points[0].x ||
+            kept[static_cast<size_t>(i)].y != points[i].y - points[0].y)
+            return false;
+    return true;
+}
+
+// The runs of a shape whose first point lies at (0, 0): the interior as the fill scans it
+// and the outline as the thin pen walks it. The shape lies within kShapeSize of its first
+// point.
+void MeasureShape(Dc& dc, const Point* points, int count, std::vector<PixelRun>& runs) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x - points[0].x);
+        right = std::max(right, points[i].x - points[0].x);
+        top = std::min(top, points[i].y - points[0].y);
+        bottom = std::max(bottom, points[i].y - points[0].y);
+    }
+    const DeviceRect box{left, top, right + 1, bottom + 1};
+    const int width = box.right - box.left;
+    std::vector<uint8_t>& mask = dc.scan.mask;
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(box.bottom - box.top);
+    if (mask.size() < size) mask.resize(size);
+    std::fill(mask.begin(), mask.begin() + static_cast<ptrdiff_t>(size), uint8_t{0});
+    auto at = [&](int x, int y) -> uint8_t& {
+        return mask[static_cast<size_t>(y - box.top) * static_cast<size_t>(width) + static_cast<size_t>(x - box.left)];
+    };
+    // The first point taken as the origin.
+    ScanPolygon(dc.scan, points[0].x, points[0].y, points, count, box, [&](int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x) at(x, y) = 1;
+    });
+    for (int i = 0; i < count; ++i) {
+        const Point& a = points[i];
+        const Point& b = points[(i + 1) % count];
+        WalkLine(a.x - points[0].x, a.y - points[0].y, b.x - points[0].x, b.y - points[0].y, box,
+                 [&](int x, int y, int64_t) { at(x, y) = 1; });
+    }
+    runs.clear();
+    for (int y = box.top; y < box.bottom; ++y)
+        ForEachRun(&at(box.left, y), y, box, [&](int ry, int x0, int x1) { runs.push_back(PixelRun{ry, x0, x1}); });
+}
+
+// The runs of the shape when it is kept, or measured now when it was drawn lately (most
+// shapes are drawn once, the discs and short segments of the wide lines over and over);
+// nullptr otherwise.
+const std::vector<PixelRun>* RunsOfShape(Dc& dc, const Point* points, int count) {
+    const uint64_t key = ShapeKey(points, count);
+    if (key == 0) return nullptr;
+    ScanRoom& room = dc.scan;
+    if (room.shapes.empty()) {
+        room.shapes.resize(2 * kShapeSets);
+        room.seen.assign(kSeenSlots, 0);
+    }
+    ++room.uses;
+    ShapeRuns* set = &room.shapes[2 * (key % kShapeSets)];
+    for (int way = 0; way < 2; ++way)
+        if (set[way].key == key && SameShape(set[way].points, points, count)) {
+            set[way].lastUse = room.uses;
+            return &set[way].runs;
+        }
+    uint64_t& seen = room.seen[(key >> 7) % kSeenSlots];
+    if (seen != key) {
+        seen = key;
+        return nullptr;
+    }
+    ShapeRuns& slot = set[0].lastUse <= set[1].lastUse ? set[0] : set[1];
+    slot.lastUse = room.uses;
+    MeasureShape(dc, points, count, slot.runs);
+    slot.key = key;
+    slot.points.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        slot.points[static_cast<size_t>(i)] = Point{points[i].x - points[0].x, points[i].y - points[0].y};
+    return &slot.runs;
 }
 
 void WidePolyline(Dc& dc, const Point* points, int count, bool closed) {
@@ -982,6 +1087,22 @@ void Polyline(Dc* dc, const Point* points, int count) {
 
 void Polygon(Dc* dc, const Point* points, int count) {
     if (!dc || !points || count < 2 || !dc->image) return;
+    if (IsOneColourShape(*dc, count)) {
+        if (const std::vector<PixelRun>* runs = RunsOfShape(*dc, points, count)) {
+            const int64_t ox = static_cast<int64_t>(points[0].x) - dc->orgX;
+            const int64_t oy = static_cast<int64_t>(points[0].y) - dc->orgY;
+            PixelWriter w(*dc, dc->rop);
+            const DeviceRect& clip = w.Clip();
+            const uint32_t pixel = ColourToPixel(*dc, dc->pen.colour);
+            for (const PixelRun& r : *runs) {
+                const int64_t y = oy + r.y;
+                if (y < clip.top || y >= clip.bottom) continue;
+                const int64_t x0 = std::max<int64_t>(ox + r.x0, clip.left), x1 = std::min<int64_t>(ox + r.x1, clip.right);
+                if (x0 < x1) w.FillSpan(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), pixel);
+            }
+            return;
+        }
+    }
     const bool outline = dc->pen.style != PS_NULL;
     const bool wide = outline && IsWidePen(dc->pen);
     const BrushPaint brush = MakeBrushPaint(*dc);
@@ -1006,7 +1127,7 @@ void Polygon(Dc* dc, const Point* points, int count) {
         {
             PixelWriter w(*dc, dc->rop);
             if (!box.empty())
-                ScanPolygon(*dc, points, count, box,
+                ScanPolygon(dc->scan, dc->orgX, dc->orgY, points, count, box,
                             [&](int y, int x0, int x1) { PaintSpanWithBrush(w, y, x0, x1, brush); });
             if (outline && !wide) drawThinOutline(w);
         }
@@ -1018,7 +1139,7 @@ void Polygon(Dc* dc, const Point* points, int count) {
     // the thin outline paints are taken out of it.
     FillMask fill(dc->scan.mask, box);
     if (fill.Valid()) {
-        ScanPolygon(*dc, points, count, box, [&](int y, int x0, int x1) {
+        ScanPolygon(dc->scan, dc->orgX, dc->orgY, points, count, box, [&](int y, int x0, int x1) {
             uint8_t* row = fill.Row(y);
             std::fill(row + (x0 - box.left), row + (x1 - box.left), uint8_t{255});
         });

@@ -206,5 +206,40 @@ TEST(DcPolygonFillTest, CopyAndXorPaintTheSamePixelsOnce) {
     }
 }
 
+// A polygon in one colour (pen and brush alike, copy mode) paints its interior and its
+// outline alike; small ones are kept and painted again as runs of pixels. Drawn at many
+// places, over the edges of the image and of the clip, and again after other shapes,
+// such a shape covers the pixels a pen and a brush of two colours cover.
+TEST(DcPolygonFillTest, OneColourShapesDrawnAgainCoverWhatTwoColoursCover) {
+    std::vector<std::vector<Point>> shapes;
+    for (int r = 1; r <= 7; ++r) shapes.push_back(Disc(0, 0, r));
+    for (const PictureCase& c : PictureCases()) shapes.push_back(c.points);
+    shapes.push_back({{0, 0}, {5, 1}, {4, 4}, {0, 0}});  // closed by repeating its first point
+    shapes.push_back({{0, 0}, {70, 3}, {69, 6}});         // too long to keep
+    const Point places[] = {{20, 20}, {3, 2}, {-4, 30}, {55, 57}, {20, 20}, {40, 8}, {61, -5}};
+    constexpr uint32_t kInk = 0x123456, kOther = 0x654321;
+    auto draw = [&](uint32_t brush) {
+        DcPtr dc = MakeDc(64, 64, kWhite);
+        SetClipRect(dc.get(), 0, 0, 60, 62);
+        SetPen(dc.get(), PenState{PS_SOLID, 1, kInk});
+        SetBrush(dc.get(), BrushState{BS_SOLID, brush, -1});
+        std::vector<std::vector<bool>> covered;
+        for (const std::vector<Point>& shape : shapes)
+            for (const Point& at : places) {
+                ClearDc(dc.get(), kWhite);
+                std::vector<Point> moved;
+                for (const Point& p : shape) moved.push_back({p.x + at.x, p.y + at.y});
+                Polygon(dc.get(), moved.data(), static_cast<int>(moved.size()));
+                std::vector<bool> c;
+                for (uint32_t px : Snapshot(dc.get())) c.push_back(px != kWhite);
+                covered.push_back(c);
+            }
+        return covered;
+    };
+    const auto oneColour = draw(kInk), twoColours = draw(kOther);
+    ASSERT_EQ(oneColour.size(), twoColours.size());
+    for (size_t i = 0; i < oneColour.size(); ++i) EXPECT_EQ(oneColour[i], twoColours[i]) << "drawing " << i;
+}
+
 }  // namespace
 }  // namespace zevo::platform
