@@ -950,7 +950,7 @@ bool SameShape(const std::vector<Point>& kept, const Point* points, int count) {
 // The runs of a shape whose first point lies at (0, 0): the interior as the fill scans it
 // and the outline as the thin pen walks it. The shape lies within kShapeSize of its first
 // point.
-void MeasureShape(Dc& dc, const Point* points, int count, std::vector<PixelRun>& runs) {
+void MeasureShape(Dc& dc, const Point* points, int count, std::vector<PixelRun>& runs, DeviceRect& runsBox) {
     int left = 0, top = 0, right = 0, bottom = 0;
     for (int i = 1; i < count; ++i) {
         left = std::min(left, points[i].x - points[0].x);
@@ -978,14 +978,20 @@ void MeasureShape(Dc& dc, const Point* points, int count, std::vector<PixelRun>&
                  [&](int x, int y, int64_t) { at(x, y) = 1; });
     }
     runs.clear();
+    runsBox = DeviceRect{};
     for (int y = box.top; y < box.bottom; ++y)
-        ForEachRun(&at(box.left, y), y, box, [&](int ry, int x0, int x1) { runs.push_back(PixelRun{ry, x0, x1}); });
+        ForEachRun(&at(box.left, y), y, box, [&](int ry, int x0, int x1) {
+            runsBox = runs.empty() ? DeviceRect{x0, ry, x1, ry + 1}
+                                   : DeviceRect{std::min(runsBox.left, x0), runsBox.top, std::max(runsBox.right, x1),
+                                                ry + 1};
+            runs.push_back(PixelRun{ry, x0, x1});
+        });
 }
 
 // The runs of the shape when it is kept, or measured now when it was drawn lately (most
 // shapes are drawn once, the discs and short segments of the wide lines over and over);
 // nullptr otherwise.
-const std::vector<PixelRun>* RunsOfShape(Dc& dc, const Point* points, int count) {
+const ShapeRuns* RunsOfShape(Dc& dc, const Point* points, int count) {
     const uint64_t key = ShapeKey(points, count);
     if (key == 0) return nullptr;
     ScanRoom& room = dc.scan;
@@ -998,21 +1004,23 @@ const std::vector<PixelRun>* RunsOfShape(Dc& dc, const Point* points, int count)
     for (int way = 0; way < 2; ++way)
         if (set[way].key == key && SameShape(set[way].points, points, count)) {
             set[way].lastUse = room.uses;
-            return &set[way].runs;
+            return &set[way];
         }
+    // Kept from the third time on: the low bit of a key (always 1) is clear in the table
+    // after the first sighting and set after the second.
     uint64_t& seen = room.seen[(key >> 7) % kSeenSlots];
     if (seen != key) {
-        seen = key;
+        seen = seen == (key & ~uint64_t{1}) ? key : key & ~uint64_t{1};
         return nullptr;
     }
     ShapeRuns& slot = set[0].lastUse <= set[1].lastUse ? set[0] : set[1];
     slot.lastUse = room.uses;
-    MeasureShape(dc, points, count, slot.runs);
+    MeasureShape(dc, points, count, slot.runs, slot.box);
     slot.key = key;
     slot.points.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         slot.points[static_cast<size_t>(i)] = Point{points[i].x - points[0].x, points[i].y - points[0].y};
-    return &slot.runs;
+    return &slot;
 }
 
 void WidePolyline(Dc& dc, const Point* points, int count, bool closed) {
@@ -1088,13 +1096,24 @@ void Polyline(Dc* dc, const Point* points, int count) {
 void Polygon(Dc* dc, const Point* points, int count) {
     if (!dc || !points || count < 2 || !dc->image) return;
     if (IsOneColourShape(*dc, count)) {
-        if (const std::vector<PixelRun>* runs = RunsOfShape(*dc, points, count)) {
+        if (const ShapeRuns* shape = RunsOfShape(*dc, points, count)) {
             const int64_t ox = static_cast<int64_t>(points[0].x) - dc->orgX;
             const int64_t oy = static_cast<int64_t>(points[0].y) - dc->orgY;
             PixelWriter w(*dc, dc->rop);
             const DeviceRect& clip = w.Clip();
             const uint32_t pixel = ColourToPixel(*dc, dc->pen.colour);
-            for (const PixelRun& r : *runs) {
+            if (!shape->runs.empty() && ox + shape->box.left >= clip.left && ox + shape->box.right <= clip.right &&
+                oy + shape->box.top >= clip.top && oy + shape->box.bottom <= clip.bottom) {
+                // Wholly inside: straight into the image (copy mode).
+                const int x = static_cast<int>(ox), y = static_cast<int>(oy);
+                for (const PixelRun& r : shape->runs) {
+                    uint32_t* row = w.PixelAt(x, y + r.y);
+                    std::fill(row + r.x0, row + r.x1, 0xFF000000u | pixel);
+                }
+                w.Touched(DeviceRect{x + shape->box.left, y + shape->box.top, x + shape->box.right, y + shape->box.bottom});
+                return;
+            }
+            for (const PixelRun& r : shape->runs) {
                 const int64_t y = oy + r.y;
                 if (y < clip.top || y >= clip.bottom) continue;
                 const int64_t x0 = std::max<int64_t>(ox + r.x0, clip.left), x1 = std::min<int64_t>(ox + r.x1, clip.right);

@@ -46,6 +46,7 @@ struct ShapeRuns {
     uint64_t lastUse = 0;
     std::vector<Point> points;
     std::vector<PixelRun> runs;
+    DeviceRect box;  // the box of the runs
 };
 inline constexpr size_t kShapeSets = 128;  // shapes kept: two in each set, the set by their key
 inline constexpr size_t kSeenSlots = 512;  // keys of shapes drawn lately
