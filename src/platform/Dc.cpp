@@ -750,24 +750,46 @@ BrushPaint MakeBrushPaint(const Dc& dc) {
     return b;
 }
 
-void PaintMaskWithBrush(PixelWriter& w, const Mask& m, const BrushPaint& brush) {
-    if (!m.Valid() || brush.hollow) return;
-    for (int y = m.box.top; y < m.box.bottom; ++y) {
-        const uchar* row = m.image.constScanLine(y - m.box.top);
-        for (int x = m.box.left; x < m.box.right; ++x) {
-            uint32_t pixel;
-            if (row[x - m.box.left] && brush.At(x, y, pixel)) w.Put(x, y, pixel);
-        }
+// Calls paint(y, x0, x1) for every run of covered pixels x0 ... x1 - 1 of a mask row
+// (row holds the pixels box.left ... box.right - 1).
+template <class Paint>
+void ForEachRun(const uint8_t* row, int y, const DeviceRect& box, Paint&& paint) {
+    const int width = box.right - box.left;
+    int i = 0;
+    while (i < width) {
+        while (i < width && row[i] == 0) ++i;
+        const int start = i;
+        while (i < width && row[i] != 0) ++i;
+        if (i > start) paint(y, box.left + start, box.left + i);
     }
+}
+
+// The covered pixels of mask rows (row(y) gives the row of device row y) painted with
+// the brush: solid brushes a run at a time.
+void PaintSpanWithBrush(PixelWriter& w, int y, int x0, int x1, const BrushPaint& brush) {
+    if (brush.hollow) return;
+    if (!brush.hatched) {
+        w.FillSpan(y, x0, x1, brush.fg);
+        return;
+    }
+    for (int x = x0; x < x1; ++x) {
+        uint32_t pixel;
+        if (brush.At(x, y, pixel)) w.Put(x, y, pixel);
+    }
+}
+
+template <class Row>
+void PaintRowsWithBrush(PixelWriter& w, const DeviceRect& box, Row&& row, const BrushPaint& brush) {
+    if (box.empty() || brush.hollow) return;
+    for (int y = box.top; y < box.bottom; ++y)
+        ForEachRun(row(y), y, box, [&](int ry, int x0, int x1) { PaintSpanWithBrush(w, ry, x0, x1, brush); });
 }
 
 void PaintMaskSolid(PixelWriter& w, const Mask& m, uint32_t pixel) {
     if (!m.Valid()) return;
-    for (int y = m.box.top; y < m.box.bottom; ++y) {
-        const uchar* row = m.image.constScanLine(y - m.box.top);
-        for (int x = m.box.left; x < m.box.right; ++x)
-            if (row[x - m.box.left]) w.Put(x, y, pixel);
-    }
+    for (int y = m.box.top; y < m.box.bottom; ++y)
+        ForEachRun(m.image.constScanLine(y - m.box.top), y, m.box,
+                   [&](int ry, int x0, int x1) { w.FillSpan(ry, x0, x1, pixel); });
 }
 
 // The device box of points (logical), widened by a margin, within the drawable area.
@@ -790,9 +812,8 @@ DeviceRect PointsBox(const Dc& dc, const Point* points, int count, int margin) {
     return box;
 }
 
-// Device points for Qt, coordinates kept within a range Qt's rasteriser handles (far
-// points only change the shape outside the box). Fills take the points as they are,
-// so that they leave out right and bottom edges; strokes take pixel centres (offset 0.5).
+// Device points for Qt's strokes, coordinates kept within a range Qt's rasteriser handles
+// (far points only change the shape outside the box), at pixel centres (offset 0.5).
 QPolygonF DevicePolygon(const Dc& dc, const Point* points, int count, double offset) {
     QPolygonF poly;
     poly.reserve(count);
@@ -802,6 +823,204 @@ QPolygonF DevicePolygon(const Dc& dc, const Point* points, int count, double off
         poly << QPointF(x + offset, y + offset);
     }
     return poly;
+}
+
+// The coverage of a polygon fill: one byte per pixel of a device box, kept in the
+// context's scratch buffer so that filling allocates nothing once the buffer has grown.
+struct FillMask {
+    DeviceRect box;
+    std::vector<uint8_t>& bytes;
+    int width = 0;
+
+    FillMask(std::vector<uint8_t>& buffer, const DeviceRect& r) : box(r), bytes(buffer) {
+        if (r.empty()) return;
+        width = r.right - r.left;
+        const size_t size = static_cast<size_t>(width) * static_cast<size_t>(r.bottom - r.top);
+        if (bytes.size() < size) bytes.resize(size);
+        std::fill(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(size), uint8_t{0});
+    }
+    bool Valid() const { return !box.empty(); }
+    uint8_t* Row(int y) { return bytes.data() + static_cast<size_t>(y - box.top) * static_cast<size_t>(width); }
+    const uint8_t* Row(int y) const {
+        return bytes.data() + static_cast<size_t>(y - box.top) * static_cast<size_t>(width);
+    }
+    void Clear(int x, int y) {
+        if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return;
+        Row(y)[x - box.left] = 0;
+    }
+};
+
+// The interior of a polygon (alternate rule) within a device box, as runs of pixels
+// span(y, x0, x1) (x1 excluded), row by row. Rows are sampled at their centres (which
+// never meet a vertex); on a row the pixels from floor(X + 1/2) of one crossing X up to
+// that of the next are inside, the crossings stepped down each edge in 16.16 fixed point
+// from its upper end with the slope truncated to 16 fractional bits, as the rasteriser of
+// the earlier fills (Qt's aliased scan converter) stepped them, so that the shapes the
+// program draws keep their pixels. Points are taken as device points, each coordinate
+// kept within +-4,000,000 (far points only change the shape outside the box).
+template <class Span>
+void ScanPolygon(ScanRoom& room, int64_t orgX, int64_t orgY, const Point* points, int count, const DeviceRect& box,
+                 Span&& span) {
+    using Edge = ScanEdge;
+    constexpr int64_t kFar = 4000000;
+    constexpr int64_t kOne = 65536, kHalf = 32768;
+    auto device = [&](const Point& p) {
+        return std::pair<int64_t, int64_t>{std::clamp<int64_t>(static_cast<int64_t>(p.x) - orgX, -kFar, kFar),
+                                           std::clamp<int64_t>(static_cast<int64_t>(p.y) - orgY, -kFar, kFar)};
+    };
+    std::vector<Edge>& edges = room.edges;
+    std::vector<Edge*>& active = room.active;
+    std::vector<int64_t>& crossings = room.crossings;
+    edges.clear();
+    active.clear();
+    for (int i = 0; i < count; ++i) {
+        auto [ax, ay] = device(points[i]);
+        auto [bx, by] = device(points[(i + 1) % count]);
+        if (ay == by) continue;
+        if (ay > by) {
+            std::swap(ax, bx);
+            std::swap(ay, by);
+        }
+        if (by <= box.top || ay >= box.bottom) continue;
+        // The slope in 16.16 truncated towards zero; the crossing at the centre of row ay
+        // from the upper end (x + 1/2 in 16.16), half a row's step further.
+        const auto slope = static_cast<int64_t>(static_cast<double>(bx - ax) / static_cast<double>(by - ay) *
+                                                static_cast<double>(kOne));
+        edges.push_back(Edge{ay, by, ax * kOne + kHalf + ((slope * kHalf) >> 16), slope});
+    }
+    if (edges.size() < 2) return;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.top < b.top; });
+    const int64_t firstRow = std::max<int64_t>(box.top, edges.front().top);
+    size_t next = 0;  // the first edge not yet taken in
+    for (int64_t y = firstRow; y < box.bottom; ++y) {
+        while (next < edges.size() && edges[next].top <= y) active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->bottom <= y; }),
+                     active.end());
+        if (active.empty()) {
+            if (next == edges.size()) break;
+            continue;
+        }
+        crossings.clear();
+        for (const Edge* e : active) crossings.push_back((e->x + (y - e->top) * e->step) >> 16);
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            const int64_t x0 = std::max<int64_t>(crossings[k], box.left);
+            const int64_t x1 = std::min<int64_t>(crossings[k + 1], box.right);
+            if (x0 < x1) span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+        }
+    }
+}
+
+// ---- Small shapes ----------------------------------------------------------------
+
+// A polygon drawn in copy mode with a solid one-pixel pen and a solid brush of the pen's
+// colour paints its interior and its outline alike: the pixels of the shape depend on
+// its points relative to the first one only. The wide lines draw the same few discs and
+// short segments over and over; the pixels of such shapes are kept and painted as runs.
+constexpr int kShapePoints = 32;  // shapes of at most this many points
+constexpr int kShapeSize = 64;    // and within a box this wide and high
+
+bool IsOneColourShape(const Dc& dc, int count) {
+    return count >= 3 && count <= kShapePoints && dc.rop == R2_COPYPEN && dc.pen.style == PS_SOLID &&
+           dc.pen.width <= 1 && dc.brush.style == BS_SOLID &&
+           (dc.pen.colour == dc.brush.colour || ResolveColour(&dc, dc.pen.colour) == ResolveColour(&dc, dc.brush.colour));
+}
+
+// The key of a small shape (its points relative to the first, hashed; never 0); 0 for a
+// shape too large to keep.
+uint64_t ShapeKey(const Point* points, int count) {
+    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(count);
+    for (int i = 1; i < count; ++i) {
+        const int64_t x = int64_t{points[i].x} - points[0].x, y = int64_t{points[i].y} - points[0].y;
+        if (x < -kShapeSize || x > kShapeSize || y < -kShapeSize || y > kShapeSize) return 0;
+        h = (h ^ static_cast<uint64_t>((x + 128) | ((y + 128) << 8))) * 1099511628211ull;
+    }
+    return h | 1;
+}
+
+bool SameShape(const std::vector<Point>& kept, const Point* points, int count) {
+    if (kept.size() != static_cast<size_t>(count)) return false;
+    for (int i = 1; i < count; ++i)
+        if (kept[static_cast<size_t>(i)].x != points[i].x - points[0].x ||
+            kept[static_cast<size_t>(i)].y != points[i].y - points[0].y)
+            return false;
+    return true;
+}
+
+// The runs of a shape whose first point lies at (0, 0): the interior as the fill scans it
+// and the outline as the thin pen walks it. The shape lies within kShapeSize of its first
+// point.
+void MeasureShape(Dc& dc, const Point* points, int count, std::vector<PixelRun>& runs, DeviceRect& runsBox) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x - points[0].x);
+        right = std::max(right, points[i].x - points[0].x);
+        top = std::min(top, points[i].y - points[0].y);
+        bottom = std::max(bottom, points[i].y - points[0].y);
+    }
+    const DeviceRect box{left, top, right + 1, bottom + 1};
+    const int width = box.right - box.left;
+    std::vector<uint8_t>& mask = dc.scan.mask;
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(box.bottom - box.top);
+    if (mask.size() < size) mask.resize(size);
+    std::fill(mask.begin(), mask.begin() + static_cast<ptrdiff_t>(size), uint8_t{0});
+    auto at = [&](int x, int y) -> uint8_t& {
+        return mask[static_cast<size_t>(y - box.top) * static_cast<size_t>(width) + static_cast<size_t>(x - box.left)];
+    };
+    // The first point taken as the origin.
+    ScanPolygon(dc.scan, points[0].x, points[0].y, points, count, box, [&](int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x) at(x, y) = 1;
+    });
+    for (int i = 0; i < count; ++i) {
+        const Point& a = points[i];
+        const Point& b = points[(i + 1) % count];
+        WalkLine(a.x - points[0].x, a.y - points[0].y, b.x - points[0].x, b.y - points[0].y, box,
+                 [&](int x, int y, int64_t) { at(x, y) = 1; });
+    }
+    runs.clear();
+    runsBox = DeviceRect{};
+    for (int y = box.top; y < box.bottom; ++y)
+        ForEachRun(&at(box.left, y), y, box, [&](int ry, int x0, int x1) {
+            runsBox = runs.empty() ? DeviceRect{x0, ry, x1, ry + 1}
+                                   : DeviceRect{std::min(runsBox.left, x0), runsBox.top, std::max(runsBox.right, x1),
+                                                ry + 1};
+            runs.push_back(PixelRun{ry, x0, x1});
+        });
+}
+
+// The runs of the shape when it is kept, or measured now when it was drawn lately (most
+// shapes are drawn once, the discs and short segments of the wide lines over and over);
+// nullptr otherwise.
+const ShapeRuns* RunsOfShape(Dc& dc, const Point* points, int count) {
+    const uint64_t key = ShapeKey(points, count);
+    if (key == 0) return nullptr;
+    ScanRoom& room = dc.scan;
+    if (room.shapes.empty()) {
+        room.shapes.resize(2 * kShapeSets);
+        room.seen.assign(kSeenSlots, 0);
+    }
+    ++room.uses;
+    ShapeRuns* set = &room.shapes[2 * (key % kShapeSets)];
+    for (int way = 0; way < 2; ++way)
+        if (set[way].key == key && SameShape(set[way].points, points, count)) {
+            set[way].lastUse = room.uses;
+            return &set[way];
+        }
+    // Kept from the third time on: the low bit of a key (always 1) is clear in the table
+    // after the first sighting and set after the second.
+    uint64_t& seen = room.seen[(key >> 7) % kSeenSlots];
+    if (seen != key) {
+        seen = seen == (key & ~uint64_t{1}) ? key : key & ~uint64_t{1};
+        return nullptr;
+    }
+    ShapeRuns& slot = set[0].lastUse <= set[1].lastUse ? set[0] : set[1];
+    slot.lastUse = room.uses;
+    MeasureShape(dc, points, count, slot.runs, slot.box);
+    slot.key = key;
+    slot.points.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        slot.points[static_cast<size_t>(i)] = Point{points[i].x - points[0].x, points[i].y - points[0].y};
+    return &slot;
 }
 
 void WidePolyline(Dc& dc, const Point* points, int count, bool closed) {
@@ -876,19 +1095,37 @@ void Polyline(Dc* dc, const Point* points, int count) {
 
 void Polygon(Dc* dc, const Point* points, int count) {
     if (!dc || !points || count < 2 || !dc->image) return;
+    if (IsOneColourShape(*dc, count)) {
+        if (const ShapeRuns* shape = RunsOfShape(*dc, points, count)) {
+            const int64_t ox = static_cast<int64_t>(points[0].x) - dc->orgX;
+            const int64_t oy = static_cast<int64_t>(points[0].y) - dc->orgY;
+            PixelWriter w(*dc, dc->rop);
+            const DeviceRect& clip = w.Clip();
+            const uint32_t pixel = ColourToPixel(*dc, dc->pen.colour);
+            if (!shape->runs.empty() && ox + shape->box.left >= clip.left && ox + shape->box.right <= clip.right &&
+                oy + shape->box.top >= clip.top && oy + shape->box.bottom <= clip.bottom) {
+                // Wholly inside: straight into the image (copy mode).
+                const int x = static_cast<int>(ox), y = static_cast<int>(oy);
+                for (const PixelRun& r : shape->runs) {
+                    uint32_t* row = w.PixelAt(x, y + r.y);
+                    std::fill(row + r.x0, row + r.x1, 0xFF000000u | pixel);
+                }
+                w.Touched(DeviceRect{x + shape->box.left, y + shape->box.top, x + shape->box.right, y + shape->box.bottom});
+                return;
+            }
+            for (const PixelRun& r : shape->runs) {
+                const int64_t y = oy + r.y;
+                if (y < clip.top || y >= clip.bottom) continue;
+                const int64_t x0 = std::max<int64_t>(ox + r.x0, clip.left), x1 = std::min<int64_t>(ox + r.x1, clip.right);
+                if (x0 < x1) w.FillSpan(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), pixel);
+            }
+            return;
+        }
+    }
     const bool outline = dc->pen.style != PS_NULL;
     const bool wide = outline && IsWidePen(dc->pen);
     const BrushPaint brush = MakeBrushPaint(*dc);
-
-    Mask fill(brush.hollow ? DeviceRect{} : PointsBox(*dc, points, count, 0));
-    if (fill.Valid()) {
-        QPainter p;
-        BeginMaskPainter(p, fill);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 255));
-        p.drawPolygon(DevicePolygon(*dc, points, count, 0.0), Qt::OddEvenFill);
-    }
-
+    const DeviceRect box = brush.hollow ? DeviceRect{} : PointsBox(*dc, points, count, 0);
     const ThinPen pen = MakeThinPen(*dc);
     auto forEachEdge = [&](auto&& segment) {
         for (int i = 0; i < count; ++i) {
@@ -898,26 +1135,48 @@ void Polygon(Dc* dc, const Point* points, int count) {
                     static_cast<int64_t>(b.x) - dc->orgX, static_cast<int64_t>(b.y) - dc->orgY);
         }
     };
-    // Pixels the thin outline paints are taken out of the fill, so that each pixel
-    // is painted once.
-    if (outline && !wide && fill.Valid()) {
-        const DeviceRect clip = DrawableRect(*dc);
+    auto drawThinOutline = [&](PixelWriter& w) {
         uint32_t step = 0;
-        forEachEdge([&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-            const uint32_t base = step;
-            step += static_cast<uint32_t>(WalkLine(x0, y0, x1, y1, clip, [&](int x, int y, int64_t i) {
-                if (PenPatternOn(pen.style, base + static_cast<uint32_t>(i)) || pen.opaque) fill.Clear(x, y);
-            }));
+        forEachEdge([&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) { ThinSegment(w, pen, x0, y0, x1, y1, step); });
+    };
+
+    if (dc->rop == R2_COPYPEN) {
+        // In copy mode a pixel painted twice keeps the second paint: the interior goes
+        // straight into the image and the thin outline over it.
+        {
+            PixelWriter w(*dc, dc->rop);
+            if (!box.empty())
+                ScanPolygon(dc->scan, dc->orgX, dc->orgY, points, count, box,
+                            [&](int y, int x0, int x1) { PaintSpanWithBrush(w, y, x0, x1, brush); });
+            if (outline && !wide) drawThinOutline(w);
+        }
+        if (wide) WidePolyline(*dc, points, count, true);
+        return;
+    }
+
+    // Other modes paint each pixel once: the interior is gathered in a mask and the pixels
+    // the thin outline paints are taken out of it.
+    FillMask fill(dc->scan.mask, box);
+    if (fill.Valid()) {
+        ScanPolygon(dc->scan, dc->orgX, dc->orgY, points, count, box, [&](int y, int x0, int x1) {
+            uint8_t* row = fill.Row(y);
+            std::fill(row + (x0 - box.left), row + (x1 - box.left), uint8_t{255});
         });
+        if (outline && !wide) {
+            const DeviceRect clip = DrawableRect(*dc);
+            uint32_t step = 0;
+            forEachEdge([&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+                const uint32_t base = step;
+                step += static_cast<uint32_t>(WalkLine(x0, y0, x1, y1, clip, [&](int x, int y, int64_t i) {
+                    if (PenPatternOn(pen.style, base + static_cast<uint32_t>(i)) || pen.opaque) fill.Clear(x, y);
+                }));
+            });
+        }
     }
     {
         PixelWriter w(*dc, dc->rop);
-        PaintMaskWithBrush(w, fill, brush);
-        if (outline && !wide) {
-            uint32_t step = 0;
-            forEachEdge(
-                [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) { ThinSegment(w, pen, x0, y0, x1, y1, step); });
-        }
+        if (fill.Valid()) PaintRowsWithBrush(w, box, [&](int y) { return fill.Row(y); }, brush);
+        if (outline && !wide) drawThinOutline(w);
     }
     if (wide) WidePolyline(*dc, points, count, true);
 }

@@ -10,7 +10,8 @@
 // our own routine: a line leaves out its end point, a polyline paints every joint
 // once, so anything drawn twice in XOR leaves the pixels as they were. Fills, wide
 // lines and ellipses are turned into pixel masks first and then painted through the
-// same raster operation, each covered pixel exactly once.
+// same raster operation, each covered pixel exactly once; in copy mode, where a pixel
+// painted twice keeps the last paint, polygons are scanned straight into the image.
 //
 // Every routine accepts a null context and then does nothing (reads give 0 or
 // CLR_INVALID).

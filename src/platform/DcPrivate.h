@@ -29,6 +29,39 @@ struct DeviceRect {
 };
 DeviceRect Intersect(const DeviceRect& a, const DeviceRect& b);
 
+// An edge of a polygon being filled, in device pixels: rows top ... bottom - 1 cross it.
+struct ScanEdge {
+    int64_t top, bottom;
+    int64_t x;     // x + 1/2 in 16.16 fixed point where the edge crosses the centre of row top
+    int64_t step;  // its change from row to row, 16.16
+};
+// A run of pixels x0 ... x1 - 1 of row y, relative to a shape's first point.
+struct PixelRun {
+    int32_t y, x0, x1;
+};
+// The pixels a small polygon covers (interior and one-pixel outline), by its points
+// relative to the first one.
+struct ShapeRuns {
+    uint64_t key = 0;  // 0: an empty slot
+    uint64_t lastUse = 0;
+    std::vector<Point> points;
+    std::vector<PixelRun> runs;
+    DeviceRect box;  // the box of the runs
+};
+inline constexpr size_t kShapeSets = 128;  // shapes kept: two in each set, the set by their key
+inline constexpr size_t kSeenSlots = 512;  // keys of shapes drawn lately
+// Working room of the polygon fill, kept with the context so that filling allocates
+// nothing once it has grown, and the small shapes drawn more than once.
+struct ScanRoom {
+    std::vector<uint8_t> mask;
+    std::vector<ScanEdge> edges;
+    std::vector<ScanEdge*> active;
+    std::vector<int64_t> crossings;
+    std::vector<ShapeRuns> shapes;  // 2 x kShapeSets once used
+    std::vector<uint64_t> seen;     // kSeenSlots once used
+    uint64_t uses = 0;
+};
+
 struct Dc {
     QImage* image = nullptr;
     std::unique_ptr<QImage> ownImage;  // memory contexts
@@ -51,6 +84,8 @@ struct Dc {
 
     bool dirty = false;
     DeviceRect dirtyRect;
+
+    ScanRoom scan;
 };
 
 // The area that can be drawn: the image, narrowed by the clip rectangle.

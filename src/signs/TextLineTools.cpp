@@ -59,6 +59,10 @@ constexpr int16_t kMsgNewX = 74;
 constexpr int16_t kMsgNewY = 75;
 constexpr uint16_t kEndOfEditor = 9900;
 constexpr uint16_t kBackToEditor = 9998;
+// The side menu of the workspace has two blocks: the tools, and the further tools (with
+// the layer choice and the end of the editor), each reached from the other by its code.
+constexpr uint16_t kToolsBlockCode = 9921;
+constexpr uint16_t kFurtherToolsBlockCode = 9922;
 constexpr float kNearestPixels = 20;
 constexpr int kRectangleMinimum = 6;
 
@@ -193,6 +197,8 @@ void RunToolCommand(uint16_t code) {
         case 1369: SetSelectedLinesCoordinate(1); return;
         case 1698: RunGuideLineCommand(0); return;
         case 7926: MoveSelectedLinesToLayer(); return;
+        case kToolsBlockCode:
+        case kFurtherToolsBlockCode: SelectMenuBlockHook(static_cast<int16_t>(code - 9900)); return;
         default:
             if (code >= 1320 && code <= 1332 && HaveSelection(false) && ChangeSelectedLines(code)) RedrawSelection();
             if (code == 1355) CentreLinesOnContour();

@@ -348,20 +348,10 @@ void ContourCollector::Finish() {
         if (tag == -1) FillCrossHatched(records_, colour_);
         if (w > kSmallestOffsetWidth) {
             const float distance = (tag == -1) == positive ? -w : w;
-            bool offset = false;
-            if ((PreviewOptions & kPreviewOffsetEngine) != 0) {
-                // The engine works on the contour in kScratchFile.
-                const std::string scratch = WorkFilePath(kScratchFile);
-                WriteRecordsTo(scratch, records_);
-                offset = OffsetForPreview(true, distance);
-                if (offset) outline_ = ReadRecordsFrom(WorkFilePath(kPathBuildFile));
-                CreateEmptyFile(scratch);
-            } else {
-                // The one-sided offset needs no file between: the outline stays in memory and
-                // only the last one is left in kPathBuildFile when the file is done.
-                offset = OffsetInMemory(records_, distance, outline_);
-                outlineUnsaved_ = offset;
-            }
+            // The outline stays in memory; only the last one is left in kPathBuildFile when
+            // the file is done.
+            const bool offset = OffsetForPreview((PreviewOptions & kPreviewOffsetEngine) != 0, distance, records_, outline_);
+            outlineUnsaved_ = offset;
             if (offset) {
                 if (ShowsTurningSense()) ShowTurningSense(outline_, colour_);
                 DrawContourThick(outline_, colour_, w);
@@ -405,12 +395,15 @@ void ContourCollector::FinishFeature(float tag, float minX, float minY, float ma
             return;
         case kFeaturePocket: {
             if (records_.size() <= 3) break;
-            WriteRecordsTo(scratch, records_);
             const bool positive = IsContourOrientedPositive(records_.data(), static_cast<int32_t>(records_.size()));
             const float e = (1 + tool.Sof / 100) * w;
             outlineUnsaved_ = false;  // this offset's file is the last one, not a held outline
-            if (OffsetForPreview((PreviewOptions & kPreviewOffsetEngine) != 0, positive ? -e : e)) {
-                const std::string path = WorkFilePath(kPathBuildFile);
+            std::vector<TVectorRecord> pocket;
+            const bool offset = OffsetForPreview((PreviewOptions & kPreviewOffsetEngine) != 0, positive ? -e : e,
+                                                 records_, pocket);
+            const std::string path = WorkFilePath(kPathBuildFile);
+            WriteRecordsTo(path, pocket);
+            if (offset) {
                 HatchVectorFile(path, pen, 1.8f * w);
                 CreateEmptyFile(scratch);
                 TDepthPassParams p;
@@ -466,33 +459,32 @@ float PreviewToolWidth(int16_t n) {
     return w;
 }
 
-bool OffsetForPreview(bool engine, float distance) {
-    const std::string scratch = WorkFilePath(kScratchFile);
-    const std::string result = WorkFilePath(kPathBuildFile);
+bool OffsetForPreview(bool engine, float distance, const std::vector<TVectorRecord>& contour,
+                      std::vector<TVectorRecord>& outline) {
+    outline.clear();
+    if (!engine) return OffsetInMemory(contour, distance, outline);
     const float d = std::fabs(distance);
-    if (engine) {
-        CreateEmptyFile(result);
-        const std::string thinned = WorkFilePath(kThinnedContoursFile);
-        ReduceContourPoints(scratch, thinned, 0, 0.001f, kReduceAbsolute, 1, 0);
-        if (GetRecordCount(thinned) < 3) {
-            CalcErrorCode = kOffsetTooShort;
-            ReportCalcError();
-            return false;
-        }
-        const uint8_t side = distance >= 0 ? 1 : 0;
-        const float runAt = OffsetTolerance(PlateRect, d);
-        CalcErrorCode = 0;
-        OffsetContours(thinned, side, runAt, 20.0f * std::numbers::pi_v<float> / 180.0f, std::numbers::pi_v<float>);
-        if (CalcErrorCode <= 0) WriteOffsetResult("", kPathBuildFile, side, runAt, d, 0, 1, kNoPreviewPen, 1);
-        if (CalcErrorCode > 0) {
-            ReportCalcError();
-            return false;
-        }
-        CalcErrorCode = 0;
-    } else {
-        OffsetPolylinesOneSide(scratch, result, 0, -distance);
+    std::vector<TVectorRecord> thinned;
+    ReduceContourRecords(contour, thinned, 0, 0.001f, kReduceAbsolute, 1);
+    if (thinned.size() < 3) {
+        CalcErrorCode = kOffsetTooShort;
+        ReportCalcError();
+        return false;
     }
-    return CalcErrorCode == 0 && GetRecordCount(result) >= 2;
+    const uint8_t side = distance >= 0 ? 1 : 0;
+    const float runAt = OffsetTolerance(PlateRect, d);
+    CalcErrorCode = 0;
+    TOffsetWork work;
+    OffsetContourRecords(thinned, side, runAt, 20.0f * std::numbers::pi_v<float> / 180.0f, std::numbers::pi_v<float>,
+                         work);
+    if (CalcErrorCode <= 0) OffsetResultRecords(work, side, runAt, d, outline);
+    if (CalcErrorCode > 0) {
+        ReportCalcError();
+        outline.clear();
+        return false;
+    }
+    CalcErrorCode = 0;
+    return outline.size() >= 2;
 }
 
 void PreviewContourFile(int16_t layer, const std::string& file, uint16_t colour) {

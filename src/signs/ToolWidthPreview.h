@@ -5,8 +5,8 @@
 // outline only; contours tagged with a drilling or pocket property (below -999) show the
 // holes and pocket passes the property will cut; splines (ops 17 and 18) are drawn as
 // their smooth curves; the thin lines are drawn on top. Nothing is written into the drawing: the
-// preview uses the work files kScratchFile ("VekAR2.TMP"), kThinnedContoursFile
-// ("VekAR9.TMP") and kPathBuildFile ("VekAR10.TMP") only.
+// preview uses the work files kScratchFile ("VekAR2.TMP") and kPathBuildFile ("VekAR10.TMP")
+// only; offsets are made in memory.
 //
 // The preview width of a tool is worked out once per command and kept in a working copy of
 // the tool table (its cutting-radius field, the version byte set to 255 as the mark).
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/ToolRecord.h"
+#include "core/VectorRecords.h"
 
 namespace zevo {
 
@@ -51,8 +52,11 @@ void PreviewContourFile(int16_t layer, const std::string& file, uint16_t colour)
 void PreviewPathFile(int16_t layer, const std::string& file, uint16_t colour);
 // The sign text lines with the tools of their layers.
 void PreviewTextLines();
-// Offsets kScratchFile by the distance (its sign the side) into kPathBuildFile; true when
-// the result holds at least 2 records and no error was set.
-bool OffsetForPreview(bool engine, float distance);
+// The offset outline of a contour (records in memory) at the distance, its sign the side:
+// through the contour offset engine (thinned at 0.001 mm first; the engine run a little
+// beyond the distance and cut back to it), else the one-sided polyline offset. True
+// when the outline holds at least 2 records and no error was set; no file is used.
+bool OffsetForPreview(bool engine, float distance, const std::vector<TVectorRecord>& contour,
+                      std::vector<TVectorRecord>& outline);
 
 }  // namespace zevo

@@ -58,7 +58,7 @@ struct Engine {
     std::vector<int32_t> contourOf;   // contour of each segment
     double minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
 
-    RecordWriter prepared{sizeof(TOffsetRecord), 512};
+    TOffsetWork* work = nullptr;  // where the results go
 };
 
 void Grow(Engine& e, double x, double y) {
@@ -304,8 +304,8 @@ void PrepareContour(Engine& e, std::vector<Pt>& pts) {
         e.source.push_back(lines[i]);
         e.contourOf.push_back(contour);
         Grow(e, lines[i].X, lines[i].Y);
-        const TOffsetRecord r{static_cast<uint8_t>(i == 0 ? op::ContourStart : op::Point), lines[i].X, lines[i].Y, 0.0};
-        e.prepared.Put(&r);
+        e.work->Prepared.push_back(
+            TOffsetRecord{static_cast<uint8_t>(i == 0 ? op::ContourStart : op::Point), lines[i].X, lines[i].Y, 0.0});
     }
     OffsetLines(e, first, lines.size());
     ReliefProgressStep(contour + 1);
@@ -362,8 +362,7 @@ void ReadContours(Engine& e, const std::vector<TVectorRecord>& records) {
     }
     finish();
     e.firstOf.push_back(static_cast<int32_t>(e.source.size()));
-    const TOffsetRecord end{op::ContourStart, 0.0, 0.0, 0.0};
-    e.prepared.Put(&end);
+    e.work->Prepared.push_back(TOffsetRecord{op::ContourStart, 0.0, 0.0, 0.0});
 }
 
 // ---- Grid ---------------------------------------------------------------------------------
@@ -483,10 +482,9 @@ void BuildGrid(const Engine& e, Grid& g) {
 // ---- Sweep ---------------------------------------------------------------------------------
 
 void Sweep(Engine& e, const Grid& g) {
-    RecordWriter points(sizeof(TOffsetRecord), 512);
-    RecordWriter index(sizeof(int32_t), 1024);
-    points.Create(WorkFilePath(kOffsetPointFile));
-    index.Create(WorkFilePath(kOffsetIndexFile));
+    std::vector<TOffsetRecord>& points = e.work->Points;
+    std::vector<int32_t>& index = e.work->Index;
+    e.work->Swept = true;
 
     // The band boxes, once: the gathering below keeps only the candidates whose box
     // meets the line's, as the tracing would.
@@ -500,8 +498,7 @@ void Sweep(Engine& e, const Grid& g) {
     const size_t contours = e.firstOf.size() - 1;
 
     auto emit = [&](uint8_t opCode, double x, double y, double value) {
-        const TOffsetRecord r{opCode, x, y, value};
-        points.Put(&r);
+        points.push_back(TOffsetRecord{opCode, x, y, value});
         ++written;
         if (e.preview) {
             if (opCode == op::ContourStart)
@@ -515,7 +512,7 @@ void Sweep(Engine& e, const Grid& g) {
         TOffsetRecord firstPoint{};
         bool haveFirst = false;
         for (int32_t s = e.firstOf[c]; s < e.firstOf[c + 1]; ++s) {
-            index.Put(&written);
+            index.push_back(written);
             candidates.clear();
             size_t found = 0;  // every candidate, counted against the limit
             const TBandBox& box = boxes[s];
@@ -556,28 +553,23 @@ void Sweep(Engine& e, const Grid& g) {
                 e.code = code;
                 break;
             }
-            if (points.Failed()) {
-                e.code = 4;
-                break;
-            }
         }
         if (e.code == 0 && haveFirst) emit(op::Point, firstPoint.X, firstPoint.Y, firstPoint.Value);
         ReliefProgressStep(static_cast<int32_t>(c + 1));
     }
     if (e.code == 0) {
-        const TOffsetRecord end{op::ContourStart, 0.0, 0.0, 0.0};
-        points.Put(&end);
-        index.Put(&written);
-        if (!points.Flush()) e.code = 4;
+        points.push_back(TOffsetRecord{op::ContourStart, 0.0, 0.0, 0.0});
+        index.push_back(written);
     }
-    points.Close();
-    index.Close();
 }
 
 }  // namespace
 
-void OffsetContours(const std::string& fileName, uint8_t side, float distance, float roundAngle, float maxAngle) {
+bool OffsetContourRecords(const std::vector<TVectorRecord>& records, uint8_t side, float distance, float roundAngle,
+                          float maxAngle, TOffsetWork& work) {
+    work = TOffsetWork{};
     Engine e;
+    e.work = &work;
     e.side = side == 0 ? 0 : 1;
     e.sgn = e.side == 0 ? 1.0 : -1.0;
     e.distance = distance;
@@ -589,45 +581,66 @@ void OffsetContours(const std::string& fileName, uint8_t side, float distance, f
     if (!(distance > 0.0f) || !std::isfinite(distance) || !(roundAngle > 0.0f) || !std::isfinite(roundAngle) ||
         std::isnan(maxAngle)) {
         CalcErrorCode = kErrOffsetContour;
-        return;
+        return false;
     }
-    std::vector<TVectorRecord> records;
-    ReadWholeFile(InWorkFolder(fileName), records);
     if (records.size() < 4) {
         CalcErrorCode = kErrContourNoData;
-        return;
+        return false;
     }
     for (const TVectorRecord& r : records) {
         if ((r.Op == op::ContourStart || r.Op == op::Point) && (!std::isfinite(r.X) || !std::isfinite(r.Y))) {
             CalcErrorCode = kErrOffsetContour;
-            return;
+            return false;
         }
     }
 
-    e.prepared.Create(WorkFilePath(kOffsetPreparedFile));
+    work.Prepared.reserve(records.size() + 1);
     // Corner arcs add lines; room for twice the points is only address space until used.
     e.source.reserve(2 * records.size());
     e.offset.reserve(2 * records.size());
     e.contourOf.reserve(2 * records.size());
     ReliefProgressStart(static_cast<int32_t>(std::min<size_t>(records.size(), INT32_MAX)));
     ReadContours(e, records);
-    e.prepared.Close();
+    work.Prepared.shrink_to_fit();
 
     if (e.code == 0 && !e.source.empty()) {
         Grid grid;
         BuildGrid(e, grid);
         Sweep(e, grid);
     } else if (e.code == 0) {
-        // Nothing to offset: empty point and index files, as after an offset of no lines.
-        RecordWriter points(sizeof(TOffsetRecord), 1), index(sizeof(int32_t), 1);
-        points.Create(WorkFilePath(kOffsetPointFile));
-        index.Create(WorkFilePath(kOffsetIndexFile));
-        const TOffsetRecord end{op::ContourStart, 0.0, 0.0, 0.0};
-        const int32_t zero = 0;
-        points.Put(&end);
-        index.Put(&zero);
+        // Nothing to offset: as after an offset of no lines.
+        work.Points.push_back(TOffsetRecord{op::ContourStart, 0.0, 0.0, 0.0});
+        work.Index.push_back(0);
+        work.Swept = true;
     }
     if (e.code != 0) CalcErrorCode = e.code;
+    return e.code == 0;
+}
+
+void OffsetContours(const std::string& fileName, uint8_t side, float distance, float roundAngle, float maxAngle) {
+    std::vector<TVectorRecord> records;
+    const bool valid = distance > 0.0f && std::isfinite(distance) && roundAngle > 0.0f && std::isfinite(roundAngle) &&
+                       !std::isnan(maxAngle);
+    if (valid) ReadWholeFile(InWorkFolder(fileName), records);
+    TOffsetWork work;
+    const bool done = OffsetContourRecords(records, side, distance, roundAngle, maxAngle, work);
+    // Refused input touches no file; otherwise the prepared contours are written, and the
+    // points and the index when the sweep ran (so far as it came).
+    if (work.Prepared.empty()) return;
+    RecordWriter prepared(sizeof(TOffsetRecord), 512);
+    prepared.Create(WorkFilePath(kOffsetPreparedFile));
+    prepared.PutMany(work.Prepared.data(), work.Prepared.size());
+    prepared.Close();
+    if (!work.Swept) return;
+    RecordWriter points(sizeof(TOffsetRecord), 512);
+    RecordWriter index(sizeof(int32_t), 1024);
+    points.Create(WorkFilePath(kOffsetPointFile));
+    index.Create(WorkFilePath(kOffsetIndexFile));
+    points.PutMany(work.Points.data(), work.Points.size());
+    index.PutMany(work.Index.data(), work.Index.size());
+    const bool pointsWritten = points.Close();
+    index.Close();
+    if (!pointsWritten && done) CalcErrorCode = 4;
 }
 
 }  // namespace zevo

@@ -42,12 +42,16 @@
 //       control vector of a concave neighbour missing from the control list
 //   100 the input file has fewer than 4 records
 // A CalcErrorCode of -2 set by the caller before the call suppresses the preview.
-// File errors of the work files go to ReliefStatus.
+// File errors of the work files go to ReliefStatus. OffsetContourRecords below is the same
+// engine on records in memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "core/VectorRecords.h"
 
 namespace zevo {
 
@@ -75,6 +79,22 @@ extern float OffsetDistance;
 // than maxAngle (radians) is kept as a sharp corner (callers pass pi or pi / 5).
 // Errors: see above.
 void OffsetContours(const std::string& fileName, uint8_t side, float distance, float roundAngle, float maxAngle);
+
+// The engine's results in memory, record for record what the three work files hold.
+struct TOffsetWork {
+    std::vector<TOffsetRecord> Prepared;  // kOffsetPreparedFile; empty when the input was refused
+    std::vector<TOffsetRecord> Points;    // kOffsetPointFile
+    std::vector<int32_t> Index;           // kOffsetIndexFile
+    // The sweep ran (Points and Index are its results, whole or as far as it came); false
+    // when an error ended the offset before it.
+    bool Swept = false;
+};
+
+// OffsetContours on records in memory, without work files: the same offset, the same
+// errors (CalcErrorCode; code 4 cannot happen), the same preview and progress. True when
+// no error was set. OffsetContours reads its file, calls this and writes the results.
+bool OffsetContourRecords(const std::vector<TVectorRecord>& records, uint8_t side, float distance, float roundAngle,
+                          float maxAngle, TOffsetWork& work);
 
 void ResetOffsetEngine();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/CheckedFiles.h"
@@ -47,16 +48,53 @@ bool Cross(const Pt& a, const Pt& b, const Pt& c, const Pt& d, Pt& x, double* al
     return true;
 }
 
-// The engine's three work files read side by side, one source segment at a time: the
+// A record list in memory read as RecordReader reads a file.
+template <class Record>
+class ListReader {
+public:
+    explicit ListReader(const std::vector<Record>& records) : records_(records) {}
+    bool Next(void* record) {
+        if (position_ >= static_cast<int64_t>(records_.size())) return false;
+        std::memcpy(record, &records_[static_cast<size_t>(position_++)], sizeof(Record));
+        return true;
+    }
+    int64_t Count() const { return static_cast<int64_t>(records_.size()); }
+    int64_t Position() const { return position_; }
+
+private:
+    const std::vector<Record>& records_;
+    int64_t position_ = 0;
+};
+
+// The engine's three work files, or its results in memory.
+struct WorkFileSource {
+    RecordReader prepared{sizeof(TOffsetRecord), 1024};
+    RecordReader points{sizeof(TOffsetRecord), 1024};
+    RecordReader index{sizeof(int32_t), 1024};
+    bool Open() {
+        return prepared.Open(WorkFilePath(kOffsetPreparedFile)) && points.Open(WorkFilePath(kOffsetPointFile)) &&
+               index.Open(WorkFilePath(kOffsetIndexFile));
+    }
+};
+struct WorkListSource {
+    explicit WorkListSource(const TOffsetWork& w) : prepared(w.Prepared), points(w.Points), index(w.Index) {}
+    ListReader<TOffsetRecord> prepared, points;
+    ListReader<int32_t> index;
+    bool Open() { return true; }
+};
+
+// The engine's three results read side by side, one source segment at a time: the
 // segments run from each prepared point to the next, the last of a contour back to its
 // first; each takes the points between its index and the next one.
+template <class Source>
 class SegmentStream {
 public:
+    explicit SegmentStream(Source& source) : prepared_(source.prepared), points_(source.points), index_(source.index) {
+        opened_ = source.Open();
+    }
     // False when a file is missing or the files do not fit together.
     bool Open() {
-        if (!prepared_.Open(WorkFilePath(kOffsetPreparedFile)) || !points_.Open(WorkFilePath(kOffsetPointFile)) ||
-            !index_.Open(WorkFilePath(kOffsetIndexFile)))
-            return false;
+        if (!opened_) return false;
         // The last record of kOffsetPreparedFile is the terminator.
         remaining_ = prepared_.Count() > 0 ? prepared_.Count() - 1 : 0;
         if (index_.Count() < remaining_ + 1) return false;
@@ -96,9 +134,10 @@ public:
     }
 
 private:
-    RecordReader prepared_{sizeof(TOffsetRecord), 1024};
-    RecordReader points_{sizeof(TOffsetRecord), 1024};
-    RecordReader index_{sizeof(int32_t), 1024};
+    decltype(Source::prepared)& prepared_;
+    decltype(Source::points)& points_;
+    decltype(Source::index)& index_;
+    bool opened_ = false;
     TOffsetRecord next_{}, contourFirst_{};
     int32_t from_ = 0;
     int64_t remaining_ = 0;
@@ -275,27 +314,32 @@ void WriteCornerStretches(const Segment& sg, const Pt& n, double level, double l
 
 }  // namespace
 
-void WriteOffsetResult(const std::string& name1, const std::string& name2, uint8_t side, float to, float from,
-                       float a, uint8_t startEach, uint16_t pen, uint16_t closenessIndex) {
+namespace {
+
+// Records written into a list in memory, as RecordWriter writes them into a file.
+struct ListWriter {
+    std::vector<TVectorRecord>* records = nullptr;
+    void Put(const void* record) {
+        if (records) records->push_back(*static_cast<const TVectorRecord*>(record));
+    }
+};
+
+// The body of WriteOffsetResult: the segments of the source into main, or with a > 0
+// the corner stretches into second.
+template <class Source, class Writer>
+void WriteResultFrom(Source& source, Writer& main, Writer& second, uint8_t side, float to, float from, float a,
+                     uint8_t startEach, bool preview, uint16_t closenessIndex) {
     const double level = static_cast<double>(from) / to;
     const bool corner = a > 0.0f;
     const double levelA = corner ? static_cast<double>(a) / to : 1.0;
-    const bool preview = (pen & 0x8000) == 0 && CalcErrorCode >= -1;
-    if (preview) ReliefSetDrawMode(13, pen);
-
-    RecordWriter main(sizeof(TVectorRecord), 1024);
-    main.Create(InWorkFolder(name2));
-    RecordWriter second(sizeof(TVectorRecord), 1024);
-    if (corner) second.Create(InWorkFolder(name1));
-
-    SegmentStream segs;
+    SegmentStream<Source> segs(source);
     if (!segs.Open() || !(level > 0) || !std::isfinite(level)) return;
 
     const double closeness = corner ? kCloseness[std::clamp<int>(closenessIndex, 1, 5)] : kSameRecord;
     bool haveLast = false;
     Pt last{};
     bool contourBegins = false;
-    auto write = [&](RecordWriter& w, double near, uint8_t o, const Pt& p, double z) {
+    auto write = [&](Writer& w, double near, uint8_t o, const Pt& p, double z) {
         if (haveLast && !contourBegins && std::fabs(p.x - last.x) <= near && std::fabs(p.y - last.y) <= near) return;
         const TVectorRecord r{o, static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(z)};
         w.Put(&r);
@@ -327,8 +371,31 @@ void WriteOffsetResult(const std::string& name1, const std::string& name2, uint8
             for (const Out& o : cornerOut) write(second, closeness, o.op, o.p, o.z);
         }
     }
+}
+
+}  // namespace
+
+void WriteOffsetResult(const std::string& name1, const std::string& name2, uint8_t side, float to, float from,
+                       float a, uint8_t startEach, uint16_t pen, uint16_t closenessIndex) {
+    const bool corner = a > 0.0f;
+    const bool preview = (pen & 0x8000) == 0 && CalcErrorCode >= -1;
+    if (preview) ReliefSetDrawMode(13, pen);
+
+    RecordWriter main(sizeof(TVectorRecord), 1024);
+    main.Create(InWorkFolder(name2));
+    RecordWriter second(sizeof(TVectorRecord), 1024);
+    if (corner) second.Create(InWorkFolder(name1));
+    WorkFileSource files;
+    WriteResultFrom(files, main, second, side, to, from, a, startEach, preview, closenessIndex);
     main.Close();
     if (corner) second.Close();
+}
+
+void OffsetResultRecords(const TOffsetWork& work, uint8_t side, float to, float from, std::vector<TVectorRecord>& out) {
+    out.clear();
+    WorkListSource source(work);
+    ListWriter main{&out}, second;
+    WriteResultFrom(source, main, second, side, to, from, 0.0f, 1, false, 1);
 }
 
 void OffsetAndConnect(const std::string& name1, const std::string& target, uint8_t side, float to, float from,

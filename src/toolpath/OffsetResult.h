@@ -13,7 +13,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/VectorRecords.h"
+#include "toolpath/OffsetEngine.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -31,6 +34,11 @@ namespace zevo {
 // taken in WorkFolder.
 void WriteOffsetResult(const std::string& name1, const std::string& name2, uint8_t side, float to, float from,
                        float a, uint8_t startEach, uint16_t pen, uint16_t closenessIndex);
+
+// WriteOffsetResult of the parts at the radius (startEach 1, no corner stretches, no
+// preview) from the engine's results in memory (OffsetContourRecords) into out: the
+// records WriteOffsetResult would write into name2 from the work files.
+void OffsetResultRecords(const TOffsetWork& work, uint8_t side, float to, float from, std::vector<TVectorRecord>& out);
 
 // Joins the stretches of source (each begins with op 11) into closed contours in
 // target: closed stretches first, then the chains whose gaps all stay below the

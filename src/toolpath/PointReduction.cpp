@@ -136,7 +136,7 @@ void DrawContour(int16_t pen, const std::vector<TVectorRecord>& contour) {
 // A contour longer than the memory stage is first thinned coarsely (both passes with a
 // working tolerance that grows until the result is short enough), then as usual.
 void ProcessContour(std::vector<TVectorRecord>& contour, float tolerance, const Units& u, int16_t pen,
-                    RecordWriter& out) {
+                    std::vector<TVectorRecord>& out) {
     std::vector<TVectorRecord> work;
     const std::vector<TVectorRecord>* source = &contour;
     if (contour.size() - 1 >= static_cast<size_t>(kMemoryPoints)) {
@@ -157,7 +157,7 @@ void ProcessContour(std::vector<TVectorRecord>& contour, float tolerance, const 
     std::vector<TVectorRecord> result;
     Thin(source->data(), source->size() - 1, tolerance, u, result);
     if (result.size() < 4) return;
-    out.PutMany(result.data(), result.size());
+    out.insert(out.end(), result.begin(), result.end());
     if (pen > 0) DrawContour(pen, result);
 }
 
@@ -199,21 +199,16 @@ void ThinPolyline(std::vector<TVectorRecord>& points, std::vector<TVectorRecord>
     resultCount = static_cast<int32_t>(points.size()) - 1;
 }
 
-void ReduceContourPoints(const std::string& source, const std::string& target, int16_t pen, float tolerance,
-                         float scaleMode, float factor, float /*reserved*/) {
-    if (!FileExistsPlain(source)) return;
+void ReduceContourRecords(const std::vector<TVectorRecord>& records, std::vector<TVectorRecord>& out, int16_t pen,
+                          float tolerance, float scaleMode, float factor) {
+    out.clear();
     if (!(tolerance >= 0.0001f)) tolerance = 0.0001f;
     if (scaleMode == kReduceCopyOnly) {
-        CopyFileBytes(source, target, false);
+        out = records;
         return;
     }
-    std::vector<TVectorRecord> records;
-    ReadWholeFile(source, records);
     const double scale = ScaleOf(records, scaleMode, factor);
     const Units u{scale, 0.005 / scale};
-
-    RecordWriter out(sizeof(TVectorRecord), 5000);
-    if (!out.Create(target)) return;
     std::vector<TVectorRecord> contour;
     TVectorRecord pending{};
     bool hasPending = false;
@@ -246,6 +241,22 @@ void ReduceContourPoints(const std::string& source, const std::string& target, i
         }
     }
     finish();
+}
+
+void ReduceContourPoints(const std::string& source, const std::string& target, int16_t pen, float tolerance,
+                         float scaleMode, float factor, float /*reserved*/) {
+    if (!FileExistsPlain(source)) return;
+    if (scaleMode == kReduceCopyOnly) {
+        CopyFileBytes(source, target, false);
+        return;
+    }
+    std::vector<TVectorRecord> records;
+    ReadWholeFile(source, records);
+    RecordWriter out(sizeof(TVectorRecord), 5000);
+    if (!out.Create(target)) return;
+    std::vector<TVectorRecord> result;
+    ReduceContourRecords(records, result, pen, tolerance, scaleMode, factor);
+    out.PutMany(result.data(), result.size());
     out.Close();
 }
 

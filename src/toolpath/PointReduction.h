@@ -27,6 +27,11 @@ inline constexpr float kReduceAbsolute = -5.0f;  // scale 1, no factor
 void ReduceContourPoints(const std::string& source, const std::string& target, int16_t pen, float tolerance,
                          float scaleMode, float factor, float reserved);
 
+// ReduceContourPoints on records in memory: the records it would write into target, in
+// out (kReduceCopyOnly copies the records).
+void ReduceContourRecords(const std::vector<TVectorRecord>& records, std::vector<TVectorRecord>& out, int16_t pen,
+                          float tolerance, float scaleMode, float factor);
+
 // Thins one contour in place: points[0] is its start record, points[1..count] its
 // further points (coordinates in the units of the tolerance). The result replaces the
 // content of points (resultCount further points after the start) and ends exactly on

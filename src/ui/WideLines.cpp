@@ -23,9 +23,22 @@ TThickLineState ThickLine;
 uint16_t ToolPreviewDots = 0;
 TestSeam<void(int16_t)> DrawDiscTestSeam{DrawDisc};
 
+namespace {
+
+// The corners of the disc of a radius around the origin (at most 24).
+struct DiscCorners {
+    int radius = 0;
+    int count = 0;
+    platform::Point corners[24];
+};
+DiscCorners LastDisc;
+
+}  // namespace
+
 void ResetWideLines() {
     ThickLine = TThickLineState{};
     ToolPreviewDots = 0;
+    LastDisc = DiscCorners{};
 }
 
 namespace {
@@ -153,16 +166,23 @@ void SetThickClipWindow(TThickLineState& s) {
 void DrawDisc(int16_t radius) {
     if (radius < 1) return;
     const int r = std::min(radius, kMostDiscRadius);
-    const int step = 10 * r < 60 ? (60 / (10 * r)) * 15 : 15;
-    platform::Point points[25];
-    int n = 0;
-    for (int a = 0; a < 359; a += step) {
-        const double angle = a * kPi / 180.0;
-        points[n++] = platform::Point{ThickLine.CurrentX + static_cast<int>(std::trunc(std::cos(angle) * r)),
-                                      ThickLine.CurrentY + static_cast<int>(std::trunc(std::sin(angle) * r))};
+    // The corners around the origin, worked out once for the radius drawn last.
+    DiscCorners& d = LastDisc;
+    if (d.radius != r) {
+        const int step = 10 * r < 60 ? (60 / (10 * r)) * 15 : 15;
+        d.count = 0;
+        for (int a = 0; a < 359; a += step) {
+            const double angle = a * kPi / 180.0;
+            d.corners[d.count++] = platform::Point{static_cast<int>(std::trunc(std::cos(angle) * r)),
+                                                   static_cast<int>(std::trunc(std::sin(angle) * r))};
+        }
+        d.radius = r;
     }
-    points[n++] = points[0];
-    DrawPolygon(n, points);
+    platform::Point points[25];
+    for (int i = 0; i < d.count; ++i)
+        points[i] = platform::Point{ThickLine.CurrentX + d.corners[i].x, ThickLine.CurrentY + d.corners[i].y};
+    points[d.count] = points[0];
+    DrawPolygon(d.count + 1, points);
 }
 
 void ThickSegmentTo(int16_t x, int16_t y) {

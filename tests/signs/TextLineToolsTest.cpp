@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "text/SignText.h"
 #include "text/SignTextDrawing.h"
 #include "text/WorkspaceMenus.h"
+#include "ui/GraphicToolbar.h"
 
 namespace zevo {
 namespace {
@@ -139,6 +141,53 @@ TEST_F(TextLineToolsTest, TypedCoordinatesPlaceAndMirrorNegatesTheWidths) {
     MirrorSelectedLines();
     EXPECT_FLOAT_EQ(+test::StoredTextLine(3).WidthFactor, -1);
     EXPECT_FLOAT_EQ(+test::StoredTextLine(3).Width, -50);
+}
+
+// The codes of a side-menu block of a built menu text file (42 bytes a line, the code in
+// columns 37-40).
+std::vector<uint16_t> BlockCodes(const std::vector<uint8_t>& bytes, int block) {
+    std::vector<uint16_t> codes;
+    for (int i = 0; i < 26; ++i) {
+        const size_t at = size_t(block) * 1092 + size_t(i) * 42 + 36;
+        if (at + 4 > bytes.size()) break;
+        const std::string field(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + 4));
+        if (field.find_first_not_of(' ') != std::string::npos) codes.push_back(static_cast<uint16_t>(std::stoi(field)));
+    }
+    return codes;
+}
+
+std::vector<int16_t>& BlocksShown() {
+    static std::vector<int16_t> blocks;
+    return blocks;
+}
+void RecordBlock(int16_t block) { BlocksShown().push_back(block); }
+
+bool Has(const std::vector<uint16_t>& codes, uint16_t code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Every command of the workspace is on its side menu: the tools block (21) leads to the
+// further tools (22) with the layer choice and the end of the editor, and back.
+TEST_F(TextLineToolsTest, EveryCommandOfTheSideMenuBlocksIsReachable) {
+    for (const char* file : {"ZEVODE.TXT", "ZEVOEN.TXT"}) {
+        SCOPED_TRACE(file);
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(Path(file));
+        const std::vector<uint16_t> tools = BlockCodes(bytes, 21), further = BlockCodes(bytes, 22);
+        EXPECT_TRUE(Has(tools, 9922));
+        EXPECT_TRUE(Has(tools, 9998));
+        for (uint16_t code : {7926, 9900, 9921, 1370}) EXPECT_TRUE(Has(further, code)) << code;
+        for (uint16_t code : {1320, 1323, 1332, 1353, 1354, 1355, 1356, 1357, 1358, 1359, 1360, 1367, 1368, 1369})
+            EXPECT_TRUE(Has(tools, code) || Has(further, code)) << code;
+    }
+    // The loop switches between the two blocks and ends the editor from the second.
+    BlocksShown().clear();
+    SelectMenuBlockHook = RecordBlock;
+    Commands() = {9922, 9921, 9922, 9900};
+    RunTextLineTools(1);
+    SelectMenuBlockHook = nullptr;
+    EXPECT_EQ(BlocksShown(), (std::vector<int16_t>{22, 21, 22}));
+    EXPECT_EQ(CommandCode, 9900);
+    EXPECT_EQ(GraphicToolbarMode, 1);
 }
 
 TEST_F(TextLineToolsTest, DeletedLinesStayEmptyUntilTheWorkspaceEnds) {
