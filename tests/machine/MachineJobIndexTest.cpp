@@ -291,3 +291,57 @@ TEST_F(MachineJobIndexTest, TheToolExtractOfAFileWithoutToolsShowsMessage42) {
 
 }  // namespace
 }  // namespace zevo
+
+namespace zevo {
+namespace {
+
+std::vector<int16_t>& MenuChoices() {
+    static std::vector<int16_t> choices;
+    return choices;
+}
+
+class MachineJobListTest : public MachineJobIndexTest {
+protected:
+    void SetUp() override {
+        MachineJobIndexTest::SetUp();
+        MenuChoices().clear();
+        RunJobListMenuTestSeam = [](TChoiceMenu& menu) {
+            ASSERT_FALSE(MenuChoices().empty()) << "the job list menu was shown once more than scripted";
+            menu.Choice = MenuChoices().front();
+            MenuChoices().erase(MenuChoices().begin());
+        };
+    }
+    void TearDown() override {
+        RunJobListMenuTestSeam = nullptr;
+        MachineJobIndexTest::TearDown();
+    }
+};
+
+TEST_F(MachineJobListTest, ASteppedObjectIsConfirmedAndTheFileStartsThere) {
+    const std::vector<TVectorRecord> job = ThreeTools();
+    test::WriteRecordFile(Path("JOB.TMP"), job);
+    // "No" to the question shows the menu again; the object counter is typed in its panel.
+    MenuChoices() = {7, 4, 7};
+    script::PushBoxAnswer(platform::IDNO);
+    script::TypeText("5");
+    script::TypeChar('\r');
+    script::PushBoxAnswer(platform::IDYES);
+    ShowMachineHpglJobList(Path("JOB.TMP"));
+    EXPECT_TRUE(MenuChoices().empty());
+    // Object 5 is the second of tool 3.
+    const std::vector<TVectorRecord> out = test::ReadRecordFile(Path("JOB.TMP"));
+    ASSERT_EQ(out.size(), 12u + static_cast<size_t>(kRecords - (kBlock3 + 17)));
+    EXPECT_TRUE(SameRecord(out[12], job[kBlock3 + 17]));
+    EXPECT_EQ(out[1].Op, job[kBlock3 + 1].Op);
+}
+
+TEST_F(MachineJobListTest, ACancelledMenuLeavesTheFile) {
+    test::WriteRecordFile(Path("JOB.TMP"), ThreeTools());
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("JOB.TMP"));
+    MenuChoices() = {0};
+    ShowMachineHpglJobList(Path("JOB.TMP"));
+    EXPECT_EQ(test::ReadFileBytes(Path("JOB.TMP")), before);
+}
+
+}  // namespace
+}  // namespace zevo
