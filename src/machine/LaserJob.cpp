@@ -14,6 +14,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "core/Geometry.h"
+#include "formats/HpglFile.h"
 #include "machine/HpglChannel.h"
 #include "machine/HpglDialects.h"
 #include "machine/HpglOutput.h"
@@ -64,8 +65,8 @@ float ReadSettingMm(const std::string& key, float fallback) {
 
 // The records of ops 10, 11, 12 and 27 into the laser's frame, written to kLaserFrameFile
 // (also after a point outside the work area, which sets CalcErrorCode 1 and ends the move).
-void TransformToLaserFrame(std::string& input, int16_t type) {
-    TVectorArray array{};
+// The moved records stay in array for the job.
+void TransformToLaserFrame(std::string& input, int16_t type, TVectorArray& array) {
     LoadVectorArray(input, array);
     const TOutputSettings& s = LaserRun.Settings;
     const float offsetX = -PlateRect.X1 + s.LaserClampOffsetX;
@@ -97,7 +98,6 @@ void TransformToLaserFrame(std::string& input, int16_t type) {
     } else {
         CreateEmptyFile(kLaserFrameFile);
     }
-    FreeVectorArray(array);
     input = kLaserFrameFile;
 }
 
@@ -132,9 +132,9 @@ void HandleLaserRecord(const TVectorRecord& rec) {
     }
 }
 
-void WriteLaserRecords(const std::string& input) {
-    TVectorArray array{};
-    LoadVectorArray(input, array);
+// The records of the job: those in array when it holds them, else the file's.
+void WriteLaserRecords(const std::string& input, TVectorArray& array) {
+    if (array.Records == nullptr) LoadVectorArray(input, array);
     if (array.Records == nullptr) return;
     StartProgress(array.Count);
     for (int32_t i = 0; i < array.Count; ++i) {
@@ -146,7 +146,17 @@ void WriteLaserRecords(const std::string& input) {
         }
     }
     StepProgressBar(array.Count);
-    FreeVectorArray(array);
+}
+
+// "PA" x sep y with the two values rounded, built without allocating: this is the line
+// of nearly every record.
+void WriteLaserPosition(float x, float y) {
+    // Two 64-bit numbers need at most 40 characters.
+    char text[64] = "PA";
+    char* at = std::to_chars(text + 2, text + 30, RoundHpglValue(x)).ptr;
+    at[0] = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
+    at = std::to_chars(at + 1, text + 60, RoundHpglValue(y)).ptr;
+    WriteLaserLine(LaserRun.Channel, std::string_view(text, static_cast<size_t>(at - text)));
 }
 
 }  // namespace
@@ -242,7 +252,7 @@ void WriteLaserMove(uint8_t op, float x, float y) {
     }
     const double ix = std::nearbyint(static_cast<double>(x / step));
     const double iy = std::nearbyint(static_cast<double>(y / step));
-    WriteLaserLine(r.Channel, "PA" + Int(x / step) + Sep() + Int(y / step));
+    WriteLaserPosition(x / step, y / step);
     r.LastMove = TVectorRecord{op, static_cast<float>(ix) * step, static_cast<float>(iy) * step, 0};
 }
 
@@ -303,12 +313,18 @@ void WriteLaserJob(const std::string& inputName, const std::string& outputName, 
     r.Settings = s;
     // Step 2: the laser's frame and the arcs.
     std::string input = inputName;
+    TVectorArray frame{};
     if (Known(type)) {
-        TransformToLaserFrame(input, type);
+        TransformToLaserFrame(input, type, frame);
         if (CalcErrorCode == 0) FitArcsForHpgl(input);
+        // Fitted arcs are a new file; without them the moved records are the job.
+        if (input != kLaserFrameFile) FreeVectorArray(frame);
     }
     // Step 3: a point outside the work area (or a file error) ends the job.
-    if (CalcErrorCode != 0) return;
+    if (CalcErrorCode != 0) {
+        FreeVectorArray(frame);
+        return;
+    }
     // Steps 4 to 6.
     r.CurrentSet = -1;
     r.ToolName.clear();
@@ -316,12 +332,14 @@ void WriteLaserJob(const std::string& inputName, const std::string& outputName, 
     r.Channel.OutputName = outputName;
     r.ArcMarker.Op = 0;
     r.LastMove = TVectorRecord{0, 0, 0, 0};
-    if (!ChooseLaserOutputFile(r.Channel)) return;
-    OpenLaserDestination(r.Channel);
-    WriteLaserStartBlock();
-    if (CalcErrorCode == 0) WriteLaserRecords(input);
-    WriteLaserEndBlock();
-    CloseLaserDestination(r.Channel);
+    if (ChooseLaserOutputFile(r.Channel)) {
+        OpenLaserDestination(r.Channel);
+        WriteLaserStartBlock();
+        if (CalcErrorCode == 0) WriteLaserRecords(input, frame);
+        WriteLaserEndBlock();
+        CloseLaserDestination(r.Channel);
+    }
+    FreeVectorArray(frame);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
