@@ -207,7 +207,7 @@ TEST_F(LaserJobTest, AJobOfType1ToAFile) {
                                      "PU\nPA10000,10000\nPD\nPA12000,10000\n" + kSet1Type1 +
                                      "PU\nVS200000\nPA0,0\nEO3\nEO4\nEC\n");
     EXPECT_EQ(CalcErrorCode, 0);
-    EXPECT_EQ(Stored().LaserType, 1);
+    EXPECT_EQ(+Stored().LaserType, 1);
     // The job's own settings copy had the forced step and separator; the stored ones stay.
     EXPECT_EQ(Stored().CoordinateSeparator, ' ');
     EXPECT_FLOAT_EQ(Stored().PlotterStep, 0.01f);
@@ -264,7 +264,7 @@ TEST_F(LaserJobTest, AnUnknownTypeOpensAndClosesTheFileAndWritesNothing) {
         EXPECT_EQ(JobToFile({Rec(11, 10, 10), Rec(10, 900, -50), Rec(128, 4, 0)}, type), "") << type;
         EXPECT_TRUE(test::PosixFileExists(Path("OUT.TXT")));
         EXPECT_EQ(CalcErrorCode, 0);
-        EXPECT_EQ(Stored().LaserType, type);
+        EXPECT_EQ(+Stored().LaserType, type);
         EXPECT_EQ(GetLaserTypeName(type), "unbekannt");
     }
 }
@@ -335,7 +335,54 @@ TEST_F(LaserJobTest, TheCommandRunsTheStoredTypeOrTheMenu) {
     RunLaserMenuTestSeam = nullptr;
     EXPECT_TRUE(MenuChoices().empty());
     EXPECT_NE(Lines(test::ReadFileText(Path("B.PLT"))).find("AX9\nAY4\n"), std::string::npos);
-    EXPECT_EQ(Stored().LaserType, 1);
+    EXPECT_EQ(+Stored().LaserType, 1);
+}
+
+// ---- Forms ------------------------------------------------------------------------------------
+
+TEST_F(LaserJobTest, TheChosenSetIsEditedAndStored) {
+    // Set 7 chosen, its laser speed typed over; the other sets stay.
+    script::TypeControlLetter('y');
+    script::TypeText("7");
+    script::TypeChar('\r');  // the form's only field: Enter ends it
+    script::TypeControlLetter('y');
+    script::TypeText("0.25");
+    script::TypeChar('\r');
+    script::PressKey(platform::VK_F1);
+    ChooseLaserParameterSet();
+    const TOutputSettings s = Stored();
+    EXPECT_EQ(+s.LastLaserSet, 7);
+    EXPECT_FLOAT_EQ(s.LaserSets[6].VL, 0.25f);
+    EXPECT_EQ(+s.LaserSets[6].LF, 3000);
+    EXPECT_FLOAT_EQ(s.LaserSets[5].VL, 0.5f);
+    EXPECT_FLOAT_EQ(s.LaserSets[7].VL, 0.5f);
+    // Cancelled at the number: nothing changes.
+    script::TypeChar(27);
+    ChooseLaserParameterSet();
+    EXPECT_EQ(+Stored().LastLaserSet, 7);
+}
+
+TEST_F(LaserJobTest, TheInterfaceFormUpperCasesAndClearsTheCharacterDelay) {
+    TOutputSettings s = Stored();
+    s.OutputCharDelay = 9;
+    s.OutputParity = 'N';
+    Store(s);
+    script::TypeChar('\r');  // file output as it is
+    script::TypeControlLetter('y');
+    script::TypeText("hpg");
+    script::TypeChar('\r');
+    script::TypeChar('\r');  // port
+    script::TypeChar('\r');  // baud
+    script::TypeControlLetter('y');
+    script::TypeText("e");
+    script::TypeChar('\r');
+    script::PressKey(platform::VK_F1);
+    EditLaserInterface();
+    s = Stored();
+    EXPECT_EQ(s.OutputFileExtension.str(), "HPG");
+    EXPECT_EQ(s.OutputParity, 'E');
+    EXPECT_EQ(s.OutputCharDelay, 0);
+    EXPECT_EQ(s.OutputDestination, 'J');
 }
 
 }  // namespace
