@@ -185,7 +185,7 @@ void DefaultSection2() {
     set.ED3 = 1;
     set.ED4 = 1;
     set.ED13 = 0;
-    set.Spare38 = 0;
+    set.ED14 = 0;
     for (TLaserParameterSet& s : o.LaserSets) s = set;
     WriteParamSection(kOutputSettingsSection, &o, sizeof o);
 }

@@ -172,7 +172,7 @@ struct TLaserParameterSet {
     int16_t TA, TB;
     float TC;
     uint8_t ED3, ED4, ED13;
-    uint8_t Spare38;
+    uint8_t ED14;
 };
 
 // Section 2, settings of the direct HP-GL and laser output (818 bytes).
@@ -397,7 +397,7 @@ static_assert(offsetof(TLaserParameterSet, TC) == 31);
 static_assert(offsetof(TLaserParameterSet, ED3) == 35);
 static_assert(offsetof(TLaserParameterSet, ED4) == 36);
 static_assert(offsetof(TLaserParameterSet, ED13) == 37);
-static_assert(offsetof(TLaserParameterSet, Spare38) == 38);
+static_assert(offsetof(TLaserParameterSet, ED14) == 38);
 
 static_assert(sizeof(TOutputSettings) == 818);
 static_assert(offsetof(TOutputSettings, OutputBaud) == 1);

@@ -98,6 +98,8 @@ inline constexpr const char* kFirstPathCopyFile = kTurnedPathFile;
 inline constexpr const char* kJoinPassFile = kTurnedPathFile;
 inline constexpr const char* kDepthPassFile = kTurnedPathFile;
 inline constexpr const char* kParallelSourceFile = kTurnedPathFile;
+// The laser job moved into the laser's frame, which the job then reads.
+inline constexpr const char* kLaserFrameFile = kTurnedPathFile;
 inline constexpr const char* kJoinedStretchFile = kTurnedPathFile;
 inline constexpr const char* kDinIsoFlatFile = kTurnedPathFile;
 

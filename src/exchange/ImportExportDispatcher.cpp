@@ -57,12 +57,12 @@ TestSeam<void(TChoiceMenu& menu)> RunExchangeMenuTestSeam{RunChoiceMenu};
 
 Hook<void(uint8_t mode)> ImportVectorFileHook;
 Hook<void(const std::string& vectorFile, uint8_t mode)> SavePathFileAsHook;
-Hook<void(const std::string& file, const std::string& target)> ImportVhfProgramHook{ImportVhfProgramNotAvailable};
+Hook<void(const std::string& file, const std::string& target)> ImportVhfProgramHook;
 Hook<void(const std::string& file)> ExportMachineHpglHook{ExportMachineHpglNotAvailable};
 Hook<void(const std::string& file)> ShowHpglDialectMenuHook{ShowHpglDialectMenuNotAvailable};
-Hook<void(const std::string& file)> ExportLaserJobHook{ExportLaserJobNotAvailable};
-Hook<void(const std::string& file)> ShowLaserMenuHook{ShowLaserMenuNotAvailable};
-Hook<void(const std::string& file)> ExportRolandPrinterHook{ExportRolandPrinterNotAvailable};
+Hook<void(const std::string& file)> ExportLaserJobHook;
+Hook<void(const std::string& file)> ShowLaserMenuHook;
+Hook<void(const std::string& file)> ExportRolandPrinterHook;
 Hook<void(const std::string& file, int16_t mode)> RunMachineControlWindowHook;
 Hook<void(const std::string& file)> ExportAsH2RFileHook{ExportAsH2RFileNotAvailable};
 

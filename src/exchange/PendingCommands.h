@@ -10,12 +10,8 @@
 namespace zevo {
 
 // ---- Stand-ins of the hooks of higher folders (exchange/ImportExportDispatcher.h) -----------
-void ImportVhfProgramNotAvailable(const std::string& file, const std::string& target);
 void ExportMachineHpglNotAvailable(const std::string& file);
 void ShowHpglDialectMenuNotAvailable(const std::string& file);
-void ExportLaserJobNotAvailable(const std::string& file);
-void ShowLaserMenuNotAvailable(const std::string& file);
-void ExportRolandPrinterNotAvailable(const std::string& file);
 void ExportAsH2RFileNotAvailable(const std::string& file);
 
 }  // namespace zevo

@@ -9,9 +9,13 @@
 #include "formats/FormatsHooks.h"
 #include "formats/KuhlmannFontExport.h"
 #include "formats/SorProgram.h"
+#include "formats/VhfProgram.h"
 #include "image/ImageHooks.h"
 #include "machine/HpglOutput.h"
+#include "machine/LaserJob.h"
+#include "machine/MachineJobIndex.h"
 #include "machine/MachineControlWindow.h"
+#include "machine/RolandPrinterExport.h"
 #include "machining/LatheContourPath.h"
 #include "machining/MachiningHooks.h"
 #include "nc/NcGenerator.h"
@@ -95,6 +99,13 @@ void RegisterShellHooks() {
     ShowHpglDialectMenuHook = ShowHpglDialectMenu;
     // Export 3200: the machine-control window.
     RunMachineControlWindowHook = RunMachineControlWindow;
+    // Exports 3115 and 3119, import 3030 and the two export aids of the machine job.
+    ExportLaserJobHook = ExportLaserJob;
+    ShowLaserMenuHook = ShowLaserMenu;
+    ExportRolandPrinterHook = ExportRolandPrinter;
+    ImportVhfProgramHook = ImportVhfProgram;
+    ShowMachineHpglJobListHook = ShowMachineHpglJobList;
+    StartFileAtToolObjectHook = StartFileAtToolObject;
     // The hand-over to WinPC-NC with HP-GL writes the machine HP-GL.
     WriteMachineHpglHook = WriteMachineHpgl;
     // The export aids' 3D views and the side panel after their vector listing.

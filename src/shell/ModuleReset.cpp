@@ -37,6 +37,7 @@
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
 #include "machine/HpglChannel.h"
+#include "machine/LaserJob.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/VhfDriver.h"
 #include "machine/PathRun.h"
@@ -235,6 +236,7 @@ void ResetAllModules() {
     ResetPrinting();
     ResetExportAids();
     ResetHpglChannel();
+    ResetLaserJob();
     ResetPathRun();
     ResetMillingTrack();
     ResetNavigators();

@@ -1,0 +1,164 @@
+// The machine job index (BuildMachineJobIndex) and the laser job of type 1 to a file
+// (WriteLaserJob) over a path file of 1,000,000 records: 250 tool blocks of 12 header
+// records, 396 contours of 10 records and an end record, then lines up to the million. Each row times its routine and,
+// in the same run, a plain read of the same file (the index) or a plain write of the
+// bytes the job wrote (the laser job) in blocks of 5000 records or 65,000 bytes; the
+// counter "vs_plain" is the ratio of the two times. The goal is a ratio of at most 2.
+// Arc fitting is off (tolerance 0): it is a geometric pre-pass, not output.
+//
+//   bench_MachineJobBench --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/GeneralSettings.h"
+#include "core/MachineSections.h"
+#include "core/ParamStore.h"
+#include "core/ScreenLayout.h"
+#include "core/VectorRecords.h"
+#include "machine/LaserJob.h"
+#include "machine/MachineJobIndex.h"
+#include "tooltable/ToolHeader.h"
+
+#include "BenchWorkFolder.h"
+
+namespace {
+
+using namespace zevo;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTools = 250;
+constexpr int kContours = 396;
+constexpr int kContourRecords = 10;
+constexpr int kRecords = 1000000;
+
+std::vector<TVectorRecord> Job() {
+    std::vector<TVectorRecord> r;
+    r.reserve(kRecords);
+    for (int t = 0; t < kTools; ++t) {
+        TToolRecord tool{};
+        InitToolRecord(tool, 12);
+        tool.WSt = static_cast<uint16_t>(t % 16);
+        TToolHeader header{};
+        BuildToolHeader(0, tool, header, 80);
+        r.insert(r.end(), header.Records, header.Records + 12);
+        for (int c = 0; c < kContours; ++c) {
+            const float x0 = 10.0f + 1.4f * static_cast<float>(c), y0 = 10.0f + static_cast<float>(t);
+            r.push_back({op::ContourStart, x0, y0, 0});
+            for (int i = 1; i < kContourRecords; ++i)
+                r.push_back({op::Point, x0 + 0.1f * static_cast<float>(i), y0 + 0.05f * static_cast<float>(i % 3), 0});
+        }
+        r.push_back({9, 0, 0, 0});
+    }
+    // The rest: lines of the last contour.
+    r.resize(kRecords, TVectorRecord{op::Point, 20, 20, 0});
+    return r;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+struct Setup {
+    WorkFolderGuard work;
+    const std::string& folder = work.folder;
+    std::string jobFile;
+    Setup() {
+        LoadParamStore();
+        TGeneralSettings general{};
+        ReadParamSection(kGeneralSection, &general, sizeof general);
+        general.ArcFitTolerance = 0;
+        WriteParamSection(kGeneralSection, &general, sizeof general);
+        TOutputSettings s = ReadOutputSettings();
+        s.OutputDestination = 'J';
+        s.LaserClampOffsetX = s.LaserClampOffsetY = 0;
+        WriteOutputSettings(s);
+        PlateRect.X1 = 0;
+        PlateRect.Y1 = 0;
+        PlateRect.X2 = 600;
+        PlateRect.Y2 = 300;
+        jobFile = folder + "JOB.TMP";
+        WriteWorkFile(jobFile, Job());
+    }
+};
+
+Setup& TheSetup() {
+    static Setup setup;
+    return setup;
+}
+
+// The whole file read in blocks of 5000 records, as the index reads it.
+double PlainRead(const std::string& name) {
+    const auto start = Clock::now();
+    std::vector<TVectorRecord> block(5000);
+    if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
+        volatile uint8_t sink = 0;
+        size_t n = 0;
+        while ((n = std::fread(block.data(), sizeof(TVectorRecord), block.size(), f)) > 0) sink = sink + block[n - 1].Op;
+        std::fclose(f);
+    }
+    return Seconds(start, Clock::now());
+}
+
+// The bytes written again in blocks of 65,000 bytes.
+double PlainWrite(const std::string& name, const std::vector<char>& bytes) {
+    const auto start = Clock::now();
+    if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
+        for (size_t at = 0; at < bytes.size(); at += 65000)
+            std::fwrite(bytes.data() + at, 1, std::min<size_t>(65000, bytes.size() - at), f);
+        std::fclose(f);
+    }
+    return Seconds(start, Clock::now());
+}
+
+void IndexJob(benchmark::State& state) {
+    Setup& setup = TheSetup();
+    double ours = 0, plain = 0;
+    TMachineJobIndex index;
+    for (auto _ : state) {
+        plain += PlainRead(setup.jobFile);
+        const auto start = Clock::now();
+        BuildMachineJobIndex(setup.jobFile, index);
+        const double t = Seconds(start, Clock::now());
+        ours += t;
+        state.SetIterationTime(t);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRecords);
+    state.counters["objects"] = index.ObjectCount;
+    state.counters["plain_ms"] = 1000.0 * plain / static_cast<double>(state.iterations());
+    state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+    if (index.ObjectCount != kTools * kContours) state.SkipWithError("the index lost objects");
+}
+BENCHMARK(IndexJob)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+void LaserJobType1(benchmark::State& state) {
+    Setup& setup = TheSetup();
+    const std::string out = setup.folder + "LASER.PLT";
+    const std::string copy = setup.folder + "PLAIN.PLT";
+    double ours = 0, plain = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        WriteLaserJob(setup.jobFile, out, 1);
+        const double t = Seconds(start, Clock::now());
+        ours += t;
+        state.SetIterationTime(t);
+        std::vector<char> bytes(std::filesystem::file_size(out));
+        if (std::FILE* f = std::fopen(out.c_str(), "rb")) {
+            if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("short read");
+            std::fclose(f);
+        }
+        plain += PlainWrite(copy, bytes);
+    }
+    if (CalcErrorCode != 0) state.SkipWithError("the laser job failed");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRecords);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
+    state.counters["plain_ms"] = 1000.0 * plain / static_cast<double>(state.iterations());
+    state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+}
+BENCHMARK(LaserJobType1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,38 @@
+// vhf program import (import command 3030): a program in the vhf controller's command
+// language, as the direct HP-GL output writes it for that controller, read back into
+// 13-byte vector records.
+//
+// Commands end at ";" (dropped) or CR (kept as the last character); LF is dropped wherever
+// it stands; a command keeps at most 255 characters. Coordinates are micrometres (x 0.001),
+// feeds mm/min (x 0.001 to m/min). An empty field keeps the last point's value.
+//   "GA" x,y,z   op 27 at the point            "T0"       op 9
+//   "PA" x,y,z   op 12 at the point            "T" n > 0  op 9 after an earlier header, then
+//   "GA,,,0"     output to fileA from here                the 12-record tool header of n
+//   "GA,,,18000" output to fileB from here                (T10 and T20 are ignored)
+//   "/..."       tool comment: "FrS=", "FrK=", "FWi=", "SnR=", "FEt=", "VXY=", "VEZ=" up to
+//                "Spd=" become the tool of the current header (rewritten in place)
+// Other commands are read and ignored. A field that does not convert drops the point of its
+// command or the whole tool comment; a number too large for a coordinate counts as one
+// that does not convert.
+//
+// Errors: file errors set CalcErrorCode through the checked file operations.
+#pragma once
+
+#include <string>
+
+namespace zevo {
+
+inline constexpr int kVhfCommandLength = 255;
+inline constexpr int kVhfReadBuffer = 50000;
+// The import folder section and the file kind of the selection.
+inline constexpr int kVhfFileKind = 19;
+
+// Command 3030: the file selection in the import folder (section 50), then the import
+// (fileB from the start, fileA after "GA,,,0"), the layer counts and the view fitted.
+void ImportVhfProgram(const std::string& fileA, const std::string& fileB);
+
+// The import of one program file: fileB rewritten empty and receiving the records from the
+// start, fileA emptied. False when the input cannot be opened.
+bool ReadVhfProgram(const std::string& input, const std::string& fileA, const std::string& fileB);
+
+}  // namespace zevo

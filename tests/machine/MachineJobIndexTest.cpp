@@ -1,0 +1,347 @@
+// The machine job index, its counters and the two rewrites (from a start position, one
+// tool's block), on jobs of tool blocks built from real tool headers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/ParamStore.h"
+#include "core/ToolRecord.h"
+#include "core/VectorRecords.h"
+#include "machine/MachineJobIndex.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "platform/SystemInfo.h"
+#include "support/DialogTestScript.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "tooltable/ToolHeader.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+TVectorRecord Rec(uint8_t op, float x, float y, float z = 0) { return TVectorRecord{op, x, y, z}; }
+
+// The 12 header records of tool number n.
+std::vector<TVectorRecord> Header(int n) {
+    TToolRecord tool{};
+    InitToolRecord(tool, 12);
+    tool.WSt = static_cast<uint16_t>(n);
+    TToolHeader header{};
+    BuildToolHeader(0, tool, header, 80);
+    return std::vector<TVectorRecord>(header.Records, header.Records + 12);
+}
+
+// Tool t (1..) with `objects` squares of side 10 (one op-11 start and four op-10 lines,
+// each object 40 mm long) starting at x = 100 t, and its op-9 end.
+std::vector<TVectorRecord> Block(int t, int objects) {
+    std::vector<TVectorRecord> r = Header(t);
+    for (int o = 0; o < objects; ++o) {
+        const float x = 100.0f * static_cast<float>(t), y = 20.0f * static_cast<float>(o);
+        r.push_back(Rec(11, x, y));
+        r.push_back(Rec(10, x + 10, y));
+        r.push_back(Rec(10, x + 10, y + 10));
+        r.push_back(Rec(10, x, y + 10));
+        r.push_back(Rec(10, x, y));
+    }
+    r.push_back(Rec(9, 0, 0));
+    return r;
+}
+
+std::vector<TVectorRecord> ThreeTools() {
+    std::vector<TVectorRecord> job;
+    for (int t = 1; t <= 3; ++t) {
+        const std::vector<TVectorRecord> b = Block(t, t);  // tool t has t objects
+        job.insert(job.end(), b.begin(), b.end());
+    }
+    return job;
+}
+
+bool SameRecord(const TVectorRecord& a, const TVectorRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class MachineJobIndexTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        platform::UseTestClock(true, 100000);
+        test::SetUpDialogScreen();
+        script::SetDeliverOnWait(true);
+        LoadParamStore();
+        CalcErrorCode = 0;
+    }
+    void TearDown() override {
+        platform::ClearFaults();
+        ChooseJobToolTestSeam = nullptr;
+        ProgramFolderTest::TearDown();
+    }
+};
+
+// Block of tool t in ThreeTools: 12 + 5 t + 1 records; the first record numbers.
+constexpr int32_t kBlock1 = 0, kBlock2 = 18, kBlock3 = 41, kRecords = 69;
+
+TEST_F(MachineJobIndexTest, TheIndexOfThreeTools) {
+    test::WriteRecordFile(Path("JOB.TMP"), ThreeTools());
+    TMachineJobIndex ix;
+    BuildMachineJobIndex(Path("JOB.TMP"), ix);
+    EXPECT_EQ(ix.RecordCount, kRecords);
+    EXPECT_EQ(ix.ToolCount, 3);
+    EXPECT_EQ(ix.ObjectCount, 6);
+    EXPECT_FLOAT_EQ(ix.TotalLength, 240.0f);
+    ASSERT_GE(ix.ToolBlocks.size(), 3u);
+    const int32_t blockStarts[] = {kBlock1, kBlock2, kBlock3};
+    const int32_t blockEnds[] = {kBlock2 - 1, kBlock3 - 1, kRecords - 1};
+    for (int t = 0; t < 3; ++t) {
+        EXPECT_EQ(ix.ToolBlocks[t].FirstRecord, blockStarts[t]);
+        EXPECT_EQ(ix.ToolBlocks[t].LastRecord, blockEnds[t]);
+        EXPECT_FLOAT_EQ(ix.ToolBlocks[t].Length, 40.0f * static_cast<float>(t + 1));
+    }
+    // The second object is the first of tool 2: its op-11 record after the header, its last
+    // line four records on.
+    EXPECT_EQ(ix.Objects[1].FirstRecord, kBlock2 + 12);
+    EXPECT_EQ(ix.Objects[1].LastRecord, kBlock2 + 16);
+    EXPECT_FLOAT_EQ(ix.Objects[1].Length, 40.0f);
+}
+
+TEST_F(MachineJobIndexTest, AFileWithoutObjectStartsHasOneEmptyObject) {
+    test::WriteRecordFile(Path("JOB.TMP"), {Rec(10, 1, 1), Rec(10, 2, 2), Rec(9, 0, 0)});
+    TMachineJobIndex ix;
+    BuildMachineJobIndex(Path("JOB.TMP"), ix);
+    ASSERT_EQ(ix.ObjectCount, 1);
+    EXPECT_EQ(ix.Objects[0].FirstRecord, 0);
+    EXPECT_EQ(ix.ToolCount, 0);
+    EXPECT_EQ(ix.Objects[0].LastRecord, 1);
+}
+
+TEST_F(MachineJobIndexTest, AJobOf150000ObjectsAnd250ToolsIsIndexedWhole) {
+    std::vector<TVectorRecord> job;
+    for (int t = 1; t <= 250; ++t) {
+        const std::vector<TVectorRecord> h = Header(t);
+        job.insert(job.end(), h.begin(), h.end());
+        for (int o = 0; o < 600; ++o) {
+            job.push_back(Rec(11, static_cast<float>(o), 0));
+            job.push_back(Rec(10, static_cast<float>(o), 1));
+        }
+        job.push_back(Rec(9, 0, 0));
+    }
+    test::WriteRecordFile(Path("BIG.TMP"), job);
+    TMachineJobIndex ix;
+    BuildMachineJobIndex(Path("BIG.TMP"), ix);
+    EXPECT_EQ(ix.ObjectCount, 150000);
+    EXPECT_EQ(ix.ToolCount, 250);
+    EXPECT_EQ(ix.RecordCount, static_cast<int32_t>(job.size()));
+    EXPECT_NEAR(ix.TotalLength, 150000.0f, 1.0f);
+    ASSERT_GE(ix.ToolBlocks.size(), 250u);
+    EXPECT_EQ(ix.ToolBlocks[249].LastRecord, static_cast<int32_t>(job.size()) - 1);
+    EXPECT_FLOAT_EQ(ix.ToolBlocks[249].Length, 600.0f);
+    EXPECT_EQ(ix.Objects[149999].FirstRecord, static_cast<int32_t>(job.size()) - 3);
+    // The last tool's counters derive from the table.
+    TMachineJobCounters c;
+    c.ToolIndex = 249;
+    SyncMachineJobCounters(Path("BIG.TMP"), ix, c, 1);
+    EXPECT_EQ(c.Position, ix.ToolBlocks[249].FirstRecord);
+    EXPECT_EQ(c.ObjectIndex, 149400);
+}
+
+TEST_F(MachineJobIndexTest, CountersFollowTheOneThatWasSet) {
+    test::WriteRecordFile(Path("JOB.TMP"), ThreeTools());
+    TMachineJobIndex ix;
+    BuildMachineJobIndex(Path("JOB.TMP"), ix);
+    struct Case {
+        const char* name;
+        int kind;
+        TMachineJobCounters set;
+        int32_t tool, object, position;
+        float length;
+    } cases[] = {
+        // A tool puts the position on its op-1 header record.
+        {"tool 2", 1, {1, 0, 0, 0, 0}, 1, 1, kBlock2, 40},
+        {"tool 3", 1, {2, 0, 0, 0, 0}, 2, 3, kBlock3, 120},
+        {"object 4", 2, {0, 3, 0, 0, 0}, 2, 3, kBlock3 + 12, 120},
+        // Two lines into the first object of tool 2.
+        {"position", 3, {0, 0, kBlock2 + 14, 0, 0}, 1, 1, kBlock2 + 14, 60},
+        // 65 mm: 40 of object 1, then 20 of object 2 whole lines; the third line would pass.
+        {"length", 4, {0, 0, 0, 65, 0}, 1, 1, kBlock2 + 14, 65},
+    };
+    for (const Case& k : cases) {
+        TMachineJobCounters c = k.set;
+        SyncMachineJobCounters(Path("JOB.TMP"), ix, c, k.kind);
+        EXPECT_EQ(c.ToolIndex, k.tool) << k.name;
+        EXPECT_EQ(c.ObjectIndex, k.object) << k.name;
+        EXPECT_EQ(c.Position, k.position) << k.name;
+        EXPECT_FLOAT_EQ(c.LengthPosition, k.length) << k.name;
+    }
+}
+
+TEST_F(MachineJobIndexTest, APickFindsTheNearestSegment) {
+    test::WriteRecordFile(Path("JOB.TMP"), ThreeTools());
+    struct Case {
+        float x, y;
+        int kind;
+        int32_t object, position;
+    } cases[] = {
+        {205, -1, 2, 1, -1},            // below the first line of tool 2's object
+        {311, 25, 2, 4, -1},            // right of tool 3's second square
+        {205, 11, 1, -1, kBlock2 + 15}, // above the top line of tool 2's first square
+    };
+    for (const Case& k : cases) {
+        int32_t object = -1, position = -1;
+        FindNearestJobSegment(Path("JOB.TMP"), k.x, k.y, k.kind, object, position);
+        EXPECT_EQ(object, k.object);
+        EXPECT_EQ(position, k.position);
+    }
+    int32_t object = 7, position = 7;
+    FindNearestJobSegment(Path("MISSING.TMP"), 0, 0, 1, object, position);
+    EXPECT_EQ(object, 0);
+    EXPECT_EQ(position, 0);
+}
+
+TEST_F(MachineJobIndexTest, ARewriteStartsWithTheHeaderAndAMoveToThePosition) {
+    const std::vector<TVectorRecord> job = ThreeTools();
+    struct Case {
+        const char* name;
+        int32_t position;
+        std::vector<TVectorRecord> first;  // what follows the header
+        int32_t from;                      // then the job from this record on
+    } cases[] = {
+        {"op 10", kBlock2 + 13, {Rec(11, 210, 0)}, kBlock2 + 14},
+        {"op 11", kBlock2 + 12, {Rec(11, 200, 0)}, kBlock2 + 13},
+        // The header record itself: the path starts after the header.
+        {"header", kBlock2, {Rec(11, 200, 0)}, kBlock2 + 13},
+    };
+    for (const Case& c : cases) {
+        test::WriteRecordFile(Path("JOB.TMP"), job);
+        ASSERT_TRUE(RewriteMachineJobFromPosition(Path("JOB.TMP"), kBlock2, c.position)) << c.name;
+        const std::vector<TVectorRecord> out = test::ReadRecordFile(Path("JOB.TMP"));
+        std::vector<TVectorRecord> expected(job.begin() + kBlock2, job.begin() + kBlock2 + 12);
+        expected.insert(expected.end(), c.first.begin(), c.first.end());
+        expected.insert(expected.end(), job.begin() + c.from, job.end());
+        // The op-1 record counts the records up to the first op-9 record.
+        const int32_t count = 12 + static_cast<int32_t>(c.first.size()) + (kBlock3 - c.from);
+        std::memcpy(&expected[0].Z, &count, sizeof count);
+        ASSERT_EQ(out.size(), expected.size()) << c.name;
+        for (size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(SameRecord(out[i], expected[i])) << c.name << " " << i;
+        EXPECT_FALSE(test::PosixFileExists(Path("JOB.BAK")));
+    }
+}
+
+TEST_F(MachineJobIndexTest, ARewriteFromAPointInSpaceMovesThereFirst) {
+    std::vector<TVectorRecord> job = Header(1);
+    job.insert(job.end(), {Rec(27, 0, 0, -5), Rec(12, 1, 2, 3), Rec(12, 4, 5, 6), Rec(9, 0, 0)});
+    test::WriteRecordFile(Path("JOB.TMP"), job);
+    ASSERT_TRUE(RewriteMachineJobFromPosition(Path("JOB.TMP"), 0, 14));
+    const std::vector<TVectorRecord> out = test::ReadRecordFile(Path("JOB.TMP"));
+    ASSERT_EQ(out.size(), 12u + 3u);
+    EXPECT_TRUE(SameRecord(out[12], Rec(11, 4, 5, 6)));
+    EXPECT_TRUE(SameRecord(out[13], Rec(12, 4, 5, 6)));
+    EXPECT_TRUE(SameRecord(out[14], Rec(9, 0, 0)));
+}
+
+TEST_F(MachineJobIndexTest, AFailedRewriteLeavesTheJobFileAsItWas) {
+    test::WriteRecordFile(Path("JOB.TMP"), ThreeTools());
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("JOB.TMP"));
+    for (int nth : {1, 2, 3}) {
+        platform::InjectFault(platform::FileOp::Write, nth, 28, "JOB.TMP");
+        EXPECT_FALSE(RewriteMachineJobFromPosition(Path("JOB.TMP"), kBlock2, kBlock2 + 13)) << nth;
+        platform::ClearFaults();
+        EXPECT_NE(CalcErrorCode, 0);
+        CalcErrorCode = 0;
+        EXPECT_EQ(test::ReadFileBytes(Path("JOB.TMP")), before) << nth;
+        EXPECT_FALSE(test::PosixFileExists(Path("JOB.BAK")));
+    }
+    platform::InjectFault(platform::FileOp::Write, 1, 28, "JOB.TMP");
+    EXPECT_FALSE(ExtractMachineJobBlock(Path("JOB.TMP"), kBlock2));
+    platform::ClearFaults();
+    EXPECT_EQ(test::ReadFileBytes(Path("JOB.TMP")), before);
+}
+
+TEST_F(MachineJobIndexTest, TheToolExtractKeepsTheChosenBlockOnly) {
+    const std::vector<TVectorRecord> job = ThreeTools();
+    test::WriteRecordFile(Path("JOB.TMP"), job);
+    ChooseJobToolTestSeam = [](int16_t, TToolRecord* tools, int16_t& index, int16_t last, uint8_t) {
+        EXPECT_EQ(last, 2);
+        EXPECT_EQ(tools[1].WSt, 2);
+        index = 1;
+        return true;
+    };
+    StartFileAtToolObject(Path("JOB.TMP"));
+    const std::vector<TVectorRecord> out = test::ReadRecordFile(Path("JOB.TMP"));
+    ASSERT_EQ(out.size(), static_cast<size_t>(kBlock3 - kBlock2));
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(SameRecord(out[i], job[kBlock2 + i])) << i;
+    // No choice: nothing changes.
+    test::WriteRecordFile(Path("JOB.TMP"), job);
+    ChooseJobToolTestSeam = [](int16_t, TToolRecord*, int16_t&, int16_t, uint8_t) { return false; };
+    StartFileAtToolObject(Path("JOB.TMP"));
+    EXPECT_EQ(test::ReadRecordFile(Path("JOB.TMP")).size(), job.size());
+}
+
+TEST_F(MachineJobIndexTest, TheToolExtractOfAFileWithoutToolsShowsMessage42) {
+    test::WriteRecordFile(Path("JOB.TMP"), {Rec(11, 0, 0), Rec(10, 1, 1)});
+    const size_t boxes = script::BoxesShown().size();
+    script::PushBoxAnswer(platform::IDOK);
+    StartFileAtToolObject(Path("JOB.TMP"));
+    ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+    EXPECT_EQ(test::ReadRecordFile(Path("JOB.TMP")).size(), 2u);
+}
+
+}  // namespace
+}  // namespace zevo
+
+namespace zevo {
+namespace {
+
+std::vector<int16_t>& MenuChoices() {
+    static std::vector<int16_t> choices;
+    return choices;
+}
+
+class MachineJobListTest : public MachineJobIndexTest {
+protected:
+    void SetUp() override {
+        MachineJobIndexTest::SetUp();
+        MenuChoices().clear();
+        RunJobListMenuTestSeam = [](TChoiceMenu& menu) {
+            ASSERT_FALSE(MenuChoices().empty()) << "the job list menu was shown once more than scripted";
+            menu.Choice = MenuChoices().front();
+            MenuChoices().erase(MenuChoices().begin());
+        };
+    }
+    void TearDown() override {
+        RunJobListMenuTestSeam = nullptr;
+        MachineJobIndexTest::TearDown();
+    }
+};
+
+TEST_F(MachineJobListTest, ASteppedObjectIsConfirmedAndTheFileStartsThere) {
+    const std::vector<TVectorRecord> job = ThreeTools();
+    test::WriteRecordFile(Path("JOB.TMP"), job);
+    // "No" to the question shows the menu again; the object counter is typed in its panel.
+    MenuChoices() = {7, 4, 7};
+    script::PushBoxAnswer(platform::IDNO);
+    script::TypeText("5");
+    script::TypeChar('\r');
+    script::PushBoxAnswer(platform::IDYES);
+    ShowMachineHpglJobList(Path("JOB.TMP"));
+    EXPECT_TRUE(MenuChoices().empty());
+    // Object 5 is the second of tool 3.
+    const std::vector<TVectorRecord> out = test::ReadRecordFile(Path("JOB.TMP"));
+    ASSERT_EQ(out.size(), 12u + static_cast<size_t>(kRecords - (kBlock3 + 17)));
+    EXPECT_TRUE(SameRecord(out[12], job[kBlock3 + 17]));
+    EXPECT_EQ(out[1].Op, job[kBlock3 + 1].Op);
+}
+
+TEST_F(MachineJobListTest, ACancelledMenuLeavesTheFile) {
+    test::WriteRecordFile(Path("JOB.TMP"), ThreeTools());
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("JOB.TMP"));
+    MenuChoices() = {0};
+    ShowMachineHpglJobList(Path("JOB.TMP"));
+    EXPECT_EQ(test::ReadFileBytes(Path("JOB.TMP")), before);
+}
+
+}  // namespace
+}  // namespace zevo
