@@ -36,6 +36,7 @@
 #include "exchange/Printing.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
+#include "image/TraceDialog.h"
 #include "machine/HpglChannel.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/VhfDriver.h"
@@ -158,6 +159,7 @@ void ResetAllModules() {
     ResetParamForms();
     ResetRedrawModes();
     ResetCursorTracking();
+    ResetTraceDialog();
     ResetScanRaster();
     ResetSignTextDrawing();
     ResetLayerChoicePanel();
