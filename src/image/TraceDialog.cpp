@@ -314,7 +314,8 @@ bool EditSmoothTraceSettings(int32_t& runLength, float& value1, float& value2, f
         TParamField& f = form[static_cast<size_t>(i + 1)];
         f.Caption = GetMessageText(static_cast<int16_t>(kMsgSmoothLevel1 + i), -39);
         f.Kind = 'A';
-        f.Value = static_cast<float>(std::clamp(d.SmoothingLevels[i], 1, 10));
+        const int32_t level = d.SmoothingLevels[i];
+        f.Value = static_cast<float>(std::clamp(level, 1, 10));
         f.Minimum = 1;
         f.Maximum = 10;
         f.Width = 8;
@@ -447,6 +448,9 @@ void RunTraceDialog(uint8_t mode) {
                         GetMessageText(kMsgLayerHoldsData, -39) + "\r\n" + GetMessageText(kMsgAppendOrReplace, -39),
                         GetMessageText(kMsgAppendButton, -39), "OK", GetMessageText(kMsgReplaceButton, -39),
                         "LOESCHEN", GetMessageText(kMsgCancelButton, -39), "Abbruch", 2, 3, choice);
+        // The key that answered the question is not for the settings panel.
+        ClearKeyQueue();
+        LastKeyCode = 0;
         if (choice == 0 || choice == 3) return;
         if (choice == 2) {
             CreateEmptyFile(CurrentLayerFileName());

@@ -154,6 +154,7 @@ TEST_F(ImageWorkspaceTest, TheLoopRunsUntilACodeOf9998OrMoreAndLeavesItForTheCal
         codes.erase(codes.begin());
     };
     WriteRaster();
+    CalcErrorCode = 0;
     RunImageWorkspace(17);
     EXPECT_TRUE(codes.empty());
     EXPECT_EQ(CommandCode, 9999);
@@ -189,7 +190,7 @@ TEST_F(ImageWorkspaceTest, TheLayerQuestionComesOnlyWhenTheLayerHoldsRecords) {
         .write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size() * 13));
     LayerRecordCount[3] = 3;
     CommandCode = 8002;
-    test::QueueStages({test::Key(platform::VK_F1), test::MoveTo(600, 600), test::Key(platform::VK_ESCAPE)});
+    test::QueueStages({test::Key(platform::VK_F1), test::MoveTo(600, 600), test::Type(27)});
     RunTraceDialog(kTraceModeOutlines);
     test::FinishStages();
     EXPECT_EQ(test::ReadFileBytes(Path("Layer3.TMP")).size(), 0u) << "the question emptied the layer";
@@ -197,7 +198,7 @@ TEST_F(ImageWorkspaceTest, TheLayerQuestionComesOnlyWhenTheLayerHoldsRecords) {
 
     // The layer is empty now: F1 confirms the panel, Escape cancels the smoothing form,
     // and the command still ends the workspace.
-    test::QueueStages({test::Key(platform::VK_F1), test::MoveTo(600, 600), test::Key(platform::VK_ESCAPE)});
+    test::QueueStages({test::Key(platform::VK_F1), test::MoveTo(600, 600), test::Type(27)});
     RunTraceDialog(kTraceModeOutlines);
     test::FinishStages();
     EXPECT_EQ(CommandCode, 9998);
