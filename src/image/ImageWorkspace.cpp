@@ -108,6 +108,8 @@ void ShowScannerRefused() { ShowWarning(GetMessageText(kMsgNotAnExecutable, -39)
 
 }  // namespace
 
+void ResetImageWorkspace() { g_activationsAtStart = 0; }
+
 std::string ScannerProgramPath() {
     ShortString<255> path;
     ReadParamSection(kScannerProgramSection, &path, sizeof path);

@@ -38,6 +38,9 @@ extern Hook<void()> RunScanSmoothMenuCommand;  // 8217
 extern Hook<void(uint8_t mode)> EditScanPolygonCommand;  // 8218 ... 8220: mode 0 clear, 1 set, 2 invert
 extern Hook<void()> ThinScanRepeatedCommand;   // 8221
 
+// The state of a running scanner start back to none.
+void ResetImageWorkspace();
+
 // The workspace loop (see above).
 void RunImageWorkspace(int16_t block);
 // One command of the loop's table; other codes do nothing.

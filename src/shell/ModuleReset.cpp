@@ -34,6 +34,7 @@
 #include "editing/TransformPanel.h"
 #include "exchange/ExportAids.h"
 #include "exchange/Printing.h"
+#include "image/ImageWorkspace.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
 #include "image/TraceDialog.h"
@@ -160,6 +161,7 @@ void ResetAllModules() {
     ResetRedrawModes();
     ResetCursorTracking();
     ResetTraceDialog();
+    ResetImageWorkspace();
     ResetScanRaster();
     ResetSignTextDrawing();
     ResetLayerChoicePanel();
