@@ -31,35 +31,33 @@ using script::Button;
 std::string g_folder;
 std::vector<std::string> g_steps;
 
-// Clicks the side-menu line that runs the code.
-void ClickMenuCode(uint16_t code) {
-    script::Check([code] {
-        int index = -1;
-        for (int i = 0; i < kMenuBlockLines; ++i)
-            if (SideMenuCodes[i] == code) index = i;
-        g_steps.push_back("menu " + std::to_string(code) + (index < 0 ? " missing" : ""));
-        if (index < 0) return;
-        script::Click(Button::Left, MenuPanelX + 40, static_cast<int>(SideMenuItemTop(index) + 6));
+// Lines of the side-menu blocks (the caption line is index 0): "Rasterbild" in the Extras
+// block, "Bild laden" and "Konturen" in the raster image block.
+constexpr int kRasterImageItem = 9;
+constexpr int kLoadPictureItem = 1;
+constexpr int kOutlinesItem = 9;
+
+// Clicks side-menu line `index` after noting whether it runs `code`.
+void ClickMenuLine(int index, uint16_t code) {
+    script::Check([index, code] {
+        g_steps.push_back("menu " + std::to_string(code) + (SideMenuCodes[index] == code ? "" : " missing"));
     });
+    script::Click(Button::Left, MenuPanelX + 40, SideMenuItemTop(index) + 6);
 }
 
 void Play() {
     script::TypeAltChar('x');  // the Extras block in the side menu
-    ClickMenuCode(9917);
+    ClickMenuLine(kRasterImageItem, 9917);
+    ClickMenuLine(kLoadPictureItem, 8201);
+    script::FileDialogAccept(g_folder + "LOGO.PCX");
     script::Check([] {
         g_steps.push_back(WorkspaceMode == 4 ? "in the workspace" : "no workspace");
-        ClickMenuCode(8201);
-        script::FileDialogAccept(g_folder + "LOGO.PCX");
-        script::Check([] {
-            g_steps.push_back("loaded " + std::to_string(ScanWidth) + "x" + std::to_string(ScanHeight));
-            ClickMenuCode(8002);
-            script::PressKey(platform::VK_F1);  // the settings panel: OK
-            for (int i = 0; i < 5; ++i) script::TypeChar('\r');  // the smoothing form as it stands
-            script::Check([] {
-                g_steps.push_back(WorkspaceMode == 0 ? "workspace ended" : "still in the workspace");
-            });
-        });
+        g_steps.push_back("loaded " + std::to_string(ScanWidth) + "x" + std::to_string(ScanHeight));
     });
+    ClickMenuLine(kOutlinesItem, 8002);
+    script::PressKey(platform::VK_F1);  // the settings panel: OK
+    for (int i = 0; i < 4; ++i) script::TypeChar('\r');  // the smoothing form as it stands
+    script::Check([] { g_steps.push_back(WorkspaceMode == 0 ? "workspace ended" : "still in the workspace"); });
 }
 
 class RasterImageSessionTest : public test::MenuSessionTest {};
@@ -68,17 +66,19 @@ TEST_F(RasterImageSessionTest, APcxIsTracedIntoClosedOutlinesOfTheCurrentLayer) 
     g_folder = Folder();
     g_steps.clear();
     test::Bitmap picture(160, 100);
-    for (int r = 10; r < 60; ++r)
-        for (int c = 10; c < 70; ++c)
-            if (r < 25 || r >= 45 || c < 30 || c >= 50) picture.Set(c, r);
+    // A block with a hole of 35 x 35 pixels (its boundary longer than the run length of
+    // 100 points below which the smoothed trace drops a contour), and a plain block.
+    for (int r = 10; r < 75; ++r)
+        for (int c = 10; c < 80; ++c)
+            if (r < 20 || r >= 55 || c < 25 || c >= 60) picture.Set(c, r);
     for (int r = 30; r < 90; ++r)
-        for (int c = 90; c < 140; ++c) picture.Set(c, r);
+        for (int c = 95; c < 145; ++c) picture.Set(c, r);
     test::WriteFileBytes(Path("Scan0.TMP"), test::ScanBytes(picture));
     WritePcxFromScan(Path("LOGO.PCX"), picture.width, picture.height);
     std::remove(Path("Scan0.TMP").c_str());
 
     RunSession(Play);
-    EXPECT_EQ(g_steps, (std::vector<std::string>{"menu 9917", "in the workspace", "menu 8201", "loaded 160x100",
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"menu 9917", "menu 8201", "in the workspace", "loaded 160x100",
                                                  "menu 8002", "workspace ended"}));
     const std::vector<TVectorRecord> layer = test::ReadRecordFile(Path("Layer0.TMP"));
     std::vector<std::vector<TVectorRecord>> contours;
