@@ -18,6 +18,4 @@ void RunSimulationExportCommand() { ShowCommandNotAvailable("RunSimulationExport
 
 void RunPhotoWorkspace(uint8_t) { ShowCommandNotAvailable("RunPhotoWorkspace"); }
 
-void RunImageWorkspace(int16_t) { ShowCommandNotAvailable("RunImageWorkspace"); }
-
 }  // namespace zevo

@@ -22,7 +22,5 @@ void RunMillingSimulationCommand();
 void RunSimulationExportCommand();
 // 1754, 9923: the photo-engraving workspace
 void RunPhotoWorkspace(uint8_t startPages);
-// 9917: the raster image workspace
-void RunImageWorkspace(int16_t block);
 
 }  // namespace zevo

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/Encoding.h"
 #include "platform/Files.h"
@@ -196,6 +197,44 @@ ProcessResult RunProgramToEnd(const std::vector<std::string>& argv, void (*poll)
     }
     if (process.state() != QProcess::NotRunning) process.waitForFinished(-1);
     return Finished(process);
+}
+
+bool IsExecutableFile(const std::string& name) {
+    if (name.empty()) return false;
+    const std::string path = MapPath(name);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+ProcessResult RunProgramUntilReturn(const std::vector<std::string>& argv, void (*poll)(), bool (*returned)(),
+                                    uint32_t pollMs) {
+    // Programs left running by an earlier call: the finished ones are freed.
+    static std::vector<QProcess*> leftRunning;
+    std::erase_if(leftRunning, [](QProcess* p) {
+        if (p->state() != QProcess::NotRunning) return false;
+        delete p;
+        return true;
+    });
+    QString program;
+    QStringList arguments;
+    if (!PrepareProcess(argv, program, arguments)) return {};
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted(-1)) return {};
+    const int step = static_cast<int>(pollMs == 0 ? 1 : pollMs);
+    while (!process->waitForFinished(step)) {
+        if (process->state() == QProcess::NotRunning) break;
+        if (poll != nullptr) poll();
+        if (returned != nullptr && returned()) {
+            leftRunning.push_back(process.release());
+            return ProcessResult{ProcessState::Running, -1};
+        }
+    }
+    return Finished(*process);
 }
 
 bool OpenDocument(const std::string& nameOrAddress) {

@@ -39,6 +39,9 @@ struct ProcessResult {
     bool Succeeded() const { return state == ProcessState::Exited && exitCode == 0; }
 };
 
+// True when the name (the program's notation) is a regular file that may be executed.
+bool IsExecutableFile(const std::string& name);
+
 // Starts the program argv[0] with the arguments argv[1...] in the current folder and
 // returns at once (the program runs on by itself). NotStarted or Running.
 ProcessResult StartProgram(const std::vector<std::string>& argv);
@@ -48,6 +51,12 @@ ProcessResult StartProgram(const std::vector<std::string>& argv);
 // can keep its window alive; without it the thread simply blocks.
 ProcessResult RunProgramToEnd(const std::vector<std::string>& argv, void (*poll)() = nullptr,
                               uint32_t pollMs = 20);
+
+// Starts the program and waits until it ends or `returned` (asked every `pollMs`
+// milliseconds, after `poll`) is true. A program still running then goes on by itself
+// and the result is Running; it is reaped at a later call.
+ProcessResult RunProgramUntilReturn(const std::vector<std::string>& argv, void (*poll)(), bool (*returned)(),
+                                    uint32_t pollMs = 20);
 
 // Opens a document, a help page or a web address with the program the desktop
 // associates with it. A name in the program's notation is mapped first; "http:",

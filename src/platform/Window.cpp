@@ -193,6 +193,9 @@ uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 
 void PostDesktopInput(const Message& msg);
 
+// Times the main window became the active window.
+uint32_t g_activations = 0;
+
 class MainWidget : public QWidget {
 public:
     MainWidget() {
@@ -286,6 +289,11 @@ protected:
         QPoint p = e->position().toPoint();
         PostMessage(Message{WM_MOUSEWHEEL, (static_cast<uint32_t>(static_cast<uint16_t>(delta)) << 16) | flags,
                             MakeMouseLParam(p.x(), p.y())});
+    }
+
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) ++g_activations;
+        QWidget::changeEvent(e);
     }
 
     void closeEvent(QCloseEvent* e) override {
@@ -679,5 +687,7 @@ void PlaceInside(QWidget& dialog, const QWidget& owner) {
     y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
     dialog.move(x, y);
 }
+
+uint32_t MainWindowActivations() { return g_activations; }
 
 }  // namespace zevo::platform

@@ -107,6 +107,9 @@ bool CreateWindow(int x, int y, int width, int height);
 enum class ShowMode { Hidden, Shown, Maximised };
 void ShowWindow(ShowMode mode);
 bool WindowExists();
+// How often the main window has become the active window since the start: a program
+// started from it that takes the focus has handed it back when the count grows.
+uint32_t MainWindowActivations();
 // Closes the window and drops every queued message; the backbuffer is freed.
 void DestroyWindow();
 

@@ -44,6 +44,7 @@
 #include "exchange/ImportExportDispatcher.h"
 #include "exchange/PendingCommands.h"
 #include "exchange/PendingRoutines.h"
+#include "image/ImageWorkspace.h"
 #include "image/MillingTrack.h"
 #include "image/PendingCommands.h"
 #include "machining/ClearingPatterns.h"

@@ -34,8 +34,10 @@
 #include "editing/TransformPanel.h"
 #include "exchange/ExportAids.h"
 #include "exchange/Printing.h"
+#include "image/ImageWorkspace.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
+#include "image/TraceDialog.h"
 #include "machine/HpglChannel.h"
 #include "machine/LaserJob.h"
 #include "machine/MachineDispatcher.h"
@@ -160,6 +162,8 @@ void ResetAllModules() {
     ResetParamForms();
     ResetRedrawModes();
     ResetCursorTracking();
+    ResetTraceDialog();
+    ResetImageWorkspace();
     ResetScanRaster();
     ResetSignTextDrawing();
     ResetLayerChoicePanel();

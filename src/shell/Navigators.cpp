@@ -17,6 +17,7 @@
 #include "drawing/GuideLines.h"
 #include "drawing/PointMarkers.h"
 #include "exchange/CalculateAndOutput.h"
+#include "image/ImageWorkspace.h"
 #include "image/PendingCommands.h"
 #include "machining/MachiningProperties.h"
 #include "platform/Dc.h"

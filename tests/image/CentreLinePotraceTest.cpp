@@ -19,6 +19,7 @@
 #include "image/ScanRaster.h"
 #include "support/ExternalTool.h"
 #include "support/MemoryDrawing.h"
+#include "support/PotraceRings.h"
 #include "support/SegmentGrid.h"
 #include "support/TestSupport.h"
 #include "support/TraceFixtures.h"
@@ -27,39 +28,8 @@ namespace zevo {
 namespace {
 
 using Pt = test::GridPoint;
-using Ring = std::vector<Pt>;
-
-// The rings of every polygon of potrace's GeoJSON output (outer rings and holes alike).
-std::vector<Ring> ParseGeoJsonRings(const std::string& text) {
-    std::vector<Ring> rings;
-    size_t at = 0;
-    while ((at = text.find("\"coordinates\"", at)) != std::string::npos) {
-        at = text.find('[', at);
-        int depth = 0;
-        Ring ring;
-        for (; at < text.size(); ++at) {
-            const char ch = text[at];
-            if (ch == '[') {
-                ++depth;
-                if (depth == 3) {
-                    char* end = nullptr;
-                    const double x = std::strtod(text.c_str() + at + 1, &end);
-                    while (*end == ',' || *end == ' ') ++end;
-                    const double y = std::strtod(end, &end);
-                    ring.push_back(Pt{x, y});
-                }
-            } else if (ch == ']') {
-                --depth;
-                if (depth == 1 && !ring.empty()) {
-                    rings.push_back(ring);
-                    ring.clear();
-                }
-                if (depth == 0) break;
-            }
-        }
-    }
-    return rings;
-}
+using Ring = test::PotraceRing;
+using test::ParseGeoJsonRings;
 
 bool InsideEvenOdd(Pt p, const std::vector<Ring>& rings) {
     bool inside = false;

@@ -93,7 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{8795, "RunReliefProjectionStart"},
-                      PendingCase{9917, "RunImageWorkspace"},
                       PendingCase{9945, "RunReliefWorkspace"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 

@@ -27,6 +27,7 @@
 #include "support/DialogTestScript.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
+#include "text/WorkspaceMenus.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/ViewFurniture.h"
 
@@ -143,16 +144,22 @@ TEST_F(NavigatorsTest, TheLastStepsOfAPageDoNotAdvance) {
     }
 }
 
-TEST_F(NavigatorsTest, AStepWhoseCommandIsNotBuiltSaysSoUnderTheStepsCommand) {
+TEST_F(NavigatorsTest, TheScannerStepRunsTheRasterImageWorkspace) {
     // The stamp page's scanner step: the raster image workspace between the workspace
-    // brackets; its stand-in names command 9917, and the step moves on.
+    // brackets, left here with its "Zurück" (9998); the step then moves on.
+    static uint16_t modeInLoop = 0;
+    modeInLoop = 0;
+    WaitForCommandHook = [] {
+        modeInLoop = WorkspaceMode;
+        CommandCode = 9998;
+    };
     NavigatorKind = kNavigatorStamp;
     NavigatorStep = 2;
     g_choices = {3};
-    script::PushBoxAnswer(platform::IDOK);
     RunStampNavigatorPage();
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_NE(script::BoxesShown()[0].text.find("9917"), std::string::npos) << script::BoxesShown()[0].text;
+    WaitForCommandHook = nullptr;
+    EXPECT_EQ(modeInLoop, 4);
+    EXPECT_TRUE(script::BoxesShown().empty());
     EXPECT_EQ(NavigatorStep, 3);
     EXPECT_EQ(WorkspaceMode, 0);
 }
