@@ -20,7 +20,6 @@
 #include "machine/PathRunContext.h"
 #include "machine/RunPathCommand.h"
 #include "machine/ToolChangeRun.h"
-#include "platform/Files.h"
 #include "platform/Process.h"
 #include "probing/ProbeSettings.h"
 #include "probing/ZeroPointDialog.h"
@@ -82,41 +81,53 @@ std::string MaschProPath() { return InWorkFolder(kMaschProFile); }
 
 // The size of a file in bytes, -1 when it cannot be opened.
 int64_t FileBytes(const std::string& name) {
-    platform::FileHandle h{};
-    if (platform::OpenFile(name, platform::Access::ReadOnly, h) != 0) return -1;
-    int64_t size = -1;
-    if (platform::FileSize(h, size) != 0) size = -1;
-    platform::CloseFile(h);
+    TFileVar f;
+    AssignFile(f, name);
+    ResetFile(f, 1);
+    if (TakeIOResult() != 0) return -1;
+    const int64_t size = FileSizeOf(f);
+    CloseFile(f);
+    TakeIOResult();
     return size;
 }
 
 // Reads the first `count` bytes; false when the file is shorter or cannot be read.
-bool ReadHead(const std::string& name, void* buffer, size_t count) {
-    platform::FileHandle h{};
-    if (platform::OpenFile(name, platform::Access::ReadOnly, h) != 0) return false;
-    size_t done = 0;
-    const bool ok = platform::ReadFile(h, buffer, count, done) == 0 && done == count;
-    platform::CloseFile(h);
+bool ReadHead(const std::string& name, void* buffer, uint32_t count) {
+    TFileVar f;
+    AssignFile(f, name);
+    ResetFile(f, 1);
+    if (TakeIOResult() != 0) return false;
+    uint32_t done = 0;
+    BlockRead(f, buffer, count, done);
+    const bool ok = TakeIOResult() == 0 && done == count;
+    CloseFile(f);
+    TakeIOResult();
     return ok;
 }
 
 // Writes the bytes over the start of an existing file; false on any failure.
-bool WriteHead(const std::string& name, const void* buffer, size_t count) {
-    platform::FileHandle h{};
-    if (platform::OpenFile(name, platform::Access::ReadWrite, h) != 0) return false;
-    size_t done = 0;
-    const bool ok = platform::WriteFile(h, buffer, count, done) == 0 && done == count;
-    return platform::CloseFile(h) == 0 && ok;
+bool WriteHead(const std::string& name, const void* buffer, uint32_t count) {
+    TFileVar f;
+    AssignFile(f, name);
+    ResetFile(f, 1);
+    if (TakeIOResult() != 0) return false;
+    uint32_t done = 0;
+    BlockWrite(f, buffer, count, done);
+    bool ok = TakeIOResult() == 0 && done == count;
+    CloseFile(f);
+    ok = TakeIOResult() == 0 && ok;
+    return ok;
 }
 
-// Copies the records of "MaschPro.TMP" from record 8 on to the writer.
-bool CopyProjectedRecords(RecordWriter& out) {
+// Copies the records of "MaschPro.TMP" from record 8 on to the writer (of records or
+// of bytes).
+bool CopyProjectedRecords(RecordWriter& out, bool asBytes) {
     RecordReader in(sizeof(TVectorRecord), kProjectionBlock);
     if (!in.Open(MaschProPath())) return false;
     TVectorRecord r{};
     for (int i = 0; i < kMaschProFirstRecord; ++i)
         if (!in.Next(&r)) return false;
-    while (in.Next(&r)) out.Put(&r);
+    while (in.Next(&r)) out.PutMany(&r, asBytes ? sizeof r : 1);
     return !out.Failed();
 }
 
@@ -160,7 +171,7 @@ std::string BuildMaschProDescription(float offset) {
 std::string ReadMaschProDescription() {
     if (!MaschProExists()) return "";
     std::string text(kMaschProDescriptionBytes, ' ');
-    if (!ReadHead(MaschProPath(), text.data(), text.size())) return "";
+    if (!ReadHead(MaschProPath(), text.data(), kMaschProDescriptionBytes)) return "";
     return text;
 }
 
@@ -202,7 +213,7 @@ void SaveMaschPro(const TProbeAndMillSession& s) {
 void UpdateMaschProOffset(float offset) {
     if (!MaschProExists()) return;
     const std::string description = BuildMaschProDescription(offset);
-    WriteHead(MaschProPath(), description.data(), description.size());
+    WriteHead(MaschProPath(), description.data(), kMaschProDescriptionBytes);
 }
 
 bool ConfirmSavedProjection() {
@@ -228,7 +239,7 @@ void LoadSavedProjection(TProbeAndMillSession& s) {
     const std::string backup = MakeBackupName(c.PathFile);
     RecordWriter out(sizeof(TVectorRecord), kProjectionBlock);
     if (!out.Create(backup)) return;
-    const bool copied = CopyProjectedRecords(out);
+    const bool copied = CopyProjectedRecords(out, false);
     if (out.Close() && copied) c.PathFile = backup;
 }
 
@@ -244,25 +255,21 @@ bool WriteProjectionProject(const std::string& fileName, const std::string& line
     header.FileNote[0] = line.substr(0, kNoteLength);
     for (int i = 1; i < 4; ++i) header.FileNote[i] = "";
     header.VectorStart = static_cast<int32_t>(sizeof header);
-    RecordWriter out(1, sizeof header);
-    if (!out.Create(fileName)) return false;
-    out.PutMany(&header, sizeof header);
     {
-        RecordWriter records(sizeof(TVectorRecord), kProjectionBlock);
-        if (!out.Close()) return false;
-        if (!records.OpenAppend(fileName)) return false;
-        const bool copied = CopyProjectedRecords(records);
-        if (!records.Close() || !copied) return false;
+        RecordWriter out(1, kProjectionBlock * sizeof(TVectorRecord));
+        if (!out.Create(fileName)) return false;
+        out.PutMany(&header, sizeof header);
+        const bool copied = CopyProjectedRecords(out, true);
+        if (!out.Close() || !copied) return false;
     }
     const int64_t end = FileBytes(fileName);
     if (end < 0) return false;
     const auto at = static_cast<int32_t>(end);
     header.GuideLineStart = header.ToolStart = header.FrameStart = at;
     header.PropertyStart = header.PropertyEnd = at;
-    std::fill(std::begin(header.Reserved105), std::end(header.Reserved105), at);
-    // The sixteen fields from 105 run on into the next two 4-byte places.
-    std::memcpy(header.Reserved161, &at, sizeof at);
-    std::memcpy(header.Reserved161 + 4, &at, sizeof at);
+    // The sixteen fields from 105 run on into the two 4-byte places from 161 (written as
+    // bytes: the header is packed).
+    for (size_t at105 = 105; at105 <= 165; at105 += 4) std::memcpy(reinterpret_cast<char*>(&header) + at105, &at, sizeof at);
     return WriteHead(fileName, &header, sizeof header);
 }
 
