@@ -149,6 +149,23 @@ std::string ShownText(std::string text) {
     return text;
 }
 
+// Runs the projection with the zero point's Z raised to SavedZeroZ + Top + ImmersionOffset
+// and puts the Z back afterwards, in memory and in section 22: the run stores the machine
+// record at its end with the raised Z, which would otherwise stay as the zero point.
+void RunWithRaisedZero(TProbeAndMillSession& s, int16_t mode) {
+    const int n = ValidZeroPoint(s.Machine.CurrentZeroPoint);
+    const float raised = s.SavedZeroZ + s.Top + s.ImmersionOffset;
+    s.Machine.ZeroPoints[n - 1].Z = raised;
+    RunPathCommand(s.Machine, s.Context, mode);
+    s.Machine.ZeroPoints[n - 1].Z = s.SavedZeroZ;
+    TMachineRecord stored{};
+    ReadParamSection(kMachineSection, &stored, sizeof stored);
+    if (stored.ZeroPoints[n - 1].Z == raised && raised != s.SavedZeroZ) {
+        stored.ZeroPoints[n - 1].Z = s.SavedZeroZ;
+        WriteParamSection(kMachineSection, &stored, sizeof stored);
+    }
+}
+
 void OpenHelpDocument() { platform::OpenDocument(ExpandPath(kProbeAndMillHelpFile)); }
 
 }  // namespace
@@ -304,11 +321,8 @@ void ProbeAndMill(TProbeAndMillSession& s, int16_t mode) {
     c.PathFile = file;
     // Without a projected file nothing runs: the paths as drawn would cut into the surface.
     if (MachineError != 0 || file == c.OpenedPathFile.str()) return;
-    TZeroPoint& zero = CurrentZero(s.Machine);
-    zero.Z = s.SavedZeroZ + s.Top + s.ImmersionOffset;
     SurveyRunPathFile(c, false, SurveyClearance(s.Machine));
-    RunPathCommand(s.Machine, c, mode);
-    CurrentZero(s.Machine).Z = s.SavedZeroZ;
+    RunWithRaisedZero(s, mode);
 }
 
 void RepeatProjectedMilling(TProbeAndMillSession& s, int16_t mode) {
@@ -318,9 +332,7 @@ void RepeatProjectedMilling(TProbeAndMillSession& s, int16_t mode) {
         return;
     }
     if (AskYesNo(kToolChangeQuestion)) RunToolChange(c, s.Machine, false, false);
-    CurrentZero(s.Machine).Z = s.SavedZeroZ + s.Top + s.ImmersionOffset;
-    RunPathCommand(s.Machine, c, mode);
-    CurrentZero(s.Machine).Z = s.SavedZeroZ;
+    RunWithRaisedZero(s, mode);
 }
 
 void ProbeZeroPointForProjection(TProbeAndMillSession& s) {

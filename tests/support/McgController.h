@@ -43,6 +43,8 @@ struct McgController {
     std::function<bool(int32_t x, int32_t y, int32_t z)> touches;
     // The commanded position at each read of the inputs (the points a probing tried).
     std::vector<std::array<int32_t, 3>> inputReads;
+    // The position after every move command, in order.
+    std::vector<std::array<int32_t, 3>> moves;
 
     std::string operator()(uint8_t b) {
         if (left_ > 0) {
@@ -127,6 +129,7 @@ private:
             y += (command_ & 2) ? -dy : dy;
             z += (command_ & 1) ? -dz : dz;
         }
+        if (command_ == '0' || (command_ & 0xF0) == 0x10 || (command_ & 0xF0) == 0x20) moves.push_back({x, y, z});
     }
 
     int left_ = 0;
