@@ -179,6 +179,40 @@ TEST_F(ZeroPointDialogTest, CancelRestoresTheWholeRecordAfterTheProbingChangedTh
     EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0) << "cancel puts the whole record back";
 }
 
+TEST_F(ZeroPointDialogTest, CancelRestoresTheRecordAfterACircleCycleMovedTheZeroPoint) {
+    // The probing menu runs the outer circle on a cylinder of radius 8 around (60, 70).
+    const float angles[3] = {0, 90, 180};
+    const float starts[3][2] = {{45, 70}, {60, 55}, {75, 70}};
+    for (int k = 0; k < 3; ++k) m.CircleProbePoints[k] = TProbePointWithAngle{starts[k][0], starts[k][1], 2, angles[k]};
+    mcg_.touches = [](int32_t x, int32_t y, int32_t) {
+        const double dx = x / 1000.0 - 60, dy = y / 1000.0 - 70;
+        return dx * dx + dy * dy <= 64;
+    };
+    ProbingMenuTestSeam = [](TChoiceMenu& menu) { menu.Choice = 4; };
+    const TMachineRecord before = m;
+    static TMachineRecord* record;
+    record = &m;
+    static float centreX;
+    centreX = 0;
+    const TProbeCycleLayout l = ProbeCycleDialogLayout(TProbeCycle::OuterCircle);
+    std::vector<test::UserStage> stages = {test::Key(platform::VK_F1 + 1)};
+    for (int k = 0; k < 3; ++k) {
+        stages.push_back(ClickIn(l.Selectors[k]));
+        stages.push_back(ClickIn(l.Buttons[1]));
+    }
+    stages.push_back(ClickIn(l.Buttons[2]));
+    stages.push_back(test::Do([] { centreX = record->ZeroPoints[0].X; }));
+    stages.push_back(test::Type(27));
+    test::QueueStages(stages);
+    script::PushBoxAnswer(test::kIdOk);
+    const TMachineRecord storedBefore = Stored();
+    Run();
+    EXPECT_NEAR(centreX, 60, 0.002) << "the cycle moved the zero point while the dialog ran";
+    EXPECT_EQ(std::memcmp(&m, &before, sizeof m), 0) << "cancel puts the whole record back";
+    const TMachineRecord storedAfter = Stored();
+    EXPECT_EQ(std::memcmp(&storedAfter, &storedBefore, sizeof storedAfter), 0) << "nothing was written";
+}
+
 TEST_F(ZeroPointDialogTest, AStoredNumberOutsideTheRangeOpensZeroPointOne) {
     m.CurrentZeroPoint = 200;
     std::vector<test::UserStage> stages = test::Typed("\r55.5");
