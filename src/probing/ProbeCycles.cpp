@@ -17,6 +17,7 @@
 #include "core/VectorRecords.h"
 #include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/MachineErrors.h"
 #include "machine/McgDriver.h"
 #include "machine/PathRunContext.h"
 #include "ui/BitmapButtons.h"
@@ -440,6 +441,9 @@ void Measure(CycleDialog& d) {
             RecordProbeTouch(d.state, m, d.selected, x, y);
         }
         ClearStatusLine();
+        // A touch ended by Escape or a link failure leaves the machine error set, which
+        // would refuse every later touch of the dialog: it is shown once and cleared.
+        ShowMachineError();
     } else {
         const TProbePoint s = d.Start();
         float x = s.X, y = s.Y, z = s.Z;

@@ -229,6 +229,23 @@ TEST_F(ProbeCyclesTest, NoContactWithinTheTravelGivesTheStartAndTheDistanceMessa
     EXPECT_NE(shown, StatusRowsWith("Abbruch mit <Es>!")) << "the rows tell the messages apart";
 }
 
+TEST_F(ProbeCyclesTest, EscapeDuringATouchGivesTheStartAndSaysSo) {
+    test::FillPattern();
+    static int reads;
+    reads = 0;
+    mcg_.touches = [](int32_t, int32_t, int32_t) {
+        if (++reads == 3) script::TypeChar(27);
+        return false;
+    };
+    script::PushBoxAnswer(test::kIdYes);  // the question of the Escape
+    float x = 0, y = 0;
+    ProbeHorizontal(0, m, x, 10, 5, 2, 0, m.ProbeMaxTravel, y);
+    EXPECT_FLOAT_EQ(x, 10);
+    EXPECT_FLOAT_EQ(y, 5);
+    EXPECT_EQ(mcg_.inputReads.size(), 3u) << "no step after the Escape";
+    EXPECT_EQ(StatusRows(), StatusRowsWith("Abbruch mit <Es>!"));
+}
+
 TEST_F(ProbeCyclesTest, ExchangedAxisLettersTouchAlongTheMachineAxisThePathNames) {
     // Path +X is machine +Y: the probe runs up from (10, 5) to the edge at Y 6.5.
     std::memcpy(m.AxisLetters, "YXZ", 3);
@@ -342,6 +359,31 @@ TEST_F(ProbeCyclesTest, TheInsideCircleTouchesThreeWaysFromOneStart) {
     EXPECT_NEAR(y, 30, 0.002);
     EXPECT_EQ(script::BoxesShown().back().text, DosTextToAnsi(GetMessageText(3039, -40)));
     EXPECT_EQ(mcg_.z, 0) << "lifted after the third touch";
+}
+
+TEST_F(ProbeCyclesTest, ATouchEndedByEscapeIsReportedAndTheNextTouchWorks) {
+    // Side 1 from X 10 is stopped by Escape at its third step; side 3 from X 60 then
+    // touches the right edge at X 50.
+    m.RectProbeStarts[0] = TProbePoint{10, 5, 2};
+    m.RectProbeStarts[2] = TProbePoint{60, 5, 2};
+    static int reads;
+    reads = 0;
+    mcg_.touches = [](int32_t x, int32_t, int32_t) {
+        if (++reads == 3) script::TypeChar(27);
+        return reads > 3 && x <= 50000;
+    };
+    const TProbeCycleLayout l = ProbeCycleDialogLayout(TProbeCycle::RectEdges);
+    test::QueueStages({ClickIn(l.Buttons[1]), ClickIn(l.Selectors[2]), ClickIn(l.Buttons[1]), ClickIn(l.Buttons[2])});
+    script::PushBoxAnswer(test::kIdYes);  // the question of the Escape
+    script::PushBoxAnswer(test::kIdOk);   // the machine error, once
+    script::PushBoxAnswer(test::kIdOk);   // the take-over
+    float x = 0, y = 0;
+    RunRectEdgeProbing(m, x, y);
+    test::FinishStages();
+    EXPECT_EQ(MachineError, 0);
+    EXPECT_GT(reads, 3) << "the second touch moved";
+    EXPECT_NEAR(x, 30, 0.001) << "side 1 kept its start, side 3 touched at 50";
+    EXPECT_EQ(script::BoxesShown().back().text, DosTextToAnsi(GetMessageText(3037, -40)));
 }
 
 TEST_F(ProbeCyclesTest, EscapeLeavesTheDialogWithoutResultsButKeepsEditedStartPoints) {
