@@ -15,6 +15,7 @@
 #include "core/ScreenPixels.h"
 #include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
+#include "machine/MachineErrors.h"
 #include "machine/McgDriver.h"
 #include "machine/PathRunContext.h"
 #include "machine/ToolChangeRun.h"
@@ -510,6 +511,9 @@ void ProbeZLevel(TMachineRecord& machine, float& z, float x, float y, float) {
         McgProbeAlong(true, 0, machine, px, py, pz, x, y, zStart, 0, kZLevelTravel);
         z = pz;
         if (z > 0) z += machine.ZLevelProbeLength;
+        // A probing ended by Escape or a link failure is shown once and cleared: a pending
+        // error would end the zero-point dialog as cancelled at its next teaching.
+        ShowMachineError();
     }
     WaitMouseButtonsUp();
 }

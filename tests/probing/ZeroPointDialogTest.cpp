@@ -150,6 +150,23 @@ TEST_F(ZeroPointDialogTest, ZLevelProbingAddsTheProbeLengthToTheSurface) {
     EXPECT_NE(script::BoxesShown().back().text.find(DosTextToAnsi(GetMessageText(3071, -40))), std::string::npos);
 }
 
+TEST_F(ZeroPointDialogTest, ZLevelProbingEndedByEscapeGivesTheStartZAndNoPendingError) {
+    static int reads;
+    reads = 0;
+    mcg_.touches = [](int32_t, int32_t, int32_t) {
+        if (++reads == 2) script::TypeChar(27);
+        return false;
+    };
+    script::TypeText("\r\r\r\r");
+    script::PushBoxAnswer(test::kIdYes);  // the question of the Escape
+    script::PushBoxAnswer(test::kIdOk);   // a machine error, if one is shown
+    float z = 7;
+    ProbeZLevel(m, z, 30, 40, 0);
+    EXPECT_FLOAT_EQ(z, 0) << "the start Z of the form";
+    EXPECT_EQ(MachineError, 0);
+    EXPECT_LT(reads, 5) << "no step after the Escape";
+}
+
 TEST_F(ZeroPointDialogTest, CancelRestoresTheWholeRecordAfterTheProbingChangedTheZeroPoint) {
     mcg_.contactZ = 3456;
     static int menus;
