@@ -166,8 +166,9 @@ TEST_F(ProbeAndMillRunTest, TheProjectionRunsOnTheSurfaceAndIsRepeatedAtTheNextO
     const std::string file = LetteringFile();
     // First opening: "tasten + fräsen".
     Choices() = {kProbeMillRun};
-    for (int i = 0; i < 8; ++i) script::PushBoxAnswer(test::kIdNo);
+    script::PushBoxAnswer(test::kIdOk);  // the tool change by hand
     const auto first = RunWindow(file, {3228});
+    ASSERT_EQ(script::BoxesShown().size(), 1u) << "only the manual tool change from the probe to tool 1";
     EXPECT_EQ(Probings(), 1);
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(test::PosixFileExists(Path(kMaschProFile)));
@@ -192,7 +193,6 @@ TEST_F(ProbeAndMillRunTest, TheProjectionRunsOnTheSurfaceAndIsRepeatedAtTheNextO
     script::Reset();
     script::PushBoxAnswer(test::kIdYes);  // the saved projection
     script::PushBoxAnswer(test::kIdNo);   // no tool change
-    for (int i = 0; i < 8; ++i) script::PushBoxAnswer(test::kIdNo);
     const auto second = RunWindow(file, {3228});
     EXPECT_EQ(Probings(), 1) << "no probing for a repetition";
     ASSERT_FALSE(script::BoxesShown().empty());
@@ -203,12 +203,12 @@ TEST_F(ProbeAndMillRunTest, TheProjectionRunsOnTheSurfaceAndIsRepeatedAtTheNextO
 TEST_F(ProbeAndMillRunTest, TheSurfaceTopMovesTheZeroPointOfTheRunOnly) {
     const std::string file = LetteringFile();
     Choices() = {kProbeMillRun};
-    for (int i = 0; i < 8; ++i) script::PushBoxAnswer(test::kIdNo);
+    script::PushBoxAnswer(test::kIdOk);
     const auto level = Lettering(RunWindow(file, {3228}));
     SurfaceTop() = -0.5f;
     Choices() = {kProbeMillRun};
     script::Reset();
-    for (int i = 0; i < 8; ++i) script::PushBoxAnswer(test::kIdNo);
+    script::PushBoxAnswer(test::kIdOk);
     const auto raised = Lettering(RunWindow(file, {3228}));
     ASSERT_EQ(raised.size(), level.size());
     ASSERT_FALSE(level.empty());
