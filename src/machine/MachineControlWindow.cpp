@@ -22,7 +22,6 @@
 #include "machine/MachineTypeChooser.h"
 #include "machine/MachineSummary.h"
 #include "machine/PathRunContext.h"
-#include "machine/PendingCommands.h"
 #include "machine/RunPathCommand.h"
 #include "machine/TeachInRecording.h"
 #include "machine/ToolStationPages.h"
@@ -39,6 +38,10 @@
 namespace zevo {
 
 Hook<void()> RunMcgRectangleProbeHook{[] { ShowCommandNotAvailable("RunMcgRectangleProbe"); }};
+Hook<void(TMachineRecord&, TPathRunContext&)> RunProbeAndMillMenuHook{
+    [](TMachineRecord&, TPathRunContext&) { ShowCommandNotAvailable("RunProbeAndMillMenu"); }};
+Hook<void(TMachineRecord&, TPathRunContext&)> RunZeroPointDialogHook{
+    [](TMachineRecord&, TPathRunContext&) { ShowCommandNotAvailable("RunZeroPointDialog"); }};
 
 namespace {
 
@@ -168,7 +171,7 @@ void RunWindowCommand(TMachineWindow& w, uint16_t code) {
             break;
         case 3226: RunPathCommandFromWindow(w, kPreviewWhole); break;
         case 3227: RunPathCommandFromWindow(w, kPreviewFromChosenStart); break;
-        case 3228: RunProbeAndMillMenuNotAvailable(*w.Machine, w.Context); break;
+        case 3228: RunProbeAndMillMenuHook(*w.Machine, w.Context); break;
         case 3229: RunMcgRectangleProbeHook(); break;
         default: break;
     }
@@ -287,7 +290,7 @@ void MachineClampMenu(TMachineRecord& machine, TPathRunContext& context, uint8_t
         switch (button) {
             case 1: {
                 const CommandCaptionScope scope(CommandCode, GetMessageText(kMsgClampButtons[0], -10));
-                RunZeroPointDialogNotAvailable(machine, context);
+                RunZeroPointDialogHook(machine, context);
                 CloseMachineStatusPanel(machine);
                 break;
             }

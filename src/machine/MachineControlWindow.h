@@ -32,6 +32,10 @@ struct TPathRunContext;
 
 // Relief probing with the LANG MCG (command 3229); the probing folder fills it.
 extern Hook<void()> RunMcgRectangleProbeHook;
+// The probe-and-mill menu (command 3228) and the zero-point dialog (button 1 of the clamp
+// menu) on the window's machine copy and run context; the probing folder fills them.
+extern Hook<void(TMachineRecord& machine, TPathRunContext& context)> RunProbeAndMillMenuHook;
+extern Hook<void(TMachineRecord& machine, TPathRunContext& context)> RunZeroPointDialogHook;
 
 inline constexpr int16_t kMachineMenuBlock = 27;
 inline constexpr uint16_t kMachineWindowEndCode = 9900;  // this code and above end the loop

@@ -381,7 +381,10 @@ TEST_F(MachineControlWindowTest, ParameterAndClampMenusRunTheirPagesOnClicksAndS
               Enters(7);
               script::TypeText("0");
               script::PressKey(platform::VK_F1);
-              ClickButton(1);  // the zero-point dialog: not there yet
+              ClickButton(1);  // the zero-point dialog: X of zero point 1, taken with F1
+              script::TypeChar('\r');
+              script::TypeText("12.5");
+              script::PressKey(platform::VK_F1);
               CloseBox();
           }},
          {3209, [] { CloseBox(); }},  // nothing runs before a click
@@ -390,12 +393,9 @@ TEST_F(MachineControlWindowTest, ParameterAndClampMenusRunTheirPagesOnClicksAndS
     EXPECT_EQ(+s.SpindleSpeedCommands, 12);
     EXPECT_EQ(+s.CopyGrid, 'J');
     EXPECT_EQ(+s.MachineType, kMachineMimaki);
-    // The zero-point button named its stand-in by the button's caption.
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(968, -10)), std::string::npos)
-        << script::BoxesShown()[0].text;
-    ASSERT_NE(LastStandInRoutine, nullptr);
-    EXPECT_STREQ(LastStandInRoutine, "RunZeroPointDialog");
+    // The zero-point button ran the zero-point dialog, which stored its change.
+    EXPECT_FLOAT_EQ(s.ZeroPoints[0].X, 12.5f);
+    EXPECT_EQ(LastStandInRoutine, nullptr);
 }
 
 TEST_F(MachineControlWindowTest, RunAndPreviewFromTheWindowDriveTheMcgAndStoreItsEndPosition) {

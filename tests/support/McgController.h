@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,13 @@ struct McgController {
     // at once when its answer is lost (the driver then waits for the answer until Escape).
     // A test queues Escape here.
     std::function<void(int n)> afterMeasure;
+    // Scripted edges of a simulated workpiece: when set, the probe input (0x20) is also
+    // closed while the commanded position (x, y, z steps) touches the workpiece.
+    std::function<bool(int32_t x, int32_t y, int32_t z)> touches;
+    // The commanded position at each read of the inputs (the points a probing tried).
+    std::vector<std::array<int32_t, 3>> inputReads;
+    // The position after every move command, in order.
+    std::vector<std::array<int32_t, 3>> moves;
 
     std::string operator()(uint8_t b) {
         if (left_ > 0) {
@@ -61,7 +69,11 @@ struct McgController {
                 pollAnswers.erase(0, 1);
                 return answer;
             }
-            case 142: return silent ? "" : std::string(1, static_cast<char>(inputs | (z >= contactZ ? 0x20 : 0)));
+            case 142: {
+                inputReads.push_back({x, y, z});
+                const bool contact = z >= contactZ || (touches && touches(x, y, z));
+                return silent ? "" : std::string(1, static_cast<char>(inputs | (contact ? 0x20 : 0)));
+            }
             case '5': return silent ? "" : position.substr(0, positionBytes);
             case '7': {
                 ++measures;
@@ -121,6 +133,7 @@ private:
             y += (command_ & 2) ? -dy : dy;
             z += (command_ & 1) ? -dz : dz;
         }
+        if (command_ == '0' || (command_ & 0xF0) == 0x10 || (command_ & 0xF0) == 0x20) moves.push_back({x, y, z});
     }
 
     int left_ = 0;
