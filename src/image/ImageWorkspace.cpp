@@ -16,6 +16,7 @@
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "image/ScanFilters.h"
 #include "image/ScanEditing.h"
 #include "image/ScanRaster.h"
 #include "image/TraceDialog.h"
@@ -35,13 +36,6 @@
 
 namespace zevo {
 
-Hook<void()> RunShrinkScanInkCommand{[] { ShowCommandNotAvailable("RunShrinkScanInk"); }};
-Hook<void()> ThinScanRasterCommand{[] { ShowCommandNotAvailable("ThinScanRaster"); }};
-Hook<void()> RunScanInkOutlineCommand{[] { ShowCommandNotAvailable("RunScanInkOutline"); }};
-Hook<void()> RunGrowScanInkCommand{[] { ShowCommandNotAvailable("RunGrowScanInk"); }};
-Hook<void()> RunScanSmoothMenuCommand{[] { ShowCommandNotAvailable("RunScanSmoothMenu"); }};
-Hook<void(uint8_t)> EditScanPolygonCommand{[](uint8_t) { ShowCommandNotAvailable("EditScanPolygon"); }};
-Hook<void()> ThinScanRepeatedCommand{[] { ShowCommandNotAvailable("ThinScanRepeated"); }};
 
 namespace {
 
@@ -283,20 +277,20 @@ void RunImageWorkspaceCommand(uint16_t code) {
         case 8201: ImportScanPicture(); break;
         case 8202: RunScannerImport(); break;
         case 8203: ExportScanPicture(); break;
-        case 8205: RunShrinkScanInkCommand(); break;
-        case 8206: ThinScanRasterCommand(); break;
-        case 8207: RunScanInkOutlineCommand(); break;
+        case 8205: RunShrinkScanInk(); break;
+        case 8206: ThinScanRaster(); break;
+        case 8207: RunScanInkOutline(); break;
         case 8210: PaintScanPixels(); break;
         case 8211: FillScanRectangle(1); break;
         case 8212: FillScanRectangle(2); break;
         case 8213: CropScanToRectangle(); break;
         case 8214: InvertScan(); break;
-        case 8215: RunGrowScanInkCommand(); break;
-        case 8217: RunScanSmoothMenuCommand(); break;
-        case 8218: EditScanPolygonCommand(0); break;
-        case 8219: EditScanPolygonCommand(1); break;
-        case 8220: EditScanPolygonCommand(2); break;
-        case 8221: ThinScanRepeatedCommand(); break;
+        case 8215: RunGrowScanInk(); break;
+        case 8217: RunScanSmoothMenu(); break;
+        case 8218: EditScanPolygon(0); break;
+        case 8219: EditScanPolygon(1); break;
+        case 8220: EditScanPolygon(2); break;
+        case 8221: ThinScanRepeated(); break;
         default: break;  // 8204, 8208, 8209 and 8216 are not used
     }
 }

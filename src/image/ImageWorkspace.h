@@ -21,22 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Hook.h"
 
 namespace zevo {
 
 // "Not an executable program!"
 inline constexpr int16_t kMsgNotAnExecutable = 4144;
-
-// The raster filter commands of the workspace. They belong to the filter module, which
-// fills them at start; empty they say that the command is not available yet.
-extern Hook<void()> RunShrinkScanInkCommand;   // 8205
-extern Hook<void()> ThinScanRasterCommand;     // 8206
-extern Hook<void()> RunScanInkOutlineCommand;  // 8207
-extern Hook<void()> RunGrowScanInkCommand;     // 8215
-extern Hook<void()> RunScanSmoothMenuCommand;  // 8217
-extern Hook<void(uint8_t mode)> EditScanPolygonCommand;  // 8218 ... 8220: mode 0 clear, 1 set, 2 invert
-extern Hook<void()> ThinScanRepeatedCommand;   // 8221
 
 // The state of a running scanner start back to none.
 void ResetImageWorkspace();

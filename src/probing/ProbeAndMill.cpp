@@ -21,11 +21,11 @@
 #include "machine/RunPathCommand.h"
 #include "machine/ToolChangeRun.h"
 #include "platform/Process.h"
+#include "probing/ProbeLines.h"
 #include "probing/ProbeSettings.h"
 #include "probing/ZeroPointDialog.h"
 #include "text/SignText.h"
 #include "ui/FileDlg.h"
-#include "ui/NotAvailable.h"
 #include "ui/StatusLine.h"
 #include "ui/StepValues.h"
 
@@ -33,14 +33,14 @@ namespace zevo {
 
 namespace {
 
-void ProbeSurfaceNotAvailable(std::string&, TMachineRecord&, float&) {
-    ShowCommandNotAvailable("ProbeSurfaceAlongPolylines");
+void ProbeSurfaceOfPaths(std::string& fileName, TMachineRecord& machine, float& top) {
+    ProbeSurfaceAlongPolylines(fileName, 255, machine, top);
 }
 
 }  // namespace
 
-Hook<void(std::string& fileName, TMachineRecord& machine, float& top)> ProbeSurfaceAlongPolylinesHook{
-    ProbeSurfaceNotAvailable};
+TestSeam<void(std::string& fileName, TMachineRecord& machine, float& top)> ProbeSurfaceTestSeam{
+    ProbeSurfaceOfPaths};
 TestSeam<void(TChoiceMenu& menu)> ProbeAndMillMenuTestSeam{RunChoiceMenu};
 
 namespace {
@@ -317,7 +317,7 @@ void ProbeAndMill(TProbeAndMillSession& s, int16_t mode) {
     TPathRunContext& c = s.Context;
     c.PathFile = c.OpenedPathFile.str();
     std::string file = c.PathFile;
-    ProbeSurfaceAlongPolylinesHook(file, s.Machine, s.Top);
+    ProbeSurfaceTestSeam(file, s.Machine, s.Top);
     c.PathFile = file;
     // Without a projected file nothing runs: the paths as drawn would cut into the surface.
     if (MachineError != 0 || file == c.OpenedPathFile.str()) return;

@@ -98,10 +98,10 @@ bool WriteProjectionProject(const std::string& fileName, const std::string& line
 // The save selection of the project file; empty when cancelled.
 std::string ChooseProjectionProjectFile();
 
-// The surface probing of the path file (10.139's ProbeSurfaceAlongPolylines with the
-// maximum name length 255): fileName becomes the projected file, top the height
-// reference. Filled by the probing folder's registration.
-extern Hook<void(std::string& fileName, TMachineRecord& machine, float& top)> ProbeSurfaceAlongPolylinesHook;
+// Test seam: the surface probing of the path file (ProbeSurfaceAlongPolylines of
+// probing/ProbeLines.h, names up to 255 characters): fileName becomes the projected file,
+// top the height reference.
+extern TestSeam<void(std::string& fileName, TMachineRecord& machine, float& top)> ProbeSurfaceTestSeam;
 // Test seam: the run of the menu.
 extern TestSeam<void(TChoiceMenu& menu)> ProbeAndMillMenuTestSeam;
 

@@ -194,9 +194,9 @@ TEST_F(ProbeAndMillSessionTest, AProjectedPathRunsOnTheSurfaceAndIsRepeatedAtThe
     RunExchangeMenuTestSeam = AnswerExportMenu;
     OutputLayerPanelTestSeam = ChooseMilledLayer;
     ProbeAndMillMenuTestSeam = AnswerProbeAndMillMenu;
-    ProbeSurfaceAlongPolylinesHook = ProjectOntoTiltedSurface;
+    ProbeSurfaceTestSeam = ProjectOntoTiltedSurface;
     RunSession(PlaySession);
-    ProbeSurfaceAlongPolylinesHook = nullptr;
+    ProbeSurfaceTestSeam = nullptr;
     ProbeAndMillMenuTestSeam = nullptr;
     OutputLayerPanelTestSeam = nullptr;
     RunExchangeMenuTestSeam = nullptr;

@@ -109,7 +109,7 @@ protected:
             menu.Choice = Choices().empty() ? 0 : Choices().front();
             if (!Choices().empty()) Choices().pop_front();
         };
-        ProbeSurfaceAlongPolylinesHook = ProjectOntoTiltedSurface;
+        ProbeSurfaceTestSeam = ProjectOntoTiltedSurface;
         TMachineRecord m = test::McgOnPeer();
         test::SetRunMachine(m);
         m.EndX = 10;
@@ -128,7 +128,7 @@ protected:
     void TearDown() override {
         WaitForCommandHook = nullptr;
         ProbeAndMillMenuTestSeam = nullptr;
-        ProbeSurfaceAlongPolylinesHook = nullptr;
+        ProbeSurfaceTestSeam = nullptr;
         CloseSerialPort();
         ResetMachineDispatcher();
         CloseMenuTextFile();

@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override {
         ProbeAndMillMenuTestSeam = nullptr;
-        ProbeSurfaceAlongPolylinesHook = nullptr;
+        ProbeSurfaceTestSeam = nullptr;
         SerialDriverTest::TearDown();
     }
     static std::deque<int16_t>& Choices() {
@@ -191,7 +191,7 @@ TEST_F(ProbeAndMillTest, WithoutAProbeLengthNothingIsProbed) {
     WriteParamSection(kProbeSettingsSection, &settings, sizeof settings);
     static int probed;
     probed = 0;
-    ProbeSurfaceAlongPolylinesHook = [](std::string&, TMachineRecord&, float&) { ++probed; };
+    ProbeSurfaceTestSeam = [](std::string&, TMachineRecord&, float&) { ++probed; };
     Choices() = {kProbeMillZeroPoint, kProbeMillRun, kProbeMillPreview};
     for (int i = 0; i < 3; ++i) script::PushBoxAnswer(test::kIdOk);
     context.PathFile = WorkFolder + "RUN.NCV";
