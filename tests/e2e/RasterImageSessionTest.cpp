@@ -35,7 +35,7 @@ std::vector<std::string> g_steps;
 // block, "Bild laden" and "Konturen" in the raster image block.
 constexpr int kRasterImageItem = 9;
 constexpr int kLoadPictureItem = 1;
-constexpr int kOutlinesItem = 9;
+constexpr int kOutlinesItem = 17;
 
 // Clicks side-menu line `index` after noting whether it runs `code`.
 void ClickMenuLine(int index, uint16_t code) {
