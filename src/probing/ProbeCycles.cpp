@@ -422,8 +422,11 @@ void Measure(CycleDialog& d) {
         if (d.Cycle() == TProbeCycle::InnerCircle) {
             const TProbePoint s = m.InnerCircleStart;
             std::string text = GetMessageText(kMsgMeasure, -30) + d.Label() + " ";
-            for (int k = 0; k < 3; ++k)
-                text += (k ? " / " : "") + FixedPointText(m.CircleProbePoints[k].Angle, 0, 1) + "\xf8";
+            for (int k = 0; k < 3; ++k) {
+                if (k > 0) text += " / ";
+                text += FixedPointText(m.CircleProbePoints[k].Angle, 0, 1);
+                text += '\xf8';
+            }
             WriteStatusLine(1, text, kColourWhite, kColourBlack);
             constexpr uint8_t kLift[3] = {2, 3, 1};  // approach, stay down, lift at the end
             for (int k = 0; k < 3; ++k) {
@@ -433,7 +436,11 @@ void Measure(CycleDialog& d) {
             }
         } else {
             std::string text = GetMessageText(kMsgMeasure, -30) + d.Label();
-            if (circle) text += " " + FixedPointText(d.Angle(), 0, 1) + "\xf8";
+            if (circle) {
+                text += ' ';
+                text += FixedPointText(d.Angle(), 0, 1);
+                text += '\xf8';
+            }
             WriteStatusLine(1, text, kColourWhite, kColourBlack);
             const TProbePoint s = d.Start();
             float x = 0, y = 0;
