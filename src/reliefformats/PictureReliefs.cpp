@@ -416,18 +416,31 @@ void ImportPictureAsFloat(const std::string& pictureFile, uint8_t kind, const st
     }
 }
 
-void ImportPcxAsRelief(const std::string& pictureFile, const std::string& reliefFile) {
-    FilePtr in = OpenFile(pictureFile, "rb");
+namespace {
+
+// Opens the picture for reading (message `unreadable` when it cannot be) and the relief
+// file anew, the working relief first moved to its backup; false after a message.
+bool OpenPictureAndRelief(const std::string& pictureFile, const std::string& reliefFile, uint16_t unreadable,
+                          FilePtr& in, FilePtr& out) {
+    in = OpenFile(pictureFile, "rb");
     if (!in) {
-        ShowErrorMessage(kMsgPcxRowUnreadable);
-        return;
+        ShowErrorMessage(unreadable);
+        return false;
     }
     if (IsWorkingFile(reliefFile)) BackupRelief();
-    FilePtr out = OpenFile(reliefFile, "wb");
+    out = OpenFile(reliefFile, "wb");
     if (!out) {
         ShowErrorMessage(kMsgWriteError);
-        return;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+void ImportPcxAsRelief(const std::string& pictureFile, const std::string& reliefFile) {
+    FilePtr in, out;
+    if (!OpenPictureAndRelief(pictureFile, reliefFile, kMsgPcxRowUnreadable, in, out)) return;
     uint8_t head[kPcxHeaderSize];
     TPcxHeader pcx;
     if (std::fread(head, 1, sizeof head, in.get()) != sizeof head || !ParsePcxHeader(head, pcx)) {
@@ -474,17 +487,8 @@ void ImportBmpAsRelief(const std::string& pictureFile, const std::string& relief
         ImportPictureAsFloat(pictureFile, kPictureBmp, GetFloatReliefPath());
         return;
     }
-    FilePtr in = OpenFile(pictureFile, "rb");
-    if (!in) {
-        ShowErrorMessage(kMsgPictureUnreadable);
-        return;
-    }
-    if (IsWorkingFile(reliefFile)) BackupRelief();
-    FilePtr out = OpenFile(reliefFile, "wb");
-    if (!out) {
-        ShowErrorMessage(kMsgWriteError);
-        return;
-    }
+    FilePtr in, out;
+    if (!OpenPictureAndRelief(pictureFile, reliefFile, kMsgPictureUnreadable, in, out)) return;
     uint8_t head[kBmpHeadBytes];
     const size_t got = std::fread(head, 1, sizeof head, in.get());
     const int32_t width = static_cast<int32_t>(Le32(head + 18));
