@@ -25,6 +25,7 @@
 #include "core/ParamStore.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorRecords.h"
+#include "e2e/McgSession.h"
 #include "e2e/MenuSession.h"
 #include "e2e/NcSession.h"
 #include "exchange/CalculateAndOutput.h"
@@ -89,28 +90,7 @@ bool ChooseMilledLayer(uint8_t, uint8_t (&flags)[kLayerFlagCount], int16_t, Shor
 void SetUpSession() {
     test::SetUpRectangleMilling();
     TMachineRecord m = StoredMachine();
-    const TMachineRecord peer = test::McgOnPeer();
-    m.MachineType = peer.MachineType;
-    m.PortNumber = peer.PortNumber;
-    m.MachineBaud = peer.MachineBaud;
-    m.MachineParity = peer.MachineParity;
-    m.MachineStopBits = peer.MachineStopBits;
-    m.MachineByteSize = peer.MachineByteSize;
-    m.MachineHandshake = peer.MachineHandshake;
-    m.StepX = m.StepY = m.StepZ = 0.01f;
-    m.McgParameterB = peer.McgParameterB;
-    m.SendControllerInit = 'N';
-    m.ToolChangeFlap = 'N';
-    m.AuxiliaryOutput1 = m.AuxiliaryOutput2 = m.SpindleControl = 'N';
-    m.MaxSpindleSpeed = 60000;
-    m.MinSpindleSpeed = 0;
-    test::SetRunMachine(m);
-    m.EndX = 10;
-    m.EndY = 20;
-    m.EndZ = 5;
-    m.KeepPortOpen = 'N';
-    m.MachineSetupDone = 1;
-    m.LengthUnitFactor = 1;
+    test::MakeSessionMcg(m, 0.01f);
     m.SpindleSpeedCommands = 0;
     m.CopyPitchX = 0;
     m.RepeatCount = 0;

@@ -23,6 +23,7 @@
 #include "core/MachineSections.h"
 #include "core/ParamStore.h"
 #include "core/ReliefHeader.h"
+#include "e2e/McgSession.h"
 #include "e2e/MenuSession.h"
 #include "e2e/NcSession.h"
 #include "exchange/CalculateAndOutput.h"
@@ -85,28 +86,7 @@ void AnswerProbeMenu(TChoiceMenu& menu) {
 void SetUpSession() {
     test::SetUpRectangleMilling();
     TMachineRecord m = StoredMachine();
-    const TMachineRecord peer = test::McgOnPeer();
-    m.MachineType = peer.MachineType;
-    m.PortNumber = peer.PortNumber;
-    m.MachineBaud = peer.MachineBaud;
-    m.MachineParity = peer.MachineParity;
-    m.MachineStopBits = peer.MachineStopBits;
-    m.MachineByteSize = peer.MachineByteSize;
-    m.MachineHandshake = peer.MachineHandshake;
-    m.StepX = m.StepY = m.StepZ = static_cast<float>(kMotorStep);
-    m.McgParameterB = peer.McgParameterB;
-    m.SendControllerInit = 'N';
-    m.ToolChangeFlap = 'N';
-    m.AuxiliaryOutput1 = m.AuxiliaryOutput2 = m.SpindleControl = 'N';
-    m.MaxSpindleSpeed = 60000;
-    m.MinSpindleSpeed = 0;
-    test::SetRunMachine(m);
-    m.EndX = 10;
-    m.EndY = 20;
-    m.EndZ = 5;
-    m.KeepPortOpen = 'N';
-    m.MachineSetupDone = 1;
-    m.LengthUnitFactor = 1;
+    test::MakeSessionMcg(m, static_cast<float>(kMotorStep));
     WriteParamSection(kMachineSection, &m, sizeof m);
     TProbeSettings s{};
     ReadParamSection(kProbeSettingsSection, &s, sizeof s);
