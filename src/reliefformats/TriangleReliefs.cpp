@@ -10,6 +10,7 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/ReliefBackup.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenPixels.h"
@@ -257,7 +258,17 @@ bool Import3DObject(uint8_t mode, const std::string& fileName, float cellSizeY, 
         }
         DeleteRoTmrFiles();
     }
+    // The relief as it was stays aside until the object is in: an import that fails
+    // (no relief made, the dialog cancelled, Escape, no memory, a write error) puts it back.
+    const std::string park = WorkFilePath(kReliefParkFile);
+    const bool kept = CopyFileInBlocks(ReliefFileName, park);
     RenderObjectIntoRelief(object);
+    if (CalcErrorCode != 0) {
+        if (kept) RestoreReliefFromBak2();
+        PlateRect = object.SavedPlate;
+        return false;
+    }
+    if (kept) DeleteFileQuiet(kReliefParkFile);
     return true;
 }
 
@@ -339,7 +350,16 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
     }
     if (!usable) return false;
     DeleteRoTmrFiles();
+    const TWorldRect savedPlate = PlateRect;
+    const std::string park = WorkFilePath(kReliefParkFile);
+    const bool kept = CopyFileInBlocks(ReliefFileName, park);
     RenderFaceFileIntoRelief(keepView, ScratchPath(), extents, cellSizeY, cellSizeX);
+    if (CalcErrorCode != 0) {
+        if (kept) RestoreReliefFromBak2();
+        PlateRect = savedPlate;
+        return false;
+    }
+    if (kept) DeleteFileQuiet(kReliefParkFile);
     return true;
 }
 

@@ -12,8 +12,9 @@
 //
 // Errors: CalcErrorCode 1 when the new-relief dialog is cancelled (nothing rasterised,
 // the old relief stays); the readers' file codes (1001, 1008, 1011 ...) end an import
-// before the relief changes. A failure after the relief was written leaves the new,
-// partly filled relief.
+// before the relief changes. Import3DObject and ImportDxf3DFace keep the relief aside in
+// "RELAR00.BAK" while they render: an import that fails afterwards (no relief made,
+// Escape, no memory, a write error) puts it and the plate back and gives false.
 //
 // Also here: the preview service behind TriangleRenderHook (ui/FilePreviews.h), which
 // renders the scratch file into ReliefFileName at 186 x 186 cells.

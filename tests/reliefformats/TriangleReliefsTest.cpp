@@ -164,13 +164,18 @@ TEST_F(TriangleReliefsTest, FailedImportsLeaveTheReliefAsItWas) {
         EXPECT_FALSE(ImportDxf3DFace(1, c.name, 1, 1)) << c.what;
         EXPECT_EQ(test::ReadFileBytes(Relief()), (std::vector<uint8_t>{9, 8, 7})) << c.what;
     }
-    // A quiet import without cell sizes makes no relief and leaves the old one.
+    // A quiet import without cell sizes makes no relief: it fails and puts the relief it
+    // kept aside and the plate back.
     test::WriteReliefFile(Relief(), test::Relief16Header(3, 3, 0, 9), std::vector<int16_t>(9, 0));
     const std::vector<uint8_t> before = test::ReadFileBytes(Relief());
+    PlateRect = TWorldRect{1, -7, -7, 5, 70, 70};
     test::WriteFileText(Path("tri.stl"), AsciiStl({{0, 0, 0, 10, 0, 1, 0, 5, 2}}));
-    Import3DObject(1, Path("tri.stl"), 0, 0);
+    EXPECT_FALSE(Import3DObject(1, Path("tri.stl"), 0, 0));
     EXPECT_EQ(CalcErrorCode, 1);
     EXPECT_EQ(test::ReadFileBytes(Relief()), before);
+    EXPECT_EQ(+PlateRect.X1, -7.0f);
+    EXPECT_EQ(+PlateRect.X2, 70.0f);
+    EXPECT_FALSE(test::PosixFileExists(Path("RELAR00.BAK")));
 }
 
 TEST_F(TriangleReliefsTest, DxfFacesBecomeReliefAndCornersOnScanLinesAreSampledLower) {
