@@ -238,26 +238,36 @@ protected:
         ProgramFolderTest::SetUp();
         for (const char* tool : {"Xvfb", "xdotool", "xwd"})
             ASSERT_TRUE(OnPath(tool)) << tool << " is missing: the Makefile's package list installs it";
-        // Xvfb picks a display number no other server holds and writes it to descriptor 3
-        // once it accepts connections: no race with a session starting beside this one.
-        int ready[2];
-        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-        xvfb_ = std::make_unique<Process>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-            std::vector<std::string>{}, Path("xvfb-output.txt"), ready[1]);
-        close(ready[1]);
-        ASSERT_TRUE(xvfb_->Started());
+        // Each session asks Xvfb for a display number of its own, spread by process and
+        // session, and takes the next one while one is in use; Xvfb writes the number to
+        // descriptor 3 once it accepts connections. Left to pick the lowest free number
+        // itself, Xvfb could take a number whose server was just ending: that server drops
+        // its lock before its sockets and removes the new server's socket path with its own.
+        static int sessions = 0;
+        const int first = 1000 + static_cast<int>((static_cast<unsigned>(getpid()) * 37u +
+                                                   static_cast<unsigned>(sessions++) * 211u) % 28000u);
         std::string number;
-        pollfd wait{ready[0], POLLIN, 0};
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-            if (poll(&wait, 1, 100) <= 0) continue;
-            char chunk[16];
-            const ssize_t got = read(ready[0], chunk, sizeof chunk);
-            if (got <= 0) break;
-            number.append(chunk, static_cast<size_t>(got));
+        for (int attempt = 0; attempt < 20 && number.find('\n') == std::string::npos; ++attempt) {
+            number.clear();
+            int ready[2];
+            ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+            xvfb_ = std::make_unique<Process>(
+                std::vector<std::string>{"Xvfb", ":" + std::to_string(first + attempt), "-displayfd", "3", "-screen",
+                                         "0", "1024x768x24", "-nolisten", "tcp"},
+                std::vector<std::string>{}, Path("xvfb-output.txt"), ready[1]);
+            close(ready[1]);
+            ASSERT_TRUE(xvfb_->Started());
+            pollfd wait{ready[0], POLLIN, 0};
+            const auto deadline = Clock::now() + std::chrono::seconds(20);
+            while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+                if (poll(&wait, 1, 100) <= 0) continue;
+                char chunk[16];
+                const ssize_t got = read(ready[0], chunk, sizeof chunk);
+                if (got <= 0) break;  // the server ended: the number is taken
+                number.append(chunk, static_cast<size_t>(got));
+            }
+            close(ready[0]);
         }
-        close(ready[0]);
         ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
         display_ = ":" + number.substr(0, number.find('\n'));
         setenv("DISPLAY", display_.c_str(), 1);
