@@ -12,13 +12,13 @@
 #include "core/SystemServices.h"
 #include "core/WorkFiles.h"
 #include "image/ScanRaster.h"
+#include "reliefformats/PictureReliefs.h"
 #include "ui/Questions.h"
 
 namespace zevo {
 
 namespace {
 
-constexpr int32_t kPcxHeaderSize = 128;
 constexpr int32_t kBmpHeaderSize = 38;
 constexpr int32_t kTiffHeaderSize = 8;
 constexpr int32_t kLargestRowBytes = kLargestScanPicture / 8;
@@ -658,19 +658,8 @@ void WritePcxFromScan(const std::string& name, int32_t width, int32_t height) {
         int32_t got = 0;
         if (lineBytes > 0) BlockReadLong(scan, row.data(), lineBytes, got);
         code.clear();
-        for (size_t i = 0; i < row.size();) {
-            size_t run = 1;
-            while (i + run < row.size() && row[i + run] == row[i] && run < 63) ++run;
-            const auto value = static_cast<uint8_t>(~row[i]);
-            if (run > 1) {
-                code.push_back(static_cast<uint8_t>(192 + run));
-                code.push_back(value);
-            } else {
-                if (value >= 192) code.push_back(193);
-                code.push_back(value);
-            }
-            i += run;
-        }
+        for (uint8_t& b : row) b = static_cast<uint8_t>(~b);  // PCX ink is 0
+        EncodePcxLine(row.data(), row.size(), code);
         if (!code.empty()) {
             BlockWriteLong(out, code.data(), static_cast<int32_t>(code.size()), done);
             written = done == static_cast<int32_t>(code.size());
