@@ -587,6 +587,19 @@ struct ReliefRowReader {
     }
 };
 
+// Opens the relief for its rows and creates the picture file (message 8 when it cannot be);
+// false when either failed. The picture is created even for a relief that cannot be read.
+bool OpenReliefForPicture(const std::string& reliefFile, const std::string& pictureFile, ReliefRowReader& relief,
+                          FilePtr& out) {
+    const bool opened = relief.Open(reliefFile);
+    out = OpenFile(pictureFile, "wb");
+    if (!out) {
+        ShowErrorMessage(kMsgWriteError);
+        return false;
+    }
+    return opened;
+}
+
 int32_t RoundedResolution(double perUnit, float cell) {
     if (!(cell > 0.0f)) return 0;
     return static_cast<int32_t>(std::lround(perUnit / cell));
@@ -596,13 +609,8 @@ int32_t RoundedResolution(double perUnit, float cell) {
 
 void ExportReliefPicture(const std::string& reliefFile, const std::string& pictureFile) {
     ReliefRowReader relief;
-    const bool opened = relief.Open(reliefFile);
-    FilePtr out = OpenFile(pictureFile, "wb");
-    if (!out) {
-        ShowErrorMessage(kMsgWriteError);
-        return;
-    }
-    if (!opened) return;
+    FilePtr out;
+    if (!OpenReliefForPicture(reliefFile, pictureFile, relief, out)) return;
     const TReliefHeader& h = relief.header;
     const uint32_t rowLength = (static_cast<uint32_t>(h.Columns) + 3u) / 4u * 4u;
     const uint32_t imageBytes = rowLength * h.Rows;
@@ -642,13 +650,8 @@ void ExportReliefPicture(const std::string& reliefFile, const std::string& pictu
 
 void ExportReliefPcx(const std::string& reliefFile, const std::string& pictureFile) {
     ReliefRowReader relief;
-    const bool opened = relief.Open(reliefFile);
-    FilePtr out = OpenFile(pictureFile, "wb");
-    if (!out) {
-        ShowErrorMessage(kMsgWriteError);
-        return;
-    }
-    if (!opened) return;
+    FilePtr out;
+    if (!OpenReliefForPicture(reliefFile, pictureFile, relief, out)) return;
     const TReliefHeader& h = relief.header;
     const uint32_t bytesPerLine = (static_cast<uint32_t>(h.Columns) + 1u) / 2u * 2u;
     uint8_t head[kPcxHeaderSize] = {};
