@@ -1,16 +1,33 @@
-// The libpotrace row of the tracing benchmarks: libpotrace with its default settings on the
-// page the row's peers trace, its rows bottom first.
+// The page of the tracing benchmarks and their libpotrace row: libpotrace with its default
+// settings on the page the row's peers trace, its rows bottom first.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <potracelib.h>
 
 #include <cstddef>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "support/TraceFixtures.h"
 
 namespace zevo::bench {
+
+// An A4 page scanned at 600 dpi: generated text and line art with strokes of the given width.
+inline constexpr int kA4Width = 4960;
+inline constexpr int kA4Height = 7016;
+
+inline const test::Bitmap& A4TestPage(int stroke) {
+    static std::map<int, test::Bitmap> pages;
+    auto it = pages.find(stroke);
+    if (it == pages.end()) {
+        test::Bitmap b(kA4Width, kA4Height);
+        test::DrawTestText(b, stroke);
+        it = pages.emplace(stroke, std::move(b)).first;
+    }
+    return it->second;
+}
 
 // Traces the page with libpotrace once per iteration; the counter "paths" holds the paths of
 // the last trace, and a failed trace is the row's error.

@@ -25,18 +25,11 @@ namespace {
 
 using namespace zevo;
 
-constexpr int kWidth = 4960;
-constexpr int kHeight = 7016;
+constexpr int kWidth = bench::kA4Width;
+constexpr int kHeight = bench::kA4Height;
 constexpr int kStroke = 8;
 
-const test::Bitmap& Page() {
-    static const test::Bitmap page = [] {
-        test::Bitmap b(kWidth, kHeight);
-        test::DrawTestText(b, kStroke);
-        return b;
-    }();
-    return page;
-}
+const test::Bitmap& Page() { return bench::A4TestPage(kStroke); }
 
 void BM_SmoothOutlines(benchmark::State& state) {
     WorkFolderGuard work;
