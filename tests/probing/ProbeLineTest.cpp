@@ -239,12 +239,7 @@ protected:
     void SetUp() override {
         SerialDriverTest::SetUp();
         peer_.AnswerWith(std::ref(mcg_));
-        m = test::McgOnPeer();
-        m.AxisLetters[0] = 'X';
-        m.AxisLetters[1] = 'Y';
-        m.AxisLetters[2] = 'Z';
-        m.CurrentZeroPoint = 1;
-        m.SpindleTool = 1;
+        m = test::McgProbeOnPeer();
         TProbeSettings s{};
         ReadParamSection(kProbeSettingsSection, &s, sizeof s);
         s.ProbeStepX = s.ProbeStepY = 1;

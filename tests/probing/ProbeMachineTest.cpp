@@ -29,12 +29,7 @@ protected:
     void SetUp() override {
         SerialDriverTest::SetUp();
         peer_.AnswerWith(std::ref(mcg_));
-        m = test::McgOnPeer();
-        m.AxisLetters[0] = 'X';
-        m.AxisLetters[1] = 'Y';
-        m.AxisLetters[2] = 'Z';
-        m.CurrentZeroPoint = 1;
-        m.SpindleTool = 1;
+        m = test::McgProbeOnPeer();
         m.EndX = 50;
         m.EndY = 60;
         list = std::make_unique<TProbePointList>();

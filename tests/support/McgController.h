@@ -161,4 +161,16 @@ inline TMachineRecord McgOnPeer() {
     return m;
 }
 
+// The LANG MCG on the peer as the probing tests drive it: workpiece axes as the machine's,
+// zero point 1, tool 1 in the spindle.
+inline TMachineRecord McgProbeOnPeer() {
+    TMachineRecord m = McgOnPeer();
+    m.AxisLetters[0] = 'X';
+    m.AxisLetters[1] = 'Y';
+    m.AxisLetters[2] = 'Z';
+    m.CurrentZeroPoint = 1;
+    m.SpindleTool = 1;
+    return m;
+}
+
 }  // namespace zevo::test
