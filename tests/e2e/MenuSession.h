@@ -17,6 +17,16 @@
 
 namespace zevo::test {
 
+// Runs the program in the folder until the input that play queues at the start screen is
+// used up.
+inline void RunScriptedSession(const std::string& folder, void (*play)()) {
+    platform::script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = play;
+    platform::script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+    platform::script::EditorClose();                  // and its report is closed
+    EXPECT_THROW(Zevo7(folder, {}), platform::script::ScriptExhausted);
+}
+
 class MenuSessionTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -25,13 +35,7 @@ protected:
     }
 
     // Runs the program until the input that play queues is used up.
-    void RunSession(void (*play)()) {
-        platform::script::SetDeliverOnWait(true);
-        ShowStartScreenTestSeam = play;
-        platform::script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-        platform::script::EditorClose();                  // and its report is closed
-        EXPECT_THROW(Zevo7(Folder(), {}), platform::script::ScriptExhausted);
-    }
+    void RunSession(void (*play)()) { RunScriptedSession(Folder(), play); }
 };
 
 // A click at a world point, the pointer moved there first.

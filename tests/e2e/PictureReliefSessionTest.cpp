@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/ReliefFiles.h"
 #include "core/WorkFiles.h"
+#include "e2e/MenuSession.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/ReliefCommandEntry.h"
@@ -57,11 +58,7 @@ TEST_F(PictureReliefSessionTest, AGreyBmpBecomesTheReliefAndComesBackAsTheSamePi
     g_cells.clear();
     std::filesystem::create_directories(Path("pictures"));
     std::filesystem::copy_file(test::FixturePath("reliefpictures/grey-0-255.bmp"), Path("pictures/GREY.BMP"));
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
 
     EXPECT_TRUE(g_imported);
     EXPECT_EQ(+g_header.Rows, 16);

@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/ReliefFiles.h"
 #include "core/WorkFiles.h"
+#include "e2e/MenuSession.h"
 #include "formats/MeasuredPointImports.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -57,11 +58,7 @@ TEST_F(PointImportSessionTest, APointTextOnAHalfMillimetreGridBecomesTheRelief) 
         text += "NEWROW\r\n";
     }
     test::WriteFileText(Path("points/GRID.XYZ"), text);
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
 
     EXPECT_TRUE(g_ran);
     EXPECT_EQ(g_header.Title.str(), "Import ASCII: GRID.XYZ");

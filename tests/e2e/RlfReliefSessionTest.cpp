@@ -13,6 +13,7 @@
 #include "core/ProgramState.h"
 #include "core/ReliefFiles.h"
 #include "core/WorkFiles.h"
+#include "e2e/MenuSession.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/ReliefCommandEntry.h"
@@ -63,11 +64,7 @@ TEST_F(RlfReliefSessionTest, AnRlfFileIsImportedShownAndExportedAgain) {
     g_panelFile.clear();
     std::filesystem::create_directories(Path("lang"));
     std::filesystem::copy_file(test::FixturePath("rlf/WAVE.RLF"), Path("lang/WAVE.RLF"));
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
 
     EXPECT_TRUE(g_imported);
     EXPECT_EQ(+g_header.Rows, 5);
