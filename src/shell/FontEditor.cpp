@@ -30,7 +30,6 @@
 #include "text/FontSpacing.h"
 #include "text/GlyphEditorView.h"
 #include "text/HzeFont.h"
-#include "text/PendingCommands.h"
 #include "text/SignText.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/ChoiceMenus.h"

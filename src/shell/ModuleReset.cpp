@@ -64,6 +64,7 @@
 #include "signs/ScaleWorkspace.h"
 #include "signs/SerialSignGenerator.h"
 #include "signs/SerialSignText.h"
+#include "signs/SignNavigator.h"
 #include "signs/SignSetStore.h"
 #include "shell/Dispatcher.h"
 #include "shell/IconPanel.h"
@@ -202,6 +203,7 @@ void ResetAllModules() {
     ResetSerialSignText();
     ResetSerialSignGenerator();
     ResetSignSetStore();
+    ResetSignNavigator();
     ResetTextLineBlocks();
     ResetScaleGraduation();
     ResetScaleWorkspace();

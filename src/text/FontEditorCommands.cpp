@@ -23,7 +23,6 @@
 #include "text/GlyphRendering.h"
 #include "text/HzeFont.h"
 #include "text/Lz1FontImport.h"
-#include "text/PendingCommands.h"
 #include "text/ZeiToHze.h"
 #include "text/TrueTypeFont.h"
 #include "text/Type1Font.h"

@@ -131,8 +131,12 @@ void GetTextObjectsBounds(int16_t layer, TExtentsPair2D& pair) {
     }
 }
 
-void TransformTextObjects(int16_t layer, const TVectorRecord2D& origin, const TVectorRecord2D& factors,
-                          uint8_t kind) {
+namespace {
+
+// The walk of TransformTextObjects and MoveOrResizeLayerTexts: relayout lays the frame of
+// every changed line out again (LayoutTextLine, nothing drawn).
+void ChangeTextObjects(int16_t layer, const TVectorRecord2D& origin, const TVectorRecord2D& factors, uint8_t kind,
+                       bool relayout) {
     if (!FileOrMatchExists(SignTextFileName())) return;
     TFileVar f;
     TSignParams head{};
@@ -155,6 +159,8 @@ void TransformTextObjects(int16_t layer, const TVectorRecord2D& origin, const TV
                 line.Y = static_cast<float>(oy + fy * (line.Y - oy));
                 line.Height = static_cast<float>(line.Height * fx);
             }
+            if (relayout && (kind == kTextMove || kind == kTextScale))
+                LayoutTextLine(head, record.line, record.frame, kLayoutRop, kLayoutColour, false);
         }
         SeekFile(f, position);
         uint16_t written = 0;
@@ -163,6 +169,18 @@ void TransformTextObjects(int16_t layer, const TVectorRecord2D& origin, const TV
         if (k % kEscapeEveryLines == 0 && EscapePressed()) break;
     }
     if (f.IsOpen()) CloseFileChecked(f);
+}
+
+}  // namespace
+
+void TransformTextObjects(int16_t layer, const TVectorRecord2D& origin, const TVectorRecord2D& factors,
+                          uint8_t kind) {
+    ChangeTextObjects(layer, origin, factors, kind, false);
+}
+
+void MoveOrResizeLayerTexts(int16_t layer, const TVectorRecord2D& amount, const TVectorRecord2D& centre,
+                            uint8_t mode) {
+    ChangeTextObjects(layer, centre, amount, mode, true);
 }
 
 }  // namespace zevo

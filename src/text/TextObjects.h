@@ -41,5 +41,10 @@ inline constexpr uint8_t kTextScale = 4;
 // the later lines where they were. Nothing when "HS01.TMP" does not exist.
 void TransformTextObjects(int16_t layer, const TVectorRecord2D& origin, const TVectorRecord2D& factors,
                           uint8_t kind);
+// The same for the layout commands (mode kTextMove: moved by amount; kTextScale: scaled by
+// amount about centre), and every changed line's frame laid out again at its new place,
+// so that picking finds the line where it now stands. No vector record is written.
+void MoveOrResizeLayerTexts(int16_t layer, const TVectorRecord2D& amount, const TVectorRecord2D& centre,
+                            uint8_t mode);
 
 }  // namespace zevo
