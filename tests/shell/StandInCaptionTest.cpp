@@ -33,11 +33,12 @@ namespace {
 
 namespace script = platform::script;
 
-// Block 0 the bar, block 2 the file block with two commands whose routines are not built.
+// Block 0 the bar, block 2 the file block: "Layout" (26) names its code in the captions,
+// and two commands whose routines are not built.
 std::vector<std::vector<test::TTestMenuLine>> Blocks() {
     std::vector<std::vector<test::TTestMenuLine>> blocks(11);
     blocks[0] = {{"Datei", 'D', 9902}, {"Zeichnen", 'Z', 9904}};
-    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Layout", 'L', 26}, {"Begrenzung", 'B', 699}};
+    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Layout", 'L', 26}, {"Begrenzung", 'B', 699}, {"Simulation", 'S', 1203}};
     for (int b = 3; b <= 10; ++b) blocks[static_cast<size_t>(b)] = {{"Zeile", 'Z', 3011}};
     return blocks;
 }
@@ -91,7 +92,7 @@ struct StandInCase {
 
 TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
-        {"side menu", [] { ChooseSideMenuLine(1); }, "Layout", 26},
+        {"side menu", [] { ChooseSideMenuLine(3); }, "Simulation", 1203},
         {"icon button", [] { ClickIconOf(699); }, "Begrenzung", 699},
     };
     for (const StandInCase& c : cases) {
