@@ -25,6 +25,7 @@
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "signs/SignNavigator.h"
+#include "e2e/MenuSession.h"
 #include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -126,6 +127,36 @@ void StartTheNavigator() {
 
 void PlaySession() { script::Check(StartTheNavigator); }
 
+// The text step: from the text stage, item 5 opens the text line editor; Esc ends the
+// typing into the line and "Fertig" (g, 9900) the editor; the navigator is then in the
+// output stage, whatever the editor did, and Esc leaves it.
+uint8_t g_stageAfterText = 0;
+
+void LookAtTheOutputStage() {
+    g_stageAfterText = NavigatorStage;
+    script::TypeChar(27);
+}
+
+void LeaveTheEditor() {
+    script::TypeChar(27);
+    script::TypeChar('g');
+    script::Check(LookAtTheOutputStage);
+}
+
+void ChooseTheTextItem() {
+    ChooseNavigatorItem(5);
+    script::Check(LeaveTheEditor);
+}
+
+void PlayTextStep() {
+    script::Check([] {
+        NavigatorStage = 1;
+        script::TypeAltChar('t');
+        script::TypeChar('v');
+        script::Check(ChooseTheTextItem);
+    });
+}
+
 class SignNavigatorSessionTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -133,6 +164,13 @@ protected:
         test::WriteStoredMenuStyle(1);  // the text side menu, whose hot keys the session types
     }
 };
+
+TEST_F(SignNavigatorSessionTest, AfterTheTextStepTheNavigatorStandsAtTheOutput) {
+    g_folder = Folder();
+    g_stageAfterText = 0;
+    test::RunScriptedSession(Folder(), PlayTextStep);
+    EXPECT_EQ(+g_stageAfterText, 2);
+}
 
 // It ends the program: death-test suites run before every other case of their process.
 using SignNavigatorSessionDeathTest = SignNavigatorSessionTest;
