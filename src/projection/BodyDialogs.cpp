@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -54,7 +56,7 @@ struct TBodyPanel {
     int16_t TitleMessage;
     int16_t FirstCaption;
     const char* Picture;
-    std::array<float TProjectionRecord::*, 4> Fields;  // the four values in the record
+    std::array<size_t, 4> Fields;  // offsets of the four values in the (packed) record
     int16_t DerivedRow;
     // The limits of row r as they are when the row is edited.
     void (*Limits)(const TProjectionRecord& record, int16_t row, float& minimum, float& maximum);
@@ -121,7 +123,6 @@ public:
         OpenPanel(panel_);
         SwitchToArrowCursor();
         Draw();
-        WaitMouseButtonsUp();
         uint8_t state = 0;
         bool clickPending = false;
         while (state != kStateOk && state != kStateCancel) {
@@ -149,13 +150,23 @@ public:
     }
 
 private:
+    // The record is packed: its floats are copied in and out.
+    float FieldValue(int16_t row) const {
+        float v = 0.0f;
+        std::memcpy(&v, reinterpret_cast<const uint8_t*>(&record_) + body_.Fields[static_cast<size_t>(row)], sizeof v);
+        return v;
+    }
+    void SetFieldValue(int16_t row, float v) {
+        std::memcpy(reinterpret_cast<uint8_t*>(&record_) + body_.Fields[static_cast<size_t>(row)], &v, sizeof v);
+    }
+
     int16_t FieldColumn() const { return static_cast<int16_t>(captionColumn_ + kFieldOffset); }
 
     void DrawValues() const {
         HideSoftwareCursor();
         for (int16_t row = 0; row < 4; ++row)
             WriteTextAt(FieldColumn(), static_cast<int16_t>(kFirstTextRow + row),
-                        FormatNumber(8, 3, record_.*body_.Fields[static_cast<size_t>(row)]),
+                        FormatNumber(8, 3, FieldValue(row)),
                         row == derived_ ? kDerivedColour : kGivenColour, kColourBlack, false);
     }
 
@@ -178,15 +189,14 @@ private:
     bool EditFields(int16_t row) {
         row = std::clamp<int16_t>(row, 0, 3);
         for (;;) {
-            float TProjectionRecord::*const field = body_.Fields[static_cast<size_t>(row)];
-            float value = record_.*field;
+            float value = FieldValue(row);
             const float before = value;
             float minimum = 0.0f, maximum = 0.0f;
             body_.Limits(record_, row, minimum, maximum);
             uint8_t exitCode = 0;
             EditFloatField(value, FieldColumn(), static_cast<int16_t>(kFirstTextRow + row), maximum, minimum, 3,
                            exitCode);
-            record_.*field = value;
+            SetFieldValue(row, value);
             derived_ = body_.Derive(record_, row, before, derived_);
             DrawValues();
             ReadMouseAfterField();
@@ -269,8 +279,8 @@ bool EditConeBody(TProjectionRecord& record) {
     const TBodyPanel body{1819,
                           1820,
                           "KegelStBild",
-                          {&TProjectionRecord::BodyTopDiameter, &TProjectionRecord::BodyBaseDiameter, &TProjectionRecord::BodyFlankAngle,
-                           &TProjectionRecord::BodyHeight},
+                          {offsetof(TProjectionRecord, BodyTopDiameter), offsetof(TProjectionRecord, BodyBaseDiameter),
+                           offsetof(TProjectionRecord, BodyFlankAngle), offsetof(TProjectionRecord, BodyHeight)},
                           3,
                           ConeLimits,
                           ConeDerive};
@@ -285,8 +295,8 @@ bool EditTorusBody(TProjectionRecord& record) {
     const TBodyPanel body{1824,
                           1825,
                           "TorusBild",
-                          {&TProjectionRecord::RingOffset, &TProjectionRecord::RingArcRadius, &TProjectionRecord::RingArcHeight,
-                           &TProjectionRecord::RingArcWidth},
+                          {offsetof(TProjectionRecord, RingOffset), offsetof(TProjectionRecord, RingArcRadius),
+                           offsetof(TProjectionRecord, RingArcHeight), offsetof(TProjectionRecord, RingArcWidth)},
                           3,
                           RingLimits,
                           RingDerive};

@@ -29,9 +29,11 @@ constexpr uint16_t kProjectedColour = 13;
 
 }  // namespace
 
-int64_t CurvedPartCount(double length, float step) {
+int64_t CurvedPartCount(float length, float step) {
     if (step <= 0.0f || !(length > step)) return 1;
-    return static_cast<int64_t>(std::trunc(length / step)) + 1;
+    // The ratio in single precision, as the steps are kept: 100 / 0.05 gives 2000, so 2001 parts.
+    const float ratio = length / step;
+    return static_cast<int64_t>(std::trunc(ratio)) + 1;
 }
 
 bool CurvedFilePresent(const TCurvedKind& kind, const std::string& fileName) {
@@ -98,7 +100,7 @@ void ProjectOntoCurvedSurface(const std::string& source, const std::string& targ
                     const double dy = static_cast<double>(r.Y) - previous.Y;
                     const double length = std::sqrt(dx * dx + dy * dy);
                     if (length != 0.0) {
-                        const int64_t n = CurvedPartCount(length, step);
+                        const int64_t n = CurvedPartCount(static_cast<float>(length), step);
                         const double dz = static_cast<double>(r.Z) - previousZ;
                         for (int64_t k = 1; k <= n; ++k) {
                             // The last part ends exactly on the record.
@@ -110,10 +112,9 @@ void ProjectOntoCurvedSurface(const std::string& source, const std::string& targ
                             LineToWorldMarked(x, y);
                             const float h = surface(x, y) + z;
                             if (last || h != lastWritten) {
-                                if (holding) {
-                                    write(held);
-                                    holding = false;
-                                }
+                                // A held part at the height of the end lies on the straight run to it.
+                                if (holding && !(last && h == lastWritten)) write(held);
+                                holding = false;
                                 write({outOp, x, y, h});
                                 lastWritten = h;
                             } else {

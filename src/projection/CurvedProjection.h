@@ -74,7 +74,7 @@ struct TCurvedKind {
 // Number of parts a segment of plan length length is cut into at the step: trunc
 // (length / step) + 1 when the segment is longer than the step, else 1 (also for a step of
 // 0 or less). Held in 64 bits: a long segment at a small step never wraps.
-int64_t CurvedPartCount(double length, float step);
+int64_t CurvedPartCount(float length, float step);
 
 // Copies the source path file to the end of the target file, cutting segments at the
 // kind's step and giving every part its surface depth (see the table at the top). ZMax of

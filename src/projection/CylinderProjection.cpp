@@ -273,7 +273,7 @@ void WrapSourcesOntoCylinder(TProjectionRecord& record) {
                     const double dx = static_cast<double>(r.X) - previous.X;
                     const double dy = static_cast<double>(r.Y) - previous.Y;
                     if (std::fabs(dx) + std::fabs(dy) != 0.0) {
-                        const int64_t n = CurvedPartCount(std::max(std::fabs(dx), std::fabs(dy)), step);
+                        const int64_t n = CurvedPartCount(static_cast<float>(std::max(std::fabs(dx), std::fabs(dy))), step);
                         const double dz = static_cast<double>(r.Z) - previous.Z;
                         for (int64_t k = 1; k <= n; ++k) {
                             const bool end = k == n;

@@ -151,7 +151,7 @@ void ProjectWithFlankCorrection(const std::string& source, const std::string& ta
                 }
                 const float change = AcrossY(run.Mode) ? r.Y - previousY : r.X - previousX;
                 if (std::fabs(change) > run.Step) {
-                    const int64_t n = static_cast<int64_t>(std::trunc(std::fabs(change) / run.Step)) + 1;
+                    const int64_t n = CurvedPartCount(std::fabs(change), run.Step);
                     const double dx = static_cast<double>(r.X) - previousX;
                     const double dy = static_cast<double>(r.Y) - previousY;
                     const double dz = static_cast<double>(r.Z) - previousZ;
@@ -163,10 +163,9 @@ void ProjectWithFlankCorrection(const std::string& source, const std::string& ta
                         const float z = last ? +r.Z : static_cast<float>(previousZ + f * dz);
                         const float h = FlankDepthAt(run, x, y, z);
                         if (last || h != lastWritten) {
-                            if (holding) {
-                                write(held);
-                                holding = false;
-                            }
+                            // A held part at the height of the end lies on the straight run to it.
+                            if (holding && !(last && h == lastWritten)) write(held);
+                            holding = false;
                             write({op::Point3D, x, y, h});
                             lastWritten = h;
                         } else {
