@@ -538,7 +538,7 @@ TEST_F(CylinderProjectionTest, ConePanelStoresAndWritesItsProfile) {
     const int heightRowY = (10 + 3) * 16 + 10;
     script::Click(script::Button::Left, fieldX, heightRowY);
     script::TypeText("4\r");
-    script::PressKey(platform::VK_ESCAPE);
+    script::TypeChar(27);  // Esc leaves the field editor
     script::PressKey(platform::VK_F1);
     EXPECT_TRUE(EditConeBody(r));
     EXPECT_FLOAT_EQ(+r.BodyHeight, 4.0f);
@@ -551,7 +551,7 @@ TEST_F(CylinderProjectionTest, ConePanelStoresAndWritesItsProfile) {
 
     script::Click(script::Button::Left, fieldX, heightRowY);
     script::TypeText("1\r");
-    script::PressKey(platform::VK_ESCAPE);
+    script::TypeChar(27);  // Esc leaves the field editor
     script::Click(script::Button::Right, fieldX, heightRowY);
     EXPECT_FALSE(EditConeBody(r));
     EXPECT_FLOAT_EQ(+r.BodyHeight, 1.0f);  // kept in memory
