@@ -386,7 +386,10 @@ void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindS
         case 8721: ChangeCylinder(record, state, [&] { record.AxisIsX ^= 1; }); break;
         case 8722: {
             float position = record.AxisPosition;
-            InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kPositionLimit, -kPositionLimit);
+            // A cancelled input keeps the position: the field leaves its text as it was at Esc.
+            if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kPositionLimit,
+                                      -kPositionLimit))
+                break;
             position = std::clamp(position, -kPositionLimit, kPositionLimit);
             if (position != record.AxisPosition) ChangeCylinder(record, state, [&] { record.AxisPosition = position; });
             break;

@@ -7,6 +7,7 @@
 #include "core/WorkFiles.h"
 #include "projection/CylinderProjection.h"
 #include "projection/PlaneProjection.h"
+#include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"
 #include "shell/InputLoop.h"
 #include "shell/MenuBar.h"
@@ -102,6 +103,9 @@ void RunProjectionWorkspace(int16_t block) {
     SelectMenuBlock(block);
     HideSoftwareCursor();
     CursorShape = kProjectionCursor;
+    // The profile files of the profile kinds: created when missing, kept otherwise.
+    EnsureFileExists(WorkFilePath(kProjectionPathFile));
+    EnsureFileExists(WorkFilePath(kProjectionGuideFile));
     TProjectionRecord record{};
     LoadProjectionRecord(record);
     CalcErrorCode = 0;

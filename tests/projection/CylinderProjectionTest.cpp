@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
@@ -336,6 +337,59 @@ TEST_F(CylinderProjectionTest, WorkLayersHoldingOnlyAHeaderAreLeftEmpty) {
     EXPECT_FLOAT_EQ(+out.back().Z, 10.5f);
     EXPECT_FLOAT_EQ(+r.ZMax, 10.5f);
     EXPECT_EQ(r.PLayerMaker, kPLayersByProjection);
+}
+
+// ---- Command loop ---------------------------------------------------------------------------
+
+std::vector<uint16_t> g_codes;
+std::vector<std::pair<int, std::string>> g_captions;
+
+void NextCylinderCode() {
+    if (g_codes.empty()) {
+        CommandCode = 9998;
+        return;
+    }
+    CommandCode = g_codes.front();
+    g_codes.erase(g_codes.begin());
+}
+
+// Swapping the axis, shading, a typed position and a cancelled one; the captions follow
+// the values, the record is stored when the loop ends and the picture follows axis and sign.
+TEST_F(CylinderProjectionTest, LoopSwapsTheAxisTakesThePositionAndStoresTheRecord) {
+    g_codes = {8721, 8726, 8722, 8722};
+    g_captions.clear();
+    ProjectionWaitForCommandHook = NextCylinderCode;
+    ProjectionMenuSuffixHook = [](int index, const std::string& text) { g_captions.emplace_back(index, text); };
+    TProjectionRecord r = TroughRecord();
+    r.CylinderRadius = 40.0f;
+    script::TypeText("30\r");  // the first position
+    script::TypeText("77");
+    script::TypeChar(27);  // the second is cancelled
+    RunCylinderProjection(r);
+    ProjectionWaitForCommandHook = nullptr;
+    ProjectionMenuSuffixHook = nullptr;
+
+    TProjectionRecord stored{};
+    ReadParamSection(kProjectionSection, &stored, sizeof stored);
+    EXPECT_EQ(stored.AxisIsX, 0);
+    EXPECT_FLOAT_EQ(+stored.AxisPosition, 30.0f);
+    ASSERT_GE(g_captions.size(), 3u);
+    const std::vector<std::pair<int, std::string>> last(g_captions.end() - 3, g_captions.end());
+    EXPECT_EQ(last[0], (std::pair<int, std::string>{1, FormatNumber(8, 3, 30.0f)}));
+    EXPECT_EQ(last[1], (std::pair<int, std::string>{2, FormatNumber(8, 3, 40.0f)}));
+    EXPECT_EQ(last[2], (std::pair<int, std::string>{3, "   Y"}));
+
+    struct {
+        uint8_t axisX;
+        float height;
+        const char* picture;
+    } pictures[] = {{1, -1.0f, "ProjBRadXE"}, {1, 0.0f, "ProjBRadXE"}, {1, 2.0f, "ProjBRadXV"},
+                    {0, -1.0f, "ProjBRadYE"}, {0, 2.0f, "ProjBRadYV"}};
+    for (const auto& p : pictures) {
+        r.AxisIsX = p.axisX;
+        r.CylinderHeight = p.height;
+        EXPECT_STREQ(CylinderKindPicture(r), p.picture);
+    }
 }
 
 // ---- Flank correction -----------------------------------------------------------------------
