@@ -506,6 +506,32 @@ TEST_F(CylinderProjectionTest, FlankCorrectedCylinderProjection) {
     EXPECT_EQ(body[6].Op, op::Point3D);
 }
 
+// Mode 'W' takes the tool of the path file as it is: without a feed it fails the check,
+// whose own warning and then message 508 are shown, and the file is not projected.
+TEST_F(CylinderProjectionTest, FlankCheckRefusesATooledPathWithoutFeed) {
+    StoreVCutter(30.0f);
+    TToolRecord tool{};
+    GetToolRecord(tool, 0);
+    tool.VXY = 0.0f;
+    StoreToolRecord(tool, 1);
+    for (int i = 0; i < 16; ++i) CreateEmptyFile(WLayerFileName(i));
+    WriteProjectionToolHeader(1, true, WLayerFileName(2), 0.0f, 2.0f, 1.0f, 0.0f);
+    Records path = test::ReadRecordFile(Path("WLayer2.TMP"));
+    path.push_back(Rec(11, 0, 40));
+    path.push_back(Rec(10, 10, 40));
+    test::WriteRecordFile(Path("WLayer2.TMP"), path);
+    TProjectionRecord r = TroughRecord();
+    r.SourceMode = kSourcesWorkLayers;
+    r.ToolOption = 1;
+    script::PressKey(platform::VK_F1);  // the option row as it is
+    script::PushBoxAnswer(platform::IDOK);
+    script::PushBoxAnswer(platform::IDOK);
+    ProjectOntoCylinder(r, false);
+    ASSERT_EQ(script::BoxesShown().size(), 2u);
+    EXPECT_NE(script::BoxesShown()[1].text.find("Keine Bearbeitungsbahnen"), std::string::npos);  // message 508
+    EXPECT_EQ(test::ReadRecordFile(Path("PLayer2.TMP")).size(), 0u);
+}
+
 // The saddle's second run writes into the emptied target: one tool header, then the path.
 TEST_F(CylinderProjectionTest, SaddleFlankResultHoldsOneToolHeader) {
     StoreVCutter(30.0f);
