@@ -54,7 +54,8 @@ void WorldLine(float x1, float y1, float x2, float y2) {
     DrawLine(sx1, sy1, sx2, sy2);
 }
 
-// The axis line and the two chord lines in exclusive-or: drawn twice they are gone.
+}  // namespace
+
 void DrawCylinderGuideLines(const TProjectionRecord& record) {
     const float r = record.CylinderRadius;
     if (r <= 0.0f) return;
@@ -76,6 +77,8 @@ void DrawCylinderGuideLines(const TProjectionRecord& record) {
     SetLineStyle(0, 0xFFFF, 1);
     SetCopyMode();
 }
+
+namespace {
 
 // The cross-section of the material in the panel across the axis: the side panel (depth to
 // the left of its right edge) for an X axis, the top panel (depth below its top edge) for a
@@ -126,6 +129,11 @@ void DrawCylinderSection(const TProjectionRecord& record, const TPanelRect& p, b
         add(p.X2, yOut);
         add(p.X2, p.YBottom);
     }
+    // The clip puts the origin at the panel's corner.
+    for (int i = 0; i < count; ++i) {
+        points[i].x -= p.X1;
+        points[i].y -= p.YTop;
+    }
     SetPanelClip(p);
     SetFillStyle(3, kGuideColour);
     SetPenColourNumber(kGuideColour);
@@ -133,6 +141,8 @@ void DrawCylinderSection(const TProjectionRecord& record, const TPanelRect& p, b
     ClearPanelClip();
     SetFillStyle(1, PlateColour);
 }
+
+}  // namespace
 
 void DrawCylinderPanels(const TProjectionRecord& record, const TCylinderKindState& state) {
     if (record.CylinderRadius <= 0.0f) return;
@@ -144,6 +154,8 @@ void DrawCylinderPanels(const TProjectionRecord& record, const TCylinderKindStat
         ClearSideSectionPanel(state.SidePanel);
     }
 }
+
+namespace {
 
 void LayOutCylinderDisplay(TProjectionRecord& record, TCylinderKindState& state) {
     LayoutProjectionDisplay(state.Plate, state.TopPanel, state.SidePanel);

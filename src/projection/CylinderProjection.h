@@ -63,6 +63,12 @@ struct TCylinderKindState {
     TPanelRect Plate, TopPanel, SidePanel;
 };
 
+// The axis line (dash-dot) and the two chord lines (dotted) across the plate in colour 12,
+// exclusive-or: drawn a second time they are gone. Nothing for a radius of 0 or less.
+void DrawCylinderGuideLines(const TProjectionRecord& record);
+// The section panel across the axis (the side panel for an X axis, the top panel for a Y
+// axis) with the material's cross-section hatched; the other panel cleared.
+void DrawCylinderPanels(const TProjectionRecord& record, const TCylinderKindState& state);
 // The picture of the kind for the axis and the sign of the height.
 const char* CylinderKindPicture(const TProjectionRecord& record);
 // Code 8717 / 8726: every pixel row (X axis) or column (Y axis) of the plate in the colour

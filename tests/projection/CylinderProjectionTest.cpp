@@ -11,9 +11,11 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
+#include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "platform/Dc.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -28,6 +30,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 namespace {
@@ -390,6 +393,61 @@ TEST_F(CylinderProjectionTest, LoopSwapsTheAxisTakesThePositionAndStoresTheRecor
         r.CylinderHeight = p.height;
         EXPECT_STREQ(CylinderKindPicture(r), p.picture);
     }
+}
+
+// The guide lines are drawn in exclusive-or (twice: gone); the side panel of an X axis shows
+// the trough empty above the surface on the axis and hatched material at the rim.
+TEST_F(CylinderProjectionTest, GuideLinesAndTheSectionPanel) {
+    TProjectionRecord r = TroughRecord();
+    PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 100.0f};
+    TCylinderKindState state;
+    RunCylinderCommand(r, 1105, state);  // lays out the display with the lines shown
+    int16_t sx = 0, axisY = 0, chordY = 0, rimY = 0;
+    WorldToScreen(50.0f, 50.0f, sx, axisY);
+    WorldToScreen(50.0f, 80.0f, sx, chordY);
+    WorldToScreen(50.0f, 95.0f, sx, rimY);
+    auto row = [&](int y) {
+        std::vector<uint32_t> pixels;
+        for (int x = state.Plate.X1 + 2; x < state.Plate.X2 - 2; ++x) pixels.push_back(platform::GetPixel(DrawDC, x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> axisShown = row(axisY), chordShown = row(chordY), rimShown = row(rimY);
+    DrawCylinderGuideLines(r);
+    EXPECT_NE(row(axisY), axisShown);
+    EXPECT_NE(row(chordY), chordShown);
+    EXPECT_EQ(row(rimY), rimShown);  // no line there
+    DrawCylinderGuideLines(r);
+    EXPECT_EQ(row(axisY), axisShown);
+    EXPECT_EQ(row(chordY), chordShown);
+
+    // Side panel: depth to the left of its right edge, 10 mm on the axis.
+    const TPanelRect& p = state.SidePanel;
+    const int troughWidth = static_cast<int>(10.0f * ViewScaleX);
+    ASSERT_GT(troughWidth, 6);
+    const uint32_t empty = platform::GetPixel(DrawDC, p.X2 - 2, axisY);  // the plate colour
+    int materialOnAxis = 0, materialAtRim = 0;
+    for (int x = p.X2 - troughWidth + 3; x < p.X2 - 1; ++x) {
+        materialOnAxis += platform::GetPixel(DrawDC, x, axisY) != empty;
+        materialAtRim += platform::GetPixel(DrawDC, x, rimY) != empty;
+    }
+    EXPECT_EQ(materialOnAxis, 0);
+    EXPECT_GT(materialAtRim, 0);
+
+    // An axis along Y: the top panel, depth below its top edge.
+    r.AxisIsX = 0;
+    DrawCylinderPanels(r, state);
+    const TPanelRect& t = state.TopPanel;
+    int16_t axisX = 0, rimX = 0, sy = 0;
+    WorldToScreen(50.0f, 0.0f, axisX, sy);
+    WorldToScreen(95.0f, 0.0f, rimX, sy);
+    const uint32_t topEmpty = platform::GetPixel(DrawDC, axisX, t.YTop + 2);
+    materialOnAxis = materialAtRim = 0;
+    for (int y = t.YTop + 2; y < t.YTop + troughWidth - 3; ++y) {
+        materialOnAxis += platform::GetPixel(DrawDC, axisX, y) != topEmpty;
+        materialAtRim += platform::GetPixel(DrawDC, rimX, y) != topEmpty;
+    }
+    EXPECT_EQ(materialOnAxis, 0);
+    EXPECT_GT(materialAtRim, 0);
 }
 
 // ---- Flank correction -----------------------------------------------------------------------
