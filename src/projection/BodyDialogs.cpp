@@ -61,7 +61,7 @@ struct TBodyPanel {
     // The limits of row r as they are when the row is edited.
     void (*Limits)(const TProjectionRecord& record, int16_t row, float& minimum, float& maximum);
     // Derives the dependent value after row r was typed; gives the row now derived.
-    int16_t (*Derive)(TProjectionRecord& record, int16_t row, float before, int16_t derivedRow);
+    int16_t (*Derive)(TProjectionRecord& record, int16_t row, int16_t derivedRow);
 };
 
 void ConeLimits(const TProjectionRecord& record, int16_t row, float& minimum, float& maximum) {
@@ -75,7 +75,7 @@ void ConeLimits(const TProjectionRecord& record, int16_t row, float& minimum, fl
     if (row == 3) minimum = -kMostValue;
 }
 
-int16_t ConeDerive(TProjectionRecord& record, int16_t row, float, int16_t) {
+int16_t ConeDerive(TProjectionRecord& record, int16_t row, int16_t) {
     if (row == 3) {
         record.BodyFlankAngle = ConeAngleFromHeight(record);
         return 2;
@@ -94,13 +94,14 @@ void RingLimits(const TProjectionRecord& record, int16_t row, float& minimum, fl
     }
 }
 
-int16_t RingDerive(TProjectionRecord& record, int16_t row, float before, int16_t derivedRow) {
+int16_t RingDerive(TProjectionRecord& record, int16_t row, int16_t derivedRow) {
     if (row == 2) {
         record.RingArcWidth = RingWidthFromHeight(record.RingArcRadius, record.RingArcHeight);
         return 3;
     }
     if (row == 3) {
-        record.RingArcHeight = RingHeightFromWidth(record.RingArcRadius, record.RingArcWidth, before);
+        // The width edit leaves the height alone: its sign is the one it had.
+        record.RingArcHeight = RingHeightFromWidth(record.RingArcRadius, record.RingArcWidth, record.RingArcHeight);
         return 2;
     }
     return derivedRow;
@@ -190,14 +191,13 @@ private:
         row = std::clamp<int16_t>(row, 0, 3);
         for (;;) {
             float value = FieldValue(row);
-            const float before = value;
             float minimum = 0.0f, maximum = 0.0f;
             body_.Limits(record_, row, minimum, maximum);
             uint8_t exitCode = 0;
             EditFloatField(value, FieldColumn(), static_cast<int16_t>(kFirstTextRow + row), maximum, minimum, 3,
                            exitCode);
             SetFieldValue(row, value);
-            derived_ = body_.Derive(record_, row, before, derived_);
+            derived_ = body_.Derive(record_, row, derived_);
             DrawValues();
             ReadMouseAfterField();
             if (MouseButtons != 0) return true;

@@ -698,6 +698,29 @@ TEST_F(CylinderProjectionTest, ConePanelStoresAndWritesItsProfile) {
     EXPECT_EQ(test::ReadRecordFile(Path(kProjectionPathFile)).size(), 3u);
 }
 
+// The ring panel: a typed height derives the width, a typed width the height with the sign
+// it had; F1 stores both and writes the ring's profile.
+TEST_F(CylinderProjectionTest, RingPanelDerivesWidthAndHeight) {
+    TProjectionRecord r{};
+    ReadParamSection(kProjectionSection, &r, sizeof r);  // offset 10, R 5, H 2, W 8
+    const int fieldX = ScreenWidth - 328 + 4 * 8 + 29 * 8 + 10;
+    script::Click(script::Button::Left, fieldX, (10 + 2) * 16 + 10);
+    script::TypeText("-3\r");  // the height; Enter goes on to the width
+    script::TypeText("6\r");   // the width: the height follows with its minus sign
+    script::TypeChar(27);
+    script::PressKey(platform::VK_F1);
+    EXPECT_TRUE(EditTorusBody(r));
+    EXPECT_FLOAT_EQ(+r.RingArcWidth, 6.0f);
+    EXPECT_NEAR(+r.RingArcHeight, -1.0f, 1e-4);  // 5 - sqrt(25 - 9)
+    TProjectionRecord stored{};
+    ReadParamSection(kProjectionSection, &stored, sizeof stored);
+    EXPECT_NEAR(+stored.RingArcHeight, -1.0f, 1e-4);
+    const Records profile = test::ReadRecordFile(Path(kProjectionPathFile));
+    ASSERT_GT(profile.size(), 3u);
+    EXPECT_FLOAT_EQ(+profile[1].X, 7.0f);  // offset 10 less half the width
+    EXPECT_NEAR(+profile.back().X, 13.0f, 1e-3);
+}
+
 // The circular-segment panel opened with R 5, H 2 derives W 8: taken as given in mode
 // "H + W" with H 2 it gives R 5 again. In mode "R + H" an H typed above R gives R = H + 0.0001.
 TEST_F(CylinderProjectionTest, SegmentPanelDerivesTheChordAndKeepsRAboveH) {
