@@ -11,6 +11,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
+#include "projection/ProjectionRecordFiles.h"
 #include "projection/ProjectionSupport.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "tooltable/ToolHeader.h"
@@ -48,38 +49,6 @@ constexpr uint32_t kLiftBlock = 5000;
 constexpr uint32_t kProjectBlock = 300;
 constexpr uint32_t kAbortPollEvery = 20;
 constexpr float kBelowSurfaceLimit = -0.01f;
-
-// Opens an existing file of vector records for reading; false (nothing reported) when
-// it cannot be opened.
-bool OpenForReading(TFileVar& f, const std::string& name) {
-    AssignFile(f, name);
-    const uint8_t saved = FileMode;
-    FileMode = 0;
-    ResetFile(f, sizeof(TVectorRecord));
-    FileMode = saved;
-    return TakeIOResult() == 0;
-}
-
-// Records collected for one output file and written when the buffer is full.
-class RecordWriter {
-public:
-    RecordWriter(TFileVar& file, uint32_t capacity) : file_(file), capacity_(capacity) { buffer_.reserve(capacity); }
-    void Put(const TVectorRecord& r) {
-        if (buffer_.size() >= capacity_) Flush();
-        buffer_.push_back(r);
-    }
-    void Flush() {
-        if (buffer_.empty()) return;
-        uint16_t done = 0;
-        BlockWriteChecked(file_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
-        buffer_.clear();
-    }
-
-private:
-    TFileVar& file_;
-    uint32_t capacity_;
-    std::vector<TVectorRecord> buffer_;
-};
 
 }  // namespace
 
@@ -156,7 +125,7 @@ void AskProjectionTool(bool again, TProjectionRecord& record, int count, uint8_t
 void AddLiftMoves(const std::string& fileName, float startDepth, float liftZ) {
     if (GetFileSizeBytes(fileName) < 14) return;
     TFileVar in;
-    if (!OpenForReading(in, fileName)) return;
+    if (!OpenRecordsForReading(in, fileName)) return;
     const std::string workName = WorkFilePath(kProjectionLiftFile);
     TFileVar out;
     AssignFileChecked(out, workName);
@@ -167,7 +136,7 @@ void AddLiftMoves(const std::string& fileName, float startDepth, float liftZ) {
         return;
     }
     std::vector<TVectorRecord> block(kLiftBlock);
-    RecordWriter writer(out, kLiftBlock);
+    TRecordWriter writer(out, kLiftBlock);
     float depth = startDepth;
     TVectorRecord previous{op::Empty, 0.0f, 0.0f, 0.0f};
     for (;;) {
@@ -265,21 +234,15 @@ bool ProjectionSourcesExist(bool again, uint8_t mode) {
 void ProjectFileFlat(const std::string& source, const std::string& target, float depth, float functionCode,
                      const TSurfaceHeight& surface, TProjectionRecord& record, TProjectionRun& run) {
     TFileVar in;
-    if (!OpenForReading(in, source)) return;
+    if (!OpenRecordsForReading(in, source)) return;
     TFileVar out;
-    AssignFileChecked(out, target);
-    if (FileOrMatchExists(target))
-        ResetFileChecked(out, sizeof(TVectorRecord), 2);
-    else
-        RewriteFileChecked(out, sizeof(TVectorRecord));
-    if (!out.IsOpen()) {
+    if (!OpenRecordsForAppending(out, target)) {
         CloseFile(in);
         TakeIOResult();
         return;
     }
-    SeekFile(out, FileSizeOf(out));
     std::vector<TVectorRecord> block(kProjectBlock);
-    RecordWriter writer(out, kProjectBlock);
+    TRecordWriter writer(out, kProjectBlock);
     TVectorRecord previous{op::ContourStart, 0.0f, 0.0f, 0.0f};
     bool pending = true;
     float highest = -1.0e30f;

@@ -8,6 +8,4 @@ void RunReliefProjectionStart() { ShowCommandNotAvailable("RunReliefProjectionSt
 
 void RunReliefWorkspace(int16_t) { ShowCommandNotAvailable("RunReliefWorkspace"); }
 
-void RunProjectionWorkspace(int16_t) { ShowCommandNotAvailable("RunProjectionWorkspace"); }
-
 }  // namespace zevo

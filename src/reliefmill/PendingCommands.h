@@ -12,7 +12,5 @@ namespace zevo {
 void RunReliefProjectionStart();
 // 9944, 9945, 9948: the relief workspace
 void RunReliefWorkspace(int16_t block);
-// The projection workspace with a side menu block (a navigator step)
-void RunProjectionWorkspace(int16_t block);
 
 }  // namespace zevo

@@ -1,0 +1,110 @@
+// A square path projected onto a concave cylinder (axis along X at Y 50, radius 50, 10 mm
+// deep) in mode 'H', written by the NC output in dialect 0 and run by LinuxCNC's
+// interpreter ("rs274 -g"): python3 computes the trough's depth at every STRAIGHT_FEED's
+// X and Y from the surface formula and compares it with the feed's Z (the NC output's sign:
+// Z = -depth), within 0.001 mm.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ProjectionSections.h"
+#include "core/ToolRecord.h"
+#include "core/WorkFiles.h"
+#include "nc/NcTestSupport.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "projection/CylinderProjection.h"
+#include "support/ExternalTool.h"
+#include "support/VectorFiles.h"
+#include "support/ViewScreen.h"
+
+namespace zevo {
+namespace {
+
+// Reads the canonical output and prints the number of feeds and the largest difference
+// between each feed's Z and the negated trough depth at its X, Y.
+constexpr const char* kCheckScript = R"(import math, re, sys
+feeds = 0
+worst = 0.0
+for line in open(sys.argv[1]):
+    m = re.search(r'STRAIGHT_FEED\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)', line)
+    if not m:
+        continue
+    x, y, z = (float(v) for v in m.groups())
+    u = y - 50.0
+    s = -9999.999 if u * u > 2500.0 else math.sqrt(2500.0 - u * u)
+    depth = s - 40.0 if s > 40.0 else 0.0
+    worst = max(worst, abs(z + depth))
+    feeds += 1
+print(feeds, '%.6f' % worst)
+)";
+
+class CylinderProjectionRs274Test : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadParamStore();
+        OpenMessageFile();
+        test::SetUpPickingScreen();
+        const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
+        ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    }
+};
+
+TEST_F(CylinderProjectionRs274Test, ProjectedSquareFollowsTheTrough) {
+    TToolRecord tool{};
+    DefaultToolRecord(tool, 0);
+    tool.FrS = 1.5f;  // a flat tip: no ball correction of the radius
+    tool.FrK = 0.0f;
+    tool.SnR = 1.5f;
+    tool.VXY = 1.5f;
+    tool.EVZ = 0.5f;
+    tool.Spd = 12000;
+    tool.WSt = 3;
+    tool.Off = 5.0f;
+    tool.FEt = 0.0f;
+    StoreToolRecord(tool, 0);
+    test::WriteRecordFile(Path(kScratchFile), test::SquareContour(20, 20, 60));
+
+    TProjectionRecord r{};
+    ReadParamSection(kProjectionSection, &r, sizeof r);
+    r.SourceMode = kSourcesDrawing;
+    r.LiftEnabled = 0;
+    r.AxisIsX = 1;
+    r.AxisPosition = 50.0f;
+    r.CylinderRadius = 50.0f;
+    r.CylinderHeight = 10.0f;
+    r.StepX = r.StepY = 0.5f;
+    r.ToolOption = 0;
+    platform::script::PressKey(platform::VK_F1);  // the tool values as they are
+    ProjectOntoCylinder(r, false);
+    ASSERT_TRUE(test::PosixFileExists(Path("PLayer0.TMP")));
+
+    test::WriteFileBytes(Path("PATH.TMP"), test::ReadFileBytes(Path("PLayer0.TMP")));
+    TNcParamBlock block = test::FactoryNcParamBlock();
+    block.NumberingMode = 0;
+    block.ArcForm = 0;
+    block.SafeZ = 10.0f;
+    auto s = test::MakeNcState(0, block);
+    s->CurrentToolNumber = s->NextToolNumber = 3;
+    s->CurrentSpeed = s->NextSpeed = 12000;
+    const test::FramedLoopRun run = test::RunMainLoopThroughRs274(*s, Path("path.ngc"), Path("canon.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << run.body;
+    // The feeds across the trough: 60 mm at step 0.5 on each of the two sides across it.
+    EXPECT_GT(test::Rs274CutsOf(run.canon).size(), 200u) << run.body;
+
+    test::WriteFileText(Path("check.py"), kCheckScript);
+    const test::ToolRun check = test::RunTool({test::SystemPython(), Path("check.py"), Path("canon.txt")});
+    ASSERT_EQ(check.exitCode, 0) << check.output;
+    int feeds = 0;
+    double worst = 1.0;
+    ASSERT_EQ(std::sscanf(check.output.c_str(), "%d %lf", &feeds, &worst), 2) << check.output;
+    EXPECT_EQ(static_cast<size_t>(feeds), test::Rs274CutsOf(run.canon).size());
+    EXPECT_LE(worst, 0.001) << run.body;
+}
+
+}  // namespace
+}  // namespace zevo
