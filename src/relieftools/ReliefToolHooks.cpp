@@ -2,12 +2,14 @@
 
 #include "relieftools/ContourReliefTool.h"
 #include "relieftools/PathReliefTool.h"
+#include "relieftools/SculptingTool.h"
 
 namespace zevo {
 
 void RegisterReliefToolHooks() {
     RegisterContourReliefHooks();
     RegisterPathReliefCommand();
+    RegisterSculptingTool();
 }
 
 }  // namespace zevo
