@@ -1,6 +1,7 @@
 #include "relieftools/ReliefToolHooks.h"
 
 #include "relieftools/ContourReliefTool.h"
+#include "relieftools/MirrorSurfaceTool.h"
 #include "relieftools/PathReliefTool.h"
 #include "relieftools/SculptingTool.h"
 
@@ -10,6 +11,7 @@ void RegisterReliefToolHooks() {
     RegisterContourReliefHooks();
     RegisterPathReliefCommand();
     RegisterSculptingTool();
+    RegisterMirrorSurfaceTool();
 }
 
 }  // namespace zevo

@@ -97,6 +97,11 @@ protected:
     static constexpr float kCell = 0.25f;
     void SetUp() override {
         ProgramFolderTest::SetUp();
+        WriteRelief();
+    }
+    // The flat 16-bit working relief at 0.
+    void WriteRelief() {
+        FloatReliefMode = 0;
         TReliefHeader h = test::Relief16Header(kSize, kSize, 0, 100);
         h.CellSizeX = h.CellSizeY = kCell;
         h.ZStep = 0.001f;
@@ -166,7 +171,7 @@ TEST_F(SculptingToolTest, MethodZeroIgnoresTheRotationAndStampsAnEllipse) {
     ComputeSculpting(p, -1);
     ASSERT_EQ(CalcErrorCode, 0);
     const auto unturned = Heights();
-    SetUp();
+    WriteRelief();
     Point();
     p.RotationAngle = 45;
     ComputeSculpting(p, -1);
@@ -188,7 +193,7 @@ TEST_F(SculptingToolTest, AStoredMirrorValueOf095ActsAs09) {
     Point();
     ComputeSculpting(limited, -1);
     const auto want = Heights();
-    SetUp();
+    WriteRelief();
     Point();
     ComputeSculpting(stored, -1);
     EXPECT_EQ(Heights(), want);
@@ -214,7 +219,7 @@ TEST_F(SculptingToolTest, PointHeightScalesTheStampByThe3DMethod) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method3D);
-        SetUp();
+        WriteRelief();
         Active({{11, 10, 10, c.z}, {10, 10, 10, c.z}});
         TSculptingProperty p;
         p.SculptMethod = 0;
