@@ -464,7 +464,7 @@ bool ReliefFileReady(TSculptingProperty& p) {
 
 std::string ValueText(float v) { return FormatNumber(0, 3, v); }
 
-void FillMenu(TChoiceMenu& menu, const TSculptingProperty& p) {
+void FillMenu(TChoiceMenu& menu, const TSculptingProperty& p, bool isNew) {
     InitChoiceMenu(menu);
     menu.Title = "Sculpting";
     menu.X = static_cast<int16_t>(ScreenWidth - 1);
@@ -494,7 +494,8 @@ void FillMenu(TChoiceMenu& menu, const TSculptingProperty& p) {
     item(kItemOffsetX, Msg(kMsgSculptOffset, -20) + " X " + ValueText(p.OffsetX), "PPosEingabe", m >= 2);
     item(kItemOffsetY, Msg(kMsgSculptOffset, -20) + " Y " + ValueText(p.OffsetY), "PPosEingabe", m >= 2);
     item(kItemLowerLimit, Msg(kMsgSculptLowerLimit, -20) + ": " + ValueText(p.LowerLimit), "GrenzeUnten", true);
-    FillCombineModeMenu(menu, kItemFirstCombine | 64 | 256, static_cast<uint8_t>(p.CombineMode), "NO", true, false);
+    FillCombineModeMenu(menu, kItemFirstCombine | 64 | 128 | 256, static_cast<uint8_t>(p.CombineMode), "_SCULPING",
+                        true, isNew);
 }
 
 void Stepped(const std::string& caption, float& value, float minimum, float maximum, float step) {
@@ -503,12 +504,12 @@ void Stepped(const std::string& caption, float& value, float minimum, float maxi
 }
 
 // The dialog; true on OK.
-bool RunSculptingDialog(TSculptingProperty& p) {
+bool RunSculptingDialog(TSculptingProperty& p, bool isNew) {
     static constexpr uint8_t kModes[] = {kCombineAdd, kCombineSub, kCombineCopy, kCombineAnd, kCombineOr,
                                          kCombineMinusOr, kCombineInvert, kCombineScale, kCombineAndClear};
     for (;;) {
         TChoiceMenu menu;
-        FillMenu(menu, p);
+        FillMenu(menu, p, isNew);
         RunChoiceMenuWide(menu);
         const int16_t choice = menu.Choice;
         if (choice <= 0) return false;
@@ -567,7 +568,7 @@ void RunSculptingTool(int newApplication) {
         p = TSculptingProperty{};
         ZeroFirstActiveZ();
     }
-    const bool accepted = RunSculptingDialog(p);
+    const bool accepted = RunSculptingDialog(p, isNew);
     if (accepted) {
         if (isNew) {
             DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
