@@ -302,6 +302,40 @@ TEST_F(SculptingToolTest, OnlyARegularFileWithAReliefHeaderIsARelief) {
     EXPECT_FALSE(SculptReliefFileUsable(""));
 }
 
+TEST_F(SculptingToolTest, RecomputeComputesAStoredPropertyUnlessItIsOffOrItsFileMissing) {
+    Point();
+    TSculptingProperty p;
+    p.CombineMode = kCombineCopy;
+    WriteToolProperty(Path(kActiveObjectsFile), p);  // the point gets property 1
+    const auto before = test::ReadFileBytes(Path(kReliefWorkFile));
+
+    struct Case {
+        const char* name;
+        int16_t method;
+        int16_t mode;
+        bool computes;
+        size_t boxes;
+    } cases[] = {
+        {"switched off", 0, kCombineCopy | kCombineInactive, false, 0},
+        {"relief file missing", 1, kCombineCopy, false, 1},
+        {"computed", 0, kCombineCopy, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRelief();
+        p.SculptMethod = c.method;
+        p.ReliefFile = c.method == 1 ? Path("GONE.HRL") : "";
+        p.CombineMode = c.mode;
+        WriteToolProperty(Path(kActiveObjectsFile), p);
+        const size_t boxes = platform::script::BoxesShown().size();
+        if (c.boxes) platform::script::PushBoxAnswer(platform::IDOK);
+        RecomputeSculpting(1);
+        EXPECT_EQ(platform::script::BoxesShown().size(), boxes + c.boxes);
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)) != before, c.computes);
+        EXPECT_EQ(test::PosixFileExists(Path("RO000001.TMR")), c.computes);
+    }
+}
+
 TEST(SculptTextsTest, NamesOfTheDialog) {
     EXPECT_EQ(SculptMethodName(2), "SpiegelS");
     EXPECT_EQ(SculptMethodName(9), "Fehler");
