@@ -20,7 +20,10 @@
 #include "reliefmill/ReliefLayerRoutines.h"
 #include "reliefmill/ReliefPasses.h"
 #include "support/ReliefTestFiles.h"
+#include "core/ScreenLayout.h"
+#include "platform/Script.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 
 namespace zevo {
@@ -92,6 +95,40 @@ TEST_F(ReliefLayerRoutinesTest, LayerToolHeaderHoldsTwelveRecordsWithFunctionCod
     ASSERT_EQ(out.size(), 12u);
     EXPECT_EQ(out[0].Op, 1);
     EXPECT_FLOAT_EQ(float{out[9].X}, 40.0f);
+}
+
+// The menu is asked for far right, so it stands at the screen's right edge, its top at 66.
+class CutterCorrectionChoiceTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::StartDialogTest();
+        platform::script::SetDeliverOnWait(true);
+    }
+    void TearDown() override {
+        ResetParamStore();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_F(CutterCorrectionChoiceTest, ItemsGiveTheirModeAndACancelKeepsIt) {
+    struct Case {
+        const char* name;
+        test::UserStage stage;
+        int16_t want;
+    } cases[] = {
+        {"exact tool shape", test::ClickAt(ScreenWidth - 30, 66 + 24 + 4 + 10), kCutterCorrectionExact},
+        {"tool tip", test::ClickAt(ScreenWidth - 30, 66 + 24 + 4 + 21 + 10), kCutterCorrectionTip},
+        {"cancel", test::Type(27), 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int16_t mode = 7;
+        test::QueueStages({c.stage});
+        ChooseCutterCorrectionMode(200, mode);
+        test::FinishStages();
+        EXPECT_EQ(mode, c.want);
+    }
 }
 
 // ---- Layers -------------------------------------------------------------------------------
