@@ -4,8 +4,6 @@
 
 namespace zevo {
 
-void RunMachiningFeatureDialog() { ShowCommandNotAvailable("RunMachiningFeatureDialog"); }
-
 void RunBoundaryCommand() { ShowCommandNotAvailable("RunBoundaryCommand"); }
 
 void RunProfileZEditor() { ShowCommandNotAvailable("RunProfileZEditor"); }

@@ -9,8 +9,6 @@
 
 namespace zevo {
 
-// 856
-void RunMachiningFeatureDialog();
 // 699
 void RunBoundaryCommand();
 // 56: the Z profile of the active objects

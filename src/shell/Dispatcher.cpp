@@ -50,6 +50,7 @@
 #include "machining/ClearingPatterns.h"
 #include "machining/HoldingTabs.h"
 #include "machining/LeadInOut.h"
+#include "machining/MachiningFeatureDialog.h"
 #include "machining/DrillPatterns.h"
 #include "machining/MachiningProperties.h"
 #include "nc/HandOverSettings.h"
