@@ -54,6 +54,7 @@
 #include "reliefformats/ObjectOrientation.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefmill/ReliefDrop.h"
+#include "reliefmodel/MaskSmoothing.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmodel/PropertyStore.h"
@@ -223,6 +224,7 @@ void ResetAllModules() {
     ResetReliefRasterPanel();
     ResetFloatReliefWork();
     ResetProfileStamping();
+    ResetMaskSmoothing();
     ResetToolShapeOffset();
     ResetReliefView();
     ResetReliefShading();
