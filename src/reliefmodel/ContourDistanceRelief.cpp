@@ -13,6 +13,7 @@
 #include "core/ReliefMemory.h"
 #include "core/WorkFiles.h"
 #include "relief/ActiveObjectsLoading.h"
+#include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
 #include "relief/ScanCrossings.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -57,9 +58,10 @@ void ScanContourSpans(const TReliefHeader& h, const TVectorRecord* records, int3
             lineStart(y);
             // Pairs from the largest X down: sorted once, consecutive entries are the pairs.
             xs.clear();
-            for (int32_t i = 0; i < n; ++i)
-                if (crossings[static_cast<size_t>(i)].Coordinate >= -10000.0f)
-                    xs.push_back(crossings[static_cast<size_t>(i)].Coordinate);
+            for (int32_t i = 0; i < n; ++i) {
+                const float x = crossings[static_cast<size_t>(i)].Coordinate;  // a packed field: copied
+                if (x >= -10000.0f) xs.push_back(x);
+            }
             std::sort(xs.begin(), xs.end(), std::greater<float>());
             for (size_t i = 0; i + 1 < xs.size(); i += 2) {
                 int32_t c1 = ColumnOf(h, xs[i + 1]);
@@ -195,8 +197,11 @@ void ComputeContourDistanceRaster(TFloatReliefWork& raster, const TVectorRecord*
     };
 
     float* row = nullptr;
+    double rowY = 0;  // the cell centres of the scan line's row
     auto lineStart = [&](double y) {
-        row = raster.RowTable[static_cast<size_t>(FloatWorkRowAtY(h, static_cast<float>(y)))];
+        const int32_t k = FloatWorkRowAtY(h, static_cast<float>(y));
+        row = raster.RowTable[static_cast<size_t>(k)];
+        rowY = h.OriginY + static_cast<double>(k) * h.CellSizeY;
         if (exactSampled) {
             const double reach = length + 0.0;
             if (y - reach < sampled.bandLow || y + reach > sampled.bandHigh) {
@@ -212,7 +217,7 @@ void ComputeContourDistanceRaster(TFloatReliefWork& raster, const TVectorRecord*
         for (int32_t c = c1; c <= c2; ++c) {
             if (step > 1 && c % step != 0 && c > c1 + 1 && c < c2 - 1) continue;
             const double x = h.OriginX + static_cast<double>(c) * h.CellSizeX;
-            const auto v = static_cast<float>(heightAt(distanceAt(x, y)));
+            const auto v = static_cast<float>(heightAt(distanceAt(x, rowY)));
             if (IsEmpty(row[c]) || v > row[c]) row[c] = v;
         }
         if (draw) DrawSpan(h, y, c1, c2);
@@ -307,7 +312,7 @@ void CopyReliefInsideContours(std::vector<TVectorRecord>& records, int32_t count
                               bool draw, uint8_t addFrame, TWorldRect box) {
     if (count < 4 || raster.RowTable.empty()) return;
     TFloatRelief relief;
-    if (!LoadFloatReliefRows(WorkFilePath(kFloatReliefWorkFile), relief) || relief.RowTable.empty()) return;
+    if (!LoadFloatReliefRows(GetFloatReliefPath(), relief) || relief.RowTable.empty()) return;
     if (addFrame == 1) {
         int32_t newCount = count;
         AppendFrameContour(records, box, raster.Header, newCount, count);

@@ -11,6 +11,7 @@
 #include "core/QuietFiles.h"
 #include "core/WorkFiles.h"
 #include "relief/ActiveObjectsLoading.h"
+#include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/ContourDistanceRelief.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -345,7 +346,7 @@ namespace {
 
 // The float working relief with its lowest row first; false when it could not be read.
 bool LoadFloatReliefFlipped(TFloatRelief& relief) {
-    if (!LoadFloatReliefRows(WorkFilePath(kFloatReliefWorkFile), relief) || relief.RowTable.empty()) return false;
+    if (!LoadFloatReliefRows(GetFloatReliefPath(), relief) || relief.RowTable.empty()) return false;
     std::reverse(relief.RowTable.begin(), relief.RowTable.end());
     return true;
 }

@@ -188,8 +188,11 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
         const int32_t step = std::max(columnStep, 1);
         const double zStep = h.ZStep;
         int16_t* row = nullptr;
+        double rowY = 0;  // the cell centres of the scan line's row
         auto lineStart = [&](double y) {
-            row = raster.RowTable[static_cast<size_t>(GridRowAtY(h, static_cast<float>(y)))];
+            const int32_t k = GridRowAtY(h, static_cast<float>(y));
+            row = raster.RowTable[static_cast<size_t>(k)];
+            rowY = h.OriginY + static_cast<double>(k) * h.CellSizeY;
             if (support && !ball && (y - length < bandLow || y + length > bandHigh)) {
                 bandLow = y - length - kBandMarginRows * h.CellSizeY;
                 bandHigh = y + length + kBandMarginRows * h.CellSizeY;
@@ -202,7 +205,7 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
             for (int32_t c = c1; c <= c2; ++c) {
                 if (c % step != 0 && c > c1 + 1 && c < c2 - 1) continue;
                 const double x = h.OriginX + static_cast<double>(c) * h.CellSizeX;
-                const double d = std::sqrt(squaredDistance(x, y));
+                const double d = std::sqrt(squaredDistance(x, rowY));
                 double height = table.EndHeight;
                 if (d < length && table.Step > 0)
                     height = table.Heights[std::min<int64_t>(static_cast<int64_t>(d / table.Step), kProfileHeights - 1)];
