@@ -260,10 +260,14 @@ bool MoveListObjectToNumber(int32_t position, int32_t currentEntry) {
     uint8_t exitCode = 0;
     InputValueWithSteps(GetMessageText(kMsgMoveToNumber, -39), 1, kEntryRow, true, value, 1, 999999, 1, 0, exitCode);
     if (exitCode == 3) return false;
+    MoveListObjectTo(position, static_cast<int32_t>(std::nearbyint(value)));
+    return true;
+}
+
+void MoveListObjectTo(int32_t position, int32_t number) {
     CopyListObjectToActive(position);
     RemoveListObject(position);
-    InsertActiveAtListPosition(static_cast<int32_t>(std::nearbyint(value)));
-    return true;
+    InsertActiveAtListPosition(number);
 }
 
 void ReverseReliefList() { ReverseContourOrder(ListPath()); }

@@ -76,6 +76,9 @@ void SwapListObjectWithNeighbour(int32_t position, uint8_t forward);
 // Inserts kActiveObjectsFile before the n-th contour start (1-based); at the end when the
 // file holds fewer than n starts.
 void InsertActiveAtListPosition(int32_t n);
+// Moves the object before the number-th contour start (1-based), at the end when there are
+// fewer: copied out, removed and inserted.
+void MoveListObjectTo(int32_t position, int32_t number);
 // Asks a number (message 845) and moves the object there; false when cancelled.
 bool MoveListObjectToNumber(int32_t position, int32_t currentEntry);
 // The whole list reversed.
