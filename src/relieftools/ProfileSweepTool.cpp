@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "core/CheckedFiles.h"
 #include "core/MainWindow.h"
@@ -201,17 +202,39 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
                     if (p.Y >= bandLow && p.Y <= bandHigh) band.push_back(p);
             }
         };
-        auto span = [&](double y, int32_t c1, int32_t c2) {
+        // The cells of one span of a row at rowY; cells are only raised, so spans may be
+        // filled in any order.
+        auto fill = [&](int16_t* cells, double y0, int32_t c1, int32_t c2) {
             for (int32_t c = c1; c <= c2; ++c) {
                 if (c % step != 0 && c > c1 + 1 && c < c2 - 1) continue;
                 const double x = h.OriginX + static_cast<double>(c) * h.CellSizeX;
-                const double d = std::sqrt(squaredDistance(x, rowY));
+                const double d = std::sqrt(squaredDistance(x, y0));
                 double height = table.EndHeight;
                 if (d < length && table.Step > 0)
                     height = table.Heights[std::min<int64_t>(static_cast<int64_t>(d / table.Step), kProfileHeights - 1)];
                 const double raw = std::clamp(std::nearbyint((height + lowerLimit) / zStep), -32767.0, 32767.0);
-                if (raw > row[c]) row[c] = static_cast<int16_t>(raw);
+                if (raw > cells[c]) cells[c] = static_cast<int16_t>(raw);
             }
+        };
+        // The weighted means read no band: their spans are gathered in the scan and filled
+        // on every core, a row on one thread only.
+        const bool parallel = (ball || direct) && !draw;
+        struct TSpan {
+            int32_t Row, C1, C2;
+            double Y;
+        };
+        std::vector<TSpan> spans;
+        int32_t rowIndex = 0;
+        auto lineStartIndexed = [&](double y) {
+            lineStart(y);
+            rowIndex = GridRowAtY(h, static_cast<float>(y));
+        };
+        auto span = [&](double y, int32_t c1, int32_t c2) {
+            if (parallel) {
+                spans.push_back(TSpan{rowIndex, c1, c2, rowY});
+                return;
+            }
+            fill(row, rowY, c1, c2);
             if (draw) {
                 int32_t sx = 0, sy = 0;
                 WorldToScreenLong(h.OriginX, static_cast<float>(y), sx, sy);
@@ -219,8 +242,34 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
             }
         };
         bool escaped = false;
-        ScanContourSpans(h, rec, count, box, true, lineStart, span, escaped);
+        ScanContourSpans(h, rec, count, box, true, lineStartIndexed, span, escaped);
         if (escaped) CalcErrorCode = 1;
+        if (parallel && !escaped && !spans.empty()) {
+            std::stable_sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) { return a.Row < b.Row; });
+            // Runs of spans of one row.
+            std::vector<size_t> firsts;
+            for (size_t i = 0; i < spans.size(); ++i)
+                if (i == 0 || spans[i].Row != spans[i - 1].Row) firsts.push_back(i);
+            firsts.push_back(spans.size());
+            const size_t rows = firsts.size() - 1;
+            const auto threads = static_cast<size_t>(std::max(1u, std::thread::hardware_concurrency()));
+            const size_t batch = 8 * threads;
+            ReliefProgressStart(static_cast<int32_t>(rows));
+            for (size_t first = 0; first < rows && CalcErrorCode == 0; first += batch) {
+                const size_t last = std::min(rows, first + batch);
+                std::vector<std::thread> pool;
+                for (size_t t = 0; t < threads; ++t)
+                    pool.emplace_back([&, t] {
+                        for (size_t r = first + t; r < last; r += threads)
+                            for (size_t i = firsts[r]; i < firsts[r + 1]; ++i)
+                                fill(raster.RowTable[static_cast<size_t>(spans[i].Row)], spans[i].Y, spans[i].C1,
+                                     spans[i].C2);
+                    });
+                for (std::thread& th : pool) th.join();
+                ReliefProgressStep(static_cast<int32_t>(last));
+                if (last < rows && ReliefEscPressed()) CalcErrorCode = 1;
+            }
+        }
     }
 
     if (ball && CalcErrorCode == 0) {

@@ -98,6 +98,19 @@ TEST_F(ProfileSweepToolTest, BallMethodEndsExactlyAtBasePlusEndHeight) {
     }
 }
 
+// The weighted means fill their spans on every core; drawing fills them in scan order on
+// the calling thread: the rasters are the same.
+TEST_F(ProfileSweepToolTest, BallAndDirectMeanOnAllCoresEqualTheOrderedFill) {
+    for (int32_t method : {SweepBallCode(3), SweepBallCode(7), kSweepDirectMean}) {
+        TReliefWork threaded = EmptyRaster(), ordered = EmptyRaster();
+        std::vector<TVectorRecord> a = Circle(45), b = Circle(45);
+        const auto table = Linear(6);
+        ComputeProfileSweepRaster(a, 46, BoxOf(a), false, 2, method, *table, threaded, 0, 0.1f);
+        ComputeProfileSweepRaster(b, 46, BoxOf(b), true, 2, method, *table, ordered, 0, 0.1f);
+        EXPECT_EQ(threaded.Cells, ordered.Cells) << method;
+    }
+}
+
 // Up to 50 records the mirror method measures to the segments, beyond to sampled points:
 // both give the same distances within a cell width.
 TEST_F(ProfileSweepToolTest, MirrorOnFortyAndOnFourHundredRecordsOfOneCircleAgreeWithinACell) {
