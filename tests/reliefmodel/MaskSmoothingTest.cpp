@@ -150,5 +150,27 @@ TEST_F(MaskSmoothingTest, SoftEdgeBelowTheSmallestWidthStopsWithStatusOneAndLeav
     EXPECT_EQ(after[0], cells[0]) << "outside the contour the relief stays";
 }
 
+// A relief of stripes smoothed along a horizontal path: the cells on the path take the mean
+// of their neighbours, cells farther than width + radius from the path keep their heights.
+TEST_F(MaskSmoothingTest, SmoothingAlongAPathChangesOnlyTheBandAroundIt) {
+    TReliefHeader h = test::FloatReliefHeader(41, 41, 0, 1);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    std::vector<float> cells(41 * 41);
+    for (int r = 0; r < 41; ++r)
+        for (int c = 0; c < 41; ++c) cells[size_t(r) * 41 + c] = c % 2 == 0 ? 1.0f : 0.0f;
+    test::WriteFloatReliefFile(GetFloatReliefPath(), h, cells);
+    std::vector<TVectorRecord> path = {TVectorRecord{11, 2, 10, 0}, TVectorRecord{10, 18, 10, 0}};
+    SmoothAlongPaths(path, 2, 1.5f, 1.0f, 5, 0.5f, kCombineCopy, false);
+    ASSERT_EQ(ReliefStatus, 0);
+    const std::vector<float> after = test::ReadFloatReliefCells(GetFloatReliefPath());
+    auto at = [&](const std::vector<float>& v, float x, float y) {
+        return v[size_t(40 - std::lround(y / 0.5f)) * 41 + size_t(std::lround(x / 0.5f))];
+    };
+    EXPECT_NEAR(at(after, 10, 10), 0.5f, 0.2f) << "on the path: the mean of the stripes";
+    EXPECT_NEAR(at(after, 10.5f, 10), 0.5f, 0.2f);
+    EXPECT_EQ(at(after, 10, 14), at(cells, 10, 14)) << "4 mm from the path: beyond width + radius";
+    EXPECT_EQ(at(after, 10, 5), at(cells, 10, 5));
+}
+
 }  // namespace
 }  // namespace zevo

@@ -86,6 +86,14 @@ TEST_F(ReliefListOrderDialogTest, TheFirstEntryIsNotMovedForwardAndOkWaitsForACh
     EXPECT_EQ(ReliefListPosition, 1);
 }
 
+TEST_F(ReliefListOrderDialogTest, MovingToATypedNumberEndsTheDialog) {
+    ChooseItem(1);
+    script::TypeText("1");
+    script::TypeChar('\r');
+    EXPECT_EQ(RunReliefListOrderDialog(11), ListOrderEnd::Accepted);
+    test::ExpectRecordsFloatEq(test::ReadRecordFile(Path("Layer3.TMP")), test::Joined({kD, kA, kB, kC}));
+}
+
 TEST_F(ReliefListOrderDialogTest, ADialogOfOneEntryDoesNotOpen) {
     test::WriteRecordFile(Path("Layer3.TMP"), test::Joined({kA, test::SquareContour(50, 50, 20, -999)}));
     EXPECT_EQ(RunReliefListOrderDialog(0), ListOrderEnd::NotOpened);

@@ -14,6 +14,7 @@
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyObjects.h"
 #include "reliefmodel/PropertyStore.h"
@@ -149,6 +150,26 @@ TEST_F(LevelBandToolTest, RecomputeOfASwitchedOffFunctionDoesNothing) {
     WritePropertyRecord(1, TPropertyRecord{"RSSKAL 0 5 2 0 0 0 1"});
     RecomputeLevelBand(1);
     EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile))[Index(10, 10)], 0);
+}
+
+// With the float relief the same values go to the float kernels.
+TEST_F(LevelBandToolTest, FloatReliefLevelZeroInsideAndSoftEdgeRamp) {
+    TReliefHeader h = test::FloatReliefHeader(kCells, kCells, 2, 2);
+    test::WriteFloatReliefFile(GetFloatReliefPath(), h, std::vector<float>(size_t{kCells} * kCells, 2.0f));
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(5, 5, 10));
+    FloatReliefMode = 1;
+    ComputeLevelBand(5, kCombineCopy, 0, false, 1, 0.0f, 0.0f, 2.0f);
+    EXPECT_EQ(CalcErrorCode, 0);
+    std::vector<float> after = test::ReadFloatReliefCells(GetFloatReliefPath());
+    EXPECT_EQ(after[Index(10, 10)], 0.0f);
+    EXPECT_EQ(after[Index(2, 2)], 2.0f);
+    // A constant relief stays constant under a smoothing with level 1, fading band or not.
+    test::WriteFloatReliefFile(GetFloatReliefPath(), h, std::vector<float>(size_t{kCells} * kCells, 2.0f));
+    ComputeLevelBand(5, kCombineCopy, 0, false, 1, 3.0f, 1.0f, 2.0f);
+    EXPECT_EQ(CalcErrorCode, 0);
+    after = test::ReadFloatReliefCells(GetFloatReliefPath());
+    for (float v : after) EXPECT_NEAR(v, 2.0f, 1e-5f);
+    FloatReliefMode = 0;
 }
 
 }  // namespace
