@@ -245,7 +245,7 @@ TReliefToolSteps LevelBandSteps(TLevelBandProperty& p, int& kinds) {
     tool.AcceptPicture = "BAHNGLAE";
     tool.Mode = &p.CombineMode;
     tool.FillItems = [&p](TChoiceMenu& menu) {
-        menu.Title = GetMessageText(kMsgLevelBandTitle, 29);
+        menu.Title = GetMessageText(kMsgLevelBandTitle, -29);
         menu.Items[0] = GetMessageText(kMsgLevelHeight, -39) + " " + FormatNumber(0, 3, p.LevelHeight);
         menu.ItemPictures[0] = "RelLLevel";
         int16_t kindText = 2572;
