@@ -128,7 +128,10 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
     double bandLow = -10000.0, bandHigh = -10000.0;
     const TVectorRecord* rec = records.data();
 
-    auto squaredDistance = [&](double x, double y) -> double {
+    // The band of the mirror method as a range of points: any range that holds every point
+    // within the profile's length of the row gives the same heights (a nearer point than
+    // the length decides, a farther one gives the end height either way).
+    auto squaredDistance = [&](double x, double y, const TPathPoint* b0, const TPathPoint* b1) -> double {
         double d2 = start2;
         if (!support && !direct) {
             for (int32_t i = 1; i < count; ++i) {
@@ -148,7 +151,8 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
             return d2;
         }
         if (!ball && !direct) {
-            for (const TPathPoint& p : band) d2 = std::min(d2, (p.X - x) * (p.X - x) + (p.Y - y) * (p.Y - y));
+            for (const TPathPoint* p = b0; p != b1; ++p)
+                d2 = std::min(d2, (p->X - x) * (p->X - x) + (p->Y - y) * (p->Y - y));
             return d2;
         }
         double s = 0, n = 0;
@@ -194,7 +198,7 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
             const int32_t k = GridRowAtY(h, static_cast<float>(y));
             row = raster.RowTable[static_cast<size_t>(k)];
             rowY = h.OriginY + static_cast<double>(k) * h.CellSizeY;
-            if (support && !ball && (y - length < bandLow || y + length > bandHigh)) {
+            if (draw && support && !ball && (y - length < bandLow || y + length > bandHigh)) {
                 bandLow = y - length - kBandMarginRows * h.CellSizeY;
                 bandHigh = y + length + kBandMarginRows * h.CellSizeY;
                 band.clear();
@@ -204,11 +208,12 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
         };
         // The cells of one span of a row at rowY; cells are only raised, so spans may be
         // filled in any order.
-        auto fill = [&](int16_t* cells, double y0, int32_t c1, int32_t c2) {
+        auto fill = [&](int16_t* cells, double y0, int32_t c1, int32_t c2, const TPathPoint* b0,
+                        const TPathPoint* b1) {
             for (int32_t c = c1; c <= c2; ++c) {
                 if (c % step != 0 && c > c1 + 1 && c < c2 - 1) continue;
                 const double x = h.OriginX + static_cast<double>(c) * h.CellSizeX;
-                const double d = std::sqrt(squaredDistance(x, y0));
+                const double d = std::sqrt(squaredDistance(x, y0, b0, b1));
                 double height = table.EndHeight;
                 if (d < length && table.Step > 0)
                     height = table.Heights[std::min<int64_t>(static_cast<int64_t>(d / table.Step), kProfileHeights - 1)];
@@ -216,9 +221,10 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
                 if (raw > cells[c]) cells[c] = static_cast<int16_t>(raw);
             }
         };
-        // The weighted means read no band: their spans are gathered in the scan and filled
-        // on every core, a row on one thread only.
-        const bool parallel = (ball || direct) && !draw;
+        // Without drawing the spans are gathered in the scan and filled on every core, a row
+        // on one thread only; the mirror method then takes its band for each row from the
+        // points sorted by Y.
+        const bool parallel = !draw;
         struct TSpan {
             int32_t Row, C1, C2;
             double Y;
@@ -234,7 +240,7 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
                 spans.push_back(TSpan{rowIndex, c1, c2, rowY});
                 return;
             }
-            fill(row, rowY, c1, c2);
+            fill(row, rowY, c1, c2, band.data(), band.data() + band.size());
             if (draw) {
                 int32_t sx = 0, sy = 0;
                 WorldToScreenLong(h.OriginX, static_cast<float>(y), sx, sy);
@@ -245,6 +251,23 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
         ScanContourSpans(h, rec, count, box, true, lineStartIndexed, span, escaped);
         if (escaped) CalcErrorCode = 1;
         if (parallel && !escaped && !spans.empty()) {
+            std::vector<TPathPoint> sorted;
+            if (support && !ball) {
+                sorted = points;
+                std::stable_sort(sorted.begin(), sorted.end(),
+                                 [](const TPathPoint& a, const TPathPoint& b) { return a.Y < b.Y; });
+            }
+            const double reach = length + kBandMarginRows * h.CellSizeY;
+            auto bandOf = [&](double y0, const TPathPoint*& b0, const TPathPoint*& b1) {
+                b0 = b1 = nullptr;
+                if (sorted.empty()) return;
+                const auto lo = std::lower_bound(sorted.begin(), sorted.end(), y0 - reach,
+                                                 [](const TPathPoint& p, double v) { return p.Y < v; });
+                const auto hi = std::upper_bound(sorted.begin(), sorted.end(), y0 + reach,
+                                                 [](double v, const TPathPoint& p) { return v < p.Y; });
+                b0 = sorted.data() + (lo - sorted.begin());
+                b1 = sorted.data() + (hi - sorted.begin());
+            };
             std::stable_sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) { return a.Row < b.Row; });
             // Runs of spans of one row.
             std::vector<size_t> firsts;
@@ -261,9 +284,12 @@ void ComputeProfileSweepRaster(std::vector<TVectorRecord>& records, int32_t coun
                 for (size_t t = 0; t < threads; ++t)
                     pool.emplace_back([&, t] {
                         for (size_t r = first + t; r < last; r += threads)
-                            for (size_t i = firsts[r]; i < firsts[r + 1]; ++i)
+                            for (size_t i = firsts[r]; i < firsts[r + 1]; ++i) {
+                                const TPathPoint *b0 = nullptr, *b1 = nullptr;
+                                bandOf(spans[i].Y, b0, b1);
                                 fill(raster.RowTable[static_cast<size_t>(spans[i].Row)], spans[i].Y, spans[i].C1,
-                                     spans[i].C2);
+                                     spans[i].C2, b0, b1);
+                            }
                     });
                 for (std::thread& th : pool) th.join();
                 ReliefProgressStep(static_cast<int32_t>(last));

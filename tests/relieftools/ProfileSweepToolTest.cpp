@@ -98,16 +98,23 @@ TEST_F(ProfileSweepToolTest, BallMethodEndsExactlyAtBasePlusEndHeight) {
     }
 }
 
-// The weighted means fill their spans on every core; drawing fills them in scan order on
-// the calling thread: the rasters are the same.
-TEST_F(ProfileSweepToolTest, BallAndDirectMeanOnAllCoresEqualTheOrderedFill) {
-    for (int32_t method : {SweepBallCode(3), SweepBallCode(7), kSweepDirectMean}) {
+// Without drawing the spans are filled on every core (the mirror method with a band per
+// row); drawing fills them in scan order on the calling thread with the moving band: the
+// rasters are the same.
+TEST_F(ProfileSweepToolTest, AllCoresGiveTheRasterOfTheOrderedFill) {
+    const struct {
+        int32_t method;
+        int sides;
+    } cases[] = {{SweepBallCode(3), 45}, {SweepBallCode(7), 45}, {kSweepDirectMean, 45}, {kSweepMirror, 45},
+                 {kSweepMirror, 199}};
+    for (const auto& k : cases) {
         TReliefWork threaded = EmptyRaster(), ordered = EmptyRaster();
-        std::vector<TVectorRecord> a = Circle(45), b = Circle(45);
-        const auto table = Linear(6);
-        ComputeProfileSweepRaster(a, 46, BoxOf(a), false, 2, method, *table, threaded, 0, 0.1f);
-        ComputeProfileSweepRaster(b, 46, BoxOf(b), true, 2, method, *table, ordered, 0, 0.1f);
-        EXPECT_EQ(threaded.Cells, ordered.Cells) << method;
+        std::vector<TVectorRecord> a = Circle(k.sides), b = Circle(k.sides);
+        const auto table = Linear(3);
+        const auto n = static_cast<int32_t>(a.size());
+        ComputeProfileSweepRaster(a, n, BoxOf(a), false, 2, k.method, *table, threaded, 0, 0.1f);
+        ComputeProfileSweepRaster(b, n, BoxOf(b), true, 2, k.method, *table, ordered, 0, 0.1f);
+        EXPECT_EQ(threaded.Cells, ordered.Cells) << k.method << " " << k.sides;
     }
 }
 
