@@ -2,8 +2,10 @@
 
 #include "editing/ClearingServices.h"
 #include "editing/ContourMerge.h"
+#include "editing/ContourOrder.h"
 #include "machining/MillingPaths.h"
 #include "machining/SpecialCutting.h"
+#include "reliefmodel/ReliefListOrderDialog.h"
 
 namespace zevo {
 
@@ -12,6 +14,7 @@ void RegisterEditingHooks() {
     SortLayerPathsForClearingHook = SortLayerPathsForClearing;
     OffsetActiveContoursTwiceHook = OffsetActiveContoursTwice;
     CollectMillingPathStartsHook = CollectMillingPathStarts;
+    ShowContourOrderHook = ShowContourOrder;
 }
 
 }  // namespace zevo

@@ -28,6 +28,7 @@
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PatternToolProperties.h"
 #include "reliefmodel/PropertyStore.h"
+#include "reliefmodel/ReliefListOrderDialog.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ShapeToolProperties.h"
 #include "reliefmodel/SurfaceToolProperties.h"
@@ -513,6 +514,7 @@ void RegisterReliefFunctionListHooks() {
     RecomputeReliefFunctionsHook = RecomputeAfterNewRelief;
     RegisterReliefCommand(kEditReliefFunctionCommand, EditSelectedReliefFunctionCmd);
     RegisterReliefCommand(kRecomputeReliefFunctionsCommand, RecomputeAllCommand);
+    RegisterReliefListOrderCommands();
 }
 
 }  // namespace zevo

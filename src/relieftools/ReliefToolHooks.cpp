@@ -1,8 +1,10 @@
 #include "relieftools/ReliefToolHooks.h"
 
 #include "relieftools/ContourReliefTool.h"
+#include "relieftools/LevelBandTool.h"
 #include "relieftools/MirrorSurfaceTool.h"
 #include "relieftools/PathReliefTool.h"
+#include "relieftools/ProfileSweepTool.h"
 #include "relieftools/SculptingTool.h"
 
 namespace zevo {
@@ -12,6 +14,8 @@ void RegisterReliefToolHooks() {
     RegisterPathReliefCommand();
     RegisterSculptingTool();
     RegisterMirrorSurfaceTool();
+    RegisterProfileSweepHooks();
+    RegisterLevelBandHooks();
 }
 
 }  // namespace zevo

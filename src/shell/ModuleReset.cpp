@@ -54,6 +54,7 @@
 #include "reliefformats/ObjectOrientation.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefmill/ReliefDrop.h"
+#include "reliefmodel/MaskSmoothing.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmodel/PropertyStore.h"
@@ -225,6 +226,7 @@ void ResetAllModules() {
     ResetReliefRasterPanel();
     ResetFloatReliefWork();
     ResetProfileStamping();
+    ResetMaskSmoothing();
     ResetToolShapeOffset();
     ResetReliefView();
     ResetReliefShading();
