@@ -2,6 +2,7 @@
 
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefResample.h"
+#include "reliefmill/ReliefLayoutMenu.h"
 #include "reliefmill/ReliefMilling.h"
 #include "reliefmill/ReliefPasses.h"
 #include "reliefmill/ReliefPathOutput.h"
@@ -14,6 +15,7 @@ void RegisterReliefMillHooks() {
     RegisterReliefCommand(kReliefMillingFirstPassCommand, &RunReliefMillingFirstPass);
     RegisterReliefCommand(kReliefMillingLastPassCommand, &RunReliefMillingLastPass);
     RegisterReliefCommand(kOutputReliefPathsCommand, [] { OutputReliefPaths(); });
+    RegisterReliefCommand(kReliefLayoutCommand, &RunReliefLayoutMenu);
     RefineReliefFileHook = RefineReliefFile;
 }
 
