@@ -116,15 +116,18 @@ void AddFloatReliefMargin(const std::string& source, const std::string& target, 
     if (ReliefStatus != 0) return;
     TMemoryRelief out;
     ReliefStatus = AddMarginToRaster(in, c, n, mode, fillHeight, out);
+    // The one count moves both origins by whole cells of CellSizeX.
+    out.Header.OriginY = in.Header.OriginY - static_cast<float>(c) * in.Header.CellSizeX;
     if (ReliefStatus == 0) SaveReliefFloat(out, target, false);
 }
 
 // ---- Floor -----------------------------------------------------------------------------------------
 
 void FloorReliefAtLevel(const std::string& name, float level) {
+    ReliefStatus = 0;
     TMemoryRelief relief;
-    LoadReliefRows(name, relief);
-    if (!relief.HasRows() || relief.IsFloat()) return;
+    LoadReliefRaw(name, relief);
+    if (ReliefStatus != 0 || !relief.HasRows() || relief.IsFloat()) return;
     TReliefHeader& h = relief.Header;
     const auto a = static_cast<int16_t>(
         std::clamp<int32_t>(RoundToInt(level / h.ZStep), h.MinRaw, std::max(h.MinRaw, h.MaxRaw)));
@@ -133,7 +136,7 @@ void FloorReliefAtLevel(const std::string& name, float level) {
     h.MinRaw = a;
     h.MinHeight = static_cast<float>(a) * h.ZStep;
     h.OriginZ = -static_cast<float>(h.MaxRaw) * h.ZStep;
-    SaveReliefRows(relief, name, false);
+    SaveReliefRaw(relief, name, false);
 }
 
 void RunReliefLevelMenu() {
@@ -171,9 +174,10 @@ void RunReliefLevelMenu() {
 // ---- Range rewrite ---------------------------------------------------------------------------------
 
 void RebaseReliefRange(const std::string& source, const std::string& target, int32_t low, int32_t high, bool floor) {
+    ReliefStatus = 0;
     TMemoryRelief relief;
-    LoadReliefRows(source, relief);
-    if (!relief.HasRows() || relief.IsFloat()) return;
+    LoadReliefRaw(source, relief);
+    if (ReliefStatus != 0 || !relief.HasRows() || relief.IsFloat()) return;
     TReliefHeader& h = relief.Header;
     int32_t span = high - low;
     const bool halve = span >= 32768;
@@ -199,7 +203,7 @@ void RebaseReliefRange(const std::string& source, const std::string& target, int
             return;
         }
     }
-    SaveReliefRows(relief, target, false);
+    SaveReliefRaw(relief, target, false);
 }
 
 // ---- Mirrors ---------------------------------------------------------------------------------------

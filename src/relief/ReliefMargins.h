@@ -4,10 +4,9 @@
 // range, and the mirror of the cells of every row or of the order of the rows of an
 // in-memory relief.
 //
-// ReliefStatus of the margins: 4 when the result would be 32769 columns or rows or more
-// (nothing written), else the quiet file statuses. The range rewrite and the floor work
-// through the channel loaders and savers (CalcErrorCode); Escape in the range rewrite
-// writes nothing and sets CalcErrorCode 1.
+// ReliefStatus: 4 when a margin would make 32769 columns or rows or more (nothing
+// written), else the quiet file statuses of the loaders and savers. Escape in the range
+// rewrite writes nothing and sets CalcErrorCode 1.
 #pragma once
 
 #include <cstdint>

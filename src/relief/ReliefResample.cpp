@@ -95,12 +95,12 @@ void ResampleReliefRaster(TMemoryRelief& raster, float factor) {
 }
 
 bool ResampleReliefFile(const std::string& source, const std::string& target, float factor) {
-    CalcErrorCode = 0;
+    ReliefStatus = 0;
     TMemoryRelief relief;
-    LoadReliefRows(source, relief);
-    if (CalcErrorCode != 0 || !relief.HasRows() || relief.IsFloat()) return false;
+    LoadReliefRaw(source, relief);
+    if (ReliefStatus != 0 || !relief.HasRows() || relief.IsFloat()) return false;
     ResampleReliefRaster(relief, factor);
-    return SaveReliefRows(relief, target, false);
+    return SaveReliefRaw(relief, target, false);
 }
 
 bool ResampleFloatReliefFile(const std::string& source, const std::string& target, float factor) {
@@ -294,12 +294,12 @@ void ReduceReliefSteps(int32_t n) {
         return;
     }
     const std::string work = GetCurrentReliefName(), bak = GetCurrentReliefBakName();
-    CalcErrorCode = 0;
+    ReliefStatus = 0;
     TMemoryRelief relief;
-    LoadReliefRows(work, relief);
-    if (CalcErrorCode != 0 || !relief.HasRows() || !MapReliefSteps(relief, n)) return;
+    LoadReliefRaw(work, relief);
+    if (ReliefStatus != 0 || !relief.HasRows() || !MapReliefSteps(relief, n)) return;
     MoveToBackup(work, bak);
-    if (!SaveReliefRows(relief, work, false)) CopyWholeFile(bak, work);
+    if (!SaveReliefRaw(relief, work, false)) CopyWholeFile(bak, work);
     RedrawInRect("", PlateRect, kReliefRedrawMode);
 }
 

@@ -220,10 +220,8 @@ bool ApplyZeroPointCode(TReliefHeader& header, const TExtentsPair& box, int32_t 
 }
 
 void WriteReliefHeaderKeepCopy(const TReliefHeader& header) {
-    if (!CopyWholeFile(ReliefFileName, kReliefWorkBackupFile)) {
-        ShowErrorMessage(kMsgHeaderCopyFailed);
-        return;
-    }
+    // CopyWholeFile is true when the copy failed; a short write has shown message 8.
+    if (CopyWholeFile(ReliefFileName, kReliefWorkBackupFile)) return;
     WriteReliefHeader(ReliefFileName, header);
 }
 

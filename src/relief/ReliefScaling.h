@@ -22,7 +22,6 @@ inline constexpr char kScaleByPercent = 'S';
 inline constexpr int32_t kNoZeroPreset = 128;
 // A float relief's heights are rewritten only for a factor further than this from 1.
 inline constexpr float kScaleFactorTolerance = 0.0002f;
-inline constexpr uint16_t kMsgHeaderCopyFailed = 8;
 
 // Changes the header (and, for a float relief, the cells of the named file) by the kind;
 // factor receives the height factor applied (float) or new ZStep / old ZStep (16-bit).
@@ -59,7 +58,7 @@ int32_t ZeroPointCodeOfBox(const TExtentsPair& box);
 bool ApplyZeroPointCode(TReliefHeader& header, const TExtentsPair& box, int32_t code, bool& zChanged);
 
 // Copies the working file to "RELAR0.BAK" and writes the header over its start; a failed
-// copy shows message 8 and changes nothing.
+// copy changes nothing (a short write shows message 8, CopyWholeFile).
 void WriteReliefHeaderKeepCopy(const TReliefHeader& header);
 
 }  // namespace zevo
