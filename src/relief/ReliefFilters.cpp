@@ -508,7 +508,10 @@ void SmoothFloatReliefWithTool(const std::string& source, const std::string& tar
     rect.Y2 = box.Max.Y + smoothed.CellSizeY;
     TCellWindow w;
     GetBoxCellWindow(smoothed, rect, w);
-    CropFloat(kToolSmoothFile, target, w.Col0, w.Row0, w.Col1, w.Row1, false, false);
+    // With the shift flag the cut keeps its world place: without it the relief would move
+    // by the width of the margin.
+    CropFloat(kToolSmoothFile, target, w.Col0, w.Row0, w.Col1, w.Row1, false, true);
+    if (ReliefStatus > 0) return;
     DeleteFileQuiet(kToolSmoothFile);
     DeleteFileQuiet(kToolSmoothBackFile);
 }

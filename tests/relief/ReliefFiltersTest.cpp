@@ -14,10 +14,14 @@
 #include "core/ReliefFiles.h"
 #include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
 namespace {
+
+namespace script = platform::script;
 
 constexpr int16_t E = kReliefEmptyCell;
 
@@ -224,6 +228,41 @@ TEST_F(ReliefFiltersTest, TheBallFileKernelsLeaveFlatAndEmptyNeighbourhoodsAlone
     EXPECT_GT(out[12], 0);  // the dip is filled from its row neighbours
     EXPECT_LT(out[12], 100);
     EXPECT_EQ(std::vector<int16_t>(out.begin() + 20, out.end()), std::vector<int16_t>(5, 100));
+}
+
+TEST_F(ReliefFiltersTest, EscapeDuringTheSmoothingKeepsTheSource) {
+    TMemoryRelief r = RandomFloat(40, 40, 5);
+    const std::vector<float> before = r.Heights;
+    test::OpenTestWindow(320, 240);  // typed keys reach the key queue through the window
+    script::TypeChar(27);
+    script::PushBoxAnswer(platform::IDYES);  // the abort confirmed
+    SmoothReliefRaster(r, kSmoothKind5);
+    EXPECT_EQ(ReliefStatus, kReliefStatusStopped);
+    EXPECT_EQ(r.Heights, before);
+}
+
+TEST_F(ReliefFiltersTest, TheToolSmoothingFillsADipNarrowerThanTheBallAndKeepsTheGrid) {
+    TReliefHeader h = test::FloatReliefHeader(30, 30, 1.0f, 2.0f);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    h.OriginX = 10.0f;
+    h.OriginY = -4.0f;
+    std::vector<float> cells(900, 2.0f);
+    cells[15 * 30 + 15] = 1.0f;
+    test::WriteFloatReliefFile(Path("S.HRS"), h, cells);
+    SmoothFloatReliefWithTool(Path("S.HRS"), Path("O.HRS"), 2, true, 1.5f);
+    ASSERT_EQ(ReliefStatus, 0);
+    const TReliefHeader o = test::ReadHeaderBytes(Path("O.HRS"));
+    EXPECT_EQ(+o.Rows, 30);
+    EXPECT_EQ(+o.Columns, 30);
+    EXPECT_FLOAT_EQ(o.OriginX, 10.0f);
+    EXPECT_FLOAT_EQ(o.OriginY, -4.0f);
+    const std::vector<float> out = test::ReadFloatReliefCells(Path("O.HRS"));
+    ASSERT_EQ(out.size(), 900u);
+    // The ball rests on the neighbours half a millimetre away: its lowest point is the dip.
+    EXPECT_NEAR(out[15 * 30 + 15], 2.0 - (1.5 - std::sqrt(1.5 * 1.5 - 0.25)), 1e-3);
+    EXPECT_NEAR(out[3 * 30 + 3], 2.0f, 0.01f);
+    EXPECT_FALSE(test::PosixFileExists(Path("SRELAR1.TMR")));
+    EXPECT_FALSE(test::PosixFileExists(Path("SRELAR1.BAK")));
 }
 
 }  // namespace
