@@ -92,6 +92,12 @@ TEST_F(ReliefTransformsTest, AStreamedTransformWhoseTargetCannotBeMadeKeepsTheRe
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_FALSE(TransformReliefStream(Path("R.TMR"), Path("S.TMR"), 3));
     EXPECT_EQ(CalcErrorCode, kStreamTransformError);
+    // In place, the failed rewrite leaves the file as it was.
+    CalcErrorCode = 0;
+    script::PushBoxAnswer(platform::IDOK);
+    RunReliefTransform(Path("R.TMR"), 4);
+    EXPECT_EQ(CalcErrorCode, kStreamTransformError);
+    EXPECT_EQ(test::ReadFileBytes(Path("R.TMR")), std::vector<uint8_t>(60, 0));
 }
 
 TEST(ReliefRotation, AQuarterTurnExchangesTheGridAndTheOppositeTurnRestoresIt) {
