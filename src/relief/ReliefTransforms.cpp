@@ -149,8 +149,9 @@ bool TransformReliefStream(const std::string& source, const std::string& target,
 }
 
 void RunReliefTransform(const std::string& name, int kind) {
-    const bool working = name == GetCurrentReliefName();
-    const std::string bak = working ? GetCurrentReliefBakName() : MakeBackupName(name);
+    const bool working = name == GetCurrentReliefName() || (FloatReliefMode != 0 && name == GetFloatReliefPath());
+    const std::string bak =
+        working && name == GetCurrentReliefName() ? GetCurrentReliefBakName() : MakeBackupName(name);
     DeleteFileIfExists(bak);
     RenameFileTo(name, bak);
     if (IsFloatReliefFile(bak) || kind == 1 || kind == 2) {
@@ -373,7 +374,7 @@ void CopyReliefReversed(const std::string& source, const std::string& target) {
 // ---- Menu ----------------------------------------------------------------------------------------
 
 void RunReliefMirrorRotateMenu() {
-    const std::string name = GetCurrentReliefName();
+    const std::string name = FloatReliefMode != 0 ? GetFloatReliefPath() : GetCurrentReliefName();
     if (!ReliefFilePresent(name)) {
         ShowErrorMessage(kMsgNoReliefFile);
         return;
