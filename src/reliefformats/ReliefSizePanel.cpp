@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Colours.h"
+#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/QuietFiles.h"
@@ -47,9 +48,27 @@ void DrawField(int16_t column, int16_t row, int n, const TSizeFields& f) {
     WriteTextAt(column, row, text, kColourWhite, kColourBlack, false);
 }
 
+// Moves the panel (whole cells) while the left button holds its caption; the buttons and
+// the field places move with it.
+void DragSizePanel(TPopupPanel& panel, TScreenRect& ok, TScreenRect& cancel, int16_t& firstRow,
+                   int16_t& valueColumn) {
+    const int16_t x1 = panel.X1, y1 = panel.Y1;
+    DragPanel(panel);
+    const auto dx = static_cast<int16_t>(panel.X1 - x1), dy = static_cast<int16_t>(panel.Y1 - y1);
+    if (dx == 0 && dy == 0) return;
+    for (TScreenRect* r : {&ok, &cancel}) {
+        r->X1 = static_cast<int16_t>(r->X1 + dx);
+        r->X2 = static_cast<int16_t>(r->X2 + dx);
+        r->Y1 = static_cast<int16_t>(r->Y1 + dy);
+        r->Y2 = static_cast<int16_t>(r->Y2 + dy);
+    }
+    firstRow = static_cast<int16_t>(firstRow + dy / 16);
+    valueColumn = static_cast<int16_t>(valueColumn + dx / 8);
+}
+
 // Runs the fields until OK (true) or Abbruch / Esc (false).
-bool EditSizeFields(const TPopupPanel& panel, const TScreenRect& ok, const TScreenRect& cancel, int16_t firstRow,
-                    int16_t valueColumn, TSizeFields& f) {
+bool EditSizeFields(TPopupPanel& panel, TScreenRect& ok, TScreenRect& cancel, int16_t& firstRow,
+                    int16_t& valueColumn, TSizeFields& f) {
     int n = 0;
     for (;;) {
         uint8_t exitCode = 0;
@@ -80,6 +99,10 @@ bool EditSizeFields(const TPopupPanel& panel, const TScreenRect& ok, const TScre
         }
         if (exitCode == kExitCancel) return false;
         if (exitCode >= kExitOk) return exitCode == kExitOk;
+        if (MouseButtons == kMouseLeft && CursorY <= panel.Y1 + 22) {
+            DragSizePanel(panel, ok, cancel, firstRow, valueColumn);
+            continue;
+        }
         if (exitCode == kExitAccept || exitCode == 5 || exitCode == 6) n = std::min(n + 1, kFields - 1);
         if (exitCode == 4 || exitCode == 7) n = std::max(n - 1, 0);
     }
@@ -121,13 +144,14 @@ void RunReliefScaleDialog(char kind, bool panelShown) {
     if (!panelShown) ShowCurrentReliefRasterPanel(false);
     TPopupPanel panel;
     GetReliefSizePanelRect(panelShown, panel);
+    panel.CellAligned = 1;  // dragged in whole cells, so that the fields stay on text cells
     OpenPanel(panel);
     TScreenRect ok, cancel;
     DrawDialogCaption(panel.X1, panel.Y1, panel.X2, panel.Y2,
                       GetMessageText(bySize ? kMsgSizeTitle : kMsgPercentTitle, 39), ok, cancel);
-    const auto firstRow = static_cast<int16_t>(panel.Y1 / 16 + 2);
+    auto firstRow = static_cast<int16_t>(panel.Y1 / 16 + 2);
     const auto textColumn = static_cast<int16_t>(panel.X1 / 8 + 1);
-    const auto valueColumn = static_cast<int16_t>(panel.X2 / 8 - 10);
+    auto valueColumn = static_cast<int16_t>(panel.X2 / 8 - 10);
     const int16_t firstCaption = bySize ? kMsgSizeWidth : kMsgPercentWidth;
     for (int n = 0; n < kFields; ++n) {
         const int16_t message = n == 0 ? kMsgProportional : static_cast<int16_t>(firstCaption + n - 1);
