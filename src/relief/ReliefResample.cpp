@@ -17,7 +17,7 @@
 #include "relief/ReliefCommands.h"
 #include "relief/ReliefFilters.h"
 #include "relief/ReliefMargins.h"
-#include "relief/ReliefTilt.h"
+#include "relief/ReliefPanelDrag.h"
 #include "relief/ReliefTransforms.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/EntryFields.h"
@@ -307,26 +307,47 @@ void ReduceReliefSteps(int32_t n) {
 
 namespace {
 
-constexpr int16_t kReduceFieldRow = 5;
-// The column EditReliefFields edits its values in.
-constexpr int16_t kReliefFieldColumn = 40;
+constexpr int16_t kReducePanelWidth = 384, kReducePanelRows = 8;
+constexpr int16_t kReduceFieldOffset = 36;  // text columns from the panel's left edge
+constexpr uint8_t kExitOk = 8;
 
-// The one-field reduction panel: three text lines and the value; false when cancelled.
+// The reduction panel, centred on the screen: three text lines and the value; Enter or OK
+// accept, Abbruch or Esc cancel; the caption drags it. False when cancelled.
 bool ReducePanel(int16_t firstLine, float& value, float low, float high) {
+    int16_t cx = 0, cy = 0;
+    GetScreenCentre(cx, cy);
     TPopupPanel panel;
+    panel.X1 = static_cast<int16_t>(std::max(0, cx - kReducePanelWidth / 2) / 8 * 8);
+    panel.Y1 = static_cast<int16_t>(std::max(0, cy - 8 * kReducePanelRows) / 16 * 16);
+    panel.X2 = static_cast<int16_t>(panel.X1 + kReducePanelWidth);
+    panel.Y2 = static_cast<int16_t>(panel.Y1 + 16 * kReducePanelRows - 1);
+    panel.Rows = kReducePanelRows;
+    panel.CellAligned = 1;
+    OpenPanel(panel);
     TScreenRect cancel, ok;
-    OpenDialogPanel(panel, 0, 48, 7, GetMessageText(kMsgReduceCaption, 39), cancel, ok);
+    DrawDialogCaption(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgReduceCaption, 39), ok, cancel);
     const int16_t lines[3] = {firstLine, kMsgReduceLine2, kMsgReduceLine3};
+    const auto textColumn = static_cast<int16_t>(panel.X1 / 8 + 1);
     for (int i = 0; i < 3; ++i)
-        WriteTextAt(1, static_cast<int16_t>(2 + i), GetMessageText(lines[i], 39), kColourFace, kColourBlack, false);
-    WriteTextAt(kReliefFieldColumn, kReduceFieldRow, FormatNumber(8, 3, value), kColourWhite, kColourBlack, false);
+        WriteTextAt(textColumn, static_cast<int16_t>(panel.Y1 / 16 + 2 + i), GetMessageText(lines[i], 34),
+                    kColourFace, kColourBlack, false);
+    auto row = static_cast<int16_t>(panel.Y1 / 16 + 5);
+    auto column = static_cast<int16_t>(panel.X1 / 8 + kReduceFieldOffset);
+    WriteTextAt(column, row, FormatNumber(8, 3, value), kColourWhite, kColourBlack, false);
     SetCopyMode();
-    float values[1] = {value};
-    const float lows[1] = {low}, highs[1] = {high};
-    const uint8_t exitCode = EditReliefFields(panel, ok, cancel, kReduceFieldRow, values, lows, highs, 1, true);
+    uint8_t exitCode = 0;
+    for (;;) {
+        EditFloatField(value, column, row, high, low, 3, exitCode);
+        if (exitCode != kExitCancel && exitCode < kExitOk) {
+            int16_t line = 0;
+            CheckPanelClick(panel.X1, static_cast<int16_t>(row * 16), panel.X2, static_cast<int16_t>(row * 16 + 15),
+                            row, row, ok, cancel, line, exitCode);
+        }
+        if (exitCode == kExitCancel || exitCode >= kExitOk || exitCode == kExitAccept) break;
+        DragDialogPanel(panel, ok, cancel, row, column);
+    }
     HideSoftwareCursor();
     ClosePanel(panel);
-    value = values[0];
     return exitCode != kExitCancel;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/Colours.h"
-#include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/QuietFiles.h"
@@ -15,6 +14,7 @@
 #include "core/ScreenPixels.h"
 #include "relief/NewRelief.h"
 #include "relief/ReliefCommands.h"
+#include "relief/ReliefPanelDrag.h"
 #include "relief/ReliefResample.h"
 #include "relief/ReliefRowRewrite.h"
 #include "relief/ReliefScaling.h"
@@ -46,24 +46,6 @@ bool IsYes(char c) { return c == 'J' || c == 'Y'; }
 void DrawField(int16_t column, int16_t row, int n, const TSizeFields& f) {
     const std::string text = n == 0 ? std::string(1, f.Proportional) : FormatNumber(8, 3, f.Values[n - 1]);
     WriteTextAt(column, row, text, kColourWhite, kColourBlack, false);
-}
-
-// Moves the panel (whole cells) while the left button holds its caption; the buttons and
-// the field places move with it.
-void DragSizePanel(TPopupPanel& panel, TScreenRect& ok, TScreenRect& cancel, int16_t& firstRow,
-                   int16_t& valueColumn) {
-    const int16_t x1 = panel.X1, y1 = panel.Y1;
-    DragPanel(panel);
-    const auto dx = static_cast<int16_t>(panel.X1 - x1), dy = static_cast<int16_t>(panel.Y1 - y1);
-    if (dx == 0 && dy == 0) return;
-    for (TScreenRect* r : {&ok, &cancel}) {
-        r->X1 = static_cast<int16_t>(r->X1 + dx);
-        r->X2 = static_cast<int16_t>(r->X2 + dx);
-        r->Y1 = static_cast<int16_t>(r->Y1 + dy);
-        r->Y2 = static_cast<int16_t>(r->Y2 + dy);
-    }
-    firstRow = static_cast<int16_t>(firstRow + dy / 16);
-    valueColumn = static_cast<int16_t>(valueColumn + dx / 8);
 }
 
 // Runs the fields until OK (true) or Abbruch / Esc (false).
@@ -99,10 +81,7 @@ bool EditSizeFields(TPopupPanel& panel, TScreenRect& ok, TScreenRect& cancel, in
         }
         if (exitCode == kExitCancel) return false;
         if (exitCode >= kExitOk) return exitCode == kExitOk;
-        if (MouseButtons == kMouseLeft && CursorY <= panel.Y1 + 22) {
-            DragSizePanel(panel, ok, cancel, firstRow, valueColumn);
-            continue;
-        }
+        if (DragDialogPanel(panel, ok, cancel, firstRow, valueColumn)) continue;
         if (exitCode == kExitAccept || exitCode == 5 || exitCode == 6) n = std::min(n + 1, kFields - 1);
         if (exitCode == 4 || exitCode == 7) n = std::max(n - 1, 0);
     }

@@ -12,6 +12,8 @@
 #include "relief/ReliefMargins.h"
 #include "reliefmill/ReliefMillHooks.h"
 #include "reliefmill/ReliefPasses.h"
+#include "drawing/ScriptedView.h"
+#include "platform/Script.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
@@ -105,6 +107,39 @@ TEST_F(ReliefResampleTest, RelieffMachiningRefinesThroughItsHook) {
     EXPECT_EQ(+h.Columns, 16);
     EXPECT_EQ(test::ReadReliefCells(Path("R.TMR")), std::vector<int16_t>(256, 100));
     EXPECT_FALSE(test::PosixFileExists(Path(kRefineWorkFile)));
+}
+
+class ReliefReduceDialogTest : public test::ScriptedViewTest {};
+
+TEST_F(ReliefReduceDialogTest, TheDialogsReduceTheWorkingReliefOrLeaveItAtFactorOne) {
+    struct Case {
+        bool byCellSize;
+        const char* typed;
+        int columns;
+    };
+    const Case cases[] = {
+        {false, "50", 5},
+        {false, "100", 10},  // 100 %: nothing
+        {true, "0.25", 4},   // from 0.1 mm: factor 0.4
+        {true, "0.1", 10},   // the present cell size: factor 1 is not below 0.995
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TMemoryRelief r = Numbered(10, 10, 0.1f);
+        test::WriteReliefFile(Path("RELAR0.TMR"), r.Header, r.Raw);
+        platform::script::SetDeliverOnWait(true);
+        platform::script::TypeText(c.typed);
+        platform::script::TypeChar('\r');
+        if (c.byCellSize)
+            RunReduceToCellSize();
+        else
+            RunReduceByPercent();
+        const TReliefHeader h = test::ReadHeaderBytes(Path("RELAR0.TMR"));
+        EXPECT_EQ(+h.Columns, c.columns);
+        EXPECT_EQ(+h.Rows, c.columns);
+        EXPECT_NEAR(h.CellSizeX * static_cast<float>(h.Columns), 1.0f, 1e-5);
+        test::DrainScript();
+    }
 }
 
 TEST(ReliefSteps, HeightsAreMappedOntoNStepsAndEmptyOrFlatReliefsStay) {
