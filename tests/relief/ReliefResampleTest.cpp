@@ -13,6 +13,7 @@
 #include "reliefmill/ReliefMillHooks.h"
 #include "reliefmill/ReliefPasses.h"
 #include "drawing/ScriptedView.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -140,6 +141,23 @@ TEST_F(ReliefReduceDialogTest, TheDialogsReduceTheWorkingReliefOrLeaveItAtFactor
         EXPECT_NEAR(h.CellSizeX * static_cast<float>(h.Columns), 1.0f, 1e-5);
         test::DrainScript();
     }
+}
+
+TEST_F(ReliefReduceDialogTest, TheStepsDialogMapsTheWorkingReliefOntoTheTypedNumberOfSteps) {
+    test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(1, 5, 0, 1000), {0, 1, 499, 501, 1000});
+    platform::script::SetDeliverOnWait(true);
+    platform::script::TypeText("3");
+    platform::script::TypeChar('\r');
+    RunReliefStepsDialog();
+    EXPECT_EQ(test::ReadReliefCells(Path("RELAR0.TMR")), (std::vector<int16_t>{0, 0, 1, 1, 2}));
+    EXPECT_EQ(test::ReadHeaderBytes(Path("RELAR0.TMR")).MaxRaw, 2);
+    EXPECT_EQ(test::ReadReliefCells(Path("RELAR0.BAK")), (std::vector<int16_t>{0, 1, 499, 501, 1000}));
+    // A float working relief is refused with a message and stays as it is.
+    test::WriteFloatReliefFile(Path("RELAR0.TMR"), test::FloatReliefHeader(1, 2, 0, 9), {0.0f, 9.0f});
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
+    platform::script::PushBoxAnswer(platform::IDOK);
+    ReduceReliefSteps(3);
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before);
 }
 
 TEST(ReliefSteps, HeightsAreMappedOntoNStepsAndEmptyOrFlatReliefsStay) {
