@@ -71,8 +71,9 @@ void ResampleReliefRaster(TMemoryRelief& raster, float factor) {
     out.Header.CellSizeY = static_cast<float>(rows) * old.CellSizeY / static_cast<float>(newRows);
     if (!AllocReliefRows(out)) return;
     // The last source column of each new column.
-    std::vector<int32_t> table(static_cast<size_t>(kColumnTableEntries), columns - 1);
-    for (int32_t k = 0; k <= newColumns + 1 && k < kColumnTableEntries; ++k)
+    // Entries 0 .. C' + 1 are used; a relief of 32768 columns needs two beyond the table.
+    std::vector<int32_t> table(static_cast<size_t>(std::max(kColumnTableEntries, newColumns + 2)), columns - 1);
+    for (int32_t k = 0; k <= newColumns + 1; ++k)
         table[static_cast<size_t>(k)] =
             static_cast<int32_t>(std::min<int64_t>(RoundToInt(k / static_cast<double>(factor)), columns - 1));
     std::vector<float> source(static_cast<size_t>(columns)), reduced(static_cast<size_t>(newColumns) + 1);

@@ -57,6 +57,16 @@ TEST(ReliefReduction, TheCountsAndCellSizesFollowTheFactor) {
     }
 }
 
+TEST(ReliefReduction, TheWidestReliefKeepsItsColumnsAtFactorOne) {
+    TMemoryRelief r;
+    r.Header = test::Relief16Header(2, 32768, 0, 9);
+    r.Raw.assign(2u * 32768u, 9);
+    r.Raw[32767] = 3;
+    ResampleReliefRaster(r, 1.0f);
+    EXPECT_EQ(+r.Header.Columns, 32768);
+    EXPECT_EQ(r.Raw[32767], 3);
+}
+
 TEST(ReliefReduction, RowsAreTakenWholeAndColumnsByTheMaximumOfTheirGroup) {
     TMemoryRelief r = Numbered(10, 10, 1.0f);
     r.Raw[0 * 10 + 2] = 500;  // the maximum of group 1 (source columns 1 and 2)
