@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/CodePage.h"
+#include "core/Messages.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/ReliefCommandEntry.h"
@@ -37,10 +39,13 @@ TEST(ReliefZeroPointMarks, EveryCodeHasItsPointAndAClickNearItGivesTheCode) {
 class ReliefMenusTest : public test::ProgramFolderTest {};
 
 TEST_F(ReliefMenusTest, WithoutARelief42IsShownAndNoFileIsMade) {
+    size_t boxes = 0;
     for (const int16_t code : {1738, 1739, 1740, 1789}) {
         SCOPED_TRACE(code);
         platform::script::PushBoxAnswer(platform::IDOK);
         EXPECT_TRUE(RunReliefCommand(code));
+        ASSERT_EQ(platform::script::BoxesShown().size(), ++boxes);
+        EXPECT_EQ(platform::script::BoxesShown().back().text, DosTextToAnsi(GetMessageText(42, -39)));
         EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.TMR")));
         EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.BAK")));
     }
