@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/VectorRecords.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 
 namespace zevo {
 namespace {
@@ -143,6 +145,26 @@ TEST_F(ReliefCropTest, ContoursOfThreeRecordsOrFewerKeepNoCell) {
     CutReliefUnderObjects(Path("SRC.TMR"), Path("OUT.TMR"), records, 3, box, false);
     EXPECT_EQ(ReliefStatus, kReliefStatusNothingKept);
     EXPECT_FALSE(test::PosixFileExists(Path("OUT.TMR")));
+}
+
+TEST_F(ReliefCropTest, TheExtractMakesTheCutOutTheWorkingReliefAndKeepsTheOldOneAsBackup) {
+    std::vector<int16_t> cells(11 * 11, 40);
+    cells[5 * 11 + 5] = 90;
+    test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(11, 11, 40, 90), cells);
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
+    test::WriteRecordFile(Path("VekAR1.TMP"), Contour({{2.6f, 2.6f}, {7.4f, 2.6f}, {7.4f, 7.4f}, {2.6f, 7.4f}}));
+    ActiveBufferInUse = 1;
+    ExtractReliefUnderObjects(false);
+    ASSERT_EQ(ReliefStatus, 0);
+    EXPECT_EQ(ActiveBufferInUse, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), before);
+    const TReliefHeader h = test::ReadHeaderBytes(Path("RELAR0.TMR"));
+    EXPECT_EQ(+h.Columns, 4);  // columns 3 .. 6 of the box 3 .. 7
+    EXPECT_EQ(+h.Rows, 4);
+    EXPECT_FLOAT_EQ(h.OriginX, 0.0f);  // no shift: the source's origins
+    EXPECT_FLOAT_EQ(h.OriginZ, 0.4f);  // the lowest kept height
+    const std::vector<int16_t> out = test::ReadReliefCells(Path("RELAR0.TMR"));
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 50);
 }
 
 TEST_F(ReliefCropTest, AFailedExtractPutsTheWorkingReliefBack) {
