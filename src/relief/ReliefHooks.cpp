@@ -7,10 +7,12 @@
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefDisplaySettings.h"
 #include "relief/ReliefLevelling.h"
+#include "relief/ReliefMargins.h"
 #include "relief/ReliefLoadSave.h"
 #include "relief/ReliefSection.h"
 #include "relief/ReliefShading.h"
 #include "relief/ReliefSmoothing.h"
+#include "relief/ReliefTransforms.h"
 #include "ui/RedrawModes.h"
 
 namespace zevo {
@@ -28,6 +30,8 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kIsoLinesCommand, &DrawReliefIsoLines);
     RegisterReliefCommand(kReliefViewAnglesCommand, &AdjustReliefViewAngles);
     RegisterReliefCommand(kRenderDialogCommand, &RunReliefProjectionView);
+    RegisterReliefCommand(kReliefLevelCommand, &RunReliefLevelMenu);
+    RegisterReliefCommand(kReliefMirrorRotateCommand, &RunReliefMirrorRotateMenu);
     DrawCurrentReliefHook = DrawCurrentRelief;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;

@@ -12,7 +12,8 @@
 #include "core/ReliefSections.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/WorkFiles.h"
-#include "relief/PendingRoutines.h"
+#include "relief/ReliefFilters.h"
+#include "relief/ReliefResample.h"
 #include "relief/ReliefShading.h"
 #include "relief/ReliefWork.h"
 #include "relief/TriangleSpans.h"
@@ -26,8 +27,8 @@ namespace {
 constexpr int32_t kReduceFrom = 1500;
 constexpr int32_t kReduceHalfTo = 2100;
 constexpr int32_t kReduceThirdTo = 2800;
-constexpr int16_t kSmoothFine = 7;
-constexpr int16_t kSmoothCoarse = 5;
+constexpr int16_t kSmoothFine = kSmoothKind7;
+constexpr int16_t kSmoothCoarse = kSmoothKind5;
 
 // The turn and projection of the render.
 struct Projector {

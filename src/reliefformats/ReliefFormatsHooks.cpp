@@ -8,6 +8,7 @@
 #include "reliefformats/PictureCommands.h"
 #include "reliefformats/ReliefImages.h"
 #include "reliefformats/ReliefRasterPanel.h"
+#include "reliefformats/ReliefSizePanel.h"
 #include "reliefformats/RlfRelief.h"
 #include "reliefformats/StlFiles.h"
 #include "reliefformats/TriangleReliefs.h"
@@ -28,6 +29,7 @@ void RegisterReliefFormatsHooks() {
     RegisterReliefCommand(kExportRlfCommand, &ChooseAndExportRlf);
     RegisterReliefCommand(kImportBffCommand, &ChooseAndImportBff);
     RegisterReliefCommand(kReliefRasterInfoCommand, &ShowReliefRasterInfo);
+    RegisterReliefCommand(kReliefScalingCommand, [] { RunReliefScaling(false); });
     RegisterPictureCommands();
     ExportWorkingReliefPictureHook = ChooseAndExportPicture;
 }

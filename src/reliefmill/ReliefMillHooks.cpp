@@ -1,7 +1,10 @@
 #include "reliefmill/ReliefMillHooks.h"
 
 #include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefResample.h"
+#include "reliefmill/ReliefLayoutMenu.h"
 #include "reliefmill/ReliefMilling.h"
+#include "reliefmill/ReliefPasses.h"
 #include "reliefmill/ReliefPathOutput.h"
 
 namespace zevo {
@@ -12,6 +15,8 @@ void RegisterReliefMillHooks() {
     RegisterReliefCommand(kReliefMillingFirstPassCommand, &RunReliefMillingFirstPass);
     RegisterReliefCommand(kReliefMillingLastPassCommand, &RunReliefMillingLastPass);
     RegisterReliefCommand(kOutputReliefPathsCommand, [] { OutputReliefPaths(); });
+    RegisterReliefCommand(kReliefLayoutCommand, &RunReliefLayoutMenu);
+    RefineReliefFileHook = RefineReliefFile;
 }
 
 }  // namespace zevo

@@ -47,6 +47,7 @@
 #include "machining/ContourClearingWorkspace.h"
 #include "machining/MachiningProperties.h"
 #include "relief/FloatReliefWork.h"
+#include "relief/ReliefFilters.h"
 #include "relief/ReliefShading.h"
 #include "relief/ReliefView.h"
 #include "relief/ReliefWork.h"
@@ -222,6 +223,7 @@ void ResetAllModules() {
     ResetReliefDrop();
     ResetView3DDialog();
     ResetReliefWork();
+    ResetReliefFilters();
     ResetObjectOrientation();
     ResetReliefRasterPanel();
     ResetFloatReliefWork();

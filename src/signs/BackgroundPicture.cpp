@@ -15,7 +15,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "relief/PendingRoutines.h"
+#include "reliefformats/ReliefSizePanel.h"
 #include "reliefformats/PackedRelief.h"
 #include "reliefformats/PictureReliefs.h"
 #include "ui/FileDlg.h"

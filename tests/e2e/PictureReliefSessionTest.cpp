@@ -1,8 +1,10 @@
 // A whole-program session of the picture commands of the relief: command 3306 imports the
 // grey 8-bit BMP "grey-0-255.bmp" (16 x 16 pixels, values 0 .. 255, 28.35 pixels per cm)
-// chosen in the file selection into the working relief, and command 1766 exports the
-// working relief as a BMP under a name chosen in the file selection. Pillow then reads
-// both pictures: the export has the fixture's size and every pixel's grey value.
+// chosen in the file selection into the working relief, the size panel that follows is
+// answered with a width of 100 mm (proportional: the depth and the height range follow),
+// and command 1766 exports the working relief as a BMP under a name chosen in the file
+// selection. Pillow then reads both pictures: the export has the fixture's size and every
+// pixel's grey value.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "e2e/MenuSession.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "relief/ReliefCommandEntry.h"
 #include "reliefformats/PictureCommands.h"
 #include "shell/MainLoop.h"
@@ -37,9 +40,11 @@ std::vector<int16_t> g_cells;
 void PlaySession() {
     const std::string folder = g_folder + "pictures/";
     script::FileDialogAccept(folder + "GREY.BMP");
-    // The size panel and the fit of the plate are not available yet: each says so.
-    script::PushBoxAnswer(platform::IDOK);
-    script::PushBoxAnswer(platform::IDOK);
+    // The size panel: the proportional field stays yes, the width becomes 100 mm, OK (F1).
+    script::TypeChar('\r');
+    script::TypeText("100");
+    script::TypeChar('\r');
+    script::PressKey(platform::VK_F1);
     CommandCode = 3306;
     g_imported = ImportReliefSource(false);
     g_header = test::ReadHeaderBytes(g_folder + kReliefWorkFile);
@@ -65,8 +70,11 @@ TEST_F(PictureReliefSessionTest, AGreyBmpBecomesTheReliefAndComesBackAsTheSamePi
     EXPECT_EQ(+g_header.Columns, 16);
     EXPECT_EQ(+g_header.MinRaw, 0);
     EXPECT_EQ(+g_header.MaxRaw, 255);
-    EXPECT_NEAR(g_header.CellSizeX, 0.352734, 1e-6);
-    EXPECT_FLOAT_EQ(g_header.ZStep, 0.02f);
+    // 15 cell steps of 0.352734 mm become 100 mm; depth and height range grow alike.
+    const double factor = 100.0 / (15 * 0.352734);
+    EXPECT_NEAR(g_header.CellSizeX, 100.0 / 15.0, 1e-4);
+    EXPECT_NEAR(g_header.CellSizeY, 100.0 / 15.0, 1e-3);
+    EXPECT_NEAR(g_header.ZStep, 0.02 * factor, 1e-4);
     ASSERT_EQ(g_cells.size(), 256u);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(g_cells[static_cast<size_t>(i)], i) << i;
     EXPECT_TRUE(g_exported);
