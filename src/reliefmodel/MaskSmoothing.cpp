@@ -342,14 +342,13 @@ void SmoothByMaskRaw(const std::vector<int16_t>& relief, TReliefWork& mask, int3
 
 // ---- Tool entries ------------------------------------------------------------------------------
 
-namespace {
-
-// The float working relief with its lowest row first; false when it could not be read.
 bool LoadFloatReliefFlipped(TFloatRelief& relief) {
     if (!LoadFloatReliefRows(GetFloatReliefPath(), relief) || relief.RowTable.empty()) return false;
     std::reverse(relief.RowTable.begin(), relief.RowTable.end());
     return true;
 }
+
+namespace {
 
 // A generated profile as profile points with its distances times factor.
 std::vector<TProfilePoint> GeneratedPoints(int32_t kind, float height, float second, float factor) {

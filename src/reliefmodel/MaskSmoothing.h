@@ -65,6 +65,10 @@ void SmoothByMask(const TFloatRelief& relief, TFloatReliefWork& mask, int32_t ki
 void SmoothByMaskRaw(const std::vector<int16_t>& relief, TReliefWork& mask, int32_t kind, float radius, float scale,
                      bool draw);
 
+// The float working relief with its lowest row first (the orientation SmoothByMask wants);
+// false when it could not be read.
+bool LoadFloatReliefFlipped(TFloatRelief& relief);
+
 // ---- Tool entries (float) ------------------------------------------------------------------------
 
 // Opens a work raster, copies the relief inside the contours, smooths it and merges it.

@@ -13,6 +13,7 @@
 #include "core/NumberFormat.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/ReliefMemory.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
@@ -26,6 +27,7 @@
 #include "relief/ReliefWork.h"
 #include "relief/ScanCrossings.h"
 #include "reliefmodel/ProfileChoice.h"
+#include "reliefmodel/MaskSmoothing.h"
 #include "reliefmodel/PropertyObjects.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
@@ -46,6 +48,8 @@ constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 // The end of a contour reaches this much further, so that rounding never loses its last sample.
 constexpr float kLengthReserve = 0.002f;
 constexpr float kMinStep = 0.002f;
+// The falling profile whose weights the smoothing brush uses.
+constexpr int32_t kSculptSmoothingKind = 5;
 constexpr float kMinPointZ = 0.01f;
 constexpr float kMinStampHeight = 0.0005f;
 constexpr float kMinSmoothing = 0.01f;
@@ -351,11 +355,6 @@ int32_t StampAll(TSculptState& state, float step) {
         if (state.Error > 0) return state.Error;
         if (i % 16 == 15 && ReliefEscPressed()) return 1;
     }
-    if (state.Params.SculptMethod == 3) {
-        // The smoothing under the stamped mask comes with the level band tool.
-        ShowCommandNotAvailable("SmoothByMaskRaw");
-        return 1;
-    }
     return 0;
 }
 
@@ -376,6 +375,15 @@ void ComputeSculpting(const TSculptingProperty& params, float step) {
         state.Raster.FloatRows = raster.RowTable.data();
         const int32_t error = StampAll(state, step);
         if (error != 0) ReliefStatus = static_cast<int16_t>(error);
+        if (error == 0 && state.Params.SculptMethod == 3) {
+            // The smoothing brush: the stamps are the mask, their height scales the radius.
+            TFloatRelief relief;
+            if (LoadFloatReliefFlipped(relief)) {
+                SmoothByMask(relief, raster, kSculptSmoothingKind, state.Params.Smoothing, 1.0f, false);
+            } else {
+                ReliefStatus = 1;
+            }
+        }
         CloseFloatReliefWork(raster, true, static_cast<uint8_t>(params.CombineMode));
         CalcErrorCode = ReliefStatus;
         return;
@@ -391,6 +399,15 @@ void ComputeSculpting(const TSculptingProperty& params, float step) {
     state.Raster.RawRows = raster.RowTable.data();
     const int32_t error = StampAll(state, step);
     if (error != 0) CalcErrorCode = error;
+    if (error == 0 && state.Params.SculptMethod == 3) {
+        TMemoryRelief relief;
+        LoadReliefRowsFlipped(WorkFilePath(kReliefWorkFile), relief);
+        if (!relief.Raw.empty()) {
+            SmoothByMaskRaw(relief.Raw, raster, kSculptSmoothingKind, state.Params.Smoothing, 1.0f, false);
+        } else {
+            CalcErrorCode = 1;
+        }
+    }
     CloseReliefWork(raster, snapshot, static_cast<uint8_t>(params.CombineMode));
 }
 

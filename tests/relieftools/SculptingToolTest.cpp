@@ -256,6 +256,53 @@ TEST_F(SculptingToolTest, RawHeightsStopBelowTheEmptyValue) {
     EXPECT_EQ(inside, -32766);
 }
 
+TEST_F(SculptingToolTest, TheSmoothingBrushBlursAStepUnderTheStrokeOnly) {
+    for (uint8_t floatMode : {0, 1}) {
+        SCOPED_TRACE(floatMode ? "float" : "16-bit");
+        // Left half at 0, right half (x >= 10 mm) at 2 mm.
+        std::vector<int16_t> raw(kSize * kSize, 0);
+        std::vector<float> mm(kSize * kSize, 0.0f);
+        for (int r = 0; r < kSize; ++r)
+            for (int c = kSize / 2; c < kSize; ++c) {
+                raw[r * kSize + c] = 2000;
+                mm[r * kSize + c] = 2.0f;
+            }
+        if (floatMode) {
+            TReliefHeader h = test::FloatReliefHeader(kSize, kSize, 0.0f, 2.0f);
+            h.CellSizeX = h.CellSizeY = kCell;
+            h.Title = "F";
+            test::WriteFloatReliefFile(Path(kFloatReliefWorkFile), h, mm);
+            FloatReliefMode = 1;
+        } else {
+            FloatReliefMode = 0;
+            TReliefHeader h = test::Relief16Header(kSize, kSize, 0, 2000);
+            h.CellSizeX = h.CellSizeY = kCell;
+            h.ZStep = 0.001f;
+            test::WriteReliefFile(Path(kReliefWorkFile), h, raw);
+        }
+        // A stroke along the step from y 5 to y 15.
+        Active({{11, 10, 5, 0}, {10, 10, 15, 0}});
+        TSculptingProperty p;
+        p.SculptMethod = 3;
+        p.RadiusA = 2;
+        p.RadiusB = 2;
+        p.Smoothing = 1;
+        p.CombineMode = kCombineCopy;
+        ComputeSculpting(p, -1);
+        ASSERT_EQ(CalcErrorCode, 0);
+        const auto h = Heights();
+        // Under the stroke both sides of the step move towards each other ...
+        EXPECT_GT(h[40][39], 0.05f);
+        EXPECT_LT(h[40][40], 1.95f);
+        EXPECT_LE(h[40][39], h[40][40]);
+        // ... far from it nothing changes.
+        EXPECT_EQ(h[40][10], 0.0f);
+        EXPECT_FLOAT_EQ(h[40][70], 2.0f);
+        EXPECT_EQ(h[75][39], 0.0f);
+        EXPECT_FLOAT_EQ(h[75][40], 2.0f);
+    }
+}
+
 TEST_F(SculptingToolTest, ErrorsMergeNothing) {
     const std::vector<uint8_t> before = test::ReadFileBytes(Path(kReliefWorkFile));
     struct Case {
