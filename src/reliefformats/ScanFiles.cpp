@@ -185,7 +185,7 @@ void ImportScanFile(const std::string& scanFile, const std::string& reliefFile) 
 bool ExportScanFile(const std::string& reliefFile, const std::string& scanFile) {
     TMemoryRelief relief;
     if (GetFileSizeQuiet(reliefFile) < kReliefHeaderSize) return false;
-    LoadReliefRows(reliefFile, relief);
+    LoadReliefRaw(reliefFile, relief);
     TReliefHeader h = relief.Header;
     ValidateReliefHeader(h);
     // The full range in µm, rounded up; the small allowance keeps a whole number of µm

@@ -658,7 +658,7 @@ bool ExportReliefTiledSurface(const std::string& reliefFile, const std::string& 
         return false;
     }
     TMemoryRelief relief;
-    LoadReliefRows(reliefFile, relief);
+    LoadReliefRaw(reliefFile, relief);
     if (!relief.HasRows() || relief.IsFloat()) {
         ShowErrorMessage(kMsgNoReliefData);
         return false;
@@ -693,7 +693,7 @@ bool WriteDxf3DFaceGrid(const std::string& reliefFile, const std::string& dxfFil
     out.Create(dxfFile);
     TMemoryRelief relief;
     const int32_t size = GetFileSizeQuiet(reliefFile);
-    if (size >= kReliefHeaderSize) LoadReliefRows(reliefFile, relief);
+    if (size >= kReliefHeaderSize) LoadReliefRaw(reliefFile, relief);
     if (size >= kReliefHeaderSize) {
         TReliefHeader h = relief.Header;
         out.PutLine("999");

@@ -348,7 +348,7 @@ bool ExportReliefBezierSurfaces(const std::string& reliefFile, const std::string
         return false;
     }
     TMemoryRelief relief;
-    LoadReliefRows(reliefFile, relief);
+    LoadReliefRaw(reliefFile, relief);
     if (!relief.HasRows() || relief.IsFloat()) {
         ShowErrorMessage(kMsgNoReliefData);
         return false;
