@@ -6,15 +6,4 @@ namespace zevo {
 
 void RunMachiningFeatureDialog() { ShowCommandNotAvailable("RunMachiningFeatureDialog"); }
 
-void RunBoundaryCommand() { ShowCommandNotAvailable("RunBoundaryCommand"); }
-
-void RunProfileZEditor() { ShowCommandNotAvailable("RunProfileZEditor"); }
-
-void SetProfileReferencePoint() { ShowCommandNotAvailable("SetProfileReferencePoint"); }
-
-bool Edit3DLineProfile(const std::string&) {
-    ShowCommandNotAvailable("Edit3DLineProfile");
-    return false;
-}
-
 }  // namespace zevo

@@ -11,14 +11,5 @@ namespace zevo {
 
 // 856
 void RunMachiningFeatureDialog();
-// 699
-void RunBoundaryCommand();
-// 56: the Z profile of the active objects
-void RunProfileZEditor();
-// 77: the reference point of the active objects
-void SetProfileReferencePoint();
-// The Z course along the 3D line of the file edited (codes 707, item 3, and 708); true
-// when it changed. Not available yet: the file stays as it is, false.
-bool Edit3DLineProfile(const std::string& fileName);
 
 }  // namespace zevo

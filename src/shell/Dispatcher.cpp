@@ -59,6 +59,7 @@
 #include "reliefmill/PendingCommands.h"
 #include "reliefmill/PendingRoutines.h"
 #include "reliefmodel/PendingCommands.h"
+#include "reliefmodel/ProfileBoundary.h"
 #include "shell/ContourClearingWorkspace.h"
 #include "shell/FontEditor.h"
 #include "shell/IconPanel.h"

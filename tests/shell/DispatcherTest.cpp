@@ -90,7 +90,6 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{26, "RunLayoutFunctions"},
-                      PendingCase{699, "RunBoundaryCommand"},
                       PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{9945, "RunReliefWorkspace"}),
