@@ -287,15 +287,16 @@ void AddGuideValue(float* list, int count, float value) {
 }
 
 void ClampBezierControls(TProfileShape& s) {
-    const float w = std::max(s.Width, 0.0f), h = std::max(s.Height, 0.0f);
-    const auto clampX = [&](float& x) { x = std::clamp(x, 0.0f, w); };
-    const auto clampY = [&](float& y) { y = std::clamp(y, 0.0f, h); };
-    clampX(s.QuadX);
-    clampY(s.QuadY);
-    clampX(s.Cubic1X);
-    clampY(s.Cubic1Y);
-    clampX(s.Cubic2X);
-    clampY(s.Cubic2Y);
+    const float width = s.Width, height = s.Height;
+    const float w = std::max(width, 0.0f), h = std::max(height, 0.0f);
+    const auto clampX = [&](float x) { return std::clamp(x, 0.0f, w); };
+    const auto clampY = [&](float y) { return std::clamp(y, 0.0f, h); };
+    s.QuadX = clampX(s.QuadX);
+    s.QuadY = clampY(s.QuadY);
+    s.Cubic1X = clampX(s.Cubic1X);
+    s.Cubic1Y = clampY(s.Cubic1Y);
+    s.Cubic2X = clampX(s.Cubic2X);
+    s.Cubic2Y = clampY(s.Cubic2Y);
 }
 
 bool CorrectFlatSlope(TProfileShape& s) {

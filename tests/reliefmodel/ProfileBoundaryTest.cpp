@@ -1,0 +1,229 @@
+// The profile shape editor and the boundary frame: guide values, clamped Bezier
+// controls, the corrected slope, the profile work file and its save, the frame stored
+// only from closed contours, and the frame item offered only when a frame exists.
+#include "reliefmodel/ProfileBoundary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/ActiveObjects.h"
+#include "core/MachiningSections.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ReliefSections.h"
+#include "core/WorkFiles.h"
+#include "platform/Script.h"
+#include "reliefmodel/StandardProfiles.h"
+#include "support/ContourFiles.h"
+#include "support/TestSupport.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+std::vector<int16_t>& Choices() {
+    static std::vector<int16_t> choices;
+    return choices;
+}
+std::vector<TChoiceMenu>& Menus() {
+    static std::vector<TChoiceMenu> menus;
+    return menus;
+}
+// Values the form takes (by field), and whether it is cancelled.
+std::vector<float>& FormValues() {
+    static std::vector<float> values;
+    return values;
+}
+bool& FormCancel() {
+    static bool cancel = false;
+    return cancel;
+}
+
+class ProfileBoundaryTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadParamStore();
+        Choices().clear();
+        Menus().clear();
+        FormValues().clear();
+        FormCancel() = false;
+        ProfileBoundaryMenuTestSeam = [](TChoiceMenu& menu) {
+            Menus().push_back(menu);
+            menu.Choice = Choices().empty() ? 0 : Choices().front();
+            if (!Choices().empty()) Choices().erase(Choices().begin());
+        };
+        ProfileBoundaryFormTestSeam = [](const std::string&, TParamForm& form, int16_t count, const std::string&,
+                                         int16_t, int16_t) {
+            for (int i = 0; i < count && i < static_cast<int>(FormValues().size()); ++i)
+                form[static_cast<size_t>(i)].Value = FormValues()[static_cast<size_t>(i)];
+            form[kParamFormFields - 1].Decimals = FormCancel() ? 3 : 8;
+        };
+    }
+    void TearDown() override {
+        ProfileBoundaryMenuTestSeam = nullptr;
+        ProfileBoundaryFormTestSeam = nullptr;
+        ProgramFolderTest::TearDown();
+    }
+    static TProfileShape Shape() {
+        TProfileShape s{};
+        ReadParamSection(kReliefModelSection, &s, sizeof s);
+        return s;
+    }
+    std::string Frame() const { return Path(kBoundaryFrameFile); }
+    std::string Active() const { return Path(kActiveObjectsFile); }
+};
+
+TEST_F(ProfileBoundaryTest, AGuideValueGoesIntoTheFirstFreeSlotUnlessItIsThere) {
+    float list[5] = {3.0f, kNoGuideLine, 7.0f, -20000.0f, kNoGuideLine};
+    AddGuideValue(list, 5, 3.0005f);
+    EXPECT_FLOAT_EQ(list[1], kNoGuideLine) << "within 0.001 of 3";
+    AddGuideValue(list, 5, 5.0f);
+    EXPECT_FLOAT_EQ(list[1], 5.0f);
+    AddGuideValue(list, 5, 6.0f);
+    EXPECT_FLOAT_EQ(list[3], 6.0f) << "-20000 is free too";
+    AddGuideValue(list, 5, 8.0f);
+    AddGuideValue(list, 5, 9.0f);
+    const float full[5] = {3, 5, 7, 6, 8};
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(list[i], full[i]) << "no free slot is left for 9";
+}
+
+TEST_F(ProfileBoundaryTest, BezierControlsAreClampedIntoTheProfileBox) {
+    TProfileShape s{};
+    s.Width = 10;
+    s.Height = 4;
+    s.QuadX = 12;
+    s.QuadY = -2;
+    s.Cubic1X = -1;
+    s.Cubic1Y = 9;
+    s.Cubic2X = 5;
+    s.Cubic2Y = 2;
+    ClampBezierControls(s);
+    const float qx = s.QuadX, qy = s.QuadY, c1x = s.Cubic1X, c1y = s.Cubic1Y, c2x = s.Cubic2X, c2y = s.Cubic2Y;
+    EXPECT_FLOAT_EQ(qx, 10);
+    EXPECT_FLOAT_EQ(qy, 0);
+    EXPECT_FLOAT_EQ(c1x, 0);
+    EXPECT_FLOAT_EQ(c1y, 4);
+    EXPECT_FLOAT_EQ(c2x, 5);
+    EXPECT_FLOAT_EQ(c2y, 2);
+}
+
+TEST_F(ProfileBoundaryTest, ASlopeWithoutFlatStartAndAngleGetsAFlatStartAndAWarning) {
+    Choices() = {1};             // "PolyDiagonal"
+    FormValues() = {5, 0, 0, 0};  // height 5, no flat start, no angle, no mirror
+    script::PushBoxAnswer(platform::IDOK);
+    script::FileDialogCancel();  // the ".PLI" save
+    RunPolylineEditor(0);
+    ASSERT_EQ(Menus().size(), 1u);
+    EXPECT_EQ(Menus()[0].Items[6].str(), "PolyDraw");
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, GetMessageText(kMsgSlopeCorrected, -39));
+    const TProfileShape s = Shape();
+    const float flatStart = s.FlatStart;
+    EXPECT_FLOAT_EQ(flatStart, 0.01f);
+    EXPECT_EQ(s.Shape, kShapeFlat) << "the cancelled save resets the shape";
+    EXPECT_TRUE(s.FileName.str().empty());
+    const std::vector<TVectorRecord> points = test::ReadRecords(Path(kFreeProfileWorkFile));
+    ASSERT_GE(points.size(), 2u);
+    EXPECT_EQ(points[0].Op, 11);
+    float maxY = 0;
+    for (const TVectorRecord& p : points) {
+        const float y = p.Y;
+        maxY = std::max(maxY, y);
+    }
+    EXPECT_FLOAT_EQ(maxY, 5.0f);
+}
+
+TEST_F(ProfileBoundaryTest, ASavedProfileBecomesTheShapesFile) {
+    Choices() = {5};                     // "PolyParabel"
+    FormValues() = {4, 0, 10, 12, -3, 0};  // QuadX beyond the width, QuadY below 0
+    const std::string pli = Path("PARA.PLI");
+    script::FileDialogAccept(pli);
+    RunPolylineEditor(2);
+    ASSERT_EQ(Menus().size(), 1u);
+    EXPECT_TRUE(Menus()[0].Items[6].str().empty()) << "mode 2: no seventh button";
+    const TProfileShape s = Shape();
+    const float qx = s.QuadX, qy = s.QuadY;
+    EXPECT_FLOAT_EQ(qx, 10);
+    EXPECT_FLOAT_EQ(qy, 0);
+    EXPECT_EQ(s.Shape, kShapeQuadratic);
+    EXPECT_NE(s.FileName.str().find("PARA.PLI"), std::string::npos) << s.FileName.str();
+    const std::vector<uint8_t> saved = test::ReadFileBytes(pli);
+    const size_t records = test::ReadRecords(Path(kFreeProfileWorkFile)).size();
+    EXPECT_EQ(saved.size(), records * 9) << "9-byte records of the work file";
+}
+
+TEST_F(ProfileBoundaryTest, AFrameIsStoredOnlyFromClosedContours) {
+    test::WriteRecords(Frame(), {{11, 0, 0, 0}, {10, 1, 0, 0}, {10, 0, 0, 0}});
+    const std::vector<uint8_t> before = test::ReadFileBytes(Frame());
+    const struct {
+        const char* name;
+        std::vector<TVectorRecord> active;
+    } open[] = {
+        {"open contour", {{11, 0, 0, 0}, {10, 10, 0, 0}, {10, 10, 10, 0}, {10, 0, 10, 0}}},
+        {"closed and open", {{11, 0, 0, 0}, {10, 5, 0, 0}, {10, 5, 5, 0}, {10, 0, 0, 0}, {11, 20, 0, 0}, {10, 30, 0, 0}}},
+        {"a 3D point", {{11, 0, 0, 0}, {12, 5, 0, 1}, {10, 5, 5, 0}, {10, 0, 0, 0}}},
+    };
+    for (const auto& c : open) {
+        SCOPED_TRACE(c.name);
+        test::WriteRecords(Active(), c.active);
+        EXPECT_FALSE(AllContoursClosed(Active()));
+        const size_t boxes = script::BoxesShown().size();
+        script::PushBoxAnswer(platform::IDOK);
+        EXPECT_FALSE(StoreBoundaryFrame());
+        ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+        EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgContoursOpen, -39));
+        EXPECT_EQ(test::ReadFileBytes(Frame()), before);
+    }
+    // A closed square, counter-clockwise, slightly off the 0.001 grid: reversed and snapped.
+    test::WriteRecords(Active(), {{11, 0, 0, 0},
+                                  {10, 10.0004f, 0, 0},
+                                  {10, 10.0004f, 10, 0},
+                                  {10, 0, 10, 0},
+                                  {10, 0, 0, 0}});
+    EXPECT_TRUE(AllContoursClosed(Active()));
+    ASSERT_TRUE(StoreBoundaryFrame());
+    const std::vector<TVectorRecord> frame = test::ReadRecords(Frame());
+    ASSERT_EQ(frame.size(), 5u);
+    double area = 0;
+    for (size_t i = 0; i + 1 < frame.size(); ++i) {
+        EXPECT_NEAR(frame[i].X * 1000.0, std::round(frame[i].X * 1000.0), 1e-3);
+        area += static_cast<double>(frame[i].X) * frame[i + 1].Y - static_cast<double>(frame[i + 1].X) * frame[i].Y;
+    }
+    EXPECT_LT(area, 0.0) << "every contour is reversed";
+}
+
+TEST_F(ProfileBoundaryTest, TheFrameItemIsGreyWithoutAFrame) {
+    const struct {
+        const char* name;
+        bool write;
+        std::vector<TVectorRecord> records;
+        bool grey;
+    } cases[] = {{"missing", false, {}, true},
+                 {"empty", true, {}, true},
+                 {"with records", true, {{11, 0, 0, 0}, {10, 1, 0, 0}, {10, 0, 0, 0}}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.write) test::WriteRecords(Frame(), c.records);
+        Menus().clear();
+        RunBoundaryCommand();
+        ASSERT_EQ(Menus().size(), 1u);
+        EXPECT_EQ(Menus()[0].Items[4].str(), GetMessageText(1623, -29));
+        EXPECT_EQ(Menus()[0].ItemStates[3] != 1, c.grey);
+    }
+    // Item 4 with a frame: the frame becomes the active objects.
+    test::WriteRecords(Path("Layer0.TMP"), {});
+    Choices() = {4};
+    RunBoundaryCommand();
+    EXPECT_EQ(ActiveBufferInUse, 1);
+    EXPECT_EQ(test::ReadFileBytes(Active()), test::ReadFileBytes(Frame()));
+}
+
+}  // namespace
+}  // namespace zevo
