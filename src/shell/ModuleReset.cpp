@@ -53,6 +53,7 @@
 #include "relief/ToolShapeOffset.h"
 #include "reliefformats/ObjectOrientation.h"
 #include "reliefformats/ReliefRasterPanel.h"
+#include "reliefformats/VdaSurfaces.h"
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyBlocks.h"
@@ -221,6 +222,7 @@ void ResetAllModules() {
     ResetReliefWork();
     ResetObjectOrientation();
     ResetReliefRasterPanel();
+    ResetVdaSurfaces();
     ResetFloatReliefWork();
     ResetProfileStamping();
     ResetToolShapeOffset();
