@@ -157,6 +157,28 @@ TEST_F(ScanFilesTest, BrokenScanFilesGiveTheirErrorCodes) {
     CalcErrorCode = 0;
 }
 
+// The broken files the fuzz target starts from, with the codes they give.
+TEST_F(ScanFilesTest, TheBrokenFixturesGiveTheirErrorCodes) {
+    const struct {
+        const char* file;
+        int16_t code;
+    } cases[] = {{"no_star_line.DAT", kScanErrorDataShort},
+                 {"count_zero.DAT", kScanErrorHeader},
+                 {"count_70000.DAT", kScanErrorHeader},
+                 {"data_short.DAT", kScanErrorDataShort},
+                 {"good.DAT", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImportScanFile(test::FixturePath(std::string("broken/scandat/") + c.file), Path("R.TMR"));
+        EXPECT_EQ(CalcErrorCode, c.code);
+    }
+    const std::vector<int16_t> cells = test::ReadReliefCells(Path("R.TMR"));
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0], 0);
+    EXPECT_EQ(cells[1], cells[3]) << "40000 is clamped to 32767";
+    CalcErrorCode = 0;
+}
+
 TEST_F(ScanFilesTest, AnExportedReliefImportsWithTheSameHeightsWithinOneScanStep) {
     TReliefHeader h = test::Relief16Header(3, 4, 0, 2000);
     h.ZStep = 0.001f;
