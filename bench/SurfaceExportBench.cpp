@@ -60,4 +60,4 @@ BENCHMARK(BM_SurfaceExport)->Arg(0)->Arg(10)->Arg(11)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv, true); }
+int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv); }

@@ -132,6 +132,17 @@ TEST_F(ReliefFileMenusTest, TheStlEntryOfTheExportMenuWritesTheChosenFileWithThe
     EXPECT_FALSE(test::PosixFileExists(Path("STLRecSi.TMP")));
 }
 
+TEST_F(ReliefFileMenusTest, TheTiffEntryWritesASixteenBitGreyPicture) {
+    WriteFlatRelief();
+    script::FileDialogAccept(Path("OUT.TIF"));
+    ExportReliefTiff16();
+    const test::ToolRun run = test::RunTool({"tiffinfo", Path("OUT.TIF")});
+    ASSERT_EQ(run.exitCode, 0) << run.output << " (libtiff-tools is in the Makefile's package list)";
+    EXPECT_NE(run.output.find("Bits/Sample: 16"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Samples/Pixel: 1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Image Width: 70 Image Length: 40"), std::string::npos) << run.output;
+}
+
 TEST_F(ReliefFileMenusTest, TheConverterGetsItsPathAndTheFileAsExactlyTwoArguments) {
     const std::string folder = Path("Conv Dir; x/");
     std::filesystem::create_directories(folder);
