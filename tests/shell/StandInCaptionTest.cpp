@@ -37,7 +37,7 @@ namespace script = platform::script;
 std::vector<std::vector<test::TTestMenuLine>> Blocks() {
     std::vector<std::vector<test::TTestMenuLine>> blocks(11);
     blocks[0] = {{"Datei", 'D', 9902}, {"Zeichnen", 'Z', 9904}};
-    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Layout", 'L', 26}, {"Begrenzung", 'B', 699}};
+    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Layout", 'L', 26}, {"Merkmale", 'M', 856}};
     for (int b = 3; b <= 10; ++b) blocks[static_cast<size_t>(b)] = {{"Zeile", 'Z', 3011}};
     return blocks;
 }
@@ -92,7 +92,7 @@ struct StandInCase {
 TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
         {"side menu", [] { ChooseSideMenuLine(1); }, "Layout", 26},
-        {"icon button", [] { ClickIconOf(699); }, "Begrenzung", 699},
+        {"icon button", [] { ClickIconOf(856); }, "Merkmale", 856},
     };
     for (const StandInCase& c : cases) {
         SCOPED_TRACE(c.name);
