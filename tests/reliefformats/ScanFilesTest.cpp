@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,22 +158,24 @@ TEST_F(ScanFilesTest, BrokenScanFilesGiveTheirErrorCodes) {
     CalcErrorCode = 0;
 }
 
-// The broken files the fuzz target starts from, with the codes they give.
+// The broken files the fuzz target starts from, with the codes their table gives.
 TEST_F(ScanFilesTest, TheBrokenFixturesGiveTheirErrorCodes) {
-    const struct {
-        const char* file;
-        int16_t code;
-    } cases[] = {{"no_star_line.DAT", kScanErrorDataShort},
-                 {"count_zero.DAT", kScanErrorHeader},
-                 {"count_70000.DAT", kScanErrorHeader},
-                 {"data_short.DAT", kScanErrorDataShort},
-                 {"good.DAT", 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        ImportScanFile(test::FixturePath(std::string("broken/scandat/") + c.file), Path("R.TMR"));
-        EXPECT_EQ(CalcErrorCode, c.code);
+    std::istringstream table(test::ReadFileText(test::FixturePath("broken/scandat/expected.txt")));
+    std::string line;
+    int files = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string file;
+        int code = -1;
+        fields >> file >> code;
+        SCOPED_TRACE(file);
+        ImportScanFile(test::FixturePath("broken/scandat/" + file), Path(file + ".TMR"));
+        EXPECT_EQ(CalcErrorCode, code);
+        ++files;
     }
-    const std::vector<int16_t> cells = test::ReadReliefCells(Path("R.TMR"));
+    EXPECT_GT(files, 0);
+    const std::vector<int16_t> cells = test::ReadReliefCells(Path("good.DAT.TMR"));
     ASSERT_EQ(cells.size(), 4u);
     EXPECT_EQ(cells[0], 0);
     EXPECT_EQ(cells[1], cells[3]) << "40000 is clamped to 32767";

@@ -15,6 +15,7 @@
 #include "core/WorkFiles.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
+#include "platform/Files.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
@@ -271,6 +272,20 @@ TEST_F(SurfaceExportsTest, AWriteErrorShowsMessageEightAndTheExportFails) {
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_FALSE(WriteDxf3DFaceGrid(Path(kReliefWorkFile), target));
     EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgWriteError, -39));
+}
+
+TEST_F(SurfaceExportsTest, AFullDiskDuringTheWritingFailsEveryKind) {
+    // The disk is full from the first write of the output on.
+    for (uint8_t kind : {kSurfaceStl, kSurfaceDxf, kSurfaceStlConnected, kSurfaceStlClosed}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        BeginCommandMessages();
+        TMemoryRelief relief = RaisedSquare();
+        platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "OUT.", -1);
+        const bool written = WriteReliefTiledSurface(relief, Path("OUT.STL"), 6, nullptr, kind, 0.001f);
+        platform::ClearFaults();
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(test::PosixFileExists(Path(kSurfaceRectFile)));
+    }
 }
 
 TEST_F(SurfaceExportsTest, WithoutReliefDataMessageFortyTwoAndNoFile) {
