@@ -237,7 +237,7 @@ bool ExportScanFile(const std::string& reliefFile, const std::string& scanFile) 
 
 void ChooseAndImportScan() {
     if (FloatReliefMode != 0) {
-        ShowErrorMessage(kMsgNoReliefData);
+        ShowErrorMessage(kMsgScanNotForFloatRelief);
         return;
     }
     const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, ".DAT", 0, 0);
@@ -258,7 +258,7 @@ void ChooseAndImportScan() {
 
 void ChooseAndExportScan() {
     if (FloatReliefMode != 0) {
-        ShowErrorMessage(kMsgNoReliefData);
+        ShowErrorMessage(kMsgScanNotForFloatRelief);
         return;
     }
     const std::string name = SelectFileInStoredFolder(kExportFolderSection, ".DAT", 0, 1);

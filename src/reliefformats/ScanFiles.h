@@ -22,6 +22,8 @@ inline constexpr int16_t kScanErrorHeader = 3;
 inline constexpr int16_t kScanErrorOpen = 1001;
 // The warning of the import menu entry.
 inline constexpr const char* kScanImportFailed = "Fehler beim Import!";
+// The refusal of both menu entries in the float relief mode.
+inline constexpr int16_t kMsgScanNotForFloatRelief = 4026;
 // The temporary relief both menu entries go through.
 inline constexpr const char* kScanTempRelief = "RELAR1.TMR";
 
@@ -43,7 +45,7 @@ bool ExportScanFile(const std::string& reliefFile, const std::string& scanFile);
 
 // The menu entries: choose a ".DAT" file and import it into the working relief (a failed
 // import shows "Fehler beim Import!" and puts the previous relief back), or export the
-// working relief. Both refuse a float relief (message 42).
+// working relief. Both refuse a float relief (message 4026).
 void ChooseAndImportScan();
 void ChooseAndExportScan();
 

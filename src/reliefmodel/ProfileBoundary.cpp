@@ -11,6 +11,7 @@
 #include "core/Geometry.h"
 #include "core/MachiningSections.h"
 #include "core/MainWindow.h"
+#include "core/NamedBitmaps.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -18,6 +19,7 @@
 #include "core/RecordFiles.h"
 #include "core/ReliefSections.h"
 #include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
@@ -30,6 +32,7 @@
 #include "toolpath/VectorOptimisation.h"
 #include "ui/FileDlg.h"
 #include "ui/ObjectSelection.h"
+#include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 
 namespace zevo {
@@ -38,6 +41,7 @@ TestSeam<void(TChoiceMenu& menu)> ProfileBoundaryMenuTestSeam{RunChoiceMenu};
 TestSeam<void(const std::string& caption, TParamForm& form, int16_t count, const std::string& picture,
               int16_t pictureWidth, int16_t pictureHeight)>
     ProfileBoundaryFormTestSeam{RunParameterFormPictured};
+TestSeam<int16_t(const std::vector<std::string>& buttons)> ShapeButtonPanelTestSeam{RunShapeButtonPanel};
 
 namespace {
 
@@ -274,6 +278,91 @@ void ExportActiveAsProfile() {
 
 }  // namespace
 
+// ---- The button panel --------------------------------------------------------------------------
+
+namespace {
+
+// The open panel, for its redraw when the window is repainted.
+struct TShapePanel {
+    TPopupPanel Panel;
+    std::vector<std::string> Buttons;
+    TScreenRect Close;
+};
+TShapePanel* OpenShapePanel = nullptr;
+
+void DrawShapePanel() {
+    if (!OpenShapePanel) return;
+    TShapePanel& p = *OpenShapePanel;
+    DrawPanelFrame(p.Panel, GetMessageText(kMsgEditorTitle, -29));
+    MakeCancelButton(static_cast<int16_t>(p.Panel.X2 - 20), static_cast<int16_t>(p.Panel.Y1 + 2), p.Close);
+    const TScreenRect frame{0, p.Panel.X1, p.Panel.Y1, p.Panel.X2, p.Panel.Y2};
+    for (size_t n = 1; n <= p.Buttons.size(); ++n) {
+        const TScreenRect r = ShapeButtonRect(frame, n);
+        DrawBitmapResource(r.X1, r.Y1, 80, 48, p.Buttons[n - 1], platform::SRCCOPY);
+    }
+}
+
+}  // namespace
+
+void ResetProfileBoundary() { OpenShapePanel = nullptr; }
+
+TScreenRect ShapeButtonPanelRect(size_t buttons) {
+    const int a = buttons >= 7 ? 420 : 360;
+    TScreenRect r{};
+    r.Visible = 1;
+    r.X1 = static_cast<int16_t>(ScreenWidth - 144);
+    r.X2 = ScreenWidth;
+    r.Y1 = static_cast<int16_t>(std::max(0, ScreenHeight - a - 82));
+    r.Y2 = static_cast<int16_t>(r.Y1 + a + 34);
+    return r;
+}
+
+TScreenRect ShapeButtonRect(const TScreenRect& panel, size_t n) {
+    TScreenRect r{};
+    r.Visible = 1;
+    r.X1 = static_cast<int16_t>(panel.X1 + 32);
+    r.X2 = static_cast<int16_t>(r.X1 + 79);
+    r.Y1 = static_cast<int16_t>(panel.Y1 + 30 + 60 * static_cast<int>(n - 1));
+    r.Y2 = static_cast<int16_t>(r.Y1 + 47);
+    return r;
+}
+
+int16_t RunShapeButtonPanel(const std::vector<std::string>& buttons) {
+    TShapePanel p;
+    p.Buttons = buttons;
+    const TScreenRect frame = ShapeButtonPanelRect(buttons.size());
+    p.Panel.X1 = frame.X1;
+    p.Panel.X2 = frame.X2;
+    p.Panel.Y1 = frame.Y1;
+    p.Panel.Y2 = frame.Y2;
+    p.Panel.Rows = static_cast<int16_t>((frame.Y2 - frame.Y1 + 16) / 16);
+    OpenShapePanel = &p;
+    OpenPanelWithCallback(DrawShapePanel, p.Panel);
+    DrawShapePanel();
+    WaitMouseButtonsUp();
+    int16_t choice = -1;
+    while (choice < 0) {
+        RunDialogTrackStep();
+        if ((MouseButtons & kMouseLeft) == 0) continue;
+        if (IsButtonClicked(p.Close)) {
+            choice = 0;
+            break;
+        }
+        if (CursorY >= p.Panel.Y1 && CursorY <= p.Panel.Y1 + 22 && CursorX >= p.Panel.X1 && CursorX <= p.Panel.X2) {
+            DragPanel(p.Panel);
+            DrawShapePanel();
+            continue;
+        }
+        const TScreenRect now{0, p.Panel.X1, p.Panel.Y1, p.Panel.X2, p.Panel.Y2};
+        for (size_t n = 1; n <= buttons.size(); ++n)
+            if (IsCursorInRect(ShapeButtonRect(now, n))) choice = static_cast<int16_t>(n);
+        WaitMouseButtonsUp();
+    }
+    ClosePanelWithCallback(p.Panel);
+    OpenShapePanel = nullptr;
+    return choice;
+}
+
 void AddGuideValue(float* list, int count, float value) {
     int free = -1;
     for (int i = 0; i < count; ++i) {
@@ -319,18 +408,11 @@ void RunPolylineEditor(int16_t mode) {
     std::vector<int> shown = {0, 1, 2, 3, 4, 5};
     if (mode == 0) shown.push_back(6);
     if (mode == 1) shown.push_back(7);
-    TChoiceMenu menu;
-    InitChoiceMenu(menu);
-    menu.X = static_cast<int16_t>(ScreenWidth - 144);
-    menu.Y = static_cast<int16_t>(std::max(0, ScreenHeight - (shown.size() == 7 ? 420 : 360) - 82));
-    menu.Title = GetMessageText(kMsgEditorTitle, -29);
-    for (size_t i = 0; i < shown.size(); ++i) {
-        menu.Items[i] = buttons[shown[i]].Picture;
-        menu.ItemPictures[i] = buttons[shown[i]].Picture;
-    }
-    ProfileBoundaryMenuTestSeam(menu);
-    if (menu.Choice >= 1 && menu.Choice <= static_cast<int16_t>(shown.size())) {
-        const auto& button = buttons[shown[static_cast<size_t>(menu.Choice - 1)]];
+    std::vector<std::string> names;
+    for (int index : shown) names.emplace_back(buttons[index].Picture);
+    const int16_t choice = ShapeButtonPanelTestSeam(names);
+    if (choice >= 1 && choice <= static_cast<int16_t>(shown.size())) {
+        const auto& button = buttons[shown[static_cast<size_t>(choice - 1)]];
         const std::string picture = button.Picture;
         bool built = false;
         switch (button.Shape) {

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Hook.h"
+#include "core/ScreenLayout.h"
 #include "reliefmodel/ProfileTables.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ParamForms.h"
@@ -27,8 +29,9 @@ inline constexpr int16_t kMsgCrossings = 1616;
 inline constexpr int16_t kMsgContoursOpen = 1617;
 
 // Every menu and form of this file runs through these seams (RunChoiceMenu,
-// RunParameterFormPictured).
+// RunParameterFormPictured, RunShapeButtonPanel).
 extern TestSeam<void(TChoiceMenu& menu)> ProfileBoundaryMenuTestSeam;
+extern TestSeam<int16_t(const std::vector<std::string>& buttons)> ShapeButtonPanelTestSeam;
 extern TestSeam<void(const std::string& caption, TParamForm& form, int16_t count, const std::string& picture,
                      int16_t pictureWidth, int16_t pictureHeight)>
     ProfileBoundaryFormTestSeam;
@@ -43,6 +46,17 @@ void ClampBezierControls(TProfileShape& shape);
 // The slope with no flat start and no angle: FlatStart := 0.01, true (message 1610 is then
 // due).
 bool CorrectFlatSlope(TProfileShape& shape);
+
+// The button panel of the profile shape editor at the right edge of the window: 144
+// pixels wide, the 80 x 48 bitmaps of the buttons stacked 60 pixels apart from 30 below
+// its top, caption message 1936, "Abbruch" in its top right corner; its caption drags it.
+// Waits for a left click on a button (other clicks are ignored): the button's number
+// (1 = the first), or 0 for the close button.
+int16_t RunShapeButtonPanel(const std::vector<std::string>& buttons);
+// The panel's rectangle for a number of buttons, and that of button n (1 = the first).
+TScreenRect ShapeButtonPanelRect(size_t buttons);
+TScreenRect ShapeButtonRect(const TScreenRect& panel, size_t n);
+void ResetProfileBoundary();
 
 // The profile shape editor; mode 0 offers "PolyDraw" as the seventh button, 1 "PolyDisk",
 // 2 or more no seventh button.

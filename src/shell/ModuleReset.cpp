@@ -55,6 +55,7 @@
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/VdaSurfaces.h"
 #include "reliefmill/ReliefDrop.h"
+#include "reliefmodel/ProfileBoundary.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmodel/PropertyStore.h"
@@ -223,6 +224,7 @@ void ResetAllModules() {
     ResetObjectOrientation();
     ResetReliefRasterPanel();
     ResetVdaSurfaces();
+    ResetProfileBoundary();
     ResetFloatReliefWork();
     ResetProfileStamping();
     ResetToolShapeOffset();

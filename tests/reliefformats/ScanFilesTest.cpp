@@ -225,7 +225,7 @@ TEST_F(ScanFilesTest, BothEntriesRefuseAFloatRelief) {
         script::PushBoxAnswer(platform::IDOK);
         entry();
         ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
-        EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(42, -39));
+        EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgScanNotForFloatRelief, -39));
     }
     EXPECT_TRUE(script::FileDialogsShown().empty());
     FloatReliefMode = 0;

@@ -21,6 +21,7 @@
 #include "reliefmodel/StandardProfiles.h"
 #include "support/ContourFiles.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 
 namespace zevo {
 namespace {
@@ -34,6 +35,10 @@ std::vector<int16_t>& Choices() {
 std::vector<TChoiceMenu>& Menus() {
     static std::vector<TChoiceMenu> menus;
     return menus;
+}
+std::vector<std::string>& Buttons() {
+    static std::vector<std::string> buttons;
+    return buttons;
 }
 // Values the form takes (by field), and whether it is cancelled.
 std::vector<float>& FormValues() {
@@ -52,12 +57,19 @@ protected:
         LoadParamStore();
         Choices().clear();
         Menus().clear();
+        Buttons().clear();
         FormValues().clear();
         FormCancel() = false;
         ProfileBoundaryMenuTestSeam = [](TChoiceMenu& menu) {
             Menus().push_back(menu);
             menu.Choice = Choices().empty() ? 0 : Choices().front();
             if (!Choices().empty()) Choices().erase(Choices().begin());
+        };
+        ShapeButtonPanelTestSeam = [](const std::vector<std::string>& buttons) {
+            Buttons() = buttons;
+            const int16_t choice = Choices().empty() ? 0 : Choices().front();
+            if (!Choices().empty()) Choices().erase(Choices().begin());
+            return choice;
         };
         ProfileBoundaryFormTestSeam = [](const std::string&, TParamForm& form, int16_t count, const std::string&,
                                          int16_t, int16_t) {
@@ -69,6 +81,7 @@ protected:
     void TearDown() override {
         ProfileBoundaryMenuTestSeam = nullptr;
         ProfileBoundaryFormTestSeam = nullptr;
+        ShapeButtonPanelTestSeam = nullptr;
         ProgramFolderTest::TearDown();
     }
     static TProfileShape Shape() {
@@ -114,14 +127,41 @@ TEST_F(ProfileBoundaryTest, BezierControlsAreClampedIntoTheProfileBox) {
     EXPECT_FLOAT_EQ(c2y, 2);
 }
 
+TEST_F(ProfileBoundaryTest, TheButtonPanelGivesTheClickedButtonOrZeroForItsCloseButton) {
+    test::StartDialogTest();
+    const std::vector<std::string> names = {"PolyDiagonal", "PolyRadius", "PolyRadiusE", "PolyRadiusSW",
+                                            "PolyParabel",  "PolyBezier", "PolyDraw"};
+    const TScreenRect panel = ShapeButtonPanelRect(names.size());
+    EXPECT_EQ(panel.X2 - panel.X1, 144);
+    EXPECT_EQ(panel.Y2 - panel.Y1, 454);
+    EXPECT_EQ(ShapeButtonRect(panel, 2).Y1 - ShapeButtonRect(panel, 1).Y1, 60);
+    const struct {
+        const char* name;
+        int x, y;
+        int16_t choice;
+    } cases[] = {
+        {"the fifth button", ShapeButtonRect(panel, 5).X1 + 40, ShapeButtonRect(panel, 5).Y1 + 24, 5},
+        {"the close button", panel.X2 - 10, panel.Y1 + 12, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A click between two buttons is ignored; then the button.
+        test::QueueStages({test::ClickAt(ShapeButtonRect(panel, 1).X1 + 40, ShapeButtonRect(panel, 1).Y2 + 6),
+                           test::ClickAt(c.x, c.y)});
+        EXPECT_EQ(RunShapeButtonPanel(names), c.choice);
+        test::FinishStages();
+        EXPECT_FALSE(test::ChangedArea().any) << "the screen under the panel is put back";
+    }
+}
+
 TEST_F(ProfileBoundaryTest, ASlopeWithoutFlatStartAndAngleGetsAFlatStartAndAWarning) {
     Choices() = {1};             // "PolyDiagonal"
     FormValues() = {5, 0, 0, 0};  // height 5, no flat start, no angle, no mirror
     script::PushBoxAnswer(platform::IDOK);
     script::FileDialogCancel();  // the ".PLI" save
     RunPolylineEditor(0);
-    ASSERT_EQ(Menus().size(), 1u);
-    EXPECT_EQ(Menus()[0].Items[6].str(), "PolyDraw");
+    ASSERT_EQ(Buttons().size(), 7u);
+    EXPECT_EQ(Buttons()[6], "PolyDraw");
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text, GetMessageText(kMsgSlopeCorrected, -39));
     const TProfileShape s = Shape();
@@ -146,8 +186,7 @@ TEST_F(ProfileBoundaryTest, ASavedProfileBecomesTheShapesFile) {
     const std::string pli = Path("PARA.PLI");
     script::FileDialogAccept(pli);
     RunPolylineEditor(2);
-    ASSERT_EQ(Menus().size(), 1u);
-    EXPECT_TRUE(Menus()[0].Items[6].str().empty()) << "mode 2: no seventh button";
+    EXPECT_EQ(Buttons().size(), 6u) << "mode 2: no seventh button";
     const TProfileShape s = Shape();
     const float qx = s.QuadX, qy = s.QuadY;
     EXPECT_FLOAT_EQ(qx, 10);

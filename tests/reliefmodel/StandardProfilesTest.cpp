@@ -273,18 +273,18 @@ TEST_F(ProfileChooserTest, TheEditorButtonOpensThePolylineEditorWithoutItsSevent
     StoreProfileParameters(0, Params(10, 0, 30, 0, 0));
     std::string name;
     TScreenRect noPreview{};
-    static std::vector<std::string> seventh;
-    seventh.clear();
-    ProfileBoundaryMenuTestSeam = [](TChoiceMenu& menu) {
-        seventh.push_back(menu.Items[6].str());
-        menu.Choice = 0;  // the editor is closed at once
+    static std::vector<size_t> buttons;
+    buttons.clear();
+    ShapeButtonPanelTestSeam = [](const std::vector<std::string>& names) -> int16_t {
+        buttons.push_back(names.size());
+        return 0;  // the editor is closed at once
     };
     script::Click(script::Button::Left, PanelX2() - 100, GraphicArea.Y1 + 350 - 18);
     ClickButton(0);
     LastStandInRoutine = nullptr;
     ChooseToolProfile(name, 255, noPreview, 0);
-    ProfileBoundaryMenuTestSeam = nullptr;
-    EXPECT_EQ(seventh, std::vector<std::string>{""}) << "mode 2: no seventh button";
+    ShapeButtonPanelTestSeam = nullptr;
+    EXPECT_EQ(buttons, std::vector<size_t>{6}) << "mode 2: no seventh button";
     EXPECT_TRUE(script::BoxesShown().empty());
     EXPECT_EQ(LastStandInRoutine, nullptr);
     EXPECT_FALSE(test::PosixFileExists(ProjectPosix("SPIE0001.PLI")));
