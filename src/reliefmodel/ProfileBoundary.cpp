@@ -24,6 +24,7 @@
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
 #include "drawing/Arcs.h"
+#include "reliefmodel/ReliefToolServices.h"
 #include "reliefmodel/StandardProfiles.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/ContourJoining.h"
@@ -51,7 +52,7 @@ constexpr int16_t kMsgEditorTitle = 1936, kMsgHeight = 1615, kMsgLength = 1614, 
                   kMsgAngle = 1938, kMsgWidth = 1939, kMsgPoint1X = 1940, kMsgPoint1Y = 1941, kMsgPoint2X = 1942,
                   kMsgPoint2Y = 1943, kMsgMirror = 1944, kMsgSlopeTitle = 1945, kMsgArcTitle = 1946,
                   kMsgQuadTitle = 1947, kMsgCubicTitle = 1948, kMsgDrawTitle = 1613;
-constexpr int16_t kMsgBoundaryTitle = 1618;
+constexpr int16_t kMsgBoundaryTitle = 1618, kMsgPreviewTitle = 702;
 constexpr int16_t kMsgNotAtOrigin = 1813, kMsgMoveQuestion = 1674;
 constexpr uint8_t kItemGrey = 0x73;
 constexpr uint8_t kRedrawNormal = 2;
@@ -197,7 +198,18 @@ void WriteShapeProfile(TProfileShape& s, uint8_t shape) {
         out.PutMany(records.data(), records.size());
         out.Close();
     }
+    // The new profile stays in view while its file name is chosen.
+    TPopupPanel preview;
+    preview.X1 = static_cast<int16_t>(ScreenWidth - 232);
+    preview.X2 = ScreenWidth;
+    preview.Y1 = 64;
+    preview.Y2 = 207;
+    preview.Rows = 9;
+    OpenPanel(preview);
+    DrawPanelFrame(preview, GetMessageText(kMsgPreviewTitle, -29));
+    DrawProfilePreview(work, PanelRect(preview));
     const std::string chosen = SelectFile(WorkFolder + "PROJECT\\", ".PLI", kProfileFileKind, 1);
+    ClosePanel(preview);
     if (!chosen.empty() && CopyVectorFile(work, chosen, kCopyReplace | kCopyDropHeaders, 0)) {
         s.FileName = chosen;
     } else {
