@@ -16,6 +16,7 @@
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "relief/ReliefCommandEntry.h"
+#include "reliefformats/SurfaceExports.h"
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
@@ -130,6 +131,35 @@ TEST_F(ReliefFileMenusTest, TheStlEntryOfTheExportMenuWritesTheChosenFileWithThe
     std::memcpy(&tolerance, section + 4, 4);
     EXPECT_FLOAT_EQ(tolerance, 0.02f);
     EXPECT_FALSE(test::PosixFileExists(Path("STLRecSi.TMP")));
+}
+
+TEST_F(ReliefFileMenusTest, EverySurfaceEntryWritesItsFormat) {
+    WriteFlatRelief();
+    const struct {
+        int16_t item;
+        const char* file;
+        const char* start;  // the first bytes of the file
+    } cases[] = {{3, "CLOSED.STL", "ZVS: T"},
+                 {4, "CONNECTED.STL", "ZVS: T"},
+                 {5, "FACES.DXF", "999\r\nT\r\n"},
+                 {10, "PATCHES.VDA", "VDADAT    = HEADER / 3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Choices() = {c.item};
+        script::FileDialogAccept(Path(c.file));
+        test::QueueStages({test::Type('0'), test::Type('.'), test::Type('1'), test::Type(13)});
+        RunReliefExportMenu();
+        test::FinishStages();
+        const std::string text = test::ReadFileText(Path(c.file));
+        EXPECT_EQ(text.substr(0, std::strlen(c.start)), c.start);
+    }
+    // The grid export of code 3314: (40 - 1) x (70 - 1) faces.
+    script::FileDialogAccept(Path("GRID.DXF"));
+    RunReliefCommand(kExportDxf3DFaceCommand);
+    const std::string grid = test::ReadFileText(Path("GRID.DXF"));
+    size_t faces = 0;
+    for (size_t at = grid.find("3DFACE"); at != std::string::npos; at = grid.find("3DFACE", at + 1)) ++faces;
+    EXPECT_EQ(faces, 39u * 69u);
 }
 
 TEST_F(ReliefFileMenusTest, TheTiffEntryWritesASixteenBitGreyPicture) {
