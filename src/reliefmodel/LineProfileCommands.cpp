@@ -13,13 +13,16 @@
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/RecordFiles.h"
+#include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
 #include "toolpath/ActiveToolPaths.h"
 #include "toolpath/DashesAndOutlines.h"
+#include "toolpath/ToolpathServices.h"
 #include "ui/FileDlg.h"
+#include "ui/Markers.h"
 #include "ui/PointInput.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
@@ -52,6 +55,28 @@ void NumberField(TParamField& field, int16_t caption, float value, float minimum
 }
 
 bool IsHeaderOp(uint8_t op) { return op >= 150 && op <= 157; }
+
+constexpr int kCopyPen = 13, kXorPen = 7;
+constexpr uint16_t kFrameColour = 3, kMarkerColour = 14;
+
+// The bounding box and its nine candidates (filled 7 x 7 squares) in the colour.
+void DrawReferenceFrame(float minX, float minY, float maxX, float maxY, const float xs[9], const float ys[9],
+                        uint16_t colour) {
+    ReliefSetDrawMode(kCopyPen, colour);
+    ReliefMoveTo(minX, minY);
+    ReliefLineTo(maxX, minY);
+    ReliefLineTo(maxX, maxY);
+    ReliefLineTo(minX, maxY);
+    ReliefLineTo(minX, minY);
+    SetDrawMode(kCopyPen, colour);
+    for (int i = 0; i < 9; ++i) DrawMarker(9, xs[i], ys[i]);
+}
+
+// The reference point's marker, drawn and taken away by XOR.
+void ToggleReferenceMarker(float x, float y) {
+    SetDrawMode(kXorPen, kMarkerColour);
+    DrawMarker(3, x, y);
+}
 
 }  // namespace
 
@@ -235,6 +260,8 @@ void SetProfileReferencePoint() {
     float xs[9], ys[9];
     ReferenceCandidates(minX, minY, maxX, maxY, xs, ys);
     float refX = minX, refY = minY;
+    DrawReferenceFrame(minX, minY, maxX, maxY, xs, ys, kFrameColour);
+    ToggleReferenceMarker(refX, refY);
     for (;;) {
         TChoiceMenu menu;
         InitChoiceMenu(menu);
@@ -255,6 +282,7 @@ void SetProfileReferencePoint() {
             TVectorRecord2D point{};
             InputPoint(GetMessageText(kMsgPickPoint, -39), point);
             if (point.Op == 0) continue;  // right button or Esc: the previous point stays
+            ToggleReferenceMarker(refX, refY);
             if (menu.Choice == 1) {
                 int best = 0;
                 double bestDistance = std::numeric_limits<double>::max();
@@ -271,6 +299,7 @@ void SetProfileReferencePoint() {
                 refX = point.X;
                 refY = point.Y;
             }
+            ToggleReferenceMarker(refX, refY);
             continue;
         }
         const std::string target = SelectFileInStoredFolder(kProfileFolderSection, kind == 2 ? ".LG1" : ".H2R",
@@ -278,6 +307,8 @@ void SetProfileReferencePoint() {
         if (!target.empty()) SaveAboutReferencePoint(target, kind, refX, refY);
         break;
     }
+    ToggleReferenceMarker(refX, refY);
+    DrawReferenceFrame(minX, minY, maxX, maxY, xs, ys, CurrentLayerPen());
     ActiveBufferInUse = 1;
     RedrawView(active, kRedrawNormal);
 }

@@ -149,5 +149,45 @@ TEST_F(LineProfileCommandsTest, TheSavedFileStartsAtTheReferencePoint) {
     EXPECT_FLOAT_EQ(y, -30);
 }
 
+TEST_F(LineProfileCommandsTest, TheCommandSavesAboutTheBoxCornerUnlessAnotherPointIsChosen) {
+    test::WriteRecords(Path(kActiveObjectsFile), {{11, 10, 20, 0}, {10, 40, 20, 0}, {10, 40, 50, 0}});
+    test::WriteRecords(Path("Layer0.TMP"), {});
+    ActiveBufferInUse = 1;
+    ReferencePointMenuTestSeam = [](TChoiceMenu& menu) { menu.Choice = 3; };
+    script::FileDialogAccept(Path("REF.H2R"));
+    SetProfileReferencePoint();
+    ReferencePointMenuTestSeam = nullptr;
+    EXPECT_EQ(ActiveBufferInUse, 1) << "the buffer is in use again";
+    const std::vector<uint8_t> h2r = test::ReadFileBytes(Path("REF.H2R"));
+    ASSERT_EQ(h2r.size(), 27u);
+    float x = 0, y = 0;
+    std::memcpy(&x, &h2r[1], 4);
+    std::memcpy(&y, &h2r[5], 4);
+    EXPECT_FLOAT_EQ(x, 0);
+    EXPECT_FLOAT_EQ(y, 0);
+}
+
+TEST_F(LineProfileCommandsTest, WithoutActiveObjectsOrWithoutExtentMessageFortyTwo) {
+    const struct {
+        const char* name;
+        std::vector<TVectorRecord> records;
+        uint8_t inUse;
+    } cases[] = {{"not in use", {{11, 0, 0, 0}, {10, 5, 0, 0}}, 0},
+                 {"one record", {{11, 0, 0, 0}}, 1},
+                 {"a box without width and height", {{11, 3, 3, 0}, {10, 3, 3, 0}}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteRecords(Path(kActiveObjectsFile), c.records);
+        ActiveBufferInUse = c.inUse;
+        BeginCommandMessages();
+        const size_t boxes = script::BoxesShown().size();
+        script::PushBoxAnswer(platform::IDOK);
+        SetProfileReferencePoint();
+        ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+        EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(42, -39));
+        EXPECT_EQ(ActiveBufferInUse, c.inUse);
+    }
+}
+
 }  // namespace
 }  // namespace zevo
