@@ -699,7 +699,13 @@ bool WriteDxf3DFaceGrid(const std::string& reliefFile, const std::string& dxfFil
         out.PutLine("999");
         out.PutLine(GetProgramTitle());
         out.PutLine("999");
-        out.PutLine("\"" + h.Code.str() + "\" / " + h.Title.str() + " / " + FormatDateTimeNow());
+        std::string codeLine(1, '"');
+        codeLine += h.Code.str();
+        codeLine += "\" / ";
+        codeLine += h.Title.str();
+        codeLine += " / ";
+        codeLine += FormatDateTimeNow();
+        out.PutLine(codeLine);
         out.PutLine("999");
         out.PutLine(std::to_string(h.Columns) + "Pkte. x " + std::to_string(h.Rows) + "Pkte. / " +
                     FormatNumber(0, 4, static_cast<float>(h.Columns) * h.CellSizeX) + "mm x " +
