@@ -198,6 +198,41 @@ TEST_F(ProfileBoundaryTest, ASavedProfileBecomesTheShapesFile) {
     EXPECT_EQ(saved.size(), records * 9) << "9-byte records of the work file";
 }
 
+TEST_F(ProfileBoundaryTest, DrawingByHandSetsTheBoxAndGuideLinesAndKeepsTheUsersOnes) {
+    TGuideLines user{};
+    std::fill(std::begin(user.Positions0), std::end(user.Positions0), kNoGuideLine);
+    std::fill(std::begin(user.Positions220), std::end(user.Positions220), kNoGuideLine);
+    user.Positions0[3] = 7.5f;
+    WriteParamSection(kGuideLineSection, &user, sizeof user);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Choices() = {7};            // "PolyDraw"
+        FormValues() = {4, 20};     // height, length
+        RunPolylineEditor(0);
+        const TProfileShape s = Shape();
+        const float x1 = s.Box.X1, y1 = s.Box.Y1, x2 = s.Box.X2, y2 = s.Box.Y2;
+        EXPECT_FLOAT_EQ(x1, 0);
+        EXPECT_FLOAT_EQ(y1, 0);
+        EXPECT_FLOAT_EQ(x2, 20);
+        EXPECT_FLOAT_EQ(y2, 4);
+        TGuideLines lines{};
+        ReadParamSection(kGuideLineSection, &lines, sizeof lines);
+        std::vector<float> vertical, horizontal;
+        for (float v : lines.Positions0)
+            if (v > kNoGuideLine) vertical.push_back(v);
+        for (float v : lines.Positions220)
+            if (v > kNoGuideLine) horizontal.push_back(v);
+        EXPECT_EQ(vertical, (std::vector<float>{0, 20}));
+        EXPECT_EQ(horizontal, (std::vector<float>{0, 4}));
+        // The user's own lines are saved once, not overwritten by the second run.
+        TGuideLines saved{};
+        ReadParamSection(kReliefGuideLineSection, &saved, sizeof saved);
+        EXPECT_EQ(saved.Byte442, 1);
+        const float kept = saved.Positions0[3];
+        EXPECT_FLOAT_EQ(kept, 7.5f);
+    }
+}
+
 TEST_F(ProfileBoundaryTest, AFrameIsStoredOnlyFromClosedContours) {
     test::WriteRecords(Frame(), {{11, 0, 0, 0}, {10, 1, 0, 0}, {10, 0, 0, 0}});
     const std::vector<uint8_t> before = test::ReadFileBytes(Frame());
