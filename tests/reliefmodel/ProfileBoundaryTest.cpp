@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,33 @@ TEST_F(ProfileBoundaryTest, DrawingByHandSetsTheBoxAndGuideLinesAndKeepsTheUsers
         EXPECT_EQ(saved.Byte442, 1);
         const float kept = saved.Positions0[3];
         EXPECT_FLOAT_EQ(kept, 7.5f);
+    }
+}
+
+TEST_F(ProfileBoundaryTest, AnExportedProfileStartingAtFiveIsMovedToTheOriginOnYes) {
+    const struct {
+        int answer;
+        const char* file;
+        float firstX;
+    } cases[] = {{platform::IDYES, "YES.PLI", 0.0f}, {platform::IDNO, "NO.PLI", 5.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        test::WriteRecords(Path("Layer0.TMP"), {});
+        test::WriteRecords(Active(), {{11, 5, 0, 0}, {10, 8, 2, 0}, {10, 12, 3, 0}});
+        ActiveBufferInUse = 1;
+        Choices() = {3};
+        script::FileDialogAccept(Path(c.file));
+        script::PushBoxAnswer(c.answer);
+        RunBoundaryCommand();
+        const std::vector<uint8_t> pli = test::ReadFileBytes(Path(c.file));
+        ASSERT_GE(pli.size(), 18u);
+        ASSERT_EQ(pli.size() % 9, 0u) << "9-byte records";
+        float x = -1, y = -1;
+        std::memcpy(&x, &pli[1], 4);
+        std::memcpy(&y, &pli[5], 4);
+        EXPECT_NEAR(x, c.firstX, 0.0003) << "the optimisation snaps to its grid of 0.0002667";
+        EXPECT_NEAR(y, 0, 0.0003);
+        EXPECT_EQ(ActiveBufferInUse, 0) << "the active objects are cleared";
     }
 }
 
