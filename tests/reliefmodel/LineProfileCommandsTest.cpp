@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -186,6 +187,42 @@ TEST_F(LineProfileCommandsTest, WithoutActiveObjectsOrWithoutExtentMessageFortyT
         ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
         EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(42, -39));
         EXPECT_EQ(ActiveBufferInUse, c.inUse);
+    }
+}
+
+TEST_F(LineProfileCommandsTest, TheOutlineOfALineHasTheWidthAndGoesIntoTheLayer) {
+    // The outline of the line has square ends at the line's ends; above 0.01 that outline
+    // (of width 0.01) is offset outwards by (width - 0.01) / 2 with sharp corners.
+    const struct {
+        float width;
+        float length;
+    } cases[] = {{0.005f, 10.0f}, {2.0f, 11.99f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        test::WriteRecords(Path("Layer0.TMP"), {});
+        test::WriteRecords(Path(kActiveObjectsFile), {{11, 0, 0, 0}, {10, 10, 0, 0}});
+        ActiveBufferInUse = 1;
+        Answer() = {c.width, 0, false};
+        RunLineOutlineCommand();
+        const std::vector<TVectorRecord> layer = test::ReadRecords(Path("Layer0.TMP"));
+        ASSERT_GE(layer.size(), 4u);
+        float minY = 1e9f, maxY = -1e9f, minX = 1e9f, maxX = -1e9f;
+        for (const TVectorRecord& r : layer) {
+            if (r.Op != 10 && r.Op != 11) continue;
+            const float x = r.X, y = r.Y;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        EXPECT_NEAR(maxY - minY, c.width, 0.002);
+        EXPECT_NEAR(maxX - minX, c.length, 0.01);
+        EXPECT_EQ(ActiveBufferInUse, 0) << "the active objects are taken away";
+        uint8_t general[kGeneralSectionSize] = {};
+        ReadParamSection(0, general, sizeof general);
+        float stored = 0;
+        std::memcpy(&stored, general + kOutlineWidthOffset, 4);
+        EXPECT_FLOAT_EQ(stored, c.width);
     }
 }
 
