@@ -261,6 +261,43 @@ TEST_F(ProfileBoundaryTest, AnExportedProfileStartingAtFiveIsMovedToTheOriginOnY
     }
 }
 
+TEST_F(ProfileBoundaryTest, AnImportedProfileIsShownWithGuideLinesAtItsBounds) {
+    TGuideLines user{};
+    std::fill(std::begin(user.Positions0), std::end(user.Positions0), kNoGuideLine);
+    std::fill(std::begin(user.Positions220), std::end(user.Positions220), kNoGuideLine);
+    user.Positions0[0] = 2.0f;  // already at the profile's minimum X: not added twice
+    user.Positions220[5] = 9.0f;
+    WriteParamSection(kGuideLineSection, &user, sizeof user);
+    // A ".PLI" profile of 9-byte records from (2, 0) to (12, 3).
+    std::vector<uint8_t> pli;
+    for (const TVectorRecord2D r : {TVectorRecord2D{11, 2, 0}, TVectorRecord2D{10, 6, 2}, TVectorRecord2D{10, 12, 3}}) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&r);
+        pli.insert(pli.end(), bytes, bytes + sizeof r);
+    }
+    test::WriteFileBytes(Path("IN.PLI"), pli);
+    test::WriteRecords(Path("Layer0.TMP"), {});
+    Choices() = {2};
+    script::FileDialogAccept(Path("IN.PLI"));
+    RunBoundaryCommand();
+    EXPECT_EQ(ActiveBufferInUse, 1);
+    EXPECT_EQ(test::ReadRecords(Active()).size(), 3u);
+    const TProfileShape s = Shape();
+    const float x1 = s.Box.X1, x2 = s.Box.X2, y2 = s.Box.Y2;
+    EXPECT_FLOAT_EQ(x1, 2);
+    EXPECT_FLOAT_EQ(x2, 12);
+    EXPECT_FLOAT_EQ(y2, 3);
+    TGuideLines lines{};
+    ReadParamSection(kGuideLineSection, &lines, sizeof lines);
+    std::vector<float> vertical, horizontal;
+    for (float v : lines.Positions0)
+        if (v > kNoGuideLine) vertical.push_back(v);
+    for (float v : lines.Positions220)
+        if (v > kNoGuideLine) horizontal.push_back(v);
+    EXPECT_EQ(vertical, (std::vector<float>{2, 12}));
+    EXPECT_EQ(horizontal, (std::vector<float>{0, 3, 9})) << "the user's line at 9 stays";
+    EXPECT_TRUE(lines.Byte440 != 0 && lines.Byte441 != 0) << "the guide-line switch is on";
+}
+
 TEST_F(ProfileBoundaryTest, AFrameIsStoredOnlyFromClosedContours) {
     test::WriteRecords(Frame(), {{11, 0, 0, 0}, {10, 1, 0, 0}, {10, 0, 0, 0}});
     const std::vector<uint8_t> before = test::ReadFileBytes(Frame());
