@@ -36,7 +36,7 @@ bool AskEdgeSensitivity(uint8_t& /*sensitivity*/) {
 void DetectReliefEdges(const std::string&, const std::string&, uint8_t) {
     ShowCommandNotAvailable("DetectReliefEdges");
 }
-int32_t SliceReliefToScan(const std::string&, const std::string&, int32_t /*below*/, int32_t /*level*/) {
+int32_t SliceReliefToScan(const std::string&, const std::string&, bool /*absolute*/, float /*level*/) {
     ShowCommandNotAvailable("SliceReliefToScan");
     return 0;
 }
@@ -52,7 +52,7 @@ void TraceReliefOutline() {
     uint8_t sensitivity = 1;
     if (AskEdgeSensitivity(sensitivity)) {
         DetectReliefEdges(kBackupRelief, ReliefFileName, sensitivity);
-        if (SliceReliefToScan(ReliefFileName, kScanFile, 1, -1) == 1) {
+        if (SliceReliefToScan(ReliefFileName, kScanFile, true, -1.0f) == 1) {
             TReliefHeader header{};
             ReadCurrentReliefHeader(header);
             ThinScan();

@@ -32,11 +32,11 @@ namespace zevo {
 namespace {
 
 constexpr uint8_t kScanLineLength = 255;
-constexpr uint8_t kHeightMirror = 3;
+constexpr int kHeightMirror = 3;
 
 // The streamed height mirror of 16-bit relief files belongs to the relief transforms,
 // which are not built yet: it says so and changes nothing.
-bool TransformReliefStream(const std::string& /*source*/, const std::string& /*target*/, uint8_t /*kind*/) {
+bool TransformReliefStream(const std::string& /*source*/, const std::string& /*target*/, int /*kind*/) {
     ShowCommandNotAvailable("TransformReliefStream");
     return false;
 }
