@@ -17,7 +17,7 @@
 #include "machining/LatheContourPath.h"
 #include "machining/MillingPaths.h"
 #include "machining/RadiusCorrectedPath.h"
-#include "reliefmodel/PendingCommands.h"
+#include "reliefmodel/LineProfileCommands.h"
 #include "toolpath/ActiveContourReversal.h"
 #include "toolpath/ActiveToolPaths.h"
 #include "toolpath/ReduceAndFit.h"
@@ -52,7 +52,7 @@ void RunEditCommand() {
     switch (code) {
         case 50: RunHatchClearing(); return;
         case 55: ReverseActiveContours(); return;
-        case 56: RunProfileZEditor(); return;
+        case 56: RunLineOutlineCommand(); return;
         case 57: MakeRowOrTileArray(0); return;
         case 58: MakeRowOrTileArray(1); return;
         case 59: ReduceAndFitActiveObjects(); return;

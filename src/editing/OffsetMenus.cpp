@@ -19,7 +19,7 @@
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
 #include "platform/Dc.h"
-#include "reliefmodel/PendingCommands.h"
+#include "reliefmodel/LineProfileCommands.h"
 #include "toolpath/ActiveToolPaths.h"
 #include "toolpath/GridSnap.h"
 #include "toolpath/OffsetDistance.h"

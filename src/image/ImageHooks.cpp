@@ -1,6 +1,8 @@
 #include "image/ImageHooks.h"
 
+#include "image/ReliefOutlineTrace.h"
 #include "image/ScanRaster.h"
+#include "relief/ReliefCommandEntry.h"
 #include "ui/RedrawModes.h"
 #include "ui/ZoomCommands.h"
 
@@ -12,6 +14,7 @@ void RegisterImageHooks() {
         RedrawScanInView();
     };
     ScanExtentHook = GetScanExtent;
+    RegisterReliefCommand(kTraceReliefOutlineCommand, &TraceReliefOutline);
 }
 
 }  // namespace zevo

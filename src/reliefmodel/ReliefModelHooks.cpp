@@ -2,6 +2,7 @@
 
 #include "relief/ReliefPicking.h"
 #include "relief/ReliefView.h"
+#include "reliefmodel/ProfileBoundary.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyStore.h"
@@ -13,6 +14,7 @@
 namespace zevo {
 
 void RegisterReliefModelHooks() {
+    RunPolylineEditorHook = RunPolylineEditor;
     ResetPropertyFileHook = ResetPropertyFile;
     RegisterReliefFunctionListHooks();
     RegisterReliefToolServiceHooks();

@@ -6,6 +6,7 @@
 #include "exchange/ControllerHandOver.h"
 #include "exchange/ExportAids.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "exchange/ReliefFileMenus.h"
 #include "formats/FormatsHooks.h"
 #include "formats/KuhlmannFontExport.h"
 #include "formats/SorProgram.h"
@@ -142,6 +143,7 @@ void RegisterAllHooks() {
     RegisterMachiningHooks();
     RegisterEditingHooks();
     RegisterFormatsHooks();
+    RegisterReliefFileMenus();
     RegisterProbingHooks();
     RegisterReliefMillHooks();
     RegisterImageHooks();

@@ -54,8 +54,10 @@
 #include "relief/ToolShapeOffset.h"
 #include "reliefformats/ObjectOrientation.h"
 #include "reliefformats/ReliefRasterPanel.h"
+#include "reliefformats/VdaSurfaces.h"
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmodel/MaskSmoothing.h"
+#include "reliefmodel/ProfileBoundary.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyBlocks.h"
 #include "reliefmodel/PropertyStore.h"
@@ -226,6 +228,8 @@ void ResetAllModules() {
     ResetReliefFilters();
     ResetObjectOrientation();
     ResetReliefRasterPanel();
+    ResetVdaSurfaces();
+    ResetProfileBoundary();
     ResetFloatReliefWork();
     ResetProfileStamping();
     ResetMaskSmoothing();

@@ -639,8 +639,15 @@ void RunReliefNavigator() {
             case 1766:
             case 1767:
             case 1776:
+            case 1778:
             case 1781:
             case 1786:
+            case 3308:
+            case 3309:
+            case 3310:
+            case 3311:
+            case 3314:
+            case 3316:
             case 9927: RunReliefCommand(static_cast<int16_t>(code)); break;
             case 1762:
                 RunReliefCommand(1762);

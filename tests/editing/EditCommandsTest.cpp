@@ -12,6 +12,7 @@
 #include "core/UndoStore.h"
 #include "core/WorkFiles.h"
 #include "editing/EditCommands.h"
+#include "reliefmodel/LineProfileCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ContourFiles.h"
@@ -70,14 +71,33 @@ TEST_F(EditCommandsTest, CodesReachTheirHandlersWithOrWithoutTheSelectionStep) {
         EXPECT_EQ(LastStandInRoutine, nullptr) << code;
     }
     MakeActive({test::Square(0, 0, 10)});
-    const StandInCase withObjects[] = {{56, "RunProfileZEditor"},      {77, "SetProfileReferencePoint"},
-                                       {708, "Edit3DLineProfile"}};
-    for (const StandInCase& c : withObjects) {
-        script::PushBoxAnswer(platform::IDOK);
+    // The line outline (56) and the Z course (708) open their forms, the reference point
+    // (77) its menu; each is cancelled there.
+    static std::vector<std::string> reached;
+    reached.clear();
+    LineProfileFormTestSeam = [](const std::string& caption, TParamForm& form, int16_t, const std::string&, int16_t,
+                                 int16_t) {
+        reached.push_back(caption);
+        form[kParamFormFields - 1].Decimals = 3;
+    };
+    ReferencePointMenuTestSeam = [](TChoiceMenu& menu) {
+        reached.push_back(menu.Title.str());
+        menu.Choice = 0;
+    };
+    const struct {
+        uint16_t code;
+        int16_t caption;
+        int16_t length;
+    } withObjects[] = {{56, 1435, -39}, {77, 1319, -29}, {708, 2130, -39}};
+    for (const auto& c : withObjects) {
+        reached.clear();
         Run(c.code);
-        ASSERT_NE(LastStandInRoutine, nullptr) << c.code;
-        EXPECT_STREQ(LastStandInRoutine, c.routine) << c.code;
+        ASSERT_EQ(reached.size(), 1u) << c.code;
+        EXPECT_EQ(reached[0], GetMessageText(c.caption, c.length)) << c.code;
+        EXPECT_EQ(LastStandInRoutine, nullptr) << c.code;
     }
+    LineProfileFormTestSeam = nullptr;
+    ReferencePointMenuTestSeam = nullptr;
 }
 
 // Without active objects and with an empty current layer, a code that needs objects is

@@ -24,6 +24,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "reliefmodel/LineProfileCommands.h"
 #include "support/ContourFiles.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
@@ -512,12 +513,22 @@ TEST_F(OffsetMenusTest, AParallelThatCannotBeWrittenLeavesTheLayerAndTheSourcesW
 
 // ---- Code 707 --------------------------------------------------------------------------
 
+int& ZCourseForms() {
+    static int forms = 0;
+    return forms;
+}
+
 TEST_F(OffsetMenusTest, TheDepthMenuOffsetsWithDepthOrReachesTheProfileEditor) {
     struct Case {
         const char* what;
         int item;  // 0: cancelled
     };
     const Case cases[] = {{"sharp corners", 1}, {"round corners", 2}, {"Z profile", 3}, {"cancelled", 0}};
+    LineProfileFormTestSeam = [](const std::string&, TParamForm& form, int16_t, const std::string&, int16_t,
+                                 int16_t) {
+        ++ZCourseForms();
+        form[kParamFormFields - 1].Decimals = 3;
+    };
     for (const Case& c : cases) {
         PointerToStart();
         test::WriteRecords(Layer(), {});
@@ -534,8 +545,8 @@ TEST_F(OffsetMenusTest, TheDepthMenuOffsetsWithDepthOrReachesTheProfileEditor) {
             CancelMenu();
         } else {
             ChooseItem(c.item);
-            if (c.item == 3) script::PushBoxAnswer(platform::IDOK);  // not available yet
-            else script::TypeChar(13);                               // the distance 1 as offered
+            if (c.item == 3) ZCourseForms() = 0;  // the form is cancelled: the line stays as it was
+            else script::TypeChar(13);           // the distance 1 as offered
         }
         RunCode(707);
         const std::vector<TVectorRecord> after = test::ReadRecords(Active());
@@ -553,11 +564,12 @@ TEST_F(OffsetMenusTest, TheDepthMenuOffsetsWithDepthOrReachesTheProfileEditor) {
             EXPECT_TRUE(test::ReadRecords(Layer()).empty()) << c.what;
         }
         if (c.item == 3) {
-            ASSERT_NE(LastStandInRoutine, nullptr);
-            EXPECT_STREQ(LastStandInRoutine, "Edit3DLineProfile");
+            EXPECT_EQ(ZCourseForms(), 1) << "the Z course asks for its heights";
+            EXPECT_EQ(LastStandInRoutine, nullptr);
         }
         EXPECT_EQ(CommandCode, 41) << c.what;  // the default command mode
     }
+    LineProfileFormTestSeam = nullptr;
 }
 
 }  // namespace

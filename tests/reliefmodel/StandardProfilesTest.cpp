@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/ProjectFilePaths.h"
+#include "reliefmodel/ProfileBoundary.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "support/TestSupport.h"
 #include "ui/NotAvailable.h"
@@ -268,18 +269,24 @@ TEST_F(ProfileChooserTest, AProfileOfTheOtherKindOpenedIsTakenAsAFreeProfile) {
     EXPECT_EQ(StoredProfileParameters(0), Params(10, 0, 30, 0, 0));
 }
 
-TEST_F(ProfileChooserTest, ThePolylineEditorSaysItIsNotAvailableYet) {
+TEST_F(ProfileChooserTest, TheEditorButtonOpensThePolylineEditorWithoutItsSeventhButton) {
     StoreProfileParameters(0, Params(10, 0, 30, 0, 0));
     std::string name;
     TScreenRect noPreview{};
+    static std::vector<size_t> buttons;
+    buttons.clear();
+    ShapeButtonPanelTestSeam = [](const std::vector<std::string>& names) -> int16_t {
+        buttons.push_back(names.size());
+        return 0;  // the editor is closed at once
+    };
     script::Click(script::Button::Left, PanelX2() - 100, GraphicArea.Y1 + 350 - 18);
-    script::PushBoxAnswer(platform::IDOK);
     ClickButton(0);
     LastStandInRoutine = nullptr;
     ChooseToolProfile(name, 255, noPreview, 0);
-    EXPECT_EQ(script::BoxesShown().size(), 1u);
-    ASSERT_NE(LastStandInRoutine, nullptr);
-    EXPECT_STREQ(LastStandInRoutine, "RunPolylineEditor");
+    ShapeButtonPanelTestSeam = nullptr;
+    EXPECT_EQ(buttons, std::vector<size_t>{6}) << "mode 2: no seventh button";
+    EXPECT_TRUE(script::BoxesShown().empty());
+    EXPECT_EQ(LastStandInRoutine, nullptr);
     EXPECT_FALSE(test::PosixFileExists(ProjectPosix("SPIE0001.PLI")));
 }
 

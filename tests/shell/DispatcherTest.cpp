@@ -89,8 +89,7 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
-    ::testing::Values(PendingCase{699, "RunBoundaryCommand"},
-                      PendingCase{1754, "RunPhotoWorkspace"},
+    ::testing::Values(PendingCase{1754, "RunPhotoWorkspace"},
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{9945, "RunReliefWorkspace"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });

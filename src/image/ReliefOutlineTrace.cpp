@@ -1,0 +1,71 @@
+#include "image/ReliefOutlineTrace.h"
+
+#include <string>
+
+#include "core/Messages.h"
+#include "core/ProgramState.h"
+#include "core/QuietFiles.h"
+#include "core/ReliefFiles.h"
+#include "core/ReliefWorkFiles.h"
+#include "core/VectorChannels.h"
+#include "core/VectorFileOps.h"
+#include "image/CentreLineTracer.h"
+#include "image/ScanFilters.h"
+#include "image/ScanRaster.h"
+#include "relief/ReliefShading.h"
+#include "reliefformats/ReliefRasterPanel.h"
+#include "ui/NotAvailable.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr const char* kBackupRelief = "RELAR0.BAK";
+constexpr const char* kTraceFile = "VekAR1.TMP";
+constexpr const char* kClipboardFile = "VekArZw.TMP";
+constexpr const char* kScanFile = "Scan0.TMP";
+constexpr int32_t kClipboardColour = 11;
+
+// The edge sensitivity question, the edge detection and the slicing of a relief into a
+// scan raster belong to the relief workspace and the relief slicing, which are not built
+// yet: each says so; the question counts as cancelled.
+bool AskEdgeSensitivity(uint8_t& /*sensitivity*/) {
+    ShowCommandNotAvailable("AskEdgeSensitivity");
+    return false;
+}
+void DetectReliefEdges(const std::string&, const std::string&, uint8_t) {
+    ShowCommandNotAvailable("DetectReliefEdges");
+}
+int32_t SliceReliefToScan(const std::string&, const std::string&, bool /*absolute*/, float /*level*/) {
+    ShowCommandNotAvailable("SliceReliefToScan");
+    return 0;
+}
+
+}  // namespace
+
+void TraceReliefOutline() {
+    if (!CurrentReliefPresent()) {
+        ShowErrorMessage(kMsgNoReliefData);
+        return;
+    }
+    BackupRelief();
+    uint8_t sensitivity = 1;
+    if (AskEdgeSensitivity(sensitivity)) {
+        DetectReliefEdges(kBackupRelief, ReliefFileName, sensitivity);
+        if (SliceReliefToScan(ReliefFileName, kScanFile, true, -1.0f) == 1) {
+            TReliefHeader header{};
+            ReadCurrentReliefHeader(header);
+            ThinScan();
+            TraceCentreLines(ScanZoomFactor, ScanFirstScreenRow, ScanZoomReduced != 0, header.CellSizeX,
+                             header.CellSizeY, header.OriginX - header.CellSizeX,
+                             header.OriginY - 2 * header.CellSizeY, WorkFilePath(kTraceFile));
+            CopyVectorFile(kTraceFile, kClipboardFile, kCopyReplace, kClipboardColour);
+            CreateEmptyFile(kTraceFile);
+            CreateEmptyFile(kScanFile);
+        }
+    }
+    RestoreRelief();
+    DrawCurrentRelief();
+}
+
+}  // namespace zevo
