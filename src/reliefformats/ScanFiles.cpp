@@ -19,11 +19,11 @@
 #include "core/SystemServices.h"
 #include "core/VectorChannels.h"
 #include "relief/ReliefCommands.h"
+#include "relief/ReliefTransforms.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/SurfaceExports.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/FileDlg.h"
-#include "ui/NotAvailable.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewTransform.h"
 
@@ -34,12 +34,6 @@ namespace {
 constexpr uint8_t kScanLineLength = 255;
 constexpr int kHeightMirror = 3;
 
-// The streamed height mirror of 16-bit relief files belongs to the relief transforms,
-// which are not built yet: it says so and changes nothing.
-bool TransformReliefStream(const std::string& /*source*/, const std::string& /*target*/, int /*kind*/) {
-    ShowCommandNotAvailable("TransformReliefStream");
-    return false;
-}
 
 // Reads the scan file line by line (CR LF or LF, lines cut at 255 characters).
 class ScanReader {

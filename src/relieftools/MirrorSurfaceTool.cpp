@@ -332,7 +332,7 @@ void FillMenu(TChoiceMenu& menu, const TMirrorSurfaceProperty& p, bool isNew) {
         menu.ItemPictures[i - 1] = picture;
     };
     static const char* kDirections[] = {" UNI", " HOR", " VER"};
-    item(kItemHeight, Msg(kMsgMirrorHeight, -20) + " " + Number(p.ProfileHeight), "RelSpiegRad");
+    item(kItemHeight, Msg(kMsgMirrorProfileHeight, -20) + " " + Number(p.ProfileHeight), "RelSpiegRad");
     item(kItemFlat, Msg(kMsgMirrorFlat, -20) + " " + Number(p.ProfileParam), "RelSpiegFla");
     item(kItemKind, KindCaption(p.ProfileKind), KindPicture(p.ProfileKind));
     item(kItemOffsetX, Msg(kMsgMirrorOffset, -20) + " X " + Number(p.OffsetX), "PPosEingabe");
@@ -404,7 +404,7 @@ void RunMirrorSurfaceTool(int mode) {
         uint8_t exitCode = 0;
         switch (choice) {
             case kItemHeight:
-                EnterToolHeight(Msg(kMsgMirrorHeight, -20), p.ProfileHeight, kItemHeight, false);
+                EnterToolHeight(Msg(kMsgMirrorProfileHeight, -20), p.ProfileHeight, kItemHeight, false);
                 drawPreview();
                 marker.Show(p);
                 break;

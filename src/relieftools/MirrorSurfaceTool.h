@@ -35,7 +35,7 @@ inline constexpr int16_t kMirrorSurfaceOp = -985;
 
 // Messages of the dialog.
 inline constexpr int16_t kMsgMirrorTitle = 702;
-inline constexpr int16_t kMsgMirrorHeight = 1954;
+inline constexpr int16_t kMsgMirrorProfileHeight = 1954;
 inline constexpr int16_t kMsgMirrorFlat = 703;
 inline constexpr int16_t kMsgMirrorRadius = 3105;
 inline constexpr int16_t kMsgMirrorParabola = 2571;

@@ -217,6 +217,31 @@ TEST_F(ScanFilesTest, AFailedImportShowsTheWarningAndLeavesTheReliefAsItWas) {
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
 }
 
+// The entries mirror the heights on the way out and back in, so a relief exported through
+// the menu comes back as it was.
+TEST_F(ScanFilesTest, TheMenuEntriesExportAndImportTheWorkingReliefBackToItself) {
+    TReliefHeader h = test::Relief16Header(3, 4, 0, 2000);
+    h.ZStep = 0.001f;
+    h.CellSizeX = h.CellSizeY = 0.1f;
+    const std::vector<int16_t> cells = {0, 100, 200, 300, 400, 500, 600, 700, 800, 1200, 1600, 2000};
+    test::WriteReliefFile(Path(kReliefWorkFile), h, cells);
+    script::FileDialogAccept(Path("S.DAT"));
+    ChooseAndExportScan();
+    ASSERT_TRUE(test::PosixFileExists(Path("S.DAT")));
+    test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(12, 0));
+    script::FileDialogAccept(Path("S.DAT"));
+    ChooseAndImportScan();
+    EXPECT_TRUE(script::BoxesShown().empty());
+    const TReliefHeader back = test::ReadHeaderBytes(Path(kReliefWorkFile));
+    ASSERT_EQ(back.Rows, 3);
+    ASSERT_EQ(back.Columns, 4);
+    const float zStep = back.ZStep;
+    const std::vector<int16_t> got = test::ReadReliefCells(Path(kReliefWorkFile));
+    ASSERT_EQ(got.size(), cells.size());
+    for (size_t i = 0; i < cells.size(); ++i)
+        EXPECT_NEAR((got[i] - back.MinRaw) * zStep, cells[i] * 0.001, 2.0 / 32767 + 2 * zStep) << i;
+}
+
 TEST_F(ScanFilesTest, BothEntriesRefuseAFloatRelief) {
     FloatReliefMode = 1;
     for (void (*entry)() : {&ChooseAndImportScan, &ChooseAndExportScan}) {
