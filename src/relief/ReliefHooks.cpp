@@ -5,6 +5,7 @@
 #include "relief/Relief3DViews.h"
 #include "relief/ReliefRenderDialog.h"
 #include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefDifference.h"
 #include "relief/ReliefDisplaySettings.h"
 #include "relief/ReliefLevelling.h"
 #include "relief/ReliefLoadSave.h"
@@ -28,6 +29,7 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kIsoLinesCommand, &DrawReliefIsoLines);
     RegisterReliefCommand(kReliefViewAnglesCommand, &AdjustReliefViewAngles);
     RegisterReliefCommand(kRenderDialogCommand, &RunReliefProjectionView);
+    RegisterReliefCommand(kReliefDifferenceCommand, &RunReliefDifference);
     DrawCurrentReliefHook = DrawCurrentRelief;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;

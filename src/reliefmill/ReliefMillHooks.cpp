@@ -1,7 +1,9 @@
 #include "reliefmill/ReliefMillHooks.h"
 
 #include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefReduction.h"
 #include "reliefmill/ReliefMilling.h"
+#include "reliefmill/ReliefPasses.h"
 #include "reliefmill/ReliefPathOutput.h"
 
 namespace zevo {
@@ -12,6 +14,7 @@ void RegisterReliefMillHooks() {
     RegisterReliefCommand(kReliefMillingFirstPassCommand, &RunReliefMillingFirstPass);
     RegisterReliefCommand(kReliefMillingLastPassCommand, &RunReliefMillingLastPass);
     RegisterReliefCommand(kOutputReliefPathsCommand, [] { OutputReliefPaths(); });
+    ReduceReliefFileHook = ReduceReliefFile;
 }
 
 }  // namespace zevo
