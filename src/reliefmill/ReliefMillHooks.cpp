@@ -3,6 +3,7 @@
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefReduction.h"
 #include "reliefmill/ReliefMilling.h"
+#include "reliefmill/ReliefOutlines.h"
 #include "reliefmill/ReliefPasses.h"
 #include "reliefmill/ReliefPathOutput.h"
 
@@ -14,6 +15,7 @@ void RegisterReliefMillHooks() {
     RegisterReliefCommand(kReliefMillingFirstPassCommand, &RunReliefMillingFirstPass);
     RegisterReliefCommand(kReliefMillingLastPassCommand, &RunReliefMillingLastPass);
     RegisterReliefCommand(kOutputReliefPathsCommand, [] { OutputReliefPaths(); });
+    RegisterReliefCommand(kReliefOutlineCommand, &RunReliefOutlineMenu);
     ReduceReliefFileHook = ReduceReliefFile;
 }
 
