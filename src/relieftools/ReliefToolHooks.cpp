@@ -2,12 +2,14 @@
 
 #include "relieftools/ContourReliefTool.h"
 #include "relieftools/PathReliefTool.h"
+#include "relieftools/ReliefInsertTool.h"
 
 namespace zevo {
 
 void RegisterReliefToolHooks() {
     RegisterContourReliefHooks();
     RegisterPathReliefCommand();
+    RegisterReliefInsertHooks();
 }
 
 }  // namespace zevo
