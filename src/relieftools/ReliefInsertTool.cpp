@@ -108,11 +108,6 @@ void EmptyFile(const std::string& name) {
     if (platform::CreateFile(name, platform::Access::ReadWrite, h) == 0) platform::CloseFile(h);
 }
 
-void DrawPlacementMarker(const TReliefInsertState& s) {
-    SetDrawMode(platform::R2_XORPEN, kMarkerColour);
-    DrawMarker(kMarkerKind, s.Position.X, s.Position.Y);
-}
-
 // The frame of the work file (16-bit or float), origin at 0.
 void ReadInsertFrame(TReliefInsertState& s) {
     if (FloatReliefMode != 0)
@@ -433,18 +428,27 @@ void ApplyInsertFormValues(TReliefInsertState& s, const float rows[10]) {
     s.Position.Y = rows[1];
     s.Position.Z = rows[2];
     const float sizes[3] = {FrameWidth(s), FrameHeight(s), FrameDepth(s)};
-    float* factors[3] = {&s.Scale.X, &s.Scale.Y, &s.Scale.Z};
+    float factors[3] = {s.Scale.X, s.Scale.Y, s.Scale.Z};  // the record is packed: no pointers into it
     for (int i = 0; i < 3; ++i) {
         const float typed = std::fabs(rows[3 + i] / 100.0f);
-        if (std::fabs(typed - *factors[i]) > kFactorChange)
-            *factors[i] = typed;
+        if (std::fabs(typed - factors[i]) > kFactorChange)
+            factors[i] = typed;
         else if (sizes[i] > 0)
-            *factors[i] = rows[6 + i] / sizes[i];
+            factors[i] = rows[6 + i] / sizes[i];
     }
+    s.Scale.X = factors[0];
+    s.Scale.Y = factors[1];
+    s.Scale.Z = factors[2];
     s.Angle = rows[9] / kDegrees;
 }
 
 // ---- Frame ------------------------------------------------------------------------------------
+
+void DrawPlacementMarker(const TReliefInsertState& s) {
+    HideSoftwareCursor();
+    SetDrawMode(platform::R2_XORPEN, kMarkerColour);
+    DrawMarker(kMarkerKind, s.Position.X, s.Position.Y);
+}
 
 void RebuildAndDrawInsertFrame(TReliefInsertState& s) {
     BuildPlacedReliefFrame(s.Position, s.Scale, s.Frame, true, s.Count, s.Buffer, s.Angle);
@@ -463,10 +467,10 @@ void DrawInsertFrame(const TReliefInsertState& s) {
     for (int32_t i = 0; i < s.Count && i < static_cast<int32_t>(s.Buffer.size()); ++i) {
         const TVectorRecord& r = s.Buffer[static_cast<size_t>(i)];
         if (r.Op == op::ContourStart) flush();
-        const float wx = r.X, wy = r.Y;
-        const platform::Point p{static_cast<int>(std::lround((wx - ViewMinX) * ViewScaleX)),
-                                static_cast<int>(GraphicArea.Y2 - std::lround((wy - ViewMinY) * ViewScaleY))};
-        line.push_back(p);
+        // Clipping moves the origin to the graphics area's corner.
+        int32_t px = 0, py = 0;
+        WorldToScreenLong(r.X, r.Y, px, py);
+        line.push_back(platform::Point{px - GraphicArea.X1, py - GraphicArea.Y1});
         if (static_cast<int32_t>(line.size()) > kMaxPolylinePoints) {
             const platform::Point last = line.back();
             flush();
@@ -585,7 +589,6 @@ void RunInsertMouseMode(TReliefInsertState& s, int32_t mode) {
         ApplyInsertCursorStep(s, mode, x, y);
         RebuildAndDrawInsertFrame(s);
     } while (MouseButtons == 0);
-    DrawPlacementMarker(s);
     if (MouseButtons == kMouseRight) {
         DrawInsertFrame(s);
         s.Position = s.StartPosition;

@@ -84,6 +84,8 @@ void RunReliefInsertDialog(bool reEdit, TReliefInsertState& state);
 void TraceReliefContourLines(TReliefInsertState& state);
 // The outline buffer of the state rebuilt (with contour lines) and drawn in XOR.
 void RebuildAndDrawInsertFrame(TReliefInsertState& state);
+// The marker of the placement point in XOR, colour 12 (a second drawing erases it).
+void DrawPlacementMarker(const TReliefInsertState& state);
 // Draws the state's buffer in XOR with colour 15 (a second drawing erases it).
 void DrawInsertFrame(const TReliefInsertState& state);
 // The file preview in a panel box with its size text.
@@ -94,7 +96,8 @@ void ApplyInsertCursorStep(TReliefInsertState& state, int32_t mode, float x, flo
 // One step of a mode from typed numbers (count of them in numbers).
 void ApplyInsertTypedStep(TReliefInsertState& state, int32_t mode, const std::vector<float>& numbers);
 // A mouse mode: the status-line prompt, the frame following the cursor or the typed
-// numbers; Esc or the right button restore the values of its start.
+// numbers; Esc or the right button restore the values of its start. The marker, drawn on
+// entry, is erased while the mode runs and drawn at the new point at its end.
 void RunInsertMouseMode(TReliefInsertState& state, int32_t mode);
 // The values of the parameter form applied (rows as in the form: x, y, z, three percent
 // factors, three sizes, the angle in degrees).
