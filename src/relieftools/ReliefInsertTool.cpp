@@ -600,8 +600,10 @@ void RunInsertMouseMode(TReliefInsertState& s, int32_t mode) {
         uint8_t count = 0;
         ParseTypedPoints(typed, points, 0, count);
         std::vector<float> numbers;
-        for (uint8_t i = 0; i < count; ++i)
-            numbers.push_back(i % 2 == 0 ? points[i / 2].X : points[i / 2].Y);
+        for (uint8_t i = 0; i < count; ++i) {
+            const float v = i % 2 == 0 ? points[i / 2].X : points[i / 2].Y;  // packed: copied out
+            numbers.push_back(v);
+        }
         DrawInsertFrame(s);
         ApplyInsertTypedStep(s, mode, numbers);
         RebuildAndDrawInsertFrame(s);
