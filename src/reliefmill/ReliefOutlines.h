@@ -1,6 +1,6 @@
 // Outlines of a relief at a level: the one-call slice and trace that layer milling and the
 // relief tracing use, the tracing of a slice in three modes with its clean-up, the relief
-// outline command (code 1720) and the two level dialogs with live preview.
+// outline command (code 1720).
 //
 // Files: the slice goes to "Scan0.TMP" (emptied after every trace), the tracing passes
 // through "VekAR2.TMP" and "VekAR1.TMP", the outline command writes its contours into
@@ -16,9 +16,6 @@
 namespace zevo {
 
 inline constexpr int16_t kReliefOutlineCommand = 1720;
-// The level dialog's exit codes.
-inline constexpr uint8_t kLevelDialogOk = 2;
-inline constexpr uint8_t kLevelDialogCancel = 3;
 
 // Slices the relief at the absolute height z into "Scan0.TMP" (scan settings loaded, line
 // width class and trace kind 2) and traces it into the vector file with TraceOutlines; the
@@ -35,15 +32,5 @@ void TraceSlicedRelief(const TReliefHeader& header, int32_t mode, const std::str
 // The relief outline command: the outline at a picked height, or the outline of steep
 // areas through the slope relief.
 void RunReliefOutlineMenu();
-
-// One value box (caption message 1736) in a panel captioned message 1736; preview mode
-// below 0 draws the relief in two colours split at the level. Exit code 2 OK (level
-// handed back), 3 cancelled.
-void RunReliefLevelDialog(float& level, int32_t previewMode, const TReliefHeader& header, float maximum,
-                          float minimum, uint8_t& exitCode);
-// The level box and the width box (caption message 1735, 0 .. 10 cells in steps of one
-// cell) in a panel captioned message 851.
-void RunReliefOutlineLevelDialog(float& level, float& width, const TReliefHeader& header, float maximum,
-                                 float minimum, uint8_t& exitCode);
 
 }  // namespace zevo
