@@ -6,6 +6,8 @@
 #include "relief/ReliefRenderDialog.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefDifference.h"
+#include "relief/ReliefFilterMenu.h"
+#include "relief/ReliefLimits.h"
 #include "relief/ReliefDisplaySettings.h"
 #include "relief/ReliefLevelling.h"
 #include "relief/ReliefLoadSave.h"
@@ -30,6 +32,11 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kReliefViewAnglesCommand, &AdjustReliefViewAngles);
     RegisterReliefCommand(kRenderDialogCommand, &RunReliefProjectionView);
     RegisterReliefCommand(kReliefDifferenceCommand, &RunReliefDifference);
+    RegisterReliefCommand(kReliefFilterCommand, &RunReliefFilterDialog);
+    RegisterReliefCommand(kReliefLimitsCommand, [] { RunReliefLimits(false); });
+    RegisterReliefCommand(kReliefRangeCommand, &RunReliefRangeDialog);
+    RegisterReliefCommand(kReliefExtractionCommand, &RunReliefExtraction);
+    RegisterReliefCommand(kCutReliefToObjectsCommand, &CutReliefToActiveObjects);
     DrawCurrentReliefHook = DrawCurrentRelief;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;

@@ -1,11 +1,13 @@
 #include "reliefmodel/ReliefModelHooks.h"
 
+#include "relief/ReliefLimits.h"
 #include "relief/ReliefPicking.h"
 #include "relief/ReliefView.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ReliefToolServices.h"
 #include "reliefmodel/StandardProfiles.h"
 #include "ui/CurrentLayer.h"
@@ -19,6 +21,7 @@ void RegisterReliefModelHooks() {
     DrawReliefCellSpan = DrawReliefCellSpanLine;
     EnterValueOrPickZHook = EnterValueOrPickZ;
     RegisterStandardProfileHooks();
+    PickReliefObjectsHook = PickReliefToolObjects;
 }
 
 }  // namespace zevo
