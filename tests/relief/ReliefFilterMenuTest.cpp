@@ -1,0 +1,150 @@
+// The relief filter menu: a filter that writes no relief leaves the working relief as it
+// was, the tool-shape offset refuses float reliefs, and the cutter-correction filter
+// compared with scipy's grey closing by the ball.
+#include "relief/ReliefFilterMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/ProgramState.h"
+#include "core/QuietFiles.h"
+#include "core/ScreenPixels.h"
+#include "drawing/ScriptedView.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefKernelStandIns.h"
+#include "support/ExternalTool.h"
+#include "support/ReliefTestFiles.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+class ReliefFilterMenuTest : public test::ScriptedViewTest {
+protected:
+    void WriteWork() {
+        test::WriteReliefFile("RELAR0.TMR", test::Relief16Header(3, 3, 0, 90), {0, 10, 20, 30, 40, 50, 60, 70, 90});
+    }
+    void ChooseItem(int item) {
+        script::Click(script::Button::Left, CursorX + 30, CursorY - 32 + 38 + 21 * (item - 1));
+    }
+};
+
+TEST_F(ReliefFilterMenuTest, AFilterThatWritesNoReliefLeavesTheWorkingReliefAsItWas) {
+    WriteWork();
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
+    CursorX = 400;
+    CursorY = 300;
+    for (int item : {3, 4}) {
+        script::PushBoxAnswer(platform::IDOK);  // a kernel that cannot run says so
+        ChooseItem(item);
+        CommandCode = kReliefFilterCommand;
+        EXPECT_TRUE(RunReliefCommand(kReliefFilterCommand));
+        EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before) << item;
+    }
+}
+
+TEST_F(ReliefFilterMenuTest, TheToolShapeOffsetRefusesAFloatRelief) {
+    FloatReliefMode = 1;
+    ReliefFileName = "SRELAR0.TMR";
+    test::WriteFloatReliefFile("SRELAR0.TMR", test::FloatReliefHeader(2, 2, 0, 1), {0, 1, 1, 0});
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("SRELAR0.TMR"));
+    CursorX = 400;
+    CursorY = 300;
+    ChooseItem(7);
+    script::PushBoxAnswer(platform::IDOK);
+    CommandCode = kReliefFilterCommand;
+    EXPECT_TRUE(RunReliefCommand(kReliefFilterCommand));
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find("16"), std::string::npos) << script::BoxesShown()[0].text;
+    EXPECT_EQ(test::ReadFileBytes(Path("SRELAR0.TMR")), before);
+}
+
+TEST_F(ReliefFilterMenuTest, AFailedCutterCorrectionPutsTheReliefBack) {
+    WriteWork();
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
+    TCutterFilterSettings s{};
+    s.Size = 0.5f;
+    s.Shape = 1;
+    s.Mode = 2;
+#ifdef ZEVO_RELIEF_KERNEL_STAND_INS
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(RunCutterCorrection(s));
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before);
+    EXPECT_EQ(WorkspaceMode, 1);
+#else
+    // A relief file the offset cannot read (a header naming rows it lacks) fails the chain.
+    test::WriteReliefFile("RELAR0.TMR", test::Relief16Header(30, 3, 0, 90), {0, 10, 20});
+    const std::vector<uint8_t> broken = test::ReadFileBytes(Path("RELAR0.TMR"));
+    script::PushBoxAnswer(platform::IDOK);
+    RunCutterCorrection(s);
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), broken);
+    EXPECT_EQ(WorkspaceMode, 1);
+    (void)before;
+#endif
+}
+
+// Item 8 with a ball of 0.5 mm on a random relief of 200 x 150 cells of 0.05 mm against
+// scipy.ndimage.grey_closing with the ball as structure, within one Z step.
+TEST_F(ReliefFilterMenuTest, TheCutterCorrectionIsTheGreyClosingWithTheBall) {
+#ifdef ZEVO_RELIEF_KERNEL_STAND_INS
+    GTEST_SKIP() << "the crop, margin and transform kernels are stand-ins in this build";
+#else
+    const std::string python = test::SystemPython();
+    if (python.empty()) GTEST_SKIP() << "no python3";
+    const uint16_t columns = 200, rows = 150;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> height(0, 400);
+    std::vector<int16_t> cells(static_cast<size_t>(columns) * rows);
+    for (int16_t& c : cells) c = static_cast<int16_t>(height(random));
+    TReliefHeader h = test::Relief16Header(rows, columns, 0, 400);
+    h.CellSizeX = h.CellSizeY = 0.05f;
+    h.ZStep = 0.005f;
+    test::WriteReliefFile(Path("RELAR0.TMR"), h, cells);
+    test::WriteReliefFile(Path("INPUT.TMR"), h, cells);
+    TCutterFilterSettings s{};
+    s.Size = 0.5f;
+    s.Shape = 1;
+    s.Mode = 2;
+    ASSERT_TRUE(RunCutterCorrection(s));
+    const std::string script = R"(
+import sys, numpy as np
+from scipy import ndimage
+raw = open(sys.argv[1], 'rb').read()
+cells = np.frombuffer(raw[128:], dtype='<i2').reshape(150, 200).astype(float) * 0.005
+r = 10  # ball radius in cells of 0.05 mm
+y, x = np.mgrid[-r:r + 1, -r:r + 1]
+d2 = (x * x + y * y).astype(float)
+inside = d2 <= r * r
+ball = np.where(inside, np.sqrt(np.maximum(r * r - d2, 0)) * 0.05, -np.inf)
+out = ndimage.grey_closing(cells, structure=np.where(inside, ball, 0), footprint=inside, mode='nearest')
+np.asarray(out / 0.005, dtype='<f8').tofile(sys.argv[2])
+)";
+    test::WriteFileText(Path("closing.py"), script);
+    const test::ToolRun run = test::RunTool({python, Path("closing.py"), Path("INPUT.TMR"), Path("closing.bin")});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<uint8_t> bytes = test::ReadFileBytes(Path("closing.bin"));
+    ASSERT_EQ(bytes.size(), cells.size() * 8);
+    const std::vector<int16_t> ours = test::ReadReliefCells(Path("RELAR0.TMR"));
+    const TReliefHeader out = test::ReadHeaderBytes(Path("RELAR0.TMR"));
+    ASSERT_EQ(ours.size(), cells.size());
+    int worse = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        double want = 0;
+        std::memcpy(&want, bytes.data() + i * 8, 8);
+        const double mm = ours[i] * static_cast<double>(out.ZStep) + out.OriginZ - h.OriginZ;
+        if (std::fabs(mm / h.ZStep - want) > 1.0) ++worse;
+    }
+    EXPECT_EQ(worse, 0);
+#endif
+}
+
+}  // namespace
+}  // namespace zevo
