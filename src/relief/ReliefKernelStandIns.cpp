@@ -23,7 +23,9 @@ void ExtractReliefUnderObjects(bool) { StandIn("ExtractReliefUnderObjects"); }
 
 void AddReliefMargin(const std::string&, const std::string&, char, float, float) { StandIn("AddReliefMargin"); }
 
-void AddFloatReliefMargin(const std::string&, const std::string&, float, float, char) { StandIn("AddFloatReliefMargin"); }
+void AddFloatReliefMargin(const std::string&, const std::string&, float, float, char) {
+    StandIn("AddFloatReliefMargin");
+}
 
 void RebaseReliefRange(const std::string&, const std::string&, int32_t, int32_t, bool) { StandIn("RebaseReliefRange"); }
 
@@ -42,7 +44,9 @@ void SmoothFloatReliefFile(const std::string&, const std::string&, int16_t) { St
 
 void RemoveReliefSpikes(const std::string&, const std::string&, int32_t&, float) { StandIn("RemoveReliefSpikes"); }
 
-void RemoveFloatReliefSpikes(const std::string&, const std::string&, float, int32_t&) { StandIn("RemoveFloatReliefSpikes"); }
+void RemoveFloatReliefSpikes(const std::string&, const std::string&, float, int32_t&) {
+    StandIn("RemoveFloatReliefSpikes");
+}
 
 void MedianFilterRelief(const std::string&, const std::string&, int32_t&) { StandIn("MedianFilterRelief"); }
 
@@ -52,7 +56,9 @@ void RollBallOverRelief(const std::string&, const std::string&, float) { StandIn
 
 void RollBallOverFloatRelief(const std::string&, const std::string&, float) { StandIn("RollBallOverFloatRelief"); }
 
-void SmoothFloatReliefWithTool(const std::string&, const std::string&, uint8_t, bool, float) { StandIn("SmoothFloatReliefWithTool"); }
+void SmoothFloatReliefWithTool(const std::string&, const std::string&, uint8_t, bool, float) {
+    StandIn("SmoothFloatReliefWithTool");
+}
 
 void RefineReliefFile(const std::string&, const std::string&, int32_t) { StandIn("RefineReliefFile"); }
 

@@ -445,7 +445,8 @@ int32_t RunReliefExtractionDialog(TExtractWindow& w, const TReliefHeader& h, int
         menu.X = x;
         menu.Y = y;
         menu.Title = Msg(kMsgExtractTitle, -30);
-        menu.Items[0] = Msg(kMsgLimitsTitle, -12) + ": " + Msg(shape == kExtractEllipse ? kMsgEllipse : kMsgRectangle, -16);
+        const int16_t shapeText = shape == kExtractEllipse ? kMsgEllipse : kMsgRectangle;
+        menu.Items[0] = Msg(kMsgLimitsTitle, -12) + ": " + Msg(shapeText, -16);
         menu.Items[1] = Msg(kMsgWidth, -16) + ": " + number(s.Width);
         menu.Items[2] = Msg(kMsgHeight, -16) + ": " + number(s.Height);
         const char* names[] = {"x0 ", "y0 ", "x1 ", "y1 "};
