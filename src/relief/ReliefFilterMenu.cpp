@@ -42,6 +42,7 @@ inline constexpr int16_t kMsgRefine = 2435;
 inline constexpr int16_t kMsgCurvature = 1971;
 inline constexpr int16_t kMsgCutterCorrection = 1976;
 inline constexpr int16_t kMsgHelp = 1154;
+inline constexpr int16_t kMsgFilterExtra = 2460;  // 2460 .. 2462
 inline constexpr int16_t kMsgSpikeCaption = 470;
 inline constexpr int16_t kMsgSpikeThreshold = 472;
 inline constexpr int16_t kMsgCellsCorrected = 476;
@@ -320,6 +321,9 @@ void RunReliefFilterDialog() {
                                  Msg(kMsgHelp, -30)};
     const char* pictures[] = {"BAHNGLAE",   "BAHNGLAE",   "RelFiltern",   "RelFiltern", "RelFiltern",
                               "RelFiltern", "RelFiltern", "STL3DSystems", "HILFE_W"};
+    TChoiceMenuInfoLines extra;
+    for (int i = 0; i < 3; ++i) extra[i] = Msg(static_cast<int16_t>(kMsgFilterExtra + i), 39);
+    menu.InfoLines = &extra;
     for (int i = 0; i < 9; ++i) {
         menu.Items[i] = texts[i];
         menu.ItemPictures[i] = pictures[i];

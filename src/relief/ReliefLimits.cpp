@@ -244,6 +244,10 @@ void RunReliefLimits(bool formFlag) {
         menu.ItemPictures[i] = pictures[i];
     }
     SetChoiceMenuPicture("ReliefGrenzen", 40, 40, menu);
+    TChoiceMenuInfoLines info;
+    info[0] = Msg(kMsgLimitsInfo1, 39);
+    info[1] = Msg(kMsgLimitsInfo2, 39);
+    menu.InfoLines = &info;
     menu.Choice = 1;
     RunChoiceMenu(menu);
     const char* logTexts[] = {"Auszug XY", "Rand addieren", "Grenze Oben", "Grenze Unten"};
