@@ -32,23 +32,37 @@ protected:
     void WriteWork() {
         test::WriteReliefFile("RELAR0.TMR", test::Relief16Header(3, 3, 0, 90), {0, 10, 20, 30, 40, 50, 60, 70, 90});
     }
+    // The menu opens at the cursor; with the cursor at the right edge its items (right of
+    // the explanation lines) end at the screen's right edge.
     void ChooseItem(int item) {
-        script::Click(script::Button::Left, CursorX + 30, CursorY - 32 + 38 + 21 * (item - 1));
+        script::Click(script::Button::Left, ScreenWidth - 20, CursorY - 32 + 38 + 21 * (item - 1));
     }
 };
 
 TEST_F(ReliefFilterMenuTest, AFilterThatWritesNoReliefLeavesTheWorkingReliefAsItWas) {
+    CursorX = ScreenWidth;
+    CursorY = 300;
+#ifdef ZEVO_RELIEF_KERNEL_STAND_INS
+    // Kernels that cannot run say so and write nothing.
     WriteWork();
     const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
-    CursorX = 400;
-    CursorY = 300;
     for (int item : {3, 4}) {
-        script::PushBoxAnswer(platform::IDOK);  // a kernel that cannot run says so
+        script::PushBoxAnswer(platform::IDOK);
         ChooseItem(item);
         CommandCode = kReliefFilterCommand;
         EXPECT_TRUE(RunReliefCommand(kReliefFilterCommand));
         EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before) << item;
     }
+#else
+    // The curvature limit writes nothing for a relief of fewer than 3 rows.
+    test::WriteReliefFile("RELAR0.TMR", test::Relief16Header(2, 3, 0, 50), {0, 10, 20, 30, 40, 50});
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
+    ChooseItem(6);
+    script::TypeChar('\r');  // the percentage as proposed
+    CommandCode = kReliefFilterCommand;
+    EXPECT_TRUE(RunReliefCommand(kReliefFilterCommand));
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before);
+#endif
 }
 
 TEST_F(ReliefFilterMenuTest, TheToolShapeOffsetRefusesAFloatRelief) {
@@ -56,7 +70,7 @@ TEST_F(ReliefFilterMenuTest, TheToolShapeOffsetRefusesAFloatRelief) {
     ReliefFileName = "SRELAR0.TMR";
     test::WriteFloatReliefFile("SRELAR0.TMR", test::FloatReliefHeader(2, 2, 0, 1), {0, 1, 1, 0});
     const std::vector<uint8_t> before = test::ReadFileBytes(Path("SRELAR0.TMR"));
-    CursorX = 400;
+    CursorX = ScreenWidth;
     CursorY = 300;
     ChooseItem(7);
     script::PushBoxAnswer(platform::IDOK);
@@ -92,7 +106,10 @@ TEST_F(ReliefFilterMenuTest, AFailedCutterCorrectionPutsTheReliefBack) {
 }
 
 // Item 8 with a ball of 0.5 mm on a random relief of 200 x 150 cells of 0.05 mm against
-// scipy.ndimage.grey_closing with the ball as structure, within one Z step.
+// scipy.ndimage.grey_closing with the ball as structure, within one Z step, on every cell
+// at least one ball radius inside the edges (at the edges the filter's border at the
+// lowest height and scipy's edge rule differ); at the edges the closing never lies below
+// the relief.
 TEST_F(ReliefFilterMenuTest, TheCutterCorrectionIsTheGreyClosingWithTheBall) {
 #ifdef ZEVO_RELIEF_KERNEL_STAND_INS
     GTEST_SKIP() << "the crop, margin and transform kernels are stand-ins in this build";
@@ -135,14 +152,21 @@ np.asarray(out / 0.005, dtype='<f8').tofile(sys.argv[2])
     const std::vector<int16_t> ours = test::ReadReliefCells(Path("RELAR0.TMR"));
     const TReliefHeader out = test::ReadHeaderBytes(Path("RELAR0.TMR"));
     ASSERT_EQ(ours.size(), cells.size());
-    int worse = 0;
-    for (size_t i = 0; i < ours.size(); ++i) {
-        double want = 0;
-        std::memcpy(&want, bytes.data() + i * 8, 8);
-        const double mm = ours[i] * static_cast<double>(out.ZStep) + out.OriginZ - h.OriginZ;
-        if (std::fabs(mm / h.ZStep - want) > 1.0) ++worse;
+    int worse = 0, below = 0;
+    constexpr int r = 10;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const size_t i = static_cast<size_t>(row) * columns + column;
+            double want = 0;
+            std::memcpy(&want, bytes.data() + i * 8, 8);
+            const double steps = (ours[i] * static_cast<double>(out.ZStep) + out.OriginZ - h.OriginZ) / h.ZStep;
+            if (steps < cells[i] - 1.0) ++below;
+            const bool inner = row >= r && row < rows - r && column >= r && column < columns - r;
+            if (inner && std::fabs(steps - want) > 1.0) ++worse;
+        }
     }
     EXPECT_EQ(worse, 0);
+    EXPECT_EQ(below, 0);
 #endif
 }
 
