@@ -14,6 +14,7 @@
 #include "core/QuietFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "relief/ReliefKernelStandIns.h"
 #include "relief/ReliefWork.h"
 #include "support/ReliefTestFiles.h"
 
@@ -196,6 +197,7 @@ TEST_F(ReliefPlacementTest, OnlyRegularFilesWithAReliefAreLoadedIntoTheInsertWor
     EXPECT_EQ(test::ReadReliefCells(Path(kInsertWorkFile)), test::ReadReliefCells(Path("SRC.TMR")));
 }
 
+#ifdef ZEVO_RELIEF_KERNEL_STAND_INS
 TEST_F(ReliefPlacementTest, AMirrorThatCannotRunLeavesTheInsertWorkFileAsItWas) {
     WriteSource();
     std::string name = "SRC.TMR";
@@ -209,6 +211,21 @@ TEST_F(ReliefPlacementTest, AMirrorThatCannotRunLeavesTheInsertWorkFileAsItWas) 
     }
     EXPECT_EQ(platform::script::BoxesShown().size(), 3u);
 }
+#else
+TEST_F(ReliefPlacementTest, AMirrorAppliedTwiceLeavesTheInsertWorkFileAsLoaded) {
+    WriteSource();
+    std::string name = "SRC.TMR";
+    LoadReliefIntoWork2(name, 255);
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path(kInsertWorkFile));
+    const std::vector<int16_t> cells = test::ReadReliefCells(Path(kInsertWorkFile));
+    for (uint8_t flag : {kMirrorHeights, kMirrorRows, kMirrorColumns}) {
+        ApplyReliefMirrorFlags(kInsertWorkFile, flag);
+        EXPECT_NE(test::ReadReliefCells(Path(kInsertWorkFile)), cells) << int{flag};
+        ApplyReliefMirrorFlags(kInsertWorkFile, flag);
+        EXPECT_EQ(test::ReadFileBytes(Path(kInsertWorkFile)), before) << int{flag};
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace zevo
