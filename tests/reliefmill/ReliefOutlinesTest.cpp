@@ -1,4 +1,5 @@
-// The slice-and-trace of a relief, and the reduction hook of relief machining.
+// The slice-and-trace of a relief, the relief outline command, and the reduction hook of
+// relief machining.
 #include "reliefmill/ReliefOutlines.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/ScreenPixels.h"
 #include "core/WorkFiles.h"
+#include "drawing/ScriptedView.h"
 #include "image/CentreLineTracer.h"
+#include "relief/ReliefCommandEntry.h"
 #include "reliefmill/ReliefPasses.h"
 #include "support/ReliefTestFiles.h"
 #include "support/VectorFiles.h"
@@ -80,6 +84,59 @@ TEST_F(ReliefOutlinesTest, ReliefMachiningReducesThroughTheHook) {
     const TReliefHeader out = test::ReadHeaderBytes("B.TMR");
     EXPECT_EQ(out.Columns, 600);
     EXPECT_EQ(test::ReadReliefCells("B.TMR")[0], 3);
+}
+
+namespace script = platform::script;
+
+class ReliefOutlineCommandTest : public test::ScriptedViewTest {
+protected:
+    void SetUp() override {
+        test::ScriptedViewTest::SetUp();
+        TraceDiskFreeTestSeam = PlentyOfDisk;
+        TraceFreeMemoryTestSeam = PlentyOfMemory;
+    }
+    void TearDown() override {
+        TraceDiskFreeTestSeam = nullptr;
+        TraceFreeMemoryTestSeam = nullptr;
+        test::ScriptedViewTest::TearDown();
+    }
+};
+
+// Command 1720, item 1: a cell of the ground beside the raised block is picked and the
+// level dialog confirmed; the outline of everything above the picked height (the block)
+// goes into the waiting objects.
+TEST_F(ReliefOutlineCommandTest, TheOutlineAtAPickedHeightFollowsTheBlock) {
+    // 40 x 30 cells of 1 mm from (0, 0): raw 0, a block of columns 10..19 and rows (from
+    // the bottom) 5..14 at raw 100, one cell of it at 150.
+    std::vector<int16_t> cells(40u * 30u, 0);
+    for (int r = 5; r <= 14; ++r)
+        for (int c = 10; c <= 19; ++c) cells[static_cast<size_t>((29 - r) * 40 + c)] = 100;
+    cells[static_cast<size_t>((29 - 10) * 40 + 15)] = 150;
+    test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(30, 40, 0, 150), cells);
+    CursorX = 400;
+    CursorY = 300;
+    script::Click(script::Button::Left, CursorX + 30, CursorY - 32 + 38);  // item 1
+    test::ScriptMove(3, 3);
+    test::ScriptClick(3, 3);                                                 // a cell at raw 0
+    script::Click(script::Button::Left, ScreenWidth - 36, 80 + 15);          // OK
+    CommandCode = kReliefOutlineCommand;
+    EXPECT_TRUE(RunReliefCommand(kReliefOutlineCommand));
+    const std::vector<TVectorRecord> records = test::ReadRecordFile(Path(kParkingFile));
+    ASSERT_FALSE(records.empty());
+    float x1 = 1e9f, x2 = -1e9f, y1 = 1e9f, y2 = -1e9f;
+    for (const TVectorRecord& r : records) {
+        const float x = r.X, y = r.Y;
+        x1 = std::min(x1, x);
+        x2 = std::max(x2, x);
+        y1 = std::min(y1, y);
+        y2 = std::max(y2, y);
+    }
+    // The block's cells 10..19 and 5..14 with half a cell outside (corners rounded).
+    EXPECT_NEAR(x1, 9.5f, 0.3f);
+    EXPECT_NEAR(x2, 19.5f, 0.3f);
+    EXPECT_NEAR(y1, 4.5f, 0.3f);
+    EXPECT_NEAR(y2, 14.5f, 0.3f);
+    EXPECT_EQ(test::ReadFileBytes(Path(kScanFile)).size(), 0u);
 }
 
 }  // namespace
