@@ -1,14 +1,21 @@
 #include "relief/ReliefLevelDialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "core/Colours.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
 #include "core/NumberFormat.h"
+#include "core/ReliefFiles.h"
+#include "core/ReliefWorkFiles.h"
+#include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
+#include "relief/ReliefRasterRows.h"
 #include "relief/ReliefView.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
@@ -39,12 +46,57 @@ bool Hit(const TScreenRect& r) {
     return r.Visible != 0 && CursorX >= r.X1 && CursorX <= r.X2 && CursorY >= r.Y1 && CursorY <= r.Y2;
 }
 
-// The preview of a level: the relief in two colours split at it.
-void DrawLevelPreview(float level) { DrawReliefLevelMask(level); }
+// The relief in its height colours, the cells at or above the level (even mode) in the
+// colour of MaxRaw, or those at or below it (odd mode) in the colour of MinRaw.
+void DrawLevelShaded(float level, int32_t mode) {
+    ReliefRows file(GetCurrentReliefName());
+    if (!file.Ok()) return;
+    const TReliefHeader& h = file.Header();
+    TReliefCellWindow window;
+    int32_t columnsToRead = 0, startX = 0, pixelCount = 0;
+    GetReliefViewWindow(h, window, columnsToRead, startX, pixelCount);
+    if (!ReliefWindowDrawable(window, pixelCount)) return;
+    std::vector<int32_t> table;
+    BuildViewColumnTable(pixelCount, columnsToRead, table, h.CellSizeX);
+    const std::vector<uint8_t> colours = ReliefColourTable(h);
+    const double zero = ReliefZAbsolute != 0 ? h.OriginZ : 0.0;
+    const auto raw = static_cast<int32_t>(std::clamp<double>(std::nearbyint((level - zero) / h.ZStep), h.MinRaw,
+                                                             h.MaxRaw));
+    const uint8_t top = ReliefCellColour(colours, h.MaxRaw, h.MinRaw);
+    const uint8_t bottom = ReliefCellColour(colours, h.MinRaw, h.MinRaw);
+    std::vector<int16_t> cells(static_cast<size_t>(std::max(columnsToRead, 1)));
+    std::vector<uint8_t> line = ReliefRasterLine(pixelCount);
+    uint8_t* pixels = line.data() + sizeof(TRasterHeader);
+    int32_t rowRead = -1;
+    for (int32_t py = GraphicArea.Y1 + 1; py <= GraphicArea.Y2; ++py) {
+        const int32_t row = ReliefRowUnderPixel(h, py);
+        if (row < 0 || row >= h.Rows) continue;
+        if (row != rowRead) {
+            if (!file.Read(row, window.X1, columnsToRead, cells.data())) break;
+            rowRead = row;
+            for (int32_t k = 0; k < pixelCount; ++k) {
+                const int16_t v = cells[static_cast<size_t>(table[static_cast<size_t>(k)])];
+                if (mode % 2 == 0)
+                    pixels[k] = v >= raw ? top : ReliefCellColour(colours, v, h.MinRaw);
+                else
+                    pixels[k] = v <= raw && v >= kReliefEmptyLimit ? bottom : ReliefCellColour(colours, v, h.MinRaw);
+            }
+        }
+        DrawRaster8(startX, py, line);
+    }
+}
+
+// The preview of a level: below mode 0 the relief in two colours split at it, else shaded.
+void DrawLevelPreview(float level, int32_t mode) {
+    if (mode < 0)
+        DrawReliefLevelMask(level);
+    else
+        DrawLevelShaded(level, mode);
+}
 
 // The level dialogs: the level box always, the width box when width is given.
-void RunLevelPanel(int16_t caption, float& level, float* width, const TReliefHeader& header, float maximum,
-                   float minimum, uint8_t& exitCode) {
+void RunLevelPanel(int16_t caption, int32_t previewMode, float& level, float* width, const TReliefHeader& header,
+                   float maximum, float minimum, uint8_t& exitCode) {
     HideSoftwareCursor();
     TPopupPanel panel;
     panel.X1 = static_cast<int16_t>(ScreenWidth - kPanelWidth);
@@ -80,7 +132,7 @@ void RunLevelPanel(int16_t caption, float& level, float* width, const TReliefHea
     if (width != nullptr)
         DrawLevelPanel(widthBox, widthOuter, x, kWidthBoxTop, kBoxWidth, GetMessageText(kMsgWidthCaption, -20),
                        *width, header.CellSizeX, 10.0f * header.CellSizeX, 0.0f, true);
-    DrawLevelPreview(levelBox.Value);
+    DrawLevelPreview(levelBox.Value, previewMode);
     CursorShape = 4;
     WaitMouseButtonsUp();
     exitCode = kLevelDialogCancel;
@@ -97,7 +149,7 @@ void RunLevelPanel(int16_t caption, float& level, float* width, const TReliefHea
         if (Hit(levelOuter)) {
             const float before = levelBox.Value;
             ClickLevelControl(levelBox);
-            if (levelBox.Value != before) DrawLevelPreview(levelBox.Value);
+            if (levelBox.Value != before) DrawLevelPreview(levelBox.Value, previewMode);
         } else if (width != nullptr && Hit(widthOuter)) {
             ClickLevelControl(widthBox);
         }
@@ -115,13 +167,12 @@ void RunLevelPanel(int16_t caption, float& level, float* width, const TReliefHea
 
 void RunReliefLevelDialog(float& level, int32_t previewMode, const TReliefHeader& header, float maximum,
                           float minimum, uint8_t& exitCode) {
-    (void)previewMode;
-    RunLevelPanel(kMsgLevelCaption, level, nullptr, header, maximum, minimum, exitCode);
+    RunLevelPanel(kMsgLevelCaption, previewMode, level, nullptr, header, maximum, minimum, exitCode);
 }
 
 void RunReliefOutlineLevelDialog(float& level, float& width, const TReliefHeader& header, float maximum,
                                  float minimum, uint8_t& exitCode) {
-    RunLevelPanel(kMsgOutlineLevelCaption, level, &width, header, maximum, minimum, exitCode);
+    RunLevelPanel(kMsgOutlineLevelCaption, -1, level, &width, header, maximum, minimum, exitCode);
 }
 
 }  // namespace zevo
