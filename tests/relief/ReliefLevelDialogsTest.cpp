@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         test::ScriptedViewTest::SetUp();
         InitScreenPalette();
+        SetReliefPaletteKind(0);  // the height colours
         std::vector<int16_t> cells(200);
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 20; ++c) cells[static_cast<size_t>(r * 20 + c)] = static_cast<int16_t>(c * 5);
@@ -61,9 +62,12 @@ TEST_F(ReliefLevelDialogsTest, TheShadedPreviewShowsTheCellsAboveTheLevelInTheTo
     uint8_t exitCode = 0;
     RunReliefLevelDialog(level, 0, h, 1.0f, 0.0f, exitCode);
     const uint32_t top = test::ScreenPixel(test::ScreenXOf(19), test::ScreenYOf(5));
+    // Two pixels a cell: columns well inside each side of the level.
     EXPECT_EQ(test::ScreenPixel(test::ScreenXOf(12), test::ScreenYOf(5)), top);
-    EXPECT_EQ(test::ScreenPixel(test::ScreenXOf(10), test::ScreenYOf(5)), top);
-    EXPECT_NE(test::ScreenPixel(test::ScreenXOf(9), test::ScreenYOf(5)), top);
+    EXPECT_EQ(test::ScreenPixel(test::ScreenXOf(15), test::ScreenYOf(5)), top);
+    for (int column : {1, 4, 7}) {
+        EXPECT_NE(test::ScreenPixel(test::ScreenXOf(static_cast<float>(column)), test::ScreenYOf(5)), top) << column;
+    }
 }
 
 }  // namespace
