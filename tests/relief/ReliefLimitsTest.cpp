@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "drawing/ScriptedView.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "relief/ReliefKernelStandIns.h"
 #include "support/ReliefTestFiles.h"
 
 namespace zevo {
 namespace {
+
+namespace script = platform::script;
 
 TEST(ReliefLimitsTest, APickedHeightProposesTheLevelOneStepAbove) {
     struct Case {
@@ -95,6 +103,36 @@ TEST_F(ExtractWindowTest, ATypedValueMeansWhatItsMeasureShows) {
             EXPECT_FLOAT_EQ(ShowExtractWindow(w, h, c.measure).X0, c.typed) << c.name;
         }
     }
+}
+
+class LimitAtPickedHeightTest : public test::ScriptedViewTest {};
+
+// An upper limit at a picked height: the pick, the level dialog confirmed; the limit never
+// leaves the relief without a working file (here the range kernel cannot run and the
+// relief from before comes back).
+TEST_F(LimitAtPickedHeightTest, AnUpperLimitThatCannotBeWrittenKeepsTheRelief) {
+#ifdef ZEVO_RELIEF_KERNEL_STAND_INS
+    std::vector<int16_t> cells(20u * 10u, 0);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<int16_t>(i % 20 * 5);
+    test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(10, 20, 0, 95), cells);
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
+    test::ScriptMove(12, 5);
+    test::ScriptClick(12, 5);
+    script::Click(script::Button::Left, ScreenWidth - 36, 80 + 15);  // OK in the level dialog
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_TRUE(LimitReliefAtPickedHeight(2));
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before);
+#else
+    GTEST_SKIP() << "the range kernel is present: its own tests cover the rewrite";
+#endif
+}
+
+TEST_F(LimitAtPickedHeightTest, ARightClickPicksNothing) {
+    test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(10, 20, 0, 95), std::vector<int16_t>(200, 5));
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
+    script::Click(script::Button::Right, test::ScreenXOf(5), test::ScreenYOf(5));
+    EXPECT_FALSE(LimitReliefAtPickedHeight(3));
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before);
 }
 
 }  // namespace
