@@ -1,5 +1,6 @@
 // The relief limits and the extraction window: the proposed level of a picked height, the
-// values the extraction dialog shows in its three measures, typed values and their limits.
+// limit at a picked height, the values the extraction dialog shows in its three measures,
+// typed values and their limits.
 #include "relief/ReliefLimits.h"
 
 #include <gtest/gtest.h>
