@@ -232,7 +232,7 @@ void FinishInsert(const TReliefInsertState& s, bool reEdit, const std::string& r
     RedrawView("", 7);
 }
 
-// ---- The dialog pieces --------------------------------------------------------------------------
+// ---- The dialog steps ---------------------------------------------------------------------------
 
 void FillInsertMenu(TChoiceMenu& menu, const TReliefInsertState& s, bool reEdit) {
     menu.Title = Msg(kMsgInsertTitle, -20);
