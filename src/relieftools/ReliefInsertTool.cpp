@@ -83,6 +83,7 @@ inline constexpr uint16_t kMarkerColour = 12;
 inline constexpr uint16_t kColourObjects = 13;
 inline constexpr int32_t kMaxPolylinePoints = 7999;
 inline constexpr float kFactorChange = 0.0015f;
+inline constexpr float kTurnStep = 1.0f;  // degrees a button press or wheel notch turns
 inline constexpr int16_t kMenuOffsetY = 160;
 inline constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 inline constexpr float kFullTurn = 2.0f * std::numbers::pi_v<float>;
@@ -267,15 +268,39 @@ TScreenRect PreviewBox() {
     return box;
 }
 
+}  // namespace
+
 void TurnWithPanel(TReliefInsertState& s) {
-    float degrees = s.Angle * kDegrees;
-    uint8_t exitCode = 0;
-    InputValueStepped(Msg(kMsgAngle, -20), 6, degrees, -360.0f, 360.0f, 1.0f, exitCode);
-    if (exitCode == 3 || !std::isfinite(degrees)) return;
-    DrawInsertFrame(s);
-    s.Angle = std::clamp(degrees, -360.0f, 360.0f) / kDegrees;
-    RebuildAndDrawInsertFrame(s);
+    TStepDialog d;
+    d.Value = s.Angle * kDegrees;
+    d.Minimum = -360.0f;
+    d.Maximum = 360.0f;
+    d.Step = kTurnStep;
+    d.Decimals = 3;
+    const float startAngle = s.Angle;
+    OpenStepDialog(static_cast<int16_t>(ScreenWidth / 8), 6, true, Msg(kMsgAngle, -20), true, d);
+    ClearWheelDelta();
+    float shown = d.Value;
+    // Every change of the value turns the frame at once.
+    while (d.Result == 0) {
+        RunStepDialogStep(d, true);
+        if (d.Value == shown || !std::isfinite(d.Value)) continue;
+        shown = d.Value;
+        DrawInsertFrame(s);
+        s.Angle = std::clamp(shown, -360.0f, 360.0f) / kDegrees;
+        RebuildAndDrawInsertFrame(s);
+    }
+    ClosePanel(d.Panel);
+    const float target = d.Result == 3 || !std::isfinite(d.Value) ? startAngle
+                                                                  : std::clamp(d.Value, -360.0f, 360.0f) / kDegrees;
+    if (target != s.Angle) {
+        DrawInsertFrame(s);
+        s.Angle = target;
+        RebuildAndDrawInsertFrame(s);
+    }
 }
+
+namespace {
 
 void RunMirrorMenu(TReliefInsertState& s, const TScreenRect& preview) {
     TChoiceMenu menu;

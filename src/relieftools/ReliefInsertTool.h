@@ -91,6 +91,9 @@ void DrawInsertFrame(const TReliefInsertState& state);
 // The file preview in a panel box with its size text.
 void DrawReliefFilePreview(const TScreenRect& box, const std::string& captionFile, const std::string& reliefFile);
 
+// The turn: a value panel of the angle in degrees (-360 .. 360) whose every change turns
+// the frame at once; cancelled, the angle of its start comes back.
+void TurnWithPanel(TReliefInsertState& state);
 // One step of a mode from the cursor point (modes 1, 2, 5, 7, 8).
 void ApplyInsertCursorStep(TReliefInsertState& state, int32_t mode, float x, float y);
 // One step of a mode from typed numbers (count of them in numbers).

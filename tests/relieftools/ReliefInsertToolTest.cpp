@@ -158,5 +158,25 @@ TEST_F(ReliefInsertDialogTest, AClickInAMouseModeKeepsTheCursorPosition) {
     EXPECT_FLOAT_EQ(s.Position.Y, 5.0f);
 }
 
+TEST_F(ReliefInsertDialogTest, TheTurnPanelTakesATypedAngleAndACancelKeepsTheAngle) {
+    TReliefInsertState s = State();
+    s.Frame.Max.X = 20.0f;
+    s.Frame.Max.Y = 10.0f;
+    const std::vector<uint32_t> empty = test::GrabGraphicArea();
+    RebuildAndDrawInsertFrame(s);
+    script::TypeText("30");
+    script::TypeChar('\r');
+    TurnWithPanel(s);
+    EXPECT_NEAR(s.Angle * 180.0f / std::numbers::pi_v<float>, 30.0f, 1e-3f);
+    script::TypeText("45");
+    script::TypeChar(0x1B);
+    TurnWithPanel(s);
+    EXPECT_NEAR(s.Angle * 180.0f / std::numbers::pi_v<float>, 30.0f, 1e-3f);
+    // Only the frame at its present angle is on the screen.
+    DrawInsertFrame(s);
+    HideSoftwareCursor();
+    EXPECT_TRUE(test::GrabGraphicArea() == empty);
+}
+
 }  // namespace
 }  // namespace zevo
