@@ -5,6 +5,9 @@
 #include "relief/Relief3DViews.h"
 #include "relief/ReliefRenderDialog.h"
 #include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefDifference.h"
+#include "relief/ReliefFilterMenu.h"
+#include "relief/ReliefLimits.h"
 #include "relief/ReliefDisplaySettings.h"
 #include "relief/ReliefLevelling.h"
 #include "relief/ReliefMargins.h"
@@ -32,6 +35,12 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kRenderDialogCommand, &RunReliefProjectionView);
     RegisterReliefCommand(kReliefLevelCommand, &RunReliefLevelMenu);
     RegisterReliefCommand(kReliefMirrorRotateCommand, &RunReliefMirrorRotateMenu);
+    RegisterReliefCommand(kReliefDifferenceCommand, &RunReliefDifference);
+    RegisterReliefCommand(kReliefFilterCommand, &RunReliefFilterDialog);
+    RegisterReliefCommand(kReliefLimitsCommand, [] { RunReliefLimits(false); });
+    RegisterReliefCommand(kReliefRangeCommand, &RunReliefRangeDialog);
+    RegisterReliefCommand(kReliefExtractionCommand, &RunReliefExtraction);
+    RegisterReliefCommand(kCutReliefToObjectsCommand, &CutReliefToActiveObjects);
     DrawCurrentReliefHook = DrawCurrentRelief;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;

@@ -1,9 +1,11 @@
 #include "reliefmill/ReliefMillHooks.h"
 
 #include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefReduction.h"
 #include "relief/ReliefResample.h"
 #include "reliefmill/ReliefLayoutMenu.h"
 #include "reliefmill/ReliefMilling.h"
+#include "reliefmill/ReliefOutlines.h"
 #include "reliefmill/ReliefPasses.h"
 #include "reliefmill/ReliefPathOutput.h"
 
@@ -17,6 +19,8 @@ void RegisterReliefMillHooks() {
     RegisterReliefCommand(kOutputReliefPathsCommand, [] { OutputReliefPaths(); });
     RegisterReliefCommand(kReliefLayoutCommand, &RunReliefLayoutMenu);
     RefineReliefFileHook = RefineReliefFile;
+    RegisterReliefCommand(kReliefOutlineCommand, &RunReliefOutlineMenu);
+    ReduceReliefFileHook = ReduceReliefFile;
 }
 
 }  // namespace zevo

@@ -1,5 +1,6 @@
 #include "reliefmodel/ReliefModelHooks.h"
 
+#include "relief/ReliefLimits.h"
 #include "relief/ReliefPicking.h"
 #include "relief/ReliefView.h"
 #include "reliefmodel/ProfileBoundary.h"
@@ -7,6 +8,7 @@
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ReliefToolServices.h"
 #include "reliefmodel/StandardProfiles.h"
 #include "ui/CurrentLayer.h"
@@ -21,6 +23,7 @@ void RegisterReliefModelHooks() {
     DrawReliefCellSpan = DrawReliefCellSpanLine;
     EnterValueOrPickZHook = EnterValueOrPickZ;
     RegisterStandardProfileHooks();
+    PickReliefObjectsHook = PickReliefToolObjects;
 }
 
 }  // namespace zevo

@@ -5,6 +5,7 @@
 #include "relieftools/MirrorSurfaceTool.h"
 #include "relieftools/PathReliefTool.h"
 #include "relieftools/ProfileSweepTool.h"
+#include "relieftools/ReliefInsertTool.h"
 #include "relieftools/SculptingTool.h"
 
 namespace zevo {
@@ -16,6 +17,7 @@ void RegisterReliefToolHooks() {
     RegisterMirrorSurfaceTool();
     RegisterProfileSweepHooks();
     RegisterLevelBandHooks();
+    RegisterReliefInsertHooks();
 }
 
 }  // namespace zevo
