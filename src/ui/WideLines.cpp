@@ -163,8 +163,12 @@ void SetThickClipWindow(TThickLineState& s) {
 
 // ---- The pen ------------------------------------------------------------------------------------
 
-void DrawDisc(int16_t radius) {
-    if (radius < 1) return;
+namespace {
+
+// The closed polygon (at most 25 points) of the disc of the radius around (cx, cy) that
+// DrawDisc draws; 0 points below radius 1.
+int DiscPolygon(int16_t radius, int cx, int cy, platform::Point* points) {
+    if (radius < 1) return 0;
     const int r = std::min(radius, kMostDiscRadius);
     // The corners around the origin, worked out once for the radius drawn last.
     DiscCorners& d = LastDisc;
@@ -178,11 +182,17 @@ void DrawDisc(int16_t radius) {
         }
         d.radius = r;
     }
-    platform::Point points[25];
-    for (int i = 0; i < d.count; ++i)
-        points[i] = platform::Point{ThickLine.CurrentX + d.corners[i].x, ThickLine.CurrentY + d.corners[i].y};
+    for (int i = 0; i < d.count; ++i) points[i] = platform::Point{cx + d.corners[i].x, cy + d.corners[i].y};
     points[d.count] = points[0];
-    DrawPolygon(d.count + 1, points);
+    return d.count + 1;
+}
+
+}  // namespace
+
+void DrawDisc(int16_t radius) {
+    platform::Point points[25];
+    const int count = DiscPolygon(radius, ThickLine.CurrentX, ThickLine.CurrentY, points);
+    if (count > 0) DrawPolygon(count, points);
 }
 
 void ThickSegmentTo(int16_t x, int16_t y) {
@@ -200,9 +210,20 @@ void ThickSegmentTo(int16_t x, int16_t y) {
                                               {x - a1x, y - a1y},
                                               {cx - a0x, cy - a0y},
                                               {cx + a0x, cy + a0y}};
-        DrawPolygon(5, trapezoid);
         const int n = std::abs(r0 - r1);
-        if (n > 1 && (std::abs(dx) >= n || std::abs(dy) >= n)) {
+        const bool discsBetween = n > 1 && (std::abs(dx) >= n || std::abs(dy) >= n);
+        if (!discsBetween && r1 >= 1 && DrawDiscTestSeam == DrawDisc) {
+            // The segment and its end disc in one go.
+            platform::Point shape[5 + 25];
+            std::copy(trapezoid, trapezoid + 5, shape);
+            const int counts[2] = {5, DiscPolygon(static_cast<int16_t>(r1), x, y, shape + 5)};
+            platform::Polygons(DrawDC, shape, counts, 2);
+            s.CurrentX = x;
+            s.CurrentY = y;
+            return;
+        }
+        DrawPolygon(5, trapezoid);
+        if (discsBetween) {
             for (int i = 1; i < n; i += 2) {
                 s.CurrentX = ToInt16(cx + std::nearbyint(static_cast<double>(i) * dx / n));
                 s.CurrentY = ToInt16(cy + std::nearbyint(static_cast<double>(i) * dy / n));
