@@ -25,11 +25,14 @@ TestSeam<void(int16_t)> DrawDiscTestSeam{DrawDisc};
 
 namespace {
 
-// The corners of the disc of a radius around the origin (at most 24).
+// The corners of the disc of a radius around the origin (at most 24), and room for the
+// points of a segment and its end disc (kept here: a local array would be cleared on
+// every call).
 struct DiscCorners {
     int radius = 0;
     int count = 0;
     platform::Point corners[24];
+    platform::Point shape[5 + 25];
 };
 DiscCorners LastDisc;
 
@@ -190,7 +193,7 @@ int DiscPolygon(int16_t radius, int cx, int cy, platform::Point* points) {
 }  // namespace
 
 void DrawDisc(int16_t radius) {
-    platform::Point points[25];
+    platform::Point* points = LastDisc.shape;
     const int count = DiscPolygon(radius, ThickLine.CurrentX, ThickLine.CurrentY, points);
     if (count > 0) DrawPolygon(count, points);
 }
@@ -214,7 +217,7 @@ void ThickSegmentTo(int16_t x, int16_t y) {
         const bool discsBetween = n > 1 && (std::abs(dx) >= n || std::abs(dy) >= n);
         if (!discsBetween && r1 >= 1 && DrawDiscTestSeam == DrawDisc) {
             // The segment and its end disc in one go.
-            platform::Point shape[5 + 25];
+            platform::Point* shape = LastDisc.shape;
             std::copy(trapezoid, trapezoid + 5, shape);
             const int counts[2] = {5, DiscPolygon(static_cast<int16_t>(r1), x, y, shape + 5)};
             platform::Polygons(DrawDC, shape, counts, 2);
