@@ -64,11 +64,16 @@ int16_t ToInt16(double v) {
     return static_cast<int16_t>(v);
 }
 
-int16_t RoundToInt16(double v) { return ToInt16(std::nearbyint(v)); }
+// std::nearbyint (halves to even) without the library call, but for the sign of a zero
+// result, which no caller keeps: below 2^51 adding and taking away 1.5 x 2^52 rounds in
+// the current mode; beyond that (and for infinities and NaN) the value is its own.
+double RoundHalfEven(double v) { return std::fabs(v) < 0x1p51 ? (v + 0x1.8p52) - 0x1.8p52 : v; }
+
+int16_t RoundToInt16(double v) { return ToInt16(RoundHalfEven(v)); }
 
 int16_t DeviceX(double x) { return RoundToInt16((x - ViewMinX) * static_cast<double>(ViewScaleX)); }
 int16_t DeviceY(double y, const TThickLineState& s) {
-    return ToInt16(s.AreaHeight - std::nearbyint((y - ViewMinY) * static_cast<double>(ViewScaleY)));
+    return ToInt16(s.AreaHeight - RoundHalfEven((y - ViewMinY) * static_cast<double>(ViewScaleY)));
 }
 
 int Outcode(const TThickLineState& s, double x, double y) {
