@@ -39,15 +39,6 @@ bool IsDrawing(uint8_t op) { return op == 10 || op == 12; }
 
 std::string Msg(int16_t number, int length) { return GetMessageText(number, -length); }
 
-// The XY distance of a record from the point before it, the same float as PointDistance2D
-// (the same extended computation, inline in the loop over the records); a point on the
-// point before it is 0 without a root (differences of 0: infinities are no such point).
-inline float SegmentLength(float px, float py, const TVectorRecord& r) {
-    if (r.X - px == 0.0f && r.Y - py == 0.0f) return 0.0f;
-    const long double dx = static_cast<long double>(px) - r.X, dy = static_cast<long double>(py) - r.Y;
-    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
-}
-
 // Reads the file from record first on in blocks of 5000; visit(record number, record)
 // returns false to stop. Nothing when the file cannot be opened.
 template <typename Visit>
@@ -125,17 +116,10 @@ bool WriteAll(TFileVar& out, const TVectorRecord* records, int32_t count) {
 // ---- The index -----------------------------------------------------------------------------
 
 void BuildMachineJobIndex(const std::string& fileName, TMachineJobIndex& index) {
-    // The lists keep the room of an earlier index.
-    std::vector<TMachineJobObject> objects = std::move(index.Objects);
-    std::vector<TMachineJobToolBlock> blocks = std::move(index.ToolBlocks);
-    objects.clear();
-    blocks.clear();
     index = TMachineJobIndex{};
-    index.Objects = std::move(objects);
-    index.ToolBlocks = std::move(blocks);
     index.RecordCount = GetRecordCount(fileName);
     index.ToolBlocks.resize(1);
-    float previousX = 0, previousY = 0;
+    TVectorRecord previous{0, 0, 0, 0};
     int32_t lastDrawing = 0;
     bool open = false;
     TMachineJobObject current{};
@@ -158,9 +142,8 @@ void BuildMachineJobIndex(const std::string& fileName, TMachineJobIndex& index) 
             case 157: ++index.ToolCount; break;
             case 10:
             case 12:
-                current.Length += SegmentLength(previousX, previousY, r);
-                previousX = r.X;
-                previousY = r.Y;
+                current.Length += PointDistance2D(previous, r);
+                previous = r;
                 lastDrawing = n;
                 break;
             case 11:
@@ -170,8 +153,7 @@ void BuildMachineJobIndex(const std::string& fileName, TMachineJobIndex& index) 
                 open = true;
                 current = TMachineJobObject{n, n, 0};
                 currentBlock = index.BlockIndex;
-                previousX = r.X;
-                previousY = r.Y;
+                previous = r;
                 break;
             default: break;
         }

@@ -79,7 +79,6 @@ struct TMachineJobCounters {
 void ShowMachineHpglJobList(const std::string& fileName);
 void StartFileAtToolObject(const std::string& fileName);
 
-// The index of the file; the lists of index keep their room from an earlier index.
 void BuildMachineJobIndex(const std::string& fileName, TMachineJobIndex& index);
 // After counter kind was set (1 tool, 2 object, 3 position, 4 length) the others follow;
 // kinds 3 and 4 read the file from one object's first record on.

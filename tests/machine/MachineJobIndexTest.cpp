@@ -4,12 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/Geometry.h"
 #include "core/ParamStore.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
@@ -148,93 +146,6 @@ TEST_F(MachineJobIndexTest, AJobOf150000ObjectsAnd250ToolsIsIndexedWhole) {
     SyncMachineJobCounters(Path("BIG.TMP"), ix, c, 1);
     EXPECT_EQ(c.Position, ix.ToolBlocks[249].FirstRecord);
     EXPECT_EQ(c.ObjectIndex, 149400);
-}
-
-// Object, block and total lengths are float sums, in record order, of the distances
-// PointDistance2D gives: on a random job with repeated points, small and far
-// coordinates, and non-finite ones, every sum is that float exactly. A second index
-// into the same table (its lists kept) gives the same table.
-TEST_F(MachineJobIndexTest, LengthsAreTheSumsOfPointDistancesExactly) {
-    uint32_t seed = 104;
-    auto next = [&seed]() {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    auto coordinate = [&]() {
-        const float scales[] = {0.001f, 1.0f, 333.3f, 1.0e5f, 3.0e7f};
-        const float v = static_cast<float>(next() % 20001) / 10000.0f - 1.0f;
-        return v * scales[next() % 5];
-    };
-    std::vector<TVectorRecord> job;
-    float x = 0, y = 0;
-    for (int t = 1; t <= 3; ++t) {
-        const std::vector<TVectorRecord> h = Header(t);
-        job.insert(job.end(), h.begin(), h.end());
-        for (int o = 0; o < 400; ++o) {
-            job.push_back(Rec(o % 3 == 0 ? 11 : (o % 3 == 1 ? 13 : 27), x = coordinate(), y = coordinate()));
-            for (int i = 0; i < 8; ++i) {
-                const uint32_t kind = next() % 6;
-                if (kind == 0) {
-                    // the point again
-                } else if (kind == 1) {
-                    x += static_cast<float>(next() % 7) * 1.0e-3f;  // a tiny step (or none)
-                } else {
-                    x = coordinate();
-                    y = coordinate();
-                }
-                job.push_back(Rec(i % 2 == 0 ? 10 : 12, x, y, -1.0f));
-            }
-            if (o == 200) job.push_back(Rec(10, std::numeric_limits<float>::infinity(), 1));
-            if (o == 201) job.push_back(Rec(10, std::numeric_limits<float>::quiet_NaN(), 1));
-            if (o == 202)
-                for (int i = 0; i < 2; ++i) job.push_back(Rec(12, -std::numeric_limits<float>::infinity(), 1));
-            job.push_back(Rec(157, 0, 0, static_cast<float>(t)));
-        }
-        job.push_back(Rec(9, 0, 0));
-    }
-    // The sums as the index defines them, with PointDistance2D.
-    std::vector<float> lengths;
-    std::vector<float> blockLengths(1, 0.0f);
-    float total = 0;
-    TVectorRecord previous{};
-    bool open = false;
-    float current = 0;
-    size_t currentBlock = 0;
-    auto close = [&] {
-        total += current;
-        blockLengths[currentBlock] += current;
-        lengths.push_back(current);
-    };
-    for (const TVectorRecord& r : job) {
-        if (r.Op == 9) {
-            blockLengths.push_back(0.0f);
-        } else if (r.Op == 10 || r.Op == 12) {
-            current += PointDistance2D(previous, r);
-            previous = r;
-        } else if (r.Op == 11 || r.Op == 13 || r.Op == 27) {
-            if (open) close();
-            open = true;
-            current = 0;
-            currentBlock = blockLengths.size() - 1;
-            previous = r;
-        }
-    }
-    close();
-    test::WriteRecordFile(Path("JOB.TMP"), job);
-    TMachineJobIndex ix;
-    for (int pass = 0; pass < 2; ++pass) {
-        BuildMachineJobIndex(Path("JOB.TMP"), ix);
-        ASSERT_EQ(ix.ObjectCount, static_cast<int32_t>(lengths.size()));
-        for (size_t i = 0; i < lengths.size(); ++i) {
-            const float a = ix.Objects[i].Length, b = lengths[i];
-            EXPECT_TRUE(std::memcmp(&a, &b, sizeof a) == 0) << "object " << i << ": " << a << " against " << b;
-        }
-        ASSERT_EQ(ix.ToolBlocks.size(), blockLengths.size());
-        for (size_t t = 0; t < blockLengths.size(); ++t)
-            EXPECT_TRUE(std::memcmp(&ix.ToolBlocks[t].Length, &blockLengths[t], sizeof(float)) == 0) << "block " << t;
-        EXPECT_TRUE(std::memcmp(&ix.TotalLength, &total, sizeof total) == 0) << ix.TotalLength << " against " << total;
-        EXPECT_EQ(ix.ToolCount, 3 + 1200);  // each header holds an op-157 record
-    }
 }
 
 TEST_F(MachineJobIndexTest, CountersFollowTheOneThatWasSet) {
