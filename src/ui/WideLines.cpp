@@ -209,7 +209,11 @@ void ThickSegmentTo(int16_t x, int16_t y) {
     const int r0 = s.StartRadius, r1 = s.EndRadius;
     const int dx = x - cx, dy = y - cy;
     if ((r0 > 0 || r1 > 0) && (dx != 0 || dy != 0)) {
-        const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+        // hypot of a zero and a value is the value's magnitude: no library call for the
+        // many axis-parallel segments.
+        const double length = dx == 0   ? std::fabs(static_cast<double>(dy))
+                              : dy == 0 ? std::fabs(static_cast<double>(dx))
+                                        : std::hypot(static_cast<double>(dx), static_cast<double>(dy));
         const double ux = dx / length, uy = dy / length;
         const int a0x = -static_cast<int>(std::trunc(r0 * uy)), a0y = static_cast<int>(std::trunc(r0 * ux));
         const int a1x = -static_cast<int>(std::trunc(r1 * uy)), a1y = static_cast<int>(std::trunc(r1 * ux));
