@@ -1,8 +1,9 @@
 // The machine job index (BuildMachineJobIndex) and the laser job of type 1 to a file
 // (WriteLaserJob) over a path file of 1,000,000 records: 250 tool blocks of 12 header
 // records, 396 contours of 10 records and an end record, then lines up to the million. Each row times its routine and,
-// in the same run, a plain read of the same file (the index) or a plain write of the
-// bytes the job wrote (the laser job) in blocks of 5000 records or 65,000 bytes; the
+// in the same run, a plain read of the same file (the index), or that read and a plain
+// write of the bytes the job wrote (the laser job: it reads the path file and writes the
+// job), in blocks of 5000 records or 65,000 bytes; the
 // counter "vs_plain" is the ratio of the two times. The goal is a ratio of at most 2.
 // Arc fitting is off (tolerance 0): it is a geometric pre-pass, not output.
 //
@@ -149,7 +150,7 @@ void LaserJobType1(benchmark::State& state) {
             if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("short read");
             std::fclose(f);
         }
-        plain += PlainWrite(copy, bytes);
+        plain += PlainRead(setup.jobFile) + PlainWrite(copy, bytes);
     }
     if (CalcErrorCode != 0) state.SkipWithError("the laser job failed");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRecords);

@@ -140,7 +140,9 @@ void WriteLaserRecords(const std::string& input, TVectorArray& array) {
     for (int32_t i = 0; i < array.Count; ++i) {
         HandleLaserRecord(array.Records[i]);
         if ((i & 0x3FF) == 0) StepProgressBar(i);
-        if (EscapePressed() || SerialStatus > 0) {
+        // The keyboard is asked every 256 records (it is looked at every 10 ms at most
+        // anyway), the link after every record.
+        if (((i & 0xFF) == 0 && EscapePressed()) || SerialStatus > 0) {
             CalcErrorCode = 1;
             break;
         }

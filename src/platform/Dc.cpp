@@ -919,6 +919,8 @@ void ScanPolygon(ScanRoom& room, int64_t orgX, int64_t orgY, const Point* points
 // short segments over and over; the pixels of such shapes are kept and painted as runs.
 constexpr int kShapePoints = 32;  // shapes of at most this many points
 constexpr int kShapeSize = 64;    // and within a box this wide and high
+constexpr int kGroupPolygons = 4;  // groups drawn together of at most this many polygons
+constexpr int kGroupPoints = 64;   // and points
 
 bool IsOneColourShape(const Dc& dc, int count) {
     return count >= 3 && count <= kShapePoints && dc.rop == R2_COPYPEN && dc.pen.style == PS_SOLID &&
@@ -926,33 +928,53 @@ bool IsOneColourShape(const Dc& dc, int count) {
            (dc.pen.colour == dc.brush.colour || ResolveColour(&dc, dc.pen.colour) == ResolveColour(&dc, dc.brush.colour));
 }
 
-// The key of a small shape (its points relative to the first, hashed; never 0); 0 for a
-// shape too large to keep.
-uint64_t ShapeKey(const Point* points, int count) {
-    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(count);
-    for (int i = 1; i < count; ++i) {
+// The key of a small shape: its polygons (counts[i] points each, one after the other) by
+// their points relative to the very first, hashed; never 0. 0 for a shape too large to keep.
+uint64_t ShapeKey(const Point* points, const int* counts, int polygons) {
+    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(polygons);
+    int total = 0;
+    for (int k = 0; k < polygons; ++k) {
+        h = (h ^ static_cast<uint64_t>(counts[k])) * 1099511628211ull;
+        total += counts[k];
+    }
+    // Four points of 16 bits to a word, each word mixed in.
+    uint64_t word = 0;
+    for (int i = 1; i < total; ++i) {
         const int64_t x = int64_t{points[i].x} - points[0].x, y = int64_t{points[i].y} - points[0].y;
         if (x < -kShapeSize || x > kShapeSize || y < -kShapeSize || y > kShapeSize) return 0;
-        h = (h ^ static_cast<uint64_t>((x + 128) | ((y + 128) << 8))) * 1099511628211ull;
+        word = (word << 16) | static_cast<uint64_t>((x + 128) | ((y + 128) << 8));
+        if (i % 4 == 0) {
+            h = (h ^ word) * 1099511628211ull;
+            word = 0;
+        }
     }
+    h = (h ^ word) * 1099511628211ull;
+    h ^= h >> 29;
     return h | 1;
 }
 
-bool SameShape(const std::vector<Point>& kept, const Point* points, int count) {
-    if (kept.size() != static_cast<size_t>(count)) return false;
-    for (int i = 1; i < count; ++i)
-        if (kept[static_cast<size_t>(i)].x != points[i].x - points[0].x ||
-            kept[static_cast<size_t>(i)].y != points[i].y - points[0].y)
-            return false;
+bool SameShape(const ShapeRuns& kept, const Point* points, const int* counts, int polygons) {
+    if (kept.counts.size() != static_cast<size_t>(polygons)) return false;
+    size_t total = 0;
+    for (int k = 0; k < polygons; ++k) {
+        if (kept.counts[static_cast<size_t>(k)] != counts[k]) return false;
+        total += static_cast<size_t>(counts[k]);
+    }
+    if (kept.points.size() != total) return false;
+    for (size_t i = 1; i < total; ++i)
+        if (kept.points[i].x != points[i].x - points[0].x || kept.points[i].y != points[i].y - points[0].y) return false;
     return true;
 }
 
-// The runs of a shape whose first point lies at (0, 0): the interior as the fill scans it
-// and the outline as the thin pen walks it. The shape lies within kShapeSize of its first
-// point.
-void MeasureShape(Dc& dc, const Point* points, int count, std::vector<PixelRun>& runs, DeviceRect& runsBox) {
+// The runs of a shape whose first point lies at (0, 0): the interiors as the fill scans
+// them and the outlines as the thin pen walks them, polygon after polygon. The shape lies
+// within kShapeSize of its first point.
+void MeasureShape(Dc& dc, const Point* points, const int* counts, int polygons, std::vector<PixelRun>& runs,
+                  DeviceRect& runsBox) {
+    int total = 0;
+    for (int k = 0; k < polygons; ++k) total += counts[k];
     int left = 0, top = 0, right = 0, bottom = 0;
-    for (int i = 1; i < count; ++i) {
+    for (int i = 1; i < total; ++i) {
         left = std::min(left, points[i].x - points[0].x);
         right = std::max(right, points[i].x - points[0].x);
         top = std::min(top, points[i].y - points[0].y);
@@ -967,15 +989,20 @@ void MeasureShape(Dc& dc, const Point* points, int count, std::vector<PixelRun>&
     auto at = [&](int x, int y) -> uint8_t& {
         return mask[static_cast<size_t>(y - box.top) * static_cast<size_t>(width) + static_cast<size_t>(x - box.left)];
     };
-    // The first point taken as the origin.
-    ScanPolygon(dc.scan, points[0].x, points[0].y, points, count, box, [&](int y, int x0, int x1) {
-        for (int x = x0; x < x1; ++x) at(x, y) = 1;
-    });
-    for (int i = 0; i < count; ++i) {
-        const Point& a = points[i];
-        const Point& b = points[(i + 1) % count];
-        WalkLine(a.x - points[0].x, a.y - points[0].y, b.x - points[0].x, b.y - points[0].y, box,
-                 [&](int x, int y, int64_t) { at(x, y) = 1; });
+    const Point* polygon = points;
+    for (int k = 0; k < polygons; ++k) {
+        const int count = counts[k];
+        // The very first point taken as the origin.
+        ScanPolygon(dc.scan, points[0].x, points[0].y, polygon, count, box, [&](int y, int x0, int x1) {
+            for (int x = x0; x < x1; ++x) at(x, y) = 1;
+        });
+        for (int i = 0; i < count; ++i) {
+            const Point& a = polygon[i];
+            const Point& b = polygon[(i + 1) % count];
+            WalkLine(a.x - points[0].x, a.y - points[0].y, b.x - points[0].x, b.y - points[0].y, box,
+                     [&](int x, int y, int64_t) { at(x, y) = 1; });
+        }
+        polygon += count;
     }
     runs.clear();
     runsBox = DeviceRect{};
@@ -991,8 +1018,8 @@ void MeasureShape(Dc& dc, const Point* points, int count, std::vector<PixelRun>&
 // The runs of the shape when it is kept, or measured now when it was drawn lately (most
 // shapes are drawn once, the discs and short segments of the wide lines over and over);
 // nullptr otherwise.
-const ShapeRuns* RunsOfShape(Dc& dc, const Point* points, int count) {
-    const uint64_t key = ShapeKey(points, count);
+const ShapeRuns* RunsOfShape(Dc& dc, const Point* points, const int* counts, int polygons) {
+    const uint64_t key = ShapeKey(points, counts, polygons);
     if (key == 0) return nullptr;
     ScanRoom& room = dc.scan;
     if (room.shapes.empty()) {
@@ -1002,7 +1029,7 @@ const ShapeRuns* RunsOfShape(Dc& dc, const Point* points, int count) {
     ++room.uses;
     ShapeRuns* set = &room.shapes[2 * (key % kShapeSets)];
     for (int way = 0; way < 2; ++way)
-        if (set[way].key == key && SameShape(set[way].points, points, count)) {
+        if (set[way].key == key && SameShape(set[way], points, counts, polygons)) {
             set[way].lastUse = room.uses;
             return &set[way];
         }
@@ -1015,12 +1042,42 @@ const ShapeRuns* RunsOfShape(Dc& dc, const Point* points, int count) {
     }
     ShapeRuns& slot = set[0].lastUse <= set[1].lastUse ? set[0] : set[1];
     slot.lastUse = room.uses;
-    MeasureShape(dc, points, count, slot.runs, slot.box);
+    MeasureShape(dc, points, counts, polygons, slot.runs, slot.box);
     slot.key = key;
-    slot.points.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
+    slot.counts.assign(counts, counts + polygons);
+    int total = 0;
+    for (int k = 0; k < polygons; ++k) total += counts[k];
+    slot.points.resize(static_cast<size_t>(total));
+    for (int i = 0; i < total; ++i)
         slot.points[static_cast<size_t>(i)] = Point{points[i].x - points[0].x, points[i].y - points[0].y};
     return &slot;
+}
+
+// A kept shape painted with its first point at the logical point (copy mode, the pen's
+// colour).
+void PaintShape(Dc& dc, const ShapeRuns& shape, const Point& first) {
+    const int64_t ox = static_cast<int64_t>(first.x) - dc.orgX;
+    const int64_t oy = static_cast<int64_t>(first.y) - dc.orgY;
+    PixelWriter w(dc, dc.rop);
+    const DeviceRect& clip = w.Clip();
+    const uint32_t pixel = ColourToPixel(dc, dc.pen.colour);
+    if (!shape.runs.empty() && ox + shape.box.left >= clip.left && ox + shape.box.right <= clip.right &&
+        oy + shape.box.top >= clip.top && oy + shape.box.bottom <= clip.bottom) {
+        // Wholly inside: straight into the image (copy mode).
+        const int x = static_cast<int>(ox), y = static_cast<int>(oy);
+        for (const PixelRun& r : shape.runs) {
+            uint32_t* row = w.PixelAt(x, y + r.y);
+            std::fill(row + r.x0, row + r.x1, 0xFF000000u | pixel);
+        }
+        w.Touched(DeviceRect{x + shape.box.left, y + shape.box.top, x + shape.box.right, y + shape.box.bottom});
+        return;
+    }
+    for (const PixelRun& r : shape.runs) {
+        const int64_t y = oy + r.y;
+        if (y < clip.top || y >= clip.bottom) continue;
+        const int64_t x0 = std::max<int64_t>(ox + r.x0, clip.left), x1 = std::min<int64_t>(ox + r.x1, clip.right);
+        if (x0 < x1) w.FillSpan(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), pixel);
+    }
 }
 
 void WidePolyline(Dc& dc, const Point* points, int count, bool closed) {
@@ -1096,29 +1153,8 @@ void Polyline(Dc* dc, const Point* points, int count) {
 void Polygon(Dc* dc, const Point* points, int count) {
     if (!dc || !points || count < 2 || !dc->image) return;
     if (IsOneColourShape(*dc, count)) {
-        if (const ShapeRuns* shape = RunsOfShape(*dc, points, count)) {
-            const int64_t ox = static_cast<int64_t>(points[0].x) - dc->orgX;
-            const int64_t oy = static_cast<int64_t>(points[0].y) - dc->orgY;
-            PixelWriter w(*dc, dc->rop);
-            const DeviceRect& clip = w.Clip();
-            const uint32_t pixel = ColourToPixel(*dc, dc->pen.colour);
-            if (!shape->runs.empty() && ox + shape->box.left >= clip.left && ox + shape->box.right <= clip.right &&
-                oy + shape->box.top >= clip.top && oy + shape->box.bottom <= clip.bottom) {
-                // Wholly inside: straight into the image (copy mode).
-                const int x = static_cast<int>(ox), y = static_cast<int>(oy);
-                for (const PixelRun& r : shape->runs) {
-                    uint32_t* row = w.PixelAt(x, y + r.y);
-                    std::fill(row + r.x0, row + r.x1, 0xFF000000u | pixel);
-                }
-                w.Touched(DeviceRect{x + shape->box.left, y + shape->box.top, x + shape->box.right, y + shape->box.bottom});
-                return;
-            }
-            for (const PixelRun& r : shape->runs) {
-                const int64_t y = oy + r.y;
-                if (y < clip.top || y >= clip.bottom) continue;
-                const int64_t x0 = std::max<int64_t>(ox + r.x0, clip.left), x1 = std::min<int64_t>(ox + r.x1, clip.right);
-                if (x0 < x1) w.FillSpan(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), pixel);
-            }
+        if (const ShapeRuns* shape = RunsOfShape(*dc, points, &count, 1)) {
+            PaintShape(*dc, *shape, points[0]);
             return;
         }
     }
@@ -1179,6 +1215,27 @@ void Polygon(Dc* dc, const Point* points, int count) {
         if (outline && !wide) drawThinOutline(w);
     }
     if (wide) WidePolyline(*dc, points, count, true);
+}
+
+void Polygons(Dc* dc, const Point* points, const int* counts, int polygons) {
+    if (!dc || !points || !counts || polygons <= 0 || !dc->image) return;
+    // A small group in one colour and copy mode: the polygons' pixels together, as one
+    // kept shape (a pixel painted twice in copy mode keeps the same paint).
+    bool together = polygons <= kGroupPolygons;
+    int total = 0;
+    for (int k = 0; k < polygons && together; ++k) {
+        together = IsOneColourShape(*dc, counts[k]);
+        total += counts[k];
+    }
+    if (together && total <= kGroupPoints)
+        if (const ShapeRuns* shape = RunsOfShape(*dc, points, counts, polygons)) {
+            PaintShape(*dc, *shape, points[0]);
+            return;
+        }
+    for (int k = 0; k < polygons; ++k) {
+        if (counts[k] > 0) Polygon(dc, points, counts[k]);
+        points += std::max(counts[k], 0);
+    }
 }
 
 void Rectangle(Dc* dc, int left, int top, int right, int bottom) {

@@ -201,6 +201,9 @@ void GetCurrentPosition(const Dc* dc, int& x, int& y);
 void Polyline(Dc* dc, const Point* points, int count);
 // Filled with the brush (alternate rule), outlined with the pen, closed.
 void Polygon(Dc* dc, const Point* points, int count);
+// Polygons drawn one after the other as Polygon draws each: counts[k] points of polygon k
+// follow those of polygon k - 1.
+void Polygons(Dc* dc, const Point* points, const int* counts, int polygons);
 // Interior with the brush, outline with the pen; right and bottom excluded.
 void Rectangle(Dc* dc, int left, int top, int right, int bottom);
 // The ellipse inside the box (right and bottom excluded), filled and outlined.

@@ -39,17 +39,18 @@ struct ScanEdge {
 struct PixelRun {
     int32_t y, x0, x1;
 };
-// The pixels a small polygon covers (interior and one-pixel outline), by its points
-// relative to the first one.
+// The pixels a small polygon, or a small group of polygons drawn together, covers
+// (interiors and one-pixel outlines), by its points relative to the first one.
 struct ShapeRuns {
     uint64_t key = 0;  // 0: an empty slot
     uint64_t lastUse = 0;
     std::vector<Point> points;
+    std::vector<int> counts;  // the points of each polygon of a group drawn together
     std::vector<PixelRun> runs;
     DeviceRect box;  // the box of the runs
 };
-inline constexpr size_t kShapeSets = 128;  // shapes kept: two in each set, the set by their key
-inline constexpr size_t kSeenSlots = 512;  // keys of shapes drawn lately
+inline constexpr size_t kShapeSets = 1024;  // shapes kept: two in each set, the set by their key
+inline constexpr size_t kSeenSlots = 4096; // keys of shapes drawn lately
 // Working room of the polygon fill, kept with the context so that filling allocates
 // nothing once it has grown, and the small shapes drawn more than once.
 struct ScanRoom {

@@ -25,11 +25,14 @@ TestSeam<void(int16_t)> DrawDiscTestSeam{DrawDisc};
 
 namespace {
 
-// The corners of the disc of a radius around the origin (at most 24).
+// The corners of the disc of a radius around the origin (at most 24), and room for the
+// points of a segment and its end disc (kept here: a local array would be cleared on
+// every call).
 struct DiscCorners {
     int radius = 0;
     int count = 0;
     platform::Point corners[24];
+    platform::Point shape[5 + 25];
 };
 DiscCorners LastDisc;
 
@@ -61,11 +64,16 @@ int16_t ToInt16(double v) {
     return static_cast<int16_t>(v);
 }
 
-int16_t RoundToInt16(double v) { return ToInt16(std::nearbyint(v)); }
+// std::nearbyint (halves to even) without the library call, but for the sign of a zero
+// result, which no caller keeps: below 2^51 adding and taking away 1.5 x 2^52 rounds in
+// the current mode; beyond that (and for infinities and NaN) the value is its own.
+double RoundHalfEven(double v) { return std::fabs(v) < 0x1p51 ? (v + 0x1.8p52) - 0x1.8p52 : v; }
+
+int16_t RoundToInt16(double v) { return ToInt16(RoundHalfEven(v)); }
 
 int16_t DeviceX(double x) { return RoundToInt16((x - ViewMinX) * static_cast<double>(ViewScaleX)); }
 int16_t DeviceY(double y, const TThickLineState& s) {
-    return ToInt16(s.AreaHeight - std::nearbyint((y - ViewMinY) * static_cast<double>(ViewScaleY)));
+    return ToInt16(s.AreaHeight - RoundHalfEven((y - ViewMinY) * static_cast<double>(ViewScaleY)));
 }
 
 int Outcode(const TThickLineState& s, double x, double y) {
@@ -163,8 +171,12 @@ void SetThickClipWindow(TThickLineState& s) {
 
 // ---- The pen ------------------------------------------------------------------------------------
 
-void DrawDisc(int16_t radius) {
-    if (radius < 1) return;
+namespace {
+
+// The closed polygon (at most 25 points) of the disc of the radius around (cx, cy) that
+// DrawDisc draws; 0 points below radius 1.
+int DiscPolygon(int16_t radius, int cx, int cy, platform::Point* points) {
+    if (radius < 1) return 0;
     const int r = std::min(radius, kMostDiscRadius);
     // The corners around the origin, worked out once for the radius drawn last.
     DiscCorners& d = LastDisc;
@@ -178,11 +190,17 @@ void DrawDisc(int16_t radius) {
         }
         d.radius = r;
     }
-    platform::Point points[25];
-    for (int i = 0; i < d.count; ++i)
-        points[i] = platform::Point{ThickLine.CurrentX + d.corners[i].x, ThickLine.CurrentY + d.corners[i].y};
+    for (int i = 0; i < d.count; ++i) points[i] = platform::Point{cx + d.corners[i].x, cy + d.corners[i].y};
     points[d.count] = points[0];
-    DrawPolygon(d.count + 1, points);
+    return d.count + 1;
+}
+
+}  // namespace
+
+void DrawDisc(int16_t radius) {
+    platform::Point* points = LastDisc.shape;
+    const int count = DiscPolygon(radius, ThickLine.CurrentX, ThickLine.CurrentY, points);
+    if (count > 0) DrawPolygon(count, points);
 }
 
 void ThickSegmentTo(int16_t x, int16_t y) {
@@ -191,7 +209,11 @@ void ThickSegmentTo(int16_t x, int16_t y) {
     const int r0 = s.StartRadius, r1 = s.EndRadius;
     const int dx = x - cx, dy = y - cy;
     if ((r0 > 0 || r1 > 0) && (dx != 0 || dy != 0)) {
-        const double length = std::hypot(static_cast<double>(dx), static_cast<double>(dy));
+        // hypot of a zero and a value is the value's magnitude: no library call for the
+        // many axis-parallel segments.
+        const double length = dx == 0   ? std::fabs(static_cast<double>(dy))
+                              : dy == 0 ? std::fabs(static_cast<double>(dx))
+                                        : std::hypot(static_cast<double>(dx), static_cast<double>(dy));
         const double ux = dx / length, uy = dy / length;
         const int a0x = -static_cast<int>(std::trunc(r0 * uy)), a0y = static_cast<int>(std::trunc(r0 * ux));
         const int a1x = -static_cast<int>(std::trunc(r1 * uy)), a1y = static_cast<int>(std::trunc(r1 * ux));
@@ -200,9 +222,20 @@ void ThickSegmentTo(int16_t x, int16_t y) {
                                               {x - a1x, y - a1y},
                                               {cx - a0x, cy - a0y},
                                               {cx + a0x, cy + a0y}};
-        DrawPolygon(5, trapezoid);
         const int n = std::abs(r0 - r1);
-        if (n > 1 && (std::abs(dx) >= n || std::abs(dy) >= n)) {
+        const bool discsBetween = n > 1 && (std::abs(dx) >= n || std::abs(dy) >= n);
+        if (!discsBetween && r1 >= 1 && DrawDiscTestSeam == DrawDisc) {
+            // The segment and its end disc in one go.
+            platform::Point* shape = LastDisc.shape;
+            std::copy(trapezoid, trapezoid + 5, shape);
+            const int counts[2] = {5, DiscPolygon(static_cast<int16_t>(r1), x, y, shape + 5)};
+            platform::Polygons(DrawDC, shape, counts, 2);
+            s.CurrentX = x;
+            s.CurrentY = y;
+            return;
+        }
+        DrawPolygon(5, trapezoid);
+        if (discsBetween) {
             for (int i = 1; i < n; i += 2) {
                 s.CurrentX = ToInt16(cx + std::nearbyint(static_cast<double>(i) * dx / n));
                 s.CurrentY = ToInt16(cy + std::nearbyint(static_cast<double>(i) * dy / n));

@@ -241,5 +241,69 @@ TEST(DcPolygonFillTest, OneColourShapesDrawnAgainCoverWhatTwoColoursCover) {
     for (size_t i = 0; i < oneColour.size(); ++i) EXPECT_EQ(oneColour[i], twoColours[i]) << "drawing " << i;
 }
 
+// Polygons drawn as a group leave the pixels of the same polygons drawn one after the
+// other: groups of segments and discs, several polygons, a polygon of the picture cases,
+// groups too large or too many to keep and one with a polygon of two points, drawn many
+// times at places over the image's and the clip's edges (kept groups are painted again),
+// with one colour, two colours, a hatched brush and in XOR.
+TEST(DcPolygonFillTest, AGroupOfPolygonsPaintsWhatItsPolygonsPaintOneAfterTheOther) {
+    auto moved = [](std::vector<Point> p, int dx, int dy) {
+        for (Point& q : p) q = {q.x + dx, q.y + dy};
+        return p;
+    };
+    const std::vector<Point> segment = {{0, 1}, {6, 3}, {7, 0}, {1, -2}, {0, 1}};
+    std::vector<std::vector<std::vector<Point>>> groups = {
+        {segment, Disc(7, 1, 2)},
+        {segment, Disc(7, 1, 1)},
+        {moved(segment, -3, 2), Disc(0, 0, 4), Disc(9, 3, 3)},
+        {PictureCases()[0].points, Disc(3, 3, 5)},
+        {Disc(0, 0, 7), Disc(40, 0, 7)},                      // too wide to keep
+        {segment, segment, segment, segment, Disc(0, 0, 1)},  // too many polygons to keep
+        {segment, {{0, 0}, {5, 5}}},                          // a polygon of two points
+    };
+    const Point places[] = {{20, 20}, {3, 2}, {-4, 30}, {55, 57}, {20, 20}, {40, 8}, {61, -5}, {30, 40}};
+    struct Paint {
+        int rop;
+        uint32_t pen, brush;
+        int32_t brushStyle;
+    };
+    const Paint paints[] = {{R2_COPYPEN, 0x123456, 0x123456, BS_SOLID},
+                            {R2_COPYPEN, 0x123456, 0x654321, BS_SOLID},
+                            {R2_COPYPEN, 0x123456, 0x123456, BS_HATCHED},
+                            {R2_XORPEN, 0x123456, 0x123456, BS_SOLID}};
+    for (const Paint& paint : paints)
+        for (size_t g = 0; g < groups.size(); ++g) {
+            std::vector<Point> points;
+            std::vector<int> counts;
+            for (const std::vector<Point>& polygon : groups[g]) {
+                points.insert(points.end(), polygon.begin(), polygon.end());
+                counts.push_back(static_cast<int>(polygon.size()));
+            }
+            auto draw = [&](bool together) {
+                DcPtr dc = MakeDc(64, 64, kWhite);
+                SetClipRect(dc.get(), 0, 0, 60, 62);
+                SetPen(dc.get(), PenState{PS_SOLID, 1, paint.pen});
+                SetBrush(dc.get(), BrushState{paint.brushStyle, paint.brush, HS_DIAGCROSS});
+                SetRop2(dc.get(), paint.rop);
+                for (int round = 0; round < 3; ++round)
+                    for (const Point& at : places) {
+                        const std::vector<Point> p = moved(points, at.x, at.y);
+                        if (together) {
+                            Polygons(dc.get(), p.data(), counts.data(), static_cast<int>(counts.size()));
+                        } else {
+                            const Point* q = p.data();
+                            for (int count : counts) {
+                                Polygon(dc.get(), q, count);
+                                q += count;
+                            }
+                        }
+                    }
+                return Snapshot(dc.get());
+            };
+            EXPECT_EQ(draw(false), draw(true)) << "group " << g << " rop " << paint.rop << " brush " << paint.brush
+                                               << " style " << paint.brushStyle;
+        }
+}
+
 }  // namespace
 }  // namespace zevo::platform

@@ -297,5 +297,61 @@ TEST_F(WideLinesTest, AFileWithAFixedStrokeWidth) {
     EXPECT_EQ(Pixel(sx + half - 1, sy), PaletteColour(10));
 }
 
+// A segment and its end disc are painted together when the disc routine is the real
+// one. Drawn with the disc going through a seam (the trapezoid and then each disc as a
+// polygon of its own), every stroke of the table leaves the same pixels: wide and
+// narrow, tapered, in every direction, over the clip's edges, several times over (small
+// shapes are kept and painted again), in copy mode with one colour or two and in XOR.
+TEST_F(WideLinesTest, StrokesPaintedTogetherLeaveThePixelsOfTheirPolygonsOneByOne) {
+    struct Stroke {
+        int x0, y0, x1, y1;
+        int16_t r0, r1;
+    };
+    const Stroke strokes[] = {
+        {0, 0, 3, 1, 1, 1},    {0, 0, 1, 3, 2, 2},    {0, 0, -4, 2, 2, 2},   {0, 0, 2, -5, 1, 1},
+        {0, 0, 7, 7, 3, 3},    {0, 0, -6, -1, 4, 4},  {0, 0, 1, 0, 1, 1},    {0, 0, 0, -1, 2, 2},
+        {0, 0, 12, -3, 6, 6},  {0, 0, 20, 9, 2, 5},   {0, 0, 9, 2, 8, 1},    {0, 0, 3, 3, 0, 2},
+        {0, 0, 2, 0, 3, 0},    {0, 0, 40, 17, 12, 12}, {0, 0, 90, 5, 30, 30}, {0, 0, 5, 1, 40, 40},
+    };
+    // Far enough apart not to touch; the last places lie over the clip's edges.
+    const int places[][2] = {{60, 60}, {140, 60}, {220, 60}, {60, 160}, {140, 160}, {220, 160},
+                             {30, 100}, {331, 120}, {200, 21}, {180, 262}};
+    struct Mode {
+        int rop;
+        uint16_t pen, brush;
+    };
+    const Mode modes[] = {{platform::R2_COPYPEN, 9, 9}, {platform::R2_COPYPEN, 9, 12}, {platform::R2_XORPEN, 9, 9}};
+    auto picture = [&](const Stroke& stroke, const Mode& mode) {
+        platform::ClearDc(dc_, kBackground);
+        platform::SetClipRect(dc_, 25, 25, 340, 265);
+        SetDrawMode(mode.rop, mode.pen);
+        SetLineStyle(0, 0xFFFF, 1);
+        SetFillStyle(1, mode.brush);
+        SetRasterOp(mode.rop);
+        for (int round = 0; round < 2; ++round)
+            for (const auto& at : places) {
+                ThickLine.CurrentX = static_cast<int16_t>(at[0] + stroke.x0 + round);
+                ThickLine.CurrentY = static_cast<int16_t>(at[1] + stroke.y0);
+                ThickLine.StartRadius = stroke.r0;
+                ThickLine.EndRadius = stroke.r1;
+                ThickSegmentTo(static_cast<int16_t>(at[0] + stroke.x1 + round), static_cast<int16_t>(at[1] + stroke.y1));
+            }
+        std::vector<uint32_t> pixels;
+        pixels.reserve(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    for (const Mode& mode : modes)
+        for (const Stroke& stroke : strokes) {
+            DrawDiscTestSeam = [](int16_t radius) { DrawDisc(radius); };
+            const std::vector<uint32_t> oneByOne = picture(stroke, mode);
+            DrawDiscTestSeam = nullptr;
+            const std::vector<uint32_t> together = picture(stroke, mode);
+            EXPECT_EQ(oneByOne, together) << "stroke to " << stroke.x1 << ", " << stroke.y1 << " radii " << stroke.r0
+                                          << ", " << stroke.r1 << " rop " << mode.rop << " brush " << mode.brush;
+        }
+}
+
 }  // namespace
 }  // namespace zevo
