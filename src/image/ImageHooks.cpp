@@ -5,6 +5,7 @@
 #include "core/WorkFiles.h"
 #include "image/OutlineTracer.h"
 #include "image/ReliefOutlineTrace.h"
+#include "image/ScanEditing.h"
 #include "image/ScanFilters.h"
 #include "image/ScanRaster.h"
 #include "image/SmoothOutlineTracer.h"
@@ -44,6 +45,7 @@ void RegisterImageHooks() {
     TraceScanRasterHook = TraceReliefSlice;
     LoadScanSettingsHook = LoadReliefScanSettings;
     GrowScanInkHook = GrowScanInk;
+    StoreScanSettingsHook = PutScanDescriptor;
     DrawScanRasterHook = [] {
         LoadScanDescriptor();
         RedrawScanInView();

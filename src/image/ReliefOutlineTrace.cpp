@@ -13,6 +13,7 @@
 #include "image/ScanFilters.h"
 #include "image/ScanRaster.h"
 #include "relief/ReliefShading.h"
+#include "relief/ReliefSlicing.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "ui/NotAvailable.h"
 
@@ -26,19 +27,14 @@ constexpr const char* kClipboardFile = "VekArZw.TMP";
 constexpr const char* kScanFile = "Scan0.TMP";
 constexpr int32_t kClipboardColour = 11;
 
-// The edge sensitivity question, the edge detection and the slicing of a relief into a
-// scan raster belong to the relief workspace and the relief slicing, which are not built
-// yet: each says so; the question counts as cancelled.
+// The edge sensitivity question and the edge detection belong to the relief workspace,
+// which is not built yet: each says so; the question counts as cancelled.
 bool AskEdgeSensitivity(uint8_t& /*sensitivity*/) {
     ShowCommandNotAvailable("AskEdgeSensitivity");
     return false;
 }
 void DetectReliefEdges(const std::string&, const std::string&, uint8_t) {
     ShowCommandNotAvailable("DetectReliefEdges");
-}
-int32_t SliceReliefToScan(const std::string&, const std::string&, bool /*absolute*/, float /*level*/) {
-    ShowCommandNotAvailable("SliceReliefToScan");
-    return 0;
 }
 
 }  // namespace

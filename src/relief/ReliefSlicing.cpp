@@ -16,6 +16,7 @@ namespace zevo {
 Hook<void(int32_t, float, float, float, float, const std::string&)> TraceScanRasterHook;
 Hook<void(int16_t, int16_t)> LoadScanSettingsHook;
 Hook<void()> GrowScanInkHook;
+Hook<void()> StoreScanSettingsHook;
 
 namespace {
 

@@ -43,6 +43,8 @@ extern Hook<void(int32_t mode, float pw, float ph, float x0, float y0, const std
 extern Hook<void(int16_t lineWidthClass, int16_t traceKind)> LoadScanSettingsHook;
 // Grows the ink of "Scan0.TMP" by one pixel (3 x 3 dilation).
 extern Hook<void()> GrowScanInkHook;
+// Stores the scan description and tracing settings again (parameter-store section 8).
+extern Hook<void()> StoreScanSettingsHook;
 
 // The level raw value L of a header (see above).
 int32_t SliceLevelRaw(const TReliefHeader& header, bool absolute, float level);

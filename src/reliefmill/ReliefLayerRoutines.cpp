@@ -15,11 +15,14 @@
 #include "core/RecordFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefMemory.h"
+#include "core/SystemServices.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "drawing/VectorFileFilters.h"
+#include "relief/ReliefSlicing.h"
+#include "reliefmill/ReliefOutlines.h"
 #include "reliefmill/ReliefPasses.h"
 #include "tooltable/ToolHeader.h"
 #include "toolpath/ContourLinking.h"
@@ -33,7 +36,6 @@
 #include "toolpath/VectorOptimisation.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ErrorReporter.h"
-#include "ui/NotAvailable.h"
 #include "ui/StatusLine.h"
 #include "ui/Waits.h"
 
@@ -53,18 +55,36 @@ constexpr float kBoxMargin = 0.02f;
 constexpr int16_t kHatchPen = 13;
 constexpr int16_t kHatchErrorBase = 20;
 constexpr int16_t kRingsPerBatch = 3;
+// The line-width class and the trace kind the layer slicing traces with.
+constexpr int16_t kLayerScanSetting = 2;
 
 bool IsPointOp(uint8_t op) { return op == 10 || op == 11 || op == 12; }
 
-bool SliceStandIn(float, const std::string&, float, float) {
-    ShowCommandNotAvailable("SliceReliefToScan");
-    return false;
+void LayerScanSettings(bool begin) {
+    if (begin) {
+        LoadScanSettingsHook(kLayerScanSetting, kLayerScanSetting);
+    } else {
+        StoreScanSettingsHook();
+    }
 }
 
 }  // namespace
 
-Hook<bool(float, const std::string&, float, float)> SliceReliefLayerHook{SliceStandIn};
-Hook<void(bool)> LayerSlicingScanSettingsHook;
+bool SliceReliefLayer(float level, const std::string& target, float originX, float originY) {
+    TReliefHeader header{};
+    ReadRelief1Header(header);
+    const int32_t sliced =
+        SliceReliefToScan(InWorkFolder(kRelief1File), InWorkFolder(kScanFile), ReliefZAbsolute != 0, level);
+    if (sliced < 0) return false;
+    if (sliced == 1 && ScanHeight > 3) {
+        GrowScanInkHook();
+        TraceSlicedRelief(header, kTraceOutlines, target, originX, originY);
+    }
+    return true;
+}
+
+Hook<bool(float, const std::string&, float, float)> SliceReliefLayerHook{SliceReliefLayer};
+Hook<void(bool)> LayerSlicingScanSettingsHook{LayerScanSettings};
 
 // ---- Small routines ---------------------------------------------------------------------------
 

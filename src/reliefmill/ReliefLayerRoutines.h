@@ -87,11 +87,12 @@ void DrapeLinesOverRelief(const std::string& source, const std::string& target, 
 
 // Slicing one layer: marks the cells of "RELAR1.TMR" at or above level in "Scan0.TMP", grows
 // the marks by one cell and traces them into closed contours in target, with the origin
-// given. Returns CalcErrorCode-style 0 or an error; false from the stand-in (not built yet).
-// Filled by the owner of the slicing and tracing.
+// given. A slice with no marks leaves target as it is; false when the relief cannot be read.
+bool SliceReliefLayer(float level, const std::string& target, float originX, float originY);
+// The slicing a layer loop uses (SliceReliefLayer; tests put in their own slices).
 extern Hook<bool(float level, const std::string& target, float originX, float originY)> SliceReliefLayerHook;
-// Keeps (begin true) or puts back (false) the scan settings around a layer loop; begin also
-// sets the line-width class and the trace kind to 2. Filled with the slicing.
+// Keeps (begin true) or stores again (false) the scan settings around a layer loop; begin
+// also sets the line-width class and the trace kind to 2.
 extern Hook<void(bool begin)> LayerSlicingScanSettingsHook;
 
 }  // namespace zevo

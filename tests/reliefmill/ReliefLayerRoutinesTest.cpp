@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/GeneralSettings.h"
+#include "core/ProgramState.h"
 #include "core/ParamStore.h"
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
@@ -17,6 +19,8 @@
 #include "core/ReliefFiles.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
+#include "image/CentreLineTracer.h"
 #include "reliefmill/ReliefLayerRoutines.h"
 #include "reliefmill/ReliefPasses.h"
 #include "support/ReliefTestFiles.h"
@@ -34,7 +38,7 @@ using Records = std::vector<TVectorRecord>;
 class ReliefLayerRoutinesTest : public test::ProgramFolderTest {
 protected:
     void TearDown() override {
-        SliceReliefLayerHook = nullptr;
+        SliceReliefLayerHook = SliceReliefLayer;
         test::ProgramFolderTest::TearDown();
     }
 };
@@ -205,6 +209,38 @@ TEST_F(ReliefLayerClearingTest, AnEmptyRangeMakesNoLayer) {
 }
 
 // ---- Draping ------------------------------------------------------------------------------
+
+// The layer slicing itself: "RELAR1.TMR" with a 2-mm block on a floor at 0 is cut at a level
+// inside the block; its traced contour runs round the block.
+TEST_F(ReliefLayerRoutinesTest, TheLayerSliceTracesTheBlockOfTheReducedRelief) {
+    TraceDiskFreeTestSeam = [](int16_t) { return int64_t{1} << 40; };
+    TraceFreeMemoryTestSeam = [] { return int32_t{2000000000}; };
+    TReliefHeader h = test::Relief16Header(20, 20, 0, 200);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    std::vector<int16_t> cells(400, 0);
+    for (int r = 5; r < 15; ++r)
+        for (int c = 5; c < 15; ++c) cells[static_cast<size_t>(r * 20 + c)] = 200;
+    test::WriteReliefFile(Path("RELAR1.TMR"), h, cells);
+    ReliefZAbsolute = 1;
+    ASSERT_TRUE(SliceReliefLayer(-1.0f, WorkFilePath("OUT.TMP"), -0.5f, 0.0f));
+    const Records out = test::ReadRecordFile(Path("OUT.TMP"));
+    ASSERT_GE(out.size(), 4u);
+    float x1 = 1e9f, x2 = -1e9f, y1 = 1e9f, y2 = -1e9f;
+    for (const TVectorRecord& r : out) {
+        x1 = std::min(x1, float{r.X});
+        x2 = std::max(x2, float{r.X});
+        y1 = std::min(y1, float{r.Y});
+        y2 = std::max(y2, float{r.Y});
+    }
+    // The block spans 5 mm; the marks grow by one cell on each side before tracing.
+    EXPECT_NEAR(x2 - x1, 6.0f, 0.15f);
+    EXPECT_NEAR(y2 - y1, 6.0f, 0.15f);
+    // No reduced relief: false.
+    std::remove(Path("RELAR1.TMR").c_str());
+    EXPECT_FALSE(SliceReliefLayer(-1.0f, WorkFilePath("OUT.TMP"), -0.5f, 0.0f));
+    TraceDiskFreeTestSeam = nullptr;
+    TraceFreeMemoryTestSeam = nullptr;
+}
 
 class DrapeTest : public ReliefLayerRoutinesTest {
 protected:
