@@ -12,6 +12,7 @@
 #include "core/ReliefWorkFiles.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
+#include "platform/WholeFileIo.h"
 #include "relief/ReliefCommands.h"
 #include "relief/ReliefRowRewrite.h"
 #include "ui/ChoiceMenus.h"
@@ -22,24 +23,6 @@
 namespace zevo {
 
 namespace {
-
-bool ReadWhole(platform::FileHandle handle, void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::ReadFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-bool WriteWhole(platform::FileHandle handle, const void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::WriteFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-// Closes the handle when it leaves the scope.
-struct HandleHold {
-    platform::FileHandle h = platform::kNoHandle;
-    ~HandleHold() {
-        if (h != platform::kNoHandle) platform::CloseFile(h);
-    }
-};
 
 bool SameGrid(const TReliefHeader& a, const TReliefHeader& b) {
     return a.Format == b.Format && a.HeightKind == b.HeightKind && a.Rows == b.Rows && a.Columns == b.Columns &&
@@ -52,12 +35,12 @@ const char* const kDifferenceItems[] = {"RelArb0 - RelHgr", "RelArb0 + RelHgr", 
 }  // namespace
 
 bool CombineWithBackgroundRelief(const std::string& background, int32_t mode) {
-    HandleHold work, back;
+    platform::HandleHold work, back;
     if (platform::OpenFile(ReliefFileName, platform::Access::ReadWrite, work.h) != 0 ||
         platform::OpenFile(background, platform::Access::ReadOnly, back.h) != 0)
         return false;
     TReliefHeader a{}, b{};
-    if (!ReadWhole(work.h, &a, sizeof a) || !ReadWhole(back.h, &b, sizeof b)) return false;
+    if (!platform::ReadWhole(work.h, &a, sizeof a) || !platform::ReadWhole(back.h, &b, sizeof b)) return false;
     ValidateReliefHeader(a);
     ValidateReliefHeader(b);
     if (!SameGrid(a, b)) return false;
@@ -69,7 +52,7 @@ bool CombineWithBackgroundRelief(const std::string& background, int32_t mode) {
     InitProgressBar(a.Rows);
     for (int32_t r = 0; r < a.Rows; ++r) {
         const int64_t at = kReliefHeaderSize + static_cast<int64_t>(r) * static_cast<int64_t>(bytes);
-        if (!ReadWhole(work.h, rowA.data(), bytes) || !ReadWhole(back.h, rowB.data(), bytes)) {
+        if (!platform::ReadWhole(work.h, rowA.data(), bytes) || !platform::ReadWhole(back.h, rowB.data(), bytes)) {
             whole = false;
             break;
         }
@@ -88,7 +71,7 @@ bool CombineWithBackgroundRelief(const std::string& background, int32_t mode) {
             least = std::min(least, cell);
             greatest = std::max(greatest, cell);
         }
-        if (platform::SeekFile(work.h, at) != 0 || !WriteWhole(work.h, rowA.data(), bytes)) {
+        if (platform::SeekFile(work.h, at) != 0 || !platform::WriteWhole(work.h, rowA.data(), bytes)) {
             whole = false;
             break;
         }
@@ -101,21 +84,21 @@ bool CombineWithBackgroundRelief(const std::string& background, int32_t mode) {
     ClearProgressBar();
     a.MinRaw = least;
     a.MaxRaw = greatest;
-    if (platform::SeekFile(work.h, 0) != 0 || !WriteWhole(work.h, &a, sizeof a)) return false;
+    if (platform::SeekFile(work.h, 0) != 0 || !platform::WriteWhole(work.h, &a, sizeof a)) return false;
     return whole;
 }
 
 void ShiftReliefFile(const std::string& source, const std::string& target, int32_t a, int32_t b) {
     if (a == 0 && b == 0) return;
-    HandleHold in, out;
+    platform::HandleHold in, out;
     if (platform::OpenFile(source, platform::Access::ReadOnly, in.h) != 0) return;
     TReliefHeader h{};
-    if (!ReadWhole(in.h, &h, sizeof h)) return;
+    if (!platform::ReadWhole(in.h, &h, sizeof h)) return;
     ValidateReliefHeader(h);
     const int32_t rows = h.Rows, columns = h.Columns;
     if (std::abs(b) >= rows || std::abs(a) >= columns) return;
     if (platform::CreateFile(target, platform::Access::ReadWrite, out.h) != 0) return;
-    if (!WriteWhole(out.h, &h, sizeof h)) return;
+    if (!platform::WriteWhole(out.h, &h, sizeof h)) return;
     const size_t bytes = static_cast<size_t>(columns) * 2;
     std::vector<int16_t> row(static_cast<size_t>(columns)), shifted(static_cast<size_t>(columns));
     const std::vector<int16_t> zero(static_cast<size_t>(columns), 0);
@@ -124,19 +107,19 @@ void ShiftReliefFile(const std::string& source, const std::string& target, int32
             return;
     }
     for (int32_t i = 0; i < -b; ++i)
-        if (!WriteWhole(out.h, zero.data(), bytes)) return;
+        if (!platform::WriteWhole(out.h, zero.data(), bytes)) return;
     const int32_t moved = rows - std::abs(b);
     for (int32_t r = 0; r < moved; ++r) {
-        if (!ReadWhole(in.h, row.data(), bytes)) return;
+        if (!platform::ReadWhole(in.h, row.data(), bytes)) return;
         std::fill(shifted.begin(), shifted.end(), int16_t{0});
         for (int32_t c = 0; c < columns; ++c) {
             const int32_t from = c - a;
             if (from >= 0 && from < columns) shifted[static_cast<size_t>(c)] = row[static_cast<size_t>(from)];
         }
-        if (!WriteWhole(out.h, shifted.data(), bytes)) return;
+        if (!platform::WriteWhole(out.h, shifted.data(), bytes)) return;
     }
     for (int32_t i = 0; i < b; ++i)
-        if (!WriteWhole(out.h, zero.data(), bytes)) return;
+        if (!platform::WriteWhole(out.h, zero.data(), bytes)) return;
 }
 
 void RunReliefDifference() {

@@ -11,6 +11,7 @@
 #include "core/ReliefFiles.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
+#include "platform/WholeFileIo.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 
@@ -19,16 +20,6 @@ namespace zevo {
 namespace {
 
 inline constexpr uint16_t kMsgFileError = 8;
-
-bool ReadWhole(platform::FileHandle handle, void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::ReadFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-bool WriteWhole(platform::FileHandle handle, const void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::WriteFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
 
 // The cell traits of the two relief kinds: the empty value and the range kept in the header.
 struct Cells16 {
@@ -74,7 +65,7 @@ int16_t ReduceBlocks(const std::string& source, const std::string& target, int32
     platform::FileHandle in = platform::kNoHandle;
     if (platform::OpenFile(source, platform::Access::ReadOnly, in) != 0) return kReliefStatusOpen;
     TReliefHeader h{};
-    if (!ReadWhole(in, &h, sizeof h)) {
+    if (!platform::ReadWhole(in, &h, sizeof h)) {
         platform::CloseFile(in);
         return kReliefStatusBlock;
     }
@@ -110,7 +101,7 @@ int16_t ReduceBlocks(const std::string& source, const std::string& target, int32
         return kReliefStatusCreate;
     }
     int16_t status = 0;
-    if (!WriteWhole(outFile, &out, sizeof out)) status = kReliefStatusBlock;
+    if (!platform::WriteWhole(outFile, &out, sizeof out)) status = kReliefStatusBlock;
     const bool progress = plumbing == Plumbing::Command && rows > kReduceProgressRows;
     if (progress) InitProgressBar(outRows);
     Traits range;
@@ -119,7 +110,7 @@ int16_t ReduceBlocks(const std::string& source, const std::string& target, int32
     for (int32_t r = 0; r < outRows && status == 0; ++r) {
         int32_t filled = 0;
         for (; filled < ry && sourceRow < rows; ++filled, ++sourceRow) {
-            if (!ReadWhole(in, buffers[static_cast<size_t>(filled)].data(), readBytes)) {
+            if (!platform::ReadWhole(in, buffers[static_cast<size_t>(filled)].data(), readBytes)) {
                 status = kReliefStatusBlock;
                 break;
             }
@@ -137,7 +128,7 @@ int16_t ReduceBlocks(const std::string& source, const std::string& target, int32
             outRow[static_cast<size_t>(k)] = m;
             range.Track(m);
         }
-        if (!WriteWhole(outFile, outRow.data(), static_cast<size_t>(outColumns) * sizeof(Cell))) {
+        if (!platform::WriteWhole(outFile, outRow.data(), static_cast<size_t>(outColumns) * sizeof(Cell))) {
             status = kReliefStatusBlock;
             break;
         }
@@ -147,7 +138,7 @@ int16_t ReduceBlocks(const std::string& source, const std::string& target, int32
     if (progress) ClearProgressBar();
     if (status == 0 || status == kReliefStatusStopped) {
         range.Store(out);
-        if (platform::SeekFile(outFile, 0) != 0 || !WriteWhole(outFile, &out, sizeof out))
+        if (platform::SeekFile(outFile, 0) != 0 || !platform::WriteWhole(outFile, &out, sizeof out))
             status = kReliefStatusBlock;
     }
     platform::CloseFile(outFile);

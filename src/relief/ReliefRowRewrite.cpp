@@ -4,29 +4,16 @@
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/WorkFiles.h"
+#include "platform/WholeFileIo.h"
 
 namespace zevo {
-
-namespace {
-
-bool ReadWhole(platform::FileHandle handle, void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::ReadFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-bool WriteWhole(platform::FileHandle handle, const void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::WriteFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-}  // namespace
 
 bool ReadReliefFileHeader(const std::string& name, TReliefHeader& header) {
     platform::FileHandle handle = platform::kNoHandle;
     if (platform::OpenFile(name, platform::Access::ReadOnly, handle) != 0) return false;
     int64_t size = 0;
     const bool ok = platform::FileSize(handle, size) == 0 && size > kReliefHeaderSize &&
-                    ReadWhole(handle, &header, sizeof header);
+                    platform::ReadWhole(handle, &header, sizeof header);
     platform::CloseFile(handle);
     if (ok) ValidateReliefHeader(header);
     return ok;
@@ -44,7 +31,7 @@ bool ReliefRowRewrite::Begin() {
     BackupRelief();
     begun_ = true;
     if (platform::OpenFile(kReliefWorkBackupFile, platform::Access::ReadOnly, source_handle_) != 0 ||
-        !ReadWhole(source_handle_, &source_, sizeof source_)) {
+        !platform::ReadWhole(source_handle_, &source_, sizeof source_)) {
         PutBack();
         return false;
     }
@@ -54,7 +41,7 @@ bool ReliefRowRewrite::Begin() {
 
 bool ReliefRowRewrite::Create(const TReliefHeader& header) {
     if (platform::CreateFile(ReliefFileName, platform::Access::ReadWrite, target_handle_) != 0 ||
-        !WriteWhole(target_handle_, &header, sizeof header)) {
+        !platform::WriteWhole(target_handle_, &header, sizeof header)) {
         PutBack();
         return false;
     }
@@ -62,15 +49,15 @@ bool ReliefRowRewrite::Create(const TReliefHeader& header) {
 }
 
 bool ReliefRowRewrite::ReadRow(int16_t* cells, int32_t count) {
-    return ReadWhole(source_handle_, cells, static_cast<size_t>(count) * 2);
+    return platform::ReadWhole(source_handle_, cells, static_cast<size_t>(count) * 2);
 }
 
 bool ReliefRowRewrite::WriteRow(const int16_t* cells, int32_t count) {
-    return WriteWhole(target_handle_, cells, static_cast<size_t>(count) * 2);
+    return platform::WriteWhole(target_handle_, cells, static_cast<size_t>(count) * 2);
 }
 
 bool ReliefRowRewrite::Finish(const TReliefHeader& header) {
-    if (platform::SeekFile(target_handle_, 0) != 0 || !WriteWhole(target_handle_, &header, sizeof header)) {
+    if (platform::SeekFile(target_handle_, 0) != 0 || !platform::WriteWhole(target_handle_, &header, sizeof header)) {
         PutBack();
         return false;
     }
@@ -89,7 +76,7 @@ void ReliefRowRewrite::PutBack() {
 ReliefCellFile::ReliefCellFile() {
     if (platform::OpenFile(ReliefFileName, platform::Access::ReadWrite, handle_) != 0) return;
     int64_t size = 0;
-    ok_ = platform::FileSize(handle_, size) == 0 && size > kReliefHeaderSize && ReadWhole(handle_, &header_, sizeof header_);
+    ok_ = platform::FileSize(handle_, size) == 0 && size > kReliefHeaderSize && platform::ReadWhole(handle_, &header_, sizeof header_);
     if (ok_) ValidateReliefHeader(header_);
 }
 
@@ -105,11 +92,11 @@ bool ReliefCellFile::Seek(int32_t row, int32_t column, int32_t count) {
 }
 
 bool ReliefCellFile::Read(int32_t row, int32_t column, int32_t count, int16_t* cells) {
-    return Seek(row, column, count) && ReadWhole(handle_, cells, static_cast<size_t>(count) * 2);
+    return Seek(row, column, count) && platform::ReadWhole(handle_, cells, static_cast<size_t>(count) * 2);
 }
 
 bool ReliefCellFile::Write(int32_t row, int32_t column, int32_t count, const int16_t* cells) {
-    return Seek(row, column, count) && WriteWhole(handle_, cells, static_cast<size_t>(count) * 2);
+    return Seek(row, column, count) && platform::WriteWhole(handle_, cells, static_cast<size_t>(count) * 2);
 }
 
 int16_t ReliefCellFile::Cell(int32_t row, int32_t column) {

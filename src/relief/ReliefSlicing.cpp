@@ -8,6 +8,7 @@
 #include "core/ReliefFiles.h"
 #include "core/SystemServices.h"
 #include "platform/Files.h"
+#include "platform/WholeFileIo.h"
 #include "ui/ProgressBar.h"
 #include "ui/Questions.h"
 
@@ -23,23 +24,6 @@ namespace {
 // Cells of the row buffer of the slicing.
 inline constexpr int32_t kSliceRowCells = 65535;
 
-bool ReadWhole(platform::FileHandle handle, void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::ReadFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-bool WriteWhole(platform::FileHandle handle, const void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::WriteFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-struct HandleHold {
-    platform::FileHandle h = platform::kNoHandle;
-    ~HandleHold() {
-        if (h != platform::kNoHandle) platform::CloseFile(h);
-    }
-};
-
 }  // namespace
 
 int32_t SliceLevelRaw(const TReliefHeader& header, bool absolute, float level) {
@@ -52,9 +36,9 @@ int32_t SliceLevelRaw(const TReliefHeader& header, bool absolute, float level) {
 
 int32_t SliceReliefToScan(const std::string& reliefFile, const std::string& rasterFile, bool absolute,
                           float level) {
-    HandleHold in, out;
+    platform::HandleHold in, out;
     TReliefHeader h{};
-    if (platform::OpenFile(reliefFile, platform::Access::ReadOnly, in.h) != 0 || !ReadWhole(in.h, &h, sizeof h))
+    if (platform::OpenFile(reliefFile, platform::Access::ReadOnly, in.h) != 0 || !platform::ReadWhole(in.h, &h, sizeof h))
         return -1;
     ValidateReliefHeader(h);
     const int32_t columns = std::min<int32_t>(h.Columns, kSliceRowCells);
@@ -65,32 +49,32 @@ int32_t SliceReliefToScan(const std::string& reliefFile, const std::string& rast
     if (platform::CreateFile(rasterFile, platform::Access::ReadWrite, out.h) != 0) return -1;
     std::vector<int16_t> cells(static_cast<size_t>(std::max(columns, 1)));
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes), 0);
-    if (!WriteWhole(out.h, row.data(), row.size())) return -1;
+    if (!platform::WriteWhole(out.h, row.data(), row.size())) return -1;
     for (int32_t r = 0; r < h.Rows; ++r) {
         // A relief row that cannot be read whole is left out.
-        if (!ReadWhole(in.h, cells.data(), static_cast<size_t>(h.Columns) * 2)) break;
+        if (!platform::ReadWhole(in.h, cells.data(), static_cast<size_t>(h.Columns) * 2)) break;
         std::fill(row.begin(), row.end(), uint8_t{0});
         for (int32_t c = 0; c < columns; ++c) {
             if (cells[static_cast<size_t>(c)] < level_raw) continue;
             const int32_t k = c + 1;
             row[static_cast<size_t>(k / 8)] |= static_cast<uint8_t>(0x80u >> (k % 8));
         }
-        if (!WriteWhole(out.h, row.data(), row.size())) return -1;
+        if (!platform::WriteWhole(out.h, row.data(), row.size())) return -1;
         if (EscapePressed()) break;
     }
     std::fill(row.begin(), row.end(), uint8_t{0});
-    if (!WriteWhole(out.h, row.data(), row.size())) return -1;
+    if (!platform::WriteWhole(out.h, row.data(), row.size())) return -1;
     return 1;
 }
 
 bool BuildSlopeRelief(const std::string& source, const std::string& destination, int32_t mode) {
-    HandleHold in, out;
+    platform::HandleHold in, out;
     TReliefHeader h{};
-    if (platform::OpenFile(source, platform::Access::ReadOnly, in.h) != 0 || !ReadWhole(in.h, &h, sizeof h))
+    if (platform::OpenFile(source, platform::Access::ReadOnly, in.h) != 0 || !platform::ReadWhole(in.h, &h, sizeof h))
         return false;
     ValidateReliefHeader(h);
     if (platform::CreateFile(destination, platform::Access::ReadWrite, out.h) != 0 ||
-        !WriteWhole(out.h, &h, sizeof h))
+        !platform::WriteWhole(out.h, &h, sizeof h))
         return false;
     const int32_t columns = h.Columns;
     const size_t bytes = static_cast<size_t>(columns) * 2;
@@ -102,7 +86,7 @@ bool BuildSlopeRelief(const std::string& source, const std::string& destination,
     InitProgressBar(h.Rows);
     bool ok = true;
     for (int32_t i = 0; i < h.Rows && ok; ++i) {
-        if (!ReadWhole(in.h, row.data(), bytes)) {
+        if (!platform::ReadWhole(in.h, row.data(), bytes)) {
             ok = false;
             break;
         }
@@ -120,7 +104,7 @@ bool BuildSlopeRelief(const std::string& source, const std::string& destination,
             written = true;
         }
         if (columns > 0) slope[static_cast<size_t>(columns - 1)] = 0;
-        if (!WriteWhole(out.h, slope.data(), bytes)) ok = false;
+        if (!platform::WriteWhole(out.h, slope.data(), bytes)) ok = false;
         prev = row;
         StepProgressBar(i + 1);
     }
@@ -129,7 +113,7 @@ bool BuildSlopeRelief(const std::string& source, const std::string& destination,
     h.MinRaw = least;
     h.MaxRaw = greatest;
     h.ZStep = 0.01f;
-    if (platform::SeekFile(out.h, 0) != 0 || !WriteWhole(out.h, &h, sizeof h)) return false;
+    if (platform::SeekFile(out.h, 0) != 0 || !platform::WriteWhole(out.h, &h, sizeof h)) return false;
     return ok;
 }
 

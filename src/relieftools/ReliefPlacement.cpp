@@ -11,6 +11,7 @@
 #include "core/ReliefWorkFiles.h"
 #include "core/VectorChannels.h"
 #include "platform/Files.h"
+#include "platform/WholeFileIo.h"
 #include "relief/ReliefCrop.h"
 #include "relief/ReliefFilters.h"
 #include "relief/ReliefMargins.h"
@@ -28,23 +29,6 @@
 namespace zevo {
 
 namespace {
-
-bool ReadWhole(platform::FileHandle handle, void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::ReadFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-bool WriteWhole(platform::FileHandle handle, const void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::WriteFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-struct HandleHold {
-    platform::FileHandle h = platform::kNoHandle;
-    ~HandleHold() {
-        if (h != platform::kNoHandle) platform::CloseFile(h);
-    }
-};
 
 // (x, y) turned about (px, py) by the angle (counter-clockwise).
 void TurnAbout(float px, float py, double cosA, double sinA, float& x, float& y) {
@@ -80,7 +64,7 @@ template <typename Cell>
 class PlacementSource {
 public:
     explicit PlacementSource(const std::string& name) {
-        if (platform::OpenFile(name, platform::Access::ReadOnly, file_.h) != 0 || !ReadWhole(file_.h, &h_, sizeof h_))
+        if (platform::OpenFile(name, platform::Access::ReadOnly, file_.h) != 0 || !platform::ReadWhole(file_.h, &h_, sizeof h_))
             return;
         if constexpr (sizeof(Cell) == 2)
             ValidateReliefHeader(h_);
@@ -127,12 +111,12 @@ private:
         const int64_t row = h_.Rows - 1 - fromBottom;
         const int64_t at = kReliefHeaderSize + row * h_.Columns * static_cast<int64_t>(sizeof(Cell));
         if (platform::SeekFile(file_.h, at) != 0 ||
-            !ReadWhole(file_.h, raw_.data(), raw_.size() * sizeof(Cell)))
+            !platform::ReadWhole(file_.h, raw_.data(), raw_.size() * sizeof(Cell)))
             return false;
         for (size_t i = 0; i < raw_.size(); ++i) out[i] = static_cast<double>(raw_[i]) - minimum_;
         return true;
     }
-    HandleHold file_;
+    platform::HandleHold file_;
     TReliefHeader h_{};
     double minimum_ = 0;
     std::vector<Cell> raw_;
@@ -262,27 +246,27 @@ TVectorRecord CentredPosition(const TVectorRecord& position, const TVectorRecord
 }
 
 bool ReadHeaderOf(const std::string& name, TReliefHeader& h) {
-    HandleHold file;
-    return platform::OpenFile(name, platform::Access::ReadOnly, file.h) == 0 && ReadWhole(file.h, &h, sizeof h);
+    platform::HandleHold file;
+    return platform::OpenFile(name, platform::Access::ReadOnly, file.h) == 0 && platform::ReadWhole(file.h, &h, sizeof h);
 }
 
 // A 16-bit relief file turned into float cells in mm.
 bool ConvertToFloatRelief(const std::string& source, const std::string& target) {
-    HandleHold in, out;
+    platform::HandleHold in, out;
     TReliefHeader h{};
-    if (platform::OpenFile(source, platform::Access::ReadOnly, in.h) != 0 || !ReadWhole(in.h, &h, sizeof h))
+    if (platform::OpenFile(source, platform::Access::ReadOnly, in.h) != 0 || !platform::ReadWhole(in.h, &h, sizeof h))
         return false;
     ValidateReliefHeader(h);
     TReliefHeader f = h;
     f.Format = kReliefFormatFloat;
     f.HeightKind = kHeightKindFloat;
-    if (platform::CreateFile(target, platform::Access::ReadWrite, out.h) != 0 || !WriteWhole(out.h, &f, sizeof f))
+    if (platform::CreateFile(target, platform::Access::ReadWrite, out.h) != 0 || !platform::WriteWhole(out.h, &f, sizeof f))
         return false;
     std::vector<int16_t> row(h.Columns);
     std::vector<float> cells(h.Columns);
     float least = 9999.999f, greatest = kFloatReliefEmpty;
     for (int32_t r = 0; r < h.Rows; ++r) {
-        if (!ReadWhole(in.h, row.data(), row.size() * 2)) return false;
+        if (!platform::ReadWhole(in.h, row.data(), row.size() * 2)) return false;
         for (size_t c = 0; c < row.size(); ++c) {
             if (IsEmptyReliefCell(row[c])) {
                 cells[c] = kFloatReliefEmpty;
@@ -292,11 +276,11 @@ bool ConvertToFloatRelief(const std::string& source, const std::string& target) 
             least = std::min(least, cells[c]);
             greatest = std::max(greatest, cells[c]);
         }
-        if (!WriteWhole(out.h, cells.data(), cells.size() * 4)) return false;
+        if (!platform::WriteWhole(out.h, cells.data(), cells.size() * 4)) return false;
     }
     f.MinHeight = least;
     f.MaxHeight = greatest;
-    return platform::SeekFile(out.h, 0) == 0 && WriteWhole(out.h, &f, sizeof f);
+    return platform::SeekFile(out.h, 0) == 0 && platform::WriteWhole(out.h, &f, sizeof f);
 }
 
 }  // namespace
@@ -335,7 +319,7 @@ void BuildPlacedReliefFrame(const TVectorRecord& position, const TVectorRecord& 
             const float d = pixel * static_cast<float>(i);
             AppendRectangle(buffer, px, py, cx + d, cy + d, w - 2 * d, h - 2 * d, cosA, sinA);
         }
-        HandleHold file;
+        platform::HandleHold file;
         if (platform::OpenFile(WorkFilePath(kInsertContourFile), platform::Access::ReadOnly, file.h) == 0) {
             std::vector<TVectorRecord> lines(static_cast<size_t>(kPlacementContourRecords));
             size_t done = 0;
@@ -507,8 +491,8 @@ void ZeroInsertWorkOrigin(const std::string& name) {
     if (!ReadHeaderOf(name, h) || h.HeightKind == kHeightKindFloat) return;
     if (std::fabs(h.OriginX) <= 0.0001f && std::fabs(h.OriginY) <= 0.0001f) return;
     h.OriginX = h.OriginY = 0.0f;
-    HandleHold file;
-    if (platform::OpenFile(name, platform::Access::ReadWrite, file.h) == 0) WriteWhole(file.h, &h, sizeof h);
+    platform::HandleHold file;
+    if (platform::OpenFile(name, platform::Access::ReadWrite, file.h) == 0) platform::WriteWhole(file.h, &h, sizeof h);
 }
 
 void ApplyReliefMirrorFlags(const std::string& name, uint8_t flags) {
