@@ -211,15 +211,16 @@ void StampRelief(TSculptState& s, float x, float y, float size, float height, fl
 // The relief file of method 1 made ready for the state's work raster: the 16-bit engine
 // reads "RELAR2.TMR" loaded from it; the float engine reads a float relief file itself and
 // any other relief imported as float into "RELAR2.TMR" (its cells are two bytes, or packed).
+// The 16-bit engine cannot read float cells: a float relief file is refused there.
 bool PrepareReliefFile(TSculptState& s) {
     std::string name = s.Params.ReliefFile;
+    const int16_t status = ReliefStatus;
+    const bool isFloat = UpperExtension(name) != ".HRP" && IsFloatReliefFile(name);
+    ReliefStatus = status;
     if (s.FloatWork != nullptr) {
-        const int16_t status = ReliefStatus;
-        const bool isFloat = UpperExtension(name) != ".HRP" && IsFloatReliefFile(name);
-        ReliefStatus = status;
         if (!isFloat) ImportReliefIntoWork2(name, kReliefFileNameLength);
         if (name.empty() || !ReadReliefFileFrame(name, s.Frame)) return false;
-    } else if (s.Work != nullptr) {
+    } else if (s.Work != nullptr && !isFloat) {
         LoadReliefIntoWork2(name, kReliefFileNameLength);
         if (name.empty() || !ReadWorkReliefFrame(name, s.Frame)) return false;
     } else {

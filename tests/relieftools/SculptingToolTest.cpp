@@ -381,8 +381,10 @@ TEST_F(SculptingToolTest, ErrorsMergeNothing) {
         {"smoothing below 0.01", {{11, 10, 10, 0}, {10, 10, 10, 0}}, 3, 0.005f},
         {"missing relief file", {{11, 10, 10, 0}, {10, 10, 10, 0}}, 1, 1},
         {"relief header without cells", {{11, 10, 10, 0}, {10, 10, 10, 0}}, 1, 1, "EMPTY.HRL"},
+        {"float relief file on a 16-bit relief", {{11, 10, 10, 0}, {10, 10, 10, 0}}, 1, 1, "BLOCK.HRS"},
     };
     test::WriteReliefFile(Path("EMPTY.HRL"), test::Relief16Header(2, 2), {});
+    WriteSource(Source::Float);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Active(c.records);
@@ -393,6 +395,7 @@ TEST_F(SculptingToolTest, ErrorsMergeNothing) {
         ComputeSculpting(p, -1);
         EXPECT_EQ(CalcErrorCode, 1);
         EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
+        EXPECT_FALSE(test::PosixFileExists(Path(kInsertWorkFile)));
     }
     // Too many samples: a message, nothing merged.
     Active({{11, 0, 0, 0}, {10, 1000, 0, 0}, {10, 0, 0, 0}, {10, 1000, 0, 0}, {10, 0, 0, 0}, {10, 1000, 0, 0},
