@@ -32,10 +32,11 @@
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ToolPropertyFields.h"
+#include "relieftools/ReliefPlacement.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ContourPick.h"
-#include "ui/NotAvailable.h"
+#include "ui/Pictures.h"
 #include "ui/RedrawModes.h"
 #include "ui/StepValues.h"
 #include "ui/VectorDrawing.h"
@@ -58,6 +59,8 @@ constexpr int16_t kRawLowest = -32766;
 constexpr int16_t kRawHighest = 32767;
 constexpr uint16_t kActiveColour = 12;
 constexpr int16_t kDialogTop = 32;
+// The longest relief file name a property holds.
+constexpr size_t kReliefFileNameLength = 255;
 // Items of the dialog.
 constexpr int16_t kItemMethod = 1, kItemFile = 2, kItemSmoothing = 3, kItemMethod3D = 4, kItemRadiusA = 5,
                   kItemRadiusB = 6, kItemHeight = 7, kItemMirror = 8, kItemRotation = 9, kItemRotate = 10,
@@ -181,6 +184,52 @@ void StampCushion(TSculptState& s, float x, float y, float base, float rotation)
     }
 }
 
+// Method 1: the relief file scaled to 2 RadiusA x 2 RadiusB (size times) and over its
+// height range to the height factor, centred on the point and turned about it, its lowest
+// level at the base.
+void StampRelief(TSculptState& s, float x, float y, float size, float height, float base, float rotation) {
+    const TSculptingProperty& p = s.Params;
+    const TExtentsPair& f = s.Frame;
+    TVectorRecord scale{};
+    scale.X = 2.0f * p.RadiusA * size / (f.Max.X - f.Min.X);
+    scale.Y = 2.0f * p.RadiusB * size / (f.Max.Y - f.Min.Y);
+    scale.Z = height / (f.Max.Z - f.Min.Z);
+    TVectorRecord at{};
+    at.Op = 10;
+    at.X = x;
+    at.Y = y;
+    at.Z = base;
+    if (s.FloatWork != nullptr) {
+        PlaceReliefCentred(*s.FloatWork, at, scale, false, f, true, s.PlacedFile, rotation);
+        if (ReliefStatus != 0) s.Error = 1;
+    } else if (s.Work != nullptr) {
+        PlaceReliefInFrameCentred(*s.Work, s.WorkRow, at, false, f, s.PlacedFile, scale, rotation);
+        if (CalcErrorCode != 0) s.Error = 1;
+    }
+}
+
+// The relief file of method 1 made ready for the state's work raster: the 16-bit engine
+// reads "RELAR2.TMR" loaded from it; the float engine reads a float relief file itself and
+// any other relief imported as float into "RELAR2.TMR" (its cells are two bytes, or packed).
+// The 16-bit engine cannot read float cells: a float relief file is refused there.
+bool PrepareReliefFile(TSculptState& s) {
+    std::string name = s.Params.ReliefFile;
+    const int16_t status = ReliefStatus;
+    const bool isFloat = UpperExtension(name) != ".HRP" && IsFloatReliefFile(name);
+    ReliefStatus = status;
+    if (s.FloatWork != nullptr) {
+        if (!isFloat) ImportReliefIntoWork2(name, kReliefFileNameLength);
+        if (name.empty() || !ReadReliefFileFrame(name, s.Frame)) return false;
+    } else if (s.Work != nullptr && !isFloat) {
+        LoadReliefIntoWork2(name, kReliefFileNameLength);
+        if (name.empty() || !ReadWorkReliefFrame(name, s.Frame)) return false;
+    } else {
+        return false;
+    }
+    s.PlacedFile = name;
+    return true;
+}
+
 }  // namespace
 
 // ---- Raster -------------------------------------------------------------------------------------
@@ -261,14 +310,11 @@ bool PrepareSculptState(TSculptState& s) {
         case 1:
             p.OffsetX = p.OffsetY = 0;
             p.Smoothing = 0;
-            if (!SculptReliefFileUsable(p.ReliefFile)) {
+            if (!SculptReliefFileUsable(p.ReliefFile) || !PrepareReliefFile(s)) {
                 s.Error = 1;
                 return false;
             }
-            // The placement of a relief file in a frame comes with the relief insert tool.
-            ShowCommandNotAvailable("PlaceReliefInFrame");
-            s.Error = 1;
-            return false;
+            return true;
         case 2:
         case 3:
             if (p.SculptMethod == 3 && p.Smoothing < kMinSmoothing) {
@@ -303,11 +349,19 @@ float SculptCushionValue(const TSculptState& s, float x, float y) {
 }
 
 void StampSculptPoint(TSculptState& state, const TSculptSample& sample) {
-    TSculptState* s = &state;
-    TSculptState scaled;
     const TSculptingProperty& p = state.Params;
     const float z = std::max(std::fabs(float{sample.Z}), kMinPointZ);
-    float base = p.LowerLimit;
+    const float base = p.Method3D == 3 ? p.LowerLimit * z : p.LowerLimit;
+    const float rotation =
+        p.RotationAngle * std::numbers::pi_v<float> / 180.0f + (p.RotateMode == 1 ? float{sample.Direction} : 0.0f);
+    if (p.SculptMethod == 1) {
+        // The relief takes the scaled values without a profile.
+        StampRelief(state, sample.X, sample.Y, p.Method3D == 1 ? z : 1.0f,
+                    p.Method3D == 1 || p.Method3D == 2 ? p.Height * z : p.Height, base, rotation);
+        return;
+    }
+    TSculptState* s = &state;
+    TSculptState scaled;
     if (p.Method3D == 1 || p.Method3D == 2) {
         scaled.Params = p;
         scaled.Raster = state.Raster;
@@ -319,11 +373,7 @@ void StampSculptPoint(TSculptState& state, const TSculptSample& sample) {
         GenerateSculptTable(scaled, p.SculptMethod == 0 ? scaled.Params.RadiusB / (1.0f + p.MirrorValue)
                                                         : 1.0f / (1.0f + p.MirrorValue));
         s = &scaled;
-    } else if (p.Method3D == 3) {
-        base *= z;
     }
-    const float rotation =
-        p.RotationAngle * std::numbers::pi_v<float> / 180.0f + (p.RotateMode == 1 ? float{sample.Direction} : 0.0f);
     if (p.SculptMethod == 0) StampEllipse(*s, sample.X, sample.Y, base);
     else if (p.SculptMethod == 2 || p.SculptMethod == 3) StampCushion(*s, sample.X, sample.Y, base, rotation);
     state.Error = std::max(state.Error, s->Error);
@@ -358,6 +408,12 @@ int32_t StampAll(TSculptState& state, float step) {
     return 0;
 }
 
+// The insert work file a relief file of method 1 was loaded into lives as long as the
+// computation.
+void DropInsertWorkFile(const TSculptState& state) {
+    if (state.PlacedFile == kInsertWorkFile) DeleteFileQuiet(kInsertWorkFile);
+}
+
 }  // namespace
 
 void ComputeSculpting(const TSculptingProperty& params, float step) {
@@ -373,6 +429,7 @@ void ComputeSculpting(const TSculptingProperty& params, float step) {
         }
         state.Raster.Header = raster.Header;
         state.Raster.FloatRows = raster.RowTable.data();
+        state.FloatWork = &raster;
         const int32_t error = StampAll(state, step);
         if (error != 0) ReliefStatus = static_cast<int16_t>(error);
         if (error == 0 && state.Params.SculptMethod == 3) {
@@ -386,6 +443,7 @@ void ComputeSculpting(const TSculptingProperty& params, float step) {
         }
         CloseFloatReliefWork(raster, true, static_cast<uint8_t>(params.CombineMode));
         CalcErrorCode = ReliefStatus;
+        DropInsertWorkFile(state);
         return;
     }
     TReliefWork raster;
@@ -397,6 +455,7 @@ void ComputeSculpting(const TSculptingProperty& params, float step) {
     }
     state.Raster.Header = raster.Header;
     state.Raster.RawRows = raster.RowTable.data();
+    state.Work = &raster;
     const int32_t error = StampAll(state, step);
     if (error != 0) CalcErrorCode = error;
     if (error == 0 && state.Params.SculptMethod == 3) {
@@ -409,6 +468,7 @@ void ComputeSculpting(const TSculptingProperty& params, float step) {
         }
     }
     CloseReliefWork(raster, snapshot, static_cast<uint8_t>(params.CombineMode));
+    DropInsertWorkFile(state);
 }
 
 // ---- Texts --------------------------------------------------------------------------------------
@@ -457,6 +517,7 @@ std::string SculptGradientPicture(int16_t kind) {
 
 bool SculptReliefFileUsable(const std::string& name) {
     if (name.empty() || !platform::IsRegularFile(name)) return false;
+    if (UpperExtension(name) == ".HRP") return ReliefFileSizeOnDisk(name) > 1;
     TReliefHeader header{};
     const int16_t status = ReliefStatus;
     ReadReliefHeaderQuiet(name, header);
@@ -533,7 +594,12 @@ bool RunSculptingDialog(TSculptingProperty& p, bool isNew) {
         if (choice > kItemActivity) return true;
         switch (choice) {
             case kItemMethod: p.SculptMethod = static_cast<int16_t>((p.SculptMethod + 1) % 4); break;
-            case kItemFile: ShowCommandNotAvailable("ChooseReliefFile"); break;
+            case kItemFile: {
+                std::string chosen;
+                ChooseReliefFile(chosen, kReliefFileNameLength);
+                if (!chosen.empty()) p.ReliefFile = chosen;
+                break;
+            }
             case kItemSmoothing: Stepped(Msg(kMsgSculptSmoothing, -20), p.Smoothing, 0.01f, 100, 0.1f); break;
             case kItemMethod3D: p.Method3D = static_cast<int16_t>((p.Method3D + 1) % 4); break;
             case kItemRadiusA: Stepped(Msg(kMsgSculptRadiusA, -20), p.RadiusA, 0.01f, 100, 0.1f); break;

@@ -3,7 +3,9 @@
 // working relief by the combination mode and stored as a SCULPT property on the objects.
 //
 // Methods (SculptMethod): 0 "Punkt" an elliptical profile stamp (semi-axes RadiusA along X
-// and RadiusB along Y, never rotated); 1 a relief file placed at every point; 2 "SpiegelS"
+// and RadiusB along Y, never rotated); 1 a relief file placed at every point (scaled to
+// 2 RadiusA x 2 RadiusB and over its height range to Height, centred on the point, turned
+// by the rotation about it, raised by the base); 2 "SpiegelS"
 // a rotatable cushion of two profile sections (ridge shifted by OffsetX and OffsetY); 3
 // "Smooth" the cushion followed by a smoothing pass. The Z of the points scales the stamp
 // (Method3D 1), its height (2) or its base (3).
@@ -18,9 +20,13 @@
 //
 // Errors (CalcErrorCode; the float computation reports in ReliefStatus and copies it into
 // CalcErrorCode at its end): 1 fewer than two records, too many samples, Smoothing below
-// 0.01 with method 3, a relief file that is missing or not a relief, Esc during the
-// stamping, or a step of the computation that is not available yet (the relief file
-// placement and the mask smoothing); nothing is merged then.
+// 0.01 with method 3, a relief file that is missing or not a relief, or Esc during the
+// stamping; nothing is merged then.
+//
+// Relief file of method 1: the 16-bit computation loads it into the insert work file
+// "RELAR2.TMR" (a packed ".HRP" unpacked); the float one places a float relief file from
+// where it is and imports any other relief into "RELAR2.TMR" first. "RELAR2.TMR" is
+// deleted when the computation ends.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +35,8 @@
 
 #include "core/ReliefHeader.h"
 #include "core/VectorRecords.h"
+#include "relief/FloatReliefWork.h"
+#include "relief/ReliefWork.h"
 #include "reliefmodel/ProfileTables.h"
 #include "reliefmodel/ShapeToolProperties.h"
 
@@ -89,11 +97,20 @@ struct TSculptState {
     TSculptingProperty Params;
     TProfileTable Table{};
     TSculptRaster Raster;
-    int32_t Error = 0;  // 1 after Esc during a cushion fill
+    int32_t Error = 0;  // 1 after Esc during a cushion fill or a placement
+    // Method 1: the open work raster the relief is placed into (the 16-bit or the float
+    // one, as the raster above), the row the 16-bit engine selected last, the relief file
+    // placed and its frame (origin 0; its Z range is the relief's height range).
+    TReliefWork* Work = nullptr;
+    TFloatReliefWork* FloatWork = nullptr;
+    int32_t WorkRow = 0;
+    std::string PlacedFile;
+    TExtentsPair Frame{};
 };
 
 // Prepares the state for the method (Params cleared as the method wants, the profile
-// generated); false with the error set for a method that cannot run.
+// generated, for method 1 the relief file made ready for the work raster of the state);
+// false with the error set for a method that cannot run.
 bool PrepareSculptState(TSculptState& state);
 // Stamps one sample into the raster.
 void StampSculptPoint(TSculptState& state, const TSculptSample& sample);
@@ -117,7 +134,8 @@ std::string SculptMethod3DName(int16_t method);
 std::string SculptGradientName(int16_t kind);
 std::string SculptGradientPicture(int16_t kind);
 
-// A relief file the tool may read: a regular file whose header names rows and columns.
+// A relief file the tool may read: a regular file whose header names rows and columns, or
+// a packed ".HRP" file of more than one byte (its header is read when it is unpacked).
 bool SculptReliefFileUsable(const std::string& name);
 
 // Command 1821 and the function-list entries of op -958.

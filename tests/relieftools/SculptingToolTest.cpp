@@ -1,7 +1,8 @@
-// The sculpting tool: the sampling of contours at equal steps, the elliptical stamp and the
-// cushion stamped into the working relief (16-bit and float), the profile value limit of a
-// stored property, the arc precision around the cushion, and the refusal of a selection
-// that needs more samples than the list holds.
+// The sculpting tool: the sampling of contours at equal steps, the elliptical stamp, the
+// cushion and the relief file stamped into the working relief (16-bit and float), the
+// profile value limit of a stored property, the arc precision around the cushion, the
+// refusal of a selection that needs more samples than the list holds, and the relief file
+// chosen in the dialog.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,19 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/GeneralSettings.h"
+#include "core/ProgramState.h"
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
+#include "core/ScreenLayout.h"
+#include "core/UndoStore.h"
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
+#include "reliefformats/PackedRelief.h"
 #include "reliefmodel/ToolPropertyFields.h"
+#include "relieftools/ReliefPlacement.h"
 #include "relieftools/SculptingTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 
 namespace zevo {
@@ -91,6 +99,16 @@ TEST(SculptSamplingTest, MoreSamplesThanTheListHoldsAreRefused) {
 
 // ---- Stamps on the working relief ----------------------------------------------------------------
 
+// Columns c0 .. c1 and rows r0 .. r1 of a relief.
+struct Box {
+    int c0, c1, r0, r1;
+    bool operator==(const Box&) const = default;
+};
+
+void PrintTo(const Box& b, std::ostream* os) {
+    *os << "columns " << b.c0 << ".." << b.c1 << ", rows " << b.r0 << ".." << b.r1;
+}
+
 class SculptingToolTest : public test::ProgramFolderTest {
 protected:
     static constexpr int kSize = 80;  // cells of 0.25 mm from (0, 0)
@@ -131,6 +149,53 @@ protected:
     }
     // A point object at (10, 10).
     void Point() { Active({{11, 10, 10, 0}, {10, 10, 10, 0}}); }
+
+    // The relief file of method 1: 11 x 11 cells of 1 mm (a frame of 10 x 10 mm), the rim at
+    // the lowest level 0, the inner cells 1 mm high in columns 1 to 5 and 2 mm in columns 6
+    // to 9, so that a turn shows where the higher side went.
+    enum class Source { Relief16, Float, Packed };
+    std::string WriteSource(Source kind) {
+        std::vector<float> mm(11 * 11, 0.0f);
+        for (int r = 1; r <= 9; ++r)
+            for (int c = 1; c <= 9; ++c) mm[r * 11 + c] = c <= 5 ? 1.0f : 2.0f;
+        if (kind == Source::Float) {
+            test::WriteFloatReliefFile(Path("BLOCK.HRS"), test::FloatReliefHeader(11, 11, 0.0f, 2.0f), mm);
+            return Path("BLOCK.HRS");
+        }
+        TReliefHeader h = test::Relief16Header(11, 11, 0, 2000);
+        h.ZStep = 0.001f;
+        h.MinHeight = 0.0f;
+        h.MaxHeight = 2.0f;
+        std::vector<int16_t> raw(mm.size());
+        for (size_t i = 0; i < mm.size(); ++i) raw[i] = static_cast<int16_t>(mm[i] * 1000);
+        test::WriteReliefFile(Path("BLOCK.HRL"), h, raw);
+        if (kind == Source::Relief16) return Path("BLOCK.HRL");
+        WritePackedRelief(Path("BLOCK.HRL"), Path("BLOCK.HRP"));
+        return Path("BLOCK.HRP");
+    }
+    // The cells placed above the base (the float engine may put the base itself on a rim
+    // cell, where rounding leaves a sample a hair above the file's lowest level).
+    static Box PlacedBox(const std::vector<std::vector<float>>& h, float base = 0.5f) {
+        Box b{kSize, -1, kSize, -1};
+        for (int r = 0; r < kSize; ++r)
+            for (int c = 0; c < kSize; ++c)
+                if (h[r][c] > base + 0.01f) b = {std::min(b.c0, c), std::max(b.c1, c), std::min(b.r0, r), std::max(b.r1, r)};
+        return b;
+    }
+    // Method 1 with the relief file, RadiusA 4, RadiusB 2, Height 1.5 over the file's range of
+    // 2 mm (0.75 mm a file mm), LowerLimit 0.5, not turned.
+    static TSculptingProperty ReliefFileParams(const std::string& file) {
+        TSculptingProperty p;
+        p.SculptMethod = 1;
+        p.ReliefFile = file;
+        p.RadiusA = 4;
+        p.RadiusB = 2;
+        p.Height = 1.5f;
+        p.LowerLimit = 0.5f;
+        p.RotateMode = 0;
+        p.CombineMode = kCombineCopy;
+        return p;
+    }
 };
 
 TEST_F(SculptingToolTest, TheCushionRidgeLiesAtOffsetXOfTheHalfSize) {
@@ -310,21 +375,27 @@ TEST_F(SculptingToolTest, ErrorsMergeNothing) {
         Records records;
         int16_t method;
         float smoothing;
+        const char* file = "NONE.HRL";
     } cases[] = {
         {"one record", {{11, 10, 10, 0}}, 0, 1},
         {"smoothing below 0.01", {{11, 10, 10, 0}, {10, 10, 10, 0}}, 3, 0.005f},
         {"missing relief file", {{11, 10, 10, 0}, {10, 10, 10, 0}}, 1, 1},
+        {"relief header without cells", {{11, 10, 10, 0}, {10, 10, 10, 0}}, 1, 1, "EMPTY.HRL"},
+        {"float relief file on a 16-bit relief", {{11, 10, 10, 0}, {10, 10, 10, 0}}, 1, 1, "BLOCK.HRS"},
     };
+    test::WriteReliefFile(Path("EMPTY.HRL"), test::Relief16Header(2, 2), {});
+    WriteSource(Source::Float);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Active(c.records);
         TSculptingProperty p;
         p.SculptMethod = c.method;
         p.Smoothing = c.smoothing;
-        p.ReliefFile = Path("NONE.HRL");
+        p.ReliefFile = Path(c.file);
         ComputeSculpting(p, -1);
         EXPECT_EQ(CalcErrorCode, 1);
         EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
+        EXPECT_FALSE(test::PosixFileExists(Path(kInsertWorkFile)));
     }
     // Too many samples: a message, nothing merged.
     Active({{11, 0, 0, 0}, {10, 1000, 0, 0}, {10, 0, 0, 0}, {10, 1000, 0, 0}, {10, 0, 0, 0}, {10, 1000, 0, 0},
@@ -381,6 +452,148 @@ TEST_F(SculptingToolTest, RecomputeComputesAStoredPropertyUnlessItIsOffOrItsFile
         EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)) != before, c.computes);
         EXPECT_EQ(test::PosixFileExists(Path("RO000001.TMR")), c.computes);
     }
+}
+
+// ---- Method 1: a relief file at every point -------------------------------------------------------
+
+TEST_F(SculptingToolTest, AReliefFileLandsCentredOnThePointWithTheAskedSizeAndHeight) {
+    // The 10 x 10 mm frame becomes 8 x 4 mm around (10, 10): x from 6 to 14, y from 8 to 12,
+    // whose rims (the file's lowest level) stay out. At the point the file's 1 mm gives
+    // 0.5 + 0.75; at x = 12 its 2 mm give 0.5 + 1.5.
+    struct Case {
+        const char* name;
+        bool floatWork;
+        Source source;
+    } cases[] = {
+        {"16-bit relief, 16-bit file", false, Source::Relief16},
+        {"16-bit relief, packed file", false, Source::Packed},
+        {"float relief, float file", true, Source::Float},
+        {"float relief, 16-bit file", true, Source::Relief16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRelief();
+        if (c.floatWork) FloatRelief();
+        Point();
+        ComputeSculpting(ReliefFileParams(WriteSource(c.source)), -1);
+        ASSERT_EQ(CalcErrorCode, 0);
+        const auto h = Heights();
+        EXPECT_EQ(PlacedBox(h), (Box{25, 55, 33, 47}));
+        EXPECT_NEAR(h[40][40], 1.25f, 0.002f);
+        EXPECT_NEAR(h[40][32], 1.25f, 0.002f);  // x = 8
+        EXPECT_NEAR(h[40][48], 2.0f, 0.002f);   // x = 12
+        EXPECT_NEAR(h[44][48], 2.0f, 0.002f);   // y = 11
+        EXPECT_EQ(h[40][24], 0.0f);
+        EXPECT_FALSE(test::PosixFileExists(Path(kInsertWorkFile)));
+    }
+}
+
+TEST_F(SculptingToolTest, TheRotationAndThePathDirectionTurnTheReliefAboutThePoint) {
+    const Box across{25, 55, 33, 47}, upright{33, 47, 25, 55};
+    struct Case {
+        const char* name;
+        float angle;
+        int16_t rotateMode;
+        Box box;
+        int highRow, highColumn, lowRow, lowColumn;  // where the file's 2 mm and 1 mm land
+    } cases[] = {
+        {"0", 0, 0, across, 40, 48, 40, 32},
+        {"90: the high side above", 90, 0, upright, 48, 40, 32, 40},
+        {"-90: the high side below", -90, 0, upright, 32, 40, 48, 40},
+        {"180: the high side left", 180, 0, across, 40, 32, 40, 48},
+        {"with a path up along +Y", 0, 1, upright, 48, 40, 32, 40},
+        {"-90 with a path up along +Y", -90, 1, across, 40, 48, 40, 32},
+    };
+    for (uint8_t floatMode : {0, 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(floatMode ? "float " : "16-bit ") + c.name);
+            WriteRelief();
+            if (floatMode) FloatRelief();
+            Active({{11, 10, 10, 0}, {10, 10, 10.1f, 0}});  // shorter than half a step: one sample at (10, 10)
+            TSculptingProperty p = ReliefFileParams(WriteSource(floatMode ? Source::Float : Source::Relief16));
+            p.RotationAngle = c.angle;
+            p.RotateMode = c.rotateMode;
+            ComputeSculpting(p, -1);
+            ASSERT_EQ(CalcErrorCode, 0);
+            const auto h = Heights();
+            EXPECT_EQ(PlacedBox(h), c.box);
+            EXPECT_NEAR(h[40][40], 1.25f, 0.002f);
+            EXPECT_NEAR(h[c.highRow][c.highColumn], 2.0f, 0.002f);
+            EXPECT_NEAR(h[c.lowRow][c.lowColumn], 1.25f, 0.002f);
+        }
+    }
+}
+
+TEST_F(SculptingToolTest, ThePointHeightScalesTheReliefFileByThe3DMethod) {
+    struct Case {
+        int16_t method3D;
+        float z;
+        Box box;
+        float centre, high;  // at (10, 10) and where the file's 2 mm land
+        int highColumn;
+    } cases[] = {
+        {0, 2, {25, 55, 33, 47}, 1.25f, 2.0f, 48},
+        {1, 0.5f, {33, 47, 37, 43}, 0.875f, 1.25f, 44},  // half the size and height: 4 x 2 mm
+        {2, 2, {25, 55, 33, 47}, 2.0f, 3.5f, 48},        // the height doubled
+        {3, 2, {25, 55, 33, 47}, 1.75f, 2.5f, 48},       // the base doubled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method3D);
+        WriteRelief();
+        Active({{11, 10, 10, c.z}, {10, 10, 10, c.z}});
+        TSculptingProperty p = ReliefFileParams(WriteSource(Source::Relief16));
+        p.Method3D = c.method3D;
+        ComputeSculpting(p, -1);
+        ASSERT_EQ(CalcErrorCode, 0);
+        const auto h = Heights();
+        EXPECT_EQ(PlacedBox(h, c.method3D == 3 ? 0.5f * c.z : 0.5f), c.box);
+        EXPECT_NEAR(h[40][40], c.centre, 0.002f);
+        EXPECT_NEAR(h[40][c.highColumn], c.high, 0.002f);
+    }
+}
+
+// ---- The dialog ---------------------------------------------------------------------------------
+
+class SculptingDialogTest : public SculptingToolTest {
+protected:
+    void SetUp() override {
+        SculptingToolTest::SetUp();
+        test::StartDialogTest();
+        platform::script::SetDeliverOnWait(true);
+        ActiveBufferInUse = 1;
+        ReliefObjectFileName = Path("VekArZw.TMP");
+    }
+    void TearDown() override {
+        ResetParamStore();
+        SculptingToolTest::TearDown();
+    }
+    // Clicks item `item` of the dialog at the right edge.
+    static test::UserStage ClickItem(int item) {
+        return test::ClickAt(ScreenWidth - 30, GraphicArea.Y1 + 32 + 24 + 4 + 21 * (item - 1) + 10);
+    }
+};
+
+TEST_F(SculptingDialogTest, TheChosenReliefFileIsPlacedAndACancelledChoiceKeepsIt) {
+    WriteSource(Source::Relief16);
+    Point();
+    platform::script::FileDialogAccept(WorkFolder + "BLOCK.HRL");
+    platform::script::FileDialogCancel();
+    // Method 1, the file chosen, the chooser cancelled, execute.
+    test::QueueStages({ClickItem(1), ClickItem(2), ClickItem(2), ClickItem(25)});
+    RunSculptingTool(1);
+    test::FinishStages();
+    ASSERT_EQ(CalcErrorCode, 0);
+    // RadiusA 5, RadiusB 3 and Height 1 over the file's 2 mm: the frame spans x 5 .. 15.
+    const auto h = Heights();
+    EXPECT_NEAR(h[40][40], 0.5f, 0.002f);
+    EXPECT_NEAR(h[40][50], 1.0f, 0.002f);  // x = 12.5
+    EXPECT_EQ(h[40][19], 0.0f);
+    const auto objects = test::ReadRecordFile(Path("VekArZw.TMP"));
+    ASSERT_FALSE(objects.empty());
+    TSculptingProperty stored;
+    ReadToolProperty(DecodePropertyNumber(objects[0].Z), stored);
+    EXPECT_EQ(stored.SculptMethod, 1);
+    EXPECT_NE(stored.ReliefFile.find("BLOCK.HRL"), std::string::npos) << stored.ReliefFile;
 }
 
 TEST(SculptTextsTest, NamesOfTheDialog) {
