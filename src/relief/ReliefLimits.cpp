@@ -8,6 +8,7 @@
 #include "core/ActiveObjects.h"
 #include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
+#include "core/Colours.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -31,10 +32,14 @@
 #include "relief/ReliefTransforms.h"
 #include "relief/ReliefLevelDialogs.h"
 #include "relief/ReliefLoadSave.h"
+#include "relief/ReliefPanelDrag.h"
 #include "relief/ReliefPicking.h"
 #include "relief/ReliefRowRewrite.h"
 #include "relief/ReliefView.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/EntryFields.h"
+#include "ui/PanelPictures.h"
+#include "ui/Panels.h"
 #include "ui/ParamForms.h"
 #include "ui/PointInput.h"
 #include "ui/RedrawModes.h"
@@ -42,6 +47,7 @@
 #include "ui/StepValues.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
+#include "ui/Waits.h"
 
 namespace zevo {
 
@@ -93,13 +99,14 @@ std::string TimeText() {
     return buffer;
 }
 
+float Round3(float v) { return std::nearbyint(v * 1000.0f) / 1000.0f; }
+
 // The border values asked in a parameter form; false when cancelled or the width is 0.
-bool AskBorder(char& mode, float& width, float& level) {
+bool AskBorderInForm(char& mode, float& width, float& level) {
     TReliefHeader h{};
     ReadCurrentReliefHeader(h);
     const float o = Offset(h);
-    const auto round3 = [](float v) { return std::nearbyint(v * 1000.0f) / 1000.0f; };
-    const float low = round3(h.MinRaw * h.ZStep + o), high = round3(h.MaxRaw * h.ZStep + o);
+    const float low = Round3(h.MinRaw * h.ZStep + o), high = Round3(h.MaxRaw * h.ZStep + o);
     TParamForm form{};
     form[0] = MakeParamField(Msg(kMsgBorderWidth, -39), 'S', 8, 0.0f, 0.0f, 9999.999f, 3);
     form[1] = MakeYesNoField(Msg(kMsgBorderMode, -39), false, 8);
@@ -112,10 +119,125 @@ bool AskBorder(char& mode, float& width, float& level) {
     return width > 0.0f;
 }
 
-bool ApplyBorderAsked() {
-    char mode = kBorderLevel;
-    float width = 0.0f, level = 0.0f;
-    if (!AskBorder(mode, width, level)) return false;
+// ---- The border panel ----
+
+constexpr int16_t kBorderPanelX1 = 0, kBorderPanelX2 = 448;
+constexpr int16_t kBorderPanelY1 = 160, kBorderPanelY2 = 328;
+constexpr int16_t kBorderPanelRows = 11;
+constexpr int16_t kBorderPictureWidth = 192, kBorderPictureHeight = 63;
+constexpr int kBorderPictureTop = 30;  // below the caption bar
+constexpr int16_t kBorderFirstFieldRow = 7;  // text rows below the panel's top row
+constexpr int kBorderFields = 3;  // width, mode, level
+constexpr uint8_t kExitOk = 8;
+
+struct TBorderPanel {
+    TPopupPanel Panel;
+    TScreenRect Ok, Cancel;
+    int16_t FirstRow = 0, TextColumn = 0, ValueColumn = 0;
+    float Width = 0.0f, Level = 0.0f, Low = 0.0f, High = 0.0f;
+    char Mode = kBorderLevel;
+};
+
+bool RepeatsEdges(char mode) { return mode == kBorderRepeatEdges; }
+
+void DrawBorderField(const TBorderPanel& d, int n) {
+    const auto row = static_cast<int16_t>(d.FirstRow + n);
+    const bool greyed = n == 2 && RepeatsEdges(d.Mode);
+    const uint16_t ink = greyed ? kColourGrey : kColourBlack;
+    const int16_t captions[kBorderFields] = {kMsgBorderWidth, kMsgBorderMode, kMsgBorderLevel};
+    WriteTextAt(d.TextColumn, row, Msg(captions[n], static_cast<int16_t>(-(d.ValueColumn - d.TextColumn - 1))),
+                kColourFace, ink, false);
+    const std::string value = n == 0   ? FormatNumber(8, 3, d.Width)
+                              : n == 1 ? std::string(1, d.Mode)
+                                       : FormatNumber(8, 3, d.Level);
+    WriteTextAt(d.ValueColumn, row, value, kColourWhite, ink, false);
+}
+
+void DrawBorderPanel(TBorderPanel& d) {
+    const TPopupPanel& p = d.Panel;
+    DrawDialogCaption(p.X1, p.Y1, p.X2, p.Y2, Msg(kMsgBorderTitle, 39), d.Ok, d.Cancel);
+    const int pictureX = (p.X1 + p.X2 + 1 - kBorderPictureWidth) / 2, pictureY = p.Y1 + kBorderPictureTop;
+    DrawPictureFile("RelRandBild", static_cast<int16_t>(pictureX), static_cast<int16_t>(pictureY),
+                    kBorderPictureWidth, kBorderPictureHeight, 0);
+    const int lineY = pictureY + kBorderPictureHeight + 4;
+    SetDrawMode(platform::R2_COPYPEN, kColourGrey);
+    DrawLine(p.X1 + 8, lineY, p.X2 - 8, lineY);
+    SetCopyMode();
+    for (int n = 0; n < kBorderFields; ++n) DrawBorderField(d, n);
+}
+
+// The fields in order until OK (true) or Abbruch (false). While the mode repeats the edges
+// the level is greyed: moving to it returns to the mode field.
+bool EditBorderFields(TBorderPanel& d) {
+    int n = 0;
+    for (;;) {
+        if (n == 2 && RepeatsEdges(d.Mode)) n = 1;
+        uint8_t exitCode = 0;
+        const auto row = static_cast<int16_t>(d.FirstRow + n);
+        if (n == 0) {
+            EditFloatField(d.Width, d.ValueColumn, row, 10000.0f, 0.0f, 3, exitCode);
+        } else if (n == 1) {
+            EditKeyField(d.Mode, "JNY", d.ValueColumn, row, exitCode);
+            if (d.Mode == 'Y') d.Mode = kBorderRepeatEdges;
+            DrawBorderField(d, 1);
+            DrawBorderField(d, 2);
+        } else {
+            EditFloatField(d.Level, d.ValueColumn, row, d.High, d.Low, 3, exitCode);
+        }
+        if (exitCode != kExitCancel && exitCode < kExitOk) {
+            int16_t line = 0;
+            CheckPanelClick(d.Panel.X1, static_cast<int16_t>(d.FirstRow * 16), d.Panel.X2,
+                            static_cast<int16_t>((d.FirstRow + kBorderFields) * 16 - 1), d.FirstRow,
+                            static_cast<int16_t>(d.FirstRow + kBorderFields - 1), d.Ok, d.Cancel, line, exitCode);
+            if (line != 0 && exitCode != kExitCancel && exitCode < kExitOk) {
+                n = line - d.FirstRow;
+                continue;
+            }
+        }
+        if (exitCode == kExitCancel) return false;
+        if (exitCode >= kExitOk) return exitCode == kExitOk;
+        if (DragDialogPanel(d.Panel, d.Ok, d.Cancel, d.FirstRow, d.ValueColumn)) {
+            d.TextColumn = static_cast<int16_t>(d.Panel.X1 / 8 + 2);
+            continue;
+        }
+        if (exitCode == kExitAccept || exitCode == 5 || exitCode == 6) n = std::min(n + 1, kBorderFields - 1);
+        if (exitCode == 4 || exitCode == 7) n = std::max(n - 1, 0);
+    }
+}
+
+// The border values asked in the pictured panel; false when cancelled or the width is 0.
+bool AskBorderInPanel(char& mode, float& width, float& level) {
+    TReliefHeader h{};
+    ReadCurrentReliefHeader(h);
+    const float o = Offset(h);
+    TBorderPanel d;
+    d.Low = Round3(h.MinRaw * h.ZStep + o);
+    d.High = Round3(h.MaxRaw * h.ZStep + o);
+    d.Level = d.Low;
+    d.Panel.X1 = kBorderPanelX1;
+    d.Panel.X2 = kBorderPanelX2;
+    d.Panel.Y1 = kBorderPanelY1;
+    d.Panel.Y2 = kBorderPanelY2;
+    d.Panel.Rows = kBorderPanelRows;
+    d.Panel.CellAligned = 1;  // dragged in whole cells, so that the fields stay on text cells
+    OpenPanel(d.Panel);
+    d.FirstRow = static_cast<int16_t>(d.Panel.Y1 / 16 + kBorderFirstFieldRow);
+    d.TextColumn = static_cast<int16_t>(d.Panel.X1 / 8 + 2);
+    d.ValueColumn = static_cast<int16_t>(d.Panel.X2 / 8 - 11);
+    DrawBorderPanel(d);
+    SetCopyMode();
+    const bool confirmed = EditBorderFields(d);
+    HideSoftwareCursor();
+    ClosePanel(d.Panel);
+    if (!confirmed) return false;
+    mode = d.Mode;
+    width = d.Width;
+    level = d.Level;
+    return width > 0.0f;
+}
+
+bool ApplyBorder(bool asked, char mode, float width, float level) {
+    if (!asked) return false;
     CalcErrorCode = 0;
     DeleteRoTmrFiles();
     AddBorderToCurrentRelief(mode, width, level);
@@ -221,9 +343,19 @@ void AddBorderToCurrentRelief(char mode, float width, float level) {
     RedrawPlate();
 }
 
-bool RunReliefBorderPicture() { return ApplyBorderAsked(); }
+bool RunReliefBorderPicture() {
+    char mode = kBorderLevel;
+    float width = 0.0f, level = 0.0f;
+    const bool asked = AskBorderInPanel(mode, width, level);
+    return ApplyBorder(asked, mode, width, level);
+}
 
-bool RunReliefBorderForm() { return ApplyBorderAsked(); }
+bool RunReliefBorderForm() {
+    char mode = kBorderLevel;
+    float width = 0.0f, level = 0.0f;
+    const bool asked = AskBorderInForm(mode, width, level);
+    return ApplyBorder(asked, mode, width, level);
+}
 
 // ---- Limits --------------------------------------------------------------------------------------
 

@@ -40,7 +40,9 @@ void AddReliefBorder(char mode, const std::string& source, const std::string& ta
 // Nothing while CalcErrorCode is not 0; else the working file goes to its backup and gets
 // the border from it; a failure (CalcErrorCode above 0) puts the backup back.
 void AddBorderToCurrentRelief(char mode, float width, float level);
-// The border panel and the border form; false when cancelled (a width of 0 or less too).
+// The border panel (its picture, then width, mode and level visited in turn; the level is
+// greyed and skipped while the mode repeats the edges; draggable by its caption) and the
+// border form; false when cancelled (a width of 0 or less too).
 bool RunReliefBorderPicture();
 bool RunReliefBorderForm();
 

@@ -105,30 +105,36 @@ float PreviewPixelsPerCell(int32_t rows, int32_t columns) {
     return std::min(across, down);
 }
 
-void ImportRlfRelief(const std::string& source, const std::string& target) {
+namespace {
+
+// The conversion shared by the import and the plain decoding. The import refuses a header
+// with message 28, backs the working relief up, fits the view, draws the preview, follows
+// the rows with the progress bar and stops on Esc; the plain decoding does none of these.
+// True when the header was taken and every row was written.
+bool ConvertRlf(const std::string& source, const std::string& target, bool import) {
     std::vector<int16_t> row(kRowBufferCells);
     ChannelBuffer2Hold hold(row.data(), kRowBufferCells);
     uint8_t in = 0;
     OpenChannel(source, 9, in, 0);
-    if (in == 0) return;
+    if (in == 0) return false;
     TRlfHeader rlf{};
     if (!ReadRlfHeader(in, rlf) || !RlfHeaderUsable(rlf, ReliefFileSizeOnDisk(source))) {
         CloseChannel(in);
-        ShowErrorMessage(kMsgRlfNotReadable);
-        return;
+        if (import) ShowErrorMessage(kMsgRlfNotReadable);
+        return false;
     }
-    BackupRelief();
+    if (import) BackupRelief();
     uint8_t out = 0;
     OpenChannel(target, 12, out, 2);
     if (out == 0) {
         CloseChannel(in);
-        return;
+        return false;
     }
     const int32_t rows = rlf.Rows, columns = rlf.Columns, padded = RlfPaddedColumns(columns);
 
-    FitViewToBox(TStepBox{0, 0, columns, rows}, false);
+    if (import) FitViewToBox(TStepBox{0, 0, columns, rows}, false);
     const float colourScale = ReliefColourScale(rlf.MaxRaw, rlf.MinRaw);
-    ReliefProgressStart(rows);
+    if (import) ReliefProgressStart(rows);
 
     int32_t offset = 0;
     int16_t minRaw = rlf.MinRaw, maxRaw = rlf.MaxRaw;
@@ -143,13 +149,16 @@ void ImportRlfRelief(const std::string& source, const std::string& target) {
     int16_t headerCells[kHeaderRecords];
     std::memcpy(headerCells, &header, sizeof header);
     bool writing = MoveCells(out, headerCells, kHeaderRecords, true) == kHeaderRecords;
+    int32_t rowsDone = 0;
     int16_t runningMin = 32767, runningMax = -32767;
 
-    const float pixels = PreviewPixelsPerCell(rows, columns);
+    const float pixels = import ? PreviewPixelsPerCell(rows, columns) : 0.0f;
     const int32_t previewWidth =
-        std::clamp(static_cast<int32_t>(std::trunc(static_cast<float>(columns) * pixels)) - 1, 0, kReliefRasterPixels);
+        import ? std::clamp(static_cast<int32_t>(std::trunc(static_cast<float>(columns) * pixels)) - 1, 0,
+                            kReliefRasterPixels)
+               : 0;
     std::vector<int32_t> columnOf;
-    BuildColumnIndexTable(previewWidth, columns, columnOf, pixels);
+    if (import) BuildColumnIndexTable(previewWidth, columns, columnOf, pixels);
     std::vector<uint8_t> line = PreviewLine(previewWidth);
     uint8_t* linePixels = line.data() + sizeof(TRasterHeader);
     int32_t linesDrawn = 0;
@@ -163,9 +172,11 @@ void ImportRlfRelief(const std::string& source, const std::string& target) {
             runningMax = std::max(runningMax, cell);
         }
         if (MoveCells(out, row.data(), columns, true) < columns) {
-            ShowErrorMessage(kMsgRlfWriteError);
+            if (import) ShowErrorMessage(kMsgRlfWriteError);
             break;
         }
+        ++rowsDone;
+        if (!import) continue;
         if (static_cast<float>(linesDrawn) <= static_cast<float>(r + 1) * pixels && previewWidth > 0) {
             for (int32_t k = 0; k < previewWidth; ++k) {
                 const int16_t cell = row[static_cast<size_t>(columnOf[static_cast<size_t>(k)])];
@@ -183,9 +194,20 @@ void ImportRlfRelief(const std::string& source, const std::string& target) {
     header.MaxRaw = runningMax;
     std::memcpy(headerCells, &header, sizeof header);
     SeekChannel(out, 0);
-    MoveCells(out, headerCells, kHeaderRecords, true);
+    const bool headerWritten = MoveCells(out, headerCells, kHeaderRecords, true) == kHeaderRecords;
     CloseChannel(out);
     CloseChannel(in);
+    return writing && headerWritten && rowsDone == rows;
+}
+
+}  // namespace
+
+void ImportRlfRelief(const std::string& source, const std::string& target) { ConvertRlf(source, target, true); }
+
+bool DecodeRlfRelief(const std::string& source, const std::string& target) {
+    if (ConvertRlf(source, target, false)) return true;
+    DeleteFileQuiet(target);
+    return false;
 }
 
 void ExportRlfRelief(const std::string& relief, const std::string& target) {

@@ -78,6 +78,11 @@ float PreviewPixelsPerCell(int32_t rows, int32_t columns);
 // are the range of the cells written. A short write shows message 8; Esc ends the
 // conversion after the rows done (the header still names all rows).
 void ImportRlfRelief(const std::string& source, const std::string& target);
+// Decodes an .RLF file into a 16-bit relief file of any name, as the import converts it
+// (the same header, cells and range), but leaves the working relief, its backup and the
+// view alone: no backup, no preview, no progress bar, no message. False when the header
+// is refused or a row cannot be read or written; the target is then removed.
+bool DecodeRlfRelief(const std::string& source, const std::string& target);
 // Writes a 16-bit relief file as an .RLF file: a relief without square cells shows
 // message 632 and is written with CellSizeX; a short write shows message 8 and ends the
 // export; Esc ends it after the rows done.

@@ -33,6 +33,7 @@
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ShapeToolProperties.h"
+#include "reliefformats/ReliefRasterPanel.h"
 #include "relieftools/ReliefPlacement.h"
 #include "toolpath/VectorOptimisation.h"
 #include "ui/ChoiceMenus.h"
@@ -334,6 +335,8 @@ void RunMirrorMenu(TReliefInsertState& s, const TScreenRect& preview) {
     DrawPlacementMarker(s);
 }
 
+}  // namespace
+
 void RunInsertForm(TReliefInsertState& s) {
     TParamForm form{};
     const float values[10] = {s.Position.X,
@@ -361,7 +364,10 @@ void RunInsertForm(TReliefInsertState& s) {
         f.Minimum = minimum[i];
         f.Maximum = maximum[i];
     }
+    // The facts of the work file stay in view while the form is open.
+    ShowReliefRasterPanel(s.WorkFile, false);
     RunParameterFormPlain(GetFileNamePart(s.ChosenFile, 'N'), form, 10);
+    CloseReliefRasterPanel();
     if (ExitCode(form) == 3) return;
     float rows[10];
     for (int i = 0; i < 10; ++i) rows[i] = form[static_cast<size_t>(i)].Value;
@@ -371,8 +377,6 @@ void RunInsertForm(TReliefInsertState& s) {
     RebuildAndDrawInsertFrame(s);
     DrawPlacementMarker(s);
 }
-
-}  // namespace
 
 // ---- Steps of the modes -------------------------------------------------------------------------
 

@@ -102,6 +102,9 @@ void ApplyInsertTypedStep(TReliefInsertState& state, int32_t mode, const std::ve
 // numbers; Esc or the right button restore the values of its start. The marker, drawn on
 // entry, is erased while the mode runs and drawn at the new point at its end.
 void RunInsertMouseMode(TReliefInsertState& state, int32_t mode);
+// The parameter form of the placement (ten rows) with the relief raster panel of the work
+// file beside it while it is open; confirmed, its values are applied and the frame redrawn.
+void RunInsertForm(TReliefInsertState& state);
 // The values of the parameter form applied (rows as in the form: x, y, z, three percent
 // factors, three sizes, the angle in degrees).
 void ApplyInsertFormValues(TReliefInsertState& state, const float rows[10]);

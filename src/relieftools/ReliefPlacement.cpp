@@ -21,6 +21,7 @@
 #include "relief/ReliefView.h"
 #include "relief/ScanCrossings.h"
 #include "reliefformats/PackedRelief.h"
+#include "reliefformats/RlfRelief.h"
 #include "ui/FileDlg.h"
 #include "ui/Pictures.h"
 #include "ui/Questions.h"
@@ -473,6 +474,13 @@ void ImportReliefIntoWork2(std::string& name, size_t maxLength) {
         if (platform::IsRegularFile(name)) {
             ReadPackedRelief(name, kInsertReducedFile);
             ok = IsReliefFileUsable(kInsertReducedFile) && ConvertToFloatRelief(kInsertReducedFile, kInsertWorkFile);
+            DeleteFileQuiet(kInsertReducedFile);
+        }
+    } else if (ext == ".RLF") {
+        // Decoded into the reduced copy's name, so that the working relief stays untouched.
+        if (platform::IsRegularFile(name)) {
+            ok = DecodeRlfRelief(name, kInsertReducedFile) && IsReliefFileUsable(kInsertReducedFile) &&
+                 ConvertToFloatRelief(kInsertReducedFile, kInsertWorkFile);
             DeleteFileQuiet(kInsertReducedFile);
         }
     } else if (IsReliefFileUsable(name)) {

@@ -106,9 +106,10 @@ void ChooseReliefFile(std::string& name, size_t maxLength);
 // the name becomes "RELAR2.TMR". A file that is not a regular file holding a 16-bit relief
 // header and cells leaves "RELAR2.TMR" away and the name empty.
 void LoadReliefIntoWork2(std::string& name, size_t maxLength);
-// The float import into "RELAR2.TMR": ".HRS" copied, ".HRP" unpacked and ".HRL" or ".TMR"
-// turned into float cells (mm = raw x ZStep + OriginZ); the name becomes "RELAR2.TMR", or
-// empty when the file cannot be read.
+// The float import into "RELAR2.TMR": ".HRS" copied, ".HRP" unpacked, ".RLF" decoded (the
+// working relief and its backup untouched) and ".HRL" or ".TMR" turned into float cells
+// (mm = raw x ZStep + OriginZ); the name becomes "RELAR2.TMR", or empty when the file
+// cannot be read.
 void ImportReliefIntoWork2(std::string& name, size_t maxLength);
 // A 16-bit "RELAR2.TMR" whose origin X or Y lies further than 0.0001 from 0 gets both 0.
 void ZeroInsertWorkOrigin(const std::string& name);

@@ -1,15 +1,20 @@
 // The relief limits and the extraction window: the proposed level of a picked height, the
-// limit at a picked height, the values the extraction dialog shows in its three measures,
-// typed values and their limits.
+// limit at a picked height, the border panel, the values the extraction dialog shows in its
+// three measures, typed values and their limits.
 #include "relief/ReliefLimits.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 
 #include "drawing/ScriptedView.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "support/ReliefTestFiles.h"
 
 namespace zevo {
@@ -120,6 +125,80 @@ TEST_F(LimitAtPickedHeightTest, ARightClickPicksNothing) {
     script::Click(script::Button::Right, test::ScreenXOf(5), test::ScreenYOf(5));
     EXPECT_FALSE(LimitReliefAtPickedHeight(3));
     EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before);
+}
+
+class ReliefBorderPanelTest : public test::ScriptedViewTest {
+protected:
+    // Pixels of the colour value in the level field of the panel where it opens.
+    static int LevelFieldPixels(uint32_t value) {
+        int n = 0;
+        for (int y = 19 * 16 + 4; y <= 19 * 16 + 15; ++y)
+            for (int x = 45 * 8; x < 53 * 8; ++x) n += test::ScreenPixel(x, y) == value ? 1 : 0;
+        return n;
+    }
+};
+
+// The border panel on a relief of 2 x 3 cells (raw 10 .. 60, ZStep 0.01, 1 mm cells): the
+// width, the mode and the level typed in turn. While the mode repeats the edges the level
+// is greyed and cannot be reached: what is typed for it goes to the mode field, which
+// ignores it. A width of 0 and Abbruch leave the relief as it was.
+TEST_F(ReliefBorderPanelTest, TheFieldsGiveTheBorderAndTheLevelIsGreyedWhileEdgesRepeat) {
+    constexpr uint32_t kGrey = 0x7F7F7F;
+    const std::vector<int16_t> source = {10, 20, 30, 40, 50, 60};
+    struct Case {
+        const char* name;
+        const char* width;
+        const char* mode;  // the keys typed in the mode field
+        const char* level;
+        bool confirm;  // F1; else Esc
+        bool added;
+        std::vector<int16_t> want;  // 5 x 4 cells when added
+    };
+    const std::vector<int16_t> atLevel = {30, 30, 30, 30, 30,  //
+                                          30, 10, 20, 30, 30,  //
+                                          30, 40, 50, 60, 30,  //
+                                          30, 30, 30, 30, 30};
+    const std::vector<int16_t> repeated = {10, 10, 20, 30, 30,  //
+                                           10, 10, 20, 30, 30,  //
+                                           40, 40, 50, 60, 60,  //
+                                           40, 40, 50, 60, 60};
+    const Case cases[] = {
+        {"a level", "1", "N", "0.3", true, true, atLevel},
+        {"edges repeated", "1", "J", "0.3", true, true, repeated},
+        {"Y means repeated", "1", "Y", "0.3", true, true, repeated},
+        {"Enter on a repeat stays on the mode", "1", "J\rN", "0.3", true, true, atLevel},
+        {"a level above the highest is limited", "1", "N", "5", true, true,
+         {60, 60, 60, 60, 60, 60, 10, 20, 30, 60, 60, 40, 50, 60, 60, 60, 60, 60, 60, 60}},
+        {"width 0", "0", "N", "0.3", true, false, source},
+        {"cancelled", "1", "N", "0.3", false, false, source},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(2, 3, 10, 60), source);
+        DeleteFileIfExists(kReliefWorkBackupFile);
+        script::SetDeliverOnWait(true);
+        script::TypeText(c.width);
+        script::TypeChar('\r');
+        script::TypeText(c.mode);
+        const bool repeats = std::string(c.mode).back() != 'N';
+        script::Check([&] {
+            EXPECT_EQ(LevelFieldPixels(kGrey) > 0, repeats) << "greyed level";
+        });
+        script::TypeText(c.level);
+        script::TypeChar('\r');
+        if (c.confirm)
+            script::PressKey(platform::VK_F1);
+        else
+            script::TypeChar(0x1B);
+        EXPECT_EQ(RunReliefBorderPicture(), c.added);
+        const TReliefHeader h = test::ReadHeaderBytes(Path("RELAR0.TMR"));
+        EXPECT_EQ(+h.Columns, c.added ? 5 : 3);
+        EXPECT_EQ(+h.Rows, c.added ? 4 : 2);
+        EXPECT_EQ(test::ReadReliefCells(Path("RELAR0.TMR")), c.want);
+        // The relief before is the undo copy only when the border was added.
+        EXPECT_EQ(test::PosixFileExists(Path(kReliefWorkBackupFile)), c.added);
+        test::DrainScript();
+    }
 }
 
 }  // namespace

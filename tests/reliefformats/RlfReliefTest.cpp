@@ -220,6 +220,48 @@ TEST_F(RlfReliefTest, DamagedHeadersAreRefusedAndChangeNothing) {
     EXPECT_GE(cases, 5);
 }
 
+// The plain decoding writes the file the import writes, into any name, and leaves the
+// working relief, its undo copy and the screen alone; a damaged file gives false, no
+// target and no message.
+TEST_F(RlfReliefTest, DecodingIntoANamedFileLeavesTheWorkingReliefAlone) {
+    const auto value = [](int r, int c) { return static_cast<int16_t>(300 + r * 40 + c * 3); };
+    test::WriteFileBytes(Path("WAVE.RLF"), RlfBytes(5, 13, 300, 500, 0.5f, 100.0f, value));
+    // What the import writes, as the reference.
+    WriteOldRelief();
+    ImportRlfRelief(Path("WAVE.RLF"), Path("IMPORTED.TMR"));
+    const std::vector<uint8_t> imported = test::ReadFileBytes(Path("IMPORTED.TMR"));
+    ASSERT_GT(imported.size(), 128u);
+
+    struct Case {
+        std::string source;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {Path("WAVE.RLF"), true},
+        {test::FixturePath("broken/rlf/sound_2x13.RLF"), true},
+        {test::FixturePath("broken/rlf/steps_per_mm_0.RLF"), false},
+        {test::FixturePath("broken/rlf/rows_beyond_file.RLF"), false},
+        {test::FixturePath("broken/rlf/header_cut_short.RLF"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        WriteOldRelief();
+        test::WriteReliefFile(Path("RELAR0.BAK"), test::Relief16Header(1, 1), {3});
+        const std::vector<uint8_t> work = test::ReadFileBytes(Path(kReliefWorkFile));
+        const std::vector<uint8_t> backup = test::ReadFileBytes(Path("RELAR0.BAK"));
+        DeleteFileIfExists("DECODED.TMR");
+        const size_t boxes = script::BoxesShown().size();
+        EXPECT_EQ(DecodeRlfRelief(c.source, Path("DECODED.TMR")), c.decoded);
+        EXPECT_EQ(script::BoxesShown().size(), boxes);
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), work);
+        EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), backup);
+        EXPECT_EQ(test::PosixFileExists(Path("DECODED.TMR")), c.decoded);
+    }
+    // The same bytes as the import.
+    ASSERT_TRUE(DecodeRlfRelief(Path("WAVE.RLF"), Path("DECODED.TMR")));
+    EXPECT_EQ(test::ReadFileBytes(Path("DECODED.TMR")), imported);
+}
+
 TEST_F(RlfReliefTest, TheImportCommandTakesTheChosenFileAndStoresItsFolder) {
     const std::string folder = Path("lang/");
     std::filesystem::create_directories(folder);

@@ -1,5 +1,6 @@
 // The relief insert dialog: the steps of the mouse and typed modes, the parameter form's
-// rule for factors and sizes, and a mouse mode left with Esc.
+// rule for factors and sizes, the raster panel beside the form, and a mouse mode left with
+// Esc.
 #include "relieftools/ReliefInsertTool.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "core/ScreenPixels.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "reliefformats/ReliefRasterPanel.h"
 #include "relieftools/ReliefPlacement.h"
 #include "support/ReliefTestFiles.h"
 #include "ui/Palettes.h"
@@ -176,6 +178,56 @@ TEST_F(ReliefInsertDialogTest, TheTurnPanelTakesATypedAngleAndACancelKeepsTheAng
     DrawInsertFrame(s);
     HideSoftwareCursor();
     EXPECT_TRUE(test::GrabGraphicArea() == empty);
+}
+
+// While the parameter form is open the raster panel shows the work file; it is gone when
+// the form ends, confirmed or cancelled, and only the frame at the values then in force
+// is left on the screen.
+TEST_F(ReliefInsertDialogTest, TheParameterFormShowsTheWorkFileInTheRasterPanel) {
+    test::WriteReliefFile(kInsertWorkFile, test::Relief16Header(20, 40, 0, 500), std::vector<int16_t>(800, 250));
+    struct Case {
+        const char* name;
+        const char* typed;  // into the first row (position x)
+        bool confirm;       // F1; else Esc
+        Expect want;
+    };
+    const Case cases[] = {
+        {"confirmed", "25", true, {25, 5, 0, 1, 1, 1, 0}},
+        {"cancelled", "25", false, {10, 5, 0, 1, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TReliefInsertState s = State();
+        s.Frame.Max.X = 20.0f;
+        s.Frame.Max.Y = 10.0f;
+        s.WorkFile = kInsertWorkFile;
+        s.ChosenFile = "BUST.TMR";
+        const std::vector<uint32_t> empty = test::GrabGraphicArea();
+        RebuildAndDrawInsertFrame(s);
+        DrawPlacementMarker(s);
+        script::SetDeliverOnWait(true);
+        bool shown = false;
+        script::Check([&] {
+            ASSERT_NE(ReliefPanelRecord, nullptr);
+            EXPECT_EQ(ReliefPanelRecord->FileName.str(), kInsertWorkFile);
+            shown = true;
+        });
+        script::TypeText(c.typed);
+        script::TypeChar('\r');
+        if (c.confirm)
+            script::PressKey(platform::VK_F1);
+        else
+            script::TypeChar(0x1B);
+        RunInsertForm(s);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(ReliefPanelRecord, nullptr);
+        Check(s, c.want, c.name);
+        DrawInsertFrame(s);
+        DrawPlacementMarker(s);
+        HideSoftwareCursor();
+        EXPECT_TRUE(test::GrabGraphicArea() == empty);
+        test::DrainScript();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <filesystem>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/ReliefWork.h"
+#include "reliefformats/RlfRelief.h"
 #include "support/ReliefTestFiles.h"
 
 namespace zevo {
@@ -194,6 +196,60 @@ TEST_F(ReliefPlacementTest, OnlyRegularFilesWithAReliefAreLoadedIntoTheInsertWor
     LoadReliefIntoWork2(name, 255);
     EXPECT_EQ(name, kInsertWorkFile);
     EXPECT_EQ(test::ReadReliefCells(Path(kInsertWorkFile)), test::ReadReliefCells(Path("SRC.TMR")));
+}
+
+// An .RLF file is decoded into the insert work file as float cells (mm above its lowest
+// raw height) while the working relief and its undo copy stay as they were; a damaged one
+// loads nothing.
+TEST_F(ReliefPlacementTest, TheFloatImportDecodesAnRlfFileWithoutTouchingTheWorkingRelief) {
+    // 2 rows of 3 cells of 0.5 mm (padded to 8), raw 300 .. 350 at 100 steps per mm.
+    const std::vector<int16_t> raw = {300, 310, 320, 330, 340, 350};
+    TRlfHeader rlf = MakeRlfHeader("", 2, 3, 0.5f, 300, 350, 0.01f);
+    std::vector<int16_t> padded(16, 0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) padded[static_cast<size_t>(r * 8 + c)] = raw[static_cast<size_t>(r * 3 + c)];
+    std::vector<uint8_t> bytes(sizeof rlf + padded.size() * 2);
+    std::memcpy(bytes.data(), &rlf, sizeof rlf);
+    std::memcpy(bytes.data() + sizeof rlf, padded.data(), padded.size() * 2);
+    test::WriteFileBytes(Path("SRC.RLF"), bytes);
+    std::vector<uint8_t> damaged = bytes;
+    rlf.StepsPerMm = 0.0f;
+    std::memcpy(damaged.data(), &rlf, sizeof rlf);
+    test::WriteFileBytes(Path("BAD.RLF"), damaged);
+
+    WriteFlatWork();
+    test::WriteReliefFile("RELAR0.BAK", test::Relief16Header(1, 1, 5, 5), {5});
+    const std::vector<uint8_t> work = test::ReadFileBytes(Path("RELAR0.TMR"));
+    const std::vector<uint8_t> backup = test::ReadFileBytes(Path("RELAR0.BAK"));
+
+    std::string name = "SRC.RLF";
+    ImportReliefIntoWork2(name, 255);
+    EXPECT_EQ(name, kInsertWorkFile);
+    const TReliefHeader h = test::ReadHeaderBytes(Path(kInsertWorkFile));
+    EXPECT_EQ(+h.Rows, 2);
+    EXPECT_EQ(+h.Columns, 3);
+    EXPECT_FLOAT_EQ(+h.CellSizeX, 0.5f);
+    EXPECT_EQ(+h.HeightKind, +kHeightKindFloat);
+    const std::vector<float> cells = test::ReadFloatReliefCells(Path(kInsertWorkFile));
+    const std::vector<float> want = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
+    ASSERT_EQ(cells.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(cells[i], want[i], 1e-5f) << i;
+    TExtentsPair frame{};
+    ASSERT_TRUE(ReadReliefFileFrame(kInsertWorkFile, frame));
+    EXPECT_NEAR(frame.Max.X - frame.Min.X, 1.0f, 1e-5f);  // from the first to the last cell centre
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), work);
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), backup);
+    EXPECT_FALSE(test::PosixFileExists(Path(kInsertReducedFile)));
+
+    for (const char* bad : {"BAD.RLF", "MISSING.RLF"}) {
+        name = bad;
+        ImportReliefIntoWork2(name, 255);
+        EXPECT_TRUE(name.empty()) << bad;
+        EXPECT_FALSE(test::PosixFileExists(Path(kInsertWorkFile))) << bad;
+        EXPECT_FALSE(test::PosixFileExists(Path(kInsertReducedFile))) << bad;
+        EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), work) << bad;
+    }
+    EXPECT_TRUE(platform::script::BoxesShown().empty());
 }
 
 TEST_F(ReliefPlacementTest, AMirrorAppliedTwiceLeavesTheInsertWorkFileAsLoaded) {
