@@ -442,6 +442,18 @@ bool IsReliefFileUsable(const std::string& name) {
     return h.Rows > 0 && h.Columns > 0 && ReliefFileSizeOnDisk(name) >= kReliefHeaderSize + cell;
 }
 
+namespace {
+
+// A usable relief file of 16-bit cells (the 16-bit engines would read float cells as pairs
+// of two-byte cells).
+bool IsRawReliefFileUsable(const std::string& name) {
+    TReliefHeader h{};
+    return IsReliefFileUsable(name) && ReadHeaderOf(name, h) && h.Format != kReliefFormatFloat &&
+           h.HeightKind != kHeightKindFloat;
+}
+
+}  // namespace
+
 void ChooseReliefFile(std::string& name, size_t maxLength) {
     name = SelectFileInStoredFolder(kReliefCopyFolderSection, FloatReliefMode != 0 ? kFloatReliefExtension : "",
                                     kReliefFileKind, 0);
@@ -455,7 +467,7 @@ void LoadReliefIntoWork2(std::string& name, size_t maxLength) {
     } else if (IsReliefFileUsable(name)) {
         CopyWholeFile(name, kInsertWorkFile);
     }
-    if (!IsReliefFileUsable(kInsertWorkFile)) {
+    if (!IsRawReliefFileUsable(kInsertWorkFile)) {
         DeleteFileQuiet(kInsertWorkFile);
         name.clear();
         return;

@@ -186,7 +186,10 @@ TEST_F(ReliefPlacementTest, OnlyRegularFilesWithAReliefAreLoadedIntoTheInsertWor
     std::filesystem::create_directory(Path("DIR.TMR"));
     const std::vector<uint8_t> whole = test::ReadFileBytes(Path("SRC.TMR"));
     test::WriteFileBytes(Path("HEAD.TMR"), std::vector<uint8_t>(whole.begin(), whole.begin() + 128));
-    for (const char* bad : {"DIR.TMR", "HEAD.TMR", "MISSING.TMR"}) {
+    // Float cells: the 16-bit engines would read them as pairs of two-byte cells.
+    TReliefHeader fh = test::FloatReliefHeader(2, 2, 0.0f, 1.0f);
+    test::WriteFloatReliefFile(Path("FLOAT.HRS"), fh, {0.0f, 0.5f, 1.0f, 0.25f});
+    for (const char* bad : {"DIR.TMR", "HEAD.TMR", "MISSING.TMR", "FLOAT.HRS"}) {
         std::string name = bad;
         LoadReliefIntoWork2(name, 255);
         EXPECT_TRUE(name.empty()) << bad;
