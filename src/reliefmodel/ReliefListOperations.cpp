@@ -276,7 +276,9 @@ void ReverseReliefList() { ReverseContourOrder(ListPath()); }
 
 std::string DescriptionNumber(double value) {
     if (std::fabs(value) < 0.001) return " 0";
-    return " " + FormatNumber(0, 3, static_cast<float>(value));
+    std::string text = " ";
+    text += FormatNumber(0, 3, static_cast<float>(value));
+    return text;
 }
 
 std::string CombineModeIcon(int mode) {

@@ -88,7 +88,9 @@ std::string SweepMethodText(int32_t code) {
     if (code == kSweepDirectMean) return GetMessageText(kMsgMethodDirect, -39);
     if ((code & 3) == 2) {
         const int32_t k = (code >> 4) & 0x7FF;
-        return " " + std::to_string(k);
+        std::string text = " ";
+        text += std::to_string(k);
+        return text;
     }
     return GetMessageText(kMsgMethodMirror, 10);
 }
