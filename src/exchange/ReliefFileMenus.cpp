@@ -16,6 +16,7 @@
 #include "formats/MeasuredPointImports.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefCommands.h"
+#include "relief/ReliefZLimits.h"
 #include "reliefformats/BffRelief.h"
 #include "reliefformats/IsoLines.h"
 #include "reliefformats/PictureCommands.h"
@@ -26,7 +27,6 @@
 #include "reliefformats/SurfaceExports.h"
 #include "reliefformats/TriangleReliefs.h"
 #include "ui/FileDlg.h"
-#include "ui/NotAvailable.h"
 
 namespace zevo {
 
@@ -41,10 +41,6 @@ constexpr int16_t kMsgAllFormats = 383;
 constexpr int16_t kMsgLg1Lines = 2230, kMsgNcPoints = 2231, kMsgAsciiPoints = 2464;
 constexpr int16_t kMsgPixelPicture = 2232, kMsgPicture = 2233;
 constexpr const char* kTempRelief = "RELAR1.TMR";
-
-// The highest height of the working relief at Z = 0 belongs to the relief workspace's Z
-// commands, which are not built yet: it says so and changes nothing.
-void SetReliefZZero(uint8_t /*kind*/) { ShowCommandNotAvailable("SetReliefZZero"); }
 
 struct MenuItem {
     std::string Caption;
@@ -146,7 +142,7 @@ void RunReliefImportMenuShort() {
     switch (choice) {
         case 1:
             Import3DObject(0, "");
-            SetReliefZZero(2);
+            SetReliefZZero(kZeroAtHighest);
             break;
         case 2: ChooseAndImportDxf3DFace(0, "", 0, 0); break;
         case 3: ChooseAndImportPicture(false); break;

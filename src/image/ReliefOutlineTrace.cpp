@@ -12,10 +12,10 @@
 #include "image/CentreLineTracer.h"
 #include "image/ScanFilters.h"
 #include "image/ScanRaster.h"
+#include "relief/ReliefEdgeDetection.h"
 #include "relief/ReliefShading.h"
 #include "relief/ReliefSlicing.h"
 #include "reliefformats/ReliefRasterPanel.h"
-#include "ui/NotAvailable.h"
 
 namespace zevo {
 
@@ -26,16 +26,7 @@ constexpr const char* kTraceFile = "VekAR1.TMP";
 constexpr const char* kClipboardFile = "VekArZw.TMP";
 constexpr const char* kScanFile = "Scan0.TMP";
 constexpr int32_t kClipboardColour = 11;
-
-// The edge sensitivity question and the edge detection belong to the relief workspace,
-// which is not built yet: each says so; the question counts as cancelled.
-bool AskEdgeSensitivity(uint8_t& /*sensitivity*/) {
-    ShowCommandNotAvailable("AskEdgeSensitivity");
-    return false;
-}
-void DetectReliefEdges(const std::string&, const std::string&, uint8_t) {
-    ShowCommandNotAvailable("DetectReliefEdges");
-}
+constexpr uint8_t kExitCancelled = 3;
 
 }  // namespace
 
@@ -45,8 +36,9 @@ void TraceReliefOutline() {
         return;
     }
     BackupRelief();
-    uint8_t sensitivity = 1;
-    if (AskEdgeSensitivity(sensitivity)) {
+    uint8_t exitCode = 0;
+    const int16_t sensitivity = AskEdgeSensitivity(exitCode);
+    if (exitCode != kExitCancelled) {
         DetectReliefEdges(kBackupRelief, ReliefFileName, sensitivity);
         if (SliceReliefToScan(ReliefFileName, kScanFile, true, -1.0f) == 1) {
             TReliefHeader header{};

@@ -5,10 +5,14 @@
 #include "relief/Relief3DViews.h"
 #include "relief/ReliefRenderDialog.h"
 #include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefCommands.h"
 #include "relief/ReliefDifference.h"
 #include "relief/ReliefFilterMenu.h"
 #include "relief/ReliefLimits.h"
 #include "relief/ReliefDisplaySettings.h"
+#include "relief/ReliefEditCommands.h"
+#include "relief/ReliefVolume.h"
+#include "relief/ReliefZLimits.h"
 #include "relief/ReliefLevelling.h"
 #include "relief/ReliefMargins.h"
 #include "relief/ReliefLoadSave.h"
@@ -41,6 +45,13 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kReliefRangeCommand, &RunReliefRangeDialog);
     RegisterReliefCommand(kReliefExtractionCommand, &RunReliefExtraction);
     RegisterReliefCommand(kCutReliefToObjectsCommand, &CutReliefToActiveObjects);
+    RegisterReliefCommand(kReliefDisplayMenuCommand, [] {
+        if (EditReliefDisplay()) RedrawView("", kReliefRedrawMode);
+    });
+    RegisterReliefCommand(kBridgeReliefBoxCommand, &BridgeReliefBox);
+    RegisterReliefCommand(kReliefZLimitsCommand, &EditReliefLimits);
+    RegisterReliefCommand(kReliefVolumeCommand, &ShowReliefVolume);
+    RegisterReliefCommand(kRoundReliefBoxCommand, &RoundReliefBoxWithTool);
     DrawCurrentReliefHook = DrawCurrentRelief;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;

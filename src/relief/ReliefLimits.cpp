@@ -244,15 +244,6 @@ bool ApplyBorder(bool asked, char mode, float width, float level) {
     return true;
 }
 
-// The user drags a rectangle; its cell window of the working relief.
-bool PickBoxCellWindow(TReliefCellWindow& window, TWorldRect& box) {
-    bool picked = false;
-    PickWorldRectangle(box, picked);
-    if (!picked) return false;
-    GetCurrentReliefCellWindow(box, window);
-    return true;
-}
-
 // The cells of a window in mm (cell centres) of the working relief.
 TReliefCellWindow CellWindowOf(const TExtractWindow& w) {
     TWorldRect box{};
@@ -319,6 +310,14 @@ bool WriteEllipseObjects(const TExtractWindow& w) {
 }
 
 }  // namespace
+
+bool PickBoxCellWindow(TReliefCellWindow& window, TWorldRect& box) {
+    bool picked = false;
+    PickWorldRectangle(box, picked);
+    if (!picked) return false;
+    GetCurrentReliefCellWindow(box, window);
+    return true;
+}
 
 // ---- Border ------------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "core/Hook.h"
 #include "core/ReliefHeader.h"
 #include "core/ScreenLayout.h"
+#include "relief/ReliefView.h"
 
 namespace zevo {
 
@@ -45,6 +46,10 @@ void AddBorderToCurrentRelief(char mode, float width, float level);
 // border form; false when cancelled (a width of 0 or less too).
 bool RunReliefBorderPicture();
 bool RunReliefBorderForm();
+
+// The user drags a rectangle; false when none was dragged, else the rectangle and its cell
+// window of the working relief (first column, top row, last column, bottom row; clamped).
+bool PickBoxCellWindow(TReliefCellWindow& window, TWorldRect& box);
 
 // ---- Limits --------------------------------------------------------------------------------------
 

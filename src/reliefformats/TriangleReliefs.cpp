@@ -18,6 +18,7 @@
 #include "core/WorkFiles.h"
 #include "relief/NewRelief.h"
 #include "relief/ReliefGapFill.h"
+#include "relief/ReliefZLimits.h"
 #include "relief/ScanCrossings.h"
 #include "relief/TriangleRaster.h"
 #include "reliefformats/ObjectOrientation.h"
@@ -440,16 +441,6 @@ void MedianFilterWorkRaster(TReliefWork& raster) {
 }
 
 // ---- Z = 0 question ---------------------------------------------------------------------------------
-
-void WarnReliefZOrigin() {
-    if (ReliefZAbsolute != 0) return;
-    ShowWarning(GetMessageText(kMsgZOriginMoved1, -40) + "\r\n" + GetMessageText(kMsgZOriginMoved2, -40));
-    ReliefZAbsolute = 1;
-    TScreenSettings settings{};
-    ReadParamSection(kScreenSection, &settings, sizeof settings);
-    settings.ReliefZAbsolute = ReliefZAbsolute;
-    WriteParamSection(kScreenSection, &settings, sizeof settings);
-}
 
 void AskShiftReliefToZeroTop() {
     TReliefHeader header{};

@@ -62,9 +62,6 @@ inline constexpr uint16_t kFilePreviewCells = 186;
 inline constexpr const char* kTriangleReliefTitle = "STL";
 inline constexpr const char* kZeroTopTitle = "STL #ZKORR ";
 inline constexpr const char* kZeroTopQuestion = "Relief auf Z=0 verschieben [J/N]?";
-// The warning that the relief's Z origin moved (shown while heights are relative).
-inline constexpr int16_t kMsgZOriginMoved1 = 2045;
-inline constexpr int16_t kMsgZOriginMoved2 = 2331;
 inline constexpr uint16_t kFaceOutlineColour = 274;
 
 // Writes a new relief working file over the box: Rows = rows, Columns = columns,
@@ -123,8 +120,5 @@ int16_t MedianOfThree(int16_t a, int16_t b, int16_t c);
 // The Z = 0 question after an STL import: yes moves the relief's top to Z = 0 and keeps
 // the former top height in the title; no only sets the title.
 void AskShiftReliefToZeroTop();
-// While heights are shown relative: the warning of messages 2045 and 2331, then absolute
-// heights switched on (section 3 byte 81 with it).
-void WarnReliefZOrigin();
 
 }  // namespace zevo

@@ -19,6 +19,7 @@
 #include "relief/ReliefPicking.h"
 #include "relief/ReliefRowRewrite.h"
 #include "relief/ReliefScaling.h"
+#include "relief/ReliefZLimits.h"
 #include "reliefformats/TriangleReliefs.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/Panels.h"

@@ -2,7 +2,7 @@
 // the relief centred on the plate, relief and plate centred on the zero point, the relief
 // moved by a drag, and the zero-point panel that sets the origins of the working file by a
 // point of its picture or by a picked cell (each new OriginZ warns through
-// WarnReliefZOrigin, reliefformats/TriangleReliefs.h). The header changes are relief/ReliefScaling.h.
+// WarnReliefZOrigin, relief/ReliefZLimits.h). The header changes are relief/ReliefScaling.h.
 #pragma once
 
 #include <cstdint>
