@@ -13,16 +13,15 @@
 //
 //   bench_ReliefCorrectionBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchReliefs.h"
 #include "BenchWorkFolder.h"
 #include "core/ReliefHeader.h"
 #include "platform/Platform.h"
@@ -37,51 +36,13 @@ using namespace zevo;
 constexpr int32_t kRiseA = 1000, kRiseB = -500;
 constexpr int16_t kLevelFrom = 2000, kLevelTo = 6000, kLevel = 4000;
 
-// The relief files are bare names in the current folder; the source relief of the size is
-// written once and copied over the working file before each round.
-struct ReliefFolder {
-    WorkFolderGuard guard;
-    std::string previous;
-    std::string source;
-    explicit ReliefFolder(int32_t size) {
-        char cwd[4096];
-        previous = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
-        if (chdir(guard.folder.c_str()) != 0) std::abort();
-        source = guard.folder + "SOURCE.TMR";
-        TReliefHeader h{};
-        h.Format = kReliefFormat16;
-        h.Rows = h.Columns = static_cast<uint16_t>(size);
-        h.MinRaw = 0;
-        h.MaxRaw = 10000;
-        h.CellSizeX = h.CellSizeY = 0.1f;
-        h.ZStep = 0.001f;
-        h.MaxHeight = 10.0f;
-        std::vector<int16_t> cells(static_cast<size_t>(size) * size);
-        std::mt19937 random(5);
-        std::uniform_int_distribution<int> height(0, 10000);
-        for (int16_t& v : cells) v = static_cast<int16_t>(height(random));
-        std::FILE* f = std::fopen(source.c_str(), "wb");
-        if (!f) std::abort();
-        std::fwrite(&h, sizeof h, 1, f);
-        std::fwrite(cells.data(), 2, cells.size(), f);
-        std::fclose(f);
-    }
-    ~ReliefFolder() {
-        if (chdir(previous.c_str()) != 0) std::abort();
-    }
-    void PutBack() const {
-        std::filesystem::copy_file(source, guard.folder + "RELAR0.TMR",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-};
-
 void Report(benchmark::State& state) {
     const double cells = static_cast<double>(state.range(0)) * static_cast<double>(state.range(0));
     state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_TiltRelief(benchmark::State& state) {
-    ReliefFolder folder(static_cast<int32_t>(state.range(0)));
+    RandomReliefFolder folder(static_cast<int32_t>(state.range(0)), 10000, 0.1f);
     for (auto _ : state) {
         state.PauseTiming();
         folder.PutBack();
@@ -92,7 +53,7 @@ void BM_TiltRelief(benchmark::State& state) {
 }
 
 void BM_LevelRange(benchmark::State& state) {
-    ReliefFolder folder(static_cast<int32_t>(state.range(0)));
+    RandomReliefFolder folder(static_cast<int32_t>(state.range(0)), 10000, 0.1f);
     for (auto _ : state) {
         state.PauseTiming();
         folder.PutBack();
@@ -130,7 +91,7 @@ constexpr const char* kNumpyScript =
     "open(result, 'w').write('%.6f' % (t1 - t0))\n";
 
 void RunNumpy(benchmark::State& state, const std::vector<std::string>& arguments) {
-    ReliefFolder folder(static_cast<int32_t>(state.range(0)));
+    RandomReliefFolder folder(static_cast<int32_t>(state.range(0)), 10000, 0.1f);
     const std::string result = folder.guard.folder + "numpy.txt";
     std::vector<std::string> argv = {"/usr/bin/python3", "-c", kNumpyScript, folder.source,
                                      folder.guard.folder + "NUMPY.TMR", result};

@@ -12,16 +12,15 @@
 //
 //   bench_ReliefReductionBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchReliefs.h"
 #include "BenchWorkFolder.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefHeader.h"
@@ -36,51 +35,13 @@ using namespace zevo;
 constexpr float kCell = 0.05f;
 constexpr float kBall = 0.5f;
 
-// The relief files are bare names in the current folder; the source relief is written
-// once and copied over the working file before each round.
-struct ReliefFolder {
-    WorkFolderGuard guard;
-    std::string previous;
-    std::string source;
-    explicit ReliefFolder(int32_t size) {
-        char cwd[4096];
-        previous = getcwd(cwd, sizeof cwd) ? cwd : "/tmp";
-        if (chdir(guard.folder.c_str()) != 0) std::abort();
-        source = guard.folder + "SOURCE.TMR";
-        TReliefHeader h{};
-        h.Format = kReliefFormat16;
-        h.Rows = h.Columns = static_cast<uint16_t>(size);
-        h.MinRaw = 0;
-        h.MaxRaw = 4000;
-        h.CellSizeX = h.CellSizeY = kCell;
-        h.ZStep = 0.001f;
-        h.MaxHeight = 4.0f;
-        std::vector<int16_t> cells(static_cast<size_t>(size) * size);
-        std::mt19937 random(5);
-        std::uniform_int_distribution<int> height(0, 4000);
-        for (int16_t& v : cells) v = static_cast<int16_t>(height(random));
-        std::FILE* f = std::fopen(source.c_str(), "wb");
-        if (!f) std::abort();
-        std::fwrite(&h, sizeof h, 1, f);
-        std::fwrite(cells.data(), 2, cells.size(), f);
-        std::fclose(f);
-    }
-    ~ReliefFolder() {
-        if (chdir(previous.c_str()) != 0) std::abort();
-    }
-    void PutBack() const {
-        std::filesystem::copy_file(source, guard.folder + "RELAR0.TMR",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-};
-
 void Report(benchmark::State& state) {
     const double cells = static_cast<double>(state.range(0)) * static_cast<double>(state.range(0));
     state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_ReduceBy4(benchmark::State& state) {
-    ReliefFolder folder(static_cast<int32_t>(state.range(0)));
+    RandomReliefFolder folder(static_cast<int32_t>(state.range(0)), 4000, kCell);
     for (auto _ : state) {
         ReliefStatus = 0;
         ReduceReliefFile16(folder.source, folder.guard.folder + "REDUCED.TMR", 4, 4);
@@ -90,7 +51,7 @@ void BM_ReduceBy4(benchmark::State& state) {
 }
 
 void BM_CutterCorrection(benchmark::State& state) {
-    ReliefFolder folder(static_cast<int32_t>(state.range(0)));
+    RandomReliefFolder folder(static_cast<int32_t>(state.range(0)), 4000, kCell);
     TCutterFilterSettings s{};
     s.Size = kBall;
     s.Shape = 1;
@@ -131,7 +92,7 @@ constexpr const char* kPythonScript =
     "open(result, 'w').write('%.6f' % (t1 - t0))\n";
 
 void RunPython(benchmark::State& state, const std::vector<std::string>& arguments) {
-    ReliefFolder folder(static_cast<int32_t>(state.range(0)));
+    RandomReliefFolder folder(static_cast<int32_t>(state.range(0)), 4000, kCell);
     const std::string result = folder.guard.folder + "python.txt";
     std::vector<std::string> argv = {"/usr/bin/python3", "-c", kPythonScript, folder.source,
                                      folder.guard.folder + "PEER.TMR", result};
