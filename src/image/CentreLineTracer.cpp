@@ -18,6 +18,7 @@
 #include "core/WorkFiles.h"
 #include "image/ScanRaster.h"
 #include "image/TraceBlocks.h"
+#include "image/TraceWalk.h"
 #include "platform/Dc.h"
 #include "ui/Panels.h"
 #include "ui/Questions.h"
@@ -337,71 +338,27 @@ private:
     int64_t marksSet_ = 0;
 };
 
-// Clears the B bytes of row r in "Scan0.TMP" (only bytes the file holds).
-void ClearFileRow(TFileVar& scan, int64_t fileBytes, int32_t r, int32_t B) {
-    const int64_t start = int64_t{r} * B;
-    const int64_t count = std::min<int64_t>(B, fileBytes - start);
-    if (count <= 0) return;
-    const std::vector<uint8_t> zeros(static_cast<size_t>(count), 0);
-    SeekFile(scan, start);
-    if (CheckIOResult() != 0) return;
-    uint16_t done = 0;
-    BlockWriteChecked(scan, zeros.data(), static_cast<uint16_t>(count), done);
-}
-
 }  // namespace
 
 void RunCentreLineTracer(int32_t factor, int32_t firstScreenRow, bool reduced, float pw, float ph, float x0,
                          float y0, const std::string& target) {
     CalcErrorCode = 0;
-    TTraceBlockLayout layout;
-    if (!GetTraceBlockLayout(ScanWidth, ScanHeight, layout)) {
-        // No raster is the caller's to report; a raster the block table cannot hold is
-        // refused here, before anything is written.
-        if (ScanWidth / 8 > 0 && ScanHeight > 0) ShowErrorMessage(kMsgScanTooLargeToTrace);
-        CalcErrorCode = kErrCancelled;
-        return;
-    }
-    TFileVar scan;
-    AssignFileChecked(scan, WorkFilePath(kScanFile));
-    ResetFileChecked(scan, 1, 2);
-    if (!scan.IsOpen()) return;
-    const int64_t scanBytes = FileSizeOf(scan);
-    if (TakeIOResult() != 0) {
-        CloseFileChecked(scan);
-        CalcErrorCode = kErrPosOrSize;
-        return;
-    }
-    const int64_t rasterBytes = int64_t{layout.Blocks} * layout.BlockBytes;
-    if (TraceDiskFreeTestSeam(0) <= 2 * rasterBytes) {
-        ShowErrorMessage(kMsgNoDiskRoom);
-        CloseFileChecked(scan);
-        CalcErrorCode = kErrCancelled;
-        return;
-    }
-
-    TFileVar swap, out;
-    AssignFileChecked(swap, WorkFilePath(kScanWorkFile));
-    RewriteFileChecked(swap, static_cast<uint16_t>(layout.BlockBytes));
-    AssignFileChecked(out, target);
-    RewriteFileChecked(out, sizeof(TVectorRecord));
     bool cancelled = false;
-    if (CalcErrorCode == 0) {
-        ClearFileRow(scan, scanBytes, 0, layout.BytesPerRow);
-        if (ScanHeight > 1) ClearFileRow(scan, scanBytes, ScanHeight - 1, layout.BytesPerRow);
-    }
-    if (CalcErrorCode == 0) {
-        TraceBlocks blocks(layout, ScanHeight, scan, swap, scanBytes);
-        if (blocks.Load(TraceFreeMemoryTestSeam())) {
+    const TraceSetup setup = RunTraceOnBlocks(
+        WorkFilePath(kScanFile), WorkFilePath(kScanWorkFile), target, ScanWidth, ScanHeight, TraceDiskFreeTestSeam(0),
+        [&](TraceBlocks& blocks, TFileVar& out) {
             CentreLineEngine engine(blocks, out, factor, firstScreenRow, reduced, pw, ph, x0, y0);
             const bool whole = engine.ScanRows();
             cancelled = CalcErrorCode == kErrCancelled;
             if (whole) engine.Finish();
-        }
+        });
+    // No raster is the caller's to report; a raster the block table cannot hold was refused
+    // before anything was written.
+    if (setup == TraceSetup::NoRaster) CalcErrorCode = kErrCancelled;
+    if (setup == TraceSetup::NoDisk) {
+        ShowErrorMessage(kMsgNoDiskRoom);
+        CalcErrorCode = kErrCancelled;
     }
-    if (swap.IsOpen()) CloseFileChecked(swap);
-    if (out.IsOpen()) CloseFileChecked(out);
-    if (scan.IsOpen()) CloseFileChecked(scan);
     if (cancelled) CalcErrorCode = kErrCancelled;
 }
 
