@@ -64,7 +64,7 @@ public:
     CentreLineEngine(TraceBlocks& blocks, TFileVar& out, int32_t factor, int32_t firstScreenRow, bool reduced,
                      float pw, float ph, float x0, float y0)
         : blocks_(blocks),
-          out_(out),
+          records_(out, kTraceRecordBuffer),
           factor_(std::max(factor, 1)),
           firstScreenRow_(firstScreenRow),
           reduced_(reduced),
@@ -75,7 +75,6 @@ public:
           tolerance_(static_cast<float>(ScanLineWidthClass) / 4.0f),
           mode_(ScanTraceKind == 0 ? 0 : ScanTraceKind == 4 ? 2 : 1),
           turnsOnly_(ScanTraceKind == 4) {
-        buffer_.reserve(kTraceRecordBuffer);
         list_.reserve(kPointListCut + 1);
     }
 
@@ -84,7 +83,7 @@ public:
     bool ScanRows() {
         const int32_t B = ScanWidth / 8;
         for (int32_t r = 1; r <= ScanHeight - 2; ++r) {
-            if (CheckTraceCancel() || writeFailed_ || blocks_.Failed()) return false;
+            if (CheckTraceCancel() || records_.Failed() || blocks_.Failed()) return false;
             bool inside = false;
             for (int32_t i = 0; i < B; ++i) {
                 const uint8_t v = blocks_.GetTraceRasterByte(r, i);
@@ -102,7 +101,7 @@ public:
                 }
             }
         }
-        return !(writeFailed_ || blocks_.Failed());
+        return !(records_.Failed() || blocks_.Failed());
     }
 
     // The end of a run that was not cancelled: the point list, the last pending draw and
@@ -110,7 +109,7 @@ public:
     void Finish() {
         FlushTracePointList();
         if (pendingValid_ && pendingOp_ == kOpDraw) WriteTraceRecord(kOpDraw, pending_);
-        FlushTraceRecords();
+        records_.Flush();
     }
 
 private:
@@ -286,8 +285,7 @@ private:
     void WriteTraceRecord(uint8_t op, TracePoint p) {
         const TVectorRecord record{op, static_cast<float>(p.c) * pw_ + x0_,
                                    static_cast<float>(ScanHeight - p.r) * ph_ + y0_, 0.0f};
-        buffer_.push_back(record);
-        if (static_cast<int32_t>(buffer_.size()) >= kTraceRecordBuffer) FlushTraceRecords();
+        records_.Put(record);
         const int32_t row = p.r - firstScreenRow_;
         const int x = reduced_ ? p.c / factor_ : p.c * factor_;
         const int y = reduced_ ? row / factor_ : row * factor_;
@@ -295,21 +293,6 @@ private:
             LineToPoint(x, y);
         else
             MoveToPoint(x, y);
-    }
-
-    // Writes the buffered records; a short write shows message 8 and fails the run.
-    void FlushTraceRecords() {
-        if (buffer_.empty()) return;
-        if (!writeFailed_) {
-            uint16_t done = 0;
-            BlockWriteChecked(out_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
-            if (done < buffer_.size()) {
-                ShowErrorMessage(kMsgWriteError);
-                writeFailed_ = true;
-                if (CalcErrorCode == 0) CalcErrorCode = kErrBlock;
-            }
-        }
-        buffer_.clear();
     }
 
     // Escape waiting: asks message 29; yes cancels. Any other waiting key is consumed.
@@ -320,7 +303,7 @@ private:
     }
 
     TraceBlocks& blocks_;
-    TFileVar& out_;
+    TraceRecordBuffer records_;
     const int32_t factor_;
     const int32_t firstScreenRow_;
     const bool reduced_;
@@ -328,13 +311,11 @@ private:
     const float tolerance_;
     const int mode_;
     const bool turnsOnly_;
-    std::vector<TVectorRecord> buffer_;
     std::vector<TracePoint> list_;
     TracePoint pending_;
     uint8_t pendingOp_ = kOpMove;
     int pendingArrival_ = -1;
     bool pendingValid_ = false;
-    bool writeFailed_ = false;
     int64_t marksSet_ = 0;
 };
 

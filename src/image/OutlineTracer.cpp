@@ -41,21 +41,17 @@ class TraceRecordWriter {
 public:
     TraceRecordWriter(TFileVar& out, int32_t capacity, int32_t factor, int32_t firstScreenRow, bool reduced,
                       float pw, float ph, float x0, float y0)
-        : out_(out),
-          capacity_(capacity),
+        : records_(out, capacity),
           factor_(std::max(factor, 1)),
           firstScreenRow_(firstScreenRow),
           reduced_(reduced),
           pw_(pw),
           ph_(ph),
           x0_(x0),
-          y0_(y0) {
-        buffer_.reserve(static_cast<size_t>(capacity));
-    }
+          y0_(y0) {}
 
     void Write(uint8_t op, TracePointF p) {
-        buffer_.push_back(TVectorRecord{op, p.x * pw_ + x0_, (static_cast<float>(ScanHeight) - p.y) * ph_ + y0_, 0.0f});
-        if (static_cast<int32_t>(buffer_.size()) >= capacity_) Flush();
+        records_.Put(TVectorRecord{op, p.x * pw_ + x0_, (static_cast<float>(ScanHeight) - p.y) * ph_ + y0_, 0.0f});
         const float row = p.y - static_cast<float>(firstScreenRow_);
         const auto f = static_cast<float>(factor_);
         const int x = static_cast<int>(std::lround(reduced_ ? p.x / f : p.x * f));
@@ -66,31 +62,16 @@ public:
             MoveToPoint(x, y);
     }
 
-    void Flush() {
-        if (buffer_.empty()) return;
-        if (!failed_) {
-            uint16_t done = 0;
-            BlockWriteChecked(out_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
-            if (done < buffer_.size()) {
-                ShowErrorMessage(kMsgWriteError);
-                failed_ = true;
-                if (CalcErrorCode == 0) CalcErrorCode = kErrBlock;
-            }
-        }
-        buffer_.clear();
-    }
+    void Flush() { records_.Flush(); }
 
-    bool Failed() const { return failed_; }
+    bool Failed() const { return records_.Failed(); }
 
 private:
-    TFileVar& out_;
-    const int32_t capacity_;
+    TraceRecordBuffer records_;
     const int32_t factor_;
     const int32_t firstScreenRow_;
     const bool reduced_;
     const float pw_, ph_, x0_, y0_;
-    std::vector<TVectorRecord> buffer_;
-    bool failed_ = false;
 };
 
 // Holds the start of a walk and its next six pixels; the seventh releases them all.

@@ -26,6 +26,20 @@ void ClearRasterFileRow(TFileVar& scan, int64_t fileBytes, int32_t r, int32_t B)
 
 }  // namespace
 
+void TraceRecordBuffer::Flush() {
+    if (buffer_.empty()) return;
+    if (!failed_) {
+        uint16_t done = 0;
+        BlockWriteChecked(out_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
+        if (done < buffer_.size()) {
+            ShowErrorMessage(kMsgWriteError);
+            failed_ = true;
+            if (CalcErrorCode == 0) CalcErrorCode = kErrBlock;
+        }
+    }
+    buffer_.clear();
+}
+
 TraceSetup RunTraceOnBlocks(const std::string& rasterFile, const std::string& workFile, const std::string& target,
                             int32_t width, int32_t height, int64_t diskFree,
                             const std::function<void(TraceBlocks&, TFileVar&)>& engine) {

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/VectorRecords.h"
 #include "image/CentreLineTracer.h"
 #include "image/TraceBlocks.h"
 
@@ -134,6 +136,31 @@ private:
     const int32_t width_;
     const int32_t height_;
     int64_t marksSet_ = 0;
+};
+
+// Buffers the records a tracer writes and writes them to the target when the buffer is
+// full and on Flush; a short write shows message 8 once, sets CalcErrorCode to kErrBlock
+// (unless already set) and drops every later record.
+class TraceRecordBuffer {
+public:
+    TraceRecordBuffer(TFileVar& out, int32_t capacity) : out_(out), capacity_(capacity) {
+        buffer_.reserve(static_cast<size_t>(capacity));
+    }
+
+    void Put(const TVectorRecord& record) {
+        buffer_.push_back(record);
+        if (static_cast<int32_t>(buffer_.size()) >= capacity_) Flush();
+    }
+
+    void Flush();
+
+    [[nodiscard]] bool Failed() const { return failed_; }
+
+private:
+    TFileVar& out_;
+    const int32_t capacity_;
+    std::vector<TVectorRecord> buffer_;
+    bool failed_ = false;
 };
 
 // How the setting-up of a run ended.
