@@ -323,33 +323,15 @@ private:
 
 void RunCentreLineTracer(int32_t factor, int32_t firstScreenRow, bool reduced, float pw, float ph, float x0,
                          float y0, const std::string& target) {
-    CalcErrorCode = 0;
-    bool cancelled = false;
-    const TraceSetup setup = RunTraceOnBlocks(
-        WorkFilePath(kScanFile), WorkFilePath(kScanWorkFile), target, ScanWidth, ScanHeight, TraceDiskFreeTestSeam(0),
-        [&](TraceBlocks& blocks, TFileVar& out) {
-            CentreLineEngine engine(blocks, out, factor, firstScreenRow, reduced, pw, ph, x0, y0);
-            const bool whole = engine.ScanRows();
-            cancelled = CalcErrorCode == kErrCancelled;
-            if (whole) engine.Finish();
-        });
-    // No raster is the caller's to report; a raster the block table cannot hold was refused
-    // before anything was written.
-    if (setup == TraceSetup::NoRaster) CalcErrorCode = kErrCancelled;
-    if (setup == TraceSetup::NoDisk) {
-        ShowErrorMessage(kMsgNoDiskRoom);
-        CalcErrorCode = kErrCancelled;
-    }
-    if (cancelled) CalcErrorCode = kErrCancelled;
+    RunScanTraceEngine(target, [&](TraceBlocks& blocks, TFileVar& out) {
+        CentreLineEngine engine(blocks, out, factor, firstScreenRow, reduced, pw, ph, x0, y0);
+        if (engine.ScanRows()) engine.Finish();
+    });
 }
 
 void TraceCentreLines(int32_t factor, int32_t firstScreenRow, bool reduced, float pw, float ph, float x0,
                       float y0, const std::string& target) {
-    PumpMessages();
-    SetClipWindow(0, HeaderHeight, MenuPanelLeft - 1, ScreenHeight);
-    SetDrawMode(platform::R2_COPYPEN, kTraceColour);
-    RunCentreLineTracer(factor, firstScreenRow, reduced, pw, ph, x0, y0, target);
-    ResetClipWindow();
+    InTraceFrame([&] { RunCentreLineTracer(factor, firstScreenRow, reduced, pw, ph, x0, y0, target); });
 }
 
 }  // namespace zevo

@@ -288,38 +288,11 @@ private:
 
 // ---- The runs ---------------------------------------------------------------------------
 
-// Sets up the blocks and runs `engine`; CalcErrorCode as at the top of OutlineTracer.h.
-void RunOutlineRun(const std::string& target, const std::function<void(TraceBlocks&, TFileVar&)>& engine) {
-    CalcErrorCode = 0;
-    bool cancelled = false;
-    const TraceSetup setup =
-        RunTraceOnBlocks(WorkFilePath(kScanFile), WorkFilePath(kScanWorkFile), target, ScanWidth, ScanHeight,
-                         TraceDiskFreeTestSeam(0), [&](TraceBlocks& blocks, TFileVar& out) {
-                             engine(blocks, out);
-                             cancelled = CalcErrorCode == kErrCancelled;
-                         });
-    if (setup == TraceSetup::NoRaster) CalcErrorCode = kErrCancelled;
-    if (setup == TraceSetup::NoDisk) {
-        ShowErrorMessage(kMsgNoDiskRoom);
-        CalcErrorCode = kErrCancelled;
-    }
-    if (cancelled) CalcErrorCode = kErrCancelled;
-}
-
-template <class Run>
-void InTraceFrame(Run run) {
-    PumpMessages();
-    SetClipWindow(0, HeaderHeight, MenuPanelLeft - 1, ScreenHeight);
-    SetDrawMode(platform::R2_COPYPEN, kTraceColour);
-    run();
-    ResetClipWindow();
-}
-
 }  // namespace
 
 void RunOutlineTracer(int32_t factor, int32_t firstScreenRow, bool reduced, float pw, float ph, float x0,
                       float y0, const std::string& target) {
-    RunOutlineRun(target, [&](TraceBlocks& blocks, TFileVar& out) {
+    RunScanTraceEngine(target, [&](TraceBlocks& blocks, TFileVar& out) {
         TraceRecordWriter writer(out, kTraceRecordBuffer, factor, firstScreenRow, reduced, pw, ph, x0, y0);
         OutlinePointStage stage(writer);
         auto emit = [&stage](uint8_t op, TracePointF p) { stage.Push(op, p); };
@@ -338,7 +311,7 @@ void RunOutlineTracer(int32_t factor, int32_t firstScreenRow, bool reduced, floa
 
 void RunWidthOutlineTracer(int32_t factor, int32_t firstScreenRow, bool reduced, float pw, float ph, float x0,
                            float y0, const std::string& target) {
-    RunOutlineRun(target, [&](TraceBlocks& blocks, TFileVar& out) {
+    RunScanTraceEngine(target, [&](TraceBlocks& blocks, TFileVar& out) {
         TraceRecordWriter writer(out, kWidthRecordBuffer, factor, firstScreenRow, reduced, pw, ph, x0, y0);
         WidthPointList list(writer);
         auto emit = [&list](uint8_t op, TracePointF p) { list.Append(op, p); };

@@ -6,11 +6,22 @@
 #include "core/ErrorNumbers.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/MainWindow.h"
+#include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
+#include "core/SystemServices.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
+#include "image/ScanRaster.h"
+#include "platform/Dc.h"
+#include "ui/Panels.h"
 
 namespace zevo {
 
 namespace {
+
+// The colour tracers draw their records in.
+constexpr uint16_t kTraceColour = 1;
 
 // Clears the B bytes of row r in the raster file (only bytes the file holds).
 void ClearRasterFileRow(TFileVar& scan, int64_t fileBytes, int32_t r, int32_t B) {
@@ -81,6 +92,31 @@ TraceSetup RunTraceOnBlocks(const std::string& rasterFile, const std::string& wo
     if (out.IsOpen()) CloseFileChecked(out);
     if (scan.IsOpen()) CloseFileChecked(scan);
     return result;
+}
+
+void RunScanTraceEngine(const std::string& target, const std::function<void(TraceBlocks&, TFileVar&)>& engine) {
+    CalcErrorCode = 0;
+    bool cancelled = false;
+    const TraceSetup setup =
+        RunTraceOnBlocks(WorkFilePath(kScanFile), WorkFilePath(kScanWorkFile), target, ScanWidth, ScanHeight,
+                         TraceDiskFreeTestSeam(0), [&](TraceBlocks& blocks, TFileVar& out) {
+                             engine(blocks, out);
+                             cancelled = CalcErrorCode == kErrCancelled;
+                         });
+    if (setup == TraceSetup::NoRaster) CalcErrorCode = kErrCancelled;
+    if (setup == TraceSetup::NoDisk) {
+        ShowErrorMessage(kMsgNoDiskRoom);
+        CalcErrorCode = kErrCancelled;
+    }
+    if (cancelled) CalcErrorCode = kErrCancelled;
+}
+
+void InTraceFrame(const std::function<void()>& run) {
+    PumpMessages();
+    SetClipWindow(0, HeaderHeight, MenuPanelLeft - 1, ScreenHeight);
+    SetDrawMode(platform::R2_COPYPEN, kTraceColour);
+    run();
+    ResetClipWindow();
 }
 
 }  // namespace zevo

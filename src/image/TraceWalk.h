@@ -180,4 +180,14 @@ TraceSetup RunTraceOnBlocks(const std::string& rasterFile, const std::string& wo
                             int32_t width, int32_t height, int64_t diskFree,
                             const std::function<void(TraceBlocks&, TFileVar&)>& engine);
 
+// RunTraceOnBlocks on "Scan0.TMP" (ScanWidth x ScanHeight) with the work file "Scan1.TMP"
+// and the free disk of TraceDiskFreeTestSeam, for the tracers that report in CalcErrorCode:
+// 0 first; a raster the block table cannot hold, or Escape in the engine, end with
+// kErrCancelled; too little disk shows message 59 (kMsgNoDiskRoom) and also ends
+// with kErrCancelled; file errors keep their checked codes.
+void RunScanTraceEngine(const std::string& target, const std::function<void(TraceBlocks&, TFileVar&)>& engine);
+
+// Runs a tracer inside the graphics area's clip with the trace colour set.
+void InTraceFrame(const std::function<void()>& run);
+
 }  // namespace zevo
