@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/ReliefFiles.h"
 #include "platform/Files.h"
+#include "platform/WholeFileIo.h"
 #include "relief/ReliefRowRewrite.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/Questions.h"
@@ -52,23 +53,6 @@ constexpr TValleyLine kLines[12] = {
     {{{3, 2, 1}, {-1, -1, 0}}, {{-1, -2, -3}, {0, 1, 1}}},
 };
 
-bool ReadWhole(platform::FileHandle handle, void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::ReadFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-bool WriteWhole(platform::FileHandle handle, const void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::WriteFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-struct HandleHold {
-    platform::FileHandle h = platform::kNoHandle;
-    ~HandleHold() {
-        if (h != platform::kNoHandle) platform::CloseFile(h);
-    }
-};
-
 // The count of valley lines of the cell in the middle row of the window at the column.
 int32_t ValleyCount(const std::array<const int16_t*, kWindowRows>& rows, int32_t column) {
     const auto cell = [&](int8_t row, int8_t offset) { return rows[static_cast<size_t>(kReach + row)][column + offset]; };
@@ -104,11 +88,11 @@ void CountValleyLine(int16_t far1, int16_t mid1, int16_t near1, int16_t near2, i
 }
 
 void DetectReliefEdges(const std::string& source, const std::string& target, int16_t sensitivity) {
-    HandleHold in, out;
+    platform::HandleHold in, out;
     if (platform::OpenFile(source, platform::Access::ReadOnly, in.h) != 0) return;
     int64_t size = 0;
     TReliefHeader header{};
-    if (platform::FileSize(in.h, size) != 0 || size <= kReliefHeaderSize || !ReadWhole(in.h, &header, sizeof header))
+    if (platform::FileSize(in.h, size) != 0 || size <= kReliefHeaderSize || !platform::ReadWhole(in.h, &header, sizeof header))
         return;
     SanitizeReliefHeader(header);
     header.MinRaw = 0;
@@ -121,7 +105,7 @@ void DetectReliefEdges(const std::string& source, const std::string& target, int
         CalcErrorCode = kErrRewrite;
         return;
     }
-    if (!WriteWhole(out.h, &header, sizeof header)) {
+    if (!platform::WriteWhole(out.h, &header, sizeof header)) {
         CalcErrorCode = kErrBlock;
         return;
     }
@@ -133,7 +117,7 @@ void DetectReliefEdges(const std::string& source, const std::string& target, int
     bool failed = false;
     const auto writeRow = [&](const int16_t* cells) {
         if (failed) return;
-        if (!WriteWhole(out.h, cells, rowBytes)) {
+        if (!platform::WriteWhole(out.h, cells, rowBytes)) {
             failed = true;
             CalcErrorCode = kErrBlock;
             return;
@@ -146,11 +130,11 @@ void DetectReliefEdges(const std::string& source, const std::string& target, int
     const int32_t top = std::min(kReach, rows);
     for (int32_t i = 0; i < top; ++i) writeRow(zeros.data());
     bool reading = rows > 2 * kReach;
-    for (int32_t i = 0; i < 2 * kReach && reading; ++i) reading = ReadWhole(in.h, slot(i), rowBytes);
+    for (int32_t i = 0; i < 2 * kReach && reading; ++i) reading = platform::ReadWhole(in.h, slot(i), rowBytes);
     ReliefProgressStart(std::max(rows, 1));
     bool complete = reading || rows <= 2 * kReach;
     for (int32_t i = 2 * kReach; reading && i < rows && !failed; ++i) {
-        if (!ReadWhole(in.h, slot(i), rowBytes)) {
+        if (!platform::ReadWhole(in.h, slot(i), rowBytes)) {
             complete = false;
             break;
         }
@@ -173,7 +157,7 @@ void DetectReliefEdges(const std::string& source, const std::string& target, int
     // A scan that stopped early leaves a shorter target: its header names the rows it holds.
     if (!complete || written != rows) {
         header.Rows = static_cast<uint16_t>(written);
-        if (platform::SeekFile(out.h, 0) != 0 || !WriteWhole(out.h, &header, sizeof header)) CalcErrorCode = kErrBlock;
+        if (platform::SeekFile(out.h, 0) != 0 || !platform::WriteWhole(out.h, &header, sizeof header)) CalcErrorCode = kErrBlock;
     }
 }
 

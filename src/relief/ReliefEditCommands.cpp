@@ -20,6 +20,7 @@
 #include "core/TimeFormat.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
+#include "platform/WholeFileIo.h"
 #include "relief/ReliefCommands.h"
 #include "relief/ReliefCrop.h"
 #include "relief/ReliefLimits.h"
@@ -161,23 +162,6 @@ int32_t MirrorLevelOf(const std::string& name) {
     return hi - lo <= 32767 ? hi + lo : 0;
 }
 
-bool ReadWhole(platform::FileHandle handle, void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::ReadFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-bool WriteWhole(platform::FileHandle handle, const void* buffer, size_t bytes) {
-    size_t done = 0;
-    return platform::WriteFile(handle, buffer, bytes, done) == 0 && done == bytes;
-}
-
-struct HandleHold {
-    platform::FileHandle h = platform::kNoHandle;
-    ~HandleHold() {
-        if (h != platform::kNoHandle) platform::CloseFile(h);
-    }
-};
-
 bool SeekCell(platform::FileHandle handle, const TReliefHeader& h, int32_t row, int32_t column) {
     return platform::SeekFile(handle, kReliefHeaderSize + (static_cast<int64_t>(row) * h.Columns + column) * 2) == 0;
 }
@@ -285,13 +269,13 @@ void OffsetReliefWithRoundTool(uint8_t mode, uint8_t kind, const std::string& so
 }
 
 void PasteReliefBox(const std::string& target, const std::string& source, const TReliefCellWindow& window) {
-    HandleHold out, in;
+    platform::HandleHold out, in;
     TReliefHeader th{}, sh{};
     int64_t size = 0;
-    if (platform::OpenFile(target, platform::Access::ReadWrite, out.h) != 0 || !ReadWhole(out.h, &th, sizeof th))
+    if (platform::OpenFile(target, platform::Access::ReadWrite, out.h) != 0 || !platform::ReadWhole(out.h, &th, sizeof th))
         return;
     if (platform::OpenFile(source, platform::Access::ReadOnly, in.h) != 0 || platform::FileSize(in.h, size) != 0 ||
-        !ReadWhole(in.h, &sh, sizeof sh))
+        !platform::ReadWhole(in.h, &sh, sizeof sh))
         return;
     ValidateReliefHeader(th);
     ValidateReliefHeader(sh);
@@ -303,14 +287,14 @@ void PasteReliefBox(const std::string& target, const std::string& source, const 
     const double sz = sh.ZStep, so = sh.OriginZ, tz = th.ZStep, to = th.OriginZ;
     for (int32_t k = 0; r1 + k <= r2 && k < sh.Rows; ++k) {
         const int32_t row = r1 + k;
-        if (!SeekCell(out.h, th, row, c1) || !ReadWhole(out.h, cells.data(), cells.size() * 2)) break;
-        if (!SeekCell(in.h, sh, k, 0) || !ReadWhole(in.h, from.data(), from.size() * 2)) break;
+        if (!SeekCell(out.h, th, row, c1) || !platform::ReadWhole(out.h, cells.data(), cells.size() * 2)) break;
+        if (!SeekCell(in.h, sh, k, 0) || !platform::ReadWhole(in.h, from.data(), from.size() * 2)) break;
         for (size_t j = 0; j < cells.size(); ++j) {
             if (IsEmptyReliefCell(cells[j]) || IsEmptyReliefCell(from[j])) continue;
             const double raw = std::nearbyint((from[j] * sz + so - to) / tz);
             cells[j] = static_cast<int16_t>(std::clamp(raw, -32766.0, 32767.0));
         }
-        if (!SeekCell(out.h, th, row, c1) || !WriteWhole(out.h, cells.data(), cells.size() * 2)) {
+        if (!SeekCell(out.h, th, row, c1) || !platform::WriteWhole(out.h, cells.data(), cells.size() * 2)) {
             CalcErrorCode = kErrBlock;
             break;
         }
