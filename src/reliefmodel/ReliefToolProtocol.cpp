@@ -29,6 +29,16 @@
 
 namespace zevo {
 
+TScreenRect ReliefToolPreviewBox() {
+    TScreenRect box;
+    box.Visible = 1;
+    box.X2 = static_cast<int16_t>(ScreenWidth - 184);
+    box.X1 = static_cast<int16_t>(box.X2 - 174);
+    box.Y1 = static_cast<int16_t>(GraphicArea.Y1 + kReliefToolDialogOffsetY);
+    box.Y2 = static_cast<int16_t>(box.Y1 + 130);
+    return box;
+}
+
 // ---- The combination items ----------------------------------------------------------------
 
 namespace {

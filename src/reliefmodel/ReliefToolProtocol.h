@@ -30,6 +30,7 @@
 #include <functional>
 #include <string>
 
+#include "core/ScreenLayout.h"
 #include "reliefmodel/PropertyObjects.h"
 
 namespace zevo {
@@ -41,6 +42,8 @@ inline constexpr uint16_t kMsgWrongObjectKinds = 1289;
 inline constexpr uint16_t kMsgChooseProfileFirst = 2693;
 // The dialog's place below the top of the graphic area.
 inline constexpr int16_t kReliefToolDialogOffsetY = 160;
+// The profile preview box of a relief tool: left of the dialog, level with its top.
+TScreenRect ReliefToolPreviewBox();
 // Colours of the relief workspace.
 inline constexpr uint16_t kColourReliefObjects = 13;
 inline constexpr uint16_t kColourWaitingObjects = 11;

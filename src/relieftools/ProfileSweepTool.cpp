@@ -415,11 +415,7 @@ TReliefToolSteps ProfileSweepSteps(TProfileSweepProperty& p, TScreenRect& previe
         return false;
     };
     tool.OpenDialog = [&p, &preview] {
-        preview.Visible = 1;
-        preview.X2 = static_cast<int16_t>(ScreenWidth - 184);
-        preview.X1 = static_cast<int16_t>(preview.X2 - 174);
-        preview.Y1 = static_cast<int16_t>(GraphicArea.Y1 + kReliefToolDialogOffsetY);
-        preview.Y2 = static_cast<int16_t>(preview.Y1 + 130);
+        preview = ReliefToolPreviewBox();
         DrawToolProfilePreview(p.ProfileFile, preview);
     };
     tool.CloseDialog = [&preview] { preview = TScreenRect{}; };

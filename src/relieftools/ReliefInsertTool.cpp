@@ -263,16 +263,6 @@ void FillInsertMenu(TChoiceMenu& menu, const TReliefInsertState& s, bool reEdit)
     FillCombineModeMenu(menu, kInsertCombineFlags, s.CombineMode, "ReliefImport", true, !reEdit);
 }
 
-TScreenRect PreviewBox() {
-    TScreenRect box;
-    box.Visible = 1;
-    box.X2 = static_cast<int16_t>(ScreenWidth - 184);
-    box.X1 = static_cast<int16_t>(box.X2 - 174);
-    box.Y1 = static_cast<int16_t>(GraphicArea.Y1 + kMenuOffsetY);
-    box.Y2 = static_cast<int16_t>(box.Y1 + 130);
-    return box;
-}
-
 }  // namespace
 
 void TurnWithPanel(TReliefInsertState& s) {
@@ -646,7 +636,7 @@ void RunInsertMouseMode(TReliefInsertState& s, int32_t mode) {
 }
 
 void RunReliefInsertDialog(bool reEdit, TReliefInsertState& s) {
-    const TScreenRect preview = PreviewBox();
+    const TScreenRect preview = ReliefToolPreviewBox();
     DrawReliefFilePreview(preview, s.ChosenFile, s.WorkFile);
     DrawPlacementMarker(s);
     TChoiceMenu menu;
