@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -240,15 +241,17 @@ protected:
             ASSERT_TRUE(OnPath(tool)) << tool << " is missing: the Makefile's package list installs it";
         // Each session asks Xvfb for a display number of its own, spread by process and
         // session, and takes the next one while one is in use; Xvfb writes the number to
-        // descriptor 3 once it accepts connections. Left to pick the lowest free number
-        // itself, Xvfb could take a number whose server was just ending: that server drops
-        // its lock before its sockets and removes the new server's socket path with its own.
+        // descriptor 3 once it accepts connections. A server that is ending drops its lock
+        // before its sockets and removes a new server's socket path with its own, so a
+        // number is first reserved among the test processes by a file lock that is held
+        // until the session's server has been reaped.
         static int sessions = 0;
         const int first = 1000 + static_cast<int>((static_cast<unsigned>(getpid()) * 37u +
                                                    static_cast<unsigned>(sessions++) * 211u) % 28000u);
         std::string number;
-        for (int attempt = 0; attempt < 20 && number.find('\n') == std::string::npos; ++attempt) {
+        for (int attempt = 0; attempt < 60 && number.find('\n') == std::string::npos; ++attempt) {
             number.clear();
+            if (!ReserveDisplay(first + attempt)) continue;
             int ready[2];
             ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
             xvfb_ = std::make_unique<Process>(
@@ -278,6 +281,7 @@ protected:
     void TearDown() override {
         program_.reset();
         xvfb_.reset();
+        ReleaseDisplay();
         const char* keep = std::getenv("ZEVO_E2E_KEEP");
         if (keep && *keep && HasFailure()) {
             std::error_code ec;
@@ -433,6 +437,25 @@ protected:
     std::string display_, main_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     std::unique_ptr<Process> xvfb_, program_;
+    int displayLock_ = -1;  // the reservation of the display number
+
+    bool ReserveDisplay(int number) {
+        ReleaseDisplay();
+        const std::string path = "/tmp/zevo-e2e-display-" + std::to_string(number) + ".lock";
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            close(fd);
+            return false;
+        }
+        displayLock_ = fd;
+        return true;
+    }
+    void ReleaseDisplay() {
+        xvfb_.reset();  // the server that used the number is gone first
+        if (displayLock_ >= 0) close(displayLock_);
+        displayLock_ = -1;
+    }
 };
 
 }  // namespace zevo::test::xsession
