@@ -29,6 +29,7 @@
 #include "reliefformats/ReliefFormatsHooks.h"
 #include "reliefmill/ReliefMillHooks.h"
 #include "reliefmodel/ReliefModelHooks.h"
+#include "reliefpatterns/ReliefPatternHooks.h"
 #include "relieftools/ReliefToolHooks.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
@@ -140,6 +141,7 @@ void RegisterAllHooks() {
     RegisterReliefFormatsHooks();
     RegisterReliefModelHooks();
     RegisterReliefToolHooks();
+    RegisterReliefPatternHooks();
     RegisterMachiningHooks();
     RegisterEditingHooks();
     RegisterFormatsHooks();

@@ -4,6 +4,7 @@
 #include "core/ArcPoints.h"
 #include "core/CharacterSetFile.h"
 #include "core/CheckedFiles.h"
+#include "core/RandomGenerator.h"
 #include "core/CodePage.h"
 #include "core/Colours.h"
 #include "core/CommandIcons.h"
@@ -148,6 +149,7 @@ void ResetAllModules() {
     ResetCodePage();
     ResetMessages();
     ResetCheckedFiles();
+    ResetRandomGenerator();
     ResetTimeFormat();
     ResetGeneralSettings();
     ResetCharacterSetFile();

@@ -34,7 +34,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
@@ -46,6 +45,7 @@
 #include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/RandomGenerator.h"
 #include "core/RamFile.h"
 #include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
@@ -235,7 +235,7 @@ void ReleaseButtonsFirst() {
 void Zevo7(const std::string& executableFolder, const std::vector<std::string>& arguments) {
     ResetAllModules();
     RegisterAllHooks();
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    Randomize();
     SetProgramFolder(executableFolder);
     // The icon library is looked for in the program folder; the work goes on in WorkFolder.
     InitSystemLayer();

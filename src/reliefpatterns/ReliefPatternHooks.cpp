@@ -1,0 +1,8 @@
+#include "reliefpatterns/ReliefPatternHooks.h"
+
+namespace zevo {
+
+// Each pattern or surface tool registers its run and recompute entries here.
+void RegisterReliefPatternHooks() {}
+
+}  // namespace zevo
