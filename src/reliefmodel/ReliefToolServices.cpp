@@ -22,6 +22,7 @@
 #include "platform/Files.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileTables.h"
+#include "reliefmodel/ReliefToolProtocol.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/ContourPick.h"
 #include "ui/CursorTracking.h"
@@ -122,8 +123,11 @@ void PickReliefObjectsCopy() { PickReliefObjects(1); }
 void PickReliefObjectsCut() { PickReliefObjects(2); }
 void PickReliefObjectsSelect() { PickReliefObjects(3); }
 
-void AppendActiveToClipboard(float level) {
-    const std::string store = WorkFilePath(kParkingFile);
+namespace {
+
+// The active objects written into store from its first contour start with Z level on (at
+// the end when level is 0 or no contour has it), each record drawn in colour 13.
+void WriteActiveIntoStore(const std::string& store, float level) {
     std::vector<TVectorRecord> records = ReadRecords(store);
     size_t at = records.size();
     if (level != 0.0f) {
@@ -143,6 +147,12 @@ void AppendActiveToClipboard(float level) {
     WriteVectorRecords(store, records, false);
     FlushPolygon();
 }
+
+}  // namespace
+
+void AppendActiveToClipboard(float level) { WriteActiveIntoStore(WorkFilePath(kParkingFile), level); }
+
+void StoreActiveInReliefObjects(float tag) { WriteActiveIntoStore(ReliefObjectPath(), tag); }
 
 // ---- The second group of the active objects --------------------------------------------------
 

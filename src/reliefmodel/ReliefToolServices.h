@@ -56,6 +56,9 @@ void PickReliefObjectsSelect();
 // (op 11) whose Z is level on, or at the end when level is 0 or no object has that level.
 // Records after the written ones stay. Each record is drawn as it is written.
 void AppendActiveToClipboard(float level);
+// The same into the relief object file (ReliefObjectPath): over the object whose contour
+// start carries the tag, appended when the tag is 0 or no contour carries it.
+void StoreActiveInReliefObjects(float tag);
 
 // ---- The second group of the active objects --------------------------------------------------
 
