@@ -105,6 +105,40 @@ bool EllipseWindow(const TReliefHeader& hd, float x, float y, float m, float a, 
     return w.RowTop >= w.RowBottom;
 }
 
+// The shape rule with the values every cell shares: q = (dx K)^2 + dy^2 with K = rY / rX.
+struct TEllipseRows {
+    double K, R2, Top, H;
+    bool Cap;
+    TEllipseRows(float h, float rX, float rY)
+        : K(static_cast<double>(rY) / rX), R2(static_cast<double>(rY) * rY),
+          Top(rY - std::fabs(static_cast<double>(h))), H(h), Cap(h < 0) {}
+    // u = dx K, dy2 = dy^2; false where nothing is written.
+    bool HeightAt(double u, double dy2, float& z) const {
+        const double q = u * u + dy2;
+        if (q >= R2) return false;
+        double v = 0;
+        if (Cap) {
+            v = std::sqrt(R2 - q) - Top;
+            if (v < 0) return false;
+        } else {
+            v = std::sqrt(R2) - std::sqrt(R2 - q);
+            if (v > H) return false;
+        }
+        z = static_cast<float>(v);
+        return z != 0.0f;
+    }
+    // The columns of a row that can carry a height: |dx| below sqrt(m^2 - dy^2) / K, one
+    // cell wider on each side, within first .. last; false when the row has none.
+    bool Span(const TReliefHeader& hd, double x, double m, double dy2, int32_t& first, int32_t& last) const {
+        const double rest = m * m - dy2;
+        if (rest < 0) return false;
+        const double half = std::sqrt(rest) / K;
+        first = std::max<int32_t>(first, static_cast<int32_t>(std::floor((x - half - hd.OriginX) / hd.CellSizeX)) - 1);
+        last = std::min<int32_t>(last, static_cast<int32_t>(std::ceil((x + half - hd.OriginX) / hd.CellSizeX)) + 1);
+        return first <= last;
+    }
+};
+
 // ---- The preview --------------------------------------------------------------------------------
 
 void DrawEllipsePreview(float x, float y, float rX, float rY, float h) {
@@ -253,19 +287,8 @@ void EllipseFootprint(float h, float rX, float rY, float& m, float& a) {
 
 bool EllipseHeightAt(double dx, double dy, float h, float rX, float rY, float& z) {
     if (!(rX > 0) || !(rY > 0)) return false;
-    const double ry = rY, u = dx * ry / rX;
-    const double q = u * u + dy * dy, r2 = ry * ry;
-    if (q >= r2) return false;
-    double v = 0;
-    if (h < 0) {
-        v = std::sqrt(r2 - q) - (ry - std::fabs(static_cast<double>(h)));
-        if (v < 0) return false;
-    } else {
-        v = ry - std::sqrt(r2 - q);
-        if (v > h) return false;
-    }
-    z = static_cast<float>(v);
-    return z != 0.0f;
+    const TEllipseRows rows(h, rX, rY);
+    return rows.HeightAt(dx * rows.K, dy * dy, z);
 }
 
 void ComputeEllipseRelief(uint8_t /*mode*/, bool draw, TReliefWork& raster, float x, float y, float h, float rX,
@@ -280,16 +303,22 @@ void ComputeEllipseRelief(uint8_t /*mode*/, bool draw, TReliefWork& raster, floa
     const float yTop = hd.OriginY + static_cast<float>(w.RowTop) * hd.CellSizeY;
     const float yBottom = hd.OriginY + static_cast<float>(w.RowBottom) * hd.CellSizeY;
     ProgressPercentInit(start, factor, yTop, yBottom);
+    const TEllipseRows shape(h, rX, rY);
     for (int32_t row = w.RowTop; row >= w.RowBottom; --row) {
         const double cy = hd.OriginY + static_cast<double>(row) * hd.CellSizeY;
         int32_t index = row;
         SelectReliefWorkRow(raster, index, static_cast<float>(cy));
-        for (int32_t c = w.Col0; c <= w.Col1; ++c) {
-            const double cx = hd.OriginX + static_cast<double>(c) * hd.CellSizeX;
-            float z = 0;
-            if (!EllipseHeightAt(cx - x, cy - y, h, rX, rY, z)) continue;
-            RaiseCellTo(z + baseHeight, c, hd.ZStep);
-            if (draw) DrawViewDot(ReliefViewPixelX(static_cast<float>(cx)), ReliefViewPixelY(static_cast<float>(cy)));
+        const double dy2 = (cy - y) * (cy - y);
+        int32_t first = w.Col0, last = w.Col1;
+        if (shape.Span(hd, x, m, dy2, first, last)) {
+            for (int32_t c = first; c <= last; ++c) {
+                const double cx = hd.OriginX + static_cast<double>(c) * hd.CellSizeX;
+                float z = 0;
+                if (!shape.HeightAt((cx - x) * shape.K, dy2, z)) continue;
+                RaiseCellTo(z + baseHeight, c, hd.ZStep);
+                if (draw)
+                    DrawViewDot(ReliefViewPixelX(static_cast<float>(cx)), ReliefViewPixelY(static_cast<float>(cy)));
+            }
         }
         ProgressPercentStep(static_cast<float>(cy), start, factor);
         if (EscapePressed()) {
@@ -311,15 +340,22 @@ void ComputeEllipseReliefFloat(uint8_t /*mode*/, bool draw, TFloatReliefWork& ra
     float start = 0, factor = 0;
     ReliefPercentInit(start, factor, hd.OriginY + static_cast<float>(w.RowTop) * hd.CellSizeY,
                       hd.OriginY + static_cast<float>(w.RowBottom) * hd.CellSizeY);
+    const TEllipseRows shape(h, rX, rY);
     for (int32_t row = w.RowTop; row >= w.RowBottom; --row) {
         const double cy = hd.OriginY + static_cast<double>(row) * hd.CellSizeY;
+        SelectFloatRowAtY(raster, static_cast<float>(cy));
         float* cells = raster.RowTable[static_cast<size_t>(row)];
-        for (int32_t c = w.Col0; c <= w.Col1; ++c) {
-            const double cx = hd.OriginX + static_cast<double>(c) * hd.CellSizeX;
-            float z = 0;
-            if (!EllipseHeightAt(cx - x, cy - y, h, rX, rY, z)) continue;
-            cells[c] = std::max(cells[c], z + baseHeight);
-            if (draw) DrawViewDot(ReliefViewPixelX(static_cast<float>(cx)), ReliefViewPixelY(static_cast<float>(cy)));
+        const double dy2 = (cy - y) * (cy - y);
+        int32_t first = w.Col0, last = w.Col1;
+        if (shape.Span(hd, x, m, dy2, first, last)) {
+            for (int32_t c = first; c <= last; ++c) {
+                const double cx = hd.OriginX + static_cast<double>(c) * hd.CellSizeX;
+                float z = 0;
+                if (!shape.HeightAt((cx - x) * shape.K, dy2, z)) continue;
+                cells[c] = std::max(cells[c], z + baseHeight);
+                if (draw)
+                    DrawViewDot(ReliefViewPixelX(static_cast<float>(cx)), ReliefViewPixelY(static_cast<float>(cy)));
+            }
         }
         ReliefPercentStep(static_cast<float>(cy), start, factor);
         if (ReliefEscPressed()) {
