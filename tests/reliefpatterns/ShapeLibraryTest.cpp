@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/WorkFiles.h"
+#include "ui/PictureArchive.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -201,6 +203,17 @@ TEST_F(ShapeStampTest, BodyAndOutlineShapesRaiseTheirAreaAndLeaveTheirContour) {
         int32_t count = 0;
         BuildOutlineShape(shape, built, count, 4, 4, 2.5f, 2.5f);
         EXPECT_EQ(test::ReadRecordFile(Path(kActiveObjectsFile)).size(), static_cast<size_t>(count)) << shape;
+    }
+}
+
+TEST_F(ShapeStampTest, EveryCombinedNumberHasItsPreviewPictureInTheArchive) {
+    for (int n = 1; n <= kCombinedShapes; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "fup%03d.gif", n);
+        ASSERT_TRUE(ExtractArchivePicture(Path(kFormPictureArchive), name, Path("preview.gif"))) << name;
+        const auto bytes = test::ReadFileBytes(Path("preview.gif"));
+        ASSERT_GT(bytes.size(), 6u) << name;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "GIF8") << name;
     }
 }
 
