@@ -25,6 +25,7 @@
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefView.h"
 #include "relief/ScanCrossings.h"
+#include "reliefmodel/PathReliefKernel.h"
 #include "reliefmodel/PropertyObjects.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
@@ -291,6 +292,31 @@ bool EllipseHeightAt(double dx, double dy, float h, float rX, float rY, float& z
     return rows.HeightAt(dx * rows.K, dy * dy, z);
 }
 
+namespace {
+
+// One raster row of the 16-bit kernel: every cell of the footprint takes the larger of its
+// value and the raw height of z + base (the saturating converter of the stamping kernels).
+// draw shows each written cell.
+void StampEllipseRow(TReliefWork& raster, int32_t row, const TEllipseRows& shape, const TEllipseWindow& w, float x,
+                     float y, float m, float baseHeight, bool draw) {
+    const TReliefHeader& hd = raster.Header;
+    const double cy = hd.OriginY + static_cast<double>(row) * hd.CellSizeY;
+    const double dy2 = (cy - y) * (cy - y);
+    int32_t first = w.Col0, last = w.Col1;
+    if (!shape.Span(hd, x, m, dy2, first, last)) return;
+    int16_t* cells = raster.RowTable[static_cast<size_t>(row)];
+    for (int32_t c = first; c <= last; ++c) {
+        const double cx = hd.OriginX + static_cast<double>(c) * hd.CellSizeX;
+        float z = 0;
+        if (!shape.HeightAt((cx - x) * shape.K, dy2, z)) continue;
+        int16_t raw = 0;
+        if (PathRawOfHeight(static_cast<double>(z) + baseHeight, hd.ZStep, raw) && raw > cells[c]) cells[c] = raw;
+        if (draw) DrawViewDot(ReliefViewPixelX(static_cast<float>(cx)), ReliefViewPixelY(static_cast<float>(cy)));
+    }
+}
+
+}  // namespace
+
 void ComputeEllipseRelief(uint8_t /*mode*/, bool draw, TReliefWork& raster, float x, float y, float h, float rX,
                           float rY, float baseHeight) {
     KeepBelowRadii(h, rX, rY);
@@ -305,27 +331,28 @@ void ComputeEllipseRelief(uint8_t /*mode*/, bool draw, TReliefWork& raster, floa
     ProgressPercentInit(start, factor, yTop, yBottom);
     const TEllipseRows shape(h, rX, rY);
     for (int32_t row = w.RowTop; row >= w.RowBottom; --row) {
-        const double cy = hd.OriginY + static_cast<double>(row) * hd.CellSizeY;
+        const float cy = hd.OriginY + static_cast<float>(row) * hd.CellSizeY;
         int32_t index = row;
-        SelectReliefWorkRow(raster, index, static_cast<float>(cy));
-        const double dy2 = (cy - y) * (cy - y);
-        int32_t first = w.Col0, last = w.Col1;
-        if (shape.Span(hd, x, m, dy2, first, last)) {
-            for (int32_t c = first; c <= last; ++c) {
-                const double cx = hd.OriginX + static_cast<double>(c) * hd.CellSizeX;
-                float z = 0;
-                if (!shape.HeightAt((cx - x) * shape.K, dy2, z)) continue;
-                RaiseCellTo(z + baseHeight, c, hd.ZStep);
-                if (draw)
-                    DrawViewDot(ReliefViewPixelX(static_cast<float>(cx)), ReliefViewPixelY(static_cast<float>(cy)));
-            }
-        }
-        ProgressPercentStep(static_cast<float>(cy), start, factor);
+        SelectReliefWorkRow(raster, index, cy);
+        StampEllipseRow(raster, row, shape, w, x, y, m, baseHeight, draw);
+        ProgressPercentStep(cy, start, factor);
         if (EscapePressed()) {
             CalcErrorCode = 1;
             break;
         }
     }
+}
+
+void StampEllipseRows(TReliefWork& raster, int32_t rowLow, int32_t rowHigh, float x, float y, float h, float rX,
+                      float rY, float baseHeight) {
+    KeepBelowRadii(h, rX, rY);
+    float m = 0, a = 0;
+    EllipseFootprint(h, rX, rY, m, a);
+    TEllipseWindow w;
+    if (raster.RowTable.empty() || !EllipseWindow(raster.Header, x, y, m, a, w)) return;
+    const TEllipseRows shape(h, rX, rY);
+    for (int32_t row = std::min(w.RowTop, rowHigh); row >= std::max(w.RowBottom, rowLow); --row)
+        StampEllipseRow(raster, row, shape, w, x, y, m, baseHeight, false);
 }
 
 void ComputeEllipseReliefFloat(uint8_t /*mode*/, bool draw, TFloatReliefWork& raster, float x, float y, float h,

@@ -10,7 +10,8 @@
 //   z exactly 0        none (the centre cell of a dish stays empty).
 // The footprint's half-axes are a = m rX / rY in X and m in Y, m = sqrt(rY^2 - (rY - |h|)^2).
 // The cells take the larger of their value and z plus a base height (the tool passes 0,
-// the shape library its own); 16-bit cells through the one saturating converter.
+// the shape library its own); 16-bit cells through the saturating converter of the
+// stamping kernels (PathRawOfHeight), never wrapped.
 //
 // The dialog edits and shows -h (a positive shown value is a cap). The new ellipse is
 // computed before its property is stored; a re-edit stores object and property only.
@@ -52,10 +53,14 @@ void EllipseFootprint(float h, float rX, float rY, float& m, float& a);
 bool EllipseHeightAt(double dx, double dy, float h, float rX, float rY, float& z);
 
 // The 16-bit kernel into an open work raster: each written cell takes the larger of its
-// value and round((z + baseHeight) / ZStep); draw shows each written cell. |h| is first
+// value and round((z + baseHeight) / ZStep), saturated; draw shows each written cell. |h| is first
 // kept below both radii (radius - 0.0002). Progress over the rows; Esc: CalcErrorCode 1.
 void ComputeEllipseRelief(uint8_t mode, bool draw, TReliefWork& raster, float x, float y, float h, float rX,
                           float rY, float baseHeight);
+// The 16-bit kernel on the raster rows rowLow .. rowHigh only, without drawing, progress
+// or Esc: several threads may stamp into disjoint bands of one raster at a time.
+void StampEllipseRows(TReliefWork& raster, int32_t rowLow, int32_t rowHigh, float x, float y, float h, float rX,
+                      float rY, float baseHeight);
 // The same on the float work raster, heights in mm; ReliefStatus 0 at the start, 1 on Esc.
 void ComputeEllipseReliefFloat(uint8_t mode, bool draw, TFloatReliefWork& raster, float x, float y, float h,
                                float rX, float rY, float baseHeight);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <thread>
 
 #include "core/CheckedFiles.h"
 #include "core/MainWindow.h"
@@ -31,6 +32,7 @@
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ReliefToolServices.h"
+#include "reliefpatterns/EllipseReliefTool.h"
 #include "reliefpatterns/ShapeLibrary.h"
 #include "relieftools/ContourReliefTool.h"
 #include "relieftools/ReliefPlacement.h"
@@ -58,6 +60,8 @@ constexpr int16_t kEntryRow = 6;
 // Raw value of an empty 16-bit cell and the height of an empty float cell.
 constexpr int16_t kEmptyRaw = -32767;
 constexpr float kEmptyHeight = -9999.999f;
+// Threads of the silent dome stamping at most.
+constexpr int32_t kMostDomeThreads = 16;
 // The copy of the active objects while shapes overwrite them.
 constexpr const char* kPatternActiveCopyFile = "VekAR1.MST";
 
@@ -272,6 +276,29 @@ void ComputeStrandGrid(const TPatternFillParams& p, float angle, bool show) {
     CloseReliefWork(raster, snapshotFlag, mode);
 }
 
+// The half ellipsoids of body shape 1 at every point, without drawing: the raster's rows
+// are shared out in bands, one thread a band, each stamping the part of every dome that
+// falls into its band. Cells only ever take the larger value, so the result is that of
+// one thread stamping the domes in order.
+void StampDomesInBands(TReliefWork& raster, const std::vector<TVectorRecord>& points, const TPatternFillParams& p) {
+    const int32_t rows = raster.Header.Rows;
+    const auto threads = static_cast<int32_t>(
+        std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMostDomeThreads)));
+    const int32_t band = (rows + threads - 1) / threads;
+    const float least = std::min(p.ScaleX, p.ScaleY);
+    std::vector<std::thread> pool;
+    for (int32_t t = 0; t < threads; ++t) {
+        const int32_t low = t * band, high = std::min(rows, low + band) - 1;
+        if (low > high) break;
+        pool.emplace_back([&, low, high] {
+            for (const TVectorRecord& point : points)
+                StampEllipseRows(raster, low, high, point.X, point.Y, 0.001f - least, p.ScaleX, p.ScaleY,
+                                 p.BaseHeight);
+        });
+    }
+    for (std::thread& th : pool) th.join();
+}
+
 void ComputeShapeGrid(const TPatternFillParams& p, float angle, bool show) {
     const std::vector<TProfilePoint> points = WorkProfilePoints();
     const auto mode = static_cast<uint8_t>(p.CombineMode);
@@ -301,6 +328,10 @@ void ComputeShapeGrid(const TPatternFillParams& p, float angle, bool show) {
         const TProfilePoint* profile = points.data();
         const auto profileCount = static_cast<int32_t>(points.size());
         const auto flag = static_cast<uint8_t>(show ? 1 : 0);
+        if (p.Pattern == kPatternFirstBody && !show) {
+            StampDomesInBands(raster, records, p);
+            records.clear();
+        }
         for (const TVectorRecord& point : records) {
             if (CalcErrorCode != 0) break;
             const float x = point.X, y = point.Y;

@@ -228,6 +228,27 @@ TEST_F(PatternFillComputeTest, DomesFillTheContourOrThePlateAroundIt) {
     }
 }
 
+TEST_F(PatternFillComputeTest, TheSilentDomeStampingEqualsTheDrawnOne) {
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 40));
+    TPatternFillParams p;
+    p.Pattern = 44;
+    p.SpacingX = 2;
+    p.SpacingY = 3;
+    p.GrowthX = 1.5f;
+    p.Seed = 4;
+    p.ScaleX = 1.6f;
+    p.BaseHeight = 0.25f;
+    ComputePatternFill("", p, 0.3f, false);
+    ASSERT_EQ(CalcErrorCode, 0);
+    const auto silent = test::ReadFileBytes(Path(kReliefWorkFile));
+    SetUp();
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 40));
+    ComputePatternFill("", p, 0.3f, true);
+    ASSERT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), silent);
+    EXPECT_GT(RawAt(30, 30), 0);
+}
+
 TEST_F(PatternFillComputeTest, OutlineShapesLeaveTheActiveObjectsAsTheyWere) {
     std::filesystem::create_directory(Path("PROJECT"));
     test::WriteRecord2DFile(Path("PROJECT/RAMP.PLI"), {{11, 0, 0}, {10, 1, 1}});
