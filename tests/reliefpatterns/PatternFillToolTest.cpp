@@ -14,6 +14,7 @@
 #include "core/WorkFiles.h"
 #include "reliefmodel/PatternToolProperties.h"
 #include "reliefmodel/PropertyStore.h"
+#include "reliefpatterns/EllipseReliefTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -184,6 +185,10 @@ class PatternFillComputeTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
+        WriteFlat();
+    }
+    // The working relief flat at 0 again, the plate over it.
+    void WriteFlat() {
         TReliefHeader h = test::Relief16Header(kCells, kCells, 0, 0);
         h.CellSizeX = h.CellSizeY = 0.5f;
         h.ZStep = 0.001f;
@@ -199,7 +204,7 @@ protected:
 
 TEST_F(PatternFillComputeTest, DomesFillTheContourOrThePlateAroundIt) {
     for (int16_t around : {0, 1}) {
-        SetUp();
+        WriteFlat();
         test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(20, 20, 20));
         TPatternFillParams p;
         p.Pattern = 44;
@@ -241,12 +246,75 @@ TEST_F(PatternFillComputeTest, TheSilentDomeStampingEqualsTheDrawnOne) {
     ComputePatternFill("", p, 0.3f, false);
     ASSERT_EQ(CalcErrorCode, 0);
     const auto silent = test::ReadFileBytes(Path(kReliefWorkFile));
-    SetUp();
+    WriteFlat();
     test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 40));
     ComputePatternFill("", p, 0.3f, true);
     ASSERT_EQ(CalcErrorCode, 0);
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), silent);
     EXPECT_GT(RawAt(30, 30), 0);
+}
+
+TEST_F(PatternFillComputeTest, ReliefFileElementsSitOnTheGridAndASeedMovesThem) {
+    // A 2 x 2 mm element of height 1 mm (raw 1000 in its own steps of 0.001).
+    TReliefHeader e = test::Relief16Header(5, 5, 0, 1000);
+    e.CellSizeX = e.CellSizeY = 0.5f;
+    e.ZStep = 0.001f;
+    test::WriteReliefFile(Path("ELEM.TMR"), e, std::vector<int16_t>(25, 1000));
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 40));
+    TPatternFillParams p;
+    p.Pattern = kPatternReliefElement;
+    p.OffsetX = 13;  // held to the spacing, then less one spacing: 0
+    ComputePatternFill(Path("ELEM.TMR"), p, 0, false);
+    ASSERT_EQ(CalcErrorCode, 0);
+    // Rows from 45 down, columns from 15 on: an element on (15, 45), none half way between.
+    EXPECT_GT(RawAt(15, 45), 900);
+    EXPECT_GT(RawAt(35, 25), 900);
+    EXPECT_EQ(RawAt(20, 45), 0);
+    EXPECT_EQ(RawAt(15, 40), 0);
+    const auto regular = test::ReadFileBytes(Path(kReliefWorkFile));
+
+    auto seeded = [&] {
+        WriteFlat();
+        test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 40));
+        p.Seed = 9;
+        ComputePatternFill(Path("ELEM.TMR"), p, 0, false);
+        EXPECT_EQ(CalcErrorCode, 0);
+        return test::ReadFileBytes(Path(kReliefWorkFile));
+    };
+    const auto first = seeded();
+    EXPECT_NE(first, regular) << "a positive seed moves the elements on the 16-bit relief too";
+    EXPECT_EQ(seeded(), first);
+}
+
+TEST_F(PatternFillComputeTest, FloatReliefsTakeTheEllipseAndTheStrands) {
+    FloatReliefMode = 1;
+    FloatReliefFolder = Folder();
+    TReliefHeader h = test::FloatReliefHeader(kCells, kCells, 0.0f, 0.0f);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    test::WriteFloatReliefFile(Path("SRELAR0.TMR"), h, std::vector<float>(size_t{kCells} * kCells, 0.0f));
+    auto at = [&](float x, float y) {
+        const auto cells = test::ReadFloatReliefCells(Path("SRELAR0.TMR"));
+        return cells[(kCells - 1 - static_cast<size_t>(std::lround(y * 2))) * kCells +
+                     static_cast<size_t>(std::lround(x * 2))];
+    };
+    ApplyEllipseRelief(4, false, 30, 30, -5, 20, 10);
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_NEAR(at(30, 30), 5.0f, 1e-4);
+    EXPECT_NEAR(at(42, 30), 3.0f, 1e-4);  // dx 12 counts as 6 in Y units: sqrt(100 - 36) - 5
+
+    std::filesystem::create_directory(Path("PROJECT"));
+    test::WriteRecord2DFile(Path("PROJECT/RIDGE.PLI"), {{11, 0, 1}, {10, 1, 0}});
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(5, 5, 10));
+    TPatternFillParams p;
+    p.Pattern = 1;
+    p.SpacingY = 4;
+    ComputePatternFill(Path("PROJECT/RIDGE.PLI"), p, 0, false);
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_NEAR(at(10, 13), 1.0f, 0.05f) << "on the first line, 2 mm below the square's top";
+    EXPECT_NEAR(at(10, 11), 0.0f, 1e-4) << "between the lines";
+    EXPECT_NEAR(at(2, 13), 0.0f, 1e-4) << "outside the square";
+    FloatReliefMode = 0;
+    FloatReliefFolder.clear();
 }
 
 TEST_F(PatternFillComputeTest, OutlineShapesLeaveTheActiveObjectsAsTheyWere) {
