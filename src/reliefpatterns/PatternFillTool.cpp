@@ -35,6 +35,7 @@
 #include "reliefpatterns/EllipseReliefTool.h"
 #include "reliefpatterns/ShapeLibrary.h"
 #include "relieftools/ContourReliefTool.h"
+#include "relieftools/ReliefInsertTool.h"
 #include "relieftools/ReliefPlacement.h"
 #include "toolpath/ToolpathServices.h"
 #include "ui/ChoiceMenus.h"
@@ -492,6 +493,8 @@ struct TPatternFillDialog {
     }
 };
 
+bool FileThere(const std::string& name) { return !name.empty() && platform::FileExists(name); }
+
 void ShowPatternPreview(TPatternFillDialog& d) {
     const int group = PatternGroup(d.P.Pattern);
     if (group == 3 || group < 0) {
@@ -499,7 +502,10 @@ void ShowPatternPreview(TPatternFillDialog& d) {
         return;
     }
     d.Preview = ReliefToolPreviewBox();
-    if (group == 0) return;  // the relief file's own preview comes from the chooser
+    if (group == 0) {
+        if (FileThere(d.ReliefSlot)) DrawReliefFilePreview(d.Preview, d.ReliefSlot, d.ReliefSlot);
+        return;
+    }
     DrawToolProfilePreview(*d.Slot(), d.Preview);
 }
 
@@ -671,8 +677,6 @@ void ActOnPatternItem(TPatternFillDialog& d, int16_t item) {
     }
     ShowPatternPreview(d);
 }
-
-bool FileThere(const std::string& name) { return !name.empty() && platform::FileExists(name); }
 
 bool CheckPatternAccept(TPatternFillDialog& d) {
     switch (PatternGroup(d.P.Pattern)) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
 #include "core/RandomGenerator.h"
@@ -16,8 +17,12 @@
 #include "reliefmodel/PropertyStore.h"
 #include "reliefpatterns/EllipseReliefTool.h"
 #include "support/ReliefTestFiles.h"
+#include "core/ParamStore.h"
+#include "core/UndoStore.h"
+#include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 
 namespace zevo {
 namespace {
@@ -372,6 +377,44 @@ TEST_F(PatternFillComputeTest, TheLineHoldsTheValuesInTheirOrder) {
     EXPECT_EQ(back.AroundContours, 1);
     EXPECT_EQ(back.OffsetX, -2.5f);
     EXPECT_EQ(back.RotateElements, 1);
+}
+
+class PatternFillDialogTest : public PatternFillComputeTest {
+protected:
+    void SetUp() override {
+        PatternFillComputeTest::SetUp();
+        test::StartDialogTest();
+        platform::script::SetDeliverOnWait(true);
+        ReliefObjectFileName = Path("VekArZw.TMP");
+    }
+    void TearDown() override {
+        ResetParamStore();
+        PatternFillComputeTest::TearDown();
+    }
+    static test::UserStage ClickItem(int item) {
+        return test::ClickAt(ScreenWidth - 30, GraphicArea.Y1 + 144 + 24 + 4 + 21 * (item - 1) + 10);
+    }
+};
+
+TEST_F(PatternFillDialogTest, AReEditKeepsTheReliefFileAndStoresTheNewSpacing) {
+    TReliefHeader e = test::Relief16Header(5, 5, 0, 1000);
+    e.CellSizeX = e.CellSizeY = 0.5f;
+    test::WriteReliefFile(Path("ELEM.TMR"), e, std::vector<int16_t>(25, 1000));
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 40));
+    TPatternFillParams p;
+    p.Pattern = kPatternReliefElement;
+    p.FileName = Path("ELEM.TMR");
+    WritePatternFillProperty(Path(kActiveObjectsFile), p);
+    ActiveBufferInUse = 1;
+    // The toggle to the remembered shape and back, then OK: the relief file stays in its slot.
+    test::QueueStages({ClickItem(1), ClickItem(1), ClickItem(19)});
+    RunPatternFillTool(0);
+    test::FinishStages();
+    TPatternFillParams back;
+    ReadPatternFillProperty(1, back);
+    EXPECT_EQ(back.Pattern, kPatternReliefElement);
+    EXPECT_NE(back.FileName.find("ELEM.TMR"), std::string::npos);
+    EXPECT_EQ(ActiveBufferInUse, 0);
 }
 
 }  // namespace
