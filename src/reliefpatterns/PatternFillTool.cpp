@@ -40,6 +40,7 @@
 #include "toolpath/ToolpathServices.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ParamForms.h"
+#include "ui/PictureArchive.h"
 #include "ui/StepValues.h"
 
 namespace zevo {
@@ -63,6 +64,8 @@ constexpr int16_t kEmptyRaw = -32767;
 constexpr float kEmptyHeight = -9999.999f;
 // Threads of the silent dome stamping at most.
 constexpr int32_t kMostDomeThreads = 16;
+// The shape chooser's picture, copied out of the picture archive.
+constexpr const char* kChooserPictureFile = "FuWahl.GIF";
 // The copy of the active objects while shapes overwrite them.
 constexpr const char* kPatternActiveCopyFile = "VekAR1.MST";
 
@@ -529,11 +532,16 @@ void ChoosePatternShape(int32_t& pattern) {
         menu.ItemPictures[1] = "_MINUSLETZTE";
         menu.Items[2] = GetMessageText(787, -39) + ":#" + std::to_string(n);
         menu.ItemPictures[2] = "OK";
-        menu.PictureFile = ChooserPicture(n);
-        menu.PictureWidth = 96;
-        menu.PictureHeight = 96;
+        // The side picture is a file: the archive's entry is copied out for the menu.
+        const std::string picture = WorkFilePath(kChooserPictureFile);
+        if (ExtractArchivePicture(kFormPictureArchive, ChooserPicture(n), picture)) {
+            menu.PictureFile = picture;
+            menu.PictureWidth = 96;
+            menu.PictureHeight = 96;
+        }
         menu.Choice = 1;
         RunChoiceMenuWide(menu);
+        DeleteFileQuiet(picture);
         if (menu.Choice == 1) {
             n = std::min(n + 1, kPatternLast);
         } else if (menu.Choice == 2) {

@@ -417,5 +417,24 @@ TEST_F(PatternFillDialogTest, AReEditKeepsTheReliefFileAndStoresTheNewSpacing) {
     EXPECT_EQ(ActiveBufferInUse, 0);
 }
 
+TEST_F(PatternFillDialogTest, TheShapeChooserStepsToTheNextPatterns) {
+    std::filesystem::create_directory(Path("PROJECT"));
+    test::WriteRecord2DFile(Path("PROJECT/RAMP.PLI"), {{11, 0, 0}, {10, 1, 1}});
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 40));
+    TPatternFillParams p;
+    p.Pattern = 20;
+    p.FileName = Path("PROJECT/RAMP.PLI");
+    WritePatternFillProperty(Path(kActiveObjectsFile), p);
+    ActiveBufferInUse = 1;
+    // Item 2 opens the chooser: next, next, take it; then OK.
+    test::QueueStages({ClickItem(2), ClickItem(1), ClickItem(1), ClickItem(3), ClickItem(19)});
+    RunPatternFillTool(0);
+    test::FinishStages();
+    TPatternFillParams back;
+    ReadPatternFillProperty(1, back);
+    EXPECT_EQ(back.Pattern, 22);
+    EXPECT_NE(back.FileName.find("RAMP.PLI"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zevo
