@@ -2,6 +2,7 @@
 
 #include "reliefpatterns/EllipseReliefTool.h"
 #include "reliefpatterns/PatternFillTool.h"
+#include "reliefpatterns/SandTextureTool.h"
 
 namespace zevo {
 
@@ -9,6 +10,7 @@ namespace zevo {
 void RegisterReliefPatternHooks() {
     RegisterEllipseReliefHooks();
     RegisterPatternFillHooks();
+    RegisterSandTextureHooks();
 }
 
 }  // namespace zevo

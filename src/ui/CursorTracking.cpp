@@ -23,6 +23,7 @@ TVectorRecord CursorWorldPos{};
 uint8_t LastKeyCode = 255;
 uint8_t LastKeyExtended = 0;
 uint8_t WheelZoomEnabled = 1;
+uint8_t WheelKeptForCommand = 0;
 Hook<void()> RedrawHandler{RedrawForCursorMode};
 Hook<void()> HelpHandler;
 int16_t ToolTipIndex = -1;
@@ -41,6 +42,7 @@ void ResetCursorTracking() {
     LastKeyCode = 255;
     LastKeyExtended = 0;
     WheelZoomEnabled = 1;
+    WheelKeptForCommand = 0;
     ToolTipIndex = -1;
 }
 
@@ -299,7 +301,7 @@ void ZoomAtCursor(bool zoomIn) {
 }
 
 void HandleWheelZoom() {
-    if (MouseWheelDelta == 0 || MouseWheelDelta == -32768) return;
+    if (MouseWheelDelta == 0 || MouseWheelDelta == -32768 || WheelKeptForCommand != 0) return;
     ZoomAtCursor(MouseWheelDelta > 0);
     MouseWheelDelta = 0;
 }

@@ -43,6 +43,9 @@ extern uint8_t LastKeyExtended;
 // 1 at start; 0 while an export or output menu runs, which switches the zoom at the
 // cursor off (a wheel movement is then dropped without effect).
 extern uint8_t WheelZoomEnabled;
+// 1 while a command steps a value of its own with the wheel: the tracking steps leave
+// MouseWheelDelta to it (no zoom at the cursor). 0 at start.
+extern uint8_t WheelKeptForCommand;
 // The callbacks that start-up installs: the redraw of the view's content after a zoom or
 // pan at the cursor (RedrawForCursorMode of ui/RedrawModes.h until then) and the help
 // shown on F9 while a command is chosen (none until then).
