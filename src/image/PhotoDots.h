@@ -19,11 +19,10 @@
 
 #include "core/ImageSections.h"
 #include "core/ReliefHeader.h"
+#include "reliefformats/ReliefRasterPanel.h"  // kMsgNoReliefData
 
 namespace zevo {
 
-// "No relief data!"
-inline constexpr int16_t kMsgNoReliefData = 42;
 
 // Section 27 read and written whole.
 TPhotoSettings ReadPhotoSettings();
