@@ -55,7 +55,7 @@ private:
 };
 
 bool AskForOutput() {
-    return AskYesNo(GetMessageText(kMsgOutputQuestion, -120) + "\r\n" + GetMessageText(kMsgOutputQuestion2, -120));
+    return AskYesNoTwoLines(GetMessageText(kMsgOutputQuestion, -39), GetMessageText(kMsgOutputQuestion2, -39));
 }
 
 void RunSizePanel(float& x, float& y, uint8_t& exitCode) {
@@ -113,7 +113,8 @@ bool LoadJobPicture(bool invert) {
     EditPictureSize(x, y, exitCode);
     WaitMouseButtonsUp();
     if (exitCode == kSizeCancelled) return false;
-    ScaleReliefHeader('M', 1.0f, y, x);
+    // Width x and height y in mm, a height range of 1 mm (the power range of the lines).
+    ScaleReliefHeader(kScaleBySize, x, y, 1.0f);
     RedrawInRect("", PlateRect, 7);
     ZoomToRelief();
     if (invert) InvertReliefFile(ReliefFileName);

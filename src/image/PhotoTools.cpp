@@ -44,7 +44,7 @@ bool LoadPhotoTool(int16_t number, TToolRecord& tool) {
 bool CheckPhotoTool(const TToolRecord& tool) {
     if (!ValidateToolRecord(tool, kPhotoToolChecks)) return false;
     if (tool.FWi < kSmallestFlank) {
-        ShowWarning(GetMessageText(kMsgFlankTooSmall, -80));
+        ShowWarning(GetMessageText(kMsgFlankTooSmall, -39));
         return false;
     }
     return true;

@@ -212,6 +212,46 @@ TEST_F(PhotoEngravingTest, APowerPathStartingInWhiteBeginsAtItsFirstDarkPoint) {
     EXPECT_FLOAT_EQ(p[5].Z, 0.4f);
 }
 
+TEST_F(PhotoEngravingTest, ThePowerLineEngravingOfAPhotoWritesPowersBetweenZeroAndOne) {
+    // A photo 4 x 3 mm whose left half is black and right half white, 1 mm of height range.
+    std::vector<int16_t> cells;
+    for (int row = 0; row < 31; ++row)
+        for (int c = 0; c < 41; ++c) cells.push_back(static_cast<int16_t>(c < 20 ? 0 : 100));
+    TReliefHeader h = test::Relief16Header(31, 41, 0, 100);
+    h.CellSizeX = h.CellSizeY = 0.1f;
+    test::WriteReliefFile(Path(ReliefFileName), h, cells);
+    const std::vector<uint8_t> photo = test::ReadFileBytes(Path(ReliefFileName));
+    TPhotoSettings s = ReadPhotoSettings();
+    s.LineTool = kLinePowerTool;
+    s.DepthStep = 10;
+    s.HatchStyle = 2;
+    s.HatchAngle = 0;
+    s.LineDistance = 150;
+    s.PowerLow = 0.01f;
+    s.PowerHigh = 1.0f;
+    WritePhotoSettings(s);
+    float z = 0;
+    ASSERT_TRUE(GenerateLineEngraving(z, 1));
+    EXPECT_EQ(ReliefStatus, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path(ReliefFileName)), photo);
+    EXPECT_FALSE(test::PosixFileExists(Path(kLineOffsetRelief)));
+    const auto r = Layer0();
+    ASSERT_GT(r.size(), 14u);
+    int on = 0;
+    for (size_t i = 12; i < r.size(); ++i) {
+        if (r[i].Op < op::Point || r[i].Op > op::Point3D) continue;
+        const float power = r[i].Z, x = r[i].X;
+        EXPECT_GE(power, 0.0f);
+        EXPECT_LE(power, 1.0f);
+        if (power > 0.5f) {
+            ++on;
+            EXPECT_LT(x, 2.2f) << "only the black half is engraved";
+        }
+    }
+    EXPECT_GT(on, 0);
+    EXPECT_EQ(r[12].Op, op::ContourStart);
+}
+
 TEST_F(PhotoEngravingTest, TwoLevelDotsMarkBrightCellsAndWithInvertTheDarkOnes) {
     TMemoryRelief relief;
     relief.Header = test::Relief16Header(2, 3, 0, 255);
