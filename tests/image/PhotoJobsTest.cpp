@@ -5,7 +5,11 @@
 // their seams, the questions and boxes through scripted answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <iostream>
 #include <deque>
 #include <string>
 #include <vector>
@@ -22,8 +26,11 @@
 #include "nc/NcGenerator.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "support/ExternalTool.h"
 #include "support/MachiningFixture.h"
+#include "nc/NcTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 #include "toolpath/LayerWorkFiles.h"
 
 namespace zevo {
@@ -57,6 +64,97 @@ std::string WithoutTime(const std::string& program) {
         at = end;
     }
     return out;
+}
+
+// One feed of the interpreter with the spindle speed in force.
+struct Feed {
+    double x = 0, y = 0, z = 0, s = 0;
+};
+
+// The feeds of a program as LinuxCNC reads it. Lines the interpreter refuses (words of the
+// controller that LinuxCNC does not know) are named with the dialect, left out, and the
+// rest is read again.
+std::vector<Feed> InterpretFeeds(const std::string& folder, const std::string& program, int dialect) {
+    std::string text = test::ForLinuxCnc(program, false);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        test::WriteFileText(folder + "tool.tbl", "T1 P1 D3 Z0\n");
+        test::WriteFileText(folder + "p.ngc", text);
+        const test::ToolRun run =
+            test::RunRs274({"rs274", "-t", folder + "tool.tbl", "-g", folder + "p.ngc", folder + "canon.txt"});
+        if (run.exitCode == 0) break;
+        std::string refused = run.output;
+        while (!refused.empty() && (refused.back() == '\n' || refused.back() == '\r')) refused.pop_back();
+        refused = refused.substr(refused.find_last_of('\n') + 1);
+        std::cout << "dialect " << dialect << ": rs274 refuses the line \"" << refused << "\"\n";
+        const size_t at = refused.empty() ? std::string::npos : text.find(refused);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "dialect " << dialect << " cannot be read: " << run.output;
+            return {};
+        }
+        const size_t end = text.find('\n', at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    std::vector<Feed> feeds;
+    double speed = 0;
+    const std::string canon = test::ReadFileText(folder + "canon.txt");
+    size_t start = 0;
+    while (start < canon.size()) {
+        size_t end = canon.find('\n', start);
+        if (end == std::string::npos) end = canon.size();
+        const std::string line = canon.substr(start, end - start);
+        start = end + 1;
+        size_t at = line.find("SET_SPINDLE_SPEED(0, ");
+        if (at != std::string::npos) speed = std::atof(line.c_str() + at + 21);
+        at = line.find("STRAIGHT_FEED(");
+        Feed f;
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "STRAIGHT_FEED(%lf, %lf, %lf", &f.x, &f.y, &f.z) == 3) {
+            f.s = speed;
+            feeds.push_back(f);
+        }
+    }
+    return feeds;
+}
+
+double Nearest(const std::vector<TVectorRecord>& points, double x, double y) {
+    double best = 1e9;
+    for (const TVectorRecord& r : points) best = std::min(best, std::hypot(x - r.X, y - r.Y));
+    return best;
+}
+
+// The power path of "WLayer0.TMP" and the program agree: every feed ends on a path point,
+// every powered point is reached by a feed, and the spindle speed follows the power.
+void ExpectProgramFollowsPowerPath(const std::string& folder, const std::string& program, int dialect) {
+    std::vector<TVectorRecord> points;
+    for (const TVectorRecord& r : test::ReadRecordFile(folder + "WLayer0.TMP"))
+        if (r.Op >= op::Point && r.Op <= op::Point3D) points.push_back(r);
+    const std::vector<Feed> feeds = InterpretFeeds(folder, program, dialect);
+    ASSERT_FALSE(feeds.empty());
+    double topSpeed = 0;
+    float topPower = 0;
+    for (const Feed& f : feeds) {
+        EXPECT_LE(Nearest(points, f.x, f.y), 0.002) << "dialect " << dialect << ": " << f.x << " " << f.y;
+        topSpeed = std::max(topSpeed, f.s);
+    }
+    for (const TVectorRecord& r : points) {
+        const float power = r.Z;
+        topPower = std::max(topPower, power);
+        if (power <= 0) continue;
+        bool reached = false;
+        for (const Feed& f : feeds) reached = reached || std::hypot(f.x - r.X, f.y - r.Y) <= 0.002;
+        EXPECT_TRUE(reached) << "dialect " << dialect;
+    }
+    ASSERT_GT(topSpeed, 0);
+    ASSERT_GT(topPower, 0.0f);
+    // Each powered feed's speed is its point's power on the program's scale.
+    for (const Feed& f : feeds) {
+        if (f.s <= 0) continue;
+        double power = -1;
+        for (const TVectorRecord& r : points)
+            if (std::hypot(f.x - r.X, f.y - r.Y) <= 0.002 && r.Z > 0) power = r.Z;
+        if (power < 0) continue;  // the speed switched on before the move to the point
+        EXPECT_NEAR(f.s / topSpeed, power / topPower, 0.01) << "dialect " << dialect << " at " << f.x << " " << f.y;
+    }
 }
 
 class PhotoJobsTest : public test::ProgramFolderTest {
@@ -120,6 +218,11 @@ TEST_F(PhotoJobsTest, TheLineJobWritesDialect107Or111AndLeavesTheNcSettingsAsThe
     ASSERT_TRUE(test::PosixFileExists(Path("JOB111.TAP")));
     EXPECT_EQ(WithoutTime(test::ReadFileText(Path("JOB111.TAP"))),
               WithoutTime(test::ReadFileText(Path("DIRECT111.TAP"))));
+
+    ASSERT_TRUE(test::RunRs274({"rs274", "-g", "/dev/null"}).exitCode != -1)
+        << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    ExpectProgramFollowsPowerPath(Folder(), test::ReadFileText(Path("JOB107.NC")), 107);
+    ExpectProgramFollowsPowerPath(Folder(), test::ReadFileText(Path("JOB111.TAP")), 111);
 }
 
 TEST_F(PhotoJobsTest, AnsweringNoWritesNoProgramAndEmptiesTheCollectedFile) {
@@ -146,6 +249,31 @@ TEST_F(PhotoJobsTest, AStoneBlasterJobOutputsDialect58AndPutsTheNcStartBack) {
     EXPECT_EQ(test::ReadFileBytes(Path(kActiveObjectsFile)).size(), 0u);
     // Half the 96 cells are white: one dip of two records each behind header and start.
     EXPECT_EQ(GetRecordCount(WLayerFileName(0)), 12 + 1 + 2 * 48 + 1);
+
+    // In the interpreter every dip goes down at a white cell; the dips span the picture
+    // (24 x 16 mm, cells of about 2 mm) within one cell.
+    ASSERT_TRUE(test::RunRs274({"rs274", "-g", "/dev/null"}).exitCode != -1)
+        << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    const std::vector<Feed> feeds = InterpretFeeds(Folder(), test::ReadFileText(Path("BLAST.NC")), 58);
+    ASSERT_FALSE(feeds.empty());
+    double lowest = 1e9, highest = -1e9;
+    for (const Feed& f : feeds) lowest = std::min(lowest, f.z), highest = std::max(highest, f.z);
+    std::vector<TVectorRecord> dips;
+    for (const TVectorRecord& r : test::ReadRecordFile(Path("WLayer0.TMP")))
+        if (r.Op == op::Point3D && r.Z < 0) dips.push_back(r);
+    int down = 0;
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const Feed& f : feeds) {
+        if (std::fabs(f.z - lowest) > 1e-4) continue;
+        ++down;
+        EXPECT_LE(Nearest(dips, f.x, f.y), 0.002) << f.x << " " << f.y;
+        minX = std::min(minX, f.x), maxX = std::max(maxX, f.x);
+        minY = std::min(minY, f.y), maxY = std::max(maxY, f.y);
+    }
+    EXPECT_EQ(down, 48);
+    EXPECT_NEAR(highest - lowest, 0.2, 0.002);
+    EXPECT_NEAR(maxX - minX, 24.0, 24.0 / 11 + 0.01);
+    EXPECT_NEAR(maxY - minY, 16.0, 16.0 / 7 + 0.01);
 }
 
 }  // namespace
