@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "image/PhotoTools.h"
 #include "image/TwoLevelDots.h"
 #include "platform/Script.h"
+#include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
@@ -137,6 +140,76 @@ TEST_F(PhotoEngravingTest, TheDotToneIsTheCellMeanAboveTheLowestGreyOverTheRange
         ++dots;
     }
     EXPECT_GT(dots, 0);
+}
+
+// The cell tones against ImageMagick's box means: a picture of 41 x 33 cells of 1 mm with
+// a pitch of 4 cells. The generator's first cell and band take one column and row more
+// (a border belongs to the cell it closes), so from the second on cell k of band b covers
+// columns 4k+1 .. 4k+4 and rows 4b+1 .. 4b+4: block (b, k) of the picture cut by one cell
+// at the left and top and reduced by 4 with the box filter. Each dot's depth gives back
+// its cell's mean grey value.
+TEST_F(PhotoEngravingTest, CellTonesAreTheBoxMeansOfThePicture) {
+    const int columns = 41, rows = 33;
+    std::vector<int16_t> cells;
+    std::string pgm = "P2\n" + std::to_string(columns) + " " + std::to_string(rows) + "\n255\n";
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const int grey = (c * 37 + r * 23 + (c * r) % 17) % 241;
+            cells.push_back(static_cast<int16_t>(grey));
+            pgm += std::to_string(grey) + (c + 1 == columns ? "\n" : " ");
+        }
+    TReliefHeader h = test::Relief16Header(rows, columns, 0, 255);
+    test::WriteReliefFile(Path(ReliefFileName), h, cells);
+    test::WriteFileText(Path("photo.pgm"), pgm);
+    const test::ToolRun run = test::RunTool({"convert", Path("photo.pgm"), "-crop", "40x32+1+1", "+repage", "-filter",
+                                             "box", "-resize", "10x8!", "-depth", "16", "-compress", "none",
+                                             "pgm:" + Path("means.pgm")});
+    ASSERT_EQ(run.exitCode, 0) << "ImageMagick (convert) is needed: " << run.output;
+    std::vector<double> means;
+    {
+        const std::string text = test::ReadFileText(Path("means.pgm"));
+        std::vector<double> numbers;
+        size_t at = 2;
+        while (at < text.size()) {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str() + at, &end);
+            if (end == text.c_str() + at) {
+                ++at;
+                continue;
+            }
+            numbers.push_back(v);
+            at = static_cast<size_t>(end - text.c_str());
+        }
+        ASSERT_EQ(numbers.size(), 3u + 80u);
+        for (size_t i = 3; i < numbers.size(); ++i) means.push_back(numbers[i] / numbers[2] * 255.0);
+    }
+    TPhotoSettings s = Settings(1);
+    s.TipWidth = 1.0f;
+    s.GreyLevels = 4;
+    s.FlankAngle = 45;
+    s.ExtraDepth = 0;
+    GeneratePhotoDots(WLayerFileName(0), s);
+    const TPhotoDotGeometry g = ComputePhotoDotGeometry(s);
+    ASSERT_FLOAT_EQ(g.P, 4.0f);
+    std::map<float, std::map<int, double>> bands;  // y, then cell, then mean grey
+    for (const TVectorRecord& r : Layer0()) {
+        if (r.Op != op::Point3D) continue;
+        const float x = r.X, y = r.Y, z = r.Z;
+        const int k = static_cast<int>(std::lround((x - g.S) / g.P));
+        bands[y][k] = 255.0 * (1.0 - z / (g.K * g.S));
+    }
+    ASSERT_EQ(bands.size(), 8u);
+    int band = 0, compared = 0;
+    for (auto it = bands.rbegin(); it != bands.rend(); ++it, ++band) {
+        if (band == 0) continue;
+        for (const auto& [k, mean] : it->second) {
+            if (k == 0 || k > 8) continue;
+            EXPECT_NEAR(mean, means[static_cast<size_t>(band * 10 + k)], 0.02)
+                << "band " << band << " cell " << k;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 7 * 8);
 }
 
 TEST_F(PhotoEngravingTest, WithInvertWhiteCellsGiveNoDitherDots) {
