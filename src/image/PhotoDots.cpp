@@ -439,23 +439,23 @@ void BuildToneCurve(float contrast, float* table) {
     std::copy(profile.Heights, profile.Heights + kToneEntries, table);
 }
 
-void GeneratePhotoDots(const std::string& target, const TPhotoSettings& settings) {
+bool GeneratePhotoDots(const std::string& target, const TPhotoSettings& settings) {
     ClearWorkLayerFiles();
     if (settings.RasterMethod >= 8 && settings.RasterMethod <= 10) Randomize();
 
     RecordReader in(sizeof(int16_t), 32768);
-    if (!in.Open(ReliefFileName)) return;
+    if (!in.Open(ReliefFileName)) return false;
     TReliefHeader h{};
     int16_t words[64] = {};
     for (int16_t& w : words) {
-        if (!in.Next(&w)) return;  // a header that cannot be read whole: nothing written
+        if (!in.Next(&w)) return false;  // a header that cannot be read whole: nothing written
     }
     std::memcpy(&h, words, sizeof h);
 
     EnsureFileExists(target);
     const int32_t start = GetRecordCount(target);
     RecordWriter out(sizeof(TVectorRecord), kBlockRecords);
-    if (!out.OpenAppend(target)) return;
+    if (!out.OpenAppend(target)) return false;
     const TPhotoDotGeometry g = ComputePhotoDotGeometry(settings);
     TToolHeader header{};
     BuildRasterToolHeader(settings, g, h, header);
@@ -509,9 +509,10 @@ void GeneratePhotoDots(const std::string& target, const TPhotoSettings& settings
     // The rows of the last band are emitted too, centred on the rows they cover.
     if (!stopped && n > 0) emit(n, totalHeight - (limit - g.P + static_cast<float>(o) * h.CellSizeY) / 2);
     ClearProgressBar();
-    out.Close();
+    const bool written = out.Close();
     TToolHeader finished = header;
     FinishRasterBlock(target, start, h, finished);
+    return written;
 }
 
 // ---- Dialogs ------------------------------------------------------------------------------------
@@ -713,8 +714,7 @@ bool RunPhotoRasterEngraving(int kind) {
     }
     if (exitCode == 3) return false;
     WritePhotoSettings(s);
-    GeneratePhotoDots(WLayerFileName(0), s);
-    return true;
+    return GeneratePhotoDots(WLayerFileName(0), s);
 }
 
 }  // namespace zevo

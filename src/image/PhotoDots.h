@@ -42,9 +42,10 @@ TPhotoDotGeometry ComputePhotoDotGeometry(const TPhotoSettings& s);
 void BuildToneCurve(float contrast, float* table);
 
 // Empties WLayer0.TMP .. WLayer15.TMP, then writes the dots of the relief working file
-// into the target (see above). Nothing is written when the relief header cannot be read
-// whole. Escape stops the row loop; bands already emitted stay.
-void GeneratePhotoDots(const std::string& target, const TPhotoSettings& settings);
+// into the target (see above). False, with nothing written, when the relief header cannot
+// be read whole or the target cannot be opened. Escape stops the row loop; bands already
+// emitted stay.
+bool GeneratePhotoDots(const std::string& target, const TPhotoSettings& settings);
 
 // The raster-dots and dithering dialogs on a copy of the settings; exit code 3 when
 // cancelled, 2 on OK. They show the relief header's picture size.
@@ -56,7 +57,7 @@ void ClampRasterPitch(TPhotoSettings& s);
 
 // Commands 1763 (kind 0, raster dots) and 1764 (kind 1, dithering): without relief
 // message 42 and false; cancelled false; else section 27 is stored, the dots are
-// generated into WLayer0.TMP and the result is true.
+// generated into WLayer0.TMP and the result tells whether they were.
 bool RunPhotoRasterEngraving(int kind);
 
 }  // namespace zevo

@@ -222,7 +222,7 @@ bool LoadPhotoAndEngrave() {
     if (s.InvertOnLoad == 'J') RunReliefTransform(ReliefFileName, 3);
     if (s.FilterOnLoad == 'J') FilterCurrentRelief(7);
     ZoomToReliefMode(false);
-    GeneratePhotoDots(WLayerFileName(0), s);
+    if (!GeneratePhotoDots(WLayerFileName(0), s)) return false;
     CollectLayerWorkFiles(kActiveObjectsFile, 1);
     OutputNcToStoredFile(kActiveObjectsFile);
     return true;

@@ -102,6 +102,13 @@ TEST_F(PhotoEngravingTest, AFlatPhotoGivesAFinishedHeaderAndNoDotsInEveryMethod)
     }
 }
 
+TEST_F(PhotoEngravingTest, AReliefHeaderThatCannotBeReadWholeWritesNothing) {
+    test::WriteFileBytes(Path(ReliefFileName), std::vector<uint8_t>(100, 0));
+    test::WriteFileBytes(Path("WLayer0.TMP"), std::vector<uint8_t>(26, 1));
+    EXPECT_FALSE(GeneratePhotoDots(WLayerFileName(0), Settings(1)));
+    EXPECT_TRUE(Layer0().empty());
+}
+
 TEST_F(PhotoEngravingTest, AVerticalRampHasDotsInItsLastBandAndDarkerBandsGetDeeperDots) {
     // 50 rows from white at the top to black at the bottom; the pitch 0.566 mm does not
     // divide the 5 mm height, so the last band is cut short.
