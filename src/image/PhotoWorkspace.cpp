@@ -54,6 +54,8 @@ uint8_t PhotoPageStep = 0;
 void ResetPhotoWorkspace() { PhotoPageStep = 0; }
 
 Hook<void()> EditGeneralOptionsHook;
+Hook<uint8_t*()> NavigatorStepCellHook;
+Hook<void()> MarkNavigatorPageHook;
 Hook<void()> RunProgramMenuCommandHook;
 
 namespace {
@@ -320,6 +322,10 @@ uint16_t RunStepPages(bool hatch) {
     CommandCode = pageCode;
     float z = kStartHeight;
     uint16_t lastResult = 0;
+    MarkNavigatorPageHook();
+    uint8_t* shared = NavigatorStepCellHook();
+    uint8_t& step = shared != nullptr ? *shared : PhotoPageStep;
+    if (step > kLastPageStep) step = 0;
     PhotoDialogPicture picture("RasterCut0.gif", "_BildDat.gif");
     static constexpr uint16_t kStepCodes[5] = {1755, 1741, 1738, 0, 9926};
     static constexpr const char* kStepPictures[5] = {"IMPORT", "RelFiltern", "Spiegeln", "RasterCut", "ExportFr"};
@@ -332,7 +338,7 @@ uint16_t RunStepPages(bool hatch) {
             std::string text = i == 3 ? (hatch ? GetMessageText(kMsgLineTitle, -39) : Caption(9923))
                                       : Caption(kStepCodes[i]);
             SetPhotoMenuItem(menu, i + 1, text, i == 3 && hatch ? "_KREUZSCHRAFFUR" : kStepPictures[i],
-                             PhotoPageStep == i ? 1 : 3);
+                             step == i ? 1 : 3);
         }
         SetPhotoMenuItem(menu, 6, GetMessageText(1566, -39), "weiterv", 2);
         SetPhotoMenuItem(menu, 7, GetMessageText(1567, -39), "zurueckv", 2);
@@ -342,20 +348,20 @@ uint16_t RunStepPages(bool hatch) {
         RunPhotoDialogMenu(menu);
         const int16_t choice = menu.Choice;
         if (choice <= 0 || choice == 9) {
-            if (choice == 9) PhotoPageStep = 0;
+            if (choice == 9) step = 0;
             break;
         }
-        if (choice >= 1 && choice <= 5 && choice - 1 != PhotoPageStep) continue;
+        if (choice >= 1 && choice <= 5 && choice - 1 != step) continue;
         switch (choice) {
             case 1:
                 CommandCode = 1755;
                 ChooseAndImportPicture(true);
-                if (ReliefHasData()) PhotoPageStep = 1;
+                if (ReliefHasData()) step = 1;
                 break;
             case 2:
             case 3:
                 if (!ReliefHasData()) {
-                    PhotoPageStep = 0;
+                    step = 0;
                     break;
                 }
                 CommandCode = choice == 2 ? 1741 : 1738;
@@ -364,11 +370,11 @@ uint16_t RunStepPages(bool hatch) {
                 } else {
                     RunReliefMirrorRotateMenu();
                 }
-                PhotoPageStep = static_cast<uint8_t>(choice);
+                step = static_cast<uint8_t>(choice);
                 break;
             case 4:
                 if (!ReliefHasData()) {
-                    PhotoPageStep = 0;
+                    step = 0;
                     break;
                 }
                 if (hatch) {
@@ -378,7 +384,7 @@ uint16_t RunStepPages(bool hatch) {
                     CommandCode = 1763;
                     RunPhotoMethodMenu(z, lastResult);
                 }
-                if (AnyLayerFileUsed(1)) PhotoPageStep = 4;
+                if (AnyLayerFileUsed(1)) step = 4;
                 ShowPhotoResult(Run.simulationMode, Run.paletteCode, z);
                 break;
             case 5:
@@ -390,23 +396,23 @@ uint16_t RunStepPages(bool hatch) {
                     SelectMenuBlockHook(block);
                     CommandCode = 0;
                     RedrawInRect("", PlateRect, kPhotoViewMode);
-                    PhotoPageStep = 0;
+                    step = 0;
                 } else {
-                    PhotoPageStep = 3;
+                    step = 3;
                 }
                 break;
             case 6:
-                if (PhotoPageStep >= kLastPageStep) {
+                if (step >= kLastPageStep) {
                     SignalError();
                 } else {
-                    ++PhotoPageStep;
+                    ++step;
                 }
                 break;
             case 7:
-                if (PhotoPageStep == 0) {
+                if (step == 0) {
                     SignalError();
                 } else {
-                    --PhotoPageStep;
+                    --step;
                 }
                 break;
             case 8:

@@ -28,7 +28,11 @@ inline constexpr uint16_t kReliefPaletteInverse = 1007;
 extern Hook<void()> EditGeneralOptionsHook;
 extern Hook<void()> RunProgramMenuCommandHook;
 
-// The step of the photo step pages, 0-4; it survives between calls.
+// The step pages share the navigators' step number (0-4, kept between calls) and set the
+// navigator-active flag with job kind 0; both live with the navigators. Without them
+// (an empty hook) the pages keep their own step in PhotoPageStep.
+extern Hook<uint8_t*()> NavigatorStepCellHook;
+extern Hook<void()> MarkNavigatorPageHook;
 extern uint8_t PhotoPageStep;
 void ResetPhotoWorkspace();
 

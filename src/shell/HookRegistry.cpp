@@ -41,6 +41,7 @@
 #include "shell/ProjectServices.h"
 #include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
+#include "shell/Navigators.h"
 #include "shell/ProgramMenu.h"
 #include "shell/SettingsMenu.h"
 #include "text/FontEditorCommands.h"
@@ -93,6 +94,11 @@ void RegisterShellHooks() {
     RunSettingsMenuHook = RunSettingsMenu;
     EditGeneralOptionsHook = EditGeneralOptions;
     RunProgramMenuCommandHook = RunProgramMenuCommand;
+    NavigatorStepCellHook = [] { return &NavigatorStep; };
+    MarkNavigatorPageHook = [] {
+        if (!NavigatorActiveFlag()) SetNavigatorActiveFlag(true);
+        NavigatorKind = kNavigatorNone;
+    };
     ChooseFontHook = [](const std::string& currentName) { return ChooseFont(currentName); };
     SaveBeforeQueryHook = SaveBeforeQuery;
     ConfirmResetSignTextHook = ConfirmResetSignText;

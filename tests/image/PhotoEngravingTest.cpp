@@ -21,6 +21,7 @@
 #include "image/PhotoLineEngraving.h"
 #include "image/PhotoSlicing.h"
 #include "image/PhotoTools.h"
+#include "image/PhotoWorkspace.h"
 #include "image/TwoLevelDots.h"
 #include "platform/Script.h"
 #include "support/ExternalTool.h"
@@ -38,6 +39,17 @@ void AnswerMenu(TChoiceMenu& menu) {
     ASSERT_FALSE(g_choices.empty()) << "a photo menu asked more answers than the test gave";
     menu.Choice = g_choices.front();
     g_choices.pop_front();
+}
+
+// The step a step page marks as current (its item in state 1), per menu shown.
+std::vector<int> g_pageSteps;
+
+void AnswerPageMenu(TChoiceMenu& menu) {
+    int current = -1;
+    for (int i = 0; i < 5; ++i)
+        if (menu.ItemStates[i] == 1) current = i;
+    g_pageSteps.push_back(current);
+    AnswerMenu(menu);
 }
 
 void TypeValue(const std::string&, int16_t, float& value, float, float, float, uint8_t& exitCode) {
@@ -254,6 +266,22 @@ TEST_F(PhotoEngravingTest, CancelledRasterDialogStoresNothing) {
     EXPECT_FALSE(RunPhotoRasterEngraving(0));
     const TPhotoSettings after = ReadPhotoSettings();
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+TEST_F(PhotoEngravingTest, NextOnTheLastStepAndBackOnTheFirstOnlyBeep) {
+    RunPhotoMenuTestSeam = AnswerPageMenu;
+    g_pageSteps.clear();
+    const size_t beeps = platform::script::BeepsHeard().size();
+    // Back on step 0, four times next, next on step 4, back, then the end item.
+    g_choices = {7, 6, 6, 6, 6, 6, 7, 9};
+    EXPECT_EQ(RunRasterCutSteps(), 0);
+    EXPECT_EQ(g_pageSteps, (std::vector<int>{0, 0, 1, 2, 3, 4, 4, 3}));
+    EXPECT_EQ(platform::script::BeepsHeard().size(), beeps + 2);
+    // The end item puts the page back to its first step.
+    g_pageSteps.clear();
+    g_choices = {9};
+    RunHatchSteps();
+    EXPECT_EQ(g_pageSteps, (std::vector<int>{0}));
 }
 
 TEST_F(PhotoEngravingTest, LineEngravingLevelCounts) {
