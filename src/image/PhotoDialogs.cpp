@@ -34,7 +34,7 @@ PhotoDialogPicture::PhotoDialogPicture(const std::string& entry, const std::stri
 PhotoDialogPicture::~PhotoDialogPicture() { DeleteFileIfExists(file_); }
 
 void PhotoDialogPicture::Refresh() {
-    if (Present()) return;
+    if (entry_.empty() || Present()) return;
     const int32_t error = CalcErrorCode;
     ExtractArchivePicture(ProgramFolder + kProgramPictureArchive, entry_, file_);
     CalcErrorCode = error;  // a missing sample picture is no failure of the dialog

@@ -17,7 +17,8 @@ inline constexpr uint8_t kPhotoItemHelp = 2;
 inline constexpr uint8_t kPhotoItemOk = 33;
 
 // A sample picture taken from "ZVSBiPrg.DAT" into a work file for the life of a dialog;
-// a file under 50 bytes counts as no picture. The file is deleted at the end.
+// a file under 50 bytes counts as no picture (an empty entry name: none). The file is
+// deleted at the end.
 class PhotoDialogPicture {
 public:
     PhotoDialogPicture(const std::string& entry, const std::string& file);

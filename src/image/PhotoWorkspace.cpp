@@ -51,7 +51,6 @@ namespace zevo {
 
 uint8_t PhotoPageStep = 0;
 
-void ResetPhotoWorkspace() { PhotoPageStep = 0; }
 
 Hook<void()> EditGeneralOptionsHook;
 Hook<uint8_t*()> NavigatorStepCellHook;
@@ -81,6 +80,15 @@ struct TWorkspaceRun {
     float z = kStartHeight;
 };
 TWorkspaceRun Run;
+
+}  // namespace
+
+void ResetPhotoWorkspace() {
+    PhotoPageStep = 0;
+    Run = TWorkspaceRun{};
+}
+
+namespace {
 
 void Show() { ShowPhotoResult(Run.simulationMode, Run.paletteCode, Run.z); }
 
