@@ -435,9 +435,26 @@ TEST_F(PhotoEngravingTest, SlicingAFlatPhotoEndsWithItsMessageAndLevelsSitInTheM
     std::vector<int16_t> cells(100, 0);
     for (size_t i = 50; i < 100; ++i) cells[i] = 255;
     WritePhoto(10, 10, 0, 255, cells);
+    const std::vector<uint8_t> photo = test::ReadFileBytes(Path(ReliefFileName));
     EXPECT_TRUE(SlicePhoto(s, &levels));
     ASSERT_FALSE(levels.empty());
     EXPECT_NEAR(std::stof(levels), 1.275f, 0.02f);
+    // The dark upper half is hatched behind one finished tool header; the photo is back and the
+    // level file gone.
+    const auto r = Layer0();
+    ASSERT_GT(r.size(), 14u);
+    EXPECT_EQ(RecordCount(r[0]), static_cast<int32_t>(r.size()));
+    EXPECT_EQ(r.back().Op, op::PathEnd);
+    int lines = 0;
+    for (size_t i = 12; i + 1 < r.size(); ++i) {
+        if (r[i].Op != op::Point && r[i].Op != op::ContourStart) continue;
+        const float y = r[i].Y;
+        EXPECT_GT(y, 0.45f) << "only the dark upper half (rows at Y 0.5 .. 0.9) is cut";
+        lines += r[i].Op == op::ContourStart ? 1 : 0;
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(test::ReadFileBytes(Path(ReliefFileName)), photo);
+    EXPECT_FALSE(test::PosixFileExists(Path(SliceLevelFileName(1))));
     EXPECT_NEAR(SliceLevelSpacing(s, 1), 0.2f * 2.0f, 1e-6f);
 }
 
