@@ -4,10 +4,6 @@
 
 namespace zevo {
 
-void RunLineEngravingJob(uint16_t) { ShowCommandNotAvailable("RunLineEngravingJob"); }
-
-void RunStoneBlasterJob() { ShowCommandNotAvailable("RunStoneBlasterJob"); }
-
 void RunRhinestoneLayouts() { ShowCommandNotAvailable("RunRhinestoneLayouts"); }
 
 void RunRhinestonePhoto() { ShowCommandNotAvailable("RunRhinestonePhoto"); }
@@ -15,7 +11,5 @@ void RunRhinestonePhoto() { ShowCommandNotAvailable("RunRhinestonePhoto"); }
 void RunMillingSimulationCommand() { ShowCommandNotAvailable("RunMillingSimulationCommand"); }
 
 void RunSimulationExportCommand() { ShowCommandNotAvailable("RunSimulationExportCommand"); }
-
-void RunPhotoWorkspace(uint8_t) { ShowCommandNotAvailable("RunPhotoWorkspace"); }
 
 }  // namespace zevo

@@ -8,10 +8,6 @@
 
 namespace zevo {
 
-// 1791
-void RunLineEngravingJob(uint16_t code);
-// 1792
-void RunStoneBlasterJob();
 // 803
 void RunRhinestoneLayouts();
 // 804
@@ -20,7 +16,5 @@ void RunRhinestonePhoto();
 void RunMillingSimulationCommand();
 // 1204
 void RunSimulationExportCommand();
-// 1754, 9923: the photo-engraving workspace
-void RunPhotoWorkspace(uint8_t startPages);
 
 }  // namespace zevo

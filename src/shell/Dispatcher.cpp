@@ -47,6 +47,8 @@
 #include "image/ImageWorkspace.h"
 #include "image/MillingTrack.h"
 #include "image/PendingCommands.h"
+#include "image/PhotoJobs.h"
+#include "image/PhotoWorkspace.h"
 #include "machining/ClearingPatterns.h"
 #include "machining/HoldingTabs.h"
 #include "machining/LeadInOut.h"
@@ -394,6 +396,7 @@ void DispatchFileCodes(uint16_t code) {
         case 1754: RunPhotoCommand(true); return;
         case 1791: RunLineEngravingJob(code); return;
         case 1792: RunStoneBlasterJob(); return;
+        case 1794: RunLineEngravingJob(code); return;
         case 3011: OpenDrawingWithSaveQuestion(); return;
         case 3012: OpenProjectDialog(); return;
         case 3095: SaveToolLibrary(); return;

@@ -12,6 +12,7 @@
 #include "formats/SorProgram.h"
 #include "formats/VhfProgram.h"
 #include "image/ImageHooks.h"
+#include "image/PhotoWorkspace.h"
 #include "machine/HpglOutput.h"
 #include "machine/LaserJob.h"
 #include "machine/MachineJobIndex.h"
@@ -40,6 +41,8 @@
 #include "shell/ProjectServices.h"
 #include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
+#include "shell/Navigators.h"
+#include "shell/ProgramMenu.h"
 #include "shell/SettingsMenu.h"
 #include "text/FontEditorCommands.h"
 #include "text/TextHooks.h"
@@ -89,6 +92,13 @@ void RegisterShellHooks() {
     SetMenuItemStateHook = SetMenuItemState;
     SetMenuItemSuffixHook = SetMenuItemSuffix;
     RunSettingsMenuHook = RunSettingsMenu;
+    EditGeneralOptionsHook = EditGeneralOptions;
+    RunProgramMenuCommandHook = RunProgramMenuCommand;
+    NavigatorStepCellHook = [] { return &NavigatorStep; };
+    MarkNavigatorPageHook = [] {
+        if (!NavigatorActiveFlag()) SetNavigatorActiveFlag(true);
+        NavigatorKind = kNavigatorNone;
+    };
     ChooseFontHook = [](const std::string& currentName) { return ChooseFont(currentName); };
     SaveBeforeQueryHook = SaveBeforeQuery;
     ConfirmResetSignTextHook = ConfirmResetSignText;

@@ -36,6 +36,7 @@
 #include "exchange/ExportAids.h"
 #include "exchange/Printing.h"
 #include "image/ImageWorkspace.h"
+#include "image/PhotoWorkspace.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
 #include "image/TraceDialog.h"
@@ -171,6 +172,7 @@ void ResetAllModules() {
     ResetCursorTracking();
     ResetTraceDialog();
     ResetImageWorkspace();
+    ResetPhotoWorkspace();
     ResetScanRaster();
     ResetSignTextDrawing();
     ResetLayerChoicePanel();

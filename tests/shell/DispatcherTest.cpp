@@ -89,7 +89,7 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
-    ::testing::Values(PendingCase{1754, "RunPhotoWorkspace"},
+    ::testing::Values(PendingCase{803, "RunRhinestoneLayouts"},
                       PendingCase{8795, "RunReliefProjectionStart"},
                       PendingCase{9945, "RunReliefWorkspace"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
@@ -166,8 +166,10 @@ TEST_F(DispatcherTest, TheQuitCommandAsksAndKeepsTheAnswerInTheCode) {
 
 TEST_F(DispatcherTest, AWorkspaceCommandPutsTheSideMenuBack) {
     ASSERT_EQ(CurrentMenuBlock, 2);
-    Dispatch(9923);
-    EXPECT_TRUE(ReachedStandIn(9923, "RunPhotoWorkspace"));
+    script::TypeChar('z');  // "Zur\x81ck" of the photo workspace's side menu
+    CommandCode = 9923;
+    DispatchCommand();
+    EXPECT_EQ(CommandCode, 9998);
     EXPECT_EQ(CurrentMenuBlock, 2);
     EXPECT_EQ(WorkspaceMode, 0);
 }

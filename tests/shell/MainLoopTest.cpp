@@ -126,16 +126,16 @@ TEST_F(MainLoopTest, ACloseRequestAsksTheQuitQuestion) {
 
 TEST_F(MainLoopTest, AWorkspaceThatEndsWith9999EndsTheLoopWithoutAQuestion) {
     CloseMenuTextFile();
-    test::WriteMenuFile(Path("ZEVO.TXT"), {{}, {}, {{"Fotogravur", 'N', 9923}}});
+    test::WriteMenuFile(Path("ZEVO.TXT"), {{}, {}, {{"Relief", 'N', 9945}}});
     OpenMenuTextFile();
-    // The photo-engraving workspace (code 9923) left with 9999: the code is there when its
-    // command ends.
+    // The relief workspace (code 9945) left with 9999: the code is there when its command
+    // ends.
     LeaveNavigatorStepTestSeam = [](uint8_t) { CommandCode = 9999; };
     script::TypeChar('n');
     script::PushBoxAnswer(platform::IDOK);  // the workspace is not there yet
     EXPECT_FALSE(RunUntilScriptEnds());
     ASSERT_EQ(test::Boxes().size(), 1u);
-    EXPECT_TRUE(test::Contains(test::Boxes()[0].text, "(9923)"));
+    EXPECT_TRUE(test::Contains(test::Boxes()[0].text, "(9945)"));
     LeaveNavigatorStepTestSeam = nullptr;
 }
 
