@@ -1,7 +1,9 @@
 #include "relieftools/ReliefToolHooks.h"
 
 #include "relieftools/ContourReliefTool.h"
+#include "relieftools/EdgeSurfaceTool.h"
 #include "relieftools/LevelBandTool.h"
+#include "relieftools/LineReliefTool.h"
 #include "relieftools/MirrorSurfaceTool.h"
 #include "relieftools/PathReliefTool.h"
 #include "relieftools/ProfileSweepTool.h"
@@ -18,6 +20,8 @@ void RegisterReliefToolHooks() {
     RegisterProfileSweepHooks();
     RegisterLevelBandHooks();
     RegisterReliefInsertHooks();
+    RegisterLineReliefHooks();
+    RegisterEdgeSurfaceHooks();
 }
 
 }  // namespace zevo
