@@ -134,7 +134,7 @@ void ComputeBrickWall(std::string profile, uint8_t edge, uint8_t mode, bool draw
     GenerateBrickLines(Lines(), PairOf(box), angle, courseHeight, brickLength);
     if (!FileExistsPlain(profile)) profile.clear();
     EnsureDefaultProfile(profile, kNameLength, kProfileCurveSteps);
-    CopyVectorFile(profile, WorkFilePath(kProfileWorkFile), 0, 0);
+    CopyProfileToWorkFile(profile);
     TReliefWork raster;
     int32_t snapshotFlag = 0;
     OpenReliefWork(raster, snapshotFlag);

@@ -152,7 +152,8 @@ void DrawCylinderAxis(const TCylinderAxis& a) {
 // The profile file copied over "SPVERL.TMP"; false when it does not exist.
 bool PrepareProfile(const std::string& profile) {
     if (profile.empty() || !FileExistsPlain(profile)) return false;
-    return CopyVectorFile(profile, WorkFilePath(kProfileWorkFile), 0, 0);
+    CopyProfileToWorkFile(profile);
+    return true;
 }
 
 void EditContourCylinder() { RunContourCylinderTool(0); }

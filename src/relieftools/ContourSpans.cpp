@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "core/CheckedFiles.h"
+#include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/WorkFiles.h"
 #include "relief/ContourFill.h"
 #include "relief/ScanCrossings.h"
 #include "reliefmodel/ReliefToolServices.h"
@@ -17,6 +19,11 @@ int32_t NearestColumn(const TReliefHeader& header, double x) {
     const double c = std::nearbyint((x - header.OriginX) / header.CellSizeX);
     if (!(c > -1e9)) return -1000000000;
     return c > 1e9 ? 1000000000 : static_cast<int32_t>(c);
+}
+
+void CopyProfileToWorkFile(const std::string& profile) {
+    DeleteFileQuiet(WorkFilePath(kProfileWorkFile));
+    CopyVectorFileConverting(profile, WorkFilePath(kProfileWorkFile), true);
 }
 
 TWorldRect RecordsBox(const TVectorRecord* records, size_t count) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/ScreenLayout.h"
@@ -30,6 +31,8 @@ bool ScanContourSpansFloat(const TReliefHeader& header, const TVectorRecord* rec
                            const TWorldRect& box, const std::function<void(float y, int32_t c0, int32_t c1)>& onSpan);
 // The 2D box of records (X1 = Y1 = 1e30, X2 = Y2 = -1e30 for none).
 TWorldRect RecordsBox(const TVectorRecord* records, size_t count);
+// The profile file copied over the profile work file "SPVERL.TMP" (in its record kind).
+void CopyProfileToWorkFile(const std::string& profile);
 // The nearest column of a world X, unclamped.
 int32_t NearestColumn(const TReliefHeader& header, double x);
 

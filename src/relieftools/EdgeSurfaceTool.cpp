@@ -116,7 +116,7 @@ void Compute(const TEdgeSurfaceProperty& p, bool draw) {
 // The profile of the compute into "SPVERL.TMP", or that file emptied.
 void HandProfileOver(const TEdgeSurfaceProperty& p) {
     if (p.EdgeMode == 1 && p.ProfileFile.size() > 4 && FileExistsPlain(p.ProfileFile))
-        CopyVectorFile(p.ProfileFile, WorkFilePath(kProfileWorkFile), 0, 0);
+        CopyProfileToWorkFile(p.ProfileFile);
     else
         CreateEmptyFile(WorkFilePath(kProfileWorkFile));
 }

@@ -1,7 +1,9 @@
 #include "relieftools/ReliefToolHooks.h"
 
+#include "relieftools/ContourFillTool.h"
 #include "relieftools/ContourReliefTool.h"
 #include "relieftools/EdgeSurfaceTool.h"
+#include "relieftools/LayerInsertTool.h"
 #include "relieftools/LevelBandTool.h"
 #include "relieftools/LineReliefTool.h"
 #include "relieftools/MirrorSurfaceTool.h"
@@ -22,6 +24,8 @@ void RegisterReliefToolHooks() {
     RegisterReliefInsertHooks();
     RegisterLineReliefHooks();
     RegisterEdgeSurfaceHooks();
+    RegisterContourFillHooks();
+    RegisterLayerInsertHooks();
 }
 
 }  // namespace zevo
