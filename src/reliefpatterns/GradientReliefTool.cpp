@@ -314,7 +314,7 @@ GradientField::GradientField(std::vector<TVectorRecord> contour, std::vector<TVe
     impl_->grid.Build(impl_->segments.data(), static_cast<int32_t>(impl_->segments.size()));
 }
 
-GradientField::~GradientField() = default;
+GradientField::~GradientField() {}
 
 double GradientField::HeightAt(double x, double y) const { return impl_->Height(x, y, true); }
 double GradientField::HeightAtLinear(double x, double y) const { return impl_->Height(x, y, false); }

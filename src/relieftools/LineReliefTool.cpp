@@ -136,7 +136,7 @@ ContourDistanceField::ContourDistanceField(const TVectorRecord* records, int32_t
     impl_->built.assign(cells, 0);
 }
 
-ContourDistanceField::~ContourDistanceField() = default;
+ContourDistanceField::~ContourDistanceField() {}
 
 double ContourDistanceField::Distance(double x, double y) const {
     Impl& m = *impl_;
