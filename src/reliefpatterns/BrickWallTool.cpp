@@ -56,7 +56,10 @@ std::string Lines() { return WorkFilePath(kBrickLinesFile); }
 
 // ---- The rotation of the pattern -------------------------------------------------------------------
 
+namespace {
+
 // The grid pattern tool turns its lines the same way; this copy serves the brick wall.
+// The bounding box of the box's corners turned by -angle degrees about its centre.
 TExtentsPair2D RotateBoxBounds(const TExtentsPair2D& box, float angle) {
     const double cx = (static_cast<double>(box.Min.X) + box.Max.X) / 2, cy = (static_cast<double>(box.Min.Y) + box.Max.Y) / 2;
     const double a = -angle * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
@@ -72,6 +75,7 @@ TExtentsPair2D RotateBoxBounds(const TExtentsPair2D& box, float angle) {
     return out;
 }
 
+// Every record of op 10, 11, 12 or 27 of the file turned by angle (radians) about centre.
 void RotateFileAbout(const std::string& file, double centreX, double centreY, double angle) {
     std::vector<TVectorRecord> records = LoadVectorRecords(file);
     for (TVectorRecord& r : records) {
@@ -85,6 +89,8 @@ void RotateFileAbout(const std::string& file, double centreX, double centreY, do
     }
     WriteVectorRecords(file, records, false);
 }
+
+}  // namespace
 
 // ---- The lines -------------------------------------------------------------------------------------
 

@@ -31,10 +31,6 @@ inline constexpr const char* kBrickDefaultProfile = "#Rad004.000";
 // by -angle and turned by the angle about the centre.
 void GenerateBrickLines(const std::string& file, const TExtentsPair2D& bounds, float angle, float courseHeight,
                         float brickLength);
-// The bounding box of the box's corners turned by -angle degrees about its centre.
-TExtentsPair2D RotateBoxBounds(const TExtentsPair2D& box, float angle);
-// Every record of op 10, 11, 12 or 27 of the file turned by angle (radians) about centre.
-void RotateFileAbout(const std::string& file, double centreX, double centreY, double angle);
 
 void ApplyBrickWall(const std::string& profile, uint8_t edge, uint8_t mode, bool draw, float lower, float angle,
                     float courseHeight, float brickLength);
