@@ -22,7 +22,10 @@
 #include "reliefmodel/ShapeToolProperties.h"
 #include "reliefmodel/ToolPropertyFields.h"
 #include "relieftools/ContourSpans.h"
+#include "core/MainWindow.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/CursorTracking.h"
+#include "ui/StatusLine.h"
 #include "ui/Markers.h"
 #include "ui/PointInput.h"
 #include "ui/PointSnapping.h"
@@ -260,13 +263,39 @@ void PickRidgeLine(TRidgeLine& line) {
     InputPoint(GetMessageText(11, -39), p1);
     if (p1.Op == 0) return;
     SnapCursorPoint(p1);
-    TVectorRecord2D p2{};
-    InputPoint(GetMessageText(12, -39), p2);
-    if (p2.Op == 0) {
-        p2 = p1;  // the right button: a single point
-    } else {
+    // The second point: a rubber line from P1 follows the cursor until a button; typed
+    // coordinates give P2, else the left button the snapped cursor and the right one P1.
+    ShowStatusText(GetMessageText(12, -39));
+    WaitMouseButtonsUp();
+    ClearKeyQueue();
+    auto rubber = [&](const TVectorRecord2D& to) {
+        SetDrawMode(platform::R2_XORPEN, kRidgeColour);
+        MoveToWorld(p1.X, p1.Y);
+        LineToWorld(to.X, to.Y);
+    };
+    TVectorRecord2D cursor{0, CursorWorldPos.X, CursorWorldPos.Y};
+    rubber(cursor);
+    std::string typed;
+    do {
+        EditStatusLineText(typed);
+        if (CursorWorldPos.X != cursor.X || CursorWorldPos.Y != cursor.Y) {
+            rubber(cursor);
+            cursor = TVectorRecord2D{0, CursorWorldPos.X, CursorWorldPos.Y};
+            rubber(cursor);
+        }
+    } while (MouseButtons == 0);
+    rubber(cursor);
+    TypedPoints numbers{};
+    uint8_t count = 0;
+    ParseTypedPoints(typed, numbers, 0, count);
+    TVectorRecord2D p2 = p1;
+    if (count == 2) {
+        p2 = TVectorRecord2D{10, numbers[0].X, numbers[0].Y};
+    } else if (MouseButtons & kMouseLeft) {
+        p2 = TVectorRecord2D{10, CursorWorldPos.X, CursorWorldPos.Y};
         SnapCursorPoint(p2);
     }
+    ClearStatusLine();
     p1.Op = 10;
     line.P1 = p1;
     line.P2 = p2;

@@ -72,8 +72,8 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
                              const TWorldRect& box, const TRidgeLine& line, float height, int16_t riseType,
                              uint8_t step, bool draw);
 // The line input: P1 by click or typed coordinates (message 11; a cancel keeps the old
-// line), P2 by a second point (message 12): a left click or typed coordinates give P2, the
-// right button makes it P1 (a point).
+// line), P2 (message 12) with a rubber line from P1: two typed numbers give P2, else the
+// left button the snapped cursor position, the right button makes P2 equal to P1.
 void PickRidgeLine(TRidgeLine& line);
 
 void RunLineReliefTool(uint16_t runFlag);

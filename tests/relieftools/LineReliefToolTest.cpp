@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,9 +11,13 @@
 #include "core/CheckedFiles.h"
 #include "relieftools/ContourSpans.h"
 #include "core/RandomGenerator.h"
+#include "core/MainWindow.h"
+#include "platform/Script.h"
 #include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/ViewScreen.h"
+#include "ui/ViewFurniture.h"
 
 namespace zevo {
 namespace {
@@ -140,6 +145,44 @@ sys.exit(1 if bad or n < 100 else 0)
 )PY";
     const test::ToolRun run = test::RunTool({test::SystemPython(), "-c", kScript, Path("cells.txt")});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// The ridge line input: a left click, the right button (a point) or two typed numbers give
+// the second point; the rubber line leaves the view as it was.
+TEST_F(LineReliefToolTest, TheSecondRidgePointComesFromAClickTheRightButtonOrTypedNumbers) {
+    namespace script = platform::script;
+    test::SetUpPickingScreen();
+    GridVisible = 0;
+    script::SetDeliverOnWait(true);
+    const struct {
+        const char* name;
+        std::function<void()> second;
+        float x2, y2;
+    } cases[] = {
+        {"left click", [] { script::Click(script::Button::Left, test::ScreenXOf(30), test::ScreenYOf(40)); }, 30, 40},
+        {"right button", [] { script::Click(script::Button::Right, test::ScreenXOf(30), test::ScreenYOf(40)); }, 10, 20},
+        {"typed", [] {
+             script::TypeText("12 7");
+             script::Click(script::Button::Left, test::ScreenXOf(30), test::ScreenYOf(40));
+         }, 12, 7},
+    };
+    for (const auto& k : cases) {
+        script::MoveMouse(test::ScreenXOf(10), test::ScreenYOf(20));
+        script::Click(script::Button::Left, test::ScreenXOf(10), test::ScreenYOf(20));
+        script::MoveMouse(test::ScreenXOf(25), test::ScreenYOf(35));
+        k.second();
+        TRidgeLine line;
+        PickRidgeLine(line);
+        EXPECT_EQ(int{line.P1.Op}, 10) << k.name;
+        EXPECT_NEAR(line.P1.X, 10, 0.5f) << k.name;
+        EXPECT_NEAR(line.P1.Y, 20, 0.5f) << k.name;
+        EXPECT_NEAR(line.P2.X, k.x2, 0.5f) << k.name;
+        EXPECT_NEAR(line.P2.Y, k.y2, 0.5f) << k.name;
+        while (script::PendingEvents() > 0) {
+            WaitForMessage();
+            PumpMessages();
+        }
+    }
 }
 
 }  // namespace
