@@ -80,5 +80,34 @@ TEST_F(ContourFillToolTest, OnASlopeTheRidgeFollowsTheBaseAtTheFootPoint) {
     }
 }
 
+// At a sharp corner the disc at the vertex rounds the outer side; along a gently curved
+// contour (turns of 1 degree) the hexagons join into the same cross-section all round.
+TEST_F(ContourFillToolTest, CornersAreRoundedAndGentleCurvesKeepTheCrossSection) {
+    test::WriteReliefFile(Path(kReliefWorkFile), header_, std::vector<int16_t>(41 * 41, 0));
+    test::WriteRecordFile(Path(kActiveObjectsFile), {{11, 2, 10, 0}, {10, 10, 10, 0}, {10, 10, 2, 0}});
+    ComputeContourFill(Path("RIDGE.PLI"), 1, false, 0, 0);
+    EXPECT_NEAR(At(11, 11), (2 - std::sqrt(2.0)) * 100, 1.0) << "outside both rectangles: the disc";
+    EXPECT_NEAR(At(10, 10), 200, 1.0);
+
+    test::WriteReliefFile(Path(kReliefWorkFile), header_, std::vector<int16_t>(41 * 41, 0));
+    std::vector<TVectorRecord> ring;
+    for (int i = 0; i <= 360; ++i) {
+        const double a = i * 3.141592653589793 / 180;
+        ring.push_back({static_cast<uint8_t>(i == 0 ? 11 : 10), static_cast<float>(10 + 7 * std::cos(a)),
+                        static_cast<float>(10 + 7 * std::sin(a)), 0});
+    }
+    test::WriteRecordFile(Path(kActiveObjectsFile), ring);
+    ComputeContourFill(Path("RIDGE.PLI"), 1, false, 0, 0);
+    for (int k = 0; k < 12; ++k) {
+        const double a = k * 3.141592653589793 / 6;
+        for (double r : {6.0, 7.0, 8.0}) {
+            const float x = static_cast<float>(std::nearbyint((10 + r * std::cos(a)) * 2) / 2);
+            const float y = static_cast<float>(std::nearbyint((10 + r * std::sin(a)) * 2) / 2);
+            const double d = std::fabs(std::hypot(x - 10.0, y - 10.0) - 7);
+            EXPECT_NEAR(At(x, y), (2 - d) * 100, 2.0) << x << " " << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zevo

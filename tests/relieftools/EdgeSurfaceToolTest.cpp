@@ -8,7 +8,9 @@
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
+#include "core/QuietFiles.h"
 #include "core/WorkFiles.h"
+#include "relief/NewRelief.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -46,6 +48,22 @@ TEST_F(EdgeSurfaceToolTest, SurroundRaisesTheFrameAndLeavesAHoleWhereTheContourI
         EXPECT_EQ(At(7, 12), k.inside) << int{k.surround};
         EXPECT_EQ(At(2, 2), k.outside) << int{k.surround};
         EXPECT_EQ(At(18, 17), k.outside) << int{k.surround};
+    }
+}
+
+// The float kernel gives the same plateau and hole in mm.
+TEST_F(EdgeSurfaceToolTest, TheFloatKernelFillsTheSameCellsInMillimetres) {
+    for (uint8_t surround : {0, 1}) {
+        test::WriteFloatReliefFile(GetFloatReliefPath(), test::FloatReliefHeader(21, 21, 0, 0),
+                                   std::vector<float>(441, 0.0f));
+        test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(5.5f, 5.5f, 9));
+        ComputeEdgeSurfaceFloat(0, 4, surround, 2.0f, false);
+        ASSERT_EQ(ReliefStatus, 0);
+        const std::vector<float> cells = test::ReadFloatReliefCells(GetFloatReliefPath());
+        ASSERT_EQ(cells.size(), 441u);
+        auto at = [&](int x, int y) { return cells[static_cast<size_t>(20 - y) * 21 + static_cast<size_t>(x)]; };
+        EXPECT_FLOAT_EQ(at(10, 10), surround ? 0.0f : 2.0f) << int{surround};
+        EXPECT_FLOAT_EQ(at(2, 2), surround ? 2.0f : 0.0f) << int{surround};
     }
 }
 
