@@ -10,6 +10,7 @@
 #include "core/QuietFiles.h"
 #include "core/ScreenLayout.h"
 #include "core/WorkFiles.h"
+#include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -109,6 +110,33 @@ TEST_F(BrickWallToolTest, TheWallIsCutInsideTheContourOnly) {
             const bool inside = x > 5.01f && x < 14.99f && y > 5.01f && y < 14.99f;
             if (!inside && (x < 4.5f || x > 15.5f || y < 4.5f || y > 15.5f)) {
                 EXPECT_EQ(v, 0) << x << " " << y;
+            }
+            if (inside && v < 0) ++cut;
+        }
+    EXPECT_GT(cut, 20);
+}
+
+// The same on the float relief: the joints are cut in mm, the outside stays.
+TEST_F(BrickWallToolTest, TheFloatWallIsCutInsideTheContourOnly) {
+    TReliefHeader h = test::FloatReliefHeader(41, 61, 0, 0);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    test::WriteFloatReliefFile(GetFloatReliefPath(), h, std::vector<float>(41 * 61, 0.0f));
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(5, 5, 10));
+    PlateRect = TWorldRect{0, 0, 0, 0, 30, 20};
+    FloatReliefMode = 1;
+    ApplyBrickWall("#Rad004.000", 0, 5, false, 0, 0, 2, 5);
+    FloatReliefMode = 0;
+    ASSERT_EQ(CalcErrorCode, 0);
+    const std::vector<float> cells = test::ReadFloatReliefCells(GetFloatReliefPath());
+    ASSERT_EQ(cells.size(), 41u * 61);
+    int cut = 0;
+    for (int row = 0; row < 41; ++row)
+        for (int col = 0; col < 61; ++col) {
+            const float x = col * 0.5f, y = (40 - row) * 0.5f;
+            const float v = cells[static_cast<size_t>(row) * 61 + col];
+            const bool inside = x > 5.01f && x < 14.99f && y > 5.01f && y < 14.99f;
+            if (!inside && (x < 4.5f || x > 15.5f || y < 4.5f || y > 15.5f)) {
+                EXPECT_EQ(v, 0.0f) << x << " " << y;
             }
             if (inside && v < 0) ++cut;
         }
