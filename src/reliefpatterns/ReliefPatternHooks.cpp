@@ -3,6 +3,10 @@
 #include "reliefpatterns/EllipseReliefTool.h"
 #include "reliefpatterns/PatternFillTool.h"
 #include "reliefpatterns/SandTextureTool.h"
+#include "reliefpatterns/BrickWallTool.h"
+#include "reliefpatterns/ContourCylinderTool.h"
+#include "reliefpatterns/GradientReliefTool.h"
+#include "reliefpatterns/LineGradientTool.h"
 
 namespace zevo {
 
@@ -11,6 +15,10 @@ void RegisterReliefPatternHooks() {
     RegisterEllipseReliefHooks();
     RegisterPatternFillHooks();
     RegisterSandTextureHooks();
+    RegisterGradientReliefHooks();
+    RegisterContourCylinderHooks();
+    RegisterBrickWallHooks();
+    RegisterLineGradientHooks();
 }
 
 }  // namespace zevo

@@ -1,8 +1,12 @@
 #include "relieftools/ReliefToolHooks.h"
 
+#include "relieftools/ContourFillTool.h"
 #include "relieftools/ContourReliefTool.h"
+#include "relieftools/EdgeSurfaceTool.h"
+#include "relieftools/LayerInsertTool.h"
 #include "relieftools/LevelBandTool.h"
 #include "relieftools/LineEngravingTool.h"
+#include "relieftools/LineReliefTool.h"
 #include "relieftools/MirrorSurfaceTool.h"
 #include "relieftools/PathReliefTool.h"
 #include "relieftools/ProfileSweepTool.h"
@@ -20,6 +24,10 @@ void RegisterReliefToolHooks() {
     RegisterLevelBandHooks();
     RegisterReliefInsertHooks();
     RegisterLineEngravingHooks();
+    RegisterLineReliefHooks();
+    RegisterEdgeSurfaceHooks();
+    RegisterContourFillHooks();
+    RegisterLayerInsertHooks();
 }
 
 }  // namespace zevo

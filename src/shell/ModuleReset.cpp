@@ -65,6 +65,7 @@
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/StandardProfiles.h"
+#include "relieftools/LayerInsertTool.h"
 #include "signs/ScaleGraduation.h"
 #include "signs/ScaleLabelEditor.h"
 #include "signs/ScaleWorkspace.h"
@@ -243,6 +244,7 @@ void ResetAllModules() {
     ResetPropertyStore();
     ResetStandardProfiles();
     ResetReliefFunctionList();
+    ResetLayerInsert();
     ResetNotAvailable();
     ResetTransformPanel();
     ResetObjectHandles();

@@ -1,0 +1,39 @@
+// The scan of closed contours row by row that the fill tools share: one scan line per
+// raster row from the top of the contours' box down to its bottom (GetScanRangeYRaw), the
+// crossings of each line with the contours (retry step cell height / 20), paired from
+// the largest X down, and for each pair the columns from the nearest column of its left
+// end (at least 0) to that of its right end (at most Columns - 1); a pair wholly outside
+// the raster gives no span.
+//
+// The row of each line is selected in the raster (SelectReliefWorkRow) before its spans;
+// with draw every span is drawn in colour 7 on the screen row of its line. Percent
+// progress runs over the lines; Esc (confirmed) sets CalcErrorCode 1 and ends the scan.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ScreenLayout.h"
+#include "core/VectorRecords.h"
+#include "relief/ReliefWork.h"
+
+namespace zevo {
+
+// onSpan(y, firstColumn, lastColumn) for every span; the cells go through the raster's
+// current row (ChannelBuffer2) or raster.RowTable[row]. False when Esc ended the scan.
+bool ScanContourSpans(TReliefWork& raster, const TVectorRecord* records, int32_t count, const TWorldRect& box,
+                      bool draw, const std::function<void(float y, int32_t row, int32_t c0, int32_t c1)>& onSpan);
+// The same lines over a float grid (the float tools' range GetScanRangeY and crossings
+// FindCrossingsAtY); the caller selects its own row by the line's Y.
+bool ScanContourSpansFloat(const TReliefHeader& header, const TVectorRecord* records, int32_t count,
+                           const TWorldRect& box, const std::function<void(float y, int32_t c0, int32_t c1)>& onSpan);
+// The 2D box of records (X1 = Y1 = 1e30, X2 = Y2 = -1e30 for none).
+TWorldRect RecordsBox(const TVectorRecord* records, size_t count);
+// The profile file copied over the profile work file "SPVERL.TMP" (in its record kind).
+void CopyProfileToWorkFile(const std::string& profile);
+// The nearest column of a world X, unclamped.
+int32_t NearestColumn(const TReliefHeader& header, double x);
+
+}  // namespace zevo

@@ -1,0 +1,83 @@
+// The line relief tool (property "LINIEA", op -991): fills closed contours with a ridge that
+// is 0 on the contours and reaches the full height on a straight ridge line (or a point)
+// inside them, rising linearly, parabolically or cubically. 16-bit relief only.
+//
+// The height of a cell depends on its distance d to the contours and f to the ridge line:
+// s = d / (f + d) (linear), 1 - (f / (f + d))^2 (parabolic), 3m^2(1 - m) + m^3 with
+// m = d / (f + d) (cubic). d is found through a grid of the contour segments with
+// candidate lists per grid cell, giving exactly the minimum of the pass over every
+// segment.
+//
+// Step n > 1 computes only every n-th column of a run (and its first two and last two),
+// the rows' gaps are then filled by linear interpolation (FillRowGapsRaw).
+//
+// Errors: CalcErrorCode 1 on Esc (nothing merged); objects that are not all closed
+// contours give message 1289.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ScreenLayout.h"
+#include "core/VectorRecords.h"
+#include "relief/ReliefWork.h"
+
+namespace zevo {
+
+inline constexpr int16_t kLineReliefOp = -991;
+inline constexpr int16_t kMsgLineReliefTitle = 1952;
+inline constexpr int16_t kMsgRidgeLineItem = 1953;
+inline constexpr int16_t kMsgRidgeHeight = 1736;
+inline constexpr int16_t kMsgColumnStep = 1974;
+
+// The ridge line: P2 equal to P1 makes it a point; P1's op 0 means no line was picked.
+struct TRidgeLine {
+    TVectorRecord2D P1{};
+    TVectorRecord2D P2{};
+};
+
+// The distance of points to the contours of a record buffer: over every op-10 record and
+// its predecessor, the squared perpendicular distance when the foot lies on the segment,
+// else the squared distance to the op-10 record itself; the minimum from 1e8, then its
+// root. The grid answers with that exact minimum.
+class ContourDistanceField {
+public:
+    ContourDistanceField(const TVectorRecord* records, int32_t count);
+    ~ContourDistanceField();
+    ContourDistanceField(const ContourDistanceField&) = delete;
+    ContourDistanceField& operator=(const ContourDistanceField&) = delete;
+    double Distance(double x, double y) const;
+    // The same by the pass over every segment.
+    double DistanceLinear(double x, double y) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// LineReliefHeight's parts: contour distance d, ridge distance f, rise type, height.
+double LineReliefShape(double d, double f, int16_t riseType, float height);
+// The distance of (x, y) to the ridge segment P1-P2 (to the nearer end when the foot lies
+// outside).
+double RidgeDistance(const TRidgeLine& line, double x, double y);
+
+// The kernel on the objects of "VekAR1.TMP": opens the work raster, scans the contours,
+// fills the gaps of step n and merges by mode (snapshot "ROSICH.TMR").
+void ComputeLineRelief(uint8_t mode, bool draw, const TRidgeLine& line, float height, int16_t riseType,
+                       uint8_t step);
+// The scan into an open raster (records as loaded, op 12 already op 10): the part of
+// ComputeLineRelief the tests call on a raster of their own.
+void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& records, int32_t count,
+                             const TWorldRect& box, const TRidgeLine& line, float height, int16_t riseType,
+                             uint8_t step, bool draw);
+// The line input: P1 by click or typed coordinates (message 11; a cancel keeps the old
+// line), P2 (message 12) with a rubber line from P1: two typed numbers give P2, else the
+// left button the snapped cursor position, the right button makes P2 equal to P1.
+void PickRidgeLine(TRidgeLine& line);
+
+void RunLineReliefTool(uint16_t runFlag);
+void RecomputeLineRelief(int32_t n);
+void RegisterLineReliefHooks();
+
+}  // namespace zevo

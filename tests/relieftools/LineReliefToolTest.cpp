@@ -1,0 +1,189 @@
+#include "relieftools/LineReliefTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "relieftools/ContourSpans.h"
+#include "core/RandomGenerator.h"
+#include "core/MainWindow.h"
+#include "platform/Script.h"
+#include "support/ExternalTool.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+#include "support/ViewScreen.h"
+#include "ui/ViewFurniture.h"
+
+namespace zevo {
+namespace {
+
+constexpr int16_t kEmpty = -32767;
+
+TReliefWork Raster(uint16_t columns, uint16_t rows, float cell) {
+    TReliefWork r;
+    r.Header = test::Relief16Header(rows, columns);
+    r.Header.CellSizeX = r.Header.CellSizeY = cell;
+    r.Cells.assign(size_t{rows} * columns, kEmpty);
+    for (uint16_t i = 0; i < rows; ++i) r.RowTable.push_back(r.Cells.data() + size_t{i} * columns);
+    return r;
+}
+
+std::vector<TVectorRecord> Rectangle(float x1, float y1, float x2, float y2) {
+    return {{11, x1, y1, 0}, {10, x2, y1, 0}, {10, x2, y2, 0}, {10, x1, y2, 0}, {10, x1, y1, 0}};
+}
+
+TWorldRect BoxOf(const std::vector<TVectorRecord>& r) { return RecordsBox(r.data(), r.size()); }
+
+TRidgeLine Ridge(float x1, float y1, float x2, float y2) {
+    return TRidgeLine{TVectorRecord2D{10, x1, y1}, TVectorRecord2D{10, x2, y2}};
+}
+
+TReliefWork Compute(std::vector<TVectorRecord> contour, uint16_t columns, uint16_t rows, float cell,
+                    const TRidgeLine& line, int16_t type, uint8_t step) {
+    TReliefWork r = Raster(columns, rows, cell);
+    ComputeLineReliefRaster(r, contour, static_cast<int32_t>(contour.size()), BoxOf(contour), line, 2.0f, type, step,
+                            false);
+    return r;
+}
+
+class LineReliefToolTest : public test::ProgramFolderTest {};
+
+// A run of columns 0..9 with step 3 computes 0, 1, 3, 6, 8, 9 exactly as step 1 does; the
+// columns between lie between their computed neighbours (interpolated).
+TEST_F(LineReliefToolTest, StepThreeComputesEveryThirdColumnAndTheEndPairsAndInterpolatesTheRest) {
+    const auto contour = Rectangle(0, -0.5f, 9, 4.5f);
+    const TRidgeLine point = Ridge(2.2f, 2, 2.2f, 2);  // off-centre: the rise is not linear in x
+    for (int16_t type : {0, 1, 2}) {
+        const TReliefWork full = Compute(contour, 10, 5, 1, point, type, 1);
+        const TReliefWork stepped = Compute(contour, 10, 5, 1, point, type, 3);
+        const int16_t* f = full.RowTable[2];
+        const int16_t* s = stepped.RowTable[2];
+        for (int c : {0, 1, 3, 6, 8, 9}) EXPECT_EQ(s[c], f[c]) << "type " << type << " column " << c;
+        const int computedBefore[] = {-1, -1, 1, -1, 3, 3, -1, 6};
+        const int computedAfter[] = {-1, -1, 3, -1, 6, 6, -1, 8};
+        bool anyDiffers = false;
+        for (int c : {2, 4, 5, 7}) {
+            const int16_t lo = std::min(s[computedBefore[c]], s[computedAfter[c]]);
+            const int16_t hi = std::max(s[computedBefore[c]], s[computedAfter[c]]);
+            EXPECT_GE(s[c], lo) << "type " << type << " column " << c;
+            EXPECT_LE(s[c], hi) << "type " << type << " column " << c;
+            anyDiffers |= s[c] != f[c];
+        }
+        EXPECT_TRUE(anyDiffers) << "type " << type << ": the gaps were computed, not interpolated";
+    }
+}
+
+// Cells on the contour get height 0 (written, not empty); the ridge gets the full height.
+TEST_F(LineReliefToolTest, CellsOnTheContourHoldZeroAndTheRidgeTheFullHeight) {
+    const auto contour = Rectangle(0, -0.4f, 9, 4.6f);
+    for (int16_t type : {0, 1, 2}) {
+        // Row 2 is scanned at y = 2.1 (a tenth of a cell above the row).
+        const TReliefWork r = Compute(contour, 10, 5, 1, Ridge(3, 2.1f, 6, 2.1f), type, 1);
+        EXPECT_EQ(r.RowTable[2][0], 0) << type;
+        EXPECT_EQ(r.RowTable[2][9], 0) << type;
+        EXPECT_EQ(r.RowTable[2][4], 200) << type;  // 2 mm in steps of 0.01
+    }
+}
+
+// The grid's distance equals the pass over every segment, bit for bit, on contours with
+// many segments, pen-up gaps and an open run.
+TEST_F(LineReliefToolTest, GridDistanceEqualsTheFullScan) {
+    SetRandomSeed(7);
+    std::vector<TVectorRecord> star;
+    for (int i = 0; i <= 600; ++i) {
+        const double a = 2 * 3.141592653589793 * (i % 600) / 600, rad = 20 + 6 * std::sin(a * 17);
+        star.push_back({static_cast<uint8_t>(i == 0 ? 11 : 10), static_cast<float>(30 + rad * std::cos(a)),
+                        static_cast<float>(30 + rad * std::sin(a)), 0});
+    }
+    std::vector<TVectorRecord> mixed = Rectangle(0, 0, 50, 40);
+    for (int i = 0; i < 40; ++i)
+        mixed.push_back({static_cast<uint8_t>(i % 7 == 0 ? 11 : 10), static_cast<float>(5 + Random(400) / 10.0),
+                         static_cast<float>(5 + Random(300) / 10.0), 0});
+    for (const auto* shape : {&star, &mixed}) {
+        const ContourDistanceField field(shape->data(), static_cast<int32_t>(shape->size()));
+        for (int k = 0; k < 4000; ++k) {
+            const double x = -10 + Random(8000) / 100.0, y = -10 + Random(7000) / 100.0;
+            ASSERT_EQ(field.Distance(x, y), field.DistanceLinear(x, y)) << x << " " << y;
+        }
+    }
+}
+
+// The parabolic rise in a 40 x 30 rectangle against Shapely's distances to the contour and
+// to the ridge: within one Z step plus one cell of slope.
+TEST_F(LineReliefToolTest, ParabolicRiseAgreesWithShapelyDistances) {
+    const auto contour = Rectangle(0.3f, 0.3f, 40.3f, 30.3f);
+    const TReliefWork r = Compute(contour, 42, 32, 1, Ridge(10, 15, 30, 12), 1, 1);
+    std::ostringstream cells;
+    for (int row = 0; row < 32; row += 3)
+        for (int c = 0; c < 42; c += 2)
+            if (r.RowTable[row][c] != kEmpty) cells << c << ' ' << row << ' ' << r.RowTable[row][c] << '\n';
+    test::WriteFileText(Path("cells.txt"), cells.str());
+    static const char* kScript = R"PY(
+import sys
+from shapely.geometry import Polygon, LineString, Point
+rect = Polygon([(0.3, 0.3), (40.3, 0.3), (40.3, 30.3), (0.3, 30.3)])
+ridge = LineString([(10, 15), (30, 12)])
+def h(x, y):
+    p = Point(x, y)
+    d = rect.exterior.distance(p); f = ridge.distance(p)
+    return 0.0 if d + f == 0 else 2.0 * (1 - (f / (f + d)) ** 2)
+bad = 0; n = 0
+for line in open(sys.argv[1]):
+    c, row, raw = map(int, line.split())
+    x, y = float(c), float(row)
+    slope = max(abs(h(x + 1, y) - h(x, y)), abs(h(x, y + 1) - h(x, y)))
+    n += 1
+    if abs(raw * 0.01 - h(x, y)) > 0.01 + slope:
+        bad += 1; print('cell', c, row, raw * 0.01, h(x, y))
+print('checked', n)
+sys.exit(1 if bad or n < 100 else 0)
+)PY";
+    const test::ToolRun run = test::RunTool({test::SystemPython(), "-c", kScript, Path("cells.txt")});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// The ridge line input: a left click, the right button (a point) or two typed numbers give
+// the second point; the rubber line leaves the view as it was.
+TEST_F(LineReliefToolTest, TheSecondRidgePointComesFromAClickTheRightButtonOrTypedNumbers) {
+    namespace script = platform::script;
+    test::SetUpPickingScreen();
+    GridVisible = 0;
+    script::SetDeliverOnWait(true);
+    const struct {
+        const char* name;
+        std::function<void()> second;
+        float x2, y2;
+    } cases[] = {
+        {"left click", [] { script::Click(script::Button::Left, test::ScreenXOf(30), test::ScreenYOf(40)); }, 30, 40},
+        {"right button", [] { script::Click(script::Button::Right, test::ScreenXOf(30), test::ScreenYOf(40)); }, 10, 20},
+        {"typed", [] {
+             script::TypeText("12 7");
+             script::Click(script::Button::Left, test::ScreenXOf(30), test::ScreenYOf(40));
+         }, 12, 7},
+    };
+    for (const auto& k : cases) {
+        script::MoveMouse(test::ScreenXOf(10), test::ScreenYOf(20));
+        script::Click(script::Button::Left, test::ScreenXOf(10), test::ScreenYOf(20));
+        script::MoveMouse(test::ScreenXOf(25), test::ScreenYOf(35));
+        k.second();
+        TRidgeLine line;
+        PickRidgeLine(line);
+        EXPECT_EQ(int{line.P1.Op}, 10) << k.name;
+        EXPECT_NEAR(line.P1.X, 10, 0.5f) << k.name;
+        EXPECT_NEAR(line.P1.Y, 20, 0.5f) << k.name;
+        EXPECT_NEAR(line.P2.X, k.x2, 0.5f) << k.name;
+        EXPECT_NEAR(line.P2.Y, k.y2, 0.5f) << k.name;
+        while (script::PendingEvents() > 0) {
+            WaitForMessage();
+            PumpMessages();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zevo
