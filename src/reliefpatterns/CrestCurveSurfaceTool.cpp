@@ -10,6 +10,7 @@
 #include "core/NumberFormat.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
@@ -371,7 +372,7 @@ void ComputeCrestCurveSurface(uint8_t mode, int32_t kind, int32_t method, float 
     int32_t count = 0;
     LoadActiveObjectsBox(area, box, count);
     area.resize(static_cast<size_t>(std::max(count, 0)));
-    std::vector<TVectorRecord> crest = LoadVectorRecords(WorkFilePath(kCrestCurveFile));
+    std::vector<TVectorRecord> crest = ReadVectorRecordFile(WorkFilePath(kCrestCurveFile));
     CalcErrorCode = 0;
     if (!raster.RowTable.empty() && profile->Step > 0) {
         if (!FillCrestSurfaceRaster(area, crest, method, *profile, d, step, draw, raster)) CalcErrorCode = 1;
@@ -382,8 +383,16 @@ void ComputeCrestCurveSurface(uint8_t mode, int32_t kind, int32_t method, float 
 
 // ---- Files --------------------------------------------------------------------------------------------
 
+std::vector<TVectorRecord> ReadVectorRecordFile(const std::string& name) {
+    std::vector<TVectorRecord> records;
+    const int16_t status = ReliefStatus;
+    if (!ReadWholeFile(name, records)) records.clear();
+    ReliefStatus = status;
+    return records;
+}
+
 void MakeCrestCurveFile(const std::string& source, const std::string& target) {
-    const std::vector<TVectorRecord> in = LoadVectorRecords(source);
+    const std::vector<TVectorRecord> in = ReadVectorRecordFile(source);
     std::vector<TVectorRecord> out;
     if (!in.empty()) {
         out.push_back(in[0]);
@@ -404,9 +413,9 @@ void MakeCrestCurveFile(const std::string& source, const std::string& target) {
 }
 
 void WriteBackCrestObject(const std::string& file) {
-    const std::vector<TVectorRecord> object = LoadVectorRecords(file);
+    const std::vector<TVectorRecord> object = ReadVectorRecordFile(file);
     if (object.empty()) return;
-    std::vector<TVectorRecord> store = LoadVectorRecords(ReliefObjectPath());
+    std::vector<TVectorRecord> store = ReadVectorRecordFile(ReliefObjectPath());
     const float tag = object[0].Z;
     size_t from = store.size(), to = store.size();
     if (tag != 0.0f) {

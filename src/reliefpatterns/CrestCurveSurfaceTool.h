@@ -58,6 +58,8 @@ void MakeCrestCurveFile(const std::string& source, const std::string& target);
 // The object of the file's tag in the relief object file replaced by the file's records
 // (appended when the tag is 0 or not found); records after it keep their order.
 void WriteBackCrestObject(const std::string& file);
+// The records of a 13-byte vector file; empty when it cannot be read.
+std::vector<TVectorRecord> ReadVectorRecordFile(const std::string& name);
 // The second pick of a new application: the crest line into "VekAR3.TMP"; false when none.
 bool PickCrestCurve();
 

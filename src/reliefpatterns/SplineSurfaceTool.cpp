@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
 #include "core/QuietFiles.h"
+#include "core/RecordFiles.h"
 #include "core/RandomGenerator.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefWorkFiles.h"
@@ -290,7 +291,7 @@ void ComputeSplineSurface(int32_t countX, int32_t countY, int32_t interpolation,
     int32_t count = 0;
     LoadActiveObjectsBox(area, box, count);
     area.resize(static_cast<size_t>(std::max(count, 0)));
-    std::vector<TVectorRecord> grid = LoadVectorRecords(WorkFilePath(kSupportGridFile));
+    std::vector<TVectorRecord> grid = ReadVectorRecordFile(WorkFilePath(kSupportGridFile));
     if (grid.size() > 5000) grid.resize(5000);
     CalcErrorCode = 0;
     if (!raster.RowTable.empty() && !FillSplineSurfaceRaster(area, grid, countX, countY, interpolation, base, draw, raster))
@@ -358,7 +359,7 @@ struct TSplineSession {
     bool Changed = false;
     TPopupPanel Preview;
 
-    void LoadGrid() { Grid = LoadVectorRecords(WorkFilePath(kSupportGridFile)); }
+    void LoadGrid() { Grid = ReadVectorRecordFile(WorkFilePath(kSupportGridFile)); }
     void SaveGrid() { WriteVectorRecords(WorkFilePath(kSupportGridFile), Grid, false); }
 
     // The grid turned about the vertical axis through its centre and tilted, drawn along
