@@ -35,6 +35,7 @@
 #include "relieftools/ContourReliefTool.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ObjectSelection.h"
+#include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 #include "ui/StepValues.h"
@@ -266,7 +267,7 @@ TCrestSurface::TCrestSurface(const std::vector<TVectorRecord>& area, const std::
     Impl->CrestGrid.Build(Impl->Crest);
 }
 
-TCrestSurface::~TCrestSurface() = default;
+TCrestSurface::~TCrestSurface() {}
 
 float TCrestSurface::CrestCellHeight(double x, double y, int32_t method, const TProfileTable& profile) const {
     const TImpl& m = *Impl;
@@ -459,6 +460,7 @@ std::string Msg(int16_t n, int length) { return GetMessageText(n, length); }
 
 struct TCrestSession {
     TCrestCurveSurfaceProperty P;
+    TPopupPanel PreviewPanel;
     TScreenRect Preview;
     bool CrestEdited = false;
 
@@ -484,12 +486,14 @@ TReliefToolSteps CrestSteps(TCrestSession& s) {
         if (s.P.LineKind == 0) s.P.LineKind = 1;
     };
     tool.OpenDialog = [&s] {
-        TPopupPanel panel;
-        PlaceProfilePreviewBox2(panel);
-        s.Preview = PanelRect(panel);
+        PlaceProfilePreviewBox2(s.PreviewPanel);
+        s.Preview = PanelRect(s.PreviewPanel);
         s.RebuildProfile();
     };
-    tool.CloseDialog = [&s] { s.Preview = TScreenRect{}; };
+    tool.CloseDialog = [&s] {
+        ClosePanel(s.PreviewPanel);
+        s.Preview = TScreenRect{};
+    };
     tool.FillItems = [&s](TChoiceMenu& menu) {
         const TCrestCurveSurfaceProperty& p = s.P;
         auto number = [](float v) { return FormatNumber(0, 3, v); };

@@ -1,0 +1,123 @@
+// A whole-program session of two surface tools and the rebuild of the relief: the program
+// starts with a plate of 200 x 100 mm; command 1715 makes a new relief of 0.25 mm cells on
+// layer 3; two squares and a line wait in "VekArZw.TMP". Command 1808 sweeps the first
+// square picked by a window with the profile (0,0)-(5,1) from the project folder; command
+// 1770 picks the second square by a click on its edge, then the line inside it as its crest,
+// and accepts the defaults. Command 1731 then rebuilds the relief from the function list:
+// "RELAR0.TMR" equals the relief the two commands made, byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ProgramState.h"
+#include "core/ScreenLayout.h"
+#include "core/WorkFiles.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "relief/ReliefCommandEntry.h"
+#include "reliefmodel/ReliefFunctionList.h"
+#include "reliefmodel/ReliefToolProtocol.h"
+#include "reliefpatterns/CrestCurveSurfaceTool.h"
+#include "reliefpatterns/DirectionalSurfaceTool.h"
+#include "shell/MainLoop.h"
+#include "shell/Startup.h"
+#include "support/ReliefSession.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "support/ViewScreen.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+std::string g_folder;
+int g_checks = 0;
+
+constexpr int kDirectionalAccept = 14;
+constexpr int kCrestAccept = 15;
+
+int ToolItemY(int item) { return GraphicArea.Y1 + kReliefToolDialogOffsetY + 24 + 4 + 21 * (item - 1) + 10; }
+int ItemX() { return ScreenWidth - 60; }
+
+void PickWindow(float x1, float y1, float x2, float y2) {
+    const int sx1 = test::ScreenXOf(x1), sy1 = test::ScreenYOf(y1);
+    const int sx2 = test::ScreenXOf(x2), sy2 = test::ScreenYOf(y2);
+    script::MoveMouse(sx1, sy1);
+    script::MouseDown(script::Button::Left, sx1, sy1);
+    script::MoveMouse(sx2, sy2, 1);
+    script::MouseUp(script::Button::Left, sx2, sy2);
+}
+
+void PickAt(float x, float y) {
+    const int sx = test::ScreenXOf(x), sy = test::ScreenYOf(y);
+    script::MoveMouse(sx, sy);
+    script::Click(script::Button::Left, sx, sy);
+}
+
+void PlaySession() {
+    PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
+    test::MakeReliefBySize("0.25", "5", "3");
+    const std::vector<uint8_t> flat = test::ReadFileBytes(g_folder + kReliefWorkFile);
+    std::filesystem::create_directory(g_folder + "PROJECT");
+    test::WriteRecord2DFile(g_folder + "PROJECT/RAMP1.PLI", {{11, 0, 0}, {10, 5, 1}});
+    test::WriteRecordFile(g_folder + kParkingFile,
+                          test::Joined({test::SquareContour(20, 20, 20), test::SquareContour(50, 30, 30),
+                                        {{11, 55, 45, 0}, {10, 75, 45, 0}}}));
+    SetViewWindow(PlateRect);
+
+    // Command 1808 on the first square.
+    PickWindow(15, 15, 45, 45);
+    script::MoveMouse(ItemX(), ToolItemY(1));
+    script::Click(script::Button::Left, ItemX(), ToolItemY(1));
+    script::Click(script::Button::Left, ScreenWidth - 26 * 3 - 11, GraphicArea.Y1 + 15 + 12);
+    script::FileDialogAccept(WorkFolder + "PROJECT\\RAMP1.PLI");
+    script::Click(script::Button::Left, ItemX(), ToolItemY(kDirectionalAccept));
+    CommandCode = kDirectionalSurfaceCommand;
+    EXPECT_TRUE(RunReliefCommand(kDirectionalSurfaceCommand));
+    ++g_checks;
+    const std::vector<uint8_t> afterSweep = test::ReadFileBytes(g_folder + kReliefWorkFile);
+    EXPECT_NE(afterSweep, flat);
+
+    // Command 1770: the second square by its left edge, then the line as the crest.
+    PickAt(50, 40);
+    PickAt(65, 45.1f);
+    script::Click(script::Button::Left, ItemX(), ToolItemY(kCrestAccept));
+    CommandCode = kCrestCurveSurfaceCommand;
+    EXPECT_TRUE(RunReliefCommand(kCrestCurveSurfaceCommand));
+    ++g_checks;
+    const std::vector<uint8_t> both = test::ReadFileBytes(g_folder + kReliefWorkFile);
+    EXPECT_NE(both, afterSweep);
+    {
+        const std::vector<int16_t> cells = test::ReadReliefCells(g_folder + kReliefWorkFile);
+        auto at = [&](float x, float y) { return cells[(400 - static_cast<size_t>(y * 4)) * 801 + static_cast<size_t>(x * 4)]; };
+        EXPECT_GT(at(65, 45), at(65, 35)) << "the crest is the top of the second surface";
+        EXPECT_GT(at(30, 35), at(30, 22)) << "the sweep rises along its chords";
+        EXPECT_EQ(at(5, 5), 0);
+    }
+
+    CommandCode = kRecomputeReliefFunctionsCommand;
+    EXPECT_TRUE(RunReliefCommand(kRecomputeReliefFunctionsCommand));
+    ++g_checks;
+    EXPECT_EQ(test::ReadFileBytes(g_folder + kReliefWorkFile), both);
+}
+
+class SurfaceToolsSessionTest : public test::ProgramFolderTest {};
+
+TEST_F(SurfaceToolsSessionTest, ASweepAndACrestSurfaceRebuildTheSameRelief) {
+    g_folder = Folder();
+    g_checks = 0;
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = PlaySession;
+    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+    script::EditorClose();                  // and its report is closed
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    EXPECT_EQ(g_checks, 3);
+}
+
+}  // namespace
+}  // namespace zevo
