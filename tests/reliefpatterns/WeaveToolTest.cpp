@@ -9,7 +9,10 @@
 #include "core/QuietFiles.h"
 #include "core/RandomGenerator.h"
 #include "reliefpatterns/WeavePath.h"
+#include "core/WorkFiles.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 
 namespace zevo {
 namespace {
@@ -211,6 +214,27 @@ TEST_F(WeaveToolTest, TheGridSearchKeepsTheOrderOfThePairSearch) {
         EXPECT_EQ(+grid[k].Type, +plain[k].Type) << k;
         EXPECT_EQ(+grid[k].Distance, +plain[k].Distance) << k;
     }
+}
+
+// The whole computation: the hump of one strand stamped into a 16-bit relief with the
+// strand's cross-section at the base height, merged by maximum.
+TEST_F(WeaveToolTest, TheHumpIsStampedIntoTheRelief) {
+    TReliefHeader h = test::Relief16Header(21, 101);
+    test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(21 * 101, 0));
+    test::WriteRecordFile(Path(kActiveObjectsFile), {R(11, 0, 10), R(10, 100, 10)});
+    // A strand 1 mm high at its centre line, falling to 0 at 1 mm from it.
+    test::WriteRecord2DFile(Path("STRAND.PLI"), {{11, 0, 1}, {10, 1, 0}});
+    TWeaveParams p;
+    p.WeaveKind = 0;
+    p.CrossShape = 0;
+    p.RunOutEnds = 0;
+    ComputeWeave(Path("STRAND.PLI"), p, 0.5f, 1, false);
+    ASSERT_EQ(ReliefStatus, 0);
+    const std::vector<int16_t> cells = test::ReadReliefCells(Path(kReliefWorkFile));
+    auto at = [&](int x, int y) { return cells[static_cast<size_t>(20 - y) * 101 + static_cast<size_t>(x)]; };
+    EXPECT_NEAR(at(50, 10), 220, 1) << "base 0.5 + strand 1 + lift 0.7";
+    EXPECT_NEAR(at(20, 10), 150, 1) << "base 0.5 + strand 1";
+    EXPECT_EQ(at(50, 14), 0) << "beyond the strand's half-width";
 }
 
 TEST_F(WeaveToolTest, StrandHeightIsTheFirstMaximumOfTheProfile) {
