@@ -68,7 +68,6 @@ const TGeometry& Geometry(int n) {
     g.file = Folder().folder + "crest" + std::to_string(n) + ".txt";
     std::ofstream out(g.file);
     out.precision(9);
-    out << g.area.size() << ' ' << g.crest.size() << '\n';
     for (const TVectorRecord& r : g.area) out << +r.X << ' ' << +r.Y << '\n';
     for (const TVectorRecord& r : g.crest) out << +r.X << ' ' << +r.Y << '\n';
     return g;
@@ -108,9 +107,8 @@ void BM_ScipyCKDTree(benchmark::State& state) {
     const std::string script =
         "import sys, time, numpy as np\n"
         "from scipy.spatial import cKDTree\n"
-        "lines = open(sys.argv[1]).read().split('\\n')\n"
-        "na, nc = map(int, lines[0].split())\n"
-        "pts = np.array([list(map(float, l.split())) for l in lines[1:1 + na + nc]])\n"
+        "pts = np.loadtxt(sys.argv[1])\n"
+        "na = int(sys.argv[5])\n"
         "def dense(p):\n"
         "    out = []\n"
         "    for a, b in zip(p[:-1], p[1:]):\n"
@@ -128,7 +126,8 @@ void BM_ScipyCKDTree(benchmark::State& state) {
         "open(sys.argv[4], 'w').write(repr(time.perf_counter() - t))\n";
     for (auto _ : state) {
         const platform::ProcessResult r = platform::RunProgramToEnd(
-            {"/usr/bin/python3", "-c", script, g.file, std::to_string(n), std::to_string(kCell), timeFile});
+            {"/usr/bin/python3", "-c", script, g.file, std::to_string(n), std::to_string(kCell), timeFile,
+             std::to_string(g.area.size())});
         double seconds = 0;
         std::ifstream(timeFile) >> seconds;
         if (!r.Succeeded() || !(seconds > 0)) {

@@ -46,6 +46,8 @@ constexpr int16_t kValueRow = 6;
 constexpr int16_t kDirectionalCombineFlags = 7;
 constexpr int32_t kRowGap = 5;
 constexpr float kMinProfileLength = 0.01f;
+// The stored scale name of a surface without a scale curve.
+constexpr char kNoScaleName = '*';
 
 std::string Msg(int16_t n, int length = 29) { return GetMessageText(n, length); }
 
@@ -287,7 +289,7 @@ TReliefToolSteps DirectionalSteps(TDirectionalSession& s) {
     tool.SetDefaults = [&s] { s.P = TDirectionalSurfaceProperty{}; };
     tool.ReadProperty = [&s](int32_t n) {
         ReadToolProperty(n, s.P);
-        if (s.P.SideProfileFile == "*") s.P.SideProfileFile.clear();
+        if (s.P.SideProfileFile == std::string(1, kNoScaleName)) s.P.SideProfileFile.clear();
     };
     tool.OpenDialog = [&s] {
         s.Preview = ReliefToolPreviewBox();
@@ -356,7 +358,7 @@ TReliefToolSteps DirectionalSteps(TDirectionalSession& s) {
     };
     tool.WriteProperty = [&s] {
         TDirectionalSurfaceProperty stored = s.P;
-        if (stored.SideProfileFile.empty()) stored.SideProfileFile = "*";
+        if (stored.SideProfileFile.empty()) stored.SideProfileFile.push_back(kNoScaleName);
         WriteToolProperty(WorkFilePath(kActiveObjectsFile), stored);
     };
     return tool;
