@@ -33,6 +33,7 @@
 #include "reliefmodel/ReliefToolServices.h"
 #include "reliefmodel/SurfaceToolProperties.h"
 #include "relieftools/ContourReliefTool.h"
+#include "toolpath/ToolpathServices.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ObjectSelection.h"
 #include "ui/Panels.h"
@@ -336,7 +337,11 @@ bool FillCrestSurfaceRaster(const std::vector<TVectorRecord>& area, const std::v
     step = std::max(step, 1);
     int16_t* row = nullptr;
     double rowY = 0;
+    // The progress bar runs over the scan lines of the area's box.
+    int32_t lines = 0;
+    ReliefProgressStart(static_cast<int32_t>((box.Y2 - box.Y1) / h.CellSizeY) + 1);
     auto lineStart = [&](double y) {
+        ReliefProgressStep(++lines);
         const int32_t k = GridRowAtY(h, static_cast<float>(y));
         row = raster.RowTable[static_cast<size_t>(k)];
         rowY = h.OriginY + static_cast<double>(k) * h.CellSizeY;

@@ -1,6 +1,7 @@
 #include "reliefpatterns/WeaveTool.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/CheckedFiles.h"
@@ -20,7 +21,10 @@
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "relieftools/ContourReliefTool.h"
 #include "relieftools/PathReliefTool.h"
+#include "core/ScreenPixels.h"
+#include "platform/Dc.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/Markers.h"
 #include "ui/PointInput.h"
 #include "ui/StepValues.h"
 
@@ -32,6 +36,7 @@ constexpr size_t kProfileNameLength = 255;
 constexpr int16_t kWeaveDialogOffsetY = 144;
 constexpr int16_t kWeaveCombineFlags = 13;
 constexpr int16_t kValueRow = 6;
+constexpr int16_t kPickMarkerKind = 3;
 constexpr uint8_t kItemActive = 17;
 constexpr uint8_t kItemWithoutEffect = 19;
 // Texts of the dialog.
@@ -92,8 +97,25 @@ std::string EndsText(int32_t ends) {
 // standard-profile mapping.
 std::string ResolvedProfile(const std::string& name) { return ResolvePathProfileFile(name); }
 
+// The XOR marker of a picked point while the dialog is open; drawn twice it is gone.
+struct TPickMarker {
+    bool Shown = false;
+    float X = 0, Y = 0;
+
+    void Toggle() {
+        SetDrawMode(platform::R2_XORPEN, kColourReliefHighlight);
+        DrawMarker(kPickMarkerKind, X, Y);
+        SetDrawMode(platform::R2_COPYPEN, kColourReliefHighlight);
+        Shown = !Shown;
+    }
+    void Remove() {
+        if (Shown) Toggle();
+    }
+};
+
 TReliefToolSteps WeaveSteps(TWeaveProperty& w) {
     TReliefToolSteps tool;
+    auto marker = std::make_shared<TPickMarker>();
     tool.Name = "RunWeaveTool";
     tool.AcceptedKinds = kAnyReliefToolKinds;
     tool.CombineFlags = kWeaveCombineFlags;
@@ -103,7 +125,8 @@ TReliefToolSteps WeaveSteps(TWeaveProperty& w) {
     tool.SeparateContoursForRecompute = true;
     tool.SetDefaults = [&w] { w = TWeaveProperty{}; };
     tool.ReadProperty = [&w](int32_t n) { ReadToolProperty(n, w); };
-    tool.FillItems = [&w](TChoiceMenu& menu) {
+    tool.FillItems = [&w, marker](TChoiceMenu& menu) {
+        if (w.WeaveKind != 1) marker->Remove();
         const bool none = w.WeaveKind == -1;
         auto number = [](float v) { return FormatNumber(0, 3, v); };
         auto item = [&menu](int i, const std::string& text, const char* picture, bool withoutEffect) {
@@ -128,7 +151,7 @@ TReliefToolSteps WeaveSteps(TWeaveProperty& w) {
         item(11, Msg(kMsgRunOutLengthItem) + ":" + number(w.RunOutLength), "_RELAUSLAUFLEN", w.WeaveChoiceB == 0);
         item(12, Msg(kMsgLowerLimit) + ":" + number(w.LowerLimit), "GrenzeUnten", false);
     };
-    tool.ActOnItem = [&w](int16_t item) {
+    tool.ActOnItem = [&w, marker](int16_t item) {
         uint8_t exitCode = 0;
         TScreenRect preview = ReliefToolPreviewBox();
         switch (item) {
@@ -156,7 +179,12 @@ TReliefToolSteps WeaveSteps(TWeaveProperty& w) {
                 if (w.WeaveKind == 1) {
                     TVectorRecord2D point{};
                     InputPointOrKey(Msg(kMsgPickItem), point);
-                    if (point.Op != 0) w.OriginX = point.X, w.OriginY = point.Y;
+                    if (point.Op != 0) {
+                        marker->Remove();
+                        w.OriginX = point.X, w.OriginY = point.Y;
+                        marker->X = point.X, marker->Y = point.Y;
+                        marker->Toggle();
+                    }
                 }
                 break;
             case 9: w.WeaveChoiceB = static_cast<int16_t>(w.WeaveChoiceB >= 3 || w.WeaveChoiceB < 0 ? 0 : w.WeaveChoiceB + 1); break;
@@ -173,6 +201,7 @@ TReliefToolSteps WeaveSteps(TWeaveProperty& w) {
         }
     };
     tool.OpenDialog = [&w] { DrawToolProfilePreview(w.StrandProfile, ReliefToolPreviewBox()); };
+    tool.CloseDialog = [marker] { marker->Remove(); };
     tool.CheckAccept = [&w] {
         if (w.StrandProfile.empty()) {
             ShowWarning(GetMessageText(kMsgChooseProfileFirst, -39));
