@@ -9,6 +9,8 @@
 #include "core/CheckedFiles.h"
 #include "core/QuietFiles.h"
 #include "support/ExternalTool.h"
+#include "core/WorkFiles.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -80,6 +82,31 @@ TEST_F(ChainToolTest, LinksAlternateFromAFlatOneAndCircularLinksHaveNoStraightSi
     EXPECT_LT(farthest, 1e-3);
     // Five standing links of the chamfered side view: a start and 17 points each.
     EXPECT_EQ(links.Standing.size(), 5u * 18u);
+}
+
+// The links stamped into a 16-bit relief of 0.05 mm cells: a flat ring of wire height
+// with its stud, then a standing link whose chamfered side view reaches twice the wire.
+TEST_F(ChainToolTest, FlatAndStandingLinksAreStampedWithTheWireProfile) {
+    constexpr int kCols = 601, kRowsN = 201;
+    TReliefHeader h = test::Relief16Header(kRowsN, kCols);
+    h.CellSizeX = h.CellSizeY = 0.05f;
+    h.ZStep = 0.001f;
+    test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(size_t{kCols} * kRowsN, 0));
+    test::WriteRecordFile(Path(kActiveObjectsFile), {R(11, 2, 5), R(10, 28, 5)});
+    TChainParams p;
+    p.FitMode = 0;
+    ComputeChain(p, false);
+    ASSERT_EQ(CalcErrorCode, 0);
+    const std::vector<int16_t> cells = test::ReadReliefCells(Path(kReliefWorkFile));
+    auto at = [&](float x, float y) {
+        return cells[static_cast<size_t>(kRowsN - 1 - std::lround(y / 0.05f)) * kCols + static_cast<size_t>(std::lround(x / 0.05f))] * 0.001;
+    };
+    // Pitch 7: the first link (flat) from 2 to 9, centre 5.5, radius 3; the second
+    // (standing) from 9 to 16.
+    EXPECT_NEAR(at(5.5f, 8.0f), 0.5, 0.02) << "the top of the flat ring's wire";
+    EXPECT_NEAR(at(5.5f, 5.0f), 0.25, 0.02) << "the stud: half the wire";
+    EXPECT_NEAR(at(4.0f, 6.0f), 0.0, 1e-9) << "inside the ring, beside the stud";
+    EXPECT_NEAR(at(12.5f, 5.0f), 1.0, 0.02) << "the standing link's top: twice the wire";
 }
 
 // The link points lie on the contour at multiples of the fitted pitch, as Shapely's
