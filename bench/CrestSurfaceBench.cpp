@@ -125,9 +125,9 @@ void BM_ScipyCKDTree(benchmark::State& state) {
         "d2, _ = cKDTree(cr).query(cells)\n"
         "open(sys.argv[4], 'w').write(repr(time.perf_counter() - t))\n";
     for (auto _ : state) {
-        const platform::ProcessResult r = platform::RunProgramToEnd(
-            {"/usr/bin/python3", "-c", script, g.file, std::to_string(n), std::to_string(kCell), timeFile,
-             std::to_string(g.area.size())});
+        const platform::ProcessResult r =
+            platform::RunProgramToEnd({"/usr/bin/python3", "-c", script, g.file, std::to_string(n),
+                                       std::to_string(kCell), timeFile, std::to_string(g.area.size())});
         double seconds = 0;
         std::ifstream(timeFile) >> seconds;
         if (!r.Succeeded() || !(seconds > 0)) {
@@ -146,9 +146,12 @@ void BM_WeaveCrossings(benchmark::State& state) {
     std::vector<TVectorRecord> strands;
     double x = 0, y = 0;
     for (int i = 0; i < n; ++i) {
-        if (i % 11 == 0) x = Random() * 200, y = Random() * 200;
-        else x += Random() * 4 - 2, y += Random() * 4 - 2;
-        strands.push_back({static_cast<uint8_t>(i % 11 == 0 ? 11 : 10), static_cast<float>(x), static_cast<float>(y), 0});
+        if (i % 11 == 0)
+            x = Random() * 200, y = Random() * 200;
+        else
+            x += Random() * 4 - 2, y += Random() * 4 - 2;
+        strands.push_back(
+            {static_cast<uint8_t>(i % 11 == 0 ? 11 : 10), static_cast<float>(x), static_cast<float>(y), 0});
     }
     bool several = false;
     SetWeavePathLengths(strands, several);

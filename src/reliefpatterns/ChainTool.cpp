@@ -77,7 +77,8 @@ void BuildTemplates(double R, double s, double S, int32_t sideShape, TTemplates&
             break;
         case 2:
             t.Standing.push_back(Rec(op::ContourStart, -c / 2, 0, 0));
-            for (int i = 1; i <= 8; ++i) t.Standing.push_back(Rec(op::Point3D, -c / 2 + (R / 2) * i / 8, 0, S * (1 + i / 8.0)));
+            for (int i = 1; i <= 8; ++i)
+                t.Standing.push_back(Rec(op::Point3D, -c / 2 + (R / 2) * i / 8, 0, S * (1 + i / 8.0)));
             t.Standing.push_back(Rec(op::Point3D, c / 2 - R / 2, 0, 2 * S));
             for (int i = 1; i <= 8; ++i)
                 t.Standing.push_back(Rec(op::Point3D, c / 2 - R / 2 + (R / 2) * i / 8, 0, S * (2 - i / 8.0)));
@@ -105,8 +106,10 @@ void AppendPlaced(const std::vector<TVectorRecord>& t, double cx, double cy, dou
         r.X = static_cast<float>(x), r.Y = static_cast<float>(y);
         out.push_back(r);
         if (draw) {
-            if (r.Op == op::ContourStart) MoveToWorld(r.X, r.Y);
-            else LineToWorld(r.X, r.Y);
+            if (r.Op == op::ContourStart)
+                MoveToWorld(r.X, r.Y);
+            else
+                LineToWorld(r.X, r.Y);
         }
     }
 }
@@ -125,17 +128,23 @@ void FitChainPitch(const TChainParams& p, double t, double& pitch, double& radiu
     if (p.FitMode == 0 || !(t > 0.0)) return;
     const double k = t / L / 2.0;
     double m = 0;
-    if (p.FitMode == 1) m = std::nearbyint(k);
-    else if (p.FitMode == 2) m = std::trunc(k);
-    else m = (k - std::trunc(k) <= 0.05) ? std::nearbyint(k) : std::trunc(k) + 1;
+    if (p.FitMode == 1)
+        m = std::nearbyint(k);
+    else if (p.FitMode == 2)
+        m = std::trunc(k);
+    else
+        m = (k - std::trunc(k) <= 0.05) ? std::nearbyint(k) : std::trunc(k) + 1;
     // A contour too short for one pair of links still gets one pair.
     m = std::max(m, 1.0);
     links = static_cast<int32_t>(2 * m);
     pitch = t / (2.0 * m);
     const double d = pitch - L;
-    if (d > 0) straight = sl + d;
-    else if (sl >= std::fabs(d)) straight = sl - std::fabs(d);
-    else straight = 0, radius = p.LinkRadius - (std::fabs(d) - sl) / 2.0;
+    if (d > 0)
+        straight = sl + d;
+    else if (sl >= std::fabs(d))
+        straight = sl - std::fabs(d);
+    else
+        straight = 0, radius = p.LinkRadius - (std::fabs(d) - sl) / 2.0;
 }
 
 void PlaceChainLinks(const std::vector<TVectorRecord>& records, const TChainParams& p, TChainLinks& links, bool draw) {
@@ -211,8 +220,10 @@ void WireProfile(int32_t kind, float size, std::vector<TProfilePoint>& points, T
 void ComputeChain(const TChainParams& in, bool draw) {
     const bool isFloat = FloatReliefMode != 0;
     auto setError = [isFloat](int32_t v) {
-        if (isFloat) ReliefStatus = static_cast<decltype(ReliefStatus)>(v);
-        else CalcErrorCode = v;
+        if (isFloat)
+            ReliefStatus = static_cast<decltype(ReliefStatus)>(v);
+        else
+            CalcErrorCode = v;
     };
     setError(0);
     std::vector<TVectorRecord> records;
@@ -264,8 +275,8 @@ void ComputeChain(const TChainParams& in, bool draw) {
     OpenReliefWork(raster, snapshotFlag);
     if (!raster.RowTable.empty()) {
         if (!links.Flat.empty())
-            StampPathProfileRecords(links.Flat.data(), static_cast<int32_t>(links.Flat.size()), raster, *wireTable, 0.0f,
-                                    true, p.BaseHeight, draw, false, false, false);
+            StampPathProfileRecords(links.Flat.data(), static_cast<int32_t>(links.Flat.size()), raster, *wireTable,
+                                    0.0f, true, p.BaseHeight, draw, false, false, false);
         if (studs && CalcErrorCode == 0)
             StampPathProfileRecords(links.Studs.data(), static_cast<int32_t>(links.Studs.size()), raster, *studTable,
                                     0.0f, true, p.BaseHeight, draw, false, false, false);
@@ -321,7 +332,9 @@ TReliefToolSteps ChainSteps(TChainProperty& c) {
         menu.Items[4] = Msg(3325) + ":" + Msg(c.JoinKind == 1 ? 446 : c.JoinKind == 3 ? 3317 : 3316);
         menu.ItemPictures[4] = "_RELKETTEVERB";
         menu.Items[5] = Msg(1848) + ":" +
-                        (c.ChainType == 0 ? Msg(2458, 8) : (c.ChainType == 1 || c.ChainType == 129) ? Msg(1728) : Msg(2459, 8));
+                        (c.ChainType == 0                           ? Msg(2458, 8)
+                         : (c.ChainType == 1 || c.ChainType == 129) ? Msg(1728)
+                                                                    : Msg(2459, 8));
         menu.ItemPictures[5] = "_RELKETTTYP";
         const int16_t fit = c.BalanceKind == 0 ? 3318 : c.BalanceKind == 2 ? 3319 : c.BalanceKind == 3 ? 3320 : 2000;
         menu.Items[6] = Msg(3326) + ":" + Msg(fit);
@@ -338,7 +351,9 @@ TReliefToolSteps ChainSteps(TChainProperty& c) {
             case 4: InputValueStepped(Msg(3324), kValueRow, c.LinkFactorB, 0.0f, 1.0f, 0.2f, exitCode); break;
             case 5: c.JoinKind = static_cast<int16_t>(c.JoinKind == 1 ? 2 : c.JoinKind == 2 ? 3 : 1); break;
             case 6: c.ChainType = static_cast<int16_t>(c.ChainType == 0 ? 129 : c.ChainType == 129 ? 3 : 0); break;
-            case 7: c.BalanceKind = static_cast<int16_t>(c.BalanceKind >= 0 && c.BalanceKind < 3 ? c.BalanceKind + 1 : 0); break;
+            case 7:
+                c.BalanceKind = static_cast<int16_t>(c.BalanceKind >= 0 && c.BalanceKind < 3 ? c.BalanceKind + 1 : 0);
+                break;
             case 8: EnterToolHeight(Msg(kMsgLowerLimit), c.LowerLimit, kValueRow, false); break;
             default: break;
         }

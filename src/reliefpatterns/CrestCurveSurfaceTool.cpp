@@ -84,10 +84,13 @@ struct TRecordGrid {
         auto visit = [&](size_t i, auto&& f) {
             double ax = r[i].X, ay = r[i].Y, bx = ax, by = ay;
             if (i > 0 && r[i].Op != op::ContourStart) bx = r[i - 1].X, by = r[i - 1].Y;
-            const int32_t cx1 = std::clamp(CellX(std::min(ax, bx)), 0, Nx - 1), cx2 = std::clamp(CellX(std::max(ax, bx)), 0, Nx - 1);
-            const int32_t cy1 = std::clamp(CellY(std::min(ay, by)), 0, Ny - 1), cy2 = std::clamp(CellY(std::max(ay, by)), 0, Ny - 1);
+            const int32_t cx1 = std::clamp(CellX(std::min(ax, bx)), 0, Nx - 1),
+                          cx2 = std::clamp(CellX(std::max(ax, bx)), 0, Nx - 1);
+            const int32_t cy1 = std::clamp(CellY(std::min(ay, by)), 0, Ny - 1),
+                          cy2 = std::clamp(CellY(std::max(ay, by)), 0, Ny - 1);
             for (int32_t y = cy1; y <= cy2; ++y)
-                for (int32_t x = cx1; x <= cx2; ++x) f(static_cast<size_t>(y) * static_cast<size_t>(Nx) + static_cast<size_t>(x));
+                for (int32_t x = cx1; x <= cx2; ++x)
+                    f(static_cast<size_t>(y) * static_cast<size_t>(Nx) + static_cast<size_t>(x));
         };
         for (size_t i = 0; i < r.size(); ++i) visit(i, [&](size_t c) { ++counts[c + 1]; });
         for (size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
@@ -143,8 +146,8 @@ struct TCrestSurface::TImpl {
     // The nearest candidate over all records (ties: the lowest index) that accept takes;
     // false when none.
     template <class Accept>
-    bool Nearest(const std::vector<TVectorRecord>& r, const TRecordGrid& g, TPt p, Accept accept, size_t& best,
-                 TPt& at, double& bestT) const {
+    bool Nearest(const std::vector<TVectorRecord>& r, const TRecordGrid& g, TPt p, Accept accept, size_t& best, TPt& at,
+                 double& bestT) const {
         if (r.empty()) return false;
         if (Seen.size() < r.size()) Seen.assign(r.size(), 0);
         if (++Stamp == 0) std::fill(Seen.begin(), Seen.end(), 0), Stamp = 1;
@@ -208,9 +211,12 @@ struct TCrestSurface::TImpl {
     bool NearestCrest(TPt p, TPt& c, float& f) const {
         size_t i = 0;
         double t = 0;
-        if (!Nearest(Crest, CrestGrid, p, [](TPt) { return true; }, i, c, t)) return false;
-        f = (i == 0 || Crest[i].Op == op::ContourStart) ? Factor[i]
-                                                         : static_cast<float>(Factor[i - 1] + (Factor[i] - Factor[i - 1]) * t);
+        if (!Nearest(
+                Crest, CrestGrid, p, [](TPt) { return true; }, i, c, t))
+            return false;
+        f = (i == 0 || Crest[i].Op == op::ContourStart)
+                ? Factor[i]
+                : static_cast<float>(Factor[i - 1] + (Factor[i] - Factor[i - 1]) * t);
         return true;
     }
 
@@ -259,10 +265,12 @@ TCrestSurface::TCrestSurface(const std::vector<TVectorRecord>& area, const std::
     Impl->Factor.resize(crest.size());
     for (size_t i = 0; i < crest.size(); ++i) {
         const TVectorRecord& r = crest[i];
-        if (r.Op == op::Point) Impl->Factor[i] = 1.0f;
+        if (r.Op == op::Point)
+            Impl->Factor[i] = 1.0f;
         else if (r.Op == op::ContourStart)
             Impl->Factor[i] = (i + 1 < crest.size() && crest[i + 1].Op != op::Point) ? crest[i + 1].Z : 1.0f;
-        else Impl->Factor[i] = r.Z;
+        else
+            Impl->Factor[i] = r.Z;
     }
     Impl->AreaGrid.Build(Impl->Area);
     Impl->CrestGrid.Build(Impl->Crest);
@@ -281,7 +289,8 @@ float TCrestSurface::CrestCellHeight(double x, double y, int32_t method, const T
         size_t i = 0;
         double t = 0;
         q = TPt{kNoCrossingX, 0};
-        m.Nearest(m.Area, m.AreaGrid, p, [&](TPt cand) { return !m.CrossesCrest(p, cand); }, i, q, t);
+        m.Nearest(
+            m.Area, m.AreaGrid, p, [&](TPt cand) { return !m.CrossesCrest(p, cand); }, i, q, t);
     };
     if (method == 1) {
         TPt q{kNoCrossingX, 0};
@@ -291,8 +300,10 @@ float TCrestSurface::CrestCellHeight(double x, double y, int32_t method, const T
         TPt q1{kNoCrossingX, 0};
         double e = 10000.0;
         TPt c1 = c;
-        if (m.LineBoundary(p, c, q1)) e = std::sqrt(D2(c, q1));
-        else c1 = TPt{0, 0};
+        if (m.LineBoundary(p, c, q1))
+            e = std::sqrt(D2(c, q1));
+        else
+            c1 = TPt{0, 0};
         TPt q2{kNoCrossingX, 0};
         nearestBoundary(q2);
         TPt c2{kNoCrossingX, 0};
@@ -381,8 +392,10 @@ void ComputeCrestCurveSurface(uint8_t mode, int32_t kind, int32_t method, float 
     std::vector<TVectorRecord> crest = ReadVectorRecordFile(WorkFilePath(kCrestCurveFile));
     CalcErrorCode = 0;
     if (!raster.RowTable.empty() && profile->Step > 0) {
-        if (!FillCrestSurfaceRaster(area, crest, method, *profile, d, step, draw, raster)) CalcErrorCode = 1;
-        else if (step > 1) FillRowGapsRaw(raster, static_cast<int16_t>(step));
+        if (!FillCrestSurfaceRaster(area, crest, method, *profile, d, step, draw, raster))
+            CalcErrorCode = 1;
+        else if (step > 1)
+            FillRowGapsRaw(raster, static_cast<int16_t>(step));
     }
     CloseReliefWork(raster, snapshotFlag, mode);
 }
@@ -507,7 +520,10 @@ TReliefToolSteps CrestSteps(TCrestSession& s) {
         menu.ItemPictures[0] = "RelSpiegRad";
         menu.Items[1] = Msg(703, 19) + " " + number(p.ProfileParam);
         menu.ItemPictures[1] = "RelSpiegFla";
-        const int16_t kindText = p.ProfileKind == 1 ? 2570 : p.ProfileKind == 4 ? 2571 : p.ProfileKind == 5 ? 2572 : 3105;
+        const int16_t kindText = p.ProfileKind == 1   ? 2570
+                                 : p.ProfileKind == 4 ? 2571
+                                 : p.ProfileKind == 5 ? 2572
+                                                      : 3105;
         const char* kindPicture = p.ProfileKind == 1   ? "RelLLin"
                                   : p.ProfileKind == 4 ? "RelLParab"
                                   : p.ProfileKind == 5 ? "RelLCUBIC"
@@ -536,7 +552,10 @@ TReliefToolSteps CrestSteps(TCrestSession& s) {
                 s.RebuildProfile();
                 break;
             case 3:
-                p.ProfileKind = static_cast<uint8_t>(p.ProfileKind == 1 ? 2 : p.ProfileKind == 2 ? 4 : p.ProfileKind == 4 ? 5 : 1);
+                p.ProfileKind = static_cast<uint8_t>(p.ProfileKind == 1   ? 2
+                                                     : p.ProfileKind == 2 ? 4
+                                                     : p.ProfileKind == 4 ? 5
+                                                                          : 1);
                 s.RebuildProfile();
                 break;
             case 4: p.CrestPointMode = static_cast<uint8_t>(p.CrestPointMode >= 3 ? 1 : p.CrestPointMode + 1); break;
@@ -578,16 +597,20 @@ void RunCrestCurveSurfaceTool(uint16_t runFlag) {
         bool accepted = false;
         if (ClosedContoursOnly()) {
             FindObjectProperty(active, 0, n);
-            if (n > 0) tool.ReadProperty(n);
-            else tool.SetDefaults(), ZeroFirstActiveZ();
+            if (n > 0)
+                tool.ReadProperty(n);
+            else
+                tool.SetDefaults(), ZeroFirstActiveZ();
             accepted = RunReliefToolDialog(tool, false);
             if (accepted) {
                 DeleteFileQuiet(WorkFilePath(kReliefRunSnapshotFile));
                 StoreCrestProperty(s);
             }
         }
-        if (!accepted) DrawVectorFile(WorkFilePath(kCrestCurveFile), platform::R2_COPYPEN, kColourReliefObjects, 0);
-        else if (s.CrestEdited) WriteBackCrestObject(active);
+        if (!accepted)
+            DrawVectorFile(WorkFilePath(kCrestCurveFile), platform::R2_COPYPEN, kColourReliefObjects, 0);
+        else if (s.CrestEdited)
+            WriteBackCrestObject(active);
         DrawVectorFile(active, platform::R2_COPYPEN, kColourReliefObjects, 0);
         ClearActiveObjects();
         return;

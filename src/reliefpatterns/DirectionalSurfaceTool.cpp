@@ -119,15 +119,17 @@ bool SweepDirectionalChords(const std::vector<TVectorRecord>& area, const TProfi
             double c = std::sqrt(u * u + v * v);
             if (c == 0) c = 0.001;
             double o = ymax - y;
-            if (direction == 1) o = y - ymin;
-            else if (direction == 2 && o > height / 2) o = height - o;
+            if (direction == 1)
+                o = y - ymin;
+            else if (direction == 2 && o > height / 2)
+                o = height - o;
             double t = 1.0;
             if (!(o > scale.Length) && scale.Step > 0)
                 t = scale.Heights[std::clamp<int64_t>(static_cast<int64_t>(o / scale.Step), 0, kProfileHeights - 1)];
             const double w = L / c;
             const double C = t / w;
             int64_t pts = std::fabs(u) > std::fabs(v) ? std::llround(std::nearbyint(u / cellX)) + 1
-                                                       : std::llround(std::nearbyint(v / cellY)) + 1;
+                                                      : std::llround(std::nearbyint(v / cellY)) + 1;
             const int64_t m = std::llabs(pts);
             if (m < 2) {
                 put(bx, by, C * heightAt(L / profile.Step / 2 * profile.Step));
@@ -180,8 +182,8 @@ void ComputeDirectionalSurface(uint8_t mode, int32_t smoothing, int32_t directio
 
 void DrawDirectionArrow(float angle, const TWorldRect& box) {
     const double cx = (box.X1 + box.X2) / 2.0, cy = (box.Y1 + box.Y2) / 2.0;
-    double half = std::max({(box.X2 - box.X1) / 2.0, (box.Y2 - box.Y1) / 2.0,
-                            ViewScaleX > 0 ? 50.0 / ViewScaleX : 0.0});
+    double half =
+        std::max({(box.X2 - box.X1) / 2.0, (box.Y2 - box.Y1) / 2.0, ViewScaleX > 0 ? 50.0 / ViewScaleX : 0.0});
     const double a = angle * std::numbers::pi / 180.0;
     const double dx = std::cos(a), dy = std::sin(a);
     const double viewHeight = ViewScaleY > 0 ? (GraphicArea.Y2 - GraphicArea.Y1) / ViewScaleY : 0.0;
@@ -192,7 +194,8 @@ void DrawDirectionArrow(float angle, const TWorldRect& box) {
     LineToWorld(static_cast<float>(tx), static_cast<float>(ty));
     for (int s = -1; s <= 1; s += 2) {
         MoveToWorld(static_cast<float>(tx), static_cast<float>(ty));
-        LineToWorld(static_cast<float>(tx - dx * back - s * dy * side), static_cast<float>(ty - dy * back + s * dx * side));
+        LineToWorld(static_cast<float>(tx - dx * back - s * dy * side),
+                    static_cast<float>(ty - dy * back + s * dx * side));
     }
     SetDrawMode(platform::R2_COPYPEN, kArrowColour);
 }
@@ -353,8 +356,8 @@ TReliefToolSteps DirectionalSteps(TDirectionalSession& s) {
     tool.SeparateContoursForRecompute = false;
     tool.Compute = [&s](bool draw) {
         const TDirectionalSurfaceProperty& p = s.P;
-        ComputeDirectionalSurface(p.CombineMode, p.PathSmoothing, p.SurfaceFlag, draw, p.SideProfileFile,
-                                  p.ProfileFile, p.Angle, p.LowerLimit);
+        ComputeDirectionalSurface(p.CombineMode, p.PathSmoothing, p.SurfaceFlag, draw, p.SideProfileFile, p.ProfileFile,
+                                  p.Angle, p.LowerLimit);
     };
     tool.WriteProperty = [&s] {
         TDirectionalSurfaceProperty stored = s.P;

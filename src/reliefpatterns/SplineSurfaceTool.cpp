@@ -106,7 +106,9 @@ struct TSplineGrid {
     int32_t Nx = 0, Ny = 0;
     double MinX = 0, MinY = 0, Dx = 1, Dy = 1;
     std::vector<float> Z;
-    float At(int32_t c, int32_t r) const { return Z[static_cast<size_t>(r) * static_cast<size_t>(Nx) + static_cast<size_t>(c)]; }
+    float At(int32_t c, int32_t r) const {
+        return Z[static_cast<size_t>(r) * static_cast<size_t>(Nx) + static_cast<size_t>(c)];
+    }
 };
 
 void BuildSplineGrid(const std::vector<TVectorRecord>& g, int32_t countX, int32_t countY, const TWorldRect& box,
@@ -148,10 +150,13 @@ void BuildSplineGrid(const std::vector<TVectorRecord>& g, int32_t countX, int32_
             }
             if (row.empty() && at.X > grid.MinX)
                 row.push_back(TVectorRecord{op::Point3D, static_cast<float>(grid.MinX), static_cast<float>(y0), 0});
-            row.push_back(TVectorRecord{op::Point3D, static_cast<float>(at.X), static_cast<float>(y0), static_cast<float>(at.Z)});
+            row.push_back(
+                TVectorRecord{op::Point3D, static_cast<float>(at.X), static_cast<float>(y0), static_cast<float>(at.Z)});
         }
-        if (row.back().X < maxX - 0.002) row.push_back(TVectorRecord{op::Point3D, static_cast<float>(maxX + 0.001), static_cast<float>(y0), 0});
-        else if (row.back().X <= maxX) row.back().X = static_cast<float>(maxX + 0.001);
+        if (row.back().X < maxX - 0.002)
+            row.push_back(TVectorRecord{op::Point3D, static_cast<float>(maxX + 0.001), static_cast<float>(y0), 0});
+        else if (row.back().X <= maxX)
+            row.back().X = static_cast<float>(maxX + 0.001);
         std::vector<TVectorRecord> s = Smooth(row);
         if (s.back().X <= maxX) s.back().X = static_cast<float>(maxX + 0.001);
         for (int32_t c = 1; c <= grid.Nx; ++c) {
@@ -232,8 +237,10 @@ std::vector<TVectorRecord> BuildSupportGrid(const TWorldRect& box, int32_t count
         for (int32_t i = 0; i < countX; ++i) {
             const auto x = static_cast<float>(box.X1 - mx + i * stepX);
             float z = 0;
-            if (mode == 1) HeightAtPoint(z, x, y);
-            else if (mode == 2) z = static_cast<float>(Random() * amplitude);
+            if (mode == 1)
+                HeightAtPoint(z, x, y);
+            else if (mode == 2)
+                z = static_cast<float>(Random() * amplitude);
             if (i == 0) g.push_back(TVectorRecord{op::ContourStart, x, y, 0});
             g.push_back(TVectorRecord{op::Point3D, x, y, z});
         }
@@ -271,8 +278,10 @@ bool FillSplineSurfaceRaster(const std::vector<TVectorRecord>& area, const std::
         for (int32_t c = c1; c <= c2; ++c) {
             const double x = h.OriginX + static_cast<double>(c) * h.CellSizeX;
             double z = 0;
-            if (interpolation != 0) z = GridHeight(table, x, rowY);
-            else if (!LinearHeight(grid, x, rowY, z)) continue;
+            if (interpolation != 0)
+                z = GridHeight(table, x, rowY);
+            else if (!LinearHeight(grid, x, rowY, z))
+                continue;
             int16_t raw = 0;
             if (PathRawOfHeight(z + base, h.ZStep, raw)) row[c] = raw;
         }
@@ -299,7 +308,8 @@ void ComputeSplineSurface(int32_t countX, int32_t countY, int32_t interpolation,
     std::vector<TVectorRecord> grid = ReadVectorRecordFile(WorkFilePath(kSupportGridFile));
     if (grid.size() > 5000) grid.resize(5000);
     CalcErrorCode = 0;
-    if (!raster.RowTable.empty() && !FillSplineSurfaceRaster(area, grid, countX, countY, interpolation, base, draw, raster))
+    if (!raster.RowTable.empty() &&
+        !FillSplineSurfaceRaster(area, grid, countX, countY, interpolation, base, draw, raster))
         CalcErrorCode = 1;
     CloseReliefWork(raster, snapshotFlag, mode);
 }
@@ -394,11 +404,13 @@ struct TSplineSession {
         SetDrawMode(platform::R2_COPYPEN, kGridColour);
         const int32_t cX = P.SplineValueA, cY = P.SplineValueB;
         for (size_t i = 1; i < Grid.size(); ++i)
-            if (Grid[i].Op == op::Point3D && Grid[i - 1].Op == op::Point3D) DrawLine(sx(p[i - 1]), sy(p[i - 1]), sx(p[i]), sy(p[i]));
+            if (Grid[i].Op == op::Point3D && Grid[i - 1].Op == op::Point3D)
+                DrawLine(sx(p[i - 1]), sy(p[i - 1]), sx(p[i]), sy(p[i]));
         if (Grid.size() >= static_cast<size_t>(cY) * static_cast<size_t>(cX + 1))
             for (int32_t j = 1; j < cY; ++j)
                 for (int32_t i = 0; i < cX; ++i) {
-                    const size_t a = static_cast<size_t>(j - 1) * static_cast<size_t>(cX + 1) + 1 + static_cast<size_t>(i);
+                    const size_t a =
+                        static_cast<size_t>(j - 1) * static_cast<size_t>(cX + 1) + 1 + static_cast<size_t>(i);
                     const size_t b = a + static_cast<size_t>(cX + 1);
                     DrawLine(sx(p[a]), sy(p[a]), sx(p[b]), sy(p[b]));
                 }
@@ -583,8 +595,10 @@ void RunSplineSurfaceTool(uint16_t runFlag) {
                 StoreSplineProperty(s);
             }
         }
-        if (!accepted) DrawVectorFile(WorkFilePath(kSupportGridFile), platform::R2_COPYPEN, kColourReliefObjects, 0);
-        else if (s.Changed) WriteBackSupportGrid(active);
+        if (!accepted)
+            DrawVectorFile(WorkFilePath(kSupportGridFile), platform::R2_COPYPEN, kColourReliefObjects, 0);
+        else if (s.Changed)
+            WriteBackSupportGrid(active);
         DrawVectorFile(active, platform::R2_COPYPEN, kColourReliefObjects, 0);
         ClearActiveObjects();
         return;

@@ -127,8 +127,9 @@ void WalkWeaveFlank(TWeaveWalk& walk, double a, double b, double step, const TPr
             ++walk.Index;
             continue;
         }
-        const TVectorRecord target = toRecord ? s[walk.Index] : PointAt(walk.Last, s[walk.Index],
-                                                                        (b - walk.Last.Z) / (s[walk.Index].Z - walk.Last.Z));
+        const TVectorRecord target =
+            toRecord ? s[walk.Index]
+                     : PointAt(walk.Last, s[walk.Index], (b - walk.Last.Z) / (s[walk.Index].Z - walk.Last.Z));
         const TVectorRecord from = walk.Last;
         const double length = target.Z - from.Z;
         int64_t pieces = 1;
@@ -137,8 +138,10 @@ void WalkWeaveFlank(TWeaveWalk& walk, double a, double b, double step, const TPr
             const TVectorRecord p = k == pieces ? target : PointAt(from, target, double(k) / double(pieces));
             Emit(walk, p, op::Point3D, sign * WeaveFlankHeight(table, p.Z - a, mirrored));
         }
-        if (toRecord) ++walk.Index;
-        else break;
+        if (toRecord)
+            ++walk.Index;
+        else
+            break;
     }
 }
 
@@ -183,8 +186,10 @@ bool FindWeaveCrossings(const std::vector<TVectorRecord>& r, int32_t crossShape,
     for (size_t j = 1; j < n; ++j) {
         if (IsMove(r, j)) continue;
         int32_t x0, x1, y0, y1;
-        grid.Range(std::min<double>(r[j - 1].X, r[j].X), std::max<double>(r[j - 1].X, r[j].X), grid.X0, grid.Nx, x0, x1);
-        grid.Range(std::min<double>(r[j - 1].Y, r[j].Y), std::max<double>(r[j - 1].Y, r[j].Y), grid.Y0, grid.Ny, y0, y1);
+        grid.Range(std::min<double>(r[j - 1].X, r[j].X), std::max<double>(r[j - 1].X, r[j].X), grid.X0, grid.Nx, x0,
+                   x1);
+        grid.Range(std::min<double>(r[j - 1].Y, r[j].Y), std::max<double>(r[j - 1].Y, r[j].Y), grid.Y0, grid.Ny, y0,
+                   y1);
         for (int32_t y = y0; y <= y1; ++y)
             for (int32_t x = x0; x <= x1; ++x)
                 grid.Cells[static_cast<size_t>(y) * static_cast<size_t>(grid.Nx) + static_cast<size_t>(x)].push_back(
@@ -197,14 +202,17 @@ bool FindWeaveCrossings(const std::vector<TVectorRecord>& r, int32_t crossShape,
             const double px = r[i - 1].X, py = r[i - 1].Y, dx = r[i].X - px, dy = r[i].Y - py;
             const double lenI = std::hypot(dx, dy);
             int32_t x0, x1, y0, y1;
-            grid.Range(std::min<double>(r[i - 1].X, r[i].X), std::max<double>(r[i - 1].X, r[i].X), grid.X0, grid.Nx, x0, x1);
-            grid.Range(std::min<double>(r[i - 1].Y, r[i].Y), std::max<double>(r[i - 1].Y, r[i].Y), grid.Y0, grid.Ny, y0, y1);
+            grid.Range(std::min<double>(r[i - 1].X, r[i].X), std::max<double>(r[i - 1].X, r[i].X), grid.X0, grid.Nx, x0,
+                       x1);
+            grid.Range(std::min<double>(r[i - 1].Y, r[i].Y), std::max<double>(r[i - 1].Y, r[i].Y), grid.Y0, grid.Ny, y0,
+                       y1);
             candidates.clear();
             for (int32_t y = y0; y <= y1; ++y)
                 for (int32_t x = x0; x <= x1; ++x)
-                    for (int32_t j : grid.Cells[static_cast<size_t>(y) * static_cast<size_t>(grid.Nx) +
-                                                static_cast<size_t>(x)])
-                        if (j >= static_cast<int32_t>(i) + 2 && seen[static_cast<size_t>(j)] != static_cast<int32_t>(i)) {
+                    for (int32_t j :
+                         grid.Cells[static_cast<size_t>(y) * static_cast<size_t>(grid.Nx) + static_cast<size_t>(x)])
+                        if (j >= static_cast<int32_t>(i) + 2 &&
+                            seen[static_cast<size_t>(j)] != static_cast<int32_t>(i)) {
                             seen[static_cast<size_t>(j)] = static_cast<int32_t>(i);
                             candidates.push_back(j);
                         }
@@ -234,8 +242,8 @@ bool FindWeaveCrossings(const std::vector<TVectorRecord>& r, int32_t crossShape,
     return true;
 }
 
-void BuildWeaveEntries(const std::vector<TVectorRecord>& r, double total, bool multipleContours,
-                       const TWeaveParams& p, std::vector<TWeaveEntry>& entries) {
+void BuildWeaveEntries(const std::vector<TVectorRecord>& r, double total, bool multipleContours, const TWeaveParams& p,
+                       std::vector<TWeaveEntry>& entries) {
     entries.clear();
     const bool over = !(p.CrossShape == 1 || p.CrossShape == 3);
     switch (p.WeaveKind) {

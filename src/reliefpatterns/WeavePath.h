@@ -85,7 +85,7 @@ bool BuildWeaveFlankTable(int32_t kind, float height, float length, TProfileTabl
 struct TWeaveWalk {
     const std::vector<TVectorRecord>* Strands = nullptr;  // Z = path length
     std::vector<TVectorRecord> Output;
-    size_t Index = 1;     // the next strand record not yet passed
+    size_t Index = 1;      // the next strand record not yet passed
     TVectorRecord Last{};  // the last emitted point; its Z field holds its path length
     float LastZ = 0.0f;    // the Z emitted with it
 };
@@ -109,7 +109,8 @@ float WeaveFlankHeight(const TProfileTable& table, double offset, bool mirrored)
 // The crossing entries of WeaveKind 2 and 3 (proper intersections of non-adjacent
 // segments, searched through a grid of segment boxes in the order i, then j), appended to
 // entries. Returns false on Esc (entries cleared).
-bool FindWeaveCrossings(const std::vector<TVectorRecord>& strands, int32_t crossShape, std::vector<TWeaveEntry>& entries);
+bool FindWeaveCrossings(const std::vector<TVectorRecord>& strands, int32_t crossShape,
+                        std::vector<TWeaveEntry>& entries);
 // All entries of the strands (crossings, then contour ends) as GenerateWeavePath takes them.
 void BuildWeaveEntries(const std::vector<TVectorRecord>& strands, double total, bool multipleContours,
                        const TWeaveParams& p, std::vector<TWeaveEntry>& entries);

@@ -161,11 +161,14 @@ TReliefToolSteps WeaveSteps(TWeaveProperty& w) {
                 break;
             case 2: w.WeaveKind = static_cast<int16_t>(w.WeaveKind >= 3 ? -1 : w.WeaveKind + 1); break;
             case 3:
-                w.WeaveOption = static_cast<int16_t>(w.WeaveOption == 0 ? kWeaveLinear
+                w.WeaveOption = static_cast<int16_t>(w.WeaveOption == 0              ? kWeaveLinear
                                                      : w.WeaveOption == kWeaveLinear ? kWeaveCubic
                                                                                      : 0);
                 break;
-            case 4: w.CrossingKind = static_cast<int16_t>(w.CrossingKind >= 3 || w.CrossingKind < 0 ? 0 : w.CrossingKind + 1); break;
+            case 4:
+                w.CrossingKind =
+                    static_cast<int16_t>(w.CrossingKind >= 3 || w.CrossingKind < 0 ? 0 : w.CrossingKind + 1);
+                break;
             case 5:
                 InputValueStepped(Msg(kMsgHeightItem), kValueRow, w.CrossHeight, 1.01f, 3.0f, 0.1f, exitCode);
                 break;
@@ -187,9 +190,12 @@ TReliefToolSteps WeaveSteps(TWeaveProperty& w) {
                     }
                 }
                 break;
-            case 9: w.WeaveChoiceB = static_cast<int16_t>(w.WeaveChoiceB >= 3 || w.WeaveChoiceB < 0 ? 0 : w.WeaveChoiceB + 1); break;
+            case 9:
+                w.WeaveChoiceB =
+                    static_cast<int16_t>(w.WeaveChoiceB >= 3 || w.WeaveChoiceB < 0 ? 0 : w.WeaveChoiceB + 1);
+                break;
             case 10:
-                w.WeaveChoiceA = static_cast<int16_t>(w.WeaveChoiceA == 0 ? kWeaveLinear
+                w.WeaveChoiceA = static_cast<int16_t>(w.WeaveChoiceA == 0              ? kWeaveLinear
                                                       : w.WeaveChoiceA == kWeaveLinear ? kWeaveCubic
                                                                                        : kWeaveLinear);
                 break;

@@ -27,8 +27,7 @@ inline constexpr int16_t kMsgWeaveNoCrossingNoRunOut = 1610;
 void RunWeaveTool(uint16_t runFlag);
 void RecomputeWeave(int32_t n);
 // The computation on kActiveObjectsFile with the profile file name (a path).
-void ComputeWeave(const std::string& fileName, const TWeaveParams& p, float baseHeight, uint8_t combineMode,
-                  bool show);
+void ComputeWeave(const std::string& fileName, const TWeaveParams& p, float baseHeight, uint8_t combineMode, bool show);
 
 void RegisterWeaveHooks();
 

@@ -16,11 +16,13 @@
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "relief/ReliefCommandEntry.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefpatterns/CrestCurveSurfaceTool.h"
 #include "reliefpatterns/DirectionalSurfaceTool.h"
+#include "reliefpatterns/SplineSurfaceTool.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/ReliefSession.h"
@@ -40,6 +42,7 @@ int g_checks = 0;
 
 constexpr int kDirectionalAccept = 14;
 constexpr int kCrestAccept = 15;
+constexpr int kSplineAccept = 14;
 
 int ToolItemY(int item) { return GraphicArea.Y1 + kReliefToolDialogOffsetY + 24 + 4 + 21 * (item - 1) + 10; }
 int ItemX() { return ScreenWidth - 60; }
@@ -65,9 +68,9 @@ void PlaySession() {
     const std::vector<uint8_t> flat = test::ReadFileBytes(g_folder + kReliefWorkFile);
     std::filesystem::create_directory(g_folder + "PROJECT");
     test::WriteRecord2DFile(g_folder + "PROJECT/RAMP1.PLI", {{11, 0, 0}, {10, 5, 1}});
-    test::WriteRecordFile(g_folder + kParkingFile,
-                          test::Joined({test::SquareContour(20, 20, 20), test::SquareContour(50, 30, 30),
-                                        {{11, 55, 45, 0}, {10, 75, 45, 0}}}));
+    test::WriteRecordFile(g_folder + kParkingFile, test::Joined({test::SquareContour(20, 20, 20),
+                                                                 test::SquareContour(50, 30, 30),
+                                                                 {{11, 55, 45, 0}, {10, 75, 45, 0}}}));
     SetViewWindow(PlateRect);
 
     // Command 1808 on the first square.
@@ -94,10 +97,60 @@ void PlaySession() {
     EXPECT_NE(both, afterSweep);
     {
         const std::vector<int16_t> cells = test::ReadReliefCells(g_folder + kReliefWorkFile);
-        auto at = [&](float x, float y) { return cells[(400 - static_cast<size_t>(y * 4)) * 801 + static_cast<size_t>(x * 4)]; };
+        auto at = [&](float x, float y) {
+            return cells[(400 - static_cast<size_t>(y * 4)) * 801 + static_cast<size_t>(x * 4)];
+        };
         EXPECT_GT(at(65, 45), at(65, 35)) << "the crest is the top of the second surface";
         EXPECT_GT(at(30, 35), at(30, 22)) << "the sweep rises along its chords";
         EXPECT_EQ(at(5, 5), 0);
+    }
+
+    CommandCode = kRecomputeReliefFunctionsCommand;
+    EXPECT_TRUE(RunReliefCommand(kRecomputeReliefFunctionsCommand));
+    ++g_checks;
+    EXPECT_EQ(test::ReadFileBytes(g_folder + kReliefWorkFile), both);
+}
+
+// Command 1808 sweeps a square; command 1726 lays a spline surface over a slightly larger
+// square: the grid form accepted as it opens (default grid, start heights read from the
+// relief the sweep made), the dialog accepted at once. Command 1731 rebuilds both from the
+// function list.
+void PlaySplineSession() {
+    PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
+    test::MakeReliefBySize("0.25", "5", "3");
+    std::filesystem::create_directory(g_folder + "PROJECT");
+    test::WriteRecord2DFile(g_folder + "PROJECT/RAMP1.PLI", {{11, 0, 0}, {10, 5, 1}});
+    test::WriteRecordFile(g_folder + kParkingFile,
+                          test::Joined({test::SquareContour(20, 20, 20), test::SquareContour(18, 18, 24)}));
+    SetViewWindow(PlateRect);
+
+    PickWindow(19, 19, 41, 41);
+    script::MoveMouse(ItemX(), ToolItemY(1));
+    script::Click(script::Button::Left, ItemX(), ToolItemY(1));
+    script::Click(script::Button::Left, ScreenWidth - 26 * 3 - 11, GraphicArea.Y1 + 15 + 12);
+    script::FileDialogAccept(WorkFolder + "PROJECT\\RAMP1.PLI");
+    script::Click(script::Button::Left, ItemX(), ToolItemY(kDirectionalAccept));
+    CommandCode = kDirectionalSurfaceCommand;
+    EXPECT_TRUE(RunReliefCommand(kDirectionalSurfaceCommand));
+    const std::vector<uint8_t> swept = test::ReadFileBytes(g_folder + kReliefWorkFile);
+
+    PickWindow(15, 15, 45, 45);
+    script::PressKey(platform::VK_F1);  // the grid form accepted as it stands
+    const int acceptY = GraphicArea.Y1 + 192 + 24 + 4 + 21 * (kSplineAccept - 1) + 10;
+    script::MoveMouse(ItemX(), acceptY);
+    script::Click(script::Button::Left, ItemX(), acceptY);
+    CommandCode = kSplineSurfaceCommand;
+    EXPECT_TRUE(RunReliefCommand(kSplineSurfaceCommand));
+    ++g_checks;
+    const std::vector<uint8_t> both = test::ReadFileBytes(g_folder + kReliefWorkFile);
+    EXPECT_NE(both, swept);
+    {
+        // The object keeps its grid behind the separator.
+        const std::vector<TVectorRecord> objects = test::ReadRecordFile(g_folder + "Layer3.TMP");
+        int separators = 0;
+        for (const TVectorRecord& r : objects)
+            if (r.Op == 10 && r.Z == -10001.0f) ++separators;
+        EXPECT_EQ(separators, 1);
     }
 
     CommandCode = kRecomputeReliefFunctionsCommand;
@@ -117,6 +170,17 @@ TEST_F(SurfaceToolsSessionTest, ASweepAndACrestSurfaceRebuildTheSameRelief) {
     script::EditorClose();                  // and its report is closed
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
     EXPECT_EQ(g_checks, 3);
+}
+
+TEST_F(SurfaceToolsSessionTest, ASplineSurfaceOverASweepRebuildsTheSameRelief) {
+    g_folder = Folder();
+    g_checks = 0;
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = PlaySplineSession;
+    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+    script::EditorClose();                  // and its report is closed
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    EXPECT_EQ(g_checks, 2);
 }
 
 }  // namespace

@@ -99,7 +99,9 @@ TEST_F(ChainToolTest, FlatAndStandingLinksAreStampedWithTheWireProfile) {
     ASSERT_EQ(CalcErrorCode, 0);
     const std::vector<int16_t> cells = test::ReadReliefCells(Path(kReliefWorkFile));
     auto at = [&](float x, float y) {
-        return cells[static_cast<size_t>(kRowsN - 1 - std::lround(y / 0.05f)) * kCols + static_cast<size_t>(std::lround(x / 0.05f))] * 0.001;
+        return cells[static_cast<size_t>(kRowsN - 1 - std::lround(y / 0.05f)) * kCols +
+                     static_cast<size_t>(std::lround(x / 0.05f))] *
+               0.001;
     };
     // Pitch 7: the first link (flat) from 2 to 9, centre 5.5, radius 3; the second
     // (standing) from 9 to 16.

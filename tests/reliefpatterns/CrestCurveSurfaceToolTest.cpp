@@ -51,14 +51,15 @@ TEST_F(CrestCurveSurfaceToolTest, CellsOnAPlainCrestGetTheEndHeightAndOnTheBound
         EXPECT_NEAR(surface.CrestCellHeight(30, 5, method, *profile), 0.5f, 1e-3) << method;
     }
     // Height factors of 2 along the crest double the heights.
-    const TCrestSurface doubled(test::RectangleContour(0, 0, 60, 20), {{11, 5, 10, 0}, {12, 5, 10, 2}, {12, 55, 10, 2}});
+    const TCrestSurface doubled(test::RectangleContour(0, 0, 60, 20),
+                                {{11, 5, 10, 0}, {12, 5, 10, 2}, {12, 55, 10, 2}});
     EXPECT_NEAR(doubled.CrestCellHeight(30, 5, 2, *profile), 1.0f, 2e-3);
 }
 
 TEST_F(CrestCurveSurfaceToolTest, StepThreeComputesEveryThirdColumnAndTheSpanEnds) {
     TReliefWork raster = EmptyRaster();
-    ASSERT_TRUE(FillCrestSurfaceRaster(test::RectangleContour(0, 0, 60, 20), kCrest, 2, *Linear(), 0.0f, 3, false,
-                                       raster));
+    ASSERT_TRUE(
+        FillCrestSurfaceRaster(test::RectangleContour(0, 0, 60, 20), kCrest, 2, *Linear(), 0.0f, 3, false, raster));
     const int16_t* row = raster.RowTable[7];
     for (int c = 0; c < kColumns; ++c) {
         const bool computed = c % 3 == 0 || c <= 1 || c >= 59;
@@ -72,8 +73,8 @@ TEST_F(CrestCurveSurfaceToolTest, MethodTwoIsTheRoofOfShapelyDistances) {
     const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import numpy, shapely"});
     ASSERT_EQ(probe.exitCode, 0) << "python3-numpy or python3-shapely is missing: " << probe.output;
     TReliefWork raster = EmptyRaster();
-    ASSERT_TRUE(FillCrestSurfaceRaster(test::RectangleContour(0, 0, 60, 20), kCrest, 2, *Linear(), 0.0f, 1, false,
-                                       raster));
+    ASSERT_TRUE(
+        FillCrestSurfaceRaster(test::RectangleContour(0, 0, 60, 20), kCrest, 2, *Linear(), 0.0f, 1, false, raster));
     std::ostringstream out;
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) out << raster.RowTable[static_cast<size_t>(r)][c] << ' ';

@@ -75,8 +75,8 @@ TEST_F(DirectionalSurfaceToolTest, AScaleCurveScalesTheChordsFromItsSide) {
     // it, the factor 1 again beyond.
     const auto scale = Table({{11, 0, 1}, {10, 20, 0}});
     TReliefWork raster = EmptyRaster();
-    ASSERT_TRUE(SweepDirectionalChords(test::RectangleContour(0, 0, 40, 20), *profile, *scale, 0.0f, 0, 0.0f, false,
-                                       raster));
+    ASSERT_TRUE(
+        SweepDirectionalChords(test::RectangleContour(0, 0, 40, 20), *profile, *scale, 0.0f, 0, 0.0f, false, raster));
     auto columnTop = [&](int c) {
         int16_t top = -32767;
         for (int r = 0; r < kRows; ++r) top = std::max(top, raster.RowTable[static_cast<size_t>(r)][c]);
@@ -134,8 +134,8 @@ inner = (slice(1, 20), slice(1, 40))
 diff = np.abs(got[inner] - want[inner])
 assert diff.max() <= 3, (angle, diff.max(), np.argwhere(diff > 1)[:5])
 )");
-        const test::ToolRun check = test::RunTool(
-            {test::SystemPython(), Path("check.py"), Path("raster.txt"), angle == 0.0f ? "0" : "90"});
+        const test::ToolRun check =
+            test::RunTool({test::SystemPython(), Path("check.py"), Path("raster.txt"), angle == 0.0f ? "0" : "90"});
         EXPECT_EQ(check.exitCode, 0) << "angle " << angle << ": " << check.output;
     }
 }

@@ -68,7 +68,8 @@ TEST_F(SplineSurfaceToolTest, LinearLeavesCellsAboveTheLastSupportLineEmptySplin
     ASSERT_TRUE(FillSplineSurfaceRaster(area, grid, 4, 3, 1, 0.0f, false, spline));
     for (int r = 1; r < 50; ++r)
         for (int c = 1; c < 100; ++c) {
-            const int16_t l = linear.RowTable[static_cast<size_t>(r)][c], s = spline.RowTable[static_cast<size_t>(r)][c];
+            const int16_t l = linear.RowTable[static_cast<size_t>(r)][c],
+                          s = spline.RowTable[static_cast<size_t>(r)][c];
             if (r <= 39) {
                 EXPECT_EQ(l, 1000) << r << ", " << c;
             } else if (r > 40) {

@@ -45,7 +45,8 @@ TEST_F(WeaveToolTest, OneStrandAtHalfLengthRisesToTheLiftWithAFlatTopOfTheInside
     for (const TVectorRecord& r : out) top = std::max<float>(top, +r.Z);
     EXPECT_NEAR(top, lift, 1e-4);
     for (const TVectorRecord& r : out)
-        if (std::fabs(r.Z - lift) < 1e-4) topFrom = std::min<float>(topFrom, +r.X), topTo = std::max<float>(topTo, +r.X);
+        if (std::fabs(r.Z - lift) < 1e-4)
+            topFrom = std::min<float>(topFrom, +r.X), topTo = std::max<float>(topTo, +r.X);
     EXPECT_NEAR(topFrom, 50.0f - p.CrossInside / 2, 1e-3);
     EXPECT_NEAR(topTo, 50.0f + p.CrossInside / 2, 1e-3);
     // Flat outside the zone, rising on its left flank, falling on its right one.
@@ -96,7 +97,14 @@ TEST_F(WeaveToolTest, CrossingStrandsPassOverAndUnderByTheirOrder) {
     };
     const Case cases[] = {
         // Two strands crossing at (50, 0): the one listed first passes over with shape 0.
-        {"two strands, first over", {R(11, 0, 0), R(10, 100, 0), R(11, 50, -50), R(10, 50, 50)}, 0, 50, -0.0f, 50, 0, 1},
+        {"two strands, first over",
+         {R(11, 0, 0), R(10, 100, 0), R(11, 50, -50), R(10, 50, 50)},
+         0,
+         50,
+         -0.0f,
+         50,
+         0,
+         1},
         {"two strands, first under", {R(11, 0, 0), R(10, 100, 0), R(11, 50, -50), R(10, 50, 50)}, 1, 50, 0, 50, 0, -1},
     };
     for (const Case& c : cases) {
@@ -113,7 +121,8 @@ TEST_F(WeaveToolTest, CrossingStrandsPassOverAndUnderByTheirOrder) {
         bool secondStrand = false;
         for (size_t i = 1; i < out.size(); ++i) {
             if (out[i].Op == op::RapidMove) secondStrand = true;
-            if (std::hypot(out[i].X - c.firstX, out[i].Y - c.firstY) < 0.6f) (secondStrand ? laterZ : firstZ) = out[i].Z;
+            if (std::hypot(out[i].X - c.firstX, out[i].Y - c.firstY) < 0.6f)
+                (secondStrand ? laterZ : firstZ) = out[i].Z;
         }
         EXPECT_NEAR(firstZ, c.firstSign * lift, 1e-3) << c.name;
         EXPECT_NEAR(laterZ, -c.firstSign * lift, 1e-3) << c.name;
