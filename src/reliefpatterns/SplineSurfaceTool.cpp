@@ -39,7 +39,9 @@
 #include "reliefpatterns/CrestCurveSurfaceTool.h"
 #include "relieftools/ContourReliefTool.h"
 #include "toolpath/ToolpathServices.h"
+#include "core/MainWindow.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/CursorTracking.h"
 #include "ui/Markers.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"
@@ -448,18 +450,42 @@ struct TSplineSession {
         return best;
     }
 
+    // Picks a support point, then drags it while the left button is held (an XOR marker
+    // follows the cursor); a point given without a held button takes its new place from a
+    // second input, typed or clicked.
     void MovePoints() {
         for (;;) {
             const int64_t i = PickSupportPoint(2135);
             if (i < 0) return;
-            TVectorRecord2D to{};
-            InputPointOrKey(Msg(727, 19), to);
-            if (to.Op == 0) return;
             TVectorRecord& r = Grid[static_cast<size_t>(i)];
-            if (std::hypot(to.X - r.X, to.Y - r.Y) <= 0.001) continue;
-            r.X = to.X, r.Y = to.Y;
+            float nx = r.X, ny = r.Y;
+            if (MouseButtons == kMouseLeft) {
+                const uint16_t xor0 = XorColour;
+                XorColour = kColourReliefObjects;
+                SetDrawMode(platform::R2_XORPEN, kColourReliefHighlight);
+                float mx = CursorWorldPos.X, my = CursorWorldPos.Y;
+                DrawMarker(2, mx, my);
+                while (MouseButtons == kMouseLeft) {
+                    TrackCursorWithReadoutOrWait();
+                    if (CursorWorldPos.X == mx && CursorWorldPos.Y == my) continue;
+                    DrawMarker(2, mx, my);
+                    mx = CursorWorldPos.X, my = CursorWorldPos.Y;
+                    DrawMarker(2, mx, my);
+                }
+                DrawMarker(2, mx, my);
+                SetDrawMode(platform::R2_COPYPEN, kGridColour);
+                XorColour = xor0;
+                nx = mx, ny = my;
+            } else {
+                TVectorRecord2D to{};
+                InputPointOrKey(Msg(727, 19), to);
+                if (to.Op == 0) return;
+                nx = to.X, ny = to.Y;
+            }
+            if (std::hypot(nx - r.X, ny - r.Y) <= 0.001) continue;
+            r.X = nx, r.Y = ny;
             TVectorRecord& before = Grid[static_cast<size_t>(i - 1)];
-            if (before.Op == op::ContourStart) before.X = to.X, before.Y = to.Y;
+            if (before.Op == op::ContourStart) before.X = nx, before.Y = ny;
             SaveGrid();
             DrawPreview();
             Changed = true;

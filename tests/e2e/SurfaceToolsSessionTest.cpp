@@ -136,7 +136,21 @@ void PlaySplineSession() {
 
     PickWindow(15, 15, 45, 45);
     script::PressKey(platform::VK_F1);  // the grid form accepted as it stands
-    const int acceptY = GraphicArea.Y1 + 192 + 24 + 4 + 21 * (kSplineAccept - 1) + 10;
+    auto splineItemY = [](int item) { return GraphicArea.Y1 + 192 + 24 + 4 + 21 * (item - 1) + 10; };
+    // Item 4: the first point of the first support line, at (16.8, 16.8), dragged to
+    // (17.6, 16.2); the right button ends the editor.
+    script::MoveMouse(ItemX(), splineItemY(4));
+    script::Click(script::Button::Left, ItemX(), splineItemY(4));
+    {
+        const int sx = test::ScreenXOf(16.8f), sy = test::ScreenYOf(16.8f);
+        const int tx = test::ScreenXOf(17.6f), ty = test::ScreenYOf(16.2f);
+        script::MoveMouse(sx, sy);
+        script::MouseDown(script::Button::Left, sx, sy);
+        script::MoveMouse(tx, ty, 1);
+        script::MouseUp(script::Button::Left, tx, ty);
+        script::Click(script::Button::Right, tx, ty);
+    }
+    const int acceptY = splineItemY(kSplineAccept);
     script::MoveMouse(ItemX(), acceptY);
     script::Click(script::Button::Left, ItemX(), acceptY);
     CommandCode = kSplineSurfaceCommand;
@@ -151,6 +165,14 @@ void PlaySplineSession() {
         for (const TVectorRecord& r : objects)
             if (r.Op == 10 && r.Z == -10001.0f) ++separators;
         EXPECT_EQ(separators, 1);
+        // The dragged point and its line's start moved together.
+        size_t at = 0;
+        while (at < objects.size() && !(objects[at].Op == 10 && objects[at].Z == -10001.0f)) ++at;
+        ASSERT_LT(at + 1, objects.size());
+        EXPECT_NEAR(+objects[at].X, 17.6f, 0.3f);
+        EXPECT_NEAR(+objects[at].Y, 16.2f, 0.3f);
+        EXPECT_EQ(+objects[at + 1].X, +objects[at].X);
+        EXPECT_EQ(+objects[at + 1].Y, +objects[at].Y);
     }
 
     CommandCode = kRecomputeReliefFunctionsCommand;
