@@ -41,6 +41,7 @@
 #include "toolpath/ToolpathServices.h"
 #include "core/MainWindow.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/Waits.h"
 #include "ui/CursorTracking.h"
 #include "ui/Markers.h"
 #include "ui/Panels.h"
@@ -367,6 +368,8 @@ namespace {
 constexpr int16_t kSplineCombineFlags = 7;
 constexpr int16_t kValueRow = 6;
 constexpr int kCatchPixels = 10;
+constexpr float kWheelStep = 0.1f;
+constexpr uint8_t kWheelEndKey = 59;
 
 std::string Msg(int16_t n, int length) { return GetMessageText(n, length); }
 
@@ -492,10 +495,79 @@ struct TSplineSession {
         }
     }
 
+    // The Z course of the support line of point i in the panel over the graphics area:
+    // a polyline for linear interpolation, the spline through the line's points (5 steps
+    // per segment) for spline interpolation, scaled to the panel's height.
+    void DrawCourse(const TPopupPanel& panel, size_t i) {
+        size_t first = i, last = i;
+        while (first > 0 && Grid[first - 1].Op == op::Point3D) --first;
+        while (last + 1 < Grid.size() && Grid[last + 1].Op == op::Point3D) ++last;
+        std::vector<TVectorRecord> line(Grid.begin() + static_cast<std::ptrdiff_t>(first),
+                                        Grid.begin() + static_cast<std::ptrdiff_t>(last + 1));
+        if (P.CurveKind != 0) line = Smooth(line);
+        SetDrawMode(platform::R2_COPYPEN, 0);
+        for (int y = panel.Y1 + 1; y < panel.Y2; ++y) DrawLine(panel.X1 + 1, y, panel.X2 - 1, y);
+        if (line.size() < 2) return;
+        float x1 = line.front().X, x2 = x1, z1 = line.front().Z, z2 = z1;
+        for (const TVectorRecord& r : line) {
+            const float x = r.X, z = r.Z;  // packed fields: copied
+            x1 = std::min(x1, x), x2 = std::max(x2, x), z1 = std::min(z1, z), z2 = std::max(z2, z);
+        }
+        const double sx = (panel.X2 - panel.X1 - 8) / std::max(double(x2 - x1), 1e-6);
+        const double sz = (panel.Y2 - panel.Y1 - 8) / std::max(double(z2 - z1), 1e-6);
+        auto px = [&](const TVectorRecord& r) { return static_cast<int>(panel.X1 + 4 + (r.X - x1) * sx); };
+        auto pz = [&](const TVectorRecord& r) { return static_cast<int>(panel.Y2 - 4 - (r.Z - z1) * sz); };
+        SetDrawMode(platform::R2_COPYPEN, kGridColour);
+        for (size_t k = 1; k < line.size(); ++k) DrawLine(px(line[k - 1]), pz(line[k - 1]), px(line[k]), pz(line[k]));
+    }
+
+    // Wheel steps of 0.1 change the height of point i until a button or the key with code 59
+    // ends; the course and the height next to the point follow each step.
+    void WheelHeight(size_t i) {
+        TPopupPanel course;
+        course.X1 = GraphicArea.X1;
+        course.X2 = GraphicArea.X2;
+        course.Y2 = GraphicArea.Y2;
+        course.Y1 = static_cast<int16_t>(GraphicArea.Y2 - 96);
+        course.Rows = 6;
+        OpenPanel(course);
+        DrawCourse(course, i);
+        auto showValue = [&] {
+            int32_t sx = 0, sy = 0;
+            WorldToScreenLong(Grid[i].X, Grid[i].Y, sx, sy);
+            DrawTextOpaqueSmall(static_cast<int>(sx) + 12, static_cast<int>(sy) - 8, FormatNumber(8, 3, Grid[i].Z));
+        };
+        showValue();
+        WaitMouseButtonsUp();
+        ClearWheelDelta();
+        for (;;) {
+            PumpMessages();
+            float z = Grid[i].Z;
+            if (ApplyWheelStep(z, kWheelStep)) {
+                Grid[i].Z = z;
+                SaveGrid();
+                DrawPreview();
+                DrawCourse(course, i);
+                showValue();
+                Changed = true;
+                continue;
+            }
+            TrackCursor();
+            if (MouseButtons != 0 || LastKeyCode == kWheelEndKey) break;
+            WaitForMessage();
+        }
+        WaitMouseButtonsUp();
+        ClosePanel(course);
+    }
+
     void ChangeHeights(bool wheel) {
         for (;;) {
             const int64_t i = PickSupportPoint(wheel ? 2136 : 2134);
             if (i < 0) return;
+            if (wheel) {
+                WheelHeight(static_cast<size_t>(i));
+                continue;
+            }
             TVectorRecord& r = Grid[static_cast<size_t>(i)];
             float z = r.Z;
             uint8_t exitCode = 0;

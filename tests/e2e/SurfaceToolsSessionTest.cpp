@@ -150,6 +150,19 @@ void PlaySplineSession() {
         script::MouseUp(script::Button::Left, tx, ty);
         script::Click(script::Button::Right, tx, ty);
     }
+    // Item 5: two wheel notches on the second point of that line, at (25.6, 16.8); a click
+    // ends the wheel, the right button the editor.
+    script::MoveMouse(ItemX(), splineItemY(5));
+    script::Click(script::Button::Left, ItemX(), splineItemY(5));
+    {
+        const int sx = test::ScreenXOf(25.6f), sy = test::ScreenYOf(16.8f);
+        script::MoveMouse(sx, sy);
+        script::Click(script::Button::Left, sx, sy);
+        script::Wheel(1, sx, sy);
+        script::Wheel(1, sx, sy);
+        script::Click(script::Button::Left, sx, sy);
+        script::Click(script::Button::Right, sx, sy);
+    }
     const int acceptY = splineItemY(kSplineAccept);
     script::MoveMouse(ItemX(), acceptY);
     script::Click(script::Button::Left, ItemX(), acceptY);
@@ -173,6 +186,7 @@ void PlaySplineSession() {
         EXPECT_NEAR(+objects[at].Y, 16.2f, 0.3f);
         EXPECT_EQ(+objects[at + 1].X, +objects[at].X);
         EXPECT_EQ(+objects[at + 1].Y, +objects[at].Y);
+        EXPECT_NEAR(+objects[at + 2].Z, 0.2f, 1e-5) << "two wheel steps of 0.1 from the flat relief";
     }
 
     CommandCode = kRecomputeReliefFunctionsCommand;
