@@ -246,6 +246,28 @@ TEST_F(WeaveToolTest, TheHumpIsStampedIntoTheRelief) {
     EXPECT_EQ(at(50, 14), 0) << "beyond the strand's half-width";
 }
 
+// The same on a float relief: the strand height is the profile's first maximum, the paths
+// are stamped with the profile points.
+TEST_F(WeaveToolTest, TheHumpIsStampedIntoAFloatRelief) {
+    TReliefHeader h = test::FloatReliefHeader(21, 101, 0.0f, 1.0f);
+    h.Title = "F";
+    test::WriteFloatReliefFile(Path(kFloatReliefWorkFile), h, std::vector<float>(21 * 101, 0.0f));
+    FloatReliefMode = 1;
+    test::WriteRecordFile(Path(kActiveObjectsFile), {R(11, 0, 10), R(10, 100, 10)});
+    test::WriteRecord2DFile(Path("STRAND.PLI"), {{11, 0, 1}, {10, 0.5f, 1}, {10, 1.5f, 0}});
+    TWeaveParams p;
+    p.WeaveKind = 0;
+    p.CrossShape = 0;
+    p.RunOutEnds = 0;
+    ComputeWeave(Path("STRAND.PLI"), p, 0.5f, 1, false);
+    ASSERT_EQ(ReliefStatus, 0);
+    const std::vector<float> cells = test::ReadFloatReliefCells(Path(kFloatReliefWorkFile));
+    auto at = [&](int x, int y) { return cells[static_cast<size_t>(20 - y) * 101 + static_cast<size_t>(x)]; };
+    EXPECT_NEAR(at(50, 10), 2.2f, 0.01f) << "base 0.5 + strand 1 + lift 0.7";
+    EXPECT_NEAR(at(20, 10), 1.5f, 0.01f) << "base 0.5 + strand 1";
+    EXPECT_FLOAT_EQ(at(50, 14), 0.0f) << "beyond the strand's half-width";
+}
+
 TEST_F(WeaveToolTest, StrandHeightIsTheFirstMaximumOfTheProfile) {
     const TProfilePoint rising[] = {{11, 0, 0.0f}, {10, 1, 0.5f}, {10, 2, 0.8f}, {10, 3, 0.2f}, {10, 4, 0.9f}};
     EXPECT_FLOAT_EQ(StrandHeightFromPoints(rising, 5), 0.0f);
