@@ -79,6 +79,9 @@ void ZeroFirstActiveZ();
 
 // ---- The driver ----------------------------------------------------------------------------
 
+// AcceptedKinds of a tool that takes objects of any kind.
+inline constexpr int kAnyReliefToolKinds = -1;
+
 struct TReliefToolSteps {
     const char* Name = "";                  // the tool's run entry, for the event log
     int AcceptedKinds = kObjectsClosed;     // the exact kinds FindObjectProperty must give

@@ -7,6 +7,11 @@
 #include "reliefpatterns/ContourCylinderTool.h"
 #include "reliefpatterns/GradientReliefTool.h"
 #include "reliefpatterns/LineGradientTool.h"
+#include "reliefpatterns/ChainTool.h"
+#include "reliefpatterns/CrestCurveSurfaceTool.h"
+#include "reliefpatterns/DirectionalSurfaceTool.h"
+#include "reliefpatterns/SplineSurfaceTool.h"
+#include "reliefpatterns/WeaveTool.h"
 
 namespace zevo {
 
@@ -19,6 +24,11 @@ void RegisterReliefPatternHooks() {
     RegisterContourCylinderHooks();
     RegisterBrickWallHooks();
     RegisterLineGradientHooks();
+    RegisterWeaveHooks();
+    RegisterChainHooks();
+    RegisterCrestCurveSurfaceHooks();
+    RegisterSplineSurfaceHooks();
+    RegisterDirectionalSurfaceHooks();
 }
 
 }  // namespace zevo
