@@ -1,8 +1,14 @@
 #include "reliefpatterns/ReliefPatternHooks.h"
 
+#include "reliefpatterns/HammerBlowsTool.h"
+#include "reliefpatterns/SpiralTool.h"
+
 namespace zevo {
 
 // Each pattern or surface tool registers its run and recompute entries here.
-void RegisterReliefPatternHooks() {}
+void RegisterReliefPatternHooks() {
+    RegisterSpiralHooks();
+    RegisterHammerBlowsHooks();
+}
 
 }  // namespace zevo

@@ -2,6 +2,7 @@
 
 #include "relieftools/ContourReliefTool.h"
 #include "relieftools/LevelBandTool.h"
+#include "relieftools/Line3DTool.h"
 #include "relieftools/MirrorSurfaceTool.h"
 #include "relieftools/PathReliefTool.h"
 #include "relieftools/ProfileSweepTool.h"
@@ -18,6 +19,7 @@ void RegisterReliefToolHooks() {
     RegisterProfileSweepHooks();
     RegisterLevelBandHooks();
     RegisterReliefInsertHooks();
+    RegisterLine3DHooks();
 }
 
 }  // namespace zevo
