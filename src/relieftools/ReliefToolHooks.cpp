@@ -5,6 +5,7 @@
 #include "relieftools/Line3DTool.h"
 #include "relieftools/MirrorSurfaceTool.h"
 #include "relieftools/PathReliefTool.h"
+#include "relieftools/PolyRadiusTool.h"
 #include "relieftools/ProfileSweepTool.h"
 #include "relieftools/ReliefInsertTool.h"
 #include "relieftools/SculptingTool.h"
@@ -20,6 +21,7 @@ void RegisterReliefToolHooks() {
     RegisterLevelBandHooks();
     RegisterReliefInsertHooks();
     RegisterLine3DHooks();
+    RegisterPolyRadiusHooks();
 }
 
 }  // namespace zevo
