@@ -82,6 +82,7 @@ void ZeroFirstActiveZ();
 struct TReliefToolSteps {
     const char* Name = "";                  // the tool's run entry, for the event log
     int AcceptedKinds = kObjectsClosed;     // the exact kinds FindObjectProperty must give
+    bool AnyKinds = false;                  // objects of any kinds (AcceptedKinds not checked)
     bool WarningOnWrongKinds = false;       // 1289 in a warning box instead of an error box
     int16_t CombineFlags = 5;               // first combination item | 64 INVERS | 128 SKAL | 256 AND (Clr)
     bool ActivityItem = true;

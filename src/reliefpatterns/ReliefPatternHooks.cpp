@@ -1,5 +1,6 @@
 #include "reliefpatterns/ReliefPatternHooks.h"
 
+#include "reliefpatterns/CordTool.h"
 #include "reliefpatterns/HammerBlowsTool.h"
 #include "reliefpatterns/SpiralTool.h"
 
@@ -9,6 +10,7 @@ namespace zevo {
 void RegisterReliefPatternHooks() {
     RegisterSpiralHooks();
     RegisterHammerBlowsHooks();
+    RegisterCordHooks();
 }
 
 }  // namespace zevo
