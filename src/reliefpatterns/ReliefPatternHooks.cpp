@@ -3,6 +3,7 @@
 #include "reliefpatterns/CordTool.h"
 #include "reliefpatterns/HammerBlowsTool.h"
 #include "reliefpatterns/SpiralTool.h"
+#include "reliefpatterns/WeaveStrandTool.h"
 
 namespace zevo {
 
@@ -11,6 +12,7 @@ void RegisterReliefPatternHooks() {
     RegisterSpiralHooks();
     RegisterHammerBlowsHooks();
     RegisterCordHooks();
+    RegisterWeaveStrandHooks();
 }
 
 }  // namespace zevo
