@@ -1,5 +1,6 @@
 #include "reliefpatterns/ReliefPatternHooks.h"
 
+#include "reliefpatterns/BallSurfaceTool.h"
 #include "reliefpatterns/CordTool.h"
 #include "reliefpatterns/HammerBlowsTool.h"
 #include "reliefpatterns/SpiralTool.h"
@@ -13,6 +14,7 @@ void RegisterReliefPatternHooks() {
     RegisterHammerBlowsHooks();
     RegisterCordHooks();
     RegisterWeaveStrandHooks();
+    RegisterBallSurfaceHooks();
 }
 
 }  // namespace zevo
