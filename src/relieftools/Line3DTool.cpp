@@ -28,6 +28,7 @@
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "relieftools/ContourReliefTool.h"
 #include "relieftools/PathReliefTool.h"
+#include "relieftools/ReliefObjectReplace.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ContourPick.h"
 #include "ui/Markers.h"
@@ -109,26 +110,6 @@ void ApplyZRamp(std::vector<TVectorRecord>& records, float startZ, float endZ) {
     }
     finishLine();
     records = std::move(output);
-}
-
-void StoreActiveInReliefObjects(float tag) {
-    const std::string store = ReliefObjectPath();
-    std::vector<TVectorRecord> records = LoadVectorRecords(store);
-    size_t at = records.size();
-    if (tag != 0.0f) {
-        const auto it = std::find_if(records.begin(), records.end(), [tag](const TVectorRecord& r) {
-            return r.Op == op::ContourStart && r.Z == tag;
-        });
-        if (it != records.end()) at = static_cast<size_t>(it - records.begin());
-    }
-    std::vector<TVectorRecord> active = LoadVectorRecords(Active());
-    if (active.size() > kBlockRecords) active.resize(kBlockRecords);
-    SetDrawMode(platform::R2_COPYPEN, kColourReliefObjects);
-    for (const TVectorRecord& r : active) DrawVectorRecord(r);
-    FlushPolygon();
-    if (at + active.size() > records.size()) records.resize(at + active.size());
-    std::copy(active.begin(), active.end(), records.begin() + static_cast<std::ptrdiff_t>(at));
-    WriteVectorRecords(store, records, false);
 }
 
 void StoreLine3DObjects() {

@@ -39,11 +39,8 @@ void MarkLine3DEnds();
 // Z running from startZ to endZ along it (its start keeps its Z); lines of zero length and
 // lone starts are dropped.
 void ApplyZRamp(std::vector<TVectorRecord>& records, float startZ, float endZ);
-// Writes kActiveObjectsFile (its first 5000 records, drawn in colour 13) into the relief
-// object file over the object whose contour start has Z tag, or behind its end when tag
-// is 0 or no start has it.
-void StoreActiveInReliefObjects(float tag);
-// StoreActiveInReliefObjects with the tag of the first active record.
+// StoreActiveInReliefObjects with the tag of the first active record: the stored object is
+// replaced whole, also when the ramp changed its record count.
 void StoreLine3DObjects();
 // The sweep over the lines of kActiveObjectsFile (16-bit or float relief).
 void ComputeLine3D(const std::string& profileFile, uint8_t endShape, uint8_t mode, float startZ, float endZ,
