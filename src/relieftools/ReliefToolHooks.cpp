@@ -5,6 +5,7 @@
 #include "relieftools/Line3DTool.h"
 #include "relieftools/MirrorSurfaceTool.h"
 #include "relieftools/PathReliefTool.h"
+#include "relieftools/PolylineBlendTool.h"
 #include "relieftools/PolyRadiusTool.h"
 #include "relieftools/ProfileSweepTool.h"
 #include "relieftools/ReliefInsertTool.h"
@@ -22,6 +23,7 @@ void RegisterReliefToolHooks() {
     RegisterReliefInsertHooks();
     RegisterLine3DHooks();
     RegisterPolyRadiusHooks();
+    RegisterPolylineBlendHooks();
 }
 
 }  // namespace zevo
