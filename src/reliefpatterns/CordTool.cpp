@@ -219,7 +219,6 @@ void ComputeCord(const TCordProperty& p, bool draw) {
             }
         }
         FreeReliefWork(strands);
-        if (strands.RowTable.empty() && CalcErrorCode == 0) CalcErrorCode = 1080;
     }
     CloseReliefWork(bead, snapshotFlag, p.CombineMode);
 }

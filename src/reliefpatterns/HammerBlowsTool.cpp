@@ -48,10 +48,10 @@ TWorldRect RecordsBox(const std::vector<TVectorRecord>& records, int32_t count) 
             box.Y1 = box.Y2 = r.Y;
             continue;
         }
-        box.X1 = std::min<float>(box.X1, r.X);
-        box.X2 = std::max<float>(box.X2, r.X);
-        box.Y1 = std::min<float>(box.Y1, r.Y);
-        box.Y2 = std::max<float>(box.Y2, r.Y);
+        box.X1 = std::min(float{box.X1}, float{r.X});
+        box.X2 = std::max(float{box.X2}, float{r.X});
+        box.Y1 = std::min(float{box.Y1}, float{r.Y});
+        box.Y2 = std::max(float{box.Y2}, float{r.Y});
     }
     return box;
 }

@@ -32,7 +32,7 @@ struct TReliefHeader;
 inline constexpr int16_t kHammerBlowsOp = -962;
 inline constexpr int16_t kHammerBlowsCommand = 1814;
 inline constexpr int16_t kMsgHammerTitle = 3401;
-inline constexpr int16_t kMsgHammerNothingToDo = 3476;
+inline constexpr int16_t kMsgHammerNothingToDo = 3592;
 
 struct THammerBlow {
     double X, Y, RadiusX, RadiusY;

@@ -34,7 +34,7 @@ inline constexpr int16_t kMsgSpiralCentre = 1134;
 inline constexpr int16_t kMsgSpiralForm = 1410;
 inline constexpr int16_t kMsgSpiralCircles = 2950;
 inline constexpr int16_t kMsgSpiralFormTitle = 215;
-inline constexpr int16_t kMsgSpiralTooLong = 3475;
+inline constexpr int16_t kMsgSpiralTooLong = 3591;
 
 // The path of a spiral into records (cleared first): angles in radians, pitch and Z per
 // turn taken as absolute values, negative radii as 0. True (and no records) when the

@@ -137,7 +137,7 @@ std::vector<TProfilePoint> ReadRadiusProfile(const std::string& name) {
     ReliefStatus = 0;
     for (TProfilePoint p : points) {
         if (p.Op != op::Point && p.Op != op::Point3D) continue;
-        p.Height = std::max(p.Height, 0.0f);
+        p.Height = std::max(float{p.Height}, 0.0f);
         profile.push_back(p);
     }
     return profile;

@@ -120,10 +120,9 @@ std::vector<TVectorRecord> ControlCurvePolyline(const TControlCurve& c, int32_t 
     for (int32_t a = 1; a <= steps; ++a) {
         const double t = static_cast<double>(a) / steps, u = 1 - t;
         const double w0 = u * u * u, w1 = 3 * t * u * u, w2 = 3 * t * t * u, w3 = t * t * t;
-        auto mix = [&](float TVectorRecord::*f) {
-            return static_cast<float>(w0 * (c[0].*f) + w1 * (c[1].*f) + w2 * (c[2].*f) + w3 * (c[3].*f));
-        };
-        line.push_back(TVectorRecord{op::Point, mix(&TVectorRecord::X), mix(&TVectorRecord::Y), mix(&TVectorRecord::Z)});
+        auto mix = [&](float a, float b, float d, float e) { return static_cast<float>(w0 * a + w1 * b + w2 * d + w3 * e); };
+        line.push_back(TVectorRecord{op::Point, mix(c[0].X, c[1].X, c[2].X, c[3].X), mix(c[0].Y, c[1].Y, c[2].Y, c[3].Y),
+                                     mix(c[0].Z, c[1].Z, c[2].Z, c[3].Z)});
     }
     return line;
 }

@@ -30,7 +30,7 @@ namespace zevo {
 inline constexpr int16_t kPolylineBlendOp = -970;
 inline constexpr int16_t kPolylineBlendCommand = 1809;
 inline constexpr int16_t kMsgPolylineBlendTitle = 2566;
-inline constexpr int16_t kMsgTooManyCurves = 3477;
+inline constexpr int16_t kMsgTooManyCurves = 3593;
 inline constexpr size_t kMaxControlCurves = 1000;
 
 using TControlCurve = std::array<TVectorRecord, 4>;

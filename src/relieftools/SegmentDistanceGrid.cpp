@@ -51,10 +51,10 @@ void TSegmentDistanceGrid::Build(const TVectorRecord* records, int32_t count, do
     auto cellRange = [&](int32_t end, int32_t& c1, int32_t& c2, int32_t& r1, int32_t& r2) {
         const TVectorRecord& a = records_[end - 1];
         const TVectorRecord& b = records_[end];
-        c1 = static_cast<int32_t>((std::min(a.X, b.X) - x0_) / cell_);
-        c2 = static_cast<int32_t>((std::max(a.X, b.X) - x0_) / cell_);
-        r1 = static_cast<int32_t>((std::min(a.Y, b.Y) - y0_) / cell_);
-        r2 = static_cast<int32_t>((std::max(a.Y, b.Y) - y0_) / cell_);
+        c1 = static_cast<int32_t>((std::min(float{a.X}, float{b.X}) - x0_) / cell_);
+        c2 = static_cast<int32_t>((std::max(float{a.X}, float{b.X}) - x0_) / cell_);
+        r1 = static_cast<int32_t>((std::min(float{a.Y}, float{b.Y}) - y0_) / cell_);
+        r2 = static_cast<int32_t>((std::max(float{a.Y}, float{b.Y}) - y0_) / cell_);
         c1 = std::clamp(c1, 0, columns_ - 1), c2 = std::clamp(c2, 0, columns_ - 1);
         r1 = std::clamp(r1, 0, rows_ - 1), r2 = std::clamp(r2, 0, rows_ - 1);
     };
