@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/RandomGenerator.h"
 #include "core/ScreenLayout.h"
 #include "core/WorkFiles.h"
@@ -121,6 +122,23 @@ TEST_F(HammerBlowsToolTest, ASpacingOrLevelOfZeroComputesNothingWithAMessage) {
         EXPECT_EQ(Compute(p), flat) << which;
         EXPECT_EQ(platform::script::BoxesShown().size(), boxes + 1) << which;
     }
+}
+
+TEST_F(HammerBlowsToolTest, TheFloatReliefGetsTheDomesInMillimetres) {
+    THammerBlowsProperty p;
+    p.RandomNumber = 7;
+    const std::vector<int16_t> raw = Compute(p);
+    TReliefHeader h = test::FloatReliefHeader(kSide, kSide, 0.0f, 0.0f);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    test::WriteFloatReliefFile(Path(kFloatReliefWorkFile), h, std::vector<float>(size_t{kSide} * kSide, 0.0f));
+    FloatReliefMode = 1;
+    ComputeHammerBlows(p, false);
+    EXPECT_EQ(CalcErrorCode, 0);
+    const std::vector<float> mm = test::ReadFloatReliefCells(Path(kFloatReliefWorkFile));
+    ASSERT_EQ(mm.size(), raw.size());
+    // Inside the contour the same domes (the float relief is not clipped outside it).
+    for (size_t r = 14; r < 85; ++r)
+        for (size_t c = 14; c < 85; ++c) EXPECT_NEAR(mm[r * kSide + c], raw[r * kSide + c] * 0.01, 0.0051) << r << " " << c;
 }
 
 }  // namespace

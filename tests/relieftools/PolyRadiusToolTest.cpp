@@ -9,6 +9,7 @@
 
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -172,6 +173,28 @@ TEST_F(PolyRadiusToolTest, RawHeightsSaturateInsteadOfWrapping) {
     Profile({{0, 500}, {10, 500}});
     ApplyPolyRadius(Path("R.PLI"), kCombineCopy, false, 0.0f);
     EXPECT_EQ(Cell(Cells(), 10.125, 10.125), 32767);
+}
+
+TEST_F(PolyRadiusToolTest, TheFloatReliefGetsTheSameBodyInMillimetres) {
+    Axis(5.0625f, 10.0625f, 15.0625f, 10.0625f);
+    Profile({{0, 1}, {10, 3}});
+    ApplyPolyRadius(Path("R.PLI"), kCombineAdd, false, 0.25f);
+    const std::vector<int16_t> raw = Cells();
+    TReliefHeader h = test::FloatReliefHeader(kSide, kSide, 0.0f, 0.0f);
+    h.CellSizeX = h.CellSizeY = 0.25f;
+    h.OriginX = h.OriginY = kOrigin;
+    test::WriteFloatReliefFile(Path(kFloatReliefWorkFile), h, std::vector<float>(size_t{kSide} * kSide, 0.0f));
+    FloatReliefMode = 1;
+    ApplyPolyRadius(Path("R.PLI"), kCombineAdd, false, 0.25f);
+    EXPECT_EQ(CalcErrorCode, 0);
+    const std::vector<float> mm = test::ReadFloatReliefCells(Path(kFloatReliefWorkFile));
+    ASSERT_EQ(mm.size(), raw.size());
+    int raised = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        EXPECT_NEAR(mm[i], raw[i] * 0.01, 0.0051) << i;
+        raised += raw[i] > 0;
+    }
+    EXPECT_GT(raised, 500);
 }
 
 }  // namespace
