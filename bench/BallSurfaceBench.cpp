@@ -13,7 +13,10 @@
 //   bench_BallSurfaceBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
@@ -22,6 +25,7 @@
 #include "BenchMain.h"
 #include "BenchReliefs.h"
 #include "BenchWorkFolder.h"
+#include "core/ProgramState.h"
 #include "core/ReliefFiles.h"
 #include "core/WorkFiles.h"
 #include "platform/Process.h"
@@ -66,12 +70,18 @@ TBallSurfaceProperty Cap() {
     return p;
 }
 
-void Prepare(int n, int m) {
+// The flat working relief and the ring as the active objects, in the work folder made current.
+bool Prepare(int n, int m) {
+    if (chdir(Folder().folder.c_str()) != 0) return false;
     TReliefHeader h{};
-    BuildReliefHeader(h, n, n, 0, 0, kSide / static_cast<float>(n - 1), kSide / static_cast<float>(n - 1), 0.001f, 0,
-                      0, 0, "Bench");
-    WriteZeroRelief(WorkFilePath(kReliefWorkFile), h, 2);
-    WriteWorkFile(WorkFilePath(kActiveObjectsFile), Ring(m));
+    h.Format = kReliefFormat16;
+    h.Rows = h.Columns = static_cast<uint16_t>(n);
+    h.CellSizeX = h.CellSizeY = kSide / static_cast<float>(n - 1);
+    h.ZStep = 0.001f;
+    h.MaxRaw = 1000;
+    h.MaxHeight = 1.0f;
+    WriteZeroRelief(Folder().folder + kReliefWorkFile, h, 2);
+    return WriteWorkFile(Folder().folder + kActiveObjectsFile, Ring(m));
 }
 
 void Rates(benchmark::State& state, int n) {
@@ -84,11 +94,15 @@ void BM_BallSurface(benchmark::State& state) {
     Folder();
     for (auto _ : state) {
         state.PauseTiming();
-        Prepare(n, m);
+        if (!Prepare(n, m)) {
+            state.SkipWithError("no work folder");
+            break;
+        }
         state.ResumeTiming();
         ComputeBallSurface(Cap(), false);
     }
-    if (CalcErrorCode != 0) state.SkipWithError("the ball surface stopped");
+    if (CalcErrorCode != 0 || !std::filesystem::exists(Folder().folder + kReliefRunSnapshotFile))
+        state.SkipWithError("the ball surface stopped");
     Rates(state, n);
 }
 
@@ -138,11 +152,15 @@ void BM_HammerBlows(benchmark::State& state) {
     p.RandomNumber = 7;
     for (auto _ : state) {
         state.PauseTiming();
-        Prepare(n, m);
+        if (!Prepare(n, m)) {
+            state.SkipWithError("no work folder");
+            break;
+        }
         state.ResumeTiming();
         ComputeHammerBlows(p, false);
     }
-    if (CalcErrorCode != 0) state.SkipWithError("the hammer blows stopped");
+    if (CalcErrorCode != 0 || !std::filesystem::exists(Folder().folder + kReliefRunSnapshotFile))
+        state.SkipWithError("the hammer blows stopped");
     Rates(state, n);
 }
 
