@@ -190,7 +190,7 @@ void ApplyPolylineBlend(int16_t blendKind, uint8_t columnStep, uint8_t smoothPas
         escaped);
     if (escaped) CalcErrorCode = 1;
     if (CalcErrorCode == 0 && step > 1) FillRowGapsRaw(raster, static_cast<int16_t>(step));
-    for (int i = 0; i < smoothPasses && CalcErrorCode == 0; ++i) SmoothReliefWork(raster, smoothPasses);
+    for (int i = 0; i < smoothPasses && CalcErrorCode == 0; ++i) SmoothReliefWork(raster, static_cast<int16_t>(std::clamp<int>(smoothPasses, 1, 4)));
     CloseReliefWork(raster, snapshotFlag, mode);
 }
 
