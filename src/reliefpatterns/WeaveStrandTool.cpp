@@ -200,18 +200,16 @@ void ComputeWeaveStrand(const TWeaveStrandProperty& p, int32_t samples, bool sho
 
 // ---- The tool --------------------------------------------------------------------------------
 
+void ClearContourTags(const std::string& name) {
+    std::vector<TVectorRecord> records = LoadVectorRecords(name);
+    for (TVectorRecord& r : records)
+        if (r.Op == op::ContourStart) r.Z = 0.0f;
+    WriteVectorRecords(name, records, false);
+}
+
 namespace {
 
 std::string Active() { return WorkFilePath(kActiveObjectsFile); }
-
-// Every contour start of the picked objects loses its tag: the contours are not joined, so
-// a tag kept on a later one would have this tool's property stored over another's.
-void ClearContourTags() {
-    std::vector<TVectorRecord> records = LoadVectorRecords(Active());
-    for (TVectorRecord& r : records)
-        if (r.Op == op::ContourStart) r.Z = 0.0f;
-    WriteVectorRecords(Active(), records, false);
-}
 
 TReliefToolSteps WeaveStrandSteps(TWeaveStrandProperty& p, TScreenRect& preview) {
     TReliefToolSteps tool;
@@ -297,7 +295,7 @@ void RunWeaveStrandTool(uint16_t runFlag) {
         ReadToolProperty(n, p);
         ResolveProjectFile(p.StrandProfile, kProfileNameLength);
     } else if (isNew) {
-        ClearContourTags();
+        ClearContourTags(Active());
     }
     const bool accepted = RunReliefToolDialog(tool, isNew);
     if (accepted) {

@@ -36,6 +36,10 @@ void GenerateStrandPath(std::vector<TVectorRecord> strand, const TWeaveStrandPro
 // run from the first point (0 when the first height is not above 0).
 float FirstPeakHeight(const std::vector<float>& heights);
 void ComputeWeaveStrand(const TWeaveStrandProperty& p, int32_t samples, bool show);
+// Every contour start of the file gets Z 0. A new application's contours are not joined,
+// so each gets a property number of its own; a tag kept from an earlier application would
+// have this tool's property stored over that application's.
+void ClearContourTags(const std::string& name);
 
 // Command 1818 (1) and the re-edit of the function list (0).
 void RunWeaveStrandTool(uint16_t runFlag);

@@ -110,5 +110,18 @@ TEST_F(WeaveStrandToolTest, TheStrandHeightOfAFloatProfileIsItsFirstPeak) {
     EXPECT_EQ(FirstPeakHeight({}), 0);
 }
 
+TEST_F(WeaveStrandToolTest, ANewApplicationClearsTheTagOfEveryPickedContour) {
+    const std::vector<TVectorRecord> picked = {
+        TVectorRecord{op::ContourStart, 0, 0, -1005}, TVectorRecord{op::Point, 5, 0, 0},
+        TVectorRecord{op::ContourStart, 0, 3, -1009}, TVectorRecord{op::Point, 5, 3, 0},
+        TVectorRecord{op::Point, 7, 3, -10000}};
+    test::WriteRecordFile(Path(kActiveObjectsFile), picked);
+    ClearContourTags(Path(kActiveObjectsFile));
+    std::vector<TVectorRecord> want = picked;
+    want[0].Z = 0;
+    want[2].Z = 0;
+    test::ExpectRecordsFloatEq(test::ReadRecordFile(Path(kActiveObjectsFile)), want);
+}
+
 }  // namespace
 }  // namespace zevo
