@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
 #include "core/WorkFiles.h"
 #include "relief/ReliefWork.h"
 #include "support/ReliefTestFiles.h"
@@ -87,6 +88,30 @@ TEST_F(CordToolTest, AShortLastContourStillGetsItsFinalStrand) {
     const std::vector<TVectorRecord> centres = CordStrandCentres(line, 4);
     ASSERT_EQ(centres.size(), 1u);
     EXPECT_NEAR(centres[0].X, 0.5, 1e-6);
+}
+
+TEST_F(CordToolTest, TheFloatReliefGetsTheCordToo) {
+    TReliefHeader h = test::FloatReliefHeader(80, 80, 0.0f, 0.0f);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    const std::vector<TVectorRecord> line = {TVectorRecord{op::ContourStart, 5, 20, 0},
+                                             TVectorRecord{op::Point, 35, 22, 0}};
+    test::WriteRecordFile(Path(kActiveObjectsFile), line);
+    TCordProperty p;
+    p.ProfileFile = Path("BEAD.LG1");
+    std::vector<std::vector<float>> results;
+    for (float gap : {0.0f, -90.0f}) {
+        test::WriteFloatReliefFile(Path(kFloatReliefWorkFile), h, std::vector<float>(6400, 0.0f));
+        FloatReliefMode = 1;
+        p.CrossDistance = gap;
+        ComputeCord(p, false);
+        EXPECT_EQ(CalcErrorCode, 0);
+        results.push_back(test::ReadFloatReliefCells(Path(kFloatReliefWorkFile)));
+    }
+    EXPECT_EQ(results[0], results[1]);
+    int raised = 0;
+    for (float v : results[0]) raised += v > 0.1f;
+    EXPECT_GT(raised, 200);
+    EXPECT_LT(raised, 1000) << "the cord stays along the line";
 }
 
 }  // namespace
