@@ -12,6 +12,11 @@
 #include "reliefpatterns/DirectionalSurfaceTool.h"
 #include "reliefpatterns/SplineSurfaceTool.h"
 #include "reliefpatterns/WeaveTool.h"
+#include "reliefpatterns/BallSurfaceTool.h"
+#include "reliefpatterns/CordTool.h"
+#include "reliefpatterns/HammerBlowsTool.h"
+#include "reliefpatterns/SpiralTool.h"
+#include "reliefpatterns/WeaveStrandTool.h"
 
 namespace zevo {
 
@@ -29,6 +34,11 @@ void RegisterReliefPatternHooks() {
     RegisterCrestCurveSurfaceHooks();
     RegisterSplineSurfaceHooks();
     RegisterDirectionalSurfaceHooks();
+    RegisterSpiralHooks();
+    RegisterHammerBlowsHooks();
+    RegisterCordHooks();
+    RegisterWeaveStrandHooks();
+    RegisterBallSurfaceHooks();
 }
 
 }  // namespace zevo

@@ -7,8 +7,11 @@
 #include "relieftools/LevelBandTool.h"
 #include "relieftools/LineEngravingTool.h"
 #include "relieftools/LineReliefTool.h"
+#include "relieftools/Line3DTool.h"
 #include "relieftools/MirrorSurfaceTool.h"
 #include "relieftools/PathReliefTool.h"
+#include "relieftools/PolylineBlendTool.h"
+#include "relieftools/PolyRadiusTool.h"
 #include "relieftools/ProfileSweepTool.h"
 #include "relieftools/ReliefInsertTool.h"
 #include "relieftools/SculptingTool.h"
@@ -28,6 +31,9 @@ void RegisterReliefToolHooks() {
     RegisterEdgeSurfaceHooks();
     RegisterContourFillHooks();
     RegisterLayerInsertHooks();
+    RegisterLine3DHooks();
+    RegisterPolyRadiusHooks();
+    RegisterPolylineBlendHooks();
 }
 
 }  // namespace zevo
