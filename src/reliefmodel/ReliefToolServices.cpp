@@ -152,7 +152,46 @@ void WriteActiveIntoStore(const std::string& store, float level) {
 
 void AppendActiveToClipboard(float level) { WriteActiveIntoStore(WorkFilePath(kParkingFile), level); }
 
-void StoreActiveInReliefObjects(float tag) { WriteActiveIntoStore(ReliefObjectPath(), tag); }
+bool ReplaceTaggedObject(const std::string& file, const std::vector<TVectorRecord>& records, float tag) {
+    const std::vector<TVectorRecord> old = ReadRecords(file);
+    size_t first = old.size(), rest = old.size();
+    if (tag != 0.0f) {
+        const auto it = std::find_if(old.begin(), old.end(), [tag](const TVectorRecord& r) {
+            return r.Op == op::ContourStart && r.Z == tag;
+        });
+        if (it != old.end()) {
+            first = static_cast<size_t>(it - old.begin());
+            const auto next =
+                std::find_if(it + 1, old.end(), [](const TVectorRecord& r) { return r.Op == op::ContourStart; });
+            rest = static_cast<size_t>(next - old.begin());
+        }
+    }
+    std::vector<TVectorRecord> result(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(first));
+    result.insert(result.end(), records.begin(), records.end());
+    result.insert(result.end(), old.begin() + static_cast<std::ptrdiff_t>(rest), old.end());
+    // The file is kept under its ".BAK" name while it is rewritten.
+    const std::string bak = file.substr(0, file.rfind('.')) + ".BAK";
+    CopyFileBytes(file, bak, false);
+    if (!WriteVectorRecords(file, result, false)) return false;
+    DeleteFileQuiet(bak);
+    return first < old.size();
+}
+
+void ReplaceReliefObject(const std::string& activeFile) {
+    const std::vector<TVectorRecord> active = ReadRecords(activeFile);
+    ReplaceTaggedObject(ReliefObjectPath(), active, active.empty() ? 0.0f : float{active[0].Z});
+}
+
+void StoreActiveInReliefObjects(float tag) {
+    const std::vector<TVectorRecord> active = ReadRecords(WorkFilePath(kActiveObjectsFile));
+    {
+        RecordBufferHold buffer;
+        SetDrawMode(platform::R2_COPYPEN, kColourReliefObjects);
+        for (const TVectorRecord& r : active) DrawVectorRecord(r);
+        FlushPolygon();
+    }
+    ReplaceTaggedObject(ReliefObjectPath(), active, tag);
+}
 
 // ---- The second group of the active objects --------------------------------------------------
 

@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/ScreenLayout.h"
+#include "core/VectorRecords.h"
 #include "ui/Panels.h"
 
 namespace zevo {
@@ -56,8 +58,16 @@ void PickReliefObjectsSelect();
 // (op 11) whose Z is level on, or at the end when level is 0 or no object has that level.
 // Records after the written ones stay. Each record is drawn as it is written.
 void AppendActiveToClipboard(float level);
-// The same into the relief object file (ReliefObjectPath): over the object whose contour
-// start carries the tag, appended when the tag is 0 or no contour carries it.
+// Replaces, in the vector file, the object whose contour start (op 11) carries the tag -
+// its records up to the next contour start - by the records, so that an edit that changed
+// the object's record count neither leaves stale records behind nor writes over the next
+// object; appends them when the tag is 0 or no object carries it. True when the tagged
+// object was found and the file written.
+bool ReplaceTaggedObject(const std::string& file, const std::vector<TVectorRecord>& records, float tag);
+// The object of the file (tagged by its first record) into the relief object file
+// (ReliefObjectPath), as ReplaceTaggedObject puts it.
+void ReplaceReliefObject(const std::string& activeFile);
+// The active objects into the relief object file under the tag, drawn in colour 13.
 void StoreActiveInReliefObjects(float tag);
 
 // ---- The second group of the active objects --------------------------------------------------

@@ -23,7 +23,7 @@
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefpatterns/PatternStamping.h"
-#include "relieftools/ReliefObjectReplace.h"
+#include "reliefmodel/ReliefToolServices.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ParamForms.h"
 #include "ui/RedrawModes.h"

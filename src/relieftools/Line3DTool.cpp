@@ -28,7 +28,7 @@
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "relieftools/ContourReliefTool.h"
 #include "relieftools/PathReliefTool.h"
-#include "relieftools/ReliefObjectReplace.h"
+#include "reliefmodel/ReliefToolServices.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ContourPick.h"
 #include "ui/Markers.h"

@@ -214,21 +214,7 @@ std::vector<TVectorRecord> RebuildSplineLine(const std::vector<TVectorRecord>& r
 }
 
 bool StoreChangedLineObject(const std::string& objectFile, const std::vector<TVectorRecord>& line) {
-    if (line.empty()) return false;
-    std::vector<TVectorRecord> objects = LoadVectorRecords(objectFile);
-    const float tag = line[0].Z;
-    size_t first = objects.size();
-    for (size_t i = 0; i < objects.size(); ++i)
-        if (objects[i].Op == 11 && objects[i].Z == tag) {
-            first = i;
-            break;
-        }
-    if (first == objects.size()) return false;
-    size_t end = first + 1;
-    while (end < objects.size() && objects[end].Op != 11) ++end;
-    objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(first), objects.begin() + static_cast<std::ptrdiff_t>(end));
-    objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(first), line.begin(), line.end());
-    return WriteVectorRecords(objectFile, objects, false);
+    return !line.empty() && ReplaceTaggedObject(objectFile, line, line[0].Z);
 }
 
 void RunLineEngravingTool() {

@@ -125,7 +125,8 @@ void RunLineEngravingTool();
 std::vector<TVectorRecord> RebuildSplineLine(const std::vector<TVectorRecord>& reduced, int16_t steps);
 // Replaces the stored copy of the line in the relief object file: the object from the op-11
 // record whose Z equals the line's start Z up to the next op-11 record gives way to the
-// line; false when the file holds no such object (nothing changes).
+// line (ReplaceTaggedObject); false when the file held no such object and the line was
+// appended.
 bool StoreChangedLineObject(const std::string& objectFile, const std::vector<TVectorRecord>& line);
 
 // The index of the op-10 or op-12 record strictly nearest in X, Y to (x, y), searched

@@ -31,7 +31,7 @@
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ReliefToolServices.h"
 #include "relieftools/ContourReliefTool.h"
-#include "relieftools/ReliefObjectReplace.h"
+#include "reliefmodel/ReliefToolServices.h"
 #include "relieftools/SegmentDistanceGrid.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/ContourPick.h"

@@ -138,7 +138,7 @@ TEST(LineEngravingLineTest, TheNearestPointIsAPointRecordWithinTenMetres) {
 
 class LineEngravingFileTest : public test::ProgramFolderTest {};
 
-TEST_F(LineEngravingFileTest, AChangedLineReplacesItsStoredObjectOnly) {
+TEST_F(LineEngravingFileTest, AChangedLineReplacesItsStoredObjectWhole) {
     const std::string objects = Path("Objects.TMP");
     test::WriteRecordFile(objects, {R(11, 0, 0, -1001), R(12, 1, 1, 0), R(11, 5, 5, -1002), R(12, 6, 6, 0.2f),
                                     R(12, 7, 7, 0.3f), R(11, 9, 9, -1003), R(12, 9, 8, 0)});
@@ -150,7 +150,7 @@ TEST_F(LineEngravingFileTest, AChangedLineReplacesItsStoredObjectOnly) {
     EXPECT_EQ(+after[3].X, 6.5f);
     EXPECT_EQ(+after[4].Z, -1003.0f);
     EXPECT_FALSE(StoreChangedLineObject(objects, {R(11, 0, 0, -1009), R(12, 1, 1, 0)}));
-    EXPECT_EQ(test::ReadRecordFile(objects).size(), 6u);
+    EXPECT_EQ(test::ReadRecordFile(objects).size(), 8u) << "a line not stored yet is appended";
 }
 
 // The drawing of a new line by positions on a relief of 1 mm cells.
