@@ -1,8 +1,10 @@
 #include "relieftools/ReliefToolHooks.h"
 
 #include "relieftools/ContourReliefTool.h"
+#include "relieftools/GuideCurveSurfaceTool.h"
 #include "relieftools/LevelBandTool.h"
 #include "relieftools/MirrorSurfaceTool.h"
+#include "relieftools/ObliquePlaneTool.h"
 #include "relieftools/PathReliefTool.h"
 #include "relieftools/ProfileSweepTool.h"
 #include "relieftools/ReliefInsertTool.h"
@@ -18,6 +20,8 @@ void RegisterReliefToolHooks() {
     RegisterProfileSweepHooks();
     RegisterLevelBandHooks();
     RegisterReliefInsertHooks();
+    RegisterObliquePlaneHooks();
+    RegisterGuideCurveSurfaceHooks();
 }
 
 }  // namespace zevo
