@@ -425,7 +425,7 @@ void RenderReliefBody(std::vector<TVectorRecord>& records, int32_t count, float 
     TWorldRect box{};
     GetVectorBufferBoxMsg(records, count, box);
     const std::string cut = WorkFilePath(kRelief2BackupFile);
-    CutReliefUnderObjects(ReliefFileName, cut, records, count, box, false);
+    CutReliefUnderObjects(ReliefFileName, cut, records, count, box, true);
     TMemoryRelief source;
     LoadReliefRows(cut, source);
     if (!raster.RowTable.empty()) RenderReliefQuads(source, depth, turn, tilt, base, levelled, draw, raster);
@@ -575,7 +575,7 @@ void EditReliefBodyView(TEffect3DParams& e) {
     TWorldRect box{};
     GetVectorBufferBoxMsg(records, count, box);
     const std::string cut = WorkFilePath(kRelief2BackupFile);
-    CutReliefUnderObjects(ReliefFileName, cut, records, count, box, false);
+    CutReliefUnderObjects(ReliefFileName, cut, records, count, box, true);
     TMemoryRelief relief;
     LoadReliefRows(cut, relief);
     ResampleReliefRaster(relief, kPreviewResample);
