@@ -102,7 +102,9 @@ GuideHeader ParseGuideProfileHeader(const TVectorRecord2D* records, size_t count
 
 bool ReadGuideProfileHeader(TGuideProfileParams& values, const std::string& file) {
     TVectorRecord2D header[kHeaderRecords]{};
-    if (!ReadFileStart(file, header, static_cast<int32_t>(sizeof header)))
+    const int32_t size = FileExistsPlain(file) ? GetFileSizeBytes(file) : 0;
+    const int32_t records = std::clamp<int32_t>(size / static_cast<int32_t>(sizeof(TVectorRecord2D)), 0, kHeaderRecords);
+    if (records > 0 && !ReadFileStart(file, header, records * static_cast<int32_t>(sizeof(TVectorRecord2D))))
         for (TVectorRecord2D& r : header) r = TVectorRecord2D{};
     const GuideHeader read = ParseGuideProfileHeader(header, kHeaderRecords, values);
     if (read == GuideHeader::WrongHeader) ShowWarning(kWrongProfileHeaderText);
@@ -280,6 +282,7 @@ void DrawEditor(TGuideEditor& e) {
     DrawPanelBoxShaded(p.X1, p.Y1, p.X2, p.Y2, kGuideProfileCaption);
     for (int k = 0; k < 5; ++k) {
         const auto x = static_cast<int16_t>(p.X2 - 26 - 22 * k);
+        e.Controls[kCancelButton + k].Visible = 1;
         MakeBitmapButton(e.Controls[kCancelButton + k], x, static_cast<int16_t>(p.Y1 + 4), kButtonPictures[k]);
     }
     FillRectangleRgb(p.X1 + 8, p.Y1 + 26, p.X2 - 8, p.Y1 + 47, 0xFFFFFF);
@@ -300,15 +303,28 @@ bool Inside(const TScreenRect& r, int16_t x, int16_t y) {
     return r.Visible != 0 && x >= r.X1 && x <= r.X2 && y >= r.Y1 && y <= r.Y2;
 }
 
-// Edits the current field; the key that left it moves the field or ends the editor.
-void EditCurrentField(TGuideEditor& e, uint8_t& exit) {
+// One tracking step; when it brought nothing new the editor sleeps until the next input
+// and tracks what that brought.
+void TrackEditorStep() {
+    const int16_t x = CursorX, y = CursorY;
+    const uint8_t buttons = MouseButtons;
+    TrackCursor();
+    if (LastKeyCode == 255 && CursorX == x && CursorY == y && MouseButtons == buttons && ViewEvent == 0) {
+        WaitForMessage();
+        TrackCursor();
+    }
+}
+
+// Edits the current field; the key that left it moves the field or ends the editor. True
+// when a left click left it: that click is then the editor's next input.
+bool EditCurrentField(TGuideEditor& e, uint8_t& exit) {
     const int k = e.Field;
     const TFieldSpec& spec = kFields[k];
     float& value = ValueAt(e.Values, k);
     uint8_t code = 0;
     EditFloatField(value, FieldColumn(e), FieldRow(e, k), spec.Maximum, spec.Minimum, 3, code);
     ReadMouseAfterField();
-    const bool leftDown = MouseButtons == kMouseLeft;
+    const bool byClick = code == kExitAccept && MouseButtons == kMouseLeft;
     if (code == kExitStepPanel) {
         const float before = value;
         uint8_t stepCode = 0;
@@ -325,14 +341,14 @@ void EditCurrentField(TGuideEditor& e, uint8_t& exit) {
     DrawGuideProfilePreview(PreviewBox(e), e.Values);
     switch (code) {
         case kExitAccept:
-        case 6:  // Tab
-            if (!leftDown) e.Field = std::min(k + 1, kValues - 1);
+            if (!byClick) e.Field = std::min(k + 1, kValues - 1);
             break;
         case kExitDown: e.Field = std::min(k + 1, kValues - 1); break;
         case kExitUp: e.Field = std::max(k - 1, 0); break;
         case kExitCancel: exit = kExitCancel; break;
         default: break;
     }
+    return byClick;
 }
 
 // "OEFFNEN": a profile of the project becomes the editor's file.
@@ -369,8 +385,11 @@ void RunGuideProfileEditor(std::string& name, size_t maxLength) {
     SwitchToArrowCursor();
     DrawEditor(e);
     uint8_t exit = 0;
+    bool clickFromField = false;
     while (exit == 0) {
-        TrackCursor();
+        // The click that left a field is this pass's input.
+        if (!clickFromField) TrackEditorStep();
+        clickFromField = false;
         if (MouseButtons == kMouseLeft) {
             int hit = -1;
             for (int k = 0; k < kControls && hit < 0; ++k)
@@ -401,7 +420,8 @@ void RunGuideProfileEditor(std::string& name, size_t maxLength) {
         } else if (MouseButtons == kMouseRight) {
             exit = kExitCancel;
         }
-        if (exit == 0) EditCurrentField(e, exit);
+        if (exit == 0) clickFromField = EditCurrentField(e, exit);
+        if (ViewEvent != 0) ViewEvent = 0;
     }
     WaitMouseButtonsUp();
     if (exit == kExitOk) {
