@@ -499,7 +499,7 @@ void ApplyTo(const std::vector<TVectorRecord>& guide1, const std::vector<TVector
     Cells cells;
     if (cells.Open()) {
         const TReliefHeader& h = cells.Header();
-        const double cell = std::min(h.CellSizeX, h.CellSizeY);
+        const double cell = std::min(+h.CellSizeX, +h.CellSizeY);
         const std::vector<TVectorRecord> profile = LoadGuideProfile(profileFile);
         if (!cells.Failed()) Sweep(cells, guide1, guide2, profile, zProfile, level, variable, base, draw, cell);
         if (target != 0 && !cells.Failed()) cells.Scale(target);
