@@ -136,4 +136,4 @@ void BM_NumpyMaximum(benchmark::State& state) {
 BENCHMARK(BM_Effect3D)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_NumpyMaximum)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv, true); }
+int main(int argc, char** argv) { return zevo::RunBenchmarksOnPlatform(argc, argv); }
