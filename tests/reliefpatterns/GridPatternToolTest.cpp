@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -11,6 +12,8 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/WorkFiles.h"
+#include "core/QuietFiles.h"
+#include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefpatterns/GridRotation.h"
@@ -150,6 +153,26 @@ TEST_F(GridPatternToolTest, TheLatticeIsStampedInsideTheContourAndNothingOutside
             }
         EXPECT_GT(highest, 200) << "bars of the 3 mm radius profile rise inside " << angle;
     }
+}
+
+TEST_F(GridPatternToolTest, OnTheFloatReliefTheSameCellsAreCut) {
+    test::WriteFloatReliefFile(GetFloatReliefPath(), test::FloatReliefHeader(41, 41, 0, 0),
+                               std::vector<float>(41 * 41, 0.0f));
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 20));
+    FloatReliefMode = 1;
+    ApplyGridPattern(0, kGridStandardProfile, 0, false, kCombineAdd, 0.0f, 1.0f, 2.0f, 0.0f, 5.0f);
+    FloatReliefMode = 0;
+    ASSERT_EQ(CalcErrorCode, 0);
+    const std::vector<float> cells = test::ReadFloatReliefCells(GetFloatReliefPath());
+    float highest = 0;
+    for (int y = 0; y <= 40; ++y)
+        for (int x = 0; x <= 40; ++x) {
+            if (x < 9 || x > 31 || y < 9 || y > 31) {
+                EXPECT_EQ(cells[Index(x, y)], 0.0f) << x << "," << y;
+            }
+            highest = std::max(highest, cells[Index(x, y)]);
+        }
+    EXPECT_GT(highest, 2.0f) << "bars over the crossings' heights";
 }
 
 TEST_F(GridPatternToolTest, AMissingProfileStopsWithCodeOneAndMergesNothing) {

@@ -13,6 +13,7 @@
 #include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "relief/NewRelief.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ToolPropertyFields.h"
@@ -136,6 +137,19 @@ TEST_F(ObliquePlaneToolTest, FourPointsInterpolateAlongTheEdgesAndTheRelativeRef
     EXPECT_NEAR(cells[Index(20, 12)], 360, 2) << "2 mm above the lower edge of height 4";
     EXPECT_NEAR(cells[Index(15, 28)], 40, 2);
     EXPECT_EQ(cells[Index(5, 5)], 0);
+}
+
+TEST_F(ObliquePlaneToolTest, OnTheFloatReliefThePlaneIsWrittenInMillimetres) {
+    test::WriteFloatReliefFile(GetFloatReliefPath(), test::FloatReliefHeader(kCells, kCells, 0, 0),
+                               std::vector<float>(size_t{kCells} * kCells, 0.0f));
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(5, 5, 30));
+    FloatReliefMode = 1;
+    ApplyObliquePlane3(TPlanePoints{Pt(0, 40, 4), Pt(40, 40, 4), Pt(0, 0, 4), Pt(0, 0, 0)}, kCombineCopy, 'a', false);
+    FloatReliefMode = 0;
+    ASSERT_EQ(CalcErrorCode, 0);
+    const std::vector<float> cells = test::ReadFloatReliefCells(GetFloatReliefPath());
+    EXPECT_FLOAT_EQ(cells[Index(20, 20)], 4.0f);
+    EXPECT_FLOAT_EQ(cells[Index(2, 2)], 0.0f);
 }
 
 // The plane through heights 0, 2 and 5 at three corners, inside a square with a square
