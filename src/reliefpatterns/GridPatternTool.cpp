@@ -127,7 +127,7 @@ bool IsStandardProfileName(const std::string& name) { return name.rfind("#Rad", 
 // The profile file a computation reads: a standard name is generated into its file.
 std::string ProfileFileOf(const std::string& name) {
     std::string file = name;
-    if (file.empty() || IsStandardProfileName(file)) EnsureDefaultProfile(file, kProfileNameLength, kProfileCurveSteps);
+    if (IsStandardProfileName(file)) EnsureDefaultProfile(file, kProfileNameLength, kProfileCurveSteps);
     return file;
 }
 
@@ -228,9 +228,9 @@ void ComputeGridPatternRaw(std::vector<TVectorRecord>& records, int32_t count, c
                            const TGridPatternProperty& p, const std::string& profile, bool draw) {
     const std::string lines = WorkFilePath(kScratchFile);
     GenerateGridLines(lines, box, p.GridOption, p.ExtentB, p.ExtentA, p.Angle, p.Spacing);
-    std::string file = profile;
+    std::string file = ProfileFileOf(profile);
     if (!FileOrMatchExists(file)) file.clear();
-    file = ProfileFileOf(file);
+    EnsureDefaultProfile(file, kProfileNameLength, kProfileCurveSteps);
     ConvertToMirrorProfile(file, WorkFilePath(kProfileWorkFile));
     TReliefWork raster;
     int32_t snapshotFlag = 0;
@@ -296,6 +296,7 @@ void ApplyGridPattern(uint8_t smooth, const std::string& profile, uint8_t edge, 
 
 std::string GridProfileOfStoredName(const std::string& stored) {
     if (stored == kStoredStandardProfile) return kGridStandardProfile;
+    if (stored == kNoProfileWord) return "";
     std::string name = stored;
     if (!name.empty() && !IsStandardProfileName(name)) ResolveProjectFile(name, kProfileNameLength);
     return name;

@@ -45,6 +45,8 @@ inline constexpr int16_t kMsgLowerLimitGrid = 1969;
 // The standard profile of the tool and the name a stored standard profile carries.
 inline constexpr const char* kGridStandardProfile = "#Rad003.000";
 inline constexpr const char* kStoredStandardProfile = "Standard.LG1";
+// The word a stored line holds for no profile.
+inline constexpr const char* kNoProfileWord = "leer";
 // The smallest spacing the generator uses.
 inline constexpr float kGridMinSpacing = 0.1f;
 
@@ -67,7 +69,7 @@ void ComputeGridPatternFloat(std::vector<TVectorRecord>& records, int32_t count,
                              const TGridPatternProperty& p, const std::string& profile, bool draw);
 
 // The profile name of a stored line as the tool uses it: "Standard.LG1" becomes the
-// standard profile, any other name is resolved into the project folder.
+// standard profile, "leer" no profile, any other name is resolved into the project folder.
 std::string GridProfileOfStoredName(const std::string& stored);
 
 void RunGridPatternTool(uint16_t runFlag);

@@ -11,6 +11,11 @@
 #include "core/CheckedFiles.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ActiveObjects.h"
+#include "core/ScreenLayout.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "reliefmodel/ToolPropertyFields.h"
 #include "core/WorkFiles.h"
 #include "core/QuietFiles.h"
 #include "relief/NewRelief.h"
@@ -19,6 +24,7 @@
 #include "reliefpatterns/GridRotation.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 
 namespace zevo {
@@ -178,15 +184,54 @@ TEST_F(GridPatternToolTest, OnTheFloatReliefTheSameCellsAreCut) {
 TEST_F(GridPatternToolTest, AMissingProfileStopsWithCodeOneAndMergesNothing) {
     test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 20));
     const std::vector<uint8_t> before = test::ReadFileBytes(Path(kReliefWorkFile));
-    ApplyGridPattern(0, Path("PROJECT/none.PLI"), 0, false, kCombineAdd, 0.0f, 1.0f, 2.0f, 0.0f, 5.0f);
-    EXPECT_EQ(CalcErrorCode, 1);
-    CalcErrorCode = 0;
-    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
+    for (const std::string& profile : {Path("PROJECT/none.PLI"), std::string()}) {
+        ApplyGridPattern(0, profile, 0, false, kCombineAdd, 0.0f, 1.0f, 2.0f, 0.0f, 5.0f);
+        EXPECT_EQ(CalcErrorCode, 1) << profile;
+        CalcErrorCode = 0;
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before) << profile;
+    }
 }
 
 TEST_F(GridPatternToolTest, AStoredStandardProfileIsTheRegeneratedStandardProfile) {
     EXPECT_EQ(GridProfileOfStoredName(kStoredStandardProfile), kGridStandardProfile);
     EXPECT_EQ(GridProfileOfStoredName("#Rad003.000"), "#Rad003.000");
+    EXPECT_EQ(GridProfileOfStoredName("leer"), "") << "the stored word for no profile";
+}
+
+class GridPatternDialogTest : public GridPatternToolTest {
+protected:
+    void SetUp() override {
+        GridPatternToolTest::SetUp();
+        test::StartDialogTest();
+        platform::script::SetDeliverOnWait(true);
+    }
+    void TearDown() override {
+        ResetParamStore();
+        GridPatternToolTest::TearDown();
+    }
+};
+
+TEST_F(GridPatternDialogTest, AcceptingWithoutAProfileAsksForOneAndKeepsTheDialog) {
+    namespace script = platform::script;
+    test::WriteRecordFile(Path(kActiveObjectsFile), test::SquareContour(10, 10, 20));
+    TGridPatternProperty stored;
+    stored.ProfileFile.clear();
+    stored.Spacing = 4;
+    WriteToolProperty(Path(kActiveObjectsFile), stored);
+    ActiveBufferInUse = 1;
+    const int top = GraphicArea.Y1 + 160;
+    auto item = [top](int n) { return test::ClickAt(ScreenWidth - 30, top + 24 + 4 + 21 * (n - 1) + 10); };
+    const size_t boxes = script::BoxesShown().size();
+    // Rounded ends, accept (the warning answered), then Esc.
+    test::QueueStages({item(3), test::With([] { script::PushBoxAnswer(platform::IDOK); }, item(12)), test::Type(27)});
+    RunGridPatternTool(0);
+    test::FinishStages();
+    ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+    EXPECT_NE(script::BoxesShown().back().text.find("Profil"), std::string::npos) << "message 2693";
+    TGridPatternProperty after;
+    ASSERT_TRUE(ReadToolProperty(1, after));
+    EXPECT_EQ(after.EndStyle, 0) << "the cancelled dialog stored nothing";
+    EXPECT_FLOAT_EQ(after.Spacing, 4.0f);
 }
 
 }  // namespace
