@@ -137,8 +137,8 @@ void PutBackToWaiting() {
 }
 
 bool KindsAccepted(const TReliefToolSteps& tool, int32_t& n) {
-    const int kinds = FindObjectProperty(ActivePath(), 0, n);
-    if (kinds == tool.AcceptedKinds || tool.AcceptedKinds == kAnyReliefToolKinds) return true;
+    const int kinds = FindObjectProperty(ActivePath(), tool.KindsMode, n);
+    if (tool.AcceptedKinds == kAnyReliefToolKinds ? kinds != 0 : kinds == tool.AcceptedKinds) return true;
     const std::string text = GetMessageText(kMsgWrongObjectKinds, -39);
     if (tool.WarningOnWrongKinds)
         ShowWarning(text);

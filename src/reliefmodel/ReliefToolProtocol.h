@@ -86,6 +86,7 @@ struct TReliefToolSteps {
     const char* Name = "";                  // the tool's run entry, for the event log
     int AcceptedKinds = kObjectsClosed;     // the exact kinds FindObjectProperty must give
     bool WarningOnWrongKinds = false;       // 1289 in a warning box instead of an error box
+    int KindsMode = 0;                      // FindObjectProperty's mode (1: 3D points count as points)
     int16_t CombineFlags = 5;               // first combination item | 64 INVERS | 128 SKAL | 256 AND (Clr)
     bool ActivityItem = true;
     std::string AcceptPicture;

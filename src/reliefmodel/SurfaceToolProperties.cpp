@@ -62,9 +62,9 @@ std::span<const TField<TEffect3DProperty>> TEffect3DProperty::Fields() {
         RealField(&TEffect3DProperty::EffectScale, 0.1),
         RealField(&TEffect3DProperty::LowerLimit, -0.5),
         ByteField(&TEffect3DProperty::CombineMode, 0),
-        RealField(&TEffect3DProperty::FormValueA, 6).By(ReadRule::ByteAsReal),
-        RealField(&TEffect3DProperty::FormValueB, 10).By(ReadRule::ByteAsReal),
-        RealField(&TEffect3DProperty::FormValueC, 35).By(ReadRule::ByteAsReal),
+        RealField(&TEffect3DProperty::FormValueA, 6),
+        RealField(&TEffect3DProperty::FormValueB, 10),
+        RealField(&TEffect3DProperty::FormValueC, 35),
         ByteField(&TEffect3DProperty::FormKind, 0),
         ByteField(&TEffect3DProperty::Placement, 0),
     };

@@ -80,7 +80,8 @@ struct TSandTextureProperty {
     bool operator==(const TSandTextureProperty&) const = default;
 };
 
-// A 3D effect surface; the form values are whole numbers 0 to 255.
+// A 3D effect surface: Z factor, base, mode, depth, turn and tilt (degrees, any sign), body
+// kind and levelled flag.
 struct TEffect3DProperty {
     float EffectScale = 0.1f;
     float LowerLimit = -0.5f;

@@ -17,6 +17,8 @@
 #include "reliefpatterns/HammerBlowsTool.h"
 #include "reliefpatterns/SpiralTool.h"
 #include "reliefpatterns/WeaveStrandTool.h"
+#include "reliefpatterns/Effect3DTool.h"
+#include "reliefpatterns/GridPatternTool.h"
 
 namespace zevo {
 
@@ -39,6 +41,8 @@ void RegisterReliefPatternHooks() {
     RegisterCordHooks();
     RegisterWeaveStrandHooks();
     RegisterBallSurfaceHooks();
+    RegisterGridPatternHooks();
+    RegisterEffect3DHooks();
 }
 
 }  // namespace zevo

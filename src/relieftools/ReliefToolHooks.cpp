@@ -4,11 +4,13 @@
 #include "relieftools/ContourReliefTool.h"
 #include "relieftools/EdgeSurfaceTool.h"
 #include "relieftools/LayerInsertTool.h"
+#include "relieftools/GuideCurveSurfaceTool.h"
 #include "relieftools/LevelBandTool.h"
 #include "relieftools/LineEngravingTool.h"
 #include "relieftools/LineReliefTool.h"
 #include "relieftools/Line3DTool.h"
 #include "relieftools/MirrorSurfaceTool.h"
+#include "relieftools/ObliquePlaneTool.h"
 #include "relieftools/PathReliefTool.h"
 #include "relieftools/PolylineBlendTool.h"
 #include "relieftools/PolyRadiusTool.h"
@@ -34,6 +36,8 @@ void RegisterReliefToolHooks() {
     RegisterLine3DHooks();
     RegisterPolyRadiusHooks();
     RegisterPolylineBlendHooks();
+    RegisterObliquePlaneHooks();
+    RegisterGuideCurveSurfaceHooks();
 }
 
 }  // namespace zevo

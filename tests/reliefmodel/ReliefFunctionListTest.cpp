@@ -196,6 +196,7 @@ TEST_F(ReliefFunctionListTest, KeepFirstActiveObjectCutsTheBufferAfterItsFirstOb
 }
 
 TEST_F(ReliefFunctionListTest, ReEditOfAToolNotLandedYetSaysSoAndClearsTheBuffer) {
+    RegisterReliefToolEntries(-984, nullptr, nullptr);  // the lattice tool taken out again
     TGridPatternProperty grid;
     WritePropertyRecord(1, TPropertyRecord{std::string(kKeyGridPattern) + " " +
                                            FormatToolPropertyLine(TGridPatternProperty::Fields(), grid)});

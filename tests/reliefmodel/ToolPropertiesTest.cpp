@@ -324,11 +324,11 @@ TEST_F(ToolPropertiesTest, ReadingRulesOfTheSurfaceAndPatternTools) {
     EXPECT_EQ(side.ProfileFile, "p.pro");
     EXPECT_EQ(side.SideProfileFile, "");
 
-    SetLine("FLAE3D 0.2 0 0 6.5 10 35 1 2");
+    SetLine("FLAE3D 0.2 0 0 6.5 -10 35 1 2");
     TEffect3DProperty effect;
     ASSERT_TRUE(ReadToolProperty(1, effect));
-    EXPECT_EQ(effect.FormValueA, 6.0f);
-    EXPECT_EQ(effect.FormValueB, 10.0f);
+    EXPECT_EQ(effect.FormValueA, 6.5f) << "the depth is a real";
+    EXPECT_EQ(effect.FormValueB, -10.0f) << "a turn to the other side keeps its sign";
     EXPECT_EQ(effect.FormValueC, 35.0f);
     EXPECT_EQ(effect.Placement, 2);
 
