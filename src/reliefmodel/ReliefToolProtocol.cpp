@@ -138,7 +138,7 @@ void PutBackToWaiting() {
 
 bool KindsAccepted(const TReliefToolSteps& tool, int32_t& n) {
     const int kinds = FindObjectProperty(ActivePath(), 0, n);
-    if (kinds == tool.AcceptedKinds) return true;
+    if (kinds == tool.AcceptedKinds || (tool.AcceptedKinds == kReliefToolAnyKinds && kinds != 0)) return true;
     const std::string text = GetMessageText(kMsgWrongObjectKinds, -39);
     if (tool.WarningOnWrongKinds)
         ShowWarning(text);

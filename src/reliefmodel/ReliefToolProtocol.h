@@ -48,6 +48,8 @@ TScreenRect ReliefToolPreviewBox();
 inline constexpr uint16_t kColourReliefObjects = 13;
 inline constexpr uint16_t kColourWaitingObjects = 11;
 inline constexpr uint16_t kColourReliefHighlight = 12;
+// AcceptedKinds of a tool that takes objects of any kinds (at least one object).
+inline constexpr int kReliefToolAnyKinds = -1;
 
 // ---- The combination items ----------------------------------------------------------------
 

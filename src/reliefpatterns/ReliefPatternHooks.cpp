@@ -2,7 +2,9 @@
 
 #include "reliefpatterns/EllipseReliefTool.h"
 #include "reliefpatterns/PatternFillTool.h"
+#include "reliefpatterns/PatternLineTool.h"
 #include "reliefpatterns/SandTextureTool.h"
+#include "reliefpatterns/ShapesAtPointsTool.h"
 
 namespace zevo {
 
@@ -11,6 +13,8 @@ void RegisterReliefPatternHooks() {
     RegisterEllipseReliefHooks();
     RegisterPatternFillHooks();
     RegisterSandTextureHooks();
+    RegisterShapesAtPointsHooks();
+    RegisterPatternLineHooks();
 }
 
 }  // namespace zevo
