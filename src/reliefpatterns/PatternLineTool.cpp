@@ -143,9 +143,12 @@ void ContourElements(const std::vector<TVectorRecord>& points, float scaleFactor
                                      static_cast<double>(points[k].Y) - points[k - 1].Y);
     const double total = s[n - 1];
     double step = spacing;
+    // With a fitted spacing the end reaches a little further, so that rounding never loses
+    // the element on it; the element still lands on the end itself.
+    double endReach = 0;
     if (fitMode != 0) {
         step = total / static_cast<double>(FittedCount(total, spacing, fitMode));
-        s[n - 1] += kEndReach;
+        endReach = kEndReach;
     }
     std::vector<TPatternElement> contour;
     if (step > 0) {
@@ -153,12 +156,12 @@ void ContourElements(const std::vector<TVectorRecord>& points, float scaleFactor
         for (int64_t i = 0;; ++i) {
             const double d = static_cast<double>(i) * step;
             if (d > total + kEndReach) break;
-            while (k < n && s[k] < d) ++k;
+            while (k < n && s[k] + (k == n - 1 ? endReach : 0.0) < d) ++k;
             if (k >= n) break;
             const TVectorRecord& a = points[k - 1];
             const TVectorRecord& b = points[k];
             const double length = s[k] - s[k - 1];
-            const double t = length > 0 ? (d - s[k - 1]) / length : 0.0;
+            const double t = length > 0 ? std::min((d - s[k - 1]) / length, 1.0) : 0.0;
             const double dx = static_cast<double>(b.X) - a.X, dy = static_cast<double>(b.Y) - a.Y;
             contour.push_back(TPatternElement{static_cast<float>(a.X + t * dx), static_cast<float>(a.Y + t * dy),
                                               PatternSegmentAngle(dx, dy), 1.0f});

@@ -176,8 +176,10 @@ void SlotsFromProperty(TShapesDialog& d) {
     *slot = name;
 }
 
+// The working copy the shape library reads: the profile's records as 13-byte records
+// (a ".PLI" profile holds 9-byte ones).
 void CopyToProfileWork(const std::string& profile) {
-    if (!profile.empty()) CopyVectorFile(profile, WorkFilePath(kProfileWorkFile), kCopyReplace, 0);
+    if (!profile.empty()) ConvertToMirrorProfile(profile, WorkFilePath(kProfileWorkFile));
 }
 
 void NewApplication() {
