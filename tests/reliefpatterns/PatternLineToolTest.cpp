@@ -86,6 +86,10 @@ TEST(PatternLineElementsTest, FitModesCountsAndTheirSoundLimits) {
         {7, 25, 10, {0, 10, 20}},             // a fit mode outside 0..3 counts as 0
         {0, 0.05f, 0, {0, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f}},  // the spacing is held to 0.01
     };
+    // The list grows past 5000 elements as it needs to.
+    const auto dense = Elements(Line(100), 0, 0.01f);
+    ASSERT_EQ(dense.size(), 10001u);
+    EXPECT_NEAR(dense.back().X, 100, 1e-3);
     for (const Case& c : cases) {
         const auto e = Elements(Line(c.Length), c.Fit, c.Spacing);
         ASSERT_EQ(e.size(), c.Xs.size()) << c.Fit << " " << c.Length;
@@ -235,6 +239,33 @@ TEST_F(PatternLineComputeTest, ReliefFileElementsOnTheSixteenBitRelief) {
     for (float x : {10.0f, 30.0f, 50.0f}) EXPECT_GT(RawAt(x, 20), 1900) << x << ": centred, twice as high";
     EXPECT_EQ(RawAt(20, 20), 0);
     EXPECT_EQ(RawAt(30, 23), 0);
+}
+
+TEST_F(PatternLineComputeTest, ReliefFileElementsOnTheFloatRelief) {
+    TReliefHeader e = test::FloatReliefHeader(5, 5, 0.0f, 1.0f);
+    e.CellSizeX = e.CellSizeY = 0.5f;
+    test::WriteFloatReliefFile(Path("ELEM.HRS"), e, std::vector<float>(25, 1.0f));
+    FloatReliefMode = 1;
+    FloatReliefFolder = Folder();
+    TReliefHeader h = test::FloatReliefHeader(kCells, kCells, 0.0f, 0.0f);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    test::WriteFloatReliefFile(Path("SRELAR0.TMR"), h, std::vector<float>(size_t{kCells} * kCells, 0.0f));
+    test::WriteRecordFile(Path(kActiveObjectsFile), {R(11, 10, 20), R(10, 50, 20)});
+    TPatternLineParams p;
+    p.ShapeNumber = kPatternLineReliefElement;
+    p.FileName = Path("ELEM.HRS");
+    p.Spacing = 20;
+    p.CombineMode = kCombineAdd;
+    ComputePatternLine(p, false);
+    EXPECT_EQ(CalcErrorCode, 0);
+    const auto cells = test::ReadFloatReliefCells(Path("SRELAR0.TMR"));
+    auto at = [&](float x, float y) {
+        return cells[(kCells - 1 - static_cast<size_t>(std::lround(y * 2))) * kCells + static_cast<size_t>(std::lround(x * 2))];
+    };
+    for (float x : {10.0f, 30.0f, 50.0f}) EXPECT_GT(at(x, 20), 0.9f) << x;
+    EXPECT_EQ(at(20, 20), 0.0f);
+    FloatReliefMode = 0;
+    FloatReliefFolder.clear();
 }
 
 TEST_F(PatternLineComputeTest, TooFewRecordsAndShapesOnAFloatReliefComputeNothing) {
