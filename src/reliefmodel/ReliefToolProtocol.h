@@ -79,7 +79,7 @@ void ZeroFirstActiveZ();
 
 // ---- The driver ----------------------------------------------------------------------------
 
-// AcceptedKinds of a tool that takes objects of any kind.
+// AcceptedKinds of a tool that takes objects of any kind (at least one object).
 inline constexpr int kAnyReliefToolKinds = -1;
 
 struct TReliefToolSteps {

@@ -2,6 +2,7 @@
 
 #include "reliefpatterns/EllipseReliefTool.h"
 #include "reliefpatterns/PatternFillTool.h"
+#include "reliefpatterns/PatternLineTool.h"
 #include "reliefpatterns/SandTextureTool.h"
 #include "reliefpatterns/BrickWallTool.h"
 #include "reliefpatterns/ContourCylinderTool.h"
@@ -19,6 +20,7 @@
 #include "reliefpatterns/WeaveStrandTool.h"
 #include "reliefpatterns/Effect3DTool.h"
 #include "reliefpatterns/GridPatternTool.h"
+#include "reliefpatterns/ShapesAtPointsTool.h"
 
 namespace zevo {
 
@@ -43,6 +45,8 @@ void RegisterReliefPatternHooks() {
     RegisterBallSurfaceHooks();
     RegisterGridPatternHooks();
     RegisterEffect3DHooks();
+    RegisterShapesAtPointsHooks();
+    RegisterPatternLineHooks();
 }
 
 }  // namespace zevo
