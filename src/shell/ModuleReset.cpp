@@ -57,6 +57,7 @@
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/VdaSurfaces.h"
 #include "reliefmill/ReliefDrop.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/MaskSmoothing.h"
 #include "reliefmodel/ProfileBoundary.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -225,6 +226,7 @@ void ResetAllModules() {
     ResetJobList();
     ResetJobListEditor();
     ResetReliefDrop();
+    ResetReliefWorkspace();
     ResetView3DDialog();
     ResetReliefWork();
     ResetReliefFilters();

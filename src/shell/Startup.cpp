@@ -59,6 +59,7 @@
 #include "platform/Platform.h"
 #include "platform/SystemInfo.h"
 #include "signs/SignSetStore.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "shell/CommandLineFile.h"
 #include "shell/EventLogStart.h"
 #include "shell/HookRegistry.h"
@@ -240,6 +241,7 @@ void Zevo7(const std::string& executableFolder, const std::vector<std::string>& 
     // The icon library is looked for in the program folder; the work goes on in WorkFolder.
     InitSystemLayer();
     ChangeFolder(WorkFolder);
+    InitReliefWorkspaceUnit();
     AssignMenuTextFile();
     StartProgram(arguments);
     // The normal end runs the exit procedure chain.
