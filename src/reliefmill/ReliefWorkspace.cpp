@@ -409,8 +409,10 @@ void RunReliefWorkspace(int16_t block) {
     CreateEmptyFile(WorkFilePath(kActiveObjectsFile));
     ViewMode = 2;
     SetReliefWorkspaceActiveHook(0);
-    if (ReliefObjectLayer >= 0 && ReliefObjectLayer <= 50)
-        LayerRecordCount[ReliefObjectLayer] = GetRecordCount(LayerFileName(ReliefObjectLayer));
+    if (ReliefObjectLayer >= 0 && ReliefObjectLayer <= 50) {
+        const std::string layer = LayerFileName(ReliefObjectLayer);
+        LayerRecordCount[ReliefObjectLayer] = platform::FileExists(layer) ? GetRecordCount(layer) : 0;
+    }
     GraphicToolbarMode = kToolbarFull;
     LayoutGraphicToolbar();
     WorkspaceMode = 0;
