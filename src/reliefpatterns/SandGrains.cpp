@@ -289,6 +289,7 @@ void RunSandGrains() {
             }
         }
     }
+    EnsureFileExists(WorkFilePath(kParkingFile));
     CopyVectorFile(WorkFilePath(kActiveObjectsFile), WorkFilePath(kParkingFile), kCopyDraw,
                    choice > 0 ? kColourReliefObjects : kColourWaitingObjects);
     WarnReliefRangeLimit();
