@@ -243,7 +243,8 @@ void RunTiltPreviewDialog(TReliefTransformSettings& settings, uint8_t cosineMode
     ReadCurrentReliefHeader(header);
     const int32_t n = std::max(header.Rows, header.Columns);
     const int32_t w = ScreenWidth - MenuPanelRect.X1 - 8;
-    if (w < n && n > 0)
+    // Without room beside the menu (no window yet) the copy is taken as it is.
+    if (w > 0 && w < n)
         ResampleReliefFile(GetCurrentReliefName(), kPreviewFile, static_cast<float>(w) / static_cast<float>(n));
     else
         CopyWholeFile(GetCurrentReliefName(), kPreviewFile);
