@@ -172,10 +172,12 @@ void WriteReliefTransformSettings(const TReliefTransformSettings& s) {
     WriteParamSection(kLinePatternSection, &raw, sizeof raw);
 }
 
-void InitReliefTransformUnit() {
+void ResetReliefTransformMenu() {
     delete Preview;
     Preview = nullptr;
 }
+
+void InitReliefTransformUnit() { ResetReliefTransformMenu(); }
 
 void FinalizeReliefTransformUnit() {}
 

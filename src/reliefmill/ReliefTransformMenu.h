@@ -51,6 +51,9 @@ extern TestSeam<void(const std::string& caption, TParamForm& form, int16_t count
 extern TestSeam<void(float& angleX, float& angleY, uint8_t cosineMode, uint8_t& result)> TiltPreviewTestSeam;
 extern TestSeam<void(TChoiceMenu& menu)> RuledSurfaceMenuTestSeam;
 
+// The preview state freed (no dialog open).
+void ResetReliefTransformMenu();
+// ResetReliefTransformMenu.
 void InitReliefTransformUnit();
 void FinalizeReliefTransformUnit();
 

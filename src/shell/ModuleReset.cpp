@@ -57,6 +57,7 @@
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/VdaSurfaces.h"
 #include "reliefmill/ReliefDrop.h"
+#include "reliefmill/ReliefTransformMenu.h"
 #include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/MaskSmoothing.h"
 #include "reliefmodel/ProfileBoundary.h"
@@ -227,6 +228,7 @@ void ResetAllModules() {
     ResetJobListEditor();
     ResetReliefDrop();
     ResetReliefWorkspace();
+    ResetReliefTransformMenu();
     ResetView3DDialog();
     ResetReliefWork();
     ResetReliefFilters();
