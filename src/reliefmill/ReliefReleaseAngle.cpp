@@ -80,7 +80,9 @@ void TraceFloorOutline(TFloorLevels& levels) {
     levels.rawLevel = box.Min.Z - header.OriginZ;
     levels.zmin = box.Min.Z;
     const float t = header.CellSizeX / 30.0f;
-    OptimiseTravelOrder(WorkFilePath(kActiveObjectsFile), 256, false, 0, t, t, 2.0f * t * t, 0.001f, 0.001f);
+    // As for the other traced relief outlines: closed, silent (channel 256), contours of
+    // fewer than 4 records dropped.
+    OptimiseTravelOrder(WorkFilePath(kActiveObjectsFile), 4, true, 256, t, t, 2.0f * t * t, 0.001f, 0.001f);
     DrawVectorFile(WorkFilePath(kActiveObjectsFile), 13, 12, 0);
 }
 

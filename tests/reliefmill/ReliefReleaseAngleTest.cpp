@@ -140,3 +140,36 @@ TEST(ClassifyFloorRowTest, RowsScoreByTheirBordersAndInnerCells) {
 
 }  // namespace
 }  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// With an angle and trace-and-sweep the outline just above the lowered floor is traced
+// into "VekAR1.TMP" and a rim is swept along it; the slope profile is deleted afterwards.
+TEST_F(ReliefReleaseAngleTest, AnAngleTracesTheOutlineAndSweepsARim) {
+    // A block large enough for the outline tracer: 80 x 80 cells of 0.25 mm on 160 x 160.
+    constexpr int kBig = 160;
+    std::vector<int16_t> big;
+    for (int r = 0; r < kBig; ++r)
+        for (int c = 0; c < kBig; ++c) big.push_back(r >= 40 && r < 120 && c >= 40 && c < 120 ? 500 : 0);
+    TReliefHeader bh = test::Relief16Header(kBig, kBig, 0, 500);
+    bh.CellSizeX = bh.CellSizeY = 0.25f;
+    test::WriteReliefFile(Path(kReliefWorkFile), bh, big);
+    g_form.angle = 30.0f;
+    g_form.height = 2.0f;
+    g_form.traceAndSweep = 1;
+    EXPECT_TRUE(AddReliefReleaseAngle());
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_FALSE(platform::FileExists(Path(kReleaseProfileFile)));
+    EXPECT_GT(platform::FileExists(Path(kActiveObjectsFile)) ? test::ReadFileBytes(Path(kActiveObjectsFile)).size() : 0u,
+              0u);
+    const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
+    const std::vector<int16_t> cells = test::ReadReliefCells(Path(kReliefWorkFile));
+    ASSERT_EQ(cells.size(), static_cast<size_t>(kBig * kBig));
+    // The block keeps its top; a far corner lies on the lowered floor.
+    EXPECT_NEAR(cells[static_cast<size_t>(80 * kBig + 80)] * h.ZStep + h.OriginZ, 5.0f, 0.05f);
+    EXPECT_NEAR(cells[0] * h.ZStep + h.OriginZ, -2.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace zevo
