@@ -248,7 +248,7 @@ TContourCounts CountFileContours(const std::string& name) {
     return counts;
 }
 
-void ShowReliefWorkspaceSummary() {
+TParameterSummary ReliefWorkspaceSummaryLines() {
     TParameterSummary lines;
     TReliefHeader header{};
     ReadCurrentReliefHeader(header);
@@ -267,8 +267,10 @@ void ShowReliefWorkspaceSummary() {
     lines[4] = {GetMessageText(kMsgReliefSummaryPoints, 0), std::to_string(counts.points)};
     lines[5] = {GetMessageText(kMsgReliefSummaryClosed, 0), std::to_string(counts.closed)};
     lines[6] = {GetMessageText(kMsgReliefSummaryOpen, 0), std::to_string(counts.open)};
-    ShowParameterSummary(lines);
+    return lines;
 }
+
+void ShowReliefWorkspaceSummary() { ShowParameterSummary(ReliefWorkspaceSummaryLines()); }
 
 void RunReliefProgramMenu() {
     if (!ReliefProgramMenuHook()) return;

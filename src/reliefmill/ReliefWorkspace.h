@@ -20,6 +20,7 @@
 
 #include "core/Hook.h"
 #include "core/VectorRecords.h"
+#include "ui/Questions.h"
 
 namespace zevo {
 
@@ -81,6 +82,8 @@ struct TContourCounts {
 };
 TContourCounts CountFileContours(const std::string& name);
 
+// The seven label/value lines of the start panel.
+TParameterSummary ReliefWorkspaceSummaryLines();
 // The start panel (caption message 2674): relief size, Z mode, title, and the contours of "VekArZw.TMP".
 void ShowReliefWorkspaceSummary();
 // The start panel as the loop shows it; tests count its calls.

@@ -145,6 +145,34 @@ TEST_F(ReliefWorkspaceTest, AContourEndingWithinAThousandthOfItsStartIsClosed) {
     EXPECT_EQ(none.closed + none.open, 0);
 }
 
+TEST_F(ReliefWorkspaceTest, TheStartPanelNamesSizeZModeTitleAndContours) {
+    const std::string none = GetMessageText(kMsgReliefSummaryNone, 0);
+    // No relief and no "VekArZw.TMP": the size and the contour line say so, the counts are 0.
+    TParameterSummary lines = ReliefWorkspaceSummaryLines();
+    EXPECT_EQ(lines[0].second, none);
+    EXPECT_EQ(lines[3].second, none);
+    EXPECT_EQ(lines[4].second, "0");
+    EXPECT_EQ(lines[5].second, "0");
+    EXPECT_EQ(lines[6].second, "0");
+
+    TReliefHeader h = test::Relief16Header(12, 9, 0, 10);
+    h.Title = "DOME";
+    test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(108, 3));
+    test::WriteRecordFile(Path(kParkingFile), {{op::ContourStart, 0, 0, 0}, {op::Point, 5, 0, 0}, {op::Point, 0, 0, 0}});
+    for (const uint8_t absolute : {0, 1}) {
+        ReliefZAbsolute = absolute;
+        lines = ReliefWorkspaceSummaryLines();
+        EXPECT_EQ(lines[0].second, "9x12");
+        EXPECT_EQ(lines[1].second,
+                  GetMessageText(absolute ? kMsgReliefSummaryZAbsolute : kMsgReliefSummaryZRelative, 0));
+        EXPECT_EQ(lines[2].first, "DOME");
+        EXPECT_EQ(lines[3].second, "");
+        EXPECT_EQ(lines[4].second, "3");
+        EXPECT_EQ(lines[5].second, "1");
+        EXPECT_EQ(lines[6].second, "0");
+    }
+}
+
 TEST_F(ReliefWorkspaceTest, PathLayerCommandsNeedPathsOfReliefMachining) {
     for (const uint16_t code : {1201, 1202, 3123, 9926}) {
         script::Reset();
