@@ -6,6 +6,12 @@ namespace zevo {
 
 void RunReliefProjectionStart() { ShowCommandNotAvailable("RunReliefProjectionStart"); }
 
-void RunReliefWorkspace(int16_t) { ShowCommandNotAvailable("RunReliefWorkspace"); }
+void RunReliefLayerPicture() { ShowCommandNotAvailable("RunReliefLayerPicture"); }
+
+void RunReliefSingleLayer() { ShowCommandNotAvailable("RunReliefSingleLayer"); }
+
+void RunRestMaterialInspector() { ShowCommandNotAvailable("RunRestMaterialInspector"); }
+
+void RunReliefLinePatterns() { ShowCommandNotAvailable("RunReliefLinePatterns"); }
 
 }  // namespace zevo

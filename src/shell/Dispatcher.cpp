@@ -61,6 +61,7 @@
 #include "projection/ProjectionSupport.h"
 #include "reliefmill/PendingCommands.h"
 #include "reliefmill/PendingRoutines.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ProfileBoundary.h"
 #include "shell/ContourClearingWorkspace.h"
 #include "shell/FontEditor.h"

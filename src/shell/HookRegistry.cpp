@@ -29,6 +29,7 @@
 #include "relief/ReliefHooks.h"
 #include "reliefformats/ReliefFormatsHooks.h"
 #include "reliefmill/ReliefMillHooks.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ReliefModelHooks.h"
 #include "reliefpatterns/ReliefPatternHooks.h"
 #include "relieftools/ReliefToolHooks.h"
@@ -37,6 +38,8 @@
 #include "shell/JobListHooks.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
+#include "shell/ProgramMenu.h"
+#include "shell/ProjectArchives.h"
 #include "shell/ProjectCommands.h"
 #include "shell/ProjectServices.h"
 #include "shell/SaveQuestions.h"
@@ -44,6 +47,7 @@
 #include "shell/Navigators.h"
 #include "shell/ProgramMenu.h"
 #include "shell/SettingsMenu.h"
+#include "shell/ToolbarPages.h"
 #include "text/FontEditorCommands.h"
 #include "text/TextHooks.h"
 #include "text/WorkspaceMenus.h"
@@ -130,6 +134,16 @@ void RegisterShellHooks() {
         if (!ReadSorProgram(program, output, title, read, titleLength)) read = 1;
         status = static_cast<int16_t>(read);
     };
+    // The relief workspace's toolbar, menu bar, program menu, return block and projects.
+    ReliefBuildToolbarHook = BuildToolbar;
+    ReliefProgramMenuHook = RunProgramMenu;
+    ReliefLoadMenuBarHook = LoadMenuBar;
+    SetReliefWorkspaceActiveHook = [](uint8_t active) { InReliefWorkspace = active; };
+    ReturnMenuBlockHook = [] { return RestoreMenuBlock; };
+    SetReturnMenuBlockHook = [](int16_t block) { RestoreMenuBlock = block; };
+    AskProjectSaveOrDeleteHook = AskProjectSaveOrDelete;
+    OpenProjectArchiveHook = OpenProjectArchive;
+    SaveProjectArchiveHook = SaveProjectArchive;
     // The command loops of the projection's surface kinds wait and run the shell's menus.
     ProjectionWaitForCommandHook = WaitForCommand;
     ProjectionSettingsMenuHook = RunSettingsMenu;

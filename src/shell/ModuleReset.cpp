@@ -58,6 +58,8 @@
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/VdaSurfaces.h"
 #include "reliefmill/ReliefDrop.h"
+#include "reliefmill/ReliefTransformMenu.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/MaskSmoothing.h"
 #include "reliefmodel/ProfileBoundary.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -228,6 +230,8 @@ void ResetAllModules() {
     ResetJobList();
     ResetJobListEditor();
     ResetReliefDrop();
+    ResetReliefWorkspace();
+    ResetReliefTransformMenu();
     ResetView3DDialog();
     ResetReliefWork();
     ResetReliefFilters();

@@ -58,6 +58,7 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "platform/SystemInfo.h"
+#include "reliefmill/ReliefWorkspace.h"
 #include "signs/SignSetStore.h"
 #include "shell/CommandLineFile.h"
 #include "shell/EventLogStart.h"
@@ -240,6 +241,7 @@ void Zevo7(const std::string& executableFolder, const std::vector<std::string>& 
     // The icon library is looked for in the program folder; the work goes on in WorkFolder.
     InitSystemLayer();
     ChangeFolder(WorkFolder);
+    InitReliefWorkspaceUnit();
     AssignMenuTextFile();
     StartProgram(arguments);
     // The normal end runs the exit procedure chain.

@@ -90,15 +90,15 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
     ::testing::Values(PendingCase{803, "RunRhinestoneLayouts"},
-                      PendingCase{8795, "RunReliefProjectionStart"},
-                      PendingCase{9945, "RunReliefWorkspace"}),
+                      PendingCase{8795, "RunReliefProjectionStart"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(DispatcherTest, TheMessageNamesTheMenuItemAndTheCode) {
-    Dispatch(9945);
+    NoteChosenCommand(8795, "Reliefprojektion");
+    Dispatch(8795);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text,
-              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nRelief Datei: (9945)");
+              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nReliefprojektion (8795)");
     EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
 }
 

@@ -1,0 +1,207 @@
+// The relief workspace loop: entry and exit, the back rule of 9900, the start panel's
+// contour counts, the P mark of the path-layer commands and the stand-ins of the relief
+// commands not built yet.
+#include "reliefmill/ReliefWorkspace.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "core/CodePage.h"
+#include "core/GeneralSettings.h"
+#include "core/Messages.h"
+#include "core/ProgramState.h"
+#include "core/ProjectionSections.h"
+#include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
+#include "platform/Script.h"
+#include "shell/IconPanel.h"
+#include "shell/MenuText.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "text/WorkspaceMenus.h"
+#include "ui/NotAvailable.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+// The commands the loop reads, and the side-menu block shown at each wait.
+std::deque<uint16_t> g_commands;
+std::vector<int16_t> g_blocks;
+int g_summaries = 0;
+
+void NextCommand() {
+    g_blocks.push_back(CurrentMenuBlock);
+    if (g_commands.empty()) {
+        ADD_FAILURE() << "the workspace waited for a command after the last one";
+        CommandCode = 9999;
+        return;
+    }
+    CommandCode = g_commands.front();
+    g_commands.pop_front();
+}
+
+class ReliefWorkspaceTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        g_commands.clear();
+        g_blocks.clear();
+        g_summaries = 0;
+        WaitForCommandHook = NextCommand;
+        ReliefWorkspaceSummaryTestSeam = [] { ++g_summaries; };
+    }
+    void TearDown() override {
+        ReliefWorkspaceSummaryTestSeam = nullptr;
+        ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_F(ReliefWorkspaceTest, EntryBlockDecidesTheStartPanelAndWhereBackLeads) {
+    struct Case {
+        const char* name;
+        int16_t entry;
+        std::deque<uint16_t> commands;
+        std::vector<int16_t> blocks;  // at each wait
+        int summaries;
+    };
+    const Case cases[] = {
+        {"block 48: back leaves at once", 48, {9900}, {48}, 0},
+        {"block 48: after 9946 back leads to 44, and from 44 on", 48, {9946, 9900, 9900, 9998}, {48, 46, 44, 44}, 0},
+        {"block 44: the start panel, back from 48 to 44, then out", 44, {9948, 9900, 9900}, {44, 48, 44}, 1},
+        {"block 45: quit ends the workspace", 45, {9999}, {45}, 0},
+    };
+    for (const Case& c : cases) {
+        g_commands = c.commands;
+        g_blocks.clear();
+        g_summaries = 0;
+        test::WriteRecordFile(Path(kActiveObjectsFile), {{op::ContourStart, 1, 1, 0}, {op::Point, 2, 2, 0}});
+        RestoreMenuBlock = 3;
+        RunReliefWorkspace(c.entry);
+        EXPECT_EQ(g_blocks, c.blocks) << c.name;
+        EXPECT_TRUE(g_commands.empty()) << c.name;
+        EXPECT_EQ(g_summaries, c.summaries) << c.name;
+        EXPECT_EQ(WorkspaceMode, 0) << c.name;
+        EXPECT_EQ(InReliefWorkspace, 0) << c.name;
+        EXPECT_EQ(RestoreMenuBlock, 3) << c.name;
+        // Whatever the last command left there, the active-object buffer is empty.
+        EXPECT_TRUE(test::ReadFileBytes(Path(kActiveObjectsFile)).empty()) << c.name;
+    }
+}
+
+// While the loop runs the workspace mode is 1 and the shell knows the relief workspace is
+// active; an error a command leaves is reported and cleared before the next wait.
+TEST_F(ReliefWorkspaceTest, TheLoopRunsWithItsModesSetAndClearsEachError) {
+    static std::vector<int> seen;
+    seen.clear();
+    g_commands = {1102, 9998};
+    WaitForCommandHook = [] {
+        seen.push_back(WorkspaceMode);
+        seen.push_back(InReliefWorkspace);
+        seen.push_back(CalcErrorCode);
+        CommandCode = g_commands.front();
+        g_commands.pop_front();
+        CalcErrorCode = 7;  // as a failed command leaves it
+    };
+    script::PushBoxAnswer(platform::IDOK);
+    script::PushBoxAnswer(platform::IDOK);
+    RunReliefWorkspace(48);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0], kReliefWorkspaceMode);
+    EXPECT_EQ(seen[1], 1);
+    EXPECT_EQ(seen[5], 0) << "the error of the first pass was cleared";
+    EXPECT_EQ(WorkspaceMode, 0);
+}
+
+TEST_F(ReliefWorkspaceTest, AContourEndingWithinAThousandthOfItsStartIsClosed) {
+    const std::string file = Path("VekArZw.TMP");
+    test::WriteRecordFile(file, {
+                                    // closed: ends 0.0005 from its start
+                                    {op::ContourStart, 0, 0, 0},
+                                    {op::Point, 10, 0, 0},
+                                    {op::Point, 10, 10, 0},
+                                    {op::Point3D, 0.0005f, 0, 0},
+                                    // open: ends 0.01 away
+                                    {op::ContourStart, 20, 0, 0},
+                                    {op::Point, 30, 0, 0},
+                                    {op::Point, 20.01f, 0, 0},
+                                    // a record that is no point
+                                    {op::SplinePoint, 5, 5, 0},
+                                    // closed, the last contour of the file
+                                    {op::ContourStart, 40, 0, 0},
+                                    {op::Point, 45, 5, 0},
+                                    {op::Point, 40, 0, 0},
+                                });
+    const TContourCounts counts = CountFileContours(file);
+    EXPECT_EQ(counts.points, 10);
+    EXPECT_EQ(counts.closed, 2);
+    EXPECT_EQ(counts.open, 1);
+    const TContourCounts none = CountFileContours(Path("NONE.TMP"));
+    EXPECT_EQ(none.points, 0);
+    EXPECT_EQ(none.closed + none.open, 0);
+}
+
+TEST_F(ReliefWorkspaceTest, TheStartPanelNamesSizeZModeTitleAndContours) {
+    const std::string none = GetMessageText(kMsgReliefSummaryNone, 0);
+    // No relief and no "VekArZw.TMP": the size and the contour line say so, the counts are 0.
+    TParameterSummary lines = ReliefWorkspaceSummaryLines();
+    EXPECT_EQ(lines[0].second, none);
+    EXPECT_EQ(lines[3].second, none);
+    EXPECT_EQ(lines[4].second, "0");
+    EXPECT_EQ(lines[5].second, "0");
+    EXPECT_EQ(lines[6].second, "0");
+
+    TReliefHeader h = test::Relief16Header(12, 9, 0, 10);
+    h.Title = "DOME";
+    test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(108, 3));
+    test::WriteRecordFile(Path(kParkingFile), {{op::ContourStart, 0, 0, 0}, {op::Point, 5, 0, 0}, {op::Point, 0, 0, 0}});
+    for (const uint8_t absolute : {0, 1}) {
+        ReliefZAbsolute = absolute;
+        lines = ReliefWorkspaceSummaryLines();
+        EXPECT_EQ(lines[0].second, "9x12");
+        EXPECT_EQ(lines[1].second,
+                  GetMessageText(absolute ? kMsgReliefSummaryZAbsolute : kMsgReliefSummaryZRelative, 0));
+        EXPECT_EQ(lines[2].first, "DOME");
+        EXPECT_EQ(lines[3].second, "");
+        EXPECT_EQ(lines[4].second, "3");
+        EXPECT_EQ(lines[5].second, "1");
+        EXPECT_EQ(lines[6].second, "0");
+    }
+}
+
+TEST_F(ReliefWorkspaceTest, PathLayerCommandsNeedPathsOfReliefMachining) {
+    for (const uint16_t code : {1201, 1202, 3123, 9926}) {
+        script::Reset();
+        script::PushBoxAnswer(platform::IDOK);
+        RunReliefWorkspaceCommand(code, 44);
+        ASSERT_EQ(script::BoxesShown().size(), 1u) << code;
+        EXPECT_NE(script::BoxesShown()[0].text.find(DosTextToAnsi(GetMessageText(kMsgPathLayersNotRelief, 0))),
+                  std::string::npos)
+            << code;
+    }
+}
+
+TEST_F(ReliefWorkspaceTest, CommandsOfOtherIssuesReachTheirNamedStandIns) {
+    struct Case {
+        uint16_t code;
+        const char* routine;
+    };
+    const Case cases[] = {{1760, "RunReliefLayerPicture"},
+                          {1761, "RunReliefSingleLayer"},
+                          {1784, "RunRestMaterialInspector"},
+                          {1785, "RunReliefLinePatterns"}};
+    for (const Case& c : cases) {
+        script::PushBoxAnswer(platform::IDOK);
+        CommandCode = c.code;
+        RunReliefWorkspaceCommand(c.code, 44);
+        ASSERT_NE(LastStandInRoutine, nullptr) << c.code;
+        EXPECT_STREQ(LastStandInRoutine, c.routine);
+    }
+}
+
+}  // namespace
+}  // namespace zevo
