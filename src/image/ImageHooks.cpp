@@ -3,7 +3,10 @@
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "core/WorkFiles.h"
+#include "exchange/ExportAids.h"
+#include "exchange/ImportExportDispatcher.h"
 #include "image/OutlineTracer.h"
+#include "image/SimulationCommands.h"
 #include "image/ReliefOutlineTrace.h"
 #include "image/ScanEditing.h"
 #include "image/ScanFilters.h"
@@ -51,6 +54,8 @@ void RegisterImageHooks() {
         RedrawScanInView();
     };
     ScanExtentHook = GetScanExtent;
+    ShowMillingSimulationHook = ShowMillingSimulation;
+    ExportAsH2RFileHook = ExportAsH2RFile;
     RegisterReliefCommand(kTraceReliefOutlineCommand, &TraceReliefOutline);
 }
 

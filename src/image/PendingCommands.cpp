@@ -12,10 +12,6 @@ void RunRhinestoneLayouts() { ShowCommandNotAvailable("RunRhinestoneLayouts"); }
 
 void RunRhinestonePhoto() { ShowCommandNotAvailable("RunRhinestonePhoto"); }
 
-void RunMillingSimulationCommand() { ShowCommandNotAvailable("RunMillingSimulationCommand"); }
-
-void RunSimulationExportCommand() { ShowCommandNotAvailable("RunSimulationExportCommand"); }
-
 void RunPhotoWorkspace(uint8_t) { ShowCommandNotAvailable("RunPhotoWorkspace"); }
 
 }  // namespace zevo

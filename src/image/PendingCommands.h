@@ -16,10 +16,6 @@ void RunStoneBlasterJob();
 void RunRhinestoneLayouts();
 // 804
 void RunRhinestonePhoto();
-// 1203
-void RunMillingSimulationCommand();
-// 1204
-void RunSimulationExportCommand();
 // 1754, 9923: the photo-engraving workspace
 void RunPhotoWorkspace(uint8_t startPages);
 

@@ -47,6 +47,7 @@
 #include "image/ImageWorkspace.h"
 #include "image/MillingTrack.h"
 #include "image/PendingCommands.h"
+#include "image/SimulationCommands.h"
 #include "machining/ClearingPatterns.h"
 #include "machining/HoldingTabs.h"
 #include "machining/LeadInOut.h"

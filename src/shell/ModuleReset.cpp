@@ -36,6 +36,7 @@
 #include "exchange/ExportAids.h"
 #include "exchange/Printing.h"
 #include "image/ImageWorkspace.h"
+#include "image/MillingSimulation.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
 #include "image/TraceDialog.h"
@@ -255,6 +256,7 @@ void ResetAllModules() {
     ResetLaserJob();
     ResetPathRun();
     ResetMillingTrack();
+    ResetMillingSimulation();
     ResetNavigators();
     ResetReliefNavigator();
     ResetContourClearingWorkspace();
