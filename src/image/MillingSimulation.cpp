@@ -44,6 +44,39 @@ constexpr int16_t kToolArcPrecision = 50;
 // Cut depths at or below this are no cut.
 constexpr float kSimulationSmallestCut = 0.0005f;
 
+// The distance (mm) within which a point counts as lying on the straight run through its
+// neighbours.
+constexpr double kStraightTolerance = 1.0e-4;
+
+// Drops every op-12 point that lies, in X, Y and Z, on the straight segment between the
+// op-12 points before and after it: the sweep of that segment covers what the point would
+// stamp, so each straight run is swept once instead of being stamped point by point.
+void JoinStraightRuns(std::vector<TVectorRecord>& buffer) {
+    if (buffer.size() < 3) return;
+    size_t out = 1;
+    for (size_t k = 1; k + 1 < buffer.size(); ++k) {
+        const TVectorRecord& a = buffer[out - 1];
+        const TVectorRecord& b = buffer[k];
+        const TVectorRecord& c = buffer[k + 1];
+        bool drop = a.Op == op::Point3D && b.Op == op::Point3D && c.Op == op::Point3D;
+        if (drop) {
+            const double ux = double{c.X} - a.X, uy = double{c.Y} - a.Y, uz = double{c.Z} - a.Z;
+            const double len2 = ux * ux + uy * uy + uz * uz;
+            const double wx = double{b.X} - a.X, wy = double{b.Y} - a.Y, wz = double{b.Z} - a.Z;
+            const double t = len2 > 0.0 ? (wx * ux + wy * uy + wz * uz) / len2 : -1.0;
+            if (t <= 0.0 || t >= 1.0) {
+                drop = false;
+            } else {
+                const double dx = wx - t * ux, dy = wy - t * uy, dz = wz - t * uz;
+                drop = dx * dx + dy * dy + dz * dz <= kStraightTolerance * kStraightTolerance;
+            }
+        }
+        if (!drop) buffer[out++] = b;
+    }
+    buffer[out++] = buffer.back();
+    buffer.resize(out);
+}
+
 // A tool the cutting can build a profile of.
 bool ToolComplete(const TToolRecord& t) { return t.FEt >= 0.0f && (t.FrS > 0.0f || t.FrK > 0.0f) && t.WSt != 0; }
 
@@ -82,6 +115,7 @@ struct CutRun {
         if (buffer.empty()) return;
         UpdateProgress(position);
         if (complete) {
+            JoinStraightRuns(buffer);
             StampPathProfileRecords(buffer.data(), static_cast<int32_t>(buffer.size()), raster, *table, maximum, true,
                                     0.0f, false, true, false, false);
             if (CalcErrorCode > 0) cancel = 1;

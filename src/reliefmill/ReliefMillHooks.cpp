@@ -3,11 +3,13 @@
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefReduction.h"
 #include "relief/ReliefResample.h"
+#include "reliefmill/ReliefLayerPicture.h"
 #include "reliefmill/ReliefLayoutMenu.h"
 #include "reliefmill/ReliefMilling.h"
 #include "reliefmill/ReliefOutlines.h"
 #include "reliefmill/ReliefPasses.h"
 #include "reliefmill/ReliefPathOutput.h"
+#include "reliefmill/ReliefSingleLayer.h"
 
 namespace zevo {
 
@@ -21,6 +23,8 @@ void RegisterReliefMillHooks() {
     RefineReliefFileHook = RefineReliefFile;
     RegisterReliefCommand(kReliefOutlineCommand, &RunReliefOutlineMenu);
     ReduceReliefFileHook = ReduceReliefFile;
+    RegisterReliefCommand(kReliefLayerPictureCommand, &RunReliefLayerPicture);
+    RegisterReliefCommand(kReliefSingleLayerCommand, &RunReliefSingleLayer);
 }
 
 }  // namespace zevo
