@@ -5,6 +5,7 @@
 #include "relief/ReliefResample.h"
 #include "reliefmill/ReliefLayerPicture.h"
 #include "reliefmill/ReliefLayoutMenu.h"
+#include "reliefmill/ReliefLinePatterns.h"
 #include "reliefmill/ReliefMilling.h"
 #include "reliefmill/ReliefOutlines.h"
 #include "reliefmill/ReliefPasses.h"
@@ -25,6 +26,7 @@ void RegisterReliefMillHooks() {
     ReduceReliefFileHook = ReduceReliefFile;
     RegisterReliefCommand(kReliefLayerPictureCommand, &RunReliefLayerPicture);
     RegisterReliefCommand(kReliefSingleLayerCommand, &RunReliefSingleLayer);
+    RegisterReliefCommand(kReliefLinePatternsCommand, &RunReliefLinePatterns);
 }
 
 }  // namespace zevo
