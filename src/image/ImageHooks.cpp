@@ -5,6 +5,7 @@
 #include "core/WorkFiles.h"
 #include "exchange/ExportAids.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "image/MillingSimulation.h"
 #include "image/OutlineTracer.h"
 #include "image/SimulationCommands.h"
 #include "image/ReliefOutlineTrace.h"
@@ -14,6 +15,7 @@
 #include "image/SmoothOutlineTracer.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefSlicing.h"
+#include "reliefmill/RestMaterialInspector.h"
 #include "ui/RedrawModes.h"
 #include "ui/ZoomCommands.h"
 
@@ -56,6 +58,7 @@ void RegisterImageHooks() {
     ScanExtentHook = GetScanExtent;
     ShowMillingSimulationHook = ShowMillingSimulation;
     ExportAsH2RFileHook = ExportAsH2RFile;
+    CutToolpathIntoReliefHook = CutToolpathIntoRelief;
     RegisterReliefCommand(kTraceReliefOutlineCommand, &TraceReliefOutline);
 }
 

@@ -11,6 +11,7 @@
 #include "reliefmill/ReliefPasses.h"
 #include "reliefmill/ReliefPathOutput.h"
 #include "reliefmill/ReliefSingleLayer.h"
+#include "reliefmill/RestMaterialInspector.h"
 
 namespace zevo {
 
@@ -27,6 +28,7 @@ void RegisterReliefMillHooks() {
     RegisterReliefCommand(kReliefLayerPictureCommand, &RunReliefLayerPicture);
     RegisterReliefCommand(kReliefSingleLayerCommand, &RunReliefSingleLayer);
     RegisterReliefCommand(kReliefLinePatternsCommand, &RunReliefLinePatterns);
+    RegisterReliefCommand(kRestMaterialCommand, &RunRestMaterialInspector);
 }
 
 }  // namespace zevo
