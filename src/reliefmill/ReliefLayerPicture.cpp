@@ -79,7 +79,9 @@ void InfoFields(TParamForm& form, const TLayerPictureDialog& d) {
 
 }  // namespace
 
-void InitLayerPictureUnit() { DialogState = nullptr; }
+void ResetLayerPicture() { DialogState = nullptr; }
+
+void InitLayerPictureUnit() { ResetLayerPicture(); }
 
 void FinalizeLayerPictureUnit() {}
 

@@ -51,6 +51,8 @@ float LayerPictureCellSize(int16_t choice, float frs, float frk, float stepover)
 void RunReliefLayerPicture();
 // The dialog of 1760 on the pass record; true when accepted with a usable tool.
 bool RunLayerPictureDialog(TReliefPassRecord& pass, const TReliefHeader& header);
+// Clears the dialog-state pointer (the unit's initialisation does the same).
+void ResetLayerPicture();
 void InitLayerPictureUnit();
 void FinalizeLayerPictureUnit();
 

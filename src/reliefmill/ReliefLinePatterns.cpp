@@ -142,7 +142,9 @@ void OneLevel(int32_t i, int32_t n, float z, float scale, const TSingleLayerMill
 
 }  // namespace
 
-void InitLinePatternUnit() { DialogState = nullptr; }
+void ResetLinePatterns() { DialogState = nullptr; }
+
+void InitLinePatternUnit() { ResetLinePatterns(); }
 
 void FinalizeLinePatternUnit() {}
 

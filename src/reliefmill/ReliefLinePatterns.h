@@ -62,6 +62,8 @@ void SettleOutlineAnswers(TSingleLayerMillingSettings& s, bool flag0Set);
 void RunReliefLinePatterns();
 // The dialog on section 60; true when accepted (section 60 written).
 bool RunLinePatternDialog(TSingleLayerMillingSettings& s);
+// Clears the dialog-state pointer (the unit's initialisation does the same).
+void ResetLinePatterns();
 void InitLinePatternUnit();
 void FinalizeLinePatternUnit();
 

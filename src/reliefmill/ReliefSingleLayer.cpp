@@ -71,7 +71,9 @@ void LevelDepthTexts(const TReliefHeader& h, const TToolRecord& tool, int16_t le
 
 }  // namespace
 
-void InitSingleLayerUnit() { DialogState = nullptr; }
+void ResetSingleLayer() { DialogState = nullptr; }
+
+void InitSingleLayerUnit() { ResetSingleLayer(); }
 
 void FinalizeSingleLayerUnit() {}
 

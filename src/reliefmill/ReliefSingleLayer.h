@@ -81,6 +81,8 @@ void RunReliefSingleLayer();
 // The dialog of 1761 on the pass record; true when accepted with a usable tool. The
 // resolution choice is written to section 0 on OK.
 bool RunSingleLayerDialog(TReliefPassRecord& pass, const TReliefHeader& header);
+// Clears the dialog-state pointer (the unit's initialisation does the same).
+void ResetSingleLayer();
 void InitSingleLayerUnit();
 void FinalizeSingleLayerUnit();
 

@@ -58,6 +58,9 @@
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/VdaSurfaces.h"
 #include "reliefmill/ReliefDrop.h"
+#include "reliefmill/ReliefLayerPicture.h"
+#include "reliefmill/ReliefLinePatterns.h"
+#include "reliefmill/ReliefSingleLayer.h"
 #include "reliefmodel/MaskSmoothing.h"
 #include "reliefmodel/ProfileBoundary.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -257,6 +260,9 @@ void ResetAllModules() {
     ResetPathRun();
     ResetMillingTrack();
     ResetMillingSimulation();
+    ResetLayerPicture();
+    ResetSingleLayer();
+    ResetLinePatterns();
     ResetNavigators();
     ResetReliefNavigator();
     ResetContourClearingWorkspace();
