@@ -257,16 +257,18 @@ void ShowMillingSimulation(const std::string& pathFile) {
     }
     WriteParamSection(kProjectionSection, &p, sizeof p);
     SetArrowCursorShape();
-    BeginSimulationParking();
+    // Only a run touches the relief files: a closed menu leaves the relief and its undo copy.
     if (run) {
-        OverlaysOff overlays;
-        SetReliefPaletteKind(kSimulationColourScheme);
-        uint8_t flag = 0;
-        RunMillingSimulation(pathFile, p.Value127, p.Value129, flag);
-        if (flag == 0) RunVolumeViewMenu();
+        BeginSimulationParking();
+        {
+            OverlaysOff overlays;
+            SetReliefPaletteKind(kSimulationColourScheme);
+            uint8_t flag = 0;
+            RunMillingSimulation(pathFile, p.Value127, p.Value129, flag);
+            if (flag == 0) RunVolumeViewMenu();
+        }
+        EndSimulationParking();
     }
-    RestoreRelief();
-    EndSimulationParking();
     RefreshView(kSimulationRefreshMode);
 }
 
@@ -298,7 +300,6 @@ void RunSimulationExportCommand() {
         }
         WriteParamSection(kProjectionSection, &p, sizeof p);
     }
-    RestoreRelief();
     EndSimulationParking();
     RefreshView(kSimulationRefreshMode);
 }
@@ -324,7 +325,6 @@ void SimulatePathsAsRelief(const std::string& pathFile, uint8_t render, float to
         RestoreRelief();
     }
     WriteParamSection(kProjectionSection, &p, sizeof p);
-    RestoreRelief();
     EndSimulationParking();
 }
 

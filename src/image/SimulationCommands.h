@@ -10,7 +10,9 @@
 // RenderContrast the render type, drawing kind and colour kind).
 //
 // Every command parks the relief being edited for the whole simulation
-// (BeginSimulationParking) and gives it back unchanged at its end.
+// (BeginSimulationParking) and gives it back unchanged at its end. The passes use the undo
+// copy "RELAR0.BAK" as their parking place for the blocks, so after a simulation that ran it
+// holds a block, not the relief before the last edit.
 #pragma once
 
 #include <cstdint>
