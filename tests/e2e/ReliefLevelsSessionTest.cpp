@@ -19,6 +19,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "image/SimulationCommands.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "relief/ReliefCommandEntry.h"

@@ -1,7 +1,8 @@
 // The rest material inspector: a step above 20 cells is lowered with its percentage, the
 // window never reaches outside the relief, and with a percentage of 0 box 3 holds the
 // surface a ball rolled everywhere leaves (a grey closing with the ball as structuring
-// element, computed here by brute force) and box 2 the tool-shape offset (the dilation).
+// element) and box 2 the tool-shape offset (the dilation), each compared with a brute-force
+// computation here and with scipy.ndimage.
 #include "reliefmill/RestMaterialInspector.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "core/ProgramState.h"
 #include "core/WorkFiles.h"
+#include "support/ExternalTool.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 
@@ -48,6 +50,31 @@ TEST(RestMaterialValuesTest, TheWindowStaysInsideTheReliefAtItsBorder) {
 }
 
 class RestMaterialInspectorTest : public test::ProgramFolderTest {};
+
+// Boxes 2 and 3 of a window against scipy's grey dilation and closing with the ball as
+// structuring element (raw steps of 0.001 mm), inside the window where the ball fits.
+constexpr const char* kScipyCheck = R"PY(
+import sys
+import numpy as np
+from scipy import ndimage
+w, h, radius, cell = int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])
+boxes = [np.fromfile(sys.argv[1] + '.%d' % k, dtype='<i2').reshape(h, w).astype(float) for k in (1, 2, 3)]
+n = int(radius / cell)
+dy, dx = np.mgrid[-n:n + 1, -n:n + 1]
+r2 = (dx * dx + dy * dy) * cell * cell
+mask = r2 <= radius * radius
+ball = np.where(mask, (np.sqrt(np.maximum(radius * radius - r2, 0)) - radius) / 0.001, 0)
+dilated = ndimage.grey_dilation(boxes[0], footprint=mask, structure=ball)
+closed = ndimage.grey_closing(boxes[0], footprint=mask, structure=ball)
+inner = (slice(n + 1, h - n - 1), slice(n + 1, w - n - 1))
+faults = 0
+for name, ours, theirs in (('box 2', boxes[1], dilated), ('box 3', boxes[2], closed)):
+    worst = np.abs(ours[inner] - theirs[inner]).max()
+    if worst > 10:
+        print('%s differs from scipy by %d steps' % (name, worst))
+        faults += 1
+sys.exit(1 if faults else 0)
+)PY";
 
 // Grey dilation and erosion of rows-top-first heights with the ball (radius R, cell c)
 // as structuring element.
@@ -100,6 +127,19 @@ TEST_F(RestMaterialInspectorTest, PercentageZeroShowsTheRolledSurfaceInBoxThree)
             EXPECT_NEAR(boxes.Box[1].Raw[k] * 0.001, dilated[k], 0.01) << x << " " << y;
             EXPECT_NEAR(boxes.Box[2].Raw[k] * 0.001, closed[k], 0.01) << x << " " << y;
         }
+    // The same against scipy.
+    const test::ToolRun probe = test::RunTool({test::SystemPython(), "-c", "import scipy.ndimage"});
+    ASSERT_EQ(probe.exitCode, 0) << test::SystemPython() << " lacks scipy (python3-scipy): " << probe.output;
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<int16_t>& raw = boxes.Box[k].Raw;
+        test::WriteFileBytes(Path("window." + std::to_string(k + 1)),
+                             std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(raw.data()),
+                                                  reinterpret_cast<const uint8_t*>(raw.data() + raw.size())));
+    }
+    test::WriteFileText(Path("check.py"), kScipyCheck);
+    const test::ToolRun check =
+        test::RunTool({test::SystemPython(), Path("check.py"), Path("window"), "30", "30", "0.5", "0.1"});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
     // The groove is too narrow for the ball: material is left in it.
     EXPECT_GT(boxes.Box[2].Raw[15 * 30 + 14] - r1.Raw[15 * 30 + 14], 100);
 }
