@@ -159,10 +159,13 @@ void RunVolumeViewMenu() {
 }
 
 void RunExportMenu(const std::string& file, TProjectionRecord& p) {
-    bool changed = true;
+    // The block to render lies in the working file at first and after a new simulation;
+    // the render reads "RELAR0.BAK" and writes the picture into the working file.
+    bool changed = true, blockInWorkingFile = true;
     for (;;) {
         if (changed) {
-            MoveReliefToBak();
+            if (blockInWorkingFile) MoveReliefToBak();
+            blockInWorkingFile = false;
             RenderPicture(p);
             changed = false;
         }
@@ -183,7 +186,7 @@ void RunExportMenu(const std::string& file, TProjectionRecord& p) {
                     p.Value129 = level;
                     uint8_t flag = 0;
                     RunMillingSimulation(file, p.Value127, level, flag);
-                    changed = true;
+                    changed = blockInWorkingFile = true;
                 }
                 break;
             }

@@ -227,5 +227,26 @@ TEST_F(MillingSimulationRunTest, EscapeInTheSecondOfSixPassesGivesTheReliefBackB
     EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before);
 }
 
+TEST_F(MillingSimulationRunTest, TheExportCommandRendersTheBlockAndGivesTheReliefBack) {
+    TReliefHeader h = test::Relief16Header(20, 30, 0, 200);
+    std::vector<int16_t> cells(600);
+    for (size_t k = 0; k < cells.size(); ++k) cells[k] = static_cast<int16_t>(k % 200);
+    test::WriteReliefFile(Path("RELAR0.TMR"), h, cells);
+    test::WriteReliefFile(Path("RELAR0.BAK"), h, std::vector<int16_t>(600, 7));
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
+    std::vector<TVectorRecord> path = ToolRecords(0.5f, 0.5f, 0, 0, 0.5f, 1);
+    path.push_back({11, 1, 1, 0});
+    path.push_back({10, 4, 3, 0});
+    CurrentLayer = 0;
+    test::WriteRecordFile(Path("Layer0.TMP"), path);
+    // The export menu: the drawing kind once (a new render), then closed.
+    static int menus;
+    menus = 0;
+    SimulationMenuTestSeam = [](TChoiceMenu& menu) { menu.Choice = static_cast<int16_t>(menus++ == 0 ? 4 : 0); };
+    RunSimulationExportCommand();
+    EXPECT_EQ(menus, 2);
+    EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before);
+}
+
 }  // namespace
 }  // namespace zevo
