@@ -3,7 +3,11 @@
 #include "core/ProgramState.h"
 #include "core/SystemServices.h"
 #include "core/WorkFiles.h"
+#include "exchange/ExportAids.h"
+#include "exchange/ImportExportDispatcher.h"
+#include "image/MillingSimulation.h"
 #include "image/OutlineTracer.h"
+#include "image/SimulationCommands.h"
 #include "image/ReliefOutlineTrace.h"
 #include "image/ScanEditing.h"
 #include "image/ScanFilters.h"
@@ -11,6 +15,7 @@
 #include "image/SmoothOutlineTracer.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefSlicing.h"
+#include "reliefmill/RestMaterialInspector.h"
 #include "ui/RedrawModes.h"
 #include "ui/ZoomCommands.h"
 
@@ -51,6 +56,9 @@ void RegisterImageHooks() {
         RedrawScanInView();
     };
     ScanExtentHook = GetScanExtent;
+    ShowMillingSimulationHook = ShowMillingSimulation;
+    ExportAsH2RFileHook = ExportAsH2RFile;
+    CutToolpathIntoReliefHook = CutToolpathIntoRelief;
     RegisterReliefCommand(kTraceReliefOutlineCommand, &TraceReliefOutline);
 }
 

@@ -12,13 +12,14 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
+#include "core/ProjectionSections.h"
 #include "core/ReliefBackup.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileChecks.h"
 #include "core/VectorRecords.h"
-#include "image/PendingRoutines.h"
+#include "image/MillingSimulation.h"
 #include "platform/Dc.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
@@ -334,7 +335,11 @@ void PlayMillingTrack(const std::string& file, uint16_t colour, bool track, bool
         return;
     }
     if (relief) {
-        if (RunMillingSimulation(file, rasterLevel) && render) {
+        TProjectionRecord projection{};
+        ReadParamSection(kProjectionSection, &projection, sizeof projection);
+        uint8_t tooSmall = 0;
+        RunMillingSimulation(file, projection.Value127, rasterLevel, tooSmall);
+        if (tooSmall == 0 && render) {
             SaveReliefUndo();
             RenderReliefView(2, 1, 3, 0, TVectorRecord{12, -5000.0f, 5000.0f, 9999.0f}, 0.0f, 0.0f);
         }

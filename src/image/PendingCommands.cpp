@@ -8,8 +8,6 @@ void RunRhinestoneLayouts() { ShowCommandNotAvailable("RunRhinestoneLayouts"); }
 
 void RunRhinestonePhoto() { ShowCommandNotAvailable("RunRhinestonePhoto"); }
 
-void RunMillingSimulationCommand() { ShowCommandNotAvailable("RunMillingSimulationCommand"); }
 
-void RunSimulationExportCommand() { ShowCommandNotAvailable("RunSimulationExportCommand"); }
 
 }  // namespace zevo

@@ -16,7 +16,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "exchange/ImportExportDispatcher.h"
-#include "image/PendingRoutines.h"
+#include "image/SimulationCommands.h"
 #include "image/PhotoDialogs.h"
 #include "image/PhotoDots.h"
 #include "image/PhotoLineEngraving.h"
@@ -185,8 +185,9 @@ void ShowPhotoResult(uint16_t mode, uint16_t paletteCode, float z) {
         RedrawInRect("", PlateRect, 4);
     } else if (mode == 1 || mode == 2) {
         SetReliefPaletteCode(paletteCode);
-        // The milling simulation of the work layer into the relief at the simulation height.
-        RunMillingSimulation(WLayerFileName(0), static_cast<int16_t>(std::clamp(z, 0.0f, 32767.0f)));
+        // The milling simulation of the work layer into the relief, its top at z; mode 2 also
+        // renders it.
+        SimulatePathsAsRelief(WLayerFileName(0), mode == 2 ? 1 : 0, z);
         SetReliefPaletteCode(kReliefPaletteNormal);
     }
 }

@@ -6,12 +6,8 @@ namespace zevo {
 
 void RunReliefProjectionStart() { ShowCommandNotAvailable("RunReliefProjectionStart"); }
 
-void RunReliefLayerPicture() { ShowCommandNotAvailable("RunReliefLayerPicture"); }
 
-void RunReliefSingleLayer() { ShowCommandNotAvailable("RunReliefSingleLayer"); }
 
-void RunRestMaterialInspector() { ShowCommandNotAvailable("RunRestMaterialInspector"); }
 
-void RunReliefLinePatterns() { ShowCommandNotAvailable("RunReliefLinePatterns"); }
 
 }  // namespace zevo

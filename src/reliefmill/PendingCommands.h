@@ -10,13 +10,5 @@ namespace zevo {
 
 // 8795
 void RunReliefProjectionStart();
-// Relief workspace 1760: the Z-layer picture of the relief.
-void RunReliefLayerPicture();
-// Relief workspace 1761: one Z layer of the relief.
-void RunReliefSingleLayer();
-// Relief workspace 1784: the rest material inspector.
-void RunRestMaterialInspector();
-// Relief workspace 1785: line patterns over the relief in several directions.
-void RunReliefLinePatterns();
 
 }  // namespace zevo

@@ -3,11 +3,15 @@
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefReduction.h"
 #include "relief/ReliefResample.h"
+#include "reliefmill/ReliefLayerPicture.h"
 #include "reliefmill/ReliefLayoutMenu.h"
+#include "reliefmill/ReliefLinePatterns.h"
 #include "reliefmill/ReliefMilling.h"
 #include "reliefmill/ReliefOutlines.h"
 #include "reliefmill/ReliefPasses.h"
 #include "reliefmill/ReliefPathOutput.h"
+#include "reliefmill/ReliefSingleLayer.h"
+#include "reliefmill/RestMaterialInspector.h"
 
 namespace zevo {
 
@@ -21,6 +25,10 @@ void RegisterReliefMillHooks() {
     RefineReliefFileHook = RefineReliefFile;
     RegisterReliefCommand(kReliefOutlineCommand, &RunReliefOutlineMenu);
     ReduceReliefFileHook = ReduceReliefFile;
+    RegisterReliefCommand(kReliefLayerPictureCommand, &RunReliefLayerPicture);
+    RegisterReliefCommand(kReliefSingleLayerCommand, &RunReliefSingleLayer);
+    RegisterReliefCommand(kReliefLinePatternsCommand, &RunReliefLinePatterns);
+    RegisterReliefCommand(kRestMaterialCommand, &RunRestMaterialInspector);
 }
 
 }  // namespace zevo

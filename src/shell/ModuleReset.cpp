@@ -37,6 +37,7 @@
 #include "exchange/Printing.h"
 #include "image/ImageWorkspace.h"
 #include "image/PhotoWorkspace.h"
+#include "image/MillingSimulation.h"
 #include "image/MillingTrack.h"
 #include "image/ScanRaster.h"
 #include "image/TraceDialog.h"
@@ -60,6 +61,9 @@
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmill/ReliefTransformMenu.h"
 #include "reliefmill/ReliefWorkspace.h"
+#include "reliefmill/ReliefLayerPicture.h"
+#include "reliefmill/ReliefLinePatterns.h"
+#include "reliefmill/ReliefSingleLayer.h"
 #include "reliefmodel/MaskSmoothing.h"
 #include "reliefmodel/ProfileBoundary.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -263,6 +267,10 @@ void ResetAllModules() {
     ResetLaserJob();
     ResetPathRun();
     ResetMillingTrack();
+    ResetMillingSimulation();
+    ResetLayerPicture();
+    ResetSingleLayer();
+    ResetLinePatterns();
     ResetNavigators();
     ResetReliefNavigator();
     ResetContourClearingWorkspace();

@@ -38,7 +38,7 @@ namespace script = platform::script;
 std::vector<std::vector<test::TTestMenuLine>> Blocks() {
     std::vector<std::vector<test::TTestMenuLine>> blocks(11);
     blocks[0] = {{"Datei", 'D', 9902}, {"Zeichnen", 'Z', 9904}};
-    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Layout", 'L', 26}, {"Rasterpunkte", 'R', 803}, {"Simulation", 'S', 1203}};
+    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Layout", 'L', 26}, {"Rasterpunkte", 'R', 803}, {"Strassfoto", 'S', 804}};
     for (int b = 3; b <= 10; ++b) blocks[static_cast<size_t>(b)] = {{"Zeile", 'Z', 3011}};
     return blocks;
 }
@@ -92,7 +92,7 @@ struct StandInCase {
 
 TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
-        {"side menu", [] { ChooseSideMenuLine(3); }, "Simulation", 1203},
+        {"side menu", [] { ChooseSideMenuLine(3); }, "Strassfoto", 804},
         {"icon button", [] { ClickIconOf(803); }, "Rasterpunkte", 803},
     };
     for (const StandInCase& c : cases) {
