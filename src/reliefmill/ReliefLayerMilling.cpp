@@ -71,9 +71,9 @@ void LayerRawRange(float bottom, float top, float originZ, float zStep, int16_t 
     high = std::min(static_cast<int32_t>(std::nearbyint((top - originZ) / zStep)), static_cast<int32_t>(maxRaw));
 }
 
-void FindReliefMaterialWindow(const std::string& file, TCellWindow& window) {
+void FindReliefMaterialWindow(const std::string& file, TMaterialWindow& window) {
     TReliefHeader header{};
-    window = TCellWindow{};
+    window = TMaterialWindow{};
     if (!ReadReliefFileHeader(file, header)) return;
     window.firstColumn = header.Columns;
     window.lastColumn = 0;
@@ -164,7 +164,7 @@ void MillReliefLayers(const TExtentsPair& box, uint8_t cutOut, float margin, flo
         LayerRawRange(bottom, top, header.OriginZ, header.ZStep, header.MinRaw, header.MaxRaw, low, high);
         RebaseReliefRange(kMilledReliefFile, working, low, high, false);
         if (cutOut) {
-            TCellWindow w;
+            TMaterialWindow w;
             FindReliefMaterialWindow(working, w);
             const int32_t dc = static_cast<int32_t>(std::nearbyint(margin / header.CellSizeX));
             const int32_t dr = static_cast<int32_t>(std::nearbyint(margin / header.CellSizeY));

@@ -54,7 +54,7 @@ extern TestSeam<void()> ReliefLayerMillingRunTestSeam;
 extern TestSeam<bool(uint8_t flags)> ReliefLayerView3DTestSeam;
 
 // A cell window: first and last column, first and last row.
-struct TCellWindow {
+struct TMaterialWindow {
     int32_t firstColumn = 0;
     int32_t lastColumn = 0;
     int32_t firstRow = 0;
@@ -71,7 +71,7 @@ void RunReliefLayerMilling();
 void MillReliefLayers(const TExtentsPair& box, uint8_t cutOut, float margin, float layerDepth);
 // The cells above MinRaw: first column Columns and last 0 (rows likewise) when there are
 // none. Escape stops with what was found so far.
-void FindReliefMaterialWindow(const std::string& file, TCellWindow& window);
+void FindReliefMaterialWindow(const std::string& file, TMaterialWindow& window);
 // False when the user chose to stop.
 bool ShowLayerResultMenu();
 void ExportReliefLayerPaths();

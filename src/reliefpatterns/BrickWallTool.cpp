@@ -20,6 +20,7 @@
 #include "platform/Dc.h"
 #include "relief/ActiveObjectsLoading.h"
 #include "relief/ContourFill.h"
+#include "relief/FloatContourFill.h"
 #include "relief/FloatReliefWork.h"
 #include "relief/ProjectFilePaths.h"
 #include "relief/ReliefWork.h"
@@ -30,6 +31,7 @@
 #include "reliefmodel/PropertyObjects.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
+#include "reliefpatterns/GridRotation.h"
 #include "reliefmodel/ReliefToolServices.h"
 #include "reliefmodel/ShapeToolProperties.h"
 #include "reliefmodel/ToolPropertyFields.h"
@@ -54,50 +56,17 @@ std::string Lines() { return WorkFilePath(kBrickLinesFile); }
 
 }  // namespace
 
-// ---- The rotation of the pattern -------------------------------------------------------------------
-
-namespace {
-
-// The grid pattern tool turns its lines the same way; this copy serves the brick wall.
-// The bounding box of the box's corners turned by -angle degrees about its centre.
-TExtentsPair2D RotateBoxBounds(const TExtentsPair2D& box, float angle) {
-    const double cx = (static_cast<double>(box.Min.X) + box.Max.X) / 2, cy = (static_cast<double>(box.Min.Y) + box.Max.Y) / 2;
-    const double a = -angle * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
-    double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
-    for (const double x : {static_cast<double>(box.Min.X), static_cast<double>(box.Max.X)})
-        for (const double y : {static_cast<double>(box.Min.Y), static_cast<double>(box.Max.Y)}) {
-            const double rx = cx + (x - cx) * c - (y - cy) * s, ry = cy + (x - cx) * s + (y - cy) * c;
-            x1 = std::min(x1, rx), x2 = std::max(x2, rx), y1 = std::min(y1, ry), y2 = std::max(y2, ry);
-        }
-    TExtentsPair2D out = box;
-    out.Min.X = static_cast<float>(x1), out.Min.Y = static_cast<float>(y1);
-    out.Max.X = static_cast<float>(x2), out.Max.Y = static_cast<float>(y2);
-    return out;
-}
-
-// Every record of op 10, 11, 12 or 27 of the file turned by angle (radians) about centre.
-void RotateFileAbout(const std::string& file, double centreX, double centreY, double angle) {
-    std::vector<TVectorRecord> records = LoadVectorRecords(file);
-    for (TVectorRecord& r : records) {
-        if (r.Op != 10 && r.Op != 11 && r.Op != 12 && r.Op != 27) continue;
-        const double dx = r.X - centreX, dy = r.Y - centreY, radius = std::hypot(dx, dy);
-        double direction = 0;
-        if (dx != 0) direction = std::atan(dy / dx) + (dx < 0 ? std::numbers::pi : 0);
-        else direction = dy >= 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
-        r.X = static_cast<float>(centreX + radius * std::cos(direction + angle));
-        r.Y = static_cast<float>(centreY + radius * std::sin(direction + angle));
-    }
-    WriteVectorRecords(file, records, false);
-}
-
-}  // namespace
-
 // ---- The lines -------------------------------------------------------------------------------------
 
 void GenerateBrickLines(const std::string& file, const TExtentsPair2D& bounds, float angle, float courseHeight,
                         float brickLength) {
     const float b = std::max(brickLength, kSmallestSize), h = std::max(courseHeight, kSmallestSize);
-    const TExtentsPair2D box = angle != 0 ? RotateBoxBounds(bounds, angle) : bounds;
+    TExtentsPair2D box = bounds;
+    if (angle != 0) {
+        const TWorldRect turned =
+            RotateBoxBounds(TWorldRect{0, bounds.Min.X, bounds.Min.Y, 0, bounds.Max.X, bounds.Max.Y}, angle);
+        box.Min.X = turned.X1, box.Min.Y = turned.Y1, box.Max.X = turned.X2, box.Max.Y = turned.Y2;
+    }
     std::vector<TVectorRecord> lines;
     bool stagger = false;
     for (float y = box.Max.Y; y >= box.Min.Y; y -= h) {
@@ -111,8 +80,9 @@ void GenerateBrickLines(const std::string& file, const TExtentsPair2D& bounds, f
     }
     WriteVectorRecords(file, lines, false);
     if (angle != 0)
-        RotateFileAbout(file, (static_cast<double>(bounds.Min.X) + bounds.Max.X) / 2,
-                        (static_cast<double>(bounds.Min.Y) + bounds.Max.Y) / 2, angle * std::numbers::pi / 180);
+        RotateFileAbout(file,
+                        TVectorRecord{0, (bounds.Min.X + bounds.Max.X) / 2, (bounds.Min.Y + bounds.Max.Y) / 2, 0},
+                        static_cast<float>(angle * std::numbers::pi / 180));
 }
 
 // ---- The compute -----------------------------------------------------------------------------------
@@ -121,17 +91,6 @@ namespace {
 
 TExtentsPair2D PairOf(const TWorldRect& box) {
     return TExtentsPair2D{{0, box.X1, box.Y1}, {0, box.X2, box.Y2}};
-}
-
-// Every cell of the float raster outside the contours (between the relief's frame and
-// the contours, even-odd) becomes empty.
-void EmptyOutsideFloat(TFloatRelief& raster, std::vector<TVectorRecord>& records, int32_t count, TWorldRect box) {
-    int32_t withFrame = count;
-    AppendFrameContour(records, box, raster.Header, withFrame, count);
-    ScanContourSpansFloat(raster.Header, records.data(), withFrame, box, [&](float y, int32_t c0, int32_t c1) {
-        float* row = raster.RowTable[static_cast<size_t>(FloatWorkRowAtY(raster.Header, y))];
-        std::fill(row + c0, row + c1 + 1, kEmptyFloatCell);
-    });
 }
 
 void ComputeBrickWall(std::string profile, uint8_t edge, uint8_t mode, bool draw, float lower, float angle,
@@ -167,7 +126,8 @@ void ComputeBrickWallFloat(const std::string& profile, uint8_t edge, uint8_t mod
     state->BaseHeight = lower;
     state->Frame = box;
     StampPathFile(Lines(), *state, points.data(), static_cast<int32_t>(points.size()), edge);
-    if (ReliefStatus == 0) EmptyOutsideFloat(state->Raster, records, count, box);
+    // The cells outside the contours (between the relief frame and them) become empty.
+    if (ReliefStatus == 0) FillContourInFloatWork(state->Raster, records, count, false, false, kEmptyFloatCell, box);
     CloseFloatReliefWork(state->Raster, true, mode);
 }
 

@@ -26,6 +26,7 @@
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefpatterns/PatternStamping.h"
+#include "reliefpatterns/WeavePath.h"
 #include "relieftools/ContourReliefTool.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/RedrawModes.h"
@@ -139,16 +140,8 @@ void GenerateStrandPath(std::vector<TVectorRecord> strand, const TWeaveStrandPro
     }
     ReliefStatus = 0;
     // Path lengths in the Z fields.
-    double total = 0;
     bool several = false;
-    for (size_t i = 0; i < strand.size(); ++i) {
-        if (i > 0) {
-            total += std::hypot(static_cast<double>(strand[i].X) - strand[i - 1].X,
-                                static_cast<double>(strand[i].Y) - strand[i - 1].Y);
-            several = several || strand[i].Op == op::ContourStart;
-        }
-        strand[i].Z = static_cast<float>(total);
-    }
+    const double total = SetWeavePathLengths(strand, several);
     const double a = (p.StartB - 1.0) * h0, m = (p.MiddleB - 1.0) * h0, e = (p.EndB - 1.0) * h0;
     const double c = total * p.MiddleA;
     const double l1 = c - p.StrandWidth / 2.0, l2 = c + p.StrandWidth / 2.0;

@@ -119,6 +119,7 @@
 namespace zevo {
 
 TestSeam<void(uint8_t)> LeaveNavigatorStepTestSeam{LeaveNavigatorStep};
+TestSeam<void(int16_t)> RunReliefWorkspaceTestSeam{RunReliefWorkspace};
 
 uint8_t SavedCursorKind = 0;
 
@@ -169,7 +170,7 @@ void RunReliefWorkspaceCommand() {
     PrepareWorkspace();
     RestoreMenuBlock = CurrentMenuBlock;
     ReliefZAbsolute = 0;
-    RunReliefWorkspace(static_cast<int16_t>(CommandCode - 9900));
+    RunReliefWorkspaceTestSeam(static_cast<int16_t>(CommandCode - 9900));
     MoveClipboardToActiveObjects();
     SetMenuBarFlags(7);
     LoadMenuBar(0);

@@ -15,6 +15,8 @@ namespace zevo {
 
 // Test seam of the end of a navigator step (LeaveNavigatorStep).
 extern TestSeam<void(uint8_t redraw)> LeaveNavigatorStepTestSeam;
+// RunReliefWorkspace, for tests of the main loop that must not enter the workspace.
+extern TestSeam<void(int16_t block)> RunReliefWorkspaceTestSeam;
 
 // The cursor kind the main loop restores before every wait: taken from CursorShapeShown
 // after the first plate view and after every view command.

@@ -224,10 +224,10 @@ TEST_F(FirstPartDesktopTest, ADxfRectangleWithTwoHolesBecomesAnNcProgramOfItsOff
     Tool({"key", "F1"});
     AnswerBoxes(2);  // whatever box follows takes Return
 
-    // "Extras" (row 11 "Schnellimport"): the quick import menu opens at the pointer, its
+    // "Extras" (row 15 "Schnellimport"): the quick import menu opens at the pointer, its
     // third row "DXF" 48 pixels below and 100 right of it.
     Picture extrasClosed;
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenuBar("alt+x", 11, "extras", &extrasClosed));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenuBar("alt+x", 15, "extras", &extrasClosed));
     const Area quickImport = ChangedArea(extrasClosed, kHeaderHeight + kRulerWidth + 1, 60, "quick-import");
     ASSERT_GE(quickImport.x2 - quickImport.x1, 60) << "\"Schnellimport\" showed no menu";
     Tool({"mousemove_relative", "--sync", "--", "100", "48"});

@@ -184,7 +184,6 @@ protected:
     void RunLineJob(uint16_t code, int answer, const std::string& ncFile) {
         script::FileDialogAccept(Path("PHOTO.BMP"));
         g_choices = {7};                         // the power dialog's OK
-        script::PushBoxAnswer(platform::IDOK);   // the simulation is not available yet
         script::PushBoxAnswer(answer);
         if (answer == platform::IDYES) script::FileDialogAccept(Path(ncFile));
         RunLineEngravingJob(code);

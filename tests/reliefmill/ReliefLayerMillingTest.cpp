@@ -131,7 +131,7 @@ TEST_F(ReliefLayerMillingTest, TheMaterialWindowHoldsTheCellsAboveTheFloor) {
     cells[2 * 10 + 3] = 40;
     cells[5 * 10 + 7] = 9;
     test::WriteReliefFile(Path("W.TMR"), test::Relief16Header(8, 10, 5, 40), cells);
-    TCellWindow w;
+    TMaterialWindow w;
     FindReliefMaterialWindow(Path("W.TMR"), w);
     EXPECT_EQ(w.firstColumn, 3);
     EXPECT_EQ(w.lastColumn, 7);

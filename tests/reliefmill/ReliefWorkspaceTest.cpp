@@ -16,6 +16,9 @@
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
+#include "relief/ReliefCommandEntry.h"
+#include "reliefpatterns/EllipseReliefTool.h"
+#include "reliefpatterns/GradientReliefTool.h"
 #include "shell/IconPanel.h"
 #include "shell/MenuText.h"
 #include "support/ReliefTestFiles.h"
@@ -185,22 +188,25 @@ TEST_F(ReliefWorkspaceTest, PathLayerCommandsNeedPathsOfReliefMachining) {
     }
 }
 
-TEST_F(ReliefWorkspaceTest, CommandsOfOtherIssuesReachTheirNamedStandIns) {
+TEST_F(ReliefWorkspaceTest, ATableCodeWhoseRoutineIsNotEnteredNamesItsRoutine) {
+    // The table's routine names stand for codes whose routine is not entered (yet): take
+    // two entered ones out for the test.
     struct Case {
         uint16_t code;
         const char* routine;
     };
-    const Case cases[] = {{1760, "RunReliefLayerPicture"},
-                          {1761, "RunReliefSingleLayer"},
-                          {1784, "RunRestMaterialInspector"},
-                          {1785, "RunReliefLinePatterns"}};
+    const Case cases[] = {{1727, "NewEllipseRelief"}, {1728, "RunGradientReliefTool"}};
     for (const Case& c : cases) {
+        RegisterReliefCommand(static_cast<int16_t>(c.code), nullptr);
         script::PushBoxAnswer(platform::IDOK);
         CommandCode = c.code;
+        LastStandInRoutine = nullptr;
         RunReliefWorkspaceCommand(c.code, 44);
         ASSERT_NE(LastStandInRoutine, nullptr) << c.code;
         EXPECT_STREQ(LastStandInRoutine, c.routine);
     }
+    RegisterEllipseReliefHooks();
+    RegisterGradientReliefHooks();
 }
 
 }  // namespace

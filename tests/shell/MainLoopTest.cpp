@@ -131,12 +131,15 @@ TEST_F(MainLoopTest, AWorkspaceThatEndsWith9999EndsTheLoopWithoutAQuestion) {
     // The relief workspace (code 9945) left with 9999: the code is there when its command
     // ends.
     LeaveNavigatorStepTestSeam = [](uint8_t) { CommandCode = 9999; };
+    static int16_t enteredWith;
+    enteredWith = 0;
+    RunReliefWorkspaceTestSeam = [](int16_t block) { enteredWith = block; };
     script::TypeChar('n');
-    script::PushBoxAnswer(platform::IDOK);  // the workspace is not there yet
     EXPECT_FALSE(RunUntilScriptEnds());
-    ASSERT_EQ(test::Boxes().size(), 1u);
-    EXPECT_TRUE(test::Contains(test::Boxes()[0].text, "(9945)"));
+    EXPECT_EQ(enteredWith, 45);
+    EXPECT_TRUE(test::Boxes().empty()) << "no quit question";
     LeaveNavigatorStepTestSeam = nullptr;
+    RunReliefWorkspaceTestSeam = nullptr;
 }
 
 TEST_F(MainLoopTest, AnErrorThatNoCommandResetsIsReportedAgainAtTheNextPass) {

@@ -174,9 +174,13 @@ TEST_F(PictureArchiveTest, InstalledArchivesHoldTheProgramPictures) {
     EXPECT_EQ(logo.height, 60);
     EXPECT_EQ(logo.format, platform::PixelFormat::Bits8);
 
-    // Only the closing entry so far: nothing is found, nothing is damaged.
+    // The shape previews the build draws; a name it holds no picture of is not found.
     TArchiveResult result{};
-    EXPECT_FALSE(ExtractArchivePicture(kFormPictureArchive, "FUP001.GIF", "_BildDat.GIF", &result));
+    EXPECT_TRUE(ExtractArchivePicture(kFormPictureArchive, "FUP001.GIF", "_BildDat.GIF", &result));
+    EXPECT_EQ(result, TArchiveResult::Found);
+    platform::DecodedBitmap shape;
+    EXPECT_EQ(platform::LoadImageFile("_BildDat.GIF", platform::ImageFileType::Gif, shape), platform::ImageError::None);
+    EXPECT_FALSE(ExtractArchivePicture(kFormPictureArchive, "FUP999.GIF", "_BildDat.GIF", &result));
     EXPECT_EQ(result, TArchiveResult::NotFound);
     EXPECT_EQ(CalcErrorCode, 0);
 }
