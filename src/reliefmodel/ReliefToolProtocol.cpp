@@ -227,11 +227,17 @@ void RunReliefTool(const TReliefToolSteps& tool, uint16_t runFlag) {
             if (tool.WriteProperty) tool.WriteProperty();
         }
     }
-    if (accepted)
+    EndReliefToolRun(true, accepted);
+}
+
+void EndReliefToolRun(bool newApplication, bool accepted) {
+    if (!newApplication)
+        DrawVectorFile(ActivePath(), platform::R2_COPYPEN, kColourReliefObjects, 0);
+    else if (accepted)
         CopyVectorFile(ActivePath(), ReliefObjectPath(), kCopyDraw, kColourReliefObjects);
     else
         PutBackToWaiting();
-    WarnReliefRangeLimit();
+    if (newApplication) WarnReliefRangeLimit();
     ClearActiveObjects();
 }
 

@@ -109,6 +109,11 @@ struct TReliefToolSteps {
     std::function<bool()> InputsReady;                // recompute: false after its message
 };
 
+// The end of a tool run that keeps its own dialog loop: a re-edit draws the object in colour
+// 13; a new application hands it to the relief object file when accepted, else back to
+// "VekArZw.TMP" (colour 11), and warns about the relief's range; the buffer is cleared.
+void EndReliefToolRun(bool newApplication, bool accepted);
+
 // The interactive entry; only the low byte of the run flag counts (0: re-edit).
 void RunReliefTool(const TReliefToolSteps& tool, uint16_t runFlag);
 // Runs the dialog loop; true when accepted.

@@ -266,15 +266,7 @@ void RunContourCylinderTool(uint16_t runFlag) {
             WriteToolProperty(Active(), p);
         }
     }
-    if (!isNew) {
-        DrawVectorFile(Active(), platform::R2_COPYPEN, kColourReliefObjects, 0);
-    } else if (accepted) {
-        CopyVectorFile(Active(), ReliefObjectPath(), kCopyDraw, kColourReliefObjects);
-    } else {
-        CopyVectorFile(Active(), WorkFilePath(kParkingFile), kCopyDraw, kColourWaitingObjects);
-    }
-    if (isNew) WarnReliefRangeLimit();
-    ClearActiveObjects();
+    EndReliefToolRun(isNew, accepted);
 }
 
 void RecomputeContourCylinder(int32_t n) {

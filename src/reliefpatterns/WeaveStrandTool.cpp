@@ -301,14 +301,7 @@ void RunWeaveStrandTool(uint16_t runFlag) {
         ProjectRelativePli(p.StrandProfile, kProfileNameLength);
         WriteToolProperty(Active(), p);
     }
-    if (!isNew)
-        DrawVectorFile(Active(), platform::R2_COPYPEN, kColourReliefObjects, 0);
-    else if (accepted)
-        CopyVectorFile(Active(), ReliefObjectPath(), kCopyDraw, kColourReliefObjects);
-    else
-        CopyVectorFile(Active(), WorkFilePath(kParkingFile), kCopyDraw, kColourWaitingObjects);
-    if (isNew) WarnReliefRangeLimit();
-    ClearActiveObjects();
+    EndReliefToolRun(isNew, accepted);
 }
 
 void RecomputeWeaveStrand(int32_t n) {

@@ -359,15 +359,7 @@ void RunContourFillTool(uint16_t runFlag) {
         ProjectRelativePli(p.ProfileFile, kNameLength);
         WriteToolProperty(Active(), p);
     }
-    if (!isNew) {
-        DrawVectorFile(Active(), platform::R2_COPYPEN, kColourReliefObjects, 0);
-    } else if (accepted) {
-        CopyVectorFile(Active(), ReliefObjectPath(), kCopyDraw, kColourReliefObjects);
-    } else {
-        CopyVectorFile(Active(), WorkFilePath(kParkingFile), kCopyDraw, kColourWaitingObjects);
-    }
-    if (isNew) WarnReliefRangeLimit();
-    ClearActiveObjects();
+    EndReliefToolRun(isNew, accepted);
 }
 
 void RecomputeContourFill(int32_t n) {

@@ -330,15 +330,7 @@ void RunLevelBandTool(uint16_t newApplication) {
         }
         if (accepted) WriteToolProperty(Active(), p);
     }
-    if (!isNew) {
-        DrawVectorFile(Active(), platform::R2_COPYPEN, kColourReliefObjects, 0);
-    } else if (accepted) {
-        CopyVectorFile(Active(), ReliefObjectPath(), kCopyDraw, kColourReliefObjects);
-    } else {
-        CopyVectorFile(Active(), WorkFilePath(kParkingFile), kCopyDraw, kColourWaitingObjects);
-    }
-    if (isNew) WarnReliefRangeLimit();
-    ClearActiveObjects();
+    EndReliefToolRun(isNew, accepted);
 }
 
 void RecomputeLevelBand(int32_t n) {

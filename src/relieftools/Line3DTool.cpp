@@ -243,13 +243,10 @@ void RunLine3DTool(uint16_t runFlag) {
     if (!isNew) {
         DrawVectorFile(Active(), platform::R2_COPYPEN, kColourReliefObjects, 0);
         if (accepted) StoreLine3DObjects();
-    } else if (accepted) {
-        CopyVectorFile(Active(), ReliefObjectPath(), kCopyDraw, kColourReliefObjects);
+        ClearActiveObjects();
     } else {
-        CopyVectorFile(Active(), WorkFilePath(kParkingFile), kCopyDraw, kColourWaitingObjects);
+        EndReliefToolRun(true, accepted);
     }
-    if (isNew) WarnReliefRangeLimit();
-    ClearActiveObjects();
 }
 
 void RecomputeLine3D(int32_t n) {

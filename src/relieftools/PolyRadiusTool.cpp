@@ -308,14 +308,7 @@ void RunPolyRadiusTool(uint16_t runFlag) {
             tool.WriteProperty();
         }
     }
-    if (!isNew)
-        DrawVectorFile(Active(), platform::R2_COPYPEN, kColourReliefObjects, 0);
-    else if (accepted)
-        CopyVectorFile(Active(), ReliefObjectPath(), kCopyDraw, kColourReliefObjects);
-    else
-        CopyVectorFile(Active(), WorkFilePath(kParkingFile), kCopyDraw, kColourWaitingObjects);
-    if (isNew) WarnReliefRangeLimit();
-    ClearActiveObjects();
+    EndReliefToolRun(isNew, accepted);
 }
 
 void RecomputePolyRadius(int32_t n) {

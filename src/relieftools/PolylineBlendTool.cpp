@@ -409,16 +409,8 @@ void RunPolylineBlendTool(uint16_t runFlag) {
             WriteToolProperty(Active(), p);
         }
     }
-    if (!isNew) {
-        if (accepted) ReplaceReliefObject(Active());
-        DrawVectorFile(Active(), platform::R2_COPYPEN, kColourReliefObjects, 0);
-    } else if (accepted) {
-        CopyVectorFile(Active(), ReliefObjectPath(), kCopyDraw, kColourReliefObjects);
-    } else {
-        CopyVectorFile(Active(), WorkFilePath(kParkingFile), kCopyDraw, kColourWaitingObjects);
-    }
-    if (isNew) WarnReliefRangeLimit();
-    ClearActiveObjects();
+    if (!isNew && accepted) ReplaceReliefObject(Active());
+    EndReliefToolRun(isNew, accepted);
     MouseWheelDelta = 0;
 }
 

@@ -33,6 +33,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -116,11 +117,7 @@ class ContourReliefSessionTest : public test::ProgramFolderTest {};
 TEST_F(ContourReliefSessionTest, ContourReliefIsRecomputedByteForByte) {
     g_folder = Folder();
     g_checks = 0;
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
     EXPECT_EQ(g_checks, 3);
 }
 

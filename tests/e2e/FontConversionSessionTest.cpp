@@ -18,6 +18,7 @@
 #include "text/FontEditorState.h"
 #include "text/HzeFont.h"
 #include "text/PairSpacing.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -102,11 +103,7 @@ TEST_F(FontConversionSessionTest, AnArchiveImportedKernedAndExportedAsZcom) {
     const std::vector<TVectorRecord> bar = {{11, 0, 10, 0}, {10, 0, 0, 0}, {10, 2, 0, 0}, {10, 2, 10, 0}};
     test::WriteFileBytes(Path("BARS.LZ1"), test::Lz1ArchiveBytes({{'I', bar}, {'V', bar}}));
     test::WriteStoredMenuStyle(1);  // the text side menu with its hot keys
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlayFontConversionSession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlayFontConversionSession);
     EXPECT_TRUE(g_importSeen);
     EXPECT_TRUE(g_kernSeen);
     EXPECT_TRUE(g_exportSeen);

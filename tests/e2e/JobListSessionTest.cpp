@@ -25,6 +25,7 @@
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -123,11 +124,7 @@ TEST_F(JobListSessionTest, PathCutInPassesIsListedReportedAndCopied) {
     JobListMenuTestSeam = ScriptedJobMenu;
     ChooseJobLayerTestSeam = ChooseLayerTwo;
     test::WriteStoredMenuStyle(1);
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
     EXPECT_TRUE(g_checked);
     EXPECT_TRUE(g_choices.empty());
 }

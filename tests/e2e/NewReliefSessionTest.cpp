@@ -27,6 +27,7 @@
 #include "support/ReliefSession.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -75,11 +76,7 @@ class NewReliefSessionTest : public test::ProgramFolderTest {};
 TEST_F(NewReliefSessionTest, NewReliefBySizeOverThePlate) {
     g_folder = Folder();
     g_checked = g_ran = false;
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
     EXPECT_TRUE(g_ran);
     EXPECT_TRUE(g_checked);
 }

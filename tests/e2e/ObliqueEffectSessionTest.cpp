@@ -26,6 +26,7 @@
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
 #include "ui/ViewTransform.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -100,11 +101,7 @@ class ObliqueEffectSessionTest : public test::ProgramFolderTest {};
 TEST_F(ObliqueEffectSessionTest, APlaneAndABodyRecomputedFromTheListGiveTheSameRelief) {
     g_folder = Folder();
     g_checks = 0;
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
     EXPECT_EQ(g_checks, 2);
 }
 

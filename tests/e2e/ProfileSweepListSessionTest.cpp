@@ -30,6 +30,7 @@
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
 #include "ui/ViewTransform.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -126,11 +127,7 @@ class ProfileSweepListSessionTest : public test::ProgramFolderTest {};
 TEST_F(ProfileSweepListSessionTest, TwoSweepsSwappedInTheListRebuildTheSameRelief) {
     g_folder = Folder();
     g_checks = 0;
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
     EXPECT_EQ(g_checks, 3);
 }
 

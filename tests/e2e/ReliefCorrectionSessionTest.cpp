@@ -24,6 +24,7 @@
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -85,11 +86,7 @@ class ReliefCorrectionSessionTest : public test::ProgramFolderTest {};
 TEST_F(ReliefCorrectionSessionTest, ASweptRangeIsLevelledAndAStrokeSmoothsIt) {
     g_folder = Folder();
     g_levelled = g_smoothed = false;
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
     EXPECT_TRUE(g_levelled);
     EXPECT_TRUE(g_smoothed);
 

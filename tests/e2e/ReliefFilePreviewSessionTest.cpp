@@ -21,6 +21,7 @@
 #include "shell/Startup.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -92,11 +93,7 @@ TEST_F(ReliefFilePreviewSessionTest, TheFileDialogPreviewsAPackedReliefATiffPict
     test::WriteFileBytes(Path("Pyramid.STL"), Pyramid());
     test::WriteReliefFile(Path("RELAR0.TMR"), h, Dome());  // the working relief
     test::WriteStoredMenuStyle(1);  // the hot key "l" chooses an item of the side menu
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlayPreviews;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlayPreviews);
 
     ASSERT_EQ(g_colours.size(), 3u);
     EXPECT_GT(g_colours[0], 8u) << "the packed relief";

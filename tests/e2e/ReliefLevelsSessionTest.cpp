@@ -31,6 +31,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/ChoiceMenus.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -125,11 +126,7 @@ class ReliefLevelsSessionTest : public test::ProgramFolderTest {};
 TEST_F(ReliefLevelsSessionTest, LevelOutlinesAreSimulatedAndTheReliefComesBack) {
     g_folder = Folder();
     g_outlined = g_simulated = false;
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
     ShowStartScreenTestSeam = nullptr;
     EXPECT_TRUE(g_outlined);
     EXPECT_TRUE(g_simulated);

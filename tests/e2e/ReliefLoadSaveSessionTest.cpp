@@ -24,6 +24,7 @@
 #include "shell/Startup.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -88,11 +89,7 @@ TEST_F(ReliefLoadSaveSessionTest, APackedSaveLoadsBackCellForCellWithTheOldRelie
     g_saved = g_checked = false;
     g_ramp = Ramp();
     g_flat.assign(g_ramp.size(), 3);
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
     EXPECT_TRUE(g_saved);
     EXPECT_TRUE(g_checked);
 }

@@ -37,6 +37,7 @@
 #include "support/HemisphereRelief.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -128,11 +129,7 @@ TEST_F(ReliefMillingSessionTest, AReliefMilledInTwoPassesBecomesAnNcProgram) {
     ASSERT_TRUE(test::Rs274Starts());
     g_folder = Folder();
     g_milled = g_output = false;
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
     // Only the box of the incomplete installation was shown.
     EXPECT_EQ(script::BoxesShown().size(), 1u);
     ASSERT_TRUE(g_milled);

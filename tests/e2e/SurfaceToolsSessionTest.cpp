@@ -31,6 +31,7 @@
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
 #include "ui/ViewTransform.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -200,22 +201,14 @@ class SurfaceToolsSessionTest : public test::ProgramFolderTest {};
 TEST_F(SurfaceToolsSessionTest, ASweepAndACrestSurfaceRebuildTheSameRelief) {
     g_folder = Folder();
     g_checks = 0;
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySession);
     EXPECT_EQ(g_checks, 3);
 }
 
 TEST_F(SurfaceToolsSessionTest, ASplineSurfaceOverASweepRebuildsTheSameRelief) {
     g_folder = Folder();
     g_checks = 0;
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlaySplineSession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlaySplineSession);
     EXPECT_EQ(g_checks, 2);
 }
 

@@ -20,6 +20,7 @@
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -94,11 +95,7 @@ void PlayToolLibrarySession() {
 TEST_F(ToolLibrarySessionTest, ALibrarySavedWithANoteIsLoadedBackFromTheToolTable) {
     g_folder = Folder();
     test::WriteStoredMenuStyle(1);  // the side menu as the sessions use it
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlayToolLibrarySession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlayToolLibrarySession);
     EXPECT_TRUE(g_savedSeen);
     EXPECT_TRUE(g_restoredSeen);
     EXPECT_EQ(script::FileDialogsShown().size(), 2u);

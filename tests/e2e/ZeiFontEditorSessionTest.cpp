@@ -20,6 +20,7 @@
 #include "text/FontEditorState.h"
 #include "text/GlyphCoding.h"
 #include "text/HzeFont.h"
+#include "e2e/MenuSession.h"
 
 namespace zevo {
 namespace {
@@ -135,11 +136,7 @@ TEST_F(ZeiFontEditorSessionTest, AZeiFontImportedAndACharacterMoved) {
     zei[21 + 6 * 34 + 2] = 6;
     test::WriteFileBytes(Path("BLOCK.ZEI"), zei);
     test::WriteStoredMenuStyle(1);  // the text side menu with its hot keys
-    script::SetDeliverOnWait(true);
-    ShowStartScreenTestSeam = PlayZeiSession;
-    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    script::EditorClose();                  // and its report is closed
-    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    test::RunScriptedSession(Folder(), PlayZeiSession);
 
     EXPECT_TRUE(g_importSeen);
     EXPECT_TRUE(g_movedSeen);
