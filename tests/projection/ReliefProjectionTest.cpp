@@ -1,0 +1,208 @@
+// Projection of drawings and path files onto the relief working file: the depth under a
+// point, the projector's records and the project command.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/GeneralSettings.h"
+#include "core/Messages.h"
+#include "core/ParamStore.h"
+#include "core/ProjectionSections.h"
+#include "core/QuietFiles.h"
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
+#include "platform/Script.h"
+#include "projection/ProjectionSupport.h"
+#include "projection/ReliefProjection.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "support/ViewScreen.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+using Records = std::vector<TVectorRecord>;
+
+TVectorRecord Rec(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
+
+// 4 rows x 5 columns, cell size 1, Z step 0.01, origin 0, MaxRaw 100. The cell in file
+// row r (top first) and column c holds 10 r + 3 c + r c, so the surface is bilinear over
+// the whole relief: at (x, y), with r = 3 - y, the raw height is 10 r + 3 x + r x.
+constexpr int kRows = 4, kColumns = 5;
+double SlopedRaw(double x, double y) {
+    const double r = 3.0 - y;
+    return 10.0 * r + 3.0 * x + r * x;
+}
+double SlopedDepth(double x, double y) { return (100.0 - SlopedRaw(x, y)) * 0.01; }
+
+class ReliefProjectionTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        LoadParamStore();
+        OpenMessageFile();
+        test::SetUpPickingScreen();
+        ReliefZAbsolute = 0;
+    }
+    void TearDown() override {
+        ReliefZAbsolute = 0;
+        ProgramFolderTest::TearDown();
+    }
+
+    void WriteSlopedRelief(const std::string& title = "T", float originZ = 0.0f) {
+        TReliefHeader h = test::Relief16Header(kRows, kColumns, 0, 100);
+        h.OriginZ = originZ;
+        h.Title = title;
+        std::vector<int16_t> cells;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c) cells.push_back(static_cast<int16_t>(10 * r + 3 * c + r * c));
+        test::WriteReliefFile(Path(kReliefWorkFile), h, cells);
+    }
+    void WriteFlatRelief(int16_t raw) {
+        test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(kRows, kColumns, 0, 100),
+                              std::vector<int16_t>(kRows * kColumns, raw));
+    }
+    static TProjectionRecord Record(float step) {
+        TProjectionRecord r{};
+        ReadParamSection(kProjectionSection, &r, sizeof r);
+        r.StepX = r.StepY = step;
+        r.ZMax = 0.0f;
+        r.SourceMode = kSourcesDrawing;
+        r.LiftEnabled = 0;
+        r.AutoFit = 1;
+        return r;
+    }
+    Records Project(const Records& source, TProjectionRecord& record, float z) {
+        test::WriteRecordFile(Path("src.TMP"), source);
+        CreateEmptyFile(Path("dst.TMP"));
+        bool abort = true;
+        ProjectFileOntoRelief(record, Path("src.TMP"), Path("dst.TMP"), abort, z);
+        EXPECT_FALSE(abort);
+        return test::ReadRecordFile(Path("dst.TMP"));
+    }
+};
+
+struct DepthCase {
+    double x, y;
+    bool inside;
+};
+
+TEST_F(ReliefProjectionTest, DepthIsBilinearInsideAndZeroOnTheTopRowTheLastColumnAndOutside) {
+    WriteSlopedRelief("T", -2.0f);
+    const DepthCase cases[] = {
+        {0.0, 0.0, true},   {1.5, 0.25, true}, {2.25, 1.75, true}, {3.9, 2.9, true},  {0.5, 2.999, true},
+        {4.0, 1.0, false},  {4.5, 1.0, false}, {1.0, 3.0, false},  {1.0, 3.5, false}, {-2.0, 1.0, false},
+        {1.0, -1.5, false}, {9.0, 9.0, false},
+    };
+    for (const bool absolute : {false, true}) {
+        TReliefDepthSampler sampler;
+        ASSERT_TRUE(sampler.Load(ReliefFileName, absolute));
+        for (const DepthCase& c : cases) {
+            const double want = !c.inside ? 0.0 : absolute ? 2.0 - SlopedRaw(c.x, c.y) * 0.01 : SlopedDepth(c.x, c.y);
+            EXPECT_NEAR(sampler.DepthAt(c.x, c.y), want, 1e-6) << c.x << ", " << c.y << " absolute " << absolute;
+        }
+    }
+}
+
+TEST_F(ReliefProjectionTest, DrawingPointsTakeTheCutDepthAndLongSegmentsAreDivided) {
+    WriteSlopedRelief();
+    TProjectionRecord record = Record(0.1f);
+    TVectorRecord header155 = Rec(op::ToolFunction, 21, 4, 5);
+    TVectorRecord header156 = Rec(op::ToolFeed, 2, 0.3f, 7);
+    // The op-10 record at Z 2 takes the depth 0.3 of the op-156 record (not the 0.7 passed).
+    const Records out = Project({header155, header156, Rec(op::ContourStart, 1, 1), Rec(op::Point, 1.25f, 1, 2)},
+                                record, 0.7f);
+    header155.X = 33.0f;
+    const float d0 = static_cast<float>(SlopedDepth(1.0, 1.0)) + 0.3f;
+    const float d1 = static_cast<float>(SlopedDepth(1.125, 1.0)) + 0.3f;
+    const float d2 = static_cast<float>(SlopedDepth(1.25, 1.0)) + 0.3f;
+    // 0.25 mm with a step of 0.1 gives Trunc (2.5) = 2 parts of 0.125 mm.
+    test::ExpectRecordsNear(out,
+                            {header155, header156, Rec(op::ContourStart, 1, 1, 0), Rec(op::Point3D, 1, 1, d0),
+                             Rec(op::Point3D, 1.125f, 1, d1), Rec(op::Point3D, 1.25f, 1, d2)},
+                            1e-5f);
+    EXPECT_NEAR(record.ZMax, std::max({d0, d1, d2}), 1e-5f);
+}
+
+TEST_F(ReliefProjectionTest, PathPointsAddTheirOwnZAndFlatRunsAreThinned) {
+    WriteFlatRelief(40);  // depth 0.6 everywhere inside
+    TProjectionRecord record = Record(0.5f);
+    record.ZMax = 5.0f;  // a larger ZMax stays
+    const Records out = Project({Rec(op::ContourStart, 0.5f, 0.5f), Rec(op::Point3D, 2.5f, 0.5f, 0),
+                                 Rec(op::RapidMove, 2.5f, 1.0f, 0.25f), Rec(op::Point3D, 3.5f, 1.0f, 0.25f),
+                                 Rec(op::Point3D, 4.5f, 1.0f, 0.25f)},
+                                record, 1.0f);
+    // The first segment is 4 parts at one depth: the pending third point comes out before
+    // the end; the move to Z 0.25 is one step; the last point lies in the last column.
+    test::ExpectRecordsNear(out,
+                            {Rec(op::ContourStart, 0.5f, 0.5f, 0), Rec(op::Point3D, 0.5f, 0.5f, 0.6f),
+                             Rec(op::Point3D, 2.0f, 0.5f, 0.6f), Rec(op::Point3D, 2.5f, 0.5f, 0.6f),
+                             Rec(op::RapidMove, 2.5f, 1.0f, 0.85f), Rec(op::Point3D, 3.0f, 1.0f, 0.85f),
+                             Rec(op::Point3D, 3.5f, 1.0f, 0.85f), Rec(op::Point3D, 4.0f, 1.0f, 0.25f),
+                             Rec(op::Point3D, 4.5f, 1.0f, 0.25f)},
+                            1e-5f);
+    EXPECT_FLOAT_EQ(record.ZMax, 5.0f);
+}
+
+TEST_F(ReliefProjectionTest, AnStlCorrectionTitleGivesOp158OnlyInTheAbsoluteMode) {
+    struct Case {
+        std::string title;
+        bool absolute;
+        bool correction;
+    };
+    const Case cases[] = {{"STL #ZKORR 12.5", true, true},
+                          {"STL #ZKORR 12.5", false, false},
+                          {"STL #ZKORR abc", true, false},
+                          {"STL #KORR 12.5", true, false}};
+    for (const Case& c : cases) {
+        WriteSlopedRelief(c.title, -2.0f);
+        ReliefZAbsolute = c.absolute ? 1 : 0;
+        TProjectionRecord record = Record(10.0f);
+        const Records out = Project({Rec(op::ContourStart, 1, 1), Rec(op::Point3D, 2, 1, 0),
+                                     Rec(op::ContourStart, 1, 2), Rec(op::Point3D, 2, 2, 0)},
+                                    record, 0.0f);
+        ASSERT_FALSE(out.empty());
+        size_t count158 = 0;
+        for (const TVectorRecord& r : out) count158 += r.Op == op::ZCorrection ? 1 : 0;
+        if (c.correction) {
+            EXPECT_EQ(out[0].Op, op::ZCorrection) << c.title;
+            EXPECT_FLOAT_EQ(out[0].Z, 12.5f);
+            EXPECT_EQ(count158, 1u) << c.title;
+        } else {
+            EXPECT_EQ(count158, 0u) << c.title << " absolute " << c.absolute;
+        }
+    }
+}
+
+TEST_F(ReliefProjectionTest, ProjectingAgainInDrawingModeReplacesPLayer0ByTheProjectionOfItsContents) {
+    WriteFlatRelief(40);
+    test::WriteRecordFile(Path("PLayer0.TMP"), {Rec(op::ContourStart, 1, 1), Rec(op::Point3D, 2, 1, 0.1f)});
+    test::WriteRecordFile(Path("PLayer2.TMP"), {Rec(op::ContourStart, 1, 1), Rec(op::Point3D, 2, 1, 0.1f)});
+    TProjectionRecord record = Record(1.0f);
+    record.ZMax = 3.0f;
+    script::PushBoxAnswer(platform::IDYES);  // project again: yes
+    ProjectOntoRelief(record, true);
+    test::ExpectRecordsNear(test::ReadRecordFile(Path("PLayer0.TMP")),
+                            {Rec(op::ContourStart, 1, 1, 0), Rec(op::Point3D, 1, 1, 0.6f), Rec(op::Point3D, 2, 1, 0.7f)},
+                            1e-5f);
+    EXPECT_FALSE(test::PosixFileExists(Path("PLayer2.TMP")));
+    EXPECT_FLOAT_EQ(record.ZMax, 3.0f);  // kept over a projection again
+}
+
+TEST_F(ReliefProjectionTest, WithoutAReliefNothingIsProjectedAndMessage42IsShown) {
+    test::WriteRecordFile(Path("PLayer0.TMP"), {Rec(op::ContourStart, 1, 1), Rec(op::Point3D, 2, 1, 0.1f)});
+    DeleteFileIfExists(Path(kReliefWorkFile));
+    TProjectionRecord record = Record(1.0f);
+    script::PushBoxAnswer(platform::IDOK);
+    ProjectOntoRelief(record, true);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(42, -39)), std::string::npos);
+    EXPECT_EQ(test::ReadRecordFile(Path("PLayer0.TMP")).size(), 2u);
+}
+
+}  // namespace
+}  // namespace zevo
