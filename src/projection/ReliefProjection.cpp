@@ -17,8 +17,14 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
+#include "formats/MeasuredPointImports.h"
 #include "projection/LayerView3D.h"
 #include "relief/ReliefLoadSave.h"
+#include "relief/ReliefView.h"
+#include "reliefformats/BffRelief.h"
+#include "reliefformats/PictureCommands.h"
+#include "reliefformats/ReliefRasterPanel.h"
+#include "reliefformats/RlfRelief.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionRecordFiles.h"
@@ -27,12 +33,14 @@
 #include "tooltable/ToolHeader.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/HelpViewer.h"
+#include "ui/NotAvailable.h"
 #include "ui/Palettes.h"
 #include "ui/Questions.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/Waits.h"
+#include "ui/ZoomCommands.h"
 
 namespace zevo {
 
@@ -301,6 +309,67 @@ bool CheckProjectionDrawing() {
     if (GetRecordCount(WorkFilePath(kProjectionSourceFile)) > 1) return true;
     ShowWarning(GetMessageText(kMsgNothingThere, 0) + " " + GetMessageText(kMsgDrawingEmpty, 0));
     return false;
+}
+
+// ---- Relief-projection loop of the projection workspace ----------------------------------------
+
+namespace {
+
+// The view commands of the loop redraw without the relief editor's overlays.
+void ReliefProjectionViewCommand(uint16_t code, const TProjectionRecord& record) {
+    const bool objects = ReliefObjectOverlay, store = ReliefStoreOverlay;
+    ReliefObjectOverlay = ReliefStoreOverlay = false;
+    switch (code) {
+        case 1102: RedrawView("", 7); break;
+        case 1105: RedrawInRect("", PlateRect, 7); break;
+        case 1106: ZoomOutView("", 7); break;
+        case 1107: ZoomByRectangle("", 7); break;
+        case 1111: ZoomToExtents("", 7); break;
+        default: break;
+    }
+    ReliefObjectOverlay = objects;
+    ReliefStoreOverlay = store;
+    RedrawProjectionSources(record.SourceMode);
+}
+
+void RunReliefProjectionCommand(TProjectionRecord& record, uint16_t code) {
+    switch (code) {
+        case 1092: ProjectionSettingsMenuHook(); break;
+        case 1102:
+        case 1105:
+        case 1106:
+        case 1107:
+        case 1111: ReliefProjectionViewCommand(code, record); break;
+        case 1750: ShowReliefRasterInfo(); break;
+        case 1751: ChooseAndLoadRelief(); break;
+        case 1755: ChooseAndImportPicture(false); break;
+        case 1758: ChooseReliefZAbsolute(); break;
+        case 3301: ChooseAndImportRlf(); break;
+        case 3303: ChooseAndImportLg1Lines(); break;
+        case 3304: ShowCommandNotAvailable("ChooseAndImportAsciiPoints"); break;
+        case 3305: ChooseAndImportBff(); break;
+        case 8718:
+        case 8728: ProjectOntoRelief(record, false); break;
+        case 8719: ProjectOntoRelief(record, true); break;
+        case 8791: ShowCommandNotAvailable("MoveProjectionSource"); break;
+        case 8798: ShowCommandNotAvailable("RunRollingMenu"); break;
+        case 8799: ShowProjectedPreview(); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void RunReliefProjection(TProjectionRecord& record) {
+    record.AutoFit = 0;
+    ReliefProjectionViewCommand(1105, record);
+    while (CommandCode < 9998) {
+        RunReliefProjectionCommand(record, CommandCode);
+        ProjectionPathLayerSwitchHook();
+        WaitMouseButtonsUp();
+        ProjectionWaitForCommandHook();
+    }
+    WriteParamSection(kProjectionSection, &record, sizeof record);
 }
 
 // ---- Main command 8795 ------------------------------------------------------------------------

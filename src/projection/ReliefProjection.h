@@ -60,6 +60,12 @@ void ProjectFileOntoRelief(const std::string& source, const std::string& target,
 // themselves are projected once more. Codes 8718/8728 (again false) and 8719 (again true).
 void ProjectOntoRelief(TProjectionRecord& record, bool again);
 
+// The relief-projection loop of the projection workspace (code 9943): the view commands,
+// the relief loading and import commands, project (8718, 8728), project again (8719) and
+// the 3D preview (8799), until a code of 9998 or above; the record is stored on exit. The
+// code present on entry is handled first.
+void RunReliefProjection(TProjectionRecord& record);
+
 // True when kProjectionSourceFile holds more than one record; otherwise the warning of
 // messages 42 and 1661 and false.
 bool CheckProjectionDrawing();

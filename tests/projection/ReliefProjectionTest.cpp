@@ -12,12 +12,16 @@
 #include "core/ProjectionSections.h"
 #include "core/QuietFiles.h"
 #include "core/VectorChannels.h"
+#include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
 #include "projection/ProjectionSupport.h"
 #include "projection/ReliefProjection.h"
+#include "tooltable/ToolTable.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
+#include "support/LayerChoiceScreen.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
 
@@ -38,6 +42,11 @@ double SlopedRaw(double x, double y) {
     return 10.0 * r + 3.0 * x + r * x;
 }
 double SlopedDepth(double x, double y) { return (100.0 - SlopedRaw(x, y)) * 0.01; }
+
+// The layer panel's button of a layer (MaxLayer 15: columns of 8 at the top right of the
+// 1024 x 768 screen).
+int ButtonX(int layer) { return 431 + (35 * (layer / 8) + 2) * 8 + 100; }
+int ButtonY(int layer) { return 20 * (layer % 8) + 48 + 8; }
 
 class ReliefProjectionTest : public test::ProgramFolderTest {
 protected:
@@ -202,6 +211,66 @@ TEST_F(ReliefProjectionTest, WithoutAReliefNothingIsProjectedAndMessage42IsShown
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(42, -39)), std::string::npos);
     EXPECT_EQ(test::ReadRecordFile(Path("PLayer0.TMP")).size(), 2u);
+}
+
+// Item 2 of the menu of command 8795 projects the current layer's drawing with the
+// tool's depth and moves the projection into the layer chosen; the menu then opens again
+// until it is cancelled.
+class ReliefProjectionMenuTest : public ReliefProjectionTest {
+protected:
+    void SetUp() override {
+        test::ProgramFolderTest::SetUp();
+        test::SetUpLayerChoiceScreen();
+        OpenMessageFile();
+        ReliefZAbsolute = 0;
+        for (int n = 0; n <= MaxLayer; ++n) CreateEmptyFile(LayerFileName(n));
+    }
+};
+
+TEST_F(ReliefProjectionMenuTest, ItemTwoProjectsTheCurrentLayerAndMovesTheResultIntoALayer) {
+    WriteSlopedRelief();
+    TToolRecord tool{};
+    DefaultToolRecord(tool, 0);
+    tool.FrK = tool.FrS = 1.5f;
+    tool.VXY = 2.0f;
+    tool.WSt = 4;
+    tool.FEt = 0.5f;
+    StoreToolRecord(tool, 3);
+    TProjectionRecord record{};
+    ReadParamSection(kProjectionSection, &record, sizeof record);
+    record.SourceMode = kSourcesDrawing;
+    record.LiftEnabled = 0;
+    record.StepX = record.StepY = 0.5f;
+    WriteParamSection(kProjectionSection, &record, sizeof record);
+    test::WriteRecordFile(Path("Layer3.TMP"),
+                          {Rec(op::ContourStart, 0.5f, 0.5f), Rec(op::Point, 2.5f, 0.5f), Rec(op::Point, 2.5f, 2.5f)});
+    LayerRecordCount[3] = 3;
+
+    static std::vector<int16_t> shown;
+    shown.clear();
+    ReliefProjectionMenuTestSeam = [](TChoiceMenu& menu) {
+        EXPECT_EQ(menu.Title.str(), GetMessageText(2046, 0));
+        EXPECT_EQ(menu.Items[1].str(), GetMessageText(477, 0));
+        menu.Choice = shown.empty() ? 2 : 0;
+        shown.push_back(menu.Choice);
+    };
+    script::PressKey(platform::VK_F1);  // the tool values as they are
+    test::QueueStages({test::ClickAt(ButtonX(4), ButtonY(4))});
+    RunReliefProjectionStart();
+    test::FinishStages();
+    ReliefProjectionMenuTestSeam = nullptr;
+    EXPECT_EQ(shown, (std::vector<int16_t>{2, 0}));
+
+    // Every point of the layer lies at the relief's depth under it plus the cut depth.
+    const Records layer = test::ReadRecordFile(Path("Layer4.TMP"));
+    size_t points = 0;
+    for (const TVectorRecord& r : layer) {
+        if (r.Op != op::Point3D) continue;
+        ++points;
+        EXPECT_NEAR(r.Z, SlopedDepth(r.X, r.Y) + 0.5, 1e-4) << r.X << ", " << r.Y;
+    }
+    // The command raised the 0.5 mm steps to the 1 mm cells: each 2 mm side has 2 parts.
+    EXPECT_EQ(points, 5u);
 }
 
 }  // namespace
