@@ -16,6 +16,8 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileOps.h"
+#include "core/VectorFileServices.h"
+#include "core/MainWindow.h"
 #include "core/WorkFiles.h"
 #include "formats/MeasuredPointImports.h"
 #include "projection/LayerView3D.h"
@@ -32,6 +34,11 @@
 #include "toolpath/LayerWorkFiles.h"
 #include "tooltable/ToolHeader.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/CursorTracking.h"
+#include "ui/Markers.h"
+#include "ui/PointInput.h"
+#include "ui/ViewFurniture.h"
+#include "ui/ViewTransform.h"
 #include "ui/HelpViewer.h"
 #include "ui/NotAvailable.h"
 #include "ui/Palettes.h"
@@ -311,6 +318,139 @@ bool CheckProjectionDrawing() {
     return false;
 }
 
+// ---- Moving the sources ----------------------------------------------------------------------
+
+TestSeam<void(TChoiceMenu& menu)> MoveSourceMenuTestSeam{RunChoiceMenu};
+
+namespace {
+
+constexpr int16_t kMsgPromptPoint = 32;
+constexpr int16_t kMsgPromptMove = 79;
+constexpr int16_t kMsgPromptMoveX = 80;
+constexpr int16_t kMsgPromptMoveY = 81;
+constexpr float kSmallestMove = 0.001f;
+
+// The offsets of a move of the kind (1 new position of the reference point, 2 dx and dy,
+// 3 dx, 4 dy) from the typed text or, without fitting numbers, from the cursor; the
+// reference point is (minX, minY).
+void MoveFromInput(uint8_t kind, const std::string& typed, float cursorX, float cursorY, float minX, float minY,
+                   float& dx, float& dy) {
+    TypedPoints points{};
+    uint8_t count = 0;
+    ParseTypedPoints(typed, points, 0, count);
+    dx = kind == 4 ? 0.0f : cursorX - minX;
+    dy = kind == 3 ? 0.0f : cursorY - minY;
+    if (count == 1 && (kind == 3 || kind == 4)) {
+        if (kind == 3) dx = points[0].X;
+        if (kind == 4) dy = points[0].X;
+    } else if (count == 2 && kind == 2) {
+        dx = points[0].X;
+        dy = points[0].Y;
+    } else if (count == 2 && kind == 1) {
+        dx = points[0].X - minX;
+        dy = points[0].Y - minY;
+    }
+}
+
+std::string MoveReadout(uint8_t kind, float cursorX, float cursorY, float minX, float minY) {
+    switch (kind) {
+        case 2: return "dx=" + FormatNumber(8, 3, cursorX - minX) + " dy=" + FormatNumber(8, 3, cursorY - minY);
+        case 3: return "dx=" + FormatNumber(8, 3, cursorX - minX);
+        case 4: return "dy=" + FormatNumber(8, 3, cursorY - minY);
+        default: return "x=" + FormatNumber(8, 3, cursorX) + " y=" + FormatNumber(8, 3, cursorY);
+    }
+}
+
+}  // namespace
+
+bool MoveOffsetsFromInput(uint8_t kind, const std::string& typed, float cursorX, float cursorY, float minX,
+                          float minY, float& dx, float& dy) {
+    MoveFromInput(kind, typed, cursorX, cursorY, minX, minY, dx, dy);
+    return std::fabs(dx) >= kSmallestMove || std::fabs(dy) >= kSmallestMove;
+}
+
+void MoveProjectionSource(TProjectionRecord& record) {
+    TChoiceMenu menu;
+    InitChoiceMenu(menu);
+    menu.X = CursorX;
+    menu.Y = static_cast<int16_t>(CursorY - 32);
+    menu.Title = "Vekt.Position";
+    const int16_t items[6] = {664, 665, 666, 667, 669, 670};
+    for (int i = 0; i < 6; ++i) menu.Items[i] = GetMessageText(items[i], i < 4 ? 12 : 19);
+    MoveSourceMenuTestSeam(menu);
+    const int16_t kind = menu.Choice;
+    if (kind < 1 || kind > 6) return;
+
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    if (record.SourceMode == kSourcesDrawing) {
+        TExtentsPair2D pair{};
+        GetFileBoundsPair2DBuffered(WorkFilePath(kProjectionSourceFile), true, pair);
+        minX = pair.Min.X;
+        minY = pair.Min.Y;
+        maxX = pair.Max.X;
+        maxY = pair.Max.Y;
+    } else {
+        TWorldRect rect{};
+        ComputeVisibleExtents(1, rect);
+        minX = rect.X1;
+        minY = rect.Y1;
+        maxX = rect.X2;
+        maxY = rect.Y2;
+    }
+    TExtentsPair relief{};
+    GetCurrentReliefExtents(relief, ReliefZAbsolute != 0);
+    const float centreX = (relief.Min.X + relief.Max.X) / 2.0f;
+    const float centreY = (relief.Min.Y + relief.Max.Y) / 2.0f;
+
+    float dx = 0.0f, dy = 0.0f;
+    if (kind == 5) {
+        dx = centreX;
+        dy = centreY;
+    } else if (kind == 6) {
+        dx = centreX - (minX + maxX) / 2.0f;
+        dy = centreY - (minY + maxY) / 2.0f;
+    } else {
+        const int16_t prompts[4] = {kMsgPromptPoint, kMsgPromptMove, kMsgPromptMoveX, kMsgPromptMoveY};
+        ShowStatusText(GetMessageText(prompts[kind - 1], 0));
+        int16_t sx = 0, sy = 0;
+        WorldToScreen(centreX, centreY, sx, sy);
+        DrawCrossFlag(sx, sy, 14);
+        WorldToScreen(minX, minY, sx, sy);
+        DrawCrossFlag(sx, sy, 12);
+        WaitMouseButtonsUp();
+        ClearKeyQueue();
+        std::string typed;
+        float shownX = NAN, shownY = NAN;
+        do {
+            EditStatusLineText(typed);
+            if (CursorWorldPos.X != shownX || CursorWorldPos.Y != shownY) {
+                shownX = CursorWorldPos.X;
+                shownY = CursorWorldPos.Y;
+                ShowStatusHint(MoveReadout(static_cast<uint8_t>(kind), shownX, shownY, minX, minY));
+            }
+        } while (MouseButtons == 0);
+        if (MouseButtons != kMouseLeft) {
+            ClearStatusLine();
+            return;
+        }
+        MoveFromInput(static_cast<uint8_t>(kind), typed, CursorWorldPos.X, CursorWorldPos.Y, minX, minY, dx, dy);
+    }
+    if (std::fabs(dx) >= kSmallestMove || std::fabs(dy) >= kSmallestMove) {
+        const TVectorRecord2D centre{0, 0.0f, 0.0f};
+        const TVectorRecord2D amount{0, dx, dy};
+        if (record.SourceMode == kSourcesDrawing) {
+            TransformVectorFile(WorkFilePath(kProjectionSourceFile), centre, amount, 1);
+        } else {
+            for (int n = 0; n < kProjectionLayerCount; ++n)
+                if (FileOrMatchExists(WLayerFileName(n))) TransformVectorFile(WLayerFileName(n), centre, amount, 1);
+        }
+        ClearGraphicArea();
+        RedrawInRect("", PlateRect, 7);
+        RedrawProjectionSources(record.SourceMode);
+    }
+    ClearStatusLine();
+}
+
 // ---- Relief-projection loop of the projection workspace ----------------------------------------
 
 namespace {
@@ -351,7 +491,7 @@ void RunReliefProjectionCommand(TProjectionRecord& record, uint16_t code) {
         case 8718:
         case 8728: ProjectOntoRelief(record, false); break;
         case 8719: ProjectOntoRelief(record, true); break;
-        case 8791: ShowCommandNotAvailable("MoveProjectionSource"); break;
+        case 8791: MoveProjectionSource(record); break;
         case 8798: ShowCommandNotAvailable("RunRollingMenu"); break;
         case 8799: ShowProjectedPreview(); break;
         default: break;

@@ -66,6 +66,20 @@ void ProjectOntoRelief(TProjectionRecord& record, bool again);
 // code present on entry is handled first.
 void RunReliefProjection(TProjectionRecord& record);
 
+// Code 8791: moves the sources (mode 'H' kProjectionSourceFile, mode 'W' the WLayer files)
+// over the relief: to a clicked or typed position of their lower left corner, by dx and
+// dy, by dx or dy alone, their origin or their centre to the relief's centre. Moves
+// below 0.001 mm in both axes change nothing.
+void MoveProjectionSource(TProjectionRecord& record);
+// The menu of the kinds of move; tests set the choice instead.
+extern TestSeam<void(TChoiceMenu& menu)> MoveSourceMenuTestSeam;
+// The offsets of a move of kind 1 (new position of the reference point (minX, minY)),
+// 2 (dx and dy), 3 (dx) or 4 (dy): typed numbers when their count fits the kind (one
+// for 3 and 4, two for 1 and 2), otherwise the cursor position. True when the move is
+// at least 0.001 mm in one axis.
+bool MoveOffsetsFromInput(uint8_t kind, const std::string& typed, float cursorX, float cursorY, float minX,
+                          float minY, float& dx, float& dy);
+
 // True when kProjectionSourceFile holds more than one record; otherwise the warning of
 // messages 42 and 1661 and false.
 bool CheckProjectionDrawing();

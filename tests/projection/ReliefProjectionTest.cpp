@@ -216,6 +216,51 @@ TEST_F(ReliefProjectionTest, WithoutAReliefNothingIsProjectedAndMessage42IsShown
 // Item 2 of the menu of command 8795 projects the current layer's drawing with the
 // tool's depth and moves the projection into the layer chosen; the menu then opens again
 // until it is cancelled.
+TEST_F(ReliefProjectionTest, MoveOffsetsComeFromFittingTypedNumbersElseFromTheCursor) {
+    struct Case {
+        uint8_t kind;
+        const char* typed;
+        float dx, dy;
+        bool moves;
+    };
+    // Reference point (10, 20), cursor at (13, 24.5).
+    const Case cases[] = {
+        {3, "2.5", 2.5f, 0.0f, true},     {4, "-1", 0.0f, -1.0f, true},   {2, "1 2", 1.0f, 2.0f, true},
+        {1, "15 18", 5.0f, -2.0f, true},  {2, "", 3.0f, 4.5f, true},      {3, "", 3.0f, 0.0f, true},
+        {1, "7", 3.0f, 4.5f, true},       {3, "0.0005", 0.0005f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        float dx = 99, dy = 99;
+        EXPECT_EQ(MoveOffsetsFromInput(c.kind, c.typed, 13.0f, 24.5f, 10.0f, 20.0f, dx, dy), c.moves) << c.typed;
+        EXPECT_NEAR(dx, c.dx, 1e-6) << int(c.kind) << " '" << c.typed << "'";
+        EXPECT_NEAR(dy, c.dy, 1e-6) << int(c.kind) << " '" << c.typed << "'";
+    }
+}
+
+TEST_F(ReliefProjectionTest, MovingTheDrawingCentresItOrItsOriginOnTheRelief) {
+    WriteFlatRelief(40);  // 0 .. 4 x 0 .. 3: centre (2, 1.5)
+    TProjectionRecord record = Record(1.0f);
+    const Records drawing = {Rec(op::ContourStart, 10, 20), Rec(op::Point, 14, 20), Rec(op::Point, 14, 26)};
+    struct Case {
+        int16_t choice;
+        float dx, dy;
+    };
+    static int16_t choice = 0;
+    MoveSourceMenuTestSeam = [](TChoiceMenu& menu) { menu.Choice = choice; };
+    for (const Case c : {Case{6, 2.0f - 12.0f, 1.5f - 23.0f}, Case{5, 2.0f, 1.5f}, Case{0, 0.0f, 0.0f}}) {
+        test::WriteRecordFile(Path(kScratchFile), drawing);
+        choice = c.choice;
+        MoveProjectionSource(record);
+        const Records out = test::ReadRecordFile(Path(kScratchFile));
+        ASSERT_EQ(out.size(), drawing.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            EXPECT_NEAR(out[i].X, drawing[i].X + c.dx, 1e-4) << c.choice;
+            EXPECT_NEAR(out[i].Y, drawing[i].Y + c.dy, 1e-4) << c.choice;
+        }
+    }
+    MoveSourceMenuTestSeam = nullptr;
+}
+
 class ReliefProjectionMenuTest : public ReliefProjectionTest {
 protected:
     void SetUp() override {
