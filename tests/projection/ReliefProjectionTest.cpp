@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "tooltable/ToolTable.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/ExternalTool.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/LayerChoiceScreen.h"
 #include "support/VectorFiles.h"
@@ -115,6 +118,51 @@ TEST_F(ReliefProjectionTest, DepthIsBilinearInsideAndZeroOnTheTopRowTheLastColum
             EXPECT_NEAR(sampler.DepthAt(c.x, c.y), want, 1e-6) << c.x << ", " << c.y << " absolute " << absolute;
         }
     }
+}
+
+// A random relief and 10,000 random points inside its inner cells, each projected as a
+// contour of one point, against scipy.ndimage.map_coordinates (order 1) on the same raster.
+TEST_F(ReliefProjectionTest, ProjectedDepthsEqualLinearMapCoordinatesOfScipy) {
+    constexpr int rows = 60, columns = 80;
+    TReliefHeader h{};
+    BuildReliefHeader(h, rows, columns, -20000, 20000, 0.7f, 0.45f, 0.001f, -12.5f, 3.25f, 0.0f, "R");
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> raws(-20000, 20000);
+    std::vector<int16_t> cells(rows * columns);
+    for (int16_t& cell : cells) cell = static_cast<int16_t>(raws(random));
+    test::WriteReliefFile(Path(kReliefWorkFile), h, cells);
+    std::uniform_real_distribution<float> ux(0.0f, (columns - 1) * 0.7f * 0.99999f);
+    std::uniform_real_distribution<float> uy(0.0f, (rows - 1) * 0.45f * 0.99999f);
+    Records source;
+    for (int i = 0; i < 10000; ++i) {
+        const float x = -12.5f + ux(random), y = 3.25f + uy(random);
+        source.push_back(Rec(op::ContourStart, x, y));
+        source.push_back(Rec(op::Point3D, x, y, 0.0f));
+    }
+    TProjectionRecord record = Record(1.0f);
+    const Records out = Project(source, record, 0.0f);
+    ASSERT_EQ(out.size(), source.size());
+    std::vector<float> points;  // x, y, depth
+    for (size_t i = 1; i < out.size(); i += 2) points.insert(points.end(), {out[i].X, out[i].Y, out[i].Z});
+    std::vector<uint8_t> pointBytes(points.size() * 4);
+    std::memcpy(pointBytes.data(), points.data(), pointBytes.size());
+    test::WriteFileBytes(Path("points.f4"), pointBytes);
+    const std::string script =
+        "import numpy\n"
+        "from scipy.ndimage import map_coordinates\n"
+        "raw = numpy.fromfile('" + Path(kReliefWorkFile) + "', '<i2')[64:].reshape(60, 80).astype(numpy.float64)\n"
+        "p = numpy.fromfile('" + Path("points.f4") + "', '<f4').reshape(-1, 3).astype(numpy.float64)\n"
+        "c = (p[:, 0] - numpy.float32(-12.5)) / numpy.float64(numpy.float32(0.7))\n"
+        "r = 59 - (p[:, 1] - numpy.float32(3.25)) / numpy.float64(numpy.float32(0.45))\n"
+        "h = map_coordinates(raw, [r, c], order=1)\n"
+        "want = (20000 - h) * numpy.float64(numpy.float32(0.001))\n"
+        "err = numpy.abs(want - p[:, 2]).max()\n"
+        "assert len(p) == 10000\n"
+        "assert err <= 0.0001, err\n"
+        "print('ok')\n";
+    const test::ToolRun run = test::RunTool({test::SystemPython(), "-c", script});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "ok\n");
 }
 
 TEST_F(ReliefProjectionTest, DrawingPointsTakeTheCutDepthAndLongSegmentsAreDivided) {
