@@ -4,10 +4,4 @@
 
 namespace zevo {
 
-void RunReliefProjectionStart() { ShowCommandNotAvailable("RunReliefProjectionStart"); }
-
-
-
-
-
 }  // namespace zevo

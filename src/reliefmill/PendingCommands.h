@@ -8,7 +8,4 @@
 
 namespace zevo {
 
-// 8795
-void RunReliefProjectionStart();
-
 }  // namespace zevo

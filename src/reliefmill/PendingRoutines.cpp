@@ -4,8 +4,4 @@
 
 namespace zevo {
 
-void ProjectFileOntoRelief(const std::string&, const std::string&, float) {
-    ShowCommandNotAvailable("ProjectFileOntoRelief");
-}
-
 }  // namespace zevo

@@ -8,8 +8,4 @@
 
 namespace zevo {
 
-// Projects the vector file onto the working relief at the depth and appends the result to
-// the target path file. Shows that it is not available yet; nothing is written.
-void ProjectFileOntoRelief(const std::string& source, const std::string& target, float depth);
-
 }  // namespace zevo

@@ -60,6 +60,7 @@
 #include "nc/PendingCommands.h"
 #include "projection/LayerView3D.h"
 #include "projection/ProjectionSupport.h"
+#include "projection/ReliefProjection.h"
 #include "reliefmill/PendingCommands.h"
 #include "reliefmill/PendingRoutines.h"
 #include "reliefmill/ReliefWorkspace.h"

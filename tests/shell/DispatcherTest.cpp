@@ -89,16 +89,15 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
-    ::testing::Values(PendingCase{803, "RunRhinestoneLayouts"},
-                      PendingCase{8795, "RunReliefProjectionStart"}),
+    ::testing::Values(PendingCase{803, "RunRhinestoneLayouts"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(DispatcherTest, TheMessageNamesTheMenuItemAndTheCode) {
-    NoteChosenCommand(8795, "Reliefprojektion");
-    Dispatch(8795);
+    NoteChosenCommand(803, "Strass-Layouts");
+    Dispatch(803);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text,
-              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nReliefprojektion (8795)");
+              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nStrass-Layouts (803)");
     EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
 }
 
