@@ -25,7 +25,6 @@
 #include "relief/ReliefCommands.h"
 #include "core/ReliefBackup.h"
 #include "reliefformats/PictureCommands.h"
-#include "reliefmill/PendingCommands.h"
 #include "reliefmill/ReliefLayerMilling.h"
 #include "reliefmill/ReliefLayerPicture.h"
 #include "reliefmill/ReliefLinePatterns.h"

@@ -61,8 +61,6 @@
 #include "projection/LayerView3D.h"
 #include "projection/ProjectionSupport.h"
 #include "projection/ReliefProjection.h"
-#include "reliefmill/PendingCommands.h"
-#include "reliefmill/PendingRoutines.h"
 #include "reliefmill/ReliefWorkspace.h"
 #include "reliefmodel/ProfileBoundary.h"
 #include "shell/ContourClearingWorkspace.h"

@@ -18,7 +18,6 @@
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
 #include "projection/LayerView3D.h"
-#include "reliefmill/PendingCommands.h"
 #include "shell/JobList.h"
 #include "shell/JobListMenus.h"
 #include "text/LayerChoicePanel.h"

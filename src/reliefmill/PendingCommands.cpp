@@ -1,7 +1,0 @@
-#include "reliefmill/PendingCommands.h"
-
-#include "ui/NotAvailable.h"
-
-namespace zevo {
-
-}  // namespace zevo

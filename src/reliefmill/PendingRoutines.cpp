@@ -1,7 +1,0 @@
-#include "reliefmill/PendingRoutines.h"
-
-#include "ui/NotAvailable.h"
-
-namespace zevo {
-
-}  // namespace zevo
