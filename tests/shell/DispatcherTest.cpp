@@ -89,7 +89,7 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
-    ::testing::Values(PendingCase{803, "RunRhinestoneLayouts"},
+    ::testing::Values(PendingCase{804, "RunRhinestonePhoto"},
                       PendingCase{8795, "RunReliefProjectionStart"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
