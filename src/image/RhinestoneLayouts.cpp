@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <unordered_map>
 
 #include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
@@ -181,29 +180,57 @@ void RemoveOverlappingStones(TStoneList& stones, float diameter) {
     const size_t n = stones.size();
     if (n < 2 || !(diameter > 0)) return;
     const double d2 = double(diameter) * diameter;
-    const double cell = diameter;
-    // Cells as (column, row) keys; a stone's partners lie in its own and the eight
-    // neighbouring cells. Stones of a cell are kept in their list order.
-    auto key = [](int64_t cx, int64_t cy) { return (static_cast<uint64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); };
-    std::vector<int64_t> cx(n), cy(n);
-    std::unordered_map<uint64_t, std::vector<uint32_t>> grid;
-    grid.reserve(n);
+    // A uniform grid over the stones' extents whose cells are at least the diameter wide:
+    // a stone's partners then lie in its own and the eight neighbouring cells. The cells
+    // are widened while the grid would hold more than about two cells per stone.
+    // A stone off the finite plane is nobody's partner (its distances never compare).
+    auto finite = [](const TStone& s) { return std::isfinite(s.X) && std::isfinite(s.Y); };
+    double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+    for (const TStone& s : stones) {
+        if (!finite(s)) continue;
+        minX = std::min(minX, double(s.X));
+        maxX = std::max(maxX, double(s.X));
+        minY = std::min(minY, double(s.Y));
+        maxY = std::max(maxY, double(s.Y));
+    }
+    if (minX > maxX) return;
+    double cell = diameter;
+    const double cellLimit = 2.0 * static_cast<double>(n) + 16;
+    auto cellsAcross = [&](double extent) { return std::floor(extent / cell) + 1; };
+    while (cellsAcross(maxX - minX) * cellsAcross(maxY - minY) > cellLimit) cell *= 2;
+    const auto columns = static_cast<size_t>(cellsAcross(maxX - minX));
+    const auto rows = static_cast<size_t>(cellsAcross(maxY - minY));
+    constexpr uint32_t kNoCell = UINT32_MAX;
+    std::vector<uint32_t> cellOf(n, kNoCell);
+    std::vector<uint32_t> start(columns * rows + 1, 0);
     for (size_t i = 0; i < n; ++i) {
-        cx[i] = static_cast<int64_t>(std::floor(stones[i].X / cell));
-        cy[i] = static_cast<int64_t>(std::floor(stones[i].Y / cell));
-        grid[key(cx[i], cy[i])].push_back(static_cast<uint32_t>(i));
+        if (!finite(stones[i])) continue;
+        const auto cx = std::min(columns - 1, static_cast<size_t>((stones[i].X - minX) / cell));
+        const auto cy = std::min(rows - 1, static_cast<size_t>((stones[i].Y - minY) / cell));
+        cellOf[i] = static_cast<uint32_t>(cy * columns + cx);
+        ++start[cellOf[i] + 1];
+    }
+    for (size_t c = 0; c < columns * rows; ++c) start[c + 1] += start[c];
+    // Each cell's stones in list order (filled by increasing index).
+    std::vector<uint32_t> members(start.back());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            if (cellOf[i] != kNoCell) members[fill[cellOf[i]]++] = static_cast<uint32_t>(i);
     }
     for (size_t i = 0; i < n; ++i) {
+        if (cellOf[i] == kNoCell) continue;
+        const size_t cx = cellOf[i] % columns, cy = cellOf[i] / columns;
+        const double x = stones[i].X, y = stones[i].Y;
         bool close = false;
-        for (int64_t gx = cx[i] - 1; gx <= cx[i] + 1 && !close; ++gx)
-            for (int64_t gy = cy[i] - 1; gy <= cy[i] + 1 && !close; ++gy) {
-                const auto it = grid.find(key(gx, gy));
-                if (it == grid.end()) continue;
-                const std::vector<uint32_t>& cellStones = it->second;
+        for (size_t gy = cy > 0 ? cy - 1 : 0; gy <= std::min(rows - 1, cy + 1) && !close; ++gy)
+            for (size_t gx = cx > 0 ? cx - 1 : 0; gx <= std::min(columns - 1, cx + 1) && !close; ++gx) {
+                const size_t c = gy * columns + gx;
                 // Only later stones count: start behind i in the ordered cell list.
-                auto from = std::upper_bound(cellStones.begin(), cellStones.end(), static_cast<uint32_t>(i));
-                for (auto j = from; j != cellStones.end(); ++j) {
-                    const double dx = double(stones[*j].X) - stones[i].X, dy = double(stones[*j].Y) - stones[i].Y;
+                auto j = std::upper_bound(members.begin() + start[c], members.begin() + start[c + 1],
+                                          static_cast<uint32_t>(i));
+                for (const auto end = members.begin() + start[c + 1]; j != end; ++j) {
+                    const double dx = double(stones[*j].X) - x, dy = double(stones[*j].Y) - y;
                     if (dx * dx + dy * dy < d2) {
                         close = true;
                         break;

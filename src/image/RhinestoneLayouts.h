@@ -60,7 +60,8 @@ std::vector<TVectorRecord> PlaceStonesAlongContour(const std::vector<TVectorReco
 void PlaceStonesAlongFile(const TRhinestoneSettings& settings, const std::string& source, TStoneList& stones);
 
 // Of every two stones closer than `diameter` the earlier one gets size -1; removed stones
-// still count as partners. Candidates come from a uniform grid of cell size `diameter`.
+// still count as partners. Candidates come from a uniform grid of cells at least the
+// diameter wide.
 void RemoveOverlappingStones(TStoneList& stones, float diameter);
 // The same result by comparing every pair; for checks of the grid.
 void RemoveOverlappingStonesPairwise(TStoneList& stones, float diameter);

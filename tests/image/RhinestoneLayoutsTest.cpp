@@ -154,6 +154,8 @@ TEST(RhinestoneOverlapTest, TheGridRemovesExactlyWhatThePairwiseScanRemoves) {
     stones[30] = TStone{70, 70, 1};
     stones[31] = TStone{71.5f, 70, 1};
     stones[40] = TStone{80, 80, 1};
+    stones[50] = TStone{NAN, 80, 1};  // a damaged coordinate: never a partner
+    stones[51] = TStone{80.5f, 80, 1};
     stones[41] = TStone{81, 80, 1};
     stones[42] = TStone{82, 80, 1};
     TStoneList pairwise = stones;
@@ -169,6 +171,7 @@ TEST(RhinestoneOverlapTest, TheGridRemovesExactlyWhatThePairwiseScanRemoves) {
     EXPECT_GT(stones[20].Size, 0.0f);
     EXPECT_GT(stones[30].Size, 0.0f);
     EXPECT_LT(stones[40].Size, 0.0f);
+    EXPECT_GT(stones[50].Size, 0.0f);
     EXPECT_LT(stones[41].Size, 0.0f);
     EXPECT_GT(stones[42].Size, 0.0f);
 }
