@@ -110,6 +110,8 @@ std::vector<TVectorRecord> PlaceStonesAlongContour(const std::vector<TVectorReco
             ShowWarning(Message(kMsgStoneLimit));
             break;
         }
+        t += step;
+        // A growing spacing: the first gap is the spacing itself, every later one grows.
         if (growing) {
             step += growth - 1.0;
             if (minimum > step) {
@@ -119,7 +121,6 @@ std::vector<TVectorRecord> PlaceStonesAlongContour(const std::vector<TVectorReco
                 ShowWarning(Message(kMsgSpacingKeptConstant));
             }
         }
-        t += step;
     }
     return out;
 }

@@ -46,9 +46,10 @@ using TStoneList = std::vector<TStone>;
 // The points along the polyline `points` (op-10 records at Z 0) from its start: mode 0
 // every `spacing`; modes 1 (rounded), 2 (rounded down) and 3 (rounded up unless the
 // fraction is at most 0.05) spread n equal steps over the length so that both ends get a
-// point. A growth other than 1 (beyond 0.001) adds growth - 1 to the step after every
-// point (mode counts as 0); a step that would fall below 1 % of the spacing stays there
-// and message 3989 is shown once (shrunk is then true). At most kStoneListSize points:
+// point. With a growth other than 1 (beyond 0.001) the first gap is the spacing and each
+// later gap is growth - 1 longer than the one before (mode counts as 0); a gap that would
+// fall below 1 % of the spacing stays there and message 3989 is shown once (shrunk is then
+// true). At most kStoneListSize points:
 // the contour is cut there with message 1097.
 std::vector<TVectorRecord> PlaceStonesAlongContour(const std::vector<TVectorRecord2D>& points, float growth,
                                                    float spacing, int16_t mode, bool* shrunk = nullptr);

@@ -101,10 +101,10 @@ TEST(RhinestoneContourTest, TheFourSpacingModesOnALineTenMillimetresLong) {
 
 TEST_F(RhinestoneTest, AGrowingSpacingWidensEveryGapAndAShrinkingOneStopsAtOnePercent) {
     bool shrunk = true;
-    auto xs = Xs(PlaceStonesAlongContour(Line(12), 1.2f, 2.0f, 1, &shrunk));
+    auto xs = Xs(PlaceStonesAlongContour(Line(11), 1.2f, 2.0f, 1, &shrunk));
     EXPECT_FALSE(shrunk);
     // Growth ignores the mode: gaps 2, 2.2, 2.4, 2.6 from the start.
-    ExpectNear(xs, {0, 2.2f, 4.6f, 7.2f, 10.0f}, 0.002f);
+    ExpectNear(xs, {0, 2.0f, 4.2f, 6.6f, 9.2f}, 0.002f);
 
     const size_t boxes = script::BoxesShown().size();
     script::PushBoxAnswer(platform::IDOK);
@@ -112,8 +112,8 @@ TEST_F(RhinestoneTest, AGrowingSpacingWidensEveryGapAndAShrinkingOneStopsAtOnePe
     EXPECT_TRUE(shrunk);
     ASSERT_EQ(script::BoxesShown().size(), boxes + 1);  // shown once, then constant
     ASSERT_GE(xs.size(), 6u);
-    // Gaps 1.5, 1.0, 0.5, then 0 would fall below 0.02: 0.02 from there on.
-    ExpectNear({xs[1], xs[2], xs[3], xs[4], xs[5]}, {1.5f, 2.5f, 3.0f, 3.02f, 3.04f}, 0.002f);
+    // Gaps 2, 1.5, 1.0, 0.5, then 0 would fall below 0.02: 0.02 from there on.
+    ExpectNear({xs[1], xs[2], xs[3], xs[4], xs[5]}, {2.0f, 3.5f, 4.5f, 5.0f, 5.02f}, 0.002f);
     for (size_t i = 5; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 0.02f, 0.001f);
 }
 
