@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
@@ -391,6 +392,7 @@ void RunCircleLayout() {
         TParamForm form{};
         form[0] = MakeParamField(Message(kMsgHoleDiameterOfPoints), 'S', 13, s.HoleDiameter, 0.1f, 100.0f, 3);
         form[1] = MakeParamField(Message(1423), 'F', 13, s.TargetLayer, s.TargetLayer, s.TargetLayer);
+        form[1].TextValue = std::to_string(s.TargetLayer);  // a fixed field shows its text
         RunParameterFormAt(Message(kMsgPointsToCircles), form, 2, "", 0, 0, 5);
         if (ExitCode(form) != kExitCancelled) {
             s.HoleDiameter = form[0].Value;
