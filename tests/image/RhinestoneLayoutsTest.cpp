@@ -188,9 +188,25 @@ TEST_F(RhinestoneTest, TheLineLayoutAppendsPointPairsAndKeepsTheDiameterBelowThe
     s.SpacingGrowth = 1;
     s.TargetLayer = 3;
     Store(s);
-    RhinestoneMenuSeam = [](TChoiceMenu& menu) { menu.Choice = 1; };
+    static std::vector<uint8_t> picture;
+    static TChoiceMenu shown;
+    picture.clear();
+    RhinestoneMenuSeam = [](TChoiceMenu& menu) {
+        shown = menu;
+        picture = test::ReadFileBytes("_BildDat1.gif");
+        menu.Choice = 1;
+    };
     script::PressKey(platform::VK_F1);
     RunRhinestoneLayouts();
+    // The menu showed the layout picture out of the program's archive, deleted afterwards.
+    ASSERT_GE(picture.size(), 50u);
+    EXPECT_EQ(std::string(picture.begin(), picture.begin() + 3), "GIF");
+    EXPECT_EQ(picture[6] | picture[7] << 8, 54);
+    EXPECT_EQ(picture[8] | picture[9] << 8, 157);
+    EXPECT_EQ(std::string(shown.PictureFile), "_BildDat1.gif");
+    EXPECT_EQ(std::string(shown.ItemPictures[0]), "_RS_Strecke");
+    EXPECT_EQ(+shown.ItemStates[5], 33);
+    EXPECT_FALSE(test::PosixFileExists(Path("_BildDat1.gif")));
     EXPECT_FLOAT_EQ(+Stored().StoneDiameter, 2.49f);
     EXPECT_FLOAT_EQ(+Stored().StoneSizeFactor, 1.0f);
     const auto layer = ReadRecords(LayerPath(3));
