@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 
@@ -327,8 +328,6 @@ int16_t RunRhinestoneLayoutMenu() {
     return result;
 }
 
-namespace {
-
 bool EditLineLayoutSettings(TRhinestoneSettings& s) {
     TParamForm form{};
     std::vector<std::string> modes;
@@ -350,17 +349,21 @@ bool EditLineLayoutSettings(TRhinestoneSettings& s) {
     return true;
 }
 
-}  // namespace
+bool PrepareRhinestoneSource(const std::function<bool(TRhinestoneSettings&)>& editForm,
+                             TRhinestoneSettings& settings) {
+    if (!ConvertActiveTextForPath()) return false;
+    if (!ConfirmEditSpecialData(WorkFilePath(kActiveObjectsFile), 12, 7)) return false;
+    settings = ReadSettings();
+    if (!editForm(settings)) return false;
+    TakeUndoSnapshot(14);
+    return true;
+}
 
 void RunLineLayout() {
-    if (ConvertActiveTextForPath() &&
-        ConfirmEditSpecialData(WorkFilePath(kActiveObjectsFile), 12, 7)) {
-        TRhinestoneSettings s = ReadSettings();
-        if (EditLineLayoutSettings(s)) {
-            TakeUndoSnapshot(14);
-            PlaceRhinestones(s, WorkFilePath(kActiveObjectsFile), LayerFileName(s.TargetLayer));
-            RecountLayer(s.TargetLayer);
-        }
+    TRhinestoneSettings s{};
+    if (PrepareRhinestoneSource(EditLineLayoutSettings, s)) {
+        PlaceRhinestones(s, WorkFilePath(kActiveObjectsFile), LayerFileName(s.TargetLayer));
+        RecountLayer(s.TargetLayer);
     }
     EndLayout();
 }

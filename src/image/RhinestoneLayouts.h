@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,14 @@ void FinishLayoutSettings(TRhinestoneSettings& settings);
 struct TChoiceMenu;
 // Runs the layout menu (RunChoiceMenuEx with item height 23); tests answer it here.
 extern TestSeam<void(TChoiceMenu& menu)> RhinestoneMenuSeam;
+
+// The common start of the layouts from the active objects: text converted into paths (an
+// error refreshes the view and ends it), the special-data question, section 79 read into
+// settings and the layout's form run; after OK an undo snapshot. True when the layout goes on.
+bool PrepareRhinestoneSource(const std::function<bool(TRhinestoneSettings&)>& editForm,
+                             TRhinestoneSettings& settings);
+// The form of the line layout; OK stores the values (FinishLayoutSettings) in section 79.
+bool EditLineLayoutSettings(TRhinestoneSettings& settings);
 
 // The picture menu of the six layouts: 1 ... 6, or 0 (cancel, help).
 int16_t RunRhinestoneLayoutMenu();
