@@ -288,5 +288,34 @@ TEST_F(RhinestoneTest, PointsBecomeDrillingCyclesUnderAToolHeader) {
     EXPECT_EQ(LayerRecordCount[5], static_cast<int32_t>(layer.size()));
 }
 
+TEST_F(RhinestoneTest, AHoleWiderThanTheToolIsCutOnAHelixAboutEachPoint) {
+    WriteRecords(LayerPath(5), {{op::ContourStart, 10, 20, 0}, {op::Point, 10, 20, 0}, {op::ContourStart, 30, 5, 0}});
+    StoreToolRecord(test::EndMill(), 0);
+    TRhinestoneSettings s = Stored();
+    s.TargetLayer = 5;
+    s.DrillingTool = 0;
+    s.HoleDiameter = 6;  // the 3 mm tool's centre runs on radius 1.5
+    Store(s);
+    RhinestoneMenuSeam = [](TChoiceMenu& menu) { menu.Choice = 6; };
+    script::PressKey(platform::VK_F1);
+    RunRhinestoneLayouts();
+    const auto layer = ReadRecords(LayerPath(5));
+    ASSERT_GT(layer.size(), 12u + 2 * 72);
+    const test::XY centres[] = {{10, 20}, {30, 5}};
+    int onCircle[2] = {0, 0};
+    for (size_t i = 12; i < layer.size(); ++i) {
+        const TVectorRecord r = layer[i];
+        if (r.Op != op::Point3D || r.Z < test::EndMill().FEt - 1e-4f) continue;
+        // Every point at full depth lies on the 1.5 mm circle of one of the two points.
+        const double d0 = std::hypot(r.X - centres[0].x, r.Y - centres[0].y);
+        const double d1 = std::hypot(r.X - centres[1].x, r.Y - centres[1].y);
+        const int k = d0 < d1 ? 0 : 1;
+        EXPECT_LE(std::min(d0, d1), 1.5 + 1e-3) << r.X << "," << r.Y;
+        if (std::fabs(std::min(d0, d1) - 1.5) < 1e-3) ++onCircle[k];
+    }
+    EXPECT_GT(onCircle[0], 36);
+    EXPECT_GT(onCircle[1], 36);
+}
+
 }  // namespace
 }  // namespace zevo
