@@ -4,8 +4,6 @@
 
 namespace zevo {
 
-void RunRhinestoneLayouts() { ShowCommandNotAvailable("RunRhinestoneLayouts"); }
-
 void RunRhinestonePhoto() { ShowCommandNotAvailable("RunRhinestonePhoto"); }
 
 

@@ -8,8 +8,6 @@
 
 namespace zevo {
 
-// 803
-void RunRhinestoneLayouts();
 // 804
 void RunRhinestonePhoto();
 // 1203

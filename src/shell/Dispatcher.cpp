@@ -49,6 +49,7 @@
 #include "image/PendingCommands.h"
 #include "image/PhotoJobs.h"
 #include "image/PhotoWorkspace.h"
+#include "image/RhinestoneLayouts.h"
 #include "image/SimulationCommands.h"
 #include "machining/ClearingPatterns.h"
 #include "machining/HoldingTabs.h"

@@ -89,15 +89,15 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
-    ::testing::Values(PendingCase{803, "RunRhinestoneLayouts"}),
+    ::testing::Values(PendingCase{804, "RunRhinestonePhoto"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(DispatcherTest, TheMessageNamesTheMenuItemAndTheCode) {
-    NoteChosenCommand(803, "Strass-Layouts");
-    Dispatch(803);
+    NoteChosenCommand(804, "Strassfoto");
+    Dispatch(804);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text,
-              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nStrass-Layouts (803)");
+              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nStrassfoto (804)");
     EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
 }
 

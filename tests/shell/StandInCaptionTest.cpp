@@ -93,7 +93,7 @@ struct StandInCase {
 TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
         {"side menu", [] { ChooseSideMenuLine(3); }, "Strassfoto", 804},
-        {"icon button", [] { ClickIconOf(803); }, "Rasterpunkte", 803},
+        {"icon button", [] { ClickIconOf(804); }, "Strassfoto", 804},
     };
     for (const StandInCase& c : cases) {
         SCOPED_TRACE(c.name);
