@@ -3,8 +3,10 @@
 #include "editing/ClearingServices.h"
 #include "editing/ContourMerge.h"
 #include "editing/ContourOrder.h"
+#include "editing/ObjectHandles.h"
 #include "machining/MillingPaths.h"
 #include "machining/SpecialCutting.h"
+#include "reliefmodel/ReliefListEditor.h"
 #include "reliefmodel/ReliefListOrderDialog.h"
 
 namespace zevo {
@@ -15,6 +17,7 @@ void RegisterEditingHooks() {
     OffsetActiveContoursTwiceHook = OffsetActiveContoursTwice;
     CollectMillingPathStartsHook = CollectMillingPathStarts;
     ShowContourOrderHook = ShowContourOrder;
+    ReliefTransformPanelLoopHook = RunTransformPanelLoop;
 }
 
 }  // namespace zevo

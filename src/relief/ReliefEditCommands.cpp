@@ -55,6 +55,8 @@ void WriteDisplaySettings(const TReliefDisplaySettings& s) {
     WriteParamSection(kReliefDisplaySection, &s, sizeof s);
 }
 
+}  // namespace
+
 bool ReliefObjectsShown() { return ReliefObjectLayerVisible != 0; }
 
 void ToggleReliefObjects() {
@@ -65,6 +67,8 @@ void ToggleReliefObjects() {
     // The relief picture draws the objects over itself while the switch is on.
     ReliefObjectOverlay = shown != 0;
 }
+
+namespace {
 
 void FillDisplayMenu(TChoiceMenu& menu, const TReliefDisplaySettings& s) {
     InitChoiceMenu(menu);

@@ -43,6 +43,11 @@ inline constexpr int32_t kRoundOffsetFailed = 10;
 // The radius of the rounding tool (mm).
 inline constexpr float kRoundToolRadius = 1.0f;
 
+// The switch of the relief objects over the relief picture: the visibility entry of the
+// relief objects layer inverted and copied to the switch.
+bool ReliefObjectsShown();
+void ToggleReliefObjects();
+
 // ---- Display (1115) -------------------------------------------------------------------------
 
 // The display menu, again and again until it is cancelled or OK is chosen: the picture

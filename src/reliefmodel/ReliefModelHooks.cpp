@@ -8,6 +8,7 @@
 #include "reliefmodel/ProfileStamping.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefFunctionList.h"
+#include "reliefmodel/ReliefListEditor.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ReliefToolServices.h"
 #include "reliefmodel/StandardProfiles.h"
@@ -19,6 +20,7 @@ void RegisterReliefModelHooks() {
     RunPolylineEditorHook = RunPolylineEditor;
     ResetPropertyFileHook = ResetPropertyFile;
     RegisterReliefFunctionListHooks();
+    RegisterReliefListEditorCommands();
     RegisterReliefToolServiceHooks();
     DrawReliefCellSpan = DrawReliefCellSpanLine;
     EnterValueOrPickZHook = EnterValueOrPickZ;

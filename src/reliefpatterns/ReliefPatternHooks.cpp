@@ -21,6 +21,7 @@
 #include "reliefpatterns/Effect3DTool.h"
 #include "reliefpatterns/GridPatternTool.h"
 #include "reliefpatterns/ShapesAtPointsTool.h"
+#include "reliefpatterns/ReliefPatternMenu.h"
 
 namespace zevo {
 
@@ -47,6 +48,7 @@ void RegisterReliefPatternHooks() {
     RegisterEffect3DHooks();
     RegisterShapesAtPointsHooks();
     RegisterPatternLineHooks();
+    RegisterReliefPatternMenu();
 }
 
 }  // namespace zevo

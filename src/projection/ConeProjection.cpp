@@ -1,0 +1,421 @@
+#include "projection/ConeProjection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "core/Colours.h"
+#include "core/MainWindow.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
+#include "projection/CircularSegmentDialog.h"
+#include "projection/ProjectionCommands.h"
+#include "ui/StatusLine.h"
+#include "ui/VectorDrawing.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr int16_t kMsgLimitExceeded = 27;
+constexpr int16_t kMsgAxisPosition = 250;
+constexpr int16_t kMsgHeight = 251;
+constexpr float kPositionLimit = 9999.0f;
+constexpr float kOutsideRadius = -9999.999f;
+constexpr float kHeightMargin = 0.01f;
+constexpr uint16_t kGuideColour = 12;
+constexpr uint16_t kAxisPattern = 0xF18F;
+constexpr uint16_t kRimPattern = 0x7777;
+constexpr int kSectionPoints = 512;
+
+float HalfChord(float r, float h) {
+    const float a = std::fabs(h);
+    return std::sqrt(std::max(r * r - (r - a) * (r - a), 0.0f));
+}
+
+void WorldLine(float x1, float y1, float x2, float y2) {
+    int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+    WorldToScreen(x1, y1, sx1, sy1);
+    WorldToScreen(x2, y2, sx2, sy2);
+    DrawLine(sx1, sy1, sx2, sy2);
+}
+
+float CorrectedRadius(float r, float h, float ball, bool toolCorrection, bool& negative) {
+    if (toolCorrection) r += h > 0.0f ? -ball : ball;
+    if (r < 0.0f) {
+        negative = true;
+        return 0.0f;
+    }
+    return r;
+}
+
+}  // namespace
+
+// ---- Surface ------------------------------------------------------------------------------
+
+bool SetUpConeSurface(const TProjectionRecord& record, bool toolCorrection, TConeSurface& surface) {
+    surface = TConeSurface{};
+    surface.AxisIsX = record.ConeAxisIsX == 1;
+    surface.Position = record.ConePosition;
+    bool negative = false;
+    const float r1 = CorrectedRadius(record.ConeRadius1, record.ConeHeight1, record.ToolRadius, toolCorrection, negative);
+    const float r2 = CorrectedRadius(record.ConeRadius2, record.ConeHeight2, record.ToolRadius, toolCorrection, negative);
+    if (negative) ShowErrorMessage(kMsgLimitExceeded);
+    surface.R1 = r1;
+    surface.DR = r2 - r1;
+    surface.H1 = record.ConeHeight1;
+    surface.DH = record.ConeHeight2 - record.ConeHeight1;
+    surface.HMax = std::max(std::fabs(record.ConeHeight1), std::fabs(record.ConeHeight2));
+    const TWorldRect& plate = PlateRect;
+    surface.Start = surface.AxisIsX ? plate.X1 : plate.Y1;
+    surface.Length = surface.AxisIsX ? plate.X2 - plate.X1 : plate.Y2 - plate.Y1;
+    // A plate without extent along the axis has no t: refused rather than divided by 0.
+    surface.Valid = surface.Length > 0.0f;
+    if (!surface.Valid) ShowErrorMessage(kMsgLimitExceeded);
+    return surface.Valid;
+}
+
+float ConeDepth(const TConeSurface& s, float x, float y) {
+    if (!s.Valid) return 0.0f;
+    const float a = s.AxisIsX ? x - s.Start : y - s.Start;
+    const float u = s.AxisIsX ? y - s.Position : x - s.Position;
+    const float t = a / s.Length;
+    const float r = s.R1 + s.DR * t;
+    const float h = s.H1 + s.DH * t;
+    const float u2 = u * u, r2 = r * r;
+    if (s.H1 > 0.0f) {
+        const float root = u2 >= r2 ? kOutsideRadius : std::sqrt(r2 - u2);
+        const float c = r - h;
+        return root > c ? root - c : 0.0f;
+    }
+    const float l = s.DH >= 0.0f ? s.DH * t : std::fabs(s.DH) * (s.Length - a) / s.Length;
+    const float d = u2 >= r2 ? r + l : l + r - std::sqrt(r2 - u2);
+    return std::min(d, s.HMax);
+}
+
+float ConeDrawingDepth(const TProjectionRecord& record) {
+    if (!(record.ConeHeight1 < 0.0f)) return record.CutDepth;
+    const TWorldRect& plate = PlateRect;
+    const float length = record.ConeAxisIsX == 1 ? plate.X2 - plate.X1 : plate.Y2 - plate.Y1;
+    if (!(length > 0.0f)) return record.CutDepth;
+    const float lift = SlopeRadiusOffset(record, std::fabs(record.ConeHeight2 - record.ConeHeight1) / length);
+    if (lift > record.ClearanceHeight) ShowErrorMessage(kMsgLimitExceeded);
+    return record.CutDepth - lift;
+}
+
+void AlignConeHeightSign(float edited, float& other) { other = edited > 0.0f ? std::fabs(other) : -std::fabs(other); }
+
+// ---- Project command ----------------------------------------------------------------------
+
+TCurvedKind ConeKind(TProjectionRecord& record, TConeSurface& surface) {
+    TCurvedKind kind;
+    kind.FunctionCode = kConeFunctionCode;
+    kind.Depth = [&surface](float x, float y) { return ConeDepth(surface, x, y); };
+    kind.SetUp = [&record, &surface](bool toolCorrection) { SetUpConeSurface(record, toolCorrection, surface); };
+    kind.Step = [&record] { return record.ConeAxisIsX == 1 ? +record.StepY : +record.StepX; };
+    kind.BlockRecords = 300;
+    kind.PresentOnlyAboveHeader = false;
+    kind.ToolOptionRow = false;
+    kind.DrawingDepth = [&record] { return ConeDrawingDepth(record); };
+    return kind;
+}
+
+void ProjectOntoCone(TProjectionRecord& record, bool again) {
+    TConeSurface surface;
+    if (!SetUpConeSurface(record, false, surface)) return;
+    TCurvedKind kind = ConeKind(record, surface);
+    RunCurvedKindProjection(record, again, kind);
+}
+
+// ---- Display ------------------------------------------------------------------------------
+
+const char* ConeKindPicture(const TProjectionRecord& record) {
+    const bool concave = record.ConeHeight1 > 0.0f;
+    if (record.ConeAxisIsX == 1) return concave ? "ProjBKegXV" : "ProjBKegXE";
+    return concave ? "ProjBKegYV" : "ProjBKegYE";
+}
+
+void DrawConeGuideLines(const TProjectionRecord& record) {
+    if (!(record.ConeRadius1 > 0.0f) || !(record.ConeRadius2 > 0.0f)) return;
+    const float m1 = HalfChord(record.ConeRadius1, record.ConeHeight1);
+    const float m2 = HalfChord(record.ConeRadius2, record.ConeHeight2);
+    const float p = record.ConePosition;
+    const TWorldRect& plate = PlateRect;
+    const bool axisX = record.ConeAxisIsX == 1;
+    // From across-axis v1 at the lower edge to v2 at the upper edge.
+    auto along = [&](float v1, float v2) {
+        if (axisX)
+            WorldLine(plate.X1, v1, plate.X2, v2);
+        else
+            WorldLine(v1, plate.Y1, v2, plate.Y2);
+    };
+    SetDrawMode(platform::R2_XORPEN, kGuideColour);
+    SetLineStyle(4, kAxisPattern, 1);
+    along(p, p);
+    SetLineStyle(4, kRimPattern, 1);
+    along(p - m1, p - m2);
+    along(p + m1, p + m2);
+    SetLineStyle(0, 0xFFFF, 1);
+    SetCopyMode();
+}
+
+namespace {
+
+// The arc points of one end's cross-section in the panel across the axis: for the side
+// panel (X axis) depth grows to the left of its right edge, for the top panel (Y axis)
+// below its top edge.
+void AddSectionArc(const TPanelRect& p, bool side, float position, float r, float h, platform::Point* points,
+                   int& count) {
+    const float m = HalfChord(r, h);
+    const bool concave = h > 0.0f;
+    const float alpha = ClampedArcSin(m / r);
+    const float outside = concave ? 0.0f : std::fabs(h);
+    const float s = ViewScaleX;
+    if (side) {
+        int16_t sx = 0, top = 0;
+        WorldToScreen(0.0f, position + m, sx, top);
+        const int xOut = p.X2 - static_cast<int>(std::nearbyint(outside * s));
+        const float start = concave ? -std::numbers::pi_v<float> + alpha : -alpha;
+        AppendArcPoints(static_cast<int16_t>(xOut), top, points, count, kSectionPoints, ViewScaleY / s,
+                        concave ? -2.0f * alpha : 2.0f * alpha, start, r);
+    } else {
+        int16_t left = 0, sy = 0;
+        WorldToScreen(position - m, 0.0f, left, sy);
+        const int yOut = p.YTop + static_cast<int>(std::nearbyint(outside * s));
+        const float start =
+            concave ? std::numbers::pi_v<float> / 2.0f + alpha : -std::numbers::pi_v<float> / 2.0f - alpha;
+        AppendArcPoints(left, static_cast<int16_t>(yOut), points, count, kSectionPoints, 1.0f,
+                        concave ? -2.0f * alpha : 2.0f * alpha, start, r);
+    }
+}
+
+void DrawConeSection(const TProjectionRecord& record, const TPanelRect& p, bool side) {
+    SetCopyMode();
+    SetFillStyle(1, PlateColour);
+    SetPenColourNumber(PlateColour);
+    DrawRectangle(p.X1, p.YTop, p.X2, p.YBottom);
+    const float s = ViewScaleX;
+    const float position = record.ConePosition;
+    const float r1 = record.ConeRadius1, h1 = record.ConeHeight1;
+    const float m1 = HalfChord(r1, h1);
+    const float outside = h1 > 0.0f ? 0.0f : std::fabs(h1);
+    platform::Point points[kSectionPoints];
+    int count = 0;
+    auto add = [&](int x, int y) {
+        if (count < kSectionPoints) points[count++] = platform::Point{x, y};
+    };
+    // End 1 as a hatched polygon bounded by its arc.
+    if (side) {
+        int16_t sx = 0, top = 0, bottom = 0;
+        WorldToScreen(0.0f, position + m1, sx, top);
+        WorldToScreen(0.0f, position - m1, sx, bottom);
+        const int xOut = p.X2 - static_cast<int>(std::nearbyint(outside * s));
+        add(p.X1, p.YTop);
+        add(xOut, p.YTop);
+        add(xOut, top);
+        AddSectionArc(p, true, position, r1, h1, points, count);
+        add(xOut, bottom);
+        add(xOut, p.YBottom);
+        add(p.X1, p.YBottom);
+    } else {
+        int16_t left = 0, right = 0, sy = 0;
+        WorldToScreen(position - m1, 0.0f, left, sy);
+        WorldToScreen(position + m1, 0.0f, right, sy);
+        const int yOut = p.YTop + static_cast<int>(std::nearbyint(outside * s));
+        add(p.X1, p.YBottom);
+        add(p.X1, yOut);
+        add(left, yOut);
+        AddSectionArc(p, false, position, r1, h1, points, count);
+        add(right, yOut);
+        add(p.X2, yOut);
+        add(p.X2, p.YBottom);
+    }
+    for (int i = 0; i < count; ++i) {
+        points[i].x -= p.X1;
+        points[i].y -= p.YTop;
+    }
+    SetPanelClip(p);
+    SetFillStyle(3, kGuideColour);
+    SetPenColourNumber(kGuideColour);
+    DrawPolygon(count, points);
+    // End 2 as a line over it.
+    platform::Point arc[kSectionPoints];
+    int arcCount = 0;
+    AddSectionArc(p, side, position, record.ConeRadius2, record.ConeHeight2, arc, arcCount);
+    SetDrawColour(kGuideColour);
+    for (int i = 1; i < arcCount; ++i)
+        DrawLine(arc[i - 1].x - p.X1, arc[i - 1].y - p.YTop, arc[i].x - p.X1, arc[i].y - p.YTop);
+    ClearPanelClip();
+    SetFillStyle(1, PlateColour);
+}
+
+void LayOutConeDisplay(TProjectionRecord& record, TConeKindState& state) {
+    LayoutProjectionDisplay(state.Plate, state.TopPanel, state.SidePanel);
+    RedrawProjectionSources(record.SourceMode);
+    DrawConeGuideLines(record);
+    DrawConePanels(record, state);
+}
+
+void ShowConeCaptions(const TProjectionRecord& record) {
+    ProjectionMenuSuffixHook(1, FormatNumber(8, 3, record.ConePosition));
+    ProjectionMenuSuffixHook(2, FormatNumber(8, 3, record.ConeRadius1));
+    ProjectionMenuSuffixHook(3, FormatNumber(8, 3, record.ConeRadius2));
+    ProjectionMenuSuffixHook(4, record.ConeAxisIsX == 1 ? "   X" : "   Y");
+}
+
+template <class F>
+void ChangeCone(TProjectionRecord& record, TConeKindState& state, F change) {
+    DrawConeGuideLines(record);
+    change();
+    DrawConeGuideLines(record);
+    DrawConePanels(record, state);
+}
+
+// The record is packed: each end's values are copied out and written back.
+void EditConeHeight(TProjectionRecord& record, TConeKindState& state, bool end1) {
+    const float radius = end1 ? record.ConeRadius1 : record.ConeRadius2;
+    const float height = end1 ? record.ConeHeight1 : record.ConeHeight2;
+    float value = height;
+    if (!InputFloatStatusLine(GetMessageText(kMsgHeight, -60), value, 3, radius - kHeightMargin,
+                              kHeightMargin - radius))
+        return;
+    value = std::clamp(value, kHeightMargin - radius, std::max(kHeightMargin - radius, radius - kHeightMargin));
+    if (value == height) return;
+    ChangeCone(record, state, [&] {
+        float other = end1 ? record.ConeHeight2 : record.ConeHeight1;
+        AlignConeHeightSign(value, other);
+        record.ConeHeight1 = end1 ? value : other;
+        record.ConeHeight2 = end1 ? other : value;
+    });
+}
+
+void EditConeEnd(TProjectionRecord& record, TConeKindState& state, bool end1) {
+    DrawConeGuideLines(record);
+    float r = end1 ? record.ConeRadius1 : record.ConeRadius2;
+    float h = end1 ? record.ConeHeight1 : record.ConeHeight2;
+    float extra = -1.0f;
+    if (EditCircularSegment(r, h, extra)) {
+        if (end1) {
+            record.ConeRadius1 = r;
+            record.ConeHeight1 = h;
+        } else {
+            record.ConeRadius2 = r;
+            record.ConeHeight2 = h;
+        }
+    }
+    DrawConeGuideLines(record);
+    DrawConePanels(record, state);
+}
+
+}  // namespace
+
+void DrawConePanels(const TProjectionRecord& record, const TConeKindState& state) {
+    if (!(record.ConeRadius1 > 0.0f) || !(record.ConeRadius2 > 0.0f)) return;
+    if (record.ConeAxisIsX == 1) {
+        DrawConeSection(record, state.SidePanel, true);
+        ClearTopSectionPanel(state.TopPanel);
+    } else {
+        DrawConeSection(record, state.TopPanel, false);
+        ClearSideSectionPanel(state.SidePanel);
+    }
+}
+
+void ShadeConePlate(const TProjectionRecord& record, const TPanelRect& p) {
+    TConeSurface surface;
+    if (!SetUpConeSurface(record, false, surface)) return;
+    float scale = 1.0f;
+    ComputeHeightColourScale(true, scale, surface.HMax, 0.0f);
+    SetCopyMode();
+    const TWorldRect& plate = PlateRect;
+    const float spanX = static_cast<float>(p.X2 - p.X1), spanY = static_cast<float>(p.YBottom - p.YTop);
+    for (int y = p.YTop; y <= p.YBottom; ++y) {
+        const float fy = spanY != 0.0f ? static_cast<float>(p.YBottom - y) / spanY : 0.0f;
+        const float wy = plate.Y1 + fy * (plate.Y2 - plate.Y1);
+        // Runs of one colour along the row are drawn as one line.
+        int runStart = p.X1;
+        uint16_t runColour = 0;
+        for (int x = p.X1; x <= p.X2 + 1; ++x) {
+            uint16_t colour = runColour;
+            if (x <= p.X2) {
+                const float fx = spanX != 0.0f ? static_cast<float>(x - p.X1) / spanX : 0.0f;
+                const float wx = plate.X1 + fx * (plate.X2 - plate.X1);
+                colour = static_cast<uint16_t>(NumPaletteColours -
+                                               static_cast<int>(std::nearbyint(ConeDepth(surface, wx, wy) * scale)));
+            }
+            if (x == p.X1) {
+                runColour = colour;
+            } else if (x > p.X2 || colour != runColour) {
+                SetPenColourNumber(runColour);
+                DrawLine(runStart, y, x, y);
+                runStart = x;
+                runColour = colour;
+            }
+        }
+    }
+}
+
+void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& state) {
+    switch (code) {
+        case 1092: ProjectionSettingsMenuHook(); break;
+        case 1101:
+        case 1105:
+        case 1106:
+        case 1107: LayOutConeDisplay(record, state); break;
+        case 8717:
+        case 8757:
+            ShadeConePlate(record, state.Plate);
+            RedrawProjectionSources(record.SourceMode);
+            break;
+        case 8718:
+        case 8759: ProjectOntoCone(record, false); break;
+        case 8719: ProjectOntoCone(record, true); break;
+        case 8751: ChangeCone(record, state, [&] { record.ConeAxisIsX ^= 1; }); break;
+        case 8752: {
+            float position = record.ConePosition;
+            if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kPositionLimit,
+                                      -kPositionLimit))
+                break;
+            position = std::clamp(position, -kPositionLimit, kPositionLimit);
+            if (position != record.ConePosition) ChangeCone(record, state, [&] { record.ConePosition = position; });
+            break;
+        }
+        case 8753: EditConeHeight(record, state, true); break;
+        case 8754: EditConeHeight(record, state, false); break;
+        case 8755: EditConeEnd(record, state, true); break;
+        case 8756: EditConeEnd(record, state, false); break;
+        case 8799: ShowProjectedPreview(); break;
+        default: break;
+    }
+}
+
+void RunConeProjection(TProjectionRecord& record) {
+    const uint8_t savedViewMode = ViewMode;
+    TConeKindState state;
+    LayOutConeDisplay(record, state);
+    ShowKindPicture(ConeKindPicture(record));
+    uint16_t code = 0;
+    for (;;) {
+        ShowConeCaptions(record);
+        ProjectionPathLayerSwitchHook();
+        if (code != 8799) ShowKindPicture(ConeKindPicture(record));
+        WaitMouseButtonsUp();
+        ProjectionWaitForCommandHook();
+        if (ViewEvent == 1) {
+            ViewEvent = 0;
+            LayOutConeDisplay(record, state);
+            CommandCode = 0;
+        }
+        code = CommandCode;
+        if (code >= 9998) break;
+        RunConeCommand(record, code, state);
+    }
+    WriteParamSection(kProjectionSection, &record, sizeof record);
+    ViewMode = savedViewMode;
+}
+
+}  // namespace zevo
