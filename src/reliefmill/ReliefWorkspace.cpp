@@ -115,7 +115,7 @@ constexpr TEntryCommand kEntryCommands[] = {
     {1734, "RunReliefFunctionListEditor"},
     {1735, "RunMirrorSurfaceTool"},
     {1736, "RunReliefPatternMenu"},
-    {1737, "RemoveSelectedReliefFunction"},
+    {1737, "TransformReliefObject"},
     {1738, "RunReliefMirrorRotateMenu"},
     {1739, "RunReliefLayoutMenu"},
     {1740, "RunReliefScaling"},
