@@ -1,6 +1,7 @@
 #include "shell/HookRegistry.h"
 
 #include "core/JobDatabase.h"
+#include "core/ProgramState.h"
 #include "drawing/Arcs.h"
 #include "editing/EditingHooks.h"
 #include "exchange/ControllerHandOver.h"
@@ -26,6 +27,7 @@
 #include "projection/CircularSegmentDialog.h"
 #include "projection/LayerView3D.h"
 #include "projection/ProjectionCommands.h"
+#include "projection/ProjectionWorkspace.h"
 #include "relief/ReliefHooks.h"
 #include "reliefformats/ReliefFormatsHooks.h"
 #include "reliefmill/ReliefMillHooks.h"
@@ -149,6 +151,16 @@ void RegisterShellHooks() {
     ProjectionSettingsMenuHook = RunSettingsMenu;
     ProjectionMenuSuffixHook = SetMenuItemSuffix;
     ProjectionPathLayerSwitchHook = DrawPathLayerSwitch;
+    // The projection workspace: the help page, the navigator step after an output, and
+    // the path layer switch on leaving.
+    ProjectionHelpPageHook = OpenMultiAxisHelpPage;
+    ProjectionRestoreNavigatorHook = [](int16_t block) {
+        SetMenuBarFlags(0);
+        SideMenuFlag = 0;
+        SelectMenuBlock(block);
+        MenuBarFlags = 4;
+    };
+    SetPathLayersPresentHook = [](uint8_t present) { PathLayersPresent = present; };
     // The arc menu's segment form is the projection's circular-segment form.
     EditCircularSegmentHook = EditCircularSegment;
     // The font editor's Kuhlmann exports.

@@ -1,0 +1,26 @@
+#include "projection/PendingCommands.h"
+
+#include "ui/NotAvailable.h"
+
+namespace zevo {
+
+void RunMultiPlaneProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunMultiPlaneProjection"); }
+void RunSaddleProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSaddleProjection"); }
+void RunEllipseProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunEllipseProjection"); }
+void RunConeProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunConeProjection"); }
+void RunPolyRadiusProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRadiusProjection"); }
+void RunPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolylineProjection"); }
+void RunCrossedPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunCrossedPolylineProjection"); }
+void RunSupportPointProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSupportPointProjection"); }
+void RunPolyRingProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRingProjection"); }
+void RunReliefProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunReliefProjection"); }
+void RunRollingMenu(TProjectionRecord&) { ShowCommandNotAvailable("RunRollingMenu"); }
+bool EditTiltSettings(TProjectionRecord&) {
+    ShowCommandNotAvailable("EditTiltSettings");
+    return false;
+}
+void TiltPathsOnRelief(TProjectionRecord&) { ShowCommandNotAvailable("TiltPathsOnRelief"); }
+void RunMultiAxisOutput(TProjectionRecord&) { ShowCommandNotAvailable("RunMultiAxisOutput"); }
+void PickWorkReliefPoint() { ShowCommandNotAvailable("PickWorkReliefPoint"); }
+
+}  // namespace zevo

@@ -1,0 +1,305 @@
+#include "projection/ProjectionWorkspace.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/CheckedFiles.h"
+#include "core/GeneralSettings.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/QuietFiles.h"
+#include "core/ReliefFiles.h"
+#include "core/ReliefWorkFiles.h"
+#include "core/ScreenPixels.h"
+#include "core/ToolRecord.h"
+#include "core/VectorChannels.h"
+#include "core/VectorFileChecks.h"
+#include "core/WorkFiles.h"
+#include "exchange/CalculateAndOutput.h"
+#include "exchange/ImportExportDispatcher.h"
+#include "projection/CylinderProjection.h"
+#include "projection/LayerView3D.h"
+#include "projection/PendingCommands.h"
+#include "projection/PlaneProjection.h"
+#include "projection/ProjectionCommands.h"
+#include "projection/ProjectionPathServices.h"
+#include "projection/ProjectionSupport.h"
+#include "text/TextToPaths.h"
+#include "text/WorkspaceMenus.h"
+#include "toolpath/LayerWorkFiles.h"
+#include "tooltable/ToolLibrary.h"
+#include "ui/CurrentLayer.h"
+#include "ui/ErrorReporter.h"
+#include "ui/Palettes.h"
+#include "ui/Questions.h"
+#include "ui/RedrawModes.h"
+#include "ui/StatusLine.h"
+#include "ui/ViewFurniture.h"
+#include "ui/ViewTransform.h"
+#include "ui/ZoomCommands.h"
+
+namespace zevo {
+
+Hook<void()> ProjectionHelpPageHook;
+Hook<void(int16_t block)> ProjectionRestoreNavigatorHook;
+Hook<void(uint8_t present)> SetPathLayersPresentHook;
+
+namespace {
+
+constexpr uint8_t kProjectionCursor = 5;
+constexpr uint8_t kWorkLayerFiles = 1;
+constexpr uint8_t kPLayerFiles = 2;
+constexpr uint16_t kEndWorkspace = 9998;
+constexpr int32_t kFewWorkLayerRecords = 13;
+constexpr int16_t kMaxFileTools = 200;
+constexpr int16_t kPolyRadiusBlock = 39;
+
+std::string DrawingFile() { return WorkFilePath(kProjectionSourceFile); }
+
+// The larger of the depth and the tool's cutting depth (read by value: the record is packed).
+float DeeperOf(float depth, const TToolRecord& tool) {
+    const float cut = tool.FEt;
+    return std::max(depth, cut);
+}
+
+bool FromWorkLayers(const TProjectionRecord& record) { return record.SourceMode == kSourcesWorkLayers; }
+
+void RebuildProjectionDrawing(const TProjectionRecord& record) {
+    ClearGraphicArea();
+    ConvertTextLayersToPaths(DrawingFile(), CurrentLayer, false);
+    CalcErrorCode = 0;
+    RedrawInRect(DrawingFile(), PlateRect, ProjectionViewMode(record));
+}
+
+// The surface kinds 9932-9943 but 9939: the side-menu block is the code less 9900.
+void RunSurfaceKind(TProjectionRecord& record, uint16_t code) {
+    SelectMenuBlockHook(static_cast<int16_t>(code - 9900));
+    DrawPaletteBar();
+    switch (code) {
+        case 9932: RunMultiPlaneProjection(record); break;
+        case 9933: RunPlaneProjection(record); break;
+        case 9934: RunCylinderProjection(record); break;
+        case 9935: RunSaddleProjection(record); break;
+        case 9936: RunEllipseProjection(record); break;
+        case 9937: RunConeProjection(record); break;
+        case 9938: RunPolylineProjection(record); break;
+        case 9940: RunCrossedPolylineProjection(record); break;
+        case 9941: RunSupportPointProjection(record); break;
+        case 9942: RunPolyRingProjection(record); break;
+        case 9943: RunReliefProjection(record); break;
+        default: break;
+    }
+}
+
+// Menu block 15: needs relief data; then the relief drawn under the sources and the
+// relief flag set. False when the workspace is not to be entered.
+bool StartReliefProjectionMode(TProjectionRecord& record) {
+    if (!ReliefFilePresent(ReliefFileName)) {
+        ShowErrorMessage(static_cast<uint16_t>(kMsgNoObjects));
+        ShowWarning(GetMessageText(kMsgNoRelief, -39));
+        return false;
+    }
+    RedrawInRect("", PlateRect, 7);
+    PrepareProjectionSources(record.SourceMode);
+    record.ReliefProjection = 1;
+    return true;
+}
+
+}  // namespace
+
+void SetProjectionStepsFromRelief(TProjectionRecord& record) {
+    TReliefHeader header{};
+    ReadCurrentReliefHeader(header);
+    record.StepX = header.CellSizeX;
+    record.StepY = header.CellSizeY;
+}
+
+uint8_t ProjectionViewMode(const TProjectionRecord& record) {
+    if (record.ReliefProjection) return FromWorkLayers(record) ? 15 : 16;
+    return FromWorkLayers(record) ? 10 : 11;
+}
+
+bool CheckProjectionDrawing() {
+    if (GetRecordCountQuiet(DrawingFile()) > 1) return true;
+    ShowWarning(GetMessageText(kMsgNoObjects, -39) + "\r\n" + GetMessageText(kMsgProjectionDrawingHint, -39));
+    return false;
+}
+
+void CheckProjectionSource(TProjectionRecord& record) {
+    if (record.SourceMode == kSourcesDrawing) {
+        CheckProjectionDrawing();
+        return;
+    }
+    if (!FromWorkLayers(record)) return;
+    if (CountLayerRecords(kWorkLayerFiles) >= kFewWorkLayerRecords) return;
+    if (GetRecordCountQuiet(LayerFileName(CurrentLayer)) < 2) return;
+    if (!AskYesNoTwoLines(GetMessageText(kMsgProjectionFewPaths, -39), GetMessageText(kMsgProjectionUseDrawing, -39)))
+        return;
+    record.SourceMode = kSourcesDrawing;
+    WriteParamSection(kProjectionSection, &record, sizeof record);
+    RebuildProjectionDrawing(record);
+}
+
+void ShowProjectionSummary(const TProjectionRecord& record) {
+    const std::string layerFile = LayerFileName(CurrentLayer);
+    const std::string layerNumber = std::to_string(CurrentLayer);
+    TParameterSummary pairs{};
+    float depth = 0.0f;
+    if (FromWorkLayers(record)) {
+        pairs[0] = {GetMessageText(kMsgProjectionSummarySource, -39), GetMessageText(kMsgProjectionMethodFile, -39)};
+        pairs[1] = {GetMessageText(kMsgProjectionLayerTools, -39), ""};
+        for (int n = 0; n < kProjectionLayerCount; ++n) {
+            TToolRecord tool{};
+            ReadFirstToolOfFile(WLayerFileName(n), tool);
+            depth = DeeperOf(depth, tool);
+        }
+    } else {
+        pairs[0] = {GetMessageText(kMsgProjectionSummarySource, -39),
+                    GetMessageText(kMsgProjectionLayer, -39) + " " + layerNumber};
+        if (HasToolRecords(layerFile)) {
+            pairs[1] = {GetMessageText(kMsgProjectionFileTools, -39), ""};
+            std::vector<TToolRecord> tools;
+            int16_t count = 0;
+            ReadToolsOfFile(layerFile, tools, count);
+            for (int16_t i = 0; i < count && i < kMaxFileTools && i < static_cast<int16_t>(tools.size()); ++i)
+                depth = DeeperOf(depth, tools[static_cast<size_t>(i)]);
+        } else {
+            pairs[1] = {GetMessageText(kMsgProjectionTool, -39) + " #" + layerNumber, ""};
+            TToolRecord tool{};
+            GetToolRecord(tool, CurrentLayer);
+            depth = DeeperOf(depth, tool);
+        }
+    }
+    pairs[2] = {GetMessageText(kMsgProjectionDepth, -39), FixedPointText(depth, 0, 3)};
+    ShowParameterSummary(pairs);
+}
+
+void OutputProjectedPaths(const TProjectionRecord& record, int16_t block) {
+    if (!AnyLayerFileUsed(kPLayerFiles)) {
+        ShowWarning(GetMessageText(kMsgNoProjectedPaths, -39));
+        return;
+    }
+    const std::string output = WorkFilePath(kActiveObjectsFile);
+    CollectLayerWorkFiles(output, static_cast<uint16_t>(GetLayer10LastFlag() + kPLayerFiles));
+    if (record.ReliefProjection) {
+        ShowProjectExportMenu(output);
+        return;
+    }
+    switch (GetOutputMode()) {
+        case 0:
+        case 1:
+            ShowQuickExportMenu(output);
+            SelectMenuBlockHook(block);
+            return;
+        case 2:
+            CommandCode = 3113;
+            RunImportExportCommand(output, false);
+            SelectMenuBlockHook(block);
+            return;
+        default: return;
+    }
+}
+
+void RunProjectionWorkspaceCommand(TProjectionRecord& record, uint16_t code, int16_t block) {
+    const std::string view = DrawingFile();
+    const uint8_t mode = ProjectionViewMode(record);
+    switch (code) {
+        case 15: EditProjectionSettings(record); return;
+        case 16:
+            if (ViewInitialised != 1) RedrawView(view, FromWorkLayers(record) ? 10 : 11);
+            MarkLayerZRange();
+            return;
+        case 945: EditToolOfCurrentLayer(); return;
+        case 1092: ProjectionSettingsMenuHook(); return;
+        case 1102: RedrawView(view, mode); return;
+        case 1105: RedrawInRect(view, PlateRect, mode); return;
+        case 1106: ZoomOutView(view, mode); return;
+        case 1107: ZoomByRectangle(view, mode); return;
+        case 1111: ZoomToExtents(view, mode); return;
+        case 1114: ChooseZoomFactor(view, mode, 255); return;
+        case 1201:
+            Show3DProjectedPaths(mode);
+            // The 3D view keeps its angles in the record.
+            ReadParamSection(kProjectionSection, &record, sizeof record);
+            return;
+        case 1202: Show3DLayerView(3); return;
+        case 1714: PickWorkReliefPoint(); return;
+        case 1758: ChooseReliefZAbsolute(); return;
+        case 3123: TransferLayerWorkFiles(kPLayerFiles); return;
+        case 3198:
+            SetOutputMode(1);
+            CalculateAndOutput(71);
+            ProjectionRestoreNavigatorHook(block);
+            return;
+        case 7926:
+            SelectActiveLayer(false);
+            if (record.SourceMode == kSourcesDrawing) {
+                RebuildProjectionDrawing(record);
+                CheckProjectionSource(record);
+            }
+            return;
+        case 7942: ProjectionHelpPageHook(); return;
+        case 8729:
+            if (EditTiltSettings(record)) TiltPathsOnRelief(record);
+            return;
+        case 8730: EditTiltSettings(record); return;
+        case 8798: RunRollingMenu(record); return;
+        case 8850:
+            if (record.ReliefProjection) RunMultiAxisOutput(record);
+            return;
+        case 9900: SelectMenuBlockHook(block); return;
+        case 9939:
+            SelectMenuBlockHook(kPolyRadiusBlock);
+            CommandCode = 0;
+            RunPolyRadiusProjection(record);
+            SelectMenuBlockHook(block);
+            CommandCode = 0;
+            return;
+        default: break;
+    }
+    if (code < 9901 || code > 9997) return;
+    CommandCode = 0;
+    if (code == 9926)
+        OutputProjectedPaths(record, block);
+    else if (code >= 9932 && code <= 9943)
+        RunSurfaceKind(record, code);
+    SelectMenuBlockHook(block);
+    CommandCode = 0;
+}
+
+void RunProjectionWorkspace(int16_t block) {
+    CalcErrorCode = 0;
+    WorkspaceMode = kProjectionWorkspaceMode;
+    ClearHeader();
+    SelectMenuBlockHook(block);
+    HideSoftwareCursor();
+    CursorShape = kProjectionCursor;
+    // The profile files of the profile kinds: created when missing, kept otherwise.
+    EnsureFileExists(WorkFilePath(kProjectionPathFile));
+    EnsureFileExists(WorkFilePath(kProjectionGuideFile));
+    TProjectionRecord record{};
+    LoadProjectionRecord(record);
+    CalcErrorCode = 0;
+    ApplyReliefPalette();
+    CheckProjectionSource(record);
+    ShowProjectionSummary(record);
+    if (block == kProjectionReliefBlock && !StartReliefProjectionMode(record)) return;
+    do {
+        ProjectionWaitForCommandHook();
+        ClearHeader();
+        RunProjectionWorkspaceCommand(record, CommandCode, block);
+        ReportCalcError();
+        CalcErrorCode = 0;
+        WaitMouseButtonsUp();
+        ProjectionPathLayerSwitchHook();
+        ViewEvent = 0;
+    } while (CommandCode < kEndWorkspace);
+    CreateEmptyFile(WorkFilePath(kActiveObjectsFile));
+    SetPathLayersPresentHook(AnyLayerHasData(kPLayerFiles) ? 1 : 0);
+    WorkspaceMode = 0;
+}
+
+}  // namespace zevo
