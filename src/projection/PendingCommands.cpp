@@ -7,13 +7,11 @@ namespace zevo {
 void RunMultiPlaneProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunMultiPlaneProjection"); }
 void RunSaddleProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSaddleProjection"); }
 void RunEllipseProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunEllipseProjection"); }
-void RunConeProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunConeProjection"); }
 void RunPolyRadiusProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRadiusProjection"); }
 void RunPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolylineProjection"); }
 void RunCrossedPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunCrossedPolylineProjection"); }
 void RunSupportPointProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSupportPointProjection"); }
 void RunPolyRingProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRingProjection"); }
-void RunReliefProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunReliefProjection"); }
 void RunRollingMenu(TProjectionRecord&) { ShowCommandNotAvailable("RunRollingMenu"); }
 bool EditTiltSettings(TProjectionRecord&) {
     ShowCommandNotAvailable("EditTiltSettings");
@@ -21,6 +19,5 @@ bool EditTiltSettings(TProjectionRecord&) {
 }
 void TiltPathsOnRelief(TProjectionRecord&) { ShowCommandNotAvailable("TiltPathsOnRelief"); }
 void RunMultiAxisOutput(TProjectionRecord&) { ShowCommandNotAvailable("RunMultiAxisOutput"); }
-void PickWorkReliefPoint() { ShowCommandNotAvailable("PickWorkReliefPoint"); }
 
 }  // namespace zevo

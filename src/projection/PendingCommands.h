@@ -14,8 +14,6 @@ void RunMultiPlaneProjection(TProjectionRecord& record);
 void RunSaddleProjection(TProjectionRecord& record);
 // 9936
 void RunEllipseProjection(TProjectionRecord& record);
-// 9937
-void RunConeProjection(TProjectionRecord& record);
 // 9939
 void RunPolyRadiusProjection(TProjectionRecord& record);
 // 9938
@@ -26,8 +24,6 @@ void RunCrossedPolylineProjection(TProjectionRecord& record);
 void RunSupportPointProjection(TProjectionRecord& record);
 // 9942
 void RunPolyRingProjection(TProjectionRecord& record);
-// 9943
-void RunReliefProjection(TProjectionRecord& record);
 // 8798
 void RunRollingMenu(TProjectionRecord& record);
 // 8729 and 8730: the tilt settings; true when confirmed.
@@ -36,7 +32,5 @@ bool EditTiltSettings(TProjectionRecord& record);
 void TiltPathsOnRelief(TProjectionRecord& record);
 // 8850
 void RunMultiAxisOutput(TProjectionRecord& record);
-// 1714
-void PickWorkReliefPoint();
 
 }  // namespace zevo

@@ -1,5 +1,7 @@
 #include "projection/ReliefProjection.h"
 
+#include "projection/ProjectionWorkspace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -56,7 +58,6 @@ TestSeam<void(TChoiceMenu& menu)> ReliefProjectionMenuTestSeam{RunChoiceMenu};
 namespace {
 
 constexpr int16_t kMsgNothingThere = 42;
-constexpr int16_t kMsgDrawingEmpty = 1661;
 constexpr int16_t kMsgMenuTitle = 2046;
 constexpr int16_t kMsgOpenRelief = 3887;
 constexpr int16_t kMsgProject = 477;
@@ -310,12 +311,6 @@ void ProjectOntoRelief(TProjectionRecord& record, bool again) {
         }
     }
     ShowWorkTime();
-}
-
-bool CheckProjectionDrawing() {
-    if (GetRecordCount(WorkFilePath(kProjectionSourceFile)) > 1) return true;
-    ShowWarning(GetMessageText(kMsgNothingThere, 0) + " " + GetMessageText(kMsgDrawingEmpty, 0));
-    return false;
 }
 
 // ---- Moving the sources ----------------------------------------------------------------------

@@ -80,9 +80,6 @@ extern TestSeam<void(TChoiceMenu& menu)> MoveSourceMenuTestSeam;
 bool MoveOffsetsFromInput(uint8_t kind, const std::string& typed, float cursorX, float cursorY, float minX,
                           float minY, float& dx, float& dy);
 
-// True when kProjectionSourceFile holds more than one record; otherwise the warning of
-// messages 42 and 1661 and false.
-bool CheckProjectionDrawing();
 
 // Main command 8795: the stand-alone menu of the relief projection (open a relief,
 // project, the two 3D views, help); it opens again after each item until cancelled.

@@ -31,6 +31,7 @@
 #include "platform/Files.h"
 #include "projection/LayerView3D.h"
 #include "projection/ProjectionSupport.h"
+#include "projection/ProjectionWorkspace.h"
 #include "projection/ReliefProjection.h"
 #include "reliefformats/PictureCommands.h"
 #include "relief/ReliefCommandEntry.h"
@@ -251,6 +252,7 @@ void ProjectObject() {
     projection.ClearanceHeight = tool.Off;
     projection.CutDepth = tool.FEt;
     projection.ToolRadius = tool.FrK;
+    SetProjectionStepsFromRelief(projection);
     WriteParamSection(kProjectionSection, &projection, sizeof projection);
     TToolHeader toolHeader{};
     BuildToolHeaderRecords(0, tool, toolHeader, 33.0f);
