@@ -24,11 +24,11 @@
 #include "relief/ReliefSection.h"
 #include "relief/ReliefView.h"
 #include "reliefformats/PictureCommands.h"
+#include "reliefmodel/ReliefListEditor.h"
 #include "toolpath/PathObjectFiles.h"
 #include "tooltable/ToolTable.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
-#include "ui/NotAvailable.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
@@ -148,7 +148,7 @@ void RunVolumeViewMenu() {
         switch (menu.Choice) {
             case 1: ChooseReliefPalette(RedrawView); break;
             case 2: PanView("", kSimulationRedrawMode); break;
-            case 3: ShowCommandNotAvailable("PickWorkReliefPoint"); break;
+            case 3: PickWorkReliefPoint(); break;
             case 4: DrawHeightSection(); break;
             case 5: AdjustReliefViewAngles(); break;
             case 6: ChooseAndSaveRelief(); break;
