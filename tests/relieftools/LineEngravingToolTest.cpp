@@ -54,9 +54,12 @@ TEST(LineEngravingHeightsTest, KeysAndTheWheelStepZAktWithinItsLimits) {
         {"the character ; is no F1..F4", 0.2f, false, 61, 0, 0.2f, false},
         {"the wheel rounds to a step first", 0.23f, false, 255, 120, 0.3f, true},
         {"the wheel stops at Zmin", 0.01f, false, 255, -120, 0.0f, true},
+        {"a height step of 0: F3 changes nothing", 0.2f, true, 61, 0, 0.2f, false},
+        {"a height step of 0: the wheel changes nothing", 0.2f, false, 255, 120, 0.2f, false},
     };
     for (const Case& c : cases) {
         TLineHeights h;
+        if (std::string(c.what).find("step of 0") != std::string::npos) h.ZStep = 0.0f;
         h.ZAkt = c.zakt;
         MouseWheelDelta = c.wheel;
         EXPECT_EQ(StepLineHeight(h, c.extended, c.key), c.changed) << c.what;
