@@ -239,6 +239,11 @@ protected:
         ProgramFolderTest::SetUp();
         for (const char* tool : {"Xvfb", "xdotool", "xwd"})
             ASSERT_TRUE(OnPath(tool)) << tool << " is missing: the Makefile's package list installs it";
+        ASSERT_NO_FATAL_FAILURE(StartXvfb());
+    }
+
+    // Starts Xvfb on a display number of this session's own; display_ and DISPLAY name it.
+    void StartXvfb() {
         // Each session asks Xvfb for a display number of its own, spread by process and
         // session, and takes the next one while one is in use; Xvfb writes the number to
         // descriptor 3 once it accepts connections. A server that is ending drops its lock
@@ -306,9 +311,25 @@ protected:
     }
 
     // Waits for the main window ("ZEVO 7..."): main_ and its place and size are known after.
+    // A program that could not connect to its server (seen rarely on a loaded machine, with
+    // the server running and its number reserved) is started again on a new server, twice at
+    // most; each such start is reported on the test's output.
     void FindMainWindow(int seconds) {
-        main_ = WaitForWindow([&](const std::string& id) { return WindowName(id).rfind("ZEVO 7", 0) == 0; }, seconds,
-                              [&] { return !program_->Running(); });
+        for (int again = 0;; ++again) {
+            main_ = WaitForWindow([&](const std::string& id) { return WindowName(id).rfind("ZEVO 7", 0) == 0; },
+                                  seconds, [&] { return !program_->Running(); });
+            const std::string output = test::ReadFileText(Path("program-output.txt"));
+            if (!main_.empty() || again == 2 || program_->Running() ||
+                output.find("could not connect to display") == std::string::npos)
+                break;
+            std::fprintf(stderr, "the program could not connect to %s (socket file %s); a new server follows\n",
+                         display_.c_str(),
+                         fs::exists("/tmp/.X11-unix/X" + display_.substr(1)) ? "present" : "missing");
+            program_.reset();
+            ReleaseDisplay();
+            ASSERT_NO_FATAL_FAILURE(StartXvfb());
+            ASSERT_NO_FATAL_FAILURE(StartProgram());
+        }
         if (main_.empty()) {
             std::string windows;
             for (const std::string& id : Windows()) windows += " \"" + WindowName(id) + "\"";
