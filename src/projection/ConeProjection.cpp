@@ -394,28 +394,10 @@ void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& st
 }
 
 void RunConeProjection(TProjectionRecord& record) {
-    const uint8_t savedViewMode = ViewMode;
     TConeKindState state;
-    LayOutConeDisplay(record, state);
-    ShowKindPicture(ConeKindPicture(record));
-    uint16_t code = 0;
-    for (;;) {
-        ShowConeCaptions(record);
-        ProjectionPathLayerSwitchHook();
-        if (code != 8799) ShowKindPicture(ConeKindPicture(record));
-        WaitMouseButtonsUp();
-        ProjectionWaitForCommandHook();
-        if (ViewEvent == 1) {
-            ViewEvent = 0;
-            LayOutConeDisplay(record, state);
-            CommandCode = 0;
-        }
-        code = CommandCode;
-        if (code >= 9998) break;
-        RunConeCommand(record, code, state);
-    }
-    WriteParamSection(kProjectionSection, &record, sizeof record);
-    ViewMode = savedViewMode;
+    RunSurfaceKindLoop(
+        record, [&] { LayOutConeDisplay(record, state); }, [&] { return ConeKindPicture(record); },
+        [&] { ShowConeCaptions(record); }, [&](uint16_t code) { RunConeCommand(record, code, state); });
 }
 
 }  // namespace zevo

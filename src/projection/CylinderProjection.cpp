@@ -431,28 +431,10 @@ void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindS
 }
 
 void RunCylinderProjection(TProjectionRecord& record) {
-    const uint8_t savedViewMode = ViewMode;
     TCylinderKindState state;
-    LayOutCylinderDisplay(record, state);
-    ShowKindPicture(CylinderKindPicture(record));
-    uint16_t code = 0;
-    for (;;) {
-        ShowCylinderCaptions(record);
-        ProjectionPathLayerSwitchHook();
-        if (code != 8799) ShowKindPicture(CylinderKindPicture(record));
-        WaitMouseButtonsUp();
-        ProjectionWaitForCommandHook();
-        if (ViewEvent == 1) {
-            ViewEvent = 0;
-            LayOutCylinderDisplay(record, state);
-            CommandCode = 0;
-        }
-        code = CommandCode;
-        if (code >= 9998) break;
-        RunCylinderCommand(record, code, state);
-    }
-    WriteParamSection(kProjectionSection, &record, sizeof record);
-    ViewMode = savedViewMode;
+    RunSurfaceKindLoop(
+        record, [&] { LayOutCylinderDisplay(record, state); }, [&] { return CylinderKindPicture(record); },
+        [&] { ShowCylinderCaptions(record); }, [&](uint16_t code) { RunCylinderCommand(record, code, state); });
 }
 
 }  // namespace zevo

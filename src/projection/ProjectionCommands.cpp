@@ -6,6 +6,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
+#include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
@@ -356,6 +357,32 @@ void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionK
         }
     }
     if (run.Warning) ShowErrorMessage(kMsgBelowSurface);
+}
+
+void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& layOut,
+                        const std::function<std::string()>& picture, const std::function<void()>& captions,
+                        const std::function<void(uint16_t code)>& command) {
+    const uint8_t savedViewMode = ViewMode;
+    layOut();
+    ShowKindPicture(picture());
+    uint16_t code = 0;
+    for (;;) {
+        captions();
+        ProjectionPathLayerSwitchHook();
+        if (code != 8799) ShowKindPicture(picture());
+        WaitMouseButtonsUp();
+        ProjectionWaitForCommandHook();
+        if (ViewEvent == 1) {
+            ViewEvent = 0;
+            layOut();
+            CommandCode = 0;
+        }
+        code = CommandCode;
+        if (code >= 9998) break;
+        command(code);
+    }
+    WriteParamSection(kProjectionSection, &record, sizeof record);
+    ViewMode = savedViewMode;
 }
 
 }  // namespace zevo
