@@ -206,9 +206,7 @@ void RunReliefTool(const TReliefToolSteps& tool, uint16_t runFlag) {
         return;
     }
 
-    if (!CheckReliefPresent()) return;
-    PickReliefToolObjects();
-    if (ActiveBufferInUse == 0) return;
+    if (!StartReliefToolRun()) return;
 
     int32_t n = 0;
     bool accepted = false;
@@ -228,6 +226,12 @@ void RunReliefTool(const TReliefToolSteps& tool, uint16_t runFlag) {
         }
     }
     EndReliefToolRun(true, accepted);
+}
+
+bool StartReliefToolRun() {
+    if (!CheckReliefPresent()) return false;
+    PickReliefToolObjects();
+    return ActiveBufferInUse != 0;
 }
 
 void EndReliefToolRun(bool newApplication, bool accepted) {

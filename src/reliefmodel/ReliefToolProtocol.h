@@ -109,6 +109,9 @@ struct TReliefToolSteps {
     std::function<bool()> InputsReady;                // recompute: false after its message
 };
 
+// The start of a new application of a tool that keeps its own dialog loop: the relief check
+// (3178) and the pick of its objects; false when there is no relief or nothing was picked.
+bool StartReliefToolRun();
 // The end of a tool run that keeps its own dialog loop: a re-edit draws the object in colour
 // 13; a new application hands it to the relief object file when accepted, else back to
 // "VekArZw.TMP" (colour 11), and warns about the relief's range; the buffer is cleared.

@@ -191,11 +191,7 @@ void EditBrickWall() { RunBrickWallTool(0); }
 
 void RunBrickWallTool(uint16_t runFlag) {
     const bool isNew = (runFlag & 0xFF) != 0;
-    if (isNew) {
-        if (!CheckReliefPresent()) return;
-        PickReliefToolObjects();
-        if (ActiveBufferInUse == 0) return;
-    }
+    if (isNew && !StartReliefToolRun()) return;
     TBrickWallProperty p;
     int32_t n = 0;
     bool accepted = false;

@@ -163,11 +163,7 @@ void RunContourCylinderCommand() { RunContourCylinderTool(1); }
 
 void RunContourCylinderTool(uint16_t runFlag) {
     const bool isNew = (runFlag & 0xFF) != 0;
-    if (isNew) {
-        if (!CheckReliefPresent()) return;
-        PickReliefToolObjects();
-        if (ActiveBufferInUse == 0) return;
-    }
+    if (isNew && !StartReliefToolRun()) return;
     TContourCylinderProperty p;
     int32_t n = 0;
     bool accepted = false;

@@ -178,11 +178,7 @@ void RunLineGradientCommand() { RunLineGradientTool(1); }
 
 void RunLineGradientTool(uint16_t runFlag) {
     const bool isNew = (runFlag & 0xFF) != 0;
-    if (isNew) {
-        if (!CheckReliefPresent()) return;
-        PickReliefToolObjects();
-        if (ActiveBufferInUse == 0) return;
-    }
+    if (isNew && !StartReliefToolRun()) return;
     TLineGradientProperty p;
     int32_t n = 0;
     bool accepted = false;

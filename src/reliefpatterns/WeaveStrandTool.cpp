@@ -274,11 +274,7 @@ void RunWeaveStrandCommand() { RunWeaveStrandTool(1); }
 
 void RunWeaveStrandTool(uint16_t runFlag) {
     const bool isNew = (runFlag & 0xFF) != 0;
-    if (isNew) {
-        if (!CheckReliefPresent()) return;
-        PickReliefToolObjects();
-        if (ActiveBufferInUse == 0) return;
-    }
+    if (isNew && !StartReliefToolRun()) return;
     TWeaveStrandProperty p;
     TScreenRect preview;
     const TReliefToolSteps tool = WeaveStrandSteps(p, preview);

@@ -332,11 +332,7 @@ void EditContourFill() { RunContourFillTool(0); }
 
 void RunContourFillTool(uint16_t runFlag) {
     const bool isNew = (runFlag & 0xFF) != 0;
-    if (isNew) {
-        if (!CheckReliefPresent()) return;
-        PickReliefToolObjects();
-        if (ActiveBufferInUse == 0) return;
-    }
+    if (isNew && !StartReliefToolRun()) return;
     TContourFillProperty p;
     int32_t n = 0;
     FindObjectProperty(Active(), 1, n);

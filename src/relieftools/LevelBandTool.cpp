@@ -301,11 +301,7 @@ void RunLevelBandCommand() { RunLevelBandTool(1); }
 
 void RunLevelBandTool(uint16_t newApplication) {
     const bool isNew = (newApplication & 0xFF) != 0;
-    if (isNew) {
-        if (!CheckReliefPresent()) return;
-        PickReliefToolObjects();
-        if (ActiveBufferInUse == 0) return;
-    }
+    if (isNew && !StartReliefToolRun()) return;
     TLevelBandProperty p;
     int kinds = 0;
     TReliefToolSteps tool = LevelBandSteps(p, kinds);

@@ -203,11 +203,7 @@ void RunLine3DCommand() { RunLine3DTool(1); }
 
 void RunLine3DTool(uint16_t runFlag) {
     const bool isNew = (runFlag & 0xFF) != 0;
-    if (isNew) {
-        if (!CheckReliefPresent()) return;
-        PickReliefToolObjects();
-        if (ActiveBufferInUse == 0) return;
-    }
+    if (isNew && !StartReliefToolRun()) return;
     TLine3DProperty p;
     TScreenRect preview;
     const TReliefToolSteps tool = Line3DSteps(p, preview);

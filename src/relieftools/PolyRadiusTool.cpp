@@ -277,11 +277,7 @@ void RunPolyRadiusCommand() { RunPolyRadiusTool(1); }
 
 void RunPolyRadiusTool(uint16_t runFlag) {
     const bool isNew = (runFlag & 0xFF) != 0;
-    if (isNew) {
-        if (!CheckReliefPresent()) return;
-        PickReliefToolObjects();
-        if (ActiveBufferInUse == 0) return;
-    }
+    if (isNew && !StartReliefToolRun()) return;
     TPolyRadiusProperty p;
     TScreenRect preview;
     const TReliefToolSteps tool = PolyRadiusSteps(p, preview);
