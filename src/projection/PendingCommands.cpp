@@ -12,7 +12,6 @@ void RunPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPol
 void RunCrossedPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunCrossedPolylineProjection"); }
 void RunSupportPointProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSupportPointProjection"); }
 void RunPolyRingProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRingProjection"); }
-void RunRollingMenu(TProjectionRecord&) { ShowCommandNotAvailable("RunRollingMenu"); }
 bool EditTiltSettings(TProjectionRecord&) {
     ShowCommandNotAvailable("EditTiltSettings");
     return false;

@@ -24,8 +24,6 @@ void RunCrossedPolylineProjection(TProjectionRecord& record);
 void RunSupportPointProjection(TProjectionRecord& record);
 // 9942
 void RunPolyRingProjection(TProjectionRecord& record);
-// 8798
-void RunRollingMenu(TProjectionRecord& record);
 // 8729 and 8730: the tilt settings; true when confirmed.
 bool EditTiltSettings(TProjectionRecord& record);
 // 8729 after confirmed settings

@@ -33,6 +33,7 @@
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionRecordFiles.h"
 #include "projection/ProjectionSupport.h"
+#include "projection/ReliefRolling.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "tooltable/ToolHeader.h"
 #include "ui/ChoiceMenus.h"
@@ -487,7 +488,7 @@ void RunReliefProjectionCommand(TProjectionRecord& record, uint16_t code) {
         case 8728: ProjectOntoRelief(record, false); break;
         case 8719: ProjectOntoRelief(record, true); break;
         case 8791: MoveProjectionSource(record); break;
-        case 8798: ShowCommandNotAvailable("RunRollingMenu"); break;
+        case 8798: RunRollingMenu(record); break;
         case 8799: ShowProjectedPreview(); break;
         default: break;
     }

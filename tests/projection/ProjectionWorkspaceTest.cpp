@@ -137,8 +137,7 @@ TEST_F(ProjectionWorkspaceTest, CommandsReachTheirKindsWithTheirBlocksAndTheWork
         {"kinds of the other surfaces", {9932, 9935, 9936, 9999}, {31, 31, 31, 31},
          {"RunMultiPlaneProjection", "RunSaddleProjection", "RunEllipseProjection"}},
         {"the plane kind left with 9998 returns to the workspace", {9933, 9998, 9900, 9998}, {31, 33, 31, 31}, {}},
-        {"tilt, rolling; multi-axis output needs the relief flag", {8729, 8798, 8850, 9998}, {31, 31, 31, 31},
-         {"EditTiltSettings", "RunRollingMenu"}},
+        {"tilt; multi-axis output needs the relief flag", {8729, 8850, 9998}, {31, 31, 31}, {"EditTiltSettings"}},
     };
     for (const Case& c : cases) {
         g_commands = c.commands;
