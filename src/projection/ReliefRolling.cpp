@@ -42,6 +42,8 @@ constexpr uint8_t kFormCancelled = 3;
 constexpr uint8_t kFormPickCode = 9;
 constexpr int16_t kAxisPickSnapMode = 0;
 constexpr uint32_t kRollingBlock = 5000;
+// The backup of a failed roll along a direction is turned back under this name.
+constexpr const char* kRollingTurnFile = "VekRoll.TMP";
 constexpr float kSmallestTrig = 0.0001f;
 constexpr float kUnboundedLength = 10000.0f;
 constexpr float kCollinearDistance = 0.001f;
@@ -94,15 +96,13 @@ TVectorRecord Between(const TVectorRecord& a, const TVectorRecord& b, int64_t i,
 double RatioAt(const TRollingTable& t, double f) {
     const int32_t n = t.Samples;
     if (n < 1) return 1.0;
-    int32_t g = n - 1;
-    for (int32_t k = 1; k <= n; ++k) {
-        if (f < t.Arc[static_cast<size_t>(k)]) {
-            g = k - 1;
-            break;
-        }
-    }
+    // The first sample whose arc length exceeds f (the arc lengths grow with k).
+    const auto first = std::upper_bound(t.Arc.begin() + 1, t.Arc.begin() + n + 1, f,
+                                        [](double value, float arc) { return value < arc; });
+    const int32_t g = first == t.Arc.begin() + n + 1 ? n - 1 : static_cast<int32_t>(first - t.Arc.begin()) - 1;
     const double r0 = t.Ratio[static_cast<size_t>(g)], r1 = t.Ratio[static_cast<size_t>(g) + 1];
     const double a0 = t.Arc[static_cast<size_t>(g)], a1 = t.Arc[static_cast<size_t>(g) + 1];
+    if (!(a1 > a0)) return r0;
     return r0 + (r1 - r0) * (f - a0) / (a1 - a0);
 }
 
@@ -660,8 +660,16 @@ void RollPathsAlongDirection(TProjectionRecord& record) {
     std::vector<TVectorRecord> out;
     TAlongXRoller roller(forward, backward, axisX, minStep, out);
     if (!RollFileThroughBackup(name, roller, out)) {
-        // The backup keeps the drawing as it was before the roll.
-        if (angle != 0.0f) RotateVectorFile(MakeBackupName(name), centre, Radians(angle));
+        // The backup is turned back, so that it keeps the drawing as it was before the roll.
+        const std::string backup = MakeBackupName(name);
+        if (angle != 0.0f && FileOrMatchExists(backup)) {
+            const std::string turned = WorkFilePath(kRollingTurnFile);
+            const int32_t error = CalcErrorCode;
+            RenameFileReplace(backup, turned);
+            RotateVectorFile(turned, centre, Radians(angle));
+            RenameFileReplace(turned, backup);
+            CalcErrorCode = error;
+        }
         return;
     }
     if (angle != 0.0f) RotateVectorFile(name, centre, Radians(angle));

@@ -513,15 +513,30 @@ TEST_F(ReliefRollingTest, ADrawingBeyondTheReliefIsWarnedAboutAndRolled) {
     EXPECT_NEAR(out.back().Y, 20, 1e-3);
 }
 
+// A full disk while the rolled records are written: the error code stays set and the
+// backup holds the drawing as it was (turned back after a roll along a direction of 30
+// degrees).
 TEST_F(ReliefRollingTest, AWriteErrorLeavesTheBackupAndTheErrorCode) {
-    WriteSlopeAlongX();
-    WriteLayer(Triangle());
-    const auto original = test::ReadFileBytes(Path("Layer0.TMP"));
-    TProjectionRecord record = Record(30, 20, 0, 0.1f);
-    platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "Layer0.TMP");
-    RollPathsInArea(record);
-    EXPECT_EQ(CalcErrorCode, kErrBlock);
-    EXPECT_EQ(test::ReadFileBytes(Path("Layer0.BAK")), original);
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        script::Reset();
+        platform::ClearFaults();
+        DeleteFileIfExists(Path("Layer0.BAK"));
+        CalcErrorCode = 0;
+        WriteSlopeAlongX();
+        WriteLayer(Triangle());
+        TProjectionRecord record = Record(30, 20, 30, 0.1f);
+        // The turn of the layer before the roll writes it once.
+        platform::InjectFault(platform::FileOp::Write, kind == 1 ? 2 : 1, platform::kErrDiskFull, "Layer0.TMP", -1);
+        if (kind == 1) {
+            script::PressKey(platform::VK_F1);
+            RollPathsAlongDirection(record);
+        } else {
+            RollPathsInArea(record);
+        }
+        EXPECT_EQ(CalcErrorCode, kErrBlock);
+        test::ExpectRecordsNear(test::ReadRecordFile(Path("Layer0.BAK")), Triangle(), 1e-4f);
+    }
 }
 
 }  // namespace
