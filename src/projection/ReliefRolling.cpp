@@ -179,8 +179,8 @@ public:
             const double dy = havePrevious_ ? std::fabs(static_cast<double>(r.Y) - previous_.Y) : 0.0;
             int64_t parts = 1;
             if (dx > grid_.StepX || dy > grid_.StepY) {
-                const double ratio = dx >= dy ? dx / grid_.StepX : dy / grid_.StepY;
-                parts = std::max<int64_t>(1, static_cast<int64_t>(std::min(std::nearbyint(ratio), kMostParts)));
+                const double ratio = std::nearbyint(dx >= dy ? dx / grid_.StepX : dy / grid_.StepY);
+                if (ratio > 1.0) parts = static_cast<int64_t>(std::min(ratio, kMostParts));
             }
             for (int64_t i = 1; i <= parts; ++i) {
                 const TVectorRecord p = InArea(parts == 1 ? r : Between(previous_, r, i, parts));
@@ -493,6 +493,11 @@ float RollX(const TRollingTable& forward, const TRollingTable& backward, float a
 // ---- The area grid ----------------------------------------------------------------------------
 
 void SetAreaGridSteps(float half, int32_t& count, float& step) {
+    if (!(half > 0.0f) || !std::isfinite(half)) {  // bounds of a file without points
+        count = 1;
+        step = kRollingSmallestGridStep;
+        return;
+    }
     double n = std::nearbyint(half / kRollingSmallestGridStep);
     if (n * kRollingSmallestGridStep < half) n += 1.0;
     n = std::clamp(n, 1.0, static_cast<double>(kRollingMaxGridSteps));
@@ -555,7 +560,7 @@ void RollPointInArea(const TRollingGrid& grid, float& x, float& y) {
     const double dx = static_cast<double>(x) - grid.CentreX, dy = static_cast<double>(y) - grid.CentreY;
     auto index = [](double d, float step, int32_t count) {
         const double k = std::trunc(std::fabs(d) / step);
-        const int32_t n = std::isfinite(k) ? static_cast<int32_t>(std::min<double>(k, count)) : count;
+        const int32_t n = k < count ? static_cast<int32_t>(std::max(k, 0.0)) : count;
         return d < 0.0 ? -n : n;
     };
     const int32_t i = index(dx, grid.StepX, grid.CountX), j = index(dy, grid.StepY, grid.CountY);

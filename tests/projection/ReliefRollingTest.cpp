@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -374,6 +375,30 @@ TEST_F(ReliefRollingTest, OnAFlatReliefBothKindsKeepEveryCoordinateAndDropTheZOf
         EXPECT_TRUE(script::BoxesShown().empty());
         // The drawing source is rebuilt from the rolled layer.
         test::ExpectRecordsNear(test::ReadRecordFile(Path(kProjectionSourceFile)), want, 1e-4f);
+    }
+}
+
+// A layer without points has no bounds, and a damaged coordinate makes none: both roll
+// without harm, the records without points unchanged.
+TEST_F(ReliefRollingTest, LayersWithoutPointsOrWithDamagedCoordinatesRollWithoutHarm) {
+    WriteFlatRelief();
+    const Records headers = {Rec(op::ToolFunction, 21, 4, 5), Rec(op::ToolFeed, 2, 0.3f, 7)};
+    const float huge = std::numeric_limits<float>::infinity();
+    const Records damaged = {Rec(op::ContourStart, 10, 10), Rec(op::Point, std::nanf(""), 12),
+                             Rec(op::Point, huge, 14), Rec(op::Point, 20, -huge)};
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        WriteLayer(headers);
+        TProjectionRecord record = Record(30, 20, 45, 0.1f);
+        if (kind == 1) script::PressKey(platform::VK_F1);
+        kind == 1 ? RollPathsAlongDirection(record) : RollPathsInArea(record);
+        test::ExpectRecordsFloatEq(Layer(), headers);
+        script::PushBoxAnswer(platform::IDOK);  // the drawing leaves the relief
+        WriteLayer(damaged);
+        if (kind == 1) script::PressKey(platform::VK_F1);
+        kind == 1 ? RollPathsAlongDirection(record) : RollPathsInArea(record);
+        EXPECT_EQ(Layer().front().Op, op::ContourStart);
+        EXPECT_EQ(CalcErrorCode, 0);
     }
 }
 
