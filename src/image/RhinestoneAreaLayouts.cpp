@@ -346,7 +346,13 @@ void PlaceRasterStones(const TRhinestoneSettings& s, const std::string& source, 
         }
         stones.push_back(TStone{inside[i].X, inside[i].Y, 1.0f});
     }
-    if (IsYes(s.AlongContours)) PlaceStonesAlongFile(s, source, stones);
+    if (IsYes(s.AlongContours)) {
+        // The raster's spacing factor shares its place with the spacing growth of the stones
+        // along lines; the contours get the plain spacing.
+        TRhinestoneSettings along = s;
+        along.SpacingGrowth = 1.0f;
+        PlaceStonesAlongFile(along, source, stones);
+    }
     RemoveOverlappingStones(stones, s.StoneDiameter);
     WriteStonesToLayer(stones, layerFile);
 }
