@@ -370,7 +370,7 @@ void RunRasterLayout() {
 
 bool EditPatternLayoutSettings(TRhinestoneSettings& s) {
     TParamForm form{};
-    form[0] = MakeChoiceField(Message(kMsgPatternKind), static_cast<float>(std::clamp<int16_t>(+s.PatternKind, 1, 3)),
+    form[0] = MakeChoiceField(Message(kMsgStonePatternKind), static_cast<float>(std::clamp<int16_t>(+s.PatternKind, 1, 3)),
                               {Message(3974), Message(3975), Message(3976)}, 13);
     form[1] = MakeParamField(Message(kMsgPatternStep), 'S', 13, s.PatternStep, 0.1f, 1000.0f, 3);
     form[2] = MakeYesNoField(Message(kMsgCentreInArea), s.CentreInArea != 0, 13);

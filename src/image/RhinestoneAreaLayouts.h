@@ -22,7 +22,7 @@ inline constexpr int16_t kMsgEdgeDistance = 3967;
 inline constexpr int16_t kMsgAlongContoursToo = 3968;
 inline constexpr int16_t kMsgRowDistance = 3970;
 inline constexpr int16_t kMsgRasterAngle = 3971;
-inline constexpr int16_t kMsgPatternKind = 3973;      // choice of 3974 spiral, 3975 rings, 3976 rays
+inline constexpr int16_t kMsgStonePatternKind = 3973;      // choice of 3974 spiral, 3975 rings, 3976 rays
 inline constexpr int16_t kMsgPatternStep = 3977;
 inline constexpr int16_t kMsgCentreInArea = 3978;
 
