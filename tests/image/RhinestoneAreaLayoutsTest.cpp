@@ -238,7 +238,7 @@ TEST(RhinestoneRasterTest, AnAngleTurnsTheRasterOfTheWidenedBoxAboutItsMiddle) {
     EXPECT_NEAR(turned[1].Y - turned[0].Y, 3 * s, 1e-3);
 }
 
-TEST_F(RhinestoneAreaTest, TheRasterBufferEndsWithMessage1097AndTheCut) {
+TEST_F(RhinestoneAreaTest, TheRasterBufferAndTheStoneListEndWithMessage1097AndTheCut) {
     const size_t boxes = script::BoxesShown().size();
     script::PushBoxAnswer(platform::IDOK);
     std::vector<TVectorRecord> points;
@@ -250,6 +250,25 @@ TEST_F(RhinestoneAreaTest, TheRasterBufferEndsWithMessage1097AndTheCut) {
     EXPECT_FALSE(BuildRasterPoints(points, Box(0, 0, 10, 10), 0, 0, 1, 0.1f, 2, 2));
     EXPECT_EQ(points.size(), static_cast<size_t>(kRasterPointLimit));
     EXPECT_EQ(script::BoxesShown().size(), boxes + 2);
+
+    // The stone list: a raster cut at its bound, clipped to a 400 mm square, leaves room
+    // for only part of the stones along the square: the list ends full with a second 1097.
+    TRhinestoneSettings s = Stored();
+    s.StoneSpacing = 1;
+    s.PatternStep = 1;
+    s.StoneDiameter = 0.3f;
+    s.SpacingGrowth = 1;
+    s.RowFactor = 1;
+    s.RandomSeed = 0;
+    s.HatchAngle = 0;
+    s.SpacingMode = 0;
+    s.AlongContours = 'J';
+    WriteContours(Path("BIG.TMP"), {test::Square(0, 0, 400)});
+    script::PushBoxAnswer(platform::IDOK);
+    script::PushBoxAnswer(platform::IDOK);
+    PlaceRasterStones(s, Path("BIG.TMP"), LayerPath(6));
+    EXPECT_EQ(script::BoxesShown().size(), boxes + 4);
+    EXPECT_EQ(ReadRecords(LayerPath(6)).size(), 2u * kStoneListSize);
 }
 
 TEST_F(RhinestoneAreaTest, TheRasterLayoutKeepsTheStonesInsideTheAreaAndItsSources) {
@@ -429,6 +448,36 @@ TEST_F(RhinestoneAreaTest, TheAreaLayoutFillsInsideTheEdgeDistanceAndKeepsOrRemo
         }
         EXPECT_EQ(LayerRecordCount[layer], static_cast<int32_t>(2 * stones.size()));
     }
+}
+
+TEST_F(RhinestoneAreaTest, AnAreaLayoutWithoutAClosedContourSaysSoAndPutsTheObjectsBackAsPicked) {
+    // The lines are made from thinned closed contours, which replace the active objects
+    // meanwhile: an open line leaves none, and it must still come back into the layer.
+    const std::vector<Contour> open = {{{0, 0}, {20, 0}, {20, 10}}};
+    TRhinestoneSettings s = Settings(2, 1.5f, 3);
+    s.FillKind = kFillHatchLines;
+    s.EdgeDistance = 1;
+    s.AlongContours = 'J';
+    s.KeepSources = 'N';
+    test::WriteRecords(LayerPath(0), {});
+    const size_t boxes = script::BoxesShown().size();
+    script::PushBoxAnswer(platform::IDOK);
+    WriteContours(Path(kActiveObjectsFile), open, false);
+    ActiveBufferInUse = 1;
+    Store(s);
+    RhinestoneMenuSeam = [](TChoiceMenu& menu) { menu.Choice = 2; };
+    script::PressKey(platform::VK_F1);
+    RunRhinestoneLayouts();
+    EXPECT_EQ(script::BoxesShown().size(), boxes + 1);  // the offset finds no data
+    EXPECT_TRUE(ReadRecords(LayerPath(3)).empty());
+    const auto layer0 = ReadRecords(LayerPath(0));
+    const auto picked = test::ContourRecords(open, false);
+    ASSERT_EQ(layer0.size(), picked.size());
+    for (size_t i = 0; i < picked.size(); ++i) {
+        EXPECT_EQ(+layer0[i].X, +picked[i].X) << i;
+        EXPECT_EQ(+layer0[i].Y, +picked[i].Y) << i;
+    }
+    EXPECT_EQ(CalcErrorCode, 0);
 }
 
 }  // namespace
