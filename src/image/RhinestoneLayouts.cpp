@@ -21,6 +21,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
+#include "image/RhinestoneAreaLayouts.h"
 #include "machining/FeatureToolHeader.h"
 #include "machining/LayerPathBlock.h"
 #include "core/ActiveObjects.h"
@@ -28,7 +29,6 @@
 #include "toolpath/PathEndEdits.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/HelpViewer.h"
-#include "ui/NotAvailable.h"
 #include "ui/ParamForms.h"
 #include "ui/PictureArchive.h"
 #include "ui/PictureParamDialog.h"
@@ -68,6 +68,10 @@ void RecountLayer(int16_t layer) {
 }
 
 }  // namespace
+
+void EndRhinestoneLayout() { EndLayout(); }
+void RecountRhinestoneLayer(int16_t layer) { RecountLayer(layer); }
+void WriteRhinestoneSettings(const TRhinestoneSettings& settings) { WriteSettings(settings); }
 
 // ---- Stones along contours ---------------------------------------------------------------------
 
@@ -492,22 +496,12 @@ void RunDrillLayout() {
     EndLayout();
 }
 
-namespace {
-
-// The layouts of the menu that are not built yet, named by their menu line.
-void ShowLayoutNotAvailable(int16_t caption, const char* routine) {
-    const CommandCaptionScope scope(803, Message(caption));
-    ShowCommandNotAvailable(routine);
-}
-
-}  // namespace
-
 void RunRhinestoneLayouts() {
     switch (RunRhinestoneLayoutMenu()) {
         case 1: RunLineLayout(); break;
-        case 2: ShowLayoutNotAvailable(kMsgAreaLayout, "RunAreaLayout"); break;
-        case 3: ShowLayoutNotAvailable(kMsgRasterLayout, "RunRasterLayout"); break;
-        case 4: ShowLayoutNotAvailable(kMsgPatternLayout, "RunPatternLayout"); break;
+        case 2: RunAreaLayout(); break;
+        case 3: RunRasterLayout(); break;
+        case 4: RunPatternLayout(); break;
         case 5: RunCircleLayout(); break;
         case 6: RunDrillLayout(); break;
         default: break;

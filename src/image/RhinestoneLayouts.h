@@ -78,6 +78,13 @@ void PlaceRhinestones(const TRhinestoneSettings& settings, const std::string& so
 // row factor 1, size mode 0, size factor 1 and the diameter at most spacing - 0.01.
 void FinishLayoutSettings(TRhinestoneSettings& settings);
 
+// The common end of every layout: status line cleared, CalcErrorCode 0, the view refreshed.
+void EndRhinestoneLayout();
+// The record count of a layer (0 ... 50) taken anew from its file.
+void RecountRhinestoneLayer(int16_t layer);
+// Writes the settings into section 79.
+void WriteRhinestoneSettings(const TRhinestoneSettings& settings);
+
 struct TChoiceMenu;
 // Runs the layout menu (RunChoiceMenuEx with item height 23); tests answer it here.
 extern TestSeam<void(TChoiceMenu& menu)> RhinestoneMenuSeam;
