@@ -94,6 +94,42 @@ TEST_F(PolyRadiusProjectionTest, RadiusAlongTheProfile) {
     }
 }
 
+// The radius straight from the rule, searching the points one by one.
+float RadiusByTheRule(const std::vector<float>& x, const std::vector<float>& y, float t) {
+    const size_t n = x.size() - 1;
+    size_t j = n;
+    for (size_t k = 1; k < n; ++k)
+        if (x[k] >= t) {
+            j = k;
+            break;
+        }
+    const float d = std::max(t - x[j - 1], 0.0001f);
+    const float e = std::max(x[j] - x[j - 1], d);
+    if (x[j] < t) return 0.0f;
+    return y[j - 1] + (y[j] - y[j - 1]) / e * d;
+}
+
+// Profiles whose positions step back (a file the import did not check) find the same
+// point as the rule's search from the start.
+TEST_F(PolyRadiusProjectionTest, TheSearchFindsTheRulesPointOnAnyProfile) {
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) % 10000) / 100.0f;  // 0 .. 100
+    };
+    for (int round = 0; round < 20; ++round) {
+        Records profile;
+        const int points = 2 + round * 7;
+        for (int i = 0; i < points; ++i) profile.push_back({op::Point, next(), next() / 4.0f, 0});
+        WriteProfile(profile);
+        TPolyRadiusProfile loaded;
+        LoadPolyRadiusProfile(Body(true), false, loaded);
+        ASSERT_EQ(loaded.Position.size(), static_cast<size_t>(points));
+        for (float t = -5.0f; t <= 105.0f; t += 0.37f)
+            EXPECT_EQ(ProfileRadiusAt(loaded, t), RadiusByTheRule(loaded.Position, loaded.Radius, t)) << round << " " << t;
+    }
+}
+
 // Beyond the profile's last point the concave body is 0 deep and the convex one M deep;
 // inside, the mould is r deep on the axis and the turned part's highest line M - r.
 TEST_F(PolyRadiusProjectionTest, DepthOfBothBodiesOnBothAxes) {

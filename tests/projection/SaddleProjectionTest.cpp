@@ -156,6 +156,17 @@ TEST_F(SaddleProjectionTest, ToolCorrectionAndNegativeRadii) {
     }
 }
 
+// The shading's colours span P + S when both segments are troughs or both bars, else the
+// larger of the two estimates (P across segment 2 with segment 1's axis depth, S across
+// segment 1 with segment 2's).
+TEST_F(SaddleProjectionTest, ShadingRangeFromTheTwoEstimates) {
+    struct Case {
+        float h1, h2, range;
+    } cases[] = {{-6.0f, -4.0f, 10.0f}, {5.0f, -4.0f, 9.0f}, {5.0f, 3.0f, 16.0f}, {-6.0f, 0.0f, 6.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(SaddleShadingRange(Saddle(c.h1, 40.0f, c.h2, 30.0f)), c.range, 1e-4f) << c.h1 << " " << c.h2;
+}
+
 TEST_F(SaddleProjectionTest, PictureLettersFollowTheHeights) {
     struct Case {
         float h1, h2;
