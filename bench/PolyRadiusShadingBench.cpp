@@ -1,11 +1,10 @@
-// Shading a plate of 1000 x 800 pixels by the depth of two curved kinds of the projection
-// workspace (goal under 0.2 s each):
-//   Shade/Saddle       ShadeSaddlePlate: a trough along X (radius 60, 20 deep) crossed by a
-//                      bar along Y (radius 70, 15 high) over the plate 0..100 x 0..100
-//   Shade/PolyRadius   ShadePolyRadiusPlate: a concave body along X at Y 50 whose profile of
-//                      2000 points waves between the radii 10 and 45
+// Shading a plate of 1000 x 800 pixels by the depth of the poly-radius kind of the
+// projection workspace (goal under 0.2 s):
+//   Shade/PolyRadius   ShadePolyRadiusPlate: a concave body along X at Y 50 over the plate
+//                      0..100 x 0..100 whose profile of 2000 points waves between the radii
+//                      10 and 45
 //
-//   bench_CurvedKindShadingBench --benchmark_counters_tabular=true
+//   bench_PolyRadiusShadingBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,7 +19,6 @@
 #include "core/VectorRecords.h"
 #include "projection/PolyRadiusProjection.h"
 #include "projection/ProjectionPathServices.h"
-#include "projection/SaddleProjection.h"
 
 namespace {
 
@@ -36,21 +34,6 @@ TPanelRect ShadedPlate() {
     plate.YTop = 16;
     plate.YBottom = static_cast<int16_t>(plate.YTop + kShadeHeight - 1);
     return plate;
-}
-
-void BM_ShadeSaddle(benchmark::State& state) {
-    OffScreenGuard screen(1024, 832);
-    PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 100.0f};
-    TProjectionRecord record{};
-    record.SaddlePosition1 = 50.0f;
-    record.SaddleRadius1 = 60.0f;
-    record.SaddleHeight1 = 20.0f;
-    record.SaddlePosition2 = 50.0f;
-    record.SaddleRadius2 = 70.0f;
-    record.SaddleHeight2 = -15.0f;
-    const TPanelRect plate = ShadedPlate();
-    for (auto _ : state) ShadeSaddlePlate(record, plate);
-    state.counters["pixels"] = static_cast<double>(kShadeWidth) * kShadeHeight;
 }
 
 void BM_ShadePolyRadius(benchmark::State& state) {
@@ -72,11 +55,7 @@ void BM_ShadePolyRadius(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(kShadeWidth) * kShadeHeight;
 }
 
-// The shading rows are named by the kind: "Shade/Saddle", "Shade/PolyRadius".
-const auto* const kShadeSaddle = benchmark::RegisterBenchmark("Shade/Saddle", BM_ShadeSaddle)
-                                     ->Unit(benchmark::kMillisecond)
-                                     ->UseRealTime()
-                                     ->Iterations(3);
+// The shading row is named by the kind: "Shade/PolyRadius".
 const auto* const kShadePolyRadius = benchmark::RegisterBenchmark("Shade/PolyRadius", BM_ShadePolyRadius)
                                          ->Unit(benchmark::kMillisecond)
                                          ->UseRealTime()
