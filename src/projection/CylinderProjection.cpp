@@ -20,6 +20,7 @@
 #include "projection/FlankProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionRecordFiles.h"
+#include "projection/SegmentSection.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
@@ -40,12 +41,6 @@ constexpr uint16_t kChordPattern = 0x7777;
 constexpr uint32_t kWrapBlock = 5000;
 constexpr uint32_t kWrapBuffer = 500;
 constexpr float kWrapClosest = 0.005f;
-constexpr int kSectionPoints = 512;
-
-float HalfChord(float r, float h) {
-    const float a = std::fabs(h);
-    return std::sqrt(std::max(r * r - (r - a) * (r - a), 0.0f));
-}
 
 void WorldLine(float x1, float y1, float x2, float y2) {
     int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
@@ -59,7 +54,7 @@ void WorldLine(float x1, float y1, float x2, float y2) {
 void DrawCylinderGuideLines(const TProjectionRecord& record) {
     const float r = record.CylinderRadius;
     if (r <= 0.0f) return;
-    const float m = HalfChord(r, record.CylinderHeight);
+    const float m = SegmentHalfChord(r, record.CylinderHeight);
     const float p = record.AxisPosition;
     const TWorldRect& plate = PlateRect;
     SetDrawMode(platform::R2_XORPEN, kGuideColour);
@@ -78,79 +73,13 @@ void DrawCylinderGuideLines(const TProjectionRecord& record) {
     SetCopyMode();
 }
 
-namespace {
-
-// The cross-section of the material in the panel across the axis: the side panel (depth to
-// the left of its right edge) for an X axis, the top panel (depth below its top edge) for a
-// Y axis.
-void DrawCylinderSection(const TProjectionRecord& record, const TPanelRect& p, bool side) {
-    SetCopyMode();
-    SetFillStyle(1, PlateColour);
-    SetPenColourNumber(PlateColour);
-    DrawRectangle(p.X1, p.YTop, p.X2, p.YBottom);
-    const float r = record.CylinderRadius;
-    const float h = record.CylinderHeight;
-    const float m = HalfChord(r, h);
-    const float s = ViewScaleX;
-    const bool concave = h > 0.0f;
-    const float alpha = ClampedArcSin(m / r);
-    const float outside = concave ? 0.0f : std::fabs(h);  // depth beyond the chord
-    platform::Point points[kSectionPoints];
-    int count = 0;
-    auto add = [&](int x, int y) {
-        if (count < kSectionPoints) points[count++] = platform::Point{x, y};
-    };
-    if (side) {
-        int16_t sx = 0, top = 0, bottom = 0;
-        WorldToScreen(0.0f, record.AxisPosition + m, sx, top);
-        WorldToScreen(0.0f, record.AxisPosition - m, sx, bottom);
-        const int xOut = p.X2 - static_cast<int>(std::nearbyint(outside * s));
-        add(p.X1, p.YTop);
-        add(xOut, p.YTop);
-        add(xOut, top);
-        const float start = concave ? -std::numbers::pi_v<float> + alpha : -alpha;
-        AppendArcPoints(static_cast<int16_t>(xOut), top, points, count, kSectionPoints, ViewScaleY / s,
-                        concave ? -2.0f * alpha : 2.0f * alpha, start, r);
-        add(xOut, bottom);
-        add(xOut, p.YBottom);
-        add(p.X1, p.YBottom);
-    } else {
-        int16_t left = 0, right = 0, sy = 0;
-        WorldToScreen(record.AxisPosition - m, 0.0f, left, sy);
-        WorldToScreen(record.AxisPosition + m, 0.0f, right, sy);
-        const int yOut = p.YTop + static_cast<int>(std::nearbyint(outside * s));
-        add(p.X1, p.YBottom);
-        add(p.X1, yOut);
-        add(left, yOut);
-        const float start = concave ? std::numbers::pi_v<float> / 2.0f + alpha : -std::numbers::pi_v<float> / 2.0f - alpha;
-        AppendArcPoints(left, static_cast<int16_t>(yOut), points, count, kSectionPoints, 1.0f,
-                        concave ? -2.0f * alpha : 2.0f * alpha, start, r);
-        add(right, yOut);
-        add(p.X2, yOut);
-        add(p.X2, p.YBottom);
-    }
-    // The clip puts the origin at the panel's corner.
-    for (int i = 0; i < count; ++i) {
-        points[i].x -= p.X1;
-        points[i].y -= p.YTop;
-    }
-    SetPanelClip(p);
-    SetFillStyle(3, kGuideColour);
-    SetPenColourNumber(kGuideColour);
-    DrawPolygon(count, points);
-    ClearPanelClip();
-    SetFillStyle(1, PlateColour);
-}
-
-}  // namespace
-
 void DrawCylinderPanels(const TProjectionRecord& record, const TCylinderKindState& state) {
     if (record.CylinderRadius <= 0.0f) return;
     if (record.AxisIsX == 1) {
-        DrawCylinderSection(record, state.SidePanel, true);
+        DrawSegmentSection(state.SidePanel, true, record.AxisPosition, record.CylinderRadius, record.CylinderHeight);
         ClearTopSectionPanel(state.TopPanel);
     } else {
-        DrawCylinderSection(record, state.TopPanel, false);
+        DrawSegmentSection(state.TopPanel, false, record.AxisPosition, record.CylinderRadius, record.CylinderHeight);
         ClearSideSectionPanel(state.SidePanel);
     }
 }

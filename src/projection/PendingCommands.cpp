@@ -5,9 +5,6 @@
 namespace zevo {
 
 void RunMultiPlaneProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunMultiPlaneProjection"); }
-void RunSaddleProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSaddleProjection"); }
-void RunEllipseProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunEllipseProjection"); }
-void RunPolyRadiusProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRadiusProjection"); }
 void RunPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolylineProjection"); }
 void RunCrossedPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunCrossedPolylineProjection"); }
 void RunSupportPointProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSupportPointProjection"); }

@@ -10,12 +10,6 @@ namespace zevo {
 
 // 9932
 void RunMultiPlaneProjection(TProjectionRecord& record);
-// 9935
-void RunSaddleProjection(TProjectionRecord& record);
-// 9936
-void RunEllipseProjection(TProjectionRecord& record);
-// 9939
-void RunPolyRadiusProjection(TProjectionRecord& record);
 // 9938
 void RunPolylineProjection(TProjectionRecord& record);
 // 9940

@@ -40,10 +40,11 @@ inline constexpr int16_t kScaleFileMark = 440;
 inline constexpr int16_t kScaleStateOffset = 9;  // in section 4
 inline constexpr int16_t kScaleFolderSection = 11;
 inline constexpr uint16_t kMsgScaleFileRefused = 2042;
-// The side-menu blocks of the ruler, the dial and the label editor.
-inline constexpr int16_t kScaleRulerMenuBlock = 36;
-inline constexpr int16_t kScaleDialMenuBlock = 37;
-inline constexpr int16_t kScaleLabelMenuBlock = 38;
+// The side-menu blocks of the ruler, the dial and the label editor (blocks 32 to 43 belong to
+// the surface kinds of the projection workspace).
+inline constexpr int16_t kScaleRulerMenuBlock = 51;
+inline constexpr int16_t kScaleDialMenuBlock = 52;
+inline constexpr int16_t kScaleLabelMenuBlock = 53;
 
 // ---- Module state ------------------------------------------------------------------------
 

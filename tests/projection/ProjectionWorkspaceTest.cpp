@@ -132,10 +132,11 @@ TEST_F(ProjectionWorkspaceTest, CommandsReachTheirKindsWithTheirBlocksAndTheWork
         std::vector<std::string> standIns;
     };
     const Case cases[] = {
-        {"poly-radius: block 39, then back to 31", {9939, 9998}, {31, 31}, {"RunPolyRadiusProjection"}},
+        {"poly-radius: block 39, then back to 31", {9939, 9998, 9998}, {31, 39, 31}, {}},
         {"polyline kind in its block", {9938, 9998}, {31, 31}, {"RunPolylineProjection"}},
-        {"kinds of the other surfaces", {9932, 9935, 9936, 9999}, {31, 31, 31, 31},
-         {"RunMultiPlaneProjection", "RunSaddleProjection", "RunEllipseProjection"}},
+        {"saddle and ellipse in their blocks", {9935, 9998, 9936, 9998, 9998}, {31, 35, 31, 36, 31}, {}},
+        {"kinds of the other surfaces", {9932, 9940, 9941, 9999}, {31, 31, 31, 31},
+         {"RunMultiPlaneProjection", "RunCrossedPolylineProjection", "RunSupportPointProjection"}},
         {"the plane kind left with 9998 returns to the workspace", {9933, 9998, 9900, 9998}, {31, 33, 31, 31}, {}},
         {"tilt; multi-axis output needs the relief flag", {8729, 8850, 9998}, {31, 31, 31}, {"EditTiltSettings"}},
     };
@@ -154,12 +155,11 @@ TEST_F(ProjectionWorkspaceTest, CommandsReachTheirKindsWithTheirBlocksAndTheWork
 }
 
 TEST_F(ProjectionWorkspaceTest, PolyRadiusRunsInBlock39NeverInTheCylinderBlock) {
-    g_commands = {9939, 9998};
-    script::PushBoxAnswer(platform::IDOK);
+    g_commands = {9939, 9998, 9998};
     RunProjectionWorkspace(31);
     // The entry block, 39 for the kind, the entry block again: never 34 (the cylinder).
     EXPECT_EQ(g_selected, (std::vector<int16_t>{31, 39, 31}));
-    EXPECT_EQ(g_standIns, std::vector<std::string>{"RunPolyRadiusProjection"});
+    EXPECT_TRUE(g_standIns.empty());
 }
 
 TEST_F(ProjectionWorkspaceTest, LeavingEmptiesTheBufferAndSetsThePathLayerFlag) {

@@ -1,0 +1,379 @@
+#include "projection/PolyRadiusProjection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/Colours.h"
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/ProgramState.h"
+#include "core/RecordFiles.h"
+#include "core/ScreenPixels.h"
+#include "core/VectorChannels.h"
+#include "core/VectorFileServices.h"
+#include "projection/ProjectionCommands.h"
+#include "projection/ProjectionPathServices.h"
+#include "projection/SegmentSection.h"
+#include "reliefmodel/ProfileTables.h"
+#include "ui/Questions.h"
+#include "ui/StatusLine.h"
+#include "ui/VectorDrawing.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr int16_t kMsgAxisPosition = 250;
+constexpr float kPositionLimit = 9999.0f;
+constexpr float kLeastStep = 0.0001f;
+constexpr uint16_t kOutlineColour = 12;
+constexpr int kMostPanelPoints = 3000;
+
+std::string ProfileFile() { return WorkFilePath(kProjectionPathFile); }
+
+}  // namespace
+
+// ---- Profile and surface ------------------------------------------------------------------
+
+void LoadPolyRadiusProfile(const TProjectionRecord& record, bool toolCorrection, TPolyRadiusProfile& profile) {
+    profile = TPolyRadiusProfile{};
+    const std::string file = ProfileFile();
+    if (!FileOrMatchExists(file)) return;
+    TExtentsPair2D bounds{};
+    GetFileBoundsPair2DBuffered(file, true, bounds);
+    std::vector<TVectorRecord> records;
+    RecordReader reader(sizeof(TVectorRecord), static_cast<size_t>(kPolyRadiusMostPoints));
+    if (reader.Open(file)) {
+        TVectorRecord r{};
+        while (records.size() < static_cast<size_t>(kPolyRadiusMostPoints) && reader.Next(&r)) records.push_back(r);
+    }
+    TPolylineExtents extents;
+    extents.MinX = bounds.Min.X;
+    extents.MinY = bounds.Min.Y;
+    extents.MaxX = bounds.Max.X;
+    extents.MaxY = bounds.Max.Y;
+    int32_t count = static_cast<int32_t>(records.size());
+    if (toolCorrection) {
+        const float ball = record.ToolRadius;
+        // A positive distance moves a profile running towards larger positions outwards.
+        OffsetLoadedPolyline(records, count, extents, record.PolyRadiusConcave != 0 ? -ball : ball);
+    }
+    count = std::clamp<int32_t>(count, 0, static_cast<int32_t>(records.size()));
+    profile.Position.reserve(static_cast<size_t>(count));
+    profile.Radius.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const TVectorRecord& r = records[static_cast<size_t>(i)];
+        const float position = r.X, radius = r.Y;  // read by value: the record is packed
+        profile.Position.push_back(position);
+        profile.Radius.push_back(std::max(radius, 0.0f));
+    }
+    // Radii below 0 became 0: so does a largest one below 0.
+    profile.Largest = count > 0 ? std::max(extents.MaxY, 0.0f) : 0.0f;
+    profile.Smallest = count > 0 ? extents.MinY : 0.0f;
+    // The first index from 1 on whose position reaches t is the first whose running largest
+    // position reaches it: the running largest grows, so it can be searched by halves.
+    if (count > 2) {
+        profile.Reach.assign(static_cast<size_t>(count - 1), 0.0f);
+        float reach = profile.Position[1];
+        for (size_t k = 1; k + 1 < static_cast<size_t>(count); ++k) {
+            reach = std::max(reach, profile.Position[k]);
+            profile.Reach[k] = reach;
+        }
+    }
+}
+
+float ProfileRadiusAt(const TPolyRadiusProfile& profile, float t) {
+    const size_t points = profile.Position.size();
+    // No line to interpolate on: radius 0 everywhere.
+    if (points < 2) return 0.0f;
+    const size_t n = points - 1;
+    size_t j = n;
+    if (n > 1) {
+        const auto begin = profile.Reach.begin() + 1;
+        const auto found = std::lower_bound(begin, profile.Reach.end(), t);
+        if (found != profile.Reach.end()) j = static_cast<size_t>(found - profile.Reach.begin());
+    }
+    const float x0 = profile.Position[j - 1], x1 = profile.Position[j];
+    const float y0 = profile.Radius[j - 1], y1 = profile.Radius[j];
+    float d = t - x0;
+    if (d < kLeastStep) d = kLeastStep;
+    float e = x1 - x0;
+    if (e < d) e = d;
+    if (x1 < t) return 0.0f;
+    return y0 + (y1 - y0) / e * d;
+}
+
+void SetUpPolyRadiusSurface(const TProjectionRecord& record, bool toolCorrection, TPolyRadiusSurface& surface) {
+    surface.AxisIsX = record.AxisIsX == 1;
+    surface.AxisPosition = record.AxisPosition;
+    surface.Concave = record.PolyRadiusConcave != 0;
+    LoadPolyRadiusProfile(record, toolCorrection, surface.Profile);
+}
+
+namespace {
+
+// The depth at the across-axis distance u where the radius is r.
+float DepthAcross(const TPolyRadiusSurface& s, float r, float u) {
+    const float m = s.Profile.Largest;
+    const bool inside = std::fabs(u) < r;
+    if (s.Concave) {
+        if (!inside) return 0.0f;
+        const float depth = std::sqrt(r * r - u * u);
+        return std::isnan(depth) ? 0.0f : depth;
+    }
+    const float d = inside ? m - std::sqrt(r * r - u * u) : m;
+    return std::min(d, m);
+}
+
+}  // namespace
+
+float PolyRadiusDepth(const TPolyRadiusSurface& s, float x, float y) {
+    const float t = s.AxisIsX ? x : y;
+    const float u = (s.AxisIsX ? y : x) - s.AxisPosition;
+    return DepthAcross(s, ProfileRadiusAt(s.Profile, t), u);
+}
+
+// ---- Project command ----------------------------------------------------------------------
+
+TCurvedKind PolyRadiusKind(TProjectionRecord& record, TPolyRadiusSurface& surface) {
+    TCurvedKind kind;
+    kind.FunctionCode = kPolyRadiusFunctionCode;
+    kind.Depth = [&surface](float x, float y) { return PolyRadiusDepth(surface, x, y); };
+    // The profile stays loaded from here until the command's last projection has ended.
+    kind.SetUp = [&record, &surface](bool toolCorrection) { SetUpPolyRadiusSurface(record, toolCorrection, surface); };
+    kind.Step = [&record] { return record.AxisIsX == 1 ? +record.StepY : +record.StepX; };
+    kind.BlockRecords = 300;
+    kind.PresentOnlyAboveHeader = false;
+    kind.ToolOptionRow = false;
+    return kind;
+}
+
+void ProjectOntoPolyRadius(TProjectionRecord& record, bool again) {
+    TPolyRadiusSurface surface;
+    const TCurvedKind kind = PolyRadiusKind(record, surface);
+    RunCurvedKindProjection(record, again, kind);
+}
+
+// ---- Display ------------------------------------------------------------------------------
+
+const char* PolyRadiusKindPicture(const TProjectionRecord& record) {
+    const bool concave = record.PolyRadiusConcave == 1;
+    if (record.AxisIsX == 1) return concave ? "ProjBPolyRXV" : "ProjBPolyRXE";
+    return concave ? "ProjBPolyRYV" : "ProjBPolyRYE";
+}
+
+void DrawPolyRadiusOutline(const TProjectionRecord& record) {
+    TPolyRadiusProfile profile;
+    LoadPolyRadiusProfile(record, false, profile);
+    const size_t points = profile.Position.size();
+    if (points == 0) return;
+    const bool axisX = record.AxisIsX == 1;
+    const float axis = record.AxisPosition;
+    // Drawn and erased alike in exclusive-or mode, so that an erased outline leaves the plate
+    // as it was.
+    SetDrawMode(platform::R2_XORPEN, kOutlineColour);
+    SetLineStyle(0, 0xFFFF, 1);
+    for (const float side : {1.0f, -1.0f}) {
+        for (size_t i = 0; i < points; ++i) {
+            const float a = profile.Position[i], r = axis + side * profile.Radius[i];
+            const float x = axisX ? a : r, y = axisX ? r : a;
+            if (i == 0)
+                MoveToWorld(x, y);
+            else
+                LineToWorld(x, y);
+        }
+    }
+    SetCopyMode();
+}
+
+namespace {
+
+// The profile in the panel along the axis: each point M - radius from the panel's outer
+// edge; the polygon is closed along the inner edge.
+void DrawProfilePanel(const TPolyRadiusProfile& profile, const TPanelRect& p, bool top) {
+    SetCopyMode();
+    SetFillStyle(1, PlateColour);
+    SetPenColourNumber(PlateColour);
+    DrawRectangle(p.X1, p.YTop, p.X2, p.YBottom);
+    const size_t points = std::min(profile.Position.size(), static_cast<size_t>(kMostPanelPoints));
+    if (points < 2) return;
+    const float s = ViewScaleX;
+    const float m = profile.Largest;
+    std::vector<platform::Point> polygon;
+    polygon.reserve(points + 2);
+    for (size_t i = 0; i < points; ++i) {
+        const int depth = static_cast<int>(std::nearbyint((m - profile.Radius[i]) * s));
+        int16_t sx = 0, sy = 0;
+        WorldToScreen(top ? profile.Position[i] : 0.0f, top ? 0.0f : profile.Position[i], sx, sy);
+        if (top)
+            polygon.push_back({sx, p.YTop + depth});
+        else
+            polygon.push_back({p.X2 - depth, sy});
+        // A point past the panel's far end ends the polygon.
+        if (top ? sx > p.X2 : sy < p.YTop) break;
+    }
+    const platform::Point first = polygon.front(), last = polygon.back();
+    if (top) {
+        polygon.push_back({last.x, p.YBottom});
+        polygon.push_back({first.x, p.YBottom});
+    } else {
+        polygon.push_back({p.X1, last.y});
+        polygon.push_back({p.X1, first.y});
+    }
+    // The clip puts the origin at the panel's corner.
+    for (platform::Point& q : polygon) {
+        q.x -= p.X1;
+        q.y -= p.YTop;
+    }
+    SetPanelClip(p);
+    SetFillStyle(3, kOutlineColour);
+    SetPenColourNumber(kOutlineColour);
+    DrawPolygon(static_cast<int>(polygon.size()), polygon.data());
+    ClearPanelClip();
+    SetFillStyle(1, PlateColour);
+}
+
+}  // namespace
+
+void DrawPolyRadiusPanels(const TProjectionRecord& record, const TPolyRadiusKindState& state) {
+    TPolyRadiusProfile profile;
+    LoadPolyRadiusProfile(record, false, profile);
+    const bool axisX = record.AxisIsX == 1;
+    const float m = profile.Largest;
+    const bool concave = record.PolyRadiusConcave != 0;
+    DrawProfilePanel(profile, axisX ? state.TopPanel : state.SidePanel, axisX);
+    DrawSegmentSection(axisX ? state.SidePanel : state.TopPanel, axisX, record.AxisPosition, m, concave ? m : -m);
+}
+
+void ShadePolyRadiusPlate(const TProjectionRecord& record, const TPanelRect& p) {
+    TPolyRadiusSurface surface;
+    SetUpPolyRadiusSurface(record, false, surface);
+    float scale = 1.0f;
+    ComputeHeightColourScale(true, scale, surface.Profile.Largest, surface.Profile.Smallest);
+    SetCopyMode();
+    const TWorldRect& plate = PlateRect;
+    const float spanX = static_cast<float>(p.X2 - p.X1), spanY = static_cast<float>(p.YBottom - p.YTop);
+    auto worldX = [&](int x) {
+        const float fx = spanX != 0.0f ? static_cast<float>(x - p.X1) / spanX : 0.0f;
+        return plate.X1 + fx * (plate.X2 - plate.X1);
+    };
+    // Along an X axis the radius belongs to a column: each is looked up once.
+    std::vector<float> columnRadius;
+    if (surface.AxisIsX) {
+        columnRadius.resize(static_cast<size_t>(std::max(p.X2 - p.X1 + 1, 0)));
+        for (size_t i = 0; i < columnRadius.size(); ++i)
+            columnRadius[i] = ProfileRadiusAt(surface.Profile, worldX(p.X1 + static_cast<int>(i)));
+    }
+    auto colourOf = [&](float depth) {
+        return static_cast<uint16_t>(NumPaletteColours - static_cast<int>(std::nearbyint(depth * scale)));
+    };
+    for (int y = p.YTop; y <= p.YBottom; ++y) {
+        const float fy = spanY != 0.0f ? static_cast<float>(p.YBottom - y) / spanY : 0.0f;
+        const float wy = plate.Y1 + fy * (plate.Y2 - plate.Y1);
+        const float rowRadius = surface.AxisIsX ? 0.0f : ProfileRadiusAt(surface.Profile, wy);
+        // Runs of one colour along the row are drawn as one line.
+        int runStart = p.X1;
+        uint16_t runColour = 0;
+        for (int x = p.X1; x <= p.X2 + 1; ++x) {
+            uint16_t colour = runColour;
+            if (x <= p.X2) {
+                const float depth =
+                    surface.AxisIsX
+                        ? DepthAcross(surface, columnRadius[static_cast<size_t>(x - p.X1)], wy - surface.AxisPosition)
+                        : DepthAcross(surface, rowRadius, worldX(x) - surface.AxisPosition);
+                colour = colourOf(depth);
+            }
+            if (x == p.X1) {
+                runColour = colour;
+            } else if (x > p.X2 || colour != runColour) {
+                SetPenColourNumber(runColour);
+                DrawLine(runStart, y, x, y);
+                runStart = x;
+                runColour = colour;
+            }
+        }
+        if (PollRedrawAbort()) break;
+    }
+}
+
+// ---- Loop ---------------------------------------------------------------------------------
+
+namespace {
+
+void DrawPolyRadiusDisplay(const TProjectionRecord& record, const TPolyRadiusKindState& state) {
+    DrawPolyRadiusOutline(record);
+    DrawPolyRadiusPanels(record, state);
+}
+
+void LayOutPolyRadiusDisplay(TProjectionRecord& record, TPolyRadiusKindState& state) {
+    LayoutProjectionDisplay(state.Plate, state.TopPanel, state.SidePanel);
+    RedrawProjectionSources(record.SourceMode);
+    DrawPolyRadiusDisplay(record, state);
+}
+
+void ShowPolyRadiusCaptions(const TProjectionRecord& record) {
+    ProjectionMenuSuffixHook(2, FormatNumber(8, 3, record.AxisPosition));
+    ProjectionMenuSuffixHook(3, record.PolyRadiusConcave == 1 ? "   +" : "   -");
+    ProjectionMenuSuffixHook(4, record.AxisIsX == 1 ? "   X" : "   Y");
+}
+
+void EditPolyRadiusAxisPosition(TProjectionRecord& record, TPolyRadiusKindState& state) {
+    float position = record.AxisPosition;
+    if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kPositionLimit, -kPositionLimit))
+        return;
+    position = std::clamp(position, -kPositionLimit, kPositionLimit);
+    if (position == record.AxisPosition) return;
+    DrawPolyRadiusOutline(record);
+    record.AxisPosition = position;
+    DrawPolyRadiusDisplay(record, state);
+}
+
+}  // namespace
+
+void RunPolyRadiusCommand(TProjectionRecord& record, uint16_t code, TPolyRadiusKindState& state) {
+    switch (code) {
+        case 1092: ProjectionSettingsMenuHook(); break;
+        case 1101:
+        case 1105:
+        case 1106:
+        case 1107: LayOutPolyRadiusDisplay(record, state); break;
+        case 8717:
+        case 8726:
+            ShadePolyRadiusPlate(record, state.Plate);
+            RedrawProjectionSources(record.SourceMode);
+            DrawPolyRadiusOutline(record);
+            break;
+        case 8718:
+        case 8725: ProjectOntoPolyRadius(record, false); break;
+        case 8719: ProjectOntoPolyRadius(record, true); break;
+        case 8721:
+            DrawPolyRadiusOutline(record);
+            record.AxisIsX ^= 1;
+            DrawPolyRadiusDisplay(record, state);
+            break;
+        case 8722: EditPolyRadiusAxisPosition(record, state); break;
+        case 8727:
+            record.PolyRadiusConcave ^= 1;
+            DrawPolyRadiusPanels(record, state);
+            break;
+        case 8761:
+            DrawPolyRadiusOutline(record);
+            StoreProjectProfileByName(ProfileFile());
+            LayOutPolyRadiusDisplay(record, state);
+            break;
+        case 8799: ShowProjectedPreview(); break;
+        default: break;
+    }
+}
+
+void RunPolyRadiusProjection(TProjectionRecord& record) {
+    TPolyRadiusKindState state;
+    RunSurfaceKindLoop(
+        record, [&] { LayOutPolyRadiusDisplay(record, state); }, [&] { return PolyRadiusKindPicture(record); },
+        [&] { ShowPolyRadiusCaptions(record); }, [&](uint16_t code) { RunPolyRadiusCommand(record, code, state); });
+}
+
+}  // namespace zevo

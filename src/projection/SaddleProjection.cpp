@@ -1,0 +1,311 @@
+#include "projection/SaddleProjection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/Messages.h"
+#include "core/NumberFormat.h"
+#include "core/ProgramState.h"
+#include "core/ScreenPixels.h"
+#include "projection/CircularSegmentDialog.h"
+#include "projection/FlankProjection.h"
+#include "projection/ProjectionCommands.h"
+#include "projection/SegmentSection.h"
+#include "ui/StatusLine.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr int16_t kMsgLimitExceeded = 27;
+constexpr int16_t kMsgAxisPosition = 250;
+constexpr int16_t kMsgHeight = 251;
+constexpr float kPositionLimit = 9999.0f;
+constexpr float kOutsideRadius = -9999.999f;
+constexpr float kHeightMargin = 0.01f;
+constexpr uint32_t kSaddleBlockRecords = 500;
+constexpr uint16_t kGuideColour = 12;
+constexpr uint16_t kAxisPattern = 0xF18F;
+constexpr uint16_t kChordPattern = 0x7777;
+
+void WorldLine(float x1, float y1, float x2, float y2) {
+    int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+    WorldToScreen(x1, y1, sx1, sy1);
+    WorldToScreen(x2, y2, sx2, sy2);
+    DrawLine(sx1, sy1, sx2, sy2);
+}
+
+float CorrectedRadius(float r, float h, float ball, bool toolCorrection, bool& negative) {
+    if (toolCorrection) r += h > 0.0f ? -ball : ball;
+    if (r < 0.0f) {
+        negative = true;
+        return 0.0f;
+    }
+    return r;
+}
+
+}  // namespace
+
+// ---- Surface ------------------------------------------------------------------------------
+
+float SegmentDepth(float h, float r, float u) {
+    const float u2 = u * u, r2 = r * r;
+    if (h > 0.0f) {
+        const float s = u2 >= r2 ? kOutsideRadius : std::sqrt(r2 - u2);
+        const float c = r - h;
+        return s > c ? s - c : 0.0f;
+    }
+    const float d = u2 < r2 ? r - std::sqrt(r2 - u2) : r;
+    return std::min(d, std::fabs(h));
+}
+
+void SetUpSaddleSurface(const TProjectionRecord& record, bool toolCorrection, TSaddleSurface& surface) {
+    surface.Position1 = record.SaddlePosition1;
+    surface.Position2 = record.SaddlePosition2;
+    surface.Height1 = record.SaddleHeight1;
+    surface.Height2 = record.SaddleHeight2;
+    bool negative = false;
+    surface.Radius1 = CorrectedRadius(record.SaddleRadius1, surface.Height1, record.ToolRadius, toolCorrection, negative);
+    surface.Radius2 = CorrectedRadius(record.SaddleRadius2, surface.Height2, record.ToolRadius, toolCorrection, negative);
+    if (negative) ShowErrorMessage(kMsgLimitExceeded);
+}
+
+float SaddleDepth(const TSaddleSurface& s, float x, float y) {
+    return SegmentDepth(s.Height1, s.Radius1, y - s.Position1) + SegmentDepth(s.Height2, s.Radius2, x - s.Position2);
+}
+
+float SaddleShadingRange(const TProjectionRecord& record) {
+    const float h1 = record.SaddleHeight1, r1 = record.SaddleRadius1, p1 = record.SaddlePosition1;
+    const float h2 = record.SaddleHeight2, r2 = record.SaddleRadius2, p2 = record.SaddlePosition2;
+    const TWorldRect& plate = PlateRect;
+    const float d1 = SegmentDepth(h1, r1, 0.0f);
+    const float d2 = SegmentDepth(h2, r2, 0.0f);
+    float p = 0.0f, s = 0.0f;
+    for (const float u : {plate.X1 - p2, plate.X2 - p2, 0.0f}) p = std::max(p, std::fabs(d1 + SegmentDepth(h2, r2, u)));
+    for (const float v : {plate.Y1 - p1, plate.Y2 - p1, 0.0f}) s = std::max(s, std::fabs(d2 + SegmentDepth(h1, r1, v)));
+    const bool alike = (h1 > 0.0f && h2 > 0.0f) || (h1 < 0.0f && h2 < 0.0f);
+    return alike ? p + s : std::max(p, s);
+}
+
+// ---- Project command ----------------------------------------------------------------------
+
+TCurvedKind SaddleKind(TProjectionRecord& record, TSaddleSurface& surface) {
+    TCurvedKind kind;
+    kind.FunctionCode = kSaddleFunctionCode;
+    kind.Depth = [&surface](float x, float y) { return SaddleDepth(surface, x, y); };
+    kind.SetUp = [&record, &surface](bool toolCorrection) { SetUpSaddleSurface(record, toolCorrection, surface); };
+    kind.Step = [&record] { return (record.StepX + record.StepY) / 2.0f; };
+    kind.BlockRecords = kSaddleBlockRecords;
+    kind.PresentOnlyAboveHeader = true;
+    kind.ToolOptionRow = true;
+    return kind;
+}
+
+void ProjectOntoSaddle(TProjectionRecord& record, bool again) {
+    TSaddleSurface surface;
+    TCurvedKind kind = SaddleKind(record, surface);
+    const TCurvedKind plain = kind;
+    kind.ProjectOne = [&record, plain](const std::string& source, const std::string& target, float depth,
+                                       TCurvedRun& run) {
+        ProjectWithFlankCheck(source, target, depth, plain, record, run,
+                              [&record](const std::string& s, const std::string& t, const TToolRecord& tool) {
+                                  SaddleFlankSetUp(s, t, tool, record);
+                              });
+    };
+    RunCurvedKindProjection(record, again, kind);
+}
+
+// ---- Display ------------------------------------------------------------------------------
+
+std::string SaddleKindPicture(const TProjectionRecord& record) {
+    std::string name = "ProjBSattel";
+    name += record.SaddleHeight2 >= 0.0f ? 'V' : 'E';
+    name += record.SaddleHeight1 > 0.0f ? 'V' : 'E';
+    return name;
+}
+
+void DrawSaddleGuideLines(const TProjectionRecord& record) {
+    const float r1 = record.SaddleRadius1, r2 = record.SaddleRadius2;
+    if (!(r1 > 0.0f) || !(r2 > 0.0f)) return;
+    const float m1 = SegmentHalfChord(r1, record.SaddleHeight1);
+    const float m2 = SegmentHalfChord(r2, record.SaddleHeight2);
+    const float p1 = record.SaddlePosition1, p2 = record.SaddlePosition2;
+    const TWorldRect& plate = PlateRect;
+    auto alongX = [&](float y) { WorldLine(plate.X1, y, plate.X2, y); };
+    auto alongY = [&](float x) { WorldLine(x, plate.Y1, x, plate.Y2); };
+    SetDrawMode(platform::R2_XORPEN, kGuideColour);
+    SetLineStyle(4, kAxisPattern, 1);
+    alongX(p1);
+    alongY(p2);
+    SetLineStyle(4, kChordPattern, 1);
+    alongX(p1 - m1);
+    alongX(p1 + m1);
+    alongY(p2 - m2);
+    alongY(p2 + m2);
+    SetLineStyle(0, 0xFFFF, 1);
+    SetCopyMode();
+}
+
+void DrawSaddlePanels(const TProjectionRecord& record, const TSaddleKindState& state) {
+    if (!(record.SaddleRadius1 > 0.0f) || !(record.SaddleRadius2 > 0.0f)) return;
+    DrawSegmentSection(state.SidePanel, true, record.SaddlePosition1, record.SaddleRadius1, record.SaddleHeight1);
+    DrawSegmentSection(state.TopPanel, false, record.SaddlePosition2, record.SaddleRadius2, record.SaddleHeight2);
+}
+
+void ShadeSaddlePlate(const TProjectionRecord& record, const TPanelRect& p) {
+    TSaddleSurface surface;
+    SetUpSaddleSurface(record, false, surface);
+    float scale = 1.0f;
+    ComputeHeightColourScale(true, scale, SaddleShadingRange(record), 0.0f);
+    SetCopyMode();
+    const TWorldRect& plate = PlateRect;
+    const float spanX = static_cast<float>(p.X2 - p.X1), spanY = static_cast<float>(p.YBottom - p.YTop);
+    // The depth is a sum of a column's and a row's share: each is worked out once.
+    std::vector<float> columnDepth(static_cast<size_t>(std::max(p.X2 - p.X1 + 1, 0)));
+    for (size_t i = 0; i < columnDepth.size(); ++i) {
+        const float fx = spanX != 0.0f ? static_cast<float>(i) / spanX : 0.0f;
+        const float wx = plate.X1 + fx * (plate.X2 - plate.X1);
+        columnDepth[i] = SegmentDepth(surface.Height2, surface.Radius2, wx - surface.Position2);
+    }
+    auto colourOf = [&](float depth) {
+        return static_cast<uint16_t>(NumPaletteColours - static_cast<int>(std::nearbyint(depth * scale)));
+    };
+    for (int y = p.YTop; y <= p.YBottom; ++y) {
+        const float fy = spanY != 0.0f ? static_cast<float>(p.YBottom - y) / spanY : 0.0f;
+        const float wy = plate.Y1 + fy * (plate.Y2 - plate.Y1);
+        const float rowDepth = SegmentDepth(surface.Height1, surface.Radius1, wy - surface.Position1);
+        // Runs of one colour along the row are drawn as one line.
+        int runStart = p.X1;
+        uint16_t runColour = 0;
+        for (int x = p.X1; x <= p.X2 + 1; ++x) {
+            const uint16_t colour =
+                x <= p.X2 ? colourOf(rowDepth + columnDepth[static_cast<size_t>(x - p.X1)]) : runColour;
+            if (x == p.X1) {
+                runColour = colour;
+            } else if (x > p.X2 || colour != runColour) {
+                SetPenColourNumber(runColour);
+                DrawLine(runStart, y, x, y);
+                runStart = x;
+                runColour = colour;
+            }
+        }
+    }
+}
+
+namespace {
+
+void LayOutSaddleDisplay(TProjectionRecord& record, TSaddleKindState& state) {
+    LayoutProjectionDisplay(state.Plate, state.TopPanel, state.SidePanel);
+    RedrawProjectionSources(record.SourceMode);
+    DrawSaddleGuideLines(record);
+    DrawSaddlePanels(record, state);
+}
+
+void ShowSaddleCaptions(const TProjectionRecord& record) {
+    ProjectionMenuSuffixHook(1, FormatNumber(8, 3, record.SaddlePosition1));
+    ProjectionMenuSuffixHook(2, FormatNumber(8, 3, record.SaddleRadius1));
+    ProjectionMenuSuffixHook(4, FormatNumber(8, 3, record.SaddlePosition2));
+    ProjectionMenuSuffixHook(5, FormatNumber(8, 3, record.SaddleRadius2));
+}
+
+// A change of the surface: the old guide lines are erased, the new ones and the panels drawn.
+template <class F>
+void ChangeSaddle(TProjectionRecord& record, TSaddleKindState& state, F change) {
+    DrawSaddleGuideLines(record);
+    change();
+    DrawSaddleGuideLines(record);
+    DrawSaddlePanels(record, state);
+}
+
+// The record is packed: each segment's values are copied out and written back.
+void EditSaddlePosition(TProjectionRecord& record, TSaddleKindState& state, int segment) {
+    const float before = segment == 1 ? record.SaddlePosition1 : record.SaddlePosition2;
+    float position = before;
+    if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kPositionLimit, -kPositionLimit))
+        return;
+    position = std::clamp(position, -kPositionLimit, kPositionLimit);
+    if (position == before) return;
+    ChangeSaddle(record, state, [&] {
+        if (segment == 1)
+            record.SaddlePosition1 = position;
+        else
+            record.SaddlePosition2 = position;
+    });
+}
+
+void EditSaddleHeight(TProjectionRecord& record, TSaddleKindState& state, int segment) {
+    const float radius = segment == 1 ? record.SaddleRadius1 : record.SaddleRadius2;
+    const float before = segment == 1 ? record.SaddleHeight1 : record.SaddleHeight2;
+    float height = before;
+    if (!InputFloatStatusLine(GetMessageText(kMsgHeight, -60), height, 3, radius - kHeightMargin,
+                              kHeightMargin - radius))
+        return;
+    height = std::clamp(height, kHeightMargin - radius, std::max(kHeightMargin - radius, radius - kHeightMargin));
+    if (height == before) return;
+    ChangeSaddle(record, state, [&] {
+        if (segment == 1)
+            record.SaddleHeight1 = height;
+        else
+            record.SaddleHeight2 = height;
+    });
+}
+
+void EditSaddleSegment(TProjectionRecord& record, TSaddleKindState& state, int segment) {
+    DrawSaddleGuideLines(record);
+    float radius = segment == 1 ? record.SaddleRadius1 : record.SaddleRadius2;
+    float height = segment == 1 ? record.SaddleHeight1 : record.SaddleHeight2;
+    float extra = -1.0f;
+    if (EditCircularSegment(radius, height, extra)) {
+        if (segment == 1) {
+            record.SaddleRadius1 = radius;
+            record.SaddleHeight1 = height;
+        } else {
+            record.SaddleRadius2 = radius;
+            record.SaddleHeight2 = height;
+        }
+    }
+    DrawSaddleGuideLines(record);
+    DrawSaddlePanels(record, state);
+}
+
+}  // namespace
+
+void RunSaddleCommand(TProjectionRecord& record, uint16_t code, TSaddleKindState& state) {
+    switch (code) {
+        case 1092: ProjectionSettingsMenuHook(); break;
+        case 1101:
+        case 1105:
+        case 1106:
+        case 1107: LayOutSaddleDisplay(record, state); break;
+        case 8717:
+        case 8737:
+            ShadeSaddlePlate(record, state.Plate);
+            RedrawProjectionSources(record.SourceMode);
+            // The shading covered the guide lines: drawn again so that the next change, which
+            // erases them by drawing them once more, leaves none behind.
+            DrawSaddleGuideLines(record);
+            break;
+        case 8725: ProjectOntoSaddle(record, false); break;
+        case 8719: ProjectOntoSaddle(record, true); break;
+        case 8731: EditSaddlePosition(record, state, 1); break;
+        case 8732: EditSaddleHeight(record, state, 1); break;
+        case 8733: EditSaddleSegment(record, state, 1); break;
+        case 8734: EditSaddlePosition(record, state, 2); break;
+        case 8735: EditSaddleHeight(record, state, 2); break;
+        case 8736: EditSaddleSegment(record, state, 2); break;
+        case 8799: ShowProjectedPreview(); break;
+        default: break;
+    }
+}
+
+void RunSaddleProjection(TProjectionRecord& record) {
+    TSaddleKindState state;
+    RunSurfaceKindLoop(
+        record, [&] { LayOutSaddleDisplay(record, state); }, [&] { return SaddleKindPicture(record); },
+        [&] { ShowSaddleCaptions(record); }, [&](uint16_t code) { RunSaddleCommand(record, code, state); });
+}
+
+}  // namespace zevo
