@@ -13,11 +13,5 @@ void RunCrossedPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable(
 void RunSupportPointProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSupportPointProjection"); }
 void RunPolyRingProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRingProjection"); }
 void RunRollingMenu(TProjectionRecord&) { ShowCommandNotAvailable("RunRollingMenu"); }
-bool EditTiltSettings(TProjectionRecord&) {
-    ShowCommandNotAvailable("EditTiltSettings");
-    return false;
-}
-void TiltPathsOnRelief(TProjectionRecord&) { ShowCommandNotAvailable("TiltPathsOnRelief"); }
-void RunMultiAxisOutput(TProjectionRecord&) { ShowCommandNotAvailable("RunMultiAxisOutput"); }
 
 }  // namespace zevo

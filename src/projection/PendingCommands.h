@@ -26,11 +26,5 @@ void RunSupportPointProjection(TProjectionRecord& record);
 void RunPolyRingProjection(TProjectionRecord& record);
 // 8798
 void RunRollingMenu(TProjectionRecord& record);
-// 8729 and 8730: the tilt settings; true when confirmed.
-bool EditTiltSettings(TProjectionRecord& record);
-// 8729 after confirmed settings
-void TiltPathsOnRelief(TProjectionRecord& record);
-// 8850
-void RunMultiAxisOutput(TProjectionRecord& record);
 
 }  // namespace zevo
