@@ -63,6 +63,13 @@ float Limit(float v, float lower, float upper) {
 
 const TVectorRecord kOrigin{0, 0.0f, 0.0f, 0.0f};
 
+// The record's (X, Y) turned counter-clockwise about the origin.
+void TurnXY(TVectorRecord& r, float angle) {
+    float x = r.X, y = r.Y;
+    RotatePointAbout(x, y, kOrigin, angle);
+    r.X = x, r.Y = y;
+}
+
 // The record by record conversion of one kinematics.
 class TMultiAxisConverter {
 public:
@@ -117,12 +124,12 @@ private:
     void PutXyzb(TVectorRecord r, std::vector<TVectorRecord>& out) {
         switch (r.Op) {
             case op::Point:
-            case op::Point3D: RotatePointAbout(r.X, r.Y, kOrigin, direction_); break;
+            case op::Point3D: TurnXY(r, direction_); break;
             case op::RapidMove:
             case op::ContourStart:
                 r.Op = op::ContourStart;
-                RotatePointAbout(r.X, r.Y, kOrigin, direction_);
-                r.Z = std::min(r.Z, -safe_);
+                TurnXY(r, direction_);
+                r.Z = std::min(static_cast<float>(r.Z), -safe_);
                 break;
             case op::RotaryAngles: {
                 const double a = r.X, b = r.Y;
@@ -181,11 +188,13 @@ private:
             case op::Point:
             case op::Point3D: {
                 TVectorRecord p = r;
-                RotatePointAbout(p.X, p.Z, kOrigin, -current_.Y);
+                float x = p.X, z = p.Z;
+                RotatePointAbout(x, z, kOrigin, -current_.Y);
+                p.X = x, p.Z = z;
                 if (startPending_) {
                     start_.X = p.X;
                     start_.Y = p.Y;
-                    start_.Z = std::min(start_.Z, -safe_);
+                    start_.Z = std::min(static_cast<float>(start_.Z), -safe_);
                     ConvertAxisPoint(start_, startAngles_, out);
                     ConvertAxisPoint(start_, current_, out);
                     startPending_ = false;

@@ -249,7 +249,11 @@ public:
 
     void AddTiltPoint(uint8_t o, bool flush, float x, float y, float z, float a, float b) {
         const TTiltEntry entry{o, x, y, z, a, b};
-        if (hasLast_ && entry == last_) return;
+        if (hasLast_ && entry == last_) {
+            // A repeat is not written again, but its flush still ends the run before it.
+            if (flush) FlushTiltBuffer(false);
+            return;
+        }
         if (buffer_.size() >= kTiltBufferSize) FlushTiltBuffer(false);
         buffer_.push_back(entry);
         last_ = entry;
@@ -507,13 +511,14 @@ void SmoothTiltOfSmallContours(const std::string& fileName, float size, float ra
         float minA = static_cast<float>(kPi), maxA = static_cast<float>(-kPi);
         float minB = minA, maxB = maxA;
         for (size_t i = start; i <= end; ++i) {
-            const TVectorRecord& r = records[i];
-            if (r.Op == op::ContourStart || r.Op == op::Point3D) {
-                minX = std::min(minX, r.X), maxX = std::max(maxX, r.X);
-                minY = std::min(minY, r.Y), maxY = std::max(maxY, r.Y);
-            } else if (r.Op == op::RotaryAngles) {
-                minA = std::min(minA, r.X), maxA = std::max(maxA, r.X);
-                minB = std::min(minB, r.Y), maxB = std::max(maxB, r.Y);
+            const uint8_t o = records[i].Op;
+            const float x = records[i].X, y = records[i].Y;
+            if (o == op::ContourStart || o == op::Point3D) {
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            } else if (o == op::RotaryAngles) {
+                minA = std::min(minA, x), maxA = std::max(maxA, x);
+                minB = std::min(minB, y), maxB = std::max(maxB, y);
             }
         }
         if (maxA - minA <= range && maxB - minB <= range && maxX - minX <= size && maxY - minY <= size) {
@@ -694,9 +699,10 @@ std::vector<TVectorRecord> RotateTiltedPaths(const std::vector<TVectorRecord>& r
         switch (r.Op) {
             case op::Point:
             case op::Point3D: {
-                TVectorRecord p = r;
-                RotatePointAbout(p.X, p.Z, origin, angleB);
-                RotatePointAbout(p.Y, p.Z, origin, angleA);
+                float x = r.X, y = r.Y, z = r.Z;
+                RotatePointAbout(x, z, origin, angleB);
+                RotatePointAbout(y, z, origin, angleA);
+                const TVectorRecord p{r.Op, x, y, z};
                 if (startNext) {
                     out.push_back({op::RotaryAngles, 0.0f, 0.0f, 0.0f});
                     out.push_back({op::ContourStart, p.X, p.Y, 0.0f});
@@ -731,23 +737,23 @@ namespace {
 // The rotated paths drawn in XOR with their bounds; drawn twice they are gone.
 void DrawDistortionPreview(const std::vector<TVectorRecord>& records) {
     SetDrawMode(platform::R2_XORPEN, XorColour);
-    TWorldRect bounds{};
-    bounds.X1 = bounds.Y1 = 1e30f;
-    bounds.X2 = bounds.Y2 = -1e30f;
-    bool any = false;
+    float x1 = 1e30f, y1 = 1e30f, x2 = -1e30f, y2 = -1e30f;
     for (const TVectorRecord& r : records) {
-        if (r.Op == op::ContourStart) {
+        if (r.Op == op::ContourStart)
             MoveToWorld(r.X, r.Y);
-        } else if (IsPathPoint(r.Op)) {
+        else if (IsPathPoint(r.Op))
             LineToWorld(r.X, r.Y);
-        } else {
+        else
             continue;
-        }
-        bounds.X1 = std::min(bounds.X1, r.X), bounds.X2 = std::max(bounds.X2, r.X);
-        bounds.Y1 = std::min(bounds.Y1, r.Y), bounds.Y2 = std::max(bounds.Y2, r.Y);
-        any = true;
+        const float x = r.X, y = r.Y;
+        x1 = std::min(x1, x), x2 = std::max(x2, x);
+        y1 = std::min(y1, y), y2 = std::max(y2, y);
     }
-    if (any) DrawWorldRect(bounds);
+    if (x1 <= x2) {
+        TWorldRect bounds{};
+        bounds.X1 = x1, bounds.Y1 = y1, bounds.X2 = x2, bounds.Y2 = y2;
+        DrawWorldRect(bounds);
+    }
     SetCopyMode();
 }
 
