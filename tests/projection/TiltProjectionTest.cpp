@@ -15,6 +15,7 @@
 #include "core/CodePage.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
+#include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
@@ -390,6 +391,46 @@ TEST_F(TiltProjectionTest, TheDistortionMenuRewritesTheFileRotatedOnlyWhenConfir
         const Records want = c.written ? RotateTiltedPaths(file, c.b, 0.05f) : file;
         test::ExpectRecordsNear(test::ReadRecordFile(Path("PLayer0.TMP")), want, 1e-6f);
     }
+}
+
+// The test path measures the tilt at the centre of the drawing and at the centre plus
+// the test offset; the distortion menu offers the change and rotates PLayer 0 by it. On a
+// relief rising as 0.04 x^2 the slope at x is 0.08 x, so B = -atan (0.08 x).
+TEST_F(TiltProjectionTest, TheTestPathOffersTheChangeOfTiltBetweenItsEnds) {
+    constexpr int rows = 10, columns = 40;
+    std::vector<int16_t> cells;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) cells.push_back(static_cast<int16_t>(10 * c * c));
+    TReliefHeader h{};
+    BuildReliefHeader(h, rows, columns, 0, 15210, 0.5f, 0.5f, 0.001f, 0.0f, 0.0f, 0.0f, "Q");
+    test::WriteReliefFile(Path(kReliefWorkFile), h, cells);
+    test::WriteRecordFile(Path(kProjectionSourceFile),
+                          {Rec(op::ContourStart, 3, 1), Rec(op::Point, 7, 1), Rec(op::Point, 7, 3)});
+    const Records layer = {Angles(0, 0), Rec(op::ContourStart, 1, 0, 0), Angles(0.1f, 0.2f),
+                           Rec(op::Point3D, 1, 0, 0.5f), Angles(0.1f, 0.2f), Rec(op::Point3D, 2, 1, 0.5f)};
+    test::WriteRecordFile(Path("PLayer0.TMP"), layer);
+    static std::string shownX;
+    static bool secondOn = true;
+    DistortionMenuTestSeam = [](TChoiceMenu& menu) {
+        shownX = menu.Items[0].str();
+        secondOn = menu.ItemStates[1] == menu.ItemStates[0];
+        menu.Choice = 3;
+    };
+    TProjectionRecord record = Record(1.0f);
+    record.ZLimits[0] = 4.0f;  // from (5, 2) to (9, 2)
+    RunTiltTestPath(record);
+    const float dB = static_cast<float>(-std::atan(0.08 * 9) + std::atan(0.08 * 5));
+    EXPECT_EQ(shownX, GetMessageText(666, 0) + " " + FormatNumber(0, 3, dB / kDeg) + "\xF8");
+    EXPECT_FALSE(secondOn) << "no Y offset: the A item is off";
+    test::ExpectRecordsNear(test::ReadRecordFile(Path("PLayer0.TMP")), RotateTiltedPaths(layer, dB, 0.0f), 1e-4f);
+
+    // Without a test offset nothing is asked and nothing changes.
+    test::WriteRecordFile(Path("PLayer0.TMP"), layer);
+    shownX.clear();
+    record.ZLimits[0] = 0.0f;
+    RunTiltTestPath(record);
+    EXPECT_TRUE(shownX.empty());
+    test::ExpectRecordsNear(test::ReadRecordFile(Path("PLayer0.TMP")), layer, 0.0f);
 }
 
 TEST_F(TiltProjectionTest, TheSettingsFormStoresDegreesAsRadiansAndACancelChangesNothing) {
