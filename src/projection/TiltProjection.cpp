@@ -372,7 +372,8 @@ public:
         lifted_ = true;
     }
 
-    // A record that is not tilted: the buffer goes out first.
+    // A record that is not tilted: the whole buffer goes out first, so that no entry held
+    // back by the dead band comes after it.
     void WriteUnchanged(const TVectorRecord& r) {
         FlushTiltBuffer(true);
         writer_.Put(r);
@@ -412,6 +413,8 @@ public:
         }
     }
 
+    // The exit is buffered before the last flush, so that no entry held back by the dead
+    // band is left unwritten.
     void Finish() {
         EndTiltContour();
         FlushTiltBuffer(true);
@@ -683,8 +686,9 @@ void RunTiltTestPath(TProjectionRecord& record) {
     if (record.SourceMode == kSourcesDrawing) {
         RunDistortionDialog(PLayerFileName(0), dB, dA, record);
     } else {
+        // Only the layers that received paths are offered.
         for (int n = 0; n < kProjectionLayerCount; ++n)
-            if (FileOrMatchExists(PLayerFileName(n))) RunDistortionDialog(PLayerFileName(n), dB, dA, record);
+            if (GetFileSizeBytes(PLayerFileName(n)) > 0) RunDistortionDialog(PLayerFileName(n), dB, dA, record);
     }
 }
 
