@@ -9,11 +9,5 @@ void RunPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPol
 void RunCrossedPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunCrossedPolylineProjection"); }
 void RunSupportPointProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSupportPointProjection"); }
 void RunPolyRingProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRingProjection"); }
-bool EditTiltSettings(TProjectionRecord&) {
-    ShowCommandNotAvailable("EditTiltSettings");
-    return false;
-}
-void TiltPathsOnRelief(TProjectionRecord&) { ShowCommandNotAvailable("TiltPathsOnRelief"); }
-void RunMultiAxisOutput(TProjectionRecord&) { ShowCommandNotAvailable("RunMultiAxisOutput"); }
 
 }  // namespace zevo

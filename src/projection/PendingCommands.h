@@ -18,11 +18,5 @@ void RunCrossedPolylineProjection(TProjectionRecord& record);
 void RunSupportPointProjection(TProjectionRecord& record);
 // 9942
 void RunPolyRingProjection(TProjectionRecord& record);
-// 8729 and 8730: the tilt settings; true when confirmed.
-bool EditTiltSettings(TProjectionRecord& record);
-// 8729 after confirmed settings
-void TiltPathsOnRelief(TProjectionRecord& record);
-// 8850
-void RunMultiAxisOutput(TProjectionRecord& record);
 
 }  // namespace zevo

@@ -21,9 +21,11 @@
 #include "core/WorkFiles.h"
 #include "machining/TextObjectsToPaths.h"
 #include "platform/Script.h"
+#include "projection/MultiAxisOutput.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"
+#include "projection/TiltProjection.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -91,6 +93,15 @@ protected:
             CommandCode = 0;
         };
         SetPathLayersPresentHook = [](uint8_t present) { g_pathLayersPresent = present; };
+        // The tilt form and the multi-axis menu note that they were reached and cancel.
+        TiltFormTestSeam = [](const std::string&, TParamForm& form, int16_t, const std::string&, int16_t, int16_t) {
+            g_standIns.emplace_back("EditTiltSettings");
+            form[kParamFormFields - 1].Decimals = 3;
+        };
+        MultiAxisMenuTestSeam = [](TChoiceMenu& menu) {
+            g_standIns.emplace_back("RunMultiAxisOutput");
+            menu.Choice = 0;
+        };
         SetSource(kSourcesDrawing);
         // A drawing in the current layer, so that mode 'H' finds one.
         test::WriteRecordFile(Path("Layer" + std::to_string(CurrentLayer) + ".TMP"), Contour(4));
@@ -102,6 +113,8 @@ protected:
         SelectMenuBlockHook = nullptr;
         SetPathLayersPresentHook = nullptr;
         WriteTextObjectsAsPathsHook = nullptr;
+        TiltFormTestSeam = nullptr;
+        MultiAxisMenuTestSeam = nullptr;
         ProgramFolderTest::TearDown();
     }
 
