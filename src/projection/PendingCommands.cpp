@@ -8,10 +8,7 @@ void RunMultiPlaneProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunM
 void RunSaddleProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSaddleProjection"); }
 void RunEllipseProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunEllipseProjection"); }
 void RunPolyRadiusProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRadiusProjection"); }
-void RunPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolylineProjection"); }
-void RunCrossedPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunCrossedPolylineProjection"); }
 void RunSupportPointProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSupportPointProjection"); }
-void RunPolyRingProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRingProjection"); }
 void RunRollingMenu(TProjectionRecord&) { ShowCommandNotAvailable("RunRollingMenu"); }
 bool EditTiltSettings(TProjectionRecord&) {
     ShowCommandNotAvailable("EditTiltSettings");

@@ -16,14 +16,8 @@ void RunSaddleProjection(TProjectionRecord& record);
 void RunEllipseProjection(TProjectionRecord& record);
 // 9939
 void RunPolyRadiusProjection(TProjectionRecord& record);
-// 9938
-void RunPolylineProjection(TProjectionRecord& record);
-// 9940
-void RunCrossedPolylineProjection(TProjectionRecord& record);
 // 9941
 void RunSupportPointProjection(TProjectionRecord& record);
-// 9942
-void RunPolyRingProjection(TProjectionRecord& record);
 // 8798
 void RunRollingMenu(TProjectionRecord& record);
 // 8729 and 8730: the tilt settings; true when confirmed.

@@ -25,6 +25,8 @@
 #include "projection/LayerView3D.h"
 #include "projection/PendingCommands.h"
 #include "projection/PlaneProjection.h"
+#include "projection/PolyRingProjection.h"
+#include "projection/PolylineProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"

@@ -2,11 +2,11 @@
 // up with a preview on the drawing, its labels edited (signs/ScaleLabelEditor.h) and the
 // scale finally written into the current layer.
 //
-// States: entered by RunScaleWorkspace with the kind (1 ruler on side-menu block 36, 2 dial
-// on block 37); the codes 9912 and 9913 switch the kind; 9914 runs the label editor on
-// block 38 and comes back; 1529 writes the scale and leaves (9901); 9900 and 9997 leave.
-// (Blocks 12 to 14 of the menu text file are the drawing menus, so the scale pages have
-// blocks of their own.)
+// States: entered by RunScaleWorkspace with the kind (1 ruler on side-menu block 56, 2 dial
+// on block 57); the codes 9912 and 9913 switch the kind; 9914 runs the label editor on
+// block 58 and comes back; 1529 writes the scale and leaves (9901); 9900 and 9997 leave.
+// (Blocks 12 to 14 of the menu text file are the drawing menus and 32 to 43 the surface
+// kinds of the projection workspace, so the scale pages have blocks of their own.)
 //
 // Files, all in the layout of "HS07.TMP" (little-endian):
 //   0     121        TScaleState (FileMark 440 at 114, FileKind at 116 on every write)
@@ -41,9 +41,9 @@ inline constexpr int16_t kScaleStateOffset = 9;  // in section 4
 inline constexpr int16_t kScaleFolderSection = 11;
 inline constexpr uint16_t kMsgScaleFileRefused = 2042;
 // The side-menu blocks of the ruler, the dial and the label editor.
-inline constexpr int16_t kScaleRulerMenuBlock = 36;
-inline constexpr int16_t kScaleDialMenuBlock = 37;
-inline constexpr int16_t kScaleLabelMenuBlock = 38;
+inline constexpr int16_t kScaleRulerMenuBlock = 56;
+inline constexpr int16_t kScaleDialMenuBlock = 57;
+inline constexpr int16_t kScaleLabelMenuBlock = 58;
 
 // ---- Module state ------------------------------------------------------------------------
 
