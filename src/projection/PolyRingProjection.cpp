@@ -116,24 +116,31 @@ void MapSegmentOntoRing(TRingMapping& mapping, TRecordWriter& out, const TVector
     }
 }
 
-void MapFileOntoRing(TRingMapping& mapping, const std::string& source, const std::string& target) {
+bool MapFileOntoRing(TRingMapping& mapping, const std::string& source, const std::string& target) {
     TFileVar in;
-    if (!OpenRecordsForReading(in, source)) return;
+    if (!OpenRecordsForReading(in, source)) return false;
     TFileVar out;
     AssignFileChecked(out, target);
     RewriteFileChecked(out, sizeof(TVectorRecord));
     if (!out.IsOpen()) {
         CloseFile(in);
         TakeIOResult();
-        return;
+        return false;
     }
+    // An error of an earlier command must not count against this mapping.
+    const int32_t pending = CalcErrorCode;
+    CalcErrorCode = 0;
+    bool whole = true;
     SetDrawMode(platform::R2_COPYPEN, kMappedColour);
     std::vector<TVectorRecord> block(kMappingBlock);
     TRecordWriter writer(out, kMappingBuffer);
     for (;;) {
         uint32_t read = 0;
         BlockRead(in, block.data(), kMappingBlock, read);
-        if (TakeIOResult() != 0) break;
+        if (TakeIOResult() != 0) {
+            whole = false;
+            break;
+        }
         for (uint32_t i = 0; i < read; ++i) {
             TVectorRecord q = block[i];
             switch (q.Op) {
@@ -165,6 +172,9 @@ void MapFileOntoRing(TRingMapping& mapping, const std::string& source, const std
     CloseFile(in);
     TakeIOResult();
     CloseFileChecked(out);
+    whole = whole && CalcErrorCode == 0;
+    if (CalcErrorCode == 0) CalcErrorCode = pending;
+    return whole;
 }
 
 namespace {
@@ -185,7 +195,8 @@ bool EditRingStartRadius(TProjectionRecord& record, float lastAbscissa) {
 void RunRingMapping(TProjectionRecord& record) {
     TRingMapping mapping;
     LoadProfile(kProjectionPathFile, false, 0.0f, mapping.Profile);
-    if (mapping.Profile.LastIndex < 0) {
+    // A single point has no length to walk along: every point would fall onto the centre.
+    if (mapping.Profile.LastIndex < 1) {
         ShowWarning(GetMessageText(kMsgNoProfile, -60));
         return;
     }
@@ -195,8 +206,8 @@ void RunRingMapping(TProjectionRecord& record) {
     mapping.Step = std::min(+record.StepX, +record.StepY);
     const std::string drawing = WorkFilePath(kProjectionSourceFile);
     const std::string work = WorkFilePath(kProjectAgainFile);
-    MapFileOntoRing(mapping, drawing, work);
-    CopyVectorFile(work, drawing, kCopyReplace, 0);
+    // The drawing is replaced only by a whole mapping.
+    if (MapFileOntoRing(mapping, drawing, work)) CopyVectorFile(work, drawing, kCopyReplace, 0);
 }
 
 // ---- Display and settings ------------------------------------------------------------------
@@ -276,6 +287,8 @@ void RunPolyRingProjection(TProjectionRecord& record) {
     frame.Shade = [&](const TSurfaceKindScreen& screen) { ShadeRingSurface(record, screen); };
     frame.Project = [&](bool again) { ProjectOntoRingSurface(record, again); };
     frame.AfterCommand = [&] { ShowRingCentreInMenu(record); };
+    // The centre marker keeps the screen under it until the kind is left.
+    frame.Leave = [] { FreePointMarkers(); };
     frame.Command = [&](uint16_t code, TSurfaceKindScreen& screen) {
         switch (code) {
             case 8781:

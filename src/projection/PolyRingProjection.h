@@ -60,9 +60,11 @@ void MapPointOntoRing(TRingMapping& mapping, TRecordWriter& out, uint8_t op, flo
                       float z);
 // Maps the segment from the previous record to q, cut by its larger plan extent.
 void MapSegmentOntoRing(TRingMapping& mapping, TRecordWriter& out, const TVectorRecord& q);
-// Maps the records of the source into the target (created anew).
-void MapFileOntoRing(TRingMapping& mapping, const std::string& source, const std::string& target);
-// Code 8796 in mode 'H'.
+// Maps the records of the source into the target (created anew). False when a file could
+// not be opened, read or written (CalcErrorCode tells which), so the target is not whole.
+bool MapFileOntoRing(TRingMapping& mapping, const std::string& source, const std::string& target);
+// Code 8796 in mode 'H'. A profile of fewer than two points: warning 1679 and nothing
+// changes; the drawing is replaced only when the whole mapping was written.
 void RunRingMapping(TProjectionRecord& record);
 
 // The texts behind side-menu items 4 and 5: the centre x and y.

@@ -18,6 +18,7 @@
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "projection/ProjectionCommands.h"
@@ -132,6 +133,33 @@ TEST_F(PolyRingProjectionTest, MappingCutsByTheLargerExtentAndDropsNearPoints) {
                             {Rec(156, 0, 2), Rec(11, 60, 50), Rec(12, 60.25f, 50.25f, 0.5f), Rec(12, 60.5f, 50.5f, 1),
                              Rec(12, 60.5f, 50.502f, 2), Rec(12, 60.75f, 50.503f, 2), Rec(12, 61, 50.503f, 2)},
                             1e-4f);
+}
+
+// The drawing is replaced only by a whole mapping: not with a one-point profile (warning
+// 1679: every point would fall onto the centre), not when writing the mapped file fails.
+TEST_F(PolyRingProjectionTest, MappingThatCannotBeWholeLeavesTheDrawingAlone) {
+    const Records drawing{Rec(11, 50, 50), Rec(10, 60, 50), Rec(10, 60, 70)};
+    test::WriteRecordFile(Path(kProjectionSourceFile), drawing);
+    TProjectionRecord r{};
+    ReadParamSection(kProjectionSection, &r, sizeof r);
+    r.PolyRingX = r.PolyRingY = 50.0f;
+    r.StepX = r.StepY = 1.0f;
+
+    test::WriteRecordFile(Path(kProjectionPathFile), ProfileRecords({{0, 0}}));
+    script::PushBoxAnswer(platform::IDOK);
+    RunRingMapping(r);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find(DosTextToAnsi(GetMessageText(1679, 0))), std::string::npos);
+    test::ExpectRecordsNear(test::ReadRecordFile(Path(kProjectionSourceFile)), drawing, 0.0);
+
+    test::WriteRecordFile(Path(kProjectionPathFile), ProfileRecords({{0, 0}, {20, 20}}));
+    platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, kProjectAgainFile);
+    script::PressKey(platform::VK_F1);  // the start radius as it stands
+    for (int i = 0; i < 3; ++i) script::PushBoxAnswer(platform::IDOK);
+    RunRingMapping(r);
+    platform::ClearFaults();
+    EXPECT_NE(CalcErrorCode, 0);
+    test::ExpectRecordsNear(test::ReadRecordFile(Path(kProjectionSourceFile)), drawing, 0.0);
 }
 
 std::vector<uint16_t> g_codes;
