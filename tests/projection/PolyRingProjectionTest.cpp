@@ -18,6 +18,8 @@
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "core/ScreenPixels.h"
+#include "platform/Dc.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -27,6 +29,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 namespace {
@@ -160,6 +163,41 @@ TEST_F(PolyRingProjectionTest, MappingThatCannotBeWholeLeavesTheDrawingAlone) {
     platform::ClearFaults();
     EXPECT_NE(CalcErrorCode, 0);
     test::ExpectRecordsNear(test::ReadRecordFile(Path(kProjectionSourceFile)), drawing, 0.0);
+}
+
+// A cone 10 deep at radius 20 drawn through the centre (40, 60): in both strips the
+// material reaches the outer edge over the centre and lies 5 mm lower 10 mm to either side.
+TEST_F(PolyRingProjectionTest, StripsShowTheProfileMirroredAboutTheCentre) {
+    test::WriteRecordFile(Path(kProjectionPathFile), ProfileRecords({{0, 0}, {20, -10}}));
+    TProjectionRecord r{};
+    r.PolyRingX = 40.0f;
+    r.PolyRingY = 60.0f;
+    TSurfaceKindScreen screen;
+    LayoutProjectionDisplay(screen.Plate, screen.TopStrip, screen.RightStrip);
+    DrawRingProfileStrips(r, screen);
+    const TPanelRect& top = screen.TopStrip;
+    const TPanelRect& right = screen.RightStrip;
+    const int cx = test::ScreenXOf(40.0f), cy = test::ScreenYOf(60.0f);
+    const uint32_t material = platform::GetPixel(DrawDC, cx, top.YBottom - 1);
+    // Pixels from the outer edge to the first one of material.
+    auto topDepth = [&](int x) {
+        int y = top.YTop;
+        while (y < top.YBottom && platform::GetPixel(DrawDC, x, y) != material) ++y;
+        return y - top.YTop;
+    };
+    auto rightDepth = [&](int y) {
+        int x = right.X2;
+        while (x > right.X1 && platform::GetPixel(DrawDC, x, y) != material) --x;
+        return right.X2 - x;
+    };
+    const int five = static_cast<int>(5.0f * ViewScaleX);
+    ASSERT_GT(five, 4);
+    EXPECT_LE(topDepth(cx), 1);
+    EXPECT_NEAR(topDepth(test::ScreenXOf(30.0f)), five, 2);
+    EXPECT_NEAR(topDepth(test::ScreenXOf(50.0f)), five, 2);
+    EXPECT_LE(rightDepth(cy), 1);
+    EXPECT_NEAR(rightDepth(test::ScreenYOf(50.0f)), five, 2);
+    EXPECT_NEAR(rightDepth(test::ScreenYOf(70.0f)), five, 2);
 }
 
 std::vector<uint16_t> g_codes;
