@@ -249,3 +249,34 @@ TEST_F(PolyRingProjectionTest, LoopMapsTheDrawingOnlyInDrawingMode) {
 
 }  // namespace
 }  // namespace zevo
+
+namespace zevo {
+namespace {
+
+// Code 8785: the centre is taken where the user clicks; the centre texts follow it.
+TEST_F(PolyRingProjectionTest, PickedCentreIsStoredAndShownBehindItems4And5) {
+    ProjectionWaitForCommandHook = NextCode;
+    ProjectionMenuSuffixHook = [](int index, const std::string& text) { g_suffixes.emplace_back(index, text); };
+    test::WriteRecordFile(Path(kProjectionPathFile), ProfileRecords({{0, 0}, {20, -10}}));
+    TProjectionRecord r{};
+    ReadParamSection(kProjectionSection, &r, sizeof r);
+    r.PolyRingX = 50.0f;
+    r.PolyRingY = 50.0f;
+    g_codes = {8785};
+    g_suffixes.clear();
+    // The pointer moves there and clicks once the pick waits (the kind's layout has fitted the
+    // plate anew by then).
+    script::Check([] { script::MoveMouse(test::ScreenXOf(30.0f), test::ScreenYOf(40.0f)); });
+    script::Check([] { script::Click(script::Button::Left, test::ScreenXOf(30.0f), test::ScreenYOf(40.0f)); });
+    RunPolyRingProjection(r);
+    TProjectionRecord stored{};
+    ReadParamSection(kProjectionSection, &stored, sizeof stored);
+    EXPECT_NEAR(+stored.PolyRingX, 30.0f, 0.5f);
+    EXPECT_NEAR(+stored.PolyRingY, 40.0f, 0.5f);
+    ASSERT_EQ(g_suffixes.size(), 4u);  // before the first wait and after the pick
+    EXPECT_EQ(g_suffixes[2], (std::pair<int, std::string>{4, FormatNumber(8, 3, stored.PolyRingX)}));
+    EXPECT_EQ(g_suffixes[3], (std::pair<int, std::string>{5, FormatNumber(8, 3, stored.PolyRingY)}));
+}
+
+}  // namespace
+}  // namespace zevo
