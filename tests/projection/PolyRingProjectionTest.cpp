@@ -262,7 +262,7 @@ TEST_F(PolyRingProjectionTest, PickedCentreIsStoredAndShownBehindItems4And5) {
     ReadParamSection(kProjectionSection, &r, sizeof r);
     r.PolyRingX = 50.0f;
     r.PolyRingY = 50.0f;
-    g_codes = {8785};
+    g_codes = {8785, 8787};  // the pick, then the shaded picture around the new centre
     g_suffixes.clear();
     // The pointer moves there and clicks once the pick waits (the kind's layout has fitted the
     // plate anew by then).
@@ -273,7 +273,7 @@ TEST_F(PolyRingProjectionTest, PickedCentreIsStoredAndShownBehindItems4And5) {
     ReadParamSection(kProjectionSection, &stored, sizeof stored);
     EXPECT_NEAR(+stored.PolyRingX, 30.0f, 0.5f);
     EXPECT_NEAR(+stored.PolyRingY, 40.0f, 0.5f);
-    ASSERT_EQ(g_suffixes.size(), 4u);  // before the first wait and after the pick
+    ASSERT_EQ(g_suffixes.size(), 6u);  // before the first wait and after each command
     EXPECT_EQ(g_suffixes[2], (std::pair<int, std::string>{4, FormatNumber(8, 3, stored.PolyRingX)}));
     EXPECT_EQ(g_suffixes[3], (std::pair<int, std::string>{5, FormatNumber(8, 3, stored.PolyRingY)}));
 }

@@ -230,7 +230,7 @@ TEST_F(PolylineLoopTest, CombinationFollowsTheChosenItemAndCancelKeepsIt) {
     TProjectionRecord r = Record(kSourcesDrawing);
     for (const auto& c : cases) {
         g_choice = c.choice;
-        g_codes = {8616};
+        g_codes = {8616, 8613};  // the combination, then the shaded picture with it
         RunCrossedPolylineProjection(r);
         EXPECT_EQ(Stored().ProfileCombination, c.expected) << c.choice;
         EXPECT_EQ(ShowCrossedPolylinePicture(r), c.picture);
