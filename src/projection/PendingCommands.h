@@ -10,13 +10,7 @@ namespace zevo {
 
 // 9932
 void RunMultiPlaneProjection(TProjectionRecord& record);
-// 9938
-void RunPolylineProjection(TProjectionRecord& record);
-// 9940
-void RunCrossedPolylineProjection(TProjectionRecord& record);
 // 9941
 void RunSupportPointProjection(TProjectionRecord& record);
-// 9942
-void RunPolyRingProjection(TProjectionRecord& record);
 
 }  // namespace zevo

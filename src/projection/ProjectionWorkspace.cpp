@@ -28,6 +28,8 @@
 #include "projection/PendingCommands.h"
 #include "projection/PlaneProjection.h"
 #include "projection/PolyRadiusProjection.h"
+#include "projection/PolyRingProjection.h"
+#include "projection/PolylineProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"

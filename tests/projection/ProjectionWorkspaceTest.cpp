@@ -146,10 +146,10 @@ TEST_F(ProjectionWorkspaceTest, CommandsReachTheirKindsWithTheirBlocksAndTheWork
     };
     const Case cases[] = {
         {"poly-radius: block 39, then back to 31", {9939, 9998, 9998}, {31, 39, 31}, {}},
-        {"polyline kind in its block", {9938, 9998}, {31, 31}, {"RunPolylineProjection"}},
+        {"the polyline kind waits in block 38 and returns to the workspace", {9938, 9998, 9998}, {31, 38, 31}, {}},
         {"saddle and ellipse in their blocks", {9935, 9998, 9936, 9998, 9998}, {31, 35, 31, 36, 31}, {}},
-        {"kinds of the other surfaces", {9932, 9940, 9941, 9999}, {31, 31, 31, 31},
-         {"RunMultiPlaneProjection", "RunCrossedPolylineProjection", "RunSupportPointProjection"}},
+        {"kinds of the other surfaces", {9932, 9941, 9999}, {31, 31, 31},
+         {"RunMultiPlaneProjection", "RunSupportPointProjection"}},
         {"the plane kind left with 9998 returns to the workspace", {9933, 9998, 9900, 9998}, {31, 33, 31, 31}, {}},
         {"tilt; multi-axis output needs the relief flag", {8729, 8850, 9998}, {31, 31, 31}, {"EditTiltSettings"}},
     };

@@ -1,0 +1,282 @@
+#include "projection/PolylineProjection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Messages.h"
+#include "core/ProgramState.h"
+#include "core/QuietFiles.h"
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
+#include "projection/ProjectionCommands.h"
+#include "projection/ProjectionPathServices.h"
+#include "projection/ProjectionSupport.h"
+#include "reliefmodel/ProfileTables.h"
+
+namespace zevo {
+
+TestSeam<void(TChoiceMenu& menu)> ProfileCombinationMenuTestSeam{RunChoiceMenu};
+
+namespace {
+
+constexpr float kMinimumSpan = 0.0001f;
+constexpr int16_t kMsgCombinationFirst = 1815;  // 1815 .. 1818: OR, AND, ADD, cancel
+constexpr int kCombinationItems = 4;
+constexpr int kAxisMenuItem = 2;
+
+// True when the profile file holds two records or more (a strip is worth drawing).
+bool ProfileFileUsable(const char* fileName) { return GetRecordCountQuiet(WorkFilePath(fileName)) > 1; }
+
+// The profile as points along a strip.
+std::vector<TStripPoint> StripPoints(const TProfile& profile) {
+    std::vector<TStripPoint> points;
+    points.reserve(profile.Records.size());
+    for (const TVectorRecord& r : profile.Records) points.push_back({r.X, r.Y});
+    return points;
+}
+
+}  // namespace
+
+// ---- Profiles ------------------------------------------------------------------------------
+
+void LoadProfile(const std::string& fileName, bool offset, float distance, TProfile& profile) {
+    float scale = 0.0f;
+    LoadPathWithExtents(fileName, offset, profile.Records, profile.LastIndex, scale, profile.Top, distance);
+    float lowest = profile.Top;
+    for (const TVectorRecord& r : profile.Records)
+        if (r.Op >= op::Point && r.Op <= op::Point3D) lowest = std::min(lowest, +r.Y);
+    profile.Lowest = lowest;
+}
+
+float ProfileHeightAt(const TProfile& profile, float top, float t) {
+    const int32_t last = std::min<int32_t>(profile.LastIndex, static_cast<int32_t>(profile.Records.size()) - 1);
+    if (last < 1) return 0.0f;
+    const TVectorRecord* r = profile.Records.data();
+    int32_t i = 1;
+    while (i < last && r[i].X < t) ++i;
+    const float px = r[i - 1].X, py = r[i - 1].Y;
+    const float qx = r[i].X, qy = r[i].Y;
+    if (qx < t) return 0.0f;
+    const float dt = std::max(t - px, kMinimumSpan);
+    const float w = std::max(qx - px, dt);
+    return top - (py + (qy - py) / w * dt);
+}
+
+float PolylineProfileHeight(const TProfile& profile, float t) { return ProfileHeightAt(profile, profile.Top, t); }
+
+float CrossedProfileHeight(const TProfile& profile, float commonTop, float t) {
+    return ProfileHeightAt(profile, commonTop, t);
+}
+
+float PolylineHeightAnywhere(const TPolylineSurface& surface, float x, float y) {
+    return PolylineProfileHeight(surface.Profile, surface.AlongY ? y : x);
+}
+
+float PolylineSurfaceHeight(const TPolylineSurface& surface, float x, float y) {
+    if (!surface.Bounds.Contains(x, y)) return 0.0f;
+    return PolylineHeightAnywhere(surface, x, y);
+}
+
+float CrossedHeightAnywhere(const TCrossedSurface& surface, float x, float y) {
+    const float hx = CrossedProfileHeight(surface.X, surface.Top, x);
+    const float hy = CrossedProfileHeight(surface.Y, surface.Top, y);
+    switch (surface.Combination) {
+        case 0: return std::max(hx, hy);
+        case 1: return std::min(hx, hy);
+        default: return hx + hy;
+    }
+}
+
+float CrossedSurfaceHeight(const TCrossedSurface& surface, float x, float y) {
+    if (!surface.Bounds.Contains(x, y)) return 0.0f;
+    return CrossedHeightAnywhere(surface, x, y);
+}
+
+void SetCrossedTop(TCrossedSurface& surface) { surface.Top = std::max(surface.X.Top, surface.Y.Top); }
+
+float CrossedHeightRange(const TCrossedSurface& surface) {
+    if (surface.Combination == 2) return (surface.Top - surface.X.Lowest) + (surface.Top - surface.Y.Lowest);
+    return surface.Top - std::min(surface.X.Lowest, surface.Y.Lowest);
+}
+
+// ---- Settings and texts ----------------------------------------------------------------------
+
+std::string PolylineAxisText(uint8_t axis) { return axis == 1 ? "   X" : "   Y"; }
+
+std::string ShowPolylinePicture(const TProjectionRecord& record) {
+    return record.PolylineAxis == 1 ? "ProjBPLinX" : "ProjBPLinY";
+}
+
+std::string ShowCrossedPolylinePicture(const TProjectionRecord& record) {
+    switch (record.ProfileCombination) {
+        case 0: return "ProjBPLinXYOR";
+        case 1: return "ProjBPLinXYAND";
+        default: return "ProjBPLinXYADD";
+    }
+}
+
+uint8_t CombinationOfChoice(int16_t choice, uint8_t current) {
+    if (choice >= 1 && choice <= 3) return static_cast<uint8_t>(choice - 1);
+    return current;
+}
+
+void ChooseProfileCombination(TProjectionRecord& record) {
+    TChoiceMenu menu;
+    InitChoiceMenu(menu);
+    for (int i = 0; i < kCombinationItems; ++i)
+        menu.Items[i] = GetMessageText(static_cast<int16_t>(kMsgCombinationFirst + i), -39);
+    ProfileCombinationMenuTestSeam(menu);
+    record.ProfileCombination = CombinationOfChoice(menu.Choice, record.ProfileCombination);
+}
+
+void TogglePolylineAxis(TProjectionRecord& record) { record.PolylineAxis ^= 1; }
+
+// ---- Strips --------------------------------------------------------------------------------
+
+void DrawPolylineProfileStrip(const TProjectionRecord& record, const TSurfaceKindScreen& screen) {
+    const bool right = record.PolylineAxis == 1;
+    const TPanelRect& used = right ? screen.RightStrip : screen.TopStrip;
+    if (right)
+        ClearTopSectionPanel(screen.TopStrip);
+    else
+        ClearSideSectionPanel(screen.RightStrip);
+    if (!ProfileFileUsable(kProjectionPathFile)) {
+        if (right)
+            ClearSideSectionPanel(used);
+        else
+            ClearTopSectionPanel(used);
+        return;
+    }
+    TProfile profile;
+    LoadProfile(kProjectionPathFile, false, 0.0f, profile);
+    DrawProfileStrip(used, right, StripPoints(profile), profile.Top);
+}
+
+void DrawCrossedProfileStrips(const TSurfaceKindScreen& screen) {
+    if (ProfileFileUsable(kProjectionGuideFile)) {
+        TProfile y;
+        LoadProfile(kProjectionGuideFile, false, 0.0f, y);
+        DrawProfileStrip(screen.RightStrip, true, StripPoints(y), y.Top);
+    } else {
+        ClearSideSectionPanel(screen.RightStrip);
+    }
+    if (ProfileFileUsable(kProjectionPathFile)) {
+        TProfile x;
+        LoadProfile(kProjectionPathFile, false, 0.0f, x);
+        DrawProfileStrip(screen.TopStrip, false, StripPoints(x), x.Top);
+    } else {
+        ClearTopSectionPanel(screen.TopStrip);
+    }
+}
+
+// ---- Shaded pictures -----------------------------------------------------------------------
+
+void ShadePolylineSurface(const TProjectionRecord& record, const TSurfaceKindScreen& screen) {
+    if (!CheckProjectionPathFiles(false)) return;
+    TPolylineSurface surface;
+    LoadProfile(kProjectionPathFile, false, 0.0f, surface.Profile);
+    surface.AlongY = record.PolylineAxis == 1;
+    float scale = 1.0f;
+    ComputeHeightColourScale(true, scale, surface.Profile.Lowest, surface.Profile.Top);
+    ShadePlateHeights(
+        screen.Plate, [&](float x, float y) { return PolylineHeightAnywhere(surface, x, y); }, scale, 1,
+        surface.AlongY);
+}
+
+void ShadeCrossedSurface(const TProjectionRecord& record, const TSurfaceKindScreen& screen) {
+    if (!CheckProjectionPathFiles(true)) return;
+    TCrossedSurface surface;
+    LoadProfile(kProjectionPathFile, false, 0.0f, surface.X);
+    LoadProfile(kProjectionGuideFile, false, 0.0f, surface.Y);
+    SetCrossedTop(surface);
+    surface.Combination = record.ProfileCombination;
+    float scale = 1.0f;
+    ComputeHeightColourScale(true, scale, 0.0f, CrossedHeightRange(surface));
+    ShadePlateHeights(
+        screen.Plate, [&](float x, float y) { return CrossedHeightAnywhere(surface, x, y); }, scale, 2, true);
+}
+
+// ---- Projection ----------------------------------------------------------------------------
+
+void ProjectOntoPolylineSurface(TProjectionRecord& record, bool again) {
+    TPolylineSurface surface;
+    TCurvedKind kind = MakeSurfaceKind(kPolylineFunctionCode);
+    kind.CheckInput = [] { return CheckProjectionPathFiles(false); };
+    kind.SetUp = [&](bool toolCorrection) {
+        LoadProfile(kProjectionPathFile, toolCorrection, record.ToolRadius, surface.Profile);
+        surface.AlongY = record.PolylineAxis == 1;
+        surface.Bounds = WidenedPlate(ProfileKindStep(record));
+    };
+    kind.Step = [&] { return ProfileKindStep(record); };
+    kind.Depth = [&](float x, float y) { return PolylineSurfaceHeight(surface, x, y); };
+    kind.Release = [&] { surface.Profile = TProfile{}; };
+    ProjectSourcesOntoSurface(record, again, kind);
+}
+
+void ProjectOntoCrossedSurface(TProjectionRecord& record, bool again) {
+    TCrossedSurface surface;
+    TCurvedKind kind = MakeSurfaceKind(kCrossedPolylineFunctionCode);
+    kind.CheckInput = [] { return CheckProjectionPathFiles(true); };
+    kind.SetUp = [&](bool toolCorrection) {
+        LoadProfile(kProjectionPathFile, toolCorrection, record.ToolRadius, surface.X);
+        LoadProfile(kProjectionGuideFile, toolCorrection, record.ToolRadius, surface.Y);
+        SetCrossedTop(surface);
+        surface.Combination = record.ProfileCombination;
+        surface.Bounds = WidenedPlate(ProfileKindStep(record));
+    };
+    kind.Step = [&] { return ProfileKindStep(record); };
+    kind.Depth = [&](float x, float y) { return CrossedSurfaceHeight(surface, x, y); };
+    kind.Release = [&] { surface = TCrossedSurface{}; };
+    ProjectSourcesOntoSurface(record, again, kind);
+}
+
+// ---- Loops ---------------------------------------------------------------------------------
+
+void RunPolylineProjection(TProjectionRecord& record) {
+    TSurfaceKindFrame frame;
+    frame.DrawStrips = [&](const TSurfaceKindScreen& screen) { DrawPolylineProfileStrip(record, screen); };
+    frame.Picture = [&] { return ShowPolylinePicture(record); };
+    frame.Shade = [&](const TSurfaceKindScreen& screen) { ShadePolylineSurface(record, screen); };
+    frame.Project = [&](bool again) { ProjectOntoPolylineSurface(record, again); };
+    frame.AfterCommand = [&] { ProjectionMenuSuffixHook(kAxisMenuItem, PolylineAxisText(record.PolylineAxis)); };
+    frame.Command = [&](uint16_t code, TSurfaceKindScreen& screen) {
+        switch (code) {
+            case 8765: ShadeSurfaceKind(record, frame, screen); break;
+            case 8766: ProjectOntoPolylineSurface(record, false); break;
+            case 8761:
+                StoreProjectProfileByName(WorkFilePath(kProjectionPathFile));
+                if (ProfileFileUsable(kProjectionPathFile)) DrawPolylineProfileStrip(record, screen);
+                break;
+            case 8764:
+                TogglePolylineAxis(record);
+                DrawPolylineProfileStrip(record, screen);
+                break;
+            default: break;
+        }
+    };
+    RunSurfaceKindFrame(record, frame);
+}
+
+void RunCrossedPolylineProjection(TProjectionRecord& record) {
+    TSurfaceKindFrame frame;
+    frame.DrawStrips = [](const TSurfaceKindScreen& screen) { DrawCrossedProfileStrips(screen); };
+    frame.Picture = [&] { return ShowCrossedPolylinePicture(record); };
+    frame.Shade = [&](const TSurfaceKindScreen& screen) { ShadeCrossedSurface(record, screen); };
+    frame.Project = [&](bool again) { ProjectOntoCrossedSurface(record, again); };
+    frame.Command = [&](uint16_t code, TSurfaceKindScreen& screen) {
+        switch (code) {
+            case 8611:
+            case 8612:
+                StoreProjectProfileByName(WorkFilePath(code == 8611 ? kProjectionPathFile : kProjectionGuideFile));
+                if (ProfileFileUsable(code == 8611 ? kProjectionPathFile : kProjectionGuideFile))
+                    DrawCrossedProfileStrips(screen);
+                break;
+            case 8613: ShadeSurfaceKind(record, frame, screen); break;
+            case 8616: ChooseProfileCombination(record); break;
+            default: break;
+        }
+    };
+    RunSurfaceKindFrame(record, frame);
+}
+
+}  // namespace zevo
