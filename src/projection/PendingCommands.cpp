@@ -4,7 +4,6 @@
 
 namespace zevo {
 
-void RunMultiPlaneProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunMultiPlaneProjection"); }
 void RunSaddleProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSaddleProjection"); }
 void RunEllipseProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunEllipseProjection"); }
 void RunPolyRadiusProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRadiusProjection"); }

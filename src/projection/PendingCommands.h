@@ -8,8 +8,6 @@
 
 namespace zevo {
 
-// 9932
-void RunMultiPlaneProjection(TProjectionRecord& record);
 // 9935
 void RunSaddleProjection(TProjectionRecord& record);
 // 9936

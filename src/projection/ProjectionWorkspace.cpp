@@ -23,6 +23,7 @@
 #include "projection/ConeProjection.h"
 #include "projection/CylinderProjection.h"
 #include "projection/LayerView3D.h"
+#include "projection/MultiPlaneProjection.h"
 #include "projection/PendingCommands.h"
 #include "projection/PlaneProjection.h"
 #include "projection/ProjectionCommands.h"
