@@ -74,7 +74,16 @@ TPlaneRecord& CurrentPlane(TProjectionRecord& record) {
 }
 
 TVectorRecord2D& PointOf(TPlaneRecord& plane, int n) { return n == 1 ? plane.P1 : n == 2 ? plane.P2 : plane.P3; }
-float& ZOf(TPlaneRecord& plane, int n) { return n == 1 ? plane.Z1 : n == 2 ? plane.Z2 : plane.Z3; }
+// The fields are packed: read and written by value.
+float ZOf(const TPlaneRecord& plane, int n) { return n == 1 ? plane.Z1 : n == 2 ? plane.Z2 : plane.Z3; }
+void SetZ(TPlaneRecord& plane, int n, float z) {
+    if (n == 1)
+        plane.Z1 = z;
+    else if (n == 2)
+        plane.Z2 = z;
+    else
+        plane.Z3 = z;
+}
 
 int LastPlaneLayer() { return std::min<int>(MaxLayer, kProjectionPlaneCount - 1); }
 
@@ -146,7 +155,7 @@ std::string PointReadout(float x, float y, float z) {
 void PickLayerPoint(TProjectionRecord& record, int n) {
     TPlaneRecord& plane = CurrentPlane(record);
     TVectorRecord2D& point = PointOf(plane, n);
-    float& z = ZOf(plane, n);
+    const float z = ZOf(plane, n);
     const auto marker = static_cast<int16_t>(n - 1);
     TVectorRecord2D marked = point;
     WaitMouseButtonsUp();
@@ -178,12 +187,12 @@ void PickLayerPoint(TProjectionRecord& record, int n) {
         if (count >= 3) newZ = numbers[1].X;
         const bool changed = marked.X != point.X || marked.Y != point.Y || newZ != z;
         point = TVectorRecord2D{op::Point, marked.X, marked.Y};
-        z = newZ;
+        SetZ(plane, n, newZ);
         if (changed) ComputePlane(plane, PlateRect);
     } else {
         point.Op = 0;
     }
-    DrawPointMarker(point, kMarkerColour, marker, z);
+    DrawPointMarker(point, kMarkerColour, marker, ZOf(plane, n));
     SetCopyMode();
     ClearStatusLine();
 }
@@ -194,8 +203,8 @@ void EditLayerZ(TProjectionRecord& record, int n) {
     TPlaneRecord& plane = CurrentPlane(record);
     ShowPointMarker(plane, n, kMarkerEditColour);
     float z = ZOf(plane, n);
-    InputFloatStatusLine(GetMessageText(kMsgZPrompt, -60), z, 3, 100.0f, 0.0f);
-    ZOf(plane, n) = z;
+    InputFloatStatusLine(GetMessageText(kMsgZPrompt, -39), z, 3, 100.0f, 0.0f);
+    SetZ(plane, n, z);
     ShowPointMarker(plane, n, kMarkerColour);
     ComputePlane(plane, PlateRect);
 }
@@ -305,7 +314,7 @@ int DrawingNameLayer(const std::string& name) {
 void LoadDrawingFolder(TProjectionRecord& record) {
     WaitMouseButtonsUp();
     ClearKeyQueue();
-    if (!AskYesNoTwoLines(GetMessageText(kMsgLoadDrawingFolder, -60), GetMessageText(kMsgFolderOverwrite, -60)))
+    if (!AskYesNoTwoLines(GetMessageText(kMsgLoadDrawingFolder, -39), GetMessageText(kMsgFolderOverwrite, -39)))
         return;
     const std::string chosen = SelectFileInStoredFolder(kDrawingImportFolderSection, ".LG1", 2, 0);
     if (chosen.empty()) return;
@@ -330,8 +339,8 @@ void LoadDrawingFolder(TProjectionRecord& record) {
     }
     CurrentLayer = current;
     if (!refused.empty())
-        ShowWarning(GetMessageText(kMsgUnusableDrawingName, -60) + "\r\n" + refused + "\r\n" +
-                    GetMessageText(kMsgDrawingNameRule, -60));
+        ShowWarning(GetMessageText(kMsgUnusableDrawingName, -39) + "\r\n" + refused + "\r\n" +
+                    GetMessageText(kMsgDrawingNameRule, -39));
     MultiPlaneLimitsToDrawingHook();
     const std::string planeSet = FirstPlaneSet(folder);
     if (planeSet.empty()) {
@@ -341,7 +350,7 @@ void LoadDrawingFolder(TProjectionRecord& record) {
     }
     LoadPlaneSetFile(folder + planeSet, record.Planes, PlateRect);
     ShowWholePlate(record);
-    WriteTextCell(1, 2, planeSet + " " + GetMessageText(kMsgPlaneSetLoaded, -60), 12, 261);
+    WriteTextCell(1, 2, planeSet + " " + GetMessageText(kMsgPlaneSetLoaded, -39), 12, 261);
 }
 
 void ProjectLayersOntoPlanes(TProjectionRecord& record, TMultiPlaneState& state) {
@@ -366,9 +375,9 @@ void ProjectLayersOntoPlanes(TProjectionRecord& record, TMultiPlaneState& state)
         if (chosenFile(layer) && !HasToolHeader(LayerFileName(layer))) allHeaders = false;
     if (allHeaders) {
         record.ClearanceHeight = record.CutDepth = record.ToolRadius = 0.0f;
-        WriteTextCell(21, 2, GetMessageText(kMsgToolsFromFiles, -60), 274, 261);
+        WriteTextCell(21, 2, GetMessageText(kMsgToolsFromFiles, -39), 274, 261);
     } else {
-        WriteTextCell(21, 2, GetMessageText(kMsgToolsAsked, -60), 274, 261);
+        WriteTextCell(21, 2, GetMessageText(kMsgToolsAsked, -39), 274, 261);
         TProjectionToolValues values{record.ClearanceHeight, record.CutDepth, record.ToolRadius, false};
         uint8_t exitCode = 0;
         EditProjectionToolValues(values, 3, false, exitCode);
@@ -389,7 +398,7 @@ void ProjectLayersOntoPlanes(TProjectionRecord& record, TMultiPlaneState& state)
         ComputePlane(plane, PlateRect);
         if (plane.Valid == 0) {
             ShowWarning(GetMessageText(kMsgLayer, 10) + std::to_string(layer) + "\r\n" +
-                        GetMessageText(kMsgPlaneInvalid, -60));
+                        GetMessageText(kMsgPlaneInvalid, -39));
             continue;
         }
         ProjectLayerOntoPlane(LayerFileName(layer), ResultFile(), static_cast<int16_t>(layer), plane, PlateRect,

@@ -1,5 +1,6 @@
 #include "projection/PlaneSetFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -22,7 +23,24 @@ constexpr size_t kPlaneTextNumberWidth = 8;
 TVectorRecord2D& PointOf(TPlaneRecord& plane, int point) {
     return point == 1 ? plane.P1 : point == 2 ? plane.P2 : plane.P3;
 }
-float& ZOf(TPlaneRecord& plane, int point) { return point == 1 ? plane.Z1 : point == 2 ? plane.Z2 : plane.Z3; }
+// The fields are packed: read and written by value.
+float ZOf(const TPlaneRecord& plane, int point) { return point == 1 ? plane.Z1 : point == 2 ? plane.Z2 : plane.Z3; }
+void SetZ(TPlaneRecord& plane, int point, float z) {
+    if (point == 1)
+        plane.Z1 = z;
+    else if (point == 2)
+        plane.Z2 = z;
+    else
+        plane.Z3 = z;
+}
+
+// The number of a field without the blanks around it: a blank ends a typed number.
+std::string FieldNumber(const std::string& line, size_t at) {
+    std::string text = line.substr(at, kPlaneTextNumberWidth);
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 // The layer of characters 2 and 3: one or two digits, blanks around them allowed; -1 for
 // anything else.
@@ -109,14 +127,14 @@ bool ReadPlaneTextLine(const std::string& line, TPlaneSet& planes) {
     for (size_t at = kPlaneTextFieldsAt; at + 2 <= line.size(); at += kPlaneTextFieldWidth) {
         const std::string key = line.substr(at, 2);
         int16_t errorPos = 0;
-        const float value = EvaluateNumberEntry(line.substr(at + 2, kPlaneTextNumberWidth), errorPos);
+        const float value = EvaluateNumberEntry(FieldNumber(line, at + 2), errorPos);
         if (errorPos != 0 || !std::isfinite(value)) continue;
         if (key == "X=")
             PointOf(plane, point).X = value;
         else if (key == "Y=")
             PointOf(plane, point).Y = value;
         else if (key == "Z=")
-            ZOf(plane, point) = value;
+            SetZ(plane, point, value);
         if (at >= kPlaneTextFieldsAt + 2 * kPlaneTextFieldWidth) break;
     }
     return true;

@@ -134,8 +134,8 @@ TEST_F(ProjectionWorkspaceTest, CommandsReachTheirKindsWithTheirBlocksAndTheWork
     const Case cases[] = {
         {"poly-radius: block 39, then back to 31", {9939, 9998}, {31, 31}, {"RunPolyRadiusProjection"}},
         {"polyline kind in its block", {9938, 9998}, {31, 31}, {"RunPolylineProjection"}},
-        {"kinds of the other surfaces", {9932, 9935, 9936, 9999}, {31, 31, 31, 31},
-         {"RunMultiPlaneProjection", "RunSaddleProjection", "RunEllipseProjection"}},
+        {"kinds of the other surfaces", {9940, 9935, 9936, 9999}, {31, 31, 31, 31},
+         {"RunCrossedPolylineProjection", "RunSaddleProjection", "RunEllipseProjection"}},
         {"the plane kind left with 9998 returns to the workspace", {9933, 9998, 9900, 9998}, {31, 33, 31, 31}, {}},
         {"tilt, rolling; multi-axis output needs the relief flag", {8729, 8798, 8850, 9998}, {31, 31, 31, 31},
          {"EditTiltSettings", "RunRollingMenu"}},
