@@ -411,6 +411,76 @@ TEST_F(MultiPlaneProjectionTest, NoChosenLayerFileGivesMessage42AndTheHeightView
     EXPECT_EQ(BoxesOf(42), 2);
 }
 
+// ---- The kind's loop ------------------------------------------------------------------------------
+
+std::vector<uint16_t> g_codes;
+std::vector<std::pair<int, std::string>> g_captions;
+
+void NextCode() {
+    CommandCode = 9999;
+    if (g_codes.empty()) return;
+    CommandCode = g_codes.front();
+    g_codes.erase(g_codes.begin());
+}
+
+// The pick takes three typed numbers as X, Y and Z; the Z field stores what it was left
+// with; the text edit reaches another layer's plane; the menu shows the current layer's
+// points and heights; the record goes to section 5.
+TEST_F(MultiPlaneProjectionTest, TheLoopEditsTheCurrentLayersPlaneAndShowsItInTheMenu) {
+    CurrentLayer = 2;
+    g_codes = {8701, 8705, 8707};
+    g_captions.clear();
+    ProjectionWaitForCommandHook = NextCode;
+    ProjectionMenuSuffixHook = [](int index, const std::string& text) { g_captions.emplace_back(index, text); };
+    TProjectionRecord record{};
+    ReadParamSection(kProjectionSection, &record, sizeof record);
+    ResetPlaneSet(record.Planes, PlateRect);
+    ViewMode = 7;
+
+    script::TypeText("10 20 5");
+    script::Click(script::Button::Left, test::ScreenXOf(150), test::ScreenYOf(50));
+    script::TypeText("7.5\r");
+    script::EditorSetText("L 3 P3: X=  50.000 Y=  60.000 Z=   4.000\r\nL99 P3: X=   1.000 Y=   1.000 Z=   1.000\r\n");
+    script::EditorClose();
+    script::PushBoxAnswer(platform::IDYES);  // keep the edited text
+    RunMultiPlaneProjection(record);
+    ProjectionWaitForCommandHook = nullptr;
+    ProjectionMenuSuffixHook = nullptr;
+
+    TProjectionRecord stored{};
+    ReadParamSection(kProjectionSection, &stored, sizeof stored);
+    const TPlaneRecord& p2 = stored.Planes[2];
+    EXPECT_EQ(p2.P1.Op, op::Point);
+    EXPECT_FLOAT_EQ(+p2.P1.X, 10.0f);
+    EXPECT_FLOAT_EQ(+p2.P1.Y, 20.0f);
+    EXPECT_FLOAT_EQ(+p2.Z1, 5.0f);
+    EXPECT_FLOAT_EQ(+p2.Z2, 7.5f);
+    const TPlaneRecord& p3 = stored.Planes[3];
+    EXPECT_FLOAT_EQ(+p3.P3.X, 50.0f);
+    EXPECT_FLOAT_EQ(+p3.P3.Y, 60.0f);
+    EXPECT_FLOAT_EQ(+p3.Z3, 4.0f);
+    EXPECT_EQ(ViewMode, 7);
+    ASSERT_GE(g_captions.size(), 6u);
+    const std::vector<std::pair<int, std::string>> last(g_captions.end() - 6, g_captions.end());
+    EXPECT_EQ(last[0], (std::pair<int, std::string>{4, "  10.00,  20.00"}));
+    EXPECT_EQ(last[1], (std::pair<int, std::string>{7, "   5.000"}));
+    EXPECT_EQ(last[3], (std::pair<int, std::string>{8, "   7.500"}));
+    EXPECT_EQ(last[4], (std::pair<int, std::string>{6, "   0.00,   0.00"}));
+}
+
+// A pick left with the right button keeps the point and marks it not picked.
+TEST_F(MultiPlaneProjectionTest, ACancelledPickKeepsThePoint) {
+    TProjectionRecord record{};
+    ResetPlaneSet(record.Planes, PlateRect);
+    TMultiPlaneState state;
+    script::Click(script::Button::Right, test::ScreenXOf(150), test::ScreenYOf(50));
+    RunMultiPlaneCommand(record, 8702, state);
+    EXPECT_EQ(record.Planes[0].P2.Op, 0);
+    EXPECT_FLOAT_EQ(+record.Planes[0].P2.X, 200.0f);
+    EXPECT_FLOAT_EQ(+record.Planes[0].P2.Y, 100.0f);
+    EXPECT_TRUE(PointMarkerEntry(1).Saved());
+}
+
 // ---- Folder of drawings ----------------------------------------------------------------------------
 
 TEST_F(MultiPlaneProjectionTest, TheLayerOfADrawingComesFromTheDigitsItsNameBeginsWith) {
