@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -157,6 +159,78 @@ TEST_F(MultiPlaneProjectionTest, ASavedPlaneSetIsTheRecordsByteForByteAndLoadsBa
     TPlaneSet loaded{};
     ASSERT_TRUE(LoadPlaneSetFile(Path("Saved.PSP"), loaded, PlateRect));
     for (int n = 0; n < kProjectionPlaneCount; ++n) EXPECT_TRUE(SamePlane(loaded[n], planes[n])) << n;
+}
+
+// The damaged plane-set files of the fixtures with their expected results.
+TEST_F(MultiPlaneProjectionTest, DamagedPlaneSetFilesGiveTheirExpectedResults) {
+    std::ifstream in(test::FixturePath("broken/psp/expected.txt"));
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string file, message;
+        int loaded = 0, fromFile = 0;
+        fields >> file >> loaded >> fromFile >> message;
+        ++cases;
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(test::FixturePath("broken/psp/" + file));
+        test::WriteFileBytes(Path(file), bytes);
+        const size_t boxesBefore = script::BoxesShown().size();
+        if (message != "-") script::PushBoxAnswer(platform::IDOK);
+        TPlaneSet planes{};
+        EXPECT_EQ(LoadPlaneSetFile(Path(file), planes, PlateRect), loaded == 1) << file;
+        EXPECT_EQ(script::BoxesShown().size() - boxesBefore, message == "-" ? 0u : 1u) << file;
+        if (message != "-") {
+            EXPECT_EQ(BoxesOf(static_cast<int16_t>(std::stoi(message))), 1) << file;
+        }
+        for (int n = 0; n < kProjectionPlaneCount; ++n) {
+            if (n < fromFile) {
+                EXPECT_EQ(std::memcmp(&planes[n], bytes.data() + n * sizeof(TPlaneRecord), sizeof(TPlaneRecord)), 0)
+                    << file << ", layer " << n;
+            } else {
+                EXPECT_TRUE(SamePlane(planes[n], DefaultPlanes()[n])) << file << ", layer " << n;
+            }
+            // Whatever the file held, the plane computes and gives a depth without a fault.
+            ComputePlane(planes[n], PlateRect);
+            PlaneDepthAt(planes[n], PlateRect, 50.0f, 50.0f);
+        }
+    }
+    EXPECT_EQ(cases, 6);
+}
+
+// The damaged plane texts of the fixtures with their expected results.
+TEST_F(MultiPlaneProjectionTest, DamagedPlaneTextsGiveTheirExpectedResults) {
+    std::ifstream in(test::FixturePath("broken/planetext/expected.txt"));
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string file, changed;
+        int taken = 0;
+        fields >> file >> taken >> changed;
+        ++cases;
+        std::ifstream text(test::FixturePath("broken/planetext/" + file), std::ios::binary);
+        TPlaneSet planes{};
+        ResetPlaneSet(planes, PlateRect);
+        int linesTaken = 0;
+        for (std::string row; std::getline(text, row);) {
+            if (!row.empty() && row.back() == '\r') row.pop_back();
+            linesTaken += ReadPlaneTextLine(row, planes) ? 1 : 0;
+        }
+        EXPECT_EQ(linesTaken, taken) << file;
+        std::string layers;
+        for (int n = 0; n < kProjectionPlaneCount; ++n)
+            if (!SamePlane(planes[n], DefaultPlanes()[n])) layers += (layers.empty() ? "" : ",") + std::to_string(n);
+        EXPECT_EQ(layers.empty() ? "-" : layers, changed) << file;
+        // The whole file through the reader gives the same planes.
+        test::WriteFileBytes(Path("HS05.TMP"), test::ReadFileBytes(test::FixturePath("broken/planetext/" + file)));
+        TPlaneSet read{};
+        ResetPlaneSet(read, PlateRect);
+        ReadPlaneText(Path("HS05.TMP"), read);
+        for (int n = 0; n < kProjectionPlaneCount; ++n) EXPECT_TRUE(SamePlane(read[n], planes[n])) << file << " " << n;
+    }
+    EXPECT_EQ(cases, 6);
 }
 
 // ---- Plane text -----------------------------------------------------------------------------
