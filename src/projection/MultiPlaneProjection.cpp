@@ -218,6 +218,9 @@ void EditPlanesAsText(TProjectionRecord& record) {
     ViewMode = 0;
     RepaintHandler();
     SetMenuBarFlagsHook(0);
+    // The repaint builds the side menu of the toolbar page anew: the kind's menu comes back.
+    SelectMenuBlockHook(kMultiPlaneBlock);
+    ShowWholePlate(record);
 }
 
 // Code 8708: the chosen layer in colour 13; the current layer stays.
