@@ -127,7 +127,7 @@ TEST_F(MultiPlaneProjectionTest, APlaneSetFileFillsWholeRecordsAndAnOverlongOneI
         bool refused;
     } cases[] = {
         {"one record: layer 0 set, 50 default planes", 48, 1, false},
-        {"two records and a piece: the piece is not taken", 100, 2, false},
+        {"two records and a cut one: the cut record is not taken", 100, 2, false},
         {"the whole set", 2448, 51, false},
         {"one byte too many: message 28, all default", 2449, 0, true},
         {"empty: all default", 0, 0, false},
@@ -352,6 +352,31 @@ TEST_F(MultiPlaneProjectionTest, ALayerWithItsOwnToolHeaderGetsNoSecondHeaderAnd
     EXPECT_NEAR(+out[13].Z, 1.9f, 1e-5);
     EXPECT_NEAR(+out[14].Z, 1.8f, 1e-5);
     EXPECT_FALSE(run.Warning);
+}
+
+// Esc confirmed at the first poll: the block of 300 records ends, the header's path is
+// closed, and the next layer of the same run is not projected.
+TEST_F(MultiPlaneProjectionTest, EscEndsTheProjectionAfterItsBlock) {
+    Records source{Rec(op::ContourStart, 0, 0)};
+    for (int i = 1; i < 700; ++i) source.push_back(Rec(op::Point, static_cast<float>(i) * 0.1f, 0));
+    test::WriteRecordFile(Path("Layer0.TMP"), source);
+    test::WriteRecordFile(Path("Layer1.TMP"), test::SquareContour(10, 10, 10));
+    CreateEmptyFile(Path("VekAR1.TMP"));
+    TProjectionRecord record{};
+    const TPlaneRecord plane = TiltedPlane(1.0f, 1.0f, 1.0f, PlateRect);
+    script::SetDeliverOnWait(false);
+    script::TypeChar('\x1B');
+    script::PushBoxAnswer(platform::IDYES);
+    TMultiPlaneRun run;
+    ProjectLayerOntoPlane(Path("Layer0.TMP"), Path("VekAR1.TMP"), 0, plane, PlateRect, record, run);
+    EXPECT_TRUE(run.Aborted);
+    const Records out = test::ReadRecordFile(Path("VekAR1.TMP"));
+    ProjectLayerOntoPlane(Path("Layer1.TMP"), Path("VekAR1.TMP"), 1, plane, PlateRect, record, run);
+    EXPECT_EQ(test::ReadRecordFile(Path("VekAR1.TMP")).size(), out.size());
+    // Header, the contour start, the start again at its depth and the 299 points of the block.
+    ASSERT_EQ(out.size(), 12u + 1u + 300u + 1u);
+    EXPECT_FLOAT_EQ(+out[out.size() - 2].X, 29.9f);
+    EXPECT_EQ(out.back().Op, op::PathEnd);
 }
 
 // ---- Distribution -----------------------------------------------------------------------------
