@@ -4,7 +4,6 @@
 
 namespace zevo {
 
-void RunMultiPlaneProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunMultiPlaneProjection"); }
 void RunSupportPointProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSupportPointProjection"); }
 
 }  // namespace zevo

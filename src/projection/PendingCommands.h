@@ -8,8 +8,6 @@
 
 namespace zevo {
 
-// 9932
-void RunMultiPlaneProjection(TProjectionRecord& record);
 // 9941
 void RunSupportPointProjection(TProjectionRecord& record);
 

@@ -25,6 +25,7 @@
 #include "projection/EllipseProjection.h"
 #include "projection/LayerView3D.h"
 #include "projection/MultiAxisOutput.h"
+#include "projection/MultiPlaneProjection.h"
 #include "projection/PendingCommands.h"
 #include "projection/PlaneProjection.h"
 #include "projection/PolyRadiusProjection.h"

@@ -26,6 +26,7 @@
 #include "probing/ProbingHooks.h"
 #include "projection/CircularSegmentDialog.h"
 #include "projection/LayerView3D.h"
+#include "projection/MultiPlaneProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionWorkspace.h"
 #include "relief/ReliefHooks.h"
@@ -50,6 +51,8 @@
 #include "shell/ProgramMenu.h"
 #include "shell/SettingsMenu.h"
 #include "shell/ToolbarPages.h"
+#include "shell/VectorFileLoad.h"
+#include "signs/LayoutLimitsDialog.h"
 #include "text/FontEditorCommands.h"
 #include "text/TextHooks.h"
 #include "text/WorkspaceMenus.h"
@@ -161,6 +164,9 @@ void RegisterShellHooks() {
         MenuBarFlags = 4;
     };
     SetPathLayersPresentHook = [](uint8_t present) { PathLayersPresent = present; };
+    // The multi-plane kind loads a folder of drawings, one per layer, and fits the limits.
+    MultiPlaneLoadDrawingHook = [](const std::string& fileName) { LoadVectorFileIntoLayers(fileName, kLoadQuiet); };
+    MultiPlaneLimitsToDrawingHook = [] { SetLayoutLimitsToDrawing(true); };
     // The arc menu's segment form is the projection's circular-segment form.
     EditCircularSegmentHook = EditCircularSegment;
     // The font editor's Kuhlmann exports.

@@ -148,8 +148,8 @@ TEST_F(ProjectionWorkspaceTest, CommandsReachTheirKindsWithTheirBlocksAndTheWork
         {"poly-radius: block 39, then back to 31", {9939, 9998, 9998}, {31, 39, 31}, {}},
         {"the polyline kind waits in block 38 and returns to the workspace", {9938, 9998, 9998}, {31, 38, 31}, {}},
         {"saddle and ellipse in their blocks", {9935, 9998, 9936, 9998, 9998}, {31, 35, 31, 36, 31}, {}},
-        {"kinds of the other surfaces", {9932, 9941, 9999}, {31, 31, 31},
-         {"RunMultiPlaneProjection", "RunSupportPointProjection"}},
+        {"the multi-plane kind in its block", {9932, 9998, 9998}, {31, 32, 31}, {}},
+        {"the support-point kind", {9941, 9999}, {31, 31}, {"RunSupportPointProjection"}},
         {"the plane kind left with 9998 returns to the workspace", {9933, 9998, 9900, 9998}, {31, 33, 31, 31}, {}},
         {"tilt; multi-axis output needs the relief flag", {8729, 8850, 9998}, {31, 31, 31}, {"EditTiltSettings"}},
     };
