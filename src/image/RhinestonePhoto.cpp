@@ -177,6 +177,8 @@ struct TPhotoState {
     int16_t Levels = 0;
     int Step = 0;
     int16_t First = 0;
+    // Levels whose layers hold this run's own points (or what became of them); 0 none.
+    int16_t OwnLevels = 0;
 };
 
 std::string Mark(const TPhotoState& st, int step) { return st.Step >= step ? ": 1" : ": ?"; }
@@ -271,9 +273,13 @@ void SpacingAndLevelsStep(TPhotoState& st) {
 
 void PointsStep(TPhotoState& st) {
     const int16_t levels = std::min(st.Levels, kMostStoneLevels);
-    if (st.Step > 2) {
+    // The layers of an earlier computation are emptied first; that is also so when a new
+    // spacing (step 2) or an Escape during the drilling put the step back to 2, else the
+    // check below would find the run's own points and refuse for good.
+    const int16_t own = st.Step > 2 ? std::max(levels, st.OwnLevels) : st.OwnLevels;
+    if (own > 0) {
         const int16_t first = FirstLevelLayer();
-        for (int layer = first; layer < first + levels; ++layer) {
+        for (int layer = first; layer < first + own; ++layer) {
             CreateEmptyFile(LayerFileName(layer));
             if (layer <= 50) LayerRecordCount[layer] = 0;
         }
@@ -282,6 +288,7 @@ void PointsStep(TPhotoState& st) {
     const bool passed = CheckLevelLayers(levels, first);
     if (passed) {
         ComputeRhinestonePoints(levels, first);
+        st.OwnLevels = levels;
         for (int layer = first; layer < first + levels && layer <= 50; ++layer)
             LayerRecordCount[layer] = GetRecordCount(LayerFileName(layer));
         // The relief's extents run from the first to the last cell centre's row and column;

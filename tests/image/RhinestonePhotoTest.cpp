@@ -5,6 +5,7 @@
 // given back at the end; a failed layer check that keeps the step below 3.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefHeader.h"
+#include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "image/RhinestonePhoto.h"
@@ -417,6 +419,65 @@ TEST_F(RhinestonePhotoMenuTest, AFailedLayerCheckKeepsTheStepBelowThreeAndTheLay
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(+kept[1].X, 9.0f);
     EXPECT_TRUE(ReadRecords(LayerPath(24)).empty());
+}
+
+// Drilling needs the tool (F1 takes the one offered); Escape during it puts the step back to
+// 2, and the points are then computed again over the partly converted layers.
+TEST_F(RhinestonePhotoMenuTest, EscapeDuringTheDrillingLeadsBackToNewPointsAndThenDrillingCycles) {
+    TToolRecord tool = test::EndMill();
+    tool.STi = tool.FEt;  // one peck to the depth
+    StoreToolRecord(tool, 0);
+    TRhinestoneSettings s = Stored();
+    s.DrillingTool = 0;
+    for (float& d : s.LevelHoleDiameters) d = 3;  // the tool's own width: plunges
+    Store(s);
+    script::FileDialogAccept(Path("PIC.BMP"));
+    auto drill = [](bool escape) {
+        return [escape] {
+            // F1 takes the tool; Esc goes into the queue at once, for the poll after the
+            // first drilling.
+            script::SetDeliverOnWait(!escape);
+            script::PressKey(platform::VK_F1);
+            if (escape) script::TypeChar(27);
+            return 7;
+        };
+    };
+    g_answers = {[] {
+                     TypeSpacingAndLevels();
+                     return 2;
+                 },
+                 Choose(3), drill(true),
+                 [] {
+                     script::SetDeliverOnWait(true);
+                     return 3;
+                 },
+                 drill(false)};
+    script::PushBoxAnswer(platform::IDOK);   // the tool warning
+    script::PushBoxAnswer(platform::IDYES);  // Escape: stop
+    script::PushBoxAnswer(platform::IDOK);   // the tool warning
+    RunRhinestonePhoto();
+    ASSERT_EQ(g_menus.size(), 6u);
+    ASSERT_EQ(script::BoxesShown().size(), 3u);
+    EXPECT_TRUE(BoxSaid(0, "Bohrwerkzeug mit Max.Radius =   1.500\r\nbereitstellen!"));
+    EXPECT_EQ(g_menus[3].items[2], "Rhinestone Punkte: ?");  // back at step 2
+    EXPECT_EQ(g_menus[4].items[2], "Rhinestone Punkte: 1");
+    EXPECT_EQ(g_menus[5].items[6].substr(g_menus[5].items[6].size() - 3), ": 1");
+
+    const TReliefHeader resampled = test::ReadHeaderBytes(Path(kRelief1BackupFile));
+    const int cells = resampled.Rows * resampled.Columns;
+    int plunges = 0;
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const auto layer = ReadRecords(LayerPath(24 + k));
+        ASSERT_GE(layer.size(), 12u);
+        auto toolRecord = [](const TVectorRecord& r) { return r.Op == op::ToolGeometry; };
+        EXPECT_EQ(std::count_if(layer.begin(), layer.begin() + 12, toolRecord), 1);  // one header opens it
+        EXPECT_EQ(std::count_if(layer.begin(), layer.end(), toolRecord), 1);
+        for (const TVectorRecord& r : layer)
+            if (r.Op == op::Point3D && std::fabs(r.Z - test::EndMill().FEt) < 1e-4f) ++plunges;
+        EXPECT_EQ(LayerRecordCount[24 + k], static_cast<int32_t>(layer.size()));
+    }
+    EXPECT_EQ(plunges, cells);  // one plunge to the depth at every point, none twice
 }
 
 TEST_F(RhinestonePhotoMenuTest, UsedLevelLayersEndTheCommandBeforeThePictureIsAsked) {
