@@ -480,6 +480,16 @@ TEST_F(RhinestonePhotoMenuTest, EscapeDuringTheDrillingLeadsBackToNewPointsAndTh
     EXPECT_EQ(plunges, cells);  // one plunge to the depth at every point, none twice
 }
 
+TEST_F(RhinestonePhotoMenuTest, TheMenuOnTheScreenIsLeftWithEscAndTheReliefComesBack) {
+    RhinestonePhotoMenuSeam = nullptr;
+    script::FileDialogAccept(Path("PIC.BMP"));
+    script::TypeChar(27);
+    RunRhinestonePhoto();
+    EXPECT_TRUE(script::BoxesShown().empty());
+    EXPECT_FALSE(test::PosixFileExists(Path(kStonePictureFile)));
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before_);
+}
+
 TEST_F(RhinestonePhotoMenuTest, UsedLevelLayersEndTheCommandBeforeThePictureIsAsked) {
     WriteRecords(LayerPath(30), {{op::ContourStart, 1, 1, 0}, {op::Point, 1, 1, 0}});
     script::PushBoxAnswer(platform::IDOK);
