@@ -12,9 +12,12 @@
 //   0 nothing yet       1 dimensions set      2 spacing and levels set (relief resampled)
 //   3 points computed   5 hole diameters set  6 circles made   7 drilling made
 //   8 centring holes set (the menu closes)
-// s only grows, except that Escape during the drilling puts it back to 2. A failed layer
-// check at step 3 leaves s where it was, so that a repeated step 3 never empties layers the
-// check found in use.
+// s only grows, except that step 1 sets it to 1, step 2 to 2 and Escape during the drilling
+// puts it back to 2. Step 3 empties the level layers first when s is above 2 or when they
+// hold this run's own points (after a new spacing or an Escape); a failed layer check
+// leaves s where it was, so that a repeated step 3 never empties layers the check found in
+// use. Every cell gives a point, the last column too; the plate (PlateRect) is the relief's
+// extents grown by one cell up and right, so that it holds every point.
 //
 // Work files: the relief working file is borrowed: saved to "RELAR2.BAK" at the start and
 // restored from it at the end; "RELAR1.BAK" holds the resampled relief; "_BildDat1.BMP" is
