@@ -194,6 +194,52 @@ TEST_F(RhinestonePhotoTest, APictureOfOneGreyValueGivesLevelZeroEverywhereInRowO
     for (int layer = 25; layer < 32; ++layer) EXPECT_TRUE(ReadRecords(LayerPath(layer)).empty()) << layer;
 }
 
+TEST_F(RhinestonePhotoTest, TheDimensionPanelKeepsTheProportionsWhenAskedAndKeepsTypedValuesOnCancel) {
+    struct Case {
+        const char* what;
+        std::function<void()> keys;
+        float width, height;
+        uint8_t exitCode;
+    };
+    const auto enter = [] { script::TypeChar('\r'); };
+    const Case cases[] = {
+        {"proportional, OK with F1",
+         [&] {
+             enter();  // the proportions stay 'J'
+             script::TypeText("32");
+             script::PressKey(platform::VK_F1);
+         },
+         32, 16, 8},
+        {"height changed proportionally",
+         [&] {
+             enter();
+             enter();
+             script::TypeText("4");
+             script::PressKey(platform::VK_F1);
+         },
+         8, 4, 8},
+        {"free, cancelled with Esc",
+         [&] {
+             script::TypeText("N");  // taken, and the next row
+             script::TypeText("10");
+             enter();
+             script::TypeText("5");
+             script::TypeChar(27);
+         },
+         10, 5, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.keys();
+        float w = 16, h = 8;
+        uint8_t exitCode = 0;
+        EditRhinestonePictureSize(w, h, exitCode);
+        EXPECT_FLOAT_EQ(w, c.width);
+        EXPECT_FLOAT_EQ(h, c.height);
+        EXPECT_EQ(exitCode, c.exitCode);
+    }
+}
+
 // ---- The step menu ---------------------------------------------------------------------------------
 
 struct TShownMenu {
