@@ -4,7 +4,6 @@
 
 namespace zevo {
 
-void RunRhinestonePhoto() { ShowCommandNotAvailable("RunRhinestonePhoto"); }
 
 
 

@@ -8,8 +8,6 @@
 
 namespace zevo {
 
-// 804
-void RunRhinestonePhoto();
 // 1203
 void RunMillingSimulationCommand();
 // 1204

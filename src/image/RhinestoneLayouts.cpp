@@ -22,6 +22,7 @@
 #include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
 #include "image/RhinestoneAreaLayouts.h"
+#include "image/RhinestonePhoto.h"
 #include "machining/FeatureToolHeader.h"
 #include "machining/LayerPathBlock.h"
 #include "core/ActiveObjects.h"
@@ -405,19 +406,13 @@ void RunCircleLayout() {
             s.HoleDiameter = form[0].Value;
             WriteSettings(s);
             TakeUndoSnapshot(6);
-            const float r = s.HoleDiameter / 2;
-            std::vector<TVectorRecord> circle(1001);
-            int16_t count = 0;
-            ArcToPoints2(circle.data(), count, r, 0, 0, r, r, 0, static_cast<float>(2 * std::numbers::pi));
-            circle.resize(count);
+            const std::vector<TVectorRecord> circle = StoneCircleTemplate(s.HoleDiameter);
             const std::string file = LayerFileName(s.TargetLayer);
             const std::vector<TVectorRecord> points = LayerPoints(file);
             std::vector<TVectorRecord> out;
-            out.reserve(points.size() * (circle.size() + 1));
-            for (const TVectorRecord& p : points) {
-                out.push_back(TVectorRecord{op::ContourStart, p.X + r, p.Y, 0.0f});
+            out.reserve(points.size() * circle.size());
+            for (const TVectorRecord& p : points)
                 for (const TVectorRecord& c : circle) out.push_back(TVectorRecord{c.Op, c.X + p.X, c.Y + p.Y, c.Z});
-            }
             CreateEmptyFile(file);
             TVectorArray array{out.data(), static_cast<int32_t>(out.size()), static_cast<int32_t>(out.size())};
             int32_t written = 0;
@@ -465,32 +460,24 @@ void RunDrillLayout() {
 
     TMachiningProperties props{};
     ReadParamSection(kMachiningPropertySection, &props, sizeof props);
-    const float c = GetToolCutWidth(record);
-    float r = diameter / 2 - c;
-    if (r < -0.001f) {
+    TStoneDrilling d;
+    d.Tool = record;
+    d.ToolNumber = tool;
+    d.CutWidth = GetToolCutWidth(d.Tool);
+    d.Radius = diameter / 2 - d.CutWidth;
+    if (d.Radius < -0.001f) {
         ShowWarning(Message(1425));
-        r = 0;
+        d.Radius = 0;
     }
+    d.Feed32 = props.Value32;
+    d.Feed39 = props.Value39;
+    d.Pen = static_cast<int16_t>(GetPenColour(s.TargetLayer));
     const std::string file = LayerFileName(s.TargetLayer);
     const std::vector<TVectorRecord> points = LayerPoints(file);
     CreateEmptyFile(file);
     TFeatureHeaderBlock block;
     WriteFeatureToolHeader(s.TargetLayer, tool, block);
-    const std::string scratch = WorkFilePath(kScratchFile);
-    const auto pen = static_cast<int16_t>(GetPenColour(s.TargetLayer));
-    const float sof = record.Sof;
-    for (const TVectorRecord& p : points) {
-        if (r <= 0.001f) {
-            WriteDrillPlunge(file, tool, 1, p.X, p.Y, 0, record.FEt, record.STi, record.BrZ, props.Value39);
-            continue;
-        }
-        const float rough = std::max(0.0f, r - c * sof / 100);
-        CreateEmptyFile(scratch);
-        WriteHelixDrilling(scratch, 'L', pen, p.X, p.Y, rough, r, 0, record.FEt * (1 - sof / 100), record.FEt,
-                           record.STi, props.Value32, record.BrZ, tool, props.Value39, 1);
-        ApplyEndFeedReduction(scratch, record.Off, record.FEt, record.VXY, c);
-        AppendVectorFileWhole(scratch, file, static_cast<uint16_t>(pen));
-    }
+    for (const TVectorRecord& p : points) WriteStoneDrilling(file, d, p.X, p.Y);
     FinishFeatureToolHeader(s.TargetLayer, block);
     RecountLayer(s.TargetLayer);
     EndLayout();

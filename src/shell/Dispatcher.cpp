@@ -50,6 +50,7 @@
 #include "image/PhotoJobs.h"
 #include "image/PhotoWorkspace.h"
 #include "image/RhinestoneLayouts.h"
+#include "image/RhinestonePhoto.h"
 #include "image/SimulationCommands.h"
 #include "machining/ClearingPatterns.h"
 #include "machining/HoldingTabs.h"

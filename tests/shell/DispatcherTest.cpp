@@ -13,6 +13,7 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "drawing/ConstructionFrame.h"
 #include "exchange/CalculateAndOutput.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -64,10 +65,15 @@ protected:
     }
 };
 
+// A command whose routine is not in the program: every command the dispatcher starts
+// directly is built, so the example is one whose routine a hook brings in, taken out here.
 struct PendingCase {
     uint16_t code;
     const char* routine;
+    void (*takeOut)();
 };
+
+void TakeOutFreehandLine() { FreehandLineHook = nullptr; }
 
 void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.code << " " << c.routine; }
 
@@ -75,6 +81,7 @@ class PendingCommandTest : public DispatcherTest, public ::testing::WithParamInt
 
 TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
     const PendingCase& c = GetParam();
+    c.takeOut();
     Dispatch(c.code);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     const std::string code = std::to_string(c.code);
@@ -89,15 +96,16 @@ TEST_P(PendingCommandTest, ReachesTheEntryPointOfItsModule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PendingCommandTest,
-    ::testing::Values(PendingCase{804, "RunRhinestonePhoto"}),
+    ::testing::Values(PendingCase{107, "DrawFreehandLine", TakeOutFreehandLine}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(DispatcherTest, TheMessageNamesTheMenuItemAndTheCode) {
-    NoteChosenCommand(804, "Strassfoto");
-    Dispatch(804);
+    TakeOutFreehandLine();
+    NoteChosenCommand(107, "Freihand");
+    Dispatch(107);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text,
-              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nStrassfoto (804)");
+              DosTextToAnsi(GetMessageText(kMsgCommandNotAvailable, -39)) + "\r\nFreihand (107)");
     EXPECT_EQ(script::BoxesShown()[0].caption, "ZEVO");
 }
 

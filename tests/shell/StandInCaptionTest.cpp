@@ -14,6 +14,8 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
+#include "core/VectorChannels.h"
+#include "drawing/ConstructionFrame.h"
 #include "platform/Script.h"
 #include "shell/Dispatcher.h"
 #include "shell/IconPanel.h"
@@ -34,11 +36,11 @@ namespace {
 namespace script = platform::script;
 
 // Block 0 the bar, block 2 the file block: "Layout" (26) names its code in the captions,
-// and two commands whose routines are not built.
+// and two more commands.
 std::vector<std::vector<test::TTestMenuLine>> Blocks() {
     std::vector<std::vector<test::TTestMenuLine>> blocks(11);
     blocks[0] = {{"Datei", 'D', 9902}, {"Zeichnen", 'Z', 9904}};
-    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Layout", 'L', 26}, {"Rasterpunkte", 'R', 803}, {"Strassfoto", 'S', 804}};
+    blocks[2] = {{"Datei:", ' ', 0, '0'}, {"Layout", 'L', 26}, {"Rasterpunkte", 'R', 803}, {"Freihand", 'F', 107}};
     for (int b = 3; b <= 10; ++b) blocks[static_cast<size_t>(b)] = {{"Zeile", 'Z', 3011}};
     return blocks;
 }
@@ -92,9 +94,13 @@ struct StandInCase {
 
 TEST_F(StandInCaptionTest, TheBoxAndTheLogNameTheClickedElementAndTheCode) {
     const std::vector<StandInCase> cases = {
-        {"side menu", [] { ChooseSideMenuLine(3); }, "Strassfoto", 804},
-        {"icon button", [] { ClickIconOf(804); }, "Strassfoto", 804},
+        {"side menu", [] { ChooseSideMenuLine(3); }, "Freihand", 107},
+        {"icon button", [] { ClickIconOf(107); }, "Freihand", 107},
     };
+    // Every command reached from the menus is built; the freehand line's routine comes
+    // through a hook, taken out here.
+    FreehandLineHook = nullptr;
+    for (int layer = 0; layer <= MaxLayer; ++layer) EnsureFileExists(LayerFileName(layer));
     for (const StandInCase& c : cases) {
         SCOPED_TRACE(c.name);
         script::Reset();
