@@ -211,21 +211,30 @@ void DrawSupportSurfaceSections(const TSupportKindView& view) {
     FillStrip(view.TopPanel);
     SetDrawMode(platform::R2_COPYPEN, kSectionColour);
     const auto pixel = [](int x, int y) { DrawLine(x, y, x + 1, y); };
-    for (int i = 0; i < h.PointsX; ++i) {
-        const float x = h.Area.X1 + static_cast<float>(i) * h.SpacingX;
+    // Inside a strip's clip the origin lies at its top left corner.
+    {
         const TPanelRect& p = view.SidePanel;
-        for (int sy = p.YTop; sy <= p.YBottom; ++sy) {
-            const float d = SurfaceOffset(SupportSurfaceHeight(x, ScreenYToWorld(sy)));
-            pixel(p.X2 - static_cast<int>(std::nearbyint(d * scale)), sy);
+        SetPanelClip(p);
+        for (int i = 0; i < h.PointsX; ++i) {
+            const float x = h.Area.X1 + static_cast<float>(i) * h.SpacingX;
+            for (int sy = p.YTop; sy <= p.YBottom; ++sy) {
+                const float d = SurfaceOffset(SupportSurfaceHeight(x, ScreenYToWorld(sy)));
+                pixel(p.X2 - static_cast<int>(std::nearbyint(d * scale)) - p.X1, sy - p.YTop);
+            }
         }
+        ClearPanelClip();
     }
-    for (int j = 0; j < h.PointsY; ++j) {
-        const float y = h.Area.Y1 + static_cast<float>(j) * h.SpacingY;
+    {
         const TPanelRect& p = view.TopPanel;
-        for (int sx = p.X1; sx <= p.X2; ++sx) {
-            const float d = SurfaceOffset(SupportSurfaceHeight(ScreenXToWorld(sx), y));
-            pixel(sx, p.YTop + static_cast<int>(std::nearbyint(d * scale)));
+        SetPanelClip(p);
+        for (int j = 0; j < h.PointsY; ++j) {
+            const float y = h.Area.Y1 + static_cast<float>(j) * h.SpacingY;
+            for (int sx = p.X1; sx <= p.X2; ++sx) {
+                const float d = SurfaceOffset(SupportSurfaceHeight(ScreenXToWorld(sx), y));
+                pixel(sx - p.X1, static_cast<int>(std::nearbyint(d * scale)));
+            }
         }
+        ClearPanelClip();
     }
     SetCopyMode();
 }

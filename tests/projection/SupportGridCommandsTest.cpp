@@ -3,12 +3,16 @@
 // the height mode switch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/CodePage.h"
+#include "core/MainWindow.h"
+#include "core/ScreenPixels.h"
+#include "projection/ProjectionSupport.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -21,6 +25,7 @@
 #include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
+#include "ui/Palettes.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -41,6 +46,7 @@ protected:
         LoadParamStore();
         OpenMessageFile();
         test::SetUpPickingScreen();
+        InitScreenPalette();
         PlateRect = kPlate;
         SetViewWindow(PlateRect);
     }
@@ -59,6 +65,13 @@ protected:
     }
 
     static float Support(int i, int j) { return SupportGrid.Heights[SupportGridIndex(SupportGridHeader, i + 1, j + 1)]; }
+
+    // The palette colour as the screen reads it back (equal colours give one number).
+    static int Shown(int colour) {
+        SetPenColourNumber(static_cast<uint16_t>(colour));
+        DrawLine(20, 20, 21, 20);
+        return GetPixelColourNumber(20, 20);
+    }
 
     static size_t BoxesWith(int16_t message) {
         const std::string text = DosTextToAnsi(GetMessageText(message, -39));
@@ -224,6 +237,62 @@ TEST_F(SupportGridCommandsTest, TheHeightModeSwitchesOnlyAfterYes) {
         EXPECT_EQ(BoxesWith(68), 1u);
         EXPECT_EQ(SupportGridHeader.HeightMode, c.mode);
         EXPECT_EQ(test::ReadFileBytes(Path(kSupportGridWorkFile))[11], c.mode);
+    }
+}
+
+// ---- Pictures ---------------------------------------------------------------------------------------
+
+// Heights rising in X from 0 to 10 mm: mode N colours the lowest edge NumPaletteColours and
+// the highest edge 10 mm of palette steps less, mode K the other way round; a flat grid
+// leaves the plate as it was.
+TEST_F(SupportGridCommandsTest, ShadingColoursThePlateByHeightInBothModes) {
+    struct Case {
+        uint8_t mode;
+        std::vector<float> heights;
+        int leftSteps, rightSteps;  // palette steps below NumPaletteColours; -1 nothing drawn
+    } cases[] = {
+        {kHeightModeN, {0, 5, 10, 0, 5, 10, 0, 5, 10}, 0, 10},
+        {kHeightModeK, {0, 5, 10, 0, 5, 10, 0, 5, 10}, 10, 0},
+        {kHeightModeN, {4, 4, 4, 4, 4, 4, 4, 4, 4}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        MakeGrid(3, 3, c.heights);
+        SupportGridHeader.HeightMode = c.mode;
+        RedrawSupportPointProjection(view_);
+        float scale = 1.0f;
+        ComputeHeightColourScale(false, scale, 0.0f, 10.0f);
+        const int y = test::ScreenYOf(50.0f);
+        const int before = GetPixelColourNumber(view_.Plate.X1, y);
+        ShadeSupportSurface(view_);
+        const int left = GetPixelColourNumber(view_.Plate.X1, y), right = GetPixelColourNumber(view_.Plate.X2, y);
+        // Within one palette step of the colour of the height.
+        const auto near = [&](int pixel, int steps) {
+            if (steps < 0) return pixel == before;
+            const int c = NumPaletteColours - static_cast<int>(std::nearbyint(static_cast<float>(steps) * scale));
+            return pixel == Shown(c) || pixel == Shown(c - 1) || pixel == Shown(c + 1);
+        };
+        EXPECT_TRUE(near(left, c.leftSteps)) << c.mode << " " << left;
+        EXPECT_TRUE(near(right, c.rightSteps)) << c.mode << " " << right;
+        EXPECT_EQ(left == right, c.leftSteps == c.rightSteps);
+    }
+}
+
+// The side strip shows each support column from its outer (right) edge: mode N a support
+// point of height h at h mm inside the edge, mode K at top - h.
+TEST_F(SupportGridCommandsTest, SectionsStandOffTheStripEdgeByTheHeight) {
+    struct Case {
+        uint8_t mode;
+        float offset;  // mm inside the right edge at the support point (0, 1) of height 4
+    } cases[] = {{kHeightModeN, 4.0f}, {kHeightModeK, 6.0f}};
+    for (const Case& c : cases) {
+        MakeGrid(3, 3, {2, 2, 2, 4, 4, 4, 10, 10, 10});
+        SupportGridHeader.HeightMode = c.mode;
+        SupportGridHeader.Top = 10.0f;
+        RedrawSupportPointProjection(view_);
+        const int y = test::ScreenYOf(50.0f);
+        const int x = view_.SidePanel.X2 - static_cast<int>(std::nearbyint(c.offset * ViewScaleX));
+        EXPECT_EQ(GetPixelColourNumber(x, y), Shown(12)) << c.mode;
+        EXPECT_NE(GetPixelColourNumber(x - 3, y), Shown(12)) << c.mode;
     }
 }
 
