@@ -103,11 +103,11 @@ void DefaultSection5() {
     p.ConeRadius2 = maxY / 3.0f;
     p.ConeAxisIsX = 1;
     p.AutoFit = 0;
-    p.PolylineOptions[0] = 1;
-    p.PolylineOptions[1] = 0;
+    p.PolylineAxis = 1;
+    p.ProfileCombination = 0;
     p.PolyRingX = maxX / 2.0f;
     p.PolyRingY = maxY / 2.0f;
-    p.Value2717 = 0.0f;
+    p.RingStartRadius = 0.0f;
     p.PLayerMaker = kPLayersByProjection;
     p.BodyTopDiameter = 1.0f;
     p.BodyBaseDiameter = 5.0f;

@@ -95,9 +95,10 @@ struct TProjectionRecord {
     float ConeRadius1, ConeRadius2;
     uint8_t ConeAxisIsX;
     uint8_t AutoFit;
-    uint8_t PolylineOptions[2];
-    float PolyRingX, PolyRingY;
-    float Value2717;
+    uint8_t PolylineAxis;        // 1: the profile runs along Y, else along X
+    uint8_t ProfileCombination;  // crossed profiles: 0 OR (higher), 1 AND (lower), 2 ADD
+    float PolyRingX, PolyRingY;  // the centre of the poly-ring
+    float RingStartRadius;       // of the ring mapping
     uint8_t PLayerMaker;  // 0 a projection, 1 relief machining
     // Rolling: body sections of the poly-ring kind.
     float BodyTopDiameter;
@@ -236,10 +237,11 @@ static_assert(offsetof(TProjectionRecord, ConePosition) == 2685);
 static_assert(offsetof(TProjectionRecord, ConeRadius2) == 2701);
 static_assert(offsetof(TProjectionRecord, ConeAxisIsX) == 2705);
 static_assert(offsetof(TProjectionRecord, AutoFit) == 2706);
-static_assert(offsetof(TProjectionRecord, PolylineOptions) == 2707);
+static_assert(offsetof(TProjectionRecord, PolylineAxis) == 2707);
+static_assert(offsetof(TProjectionRecord, ProfileCombination) == 2708);
 static_assert(offsetof(TProjectionRecord, PolyRingX) == 2709);
 static_assert(offsetof(TProjectionRecord, PolyRingY) == 2713);
-static_assert(offsetof(TProjectionRecord, Value2717) == 2717);
+static_assert(offsetof(TProjectionRecord, RingStartRadius) == 2717);
 static_assert(offsetof(TProjectionRecord, PLayerMaker) == 2721);
 static_assert(offsetof(TProjectionRecord, BodyTopDiameter) == 2722);
 static_assert(offsetof(TProjectionRecord, BodyHeight) == 2734);

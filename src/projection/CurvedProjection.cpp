@@ -111,9 +111,11 @@ void ProjectOntoCurvedSurface(const std::string& source, const std::string& targ
                             const float z = last ? +r.Z : static_cast<float>(previousZ + f * dz);
                             LineToWorldMarked(x, y);
                             const float h = surface(x, y) + z;
-                            if (last || h != lastWritten) {
+                            const bool differs = kind.EqualHeights > 0.0f ? std::fabs(h - lastWritten) > kind.EqualHeights
+                                                                           : h != lastWritten;
+                            if (last || differs) {
                                 // A held part at the height of the end lies on the straight run to it.
-                                if (holding && !(last && h == lastWritten)) write(held);
+                                if (holding && (kind.AlwaysWriteHeld || differs)) write(held);
                                 holding = false;
                                 write({outOp, x, y, h});
                                 lastWritten = h;
@@ -155,6 +157,7 @@ void ProjectOntoCurvedSurface(const std::string& source, const std::string& targ
 }
 
 void RunCurvedKindProjection(TProjectionRecord& record, bool again, const TCurvedKind& kind) {
+    if (kind.CheckInput && !kind.CheckInput()) return;
     if (!ProjectionSourcesExist(again, record.SourceMode)) {
         ShowErrorMessage(kMsgNoSources);
         return;
@@ -177,7 +180,9 @@ void RunCurvedKindProjection(TProjectionRecord& record, bool again, const TCurve
     };
     const std::string againSource = WorkFilePath(kProjectAgainFile);
     // Projects the PLayer file again from its copy, or leaves it empty when it counts as absent.
+    // After Esc the file stays as it is: emptying it would lose its paths.
     auto projectAgain = [&](const std::string& target, float depth) {
+        if (run.Aborted) return;
         if (CurvedFilePresent(kind, target)) {
             CopyVectorFile(target, againSource, kCopyReplace, 0);
             CreateEmptyFile(target);
@@ -214,6 +219,7 @@ void RunCurvedKindProjection(TProjectionRecord& record, bool again, const TCurve
             if (CurvedFilePresent(kind, source)) projectOne(source, target, kWorkLayerDepth);
         }
     }
+    if (kind.Release) kind.Release();
 }
 
 }  // namespace zevo

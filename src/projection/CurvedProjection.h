@@ -16,8 +16,12 @@
 // Every other record is copied unchanged. There is no lower bound on the heights.
 //
 // Errors shown: 42 (no sources). File errors set CalcErrorCode through the checked file
-// operations. Esc ends the file being projected where it stopped; later files of the
-// command are emptied and get nothing.
+// operations. Esc ends the file being projected where it stopped; later files of a first
+// projection are emptied and get nothing, and later PLayer files of a repeated projection
+// stay as they were (they are neither copied nor emptied, so no layer is lost).
+//
+// The profile and grid kinds (projection/SurfaceKindLoop.h) use the same command and
+// projector with their own input check, equal-height tolerance and held-point rule.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +73,16 @@ struct TCurvedKind {
     // Takes over every single projection when set (the flank check); it calls
     // ProjectOntoCurvedSurface itself where the plain projection is wanted.
     TCurvedProjectOne ProjectOne;
+    // The kind's own test of its input, before the sources are looked for; false (the kind
+    // has shown its message) ends the command before anything is asked or touched.
+    std::function<bool()> CheckInput;
+    // Heights closer than this to the last written one count as equal (0: exactly equal).
+    float EqualHeights = 0;
+    // A held-back part is written before every written part; otherwise it is left out when
+    // the segment's end has its height (it then lies on the straight run to the end).
+    bool AlwaysWriteHeld = false;
+    // Called when the command has projected everything (frees what SetUp loaded).
+    std::function<void()> Release;
 };
 
 // Number of parts a segment of plan length length is cut into at the step: trunc

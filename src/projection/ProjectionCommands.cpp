@@ -361,7 +361,8 @@ void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionK
 
 void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& layOut,
                         const std::function<std::string()>& picture, const std::function<void()>& captions,
-                        const std::function<void(uint16_t code)>& command) {
+                        const std::function<void(uint16_t code)>& command,
+                        const std::function<void()>& leave) {
     const uint8_t savedViewMode = ViewMode;
     layOut();
     ShowKindPicture(picture());
@@ -381,6 +382,7 @@ void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& 
         if (code >= 9998) break;
         command(code);
     }
+    if (leave) leave();
     WriteParamSection(kProjectionSection, &record, sizeof record);
     ViewMode = savedViewMode;
 }

@@ -99,10 +99,12 @@ void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionK
 // The command loop of a surface kind with its own display: layOut draws the display (at the
 // start and after a view event), captions and the kind picture (not right after the preview
 // 8799) come before every wait; each command code goes to command until 9998 or above ends
-// the loop. The record is written back to section 5 and the view mode is restored.
+// the loop. Then leave (when given) does the kind's exit work, the record is written back
+// to section 5 and the view mode is restored.
 void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& layOut,
                         const std::function<std::string()>& picture, const std::function<void()>& captions,
-                        const std::function<void(uint16_t code)>& command);
+                        const std::function<void(uint16_t code)>& command,
+                        const std::function<void()>& leave = {});
 
 // The commands of the shell a kind's command loop runs; filled by the shell.
 extern Hook<void()> ProjectionWaitForCommandHook;

@@ -1,0 +1,212 @@
+#include "projection/SurfaceKindLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/Colours.h"
+#include "core/MainWindow.h"
+#include "core/ScreenLayout.h"
+#include "core/ScreenPixels.h"
+#include "projection/ProjectionCommands.h"
+#include "ui/Questions.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+
+namespace {
+
+constexpr uint16_t kProfileLineColour = 12;
+// The strips hold at most this many points of a profile.
+constexpr size_t kMaxStripPoints = 5993;
+
+// The world point under a screen pixel (the inverse of WorldToScreen).
+float WorldXOfPixel(int sx) { return ViewMinX + static_cast<float>(sx - GraphicArea.X1) / ViewScaleX; }
+float WorldYOfPixel(int sy) { return ViewMinY + static_cast<float>(GraphicArea.Y2 - sy) / ViewScaleY; }
+
+// The 0x00RRGGBB pixel of a palette entry.
+uint32_t PalettePixel(int entry) {
+    if (LogPalette == nullptr) return static_cast<uint32_t>(entry & 0xFF) * 0x010101u;
+    const TPaletteEntry& e = LogPalette->entries[std::clamp(entry, 0, 255)];
+    return (static_cast<uint32_t>(e.red) << 16) | (static_cast<uint32_t>(e.green) << 8) | e.blue;
+}
+
+}  // namespace
+
+// ---- Area and steps ------------------------------------------------------------------------
+
+void TSurfaceBounds::Clamp(float& x, float& y) const {
+    x = std::clamp(x, X1, X2);
+    y = std::clamp(y, Y1, Y2);
+}
+
+TSurfaceBounds WidenedPlate(float step) {
+    const float half = step / 2.0f;
+    return TSurfaceBounds{PlateRect.X1 - half, PlateRect.Y1 - half, PlateRect.X2 + half, PlateRect.Y2 + half};
+}
+
+float ProfileKindStep(const TProjectionRecord& record) {
+    return record.PolylineAxis == 1 ? +record.StepY : +record.StepX;
+}
+
+float MeanProjectionStep(const TProjectionRecord& record) { return (record.StepX + record.StepY) / 2.0f; }
+
+TCurvedKind MakeSurfaceKind(float functionCode) {
+    TCurvedKind kind;
+    kind.FunctionCode = functionCode;
+    const bool ring = functionCode == kPolyRingFunctionCode;
+    kind.BlockRecords = ring ? kPolyRingBlock : kSurfaceKindBlock;
+    kind.EqualHeights = ring ? kPolyRingEqualHeights : 0.0f;
+    kind.AlwaysWriteHeld = ring || functionCode == kSupportPointFunctionCode;
+    return kind;
+}
+
+void ProjectSourcesOntoSurface(TProjectionRecord& record, bool again, const TCurvedKind& kind) {
+    RunCurvedKindProjection(record, again, kind);
+}
+
+// ---- Strips and shading --------------------------------------------------------------------
+
+void DrawProfileStrip(const TPanelRect& strip, bool right, const std::vector<TStripPoint>& points, float top) {
+    SetCopyMode();
+    SetFillStyle(1, kColourFace);
+    SetPenColourNumber(kColourFace);
+    DrawRectangle(strip.X1, strip.YTop, strip.X2, strip.YBottom);
+    if (points.size() < 2) return;
+    const float scale = ViewScaleX;
+    // The profile in screen pixels; a coordinate along the strip beyond its far end (right
+    // of the top strip, above the right strip) ends the shape at that edge.
+    std::vector<platform::Point> line;
+    line.reserve(std::min(points.size(), kMaxStripPoints) + 3);
+    auto across = [&](float ordinate) {
+        const int offset = static_cast<int>(std::nearbyint((top - ordinate) * scale));
+        return right ? strip.X2 - offset : strip.YTop + offset;
+    };
+    auto alongPixel = [&](float along) {
+        int16_t sx = 0, sy = 0;
+        if (right)
+            WorldToScreen(0.0f, along, sx, sy);
+        else
+            WorldToScreen(along, 0.0f, sx, sy);
+        return right ? static_cast<int>(sy) : static_cast<int>(sx);
+    };
+    auto beyond = [&](int a) { return right ? a < strip.YTop : a > strip.X2; };
+    const int farEdge = right ? strip.YTop : strip.X2;
+    for (size_t i = 0; i < points.size() && i < kMaxStripPoints; ++i) {
+        const int a = alongPixel(points[i].Along);
+        const int c = across(points[i].Ordinate);
+        if (beyond(a)) {
+            if (!line.empty()) {
+                // Where the segment from the last point crosses the far edge.
+                const platform::Point& p = line.back();
+                const int pa = right ? p.y : p.x, pc = right ? p.x : p.y;
+                const float f = a != pa ? static_cast<float>(farEdge - pa) / static_cast<float>(a - pa) : 0.0f;
+                const int cc = pc + static_cast<int>(std::nearbyint(f * static_cast<float>(c - pc)));
+                line.push_back(right ? platform::Point{cc, farEdge} : platform::Point{farEdge, cc});
+            }
+            break;
+        }
+        line.push_back(right ? platform::Point{c, a} : platform::Point{a, c});
+    }
+    if (line.size() < 2) return;
+    // Closed along the strip's inner edge: the bottom of the top strip, the left of the right strip.
+    std::vector<platform::Point> shape;
+    shape.reserve(line.size() + 2);
+    const platform::Point& first = line.front();
+    const platform::Point& last = line.back();
+    shape.push_back(right ? platform::Point{strip.X1, first.y} : platform::Point{first.x, strip.YBottom});
+    shape.insert(shape.end(), line.begin(), line.end());
+    shape.push_back(right ? platform::Point{strip.X1, last.y} : platform::Point{last.x, strip.YBottom});
+    // The clip puts the origin at the strip's corner.
+    for (auto& p : shape) {
+        p.x -= strip.X1;
+        p.y -= strip.YTop;
+    }
+    for (auto& p : line) {
+        p.x -= strip.X1;
+        p.y -= strip.YTop;
+    }
+    SetPanelClip(strip);
+    SetFillStyle(1, PlateColour);
+    SetPenColourNumber(PlateColour);
+    DrawPolygon(static_cast<int>(shape.size()), shape.data());
+    SetPenColourNumber(kProfileLineColour);
+    DrawPolyline(static_cast<int>(line.size()), line.data());
+    ClearPanelClip();
+    SetFillStyle(1, PlateColour);
+}
+
+int HeightColourEntry(float height, float scale) {
+    const float entry = static_cast<float>(NumPaletteColours) - std::nearbyint(height * scale);
+    if (!(entry >= 0.0f)) return 0;
+    return static_cast<int>(std::min(entry, 255.0f));
+}
+
+bool ShadePlateHeights(const TPanelRect& plate, const std::function<float(float x, float y)>& height, float scale,
+                       int cell, bool pollEscape) {
+    cell = std::max(cell, 1);
+    const int width = plate.X2 - plate.X1 + 1;
+    if (width <= 0 || plate.YBottom < plate.YTop) return true;
+    std::vector<uint8_t> row;
+    AllocPixelRow(row, width);
+    SetCopyMode();
+    for (int y = plate.YTop; y <= plate.YBottom; y += cell) {
+        const float wy = WorldYOfPixel(y);
+        for (int x = plate.X1; x <= plate.X2; x += cell) {
+            const uint32_t pixel = PalettePixel(HeightColourEntry(height(WorldXOfPixel(x), wy), scale));
+            for (int k = 0; k < cell && x + k <= plate.X2; ++k) SetRowPixel(row, x + k - plate.X1, pixel);
+        }
+        for (int k = 0; k < cell && y + k <= plate.YBottom; ++k) DrawPixelRow(row, plate.X1, y + k);
+        if (pollEscape && PollRedrawAbort()) return false;
+    }
+    return true;
+}
+
+// ---- Loop ----------------------------------------------------------------------------------
+
+void RedrawSurfaceKindView(const TProjectionRecord& record, const TSurfaceKindFrame& frame,
+                           TSurfaceKindScreen& screen) {
+    LayoutProjectionDisplay(screen.Plate, screen.TopStrip, screen.RightStrip);
+    RedrawProjectionSources(record.SourceMode);
+    if (frame.DrawStrips) frame.DrawStrips(screen);
+}
+
+void ShadeSurfaceKind(const TProjectionRecord& record, const TSurfaceKindFrame& frame,
+                      const TSurfaceKindScreen& screen) {
+    if (frame.Shade) frame.Shade(screen);
+    RedrawProjectionSources(record.SourceMode);
+}
+
+void RunSurfaceKindFrame(TProjectionRecord& record, const TSurfaceKindFrame& frame) {
+    TSurfaceKindScreen screen;
+    if (frame.Enter) frame.Enter();
+    RunSurfaceKindLoop(
+        record, [&] { RedrawSurfaceKindView(record, frame, screen); },
+        [&] { return frame.Picture ? frame.Picture() : std::string(); },
+        [&] {
+            if (frame.AfterCommand) frame.AfterCommand();
+        },
+        [&](uint16_t code) {
+            switch (code) {
+                case 1092: ProjectionSettingsMenuHook(); break;
+                case 1101:
+                case 1105:
+                case 1106:
+                case 1107: RedrawSurfaceKindView(record, frame, screen); break;
+                case 8717: ShadeSurfaceKind(record, frame, screen); break;
+                case 8718:
+                case 8719:
+                    if (frame.Project) frame.Project(code == 8719);
+                    break;
+                case 8799: ShowProjectedPreview(); break;
+                default:
+                    if (frame.Command) frame.Command(code, screen);
+                    break;
+            }
+        },
+        [&] {
+            if (frame.Leave) frame.Leave();
+        });
+}
+
+}  // namespace zevo
