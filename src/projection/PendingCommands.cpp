@@ -10,7 +10,6 @@ void RunEllipseProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunElli
 void RunPolyRadiusProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRadiusProjection"); }
 void RunPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolylineProjection"); }
 void RunCrossedPolylineProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunCrossedPolylineProjection"); }
-void RunSupportPointProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunSupportPointProjection"); }
 void RunPolyRingProjection(TProjectionRecord&) { ShowCommandNotAvailable("RunPolyRingProjection"); }
 void RunRollingMenu(TProjectionRecord&) { ShowCommandNotAvailable("RunRollingMenu"); }
 bool EditTiltSettings(TProjectionRecord&) {

@@ -20,8 +20,6 @@ void RunPolyRadiusProjection(TProjectionRecord& record);
 void RunPolylineProjection(TProjectionRecord& record);
 // 9940
 void RunCrossedPolylineProjection(TProjectionRecord& record);
-// 9941
-void RunSupportPointProjection(TProjectionRecord& record);
 // 9942
 void RunPolyRingProjection(TProjectionRecord& record);
 // 8798

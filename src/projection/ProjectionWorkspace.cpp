@@ -29,6 +29,7 @@
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"
 #include "projection/ReliefProjection.h"
+#include "projection/SupportPointProjection.h"
 #include "reliefmodel/ReliefListEditor.h"
 #include "text/TextToPaths.h"
 #include "text/WorkspaceMenus.h"

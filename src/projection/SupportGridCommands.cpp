@@ -269,9 +269,7 @@ void ShadeSupportSurface(const TSupportKindView& view) {
     }
 }
 
-void RedrawSupportPointProjection(TSupportKindView& view) {
-    LayoutProjectionDisplay(view.Plate, view.TopPanel, view.SidePanel);
-    RedrawProjectionSources(view.SourceMode);
+void DrawSupportStrips(const TSupportKindView& view) {
     DrawSupportGridMarkers();
     if (SupportGridUsable()) {
         DrawSupportSections(view);
@@ -279,6 +277,12 @@ void RedrawSupportPointProjection(TSupportKindView& view) {
         ClearTopSectionPanel(view.TopPanel);
         ClearSideSectionPanel(view.SidePanel);
     }
+}
+
+void RedrawSupportPointProjection(TSupportKindView& view) {
+    LayoutProjectionDisplay(view.Plate, view.TopPanel, view.SidePanel);
+    RedrawProjectionSources(view.SourceMode);
+    DrawSupportStrips(view);
 }
 
 // ---- New grid and settings ----------------------------------------------------------------------

@@ -39,6 +39,8 @@ bool CheckSupportGridArea(TSupportGridHeader& header);
 
 // The whole display: plate, sources, markers of the grid and the sections in the strips.
 void RedrawSupportPointProjection(TSupportKindView& view);
+// The markers of the grid and its sections in the strips; without a grid blank strips.
+void DrawSupportStrips(const TSupportKindView& view);
 // With a grid: with symmetry the dash-dot middle line, then a plus at every lattice point of
 // the plate (mirrored points included).
 void DrawSupportGridMarkers();

@@ -108,7 +108,7 @@ TEST_F(SupportGridCommandsTest, FixtureFilesGiveTheirExpectedResults) {
             return;
         }
         ASSERT_TRUE(taken);
-        EXPECT_EQ(SupportGridHeader.Count, values);
+        EXPECT_EQ(+SupportGridHeader.Count, values);
         if (question != 0) {
             EXPECT_EQ(BoxesWith(static_cast<int16_t>(question)), 1u);
         }
@@ -161,7 +161,7 @@ TEST_F(SupportGridCommandsTest, AGridOfAnotherPlateIsRespacedOrMovesThePlate) {
         ASSERT_TRUE(LoadSupportGridFrom(Path("OTHER.SPT")));
         EXPECT_EQ(BoxesWith(265), 1u);
         EXPECT_TRUE(SameRect(PlateRect, c.plate)) << c.answer;
-        EXPECT_EQ(SupportGridHeader.SpacingX, c.dx);
+        EXPECT_EQ(+SupportGridHeader.SpacingX, c.dx);
         EXPECT_TRUE(SameRect(SupportGridHeader.Area, c.plate));
         EXPECT_EQ(Support(2, 2), 9.0f);
     }
@@ -174,9 +174,9 @@ TEST_F(SupportGridCommandsTest, LeavingTheNewGridPanelWithEscStillMakesTheGridSh
     script::TypeText("5\r4");
     script::TypeChar(27);
     RunNewSupportGridDialog(view_);
-    EXPECT_EQ(SupportGridHeader.PointsX, 5);
-    EXPECT_EQ(SupportGridHeader.PointsY, 4);
-    EXPECT_EQ(SupportGridHeader.Count, 7 * 6);
+    EXPECT_EQ(+SupportGridHeader.PointsX, 5);
+    EXPECT_EQ(+SupportGridHeader.PointsY, 4);
+    EXPECT_EQ(+SupportGridHeader.Count, 7 * 6);
     for (const float h : SupportGrid.Heights) EXPECT_EQ(h, 0.0f);
     EXPECT_EQ(test::ReadFileBytes(Path(kSupportGridWorkFile)).size(), 46u + 4u * 42u);
 }
@@ -188,7 +188,7 @@ TEST_F(SupportGridCommandsTest, ANewGridOverTheLimitGivesMessage264AndNoGrid) {
     script::PushBoxAnswer(platform::IDOK);
     RunNewSupportGridDialog(view_);
     EXPECT_EQ(BoxesWith(264), 1u);
-    EXPECT_EQ(SupportGridHeader.Count, 0);
+    EXPECT_EQ(+SupportGridHeader.Count, 0);
     EXPECT_FALSE(SupportGridUsable());
 }
 
@@ -205,7 +205,7 @@ TEST_F(SupportGridCommandsTest, HeightTableTakesTypedHeightsIntoGridAndWorkFile)
     const float want[3][3] = {{1, 2, 5}, {-4, 0, 0}, {0, 0, 0}};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) EXPECT_EQ(Support(i, j), want[j][i]) << i << ", " << j;
-    EXPECT_EQ(SupportGridHeader.Top, 5.0f);
+    EXPECT_EQ(+SupportGridHeader.Top, 5.0f);
     EXPECT_EQ(SupportGrid.Heights[SupportGridIndex(SupportGridHeader, 1, 0)], 2.0f * 1 - (-4));
     EXPECT_EQ(test::ReadFileBytes(Path(kSupportGridWorkFile)), SupportGridFileBytes());
 }
@@ -235,7 +235,7 @@ TEST_F(SupportGridCommandsTest, TheHeightModeSwitchesOnlyAfterYes) {
         script::PushBoxAnswer(c.answer);
         ToggleSupportHeightMode(view_);
         EXPECT_EQ(BoxesWith(68), 1u);
-        EXPECT_EQ(SupportGridHeader.HeightMode, c.mode);
+        EXPECT_EQ(+SupportGridHeader.HeightMode, c.mode);
         EXPECT_EQ(test::ReadFileBytes(Path(kSupportGridWorkFile))[11], c.mode);
     }
 }

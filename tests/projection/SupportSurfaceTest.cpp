@@ -164,7 +164,7 @@ TEST_F(SupportSurfaceTest, SurfacePassesThroughEverySupportPoint) {
     Prepare();
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(SupportSurfaceHeight(static_cast<float>(i) * SupportGridHeader.SpacingX, j * 50.0f),
+            EXPECT_NEAR(SupportSurfaceHeight(static_cast<float>(i) * +SupportGridHeader.SpacingX, j * 50.0f),
                         heights[static_cast<size_t>(j * 4 + i)], 1e-4f)
                 << i << ", " << j;
 }
@@ -173,8 +173,8 @@ TEST_F(SupportSurfaceTest, WithSymmetryXAPointRightOfTheMiddleTakesTheHeightOfIt
     // Three points over the left half (x 0, 50, 100), the right half mirrored.
     MakeGrid(3, 3, kSymmetryX, kHeightModeN, {0, 4, 9, 1, 5, 7, 2, 3, 8});
     Prepare();
-    EXPECT_EQ(SupportGridHeader.IntervalsX, 4);
-    EXPECT_EQ(SupportGridHeader.SpacingX, 50.0f);
+    EXPECT_EQ(+SupportGridHeader.IntervalsX, 4);
+    EXPECT_EQ(+SupportGridHeader.SpacingX, 50.0f);
     for (const float y : {0.0f, 20.0f, 77.0f})
         for (const float x : {0.0f, 30.0f, 50.0f, 71.5f, 99.0f}) {
             EXPECT_EQ(SupportSurfaceHeight(200.0f - x, y), SupportSurfaceHeight(x, y)) << x << ", " << y;
@@ -196,7 +196,7 @@ TEST_F(SupportSurfaceTest, ModeNLiftsTheLowestSupportPointToZeroAndModeKTheHighe
         Prepare();
         SetSupportProjectionBounds(1.0f, 100.0f);
         EXPECT_NEAR(SupportProjectionHeight(c.x, c.y), c.want, 1e-4f) << c.mode << " " << c.x << ", " << c.y;
-        EXPECT_EQ(SupportGridHeader.Top, 9.0f);
+        EXPECT_EQ(+SupportGridHeader.Top, 9.0f);
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(SupportSurfaceTest, AGridOverTheLimitIsRefusedWithMessage264) {
         UpdateSupportGridHeader(SupportGridHeader);
         if (!c.made) script::PushBoxAnswer(platform::IDOK);
         EXPECT_EQ(AllocSupportGrid(), c.made) << c.a;
-        EXPECT_EQ(SupportGridHeader.Count, c.made ? (c.a + 2) * (c.b + 2) : 0);
+        EXPECT_EQ(+SupportGridHeader.Count, c.made ? (c.a + 2) * (c.b + 2) : 0);
         EXPECT_EQ(BoxesWith(264), c.made ? 0u : 1u);
     }
 }
@@ -276,8 +276,8 @@ TEST_F(SupportSurfaceTest, TheWorkFileLoadsBackByteIdentical) {
     ResetSupportGridHeader();
     ASSERT_TRUE(LoadSupportGridWorkFile());
     EXPECT_EQ(SupportGridFileBytes(), saved);
-    EXPECT_EQ(SupportGridHeader.Symmetry, kSymmetryY);
-    EXPECT_EQ(SupportGridHeader.Top, 12.25f);
+    EXPECT_EQ(+SupportGridHeader.Symmetry, kSymmetryY);
+    EXPECT_EQ(+SupportGridHeader.Top, 12.25f);
 }
 
 TEST_F(SupportSurfaceTest, MissingAndShortWorkFilesGiveTheirMessages) {
@@ -295,7 +295,7 @@ TEST_F(SupportSurfaceTest, MissingAndShortWorkFilesGiveTheirMessages) {
         ResetSupportGridHeader();
         script::PushBoxAnswer(platform::IDOK);
         EXPECT_FALSE(LoadSupportGridWorkFile()) << c.name;
-        EXPECT_EQ(SupportGridHeader.Count, 0) << c.name;
+        EXPECT_EQ(+SupportGridHeader.Count, 0) << c.name;
         EXPECT_EQ(BoxesWith(c.message), 1u) << c.name;
     }
 }
@@ -311,7 +311,7 @@ TEST_F(SupportSurfaceTest, HeightsOutsideTheRangeAreCutAtTheNextSaveAfterAQuesti
         script::PushBoxAnswer(c.answer);
         SaveSupportGridWorkFile();
         EXPECT_EQ(BoxesWith(1166), 1u);
-        EXPECT_EQ(SupportGridHeader.Count != 0, c.kept);
+        EXPECT_EQ(+SupportGridHeader.Count != 0, c.kept);
         if (c.kept) {
             EXPECT_EQ(SupportGrid.Heights[SupportGridIndex(SupportGridHeader, 2, 2)], 1000.0f);
             EXPECT_EQ(SupportGrid.Heights[SupportGridIndex(SupportGridHeader, 3, 3)], -1000.0f);
