@@ -12,6 +12,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
+#include "projection/SurfaceKindLoop.h"
 #include "ui/EntryFields.h"
 #include "ui/FileDlg.h"
 #include "ui/Markers.h"
@@ -262,7 +263,7 @@ void ShadeSupportSurface(const TSupportKindView& view) {
             for (int sx = start; sx <= end; ++sx) {
                 const float f = end > start ? static_cast<float>(sx - start) / static_cast<float>(end - start) : 0.0f;
                 const float v = h0 + (h1 - h0) * f;
-                SetPenColourNumber(static_cast<uint16_t>(NumPaletteColours - static_cast<int>(std::nearbyint(v * scale))));
+                SetPenColourNumber(static_cast<uint16_t>(HeightColourEntry(v, scale)));
                 DrawLine(sx, sy, sx + 1, sy);
             }
         }
@@ -314,8 +315,17 @@ void RunNewSupportGridDialog(TSupportKindView& view) {
     for (;;) {
         uint8_t exitCode = 0;
         switch (row) {
-            case 2: EditSmallIntField(h.PointsX, kMaxSupportPoints, kMinSupportPoints, 8, kValueColumn, row, exitCode); break;
-            case 3: EditSmallIntField(h.PointsY, kMaxSupportPoints, kMinSupportPoints, 8, kValueColumn, row, exitCode); break;
+            case 2:
+            case 3: {
+                // A copy: the header is packed.
+                int16_t points = row == 2 ? h.PointsX : h.PointsY;
+                EditSmallIntField(points, kMaxSupportPoints, kMinSupportPoints, 8, kValueColumn, row, exitCode);
+                if (row == 2)
+                    h.PointsX = points;
+                else
+                    h.PointsY = points;
+                break;
+            }
             case 4: {
                 const TChoiceFieldItems items{{{'X', SupportOptionText('X')}, {'Y', SupportOptionText('Y')},
                                                {'0', SupportOptionText('0')}}};

@@ -323,6 +323,12 @@ bool CheckSupportGridBytes(const std::vector<uint8_t>& bytes, TSupportGridHeader
     const TWorldRect& a = h.Area;
     if (!std::isfinite(a.X1) || !std::isfinite(a.Y1) || !std::isfinite(a.X2) || !std::isfinite(a.Y2)) return false;
     if (!(a.X1 < a.X2) || !(a.Y1 < a.Y2)) return false;
+    // The spacings divide the area into the intervals (as UpdateSupportGridHeader made them).
+    const auto divides = [](float spacing, float from, float to, int16_t intervals) {
+        const double want = (static_cast<double>(to) - from) / intervals;
+        return std::fabs(spacing - want) <= 1e-5 * want;
+    };
+    if (!divides(h.SpacingX, a.X1, a.X2, h.IntervalsX) || !divides(h.SpacingY, a.Y1, a.Y2, h.IntervalsY)) return false;
     header = h;
     return true;
 }

@@ -18,8 +18,8 @@
 //   "*.SPT"               grids the user saved
 // A header is taken only when CheckSupportGridBytes accepts it: C = a + 2, R = b + 2 with a
 // and b in 3..998, C x R at most kMaxSupportGridValues, a known symmetry and height mode,
-// the interval counts that a, b and the symmetry give, dx and dy above 0, a finite area of
-// positive size, and the heights complete behind the header.
+// the interval counts that a, b and the symmetry give, a finite area of positive size that dx
+// and dy divide into those intervals, and the heights complete behind the header.
 //
 // Messages: 28 (a work file or grid file too short or damaged: the grid is not taken), 42
 // (no work file), 264 (a grid of more than kMaxSupportGridValues or fewer than 4 values is
