@@ -58,6 +58,7 @@
 #include "reliefformats/ObjectOrientation.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "reliefformats/VdaSurfaces.h"
+#include "projection/SupportSurface.h"
 #include "reliefmill/ReliefDrop.h"
 #include "reliefmill/ReliefTransformMenu.h"
 #include "reliefmill/ReliefWorkspace.h"
@@ -234,6 +235,7 @@ void ResetAllModules() {
     ResetJobList();
     ResetJobListEditor();
     ResetReliefDrop();
+    ResetSupportSurface();
     ResetReliefWorkspace();
     ResetReliefTransformMenu();
     ResetView3DDialog();
