@@ -149,7 +149,7 @@ TEST_F(ProjectionWorkspaceTest, CommandsReachTheirKindsWithTheirBlocksAndTheWork
         {"the polyline kind waits in block 38 and returns to the workspace", {9938, 9998, 9998}, {31, 38, 31}, {}},
         {"saddle and ellipse in their blocks", {9935, 9998, 9936, 9998, 9998}, {31, 35, 31, 36, 31}, {}},
         {"the multi-plane kind in its block", {9932, 9998, 9998}, {31, 32, 31}, {}},
-        {"the support-point kind", {9941, 9999}, {31, 31}, {"RunSupportPointProjection"}},
+        {"the support-point kind in its block", {9941, 9998, 9998}, {31, 41, 31}, {}},
         {"the plane kind left with 9998 returns to the workspace", {9933, 9998, 9900, 9998}, {31, 33, 31, 31}, {}},
         {"tilt; multi-axis output needs the relief flag", {8729, 8850, 9998}, {31, 31, 31}, {"EditTiltSettings"}},
     };
