@@ -1,6 +1,8 @@
 #include "reliefmill/ReliefMillHooks.h"
 
+#include "projection/ProjectionSupport.h"
 #include "relief/ReliefCommandEntry.h"
+#include "relief/ReliefLimits.h"
 #include "relief/ReliefReduction.h"
 #include "relief/ReliefResample.h"
 #include "reliefmill/ReliefLayerPicture.h"
@@ -12,8 +14,17 @@
 #include "reliefmill/ReliefPathOutput.h"
 #include "reliefmill/ReliefSingleLayer.h"
 #include "reliefmill/RestMaterialInspector.h"
+#include "reliefmodel/ReliefToolServices.h"
 
 namespace zevo {
+
+namespace {
+
+constexpr int16_t kReliefZAbsoluteCommand = 1758;
+constexpr int16_t kTwoPointDistanceCommand = 1776;
+constexpr int16_t kReliefBorderPictureCommand = 1786;
+
+}  // namespace
 
 void RegisterReliefMillHooks() {
     // The relief commands of relief machining.
@@ -29,6 +40,10 @@ void RegisterReliefMillHooks() {
     RegisterReliefCommand(kReliefSingleLayerCommand, &RunReliefSingleLayer);
     RegisterReliefCommand(kReliefLinePatternsCommand, &RunReliefLinePatterns);
     RegisterReliefCommand(kRestMaterialCommand, &RunRestMaterialInspector);
+    // Commands of the relief workspace whose routines serve other workspaces too.
+    RegisterReliefCommand(kReliefZAbsoluteCommand, &ChooseReliefZAbsolute);
+    RegisterReliefCommand(kTwoPointDistanceCommand, [] { PickTwoPointDistance(); });
+    RegisterReliefCommand(kReliefBorderPictureCommand, [] { RunReliefBorderPicture(); });
 }
 
 }  // namespace zevo

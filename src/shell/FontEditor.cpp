@@ -19,7 +19,6 @@
 #include "shell/InputLoop.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
-#include "shell/PendingCommands.h"
 #include "shell/ProjectServices.h"
 #include "shell/ScreenFrame.h"
 #include "shell/SettingsMenu.h"

@@ -18,7 +18,6 @@
 #include "drawing/PointMarkers.h"
 #include "exchange/CalculateAndOutput.h"
 #include "image/ImageWorkspace.h"
-#include "image/PendingCommands.h"
 #include "machining/MachiningProperties.h"
 #include "platform/Dc.h"
 #include "projection/ProjectionWorkspace.h"

@@ -70,7 +70,6 @@
 #include "shell/MenuText.h"
 #include "shell/ModuleReset.h"
 #include "shell/Navigators.h"
-#include "shell/PendingCommands.h"
 #include "shell/PointerHints.h"
 #include "shell/ProjectServices.h"
 #include "shell/SaveQuestions.h"

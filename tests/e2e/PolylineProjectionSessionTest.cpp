@@ -107,7 +107,7 @@ void PlaySession() {
     script::Check(SetUpProjection);
     script::TypeAltChar('p');  // "Projekt"
     script::TypeChar('g');     // "Navigator", 6001: the stamp navigator's projection step
-    script::TypeChar('p');     // "Polylinie", 9938
+    script::TypeChar('o');     // "Polylinie", 9938
     script::FileDialogAccept(g_folder + "PROJECT\\Welle.PLI");
     script::TypeChar('l');              // "Profil laden", 8761
     script::TypeChar('p');              // "Projizieren", 8718

@@ -143,13 +143,14 @@ TEST_F(ProjectionWorkspaceTest, CommandsReachTheirKindsWithTheirBlocksAndTheWork
         std::deque<uint16_t> commands;
         std::vector<int16_t> waitBlocks;
         std::vector<std::string> standIns;
+        int otherBoxes = 0;  // message boxes the kinds show on entry
     };
     const Case cases[] = {
         {"poly-radius: block 39, then back to 31", {9939, 9998, 9998}, {31, 39, 31}, {}},
         {"the polyline kind waits in block 38 and returns to the workspace", {9938, 9998, 9998}, {31, 38, 31}, {}},
         {"saddle and ellipse in their blocks", {9935, 9998, 9936, 9998, 9998}, {31, 35, 31, 36, 31}, {}},
         {"the multi-plane kind in its block", {9932, 9998, 9998}, {31, 32, 31}, {}},
-        {"the support-point kind in its block", {9941, 9998, 9998}, {31, 41, 31}, {}},
+        {"the support-point kind without a grid (message 42) in its block", {9941, 9998, 9998}, {31, 41, 31}, {}, 1},
         {"the plane kind left with 9998 returns to the workspace", {9933, 9998, 9900, 9998}, {31, 33, 31, 31}, {}},
         {"tilt; multi-axis output needs the relief flag", {8729, 8850, 9998}, {31, 31, 31}, {"EditTiltSettings"}},
     };
@@ -158,7 +159,8 @@ TEST_F(ProjectionWorkspaceTest, CommandsReachTheirKindsWithTheirBlocksAndTheWork
         g_waitBlocks.clear();
         g_selected.clear();
         g_standIns.clear();
-        for (size_t i = 0; i < c.standIns.size(); ++i) script::PushBoxAnswer(platform::IDOK);
+        for (size_t i = 0; i < c.standIns.size() + static_cast<size_t>(c.otherBoxes); ++i)
+            script::PushBoxAnswer(platform::IDOK);
         RunProjectionWorkspace(31);
         EXPECT_EQ(g_waitBlocks, c.waitBlocks) << c.name;
         EXPECT_EQ(g_standIns, c.standIns) << c.name;

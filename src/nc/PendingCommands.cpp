@@ -1,7 +1,0 @@
-#include "nc/PendingCommands.h"
-
-#include "ui/NotAvailable.h"
-
-namespace zevo {
-
-}  // namespace zevo

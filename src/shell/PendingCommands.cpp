@@ -1,8 +1,0 @@
-#include "shell/PendingCommands.h"
-
-#include "ui/NotAvailable.h"
-
-namespace zevo {
-
-
-}  // namespace zevo

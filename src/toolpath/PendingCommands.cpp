@@ -1,5 +1,0 @@
-#include "toolpath/PendingCommands.h"
-
-namespace zevo {
-
-}  // namespace zevo
