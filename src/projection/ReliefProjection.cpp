@@ -43,7 +43,6 @@
 #include "ui/ViewFurniture.h"
 #include "ui/ViewTransform.h"
 #include "ui/HelpViewer.h"
-#include "ui/NotAvailable.h"
 #include "ui/Palettes.h"
 #include "ui/Questions.h"
 #include "ui/RedrawModes.h"
@@ -482,7 +481,7 @@ void RunReliefProjectionCommand(TProjectionRecord& record, uint16_t code) {
         case 1758: ChooseReliefZAbsolute(); break;
         case 3301: ChooseAndImportRlf(); break;
         case 3303: ChooseAndImportLg1Lines(); break;
-        case 3304: ShowCommandNotAvailable("ChooseAndImportAsciiPoints"); break;
+        case 3304: ImportAsciiPointsWithOptions(); break;
         case 3305: ChooseAndImportBff(); break;
         case 8718:
         case 8728: ProjectOntoRelief(record, false); break;

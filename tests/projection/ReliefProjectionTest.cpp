@@ -17,9 +17,11 @@
 #include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
+#include "projection/ProjectionCommands.h"
 #include "projection/ProjectionSupport.h"
 #include "projection/ReliefProjection.h"
 #include "tooltable/ToolTable.h"
+#include "ui/NotAvailable.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/ExternalTool.h"
@@ -307,6 +309,30 @@ TEST_F(ReliefProjectionTest, MovingTheDrawingCentresItOrItsOriginOnTheRelief) {
         }
     }
     MoveSourceMenuTestSeam = nullptr;
+}
+
+// Code 3304 of the relief-projection loop imports a point text as the relief: the file
+// chosen, the options and the new relief accepted as proposed.
+TEST_F(ReliefProjectionTest, TheLoopsPointImportMakesThePointTextTheRelief) {
+    WriteFlatRelief(50);
+    std::string text;
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 3; ++col)
+            text += std::to_string(col * 0.5) + " " + std::to_string(row * 0.5) + " " + std::to_string(row) + "\r\n";
+        text += "NEWROW\r\n";
+    }
+    test::WriteFileText(Path("GRID.XYZ"), text);
+    script::FileDialogAccept(Path("GRID.XYZ"));
+    script::PressKey(platform::VK_F1);  // the options as stored
+    script::PressKey(platform::VK_F1);  // the new relief as proposed
+    TProjectionRecord record = Record(1.0f);
+    CommandCode = 3304;
+    ProjectionWaitForCommandHook = [] { CommandCode = 9998; };
+    RunReliefProjection(record);
+    ProjectionWaitForCommandHook = nullptr;
+    EXPECT_EQ(LastStandInRoutine, nullptr);
+    const TReliefHeader h = test::ReadHeaderBytes(Path(kReliefWorkFile));
+    EXPECT_EQ(h.Title.str(), "Import ASCII: GRID.XYZ");
 }
 
 class ReliefProjectionMenuTest : public ReliefProjectionTest {
