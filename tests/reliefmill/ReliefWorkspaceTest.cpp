@@ -188,6 +188,11 @@ TEST_F(ReliefWorkspaceTest, PathLayerCommandsNeedPathsOfReliefMachining) {
     }
 }
 
+TEST_F(ReliefWorkspaceTest, CommandsWhoseRoutinesServeOtherWorkspacesTooAreEntered) {
+    // The Z origin (projection), the two-point distance (relief tools) and the border panel.
+    for (const int16_t code : {1758, 1776, 1786}) EXPECT_TRUE(IsReliefCommandRegistered(code)) << code;
+}
+
 TEST_F(ReliefWorkspaceTest, ATableCodeWhoseRoutineIsNotEnteredNamesItsRoutine) {
     // The table's routine names stand for codes whose routine is not entered (yet): take
     // two entered ones out for the test.
