@@ -507,10 +507,7 @@ void DrawRaster32(int x, int y, const std::vector<uint8_t>& raster) {
 }
 
 void DrawPixelRgb(int x, int y, uint32_t pixel) {
-    const uint8_t raster[8] = {
-        1, 0, 1, 0, static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel >> 16),
-        0};
-    DrawRaster32(x, y, raster, sizeof raster);
+    if (ContextOpen()) platform::SetDibPixel(DrawDC, x, y, pixel);
 }
 
 void DrawPixelPalette(int x, int y, int c) { DrawPixelRgb(x, y, static_cast<uint32_t>(c & 0xFF) * 0x010101u); }

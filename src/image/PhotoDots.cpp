@@ -573,7 +573,8 @@ void DrawPhotoInfoPanel(const TReliefHeader& h, float depth, float divisor, bool
     if (total) pairs[4] = {GetMessageText(kMsgDotsTotal, -30), std::to_string(int64_t{across} * down)};
     for (int i = 0; i < 4 && lines[i] != 0; ++i) {
         auto& pair = pairs[static_cast<size_t>(total ? 5 + i / 2 : 4 + i / 2)];
-        pair.first += (pair.first.empty() ? "" : " ") + GetMessageText(lines[i], -39);
+        if (!pair.first.empty()) pair.first += ' ';
+        pair.first += GetMessageText(lines[i], -39);
     }
     ShowParameterSummary(pairs);
 }

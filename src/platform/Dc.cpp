@@ -1460,4 +1460,16 @@ void SetDibBits(Dc* dc, int x, int y, int width, int height, int bitsPerPixel, c
     MarkDirty(*dc, DeviceRect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)});
 }
 
+void SetDibPixel(Dc* dc, int x, int y, uint32_t pixel) {
+    if (!dc || !dc->image || dc->image->isNull()) return;
+    const int64_t dx = static_cast<int64_t>(x) - dc->orgX, dy = static_cast<int64_t>(y) - dc->orgY;
+    if (dx < 0 || dy < 0 || dx >= dc->image->width() || dy >= dc->image->height()) return;
+    if (dc->clipped &&
+        (dx < dc->clip.left || dx >= dc->clip.right || dy < dc->clip.top || dy >= dc->clip.bottom))
+        return;
+    const int px = static_cast<int>(dx), py = static_cast<int>(dy);
+    reinterpret_cast<uint32_t*>(dc->image->scanLine(py))[px] = 0xFF000000u | (pixel & 0xFFFFFFu);
+    MarkDirty(*dc, DeviceRect{px, py, px + 1, py + 1});
+}
+
 }  // namespace zevo::platform

@@ -237,6 +237,9 @@ int BitmapHeight(const Bitmap* bitmap);
 // Nothing is drawn when size is too small for the rows.
 void SetDibBits(Dc* dc, int x, int y, int width, int height, int bitsPerPixel, const uint8_t* bits, size_t size,
                 const uint8_t* colourTable);
+// One device-independent 32-bit pixel (blue low, then green and red) at logical (x, y):
+// what SetDibBits draws for a raster of one pixel.
+void SetDibPixel(Dc* dc, int x, int y, uint32_t pixel);
 
 // ---- Area drawn ------------------------------------------------------------------------
 

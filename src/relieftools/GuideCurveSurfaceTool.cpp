@@ -386,7 +386,10 @@ void FillGuideQuad(Cells& cells, const TQuad& q, bool draw) {
             ok = n % 2 == 0;
         }
         if (!ok || n < 2) continue;
-        std::sort(found, found + n, [](const TCross& u, const TCross& v) { return u.X < v.X; });
+        // At most four crossings: an insertion sort (std::sort's inlined loops make the
+        // optimiser warn of indexes past the array).
+        for (int i = 1; i < n; ++i)
+            for (int j = i; j > 0 && found[j].X < found[j - 1].X; --j) std::swap(found[j], found[j - 1]);
         int32_t sx = 0, screenRow = -1;
         if (draw) WorldToScreenLong(0, static_cast<float>(y0), sx, screenRow);
         cells.Span(static_cast<float>(y0), screenRow, static_cast<float>(found[1].Z), static_cast<float>(found[0].Z),

@@ -279,6 +279,25 @@ bool CancelledByEscape() {
 
 // ---- Whole files: the clipped path ------------------------------------------------------------
 
+// Whether the line from the world pen to (x, y) paints the pixel of the line-start mark
+// at the pen (DrawMarker kind 11) itself: both ends lie inside the view, so clipping
+// moves neither; the mark's pixel is the line's first pixel; and the line has a second
+// pixel, so that its first one is drawn, away from the area's border. Every file is drawn in copy mode, so such a mark
+// leaves no trace whether it is drawn before its line or not at all; the lines can then
+// stay in one polyline.
+bool LineCoversItsStartMark(float x, float y) {
+    const float px = PenWorldX, py = PenWorldY;
+    if (!(ViewMinX < px && px < ViewMaxX && ViewMinY < py && py < ViewMaxY)) return false;
+    if (!(ViewMinX < x && x < ViewMaxX && ViewMinY < y && y < ViewMaxY)) return false;
+    int16_t markX = 0, markY = 0;
+    WorldToScreen(px, py, markX, markY);
+    const int startX = ScreenX(px), startY = ScreenY(py);
+    if (markX != startX || markY != startY) return false;
+    if (!(GraphicArea.X1 < startX && startX < GraphicArea.X2 && GraphicArea.Y1 < startY && startY < GraphicArea.Y2))
+        return false;
+    return ScreenX(x) != startX || ScreenY(y) != startY;
+}
+
 // Every line is clipped in world coordinates through the world pen. Plain lines (op 10
 // without a mark) are collected into polylines of room points; every other record
 // first draws what was collected. Returns true when the user cancelled.
@@ -295,9 +314,10 @@ bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* poin
         BlockReadLong(file, block, kBlockRecords, got);
         for (int32_t i = 0; i < got; ++i) {
             const TVectorRecord& r = block[i];
-            // The common case: a line that draws no mark (see LineToWorldMarked).
-            if (r.Op == op::Point && (flags & kDrawLineStartMarks) == 0 &&
-                !(LastDrawOp == 11 && r.X == PenWorldX && r.Y == PenWorldY) && !IsPenUp(r)) {
+            // The common case: a line that draws no mark (see LineToWorldMarked), or whose
+            // line-start mark its own line paints over.
+            if (r.Op == op::Point && !(LastDrawOp == 11 && r.X == PenWorldX && r.Y == PenWorldY) && !IsPenUp(r) &&
+                ((flags & kDrawLineStartMarks) == 0 || LineCoversItsStartMark(r.X, r.Y))) {
                 LineToWorldOn(run, r.X, r.Y);
                 if (PolygonBuffer && PolygonCount < limit) AppendToCollection(r);
                 continue;

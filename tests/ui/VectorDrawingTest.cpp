@@ -207,6 +207,12 @@ std::vector<TVectorRecord> RunBreakingDrawing() {
         r.push_back(Rec(op::Point, 99.0f - 3.0f * static_cast<float>(i), 58.0f));
         r.push_back(Rec(op::Point, 50.0f, 30.5f + 0.25f * static_cast<float>(i)));
     }
+    // Lines shorter than a pixel, and one right of the zigzag below, whose line-start mark
+    // no line paints over.
+    r.push_back(Rec(op::ContourStart, 60.0f, 12.0f));
+    for (int i = 1; i <= 40; ++i) r.push_back(Rec(op::Point, 60.0f + 0.05f * static_cast<float>(i), 12.0f + 0.3f * (i % 3)));
+    r.push_back(Rec(op::ContourStart, 99.5f, 30.0f));
+    r.push_back(Rec(op::Point, 99.51f, 30.0f));
     r.push_back(Rec(op::ContourStart, 1.0f, 1.0f));
     for (int i = 0; i < 9000; ++i)
         r.push_back(Rec(op::Point, 1.0f + 98.0f * static_cast<float>(i) / 9000.0f, i % 2 ? 59.0f : 1.0f));
@@ -216,13 +222,16 @@ std::vector<TVectorRecord> RunBreakingDrawing() {
 TEST_F(VectorDrawingTest, TheClippedPathPaintsItsFileLikeItsRecordsDrawnOneLineAtATime) {
     const std::vector<TVectorRecord> records = RunBreakingDrawing();
     const std::string name = WriteRecords("Runs.TMP", records);
-    // The same records through the single-record drawing, every line its own LineTo.
-    auto drawRecords = [&records](uint16_t colour) {
+    // The same records through the single-record drawing, every line its own LineTo
+    // (with line-start marks: the mark at the pen first, then the line).
+    auto drawRecords = [&records](uint16_t colour, bool marks) {
         FreePolygonBuffer();
         SetDrawMode(13, colour);
         SetFillStyle(8, colour);
         MoveToWorld(0.0f, 0.0f);
         for (const TVectorRecord& r : records) {
+            if (marks && r.Op == op::Point && r.Z != -10000.0f)  // the drawing's lifts are -10000
+                DrawMarker(11, PenWorldX, PenWorldY);
             if (r.Op == op::PenChange)
                 SetDrawColour(GetPenColour(static_cast<int16_t>(r.X)));
             else if (r.Op == op::ToolBall)
@@ -242,39 +251,46 @@ TEST_F(VectorDrawingTest, TheClippedPathPaintsItsFileLikeItsRecordsDrawnOneLineA
     };
     const Pen pens[] = {{"thin solid", 0, 1}, {"thin dotted", 1, 1}, {"wide", 0, 3}};
     const View views[] = {{"plate", PlateRect}, {"middle", TWorldRect{0, 30.0f, 20.0f, 0, 70.0f, 40.0f}}};
-    for (const View& view : views) {
-        for (const Pen& pen : pens) {
-            SCOPED_TRACE(testing::Message() << view.name << ", " << pen.name);
-            SetViewWindow(view.window);
-            platform::PixelRect dirty[2];
-            std::vector<uint32_t> pixels[2];
-            int penX[2] = {}, penY[2] = {};
-            uint8_t penUp[2] = {};
-            for (int by = 0; by < 2; ++by) {
-                Clear();
-                platform::PixelRect ignored;
-                platform::TakeDirtyRect(dc_, ignored);
-                SetLineStyle(pen.kind, 0, pen.width);
-                if (by == 0)
-                    DrawVectorFile(name, 13, 4, kClipped);
-                else
-                    drawRecords(4);
-                ASSERT_TRUE(platform::TakeDirtyRect(dc_, dirty[by]));
-                pixels[by] = Snapshot();
-                platform::GetCurrentPosition(dc_, penX[by], penY[by]);
-                penUp[by] = PenUpPending;
+    for (const bool marks : {false, true}) {
+        for (const View& view : views) {
+            for (const Pen& pen : pens) {
+                SCOPED_TRACE(testing::Message() << view.name << ", " << pen.name
+                                                << (marks ? ", line starts marked" : ""));
+                SetViewWindow(view.window);
+                platform::PixelRect dirty[2];
+                std::vector<uint32_t> pixels[2];
+                int penX[2] = {}, penY[2] = {};
+                uint8_t penUp[2] = {};
+                for (int by = 0; by < 2; ++by) {
+                    Clear();
+                    platform::PixelRect ignored;
+                    platform::TakeDirtyRect(dc_, ignored);
+                    SetLineStyle(pen.kind, 0, pen.width);
+                    if (by == 0)
+                        DrawVectorFile(name, 13, 4, marks ? kDrawLineStartMarks : kClipped);
+                    else
+                        drawRecords(4, marks);
+                    ASSERT_TRUE(platform::TakeDirtyRect(dc_, dirty[by]));
+                    pixels[by] = Snapshot();
+                    platform::GetCurrentPosition(dc_, penX[by], penY[by]);
+                    penUp[by] = PenUpPending;
+                }
+                EXPECT_EQ(penUp[0], penUp[1]);
+                // The device pen is left where the last line ended.
+                EXPECT_EQ(penX[0], penX[1]);
+                EXPECT_EQ(penY[0], penY[1]);
+                EXPECT_EQ(CalcErrorCode, 0);
+                EXPECT_GT(kWidth * kHeight - CountOf(pixels[0], kBackground), 2000);
+                EXPECT_TRUE(pixels[0] == pixels[1]);
+                // The line shorter than a pixel on the right leaves its mark to see.
+                if (marks && view.window.X2 == PlateRect.X2) {
+                    EXPECT_FALSE(pixels[0] == DrawnPixels(name, 4, kClipped));
+                }
+                EXPECT_EQ(dirty[0].left, dirty[1].left);
+                EXPECT_EQ(dirty[0].top, dirty[1].top);
+                EXPECT_EQ(dirty[0].right, dirty[1].right);
+                EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
             }
-            EXPECT_EQ(penUp[0], penUp[1]);
-            // The device pen is left where the last line ended.
-            EXPECT_EQ(penX[0], penX[1]);
-            EXPECT_EQ(penY[0], penY[1]);
-            EXPECT_EQ(CalcErrorCode, 0);
-            EXPECT_GT(kWidth * kHeight - CountOf(pixels[0], kBackground), 2000);
-            EXPECT_TRUE(pixels[0] == pixels[1]);
-            EXPECT_EQ(dirty[0].left, dirty[1].left);
-            EXPECT_EQ(dirty[0].top, dirty[1].top);
-            EXPECT_EQ(dirty[0].right, dirty[1].right);
-            EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
         }
     }
     SetLineStyle(0, 0, 1);
