@@ -112,8 +112,15 @@ bool SavePlaneSetFile(const std::string& name, const TPlaneSet& planes) {
 std::string PlaneTextLine(const TPlaneRecord& plane, int layer, int point) {
     TPlaneRecord p = plane;
     const TVectorRecord2D at = PointOf(p, point);
-    return "L" + FormatSmallInt(static_cast<int16_t>(layer), 2) + " P" + std::to_string(point) + ":" + " X=" +
-           FixedPointText(at.X, 8, 3) + " Y=" + FixedPointText(at.Y, 8, 3) + " Z=" + FixedPointText(ZOf(p, point), 8, 3);
+    std::string line = "L";
+    line += FormatSmallInt(static_cast<int16_t>(layer), 2);
+    line += " P" + std::to_string(point) + ": X=";
+    line += FixedPointText(at.X, 8, 3);
+    line += " Y=";
+    line += FixedPointText(at.Y, 8, 3);
+    line += " Z=";
+    line += FixedPointText(ZOf(p, point), 8, 3);
+    return line;
 }
 
 bool ReadPlaneTextLine(const std::string& line, TPlaneSet& planes) {
