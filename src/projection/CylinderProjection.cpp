@@ -42,13 +42,6 @@ constexpr uint32_t kWrapBlock = 5000;
 constexpr uint32_t kWrapBuffer = 500;
 constexpr float kWrapClosest = 0.005f;
 
-void WorldLine(float x1, float y1, float x2, float y2) {
-    int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
-    WorldToScreen(x1, y1, sx1, sy1);
-    WorldToScreen(x2, y2, sx2, sy2);
-    DrawLine(sx1, sy1, sx2, sy2);
-}
-
 }  // namespace
 
 void DrawCylinderGuideLines(const TProjectionRecord& record) {
