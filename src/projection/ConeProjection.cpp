@@ -245,11 +245,6 @@ void ShadeConePlate(const TProjectionRecord& record, const TPanelRect& p) {
 
 void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& state) {
     switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutConeDisplay(record, state); break;
         case 8717:
         case 8757:
             ShadeConePlate(record, state.Plate);
@@ -272,8 +267,7 @@ void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& st
         case 8754: EditConeHeight(record, state, false); break;
         case 8755: EditConeEnd(record, state, true); break;
         case 8756: EditConeEnd(record, state, false); break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutConeDisplay(record, state); }); break;
     }
 }
 

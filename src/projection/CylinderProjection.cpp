@@ -306,11 +306,6 @@ void ShadeCylinderPlate(const TProjectionRecord& record, const TPanelRect& p) {
 
 void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindState& state) {
     switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutCylinderDisplay(record, state); break;
         case 8717:
         case 8726:
             ShadeCylinderPlate(record, state.Plate);
@@ -347,8 +342,7 @@ void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindS
             else
                 ShowWarning(GetMessageText(kMsgWrapNeedsDrawing, -60));
             break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutCylinderDisplay(record, state); }); break;
     }
 }
 

@@ -287,11 +287,6 @@ void EditSizeAndPanels(TProjectionRecord& record, TEllipseKindState& state, TEll
 
 void RunEllipseCommand(TProjectionRecord& record, uint16_t code, TEllipseKindState& state) {
     switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutEllipseDisplay(record, state); break;
         case 8717:
         case 8745:
             ShadeEllipsePlate(record, state.Plate);
@@ -307,8 +302,7 @@ void RunEllipseCommand(TProjectionRecord& record, uint16_t code, TEllipseKindSta
         case 8744: EditSizeAndPanels(record, state, TEllipseSize::RadiusX); break;
         case 8746: EditSizeAndPanels(record, state, TEllipseSize::RadiusY); break;
         case 8747: EditSizeAndPanels(record, state, TEllipseSize::BothRadii); break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutEllipseDisplay(record, state); }); break;
     }
 }
 

@@ -310,11 +310,6 @@ void EditPolyRadiusAxisPosition(TProjectionRecord& record, TPolyRadiusKindState&
 
 void RunPolyRadiusCommand(TProjectionRecord& record, uint16_t code, TPolyRadiusKindState& state) {
     switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutPolyRadiusDisplay(record, state); break;
         case 8717:
         case 8726:
             ShadePolyRadiusPlate(record, state.Plate);
@@ -339,8 +334,7 @@ void RunPolyRadiusCommand(TProjectionRecord& record, uint16_t code, TPolyRadiusK
             StoreProjectProfileByName(ProfileFile());
             LayOutPolyRadiusDisplay(record, state);
             break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutPolyRadiusDisplay(record, state); }); break;
     }
 }
 

@@ -359,6 +359,18 @@ void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionK
     if (run.Warning) ShowErrorMessage(kMsgBelowSurface);
 }
 
+void RunSharedKindCommand(uint16_t code, const std::function<void()>& layOut) {
+    switch (code) {
+        case 1092: ProjectionSettingsMenuHook(); break;
+        case 1101:
+        case 1105:
+        case 1106:
+        case 1107: layOut(); break;
+        case 8799: ShowProjectedPreview(); break;
+        default: break;
+    }
+}
+
 void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& layOut,
                         const std::function<std::string()>& picture, const std::function<void()>& captions,
                         const std::function<void(uint16_t code)>& command,

@@ -238,11 +238,6 @@ void EditSaddleSegment(TProjectionRecord& record, TSaddleKindState& state, int s
 
 void RunSaddleCommand(TProjectionRecord& record, uint16_t code, TSaddleKindState& state) {
     switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutSaddleDisplay(record, state); break;
         case 8717:
         case 8737:
             ShadeSaddlePlate(record, state.Plate);
@@ -259,8 +254,7 @@ void RunSaddleCommand(TProjectionRecord& record, uint16_t code, TSaddleKindState
         case 8734: EditSaddlePosition(record, state, 2); break;
         case 8735: EditSaddleHeight(record, state, 2); break;
         case 8736: EditSaddleSegment(record, state, 2); break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutSaddleDisplay(record, state); }); break;
     }
 }
 
