@@ -9,6 +9,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/VectorRecords.h"
+#include "ui/VectorDrawing.h"
 
 namespace zevo {
 
@@ -35,5 +36,26 @@ private:
     uint32_t capacity_;
     std::vector<TVectorRecord> buffer_;
 };
+
+// A point record of a flat projection (op 10, 12 or 27): op 10 takes the current depth as
+// its Z and is written as op 12. A contour start waiting (pending) is written first, as an
+// op-11 record at Z 0 and, when r is an op 10 or lies on it, the start point at its
+// projected height; pending is then cleared. Then r goes out at its projected height
+// height (x, y, z), and the view shows the path from the start on.
+template <class Height>
+void PutFlatProjectedPoint(TRecordWriter& writer, TVectorRecord& r, float depth, const TVectorRecord& previous,
+                           bool& pending, Height&& height) {
+    const uint8_t outOp = r.Op == op::Point ? op::Point3D : r.Op;
+    if (r.Op == op::Point) r.Z = depth;
+    if (pending) {
+        MoveToWorld(previous.X, previous.Y);
+        writer.Put({op::ContourStart, previous.X, previous.Y, 0.0f});
+        pending = false;
+        if (r.Op == op::Point || (r.X == previous.X && r.Y == previous.Y))
+            writer.Put({outOp, previous.X, previous.Y, height(previous.X, previous.Y, r.Z)});
+    }
+    writer.Put({outOp, r.X, r.Y, height(r.X, r.Y, r.Z)});
+    LineToWorldMarked(r.X, r.Y);
+}
 
 }  // namespace zevo
