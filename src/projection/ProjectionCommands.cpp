@@ -234,14 +234,8 @@ bool ProjectionSourcesExist(bool again, uint8_t mode) {
 
 void ProjectFileFlat(const std::string& source, const std::string& target, float depth, float functionCode,
                      const TSurfaceHeight& surface, TProjectionRecord& record, TProjectionRun& run) {
-    TFileVar in;
-    if (!OpenRecordsForReading(in, source)) return;
-    TFileVar out;
-    if (!OpenRecordsForAppending(out, target)) {
-        CloseFile(in);
-        TakeIOResult();
-        return;
-    }
+    TFileVar in, out;
+    if (OpenProjectionFiles(in, source, out, target) != TProjectionFiles::Opened) return;
     std::vector<TVectorRecord> block(kProjectBlock);
     TRecordWriter writer(out, kProjectBlock);
     TVectorRecord previous{op::ContourStart, 0.0f, 0.0f, 0.0f};

@@ -20,6 +20,14 @@ bool OpenRecordsForReading(TFileVar& f, const std::string& name);
 // false when the checked operations failed (CalcErrorCode is set).
 bool OpenRecordsForAppending(TFileVar& f, const std::string& name);
 
+// How OpenProjectionFiles went.
+enum class TProjectionFiles { Opened, NoSource, NoTarget };
+// Opens the source for reading and the target positioned at its end. A source that cannot
+// be opened gives NoSource (nothing reported); a target that fails closes the source again
+// and clears the I/O result (CalcErrorCode tells), NoTarget.
+TProjectionFiles OpenProjectionFiles(TFileVar& in, const std::string& source, TFileVar& out,
+                                     const std::string& target);
+
 // Records collected for one output file and written with one block write when the buffer
 // is full and at Flush.
 class TRecordWriter {
