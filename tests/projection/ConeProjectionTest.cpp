@@ -16,6 +16,7 @@
 #include "platform/Script.h"
 #include "projection/CylinderProjection.h"
 #include "projection/ProjectionCommands.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
 #include "ui/ViewTransform.h"
@@ -25,13 +26,10 @@ namespace {
 
 namespace script = platform::script;
 
-class ConeProjectionTest : public test::ProgramFolderTest {
+class ConeProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
     }
 

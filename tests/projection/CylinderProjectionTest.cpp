@@ -27,6 +27,7 @@
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -40,15 +41,8 @@ using Records = std::vector<TVectorRecord>;
 
 TVectorRecord Rec(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
 
-class CylinderProjectionTest : public test::ProgramFolderTest {
+class CylinderProjectionTest : public test::ProjectionScreenTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
-    }
-
     // A trough along X at Y 50, radius 50, 10 deep: depth sqrt(2500 - (y - 50)^2) - 40,
     // 0 beyond y 20 and 80; steps 0.05.
     static TProjectionRecord TroughRecord() {

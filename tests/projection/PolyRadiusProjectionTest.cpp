@@ -23,6 +23,7 @@
 #include "projection/CurvedProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -39,13 +40,10 @@ using Records = std::vector<TVectorRecord>;
 const Records kSteppedProfile = {{op::ContourStart, 0, 10, 0}, {op::Point, 50, 20, 0}, {op::Point, 50, 5, 0},
                                  {op::Point, 100, 5, 0}};
 
-class PolyRadiusProjectionTest : public test::ProgramFolderTest {
+class PolyRadiusProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
     }
 

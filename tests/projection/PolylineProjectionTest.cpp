@@ -20,6 +20,7 @@
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -52,13 +53,10 @@ TProfile Profile(const std::vector<std::pair<float, float>>& points) {
     return p;
 }
 
-class PolylineProjectionTest : public test::ProgramFolderTest {
+class PolylineProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 100.0f};
     }
 

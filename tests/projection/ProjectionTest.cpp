@@ -23,6 +23,7 @@
 #include "projection/PlaneProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionSupport.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -36,15 +37,8 @@ using Records = std::vector<TVectorRecord>;
 
 TVectorRecord Rec(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
 
-class ProjectionTest : public test::ProgramFolderTest {
+class ProjectionTest : public test::ProjectionScreenTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
-    }
-
     // Tool 0 usable for a projection: a ball, a feed and a number; no name.
     static void StoreUsableTool(float depth) {
         TToolRecord tool{};

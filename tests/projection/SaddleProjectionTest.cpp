@@ -24,6 +24,7 @@
 #include "projection/FlankProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/SegmentSection.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -35,13 +36,10 @@ namespace {
 namespace script = platform::script;
 using Records = std::vector<TVectorRecord>;
 
-class SaddleProjectionTest : public test::ProgramFolderTest {
+class SaddleProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
     }
 

@@ -8,14 +8,13 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ToolRecord.h"
 #include "nc/NcTestSupport.h"
 #include "support/ExternalTool.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
-#include "support/ViewScreen.h"
 
 namespace zevo::test {
 
@@ -27,15 +26,11 @@ struct CanonCheck {
     double Worst = 1.0;
 };
 
-// A program folder with the parameter store, the messages and the picking screen; fails
-// when rs274 cannot be started.
-class ProjectionRs274Test : public ProgramFolderTest {
+// The projection kinds' fixture that fails when rs274 cannot be started.
+class ProjectionRs274Test : public ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         const ToolRun probe = RunRs274({"rs274", "-g", "/dev/null"});
         ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
     }
