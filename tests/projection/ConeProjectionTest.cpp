@@ -16,6 +16,7 @@
 #include "platform/Script.h"
 #include "projection/CylinderProjection.h"
 #include "projection/ProjectionCommands.h"
+#include "support/CommandCodes.h"
 #include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
@@ -109,14 +110,7 @@ TEST_F(ConeProjectionTest, RefusalsShowMessage27) {
 }
 
 std::vector<uint16_t> g_codes;
-void NextConeCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextConeCode() { test::TakeNextCommandCode(g_codes); }
 
 // Editing H1 from 3 to -2 makes H2 negative; the record is stored when the loop ends.
 TEST_F(ConeProjectionTest, AHeightTypedInTheLoopTurnsTheOtherEndsSign) {

@@ -27,6 +27,7 @@
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"
+#include "support/CommandCodes.h"
 #include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -341,14 +342,7 @@ TEST_F(CylinderProjectionTest, WorkLayersHoldingOnlyAHeaderAreLeftEmpty) {
 std::vector<uint16_t> g_codes;
 std::vector<std::pair<int, std::string>> g_captions;
 
-void NextCylinderCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextCylinderCode() { test::TakeNextCommandCode(g_codes); }
 
 // Swapping the axis, shading, a typed position and a cancelled one; the captions follow
 // the values, the record is stored when the loop ends and the picture follows axis and sign.

@@ -23,6 +23,7 @@
 #include "projection/CurvedProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
+#include "support/CommandCodes.h"
 #include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -251,14 +252,7 @@ TEST_F(PolyRadiusProjectionTest, ProjectionLaysTheDrawingOntoTheCorrectedBody) {
 
 std::vector<uint16_t> g_codes;
 std::vector<std::pair<int, std::string>> g_captions;
-void NextPolyRadiusCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextPolyRadiusCode() { test::TakeNextCommandCode(g_codes); }
 
 // The form, the axis and a typed position; the captions and the picture follow, the record
 // is stored when the loop ends.

@@ -23,6 +23,7 @@
 #include "projection/PlaneProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionSupport.h"
+#include "support/CommandCodes.h"
 #include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -410,14 +411,7 @@ TEST_F(ProjectionTest, SlopeLiftOfTheBall) {
 std::vector<uint16_t> g_codes;
 std::vector<std::pair<int, std::string>> g_captions;
 
-void NextTestCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9999;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextTestCode() { test::TakeNextCommandCode(g_codes, 9999); }
 
 TEST_F(ProjectionTest, PlaneLoopTakesDirectionAndTiltAndStoresThePlane) {
     g_codes = {8720, 8717};

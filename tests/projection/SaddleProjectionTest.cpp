@@ -24,6 +24,7 @@
 #include "projection/FlankProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/SegmentSection.h"
+#include "support/CommandCodes.h"
 #include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -231,14 +232,7 @@ TEST_F(SaddleProjectionTest, TheOptionRunsTheTwoRunFlankCorrection) {
 
 std::vector<uint16_t> g_codes;
 std::vector<std::pair<int, std::string>> g_captions;
-void NextSaddleCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextSaddleCode() { test::TakeNextCommandCode(g_codes); }
 
 // Typed positions and heights are taken, a cancelled one is not; the captions show positions
 // and radii, the record is stored when the loop ends.
