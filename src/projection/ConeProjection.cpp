@@ -13,7 +13,9 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "projection/CircularSegmentDialog.h"
+#include "projection/PlateShading.h"
 #include "projection/ProjectionCommands.h"
+#include "projection/SegmentSection.h"
 #include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 #include "ui/ViewTransform.h"
@@ -33,27 +35,6 @@ constexpr uint16_t kAxisPattern = 0xF18F;
 constexpr uint16_t kRimPattern = 0x7777;
 constexpr int kSectionPoints = 512;
 
-float HalfChord(float r, float h) {
-    const float a = std::fabs(h);
-    return std::sqrt(std::max(r * r - (r - a) * (r - a), 0.0f));
-}
-
-void WorldLine(float x1, float y1, float x2, float y2) {
-    int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
-    WorldToScreen(x1, y1, sx1, sy1);
-    WorldToScreen(x2, y2, sx2, sy2);
-    DrawLine(sx1, sy1, sx2, sy2);
-}
-
-float CorrectedRadius(float r, float h, float ball, bool toolCorrection, bool& negative) {
-    if (toolCorrection) r += h > 0.0f ? -ball : ball;
-    if (r < 0.0f) {
-        negative = true;
-        return 0.0f;
-    }
-    return r;
-}
-
 }  // namespace
 
 // ---- Surface ------------------------------------------------------------------------------
@@ -63,8 +44,8 @@ bool SetUpConeSurface(const TProjectionRecord& record, bool toolCorrection, TCon
     surface.AxisIsX = record.ConeAxisIsX == 1;
     surface.Position = record.ConePosition;
     bool negative = false;
-    const float r1 = CorrectedRadius(record.ConeRadius1, record.ConeHeight1, record.ToolRadius, toolCorrection, negative);
-    const float r2 = CorrectedRadius(record.ConeRadius2, record.ConeHeight2, record.ToolRadius, toolCorrection, negative);
+    const float r1 = CorrectedSegmentRadius(record.ConeRadius1, record.ConeHeight1, record.ToolRadius, toolCorrection, negative);
+    const float r2 = CorrectedSegmentRadius(record.ConeRadius2, record.ConeHeight2, record.ToolRadius, toolCorrection, negative);
     if (negative) ShowErrorMessage(kMsgLimitExceeded);
     surface.R1 = r1;
     surface.DR = r2 - r1;
@@ -142,8 +123,8 @@ const char* ConeKindPicture(const TProjectionRecord& record) {
 
 void DrawConeGuideLines(const TProjectionRecord& record) {
     if (!(record.ConeRadius1 > 0.0f) || !(record.ConeRadius2 > 0.0f)) return;
-    const float m1 = HalfChord(record.ConeRadius1, record.ConeHeight1);
-    const float m2 = HalfChord(record.ConeRadius2, record.ConeHeight2);
+    const float m1 = SegmentHalfChord(record.ConeRadius1, record.ConeHeight1);
+    const float m2 = SegmentHalfChord(record.ConeRadius2, record.ConeHeight2);
     const float p = record.ConePosition;
     const TWorldRect& plate = PlateRect;
     const bool axisX = record.ConeAxisIsX == 1;
@@ -166,87 +147,14 @@ void DrawConeGuideLines(const TProjectionRecord& record) {
 
 namespace {
 
-// The arc points of one end's cross-section in the panel across the axis: for the side
-// panel (X axis) depth grows to the left of its right edge, for the top panel (Y axis)
-// below its top edge.
-void AddSectionArc(const TPanelRect& p, bool side, float position, float r, float h, platform::Point* points,
-                   int& count) {
-    const float m = HalfChord(r, h);
-    const bool concave = h > 0.0f;
-    const float alpha = ClampedArcSin(m / r);
-    const float outside = concave ? 0.0f : std::fabs(h);
-    const float s = ViewScaleX;
-    if (side) {
-        int16_t sx = 0, top = 0;
-        WorldToScreen(0.0f, position + m, sx, top);
-        const int xOut = p.X2 - static_cast<int>(std::nearbyint(outside * s));
-        const float start = concave ? -std::numbers::pi_v<float> + alpha : -alpha;
-        AppendArcPoints(static_cast<int16_t>(xOut), top, points, count, kSectionPoints, ViewScaleY / s,
-                        concave ? -2.0f * alpha : 2.0f * alpha, start, r);
-    } else {
-        int16_t left = 0, sy = 0;
-        WorldToScreen(position - m, 0.0f, left, sy);
-        const int yOut = p.YTop + static_cast<int>(std::nearbyint(outside * s));
-        const float start =
-            concave ? std::numbers::pi_v<float> / 2.0f + alpha : -std::numbers::pi_v<float> / 2.0f - alpha;
-        AppendArcPoints(left, static_cast<int16_t>(yOut), points, count, kSectionPoints, 1.0f,
-                        concave ? -2.0f * alpha : 2.0f * alpha, start, r);
-    }
-}
-
+// End 1 as the hatched section, end 2 as its arc over it.
 void DrawConeSection(const TProjectionRecord& record, const TPanelRect& p, bool side) {
-    SetCopyMode();
-    SetFillStyle(1, PlateColour);
-    SetPenColourNumber(PlateColour);
-    DrawRectangle(p.X1, p.YTop, p.X2, p.YBottom);
-    const float s = ViewScaleX;
-    const float position = record.ConePosition;
-    const float r1 = record.ConeRadius1, h1 = record.ConeHeight1;
-    const float m1 = HalfChord(r1, h1);
-    const float outside = h1 > 0.0f ? 0.0f : std::fabs(h1);
-    platform::Point points[kSectionPoints];
-    int count = 0;
-    auto add = [&](int x, int y) {
-        if (count < kSectionPoints) points[count++] = platform::Point{x, y};
-    };
-    // End 1 as a hatched polygon bounded by its arc.
-    if (side) {
-        int16_t sx = 0, top = 0, bottom = 0;
-        WorldToScreen(0.0f, position + m1, sx, top);
-        WorldToScreen(0.0f, position - m1, sx, bottom);
-        const int xOut = p.X2 - static_cast<int>(std::nearbyint(outside * s));
-        add(p.X1, p.YTop);
-        add(xOut, p.YTop);
-        add(xOut, top);
-        AddSectionArc(p, true, position, r1, h1, points, count);
-        add(xOut, bottom);
-        add(xOut, p.YBottom);
-        add(p.X1, p.YBottom);
-    } else {
-        int16_t left = 0, right = 0, sy = 0;
-        WorldToScreen(position - m1, 0.0f, left, sy);
-        WorldToScreen(position + m1, 0.0f, right, sy);
-        const int yOut = p.YTop + static_cast<int>(std::nearbyint(outside * s));
-        add(p.X1, p.YBottom);
-        add(p.X1, yOut);
-        add(left, yOut);
-        AddSectionArc(p, false, position, r1, h1, points, count);
-        add(right, yOut);
-        add(p.X2, yOut);
-        add(p.X2, p.YBottom);
-    }
-    for (int i = 0; i < count; ++i) {
-        points[i].x -= p.X1;
-        points[i].y -= p.YTop;
-    }
-    SetPanelClip(p);
-    SetFillStyle(3, kGuideColour);
-    SetPenColourNumber(kGuideColour);
-    DrawPolygon(count, points);
-    // End 2 as a line over it.
+    DrawSegmentSection(p, side, record.ConePosition, record.ConeRadius1, record.ConeHeight1);
     platform::Point arc[kSectionPoints];
     int arcCount = 0;
-    AddSectionArc(p, side, position, record.ConeRadius2, record.ConeHeight2, arc, arcCount);
+    AppendSegmentArc(p, side, record.ConePosition, record.ConeRadius2, record.ConeHeight2, arc, arcCount,
+                     kSectionPoints);
+    SetPanelClip(p);
     SetDrawColour(kGuideColour);
     for (int i = 1; i < arcCount; ++i)
         DrawLine(arc[i - 1].x - p.X1, arc[i - 1].y - p.YTop, arc[i].x - p.X1, arc[i].y - p.YTop);
@@ -330,42 +238,13 @@ void ShadeConePlate(const TProjectionRecord& record, const TPanelRect& p) {
     if (!SetUpConeSurface(record, false, surface)) return;
     float scale = 1.0f;
     ComputeHeightColourScale(true, scale, surface.HMax, 0.0f);
-    SetCopyMode();
-    const TWorldRect& plate = PlateRect;
-    const float spanX = static_cast<float>(p.X2 - p.X1), spanY = static_cast<float>(p.YBottom - p.YTop);
-    for (int y = p.YTop; y <= p.YBottom; ++y) {
-        const float fy = spanY != 0.0f ? static_cast<float>(p.YBottom - y) / spanY : 0.0f;
-        const float wy = plate.Y1 + fy * (plate.Y2 - plate.Y1);
-        // Runs of one colour along the row are drawn as one line.
-        int runStart = p.X1;
-        uint16_t runColour = 0;
-        for (int x = p.X1; x <= p.X2 + 1; ++x) {
-            uint16_t colour = runColour;
-            if (x <= p.X2) {
-                const float fx = spanX != 0.0f ? static_cast<float>(x - p.X1) / spanX : 0.0f;
-                const float wx = plate.X1 + fx * (plate.X2 - plate.X1);
-                colour = static_cast<uint16_t>(NumPaletteColours -
-                                               static_cast<int>(std::nearbyint(ConeDepth(surface, wx, wy) * scale)));
-            }
-            if (x == p.X1) {
-                runColour = colour;
-            } else if (x > p.X2 || colour != runColour) {
-                SetPenColourNumber(runColour);
-                DrawLine(runStart, y, x, y);
-                runStart = x;
-                runColour = colour;
-            }
-        }
-    }
+    ShadePlateByDepth(p, scale, [&](float wy) {
+        return [&surface, wy](int, float wx) { return ConeDepth(surface, wx, wy); };
+    });
 }
 
 void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& state) {
     switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutConeDisplay(record, state); break;
         case 8717:
         case 8757:
             ShadeConePlate(record, state.Plate);
@@ -388,8 +267,7 @@ void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& st
         case 8754: EditConeHeight(record, state, false); break;
         case 8755: EditConeEnd(record, state, true); break;
         case 8756: EditConeEnd(record, state, false); break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutConeDisplay(record, state); }); break;
     }
 }
 

@@ -44,14 +44,8 @@ bool CurvedFilePresent(const TCurvedKind& kind, const std::string& fileName) {
 void ProjectOntoCurvedSurface(const std::string& source, const std::string& target, float depth,
                               const TCurvedKind& kind, TProjectionRecord& record, TCurvedRun& run) {
     if (run.Aborted) return;
-    TFileVar in;
-    if (!OpenRecordsForReading(in, source)) return;
-    TFileVar out;
-    if (!OpenRecordsForAppending(out, target)) {
-        CloseFile(in);
-        TakeIOResult();
-        return;
-    }
+    TFileVar in, out;
+    if (OpenProjectionFiles(in, source, out, target) != TProjectionFiles::Opened) return;
     SetDrawMode(platform::R2_COPYPEN, kProjectedColour);
     const uint32_t blockRecords = std::max<uint32_t>(kind.BlockRecords, 1);
     const float step = kind.Step ? kind.Step() : 0.0f;

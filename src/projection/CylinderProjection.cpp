@@ -42,13 +42,6 @@ constexpr uint32_t kWrapBlock = 5000;
 constexpr uint32_t kWrapBuffer = 500;
 constexpr float kWrapClosest = 0.005f;
 
-void WorldLine(float x1, float y1, float x2, float y2) {
-    int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
-    WorldToScreen(x1, y1, sx1, sy1);
-    WorldToScreen(x2, y2, sx2, sy2);
-    DrawLine(sx1, sy1, sx2, sy2);
-}
-
 }  // namespace
 
 void DrawCylinderGuideLines(const TProjectionRecord& record) {
@@ -313,11 +306,6 @@ void ShadeCylinderPlate(const TProjectionRecord& record, const TPanelRect& p) {
 
 void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindState& state) {
     switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutCylinderDisplay(record, state); break;
         case 8717:
         case 8726:
             ShadeCylinderPlate(record, state.Plate);
@@ -354,8 +342,7 @@ void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindS
             else
                 ShowWarning(GetMessageText(kMsgWrapNeedsDrawing, -60));
             break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutCylinderDisplay(record, state); }); break;
     }
 }
 

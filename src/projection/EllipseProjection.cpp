@@ -10,6 +10,7 @@
 #include "core/NumberFormat.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
+#include "projection/PlateShading.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/SegmentSection.h"
 #include "ui/CursorTracking.h"
@@ -144,33 +145,9 @@ void ShadeEllipsePlate(const TProjectionRecord& record, const TPanelRect& p) {
     SetUpEllipseSurface(record, false, surface);
     float scale = 1.0f;
     ComputeHeightColourScale(true, scale, std::fabs(record.EllipseHeight), 0.0f);
-    SetCopyMode();
-    const TWorldRect& plate = PlateRect;
-    const float spanX = static_cast<float>(p.X2 - p.X1), spanY = static_cast<float>(p.YBottom - p.YTop);
-    for (int y = p.YTop; y <= p.YBottom; ++y) {
-        const float fy = spanY != 0.0f ? static_cast<float>(p.YBottom - y) / spanY : 0.0f;
-        const float wy = plate.Y1 + fy * (plate.Y2 - plate.Y1);
-        // Runs of one colour along the row are drawn as one line.
-        int runStart = p.X1;
-        uint16_t runColour = 0;
-        for (int x = p.X1; x <= p.X2 + 1; ++x) {
-            uint16_t colour = runColour;
-            if (x <= p.X2) {
-                const float fx = spanX != 0.0f ? static_cast<float>(x - p.X1) / spanX : 0.0f;
-                const float wx = plate.X1 + fx * (plate.X2 - plate.X1);
-                colour = static_cast<uint16_t>(NumPaletteColours -
-                                               static_cast<int>(std::nearbyint(EllipseDepth(surface, wx, wy) * scale)));
-            }
-            if (x == p.X1) {
-                runColour = colour;
-            } else if (x > p.X2 || colour != runColour) {
-                SetPenColourNumber(runColour);
-                DrawLine(runStart, y, x, y);
-                runStart = x;
-                runColour = colour;
-            }
-        }
-    }
+    ShadePlateByDepth(p, scale, [&](float wy) {
+        return [&surface, wy](int, float wx) { return EllipseDepth(surface, wx, wy); };
+    });
 }
 
 // ---- Centre and sizes ---------------------------------------------------------------------
@@ -310,11 +287,6 @@ void EditSizeAndPanels(TProjectionRecord& record, TEllipseKindState& state, TEll
 
 void RunEllipseCommand(TProjectionRecord& record, uint16_t code, TEllipseKindState& state) {
     switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutEllipseDisplay(record, state); break;
         case 8717:
         case 8745:
             ShadeEllipsePlate(record, state.Plate);
@@ -330,8 +302,7 @@ void RunEllipseCommand(TProjectionRecord& record, uint16_t code, TEllipseKindSta
         case 8744: EditSizeAndPanels(record, state, TEllipseSize::RadiusX); break;
         case 8746: EditSizeAndPanels(record, state, TEllipseSize::RadiusY); break;
         case 8747: EditSizeAndPanels(record, state, TEllipseSize::BothRadii); break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutEllipseDisplay(record, state); }); break;
     }
 }
 

@@ -104,14 +104,8 @@ void FlankSegment(float h, float r, float fet, float& radius, float& k) {
 
 void ProjectWithFlankCorrection(const std::string& source, const std::string& target, const TFlankRun& run,
                                 TProjectionRecord& record) {
-    TFileVar in;
-    if (!OpenRecordsForReading(in, source)) return;
-    TFileVar out;
-    if (!OpenRecordsForAppending(out, target)) {
-        CloseFile(in);
-        TakeIOResult();
-        return;
-    }
+    TFileVar in, out;
+    if (OpenProjectionFiles(in, source, out, target) != TProjectionFiles::Opened) return;
     SetDrawMode(platform::R2_COPYPEN, run.Colour);
     std::vector<TVectorRecord> block(kFlankBlock);
     TRecordWriter writer(out, kFlankBuffer);

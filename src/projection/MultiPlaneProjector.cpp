@@ -82,20 +82,7 @@ void ProjectLayerOntoPlane(const std::string& source, const std::string& target,
             switch (r.Op) {
                 case op::Point:
                 case op::Point3D:
-                case op::RapidMove: {
-                    const uint8_t outOp = r.Op == op::Point ? op::Point3D : r.Op;
-                    if (r.Op == op::Point) r.Z = depth;
-                    if (pending) {
-                        MoveToWorld(previous.X, previous.Y);
-                        writer.Put({op::ContourStart, previous.X, previous.Y, 0.0f});
-                        pending = false;
-                        if (r.Op == op::Point || (r.X == previous.X && r.Y == previous.Y))
-                            writer.Put({outOp, previous.X, previous.Y, height(previous.X, previous.Y, r.Z)});
-                    }
-                    writer.Put({outOp, r.X, r.Y, height(r.X, r.Y, r.Z)});
-                    LineToWorldMarked(r.X, r.Y);
-                    break;
-                }
+                case op::RapidMove: PutFlatProjectedPoint(writer, r, depth, previous, pending, height); break;
                 case op::ContourStart: pending = true; break;
                 case op::ExtentsMin:
                     // The path begun by the header written in front ends before the next one.

@@ -319,13 +319,7 @@ void RunPlaneCommand(TProjectionRecord& record, uint16_t code, TPlaneKindState& 
             ShowPlaneMarkers(record.Plane);
             break;
         case 8720: AskDirectionAndTilt(record, state); break;
-        case 8799: ShowProjectedPreview(); break;
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutPlaneDisplay(record, state); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutPlaneDisplay(record, state); }); break;
     }
 }
 

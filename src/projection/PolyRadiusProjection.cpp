@@ -13,6 +13,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
+#include "projection/PlateShading.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/SegmentSection.h"
@@ -253,50 +254,24 @@ void ShadePolyRadiusPlate(const TProjectionRecord& record, const TPanelRect& p) 
     SetUpPolyRadiusSurface(record, false, surface);
     float scale = 1.0f;
     ComputeHeightColourScale(true, scale, surface.Profile.Largest, surface.Profile.Smallest);
-    SetCopyMode();
-    const TWorldRect& plate = PlateRect;
-    const float spanX = static_cast<float>(p.X2 - p.X1), spanY = static_cast<float>(p.YBottom - p.YTop);
-    auto worldX = [&](int x) {
-        const float fx = spanX != 0.0f ? static_cast<float>(x - p.X1) / spanX : 0.0f;
-        return plate.X1 + fx * (plate.X2 - plate.X1);
-    };
     // Along an X axis the radius belongs to a column: each is looked up once.
     std::vector<float> columnRadius;
     if (surface.AxisIsX) {
         columnRadius.resize(static_cast<size_t>(std::max(p.X2 - p.X1 + 1, 0)));
         for (size_t i = 0; i < columnRadius.size(); ++i)
-            columnRadius[i] = ProfileRadiusAt(surface.Profile, worldX(p.X1 + static_cast<int>(i)));
+            columnRadius[i] = ProfileRadiusAt(surface.Profile, PlatePanelWorldX(p, p.X1 + static_cast<int>(i)));
     }
-    auto colourOf = [&](float depth) {
-        return static_cast<uint16_t>(NumPaletteColours - static_cast<int>(std::nearbyint(depth * scale)));
-    };
-    for (int y = p.YTop; y <= p.YBottom; ++y) {
-        const float fy = spanY != 0.0f ? static_cast<float>(p.YBottom - y) / spanY : 0.0f;
-        const float wy = plate.Y1 + fy * (plate.Y2 - plate.Y1);
-        const float rowRadius = surface.AxisIsX ? 0.0f : ProfileRadiusAt(surface.Profile, wy);
-        // Runs of one colour along the row are drawn as one line.
-        int runStart = p.X1;
-        uint16_t runColour = 0;
-        for (int x = p.X1; x <= p.X2 + 1; ++x) {
-            uint16_t colour = runColour;
-            if (x <= p.X2) {
-                const float depth =
-                    surface.AxisIsX
-                        ? DepthAcross(surface, columnRadius[static_cast<size_t>(x - p.X1)], wy - surface.AxisPosition)
-                        : DepthAcross(surface, rowRadius, worldX(x) - surface.AxisPosition);
-                colour = colourOf(depth);
-            }
-            if (x == p.X1) {
-                runColour = colour;
-            } else if (x > p.X2 || colour != runColour) {
-                SetPenColourNumber(runColour);
-                DrawLine(runStart, y, x, y);
-                runStart = x;
-                runColour = colour;
-            }
-        }
-        if (PollRedrawAbort()) break;
-    }
+    ShadePlateByDepth(
+        p, scale,
+        [&](float wy) {
+            const float rowRadius = surface.AxisIsX ? 0.0f : ProfileRadiusAt(surface.Profile, wy);
+            return [&surface, &columnRadius, rowRadius, wy](int column, float wx) {
+                return surface.AxisIsX ? DepthAcross(surface, columnRadius[static_cast<size_t>(column)],
+                                                     wy - surface.AxisPosition)
+                                       : DepthAcross(surface, rowRadius, wx - surface.AxisPosition);
+            };
+        },
+        [] { return PollRedrawAbort(); });
 }
 
 // ---- Loop ---------------------------------------------------------------------------------
@@ -335,11 +310,6 @@ void EditPolyRadiusAxisPosition(TProjectionRecord& record, TPolyRadiusKindState&
 
 void RunPolyRadiusCommand(TProjectionRecord& record, uint16_t code, TPolyRadiusKindState& state) {
     switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutPolyRadiusDisplay(record, state); break;
         case 8717:
         case 8726:
             ShadePolyRadiusPlate(record, state.Plate);
@@ -364,8 +334,7 @@ void RunPolyRadiusCommand(TProjectionRecord& record, uint16_t code, TPolyRadiusK
             StoreProjectProfileByName(ProfileFile());
             LayOutPolyRadiusDisplay(record, state);
             break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutPolyRadiusDisplay(record, state); }); break;
     }
 }
 

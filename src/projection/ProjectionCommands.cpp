@@ -234,14 +234,8 @@ bool ProjectionSourcesExist(bool again, uint8_t mode) {
 
 void ProjectFileFlat(const std::string& source, const std::string& target, float depth, float functionCode,
                      const TSurfaceHeight& surface, TProjectionRecord& record, TProjectionRun& run) {
-    TFileVar in;
-    if (!OpenRecordsForReading(in, source)) return;
-    TFileVar out;
-    if (!OpenRecordsForAppending(out, target)) {
-        CloseFile(in);
-        TakeIOResult();
-        return;
-    }
+    TFileVar in, out;
+    if (OpenProjectionFiles(in, source, out, target) != TProjectionFiles::Opened) return;
     std::vector<TVectorRecord> block(kProjectBlock);
     TRecordWriter writer(out, kProjectBlock);
     TVectorRecord previous{op::ContourStart, 0.0f, 0.0f, 0.0f};
@@ -262,20 +256,7 @@ void ProjectFileFlat(const std::string& source, const std::string& target, float
             switch (r.Op) {
                 case op::Point:
                 case op::Point3D:
-                case op::RapidMove: {
-                    const uint8_t outOp = r.Op == op::Point ? op::Point3D : r.Op;
-                    if (r.Op == op::Point) r.Z = depth;
-                    if (pending) {
-                        MoveToWorld(previous.X, previous.Y);
-                        writer.Put({op::ContourStart, previous.X, previous.Y, 0.0f});
-                        pending = false;
-                        if (r.Op == op::Point || (r.X == previous.X && r.Y == previous.Y))
-                            writer.Put({outOp, previous.X, previous.Y, height(previous.X, previous.Y, r.Z)});
-                    }
-                    writer.Put({outOp, r.X, r.Y, height(r.X, r.Y, r.Z)});
-                    LineToWorldMarked(r.X, r.Y);
-                    break;
-                }
+                case op::RapidMove: PutFlatProjectedPoint(writer, r, depth, previous, pending, height); break;
                 case op::ContourStart: pending = true; break;
                 case op::ToolFunction:
                     r.X = functionCode;
@@ -357,6 +338,18 @@ void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionK
         }
     }
     if (run.Warning) ShowErrorMessage(kMsgBelowSurface);
+}
+
+void RunSharedKindCommand(uint16_t code, const std::function<void()>& layOut) {
+    switch (code) {
+        case 1092: ProjectionSettingsMenuHook(); break;
+        case 1101:
+        case 1105:
+        case 1106:
+        case 1107: layOut(); break;
+        case 8799: ShowProjectedPreview(); break;
+        default: break;
+    }
 }
 
 void RunSurfaceKindLoop(TProjectionRecord& record, const std::function<void()>& layOut,

@@ -96,6 +96,10 @@ struct TProjectionKind {
 // Codes 8718 (again false) and 8719 (again true) of a flat kind.
 void RunProjectCommand(TProjectionRecord& record, bool again, const TProjectionKind& kind);
 
+// The codes every kind with its own display answers alike: 1092 the settings menu, 1101,
+// 1105, 1106 and 1107 (view events) layOut, 8799 the preview. Every other code is ignored.
+void RunSharedKindCommand(uint16_t code, const std::function<void()>& layOut);
+
 // The command loop of a surface kind with its own display: layOut draws the display (at the
 // start and after a view event), captions and the kind picture (not right after the preview
 // 8799) come before every wait; each command code goes to command until 9998 or above ends

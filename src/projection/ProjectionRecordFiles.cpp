@@ -31,4 +31,15 @@ void TRecordWriter::Flush() {
     buffer_.clear();
 }
 
+TProjectionFiles OpenProjectionFiles(TFileVar& in, const std::string& source, TFileVar& out,
+                                     const std::string& target) {
+    if (!OpenRecordsForReading(in, source)) return TProjectionFiles::NoSource;
+    if (!OpenRecordsForAppending(out, target)) {
+        CloseFile(in);
+        TakeIOResult();
+        return TProjectionFiles::NoTarget;
+    }
+    return TProjectionFiles::Opened;
+}
+
 }  // namespace zevo

@@ -243,6 +243,13 @@ void AppendArcPoints(int16_t x, int16_t y, platform::Point* points, int& count, 
     append(startAngle + sweep);
 }
 
+void WorldLine(float x1, float y1, float x2, float y2) {
+    int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+    WorldToScreen(x1, y1, sx1, sy1);
+    WorldToScreen(x2, y2, sx2, sy2);
+    DrawLine(sx1, sy1, sx2, sy2);
+}
+
 float ClampedArcSin(float x) {
     if (std::fabs(x - 1.0f) < 0.001f) x = 0.999f;
     return std::atan(x / std::sqrt(1.0f - x * x));

@@ -87,6 +87,8 @@ void AppendArcPoints(int16_t x, int16_t y, platform::Point* points, int& count, 
                      float sweep, float startAngle, float radius);
 // arcsin (x) with x within 0.001 of 1 taken as 0.999.
 float ClampedArcSin(float x);
+// A line from world point (x1, y1) to (x2, y2) at the view's scale, in the current pen.
+void WorldLine(float x1, float y1, float x2, float y2);
 
 // The Z by which a ball of the record's ToolRadius rises on a surface of the slope.
 float SlopeRadiusOffset(const TProjectionRecord& record, float slope);

@@ -136,14 +136,8 @@ void ProjectFileOntoRelief(TProjectionRecord& record, const std::string& source,
         ShowErrorMessage(kMsgNothingThere);
         return;
     }
-    TFileVar in;
-    if (!OpenRecordsForReading(in, source)) return;
-    TFileVar out;
-    if (!OpenRecordsForAppending(out, target)) {
-        CloseFile(in);
-        TakeIOResult();
-        return;
-    }
+    TFileVar in, out;
+    if (OpenProjectionFiles(in, source, out, target) != TProjectionFiles::Opened) return;
     SetDrawMode(13, 13);
     std::vector<TVectorRecord> block(kInputBlock);
     TRecordWriter writer(out, kOutputBlock);

@@ -11,6 +11,7 @@
 #include "core/ScreenPixels.h"
 #include "projection/CircularSegmentDialog.h"
 #include "projection/FlankProjection.h"
+#include "projection/PlateShading.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/SegmentSection.h"
 #include "ui/StatusLine.h"
@@ -30,22 +31,6 @@ constexpr uint32_t kSaddleBlockRecords = 500;
 constexpr uint16_t kGuideColour = 12;
 constexpr uint16_t kAxisPattern = 0xF18F;
 constexpr uint16_t kChordPattern = 0x7777;
-
-void WorldLine(float x1, float y1, float x2, float y2) {
-    int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
-    WorldToScreen(x1, y1, sx1, sy1);
-    WorldToScreen(x2, y2, sx2, sy2);
-    DrawLine(sx1, sy1, sx2, sy2);
-}
-
-float CorrectedRadius(float r, float h, float ball, bool toolCorrection, bool& negative) {
-    if (toolCorrection) r += h > 0.0f ? -ball : ball;
-    if (r < 0.0f) {
-        negative = true;
-        return 0.0f;
-    }
-    return r;
-}
 
 }  // namespace
 
@@ -68,8 +53,8 @@ void SetUpSaddleSurface(const TProjectionRecord& record, bool toolCorrection, TS
     surface.Height1 = record.SaddleHeight1;
     surface.Height2 = record.SaddleHeight2;
     bool negative = false;
-    surface.Radius1 = CorrectedRadius(record.SaddleRadius1, surface.Height1, record.ToolRadius, toolCorrection, negative);
-    surface.Radius2 = CorrectedRadius(record.SaddleRadius2, surface.Height2, record.ToolRadius, toolCorrection, negative);
+    surface.Radius1 = CorrectedSegmentRadius(record.SaddleRadius1, surface.Height1, record.ToolRadius, toolCorrection, negative);
+    surface.Radius2 = CorrectedSegmentRadius(record.SaddleRadius2, surface.Height2, record.ToolRadius, toolCorrection, negative);
     if (negative) ShowErrorMessage(kMsgLimitExceeded);
 }
 
@@ -160,39 +145,17 @@ void ShadeSaddlePlate(const TProjectionRecord& record, const TPanelRect& p) {
     SetUpSaddleSurface(record, false, surface);
     float scale = 1.0f;
     ComputeHeightColourScale(true, scale, SaddleShadingRange(record), 0.0f);
-    SetCopyMode();
-    const TWorldRect& plate = PlateRect;
-    const float spanX = static_cast<float>(p.X2 - p.X1), spanY = static_cast<float>(p.YBottom - p.YTop);
     // The depth is a sum of a column's and a row's share: each is worked out once.
     std::vector<float> columnDepth(static_cast<size_t>(std::max(p.X2 - p.X1 + 1, 0)));
-    for (size_t i = 0; i < columnDepth.size(); ++i) {
-        const float fx = spanX != 0.0f ? static_cast<float>(i) / spanX : 0.0f;
-        const float wx = plate.X1 + fx * (plate.X2 - plate.X1);
-        columnDepth[i] = SegmentDepth(surface.Height2, surface.Radius2, wx - surface.Position2);
-    }
-    auto colourOf = [&](float depth) {
-        return static_cast<uint16_t>(NumPaletteColours - static_cast<int>(std::nearbyint(depth * scale)));
-    };
-    for (int y = p.YTop; y <= p.YBottom; ++y) {
-        const float fy = spanY != 0.0f ? static_cast<float>(p.YBottom - y) / spanY : 0.0f;
-        const float wy = plate.Y1 + fy * (plate.Y2 - plate.Y1);
+    for (size_t i = 0; i < columnDepth.size(); ++i)
+        columnDepth[i] = SegmentDepth(surface.Height2, surface.Radius2,
+                                      PlatePanelWorldX(p, p.X1 + static_cast<int>(i)) - surface.Position2);
+    ShadePlateByDepth(p, scale, [&](float wy) {
         const float rowDepth = SegmentDepth(surface.Height1, surface.Radius1, wy - surface.Position1);
-        // Runs of one colour along the row are drawn as one line.
-        int runStart = p.X1;
-        uint16_t runColour = 0;
-        for (int x = p.X1; x <= p.X2 + 1; ++x) {
-            const uint16_t colour =
-                x <= p.X2 ? colourOf(rowDepth + columnDepth[static_cast<size_t>(x - p.X1)]) : runColour;
-            if (x == p.X1) {
-                runColour = colour;
-            } else if (x > p.X2 || colour != runColour) {
-                SetPenColourNumber(runColour);
-                DrawLine(runStart, y, x, y);
-                runStart = x;
-                runColour = colour;
-            }
-        }
-    }
+        return [&columnDepth, rowDepth](int column, float) {
+            return rowDepth + columnDepth[static_cast<size_t>(column)];
+        };
+    });
 }
 
 namespace {
@@ -275,11 +238,6 @@ void EditSaddleSegment(TProjectionRecord& record, TSaddleKindState& state, int s
 
 void RunSaddleCommand(TProjectionRecord& record, uint16_t code, TSaddleKindState& state) {
     switch (code) {
-        case 1092: ProjectionSettingsMenuHook(); break;
-        case 1101:
-        case 1105:
-        case 1106:
-        case 1107: LayOutSaddleDisplay(record, state); break;
         case 8717:
         case 8737:
             ShadeSaddlePlate(record, state.Plate);
@@ -296,8 +254,7 @@ void RunSaddleCommand(TProjectionRecord& record, uint16_t code, TSaddleKindState
         case 8734: EditSaddlePosition(record, state, 2); break;
         case 8735: EditSaddleHeight(record, state, 2); break;
         case 8736: EditSaddleSegment(record, state, 2); break;
-        case 8799: ShowProjectedPreview(); break;
-        default: break;
+        default: RunSharedKindCommand(code, [&] { LayOutSaddleDisplay(record, state); }); break;
     }
 }
 

@@ -22,6 +22,42 @@ float SegmentHalfChord(float radius, float height) {
     return std::sqrt(std::max(radius * radius - (radius - a) * (radius - a), 0.0f));
 }
 
+float CorrectedSegmentRadius(float r, float h, float ball, bool toolCorrection, bool& negative) {
+    if (toolCorrection) r += h > 0.0f ? -ball : ball;
+    if (r < 0.0f) {
+        negative = true;
+        return 0.0f;
+    }
+    return r;
+}
+
+void AppendSegmentArc(const TPanelRect& p, bool side, float position, float r, float h, platform::Point* points,
+                      int& count, int capacity, float stretch) {
+    const float m = SegmentHalfChord(r, h);
+    const float s = ViewScaleX;
+    const bool concave = h > 0.0f;
+    const float alpha = ClampedArcSin(m / r);
+    const float outside = concave ? 0.0f : std::fabs(h);  // depth beyond the chord
+    const float sweep = concave ? -2.0f * alpha : 2.0f * alpha;
+    if (side) {
+        int16_t sx = 0, top = 0;
+        WorldToScreen(0.0f, position + m * stretch, sx, top);
+        const int xOut = p.X2 - static_cast<int>(std::nearbyint(outside * s));
+        const float start = concave ? -std::numbers::pi_v<float> + alpha : -alpha;
+        AppendArcPoints(static_cast<int16_t>(xOut), top, points, count, capacity, stretch * ViewScaleY / s, sweep,
+                        start, r);
+    } else {
+        int16_t left = 0, sy = 0;
+        WorldToScreen(position - m * stretch, 0.0f, left, sy);
+        const int yOut = p.YTop + static_cast<int>(std::nearbyint(outside * s));
+        // The arc's X radius is r stretched, its depth radius r.
+        const float start =
+            concave ? std::numbers::pi_v<float> / 2.0f + alpha : -std::numbers::pi_v<float> / 2.0f - alpha;
+        AppendArcPoints(left, static_cast<int16_t>(yOut), points, count, capacity, 1.0f / stretch, sweep, start,
+                        r * stretch);
+    }
+}
+
 void DrawSegmentSection(const TPanelRect& p, bool side, float position, float r, float h, float stretch) {
     SetCopyMode();
     SetFillStyle(1, PlateColour);
@@ -32,9 +68,7 @@ void DrawSegmentSection(const TPanelRect& p, bool side, float position, float r,
     const float m = SegmentHalfChord(r, h);
     const float s = ViewScaleX;
     const bool concave = h > 0.0f;
-    const float alpha = ClampedArcSin(m / r);
     const float outside = concave ? 0.0f : std::fabs(h);  // depth beyond the chord
-    const float sweep = concave ? -2.0f * alpha : 2.0f * alpha;
     platform::Point points[kSectionPoints];
     int count = 0;
     auto add = [&](int x, int y) {
@@ -48,9 +82,7 @@ void DrawSegmentSection(const TPanelRect& p, bool side, float position, float r,
         add(p.X1, p.YTop);
         add(xOut, p.YTop);
         add(xOut, top);
-        const float start = concave ? -std::numbers::pi_v<float> + alpha : -alpha;
-        AppendArcPoints(static_cast<int16_t>(xOut), top, points, count, kSectionPoints, stretch * ViewScaleY / s,
-                        sweep, start, r);
+        AppendSegmentArc(p, side, position, r, h, points, count, kSectionPoints, stretch);
         add(xOut, bottom);
         add(xOut, p.YBottom);
         add(p.X1, p.YBottom);
@@ -62,11 +94,7 @@ void DrawSegmentSection(const TPanelRect& p, bool side, float position, float r,
         add(p.X1, p.YBottom);
         add(p.X1, yOut);
         add(left, yOut);
-        // The arc's X radius is r stretched, its depth radius r.
-        const float start =
-            concave ? std::numbers::pi_v<float> / 2.0f + alpha : -std::numbers::pi_v<float> / 2.0f - alpha;
-        AppendArcPoints(left, static_cast<int16_t>(yOut), points, count, kSectionPoints, 1.0f / stretch, sweep, start,
-                        r * stretch);
+        AppendSegmentArc(p, side, position, r, h, points, count, kSectionPoints, stretch);
         add(right, yOut);
         add(p.X2, yOut);
         add(p.X2, p.YBottom);

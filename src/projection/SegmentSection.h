@@ -21,6 +21,16 @@ namespace zevo {
 // The half-chord of a segment: sqrt (r^2 - (r - |h|)^2), 0 where that is not real.
 float SegmentHalfChord(float radius, float height);
 
+// The segment's radius for the surface depth: with toolCorrection less the ball radius for
+// a concave segment (height above 0), more for a convex one. A radius below 0 sets negative
+// and gives 0.
+float CorrectedSegmentRadius(float radius, float height, float ball, bool toolCorrection, bool& negative);
+
+// Appends the screen points of the segment's arc in the panel (as the section draws it,
+// from the chord end nearer the panel's top or left) to points; at most capacity are kept.
+void AppendSegmentArc(const TPanelRect& panel, bool side, float position, float radius, float height,
+                      platform::Point* points, int& count, int capacity, float stretch = 1.0f);
+
 // Clears the panel and draws the hatched section of the segment at the axis position
 // (world mm along the panel). Nothing but the cleared panel for a radius of 0 or less.
 void DrawSegmentSection(const TPanelRect& panel, bool side, float position, float radius, float height,

@@ -57,13 +57,6 @@ constexpr uint8_t kExitF1 = 8, kExitF2 = 9;
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 
-void WorldLine(float x1, float y1, float x2, float y2) {
-    int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
-    WorldToScreen(x1, y1, sx1, sy1);
-    WorldToScreen(x2, y2, sx2, sy2);
-    DrawLine(sx1, sy1, sx2, sy2);
-}
-
 float ScreenXToWorld(int sx) { return ViewMinX + static_cast<float>(sx - GraphicArea.X1) / ViewScaleX; }
 float ScreenYToWorld(int sy) { return ViewMinY + static_cast<float>(GraphicArea.Y2 - sy) / ViewScaleY; }
 

@@ -455,13 +455,10 @@ void TiltFileOnRelief(const std::string& source, const std::string& target, cons
         status = kTiltCancelled;
         return;
     }
-    TFileVar in;
-    if (!OpenRecordsForReading(in, source)) return;
-    TFileVar out;
-    if (!OpenRecordsForAppending(out, target)) {
-        CloseFile(in);
-        TakeIOResult();
-        status = kTiltCancelled;
+    TFileVar in, out;
+    const TProjectionFiles opened = OpenProjectionFiles(in, source, out, target);
+    if (opened != TProjectionFiles::Opened) {
+        if (opened == TProjectionFiles::NoTarget) status = kTiltCancelled;
         return;
     }
     SetDrawMode(13, 13);

@@ -25,6 +25,7 @@
 #include "platform/Script.h"
 #include "support/ContourFiles.h"
 #include "support/MachiningFixture.h"
+#include "support/RhinestoneFixture.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"
 
@@ -80,28 +81,8 @@ double Closest(const std::vector<XY>& stones) {
     return best;
 }
 
-class RhinestoneAreaTest : public test::ProgramFolderTest {
+class RhinestoneAreaTest : public test::RhinestoneLayoutTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::SetUpMachiningDialogs();
-        script::MoveMouse(500, 400);
-        test::SetPlate(100, 100);
-        CurrentLayer = 0;
-        CalcErrorCode = 0;
-    }
-    void TearDown() override {
-        RhinestoneMenuSeam = nullptr;
-        test::ProgramFolderTest::TearDown();
-    }
-    static TRhinestoneSettings Stored() {
-        TRhinestoneSettings s{};
-        ReadParamSection(kRhinestoneSection, &s, sizeof s);
-        return s;
-    }
-    static void Store(const TRhinestoneSettings& s) { WriteParamSection(kRhinestoneSection, &s, sizeof s); }
-    std::string LayerPath(int n) const { return Path("Layer" + std::to_string(n) + ".TMP"); }
-
     // Stored settings for a layout with these stones.
     static TRhinestoneSettings Settings(float spacing, float diameter, int16_t layer) {
         TRhinestoneSettings s = Stored();

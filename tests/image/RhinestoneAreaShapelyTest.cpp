@@ -20,6 +20,7 @@
 #include "support/ContourFiles.h"
 #include "support/ExternalTool.h"
 #include "support/MachiningFixture.h"
+#include "support/RhinestoneFixture.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"
 
@@ -77,20 +78,8 @@ for line in open(sys.argv[1]):
 sys.exit(1 if bad else 0)
 )PY";
 
-class RhinestoneAreaShapelyTest : public test::ProgramFolderTest {
+class RhinestoneAreaShapelyTest : public test::RhinestoneLayoutTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::SetUpMachiningDialogs();
-        script::MoveMouse(500, 400);
-        test::SetPlate(100, 100);
-        CurrentLayer = 0;
-        CalcErrorCode = 0;
-    }
-    void TearDown() override {
-        RhinestoneMenuSeam = nullptr;
-        test::ProgramFolderTest::TearDown();
-    }
     std::string manifest_;
 };
 

@@ -23,6 +23,7 @@
 #include "platform/Script.h"
 #include "support/ContourFiles.h"
 #include "support/MachiningFixture.h"
+#include "support/RhinestoneFixture.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"
 
@@ -47,28 +48,7 @@ void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, f
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "point " << i;
 }
 
-class RhinestoneTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::SetUpMachiningDialogs();
-        script::MoveMouse(500, 400);
-        test::SetPlate(100, 100);
-        CurrentLayer = 0;
-        CalcErrorCode = 0;
-    }
-    void TearDown() override {
-        RhinestoneMenuSeam = nullptr;
-        test::ProgramFolderTest::TearDown();
-    }
-    static TRhinestoneSettings Stored() {
-        TRhinestoneSettings s{};
-        ReadParamSection(kRhinestoneSection, &s, sizeof s);
-        return s;
-    }
-    static void Store(const TRhinestoneSettings& s) { WriteParamSection(kRhinestoneSection, &s, sizeof s); }
-    std::string LayerPath(int n) const { return Path("Layer" + std::to_string(n) + ".TMP"); }
-};
+class RhinestoneTest : public test::RhinestoneLayoutTest {};
 
 TEST(RhinestoneContourTest, TheFourSpacingModesOnALineTenMillimetresLong) {
     struct Case {

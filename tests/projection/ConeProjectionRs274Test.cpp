@@ -8,20 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/Messages.h"
-#include "core/ParamStore.h"
-#include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
 #include "core/ScreenLayout.h"
-#include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
-#include "nc/NcTestSupport.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "projection/ConeProjection.h"
-#include "support/ExternalTool.h"
+#include "support/ProjectionRs274.h"
 #include "support/VectorFiles.h"
-#include "support/ViewScreen.h"
 
 namespace zevo {
 namespace {
@@ -56,31 +50,10 @@ for line in open(sys.argv[1]):
 print(feeds, '%.6f' % worst)
 )";
 
-class ConeProjectionRs274Test : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
-        const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
-        ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
-    }
-};
+class ConeProjectionRs274Test : public test::ProjectionRs274Test {};
 
 TEST_F(ConeProjectionRs274Test, ProjectedGridFollowsTheConcaveCone) {
-    TToolRecord tool{};
-    DefaultToolRecord(tool, 0);
-    tool.FrS = 1.5f;  // a flat tip: no ball correction of the radius
-    tool.FrK = 0.0f;
-    tool.SnR = 1.5f;
-    tool.VXY = 1.5f;
-    tool.EVZ = 0.5f;
-    tool.Spd = 12000;
-    tool.WSt = 3;
-    tool.Off = 5.0f;
-    tool.FEt = 0.0f;
-    StoreToolRecord(tool, 0);
+    test::StoreFlatCheckTool();  // a flat tip: no ball correction of the radius
     std::vector<TVectorRecord> grid;
     for (float v : {20.0f, 50.0f, 80.0f}) {
         grid.push_back(TVectorRecord{op::ContourStart, 0.0f, v, 0.0f});  // along the axis
@@ -107,25 +80,16 @@ TEST_F(ConeProjectionRs274Test, ProjectedGridFollowsTheConcaveCone) {
     ProjectOntoCone(r, false);
     ASSERT_TRUE(test::PosixFileExists(Path("PLayer0.TMP")));
 
-    test::WriteFileBytes(Path("PATH.TMP"), test::ReadFileBytes(Path("PLayer0.TMP")));
-    TNcParamBlock block = test::FactoryNcParamBlock();
-    block.NumberingMode = 0;
-    block.ArcForm = 0;
-    block.SafeZ = 10.0f;
-    auto s = test::MakeNcState(0, block);
-    s->CurrentToolNumber = s->NextToolNumber = 3;
-    s->CurrentSpeed = s->NextSpeed = 12000;
-    const test::FramedLoopRun run = test::RunMainLoopThroughRs274(*s, Path("path.ngc"), Path("canon.txt"));
+    const test::FramedLoopRun run = RunPLayer0ThroughRs274();
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << run.body;
     // Three lines across the axis, 90 mm at step 0.5 each, and three along it.
     EXPECT_GT(test::Rs274CutsOf(run.canon).size(), 400u) << run.body;
 
-    test::WriteFileText(Path("check.py"), kCheckScript);
-    const test::ToolRun check = test::RunTool({test::SystemPython(), Path("check.py"), Path("canon.txt")});
-    ASSERT_EQ(check.exitCode, 0) << check.output;
-    int feeds = 0;
-    double worst = 1.0;
-    ASSERT_EQ(std::sscanf(check.output.c_str(), "%d %lf", &feeds, &worst), 2) << check.output;
+    const test::CanonCheck check = RunCanonCheck(kCheckScript);
+    ASSERT_EQ(check.Run.exitCode, 0) << check.Run.output;
+    ASSERT_TRUE(check.Parsed) << check.Run.output;
+    const int feeds = check.Feeds;
+    const double worst = check.Worst;
     // Every feed but the six approaches to the top of the plate was compared.
     EXPECT_EQ(static_cast<size_t>(feeds) + 6, test::Rs274CutsOf(run.canon).size());
     EXPECT_LE(worst, 0.001) << run.body;

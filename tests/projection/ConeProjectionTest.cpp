@@ -16,6 +16,8 @@
 #include "platform/Script.h"
 #include "projection/CylinderProjection.h"
 #include "projection/ProjectionCommands.h"
+#include "support/CommandCodes.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
 #include "ui/ViewTransform.h"
@@ -25,13 +27,10 @@ namespace {
 
 namespace script = platform::script;
 
-class ConeProjectionTest : public test::ProgramFolderTest {
+class ConeProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
     }
 
@@ -111,14 +110,7 @@ TEST_F(ConeProjectionTest, RefusalsShowMessage27) {
 }
 
 std::vector<uint16_t> g_codes;
-void NextConeCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextConeCode() { test::TakeNextCommandCode(g_codes); }
 
 // Editing H1 from 3 to -2 makes H2 negative; the record is stored when the loop ends.
 TEST_F(ConeProjectionTest, AHeightTypedInTheLoopTurnsTheOtherEndsSign) {

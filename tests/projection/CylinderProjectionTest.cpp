@@ -27,6 +27,8 @@
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"
+#include "support/CommandCodes.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -40,15 +42,8 @@ using Records = std::vector<TVectorRecord>;
 
 TVectorRecord Rec(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
 
-class CylinderProjectionTest : public test::ProgramFolderTest {
+class CylinderProjectionTest : public test::ProjectionScreenTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
-    }
-
     // A trough along X at Y 50, radius 50, 10 deep: depth sqrt(2500 - (y - 50)^2) - 40,
     // 0 beyond y 20 and 80; steps 0.05.
     static TProjectionRecord TroughRecord() {
@@ -347,14 +342,7 @@ TEST_F(CylinderProjectionTest, WorkLayersHoldingOnlyAHeaderAreLeftEmpty) {
 std::vector<uint16_t> g_codes;
 std::vector<std::pair<int, std::string>> g_captions;
 
-void NextCylinderCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextCylinderCode() { test::TakeNextCommandCode(g_codes); }
 
 // Swapping the axis, shading, a typed position and a cancelled one; the captions follow
 // the values, the record is stored when the loop ends and the picture follows axis and sign.

@@ -21,6 +21,7 @@
 #include "platform/Script.h"
 #include "projection/CurvedProjection.h"
 #include "projection/ProjectionCommands.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -32,13 +33,10 @@ namespace {
 namespace script = platform::script;
 using Records = std::vector<TVectorRecord>;
 
-class EllipseProjectionTest : public test::ProgramFolderTest {
+class EllipseProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
     }
 

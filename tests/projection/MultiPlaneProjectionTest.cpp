@@ -29,6 +29,7 @@
 #include "projection/PlaneSetFiles.h"
 #include "projection/ProjectionCommands.h"
 #include "reliefmodel/PropertyStore.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -71,13 +72,10 @@ bool ChooseLayersZeroAndOne(uint8_t, uint8_t (&flags)[kLayerFlagCount], int16_t,
     return true;
 }
 
-class MultiPlaneProjectionTest : public test::ProgramFolderTest {
+class MultiPlaneProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
         SetViewWindow(PlateRect);
     }

@@ -8,49 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "core/Messages.h"
-#include "core/ParamStore.h"
-#include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
-#include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
-#include "nc/NcTestSupport.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "projection/PlaneProjection.h"
-#include "support/ExternalTool.h"
+#include "support/ProjectionRs274.h"
 #include "support/VectorFiles.h"
-#include "support/ViewScreen.h"
 
 namespace zevo {
 namespace {
 
-class PlaneProjectionRs274Test : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
-        const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
-        ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
-    }
-};
+class PlaneProjectionRs274Test : public test::ProjectionRs274Test {};
 
 TEST_F(PlaneProjectionRs274Test, ProjectedSquareFollowsThePlane) {
     PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 100.0f};
-    TToolRecord tool{};
-    DefaultToolRecord(tool, 0);
-    tool.FrS = 1.5f;  // a flat tip: no ball lift on the slope
-    tool.FrK = 0.0f;
-    tool.SnR = 1.5f;
-    tool.VXY = 1.5f;
-    tool.EVZ = 0.5f;
-    tool.Spd = 12000;
-    tool.WSt = 3;
-    tool.Off = 5.0f;
-    tool.FEt = 0.0f;
-    StoreToolRecord(tool, 0);
+    test::StoreFlatCheckTool();  // a flat tip: no ball lift on the slope
     test::WriteRecordFile(Path(kScratchFile), test::SquareContour(20, 20, 60));
 
     TProjectionRecord r{};
@@ -67,15 +40,7 @@ TEST_F(PlaneProjectionRs274Test, ProjectedSquareFollowsThePlane) {
     ProjectOntoPlane(r, false);
     ASSERT_TRUE(test::PosixFileExists(Path("PLayer0.TMP")));
 
-    test::WriteFileBytes(Path("PATH.TMP"), test::ReadFileBytes(Path("PLayer0.TMP")));
-    TNcParamBlock block = test::FactoryNcParamBlock();
-    block.NumberingMode = 0;
-    block.ArcForm = 0;
-    block.SafeZ = 10.0f;
-    auto s = test::MakeNcState(0, block);
-    s->CurrentToolNumber = s->NextToolNumber = 3;
-    s->CurrentSpeed = s->NextSpeed = 12000;
-    const test::FramedLoopRun run = test::RunMainLoopThroughRs274(*s, Path("path.ngc"), Path("canon.txt"));
+    const test::FramedLoopRun run = RunPLayer0ThroughRs274();
     ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << run.body;
     const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(run.canon);
     ASSERT_GE(cuts.size(), 5u) << run.body;

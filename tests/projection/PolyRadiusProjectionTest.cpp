@@ -23,6 +23,8 @@
 #include "projection/CurvedProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
+#include "support/CommandCodes.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -39,13 +41,10 @@ using Records = std::vector<TVectorRecord>;
 const Records kSteppedProfile = {{op::ContourStart, 0, 10, 0}, {op::Point, 50, 20, 0}, {op::Point, 50, 5, 0},
                                  {op::Point, 100, 5, 0}};
 
-class PolyRadiusProjectionTest : public test::ProgramFolderTest {
+class PolyRadiusProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
     }
 
@@ -253,14 +252,7 @@ TEST_F(PolyRadiusProjectionTest, ProjectionLaysTheDrawingOntoTheCorrectedBody) {
 
 std::vector<uint16_t> g_codes;
 std::vector<std::pair<int, std::string>> g_captions;
-void NextPolyRadiusCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextPolyRadiusCode() { test::TakeNextCommandCode(g_codes); }
 
 // The form, the axis and a typed position; the captions and the picture follow, the record
 // is stored when the loop ends.

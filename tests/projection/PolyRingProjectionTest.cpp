@@ -26,6 +26,8 @@
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"
+#include "support/CommandCodes.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -54,13 +56,10 @@ TProfile Profile(const std::vector<std::pair<float, float>>& points) {
     return p;
 }
 
-class PolyRingProjectionTest : public test::ProgramFolderTest {
+class PolyRingProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 100.0f};
     }
     void TearDown() override {
@@ -203,14 +202,7 @@ TEST_F(PolyRingProjectionTest, StripsShowTheProfileMirroredAboutTheCentre) {
 std::vector<uint16_t> g_codes;
 std::vector<std::pair<int, std::string>> g_suffixes;
 
-void NextCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextCode() { test::TakeNextCommandCode(g_codes); }
 
 // The mapping changes the drawing in mode 'H' only; mode 'W' gets warning 2181. The centre
 // stands behind items 4 and 5.

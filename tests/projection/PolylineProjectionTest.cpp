@@ -20,6 +20,8 @@
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionSupport.h"
+#include "support/CommandCodes.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -52,13 +54,10 @@ TProfile Profile(const std::vector<std::pair<float, float>>& points) {
     return p;
 }
 
-class PolylineProjectionTest : public test::ProgramFolderTest {
+class PolylineProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 100.0f};
     }
 
@@ -175,14 +174,7 @@ std::vector<uint16_t> g_codes;
 std::vector<std::pair<int, std::string>> g_suffixes;
 int16_t g_choice = 0;
 
-void NextCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextCode() { test::TakeNextCommandCode(g_codes); }
 
 class PolylineLoopTest : public PolylineProjectionTest {
 protected:

@@ -23,6 +23,8 @@
 #include "projection/PlaneProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionSupport.h"
+#include "support/CommandCodes.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -36,15 +38,8 @@ using Records = std::vector<TVectorRecord>;
 
 TVectorRecord Rec(uint8_t o, float x, float y, float z = 0.0f) { return TVectorRecord{o, x, y, z}; }
 
-class ProjectionTest : public test::ProgramFolderTest {
+class ProjectionTest : public test::ProjectionScreenTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
-    }
-
     // Tool 0 usable for a projection: a ball, a feed and a number; no name.
     static void StoreUsableTool(float depth) {
         TToolRecord tool{};
@@ -416,14 +411,7 @@ TEST_F(ProjectionTest, SlopeLiftOfTheBall) {
 std::vector<uint16_t> g_codes;
 std::vector<std::pair<int, std::string>> g_captions;
 
-void NextTestCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9999;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextTestCode() { test::TakeNextCommandCode(g_codes, 9999); }
 
 TEST_F(ProjectionTest, PlaneLoopTakesDirectionAndTiltAndStoresThePlane) {
     g_codes = {8720, 8717};

@@ -24,6 +24,8 @@
 #include "projection/FlankProjection.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/SegmentSection.h"
+#include "support/CommandCodes.h"
+#include "support/ProjectionScreen.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -35,13 +37,10 @@ namespace {
 namespace script = platform::script;
 using Records = std::vector<TVectorRecord>;
 
-class SaddleProjectionTest : public test::ProgramFolderTest {
+class SaddleProjectionTest : public test::ProjectionScreenTest {
 protected:
     void SetUp() override {
-        ProgramFolderTest::SetUp();
-        LoadParamStore();
-        OpenMessageFile();
-        test::SetUpPickingScreen();
+        ProjectionScreenTest::SetUp();
         PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 100.0f};
     }
 
@@ -233,14 +232,7 @@ TEST_F(SaddleProjectionTest, TheOptionRunsTheTwoRunFlankCorrection) {
 
 std::vector<uint16_t> g_codes;
 std::vector<std::pair<int, std::string>> g_captions;
-void NextSaddleCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextSaddleCode() { test::TakeNextCommandCode(g_codes); }
 
 // Typed positions and heights are taken, a cancelled one is not; the captions show positions
 // and radii, the record is stored when the loop ends.

@@ -21,6 +21,7 @@
 #include "projection/SupportPointProjection.h"
 #include "projection/SupportSurface.h"
 #include "projection/SurfaceKindLoop.h"
+#include "support/CommandCodes.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -36,14 +37,7 @@ TVectorRecord Rec(uint8_t o, float x, float y, float z = 0.0f) { return TVectorR
 
 std::vector<uint16_t> g_codes;
 
-void NextCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextCode() { test::TakeNextCommandCode(g_codes); }
 
 class SupportPointProjectionTest : public test::ProgramFolderTest {
 protected:

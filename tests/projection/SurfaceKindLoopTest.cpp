@@ -25,6 +25,7 @@
 #include "platform/Script.h"
 #include "projection/ProjectionCommands.h"
 #include "projection/ProjectionSupport.h"
+#include "support/CommandCodes.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -305,14 +306,7 @@ TEST_F(SurfaceKindLoopTest, ShadingPaintsThePaletteEntryOfEachHeightAndStopsOnEs
 
 std::vector<uint16_t> g_codes;
 
-void NextCode() {
-    if (g_codes.empty()) {
-        CommandCode = 9998;
-        return;
-    }
-    CommandCode = g_codes.front();
-    g_codes.erase(g_codes.begin());
-}
+void NextCode() { test::TakeNextCommandCode(g_codes); }
 
 TEST_F(SurfaceKindLoopTest, LoopRoutesTheSharedCodesAndStoresTheRecordAfterTheExitWork) {
     g_codes = {8718, 8719, 4711, 8717, 1105, 9999};
