@@ -126,15 +126,7 @@ void ProjectOntoCurvedSurface(const std::string& source, const std::string& targ
                     break;
                 }
                 case op::ContourStart: startPending = true; break;
-                case op::ToolFunction:
-                    r.X = kind.FunctionCode;
-                    writer.Put(r);
-                    break;
-                case op::ToolFeed:
-                    currentDepth = r.Y;
-                    writer.Put(r);
-                    break;
-                default: writer.Put(r); break;
+                default: PassProjectorRecord(writer, r, kind.FunctionCode, currentDepth); break;
             }
             previous = r;
             previousZ = r.Z;

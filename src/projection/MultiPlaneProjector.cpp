@@ -92,15 +92,7 @@ void ProjectLayerOntoPlane(const std::string& source, const std::string& target,
                     }
                     writer.Put(r);
                     break;
-                case op::ToolFunction:
-                    r.X = kPlaneSetFunctionCode;
-                    writer.Put(r);
-                    break;
-                case op::ToolFeed:
-                    depth = r.Y;
-                    writer.Put(r);
-                    break;
-                default: writer.Put(r); break;
+                default: PassProjectorRecord(writer, r, kPlaneSetFunctionCode, depth); break;
             }
             previous = r;
             if (i % kEscapePollEvery == 0 && !run.Aborted && EscapePressed()) run.Aborted = true;

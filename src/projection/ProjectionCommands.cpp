@@ -258,15 +258,7 @@ void ProjectFileFlat(const std::string& source, const std::string& target, float
                 case op::Point3D:
                 case op::RapidMove: PutFlatProjectedPoint(writer, r, depth, previous, pending, height); break;
                 case op::ContourStart: pending = true; break;
-                case op::ToolFunction:
-                    r.X = functionCode;
-                    writer.Put(r);
-                    break;
-                case op::ToolFeed:
-                    depth = r.Y;
-                    writer.Put(r);
-                    break;
-                default: writer.Put(r); break;
+                default: PassProjectorRecord(writer, r, functionCode, depth); break;
             }
             previous = r;
             if (i % kAbortPollEvery == 0 && PollRedrawAbort()) run.Aborted = true;

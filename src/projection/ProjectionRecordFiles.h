@@ -45,6 +45,17 @@ private:
     std::vector<TVectorRecord> buffer_;
 };
 
+// A record a projector passes on: an op-155 record takes the kind's function code as its X,
+// an op-156 record's Y becomes the depth of the records after it; each is written, as is
+// every other record, unchanged otherwise.
+inline void PassProjectorRecord(TRecordWriter& writer, TVectorRecord& r, float functionCode, float& depth) {
+    if (r.Op == op::ToolFunction)
+        r.X = functionCode;
+    else if (r.Op == op::ToolFeed)
+        depth = r.Y;
+    writer.Put(r);
+}
+
 // A point record of a flat projection (op 10, 12 or 27): op 10 takes the current depth as
 // its Z and is written as op 12. A contour start waiting (pending) is written first, as an
 // op-11 record at Z 0 and, when r is an op 10 or lies on it, the start point at its

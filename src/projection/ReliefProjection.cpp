@@ -210,15 +210,7 @@ void ProjectFileOntoRelief(TProjectionRecord& record, const std::string& source,
             } else {
                 switch (r.Op) {
                     case op::ContourStart: firstPoint = true; break;
-                    case op::ToolFunction:
-                        r.X = kReliefFunctionCode;
-                        writer.Put(r);
-                        break;
-                    case op::ToolFeed:
-                        z = r.Y;
-                        writer.Put(r);
-                        break;
-                    default: writer.Put(r); break;
+                    default: PassProjectorRecord(writer, r, kReliefFunctionCode, z); break;
                 }
             }
             previous = r;
