@@ -56,18 +56,8 @@ TEST_F(CylinderProjectionRs274Test, ProjectedSquareFollowsTheTrough) {
     ProjectOntoCylinder(r, false);
     ASSERT_TRUE(test::PosixFileExists(Path("PLayer0.TMP")));
 
-    const test::FramedLoopRun run = RunPLayer0ThroughRs274();
-    ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << run.body;
     // The feeds across the trough: 60 mm at step 0.5 on each of the two sides across it.
-    EXPECT_GT(test::Rs274CutsOf(run.canon).size(), 200u) << run.body;
-
-    const test::CanonCheck check = RunCanonCheck(kCheckScript);
-    ASSERT_EQ(check.Run.exitCode, 0) << check.Run.output;
-    ASSERT_TRUE(check.Parsed) << check.Run.output;
-    const int feeds = check.Feeds;
-    const double worst = check.Worst;
-    EXPECT_EQ(static_cast<size_t>(feeds), test::Rs274CutsOf(run.canon).size());
-    EXPECT_LE(worst, 0.001) << run.body;
+    ExpectFeedsOnTheSurface(200u, kCheckScript, 0);
 }
 
 }  // namespace

@@ -81,19 +81,9 @@ TEST_F(SaddleProjectionRs274Test, ProjectedGridFollowsTheConvexSaddle) {
     ProjectOntoSaddle(r, false);
     ASSERT_TRUE(test::PosixFileExists(Path("PLayer0.TMP")));
 
-    const test::FramedLoopRun run = RunPLayer0ThroughRs274();
-    ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << run.body;
     // Six lines of 90 and 100 mm at the step 0.5.
-    EXPECT_GT(test::Rs274CutsOf(run.canon).size(), 400u) << run.body;
-
-    const test::CanonCheck check = RunCanonCheck(kCheckScript);
-    ASSERT_EQ(check.Run.exitCode, 0) << check.Run.output;
-    ASSERT_TRUE(check.Parsed) << check.Run.output;
-    const int feeds = check.Feeds;
-    const double worst = check.Worst;
-    // Every feed but the six approaches to the top of the plate was compared.
-    EXPECT_EQ(static_cast<size_t>(feeds) + 6, test::Rs274CutsOf(run.canon).size());
-    EXPECT_LE(worst, 0.001) << run.body;
+    // Every feed but the approaches to the top of the plate is compared.
+    ExpectFeedsOnTheSurface(400u, kCheckScript, 6);
 }
 
 }  // namespace

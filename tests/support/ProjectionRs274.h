@@ -58,6 +58,20 @@ protected:
         check.Parsed = std::sscanf(check.Run.output.c_str(), "%d %lf", &check.Feeds, &check.Worst) == 2;
         return check;
     }
+
+    // Runs PLayer0 through rs274 (more than minCuts feeds) and the script on its output:
+    // every feed but the first `approaches` (the plunges onto the plate) was compared, and
+    // none lies more than 0.001 mm from the surface.
+    void ExpectFeedsOnTheSurface(size_t minCuts, const char* script, size_t approaches) const {
+        const FramedLoopRun run = RunPLayer0ThroughRs274();
+        ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << run.body;
+        EXPECT_GT(Rs274CutsOf(run.canon).size(), minCuts) << run.body;
+        const CanonCheck check = RunCanonCheck(script);
+        ASSERT_EQ(check.Run.exitCode, 0) << check.Run.output;
+        ASSERT_TRUE(check.Parsed) << check.Run.output;
+        EXPECT_EQ(static_cast<size_t>(check.Feeds) + approaches, Rs274CutsOf(run.canon).size());
+        EXPECT_LE(check.Worst, 0.001) << run.body;
+    }
 };
 
 // Stores pen 0's tool as a flat 1.5 mm tip: no ball correction of radii, no lift on slopes.
