@@ -34,6 +34,21 @@ struct TPlaneRecord {
     uint8_t Valid;                 // 1 when the three points span a plane
 };
 
+// Point n (1, 2 or 3) of a plane and its Z; the record is packed, so Z is read and written
+// by value.
+inline TVectorRecord2D& PlanePoint(TPlaneRecord& plane, int n) {
+    return n == 1 ? plane.P1 : n == 2 ? plane.P2 : plane.P3;
+}
+inline float PlaneZ(const TPlaneRecord& plane, int n) { return n == 1 ? plane.Z1 : n == 2 ? plane.Z2 : plane.Z3; }
+inline void SetPlaneZ(TPlaneRecord& plane, int n, float z) {
+    if (n == 1)
+        plane.Z1 = z;
+    else if (n == 2)
+        plane.Z2 = z;
+    else
+        plane.Z3 = z;
+}
+
 // Section 5, the projection record (2859 bytes).
 struct TProjectionRecord {
     float ClearanceHeight;

@@ -73,17 +73,6 @@ TPlaneRecord& CurrentPlane(TProjectionRecord& record) {
     return record.Planes[std::min<int>(CurrentLayer, kProjectionPlaneCount - 1)];
 }
 
-TVectorRecord2D& PointOf(TPlaneRecord& plane, int n) { return n == 1 ? plane.P1 : n == 2 ? plane.P2 : plane.P3; }
-// The fields are packed: read and written by value.
-float ZOf(const TPlaneRecord& plane, int n) { return n == 1 ? plane.Z1 : n == 2 ? plane.Z2 : plane.Z3; }
-void SetZ(TPlaneRecord& plane, int n, float z) {
-    if (n == 1)
-        plane.Z1 = z;
-    else if (n == 2)
-        plane.Z2 = z;
-    else
-        plane.Z3 = z;
-}
 
 int LastPlaneLayer() { return std::min<int>(MaxLayer, kProjectionPlaneCount - 1); }
 
@@ -91,14 +80,14 @@ int LastPlaneLayer() { return std::min<int>(MaxLayer, kProjectionPlaneCount - 1)
 
 void ShowPointMarker(TPlaneRecord& plane, int n, uint16_t colour) {
     RestorePointMarker(static_cast<int16_t>(n - 1));
-    DrawPointMarker(PointOf(plane, n), colour, static_cast<int16_t>(n - 1), ZOf(plane, n));
+    DrawPointMarker(PlanePoint(plane, n), colour, static_cast<int16_t>(n - 1), PlaneZ(plane, n));
     SetCopyMode();
 }
 
 // The three boxes of a layer's plane in XOR: drawn twice they are gone.
 void XorLayerBoxes(TPlaneRecord& plane) {
     SetDrawMode(platform::R2_XORPEN, kOtherLayersColour);
-    for (int n = 1; n <= 3; ++n) DrawBoxMarkerAt(PointOf(plane, n), kBoxHalfSize);
+    for (int n = 1; n <= 3; ++n) DrawBoxMarkerAt(PlanePoint(plane, n), kBoxHalfSize);
     SetCopyMode();
 }
 
@@ -125,9 +114,9 @@ void ShowWholePlate(TProjectionRecord& record) {
 void ShowCaptions(TProjectionRecord& record) {
     TPlaneRecord& plane = CurrentPlane(record);
     for (int n = 1; n <= 3; ++n) {
-        const TVectorRecord2D p = PointOf(plane, n);
+        const TVectorRecord2D p = PlanePoint(plane, n);
         ProjectionMenuSuffixHook(3 + n, FixedPointText(p.X, 7, 2) + "," + FixedPointText(p.Y, 7, 2));
-        ProjectionMenuSuffixHook(6 + n, FixedPointText(ZOf(plane, n), 8, 3));
+        ProjectionMenuSuffixHook(6 + n, FixedPointText(PlaneZ(plane, n), 8, 3));
     }
 }
 
@@ -154,8 +143,8 @@ std::string PointReadout(float x, float y, float z) {
 // as X, Y, three as X, Y, Z, or else the cursor position; any other button cancels.
 void PickLayerPoint(TProjectionRecord& record, int n) {
     TPlaneRecord& plane = CurrentPlane(record);
-    TVectorRecord2D& point = PointOf(plane, n);
-    const float z = ZOf(plane, n);
+    TVectorRecord2D& point = PlanePoint(plane, n);
+    const float z = PlaneZ(plane, n);
     const auto marker = static_cast<int16_t>(n - 1);
     TVectorRecord2D marked = point;
     WaitMouseButtonsUp();
@@ -187,12 +176,12 @@ void PickLayerPoint(TProjectionRecord& record, int n) {
         if (count >= 3) newZ = numbers[1].X;
         const bool changed = marked.X != point.X || marked.Y != point.Y || newZ != z;
         point = TVectorRecord2D{op::Point, marked.X, marked.Y};
-        SetZ(plane, n, newZ);
+        SetPlaneZ(plane, n, newZ);
         if (changed) ComputePlane(plane, PlateRect);
     } else {
         point.Op = 0;
     }
-    DrawPointMarker(point, kMarkerColour, marker, ZOf(plane, n));
+    DrawPointMarker(point, kMarkerColour, marker, PlaneZ(plane, n));
     SetCopyMode();
     ClearStatusLine();
 }
@@ -202,9 +191,9 @@ void PickLayerPoint(TProjectionRecord& record, int n) {
 void EditLayerZ(TProjectionRecord& record, int n) {
     TPlaneRecord& plane = CurrentPlane(record);
     ShowPointMarker(plane, n, kMarkerEditColour);
-    float z = ZOf(plane, n);
+    float z = PlaneZ(plane, n);
     InputFloatStatusLine(GetMessageText(kMsgZPrompt, -39), z, 3, 100.0f, 0.0f);
-    SetZ(plane, n, z);
+    SetPlaneZ(plane, n, z);
     ShowPointMarker(plane, n, kMarkerColour);
     ComputePlane(plane, PlateRect);
 }

@@ -48,17 +48,6 @@ void PlaneSlopes(const TPlaneRecord& plane, const TWorldRect& plate, float& sx, 
 
 float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
-TVectorRecord2D& PlanePoint(TPlaneRecord& plane, int n) { return n == 1 ? plane.P1 : n == 2 ? plane.P2 : plane.P3; }
-float PlaneZ(const TPlaneRecord& plane, int n) { return n == 1 ? plane.Z1 : n == 2 ? plane.Z2 : plane.Z3; }
-void SetPlaneZ(TPlaneRecord& plane, int n, float z) {
-    if (n == 1)
-        plane.Z1 = z;
-    else if (n == 2)
-        plane.Z2 = z;
-    else
-        plane.Z3 = z;
-}
-
 // The marker of point n: a numbered point marker with its Z (marker n - 1), drawn over
 // a saved piece of the screen so that hiding it puts the view back.
 void ShowPlaneMarker(TPlaneRecord& plane, int n, uint16_t colour) {

@@ -20,20 +20,6 @@ constexpr size_t kPlaneTextFieldsAt = 8;  // character 9
 constexpr size_t kPlaneTextFieldWidth = 11;
 constexpr size_t kPlaneTextNumberWidth = 8;
 
-TVectorRecord2D& PointOf(TPlaneRecord& plane, int point) {
-    return point == 1 ? plane.P1 : point == 2 ? plane.P2 : plane.P3;
-}
-// The fields are packed: read and written by value.
-float ZOf(const TPlaneRecord& plane, int point) { return point == 1 ? plane.Z1 : point == 2 ? plane.Z2 : plane.Z3; }
-void SetZ(TPlaneRecord& plane, int point, float z) {
-    if (point == 1)
-        plane.Z1 = z;
-    else if (point == 2)
-        plane.Z2 = z;
-    else
-        plane.Z3 = z;
-}
-
 // The number of a field without the blanks around it: a blank ends a typed number.
 std::string FieldNumber(const std::string& line, size_t at) {
     std::string text = line.substr(at, kPlaneTextNumberWidth);
@@ -111,7 +97,7 @@ bool SavePlaneSetFile(const std::string& name, const TPlaneSet& planes) {
 
 std::string PlaneTextLine(const TPlaneRecord& plane, int layer, int point) {
     TPlaneRecord p = plane;
-    const TVectorRecord2D at = PointOf(p, point);
+    const TVectorRecord2D at = PlanePoint(p, point);
     std::string line = "L";
     line += FormatSmallInt(static_cast<int16_t>(layer), 2);
     line += " P" + std::to_string(point) + ": X=";
@@ -119,7 +105,7 @@ std::string PlaneTextLine(const TPlaneRecord& plane, int layer, int point) {
     line += " Y=";
     line += FixedPointText(at.Y, 8, 3);
     line += " Z=";
-    line += FixedPointText(ZOf(p, point), 8, 3);
+    line += FixedPointText(PlaneZ(p, point), 8, 3);
     return line;
 }
 
@@ -137,11 +123,11 @@ bool ReadPlaneTextLine(const std::string& line, TPlaneSet& planes) {
         const float value = EvaluateNumberEntry(FieldNumber(line, at + 2), errorPos);
         if (errorPos != 0 || !std::isfinite(value)) continue;
         if (key == "X=")
-            PointOf(plane, point).X = value;
+            PlanePoint(plane, point).X = value;
         else if (key == "Y=")
-            PointOf(plane, point).Y = value;
+            PlanePoint(plane, point).Y = value;
         else if (key == "Z=")
-            SetZ(plane, point, value);
+            SetPlaneZ(plane, point, value);
         if (at >= kPlaneTextFieldsAt + 2 * kPlaneTextFieldWidth) break;
     }
     return true;
