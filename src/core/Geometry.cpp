@@ -62,6 +62,8 @@ inline TVectorRecord PointRecord(float x, float y) {
 
 float PointDistance2D(const TVectorRecord& a, const TVectorRecord& b) { return Stored(Distance(a, b)); }
 
+float PointDistance2D(float ax, float ay, float bx, float by) { return Stored(Hypot2(Ext(ax) - bx, Ext(ay) - by)); }
+
 float PointDistance3D(const TVectorRecord& a, const TVectorRecord& b) {
     Ext dx = Ext(a.X) - b.X, dy = Ext(a.Y) - b.Y, dz = Ext(a.Z) - b.Z;
     return Stored(std::sqrt(dx * dx + dy * dy + dz * dz));

@@ -14,6 +14,8 @@
 // (a reference to a packed field is misaligned).
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -36,6 +38,26 @@ inline float PointDistance2D2(const TVectorRecord& a, const TVectorRecord& b) { 
 inline float PointDistance2D3(const TVectorRecord& a, const TVectorRecord& b) { return PointDistance2D(a, b); }
 inline float PointDistance2D4(const TVectorRecord& a, const TVectorRecord& b) { return PointDistance2D(a, b); }
 float PointDistance3D(const TVectorRecord& a, const TVectorRecord& b);
+// PointDistance2D from (ax, ay) to (bx, by).
+float PointDistance2D(float ax, float ay, float bx, float by);
+
+// The same float as PointDistance2D, for loops over millions of records: computed in double
+// precision, whose result lies within a few units of its last place of the exact distance;
+// only a result that close to a point where the rounding to float changes (or outside the
+// range of normal floats) is computed again in extended precision.
+inline float PointDistance2DQuick(float ax, float ay, float bx, float by) {
+    const double dx = static_cast<double>(bx) - static_cast<double>(ax);
+    const double dy = static_cast<double>(by) - static_cast<double>(ay);
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (d == 0) return 0;
+    const auto bits = std::bit_cast<uint64_t>(d);
+    const uint64_t exponent = bits >> 52;
+    // The 29 bits a float drops; a half (2^28) is where its rounding turns.
+    const uint64_t dropped = bits & ((uint64_t{1} << 29) - 1);
+    const bool normal = exponent >= 1023 - 126 && exponent <= 1023 + 127;
+    if (!normal || dropped - ((uint64_t{1} << 28) - 64) < 128) return PointDistance2D(ax, ay, bx, by);
+    return static_cast<float>(d);
+}
 
 // True when the points lie less than 0.001 apart (a circle).
 bool SamePoint2D(const TVectorRecord& a, const TVectorRecord& b);

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
@@ -39,10 +46,10 @@ bool IsDrawing(uint8_t op) { return op == 10 || op == 12; }
 
 std::string Msg(int16_t number, int length) { return GetMessageText(number, -length); }
 
-// Reads the file from record first on in blocks of 5000; visit(record number, record)
-// returns false to stop. Nothing when the file cannot be opened.
+// Reads the file from record first on in blocks of 5000; visit(number of the block's first
+// record, records, count) returns false to stop. Nothing when the file cannot be opened.
 template <typename Visit>
-void WalkRecords(const std::string& fileName, int32_t first, Visit visit) {
+void WalkBlocks(const std::string& fileName, int32_t first, Visit visit) {
     TFileVar f;
     AssignFileChecked(f, fileName);
     ResetFileChecked(f, sizeof(TVectorRecord), 0);
@@ -53,13 +60,20 @@ void WalkRecords(const std::string& fileName, int32_t first, Visit visit) {
     int32_t read = 0;
     do {
         BlockReadLong(f, block.data(), kBlockRecords, read);
-        for (int32_t i = 0; i < read; ++i, ++number)
-            if (!visit(number, block[static_cast<size_t>(i)])) {
-                CloseFileChecked(f);
-                return;
-            }
+        if (read > 0 && !visit(number, block.data(), read)) break;
+        number += read;
     } while (read == kBlockRecords);
     CloseFileChecked(f);
+}
+
+// The same, one record at a time: visit(record number, record).
+template <typename Visit>
+void WalkRecords(const std::string& fileName, int32_t first, Visit visit) {
+    WalkBlocks(fileName, first, [&visit](int32_t number, const TVectorRecord* records, int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            if (!visit(number + i, records[i])) return false;
+        return true;
+    });
 }
 
 TVectorRecord ReadRecordAt(const std::string& fileName, int32_t n) {
@@ -115,52 +129,360 @@ bool WriteAll(TFileVar& out, const TVectorRecord* records, int32_t count) {
 
 // ---- The index -----------------------------------------------------------------------------
 
-void BuildMachineJobIndex(const std::string& fileName, TMachineJobIndex& index) {
-    index = TMachineJobIndex{};
-    index.RecordCount = GetRecordCount(fileName);
-    index.ToolBlocks.resize(1);
-    TVectorRecord previous{0, 0, 0, 0};
+namespace {
+
+// The object being read while the index is built.
+struct TIndexScanState {
+    float previousX = 0, previousY = 0, length = 0;
+    // Record number of the last op-10 or op-12 record; -1 in a chunk's own scan: none yet in
+    // the chunk, the one before the chunk stands.
     int32_t lastDrawing = 0;
+    int32_t first = 0, block = 0;
+    // Op-9 records read so far (in a chunk's own scan: in the chunk).
+    int32_t blocks = 0;
     bool open = false;
-    TMachineJobObject current{};
-    int32_t currentBlock = 0;
-    auto close = [&] {
-        current.LastRecord = lastDrawing;
-        index.TotalLength += current.Length;
-        index.ToolBlocks[static_cast<size_t>(currentBlock)].Length += current.Length;
-        index.Objects.push_back(current);
-        ++index.ObjectCount;
-    };
-    WalkRecords(fileName, 0, [&](int32_t n, const TVectorRecord& r) {
-        switch (r.Op) {
-            case 1: index.ToolBlocks[static_cast<size_t>(index.BlockIndex)].FirstRecord = n; break;
+};
+
+// What a scan finds, in the order it finds it.
+enum class TIndexEventKind : uint8_t { ToolFirst, BlockEnd, ToolRecord, Close };
+struct TIndexEvent {
+    TIndexEventKind Kind;
+    int32_t Block;
+    int32_t First;
+    int32_t Last;
+    float Length;
+};
+
+// The state machine of the index over count records numbered from number on; every find goes
+// to sink(event).
+template <typename Sink>
+void ScanIndexRecords(const TVectorRecord* records, int32_t count, int32_t number, TIndexScanState& state,
+                      Sink sink) {
+    // Locals, so the loop over the drawing records (nearly all of a job) keeps them in
+    // registers.
+    float previousX = state.previousX, previousY = state.previousY, length = state.length;
+    int32_t lastDrawing = state.lastDrawing;
+    for (int32_t i = 0; i < count; ++i) {
+        const TVectorRecord& r = records[i];
+        const uint8_t op = r.Op;
+        if (IsDrawing(op)) {
+            length += PointDistance2DQuick(previousX, previousY, r.X, r.Y);
+            previousX = r.X;
+            previousY = r.Y;
+            lastDrawing = number + i;
+            continue;
+        }
+        switch (op) {
+            case 1: sink(TIndexEvent{TIndexEventKind::ToolFirst, state.blocks, number + i, 0, 0}); break;
             case 9:
-                index.ToolBlocks[static_cast<size_t>(index.BlockIndex)].LastRecord = n;
-                ++index.BlockIndex;
-                index.ToolBlocks.emplace_back();
+                sink(TIndexEvent{TIndexEventKind::BlockEnd, state.blocks, 0, number + i, 0});
+                ++state.blocks;
                 break;
-            case 157: ++index.ToolCount; break;
-            case 10:
-            case 12:
-                current.Length += PointDistance2D(previous, r);
-                previous = r;
-                lastDrawing = n;
-                break;
+            case 157: sink(TIndexEvent{TIndexEventKind::ToolRecord, 0, 0, 0, 0}); break;
             case 11:
             case 13:
             case 27:
-                if (open) close();
-                open = true;
-                current = TMachineJobObject{n, n, 0};
-                currentBlock = index.BlockIndex;
-                previous = r;
+                if (state.open) sink(TIndexEvent{TIndexEventKind::Close, state.block, state.first, lastDrawing, length});
+                state.open = true;
+                state.first = number + i;
+                state.block = state.blocks;
+                length = 0;
+                previousX = r.X;
+                previousY = r.Y;
                 break;
             default: break;
         }
-        return true;
-    });
+    }
+    state.previousX = previousX;
+    state.previousY = previousY;
+    state.length = length;
+    state.lastDrawing = lastDrawing;
+}
+
+// A chunk of the file and what its own scan found: records [0, HeadEnd) lie before its first
+// object start and are left to the scan of the whole file; from there on the chunk was
+// scanned on its own, from a fresh state.
+struct TIndexChunk {
+    std::vector<TVectorRecord> Records;
+    int32_t Count = 0;
+    int32_t Number = 0;
+    int32_t HeadEnd = 0;
+    // The finds of the chunk's own scan: the objects it closed (LastRecord -1: the last
+    // drawing record before the chunk) with their blocks counted from the chunk's start, and
+    // the other finds.
+    std::vector<TMachineJobObject> Objects;
+    std::vector<int32_t> ObjectBlocks;
+    std::vector<TIndexEvent> Events;
+    TIndexScanState End;
+    std::atomic<bool> Done{false};
+};
+
+void ScanIndexChunk(TIndexChunk& chunk) {
+    chunk.Objects.clear();
+    chunk.ObjectBlocks.clear();
+    chunk.Events.clear();
+    chunk.End = TIndexScanState{};
+    chunk.End.lastDrawing = -1;
+    int32_t head = 0;
+    while (head < chunk.Count && !IsObjectStart(chunk.Records[static_cast<size_t>(head)].Op)) ++head;
+    chunk.HeadEnd = head;
+    ScanIndexRecords(chunk.Records.data() + head, chunk.Count - head, chunk.Number + head, chunk.End,
+                     [&chunk](const TIndexEvent& e) {
+                         if (e.Kind == TIndexEventKind::Close) {
+                             chunk.Objects.push_back(TMachineJobObject{e.First, e.Last, e.Length});
+                             chunk.ObjectBlocks.push_back(e.Block);
+                         } else {
+                             chunk.Events.push_back(e);
+                         }
+                     });
+}
+
+// The index being built from chunks taken in file order.
+class TIndexBuilder {
+public:
+    explicit TIndexBuilder(TMachineJobIndex& index) : index_(index) { index_.ToolBlocks.resize(1); }
+
+    void Take(const TIndexChunk& chunk) {
+        // The head continues the object open before the chunk.
+        ScanIndexRecords(chunk.Records.data(), chunk.HeadEnd, chunk.Number, state_,
+                         [this](const TIndexEvent& e) { Apply(e); });
+        if (chunk.HeadEnd == chunk.Count) return;
+        // The chunk's first object start closes that object; the chunk's own finds follow, their
+        // block numbers counted on from here and "no drawing record yet" meaning the last one
+        // before the chunk.
+        if (state_.open) Apply(TIndexEvent{TIndexEventKind::Close, state_.block, state_.first, state_.lastDrawing, state_.length});
+        const int32_t blockBase = state_.blocks;
+        const int32_t drawingBefore = state_.lastDrawing;
+        // The block finds first (the objects are not among them): they number the blocks,
+        // whose lengths the objects then add to in file order, as when read one by one.
+        for (const TIndexEvent& e : chunk.Events) Apply(e);
+        AddObjects(chunk, blockBase, drawingBefore);
+        const TIndexScanState& end = chunk.End;
+        state_.previousX = end.previousX;
+        state_.previousY = end.previousY;
+        state_.length = end.length;
+        state_.lastDrawing = end.lastDrawing >= 0 ? end.lastDrawing : drawingBefore;
+        state_.first = end.first;
+        state_.block = end.block + blockBase;
+        state_.blocks = end.blocks + blockBase;
+        state_.open = true;
+    }
+
     // The last object is closed, also when none was opened (one object at record 0).
-    close();
+    void Finish() {
+        Apply(TIndexEvent{TIndexEventKind::Close, state_.block, state_.first, state_.lastDrawing, state_.length});
+    }
+
+private:
+    void Apply(const TIndexEvent& e) {
+        TMachineJobIndex& index = index_;
+        switch (e.Kind) {
+            case TIndexEventKind::ToolFirst: index.ToolBlocks[static_cast<size_t>(index.BlockIndex)].FirstRecord = e.First; break;
+            case TIndexEventKind::BlockEnd:
+                index.ToolBlocks[static_cast<size_t>(index.BlockIndex)].LastRecord = e.Last;
+                ++index.BlockIndex;
+                index.ToolBlocks.emplace_back();
+                break;
+            case TIndexEventKind::ToolRecord: ++index.ToolCount; break;
+            case TIndexEventKind::Close: {
+                index.TotalLength += e.Length;
+                index.ToolBlocks[static_cast<size_t>(e.Block)].Length += e.Length;
+                index.Objects.push_back(TMachineJobObject{e.First, e.Last, e.Length});
+                ++index.ObjectCount;
+                break;
+            }
+        }
+    }
+
+    void AddObjects(const TIndexChunk& chunk, int32_t blockBase, int32_t drawingBefore) {
+        TMachineJobIndex& index = index_;
+        const size_t from = index.Objects.size();
+        index.Objects.insert(index.Objects.end(), chunk.Objects.begin(), chunk.Objects.end());
+        float total = index.TotalLength;
+        int32_t block = -1;
+        float blockLength = 0;
+        for (size_t i = 0; i < chunk.Objects.size(); ++i) {
+            TMachineJobObject& o = index.Objects[from + i];
+            if (o.LastRecord < 0) o.LastRecord = drawingBefore;
+            total += o.Length;
+            const int32_t b = chunk.ObjectBlocks[i] + blockBase;
+            if (b != block) {
+                if (block >= 0) index.ToolBlocks[static_cast<size_t>(block)].Length = blockLength;
+                block = b;
+                blockLength = index.ToolBlocks[static_cast<size_t>(block)].Length;
+            }
+            blockLength += o.Length;
+        }
+        if (block >= 0) index.ToolBlocks[static_cast<size_t>(block)].Length = blockLength;
+        index.TotalLength = total;
+        index.ObjectCount += static_cast<int32_t>(chunk.Objects.size());
+    }
+
+    TMachineJobIndex& index_;
+    TIndexScanState state_;
+};
+
+// Threads that scan chunks while the caller reads the next ones, and a ring of chunks whose
+// memory is kept from one index to the next (new memory and new threads cost more than the
+// scan of a chunk). Chunks are numbered on from one index to the next; a thread takes the
+// number of the chunk it scans next and scans it when the caller has read it. A thread
+// without a chunk, and the caller waiting for one, spin a while before they sleep: a chunk
+// comes every few microseconds, and waking a sleeping thread costs more.
+class TIndexWorkers {
+public:
+    explicit TIndexWorkers(int count) : ring_(static_cast<size_t>(2 * count + 1)) {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Run(); });
+    }
+    ~TIndexWorkers() {
+        stopping_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            wake_.notify_all();
+        }
+        for (std::thread& t : threads_) t.join();
+    }
+    TIndexWorkers(const TIndexWorkers&) = delete;
+    TIndexWorkers& operator=(const TIndexWorkers&) = delete;
+
+    // Held by the index being built: one at a time uses the ring.
+    std::mutex& InUse() { return inUse_; }
+    // The number the next chunk read gets.
+    uint64_t NextNumber() const { return submitted_; }
+    TIndexChunk& Slot(uint64_t number) { return ring_[number % ring_.size()]; }
+    size_t Slots() const { return ring_.size(); }
+
+    // Hands the chunk read into Slot(number) to the threads; numbers come in order.
+    void Submit(uint64_t number) {
+        Slot(number).Done = false;
+        submitted_ = number + 1;
+        if (sleepers_ > 0) {
+            std::lock_guard lock(mutex_);
+            wake_.notify_all();
+        }
+    }
+    void Wait(uint64_t number) {
+        const TIndexChunk& chunk = Slot(number);
+        if (SpinUntil([&chunk] { return chunk.Done.load(); })) return;
+        std::unique_lock lock(mutex_);
+        ++callerWaiting_;
+        done_.wait(lock, [&chunk] { return chunk.Done.load(); });
+        --callerWaiting_;
+    }
+
+private:
+    static constexpr auto kSpin = std::chrono::microseconds(200);
+
+    // True when ready() came true within kSpin.
+    template <typename Ready>
+    static bool SpinUntil(Ready ready) {
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        for (int i = 1;; ++i) {
+            if (ready()) return true;
+            if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+        }
+    }
+
+    void Run() {
+        for (;;) {
+            const uint64_t number = tickets_++;
+            auto ready = [this, number] { return submitted_ > number || stopping_; };
+            if (!SpinUntil(ready)) {
+                std::unique_lock lock(mutex_);
+                ++sleepers_;
+                wake_.wait(lock, ready);
+                --sleepers_;
+            }
+            if (submitted_ <= number) return;
+            TIndexChunk& chunk = Slot(number);
+            ScanIndexChunk(chunk);
+            chunk.Done = true;
+            if (callerWaiting_ > 0) {
+                std::lock_guard lock(mutex_);
+                done_.notify_all();
+            }
+        }
+    }
+
+    std::mutex mutex_, inUse_;
+    std::condition_variable wake_, done_;
+    std::atomic<uint64_t> submitted_{0}, tickets_{0};
+    std::atomic<int> sleepers_{0}, callerWaiting_{0};
+    std::atomic<bool> stopping_{false};
+    std::vector<TIndexChunk> ring_;
+    std::vector<std::thread> threads_;
+};
+
+TIndexWorkers& SharedIndexWorkers() {
+    static TIndexWorkers workers(std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 4));
+    return workers;
+}
+
+// Reads the file in chunks of chunkRecords records, in file order and on this thread only;
+// with workers the chunks are scanned there while the next ones are read, and taken in order.
+void IndexInChunks(const std::string& fileName, TMachineJobIndex& index, int32_t chunkRecords,
+                   TIndexWorkers* workers) {
+    // Cleared, not replaced: an index built again in the same place keeps its memory.
+    index.Objects.clear();
+    index.ToolBlocks.clear();
+    index.ObjectCount = index.ToolCount = index.BlockIndex = 0;
+    index.TotalLength = 0;
+    index.RecordCount = GetRecordCount(fileName);
+    chunkRecords = std::max(chunkRecords, 1);
+    TIndexBuilder builder(index);
+    TFileVar f;
+    AssignFileChecked(f, fileName);
+    ResetFileChecked(f, sizeof(TVectorRecord), 0);
+    if (f.IsOpen()) {
+        if (index.RecordCount <= chunkRecords) workers = nullptr;
+        TIndexChunk single;
+        const uint64_t first = workers ? workers->NextNumber() : 0;
+        const uint64_t slots = workers ? workers->Slots() : 1;
+        auto slot = [&](uint64_t number) -> TIndexChunk& { return workers ? workers->Slot(number) : single; };
+        uint64_t next = first, taken = first;
+        int32_t number = 0;
+        auto take = [&] {
+            if (workers) workers->Wait(taken);
+            builder.Take(slot(taken));
+            ++taken;
+        };
+        for (;;) {
+            if (next - taken == slots) take();
+            TIndexChunk& chunk = slot(next);
+            chunk.Records.resize(static_cast<size_t>(chunkRecords));
+            int32_t read = 0;
+            BlockReadLong(f, chunk.Records.data(), chunkRecords, read);
+            if (read <= 0) break;
+            chunk.Count = read;
+            chunk.Number = number;
+            number += read;
+            if (workers) {
+                workers->Submit(next++);
+            } else {
+                ++next;
+                ScanIndexChunk(chunk);
+                take();
+            }
+            if (read < chunkRecords) break;
+        }
+        while (taken < next) take();
+        CloseFileChecked(f);
+    }
+    builder.Finish();
+}
+
+}  // namespace
+
+void BuildMachineJobIndexInChunks(const std::string& fileName, TMachineJobIndex& index, int32_t chunkRecords,
+                                  int workers) {
+    std::optional<TIndexWorkers> pool;
+    if (workers > 0) pool.emplace(workers);
+    IndexInChunks(fileName, index, chunkRecords, pool ? &*pool : nullptr);
+}
+
+void BuildMachineJobIndex(const std::string& fileName, TMachineJobIndex& index) {
+    TIndexWorkers& workers = SharedIndexWorkers();
+    std::unique_lock lock(workers.InUse(), std::try_to_lock);
+    IndexInChunks(fileName, index, kIndexChunkRecords, lock.owns_lock() ? &workers : nullptr);
 }
 
 // ---- Counters ------------------------------------------------------------------------------

@@ -80,6 +80,13 @@ void ShowMachineHpglJobList(const std::string& fileName);
 void StartFileAtToolObject(const std::string& fileName);
 
 void BuildMachineJobIndex(const std::string& fileName, TMachineJobIndex& index);
+// The same index, the file read in chunks of chunkRecords records that up to workers threads
+// scan while the next ones are read (no threads when workers is 0 or the file is one chunk).
+// The index does not depend on either: BuildMachineJobIndex uses kIndexChunkRecords and the
+// cores there are.
+inline constexpr int32_t kIndexChunkRecords = 16384;
+void BuildMachineJobIndexInChunks(const std::string& fileName, TMachineJobIndex& index, int32_t chunkRecords,
+                                  int workers);
 // After counter kind was set (1 tool, 2 object, 3 position, 4 length) the others follow;
 // kinds 3 and 4 read the file from one object's first record on.
 void SyncMachineJobCounters(const std::string& fileName, const TMachineJobIndex& index, TMachineJobCounters& c,

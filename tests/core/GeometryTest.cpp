@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <filesystem>
 #include <numbers>
 #include <string>
@@ -57,6 +59,48 @@ TEST(GeometryTest, Distances) {
         EXPECT_FLOAT_EQ(PointDistance2D3(c.a, c.b), c.in2D);
         EXPECT_FLOAT_EQ(PointDistance2D4(c.a, c.b), c.in2D);
         EXPECT_FLOAT_EQ(PointDistance3D(c.a, c.b), c.in3D);
+    }
+}
+
+// The quick distance gives the float of the extended-precision one, bit for bit: on random
+// points of every size, on exact ties between two floats (1 + 1.5 ulp), just beside them, and
+// on values outside the normal floats.
+TEST(GeometryTest, TheQuickDistanceIsTheDistanceBitForBit) {
+    auto bits = [](float v) {
+        uint32_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    auto expectSame = [&](float ax, float ay, float bx, float by) {
+        const float exact = PointDistance2D(P(ax, ay), P(bx, by));
+        const float quick = PointDistance2DQuick(ax, ay, bx, by);
+        EXPECT_EQ(bits(quick), bits(exact)) << ax << "," << ay << " -> " << bx << "," << by;
+        return bits(quick) == bits(exact);
+    };
+    const float ulp = std::ldexp(1.0f, -23);
+    const float tie = std::ldexp(1.0f, -24);
+    // 1 + ulp and a point half an ulp to the other side: the distance 1 + 1.5 ulp is a tie.
+    expectSame(-tie, 0, 1 + ulp, 0);
+    expectSame(0, -tie, 0, 1 + ulp);
+    expectSame(-tie, 0, 1 + 2 * ulp, 0);
+    for (int k = 30; k <= 50; ++k) {
+        expectSame(-(tie + std::ldexp(1.0f, -k)), 0, 1 + ulp, 0);
+        expectSame(-(tie - std::ldexp(1.0f, -k)), 0, 1 + ulp, 0);
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    expectSame(0, 0, tiny, tiny);
+    expectSame(0, 0, 1e-40f, 3e-40f);
+    expectSame(-3e38f, 0, 3e38f, 0);
+    expectSame(0, 0, inf, 1);
+    expectSame(5, 5, 5, 5);
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-12, 20);
+    int wrong = 0;
+    for (int i = 0; i < 200000 && wrong < 5; ++i) {
+        const float sa = std::ldexp(1.0f, exponent(random)), sb = std::ldexp(1.0f, exponent(random));
+        if (!expectSame(unit(random) * sa, unit(random) * sa, unit(random) * sb, unit(random) * sb)) ++wrong;
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/Geometry.h"
 #include "core/ParamStore.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
@@ -146,6 +148,130 @@ TEST_F(MachineJobIndexTest, AJobOf150000ObjectsAnd250ToolsIsIndexedWhole) {
     SyncMachineJobCounters(Path("BIG.TMP"), ix, c, 1);
     EXPECT_EQ(c.Position, ix.ToolBlocks[249].FirstRecord);
     EXPECT_EQ(c.ObjectIndex, 149400);
+}
+
+// The index as one pass from the first record to the last builds it.
+TMachineJobIndex IndexReadInOnePass(const std::vector<TVectorRecord>& job) {
+    TMachineJobIndex ix;
+    ix.RecordCount = static_cast<int32_t>(job.size());
+    ix.ToolBlocks.resize(1);
+    TVectorRecord previous{0, 0, 0, 0};
+    int32_t lastDrawing = 0, block = 0;
+    bool open = false;
+    TMachineJobObject current{};
+    auto close = [&] {
+        current.LastRecord = lastDrawing;
+        ix.TotalLength += current.Length;
+        ix.ToolBlocks[static_cast<size_t>(block)].Length += current.Length;
+        ix.Objects.push_back(current);
+        ++ix.ObjectCount;
+    };
+    for (int32_t n = 0; n < static_cast<int32_t>(job.size()); ++n) {
+        const TVectorRecord& r = job[static_cast<size_t>(n)];
+        switch (r.Op) {
+            case 1: ix.ToolBlocks[static_cast<size_t>(ix.BlockIndex)].FirstRecord = n; break;
+            case 9:
+                ix.ToolBlocks[static_cast<size_t>(ix.BlockIndex)].LastRecord = n;
+                ++ix.BlockIndex;
+                ix.ToolBlocks.emplace_back();
+                break;
+            case 157: ++ix.ToolCount; break;
+            case 10:
+            case 12:
+                current.Length += PointDistance2D(previous, r);
+                previous = r;
+                lastDrawing = n;
+                break;
+            case 11:
+            case 13:
+            case 27:
+                if (open) close();
+                open = true;
+                current = TMachineJobObject{n, n, 0};
+                block = ix.BlockIndex;
+                previous = r;
+                break;
+            default: break;
+        }
+    }
+    close();
+    return ix;
+}
+
+void ExpectSameIndex(const TMachineJobIndex& got, const TMachineJobIndex& want) {
+    EXPECT_EQ(got.RecordCount, want.RecordCount);
+    EXPECT_EQ(got.ToolCount, want.ToolCount);
+    EXPECT_EQ(got.BlockIndex, want.BlockIndex);
+    EXPECT_EQ(got.TotalLength, want.TotalLength);
+    ASSERT_EQ(got.ObjectCount, want.ObjectCount);
+    ASSERT_EQ(got.Objects.size(), want.Objects.size());
+    for (size_t i = 0; i < want.Objects.size(); ++i) {
+        SCOPED_TRACE("object " + std::to_string(i));
+        EXPECT_EQ(got.Objects[i].FirstRecord, want.Objects[i].FirstRecord);
+        EXPECT_EQ(got.Objects[i].LastRecord, want.Objects[i].LastRecord);
+        EXPECT_EQ(got.Objects[i].Length, want.Objects[i].Length);
+    }
+    ASSERT_EQ(got.ToolBlocks.size(), want.ToolBlocks.size());
+    for (size_t i = 0; i < want.ToolBlocks.size(); ++i) {
+        SCOPED_TRACE("block " + std::to_string(i));
+        EXPECT_EQ(got.ToolBlocks[i].FirstRecord, want.ToolBlocks[i].FirstRecord);
+        EXPECT_EQ(got.ToolBlocks[i].LastRecord, want.ToolBlocks[i].LastRecord);
+        EXPECT_EQ(got.ToolBlocks[i].Length, want.ToolBlocks[i].Length);
+    }
+}
+
+// A job of every kind of record in a random order: drawing records before the first object
+// start, objects of ops 11, 13 and 27 with and without drawing records, tool and block
+// records between them, other records between drawing records, repeated points, and a long
+// stretch without an object start.
+std::vector<TVectorRecord> MixedJob() {
+    std::mt19937 random(104);
+    std::uniform_real_distribution<float> coordinate(-500.0f, 500.0f);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::vector<TVectorRecord> job = {Rec(10, 3, 4), Rec(12, 6, 8), Rec(155, 1, 1)};
+    TVectorRecord last = job[1];
+    for (int i = 0; i < 2400; ++i) {
+        const int p = i >= 1200 && i < 1350 ? pick(random) % 60 : pick(random);
+        TVectorRecord r = Rec(10, coordinate(random), coordinate(random));
+        if (p < 30) r.Op = 10;
+        else if (p < 55) r.Op = 12;
+        else if (p < 60) r = last;  // the same point again
+        else if (p < 70) r.Op = 11;
+        else if (p < 74) r.Op = 13;
+        else if (p < 78) r.Op = 27;
+        else if (p < 81) r.Op = 1;
+        else if (p < 84) r.Op = 9;
+        else if (p < 87) r.Op = 157;
+        else if (p < 91) r.Op = 19;
+        else if (p < 95) r.Op = 156;
+        else r.Op = 0;
+        if (r.Op == 10 || r.Op == 12) last = r;
+        job.push_back(r);
+    }
+    return job;
+}
+
+// The file is read in chunks that threads scan while the next ones are read; however it is
+// cut and however many threads there are, the index is the one of a single pass, bit for
+// bit, also when built again into the same index.
+TEST_F(MachineJobIndexTest, ChunksAndThreadsGiveTheIndexOfOnePass) {
+    const std::vector<TVectorRecord> job = MixedJob();
+    test::WriteRecordFile(Path("MIXED.TMP"), job);
+    test::WriteRecordFile(Path("JOB.TMP"), ThreeTools());
+    const TMachineJobIndex want = IndexReadInOnePass(job);
+    ASSERT_GT(want.ObjectCount, 300);
+    TMachineJobIndex ix;
+    for (int workers : {0, 1, 3}) {
+        for (int32_t chunk : {1, 2, 3, 7, 64, 1000, 5000}) {
+            SCOPED_TRACE("workers " + std::to_string(workers) + ", chunks of " + std::to_string(chunk));
+            BuildMachineJobIndexInChunks(Path("JOB.TMP"), ix, chunk, workers);
+            BuildMachineJobIndexInChunks(Path("MIXED.TMP"), ix, chunk, workers);
+            ExpectSameIndex(ix, want);
+        }
+    }
+    TMachineJobIndex fresh;
+    BuildMachineJobIndex(Path("MIXED.TMP"), fresh);
+    ExpectSameIndex(fresh, want);
 }
 
 TEST_F(MachineJobIndexTest, CountersFollowTheOneThatWasSet) {
