@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <numbers>
 
 #include "core/CheckedFiles.h"
@@ -63,42 +65,135 @@ float ReadSettingMm(const std::string& key, float fallback) {
 
 // ---- Preparation ---------------------------------------------------------------------------
 
-// The records of ops 10, 11, 12 and 27 into the laser's frame, written to kLaserFrameFile
-// (also after a point outside the work area, which sets CalcErrorCode 1 and ends the move).
-// The moved records stay in array for the job.
-void TransformToLaserFrame(std::string& input, int16_t type, TVectorArray& array) {
-    LoadVectorArray(input, array);
+// The laser's frame: X grows from the plate's left edge, Y downwards from its top edge, both
+// shifted by the clamp offsets; the work area is width x height from that origin.
+struct TLaserFrame {
+    float OffsetX = 0, OffsetY = 0;
+    float Width = 0, Height = 0;
+};
+
+TLaserFrame LaserFrameOf(int16_t type) {
     const TOutputSettings& s = LaserRun.Settings;
-    const float offsetX = -PlateRect.X1 + s.LaserClampOffsetX;
-    const float offsetY = PlateRect.Y2 + s.LaserClampOffsetY;
-    float width = 0, height = 0;
-    GetLaserWorkArea(type, width, height);
-    for (int32_t i = 0; i < array.Count; ++i) {
-        TVectorRecord& r = array.Records[i];
-        if (r.Op == 19) {
-            // An arc marker's centre goes along with its points; the mirrored Y turns the
-            // sweep round.
-            r.X = offsetX + r.X;
-            r.Y = offsetY - r.Y;
-            r.Z = -r.Z;
-            continue;
-        }
-        if (r.Op != 10 && r.Op != 11 && r.Op != 12 && r.Op != 27) continue;
-        r.X = offsetX + r.X;
-        r.Y = offsetY - r.Y;
-        if (!(r.X >= 0 && r.Y >= 0 && r.X <= width && r.Y <= height)) {
-            ShowWarning(Msg(kMsgLaserOutside).substr(0, 11) + " " + Msg(kMsgLaserOutside2));
-            CalcErrorCode = 1;
-            break;
-        }
+    TLaserFrame frame;
+    frame.OffsetX = -PlateRect.X1 + s.LaserClampOffsetX;
+    frame.OffsetY = PlateRect.Y2 + s.LaserClampOffsetY;
+    GetLaserWorkArea(type, frame.Width, frame.Height);
+    return frame;
+}
+
+// Moves one record into the frame: the points of ops 10, 11, 12 and 27, and the centre of
+// an arc marker (whose sweep turns round with the mirrored Y). False for a point outside
+// the work area (the point is moved all the same).
+bool MoveIntoFrame(TVectorRecord& r, const TLaserFrame& frame) {
+    if (r.Op == 19) {
+        r.X = frame.OffsetX + r.X;
+        r.Y = frame.OffsetY - r.Y;
+        r.Z = -r.Z;
+        return true;
     }
+    if (r.Op != 10 && r.Op != 11 && r.Op != 12 && r.Op != 27) return true;
+    r.X = frame.OffsetX + r.X;
+    r.Y = frame.OffsetY - r.Y;
+    return r.X >= 0 && r.Y >= 0 && r.X <= frame.Width && r.Y <= frame.Height;
+}
+
+// Moves the records up to the first point outside the work area (that one included); false
+// when there is such a point. The records after it stay as they are.
+bool MoveBlockIntoFrame(TVectorRecord* records, int32_t count, const TLaserFrame& frame) {
+    for (int32_t i = 0; i < count; ++i)
+        if (!MoveIntoFrame(records[i], frame)) return false;
+    return true;
+}
+
+void WarnOutsideWorkArea() {
+    ShowWarning(Msg(kMsgLaserOutside).substr(0, 11) + " " + Msg(kMsgLaserOutside2));
+    CalcErrorCode = 1;
+}
+
+// The frame file from an input that is that file itself: read whole, then written over.
+void TransformFrameFileInPlace(const std::string& input, const TLaserFrame& frame) {
+    TVectorArray array{};
+    LoadVectorArray(input, array);
+    if (array.Records != nullptr && !MoveBlockIntoFrame(array.Records, array.Count, frame)) WarnOutsideWorkArea();
     int32_t written = 0;
     if (array.Records != nullptr) {
         SaveVectorArray(kLaserFrameFile, array, written);
     } else {
         CreateEmptyFile(kLaserFrameFile);
     }
+    FreeVectorArray(array);
+}
+
+// Runs op, keeping a CalcErrorCode it sets apart in code (the last one wins) and leaving
+// the pending code as it was.
+template <typename Op>
+void KeepErrorApart(int16_t& code, Op op) {
+    const int16_t pending = CalcErrorCode;
+    CalcErrorCode = 0;
+    op();
+    if (CalcErrorCode != 0) code = CalcErrorCode;
+    CalcErrorCode = pending;
+}
+
+// The records of ops 10, 11, 12 and 27 (and the arc markers) into the laser's frame, written
+// to kLaserFrameFile, which is the job's input from then on. The input is read, moved and
+// written block by block; the first point outside the work area ends the moving (the rest
+// is written as it is), and once the input is read whole the warning (2955 + 1170) shows and
+// CalcErrorCode becomes 1. An input that cannot be read whole gives an empty frame file and
+// no warning. A failure of the frame file's own routines sets its code after that 1.
+void TransformToLaserFrame(std::string& input, int16_t type, TVectorRecord* block) {
+    const TLaserFrame frame = LaserFrameOf(type);
+    if (ExpandPath(input) == ExpandPath(kLaserFrameFile)) {
+        TransformFrameFileInPlace(input, frame);
+        input = kLaserFrameFile;
+        return;
+    }
+    TFileVar in;
+    AssignFileChecked(in, input);
+    ResetFileChecked(in, sizeof(TVectorRecord), 0);
     input = kLaserFrameFile;
+    if (!in.IsOpen()) {
+        CreateEmptyFile(kLaserFrameFile);
+        return;
+    }
+    const int32_t count = FileSizeChecked(in);
+    if (count <= 0) {
+        CloseFileChecked(in);
+        CreateEmptyFile(kLaserFrameFile);
+        return;
+    }
+    int16_t frameError = 0;
+    TFileVar out;
+    KeepErrorApart(frameError, [&out] {
+        AssignFileChecked(out, kLaserFrameFile);
+        RewriteFileChecked(out, sizeof(TVectorRecord));
+    });
+    bool inside = true, writing = out.IsOpen(), whole = true;
+    for (int32_t done = 0; done < count;) {
+        const int32_t wanted = std::min<int32_t>(kBlockRecords, count - done);
+        int32_t read = 0;
+        BlockReadLong(in, block, wanted, read);
+        if (read < wanted) {
+            whole = false;
+            break;
+        }
+        if (inside) inside = MoveBlockIntoFrame(block, read, frame);
+        if (writing) {
+            int32_t written = 0;
+            KeepErrorApart(frameError, [&] { BlockWriteLong(out, block, read, written); });
+            writing = written == read;
+        }
+        done += read;
+    }
+    CloseFileChecked(in);
+    if (out.IsOpen()) KeepErrorApart(frameError, [&out] { CloseFileChecked(out); });
+    if (!whole) {
+        // As a file that could not be loaded: no records for the job.
+        CreateEmptyFile(kLaserFrameFile);
+        return;
+    }
+    if (!inside) WarnOutsideWorkArea();
+    if (frameError != 0) CalcErrorCode = frameError;
 }
 
 // ---- Records -------------------------------------------------------------------------------
@@ -132,33 +227,133 @@ void HandleLaserRecord(const TVectorRecord& rec) {
     }
 }
 
-// The records of the job: those in array when it holds them, else the file's.
-void WriteLaserRecords(const std::string& input, TVectorArray& array) {
-    if (array.Records == nullptr) LoadVectorArray(input, array);
-    if (array.Records == nullptr) return;
-    StartProgress(array.Count);
-    for (int32_t i = 0; i < array.Count; ++i) {
-        HandleLaserRecord(array.Records[i]);
-        if ((i & 0x3FF) == 0) StepProgressBar(i);
-        // The keyboard is asked every 256 records (it is looked at every 10 ms at most
-        // anyway), the link after every record.
-        if (((i & 0xFF) == 0 && EscapePressed()) || SerialStatus > 0) {
-            CalcErrorCode = 1;
-            break;
-        }
+// The records of the job from the file input, read block by block into block.
+void WriteLaserRecords(const std::string& input, TVectorRecord* block) {
+    TFileVar f;
+    AssignFileChecked(f, input);
+    ResetFileChecked(f, sizeof(TVectorRecord), 0);
+    if (!f.IsOpen()) return;
+    const int32_t count = FileSizeChecked(f);
+    if (count <= 0) {
+        CloseFileChecked(f);
+        return;
     }
-    StepProgressBar(array.Count);
+    StartProgress(count);
+    bool stopped = false;
+    for (int32_t i = 0; i < count && !stopped;) {
+        const int32_t wanted = std::min<int32_t>(kBlockRecords, count - i);
+        int32_t read = 0;
+        BlockReadLong(f, block, wanted, read);
+        for (int32_t j = 0; j < read; ++j, ++i) {
+            HandleLaserRecord(block[j]);
+            if ((i & 0x3FF) == 0) StepProgressBar(i);
+            // The keyboard is asked every 256 records (it is looked at every 10 ms at most
+            // anyway), the link after every record.
+            if (((i & 0xFF) == 0 && EscapePressed()) || SerialStatus > 0) {
+                CalcErrorCode = 1;
+                stopped = true;
+                break;
+            }
+        }
+        if (read < wanted) break;
+    }
+    CloseFileChecked(f);
+    StepProgressBar(count);
 }
 
-// "PA" x sep y with the two values rounded, built without allocating: this is the line
-// of nearly every record.
-void WriteLaserPosition(float x, float y) {
-    // Two 64-bit numbers need at most 40 characters.
-    char text[64] = "PA";
-    char* at = std::to_chars(text + 2, text + 30, RoundHpglValue(x)).ptr;
-    at[0] = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
-    at = std::to_chars(at + 1, text + 60, RoundHpglValue(y)).ptr;
-    WriteLaserLine(LaserRun.Channel, std::string_view(text, static_cast<size_t>(at - text)));
+// ---- The move line ---------------------------------------------------------------------------
+//
+// Nearly every record of a job is one "PA" line, so it is built in place: each coordinate is
+// divided by the step once and rounded once, and the rounded value gives both the integer
+// written and the position kept in LastMove.
+
+// The longest move line: "PA", two integers of at most 17 characters each (RoundHpglValue
+// keeps them within 9e15), the separator, CR LF.
+constexpr int32_t kLongestMoveLine = 2 + 17 + 1 + 17 + 2;
+
+// q rounded to a whole number, halves to the even neighbour, exactly as nearbyint in the
+// default rounding mode: below 2^23 the addition of 2^23 leaves no fraction, from 2^23 on a
+// float is whole already; NaN and the infinities pass unchanged, the sign of a zero is kept.
+float RoundToSteps(float q) {
+    constexpr float kWhole = 8388608.0f;  // 2^23
+    const float a = std::fabs(q);
+    if (!(a < kWhole)) return q;
+    return std::copysign((a + kWhole) - kWhole, q);
+}
+
+// The integer RoundHpglValue gives for the same value: 0 when not finite, else held within
+// 9e15.
+int64_t WrittenSteps(float rounded) {
+    if (!std::isfinite(rounded)) return 0;
+    const double r = static_cast<double>(rounded);
+    return static_cast<int64_t>(std::clamp(r, -9.0e15, 9.0e15));
+}
+
+// The decimal digits of v at at, two at a time; returns the end.
+char* PutInteger(char* at, int64_t v) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    uint64_t u = static_cast<uint64_t>(v);
+    if (v < 0) {
+        *at++ = '-';
+        u = 0 - u;
+    }
+    int digits = 1;
+    for (uint64_t t = u; t >= 10; t /= 10) ++digits;
+    char* const end = at + digits;
+    char* p = end;
+    while (u >= 100) {
+        const auto pair = static_cast<size_t>(u % 100) * 2;
+        u /= 100;
+        p -= 2;
+        p[0] = kPairs[pair];
+        p[1] = kPairs[pair + 1];
+    }
+    if (u >= 10) {
+        p[-2] = kPairs[u * 2];
+        p[-1] = kPairs[u * 2 + 1];
+    } else {
+        p[-1] = static_cast<char>('0' + u);
+    }
+    return end;
+}
+
+// "PA" x sep y CR LF at at; returns the end.
+char* PutMoveLine(char* at, int64_t x, int64_t y, char separator) {
+    at[0] = 'P';
+    at[1] = 'A';
+    at = PutInteger(at + 2, x);
+    *at++ = separator;
+    at = PutInteger(at, y);
+    at[0] = '\r';
+    at[1] = '\n';
+    return at + 2;
+}
+
+// The move line of the two step counts. A file takes it straight into the channel's buffer,
+// flushed first when the line would not fit behind the fill count (as WriteLaserLine does);
+// the port gets it through WriteLaserLine.
+void WriteLaserPosition(int64_t x, int64_t y) {
+    TLaserChannel& c = LaserRun.Channel;
+    const char separator = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
+    if (c.FileMode && c.Fill <= kHpglBufferSize - kLongestMoveLine) {
+        char* const start = c.Buffer + c.Fill;
+        const auto length = static_cast<int32_t>(PutMoveLine(start, x, y, separator) - start);
+        if (c.Fill < kHpglBufferSize - length) {
+            c.Fill += length;
+            return;
+        }
+        // The buffer before the line goes out first; the line then starts the buffer.
+        FlushLaserBuffer(c);
+        std::memmove(c.Buffer, start, static_cast<size_t>(length));
+        c.Fill = length;
+        return;
+    }
+    char text[kLongestMoveLine];
+    const auto length = static_cast<size_t>(PutMoveLine(text, x, y, separator) - text);
+    WriteLaserLine(c, std::string_view(text, length - 2));
 }
 
 }  // namespace
@@ -252,10 +447,10 @@ void WriteLaserMove(uint8_t op, float x, float y) {
         r.LastMove = TVectorRecord{op, 0, 0, 0};
         return;
     }
-    const double ix = std::nearbyint(static_cast<double>(x / step));
-    const double iy = std::nearbyint(static_cast<double>(y / step));
-    WriteLaserPosition(x / step, y / step);
-    r.LastMove = TVectorRecord{op, static_cast<float>(ix) * step, static_cast<float>(iy) * step, 0};
+    const float ix = RoundToSteps(x / step);
+    const float iy = RoundToSteps(y / step);
+    WriteLaserPosition(WrittenSteps(ix), WrittenSteps(iy));
+    r.LastMove = TVectorRecord{op, ix * step, iy * step, 0};
 }
 
 void WriteLaserArc() {
@@ -315,18 +510,14 @@ void WriteLaserJob(const std::string& inputName, const std::string& outputName, 
     r.Settings = s;
     // Step 2: the laser's frame and the arcs.
     std::string input = inputName;
-    TVectorArray frame{};
+    // One block of records, read and written over by the frame and the records in turn.
+    const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(kBlockRecords);
     if (Known(type)) {
-        TransformToLaserFrame(input, type, frame);
+        TransformToLaserFrame(input, type, block.get());
         if (CalcErrorCode == 0) FitArcsForHpgl(input);
-        // Fitted arcs are a new file; without them the moved records are the job.
-        if (input != kLaserFrameFile) FreeVectorArray(frame);
     }
     // Step 3: a point outside the work area (or a file error) ends the job.
-    if (CalcErrorCode != 0) {
-        FreeVectorArray(frame);
-        return;
-    }
+    if (CalcErrorCode != 0) return;
     // Steps 4 to 6.
     r.CurrentSet = -1;
     r.ToolName.clear();
@@ -337,11 +528,10 @@ void WriteLaserJob(const std::string& inputName, const std::string& outputName, 
     if (ChooseLaserOutputFile(r.Channel)) {
         OpenLaserDestination(r.Channel);
         WriteLaserStartBlock();
-        if (CalcErrorCode == 0) WriteLaserRecords(input, frame);
+        if (CalcErrorCode == 0) WriteLaserRecords(input, block.get());
         WriteLaserEndBlock();
         CloseLaserDestination(r.Channel);
     }
-    FreeVectorArray(frame);
 }
 
 // ---- Commands ------------------------------------------------------------------------------
