@@ -1,6 +1,7 @@
 #include "machine/LaserJob.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -289,31 +290,53 @@ int64_t WrittenSteps(float rounded) {
     return static_cast<int64_t>(std::clamp(r, -9.0e15, 9.0e15));
 }
 
-// The decimal digits of v at at, two at a time; returns the end.
+// The decimal digits of v at at, two at a time from the last; returns the end.
 char* PutInteger(char* at, int64_t v) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
+    static constexpr uint64_t kPowers[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000,
+                                           10000000000000000,
+                                           100000000000000000,
+                                           1000000000000000000,
+                                           10000000000000000000u};
     uint64_t u = static_cast<uint64_t>(v);
     if (v < 0) {
         *at++ = '-';
         u = 0 - u;
     }
-    int digits = 1;
-    for (uint64_t t = u; t >= 10; t /= 10) ++digits;
-    char* const end = at + digits;
+    if (u < 10) {
+        *at = static_cast<char>('0' + u);
+        return at + 1;
+    }
+    // log10 from the bit width (1233 / 4096 is just above log10 2), corrected by one power.
+    const auto guess = static_cast<size_t>((std::bit_width(u) * 1233) >> 12);
+    char* const end = at + guess + (u >= kPowers[guess] ? 1 : 0);
     char* p = end;
     while (u >= 100) {
         const auto pair = static_cast<size_t>(u % 100) * 2;
         u /= 100;
         p -= 2;
-        p[0] = kPairs[pair];
-        p[1] = kPairs[pair + 1];
+        std::memcpy(p, kPairs + pair, 2);
     }
     if (u >= 10) {
-        p[-2] = kPairs[u * 2];
-        p[-1] = kPairs[u * 2 + 1];
+        std::memcpy(p - 2, kPairs + u * 2, 2);
     } else {
         p[-1] = static_cast<char>('0' + u);
     }
