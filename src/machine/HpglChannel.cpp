@@ -195,23 +195,52 @@ void OpenLaserDestination(TLaserChannel& channel) {
     channel.FileOpen = CreateOutputFile(channel.File, channel.OutputName);
 }
 
+void WriteGatheredLaserBytes(TLaserChannel& channel) {
+    if (channel.FileOpen && !channel.Pending.empty())
+        WriteBufferToFile(channel.File, channel.Pending.data(), static_cast<int32_t>(channel.Pending.size()));
+    channel.Pending.clear();
+}
+
 void FlushLaserBuffer(TLaserChannel& channel) {
+    if (channel.Gathered && channel.Fill > 0) {
+        MakeRoomInLaserBuffer(channel);
+        WriteGatheredLaserBytes(channel);
+        return;
+    }
+    WriteGatheredLaserBytes(channel);
     if (channel.FileOpen && channel.Fill > 0) WriteBufferToFile(channel.File, channel.Buffer, channel.Fill);
     channel.Fill = 0;
 }
 
+void MakeRoomInLaserBuffer(TLaserChannel& channel) {
+    if (!channel.Gathered) {
+        FlushLaserBuffer(channel);
+        return;
+    }
+    if (channel.FileOpen) {
+        if (channel.Pending.capacity() < static_cast<size_t>(kLaserFileBlock)) channel.Pending.reserve(kLaserFileBlock);
+        channel.Pending.append(channel.Buffer, static_cast<size_t>(channel.Fill));
+        if (channel.Pending.size() > static_cast<size_t>(kLaserFileBlock - kHpglBufferSize))
+            WriteGatheredLaserBytes(channel);
+    }
+    channel.Fill = 0;
+}
+
 void WriteLaserRaw(TLaserChannel& channel, std::string_view text) {
-    PutParts(!channel.FileMode, channel.Buffer, channel.Fill, {text}, false, [&channel] { FlushLaserBuffer(channel); });
+    PutParts(!channel.FileMode, channel.Buffer, channel.Fill, {text}, false,
+             [&channel] { MakeRoomInLaserBuffer(channel); });
 }
 
 void WriteLaserLine(TLaserChannel& channel, std::string_view text) {
-    PutParts(!channel.FileMode, channel.Buffer, channel.Fill, {text}, true, [&channel] { FlushLaserBuffer(channel); });
+    PutParts(!channel.FileMode, channel.Buffer, channel.Fill, {text}, true,
+             [&channel] { MakeRoomInLaserBuffer(channel); });
 }
 
 void CloseLaserDestination(TLaserChannel& channel) {
     if (channel.FileMode) {
         if (channel.FileOpen) {
             if (channel.Fill > 0) FlushLaserBuffer(channel);
+            WriteGatheredLaserBytes(channel);
             CloseFileChecked(channel.File);
             channel.FileOpen = false;
         }

@@ -107,7 +107,15 @@ extern TestSeam<void(const std::string& name)> SpoolFileToPrinterTestSeam;
 
 // ---- Laser channel ------------------------------------------------------------------------------
 
+// A laser job's file takes the flushed buffers in writes of up to this many bytes.
+inline constexpr int32_t kLaserFileBlock = 13 * kHpglBufferSize;
+
 // The channel of a laser job: file mode (setting "J") or the port.
+//
+// With Gathered set, a file collects the buffers that are flushed before a text that would
+// not fit, and writes them in blocks of up to kLaserFileBlock bytes (one write call instead
+// of thirteen); FlushLaserBuffer and CloseLaserDestination write what is gathered first.
+// The bytes of the file and their order stay those of the buffer.
 struct TLaserChannel {
     bool FileMode = true;
     std::string OutputName;
@@ -115,6 +123,8 @@ struct TLaserChannel {
     int32_t Fill = 0;
     TFileVar File;
     bool FileOpen = false;
+    bool Gathered = false;
+    std::string Pending;
 };
 
 // File mode with no name: the save dialog as for HP-GL; false when it was cancelled.
@@ -124,8 +134,14 @@ bool ChooseLaserOutputFile(TLaserChannel& channel);
 void OpenLaserDestination(TLaserChannel& channel);
 void WriteLaserRaw(TLaserChannel& channel, std::string_view text);
 void WriteLaserLine(TLaserChannel& channel, std::string_view text);
-// The buffer to the file; 102 when the file took fewer bytes, as the HP-GL channel.
+// What is gathered, then the buffer, to the file; 102 when the file took fewer bytes, as the
+// HP-GL channel.
 void FlushLaserBuffer(TLaserChannel& channel);
+// What is gathered to the file (102 when the file took fewer bytes); the buffer stays.
+void WriteGatheredLaserBytes(TLaserChannel& channel);
+// The buffer out before a text that would not fit behind it: gathered when the channel
+// gathers, else FlushLaserBuffer.
+void MakeRoomInLaserBuffer(TLaserChannel& channel);
 // File: flush, close. Port: close; message 1612 when SerialStatus is above 0.
 void CloseLaserDestination(TLaserChannel& channel);
 

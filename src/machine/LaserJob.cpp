@@ -369,7 +369,7 @@ void WriteLaserPosition(int64_t x, int64_t y) {
             return;
         }
         // The buffer before the line goes out first; the line then starts the buffer.
-        FlushLaserBuffer(c);
+        MakeRoomInLaserBuffer(c);
         std::memmove(c.Buffer, start, static_cast<size_t>(length));
         c.Fill = length;
         return;
@@ -545,6 +545,7 @@ void WriteLaserJob(const std::string& inputName, const std::string& outputName, 
     r.CurrentSet = -1;
     r.ToolName.clear();
     r.Channel.FileMode = s.OutputDestination == 'J';
+    r.Channel.Gathered = true;
     r.Channel.OutputName = outputName;
     r.ArcMarker.Op = 0;
     r.LastMove = TVectorRecord{0, 0, 0, 0};
@@ -552,6 +553,8 @@ void WriteLaserJob(const std::string& inputName, const std::string& outputName, 
         OpenLaserDestination(r.Channel);
         WriteLaserStartBlock();
         if (CalcErrorCode == 0) WriteLaserRecords(input, block.get());
+        // The bytes flushed so far reach the file before the end block looks for an error.
+        WriteGatheredLaserBytes(r.Channel);
         WriteLaserEndBlock();
         CloseLaserDestination(r.Channel);
     }
