@@ -290,12 +290,44 @@ int64_t WrittenSteps(float rounded) {
     return static_cast<int64_t>(std::clamp(r, -9.0e15, 9.0e15));
 }
 
+// "00" to "99", the digits of each number below 100.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Below this a rounded coordinate takes the short way (PutSmallInteger).
+constexpr float kSmallLimit = 1.0e8f;
+
+// The eight digits of u (below 10^8) with leading zeros, the first digit in the lowest byte.
+uint64_t EightDigits(uint32_t u) {
+    const uint32_t high = u / 10000, low = u % 10000;
+    char digits[8];
+    std::memcpy(digits, kPairs + (high / 100) * 2, 2);
+    std::memcpy(digits + 2, kPairs + (high % 100) * 2, 2);
+    std::memcpy(digits + 4, kPairs + (low / 100) * 2, 2);
+    std::memcpy(digits + 6, kPairs + (low % 100) * 2, 2);
+    uint64_t word = 0;
+    std::memcpy(&word, digits, 8);
+    return word;
+}
+
+// v (of less than 10^8 either way) at at; returns the end. Stores eight bytes behind the
+// sign whatever the length: the caller leaves room for them.
+char* PutSmallInteger(char* at, int32_t v) {
+    *at = '-';
+    at += v < 0 ? 1 : 0;
+    uint64_t word = EightDigits(v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
+    // The leading zeros are the low bytes whose digit value is 0; a zero keeps its last one.
+    const uint64_t values = word - 0x3030303030303030u;
+    const int lead = values == 0 ? 7 : std::countr_zero(values) / 8;
+    word >>= 8 * lead;
+    std::memcpy(at, &word, 8);
+    return at + 8 - lead;
+}
+
 // The decimal digits of v at at, two at a time from the last; returns the end.
 char* PutInteger(char* at, int64_t v) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     static constexpr uint64_t kPowers[] = {1,
                                            10,
                                            100,
@@ -343,22 +375,28 @@ char* PutInteger(char* at, int64_t v) {
     return end;
 }
 
-// "PA" x sep y CR LF at at; returns the end.
-char* PutMoveLine(char* at, int64_t x, int64_t y, char separator) {
+// "PA" x sep y CR LF at at, of the rounded step counts x and y; returns the end.
+char* PutMoveLine(char* at, float x, float y, char separator) {
     at[0] = 'P';
     at[1] = 'A';
-    at = PutInteger(at + 2, x);
-    *at++ = separator;
-    at = PutInteger(at, y);
+    if (std::fabs(x) < kSmallLimit && std::fabs(y) < kSmallLimit) {
+        at = PutSmallInteger(at + 2, static_cast<int32_t>(x));
+        *at++ = separator;
+        at = PutSmallInteger(at, static_cast<int32_t>(y));
+    } else {
+        at = PutInteger(at + 2, WrittenSteps(x));
+        *at++ = separator;
+        at = PutInteger(at, WrittenSteps(y));
+    }
     at[0] = '\r';
     at[1] = '\n';
     return at + 2;
 }
 
-// The move line of the two step counts. A file takes it straight into the channel's buffer,
+// The move line of the two rounded step counts. A file takes it straight into the channel's buffer,
 // flushed first when the line would not fit behind the fill count (as WriteLaserLine does);
 // the port gets it through WriteLaserLine.
-void WriteLaserPosition(int64_t x, int64_t y) {
+void WriteLaserPosition(float x, float y) {
     TLaserChannel& c = LaserRun.Channel;
     const char separator = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
     if (c.FileMode && c.Fill <= kHpglBufferSize - kLongestMoveLine) {
@@ -472,7 +510,7 @@ void WriteLaserMove(uint8_t op, float x, float y) {
     }
     const float ix = RoundToSteps(x / step);
     const float iy = RoundToSteps(y / step);
-    WriteLaserPosition(WrittenSteps(ix), WrittenSteps(iy));
+    WriteLaserPosition(ix, iy);
     r.LastMove = TVectorRecord{op, ix * step, iy * step, 0};
 }
 
