@@ -299,17 +299,16 @@ constexpr char kPairs[] =
 // Below this a rounded coordinate takes the short way (PutSmallInteger).
 constexpr float kSmallLimit = 1.0e8f;
 
-// The eight digits of u (below 10^8) with leading zeros, the first digit in the lowest byte.
+// The eight digit values (0..9) of u (below 10^8) with leading zeros, the first digit in the
+// lowest byte: the two halves of four digits, each split in pairs, each pair in two digits,
+// all lanes of one word at once (x * 5243 >> 19 is x / 100 below 10^4, x * 103 >> 10 is
+// x / 10 below 100).
 uint64_t EightDigits(uint32_t u) {
-    const uint32_t high = u / 10000, low = u % 10000;
-    char digits[8];
-    std::memcpy(digits, kPairs + (high / 100) * 2, 2);
-    std::memcpy(digits + 2, kPairs + (high % 100) * 2, 2);
-    std::memcpy(digits + 4, kPairs + (low / 100) * 2, 2);
-    std::memcpy(digits + 6, kPairs + (low % 100) * 2, 2);
-    uint64_t word = 0;
-    std::memcpy(&word, digits, 8);
-    return word;
+    const uint64_t halves = (u / 10000) | (static_cast<uint64_t>(u % 10000) << 32);
+    const uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007Fu;
+    const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+    return tens | ((pairs - tens * 10) << 8);
 }
 
 // v (of less than 10^8 either way) at at; returns the end. Stores eight bytes behind the
@@ -317,12 +316,11 @@ uint64_t EightDigits(uint32_t u) {
 char* PutSmallInteger(char* at, int32_t v) {
     *at = '-';
     at += v < 0 ? 1 : 0;
-    uint64_t word = EightDigits(v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
-    // The leading zeros are the low bytes whose digit value is 0; a zero keeps its last one.
-    const uint64_t values = word - 0x3030303030303030u;
+    const uint64_t values = EightDigits(v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
+    // The leading zeros are the low bytes of value 0; a zero keeps its last one.
     const int lead = values == 0 ? 7 : std::countr_zero(values) / 8;
-    word >>= 8 * lead;
-    std::memcpy(at, &word, 8);
+    const uint64_t text = (values + 0x3030303030303030u) >> (8 * lead);
+    std::memcpy(at, &text, 8);
     return at + 8 - lead;
 }
 
