@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <semaphore>
+#include <system_error>
+#include <thread>
 #include <numbers>
 
 #include "core/CheckedFiles.h"
@@ -207,61 +210,6 @@ int32_t SetNumber(float value) {
     return static_cast<int32_t>(std::nearbyint(value));
 }
 
-void HandleLaserRecord(const TVectorRecord& rec) {
-    TLaserRunState& r = LaserRun;
-    switch (rec.Op) {
-        case 10:
-        case 12:
-            if (r.ArcMarker.Op == 19) WriteLaserArc();
-            WriteLaserMove(rec.Op, rec.X, rec.Y);
-            return;
-        case 11: WriteLaserMove(11, rec.X, rec.Y); return;
-        case 19: r.ArcMarker = rec; return;
-        case 128: SelectLaserParameterSet(SetNumber(rec.X) + 1); return;
-        case 157: SelectLaserParameterSet(SetNumber(rec.Z)); return;
-        case 152: r.ToolName = ToolHeaderNamePart(rec).str(); return;
-        case 153:
-            r.ToolName += ToolHeaderNamePart(rec).str();
-            if (r.ToolName.size() > 40) r.ToolName.resize(40);
-            return;
-        default: return;
-    }
-}
-
-// The records of the job from the file input, read block by block into block.
-void WriteLaserRecords(const std::string& input, TVectorRecord* block) {
-    TFileVar f;
-    AssignFileChecked(f, input);
-    ResetFileChecked(f, sizeof(TVectorRecord), 0);
-    if (!f.IsOpen()) return;
-    const int32_t count = FileSizeChecked(f);
-    if (count <= 0) {
-        CloseFileChecked(f);
-        return;
-    }
-    StartProgress(count);
-    bool stopped = false;
-    for (int32_t i = 0; i < count && !stopped;) {
-        const int32_t wanted = std::min<int32_t>(kBlockRecords, count - i);
-        int32_t read = 0;
-        BlockReadLong(f, block, wanted, read);
-        for (int32_t j = 0; j < read; ++j, ++i) {
-            HandleLaserRecord(block[j]);
-            if ((i & 0x3FF) == 0) StepProgressBar(i);
-            // The keyboard is asked every 256 records (it is looked at every 10 ms at most
-            // anyway), the link after every record.
-            if (((i & 0xFF) == 0 && EscapePressed()) || SerialStatus > 0) {
-                CalcErrorCode = 1;
-                stopped = true;
-                break;
-            }
-        }
-        if (read < wanted) break;
-    }
-    CloseFileChecked(f);
-    StepProgressBar(count);
-}
-
 // ---- The move line ---------------------------------------------------------------------------
 //
 // Nearly every record of a job is one "PA" line, so it is built in place: each coordinate is
@@ -373,15 +321,30 @@ char* PutInteger(char* at, int64_t v) {
     return end;
 }
 
-// "PA" x sep y CR LF at at, of the rounded step counts x and y; returns the end.
-char* PutMoveLine(char* at, float x, float y, char separator) {
+// The longest move line of coordinates below kSmallLimit, with the bytes PutSmallInteger
+// stores behind the digits: "PA", sign and eight bytes twice, the separator, CR LF.
+constexpr int32_t kSmallMoveLine = 24;
+
+bool SmallMove(float x, float y) { return std::fabs(x) < kSmallLimit && std::fabs(y) < kSmallLimit; }
+
+// The move line of SmallMove coordinates; returns the end.
+char* PutSmallMoveLine(char* at, float x, float y, char separator) {
     at[0] = 'P';
     at[1] = 'A';
-    if (std::fabs(x) < kSmallLimit && std::fabs(y) < kSmallLimit) {
-        at = PutSmallInteger(at + 2, static_cast<int32_t>(x));
-        *at++ = separator;
-        at = PutSmallInteger(at, static_cast<int32_t>(y));
-    } else {
+    at = PutSmallInteger(at + 2, static_cast<int32_t>(x));
+    *at++ = separator;
+    at = PutSmallInteger(at, static_cast<int32_t>(y));
+    at[0] = '\r';
+    at[1] = '\n';
+    return at + 2;
+}
+
+// "PA" x sep y CR LF at at, of the rounded step counts x and y; returns the end.
+char* PutMoveLine(char* at, float x, float y, char separator) {
+    if (SmallMove(x, y)) return PutSmallMoveLine(at, x, y, separator);
+    at[0] = 'P';
+    at[1] = 'A';
+    {
         at = PutInteger(at + 2, WrittenSteps(x));
         *at++ = separator;
         at = PutInteger(at, WrittenSteps(y));
@@ -413,6 +376,220 @@ void WriteLaserPosition(float x, float y) {
     char text[kLongestMoveLine];
     const auto length = static_cast<size_t>(PutMoveLine(text, x, y, separator) - text);
     WriteLaserLine(c, std::string_view(text, length - 2));
+}
+
+// ---- Move lines made ahead -----------------------------------------------------------------
+//
+// The line of a move depends on its record, the step and the separator alone, so the lines
+// of a block of records are made on a second thread while the job writes the block before;
+// which moves are written (and the pen lines between them) is decided in order on the job's
+// own thread, which also does all file and port I/O.
+
+// The rounded step counts and the line (for SmallMove coordinates) of the moves of a block.
+struct TPreparedMoves {
+    float X[kBlockRecords];
+    float Y[kBlockRecords];
+    uint8_t Length[kBlockRecords];  // 0: the line is made when it is written
+    char Text[kBlockRecords][kSmallMoveLine];
+};
+
+void PrepareMoves(const TVectorRecord* records, int32_t count, float step, char separator, TPreparedMoves& out) {
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t op = records[i].Op;
+        if (op != 10 && op != 11 && op != 12) continue;
+        const float x = RoundToSteps(records[i].X / step);
+        const float y = RoundToSteps(records[i].Y / step);
+        out.X[i] = x;
+        out.Y[i] = y;
+        out.Length[i] = SmallMove(x, y)
+                            ? static_cast<uint8_t>(PutSmallMoveLine(out.Text[i], x, y, separator) - out.Text[i])
+                            : 0;
+    }
+}
+
+// Prepares blocks on a thread of its own (or, without one, when the block is waited for).
+class TMovePreparer {
+public:
+    TMovePreparer(float step, char separator, bool threaded) : step_(step), separator_(separator) {
+        if (!threaded) return;
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // Without a thread the blocks are prepared in turn.
+        }
+    }
+    ~TMovePreparer() {
+        if (!thread_.joinable()) return;
+        if (pending_) done_.acquire();
+        quit_ = true;
+        work_.release();
+        thread_.join();
+    }
+    TMovePreparer(const TMovePreparer&) = delete;
+    TMovePreparer& operator=(const TMovePreparer&) = delete;
+
+    void Start(const TVectorRecord* records, int32_t count, TPreparedMoves& out) {
+        records_ = records;
+        count_ = count;
+        out_ = &out;
+        pending_ = true;
+        if (thread_.joinable()) work_.release();
+    }
+    void Wait() {
+        if (!pending_) return;
+        pending_ = false;
+        if (thread_.joinable()) {
+            done_.acquire();
+        } else {
+            PrepareMoves(records_, count_, step_, separator_, *out_);
+        }
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            work_.acquire();
+            if (quit_) return;
+            PrepareMoves(records_, count_, step_, separator_, *out_);
+            done_.release();
+        }
+    }
+
+    const float step_;
+    const char separator_;
+    const TVectorRecord* records_ = nullptr;
+    int32_t count_ = 0;
+    TPreparedMoves* out_ = nullptr;
+    bool pending_ = false;
+    bool quit_ = false;
+    std::binary_semaphore work_{0};
+    std::binary_semaphore done_{0};
+    std::thread thread_;
+};
+
+// The pen line before a move (op 10 or 12 after a lifted pen "PD", op 11 or 27 after a cut
+// "PU") and the op the move is kept with (27 as 11); 0 when the move is skipped (op as the
+// last one and within one step of it both ways) or op is no move (LastMove is then op at
+// 0, 0).
+uint8_t StartLaserMove(TLaserRunState& r, uint8_t op, float x, float y) {
+    const float step = Step();
+    if (op == r.LastMove.Op && std::fabs(x - r.LastMove.X) <= step && std::fabs(y - r.LastMove.Y) <= step) return 0;
+    const uint8_t last = r.LastMove.Op;
+    if (op == 10 || op == 12) {
+        if (last == 0 || last == 11 || last == 27) Line("PD");
+        return op;
+    }
+    if (op == 11 || op == 27) {
+        if (last == 10 || last == 12) Line("PU");
+        return 11;
+    }
+    r.LastMove = TVectorRecord{op, 0, 0, 0};
+    return 0;
+}
+
+// WriteLaserMove of record i of a block with its line made ahead.
+void WritePreparedMove(const TVectorRecord& rec, const TPreparedMoves& moves, int32_t i) {
+    TLaserRunState& r = LaserRun;
+    if (!Known(r.Type)) return;
+    const uint8_t kept = StartLaserMove(r, rec.Op, rec.X, rec.Y);
+    if (kept == 0) return;
+    const float ix = moves.X[i], iy = moves.Y[i];
+    const int32_t length = moves.Length[i];
+    TLaserChannel& c = r.Channel;
+    if (length == 0) {
+        WriteLaserPosition(ix, iy);
+    } else if (c.FileMode) {
+        if (c.Fill >= kHpglBufferSize - length) MakeRoomInLaserBuffer(c);
+        // The whole slot when it fits: a copy of fixed length.
+        if (c.Fill <= kHpglBufferSize - kSmallMoveLine) {
+            std::memcpy(c.Buffer + c.Fill, moves.Text[i], kSmallMoveLine);
+        } else {
+            std::memcpy(c.Buffer + c.Fill, moves.Text[i], static_cast<size_t>(length));
+        }
+        c.Fill += length;
+    } else {
+        WriteLaserLine(c, std::string_view(moves.Text[i], static_cast<size_t>(length - 2)));
+    }
+    const float step = Step();
+    r.LastMove = TVectorRecord{kept, ix * step, iy * step, 0};
+}
+
+void HandleLaserRecord(const TVectorRecord& rec, const TPreparedMoves& moves, int32_t i) {
+    TLaserRunState& r = LaserRun;
+    switch (rec.Op) {
+        case 10:
+        case 12:
+            if (r.ArcMarker.Op == 19) WriteLaserArc();
+            WritePreparedMove(rec, moves, i);
+            return;
+        case 11: WritePreparedMove(rec, moves, i); return;
+        case 19: r.ArcMarker = rec; return;
+        case 128: SelectLaserParameterSet(SetNumber(rec.X) + 1); return;
+        case 157: SelectLaserParameterSet(SetNumber(rec.Z)); return;
+        case 152: r.ToolName = ToolHeaderNamePart(rec).str(); return;
+        case 153:
+            r.ToolName += ToolHeaderNamePart(rec).str();
+            if (r.ToolName.size() > 40) r.ToolName.resize(40);
+            return;
+        default: return;
+    }
+}
+
+// The records of the job from the file input, read block by block; the move lines of a
+// block are made (TMovePreparer) while the block before is written.
+void WriteLaserRecords(const std::string& input) {
+    TFileVar f;
+    AssignFileChecked(f, input);
+    ResetFileChecked(f, sizeof(TVectorRecord), 0);
+    if (!f.IsOpen()) return;
+    const int32_t count = FileSizeChecked(f);
+    if (count <= 0) {
+        CloseFileChecked(f);
+        return;
+    }
+    StartProgress(count);
+    const auto records = std::make_unique_for_overwrite<TVectorRecord[]>(2 * kBlockRecords);
+    const auto moves = std::make_unique_for_overwrite<TPreparedMoves[]>(2);
+    int32_t got[2] = {0, 0};
+    int32_t asked = 0;
+    bool whole = true;
+    // Reads the next block into slot; false when nothing came.
+    auto readBlock = [&](int slot) {
+        const int32_t wanted = std::min<int32_t>(kBlockRecords, count - asked);
+        BlockReadLong(f, records.get() + slot * kBlockRecords, wanted, got[slot]);
+        asked += wanted;
+        whole = got[slot] == wanted;
+        return got[slot] > 0;
+    };
+    TMovePreparer preparer(Step(), static_cast<char>(LaserRun.Settings.CoordinateSeparator), count > kBlockRecords);
+    int slot = 0;
+    bool have = readBlock(slot);
+    if (have) preparer.Start(records.get(), got[slot], moves[slot]);
+    int32_t i = 0;
+    while (have) {
+        const bool more = whole && asked < count && readBlock(1 - slot);
+        preparer.Wait();
+        if (more) preparer.Start(records.get() + (1 - slot) * kBlockRecords, got[1 - slot], moves[1 - slot]);
+        const TVectorRecord* block = records.get() + slot * kBlockRecords;
+        bool stopped = false;
+        for (int32_t j = 0; j < got[slot]; ++j, ++i) {
+            HandleLaserRecord(block[j], moves[slot], j);
+            if ((i & 0x3FF) == 0) StepProgressBar(i);
+            // The keyboard is asked every 256 records (it is looked at every 10 ms at most
+            // anyway), the link after every record.
+            if (((i & 0xFF) == 0 && EscapePressed()) || SerialStatus > 0) {
+                CalcErrorCode = 1;
+                stopped = true;
+                break;
+            }
+        }
+        if (stopped) break;
+        have = more;
+        slot = 1 - slot;
+    }
+    preparer.Wait();
+    CloseFileChecked(f);
+    StepProgressBar(count);
 }
 
 }  // namespace
@@ -494,22 +671,13 @@ void SelectLaserParameterSet(int32_t n) {
 void WriteLaserMove(uint8_t op, float x, float y) {
     TLaserRunState& r = LaserRun;
     if (!Known(r.Type)) return;
+    const uint8_t kept = StartLaserMove(r, op, x, y);
+    if (kept == 0) return;
     const float step = Step();
-    if (op == r.LastMove.Op && std::fabs(x - r.LastMove.X) <= step && std::fabs(y - r.LastMove.Y) <= step) return;
-    const uint8_t last = r.LastMove.Op;
-    if (op == 10 || op == 12) {
-        if (last == 0 || last == 11 || last == 27) Line("PD");
-    } else if (op == 11 || op == 27) {
-        if (last == 10 || last == 12) Line("PU");
-        op = 11;
-    } else {
-        r.LastMove = TVectorRecord{op, 0, 0, 0};
-        return;
-    }
     const float ix = RoundToSteps(x / step);
     const float iy = RoundToSteps(y / step);
     WriteLaserPosition(ix, iy);
-    r.LastMove = TVectorRecord{op, ix * step, iy * step, 0};
+    r.LastMove = TVectorRecord{kept, ix * step, iy * step, 0};
 }
 
 void WriteLaserArc() {
@@ -588,7 +756,7 @@ void WriteLaserJob(const std::string& inputName, const std::string& outputName, 
     if (ChooseLaserOutputFile(r.Channel)) {
         OpenLaserDestination(r.Channel);
         WriteLaserStartBlock();
-        if (CalcErrorCode == 0) WriteLaserRecords(input, block.get());
+        if (CalcErrorCode == 0) WriteLaserRecords(input);
         // The bytes flushed so far reach the file before the end block looks for an error.
         WriteGatheredLaserBytes(r.Channel);
         WriteLaserEndBlock();
