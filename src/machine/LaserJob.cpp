@@ -564,11 +564,11 @@ void HandleLaserRecord(const TVectorRecord& rec, const TPreparedMoves& moves, in
     TLaserRunState& r = LaserRun;
     switch (rec.Op) {
         case 10:
+        case 11:
         case 12:
-            if (r.ArcMarker.Op == 19) WriteLaserArc();
+            if (rec.Op != 11 && r.ArcMarker.Op == 19) WriteLaserArc();
             WritePreparedMove(rec, moves, i);
             return;
-        case 11: WritePreparedMove(rec, moves, i); return;
         case 19: r.ArcMarker = rec; return;
         case 128: SelectLaserParameterSet(SetNumber(rec.X) + 1); return;
         case 157: SelectLaserParameterSet(SetNumber(rec.Z)); return;
