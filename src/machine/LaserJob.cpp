@@ -439,8 +439,10 @@ struct TPreparedMoves {
     char Text[kBlockRecords][kSmallMoveLine];
 };
 
-void PrepareMoves(const TVectorRecord* records, int32_t count, float step, char separator, TPreparedMoves& out) {
-    for (int32_t i = 0; i < count; ++i) {
+// Records first to last - 1 of a block.
+void PrepareMoves(const TVectorRecord* records, int32_t first, int32_t last, float step, char separator,
+                  TPreparedMoves& out) {
+    for (int32_t i = first; i < last; ++i) {
         const uint8_t op = records[i].Op;
         if (op != 10 && op != 11 && op != 12) continue;
         const float x = RoundToSteps(records[i].X / step);
@@ -474,9 +476,10 @@ public:
     TMovePreparer(const TMovePreparer&) = delete;
     TMovePreparer& operator=(const TMovePreparer&) = delete;
 
-    void Start(const TVectorRecord* records, int32_t count, TPreparedMoves& out) {
+    void Start(const TVectorRecord* records, int32_t first, int32_t last, TPreparedMoves& out) {
         records_ = records;
-        count_ = count;
+        first_ = first;
+        last_ = last;
         out_ = &out;
         pending_ = true;
         if (thread_.joinable()) work_.release();
@@ -487,7 +490,7 @@ public:
         if (thread_.joinable()) {
             done_.acquire();
         } else {
-            PrepareMoves(records_, count_, step_, separator_, *out_);
+            PrepareMoves(records_, first_, last_, step_, separator_, *out_);
         }
     }
 
@@ -496,7 +499,7 @@ private:
         for (;;) {
             work_.acquire();
             if (quit_) return;
-            PrepareMoves(records_, count_, step_, separator_, *out_);
+            PrepareMoves(records_, first_, last_, step_, separator_, *out_);
             done_.release();
         }
     }
@@ -504,7 +507,7 @@ private:
     const float step_;
     const char separator_;
     const TVectorRecord* records_ = nullptr;
-    int32_t count_ = 0;
+    int32_t first_ = 0, last_ = 0;
     TPreparedMoves* out_ = nullptr;
     bool pending_ = false;
     bool quit_ = false;
@@ -607,15 +610,29 @@ void WriteLaserRecords(const std::string& input) {
         whole = got[slot] == wanted;
         return got[slot] > 0;
     };
-    TMovePreparer preparer(Step(), static_cast<char>(LaserRun.Settings.CoordinateSeparator), count > kBlockRecords);
+    // Two threads make the lines of a block, one half each: together they keep pace with the
+    // writing.
+    const float step = Step();
+    const auto separator = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
+    const bool threaded = count > kBlockRecords;
+    TMovePreparer first(step, separator, threaded), second(step, separator, threaded);
+    auto start = [&](int s) {
+        const TVectorRecord* block = records.get() + s * kBlockRecords;
+        first.Start(block, 0, got[s] / 2, moves[s]);
+        second.Start(block, got[s] / 2, got[s], moves[s]);
+    };
+    auto wait = [&] {
+        first.Wait();
+        second.Wait();
+    };
     int slot = 0;
     bool have = readBlock(slot);
-    if (have) preparer.Start(records.get(), got[slot], moves[slot]);
+    if (have) start(slot);
     int32_t i = 0;
     while (have) {
         const bool more = whole && asked < count && readBlock(1 - slot);
-        preparer.Wait();
-        if (more) preparer.Start(records.get() + (1 - slot) * kBlockRecords, got[1 - slot], moves[1 - slot]);
+        wait();
+        if (more) start(1 - slot);
         const TVectorRecord* block = records.get() + slot * kBlockRecords;
         bool stopped = false;
         for (int32_t j = 0; j < got[slot]; ++j, ++i) {
@@ -633,7 +650,7 @@ void WriteLaserRecords(const std::string& input) {
         have = more;
         slot = 1 - slot;
     }
-    preparer.Wait();
+    wait();
     CloseFileChecked(f);
     StepProgressBar(count);
 }
