@@ -1,18 +1,10 @@
 #include "machine/LaserJob.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <semaphore>
-#include <system_error>
-#include <thread>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <numbers>
 
 #include "core/CheckedFiles.h"
@@ -28,6 +20,7 @@
 #include "machine/HpglChannel.h"
 #include "machine/HpglDialects.h"
 #include "machine/HpglOutput.h"
+#include "machine/LaserMoveLines.h"
 #include "machine/SerialLink.h"
 #include "platform/UserSettings.h"
 #include "ui/ParamForms.h"
@@ -214,192 +207,6 @@ int32_t SetNumber(float value) {
     return static_cast<int32_t>(std::nearbyint(value));
 }
 
-// ---- The move line ---------------------------------------------------------------------------
-//
-// Nearly every record of a job is one "PA" line, so it is built in place: each coordinate is
-// divided by the step once and rounded once, and the rounded value gives both the integer
-// written and the position kept in LastMove.
-
-// The longest move line: "PA", two integers of at most 17 characters each (RoundHpglValue
-// keeps them within 9e15), the separator, CR LF.
-constexpr int32_t kLongestMoveLine = 2 + 17 + 1 + 17 + 2;
-
-// q rounded to a whole number, halves to the even neighbour, exactly as nearbyint in the
-// default rounding mode: below 2^23 the addition of 2^23 leaves no fraction, from 2^23 on a
-// float is whole already; NaN and the infinities pass unchanged, the sign of a zero is kept.
-float RoundToSteps(float q) {
-    constexpr float kWhole = 8388608.0f;  // 2^23
-    const float a = std::fabs(q);
-    if (!(a < kWhole)) return q;
-    return std::copysign((a + kWhole) - kWhole, q);
-}
-
-// The integer RoundHpglValue gives for the same value: 0 when not finite, else held within
-// 9e15.
-int64_t WrittenSteps(float rounded) {
-    if (!std::isfinite(rounded)) return 0;
-    const double r = static_cast<double>(rounded);
-    return static_cast<int64_t>(std::clamp(r, -9.0e15, 9.0e15));
-}
-
-// "00" to "99", the digits of each number below 100.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Below this a rounded coordinate takes the short way (PutSmallInteger).
-constexpr float kSmallLimit = 1.0e8f;
-
-// The decimal digits of v at at, two at a time from the last; returns the end.
-char* PutInteger(char* at, int64_t v) {
-    static constexpr uint64_t kPowers[] = {1,
-                                           10,
-                                           100,
-                                           1000,
-                                           10000,
-                                           100000,
-                                           1000000,
-                                           10000000,
-                                           100000000,
-                                           1000000000,
-                                           10000000000,
-                                           100000000000,
-                                           1000000000000,
-                                           10000000000000,
-                                           100000000000000,
-                                           1000000000000000,
-                                           10000000000000000,
-                                           100000000000000000,
-                                           1000000000000000000,
-                                           10000000000000000000u};
-    uint64_t u = static_cast<uint64_t>(v);
-    if (v < 0) {
-        *at++ = '-';
-        u = 0 - u;
-    }
-    if (u < 10) {
-        *at = static_cast<char>('0' + u);
-        return at + 1;
-    }
-    // log10 from the bit width (1233 / 4096 is just above log10 2), corrected by one power.
-    const auto guess = static_cast<size_t>((std::bit_width(u) * 1233) >> 12);
-    char* const end = at + guess + (u >= kPowers[guess] ? 1 : 0);
-    char* p = end;
-    while (u >= 100) {
-        const auto pair = static_cast<size_t>(u % 100) * 2;
-        u /= 100;
-        p -= 2;
-        std::memcpy(p, kPairs + pair, 2);
-    }
-    if (u >= 10) {
-        std::memcpy(p - 2, kPairs + u * 2, 2);
-    } else {
-        p[-1] = static_cast<char>('0' + u);
-    }
-    return end;
-}
-
-// The longest move line of coordinates below kSmallLimit, with the bytes PutSmallInteger
-// stores behind the digits: "PA", sign and eight bytes twice, the separator, CR LF.
-constexpr int32_t kSmallMoveLine = 24;
-
-bool SmallMove(float x, float y) { return std::fabs(x) < kSmallLimit && std::fabs(y) < kSmallLimit; }
-
-#if defined(__SSE2__)
-// Eight digits of value at at (a sign first when negative), their leading zeros dropped (a
-// zero keeps its last one); lead zero bits mark the zero digits. Stores eight bytes behind
-// the sign.
-char* PutDigitWord(char* at, bool negative, uint64_t text, unsigned zeros) {
-    *at = '-';
-    at += negative ? 1 : 0;
-    const int lead = std::min(std::countr_one(zeros), 7);
-    text >>= 8 * lead;
-    std::memcpy(at, &text, 8);
-    return at + 8 - lead;
-}
-
-// x sep y of two integers below 10^8 either way, as PutSmallInteger writes them: the digits
-// of both made at once in the 16-bit lanes of one register (the halves of four digits, their
-// pairs, the digits of the pairs).
-char* PutSmallPair(char* at, int32_t x, int32_t y, char separator) {
-    const uint32_t ux = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
-    const uint32_t uy = y < 0 ? 0u - static_cast<uint32_t>(y) : static_cast<uint32_t>(y);
-    const __m128i halves = _mm_setr_epi16(static_cast<int16_t>(ux / 10000), static_cast<int16_t>(ux % 10000),
-                                          static_cast<int16_t>(uy / 10000), static_cast<int16_t>(uy % 10000), 0, 0,
-                                          0, 0);
-    // v * 5243 >> 19 is v / 100 below 10^4; v * 6554 >> 16 is v / 10 below 100.
-    const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(halves, _mm_set1_epi16(5243)), 3);
-    const __m128i below100 = _mm_sub_epi16(halves, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
-    const __m128i pairs = _mm_unpacklo_epi16(hundreds, below100);
-    const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
-    const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
-    const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
-    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_setzero_si128())));
-    const __m128i text = _mm_add_epi8(digits, _mm_set1_epi8('0'));
-    at = PutDigitWord(at, x < 0, static_cast<uint64_t>(_mm_cvtsi128_si64(text)), zeros & 0xFF);
-    *at++ = separator;
-    return PutDigitWord(at, y < 0, static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text))),
-                        zeros >> 8);
-}
-#else
-// The eight digit values (0..9) of u (below 10^8) with leading zeros, the first digit in the
-// lowest byte: the two halves of four digits, each split in pairs, each pair in two digits,
-// all lanes of one word at once (x * 5243 >> 19 is x / 100 below 10^4, x * 103 >> 10 is
-// x / 10 below 100).
-uint64_t EightDigits(uint32_t u) {
-    const uint64_t halves = (u / 10000) | (static_cast<uint64_t>(u % 10000) << 32);
-    const uint64_t hundreds = ((halves * 5243) >> 19) & 0x0000007F0000007Fu;
-    const uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
-    return tens | ((pairs - tens * 10) << 8);
-}
-
-// v (of less than 10^8 either way) at at; returns the end. Stores eight bytes behind the
-// sign whatever the length: the caller leaves room for them.
-char* PutSmallInteger(char* at, int32_t v) {
-    *at = '-';
-    at += v < 0 ? 1 : 0;
-    const uint64_t values = EightDigits(v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
-    // The leading zeros are the low bytes of value 0; a zero keeps its last one.
-    const int lead = values == 0 ? 7 : std::countr_zero(values) / 8;
-    const uint64_t text = (values + 0x3030303030303030u) >> (8 * lead);
-    std::memcpy(at, &text, 8);
-    return at + 8 - lead;
-}
-
-char* PutSmallPair(char* at, int32_t x, int32_t y, char separator) {
-    at = PutSmallInteger(at, x);
-    *at++ = separator;
-    return PutSmallInteger(at, y);
-}
-#endif
-
-// The move line of SmallMove coordinates; returns the end.
-char* PutSmallMoveLine(char* at, float x, float y, char separator) {
-    at[0] = 'P';
-    at[1] = 'A';
-    at = PutSmallPair(at + 2, static_cast<int32_t>(x), static_cast<int32_t>(y), separator);
-    at[0] = '\r';
-    at[1] = '\n';
-    return at + 2;
-}
-
-// "PA" x sep y CR LF at at, of the rounded step counts x and y; returns the end.
-char* PutMoveLine(char* at, float x, float y, char separator) {
-    if (SmallMove(x, y)) return PutSmallMoveLine(at, x, y, separator);
-    at[0] = 'P';
-    at[1] = 'A';
-    {
-        at = PutInteger(at + 2, WrittenSteps(x));
-        *at++ = separator;
-        at = PutInteger(at, WrittenSteps(y));
-    }
-    at[0] = '\r';
-    at[1] = '\n';
-    return at + 2;
-}
-
 // The move line of the two rounded step counts. A file takes it straight into the channel's buffer,
 // flushed first when the line would not fit behind the fill count (as WriteLaserLine does);
 // the port gets it through WriteLaserLine.
@@ -423,98 +230,6 @@ void WriteLaserPosition(float x, float y) {
     const auto length = static_cast<size_t>(PutMoveLine(text, x, y, separator) - text);
     WriteLaserLine(c, std::string_view(text, length - 2));
 }
-
-// ---- Move lines made ahead -----------------------------------------------------------------
-//
-// The line of a move depends on its record, the step and the separator alone, so the lines
-// of a block of records are made on a second thread while the job writes the block before;
-// which moves are written (and the pen lines between them) is decided in order on the job's
-// own thread, which also does all file and port I/O.
-
-// The rounded step counts and the line (for SmallMove coordinates) of the moves of a block.
-struct TPreparedMoves {
-    float X[kBlockRecords];
-    float Y[kBlockRecords];
-    uint8_t Length[kBlockRecords];  // 0: the line is made when it is written
-    char Text[kBlockRecords][kSmallMoveLine];
-};
-
-// Records first to last - 1 of a block.
-void PrepareMoves(const TVectorRecord* records, int32_t first, int32_t last, float step, char separator,
-                  TPreparedMoves& out) {
-    for (int32_t i = first; i < last; ++i) {
-        const uint8_t op = records[i].Op;
-        if (op != 10 && op != 11 && op != 12) continue;
-        const float x = RoundToSteps(records[i].X / step);
-        const float y = RoundToSteps(records[i].Y / step);
-        out.X[i] = x;
-        out.Y[i] = y;
-        out.Length[i] = SmallMove(x, y)
-                            ? static_cast<uint8_t>(PutSmallMoveLine(out.Text[i], x, y, separator) - out.Text[i])
-                            : 0;
-    }
-}
-
-// Prepares blocks on a thread of its own (or, without one, when the block is waited for).
-class TMovePreparer {
-public:
-    TMovePreparer(float step, char separator, bool threaded) : step_(step), separator_(separator) {
-        if (!threaded) return;
-        try {
-            thread_ = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-            // Without a thread the blocks are prepared in turn.
-        }
-    }
-    ~TMovePreparer() {
-        if (!thread_.joinable()) return;
-        if (pending_) done_.acquire();
-        quit_ = true;
-        work_.release();
-        thread_.join();
-    }
-    TMovePreparer(const TMovePreparer&) = delete;
-    TMovePreparer& operator=(const TMovePreparer&) = delete;
-
-    void Start(const TVectorRecord* records, int32_t first, int32_t last, TPreparedMoves& out) {
-        records_ = records;
-        first_ = first;
-        last_ = last;
-        out_ = &out;
-        pending_ = true;
-        if (thread_.joinable()) work_.release();
-    }
-    void Wait() {
-        if (!pending_) return;
-        pending_ = false;
-        if (thread_.joinable()) {
-            done_.acquire();
-        } else {
-            PrepareMoves(records_, first_, last_, step_, separator_, *out_);
-        }
-    }
-
-private:
-    void Run() {
-        for (;;) {
-            work_.acquire();
-            if (quit_) return;
-            PrepareMoves(records_, first_, last_, step_, separator_, *out_);
-            done_.release();
-        }
-    }
-
-    const float step_;
-    const char separator_;
-    const TVectorRecord* records_ = nullptr;
-    int32_t first_ = 0, last_ = 0;
-    TPreparedMoves* out_ = nullptr;
-    bool pending_ = false;
-    bool quit_ = false;
-    std::binary_semaphore work_{0};
-    std::binary_semaphore done_{0};
-    std::thread thread_;
-};
 
 // The pen line before a move (op 10 or 12 after a lifted pen "PD", op 11 or 27 after a cut
 // "PU") and the op the move is kept with (27 as 11); 0 when the move is skipped (op as the
