@@ -62,7 +62,7 @@ void SendToPort(std::string_view text) {
 }
 
 // One text of up to 255 characters into a file buffer (flushed first when the text would
-// not fit behind the fill count) or to the port.
+// not fit behind the fill count; flush gives the buffer to go on with) or to the port.
 template <typename Flush>
 void PutParts(bool toPort, char* buffer, int32_t& fill, std::initializer_list<std::string_view> parts, bool line,
               Flush flush) {
@@ -71,7 +71,7 @@ void PutParts(bool toPort, char* buffer, int32_t& fill, std::initializer_list<st
     for (std::string_view p : parts) length += p.size();
     length = std::min(length, limit);
     const size_t total = length + (line ? 2 : 0);
-    if (!toPort && fill >= kHpglBufferSize - static_cast<int32_t>(total)) flush();
+    if (!toPort && fill >= kHpglBufferSize - static_cast<int32_t>(total)) buffer = flush();
     size_t left = length;
     for (std::string_view p : parts) {
         const std::string_view piece = p.substr(0, std::min(p.size(), left));
@@ -141,6 +141,7 @@ void WriteHpglParts(std::initializer_list<std::string_view> parts, bool line) {
         HpglRun.Fill = static_cast<uint16_t>(fill);
         FlushHpglBuffer();
         fill = 0;
+        return HpglRun.Buffer;
     });
     r.Fill = static_cast<uint16_t>(fill);
 }
@@ -195,19 +196,27 @@ void OpenLaserDestination(TLaserChannel& channel) {
     channel.FileOpen = CreateOutputFile(channel.File, channel.OutputName);
 }
 
+char* LaserBufferOf(TLaserChannel& channel) {
+    if (!channel.Gathered) return channel.Buffer;
+    if (!channel.Store) channel.Store = std::make_unique_for_overwrite<char[]>(kLaserFileBlock);
+    return channel.Store.get() + channel.Held;
+}
+
 void WriteGatheredLaserBytes(TLaserChannel& channel) {
-    if (channel.FileOpen && !channel.Pending.empty())
-        WriteBufferToFile(channel.File, channel.Pending.data(), static_cast<int32_t>(channel.Pending.size()));
-    channel.Pending.clear();
+    if (channel.Held == 0) return;
+    if (channel.FileOpen) WriteBufferToFile(channel.File, channel.Store.get(), channel.Held);
+    // The window goes back to the start of Store with what it holds.
+    std::memmove(channel.Store.get(), channel.Store.get() + channel.Held, static_cast<size_t>(channel.Fill));
+    channel.Held = 0;
 }
 
 void FlushLaserBuffer(TLaserChannel& channel) {
-    if (channel.Gathered && channel.Fill > 0) {
-        MakeRoomInLaserBuffer(channel);
+    if (channel.Gathered) {
+        channel.Held += channel.Fill;
+        channel.Fill = 0;
         WriteGatheredLaserBytes(channel);
         return;
     }
-    WriteGatheredLaserBytes(channel);
     if (channel.FileOpen && channel.Fill > 0) WriteBufferToFile(channel.File, channel.Buffer, channel.Fill);
     channel.Fill = 0;
 }
@@ -217,30 +226,32 @@ void MakeRoomInLaserBuffer(TLaserChannel& channel) {
         FlushLaserBuffer(channel);
         return;
     }
-    if (channel.FileOpen) {
-        if (channel.Pending.capacity() < static_cast<size_t>(kLaserFileBlock)) channel.Pending.reserve(kLaserFileBlock);
-        channel.Pending.append(channel.Buffer, static_cast<size_t>(channel.Fill));
-        if (channel.Pending.size() > static_cast<size_t>(kLaserFileBlock - kHpglBufferSize))
-            WriteGatheredLaserBytes(channel);
-    }
+    // A file not open takes nothing, as FlushLaserBuffer drops the buffer then.
+    if (channel.FileOpen) channel.Held += channel.Fill;
     channel.Fill = 0;
+    if (channel.Held > kLaserFileBlock - kHpglBufferSize) WriteGatheredLaserBytes(channel);
 }
 
 void WriteLaserRaw(TLaserChannel& channel, std::string_view text) {
-    PutParts(!channel.FileMode, channel.Buffer, channel.Fill, {text}, false,
-             [&channel] { MakeRoomInLaserBuffer(channel); });
+    PutParts(!channel.FileMode, LaserBufferOf(channel), channel.Fill, {text}, false,
+             [&channel] {
+                 MakeRoomInLaserBuffer(channel);
+                 return LaserBufferOf(channel);
+             });
 }
 
 void WriteLaserLine(TLaserChannel& channel, std::string_view text) {
-    PutParts(!channel.FileMode, channel.Buffer, channel.Fill, {text}, true,
-             [&channel] { MakeRoomInLaserBuffer(channel); });
+    PutParts(!channel.FileMode, LaserBufferOf(channel), channel.Fill, {text}, true,
+             [&channel] {
+                 MakeRoomInLaserBuffer(channel);
+                 return LaserBufferOf(channel);
+             });
 }
 
 void CloseLaserDestination(TLaserChannel& channel) {
     if (channel.FileMode) {
         if (channel.FileOpen) {
-            if (channel.Fill > 0) FlushLaserBuffer(channel);
-            WriteGatheredLaserBytes(channel);
+            if (channel.Fill > 0 || channel.Held > 0) FlushLaserBuffer(channel);
             CloseFileChecked(channel.File);
             channel.FileOpen = false;
         }

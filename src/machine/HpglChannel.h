@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -112,10 +113,12 @@ inline constexpr int32_t kLaserFileBlock = 13 * kHpglBufferSize;
 
 // The channel of a laser job: file mode (setting "J") or the port.
 //
-// With Gathered set, a file collects the buffers that are flushed before a text that would
+// With Gathered set, a file gathers the buffers that are flushed before a text that would
 // not fit, and writes them in blocks of up to kLaserFileBlock bytes (one write call instead
-// of thirteen); FlushLaserBuffer and CloseLaserDestination write what is gathered first.
-// The bytes of the file and their order stay those of the buffer.
+// of thirteen): the 5000-byte buffer is then a window that moves on through Store, behind
+// the Held bytes gathered so far, and a flush before a text only moves it on. The bytes of
+// the file and their order stay those of the buffer; FlushLaserBuffer and
+// CloseLaserDestination write what is gathered first.
 struct TLaserChannel {
     bool FileMode = true;
     std::string OutputName;
@@ -124,9 +127,12 @@ struct TLaserChannel {
     TFileVar File;
     bool FileOpen = false;
     bool Gathered = false;
-    std::string Pending;
+    std::unique_ptr<char[]> Store;  // kLaserFileBlock bytes, made when first gathered
+    int32_t Held = 0;
 };
 
+// The buffer a text goes into: Buffer, or the window in Store.
+char* LaserBufferOf(TLaserChannel& channel);
 // File mode with no name: the save dialog as for HP-GL; false when it was cancelled.
 bool ChooseLaserOutputFile(TLaserChannel& channel);
 // Port: CalcErrorCode 1 when not ready. File: CalcErrorCode 1 and file mode off when the
@@ -137,10 +143,11 @@ void WriteLaserLine(TLaserChannel& channel, std::string_view text);
 // What is gathered, then the buffer, to the file; 102 when the file took fewer bytes, as the
 // HP-GL channel.
 void FlushLaserBuffer(TLaserChannel& channel);
-// What is gathered to the file (102 when the file took fewer bytes); the buffer stays.
+// What is gathered to the file (102 when the file took fewer bytes); the buffer's bytes
+// stay in it.
 void WriteGatheredLaserBytes(TLaserChannel& channel);
-// The buffer out before a text that would not fit behind it: gathered when the channel
-// gathers, else FlushLaserBuffer.
+// The buffer out before a text that would not fit behind it: gathered (the window moves on,
+// a full Store is written) when the channel gathers, else FlushLaserBuffer.
 void MakeRoomInLaserBuffer(TLaserChannel& channel);
 // File: flush, close. Port: close; message 1612 when SerialStatus is above 0.
 void CloseLaserDestination(TLaserChannel& channel);

@@ -214,7 +214,7 @@ void WriteLaserPosition(float x, float y) {
     TLaserChannel& c = LaserRun.Channel;
     const char separator = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
     if (c.FileMode && c.Fill <= kHpglBufferSize - kLongestMoveLine) {
-        char* const start = c.Buffer + c.Fill;
+        char* const start = LaserBufferOf(c) + c.Fill;
         const auto length = static_cast<int32_t>(PutMoveLine(start, x, y, separator) - start);
         if (c.Fill < kHpglBufferSize - length) {
             c.Fill += length;
@@ -222,7 +222,7 @@ void WriteLaserPosition(float x, float y) {
         }
         // The buffer before the line goes out first; the line then starts the buffer.
         MakeRoomInLaserBuffer(c);
-        std::memmove(c.Buffer, start, static_cast<size_t>(length));
+        std::memmove(LaserBufferOf(c), start, static_cast<size_t>(length));
         c.Fill = length;
         return;
     }
@@ -264,11 +264,12 @@ void WritePreparedMove(const TVectorRecord& rec, const TPreparedMoves& moves, in
         WriteLaserPosition(ix, iy);
     } else if (c.FileMode) {
         if (c.Fill >= kHpglBufferSize - length) MakeRoomInLaserBuffer(c);
+        char* const at = LaserBufferOf(c) + c.Fill;
         // The whole slot when it fits: a copy of fixed length.
         if (c.Fill <= kHpglBufferSize - kSmallMoveLine) {
-            std::memcpy(c.Buffer + c.Fill, moves.Text[i], kSmallMoveLine);
+            std::memcpy(at, moves.Text[i], kSmallMoveLine);
         } else {
-            std::memcpy(c.Buffer + c.Fill, moves.Text[i], static_cast<size_t>(length));
+            std::memcpy(at, moves.Text[i], static_cast<size_t>(length));
         }
         c.Fill += length;
     } else {

@@ -349,6 +349,40 @@ TEST_F(LaserJobTest, MoveLinesRoundHalvesToEvenAndHoldHugeAndNonFiniteValues) {
     }
 }
 
+TEST_F(LaserJobTest, AGatheringChannelWritesTheSameBytesInBlocks) {
+    // Lines of every length up to the longest, raw texts between, a flush in the middle: the
+    // gathering channel's file equals the plain one's, written in about a thirteenth of the
+    // write calls.
+    auto writeAll = [this](const std::string& name, bool gathered) {
+        TLaserChannel channel;
+        channel.OutputName = Path(name);
+        channel.Gathered = gathered;
+        OpenLaserDestination(channel);
+        for (int i = 0; i < 6000; ++i) {
+            const std::string text(static_cast<size_t>(i * 37 % 260), static_cast<char>('a' + i % 26));
+            if (i % 7 == 0) {
+                WriteLaserRaw(channel, text);
+            } else {
+                WriteLaserLine(channel, text);
+            }
+            if (i == 3001) FlushLaserBuffer(channel);
+        }
+        CloseLaserDestination(channel);
+        size_t writes = 0;
+        for (const platform::FileOpRecord& op : platform::RecordedFileOps())
+            if (op.op == platform::FileOp::Write && op.path == Path(name)) ++writes;
+        return writes;
+    };
+    platform::RecordFileOps(true);
+    const size_t plain = writeAll("PLAIN.TXT", false);
+    const size_t gathered = writeAll("GATHERED.TXT", true);
+    platform::ClearFaults();
+    EXPECT_EQ(test::ReadFileBytes(Path("GATHERED.TXT")), test::ReadFileBytes(Path("PLAIN.TXT")));
+    EXPECT_GT(test::ReadFileBytes(Path("PLAIN.TXT")).size(), 700000u);
+    EXPECT_LT(gathered * 10, plain) << gathered << " writes against " << plain;
+    EXPECT_EQ(CalcErrorCode, 0);
+}
+
 // ---- Long jobs ----------------------------------------------------------------------------------
 
 // A job of many blocks: a walk of cuts and lifts with repeated points, arcs, set changes and
