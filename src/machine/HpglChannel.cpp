@@ -188,6 +188,7 @@ void OpenLaserDestination(TLaserChannel& channel) {
         return;
     }
     channel.Fill = 0;
+    channel.Held = 0;
     if (channel.OutputName.empty()) {
         CalcErrorCode = 1;
         channel.FileMode = false;
@@ -196,10 +197,13 @@ void OpenLaserDestination(TLaserChannel& channel) {
     channel.FileOpen = CreateOutputFile(channel.File, channel.OutputName);
 }
 
-char* LaserBufferOf(TLaserChannel& channel) {
-    if (!channel.Gathered) return channel.Buffer;
-    if (!channel.Store) channel.Store = std::make_unique_for_overwrite<char[]>(kLaserFileBlock);
-    return channel.Store.get() + channel.Held;
+void GatherLaserWrites(TLaserChannel& channel) {
+    if (channel.Gathered) return;
+    // What the buffer holds goes on at the start of the store.
+    channel.Store = std::make_unique_for_overwrite<char[]>(kLaserFileBlock);
+    std::memcpy(channel.Store.get(), channel.Buffer, static_cast<size_t>(channel.Fill));
+    channel.Held = 0;
+    channel.Gathered = true;
 }
 
 void WriteGatheredLaserBytes(TLaserChannel& channel) {

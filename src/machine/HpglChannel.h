@@ -127,12 +127,16 @@ struct TLaserChannel {
     TFileVar File;
     bool FileOpen = false;
     bool Gathered = false;
-    std::unique_ptr<char[]> Store;  // kLaserFileBlock bytes, made when first gathered
+    std::unique_ptr<char[]> Store;  // kLaserFileBlock bytes while Gathered
     int32_t Held = 0;
 };
 
+// Lets the channel gather the buffers it flushes (Store is made here).
+void GatherLaserWrites(TLaserChannel& channel);
 // The buffer a text goes into: Buffer, or the window in Store.
-char* LaserBufferOf(TLaserChannel& channel);
+inline char* LaserBufferOf(TLaserChannel& channel) {
+    return channel.Gathered ? channel.Store.get() + channel.Held : channel.Buffer;
+}
 // File mode with no name: the save dialog as for HP-GL; false when it was cancelled.
 bool ChooseLaserOutputFile(TLaserChannel& channel);
 // Port: CalcErrorCode 1 when not ready. File: CalcErrorCode 1 and file mode off when the

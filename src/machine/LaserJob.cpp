@@ -528,7 +528,7 @@ void WriteLaserJob(const std::string& inputName, const std::string& outputName, 
     r.CurrentSet = -1;
     r.ToolName.clear();
     r.Channel.FileMode = s.OutputDestination == 'J';
-    r.Channel.Gathered = true;
+    GatherLaserWrites(r.Channel);
     r.Channel.OutputName = outputName;
     r.ArcMarker.Op = 0;
     r.LastMove = TVectorRecord{0, 0, 0, 0};

@@ -356,7 +356,7 @@ TEST_F(LaserJobTest, AGatheringChannelWritesTheSameBytesInBlocks) {
     auto writeAll = [this](const std::string& name, bool gathered) {
         TLaserChannel channel;
         channel.OutputName = Path(name);
-        channel.Gathered = gathered;
+        if (gathered) GatherLaserWrites(channel);
         OpenLaserDestination(channel);
         for (int i = 0; i < 6000; ++i) {
             const std::string text(static_cast<size_t>(i * 37 % 260), static_cast<char>('a' + i % 26));
