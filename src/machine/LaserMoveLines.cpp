@@ -177,6 +177,29 @@ void PrepareMoves(const TVectorRecord* records, int32_t first, int32_t last, flo
     }
 }
 
+// Raises the count and wakes a sleeping waiter.
+void Raise(std::atomic<uint32_t>& count) {
+    count.fetch_add(1, std::memory_order_release);
+    count.notify_one();
+}
+
+// Waits until count is no longer seen: some 100 microseconds of looking, then asleep.
+uint32_t WaitPast(const std::atomic<uint32_t>& count, uint32_t seen) {
+    constexpr int kLooks = 2000;
+    for (int i = 0; i < kLooks; ++i) {
+        const uint32_t now = count.load(std::memory_order_acquire);
+        if (now != seen) return now;
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+    }
+    for (;;) {
+        count.wait(seen, std::memory_order_acquire);
+        const uint32_t now = count.load(std::memory_order_acquire);
+        if (now != seen) return now;
+    }
+}
+
 }  // namespace
 
 // Below 2^23 the addition of 2^23 leaves no fraction (and rounds as nearbyint does); from
@@ -211,9 +234,9 @@ TMovePreparer::TMovePreparer(float step, char separator, bool threaded) : step_(
 
 TMovePreparer::~TMovePreparer() {
     if (!thread_.joinable()) return;
-    if (pending_) done_.acquire();
+    Wait();
     quit_ = true;
-    work_.release();
+    Raise(work_);
     thread_.join();
 }
 
@@ -223,25 +246,26 @@ void TMovePreparer::Start(const TVectorRecord* records, int32_t first, int32_t l
     last_ = last;
     out_ = &out;
     pending_ = true;
-    if (thread_.joinable()) work_.release();
+    if (thread_.joinable()) Raise(work_);
 }
 
 void TMovePreparer::Wait() {
     if (!pending_) return;
     pending_ = false;
     if (thread_.joinable()) {
-        done_.acquire();
+        doneSeen_ = WaitPast(done_, doneSeen_);
     } else {
         PrepareMoves(records_, first_, last_, step_, separator_, *out_);
     }
 }
 
 void TMovePreparer::Run() {
+    uint32_t seen = 0;
     for (;;) {
-        work_.acquire();
+        seen = WaitPast(work_, seen);
         if (quit_) return;
         PrepareMoves(records_, first_, last_, step_, separator_, *out_);
-        done_.release();
+        Raise(done_);
     }
 }
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include <cstdint>
-#include <semaphore>
+#include <atomic>
 #include <thread>
 
 #include "core/VectorChannels.h"
@@ -66,8 +66,12 @@ private:
     TPreparedMoves* out_ = nullptr;
     bool pending_ = false;
     bool quit_ = false;
-    std::binary_semaphore work_{0};
-    std::binary_semaphore done_{0};
+    // Raised by the job for each block (work) and by the thread when it is made (done). A
+    // block takes some tens of microseconds: the waiting side looks for a while before it
+    // sleeps, so that most hand-overs need no system call.
+    std::atomic<uint32_t> work_{0};
+    std::atomic<uint32_t> done_{0};
+    uint32_t doneSeen_ = 0;
     std::thread thread_;
 };
 
