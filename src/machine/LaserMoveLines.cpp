@@ -202,15 +202,6 @@ uint32_t WaitPast(const std::atomic<uint32_t>& count, uint32_t seen) {
 
 }  // namespace
 
-// Below 2^23 the addition of 2^23 leaves no fraction (and rounds as nearbyint does); from
-// 2^23 on a float is whole already.
-float RoundToSteps(float q) {
-    constexpr float kWhole = 8388608.0f;  // 2^23
-    const float a = std::fabs(q);
-    if (!(a < kWhole)) return q;
-    return std::copysign((a + kWhole) - kWhole, q);
-}
-
 char* PutMoveLine(char* at, float x, float y, char separator) {
     if (SmallMove(x, y)) return PutSmallMoveLine(at, x, y, separator);
     at[0] = 'P';

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "core/VectorChannels.h"
@@ -26,8 +27,15 @@ inline constexpr int32_t kLongestMoveLine = 2 + 17 + 1 + 17 + 2;
 inline constexpr int32_t kSmallMoveLine = 24;
 
 // q rounded to a whole number, halves to the even neighbour, as nearbyint in the default
-// rounding mode; NaN and the infinities stay, the sign of a zero is kept.
-float RoundToSteps(float q);
+// rounding mode; NaN and the infinities stay, the sign of a zero is kept. Below 2^23 the
+// addition of 2^23 leaves no fraction (and rounds as nearbyint does); from 2^23 on a float
+// is whole already.
+inline float RoundToSteps(float q) {
+    constexpr float kWhole = 8388608.0f;  // 2^23
+    const float a = std::fabs(q);
+    if (!(a < kWhole)) return q;
+    return std::copysign((a + kWhole) - kWhole, q);
+}
 // The move line of the rounded step counts x and y at at; returns its end. Needs
 // kLongestMoveLine bytes of room.
 char* PutMoveLine(char* at, float x, float y, char separator);
