@@ -93,20 +93,30 @@ Setup& TheSetup() {
     return setup;
 }
 
-// The whole file read in blocks of 5000 records, as the index reads it; with a copy name,
-// each block is also written to that file.
-double PlainRead(const std::string& name, const std::string& copy = "") {
+// The whole file read in blocks of 5000 records, as the index reads it.
+double PlainRead(const std::string& name) {
     const auto start = Clock::now();
     std::vector<TVectorRecord> block(5000);
     if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
-        std::FILE* out = copy.empty() ? nullptr : std::fopen(copy.c_str(), "wb");
         volatile uint8_t sink = 0;
         size_t n = 0;
-        while ((n = std::fread(block.data(), sizeof(TVectorRecord), block.size(), f)) > 0) {
-            sink = sink + block[n - 1].Op;
-            if (out != nullptr) std::fwrite(block.data(), sizeof(TVectorRecord), n, out);
+        while ((n = std::fread(block.data(), sizeof(TVectorRecord), block.size(), f)) > 0) sink = sink + block[n - 1].Op;
+        std::fclose(f);
+    }
+    return Seconds(start, Clock::now());
+}
+
+// PlainRead, each block also written to copy (as the laser job writes its frame file).
+double PlainReadAndCopy(const std::string& name, const std::string& copy) {
+    const auto start = Clock::now();
+    std::vector<TVectorRecord> block(5000);
+    if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
+        if (std::FILE* out = std::fopen(copy.c_str(), "wb")) {
+            size_t n = 0;
+            while ((n = std::fread(block.data(), sizeof(TVectorRecord), block.size(), f)) > 0)
+                std::fwrite(block.data(), sizeof(TVectorRecord), n, out);
+            std::fclose(out);
         }
-        if (out != nullptr) std::fclose(out);
         std::fclose(f);
     }
     return Seconds(start, Clock::now());
@@ -160,7 +170,7 @@ void LaserJobType1(benchmark::State& state) {
             if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("short read");
             std::fclose(f);
         }
-        plain += PlainRead(setup.jobFile, frameCopy) + PlainWrite(copy, bytes);
+        plain += PlainReadAndCopy(setup.jobFile, frameCopy) + PlainWrite(copy, bytes);
         readWrite += PlainRead(setup.jobFile) + PlainWrite(copy, bytes);
     }
     if (CalcErrorCode != 0) state.SkipWithError("the laser job failed");

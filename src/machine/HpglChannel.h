@@ -137,6 +137,7 @@ void GatherLaserWrites(TLaserChannel& channel);
 inline char* LaserBufferOf(TLaserChannel& channel) {
     return channel.Gathered ? channel.Store.get() + channel.Held : channel.Buffer;
 }
+
 // File mode with no name: the save dialog as for HP-GL; false when it was cancelled.
 bool ChooseLaserOutputFile(TLaserChannel& channel);
 // Port: CalcErrorCode 1 when not ready. File: CalcErrorCode 1 and file mode off when the

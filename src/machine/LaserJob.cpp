@@ -207,9 +207,9 @@ int32_t SetNumber(float value) {
     return static_cast<int32_t>(std::nearbyint(value));
 }
 
-// The move line of the two rounded step counts. A file takes it straight into the channel's buffer,
-// flushed first when the line would not fit behind the fill count (as WriteLaserLine does);
-// the port gets it through WriteLaserLine.
+// The move line of the two rounded step counts. A file takes it straight into the channel's
+// buffer, flushed first when the line would not fit behind the fill count (as WriteLaserLine
+// does); the port gets it through WriteLaserLine.
 void WriteLaserPosition(float x, float y) {
     TLaserChannel& c = LaserRun.Channel;
     const char separator = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
