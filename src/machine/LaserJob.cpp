@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <thread>
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
@@ -327,10 +328,10 @@ void WriteLaserRecords(const std::string& input) {
         return got[slot] > 0;
     };
     // Two threads make the lines of a block, one half each: together they keep pace with the
-    // writing.
+    // writing. With fewer than three processors (or one block) the lines are made in turn.
     const float step = Step();
     const auto separator = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
-    const bool threaded = count > kBlockRecords;
+    const bool threaded = count > kBlockRecords && std::thread::hardware_concurrency() > 2;
     TMovePreparer first(step, separator, threaded), second(step, separator, threaded);
     auto start = [&](int s) {
         const TVectorRecord* block = records.get() + s * kBlockRecords;
