@@ -161,7 +161,7 @@ char* PutSmallMoveLine(char* at, float x, float y, char separator) {
     return at + 2;
 }
 
-// Records first to last - 1 of a block.
+// The lines of records first to last - 1 of a block.
 void PrepareMoves(const TVectorRecord* records, int32_t first, int32_t last, float step, char separator,
                   TPreparedMoves& out) {
     for (int32_t i = first; i < last; ++i) {

@@ -3,10 +3,10 @@
 // both the integer written and the position the job keeps. Integers far out are held within
 // 9e15 and coordinates that are not numbers are written as 0, as RoundHpglValue does.
 //
-// A job makes the lines of a block of records ahead (TMovePreparer, on two threads of its
-// own while it writes the block before): a line depends on its record, the step and the
-// separator alone. Which lines are written, and every file and port operation, stay on the
-// job's thread.
+// A job makes the lines of a block of records ahead (TMovePreparer: a thread that makes the
+// lines of part of a block while the job writes the block before): a line depends on its
+// record, the step and the separator alone. Which lines are written, and every file and port
+// operation, stay on the job's thread.
 #pragma once
 
 #include <cstdint>
