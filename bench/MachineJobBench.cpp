@@ -1,11 +1,14 @@
 // The machine job index (BuildMachineJobIndex) and the laser job of type 1 to a file
 // (WriteLaserJob) over a path file of 1,000,000 records: 250 tool blocks of 12 header
 // records, 396 contours of 10 records and an end record, then lines up to the million. Each row times its routine and,
-// in the same run, a plain read of the same file (the index), or that read and a plain
-// write of the bytes the job wrote (the laser job: it reads the path file and writes the
-// job), in blocks of 5000 records or 65,000 bytes; the
-// counter "vs_plain" is the ratio of the two times. The goal is a ratio of at most 2.
-// Arc fitting is off (tolerance 0): it is a geometric pre-pass, not output.
+// in the same run, a plain read of the same file (the index), or the file I/O the job does
+// without its work (the laser job reads the path file, writes all its records again as the
+// frame file "VekAR3.TMP" and writes the job; its plain peer reads the path file, writes
+// its bytes to a second file and writes the job's bytes), in blocks of 5000 records or
+// 65,000 bytes; the counter "vs_plain" is the ratio of the two times. The goal is a ratio
+// of at most 2. The laser row also gives "vs_rw", the ratio to the read and the job's write
+// alone (without the second file). Arc fitting is off (tolerance 0): it is a geometric
+// pre-pass, not output.
 //
 //   bench_MachineJobBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -103,6 +106,22 @@ double PlainRead(const std::string& name) {
     return Seconds(start, Clock::now());
 }
 
+// PlainRead, each block also written to copy (as the laser job writes its frame file).
+double PlainReadAndCopy(const std::string& name, const std::string& copy) {
+    const auto start = Clock::now();
+    std::vector<TVectorRecord> block(5000);
+    if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
+        if (std::FILE* out = std::fopen(copy.c_str(), "wb")) {
+            size_t n = 0;
+            while ((n = std::fread(block.data(), sizeof(TVectorRecord), block.size(), f)) > 0)
+                std::fwrite(block.data(), sizeof(TVectorRecord), n, out);
+            std::fclose(out);
+        }
+        std::fclose(f);
+    }
+    return Seconds(start, Clock::now());
+}
+
 // The bytes written again in blocks of 65,000 bytes.
 double PlainWrite(const std::string& name, const std::vector<char>& bytes) {
     const auto start = Clock::now();
@@ -148,7 +167,8 @@ void LaserJobType1(benchmark::State& state) {
     Setup& setup = TheSetup();
     const std::string out = setup.folder + "LASER.PLT";
     const std::string copy = setup.folder + "PLAIN.PLT";
-    double ours = 0, plain = 0;
+    const std::string frameCopy = setup.folder + "PLAIN.TMP";
+    double ours = 0, plain = 0, readWrite = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         WriteLaserJob(setup.jobFile, out, 1);
@@ -160,13 +180,17 @@ void LaserJobType1(benchmark::State& state) {
             if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("short read");
             std::fclose(f);
         }
-        plain += PlainRead(setup.jobFile) + PlainWrite(copy, bytes);
+        plain += PlainReadAndCopy(setup.jobFile, frameCopy) + PlainWrite(copy, bytes);
+        readWrite += PlainRead(setup.jobFile) + PlainWrite(copy, bytes);
     }
     if (CalcErrorCode != 0) state.SkipWithError("the laser job failed");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRecords);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(out));
     state.counters["plain_ms"] = 1000.0 * plain / static_cast<double>(state.iterations());
     state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+    // The earlier peer, without the frame file: the path file read and the job written.
+    state.counters["rw_ms"] = 1000.0 * readWrite / static_cast<double>(state.iterations());
+    state.counters["vs_rw"] = readWrite > 0 ? ours / readWrite : 0;
 }
 BENCHMARK(LaserJobType1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 

@@ -62,7 +62,7 @@ void SendToPort(std::string_view text) {
 }
 
 // One text of up to 255 characters into a file buffer (flushed first when the text would
-// not fit behind the fill count) or to the port.
+// not fit behind the fill count; flush gives the buffer to go on with) or to the port.
 template <typename Flush>
 void PutParts(bool toPort, char* buffer, int32_t& fill, std::initializer_list<std::string_view> parts, bool line,
               Flush flush) {
@@ -71,7 +71,7 @@ void PutParts(bool toPort, char* buffer, int32_t& fill, std::initializer_list<st
     for (std::string_view p : parts) length += p.size();
     length = std::min(length, limit);
     const size_t total = length + (line ? 2 : 0);
-    if (!toPort && fill >= kHpglBufferSize - static_cast<int32_t>(total)) flush();
+    if (!toPort && fill >= kHpglBufferSize - static_cast<int32_t>(total)) buffer = flush();
     size_t left = length;
     for (std::string_view p : parts) {
         const std::string_view piece = p.substr(0, std::min(p.size(), left));
@@ -141,6 +141,7 @@ void WriteHpglParts(std::initializer_list<std::string_view> parts, bool line) {
         HpglRun.Fill = static_cast<uint16_t>(fill);
         FlushHpglBuffer();
         fill = 0;
+        return HpglRun.Buffer;
     });
     r.Fill = static_cast<uint16_t>(fill);
 }
@@ -187,6 +188,7 @@ void OpenLaserDestination(TLaserChannel& channel) {
         return;
     }
     channel.Fill = 0;
+    channel.Held = 0;
     if (channel.OutputName.empty()) {
         CalcErrorCode = 1;
         channel.FileMode = false;
@@ -195,23 +197,65 @@ void OpenLaserDestination(TLaserChannel& channel) {
     channel.FileOpen = CreateOutputFile(channel.File, channel.OutputName);
 }
 
+void GatherLaserWrites(TLaserChannel& channel) {
+    if (channel.Gathered) return;
+    // What the buffer holds goes on at the start of the store.
+    channel.Store = std::make_unique_for_overwrite<char[]>(kLaserFileBlock);
+    std::memcpy(channel.Store.get(), channel.Buffer, static_cast<size_t>(channel.Fill));
+    channel.Held = 0;
+    channel.Gathered = true;
+}
+
+void WriteGatheredLaserBytes(TLaserChannel& channel) {
+    if (channel.Held == 0) return;
+    if (channel.FileOpen) WriteBufferToFile(channel.File, channel.Store.get(), channel.Held);
+    // The window goes back to the start of Store with what it holds.
+    std::memmove(channel.Store.get(), channel.Store.get() + channel.Held, static_cast<size_t>(channel.Fill));
+    channel.Held = 0;
+}
+
 void FlushLaserBuffer(TLaserChannel& channel) {
+    if (channel.Gathered) {
+        channel.Held += channel.Fill;
+        channel.Fill = 0;
+        WriteGatheredLaserBytes(channel);
+        return;
+    }
     if (channel.FileOpen && channel.Fill > 0) WriteBufferToFile(channel.File, channel.Buffer, channel.Fill);
     channel.Fill = 0;
 }
 
+void MakeRoomInLaserBuffer(TLaserChannel& channel) {
+    if (!channel.Gathered) {
+        FlushLaserBuffer(channel);
+        return;
+    }
+    // A file not open takes nothing, as FlushLaserBuffer drops the buffer then.
+    if (channel.FileOpen) channel.Held += channel.Fill;
+    channel.Fill = 0;
+    if (channel.Held > kLaserFileBlock - kHpglBufferSize) WriteGatheredLaserBytes(channel);
+}
+
 void WriteLaserRaw(TLaserChannel& channel, std::string_view text) {
-    PutParts(!channel.FileMode, channel.Buffer, channel.Fill, {text}, false, [&channel] { FlushLaserBuffer(channel); });
+    PutParts(!channel.FileMode, LaserBufferOf(channel), channel.Fill, {text}, false,
+             [&channel] {
+                 MakeRoomInLaserBuffer(channel);
+                 return LaserBufferOf(channel);
+             });
 }
 
 void WriteLaserLine(TLaserChannel& channel, std::string_view text) {
-    PutParts(!channel.FileMode, channel.Buffer, channel.Fill, {text}, true, [&channel] { FlushLaserBuffer(channel); });
+    PutParts(!channel.FileMode, LaserBufferOf(channel), channel.Fill, {text}, true,
+             [&channel] {
+                 MakeRoomInLaserBuffer(channel);
+                 return LaserBufferOf(channel);
+             });
 }
 
 void CloseLaserDestination(TLaserChannel& channel) {
     if (channel.FileMode) {
         if (channel.FileOpen) {
-            if (channel.Fill > 0) FlushLaserBuffer(channel);
+            if (channel.Fill > 0 || channel.Held > 0) FlushLaserBuffer(channel);
             CloseFileChecked(channel.File);
             channel.FileOpen = false;
         }

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -107,7 +108,17 @@ extern TestSeam<void(const std::string& name)> SpoolFileToPrinterTestSeam;
 
 // ---- Laser channel ------------------------------------------------------------------------------
 
+// A laser job's file takes the flushed buffers in writes of up to this many bytes.
+inline constexpr int32_t kLaserFileBlock = 13 * kHpglBufferSize;
+
 // The channel of a laser job: file mode (setting "J") or the port.
+//
+// With Gathered set, a file gathers the buffers that are flushed before a text that would
+// not fit, and writes them in blocks of up to kLaserFileBlock bytes (one write call instead
+// of thirteen): the 5000-byte buffer is then a window that moves on through Store, behind
+// the Held bytes gathered so far, and a flush before a text only moves it on. The bytes of
+// the file and their order stay those of the buffer; FlushLaserBuffer and
+// CloseLaserDestination write what is gathered first.
 struct TLaserChannel {
     bool FileMode = true;
     std::string OutputName;
@@ -115,7 +126,17 @@ struct TLaserChannel {
     int32_t Fill = 0;
     TFileVar File;
     bool FileOpen = false;
+    bool Gathered = false;
+    std::unique_ptr<char[]> Store;  // kLaserFileBlock bytes while Gathered
+    int32_t Held = 0;
 };
+
+// Lets the channel gather the buffers it flushes (Store is made here).
+void GatherLaserWrites(TLaserChannel& channel);
+// The buffer a text goes into: Buffer, or the window in Store.
+inline char* LaserBufferOf(TLaserChannel& channel) {
+    return channel.Gathered ? channel.Store.get() + channel.Held : channel.Buffer;
+}
 
 // File mode with no name: the save dialog as for HP-GL; false when it was cancelled.
 bool ChooseLaserOutputFile(TLaserChannel& channel);
@@ -124,8 +145,15 @@ bool ChooseLaserOutputFile(TLaserChannel& channel);
 void OpenLaserDestination(TLaserChannel& channel);
 void WriteLaserRaw(TLaserChannel& channel, std::string_view text);
 void WriteLaserLine(TLaserChannel& channel, std::string_view text);
-// The buffer to the file; 102 when the file took fewer bytes, as the HP-GL channel.
+// What is gathered, then the buffer, to the file; 102 when the file took fewer bytes, as the
+// HP-GL channel.
 void FlushLaserBuffer(TLaserChannel& channel);
+// What is gathered to the file (102 when the file took fewer bytes); the buffer's bytes
+// stay in it.
+void WriteGatheredLaserBytes(TLaserChannel& channel);
+// The buffer out before a text that would not fit behind it: gathered (the window moves on,
+// a full Store is written) when the channel gathers, else FlushLaserBuffer.
+void MakeRoomInLaserBuffer(TLaserChannel& channel);
 // File: flush, close. Port: close; message 1612 when SerialStatus is above 0.
 void CloseLaserDestination(TLaserChannel& channel);
 

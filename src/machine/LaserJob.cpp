@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <numbers>
+#include <thread>
 
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
@@ -18,6 +21,7 @@
 #include "machine/HpglChannel.h"
 #include "machine/HpglDialects.h"
 #include "machine/HpglOutput.h"
+#include "machine/LaserMoveLines.h"
 #include "machine/SerialLink.h"
 #include "platform/UserSettings.h"
 #include "ui/ParamForms.h"
@@ -63,42 +67,135 @@ float ReadSettingMm(const std::string& key, float fallback) {
 
 // ---- Preparation ---------------------------------------------------------------------------
 
-// The records of ops 10, 11, 12 and 27 into the laser's frame, written to kLaserFrameFile
-// (also after a point outside the work area, which sets CalcErrorCode 1 and ends the move).
-// The moved records stay in array for the job.
-void TransformToLaserFrame(std::string& input, int16_t type, TVectorArray& array) {
-    LoadVectorArray(input, array);
+// The laser's frame: X grows from the plate's left edge, Y downwards from its top edge, both
+// shifted by the clamp offsets; the work area is width x height from that origin.
+struct TLaserFrame {
+    float OffsetX = 0, OffsetY = 0;
+    float Width = 0, Height = 0;
+};
+
+TLaserFrame LaserFrameOf(int16_t type) {
     const TOutputSettings& s = LaserRun.Settings;
-    const float offsetX = -PlateRect.X1 + s.LaserClampOffsetX;
-    const float offsetY = PlateRect.Y2 + s.LaserClampOffsetY;
-    float width = 0, height = 0;
-    GetLaserWorkArea(type, width, height);
-    for (int32_t i = 0; i < array.Count; ++i) {
-        TVectorRecord& r = array.Records[i];
-        if (r.Op == 19) {
-            // An arc marker's centre goes along with its points; the mirrored Y turns the
-            // sweep round.
-            r.X = offsetX + r.X;
-            r.Y = offsetY - r.Y;
-            r.Z = -r.Z;
-            continue;
-        }
-        if (r.Op != 10 && r.Op != 11 && r.Op != 12 && r.Op != 27) continue;
-        r.X = offsetX + r.X;
-        r.Y = offsetY - r.Y;
-        if (!(r.X >= 0 && r.Y >= 0 && r.X <= width && r.Y <= height)) {
-            ShowWarning(Msg(kMsgLaserOutside).substr(0, 11) + " " + Msg(kMsgLaserOutside2));
-            CalcErrorCode = 1;
-            break;
-        }
+    TLaserFrame frame;
+    frame.OffsetX = -PlateRect.X1 + s.LaserClampOffsetX;
+    frame.OffsetY = PlateRect.Y2 + s.LaserClampOffsetY;
+    GetLaserWorkArea(type, frame.Width, frame.Height);
+    return frame;
+}
+
+// Moves one record into the frame: the points of ops 10, 11, 12 and 27, and the centre of
+// an arc marker (whose sweep turns round with the mirrored Y). False for a point outside
+// the work area (the point is moved all the same).
+bool MoveIntoFrame(TVectorRecord& r, const TLaserFrame& frame) {
+    if (r.Op == 19) {
+        r.X = frame.OffsetX + r.X;
+        r.Y = frame.OffsetY - r.Y;
+        r.Z = -r.Z;
+        return true;
     }
+    if (r.Op != 10 && r.Op != 11 && r.Op != 12 && r.Op != 27) return true;
+    r.X = frame.OffsetX + r.X;
+    r.Y = frame.OffsetY - r.Y;
+    return r.X >= 0 && r.Y >= 0 && r.X <= frame.Width && r.Y <= frame.Height;
+}
+
+// Moves the records up to the first point outside the work area (that one included); false
+// when there is such a point. The records after it stay as they are.
+bool MoveBlockIntoFrame(TVectorRecord* records, int32_t count, const TLaserFrame& frame) {
+    for (int32_t i = 0; i < count; ++i)
+        if (!MoveIntoFrame(records[i], frame)) return false;
+    return true;
+}
+
+void WarnOutsideWorkArea() {
+    ShowWarning(Msg(kMsgLaserOutside).substr(0, 11) + " " + Msg(kMsgLaserOutside2));
+    CalcErrorCode = 1;
+}
+
+// The frame file from an input that is that file itself: read whole, then written over.
+void TransformFrameFileInPlace(const std::string& input, const TLaserFrame& frame) {
+    TVectorArray array{};
+    LoadVectorArray(input, array);
+    if (array.Records != nullptr && !MoveBlockIntoFrame(array.Records, array.Count, frame)) WarnOutsideWorkArea();
     int32_t written = 0;
     if (array.Records != nullptr) {
         SaveVectorArray(kLaserFrameFile, array, written);
     } else {
         CreateEmptyFile(kLaserFrameFile);
     }
+    FreeVectorArray(array);
+}
+
+// Runs op, keeping a CalcErrorCode it sets apart in code (the last one wins) and leaving
+// the pending code as it was.
+template <typename Op>
+void KeepErrorApart(int16_t& code, Op op) {
+    const int16_t pending = CalcErrorCode;
+    CalcErrorCode = 0;
+    op();
+    if (CalcErrorCode != 0) code = CalcErrorCode;
+    CalcErrorCode = pending;
+}
+
+// The records of ops 10, 11, 12 and 27 (and the arc markers) into the laser's frame, written
+// to kLaserFrameFile, which is the job's input from then on. The input is read, moved and
+// written block by block; the first point outside the work area ends the moving (the rest
+// is written as it is), and once the input is read whole the warning (2955 + 1170) shows and
+// CalcErrorCode becomes 1. An input that cannot be read whole gives an empty frame file and
+// no warning. A failure of the frame file's own routines sets its code after that 1.
+void TransformToLaserFrame(std::string& input, int16_t type, TVectorRecord* block) {
+    const TLaserFrame frame = LaserFrameOf(type);
+    if (ExpandPath(input) == ExpandPath(kLaserFrameFile)) {
+        TransformFrameFileInPlace(input, frame);
+        input = kLaserFrameFile;
+        return;
+    }
+    TFileVar in;
+    AssignFileChecked(in, input);
+    ResetFileChecked(in, sizeof(TVectorRecord), 0);
     input = kLaserFrameFile;
+    if (!in.IsOpen()) {
+        CreateEmptyFile(kLaserFrameFile);
+        return;
+    }
+    const int32_t count = FileSizeChecked(in);
+    if (count <= 0) {
+        CloseFileChecked(in);
+        CreateEmptyFile(kLaserFrameFile);
+        return;
+    }
+    int16_t frameError = 0;
+    TFileVar out;
+    KeepErrorApart(frameError, [&out] {
+        AssignFileChecked(out, kLaserFrameFile);
+        RewriteFileChecked(out, sizeof(TVectorRecord));
+    });
+    bool inside = true, writing = out.IsOpen(), whole = true;
+    for (int32_t done = 0; done < count;) {
+        const int32_t wanted = std::min<int32_t>(kBlockRecords, count - done);
+        int32_t read = 0;
+        BlockReadLong(in, block, wanted, read);
+        if (read < wanted) {
+            whole = false;
+            break;
+        }
+        if (inside) inside = MoveBlockIntoFrame(block, read, frame);
+        if (writing) {
+            int32_t written = 0;
+            KeepErrorApart(frameError, [&] { BlockWriteLong(out, block, read, written); });
+            writing = written == read;
+        }
+        done += read;
+    }
+    CloseFileChecked(in);
+    if (out.IsOpen()) KeepErrorApart(frameError, [&out] { CloseFileChecked(out); });
+    if (!whole) {
+        // As a file that could not be loaded: no records for the job.
+        CreateEmptyFile(kLaserFrameFile);
+        return;
+    }
+    if (!inside) WarnOutsideWorkArea();
+    if (frameError != 0) CalcErrorCode = frameError;
 }
 
 // ---- Records -------------------------------------------------------------------------------
@@ -111,15 +208,87 @@ int32_t SetNumber(float value) {
     return static_cast<int32_t>(std::nearbyint(value));
 }
 
-void HandleLaserRecord(const TVectorRecord& rec) {
+// The move line of the two rounded step counts. A file takes it straight into the channel's
+// buffer, flushed first when the line would not fit behind the fill count (as WriteLaserLine
+// does); the port gets it through WriteLaserLine.
+void WriteLaserPosition(float x, float y) {
+    TLaserChannel& c = LaserRun.Channel;
+    const char separator = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
+    if (c.FileMode && c.Fill <= kHpglBufferSize - kLongestMoveLine) {
+        char* const start = LaserBufferOf(c) + c.Fill;
+        const auto length = static_cast<int32_t>(PutMoveLine(start, x, y, separator) - start);
+        if (c.Fill < kHpglBufferSize - length) {
+            c.Fill += length;
+            return;
+        }
+        // The buffer before the line goes out first; the line then starts the buffer.
+        MakeRoomInLaserBuffer(c);
+        std::memmove(LaserBufferOf(c), start, static_cast<size_t>(length));
+        c.Fill = length;
+        return;
+    }
+    char text[kLongestMoveLine];
+    const auto length = static_cast<size_t>(PutMoveLine(text, x, y, separator) - text);
+    WriteLaserLine(c, std::string_view(text, length - 2));
+}
+
+// The pen line before a move (op 10 or 12 after a lifted pen "PD", op 11 or 27 after a cut
+// "PU") and the op the move is kept with (27 as 11); 0 when the move is skipped (op as the
+// last one and within one step of it both ways) or op is no move (LastMove is then op at
+// 0, 0).
+uint8_t StartLaserMove(TLaserRunState& r, uint8_t op, float x, float y) {
+    const float step = Step();
+    if (op == r.LastMove.Op && std::fabs(x - r.LastMove.X) <= step && std::fabs(y - r.LastMove.Y) <= step) return 0;
+    const uint8_t last = r.LastMove.Op;
+    if (op == 10 || op == 12) {
+        if (last == 0 || last == 11 || last == 27) Line("PD");
+        return op;
+    }
+    if (op == 11 || op == 27) {
+        if (last == 10 || last == 12) Line("PU");
+        return 11;
+    }
+    r.LastMove = TVectorRecord{op, 0, 0, 0};
+    return 0;
+}
+
+// WriteLaserMove of record i of a block with its line made ahead.
+void WritePreparedMove(const TVectorRecord& rec, const TPreparedMoves& moves, int32_t i) {
+    TLaserRunState& r = LaserRun;
+    if (!Known(r.Type)) return;
+    const uint8_t kept = StartLaserMove(r, rec.Op, rec.X, rec.Y);
+    if (kept == 0) return;
+    const float ix = moves.X[i], iy = moves.Y[i];
+    const int32_t length = moves.Length[i];
+    TLaserChannel& c = r.Channel;
+    if (length == 0) {
+        WriteLaserPosition(ix, iy);
+    } else if (c.FileMode) {
+        if (c.Fill >= kHpglBufferSize - length) MakeRoomInLaserBuffer(c);
+        char* const at = LaserBufferOf(c) + c.Fill;
+        // The whole slot when it fits: a copy of fixed length.
+        if (c.Fill <= kHpglBufferSize - kSmallMoveLine) {
+            std::memcpy(at, moves.Text[i], kSmallMoveLine);
+        } else {
+            std::memcpy(at, moves.Text[i], static_cast<size_t>(length));
+        }
+        c.Fill += length;
+    } else {
+        WriteLaserLine(c, std::string_view(moves.Text[i], static_cast<size_t>(length - 2)));
+    }
+    const float step = Step();
+    r.LastMove = TVectorRecord{kept, ix * step, iy * step, 0};
+}
+
+void HandleLaserRecord(const TVectorRecord& rec, const TPreparedMoves& moves, int32_t i) {
     TLaserRunState& r = LaserRun;
     switch (rec.Op) {
         case 10:
+        case 11:
         case 12:
-            if (r.ArcMarker.Op == 19) WriteLaserArc();
-            WriteLaserMove(rec.Op, rec.X, rec.Y);
+            if (rec.Op != 11 && r.ArcMarker.Op == 19) WriteLaserArc();
+            WritePreparedMove(rec, moves, i);
             return;
-        case 11: WriteLaserMove(11, rec.X, rec.Y); return;
         case 19: r.ArcMarker = rec; return;
         case 128: SelectLaserParameterSet(SetNumber(rec.X) + 1); return;
         case 157: SelectLaserParameterSet(SetNumber(rec.Z)); return;
@@ -132,33 +301,75 @@ void HandleLaserRecord(const TVectorRecord& rec) {
     }
 }
 
-// The records of the job: those in array when it holds them, else the file's.
-void WriteLaserRecords(const std::string& input, TVectorArray& array) {
-    if (array.Records == nullptr) LoadVectorArray(input, array);
-    if (array.Records == nullptr) return;
-    StartProgress(array.Count);
-    for (int32_t i = 0; i < array.Count; ++i) {
-        HandleLaserRecord(array.Records[i]);
-        if ((i & 0x3FF) == 0) StepProgressBar(i);
-        // The keyboard is asked every 256 records (it is looked at every 10 ms at most
-        // anyway), the link after every record.
-        if (((i & 0xFF) == 0 && EscapePressed()) || SerialStatus > 0) {
-            CalcErrorCode = 1;
-            break;
-        }
+// The records of the job from the file input, read block by block; the move lines of a
+// block are made (TMovePreparer) while the block before is written.
+void WriteLaserRecords(const std::string& input) {
+    TFileVar f;
+    AssignFileChecked(f, input);
+    ResetFileChecked(f, sizeof(TVectorRecord), 0);
+    if (!f.IsOpen()) return;
+    const int32_t count = FileSizeChecked(f);
+    if (count <= 0) {
+        CloseFileChecked(f);
+        return;
     }
-    StepProgressBar(array.Count);
-}
-
-// "PA" x sep y with the two values rounded, built without allocating: this is the line
-// of nearly every record.
-void WriteLaserPosition(float x, float y) {
-    // Two 64-bit numbers need at most 40 characters.
-    char text[64] = "PA";
-    char* at = std::to_chars(text + 2, text + 30, RoundHpglValue(x)).ptr;
-    at[0] = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
-    at = std::to_chars(at + 1, text + 60, RoundHpglValue(y)).ptr;
-    WriteLaserLine(LaserRun.Channel, std::string_view(text, static_cast<size_t>(at - text)));
+    StartProgress(count);
+    const auto records = std::make_unique_for_overwrite<TVectorRecord[]>(2 * kBlockRecords);
+    const auto moves = std::make_unique_for_overwrite<TPreparedMoves[]>(2);
+    int32_t got[2] = {0, 0};
+    int32_t asked = 0;
+    bool whole = true;
+    // Reads the next block into slot; false when nothing came.
+    auto readBlock = [&](int slot) {
+        const int32_t wanted = std::min<int32_t>(kBlockRecords, count - asked);
+        BlockReadLong(f, records.get() + slot * kBlockRecords, wanted, got[slot]);
+        asked += wanted;
+        whole = got[slot] == wanted;
+        return got[slot] > 0;
+    };
+    // Two threads make the lines of a block, one half each: together they keep pace with the
+    // writing. With fewer than three processors (or one block) the lines are made in turn.
+    const float step = Step();
+    const auto separator = static_cast<char>(LaserRun.Settings.CoordinateSeparator);
+    const bool threaded = count > kBlockRecords && std::thread::hardware_concurrency() > 2;
+    TMovePreparer first(step, separator, threaded), second(step, separator, threaded);
+    auto start = [&](int s) {
+        const TVectorRecord* block = records.get() + s * kBlockRecords;
+        first.Start(block, 0, got[s] / 2, moves[s]);
+        second.Start(block, got[s] / 2, got[s], moves[s]);
+    };
+    auto wait = [&] {
+        first.Wait();
+        second.Wait();
+    };
+    int slot = 0;
+    bool have = readBlock(slot);
+    if (have) start(slot);
+    int32_t i = 0;
+    while (have) {
+        const bool more = whole && asked < count && readBlock(1 - slot);
+        wait();
+        if (more) start(1 - slot);
+        const TVectorRecord* block = records.get() + slot * kBlockRecords;
+        bool stopped = false;
+        for (int32_t j = 0; j < got[slot]; ++j, ++i) {
+            HandleLaserRecord(block[j], moves[slot], j);
+            if ((i & 0x3FF) == 0) StepProgressBar(i);
+            // The keyboard is asked every 256 records (it is looked at every 10 ms at most
+            // anyway), the link after every record.
+            if (((i & 0xFF) == 0 && EscapePressed()) || SerialStatus > 0) {
+                CalcErrorCode = 1;
+                stopped = true;
+                break;
+            }
+        }
+        if (stopped) break;
+        have = more;
+        slot = 1 - slot;
+    }
+    wait();
+    CloseFileChecked(f);
+    StepProgressBar(count);
 }
 
 }  // namespace
@@ -240,22 +451,13 @@ void SelectLaserParameterSet(int32_t n) {
 void WriteLaserMove(uint8_t op, float x, float y) {
     TLaserRunState& r = LaserRun;
     if (!Known(r.Type)) return;
+    const uint8_t kept = StartLaserMove(r, op, x, y);
+    if (kept == 0) return;
     const float step = Step();
-    if (op == r.LastMove.Op && std::fabs(x - r.LastMove.X) <= step && std::fabs(y - r.LastMove.Y) <= step) return;
-    const uint8_t last = r.LastMove.Op;
-    if (op == 10 || op == 12) {
-        if (last == 0 || last == 11 || last == 27) Line("PD");
-    } else if (op == 11 || op == 27) {
-        if (last == 10 || last == 12) Line("PU");
-        op = 11;
-    } else {
-        r.LastMove = TVectorRecord{op, 0, 0, 0};
-        return;
-    }
-    const double ix = std::nearbyint(static_cast<double>(x / step));
-    const double iy = std::nearbyint(static_cast<double>(y / step));
-    WriteLaserPosition(x / step, y / step);
-    r.LastMove = TVectorRecord{op, static_cast<float>(ix) * step, static_cast<float>(iy) * step, 0};
+    const float ix = RoundToSteps(x / step);
+    const float iy = RoundToSteps(y / step);
+    WriteLaserPosition(ix, iy);
+    r.LastMove = TVectorRecord{kept, ix * step, iy * step, 0};
 }
 
 void WriteLaserArc() {
@@ -315,33 +517,31 @@ void WriteLaserJob(const std::string& inputName, const std::string& outputName, 
     r.Settings = s;
     // Step 2: the laser's frame and the arcs.
     std::string input = inputName;
-    TVectorArray frame{};
+    // One block of records, read and written over by the frame and the records in turn.
+    const auto block = std::make_unique_for_overwrite<TVectorRecord[]>(kBlockRecords);
     if (Known(type)) {
-        TransformToLaserFrame(input, type, frame);
+        TransformToLaserFrame(input, type, block.get());
         if (CalcErrorCode == 0) FitArcsForHpgl(input);
-        // Fitted arcs are a new file; without them the moved records are the job.
-        if (input != kLaserFrameFile) FreeVectorArray(frame);
     }
     // Step 3: a point outside the work area (or a file error) ends the job.
-    if (CalcErrorCode != 0) {
-        FreeVectorArray(frame);
-        return;
-    }
+    if (CalcErrorCode != 0) return;
     // Steps 4 to 6.
     r.CurrentSet = -1;
     r.ToolName.clear();
     r.Channel.FileMode = s.OutputDestination == 'J';
+    GatherLaserWrites(r.Channel);
     r.Channel.OutputName = outputName;
     r.ArcMarker.Op = 0;
     r.LastMove = TVectorRecord{0, 0, 0, 0};
     if (ChooseLaserOutputFile(r.Channel)) {
         OpenLaserDestination(r.Channel);
         WriteLaserStartBlock();
-        if (CalcErrorCode == 0) WriteLaserRecords(input, frame);
+        if (CalcErrorCode == 0) WriteLaserRecords(input);
+        // The bytes flushed so far reach the file before the end block looks for an error.
+        WriteGatheredLaserBytes(r.Channel);
         WriteLaserEndBlock();
         CloseLaserDestination(r.Channel);
     }
-    FreeVectorArray(frame);
 }
 
 // ---- Commands ------------------------------------------------------------------------------

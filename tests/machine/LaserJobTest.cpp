@@ -3,8 +3,11 @@
 // in millimetres and the laser menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -17,9 +20,11 @@
 #include "core/ParamStore.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "machine/HpglChannel.h"
 #include "machine/LaserJob.h"
 #include "machine/SerialLink.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
@@ -302,6 +307,226 @@ TEST_F(LaserJobTest, AJobToThePortAndAPeerThatGoesAway) {
     EXPECT_EQ(leaving.Received().find("EC"), std::string::npos) << "no end block";
     ASSERT_FALSE(script::BoxesShown().empty());
     EXPECT_NE(script::BoxesShown().back().text.find(GetMessageText(kMsgHpglLinkError, -39)), std::string::npos);
+}
+
+// ---- Move lines ---------------------------------------------------------------------------------
+
+TEST_F(LaserJobTest, MoveLinesRoundHalvesToEvenAndHoldHugeAndNonFiniteValues) {
+    // A step of 0.5 divides exactly, so the halves are real ties. The position kept is the
+    // rounded one (NaN and the infinities kept as they are, written as 0).
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float x, y;
+        const char* line;
+        float keptX, keptY;
+    } cases[] = {
+        {1.25f, 1.75f, "PA2,4", 1.0f, 2.0f},
+        {-1.25f, -1.75f, "PA-2,-4", -1.0f, -2.0f},
+        {0.2f, -0.2f, "PA0,0", 0.0f, -0.0f},
+        {2097151.75f, -2097151.75f, "PA4194304,-4194304", 2097152.0f, -2097152.0f},
+        {49999996.0f, -50000000.0f, "PA99999992,-100000000", 49999996.0f, -50000000.0f},
+        {1099511627776.0f, 1e30f, "PA2199023255552,9000000000000000", 1099511627776.0f, 1e30f},
+        {-1e30f, 0.75f, "PA-9000000000000000,2", -1e30f, 1.0f},
+        {kNaN, kInf, "PA0,0", kNaN, kInf},
+        {-kInf, 3.0f, "PA0,6", -kInf, 3.0f},
+    };
+    for (const Case& c : cases) {
+        ResetLaserJob();
+        LaserRun.Type = 1;
+        LaserRun.Settings.PlotterStep = 0.5f;
+        LaserRun.Settings.CoordinateSeparator = ',';
+        LaserRun.Channel.FileMode = true;
+        LaserRun.LastMove.Op = 12;  // a cut before: no pen line, no skipping
+        WriteLaserMove(10, c.x, c.y);
+        EXPECT_EQ(Lines(std::string(LaserRun.Channel.Buffer, LaserRun.Channel.Fill)), std::string(c.line) + "\n")
+            << c.x << " " << c.y;
+        const auto same = [](float a, float b) {
+            return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, sizeof a) == 0;
+        };
+        EXPECT_TRUE(same(LaserRun.LastMove.X, c.keptX)) << c.x << " kept " << LaserRun.LastMove.X;
+        EXPECT_TRUE(same(LaserRun.LastMove.Y, c.keptY)) << c.y << " kept " << LaserRun.LastMove.Y;
+    }
+}
+
+TEST_F(LaserJobTest, AGatheringChannelWritesTheSameBytesInBlocks) {
+    // Lines of every length up to the longest, raw texts between, a flush in the middle: the
+    // gathering channel's file equals the plain one's, written in about a thirteenth of the
+    // write calls.
+    auto writeAll = [this](const std::string& name, bool gathered) {
+        TLaserChannel channel;
+        channel.OutputName = Path(name);
+        if (gathered) GatherLaserWrites(channel);
+        OpenLaserDestination(channel);
+        for (int i = 0; i < 6000; ++i) {
+            const std::string text(static_cast<size_t>(i * 37 % 260), static_cast<char>('a' + i % 26));
+            if (i % 7 == 0) {
+                WriteLaserRaw(channel, text);
+            } else {
+                WriteLaserLine(channel, text);
+            }
+            if (i == 3001) FlushLaserBuffer(channel);
+        }
+        CloseLaserDestination(channel);
+        size_t writes = 0;
+        for (const platform::FileOpRecord& op : platform::RecordedFileOps())
+            if (op.op == platform::FileOp::Write && op.path == Path(name)) ++writes;
+        return writes;
+    };
+    platform::RecordFileOps(true);
+    const size_t plain = writeAll("PLAIN.TXT", false);
+    const size_t gathered = writeAll("GATHERED.TXT", true);
+    platform::ClearFaults();
+    EXPECT_EQ(test::ReadFileBytes(Path("GATHERED.TXT")), test::ReadFileBytes(Path("PLAIN.TXT")));
+    EXPECT_GT(test::ReadFileBytes(Path("PLAIN.TXT")).size(), 700000u);
+    EXPECT_LT(gathered * 10, plain) << gathered << " writes against " << plain;
+    EXPECT_EQ(CalcErrorCode, 0);
+}
+
+// ---- Long jobs ----------------------------------------------------------------------------------
+
+// A job of many blocks: a walk of cuts and lifts with repeated points, arcs, set changes and
+// (with the work area widened) points far out. Deterministic.
+std::vector<TVectorRecord> LongJob(int count, bool farOut) {
+    std::vector<TVectorRecord> job;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    float x = 50, y = 50;
+    while (static_cast<int>(job.size()) < count) {
+        const uint32_t k = next(100);
+        if (k < 60) {
+            x = std::clamp(x + static_cast<float>(next(2001)) * 0.001f - 1.0f, 0.0f, 200.0f);
+            y = std::clamp(y + static_cast<float>(next(2001)) * 0.001f - 1.0f, 0.0f, 100.0f);
+            job.push_back(Rec(static_cast<uint8_t>(k < 50 ? 10 : 12), x, y));
+        } else if (k < 70) {
+            job.push_back(Rec(10, x, y));  // the same point again
+        } else if (k < 78) {
+            x = static_cast<float>(next(20000)) * 0.01f;
+            y = static_cast<float>(next(10000)) * 0.01f;
+            job.push_back(Rec(static_cast<uint8_t>(k < 75 ? 11 : 27), x, y));
+        } else if (k < 83) {
+            job.push_back(Rec(19, x + 1, y, static_cast<float>(next(628)) * 0.01f - 3.14f));
+        } else if (k < 86) {
+            job.push_back(Rec(128, static_cast<float>(next(20)), 0));
+        } else if (k < 88) {
+            job.push_back(Rec(157, 0, 0, static_cast<float>(next(20))));
+        } else if (k < 92 && farOut) {
+            job.push_back(Rec(static_cast<uint8_t>(k < 90 ? 10 : 11), 1e20f * static_cast<float>(next(100)), -3e9f));
+        } else {
+            job.push_back(Rec(9, 0, 0));
+        }
+    }
+    return job;
+}
+
+// The bytes of a type-1 job of records already in the laser's frame, written through the
+// single moves, arcs and set changes.
+std::string JobOneByOne(const std::vector<TVectorRecord>& frame, const std::string& name) {
+    ResetLaserJob();
+    LaserRun.Type = 1;
+    LaserRun.Settings = ReadOutputSettings();
+    LaserRun.Channel.OutputName = name;
+    OpenLaserDestination(LaserRun.Channel);
+    WriteLaserStartBlock();
+    for (const TVectorRecord& r : frame) {
+        switch (r.Op) {
+            case 10:
+            case 12:
+                if (LaserRun.ArcMarker.Op == 19) WriteLaserArc();
+                WriteLaserMove(r.Op, r.X, r.Y);
+                break;
+            case 11: WriteLaserMove(11, r.X, r.Y); break;
+            case 19: LaserRun.ArcMarker = r; break;
+            case 128: SelectLaserParameterSet(static_cast<int32_t>(std::nearbyint(r.X)) + 1); break;
+            case 157: SelectLaserParameterSet(static_cast<int32_t>(std::nearbyint(r.Z))); break;
+            default: break;
+        }
+    }
+    WriteLaserEndBlock();
+    CloseLaserDestination(LaserRun.Channel);
+    return test::ReadFileText(name);
+}
+
+// The records in the laser's frame of this fixture's plate (Y from its top at 100).
+std::vector<TVectorRecord> InFrame(std::vector<TVectorRecord> records) {
+    for (TVectorRecord& r : records) {
+        if (r.Op != 10 && r.Op != 11 && r.Op != 12 && r.Op != 27 && r.Op != 19) continue;
+        r.Y = 100.0f - r.Y;
+        if (r.Op == 19) r.Z = -r.Z;
+    }
+    return records;
+}
+
+TEST_F(LaserJobTest, ALongJobWritesTheBytesOfItsMovesWrittenOneByOne) {
+    // Several blocks of records: the lines made ahead, the halves, the block ends and the
+    // gathered writes all give the bytes of the single moves. The frame file holds the moved
+    // records.
+    platform::WriteUserSetting("Laser/Type1/WorkWidth", "1e30");
+    platform::WriteUserSetting("Laser/Type1/WorkHeight", "1e30");
+    for (int count : {23457, 10000}) {
+        const std::vector<TVectorRecord> job = LongJob(count, count > 10000);
+        const std::string written = JobToFile(job, 1);
+        EXPECT_EQ(CalcErrorCode, 0);
+        const std::vector<TVectorRecord> frame = InFrame(job);
+        const std::vector<TVectorRecord> stored = test::ReadRecordFile(Path(kLaserFrameFile));
+        ASSERT_EQ(stored.size(), frame.size());
+        EXPECT_EQ(std::memcmp(stored.data(), frame.data(), frame.size() * sizeof(TVectorRecord)), 0);
+        const std::string expected = Lines(JobOneByOne(frame, Path("ONE.TXT")));
+        EXPECT_GT(expected.size(), 100000u);
+        EXPECT_EQ(written, expected) << count;
+    }
+}
+
+TEST_F(LaserJobTest, AnInputThatIsTheFrameFileItselfIsMovedWhole) {
+    const std::vector<TVectorRecord> job = LongJob(12000, false);
+    const std::string fromCopy = JobToFile(job, 1);
+    test::WriteRecordFile(Path(kLaserFrameFile), job);
+    WriteLaserJob(kLaserFrameFile, Path("OUT.TXT"), 1);
+    EXPECT_EQ(CalcErrorCode, 0);
+    EXPECT_EQ(Lines(test::ReadFileText(Path("OUT.TXT"))), fromCopy);
+    const std::vector<TVectorRecord> frame = InFrame(job);
+    const std::vector<TVectorRecord> stored = test::ReadRecordFile(Path(kLaserFrameFile));
+    ASSERT_EQ(stored.size(), frame.size());
+    EXPECT_EQ(std::memcmp(stored.data(), frame.data(), frame.size() * sizeof(TVectorRecord)), 0);
+}
+
+TEST_F(LaserJobTest, AfterAPointOutsideTheFrameFileKeepsTheRestAsItWas) {
+    // The point outside lies in the third block; it is moved, the records after it are not.
+    std::vector<TVectorRecord> job = LongJob(16000, false);
+    job[12345] = Rec(10, 700, 50);
+    script::PushBoxAnswer(platform::IDOK);
+    test::WriteRecordFile(Path("JOB.TMP"), job);
+    std::remove(Path("OUT.TXT").c_str());
+    WriteLaserJob("JOB.TMP", Path("OUT.TXT"), 1);
+    EXPECT_EQ(CalcErrorCode, 1);
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.TXT")));
+    std::vector<TVectorRecord> expected = InFrame(job);
+    std::copy(job.begin() + 12346, job.end(), expected.begin() + 12346);
+    const std::vector<TVectorRecord> stored = test::ReadRecordFile(Path(kLaserFrameFile));
+    ASSERT_EQ(stored.size(), expected.size());
+    EXPECT_EQ(std::memcmp(stored.data(), expected.data(), expected.size() * sizeof(TVectorRecord)), 0);
+}
+
+TEST_F(LaserJobTest, EscapeInALongJobStopsWithoutTheEndBlock) {
+    // The key waits before the first record; the lines of the next block are being made.
+    script::SetDeliverOnWait(false);
+    script::TypeChar(27);
+    script::PushBoxAnswer(platform::IDYES);
+    const std::string text = JobToFile(LongJob(30000, false), 1);
+    EXPECT_EQ(CalcErrorCode, 1);
+    EXPECT_EQ(text.find("EC"), std::string::npos);
+    EXPECT_EQ(text.substr(0, 6), "IN\nAP\n");
+}
+
+TEST_F(LaserJobTest, AFailedWriteInALongJobSetsError102AndSkipsTheEndBlock) {
+    platform::InjectFault(platform::FileOp::Write, 1, 112, "OUT.TXT");
+    const std::string text = JobToFile(LongJob(30000, false), 1);
+    platform::ClearFaults();
+    EXPECT_EQ(CalcErrorCode, 102);
+    EXPECT_EQ(text.find("EC"), std::string::npos);
 }
 
 // ---- The command and its menu -----------------------------------------------------------------
