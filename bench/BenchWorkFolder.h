@@ -17,13 +17,20 @@ namespace zevo {
 
 struct WorkFolderGuard {
     std::string folder;
+    std::filesystem::path previous;
     WorkFolderGuard() {
         char tmpl[] = "/tmp/zevo-bench-XXXXXX";
         folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : std::string();
         SetProgramAndWorkFolder(folder.empty() ? "/tmp/" : folder);
+        // The program works in its work folder: the work files named without a folder
+        // ("VekAR3.TMP" and the like) are written there.
+        std::error_code ignored;
+        previous = std::filesystem::current_path(ignored);
+        if (!folder.empty()) std::filesystem::current_path(folder, ignored);
     }
     ~WorkFolderGuard() {
         std::error_code ignored;
+        if (!previous.empty()) std::filesystem::current_path(previous, ignored);
         if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
     WorkFolderGuard(const WorkFolderGuard&) = delete;
