@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "machine/HandOver.h"
+
 namespace zevo {
 
 namespace {
@@ -177,29 +179,6 @@ void PrepareMoves(const TVectorRecord* records, int32_t first, int32_t last, flo
     }
 }
 
-// Raises the count and wakes a sleeping waiter.
-void Raise(std::atomic<uint32_t>& count) {
-    count.fetch_add(1, std::memory_order_release);
-    count.notify_one();
-}
-
-// Waits until count is no longer seen: some 100 microseconds of looking, then asleep.
-uint32_t WaitPast(const std::atomic<uint32_t>& count, uint32_t seen) {
-    constexpr int kLooks = 2000;
-    for (int i = 0; i < kLooks; ++i) {
-        const uint32_t now = count.load(std::memory_order_acquire);
-        if (now != seen) return now;
-#if defined(__SSE2__)
-        _mm_pause();
-#endif
-    }
-    for (;;) {
-        count.wait(seen, std::memory_order_acquire);
-        const uint32_t now = count.load(std::memory_order_acquire);
-        if (now != seen) return now;
-    }
-}
-
 }  // namespace
 
 char* PutMoveLine(char* at, float x, float y, char separator) {
@@ -227,7 +206,7 @@ TMovePreparer::~TMovePreparer() {
     if (!thread_.joinable()) return;
     Wait();
     quit_ = true;
-    Raise(work_);
+    RaiseHandOver(work_);
     thread_.join();
 }
 
@@ -237,14 +216,14 @@ void TMovePreparer::Start(const TVectorRecord* records, int32_t first, int32_t l
     last_ = last;
     out_ = &out;
     pending_ = true;
-    if (thread_.joinable()) Raise(work_);
+    if (thread_.joinable()) RaiseHandOver(work_);
 }
 
 void TMovePreparer::Wait() {
     if (!pending_) return;
     pending_ = false;
     if (thread_.joinable()) {
-        doneSeen_ = WaitPast(done_, doneSeen_);
+        doneSeen_ = WaitPastHandOver(done_, doneSeen_);
     } else {
         PrepareMoves(records_, first_, last_, step_, separator_, *out_);
     }
@@ -253,10 +232,10 @@ void TMovePreparer::Wait() {
 void TMovePreparer::Run() {
     uint32_t seen = 0;
     for (;;) {
-        seen = WaitPast(work_, seen);
+        seen = WaitPastHandOver(work_, seen);
         if (quit_) return;
         PrepareMoves(records_, first_, last_, step_, separator_, *out_);
-        Raise(done_);
+        RaiseHandOver(done_);
     }
 }
 

@@ -1,12 +1,9 @@
 #include "machine/MachineJobIndex.h"
 
 #include <algorithm>
-#include <cmath>
-#include <condition_variable>
-#include <cstring>
 #include <atomic>
-#include <chrono>
-#include <deque>
+#include <cmath>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,6 +18,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "machine/HandOver.h"
 #include "tooltable/ToolLibrary.h"
 #include "tooltable/ToolTableDialog.h"
 #include "ui/Markers.h"
@@ -325,9 +323,7 @@ private:
 // Threads that scan chunks while the caller reads the next ones, and a ring of chunks whose
 // memory is kept from one index to the next (new memory and new threads cost more than the
 // scan of a chunk). Chunks are numbered on from one index to the next; a thread takes the
-// number of the chunk it scans next and scans it when the caller has read it. A thread
-// without a chunk, and the caller waiting for one, spin a while before they sleep: a chunk
-// comes every few microseconds, and waking a sleeping thread costs more.
+// number of the chunk it scans next and scans it when the caller has read it.
 class TIndexWorkers {
 public:
     explicit TIndexWorkers(int count) : ring_(static_cast<size_t>(2 * count + 1)) {
@@ -335,10 +331,7 @@ public:
     }
     ~TIndexWorkers() {
         stopping_ = true;
-        {
-            std::lock_guard lock(mutex_);
-            wake_.notify_all();
-        }
+        RaiseHandOver(submitted_);
         for (std::thread& t : threads_) t.join();
     }
     TIndexWorkers(const TIndexWorkers&) = delete;
@@ -347,66 +340,41 @@ public:
     // Held by the index being built: one at a time uses the ring.
     std::mutex& InUse() { return inUse_; }
     // The number the next chunk read gets.
-    uint64_t NextNumber() const { return submitted_; }
-    TIndexChunk& Slot(uint64_t number) { return ring_[number % ring_.size()]; }
-    size_t Slots() const { return ring_.size(); }
+    uint32_t NextNumber() const { return submitted_; }
+    TIndexChunk& Slot(uint32_t number) { return ring_[number % ring_.size()]; }
+    uint32_t Slots() const { return static_cast<uint32_t>(ring_.size()); }
 
     // Hands the chunk read into Slot(number) to the threads; numbers come in order.
-    void Submit(uint64_t number) {
+    void Submit(uint32_t number) {
         Slot(number).Done = false;
-        submitted_ = number + 1;
-        if (sleepers_ > 0) {
-            std::lock_guard lock(mutex_);
-            wake_.notify_all();
-        }
+        RaiseHandOver(submitted_);
     }
-    void Wait(uint64_t number) {
+    void Wait(uint32_t number) {
         const TIndexChunk& chunk = Slot(number);
-        if (SpinUntil([&chunk] { return chunk.Done.load(); })) return;
-        std::unique_lock lock(mutex_);
-        ++callerWaiting_;
-        done_.wait(lock, [&chunk] { return chunk.Done.load(); });
-        --callerWaiting_;
+        uint32_t seen = done_;
+        while (!chunk.Done) seen = WaitPastHandOver(done_, seen);
     }
 
 private:
-    static constexpr auto kSpin = std::chrono::microseconds(200);
-
-    // True when ready() came true within kSpin.
-    template <typename Ready>
-    static bool SpinUntil(Ready ready) {
-        const auto until = std::chrono::steady_clock::now() + kSpin;
-        for (int i = 1;; ++i) {
-            if (ready()) return true;
-            if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
-        }
-    }
-
     void Run() {
         for (;;) {
-            const uint64_t number = tickets_++;
-            auto ready = [this, number] { return submitted_ > number || stopping_; };
-            if (!SpinUntil(ready)) {
-                std::unique_lock lock(mutex_);
-                ++sleepers_;
-                wake_.wait(lock, ready);
-                --sleepers_;
-            }
-            if (submitted_ <= number) return;
+            const uint32_t number = tickets_++;
+            uint32_t seen = submitted_;
+            while (!stopping_ && seen - number - 1 >= kAhead) seen = WaitPastHandOver(submitted_, seen);
+            if (stopping_) return;
             TIndexChunk& chunk = Slot(number);
             ScanIndexChunk(chunk);
             chunk.Done = true;
-            if (callerWaiting_ > 0) {
-                std::lock_guard lock(mutex_);
-                done_.notify_all();
-            }
+            RaiseHandOver(done_);
         }
     }
 
-    std::mutex mutex_, inUse_;
-    std::condition_variable wake_, done_;
-    std::atomic<uint64_t> submitted_{0}, tickets_{0};
-    std::atomic<int> sleepers_{0}, callerWaiting_{0};
+    // Chunk number n is handed over once the count of chunks handed over has passed it (the
+    // counts go round at 2^32; a thread's number lies at most the ring's size ahead).
+    static constexpr uint32_t kAhead = 1u << 31;
+
+    std::mutex inUse_;
+    std::atomic<uint32_t> submitted_{0}, tickets_{0}, done_{0};
     std::atomic<bool> stopping_{false};
     std::vector<TIndexChunk> ring_;
     std::vector<std::thread> threads_;
@@ -435,10 +403,10 @@ void IndexInChunks(const std::string& fileName, TMachineJobIndex& index, int32_t
     if (f.IsOpen()) {
         if (index.RecordCount <= chunkRecords) workers = nullptr;
         TIndexChunk single;
-        const uint64_t first = workers ? workers->NextNumber() : 0;
-        const uint64_t slots = workers ? workers->Slots() : 1;
-        auto slot = [&](uint64_t number) -> TIndexChunk& { return workers ? workers->Slot(number) : single; };
-        uint64_t next = first, taken = first;
+        const uint32_t first = workers ? workers->NextNumber() : 0;
+        const uint32_t slots = workers ? workers->Slots() : 1;
+        auto slot = [&](uint32_t number) -> TIndexChunk& { return workers ? workers->Slot(number) : single; };
+        uint32_t next = first, taken = first;
         int32_t number = 0;
         auto take = [&] {
             if (workers) workers->Wait(taken);
