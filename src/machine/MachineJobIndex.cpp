@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -326,7 +327,9 @@ private:
 // number of the chunk it scans next and scans it when the caller has read it.
 class TIndexWorkers {
 public:
-    explicit TIndexWorkers(int count) : ring_(static_cast<size_t>(2 * count + 1)) {
+    // The ring holds a chunk for each thread and two more, in a power of two (so that the
+    // numbers, which go round at 2^32, keep their slots).
+    explicit TIndexWorkers(int count) : ring_(std::bit_ceil(static_cast<size_t>(count) + 2)) {
         for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Run(); });
     }
     ~TIndexWorkers() {
