@@ -27,12 +27,6 @@ namespace {
 constexpr int16_t kMsgLimitExceeded = 27;
 constexpr int16_t kMsgAxisPosition = 250;
 constexpr int16_t kMsgHeight = 251;
-constexpr float kPositionLimit = 9999.0f;
-constexpr float kOutsideRadius = -9999.999f;
-constexpr float kHeightMargin = 0.01f;
-constexpr uint16_t kGuideColour = 12;
-constexpr uint16_t kAxisPattern = 0xF18F;
-constexpr uint16_t kRimPattern = 0x7777;
 constexpr int kSectionPoints = 512;
 
 }  // namespace
@@ -70,7 +64,7 @@ float ConeDepth(const TConeSurface& s, float x, float y) {
     const float h = s.H1 + s.DH * t;
     const float u2 = u * u, r2 = r * r;
     if (s.H1 > 0.0f) {
-        const float root = u2 >= r2 ? kOutsideRadius : std::sqrt(r2 - u2);
+        const float root = u2 >= r2 ? kOutsideBody : std::sqrt(r2 - u2);
         const float c = r - h;
         return root > c ? root - c : 0.0f;
     }
@@ -135,10 +129,10 @@ void DrawConeGuideLines(const TProjectionRecord& record) {
         else
             WorldLine(v1, plate.Y1, v2, plate.Y2);
     };
-    SetDrawMode(platform::R2_XORPEN, kGuideColour);
-    SetLineStyle(4, kAxisPattern, 1);
+    SetDrawMode(platform::R2_XORPEN, kCurvedGuideColour);
+    SetLineStyle(4, kCurvedAxisPattern, 1);
     along(p, p);
-    SetLineStyle(4, kRimPattern, 1);
+    SetLineStyle(4, kCurvedChordPattern, 1);
     along(p - m1, p - m2);
     along(p + m1, p + m2);
     SetLineStyle(0, 0xFFFF, 1);
@@ -155,7 +149,7 @@ void DrawConeSection(const TProjectionRecord& record, const TPanelRect& p, bool 
     AppendSegmentArc(p, side, record.ConePosition, record.ConeRadius2, record.ConeHeight2, arc, arcCount,
                      kSectionPoints);
     SetPanelClip(p);
-    SetDrawColour(kGuideColour);
+    SetDrawColour(kCurvedGuideColour);
     for (int i = 1; i < arcCount; ++i)
         DrawLine(arc[i - 1].x - p.X1, arc[i - 1].y - p.YTop, arc[i].x - p.X1, arc[i].y - p.YTop);
     ClearPanelClip();
@@ -189,10 +183,10 @@ void EditConeHeight(TProjectionRecord& record, TConeKindState& state, bool end1)
     const float radius = end1 ? record.ConeRadius1 : record.ConeRadius2;
     const float height = end1 ? record.ConeHeight1 : record.ConeHeight2;
     float value = height;
-    if (!InputFloatStatusLine(GetMessageText(kMsgHeight, -60), value, 3, radius - kHeightMargin,
-                              kHeightMargin - radius))
+    if (!InputFloatStatusLine(GetMessageText(kMsgHeight, -60), value, 3, radius - kCurvedHeightMargin,
+                              kCurvedHeightMargin - radius))
         return;
-    value = std::clamp(value, kHeightMargin - radius, std::max(kHeightMargin - radius, radius - kHeightMargin));
+    value = std::clamp(value, kCurvedHeightMargin - radius, std::max(kCurvedHeightMargin - radius, radius - kCurvedHeightMargin));
     if (value == height) return;
     ChangeCone(record, state, [&] {
         float other = end1 ? record.ConeHeight2 : record.ConeHeight1;
@@ -256,10 +250,10 @@ void RunConeCommand(TProjectionRecord& record, uint16_t code, TConeKindState& st
         case 8751: ChangeCone(record, state, [&] { record.ConeAxisIsX ^= 1; }); break;
         case 8752: {
             float position = record.ConePosition;
-            if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kPositionLimit,
-                                      -kPositionLimit))
+            if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kCurvedPositionLimit,
+                                      -kCurvedPositionLimit))
                 break;
-            position = std::clamp(position, -kPositionLimit, kPositionLimit);
+            position = std::clamp(position, -kCurvedPositionLimit, kCurvedPositionLimit);
             if (position != record.ConePosition) ChangeCone(record, state, [&] { record.ConePosition = position; });
             break;
         }

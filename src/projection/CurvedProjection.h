@@ -32,6 +32,17 @@
 
 namespace zevo {
 
+// Values the curved kinds share: the limit of an axis position or other plate coordinate a
+// kind asks for, the value a chord or radius takes outside the body (no surface there), the
+// margin a height keeps from the body's limits, and the colour and dash patterns of the
+// guide lines (axis, chords and rims).
+inline constexpr float kCurvedPositionLimit = 9999.0f;
+inline constexpr float kOutsideBody = -9999.999f;
+inline constexpr float kCurvedHeightMargin = 0.01f;
+inline constexpr uint16_t kCurvedGuideColour = 12;
+inline constexpr uint16_t kCurvedAxisPattern = 0xF18F;
+inline constexpr uint16_t kCurvedChordPattern = 0x7777;
+
 // Function codes of the curved kinds in op-155 records.
 inline constexpr float kCylinderFunctionCode = 23.0f;
 inline constexpr float kPolyRadiusFunctionCode = 24.0f;

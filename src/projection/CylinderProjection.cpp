@@ -33,11 +33,6 @@ constexpr int16_t kMsgBallTooLarge = 27;
 constexpr int16_t kMsgAxisPosition = 250;
 constexpr int16_t kMsgRadiusTooSmall = 685;
 constexpr int16_t kMsgWrapNeedsDrawing = 2181;
-constexpr float kPositionLimit = 9999.0f;
-constexpr float kOutsideChord = -9999.999f;
-constexpr uint16_t kGuideColour = 12;
-constexpr uint16_t kAxisPattern = 0xF18F;
-constexpr uint16_t kChordPattern = 0x7777;
 constexpr uint32_t kWrapBlock = 5000;
 constexpr uint32_t kWrapBuffer = 500;
 constexpr float kWrapClosest = 0.005f;
@@ -50,16 +45,16 @@ void DrawCylinderGuideLines(const TProjectionRecord& record) {
     const float m = SegmentHalfChord(r, record.CylinderHeight);
     const float p = record.AxisPosition;
     const TWorldRect& plate = PlateRect;
-    SetDrawMode(platform::R2_XORPEN, kGuideColour);
+    SetDrawMode(platform::R2_XORPEN, kCurvedGuideColour);
     auto along = [&](float v) {
         if (record.AxisIsX == 1)
             WorldLine(plate.X1, v, plate.X2, v);
         else
             WorldLine(v, plate.Y1, v, plate.Y2);
     };
-    SetLineStyle(4, kAxisPattern, 1);
+    SetLineStyle(4, kCurvedAxisPattern, 1);
     along(p);
-    SetLineStyle(4, kChordPattern, 1);
+    SetLineStyle(4, kCurvedChordPattern, 1);
     along(p - m);
     along(p + m);
     SetLineStyle(0, 0xFFFF, 1);
@@ -124,7 +119,7 @@ float CylinderDepth(const TCylinderSurface& surface, float x, float y) {
     const float u = surface.AxisIsX ? y - surface.AxisPosition : x - surface.AxisPosition;
     const float u2 = u * u;
     if (surface.Height > 0.0f) {
-        const float s = u2 > surface.ReffSquared ? kOutsideChord : std::sqrt(surface.ReffSquared - u2);
+        const float s = u2 > surface.ReffSquared ? kOutsideBody : std::sqrt(surface.ReffSquared - u2);
         return s > surface.C ? s - surface.C : 0.0f;
     }
     const float d = u2 > surface.ReffSquared ? surface.Reff : surface.Reff - std::sqrt(surface.ReffSquared - u2);
@@ -161,7 +156,7 @@ void WrapSourcesOntoCylinder(TProjectionRecord& record) {
     const float step = std::min(+record.StepX, +record.StepY);
     const float position = record.AxisPosition;
     const bool axisX = record.AxisIsX == 1;
-    SetDrawMode(platform::R2_COPYPEN, kGuideColour);
+    SetDrawMode(platform::R2_COPYPEN, kCurvedGuideColour);
     std::vector<TVectorRecord> block(kWrapBlock);
     TRecordWriter writer(out, kWrapBuffer);
     TVectorRecord previous{};  // the previous op-10, 11 or 12 record, rewritten, unwrapped
@@ -316,10 +311,10 @@ void RunCylinderCommand(TProjectionRecord& record, uint16_t code, TCylinderKindS
         case 8722: {
             float position = record.AxisPosition;
             // A cancelled input keeps the position: the field leaves its text as it was at Esc.
-            if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kPositionLimit,
-                                      -kPositionLimit))
+            if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kCurvedPositionLimit,
+                                      -kCurvedPositionLimit))
                 break;
-            position = std::clamp(position, -kPositionLimit, kPositionLimit);
+            position = std::clamp(position, -kCurvedPositionLimit, kCurvedPositionLimit);
             if (position != record.AxisPosition) ChangeCylinder(record, state, [&] { record.AxisPosition = position; });
             break;
         }

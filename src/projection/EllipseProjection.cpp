@@ -29,11 +29,8 @@ constexpr int16_t kMsgLimitExceeded = 27;
 constexpr uint16_t kMsgPickCentre = 32;
 constexpr int16_t kMsgHeight = 251;
 constexpr int16_t kMsgRadius = 252;
-constexpr float kOutsideRadius = -9999.999f;
 constexpr float kSizeMargin = 0.01f;
 constexpr float kLargestRadius = 9999.999f;
-constexpr uint16_t kGuideColour = 12;
-constexpr uint16_t kAxisPattern = 0xF18F;
 constexpr float kMostRimStepsPerRadian = 28.0f;
 constexpr float kRimPixelsPerStep = 5.0f;
 constexpr uint8_t kKeyEnter = 13;
@@ -72,7 +69,7 @@ float EllipseDepth(const TEllipseSurface& s, float x, float y) {
     const float dy = y - s.CentreY;
     const float rho2 = dx * dx + dy * dy;
     if (s.Height > 0.0f) {
-        const float root = rho2 >= s.RadiusYSquared ? kOutsideRadius : std::sqrt(s.RadiusYSquared - rho2);
+        const float root = rho2 >= s.RadiusYSquared ? kOutsideBody : std::sqrt(s.RadiusYSquared - rho2);
         return root > s.C ? root - s.C : 0.0f;
     }
     const float d = rho2 >= s.RadiusYSquared ? s.RadiusY : s.RadiusY - std::sqrt(s.RadiusYSquared - rho2);
@@ -111,7 +108,7 @@ void DrawEllipseOutline(const TProjectionRecord& record) {
     const float cx = record.EllipseCentreX, cy = record.EllipseCentreY;
     const float m = SegmentHalfChord(rb, record.EllipseHeight);
     const float mx = m * ra / rb;  // m / k
-    SetDrawMode(platform::R2_XORPEN, kGuideColour);
+    SetDrawMode(platform::R2_XORPEN, kCurvedGuideColour);
     SetLineStyle(0, 0xFFFF, 1);
     // The rim: a closed polyline of round (2 pi f) points, f steps per radian.
     const float f = std::min(m * ViewScaleX / kRimPixelsPerStep, kMostRimStepsPerRadian);
@@ -124,7 +121,7 @@ void DrawEllipseOutline(const TProjectionRecord& record) {
     LineToWorld(cx + mx, cy);
     // The two lines through the centre across the plate.
     const TWorldRect& plate = PlateRect;
-    SetLineStyle(4, kAxisPattern, 1);
+    SetLineStyle(4, kCurvedAxisPattern, 1);
     MoveToWorld(plate.X1, cy);
     LineToWorld(plate.X2, cy);
     MoveToWorld(cx, plate.Y1);

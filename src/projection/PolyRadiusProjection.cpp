@@ -28,7 +28,6 @@ namespace zevo {
 namespace {
 
 constexpr int16_t kMsgAxisPosition = 250;
-constexpr float kPositionLimit = 9999.0f;
 constexpr float kLeastStep = 0.0001f;
 constexpr uint16_t kOutlineColour = 12;
 constexpr int kMostPanelPoints = 3000;
@@ -297,9 +296,9 @@ void ShowPolyRadiusCaptions(const TProjectionRecord& record) {
 
 void EditPolyRadiusAxisPosition(TProjectionRecord& record, TPolyRadiusKindState& state) {
     float position = record.AxisPosition;
-    if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kPositionLimit, -kPositionLimit))
+    if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kCurvedPositionLimit, -kCurvedPositionLimit))
         return;
-    position = std::clamp(position, -kPositionLimit, kPositionLimit);
+    position = std::clamp(position, -kCurvedPositionLimit, kCurvedPositionLimit);
     if (position == record.AxisPosition) return;
     DrawPolyRadiusOutline(record);
     record.AxisPosition = position;

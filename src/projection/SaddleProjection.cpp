@@ -24,13 +24,7 @@ namespace {
 constexpr int16_t kMsgLimitExceeded = 27;
 constexpr int16_t kMsgAxisPosition = 250;
 constexpr int16_t kMsgHeight = 251;
-constexpr float kPositionLimit = 9999.0f;
-constexpr float kOutsideRadius = -9999.999f;
-constexpr float kHeightMargin = 0.01f;
 constexpr uint32_t kSaddleBlockRecords = 500;
-constexpr uint16_t kGuideColour = 12;
-constexpr uint16_t kAxisPattern = 0xF18F;
-constexpr uint16_t kChordPattern = 0x7777;
 
 }  // namespace
 
@@ -39,7 +33,7 @@ constexpr uint16_t kChordPattern = 0x7777;
 float SegmentDepth(float h, float r, float u) {
     const float u2 = u * u, r2 = r * r;
     if (h > 0.0f) {
-        const float s = u2 >= r2 ? kOutsideRadius : std::sqrt(r2 - u2);
+        const float s = u2 >= r2 ? kOutsideBody : std::sqrt(r2 - u2);
         const float c = r - h;
         return s > c ? s - c : 0.0f;
     }
@@ -121,11 +115,11 @@ void DrawSaddleGuideLines(const TProjectionRecord& record) {
     const TWorldRect& plate = PlateRect;
     auto alongX = [&](float y) { WorldLine(plate.X1, y, plate.X2, y); };
     auto alongY = [&](float x) { WorldLine(x, plate.Y1, x, plate.Y2); };
-    SetDrawMode(platform::R2_XORPEN, kGuideColour);
-    SetLineStyle(4, kAxisPattern, 1);
+    SetDrawMode(platform::R2_XORPEN, kCurvedGuideColour);
+    SetLineStyle(4, kCurvedAxisPattern, 1);
     alongX(p1);
     alongY(p2);
-    SetLineStyle(4, kChordPattern, 1);
+    SetLineStyle(4, kCurvedChordPattern, 1);
     alongX(p1 - m1);
     alongX(p1 + m1);
     alongY(p2 - m2);
@@ -187,9 +181,9 @@ void ChangeSaddle(TProjectionRecord& record, TSaddleKindState& state, F change) 
 void EditSaddlePosition(TProjectionRecord& record, TSaddleKindState& state, int segment) {
     const float before = segment == 1 ? record.SaddlePosition1 : record.SaddlePosition2;
     float position = before;
-    if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kPositionLimit, -kPositionLimit))
+    if (!InputFloatStatusLine(GetMessageText(kMsgAxisPosition, -60), position, 3, kCurvedPositionLimit, -kCurvedPositionLimit))
         return;
-    position = std::clamp(position, -kPositionLimit, kPositionLimit);
+    position = std::clamp(position, -kCurvedPositionLimit, kCurvedPositionLimit);
     if (position == before) return;
     ChangeSaddle(record, state, [&] {
         if (segment == 1)
@@ -203,10 +197,10 @@ void EditSaddleHeight(TProjectionRecord& record, TSaddleKindState& state, int se
     const float radius = segment == 1 ? record.SaddleRadius1 : record.SaddleRadius2;
     const float before = segment == 1 ? record.SaddleHeight1 : record.SaddleHeight2;
     float height = before;
-    if (!InputFloatStatusLine(GetMessageText(kMsgHeight, -60), height, 3, radius - kHeightMargin,
-                              kHeightMargin - radius))
+    if (!InputFloatStatusLine(GetMessageText(kMsgHeight, -60), height, 3, radius - kCurvedHeightMargin,
+                              kCurvedHeightMargin - radius))
         return;
-    height = std::clamp(height, kHeightMargin - radius, std::max(kHeightMargin - radius, radius - kHeightMargin));
+    height = std::clamp(height, kCurvedHeightMargin - radius, std::max(kCurvedHeightMargin - radius, radius - kCurvedHeightMargin));
     if (height == before) return;
     ChangeSaddle(record, state, [&] {
         if (segment == 1)
