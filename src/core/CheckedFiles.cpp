@@ -508,6 +508,23 @@ bool ReplaceUserFileWith(const std::string& newFile, const std::string& target) 
     return false;
 }
 
+bool WriteFileThroughTemporary(const std::string& target, const std::vector<uint8_t>& bytes, bool userFile) {
+    const std::string temporary = SaveTemporaryName(target);
+    RemoveStaleSaveTemporary(target);
+    TFileVar f;
+    AssignFileChecked(f, temporary);
+    RewriteFileChecked(f, 1);
+    if (!f.IsOpen()) return false;
+    int32_t done = 0;
+    BlockWriteLong(f, bytes.data(), static_cast<int32_t>(bytes.size()), done);
+    CloseFileChecked(f);
+    if (done != static_cast<int32_t>(bytes.size())) {
+        platform::DeleteFile(temporary);
+        return false;
+    }
+    return userFile ? ReplaceUserFileWith(temporary, target) : ReplaceFileWith(temporary, target);
+}
+
 std::string SaveTemporaryName(const std::string& target) { return target + "~"; }
 
 void RemoveStaleSaveTemporary(const std::string& target) {

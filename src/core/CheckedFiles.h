@@ -175,6 +175,11 @@ std::string SaveTemporaryName(const std::string& target);
 // loss before its rename), so that the save starts on a fresh file and a failing save
 // leaves none behind. Quiet: no error code, no log line.
 void RemoveStaleSaveTemporary(const std::string& target);
+// Writes the bytes into the save temporary of target and puts it in place of target with
+// one rename (ReplaceUserFileWith for a user's file, ReplaceFileWith for a work file).
+// False, with target untouched and no temporary left, when the temporary could not be
+// created or written whole, or the rename failed.
+bool WriteFileThroughTemporary(const std::string& target, const std::vector<uint8_t>& bytes, bool userFile = false);
 // 1009, " -> SetFAttr()".
 void SetFileAttr(const std::string& name, uint16_t attributes);
 // Position and size in records; 0 on failure. 1010, " -> FilePos()" / " -> FileSize()".

@@ -370,21 +370,7 @@ bool ReadSupportGridFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 bool WriteSupportGridFile(const std::string& path, bool userFile) {
-    const std::vector<uint8_t> bytes = SupportGridFileBytes();
-    const std::string temporary = SaveTemporaryName(path);
-    RemoveStaleSaveTemporary(path);
-    TFileVar f;
-    AssignFileChecked(f, temporary);
-    RewriteFileChecked(f, 1);
-    if (!f.IsOpen()) return false;
-    int32_t done = 0;
-    BlockWriteLong(f, bytes.data(), static_cast<int32_t>(bytes.size()), done);
-    CloseFileChecked(f);
-    if (done != static_cast<int32_t>(bytes.size())) {
-        EraseQuiet(temporary);
-        return false;
-    }
-    return userFile ? ReplaceUserFileWith(temporary, path) : ReplaceFileWith(temporary, path);
+    return WriteFileThroughTemporary(path, SupportGridFileBytes(), userFile);
 }
 
 void SaveSupportGridWorkFile() {

@@ -13,7 +13,6 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "signs/ScaleFiles.h"
 #include "text/SignTextDrawing.h"
 #include "text/WorkspaceMenus.h"
 #include "core/Messages.h"

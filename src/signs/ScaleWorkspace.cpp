@@ -17,7 +17,6 @@
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "platform/Dc.h"
-#include "signs/ScaleFiles.h"
 #include "signs/ScaleLabelEditor.h"
 #include "text/WorkspaceMenus.h"
 #include "ui/ChoiceMenus.h"
