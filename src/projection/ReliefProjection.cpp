@@ -239,6 +239,20 @@ void ProjectFileOntoRelief(const std::string& source, const std::string& target,
 
 // ---- Projecting the sources -----------------------------------------------------------------
 
+bool PrepareProjectionOntoRelief(TProjectionRecord& record, bool again) {
+    if (GetFileSizeBytes(ReliefFileName) <= kReliefHeaderSize || !ProjectionSourcesExist(again, record.SourceMode)) {
+        ShowErrorMessage(kMsgNothingThere);
+        return false;
+    }
+    uint8_t exitCode = 0;
+    AskProjectionTool(again, record, 3, exitCode, false);
+    if (exitCode == kProjectionCancelled) return false;
+    ApplyLiftToSources(record, again);
+    if (!again) record.ZMax = 0.0f;
+    FitProjectionAreaToRelief(record);
+    return true;
+}
+
 void ProjectOntoRelief(TProjectionRecord& record, bool again) {
     TExtentsPair extents{};
     GetCurrentReliefExtents(extents, ReliefZAbsolute != 0);
@@ -246,16 +260,7 @@ void ProjectOntoRelief(TProjectionRecord& record, bool again) {
         CalcErrorCode = 1;
         return;
     }
-    if (GetFileSizeBytes(ReliefFileName) <= kReliefHeaderSize || !ProjectionSourcesExist(again, record.SourceMode)) {
-        ShowErrorMessage(kMsgNothingThere);
-        return;
-    }
-    uint8_t exitCode = 0;
-    AskProjectionTool(again, record, 3, exitCode, false);
-    if (exitCode == kProjectionCancelled) return;
-    ApplyLiftToSources(record, again);
-    if (!again) record.ZMax = 0.0f;
-    FitProjectionAreaToRelief(record);
+    if (!PrepareProjectionOntoRelief(record, again)) return;
     StartWorkClock();
     record.PLayerMaker = kPLayersByProjection;
     const std::string copy = WorkFilePath(kProjectAgainFile);

@@ -56,6 +56,11 @@ void ProjectFileOntoRelief(TProjectionRecord& record, const std::string& source,
 // stored back afterwards.
 void ProjectFileOntoRelief(const std::string& source, const std::string& target, float z);
 
+// The start every projection onto the relief shares: message 42 without a relief or without
+// sources, the tool asked for (false when that is cancelled), the lift applied to the
+// sources, the highest Z cleared on a first projection and the area fitted to the relief.
+bool PrepareProjectionOntoRelief(TProjectionRecord& record, bool again);
+
 // Projects the sources of the record into the PLayer files; with again the PLayer files
 // themselves are projected once more. Codes 8718/8728 (again false) and 8719 (again true).
 void ProjectOntoRelief(TProjectionRecord& record, bool again);

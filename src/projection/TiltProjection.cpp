@@ -591,16 +591,7 @@ bool EditTiltSettings(TProjectionRecord& record) {
 // ---- The command -------------------------------------------------------------------------------
 
 void TiltPathsOnRelief(TProjectionRecord& record) {
-    if (GetFileSizeBytes(ReliefFileName) <= kReliefHeaderSize || !ProjectionSourcesExist(false, record.SourceMode)) {
-        ShowErrorMessage(kMsgNothingThere);
-        return;
-    }
-    uint8_t exitCode = 0;
-    AskProjectionTool(false, record, 3, exitCode, false);
-    if (exitCode == kProjectionCancelled) return;
-    ApplyLiftToSources(record, false);
-    record.ZMax = 0.0f;
-    FitProjectionAreaToRelief(record);
+    if (!PrepareProjectionOntoRelief(record, false)) return;
     record.PLayerMaker = kPLayersByProjection;
     int16_t status = kTiltDone;
     if (record.SourceMode == kSourcesDrawing) {
