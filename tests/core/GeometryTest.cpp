@@ -63,8 +63,9 @@ TEST(GeometryTest, Distances) {
 }
 
 // The quick distance gives the float of the extended-precision one, bit for bit: on random
-// points of every size, on exact ties between two floats (1 + 1.5 ulp), just beside them, and
-// on values outside the normal floats.
+// points of every size, on exact ties between two floats (1 + 1.5 ulp), just beside them, on a
+// distance that double precision alone rounds the wrong way, and on values outside the normal
+// floats.
 TEST(GeometryTest, TheQuickDistanceIsTheDistanceBitForBit) {
     auto bits = [](float v) {
         uint32_t b = 0;
@@ -83,6 +84,10 @@ TEST(GeometryTest, TheQuickDistanceIsTheDistanceBitForBit) {
     expectSame(-tie, 0, 1 + ulp, 0);
     expectSame(0, -tie, 0, 1 + ulp);
     expectSame(-tie, 0, 1 + 2 * ulp, 0);
+    // 1 + 2^-24 across with 2^-30 up: double precision loses the 2^-60 of the square and
+    // lands on the tie (which goes down to 1), the exact distance lies just above it (1 + ulp).
+    expectSame(-tie, 0, 1, std::ldexp(1.0f, -30));
+    EXPECT_EQ(PointDistance2DQuick(-tie, 0, 1, std::ldexp(1.0f, -30)), 1 + ulp);
     for (int k = 30; k <= 50; ++k) {
         expectSame(-(tie + std::ldexp(1.0f, -k)), 0, 1 + ulp, 0);
         expectSame(-(tie - std::ldexp(1.0f, -k)), 0, 1 + ulp, 0);
