@@ -45,10 +45,10 @@ bool IsDrawing(uint8_t op) { return op == 10 || op == 12; }
 
 std::string Msg(int16_t number, int length) { return GetMessageText(number, -length); }
 
-// Reads the file from record first on in blocks of 5000; visit(number of the block's first
-// record, records, count) returns false to stop. Nothing when the file cannot be opened.
+// Reads the file from record first on in blocks of 5000; visit(record number, record)
+// returns false to stop. Nothing when the file cannot be opened.
 template <typename Visit>
-void WalkBlocks(const std::string& fileName, int32_t first, Visit visit) {
+void WalkRecords(const std::string& fileName, int32_t first, Visit visit) {
     TFileVar f;
     AssignFileChecked(f, fileName);
     ResetFileChecked(f, sizeof(TVectorRecord), 0);
@@ -59,20 +59,13 @@ void WalkBlocks(const std::string& fileName, int32_t first, Visit visit) {
     int32_t read = 0;
     do {
         BlockReadLong(f, block.data(), kBlockRecords, read);
-        if (read > 0 && !visit(number, block.data(), read)) break;
-        number += read;
+        for (int32_t i = 0; i < read; ++i, ++number)
+            if (!visit(number, block[static_cast<size_t>(i)])) {
+                CloseFileChecked(f);
+                return;
+            }
     } while (read == kBlockRecords);
     CloseFileChecked(f);
-}
-
-// The same, one record at a time: visit(record number, record).
-template <typename Visit>
-void WalkRecords(const std::string& fileName, int32_t first, Visit visit) {
-    WalkBlocks(fileName, first, [&visit](int32_t number, const TVectorRecord* records, int32_t count) {
-        for (int32_t i = 0; i < count; ++i)
-            if (!visit(number + i, records[i])) return false;
-        return true;
-    });
 }
 
 TVectorRecord ReadRecordAt(const std::string& fileName, int32_t n) {
