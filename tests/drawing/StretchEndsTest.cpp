@@ -145,7 +145,7 @@ TEST_F(StretchEndsTest, ShortenStretchParallelToTheSegmentChangesNothing) {
     SetGap(1);
     SetLayer(Join(wall, stretch));
     ClickAt(30, 20);
-    ExpectRefused(ShortenStretch, "437", Join(wall, stretch));
+    ExpectRefused(ShortenStretch, "Kein Schnittpunkt: Linien parallel!", Join(wall, stretch));
 }
 
 TEST_F(StretchEndsTest, AStretchThatCannotLeaveTheLayerStaysInIt) {
