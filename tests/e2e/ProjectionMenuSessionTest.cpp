@@ -335,6 +335,32 @@ TEST_F(ProjectionMenuSessionTest, TheReliefProjectionEntryLeadsToTheMultiAxisOut
     test::ExpectRecordsFloatEq(g_multiAxisOutput, expected);
 }
 
+// Without a relief the entry refuses with an error and a warning, and the navigator goes on.
+void PlayEntryWithoutRelief() {
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
+    script::Check([] {
+        SetUpProjection();
+        CommandCode = 9915;  // the relief navigator, as above
+        CommandReady = 1;
+        script::PushBoxAnswer(platform::IDOK);
+        script::EditorClose();
+    });
+    script::PushBoxAnswer(platform::IDOK);  // error 42
+    script::PushBoxAnswer(platform::IDOK);  // no relief
+    script::TypeChar('j');                  // "Reliefprojektion", 9931
+    script::Check([] {
+        g_steps.push_back(WorkspaceMode == 0 && CurrentMenuBlock == 15 ? "refused" : "not refused");
+        script::TypeChar('z');  // "Zurück", 9998: out of the navigator
+        script::Check([] { g_steps.push_back(CurrentMenuBlock == 15 ? "still in the navigator" : "main loop"); });
+    });
+}
+
+TEST_F(ProjectionMenuSessionTest, TheReliefProjectionEntryWithoutAReliefLeavesTheNavigatorRunning) {
+    RunReliefNavigatorMenuTestSeam = EndNavigatorPage;
+    RunSession(PlayEntryWithoutRelief);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"refused", "main loop"}));
+}
+
 // ---- The machine-control window from the output menu ------------------------------------
 
 uint8_t StoredMachineType() {
