@@ -429,9 +429,17 @@ void DispatchFileCodes(uint16_t code) {
         case 3232: CalculateAndOutput(0x88); return;
         default: break;
     }
-    // The imports and exports of the format menus and of the menu text file.
-    if ((code >= 3002 && code <= 3030) || (code >= 3100 && code <= 3249))
+    // The imports and exports of the format menus and of the menu text file. The machine
+    // window (3200) runs the current layer with a side menu of its own: afterwards the
+    // menu the command was chosen from and the drawing come back.
+    if ((code >= 3002 && code <= 3030) || (code >= 3100 && code <= 3249)) {
+        const int16_t block = CurrentMenuBlock;
         RunImportExportCommand(CurrentLayerFileName(), false);
+        if (CurrentMenuBlock != block) {
+            SelectMenuBlock(block);
+            ShowWorldRect(PlateRect, kViewMode);
+        }
+    }
 }
 
 void DispatchHighCodes(uint16_t code) {

@@ -144,6 +144,21 @@ bool RunReliefCode(uint16_t code) {
 
 void RebuildTitle() { UpdateTitleLine(kProgramVersion); }
 
+// 9931: the relief-projection entry. The projection workspace runs with this side menu (15)
+// in its relief-projection mode; its "Zurück" (9998) comes back to the navigator, a quit
+// (9999) ends the navigator as well. Without a relief the workspace refuses to start and
+// leaves its mode set, which is taken back here.
+void RunReliefProjectionEntry(const std::string& active) {
+    RunProjectionWorkspace(kProjectionReliefBlock);
+    WorkspaceMode = 0;
+    if (CommandCode == 9998) CommandCode = 0;
+    SelectMenuBlock(kProjectionReliefBlock);
+    SetArrowCursorShape();
+    ApplyReliefPalette();
+    DrawPaletteBar();
+    RedrawView(active, kReliefMode);
+}
+
 // ---- The object ------------------------------------------------------------------------
 
 // Rewrites the object file with the change applied to each record.
@@ -672,6 +687,7 @@ void RunReliefNavigator() {
             case 8767: RunReliefObjectItem(3); break;
             case 8768: RunReliefObjectItem(2); break;
             case 8769: RunReliefObjectItem(1); break;
+            case 9931: RunReliefProjectionEntry(active); break;
             default: break;
         }
         ReportCalcError();

@@ -1,0 +1,405 @@
+// Whole-program sessions that reach the projection workspace, its surface kinds, the
+// relief-projection entry with the multi-axis output, and the machine-control window only
+// through menu lines and hot keys.
+//
+// Plane and cone: the user opens a project whose layer 0 holds a 40 x 20 mm rectangle,
+// goes through the stamp navigator to its projection step, picks "Ebene 3 Punkte" (9933),
+// lays the plane by direction 0 and tilt 10 degrees (8720), projects (8718) and goes back
+// to the workspace; then "Kegel" (9937), types the axis position (8752), projects (8759)
+// and goes back. Each kind leaves its paths in "PLayer0.TMP" and the workspace keeps
+// running with its own side menu.
+//
+// Relief projection: in the relief navigator the user takes "Reliefprojektion" (9931) at
+// the end of its side menu, projects onto the relief from "Auf das Relief" (9943, 8728),
+// tilts the tool to the relief (8729) and converts the tilted paths for an XYZ machine in
+// the multi-axis output (8850), whose converted file reaches the export menu.
+//
+// Machine control: "Maschinensteuerung" (3200) in the "Ausgabe" menu opens the window on
+// the milled layer; its "Maschine" line (3208) opens the type chooser.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/MachineSections.h"
+#include "core/ParamStore.h"
+#include "core/ProgramState.h"
+#include "core/ProjectionSections.h"
+#include "core/ReliefFiles.h"
+#include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
+#include "e2e/MenuSession.h"
+#include "e2e/NcSession.h"
+#include "exchange/ImportExportDispatcher.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
+#include "projection/MultiAxisOutput.h"
+#include "projection/ProjectionSupport.h"
+#include "shell/InputLoop.h"
+#include "shell/MenuText.h"
+#include "shell/Navigators.h"
+#include "shell/ReliefNavigator.h"
+#include "support/RectangleMilling.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "ui/ChoiceMenus.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+std::string g_folder;
+std::vector<std::string> g_steps;
+bool g_projectionStepRun = false;
+
+// The start page takes the stamp navigator; its page goes on to the projection step (the
+// tenth), runs it once, then ends.
+void AnswerNavigatorMenu(TChoiceMenu& menu) {
+    if (menu.ItemPictures[0].str() != "Grenzen") {
+        for (int i = 0; i < kChoiceMenuItems; ++i)
+            if (menu.ItemPictures[i].str() == "Stempel") menu.Choice = static_cast<int16_t>(i + 1);
+        return;
+    }
+    constexpr int16_t kSteps = 11, kProjectionStep = 10;
+    if (g_projectionStepRun) {
+        menu.Choice = kSteps + 3;  // the end item
+    } else if (NavigatorStep + 1 < kProjectionStep) {
+        menu.Choice = kSteps + 1;  // next
+    } else {
+        g_projectionStepRun = true;
+        menu.Choice = kProjectionStep;
+    }
+}
+
+// Replaces the text of the current form field.
+void Entry(const std::string& text) {
+    script::TypeControlLetter('y');
+    script::TypeText(text);
+}
+
+// The projection takes the drawing, without the lift pass, with tool 0 (a 3 mm end mill
+// 2 mm deep); the cone runs along X with ends of R 30, H 10 and R 20, H 5 (a trough).
+void SetUpProjection() {
+    test::StoreRectangleEndMill();
+    TProjectionRecord r{};
+    ReadParamSection(kProjectionSection, &r, sizeof r);
+    r.SourceMode = kSourcesDrawing;
+    r.StepX = r.StepY = 0.5f;
+    r.LiftEnabled = 0;
+    r.ConeAxisIsX = 1;
+    r.ConePosition = 0;
+    r.ConeRadius1 = 30;
+    r.ConeHeight1 = 10;
+    r.ConeRadius2 = 20;
+    r.ConeHeight2 = 5;
+    WriteParamSection(kProjectionSection, &r, sizeof r);
+}
+
+// The records of a result file: the function code of its tool header and its 3D points.
+struct TProjected {
+    std::vector<float> functionCodes;
+    std::vector<TVectorRecord> points;
+};
+
+TProjected ReadProjected(const std::string& name) {
+    TProjected p;
+    for (const TVectorRecord& r : test::ReadRecordFile(g_folder + name)) {
+        const float code = r.X;  // packed field: copied
+        if (r.Op == op::ToolFunction) p.functionCodes.push_back(code);
+        if (r.Op == op::Point3D) p.points.push_back(r);
+    }
+    return p;
+}
+
+// Back in the projection workspace with the side menu it was entered with.
+void CheckInWorkspace(const std::string& step, int16_t block) {
+    g_steps.push_back(step);
+    EXPECT_EQ(WorkspaceMode, 2) << step;
+    EXPECT_EQ(CurrentMenuBlock, block) << step;
+}
+
+// The plane falls by tan 10 degrees per mm along X and is level along Y: Z + x tan 10 is
+// the same at every projected point.
+void CheckPlaneResult() {
+    CheckInWorkspace("plane", 31);
+    const TProjected p = ReadProjected("PLayer0.TMP");
+    EXPECT_EQ(p.functionCodes, (std::vector<float>{21.0f}));
+    ASSERT_GE(p.points.size(), 5u);
+    const double slope = std::tan(10.0 * M_PI / 180.0);
+    const double level = p.points[0].Z + p.points[0].X * slope;
+    for (const TVectorRecord& r : p.points) {
+        const double x = r.X, y = r.Y, z = r.Z;  // packed fields: copied
+        EXPECT_NEAR(z + x * slope, level, 1e-3) << x << ", " << y;
+    }
+    const TProjectionRecord stored = [] {
+        TProjectionRecord r{};
+        ReadParamSection(kProjectionSection, &r, sizeof r);
+        return r;
+    }();
+    EXPECT_EQ(+stored.Plane.Valid, 1);
+}
+
+// The cone's axis runs along y = 20 through the rectangle: its two long sides lie at the
+// same distance from it and get the same depth at each end, and the trough tapers, so the
+// depths differ between the two ends.
+void CheckConeResult() {
+    CheckInWorkspace("cone", 31);
+    const TProjected p = ReadProjected("PLayer0.TMP");
+    EXPECT_EQ(p.functionCodes, (std::vector<float>{28.0f}));
+    std::map<std::pair<int, int>, float> corners;
+    for (const TVectorRecord& r : p.points) {
+        const float x = r.X, y = r.Y, z = r.Z;  // packed fields: copied
+        for (int cx : {10, 50})
+            for (int cy : {10, 30})
+                if (std::fabs(x - cx) < 1e-4f && std::fabs(y - cy) < 1e-4f) corners[{cx, cy}] = z;
+    }
+    ASSERT_EQ(corners.size(), 4u);
+    const auto depth = [&corners](int x, int y) { return corners[std::make_pair(x, y)]; };
+    EXPECT_NEAR(depth(10, 10), depth(10, 30), 1e-4);
+    EXPECT_NEAR(depth(50, 10), depth(50, 30), 1e-4);
+    EXPECT_GT(std::fabs(depth(10, 10) - depth(50, 10)), 0.1f);
+}
+
+void PlaySurfaceKinds() {
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
+    script::Check(SetUpProjection);
+    script::TypeAltChar('p');  // "Projekt"
+    script::TypeChar('g');     // "Navigator", 6001: the stamp navigator's projection step
+    // The plane.
+    script::TypeChar('e');  // "Ebene 3 Punkte", 9933
+    script::Check([] { g_steps.push_back(CurrentMenuBlock == 33 ? "plane menu" : "no plane menu"); });
+    script::TypeChar('r');  // "Richtung/Neigung", 8720
+    Entry("0");
+    script::TypeChar('\r');
+    Entry("10");
+    script::PressKey(platform::VK_F1);
+    script::TypeChar('p');              // "Projizieren", 8718
+    script::PressKey(platform::VK_F1);  // the tool values as they stand
+    script::TypeChar('k');              // "Zurück", 9998: out of the kind
+    script::Check(CheckPlaneResult);
+    // The cone.
+    script::TypeChar('k');  // "Kegel", 9937
+    script::Check([] { g_steps.push_back(CurrentMenuBlock == 37 ? "cone menu" : "no cone menu"); });
+    script::TypeChar('a');  // "Achse bei", 8752
+    test::TypeLine("20");
+    script::TypeChar('p');              // "Projizieren", 8759
+    script::PressKey(platform::VK_F1);  // the tool values as they stand
+    script::TypeChar('z');              // "Zurück", 9998: out of the kind
+    script::Check(CheckConeResult);
+    script::TypeChar('r');  // "Zurück", 9998: out of the workspace
+    script::Check([] { g_steps.push_back(WorkspaceMode == 0 ? "left" : "still in the workspace"); });
+}
+
+class ProjectionMenuSessionTest : public test::MenuSessionTest {
+protected:
+    void SetUp() override {
+        test::MenuSessionTest::SetUp();
+        g_folder = Folder();
+        g_steps.clear();
+        g_projectionStepRun = false;
+    }
+    void TearDown() override {
+        RunNavigatorMenuTestSeam = nullptr;
+        RunReliefNavigatorMenuTestSeam = nullptr;
+        MultiAxisMenuTestSeam = nullptr;
+        RunExchangeMenuTestSeam = nullptr;
+        test::MenuSessionTest::TearDown();
+    }
+};
+
+TEST_F(ProjectionMenuSessionTest, ThePlaneAndTheConeKindProjectFromTheirMenusAndReturnToTheWorkspace) {
+    RunNavigatorMenuTestSeam = AnswerNavigatorMenu;
+    RunSession(PlaySurfaceKinds);
+    EXPECT_TRUE(g_projectionStepRun);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"plane menu", "plane", "cone menu", "cone", "left"}));
+}
+
+// ---- The relief-projection entry and the multi-axis output ------------------------------
+
+// A relief of 120 x 80 cells of 0.5 mm from the origin that rises by 1 raw unit (0.01 mm)
+// per column: a slope along X, level along Y.
+void WriteSlopedRelief() {
+    constexpr int kColumns = 120, kRows = 80;
+    TReliefHeader h = test::Relief16Header(kRows, kColumns, 0, kColumns - 1);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    h.OriginX = h.OriginY = 0.0f;
+    h.ZStep = 0.01f;
+    h.MinHeight = 0.0f;
+    h.MaxHeight = (kColumns - 1) * 0.01f;
+    std::vector<int16_t> cells;
+    for (int row = 0; row < kRows; ++row)
+        for (int i = 0; i < kColumns; ++i) cells.push_back(static_cast<int16_t>(i));
+    test::WriteReliefFile(g_folder + kReliefWorkFile, h, cells);
+}
+
+// The navigator's page is ended at once: the user works from the side menu.
+void EndNavigatorPage(TChoiceMenu& menu) { menu.Choice = 0; }
+
+std::vector<TVectorRecord> g_multiAxisInput, g_multiAxisOutput;
+int g_multiAxisMenus = 0;
+
+// The multi-axis menu: the XYZ machine, then the conversion into the export menu.
+void AnswerMultiAxisMenu(TChoiceMenu& menu) {
+    ++g_multiAxisMenus;
+    menu.Choice = g_multiAxisMenus == 1 ? 1 : 5;
+}
+
+// The export menu of the converted paths: the files are taken as they stand, then the
+// menu is closed.
+void AnswerExportMenu(TChoiceMenu& menu) {
+    g_steps.emplace_back("export menu");
+    g_multiAxisInput = test::ReadRecordFile(g_folder + "VekAR3.TMP");
+    g_multiAxisOutput = test::ReadRecordFile(g_folder + "VekAR1.TMP");
+    menu.Choice = 0;
+}
+
+void CheckReliefProjected() {
+    CheckInWorkspace("projected onto the relief", 15);
+    const TProjected p = ReadProjected("PLayer0.TMP");
+    EXPECT_EQ(p.functionCodes, (std::vector<float>{33.0f}));
+    ASSERT_GT(p.points.size(), 40u);  // the sides are cut at the relief's cells
+    // The depth grows by 0.02 mm per mm towards smaller X: its difference between two
+    // points follows their X.
+    const float x0 = p.points[0].X, z0 = p.points[0].Z;
+    for (const TVectorRecord& r : p.points) {
+        const float x = r.X, y = r.Y, z = r.Z;  // packed fields: copied
+        EXPECT_NEAR(z - z0, -(x - x0) * 0.02f, 2e-3) << x << ", " << y;
+    }
+}
+
+void CheckTilted() {
+    CheckInWorkspace("tilted", 15);
+    size_t angles = 0;
+    for (const TVectorRecord& r : test::ReadRecordFile(g_folder + "PLayer0.TMP"))
+        if (r.Op == op::RotaryAngles) ++angles;
+    EXPECT_GT(angles, 0u);
+}
+
+void PlayReliefProjection() {
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
+    script::Check([] {
+        SetUpProjection();
+        WriteSlopedRelief();
+        // The relief navigator itself has no menu line here: its code is queued as a
+        // toolbar click would queue it.
+        CommandCode = 9915;
+        CommandReady = 1;
+        script::PushBoxAnswer(platform::IDOK);  // the navigator checks the installation again
+        script::EditorClose();
+    });
+    script::TypeChar('j');  // "Reliefprojektion", 9931: the projection workspace with block 15
+    script::Check([] { CheckInWorkspace("entered", 15); });
+    script::TypeChar('r');  // "Auf das Relief", 9943
+    script::TypeChar('p');  // "Projizieren", 8728
+    script::PressKey(platform::VK_F1);  // the tool values as they stand
+    script::TypeChar('z');              // "Zurück", 9998: out of the relief kind
+    script::Check(CheckReliefProjected);
+    script::TypeChar('w');              // "Werkzeugneigung", 8729: the tilt form
+    script::PressKey(platform::VK_F1);  // as it stands
+    script::PressKey(platform::VK_F1);  // the tool values as they stand
+    script::Check(CheckTilted);
+    script::TypeChar('m');  // "Mehrachsen", 8850
+    script::Check([] { CheckInWorkspace("converted", 15); });
+    script::TypeChar('z');  // "Zurück", 9998: out of the relief projection
+    script::Check([] { g_steps.push_back(WorkspaceMode == 0 && CurrentMenuBlock == 15 ? "navigator" : "lost"); });
+    script::TypeChar('z');  // "Zurück", 9998: out of the navigator
+    script::Check([] { g_steps.push_back(CurrentMenuBlock == 15 ? "still in the navigator" : "main loop"); });
+}
+
+TEST_F(ProjectionMenuSessionTest, TheReliefProjectionEntryLeadsToTheMultiAxisOutputOfTheTiltedPaths) {
+    g_multiAxisMenus = 0;
+    g_multiAxisInput.clear();
+    g_multiAxisOutput.clear();
+    RunReliefNavigatorMenuTestSeam = EndNavigatorPage;
+    MultiAxisMenuTestSeam = AnswerMultiAxisMenu;
+    RunExchangeMenuTestSeam = AnswerExportMenu;
+    RunSession(PlayReliefProjection);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"entered", "projected onto the relief", "tilted", "export menu",
+                                                 "converted", "navigator", "main loop"}));
+    EXPECT_EQ(g_multiAxisMenus, 2);
+    // The XYZ machine: the converted file is the collected paths without their angle records.
+    std::vector<TVectorRecord> expected;
+    size_t angles = 0;
+    for (const TVectorRecord& r : g_multiAxisInput) {
+        if (r.Op == op::RotaryAngles)
+            ++angles;
+        else
+            expected.push_back(r);
+    }
+    EXPECT_GT(angles, 0u);
+    ASSERT_GT(expected.size(), 12u);
+    test::ExpectRecordsFloatEq(g_multiAxisOutput, expected);
+}
+
+// Without a relief the entry refuses with an error and a warning, and the navigator goes on.
+void PlayEntryWithoutRelief() {
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
+    script::Check([] {
+        SetUpProjection();
+        CommandCode = 9915;  // the relief navigator, as above
+        CommandReady = 1;
+        script::PushBoxAnswer(platform::IDOK);
+        script::EditorClose();
+    });
+    script::PushBoxAnswer(platform::IDOK);  // error 42
+    script::PushBoxAnswer(platform::IDOK);  // no relief
+    script::TypeChar('j');                  // "Reliefprojektion", 9931
+    script::Check([] {
+        g_steps.push_back(WorkspaceMode == 0 && CurrentMenuBlock == 15 ? "refused" : "not refused");
+        script::TypeChar('z');  // "Zurück", 9998: out of the navigator
+        script::Check([] { g_steps.push_back(CurrentMenuBlock == 15 ? "still in the navigator" : "main loop"); });
+    });
+}
+
+TEST_F(ProjectionMenuSessionTest, TheReliefProjectionEntryWithoutAReliefLeavesTheNavigatorRunning) {
+    RunReliefNavigatorMenuTestSeam = EndNavigatorPage;
+    RunSession(PlayEntryWithoutRelief);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"refused", "main loop"}));
+}
+
+// ---- The machine-control window from the output menu ------------------------------------
+
+uint8_t StoredMachineType() {
+    TMachineRecord m{};
+    ReadParamSection(kMachineSection, &m, sizeof m);
+    return m.MachineType;
+}
+
+void PlayMachineControl() {
+    test::OpenAndMillRectangle(g_folder, test::SetUpRectangleMilling);
+    script::Check([] {
+        CurrentLayer = 1;  // the milled paths
+        TMachineRecord m{};
+        ReadParamSection(kMachineSection, &m, sizeof m);
+        m.MachineType = kMachineDinIso;
+        WriteParamSection(kMachineSection, &m, sizeof m);
+    });
+    script::TypeAltChar('u');  // "Ausgabe"
+    script::TypeChar('n');     // "Maschinensteuerung", 3200
+    script::Check([] { g_steps.push_back(CurrentMenuBlock == 27 ? "window" : "no window"); });
+    // The chooser opens 32 pixels above the pointer, under a title 24 pixels high, with its
+    // items 21 pixels apart from 4 pixels below the title: the second item lies 17 to 38
+    // pixels below the pointer.
+    script::MoveMouse(300, 300);
+    script::TypeChar('m');  // "Maschine", 3208: the type chooser
+    script::MoveMouse(320, 327);
+    script::Click(script::Button::Left, 320, 327);  // its second item, the LANG MCG
+    script::Check([] {
+        g_steps.push_back(StoredMachineType() == kMachineLangMcg ? "LANG MCG" : "type unchanged");
+        g_steps.push_back(SideMenuCaptions[0].find("LANG MCG") != std::string::npos ? "shown" : "not shown");
+    });
+    script::TypeChar('u');  // "Zurück", 9900
+    script::Check([] { g_steps.push_back(CurrentMenuBlock == 8 ? "back in the output menu" : "menu lost"); });
+}
+
+TEST_F(ProjectionMenuSessionTest, TheOutputMenuOpensTheMachineWindowWhoseMachineLineChoosesTheType) {
+    RunSession(PlayMachineControl);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"window", "LANG MCG", "shown", "back in the output menu"}));
+}
+
+}  // namespace
+}  // namespace zevo
