@@ -7,6 +7,9 @@
 // workspace. Every command is chosen by its hot key in the side menu. The domes are
 // described with the caption of their menu line, the recomputed relief equals the relief
 // before the reordering, and the relief paths are written.
+//
+// A second session opens the relief navigator and its guided page alone from the Extras
+// block, leaves the page and asks for the output from the navigator's own side menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +28,8 @@
 #include "reliefmodel/ReliefListOperations.h"
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "shell/MenuText.h"
+#include "shell/ReliefNavigator.h"
+#include "ui/NotAvailable.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -214,6 +219,45 @@ TEST_F(ReliefMenuSessionTest, AReliefIsMadeShapedReorderedAndMilledFromTheMenus)
     CheckPathLayer("PLayer2.TMP", 2.0f, 0.0f);
     CheckPathLayer("PLayer0.TMP", 0.0f, 1.0f);
     EXPECT_TRUE(IsProjectionType(kPLayersByReliefMachining));
+}
+
+std::vector<std::string> g_pageTitles;
+
+// The guided page of the navigator: its title noted, then left.
+void LeavePage(TChoiceMenu& menu) {
+    std::string title = menu.Title.str();
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    g_pageTitles.push_back(title);
+    menu.Choice = 0;
+}
+
+void PlayNavigator() {
+    script::TypeAltChar('x');
+    script::TypeChar('w');  // "Relief-Wegweiser", 6005: the guided page alone
+    script::TypeAltChar('x');
+    script::TypeChar('v');  // "Relief-Navigator", 9915: its page first, then its loop
+    script::PushBoxAnswer(platform::IDOK);  // the navigator checks the installation again
+    script::EditorClose();
+    Note("navigator");
+    script::PushBoxAnswer(platform::IDOK);
+    script::TypeChar('a');  // "Fräsbahnen ausgeb.", 9927: no relief paths yet
+    script::Check([] {
+        const std::vector<script::ShownBox>& boxes = script::BoxesShown();
+        g_steps.push_back(LastStandInRoutine == nullptr && boxes.size() == 3 ? "output refused" : "no output");
+    });
+    script::TypeChar('z');  // "Zurück", 9998
+    script::Check([] { g_steps.push_back("back in " + std::to_string(CurrentMenuBlock)); });
+}
+
+TEST_F(ReliefMenuSessionTest, TheReliefNavigatorAndItsPageAreReachedFromTheExtrasAndOutputFromItsMenu) {
+    g_folder = Folder();
+    g_steps.clear();
+    g_pageTitles.clear();
+    RunReliefNavigatorMenuTestSeam = LeavePage;
+    RunSession(PlayNavigator);
+    RunReliefNavigatorMenuTestSeam = nullptr;
+    EXPECT_EQ(g_pageTitles, (std::vector<std::string>{"Relief-Wegweiser", "Relief-Wegweiser"}));
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"navigator 15", "output refused", "back in 10"}));
 }
 
 }  // namespace
