@@ -19,6 +19,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "projection/LayerView3D.h"
+#include "reliefformats/ReliefRasterPanel.h"
 #include "text/TextToPaths.h"
 #include "tooltable/ToolLibrary.h"
 #include "ui/Palettes.h"
@@ -46,8 +47,6 @@ constexpr int16_t kMsgStillLifted1 = 2847;
 constexpr int16_t kMsgStillLifted2 = 2848;
 constexpr int16_t kMsgZOriginTitle = 2046;
 constexpr int16_t kMsgZOriginRow = 2045;
-constexpr int16_t kMsgZRelative = 337;
-constexpr int16_t kMsgZAbsolute = 336;
 constexpr int16_t kMsgZAbsoluteWarning = 2047;  // 2047 .. 2050, one line each
 constexpr uint8_t kFormCancelled = 3;
 constexpr int kToolSearchRecords = 50;
@@ -275,13 +274,14 @@ void SetReliefZAbsolute(bool on) {
 }
 
 void ChooseReliefZAbsolute() {
+    ShowCurrentReliefRasterPanel(false);
     TParamForm form{};
     const std::vector<std::string> items = {PadLeft(GetMessageText(kMsgZRelative, 8), 8),
                                             PadLeft(GetMessageText(kMsgZAbsolute, 8), 8)};
     form[0] = MakeChoiceField(RowCaption(kMsgZOriginRow), ReliefZAbsolute != 0 ? 2.0f : 1.0f, items);
     RunParameterFormPlain(GetMessageText(kMsgZOriginTitle, -39), form, 1);
-    if (ExitCode(form) == kFormCancelled) return;
-    SetReliefZAbsolute(std::nearbyint(+form[0].Value) == 2.0f);
+    if (ExitCode(form) != kFormCancelled) SetReliefZAbsolute(std::nearbyint(+form[0].Value) == 2.0f);
+    CloseReliefRasterPanel();
 }
 
 bool CheckReliefBelowZero(const TExtentsPair& extents) {

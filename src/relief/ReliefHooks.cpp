@@ -1,5 +1,6 @@
 #include "relief/ReliefHooks.h"
 
+#include "core/ReliefWorkFiles.h"
 #include "relief/NewRelief.h"
 #include "relief/ReliefCellEdit.h"
 #include "relief/Relief3DViews.h"
@@ -20,11 +21,21 @@
 #include "relief/ReliefShading.h"
 #include "relief/ReliefSmoothing.h"
 #include "relief/ReliefTransforms.h"
+#include "relief/ReliefView.h"
 #include "ui/RedrawModes.h"
 
 namespace zevo {
 
+namespace {
+
+constexpr int16_t kRedrawEditOverlaysCommand = 1716;
+constexpr int16_t kSaveBackgroundReliefCommand = 1771;
+
+}  // namespace
+
 void RegisterReliefHooks() {
+    RegisterReliefCommand(kRedrawEditOverlaysCommand, &RedrawEditOverlays);
+    RegisterReliefCommand(kSaveBackgroundReliefCommand, [] { SaveBackgroundRelief(); });
     RegisterReliefCommand(kNewReliefCommand, &RunNewReliefCommand);
     RegisterReliefCommand(kLoadReliefCommand, &ChooseAndLoadRelief);
     RegisterReliefCommand(kSaveReliefCommand, [] { ChooseAndSaveRelief(); });

@@ -95,6 +95,7 @@ constexpr TEntryCommand kEntryCommands[] = {
     {1713, "RunReliefSmoothing"},
     {1714, "PickWorkReliefPoint"},
     {1715, "RunNewReliefDialog"},
+    {1716, "RedrawEditOverlays"},
     {1717, "RunLineGradientTool"},
     {1718, "BridgeReliefBox"},
     {1719, "RunReliefFillMenu"},

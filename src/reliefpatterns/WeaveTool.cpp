@@ -12,6 +12,7 @@
 #include "core/WorkFiles.h"
 #include "relief/ActiveObjectsLoading.h"
 #include "relief/ProjectFilePaths.h"
+#include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefWork.h"
 #include "reliefmodel/PathReliefKernel.h"
 #include "reliefmodel/PatternToolProperties.h"
@@ -291,6 +292,9 @@ void RecomputeWeave(int32_t n) {
     RecomputeReliefTool(WeaveSteps(w), n);
 }
 
-void RegisterWeaveHooks() { RegisterReliefToolEntries(kWeaveOp, EditWeave, RecomputeWeave); }
+void RegisterWeaveHooks() {
+    RegisterReliefToolEntries(kWeaveOp, EditWeave, RecomputeWeave);
+    RegisterReliefCommand(kWeaveCommand, [] { RunWeaveTool(1); });
+}
 
 }  // namespace zevo

@@ -18,6 +18,7 @@
 namespace zevo {
 
 inline constexpr int16_t kWeaveOp = -964;
+inline constexpr int16_t kWeaveCommand = 1817;
 inline constexpr int32_t kWeaveSamples = 40;
 inline constexpr float kWeaveMinStrandHeight = 0.0002f;
 inline constexpr int16_t kMsgWeaveTitle = 3424;
@@ -29,6 +30,7 @@ void RecomputeWeave(int32_t n);
 // The computation on kActiveObjectsFile with the profile file name (a path).
 void ComputeWeave(const std::string& fileName, const TWeaveParams& p, float baseHeight, uint8_t combineMode, bool show);
 
+// Enters the re-edit and recompute entries and command 1817 (a new application).
 void RegisterWeaveHooks();
 
 }  // namespace zevo

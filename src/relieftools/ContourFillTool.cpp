@@ -17,6 +17,7 @@
 #include "platform/Dc.h"
 #include "relief/ActiveObjectsLoading.h"
 #include "relief/ProjectFilePaths.h"
+#include "relief/ReliefCommandEntry.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileTables.h"
 #include "reliefmodel/PropertyObjects.h"
@@ -372,6 +373,9 @@ void RecomputeContourFill(int32_t n) {
     RecomputeReliefTool(tool, n);
 }
 
-void RegisterContourFillHooks() { RegisterReliefToolEntries(kContourFillOp, EditContourFill, RecomputeContourFill); }
+void RegisterContourFillHooks() {
+    RegisterReliefToolEntries(kContourFillOp, EditContourFill, RecomputeContourFill);
+    RegisterReliefCommand(kContourFillCommand, [] { RunContourFillTool(1); });
+}
 
 }  // namespace zevo

@@ -24,6 +24,7 @@
 namespace zevo {
 
 inline constexpr int16_t kContourFillOp = -977;
+inline constexpr int16_t kContourFillCommand = 1800;
 inline constexpr int16_t kMsgContourFillTitle = 2220;
 inline constexpr int16_t kMsgContourFillInside = 2221;
 
@@ -48,6 +49,7 @@ void ResolveContourFillProfile(std::string& name);
 
 void RunContourFillTool(uint16_t runFlag);
 void RecomputeContourFill(int32_t n);
+// Enters the re-edit and recompute entries and command 1800 (a new application).
 void RegisterContourFillHooks();
 
 }  // namespace zevo

@@ -15,6 +15,7 @@
 #include "relief/ActiveObjectsLoading.h"
 #include "relief/FloatReliefWork.h"
 #include "relief/ProjectFilePaths.h"
+#include "relief/ReliefCommandEntry.h"
 #include "reliefmodel/PathReliefKernel.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ProfileStamping.h"
@@ -205,6 +206,9 @@ void RecomputeEdgeSurface(int32_t n) {
     RecomputeReliefTool(EdgeSurfaceSteps(p, preview), n);
 }
 
-void RegisterEdgeSurfaceHooks() { RegisterReliefToolEntries(kEdgeSurfaceOp, EditEdgeSurface, RecomputeEdgeSurface); }
+void RegisterEdgeSurfaceHooks() {
+    RegisterReliefToolEntries(kEdgeSurfaceOp, EditEdgeSurface, RecomputeEdgeSurface);
+    RegisterReliefCommand(kEdgeSurfaceCommand, [] { RunEdgeSurfaceTool(1); });
+}
 
 }  // namespace zevo

@@ -20,6 +20,7 @@
 namespace zevo {
 
 inline constexpr int16_t kEdgeSurfaceOp = -993;
+inline constexpr int16_t kEdgeSurfaceCommand = 1723;
 inline constexpr int16_t kMsgEdgeSurfaceTitle = 1955;
 
 // The plateau fill of the 16-bit raster: every cell between paired crossings gets
@@ -32,6 +33,7 @@ void ComputeEdgeSurfaceFloat(uint8_t profileFlag, uint8_t mode, uint8_t surround
 
 void RunEdgeSurfaceTool(uint16_t runFlag);
 void RecomputeEdgeSurface(int32_t n);
+// Enters the re-edit and recompute entries and command 1723 (a new application).
 void RegisterEdgeSurfaceHooks();
 
 }  // namespace zevo

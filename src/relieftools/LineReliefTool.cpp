@@ -401,6 +401,9 @@ void RecomputeLineRelief(int32_t n) {
     RecomputeReliefTool(LineReliefSteps(p), n);
 }
 
-void RegisterLineReliefHooks() { RegisterReliefToolEntries(kLineReliefOp, EditLineRelief, RecomputeLineRelief); }
+void RegisterLineReliefHooks() {
+    RegisterReliefToolEntries(kLineReliefOp, EditLineRelief, RecomputeLineRelief);
+    RegisterReliefCommand(kLineReliefCommand, [] { RunLineReliefTool(1); });
+}
 
 }  // namespace zevo

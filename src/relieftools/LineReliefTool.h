@@ -26,6 +26,7 @@
 namespace zevo {
 
 inline constexpr int16_t kLineReliefOp = -991;
+inline constexpr int16_t kLineReliefCommand = 1725;
 inline constexpr int16_t kMsgLineReliefTitle = 1952;
 inline constexpr int16_t kMsgRidgeLineItem = 1953;
 inline constexpr int16_t kMsgRidgeHeight = 1736;
@@ -78,6 +79,7 @@ void PickRidgeLine(TRidgeLine& line);
 
 void RunLineReliefTool(uint16_t runFlag);
 void RecomputeLineRelief(int32_t n);
+// Enters the re-edit and recompute entries and command 1725 (a new application).
 void RegisterLineReliefHooks();
 
 }  // namespace zevo

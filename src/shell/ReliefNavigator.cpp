@@ -39,6 +39,7 @@
 #include "relief/ReliefLoadSave.h"
 #include "reliefformats/RlfRelief.h"
 #include "reliefformats/TriangleReliefs.h"
+#include "reliefmill/ReliefPathOutput.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
@@ -558,7 +559,7 @@ void RunReliefNavigatorPage(bool simple, uint16_t helpCode) {
                 break;
             case 5:
                 CommandCode = 9926;
-                if (RunReliefCommand(9927))
+                if (OutputReliefPaths())
                     NavigatorStep = 0;
                 else
                     NavigatorStep = 3;
@@ -664,8 +665,7 @@ void RunReliefNavigator() {
             case 3310:
             case 3311:
             case 3314:
-            case 3316:
-            case 9927: RunReliefCommand(static_cast<int16_t>(code)); break;
+            case 3316: RunReliefCommand(static_cast<int16_t>(code)); break;
             case 1762:
                 RunReliefCommand(1762);
                 ZoomToExtents(active, kReliefMode);
@@ -687,6 +687,7 @@ void RunReliefNavigator() {
             case 8767: RunReliefObjectItem(3); break;
             case 8768: RunReliefObjectItem(2); break;
             case 8769: RunReliefObjectItem(1); break;
+            case 9927: OutputReliefPaths(); break;
             case 9931: RunReliefProjectionEntry(active); break;
             default: break;
         }

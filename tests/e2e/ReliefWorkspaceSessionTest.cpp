@@ -39,10 +39,10 @@ std::vector<std::string> g_steps;
 // the functions (block 48).
 constexpr int kReliefItem = 8;
 constexpr int kFunctionsItem = 3;
-constexpr int kMainBackItem = 4;
+constexpr int kMainBackItem = 6;
 constexpr int kVolumeItem = 2;
 constexpr int kZLimitsItem = 3;
-constexpr int kFunctionsBackItem = 15;
+constexpr int kFunctionsBackItem = 23;
 
 void ClickMenuLine(int index, uint16_t code) {
     script::Check([index, code] {

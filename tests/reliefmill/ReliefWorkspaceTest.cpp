@@ -16,12 +16,16 @@
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "relief/ReliefCommandEntry.h"
+#include "reliefformats/ReliefRasterPanel.h"
+#include "reliefmodel/ReliefFunctionList.h"
 #include "reliefpatterns/EllipseReliefTool.h"
 #include "reliefpatterns/GradientReliefTool.h"
 #include "shell/IconPanel.h"
 #include "shell/MenuText.h"
 #include "support/ReliefTestFiles.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "text/WorkspaceMenus.h"
@@ -191,6 +195,37 @@ TEST_F(ReliefWorkspaceTest, PathLayerCommandsNeedPathsOfReliefMachining) {
 TEST_F(ReliefWorkspaceTest, CommandsWhoseRoutinesServeOtherWorkspacesTooAreEntered) {
     // The Z origin (projection), the two-point distance (relief tools) and the border panel.
     for (const int16_t code : {1758, 1776, 1786}) EXPECT_TRUE(IsReliefCommandRegistered(code)) << code;
+}
+
+TEST_F(ReliefWorkspaceTest, EveryCommandTheTableHandsOnRunsItsRoutineAfterTheStart) {
+    // The program's own start-up registration (the fixture runs it): no code of the table
+    // may end in "not available yet".
+    const uint16_t codes[] = {
+        1709, 1710, 1711, 1712, 1713, 1714, 1715, 1716, 1717, 1718, 1719, 1720, 1721, 1722, 1723, 1724, 1725,
+        1726, 1727, 1728, 1729, 1730, 1731, 1732, 1733, 1734, 1735, 1736, 1737, 1738, 1739, 1740, 1741, 1742,
+        1743, 1746, 1747, 1749, 1750, 1751, 1752, 1757, 1758, 1762, 1765, 1766, 1767, 1768, 1769, 1770, 1771,
+        1772, 1773, 1774, 1775, 1776, 1777, 1778, 1780, 1781, 1782, 1783, 1786, 1787, 1788, 1789, 1800, 1803,
+        1804, 1805, 1806, 1807, 1808, 1809, 1811, 1812, 1814, 1817, 1818, 1820, 1821, 3301, 3302, 3303, 3304,
+        3305, 3307, 3308, 3309, 3310, 3311, 3314, 3316};
+    for (const uint16_t code : codes) EXPECT_TRUE(IsReliefCommandRegistered(static_cast<int16_t>(code))) << code;
+    // The function list re-edits every tool's application through the tool's own entry.
+    for (int i = 0; i < kReliefToolOpCount; ++i)
+        EXPECT_TRUE(ReliefToolEditEntries[i].IsFilled()) << kReliefToolOps[i].RunRoutine;
+}
+
+TEST_F(ReliefWorkspaceTest, TheZOriginChoiceShowsTheRasterPanelWhileItsFormIsOpen) {
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(8, 8), std::vector<int16_t>(64, 50));
+    test::SetUpShellScreen();
+    bool panelDuringForm = false;
+    script::SetDeliverOnWait(true);
+    script::Check([&panelDuringForm] { panelDuringForm = ReliefPanelRecord != nullptr; });
+    script::PressKey(platform::VK_F1);  // ends the form: Z stays relative
+    g_commands = {1758, 9998};
+    RunReliefWorkspace(45);
+    EXPECT_TRUE(panelDuringForm);
+    EXPECT_EQ(ReliefPanelRecord, nullptr);
+    EXPECT_EQ(ReliefZAbsolute, 0);
+    EXPECT_EQ(LastStandInRoutine, nullptr);
 }
 
 TEST_F(ReliefWorkspaceTest, ATableCodeWhoseRoutineIsNotEnteredNamesItsRoutine) {

@@ -15,6 +15,7 @@
 
 #include "core/CodePage.h"
 #include "core/FolderSections.h"
+#include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -26,7 +27,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
+#include "exchange/ImportExportDispatcher.h"
 #include "shell/Navigators.h"
 #include "support/ReliefTestFiles.h"
 #include "support/ShellTestSupport.h"
@@ -34,6 +35,7 @@
 #include "support/VectorFiles.h"
 #include "tooltable/ToolLibrary.h"
 #include "ui/CursorTracking.h"
+#include "ui/NotAvailable.h"
 
 namespace zevo {
 namespace {
@@ -74,7 +76,6 @@ protected:
     void TearDown() override {
         ReliefObjectValuesTestSeam = nullptr;
         RunReliefNavigatorMenuTestSeam = nullptr;
-        RegisterReliefCommand(9927, nullptr);
         CloseMessageFile();
         ProgramFolderTest::TearDown();
     }
@@ -344,8 +345,11 @@ TEST_F(ReliefNavigatorTest, TheExamplesFolderReplacesTheCurrentFolder) {
 
 // ---- The guided page ------------------------------------------------------------------------
 
-bool g_outputDone = false;
-void OutputSucceeds() { g_outputDone = true; }
+int g_exportMenus = 0;
+void CancelExportMenu(TChoiceMenu& menu) {
+    ++g_exportMenus;
+    menu.Choice = 0;
+}
 
 TEST_F(ReliefNavigatorTest, NextAtTheLastStepSignalsAndGreyStepsDoNothing) {
     MakeRelief();
@@ -364,19 +368,26 @@ TEST_F(ReliefNavigatorTest, NextAtTheLastStepSignalsAndGreyStepsDoNothing) {
 
 TEST_F(ReliefNavigatorTest, TheOutputStepGoesBackToTheStartOrToTheMillingStep) {
     MakeRelief();
-    // Not built: the output fails and the page goes back to the milling step.
+    // No relief paths yet: the output refuses and the page goes back to the milling step.
     NavigatorStep = 4;
     g_choices = {5};
     script::PushBoxAnswer(platform::IDOK);
     RunReliefNavigatorPage(false, 6002);
     EXPECT_EQ(NavigatorStep, 3);
-    ASSERT_EQ(script::BoxesShown().size(), 1u);  // "not available yet"
+    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(LastStandInRoutine, nullptr);
 
-    RegisterReliefCommand(9927, &OutputSucceeds);
+    // Paths of relief machining: the export menu opens, and the page starts again.
+    test::WriteRecordFile(Path("PLayer0.TMP"), {Rec(11, 1, 1, 0), Rec(12, 2, 2, -1)});
+    SetProjectionZ(0.0f);
+    SetOutputMode(0);
+    g_exportMenus = 0;
+    RunExchangeMenuTestSeam = CancelExportMenu;
     NavigatorStep = 4;
     g_choices = {5};
     RunReliefNavigatorPage(false, 6002);
-    EXPECT_TRUE(g_outputDone);
+    RunExchangeMenuTestSeam = nullptr;
+    EXPECT_EQ(g_exportMenus, 1);
     EXPECT_EQ(NavigatorStep, 0);
 }
 
