@@ -4,7 +4,9 @@
 // area report of the drawn rectangle from "Konturflächen" and from item 2 of "Prüfmenü",
 // the warning of the short holding-tab form on a drawing, the message of an empty
 // selection from "Abwählen" and "Simulationsbild", the file selection of the scale folder
-// from "Ordner wählen".
+// from "Ordner wählen". The contour-clearing lines of its second group answer only when the
+// workspace was entered as a step of the stamp navigator: "Zustelltiefen" there reports
+// that there are no work layers yet.
 #include <gtest/gtest.h>
 
 #include "e2e/MenuSession.h"
@@ -20,6 +22,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileChecks.h"
+#include "shell/Navigators.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/TestSupport.h"
@@ -144,6 +147,62 @@ TEST_P(MenuLinesSessionTest, TheLineRunsItsCommand) {
 
 INSTANTIATE_TEST_SUITE_P(NewLines, MenuLinesSessionTest, ::testing::Range<size_t>(0, Cases().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) { return Cases()[info.param].name; });
+
+// ---- The contour-clearing workspace as a navigator step ----------------------------------
+
+constexpr int16_t kStampStartItem = 3;  // the start page offers sign, front panel, stamp, end
+constexpr uint8_t kClearingStep = 8;    // "Stempel" (9929), the ninth step of the stamp page
+constexpr int16_t kStampSteps = 11;     // then "next", "back" and "end"
+
+bool g_clearingEntered = false;
+
+// The navigator's menus: the stamp kind on the start page, then "next" up to the step that
+// enters the contour-clearing workspace, that step, and "end" once it is back.
+void ChooseStampClearingStep(TChoiceMenu& menu) {
+    if (NavigatorKind != kNavigatorStamp) {
+        EXPECT_EQ(menu.ItemPictures[kStampStartItem - 1].str(), "Stempel");
+        menu.Choice = kStampStartItem;
+    } else if (g_clearingEntered) {
+        menu.Choice = kStampSteps + 3;
+    } else if (NavigatorStep < kClearingStep) {
+        menu.Choice = kStampSteps + 1;
+    } else {
+        g_clearingEntered = true;
+        menu.Choice = kClearingStep + 1;
+    }
+}
+
+void PlayClearingFromTheNavigator() {
+    test::WriteRecordFile(g_folder + "Layer0.TMP", test::RectangleContour(10, 10, 30, 20));
+    UpdateLayerRecordCounts();
+    script::PushBoxAnswer(platform::IDOK);
+    script::TypeAltChar('p');  // "Projekt"
+    script::TypeChar('g');     // "Navigator", 6001
+    script::TypeChar('i');     // in the workspace: "Zustelltiefen", 2006
+    script::Check([] {
+        g_checked = true;
+        EXPECT_TRUE(g_clearingEntered);
+        ExpectOneBoxWith(GetMessageText(kMsgNoObjects, -39));
+    });
+    script::TypeChar('z');  // "Zurück"
+}
+
+class ClearingLinesSessionTest : public test::MenuSessionTest {
+protected:
+    void TearDown() override {
+        RunNavigatorMenuTestSeam = nullptr;
+        test::MenuSessionTest::TearDown();
+    }
+};
+
+TEST_F(ClearingLinesSessionTest, TheDepthLineOfTheNavigatorStepRunsItsCommand) {
+    g_folder = Folder();
+    g_checked = false;
+    g_clearingEntered = false;
+    RunNavigatorMenuTestSeam = ChooseStampClearingStep;
+    RunSession(PlayClearingFromTheNavigator);
+    EXPECT_TRUE(g_checked);
+}
 
 }  // namespace
 }  // namespace zevo
