@@ -11,7 +11,8 @@ The codes checked:
     import and export table.
 Each must stand on a line of the German menu file (data/menus/de.txt) or be named in the
 list of docs/menu-codes.md ("- <code> ..."), which says how a user reaches it otherwise.
-A code 9900 + n refers to menu block n; it counts as offered when block n exists.
+A reference to menu block n (9900 + n) counts only where a line carries it: some of these
+codes are commands of a workspace, not references.
 
 Also fails when the German and the English menu file (data/menus/en.txt) do not carry the
 same codes in the same order in each block, or do not have the same blocks.
@@ -98,7 +99,6 @@ def main(root):
     de = menu_blocks(read(root, 'data/menus/de.txt'))
     en = menu_blocks(read(root, 'data/menus/en.txt'))
     offered = {c for codes in de.values() for c in codes if c}
-    offered.update(9900 + n for n in de)
     documented = set(int(c) for c in DOC_LINE.findall(read(root, 'docs/menu-codes.md')))
 
     missing = sorted(c for c in wanted if c not in offered and c not in documented)
