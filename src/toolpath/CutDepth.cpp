@@ -517,8 +517,11 @@ bool SliceWorkLayer(int n, const TWorkLayerSlice& layer, float extraDepth) {
 }
 
 void ApplyCutDepthsToLayers(bool ask) {
+    // A work layer that was never written holds no records; opening it would report a
+    // file error before the message that there is nothing to cut.
+    const auto present = [](int k) { return FileOrMatchExists(WLayerFileName(k)); };
     bool any = false;
-    for (int k = 0; k < kSliceWorkLayers; ++k) any = any || GetRecordCount(WLayerFileName(k)) > 0;
+    for (int k = 0; k < kSliceWorkLayers; ++k) any = any || (present(k) && GetRecordCount(WLayerFileName(k)) > 0);
     if (!any) {
         ShowWarning(GetMessageText(kMsgNoObjects, -79));
         return;
@@ -531,6 +534,7 @@ void ApplyCutDepthsToLayers(bool ask) {
         l.PassCount = std::clamp<int16_t>(+settings.PassCount[k], 1, 99);
         l.SplitRule = settings.SplitRule[k] == 'V' ? 'V' : 'L';
         l.PlungeAngle = std::isfinite(settings.PlungeAngle[k]) ? std::clamp(+settings.PlungeAngle[k], 5.0f, 90.0f) : 90.0f;
+        if (!present(k)) continue;
         const Records records = LoadVectorRecords(WLayerFileName(k));
         if (records.size() <= static_cast<size_t>(kHeaderRecords) || records[4].Op != op::ToolGeometry ||
             records[kPassMarkRecord].Op != op::ToolFunction)

@@ -8,10 +8,14 @@
 
 #include "core/GeneralSettings.h"
 #include "core/JobDatabase.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
 #include "core/ProgramState.h"
+#include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
+#include "platform/MessageBox.h"
+#include "platform/Script.h"
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
@@ -243,6 +247,18 @@ TEST_F(CutDepthTest, WorkLayerIsCutToItsOwnDepthInEqualVolumePasses) {
     ReadParamSection(kLayerSliceSection, &stored, sizeof stored);
     EXPECT_EQ(+stored.PassCount[0], 3);
     EXPECT_EQ(stored.SplitRule[0], 'V');
+}
+
+// Work layers that were never written hold nothing to cut: the step says so, and opening
+// them reports no file error first.
+TEST_F(CutDepthTest, WithoutWorkLayersOnlyTheNothingToCutWarningShows) {
+    LoadParamStore();
+    platform::script::PushBoxAnswer(platform::IDOK);
+    ApplyCutDepthsToLayers(true);
+    const std::vector<platform::script::ShownBox>& boxes = platform::script::BoxesShown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(GetMessageText(kMsgNoObjects, -39)), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(CalcErrorCode, 0);
 }
 
 }  // namespace
