@@ -10,7 +10,7 @@ The codes checked:
     the dispatchers and workspace loops listed in COMMAND_TABLES, and every code of the
     import and export table.
 Each must stand on a line of the German menu file (data/menus/de.txt) or be named in the
-list of docs/menu-codes.md ("- <code> ..."), which says how a user reaches it otherwise.
+list of docs/menu-codes.md ("- <code> ..." or "- <code>, <code> ..."), which says how a user reaches it otherwise.
 A reference to menu block n (9900 + n) counts only where a line carries it: some of these
 codes are commands of a workspace, not references.
 
@@ -46,7 +46,7 @@ SWITCH = re.compile(r'switch\s*\(\s*(code|CommandCode)\s*\)\s*\{')
 CASE = re.compile(r'\bcase\s+(\d+)\s*:')
 TABLE_ROW = re.compile(r'^\s*\{(\d{4}),', re.M)
 ICON = re.compile(r'\{\s*(-?\d+)\s*,\s*"')
-DOC_LINE = re.compile(r'^- (\d+)\b', re.M)
+DOC_LINE = re.compile(r'^- ((?:\d+(?:, | and |\b))+)', re.M)
 
 
 def read(root, path):
@@ -99,7 +99,8 @@ def main(root):
     de = menu_blocks(read(root, 'data/menus/de.txt'))
     en = menu_blocks(read(root, 'data/menus/en.txt'))
     offered = {c for codes in de.values() for c in codes if c}
-    documented = set(int(c) for c in DOC_LINE.findall(read(root, 'docs/menu-codes.md')))
+    documented = set(int(c) for codes in DOC_LINE.findall(read(root, 'docs/menu-codes.md'))
+                     for c in re.findall(r'\d+', codes))
 
     missing = sorted(c for c in wanted if c not in offered and c not in documented)
     if missing:
