@@ -6,7 +6,9 @@
 // the workspace takes the small square), opens "Ansichten" (1108: its menu runs with the
 // workspace in mode 99) and closes it, writes the results with "Ausgabe" (9926) through
 // the export menu as an NC program in dialect 0, which LinuxCNC's interpreter runs with
-// every cut around the small square, and leaves with "Zurück".
+// every cut around the small square, and leaves with "Zurück". A second session enters
+// the workspace from its step of the stamp navigator, where "Ergebnisse löschen" (2012)
+// deletes the work layers once the question is answered with yes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +27,9 @@
 #include "e2e/NcSession.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "nc/NcTestSupport.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "shell/Navigators.h"
 #include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
@@ -118,13 +122,68 @@ void PlaySession() {
     script::Check(ChooseLayerOne);
 }
 
+// ---- From the stamp navigator ---------------------------------------------------------------------
+
+bool g_stepRun = false;
+
+int ItemWithPicture(const TChoiceMenu& menu, const std::string& picture) {
+    for (int i = 0; i < kChoiceMenuItems; ++i)
+        if (menu.ItemPictures[i].str() == picture) return i + 1;
+    ADD_FAILURE() << "no item " << picture;
+    return 0;
+}
+
+// The start page: the stamp navigator. Its page: "weiter" up to the stamp step, that
+// step (the workspace), then the end.
+void AnswerNavigator(TChoiceMenu& menu) {
+    const int stamp = ItemWithPicture(menu, "Stempel");
+    if (g_stepRun) {
+        menu.Choice = static_cast<int16_t>(ItemWithPicture(menu, "EndNavig"));
+    } else if (menu.ItemPictures[0].str() == "Schild" || menu.ItemStates[stamp - 1] == 1) {
+        g_stepRun = menu.ItemPictures[0].str() != "Schild";
+        menu.Choice = static_cast<int16_t>(stamp);
+    } else {
+        menu.Choice = static_cast<int16_t>(ItemWithPicture(menu, "weiterv"));
+    }
+}
+
+void PlayNavigatorSession() {
+    script::Check(SetUpDrawing);
+    script::TypeAltChar('p');  // "Projekt"
+    script::TypeChar('g');     // "Navigator", 6001: the stamp navigator up to its workspace step
+    script::Check([] {
+        g_steps.emplace_back(WorkspaceMode == 3 ? "entered" : "not entered");
+        EXPECT_TRUE(g_stepRun);
+        EXPECT_TRUE(test::PosixFileExists(g_folder + "WLayer0.TMP"));
+    });
+    script::TypeChar('l');                   // "Ergebnisse löschen", 2012
+    script::PushBoxAnswer(platform::IDYES);  // the results deleted
+    script::Check([] {
+        g_steps.emplace_back("deleted");
+        EXPECT_FALSE(test::PosixFileExists(g_folder + "WLayer0.TMP"));
+        test::ExpectRecordsFloatEq(test::ReadRecordFile(g_folder + "Layer0.TMP"), test::SquareContour(20, 20, 40));
+    });
+    script::TypeChar('z');  // "Zurück", 9900
+    script::Check([] { g_steps.emplace_back(WorkspaceMode == 0 ? "left" : "not left"); });
+}
+
 class ContourClearingCommandsSessionTest : public test::MenuSessionTest {
 protected:
     void TearDown() override {
         RunExchangeMenuTestSeam = nullptr;
+        RunNavigatorMenuTestSeam = nullptr;
         MenuSessionTest::TearDown();
     }
 };
+
+TEST_F(ContourClearingCommandsSessionTest, TheNavigatorsWorkspaceDeletesItsResults) {
+    g_folder = Folder();
+    g_steps.clear();
+    g_stepRun = false;
+    RunNavigatorMenuTestSeam = AnswerNavigator;
+    RunSession(PlayNavigatorSession);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"entered", "deleted", "left"}));
+}
 
 TEST_F(ContourClearingCommandsSessionTest, LayerSwitchViewMenuAndOutputRunInTheWorkspace) {
     ASSERT_TRUE(test::Rs274Starts());
