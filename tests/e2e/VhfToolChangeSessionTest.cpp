@@ -119,7 +119,7 @@ TEST_F(VhfToolChangeSessionTest, TheControllerChangesToTheToolAskedFor) {
     RunExchangeMenuTestSeam = AnswerExportMenu;
     RunSession(PlaySession);
     EXPECT_TRUE(g_changed);
-    const std::string sent = peer.Settled();
+    const std::string sent = peer.Written();  // every byte, seen before the write returned
     EXPECT_NE(sent.find("SP2,1;"), std::string::npos) << sent;
 }
 
