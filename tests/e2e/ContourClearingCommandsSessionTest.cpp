@@ -8,14 +8,17 @@
 // the export menu as an NC program in dialect 0, which LinuxCNC's interpreter runs with
 // every cut around the small square, and leaves with "Zurück". A second session enters
 // the workspace from its step of the stamp navigator, where "Ergebnisse löschen" (2012)
-// deletes the work layers once the question is answered with yes.
+// deletes the work layers once the question is answered with yes; "Ansichten" then has
+// nothing to show and says so (message 42).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/CodePage.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/NcFileExtensions.h"
 #include "core/NcParamBlock.h"
 #include "core/ProgramState.h"
@@ -163,6 +166,14 @@ void PlayNavigatorSession() {
         EXPECT_FALSE(test::PosixFileExists(g_folder + "WLayer0.TMP"));
         test::ExpectRecordsFloatEq(test::ReadRecordFile(g_folder + "Layer0.TMP"), test::SquareContour(20, 20, 40));
     });
+    script::TypeChar('n');                // "Ansichten", 1108: no results left to view
+    script::PushBoxAnswer(platform::IDOK);  // message 42
+    script::Check([] {
+        ASSERT_FALSE(script::BoxesShown().empty());
+        g_steps.emplace_back(script::BoxesShown().back().text == DosTextToAnsi(GetMessageText(42, -40)) ? "nothing to view"
+                                                                                                        : "no message 42");
+        EXPECT_EQ(WorkspaceMode, 3);
+    });
     script::TypeChar('z');  // "Zurück", 9900
     script::Check([] { g_steps.emplace_back(WorkspaceMode == 0 ? "left" : "not left"); });
 }
@@ -182,7 +193,7 @@ TEST_F(ContourClearingCommandsSessionTest, TheNavigatorsWorkspaceDeletesItsResul
     g_stepRun = false;
     RunNavigatorMenuTestSeam = AnswerNavigator;
     RunSession(PlayNavigatorSession);
-    EXPECT_EQ(g_steps, (std::vector<std::string>{"entered", "deleted", "left"}));
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"entered", "deleted", "nothing to view", "left"}));
 }
 
 TEST_F(ContourClearingCommandsSessionTest, LayerSwitchViewMenuAndOutputRunInTheWorkspace) {
