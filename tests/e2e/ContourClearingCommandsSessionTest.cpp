@@ -170,8 +170,8 @@ void PlayNavigatorSession() {
     script::PushBoxAnswer(platform::IDOK);  // message 42
     script::Check([] {
         ASSERT_FALSE(script::BoxesShown().empty());
-        g_steps.emplace_back(script::BoxesShown().back().text == DosTextToAnsi(GetMessageText(42, -40)) ? "nothing to view"
-                                                                                                        : "no message 42");
+        const bool message42 = script::BoxesShown().back().text == DosTextToAnsi(GetMessageText(42, -40));
+        g_steps.emplace_back(message42 ? "nothing to view" : "no message 42");
         EXPECT_EQ(WorkspaceMode, 3);
     });
     script::TypeChar('z');  // "Zurück", 9900
