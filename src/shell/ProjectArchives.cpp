@@ -304,17 +304,25 @@ void SaveProjectIntoFolder() {
     SaveProject(false);
 }
 
-void SaveProjectArchive() {
+namespace {
+
+// Command 3195's work; true when an archive was written.
+bool SaveProjectArchiveAsked() {
     SaveProjectIntoFolder();
-    if (!ProjectFolderHasFiles()) return;
+    if (!ProjectFolderHasFiles()) return false;
     ShowStatusRow(0, SignParams.FileNote[0].str());
     ShowStatusRow(1, std::string("PROJECT ") + Message(606));
     ShowProjectBrowser();
     const std::string target = SelectFile(ReadFolderSection(kProjectFolderSection), ".PRO", 0, 1);
-    if (!target.empty()) SaveProjectArchiveTo(target);
+    const bool written = !target.empty() && SaveProjectArchiveTo(target);
     HideProjectBrowser();
     RestoreStatusLine();
+    return written;
 }
+
+}  // namespace
+
+void SaveProjectArchive() { SaveProjectArchiveAsked(); }
 
 bool SaveProjectArchiveTo(const std::string& targetName) {
     if (InProjectFolder(targetName)) {
@@ -342,8 +350,8 @@ void AskProjectSaveOrDelete() {
         return;
     }
     const int16_t choice = AskSaveOrDelete();
-    if (choice == 1) SaveProjectArchive();
-    if (choice == 1 || choice == 2) {
+    // Emptying the folder after a save that wrote nothing would lose the project.
+    if (choice == 2 || (choice == 1 && SaveProjectArchiveAsked())) {
         NewDrawing(0xFFFF);
         DeleteFilesInFolder(ProjectFolder());
     }

@@ -75,7 +75,8 @@ void SaveProjectArchive();
 // folder and deletes a file of that name there; otherwise section 20 takes its folder,
 // the folder is packed and the ".PRO" written. True when it was written.
 bool SaveProjectArchiveTo(const std::string& targetName);
-// Command 3192.
+// Command 3192. The folder is emptied after "delete", and after "save" only when the
+// archive was written: a save cancelled in the file selection or refused keeps it.
 void AskProjectSaveOrDelete();
 // Command 3194.
 void OpenProjectArchive();

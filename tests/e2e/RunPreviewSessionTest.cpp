@@ -1,0 +1,120 @@
+// A whole-program session of the run-preview page of the machine-control window: layer 1
+// holds a path behind a tool header and the machine is the DIN/ISO program driver, the
+// window remembered as the last export. The user chooses "Exportieren" in the output menu
+// (Alt+U and its hot key), takes layer 1 and the machine window in the export menu, opens
+// the clamp menu ("Aufspannung", 3211) and its third button, the run preview, answers its
+// first two rows with yes and confirms, closes the box and the window. The machine record
+// then previews the run in machine coordinates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "core/MachineSections.h"
+#include "core/MainWindow.h"
+#include "core/ParamStore.h"
+#include "core/VectorChannels.h"
+#include "e2e/MenuSession.h"
+#include "exchange/CalculateAndOutput.h"
+#include "exchange/ImportExportDispatcher.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "support/RectangleMilling.h"
+#include "support/TestSupport.h"
+#include "support/ToolPathBlocks.h"
+#include "support/VectorFiles.h"
+#include "ui/ChoiceMenus.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+
+std::string g_folder;
+int g_exportMenus = 0;
+bool g_checked = false;
+
+TMachineRecord StoredMachine() {
+    auto m = std::make_unique<TMachineRecord>();
+    ReadParamSection(kMachineSection, m.get(), sizeof(TMachineRecord));
+    return *m;
+}
+
+void SetUpMachine() {
+    test::StoreRectangleEndMill();
+    TToolRecord tool{};
+    GetToolRecord(tool, 0);
+    test::WriteRecordFile(g_folder + "Layer1.TMP", test::ToolPathBlock(0, tool, test::SquareContour(10, 10, 20)));
+    UpdateLayerRecordCounts();
+    auto m = std::make_unique<TMachineRecord>(StoredMachine());
+    m->MachineType = kMachineDinIso;
+    m->IsoDialect = 0;
+    m->OutputFileName = g_folder + "RUN.NC";
+    m->RunPreview = 'N';
+    m->PreviewInMachineCoordinates = 'N';
+    WriteParamSection(kMachineSection, m.get(), sizeof(TMachineRecord));
+    RememberExportCode(3200);
+}
+
+bool ChooseLayerOne(uint8_t, uint8_t (&flags)[kLayerFlagCount], int16_t, ShortString<255>&, uint8_t) {
+    std::fill(std::begin(flags), std::end(flags), uint8_t{0});
+    flags[1] = 1;
+    return true;
+}
+
+void AnswerExportMenu(TChoiceMenu& menu) { menu.Choice = g_exportMenus++ == 0 ? 1 : 0; }
+
+// The middle of button `button` (from 1) of the window's button boxes: the box is centred
+// on the screen, its buttons (93 pixels wide) start 9 pixels in.
+void ClickButton(int button) {
+    const int x1 = std::max(0, (((ScreenWidth + 1) / 2 - 288) / 8) * 8);
+    const int tabRowTop = std::max(24, (((ScreenHeight + 1) / 2) / 16 - 12) * 16 - 32);
+    script::Click(script::Button::Left, x1 + 9 + (button - 1) * 93 + 46, tabRowTop + 23);
+}
+
+void PlaySession() {
+    script::Check(SetUpMachine);
+    script::TypeAltChar('u');  // "Ausgabe"
+    script::TypeChar('x');     // "Exportieren": the export menu opens the window
+    script::TypeChar('a');     // "Aufspannung", 3211
+    script::Check([] {
+        ClickButton(3);          // the run preview
+        script::TypeChar('j');   // preview the run
+        script::TypeChar('\r');
+        script::TypeChar('j');   // in machine coordinates
+        script::PressKey(platform::VK_F1);
+        script::Click(script::Button::Right, ScreenWidth / 2, ScreenHeight / 2);  // the box closed
+        script::TypeChar('u');  // "Zurück", 9900: the window closed
+        script::Check([] {
+            g_checked = true;
+            const TMachineRecord m = StoredMachine();
+            EXPECT_EQ(m.RunPreview, 'J');
+            EXPECT_EQ(m.PreviewInMachineCoordinates, 'J');
+        });
+    });
+}
+
+class RunPreviewSessionTest : public test::MenuSessionTest {
+protected:
+    void TearDown() override {
+        OutputLayerPanelTestSeam = nullptr;
+        RunExchangeMenuTestSeam = nullptr;
+        MenuSessionTest::TearDown();
+    }
+};
+
+TEST_F(RunPreviewSessionTest, TheClampMenusPreviewPageStoresItsRows) {
+    g_folder = Folder();
+    g_exportMenus = 0;
+    g_checked = false;
+    OutputLayerPanelTestSeam = ChooseLayerOne;
+    RunExchangeMenuTestSeam = AnswerExportMenu;
+    RunSession(PlaySession);
+    EXPECT_TRUE(g_checked);
+    EXPECT_EQ(g_exportMenus, 2);
+}
+
+}  // namespace
+}  // namespace zevo
