@@ -19,8 +19,8 @@ namespace {
 
 GravoRolandState* S() { return CurrentGravoRolandState(); }
 
-// The nearest whole number as text.
-std::string Whole(double v) { return std::to_string(std::llround(v)); }
+// The nearest whole number as text, halves to the even one.
+std::string Whole(double v) { return std::to_string(static_cast<long long>(std::nearbyint(v))); }
 
 void Send(const GravoRolandState& s, const std::string& command) {
     if (MachineError != 0 || command.empty()) return;
@@ -46,7 +46,7 @@ void Send(const GravoRolandState& s, const std::string& command) {
 int32_t LimitedRpm(const TMachineRecord& m, float rpm) {
     const float low = m.MinSpindleSpeed, high = m.MaxSpindleSpeed;  // copies of packed fields
     const float r = std::clamp(rpm, low, std::max(low, high));
-    return static_cast<int32_t>(std::llround(r));
+    return static_cast<int32_t>(std::nearbyint(r));
 }
 
 void SpeedCommands(GravoRolandState& s) {

@@ -8,7 +8,8 @@ namespace zevo {
 
 namespace {
 
-std::string Int(double v) { return std::to_string(std::llround(v)); }
+// The nearest whole number as text, halves to the even one.
+std::string Int(double v) { return std::to_string(static_cast<long long>(std::nearbyint(v))); }
 
 void TakeStatus() {
     if (SerialStatus != kSerialOk) {
@@ -93,7 +94,7 @@ void MovePcnc(bool rapid, float x, float y, float z) {
     }
     std::string w;
     auto axis = [&](char lower, char upper, float value, float& last, const std::string& absolute) {
-        const long long d = std::llround((double(value) - last) * 1000.0);
+        const auto d = static_cast<long long>(std::nearbyint((double(value) - last) * 1000.0));
         if (d == 0) return;
         const std::string r = std::to_string(d);
         if (r.size() < absolute.size())

@@ -21,9 +21,10 @@ namespace {
 
 constexpr const char* kInitCaption = "Steuerungs-Initialisierung";
 
+// The position in motor steps as text, the nearest whole number (halves to the even one).
 std::string Steps(float mm, float step) {
     const double v = step != 0 ? double(mm) / step : 0.0;
-    return std::to_string(std::llround(v));
+    return std::to_string(static_cast<long long>(std::nearbyint(v)));
 }
 
 void AppendToLog(const std::string& line) {
@@ -80,7 +81,7 @@ void Straight(VhfState& s, const TVectorRecord& p) {
     const std::string X = Steps(p.X, m.StepX), Y = Steps(p.Y, m.StepY), Z = Steps(p.Z, m.StepZ);
     if (rapid) {
         s.LastMoveKind = 11;
-        s.SpeedWanted = static_cast<int32_t>(std::llround(double(m.MaxFeed) / 0.06 * 1000.0));
+        s.SpeedWanted = static_cast<int32_t>(std::nearbyint(double(m.MaxFeed) / 0.06 * 1000.0));
         if (s.SpeedWanted != s.SpeedSent) {
             Send(s, "VS-" + std::to_string(s.SpeedWanted) + ";");
             s.SpeedSent = s.SpeedWanted;
@@ -273,7 +274,7 @@ void MoveVhf(const TMachineRecord& m, bool rapid, float x, float y, float z) {
 void SetVhfSpindleSpeed(float rpm) {
     VhfState* s = CurrentVhfState();
     if (s == nullptr) return;
-    const int32_t r = static_cast<int32_t>(std::llround(rpm));
+    const auto r = static_cast<int32_t>(std::nearbyint(rpm));
     if (r == s->RpmSent) return;
     FlushVhfHeld();
     s->RpmSent = r;
@@ -305,7 +306,7 @@ void SwitchVhfSpindle(bool on) {
 void SetVhfFeed(float feed) {
     VhfState* s = CurrentVhfState();
     if (s == nullptr) return;
-    const int32_t a = static_cast<int32_t>(std::llround(double(feed) * 1000.0));
+    const auto a = static_cast<int32_t>(std::nearbyint(double(feed) * 1000.0));
     if (a != s->SpeedSent) FlushVhfHeld();
     s->SpeedWanted = s->FeedSpeedWanted = a;
 }

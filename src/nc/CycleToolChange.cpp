@@ -313,6 +313,15 @@ void EngravingHeadChange(const Steps& q) {
 
 }  // namespace
 
+bool ChangeEndsOverStartPosition(int dialect) {
+    switch (dialect) {
+    case 39: case 84: case 91: case 108: case 109:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void WriteCycleToolChange(const NcText& position, TNcGeneratorState& state) {
     const Steps q{position, state};
     switch (state.Dialect) {

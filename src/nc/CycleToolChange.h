@@ -99,4 +99,9 @@ namespace zevo {
 // (WritePlainToolChange).
 void WriteCycleToolChange(const NcText& position, TNcGeneratorState& state);
 
+// True for 39, 84, 91, 108 and 109, whose change moves over the start position before its
+// final ["G0" P]: a position text built while such a change waits must hold X and Y, as
+// the tool no longer stands where the last position was counted from.
+bool ChangeEndsOverStartPosition(int dialect);
+
 }  // namespace zevo

@@ -188,8 +188,12 @@ void WriteIsoProgramStart(TNcGeneratorState& s) {
         q.SafeHeight();
         break;
     case 60:
+        // No positioning: the tool stands wherever it stood, so the first move writes both
+        // X and Y.
         q.Blocks({"O0200", "G17 G40 G80 G90 G94 G98"});
         q.SpindleOn();
+        s.LastPosition.X = kNoPosition;
+        s.LastPosition.Y = kNoPosition;
         break;
     case 61: {
         q.B("G17 G40 G49 G80 G90");

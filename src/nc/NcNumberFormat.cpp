@@ -70,19 +70,23 @@ size_t FixedDigits(float value, int decimals, char* digits) {
         n /= 10;
     } while (n != 0);
     size_t length = 0;
-    if (rounded < 0) digits[length++] = '-';
+    if (value < 0.0f) digits[length++] = '-';  // also when it rounds to zero
     while (count > 0) digits[length++] = reversed[--count];
     return length;
 }
 
+// Whether a value below zero that rounds to zero keeps its minus.
+enum class ZeroSign { Kept, Dropped };
+
 // Str(value:width:decimals): the value rounded at its last decimal (exact halves to the
 // even neighbour), right-aligned in width characters, wider when it needs more. A value
-// that rounds to zero loses its minus ("-0.000" would read as a value that is not there).
-Field StrField(float value, int width, int decimals) {
+// below zero that rounds to zero is "-0.000" with its minus kept, and "0.000" with it
+// dropped.
+Field StrField(float value, int width, int decimals, ZeroSign zeroSign) {
     char digits[60];
     const size_t n = FixedDigits(value, decimals, digits);
     size_t start = 0;
-    if (n > 0 && digits[0] == '-') {
+    if (zeroSign == ZeroSign::Dropped && n > 0 && digits[0] == '-') {
         bool zero = true;
         for (size_t i = 1; i < n; ++i)
             if (digits[i] != '0' && digits[i] != '.') zero = false;
@@ -99,7 +103,7 @@ Field StrField(float value, int width, int decimals) {
 
 // The field of FormatRoundedInteger.
 Field RoundedIntegerField(float value) {
-    Field field = StrField(std::nearbyint(value), 0, 0);
+    Field field = StrField(std::nearbyint(value), 0, 0, ZeroSign::Dropped);
     field.KeepFirst(15);
     return field;
 }
@@ -131,7 +135,7 @@ NcText FormatNcIntegerPadded(int64_t value, int width) {
 NcText FormatNcInteger(int64_t value) { return FormatNcIntegerPadded(value, 0); }
 
 NcText FormatTrimmedNumber(float value) {
-    Field field = StrField(value, 0, 3);
+    Field field = StrField(value, 0, 3, ZeroSign::Dropped);
     std::string_view text(field.chars, field.length);
     const size_t point = text.find('.');
     if (point != std::string_view::npos) {
@@ -141,7 +145,9 @@ NcText FormatTrimmedNumber(float value) {
     return field.Trimmed();
 }
 
-NcText FormatFixedDecimals(float value, int decimals) { return StrField(value, 0, decimals).Trimmed(); }
+NcText FormatFixedDecimals(float value, int decimals) {
+    return StrField(value, 0, decimals, ZeroSign::Dropped).Trimmed();
+}
 
 void AppendNcNumber(NcText& text, float value, int dialect) {
     switch (dialect) {
@@ -150,13 +156,13 @@ void AppendNcNumber(NcText& text, float value, int dialect) {
         text += RoundedIntegerField(value * 1000.0f).Text();
         return;
     case 87: {
-        const Field f = StrField(value * 1000.0f, 9, 0);
+        const Field f = StrField(value * 1000.0f, 9, 0, ZeroSign::Kept);
         if (value >= 0.0f) text += '+';
         text += f.Text();
         return;
     }
     case 23: {
-        Field f = StrField(value, 9, 3);
+        Field f = StrField(value, 9, 3, ZeroSign::Kept);
         if (f.CutZeroAt(9)) f.CutZeroAt(8);
         text += f.Text();
         return;
@@ -164,28 +170,28 @@ void AppendNcNumber(NcText& text, float value, int dialect) {
     case 25:
     case 45:
     case 81: {
-        Field f = StrField(value, 11, 4);
+        Field f = StrField(value, 11, 4, ZeroSign::Kept);
         if (f.CutZeroAt(11) && f.CutZeroAt(10) && f.CutZeroAt(9)) f.CutZeroAt(8);
         text += f.Text();
         return;
     }
     case 26: {
-        Field f = StrField(value, 11, 4);
+        Field f = StrField(value, 11, 4, ZeroSign::Kept);
         if (f.CutZeroAt(11) && f.CutZeroAt(10)) f.CutZeroAt(9);
         text += f.Text();
         return;
     }
     case 31:
-        text += StrField(value, 9, 2).Text();
+        text += StrField(value, 9, 2, ZeroSign::Kept).Text();
         return;
     case 80: {
-        Field f = StrField(value / kMillimetresPerInch, 11, 4);
+        Field f = StrField(value / kMillimetresPerInch, 11, 4, ZeroSign::Kept);
         if (f.CutZeroAt(11) && f.CutZeroAt(10) && f.CutZeroAt(9) && f.At(8) == '0') f.KeepFirst(6);
         text += f.Text();
         return;
     }
     default: {
-        Field f = StrField(value, 9, 3);
+        Field f = StrField(value, 9, 3, ZeroSign::Kept);
         if (f.CutZeroAt(9) && f.CutZeroAt(8) && f.At(7) == '0') f.KeepFirst(5);
         if (dialect == 48) f.KeepFirst(8);
         const std::string_view number = f.Text();

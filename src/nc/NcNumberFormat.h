@@ -12,7 +12,8 @@
 // aligned in w characters (wider when the number needs more room); "a zero in position p
 // is cut" means: when character p (from 1) of that field is "0", the field is cut to
 // p - 1 characters; in each chain a step runs only when the step before it cut. Leading
-// blanks go at the end of every rule, and a value that rounds to zero has no minus.
+// blanks go at the end of every rule. A value below zero that rounds to zero keeps its
+// minus (-0.0001 gives "-0" in dialect 0); a zero, also a negative zero, has none.
 //   9, 106       value x 1000 rounded to an integer (micrometres)
 //   87           Str(9:0) of value x 1000, "+" in front of a value of 0 or more
 //   23           Str(9:3), cut at 9, then 8

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "nc/CycleToolChange.h"
 #include "nc/NcAxisWords.h"
 #include "nc/NcBlockOutput.h"
 #include "nc/NcNumberFormat.h"
@@ -48,9 +49,12 @@ NcText WritePositioningBlock(const TVectorRecord& position, TNcGeneratorState& s
         std::fabs(position.Y - last.Y) < 0.001f && std::fabs(position.Z - last.Z) < 0.001f)
         return text;
     const bool all = WritesAllAxes(dialect);
+    // A change to another tool waits and moves over the start position before it goes here.
+    const bool allXY =
+        all || (state.CurrentToolNumber != state.NextToolNumber && ChangeEndsOverStartPosition(dialect));
 
     const float x = RoundedToDialectResolution(position.X, state);
-    if (x != last.X || all) {
+    if (x != last.X || allXY) {
         last.X = x;
         if (state.Dialect32Rotary) {
             AddWord(text, NcText(" Z") + Number(x, state));
@@ -76,7 +80,7 @@ NcText WritePositioningBlock(const TVectorRecord& position, TNcGeneratorState& s
     }
 
     const float y = RoundedToDialectResolution(position.Y, state);
-    if (y != last.Y || all || (state.RotaryActive && dialect == 1)) {
+    if (y != last.Y || allXY || (state.RotaryActive && dialect == 1)) {
         if (state.Dialect32Rotary) {
             const float d = RoundedToDialectResolution(y - last.Y, state);
             if (d != 0.0f) {

@@ -123,11 +123,11 @@ void WriteCobalmStart(const Steps& q) {
     s.SpindleStateFlag = 0;
 }
 
-// 37: the blank from the path extents.
+// 37: the blank from the plate rectangle (corner and size), its depth from the path.
 void WriteBesGravStart(const Steps& q) {
     const TExtentsPair& e = q.s.PathExtents;
-    q.B(NcText("G98 X") + q.n(e.Min.X) + " Y" + q.n(e.Min.Y) + " Z" + q.n(e.Min.Z) + " I" + q.n(e.Max.X - e.Min.X) +
-        " J" + q.n(e.Max.Y - e.Min.Y) + " K" + q.n(e.Max.Z - e.Min.Z));
+    q.B(NcText("G98 X") + q.n(PlateRect.X1) + " Y" + q.n(PlateRect.Y1) + " Z" + q.n(e.Min.Z) + " I" +
+        q.n(PlateRect.X2 - PlateRect.X1) + " J" + q.n(PlateRect.Y2 - PlateRect.Y1) + " K" + q.n(e.Max.Z - e.Min.Z));
     q.B(NcText("G0 G17 G90 Z") + q.n(q.s.ParamBlock.SafeZ));
     q.ToolWithChangeCode();
     q.SpindleStart();

@@ -75,6 +75,23 @@ TEST_F(GravoRolandDriverTest, GravographStartsMovesInStepsAndChangesTools) {
     EXPECT_EQ(CurrentGravoRolandState(), nullptr);
 }
 
+// Steps, speeds and the spindle are rounded to the nearest whole number with halves to the
+// even one: with half-millimetre steps 1.25 mm is 2.5 steps and goes out as 2.
+TEST_F(GravoRolandDriverTest, HalvesGoToTheEvenNeighbour) {
+    TMachineRecord m = Machine(kMachineRoland3D);
+    m.StepX = m.StepY = m.StepZ = 0.5f;
+    OpenMachine(m, nullptr);
+    ASSERT_EQ(MachineError, 0);
+    Sent();
+    SetSpindleSpeed(m, 12000.5f);
+    SwitchSpindleOn(m);
+    EXPECT_EQ(Sent(), "!RC 12000!MC 1");
+    SetFeedXY(m, 20.5f);
+    MoveMachine(m, false, 1.25f, 1.75f, 1.25f);
+    EXPECT_EQ(Sent(), "V 20F 20Z 2 4 -2");
+    CloseMachine(m, 0);
+}
+
 TEST_F(GravoRolandDriverTest, Roland3DSendsSpeedsTwiceAndItsSpindle) {
     TMachineRecord m = Machine(kMachineRoland3D);
     OpenMachine(m, nullptr);

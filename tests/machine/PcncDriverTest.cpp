@@ -74,6 +74,21 @@ TEST_F(PcncDriverTest, TheOpenSetsTheModesAndFeedMovesGoRelativeWhereShorter) {
     CloseMachine(machine_, 0);
 }
 
+// Micrometres are rounded with halves to the even one: 0.0625 mm is 62.5 micrometres and
+// goes out as 62, in absolute and in relative words.
+TEST_F(PcncDriverTest, HalfMicrometresGoToTheEvenNeighbour) {
+    OpenMachine(machine_, nullptr);
+    ASSERT_EQ(MachineError, 0);
+    Sent();
+    MoveMachine(machine_, false, 0.0625f, -0.0625f, 0);
+    EXPECT_EQ(Sent(), "V9,X62Y-62Z0\r");
+    MoveMachine(machine_, false, 0.125f, -0.0625f, 0);
+    EXPECT_EQ(Sent(), "x62\r");
+    SetFeedXY(machine_, 0.0625f);
+    EXPECT_EQ(Sent(), "G9,62\r");
+    CloseMachine(machine_, 0);
+}
+
 TEST_F(PcncDriverTest, IselDoesNothingAtAll) {
     TMachineRecord m = machine_;
     m.MachineType = kMachineIsel;

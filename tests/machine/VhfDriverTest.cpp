@@ -77,6 +77,21 @@ TEST_F(VhfDriverTest, MovesSendOnlyTheAxesThatChangeAfterTheSpeed) {
     EXPECT_EQ(MachineError, 0);
 }
 
+// Steps, speeds and the spindle are rounded to the nearest whole number with halves to the
+// even one: with half-millimetre steps 1.25 mm is 2.5 steps and goes out as 2.
+TEST_F(VhfDriverTest, HalvesGoToTheEvenNeighbour) {
+    machine_.StepX = machine_.StepY = machine_.StepZ = 0.5f;
+    OpenMachine(machine_, nullptr);
+    ASSERT_EQ(MachineError, 0);
+    SetFeedXY(machine_, 0.0625f);  // 62.5 micrometres per second
+    MoveMachine(machine_, false, 1.25f, 1.75f, -1.25f);
+    EXPECT_EQ(Sent(), "VS62;A32,4,-2;");
+    SetSpindleSpeed(machine_, 18000.5f);
+    SetSpindleSpeed(machine_, 18001.5f);
+    EXPECT_EQ(Sent(), "RV18000;RV18002;");
+    CloseMachine(machine_, 0);
+}
+
 TEST_F(VhfDriverTest, ToolChangesAndTheSpindle) {
     OpenMachine(machine_, nullptr);
     ChangeMachineTool(3, machine_);

@@ -104,6 +104,69 @@ TEST_F(CycleToolChangeTest, TwoToolProgramsRunInLinuxCncAsThePathHasThem) {
     }
 }
 
+// The X and Y of every straight move of rs274's canonical output that ends at or below
+// the work's surface, in order: where the tool goes down and what it cuts.
+std::vector<std::pair<double, double>> PointsInTheWork(const std::string& canon) {
+    std::vector<std::pair<double, double>> points;
+    for (size_t at = 0, end = 0; at < canon.size(); at = end + 1) {
+        end = canon.find('\n', at);
+        if (end == std::string::npos) end = canon.size();
+        const std::string line = canon.substr(at, end - at);
+        size_t move = line.find("STRAIGHT_TRAVERSE(");
+        if (move == std::string::npos) move = line.find("STRAIGHT_FEED(");
+        if (move == std::string::npos) continue;
+        double x = 0, y = 0, z = 0;
+        if (std::sscanf(line.c_str() + line.find('(', move) + 1, "%lf, %lf, %lf", &x, &y, &z) == 3 && z <= 0.0005)
+            points.emplace_back(x, y);
+    }
+    return points;
+}
+
+// 39, 108 and 109 move over the start position before they go to the new contour. Without
+// the blocks rs274 refuses (their dwells, spindle and head cycles), their programs go down
+// at each square's corner and go round it when the second square starts on the X or on
+// the Y where the first one ended.
+TEST_F(CycleToolChangeTest, ChangesOverTheStartPositionReachTheNextContourInLinuxCnc) {
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    block_.StartX = 5.0f;
+    block_.StartY = 7.5f;
+    const auto withoutCycleBlocks = [](const std::string& text) {
+        std::string kept;
+        for (size_t at = 0, end = 0; at < text.size(); at = end) {
+            end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            const std::string line = text.substr(at, end - at);
+            bool refused = false;
+            for (const char* head : {"M114", "P2000=", "E18000", "G4 X", "G114"})
+                refused = refused || line.rfind(head, 0) == 0;
+            if (!refused) kept += line;
+        }
+        return kept;
+    };
+    for (int dialect : {39, 108, 109}) {
+        // The first square ends at (10, 10); the second one starts at X 10, then at Y 10.
+        for (const auto& [x, y] : {std::pair{10.0f, 40.0f}, {40.0f, 10.0f}}) {
+            SCOPED_TRACE(testing::Message() << dialect << " at " << x << ", " << y);
+            const std::string text = Run(
+                dialect, test::Joined({test::ToolHeader(test::kScriptFirstTool), test::SquareContour(10, 10, 20),
+                                       test::ToolHeader(test::kScriptSecondTool), test::SquareContour(x, y, 10)}));
+            const std::string ngc = Path("two-tools.ngc"), canon = Path("canon.txt");
+            test::WriteFileText(ngc, test::ForLinuxCnc("G21 G17 G90\r\n" + withoutCycleBlocks(text), false));
+            const test::ToolRun rs274 = test::RunRs274({"rs274", "-g", ngc, canon});
+            ASSERT_EQ(rs274.exitCode, 0) << rs274.output << "\n" << text;
+            const std::vector<std::pair<double, double>> expected = {
+                {10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}, {x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}};
+            const std::vector<std::pair<double, double>> points = PointsInTheWork(test::ReadFileText(canon));
+            ASSERT_EQ(points.size(), expected.size()) << text;
+            for (size_t i = 0; i < points.size(); ++i) {
+                EXPECT_NEAR(points[i].first, expected[i].first, 0.001) << i << "\n" << text;
+                EXPECT_NEAR(points[i].second, expected[i].second, 0.001) << i << "\n" << text;
+            }
+        }
+    }
+}
+
 // ---- Single changes: tool 3 at 12000 rpm to tool 4 at 18000 rpm, no block numbers, safe
 // height 10, the approach target at (50, 60) and 3 above the work.
 
@@ -243,6 +306,18 @@ TEST_F(CycleChangeTest, ChangesThatDoNotEndOverThePositionForgetTheLastXAndY) {
         s->ApproachTarget.X = 20.0f;
         const NcText p = WritePositioningBlock(s->ApproachTarget, *s);
         WriteToolChange(p, *s);
+        if (ChangeEndsOverStartPosition(dialect)) {
+            // After the start position the change goes to the position in both X and Y,
+            // though X is that of the last position.
+            const std::string text = test::BufferedText(*s);
+            const size_t start = text.find("X5");
+            const size_t move = start == std::string::npos ? start : text.find("\nG0 X20", start);
+            EXPECT_NE(move, std::string::npos) << dialect << text;
+            if (move != std::string::npos) {
+                const std::string line = text.substr(move, text.find('\n', move + 1) - move);
+                EXPECT_NE(line.find(" Y60"), std::string::npos) << dialect << text;
+            }
+        }
         EXPECT_EQ(float(s->LastPosition.X), kNoPosition) << dialect;
         EXPECT_EQ(float(s->LastPosition.Y), kNoPosition) << dialect;
         const std::string next = WritePositioningBlock(s->ApproachTarget, *s).str();

@@ -11,6 +11,7 @@
 #include "nc/NcAxisWords.h"
 #include "nc/NcNumberFormat.h"
 #include "nc/NcTestSupport.h"
+#include "support/ExternalTool.h"
 
 namespace zevo {
 namespace {
@@ -33,7 +34,7 @@ TEST_F(NcNumberFormatTest, NotationsOfTheDialects) {
         const char* text;
     } cases[] = {
         {0, 3.0f, "3"},          {0, 12.5f, "12.5"},       {0, 0.1f, "0.1"},          {0, -0.001f, "-0.001"},
-        {0, 0.0f, "0"},          {0, -0.0f, "0"},          {0, -0.0001f, "0"},        {0, 1.0004f, "1"},
+        {0, 0.0f, "0"},          {0, -0.0f, "0"},          {0, -0.0001f, "-0"},        {0, 1.0004f, "1"},
         {0, 10000.0f, "10000"},  {0, 0.0625f, "0.062"},    {0, 0.1875f, "0.188"},     {4, 3.0f, "3."},
         {104, 3.0f, "3."},       {42, 3.0f, "3.0"},        {42, 3.5f, "3.5"},         {25, 3.0f, "3."},
         {25, 3.25f, "3.25"},     {25, 1.0004f, "1.0004"},  {45, 0.0f, "0."},          {26, 3.0f, "3.0"},
@@ -42,8 +43,35 @@ TEST_F(NcNumberFormatTest, NotationsOfTheDialects) {
         {87, -0.0f, "+0"},       {9, 0.0125f, "12"},       {9, 0.0135f, "14"},        {106, -0.25f, "-250"},
         {80, 25.4f, "1"},        {80, 12.7f, "0.5"},       {80, 12.5f, "0.4921"},     {80, -0.25f, "-0.0098"},
         {48, -123.4567f, "-123.45"}, {48, 3.0f, "3"},      {48, 12.5f, "12.5"},       {48, 4800.0f, "4800"},
+        // A value below zero that rounds to zero is written with its minus, as the field
+        // holds it before the cutting.
+        {4, -0.0001f, "-0."},    {42, -0.0004f, "-0.0"},   {48, -0.0001f, "-0"},      {23, -0.0001f, "-0.0"},
+        {25, -0.00001f, "-0."},  {26, -0.00001f, "-0.0"},  {31, -0.001f, "-0.00"},    {80, -0.001f, "-0"},
+        {87, -0.0003f, "-0"},    {9, -0.0003f, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(Nc(c.value, c.dialect), c.text) << "dialect " << c.dialect << " value " << c.value;
+}
+
+// LinuxCNC's interpreter reads the words of values that round to zero with their minus as
+// zero: the minus changes nothing where the machine goes.
+TEST_F(NcNumberFormatTest, MinusZeroWordsRunInLinuxCnc) {
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    for (int dialect : {0, 4, 42}) {
+        auto state = test::MakeNcState(dialect, block_);
+        const std::string block = "G0" + FormatXAxisWord(-0.0001f, *state).str() + FormatYAxisWord(-0.0004f, *state).str();
+        EXPECT_NE(block.find("X-0"), std::string::npos) << block;
+        test::WriteFileText(Path("zero.ngc"), "G21 G90\nG0 X5 Y5\n" + block + "\nM2\n");
+        const test::ToolRun run = test::RunRs274({"rs274", "-g", Path("zero.ngc"), Path("canon.txt")});
+        ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << block;
+        const std::string canon = test::ReadFileText(Path("canon.txt"));
+        const size_t last = canon.rfind("STRAIGHT_TRAVERSE(");
+        ASSERT_NE(last, std::string::npos) << canon;
+        double x = 1, y = 1;
+        ASSERT_EQ(std::sscanf(canon.c_str() + last, "STRAIGHT_TRAVERSE(%lf, %lf", &x, &y), 2) << canon;
+        EXPECT_EQ(x, 0.0) << block;
+        EXPECT_EQ(y, 0.0) << block;
+    }
 }
 
 TEST_F(NcNumberFormatTest, ValuesFarOutsideTheFieldNeverBreakTheText) {

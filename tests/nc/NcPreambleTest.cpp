@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/TimeFormat.h"
+#include "nc/NcGenerator.h"
 #include "nc/NcPreamble.h"
 #include "nc/NcProgramEnd.h"
 #include "nc/NcTestSupport.h"
@@ -182,6 +184,29 @@ TEST_F(NcPreambleTest, ReadableProgramsRunInLinuxCnc) {
         }
         EXPECT_EQ(canon.find("STRAIGHT_TRAVERSE(100.0000, 50.0000, 10.0000") != std::string::npos, c.parkMove)
             << canon;
+    }
+}
+
+// Dialect 60 starts without a positioning: its first move must carry X and Y even where the
+// contour starts on the X or the Y of the start position, or the machine plunges where it
+// happened to stand.
+TEST_F(NcPreambleTest, Dialect60ReachesAContourOnAnAxisOfTheStartPosition) {
+    const test::ToolRun probe = test::RunRs274({"rs274", "-g", "/dev/null"});
+    ASSERT_NE(probe.exitCode, -1) << "rs274 cannot be started: install linuxcnc-uspace (the Makefile's package list)";
+    WriteParamSection(kNcParamSection, &block_, sizeof(TNcParamBlock));
+    for (const auto& [x, y] : {std::pair{5.0f, 20.0f}, {30.0f, 7.5f}}) {
+        SCOPED_TRACE(x);
+        test::WriteRecordFile(Path("PATH.TMP"), test::Joined({HeaderOf(kVCutter), test::SquareContour(x, y, 10)}));
+        ASSERT_TRUE(GenerateNcProgram(Path("PATH.TMP"), Path("OUT.NC"), "OUT", 1, 60));
+        const std::string program = test::ForLinuxCnc(test::ReadFileText(Path("OUT.NC")), false);
+        test::WriteFileText(Path("p.ngc"), program);
+        const test::ToolRun run = test::RunRs274({"rs274", "-g", Path("p.ngc"), Path("canon.txt")}, false);
+        ASSERT_EQ(run.exitCode, 0) << run.output << "\n" << program;
+        const std::vector<test::Rs274Cut> cuts = test::Rs274CutsOf(test::ReadFileText(Path("canon.txt")));
+        ASSERT_FALSE(cuts.empty()) << program;
+        // The plunge goes down at the contour's start.
+        EXPECT_NEAR(cuts.front().x, x, 0.001) << program;
+        EXPECT_NEAR(cuts.front().y, y, 0.001) << program;
     }
 }
 

@@ -59,6 +59,9 @@ std::string FixedDateTime() { return "24.12.12  14:03:05 h "; }
 using BlockChange = void (*)(TNcParamBlock&);
 using StateChange = void (*)(TNcGeneratorState&);
 
+// The plate of every case unless a case moves it.
+const TWorldRect kPlate{0, 0.0f, 0.0f, 0, 100.0f, 60.0f};
+
 struct StartCase {
     const char* name;
     int dialect;
@@ -83,7 +86,7 @@ protected:
         }
         block_.DialectRecords[5].DwellTime = 2.5f;
         savedPlate_ = PlateRect;
-        PlateRect = TWorldRect{0, 0.0f, 0.0f, 0, 100.0f, 60.0f};
+        PlateRect = kPlate;
         NcDateTimeTestSeam = FixedDateTime;
         test::WriteRecordFile(Path("PATH.TMP"), FixedPath());
     }
@@ -116,6 +119,7 @@ protected:
     std::unique_ptr<TNcGeneratorState> Prepared(const StartCase& c) {
         TNcParamBlock block = block_;
         if (c.block) c.block(block);
+        PlateRect = kPlate;
         auto s = Surveyed(c.dialect, block);
         if (c.state) c.state(*s);
         if (c.dialect == 5) script::PushBoxAnswer(platform::IDOK);
@@ -166,7 +170,11 @@ const std::vector<StartCase>& StartCases() {
           "SEV VV99 18000", "SEO 99", "WTT 99", "SEO 110", "WTT 110", "TIM 2500"},
          5, 7.5f, 3},
         {"BES-Grav", 37, nullptr, nullptr,
-         {"G98 X20 Y15 Z-3 I60 J25 K3", "G0 G17 G90 Z10", "T3 M6", "S18000 M3", "G0 X5 Y7.5"}, 5, 7.5f, 3},
+         {"G98 X0 Y0 Z-3 I100 J60 K3", "G0 G17 G90 Z10", "T3 M6", "S18000 M3", "G0 X5 Y7.5"}, 5, 7.5f, 3},
+        // The blank is the plate: its first corner and its size, whatever the path covers.
+        {"BES-Grav, plate off the origin", 37, nullptr,
+         [](TNcGeneratorState&) { PlateRect = TWorldRect{0, -10.0f, 5.0f, 0, 110.0f, 65.5f}; },
+         {"G98 X-10 Y5 Z-3 I120 J60.5 K3", "G0 G17 G90 Z10", "T3 M6", "S18000 M3", "G0 X5 Y7.5"}, 5, 7.5f, 3},
         // Tool diameter 2 x 0.1; at 0.2 deep the flank widens the tip to 0.1 + 0.2 tan 30.
         {"Roeders", 40, nullptr, nullptr,
          {"if $nutze1==1", "TT=3 M6", "S18000 M3", "//", "$Tooldia=0.2", "$Tooltip=0", "$Toolangle=30",
