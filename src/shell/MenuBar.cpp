@@ -17,6 +17,7 @@
 #include "shell/MenuText.h"
 #include "shell/PointerHints.h"
 #include "shell/ScreenFrame.h"
+#include "ui/NotAvailable.h"
 #include "ui/Palettes.h"
 #include "ui/StatusLine.h"
 
@@ -49,6 +50,13 @@ constexpr int32_t kBusyCounterLimit = 2073600000;
 constexpr int32_t kRecordsLookedAt = 1000;
 // The first code of a block reference.
 constexpr int16_t kBlockReference = 9900;
+// The code that leaves a workspace; 9999 quits.
+constexpr int16_t kWorkspaceEnd = 9998;
+
+// 9900 itself (back, or leave a workspace) and the codes from the workspace end up are
+// commands, although they lie in the range of the block references: a workspace bar that
+// carries its back and end lines runs them.
+bool IsLeaveCommand(int16_t code) { return code == kBlockReference || code >= kWorkspaceEnd; }
 
 int RightEndX() { return MenuBarEntries[kMenuBarEntries].X; }
 
@@ -190,6 +198,13 @@ void HandleMenuBar() {
             CommandCode = 0;
         }
         const int16_t code = MenuBarEntries[i].Code;
+        if (IsLeaveCommand(code)) {
+            NoteChosenCommand(static_cast<uint16_t>(code), MenuBarCaptions[i]);
+            CommandCode = static_cast<uint16_t>(code);
+            CommandReady = 1;
+            MouseButtons = 0;
+            break;
+        }
         // Only a block reference names a block: any other code would empty the side menu.
         if (code >= kBlockReference && code - kBlockReference != CurrentMenuBlock) {
             SelectMenuBlock(static_cast<int16_t>(code - kBlockReference));
@@ -201,7 +216,8 @@ void HandleMenuBar() {
             } else {
                 // No drop-down here: the entry at the bar's right end is taken instead,
                 // unless it has no drop-down either, which would repeat for ever.
-                if (MenuBarEntries[EntryAt(RightEndX() - 1)].Code < kBlockReference) break;
+                const int16_t rightEnd = MenuBarEntries[EntryAt(RightEndX() - 1)].Code;
+                if (rightEnd < kBlockReference || IsLeaveCommand(rightEnd)) break;
                 CursorX = static_cast<int16_t>(RightEndX() - 1);
             }
         }

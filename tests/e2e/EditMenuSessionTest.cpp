@@ -6,6 +6,9 @@
 // ("Spiegeln"). The program runs in a fresh program folder; a scripted user acts whenever
 // it waits, and checks between two actions look at the layer file, the active objects and
 // the view.
+//
+// A second session stores a selected square as the boundary frame through "Begrenzung" in
+// the Bearbeiten block.
 #include <gtest/gtest.h>
 
 #include "e2e/MenuSession.h"
@@ -23,6 +26,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "reliefmodel/ProfileBoundary.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/TestSupport.h"
@@ -157,6 +161,35 @@ TEST_F(EditMenuSessionTest, ARectangleIsMovedArrayedAndOneCopyMirroredFromTheObj
     const std::vector<std::string> steps = {"drawn",        "selected",     "moved", "moved and put back",
                                             "row of three", "mirrored", "mirrored and put back"};
     EXPECT_EQ(g_checked, steps);
+}
+
+std::string g_boundaryTitle;
+
+// The boundary menu: its title noted, the item that stores the frame chosen.
+void StoreFrame(TChoiceMenu& menu) {
+    g_boundaryTitle = menu.Title.str();
+    while (!g_boundaryTitle.empty() && g_boundaryTitle.back() == ' ') g_boundaryTitle.pop_back();
+    menu.Choice = 5;
+}
+
+void PlayBoundarySession() {
+    test::WriteRecordFile(g_folder + kActiveObjectsFile, RectangleContour(10, 10, 40, 30));
+    ActiveBufferInUse = 1;
+    script::TypeAltChar('b');  // the Bearbeiten block
+    script::TypeChar('b');     // "Begrenzung", 699
+}
+
+TEST_F(EditMenuSessionTest, ASelectedSquareBecomesTheBoundaryFrameThroughItsMenuLine) {
+    g_folder = Folder();
+    g_boundaryTitle.clear();
+    ProfileBoundaryMenuTestSeam = StoreFrame;
+    RunSession(PlayBoundarySession);
+    ProfileBoundaryMenuTestSeam = RunChoiceMenu;
+    EXPECT_EQ(g_boundaryTitle, "Begrenzung");
+    const std::vector<TVectorRecord> frame = FileRecords(kBoundaryFrameFile);
+    size_t points = 0;
+    for (const TVectorRecord& r : frame) points += r.Op == op::Point;
+    EXPECT_EQ(points, 4u) << "the square's four sides";
 }
 
 }  // namespace

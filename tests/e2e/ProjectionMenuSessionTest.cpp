@@ -3,7 +3,8 @@
 // through menu lines and hot keys.
 //
 // Plane and cone: the user opens a project whose layer 0 holds a 40 x 20 mm rectangle,
-// goes through the stamp navigator to its projection step, picks "Ebene 3 Punkte" (9933),
+// goes through the stamp navigator to its projection step, where "Z-Bereich" (16) finds
+// nothing projected yet, picks "Ebene 3 Punkte" (9933),
 // lays the plane by direction 0 and tilt 10 degrees (8720), projects (8718) and goes back
 // to the workspace; then "Kegel" (9937), types the axis position (8752), projects (8759)
 // and goes back. Each kind leaves its paths in "PLayer0.TMP" and the workspace keeps
@@ -12,7 +13,9 @@
 // Relief projection: in the relief navigator the user takes "Reliefprojektion" (9931) at
 // the end of its side menu, projects onto the relief from "Auf das Relief" (9943, 8728),
 // tilts the tool to the relief (8729) and converts the tilted paths for an XYZ machine in
-// the multi-axis output (8850), whose converted file reaches the export menu.
+// the multi-axis output (8850), whose converted file reaches the export menu. The same
+// side menu offers the transfer of the results into a layer (3123), the tilt values alone
+// (8730) and the multi-axis help page (7942).
 //
 // Machine control: "Maschinensteuerung" (3200) in the "Ausgabe" menu opens the window on
 // the milled layer; its "Maschine" line (3208) opens the type chooser.
@@ -34,6 +37,7 @@
 #include "e2e/NcSession.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "platform/MessageBox.h"
+#include "platform/Process.h"
 #include "platform/Script.h"
 #include "projection/MultiAxisOutput.h"
 #include "projection/ProjectionSupport.h"
@@ -169,6 +173,12 @@ void PlaySurfaceKinds() {
     script::Check(SetUpProjection);
     script::TypeAltChar('p');  // "Projekt"
     script::TypeChar('g');     // "Navigator", 6001: the stamp navigator's projection step
+    script::PushBoxAnswer(platform::IDOK);
+    script::TypeChar('c');  // "Z-Bereich", 16: nothing projected yet
+    script::Check([] {
+        const std::string said = script::BoxesShown().back().text;
+        g_steps.push_back(said.find("Keine Objekte") != std::string::npos ? "no Z range" : "no message");
+    });
     // The plane.
     script::TypeChar('e');  // "Ebene 3 Punkte", 9933
     script::Check([] { g_steps.push_back(CurrentMenuBlock == 33 ? "plane menu" : "no plane menu"); });
@@ -215,7 +225,7 @@ TEST_F(ProjectionMenuSessionTest, ThePlaneAndTheConeKindProjectFromTheirMenusAnd
     RunNavigatorMenuTestSeam = AnswerNavigatorMenu;
     RunSession(PlaySurfaceKinds);
     EXPECT_TRUE(g_projectionStepRun);
-    EXPECT_EQ(g_steps, (std::vector<std::string>{"plane menu", "plane", "cone menu", "cone", "left"}));
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"no Z range", "plane menu", "plane", "cone menu", "cone", "left"}));
 }
 
 // ---- The relief-projection entry and the multi-axis output ------------------------------
@@ -293,12 +303,12 @@ void PlayReliefProjection() {
     });
     script::TypeChar('j');  // "Reliefprojektion", 9931: the projection workspace with block 15
     script::Check([] { CheckInWorkspace("entered", 15); });
-    script::TypeChar('r');  // "Auf das Relief", 9943
+    script::TypeChar('u');  // "Auf das Relief", 9943
     script::TypeChar('p');  // "Projizieren", 8728
     script::PressKey(platform::VK_F1);  // the tool values as they stand
     script::TypeChar('z');              // "Zurück", 9998: out of the relief kind
     script::Check(CheckReliefProjected);
-    script::TypeChar('w');              // "Werkzeugneigung", 8729: the tilt form
+    script::TypeChar('k');              // "Werkzeugneigung", 8729: the tilt form
     script::PressKey(platform::VK_F1);  // as it stands
     script::PressKey(platform::VK_F1);  // the tool values as they stand
     script::Check(CheckTilted);
@@ -359,6 +369,52 @@ TEST_F(ProjectionMenuSessionTest, TheReliefProjectionEntryWithoutAReliefLeavesTh
     RunReliefNavigatorMenuTestSeam = EndNavigatorPage;
     RunSession(PlayEntryWithoutRelief);
     EXPECT_EQ(g_steps, (std::vector<std::string>{"refused", "main loop"}));
+}
+
+// The further lines of the relief-projection entry: "In Layer übern." (3123) without
+// projected paths says there are none, "Neigungsdaten" (8730) stores the tilt values typed
+// into its form, and "Hilfe Mehrachsen" (7942) opens the multi-axis help page.
+float StoredUpperTilt() {
+    TProjectionRecord record{};
+    ReadParamSection(kProjectionSection, &record, sizeof record);
+    return record.WrapAngles[0] * 180.0f / static_cast<float>(M_PI);
+}
+
+void PlayEntryLines() {
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
+    script::Check([] {
+        SetUpProjection();
+        WriteSlopedRelief();
+        CommandCode = 9915;  // the relief navigator, as above
+        CommandReady = 1;
+        script::PushBoxAnswer(platform::IDOK);
+        script::EditorClose();
+    });
+    script::TypeChar('j');  // "Reliefprojektion", 9931
+    script::Check([] {
+        CheckInWorkspace("entered", 15);
+        platform::ClearDocumentsOpened();
+    });
+    script::PushBoxAnswer(platform::IDOK);  // no projected paths
+    script::TypeChar('y');                  // "In Layer übern.", 3123
+    script::Check([] {
+        CheckInWorkspace(script::BoxesShown().size() == 3 ? "nothing to transfer" : "no answer", 15);
+    });
+    script::TypeChar('d');  // "Neigungsdaten", 8730: the upper A angle typed, F1
+    script::TypeText("30");
+    script::PressKey(platform::VK_F1);
+    script::Check([] { CheckInWorkspace(std::fabs(StoredUpperTilt() - 30.0f) < 1e-3f ? "tilt stored" : "tilt lost", 15); });
+    script::TypeChar('c');  // "Hilfe Mehrachsen", 7942
+    script::Check([] {
+        const std::vector<std::string>& opened = platform::DocumentsOpened();
+        CheckInWorkspace(opened.size() == 1 ? "help opened" : "no help", 15);
+    });
+}
+
+TEST_F(ProjectionMenuSessionTest, TheReliefProjectionEntryOffersTheTransferTheTiltValuesAndTheMultiAxisHelp) {
+    RunReliefNavigatorMenuTestSeam = EndNavigatorPage;
+    RunSession(PlayEntryLines);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"entered", "nothing to transfer", "tilt stored", "help opened"}));
 }
 
 // ---- The machine-control window from the output menu ------------------------------------

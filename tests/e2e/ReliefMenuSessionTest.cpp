@@ -10,6 +10,9 @@
 //
 // A second session opens the relief navigator and its guided page alone from the Extras
 // block, leaves the page and asks for the output from the navigator's own side menu.
+//
+// In the menu-bar style the relief workspace is entered from the Extras drop-down and left
+// by clicks on its own bar, once by "Zurück" and once by "Ende".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +30,7 @@
 #include "platform/Window.h"
 #include "reliefmodel/ReliefListOperations.h"
 #include "reliefmodel/ReliefToolProtocol.h"
+#include "shell/MenuBar.h"
 #include "shell/MenuText.h"
 #include "shell/ReliefNavigator.h"
 #include "ui/NotAvailable.h"
@@ -258,6 +262,54 @@ TEST_F(ReliefMenuSessionTest, TheReliefNavigatorAndItsPageAreReachedFromTheExtra
     RunReliefNavigatorMenuTestSeam = nullptr;
     EXPECT_EQ(g_pageTitles, (std::vector<std::string>{"Relief-Wegweiser", "Relief-Wegweiser"}));
     EXPECT_EQ(g_steps, (std::vector<std::string>{"navigator 15", "output refused", "back in 10"}));
+}
+
+// The middle of entry i of the bar loaded from the block, measured as the program lays it out.
+int BarEntryX(int16_t block, int entry) {
+    LoadMenuBar(block);
+    const int x = (MenuBarEntries[entry].X + MenuBarEntries[entry + 1].X) / 2 + 8;
+    LoadMenuBar(0);
+    return x;
+}
+
+void ClickBar(int x) {
+    script::MoveMouse(x, 10);
+    script::Click(script::Button::Left, x, 10);
+}
+
+// "Relief" (9944), the ninth line of the Extras drop-down: its lines are 17 pixels high
+// from y 20.
+void EnterReliefFromTheExtrasDropDown() {
+    const int extras = BarEntryX(0, 10);
+    ClickBar(extras);
+    const int y = 16 + 4 + 17 * 8 + 8;
+    script::MoveMouse(extras + 4, y);
+    script::Click(script::Button::Left, extras + 4, y);
+    Note("relief");
+}
+
+void NoteWhereTheBarLeft(const std::string& entry) {
+    script::Check([entry] {
+        g_steps.push_back(entry + (WorkspaceMode == 0 && MenuBarEntries[1].Code == 9902 ? " left" : " stayed"));
+    });
+}
+
+void PlayMenuBar() {
+    EnterReliefFromTheExtrasDropDown();
+    ClickBar(BarEntryX(44, 7));  // "Zurück", 9900, with the entry block shown
+    NoteWhereTheBarLeft("back");
+    EnterReliefFromTheExtrasDropDown();
+    ClickBar(BarEntryX(44, 8));  // "Ende", 9998
+    NoteWhereTheBarLeft("end");
+}
+
+TEST_F(ReliefMenuSessionTest, InTheMenuBarStyleTheReliefBarsBackAndEndLeaveTheWorkspace) {
+    g_folder = Folder();
+    g_steps.clear();
+    test::WriteStoredMenuStyle(2);
+    RunSession(PlayMenuBar);
+    EXPECT_EQ(MenuStyle, 2);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"relief 44", "back left", "relief 44", "end left"}));
 }
 
 }  // namespace

@@ -212,6 +212,29 @@ TEST_F(MenuBarTest, InIconStyleAnEntryBelowTheBlockCodesAtTheRightEndEndsTheRepe
     EXPECT_EQ(CurrentMenuBlock, 2);
 }
 
+// A workspace bar carries its back (9900) and end (9998) lines: in either style a click runs
+// them as commands instead of taking them for blocks 0 and 98.
+TEST_F(MenuBarTest, BackAndEndEntriesRunTheirCommandsInEitherStyle) {
+    test::WriteMenuFile(Path("ZEVO.TXT"), {{{"Datei", 'D', 9902}, {"Back", 'B', 9900}, {"Ende", 'E', 9998}},
+                                           {},
+                                           {{"Laden", 'L', 3011}}});
+    for (const uint8_t style : {1, 2}) {
+        for (const int entry : {2, 3}) {
+            SCOPED_TRACE(std::to_string(style) + "/" + std::to_string(entry));
+            MenuStyle = style;
+            LoadMenuBar(0);
+            SelectMenuBlock(2);
+            CommandReady = 0;
+            ClickEntry(entry);
+            HandleMenuBar();
+            EXPECT_EQ(CommandCode, entry == 2 ? 9900 : 9998);
+            EXPECT_EQ(CommandReady, 1);
+            EXPECT_EQ(CurrentMenuBlock, 2);
+            EXPECT_EQ(MouseButtons, 0);
+        }
+    }
+}
+
 TEST_F(MenuBarTest, WithTheEntriesInactiveAClickDoesNothing) {
     MenuBarFlags = 6;
     LoadMenuBar(0);
