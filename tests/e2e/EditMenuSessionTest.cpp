@@ -176,7 +176,7 @@ void PlayBoundarySession() {
     test::WriteRecordFile(g_folder + kActiveObjectsFile, RectangleContour(10, 10, 40, 30));
     ActiveBufferInUse = 1;
     script::TypeAltChar('b');  // the Bearbeiten block
-    script::TypeChar('b');     // "Begrenzung", 699
+    script::TypeChar('n');     // "Begrenzung", 699
 }
 
 TEST_F(EditMenuSessionTest, ASelectedSquareBecomesTheBoundaryFrameThroughItsMenuLine) {
