@@ -10,10 +10,11 @@ Fails (exit 1, one line per finding) when
     docs/layers.md);
   - a module (a .cpp of src/ outside platform and app) defines global cells and
     ResetAllModules (src/shell/ModuleReset.cpp) calls none of its Reset routines;
-  - one message constant name (kMsg...) is declared at namespace scope in two or more
-    headers of src/ (one line per name): a program that includes both does not build,
-    and two numbers behind one name are two meanings. A message used by several
-    folders has one home, the lowest header of the folders that use it;
+  - one constant name is declared at namespace scope in two or more files of src/ (one
+    line per name), counting every constant of a header and each inline one of a source
+    file: a program that includes both does not build, and two values behind one name
+    are two meanings. A constant used by several folders has one home, the lowest header
+    of the folders that use it;
   - a test case that forks (EXPECT_EXIT, EXPECT_DEATH) is in a suite whose name does
     not end in DeathTest (the suites run in shards; only those run first).
 Hooks and test seams (core/Hook.h) are wiring, not cells; constants are not cells.
@@ -229,10 +230,7 @@ def check_resets(root, findings):
                             f'ResetAllModules calls none of {", ".join(sorted(resets))}')
 
 
-# ---- Message constants -------------------------------------------------------------------
-
-MESSAGE_NAME = re.compile(r'^kMsg[A-Za-z0-9_]*$')
-
+# ---- Constants --------------------------------------------------------------------------
 
 def split_top_level(statement, separator=','):
     """The statement split at separators outside brackets."""
@@ -278,24 +276,39 @@ def declaration_line(text, name):
     return 0
 
 
-def check_message_constants(root, findings):
+CONSTANT_STATEMENT = re.compile(r'^((?:static|inline|extern)\s+)*(?:constexpr|constinit|const)\b')
+
+
+def shared_constants(text, header):
+    """(name, value) of each constant whose name the program shares: every constant at
+    namespace scope of a header, and each inline one of a source file (inline says one
+    definition for the whole program)."""
+    for statement in namespace_statements(strip_comments_and_strings(text)):
+        m = CONSTANT_STATEMENT.match(statement)
+        if not m:
+            continue
+        specifiers = statement[:m.end()].split()
+        if not header and ('static' in specifiers or 'inline' not in specifiers):
+            continue
+        yield from declared_constants(statement)
+
+
+def check_constants(root, findings):
     src = os.path.join(root, 'src')
-    homes = {}  # name -> [(header, line, value)]
-    for path in source_files(src, ('.h',)):
+    homes = {}  # name -> [(file, line, value)]
+    for path in source_files(src):
         rel = os.path.relpath(path, root)
         text = read(path)
-        for statement in namespace_statements(strip_comments_and_strings(text)):
-            for name, value in declared_constants(statement):
-                if MESSAGE_NAME.match(name):
-                    homes.setdefault(name, []).append((rel, declaration_line(text, name), value))
+        for name, value in shared_constants(text, path.endswith('.h')):
+            homes.setdefault(name, []).append((rel, declaration_line(text, name), value))
     for name in sorted(homes):
         places = sorted(homes[name])
         if len({rel for rel, _, _ in places}) < 2:
             continue
         (rel, line, value), others = places[0], places[1:]
         also = ', '.join(f'{r}:{n} ({v or "?"})' for r, n, v in others)
-        findings.append(f'{rel}:{line}: message constant {name} ({value or "?"}) is declared in more than one '
-                        f'header, also {also}: one name, one number, one header')
+        findings.append(f'{rel}:{line}: constant {name} ({value or "?"}) is declared in more than one '
+                        f'file, also {also}: one name, one meaning, one header')
 
 
 TEST_HEAD = re.compile(r'^(?:TEST|TEST_F|TEST_P)\(\s*(\w+)\s*,\s*(\w+)', re.M)
@@ -330,14 +343,14 @@ def main():
     check_qt(root, findings)
     check_includes(root, order, findings)
     check_resets(root, findings)
-    check_message_constants(root, findings)
+    check_constants(root, findings)
     check_death_tests(root, findings)
     for f in findings:
         print(f)
     if findings:
         print(f'{len(findings)} finding(s); the layer order is: {", ".join(order)}')
         return 1
-    print('layers, Qt includes, module resets, message constants and death-test suites: all in order')
+    print('layers, Qt includes, module resets, shared constants and death-test suites: all in order')
     return 0
 
 

@@ -67,7 +67,7 @@ bool CornerPoints(const TVectorRecord& pp, const TVectorRecord& pc, const TVecto
     const float d1x = pc.X - pp.X, d1y = pc.Y - pp.Y;
     const float d2x = pn.X - pc.X, d2y = pn.Y - pc.Y;
     const float l1 = std::hypot(d1x, d1y), l2 = std::hypot(d2x, d2y);
-    if (kind == kCornerArcAboutPoint) {
+    if (kind == kRoundingArcAboutPoint) {
         if (BothBelow(d1x, d1y, 0.01f) || BothBelow(d2x, d2y, 0.01f) || BothBelow(pn.X - pp.X, pn.Y - pp.Y, 0.01f))
             return false;
         const TVectorRecord s1 = PointAt(pc.X - radius * d1x / l1, pc.Y - radius * d1y / l1);
@@ -91,7 +91,7 @@ bool CornerPoints(const TVectorRecord& pp, const TVectorRecord& pc, const TVecto
     if (d > l1 || d > l2) return false;
     const TVectorRecord s1 = PointAt(pc.X - d * d1x / l1, pc.Y - d * d1y / l1);
     points.push_back(s1);
-    if (kind == kCornerChamfer) {
+    if (kind == kRoundingChamfer) {
         float x = 0, y = 0;
         ArcEndPointFrom(x, y, s1.X, s1.Y, radius, a1, s);
         points.push_back(PointAt(x, y));

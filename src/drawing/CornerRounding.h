@@ -17,9 +17,9 @@
 namespace zevo {
 
 // The corner kinds.
-inline constexpr uint8_t kCornerTangentArc = 1;
-inline constexpr uint8_t kCornerArcAboutPoint = 2;
-inline constexpr uint8_t kCornerChamfer = 3;
+inline constexpr uint8_t kRoundingTangentArc = 1;
+inline constexpr uint8_t kRoundingArcAboutPoint = 2;
+inline constexpr uint8_t kRoundingChamfer = 3;
 
 // The new points of the corner pc between the previous point pp and the next point pn: S1 on
 // the incoming segment, the arc points (kinds 1 and 2) or nothing (kind 3), and S2 on the

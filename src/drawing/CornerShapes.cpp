@@ -202,7 +202,7 @@ Records SharpenedContour(const Records& r, const TFrameCorner& c) {
 
 Records ShapeForBounds(uint8_t kind, float minX, float minY, float maxX, float maxY, bool ccw) {
     Records out;
-    if (kind == kShapeRectangle) {
+    if (kind == kReplaceByRectangle) {
         out.push_back({op::ContourStart, minX, minY, 0});
         if (ccw) {
             out.push_back({op::Point, maxX, minY, 0});
@@ -218,7 +218,7 @@ Records ShapeForBounds(uint8_t kind, float minX, float minY, float maxX, float m
     }
     const float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
     float rx = (maxX - minX) / 2, ry = (maxY - minY) / 2;
-    if (kind == kShapeCircle) rx = ry = ((maxX - minX) + (maxY - minY)) / 4;
+    if (kind == kReplaceByCircle) rx = ry = ((maxX - minX) + (maxY - minY)) / 4;
     out.push_back({op::ContourStart, cx + rx, cy, 0});
     AppendArcPoints(out, cx + rx, cy, rx, ry, ccw ? kTwoPi : -kTwoPi);
     return out;

@@ -21,9 +21,9 @@
 namespace zevo {
 
 // Kinds of ReplaceByShape.
-inline constexpr uint8_t kShapeRectangle = 10;
-inline constexpr uint8_t kShapeCircle = 11;
-inline constexpr uint8_t kShapeEllipse = 12;
+inline constexpr uint8_t kReplaceByRectangle = 10;
+inline constexpr uint8_t kReplaceByCircle = 11;
+inline constexpr uint8_t kReplaceByEllipse = 12;
 
 // The corner a frame finds in a vector file: the contour (records start to end - 1), the
 // record that enters the frame and the first one outside after it, both as indexes within

@@ -75,10 +75,10 @@ void EditMachineRecordFile(TMachineRecord& m) {
     InitChoiceMenu(menu);
     menu.X = static_cast<int16_t>(ScreenWidth / 2 - 60);
     menu.Y = static_cast<int16_t>(ScreenHeight / 2 - 64);
-    menu.Title = GetMessageText(kMsgOpen, -39) + "/" + GetMessageText(kMsgSaveAs, -39);
+    menu.Title = GetMessageText(kMsgOpen, -39) + "/" + GetMessageText(kMsgSave, -39);
     menu.Items[0] = parameter + " " + GetMessageText(kMsgOpen, -39);
     menu.ItemPictures[0] = "OEFFNEN";
-    menu.Items[1] = parameter + " " + GetMessageText(kMsgSaveAs, -39);
+    menu.Items[1] = parameter + " " + GetMessageText(kMsgSave, -39);
     menu.ItemPictures[1] = "SpeichUnter";
     menu.Items[2] = parameter + " " + GetMessageText(kMsgResetItem, -39);
     menu.ItemPictures[2] = "LOESCHEN";

@@ -15,7 +15,7 @@ namespace zevo {
 
 inline constexpr int16_t kMachineFileFolderSection = 11;
 inline constexpr int16_t kMsgRecordFileWrong1 = 2955, kMsgRecordFileWrong2 = 1256, kMsgRecordFileWrong3 = 2463;
-inline constexpr int16_t kMsgOpen = 1681, kMsgSaveAs = 739, kMsgParameter = 1456, kMsgResetItem = 134;
+inline constexpr int16_t kMsgOpen = 1681, kMsgSave = 739, kMsgParameter = 1456, kMsgResetItem = 134;
 inline constexpr int16_t kMsgResetQuestion = 1019;
 
 // Whether the bytes of a record may be used: type 0 ... 10, zero point 1 ... 20, the

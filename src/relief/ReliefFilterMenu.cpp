@@ -17,6 +17,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "platform/Files.h"
+#include "relief/ReliefCommands.h"
 #include "relief/ReliefCrop.h"
 #include "relief/ReliefFilters.h"
 #include "relief/ReliefMargins.h"
@@ -57,7 +58,6 @@ inline constexpr int16_t kMsgBallEnd = 2459;
 inline constexpr int16_t kMsgCorrectionMode = 2340;
 inline constexpr int16_t kMsgExactShape = 1741;
 inline constexpr int16_t kMsgToolTip = 1728;
-inline constexpr uint8_t kRedraw = 7;
 inline constexpr uint16_t kWorkspaceBusy = 0xFFFF;  // -1 while a chain runs
 inline constexpr uint16_t kWorkspaceRelief = 1;
 inline constexpr int32_t kCalcFailed = 10;
@@ -237,7 +237,7 @@ bool RunCutterCorrection(const TCutterFilterSettings& s) {
         SmoothFloatReliefWithTool(BackupName(), ReliefFileName, mode, ball, size);
         WorkspaceMode = kWorkspaceRelief;
         const bool ok = KeepOrPutBack() && CalcErrorCode <= 0;
-        RedrawView("", kRedraw);
+        RedrawView("", kReliefRedrawMode);
         return ok;
     }
     TReliefHeader h{};
@@ -290,7 +290,7 @@ bool RunCutterCorrection(const TCutterFilterSettings& s) {
         CopyWholeFile(kReliefWorkBackupFile, ReliefFileName);
         done = false;
     }
-    RedrawView("", kRedraw);
+    RedrawView("", kReliefRedrawMode);
     return done;
 }
 
@@ -348,7 +348,7 @@ void RunReliefFilterDialog() {
         case 8: CutterCorrectionFilter(); break;
         default: ShowFilterHelp(); return;
     }
-    RedrawView("", kRedraw);
+    RedrawView("", kReliefRedrawMode);
 }
 
 }  // namespace zevo

@@ -29,7 +29,7 @@ namespace zevo {
 
 namespace {
 
-inline constexpr int16_t kMsgLevelCaption = 1736;
+inline constexpr int16_t kMsgHeightLevelsCaption = 1736;
 inline constexpr int16_t kMsgOutlineLevelCaption = 851;
 inline constexpr int16_t kMsgWidthCaption = 1735;
 inline constexpr int16_t kPanelWidth = 176;
@@ -127,8 +127,8 @@ void RunLevelPanel(int16_t caption, int32_t previewMode, float& level, float* wi
     const auto x = static_cast<int16_t>(panel.X1 + 4);
     TLevelControl levelBox, widthBox;
     TScreenRect levelOuter, widthOuter;
-    DrawLevelPanel(levelBox, levelOuter, x, kLevelBoxTop, kBoxWidth, GetMessageText(kMsgLevelCaption, -20), level,
-                   std::fabs(maximum - minimum) / 50.0f, maximum, minimum, true);
+    DrawLevelPanel(levelBox, levelOuter, x, kLevelBoxTop, kBoxWidth, GetMessageText(kMsgHeightLevelsCaption, -20),
+                   level, std::fabs(maximum - minimum) / 50.0f, maximum, minimum, true);
     if (width != nullptr)
         DrawLevelPanel(widthBox, widthOuter, x, kWidthBoxTop, kBoxWidth, GetMessageText(kMsgWidthCaption, -20),
                        *width, header.CellSizeX, 10.0f * header.CellSizeX, 0.0f, true);
@@ -167,7 +167,7 @@ void RunLevelPanel(int16_t caption, int32_t previewMode, float& level, float* wi
 
 void RunReliefLevelDialog(float& level, int32_t previewMode, const TReliefHeader& header, float maximum,
                           float minimum, uint8_t& exitCode) {
-    RunLevelPanel(kMsgLevelCaption, previewMode, level, nullptr, header, maximum, minimum, exitCode);
+    RunLevelPanel(kMsgHeightLevelsCaption, previewMode, level, nullptr, header, maximum, minimum, exitCode);
 }
 
 void RunReliefOutlineLevelDialog(float& level, float& width, const TReliefHeader& header, float maximum,

@@ -58,8 +58,8 @@ namespace {
 inline constexpr int16_t kMsgLimitsTitle = 959;
 inline constexpr int16_t kMsgCutOut = 1211;
 inline constexpr int16_t kMsgAddBorder = 1212;
-inline constexpr int16_t kMsgUpperLimit = 1213;
-inline constexpr int16_t kMsgLowerLimit = 1214;
+inline constexpr int16_t kMsgUpperHeightLimit = 1213;
+inline constexpr int16_t kMsgLowerHeightLimit = 1214;
 inline constexpr int16_t kMsgLimitsInfo1 = 2186;
 inline constexpr int16_t kMsgLimitsInfo2 = 2187;
 inline constexpr int16_t kMsgBorderTitle = 1750;
@@ -78,16 +78,15 @@ inline constexpr int16_t kMsgEllipse = 1279;
 inline constexpr int16_t kMsgSaveAs = 1108;
 inline constexpr int16_t kMsgKeepExtract = 3338;
 inline constexpr int16_t kMsgSaveExtractTitle = 1972;
-inline constexpr int16_t kMsgSave = 193;
+inline constexpr int16_t kMsgExport = 193;
 inline constexpr uint16_t kMsgPickObjectsPrompt = 82;
-inline constexpr uint8_t kRedraw = 7;
 inline constexpr uint16_t kColourWaiting = 11;
 
 std::string Msg(int16_t n, int16_t length) { return GetMessageText(n, length); }
 
 float Offset(const TReliefHeader& h) { return ReliefZAbsolute != 0 ? h.OriginZ : 0.0f; }
 
-void RedrawPlate() { RedrawInRect(std::string(), PlateRect, kRedraw); }
+void RedrawPlate() { RedrawInRect(std::string(), PlateRect, kReliefRedrawMode); }
 
 // The current time as hh:mm:ss.
 std::string TimeText() {
@@ -372,7 +371,7 @@ void RunReliefLimits(bool formFlag) {
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = Msg(kMsgLimitsTitle, -30);
-    const int16_t items[] = {kMsgCutOut, kMsgAddBorder, kMsgUpperLimit, kMsgLowerLimit};
+    const int16_t items[] = {kMsgCutOut, kMsgAddBorder, kMsgUpperHeightLimit, kMsgLowerHeightLimit};
     const char* pictures[] = {"Auszug", "RandAdd", "GrenzeOben", "GrenzeUnten"};
     for (int i = 0; i < 4; ++i) {
         menu.Items[i] = Msg(items[i], -30);
@@ -426,7 +425,7 @@ bool LimitReliefAtPickedHeight(int32_t mode) {
     uint8_t exitCode = 0;
     RunReliefLevelDialog(level, mode & 1, h, h.MaxRaw * h.ZStep + o, h.MinRaw * h.ZStep + o, exitCode);
     if (exitCode != kLevelDialogOk) {
-        RedrawView("", kRedraw);
+        RedrawView("", kReliefRedrawMode);
         ClearStatusLine();
         return false;
     }
@@ -462,7 +461,7 @@ void RunReliefRangeDialog() {
     float value = h.MaxRaw * h.ZStep + o;
     uint8_t exitCode = 0;
     RunReliefLevelDialog(value, -1, h, value, h.MinRaw * h.ZStep + o, exitCode);
-    RedrawView("", kRedraw);
+    RedrawView("", kReliefRedrawMode);
 }
 
 // ---- Extraction ----------------------------------------------------------------------------------
@@ -636,18 +635,18 @@ void ExtractAndSave(const TExtractWindow& w, int16_t shape) {
         MoveReliefToBak();
         CalcErrorCode = 0;
         if (CropWindowFromBackup(cells, false)) {
-            RedrawView("", kRedraw);
+            RedrawView("", kReliefRedrawMode);
             for (;;) {
                 TChoiceMenu menu;
                 InitChoiceMenu(menu);
                 menu.X = CursorX;
                 menu.Y = static_cast<int16_t>(CursorY - 32);
                 menu.Title = Msg(kMsgSaveExtractTitle, -30);
-                menu.Items[0] = Msg(kMsgUpperLimit, -30);
+                menu.Items[0] = Msg(kMsgUpperHeightLimit, -30);
                 menu.ItemPictures[0] = "GrenzeOben";
-                menu.Items[1] = Msg(kMsgLowerLimit, -30);
+                menu.Items[1] = Msg(kMsgLowerHeightLimit, -30);
                 menu.ItemPictures[1] = "GrenzeUnten";
-                menu.Items[2] = Msg(kMsgSave, -30);
+                menu.Items[2] = Msg(kMsgExport, -30);
                 menu.ItemPictures[2] = "EXPGRAFI";
                 RunChoiceMenu(menu);
                 if (menu.Choice == 1)
@@ -665,7 +664,7 @@ void ExtractAndSave(const TExtractWindow& w, int16_t shape) {
             platform::MoveFile(kReliefWorkBackupFile, ReliefFileName, true);
         }
     }
-    RedrawView("", kRedraw);
+    RedrawView("", kReliefRedrawMode);
 }
 
 void ExtractInPlace(const TExtractWindow& w, int16_t shape) {
@@ -677,7 +676,7 @@ void ExtractInPlace(const TExtractWindow& w, int16_t shape) {
         CalcErrorCode = 0;
         if (!CropWindowFromBackup(cells, false)) RestoreRelief();
     }
-    RedrawView("", kRedraw);
+    RedrawView("", kReliefRedrawMode);
 }
 
 void RunReliefExtraction() {
@@ -712,7 +711,7 @@ void RunReliefExtraction() {
         else
             ExtractInPlace(w, shape);
     } else {
-        RedrawView("", kRedraw);
+        RedrawView("", kReliefRedrawMode);
     }
     ClearHeader();
 }
@@ -726,7 +725,7 @@ void CutReliefToActiveObjects() {
     WriteStatusLine(1, GetMessageText(kMsgPickObjectsPrompt, -39), 0, 0);
     PickReliefObjectsHook();
     if (ActiveBufferInUse != 0) ExtractReliefUnderObjects(true);
-    RedrawView("", kRedraw);
+    RedrawView("", kReliefRedrawMode);
     const std::string active = WorkFilePath(kActiveObjectsFile);
     CopyVectorFile(active, WorkFilePath(kParkingFile), kCopyDraw, kColourWaiting);
     ClearActiveObjects();

@@ -210,7 +210,7 @@ bool ReadWorkingHeader(TReliefHeader& header) { return ReadReliefFileHeader(Reli
 }  // namespace
 
 void EnterTiltRises(TReliefCorrection& k) {
-    k.ExitCode = kTiltCancelled;
+    k.ExitCode = kExitCancel;
     if (!ReadWorkingHeader(k.Header)) return;
     const float e = std::max(k.Header.MaxRaw * k.Header.ZStep + k.Header.OriginZ, 100.0f);
     float values[2] = {0.0f, 0.0f};
@@ -222,14 +222,14 @@ void EnterTiltRises(TReliefCorrection& k) {
 }
 
 void EnterTiltAngle(TReliefCorrection& k) {
-    k.ExitCode = kTiltCancelled;
+    k.ExitCode = kExitCancel;
     float values[2] = {0.0f, 0.0f};
     const float lows[2] = {-45.0f, -360.0f}, highs[2] = {45.0f, 360.0f};
     k.ExitCode = TiltDialog(kMsgInclination, kMsgDirection, values, lows, highs);
     if (k.ExitCode == kExitCancel) return;
     const double inclination = values[0] * kRadians, direction = values[1] * kRadians;
     if (!ReadWorkingHeader(k.Header)) {
-        k.ExitCode = kTiltCancelled;
+        k.ExitCode = kExitCancel;
         return;
     }
     TiltFromAngles(k.Header, std::cos(direction) * inclination, std::sin(direction) * inclination, k.A, k.B);
@@ -267,7 +267,7 @@ bool PickLevelPoint(TLevelPoint& point) {
 }
 
 void LevelByTwoPoints(TReliefCorrection& k, bool alongX) {
-    k.ExitCode = kTiltCancelled;
+    k.ExitCode = kExitCancel;
     const std::string prompt = GetMessageText(kMsgPickReliefPoint, -39);
     float x = 0.0f, y = 0.0f;
     TLevelPoint p1, p2;
@@ -277,11 +277,11 @@ void LevelByTwoPoints(TReliefCorrection& k, bool alongX) {
     WaitMouseButtonsUp();
     if (!ReadWorkingHeader(k.Header)) return;
     TiltFromTwoPoints(k.Header, alongX, p1, p2, k.A, k.B);
-    k.ExitCode = 2;
+    k.ExitCode = kExitAccept;
 }
 
 void LevelByThreePoints(TReliefCorrection& k) {
-    k.ExitCode = kTiltCancelled;
+    k.ExitCode = kExitCancel;
     WriteTextAt(1, 2, GetMessageText(kMsgThreePoints, 39), kColourWhite, kColourBlack, false);
     TLevelPoint points[3];
     for (TLevelPoint& p : points)
@@ -302,7 +302,7 @@ void RunReliefTiltCommand(int kind) {
         case kLevelAlongY: LevelByTwoPoints(k, false); break;
         default: break;
     }
-    if (k.ExitCode != kTiltCancelled && (k.A != 0 || k.B != 0)) {
+    if (k.ExitCode != kExitCancel && (k.A != 0 || k.B != 0)) {
         TiltReliefByRises(k.A, k.B);
         RedrawView("", kReliefRedraw);
     }

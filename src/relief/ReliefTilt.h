@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/ReliefHeader.h"
+#include "ui/EntryFields.h"
 #include "ui/Panels.h"
 
 namespace zevo {
@@ -33,9 +34,6 @@ inline constexpr int16_t kMsgRiseX = 457;
 inline constexpr int16_t kMsgRiseY = 458;
 inline constexpr int16_t kMsgInclination = 459;
 inline constexpr int16_t kMsgDirection = 460;
-// The exit code of a cancelled or failed input.
-inline constexpr uint8_t kTiltCancelled = 3;
-
 // The kinds of RunReliefTiltCommand.
 inline constexpr int kTiltByRises = 0;
 inline constexpr int kLevelThreePoints = 2;
@@ -47,7 +45,7 @@ inline constexpr int kLevelAlongY = 5;
 struct TReliefCorrection {
     TReliefHeader Header{};
     int32_t A = 0, B = 0;
-    uint8_t ExitCode = kTiltCancelled;
+    uint8_t ExitCode = kExitCancel;
 };
 
 // A picked cell.

@@ -237,7 +237,7 @@ void TiltRelief(float& angleX, float& angleY, uint8_t cosineMode, uint8_t& resul
     ClosePanel(panel);
     angleX = std::clamp(x.Value, -90.0f, 90.0f);
     angleY = std::clamp(y.Value, -90.0f, 90.0f);
-    result = (x.Result == kCancelled || y.Result == kCancelled) ? kTiltCancelled : kTiltAccepted;
+    result = (x.Result == kCancelled || y.Result == kCancelled) ? kTiltPreviewCancelled : kTiltPreviewAccepted;
 }
 
 void RunTiltPreviewDialog(TReliefTransformSettings& settings, uint8_t cosineMode) {
@@ -255,11 +255,11 @@ void RunTiltPreviewDialog(TReliefTransformSettings& settings, uint8_t cosineMode
     LoadReliefRowsFlipped(kPreviewFile, Preview->source);
     ClearProgressBar();
     float angleX = settings.angleX, angleY = settings.angleY;
-    uint8_t result = kTiltCancelled;
+    uint8_t result = kTiltPreviewCancelled;
     TiltPreviewTestSeam(angleX, angleY, cosineMode, result);
     delete Preview;
     Preview = nullptr;
-    if (result == kTiltCancelled) return;
+    if (result == kTiltPreviewCancelled) return;
     settings.angleX = angleX;
     settings.angleY = angleY;
 }

@@ -30,8 +30,8 @@ inline constexpr uint8_t kTransformKindScale = 1;
 inline constexpr uint8_t kTransformKindReduce = 3;
 inline constexpr uint8_t kTransformKindTilt = 11;
 inline constexpr int16_t kMsgOnlyTiltCarriedOut = 1207;
-inline constexpr uint8_t kTiltCancelled = 3;
-inline constexpr uint8_t kTiltAccepted = 2;
+inline constexpr uint8_t kTiltPreviewCancelled = 3;
+inline constexpr uint8_t kTiltPreviewAccepted = 2;
 
 // Section 66 by meaning.
 struct TReliefTransformSettings {

@@ -34,6 +34,7 @@
 #include "reliefmodel/ReliefToolProtocol.h"
 #include "reliefmodel/ShapeToolProperties.h"
 #include "reliefformats/ReliefRasterPanel.h"
+#include "relieftools/ContourReliefTool.h"
 #include "relieftools/ReliefPlacement.h"
 #include "toolpath/VectorOptimisation.h"
 #include "ui/ChoiceMenus.h"
@@ -59,8 +60,7 @@ inline constexpr int16_t kMsgInsertTitle = 1964;
 inline constexpr int16_t kMsgMoveXY = 1965;
 inline constexpr int16_t kMsgMoveX = 728;
 inline constexpr int16_t kMsgMoveY = 729;
-inline constexpr int16_t kMsgLowerLimit = 1969;
-inline constexpr int16_t kMsgProportional = 1966;
+inline constexpr int16_t kMsgScaleProportionally = 1966;
 inline constexpr int16_t kMsgFreeScale = 1967;
 inline constexpr int16_t kMsgTurn = 1968;
 inline constexpr int16_t kMsgMirror = 1970;
@@ -71,9 +71,7 @@ inline constexpr int16_t kMsgPromptProportional = 1962;
 inline constexpr int16_t kMsgPromptMoveX = 80;
 inline constexpr int16_t kMsgPromptMoveY = 81;
 inline constexpr int16_t kMsgAngle = 1000;
-inline constexpr int16_t kMsgMirrorTitle = 1007;
-inline constexpr int16_t kMsgMirrorColumns = 785;
-inline constexpr int16_t kMsgMirrorRows = 786;
+inline constexpr int16_t kMsgMirrorAxisTitle = 1007;
 inline constexpr int16_t kMsgMirrorHeights = 1210;
 inline constexpr int16_t kMsgFormFirst = 2103;  // 2103 .. 2108: position and factors
 inline constexpr int16_t kMsgFormWidth = 1464;
@@ -250,7 +248,7 @@ void FillInsertMenu(TChoiceMenu& menu, const TReliefInsertState& s, bool reEdit)
     menu.ItemPictures[2] = "SCHIEBEY";
     menu.Items[3] = Msg(kMsgLowerLimit, -20) + " Z:" + Short(s.Position.Z);
     menu.ItemPictures[3] = "GrenzeUnten";
-    menu.Items[4] = Msg(kMsgProportional, -20);
+    menu.Items[4] = Msg(kMsgScaleProportionally, -20);
     menu.ItemPictures[4] = "MASS";
     menu.Items[5] = Msg(kMsgFreeScale, -20);
     menu.ItemPictures[5] = "MASS";
@@ -302,7 +300,7 @@ void RunMirrorMenu(TReliefInsertState& s, const TScreenRect& preview) {
     InitChoiceMenu(menu);
     menu.X = static_cast<int16_t>(ScreenWidth - 200);
     menu.Y = static_cast<int16_t>(GraphicArea.Y1 + kMenuOffsetY + 40);
-    menu.Title = Msg(kMsgMirrorTitle, -16);
+    menu.Title = Msg(kMsgMirrorAxisTitle, -16);
     menu.Items[0] = Msg(kMsgMirrorColumns, -20);
     menu.ItemPictures[0] = "TeModZe";
     menu.Items[1] = Msg(kMsgMirrorRows, -20);

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/FolderSections.h"
+#include "core/MachiningSections.h"
 #include "text/SignText.h"
 
 namespace zevo {
@@ -36,14 +38,13 @@ inline constexpr uint8_t kSldProject = 255;     // the whole drawing
 inline constexpr uint8_t kSldOpen = 0;
 inline constexpr uint8_t kSldMerge = 1;
 
-// Parameter-store sections used by the project files.
+// Parameter-store sections used by the project files; the guide lines' section and the
+// drawing's file name (kGuideLineSection, kProjectNameSection) come from core.
 inline constexpr int16_t kSettingsSection = 0;           // byte 107: take every tool record
 inline constexpr uint16_t kTakeAllToolsByte = 107;
-inline constexpr int16_t kGuideLineSection = 1;
 inline constexpr uint16_t kGuideLineBytes = 443;
 inline constexpr int16_t kImportFolderSection = 9;       // folder of the last opened file
 inline constexpr int16_t kPathFileFolderSection = 11;    // folder of the last path-object file
-inline constexpr int16_t kProjectNameSection = 26;       // the drawing's file name
 
 // Kept ops of the vector section of a full project.
 bool IsProjectVectorOp(uint8_t op);

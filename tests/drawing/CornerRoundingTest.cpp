@@ -34,9 +34,9 @@ TEST(CornerPointsTest, ASquareCornerOfEachKind) {
         float s1x, s1y, s2x, s2y;  // first and last new point
         float cx, cy;              // every arc point lies 5 from here
     } cases[] = {
-        {"tangent arc", kCornerTangentArc, 15, 0, 20, 5, 15, 5},
-        {"arc about the corner", kCornerArcAboutPoint, 15, 0, 20, 5, 20, 0},
-        {"chamfer", kCornerChamfer, 15, 0, 20, 5, 17.5f, 2.5f},
+        {"tangent arc", kRoundingTangentArc, 15, 0, 20, 5, 15, 5},
+        {"arc about the corner", kRoundingArcAboutPoint, 15, 0, 20, 5, 20, 0},
+        {"chamfer", kRoundingChamfer, 15, 0, 20, 5, 17.5f, 2.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,7 +50,7 @@ TEST(CornerPointsTest, ASquareCornerOfEachKind) {
             EXPECT_EQ(+p.Op, 10);
             EXPECT_EQ(+p.Z, 0.0f);
         }
-        if (c.kind == kCornerChamfer) {
+        if (c.kind == kRoundingChamfer) {
             EXPECT_EQ(points.size(), 2u);
         } else {
             EXPECT_GT(points.size(), 3u);
@@ -66,11 +66,11 @@ TEST(CornerPointsTest, CornersThatCannotBeMadeAreRefused) {
         float radius;
         uint8_t kind;
     } cases[] = {
-        {"radius too large for 10 mm sides", R(10, 10, 0), R(10, 20, 0), R(10, 20, 10), 20, kCornerTangentArc},
-        {"a turn back onto itself", R(10, 0, 0), R(10, 20, 0), R(10, 0, 0.001f), 1, kCornerChamfer},
-        {"incoming segment too short", R(10, 19.99f, 0), R(10, 20, 0), R(10, 20, 20), 1, kCornerTangentArc},
+        {"radius too large for 10 mm sides", R(10, 10, 0), R(10, 20, 0), R(10, 20, 10), 20, kRoundingTangentArc},
+        {"a turn back onto itself", R(10, 0, 0), R(10, 20, 0), R(10, 0, 0.001f), 1, kRoundingChamfer},
+        {"incoming segment too short", R(10, 19.99f, 0), R(10, 20, 0), R(10, 20, 20), 1, kRoundingTangentArc},
         {"outgoing segment too short, arc about corner", R(10, 0, 0), R(10, 20, 0), R(10, 20, 0.005f), 1,
-         kCornerArcAboutPoint},
+         kRoundingArcAboutPoint},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +82,7 @@ TEST(CornerPointsTest, CornersThatCannotBeMadeAreRefused) {
 
 TEST(RoundContourCornerTest, InnerCornerIsReplacedInPlace) {
     Records out;
-    ASSERT_TRUE(RoundContourCorner(kSquare, 1, 5, kCornerChamfer, out));
+    ASSERT_TRUE(RoundContourCorner(kSquare, 1, 5, kRoundingChamfer, out));
     test::ExpectRecordsNear(out, {R(11, 0, 0, 3), R(10, 15, 0), R(10, 20, 5), R(10, 20, 20), R(10, 0, 20), R(10, 0, 0)},
                             1e-4);
 }
@@ -91,7 +91,7 @@ TEST(RoundContourCornerTest, TheStartCornerOfAClosedContourKeepsItClosed) {
     for (int32_t index : {0, 4}) {  // the start or its closing point
         SCOPED_TRACE(index);
         Records out;
-        ASSERT_TRUE(RoundContourCorner(kSquare, index, 5, kCornerTangentArc, out));
+        ASSERT_TRUE(RoundContourCorner(kSquare, index, 5, kRoundingTangentArc, out));
         ASSERT_GT(out.size(), 6u);
         EXPECT_EQ(+out.front().Op, 11);
         EXPECT_EQ(+out.front().Z, 3.0f);  // the start's marks stay
@@ -109,9 +109,9 @@ TEST(RoundContourCornerTest, TheStartCornerOfAClosedContourKeepsItClosed) {
 TEST(RoundContourCornerTest, TheEndsOfAnOpenContourHaveNoCorner) {
     const Records open = {R(11, 0, 0), R(10, 20, 0), R(10, 20, 20)};
     Records out;
-    EXPECT_FALSE(RoundContourCorner(open, 0, 2, kCornerTangentArc, out));
-    EXPECT_FALSE(RoundContourCorner(open, 2, 2, kCornerTangentArc, out));
-    EXPECT_TRUE(RoundContourCorner(open, 1, 2, kCornerTangentArc, out));
+    EXPECT_FALSE(RoundContourCorner(open, 0, 2, kRoundingTangentArc, out));
+    EXPECT_FALSE(RoundContourCorner(open, 2, 2, kRoundingTangentArc, out));
+    EXPECT_TRUE(RoundContourCorner(open, 1, 2, kRoundingTangentArc, out));
     EXPECT_EQ(+out.back().X, 20.0f);
     EXPECT_EQ(+out.back().Y, 20.0f);
 }
@@ -138,7 +138,7 @@ protected:
 TEST_F(RoundCornerCommandTest, AChamferOfRadiusFiveCutsTheCornerFromFiveBeforeToFiveAfter) {
     const Records square = {R(11, 10, 10), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50), R(10, 10, 10)};
     SetLayer(square);
-    Settings(5, kCornerChamfer);
+    Settings(5, kRoundingChamfer);
     Run({{50, 10}});
     test::ExpectRecordsNear(Layer(),
                             {R(11, 10, 10), R(10, 45, 10), R(10, 50, 15), R(10, 50, 50), R(10, 10, 50), R(10, 10, 10)},
@@ -149,13 +149,13 @@ TEST_F(RoundCornerCommandTest, AChamferOfRadiusFiveCutsTheCornerFromFiveBeforeTo
 TEST_F(RoundCornerCommandTest, TwoCornersInOneRunAndAnImpossibleOneLeftAsItWas) {
     const Records square = {R(11, 10, 10), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50), R(10, 10, 10)};
     SetLayer(square);
-    Settings(50, kCornerTangentArc);  // tangents of 50 on sides of 40
+    Settings(50, kRoundingTangentArc);  // tangents of 50 on sides of 40
     platform::script::PushBoxAnswer(1);
     Run({{50, 50}});
     EXPECT_EQ(platform::script::BoxesShown().size(), 1u);  // message 1285
     test::ExpectRecordsFloatEq(Layer(), square);
 
-    Settings(5, kCornerTangentArc);
+    Settings(5, kRoundingTangentArc);
     Run({{10, 10}, {50, 50}});
     const Records layer = Layer();
     EXPECT_EQ(+layer.front().Op, 11);
@@ -170,7 +170,7 @@ TEST_F(RoundCornerCommandTest, TwoCornersInOneRunAndAnImpossibleOneLeftAsItWas) 
 TEST_F(RoundCornerCommandTest, ACancelledFormChangesNothing) {
     const Records square = {R(11, 10, 10), R(10, 50, 10), R(10, 50, 50), R(10, 10, 50), R(10, 10, 10)};
     SetLayer(square);
-    Settings(5, kCornerChamfer);
+    Settings(5, kRoundingChamfer);
     test::QueueStages({test::Type(27)});
     RoundCorner();
     test::ExpectRecordsFloatEq(Layer(), square);
@@ -190,7 +190,7 @@ TEST_F(RoundCornerCommandTest, AFailedWriteOfTheLayerLosesNothing) {
         SCOPED_TRACE(c.name);
         SetLayer(square);
         ClearActiveObjects();
-        Settings(5, kCornerChamfer);
+        Settings(5, kRoundingChamfer);
         platform::script::PushBoxAnswer(1);
         platform::script::PushBoxAnswer(1);
         platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "Layer0.TMP", c.times);

@@ -81,12 +81,12 @@ TEST(FrameCornerTest, NoCornerWithoutTwoSegmentsMeeting) {
 }
 
 TEST(ShapeForBoundsTest, RectangleCircleAndEllipseOfA30By10Rectangle) {
-    const Records rect = ShapeForBounds(kShapeRectangle, 0, 0, 30, 10, false);
+    const Records rect = ShapeForBounds(kReplaceByRectangle, 0, 0, 30, 10, false);
     test::ExpectRecordsFloatEq(rect, {R(11, 0, 0), R(10, 0, 10), R(10, 30, 10), R(10, 30, 0), R(10, 0, 0)});
     struct {
         uint8_t kind;
         double rx, ry;
-    } cases[] = {{kShapeCircle, 10, 10}, {kShapeEllipse, 15, 5}};
+    } cases[] = {{kReplaceByCircle, 10, 10}, {kReplaceByEllipse, 15, 5}};
     for (const auto& c : cases) {
         for (bool ccw : {true, false}) {
             SCOPED_TRACE(int(c.kind) * 10 + ccw);
@@ -148,7 +148,7 @@ TEST_F(CornerShapesCommandTest, APickedRectangleBecomesACircleOfItsMeanHalfSize)
     // 30 x 10, clockwise: the circle keeps that sense without asking.
     SetLayer({R(11, 10, 10), R(10, 10, 20), R(10, 40, 20), R(10, 40, 10), R(10, 10, 10)});
     test::QueueStages({At(25, 20)});
-    ReplaceByShape(kShapeCircle);
+    ReplaceByShape(kReplaceByCircle);
     const Records layer = Layer();
     ASSERT_GT(layer.size(), 8u);
     EXPECT_NEAR(layer.front().X, 35, 1e-4);
@@ -176,7 +176,7 @@ TEST_F(CornerShapesCommandTest, TheCornerInTheBoxIsMadeSharpInTheLayer) {
 
 TEST_F(CornerShapesCommandTest, ALoneRecordInTheWindowGoesBackToTheLayer) {
     const Records line = {R(11, 70, 10), R(10, 90, 10)};
-    for (auto command : {+[] { EditDrillHole(); }, +[] { ReplaceByShape(kShapeRectangle); }}) {
+    for (auto command : {+[] { EditDrillHole(); }, +[] { ReplaceByShape(kReplaceByRectangle); }}) {
         SetLayer(test::Join(line, {R(11, 30, 30)}));
         test::QueueStages(Drag(20, 20, 40, 40));
         command();

@@ -141,7 +141,7 @@ TEST_F(CornersShapelyTest, OuterLinesOfAWideLineEqualParallelOffset) {
 TEST_F(CornersShapelyTest, ASquareWithOneCornerRoundedOrChamferedHasTheExactArea) {
     const Records square = {R(11, 0, 0), R(10, 40, 0), R(10, 40, 40), R(10, 0, 40), R(10, 0, 0)};
     int k = 0;
-    for (uint8_t kind : {kCornerTangentArc, kCornerChamfer})
+    for (uint8_t kind : {kRoundingTangentArc, kRoundingChamfer})
         for (float radius : {0.5f, 5.0f, 17.0f})
             for (int32_t index : {0, 2}) {
                 Records out;
