@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -349,7 +350,10 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
         RedrawInRect("", PlateOf(extents), kRedrawEmptyActive);
         DrawFaceFile(ScratchPath());
     }
-    if (!usable) return false;
+    if (!usable) {
+        ShowFileMessage(kMsgNothingReadFrom, fileName);
+        return false;
+    }
     DeleteRoTmrFiles();
     const TWorldRect savedPlate = PlateRect;
     const std::string park = WorkFilePath(kReliefParkFile);

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
@@ -20,6 +22,7 @@
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
 #include "core/WorkFiles.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -161,7 +164,14 @@ TEST_F(TriangleReliefsTest, FailedImportsLeaveTheReliefAsItWas) {
     } cases[] = {{"no name", ""}, {"missing file", Path("none.stl")}, {"no depth", Path("line.stl")}};
     for (const auto& c : cases) {
         EXPECT_FALSE(Import3DObject(1, c.name, 1, 1)) << c.what;
+        // A face file that gives no faces is named in the refusal.
+        const size_t boxes = script::BoxesShown().size();
+        if (!c.name.empty()) script::PushBoxAnswer(platform::IDOK);
         EXPECT_FALSE(ImportDxf3DFace(1, c.name, 1, 1)) << c.what;
+        if (!c.name.empty()) {
+            ASSERT_EQ(script::BoxesShown().size(), boxes + 1) << c.what;
+            EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgNothingReadFrom, -39) + "\r\n" + c.name);
+        }
         EXPECT_EQ(test::ReadFileBytes(Relief()), (std::vector<uint8_t>{9, 8, 7})) << c.what;
     }
     // A quiet import without cell sizes makes no relief: it fails and puts the relief it
