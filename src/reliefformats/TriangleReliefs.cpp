@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/CheckedFiles.h"
-#include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -351,7 +350,7 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
         DrawFaceFile(ScratchPath());
     }
     if (!usable) {
-        ShowFileMessage(kMsgNothingReadFrom, fileName);
+        ShowWarning(GetMessageText(kMsgNoDxfFaces, -39) + "\r\n" + fileName);
         return false;
     }
     DeleteRoTmrFiles();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
-#include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
@@ -170,7 +169,9 @@ TEST_F(TriangleReliefsTest, FailedImportsLeaveTheReliefAsItWas) {
         EXPECT_FALSE(ImportDxf3DFace(1, c.name, 1, 1)) << c.what;
         if (!c.name.empty()) {
             ASSERT_EQ(script::BoxesShown().size(), boxes + 1) << c.what;
-            EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgNothingReadFrom, -39) + "\r\n" + c.name);
+            const std::string& text = script::BoxesShown().back().text;
+            EXPECT_EQ(text.rfind("Keine 3D-Fl", 0), 0u) << text;  // message 3876
+            EXPECT_EQ(text.substr(text.find('\r')), "\r\n" + c.name);
         }
         EXPECT_EQ(test::ReadFileBytes(Relief()), (std::vector<uint8_t>{9, 8, 7})) << c.what;
     }
