@@ -119,15 +119,19 @@ void RestoreReliefFromBak2() { RenameFileTo(kReliefParkFile, ReliefFileName); }
 
 bool SaveBackgroundRelief() { return CopyWholeFile(ReliefFileName, kBackgroundPictureFile); }
 
-bool CopyWholeFile(const std::string& source, const std::string& target) {
+bool CopyWholeFile(const std::string& source, const std::string& target, bool userFile) {
     TFileVar in;
     AssignFileChecked(in, source);
     ResetFileChecked(in, 1, 0);
     if (!in.IsOpen()) return true;
     const int64_t size = FileSizeOf(in);
     TakeIOResult();
+    // The copy goes into the save temporary beside the target; the target is replaced by
+    // one rename only when the copy is whole, so a failure at any step keeps it as it was.
+    const std::string temporary = SaveTemporaryName(target);
+    RemoveStaleSaveTemporary(target);
     TFileVar out;
-    AssignFileChecked(out, target);
+    AssignFileChecked(out, temporary);
     RewriteFileChecked(out, 1);
     if (!out.IsOpen()) {
         CloseFileChecked(in);
@@ -146,16 +150,43 @@ bool CopyWholeFile(const std::string& source, const std::string& target) {
             copied += written;
         }
     } while (read == kCopyStepBytes && !writeFailed);
-    if (writeFailed) ShowErrorMessage(kMsgWriteError);
     CloseFileChecked(in);
-    CloseFileChecked(out);
+    // Closing writes out what the file layer still holds: a failure there is a short write too.
+    writeFailed = !CheckedOk([&] { CloseFileChecked(out); }) || writeFailed;
+    if (writeFailed) ShowErrorMessage(kMsgWriteError);
     // A read that failed midway leaves a cut copy: that is no copy either.
-    return writeFailed || copied < size;
+    if (writeFailed || copied < size) {
+        platform::DeleteFile(temporary);
+        return true;
+    }
+    return !(userFile ? ReplaceUserFileWith(temporary, target) : ReplaceFileWith(temporary, target));
 }
 
 // ---- Presence and plausibility -----------------------------------------------------------------------
 
 bool ReliefFilePresent(const std::string& name) { return ReliefFileSizeOnDisk(name) > kReliefHeaderSize; }
+
+bool ReliefFileWhole(const std::string& name) {
+    const int64_t size = ReliefFileSizeOnDisk(name);
+    if (size <= kReliefHeaderSize) return false;
+    TReliefHeader h;
+    const int16_t status = ReliefStatus;
+    ReadReliefHeaderQuiet(name, h);
+    ReliefStatus = status;
+    const int32_t cellSize = h.Format == kReliefFormatFloat ? 4 : 2;
+    return h.Rows > 0 && h.Columns > 0 && size >= ReliefFileBytes(h, cellSize);
+}
+
+bool TakeNewWorkingRelief(const std::string& made) {
+    if (!ReliefFileWhole(made)) {
+        DeleteFileIfExists(made);
+        return false;
+    }
+    BackupRelief();
+    if (ReplaceFileWith(made, ReliefFileName)) return true;
+    RestoreRelief();
+    return false;
+}
 
 bool CurrentReliefPresent() { return ReliefFilePresent(ReliefFileName); }
 

@@ -50,15 +50,28 @@ void RestoreReliefFromBak2();
 // CopyWholeFile of the working file to "Hintergr.TMH"; true when the copy failed.
 bool SaveBackgroundRelief();
 
-// Copies a file byte for byte in steps of 100,000 bytes. True when the copy failed: a
-// write fell short (error message 8), the source could not be opened, or fewer bytes
-// were read than it held; the failures of the file operations set CalcErrorCode and are
-// logged. An empty source gives an empty target and false.
-bool CopyWholeFile(const std::string& source, const std::string& target);
+// Copies a file byte for byte in steps of 100,000 bytes into the save temporary beside the
+// target ("~" behind its name), then puts it in place of the target with one rename
+// (ReplaceUserFileWith for a user's file: on the disk before the rename; ReplaceFileWith
+// for a work file). True when the copy failed: the source could not be opened, fewer bytes
+// were read than it held, the temporary could not be created, written or closed (error
+// message 8), or the rename failed; the failures of the file operations set CalcErrorCode
+// and are logged. A failed copy leaves the target as it was and no temporary behind. An
+// empty source gives an empty target and false.
+bool CopyWholeFile(const std::string& source, const std::string& target, bool userFile = false);
 
 // ---- Presence and plausibility ---------------------------------------------------------------------
 
 bool ReliefFilePresent(const std::string& name);  // longer than its header; missing: false
+// The file holds every cell its header names: Rows and Columns above 0 and at least
+// 128 + Rows x Columns x cell size bytes (4 for a float relief, else 2).
+bool ReliefFileWhole(const std::string& name);
+// Makes a relief file written beside the working file (a load or an import into the save
+// temporary of ReliefFileName) the working relief when it is whole: the working relief
+// becomes "RELAR0.BAK" first, from where the undo step brings it back. A relief that is
+// not whole, or a failed rename, leaves the working relief as it was and deletes the made
+// file. True when the new relief was taken.
+bool TakeNewWorkingRelief(const std::string& made);
 bool CurrentReliefPresent();
 // CurrentReliefPresent, or else the warning with message 3178 and false.
 bool CheckReliefPresent();

@@ -198,9 +198,10 @@ void RunReliefExportMenuShort() {
 }
 
 void ExportReliefTiff16() {
+    if (!CheckReliefPresent()) return;
     const std::string name = SelectFileInStoredFolder(kReliefFolderSection, ".TIF", 0, 1);
     if (name.empty()) return;
-    ConvertReliefToImage(ReliefFileName, name, 0);
+    if (!ConvertReliefToImage(ReliefFileName, name, 0)) ShowErrorMessage(kMsgWriteError);
 }
 
 bool ChooseAndImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSizeY, float cellSizeX) {

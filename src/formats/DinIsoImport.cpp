@@ -588,7 +588,7 @@ void ImportDinIsoFile(const std::string& file, const std::string& target, uint8_
     if (r.Stop == kDinIsoRunning && !escaped && !carry.empty()) line(WithoutCr(carry));
 
     // Stage 2: the outcome of the reading.
-    if (r.Stop == kDinIsoBadNumber) ShowErrorMessage(kMsgDinIsoBadNumber);
+    if (r.Stop == kDinIsoBadNumber) ShowError(GetMessageText(kMsgDinIsoBadNumber, -39) + "\r\n" + file);
     else if (r.Stop == kDinIsoWriteError) ShowErrorMessage(kMsgWriteError);
     else if (r.Stop == kDinIsoRunning) FinishDinIsoReader(r);
     CloseFile(in);
@@ -608,8 +608,7 @@ void ImportDinIsoFile(const std::string& file, const std::string& target, uint8_
 
     // Stage 3: the result delivered.
     if (!r.MoveWritten) {
-        CreateEmptyFile(target);
-        ShowWarning(GetMessageText(kMsgDinIsoNoMove1, 39) + "\r\n" + GetMessageText(kMsgDinIsoNoMove2, 39));
+        ShowWarning(GetMessageText(kMsgDinIsoNoMove1, 39) + "\r\n" + file + "\r\n" + GetMessageText(kMsgDinIsoNoMove2, 39));
         return;
     }
     if ((flags & kDinIsoNoZShift) == 0 && r.HighestZ > 0.01)

@@ -15,9 +15,10 @@
 // A move equal to the last one written (op and values before the unit factor) is left out.
 // The result is cleaned (2D: CleanDinIsoPath), flattened and delivered to the target.
 //
-// Stop states: 1 an unreadable number (message 58, the target untouched), 2 a write error on
-// the work file (message 8), 3 cancelled at the first K word. Escape ends the reading and
-// imports what was read. A program without a move empties the target (warning 1451/1452).
+// Stop states: 1 an unreadable number (error 4963 with the file's name, the target
+// untouched), 2 a write error on the work file (message 8), 3 cancelled at the first K word.
+// Escape ends the reading and imports what was read. A program without a move leaves the
+// target as it was (warning 1451 with the file's name and 1452).
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,7 @@ inline constexpr uint8_t kDinIsoCancelled = 3;
 inline constexpr double kDinIsoUnknown = -10000.0;
 
 // The messages of the import.
-inline constexpr uint16_t kMsgDinIsoBadNumber = 58;
+inline constexpr int16_t kMsgDinIsoBadNumber = 4963;
 inline constexpr int16_t kMsgDinIsoReading = 663;
 inline constexpr int16_t kMsgDinIsoNoMove1 = 1451;
 inline constexpr int16_t kMsgDinIsoNoMove2 = 1452;

@@ -101,9 +101,9 @@ bool LoadJobPicture(bool invert) {
     std::string picture;
     if (!ChoosePictureFile(picture, 255) || picture.empty()) return false;
     DeleteRoTmrFiles();
-    ImportPictureAsRelief(picture);
+    const bool taken = ImportPictureAsRelief(picture);
     ZoomToExtents("", 7);
-    if (GetFileSizeBytes(ReliefFileName) <= kReliefHeaderSize) return false;
+    if (!taken || GetFileSizeBytes(ReliefFileName) <= kReliefHeaderSize) return false;
     TReliefHeader h{};
     ReadReliefHeaderQuiet(ReliefFileName, h);
     TExtentsPair box{};

@@ -401,11 +401,14 @@ void RunRhinestonePhoto() {
     std::string picture;
     if (!ChoosePictureFile(picture, 255)) return;
     TakeUndoSnapshot(6);
+    // The working relief is kept aside while the photo is worked on; a copy that failed
+    // stops the command, so that the end never puts an older relief in its place.
     const std::string saved = WorkFilePath(kRelief2BackupFile);
-    CopyWholeFile(ReliefFileName, saved);
+    DeleteFileIfExists(saved);
+    if (FileExistsPlain(ReliefFileName) && CopyWholeFile(ReliefFileName, saved)) return;
     RunRhinestonePhotoMenu(picture, kStonePictureFile);
     DeleteFileIfExists(kStonePictureFile);
-    CopyWholeFile(saved, ReliefFileName);
+    if (FileExistsPlain(saved)) CopyWholeFile(saved, ReliefFileName);
 }
 
 }  // namespace zevo

@@ -2,6 +2,7 @@
 
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefSections.h"
@@ -16,7 +17,7 @@
 
 namespace zevo {
 
-Hook<void(const std::string&, const std::string&)> WritePackedReliefHook;
+Hook<bool(const std::string&, const std::string&)> WritePackedReliefHook;
 
 namespace {
 
@@ -37,10 +38,16 @@ uint8_t GetReliefSaveFormat() {
 void ChooseAndLoadRelief() {
     const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, "", kReliefFileKind, 0);
     if (name.empty()) return;
-    BackupRelief();
+    // The file is read beside the working relief, which it replaces only when whole.
+    const std::string made = SaveTemporaryName(ReliefFileName);
+    RemoveStaleSaveTemporary(ReliefFileName);
+    if (IsPackedName(name)) ReadPackedReliefHook(name, made);
+    else CopyWholeFile(name, made);
+    if (!TakeNewWorkingRelief(made)) {
+        ShowError(GetMessageText(kMsgReliefNotLoaded, -39) + "\r\n" + name);
+        return;
+    }
     DeleteRoTmrFiles();
-    if (IsPackedName(name)) ReadPackedReliefHook(name, ReliefFileName);
-    else CopyWholeFile(name, ReliefFileName);
     RedrawInRect(std::string(), PlateRect, kReliefDrawingMode);
     CreateEmptyFile(WorkFilePath(kRelief1File));
     UpdateTitleLine(kProgramVersion);
@@ -55,9 +62,10 @@ bool ChooseAndSaveRelief() {
     }
     const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, "", kind, 1);
     if (name.empty()) return false;
-    if (IsPackedName(name)) WritePackedReliefHook(ReliefFileName, name);
-    else CopyWholeFile(ReliefFileName, name);
-    return true;
+    const bool saved =
+        IsPackedName(name) ? WritePackedReliefHook(ReliefFileName, name) : !CopyWholeFile(ReliefFileName, name, true);
+    if (!saved) ShowError(GetMessageText(kMsgReliefNotSaved, -39) + "\r\n" + name);
+    return saved;
 }
 
 }  // namespace zevo

@@ -4,8 +4,11 @@
 // format is byte 5 of parameter-store section 58. Both commands start the file selection
 // in the relief folder of section 13 and store the chosen folder there.
 //
-// The copy and the packer report their own errors; a load whose file cannot be read
-// leaves the previous relief in "RELAR0.BAK", from where the undo step restores it.
+// A save writes the relief file beside the chosen one and renames it into place, so that a
+// failed save (a full disk, a kill) leaves the file that was there whole; the save then
+// says so, naming the file. A load reads the file beside the working relief and takes it
+// only when it holds every cell its header names; a file that cannot be read, or one cut
+// short or damaged, leaves the working relief as it was and the load names the file.
 #pragma once
 
 #include <cstdint>
@@ -22,24 +25,32 @@ inline constexpr int16_t kSaveReliefCommand = 1752;
 inline constexpr int kReliefFileKind = 13;
 inline constexpr int kPlainReliefFileKind = 6;
 
-// The packer of the relief formats (WritePackedRelief: relief file, packed file), filled
-// by them at start; empty, nothing is written.
-extern Hook<void(const std::string& reliefFile, const std::string& packedFile)> WritePackedReliefHook;
+// "Nicht gespeichert, alte Datei bleibt:" and the file's name: a save that failed.
+inline constexpr int16_t kMsgReliefNotSaved = 4962;
+// "Relief nicht geladen, Datei defekt:" and the file's name: a load that was refused.
+inline constexpr int16_t kMsgReliefNotLoaded = 4965;
+
+// The packer of the relief formats (WritePackedRelief: relief file, packed file; true when
+// the packed file was written), filled by them at start; empty, nothing is written.
+extern Hook<bool(const std::string& reliefFile, const std::string& packedFile)> WritePackedReliefHook;
 
 // Section 58 byte 5: 0 plain, 1 packed.
 uint8_t GetReliefSaveFormat();
 
-// The load command: the chosen file (cancelled: nothing changes) becomes the working file
-// after the old one was moved to "RELAR0.BAK" and the snapshot files were deleted: a
-// ".HRP" file unpacked, any other copied byte for byte. Then the view is redrawn over the
-// plate in relief mode 7, "RELAR1.TMR" is emptied and the title line rebuilt.
+// The load command: the chosen file (cancelled: nothing changes) is read beside the working
+// file: a ".HRP" file unpacked, any other copied byte for byte. A relief that is not whole
+// (TakeNewWorkingRelief) is refused with the error box 4965 and the file's name, and
+// nothing else changes. Otherwise it becomes the working file after the old one was moved
+// to "RELAR0.BAK", the snapshot files are deleted, the view is redrawn over the plate in
+// relief mode 7, "RELAR1.TMR" is emptied and the title line rebuilt.
 void ChooseAndLoadRelief();
 
 // The save command: the file selection for saving with the filter of the save format
 // (plain: ".hrl" only; packed: ".hrp" and ".hrl"); a ".HRP" name gets the working file
-// packed, any other a byte copy. False when nothing was saved (a save format other than
-// 0 and 1, or the selection cancelled or refused); true otherwise, even when the copy or
-// the packer reported an error.
+// packed, any other a byte copy, each through the save temporary beside the file. False
+// when nothing was saved: a save format other than 0 and 1, the selection cancelled or
+// refused, or a save that failed (the copy's message 8 for a short write, then the error
+// box 4962 with the file's name; the file that was there stays whole).
 bool ChooseAndSaveRelief();
 
 }  // namespace zevo

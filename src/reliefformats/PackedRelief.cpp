@@ -311,51 +311,47 @@ void PackReliefRow(const int16_t* cells, int32_t columns, std::vector<uint8_t>& 
     }
 }
 
-void WritePackedRelief(const std::string& reliefFile, const std::string& packedFile) {
+bool WritePackedRelief(const std::string& reliefFile, const std::string& packedFile) {
     std::FILE* in = std::fopen(platform::MapPath(reliefFile).c_str(), "rb");
     if (!in) {
         CalcErrorCode = kErrReset;
-        return;
+        return false;
     }
     TReliefHeader h;
     if (std::fread(&h, 1, sizeof h, in) != sizeof h) {
         std::fclose(in);
-        return;
+        return false;
     }
     ValidateReliefHeader(h);
-    std::FILE* out = std::fopen(platform::MapPath(packedFile).c_str(), "wb");
-    if (!out) {
-        std::fclose(in);
-        CalcErrorCode = kErrRewrite;
-        return;
-    }
     h.Format = kReliefFormat16;
-    std::vector<uint8_t> buffer;
-    PackHeader(h, buffer);
+    // The packed stream is built whole in memory and then written through the save
+    // temporary, so that the packed file is either the old one or the new one.
+    std::vector<uint8_t> packed;
+    PackHeader(h, packed);
     const int32_t columns = h.Columns;
     std::vector<int16_t> current(static_cast<size_t>(columns)), previous(static_cast<size_t>(columns));
-    bool ok = std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
-    bool stopped = false;
+    bool whole = true;
     StartProgress(h.Rows);
-    for (int32_t r = 0; ok && r < h.Rows; ++r) {
+    for (int32_t r = 0; r < h.Rows; ++r) {
         if (std::fread(current.data(), 2, current.size(), in) != current.size()) break;
-        buffer.clear();
         if (r > 0 && current == previous)
-            buffer.push_back(kSameRowCode);
+            packed.push_back(kSameRowCode);
         else
-            PackReliefRow(current.data(), columns, buffer);
-        ok = std::fwrite(buffer.data(), 1, buffer.size(), out) == buffer.size();
+            PackReliefRow(current.data(), columns, packed);
         std::swap(current, previous);
         StepProgressBar(r + 1);
         if (EscapePressed()) {
-            stopped = true;
+            whole = false;
             break;
         }
     }
     std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
-    if (!ok) CalcErrorCode = kErrBlock;
-    if (stopped) std::remove(platform::MapPath(packedFile).c_str());
+    if (!whole) return false;
+    if (!WriteFileThroughTemporary(packedFile, packed, true)) {
+        if (CalcErrorCode == 0) CalcErrorCode = kErrBlock;
+        return false;
+    }
+    return true;
 }
 
 TUnpackResult UnpackReliefBytes(const uint8_t* data, size_t size) {

@@ -28,11 +28,12 @@ inline constexpr uint8_t kRepeatRunCode = 0x80;
 // the raw cells when the packed form is longer than 2 x columns bytes. Appends to out.
 void PackReliefRow(const int16_t* cells, int32_t columns, std::vector<uint8_t>& out);
 
-// Packs the relief file into a packed file. A relief file shorter than its header leaves
-// the packed file unwritten; file failures set CalcErrorCode (1001 open, 1008 create,
-// 1011 short write). Escape stops the packing and deletes the partial file, which would
-// claim more rows than it holds.
-void WritePackedRelief(const std::string& reliefFile, const std::string& packedFile);
+// Packs the relief file into a packed file, written through the save temporary beside it
+// (WriteFileThroughTemporary): a failure leaves an existing packed file as it was. True
+// when the packed file was written. A relief file shorter than its header leaves the
+// packed file unwritten; file failures set CalcErrorCode (1001 open, 1008 create, 1011
+// short write, 1006 rename). Escape stops the packing; nothing is written then.
+bool WritePackedRelief(const std::string& reliefFile, const std::string& packedFile);
 
 // Unpacks a packed file into a relief file, one row in memory at a time. A file of at
 // most 1 byte is not read. A packed row cut short by the start of the next one is written

@@ -92,17 +92,12 @@ void ExportReliefPixelPicture() {
 bool LoadPictureAsRelief(const std::string& pictureFile, bool panelShown) {
     if (pictureFile.empty()) return false;
     DeleteRoTmrFiles();
-    ImportPictureAsRelief(pictureFile);
+    const bool taken = ImportPictureAsRelief(pictureFile);
     ZoomToExtents(ReliefFileName, kZoomKindRelief);
-    const std::string made = FloatReliefMode != 0 ? GetFloatReliefPath() : ReliefFileName;
-    if (ReliefFileSizeOnDisk(made) > kReliefHeaderSize) {
-        RunReliefScaleDialog('M', panelShown);
-        ZoomToRelief();
-        return true;
-    }
-    RestoreRelief();
-    ZoomToExtents(ReliefFileName, kZoomKindRelief);
-    return false;
+    if (!taken) return false;
+    RunReliefScaleDialog('M', panelShown);
+    ZoomToRelief();
+    return true;
 }
 
 bool WriteViewPicture(const std::string& name, const std::vector<uint32_t>& pixels, int32_t width, int32_t height) {

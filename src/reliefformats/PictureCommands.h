@@ -36,9 +36,9 @@ void ChooseAndExportPicture();
 void ExportReliefPixelPicture();
 
 // Makes the picture the working relief: false for an empty name. The relief snapshot
-// files are deleted, the picture imported and the view zoomed; when the working file then
-// holds data the size panel runs and the plate is fitted to the relief (true); otherwise
-// the previous relief is restored (false).
+// files are deleted, the picture imported (ImportPictureAsRelief: the previous relief is
+// kept in "RELAR0.BAK") and the view zoomed; when a relief was made the size panel runs and
+// the plate is fitted to the relief (true); otherwise the working relief stays (false).
 bool LoadPictureAsRelief(const std::string& pictureFile, bool panelShown = false);
 
 // Saves a screen area as an 8-bit BMP with the screen palette: mode 1 the plate rectangle

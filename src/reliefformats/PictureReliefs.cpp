@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
@@ -443,8 +444,14 @@ void ImportPcxAsRelief(const std::string& pictureFile, const std::string& relief
     if (!OpenPictureAndRelief(pictureFile, reliefFile, kMsgPcxRowUnreadable, in, out)) return;
     uint8_t head[kPcxHeaderSize];
     TPcxHeader pcx;
+    // A picture that cannot be read whole gives no relief: the relief file is left empty.
+    const auto refuse = [&] {
+        out.reset();
+        out = OpenFile(reliefFile, "wb");
+        ShowError(GetMessageText(kMsgPcxRowUnreadable, -39) + "\r\n" + pictureFile);
+    };
     if (std::fread(head, 1, sizeof head, in.get()) != sizeof head || !ParsePcxHeader(head, pcx)) {
-        ShowErrorMessage(kMsgPcxRowUnreadable);
+        refuse();
         return;
     }
     TReliefHeader header{};
@@ -465,8 +472,8 @@ void ImportPcxAsRelief(const std::string& pictureFile, const std::string& relief
     StartProgress(pcx.Height);
     for (int32_t r = 0; r < pcx.Height; ++r) {
         if (!DecodePcxRow(source, pcx, row, largest)) {
-            ShowErrorMessage(kMsgPcxRowUnreadable);
-            break;
+            refuse();
+            return;
         }
         if (std::fwrite(row.data(), 2, row.size(), out.get()) != row.size()) {
             ShowErrorMessage(kMsgWriteError);
@@ -476,7 +483,7 @@ void ImportPcxAsRelief(const std::string& pictureFile, const std::string& relief
         StepProgressBar(r + 1);
         if (EscapePressed()) break;
     }
-    // The rows written so far stay; the header names only them.
+    // After Escape the rows written so far stay; the header names only them.
     header.Rows = static_cast<uint16_t>(written);
     SetRawRange(header, 0, largest);
     WriteHeader(out.get(), header);
@@ -540,22 +547,41 @@ void ImportBmpAsRelief(const std::string& pictureFile, const std::string& relief
     WriteHeader(out.get(), header);
 }
 
-void ImportPictureAsRelief(const std::string& pictureFile) {
+bool ImportPictureAsRelief(const std::string& pictureFile) {
     const std::string ext = UpperExtension(pictureFile);
+    const bool floatPicture = FloatReliefMode != 0 && (ext == ".BMP" || ext == ".GIF" || ext == ".JPG" || ext == ".JPEG");
+    if (floatPicture) {
+        ImportPictureByType(pictureFile, ext == ".BMP" ? kPictureBmp : ext == ".GIF" ? kPictureGif : kPictureJpeg,
+                            ReliefFileName);
+        return ReliefFileSizeOnDisk(GetFloatReliefPath()) > kReliefHeaderSize;
+    }
+    // The picture becomes a relief beside the working relief, which it replaces only when whole.
+    const std::string made = SaveTemporaryName(ReliefFileName);
+    RemoveStaleSaveTemporary(ReliefFileName);
+    // A reader that refuses a picture without a message of its own: the refusal names it.
+    bool quietReader = false;
     if (ext == ".BMP") {
-        ImportPictureByType(pictureFile, kPictureBmp, ReliefFileName);
+        ImportPictureByType(pictureFile, kPictureBmp, made);
+        quietReader = true;
     } else if (ext == ".PCX") {
-        ImportPcxAsRelief(pictureFile, ReliefFileName);
+        ImportPcxAsRelief(pictureFile, made);
     } else if (ext == ".GIF") {
-        ImportPictureByType(pictureFile, kPictureGif, ReliefFileName);
+        ImportPictureByType(pictureFile, kPictureGif, made);
+        quietReader = true;
     } else if (ext == ".JPG" || ext == ".JPEG") {
-        ImportPictureByType(pictureFile, kPictureJpeg, ReliefFileName);
+        ImportPictureByType(pictureFile, kPictureJpeg, made);
+        quietReader = true;
     } else if (ext == ".TIF" || ext == ".TIFF") {
         int16_t status = 0;
-        ConvertImageFile(pictureFile, ReliefFileName, 0, status);
+        ConvertImageFile(pictureFile, made, 0, status);
         if (status == kImageStatusCompression || status == kImageStatusColourModel)
             ShowWarning(GetMessageText(kMsgTiffNotConverted, -40));
+        else
+            quietReader = true;
     }
+    if (TakeNewWorkingRelief(made)) return true;
+    if (quietReader) ShowFileMessage(kMsgNothingReadFrom, pictureFile);
+    return false;
 }
 
 // ---- Exports -----------------------------------------------------------------------------------
@@ -587,17 +613,25 @@ struct ReliefRowReader {
     }
 };
 
-// Opens the relief for its rows and creates the picture file (message 8 when it cannot be);
-// false when either failed. The picture is created even for a relief that cannot be read.
-bool OpenReliefForPicture(const std::string& reliefFile, const std::string& pictureFile, ReliefRowReader& relief,
-                          FilePtr& out) {
-    const bool opened = relief.Open(reliefFile);
-    out = OpenFile(pictureFile, "wb");
-    if (!out) {
-        ShowErrorMessage(kMsgWriteError);
-        return false;
-    }
-    return opened;
+// Opens the relief for its rows; a relief without rows (an empty working file) gets the
+// warning 3178 and no picture is written.
+bool OpenReliefForPicture(const std::string& reliefFile, ReliefRowReader& relief) {
+    if (relief.Open(reliefFile)) return true;
+    ShowWarning(GetMessageText(kMsgNoRelief, -39));
+    return false;
+}
+
+// A relief row that cannot be read (a cut file) ends the export with message 28 and no picture.
+bool ReadPictureRow(ReliefRowReader& relief, int32_t r, std::vector<int16_t>& cells) {
+    if (relief.Row(r, cells)) return true;
+    ShowErrorMessage(kMsgReliefRowUnreadable);
+    return false;
+}
+
+// The whole picture goes through the save temporary beside the picture file, so that a
+// failure (message 8) leaves a picture of that name as it was.
+void WritePictureFile(const std::string& pictureFile, const std::vector<uint8_t>& bytes) {
+    if (!WriteFileThroughTemporary(pictureFile, bytes, true)) ShowErrorMessage(kMsgWriteError);
 }
 
 int32_t RoundedResolution(double perUnit, float cell) {
@@ -609,52 +643,46 @@ int32_t RoundedResolution(double perUnit, float cell) {
 
 void ExportReliefPicture(const std::string& reliefFile, const std::string& pictureFile) {
     ReliefRowReader relief;
-    FilePtr out;
-    if (!OpenReliefForPicture(reliefFile, pictureFile, relief, out)) return;
+    if (!OpenReliefForPicture(reliefFile, relief)) return;
     const TReliefHeader& h = relief.header;
     const uint32_t rowLength = (static_cast<uint32_t>(h.Columns) + 3u) / 4u * 4u;
     const uint32_t imageBytes = rowLength * h.Rows;
-    std::vector<uint8_t> head(kBmpHeadBytes, 0);
-    head[0] = 'B';
-    head[1] = 'M';
-    Put32(&head[2], imageBytes + kBmpHeadBytes);
-    Put32(&head[10], kBmpHeadBytes);
-    Put32(&head[14], 40);
-    Put32(&head[18], h.Columns);
-    Put32(&head[22], h.Rows);
-    Put16(&head[26], 1);
-    Put16(&head[28], 8);
-    Put32(&head[34], imageBytes);
-    Put32(&head[38], static_cast<uint32_t>(RoundedResolution(1000.0, h.CellSizeX)));
-    Put32(&head[42], static_cast<uint32_t>(RoundedResolution(1000.0, h.CellSizeY)));
-    Put32(&head[46], 256);
-    GetReliefPaletteColours(head.data(), head.size());
-    if (std::fwrite(head.data(), 1, head.size(), out.get()) != head.size()) {
-        ShowErrorMessage(kMsgWriteError);
-        return;
-    }
+    std::vector<uint8_t> picture(kBmpHeadBytes, 0);
+    picture[0] = 'B';
+    picture[1] = 'M';
+    Put32(&picture[2], imageBytes + kBmpHeadBytes);
+    Put32(&picture[10], kBmpHeadBytes);
+    Put32(&picture[14], 40);
+    Put32(&picture[18], h.Columns);
+    Put32(&picture[22], h.Rows);
+    Put16(&picture[26], 1);
+    Put16(&picture[28], 8);
+    Put32(&picture[34], imageBytes);
+    Put32(&picture[38], static_cast<uint32_t>(RoundedResolution(1000.0, h.CellSizeX)));
+    Put32(&picture[42], static_cast<uint32_t>(RoundedResolution(1000.0, h.CellSizeY)));
+    Put32(&picture[46], 256);
+    GetReliefPaletteColours(picture.data(), picture.size());
+    picture.reserve(picture.size() + imageBytes);
     std::vector<int16_t> cells;
     std::vector<uint8_t> pixels(rowLength, 0);
     StartProgress(h.Rows);
     for (int32_t r = h.Rows - 1; r >= 0; --r) {
-        if (!relief.Row(r, cells)) break;
+        if (!ReadPictureRow(relief, r, cells)) return;
         for (size_t c = 0; c < cells.size(); ++c) pixels[c] = ReliefCellToPixel(cells[c], h.MinRaw, h.MaxRaw);
-        if (std::fwrite(pixels.data(), 1, pixels.size(), out.get()) != pixels.size()) {
-            ShowErrorMessage(kMsgWriteError);
-            break;
-        }
+        picture.insert(picture.end(), pixels.begin(), pixels.end());
         StepProgressBar(h.Rows - r);
-        if (EscapePressed()) break;
+        if (EscapePressed()) return;
     }
+    WritePictureFile(pictureFile, picture);
 }
 
 void ExportReliefPcx(const std::string& reliefFile, const std::string& pictureFile) {
     ReliefRowReader relief;
-    FilePtr out;
-    if (!OpenReliefForPicture(reliefFile, pictureFile, relief, out)) return;
+    if (!OpenReliefForPicture(reliefFile, relief)) return;
     const TReliefHeader& h = relief.header;
     const uint32_t bytesPerLine = (static_cast<uint32_t>(h.Columns) + 1u) / 2u * 2u;
-    uint8_t head[kPcxHeaderSize] = {};
+    std::vector<uint8_t> picture(kPcxHeaderSize, 0);
+    uint8_t* head = picture.data();
     head[0] = 10;
     head[1] = 5;
     head[2] = 1;
@@ -668,31 +696,19 @@ void ExportReliefPcx(const std::string& reliefFile, const std::string& pictureFi
     head[65] = 1;
     Put16(head + 66, bytesPerLine);
     Put16(head + 68, 2);
-    if (std::fwrite(head, 1, sizeof head, out.get()) != sizeof head) {
-        ShowErrorMessage(kMsgWriteError);
-        return;
-    }
     std::vector<int16_t> cells;
-    std::vector<uint8_t> line(bytesPerLine, 0), coded;
+    std::vector<uint8_t> line(bytesPerLine, 0);
     StartProgress(h.Rows);
     for (int32_t r = 0; r < h.Rows; ++r) {
-        if (!relief.Row(r, cells)) break;
+        if (!ReadPictureRow(relief, r, cells)) return;
         for (size_t c = 0; c < cells.size(); ++c) line[c] = ReliefCellToPixel(cells[c], h.MinRaw, h.MaxRaw);
-        coded.clear();
-        EncodePcxLine(line.data(), line.size(), coded);
-        if (std::fwrite(coded.data(), 1, coded.size(), out.get()) != coded.size()) {
-            ShowErrorMessage(kMsgWriteError);
-            return;
-        }
+        EncodePcxLine(line.data(), line.size(), picture);
         StepProgressBar(r + 1);
-        if (EscapePressed()) break;
+        if (EscapePressed()) return;
     }
-    std::vector<uint8_t> palette(769);
-    palette[0] = 12;
-    for (int i = 0; i < 256; ++i)
-        palette[1 + 3 * i] = palette[2 + 3 * i] = palette[3 + 3 * i] = static_cast<uint8_t>(i);
-    if (std::fwrite(palette.data(), 1, palette.size(), out.get()) != palette.size())
-        ShowErrorMessage(kMsgWriteError);
+    picture.push_back(12);
+    for (int i = 0; i < 256; ++i) picture.insert(picture.end(), 3, static_cast<uint8_t>(i));
+    WritePictureFile(pictureFile, picture);
 }
 
 }  // namespace zevo

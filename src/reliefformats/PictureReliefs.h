@@ -34,10 +34,11 @@ inline constexpr uint8_t kPictureBmp = 0;
 inline constexpr uint8_t kPictureGif = 1;
 inline constexpr uint8_t kPictureJpeg = 2;
 
-// Messages: the picture cannot be read directly (26), a PCX row cannot be decoded (28), a
-// TIFF picture the converter refuses (4019), a picture too wide for a float relief (4020).
+// Messages: the picture cannot be read directly (26), a PCX row cannot be decoded or a
+// relief row read for an export (28), a TIFF picture the converter refuses (4019), a picture too wide for a float relief (4020).
 inline constexpr int16_t kMsgPictureUnreadable = 26;
 inline constexpr int16_t kMsgPcxRowUnreadable = 28;
+inline constexpr int16_t kMsgReliefRowUnreadable = 28;
 inline constexpr int16_t kMsgTiffNotConverted = 4019;
 inline constexpr int16_t kMsgPictureTooWideForFloat = 4020;
 // The widest float relief a picture may give.
@@ -121,22 +122,31 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
 // A picture wider than 32767 pixels is refused with message 4020.
 void ImportPictureAsFloat(const std::string& pictureFile, uint8_t kind, const std::string& reliefFile);
 // A PCX picture (1, 4 or 8 bits) with the decoder above; Title "PCX", Code the picture's
-// base name. An undecodable header or row: message 28 (rows written so far stay); a short
-// write: message 8.
+// base name. An undecodable header or row (a cut or damaged picture): message 28 with the
+// picture's name and an empty relief file; a short write: message 8. Escape keeps the rows
+// written so far.
 void ImportPcxAsRelief(const std::string& pictureFile, const std::string& reliefFile);
 // An uncompressed 8-bit bottom-up BMP read directly, the palette index as the height
 // (ZStep 0.01); anything else (a top-down picture too) gives the warning 26. In
 // FloatReliefMode the float import of kind 0 into the float working file.
 void ImportBmpAsRelief(const std::string& pictureFile, const std::string& reliefFile);
-// Picks the import by the upper-cased extension and writes the working file: ".BMP",
-// ".GIF", ".JPG", ".JPEG" ImportPictureByType, ".PCX" ImportPcxAsRelief, ".TIF" and
-// ".TIFF" ConvertImageFile (method 0, warning 4019 for status -2 and -3); others nothing.
-void ImportPictureAsRelief(const std::string& pictureFile);
+// Picks the import by the upper-cased extension: ".BMP", ".GIF", ".JPG", ".JPEG"
+// ImportPictureByType, ".PCX" ImportPcxAsRelief, ".TIF" and ".TIFF" ConvertImageFile
+// (method 0, warning 4019 for status -2 and -3); others nothing. The relief is made beside
+// the working file and replaces it only when whole (TakeNewWorkingRelief: the previous
+// relief is then "RELAR0.BAK", which the undo step brings back); a picture that gives no
+// whole relief leaves the working relief as it was and is named (the error box 4966 with
+// the picture's name, unless the reader gave its own message). In FloatReliefMode ".BMP",
+// ".GIF" and ".JPG" go into the float working file as before. True when a relief was made.
+bool ImportPictureAsRelief(const std::string& pictureFile);
 
 // ---- Exports -----------------------------------------------------------------------------------
 
-// The 16-bit relief file as an 8-bit BMP; the picture stays empty for a relief file
-// without a whole header.
+// The exports write the whole picture through the save temporary beside the picture file:
+// a failure (message 8), a relief row that cannot be read (message 28) or Escape leaves a
+// picture of that name as it was. A relief without rows writes nothing and gets the
+// warning 3178.
+// The 16-bit relief file as an 8-bit BMP.
 void ExportReliefPicture(const std::string& reliefFile, const std::string& pictureFile);
 // The 16-bit relief file as an 8-bit run-length PCX (Xmin 1, Xmax = Xmin + Columns - 1,
 // bytes per line Columns rounded up to even, the padding 0).

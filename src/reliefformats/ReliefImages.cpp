@@ -286,10 +286,10 @@ void ReadTiffAsRelief(const std::string& imageFile, const std::string& reliefFil
     WriteHeaderAt0(out.get(), header);
 }
 
-void WriteReliefAsTiff(const std::string& reliefFile, const std::string& imageFile) {
-    if (imageFile.empty()) return;
+bool WriteReliefAsTiff(const std::string& reliefFile, const std::string& imageFile) {
+    if (imageFile.empty()) return false;
     ReliefReader relief;
-    if (!relief.Open(reliefFile)) return;
+    if (!relief.Open(reliefFile)) return false;
     const TReliefHeader& h = relief.header;
     const uint32_t columns = h.Columns, rows = h.Rows;
     const uint64_t rowBytes = uint64_t{columns} * 2;
@@ -300,7 +300,7 @@ void WriteReliefAsTiff(const std::string& reliefFile, const std::string& imageFi
     const uint32_t resAt = 8 + 2 + 12 * kEntries + 4;
     const uint32_t listsAt = resAt + 16;
     const uint32_t pixelsAt = strips > 1 ? listsAt + 8 * strips : listsAt;
-    if (pixelsAt + rowBytes * rows > 0xFFFFFFFFull) return;
+    if (pixelsAt + rowBytes * rows > 0xFFFFFFFFull) return false;
     std::vector<uint8_t> b;
     b.insert(b.end(), {'I', 'I'});
     Put16(b, 42);
@@ -332,20 +332,13 @@ void WriteReliefAsTiff(const std::string& reliefFile, const std::string& imageFi
         for (uint32_t s = 0; s < strips; ++s)
             Put32(b, static_cast<uint32_t>(std::min<uint64_t>(rowsPerStrip, rows - uint64_t{s} * rowsPerStrip) * rowBytes));
     }
-    FilePtr out(std::fopen(platform::MapPath(imageFile).c_str(), "wb"));
-    if (!out) {
-        CalcErrorCode = kErrRewrite;
-        return;
-    }
-    bool ok = std::fwrite(b.data(), 1, b.size(), out.get()) == b.size();
+    b.reserve(pixelsAt + rowBytes * rows);
     std::vector<int16_t> cells(columns);
-    std::vector<uint16_t> grey(columns);
-    for (uint32_t r = 0; ok && r < rows; ++r) {
+    for (uint32_t r = 0; r < rows; ++r) {
         relief.Row(cells);
-        for (uint32_t k = 0; k < columns; ++k) grey[k] = ReliefCellToGrey(cells[k], h.MinRaw, h.MaxRaw);
-        ok = std::fwrite(grey.data(), 2, columns, out.get()) == columns;
+        for (uint32_t k = 0; k < columns; ++k) Put16(b, ReliefCellToGrey(cells[k], h.MinRaw, h.MaxRaw));
     }
-    if (std::fclose(out.release()) != 0 || !ok) CalcErrorCode = kErrBlock;
+    return WriteFileThroughTemporary(imageFile, b, true);
 }
 
 void ReadRawAsRelief(const std::string& rawFile, const std::string& reliefFile, const std::string& title,
@@ -446,18 +439,21 @@ void ConvertImageFile(const std::string& imageFile, const std::string& reliefFil
     DeleteFileIfExists(raw);
 }
 
-void ConvertReliefToImage(const std::string& reliefFile, const std::string& imageFile, uint8_t method) {
-    if (imageFile.empty()) return;
+bool ConvertReliefToImage(const std::string& reliefFile, const std::string& imageFile, uint8_t method) {
+    if (imageFile.empty()) return false;
     const bool converter = method == 2 || (method == 0 && ImageConverterPresent());
-    if (!converter) {
-        WriteReliefAsTiff(reliefFile, imageFile);
-        return;
-    }
-    if (!ImageConverterPresent() || FileBytes(reliefFile) <= kReliefHeaderSize) return;
+    if (!converter) return WriteReliefAsTiff(reliefFile, imageFile);
+    if (!ImageConverterPresent() || FileBytes(reliefFile) <= kReliefHeaderSize) return false;
     const std::string raw = ChangeExtension(imageFile, ".raw");
     WriteReliefAsRaw(reliefFile, raw);
-    if (FileBytes(raw) > kMinConvertedSize) platform::ConvertRawToTiff(raw, imageFile);
+    // The converter writes the save temporary beside the picture, which then replaces it whole.
+    const std::string temporary = SaveTemporaryName(imageFile);
+    RemoveStaleSaveTemporary(imageFile);
+    const bool converted = FileBytes(raw) > kMinConvertedSize && platform::ConvertRawToTiff(raw, temporary);
     DeleteFileIfExists(raw);
+    if (converted && ReplaceUserFileWith(temporary, imageFile)) return true;
+    RemoveStaleSaveTemporary(imageFile);
+    return false;
 }
 
 }  // namespace zevo

@@ -31,8 +31,10 @@ inline constexpr const char* kConverterRawFile = "LKorrTiff.RAW";
 // ends with a status other than 0 the relief file is emptied.
 void ConvertImageFile(const std::string& imageFile, const std::string& reliefFile, uint8_t method,
                       int16_t& status);
-// Relief file to 16-bit picture; methods as above.
-void ConvertReliefToImage(const std::string& reliefFile, const std::string& imageFile, uint8_t method);
+// Relief file to 16-bit picture; methods as above. The picture is written beside its file
+// and renamed into place, so a failure leaves a picture of that name as it was. True when
+// the picture was written.
+bool ConvertReliefToImage(const std::string& reliefFile, const std::string& imageFile, uint8_t method);
 // The converter is linked into the program.
 bool ImageConverterPresent();
 
@@ -50,8 +52,8 @@ void ReadTiffAsRelief(const std::string& imageFile, const std::string& reliefFil
                       int16_t& status);
 // The own TIFF writer: little-endian, 16-bit grey, uncompressed, its tags in ascending
 // order, the resolution in pixels per cm. A relief file of at most 128 bytes is not
-// converted.
-void WriteReliefAsTiff(const std::string& reliefFile, const std::string& imageFile);
+// converted. Written through the save temporary; true when the picture was written.
+bool WriteReliefAsTiff(const std::string& reliefFile, const std::string& imageFile);
 // A RAW file to a relief file; singlePicture: a missing X resolution is taken from Y.
 // Missing resolutions give 508 dots per inch.
 void ReadRawAsRelief(const std::string& rawFile, const std::string& reliefFile, const std::string& title,

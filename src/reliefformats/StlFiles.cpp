@@ -115,7 +115,7 @@ private:
     std::vector<uint8_t> buffer_;
 };
 
-void ReadAscii(std::FILE* in, TriangleWriter& out, std::string& title) {
+StlRead ReadAscii(std::FILE* in, TriangleWriter& out, std::string& title) {
     std::string line;
     float v[3][3] = {};
     int vertex = -1;  // -1 outside a loop
@@ -131,18 +131,19 @@ void ReadAscii(std::FILE* in, TriangleWriter& out, std::string& title) {
         } else if (StartsWithUpper(s, "ENDLOOP")) {
             vertex = -1;
         } else if (StartsWithUpper(s, "ENDSOLID")) {
-            break;
+            return StlRead::Whole;
         } else if (StartsWithUpper(s, "SOLID")) {
             title = kStlAsciiTitle + s;
         }
         if (EscapePressed()) {
             ReliefStatus = kReliefStatusStopped;
-            break;
+            return StlRead::Whole;
         }
     }
+    return StlRead::Cut;
 }
 
-void ReadBinary(std::FILE* in, TriangleWriter& out, std::string& title) {
+StlRead ReadBinary(std::FILE* in, TriangleWriter& out, std::string& title) {
     uint8_t header[kBinaryHeader + 4] = {};
     const size_t got = std::fread(header, 1, sizeof header, in);
     uint32_t count = 0;
@@ -151,17 +152,27 @@ void ReadBinary(std::FILE* in, TriangleWriter& out, std::string& title) {
     const auto* zero = static_cast<const uint8_t*>(std::memchr(header, 0, textLength));
     const std::string text(reinterpret_cast<const char*>(header), zero ? static_cast<size_t>(zero - header) : textLength);
     title = kStlBinaryTitle + std::to_string(count) + " Faces " + text;
-    if (got < sizeof header) return;
+    if (got < sizeof header) return StlRead::Cut;
     uint8_t facet[kFacetBytes];
+    uint32_t facets = 0;
     while (std::fread(facet, 1, kFacetBytes, in) == kFacetBytes) {
         float v[3][3];
         std::memcpy(v, facet + 12, sizeof v);
+        for (const auto& vertex : v)
+            for (const float c : vertex)
+                if (!std::isfinite(c)) return StlRead::Damaged;
         out.Store(v);
+        ++facets;
         if (EscapePressed()) {
             ReliefStatus = kReliefStatusStopped;
-            break;
+            return StlRead::Whole;
         }
     }
+    return facets < count ? StlRead::Cut : StlRead::Whole;
+}
+
+bool SpansFinite(const TExtentsPair& e) {
+    return std::isfinite(e.Max.X - e.Min.X) && std::isfinite(e.Max.Y - e.Min.Y) && std::isfinite(e.Max.Z - e.Min.Z);
 }
 
 }  // namespace
@@ -174,34 +185,42 @@ bool IsAsciiStl(const std::string& stlFile) {
     return ReadLine(f.get(), line, kMaxLine) && StartsWithUpper(DropLeadingBlanks(line), "FACET NORMAL");
 }
 
-void ReadStlFile(const std::string& stlFile, const std::string& vectorFile, TExtentsPair& extents,
-                 std::string& title, uint8_t titleLength) {
+StlRead ReadStlFile(const std::string& stlFile, const std::string& vectorFile, TExtentsPair& extents,
+                    std::string& title, uint8_t titleLength) {
     ReliefStatus = 0;
-    extents.Min = TVectorRecord{op::ExtentsMin, 100000.0f, 100000.0f, 1000000.0f};
-    extents.Max = TVectorRecord{op::ExtentsMax, -100000.0f, -100000.0f, -1000000.0f};
+    const auto startExtents = [&] {
+        extents.Min = TVectorRecord{op::ExtentsMin, 100000.0f, 100000.0f, 1000000.0f};
+        extents.Max = TVectorRecord{op::ExtentsMax, -100000.0f, -100000.0f, -1000000.0f};
+    };
+    startExtents();
     const bool ascii = IsAsciiStl(stlFile);
     FilePtr in(std::fopen(platform::MapPath(stlFile).c_str(), "rb"));
     if (!in) {
         ReliefStatus = kReliefStatusOpen;
-        return;
+        return StlRead::Whole;
     }
     FilePtr out(std::fopen(platform::MapPath(vectorFile).c_str(), "wb"));
     if (!out) {
         ReliefStatus = kReliefStatusCreate;
-        return;
+        return StlRead::Whole;
     }
     std::string text;
+    StlRead read = StlRead::Whole;
     {
         TriangleWriter writer(out.get(), extents);
-        if (ascii)
-            ReadAscii(in.get(), writer, text);
-        else
-            ReadBinary(in.get(), writer, text);
-        writer.Flush();
+        read = ascii ? ReadAscii(in.get(), writer, text) : ReadBinary(in.get(), writer, text);
+        if (read != StlRead::Damaged && !SpansFinite(extents)) read = StlRead::Damaged;
+        if (read != StlRead::Damaged) writer.Flush();
     }
     if (std::fclose(out.release()) != 0) ReliefStatus = kReliefStatusClose;
     if (text.size() > titleLength) text.resize(titleLength);
     title = text;
+    if (read == StlRead::Damaged) {
+        // Nothing of a damaged mesh is kept: an empty vector file and empty extents.
+        CreateEmptyFileQuiet(vectorFile);
+        startExtents();
+    }
+    return read;
 }
 
 void ScaleVectorFileXYZ(const std::string& vectorFile, float factor) {

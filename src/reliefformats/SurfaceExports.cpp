@@ -470,7 +470,7 @@ bool TiledSurfaceWriter::Run(const std::string& outputFile, int32_t blockCount) 
     const bool withRects = kind_ == kSurfaceStlConnected || kind_ == kSurfaceStlClosed;
     const std::string rectFile = WorkFilePath(kSurfaceRectFile);
     if (withRects) rects_.Create(rectFile);
-    out_.Create(outputFile);
+    out_.CreateUserFile(outputFile);
     if (stl) {
         std::string header = "ZVS: " + h_.Title.str();
         header.resize(79);
@@ -533,7 +533,15 @@ SurfaceOutput::~SurfaceOutput() {
     if (file_.IsOpen()) CloseFile(file_);
 }
 
+bool SurfaceOutput::CreateUserFile(const std::string& name) {
+    RemoveStaleSaveTemporary(name);
+    const bool created = Create(SaveTemporaryName(name));
+    target_ = name;
+    return created;
+}
+
 bool SurfaceOutput::Create(const std::string& name) {
+    target_.clear();
     buffer_.clear();
     written_ = 0;
     failed_ = false;
@@ -592,6 +600,13 @@ void SurfaceOutput::Close() {
         if (ReliefStatus != 0) failed_ = true;
         else ReliefStatus = before;
     }
+    if (target_.empty()) return;
+    const std::string temporary = SaveTemporaryName(target_);
+    if (failed_ || !ReplaceUserFileWith(temporary, target_)) {
+        failed_ = true;
+        DeleteFileQuiet(temporary);
+    }
+    target_.clear();
 }
 
 // ---- Shared pieces ---------------------------------------------------------------------------
@@ -690,7 +705,7 @@ void ExportDxf3DFace() {
 bool WriteDxf3DFaceGrid(const std::string& reliefFile, const std::string& dxfFile) {
     ReliefStatus = 0;
     SurfaceOutput out;
-    out.Create(dxfFile);
+    out.CreateUserFile(dxfFile);
     TMemoryRelief relief;
     const int32_t size = GetFileSizeQuiet(reliefFile);
     if (size >= kReliefHeaderSize) LoadReliefRaw(reliefFile, relief);

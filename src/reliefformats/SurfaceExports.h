@@ -72,8 +72,8 @@ bool AskSurfaceTolerance(float& tolerance);
 bool RunReliefSurfaceExport(uint8_t kind);
 
 // Kinds 0, 1, 10, 11 of the relief file: message 42 without relief data; the relief is
-// loaded and written. A write error shows message 8; false then (the file may be
-// incomplete), and false without relief data.
+// loaded and written. A write error shows message 8; false then (a file of that name stays
+// as it was), and false without relief data.
 bool ExportReliefTiledSurface(const std::string& reliefFile, const std::string& outputFile, int32_t blockCount,
                               uint8_t kind, float tolerance);
 
@@ -97,7 +97,9 @@ bool WriteDxf3DFaceGrid(const std::string& reliefFile, const std::string& dxfFil
 std::vector<int16_t> SurfaceCells(const TMemoryRelief& relief);
 
 // An output file of bytes written through the quiet routines in blocks; Failed() after
-// any failed step (ReliefStatus holds its code).
+// any failed step (ReliefStatus holds its code). A user's file (CreateUserFile) is written
+// as its save temporary beside it, which Close puts in place with one rename only when
+// every step went well; otherwise the temporary is deleted and the file stays as it was.
 class SurfaceOutput {
 public:
     SurfaceOutput() = default;
@@ -106,6 +108,7 @@ public:
     SurfaceOutput& operator=(const SurfaceOutput&) = delete;
 
     bool Create(const std::string& name);
+    bool CreateUserFile(const std::string& name);
     void Put(const void* bytes, size_t count);
     void PutText(const std::string& text) { Put(text.data(), text.size()); }
     // The text and CR LF.
@@ -119,6 +122,7 @@ public:
 private:
     void Flush();
     TFileVar file_;
+    std::string target_;  // the user's file a temporary is written for; empty for a work file
     std::string buffer_;
     int64_t written_ = 0;
     bool failed_ = false;

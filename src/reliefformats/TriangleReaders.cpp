@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/VectorChannels.h"
 #include "relief/TriangleRaster.h"
@@ -151,15 +152,19 @@ bool ParseDxfNumber(const std::string& line, double& value) {
 }
 
 void ReadDxf3DFaceFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents) {
-    if (GetFileSizeBytes(sourceFile) < 2) return;
-    RecordBufferHold hold;
-    FaceWriter writer{0, 0, extents};
-    OpenChannel(targetFile, 2, writer.Channel, 2);
     InitBounds3D(extents);
     // Z starts empty as X and Y do: an empty pair holding Z 0 would stretch the relief of
     // an object lying above or below 0 down or up to 0.
     extents.Min.Z = kEmptyFaceZ;
     extents.Max.Z = -kEmptyFaceZ;
+    // A refused source leaves an empty target, never the faces of an earlier import.
+    if (GetFileSizeBytes(sourceFile) < 2) {
+        CreateEmptyFile(targetFile);
+        return;
+    }
+    RecordBufferHold hold;
+    FaceWriter writer{0, 0, extents};
+    OpenChannel(targetFile, 2, writer.Channel, 2);
     DxfText text;
     AssignFile(text.File, sourceFile);
     if (!ResetTextChecked(text.File)) {
@@ -198,9 +203,15 @@ void ChooseStlFile(TObjectImport& object) {
 
 void ReadStlIntoTriangleFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents) {
     std::string title;
-    ReadStlFile(sourceFile, targetFile, extents, title, 255);
+    const StlRead read = ReadStlFile(sourceFile, targetFile, extents, title, 255);
     CalcErrorCode = static_cast<int16_t>(ReadReliefStatus());
-    if (CalcErrorCode == 0) WriteStatusLine(0, title, kTriangleStatusBackground, kTriangleStatusText);
+    if (CalcErrorCode != 0) return;
+    if (read == StlRead::Damaged) {
+        ShowFileMessage(kMsgNothingReadFrom, sourceFile);
+        return;
+    }
+    if (read == StlRead::Cut) ShowFileMessage(kMsgReadInPart, sourceFile);
+    WriteStatusLine(0, title, kTriangleStatusBackground, kTriangleStatusText);
 }
 
 }  // namespace zevo

@@ -30,8 +30,8 @@ inline constexpr uint16_t kTriangleStatusText = 274;
 // Reads the 3DFACE entities of a DXF text file (wherever they stand, blocks included)
 // into a new face-layout target through a 13-byte channel; the extents start empty (X
 // and Y as InitBounds3D, Z at +-1,000,000) and widen by corners 1 to 4 of every stored
-// face. A source of fewer than 2 bytes does
-// nothing. Group "999" comments show in status row 1. An entity whose corner value is
+// face. A source of fewer than 2 bytes is not read: the target is left empty and the
+// extents empty. Group "999" comments show in status row 1. An entity whose corner value is
 // missing or not a number is dropped; the Z of corner 4 (group 33) ends and stores the
 // face. Escape ends the reading; the faces read so far stay in the target. Open and read
 // failures set CalcErrorCode through the channel and file routines.
@@ -43,7 +43,8 @@ void ChooseStlFile(TObjectImport& object);
 
 // ReadStlFile into the target (title up to 255 characters); CalcErrorCode := the reader's
 // ReliefStatus (read and cleared); when that is 0 the solid's title goes into status
-// row 0.
+// row 0. A damaged mesh gives the error box 4966 with the file's name (nothing read, the
+// extents empty), a mesh cut short the box 4967 with the name (its facets are kept).
 void ReadStlIntoTriangleFile(const std::string& sourceFile, const std::string& targetFile, TExtentsPair& extents);
 
 // The number in a DXF value line: its first run of number characters (digits, "+", "-",

@@ -349,7 +349,10 @@ bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSi
         RedrawInRect("", PlateOf(extents), kRedrawEmptyActive);
         DrawFaceFile(ScratchPath());
     }
-    if (!usable) return false;
+    if (!usable) {
+        ShowWarning(GetMessageText(kMsgNoDxfFaces, -39) + "\r\n" + fileName);
+        return false;
+    }
     DeleteRoTmrFiles();
     const TWorldRect savedPlate = PlateRect;
     const std::string park = WorkFilePath(kReliefParkFile);

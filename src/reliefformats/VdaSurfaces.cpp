@@ -296,7 +296,7 @@ void BezierWriter::WritePatch(const Patch& p) {
 
 bool BezierWriter::Run(const std::string& outputFile, int32_t blockCount) {
     ReliefStatus = 0;
-    out_.Create(outputFile);
+    out_.CreateUserFile(outputFile);
     WriteHeader();
     const int32_t blocks = std::max<int32_t>(blockCount, 1);
     const int32_t ew = std::clamp(CeilDiv(h_.Columns, blocks), 1, kMaxPatchCells);

@@ -467,7 +467,6 @@ bool ImportReliefSource(bool simple) {
     } else if (ext == ".DXF") {
         WaitMouseButtonsUp();
         result = ImportDxf3DFace(0, name);
-        if (!result) ShowWarning(GetMessageText(kMsgNoDxfFaces, -39));
     } else if (ext == ".HRL" || ext == ".HRP" || ext == ".RLF") {
         DeleteRoTmrFiles();
         if (ext == ".HRL")

@@ -22,7 +22,6 @@ namespace zevo {
 // Warnings of the object menu and the page.
 inline constexpr uint16_t kMsgNoObject = 3761;
 inline constexpr uint16_t kMsgNoResultFiles = 3762;
-inline constexpr uint16_t kMsgNoDxfFaces = 3876;
 inline constexpr uint16_t kMsgToolWithoutDepth = 508;
 inline constexpr uint16_t kMsgNoProjectionType = 1254;
 

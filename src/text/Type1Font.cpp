@@ -753,14 +753,15 @@ void ConvertType1Font(const std::string& basePath, const std::string& mainTarget
         error = state.Error;
         return;
     }
+    // A font that could not be written leaves the font of its name as it was.
     if (!WriteType1Font(state.FontName, mainTarget, 0, state)) {
-        DeleteFileIfExists(mainTarget);
+        error = kType1NotWritten;
         return;
     }
     if (!specialTarget.empty()) {
         std::string special = kSpecialPrefix + state.FontName;
         if (special.size() > 32) special.resize(32);
-        if (!WriteType1Font(special, specialTarget, kType1SpecialFirstEntry, state)) DeleteFileIfExists(specialTarget);
+        if (!WriteType1Font(special, specialTarget, kType1SpecialFirstEntry, state)) error = kType1NotWritten;
     }
 }
 
@@ -857,13 +858,12 @@ void ImportType1Font(TFontEditorState& state) {
     ReleaseFont();
     if (FileExistsPlain(kMappingFileName)) ConvertType1Font(source, mainTarget, specialTarget, error, kMappingFileName);
     if (error == kType1NoMapping) AskYesNoTwoLines(GetMessageText(49, -39), kMappingFileName);
-    else if (error != kType1Ok) AskYesNoTwoLines(GetMessageText(58, -39), Type1ErrorText(error));
+    else if (error != kType1Ok)
+        AskYesNoTwoLines(GetMessageText(kMsgType1NotRead, -39) + " " + Type1ErrorText(error),
+                         LastChars(chosen, kShownPathLength));
     ClosePanel(panel);
-    if (error != kType1Ok || !FileExistsPlain(mainTarget)) {
-        DeleteFileIfExists(mainTarget);
-        DeleteFileIfExists(specialTarget);
-        return;
-    }
+    // A font that was not converted leaves the fonts of its name as they were.
+    if (error != kType1Ok || !FileExistsPlain(mainTarget)) return;
     TakeConvertedFont(state, mainTarget);
     RunFontListMenu();
     SetCharacterSetFileName("");
@@ -901,7 +901,6 @@ void ImportType1FontBatch() {
         ConvertType1Font(folder + base, target, "", error, kMappingFileName);
         if (error != kType1Ok || !FileExistsPlain(target)) {
             WriteTextAt(1, 2, Type1ErrorText(error != kType1Ok ? error : kType1NoPfb), 261, 274, false);
-            DeleteFileIfExists(target);
         } else {
             ++converted;
             showCount();

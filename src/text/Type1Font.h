@@ -24,7 +24,8 @@
 //
 // Error codes (TType1Conversion::Error): 0 none, 1 the mapping file is missing, -1 the
 // ".PFB" is missing, -10 too little memory, -21 no "eexec", -22 a missing structure
-// element or a size out of range, -25 no character metrics in the ".afm".
+// element or a size out of range, -25 no character metrics in the ".afm"; -30 a converted
+// font could not be written (the font of its name stays as it was).
 #pragma once
 
 #include <array>
@@ -45,6 +46,10 @@ inline constexpr int16_t kType1NoMemory = -10;
 inline constexpr int16_t kType1NoEexec = -21;
 inline constexpr int16_t kType1Damaged = -22;
 inline constexpr int16_t kType1NoMetrics = -25;
+inline constexpr int16_t kType1NotWritten = -30;
+// "Type-1-Schrift nicht gelesen, Fehler", the error number and the chosen file's name: the
+// import of one font failed.
+inline constexpr int16_t kMsgType1NotRead = 4964;
 
 inline constexpr int kType1NameEntries = 512;
 inline constexpr int kType1FirstUncoded = 256;
@@ -107,7 +112,8 @@ bool WriteType1Font(const std::string& displayName, const std::string& target, i
                     TType1Conversion& state);
 // The whole conversion of basePath + ".PFB" / ".afm" into mainTarget and (when its name is
 // not empty) specialTarget; mappingFile may be empty. error as above; the targets are
-// written only when no negative error arose. state receives what was read.
+// written only when no negative error arose, each whole or not at all (-30 when one could
+// not be written). state receives what was read.
 void ConvertType1Font(const std::string& basePath, const std::string& mainTarget, const std::string& specialTarget,
                       int16_t& error, const std::string& mappingFile, TType1Conversion& state);
 void ConvertType1Font(const std::string& basePath, const std::string& mainTarget, const std::string& specialTarget,
@@ -117,10 +123,12 @@ void ConvertType1Font(const std::string& basePath, const std::string& mainTarget
 // characters, cut to 8, the 8th character "S"; when that names the main font itself (a
 // base name of 8 characters ending in "S", in any case) the 8th character is "_".
 std::string Type1SpecialName(const std::string& baseName);
-// The error as the batch shows it: " 1 ", "-1 ", "-10", "-21", "-22", "-25".
+// The error as the batch shows it: " 1 ", "-1 ", "-10", "-21", "-22", "-25", "-30".
 std::string Type1ErrorText(int16_t error);
 
-// Font import menu item 1: one chosen font into a main and a special-character font.
+// Font import menu item 1: one chosen font into a main and a special-character font. A font
+// that is not converted asks with message 4964, its error and the file's name, and leaves
+// the fonts of its name as they were.
 void ImportType1Font(TFontEditorState& state);
 void ImportType1Font();
 // Font import menu item 2: every ".PFB" of a folder into main fonts.

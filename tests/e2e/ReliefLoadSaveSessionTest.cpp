@@ -5,21 +5,28 @@
 // file selection. The packed file decodes to the ramp, the working file equals the ramp
 // cell for cell, "RELAR0.BAK" holds the flat relief from before the load and
 // "RELAR1.TMR" is empty.
+// A second session saves through the side menu (Extras, Relief, Relief-Datei, Relief
+// speichern) over an existing relief file on a full disk: the user sees the write error and
+// the box naming the file, and the file that was there stays byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ReliefSections.h"
 #include "core/WorkFiles.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefLoadSave.h"
 #include "reliefformats/PackedRelief.h"
+#include "shell/MenuText.h"
+#include "shell/ScreenFrame.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/ReliefTestFiles.h"
@@ -92,6 +99,65 @@ TEST_F(ReliefLoadSaveSessionTest, APackedSaveLoadsBackCellForCellWithTheOldRelie
     test::RunScriptedSession(Folder(), PlaySession);
     EXPECT_TRUE(g_saved);
     EXPECT_TRUE(g_checked);
+}
+
+// ---- A save on a full disk through the menu ------------------------------------------------
+
+std::vector<std::string> g_steps;
+const std::vector<uint8_t> kOldFile(14600, 0x5A);
+
+// Lines of the side-menu blocks: "Relief" in the Extras block, "Relief-Datei" in the relief
+// menu (block 44, no caption line), "Relief speichern" in the relief file menu (block 45,
+// after its caption line).
+constexpr int kReliefItem = 8;
+constexpr int kReliefFileItem = 0;
+constexpr int kSaveReliefItem = 3;
+
+void ClickMenuLine(int index, uint16_t code) {
+    script::Check([index, code] {
+        g_steps.push_back("menu " + std::to_string(code) + (SideMenuCodes[index] == code ? "" : " missing"));
+    });
+    script::Click(script::Button::Left, MenuPanelX + 40, SideMenuItemTop(index) + 6);
+}
+
+void PlayFullDiskSave() {
+    script::TypeAltChar('x');  // the Extras block in the side menu
+    ClickMenuLine(kReliefItem, 9944);
+    ClickMenuLine(kReliefFileItem, 9945);
+    script::Check([] {
+        script::FileDialogAccept(WorkFolder + "OLD.hrl");
+        script::PushBoxAnswer(platform::IDYES);  // replace the file that is there
+        script::PushBoxAnswer(platform::IDOK);   // the write error
+        script::PushBoxAnswer(platform::IDOK);   // nothing saved
+        platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "OLD.", -1);
+    });
+    ClickMenuLine(kSaveReliefItem, 1752);
+    script::Check([] {
+        platform::ClearFaults();
+        g_steps.push_back(test::ReadFileBytes(g_folder + "OLD.HRL") == kOldFile ? "old file whole" : "old file changed");
+        g_steps.push_back(test::PosixFileExists(g_folder + "OLD.HRL~") ? "temporary left" : "no temporary");
+    });
+}
+
+class ReliefSaveMenuSessionTest : public test::MenuSessionTest {};
+
+TEST_F(ReliefSaveMenuSessionTest, ASaveOnAFullDiskFromTheMenuSaysSoAndKeepsTheOldFile) {
+    g_folder = Folder();
+    g_steps.clear();
+    TReliefHeader h = test::Relief16Header(30, 50, 100, 100 + 7 * 29 + 29);
+    h.CellSizeX = h.CellSizeY = 0.5f;
+    test::WriteReliefFile(Path(kReliefWorkFile), h, Ramp());
+    test::WriteFileBytes(Path("OLD.HRL"), kOldFile);
+    RunSession(PlayFullDiskSave);
+
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"menu 9944", "menu 9945", "menu 1752", "old file whole",
+                                                 "no temporary"}));
+    std::vector<std::string> texts;
+    for (const auto& box : script::BoxesShown()) texts.push_back(box.text);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], GetMessageText(kMsgWriteError, -39));
+    EXPECT_EQ(texts.back().rfind(GetMessageText(kMsgReliefNotSaved, -39) + "\r\n", 0), 0u) << texts.back();
+    EXPECT_NE(texts.back().find("OLD.HRL"), std::string::npos) << texts.back();
 }
 
 }  // namespace

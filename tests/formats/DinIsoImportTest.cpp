@@ -248,20 +248,33 @@ TEST_F(DinIsoImportTest, AnArcIsFlattenedIntoPoints) {
     EXPECT_NEAR(+got.back().Y, 0, 1e-3);
 }
 
-TEST_F(DinIsoImportTest, AnUnreadableNumberLeavesTheTargetAndShowsMessage58) {
-    test::WriteRecordFile(Path("TARGET.TMP"), {Rec(11, 1, 1), Rec(10, 2, 2)});
-    script::PushBoxAnswer(platform::IDOK);
-    const Records got = Import("G1 X1 Y1 Z0\nG1 X1.2.3\n", kDinIsoCentreAbsolute, kDinIsoFixedOptions);
-    test::ExpectRecordsNear(got, {Rec(11, 1, 1), Rec(10, 2, 2)}, 0);
-    EXPECT_EQ(script::BoxesShown().size(), 1u);
-}
-
-TEST_F(DinIsoImportTest, AProgramWithoutMovesEmptiesTheTarget) {
-    test::WriteRecordFile(Path("TARGET.TMP"), {Rec(11, 1, 1), Rec(10, 2, 2)});
-    script::PushBoxAnswer(platform::IDOK);
-    const Records got = Import("(only a comment)\n%\n", kDinIsoCentreAbsolute, kDinIsoFixedOptions);
-    EXPECT_TRUE(got.empty());
-    EXPECT_EQ(script::BoxesShown().size(), 1u);
+// An unreadable number and a program without a move leave the target (the current layer)
+// as it was, each with its own message naming the program.
+TEST_F(DinIsoImportTest, AnUnreadableNumberOrNoMoveLeavesTheTargetAndNamesTheFile) {
+    const struct {
+        const char* what;
+        const char* program;
+        std::string text;
+    } kCases[] = {
+        {"an unreadable number", "G1 X1 Y1 Z0\nG1 X1.2.3\n",
+         GetMessageText(kMsgDinIsoBadNumber, -39) + "\r\n" + Path("PROG.NC")},
+        {"no move", "(only a comment)\n%\n",
+         GetMessageText(kMsgDinIsoNoMove1, 39) + "\r\n" + Path("PROG.NC") + "\r\n" +
+             GetMessageText(kMsgDinIsoNoMove2, 39)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const Records before = {Rec(11, 1, 1), Rec(10, 2, 2)};
+        test::WriteRecordFile(Path("TARGET.TMP"), before);
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(Path("TARGET.TMP"));
+        script::PushBoxAnswer(platform::IDOK);
+        const size_t boxes = script::BoxesShown().size();
+        Import(c.program, kDinIsoCentreAbsolute, kDinIsoFixedOptions);
+        EXPECT_EQ(test::ReadFileBytes(Path("TARGET.TMP")), bytes);
+        ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+        EXPECT_EQ(script::BoxesShown().back().text, c.text);
+    }
+    EXPECT_NE(GetMessageText(kMsgDinIsoBadNumber, -39), GetMessageText(58, -39));
 }
 
 TEST_F(DinIsoImportTest, KWordsAreAskedAboutOnceAndMakeTheirBlockInvalid) {

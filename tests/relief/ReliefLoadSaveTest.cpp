@@ -1,20 +1,29 @@
 // The relief load and save commands: the filter by save format, plain copies and packed
-// files both ways, a name the filter refuses, the folder of section 13, and what a load
-// does to the backup, the snapshots and the second relief.
+// files both ways, a name the filter refuses, the folder of section 13, what a load does
+// to the backup, the snapshots and the second relief, and saves that fail (a full disk, a
+// failed rename, a kill) leaving the file that was there whole.
 #include "relief/ReliefLoadSave.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/FolderSections.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefSections.h"
 #include "core/ShortString.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "relief/ReliefCommandEntry.h"
@@ -142,6 +151,140 @@ TEST_F(ReliefLoadSaveTest, APlainFileLoadsByteForByteAndACancelledLoadChangesNot
     EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), plain);
     EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), working);
     EXPECT_EQ(StoredFolder(), Folder());
+}
+
+// A save that fails at any step says so, naming the file, and leaves the file that was
+// there byte for byte; no temporary stays behind, and the command reports that nothing was
+// saved (so that the shut-down keeps the working relief).
+TEST_F(ReliefLoadSaveTest, AFailedSaveSaysSoAndLeavesTheOldFileWhole) {
+    using platform::FileOp;
+    const struct {
+        const char* what;
+        FileOp op;
+        int error;
+        int times;
+    } kFaults[] = {
+        {"full disk", FileOp::Write, platform::kErrDiskFull, -1},
+        {"the file cannot be created", FileOp::Create, platform::kErrAccessDenied, 1},
+        {"the file cannot reach the disk", FileOp::Sync, platform::kErrWriteFault, 1},
+        {"the file cannot be renamed", FileOp::Move, platform::kErrAccessDenied, 1},
+    };
+    const struct {
+        uint8_t format;
+        const char* file;
+    } kSaves[] = {{0, "OLD.HRL"}, {1, "OLD.HRP"}};
+    const std::vector<uint8_t> old(14600, 0x5A);
+    for (const auto& save : kSaves) {
+        for (const auto& fault : kFaults) {
+            SCOPED_TRACE(std::string(save.file) + ": " + fault.what);
+            SetSaveFormat(save.format);
+            test::WriteFileBytes(Path(save.file), old);
+            script::FileDialogAccept(Folder() + save.file);
+            script::PushBoxAnswer(platform::IDYES);  // the file is there: overwrite it
+            // Message 8 for a short write of the plain copy, then the box naming the file.
+            const bool shortCopy = fault.op == FileOp::Write && save.format == 0;
+            for (int k = 0; k < (shortCopy ? 2 : 1); ++k) script::PushBoxAnswer(platform::IDOK);
+            const size_t boxes = script::BoxesShown().size();
+            BeginCommandMessages();
+
+            platform::InjectFault(fault.op, 1, fault.error, "OLD.", fault.times);
+            EXPECT_FALSE(ChooseAndSaveRelief());
+            platform::ClearFaults();
+
+            EXPECT_EQ(test::ReadFileBytes(Path(save.file)), old);
+            EXPECT_FALSE(test::PosixFileExists(Path(std::string(save.file) + "~")));
+            ASSERT_GT(script::BoxesShown().size(), boxes);
+            // The name as the program holds it, in its own notation.
+            std::string name = Folder() + save.file;
+            std::replace(name.begin(), name.end(), '/', '\\');
+            EXPECT_EQ(script::BoxesShown().back().text, GetMessageText(kMsgReliefNotSaved, -39) + "\r\n" + name);
+            ASSERT_EQ(script::BoxesShown().size(), boxes + (shortCopy ? 3 : 2));
+            if (shortCopy) {
+                EXPECT_EQ(script::BoxesShown()[boxes + 1].text, GetMessageText(kMsgWriteError, -39));
+            }
+        }
+    }
+}
+
+// The save is killed (kill -9) at several points while it writes: every time the file that
+// was there is whole, or the new one is whole, never a part of either; and the next save,
+// finding the temporary the killed one left, writes the file whole.
+using ReliefLoadSaveDeathTest = ReliefLoadSaveTest;
+
+TEST_F(ReliefLoadSaveDeathTest, ASaveKilledWhileItWritesLeavesTheOldFileWhole) {
+    // 2.4 MB of relief, so that the writing takes long enough to be caught in the middle.
+    std::vector<int16_t> big(1000 * 1200);
+    for (size_t k = 0; k < big.size(); ++k) big[k] = static_cast<int16_t>(k % 30011);
+    test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(1000, 1200, 0, 30010), big);
+    const std::vector<uint8_t> old(14600, 0x5A);
+    const struct {
+        uint8_t format;
+        const char* file;
+    } kSaves[] = {{0, "OLD.HRL"}, {1, "OLD.HRP"}};
+    for (const auto& save : kSaves) {
+        // The new file as a save that is not disturbed writes it.
+        SetSaveFormat(save.format);
+        const std::string target = Path(save.file);
+        const std::string temporary = target + "~";
+        script::FileDialogAccept(target);
+        ASSERT_TRUE(ChooseAndSaveRelief());
+        const std::vector<uint8_t> fresh = test::ReadFileBytes(target);
+        ASSERT_GT(fresh.size(), old.size());
+        // Kill points: as soon as the save writes, and when a quarter, half and three
+        // quarters of the file are written (wherever the save writes them).
+        for (const size_t part : {size_t{0}, fresh.size() / 4, fresh.size() / 2, fresh.size() * 3 / 4}) {
+            SCOPED_TRACE(std::string(save.file) + " killed after " + std::to_string(part) + " bytes");
+            test::WriteFileBytes(target, old);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // The child only saves (its script is its own): whatever happens, it never
+                // returns into the test.
+                try {
+                    script::FileDialogAccept(target);
+                    script::PushBoxAnswer(platform::IDYES);  // overwrite
+                    ChooseAndSaveRelief();
+                } catch (...) {
+                    _exit(1);
+                }
+                _exit(0);
+            }
+            const auto writing = [&] {
+                std::error_code ec;
+                const auto size = [&](const std::string& name) -> int64_t {
+                    const auto n = std::filesystem::file_size(name, ec);
+                    return ec ? -1 : static_cast<int64_t>(n);
+                };
+                const int64_t beside = size(temporary), inPlace = size(target);
+                return beside > static_cast<int64_t>(part) ||
+                       (inPlace != static_cast<int64_t>(old.size()) && inPlace > static_cast<int64_t>(part));
+            };
+            int status = 0;
+            bool ended = false;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!writing() && std::chrono::steady_clock::now() < deadline) {
+                if (waitpid(child, &status, WNOHANG) == child) {
+                    ended = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            if (!ended) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+            }
+            const std::vector<uint8_t> left = test::ReadFileBytes(target);
+            EXPECT_TRUE(left == old || left == fresh) << left.size() << " bytes left of " << fresh.size();
+        }
+        // The program goes on: the next save replaces the leftover temporary and the file.
+        script::FileDialogAccept(target);
+        script::PushBoxAnswer(platform::IDYES);
+        ASSERT_TRUE(ChooseAndSaveRelief());
+        EXPECT_EQ(test::ReadFileBytes(target), fresh);
+        EXPECT_FALSE(test::PosixFileExists(temporary));
+    }
+    // Only the questions whether to replace the file: no save failed.
+    for (const auto& box : script::BoxesShown()) EXPECT_NE(box.text.find("ersetzen"), std::string::npos) << box.text;
 }
 
 }  // namespace

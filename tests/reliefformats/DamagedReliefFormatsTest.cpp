@@ -2,15 +2,18 @@
 // targets of these readers), each with what its reader must give.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
+#include "core/Messages.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefHeader.h"
 #include "platform/Script.h"
 #include "reliefformats/PackedRelief.h"
 #include "reliefformats/ReliefImages.h"
 #include "reliefformats/StlFiles.h"
+#include "reliefformats/TriangleReaders.h"
 #include "support/FixtureTables.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -56,14 +59,25 @@ TEST_F(DamagedReliefFormatsTest, EveryDamagedFileGivesItsResult) {
             ReadRawAsRelief(in, out, "t", false);
             EXPECT_EQ(RowsOf(out), count);
         } else {
+            std::string box;
+            fields >> box;
             TExtentsPair e;
-            std::string title;
-            ReadStlFile(in, out, e, title, 255);
-            EXPECT_EQ(ReliefStatus, status);
+            const size_t boxes = platform::script::BoxesShown().size();
+            platform::script::PushBoxAnswer(1);
+            ReadStlIntoTriangleFile(in, out, e);
+            EXPECT_EQ(CalcErrorCode, status);
             EXPECT_EQ(std::to_string(test::ReadFileBytes(out).size() / sizeof(TVectorRecord)), count);
+            if (box == "-") {
+                EXPECT_EQ(platform::script::BoxesShown().size(), boxes);
+                EXPECT_TRUE(std::isfinite(e.Max.X - e.Min.X) && std::isfinite(e.Max.Z - e.Min.Z));
+            } else {
+                ASSERT_EQ(platform::script::BoxesShown().size(), boxes + 1);
+                EXPECT_EQ(platform::script::BoxesShown().back().text,
+                          GetMessageText(static_cast<int16_t>(std::stoi(box)), -39) + "\r\n" + in);
+            }
         }
     });
-    EXPECT_GE(cases, 10);
+    EXPECT_GE(cases, 18);
 }
 
 }  // namespace

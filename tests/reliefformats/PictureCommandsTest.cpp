@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/DamagedFiles.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/WorkFiles.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -54,9 +57,12 @@ TEST_F(PictureCommandsTest, APictureWithoutPixelsLeavesThePreviousReliefInPlace)
     test::WriteReliefFile(Path(kReliefWorkFile), h, {1, 2, 3, 9});
     EXPECT_FALSE(LoadPictureAsRelief(""));
     test::WriteFileBytes(Path("BROKEN.GIF"), {'G', 'I', 'F', '8', '9', 'a', 1, 0});
+    script::PushBoxAnswer(platform::IDOK);
     EXPECT_FALSE(LoadPictureAsRelief(Path("BROKEN.GIF")));
     EXPECT_EQ(test::ReadReliefCells(Path(kReliefWorkFile)), (std::vector<int16_t>{1, 2, 3, 9}));
-    EXPECT_TRUE(script::BoxesShown().empty());
+    // The picture that gave no relief is named.
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, GetMessageText(kMsgNothingReadFrom, -39) + "\r\n" + Path("BROKEN.GIF"));
 }
 
 }  // namespace

@@ -415,7 +415,7 @@ TEST_F(PictureReliefsTest, DamagedPicturesGiveTheirExpectedResults) {
     } cases[] = {
         {"truncated-header.PCX", kMsgPcxRowUnreadable, -1, 0, {}},
         {"bpl-0.PCX", kMsgPcxRowUnreadable, -1, 0, {}},
-        {"bpl-60000.PCX", kMsgPcxRowUnreadable, 0, 4, {}},
+        {"bpl-60000.PCX", kMsgPcxRowUnreadable, -1, 0, {}},
         {"run-past-row.PCX", 0, 2, 3, {9, 9, 9, 5, 5, 5}},
         {"top-down.BMP", kMsgPictureUnreadable, -1, 0, {}},
         {"truncated.BMP", kMsgPictureUnreadable, -1, 0, {}},

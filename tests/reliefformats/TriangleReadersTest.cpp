@@ -90,13 +90,17 @@ TEST_F(TriangleReadersTest, AFaceWithABadCornerValueIsDroppedAndTheNextOneRead) 
     EXPECT_EQ(r.size(), 5u);
 }
 
-TEST_F(TriangleReadersTest, AFileOfOneByteDoesNothing) {
+// A file of one byte is not read: the face file is empty (never the faces of an earlier
+// import) and the extents are empty.
+TEST_F(TriangleReadersTest, AFileOfOneByteLeavesAnEmptyFaceFile) {
+    test::WriteFileBytes(Path("faces.TMP"), std::vector<uint8_t>(65, 1));
     test::WriteFileText(Path("in.dxf"), "0");
     TExtentsPair e{};
-    InitBounds3D(e);
     ReadDxf3DFaceFile(Path("in.dxf"), Path("faces.TMP"), e);
-    EXPECT_FALSE(test::PosixFileExists(Path("faces.TMP")));
+    EXPECT_TRUE(test::PosixFileExists(Path("faces.TMP")));
+    EXPECT_TRUE(test::ReadFileBytes(Path("faces.TMP")).empty());
     EXPECT_GT(+e.Min.X, +e.Max.X);
+    EXPECT_GT(+e.Min.Z, +e.Max.Z);
 }
 
 TEST_F(TriangleReadersTest, ManyFacesPassTheBufferAndEscKeepsWhatWasRead) {
@@ -129,7 +133,7 @@ TEST_F(TriangleReadersTest, EveryDamagedFaceFileGivesItsRecords) {
         EXPECT_EQ(CalcErrorCode, 0);
         for (size_t k = 0; k < r.size(); ++k) EXPECT_EQ(+r[k].Op, k % 5 == 0 ? 11 : 12) << k;
     });
-    EXPECT_EQ(cases, 6);
+    EXPECT_EQ(cases, 7);
 }
 
 TEST_F(TriangleReadersTest, DxfNumbersAreTheFirstRunOfNumberCharacters) {

@@ -13,6 +13,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
@@ -20,6 +21,7 @@
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
 #include "core/WorkFiles.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -161,7 +163,16 @@ TEST_F(TriangleReliefsTest, FailedImportsLeaveTheReliefAsItWas) {
     } cases[] = {{"no name", ""}, {"missing file", Path("none.stl")}, {"no depth", Path("line.stl")}};
     for (const auto& c : cases) {
         EXPECT_FALSE(Import3DObject(1, c.name, 1, 1)) << c.what;
+        // A face file that gives no faces is named in the refusal.
+        const size_t boxes = script::BoxesShown().size();
+        if (!c.name.empty()) script::PushBoxAnswer(platform::IDOK);
         EXPECT_FALSE(ImportDxf3DFace(1, c.name, 1, 1)) << c.what;
+        if (!c.name.empty()) {
+            ASSERT_EQ(script::BoxesShown().size(), boxes + 1) << c.what;
+            const std::string& text = script::BoxesShown().back().text;
+            EXPECT_EQ(text.rfind("Keine 3D-Fl", 0), 0u) << text;  // message 3876
+            EXPECT_EQ(text.substr(text.find('\r')), "\r\n" + c.name);
+        }
         EXPECT_EQ(test::ReadFileBytes(Relief()), (std::vector<uint8_t>{9, 8, 7})) << c.what;
     }
     // A quiet import without cell sizes makes no relief: it fails and puts the relief it

@@ -432,6 +432,60 @@ TEST_F(Type1ImportTest, FailedConversionsLeaveNoTarget) {
     EXPECT_TRUE(platform::FileExists(Path("NOAFM.HZE")));
 }
 
+// A font that is not converted (damaged, no mapping file, a font that cannot be written)
+// leaves the good fonts of its name byte for byte, in the single import and in the batch,
+// and the single import names its error and the file.
+TEST_F(Type1ImportTest, AFailedConversionKeepsTheFontsOfItsName) {
+    const std::vector<uint8_t> mainFont(900, 0x11), specialFont(700, 0x22);
+    test::TType1FontSpec good;
+    good.glyphs = {{"A", T1("0 600 hsbw 0 0 rmoveto 600 0 rlineto 700 vlineto closepath endchar")}};
+    test::TType1FontSpec damaged = good;
+    damaged.omitCharStrings = true;
+    const struct {
+        const char* what;
+        const test::TType1FontSpec* spec;
+        bool mapping;
+        bool diskRefuses;
+        const char* error;
+    } kCases[] = {
+        {"a damaged font", &damaged, true, false, "-22"},
+        {"no mapping file", &good, false, false, nullptr},
+        {"the converted font cannot be written", &good, true, true, "-30"},
+    };
+    for (const auto& c : kCases) {
+        for (const bool batch : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (batch ? ", batch" : ", single"));
+            if (batch && !c.mapping) continue;  // the batch does not ask for the mapping file
+            platform::CreateFolder(Path("T1"));
+            test::WriteFileBytes(Path("T1/NIMBUSS.PFB"), test::MakeType1Pfb(*c.spec, true, 1));
+            test::WriteFileText(Path("T1/NIMBUSS.afm"), kAfm);
+            test::WriteFileBytes(Path("NIMBUSS.HZE"), mainFont);
+            test::WriteFileBytes(Path("NIMBUSSS.HZE"), specialFont);
+            if (c.mapping) test::WriteFileText(Path("ZUORD.ASC"), "C 65 ; N A ;\r\n");
+            else platform::DeleteFile(Path("ZUORD.ASC"));
+            script::FileDialogAccept(Path("T1/NIMBUSS.PFB"));
+            const size_t boxes = script::BoxesShown().size();
+            if (c.diskRefuses) platform::InjectFault(platform::FileOp::Create, 1, platform::kErrAccessDenied, ".HZE~", -1);
+            if (batch) {
+                test::QueueStages({test::Type(27)});
+                ImportType1FontBatch();
+            } else {
+                script::PushBoxAnswer(platform::IDOK);
+                ImportType1Font(FontEditorState);
+            }
+            platform::ClearFaults();
+            EXPECT_EQ(test::ReadFileBytes(Path("NIMBUSS.HZE")), mainFont);
+            EXPECT_EQ(test::ReadFileBytes(Path("NIMBUSSS.HZE")), specialFont);
+            if (!batch && c.error) {
+                ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+                const std::string& text = script::BoxesShown().back().text;
+                EXPECT_EQ(text.substr(0, text.find('\r')), GetMessageText(kMsgType1NotRead, -39) + " " + c.error);
+                EXPECT_NE(text.find("NIMBUSS.PFB"), std::string::npos) << text;
+            }
+        }
+    }
+}
+
 TEST_F(Type1ImportTest, TheBatchConvertsEveryFontOfTheFolderIntoMainFontsOnly) {
     test::TType1FontSpec good;
     good.glyphs = {{"A", T1("0 600 hsbw 0 0 rmoveto 600 0 rlineto 700 vlineto closepath endchar")},

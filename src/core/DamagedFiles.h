@@ -1,0 +1,19 @@
+// The boxes of the readers of outside files when a file is refused or taken only in part:
+// the message, then the file's name on its own line, so that the user knows which file was
+// not (or not wholly) read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zevo {
+
+// "Nichts eingelesen aus der Datei:": the file was refused and nothing changed.
+inline constexpr int16_t kMsgNothingReadFrom = 4966;
+// "Datei endet vorzeitig, Teil gelesen:": the file was cut short; what it held was taken.
+inline constexpr int16_t kMsgReadInPart = 4967;
+
+// The error box with the message (at most 39 characters) and the file's name below it.
+void ShowFileMessage(int16_t message, const std::string& file);
+
+}  // namespace zevo
