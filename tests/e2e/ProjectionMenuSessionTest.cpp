@@ -10,23 +10,30 @@
 // and goes back. Each kind leaves its paths in "PLayer0.TMP" and the workspace keeps
 // running with its own side menu.
 //
-// Relief projection: in the relief navigator the user takes "Reliefprojektion" (9931) at
-// the end of its side menu, projects onto the relief from "Auf das Relief" (9943, 8728),
-// tilts the tool to the relief (8729) and converts the tilted paths for an XYZ machine in
-// the multi-axis output (8850), whose converted file reaches the export menu. The same
-// side menu offers the transfer of the results into a layer (3123), the tilt values alone
-// (8730) and the multi-axis help page (7942).
+// Relief projection: in the relief navigator ("Relief-Navigator" in the Extras menu) the
+// user takes "Reliefprojektion" (9931) at the end of its side menu, projects onto the relief
+// from "Auf das Relief" (9943, 8728), tilts the tool to the relief (8729) and converts the
+// tilted paths for an XYZ machine in the multi-axis output (8850), whose converted file
+// reaches the export menu. Its "Ausgabe" (9926) opens the project export menu on the
+// projected paths: "ZVSoft SLD" saves them as a path file, the first Eckelmann variant
+// writes them as a program, and the menu comes back after each until it is closed.
+// The same side menu offers the transfer of the results into a layer (3123), the tilt values
+// alone (8730) and the multi-axis help page (7942).
 //
 // Machine control: "Maschinensteuerung" (3200) in the "Ausgabe" menu opens the window on
 // the milled layer; its "Maschine" line (3208) opens the type chooser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/MachineSections.h"
+#include "core/NcFileExtensions.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ProjectionSections.h"
@@ -294,14 +301,12 @@ void PlayReliefProjection() {
     script::Check([] {
         SetUpProjection();
         WriteSlopedRelief();
-        // The relief navigator itself has no menu line here: its code is queued as a
-        // toolbar click would queue it.
-        CommandCode = 9915;
-        CommandReady = 1;
         script::PushBoxAnswer(platform::IDOK);  // the navigator checks the installation again
         script::EditorClose();
     });
-    script::TypeChar('j');  // "Reliefprojektion", 9931: the projection workspace with block 15
+    script::TypeAltChar('x');  // "Extras"
+    script::TypeChar('v');     // "Relief-Navigator", 9915
+    script::TypeChar('j');     // "Reliefprojektion", 9931: the projection workspace with block 15
     script::Check([] { CheckInWorkspace("entered", 15); });
     script::TypeChar('u');  // "Auf das Relief", 9943
     script::TypeChar('p');  // "Projizieren", 8728
@@ -350,13 +355,13 @@ void PlayEntryWithoutRelief() {
     test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
     script::Check([] {
         SetUpProjection();
-        CommandCode = 9915;  // the relief navigator, as above
-        CommandReady = 1;
-        script::PushBoxAnswer(platform::IDOK);
+        script::PushBoxAnswer(platform::IDOK);  // the navigator's installation check
         script::EditorClose();
     });
     script::PushBoxAnswer(platform::IDOK);  // error 42
     script::PushBoxAnswer(platform::IDOK);  // no relief
+    script::TypeAltChar('x');               // "Extras"
+    script::TypeChar('v');                  // "Relief-Navigator", 9915
     script::TypeChar('j');                  // "Reliefprojektion", 9931
     script::Check([] {
         g_steps.push_back(WorkspaceMode == 0 && CurrentMenuBlock == 15 ? "refused" : "not refused");
@@ -385,12 +390,12 @@ void PlayEntryLines() {
     script::Check([] {
         SetUpProjection();
         WriteSlopedRelief();
-        CommandCode = 9915;  // the relief navigator, as above
-        CommandReady = 1;
-        script::PushBoxAnswer(platform::IDOK);
+        script::PushBoxAnswer(platform::IDOK);  // the navigator's installation check
         script::EditorClose();
     });
-    script::TypeChar('j');  // "Reliefprojektion", 9931
+    script::TypeAltChar('x');  // "Extras"
+    script::TypeChar('v');     // "Relief-Navigator", 9915
+    script::TypeChar('j');     // "Reliefprojektion", 9931
     script::Check([] {
         CheckInWorkspace("entered", 15);
         platform::ClearDocumentsOpened();
@@ -415,6 +420,104 @@ TEST_F(ProjectionMenuSessionTest, TheReliefProjectionEntryOffersTheTransferTheTi
     RunReliefNavigatorMenuTestSeam = EndNavigatorPage;
     RunSession(PlayEntryLines);
     EXPECT_EQ(g_steps, (std::vector<std::string>{"entered", "nothing to transfer", "tilt stored", "help opened"}));
+}
+
+
+// ---- The project export menu of the relief projection -----------------------------------
+
+constexpr int16_t kEckelmannIsoDialect = 20;  // the first Eckelmann variant of the menu
+
+std::vector<std::vector<std::string>> g_exportCaptions;
+std::vector<uint8_t> g_collectedPaths;
+
+// The project export menu: "ZVSoft SLD", then the first Eckelmann variant, then closed.
+void AnswerProjectExportMenu(TChoiceMenu& menu) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < 6; ++i) captions.push_back(menu.Items[i].str());
+    g_exportCaptions.push_back(captions);
+    if (g_exportCaptions.size() == 1) g_collectedPaths = test::ReadFileBytes(g_folder + "VekAR1.TMP");
+    menu.Choice = g_exportCaptions.size() == 1 ? 1 : g_exportCaptions.size() == 2 ? 3 : 0;
+}
+
+std::string EckelmannProgramName() {
+    std::string extension;
+    GetNcFileExtension(kEckelmannIsoDialect, extension);
+    return g_folder + "RELIEF" + extension;
+}
+
+void PlayProjectExport() {
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
+    script::Check([] {
+        SetUpProjection();
+        WriteSlopedRelief();
+        script::PushBoxAnswer(platform::IDOK);  // the navigator checks the installation again
+        script::EditorClose();
+        script::FileDialogAccept(g_folder + "RELIEF.SLD");
+        script::FileDialogAccept(EckelmannProgramName());
+    });
+    script::TypeAltChar('x');  // "Extras"
+    script::TypeChar('v');     // "Relief-Navigator", 9915
+    script::TypeChar('j');     // "Reliefprojektion", 9931
+    script::TypeChar('u');     // "Auf das Relief", 9943
+    script::TypeChar('p');     // "Projizieren", 8728
+    script::PressKey(platform::VK_F1);  // the tool values as they stand
+    script::TypeChar('z');              // "Zurück", 9998: out of the relief kind
+    script::TypeChar('b');              // "Ausgabe", 9926: the project export menu
+    script::Check([] { CheckInWorkspace("back from the export menu", 15); });
+    script::TypeChar('z');  // "Zurück", 9998: out of the relief projection
+    script::TypeChar('z');  // "Zurück", 9998: out of the navigator
+    script::Check([] { g_steps.push_back(WorkspaceMode == 0 && CurrentMenuBlock != 15 ? "main loop" : "lost"); });
+}
+
+// The Z words of the feed moves of a program that also move in X or Y (the plunges left out).
+std::vector<float> FeedDepths(const std::string& program) {
+    std::vector<float> depths;
+    size_t at = 0;
+    while ((at = program.find("G1 ", at)) != std::string::npos) {
+        const size_t end = program.find('\n', at);
+        const std::string line = program.substr(at, end - at);
+        const size_t z = line.find('Z');
+        if (z != std::string::npos && line.find_first_of("XY") != std::string::npos)
+            depths.push_back(std::strtof(line.c_str() + z + 1, nullptr));
+        at = end;
+    }
+    return depths;
+}
+
+TEST_F(ProjectionMenuSessionTest, TheOutputOfTheReliefProjectionWritesThePathFileAndTheEckelmannProgram) {
+    g_exportCaptions.clear();
+    g_collectedPaths.clear();
+    RunReliefNavigatorMenuTestSeam = EndNavigatorPage;
+    RunExchangeMenuTestSeam = AnswerProjectExportMenu;
+    RunSession(PlayProjectExport);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"back from the export menu", "main loop"}));
+
+    // The menu is offered again after each export until it is closed.
+    ASSERT_EQ(g_exportCaptions.size(), 3u);
+    EXPECT_EQ(g_exportCaptions[0][0], "ZVSoft SLD");
+    EXPECT_EQ(g_exportCaptions[0][1], "DIN/ISO");
+    EXPECT_NE(g_exportCaptions[0][2].find("Eckelmann"), std::string::npos) << g_exportCaptions[0][2];
+    EXPECT_EQ(g_exportCaptions[2], g_exportCaptions[0]);
+
+    // The path file holds the collected projected paths as they were handed to the menu.
+    ASSERT_GT(g_collectedPaths.size(), 13u * 12u);
+    const std::vector<uint8_t> sld = test::ReadFileBytes(Path("RELIEF.SLD"));
+    ASSERT_GT(sld.size(), 85u);
+    int32_t vectorStart = 0, vectorEnd = 0;
+    std::memcpy(&vectorStart, sld.data() + 77, 4);
+    std::memcpy(&vectorEnd, sld.data() + 81, 4);
+    ASSERT_TRUE(vectorStart > 0 && vectorEnd <= static_cast<int32_t>(sld.size())) << vectorStart << " " << vectorEnd;
+    EXPECT_EQ(std::vector<uint8_t>(sld.begin() + vectorStart, sld.begin() + vectorEnd), g_collectedPaths);
+
+    // The program: Eckelmann's words, and feed depths that follow the relief's slope of
+    // 0.02 mm per mm over the 40 mm of the rectangle.
+    const std::string program = test::ReadFileText(EckelmannProgramName());
+    EXPECT_NE(program.find("Eckelmann"), std::string::npos) << program;
+    EXPECT_NE(program.find(":P2011="), std::string::npos) << program;
+    const std::vector<float> depths = FeedDepths(program);
+    ASSERT_GT(depths.size(), 4u) << program;
+    const auto [lowest, highest] = std::minmax_element(depths.begin(), depths.end());
+    EXPECT_NEAR(*highest - *lowest, 40.0f * 0.02f, 0.05f) << program;
 }
 
 // ---- The machine-control window from the output menu ------------------------------------
