@@ -42,7 +42,7 @@ constexpr int kFunctionsItem = 3;
 constexpr int kMainBackItem = 6;
 constexpr int kVolumeItem = 2;
 constexpr int kZLimitsItem = 3;
-constexpr int kFunctionsBackItem = 23;
+constexpr int kFunctionsBackItem = 24;
 
 void ClickMenuLine(int index, uint16_t code) {
     script::Check([index, code] {
