@@ -26,7 +26,6 @@
 #include <exception>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,10 +71,6 @@ constexpr int kEscapeLimit = 60;
 // Wall time of one line under the sanitizers, start-up included.
 constexpr auto kLineTimeLimit = std::chrono::seconds(90);
 
-// Lines whose command cannot run in a test, with the reason.
-const std::map<uint16_t, const char*> kSkipped = {
-};
-
 const std::map<int16_t, std::vector<MenuLine>>& Blocks() {
     static const auto blocks = test::crawl::ReadMenuFile(std::string(ZEVO_DATA_DIR) + "/ZEVO.TXT");
     return blocks;
@@ -90,7 +85,8 @@ void EnterReliefWorkspace(int16_t) { RunReliefWorkspace(g_enteredBlock); }
 
 const std::map<int16_t, int16_t>& EnterableBlocks() {
     static const std::map<int16_t, int16_t> blocks = {
-        {15, -1}, {24, -1}, {27, -1}, {31, -1}, {43, -1}, {44, 44}, {45, 44}, {46, 44}, {47, 44}, {48, 44}, {49, 44}, {50, 44},
+        {15, -1}, {24, -1}, {27, -1}, {31, -1}, {43, -1},                        // workspaces
+        {44, 44}, {45, 44}, {46, 44}, {47, 44}, {48, 44}, {49, 44}, {50, 44},  // the relief workspace
     };
     return blocks;
 }
@@ -159,7 +155,13 @@ bool g_leakChecks = true;
 class CrawlCount : public ::testing::Environment {
 public:
     void TearDown() override {
-        if (g_crawled > 0) std::printf("menu crawl: %d lines crawled, %d passed\n", g_crawled, g_passed);
+        if (g_crawled == 0) return;
+        std::printf("menu crawl: %d lines crawled, %d passed\n", g_crawled, g_passed);
+        std::string entered;
+        for (const auto& [block, moves] : Routes())
+            if (moves.size() == 1 && moves.front().kind == Move::Kind::Enter) entered += " " + std::to_string(block);
+        if (!entered.empty())
+            std::printf("menu crawl: blocks no menu line leads to, entered by their loop:%s\n", entered.c_str());
     }
 };
 [[maybe_unused]] ::testing::Environment* const g_count = ::testing::AddGlobalTestEnvironment(new CrawlCount);
@@ -297,7 +299,6 @@ protected:
 TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
     const MenuLine& line = GetParam();
     const std::string name = LineName(line);
-    if (const auto skip = kSkipped.find(line.code); skip != kSkipped.end()) GTEST_SKIP() << skip->second;
     ++g_crawled;
     const int16_t routeBlock = line.block == 0 ? 2 : line.block;
     const auto route = Routes().find(routeBlock);
