@@ -206,7 +206,8 @@ struct Crawl {
     bool chosen = false;
     bool backAtLoop = false;
     bool outOfEscapes = false;
-    int16_t shownBlock = -1;  // when the line was due
+    bool menuOffersLines = false;  // the side menu of the loop come back to
+    int16_t shownBlock = -1;       // when the line was due, then when back at the loop
     size_t logBefore = 0;     // the event log's size when the line was chosen
 };
 Crawl g_crawl;
@@ -275,6 +276,8 @@ void NextStep() {
         return;
     }
     c.backAtLoop = true;
+    c.shownBlock = CurrentMenuBlock;
+    for (int i = 0; i <= SideMenuLastIndex; ++i) c.menuOffersLines = c.menuOffersLines || SideMenuCodes[i] != 0;
 }
 
 // The drawing and the relief of the fresh program folder, and the crawl's user.
@@ -299,6 +302,9 @@ protected:
 TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
     const MenuLine& line = GetParam();
     const std::string name = LineName(line);
+    const int16_t target = test::crawl::LinkTarget(line.block, line.code);
+    if (line.code > 9900 && !test::crawl::LeadsNowhere(line.block, line.code) && !Blocks().count(target))
+        GTEST_SKIP() << name << " leads to block " << target << ", which the menus do not have yet";
     ++g_crawled;
     const int16_t routeBlock = line.block == 0 ? 2 : line.block;
     const auto route = Routes().find(routeBlock);
@@ -332,6 +338,8 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
     EXPECT_FALSE(c.outOfEscapes) << name << ": not back at a command loop after " << kEscapeLimit
                                  << " Escapes and right clicks" << BoxesSeen();
     EXPECT_TRUE(c.outOfEscapes || c.backAtLoop || !ended.empty()) << name << ": the script ended inside the command";
+    EXPECT_TRUE(!c.backAtLoop || c.menuOffersLines)
+        << name << ": back at a loop whose side menu (block " << c.shownBlock << ") offers no line to choose";
     EXPECT_EQ(LastStandInRoutine, nullptr) << name << ": \"not available yet\" for "
                                            << (LastStandInRoutine ? LastStandInRoutine : "");
     if (line.block != 0 && line.code < 9900 && line.code != 7926) {  // the event log leaves 7926 out
