@@ -104,6 +104,7 @@ inline int16_t LinkTarget(int16_t from, uint16_t code) {
         {{51, 9914}, 53},  // and its labels
         {{52, 9912}, 51},
         {{52, 9914}, 53},
+        {{15, 9931}, 15},  // the relief navigator's projection entry: the projection workspace on block 15
     };
     const auto own = kOwnBlocks.find({from, code});
     return own != kOwnBlocks.end() ? own->second : static_cast<int16_t>(code - 9900);
