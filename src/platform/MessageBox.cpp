@@ -139,7 +139,7 @@ int MessageBox(const std::string& windowsCaption, const std::string& windowsText
     uint32_t type = flags & MB_TYPEMASK;
     if (script::IsScripted()) {
         int answer = script::PopBoxAnswer("message box \"" + WindowsToUtf8(windowsCaption) + "\": " +
-                                          WindowsToUtf8(windowsText));
+                                          WindowsToUtf8(windowsText), ClosedAnswer(type));
         script::RecordBox(script::ShownBox{windowsCaption, windowsText, flags, answer});
         return answer;
     }

@@ -23,6 +23,7 @@ std::vector<ShownEditor> g_editors;
 std::deque<std::string> g_printAnswers;
 std::vector<ShownDisplayWindow> g_displayWindows;
 Picture g_displayPicture;
+std::function<void()> g_crawlIdle;
 
 bool g_deliverOnWait = false;
 // The messages of the step being built while a script call runs (on-wait delivery).
@@ -82,6 +83,7 @@ bool DeliversOnWait() { return g_deliverOnWait; }
 
 void Reset() {
     g_deliverOnWait = false;
+    g_crawlIdle = nullptr;
     g_step.clear();
     g_stepDepth = 0;
     g_boxAnswers.clear();
@@ -106,6 +108,12 @@ void Reset() {
 void Exhausted(const std::string& what) {
     throw ScriptExhausted("scripted input exhausted: " + what +
                           " found nothing left to consume (the test must script this input)");
+}
+
+void SetCrawl(std::function<void()> onIdle) { g_crawlIdle = std::move(onIdle); }
+bool Crawling() { return static_cast<bool>(g_crawlIdle); }
+void RunCrawlIdle() {
+    if (g_crawlIdle) g_crawlIdle();
 }
 
 void KeyDown(uint32_t vk, uint16_t repeat, bool previousDown) {
@@ -210,7 +218,8 @@ void Check(std::function<void()> action) { PostScriptAction(std::move(action)); 
 void PushBoxAnswer(int answer) { g_boxAnswers.push_back(answer); }
 void PushTextAnswer(const std::string& text) { g_textAnswers.push_back(text); }
 
-int PopBoxAnswer(const std::string& what) {
+int PopBoxAnswer(const std::string& what, int closedAnswer) {
+    if (g_boxAnswers.empty() && Crawling()) return closedAnswer;
     if (g_boxAnswers.empty()) Exhausted(what);
     int a = g_boxAnswers.front();
     g_boxAnswers.pop_front();
@@ -230,8 +239,10 @@ namespace {
 void PushFileDialogAction(FileDialogAction::Kind kind, const std::string& text, int number) {
     g_fileDialogActions.push_back(FileDialogAction{kind, text, number});
 }
+// In crawl mode an empty queue gives the cancelling answer.
 template <typename T>
-T PopFront(std::deque<T>& queue, const std::string& what) {
+T PopFront(std::deque<T>& queue, const std::string& what, T cancel) {
+    if (queue.empty() && Crawling()) return cancel;
     if (queue.empty()) Exhausted(what);
     T t = std::move(queue.front());
     queue.pop_front();
@@ -250,7 +261,9 @@ void FileDialogPress(FileDialogButton button) {
 }
 void FileDialogAccept(const std::string& name) { PushFileDialogAction(FileDialogAction::Kind::Accept, name, 0); }
 void FileDialogCancel() { PushFileDialogAction(FileDialogAction::Kind::Cancel, "", 0); }
-FileDialogAction PopFileDialogAction(const std::string& what) { return PopFront(g_fileDialogActions, what); }
+FileDialogAction PopFileDialogAction(const std::string& what) {
+    return PopFront(g_fileDialogActions, what, FileDialogAction{});
+}
 
 size_t RecordFileDialog(const ShownFileDialog& dialog) {
     g_fileDialogs.push_back(dialog);
@@ -271,7 +284,7 @@ int PreviewPaints() { return g_previewPaints; }
 // ---- Forms, editor, printing, display window ---------------------------------------------
 
 void NoteFormAnswer(const std::string& windowsText, bool ok) { g_formAnswers.push_back(FormAnswer{windowsText, ok}); }
-FormAnswer PopFormAnswer(const std::string& what) { return PopFront(g_formAnswers, what); }
+FormAnswer PopFormAnswer(const std::string& what) { return PopFront(g_formAnswers, what, FormAnswer{}); }
 void RecordForm(const ShownForm& form) { g_forms.push_back(form); }
 const std::vector<ShownForm>& FormsShown() { return g_forms; }
 
@@ -321,7 +334,7 @@ void EditorCheck(std::function<void(const std::string&, int, int)> check) {
     step.check = std::move(check);
     g_editorSteps.push_back(std::move(step));
 }
-EditorStep PopEditorStep(const std::string& what) { return PopFront(g_editorSteps, what); }
+EditorStep PopEditorStep(const std::string& what) { return PopFront(g_editorSteps, what, EditorStep{}); }
 size_t RecordEditor(const ShownEditor& editor) {
     g_editors.push_back(editor);
     return g_editors.size() - 1;
@@ -332,7 +345,7 @@ void UpdateEditor(size_t index, const ShownEditor& editor) {
 const std::vector<ShownEditor>& EditorsShown() { return g_editors; }
 
 void PrintAnswer(const std::string& pdfPath) { g_printAnswers.push_back(pdfPath); }
-std::string PopPrintAnswer(const std::string& what) { return PopFront(g_printAnswers, what); }
+std::string PopPrintAnswer(const std::string& what) { return PopFront(g_printAnswers, what, std::string()); }
 
 size_t RecordDisplayWindow(const ShownDisplayWindow& window) {
     g_displayWindows.push_back(window);

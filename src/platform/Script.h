@@ -33,6 +33,17 @@ bool DeliversOnWait();
 // Throws ScriptExhausted naming what was waited for.
 [[noreturn]] void Exhausted(const std::string& what);
 
+// Crawl mode, for tests that walk menu lines without knowing what each command asks: a
+// wait that finds no step queued calls onIdle first, which may queue the next step (a wait
+// that still finds none ends the script as usual), and a message box, file dialog, note
+// form, text editor or print dialog that finds no answer queued is closed as a user closes
+// it: a box with the answer of its close button, the others cancelled. An empty function
+// ends the mode, and so does Reset.
+void SetCrawl(std::function<void()> onIdle);
+bool Crawling();
+// Called by a wait that finds no step queued: onIdle in crawl mode, else nothing.
+void RunCrawlIdle();
+
 // ---- Keys (each queues the messages the desktop sends) ----------------------
 
 // A key with a character: key down, the character (WM_CHAR, Windows code page) and key up.
@@ -83,8 +94,9 @@ void Check(std::function<void()> action);
 void PushBoxAnswer(int answer);
 // Dialogs that ask for a text (file names, edited text) take the next text.
 void PushTextAnswer(const std::string& text);
-// Pops the next answer; throws ScriptExhausted when none is left.
-int PopBoxAnswer(const std::string& what);
+// Pops the next answer; throws ScriptExhausted when none is left (a box in crawl mode gets
+// closedAnswer, the answer of its close button).
+int PopBoxAnswer(const std::string& what, int closedAnswer = 2);
 std::string PopTextAnswer(const std::string& what);
 
 // ---- Open and save dialogs ---------------------------------------------------

@@ -478,6 +478,7 @@ bool SomethingPending() {
 // Scripted input: the next step into the queue; none left ends the script.
 void HandOverScriptStep(const char* what) {
     auto& w = W();
+    if (w.scriptSteps.empty()) script::RunCrawlIdle();
     if (w.scriptSteps.empty()) script::Exhausted(what);
     WindowState::ScriptStep step = std::move(w.scriptSteps.front());
     w.scriptSteps.pop_front();

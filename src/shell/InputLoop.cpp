@@ -40,6 +40,7 @@ TestSeam<int16_t(uint8_t)> MenuBarHotKeyXTestSeam{MenuBarHotKeyX};
 
 uint8_t CommandRepeatFlags = 0;
 uint8_t MenuRepaintPending = 0;
+bool AwaitingCommand = false;
 uint8_t CursorShapeWanted = 4;
 uint8_t& CursorShapeShown = LastCursorShape;
 uint8_t& IdlePolling = ViewSetting;
@@ -401,10 +402,12 @@ void WaitForCommand() {
         if (ViewMode != 254) ViewEvent = 0;
         if (TakeCloseRequest()) break;
         // Idle polling (any other value) still hands scripted steps over and never spins.
+        AwaitingCommand = true;
         if (IdlePolling == 0 || IdlePolling == 2)
             WaitForMessage();
         else
             PollWithoutWaiting();
+        AwaitingCommand = false;
         TrackCursorWithReadout();
         if (TakeCloseRequest()) break;
         if (ViewEvent == 2) ViewEvent = 0;
@@ -614,6 +617,7 @@ void HandleHotKey(uint8_t key) {
 void ResetInputLoop() {
     CommandRepeatFlags = 0;
     MenuRepaintPending = 0;
+    AwaitingCommand = false;
     CursorShapeWanted = 4;
 }
 

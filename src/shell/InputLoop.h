@@ -37,6 +37,8 @@ extern TestSeam<int16_t(uint8_t key)> MenuBarHotKeyXTestSeam;
 extern uint8_t CommandRepeatFlags;
 // The side menu and icon panel are redrawn at the next wait.
 extern uint8_t MenuRepaintPending;
+// True while WaitForCommand itself waits for input (not while it runs a shortcut).
+extern bool AwaitingCommand;
 // The cursor shape a command asked for (low seven bits; 4 the arrow).
 extern uint8_t CursorShapeWanted;
 // The shape the software cursor last applied (0: set anew at the next drawing).

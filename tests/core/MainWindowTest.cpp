@@ -161,6 +161,27 @@ TEST_F(MainWindowTest, AScriptedLoopThatOnlyPeeksStillEnds) {
         script::ScriptExhausted);
 }
 
+// In crawl mode a wait with nothing queued asks for the next step; when none is queued
+// there the wait ends the script as before.
+int g_idleCalls = 0;
+TEST_F(MainWindowTest, CrawlModeAsksForTheNextStepAtAnEmptyWait) {
+    script::SetDeliverOnWait(true);
+    g_idleCalls = 0;
+    script::SetCrawl([] {
+        if (++g_idleCalls <= 2) script::TypeChar('x');
+    });
+    for (int i = 0; i < 2; ++i) {
+        while (!KeyPressed()) WaitForMessage();
+        EXPECT_EQ(ReadKey(), 'x');
+    }
+    EXPECT_THROW(
+        {
+            while (!KeyPressed()) WaitForMessage();
+        },
+        script::ScriptExhausted);
+    EXPECT_EQ(g_idleCalls, 3);
+}
+
 TEST_F(MainWindowTest, MouseCellsFollowTheMessages) {
     script::MouseDown(script::Button::Left, 100, 200);
     PumpMessages();

@@ -229,6 +229,33 @@ TEST_F(MessagesTest, BoxWithoutAScriptedAnswerEndsTheTest) {
     EXPECT_THROW(ShowError("x"), script::ScriptExhausted);
 }
 
+// In crawl mode a box with no answer queued takes the answer of its close button, a queued
+// answer still wins, and the dialogs, forms, the editor and printing are cancelled; out of
+// crawl mode the same box ends the test again.
+TEST_F(MessagesTest, CrawlModeClosesWhatHasNoAnswerQueued) {
+    script::SetCrawl([] {});
+    struct Case {
+        uint32_t type;
+        int closed;
+    };
+    const Case cases[] = {{platform::MB_OK, platform::IDOK},
+                          {platform::MB_OKCANCEL, platform::IDCANCEL},
+                          {platform::MB_ABORTRETRYIGNORE, platform::IDABORT},
+                          {platform::MB_YESNOCANCEL, platform::IDCANCEL},
+                          {platform::MB_YESNO, platform::IDNO},
+                          {platform::MB_RETRYCANCEL, platform::IDCANCEL}};
+    for (const Case& c : cases) EXPECT_EQ(platform::MessageBox("C", "T", c.type), c.closed) << c.type;
+    script::PushBoxAnswer(platform::IDYES);
+    EXPECT_EQ(platform::MessageBox("C", "T", platform::MB_YESNO), platform::IDYES);
+    EXPECT_EQ(script::PopFileDialogAction("open").kind, script::FileDialogAction::Kind::Cancel);
+    EXPECT_FALSE(script::PopFormAnswer("note").ok);
+    EXPECT_EQ(script::PopEditorStep("editor").kind, script::EditorStep::Kind::Close);
+    EXPECT_EQ(script::PopPrintAnswer("print"), "");
+    script::SetCrawl(nullptr);
+    EXPECT_THROW(platform::MessageBox("C", "T", platform::MB_YESNO), script::ScriptExhausted);
+    EXPECT_THROW(script::PopFileDialogAction("open"), script::ScriptExhausted);
+}
+
 TEST_F(MessagesTest, BeepKinds) {
     for (int kind : {1, 2, 3, 4, 5, 6, 7}) BeepKind(kind);
     EXPECT_EQ(script::BeepsHeard(), (std::vector<uint32_t>{0xFFFF, 0x40, 0, 0x30, 0x10, 0x20, 0xFFFF}));

@@ -1,0 +1,364 @@
+// The crawl of the menus: every line of every block of the shipped menu file, each in a
+// program started anew in a fresh program folder that holds a small drawing (a rectangle
+// in layer 0) and a small relief. The user gets the line's block shown as a user does (the
+// menu bar's Alt keys and the side-menu lines that lead to it, found from the file; a block
+// that no line leads to is entered by its loop), chooses the line by its hot key (a click
+// on it where it has none), and then answers whatever the command asks with Escape, every
+// box with its close button and every file dialog, form and editor with Cancel, until the
+// program waits for the next command again. A line fails when its block was not shown, the
+// program ended or threw, a command stood in for a routine ("not available yet"), the
+// program did not come back to a command loop within the limit of Escapes, or the line ran
+// longer than its time limit (the watchdog ends the process naming the line). A sanitizer
+// report ends the process in the case named after the line. Lines are discovered from the
+// file when the cases are registered: lines added to the menus are crawled without a change
+// here.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/ActiveObjects.h"
+#include "core/EventLog.h"
+#include "core/ProgramState.h"
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
+#include "drawing/SplineEditor.h"
+#include "e2e/MenuCrawl.h"
+#include "exchange/ImportExportDispatcher.h"
+#include "platform/Script.h"
+#include "platform/Window.h"
+#include "projection/ProjectionSupport.h"
+#include "projection/ProjectionWorkspace.h"
+#include "projection/ReliefProjection.h"
+#include "reliefmill/ReliefWorkspace.h"
+#include "shell/Dispatcher.h"
+#include "shell/InputLoop.h"
+#include "shell/MainLoop.h"
+#include "shell/MenuText.h"
+#include "shell/ScreenFrame.h"
+#include "shell/Startup.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+#include "ui/NotAvailable.h"
+#include "ui/ViewTransform.h"
+
+namespace zevo {
+namespace {
+
+namespace script = platform::script;
+using test::crawl::MenuLine;
+using test::crawl::Move;
+
+// The user's ways out of a command, taken in turn at each of its waits: Escape twice, then
+// a right click in the graphic area (which ends the pointer's commands; the second Escape
+// leaves a form whose copy menu the click opened); the number of them a command may take
+// to come back to its loop.
+constexpr int kEscapeLimit = 60;
+// Wall time of one line under the sanitizers, start-up included.
+constexpr auto kLineTimeLimit = std::chrono::seconds(90);
+
+const std::map<int16_t, std::vector<MenuLine>>& Blocks() {
+    static const auto blocks = test::crawl::ReadMenuFile(std::string(ZEVO_DATA_DIR) + "/ZEVO.TXT");
+    return blocks;
+}
+
+std::string g_folder;
+
+// The loops the crawl starts itself for blocks that no menu line leads to, with the menu
+// bar they show (-1: none that leads to a block here).
+int16_t g_enteredBlock = 0;
+void EnterReliefWorkspace(int16_t) { RunReliefWorkspace(g_enteredBlock); }
+
+const std::map<int16_t, int16_t>& EnterableBlocks() {
+    static const std::map<int16_t, int16_t> blocks = {
+        {15, -1}, {24, -1}, {27, -1}, {31, -1}, {43, -1},                        // workspaces
+        {44, 44}, {45, 44}, {46, 44}, {47, 44}, {48, 44}, {49, 44}, {50, 44},  // the relief workspace
+    };
+    return blocks;
+}
+
+void EnterLoop(int16_t block) {
+    switch (block) {
+        case 15:  // the relief navigator: its code 9915, as its menu line would run it
+            CommandCode = 9915;
+            DispatchCommand();
+            return;
+        case 24:  // the curve editor on a contour of four points
+            test::WriteRecordFile(g_folder + "VekAR3.TMP", test::RectangleContour(20, 20, 60, 40));
+            ActiveBufferInUse = 1;
+            RunSplineEditor(WorkFilePath("VekAR3.TMP"));
+            return;
+        case 27: RunMachineControlWindowHook(WorkFilePath("Layer0.TMP"), -1); return;
+        case 31: RunProjectionWorkspace(31); return;
+        case 43: {  // the relief kind of the projection workspace
+            TProjectionRecord record{};
+            LoadProjectionRecord(record);
+            SelectMenuBlock(43);
+            RunReliefProjection(record);
+            return;
+        }
+        default:  // the relief workspace showing the block
+            g_enteredBlock = block;
+            RunReliefWorkspaceTestSeam = EnterReliefWorkspace;
+            CommandCode = 9944;
+            DispatchCommand();
+            return;
+    }
+}
+
+const std::map<int16_t, std::vector<Move>>& Routes() {
+    static const auto routes = test::crawl::FindRoutes(Blocks(), EnterableBlocks());
+    return routes;
+}
+
+std::vector<MenuLine> CrawledLines() {
+    std::vector<MenuLine> lines;
+    for (const auto& [block, blockLines] : Blocks())
+        for (const MenuLine& line : blockLines)
+            if (test::crawl::IsChoosable(line)) lines.push_back(line);
+    return lines;
+}
+
+// The boxes the run showed, for a failure's message.
+std::string BoxesSeen() {
+    std::string seen;
+    for (const script::ShownBox& box : script::BoxesShown())
+        seen += "\n  box \"" + platform::WindowsToUtf8(box.caption) + "\": " + platform::WindowsToUtf8(box.text);
+    return seen;
+}
+
+std::string LineName(const MenuLine& line) {
+    return "block " + std::to_string(line.block) + " line " + std::to_string(line.item) + " \"" + line.caption +
+           "\" (" + std::to_string(line.code) + ")";
+}
+
+// ---- Counting ------------------------------------------------------------------------------
+
+int g_crawled = 0, g_passed = 0;
+// Leak checks after each line, until a line fails (see the test).
+bool g_leakChecks = true;
+
+class CrawlCount : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (g_crawled == 0) return;
+        std::printf("menu crawl: %d lines crawled, %d passed\n", g_crawled, g_passed);
+        std::string entered;
+        for (const auto& [block, moves] : Routes())
+            if (moves.size() == 1 && moves.front().kind == Move::Kind::Enter) entered += " " + std::to_string(block);
+        if (!entered.empty())
+            std::printf("menu crawl: blocks no menu line leads to, entered by their loop:%s\n", entered.c_str());
+    }
+};
+[[maybe_unused]] ::testing::Environment* const g_count = ::testing::AddGlobalTestEnvironment(new CrawlCount);
+
+// Ends the process naming the line when it runs past its time.
+class Watchdog {
+public:
+    explicit Watchdog(std::string what) : thread_([this, what = std::move(what)] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!done_.wait_for(lock, kLineTimeLimit, [this] { return finished_; })) {
+            std::fprintf(stderr, "menu crawl: %s did not finish within %lld s\n", what.c_str(),
+                         static_cast<long long>(kLineTimeLimit.count()));
+            std::fflush(stderr);
+            _exit(3);
+        }
+    }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+// ---- The user ----------------------------------------------------------------------------------
+
+struct Crawl {
+    MenuLine line;
+    std::vector<Move> route;
+    size_t moves = 0;
+    int escapes = 0;
+    bool chosen = false;
+    bool backAtLoop = false;
+    bool outOfEscapes = false;
+    bool menuOffersLines = false;  // the side menu of the loop come back to
+    int16_t shownBlock = -1;       // when the line was due, then when back at the loop
+    size_t logBefore = 0;     // the event log's size when the line was chosen
+};
+Crawl g_crawl;
+
+uint32_t AltKeyOf(uint8_t hotKey) { return hotKey >= 'A' && hotKey <= 'Z' ? hotKey - 'A' + 'a' : hotKey; }
+
+bool HotKeyUsable(const MenuLine& line) {
+    const uint8_t k = line.hotKey;
+    return (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9');
+}
+
+// The line chosen in the side menu shown: its hot key, or a click on it.
+void ChooseSideMenuLine(const MenuLine& line) {
+    if (HotKeyUsable(line)) {
+        script::TypeChar(static_cast<uint8_t>(AltKeyOf(line.hotKey)));
+        return;
+    }
+    const int x = SideMenuArea.X1 + 40;
+    const int y = SideMenuArea.Y1 + kSideMenuItemPitch * (line.item + 1) + 8;
+    script::Click(script::Button::Left, x, y);
+}
+
+void Choose(const MenuLine& line) {
+    if (line.block == 0)
+        script::TypeAltChar(static_cast<uint8_t>(AltKeyOf(line.hotKey)));
+    else
+        ChooseSideMenuLine(line);
+}
+
+// A wait with nothing queued: the next move on the way, the line, or Escape inside a command.
+void NextStep() {
+    Crawl& c = g_crawl;
+    if (!AwaitingCommand) {
+        if (++c.escapes > kEscapeLimit) {
+            c.outOfEscapes = true;
+            return;
+        }
+        if (c.escapes % 3 != 0) {
+            script::TypeChar(27);  // Escape
+        } else {
+            const int x = (GraphicArea.X1 + GraphicArea.X2) / 2, y = (GraphicArea.Y1 + GraphicArea.Y2) / 2;
+            script::Click(script::Button::Right, x, y);
+        }
+        return;
+    }
+    if (c.moves < c.route.size()) {
+        const Move move = c.route[c.moves++];
+        switch (move.kind) {
+            case Move::Kind::Bar: script::TypeAltChar(static_cast<uint8_t>(AltKeyOf(move.line.hotKey))); return;
+            case Move::Kind::Line: ChooseSideMenuLine(move.line); return;
+            case Move::Kind::Enter:
+                script::Check([block = move.block] {
+                    AwaitingCommand = false;  // the loop entered waits on its own
+                    EnterLoop(block);
+                });
+                return;
+        }
+    }
+    if (!c.chosen) {
+        c.shownBlock = CurrentMenuBlock;
+        const int16_t due = c.line.block == 0 ? 2 : c.line.block;
+        if (c.shownBlock != due) return;
+        c.chosen = true;
+        c.logBefore = test::ReadFileText(g_folder + "MENUREC.TXT").size();
+        Choose(c.line);
+        return;
+    }
+    c.backAtLoop = true;
+    c.shownBlock = CurrentMenuBlock;
+    for (int i = 0; i <= SideMenuLastIndex; ++i) c.menuOffersLines = c.menuOffersLines || SideMenuCodes[i] != 0;
+}
+
+// The drawing and the relief of the fresh program folder, and the crawl's user.
+void Play() {
+    test::WriteRecordFile(g_folder + "Layer0.TMP", test::RectangleContour(10, 10, 50, 30));
+    UpdateLayerRecordCounts();
+    std::vector<int16_t> cells(21 * 21);
+    for (int r = 0; r < 21; ++r)
+        for (int col = 0; col < 21; ++col) cells[static_cast<size_t>(r * 21 + col)] = static_cast<int16_t>(r * col / 4);
+    test::WriteReliefFile(g_folder + kReliefWorkFile, test::Relief16Header(21, 21, 0, 100), cells);
+    script::SetCrawl(NextStep);
+}
+
+class MenuCrawlTest : public test::ProgramFolderTest, public ::testing::WithParamInterface<MenuLine> {
+protected:
+    void TearDown() override {
+        RunReliefWorkspaceTestSeam = nullptr;
+        ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
+    const MenuLine& line = GetParam();
+    const std::string name = LineName(line);
+    const int16_t target = test::crawl::LinkTarget(line.block, line.code);
+    if (line.code > 9900 && !test::crawl::LeadsNowhere(line.block, line.code) && !Blocks().count(target))
+        GTEST_SKIP() << name << " leads to block " << target << ", which the menus do not have yet";
+    ++g_crawled;
+    const int16_t routeBlock = line.block == 0 ? 2 : line.block;
+    const auto route = Routes().find(routeBlock);
+    ASSERT_NE(route, Routes().end()) << name << ": no menu line leads to the block, and the crawl knows no loop for it";
+
+    Watchdog watchdog(name);
+    g_folder = Folder();
+    test::WriteStoredMenuStyle(1);
+    g_crawl = Crawl{line, route->second};
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = Play;
+    std::string ended;
+    try {
+        Zevo7(Folder(), {});
+        ended = "the program ended";
+    } catch (const script::ScriptExhausted&) {
+    } catch (const std::exception& e) {
+        ended = std::string("the program threw: ") + e.what();
+    }
+    const Crawl& c = g_crawl;
+    EXPECT_EQ(ended, "") << name;
+#if defined(__SANITIZE_ADDRESS__)
+    // A leak stays in every later check of the process: only the first is the line's own.
+    if (g_leakChecks) {
+        const bool leaked = __lsan_do_recoverable_leak_check() != 0;
+        EXPECT_FALSE(leaked) << name << ": memory leaked (the report is above)";
+        g_leakChecks = !leaked;
+    }
+#endif
+    ASSERT_TRUE(c.chosen) << name << ": the way to the block showed block " << c.shownBlock << BoxesSeen();
+    EXPECT_FALSE(c.outOfEscapes) << name << ": not back at a command loop after " << kEscapeLimit
+                                 << " Escapes and right clicks" << BoxesSeen();
+    EXPECT_TRUE(c.outOfEscapes || c.backAtLoop || !ended.empty()) << name << ": the script ended inside the command";
+    EXPECT_TRUE(!c.backAtLoop || c.menuOffersLines)
+        << name << ": back at a loop whose side menu (block " << c.shownBlock << ") offers no line to choose";
+    EXPECT_EQ(LastStandInRoutine, nullptr) << name << ": \"not available yet\" for "
+                                           << (LastStandInRoutine ? LastStandInRoutine : "");
+    if (line.block != 0 && line.code < 9900 && line.code != 7926) {  // the event log leaves 7926 out
+        const std::string log = test::ReadFileText(g_folder + "MENUREC.TXT");
+        EXPECT_NE(log.find(FormatLogCode(line.code) + " : ", c.logBefore), std::string::npos)
+            << name << ": the command was not chosen";
+    }
+    if (HasFailure())
+        g_leakChecks = false;  // a command left inside keeps what it held
+    else
+        ++g_passed;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<MenuLine>& info) {
+    return "B" + std::to_string(info.param.block) + "_L" + std::to_string(info.param.item) + "_C" +
+           std::to_string(info.param.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuCrawl, MenuCrawlTest, ::testing::ValuesIn(CrawledLines()), CaseName);
+
+}  // namespace
+}  // namespace zevo
