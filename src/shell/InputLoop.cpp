@@ -466,9 +466,13 @@ bool IsRepeatableCode(uint16_t c) {
 bool IsRepeatableCommand() { return IsRepeatableCode(CommandCode); }
 
 void UpdateCommandRepeatFlags() {
+    // The left button the command ended with counts as held: Enter, which the cursor step
+    // turns into the left button, leaves no press behind for the poll to find, and the
+    // next point of a construction is typed as the first was.
+    const bool endedByLeft = MouseButtons == kMouseLeft;
     PollMouseButtons();
     if (CommandRepeatFlags & 1) {
-        if (GetMouseButtons() == 2)
+        if (endedByLeft || GetMouseButtons() == 2)
             CommandRepeatFlags |= 2;
         else
             CommandRepeatFlags &= static_cast<uint8_t>(~2);
