@@ -144,10 +144,11 @@ struct WindowState {
     // with the place of its press (client pixels), by ButtonIndex.
     uint32_t down = 0;
     int pressX[3] = {}, pressY[3] = {};
-    // The buttons of `down` pressed since the program last waited for input: their release
-    // is kept back until it waits (each pass of a loop that waits has looked at the press,
-    // however short the click and however fast the program polls), or, for a loop that polls
-    // without ever waiting, until kHeldReleaseMs have passed since the first of them.
+    // The buttons of `down` pressed since the program last waited for input, polled idly or
+    // slept: their release is kept back until it does (each pass of a loop that waits has
+    // looked at the press, however short the click and however fast the program polls), or,
+    // for a loop that polls without ever pausing, until kHeldReleaseMs have passed since the
+    // first of them.
     uint32_t held = 0;
     std::chrono::steady_clock::time_point heldSince;
     // Buttons handed back by a closing form or dialog: the program reads them up until the
@@ -689,6 +690,7 @@ void DiscardMessages() {
 void SleepMs(uint32_t ms) {
     if (ms == 0) return;
     W().emptyPeeks = 0;
+    EndHeldPresses();  // a loop that sleeps between its polls has looked at its presses
     if (TestClockOn()) {
         // The test clock: the time passes at once. The desktop is served once per
         // kDesktopServeMs of clock time, as a real sleep would serve it: a loop that
