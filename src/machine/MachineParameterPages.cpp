@@ -11,6 +11,7 @@
 #include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/MachineForms.h"
+#include "machine/SerialDeviceChoice.h"
 #include "ui/ChoiceMenus.h"
 
 namespace zevo {
@@ -260,6 +261,9 @@ void EditSerialSettings(TMachineRecord& m) {
         const int delay = n;
         form[n++] = MakeParamField(caption(1077), 'I', 3, m.MachineCharDelay, 0, 255);
         RunParameterFormPlain(caption(kMsgSerialPage), form, static_cast<int16_t>(n));
+        // The device the port stands for, whether or not a value changed.
+        if (ExitCode(form) != kFormCancelled)
+            ChooseSerialDevice(static_cast<uint8_t>(std::nearbyint(form[port].Value)));
         if (ExitCode(form) == kFormCancelled || Changed(form) == 0) return;
         m.PortNumber = static_cast<uint8_t>(std::nearbyint(form[port].Value));
         if (baud >= 0) m.MachineBaud = static_cast<int32_t>(std::nearbyint(form[baud].Value));

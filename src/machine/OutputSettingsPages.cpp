@@ -5,6 +5,7 @@
 
 #include "core/MachineSections.h"
 #include "core/Messages.h"
+#include "machine/SerialDeviceChoice.h"
 #include "ui/ParamForms.h"
 
 namespace zevo {
@@ -39,6 +40,8 @@ void EditOutputPortSettings() {
                               {" RTS/CTS", " DTR/DSR", "XON/XOFF", "      NO"}, 8, TChoiceSetup::AsGiven);
     form[6] = MakeParamField(GetMessageText(1077, -39), 'I', 3, s.OutputCharDelay, 0, 255);
     RunParameterFormPlain(GetMessageText(kMsgOutputPortPage, -39), form, 7);
+    // The device the port stands for, whether or not a value changed.
+    if (ExitCode(form) != 3) ChooseSerialDevice(Rounded<uint8_t>(form[0].Value));
     if (!Accepted(form)) return;
     s.OutputPort = Rounded<uint8_t>(form[0].Value);
     s.OutputBaud = Rounded<int32_t>(form[1].Value);

@@ -1,5 +1,7 @@
 #include "machine/SerialLink.h"
 
+#include <string>
+
 #include "core/CheckedFiles.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -41,10 +43,14 @@ bool PeerGone() { return SerialPortOpen && platform::SerialPeerGone(SerialPortHa
 
 uint32_t Elapsed(uint32_t since) { return GetTickCountMs() - since; }
 
-// The notice; keys typed before it (still queued as messages or already in the key
-// queue) are dropped, so that only an Escape pressed while it shows ends the wait.
+// The device of the open port, for the user.
+std::string OpenDevice;
+
+// The notice, with the device waited for; keys typed before it (still queued as messages
+// or already in the key queue) are dropped, so that only an Escape pressed while it shows
+// ends the wait.
 void ShowBusyNotice() {
-    WriteStatusLine(-1, GetMessageText(kMsgSerialBusy, -40), kNoticeField, kNoticeText);
+    WriteStatusLine(-1, GetMessageText(kMsgSerialBusy, -40) + " " + OpenDevice, kNoticeField, kNoticeText);
     PumpMessages();
     ClearKeyQueue();
 }
@@ -107,8 +113,14 @@ void OpenSerialPort(uint8_t port, int32_t baud, char parity, uint8_t stopBits, u
         SerialPortHandle = -1;
     }
     SerialStatus = kSerialNotOpen;
-    const int handle = platform::OpenSerialDevice(platform::SerialDeviceOfPort(port));
-    if (handle < 0) return;
+    OpenDevice = platform::SerialDeviceOfPort(port);
+    const int handle = platform::OpenSerialDevice(OpenDevice);
+    if (handle < 0) {
+        // Nothing is sent: the user learns which device failed and where it is chosen.
+        if (port != 0)
+            ShowWarning(GetMessageText(kMsgSerialNotOpened, -80) + " COM" + std::to_string(port) + " = " + OpenDevice);
+        return;
+    }
     SerialPortOpen = true;
     SerialPortHandle = handle;
     SerialStatus = kSerialSettingsRefused;
@@ -357,6 +369,7 @@ void ResetSerialLink() {
     SerialCharDelay = 0;
     SerialBusyThreshold = kSerialBusyThresholdStart;
     SavedSerialDcb = platform::SerialDeviceState{};
+    OpenDevice.clear();
 }
 
 }  // namespace zevo

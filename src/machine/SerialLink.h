@@ -37,6 +37,8 @@ namespace zevo {
 
 // Message numbers.
 inline constexpr int16_t kMsgSerialBusy = 759;
+inline constexpr int16_t kMsgSerialNotOpened = 765;
+inline constexpr int16_t kMsgSerialDeviceChoice = 766;
 
 // Serial statuses (see above).
 inline constexpr int16_t kSerialOk = 0;
@@ -80,6 +82,7 @@ extern platform::SerialDeviceState SavedSerialDcb;
 // ---- Opening and closing ----------------------------------------------------------------------
 
 // Opens COM<port> (the device the platform maps it to) and sets it up: parity ' ' space,
+// (a device that cannot be opened is named to the user in a warning, message 765),
 // 'E' even, 'N' none, 'O' odd; stop bits 1 or 2; XON/XOFF both ways for handshake 3; then
 // both queues purged and DTR and RTS raised. An open port is closed first (unpurged).
 // Status 8: not opened. Status 7 with the port left open and unconfigured: another parity

@@ -1,5 +1,6 @@
 #include "platform/SerialPort.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QString>
 
@@ -90,6 +91,41 @@ void SetSerialDevice(uint8_t port, const std::string& device) {
         Ports().devices.erase(port);
     else
         Ports().devices[port] = device;
+}
+
+void StoreSerialDevice(uint8_t port, const std::string& device) {
+    if (port == 0) return;
+    Ports().devices.erase(port);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZEVO"), QStringLiteral("ZEVO"));
+    const QString key = QStringLiteral("Serial/COM%1").arg(port);
+    if (device.empty())
+        settings.remove(key);
+    else
+        settings.setValue(key, QString::fromStdString(device));
+    settings.sync();
+}
+
+std::vector<std::string> ListSerialDevices() {
+    std::vector<std::string> devices;
+    auto add = [&](const QString& folder, const QStringList& patterns, bool mustOpen) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(patterns, QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+            const std::string path = dir.filePath(name).toStdString();
+            if (mustOpen) {
+                const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                termios t{};
+                const bool answers = fd >= 0 && tcgetattr(fd, &t) == 0;
+                if (fd >= 0) close(fd);
+                if (!answers) continue;
+            }
+            devices.push_back(path);
+        }
+    };
+    add(QStringLiteral("/dev/serial/by-id"), {QStringLiteral("*")}, false);
+    add(QStringLiteral("/dev"), {QStringLiteral("ttyUSB*")}, false);
+    add(QStringLiteral("/dev"), {QStringLiteral("ttyACM*")}, false);
+    add(QStringLiteral("/dev"), {QStringLiteral("ttyS*")}, true);
+    return devices;
 }
 
 // ---- Opening and settings --------------------------------------------------------------------

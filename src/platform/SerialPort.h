@@ -8,7 +8,7 @@
 //
 // Which device stands for "COM<n>": the choice made by SetSerialDevice in this process,
 // else the setting "Serial/COM<n>" of the user's settings file (INI, "ZEVO/ZEVO.ini" in
-// the desktop's configuration folder), else "/dev/ttyS<n-1>".
+// the desktop's configuration folder; StoreSerialDevice writes it), else "/dev/ttyS<n-1>".
 //
 // Pseudo-terminals, on which the tests run, have no modem lines: a test puts its own
 // line states in with SetModemLinesFake.
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zevo::platform {
 
@@ -28,6 +29,13 @@ std::string SerialDeviceOfPort(uint8_t port);
 // Makes COM<port> the device for this process (in place of the settings and the
 // default); an empty path removes the choice.
 void SetSerialDevice(uint8_t port, const std::string& device);
+// Makes COM<port> the device in the user's settings file, for this and later runs; an
+// empty path removes the setting (the default holds again).
+void StoreSerialDevice(uint8_t port, const std::string& device);
+// The serial devices of this machine a user may choose from: the stable names of USB
+// adapters under /dev/serial/by-id, then /dev/ttyUSB*, /dev/ttyACM* and those /dev/ttyS*
+// that open (a port without hardware behind it does not), each group sorted.
+std::vector<std::string> ListSerialDevices();
 
 // ---- Opening and settings ----------------------------------------------------------------
 

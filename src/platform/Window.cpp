@@ -10,21 +10,27 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <vector>
 
+#include "platform/ButtonHandBack.h"
 #include "platform/DcQt.h"
 #include "platform/DesktopInput.h"
 #include "platform/Encoding.h"
 #include "platform/QtKeys.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
+#include "platform/UserSettings.h"
 
 namespace zevo::platform {
 
@@ -115,7 +121,13 @@ struct WindowState {
     MainWidget* widget = nullptr;
     std::unique_ptr<QImage> backbuffer;
     Dc* dc = nullptr;
-    std::deque<Message> queue;
+    // The queue; each message marked when it came from the desktop (a click of the user's,
+    // not the script's).
+    struct Queued {
+        Message msg;
+        bool fromDesktop = false;
+    };
+    std::deque<Queued> queue;
     struct ScriptStep {
         std::vector<Message> messages;
         std::function<void()> action;
@@ -128,25 +140,37 @@ struct WindowState {
     bool paintSent = false;
     CursorKind cursor = CursorKind::Arrow;
     std::string title;
-    // The buttons whose press was delivered, with its release already queued, since the
-    // program last waited: the release is held back until it waits again (one pass of its
-    // loop has looked at the press), or until it has polled kHeldReleasePolls times without a wait (a loop that polls for the
-    // release without waiting still gets it). So no click is lost, however short.
-    uint32_t pressSeen = 0;
-    int heldPolls = 0;
-    // The buttons whose press the program took since it last waited, slept or polled idly.
-    // A release the desktop sends for one of them before that (it came in the same pump as
-    // its press, or in the next one, before the program looked at the button state) is
-    // held back as a release queued behind its press is.
-    uint32_t pressTaken = 0;
+    // The buttons whose press the program took and whose release it has not taken: each
+    // with the place of its press (client pixels), by ButtonIndex.
+    uint32_t down = 0;
+    int pressX[3] = {}, pressY[3] = {};
+    // The buttons of `down` pressed since the program last waited for input, polled idly or
+    // slept: their release is kept back until it does (each pass of a loop that waits has
+    // looked at the press, however short the click and however fast the program polls), or,
+    // for a loop that polls without ever pausing, until kHeldReleaseMs have passed since the
+    // first of them.
+    uint32_t held = 0;
+    std::chrono::steady_clock::time_point heldSince;
+    // Buttons handed back by a closing form or dialog: the program reads them up until the
+    // desktop's release (or a new press) comes; the release then only moves the pointer.
+    uint32_t handedBack = 0;
+    // The flags word and place of the last mouse message taken.
+    uint32_t lastFlags = 0;
+    int32_t lastPlace = 0;
     // Peeks in a row that found nothing, with no wait or sleep between them (scripted
     // input only): a loop that polls without ever waiting.
     uint32_t emptyPeeks = 0;
+    // The window's place is the program's own (taken from and kept in the user's settings).
+    bool keepsPlace = false;
     // Test-clock milliseconds slept since the desktop was last served in a sleep.
     uint32_t testSleptMs = 0;
 };
 
-constexpr int kHeldReleasePolls = 100;
+constexpr auto kHeldReleaseMs = std::chrono::milliseconds(250);
+
+// The user setting that keeps the window's place and size between runs: "x y width height
+// maximised" (the size it has when not maximised).
+constexpr const char* kPlaceKey = "Window/Place";
 
 // With scripted input, this many empty peeks in a row count as a wait for input: a
 // polling loop that never waits still gets its steps, and ends when none is left, instead
@@ -167,6 +191,12 @@ bool IsButtonPress(uint32_t message) {
 }
 bool IsButtonRelease(uint32_t message) {
     return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
+}
+bool IsMouseMessage(uint32_t message) { return message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL; }
+size_t ButtonIndex(uint32_t button) { return button == 1 ? 0 : button == 2 ? 1 : 2; }
+// The flag bits of the wParam of mouse messages that stand for the buttons.
+uint32_t FlagsOfButtons(uint32_t buttons) {
+    return ((buttons & 1) ? MK_LBUTTON : 0) | ((buttons & 2) ? MK_RBUTTON : 0) | ((buttons & 4) ? MK_MBUTTON : 0);
 }
 
 WindowState& W() {
@@ -192,6 +222,7 @@ uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 }
 
 void PostDesktopInput(const Message& msg);
+void TakeBackFromModalDialog();
 
 // Times the main window became the active window.
 uint32_t g_activations = 0;
@@ -296,6 +327,11 @@ protected:
         QWidget::changeEvent(e);
     }
 
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::WindowUnblocked) TakeBackFromModalDialog();
+        return QWidget::event(e);
+    }
+
     void closeEvent(QCloseEvent* e) override {
         // The program decides when to close: the request becomes a message.
         e->ignore();
@@ -309,13 +345,28 @@ private:
     }
 };
 
-// Queues a message the desktop sent: a release whose press the program took since it
-// last waited is marked to be held back (see WindowState::pressTaken).
-void PostDesktopInput(const Message& msg) {
+void PostDesktopInput(const Message& msg) { W().queue.push_back({msg, true}); }
+
+void PostStateRefresh(int32_t place, uint32_t flags);
+
+// A modal dialog over the window has closed. Its events never reached the window: a press
+// the program took before it opened may have been released on it, and the pointer moved.
+// Every press the program still counts is handed back (read up at once, its release, if it
+// still comes, only moves the pointer), and a move at the head of the queue brings the
+// pointer's place and buttons as they are now, so that what waits for the release or reads
+// the pointer after the dialog goes on without further input.
+void TakeBackFromModalDialog() {
     auto& w = W();
-    const uint32_t button = ButtonOfMessage(msg.message);
-    if (IsButtonRelease(msg.message) && (w.pressTaken & button)) w.pressSeen |= button;
-    w.queue.push_back(msg);
+    if (!w.widget || script::IsScripted()) return;
+    const Qt::MouseButtons real = QGuiApplication::mouseButtons();
+    uint32_t stillDown = 0;
+    if (real & Qt::LeftButton) stillDown |= 1;
+    if (real & Qt::RightButton) stillDown |= 2;
+    if (real & Qt::MiddleButton) stillDown |= 4;
+    w.handedBack = (w.handedBack | w.down) & stillDown;
+    w.down = w.held = 0;
+    const QPoint p = w.widget->mapFromGlobal(QCursor::pos());
+    PostStateRefresh(MakeMouseLParam(p.x(), p.y()), MouseFlags(real, QGuiApplication::keyboardModifiers()));
 }
 
 void ProcessDesktopEvents() {
@@ -351,6 +402,21 @@ bool CreateWindow(int x, int y, int width, int height) {
 void ShowWindow(ShowMode mode) {
     auto& w = W();
     if (!w.widget) return;
+    // The program's own start (maximised, not scripted) takes the place and size the window
+    // had when the program last ended from the user's settings, and keeps them at the end.
+    w.keepsPlace = mode == ShowMode::Maximised && !script::IsScripted();
+    std::string place;
+    int x = 0, y = 0, width = 0, height = 0, maximised = 0;
+    if (w.keepsPlace && ReadUserSetting(kPlaceKey, place) &&
+        std::sscanf(place.c_str(), "%d %d %d %d %d", &x, &y, &width, &height, &maximised) == 5 && width > 0 &&
+        height > 0) {
+        w.widget->setGeometry(x, y, width, height);
+        if (maximised)
+            w.widget->showMaximized();
+        else
+            w.widget->show();
+        return;
+    }
     switch (mode) {
         case ShowMode::Hidden: w.widget->hide(); break;
         case ShowMode::Shown: w.widget->show(); break;
@@ -362,12 +428,24 @@ bool WindowExists() { return W().widget != nullptr; }
 
 void DestroyWindow() {
     auto& w = W();
+    if (w.widget && w.widget->isVisible() && w.keepsPlace) {
+        // Maximised only when the window fills the screen: a desktop without a window manager
+        // keeps the state asked for and the size it had.
+        const bool maximised =
+            w.widget->isMaximized() && w.widget->frameGeometry().size() == w.widget->screen()->availableGeometry().size();
+        const QRect r = maximised ? w.widget->normalGeometry() : w.widget->geometry();
+        WriteUserSetting(kPlaceKey, std::to_string(r.x()) + " " + std::to_string(r.y()) + " " +
+                                        std::to_string(r.width()) + " " + std::to_string(r.height()) + " " +
+                                        (maximised ? "1" : "0"));
+    }
     if (w.dc) DestroyDc(w.dc);
     w.dc = nullptr;
     delete w.widget;
     w.widget = nullptr;
     w.backbuffer.reset();
     w.queue.clear();
+    w.down = w.held = w.handedBack = 0;
+    w.keepsPlace = false;
     w.invalidSet = false;
     w.paintSent = false;
 }
@@ -375,7 +453,10 @@ void DestroyWindow() {
 void SetWindowTitle(const std::string& windowsText) {
     auto& w = W();
     w.title = windowsText;
-    if (w.widget) w.widget->setWindowTitle(QString::fromStdString(WindowsToUtf8(windowsText)));
+    // The paths in the title (the project's) are shown with the system's '/'.
+    QString shown = QString::fromStdString(WindowsToUtf8(windowsText));
+    shown.replace('\\', '/');
+    if (w.widget) w.widget->setWindowTitle(shown);
 }
 
 std::string WindowTitle() { return W().title; }
@@ -424,34 +505,73 @@ Dc* WindowDc() { return W().dc; }
 
 // ---- Messages ------------------------------------------------------------------
 
+namespace {
+
+// Takes the next queued message, or false when the queue is empty or its first message is
+// a release kept back (WindowState::held). Keeps the button bookkeeping and hides handed
+// back buttons from the program.
+bool TakeQueued(Message& msg) {
+    auto& w = W();
+    if (w.queue.empty()) return false;
+    const Message& front = w.queue.front().msg;
+    const uint32_t button = ButtonOfMessage(front.message);
+    if (IsButtonRelease(front.message) && (w.held & button)) {
+        if (std::chrono::steady_clock::now() - w.heldSince < kHeldReleaseMs) return false;
+        w.held = 0;
+    }
+    msg = front;
+    const bool fromDesktop = w.queue.front().fromDesktop;
+    w.queue.pop_front();
+    if (IsButtonPress(msg.message) && (w.handedBack & button)) w.handedBack &= ~button;  // its release never came
+    if (IsButtonRelease(msg.message) && (w.handedBack & button)) {
+        w.handedBack &= ~button;
+        msg.message = WM_MOUSEMOVE;  // the press went to the form that closed
+    }
+    if (IsMouseMessage(msg.message)) {
+        msg.wParam &= ~FlagsOfButtons(w.handedBack);
+        w.lastFlags = msg.wParam & 0xFFFF;
+        w.lastPlace = msg.lParam;
+    }
+    // A press is held until the program waits when it came from the desktop (its release
+    // comes whenever the user lets go), or when its release is queued behind it already
+    // (a click put in at once); a script gives its release as a step of its own.
+    const bool releaseQueued = std::any_of(w.queue.begin(), w.queue.end(), [&](const WindowState::Queued& q) {
+        return IsButtonRelease(q.msg.message) && ButtonOfMessage(q.msg.message) == button;
+    });
+    if (IsButtonPress(msg.message) && (fromDesktop || releaseQueued)) {
+        if (w.held == 0) w.heldSince = std::chrono::steady_clock::now();
+        w.held |= button;
+    }
+    if (IsButtonPress(msg.message)) {
+        w.down |= button;
+        w.pressX[ButtonIndex(button)] = static_cast<int16_t>(msg.lParam & 0xFFFF);
+        w.pressY[ButtonIndex(button)] = static_cast<int16_t>((static_cast<uint32_t>(msg.lParam) >> 16) & 0xFFFF);
+    }
+    if (IsButtonRelease(msg.message)) w.down &= ~button;
+    return true;
+}
+
+// The program has looked at its presses: their releases may come.
+void EndHeldPresses() { W().held = 0; }
+
+// Puts a pointer move at the head of the queue that brings the program the pointer's place
+// and the buttons without those handed back.
+void PostStateRefresh(int32_t place, uint32_t flags) {
+    auto& w = W();
+    w.queue.push_front({Message{WM_MOUSEMOVE, flags & ~FlagsOfButtons(w.handedBack), place}});
+}
+
+}  // namespace
+
 bool PeekMessage(Message& msg) {
     auto& w = W();
     FlushToScreen();
     ProcessDesktopEvents();
-    if (!w.queue.empty()) {
-        const uint32_t button = ButtonOfMessage(w.queue.front().message);
-        if (IsButtonRelease(w.queue.front().message) && (w.pressSeen & button)) {
-            if (++w.heldPolls < kHeldReleasePolls) return false;
-            w.pressSeen = 0;
-            w.heldPolls = 0;
-        }
-        msg = w.queue.front();
-        w.queue.pop_front();
+    if (TakeQueued(msg)) {
         w.emptyPeeks = 0;
-        if (IsButtonPress(msg.message)) {
-            // Only a release that is already waiting behind its press is held: a click too
-            // short for the program to have polled in between. (A release the desktop sends
-            // later, before the program waited, is marked when it comes.)
-            const uint32_t pressed = ButtonOfMessage(msg.message);
-            w.pressTaken |= pressed;
-            for (const Message& later : w.queue)
-                if (IsButtonRelease(later.message) && ButtonOfMessage(later.message) == pressed) {
-                    w.pressSeen |= pressed;
-                    break;
-                }
-        }
         return true;
     }
+    if (!w.queue.empty()) return false;
     if (w.widget && w.invalidSet && !w.paintSent) {
         w.paintSent = true;
         msg = Message{WM_PAINT, 0, 0};
@@ -460,6 +580,22 @@ bool PeekMessage(Message& msg) {
     }
     if (script::IsScripted() && ++w.emptyPeeks >= kSpinningPeeks) WaitMessage();
     return false;
+}
+
+uint32_t HandBackButtons(int left, int top, int right, int bottom) {
+    auto& w = W();
+    uint32_t ended = 0;
+    for (uint32_t button : {1u, 2u, 4u}) {
+        if (!(w.down & button)) continue;
+        const size_t i = ButtonIndex(button);
+        if (w.pressX[i] >= left && w.pressX[i] < right && w.pressY[i] >= top && w.pressY[i] < bottom) ended |= button;
+    }
+    if (!ended) return 0;
+    w.down &= ~ended;
+    w.held &= ~ended;
+    w.handedBack |= ended;
+    PostStateRefresh(w.lastPlace, w.lastFlags);
+    return FlagsOfButtons(ended);
 }
 
 int32_t DispatchMessage(const Message& msg) {
@@ -482,7 +618,7 @@ void HandOverScriptStep(const char* what) {
     if (w.scriptSteps.empty()) script::Exhausted(what);
     WindowState::ScriptStep step = std::move(w.scriptSteps.front());
     w.scriptSteps.pop_front();
-    for (const Message& m : step.messages) w.queue.push_back(m);
+    for (const Message& m : step.messages) w.queue.push_back({m});
     if (step.action) step.action();
 }
 
@@ -491,9 +627,7 @@ void HandOverScriptStep(const char* what) {
 void WaitMessage() {
     auto& w = W();
     w.emptyPeeks = 0;
-    w.pressSeen = 0;  // the program looked at its presses: their releases may come
-    w.heldPolls = 0;
-    w.pressTaken = 0;
+    EndHeldPresses();
     FlushToScreen();
     ProcessDesktopEvents();
     if (SomethingPending()) return;
@@ -516,7 +650,7 @@ void WaitMessage() {
 void PollIdle() {
     auto& w = W();
     w.emptyPeeks = 0;
-    w.pressTaken = 0;
+    EndHeldPresses();
     FlushToScreen();
     ProcessDesktopEvents();
     if (SomethingPending()) return;
@@ -527,9 +661,9 @@ void PollIdle() {
     QThread::msleep(1);
 }
 
-void PostMessage(const Message& msg) { W().queue.push_back(msg); }
+void PostMessage(const Message& msg) { W().queue.push_back({msg}); }
 
-void PostQuitMessage(int exitCode) { W().queue.push_back(Message{WM_QUIT, static_cast<uint32_t>(exitCode), 0}); }
+void PostQuitMessage(int exitCode) { W().queue.push_back({Message{WM_QUIT, static_cast<uint32_t>(exitCode), 0}}); }
 
 size_t QueuedMessageCount() { return W().queue.size(); }
 
@@ -548,15 +682,16 @@ void DiscardMessages() {
     w.invalidSet = false;
     w.paintSent = false;
     w.emptyPeeks = 0;
-    w.pressSeen = w.pressTaken = 0;
+    w.down = w.held = w.handedBack = 0;
+    w.lastFlags = 0;
+    w.lastPlace = 0;
     w.testSleptMs = 0;
-    w.heldPolls = 0;
 }
 
 void SleepMs(uint32_t ms) {
     if (ms == 0) return;
     W().emptyPeeks = 0;
-    W().pressTaken = 0;
+    EndHeldPresses();  // a loop that sleeps between its polls has looked at its presses
     if (TestClockOn()) {
         // The test clock: the time passes at once. The desktop is served once per
         // kDesktopServeMs of clock time, as a real sleep would serve it: a loop that

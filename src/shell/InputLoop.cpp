@@ -469,9 +469,14 @@ bool IsRepeatableCode(uint16_t c) {
 bool IsRepeatableCommand() { return IsRepeatableCode(CommandCode); }
 
 void UpdateCommandRepeatFlags() {
+    // A command ended by Enter, which the cursor step turns into the left button, counts as
+    // ended by a held left button: Enter leaves no press behind for the poll to find, and
+    // the next point of a construction is typed as the first was.
+    constexpr uint8_t kEnter = 13;
+    const bool endedByEnter = MouseButtons == kMouseLeft && LastKeyCode == kEnter;
     PollMouseButtons();
     if (CommandRepeatFlags & 1) {
-        if (GetMouseButtons() == 2)
+        if (endedByEnter || GetMouseButtons() == 2)
             CommandRepeatFlags |= 2;
         else
             CommandRepeatFlags &= static_cast<uint8_t>(~2);

@@ -223,7 +223,10 @@ void OpenProjectDialog() {
     menu.Title = Message(3115);
     const int count = std::min<int>(static_cast<int>(entries.size()), kProjectListEntries);
     for (int i = 0; i < count; ++i) {
-        menu.Items[i] = ShortenProjectName(entries[static_cast<size_t>(i)]);
+        // Shown with the system's '/' between the folders; the list keeps the names as stored.
+        std::string shown = entries[static_cast<size_t>(i)];
+        std::replace(shown.begin(), shown.end(), '\\', '/');
+        menu.Items[i] = ShortenProjectName(shown);
         menu.ItemPictures[i] = "OEFFNEN";
     }
     menu.Choice = 1;

@@ -414,6 +414,8 @@ void NoteFieldEndPress(uint8_t buttons) {
     g_endPress = buttons == 0 ? TFieldPress{} : TFieldPress{buttons, MouseX, MouseY};
 }
 
+uint8_t FieldEndPressButtons() { return g_endPress.buttons; }
+
 void ReadMouseAfterField() {
     ReadMouse(CursorX, CursorY);
     if (g_endPress.buttons == 0) return;

@@ -134,6 +134,8 @@ void ReadMouseAfterField();
 // Notes the button state b of the poll that ended a field with the pointer's place of
 // that poll, for a form's own field loops; b = 0 forgets the note (a field starts).
 void NoteFieldEndPress(uint8_t buttons);
+// The buttons of the press that ended the last field (0 when a key ended it).
+uint8_t FieldEndPressButtons();
 
 // ---- The caret bar, shared with the status line editor -------------------------------------------
 

@@ -5,10 +5,12 @@
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
 #include "core/ErrorNumbers.h"
+#include "core/MainWindow.h"
 #include "core/NamedBitmaps.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "platform/BitmapFiles.h"
+#include "platform/ButtonHandBack.h"
 #include "ui/BitmapButtons.h"
 #include "ui/PanelFaces.h"
 #include "ui/RedrawModes.h"
@@ -50,6 +52,19 @@ void SetTextOrigin(TPopupPanel& panel) {
 void DropStaleSaveUnder(platform::Bitmap*& bitmap) {
     if (bitmap) FreeScreenRect(bitmap);
     bitmap = nullptr;
+}
+
+// The panel is gone: a press inside it (its OK, a list row, a field) was its own and
+// reaches nothing beneath it. The save-under may reach below Y2.
+void HandBackPanelPresses(const TPopupPanel& panel) {
+    const int bottom = std::max<int>(panel.Y2, panel.Y1 + 16 * panel.Rows);
+    const uint32_t ended = platform::HandBackButtons(panel.X1, panel.Y1, panel.X2 + 1, bottom + 1);
+    if (ended == 0) return;
+    const bool middle = (ended & platform::MK_MBUTTON) && MouseKeyFlags == 128;
+    MouseKeyFlags = middle ? 0 : static_cast<uint8_t>(MouseKeyFlags & ~ended);
+    if ((MouseButtons == kMouseLeft && (ended & platform::MK_LBUTTON)) ||
+        (MouseButtons == kMouseRight && (ended & platform::MK_RBUTTON)) || (MouseButtons == 1 && middle))
+        MouseButtons = 0;
 }
 
 void RestoreAndClose(int16_t x1, int16_t y1, platform::Bitmap*& saved) {
@@ -120,11 +135,13 @@ void OpenPanelWithCallback(Handler repaint, TPopupPanel& panel) {
 void ClosePanel(TPopupPanel& panel) {
     if (!panel.SavedScreen) return;
     RestoreAndClose(panel.X1, panel.Y1, panel.SavedScreen);
+    HandBackPanelPresses(panel);
 }
 
 void ClosePanelWithCallback(TPopupPanel& panel) {
     if (!panel.SavedScreen) return;
     RestoreAndClose(panel.X1, panel.Y1, panel.SavedScreen);
+    HandBackPanelPresses(panel);
     if (ValidSlot(panel.PanelSlot)) PanelRepaintTable[panel.PanelSlot] = TPanelRepaintEntry{};
     panel.PanelSlot = -1;
 }

@@ -192,9 +192,18 @@ void DrawPictureArea(TFormRun& run, int i) {
 // ---- Field visits --------------------------------------------------------------------------
 
 // Numbers ('S', 'I', 'L', 'W'): edited as a number until the value reads and lies within
-// the limits, or the edit is left with Esc.
+// the limits, or the edit is left with Esc. A left click elsewhere (OK, Abbruch, another
+// field) that ends an entry the field refuses drops the entry with a beep: the field keeps
+// its value and the click acts, so that the form never holds its user in a field.
 void VisitNumberField(TFormRun& run, int i, uint8_t& code) {
     TParamField& f = run.Field(i);
+    const float onEntry = f.Value;
+    auto leftByClick = [&] {
+        if (FieldEndPressButtons() != kMouseLeft) return false;
+        f.Value = onEntry;
+        SignalBeep();
+        return true;
+    };
     const int16_t col = static_cast<int16_t>(run.ValueTextCol(i));
     const int16_t row = static_cast<int16_t>(run.FieldRow(i));
     for (;;) {
@@ -212,12 +221,13 @@ void VisitNumberField(TFormRun& run, int i, uint8_t& code) {
                 f.Value = f.Minimum;
                 break;
             }
+            if (leftByClick()) break;
             if (f.Kind == 'W') f.Value = value > f.Maximum ? f.Maximum : f.Minimum;
             continue;
         }
         // An unreadable entry keeps the user in the field; only Esc (or a view event,
-        // which also leaves the edit with 3) gets out.
-        if (errorPos != 0 && code != kExitCancel) continue;
+        // which also leaves the edit with 3) or a click elsewhere gets out.
+        if (errorPos != 0 && code != kExitCancel && !leftByClick()) continue;
         break;
     }
     if (f.Kind == 'L' && code == 9) {

@@ -14,22 +14,7 @@ namespace {
 
 using namespace test::xsession;
 
-class DesktopSessionTest : public XvfbSessionTest {
-protected:
-    // Starts the program with the side menu in a complete installation and waits for its
-    // main window: main_ and its place and size are known after.
-    void StartAtTheSideMenu() {
-        test::WriteStoredMenuStyle(1);       // the side menu
-        test::CopyPictureFolders(Folder());  // a complete installation
-        test::WriteStoredStartScreen(false);  // the session begins at the main menu
-        StartProgram();
-        ASSERT_NO_FATAL_FAILURE(FindMainWindow(90));
-        Shot("start");  // the start has drawn all it draws
-        // A complete installation starts without a warning or any other box.
-        EXPECT_EQ(WaitForOtherWindow(1), "") << "a window besides the main window at the start";
-        ASSERT_GT(width_, kSidePanelWidth + 200);
-    }
-};
+class DesktopSessionTest : public XvfbSessionTest {};
 
 TEST_F(DesktopSessionTest, AFirstSessionOpensAndCancelsTheFileSelectionLeavesNoLitterAndQuitsInGerman) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
@@ -44,9 +29,8 @@ TEST_F(DesktopSessionTest, AFirstSessionOpensAndCancelsTheFileSelectionLeavesNoL
 
     // "Zeichnung laden", the second row of the main side menu, clicked with a press and a
     // release 1 ms apart: the file selection opens and Esc cancels it.
-    const int menuX = width_ - kSidePanelWidth / 2;
-    const int loadY = kHeaderHeight + kSideMenuItemPitch * 2 + 9;
-    MoveTo(menuX, loadY);
+    const int menuX = SideMenuX();
+    MoveTo(menuX, SideMenuY(1));
     Tool({"mousedown", "1", "sleep", "0.001", "mouseup", "1"});
     const std::string dialog = WaitForOtherWindow(30);
     ASSERT_FALSE(dialog.empty()) << "the short click on \"Zeichnung laden\" opened no file selection";
@@ -93,14 +77,7 @@ TEST_F(DesktopSessionTest, AFirstSessionOpensAndCancelsTheFileSelectionLeavesNoL
     }
 
     // "Beenden" asks with German buttons: Alt+J is the "Ja" button's key and ends the program.
-    const int quitY = kHeaderHeight + kSideMenuItemPitch * 18 + 9;
-    MoveTo(menuX, quitY);
-    Tool({"click", "1"});
-    const std::string box = WaitForOtherWindow(30);
-    ASSERT_FALSE(box.empty()) << "\"Beenden\" asked nothing";
-    Tool({"windowfocus", "--sync", box});
-    Tool({"key", "alt+j"});
-    EXPECT_EQ(program_->WaitForExit(std::chrono::seconds(60)), 0) << "Alt+J did not answer \"Ja\"";
+    ASSERT_NO_FATAL_FAILURE(Quit());
 
     // The event log names the commands the clicks ran: the file selection and the zoom window.
     const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
@@ -115,9 +92,7 @@ TEST_F(DesktopSessionTest, ADrawingChosenInTheFileSelectionLoadsAsSoonAsItCloses
     Tool({"windowfocus", "--sync", main_});
     const Area drawing{8, kHeaderHeight + 8, width_ - kSidePanelWidth - 8, height_ - 40, "drawing"};
     const Picture before = Shot("empty");
-    const int menuX = width_ - kSidePanelWidth / 2;
-    const int loadY = kHeaderHeight + kSideMenuItemPitch * 2 + 9;
-    MoveTo(menuX, loadY);
+    MoveTo(SideMenuX(), SideMenuY(1));
     Tool({"mousedown", "1", "sleep", "0.12", "mouseup", "1"});
     const std::string dialog = WaitForOtherWindow(30);
     ASSERT_FALSE(dialog.empty()) << "\"Zeichnung laden\" opened no file selection";

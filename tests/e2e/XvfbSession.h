@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "shell/MenuText.h"
+#include "shell/ScreenFrame.h"
 #include "support/ExternalTool.h"
 #include "support/TestSupport.h"
 
@@ -298,16 +300,70 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    // Starts the program placed in the test folder (its program folder).
+    // Starts the program placed in the test folder (its program folder). The user's
+    // configuration folder is the folder "config" in it, so that the settings file the
+    // program keeps there (window place, serial devices) is the test's own.
     void StartProgram() {
         const std::string program = test::PlaceProgramBinary(Folder());
         ASSERT_FALSE(program.empty()) << "the program could not be placed in the test folder";
         unsetenv("ZEVO_SCRIPT");  // input comes from the X server only
         program_ = std::make_unique<Process>(
             std::vector<std::string>{program},
-            std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"},
+            std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0",
+                                     "XDG_CONFIG_HOME=" + Path("config")},
             Path("program-output.txt"));
         ASSERT_TRUE(program_->Started());
+    }
+
+    // Starts the program with the side menu in a complete installation and waits for its
+    // main window: main_ and its place and size are known after.
+    void StartAtTheSideMenu() {
+        test::WriteStoredMenuStyle(1);        // the side menu
+        test::CopyPictureFolders(Folder());   // a complete installation
+        test::WriteStoredStartScreen(false);  // the session begins at the main menu
+        StartProgram();
+        ASSERT_NO_FATAL_FAILURE(FindMainWindow(90));
+        // The start has drawn all it draws once its colour ramp (dark at the bottom) gave
+        // way to the drawing; input before that is not yet the main loop's.
+        auto light = [](uint32_t rgb) { return (rgb >> 16 & 255) > 160 && (rgb >> 8 & 255) > 160 && (rgb & 255) > 160; };
+        bool drawn = false;
+        for (const auto deadline = Clock::now() + std::chrono::seconds(60); !drawn && Clock::now() < deadline;) {
+            const Picture now = Shot("start");
+            drawn = now.width == width_ && light(now.At(kLayerColumnRight + kRulerWidth + 20, height_ - 20));
+        }
+        ASSERT_TRUE(drawn) << "the start did not end with the drawing shown";
+        // A complete installation starts without a warning or any other box.
+        EXPECT_EQ(WaitForOtherWindow(1), "") << "a window besides the main window at the start";
+        ASSERT_GT(width_, kSidePanelWidth + 200);
+    }
+
+    // Window coordinates of row `item` of the side menu (1 its first line below the readout).
+    int SideMenuX() const { return width_ - kSidePanelWidth / 2; }
+    static int SideMenuY(int item) { return kHeaderHeight + kSideMenuItemPitch * (item + 1) + 9; }
+
+    // A click at window coordinates with the button held `holdMs` (0: press and release in
+    // one go, as a tap gives).
+    void ClickAt(int x, int y, int holdMs, const std::string& button = "1") {
+        MoveTo(x, y);
+        if (holdMs == 0)
+            Tool({"mousedown", button, "mouseup", button});
+        else
+            Tool({"mousedown", button, "sleep", std::to_string(holdMs / 1000.0), "mouseup", button});
+    }
+
+    // The command lines of the event log ("#0093 : ...").
+    std::string EventLog() { return test::ReadFileText(Path("MENUREC.TXT")); }
+
+    // "Beenden", the last line of the main side menu, answered "Ja" with Alt+J: the program
+    // ends with 0.
+    void Quit() {
+        MoveTo(SideMenuX(), SideMenuY(17));
+        Tool({"click", "1"});
+        const std::string box = WaitForOtherWindow(30);
+        ASSERT_FALSE(box.empty()) << "\"Beenden\" asked nothing";
+        Tool({"windowfocus", "--sync", box});
+        Tool({"key", "alt+j"});
+        ASSERT_EQ(program_->WaitForExit(std::chrono::seconds(60)), 0) << "Alt+J did not answer \"Ja\"";
     }
 
     // Waits for the main window ("ZEVO 7..."): main_ and its place and size are known after.

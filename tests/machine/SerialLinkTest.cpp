@@ -65,10 +65,10 @@ protected:
             for (int x = 0; x <= kStripEnd; ++x) pixels.push_back(test::ScreenPixel(x, y));
         return pixels;
     }
-    // The strip as the wait notice leaves it.
-    static std::vector<uint32_t> NoticeStrip() {
+    // The strip as the wait notice leaves it: the message and the device waited for.
+    std::vector<uint32_t> NoticeStrip() {
         test::FillPattern();
-        WriteStatusLine(-1, GetMessageText(kMsgSerialBusy, -40), 261, 12);
+        WriteStatusLine(-1, GetMessageText(kMsgSerialBusy, -40) + " " + peer_.SlavePath(), 261, 12);
         return GrabStrip();
     }
 

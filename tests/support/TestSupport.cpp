@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "core/GeneralSettings.h"
 #include "core/WorkFiles.h"
@@ -17,6 +18,7 @@
 #include "platform/SerialPort.h"
 #include "platform/SystemInfo.h"
 #include "core/MainWindow.h"
+#include "machine/SerialDeviceChoice.h"
 #include "platform/Window.h"
 #include "shell/HookRegistry.h"
 #include "shell/MainLoop.h"
@@ -49,6 +51,9 @@ void ProgramFolderTest::SetUp() {
     // the loop or the whole program skip it unless they put their own routine (or the
     // real one, with nullptr) into the seam.
     ShowStartScreenTestSeam = [] {};
+    // The serial devices of the machine the tests run on are none of theirs: the port
+    // settings offer none unless a test puts its own in.
+    SerialDeviceListTestSeam = [] { return std::vector<std::string>{}; };
     SetProgramAndWorkFolder(folder_);
     platform::script::Reset();
     platform::script::SetScripted(true);

@@ -1,0 +1,255 @@
+// Clicks and keys on a real X server (Xvfb, driven by xdotool): each acts when it is given,
+// on the window it was given to, whatever its length. Clicks are given as taps (press and
+// release at once) and as presses held long enough that the program acts on the press
+// before the release comes, as it does on a fast machine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/VectorRecords.h"
+#include "e2e/XvfbSession.h"
+#include "shell/MenuText.h"
+#include "shell/ScreenFrame.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
+
+namespace zevo {
+namespace {
+
+using namespace test::xsession;
+
+class DesktopInputTest : public XvfbSessionTest {
+protected:
+    // The records of layer 0 once there are at least `count` (the drawing writes each point
+    // as it is taken), at most 20 s.
+    std::vector<TVectorRecord> LayerRecords(size_t count) {
+        std::vector<TVectorRecord> records;
+        for (const auto deadline = Clock::now() + std::chrono::seconds(20); Clock::now() < deadline;) {
+            records = test::ReadRecordFile(Path("Layer0.TMP"));
+            if (records.size() >= count) break;
+            Settle(200);
+        }
+        return records;
+    }
+
+    // "Linienzug" from the "Zeichnen" block of the side menu, by its hot keys.
+    void StartPolyline() {
+        Tool({"windowfocus", "--sync", main_});
+        MoveTo(Middle().first, Middle().second);
+        Tool({"key", "alt+z"});
+        Settle();
+        Tool({"key", "z"});
+        Settle();
+    }
+
+    static size_t Count(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    }
+
+    // Waits up to 30 s until the event log satisfies `done`.
+    bool WaitForLog(const std::function<bool(const std::string&)>& done) {
+        for (const auto deadline = Clock::now() + std::chrono::seconds(30); Clock::now() < deadline; Settle(100))
+            if (done(EventLog())) return true;
+        return false;
+    }
+
+    std::pair<int, int> Middle() const { return {(width_ - kSidePanelWidth) / 2, height_ / 2}; }
+
+    // The panel that came up since `before` (the box of the rows and columns in which many
+    // pixels changed), waiting up to 30 s for it.
+    Area NewPanel(const Picture& before, const std::string& name) {
+        const Area window{0, kHeaderHeight, width_ - 1, height_ - 1, "window"};
+        for (const auto deadline = Clock::now() + std::chrono::seconds(30); Clock::now() < deadline;) {
+            const Picture now = Shot(name);
+            if (now.width != before.width || now.height != before.height) continue;
+            const Area box = DenseDifferenceBox(before, now, window, 60);
+            if (box.x2 - box.x1 > 100 && box.y2 - box.y1 > 100) return box;
+        }
+        return Area{0, 0, -1, -1, "nothing"};
+    }
+};
+
+// Return in the save dialog of "Speichern unter" writes the project at once: the file is
+// there within a second, with no further key, click or pointer move.
+TEST_F(DesktopInputTest, ASavedProjectIsOnDiskWithinASecondOfReturnInTheSaveDialog) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    Tool({"windowfocus", "--sync", main_});
+    // Something to save: a line of a polyline, ended with Esc.
+    ASSERT_NO_FATAL_FAILURE(StartPolyline());
+    ClickAt((width_ - kSidePanelWidth) / 4, height_ / 3, 0);
+    Settle();
+    ClickAt((width_ - kSidePanelWidth) / 2, height_ / 2, 0);
+    Settle();
+    ASSERT_EQ(LayerRecords(2).size(), 2u) << "the clicks drew no line";
+    // Esc once the command waits for the next point (the third "Linienzug" in the log).
+    ASSERT_TRUE(WaitForLog([](const std::string& log) { return Count(log, "#0093") >= 3; }))
+        << "\"Linienzug\" did not go on after the second point";
+    Tool({"key", "Escape"});
+    ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("AbbruchEsc") != std::string::npos; }))
+        << "Esc did not end the polyline";
+    Tool({"key", "alt+d"});  // back to the main side menu ("Datei")
+    Settle();
+
+    // "Speichern unter", pressed long: the program goes on while the button is still down.
+    ClickAt(SideMenuX(), SideMenuY(4), 700);
+    const std::string dialog = WaitForOtherWindow(30);
+    ASSERT_FALSE(dialog.empty()) << "\"Speichern unter\" opened no file selection";
+    Tool({"windowfocus", "--sync", dialog});
+    Settle(300);
+    Tool({"key", "ctrl+a"});
+    Tool({"type", Path("desk")});
+    // The name field's completion list may take a Return on a loaded machine: Return again
+    // while the dialog stands; the second counts from the Return that closed it.
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        Tool({"key", "Return"});
+        closed = WaitUntilGone(dialog, 5);
+    }
+    ASSERT_TRUE(closed) << "Return did not close the save dialog";
+    const auto returned = Clock::now();
+    bool written = false;
+    while (!written && Clock::now() - returned < std::chrono::seconds(1)) {
+        written = fs::exists(Path("desk.SLD"));
+        if (!written) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(written) << "no project file a second after Return in the save dialog";
+}
+
+// "Linienzug" and four corners clicked, each click of another length, then the first corner
+// again: one closed contour of four points.
+TEST_F(DesktopInputTest, FourClickedCornersGiveAClosedContourOfFourPoints) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    ASSERT_NO_FATAL_FAILURE(StartPolyline());
+    const int left = (width_ - kSidePanelWidth) / 4, right = (width_ - kSidePanelWidth) * 3 / 4;
+    const int top = height_ / 3, bottom = height_ * 2 / 3;
+    const struct {
+        int x, y, holdMs;
+    } clicks[] = {{left, top, 0}, {right, top, 600}, {right, bottom, 100}, {left, bottom, 1000}, {left, top, 0}};
+    for (const auto& c : clicks) {
+        ClickAt(c.x, c.y, c.holdMs);
+        Settle(400);
+    }
+    const std::vector<TVectorRecord> records = LayerRecords(5);
+    ASSERT_EQ(records.size(), 5u) << "the contour has not five records";
+    EXPECT_EQ(records[0].Op, 11);
+    for (size_t i = 1; i < 5; ++i) EXPECT_EQ(records[i].Op, 10) << i;
+    const float x[5] = {records[0].X, records[1].X, records[2].X, records[3].X, records[4].X};
+    const float y[5] = {records[0].Y, records[1].Y, records[2].Y, records[3].Y, records[4].Y};
+    EXPECT_EQ(x[4], x[0]);
+    EXPECT_EQ(y[4], y[0]);
+    // The corners of the clicked rectangle, in the order clicked (the view's y grows up).
+    EXPECT_NEAR(x[1], x[2], 0.5f);
+    EXPECT_NEAR(x[3], x[0], 0.5f);
+    EXPECT_NEAR(y[0], y[1], 0.5f);
+    EXPECT_NEAR(y[2], y[3], 0.5f);
+    EXPECT_GT(x[1] - x[0], 10.0f);
+    EXPECT_GT(y[0] - y[3], 10.0f);
+}
+
+// The points of a polyline typed: the start clicked, then "160 35" and Return, then
+// "170 45" and Return; each typed point is the next point, the prompt stays for the next.
+TEST_F(DesktopInputTest, TypedCoordinatesGiveEveryPointOfAPolyline) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    ASSERT_NO_FATAL_FAILURE(StartPolyline());
+    ClickAt((width_ - kSidePanelWidth) / 4, height_ / 3, 0);
+    Settle();
+    const std::vector<TVectorRecord> start = LayerRecords(1);
+    ASSERT_EQ(start.size(), 1u) << "the click gave no start point";
+    size_t points = 1;
+    for (const char* typed : {"160 35", "170 45"}) {
+        // Typed once the command waits for the next point: before, the keys are the main
+        // loop's.
+        ASSERT_TRUE(WaitForLog([&](const std::string& log) { return Count(log, "#0093") >= points + 1; }))
+            << "\"Linienzug\" did not go on after point " << points << "; the event log:\n" << EventLog();
+        Tool({"type", typed});
+        Settle(300);
+        Tool({"key", "Return"});
+        ++points;
+        LayerRecords(points);
+    }
+    const std::vector<TVectorRecord> records = LayerRecords(3);
+    ASSERT_EQ(records.size(), 3u) << "the typed points are not the next points; the event log:\n" << EventLog();
+    const float x1 = records[1].X, y1 = records[1].Y, x2 = records[2].X, y2 = records[2].Y;
+    EXPECT_EQ(records[1].Op, 10);
+    EXPECT_FLOAT_EQ(x1, 160.0f);
+    EXPECT_FLOAT_EQ(y1, 35.0f);
+    EXPECT_EQ(records[2].Op, 10);
+    EXPECT_FLOAT_EQ(x2, 170.0f);
+    EXPECT_FLOAT_EQ(y2, 45.0f);
+}
+
+// "Rechteck mit runden Ecken": R set to 0, which the field refuses, then a click into
+// "X Bezugspunkt" held long and 100 typed, a tap into "Y Bezugspunkt" and 7 typed, and the
+// check mark held long: each value lands in the field clicked, the refused R keeps its
+// value, OK draws the rectangle (50 x 30 about the point 100, 7), and the press on OK
+// reaches nothing beneath the form (no command, no box).
+TEST_F(DesktopInputTest, AValueTypedAfterClickingAnotherFieldLandsThereAndARefusedValueLeavesOkUsable) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    Tool({"windowfocus", "--sync", main_});
+    MoveTo(Middle().first, Middle().second);
+    Tool({"key", "alt+z"});
+    Settle();
+    const Picture block = Shot("block");
+    Tool({"key", "r"});  // "Rechteck, Vieleck": its choice of shapes, 21 pixels a row
+    const Area menu = NewPanel(block, "shapes");
+    ASSERT_GE(menu.x2, 0) << "\"Rechteck, Vieleck\" showed no choice of shapes";
+    ClickAt(menu.x1 + 60, menu.y1 + 21 * 7 + 14, 0);  // row 7, "Rechteck mit runden Ecken"
+    MoveTo(Middle().first, Middle().second);  // the cross-hair where it was in "block"
+    const Area form = NewPanel(block, "form");
+    ASSERT_GE(form.x2, 0) << "no form \"Rechteck mit runden Ecken\"";
+    // Its last seven rows: Breite, Höhe, Eckengröße R, Bezugspunkt, X, Y, Drehwinkel.
+    auto row = [&](int i) { return form.y2 - 14 - 16 * (6 - i); };
+    const int valueX = form.x2 - 38;
+    ClickAt(valueX, row(2), 0);
+    Settle();
+    Tool({"type", "0"});
+    Settle(300);
+    ClickAt(valueX, row(4), 500);
+    Settle();
+    Tool({"type", "100"});
+    Settle(300);
+    ClickAt(valueX, row(5), 0);
+    Settle();
+    Tool({"type", "7"});
+    Settle(300);
+    const size_t logged = EventLog().size();
+    ClickAt(form.x2 - 36, form.y1 + 12, 1200);
+    MoveTo(Middle().first, Middle().second);
+    Shot("drawn");
+    EXPECT_EQ(WaitForOtherWindow(1), "") << "a box came up after the form's OK";
+    EXPECT_EQ(EventLog().substr(logged), "") << "the press on OK ran a command";
+    const std::vector<TVectorRecord> records = LayerRecords(5);
+    ASSERT_GE(records.size(), 5u) << "OK drew no rectangle";
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const TVectorRecord& r : records) {
+        const float x = r.X, y = r.Y;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    EXPECT_NEAR(minX, 75.0f, 0.01f);
+    EXPECT_NEAR(maxX, 125.0f, 0.01f);
+    EXPECT_NEAR(minY, -8.0f, 0.01f);
+    EXPECT_NEAR(maxY, 22.0f, 0.01f);
+}
+
+// The window made larger by the desktop is as large at the next start.
+TEST_F(DesktopInputTest, TheWindowSizeSurvivesARestart) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    const int width = width_ + 120, height = height_ + 90;
+    Tool({"windowsize", "--sync", main_, std::to_string(width), std::to_string(height)});
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(FindMainWindow(10));
+    ASSERT_EQ(width_, width);
+    ASSERT_NO_FATAL_FAILURE(Quit());
+    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(FindMainWindow(90));
+    EXPECT_EQ(width_, width);
+    EXPECT_EQ(height_, height);
+}
+
+}  // namespace
+}  // namespace zevo
