@@ -47,6 +47,7 @@
 #include "core/ProgramState.h"
 #include "core/RandomGenerator.h"
 #include "core/RamFile.h"
+#include "core/ReliefBackup.h"
 #include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/UndoStore.h"
@@ -240,6 +241,8 @@ void Zevo7(const std::string& executableFolder, const std::vector<std::string>& 
     // The icon library is looked for in the program folder; the work goes on in WorkFolder.
     InitSystemLayer();
     ChangeFolder(WorkFolder);
+    // The undo module starts without the relief backups of an earlier session.
+    DeleteReliefBackups();
     InitReliefWorkspaceUnit();
     AssignMenuTextFile();
     StartProgram(arguments);
