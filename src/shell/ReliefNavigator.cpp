@@ -39,6 +39,7 @@
 #include "relief/ReliefLoadSave.h"
 #include "reliefformats/RlfRelief.h"
 #include "reliefformats/TriangleReliefs.h"
+#include "reliefmill/ReliefPathOutput.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
@@ -543,7 +544,7 @@ void RunReliefNavigatorPage(bool simple, uint16_t helpCode) {
                 break;
             case 5:
                 CommandCode = 9926;
-                if (RunReliefCommand(9927))
+                if (OutputReliefPaths())
                     NavigatorStep = 0;
                 else
                     NavigatorStep = 3;
@@ -649,8 +650,8 @@ void RunReliefNavigator() {
             case 3310:
             case 3311:
             case 3314:
-            case 3316:
-            case 9927: RunReliefCommand(static_cast<int16_t>(code)); break;
+            case 3316: RunReliefCommand(static_cast<int16_t>(code)); break;
+            case 9927: OutputReliefPaths(); break;
             case 1762:
                 RunReliefCommand(1762);
                 ZoomToExtents(active, kReliefMode);

@@ -15,6 +15,7 @@
 
 #include "core/CodePage.h"
 #include "core/FolderSections.h"
+#include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -23,17 +24,19 @@
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
+#include "exchange/ImportExportDispatcher.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "relief/ReliefCommandEntry.h"
 #include "shell/Navigators.h"
 #include "support/ReliefTestFiles.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "tooltable/ToolHeader.h"
 #include "tooltable/ToolLibrary.h"
 #include "ui/CursorTracking.h"
+#include "ui/NotAvailable.h"
 
 namespace zevo {
 namespace {
@@ -74,7 +77,6 @@ protected:
     void TearDown() override {
         ReliefObjectValuesTestSeam = nullptr;
         RunReliefNavigatorMenuTestSeam = nullptr;
-        RegisterReliefCommand(9927, nullptr);
         CloseMessageFile();
         ProgramFolderTest::TearDown();
     }
@@ -344,8 +346,7 @@ TEST_F(ReliefNavigatorTest, TheExamplesFolderReplacesTheCurrentFolder) {
 
 // ---- The guided page ------------------------------------------------------------------------
 
-bool g_outputDone = false;
-void OutputSucceeds() { g_outputDone = true; }
+int g_exportMenus = 0;
 
 TEST_F(ReliefNavigatorTest, NextAtTheLastStepSignalsAndGreyStepsDoNothing) {
     MakeRelief();
@@ -364,19 +365,37 @@ TEST_F(ReliefNavigatorTest, NextAtTheLastStepSignalsAndGreyStepsDoNothing) {
 
 TEST_F(ReliefNavigatorTest, TheOutputStepGoesBackToTheStartOrToTheMillingStep) {
     MakeRelief();
-    // Not built: the output fails and the page goes back to the milling step.
+    // No path layer holds paths: the output says so and the page goes back to the milling
+    // step.
     NavigatorStep = 4;
     g_choices = {5};
     script::PushBoxAnswer(platform::IDOK);
     RunReliefNavigatorPage(false, 6002);
     EXPECT_EQ(NavigatorStep, 3);
-    ASSERT_EQ(script::BoxesShown().size(), 1u);  // "not available yet"
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(42, -40).substr(0, 12)), std::string::npos);
+    EXPECT_EQ(LastStandInRoutine, nullptr);
 
-    RegisterReliefCommand(9927, &OutputSucceeds);
+    // The paths of a relief machining: the quick export menu opens and the page starts again.
+    TToolRecord tool;
+    DefaultToolRecord(tool, 0);
+    WriteToolHeaderFile(tool, 0, Path("PLayer0.TMP"));
+    std::vector<TVectorRecord> paths = test::ReadRecordFile(Path("PLayer0.TMP"));
+    paths.push_back(Rec(11, 1, 1, 0));
+    paths.push_back(Rec(10, 5, 1, -1));
+    test::WriteRecordFile(Path("PLayer0.TMP"), paths);
+    SetProjectionZ(3.5f);
+    SetOutputMode(0);
+    g_exportMenus = 0;
+    RunExchangeMenuTestSeam = [](TChoiceMenu& menu) {
+        ++g_exportMenus;
+        menu.Choice = 0;
+    };
     NavigatorStep = 4;
     g_choices = {5};
     RunReliefNavigatorPage(false, 6002);
-    EXPECT_TRUE(g_outputDone);
+    RunExchangeMenuTestSeam = nullptr;
+    EXPECT_EQ(g_exportMenus, 1);
     EXPECT_EQ(NavigatorStep, 0);
 }
 
