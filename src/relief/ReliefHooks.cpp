@@ -20,6 +20,7 @@
 #include "relief/ReliefShading.h"
 #include "relief/ReliefSmoothing.h"
 #include "relief/ReliefTransforms.h"
+#include "relief/ReliefView.h"
 #include "ui/RedrawModes.h"
 
 namespace zevo {
@@ -53,6 +54,7 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kReliefVolumeCommand, &ShowReliefVolume);
     RegisterReliefCommand(kRoundReliefBoxCommand, &RoundReliefBoxWithTool);
     DrawCurrentReliefHook = DrawCurrentRelief;
+    DrawReliefCornerMarksHook = DrawReliefShadow;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;
 }
