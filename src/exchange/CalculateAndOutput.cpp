@@ -17,7 +17,6 @@
 #include "core/VectorFileOps.h"
 #include "core/WorkFiles.h"
 #include "exchange/ImportExportDispatcher.h"
-#include "exchange/PendingCommands.h"
 #include "exchange/Printing.h"
 #include "machining/TextObjectsToPaths.h"
 #include "nc/NcGenerator.h"

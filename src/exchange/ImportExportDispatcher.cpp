@@ -18,9 +18,7 @@
 #include "core/VectorChannels.h"
 #include "exchange/ControllerHandOver.h"
 #include "exchange/ExportAids.h"
-#include "exchange/PendingCommands.h"
 #include "exchange/ZeiExchange.h"
-#include "exchange/PendingRoutines.h"
 #include "exchange/Printing.h"
 #include "formats/AiEpsImport.h"
 #include "formats/AptImport.h"
@@ -47,6 +45,7 @@
 #include "toolpath/PathObjectFiles.h"
 #include "ui/CurrentLayer.h"
 #include "ui/ErrorReporter.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/RedrawModes.h"
 #include "ui/StatusLine.h"
 #include "ui/ZoomCommands.h"
@@ -58,13 +57,13 @@ TestSeam<void(TChoiceMenu& menu)> RunExchangeMenuTestSeam{RunChoiceMenu};
 Hook<void(uint8_t mode)> ImportVectorFileHook;
 Hook<void(const std::string& vectorFile, uint8_t mode)> SavePathFileAsHook;
 Hook<void(const std::string& file, const std::string& target)> ImportVhfProgramHook;
-Hook<void(const std::string& file)> ExportMachineHpglHook{ExportMachineHpglNotAvailable};
-Hook<void(const std::string& file)> ShowHpglDialectMenuHook{ShowHpglDialectMenuNotAvailable};
+Hook<void(const std::string& file)> ExportMachineHpglHook;
+Hook<void(const std::string& file)> ShowHpglDialectMenuHook;
 Hook<void(const std::string& file)> ExportLaserJobHook;
 Hook<void(const std::string& file)> ShowLaserMenuHook;
 Hook<void(const std::string& file)> ExportRolandPrinterHook;
 Hook<void(const std::string& file, int16_t mode)> RunMachineControlWindowHook;
-Hook<void(const std::string& file)> ExportAsH2RFileHook{ExportAsH2RFileNotAvailable};
+Hook<void(const std::string& file)> ExportAsH2RFileHook;
 
 namespace {
 

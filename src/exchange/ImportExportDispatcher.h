@@ -11,8 +11,8 @@
 // A repeated import code keeps its place; a repeated export code moves to the front.
 //
 // Adding a format: a row in kImportHandlers or kExportHandlers of the .cpp (and an entry in
-// the format table for the menus). Readers and writers not built yet are entries of
-// exchange/PendingCommands.h; those owned by higher folders are the hooks below.
+// the format table for the menus). Readers and writers owned by higher folders are the
+// hooks below, which their owners fill when the program starts.
 //
 // CalcErrorCode: whatever the handler leaves is reported (and a file error cleared) once,
 // by ReportCalcError at the end of every dispatch.
@@ -104,8 +104,8 @@ extern TestSeam<void(TChoiceMenu& menu)> RunExchangeMenuTestSeam;
 // RunSettingsMenuHook (text/WorkspaceMenus.h).
 extern Hook<void(uint8_t mode)> ImportVectorFileHook;
 extern Hook<void(const std::string& vectorFile, uint8_t mode)> SavePathFileAsHook;
-// Machine control: 3030, 3109, 3115, 3119, 3200. Until the machine folder fills them each
-// says that its command is not available yet.
+// Machine control: 3030, 3109, 3115, 3119, 3200; filled by the shell with the machine
+// folder's routines.
 extern Hook<void(const std::string& file, const std::string& target)> ImportVhfProgramHook;
 extern Hook<void(const std::string& file)> ExportMachineHpglHook;
 extern Hook<void(const std::string& file)> ShowHpglDialectMenuHook;

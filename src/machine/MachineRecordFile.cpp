@@ -11,9 +11,9 @@
 #include "core/ParamFieldCheck.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
+#include "machine/VhfDriver.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
-#include "ui/NotAvailable.h"
 
 namespace zevo {
 
@@ -108,7 +108,7 @@ void EditMachineRecordFile(TMachineRecord& m) {
             DefaultSection22();
             ReadParamSection(kMachineSection, &m, sizeof m);
             return;
-        case 4: ShowCommandNotAvailable("RequestVhfInit"); return;
+        case 4: RequestVhfInit(); return;
         default: return;
     }
 }

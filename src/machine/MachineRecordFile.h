@@ -28,8 +28,8 @@ bool LoadMachineRecordFile(const std::string& name, TMachineRecord& machine);
 // Writes the record as the file through a temporary; false when the save failed (the
 // file as it was before).
 bool SaveMachineRecordFile(const std::string& name, const TMachineRecord& machine);
-// The record-file menu of the machine window: open, save as, reset (and for vhf the
-// controller's INI request, not available yet).
+// The record-file menu of the machine window: open, save as, reset, and for vhf the
+// controller's INI file sent again at the next start (RequestVhfInit).
 void EditMachineRecordFile(TMachineRecord& machine);
 
 }  // namespace zevo

@@ -64,6 +64,7 @@ void RegisterReliefHooks() {
     RegisterReliefCommand(kReliefVolumeCommand, &ShowReliefVolume);
     RegisterReliefCommand(kRoundReliefBoxCommand, &RoundReliefBoxWithTool);
     DrawCurrentReliefHook = DrawCurrentRelief;
+    DrawReliefCornerMarksHook = DrawReliefShadow;
     DrawReliefFileShadedHook = DrawReliefFileShaded;
     DrawReliefSlopeShadedHook = DrawReliefSlopeShaded;
 }

@@ -83,8 +83,8 @@ bool SliceReliefLayer(float level, const std::string& target, float originX, flo
     return true;
 }
 
-Hook<bool(float, const std::string&, float, float)> SliceReliefLayerHook{SliceReliefLayer};
-Hook<void(bool)> LayerSlicingScanSettingsHook{LayerScanSettings};
+TestSeam<bool(float, const std::string&, float, float)> SliceReliefLayerTestSeam{SliceReliefLayer};
+TestSeam<void(bool)> LayerSlicingScanSettingsTestSeam{LayerScanSettings};
 
 // ---- Small routines ---------------------------------------------------------------------------
 
@@ -275,7 +275,7 @@ void MakeLayer(const std::string& target, const LayerRects& rects, const TExtent
                float rampLength) {
     const std::string contours = "VekAR2.TMP";
     CreateEmptyFileQuiet(InWorkFolder(contours));
-    if (!SliceReliefLayerHook(s, InWorkFolder(contours), box.Min.X - cellX, box.Min.Y)) {
+    if (!SliceReliefLayerTestSeam(s, InWorkFolder(contours), box.Min.X - cellX, box.Min.Y)) {
         if (CalcErrorCode == 0) CalcErrorCode = 1;
         return;
     }
@@ -310,7 +310,7 @@ void BuildReliefLayerClearing(const std::string& target, bool contourFlag, char 
     const int32_t m = std::clamp(layerCount, 1, kMaxClearingLayers);
     const float o = (top - z0) / static_cast<float>(m);
     if (!(o > 0.0f)) return;
-    LayerSlicingScanSettingsHook(true);
+    LayerSlicingScanSettingsTestSeam(true);
     // A ramp angle of almost 0 would give an endless ramp (tan 0).
     TGeneralSettings general{};
     ReadParamSection(0, &general, sizeof(general));
@@ -336,7 +336,7 @@ void BuildReliefLayerClearing(const std::string& target, bool contourFlag, char 
         if (last || CalcErrorCode >= 1) break;
     }
     ReportCalcError();
-    LayerSlicingScanSettingsHook(false);
+    LayerSlicingScanSettingsTestSeam(false);
     EraseQuiet(InWorkFolder("VekH2R0.H2R"));
     EraseQuiet(InWorkFolder("VekH2R1.H2R"));
     CreateEmptyFileQuiet(InWorkFolder("VekAR2.TMP"));

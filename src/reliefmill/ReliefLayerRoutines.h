@@ -90,9 +90,9 @@ void DrapeLinesOverRelief(const std::string& source, const std::string& target, 
 // given. A slice with no marks leaves target as it is; false when the relief cannot be read.
 bool SliceReliefLayer(float level, const std::string& target, float originX, float originY);
 // The slicing a layer loop uses (SliceReliefLayer; tests put in their own slices).
-extern Hook<bool(float level, const std::string& target, float originX, float originY)> SliceReliefLayerHook;
+extern TestSeam<bool(float level, const std::string& target, float originX, float originY)> SliceReliefLayerTestSeam;
 // Keeps (begin true) or stores again (false) the scan settings around a layer loop; begin
 // also sets the line-width class and the trace kind to 2.
-extern Hook<void(bool begin)> LayerSlicingScanSettingsHook;
+extern TestSeam<void(bool begin)> LayerSlicingScanSettingsTestSeam;
 
 }  // namespace zevo

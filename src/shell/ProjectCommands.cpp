@@ -6,6 +6,7 @@
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
+#include "core/CodePage.h"
 #include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -24,6 +25,7 @@
 #include "ui/CurrentLayer.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FileDlg.h"
+#include "ui/KTextDlg.h"
 #include "ui/StatusLine.h"
 #include "ui/ZoomCommands.h"
 
@@ -179,10 +181,12 @@ bool SavePathFileTo(const std::string& vectorFile, const std::string& fileName, 
 }
 
 void EditPathFileNote() {
-    ShortString<50> lines[4];
-    for (int i = 0; i < 4; ++i) lines[i] = SignParams.FileNote[i];
-    if (!EditNoteLines(Message(2824), lines)) return;
-    for (int i = 0; i < 4; ++i) SignParams.FileNote[i] = lines[i];
+    TFileNote note;
+    for (int i = 0; i < kFileNoteLines; ++i) note.Lines[i] = SignParams.FileNote[i];
+    std::string text = FileNoteText(note);
+    if (!EditFileNote(text, "", "", "", DosTextToAnsi(Message(2824)), "")) return;
+    StoreFileNoteText(text, note);
+    for (int i = 0; i < kFileNoteLines; ++i) SignParams.FileNote[i] = note.Lines[i];
     PutSignParams(SignParams, 0);
 }
 

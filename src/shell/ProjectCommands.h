@@ -52,8 +52,9 @@ void SavePathFileAs(const std::string& vectorFile, uint8_t mode);
 // The same with the chosen name: section 11 takes its folder, the file note is edited
 // (EditPathFileNote) and the file written. True when it was written.
 bool SavePathFileTo(const std::string& vectorFile, const std::string& fileName, uint8_t mode);
-// The file-note panel (message 2824) before a path-object file is written; OK writes
-// the changed note into the sign header, Abbruch keeps the previous note.
+// The file-note form (captioned message 2824) with the four note lines of the sign header
+// before a path-object file is written (also command 1311); OK writes the changed note
+// into the sign header, Cancel keeps the previous note.
 void EditPathFileNote();
 
 // When a layer has records or there are text objects: the question 605 / 40; false when

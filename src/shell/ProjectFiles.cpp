@@ -25,6 +25,7 @@
 #include "reliefmodel/PropertyStore.h"
 #include "shell/ProjectServices.h"
 #include "shell/VectorFileLoad.h"
+#include "text/FontList.h"
 #include "tooltable/ToolTable.h"
 #include "ui/CurrentLayer.h"
 #include "ui/ProgressBar.h"

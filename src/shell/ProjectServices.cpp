@@ -15,8 +15,4 @@ void ShowStatusRow(int16_t row, const std::string& text) {
 
 void HoldStatusRows(int32_t ms) { WaitForKeyOrClickTimed(ms); }
 
-// ---- Dialogs ---------------------------------------------------------------------------
-
-bool EditNoteLines(const std::string&, ShortString<50> (&)[4]) { return false; }
-
 }  // namespace zevo

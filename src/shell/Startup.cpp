@@ -47,6 +47,7 @@
 #include "core/ProgramState.h"
 #include "core/RandomGenerator.h"
 #include "core/RamFile.h"
+#include "core/ReliefBackup.h"
 #include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "core/UndoStore.h"
@@ -71,10 +72,10 @@
 #include "shell/ModuleReset.h"
 #include "shell/Navigators.h"
 #include "shell/PointerHints.h"
-#include "shell/ProjectServices.h"
 #include "shell/SaveQuestions.h"
 #include "shell/ScreenFrame.h"
 #include "text/FontEditorState.h"
+#include "text/FontList.h"
 #include "text/HzeFont.h"
 #include "text/PendingRoutines.h"
 #include "text/SignText.h"
@@ -240,6 +241,8 @@ void Zevo7(const std::string& executableFolder, const std::vector<std::string>& 
     // The icon library is looked for in the program folder; the work goes on in WorkFolder.
     InitSystemLayer();
     ChangeFolder(WorkFolder);
+    // The undo module starts without the relief backups of an earlier session.
+    DeleteReliefBackups();
     InitReliefWorkspaceUnit();
     AssignMenuTextFile();
     StartProgram(arguments);

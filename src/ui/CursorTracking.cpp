@@ -24,7 +24,7 @@ uint8_t LastKeyCode = 255;
 uint8_t LastKeyExtended = 0;
 uint8_t WheelZoomEnabled = 1;
 uint8_t WheelKeptForCommand = 0;
-Hook<void()> RedrawHandler{RedrawForCursorMode};
+TestSeam<void()> RedrawHandler{RedrawForCursorMode};
 Hook<void()> HelpHandler;
 int16_t ToolTipIndex = -1;
 

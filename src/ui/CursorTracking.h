@@ -47,9 +47,9 @@ extern uint8_t WheelZoomEnabled;
 // MouseWheelDelta to it (no zoom at the cursor). 0 at start.
 extern uint8_t WheelKeptForCommand;
 // The callbacks that start-up installs: the redraw of the view's content after a zoom or
-// pan at the cursor (RedrawForCursorMode of ui/RedrawModes.h until then) and the help
-// shown on F9 while a command is chosen (none until then).
-extern Hook<void()> RedrawHandler;
+// pan at the cursor (RedrawForCursorMode of ui/RedrawModes.h, the seam's real routine)
+// and the help shown on F9 while a command is chosen (none until then).
+extern TestSeam<void()> RedrawHandler;
 extern Hook<void()> HelpHandler;
 // The tool tip the graphics toolbar shows, -1 for none; the readout is drawn only at -1.
 extern int16_t ToolTipIndex;

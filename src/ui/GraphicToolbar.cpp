@@ -214,6 +214,11 @@ void ShowToolbarButton(int16_t index, bool active, bool pressed) {
     GraphicToolbarButtons[index].Visible = 1;
 }
 
+void ResetWindowZoomButton() {
+    DrawToolbarButton(kToolbarZoomInButton, (MenuBarFlags & 2) != 0, false);
+    GraphicToolbarButtons[kToolbarZoomInButton].Visible = 0;
+}
+
 void LayoutGraphicToolbar() {
     Hide(GraphicToolbarButtons[kToolbarSpareButton]);
     const uint8_t mode = GraphicToolbarMode;

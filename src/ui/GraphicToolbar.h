@@ -98,6 +98,9 @@ void DrawToolbarButton(int16_t index, bool active, bool pressed);
 // DrawToolbarButton, and the button marked (Visible := 1): the search button of the
 // default command is shown this way.
 void ShowToolbarButton(int16_t index, bool active, bool pressed);
+// The zoom-window button (zoom in, GraphicToolbarButtons[4]) drawn released and its mark
+// cleared, as after a layer choice that ended the zoom it was pressed for.
+void ResetWindowZoomButton();
 // Places and draws the buttons of GraphicToolbarMode and sets StatusLineEnd (see the
 // table above); GraphicToolbarButtons[1] is hidden in every mode.
 void LayoutGraphicToolbar();

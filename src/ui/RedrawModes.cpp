@@ -35,7 +35,6 @@ Hook<void()> DrawCurrentReliefHook;
 Hook<void()> DrawReliefCornerMarksHook;
 Hook<void(const std::string&)> DrawReliefFileShadedHook;
 Hook<void()> DrawReliefSlopeShadedHook;
-Hook<void(bool)> SetGreyReliefPaletteHook;
 Hook<void()> DrawScanRasterHook;
 Hook<void()> DrawSignTextsHook;
 TestSeam<void(const std::string&, uint8_t, uint16_t)> DrawVectorFileWithToolTestSeam{DrawVectorFileWithTool};
@@ -394,7 +393,7 @@ void ChooseBackgroundMode(uint8_t& mode) {
     const uint8_t state = GetBackgroundState();
     if ((state & 0x03) == 0x03) {
         if (IsReliefLightShading()) {
-            SetGreyReliefPaletteHook(true);
+            SetReliefPaletteKind(kReliefGreyUp);
         } else {
             SetBackgroundPicturePalette();
         }

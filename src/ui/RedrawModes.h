@@ -57,13 +57,12 @@ extern uint8_t ActiveObjectsShown;
 // ---- Hooks of the folders above (empty: nothing is drawn) -----------------------------------
 
 // The relief core: the working relief in the current view by its display mode, the bars
-// at its corners, a relief file shaded (the working file or the background picture),
-// the working relief slope-shaded, and the grey relief palette (true: for light shading).
+// at its corners, a relief file shaded (the working file or the background picture) and
+// the working relief slope-shaded.
 extern Hook<void()> DrawCurrentReliefHook;
 extern Hook<void()> DrawReliefCornerMarksHook;
 extern Hook<void(const std::string& name)> DrawReliefFileShadedHook;
 extern Hook<void()> DrawReliefSlopeShadedHook;
-extern Hook<void(bool lightShading)> SetGreyReliefPaletteHook;
 // The scan raster: its descriptor loaded and the raster drawn in the current view.
 extern Hook<void()> DrawScanRasterHook;
 // The sign texts of "HS01.TMP" drawn as part of a redraw.
@@ -142,7 +141,8 @@ uint8_t GetBackgroundState();
 // Byte 6 of parameter-store section 58 is 3.
 bool IsReliefLightShading();
 // The view mode of the background that is switched on and present: 5 relief (its
-// palette loaded), 12 scan, 14 background picture (its palette loaded); otherwise mode
+// palette loaded: the ascending grey ramp for light shading, else the background
+// picture's), 12 scan, 14 background picture (its palette loaded); otherwise mode
 // AND 0x1F with the screen colour scheme applied again. LastCursorShape := 132 or 0 so
 // that the next cursor drawing sets the platform cursor again.
 void ChooseBackgroundMode(uint8_t& mode);

@@ -9,6 +9,9 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/QuietFiles.h"
+#include "core/ReliefFiles.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
 #include "core/VectorFileServices.h"
@@ -22,7 +25,6 @@
 namespace zevo {
 
 Hook<void(int16_t, TExtentsPair2D&)> TextObjectsBoundsHook;
-Hook<void(TExtentsPair&, uint8_t)> ReliefExtentsHook;
 Hook<void(TWorldRect&)> ScanExtentHook;
 
 void ResetZoomCommands() {
@@ -109,10 +111,12 @@ TWorldRect ActiveObjectsExtents() {
     return FileExtents(file, true);
 }
 
+// The extents of the relief working file from its header, without the Z origin; empty
+// without a relief (its header would read as zeros and give a 0.1 mm square at the origin).
 TWorldRect ReliefExtents() {
-    if (!ReliefExtentsHook.IsFilled()) return EmptyRect();
+    if (!ReliefFilePresent(ReliefFileName)) return EmptyRect();
     TExtentsPair pair{};
-    ReliefExtentsHook(pair, 0);
+    GetCurrentReliefExtents(pair, false);
     TWorldRect r;
     r.Op1 = pair.Min.Op;
     r.X1 = pair.Min.X;

@@ -32,9 +32,6 @@ namespace zevo {
 // The 2D extents of the text objects of a layer (negative: of all layers); the sign-text
 // module fills it.
 extern Hook<void(int16_t layer, TExtentsPair2D& pair)> TextObjectsBoundsHook;
-// The extents of the relief working file (flag 0: without the Z origin); the relief core
-// fills it. Only op, X and Y of its two records are used.
-extern Hook<void(TExtentsPair& pair, uint8_t flag)> ReliefExtentsHook;
 // The extent of the scan raster (the image folder; empty: no extent).
 extern Hook<void(TWorldRect& rect)> ScanExtentHook;
 

@@ -9,11 +9,13 @@
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "machine/MachineRecordFile.h"
+#include "machine/VhfDriver.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
 #include "support/FixtureTables.h"
 #include "support/TestSupport.h"
+#include "ui/NotAvailable.h"
 
 namespace zevo {
 namespace {
@@ -130,6 +132,21 @@ TEST_F(MachineRecordFileTest, TheBrokenRecordFilesGiveTheirExpectedResults) {
         }
     });
     EXPECT_GT(rows, 0);
+}
+
+// For a vhf controller the fourth item of the menu has the controller's INI file sent
+// again at the next start.
+TEST_F(MachineRecordFileTest, TheVhfIniItemHasTheIniFileSentAgain) {
+    m->MachineType = kMachineVhf;
+    VhfInitFilePending = 0;
+    // The menu stands at (ScreenWidth / 2 - 60, ScreenHeight / 2 - 64): a caption of 24
+    // pixels, then items of 21 pixels from 4 pixels below it.
+    const int x = ScreenWidth / 2 - 60 + 12, y = ScreenHeight / 2 - 64 + 24 + 4 + 21 * 3 + 10;
+    test::QueueStages({test::ClickAt(x, y)});
+    EditMachineRecordFile(*m);
+    EXPECT_EQ(VhfInitFilePending, 1);
+    EXPECT_EQ(LastStandInRoutine, nullptr);
+    EXPECT_EQ(test::StagesLeft(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/ReliefTestFiles.h"
 #include "support/ViewScreen.h"
 #include "ui/Palettes.h"
+#include "ui/RedrawModes.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -180,6 +181,20 @@ TEST_F(ReliefViewTest, AReliefInMemoryIsDrawnThroughTheViewColumnTableAndCastsAS
     const int rightEdge = test::ScreenXOf(4.0f), bottom = test::ScreenYOf(0.0f);
     EXPECT_EQ(test::ScreenPixel(rightEdge + 2, test::ScreenYOf(2.0f)) & 0xFFFFFF, shadow);
     EXPECT_EQ(test::ScreenPixel(test::ScreenXOf(2.0f), bottom + 3) & 0xFFFFFF, shadow);
+}
+
+// A redraw in the relief view mode casts the relief's shadow: the program's start wires the
+// relief core's shadow into the view's redraw.
+TEST_F(ReliefViewTest, ARedrawOfTheReliefViewCastsTheReliefsShadow) {
+    TReliefHeader h = test::Relief16Header(6, 5, 0, 60);
+    h.OriginX = 20.0f;
+    h.OriginY = 30.0f;
+    test::WriteReliefFile(Path("RELAR0.TMR"), h, std::vector<int16_t>(30, 30));
+    RedrawInRect("", PlateRect, 7);
+    const uint32_t shadow = (80u << 16) | (80u << 8) | 150u;
+    const int rightEdge = test::ScreenXOf(24.0f), bottom = test::ScreenYOf(30.0f);
+    EXPECT_EQ(test::ScreenPixel(rightEdge + 2, test::ScreenYOf(32.0f)) & 0xFFFFFF, shadow);
+    EXPECT_EQ(test::ScreenPixel(test::ScreenXOf(22.0f), bottom + 3) & 0xFFFFFF, shadow);
 }
 
 }  // namespace

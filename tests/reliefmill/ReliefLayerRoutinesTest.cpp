@@ -38,7 +38,7 @@ using Records = std::vector<TVectorRecord>;
 class ReliefLayerRoutinesTest : public test::ProgramFolderTest {
 protected:
     void TearDown() override {
-        SliceReliefLayerHook = SliceReliefLayer;
+        SliceReliefLayerTestSeam = SliceReliefLayer;
         test::ProgramFolderTest::TearDown();
     }
 };
@@ -161,7 +161,7 @@ protected:
         general.ReliefRampAngle = rampAngle;
         WriteParamSection(0, &general, sizeof(general));
         gSliceLevels.clear();
-        SliceReliefLayerHook = SquareSlice;
+        SliceReliefLayerTestSeam = SquareSlice;
         TReliefHeader header = test::Relief16Header(10, 10);
         header.CellSizeX = header.CellSizeY = 0.5f;
         const TExtentsPair box{{1, 0, 0, lowZ}, {5, 10, 10, highZ}};

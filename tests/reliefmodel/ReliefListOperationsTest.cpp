@@ -11,6 +11,8 @@
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefListOrderDialog.h"
 #include "reliefmodel/ReliefToolProtocol.h"
+#include "shell/MenuText.h"
+#include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -173,6 +175,30 @@ protected:
         return d;
     }
 };
+
+// Without a fake: the program's start lets the description take a tool's caption from the
+// line of the menu text file that carries the tool's code.
+class ReliefFunctionCaptionTest : public test::ProgramFolderTest {};
+
+TEST_F(ReliefFunctionCaptionTest, ToolCaptionsComeFromTheMenuLinesOfTheirCodes) {
+    ResetPropertyFile();
+    test::WriteMenuFile(Path("ZEVO.TXT"), {{{"Keil", 'K', 1721}, {"Skalieren", 'S', 1773}}});
+    AssignMenuTextFile();
+    OpenMenuTextFile();
+    const struct {
+        std::string line, text;
+    } cases[] = {
+        {"SCHR\xC4G 1 2 3 4 5 6 7 8 9 4 a 0 0 0", "3P Keil"},
+        {"RSSKAL 0.5 5 2.25 0 0 0 1", " 2.25 0.5 Skalieren"},
+    };
+    for (const auto& k : cases) {
+        WritePropertyRecord(7, TPropertyRecord{k.line});
+        TReliefFunctionDescription d;
+        DescribeReliefFunction(-1007, d);
+        EXPECT_EQ(d.Text.rfind(k.text, 0), 0u) << d.Text;
+    }
+    CloseMenuTextFile();
+}
 
 TEST_F(ReliefFunctionDescriptionTest, RowsOfSeveralKeys) {
     const struct {

@@ -362,13 +362,33 @@ TEST_F(ProjectCommandsTest, MissingListEntryWarns) {
     EXPECT_EQ(script::BoxesShown()[0].text, Msg(49));
 }
 
-TEST_F(ProjectCommandsTest, PathFileIsSavedWithItsFolderRemembered) {
+// The note typed in the file-note form goes into the path file and the sign header; a
+// cancelled form keeps the note as it was.
+TEST_F(ProjectCommandsTest, PathFileIsSavedWithItsFolderRememberedAndTheNoteTyped) {
     WriteRecords("Pfad.TMP", {{op::ContourStart, 0, 0, 0}});
     EXPECT_FALSE(SavePathFileTo(WorkFolder + "Pfad.TMP", WorkFolder + "P.SLD", kSldPathFile));
+    EXPECT_TRUE(script::FormsShown().empty());
     WriteRecords("Pfad.TMP", {{op::ContourStart, 0, 0, 0}, {op::Point, 1, 0, 0}});
+    SignParams.FileNote[0] = "alt";
+    script::NoteFormAnswer("Schild\r\nMessing", true);
     EXPECT_TRUE(SavePathFileTo(WorkFolder + "Pfad.TMP", WorkFolder + "P.SLD", kSldPathFile));
     EXPECT_EQ(NameSection(kPathFileFolderSection), WorkFolder);
-    EXPECT_EQ(test::ReadFileBytes(Path("P.SLD")).size(), static_cast<size_t>(kSignParamsSize + 26));
+    const std::vector<uint8_t> file = test::ReadFileBytes(Path("P.SLD"));
+    EXPECT_EQ(file.size(), static_cast<size_t>(kSignParamsSize + 26));
+    ASSERT_EQ(script::FormsShown().size(), 1u);
+    EXPECT_EQ(script::FormsShown()[0].caption, Msg(2824));
+    EXPECT_EQ(script::FormsShown()[0].text, "alt\r\n\r\n\r\n");
+    TSignParams saved;
+    std::memcpy(&saved, file.data(), sizeof saved);
+    EXPECT_EQ(saved.FileNote[0].str(), "Schild");
+    EXPECT_EQ(saved.FileNote[1].str(), "Messing");
+    EXPECT_EQ(saved.FileNote[2].str(), "");
+    EXPECT_EQ(SignParams.FileNote[1].str(), "Messing");
+
+    script::NoteFormAnswer("weg", false);
+    EditPathFileNote();
+    EXPECT_EQ(SignParams.FileNote[0].str(), "Schild");
+    EXPECT_EQ(SignParams.FileNote[1].str(), "Messing");
 }
 
 }  // namespace

@@ -24,15 +24,16 @@
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
+#include "exchange/ImportExportDispatcher.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
-#include "exchange/ImportExportDispatcher.h"
 #include "shell/Navigators.h"
 #include "support/ReliefTestFiles.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "tooltable/ToolHeader.h"
 #include "tooltable/ToolLibrary.h"
 #include "ui/CursorTracking.h"
 #include "ui/NotAvailable.h"
@@ -346,10 +347,6 @@ TEST_F(ReliefNavigatorTest, TheExamplesFolderReplacesTheCurrentFolder) {
 // ---- The guided page ------------------------------------------------------------------------
 
 int g_exportMenus = 0;
-void CancelExportMenu(TChoiceMenu& menu) {
-    ++g_exportMenus;
-    menu.Choice = 0;
-}
 
 TEST_F(ReliefNavigatorTest, NextAtTheLastStepSignalsAndGreyStepsDoNothing) {
     MakeRelief();
@@ -368,21 +365,32 @@ TEST_F(ReliefNavigatorTest, NextAtTheLastStepSignalsAndGreyStepsDoNothing) {
 
 TEST_F(ReliefNavigatorTest, TheOutputStepGoesBackToTheStartOrToTheMillingStep) {
     MakeRelief();
-    // No relief paths yet: the output refuses and the page goes back to the milling step.
+    // No path layer holds paths: the output says so and the page goes back to the milling
+    // step.
     NavigatorStep = 4;
     g_choices = {5};
     script::PushBoxAnswer(platform::IDOK);
     RunReliefNavigatorPage(false, 6002);
     EXPECT_EQ(NavigatorStep, 3);
-    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(42, -40).substr(0, 12)), std::string::npos);
     EXPECT_EQ(LastStandInRoutine, nullptr);
 
-    // Paths of relief machining: the export menu opens, and the page starts again.
-    test::WriteRecordFile(Path("PLayer0.TMP"), {Rec(11, 1, 1, 0), Rec(12, 2, 2, -1)});
-    SetProjectionZ(0.0f);
+    // The paths of a relief machining: the quick export menu opens and the page starts again.
+    TToolRecord tool;
+    DefaultToolRecord(tool, 0);
+    WriteToolHeaderFile(tool, 0, Path("PLayer0.TMP"));
+    std::vector<TVectorRecord> paths = test::ReadRecordFile(Path("PLayer0.TMP"));
+    paths.push_back(Rec(11, 1, 1, 0));
+    paths.push_back(Rec(10, 5, 1, -1));
+    test::WriteRecordFile(Path("PLayer0.TMP"), paths);
+    SetProjectionZ(3.5f);
     SetOutputMode(0);
     g_exportMenus = 0;
-    RunExchangeMenuTestSeam = CancelExportMenu;
+    RunExchangeMenuTestSeam = [](TChoiceMenu& menu) {
+        ++g_exportMenus;
+        menu.Choice = 0;
+    };
     NavigatorStep = 4;
     g_choices = {5};
     RunReliefNavigatorPage(false, 6002);

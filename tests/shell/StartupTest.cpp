@@ -273,5 +273,19 @@ TEST_F(StartupTest, TheCursorLineStyle) {
     EXPECT_EQ(CursorLinePattern, 0xFFFF);
 }
 
+// Relief backups left by an earlier session are gone when the program starts; a file of
+// a similar name stays.
+TEST_F(StartupTest, TheStartDeletesTheReliefBackupsOfTheLastSession) {
+    const std::vector<std::string> backups = {"RelSichU0.TMP", "RelSichU1.TMP", "RelSichU2.TMP", "RelSichU3.TMP",
+                                              "RelSichU4.TMP", "RelSichR0.TMP", "RelSichR1.TMP"};
+    for (const std::string& name : backups) test::WriteFileText(Path(name), "old relief");
+    test::WriteFileText(Path("RelSichU5.TMP"), "not a backup");
+    test::CopyPictureFolders(Folder());
+    script::SetDeliverOnWait(true);
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    for (const std::string& name : backups) EXPECT_FALSE(test::PosixFileExists(Path(name))) << name;
+    EXPECT_TRUE(test::PosixFileExists(Path("RelSichU5.TMP")));
+}
+
 }  // namespace
 }  // namespace zevo

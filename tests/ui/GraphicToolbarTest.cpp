@@ -366,6 +366,18 @@ TEST_F(GraphicToolbarTest, ShownButtonIsMarkedAsPressed) {
     EXPECT_EQ(Pixel(search.X1, search.Y1), kDarkEdgeColour);
 }
 
+// After a layer choice the zoom-window button no longer shows pressed.
+TEST_F(GraphicToolbarTest, TheZoomWindowButtonIsReleasedAgain) {
+    LayoutGraphicToolbar();
+    MenuBarFlags = 7;
+    const TScreenRect& zoomIn = GraphicToolbarButtons[kToolbarZoomInButton];
+    ShowToolbarButton(kToolbarZoomInButton, true, true);
+    ASSERT_EQ(Pixel(zoomIn.X1, zoomIn.Y1), kDarkEdgeColour);
+    ResetWindowZoomButton();
+    EXPECT_EQ(Pixel(zoomIn.X1, zoomIn.Y1), kFaceValue);
+    EXPECT_EQ(zoomIn.Visible, 0);
+}
+
 // ---- View pad ---------------------------------------------------------------------------------------------------
 
 TEST_F(GraphicToolbarTest, ViewPadAnswersWithTheNumberOfTheButtonClicked) {

@@ -388,12 +388,6 @@ TEST_F(RedrawModesTest, RedrawForCursorModeRepeatsTheLastKindOfPictureAndKeepsTh
 
 // ---- Background views -------------------------------------------------------------------------
 
-int g_greyPaletteCalls = 0;
-void CountGreyPalette(bool light) {
-    EXPECT_TRUE(light);
-    ++g_greyPaletteCalls;
-}
-
 TEST_F(RedrawModesTest, BackgroundModeByDisplayFlagsFilesAndPalette) {
     struct Case {
         const char* what;
@@ -429,8 +423,8 @@ TEST_F(RedrawModesTest, BackgroundModeByDisplayFlagsFilesAndPalette) {
         EXPECT_EQ(LastCursorShape, c.cursorShape);
     }
 
-    // Light shading loads the grey relief palette.
-    SetGreyReliefPaletteHook = CountGreyPalette;
+    // Light shading loads the ascending grey ramp over a colour scheme.
+    SetReliefPaletteKind(kReliefRampA);
     TReliefDisplaySettings r{};
     ReadParamSection(kReliefDisplaySection, &r, sizeof r);
     r.Bytes6[0] = 3;
@@ -442,7 +436,12 @@ TEST_F(RedrawModesTest, BackgroundModeByDisplayFlagsFilesAndPalette) {
     uint8_t mode = 0;
     ChooseBackgroundMode(mode);
     EXPECT_EQ(mode, 5);
-    EXPECT_EQ(g_greyPaletteCalls, 1);
+    const auto rgb = [](int i) {
+        const TPaletteEntry& e = LogPalette->entries[i];
+        return std::vector<int>{e.red, e.green, e.blue};
+    };
+    EXPECT_EQ(rgb(32), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(rgb(245), (std::vector<int>{255, 255, 255}));
 }
 
 std::vector<std::string>& ShadedFiles() {

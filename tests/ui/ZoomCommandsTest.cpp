@@ -17,6 +17,7 @@
 #include "image/ScanRaster.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "support/ViewScreen.h"
@@ -42,12 +43,6 @@ struct Rect {
 
 TVectorRecord R(uint8_t op, float x, float y) { return TVectorRecord{op, x, y, 0.0f}; }
 
-// The relief the fake relief core reports: 200 ... 260 x -40 ... 20.
-void FakeReliefExtents(TExtentsPair& pair, uint8_t flag) {
-    EXPECT_EQ(flag, 0);
-    pair.Min = TVectorRecord{1, 200.0f, -40.0f, 0.0f};
-    pair.Max = TVectorRecord{5, 260.0f, 20.0f, 5.0f};
-}
 
 // Text objects of all layers at -60 ... -10 x 210 ... 230.
 void FakeTextBounds(int16_t layer, TExtentsPair2D& pair) {
@@ -92,6 +87,15 @@ public:
     void SetFile(const std::string& name, const std::vector<TVectorRecord>& records) {
         test::WriteRecordFile(Path(name), records);
         UpdateLayerRecordCounts();
+    }
+    // A relief working file of 61 x 61 cells of 1 mm: 200 ... 260 x -40 ... 20, its Z origin
+    // far off (the view takes X and Y only).
+    void WriteRelief() {
+        TReliefHeader h = test::Relief16Header(61, 61);
+        h.OriginX = 200.0f;
+        h.OriginY = -40.0f;
+        h.OriginZ = 500.0f;
+        test::WriteReliefFile(Path("RELAR0.TMR"), h, std::vector<int16_t>(61 * 61, 0));
     }
     void SetActiveObjects(const std::vector<TVectorRecord>& records) {
         SetFile("VekAR1.TMP", records);
@@ -164,15 +168,14 @@ TEST_F(ZoomCommandsTest, ZoomToExtentsFitsWhatEachViewModeShows) {
              t.SetFile("Layer0.TMP", SquareContour(100, 100, 10));
          }, "", 3, true, {-20, -30, -10, -20}},
         {"no work layer: the plate", nullptr, "", 10, true, {0, 0, 300, 200}},
-        {"the relief", [](ZoomCommandsTest&) { ReliefExtentsHook = FakeReliefExtents; }, "", 7, true,
-         {200, -40, 260, 20}},
-        {"no relief core: nothing", nullptr, "", 17, false, {}},
+        {"the relief", [](ZoomCommandsTest& t) { t.WriteRelief(); }, "", 7, true, {200, -40, 260, 20}},
+        {"no relief: nothing", nullptr, "", 17, false, {}},
         {"the relief with the work layers", [](ZoomCommandsTest& t) {
-             ReliefExtentsHook = FakeReliefExtents;
+             t.WriteRelief();
              t.SetFile("WLayer0.TMP", SquareContour(10, 10, 20));
          }, "", 15, true, {10, -40, 260, 30}},
         {"the relief with the active file", [](ZoomCommandsTest& t) {
-             ReliefExtentsHook = FakeReliefExtents;
+             t.WriteRelief();
              t.SetFile("VekAR2.TMP", SquareContour(10, 10, 20));
          }, "VekAR2.TMP", 16, true, {10, -40, 260, 30}},
         {"the layers with the scan", [](ZoomCommandsTest& t) {
@@ -198,12 +201,11 @@ TEST_F(ZoomCommandsTest, ZoomToExtentsFitsWhatEachViewModeShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (int n = 0; n <= MaxLayer; ++n) CreateEmptyFile(LayerFileName(n));
-        for (const char* name : {"WLayer0.TMP", "WLayer2.TMP", "VekAR1.TMP", "VekAR2.TMP"})
+        for (const char* name : {"WLayer0.TMP", "WLayer2.TMP", "VekAR1.TMP", "VekAR2.TMP", "RELAR0.TMR"})
             DeleteFileIfExists(Path(name));
         ActiveBufferInUse = 0;
         ResetZoomCommands();
         TextObjectsBoundsHook = nullptr;
-        ReliefExtentsHook = nullptr;
         LayerVisibleTestSeam = nullptr;
         ScanWidth = ScanHeight = 0;
         if (c.setUp) c.setUp(*this);

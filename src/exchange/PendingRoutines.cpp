@@ -1,9 +1,0 @@
-#include "exchange/PendingRoutines.h"
-
-#include "ui/NotAvailable.h"
-
-namespace zevo {
-
-void ResetWindowZoomButton() {}
-
-}  // namespace zevo
