@@ -23,7 +23,6 @@
 #include "machining/LayerPathBlock.h"
 #include "machining/SpecialCuttingRecord.h"
 #include "platform/Dc.h"
-#include "text/PendingRoutines.h"
 #include "text/SignText.h"
 #include "text/TextToPaths.h"
 #include "toolpath/ContourDirection.h"

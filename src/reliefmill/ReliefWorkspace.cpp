@@ -17,7 +17,6 @@
 #include "core/TurningSense.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
-#include "exchange/PendingRoutines.h"
 #include "platform/Files.h"
 #include "projection/LayerView3D.h"
 #include "relief/ReliefCommandEntry.h"

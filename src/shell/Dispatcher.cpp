@@ -88,7 +88,6 @@
 #include "signs/ToolWidthPreview.h"
 #include "signs/TextWorkspace.h"
 #include "text/HzeFont.h"
-#include "text/PendingRoutines.h"
 #include "toolpath/ContourJoining.h"
 #include "toolpath/CutDepth.h"
 #include "toolpath/LineStyles.h"

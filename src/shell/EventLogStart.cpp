@@ -11,7 +11,6 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "shell/Navigators.h"
-#include "text/PendingRoutines.h"
 #include "tooltable/AutoCorrectionForm.h"
 
 namespace zevo {

@@ -23,7 +23,6 @@
 #include "shell/Startup.h"
 #include "shell/ToolbarPages.h"
 #include "text/GlyphEditorView.h"
-#include "text/PendingRoutines.h"
 #include "text/SignText.h"
 #include "text/TextLinePicking.h"
 #include "ui/CursorTracking.h"

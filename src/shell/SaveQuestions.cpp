@@ -19,7 +19,6 @@
 #include "shell/MenuBar.h"
 #include "shell/ProjectCommands.h"
 #include "signs/LayoutLimitsDialog.h"
-#include "text/PendingRoutines.h"
 #include "text/SignText.h"
 #include "tooltable/ToolTable.h"
 #include "ui/CurrentLayer.h"

@@ -19,7 +19,6 @@
 #include "shell/ScreenFrame.h"
 #include "shell/Startup.h"
 #include "shell/VectorFileLoad.h"
-#include "text/PendingRoutines.h"
 #include "text/SignText.h"
 #include "tooltable/AutoCorrectionForm.h"
 #include "ui/CursorTracking.h"

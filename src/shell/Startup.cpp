@@ -77,7 +77,6 @@
 #include "text/FontEditorState.h"
 #include "text/FontList.h"
 #include "text/HzeFont.h"
-#include "text/PendingRoutines.h"
 #include "text/SignText.h"
 #include "toolpath/LayerWorkFiles.h"
 #include "tooltable/ToolLibrary.h"

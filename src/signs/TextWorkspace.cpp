@@ -26,7 +26,6 @@
 #include "signs/SignSetStore.h"
 #include "signs/SignSetTexts.h"
 #include "signs/TextLineEditor.h"
-#include "text/PendingRoutines.h"
 #include "text/SignText.h"
 #include "text/TextListFile.h"
 #include "text/TextTable.h"

@@ -12,7 +12,6 @@
 #include "text/GlyphEditorView.h"
 #include "text/GlyphRendering.h"
 #include "text/HzeFont.h"
-#include "text/PendingRoutines.h"
 #include "text/ZeiFont.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"

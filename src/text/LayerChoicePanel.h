@@ -46,7 +46,6 @@
 #include "core/ScreenLayout.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
-#include "text/PendingRoutines.h"
 #include "ui/Panels.h"
 
 namespace zevo {

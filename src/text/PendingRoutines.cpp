@@ -1,3 +1,2 @@
-#include "text/PendingRoutines.h"
 
 namespace zevo {}  // namespace zevo

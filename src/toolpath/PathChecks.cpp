@@ -14,7 +14,6 @@
 #include "core/VectorChannels.h"
 #include "core/VectorFileChecks.h"
 #include "core/WorkFiles.h"
-#include "text/PendingRoutines.h"
 #include "text/TextToPaths.h"
 #include "toolpath/ContourDirection.h"
 #include "toolpath/ContourJoining.h"
