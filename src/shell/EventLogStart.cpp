@@ -11,6 +11,7 @@
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "shell/Navigators.h"
+#include "text/SignText.h"
 #include "tooltable/AutoCorrectionForm.h"
 
 namespace zevo {

@@ -46,6 +46,7 @@
 #include "core/ScreenLayout.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
+#include "text/SignText.h"
 #include "ui/Panels.h"
 
 namespace zevo {
