@@ -453,6 +453,7 @@ void PlayProjectExport() {
         script::PushBoxAnswer(platform::IDOK);  // the navigator checks the installation again
         script::EditorClose();
         script::FileDialogAccept(g_folder + "RELIEF.SLD");
+        script::NoteFormAnswer("", false);  // the path file's note left as it is
         script::FileDialogAccept(EckelmannProgramName());
     });
     script::TypeAltChar('x');  // "Extras"

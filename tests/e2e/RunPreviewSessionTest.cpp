@@ -16,6 +16,7 @@
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
+#include "e2e/MachineWindowSession.h"
 #include "e2e/MenuSession.h"
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
@@ -36,43 +37,17 @@ std::string g_folder;
 int g_exportMenus = 0;
 bool g_checked = false;
 
-TMachineRecord StoredMachine() {
-    auto m = std::make_unique<TMachineRecord>();
-    ReadParamSection(kMachineSection, m.get(), sizeof(TMachineRecord));
-    return *m;
-}
-
 void SetUpMachine() {
-    test::StoreRectangleEndMill();
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    test::WriteRecordFile(g_folder + "Layer1.TMP", test::ToolPathBlock(0, tool, test::SquareContour(10, 10, 20)));
-    UpdateLayerRecordCounts();
-    auto m = std::make_unique<TMachineRecord>(StoredMachine());
-    m->MachineType = kMachineDinIso;
-    m->IsoDialect = 0;
-    m->OutputFileName = g_folder + "RUN.NC";
-    m->RunPreview = 'N';
-    m->PreviewInMachineCoordinates = 'N';
-    WriteParamSection(kMachineSection, m.get(), sizeof(TMachineRecord));
-    RememberExportCode(3200);
-}
-
-bool ChooseLayerOne(uint8_t, uint8_t (&flags)[kLayerFlagCount], int16_t, ShortString<255>&, uint8_t) {
-    std::fill(std::begin(flags), std::end(flags), uint8_t{0});
-    flags[1] = 1;
-    return true;
+    test::SetUpMachineWindowLayer(g_folder, [](TMachineRecord& m) {
+        m.MachineType = kMachineDinIso;
+        m.IsoDialect = 0;
+        m.OutputFileName = g_folder + "RUN.NC";
+        m.RunPreview = 'N';
+        m.PreviewInMachineCoordinates = 'N';
+    });
 }
 
 void AnswerExportMenu(TChoiceMenu& menu) { menu.Choice = g_exportMenus++ == 0 ? 1 : 0; }
-
-// The middle of button `button` (from 1) of the window's button boxes: the box is centred
-// on the screen, its buttons (93 pixels wide) start 9 pixels in.
-void ClickButton(int button) {
-    const int x1 = std::max(0, (((ScreenWidth + 1) / 2 - 288) / 8) * 8);
-    const int tabRowTop = std::max(24, (((ScreenHeight + 1) / 2) / 16 - 12) * 16 - 32);
-    script::Click(script::Button::Left, x1 + 9 + (button - 1) * 93 + 46, tabRowTop + 23);
-}
 
 void PlaySession() {
     script::Check(SetUpMachine);
@@ -80,7 +55,7 @@ void PlaySession() {
     script::TypeChar('x');     // "Exportieren": the export menu opens the window
     script::TypeChar('a');     // "Aufspannung", 3211
     script::Check([] {
-        ClickButton(3);          // the run preview
+        test::ClickMachineWindowButton(3);          // the run preview
         script::TypeChar('j');   // preview the run
         script::TypeChar('\r');
         script::TypeChar('j');   // in machine coordinates
@@ -89,7 +64,7 @@ void PlaySession() {
         script::TypeChar('u');  // "Zurück", 9900: the window closed
         script::Check([] {
             g_checked = true;
-            const TMachineRecord m = StoredMachine();
+            const TMachineRecord m = test::StoredMachine();
             EXPECT_EQ(m.RunPreview, 'J');
             EXPECT_EQ(m.PreviewInMachineCoordinates, 'J');
         });
@@ -109,7 +84,7 @@ TEST_F(RunPreviewSessionTest, TheClampMenusPreviewPageStoresItsRows) {
     g_folder = Folder();
     g_exportMenus = 0;
     g_checked = false;
-    OutputLayerPanelTestSeam = ChooseLayerOne;
+    OutputLayerPanelTestSeam = test::ChooseLayerOne;
     RunExchangeMenuTestSeam = AnswerExportMenu;
     RunSession(PlaySession);
     EXPECT_TRUE(g_checked);

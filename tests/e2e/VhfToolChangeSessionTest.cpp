@@ -15,6 +15,7 @@
 #include "core/MachineSections.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
+#include "e2e/MachineWindowSession.h"
 #include "e2e/MenuSession.h"
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
@@ -38,43 +39,25 @@ std::string g_folder;
 int g_exportMenus = 0;
 bool g_changed = false;
 
-TMachineRecord StoredMachine() {
-    auto m = std::make_unique<TMachineRecord>();
-    ReadParamSection(kMachineSection, m.get(), sizeof(TMachineRecord));
-    return *m;
-}
-
 void SetUpMachine() {
-    test::StoreRectangleEndMill();
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    test::WriteRecordFile(g_folder + "Layer1.TMP", test::ToolPathBlock(0, tool, test::SquareContour(10, 10, 20)));
-    UpdateLayerRecordCounts();
-    auto m = std::make_unique<TMachineRecord>(StoredMachine());
-    const TMachineRecord peer = test::MimakiOnPeer();
-    m->MachineType = kMachineVhf;
-    m->PortNumber = peer.PortNumber;
-    m->MachineBaud = peer.MachineBaud;
-    m->MachineParity = 'N';
-    m->MachineStopBits = 1;
-    m->MachineByteSize = 8;
-    m->MachineHandshake = kHandshakeNone;
-    m->StepX = m->StepY = m->StepZ = 0.01f;
-    test::SetRunMachine(*m);
-    m->EndX = 10;
-    m->EndY = 20;
-    m->KeepPortOpen = 'N';
-    m->MachineSetupDone = 1;
-    m->LengthUnitFactor = 1;
-    m->AuxiliaryOutput1 = m->AuxiliaryOutput2 = m->SpindleControl = 'N';
-    WriteParamSection(kMachineSection, m.get(), sizeof(TMachineRecord));
-    RememberExportCode(3200);
-}
-
-bool ChooseLayerOne(uint8_t, uint8_t (&flags)[kLayerFlagCount], int16_t, ShortString<255>&, uint8_t) {
-    std::fill(std::begin(flags), std::end(flags), uint8_t{0});
-    flags[1] = 1;
-    return true;
+    test::SetUpMachineWindowLayer(g_folder, [](TMachineRecord& m) {
+        const TMachineRecord peer = test::MimakiOnPeer();
+        m.MachineType = kMachineVhf;
+        m.PortNumber = peer.PortNumber;
+        m.MachineBaud = peer.MachineBaud;
+        m.MachineParity = 'N';
+        m.MachineStopBits = 1;
+        m.MachineByteSize = 8;
+        m.MachineHandshake = kHandshakeNone;
+        m.StepX = m.StepY = m.StepZ = 0.01f;
+        test::SetRunMachine(m);
+        m.EndX = 10;
+        m.EndY = 20;
+        m.KeepPortOpen = 'N';
+        m.MachineSetupDone = 1;
+        m.LengthUnitFactor = 1;
+        m.AuxiliaryOutput1 = m.AuxiliaryOutput2 = m.SpindleControl = 'N';
+    });
 }
 
 void AnswerExportMenu(TChoiceMenu& menu) { menu.Choice = g_exportMenus++ == 0 ? 1 : 0; }
@@ -91,7 +74,7 @@ void PlaySession() {
         g_changed = true;
         ASSERT_FALSE(script::BoxesShown().empty());
         EXPECT_NE(script::BoxesShown().back().text.find("VHF.DEV"), std::string::npos);
-        const TMachineRecord m = StoredMachine();
+        const TMachineRecord m = test::StoredMachine();
         EXPECT_EQ(+m.SpindleTool, 3);
         EXPECT_FLOAT_EQ(+m.LastX, 10.0f);
         EXPECT_FLOAT_EQ(+m.LastY, 20.0f);
@@ -115,7 +98,7 @@ TEST_F(VhfToolChangeSessionTest, TheControllerChangesToTheToolAskedFor) {
     test::PtyPeer peer;
     peer.AttachAs(1);
     peer.AnswerWith([](uint8_t) { return std::string(); });  // the controller stays silent
-    OutputLayerPanelTestSeam = ChooseLayerOne;
+    OutputLayerPanelTestSeam = test::ChooseLayerOne;
     RunExchangeMenuTestSeam = AnswerExportMenu;
     RunSession(PlaySession);
     EXPECT_TRUE(g_changed);

@@ -21,6 +21,7 @@
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
 #include "e2e/McgSession.h"
+#include "e2e/MachineWindowSession.h"
 #include "e2e/MenuSession.h"
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
@@ -46,42 +47,16 @@ int g_exportMenus = 0;
 bool g_checked = false;
 int g_probingMenus = 0;
 
-TMachineRecord StoredMachine() {
-    auto m = std::make_unique<TMachineRecord>();
-    ReadParamSection(kMachineSection, m.get(), sizeof(TMachineRecord));
-    return *m;
-}
-
 void SetUpMachine() {
-    test::StoreRectangleEndMill();
-    TToolRecord tool{};
-    GetToolRecord(tool, 0);
-    test::WriteRecordFile(g_folder + "Layer1.TMP", test::ToolPathBlock(0, tool, test::SquareContour(10, 10, 20)));
-    UpdateLayerRecordCounts();
-    auto m = std::make_unique<TMachineRecord>(StoredMachine());
-    test::MakeSessionMcg(*m, 0.01f);
-    m->LastX = 100;
-    m->LastY = 50;
-    m->TeachInOption = 'N';
-    WriteParamSection(kMachineSection, m.get(), sizeof(TMachineRecord));
-    RememberExportCode(3200);
-}
-
-bool ChooseLayerOne(uint8_t, uint8_t (&flags)[kLayerFlagCount], int16_t, ShortString<255>&, uint8_t) {
-    std::fill(std::begin(flags), std::end(flags), uint8_t{0});
-    flags[1] = 1;
-    return true;
+    test::SetUpMachineWindowLayer(g_folder, [](TMachineRecord& m) {
+        test::MakeSessionMcg(m, 0.01f);
+        m.LastX = 100;
+        m.LastY = 50;
+        m.TeachInOption = 'N';
+    });
 }
 
 void AnswerExportMenu(TChoiceMenu& menu) { menu.Choice = g_exportMenus++ == 0 ? 1 : 0; }
-
-// The middle of button `button` (from 1) of the window's button boxes: the box is centred
-// on the screen, its buttons (93 pixels wide) start 9 pixels in.
-void ClickButton(int button) {
-    const int x1 = std::max(0, (((ScreenWidth + 1) / 2 - 288) / 8) * 8);
-    const int tabRowTop = std::max(24, (((ScreenHeight + 1) / 2) / 16 - 12) * 16 - 32);
-    script::Click(script::Button::Left, x1 + 9 + (button - 1) * 93 + 46, tabRowTop + 23);
-}
 
 void AnswerProbingMenu(TChoiceMenu& menu) {
     ++g_probingMenus;
@@ -90,7 +65,7 @@ void AnswerProbingMenu(TChoiceMenu& menu) {
 
 void CheckZeroPoint() {
     g_checked = true;
-    const TMachineRecord m = StoredMachine();
+    const TMachineRecord m = test::StoredMachine();
     const TZeroPoint& zero = m.ZeroPoints[0];
     EXPECT_GT(+zero.X, 100.0f);
     EXPECT_LT(+zero.X, 110.0f);
@@ -104,7 +79,7 @@ void PlaySession() {
     script::TypeChar('x');     // "Exportieren": the export menu opens the window
     script::TypeChar('a');     // "Aufspannung", 3211
     script::Check([] {
-        ClickButton(1);                         // the zero points
+        test::ClickMachineWindowButton(1);                         // the zero points
         script::PressKey(platform::VK_F1 + 1);  // F2: the probing menu of zero point 1
         script::TypeText("6XE");                // X+ one step, X taken, OK
         script::PushBoxAnswer(platform::IDNO);  // not to the end position
@@ -138,7 +113,7 @@ TEST_F(ZeroPointTeachSessionTest, TheJoggedPositionBecomesTheZeroPoint) {
     peer.AttachAs(1);
     test::McgController mcg;
     peer.AnswerWith(std::ref(mcg));
-    OutputLayerPanelTestSeam = ChooseLayerOne;
+    OutputLayerPanelTestSeam = test::ChooseLayerOne;
     RunExchangeMenuTestSeam = AnswerExportMenu;
     ProbingMenuTestSeam = AnswerProbingMenu;
     RunSession(PlaySession);
