@@ -301,8 +301,7 @@ bool WriteReliefAsTiff(const std::string& reliefFile, const std::string& imageFi
     const uint32_t listsAt = resAt + 16;
     const uint32_t pixelsAt = strips > 1 ? listsAt + 8 * strips : listsAt;
     if (pixelsAt + rowBytes * rows > 0xFFFFFFFFull) return false;
-    std::vector<uint8_t> b;
-    b.insert(b.end(), {'I', 'I'});
+    std::vector<uint8_t> b = {'I', 'I'};
     Put16(b, 42);
     Put32(b, 8);
     Put16(b, kEntries);
