@@ -40,11 +40,7 @@
 #include "exchange/ImportExportDispatcher.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
-#include "projection/ProjectionSupport.h"
 #include "projection/ProjectionWorkspace.h"
-#include "projection/ReliefProjection.h"
-#include "reliefmill/ReliefWorkspace.h"
-#include "shell/Dispatcher.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
 #include "shell/MenuText.h"
@@ -79,24 +75,19 @@ const std::map<int16_t, std::vector<MenuLine>>& Blocks() {
 std::string g_folder;
 
 // The loops the crawl starts itself for blocks that no menu line leads to, with the menu
-// bar they show (-1: none that leads to a block here).
-int16_t g_enteredBlock = 0;
-void EnterReliefWorkspace(int16_t) { RunReliefWorkspace(g_enteredBlock); }
-
+// bar they show (-1: none that leads to a block here). Every other block must be reached
+// through the menus: a block that loses its way there fails its lines.
 const std::map<int16_t, int16_t>& EnterableBlocks() {
     static const std::map<int16_t, int16_t> blocks = {
-        {15, -1}, {24, -1}, {27, -1}, {31, -1}, {43, -1},                        // workspaces
-        {44, 44}, {45, 44}, {46, 44}, {47, 44}, {48, 44}, {49, 44}, {50, 44},  // the relief workspace
+        {24, -1},  // the curve editor
+        {27, -1},  // the machine-control window, opened by a command (3200)
+        {31, -1},  // the projection workspace, opened by the stamp navigator's step
     };
     return blocks;
 }
 
 void EnterLoop(int16_t block) {
     switch (block) {
-        case 15:  // the relief navigator: its code 9915, as its menu line would run it
-            CommandCode = 9915;
-            DispatchCommand();
-            return;
         case 24:  // the curve editor on a contour of four points
             test::WriteRecordFile(g_folder + "VekAR3.TMP", test::RectangleContour(20, 20, 60, 40));
             ActiveBufferInUse = 1;
@@ -104,19 +95,7 @@ void EnterLoop(int16_t block) {
             return;
         case 27: RunMachineControlWindowHook(WorkFilePath("Layer0.TMP"), -1); return;
         case 31: RunProjectionWorkspace(31); return;
-        case 43: {  // the relief kind of the projection workspace
-            TProjectionRecord record{};
-            LoadProjectionRecord(record);
-            SelectMenuBlock(43);
-            RunReliefProjection(record);
-            return;
-        }
-        default:  // the relief workspace showing the block
-            g_enteredBlock = block;
-            RunReliefWorkspaceTestSeam = EnterReliefWorkspace;
-            CommandCode = 9944;
-            DispatchCommand();
-            return;
+        default: ADD_FAILURE() << "the crawl knows no loop for block " << block; return;
     }
 }
 
@@ -291,21 +270,15 @@ void Play() {
     script::SetCrawl(NextStep);
 }
 
-class MenuCrawlTest : public test::ProgramFolderTest, public ::testing::WithParamInterface<MenuLine> {
-protected:
-    void TearDown() override {
-        RunReliefWorkspaceTestSeam = nullptr;
-        ProgramFolderTest::TearDown();
-    }
-};
+class MenuCrawlTest : public test::ProgramFolderTest, public ::testing::WithParamInterface<MenuLine> {};
 
 TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
     const MenuLine& line = GetParam();
     const std::string name = LineName(line);
-    const int16_t target = test::crawl::LinkTarget(line.block, line.code);
-    if (line.code > 9900 && !test::crawl::LeadsNowhere(line.block, line.code) && !Blocks().count(target))
-        GTEST_SKIP() << name << " leads to block " << target << ", which the menus do not have yet";
     ++g_crawled;
+    const int16_t target = test::crawl::LinkTarget(line.block, line.code);
+    ASSERT_FALSE(line.code > 9900 && !test::crawl::LeadsNowhere(line.block, line.code) && !Blocks().count(target))
+        << name << " leads to block " << target << ", which the menus do not have";
     const int16_t routeBlock = line.block == 0 ? 2 : line.block;
     const auto route = Routes().find(routeBlock);
     ASSERT_NE(route, Routes().end()) << name << ": no menu line leads to the block, and the crawl knows no loop for it";
