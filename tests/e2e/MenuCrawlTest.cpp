@@ -26,6 +26,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -329,6 +330,32 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
 std::string CaseName(const ::testing::TestParamInfo<MenuLine>& info) {
     return "B" + std::to_string(info.param.block) + "_L" + std::to_string(info.param.item) + "_C" +
            std::to_string(info.param.code);
+}
+
+// The crawl takes exactly the lines of the German menu text that carry a code, block by
+// block in their order: a line the reading of the built file lost, or read with another
+// code, would otherwise go uncrawled without a word.
+TEST(MenuCrawlLinesTest, TheCrawlTakesEveryLineOfTheMenuTextThatCarriesACode) {
+    std::map<int, std::vector<int>> source;
+    int block = -1;
+    std::istringstream text(test::ReadFileText(std::string(ZEVO_FIXTURE_DIR) + "/../../data/menus/de.txt"));
+    for (std::string row; std::getline(text, row);) {
+        if (row.empty() || row[0] == '#') continue;
+        if (row[0] == '[') {
+            block = std::stoi(row.substr(1));
+            continue;
+        }
+        const size_t key = row.find('|');
+        const size_t code = key == std::string::npos ? key : row.find('|', key + 1);
+        if (code == std::string::npos) continue;
+        const int value = std::atoi(row.c_str() + code + 1);
+        if (value != 0) source[block].push_back(value);
+    }
+    ASSERT_FALSE(source.empty()) << "no menu line with a code read from data/menus/de.txt";
+    std::map<int, std::vector<int>> crawled;
+    for (const MenuLine& line : CrawledLines()) crawled[line.block].push_back(line.code);
+    for (const auto& [number, codes] : source) EXPECT_EQ(crawled[number], codes) << "block " << number;
+    for (const auto& [number, codes] : crawled) EXPECT_TRUE(source.count(number)) << "block " << number;
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuCrawl, MenuCrawlTest, ::testing::ValuesIn(CrawledLines()), CaseName);
