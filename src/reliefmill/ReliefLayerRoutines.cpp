@@ -60,6 +60,8 @@ constexpr int16_t kLayerScanSetting = 2;
 
 bool IsPointOp(uint8_t op) { return op == 10 || op == 11 || op == 12; }
 
+// Keeps (begin true) or stores again (false) the scan settings around a layer loop; begin
+// also sets the line-width class and the trace kind to 2.
 void LayerScanSettings(bool begin) {
     if (begin) {
         LoadScanSettingsHook(kLayerScanSetting, kLayerScanSetting);
@@ -84,7 +86,6 @@ bool SliceReliefLayer(float level, const std::string& target, float originX, flo
 }
 
 TestSeam<bool(float, const std::string&, float, float)> SliceReliefLayerTestSeam{SliceReliefLayer};
-TestSeam<void(bool)> LayerSlicingScanSettingsTestSeam{LayerScanSettings};
 
 // ---- Small routines ---------------------------------------------------------------------------
 
@@ -310,7 +311,7 @@ void BuildReliefLayerClearing(const std::string& target, bool contourFlag, char 
     const int32_t m = std::clamp(layerCount, 1, kMaxClearingLayers);
     const float o = (top - z0) / static_cast<float>(m);
     if (!(o > 0.0f)) return;
-    LayerSlicingScanSettingsTestSeam(true);
+    LayerScanSettings(true);
     // A ramp angle of almost 0 would give an endless ramp (tan 0).
     TGeneralSettings general{};
     ReadParamSection(0, &general, sizeof(general));
@@ -336,7 +337,7 @@ void BuildReliefLayerClearing(const std::string& target, bool contourFlag, char 
         if (last || CalcErrorCode >= 1) break;
     }
     ReportCalcError();
-    LayerSlicingScanSettingsTestSeam(false);
+    LayerScanSettings(false);
     EraseQuiet(InWorkFolder("VekH2R0.H2R"));
     EraseQuiet(InWorkFolder("VekH2R1.H2R"));
     CreateEmptyFileQuiet(InWorkFolder("VekAR2.TMP"));

@@ -91,8 +91,5 @@ void DrapeLinesOverRelief(const std::string& source, const std::string& target, 
 bool SliceReliefLayer(float level, const std::string& target, float originX, float originY);
 // The slicing a layer loop uses (SliceReliefLayer; tests put in their own slices).
 extern TestSeam<bool(float level, const std::string& target, float originX, float originY)> SliceReliefLayerTestSeam;
-// Keeps (begin true) or stores again (false) the scan settings around a layer loop; begin
-// also sets the line-width class and the trace kind to 2.
-extern TestSeam<void(bool begin)> LayerSlicingScanSettingsTestSeam;
 
 }  // namespace zevo
