@@ -20,10 +20,8 @@
 
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
-#include "core/ProjectionSections.h"
 #include "core/ReliefSections.h"
 #include "core/ScreenLayout.h"
-#include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
 #include "e2e/MenuSession.h"
 #include "platform/Script.h"
@@ -34,6 +32,7 @@
 #include "shell/MenuText.h"
 #include "shell/ReliefNavigator.h"
 #include "ui/NotAvailable.h"
+#include "support/ReliefSession.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -60,21 +59,6 @@ int ToolItemY(int item) { return GraphicArea.Y1 + kReliefToolDialogOffsetY + 24 
 int OrderItemY(int item) { return GraphicArea.Y1 + 305 + 24 + 4 + 21 * (item - 1) + 10; }
 int ItemX() { return ScreenWidth - 60; }
 
-TToolRecord Cutter(float flat, float ball, int16_t number) {
-    TToolRecord t;
-    InitToolRecord(t, 1);
-    t.FrS = flat;
-    t.FrK = ball;
-    t.SnR = flat + ball;
-    t.FEt = 30.0f;
-    t.Off = 5.0f;
-    t.VXY = 2.0f;
-    t.EVZ = 1.0f;
-    t.Spd = 12000;
-    t.WSt = number;
-    return t;
-}
-
 // The user's set-up before the session: the plate, the size-in-millimetres dialog for new
 // reliefs, two cutters and the relief passes (clearing and contour-guided finishing), and
 // the three squares selected.
@@ -84,16 +68,7 @@ void SetUpProgram() {
     ReadParamSection(kReliefDisplaySection, &display, sizeof display);
     display.Byte4 = 1;
     WriteParamSection(kReliefDisplaySection, &display, sizeof display);
-    std::vector<TToolRecord> table = ReadToolTable();
-    table[40] = Cutter(2.0f, 0.0f, 1);
-    table[41] = Cutter(0.0f, 1.0f, 2);
-    WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);
-    TReliefPasses passes{};
-    ReadParamSection(kReliefPassSection, &passes, sizeof passes);
-    passes.Passes[0].StrategyLetter = 'A';
-    passes.Passes[1].Tool = -1;
-    passes.Passes[2].StrategyLetter = 'G';
-    WriteParamSection(kReliefPassSection, &passes, sizeof passes);
+    test::StoreTwoReliefPasses();
     test::WriteRecordFile(g_folder + kActiveObjectsFile,
                           test::Joined({test::SquareContour(8, 10, 20), test::SquareContour(35, 10, 20),
                                         test::SquareContour(2, 2, 56)}));

@@ -18,8 +18,6 @@
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
-#include "core/ProjectionSections.h"
-#include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
 #include "e2e/NcSession.h"
 #include "exchange/ImportExportDispatcher.h"
@@ -35,6 +33,7 @@
 #include "support/DialogTestScript.h"
 #include "support/ExternalTool.h"
 #include "support/HemisphereRelief.h"
+#include "support/ReliefSession.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "e2e/MenuSession.h"
@@ -51,37 +50,13 @@ int g_exportMenus = 0;
 // The export menu: DIN/ISO (the first remembered format) once, then closed.
 void AnswerExportMenu(TChoiceMenu& menu) { menu.Choice = g_exportMenus++ == 0 ? 1 : 0; }
 
-TToolRecord Cutter(float flat, float ball, int16_t number) {
-    TToolRecord t;
-    InitToolRecord(t, 1);
-    t.FrS = flat;
-    t.FrK = ball;
-    t.SnR = flat + ball;
-    t.FEt = 30.0f;
-    t.Off = 5.0f;
-    t.VXY = 2.0f;
-    t.EVZ = 1.0f;
-    t.Spd = 12000;
-    t.WSt = number;
-    return t;
-}
-
 void SetUpRelief() {
     test::WriteHemisphereRelief(g_folder + kReliefWorkFile, 20.0f, 0.2f, 0.001f, 10);
     // The boundary: a closed square round the dome (the relief spans 0 ... 44 mm).
     test::WriteRecordFile(g_folder + "VekArZw.TMP",
                           {{op::ContourStart, 4, 4, 0}, {op::Point, 40, 4, 0}, {op::Point, 40, 40, 0},
                            {op::Point, 4, 40, 0}, {op::Point, 4, 4, 0}});
-    std::vector<TToolRecord> table = ReadToolTable();
-    table[40] = Cutter(2.0f, 0.0f, 1);
-    table[41] = Cutter(0.0f, 1.0f, 2);
-    WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);
-    TReliefPasses s{};
-    ReadParamSection(kReliefPassSection, &s, sizeof s);
-    s.Passes[0].StrategyLetter = 'A';
-    s.Passes[1].Tool = -1;
-    s.Passes[2].StrategyLetter = 'G';
-    WriteParamSection(kReliefPassSection, &s, sizeof s);
+    test::StoreTwoReliefPasses();
     test::EditNcParams([](TNcParamBlock& block) {
         block.NumberingMode = 0;
         block.SafeZ = 10.0f;

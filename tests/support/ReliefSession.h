@@ -1,13 +1,16 @@
 // The new relief the whole-program relief tests start from: the size-in-millimetres dialog
 // over the plate as it stands, answered with the cell size, the height and the layer of
-// the relief objects, run as relief command 1715.
+// the relief objects, run as relief command 1715; and the two relief passes they mill with.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ProjectionSections.h"
 #include "core/ReliefSections.h"
+#include "core/ToolRecord.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "relief/NewRelief.h"
@@ -29,6 +32,37 @@ inline bool MakeReliefBySize(const std::string& cell, const std::string& height,
     platform::script::PressKey(platform::VK_F1);
     CommandCode = kNewReliefCommand;
     return RunReliefCommand(kNewReliefCommand);
+}
+
+// A cutter of the tool table: flat and ball radius, tool number; feeds and speed common.
+inline TToolRecord ReliefCutter(float flat, float ball, int16_t number) {
+    TToolRecord t;
+    InitToolRecord(t, 1);
+    t.FrS = flat;
+    t.FrK = ball;
+    t.SnR = flat + ball;
+    t.FEt = 30.0f;
+    t.Off = 5.0f;
+    t.VXY = 2.0f;
+    t.EVZ = 1.0f;
+    t.Spd = 12000;
+    t.WSt = number;
+    return t;
+}
+
+// The relief passes: clearing ('A') with tool 1 (flat, radius 2 mm), no second pass, and
+// contour-guided finishing ('G') with tool 2 (ball, radius 1 mm).
+inline void StoreTwoReliefPasses() {
+    std::vector<TToolRecord> table = ReadToolTable();
+    table[40] = ReliefCutter(2.0f, 0.0f, 1);
+    table[41] = ReliefCutter(0.0f, 1.0f, 2);
+    WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);
+    TReliefPasses passes{};
+    ReadParamSection(kReliefPassSection, &passes, sizeof passes);
+    passes.Passes[0].StrategyLetter = 'A';
+    passes.Passes[1].Tool = -1;
+    passes.Passes[2].StrategyLetter = 'G';
+    WriteParamSection(kReliefPassSection, &passes, sizeof passes);
 }
 
 }  // namespace zevo::test
