@@ -19,13 +19,13 @@
 #include "core/VectorRecords.h"
 #include "e2e/MenuSession.h"
 #include "e2e/NcSession.h"
+#include "e2e/ProjectionStepSession.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/Navigators.h"
 #include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
-#include "ui/ChoiceMenus.h"
 
 namespace zevo {
 namespace {
@@ -34,26 +34,6 @@ namespace script = platform::script;
 
 std::string g_folder;
 std::vector<std::string> g_checked;
-bool g_projectionStepRun = false;
-
-// The start page takes the stamp navigator; its page goes on to the projection step (the
-// tenth), runs it once, then ends.
-void AnswerNavigatorMenu(TChoiceMenu& menu) {
-    if (menu.ItemPictures[0].str() != "Grenzen") {
-        for (int i = 0; i < kChoiceMenuItems; ++i)
-            if (menu.ItemPictures[i].str() == "Stempel") menu.Choice = static_cast<int16_t>(i + 1);
-        return;
-    }
-    constexpr int16_t kSteps = 11, kProjectionStep = 10;
-    if (g_projectionStepRun) {
-        menu.Choice = kSteps + 3;  // the end item
-    } else if (NavigatorStep + 1 < kProjectionStep) {
-        menu.Choice = kSteps + 1;  // next
-    } else {
-        g_projectionStepRun = true;
-        menu.Choice = kProjectionStep;
-    }
-}
 
 // Tool 0 (the current layer's) a 3 mm end mill 2 mm deep; the projection takes the drawing.
 void SetUpProjection() {
@@ -129,10 +109,10 @@ protected:
 TEST_F(CylinderProjectionSessionTest, ARectangleIsProjectedOntoATroughFromTheNavigatorsProjectionStep) {
     g_folder = Folder();
     g_checked.clear();
-    g_projectionStepRun = false;
-    RunNavigatorMenuTestSeam = AnswerNavigatorMenu;
+    test::ProjectionStepRun = false;
+    RunNavigatorMenuTestSeam = test::AnswerNavigatorToProjectionStep;
     RunSession(PlaySession);
-    EXPECT_TRUE(g_projectionStepRun);
+    EXPECT_TRUE(test::ProjectionStepRun);
     EXPECT_EQ(g_checked, (std::vector<std::string>{"projected"}));
 }
 

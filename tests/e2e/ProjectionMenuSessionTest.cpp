@@ -42,6 +42,7 @@
 #include "core/WorkFiles.h"
 #include "e2e/MenuSession.h"
 #include "e2e/NcSession.h"
+#include "e2e/ProjectionStepSession.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
@@ -65,26 +66,6 @@ namespace script = platform::script;
 
 std::string g_folder;
 std::vector<std::string> g_steps;
-bool g_projectionStepRun = false;
-
-// The start page takes the stamp navigator; its page goes on to the projection step (the
-// tenth), runs it once, then ends.
-void AnswerNavigatorMenu(TChoiceMenu& menu) {
-    if (menu.ItemPictures[0].str() != "Grenzen") {
-        for (int i = 0; i < kChoiceMenuItems; ++i)
-            if (menu.ItemPictures[i].str() == "Stempel") menu.Choice = static_cast<int16_t>(i + 1);
-        return;
-    }
-    constexpr int16_t kSteps = 11, kProjectionStep = 10;
-    if (g_projectionStepRun) {
-        menu.Choice = kSteps + 3;  // the end item
-    } else if (NavigatorStep + 1 < kProjectionStep) {
-        menu.Choice = kSteps + 1;  // next
-    } else {
-        g_projectionStepRun = true;
-        menu.Choice = kProjectionStep;
-    }
-}
 
 // Replaces the text of the current form field.
 void Entry(const std::string& text) {
@@ -217,7 +198,7 @@ protected:
         test::MenuSessionTest::SetUp();
         g_folder = Folder();
         g_steps.clear();
-        g_projectionStepRun = false;
+        test::ProjectionStepRun = false;
     }
     void TearDown() override {
         RunNavigatorMenuTestSeam = nullptr;
@@ -229,9 +210,9 @@ protected:
 };
 
 TEST_F(ProjectionMenuSessionTest, ThePlaneAndTheConeKindProjectFromTheirMenusAndReturnToTheWorkspace) {
-    RunNavigatorMenuTestSeam = AnswerNavigatorMenu;
+    RunNavigatorMenuTestSeam = test::AnswerNavigatorToProjectionStep;
     RunSession(PlaySurfaceKinds);
-    EXPECT_TRUE(g_projectionStepRun);
+    EXPECT_TRUE(test::ProjectionStepRun);
     EXPECT_EQ(g_steps, (std::vector<std::string>{"no Z range", "plane menu", "plane", "cone menu", "cone", "left"}));
 }
 
