@@ -237,6 +237,23 @@ void WriteSlopedRelief() {
 // The navigator's page is ended at once: the user works from the side menu.
 void EndNavigatorPage(TChoiceMenu& menu) { menu.Choice = 0; }
 
+// The project opened over the sloped relief, and the relief-projection entry taken from
+// the relief navigator of the Extras menu; `answers` queues what the session's later
+// dialogs are to be answered with.
+void EnterReliefProjection(void (*answers)() = nullptr) {
+    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
+    script::Check([answers] {
+        SetUpProjection();
+        WriteSlopedRelief();
+        script::PushBoxAnswer(platform::IDOK);  // the navigator checks the installation again
+        script::EditorClose();
+        if (answers) answers();
+    });
+    script::TypeAltChar('x');  // "Extras"
+    script::TypeChar('v');     // "Relief-Navigator", 9915
+    script::TypeChar('j');     // "Reliefprojektion", 9931: the projection workspace with block 15
+}
+
 std::vector<TVectorRecord> g_multiAxisInput, g_multiAxisOutput;
 int g_multiAxisMenus = 0;
 
@@ -278,16 +295,7 @@ void CheckTilted() {
 }
 
 void PlayReliefProjection() {
-    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
-    script::Check([] {
-        SetUpProjection();
-        WriteSlopedRelief();
-        script::PushBoxAnswer(platform::IDOK);  // the navigator checks the installation again
-        script::EditorClose();
-    });
-    script::TypeAltChar('x');  // "Extras"
-    script::TypeChar('v');     // "Relief-Navigator", 9915
-    script::TypeChar('j');     // "Reliefprojektion", 9931: the projection workspace with block 15
+    EnterReliefProjection();
     script::Check([] { CheckInWorkspace("entered", 15); });
     script::TypeChar('u');  // "Auf das Relief", 9943
     script::TypeChar('p');  // "Projizieren", 8728
@@ -367,16 +375,7 @@ float StoredUpperTilt() {
 }
 
 void PlayEntryLines() {
-    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
-    script::Check([] {
-        SetUpProjection();
-        WriteSlopedRelief();
-        script::PushBoxAnswer(platform::IDOK);  // the navigator's installation check
-        script::EditorClose();
-    });
-    script::TypeAltChar('x');  // "Extras"
-    script::TypeChar('v');     // "Relief-Navigator", 9915
-    script::TypeChar('j');     // "Reliefprojektion", 9931
+    EnterReliefProjection();
     script::Check([] {
         CheckInWorkspace("entered", 15);
         platform::ClearDocumentsOpened();
@@ -427,19 +426,11 @@ std::string EckelmannProgramName() {
 }
 
 void PlayProjectExport() {
-    test::OpenDrawingFile(g_folder, "Rahmen.SLD", test::RectangleProjectFile());
-    script::Check([] {
-        SetUpProjection();
-        WriteSlopedRelief();
-        script::PushBoxAnswer(platform::IDOK);  // the navigator checks the installation again
-        script::EditorClose();
+    EnterReliefProjection([] {
         script::FileDialogAccept(g_folder + "RELIEF.SLD");
         script::NoteFormAnswer("", false);  // the path file's note left as it is
         script::FileDialogAccept(EckelmannProgramName());
     });
-    script::TypeAltChar('x');  // "Extras"
-    script::TypeChar('v');     // "Relief-Navigator", 9915
-    script::TypeChar('j');     // "Reliefprojektion", 9931
     script::TypeChar('u');     // "Auf das Relief", 9943
     script::TypeChar('p');     // "Projizieren", 8728
     script::PressKey(platform::VK_F1);  // the tool values as they stand
