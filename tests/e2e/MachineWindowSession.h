@@ -1,6 +1,7 @@
 // Whole-program sessions of the machine-control window: layer 1 holds one square path of the
 // rectangle end mill, the machine record is set up by the session, and the export menu opens
-// the window on that layer (the remembered export 3200).
+// the window on that layer (the remembered export 3200); the fixture answers the output
+// layer panel with layer 1 and the export menu with that export once.
 #pragma once
 
 #include <algorithm>
@@ -15,12 +16,14 @@
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
+#include "e2e/MenuSession.h"
 #include "exchange/CalculateAndOutput.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "platform/Script.h"
 #include "support/RectangleMilling.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
+#include "ui/ChoiceMenus.h"
 
 namespace zevo::test {
 
@@ -58,5 +61,26 @@ inline void ClickMachineWindowButton(int button) {
     const int tabRowTop = std::max(24, (((ScreenHeight + 1) / 2) / 16 - 12) * 16 - 32);
     platform::script::Click(platform::script::Button::Left, x1 + 9 + (button - 1) * 93 + 46, tabRowTop + 23);
 }
+
+// How often the export menu was shown.
+inline int ExportMenusShown = 0;
+
+// The export menu: the remembered export (the window) the first time, then closed.
+inline void AnswerExportMenuOnce(TChoiceMenu& menu) { menu.Choice = ExportMenusShown++ == 0 ? 1 : 0; }
+
+class MachineWindowSessionTest : public MenuSessionTest {
+protected:
+    void SetUp() override {
+        MenuSessionTest::SetUp();
+        ExportMenusShown = 0;
+        OutputLayerPanelTestSeam = ChooseLayerOne;
+        RunExchangeMenuTestSeam = AnswerExportMenuOnce;
+    }
+    void TearDown() override {
+        OutputLayerPanelTestSeam = nullptr;
+        RunExchangeMenuTestSeam = nullptr;
+        MenuSessionTest::TearDown();
+    }
+};
 
 }  // namespace zevo::test

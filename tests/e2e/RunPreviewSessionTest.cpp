@@ -18,15 +18,12 @@
 #include "core/VectorChannels.h"
 #include "e2e/MachineWindowSession.h"
 #include "e2e/MenuSession.h"
-#include "exchange/CalculateAndOutput.h"
-#include "exchange/ImportExportDispatcher.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/RectangleMilling.h"
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
-#include "ui/ChoiceMenus.h"
 
 namespace zevo {
 namespace {
@@ -34,7 +31,6 @@ namespace {
 namespace script = platform::script;
 
 std::string g_folder;
-int g_exportMenus = 0;
 bool g_checked = false;
 
 void SetUpMachine() {
@@ -46,8 +42,6 @@ void SetUpMachine() {
         m.PreviewInMachineCoordinates = 'N';
     });
 }
-
-void AnswerExportMenu(TChoiceMenu& menu) { menu.Choice = g_exportMenus++ == 0 ? 1 : 0; }
 
 void PlaySession() {
     script::Check(SetUpMachine);
@@ -71,24 +65,14 @@ void PlaySession() {
     });
 }
 
-class RunPreviewSessionTest : public test::MenuSessionTest {
-protected:
-    void TearDown() override {
-        OutputLayerPanelTestSeam = nullptr;
-        RunExchangeMenuTestSeam = nullptr;
-        MenuSessionTest::TearDown();
-    }
-};
+using RunPreviewSessionTest = test::MachineWindowSessionTest;
 
 TEST_F(RunPreviewSessionTest, TheClampMenusPreviewPageStoresItsRows) {
     g_folder = Folder();
-    g_exportMenus = 0;
     g_checked = false;
-    OutputLayerPanelTestSeam = test::ChooseLayerOne;
-    RunExchangeMenuTestSeam = AnswerExportMenu;
     RunSession(PlaySession);
     EXPECT_TRUE(g_checked);
-    EXPECT_EQ(g_exportMenus, 2);
+    EXPECT_EQ(test::ExportMenusShown, 2);
 }
 
 }  // namespace

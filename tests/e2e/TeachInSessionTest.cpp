@@ -24,8 +24,6 @@
 #include "e2e/McgSession.h"
 #include "e2e/MachineWindowSession.h"
 #include "e2e/MenuSession.h"
-#include "exchange/CalculateAndOutput.h"
-#include "exchange/ImportExportDispatcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -35,7 +33,6 @@
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
-#include "ui/ChoiceMenus.h"
 
 namespace zevo {
 namespace {
@@ -43,7 +40,6 @@ namespace {
 namespace script = platform::script;
 
 std::string g_folder;
-int g_exportMenus = 0;
 bool g_checked = false;
 
 void SetUpMachine() {
@@ -54,8 +50,6 @@ void SetUpMachine() {
         m.TeachInOption = 'N';
     });
 }
-
-void AnswerExportMenu(TChoiceMenu& menu) { menu.Choice = g_exportMenus++ == 0 ? 1 : 0; }
 
 void CheckLayer() {
     g_checked = true;
@@ -89,25 +83,15 @@ void PlaySession() {
     });
 }
 
-class TeachInSessionTest : public test::MenuSessionTest {
-protected:
-    void TearDown() override {
-        OutputLayerPanelTestSeam = nullptr;
-        RunExchangeMenuTestSeam = nullptr;
-        MenuSessionTest::TearDown();
-    }
-};
+using TeachInSessionTest = test::MachineWindowSessionTest;
 
 TEST_F(TeachInSessionTest, AJoggedPointIsRecordedIntoTheLayer) {
     g_folder = Folder();
-    g_exportMenus = 0;
     g_checked = false;
     test::PtyPeer peer;
     peer.AttachAs(1);
     test::McgController mcg;
     peer.AnswerWith(std::ref(mcg));
-    OutputLayerPanelTestSeam = test::ChooseLayerOne;
-    RunExchangeMenuTestSeam = AnswerExportMenu;
     RunSession(PlaySession);
     EXPECT_TRUE(g_checked);
 }

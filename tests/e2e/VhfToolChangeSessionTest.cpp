@@ -17,8 +17,6 @@
 #include "core/VectorChannels.h"
 #include "e2e/MachineWindowSession.h"
 #include "e2e/MenuSession.h"
-#include "exchange/CalculateAndOutput.h"
-#include "exchange/ImportExportDispatcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -28,7 +26,6 @@
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
 #include "support/VectorFiles.h"
-#include "ui/ChoiceMenus.h"
 
 namespace zevo {
 namespace {
@@ -36,7 +33,6 @@ namespace {
 namespace script = platform::script;
 
 std::string g_folder;
-int g_exportMenus = 0;
 bool g_changed = false;
 
 void SetUpMachine() {
@@ -60,8 +56,6 @@ void SetUpMachine() {
     });
 }
 
-void AnswerExportMenu(TChoiceMenu& menu) { menu.Choice = g_exportMenus++ == 0 ? 1 : 0; }
-
 void PlaySession() {
     script::Check(SetUpMachine);
     script::TypeAltChar('u');  // "Ausgabe"
@@ -82,24 +76,14 @@ void PlaySession() {
     });
 }
 
-class VhfToolChangeSessionTest : public test::MenuSessionTest {
-protected:
-    void TearDown() override {
-        OutputLayerPanelTestSeam = nullptr;
-        RunExchangeMenuTestSeam = nullptr;
-        MenuSessionTest::TearDown();
-    }
-};
+using VhfToolChangeSessionTest = test::MachineWindowSessionTest;
 
 TEST_F(VhfToolChangeSessionTest, TheControllerChangesToTheToolAskedFor) {
     g_folder = Folder();
-    g_exportMenus = 0;
     g_changed = false;
     test::PtyPeer peer;
     peer.AttachAs(1);
     peer.AnswerWith([](uint8_t) { return std::string(); });  // the controller stays silent
-    OutputLayerPanelTestSeam = test::ChooseLayerOne;
-    RunExchangeMenuTestSeam = AnswerExportMenu;
     RunSession(PlaySession);
     EXPECT_TRUE(g_changed);
     const std::string sent = peer.Written();  // every byte, seen before the write returned

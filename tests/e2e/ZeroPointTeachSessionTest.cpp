@@ -23,8 +23,6 @@
 #include "e2e/McgSession.h"
 #include "e2e/MachineWindowSession.h"
 #include "e2e/MenuSession.h"
-#include "exchange/CalculateAndOutput.h"
-#include "exchange/ImportExportDispatcher.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -43,7 +41,6 @@ namespace {
 namespace script = platform::script;
 
 std::string g_folder;
-int g_exportMenus = 0;
 bool g_checked = false;
 int g_probingMenus = 0;
 
@@ -55,8 +52,6 @@ void SetUpMachine() {
         m.TeachInOption = 'N';
     });
 }
-
-void AnswerExportMenu(TChoiceMenu& menu) { menu.Choice = g_exportMenus++ == 0 ? 1 : 0; }
 
 void AnswerProbingMenu(TChoiceMenu& menu) {
     ++g_probingMenus;
@@ -94,27 +89,22 @@ void PlaySession() {
     });
 }
 
-class ZeroPointTeachSessionTest : public test::MenuSessionTest {
+class ZeroPointTeachSessionTest : public test::MachineWindowSessionTest {
 protected:
     void TearDown() override {
-        OutputLayerPanelTestSeam = nullptr;
-        RunExchangeMenuTestSeam = nullptr;
         ProbingMenuTestSeam = nullptr;
-        MenuSessionTest::TearDown();
+        MachineWindowSessionTest::TearDown();
     }
 };
 
 TEST_F(ZeroPointTeachSessionTest, TheJoggedPositionBecomesTheZeroPoint) {
     g_folder = Folder();
-    g_exportMenus = 0;
     g_checked = false;
     g_probingMenus = 0;
     test::PtyPeer peer;
     peer.AttachAs(1);
     test::McgController mcg;
     peer.AnswerWith(std::ref(mcg));
-    OutputLayerPanelTestSeam = test::ChooseLayerOne;
-    RunExchangeMenuTestSeam = AnswerExportMenu;
     ProbingMenuTestSeam = AnswerProbingMenu;
     RunSession(PlaySession);
     EXPECT_TRUE(g_checked);
