@@ -172,17 +172,6 @@ void Play() {
     script::Check([] { g_steps.push_back(WorkspaceMode == 0 ? "left" : "still in the workspace"); });
 }
 
-void CheckPathLayer(const char* name, float flat, float ball) {
-    const std::vector<TVectorRecord> records = test::ReadRecordFile(g_folder + name);
-    ASSERT_GT(records.size(), 12u) << name;
-    EXPECT_EQ(records[4].Op, 150) << name;
-    EXPECT_FLOAT_EQ(+records[4].Y, flat) << name;
-    EXPECT_FLOAT_EQ(+records[5].X, ball) << name;
-    size_t points = 0;
-    for (size_t i = 12; i < records.size(); ++i) points += records[i].Op == op::Point3D;
-    EXPECT_GT(points, 10u) << name;
-}
-
 class ReliefMenuSessionTest : public test::MenuSessionTest {};
 
 TEST_F(ReliefMenuSessionTest, AReliefIsMadeShapedReorderedAndMilledFromTheMenus) {
@@ -195,8 +184,7 @@ TEST_F(ReliefMenuSessionTest, AReliefIsMadeShapedReorderedAndMilledFromTheMenus)
                                                "functions 48",        "reordered",       "recomputed alike",
                                                "milling 47",          "left"};
     EXPECT_EQ(g_steps, expected);
-    CheckPathLayer("PLayer2.TMP", 2.0f, 0.0f);
-    CheckPathLayer("PLayer0.TMP", 0.0f, 1.0f);
+    test::ExpectTwoReliefPassPaths(g_folder);
     EXPECT_TRUE(IsProjectionType(kPLayersByReliefMachining));
 }
 

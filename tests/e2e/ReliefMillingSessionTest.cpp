@@ -66,22 +66,9 @@ void SetUpRelief() {
     ReliefZAbsolute = 0;
 }
 
-void CheckPathLayer(const char* name, float flat, float ball) {
-    const std::vector<TVectorRecord> records = test::ReadRecordFile(g_folder + name);
-    ASSERT_GT(records.size(), 12u) << name;
-    // The tool geometry sits in the header: FrS in the Y of record 4, FrK in the X of record 5.
-    EXPECT_EQ(records[4].Op, 150) << name;
-    EXPECT_FLOAT_EQ(+records[4].Y, flat) << name;
-    EXPECT_FLOAT_EQ(+records[5].X, ball) << name;
-    size_t points = 0;
-    for (size_t i = 12; i < records.size(); ++i) points += records[i].Op == op::Point3D;
-    EXPECT_GT(points, 10u) << name;
-}
-
 void CheckMilled() {
     g_milled = true;
-    CheckPathLayer("PLayer2.TMP", 2.0f, 0.0f);
-    CheckPathLayer("PLayer0.TMP", 0.0f, 1.0f);
+    test::ExpectTwoReliefPassPaths(g_folder);
     EXPECT_TRUE(IsProjectionType(kPLayersByReliefMachining));
 }
 

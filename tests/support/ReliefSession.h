@@ -1,7 +1,10 @@
 // The new relief the whole-program relief tests start from: the size-in-millimetres dialog
 // over the plate as it stands, answered with the cell size, the height and the layer of
-// the relief objects, run as relief command 1715; and the two relief passes they mill with.
+// the relief objects, run as relief command 1715; and the two relief passes they mill with,
+// with the check of the paths those passes write.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -11,10 +14,12 @@
 #include "core/ProjectionSections.h"
 #include "core/ReliefSections.h"
 #include "core/ToolRecord.h"
+#include "core/VectorRecords.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "relief/NewRelief.h"
 #include "relief/ReliefCommandEntry.h"
+#include "support/VectorFiles.h"
 
 namespace zevo::test {
 
@@ -63,6 +68,24 @@ inline void StoreTwoReliefPasses() {
     passes.Passes[1].Tool = -1;
     passes.Passes[2].StrategyLetter = 'G';
     WriteParamSection(kReliefPassSection, &passes, sizeof passes);
+}
+
+// The paths the two passes wrote into the folder: the clearing's in "PLayer2.TMP", the
+// finishing's in "PLayer0.TMP", each behind the header of its tool (FrS in the Y of record 4,
+// FrK in the X of record 5).
+inline void ExpectTwoReliefPassPaths(const std::string& folder) {
+    const auto expect = [&folder](const char* name, float flat, float ball) {
+        const std::vector<TVectorRecord> records = ReadRecordFile(folder + name);
+        ASSERT_GT(records.size(), 12u) << name;
+        EXPECT_EQ(records[4].Op, 150) << name;
+        EXPECT_FLOAT_EQ(+records[4].Y, flat) << name;
+        EXPECT_FLOAT_EQ(+records[5].X, ball) << name;
+        size_t points = 0;
+        for (size_t i = 12; i < records.size(); ++i) points += records[i].Op == op::Point3D;
+        EXPECT_GT(points, 10u) << name;
+    };
+    expect("PLayer2.TMP", 2.0f, 0.0f);
+    expect("PLayer0.TMP", 0.0f, 1.0f);
 }
 
 }  // namespace zevo::test
