@@ -1,8 +1,8 @@
 #include "relief/ReliefLoadSave.h"
 
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
-#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefSections.h"
@@ -44,7 +44,7 @@ void ChooseAndLoadRelief() {
     if (IsPackedName(name)) ReadPackedReliefHook(name, made);
     else CopyWholeFile(name, made);
     if (!TakeNewWorkingRelief(made)) {
-        ShowError(GetMessageText(kMsgReliefNotLoaded, -39) + "\r\n" + name);
+        ShowFileMessage(kMsgReliefNotLoaded, name);
         return;
     }
     DeleteRoTmrFiles();
@@ -64,7 +64,7 @@ bool ChooseAndSaveRelief() {
     if (name.empty()) return false;
     const bool saved =
         IsPackedName(name) ? WritePackedReliefHook(ReliefFileName, name) : !CopyWholeFile(ReliefFileName, name, true);
-    if (!saved) ShowError(GetMessageText(kMsgReliefNotSaved, -39) + "\r\n" + name);
+    if (!saved) ShowFileMessage(kMsgReliefNotSaved, name);
     return saved;
 }
 

@@ -448,7 +448,7 @@ void ImportPcxAsRelief(const std::string& pictureFile, const std::string& relief
     const auto refuse = [&] {
         out.reset();
         out = OpenFile(reliefFile, "wb");
-        ShowError(GetMessageText(kMsgPcxRowUnreadable, -39) + "\r\n" + pictureFile);
+        ShowFileMessage(kMsgPcxRowUnreadable, pictureFile);
     };
     if (std::fread(head, 1, sizeof head, in.get()) != sizeof head || !ParsePcxHeader(head, pcx)) {
         refuse();
