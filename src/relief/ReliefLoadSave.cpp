@@ -39,11 +39,11 @@ void ChooseAndLoadRelief() {
     const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, "", kReliefFileKind, 0);
     if (name.empty()) return;
     // The file is read beside the working relief, which it replaces only when whole.
-    const std::string made = SaveTemporaryName(ReliefFileName);
-    RemoveStaleSaveTemporary(ReliefFileName);
-    if (IsPackedName(name)) ReadPackedReliefHook(name, made);
-    else CopyWholeFile(name, made);
-    if (!TakeNewWorkingRelief(made)) {
+    const bool taken = TakeNewWorkingRelief([&](const std::string& made) {
+        if (IsPackedName(name)) ReadPackedReliefHook(name, made);
+        else CopyWholeFile(name, made);
+    });
+    if (!taken) {
         ShowFileMessage(kMsgReliefNotLoaded, name);
         return;
     }
