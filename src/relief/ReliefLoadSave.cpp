@@ -35,9 +35,7 @@ uint8_t GetReliefSaveFormat() {
     return s.SaveFormat;
 }
 
-void ChooseAndLoadRelief() {
-    const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, "", kReliefFileKind, 0);
-    if (name.empty()) return;
+bool LoadReliefFile(const std::string& name) {
     // The file is read beside the working relief, which it replaces only when whole.
     const bool taken = TakeNewWorkingRelief([&](const std::string& made) {
         if (IsPackedName(name)) ReadPackedReliefHook(name, made);
@@ -45,9 +43,15 @@ void ChooseAndLoadRelief() {
     });
     if (!taken) {
         ShowFileMessage(kMsgReliefNotLoaded, name);
-        return;
+        return false;
     }
     DeleteRoTmrFiles();
+    return true;
+}
+
+void ChooseAndLoadRelief() {
+    const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, "", kReliefFileKind, 0);
+    if (name.empty() || !LoadReliefFile(name)) return;
     RedrawInRect(std::string(), PlateRect, kReliefDrawingMode);
     CreateEmptyFile(WorkFilePath(kRelief1File));
     UpdateTitleLine(kProgramVersion);
