@@ -1,6 +1,5 @@
-// The boxes of the readers of outside files when a file is refused or taken only in part:
-// the message, then the file's name on its own line, so that the user knows which file was
-// not (or not wholly) read.
+// The error box of a file that was refused, taken only in part or not saved: the message,
+// then the file's name on its own line, so that the user knows which file it was.
 #pragma once
 
 #include <cstdint>

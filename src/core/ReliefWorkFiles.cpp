@@ -177,7 +177,10 @@ bool ReliefFileWhole(const std::string& name) {
     return h.Rows > 0 && h.Columns > 0 && size >= ReliefFileBytes(h, cellSize);
 }
 
-bool TakeNewWorkingRelief(const std::string& made) {
+bool TakeNewWorkingRelief(const std::function<void(const std::string& made)>& make) {
+    const std::string made = SaveTemporaryName(ReliefFileName);
+    RemoveStaleSaveTemporary(ReliefFileName);
+    make(made);
     if (!ReliefFileWhole(made)) {
         DeleteFileIfExists(made);
         return false;

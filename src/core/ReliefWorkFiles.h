@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/ReliefHeader.h"
@@ -66,12 +67,13 @@ bool ReliefFilePresent(const std::string& name);  // longer than its header; mis
 // The file holds every cell its header names: Rows and Columns above 0 and at least
 // 128 + Rows x Columns x cell size bytes (4 for a float relief, else 2).
 bool ReliefFileWhole(const std::string& name);
-// Makes a relief file written beside the working file (a load or an import into the save
-// temporary of ReliefFileName) the working relief when it is whole: the working relief
-// becomes "RELAR0.BAK" first, from where the undo step brings it back. A relief that is
-// not whole, or a failed rename, leaves the working relief as it was and deletes the made
-// file. True when the new relief was taken.
-bool TakeNewWorkingRelief(const std::string& made);
+// A new working relief from a load or an import: `make` writes the relief into the file it
+// is given, the save temporary beside ReliefFileName (a stale one removed first), and that
+// file becomes the working relief when it is whole: the working relief becomes
+// "RELAR0.BAK" first, from where the undo step brings it back. A relief that is not whole,
+// or a failed rename, leaves the working relief as it was and deletes the made file. True
+// when the new relief was taken.
+bool TakeNewWorkingRelief(const std::function<void(const std::string& made)>& make);
 bool CurrentReliefPresent();
 // CurrentReliefPresent, or else the warning with message 3178 and false.
 bool CheckReliefPresent();

@@ -9,6 +9,7 @@
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
 #include "core/CurveFlattening.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/Geometry.h"
@@ -588,7 +589,7 @@ void ImportDinIsoFile(const std::string& file, const std::string& target, uint8_
     if (r.Stop == kDinIsoRunning && !escaped && !carry.empty()) line(WithoutCr(carry));
 
     // Stage 2: the outcome of the reading.
-    if (r.Stop == kDinIsoBadNumber) ShowError(GetMessageText(kMsgDinIsoBadNumber, -39) + "\r\n" + file);
+    if (r.Stop == kDinIsoBadNumber) ShowFileMessage(kMsgDinIsoBadNumber, file);
     else if (r.Stop == kDinIsoWriteError) ShowErrorMessage(kMsgWriteError);
     else if (r.Stop == kDinIsoRunning) FinishDinIsoReader(r);
     CloseFile(in);

@@ -1,8 +1,8 @@
 #include "relief/ReliefLoadSave.h"
 
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
-#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefSections.h"
@@ -35,19 +35,23 @@ uint8_t GetReliefSaveFormat() {
     return s.SaveFormat;
 }
 
-void ChooseAndLoadRelief() {
-    const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, "", kReliefFileKind, 0);
-    if (name.empty()) return;
+bool LoadReliefFile(const std::string& name) {
     // The file is read beside the working relief, which it replaces only when whole.
-    const std::string made = SaveTemporaryName(ReliefFileName);
-    RemoveStaleSaveTemporary(ReliefFileName);
-    if (IsPackedName(name)) ReadPackedReliefHook(name, made);
-    else CopyWholeFile(name, made);
-    if (!TakeNewWorkingRelief(made)) {
-        ShowError(GetMessageText(kMsgReliefNotLoaded, -39) + "\r\n" + name);
-        return;
+    const bool taken = TakeNewWorkingRelief([&](const std::string& made) {
+        if (IsPackedName(name)) ReadPackedReliefHook(name, made);
+        else CopyWholeFile(name, made);
+    });
+    if (!taken) {
+        ShowFileMessage(kMsgReliefNotLoaded, name);
+        return false;
     }
     DeleteRoTmrFiles();
+    return true;
+}
+
+void ChooseAndLoadRelief() {
+    const std::string name = SelectFileInStoredFolder(kReliefCopyFolderSection, "", kReliefFileKind, 0);
+    if (name.empty() || !LoadReliefFile(name)) return;
     RedrawInRect(std::string(), PlateRect, kReliefDrawingMode);
     CreateEmptyFile(WorkFilePath(kRelief1File));
     UpdateTitleLine(kProgramVersion);
@@ -64,7 +68,7 @@ bool ChooseAndSaveRelief() {
     if (name.empty()) return false;
     const bool saved =
         IsPackedName(name) ? WritePackedReliefHook(ReliefFileName, name) : !CopyWholeFile(ReliefFileName, name, true);
-    if (!saved) ShowError(GetMessageText(kMsgReliefNotSaved, -39) + "\r\n" + name);
+    if (!saved) ShowFileMessage(kMsgReliefNotSaved, name);
     return saved;
 }
 

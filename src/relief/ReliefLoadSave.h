@@ -37,12 +37,16 @@ extern Hook<bool(const std::string& reliefFile, const std::string& packedFile)> 
 // Section 58 byte 5: 0 plain, 1 packed.
 uint8_t GetReliefSaveFormat();
 
-// The load command: the chosen file (cancelled: nothing changes) is read beside the working
-// file: a ".HRP" file unpacked, any other copied byte for byte. A relief that is not whole
-// (TakeNewWorkingRelief) is refused with the error box 4965 and the file's name, and
-// nothing else changes. Otherwise it becomes the working file after the old one was moved
-// to "RELAR0.BAK", the snapshot files are deleted, the view is redrawn over the plate in
-// relief mode 7, "RELAR1.TMR" is emptied and the title line rebuilt.
+// Reads a relief file beside the working file: a ".HRP" file unpacked, any other copied
+// byte for byte. A relief that is not whole (TakeNewWorkingRelief) is refused with the
+// error box 4965 and the file's name, and nothing else changes (false). Otherwise it
+// becomes the working file after the old one was moved to "RELAR0.BAK", and the snapshot
+// files are deleted (true).
+bool LoadReliefFile(const std::string& name);
+
+// The load command: the chosen file (cancelled: nothing changes) is loaded (LoadReliefFile);
+// when it was taken the view is redrawn over the plate in relief mode 7, "RELAR1.TMR" is
+// emptied and the title line rebuilt.
 void ChooseAndLoadRelief();
 
 // The save command: the file selection for saving with the filter of the save format

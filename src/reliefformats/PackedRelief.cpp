@@ -333,7 +333,12 @@ bool WritePackedRelief(const std::string& reliefFile, const std::string& packedF
     bool whole = true;
     StartProgress(h.Rows);
     for (int32_t r = 0; r < h.Rows; ++r) {
-        if (std::fread(current.data(), 2, current.size(), in) != current.size()) break;
+        if (std::fread(current.data(), 2, current.size(), in) != current.size()) {
+            // A relief cut short is not saved: its packed file would name rows it lacks.
+            CalcErrorCode = kErrBlock;
+            whole = false;
+            break;
+        }
         if (r > 0 && current == previous)
             packed.push_back(kSameRowCode);
         else

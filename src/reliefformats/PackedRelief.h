@@ -30,9 +30,10 @@ void PackReliefRow(const int16_t* cells, int32_t columns, std::vector<uint8_t>& 
 
 // Packs the relief file into a packed file, written through the save temporary beside it
 // (WriteFileThroughTemporary): a failure leaves an existing packed file as it was. True
-// when the packed file was written. A relief file shorter than its header leaves the
-// packed file unwritten; file failures set CalcErrorCode (1001 open, 1008 create, 1011
-// short write, 1006 rename). Escape stops the packing; nothing is written then.
+// when the packed file was written. A relief file shorter than its header, or cut short
+// inside its rows, leaves the packed file unwritten; file failures set CalcErrorCode (1001
+// open, 1008 create, 1011 a short read or write, 1006 rename). Escape stops the packing;
+// nothing is written then.
 bool WritePackedRelief(const std::string& reliefFile, const std::string& packedFile);
 
 // Unpacks a packed file into a relief file, one row in memory at a time. A file of at

@@ -448,7 +448,7 @@ void ImportPcxAsRelief(const std::string& pictureFile, const std::string& relief
     const auto refuse = [&] {
         out.reset();
         out = OpenFile(reliefFile, "wb");
-        ShowError(GetMessageText(kMsgPcxRowUnreadable, -39) + "\r\n" + pictureFile);
+        ShowFileMessage(kMsgPcxRowUnreadable, pictureFile);
     };
     if (std::fread(head, 1, sizeof head, in.get()) != sizeof head || !ParsePcxHeader(head, pcx)) {
         refuse();
@@ -555,33 +555,32 @@ bool ImportPictureAsRelief(const std::string& pictureFile) {
                             ReliefFileName);
         return ReliefFileSizeOnDisk(GetFloatReliefPath()) > kReliefHeaderSize;
     }
-    // The picture becomes a relief beside the working relief, which it replaces only when whole.
-    const std::string made = SaveTemporaryName(ReliefFileName);
-    RemoveStaleSaveTemporary(ReliefFileName);
     // A reader that refuses a picture without a message of its own: the refusal names it.
     bool quietReader = false;
-    if (ext == ".BMP") {
-        ImportPictureByType(pictureFile, kPictureBmp, made);
-        quietReader = true;
-    } else if (ext == ".PCX") {
-        ImportPcxAsRelief(pictureFile, made);
-    } else if (ext == ".GIF") {
-        ImportPictureByType(pictureFile, kPictureGif, made);
-        quietReader = true;
-    } else if (ext == ".JPG" || ext == ".JPEG") {
-        ImportPictureByType(pictureFile, kPictureJpeg, made);
-        quietReader = true;
-    } else if (ext == ".TIF" || ext == ".TIFF") {
-        int16_t status = 0;
-        ConvertImageFile(pictureFile, made, 0, status);
-        if (status == kImageStatusCompression || status == kImageStatusColourModel)
-            ShowWarning(GetMessageText(kMsgTiffNotConverted, -40));
-        else
+    // The picture becomes a relief beside the working relief, which it replaces only when whole.
+    const bool taken = TakeNewWorkingRelief([&](const std::string& made) {
+        if (ext == ".BMP") {
+            ImportPictureByType(pictureFile, kPictureBmp, made);
             quietReader = true;
-    }
-    if (TakeNewWorkingRelief(made)) return true;
-    if (quietReader) ShowFileMessage(kMsgNothingReadFrom, pictureFile);
-    return false;
+        } else if (ext == ".PCX") {
+            ImportPcxAsRelief(pictureFile, made);
+        } else if (ext == ".GIF") {
+            ImportPictureByType(pictureFile, kPictureGif, made);
+            quietReader = true;
+        } else if (ext == ".JPG" || ext == ".JPEG") {
+            ImportPictureByType(pictureFile, kPictureJpeg, made);
+            quietReader = true;
+        } else if (ext == ".TIF" || ext == ".TIFF") {
+            int16_t status = 0;
+            ConvertImageFile(pictureFile, made, 0, status);
+            if (status == kImageStatusCompression || status == kImageStatusColourModel)
+                ShowWarning(GetMessageText(kMsgTiffNotConverted, -40));
+            else
+                quietReader = true;
+        }
+    });
+    if (!taken && quietReader) ShowFileMessage(kMsgNothingReadFrom, pictureFile);
+    return taken;
 }
 
 // ---- Exports -----------------------------------------------------------------------------------

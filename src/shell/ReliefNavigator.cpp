@@ -55,7 +55,6 @@
 #include "ui/CursorTracking.h"
 #include "ui/ErrorReporter.h"
 #include "ui/FileDlg.h"
-#include "ui/FilePreviews.h"
 #include "ui/HelpViewer.h"
 #include "ui/Palettes.h"
 #include "ui/Panels.h"
@@ -467,14 +466,12 @@ bool ImportReliefSource(bool simple) {
     } else if (ext == ".DXF") {
         WaitMouseButtonsUp();
         result = ImportDxf3DFace(0, name);
-    } else if (ext == ".HRL" || ext == ".HRP" || ext == ".RLF") {
+    } else if (ext == ".HRL" || ext == ".HRP") {
+        result = LoadReliefFile(name);
+        reliefFile = result;
+    } else if (ext == ".RLF") {
         DeleteRoTmrFiles();
-        if (ext == ".HRL")
-            CopyWholeFile(name, ReliefFileName);
-        else if (ext == ".HRP")
-            ReadPackedReliefHook(name, ReliefFileName);
-        else
-            ImportRlfRelief(name, ReliefFileName);
+        ImportRlfRelief(name, ReliefFileName);
         result = ReliefPresent();
         reliefFile = true;
     } else if (ext == ".HRS") {

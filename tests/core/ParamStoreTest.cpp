@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "support/SaveFaults.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -315,19 +316,7 @@ TEST_F(ParamStoreTest, FaultAtAnyStepOfASaveLeavesAWholeStore) {
 // disk while it is written leaves the older "ZEVOAlt.PAR" whole (it was cut to 0 bytes, or
 // to what fitted, when it was copied over in place), and no temporary stays behind.
 TEST_F(ParamStoreTest, AFailedCopyOfThePreviousStoreLeavesTheOlderCopyWhole) {
-    using platform::FileOp;
-    const struct {
-        const char* what;
-        FileOp op;
-        int error;
-        int times;
-    } kCases[] = {
-        {"full disk while writing the copy", FileOp::Write, platform::kErrDiskFull, -1},
-        {"the copy cannot be created", FileOp::Create, platform::kErrAccessDenied, 1},
-        {"the copy cannot be synced", FileOp::Sync, platform::kErrWriteFault, 1},
-        {"the copy cannot be renamed", FileOp::Move, platform::kErrAccessDenied, 1},
-    };
-    for (const auto& c : kCases) {
+    for (const auto& c : test::kSaveFaults) {
         SCOPED_TRACE(c.what);
         ResetParamStore();
         const Bytes older = PatternStore(51), current = PatternStore(52);

@@ -28,6 +28,7 @@
 #include "platform/Script.h"
 #include "relief/ReliefCommandEntry.h"
 #include "support/ReliefTestFiles.h"
+#include "support/SaveFaults.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
 
@@ -153,29 +154,20 @@ TEST_F(ReliefLoadSaveTest, APlainFileLoadsByteForByteAndACancelledLoadChangesNot
     EXPECT_EQ(StoredFolder(), Folder());
 }
 
+// The two save formats: plain and packed.
+const struct {
+    uint8_t format;
+    const char* file;
+} kSaves[] = {{0, "OLD.HRL"}, {1, "OLD.HRP"}};
+
 // A save that fails at any step says so, naming the file, and leaves the file that was
 // there byte for byte; no temporary stays behind, and the command reports that nothing was
 // saved (so that the shut-down keeps the working relief).
 TEST_F(ReliefLoadSaveTest, AFailedSaveSaysSoAndLeavesTheOldFileWhole) {
     using platform::FileOp;
-    const struct {
-        const char* what;
-        FileOp op;
-        int error;
-        int times;
-    } kFaults[] = {
-        {"full disk", FileOp::Write, platform::kErrDiskFull, -1},
-        {"the file cannot be created", FileOp::Create, platform::kErrAccessDenied, 1},
-        {"the file cannot reach the disk", FileOp::Sync, platform::kErrWriteFault, 1},
-        {"the file cannot be renamed", FileOp::Move, platform::kErrAccessDenied, 1},
-    };
-    const struct {
-        uint8_t format;
-        const char* file;
-    } kSaves[] = {{0, "OLD.HRL"}, {1, "OLD.HRP"}};
     const std::vector<uint8_t> old(14600, 0x5A);
     for (const auto& save : kSaves) {
-        for (const auto& fault : kFaults) {
+        for (const auto& fault : test::kSaveFaults) {
             SCOPED_TRACE(std::string(save.file) + ": " + fault.what);
             SetSaveFormat(save.format);
             test::WriteFileBytes(Path(save.file), old);
@@ -217,10 +209,6 @@ TEST_F(ReliefLoadSaveDeathTest, ASaveKilledWhileItWritesLeavesTheOldFileWhole) {
     for (size_t k = 0; k < big.size(); ++k) big[k] = static_cast<int16_t>(k % 30011);
     test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(1000, 1200, 0, 30010), big);
     const std::vector<uint8_t> old(14600, 0x5A);
-    const struct {
-        uint8_t format;
-        const char* file;
-    } kSaves[] = {{0, "OLD.HRL"}, {1, "OLD.HRP"}};
     for (const auto& save : kSaves) {
         // The new file as a save that is not disturbed writes it.
         SetSaveFormat(save.format);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,10 +151,26 @@ TEST_F(PackedReliefFileTest, ATwoColumnReliefWithAStepOf300IsStoredRawAndReadsBa
     EXPECT_EQ(test::ReadReliefCells(Path("back.HRL")), cells);
 }
 
+// A relief file shorter than its header, or cut short inside its rows, is not packed: the
+// packing fails and a packed file of that name stays as it was (or stays missing).
 TEST_F(PackedReliefFileTest, AShortReliefFileLeavesThePackedFileUnwritten) {
     test::WriteFileBytes(Path("short.HRL"), Bytes(100, 0));
-    WritePackedRelief(Path("short.HRL"), Path("out.HRP"));
-    EXPECT_FALSE(test::PosixFileExists(Path("out.HRP")));
+    test::WriteReliefFile(Path("cut.HRL"), test::Relief16Header(4, 3), std::vector<int16_t>(12, 7));
+    Bytes cut = test::ReadFileBytes(Path("cut.HRL"));
+    cut.resize(cut.size() - 4);  // the last row lacks two of its three cells
+    test::WriteFileBytes(Path("cut.HRL"), cut);
+    const Bytes old(50, 9);
+    for (const char* relief : {"short.HRL", "cut.HRL"}) {
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(std::string(relief) + (existed ? " over a packed file" : ""));
+            std::remove(Path("out.HRP").c_str());
+            if (existed) test::WriteFileBytes(Path("out.HRP"), old);
+            EXPECT_FALSE(WritePackedRelief(Path(relief), Path("out.HRP")));
+            if (existed) EXPECT_EQ(test::ReadFileBytes(Path("out.HRP")), old);
+            else EXPECT_FALSE(test::PosixFileExists(Path("out.HRP")));
+            EXPECT_FALSE(test::PosixFileExists(Path("out.HRP~")));
+        }
+    }
 }
 
 TEST_F(PackedReliefFileTest, EscapeStopsThePackingAndDeletesThePartialFile) {

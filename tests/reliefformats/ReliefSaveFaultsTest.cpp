@@ -22,6 +22,7 @@
 #include "reliefformats/SurfaceExports.h"
 #include "reliefformats/VdaSurfaces.h"
 #include "support/ReliefTestFiles.h"
+#include "support/SaveFaults.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -83,17 +84,6 @@ TEST_F(ReliefSaveFaultsTest, AFailedSaveOfEveryKindLeavesTheOldFileWholeAndSaysS
          true},
     };
     using platform::FileOp;
-    const struct {
-        const char* what;
-        FileOp op;
-        int error;
-        int times;
-    } kFaults[] = {
-        {"full disk", FileOp::Write, platform::kErrDiskFull, -1},
-        {"the file cannot be created", FileOp::Create, platform::kErrAccessDenied, 1},
-        {"the file cannot reach the disk", FileOp::Sync, platform::kErrWriteFault, 1},
-        {"the file cannot be renamed", FileOp::Move, platform::kErrAccessDenied, 1},
-    };
     const Bytes old(14600, 0x5A);
     for (const Writer& w : writers) {
         const std::string target = Path(w.file);
@@ -101,7 +91,7 @@ TEST_F(ReliefSaveFaultsTest, AFailedSaveOfEveryKindLeavesTheOldFileWholeAndSaysS
         test::WriteFileBytes(target, old);
         EXPECT_TRUE(w.write(*this, target, Path("R.TMR"))) << w.file;
         EXPECT_NE(test::ReadFileBytes(target), old) << w.file;
-        for (const auto& fault : kFaults) {
+        for (const auto& fault : test::kSaveFaults) {
             if (!w.throughPlatformWrites && (fault.op == FileOp::Write || fault.op == FileOp::Create)) continue;
             SCOPED_TRACE(std::string(w.file) + ": " + fault.what);
             test::WriteFileBytes(target, old);

@@ -28,6 +28,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "relief/ReliefLoadSave.h"
 #include "shell/Navigators.h"
 #include "support/ReliefTestFiles.h"
 #include "support/ShellTestSupport.h"
@@ -418,6 +419,47 @@ TEST_F(ReliefNavigatorTest, TheFilterAndMillingStepsWithoutAReliefGoBackToTheImp
         RunReliefNavigatorPage(false, 6002);
         EXPECT_EQ(NavigatorStep, 0) << item;
         EXPECT_TRUE(script::BoxesShown().empty()) << item;  // nothing ran, not even a stand-in
+    }
+}
+
+// A relief file cut short or damaged never replaces the working relief: the import step
+// refuses it with the box naming the file, and the working relief, its backup, the second
+// relief and the snapshots stay byte for byte. The good file they were cut from loads.
+TEST_F(ReliefNavigatorTest, TheImportRefusesADamagedReliefFileByNameAndKeepsTheWorkFiles) {
+    const std::string fixtures = test::FixturePath("broken/reliefload/");
+    const auto workFiles = [&] {
+        std::vector<std::vector<uint8_t>> files;
+        for (const char* name : {"RELAR0.TMR", "RELAR0.BAK", "RELAR1.TMR", "RO000001.TMR"})
+            files.push_back(test::ReadFileBytes(Path(name)));
+        return files;
+    };
+    for (const char* file : {"cut.HRL", "cut.HRP", "junk.HRP", "good.HRL", "good.HRP"}) {
+        SCOPED_TRACE(file);
+        const bool good = std::string(file).rfind("good", 0) == 0;
+        MakeRelief();
+        test::WriteReliefFile(Path("RELAR0.BAK"), test::Relief16Header(2, 2, 1, 1), {1, 1, 1, 1});
+        test::WriteReliefFile(Path("RELAR1.TMR"), test::Relief16Header(1, 2, 5, 6), {5, 6});
+        test::WriteFileBytes(Path("RO000001.TMR"), std::vector<uint8_t>(200, 3));
+        const auto before = workFiles();
+        test::WriteFileBytes(Path(file), test::ReadFileBytes(fixtures + file));
+        // The refusal's box; a damaged packed stream warns "Fehler!" before it.
+        const size_t shown = good ? 0 : std::string(file) == "junk.HRP" ? 2 : 1;
+        for (size_t k = 0; k < shown; ++k) script::PushBoxAnswer(platform::IDOK);
+        const size_t boxes = script::BoxesShown().size();
+        script::FileDialogAccept(Path(file));
+        EXPECT_EQ(ImportReliefSource(false), good);
+        if (good) {
+            EXPECT_EQ(script::BoxesShown().size(), boxes);
+            EXPECT_NE(test::ReadFileBytes(Path("RELAR0.TMR")), before[0]);
+            EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), before[0]) << "the undo step brings it back";
+        } else {
+            EXPECT_EQ(workFiles(), before);
+            ASSERT_EQ(script::BoxesShown().size(), boxes + shown);
+            const std::string& text = script::BoxesShown().back().text;
+            EXPECT_EQ(text.substr(0, text.find('\r')), GetMessageText(kMsgReliefNotLoaded, -39));
+            EXPECT_NE(text.find(file), std::string::npos) << text;
+        }
+        EXPECT_FALSE(test::PosixFileExists(Path("RELAR0.TMR~")));
     }
 }
 
