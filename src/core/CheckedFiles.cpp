@@ -509,11 +509,8 @@ bool ReplaceUserFileWith(const std::string& newFile, const std::string& target) 
 }
 
 bool WriteFileThroughTemporary(const std::string& target, const std::vector<uint8_t>& bytes, bool userFile) {
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar f;
-    AssignFileChecked(f, temporary);
-    RewriteFileChecked(f, 1);
+    const std::string temporary = CreateSaveTemporary(target, f);
     if (!f.IsOpen()) return false;
     int32_t done = 0;
     BlockWriteLong(f, bytes.data(), static_cast<int32_t>(bytes.size()), done);
@@ -530,6 +527,14 @@ std::string SaveTemporaryName(const std::string& target) { return target + "~"; 
 void RemoveStaleSaveTemporary(const std::string& target) {
     const std::string temporary = SaveTemporaryName(target);
     if (platform::FileExists(temporary)) platform::DeleteFile(temporary);
+}
+
+std::string CreateSaveTemporary(const std::string& target, TFileVar& file, uint16_t recordSize) {
+    std::string temporary = SaveTemporaryName(target);
+    RemoveStaleSaveTemporary(target);
+    AssignFileChecked(file, temporary);
+    RewriteFileChecked(file, recordSize);
+    return temporary;
 }
 
 void SetFileAttr(const std::string& name, uint16_t attributes) {

@@ -175,6 +175,9 @@ std::string SaveTemporaryName(const std::string& target);
 // loss before its rename), so that the save starts on a fresh file and a failing save
 // leaves none behind. Quiet: no error code, no log line.
 void RemoveStaleSaveTemporary(const std::string& target);
+// Removes a stale temporary of target and creates the temporary afresh in `file` with the
+// given record size; gives its name. The caller checks file.IsOpen().
+std::string CreateSaveTemporary(const std::string& target, TFileVar& file, uint16_t recordSize = 1);
 // Writes the bytes into the save temporary of target and puts it in place of target with
 // one rename (ReplaceUserFileWith for a user's file, ReplaceFileWith for a work file).
 // False, with target untouched and no temporary left, when the temporary could not be

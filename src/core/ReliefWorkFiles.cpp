@@ -128,11 +128,8 @@ bool CopyWholeFile(const std::string& source, const std::string& target, bool us
     TakeIOResult();
     // The copy goes into the save temporary beside the target; the target is replaced by
     // one rename only when the copy is whole, so a failure at any step keeps it as it was.
-    const std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
     TFileVar out;
-    AssignFileChecked(out, temporary);
-    RewriteFileChecked(out, 1);
+    const std::string temporary = CreateSaveTemporary(target, out);
     if (!out.IsOpen()) {
         CloseFileChecked(in);
         return true;

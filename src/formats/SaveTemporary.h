@@ -11,16 +11,6 @@
 
 namespace zevo {
 
-// Removes a stale temporary of target and creates the temporary afresh in `file` with the
-// given record size; gives its name. The caller checks file.IsOpen().
-inline std::string CreateSaveTemporary(const std::string& target, TFileVar& file, uint16_t recordSize = 1) {
-    std::string temporary = SaveTemporaryName(target);
-    RemoveStaleSaveTemporary(target);
-    AssignFileChecked(file, temporary);
-    RewriteFileChecked(file, recordSize);
-    return temporary;
-}
-
 // Opens a channel to read the vector file source, then creates the save temporary of target
 // in `file` (its name in `temporary`); the channel, or 0 when either failed (a failed
 // temporary closes the channel again and shows the write error).

@@ -35,7 +35,8 @@ inline constexpr uint8_t kPictureGif = 1;
 inline constexpr uint8_t kPictureJpeg = 2;
 
 // Messages: the picture cannot be read directly (26), a PCX row cannot be decoded or a
-// relief row read for an export (28), a TIFF picture the converter refuses (4019), a picture too wide for a float relief (4020).
+// relief row read for an export (28), a TIFF picture the converter refuses (4019), a
+// picture too wide for a float relief (4020).
 inline constexpr int16_t kMsgPictureUnreadable = 26;
 inline constexpr int16_t kMsgPcxRowUnreadable = 28;
 inline constexpr int16_t kMsgReliefRowUnreadable = 28;

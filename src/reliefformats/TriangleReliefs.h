@@ -98,11 +98,11 @@ void ScaleOversizeObject(TExtentsPair& extents);
 // every axis; C becomes the object's centre.
 void SetObjectPreviewCube(TObjectImport& object);
 
+// The warning of a DXF file without usable faces.
+inline constexpr int16_t kMsgNoDxfFaces = 3876;
 // The DXF face import: faces read into the scratch file; with keepView 0 the view shows
 // them first. False without a file name, or when the faces span no width or no depth (the
 // warning 3876 with the file's name; the relief stays).
-// The warning of a DXF file without usable faces.
-inline constexpr int16_t kMsgNoDxfFaces = 3876;
 bool ImportDxf3DFace(uint8_t keepView, const std::string& fileName, float cellSizeY = 0, float cellSizeX = 0);
 void RenderFaceFileIntoRelief(uint8_t keepView, const std::string& faceFile, const TExtentsPair& extents,
                               float cellSizeY, float cellSizeX);

@@ -362,7 +362,8 @@ void OpenProjectArchive() {
     if (ProjectFolderHasFiles()) {
         const int16_t choice = AskSaveOrDelete();
         if (choice != 1 && choice != 2) return;
-        if (choice == 1) SaveProjectArchive();
+        // Opening another archive replaces the folder: after a save that wrote nothing it stays.
+        if (choice == 1 && !SaveProjectArchiveAsked()) return;
     }
     ShowStatusRow(1, std::string("PROJECT ") + Message(598));
     const std::string name = SelectFile(ReadFolderSection(kProjectFolderSection), "", 14, 0);

@@ -78,7 +78,9 @@ bool SaveProjectArchiveTo(const std::string& targetName);
 // Command 3192. The folder is emptied after "delete", and after "save" only when the
 // archive was written: a save cancelled in the file selection or refused keeps it.
 void AskProjectSaveOrDelete();
-// Command 3194.
+// Command 3194. A project folder that holds files is asked about first (as by 3192); after
+// "save" the archive is chosen only when the save wrote it: a save cancelled in the file
+// selection or refused ends the command and keeps the folder.
 void OpenProjectArchive();
 // The opening once the name is known (steps after the file dialog).
 void OpenProjectArchiveNamed(const std::string& fileName);

@@ -4,8 +4,10 @@
 // about the project folder is answered by a button. "Speichern unter" saves the folder
 // (with the drawing now saved into it) as a project archive and then empties it; "Löschen"
 // empties it without an archive; "Abbruch" leaves everything; a save whose file
-// selection is cancelled keeps the folder. The archive is unpacked with lhasa and
-// compared file by file with what the folder held.
+// selection is cancelled keeps the folder. "Archiv laden" asks the same question; there
+// a save whose file selection is cancelled ends the command before another archive is
+// chosen. The archive is unpacked with lhasa and compared file by file with what the
+// folder held.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,9 +43,12 @@ std::string g_folder;
 Answer g_answer = Answer::Delete;
 Contents g_before;  // the project folder when the question is asked
 bool g_checked = false;
+bool g_opening = false;  // "Archiv laden" (3194) instead of "Archiv verwalten" (3192)
 
 std::string ProjectPosix() { return g_folder + "PROJECT/"; }
 std::string ArchiveName() { return WorkFolder + "Kunde.PRO"; }
+// Another project, for "Archiv laden" to open.
+std::string OtherArchiveName() { return WorkFolder + "Alt.PRO"; }
 
 Contents FolderContents(const std::string& folder) {
     Contents contents;
@@ -56,6 +61,11 @@ Contents FolderContents(const std::string& folder) {
 
 void SetUpProject() {
     fs::create_directories(ProjectPosix());
+    if (g_opening) {
+        test::WriteFileBytes(ProjectPosix() + "Alt.TXT", {'a', 'l', 't'});
+        ASSERT_TRUE(SaveProjectArchiveTo(OtherArchiveName()));
+        fs::remove(ProjectPosix() + "Alt.TXT");
+    }
     test::WriteFileBytes(ProjectPosix() + "Plan.DXF", {'0', '\r', '\n', 'E', 'O', 'F'});
     test::WriteFileBytes(ProjectPosix() + "Notiz.TXT", {'T', 'o', 'r', ' ', '3'});
     test::WriteFileBytes(g_folder + "Fremd.TXT", {'x'});  // beside the project folder
@@ -92,6 +102,8 @@ void AnswerQuestion() {
         case Answer::SaveCancelled:
             ClickSaveButton();
             script::FileDialogCancel();
+            // The selection of the archive to open, should the command go on to it.
+            if (g_opening) script::FileDialogAccept(OtherArchiveName());
             break;
         case Answer::Delete: script::PressKey(platform::VK_F1); break;  // the default button
         case Answer::Cancel:  // the right button
@@ -104,7 +116,7 @@ void AnswerQuestion() {
 void PlaySession() {
     script::Check(SetUpProject);
     script::TypeAltChar('p');  // "Projekt"
-    script::TypeChar('v');     // "Archiv verwalten", 3192
+    script::TypeChar(g_opening ? 'l' : 'v');  // "Archiv laden", 3194; "Archiv verwalten", 3192
     script::Check(AnswerQuestion);
 }
 
@@ -124,9 +136,10 @@ Contents ArchiveContents(const std::string& scratch) {
 
 class ProjectArchiveSessionTest : public test::MenuSessionTest {
 protected:
-    void Run(Answer answer) {
+    void Run(Answer answer, bool opening = false) {
         g_folder = Folder();
         g_answer = answer;
+        g_opening = opening;
         g_before.clear();
         g_checked = false;
         RunSession(PlaySession);
@@ -160,6 +173,16 @@ class ProjectArchiveKeptTest : public ProjectArchiveSessionTest, public ::testin
 
 TEST_P(ProjectArchiveKeptTest, TheFolderAndTheDrawingStay) {
     Run(GetParam());
+    EXPECT_EQ(g_before.size(), 3u);
+    EXPECT_EQ(FolderContents(ProjectPosix()), g_before);
+    EXPECT_FALSE(platform::FileExists(ArchiveName()));
+    EXPECT_EQ(test::ReadRecordFile(Path("Layer0.TMP")).size(), test::SquareContour(0, 0, 40).size());
+}
+
+// Opening another archive would replace the folder: after a save that wrote nothing the
+// command ends and folder and drawing stay.
+TEST_F(ProjectArchiveSessionTest, OpeningAfterACancelledSaveKeepsTheFolderAndTheDrawing) {
+    Run(Answer::SaveCancelled, true);
     EXPECT_EQ(g_before.size(), 3u);
     EXPECT_EQ(FolderContents(ProjectPosix()), g_before);
     EXPECT_FALSE(platform::FileExists(ArchiveName()));
