@@ -261,10 +261,8 @@ void EditSerialSettings(TMachineRecord& m) {
         const int delay = n;
         form[n++] = MakeParamField(caption(1077), 'I', 3, m.MachineCharDelay, 0, 255);
         RunParameterFormPlain(caption(kMsgSerialPage), form, static_cast<int16_t>(n));
-        // The device the port stands for, whether or not a value changed.
-        if (ExitCode(form) != kFormCancelled)
-            ChooseSerialDevice(static_cast<uint8_t>(std::nearbyint(form[port].Value)));
-        if (ExitCode(form) == kFormCancelled || Changed(form) == 0) return;
+        if (ExitCode(form) == kFormCancelled) return;
+        if (Changed(form) == 0) break;
         m.PortNumber = static_cast<uint8_t>(std::nearbyint(form[port].Value));
         if (baud >= 0) m.MachineBaud = static_cast<int32_t>(std::nearbyint(form[baud].Value));
         if (parity >= 0) {
@@ -281,8 +279,10 @@ void EditSerialSettings(TMachineRecord& m) {
             m.MachineParity = static_cast<uint8_t>(letter);
         }
         WriteMachine(m);
-        return;
+        break;
     }
+    // The device the port stands for, once the page is taken, whether or not a value changed.
+    ChooseSerialDevice(m.PortNumber);
 }
 
 // ---- Page 3 -------------------------------------------------------------------------------------

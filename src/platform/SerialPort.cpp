@@ -1,7 +1,6 @@
 #include "platform/SerialPort.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QString>
 
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 #include <map>
 
 #include "platform/SystemInfo.h"
+#include "platform/UserSettings.h"
 
 namespace zevo::platform {
 
@@ -61,6 +61,9 @@ bool SpeedOfBaud(int32_t baud, speed_t& speed) {
     return false;
 }
 
+// The user setting that names the device of COM<port>.
+std::string DeviceKey(uint8_t port) { return "Serial/COM" + std::to_string(port); }
+
 // poll() of the device without waiting; 0 when it fails.
 short PollEvents(int handle, short events) {
     pollfd p{handle, events, 0};
@@ -79,10 +82,8 @@ std::string SerialDeviceOfPort(uint8_t port) {
     if (port == 0) return "";
     auto& ports = Ports();
     if (auto it = ports.devices.find(port); it != ports.devices.end()) return it->second;
-    const QString key = QStringLiteral("Serial/COM%1").arg(port);
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZEVO"), QStringLiteral("ZEVO"));
-    const QString device = settings.value(key).toString();
-    if (!device.isEmpty()) return device.toStdString();
+    std::string device;
+    if (ReadUserSetting(DeviceKey(port), device) && !device.empty()) return device;
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
@@ -96,13 +97,10 @@ void SetSerialDevice(uint8_t port, const std::string& device) {
 void StoreSerialDevice(uint8_t port, const std::string& device) {
     if (port == 0) return;
     Ports().devices.erase(port);
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ZEVO"), QStringLiteral("ZEVO"));
-    const QString key = QStringLiteral("Serial/COM%1").arg(port);
     if (device.empty())
-        settings.remove(key);
+        RemoveUserSetting(DeviceKey(port));
     else
-        settings.setValue(key, QString::fromStdString(device));
-    settings.sync();
+        WriteUserSetting(DeviceKey(port), device);
 }
 
 std::vector<std::string> ListSerialDevices() {

@@ -532,17 +532,17 @@ bool TakeQueued(Message& msg) {
         w.lastFlags = msg.wParam & 0xFFFF;
         w.lastPlace = msg.lParam;
     }
-    // A press is held until the program waits when it came from the desktop (its release
-    // comes whenever the user lets go), or when its release is queued behind it already
-    // (a click put in at once); a script gives its release as a step of its own.
-    const bool releaseQueued = std::any_of(w.queue.begin(), w.queue.end(), [&](const WindowState::Queued& q) {
-        return IsButtonRelease(q.msg.message) && ButtonOfMessage(q.msg.message) == button;
-    });
-    if (IsButtonPress(msg.message) && (fromDesktop || releaseQueued)) {
-        if (w.held == 0) w.heldSince = std::chrono::steady_clock::now();
-        w.held |= button;
-    }
     if (IsButtonPress(msg.message)) {
+        // A press is held until the program waits when it came from the desktop (its release
+        // comes whenever the user lets go), or when its release is queued behind it already
+        // (a click put in at once); a script gives its release as a step of its own.
+        const bool held = fromDesktop || std::any_of(w.queue.begin(), w.queue.end(), [&](const WindowState::Queued& q) {
+            return IsButtonRelease(q.msg.message) && ButtonOfMessage(q.msg.message) == button;
+        });
+        if (held) {
+            if (w.held == 0) w.heldSince = std::chrono::steady_clock::now();
+            w.held |= button;
+        }
         w.down |= button;
         w.pressX[ButtonIndex(button)] = static_cast<int16_t>(msg.lParam & 0xFFFF);
         w.pressY[ButtonIndex(button)] = static_cast<int16_t>((static_cast<uint32_t>(msg.lParam) >> 16) & 0xFFFF);

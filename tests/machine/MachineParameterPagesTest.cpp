@@ -3,10 +3,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/MachineSections.h"
 #include "core/ParamStore.h"
 #include "machine/MachineParameterPages.h"
+#include "machine/SerialDeviceChoice.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
@@ -183,6 +185,31 @@ TEST_F(MachineParameterPagesTest, TheSerialPageOfAMimakiAsksUntilTheParityIsKnow
     EXPECT_EQ(+m->MachineParity, 'O');
     EXPECT_EQ(+m->MachineByteSize, 7) << "the fixed values of the type";
     EXPECT_EQ(+m->MachineStopBits, 1);
+    EXPECT_TRUE(StoredAsInMemory());
+}
+
+// A refused parity shows the page again, not the device choice: the devices of COM n are
+// looked up and offered once, when the page is taken.
+TEST_F(MachineParameterPagesTest, TheSerialPageOffersTheDevicesOnceWhenItIsTaken) {
+    static int lookups;
+    lookups = 0;
+    SerialDeviceListTestSeam = [] {
+        ++lookups;
+        return std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyACM0"};
+    };
+    m->MachineType = kMachineMimaki;
+    m->PortNumber = 2;
+    script::TypeChar('\r');
+    script::TypeChar('\r');
+    Entry("x", true);
+    script::PressKey(platform::VK_F1);
+    Enters(2);
+    Entry("o", true);
+    script::PressKey(platform::VK_F1);
+    script::TypeChar(27);  // the device choice left without a pick
+    EditSerialSettings(*m);
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(+m->MachineParity, 'O');
     EXPECT_TRUE(StoredAsInMemory());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/CheckedFiles.h"
@@ -122,6 +123,40 @@ TEST_F(PanelsTest, SaveUnderFollowsRowsNotTheBottomEdge) {
     EXPECT_EQ(Pixel(100, 160), 0x000000u);
     EXPECT_EQ(Pixel(99, 99), Pattern(99, 99));
     EXPECT_EQ(Pixel(99, 140), Pattern(99, 140));  // outside the panel: never touched
+}
+
+// A press the program took inside a panel (its OK, a row, a field) is the panel's own: when
+// the panel closes, the button reads up at once and its release, when it comes, is only a
+// pointer move. A press outside the panel and its save-under stays down for what lies
+// beneath.
+TEST_F(PanelsTest, APressInsideAClosingPanelReachesNothingBeneathIt) {
+    script::SetDeliverOnWait(false);
+    const struct {
+        int x, y;
+        bool inside;
+    } cases[] = {
+        {200, 230, true}, {100, 200, true}, {300, 264, true},  // the save-under's last row
+        {99, 230, false}, {301, 230, false}, {200, 265, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        TPopupPanel panel;
+        OpenFacedPanel(panel, 100, 200, 300, 263, 4);  // the save-under reaches row 264
+        script::MouseDown(Button::Left, c.x, c.y);
+        PollMouseButtons();
+        ASSERT_EQ(GetMouseButtons(), kMouseLeft);
+        ClosePanel(panel);
+        EXPECT_EQ(GetMouseButtons(), c.inside ? 0 : kMouseLeft);
+        script::MouseUp(Button::Left, c.x, c.y);
+        int releases = 0;
+        platform::Message msg;
+        while (platform::PeekMessage(msg)) {
+            if (msg.message == platform::WM_LBUTTONUP) ++releases;
+            platform::DispatchMessage(msg);
+        }
+        EXPECT_EQ(releases, c.inside ? 0 : 1);
+        EXPECT_EQ(GetMouseButtons(), 0);
+    }
 }
 
 TEST_F(PanelsTest, OpenPanelClampsTheRectangleToTheWindow) {
