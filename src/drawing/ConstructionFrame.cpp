@@ -538,6 +538,16 @@ void WriteConstructionPointZ(uint8_t opCode, float z, float x, float y) {
     if (s.Closed) FlashCurrentContour();
 }
 
+void WriteContourStart(TVectorRecord2D& point) {
+    TConstructionState& s = Construction;
+    point.Op = op::ContourStart;
+    const int32_t index = FileRecordCount();
+    AppendRecord(TVectorRecord{point.Op, point.X, point.Y, 0.0f});
+    s.Closed = false;
+    s.ContourStart = point;
+    s.ContourStartIndex = index;
+}
+
 void AppendConstructionRecord(const TVectorRecord& record) { AppendRecord(record); }
 
 Hook<void(const std::string& fileName, uint8_t flags, bool& closed)> FreehandLineHook;

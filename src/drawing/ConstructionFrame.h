@@ -121,6 +121,10 @@ void MarkConstructionPoint(const TVectorRecord2D& point);
 void WriteConstructionPoint(TVectorRecord2D& point);
 // The same with the op and z given.
 void WriteConstructionPointZ(uint8_t opCode, float z, float x, float y);
+// Appends the point as the op-11 start of a new contour (z 0): it closes nothing and
+// becomes ContourStart at its record index, so that the contour's closing point is
+// tested against it and flashes the new contour.
+void WriteContourStart(TVectorRecord2D& point);
 // Appends the record as it is, without the closing test (a 9-byte file takes its op, x
 // and y): curve samples and records whose x and y are no point (a rectangle's size).
 void AppendConstructionRecord(const TVectorRecord& record);

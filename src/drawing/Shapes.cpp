@@ -66,24 +66,30 @@ void FollowCursor(int16_t prompt, Update&& update) {
     RunCurvePreviewLoop(GetMessageText(prompt, -39), false, false, update);
 }
 
-// The outline as a new contour (op 11, then op 10), with the closing test, drawn in the
-// pen colour.
+// The outline as a new contour (op 11, then op 10), its end tested against its own start,
+// drawn in the pen colour.
 void WriteOutline(const Outline& points) {
     for (size_t i = 0; i < points.size(); ++i) {
-        TVectorRecord2D p{i == 0 ? op::ContourStart : op::Point, points[i].X, points[i].Y};
-        WriteConstructionPoint(p);
+        TVectorRecord2D p{op::Point, points[i].X, points[i].Y};
+        if (i == 0)
+            WriteContourStart(p);
+        else
+            WriteConstructionPoint(p);
     }
     DrawOutline(points, platform::R2_COPYPEN, Construction.PenColour);
 }
 
-// The records of a shape dialog, in order, with the closing test, drawn as the view
-// draws them.
+// The records of a shape dialog, in order, each contour's end tested against its own
+// start, drawn as the view draws them.
 void WriteShapeRecords(const std::vector<TVectorRecord>& records) {
     HideSoftwareCursor();
     SetDrawMode(platform::R2_COPYPEN, Construction.PenColour);
     for (const TVectorRecord& r : records) {
         TVectorRecord2D p{r.Op, r.X, r.Y};
-        WriteConstructionPoint(p);
+        if (r.Op == op::ContourStart)
+            WriteContourStart(p);
+        else
+            WriteConstructionPoint(p);
         DrawVectorRecord(TVectorRecord{p.Op, p.X, p.Y, 0.0f});
     }
     FlushPolygon();

@@ -3,8 +3,10 @@
 // rectangles with corner styles, rhombus and ellipse, the plate outline, and the slots.
 //
 // Each shape is a new contour in the current layer: an op-11 record on its first corner,
-// op-10 records along its edges and an op-10 record back on the first corner (z 0),
-// written with the frame's closing test (WriteConstructionPoint). The rectangle's record
+// op-10 records along its edges and an op-10 record back on the first corner (z 0). The
+// op-11 record becomes the run's contour start (WriteContourStart), so the frame's closing
+// test (WriteConstructionPoint) finds the last corner on it and flashes the shape. The
+// shapes of the dialogs are written the same way, contour by contour. The rectangle's record
 // variant writes an op-11 record on the lower-left corner (z -1) and an op-24 record with
 // width and height (z -1). Previews are drawn in XOR; the right button removes the
 // preview and writes nothing.

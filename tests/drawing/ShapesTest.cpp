@@ -277,6 +277,60 @@ TEST_F(ShapesTest, TheShapeMenuWritesThePlateOutlineAndTheRhombus) {
     EXPECT_EQ(test::RecordBytes(Layer()), test::RecordBytes(rhombus));
 }
 
+// Every shape closes on its own start: the closing flash (with its beep) comes once, for
+// the new contour, on an empty layer and behind an earlier open contour whose start lies
+// on the first corner of the new shape.
+TEST_F(ShapesTest, EachShapeFlashesOnceWhenItClosesOnItsOwnStart) {
+    auto chooseItem = [](int item) { script::Click(Button::Left, 112, 100 + 28 + 21 * (item - 1) + 10); };
+    struct Case {
+        const char* name;
+        uint16_t code;
+        std::function<void()> inputs;
+    };
+    const Case cases[] = {
+        {"hexagon", 109, [] {
+             test::ScriptClick(50, 150);
+             Type("6");
+             Type("20");
+         }},
+        {"star", 122, [] {
+             test::ScriptClick(50, 150);
+             Type("5");
+             Type("10");
+             Type("20");
+         }},
+        {"rectangle", 118, [] {
+             test::ScriptClick(70, 150);
+             Type("90 170");
+         }},
+        {"rhombus of the shape menu", 132, [&] {
+             CursorX = 100;
+             CursorY = 132;
+             chooseItem(11);
+             script::PressKey(platform::VK_F1);
+         }},
+    };
+    const std::vector<std::vector<TVectorRecord>> layers = {{}, {R(11, 70, 150), R(10, 90, 150), R(10, 90, 170)}};
+    for (const Case& c : cases) {
+        for (const std::vector<TVectorRecord>& before : layers) {
+            SCOPED_TRACE(testing::Message() << c.name << " behind " << before.size() << " records");
+            SetLayer(before);
+            c.inputs();
+            Run(c.code);
+            const std::vector<TVectorRecord> layer = Layer();
+            ASSERT_GT(layer.size(), before.size() + 2);
+            const std::vector<TVectorRecord> kept(layer.begin(), layer.begin() + static_cast<ptrdiff_t>(before.size()));
+            EXPECT_EQ(test::RecordBytes(kept), test::RecordBytes(before)) << "the earlier contour stays as it was";
+            const TVectorRecord& first = layer[before.size()];
+            EXPECT_EQ(first.Op, op::ContourStart);
+            EXPECT_EQ(float{layer.back().X}, float{first.X});
+            EXPECT_EQ(float{layer.back().Y}, float{first.Y});
+            EXPECT_EQ(Beeps(), 1u) << "one flash, when the last corner closes the shape";
+            EXPECT_EQ(Construction.ContourStartIndex, static_cast<int32_t>(before.size()));
+        }
+    }
+}
+
 // Shapely reads the outlines of a table of polygons and stars: each a valid polygon,
 // counter-clockwise, with the area of the exact shape (polygon: n/2 R^2 sin(2 pi / n),
 // star: n R1 R2 sin(pi / n)).
