@@ -371,21 +371,27 @@ void WriteSlotShape() {
 }
 
 void WriteRectangleSpiralMd() {
-    TakeUndoSnapshot(1);
     const TWorldRect& p = PlateRect;
     const TVectorRecord outline[5] = {{op::ContourStart, p.X1, p.Y1, 0.0f},
                                       {op::Point, p.X2, p.Y1, 0.0f},
                                       {op::Point, p.X2, p.Y2, 0.0f},
                                       {op::Point, p.X1, p.Y2, 0.0f},
                                       {op::Point, p.X1, p.Y1, 0.0f}};
-    TFileVar layer;
-    AssignFileChecked(layer, CurrentLayerFileName());
-    ResetFileChecked(layer, sizeof(TVectorRecord), 2);
-    if (layer.IsOpen()) {
-        SeekFile(layer, FileSizeOf(layer));
-        uint16_t written = 0;
-        BlockWriteChecked(layer, outline, 5, written);
-        CloseFileChecked(layer);
+    if (Construction.File.IsOpen() && Construction.FileName == CurrentLayerFileName()) {
+        // The shape menu's run holds the layer open and has taken the undo snapshot: the
+        // outline goes through the run's own writer, never through a second handle.
+        for (const TVectorRecord& r : outline) AppendConstructionRecord(r);
+    } else {
+        TakeUndoSnapshot(1);
+        TFileVar layer;
+        AssignFileChecked(layer, CurrentLayerFileName());
+        ResetFileChecked(layer, sizeof(TVectorRecord), 2);
+        if (layer.IsOpen()) {
+            SeekFile(layer, FileSizeOf(layer));
+            uint16_t written = 0;
+            BlockWriteChecked(layer, outline, 5, written);
+            CloseFileChecked(layer);
+        }
     }
     DrawRect(PlateRect, platform::R2_COPYPEN, kPlateFlashColour);
     SleepMs(kPlateFlashMs);

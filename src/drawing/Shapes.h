@@ -71,8 +71,9 @@ void WriteGeneratedShape(uint8_t kind);
 // 136: the slot of the slot dialogs.
 void WriteSlotShape();
 // Appends the outline of the plate rectangle to the current layer file as a closed
-// contour (after an undo snapshot) and flashes it. Also a clearing pattern of the
-// machining commands.
+// contour and flashes it. Inside the shape menu's construction run it writes through the
+// run's open layer file (the run took the undo snapshot); as a clearing pattern of the
+// machining commands it takes the snapshot and opens the layer itself.
 void WriteRectangleSpiralMd();
 
 // ---- Pure geometry, for the commands and their tests -------------------------------------

@@ -14,6 +14,7 @@
 #include "ui/VectorDrawing.h"
 #include "drawing/CornerRectangles.h"
 #include "drawing/Shapes.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 #include "support/ExternalTool.h"
 #include "support/ShapelyScripts.h"
@@ -275,6 +276,37 @@ TEST_F(ShapesTest, TheShapeMenuWritesThePlateOutlineAndTheRhombus) {
     AppendRhombus(rhombus, settings);
     ASSERT_FALSE(rhombus.empty());
     EXPECT_EQ(test::RecordBytes(Layer()), test::RecordBytes(rhombus));
+}
+
+// The plate outline of the shape menu goes into the layer through the run that holds it
+// open: behind a spiral already in the layer, both whole, and the layer file is never open
+// twice at a time.
+TEST_F(ShapesTest, ThePlateOutlineOfTheShapeMenuIsWrittenThroughTheRunsOwnFile) {
+    std::vector<TVectorRecord> spiral = {R(11, 51, 150)};
+    for (int k = 1; k <= 60; ++k) {
+        const double a = k * kPi / 12, r = 1 + 0.5 * a;
+        spiral.push_back(R(10, static_cast<float>(50 + r * std::cos(a)), static_cast<float>(150 + r * std::sin(a))));
+    }
+    SetLayer(spiral);
+    CursorX = 100;
+    CursorY = 132;
+    script::Click(Button::Left, 112, 100 + 28 + 21 * 5 + 10);
+    platform::RecordFileOps(true);
+    Run(132);
+    const std::vector<platform::FileOpRecord> ops = platform::RecordedFileOps();
+    platform::ClearFaults();
+    std::vector<TVectorRecord> want = spiral;
+    for (const TVectorRecord& r : {R(11, 0, 0), R(10, 100, 0), R(10, 100, 353.5f), R(10, 0, 353.5f), R(10, 0, 0)})
+        want.push_back(r);
+    EXPECT_EQ(test::RecordBytes(Layer()), test::RecordBytes(want));
+    int open = 0, most = 0;
+    for (const platform::FileOpRecord& r : ops) {
+        if (!r.path.ends_with("/Layer0.TMP")) continue;
+        if (r.op == platform::FileOp::Open || r.op == platform::FileOp::Create) most = std::max(most, ++open);
+        if (r.op == platform::FileOp::Close) --open;
+    }
+    EXPECT_EQ(most, 1) << "one handle on the layer at a time";
+    EXPECT_EQ(open, 0);
 }
 
 // Every shape closes on its own start: the closing flash (with its beep) comes once, for
