@@ -165,11 +165,12 @@ void RunArrayMenu() {
     }
 }
 
-bool ArrayParametersValid(float dx, float dy, int16_t columns, int16_t rows) {
+bool ArrayParametersValid(uint8_t mode, float dx, float dy, int16_t columns, int16_t rows) {
     if (dx == 0.0f && dy == 0.0f) return false;
     if (columns <= 1 && rows <= 1) return false;
+    const int16_t stepsInY = mode == kArrayRow ? columns : rows;
     return std::fabs(dx * static_cast<float>(columns)) < kArrayReach &&
-           std::fabs(dy * static_cast<float>(rows)) < kArrayReach;
+           std::fabs(dy * static_cast<float>(stepsInY)) < kArrayReach;
 }
 
 TArrayCell ArrayCellOf(int32_t copy, int16_t columns) {
@@ -218,7 +219,7 @@ void MakeRowOrTileArray(uint8_t mode) {
 }
 
 void MakeArrayCopies(uint8_t mode, float dx, float dy, int16_t columns, int16_t rows) {
-    if (!ArrayParametersValid(dx, dy, columns, rows)) {
+    if (!ArrayParametersValid(mode, dx, dy, columns, rows)) {
         ShowErrorMessage(kMsgTooLarge);
         return;
     }

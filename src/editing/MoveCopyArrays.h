@@ -68,8 +68,9 @@ void MakeArrayCopies(uint8_t mode, float dx, float dy, int16_t columns, int16_t 
 void AskArrayParameters(uint8_t mode, float& dx, float& dy, uint8_t& exitCode, int16_t& rows, int16_t& columns);
 
 // True when the array has an effect and stays within reach: dX or dY not 0, a count above
-// 1, |dX x columns| < 10000 and |dY x rows| < 10000.
-bool ArrayParametersValid(float dx, float dy, int16_t columns, int16_t rows);
+// 1, |dX x columns| < 10000 and |dY x rows| < 10000. A row steps by dY with every copy as
+// it does by dX, so in row mode dY is measured against the count (columns) as well.
+bool ArrayParametersValid(uint8_t mode, float dx, float dy, int16_t columns, int16_t rows);
 
 // The offsets of copy 0 ... columns x rows - 1 in the order they are written, as
 // (column, row) pairs.

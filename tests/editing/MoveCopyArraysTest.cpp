@@ -162,6 +162,8 @@ TEST_F(MoveCopyArraysTest, AnArrayWithoutEffectOrBeyondReachIsRefusedWithMessage
         {"one copy only", kArrayTiles, {"1", "1", "10", "10"}},
         {"500 columns of 25 mm", kArrayTiles, {"500", "1", "25", "0"}},
         {"rows reaching 10000 mm", kArrayTiles, {"2", "400", "1", "25"}},
+        {"a row of 400 reaching 10000 mm in Y", kArrayRow, {"400", "0", "25"}},
+        {"a row of 999 with a large dY", kArrayRow, {"999", "1", "9999"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
