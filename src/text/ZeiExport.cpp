@@ -120,6 +120,12 @@ private:
         whole[0] = static_cast<uint8_t>(w & 0xFF);
         whole[1] = static_cast<uint8_t>(w >> 8);
     }
+    static void SplitRounded(double v, uint8_t* whole, uint8_t* hundredths) {
+        uint16_t w;
+        SplitZeiValueRounded(v, true, w, *hundredths);
+        whole[0] = static_cast<uint8_t>(w & 0xFF);
+        whole[1] = static_cast<uint8_t>(w >> 8);
+    }
 
     void Put(const uint8_t* b, int32_t n) {
         // Parts begin long before the record space ends; this only guards the image.
@@ -137,21 +143,22 @@ private:
         Put(b, 10);
     }
 
-    // The step from the last record, each part rounded to hundredths; the last record
-    // advances by exactly what was stored, so rounding does not add up.
+    // The step from the last record, each part rounded to hundredths (halves to even) and
+    // stored rounded; the last record advances by exactly what was stored, so rounding
+    // does not add up.
     void Relative3D(double x, double y, double z) {
-        const double dx = std::round((x - last_.x) * 100) / 100;
-        const double dy = std::round((y - last_.y) * 100) / 100;
-        const double dz = std::round((z - last_.z) * 100) / 100;
+        const double dx = std::nearbyint((x - last_.x) * 100) / 100;
+        const double dy = std::nearbyint((y - last_.y) * 100) / 100;
+        const double dz = std::nearbyint((z - last_.z) * 100) / 100;
         uint8_t b[12] = {12, 101};
-        Split(dx, true, b + 2, b + 4);
+        SplitRounded(dx, b + 2, b + 4);
         uint16_t whole;
         uint8_t hundredths;
-        SplitZeiValue(dy, true, whole, hundredths);
+        SplitZeiValueRounded(dy, true, whole, hundredths);
         b[5] = hundredths;
         b[6] = static_cast<uint8_t>(whole & 0xFF);
         b[7] = static_cast<uint8_t>(whole >> 8);
-        Split(dz, true, b + 8, b + 10);
+        SplitRounded(dz, b + 8, b + 10);
         b[11] = 12;
         Put(b, 12);
         last_.x += dx;

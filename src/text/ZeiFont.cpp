@@ -93,7 +93,7 @@ public:
         r[7] = static_cast<uint8_t>(whole >> 8);
         // The sweep is cut to hundredths, then shortened by the angle of 0.1 mm of arc.
         const double degrees = sweepRad * 180.0 / M_PI;
-        double sweep = std::trunc(std::fabs(degrees) * 100.0 + 1e-6) / 100.0;
+        double sweep = std::trunc(std::fabs(degrees) * 100.0) / 100.0;
         if (degrees < 0) sweep = -sweep;
         const double h = 0.1 / std::fabs(radius) * 180.0 / M_PI;
         if (sweep > h)
@@ -166,12 +166,34 @@ double ZeiValue(uint16_t whole, uint8_t hundredths, bool isSigned) {
     return whole + hundredths / 100.0;
 }
 
-void SplitZeiValue(double v, bool isSigned, uint16_t& whole, uint8_t& hundredths) {
-    const double scaled = std::min(std::trunc(std::fabs(v) * 100.0 + 1e-3), 65535.0 * 100 + 99);
-    const auto total = static_cast<int64_t>(scaled);
+namespace {
+
+constexpr int64_t kLargestZeiHundredths = 65535 * 100 + 99;
+
+// The parts of a magnitude in hundredths, with the sign of v in a signed field.
+void SplitZeiHundredths(int64_t total, double v, bool isSigned, uint16_t& whole, uint8_t& hundredths) {
     whole = static_cast<uint16_t>(total / 100);
     hundredths = static_cast<uint8_t>(total % 100);
     if (isSigned && v < 0 && total > 0) hundredths = static_cast<uint8_t>(hundredths + 100);
+}
+
+}  // namespace
+
+void SplitZeiValue(double v, bool isSigned, uint16_t& whole, uint8_t& hundredths) {
+    const double magnitude = std::fabs(v);
+    int64_t total = kLargestZeiHundredths;
+    if (magnitude < 65536.0) {
+        const double wholePart = std::trunc(magnitude);
+        total = static_cast<int64_t>(wholePart) * 100 + static_cast<int64_t>(std::trunc((magnitude - wholePart) * 100.0));
+    }
+    SplitZeiHundredths(total, v, isSigned, whole, hundredths);
+}
+
+void SplitZeiValueRounded(double v, bool isSigned, uint16_t& whole, uint8_t& hundredths) {
+    const double scaled = std::fabs(v) * 100.0;
+    const int64_t total =
+        scaled < static_cast<double>(kLargestZeiHundredths) ? static_cast<int64_t>(std::nearbyint(scaled)) : kLargestZeiHundredths;
+    SplitZeiHundredths(total, v, isSigned, whole, hundredths);
 }
 
 int32_t ZeiRecordLength(int32_t position) {

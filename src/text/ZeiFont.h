@@ -78,9 +78,13 @@ uint16_t ZeiWord(int32_t position);
 // in the hundredths byte as the sign.
 double ZeiValue(uint16_t whole, uint8_t hundredths, bool isSigned);
 // The parts of a value: Trunc(|v|) and Trunc(|frac v| x 100) (+100 for negative values
-// in signed fields). Values are taken to the hundredth they show (7.89 stays 7.89
-// although its float lies just below).
+// in signed fields), both cut, never rounded: 2.999995 is stored as 2.99, and a float that
+// lies just below its decimal value (7.89f is 7.8899998...) as the hundredth below.
+// Magnitudes of 65536 and more are stored as 65535.99.
 void SplitZeiValue(double v, bool isSigned, uint16_t& whole, uint8_t& hundredths);
+// The same with |v| rounded to hundredths (halves to even) instead of cut: the relative
+// steps of 3D lines (op 101 records).
+void SplitZeiValueRounded(double v, bool isSigned, uint16_t& whole, uint8_t& hundredths);
 // Length of the stroke record at an absolute position (a length byte of 0 counts as 1).
 int32_t ZeiRecordLength(int32_t position);
 

@@ -40,10 +40,12 @@ TEST(ZeiNumberTest, ValuesSplitIntoTruncatedWholeAndHundredths) {
         uint16_t whole;
         uint8_t hundredths;
     };
+    // Both parts are cut, never rounded: values just below a hundredth (2.999995, and a
+    // float such as 7.89f that lies at 7.8899998) keep the hundredth below.
     const Case cases[] = {
-        {7.891f, false, 7, 89}, {-3.25, true, 3, 125}, {-0.05, true, 0, 105}, {12.345f, false, 12, 34},
-        {-12.345f, false, 12, 34}, {7.89f, true, 7, 89}, {0.0, true, 0, 0}, {-0.001, true, 0, 0},
-        {99999.0, false, 65535, 99},
+        {7.891f, false, 7, 89},  {-3.25, true, 3, 125},     {-0.05, true, 0, 105},    {12.345f, false, 12, 34},
+        {-12.345f, false, 12, 34}, {7.89f, true, 7, 88},    {0.0, true, 0, 0},        {-0.001, true, 0, 0},
+        {99999.0, false, 65535, 99}, {2.999995, false, 2, 99}, {-1.999999, true, 1, 199}, {65535.999, false, 65535, 99},
     };
     for (const Case& c : cases) {
         uint16_t whole;
@@ -51,6 +53,18 @@ TEST(ZeiNumberTest, ValuesSplitIntoTruncatedWholeAndHundredths) {
         SplitZeiValue(c.value, c.isSigned, whole, hundredths);
         EXPECT_EQ(whole, c.whole) << c.value;
         EXPECT_EQ(hundredths, c.hundredths) << c.value;
+    }
+    // The steps of 3D lines are rounded, halves to even.
+    const Case rounded[] = {
+        {7.89f, true, 7, 89}, {2.999995, false, 3, 0}, {-0.29, true, 0, 129}, {0.125, true, 0, 12},
+        {-0.135, true, 0, 114}, {0.004, true, 0, 0}, {99999.0, false, 65535, 99},
+    };
+    for (const Case& c : rounded) {
+        uint16_t whole;
+        uint8_t hundredths;
+        SplitZeiValueRounded(c.value, c.isSigned, whole, hundredths);
+        EXPECT_EQ(whole, c.whole) << "rounded " << c.value;
+        EXPECT_EQ(hundredths, c.hundredths) << "rounded " << c.value;
     }
     EXPECT_DOUBLE_EQ(ZeiValue(3, 125, true), -3.25);
     EXPECT_DOUBLE_EQ(ZeiValue(3, 125, false), 4.25);
