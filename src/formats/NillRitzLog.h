@@ -18,14 +18,15 @@
 
 namespace zevo {
 
-// 3129: asks for the target (".LOG", folder of section 11), fits arcs when the arc
-// tolerance of section 0 is above 0 ("VekAR2.TMP" then replaces the source) and writes
-// the file.
+// 3129: asks for the target (".LOG", folder of section 11) and writes the file
+// (WriteNillRitzLog).
 void ExportNillRitzLog(const std::string& source);
 
-// Writes the paths of the source (no arc fitting, no questions). A repeated line point or
-// 3D point within 0.001 mm of the one before is written once; a line to the end of the
-// arc just written is dropped. File errors are reported by the checked file routines.
+// Writes the paths of the source without questions: the SIZE line from the bounds of the
+// source, then, when the arc tolerance of section 0 is above 0, the paths with their arcs
+// fitted ("VekAR2.TMP" then stands for the source). A repeated line point or 3D point
+// within 0.001 mm of the one before is written once; a line to the end of the arc just
+// written is dropped. File errors are reported by the checked file routines.
 void WriteNillRitzLog(const std::string& source, const std::string& target);
 
 // 3029: asks for a ".LOG" file (folder of section 50) and appends its paths to the

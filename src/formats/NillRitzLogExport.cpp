@@ -167,9 +167,11 @@ private:
 }  // namespace
 
 void WriteNillRitzLog(const std::string& source, const std::string& target) {
+    // The SIZE line gives the drawing's own bounds, taken before the arc fitting: the
+    // fitted arc records leave their bulges out of the bounds.
     TExtentsPair bounds{};
     GetFileBounds3DBuffered(source, true, bounds);
-    const std::vector<TVectorRecord> records = LoadVectorRecords(source);
+    const std::vector<TVectorRecord> records = LoadVectorRecords(ArcFittedInput(source));
     StartProgress(static_cast<int32_t>(records.size()));
     TFileVar file;
     AssignFileChecked(file, target);
@@ -200,7 +202,7 @@ void WriteNillRitzLog(const std::string& source, const std::string& target) {
 void ExportNillRitzLog(const std::string& source) {
     const std::string target = SelectFileInStoredFolder(kExportFolderSection, ".LOG", 0, 1);
     if (target.empty()) return;
-    WriteNillRitzLog(ArcFittedInput(source), target);
+    WriteNillRitzLog(source, target);
 }
 
 }  // namespace zevo

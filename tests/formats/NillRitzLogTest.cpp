@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "core/GeneralSettings.h"
+#include "core/ParamStore.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "formats/NillRitzLog.h"
+#include "platform/Script.h"
 #include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -24,6 +26,7 @@
 namespace zevo {
 namespace {
 
+namespace script = platform::script;
 using Records = std::vector<TVectorRecord>;
 using Lines = std::vector<std::string>;
 
@@ -291,6 +294,26 @@ TEST_F(NillRitzLogTest, TheWriterGivesTheHeaderOneObjectPerPathAndTheToolLines) 
     expected.insert(expected.end(), tool.begin(), tool.end());
     for (const char* l : {"WD\t6\t0.1\t30", "GEO\t1\t2", "GD\t1\t2\t0.5", "GD\t3\t2\t0.5", "ENDOBJ"}) expected.push_back(l);
     EXPECT_EQ(body, expected);
+}
+
+// With the arc tolerance set, the export fits a half circle of points into arcs; the
+// SIZE line still gives the bounds of the points (the top of the half circle included),
+// not those of the fitted arcs' end points.
+TEST_F(NillRitzLogTest, TheSizeLineGivesTheBoundsOfTheDrawingBeforeTheArcFitting) {
+    LoadParamStore();
+    TGeneralSettings general{};
+    ReadParamSection(kGeneralSection, &general, sizeof general);
+    general.ArcFitTolerance = 0.01f;
+    WriteParamSection(kGeneralSection, &general, sizeof general);
+    Records half = {{11, 10, 0, 0}};
+    for (int k = 1; k <= 36; ++k)
+        half.push_back({10, static_cast<float>(10 * std::cos(k * kPi / 36)), static_cast<float>(10 * std::sin(k * kPi / 36)), 0});
+    test::WriteRecordFile(Path("paths.TMP"), half);
+    script::FileDialogAccept(Path("half.LOG"));
+    ExportNillRitzLog(Path("paths.TMP"));
+    const std::string text = test::ReadFileText(Path("half.LOG"));
+    EXPECT_NE(text.find("\r\nKWP\t"), std::string::npos) << "the points were fitted into arcs:\n" << text;
+    EXPECT_NE(text.find("\r\nSIZE=-10\t0\t10\t10\t20\r\n"), std::string::npos) << text;
 }
 
 TEST_F(NillRitzLogTest, ArcsAreWrittenWithTheTangentDirection) {
