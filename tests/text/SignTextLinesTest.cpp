@@ -146,6 +146,10 @@ TEST_F(SignTextLinesTest, ReadingRepairsEachFieldToItsRule) {
          [](const TTextLine& l) { return l.LineSpacing == -4.0f; }},
         {"line spacing not a number becomes 15", [](TTextLine& l) { l.LineSpacing = kNaN; },
          [](const TTextLine& l) { return l.LineSpacing == 15.0f; }},
+        {"line spacing above 10000 becomes 15", [](TTextLine& l) { l.LineSpacing = 10001; },
+         [](const TTextLine& l) { return l.LineSpacing == 15.0f; }},
+        {"a line gap beyond 10000 mm becomes 15", [](TTextLine& l) { l.LineSpacing = -10001; },
+         [](const TTextLine& l) { return l.LineSpacing == 15.0f; }},
         {"layer 60 becomes 0", [](TTextLine& l) { l.Layer = 60; }, [](const TTextLine& l) { return l.Layer == 0; }},
     };
     for (const Case& c : cases) {
