@@ -242,8 +242,8 @@ void WriteDrillingFeature(int16_t kind) {
         const bool stored = HasKey(record, kKeyCountersink);
         const std::array<float, 4> v = ValuesOf(record, kKeyCountersink);
         float first = stored ? v[0] : props.Values0[0];
-        float sinkDiameter = 2 * (stored ? v[1] : props.Values0[1]);
-        float halfAngle = stored ? v[2] : props.Values0[2];
+        float sinkDiameter = stored ? 2 * v[1] : props.Values0[1];
+        float halfAngle = stored ? v[2] : props.Values0[2] / 2;
         if (halfAngle == 0) halfAngle = kDefaultHalfAngle;
         float angle = 2 * halfAngle;
         float diameter = stored ? 2 * v[3] : props.Values0[3];
@@ -261,8 +261,8 @@ void WriteDrillingFeature(int16_t kind) {
             if (exitCode != kExitCancelled) ShowErrorMessage(kMsgFeatureSinkCorrected);
         }
         props.Values0[0] = first;
-        props.Values0[1] = sinkRadius;
-        props.Values0[2] = halfAngle;
+        props.Values0[1] = 2 * sinkRadius;
+        props.Values0[2] = 2 * halfAngle;
         props.Values0[3] = 2 * radius;
         key = kKeyCountersink;
         text = CountersinkValueText(first, sinkRadius, halfAngle, radius);

@@ -10,8 +10,10 @@
 //   "SENKUN" first value, countersink radius, half angle, radius  8 wide, 3 decimals each
 //   "TASCHE" no values
 // The drilling defaults are kept in parameter-store section 35 (TMachiningProperties):
-// Values0[0] the countersink's first value, [1] the countersink radius, [2] the half
-// countersink angle, [3] the hole diameter, [4] the helical second value.
+// Values0[0] the countersink's first value, [1] the countersink diameter, [2] the full
+// countersink angle, [3] the hole diameter, [4] the helical second value. These are the
+// values the machining properties (command 861) read and write, with the same meaning;
+// only the data lines hold the countersink's radius and half angle.
 //
 // Work files: kActiveObjectsFile the objects ("VekAR1.TMP"), "VekAR3.TMP" the contours
 // oriented by nesting. Messages: 82 nothing selected, 1289 no recognisable objects, 1395

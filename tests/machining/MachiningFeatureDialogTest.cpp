@@ -132,6 +132,39 @@ TEST_F(MachiningFeatureDialogTest, ACountersinkNoWiderThanTheHoleIsCorrectedWith
     }
 }
 
+// Section 35 holds the countersink diameter and the full angle for the feature form as for
+// the machining properties (861): the form starts from them and stores them back so; only
+// the data line holds the radius and the half angle.
+TEST_F(MachiningFeatureDialogTest, TheCountersinkDefaultsAreDiameterAndFullAngleAsFor861) {
+    struct Case {
+        const char* name;
+        float sinkDiameter, angle;  // in section 35 before
+        std::vector<std::string> rows;
+        std::string line;
+        float storedDiameter, storedAngle;
+    } cases[] = {
+        {"the section's defaults confirmed", 5, 90, {}, "SENKUN    0.500    2.500   45.000    1.600", 5, 90},
+        {"a countersink of 861 confirmed", 14, 60, {}, "SENKUN    0.500    7.000   30.000    1.600", 14, 60},
+        {"new values typed", 5, 90, {"0.5", "8", "100", "4"}, "SENKUN    0.500    4.000   50.000    2.000", 8, 100},
+        {"no angle yet", 5, 0, {}, "SENKUN    0.500    2.500   45.000    1.600", 5, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMachiningProperties props = test::Section35();
+        props.Values0[0] = 0.5f;
+        props.Values0[1] = c.sinkDiameter;
+        props.Values0[2] = c.angle;
+        props.Values0[3] = 3.2f;
+        WriteParamSection(kMachiningPropertySection, &props, sizeof props);
+        CreateEmptyFile(Folder() + "Layer0.TMP");
+        Activate(Rectangle(0, 0, 10, 20));
+        Drill(kDrillCountersink, c.rows);
+        EXPECT_EQ(LineOfFirstObject(), c.line);
+        EXPECT_FLOAT_EQ(test::Section35().Values0[1], c.storedDiameter);
+        EXPECT_FLOAT_EQ(test::Section35().Values0[2], c.storedAngle);
+    }
+}
+
 TEST_F(MachiningFeatureDialogTest, ReopeningAPointObjectStartsFromItsStoredRadius) {
     Activate(Rectangle(0, 0, 10, 20));
     Drill(kDrillPlain, {"8"});
