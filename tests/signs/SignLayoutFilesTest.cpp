@@ -137,6 +137,54 @@ TEST_F(SignLayoutFilesTest, AColumnsFileOfTheOldCountIsRecognisedBySize) {
     EXPECT_FLOAT_EQ(SignSetStore->Columns[1].Width, 11.0f);
 }
 
+// Column items counted either way are read, from a columns file and from a matrix file of
+// the columns kind: ColumnCount items (what is written) or SignsPerColumn items (fewer or
+// more than the columns); every column the file holds comes back.
+TEST_F(SignLayoutFilesTest, ColumnItemsOfEitherCountAreReadFromColumnsAndMatrixFiles) {
+    struct Case {
+        const char* name;
+        bool matrix;
+        int32_t columns, signs, items;
+    } cases[] = {
+        {"columns file, ColumnCount items", false, 4, 2, 4},
+        {"columns file, SignsPerColumn items, fewer", false, 4, 2, 2},
+        {"columns file, SignsPerColumn items, more", false, 3, 5, 5},
+        {"matrix file, ColumnCount items", true, 4, 2, 4},
+        {"matrix file, SignsPerColumn items", true, 4, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSignSetParams p = Stored();
+        p.ColumnCount = c.columns;
+        p.SignsPerColumn = c.signs;
+        p.SheetWidth = 432;
+        std::vector<TSignColumnItem> table(kSignColumnItems, TSignColumnItem{});
+        for (int i = 0; i < kSignColumnItems; ++i) table[i].Width = 10.0f + static_cast<float>(i);
+        std::vector<uint8_t> bytes = c.matrix ? SignMatrixLayoutBytes(p, 1, nullptr, table.data(), 12.5f, 3.25f)
+                                              : SignColumnsLayoutBytes(p, table.data(), 12.5f, 3.25f);
+        // The items as the file holds them: the record's end up to the frame (a matrix).
+        const size_t itemsAt = (c.matrix ? 11u : 9u) + kSignColumnsRecordSize;
+        const std::vector<uint8_t> frame(bytes.end() - (c.matrix ? kSignMatrixFrameSize : 0), bytes.end());
+        bytes.resize(itemsAt);
+        const auto* items = reinterpret_cast<const uint8_t*>(table.data());
+        bytes.insert(bytes.end(), items, items + sizeof(TSignColumnItem) * static_cast<size_t>(c.items));
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        DropSignSetStore();
+        uint8_t kinds = 0;
+        ASSERT_TRUE(ApplySignLayoutBytes(bytes, kinds));
+        EXPECT_EQ(kinds, c.matrix ? kLayoutMatrixRead | kLayoutMatrix | kLayoutColumns : kLayoutColumns);
+        EXPECT_EQ(+Stored().ColumnCount, c.columns);
+        EXPECT_EQ(+Stored().SignsPerColumn, c.signs);
+        ASSERT_NE(SignSetStore->Columns, nullptr);
+        for (int i = 0; i < std::min(c.items, c.columns); ++i) {
+            EXPECT_FLOAT_EQ(SignSetStore->Columns[i].Width, 10.0f + static_cast<float>(i)) << i;
+        }
+        if (c.matrix) {
+            EXPECT_FLOAT_EQ(Stored().SheetWidth, 432);
+        }
+    }
+}
+
 TEST_F(SignLayoutFilesTest, AMatrixFileOfTheRowsKindSetsTheKindsWordTo133) {
     TSignSetParams p = Stored();
     p.RowCount = 3;
