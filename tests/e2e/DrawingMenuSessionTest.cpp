@@ -119,6 +119,15 @@ void Look(const std::string& what, std::function<void(const std::vector<TVectorR
     });
 }
 
+// A shape closed on its own start flashes once, with one beep, between the two checks.
+size_t g_beeps = 0;
+void CountBeepsFromHere() {
+    script::Check([] { g_beeps = script::BeepsHeard().size(); });
+}
+void ExpectOneClosingFlash(const std::string& what) {
+    script::Check([what] { EXPECT_EQ(script::BeepsHeard().size() - g_beeps, 1u) << what << ": one closing flash"; });
+}
+
 void ExpectNear(Point got, Point want, double tolerance, const char* what) {
     EXPECT_NEAR(got.x, want.x, tolerance) << what;
     EXPECT_NEAR(got.y, want.y, tolerance) << what;
@@ -198,6 +207,7 @@ void DrawCircle() {
 }
 
 void DrawHexagon() {
+    CountBeepsFromHere();
     PointerForMenu();
     script::TypeChar('r');  // "Rechteck, Vieleck": 132, the shape menu
     ChooseMenuItem(1);      // the polygon about its outer circle
@@ -214,9 +224,11 @@ void DrawHexagon() {
         }
         ExpectNear(At(r[0]), {centre.x + radius, centre.y}, 1e-4, "a corner at angle 0");
     });
+    ExpectOneClosingFlash("hexagon");
 }
 
 void DrawStar() {
+    CountBeepsFromHere();
     script::TypeChar('t');  // "Stern": 122
     const Point centre = ClickWorld(82, 80);
     TypeValue("5");   // points
@@ -230,10 +242,12 @@ void DrawStar() {
             EXPECT_NEAR(std::remainder(angle - k * std::numbers::pi / 5, 2 * std::numbers::pi), 0.0, 1e-5) << k;
         }
     });
+    ExpectOneClosingFlash("star");
 }
 
 // The straight slot of the dialog's defaults, confirmed with F1: 50 x 10 about (0, 0).
 void DrawSlot() {
+    CountBeepsFromHere();
     PointerForMenu();
     script::TypeChar('a');  // "Langloch": 136
     ChooseMenuItem(1);      // the straight slot
@@ -251,6 +265,7 @@ void DrawSlot() {
             EXPECT_NEAR(std::hypot(p.X - along, double{p.Y}), 5.0, 1e-3) << p.X << " " << p.Y;
         }
     });
+    ExpectOneClosingFlash("slot");
 }
 
 // After the closed slot the first run of 95 places the start of a new contour; the run
