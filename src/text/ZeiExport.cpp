@@ -167,7 +167,7 @@ private:
     }
 
     void Number(float v) {
-        const uint8_t b[4] = {4, 24, static_cast<uint8_t>(static_cast<int32_t>(std::lround(v)) & 0xFF), 4};
+        const uint8_t b[4] = {4, 24, static_cast<uint8_t>(static_cast<int32_t>(std::nearbyint(v)) & 0xFF), 4};
         Put(b, 4);
     }
 

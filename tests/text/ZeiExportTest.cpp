@@ -59,6 +59,27 @@ TEST_F(ZeiExportTest, HeightsSurviveTheRelativeRecords) {
     for (int c = 0; c < 100; ++c) EXPECT_EQ(ZeiCharHasStrokes(c), c == 33);
 }
 
+// The numbers of pen changes are rounded to whole numbers, halves to even; the steps of
+// 3D lines to hundredths, halves to even as well.
+TEST_F(ZeiExportTest, NumbersAndStepsAreRoundedHalvesToEven) {
+    test::WriteRecords(Path("N.TMP"), {{op::ContourStart, 1, 1, 0}, {129, 2.5f, 0, 0}, {129, 3.5f, 0, 0},
+                                       {129, 7.49f, 0, 0}, {op::Point3D, 1.125f, 1, 0}, {op::Point3D, 1.25f, 1, 0}});
+    int16_t part = 0;
+    uint8_t aborted = 0;
+    WriteVectorFileAsZei("N.TMP", "NU", part, aborted, 0);
+    LoadZeiFont("NU01.ZEI");
+    std::vector<int> numbers;
+    std::vector<double> steps;
+    for (auto [opCode, p] : Records()) {
+        if (opCode == 24) numbers.push_back(ZeiByte(p + 2));
+        if (opCode == 101) steps.push_back(ZeiValue(ZeiWord(p + 2), ZeiByte(p + 4), true));
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{2, 4, 7}));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_DOUBLE_EQ(steps[0], 0.12) << "0.125 is a half: to the even 12 hundredths";
+    EXPECT_DOUBLE_EQ(steps[1], 0.13) << "the rest of 1.25 from the 1.12 stored";
+}
+
 TEST_F(ZeiExportTest, LargeDrawingsAreCutIntoPartsThatOpenWhereTheLastStopped) {
     std::vector<TVectorRecord> v = {{op::ContourStart, 0, 0, 0}};
     for (int i = 1; i <= 4700; ++i) v.push_back({op::Point, static_cast<float>(i % 100), static_cast<float>(i / 100), 0});
