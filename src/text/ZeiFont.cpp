@@ -93,7 +93,7 @@ public:
         r[7] = static_cast<uint8_t>(whole >> 8);
         // The sweep is cut to hundredths, then shortened by the angle of 0.1 mm of arc.
         const double degrees = sweepRad * 180.0 / M_PI;
-        double sweep = std::trunc(std::fabs(degrees) * 100.0) / 100.0;
+        double sweep = std::trunc(std::fabs(degrees) * 100.0 + 1e-6) / 100.0;
         if (degrees < 0) sweep = -sweep;
         const double h = 0.1 / std::fabs(radius) * 180.0 / M_PI;
         if (sweep > h)
@@ -180,13 +180,10 @@ void SplitZeiHundredths(int64_t total, double v, bool isSigned, uint16_t& whole,
 }  // namespace
 
 void SplitZeiValue(double v, bool isSigned, uint16_t& whole, uint8_t& hundredths) {
-    const double magnitude = std::fabs(v);
-    int64_t total = kLargestZeiHundredths;
-    if (magnitude < 65536.0) {
-        const double wholePart = std::trunc(magnitude);
-        total = static_cast<int64_t>(wholePart) * 100 + static_cast<int64_t>(std::trunc((magnitude - wholePart) * 100.0));
-    }
-    SplitZeiHundredths(total, v, isSigned, whole, hundredths);
+    // Cut, not rounded; the thousandth of a hundredth added first only takes a value to the
+    // hundredth it shows when its float lies just below (7.89f is 7.8899998).
+    const double scaled = std::min(std::trunc(std::fabs(v) * 100.0 + 1e-3), static_cast<double>(kLargestZeiHundredths));
+    SplitZeiHundredths(static_cast<int64_t>(scaled), v, isSigned, whole, hundredths);
 }
 
 void SplitZeiValueRounded(double v, bool isSigned, uint16_t& whole, uint8_t& hundredths) {

@@ -78,9 +78,10 @@ uint16_t ZeiWord(int32_t position);
 // in the hundredths byte as the sign.
 double ZeiValue(uint16_t whole, uint8_t hundredths, bool isSigned);
 // The parts of a value: Trunc(|v|) and Trunc(|frac v| x 100) (+100 for negative values
-// in signed fields), both cut, never rounded: 2.999995 is stored as 2.99, and a float that
-// lies just below its decimal value (7.89f is 7.8899998...) as the hundredth below.
-// Magnitudes of 65536 and more are stored as 65535.99.
+// in signed fields), both cut, never rounded (7.899 is stored as 7.89). A value within a
+// thousandth of a hundredth below a hundredth counts as that hundredth, so a float that lies
+// just below its decimal value (7.89f is 7.8899998...) keeps it. Magnitudes of 65536 and
+// more are stored as 65535.99.
 void SplitZeiValue(double v, bool isSigned, uint16_t& whole, uint8_t& hundredths);
 // The same with |v| rounded to hundredths (halves to even) instead of cut: the relative
 // steps of 3D lines (op 101 records).

@@ -92,8 +92,7 @@ TEST_F(ZeiFontExportTest, ACurveStopsTheExportAfterItsCharacterAndTheFileKeepsWh
     LoadZeiFont(Path("OUT.ZEI"));
     EXPECT_TRUE(ZeiCharHasStrokes(48));   // "P"
     EXPECT_TRUE(ZeiCharHasStrokes(49));   // "Q": its lines were stored, its width set
-    // Its width 5.81 lies just below as a 32-bit float (5.8099999) and is cut to 5.80.
-    EXPECT_FLOAT_EQ(GetZeiCharWidth(49), 5.80f);
+    EXPECT_FLOAT_EQ(GetZeiCharWidth(49), 5.81f);
     EXPECT_FALSE(ZeiCharHasStrokes(50));  // "R" is never reached
     EXPECT_FLOAT_EQ(GetZeiCharWidth(50), 0.0f);
 }

@@ -40,12 +40,12 @@ TEST(ZeiNumberTest, ValuesSplitIntoTruncatedWholeAndHundredths) {
         uint16_t whole;
         uint8_t hundredths;
     };
-    // Both parts are cut, never rounded: values just below a hundredth (2.999995, and a
-    // float such as 7.89f that lies at 7.8899998) keep the hundredth below.
+    // Both parts are cut, never rounded (7.898 keeps 7.89); a float such as 7.89f that lies
+    // at 7.8899998 keeps the hundredth it shows.
     const Case cases[] = {
         {7.891f, false, 7, 89},  {-3.25, true, 3, 125},     {-0.05, true, 0, 105},    {12.345f, false, 12, 34},
-        {-12.345f, false, 12, 34}, {7.89f, true, 7, 88},    {0.0, true, 0, 0},        {-0.001, true, 0, 0},
-        {99999.0, false, 65535, 99}, {2.999995, false, 2, 99}, {-1.999999, true, 1, 199}, {65535.999, false, 65535, 99},
+        {-12.345f, false, 12, 34}, {7.89f, true, 7, 89},    {0.0, true, 0, 0},        {-0.001, true, 0, 0},
+        {99999.0, false, 65535, 99}, {7.898, false, 7, 89}, {-1.995, true, 1, 199}, {65535.999, false, 65535, 99},
     };
     for (const Case& c : cases) {
         uint16_t whole;
