@@ -316,6 +316,66 @@ TEST_F(DesktopInputTest, TheCheckMarkOfTheToolTableReachesNothingBeneathIt) {
     }
 }
 
+// The workspaces hand the screen back whole: after the relief workspace and the raster
+// image workspace, entered from the "Extras" block and left by their own menu lines, the
+// layer column and the rulers are drawn as before, with no redraw asked for.
+TEST_F(DesktopInputTest, TheLayerColumnAndTheRulersAreBackAfterAWorkspace) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    Tool({"windowfocus", "--sync", main_});
+    PointerToTheMiddle();
+    const Picture before = Shot("before");
+    const Area frame[] = {{0, kHeaderHeight, kLayerColumnRight, height_ - 1, "layer column"},
+                          {kLayerColumnRight + 1, kHeaderHeight, width_ - kSidePanelWidth - 2,
+                           kHeaderHeight + kRulerWidth - 1, "top ruler"},
+                          {kLayerColumnRight + 1, kHeaderHeight, kLayerColumnRight + kRulerWidth, height_ - 1,
+                           "left ruler"}};
+    const struct {
+        const char* name;
+        const char* enter;  // the hot key in the "Extras" block
+        const char* leave;  // the hot key of the line that leaves it
+    } workspaces[] = {{"relief", "r", "e"}, {"raster image", "b", "z"}};
+    for (const auto& w : workspaces) {
+        const size_t logged = EventLog().size();
+        Tool({"key", "alt+x"});
+        Settle();
+        Tool({"key", w.enter});
+        Settle(1500);
+        Tool({"key", w.leave});
+        ASSERT_TRUE(WaitForLog([&](const std::string& log) { return log.find("#9998", logged) != std::string::npos; }))
+            << "the " << w.name << " workspace was not left";
+        PointerToTheMiddle();
+        const Picture after = Shot(std::string("after-") + w.name);
+        ASSERT_EQ(after.width, before.width);
+        for (const Area& a : frame)
+            EXPECT_EQ(ChangedPixels(before, after, a), 0)
+                << "the " << a.name << " after the " << w.name << " workspace: " << ChangedBox(before, after, a);
+    }
+}
+
+// A rubber band is gone from the screen once the construction is given up by Esc: the
+// start of a polyline clicked, the pointer moved away, Esc, and the view shows no trace of
+// the band (a few pixels may differ where the cross-hair crosses the grid).
+TEST_F(DesktopInputTest, ARubberBandIsGoneOnceTheConstructionIsGivenUp) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    const int x1 = (width_ - kSidePanelWidth) / 4, y1 = height_ / 3;
+    const int x2 = (width_ - kSidePanelWidth) * 3 / 4, y2 = height_ * 2 / 3;
+    // The middle third of the band, away from the start point's mark and the cross-hair.
+    const Area band{x1 + (x2 - x1) / 3, y1 + (y2 - y1) / 3, x1 + (x2 - x1) * 2 / 3, y1 + (y2 - y1) * 2 / 3, "band"};
+    Tool({"windowfocus", "--sync", main_});
+    PointerToTheMiddle();
+    const Picture before = Shot("before");
+    ASSERT_NO_FATAL_FAILURE(StartPolyline());
+    ClickAt(x1, y1, 0);
+    MoveTo(x2 - 40, y2 - 20);
+    MoveTo(x2, y2);
+    const Picture drawn = Shot("band");
+    ASSERT_GT(ChangedPixels(before, drawn, band), 50) << "no rubber band to the pointer";
+    Tool({"key", "Escape"});
+    PointerToTheMiddle();
+    const Picture after = Shot("given-up");
+    EXPECT_LT(ChangedPixels(before, after, band), 10) << "the band stays after Esc: " << ChangedBox(before, after, band);
+}
+
 // The window made larger by the desktop is as large at the next start.
 TEST_F(DesktopInputTest, TheWindowSizeSurvivesARestart) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
