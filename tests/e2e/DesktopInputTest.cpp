@@ -346,8 +346,11 @@ TEST_F(DesktopInputTest, TheLayerColumnAndTheRulersAreBackAfterAWorkspace) {
         PointerToTheMiddle();
         const Picture after = Shot(std::string("after-") + w.name);
         ASSERT_EQ(after.width, before.width);
+        // The rulers mark the pointer's place with a line across them, drawn as the pointer
+        // moves: a few dozen pixels may differ, a ruler or column that is gone differs in
+        // hundreds.
         for (const Area& a : frame)
-            EXPECT_EQ(ChangedPixels(before, after, a), 0)
+            EXPECT_LT(ChangedPixels(before, after, a), 60)
                 << "the " << a.name << " after the " << w.name << " workspace: " << ChangedBox(before, after, a);
     }
 }
