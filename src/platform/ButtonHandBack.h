@@ -21,4 +21,10 @@ namespace zevo::platform {
 // back; 0 for none.
 uint32_t HandBackButtons(int left, int top, int right, int bottom);
 
+// The presses the program took and is still holding were not for the loop that took them
+// (a loop that ends on a click elsewhere): they stay down through the next wait, so that
+// the loop that takes over and waits before it looks sees them, whenever the desktop's
+// release came.
+void HandOnButtons();
+
 }  // namespace zevo::platform

@@ -151,6 +151,9 @@ struct WindowState {
     // first of them.
     uint32_t held = 0;
     std::chrono::steady_clock::time_point heldSince;
+    // The presses of `held` handed on to the loop that takes over (HandOnButtons): they stay
+    // down through the next wait.
+    uint32_t handedOn = 0;
     // Buttons handed back by a closing form or dialog: the program reads them up until the
     // desktop's release (or a new press) comes; the release then only moves the pointer.
     uint32_t handedBack = 0;
@@ -364,7 +367,7 @@ void TakeBackFromModalDialog() {
     if (real & Qt::RightButton) stillDown |= 2;
     if (real & Qt::MiddleButton) stillDown |= 4;
     w.handedBack = (w.handedBack | w.down) & stillDown;
-    w.down = w.held = 0;
+    w.down = w.held = w.handedOn = 0;
     const QPoint p = w.widget->mapFromGlobal(QCursor::pos());
     PostStateRefresh(MakeMouseLParam(p.x(), p.y()), MouseFlags(real, QGuiApplication::keyboardModifiers()));
 }
@@ -444,7 +447,7 @@ void DestroyWindow() {
     w.widget = nullptr;
     w.backbuffer.reset();
     w.queue.clear();
-    w.down = w.held = w.handedBack = 0;
+    w.down = w.held = w.handedOn = w.handedBack = 0;
     w.keepsPlace = false;
     w.invalidSet = false;
     w.paintSent = false;
@@ -517,7 +520,7 @@ bool TakeQueued(Message& msg) {
     const uint32_t button = ButtonOfMessage(front.message);
     if (IsButtonRelease(front.message) && (w.held & button)) {
         if (std::chrono::steady_clock::now() - w.heldSince < kHeldReleaseMs) return false;
-        w.held = 0;
+        w.held = w.handedOn = 0;
     }
     msg = front;
     const bool fromDesktop = w.queue.front().fromDesktop;
@@ -551,8 +554,13 @@ bool TakeQueued(Message& msg) {
     return true;
 }
 
-// The program has looked at its presses: their releases may come.
-void EndHeldPresses() { W().held = 0; }
+// The program has looked at its presses: their releases may come. Presses handed on stay
+// held through this wait, for the loop that takes over.
+void EndHeldPresses() {
+    auto& w = W();
+    w.held &= w.handedOn;
+    w.handedOn = 0;
+}
 
 // Puts a pointer move at the head of the queue that brings the program the pointer's place
 // and the buttons without those handed back.
@@ -593,9 +601,15 @@ uint32_t HandBackButtons(int left, int top, int right, int bottom) {
     if (!ended) return 0;
     w.down &= ~ended;
     w.held &= ~ended;
+    w.handedOn &= ~ended;
     w.handedBack |= ended;
     PostStateRefresh(w.lastPlace, w.lastFlags);
     return FlagsOfButtons(ended);
+}
+
+void HandOnButtons() {
+    auto& w = W();
+    w.handedOn = w.held;
 }
 
 int32_t DispatchMessage(const Message& msg) {
@@ -682,7 +696,7 @@ void DiscardMessages() {
     w.invalidSet = false;
     w.paintSent = false;
     w.emptyPeeks = 0;
-    w.down = w.held = w.handedBack = 0;
+    w.down = w.held = w.handedOn = w.handedBack = 0;
     w.lastFlags = 0;
     w.lastPlace = 0;
     w.testSleptMs = 0;

@@ -155,6 +155,12 @@ void HandleKey(TWaitState& s) {
             CutActiveObjectsToCopyClipboard();
             CloseTransformPanel();
             return;
+        case 26:  // Ctrl+Z: in the relief workspace its undo of the last relief step
+            if (WorkspaceMode == 1) {
+                CommandCode = 1702;
+                CommandReady = 1;
+            }
+            return;
         case 27:  // Esc
             if (WorkspaceMode == 0) {
                 CloseTransformPanel();

@@ -19,6 +19,7 @@
 #include "core/VectorFileServices.h"
 #include "core/WorkFiles.h"
 #include "drawing/GuideLines.h"
+#include "platform/ButtonHandBack.h"
 #include "signs/TextFieldMenu.h"
 #include "signs/TextFitting.h"
 #include "signs/TextLineFields.h"
@@ -84,6 +85,13 @@ const char* AlignmentPicture(uint8_t alignment) {
 }
 
 void WriteCurrentLine() { WriteTextLine(CurrentTextLineNumber, CurrentTextLine); }
+
+// The click that ended the typing counts where it was given: the typing moves no cursor, so
+// CursorX and CursorY may still stand where the pointer was before it went to the menu.
+bool ClickedInGraphicArea() {
+    return MouseX >= GraphicArea.X1 && MouseX <= GraphicArea.X2 && MouseY >= GraphicArea.Y1 &&
+           MouseY <= GraphicArea.Y2;
+}
 
 // 7926 and 7927: the line's layer chosen as CurrentLayer would be, applied with field 5.
 void ChooseLineLayer(bool byClick) {
@@ -281,10 +289,11 @@ void RunTextLineEditor(int16_t mode) {
         CalcErrorCode = 0;
         ShowTextLineFields();
         TypeTextLoop();
-        if (MouseButtons == kLeftMouseButton && IsCursorInRect(GraphicArea)) {
+        if (MouseButtons == kLeftMouseButton && ClickedInGraphicArea()) {
             CommandCode = 41;
         } else {
             CommandCode = 41;  // what a click in the graphic area runs in the editor
+            platform::HandOnButtons();  // a click on the menu is the command wait's
             WaitForCommandHook();
         }
         if (ViewEvent == 1) {

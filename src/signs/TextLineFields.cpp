@@ -108,8 +108,8 @@ uint8_t TrackLineMove(int16_t mode, std::string& typed, float& x, float& y) {
         EditStatusLineText(typed);
         TVectorRecord p{0, CursorWorldPos.X, CursorWorldPos.Y, 0};
         SnapPointToGuideLines(p);
-        const float tx = (mode == 2) ? startX : p.X;
-        const float ty = (mode == 1) ? startY : p.Y;
+        const float tx = (mode == 2) ? startX : +p.X;  // the record is packed: no reference to its fields
+        const float ty = (mode == 1) ? startY : +p.Y;
         if (tx - startX != shownX || ty - startY != shownY) {
             DrawBlockFrameShifted(shownX, shownY);
             shownX = tx - startX;

@@ -5,6 +5,7 @@
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "platform/ButtonHandBack.h"
 #include "platform/DesktopInput.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
@@ -383,6 +384,24 @@ TEST_F(MainWindowTest, TheReleaseOfAHeldDesktopButtonComesAtOnce) {
         PollMouseButtons();
         EXPECT_EQ(GetMouseButtons(), 0);
     }
+}
+
+// A loop that ends on a click it does not take hands the press on to the loop after it,
+// which waits before it looks: the press stays down through that wait, and its release
+// comes at the wait after, however short the click was.
+TEST_F(MainWindowTest, APressHandedOnStaysDownThroughTheNextWait) {
+    platform::PostDesktopMouseButton(true, 1, 12, 14);
+    platform::PostDesktopMouseButton(false, 1, 12, 14);
+    PollMouseButtons();
+    ASSERT_EQ(GetMouseButtons(), 2);
+    platform::HandOnButtons();
+    WaitForMessage();
+    PollMouseButtons();
+    EXPECT_EQ(GetMouseButtons(), 2) << "the loop that took over did not see the press";
+    EXPECT_EQ(MouseX, 12);
+    WaitForMessage();
+    PollMouseButtons();
+    EXPECT_EQ(GetMouseButtons(), 0) << "the release did not come at the second wait";
 }
 
 }  // namespace

@@ -60,17 +60,52 @@ protected:
 
     std::pair<int, int> Middle() const { return {(width_ - kSidePanelWidth) / 2, height_ / 2}; }
 
-    // The panel that came up since `before` (the box of the rows and columns in which many
-    // pixels changed), waiting up to 30 s for it.
-    Area NewPanel(const Picture& before, const std::string& name) {
-        const Area window{0, kHeaderHeight, width_ - 1, height_ - 1, "window"};
+    // The panel that came up since `before` (the box of the rows and columns of the area in
+    // which at least `dense` pixels changed, larger than the least size), waiting up to 30 s
+    // for it. The area is the window below the header unless `within` names one.
+    Area NewPanel(const Picture& before, const std::string& name, Area within = Area{0, 0, -1, -1, ""},
+                  int dense = 60, int leastWidth = 100, int leastHeight = 100) {
+        const Area window = within.x2 >= 0 ? within : Area{0, kHeaderHeight, width_ - 1, height_ - 1, "window"};
         for (const auto deadline = Clock::now() + std::chrono::seconds(30); Clock::now() < deadline;) {
             const Picture now = Shot(name);
             if (now.width != before.width || now.height != before.height) continue;
-            const Area box = DenseDifferenceBox(before, now, window, 60);
-            if (box.x2 - box.x1 > 100 && box.y2 - box.y1 > 100) return box;
+            const Area box = DenseDifferenceBox(before, now, window, dense);
+            if (box.x2 - box.x1 > leastWidth && box.y2 - box.y1 > leastHeight) return box;
         }
         return Area{0, 0, -1, -1, "nothing"};
+    }
+
+    // The row at the top of the side menu that shows the pointer's place in the view.
+    Area Readout() const {
+        return Area{width_ - kSidePanelWidth - 1, kHeaderHeight, width_ - 1, kHeaderHeight + kSideMenuItemPitch, "readout"};
+    }
+
+    // The pointer moved into the view and to its middle: the readout shows the place there.
+    void PointerToTheMiddle() {
+        MoveTo(Middle().first + 20, Middle().second + 20);
+        MoveTo(Middle().first, Middle().second);
+        Settle();
+    }
+
+    // Clicks the check mark of a panel (22 pixels left of its close button, in its caption
+    // strip), moves the pointer back to the middle of the view and checks that the window
+    // shows what `before` showed and that no command ran.
+    void ConfirmAndExpectTheScreenAsBefore(const Area& panel, int holdMs, const Picture& before,
+                                           const std::string& name) {
+        const size_t logged = EventLog().size();
+        ClickAt(panel.x2 - 37, panel.y1 + 15, holdMs);
+        PointerToTheMiddle();
+        const Picture after = Shot(name);
+        ASSERT_EQ(after.width, before.width);
+        ASSERT_EQ(after.height, before.height);
+        // All but the pointer's readout at the top of the side menu, which shows the place the
+        // pointer last had in the view.
+        const Area window{0, 0, width_ - 1, height_ - 1, "window"};
+        const Area readout = Readout();
+        EXPECT_EQ(ChangedPixels(before, after, window) - ChangedPixels(before, after, readout), 0)
+            << "the window changed under the check mark held " << holdMs << " ms: " << ChangedBox(before, after, window);
+        EXPECT_EQ(EventLog().substr(logged), "") << "the check mark held " << holdMs << " ms ran a command";
+        EXPECT_EQ(WaitForOtherWindow(1), "") << "a box came up after the check mark";
     }
 };
 
@@ -234,6 +269,114 @@ TEST_F(DesktopInputTest, AValueTypedAfterClickingAnotherFieldLandsThereAndARefus
     EXPECT_NEAR(maxX, 125.0f, 0.01f);
     EXPECT_NEAR(minY, -8.0f, 0.01f);
     EXPECT_NEAR(maxY, 22.0f, 0.01f);
+}
+
+// In the text line editor ("Zeilen bearbeiten" of the "Text" block) the value popup of
+// "Höhe" stands over the menu lines below it, "Breite" among them. Its check mark, tapped
+// and held long, closes it and reaches nothing beneath: no "Breite" popup, no command, the
+// screen as before the popup.
+TEST_F(DesktopInputTest, TheCheckMarkOfTheHeightPopupReachesNothingBeneathIt) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    Tool({"windowfocus", "--sync", main_});
+    MoveTo(Middle().first, Middle().second);
+    Tool({"key", "alt+t"});
+    Settle();
+    Tool({"key", "b"});
+    ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("#9920") != std::string::npos; }))
+        << "\"Zeilen bearbeiten\" did not start";
+    PointerToTheMiddle();
+    const Picture editor = Shot("editor");
+    for (const int holdMs : {0, 1000}) {
+        ClickAt(SideMenuX(), SideMenuY(5), 0);  // "Höhe:", the sixth line
+        PointerToTheMiddle();
+        const Area side{width_ - kSidePanelWidth, Readout().y2 + 1, width_ - 1, height_ - 1, "side menu"};
+        const Area popup = NewPanel(editor, "height-" + std::to_string(holdMs), side, 30, 100, 40);
+        ASSERT_GE(popup.x2, 0) << "\"H\xC3\xB6he\" opened no popup in the side menu";
+        ASSERT_NO_FATAL_FAILURE(
+            ConfirmAndExpectTheScreenAsBefore(popup, holdMs, editor, "height-closed-" + std::to_string(holdMs)));
+    }
+}
+
+// The tool table ("Werkzeugtabelle" of the "Ausgabe" block) stands over the view and the
+// buttons above it; its check mark, tapped and held long, closes it and reaches nothing
+// beneath: the view is not panned, no command runs.
+TEST_F(DesktopInputTest, TheCheckMarkOfTheToolTableReachesNothingBeneathIt) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    Tool({"windowfocus", "--sync", main_});
+    MoveTo(Middle().first, Middle().second);
+    Tool({"key", "alt+u"});
+    PointerToTheMiddle();
+    const Picture block = Shot("block");
+    for (const int holdMs : {0, 1000}) {
+        Tool({"key", "w"});
+        const Area table = NewPanel(block, "table-" + std::to_string(holdMs), Area{0, 0, width_ - 1, height_ - 1, ""});
+        ASSERT_GE(table.x2, 0) << "\"Werkzeugtabelle\" showed no tool table";
+        ASSERT_NO_FATAL_FAILURE(
+            ConfirmAndExpectTheScreenAsBefore(table, holdMs, block, "table-closed-" + std::to_string(holdMs)));
+    }
+}
+
+// The workspaces hand the screen back whole: after the relief workspace and the raster
+// image workspace, entered from the "Extras" block and left by their own menu lines, the
+// layer column and the rulers are drawn as before, with no redraw asked for.
+TEST_F(DesktopInputTest, TheLayerColumnAndTheRulersAreBackAfterAWorkspace) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    Tool({"windowfocus", "--sync", main_});
+    PointerToTheMiddle();
+    const Picture before = Shot("before");
+    const Area frame[] = {{0, kHeaderHeight, kLayerColumnRight, height_ - 1, "layer column"},
+                          {kLayerColumnRight + 1, kHeaderHeight, width_ - kSidePanelWidth - 2,
+                           kHeaderHeight + kRulerWidth - 1, "top ruler"},
+                          {kLayerColumnRight + 1, kHeaderHeight, kLayerColumnRight + kRulerWidth, height_ - 1,
+                           "left ruler"}};
+    const struct {
+        const char* name;
+        const char* enter;  // the hot key in the "Extras" block
+        const char* leave;  // the hot key of the line that leaves it
+    } workspaces[] = {{"relief", "r", "e"}, {"raster image", "b", "z"}};
+    for (const auto& w : workspaces) {
+        const size_t logged = EventLog().size();
+        Tool({"key", "alt+x"});
+        Settle();
+        Tool({"key", w.enter});
+        Settle(1500);
+        Tool({"key", w.leave});
+        ASSERT_TRUE(WaitForLog([&](const std::string& log) { return log.find("#9998", logged) != std::string::npos; }))
+            << "the " << w.name << " workspace was not left";
+        PointerToTheMiddle();
+        const Picture after = Shot(std::string("after-") + w.name);
+        ASSERT_EQ(after.width, before.width);
+        // The rulers mark the pointer's place with a line across them, drawn as the pointer
+        // moves: a few dozen pixels may differ, a ruler or column that is gone differs in
+        // hundreds.
+        for (const Area& a : frame)
+            EXPECT_LT(ChangedPixels(before, after, a), 60)
+                << "the " << a.name << " after the " << w.name << " workspace: " << ChangedBox(before, after, a);
+    }
+}
+
+// A rubber band is gone from the screen once the construction is given up by Esc: the
+// start of a polyline clicked, the pointer moved away, Esc, and the view shows no trace of
+// the band (a few pixels may differ where the cross-hair crosses the grid).
+TEST_F(DesktopInputTest, ARubberBandIsGoneOnceTheConstructionIsGivenUp) {
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    const int x1 = (width_ - kSidePanelWidth) / 4, y1 = height_ / 3;
+    const int x2 = (width_ - kSidePanelWidth) * 3 / 4, y2 = height_ * 2 / 3;
+    // The middle third of the band, away from the start point's mark and the cross-hair.
+    const Area band{x1 + (x2 - x1) / 3, y1 + (y2 - y1) / 3, x1 + (x2 - x1) * 2 / 3, y1 + (y2 - y1) * 2 / 3, "band"};
+    Tool({"windowfocus", "--sync", main_});
+    PointerToTheMiddle();
+    const Picture before = Shot("before");
+    ASSERT_NO_FATAL_FAILURE(StartPolyline());
+    ClickAt(x1, y1, 0);
+    MoveTo(x2 - 40, y2 - 20);
+    MoveTo(x2, y2);
+    const Picture drawn = Shot("band");
+    ASSERT_GT(ChangedPixels(before, drawn, band), 50) << "no rubber band to the pointer";
+    Tool({"key", "Escape"});
+    PointerToTheMiddle();
+    const Picture after = Shot("given-up");
+    EXPECT_LT(ChangedPixels(before, after, band), 10) << "the band stays after Esc: " << ChangedBox(before, after, band);
 }
 
 // The window made larger by the desktop is as large at the next start.
