@@ -1,6 +1,6 @@
 # make run   installs missing Debian packages, builds the release build and starts ZEVO
 # make test  installs, builds with AddressSanitizer + UBSan in build-test and runs every test,
-#            then runs every benchmark once at its smallest sizes (Release, build-bench)
+#            then runs every benchmark row twice at its smallest sizes (Release, build-bench)
 
 PACKAGES := cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev \
             libgif-dev libtiff-dev libarchive-dev libcups2-dev \

@@ -60,7 +60,10 @@ int g_pairs = 0;
 void BM_AutoKerning(benchmark::State& state) {
     WorkFolderGuard guard;
     std::error_code ignored;
-    std::filesystem::copy_file(ZEVO_SHIPPED_FONT, guard.folder + "KERN.HZE", ignored);
+    if (!std::filesystem::copy_file(ZEVO_SHIPPED_FONT, guard.folder + "KERN.HZE", ignored)) {
+        state.SkipWithError("the shipped font " ZEVO_SHIPPED_FONT " could not be copied");
+        return;
+    }
     if (chdir(guard.folder.c_str()) != 0) state.SkipWithError("no work folder");
     FontEditorState.FontFile = "KERN.HZE";
     FontEditorState.Loaded = kFontLoaded;

@@ -11,6 +11,13 @@
 
 namespace zevo {
 
+// A run of an engine with scripted input begins with none pending, as a command begins
+// after the user chose it. The platform takes a long run of empty polls for a program
+// waiting by spinning and ends the (empty) script there; the Escape polls of the runs
+// before, which are no wait, then no longer count towards it. Called at the start of
+// every iteration of a row whose engine polls.
+inline void StartWithNoInput() { platform::script::Reset(); }
+
 // scripted: input comes from the (empty) script, so a poll never waits for a person.
 inline int RunBenchmarksOnPlatform(int argc, char** argv, bool scripted = false) {
     benchmark::Initialize(&argc, argv);

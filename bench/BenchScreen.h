@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/MainWindow.h"
@@ -74,9 +76,19 @@ inline void LoadRampPalette() {
 // A fresh program folder (also the current folder) with an empty event log, every module
 // reset and every hook filled, the factory settings, scripted input and the main window
 // open, as after a start of the program; its path ends in "/". tag names the folder.
+// Every folder made here goes again when the benchmark program ends.
 inline std::string OpenProgramBenchFolder(const std::string& tag) {
+    struct Made {
+        std::vector<std::string> folders;
+        ~Made() {
+            std::error_code ignored;
+            for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
+        }
+    };
+    static Made made;
     std::string pattern = "/tmp/zevo-bench-" + tag + "-XXXXXX";
     const std::string folder = mkdtemp(pattern.data()) ? pattern + "/" : "/tmp/";
+    if (folder != "/tmp/") made.folders.push_back(folder);
     if (chdir(folder.c_str()) != 0) std::abort();
     std::ofstream(folder + "MENUREC.TXT", std::ios::binary);
     ResetAllModules();

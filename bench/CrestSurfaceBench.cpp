@@ -93,6 +93,7 @@ void BM_CrestSurface(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         TReliefWork r = Raster(n);
+        StartWithNoInput();
         state.ResumeTiming();
         if (!FillCrestSurfaceRaster(g.area, g.crest, 2, *profile, 0.0f, 1, false, r)) state.SkipWithError("Esc");
     }
@@ -157,6 +158,7 @@ void BM_WeaveCrossings(benchmark::State& state) {
     SetWeavePathLengths(strands, several);
     size_t found = 0;
     for (auto _ : state) {
+        StartWithNoInput();
         std::vector<TWeaveEntry> entries;
         FindWeaveCrossings(strands, 2, entries);
         found = entries.size();

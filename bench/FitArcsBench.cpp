@@ -4,7 +4,6 @@
 //
 //   bench_FitArcsBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWorkFolder.h"
 #include "core/CheckedFiles.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -26,12 +26,10 @@ using namespace zevo;
 constexpr int kPoints = 200000;
 
 struct TraceSetup {
-    std::string folder;
+    WorkFolderGuard work;
+    std::string folder = work.folder;
 
     TraceSetup() {
-        char tmpl[] = "/tmp/zevo-bench-fitarcs-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        SetProgramAndWorkFolder(folder);
         SetAllParamDefaults();
         std::vector<TVectorRecord> records;
         records.reserve(kPoints);

@@ -5,7 +5,6 @@
 //
 //   bench_LinkBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWorkFolder.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/VectorChannels.h"
@@ -52,12 +52,8 @@ void WriteFile(const std::string& path, const std::vector<TVectorRecord>& r) {
 }
 
 void BM_LinkContoursInside(benchmark::State& state) {
-    static std::string folder;
-    if (folder.empty()) {
-        char tmpl[] = "/tmp/zevo-bench-link-XXXXXX";
-        folder = mkdtemp(tmpl) ? std::string(tmpl) + "/" : "/tmp/";
-        SetProgramAndWorkFolder(folder);
-    }
+    static WorkFolderGuard work;
+    const std::string& folder = work.folder;
     const std::vector<TVectorRecord> source = Contours();
     std::vector<TVectorRecord> wall = {{op::ContourStart, 40, -1, 0}, {op::Point, 40, 200, 0},
                                        {op::ContourStart, -1, 90, 0}, {op::Point, 200, 90, 0}};

@@ -45,7 +45,10 @@ void WriteFloatRelief(const std::string& path) {
 void BM_ProfileStamp(benchmark::State& state) {
     WorkFolderGuard guard;
     std::error_code ignored;
-    std::filesystem::copy_file(ZEVO_SHIPPED_FONT, guard.folder + kDefaultFontFile, ignored);
+    if (!std::filesystem::copy_file(ZEVO_SHIPPED_FONT, guard.folder + kDefaultFontFile, ignored)) {
+        state.SkipWithError("the shipped font " ZEVO_SHIPPED_FONT " could not be copied");
+        return;
+    }
     if (chdir(guard.folder.c_str()) != 0) state.SkipWithError("no work folder");
     const std::vector<TVectorRecord> text = test::TextOutlineRecords(guard.folder + "TEXT.TMP");
     WriteFloatRelief(guard.folder + kFloatReliefWorkFile);

@@ -80,7 +80,10 @@ void Report(benchmark::State& state, int side) {
 void BM_WritePackedRelief(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     const std::string relief = Relief(side), packed = Folder().folder + "p.HRP";
-    for (auto _ : state) WritePackedRelief(relief, packed);
+    for (auto _ : state) {
+        StartWithNoInput();
+        WritePackedRelief(relief, packed);
+    }
     state.counters["packed_MB"] = static_cast<double>(ReliefFileSizeOnDisk(packed)) / 1e6;
     Report(state, side);
 }
@@ -90,7 +93,10 @@ void BM_ReadPackedRelief(benchmark::State& state) {
     const std::string packed = Folder().folder + "p" + std::to_string(side) + ".HRP";
     const std::string out = Folder().folder + "u.HRL";
     WritePackedRelief(Relief(side), packed);
-    for (auto _ : state) ReadPackedRelief(packed, out);
+    for (auto _ : state) {
+        StartWithNoInput();
+        ReadPackedRelief(packed, out);
+    }
     if (ReliefFileSizeOnDisk(out) != ReliefFileSizeOnDisk(Relief(side))) state.SkipWithError("the relief is not whole");
     Report(state, side);
 }
@@ -98,7 +104,10 @@ void BM_ReadPackedRelief(benchmark::State& state) {
 void BM_WriteReliefAsTiff(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     const std::string relief = Relief(side), picture = Folder().folder + "own.tif";
-    for (auto _ : state) WriteReliefAsTiff(relief, picture);
+    for (auto _ : state) {
+        StartWithNoInput();
+        WriteReliefAsTiff(relief, picture);
+    }
     Report(state, side);
 }
 
@@ -108,6 +117,7 @@ void BM_ReadTiffAsRelief(benchmark::State& state) {
     const std::string out = Folder().folder + "t.HRL";
     WriteReliefAsTiff(Relief(side), picture);
     for (auto _ : state) {
+        StartWithNoInput();
         int16_t status = 0;
         ReadTiffAsRelief(picture, out, "bench", status);
         if (status != 0) state.SkipWithError("the picture was refused");

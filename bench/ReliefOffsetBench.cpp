@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,10 +49,11 @@ struct TBenchFiles {
 };
 
 TBenchFiles& FilesOf(int32_t size) {
-    static TBenchFiles* files = nullptr;
+    // Kept to the end of the program, whose exit removes the folder of the last size.
+    static std::unique_ptr<TBenchFiles> files;
     if (files && files->size == size) return *files;
-    delete files;
-    files = new TBenchFiles;
+    files.reset();
+    files = std::make_unique<TBenchFiles>();
     files->size = size;
     files->raw = files->guard.folder + "RAW.TMR";
     files->floats = files->guard.folder + "FLT.HRS";

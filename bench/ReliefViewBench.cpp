@@ -57,7 +57,10 @@ void BM_Picture(benchmark::State& state) {
         state.SkipWithError("the relief could not be written");
         return;
     }
-    for (auto _ : state) Draw();
+    for (auto _ : state) {
+        StartWithNoInput();
+        Draw();
+    }
     if (CalcErrorCode != 0) state.SkipWithError("the picture was cancelled");
     state.counters["cells/s"] =
         benchmark::Counter(static_cast<double>(side) * side * state.iterations(), benchmark::Counter::kIsRate);

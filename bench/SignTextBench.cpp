@@ -63,7 +63,10 @@ std::vector<TTextLine> SignLines() {
 void BM_SignTextOutput(benchmark::State& state) {
     WorkFolderGuard guard;
     std::error_code ignored;
-    std::filesystem::copy_file(ZEVO_SHIPPED_FONT, guard.folder + kDefaultFontFile, ignored);
+    if (!std::filesystem::copy_file(ZEVO_SHIPPED_FONT, guard.folder + kDefaultFontFile, ignored)) {
+        state.SkipWithError("the shipped font " ZEVO_SHIPPED_FONT " could not be copied");
+        return;
+    }
     if (chdir(guard.folder.c_str()) != 0) state.SkipWithError("no work folder");
     const TSignParams header = Header();
     const std::vector<TTextLine> lines = SignLines();

@@ -66,7 +66,10 @@ void WriteBlock(const std::string& folder) {
 void BM_HeightStepOnABlockOf100Lines(benchmark::State& state) {
     WorkFolderGuard guard;
     std::error_code ignored;
-    std::filesystem::copy_file(ZEVO_SHIPPED_FONT, guard.folder + kDefaultFontFile, ignored);
+    if (!std::filesystem::copy_file(ZEVO_SHIPPED_FONT, guard.folder + kDefaultFontFile, ignored)) {
+        state.SkipWithError("the shipped font " ZEVO_SHIPPED_FONT " could not be copied");
+        return;
+    }
     if (chdir(guard.folder.c_str()) != 0) state.SkipWithError("no work folder");
     WriteBlock(guard.folder);
 

@@ -161,8 +161,9 @@ void TypeKey(benchmark::State& state) {
         AfterTypingKey();
         insert = !insert;
     }
-    state.counters["ms_per_key"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Keys per second, inverted: seconds per key (shown as "2.1ms" and the like).
+    state.counters["s_per_key"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(CurrentTextLine.Text.size());
 }
 BENCHMARK(TypeKey)->Unit(benchmark::kMillisecond)->Iterations(40);
@@ -230,8 +231,8 @@ void ToolWidthPreview(benchmark::State& state) {
             break;
         }
     }
-    state.counters["contours"] = benchmark::Counter(static_cast<double>(kContours) * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["contours/s"] = benchmark::Counter(
+        static_cast<double>(kContours) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(ToolWidthPreview)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -239,8 +240,8 @@ void Redraw(benchmark::State& state) {
     const std::string folder = OpenProgramBenchFolder("redraw");
     PreviewSetUp(folder);
     for (auto _ : state) RefreshView(2);
-    state.counters["contours"] = benchmark::Counter(static_cast<double>(kContours) * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["contours/s"] = benchmark::Counter(
+        static_cast<double>(kContours) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(Redraw)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Runs one benchmark program once at its smallest sizes and fails on any row in error.
+"""Runs one benchmark program at its smallest sizes and fails on any row in error.
 
     tools/bench_once.py build-test/bench/bench_RedrawBench
 
 Every benchmark family (the name before the first "/") runs its first listed size only,
-for one short round; a row that reports an error, a program that ends badly or one that
-lists nothing fails the run. So a benchmark that stopped measuring is noticed by the
-test run, not when someone next reads its figures.
+for one short round, twice in the same process (as --benchmark_repetitions runs it, so
+that a row that cannot run a second time fails here); a row that reports an error, a
+program that ends badly or one that lists nothing fails the run. So a benchmark that
+stopped measuring is noticed by the test run, not when someone next reads its figures.
 """
 import json
 import re
@@ -32,7 +33,7 @@ def main():
         sys.exit(f'{program}: no benchmarks listed')
     pattern = '^(' + '|'.join(re.escape(name) for name in first.values()) + ')$'
     run = subprocess.run([program, '--benchmark_filter=' + pattern, '--benchmark_min_time=0.001',
-                          '--benchmark_format=json'], capture_output=True, text=True)
+                          '--benchmark_repetitions=2', '--benchmark_format=json'], capture_output=True, text=True)
     sys.stderr.write(run.stderr)
     if run.returncode != 0:
         sys.exit(f'{program}: ended with code {run.returncode}')

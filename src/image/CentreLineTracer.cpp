@@ -210,12 +210,21 @@ private:
         AddTracePoint(pending_);
     }
 
-    static double DistanceToLine(TracePoint p, TracePoint a, TracePoint b) {
-        const double dx = b.c - a.c, dy = b.r - a.r;
-        const double length = std::hypot(dx, dy);
-        if (length == 0) return std::hypot(p.c - a.c, p.r - a.r);
-        return std::abs(dx * (p.r - a.r) - dy * (p.c - a.c)) / length;
-    }
+    // Distances from the line through a and b (from a when the two coincide). The line's
+    // length is worked out once for all the points measured against it.
+    class LineDistance {
+    public:
+        LineDistance(TracePoint a, TracePoint b)
+            : a_(a), dx_(b.c - a.c), dy_(b.r - a.r), length_(std::hypot(dx_, dy_)) {}
+        double operator()(TracePoint p) const {
+            if (length_ == 0) return std::hypot(p.c - a_.c, p.r - a_.r);
+            return std::abs(dx_ * (p.r - a_.r) - dy_ * (p.c - a_.c)) / length_;
+        }
+
+    private:
+        TracePoint a_;
+        double dx_, dy_, length_;
+    };
 
     // Appends the point as list[N] and cuts the list when it grew too long, closed on its
     // first point or bent beyond the tolerance.
@@ -224,8 +233,9 @@ private:
         list_.push_back(p);
         if (n < 2) return;
         bool cut = n >= kPointListCut || (p.c == list_[0].c && p.r == list_[0].r);
+        const LineDistance fromChord(list_[0], p);
         for (int32_t i = 1; i < n && !cut; ++i)
-            if (DistanceToLine(list_[static_cast<size_t>(i)], list_[0], p) > tolerance_) cut = true;
+            if (fromChord(list_[static_cast<size_t>(i)]) > tolerance_) cut = true;
         if (!cut) return;
         switch (mode_) {
             case 0:
@@ -235,7 +245,7 @@ private:
             case 1: {
                 int32_t k = n - 1;
                 for (int32_t i = 1; i < n - 1; ++i)
-                    if (DistanceToLine(list_[static_cast<size_t>(i)], list_[0], p) >= tolerance_) {
+                    if (fromChord(list_[static_cast<size_t>(i)]) >= tolerance_) {
                         k = i;
                         break;
                     }
@@ -264,10 +274,8 @@ private:
             int32_t anchor = 0;
             while (n - anchor > 2) {
                 int32_t j = anchor + 1;
-                while (j < n - 1 &&
-                       DistanceToLine(list_[static_cast<size_t>(j)], list_[static_cast<size_t>(anchor)],
-                                      list_[static_cast<size_t>(n - 1)]) <= tolerance_)
-                    ++j;
+                const LineDistance fromChord(list_[static_cast<size_t>(anchor)], list_[static_cast<size_t>(n - 1)]);
+                while (j < n - 1 && fromChord(list_[static_cast<size_t>(j)]) <= tolerance_) ++j;
                 WriteTraceRecord(kOpDraw, list_[static_cast<size_t>(j)]);
                 anchor = j;
             }

@@ -191,6 +191,22 @@ void AppendNcNumber(NcText& text, float value, int dialect) {
         return;
     }
     default: {
+        // A number of at most nine characters fills the field of nine to its end, so the
+        // cuts below only drop the trailing zeros of its three decimals, and the point
+        // with the last of them: done here on the digits, without the field.
+        char digits[60];
+        const size_t n = FixedDigits(value, 3, digits);
+        if (dialect != 48 && n >= 5 && n <= 9 && digits[n - 4] == '.') {
+            size_t end = n;
+            while (end > n - 3 && digits[end - 1] == '0') --end;
+            if (end == n - 3) --end;
+            text += std::string_view(digits, end);
+            if (end == n - 4) {
+                if (AppendsPoint(dialect)) text += '.';
+                else if (dialect == 42) text += ".0";
+            }
+            return;
+        }
         Field f = StrField(value, 9, 3, ZeroSign::Kept);
         if (f.CutZeroAt(9) && f.CutZeroAt(8) && f.At(7) == '0') f.KeepFirst(5);
         if (dialect == 48) f.KeepFirst(8);

@@ -43,6 +43,40 @@ struct Pt {
 
 // ---- Engine state of one call ---------------------------------------------------------
 
+// Where the sweep's points and index go: the lists of the results in memory, or the two
+// work files, written as they come (a drawing's points would otherwise pass through a
+// list as large as the file).
+struct SweepOutput {
+    TOffsetWork* work = nullptr;
+    RecordWriter* pointFile = nullptr;  // with indexFile: the files instead of the lists
+    RecordWriter* indexFile = nullptr;
+
+    // The sweep begins: the files are created, the lists get room for the index (one
+    // entry a line and the total) and the points (about two a line).
+    void Begin(size_t lines) {
+        work->Swept = true;
+        if (pointFile) {
+            pointFile->Create(WorkFilePath(kOffsetPointFile));
+            indexFile->Create(WorkFilePath(kOffsetIndexFile));
+        } else {
+            work->Index.reserve(lines + 1);
+            work->Points.reserve(2 * lines + 1);
+        }
+    }
+    void Point(const TOffsetRecord& r) {
+        if (pointFile)
+            pointFile->Put(&r);
+        else
+            work->Points.push_back(r);
+    }
+    void Index(int32_t n) {
+        if (indexFile)
+            indexFile->Put(&n);
+        else
+            work->Index.push_back(n);
+    }
+};
+
 struct Engine {
     uint8_t side = 0;
     double sgn = 1;  // +1: the offset side is the left of the direction
@@ -58,7 +92,8 @@ struct Engine {
     std::vector<int32_t> contourOf;   // contour of each segment
     double minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
 
-    TOffsetWork* work = nullptr;  // where the results go
+    TOffsetWork* work = nullptr;  // where the prepared contours go
+    SweepOutput out;              // where the points and the index go
 };
 
 void Grow(Engine& e, double x, double y) {
@@ -482,9 +517,8 @@ void BuildGrid(const Engine& e, Grid& g) {
 // ---- Sweep ---------------------------------------------------------------------------------
 
 void Sweep(Engine& e, const Grid& g) {
-    std::vector<TOffsetRecord>& points = e.work->Points;
-    std::vector<int32_t>& index = e.work->Index;
-    e.work->Swept = true;
+    SweepOutput& out = e.out;
+    out.Begin(e.source.size());
 
     // The band boxes, once: the gathering below keeps only the candidates whose box
     // meets the line's, as the tracing would.
@@ -498,7 +532,7 @@ void Sweep(Engine& e, const Grid& g) {
     const size_t contours = e.firstOf.size() - 1;
 
     auto emit = [&](uint8_t opCode, double x, double y, double value) {
-        points.push_back(TOffsetRecord{opCode, x, y, value});
+        out.Point(TOffsetRecord{opCode, x, y, value});
         ++written;
         if (e.preview) {
             if (opCode == op::ContourStart)
@@ -512,7 +546,7 @@ void Sweep(Engine& e, const Grid& g) {
         TOffsetRecord firstPoint{};
         bool haveFirst = false;
         for (int32_t s = e.firstOf[c]; s < e.firstOf[c + 1]; ++s) {
-            index.push_back(written);
+            out.Index(written);
             candidates.clear();
             size_t found = 0;  // every candidate, counted against the limit
             const TBandBox& box = boxes[s];
@@ -558,18 +592,18 @@ void Sweep(Engine& e, const Grid& g) {
         ReliefProgressStep(static_cast<int32_t>(c + 1));
     }
     if (e.code == 0) {
-        points.push_back(TOffsetRecord{op::ContourStart, 0.0, 0.0, 0.0});
-        index.push_back(written);
+        out.Point(TOffsetRecord{op::ContourStart, 0.0, 0.0, 0.0});
+        out.Index(written);
     }
 }
 
-}  // namespace
-
-bool OffsetContourRecords(const std::vector<TVectorRecord>& records, uint8_t side, float distance, float roundAngle,
-                          float maxAngle, TOffsetWork& work) {
+// OffsetContourRecords with the points and the index going to out.
+bool RunOffset(const std::vector<TVectorRecord>& records, uint8_t side, float distance, float roundAngle,
+               float maxAngle, TOffsetWork& work, const SweepOutput& out) {
     work = TOffsetWork{};
     Engine e;
     e.work = &work;
+    e.out = out;
     e.side = side == 0 ? 0 : 1;
     e.sgn = e.side == 0 ? 1.0 : -1.0;
     e.distance = distance;
@@ -609,12 +643,19 @@ bool OffsetContourRecords(const std::vector<TVectorRecord>& records, uint8_t sid
         Sweep(e, grid);
     } else if (e.code == 0) {
         // Nothing to offset: as after an offset of no lines.
-        work.Points.push_back(TOffsetRecord{op::ContourStart, 0.0, 0.0, 0.0});
-        work.Index.push_back(0);
-        work.Swept = true;
+        e.out.Begin(0);
+        e.out.Point(TOffsetRecord{op::ContourStart, 0.0, 0.0, 0.0});
+        e.out.Index(0);
     }
     if (e.code != 0) CalcErrorCode = e.code;
     return e.code == 0;
+}
+
+}  // namespace
+
+bool OffsetContourRecords(const std::vector<TVectorRecord>& records, uint8_t side, float distance, float roundAngle,
+                          float maxAngle, TOffsetWork& work) {
+    return RunOffset(records, side, distance, roundAngle, maxAngle, work, SweepOutput{&work});
 }
 
 void OffsetContours(const std::string& fileName, uint8_t side, float distance, float roundAngle, float maxAngle) {
@@ -623,21 +664,18 @@ void OffsetContours(const std::string& fileName, uint8_t side, float distance, f
                        !std::isnan(maxAngle);
     if (valid) ReadWholeFile(InWorkFolder(fileName), records);
     TOffsetWork work;
-    const bool done = OffsetContourRecords(records, side, distance, roundAngle, maxAngle, work);
-    // Refused input touches no file; otherwise the prepared contours are written, and the
-    // points and the index when the sweep ran (so far as it came).
+    // The sweep writes the points and the index into their files (so far as it comes);
+    // refused input touches no file, and the prepared contours are written after it.
+    RecordWriter points(sizeof(TOffsetRecord), 4096);
+    RecordWriter index(sizeof(int32_t), 4096);
+    const bool done =
+        RunOffset(records, side, distance, roundAngle, maxAngle, work, SweepOutput{&work, &points, &index});
     if (work.Prepared.empty()) return;
     RecordWriter prepared(sizeof(TOffsetRecord), 512);
     prepared.Create(WorkFilePath(kOffsetPreparedFile));
     prepared.PutMany(work.Prepared.data(), work.Prepared.size());
     prepared.Close();
     if (!work.Swept) return;
-    RecordWriter points(sizeof(TOffsetRecord), 512);
-    RecordWriter index(sizeof(int32_t), 1024);
-    points.Create(WorkFilePath(kOffsetPointFile));
-    index.Create(WorkFilePath(kOffsetIndexFile));
-    points.PutMany(work.Points.data(), work.Points.size());
-    index.PutMany(work.Index.data(), work.Index.size());
     const bool pointsWritten = points.Close();
     index.Close();
     if (!pointsWritten && done) CalcErrorCode = 4;

@@ -370,18 +370,29 @@ bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* poin
 
 // ---- Whole files: the fast path ----------------------------------------------------------------
 
+// Margin in pixels around the drawing window within which a thin polyline may still paint.
+constexpr int kThinLineReach = 2;
+
 // Records become device points relative to the top left corner of GraphicArea,
-// collected into polylines that the drawing window clips. Returns true when the user
-// cancelled.
+// collected into polylines that the drawing window clips. A polyline of a thin pen whose
+// box lies wholly outside the window is not handed to the device: it would paint
+// nothing. The drawing window is set before the first polyline drawn and put back (as
+// ResetClipWindow leaves it after every polyline) before anything else draws or the
+// drawing ends. Returns true when the user cancelled.
 bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points, uint16_t colour, uint8_t flags) {
     const int limit = PolygonLimit();
     const double minX = ViewMinX, minY = ViewMinY;
     const double scaleX = ViewScaleX, scaleY = ViewScaleY;
     const double h = GraphicArea.Y2 - GraphicArea.Y1;
+    const int areaWidth = GraphicArea.X2 - GraphicArea.X1, areaHeight = GraphicArea.Y2 - GraphicArea.Y1;
     uint16_t fileColour = colour;
     float penX = 0.0f, penY = 0.0f;    // the last move
     float lastX = 0.0f, lastY = 0.0f;  // the last point of any kind
     int count = 0;
+    platform::Point boxMin{}, boxMax{};  // the box of points[0 .. count)
+    bool thinPen = PolylineDrawsLikeLineTo();
+    bool clipSet = false;   // the drawing window is set to GraphicArea
+    bool clipOwed = false;  // a polyline came since the window was last put back
     bool cancelled = false;
     LastDrawOp = 11;
     PolygonFilling = 0;
@@ -390,21 +401,46 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
         return platform::Point{DeviceValue((static_cast<double>(r.X) - minX) * scaleX),
                                DeviceValue(h - (static_cast<double>(r.Y) - minY) * scaleY)};
     };
+    auto boxFrom = [&](const platform::Point& p) {
+        boxMin = p;
+        boxMax = p;
+    };
+    auto outsideTheWindow = [&] {
+        return thinPen && (boxMax.x < -kThinLineReach || boxMin.x > areaWidth + kThinLineReach ||
+                           boxMax.y < -kThinLineReach || boxMin.y > areaHeight + kThinLineReach);
+    };
+    // Before anything else draws: the drawing window as the polylines before left it.
+    auto settleClip = [&] {
+        if (!clipOwed) return;
+        ResetClipWindow();
+        clipOwed = false;
+        clipSet = false;
+    };
     auto drawPolyline = [&] {
         if (count < 2) return;
-        SetClipToGraphicArea();
+        clipOwed = true;
+        if (outsideTheWindow()) return;
+        if (!clipSet) {
+            SetClipToGraphicArea();
+            clipSet = true;
+        }
         DrawPolyline(count, points);
         if (PolygonFilling == 1 && fileColour != PlateColour) DrawDottedOverlay(points, count);
-        ResetClipWindow();
     };
     auto restartWithLast = [&] {
         if (count > 0) {
             points[0] = points[count - 1];
             count = 1;
+            boxFrom(points[0]);
         }
     };
     auto append = [&](const TVectorRecord& r) {
-        points[count++] = device(r);
+        const platform::Point p = device(r);
+        points[count++] = p;
+        boxMin.x = std::min(boxMin.x, p.x);
+        boxMin.y = std::min(boxMin.y, p.y);
+        boxMax.x = std::max(boxMax.x, p.x);
+        boxMax.y = std::max(boxMax.y, p.y);
         lastX = r.X;
         lastY = r.Y;
         if (count >= limit) {
@@ -416,6 +452,7 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
         drawPolyline();
         points[0] = device(r);
         count = 1;
+        boxFrom(points[0]);
         LastDrawOp = 11;
         penX = lastX = r.X;
         penY = lastY = r.Y;
@@ -428,8 +465,10 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
             const TVectorRecord& r = block[i];
             switch (r.Op) {
                 case op::Point:
-                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
+                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY) {
+                        settleClip();
                         DrawMarker(PointMarkLevel > 0 ? (PolygonFilling == 1 ? 10 : 7) : 11, r.X, r.Y);
+                    }
                     LastDrawOp = 10;
                     if (IsPenUp(r))
                         startAt(r);
@@ -445,8 +484,10 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
                     PolygonFilling = 0;
                     break;
                 case op::Point3D:
-                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY)
+                    if (LastDrawOp == 11 && r.X == penX && r.Y == penY) {
+                        settleClip();
                         DrawMarker(PointMarkLevel > 1 ? 7 : 11, r.X, r.Y);
+                    }
                     // After any 3D point the next point is no longer a line start (a
                     // path that returns to its start must not be marked there).
                     LastDrawOp = 12;
@@ -456,15 +497,21 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
                 case op::ToolBall:
                     drawPolyline();
                     restartWithLast();
+                    settleClip();
                     ApplyColourRecord(r, flags, fileColour);
+                    thinPen = PolylineDrawsLikeLineTo();
                     break;
                 default:
                     break;
             }
         }
-        if (got == kBlockRecords && ViewEvent == 1 && CancelledByEscape()) cancelled = true;
+        if (got == kBlockRecords && ViewEvent == 1) {
+            settleClip();
+            if (CancelledByEscape()) cancelled = true;
+        }
     } while (got == kBlockRecords && !cancelled);
     drawPolyline();
+    settleClip();
     // The world pen is left at the file's last point, with the device pen to be moved there.
     PenWorldX = lastX;
     PenWorldY = lastY;

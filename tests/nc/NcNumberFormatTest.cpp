@@ -226,6 +226,45 @@ TEST_F(NcNumberFormatTest, FixedDecimalsRoundTheExactValueOfTheFloat) {
                 << value << " with " << decimals;
 }
 
+// The notation of the common dialects built literally from its rule: Str(9:3) (the exact
+// value rounded at its third decimal, a minus kept on a value that rounds to zero), cut at
+// 9, then 8, then a zero in 7 cuts to 5 characters, blanks taken off, then the point of
+// the dialect. Values around the width of the field, with every count of trailing zeros.
+TEST_F(NcNumberFormatTest, CommonNotationFollowsTheFieldRule) {
+    auto reference = [](float value, int dialect) {
+        char digits[80];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                       std::chars_format::fixed, 3).ptr;
+        std::string field(digits, end);
+        if (value == 0.0f && field[0] == '-') field.erase(0, 1);  // a zero, also a negative one, has no minus
+        if (field.size() < 9) field.insert(0, 9 - field.size(), ' ');
+        auto zeroAt = [&field](size_t p) { return field.size() >= p && field[p - 1] == '0'; };
+        if (zeroAt(9)) {
+            field.resize(8);
+            if (zeroAt(8)) {
+                field.resize(7);
+                if (zeroAt(7)) field.resize(5);
+            }
+        }
+        std::string text = field.substr(field.find_first_not_of(' '));
+        if (text.find('.') == std::string::npos) text += dialect == 4 ? "." : dialect == 42 ? ".0" : "";
+        return text;
+    };
+    std::vector<float> values = {0.0f,       -0.0f,      -0.0004f,   0.0004f,    1.0f,       1.5f,     1.25f,
+                                 1.125f,     -1.125f,    9999.999f,  -9999.999f, -9999.5f,   -10000.0f, -10000.5f,
+                                 99999.999f, 99999.5f,   100000.0f,  100000.5f,  -99999.0f,  123456.7f, 1e7f};
+    std::mt19937 random(148);
+    std::uniform_int_distribution<int32_t> ticks(-300000000, 300000000);
+    std::uniform_int_distribution<int32_t> whole(-120000, 120000);
+    for (int i = 0; i < 3000; ++i) {
+        values.push_back(static_cast<float>(ticks(random)) / 2048.0f);
+        values.push_back(static_cast<float>(whole(random)) / 8.0f);  // many trailing zeros
+    }
+    for (int dialect : {0, 4, 42})
+        for (float value : values)
+            EXPECT_EQ(Nc(value, dialect), reference(value, dialect)) << value << " in " << dialect;
+}
+
 // The rounding of coordinates to the resolution is std::nearbyint's, halves to even.
 TEST_F(NcNumberFormatTest, RoundingToTheResolutionTakesHalvesToEven) {
     for (float v : {0.5f, 1.5f, 2.5f, -0.5f, -2.5f, -0.3f, 0.49999997f, 8388607.5f, 8388608.0f, 1e20f, -0.0f,

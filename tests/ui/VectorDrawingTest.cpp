@@ -432,6 +432,44 @@ TEST_F(VectorDrawingTest, TheDeviceRangeTestTakesEachPlateEdgeStrictlyWithinTheL
 
 // ---- Lines and clipping ------------------------------------------------------------------------
 
+// In a view on the middle of the plate (still the fast path), lines a few pixels below
+// the graphics area: a thin pen paints none of them, a wide one reaches into the area and
+// paints there as ever. Either way the drawing window is the whole screen afterwards, as
+// after every polyline, also when no polyline was drawn at all.
+TEST_F(VectorDrawingTest, LinesJustOutsideTheViewPaintOnlyWhereAWidePenReaches) {
+    SetViewWindow(TWorldRect{0, 25.0f, 15.0f, 0, 75.0f, 45.0f});
+    ASSERT_TRUE(PlateFitsDeviceRange());
+    const float bottom = ViewMinY - 4.0f / ViewScaleY;  // 4 pixels below the area
+    std::vector<TVectorRecord> r;
+    for (int i = 0; i < 20; ++i) {
+        r.push_back(Rec(op::ContourStart, 26.0f + 2.0f * static_cast<float>(i), bottom));
+        r.push_back(Rec(op::Point, 27.5f + 2.0f * static_cast<float>(i), bottom));
+    }
+    const std::string name = WriteRecords("Below.TMP", r);
+    auto paintedInTheArea = [this] {
+        int n = 0;
+        for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; ++y)
+            for (int x = GraphicArea.X1; x <= GraphicArea.X2; ++x) n += Pixel(x, y) != kBackground ? 1 : 0;
+        return n;
+    };
+    for (const int width : {1, 15}) {
+        SCOPED_TRACE(testing::Message() << "pen width " << width);
+        Clear();
+        SetLineStyle(0, 0, width);
+        SetClipWindow(GraphicArea.X1, GraphicArea.Y1, GraphicArea.X2, GraphicArea.Y2);
+        DrawVectorFile(name, 13, 9, 0);
+        SetLineStyle(0, 0, 1);
+        if (width == 1)
+            EXPECT_EQ(paintedInTheArea(), 0);
+        else
+            EXPECT_GT(paintedInTheArea(), 20 * 8);
+        EXPECT_EQ(ClipWindow.x1, 0);
+        EXPECT_EQ(ClipWindow.y1, 0);
+        EXPECT_EQ(ClipWindow.x2, ScreenWidth);
+        EXPECT_EQ(ClipWindow.y2, ScreenHeight);
+    }
+}
+
 TEST_F(VectorDrawingTest, ALineFromFarLeftIsDrawnFromTheLeftBorder) {
     SetDrawMode(13, 9);
     MoveToWorld(-1000.0f, 30.0f);
