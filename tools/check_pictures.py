@@ -30,7 +30,8 @@ PICTURE_EXTENSIONS = ('.GIF', '.JPG', '.BMP')
 
 # Work files the program writes itself (extracted or converted pictures, scans, exports):
 # named like pictures, never shipped.
-WORK_FILES = {'_BILDDAT.GIF', '_BILDDAT.BMP', '_BILDDAT1.GIF', '_BILDDAT1.BMP', 'HSCAN.BMP', 'VIEW.JPG'}
+WORK_FILES = {'_BILDDAT.GIF', '_BILDDAT.BMP', '_BILDDAT1.GIF', '_BILDDAT1.BMP', 'HSCAN.BMP', 'VIEW.JPG',
+              'FUWAHL.GIF', 'FUPUNKT.GIF'}
 
 # Routine name: (0-based picture argument, what the picture is). 'any' takes archive
 # entries, program-folder BMPs and named bitmaps by the name's ending; 'archive' archive
