@@ -12,8 +12,8 @@ A picture is named in src/ by a string literal
     an extension it is a named bitmap of the button folders, except where the routine takes
     archive entries only.
 The held pictures are what the build ships: the files of data/pictures/<archive>/ (a text
-picture by its name without ".pic" or ".vec"), the shape previews "FUP001.GIF" ... drawn by
-tools/MakeShapePreviews.cpp, the named bitmaps of data/bitmaps/ and the command icons that
+picture by its name without ".pic" or ".vec"), the shape and pattern previews "FUP001.GIF" ...
+and "Fu001.GIF" ... drawn by tools/MakeShapePreviews.cpp, the named bitmaps of data/bitmaps/ and the command icons that
 tools/CommandIconPictures.h draws for every name of src/core/CommandIcons.cpp, and the BMP
 files of the program folder (data/navigator/, data/pictures/ProgramFolder/).
 Names are compared without regard to case, as the program looks them up.
@@ -195,6 +195,8 @@ def shipped(root):
             archives[stem(path).upper()] = archive + '.DAT'
     for n in range(1, 60):
         archives[f'FUP{n:03d}.GIF'] = 'ZVSBild.DAT (shape previews)'
+    for n in range(1, 67):
+        archives[f'FU{n:03d}.GIF'] = 'ZVSBild.DAT (pattern previews)'
     for folder, prefix in (('Resourc1', ''), ('Resourc0', '_')):
         for path in glob.glob(os.path.join(root, 'data', 'bitmaps', folder, '*.BMP.*')):
             bitmaps[(prefix + stem(path)[:-4]).upper()] = folder
