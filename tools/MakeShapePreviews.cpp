@@ -105,7 +105,8 @@ std::vector<uint8_t> RenderStrands(int pattern) {
     for (int k = 1; k <= 5; ++k) {
         const double at = k * side / 6.0;
         for (int step = 0; step < side; step += 2) {
-            const double bend0 = waves ? 5 * std::sin(step * 0.2) : 0, bend1 = waves ? 5 * std::sin((step + 2) * 0.2) : 0;
+            const double bend0 = waves ? 5 * std::sin(step * 0.2) : 0;
+            const double bend1 = waves ? 5 * std::sin((step + 2) * 0.2) : 0;
             if (across) {
                 DrawLine(pixels, side, step, at + bend0, step + 2, at + bend1);
                 if (pattern == 7) DrawLine(pixels, side, step, at + 4, step + 2, at + 4);

@@ -6,6 +6,7 @@
 //   size <width> <height>
 //   colour <character> <red> <green> <blue>   the first colour is the background
 //   pen <character> [<width>]                  colour and width (1 ... 9) of what follows
+//                                              (at first the second colour, width 1)
 //   line <x> <y> <x> <y> ...                   a polyline
 //   dashed <x> <y> <x> <y> ...                 a polyline of dashes, 4 pixels on, 3 off
 //   arrow <x> <y> <x> <y> ...                  a polyline with an arrow head at its end
@@ -40,7 +41,8 @@ namespace zevo::tools {
 
 class VectorCanvas {
 public:
-    VectorCanvas(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height) {}
+    VectorCanvas(int width, int height)
+        : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height) {}
 
     void SetPen(uint8_t colour, int width) {
         colour_ = colour;
@@ -84,7 +86,8 @@ public:
             }
             std::sort(crossings.begin(), crossings.end());
             for (size_t i = 0; i + 1 < crossings.size(); i += 2)
-                for (int x = static_cast<int>(std::ceil(crossings[i] - 0.5)); x + 0.5 <= crossings[i + 1]; ++x) Set(x, y);
+                for (int x = static_cast<int>(std::ceil(crossings[i] - 0.5)); x + 0.5 <= crossings[i + 1]; ++x)
+                    Set(x, y);
         }
         for (size_t i = 0; i < n; ++i)
             Line(xy[2 * i], xy[2 * i + 1], xy[2 * ((i + 1) % n)], xy[2 * ((i + 1) % n) + 1]);
@@ -180,7 +183,8 @@ bool ReadVectorPicture(const std::string& path, std::vector<uint8_t>& out) {
         if (key == "pen") {
             std::string symbol;
             int penWidth = 1;
-            if (!(words >> symbol) || symbol.size() != 1 || !index.count(symbol[0])) return Fail(where, "unknown colour");
+            if (!(words >> symbol) || symbol.size() != 1 || !index.count(symbol[0]))
+                return Fail(where, "unknown colour");
             if (words >> penWidth) {
                 if (penWidth < 1 || penWidth > 9) return Fail(where, "pen width must be 1 to 9");
             }
