@@ -1,11 +1,13 @@
 // Build step: turns text pictures into the BMP files of a bitmap folder (the named
 // button and toolbar pictures beside the executable).
 //
-//   MakeBitmapFolder <target folder> [--command-icons own|library] [<picture>.BMP.pic ...]
+//   MakeBitmapFolder <target folder> [--command-icons own|library] [<picture>.BMP.pic|.BMP.vec ...]
 //
 // Each "<NAME>.BMP.pic" becomes "<target folder>/<NAME>.BMP", an 8-bit BMP with the
-// picture's colours as palette. The text format is the one of the picture archives'
-// text pictures (tools/MakePictureArchive.cpp), with BMP as the only format:
+// picture's colours as palette; a "<NAME>.BMP.vec" is a drawn picture
+// (tools/VectorPicture.h) that becomes the BMP the same way. The text format is the one of
+// the picture archives' text pictures (tools/MakePictureArchive.cpp), with BMP as the only
+// format:
 //   # comment
 //   format BMP
 //   size <width> <height>
@@ -17,10 +19,13 @@
 // drawn picture (tools/CommandIconPictures.h): "own" takes the names beginning with "_"
 // (stored without it), "library" the others.
 // Two pictures whose names differ only in case would be one picture for the program,
-// which looks names up without regard to case: the tool refuses them. The folder is the
-// tool's alone: BMP files in it that no source names any more are removed.
+// which looks names up without regard to case: the tool refuses them. A folder with
+// command icons is the tool's alone: BMP files in it that no source names any more are
+// removed. Without --command-icons the pictures are written beside what the folder holds
+// (the program folder's own BMP pictures).
 #include "CommandIconPictures.h"
 #include "TextPicture.h"
+#include "VectorPicture.h"
 #include "core/CommandIcons.h"
 
 #include <cstdint>
@@ -79,9 +84,12 @@ int main(int argc, char** argv) {
     for (int i = first; i < argc; ++i) {
         const std::string path = argv[i];
         std::string file = std::filesystem::path(path).filename().string();
-        const std::string suffix = ".BMP.pic";
-        if (file.size() <= suffix.size() || file.substr(file.size() - suffix.size()) != suffix) {
-            std::cerr << path << ": a picture's file name ends in .BMP.pic\n";
+        const auto endsIn = [&](const std::string& suffix) {
+            return file.size() > suffix.size() && file.substr(file.size() - suffix.size()) == suffix;
+        };
+        const bool drawn = endsIn(".BMP.vec");
+        if (!drawn && !endsIn(".BMP.pic")) {
+            std::cerr << path << ": a picture's file name ends in .BMP.pic or .BMP.vec\n";
             return 1;
         }
         file.resize(file.size() - 4);  // "<NAME>.BMP"
@@ -90,7 +98,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::vector<uint8_t> bytes;
-        if (!ReadTextPicture(path, bytes)) return 1;
+        if (!(drawn ? ReadVectorPicture(path, bytes) : ReadTextPicture(path, bytes))) return 1;
         if (!WriteWhole(target, file, bytes)) return 1;
     }
     if (!iconKind.empty()) {
@@ -108,11 +116,13 @@ int main(int argc, char** argv) {
             if (!WriteWhole(target, file, DrawCommandIconPicture(name, entry.Code))) return 1;
         }
     }
-    // Pictures of sources that were removed or renamed would still be found by name.
-    for (const auto& entry : std::filesystem::directory_iterator(target, ec)) {
-        const std::string file = entry.path().filename().string();
-        if (file.size() > 4 && Upper(file.substr(file.size() - 4)) == ".BMP" && !names.count(Upper(file)))
-            std::filesystem::remove(entry.path(), ec);
-    }
+    // Pictures of sources that were removed or renamed would still be found by name. Only
+    // a button folder (one with command icons) is the tool's alone.
+    if (!iconKind.empty())
+        for (const auto& entry : std::filesystem::directory_iterator(target, ec)) {
+            const std::string file = entry.path().filename().string();
+            if (file.size() > 4 && Upper(file.substr(file.size() - 4)) == ".BMP" && !names.count(Upper(file)))
+                std::filesystem::remove(entry.path(), ec);
+        }
     return 0;
 }

@@ -2,9 +2,10 @@
 //
 //   MakePictureArchive <target.DAT> [<picture> ...]
 //
-// Each picture becomes one entry, named by its file name in upper case (at most 39
-// characters). A ".pic" file is a picture in readable text form and is stored as the
-// BMP or GIF it describes, under its name without ".pic"; any other file is stored
+// Each picture becomes one entry, named by its file name (UTF-8, stored in the DOS code
+// page) in upper case (at most 39 characters). A ".pic" file is a picture in readable text
+// form and a ".vec" file a drawn picture (tools/VectorPicture.h); each is stored as the BMP
+// or GIF it describes, under its name without ".pic" or ".vec". Any other file is stored
 // whole. Entries are sorted by name; a closing entry named "~end" (lower case, so never
 // matched by an asked name) holds the length of the data area.
 //
@@ -18,6 +19,7 @@
 //   <height lines of width characters, each a colour's character>
 // BMPs are written with 8 bits per pixel and the colours as palette, GIFs with giflib.
 #include "TextPicture.h"
+#include "VectorPicture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,12 +45,16 @@ struct Picture {
 
 bool ReadPicture(const std::string& path, Picture& picture) {
     std::string file = std::filesystem::path(path).filename().string();
-    const bool text = file.size() > 4 && file.substr(file.size() - 4) == ".pic";
-    if (text) file.resize(file.size() - 4);
-    picture.name = Upper(file);
+    const std::string ending = file.size() > 4 ? file.substr(file.size() - 4) : "";
+    const bool text = ending == ".pic", drawn = ending == ".vec";
+    if (text || drawn) file.resize(file.size() - 4);
+    std::string name;
+    if (!ToDos(file, name, path)) return false;
+    picture.name = Upper(name);
     if (picture.name.empty() || picture.name.size() > kMaxName)
         return Fail(path, "entry name must have 1 to 39 characters");
     if (text) return ReadTextPicture(path, picture.bytes);
+    if (drawn) return ReadVectorPicture(path, picture.bytes);
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(path, "cannot be read");
     picture.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -13,16 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "DosText.h"
+
 namespace zevo::tools {
 
 struct Colour {
     uint8_t red = 0, green = 0, blue = 0;
 };
-
-bool Fail(const std::string& where, const std::string& what) {
-    std::cerr << where << ": " << what << "\n";
-    return false;
-}
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));

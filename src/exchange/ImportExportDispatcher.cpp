@@ -323,7 +323,7 @@ void FillQuickItems(TChoiceMenu& menu, const std::array<TFormatMenuEntry, N>& ta
         menu.Items[i] = e ? FormatEntryCaption(*e) : std::string();
         menu.ItemPictures[i] = e ? IconNameOf(icons, codes[i]) : std::string();
     }
-    menu.Items[3] = TrimLeading(GetMessageText(kMsgAllFormats, 8));
+    menu.Items[3] = TrimLeading(GetMessageText(kMsgAllFormats, -39));
     menu.ItemPictures[3] = "ALLEFUNKT";
 }
 

@@ -48,12 +48,13 @@ struct MenuItem {
 };
 
 // A menu at the mouse position, 32 pixels higher, with the title picture at 60 x 36 and
-// the information lines (29 characters each); gives the choice.
+// the information lines (whole: the menu's side area grows to the widest); gives the
+// choice.
 int16_t RunFormatMenu(int16_t titleMessage, const char* picture, const std::vector<int16_t>& infoMessages,
                       const std::vector<MenuItem>& items) {
     TChoiceMenuInfoLines info;
     for (size_t i = 0; i < infoMessages.size() && i < kChoiceMenuInfoLines; ++i)
-        info[i] = GetMessageText(infoMessages[i], 29);
+        info[i] = GetMessageText(infoMessages[i], -39);
     TChoiceMenu menu;
     InitChoiceMenu(menu);
     int16_t x = 0, y = 0;

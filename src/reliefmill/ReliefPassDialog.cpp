@@ -190,10 +190,17 @@ void DrawDerivedBox(TPassDialog& d) {
     const TPassDerivedValues v = ComputePassDerivedValues(*d.shown[d.pass], d.table, d.header);
     const int16_t labels[3] = {kMsgLevelDepth, kMsgLevelPercent, kMsgStepoverMm};
     const float values[3] = {v.LevelDepth, v.LevelPercent, v.StepoverMm};
+    // The values stand one cell after the longest label, so that no label is cut.
+    std::string texts[3];
+    size_t longest = 0;
     for (int i = 0; i < 3; ++i) {
-        WriteTextAt(kLabelColumn, Short(kBoxLine + 1 + i), GetMessageText(labels[i], 22), kColourInactive,
-                    kColourValueText, false);
-        WriteTextAt(kBoxValueColumn, Short(kBoxLine + 1 + i), FormatNumber(8, 3, values[i]), kColourValueBack,
+        texts[i] = GetMessageText(labels[i], -39);
+        longest = std::max(longest, texts[i].size());
+    }
+    const int16_t valueColumn = std::max<int16_t>(kBoxValueColumn, Short(kLabelColumn + static_cast<int>(longest) + 1));
+    for (int i = 0; i < 3; ++i) {
+        WriteTextAt(kLabelColumn, Short(kBoxLine + 1 + i), texts[i], kColourInactive, kColourValueText, false);
+        WriteTextAt(valueColumn, Short(kBoxLine + 1 + i), FormatNumber(8, 3, values[i]), kColourValueBack,
                     kColourValueText, false);
     }
 }

@@ -65,10 +65,12 @@ constexpr float kMostValue = 9999.999f;
 constexpr float kMostMargin = 49.99f;
 // The start values of an empty box.
 constexpr uint8_t kExitConfirm = 8;
-constexpr int16_t kPanelWidth = 496, kPanelTop = 48, kPanelBottom = 301;
 constexpr int16_t kLabelColumn = 1, kValueColumn = 20, kValueWidth = 9;
 constexpr int16_t kLabelWidth = 18;
 constexpr int16_t kFirstValueLine = 6;  // text row of the first field row, from the panel top
+// The panel reaches 8 pixels below the text row of its last field row.
+constexpr int16_t kPanelWidth = 496, kPanelTop = 48;
+constexpr int16_t kPanelBottom = 16 * (kPanelTop / 16 + kFirstValueLine + kLastRow - kFirstRow + 1) + 8;
 constexpr int kGridLeft = 264, kGridTop = 112, kGridStepX = 56, kGridStepY = 30, kGridBox = 10;
 constexpr int kActionLeft = 396, kActionTop = 40, kActionStep = 30;
 

@@ -1,7 +1,7 @@
 // The layout limits: the plate rectangle PlateRect (the sheet the job is laid out on) and
 // its display extras PlateMargins (core/ScreenLayout.h), edited in one panel.
 //
-// The panel (X 0 ... 496, Y 48 ... 301 on the screen) lists twelve rows: the limits, as
+// The panel (X 0 ... 496, Y 48 ... 344 on the screen) lists twelve rows: the limits, as
 // four coordinates (free origin) or as width and height with the origin on one of nine
 // places of the rectangle (the origin grid), the switches of the margin rectangle, the
 // centre lines and the origin mark, the four margins and the frame switch. Four action

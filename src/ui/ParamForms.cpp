@@ -26,6 +26,7 @@ int32_t ToolHookToolNumber = 0;
 int32_t ToolHookMode = 0;
 Hook<void(int16_t, int16_t, int16_t, int16_t, TToolRecord, uint8_t)> DrawToolProfileHook;
 Hook<bool(uint16_t&)> ChooseLayerHook;
+TestSeam<void(const TParamFormLayout&)> ParamFormLaidOutTestSeam;
 
 namespace {
 
@@ -94,8 +95,8 @@ struct TFormRun {
     int ValueTextCol(int i) { return ValueCol() + maxWidth - ValueWidth(i); }
 };
 
-// The value text of a field by its kind, cut to the widest value.
-std::string ValueText(TFormRun& run, int i) {
+// The value text of a field by its kind, whole.
+std::string WholeValueText(TFormRun& run, int i) {
     TParamField& f = run.Field(i);
     std::string text;
     switch (f.Kind) {
@@ -118,8 +119,11 @@ std::string ValueText(TFormRun& run, int i) {
         }
         default: break;
     }
-    return Cut(text, static_cast<size_t>(run.maxWidth));
+    return text;
 }
+
+// The value text of a field, cut to the widest value.
+std::string ValueText(TFormRun& run, int i) { return Cut(WholeValueText(run, i), static_cast<size_t>(run.maxWidth)); }
 
 // The white value frame of a field with its value; yes/no fields inverted when asked,
 // layer and tool numbers in the pen's colours unless plain is asked.
@@ -408,6 +412,23 @@ void LayOutForm(TFormRun& run, int16_t placement) {
     run.panel.CellAligned = 1;
 }
 
+// Every text of the laid-out form with its room: the title up to the caption bar's
+// buttons (DrawDialogFrame keeps 60 pixels), each caption up to its value frame, each
+// value within its frame.
+TParamFormLayout DescribeLayout(TFormRun& run) {
+    TParamFormLayout layout;
+    layout.Panel = TScreenRect{1, run.panel.X1, run.panel.Y1, run.panel.X2, run.panel.Y2};
+    std::string title = run.caption;
+    TrimTrailingBlanks(title);
+    layout.Texts.push_back({title, 0, run.panel.X2 - run.panel.X1 - 60, true});
+    for (int i = 1; i <= run.n; ++i) {
+        const int frameLeft = (run.ValueCol() - 1) * 8 + 6;
+        layout.Texts.push_back({run.Field(i).Caption.str(), run.CaptionCol() * 8, frameLeft, false});
+        layout.Texts.push_back({WholeValueText(run, i), run.ValueTextCol(i) * 8, run.panel.X2 - 6, false});
+    }
+    return layout;
+}
+
 // The form and its current field, for PickFormRow.
 struct TFormClick {
     TFormRun* run = nullptr;
@@ -530,6 +551,7 @@ void RunParameterForm(const std::string& caption, TParamForm& form, int16_t coun
     run.n = std::min(count & 63, kParamFormFields);  // the form has room for 20 fields only
     run.arrowButton = arrowButton;
     LayOutForm(run, placement);
+    ParamFormLaidOutTestSeam(DescribeLayout(run));
 
     const uint8_t startEvent = ViewEvent;
     uint8_t rememberedEvent = 0;

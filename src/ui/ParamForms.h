@@ -35,6 +35,7 @@
 
 #include "core/Hook.h"
 #include "core/MainWindow.h"
+#include "core/ScreenLayout.h"
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
 
@@ -176,6 +177,26 @@ enum class TChoiceSetup : uint8_t {
 // list at the end of its run; a field never run must be freed by its maker.
 TParamField MakeChoiceField(const std::string& caption, float value, const std::vector<std::string>& items,
                             uint8_t width = 8, TChoiceSetup setup = TChoiceSetup::Clamped);
+
+// ---- Layout ------------------------------------------------------------------------------------
+
+// A text of a laid-out form and the room it has, in client pixels: the text is drawn from
+// Left and must end by Right. Label texts (the title) are in the caption font
+// (GetLabelTextWidth), the others in the 8 x 16 cells of the default font (GetTextWidth).
+struct TFormText {
+    std::string Text;
+    int Left = 0;
+    int Right = 0;
+    bool Label = false;
+};
+// Every text of a form as laid out, whole (a value as its field holds it, a choice as its
+// item), with the panel.
+struct TParamFormLayout {
+    std::vector<TFormText> Texts;
+    TScreenRect Panel{};
+};
+// Told the layout of each form as it opens (empty: nothing); tests measure it.
+extern TestSeam<void(const TParamFormLayout& layout)> ParamFormLaidOutTestSeam;
 
 // Sets the hook cells back to none.
 void ResetParamForms();

@@ -17,6 +17,8 @@
 
 namespace zevo {
 
+TestSeam<void(int16_t, int16_t, const std::string&)> CellTextWrittenTestSeam;
+
 
 namespace {
 
@@ -134,6 +136,7 @@ void DrawTextCells(int x, int y, const std::string& text) {
 void WriteTextAt(int16_t column, int16_t row, const std::string& text, uint16_t colourA, uint16_t colourB,
                  bool highlighted) {
     if (text.empty()) return;
+    CellTextWrittenTestSeam(column, row, text);
     const int x = CellX(column);
     const int t = CellTop(row);
     const uint16_t background = highlighted ? colourB : colourA;
@@ -152,6 +155,7 @@ void WriteTextAt(int16_t column, int16_t row, const std::string& text, uint16_t 
 
 void WriteTextAtTransparent(int16_t column, int16_t row, const std::string& text, uint16_t colourA,
                             uint16_t colourB, bool highlighted) {
+    CellTextWrittenTestSeam(column, row, text);
     SetDrawColour(highlighted ? colourA : colourB);
     DrawTextCells(CellX(column), CellTop(row) + 4, text);
     SetCopyMode();
@@ -165,6 +169,7 @@ void WriteTextCell(int16_t column, int16_t row, const std::string& text, uint16_
 
 void WriteTextAtRgb(int16_t column, int16_t row, const std::string& text, uint32_t valueA, uint32_t valueB,
                     bool highlighted) {
+    CellTextWrittenTestSeam(column, row, text);
     SetDrawColourRgb(highlighted ? valueA : valueB);
     DrawTextCells(CellX(column), CellTop(row) + 4, text);
     SetCopyMode();

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Hook.h"
+
 namespace zevo {
 
 // The signal setting: 1 a simple beep, 2 the exclamation beep, 3 silent (no sound
@@ -65,6 +67,9 @@ void WriteTextCell(int16_t column, int16_t row, const std::string& text, uint16_
 // The text in the colour value B (highlighted: A) without background; copy mode afterwards.
 void WriteTextAtRgb(int16_t column, int16_t row, const std::string& text, uint32_t valueA, uint32_t valueB,
                     bool highlighted);
+// Told every text that WriteTextAt, WriteTextAtTransparent and WriteTextAtRgb put on the
+// screen, with its column and row (empty: nothing); tests read the dialogs through it.
+extern TestSeam<void(int16_t column, int16_t row, const std::string& text)> CellTextWrittenTestSeam;
 // A solid rectangle in the colour value from (8 column, 16 row + 4) to
 // (8 column + 8 length - 1, 16 row + 15).
 void FillTextCells(int16_t column, int16_t row, int16_t length, uint32_t value);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/FolderSections.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
@@ -130,6 +132,24 @@ TEST_F(ImportExportDispatcherTest, TheFullImportMenuRemembersANewCode) {
     EXPECT_EQ(ShowQuickImportMenu(false), 3018);
     EXPECT_EQ(Codes(ReadRememberedImports()), (std::vector<int16_t>{3018, 3006, 3008}));
     EXPECT_TRUE(test::Boxes().empty());  // not run
+}
+
+// The last item of the quick menus, "all formats", stands whole in either language.
+TEST_F(ImportExportDispatcherTest, TheAllFormatsItemStandsWholeInEitherLanguage) {
+    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+        SCOPED_TRACE(language);
+        CloseMessageFile();
+        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
+        OpenMessageFile();
+        MenusShown().clear();
+        Choices() = {0, 0};
+        ShowQuickImportMenu(false);
+        ShowQuickExportMenu("");
+        std::string whole = GetMessageText(383, -39);
+        whole.erase(0, whole.find_first_not_of(' '));
+        ASSERT_EQ(MenusShown().size(), 2u);
+        for (const TChoiceMenu& menu : MenusShown()) EXPECT_EQ(menu.Items[3].str(), whole);
+    }
 }
 
 TEST_F(ImportExportDispatcherTest, AFreshMemoryOffersEmptyItemsThatTheDispatcherDoesNotHandle) {

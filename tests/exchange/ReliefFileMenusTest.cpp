@@ -116,6 +116,28 @@ TEST_F(ReliefFileMenusTest, TheExportMenusRefuseWithoutReliefData) {
     EXPECT_TRUE(MenusSeen().empty());
 }
 
+// The information lines of the export menu stand whole in either language: the menu's
+// side area grows to the widest.
+TEST_F(ReliefFileMenusTest, TheExportMenusInformationLinesStandWholeInEitherLanguage) {
+    static std::vector<std::string> lines;
+    WriteFlatRelief();
+    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+        SCOPED_TRACE(language);
+        CloseMessageFile();
+        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
+        OpenMessageFile();
+        lines.clear();
+        ReliefFileMenuTestSeam = [](TChoiceMenu& menu) {
+            for (const auto& line : *menu.InfoLines)
+                if (!line.empty()) lines.push_back(line.str());
+            menu.Choice = 0;
+        };
+        RunReliefExportMenu();
+        EXPECT_EQ(lines, (std::vector<std::string>{GetMessageText(2235, -39), GetMessageText(2236, -39),
+                                                   GetMessageText(2237, -39)}));
+    }
+}
+
 TEST_F(ReliefFileMenusTest, TheStlEntryOfTheExportMenuWritesTheChosenFileWithTheTolerance) {
     WriteFlatRelief();
     Choices() = {2};

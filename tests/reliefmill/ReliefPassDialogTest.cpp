@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CheckedFiles.h"
@@ -21,6 +25,7 @@
 #include "support/TestSupport.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
+#include "ui/Waits.h"
 
 namespace zevo {
 namespace {
@@ -328,6 +333,46 @@ TEST_F(ReliefPassDialogTest, TheSinglePassDialogFixesItsRecordAndTakesItsTool) {
     EXPECT_EQ(pass.StrategyLetter, 'B');
     EXPECT_EQ(pass.CorrectionMode, 2);
     EXPECT_FLOAT_EQ(+tool.FrK, 1.0f);
+}
+
+// Every text the dialog writes, in German and in English: the labels stand whole and no
+// text runs into the next one on its row.
+TEST_F(ReliefPassDialogTest, NoTextIsCutOrRunsIntoTheNextInEitherLanguage) {
+    struct Written {
+        int16_t column, row;
+        std::string text;
+    };
+    static std::vector<Written> written;
+    SetTool(5, SizedTool(3.0f));
+    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+        SCOPED_TRACE(language);
+        CloseMessageFile();
+        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
+        OpenMessageFile();
+        written.clear();
+        CellTextWrittenTestSeam = [](int16_t column, int16_t row, const std::string& text) {
+            written.push_back({column, row, text});
+        };
+        TReliefPasses s = Passes(5, -1, -1);
+        RunFull(s, false, {test::ClickAt(300, 300, script::Button::Right)});
+        CellTextWrittenTestSeam = nullptr;
+        for (const int16_t label : {1799, 1800, 210}) {
+            const std::string whole = GetMessageText(label, -39);
+            EXPECT_TRUE(std::any_of(written.begin(), written.end(), [&](const Written& w) { return w.text == whole; }))
+                << '"' << whole << "\" is not shown whole";
+        }
+        // What stands last at each place of a row; a text must end before the next begins.
+        std::map<std::pair<int, int>, std::string> shown;
+        for (const Written& w : written) shown[{w.row, w.column}] = w.text;
+        for (auto it = shown.begin(); it != shown.end(); ++it) {
+            const auto next = std::next(it);
+            if (next == shown.end() || next->first.first != it->first.first) continue;
+            std::string text = it->second;
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            EXPECT_LE(it->first.second + static_cast<int>(text.size()), next->first.second)
+                << '"' << text << "\" runs into \"" << next->second << '"';
+        }
+    }
 }
 
 TEST_F(ReliefPassDialogTest, TheRightButtonCancelsTheSinglePassDialog) {

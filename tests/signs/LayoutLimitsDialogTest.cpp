@@ -26,6 +26,7 @@
 #include "support/VectorFiles.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
+#include "ui/Waits.h"
 
 namespace zevo {
 namespace {
@@ -38,7 +39,7 @@ using test::Type;
 using test::Typed;
 using test::UserStage;
 
-// The panel lies at (0, 48)-(496, 301): Abbruch and OK in its caption bar, the field
+// The panel lies at (0, 48)-(496, 344): Abbruch and OK in its caption bar, the field
 // rows from text row 9 (y 144) in the value column at x 160, the origin grid boxes from
 // (264, 160), 56 and 30 pixels apart, the free box at (248, 250), the four actions from
 // (396, 88), 30 pixels apart.
@@ -164,6 +165,20 @@ TEST_F(LayoutLimitsDialogTest, TheFreeBoxTurnsAGridLayoutIntoCoordinates) {
     // Centred limits show width and height; after the free box, the third row is max X.
     Run(Limits(-150, -100, 150, 100), Then({ClickFree(), ClickRow(9)}, Then(Typed("500"), {Key(platform::VK_F1)})));
     ExpectLimits(-150, -100, 500, 100);
+}
+
+// Every row lies inside the panel, so that closing it puts the whole screen back: a row
+// drawn below the panel would stay on the screen.
+TEST_F(LayoutLimitsDialogTest, EveryRowLiesInsideThePanelAndTheScreenIsPutBack) {
+    static int rows = 0;
+    rows = 0;
+    CellTextWrittenTestSeam = [](int16_t, int16_t, const std::string&) { ++rows; };
+    Run(Limits(0, 0, 300, 200), {Type(27)});
+    CellTextWrittenTestSeam = nullptr;
+    EXPECT_GE(rows, 12) << "the rows were not drawn";
+    const test::TChangedArea left = test::ChangedArea();
+    EXPECT_FALSE(left.any) << "left on the screen: (" << left.x1 << ", " << left.y1 << ")-(" << left.x2 << ", "
+                           << left.y2 << ")";
 }
 
 TEST_F(LayoutLimitsDialogTest, CancelPutsLimitsAndMarginsBack) {

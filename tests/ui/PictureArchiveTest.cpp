@@ -185,5 +185,35 @@ TEST_F(PictureArchiveTest, InstalledArchivesHoldTheProgramPictures) {
     EXPECT_EQ(CalcErrorCode, 0);
 }
 
+// Pictures the forms and dialogs ask for, under the names the code gives them (DOS code
+// page bytes for the umlauts), at the sizes the forms draw them.
+TEST_F(PictureArchiveTest, InstalledArchivesHoldTheFormPicturesAtTheirSizes) {
+    struct Case {
+        const char* archive;
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {
+        {kFormPictureArchive, "CAM_KorrVerfahren.GIF", 200, 62},
+        {kFormPictureArchive, "CAM_\x9A" "berlapp.GIF", 200, 141},
+        {kFormPictureArchive, "CAM_Abr\x84umverf1.GIF", 200, 142},
+        {kFormPictureArchive, "CAM_au\xE1" "en-innen_200x94.GIF", 200, 94},
+        {kFormPictureArchive, "AKFr\x84sschichten_o.GIF", 120, 373},
+        {kFormPictureArchive, "Fu066.GIF", 96, 96},
+        {kProgramPictureArchive, "DitherGrob0.gif", 86, 113},
+        {kProgramPictureArchive, "RasterCut0.gif", 86, 113},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ExtractArchivePicture(c.archive, c.name, "_BildDat.GIF"));
+        platform::DecodedBitmap picture;
+        ASSERT_EQ(platform::LoadImageFile("_BildDat.GIF", platform::ImageFileType::Gif, picture),
+                  platform::ImageError::None);
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+    }
+    EXPECT_EQ(CalcErrorCode, 0);
+}
+
 }  // namespace
 }  // namespace zevo
