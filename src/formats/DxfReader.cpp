@@ -189,6 +189,8 @@ struct Point3 {
 struct CurveData {
     std::vector<Point3> points;   // control points (SPLINE) or vertices (LWPOLYLINE)
     std::vector<Point3> fit;      // fit points of a SPLINE without control points
+    Point3 startTangent, endTangent;  // the end directions a SPLINE of fit points may give
+    bool hasStartTangent = false, hasEndTangent = false;
     std::vector<double> knots;
     std::vector<double> weights;  // also the bulges of a LWPOLYLINE
     int degree = 3;
@@ -383,6 +385,8 @@ void TransformEntity(Entity& e, const Transform& t) {
                 auto copy = std::make_shared<CurveData>(*e.Curve);
                 for (auto& p : copy->points) t.Point(p.x, p.y);
                 for (auto& p : copy->fit) t.Point(p.x, p.y);
+                t.Vector(copy->startTangent.x, copy->startTangent.y);
+                t.Vector(copy->endTangent.x, copy->endTangent.y);
                 e.Curve = std::move(copy);
             }
             break;
@@ -448,13 +452,113 @@ void SplineRange(const CurveData& c, size_t span, double u0, const Point3& p0, d
     out.push_back(p1);
 }
 
+// ---- Splines given by fit points
+
+Point3 Minus(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point3 Scaled(const Point3& a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+double Length(const Point3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+double CrossLength(const Point3& a, const Point3& b) {
+    return Length({a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x});
+}
+
+// The direction of the curve at its first fit point (Akima's five-point estimate): the
+// chords before the first point are continued from the first two chords. d holds the
+// chords from the first point on; at least two of them.
+Point3 EstimatedStartDirection(const std::vector<Point3>& d) {
+    const Point3 q0 = Minus(Scaled(d[0], 2), d[1]);   // the chord in front of the first point
+    const Point3 qm = Minus(Scaled(q0, 2), d[0]);     // and the one in front of that
+    const double v1 = CrossLength(qm, q0), v2 = CrossLength(d[0], d[1]);
+    const double a = v1 + v2 > 0 ? v1 / (v1 + v2) : 0.5;
+    const Point3 t = {(1 - a) * q0.x + a * d[0].x, (1 - a) * q0.y + a * d[0].y, (1 - a) * q0.z + a * d[0].z};
+    return Length(t) > 0 ? t : d[0];
+}
+
+// The unit tangent of an end: the one the file gives, when it has a length, else the estimate.
+Point3 EndTangent(bool given, const Point3& tangent, const Point3& estimate) {
+    const Point3& t = given && Length(tangent) > 0 ? tangent : estimate;
+    return Scaled(t, 1.0 / Length(t));
+}
+
+// A SPLINE given only by fit points, as CAD programs draw it: the cubic spline through the
+// points, twice continuously differentiable, parametrised by chord length, with the end
+// tangents of the file or estimated from the first and last chords. The result is that
+// curve as a cubic B-spline of Bezier spans (each knot threefold), so it is flattened like
+// any other spline. Repeated fit points are taken once; fewer than three distinct points
+// give them as they are (a line or a point).
+CurveData FitPointSpline(const CurveData& source) {
+    std::vector<Point3> q;
+    for (const Point3& p : source.fit)
+        if (q.empty() || Length(Minus(p, q.back())) > 0) q.push_back(p);
+    CurveData c;
+    c.degree = 3;
+    if (q.size() < 3) {
+        c.points = q;
+        c.degree = 1;
+        return c;
+    }
+    const size_t n = q.size() - 1;  // spans
+    std::vector<Point3> chord(n);
+    std::vector<double> h(n);
+    for (size_t k = 0; k < n; ++k) {
+        chord[k] = Minus(q[k + 1], q[k]);
+        h[k] = Length(chord[k]);
+    }
+    std::vector<Point3> reversed(chord.rbegin(), chord.rend());
+    for (Point3& d : reversed) d = Scaled(d, -1);
+    std::vector<Point3> m(n + 1);  // derivatives by chord length at the fit points
+    m[0] = EndTangent(source.hasStartTangent, source.startTangent, EstimatedStartDirection(chord));
+    m[n] = EndTangent(source.hasEndTangent, source.endTangent, Scaled(EstimatedStartDirection(reversed), -1));
+
+    // The inner derivatives: h[k] m[k-1] + 2 (h[k-1] + h[k]) m[k] + h[k-1] m[k+1]
+    //   = 3 (h[k] / h[k-1] chord[k-1] + h[k-1] / h[k] chord[k]), solved as a tridiagonal system.
+    std::vector<double> diag(n + 1), upper(n + 1);
+    std::vector<Point3> rhs(n + 1);
+    for (size_t k = 1; k < n; ++k) {
+        const double lower = h[k];
+        diag[k] = 2 * (h[k - 1] + h[k]);
+        upper[k] = h[k - 1];
+        const double f1 = 3 * h[k] / h[k - 1], f2 = 3 * h[k - 1] / h[k];
+        rhs[k] = {f1 * chord[k - 1].x + f2 * chord[k].x, f1 * chord[k - 1].y + f2 * chord[k].y,
+                  f1 * chord[k - 1].z + f2 * chord[k].z};
+        if (k == 1) rhs[k] = Minus(rhs[k], Scaled(m[0], lower));
+        else {
+            const double w = lower / diag[k - 1];
+            diag[k] -= w * upper[k - 1];
+            rhs[k] = Minus(rhs[k], Scaled(rhs[k - 1], w));
+        }
+        if (k == n - 1) rhs[k] = Minus(rhs[k], Scaled(m[n], upper[k]));
+    }
+    for (size_t k = n - 1; k >= 1; --k) {
+        const Point3 next = k + 1 < n ? m[k + 1] : Point3{};
+        const Point3 r = k + 1 < n ? Minus(rhs[k], Scaled(next, upper[k])) : rhs[k];
+        m[k] = Scaled(r, 1.0 / diag[k]);
+    }
+
+    double u = 0;
+    c.knots.assign(4, 0.0);
+    c.points.push_back(q[0]);
+    for (size_t k = 0; k < n; ++k) {
+        const double third = h[k] / 3;
+        c.points.push_back({q[k].x + third * m[k].x, q[k].y + third * m[k].y, q[k].z + third * m[k].z});
+        c.points.push_back(
+            {q[k + 1].x - third * m[k + 1].x, q[k + 1].y - third * m[k + 1].y, q[k + 1].z - third * m[k + 1].z});
+        c.points.push_back(q[k + 1]);
+        u += h[k];
+        c.knots.insert(c.knots.end(), k + 1 < n ? 3 : 4, u);
+    }
+    return c;
+}
+
 // The points of a SPLINE: its control polygon evaluated span by span, each span cut until
-// the chords lie within half the tolerance; a spline given only by fit points is drawn
-// through them. Knot vectors that do not fit the control points are replaced by clamped
-// uniform ones.
+// the chords lie within half the tolerance; a spline given only by fit points is the
+// cubic spline through them (FitPointSpline). Knot vectors that do not fit the control
+// points are replaced by clamped uniform ones.
 std::vector<Point3> SplineToPoints(const CurveData& source) {
     std::vector<Point3> out;
-    if (source.points.empty()) return source.fit;
+    if (source.points.empty()) {
+        if (source.fit.empty()) return out;
+        return SplineToPoints(FitPointSpline(source));
+    }
     for (const Point3& p : source.points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return out;
     CurveData c = source;
@@ -1000,6 +1104,16 @@ void DxfReader::CurveGroup(int code, const std::string& value, double number) {
             else if (code == 11) c.fit.push_back({number, 0, 0});
             else if (code == 21 && !c.fit.empty()) c.fit.back().y = number;
             else if (code == 31 && !c.fit.empty()) c.fit.back().z = number;
+            else if (code == 12) {
+                c.startTangent.x = number;
+                c.hasStartTangent = true;
+            } else if (code == 22) c.startTangent.y = number;
+            else if (code == 32) c.startTangent.z = number;
+            else if (code == 13) {
+                c.endTangent.x = number;
+                c.hasEndTangent = true;
+            } else if (code == 23) c.endTangent.y = number;
+            else if (code == 33) c.endTangent.z = number;
             break;
         case kLwPolyline:
             if (code == 70) c.flags = WholeNumber(number);

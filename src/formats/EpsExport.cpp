@@ -160,7 +160,17 @@ public:
                 out_.EndWith("c");
                 Segment(r);
                 break;
-            case op::ToolGeometry: out_.Width(2 * r.Y); break;
+            case op::ToolGeometry:
+                // The new width is the next tool's: the path still open is painted first,
+                // with the width of the tool that cut it.
+                if (open_ && !pending_) {
+                    closed_ = p_.X == s_.X && p_.Y == s_.Y;
+                    s_ = p_;
+                    pending_ = true;
+                }
+                EndOpenPath();
+                out_.Width(2 * r.Y);
+                break;
             default: break;
         }
     }

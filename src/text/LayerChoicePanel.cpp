@@ -30,6 +30,9 @@ constexpr int16_t kButtonWidth = 280;
 constexpr int16_t kExtraWidth = 24;
 constexpr int16_t kTextLength = 67;
 constexpr uint16_t kCrossColour = 12;
+// Below the title of the output panels: what the colours and a click mean.
+constexpr int16_t kMsgOutputToggleHint = 5140;
+constexpr int kHintChars = 38;  // the room left of the Esc and action buttons
 
 constexpr int16_t kAreaTextField = -4, kAreaOk = -3, kAreaEsc = -2, kAreaAction = -1, kAreaNone = -100;
 
@@ -108,6 +111,8 @@ void DrawPanel() {
     DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, "", 3);
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     DrawDosText(p->Left + 16, p->TitleY, GetMessageText(kKinds[p->Kind].title, -40));
+    if (p->Kind == 7 || p->Kind == 8)
+        DrawDosText(p->Left + 16, p->TitleY + 16, GetMessageText(kMsgOutputToggleHint, -kHintChars));
     for (int a = 0; a <= MaxLayer && a < kLayerFlagCount; ++a) DrawLayerButton(*p, a);
     DrawButtonFace(p->EscButton);
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);

@@ -206,13 +206,15 @@ void PickNearestLayerObject(uint8_t flags) {
     HideSoftwareCursor();
     // A selection that could not be put back stays active and nothing new is taken.
     if (!PutActiveObjectsBack()) return;
-    if (!(flags & kPickKeepLayer)) {
-        CurrentLayer = static_cast<uint8_t>(found);
-        DrawPenButton(CurrentLayer, false);
-    }
     uint8_t taken = 0;
     TakeContourAt(LayerFileName(found), pick, static_cast<uint8_t>(flags & ~kPickKeepLayer), taken);
     ActiveBufferInUse = taken;
+    // The layer becomes current only with a contour taken from it: a click beside every
+    // contour would otherwise switch to whichever layer holds the nearest one.
+    if (taken != 0 && !(flags & kPickKeepLayer)) {
+        CurrentLayer = static_cast<uint8_t>(found);
+        DrawPenButton(CurrentLayer, false);
+    }
 
     SetDrawMode(platform::R2_COPYPEN, kColourActiveObjects);
     SetFillStyle(8, kColourActiveObjects);

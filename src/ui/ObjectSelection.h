@@ -48,8 +48,9 @@ void SelectObjectsInteractively(const std::string& name, uint8_t flags);
 void PickInAnyLayerAtNextClick();
 // With the left button down: takes the contour nearest CursorWorldPos out of whichever
 // layer holds the nearest segment (ties: the current layer, then the lower number). The
-// previous selection is put back first; CurrentLayer becomes the found layer unless
-// kPickKeepLayer is set. Flags & 127 go to TakeContourAt; ActiveBufferInUse := found.
+// previous selection is put back first; flags & 127 go to TakeContourAt; ActiveBufferInUse
+// := found. When a contour was taken, CurrentLayer becomes its layer unless kPickKeepLayer
+// is set; a click farther than 20 pixels from every contour changes nothing else.
 void PickNearestLayerObject(uint8_t flags);
 
 }  // namespace zevo

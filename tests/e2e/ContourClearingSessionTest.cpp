@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,51 @@ TEST_F(ContourClearingSessionTest, AMultiPassClearingOfARectangleBecomesAProgram
     for (const test::Rs274Cut& c : cuts) minX = std::min(minX, c.x);
     EXPECT_NEAR(minX, 11.5, 0.01);  // the pass runs at the tool radius inside the rectangle
     test::ExpectCutsInside(cuts, 10.0, 10.0, 70.0, 50.0);
+}
+
+// A circle of radius 15 about (50, 50), as 72 points.
+test::Contour Circle() {
+    test::Contour c;
+    for (int i = 0; i < 72; ++i) {
+        const double a = i * 5.0 * 3.14159265358979323846 / 180.0;
+        c.push_back({static_cast<float>(50 + 15 * std::cos(a)), static_cast<float>(50 + 15 * std::sin(a))});
+    }
+    return c;
+}
+
+void PlayFactoryClearing() {
+    test::OpenDrawingFile(g_folder, "Kreis.SLD", test::RectangleProjectFile(Circle()));
+    script::Check(test::StoreRectangleEndMill);
+    script::TypeAltChar('w');           // "Werkzeugweg"
+    script::TypeChar('a');              // "Konturausräumen", 9929
+    script::TypeChar('m');              // "Mehrfachausräumen", 2010
+    script::PressKey(platform::VK_F1);  // the table as a fresh program has it
+    script::PushBoxAnswer(platform::IDOK);
+    script::PushBoxAnswer(platform::IDOK);
+    script::Check([] {
+        g_checked.emplace_back("cleared");
+        size_t points = 0;
+        double farthest = 0;
+        for (int n = 0; n <= 10; ++n)
+            for (const TVectorRecord& r : test::ReadRecordFile(g_folder + "WLayer" + std::to_string(n) + ".TMP")) {
+                if (r.Op != op::Point && r.Op != op::ContourStart && r.Op != op::Point3D) continue;
+                ++points;
+                farthest = std::max(farthest, std::hypot(r.X - 50.0, r.Y - 50.0));
+            }
+        EXPECT_GT(points, 12u);
+        // The pass runs 1.5 mm inside the circle; nothing is cut outside it.
+        EXPECT_LT(farthest, 13.6);
+    });
+    script::TypeChar('z');  // "Zurück", 9900
+}
+
+// The contour-clearing workspace of a fresh program clears a contour as a pocket: the
+// passes and the clearing stay inside the circle, instead of clearing the plate around it.
+TEST_F(ContourClearingSessionTest, AFreshProgramClearsACircleInsideIt) {
+    g_folder = Folder();
+    g_checked.clear();
+    RunSession(PlayFactoryClearing);
+    EXPECT_EQ(g_checked, (std::vector<std::string>{"cleared"}));
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 // with F1 (decimals and the POLYLINE form stored before the start), and then "EPS *.EPS",
 // confirms its options and names the file. ezdxf reads the DXF file with a clean audit.
 // Then, in an empty drawing, "Extras", "Schnellimport", "all formats", "Illustr. *.AI(EPS)"
-// and the EPS file: layer 0 holds the rectangle again.
+// and the EPS file: layer 0 holds the rectangle again. A DXF spline given by fit points
+// comes in through the import menu and leaves through the export menu as its curve.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,94 @@ TEST_F(DxfEpsExportSessionDeathTest, ADrawingLeavesAsDxfAndEpsAndTheEpsComesBack
     test::ExpectRecordsNear(std::vector<TVectorRecord>(back.begin(), back.begin() + 5),
                             {{11, 10, 10, 0}, {10, 60, 10, 0}, {10, 60, 40, 0}, {10, 10, 40, 0}, {10, 10, 10, 0}},
                             0.001);
+}
+
+// A drawing with one SPLINE given by four fit points comes in through "DXF *.DXF" of the
+// full import menu and leaves at once as POLYLINE through "DXF *.DXF" of the export menu.
+constexpr int kDxfImportItem = 7;  // "DXF  *.DXF", 3026
+const char* const kWave =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nSPLINE\n8\n0\n70\n8\n71\n3\n74\n4\n"
+    "11\n0\n21\n0\n31\n0\n11\n20\n21\n30\n31\n0\n11\n40\n21\n-10\n31\n0\n11\n60\n21\n0\n31\n0\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+void RoundTripSession() {
+    test::MovePointerToMenuEdge();
+    script::Check([] {
+        test::MenuPointer in{test::ExchangePointerY()};
+        test::OpenFullImportMenu(in);
+        in.Choose(test::kFullImportItems, kDxfImportItem);
+        script::FileDialogAccept(g_folder + "WAVE.DXF");
+        test::MovePointerToMenuEdge();
+        test::MenuPointer out{test::ExchangePointerY()};
+        test::OpenFullExportMenu(out);
+        out.Choose(test::kFullExportItems, kDxfExportItem);
+        script::FileDialogAccept(g_folder + "WAVE_OUT.DXF");
+        script::PressKey(platform::VK_F1);  // the options as stored
+        out.Cancel(test::kFullExportItems);
+        out.Cancel(test::kQuickMenuItems);
+        script::RequestClose();
+    });
+}
+
+// The vertices of the first POLYLINE of read_dxf_export.py's listing.
+std::vector<std::pair<double, double>> FirstPolyline(const std::string& listing) {
+    std::vector<std::pair<double, double>> points;
+    std::istringstream in(listing);
+    std::string kind, layer;
+    while (in >> kind) {
+        if (kind != "POLYLINE") continue;
+        size_t count = 0;
+        in >> layer >> count;
+        for (size_t k = 0; k < count; ++k) {
+            double x = 0, y = 0, z = 0;
+            in >> x >> y >> z;
+            points.emplace_back(x, y);
+        }
+        break;
+    }
+    return points;
+}
+
+// The spline leaves the program as the smooth curve through its fit points that it came in
+// as, not as three straight lines from point to point.
+TEST_F(DxfEpsExportSessionDeathTest, ASplineOfFitPointsComesInAndLeavesAsItsCurve) {
+    g_folder = Folder();
+    LoadParamStore();
+    test::NumberLayer0Tool();
+    {
+        auto settings = ReadExportSettings();
+        settings->Bytes281[0] = 4;  // decimals
+        settings->Bytes281[1] = 2;  // POLYLINE
+        WriteParamSection(kExportProgramSection, settings.get(), sizeof *settings);
+    }
+    SaveParamStore();
+    ResetParamStore();
+    test::WriteFileText(Path("WAVE.DXF"), kWave);
+    EXPECT_EXIT(
+        {
+            script::PushBoxAnswer(platform::IDNO);  // the contours stay as they are
+            script::PushBoxAnswer(platform::IDNO);  // the layer name is no tool name
+            test::RunQuittingSession(g_folder, RoundTripSession);
+        },
+        ExitedWithCode(0), "");
+
+    const std::string script = std::string(ZEVO_FIXTURE_DIR) + "/../formats/read_dxf_export.py";
+    const test::ToolRun read = test::RunTool({test::SystemPython(), script, Path("WAVE_OUT.DXF")}, false);
+    ASSERT_EQ(read.exitCode, 0) << read.output;
+    const std::vector<std::pair<double, double>> curve = FirstPolyline(read.output);
+    ASSERT_GT(curve.size(), 20u) << read.output;
+    for (const auto& [fx, fy] : {std::pair{0.0, 0.0}, std::pair{20.0, 30.0}, std::pair{40.0, -10.0}, std::pair{60.0, 0.0}}) {
+        double nearest = 1e9;
+        for (const auto& [x, y] : curve) nearest = std::min(nearest, std::hypot(x - fx, y - fy));
+        EXPECT_LT(nearest, 1e-3) << "fit point " << fx << " " << fy;
+    }
+    // No corner sharper than 15 degrees between neighbouring chords.
+    for (size_t k = 2; k < curve.size(); ++k) {
+        const double a = std::atan2(curve[k - 1].second - curve[k - 2].second, curve[k - 1].first - curve[k - 2].first);
+        const double b = std::atan2(curve[k].second - curve[k - 1].second, curve[k].first - curve[k - 1].first);
+        EXPECT_LT(std::fabs(std::remainder(b - a, 2 * std::numbers::pi)), 15 * std::numbers::pi / 180) << "at " << k;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "core/ActiveObjects.h"
 #include "core/MainWindow.h"
 #include "core/ScreenPixels.h"
+#include "core/ProgramState.h"
 #include "core/VectorChannels.h"
+#include "e2e/MenuSession.h"
 #include "platform/Dc.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
@@ -115,6 +117,45 @@ TEST_F(PickSessionTest, AClickedContourIsActiveEscPutsItBackAndUndoRedoRestoreTh
     EXPECT_TRUE(g_escSeen);
     EXPECT_TRUE(g_undoSeen);
     EXPECT_TRUE(g_redoSeen);
+}
+
+// "Bearbeiten", "Objekt anklicken" picks in any layer: layer 0 holds A, layer 10 a square at
+// (80, 80). A click in the empty plate, 10 mm left of that square, takes nothing and leaves
+// layer 0 current; a click on the square's edge takes it and makes layer 10 current.
+const std::vector<TVectorRecord> kFar = SquareContour(80, 80, 15);
+bool g_missSeen = false, g_hitSeen = false;
+
+void PlayPickInAnyLayer() {
+    test::WriteRecordFile(g_folder + "Layer0.TMP", kA);
+    test::WriteRecordFile(g_folder + "Layer10.TMP", kFar);
+    UpdateLayerRecordCounts();
+    script::TypeAltChar('b');  // "Bearbeiten"
+    script::TypeChar('k');     // "Objekt anklicken", 412
+    test::ClickWorld(70, 88);
+    script::Check([] {
+        g_missSeen = true;
+        EXPECT_EQ(CurrentLayer, 0) << "nothing was picked";
+        EXPECT_EQ(ActiveBufferInUse, 0);
+        EXPECT_EQ(FileBytes("Layer10.TMP"), RecordBytes(kFar));
+    });
+    script::TypeAltChar('b');
+    script::TypeChar('k');
+    test::ClickWorld(80, 88);
+    script::Check([] {
+        g_hitSeen = true;
+        EXPECT_EQ(CurrentLayer, 10);
+        EXPECT_EQ(ActiveBufferInUse, 1);
+        EXPECT_EQ(FileBytes("VekAR1.TMP"), RecordBytes(kFar));
+    });
+}
+
+class PickInAnyLayerSessionTest : public test::MenuSessionTest {};
+
+TEST_F(PickInAnyLayerSessionTest, AClickBesideEveryContourLeavesTheCurrentLayer) {
+    g_folder = Folder();
+    RunSession(PlayPickInAnyLayer);
+    EXPECT_TRUE(g_missSeen);
+    EXPECT_TRUE(g_hitSeen);
 }
 
 }  // namespace

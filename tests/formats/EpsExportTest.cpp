@@ -138,6 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {Rec(150, 0, 0.5f), Rec(11, 0, 0), Rec(14, 0, 10), Rec(15, 10, 10), Rec(16, 10, 0)}, 1,
                   {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "2.835 w", "0.000 0.000 m",
                    "0.000 28.346 28.346 28.346 28.346 0.000 c", "S"}},
+        // Each tool's width paints its own paths: the path open at the next tool header is
+        // painted before the new width.
+        PaintCase{"EachToolWidthPaintsItsOwnPaths",
+                  {Rec(150, 0, 0.5f), Rec(11, 0, 0), Rec(10, 10, 0), Rec(150, 0, 1), Rec(11, 0, 10), Rec(10, 10, 10)},
+                  1,
+                  {"u", "0.000 0.000 0.000 1.000 K", "0.215 w", "2.835 w", "0.000 0.000 m", "28.346 0.000 L", "S",
+                   "5.669 w", "0.000 28.346 m", "28.346 28.346 L", "S"}},
         // A start without points between two contours keeps the closed mark of the first.
         PaintCase{"LoneStartKeepsTheClosedMark",
                   {Rec(11, 0, 0), Rec(10, 10, 0), Rec(10, 0, 0), Rec(11, 5, 5), Rec(11, 1, 1), Rec(10, 2, 1)}, 1,
@@ -253,6 +260,49 @@ TEST_F(EpsExportTest, GhostscriptRunsEveryFileInsideItsBoundingBox) {
         std::istringstream(run.output.substr(at + 19)) >> painted[0] >> painted[1] >> painted[2] >> painted[3];
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(painted[i], box[i], width) << "side " << i << "\n" << run.output;
     }
+}
+
+// With the settings of a fresh program the export draws the paths as the tools cut them:
+// a ring cut with a 3 mm tool keeps its hole white, its outer square, the last path before a
+// 6 mm tool, has ink 1.5 mm outside it, not 3 mm. Ghostscript renders the file at one pixel
+// per millimetre.
+TEST_F(EpsExportTest, GhostscriptShowsEachPathAsItsToolCutsIt) {
+    const test::ToolRun probe = test::RunTool({"gs", "--version"});
+    ASSERT_EQ(probe.exitCode, 0) << "gs is missing: " << probe.output;
+    std::vector<TVectorRecord> source = {Rec(150, 1.5f, 1.5f)};
+    for (const TVectorRecord& r : test::SquareContour(25, 25, 20)) source.push_back(r);
+    for (const TVectorRecord& r : test::SquareContour(10, 10, 50)) source.push_back(r);
+    source.push_back(Rec(150, 3, 3));
+    for (const TVectorRecord& r : test::SquareContour(80, 30, 10)) source.push_back(r);
+    test::WriteRecordFile(Path("SOURCE.TMP"), source);
+    ExportEpsFile(Path("SOURCE.TMP"), Path("RING.EPS"));
+
+    const test::ToolRun box =
+        test::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", Path("RING.EPS")});
+    const size_t at = box.output.find("%%HiResBoundingBox:");
+    ASSERT_NE(at, std::string::npos) << box.output;
+    double painted[2] = {};
+    std::istringstream(box.output.substr(at + 19)) >> painted[0] >> painted[1];
+    const double inkEdge = 8.5 * 72 / 25.4;
+    EXPECT_NEAR(painted[0], inkEdge, 0.5) << box.output;
+    EXPECT_NEAR(painted[1], inkEdge, 0.5) << box.output;
+
+    const test::ToolRun render = test::RunTool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw",
+                                                "-r25.4", "-g100x60", "-sOutputFile=" + Path("RING.PGM"),
+                                                Path("RING.EPS")});
+    ASSERT_EQ(render.exitCode, 0) << render.output;
+    const std::string pgm = test::ReadFileText(Path("RING.PGM"));
+    // A binary grey map: "P5", comment lines, "100 60", "255", then the pixels by rows from the top.
+    const size_t pixels = pgm.size() - 100 * 60;
+    ASSERT_TRUE(pgm.starts_with("P5") && pgm.size() > 100 * 60 && pgm.substr(0, pixels).ends_with("\n100 60\n255\n"))
+        << pgm.substr(0, 80);
+    // The grey of the pixel whose square holds the point (x, y) in millimetres.
+    auto grey = [&](int x, int y) { return static_cast<uint8_t>(pgm[pixels + static_cast<size_t>((59 - y) * 100 + x)]); };
+    EXPECT_EQ(grey(35, 35), 255) << "the hole of the ring";
+    EXPECT_EQ(grey(17, 35), 255) << "between the squares";
+    // Black ink (CMYK 0 0 0 1) comes out dark grey through the colour profile.
+    EXPECT_LT(grey(10, 35), 64) << "the outer square's stroke";
+    EXPECT_LT(grey(25, 35), 64) << "the inner square's stroke";
 }
 
 // What the export writes the import reads back to the same points within 0.001 mm.

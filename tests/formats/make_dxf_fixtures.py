@@ -6,7 +6,9 @@
 writes drawing_r12.dxf, drawing_r2000.dxf and drawing_r2018.dxf: lines, 2D polylines with
 bulges, arcs, circles, texts (left and centred, one with umlauts) and nested, scaled, rotated
 and mirrored inserts on several layers; from R2000 on also light-weight polylines, ellipses
-and splines. The files are checked in; run this again only to change them.
+and splines. It also writes fit_splines.dxf: splines given only by their fit points, with
+and without end tangents, one of them in a rotated and scaled insert. The files are checked
+in; run this again only to change them.
 """
 import os
 import sys
@@ -81,11 +83,29 @@ def write(version, path):
     doc.saveas(path)
 
 
+def write_fit_splines(path):
+    doc = ezdxf.new("R2000")
+    doc.layers.add("CURVES")
+    msp = doc.modelspace()
+    msp.add_spline([(0, 0), (20, 30), (40, -10), (60, 25), (80, 0)], dxfattribs={"layer": "CURVES"})
+    tangent = msp.add_spline([(0, 50), (15, 70), (35, 55), (50, 75)], dxfattribs={"layer": "CURVES"})
+    tangent.dxf.start_tangent = (0, 1, 0)
+    tangent.dxf.end_tangent = (1, -1, 0)
+    block = doc.blocks.new("WAVE")
+    turned = block.add_spline([(0, 0), (10, 12), (25, -6), (40, 8)], dxfattribs={"layer": "CURVES"})
+    turned.dxf.start_tangent = (1, 1, 0)
+    turned.dxf.end_tangent = (1, 0, 0)
+    msp.add_blockref("WAVE", (120, 20), dxfattribs={"xscale": 1.5, "yscale": 1.5, "rotation": 40,
+                                                     "layer": "CURVES"})
+    doc.saveas(path)
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "fixtures", "dxf")
     os.makedirs(folder, exist_ok=True)
     for version in ("R12", "R2000", "R2018"):
         write(version, os.path.join(folder, "drawing_%s.dxf" % version.lower()))
+    write_fit_splines(os.path.join(folder, "fit_splines.dxf"))
 
 
 if __name__ == "__main__":

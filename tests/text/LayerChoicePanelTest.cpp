@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/GeneralSettings.h"
 #include "core/LayerVisibility.h"
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
+#include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
+#include "platform/Dc.h"
 #include "platform/Script.h"
 #include "support/LayerChoiceScreen.h"
 #include "support/DialogTestScript.h"
@@ -110,6 +113,29 @@ TEST_F(LayerChoicePanelTest, KindOneSecondButtonsToggleAtOnce) {
     EXPECT_EQ(flags[2], 1);
     EXPECT_FALSE(Run(1, {Type(kEsc)}));
     EXPECT_EQ(flags[2], 1);
+}
+
+// The output panels (kinds 7 and 8) say below their title that a coloured layer is output
+// and a click switches it; the row is empty in the other kinds.
+TEST_F(LayerChoicePanelTest, OutputPanelsExplainTheirColours) {
+    // The black (text) pixels of the row below the title, x 447 ... 750, y 30 ... 45; the
+    // panel face there is a light gradient.
+    auto inked = [] {
+        int count = 0;
+        for (int y = 30; y < 46; ++y)
+            for (int x = 447; x < 751; ++x) {
+                const auto v = static_cast<uint32_t>(platform::GetPixelValue(DrawDC, x, y));
+                count += (v & 0xFF) < 0x40 && ((v >> 8) & 0xFF) < 0x40 && ((v >> 16) & 0xFF) < 0x40 ? 1 : 0;
+            }
+        return count;
+    };
+    for (const auto& [kind, explained] : {std::pair{7, true}, std::pair{8, true}, std::pair{0, false}, std::pair{6, false}}) {
+        SCOPED_TRACE(kind);
+        int count = -1;
+        Run(static_cast<uint8_t>(kind), {test::With([&] { count = inked(); }, Type(kEsc))});
+        if (explained) EXPECT_GT(count, 100);
+        else EXPECT_EQ(count, 0);
+    }
 }
 
 TEST_F(LayerChoicePanelTest, FormsAndLayerPickingReachThePanelThroughTheirHooks) {
