@@ -20,7 +20,12 @@ Fails (exit 1, one line per finding) when
     (block 0) longer than the 15 characters the bar shows;
   - a text of the English message or menu file holds a telltale German word or an
     umlaut, or a text of the German files a telltale English word: a text left in the
-    other language.
+    other language;
+  - a command of the main menus has no topic in data/help/de.txt or en.txt, so that F9 or
+    "?" and the command would say "Help not found!". The main menus are the main side menu
+    (block 2 of the menu files) and the menus the menu bar (block 0) opens (its lines
+    9900 + n name block n); every code above 0 on their lines is a command, the workspace
+    codes included.
 """
 import glob
 import os
@@ -29,8 +34,11 @@ import sys
 
 MESSAGE_LINE = re.compile(r'(\d+)\t(.*)')
 GERMAN_WORDS = re.compile(r'\b(und|nicht|oder|Datei|Werkzeug|Zeichen|Abbruch|ABBRUCH|Fehler|Bitte|'
-                          r'wählen|löschen|Kontur|Punkt|Linie|Ebene|J/N)\b|[äöüÄÖÜß]')
-ENGLISH_WORDS = re.compile(r'\b(the|and|Yes|Cancel|please|Please|file|File|with|from|Click|click)\b')
+                          r'wählen|löschen|Kontur|Punkt|Linie|Ebene|J/N|Ja|Nein|Drucker|Maschine\w*|\w*steuerung|'
+                          r'geschl|verbunden|AktLayer|Projekt|Lade|Zeige|Setze|Stufen|Abmessung|Bildabmessung|'
+                          r'\w*[Pp]unkte|Punktzahl|Gesamt\S*|Anzahl|Abstand|Pkt|Bohrung\w*)\b|[äöüÄÖÜß]')
+ENGLISH_WORDS = re.compile(r'\b(the|and|Yes|No|Cancel|please|Please|file|File|with|from|Click|click|Printer|'
+                           r'Load|Show|Size|Total|Levels|Spacing|Current|closed|joined)\b')
 
 MESSAGE_WIDTH = 39
 MENU_CAPTION_WIDTH = 18
@@ -352,6 +360,41 @@ def menu_lines(path):
                 yield number, block, caption
 
 
+def help_topics(path):
+    """The topic numbers of a help source ("#", the number in four characters, a blank)."""
+    topics = set()
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            m = re.match(r'#([ \d]{4}) ', line)
+            if m and m.group(1).strip().isdigit():
+                topics.add(int(m.group(1)))
+    return topics
+
+
+def main_menu_commands(path):
+    """{code: (line number, caption)} of the lines of the main side menu and of the menus
+    the menu bar opens."""
+    blocks, block = {}, None
+    with open(path, encoding='utf-8') as f:
+        for number, line in enumerate(f, 1):
+            if line.startswith('#'):
+                continue
+            if line.startswith('['):
+                block = int(re.match(r'\[(\d+)\]', line).group(1))
+                blocks[block] = []
+                continue
+            fields = [field.strip() for field in line.split('|')]
+            if block is not None and len(fields) >= 3 and fields[2].isdigit():
+                blocks[block].append((int(fields[2]), number, fields[0]))
+    opened = [code - 9900 for code, _, _ in blocks.get(0, []) if 9900 < code < 10000]
+    commands = {}
+    for b in [2] + opened:
+        for code, number, caption in blocks.get(b, []):
+            if code > 0:
+                commands.setdefault(code, (number, caption))
+    return commands
+
+
 def main(root):
     findings = []
     messages = {lang: message_texts(os.path.join(root, 'data', 'messages', lang + '.txt')) for lang in ('de', 'en')}
@@ -373,6 +416,13 @@ def main(root):
                 findings.append(f'data/menus/{lang}.txt line {number}: "{caption}" is longer than {width} characters')
             if telltale.search(caption):
                 findings.append(f'data/menus/{lang}.txt line {number}: "{caption}" is in the other language')
+    commands = main_menu_commands(os.path.join(root, 'data', 'menus', 'de.txt'))
+    for lang in ('de', 'en'):
+        topics = help_topics(os.path.join(root, 'data', 'help', lang + '.txt'))
+        for code, (number, caption) in sorted(commands.items()):
+            if code not in topics:
+                findings.append(f'command {code} ("{caption}", data/menus/de.txt line {number}) has no topic '
+                                f'in data/help/{lang}.txt')
     for finding in findings:
         print(finding)
     return 1 if findings else 0
