@@ -228,7 +228,7 @@ std::string LayerHintText(int row) {
     int32_t count = row >= 0 && row < kLayerCounts ? LayerRecordCount[row] : 0;
     if (row == CurrentLayer && ActiveBufferInUse) count += GetRecordCount(WorkFilePath(kActiveObjectsFile));
     const std::string label = row == CurrentLayer
-                                  ? GetMessageText(kMsgCurrentLayer, -10) + ", "
+                                  ? GetMessageText(kMsgCurrentLayer, -39) + ", "
                                   : GetMessageText(kMsgLayer, -10) + " " + std::to_string(row) + ", ";
     TToolRecord tool;
     GetToolRecord(tool, static_cast<int16_t>(row));
