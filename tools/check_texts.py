@@ -149,13 +149,16 @@ class Source:
         for name, body in STRUCT.findall(self.code):
             members = []
             for declaration in body.split(';'):
-                declaration = re.sub(r'=.*', '', declaration, flags=re.S).strip()
-                words = re.findall(r'[A-Za-z_]\w*|[*&]', declaration.split(',')[0])
-                if len(words) < 2 or '(' in declaration:
+                # "float maximum = 0, minimum = 0" declares two members: defaults go, names stay.
+                declarators = [re.sub(r'=.*', '', d, flags=re.S).strip() for d in split_top(declaration, '(<[{')]
+                if not declarators or '(' in declarators[0]:
                     continue
-                kind = words[-2] if words[-2] not in '*&' else '*'
-                for extra in [words[-1]] + [w.strip() for w in declaration.split(',')[1:]]:
-                    members.append((extra, kind in INTEGRAL))
+                words = re.findall(r'[A-Za-z_]\w*|[*&]', declarators[0])
+                if len(words) < 2:
+                    continue
+                integral = words[-2] in INTEGRAL
+                for member in [words[-1]] + [re.sub(r'[*&\s]', '', d) for d in declarators[1:]]:
+                    members.append((member, integral))
             self.structs[name] = members
         self.functions = []
         for m in FUNCTION.finditer(self.code):
