@@ -4,24 +4,339 @@
   check_texts.py ROOT
 
 Fails (exit 1, one line per finding) when
-  - a message number that the code names through a constant (kMsg... = N) has no text,
-    or an empty one, in data/messages/de.txt or en.txt: the user would see the bare
-    number;
+  - a message number that the code uses has no text, or an empty one, in
+    data/messages/de.txt or en.txt: the user would see the bare number. A number counts as
+    used when the code names it
+      * through a constant (kMsg... = N);
+      * as a literal, a named constant or a constant array given to a routine that reads
+        the message file: GetMessageText and every routine that hands one of its
+        parameters on to such a routine (found by reading the sources, so that Msg,
+        Caption, NumberRow, AskOneValue ... count without being listed here);
+      * in a form, menu or command table: an integer member of a struct that the code hands
+        to such a routine (item.caption, kItems[i].message ...) counts in every table of
+        that struct;
+  - a message text is longer than its record allows (39 characters), a menu caption longer
+    than the menu record's caption field (18 characters), or a caption of the menu bar
+    (block 0) longer than the 15 characters the bar shows;
   - a text of the English message or menu file holds a telltale German word or an
     umlaut, or a text of the German files a telltale English word: a text left in the
-    other language.
+    other language;
+  - a command of the main menus has no topic in data/help/de.txt or en.txt, so that F9 or
+    "?" and the command would say "Help not found!". The main menus are the main side menu
+    (block 2 of the menu files) and the menus the menu bar (block 0) opens (its lines
+    9900 + n name block n); every code above 0 on their lines is a command, the workspace
+    codes included.
 """
 import glob
 import os
 import re
 import sys
 
-MESSAGE_CONSTANT = re.compile(r'\b(kMsg\w*)\s*=\s*(\d+)\b')
 MESSAGE_LINE = re.compile(r'(\d+)\t(.*)')
 GERMAN_WORDS = re.compile(r'\b(und|nicht|oder|Datei|Werkzeug|Zeichen|Abbruch|ABBRUCH|Fehler|Bitte|'
-                          r'wählen|löschen|Kontur|Punkt|Linie|Ebene|J/N)\b|[äöüÄÖÜß]')
-ENGLISH_WORDS = re.compile(r'\b(the|and|Yes|Cancel|please|Please|file|File|with|from|Click|click)\b')
+                          r'wählen|löschen|Kontur|Punkt|Linie|Ebene|J/N|Ja|Nein|Drucker|Maschine\w*|\w*steuerung|'
+                          r'geschl|verbunden|AktLayer|Projekt|Lade|Zeige|Setze|Stufen|Abmessung|Bildabmessung|'
+                          r'\w*[Pp]unkte|Punktzahl|Gesamt\S*|Anzahl|Abstand|Pkt|Bohrung\w*)\b|[äöüÄÖÜß]')
+ENGLISH_WORDS = re.compile(r'\b(the|and|Yes|No|Cancel|please|Please|file|File|with|from|Click|click|Printer|'
+                           r'Load|Show|Size|Total|Levels|Spacing|Current|closed|joined)\b')
 
+MESSAGE_WIDTH = 39
+MENU_CAPTION_WIDTH = 18
+MENU_BAR_WIDTH = 15
+
+# The routines that read a message by number: the message number is their first argument.
+MESSAGE_READERS = {'GetMessageText': {0}, 'GetMessageTextSpaced': {0}}
+
+MESSAGE_CONSTANT = re.compile(r'\b(kMsg\w*)\s*=\s*(\d+)\b')
+# A routine or a named lambda ("auto label = [&](int row, int16_t caption) {"), with its
+# parameters and the brace that opens its body.
+FUNCTION = re.compile(r'\b([A-Za-z_]\w*)\s*(?:=\s*\[[^\]]*\]\s*)?\(([^(){};]*(?:\([^(){};]*\)[^(){};]*)*)\)\s*'
+                      r'(?:const\s*)?(?:override\s*)?(?:noexcept\s*)?(?:mutable\s*)?(?:->\s*[\w:<>]+\s*)?\{')
+CALL = re.compile(r'\b([A-Za-z_]\w*)\s*\(')
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+CONSTANT = re.compile(r'\b(k\w+)\s*=\s*(\d+)\s*[;,}]')
+CONSTANT_ARRAY = re.compile(r'\b(k\w+)\s*(?:\[[^\]]*\]\s*)+=\s*\{([\d\s,{}]*)\}')
+TABLE = re.compile(r'\b(\w+)\s+(?:const\s+)?\w+\s*\[[^\]]*\]\s*=\s*\{')
+STRUCT = re.compile(r'\bstruct\s+(\w+)\s*\{([^{}]*)\}\s*;')
+MEMBER_ARGUMENT = re.compile(r'(?:\.|->)\s*(\w+)$')
+INTEGRAL = {'int16_t', 'uint16_t', 'int', 'int32_t', 'uint32_t', 'short'}
+NUMBER_LIST = re.compile(r'(initializer_list|vector)\s*<\s*(int16_t|uint16_t|int)\s*>')
+KEYWORDS = {'if', 'for', 'while', 'switch', 'catch', 'return', 'sizeof', 'static_cast', 'decltype'}
+
+
+# ---- Reading the sources ----------------------------------------------------------------
+
+LITERAL_OR_COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+
+def strip_code(text):
+    """The text with comments blanked and string and character literals emptied; offsets
+    and line breaks stay, so numbers and brackets inside them are not read as code."""
+    def blank(m):
+        s = m.group(0)
+        if s[0] in '"\'':
+            return s[0] + ' ' * (len(s) - 2) + s[-1]
+        return re.sub(r'[^\n]', ' ', s)
+    return LITERAL_OR_COMMENT.sub(blank, text)
+
+
+def closing(text, start):
+    """Index of the bracket that closes the one at start."""
+    opening = text[start]
+    close = {'(': ')', '{': '}', '[': ']'}[opening]
+    depth = 0
+    for i in range(start, len(text)):
+        if text[i] == opening:
+            depth += 1
+        elif text[i] == close:
+            depth -= 1
+            if depth == 0:
+                return i
+    return len(text) - 1
+
+
+def split_top(text, brackets='([{'):
+    """Splits at the commas outside the given brackets."""
+    close = {'(': ')', '[': ']', '{': '}', '<': '>'}
+    openers, closers = set(brackets), {close[b] for b in brackets}
+    parts, depth, current = [], 0, []
+    for c in text:
+        if c in openers:
+            depth += 1
+        elif c in closers:
+            depth -= 1
+        if c == ',' and depth == 0:
+            parts.append(''.join(current).strip())
+            current = []
+        else:
+            current.append(c)
+    if ''.join(current).strip():
+        parts.append(''.join(current).strip())
+    return parts
+
+
+def unwrap(argument):
+    m = re.fullmatch(r'static_cast\s*<[^>]*>\s*\((.*)\)', argument.strip(), re.S)
+    return (m.group(1) if m else argument).strip()
+
+
+class Function:
+    def __init__(self, name, params, required, body):
+        self.name = name
+        self.params = params        # [(name, 'number' | 'list' | None)]
+        self.required = required    # parameters without a default
+        self.body = body
+        self.calls = None
+        self.messages = set()       # indexes of the parameters that are message numbers
+
+    def takes(self, count):
+        return self.required <= count <= len(self.params)
+
+
+class Source:
+    def __init__(self, root, path):
+        self.path = os.path.relpath(path, root)
+        with open(path, encoding='utf-8', errors='replace') as f:
+            raw = f.read()
+        self.code = strip_code(raw)
+        self.includes = INCLUDE.findall(raw)
+        # Named constants: a number, or the rows of a constant array (a row per inner brace).
+        self.constants = {name: [[int(v)]] for name, v in CONSTANT.findall(self.code)}
+        for name, values in CONSTANT_ARRAY.findall(self.code):
+            rows = re.findall(r'\{([^{}]*)\}', values) or [values]
+            self.constants[name] = [[int(v) for v in re.findall(r'\d+', row)] for row in rows]
+        self.structs = {}
+        for name, body in STRUCT.findall(self.code):
+            members = []
+            for declaration in body.split(';'):
+                # "float maximum = 0, minimum = 0" declares two members: defaults go, names stay.
+                declarators = [re.sub(r'=.*', '', d, flags=re.S).strip() for d in split_top(declaration, '(<[{')]
+                if not declarators or '(' in declarators[0]:
+                    continue
+                words = re.findall(r'[A-Za-z_]\w*|[*&]', declarators[0])
+                if len(words) < 2:
+                    continue
+                integral = words[-2] in INTEGRAL
+                for member in [words[-1]] + [re.sub(r'[*&\s]', '', d) for d in declarators[1:]]:
+                    members.append((member, integral))
+            self.structs[name] = members
+        self.functions = []
+        for m in FUNCTION.finditer(self.code):
+            if m.group(1) in KEYWORDS:
+                continue
+            params, required = [], 0
+            for p in split_top(m.group(2), '(<[{'):
+                has_default = '=' in p
+                words = re.findall(r'[A-Za-z_]\w*', p.split('=')[0])
+                if len(words) < 2:
+                    params = None
+                    break
+                if NUMBER_LIST.search(p):
+                    kind = 'list'
+                elif words[-2] in INTEGRAL and not re.search(r'[*&\[]', p):
+                    kind = 'number'
+                else:
+                    kind = None
+                params.append((words[-1], kind))
+                required += 0 if has_default else 1
+            if params is None:
+                continue
+            start = m.end() - 1
+            self.functions.append(Function(m.group(1), params, required, self.code[start:closing(self.code, start) + 1]))
+
+    def calls(self, text=None):
+        """(name, [arguments], offset) of every call in text (the whole file by default)."""
+        text = self.code if text is None else text
+        for m in CALL.finditer(text):
+            if m.group(1) in KEYWORDS:
+                continue
+            end = closing(text, m.end() - 1)
+            yield m.group(1), split_top(text[m.end():end]), m.start()
+
+
+class Program:
+    def __init__(self, root):
+        self.sources = {}
+        for path in sorted(glob.glob(os.path.join(root, 'src', '**', '*.*'), recursive=True)):
+            if path.endswith(('.cpp', '.h')):
+                source = Source(root, path)
+                self.sources[source.path] = source
+        self.visible = {path: self.closure(path) for path in self.sources}
+        self.by_name = {}
+        for path, source in self.sources.items():
+            for f in source.functions:
+                self.by_name.setdefault(f.name, []).append((path, f))
+        self.find_message_parameters()
+
+    def closure(self, path):
+        """The files whose declarations path sees: itself, its include closure within src/
+        and the .cpp beside each header it includes."""
+        seen, todo = set(), [path]
+        while todo:
+            p = todo.pop()
+            if p in seen or p not in self.sources:
+                continue
+            seen.add(p)
+            todo.extend(os.path.join('src', i) for i in self.sources[p].includes)
+        for p in list(seen):
+            if p.endswith('.h'):
+                twin = p[:-2] + '.cpp'
+                if twin in self.sources:
+                    seen.add(twin)
+        return seen
+
+    def functions_seen(self, path, name, count):
+        if name in MESSAGE_READERS:
+            return [MESSAGE_READERS[name]]
+        visible = self.visible[path]
+        return [f.messages for p, f in self.by_name.get(name, []) if f.messages and p in visible and f.takes(count)]
+
+    def message_positions(self, path, name, count):
+        positions = set()
+        for found in self.functions_seen(path, name, count):
+            positions |= found
+        return positions
+
+    def find_message_parameters(self):
+        """Marks, until nothing changes, every parameter that a routine hands on to a
+        routine reading the message file."""
+        changed = True
+        while changed:
+            changed = False
+            for path, source in self.sources.items():
+                for f in source.functions:
+                    names = {n: i for i, (n, kind) in enumerate(f.params) if kind == 'number' and i not in f.messages}
+                    lists = {n: i for i, (n, kind) in enumerate(f.params) if kind == 'list' and i not in f.messages}
+                    if not names and not lists:
+                        continue
+                    reads = False
+                    if f.calls is None:
+                        f.calls = list(source.calls(f.body))
+                    for name, args, _ in f.calls:
+                        positions = self.message_positions(path, name, len(args))
+                        if positions:
+                            reads = True
+                        for i in positions:
+                            if i < len(args) and unwrap(args[i]) in names:
+                                f.messages.add(names[unwrap(args[i])])
+                                changed = True
+                    if reads:
+                        for n, i in lists.items():
+                            if re.search(r':\s*' + re.escape(n) + r'\b', f.body):
+                                f.messages.add(i)
+                                changed = True
+
+    def constant(self, path, argument):
+        """The numbers a constant, or an element of a constant array, may stand for: a
+        literal last index picks that column of each row."""
+        name = re.match(r'\w+', argument).group(0)
+        index = re.search(r'\[\s*(\d+)\s*\]\s*$', argument)
+        for p in self.visible[path]:
+            if name in self.sources[p].constants:
+                rows = self.sources[p].constants[name]
+                if index:
+                    column = int(index.group(1))
+                    return [row[column] for row in rows if column < len(row)]
+                return [v for row in rows for v in row]
+        return []
+
+    def used_messages(self):
+        """{number: (path, line, how)} of every message number the code uses."""
+        used = {}
+
+        def use(number, path, offset, how):
+            line = self.sources[path].code.count('\n', 0, offset) + 1
+            used.setdefault(number, (path, line, how))
+
+        message_members = set()
+        for path, source in self.sources.items():
+            for m in MESSAGE_CONSTANT.finditer(source.code):
+                use(int(m.group(2)), path, m.start(), m.group(1))
+            for name, args, offset in source.calls():
+                for i in self.message_positions(path, name, len(args)):
+                    if i >= len(args):
+                        continue
+                    argument = unwrap(args[i])
+                    if re.fullmatch(r'\d+', argument):
+                        use(int(argument), path, offset, name)
+                    elif argument.startswith('{'):
+                        for v in re.findall(r'\b\d+\b', re.sub(r'\[[^\]]*\]', '', argument)):
+                            use(int(v), path, offset, name)
+                        for c in re.findall(r'\bk\w+(?:\s*\[[^\]]*\])*', argument):
+                            for v in self.constant(path, c):
+                                use(v, path, offset, name)
+                    elif re.fullmatch(r'k\w+(\s*\[[^\]]*\])*', argument):
+                        for v in self.constant(path, argument):
+                            use(v, path, offset, name)
+                    else:
+                        member = MEMBER_ARGUMENT.search(argument)
+                        if member:
+                            message_members.add(member.group(1))
+        self.message_members = message_members
+        for path, source in self.sources.items():
+            structs = dict(self.visible_structs(path))
+            for m in TABLE.finditer(source.code):
+                fields = structs.get(m.group(1), [])
+                columns = [i for i, (n, integral) in enumerate(fields) if integral and n in message_members]
+                if not columns:
+                    continue
+                table = source.code[m.end() - 1:closing(source.code, m.end() - 1) + 1]
+                for row in re.finditer(r'\{', table[1:]):
+                    start = row.start() + 1
+                    if table.count('{', 0, start) - table.count('}', 0, start) != 1:
+                        continue
+                    values = split_top(table[start + 1:closing(table, start)])
+                    for i in columns:
+                        if i < len(values) and re.fullmatch(r'\d+', values[i]):
+                            use(int(values[i]), path, m.start() + start, m.group(1) + '.' + fields[i][0])
+        return used
+
+    def visible_structs(self, path):
+        for p in self.visible[path]:
+            yield from self.sources[p].structs.items()
+
+
+# ---- The text files -----------------------------------------------------------------------
 
 def message_texts(path):
     texts = {}
@@ -33,38 +348,84 @@ def message_texts(path):
     return texts
 
 
-def menu_captions(path):
+def menu_lines(path):
+    """(line number, block, caption) of every menu line with a caption."""
+    block = None
     with open(path, encoding='utf-8') as f:
         for number, line in enumerate(f, 1):
-            if line.startswith('#') or line.startswith('['):
+            if line.startswith('#'):
+                continue
+            if line.startswith('['):
+                block = int(re.match(r'\[(\d+)\]', line).group(1))
                 continue
             caption = line.split('|')[0].strip()
             if caption and caption != '-':
-                yield number, caption
+                yield number, block, caption
+
+
+def help_topics(path):
+    """The topic numbers of a help source ("#", the number in four characters, a blank)."""
+    topics = set()
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            m = re.match(r'#([ \d]{4}) ', line)
+            if m and m.group(1).strip().isdigit():
+                topics.add(int(m.group(1)))
+    return topics
+
+
+def main_menu_commands(path):
+    """{code: (line number, caption)} of the lines of the main side menu and of the menus
+    the menu bar opens."""
+    blocks, block = {}, None
+    with open(path, encoding='utf-8') as f:
+        for number, line in enumerate(f, 1):
+            if line.startswith('#'):
+                continue
+            if line.startswith('['):
+                block = int(re.match(r'\[(\d+)\]', line).group(1))
+                blocks[block] = []
+                continue
+            fields = [field.strip() for field in line.split('|')]
+            if block is not None and len(fields) >= 3 and fields[2].isdigit():
+                blocks[block].append((int(fields[2]), number, fields[0]))
+    opened = [code - 9900 for code, _, _ in blocks.get(0, []) if 9900 < code < 10000]
+    commands = {}
+    for b in [2] + opened:
+        for code, number, caption in blocks.get(b, []):
+            if code > 0:
+                commands.setdefault(code, (number, caption))
+    return commands
 
 
 def main(root):
     findings = []
     messages = {lang: message_texts(os.path.join(root, 'data', 'messages', lang + '.txt')) for lang in ('de', 'en')}
-    used = {}
-    for path in glob.glob(os.path.join(root, 'src', '**', '*.*'), recursive=True):
-        if not path.endswith(('.cpp', '.h')):
-            continue
-        with open(path, encoding='utf-8', errors='replace') as f:
-            for m in MESSAGE_CONSTANT.finditer(f.read()):
-                used.setdefault(int(m.group(2)), (os.path.relpath(path, root), m.group(1)))
+    used = Program(root).used_messages()
     for number in sorted(used):
         for lang in ('de', 'en'):
             if not messages[lang].get(number, '').strip():
-                path, name = used[number]
-                findings.append(f'message {number} ({name}, {path}) has no text in data/messages/{lang}.txt')
+                path, line, how = used[number]
+                findings.append(f'message {number} ({how}, {path}:{line}) has no text in data/messages/{lang}.txt')
     for lang, telltale in (('en', GERMAN_WORDS), ('de', ENGLISH_WORDS)):
         for number, text in sorted(messages[lang].items()):
+            if len(text) > MESSAGE_WIDTH:
+                findings.append(f'data/messages/{lang}.txt: message {number} is longer than {MESSAGE_WIDTH} characters')
             if telltale.search(text):
                 findings.append(f'data/messages/{lang}.txt: message {number} "{text}" is in the other language')
-        for number, caption in menu_captions(os.path.join(root, 'data', 'menus', lang + '.txt')):
+        for number, block, caption in menu_lines(os.path.join(root, 'data', 'menus', lang + '.txt')):
+            width = MENU_BAR_WIDTH if block == 0 else MENU_CAPTION_WIDTH
+            if len(caption) > width:
+                findings.append(f'data/menus/{lang}.txt line {number}: "{caption}" is longer than {width} characters')
             if telltale.search(caption):
                 findings.append(f'data/menus/{lang}.txt line {number}: "{caption}" is in the other language')
+    commands = main_menu_commands(os.path.join(root, 'data', 'menus', 'de.txt'))
+    for lang in ('de', 'en'):
+        topics = help_topics(os.path.join(root, 'data', 'help', lang + '.txt'))
+        for code, (number, caption) in sorted(commands.items()):
+            if code not in topics:
+                findings.append(f'command {code} ("{caption}", data/menus/de.txt line {number}) has no topic '
+                                f'in data/help/{lang}.txt')
     for finding in findings:
         print(finding)
     return 1 if findings else 0

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/BoxButtonCaptions.h"
 #include "core/CodePage.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
@@ -106,24 +107,9 @@ std::string GetMessageTextSpaced(int16_t number, int16_t length) {
 
 namespace {
 
-// Message numbers of the box buttons: they speak the language of the message file.
-constexpr int16_t kMsgButtonYes = 100;
-constexpr int16_t kMsgButtonNo = 101;
-constexpr int16_t kMsgButtonOk = 134;
-constexpr int16_t kMsgButtonCancel = 1493;
-
-// A button caption from the message file; empty (the platform's own caption) when the
-// file has no text for it.
-std::string ButtonCaption(int16_t number) {
-    const std::string text = GetMessageText(number, -19);  // trailing blanks removed
-    if (text.empty() || text == std::to_string(number)) return {};
-    return DosTextToAnsi(text);
-}
-
 // The box with texts in the Windows code page; true for OK, Abort, Ignore and Yes.
 bool ShowBox(const std::string& caption, const std::string& windowsText, uint16_t flags) {
-    platform::SetBoxButtonTexts(platform::BoxButtonTexts{ButtonCaption(kMsgButtonOk), ButtonCaption(kMsgButtonCancel),
-                                                         ButtonCaption(kMsgButtonYes), ButtonCaption(kMsgButtonNo)});
+    SetBoxButtonsFromMessages();
     int answer =
         platform::MessageBox(caption, windowsText, static_cast<uint32_t>(flags) | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
     return answer == platform::IDOK || answer == platform::IDABORT || answer == platform::IDIGNORE ||

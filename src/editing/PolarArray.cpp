@@ -40,6 +40,7 @@ constexpr int16_t kMsgNoActiveObjects = 82;
 constexpr int16_t kMsgCentrePrompt = 1134;
 constexpr int16_t kMsgDialogTitle = 1125;
 constexpr int16_t kMsgFirstRowCaption = 1126;
+constexpr int16_t kMsgCancelButton = 1493;
 constexpr uint8_t kMiddleButton = 1;
 constexpr int16_t kSnapActiveObjects = -2;
 constexpr uint8_t kKeyF1 = 59;
@@ -102,7 +103,7 @@ std::string ValueText(const TPolarArray& a, int16_t row) {
         case kStart: return FormatNumber(kValueCells, 3, a.StartAngle);
         case kTotal: return FormatNumber(kValueCells, 3, a.TotalAngle);
         case kStep: return FormatNumber(kValueCells, 3, a.StepAngle);
-        default: return std::string(kValueCells - 1, ' ') + a.Turn;
+        default: return std::string(kValueCells - 1, ' ') + AnswerLetter(a.Turn);
     }
 }
 
@@ -120,7 +121,7 @@ void DrawPanel(TPolarPanel& p, const TPolarArray& a) {
         DrawDosText(panel.X1 + 8, 16 * CellOfRow(row) + 4,
                     GetMessageText(static_cast<int16_t>(kMsgFirstRowCaption + row), -27));
     DrawBitmapButton("OK", "OK", p.Ok, kColourFace, kColourBlack, false);
-    DrawBitmapButton("Abbruch", "Esc", p.Cancel, kColourFace, kColourBlack, false);
+    DrawBitmapButton(GetMessageText(kMsgCancelButton, -10), "Esc", p.Cancel, kColourFace, kColourBlack, false);
     DrawValues(p, a);
 }
 

@@ -73,6 +73,13 @@ constexpr int16_t kMsgImportTitle = 2375;
 constexpr int16_t kMsgAllFormats = 383;
 constexpr int16_t kMsgExportAids = 1709;
 constexpr int16_t kMsgIsoAutoExport = 2880;
+// The captions of the format rows that are words, in the language of the message file.
+constexpr int16_t kMsgCharactersZei = 5200;
+constexpr int16_t kMsgProjectZei = 5201;
+constexpr int16_t kMsgRolandPrinter = 5202;
+constexpr int16_t kMsgMillPrinter = 5203;
+constexpr int16_t kMsgMachineControl = 5204;
+constexpr int16_t kMsgLoadZei = 5205;
 
 constexpr uint8_t kViewMode = 2;
 constexpr uint16_t kStatusBackground = 5;
@@ -87,29 +94,35 @@ constexpr int kFirstExportCode = 3;
 struct TFormatRow {
     const char* Caption;
     int16_t Code;
+    int16_t Message = 0;  // not 0: the caption is this message's text
 };
 
 constexpr TFormatRow kImportRows[kImportFormatCount] = {
-    {"Lade  *.ZEI", 3002},        {"Projekt  *.ZEI", 3003},    {"Vektor H2R/LG1/SLD", 3014},
-    {"Illustr. *.AI(EPS)", 3006}, {"HP-GL", 3008},             {"Windows  *.WMF", 3018},
-    {"DXF  *.DXF", 3026},         {"Mastercam", 3019},         {"GerberNC  *.NCD", 3009},
-    {"EXCELLON  *.NCD", 3023},    {"ASCII  *.TXT", 3016},      {"Generic  *.MCR", 3017},
-    {"Kuhlmann  *.SOR", 3022},    {"Baublys  *.VX3", 3024},    {"Baublys  *.DIG", 3021},
-    {"Nill&Ritz  *.LOG", 3029},   {"DIN/ISO  *.???", 3027},    {"APT  *.APT", 3028},
+    {"", 3002, kMsgLoadZei},          {"", 3003, kMsgProjectZei},  {"Vektor H2R/LG1/SLD", 3014},
+    {"Illustr. *.AI(EPS)", 3006},     {"HP-GL", 3008},             {"Windows  *.WMF", 3018},
+    {"DXF  *.DXF", 3026},             {"Mastercam", 3019},         {"GerberNC  *.NCD", 3009},
+    {"EXCELLON  *.NCD", 3023},        {"ASCII  *.TXT", 3016},      {"Generic  *.MCR", 3017},
+    {"Kuhlmann  *.SOR", 3022},        {"Baublys  *.VX3", 3024},    {"Baublys  *.DIG", 3021},
+    {"Nill&Ritz  *.LOG", 3029},       {"DIN/ISO  *.???", 3027},    {"APT  *.APT", 3028},
     {"vhf CNC 950", 3030},
 };
 
 constexpr TFormatRow kExportRows[kExportFormatCount] = {
-    {"Zeichen *.ZEI", 3101},   {"Projekt *.ZEI", 3127},      {"LG1Obj *.LG1", 3106},
-    {"LDriver *.LDP", 3130},   {"ZVSoft *.H2R", 3111},       {"EPS *.EPS", 3102},
-    {"HP-GL 2D/3D", 3109},     {"Roland Drucker", 3119},     {"Laser", 3115},
-    {"Drucker (mill)", 3134},  {"DXF *.DXF", 3104},          {"Mastercam *.NCI", 3125},
-    {"ASCII *.TXT", 3105},     {"Generic *.MCR", 3124},      {"DATRON *.MCR", 3117},
-    {"Kuhlmann *.SOR", 3118},  {"Baublys *.VX3", 3126},      {"Baublys *.DIG", 3122},
-    {"Baublys *.3", 3128},     {"Nill&Ritz *.LOG", 3129},    {"DIN/ISO", 3107},
-    {"ISO Auto-Export", 3112}, {"Maschinensteuerung", 3200}, {"Bitmap BMP/GIF/JPG", 3133},
-    {"Exporthilfen", 3193},
+    {"", 3101, kMsgCharactersZei},    {"", 3127, kMsgProjectZei},      {"LG1Obj *.LG1", 3106},
+    {"LDriver *.LDP", 3130},          {"ZVSoft *.H2R", 3111},          {"EPS *.EPS", 3102},
+    {"HP-GL 2D/3D", 3109},            {"", 3119, kMsgRolandPrinter},   {"Laser", 3115},
+    {"", 3134, kMsgMillPrinter},      {"DXF *.DXF", 3104},             {"Mastercam *.NCI", 3125},
+    {"ASCII *.TXT", 3105},            {"Generic *.MCR", 3124},         {"DATRON *.MCR", 3117},
+    {"Kuhlmann *.SOR", 3118},         {"Baublys *.VX3", 3126},         {"Baublys *.DIG", 3122},
+    {"Baublys *.3", 3128},            {"Nill&Ritz *.LOG", 3129},       {"DIN/ISO", 3107},
+    {"", 3112, kMsgIsoAutoExport},    {"", 3200, kMsgMachineControl},  {"Bitmap BMP/GIF/JPG", 3133},
+    {"", 3193, kMsgExportAids},
 };
+
+// The caption a row shows in the format menus (19 characters at most).
+std::string RowCaption(const TFormatRow& row) {
+    return row.Message != 0 ? GetMessageText(row.Message, 20).substr(0, 19) : std::string(row.Caption);
+}
 
 // ---- Handlers -------------------------------------------------------------------------------
 
@@ -410,19 +423,15 @@ std::string FormatEntryCaption(const TFormatMenuEntry& entry) { return entry.Tex
 
 TImportFormatTable ImportFormatTable() {
     TImportFormatTable table{};
-    for (int i = 0; i < kImportFormatCount; ++i) table[i] = MakeFormatEntry(kImportRows[i].Caption, kImportRows[i].Code);
+    for (int i = 0; i < kImportFormatCount; ++i)
+        table[i] = MakeFormatEntry(RowCaption(kImportRows[i]), kImportRows[i].Code);
     return table;
 }
 
 TExportFormatTable ExportFormatTable() {
     TExportFormatTable table{};
-    for (int i = 0; i < kExportFormatCount; ++i) {
-        const int16_t code = kExportRows[i].Code;
-        std::string caption = kExportRows[i].Caption;
-        if (code == 3193) caption = GetMessageText(kMsgExportAids, 20).substr(0, 19);
-        if (code == 3112) caption = GetMessageText(kMsgIsoAutoExport, 20).substr(0, 19);
-        table[i] = MakeFormatEntry(caption, code);
-    }
+    for (int i = 0; i < kExportFormatCount; ++i)
+        table[i] = MakeFormatEntry(RowCaption(kExportRows[i]), kExportRows[i].Code);
     return table;
 }
 

@@ -40,6 +40,7 @@ constexpr uint8_t kItemEnabled = 17, kItemDisabled = 19, kItemPathLine = 33;
 constexpr int16_t kMsgAllFormats = 383;
 constexpr int16_t kMsgLg1Lines = 2230, kMsgNcPoints = 2231, kMsgAsciiPoints = 2464;
 constexpr int16_t kMsgPixelPicture = 2232, kMsgPicture = 2233;
+constexpr int16_t kMsgStlClosed = 5206, kMsgStlJoined = 5207;
 constexpr const char* kTempRelief = "RELAR1.TMR";
 
 struct MenuItem {
@@ -157,8 +158,8 @@ void RunReliefExportMenu() {
     const std::vector<MenuItem> items = {
         {"LANG RLF", "FilterLANG"},
         {"STL (CAD)", "STL3DSystems"},
-        {"STL (geschl.)", "STL3DSystems"},
-        {"STL (verbunden)", "STL3DSystems"},
+        {GetMessageText(kMsgStlClosed, -29), "STL3DSystems"},
+        {GetMessageText(kMsgStlJoined, -29), "STL3DSystems"},
         {"DXF-3DFace", "FilterDXF"},
         {"ISO-Pkt.", "MaschFraes"},
         {GetMessageText(kMsgPixelPicture, -29), "PixelBild"},
@@ -186,7 +187,7 @@ void RunReliefExportMenu() {
 void RunReliefExportMenuShort() {
     if (!ExportAllowed()) return;
     const std::vector<MenuItem> items = {
-        {"STL (verbunden)", "STL3DSystems"},
+        {GetMessageText(kMsgStlJoined, -29), "STL3DSystems"},
         {"DXF-3DFace", "FilterDXF"},
         {GetMessageText(kMsgPicture, -29), "PixelBild"},
     };

@@ -47,6 +47,17 @@ constexpr int16_t kMsgSpacing = 3956;
 constexpr int16_t kMsgCircles = 3981;
 constexpr int16_t kMsgDrilling = 3982;
 constexpr int16_t kMsgHelp = 1154;
+constexpr int16_t kMsgSpacingAndLevels = 5208;
+constexpr int16_t kMsgShowPointCount = 5209;
+constexpr int16_t kMsgHoleAssignment = 5210;
+constexpr int16_t kMsgSetEdgePoints = 5211;
+constexpr int16_t kMsgTotalPoints = 5212;
+constexpr int16_t kMsgLevelCount = 5213;
+constexpr int16_t kMsgRhinestonePoints = 5214;
+constexpr int16_t kMsgSize = 5216;
+constexpr int16_t kMsgSpacingLabel = 5217;
+constexpr int16_t kMsgLevelsLabel = 5218;
+constexpr int16_t kMsgPictureSize = 5219;
 constexpr uint8_t kExitOk = 8;
 constexpr uint8_t kExitCancelled = 3;
 constexpr uint8_t kRefreshAfterWork = 2;
@@ -70,7 +81,7 @@ struct TSizePanel {
 constexpr int kSizeFields = 3;  // proportions, width, height
 
 void DrawSizeField(const TSizePanel& p, int n) {
-    const std::string text = n == 0 ? std::string(1, p.Proportional) : FormatNumber(8, 3, p.Values[n - 1]);
+    const std::string text = n == 0 ? AnswerLetter(p.Proportional) : FormatNumber(8, 3, p.Values[n - 1]);
     WriteTextAt(p.ValueColumn, static_cast<int16_t>(p.FirstRow + n), text, kColourWhite, kColourBlack, false);
 }
 
@@ -214,25 +225,27 @@ void FillMenu(TChoiceMenu& menu, TChoiceMenuInfoLines& info, const TPhotoState& 
 
     const int32_t cells = ReliefCells();
     const bool countable = st.Step >= 3 && st.Step <= 5 && cells > 1;
-    SetItem(menu, 1, "Bildabmessung" + Mark(st, 1), "RECHTEMD", 129);
-    SetItem(menu, 2, "Punktabstand + Stufen" + Mark(st, 2), "_FORMABSTX", 129);
-    SetItem(menu, 3, "Rhinestone Punkte" + Mark(st, 3), "_RS_Raster", 49);
-    SetItem(menu, 4, "Zeige Punktzahl", "_RANDOMNR", countable ? 17 : 19);
-    SetItem(menu, 5, "Bohrungszuordnung" + Mark(st, 5), "ZeBohrung", 33);
+    SetItem(menu, 1, Message(kMsgPictureSize) + Mark(st, 1), "RECHTEMD", 129);
+    SetItem(menu, 2, Message(kMsgSpacingAndLevels) + Mark(st, 2), "_FORMABSTX", 129);
+    SetItem(menu, 3, Message(kMsgRhinestonePoints) + Mark(st, 3), "_RS_Raster", 49);
+    SetItem(menu, 4, Message(kMsgShowPointCount), "_RANDOMNR", countable ? 17 : 19);
+    SetItem(menu, 5, Message(kMsgHoleAssignment) + Mark(st, 5), "ZeBohrung", 33);
     SetItem(menu, 6, Message(kMsgCircles) + Mark(st, 6), "_RS_KREISE", 33);
     SetItem(menu, 7, Message(kMsgDrilling) + Mark(st, 6), "_RS_Bohrzyklen", 33);
-    SetItem(menu, 8, "Setze Randpunkte" + Mark(st, 8), "BohrungEcke", 33);
+    SetItem(menu, 8, Message(kMsgSetEdgePoints) + Mark(st, 8), "BohrungEcke", 33);
     SetItem(menu, 9, Message(kMsgHelp), "HILFE_W", 1);
     SetItem(menu, 10, "---------------------------", "", 1);
-    SetItem(menu, 11, "Abmessung X:" + FormatNumber(8, 3, st.Width) + " ", "Parameter", 24);
-    SetItem(menu, 12, "Abmessung Y:" + FormatNumber(8, 3, st.Height) + " ", "Parameter", 24);
-    SetItem(menu, 13, "Pkt.Abstand:" + FormatNumber(8, 3, st.Spacing) + " ", "Parameter", 24);
+    SetItem(menu, 11, Message(kMsgSize) + " X:" + FormatNumber(8, 3, st.Width) + " ", "Parameter", 24);
+    SetItem(menu, 12, Message(kMsgSize) + " Y:" + FormatNumber(8, 3, st.Height) + " ", "Parameter", 24);
+    SetItem(menu, 13, Message(kMsgSpacingLabel) + FormatNumber(8, 3, st.Spacing) + " ", "Parameter", 24);
     const bool levelsShown = st.Levels >= 1 && st.Step >= 2;
-    SetItem(menu, 14, "Stufen:" + (st.Levels == 0 ? std::string("  ?") : FormatInteger(st.Levels, 3)) + " ",
-            levelsShown ? "Parameter" : "HilfeText", levelsShown ? 24 : 20);
+    const std::string levels = st.Levels == 0 ? std::string("  ?") : FormatInteger(st.Levels, 3);
+    SetItem(menu, 14, Message(kMsgLevelsLabel) + levels + " ", levelsShown ? "Parameter" : "HilfeText",
+            levelsShown ? 24 : 20);
     const bool cellsShown = cells >= 2 && st.Step >= 2;
-    SetItem(menu, 15, "Gesamt-Punktzahl:" + (st.Step < 2 ? std::string(7, ' ') + "?" : FormatInteger(cells, 8)) + " ",
-            cellsShown ? "Parameter" : "HilfeText", cellsShown ? 24 : 20);
+    const std::string total = st.Step < 2 ? std::string(7, ' ') + "?" : FormatInteger(cells, 8);
+    SetItem(menu, 15, Message(kMsgTotalPoints) + ":" + total + " ", cellsShown ? "Parameter" : "HilfeText",
+            cellsShown ? 24 : 20);
 }
 
 // The warning instead of the action when a step is chosen out of order; true when it may run.
@@ -370,7 +383,7 @@ bool EditRhinestoneSpacingAndLevels(float& spacing, int16_t& levels) {
     ReadParamSection(kRhinestoneSection, &s, sizeof s);
     TParamForm form{};
     form[0] = MakeParamField(Message(kMsgSpacing), 'S', 8, s.StoneSpacing, 0.1f, 1000.0f, 3);
-    form[1] = MakeParamField("Anzahl Stufen [2..16]:", 'I', 8, s.PhotoLevels, 2, kMostStoneLevels);
+    form[1] = MakeParamField(Message(kMsgLevelCount), 'I', 8, s.PhotoLevels, 2, kMostStoneLevels);
     RunParameterFormAt("Rhinestone Photo", form, 2, "", 0, 0, 5);
     if (ExitCode(form) == kExitCancelled) return false;
     s.StoneSpacing = form[0].Value;

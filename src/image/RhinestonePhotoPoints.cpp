@@ -47,6 +47,7 @@ namespace {
 
 constexpr int16_t kMsgHoleTooWide = 1425;
 constexpr int16_t kMsgToolField = 2155;
+constexpr int16_t kMsgTotalPoints = 5212;
 constexpr uint8_t kExitCancelled = 3;
 constexpr uint8_t kRefreshAfterWork = 2;
 constexpr int kLevelBufferFlush = 1000;  // a level's buffer goes to its layer at this many records
@@ -228,7 +229,7 @@ std::string RhinestoneCountReport(int16_t levels, int16_t first) {
         sum += points;
         text += "Layer #" + FormatInteger(layer, 2) + "  Punkte =" + FormatInteger(points, 6) + "\r\n";
     }
-    text += "Gesamt-Punktzahl  =" + FormatInteger(sum, 6) + "\r\n";
+    text += GetMessageText(kMsgTotalPoints, -39) + "  =" + FormatInteger(sum, 6) + "\r\n";
     return text;
 }
 

@@ -53,6 +53,7 @@ constexpr int16_t kMsgTitle1 = 2833, kMsgTitle2 = 2834, kMsgParameterButton = 28
 constexpr int16_t kMsgYes = 100, kMsgNo = 101, kMsgNone = 269;
 constexpr int16_t kMsgDialect2Numbering1 = 3313, kMsgDialect2Numbering2 = 3314;
 constexpr int16_t kMsgFormCaption = 1864;
+constexpr int16_t kMsgCancelButton = 1493;
 
 // The rows of the settings panel.
 enum class PanelRow { StartX = 1, StartY, Cylinder, Coolant, EndX, EndY, SafeZ, Numbering, SisterOffset };
@@ -165,7 +166,7 @@ void DrawButtons(const DialogRun& run, int pressed) {
     DrawBitmapButton(GetMessageText(kMsgParameterButton, -10), "Parameter", l.parameter, kColourFace, kColourBlack,
                      pressed == 3);
     DrawBitmapButton("OK", "OK", l.ok, kColourFace, kColourBlack, pressed == 4);
-    DrawBitmapButton("ABBRUCH", "Esc", l.cancel, kColourFace, kColourBlack, pressed == 5);
+    DrawBitmapButton(GetMessageText(kMsgCancelButton, -10), "Esc", l.cancel, kColourFace, kColourBlack, pressed == 5);
 }
 
 void DrawDialog(DialogRun& run) {

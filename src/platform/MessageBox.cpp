@@ -135,6 +135,8 @@ void SetShownBoxWatcher(std::function<void(const ShownBoxPlace&)> watcher) { Wat
 
 void SetBoxButtonTexts(const BoxButtonTexts& texts) { ButtonTexts() = texts; }
 
+const BoxButtonTexts& BoxButtonTextsInForce() { return ButtonTexts(); }
+
 int MessageBox(const std::string& windowsCaption, const std::string& windowsText, uint32_t flags) {
     uint32_t type = flags & MB_TYPEMASK;
     if (script::IsScripted()) {

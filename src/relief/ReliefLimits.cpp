@@ -147,7 +147,7 @@ void DrawBorderField(const TBorderPanel& d, int n) {
     WriteTextAt(d.TextColumn, row, Msg(captions[n], static_cast<int16_t>(-(d.ValueColumn - d.TextColumn - 1))),
                 kColourFace, ink, false);
     const std::string value = n == 0   ? FormatNumber(8, 3, d.Width)
-                              : n == 1 ? std::string(1, d.Mode)
+                              : n == 1 ? AnswerLetter(d.Mode)
                                        : FormatNumber(8, 3, d.Level);
     WriteTextAt(d.ValueColumn, row, value, kColourWhite, ink, false);
 }

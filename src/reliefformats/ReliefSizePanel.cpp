@@ -44,7 +44,7 @@ struct TSizeFields {
 bool IsYes(char c) { return c == 'J' || c == 'Y'; }
 
 void DrawField(int16_t column, int16_t row, int n, const TSizeFields& f) {
-    const std::string text = n == 0 ? std::string(1, f.Proportional) : FormatNumber(8, 3, f.Values[n - 1]);
+    const std::string text = n == 0 ? AnswerLetter(f.Proportional) : FormatNumber(8, 3, f.Values[n - 1]);
     WriteTextAt(column, row, text, kColourWhite, kColourBlack, false);
 }
 

@@ -35,6 +35,7 @@ namespace {
 
 constexpr uint16_t kHintTextColour = 274;
 constexpr int16_t kMsgLayer = 1511;
+constexpr int16_t kMsgCurrentLayer = 5215;
 constexpr int kLayerRowPitch = 20;
 
 // The hint delay of the screen settings in tenths of a second.
@@ -227,7 +228,7 @@ std::string LayerHintText(int row) {
     int32_t count = row >= 0 && row < kLayerCounts ? LayerRecordCount[row] : 0;
     if (row == CurrentLayer && ActiveBufferInUse) count += GetRecordCount(WorkFilePath(kActiveObjectsFile));
     const std::string label = row == CurrentLayer
-                                  ? std::string("AktLayer, ")
+                                  ? GetMessageText(kMsgCurrentLayer, -39) + ", "
                                   : GetMessageText(kMsgLayer, -10) + " " + std::to_string(row) + ", ";
     TToolRecord tool;
     GetToolRecord(tool, static_cast<int16_t>(row));

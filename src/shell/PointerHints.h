@@ -75,13 +75,13 @@ void CloseHintOutsideMenus();
 // the window's edge when it would pass it).
 void ShowButtonHint(bool helpMode);
 void CloseButtonHint();
-// The hint of the layer row under the cursor in the layer column: "AktLayer, " for the
-// current layer, else the layer caption and number; the tool's name and the record count
-// (with the active objects for the current layer). Outside the rows it is closed.
+// The hint of the layer row under the cursor in the layer column: the current layer's
+// caption (message 5215) or the layer caption and number; the tool's name and the record
+// count (with the active objects for the current layer). Outside the rows it is closed.
 void ShowLayerHint();
 void CloseLayerHint();
-// The line of the layer hint of a row: "AktLayer, " or the layer caption and number, the
-// name of the layer's tool and its record count.
+// The line of the layer hint of a row: the current layer's caption or the layer caption
+// and number, the name of the layer's tool and its record count.
 std::string LayerHintText(int row);
 
 void ResetPointerHints();

@@ -174,9 +174,9 @@ std::string RowValue(const TLayoutDialog& d, int item) {
         }
         return FormatNumber(kValueWidth, 3, FieldValue(item));
     }
-    if (item <= 13) return std::string(1, d.switches[item - 11]);
+    if (item <= 13) return AnswerLetter(d.switches[item - 11]);
     if (item <= 17) return FormatNumber(kValueWidth, 3, FieldValue(item));
-    return std::string(1, d.frame);
+    return AnswerLetter(d.frame);
 }
 
 void DrawRow(const TLayoutDialog& d, int item) {

@@ -470,9 +470,33 @@ void EditSmallIntField(int16_t& value, int16_t maximum, int16_t minimum, int16_t
 
 // ---- One-key fields ------------------------------------------------------------------------------------
 
+namespace {
+
+// The upper-case first letter of a message, 0 when it has no text.
+char FirstLetter(int16_t number) {
+    const std::string text = GetMessageText(number, -39);
+    if (text.empty() || text == std::to_string(number)) return 0;
+    return static_cast<char>(UpperCaseDos(static_cast<uint8_t>(text[0])));
+}
+
+bool IsYesNoField(const std::string& allowed) {
+    return allowed.find('J') != std::string::npos && allowed.find('N') != std::string::npos;
+}
+
+}  // namespace
+
+std::string AnswerLetter(char key) {
+    char shown = key;
+    if (key == 'J' || key == 'Y') shown = FirstLetter(kMsgYes);
+    else if (key == 'N') shown = FirstLetter(kMsgNo);
+    return std::string(1, shown != 0 ? shown : key);
+}
+
 void EditKeyField(char& key, const std::string& allowed, int16_t column, int16_t row, uint8_t& exitCode) {
     exitCode = 0;
-    WriteTextAt(column, row, std::string(1, key), kColourWhite, kColourBlack, true);
+    const bool yesNo = IsYesNoField(allowed);
+    const auto shown = [&] { return yesNo ? AnswerLetter(key) : std::string(1, key); };
+    WriteTextAt(column, row, shown(), kColourWhite, kColourBlack, true);
     NoteFieldEndPress(0);
     WaitMouseButtonsUp();
     ClearKeyQueue();
@@ -489,10 +513,14 @@ void EditKeyField(char& key, const std::string& allowed, int16_t column, int16_t
                 case 13: exitCode = kExitAccept; break;
                 case 27: exitCode = kExitCancel; break;
                 default: {
+                    const char upper = static_cast<char>(UpperCaseDos(typed));
                     size_t at = allowed.find(static_cast<char>(typed));
-                    if (at == std::string::npos) at = allowed.find(static_cast<char>(UpperCaseDos(typed)));
+                    if (at == std::string::npos) at = allowed.find(upper);
                     if (at != std::string::npos) {
                         key = allowed[at];
+                        exitCode = kExitAccept;
+                    } else if (yesNo && (upper == FirstLetter(kMsgYes) || upper == FirstLetter(kMsgNo))) {
+                        key = upper == FirstLetter(kMsgYes) ? 'J' : 'N';
                         exitCode = kExitAccept;
                     }
                     break;
@@ -502,7 +530,7 @@ void EditKeyField(char& key, const std::string& allowed, int16_t column, int16_t
             WaitForMessage();
         }
     }
-    WriteTextAt(column, row, std::string(1, key), kColourWhite, kColourBlack, false);
+    WriteTextAt(column, row, shown(), kColourWhite, kColourBlack, false);
     SetCopyMode();
 }
 

@@ -94,10 +94,17 @@ void EditSmallIntField(int16_t& value, int16_t maximum, int16_t minimum, int16_t
 
 // ---- One-key fields ------------------------------------------------------------------------------
 
+// The letter shown for a yes/no answer: answers are stored as 'J' (yes, also 'Y') and
+// 'N', but shown as the first letter of the yes or no text of the message file
+// (messages 100 and 101), so that an English user sees Y and N. Other keys show as they are.
+std::string AnswerLetter(char key);
+
 // A one-character field shown white on black: a key found among the allowed characters
 // (as typed, then upper-cased) becomes the key and leaves with 2; Tab leaves with 5, Enter
 // 2, Esc 3, a button as in EditFieldAt, an extended key through TranslateListKey; other
-// keys are ignored. Shown black on white on return.
+// keys are ignored. Shown black on white on return. A yes/no field (allowed holds 'J' and
+// 'N') shows its answer by AnswerLetter and also takes the first letters of the yes and
+// no texts, as 'J' and 'N'.
 void EditKeyField(char& key, const std::string& allowed, int16_t column, int16_t row, uint8_t& exitCode);
 
 // One answer key of a choice field and the text shown for it (at most 20 characters).

@@ -72,6 +72,10 @@ std::vector<std::string> LibraryExtensions(const std::string& patterns) {
 
 namespace {
 
+// Messages: the browser's title and the cancel button's caption.
+constexpr int16_t kMsgLibrary = 2044;
+constexpr int16_t kMsgCancelButton = 1493;
+
 constexpr uint16_t kNameColour = 1;
 constexpr uint16_t kSelectedNameColour = 12;
 constexpr int kNameMaxChars = 35;
@@ -151,11 +155,11 @@ void DrawButtons(TBrowserRun& run, int pressed) {
                         static_cast<int16_t>(run.panel.Y1 + 448), 17, run.scroll[0], run.scroll[1], run.scroll[2],
                         run.scroll[3]);
     DrawBitmapButton("OK", "OK", run.ok, kColourFace, kColourBlack, pressed == 5);
-    DrawBitmapButton("Abbruch", "Esc", run.cancel, kColourFace, kColourBlack, pressed == 6);
+    DrawBitmapButton(GetMessageText(kMsgCancelButton, -10), "Esc", run.cancel, kColourFace, kColourBlack, pressed == 6);
 }
 
 void DrawBrowser(TBrowserRun& run) {
-    const std::string title = GetMessageText(2044, -20) + " [" + run.folder + "] " + run.patterns;
+    const std::string title = GetMessageText(kMsgLibrary, -20) + " [" + run.folder + "] " + run.patterns;
     DrawPanelFace(run.panel.X1, run.panel.Y1, run.panel.X2, run.panel.Y2, title, 1);
     DrawButtons(run, 0);
     DrawPage(run);
@@ -241,11 +245,11 @@ void HandleRightClick() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = "Bibliothek";
+    menu.Title = GetMessageText(kMsgLibrary, -20);
     menu.Items[0] = "OK";
     menu.ItemPictures[0] = "OK";
     menu.ItemStates[0] = LibraryBrowser.Selected > 0 ? 1 : 3;
-    menu.Items[1] = "Abbruch";
+    menu.Items[1] = GetMessageText(kMsgCancelButton, -20);
     menu.ItemPictures[1] = "Abbruch";
     menu.Choice = 1;
     RunChoiceMenu(menu);

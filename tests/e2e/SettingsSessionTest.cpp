@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/MainWindow.h"
+#include "e2e/LanguageMenu.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -31,36 +32,12 @@ namespace script = platform::script;
 using script::Button;
 using ::testing::ExitedWithCode;
 
-// Choice menus open at (CursorX, CursorY - 32); opened near the right edge they are moved
-// left to end at ScreenWidth - 1, their items ending 5 pixels inside. With a caption item
-// i is centred 24 + 4 + 21 (i - 1) + 10 below the top.
-constexpr int kMenuX = 1000;
-constexpr int kMenuY = 300;
-int ItemX() { return ScreenWidth - 11; }
-int ItemY(int top, int item) { return top + 24 + 4 + 21 * (item - 1) + 10; }
-
 std::string g_folder;
 
 // Inside the session (a child process of the death test) a failed look ends the program
 // with exit code 3, which the test sees.
 void Require(bool ok) {
     if (!ok) std::_Exit(3);
-}
-
-
-// "Programmmenü" (P) of the "Extras" menu: its item 5 (the language), then item `language` of the language menu,
-// then Esc leaves the program menu.
-void ChooseLanguageThroughProgramMenu(int language) {
-    script::TypeAltChar('x');  // the menu bar's "Extras"
-    script::MoveMouse(kMenuX, kMenuY);
-    script::TypeChar('p');
-    const int programTop = kMenuY - 32;
-    const int languageY = ItemY(programTop, 5);
-    script::MoveMouse(ItemX(), languageY);
-    script::TypeChar('\r');
-    script::MoveMouse(ItemX(), ItemY(languageY - 32, language));
-    script::TypeChar('\r');
-    script::TypeChar(27);
 }
 
 void PlaySettingsSession() {
@@ -79,13 +56,13 @@ void PlaySettingsSession() {
         Require(step == 2.5f);
     });
 
-    ChooseLanguageThroughProgramMenu(2);
+    test::ChooseLanguageThroughProgramMenu(2);
     script::Check([] {
         Require(GetMessageText(100, -39) == "Yes");
         Require(GetMessageText(101, -39) == "No");
         Require(MenuBarCaptions[1].substr(0, 4) == "File");
     });
-    ChooseLanguageThroughProgramMenu(1);
+    test::ChooseLanguageThroughProgramMenu(1);
     script::Check([] {
         Require(GetMessageText(100, -39) == "Ja");
         Require(MenuBarCaptions[1].substr(0, 5) == "Datei");

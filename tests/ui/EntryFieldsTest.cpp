@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
@@ -771,6 +773,37 @@ TEST_F(EntryFieldsTest, KeyFieldPrefersTheKeyAsTyped) {
     uint8_t exitCode = 0;
     EditKeyField(key, "Jn", kColumn, kRow, exitCode);
     EXPECT_EQ(key, 'n');
+}
+
+// A yes/no field keeps its answer as J or N, but shows and takes the first letters of the
+// message file's yes and no: an English user types and sees Y, a German one J.
+TEST_F(EntryFieldsTest, AYesNoKeyFieldSpeaksTheLanguageOfTheMessageFile) {
+    struct Case {
+        const char* messageFile;
+        char yes;
+    } cases[] = {{"ZEVO_DE.TX0", 'J'}, {"ZEVO_EN.TX0", 'Y'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.messageFile);
+        CloseMessageFile();
+        std::filesystem::copy_file(Path(c.messageFile), Path("ZEVO.TX0"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        OpenMessageFile();
+        EXPECT_EQ(AnswerLetter('J'), std::string(1, c.yes));
+        EXPECT_EQ(AnswerLetter('N'), "N");
+
+        script::TypeChar(static_cast<char>(c.yes + ('a' - 'A')));
+        char key = 'N';
+        uint8_t exitCode = 0;
+        EditKeyField(key, "JN", kColumn, kRow, exitCode);
+        EXPECT_EQ(key, 'J');
+        EXPECT_EQ(exitCode, 2);
+        ExpectFieldShows(kColumn, kRow, 1, std::string(1, c.yes), kWhite, kBlack);
+
+        script::TypeChar('n');
+        EditKeyField(key, "JN", kColumn, kRow, exitCode);
+        EXPECT_EQ(key, 'N');
+        ExpectFieldShows(kColumn, kRow, 1, "N", kWhite, kBlack);
+    }
 }
 
 TEST_F(EntryFieldsTest, ChoiceFieldSelectsByKeyAndWaitsForEnter) {

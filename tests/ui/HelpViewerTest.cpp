@@ -107,8 +107,9 @@ TEST_F(HelpViewerTest, IncludesComeFromTheMainFileAndAMissingTopicSaysSo) {
 
 TEST_F(HelpViewerTest, TheInstalledHelpTextsHaveTopicsOfTheCommands) {
     bool found = false;
-    // 7802 is the number-entry help that point input offers after a wrong count.
-    for (int16_t topic : {41, 3011, 3098, 7802, 7903, 9999}) {
+    // 7802 is the number-entry help that point input offers after a wrong count; 20, 701,
+    // 3185 and 9929 are commands of the menu bar's menus and of the main side menu.
+    for (int16_t topic : {20, 41, 701, 3011, 3098, 3185, 7802, 7903, 9929, 9999}) {
         EXPECT_FALSE(Read("H4Help.TXT", topic, found).empty()) << topic;
         EXPECT_FALSE(Read("H4HELPEN.TXT", topic, found).empty()) << topic;
     }
