@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Colours.h"
+#include "core/DamagedFiles.h"
 #include "core/ImageSections.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -47,6 +48,7 @@ constexpr int16_t kMsgSpacing = 3956;
 constexpr int16_t kMsgCircles = 3981;
 constexpr int16_t kMsgDrilling = 3982;
 constexpr int16_t kMsgHelp = 1154;
+constexpr int16_t kMsgReliefNotPutBack = 5123;
 constexpr uint8_t kExitOk = 8;
 constexpr uint8_t kExitCancelled = 3;
 constexpr uint8_t kRefreshAfterWork = 2;
@@ -408,7 +410,8 @@ void RunRhinestonePhoto() {
     if (FileExistsPlain(ReliefFileName) && CopyWholeFile(ReliefFileName, saved)) return;
     RunRhinestonePhotoMenu(picture, kStonePictureFile);
     DeleteFileIfExists(kStonePictureFile);
-    if (FileExistsPlain(saved)) CopyWholeFile(saved, ReliefFileName);
+    // A relief that cannot be put back stays aside, and the user is told where.
+    if (FileExistsPlain(saved) && CopyWholeFile(saved, ReliefFileName)) ShowFileMessage(kMsgReliefNotPutBack, saved);
 }
 
 }  // namespace zevo

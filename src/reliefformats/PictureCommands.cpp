@@ -13,6 +13,7 @@
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
 #include "platform/Images.h"
 #include "core/ScreenPixels.h"
@@ -91,12 +92,15 @@ void ExportReliefPixelPicture() {
 
 bool LoadPictureAsRelief(const std::string& pictureFile, bool panelShown) {
     if (pictureFile.empty()) return false;
+    const bool hadRelief = ReliefFilePresent(ReliefFileName);
     DeleteRoTmrFiles();
     const bool taken = ImportPictureAsRelief(pictureFile);
     ZoomToExtents(ReliefFileName, kZoomKindRelief);
     if (!taken) return false;
     RunReliefScaleDialog('M', panelShown);
     ZoomToRelief();
+    // The relief the picture replaced is the undo copy now: the user learns where it went.
+    if (hadRelief && ReliefFilePresent(kReliefWorkBackupFile)) ShowReliefPutAside();
     return true;
 }
 
