@@ -11,6 +11,7 @@
 
 #include "core/NcParamBlock.h"
 #include "core/CodePage.h"
+#include "core/CheckedFiles.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/VectorChannels.h"
@@ -23,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/FixtureTables.h"
+#include "support/SaveFaults.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "tooltable/ToolHeader.h"
@@ -290,6 +292,46 @@ TEST_F(NciExchangeTest, AnExportReadBackIn3DGivesTheSamePointsToolsFeedsAndSpeed
     EXPECT_EQ(speeds, (std::vector<float>{12000, 8000}));
     // The cutting points come back at their depths (the plunge first).
     test::ExpectRecordsFloatEq(cuts, {{12, 0, 0, 1}, {12, 10, 0, 1}, {12, 10, 10, 1}, {12, 20, 0, 2}, {12, 30, 0, 2}});
+}
+
+// The export writes beside the file and renames: a full disk, a file that cannot be created,
+// synced or renamed leaves the old file byte for byte, no temporary, and a false answer.
+TEST_F(NciExchangeTest, AFailedExportLeavesTheOldFileWhole) {
+    test::WriteRecordFile(Path("paths.TMP"), {{11, 0, 0, 0}, {10, 10, 0, 0}, {10, 10, 10, 0}});
+    const std::vector<uint8_t> old(14600, 0x5A);
+    test::WriteFileBytes(Path("OLD.NCI"), old);
+    ASSERT_TRUE(WriteNciEntries(Path("paths.TMP"), Path("OLD.NCI"), 0, 0, 0));
+    EXPECT_NE(test::ReadFileBytes(Path("OLD.NCI")), old);
+    for (const auto& fault : test::kSaveFaults) {
+        SCOPED_TRACE(fault.what);
+        test::WriteFileBytes(Path("OLD.NCI"), old);
+        BeginCommandMessages();
+        for (int k = 0; k < 2; ++k) script::PushBoxAnswer(platform::IDOK);
+        platform::InjectFault(fault.op, 1, fault.error, "OLD.NCI", fault.times);
+        const bool written = WriteNciEntries(Path("paths.TMP"), Path("OLD.NCI"), 0, 0, 0);
+        platform::ClearFaults();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(test::ReadFileBytes(Path("OLD.NCI")), old);
+        EXPECT_FALSE(test::PosixFileExists(Path("OLD.NCI~")));
+    }
+}
+
+// The export killed (kill -9) while it writes leaves the old file or the new one whole.
+using NciExchangeDeathTest = NciExchangeTest;
+
+TEST_F(NciExchangeDeathTest, AnExportKilledWhileItWritesLeavesTheOldFileWhole) {
+    Records paths;
+    for (int k = 0; k < 100000; ++k)
+        paths.push_back({static_cast<uint8_t>(k % 50 == 0 ? 11 : 10), static_cast<float>(k % 997), static_cast<float>(k % 13), 0});
+    test::WriteRecordFile(Path("paths.TMP"), paths);
+    const std::string target = Path("BIG.NCI");
+    ASSERT_TRUE(WriteNciEntries(Path("paths.TMP"), target, 0, 0, 0));
+    const std::vector<uint8_t> fresh = test::ReadFileBytes(target);
+    test::ExpectKilledSavesLeaveAWholeFile(target, std::vector<uint8_t>(14600, 0x5A), fresh,
+                                           [&] { WriteNciEntries(Path("paths.TMP"), target, 0, 0, 0); });
+    ASSERT_TRUE(WriteNciEntries(Path("paths.TMP"), target, 0, 0, 0));
+    EXPECT_EQ(test::ReadFileBytes(target), fresh);
+    EXPECT_FALSE(test::PosixFileExists(target + "~"));
 }
 
 // The files of tests/fixtures/broken/nci, each with the records it must give and the box
