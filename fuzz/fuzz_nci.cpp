@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zevo::fuzz::WriteFuzzFile(Folder, "in.NCI", data, size);
     for (uint8_t mode : {zevo::kNciRead3D, zevo::kNciRead2D}) {
         zevo::fuzz::StartFuzzInput(0);
-        if (!zevo::ReadNciProgram(Folder + "in.NCI", Folder + "out.TMP", mode)) std::abort();
+        if (zevo::ReadNciProgram(Folder + "in.NCI", Folder + "out.TMP", mode) == zevo::NciRead::NotOpened) std::abort();
         const std::vector<uint8_t> out = zevo::fuzz::ReadFuzzFile(Folder + "out.TMP");
         if (out.size() % sizeof(zevo::TVectorRecord) != 0) std::abort();
         for (size_t at = 0; at < out.size(); at += sizeof(zevo::TVectorRecord))

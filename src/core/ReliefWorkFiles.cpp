@@ -113,6 +113,10 @@ void RestoreRelief() {
     RenameFileTo(kReliefWorkBackupFile, ReliefFileName);
 }
 
+void ShowReliefPutAside() {
+    ShowWarning(GetMessageText(kMsgReliefPutAside, -39) + "\r\n" + GetMessageText(kMsgReliefPutAsideUndo, -39));
+}
+
 void SaveReliefToBak2() { RenameFileTo(ReliefFileName, kReliefParkFile); }
 
 void RestoreReliefFromBak2() { RenameFileTo(kReliefParkFile, ReliefFileName); }

@@ -26,6 +26,11 @@ namespace zevo {
 // The parking place of the working relief while a command needs it out of the way.
 inline constexpr const char* kReliefParkFile = "RELAR00.BAK";
 
+// The warning that the relief the user had is now the undo copy "RELAR0.BAK", and that the
+// relief undo brings it back.
+inline constexpr int16_t kMsgReliefPutAside = 5121;
+inline constexpr int16_t kMsgReliefPutAsideUndo = 5122;
+
 // The event-log line of a working file that CheckReliefFileSane threw away.
 inline constexpr uint16_t kLogBadReliefFile = 9944;
 inline constexpr const char* kLogBadReliefFileText = "Fehler Reliefdatei!";
@@ -45,6 +50,8 @@ void BackupRelief();
 void BackupRelief1();
 // When "RELAR0.BAK" holds data: deletes the working file and renames the backup to it.
 void RestoreRelief();
+// The warning of messages 5121 and 5122.
+void ShowReliefPutAside();
 // The working file to "RELAR00.BAK" and back (each replacing the target).
 void SaveReliefToBak2();
 void RestoreReliefFromBak2();

@@ -256,11 +256,13 @@ private:
     }
 
     // Advances to the next letter; running out of the buffer before the end of the file
-    // is an error.
+    // is an error, and so are parameters that the end of the file cuts before their ";".
     void SkipParameters() {
         const int32_t start = pos_;
         while (pos_ < size_ && !IsLetter(buffer_[pos_])) ++pos_;
         if (pos_ >= size_ && lastReadFull_) Stop(start);
+        const bool ended = pos_ > start && std::string_view(";\r\n").find(buffer_[pos_ - 1]) != std::string_view::npos;
+        if (AtEndOfFile() && pos_ > start && !ended) report.EndedEarly = true;
     }
 
     void SkipUntil(std::string_view stops) {
@@ -624,7 +626,7 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     if (!ScanHpglFile(hpglFile, unit, scan, firstStops)) return;
     // A file of junk reaches neither the target nor a layer.
     if (scan.MostlyJunk()) {
-        ShowImportReport(scan);
+        ShowImportReport(scan, hpglFile);
         CalcErrorCode = 1;
         return;
     }
@@ -661,7 +663,7 @@ void ReadHpglFile(const std::string& target, const std::string& hpglFile) {
     report.Stopped = reader->syntaxError && !reader->writeFailed && firstStops;
     bool told = false;
     if (reader->writeFailed) told = ShowFileErrorBox(GetMessageText(kMsgHpglWriteError, -39));
-    told = ShowImportReport(report) || told;
+    told = ShowImportReport(report, hpglFile) || told;
     WaitMouseButtonsUp();
     ClearKeyQueue();
     CloseFileChecked(file);

@@ -69,10 +69,10 @@ std::string ImportReport::Text() const {
     return text;
 }
 
-bool ShowImportReport(const ImportReport& report) {
+bool ShowImportReport(const ImportReport& report, const std::string& file) {
     const std::string text = report.Text();
     if (text.empty()) return false;
-    ShowWarning(text);
+    ShowWarning(file.empty() ? text : text + "\r\n" + file);
     return true;
 }
 

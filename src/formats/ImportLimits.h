@@ -62,8 +62,9 @@ struct ImportReport {
     std::string Text() const;
 };
 
-// Shows Text() in a warning box when there is anything to say; true when it did.
-bool ShowImportReport(const ImportReport& report);
+// Shows Text() in a warning box when there is anything to say, with the file's name on the
+// last line when one is given; true when it did.
+bool ShowImportReport(const ImportReport& report, const std::string& file = {});
 
 // At most 40 characters of a line of the file as they can be shown: bytes outside the
 // printable ASCII range become "?".

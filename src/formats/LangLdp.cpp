@@ -98,16 +98,19 @@ void ChooseProjectPath() {
     if (!chosen.empty() && FolderOfPathExists(chosen)) StoreProjectPath(chosen);
 }
 
-void WriteBytes(TFileVar& file, const void* data, size_t size) {
+// A short write clears ok; later writes are left out.
+void WriteBytes(TFileVar& file, const void* data, size_t size, bool& ok) {
+    if (!ok) return;
     uint32_t done = 0;
     BlockWrite(file, data, static_cast<uint32_t>(size), done);
     CheckIOResult();
+    ok = done == size;
 }
 
 }  // namespace
 
-void WriteLdpFile(const std::string& source, const std::string& target) {
-    if (target.empty() || GetRecordCount(source) <= 0) return;
+bool WriteLdpFile(const std::string& source, const std::string& target) {
+    if (target.empty() || GetRecordCount(source) <= 0) return false;
     ConvertPathFileUnits(source, 1, 1.0f);
     PatchPathExtents(source, false);
     const std::vector<TVectorRecord> records = LoadVectorRecords(source);
@@ -115,7 +118,7 @@ void WriteLdpFile(const std::string& source, const std::string& target) {
         std::count_if(records.begin(), records.end(), [](const TVectorRecord& r) { return r.Op == op::ToolGeometry; }));
     if (paths > static_cast<size_t>(kLdpMaxPaths)) {
         ShowWarning(GetMessageText(kMsgTooManyPaths, -39));
-        return;
+        return false;
     }
     std::vector<TLdpToolEntry> entries(paths);  // value-initialised: all zero
     for (TLdpToolEntry& e : entries) {
@@ -124,21 +127,21 @@ void WriteLdpFile(const std::string& source, const std::string& target) {
     }
 
     TFileVar file;
-    AssignFileChecked(file, target);
-    RewriteFileChecked(file, 1);
-    if (!file.IsOpen()) return;
+    const std::string temporary = CreateSaveTemporary(target, file);
+    if (!file.IsOpen()) return false;
+    bool ok = true;
     TLdpHeader header{};
     header.Ident = "LDRIVER-Projekt-Datei";
     header.One32 = header.One34 = 1;
     header.Tools36 = header.Tools38 = static_cast<uint16_t>(paths);
-    WriteBytes(file, &header, sizeof header);
+    WriteBytes(file, &header, sizeof header, ok);
     ShortString<13> ownName;
     const size_t slash = target.find_last_of("/\\");
     SetPadded(ownName, slash == std::string::npos ? target : target.substr(slash + 1));
-    WriteBytes(file, &ownName, sizeof ownName);
+    WriteBytes(file, &ownName, sizeof ownName, ok);
     const int64_t countAt = FilePos(file);
     uint32_t written = 0;
-    WriteBytes(file, &written, sizeof written);
+    WriteBytes(file, &written, sizeof written, ok);
 
     TToolRecord tool{};
     std::string part1, part2;
@@ -200,7 +203,7 @@ void WriteLdpFile(const std::string& source, const std::string& target) {
                 started = false;
                 buffer.push_back(r);
                 if (buffer.size() >= kBlockRecords) {
-                    WriteBytes(file, buffer.data(), buffer.size() * sizeof(TVectorRecord));
+                    WriteBytes(file, buffer.data(), buffer.size() * sizeof(TVectorRecord), ok);
                     buffer.clear();
                 }
                 ++written;
@@ -224,18 +227,22 @@ void WriteLdpFile(const std::string& source, const std::string& target) {
             default: break;
         }
     }
-    if (!buffer.empty()) WriteBytes(file, buffer.data(), buffer.size() * sizeof(TVectorRecord));
+    if (!buffer.empty()) WriteBytes(file, buffer.data(), buffer.size() * sizeof(TVectorRecord), ok);
     TLdpTrailerBlock block{};
     block.Writer = "ZEVO";
-    WriteBytes(file, &block, sizeof block);
-    if (!entries.empty()) WriteBytes(file, entries.data(), entries.size() * sizeof(TLdpToolEntry));
+    WriteBytes(file, &block, sizeof block, ok);
+    if (!entries.empty()) WriteBytes(file, entries.data(), entries.size() * sizeof(TLdpToolEntry), ok);
     for (size_t i = 0; i <= path; ++i) {
         const auto value = static_cast<uint16_t>(i);
-        WriteBytes(file, &value, sizeof value);
+        WriteBytes(file, &value, sizeof value, ok);
     }
     SeekFile(file, countAt);
-    WriteBytes(file, &written, sizeof written);
+    WriteBytes(file, &written, sizeof written, ok);
     CloseFileChecked(file);
+    if (ok) return ReplaceUserFileWith(temporary, target);
+    ShowErrorMessage(kMsgWriteError);
+    DeleteFileIfExists(temporary);
+    return false;
 }
 
 void ExportLangLdp(const std::string& source) {

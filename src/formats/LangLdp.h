@@ -63,8 +63,10 @@ void ExportLangLdp(const std::string& source);
 // Writes one LDP file from the prepared path file (its units converted and its extents
 // patched first). Nothing for an empty source or target name; more than kLdpMaxPaths
 // paths (op-150 records) show message 1290 and write nothing. A path that ends beyond the
-// counted headers leaves the tool entries alone. File errors are reported by the checked
-// file routines (CalcErrorCode and the event log).
-void WriteLdpFile(const std::string& source, const std::string& target);
+// counted headers leaves the tool entries alone. The file is written into its save
+// temporary, which replaces the target when whole; a short write shows message 8. True
+// when the target was replaced; otherwise it is as it was. File errors are reported by the
+// checked file routines (CalcErrorCode and the event log).
+bool WriteLdpFile(const std::string& source, const std::string& target);
 
 }  // namespace zevo

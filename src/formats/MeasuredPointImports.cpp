@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
@@ -176,6 +177,9 @@ bool ImportPointFileIntoRelief(const std::string& vectorFile, const std::string&
 // ---- The readers behind the choosers --------------------------------------------------------------
 
 void ImportDinIsoPoints(const std::string& file) {
+    // A program the reader refuses leaves its target alone: points of an earlier run (or
+    // the active objects) must not become the relief.
+    CreateEmptyFile(PointFile());
     ImportDinIsoFile(file, PointFile(), kDinIsoReliefFlags);
     if (!HasRecords(PointFile())) return;
     float stepX = 0, stepY = 0;
@@ -200,6 +204,12 @@ void ImportDxfSupportPoints(const std::string& file) {
     ReadDxfFile(file, DxfFile(), PointTextFile(), WorkFilePath(kDxfLineTypeFile), status, flags);
     platform::DeleteFile(WorkFilePath(kDxfLineTypeFile));
     EraseQuiet(PointTextFile());
+    // A drawing that was refused or read only in part gives no relief; a refused one may
+    // have left the points of an earlier run in the vector file.
+    if (status != kDxfOk) {
+        ShowFileMessage(kMsgNothingReadFrom, file);
+        return;
+    }
     float dx = 0, dy = 0;
     DetectGridSpacing(DxfFile(), dx, dy);
     CalcErrorCode = 0;

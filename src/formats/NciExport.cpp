@@ -33,12 +33,12 @@ constexpr int16_t kMsgHomeZ = 227;
 constexpr size_t kOutputBufferBytes = 8000;
 constexpr float kMaxFitRadius = 10000.0f;
 
-// The target file, written through an 8000-byte buffer.
+// The target file, written through an 8000-byte buffer into its save temporary, which
+// replaces the target only when every byte was written.
 class NciText {
 public:
-    explicit NciText(const std::string& name) {
-        AssignFileChecked(file_, name);
-        RewriteFileChecked(file_, 1);
+    explicit NciText(const std::string& name) : target_(name) {
+        temporary_ = CreateSaveTemporary(name, file_);
         buffer_.reserve(kOutputBufferBytes);
     }
     ~NciText() { Close(); }
@@ -60,22 +60,31 @@ public:
         }
         Line(params);
     }
-    void Close() {
-        if (!file_.IsOpen()) return;
+    // Puts the written file in place of the target; a short write (message 8) leaves the
+    // target as it was and no temporary. True when the target was replaced.
+    bool Close() {
+        if (!file_.IsOpen()) return false;
         Flush();
         CloseFileChecked(file_);
+        if (!failed_) return ReplaceUserFileWith(temporary_, target_);
+        ShowErrorMessage(kMsgWriteError);
+        DeleteFileIfExists(temporary_);
+        return false;
     }
 
 private:
     void Flush() {
-        if (!buffer_.empty() && file_.IsOpen()) {
+        if (!buffer_.empty() && file_.IsOpen() && !failed_) {
             uint16_t done = 0;
             BlockWriteChecked(file_, buffer_.data(), static_cast<uint16_t>(buffer_.size()), done);
+            failed_ = done != buffer_.size();
         }
         buffer_.clear();
     }
+    std::string target_, temporary_;
     TFileVar file_;
     std::string buffer_;
+    bool failed_ = false;
 };
 
 std::string I(double v) { return NciInteger(v); }
@@ -260,9 +269,9 @@ std::string NciDecimal(double value) {
     return s;
 }
 
-void WriteNciEntries(const std::string& source, const std::string& target, float homeX, float homeY, float homeZ) {
+bool WriteNciEntries(const std::string& source, const std::string& target, float homeX, float homeY, float homeZ) {
     NciText out(target);
-    if (!out.IsOpen()) return;
+    if (!out.IsOpen()) return false;
     out.Entry("1011", std::vector<std::string>(10, D(0)));
     out.Entry("1012", {I(0), I(0), I(1), I(0), I(0), I(0), I(0), I(0), I(0), I(0)});
     out.Entry("1013", {I(0), D(10), D(0), I(1), I(0), I(0), I(0), I(0), I(2), "C:\\"});
@@ -298,7 +307,7 @@ void WriteNciEntries(const std::string& source, const std::string& target, float
         }
     }
     writer.End();
-    out.Close();
+    return out.Close();
 }
 
 bool WriteNciProgram(const std::string& source, const std::string& target) {

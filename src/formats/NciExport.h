@@ -25,8 +25,10 @@ inline constexpr int16_t kMsgNciHomeCaption = 1301;
 void ExportMastercamNci(const std::string& source);
 // Asks for the home position and writes the file; false when the form was cancelled.
 bool WriteNciProgram(const std::string& source, const std::string& target);
-// Writes the file with the given home position, without asking (the part after the form).
-void WriteNciEntries(const std::string& source, const std::string& target, float homeX, float homeY, float homeZ);
+// Writes the file with the given home position, without asking (the part after the form),
+// into its save temporary, which replaces the target when whole. False when the file could
+// not be created, written whole (message 8) or put in place: the target is then as it was.
+bool WriteNciEntries(const std::string& source, const std::string& target, float homeX, float homeY, float homeZ);
 
 // The number formats of the parameter lines: a rounded integer, and a decimal with at most
 // three decimals whose trailing zeros are dropped and which always carries a point

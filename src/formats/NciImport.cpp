@@ -8,6 +8,7 @@
 
 #include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/Colours.h"
 #include "core/FolderSections.h"
 #include "core/ProgramState.h"
@@ -19,6 +20,7 @@
 #include "formats/AsciiPointImport.h"
 #include "formats/RecordOutput.h"
 #include "formats/TextNumbers.h"
+#include "platform/WholeFileIo.h"
 #include "tooltable/ToolHeader.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/FileDlg.h"
@@ -82,10 +84,19 @@ public:
         while (!TextEof(file_)) {
             const std::string code = Clean(NextLine());
             if (code.empty()) continue;
+            lastFailed_ = false;
+            missingParameters_ = TextEof(file_);
             Handle(code);
         }
         if (threeD_) FinishPath();
         out_.Flush();
+    }
+
+    // endsWithLineBreak: the file's last byte ends a line, so a last entry that could not
+    // be read is a bad one, not one cut short.
+    NciRead Result(bool endsWithLineBreak) const {
+        if (missingParameters_ || (lastFailed_ && !endsWithLineBreak)) return NciRead::Cut;
+        return failures_ > 0 ? NciRead::Skipped : NciRead::Whole;
     }
 
 private:
@@ -157,6 +168,8 @@ private:
     }
 
     void ReadError() {
+        ++failures_;
+        lastFailed_ = true;
         NciStatusLineTestSeam(1, "LeseFehler", kStatusBackground, kReadErrorColour);
         SignalBeep();
     }
@@ -281,6 +294,9 @@ private:
     RecordOutput& out_;
     bool threeD_;
     int32_t bytes_ = 0;
+    int32_t failures_ = 0;     // moves and arcs whose values could not be read
+    bool lastFailed_ = false;         // the values of the last entry could not be read
+    bool missingParameters_ = false;  // the last code has no parameter line
     TVectorRecord last_{op::Empty, 0, 0, 0};
     NciTool tool_;
     bool toolPending_ = false;
@@ -291,16 +307,25 @@ private:
     std::array<TVectorRecord, kArcPointCapacity + 1> points_{};
 };
 
+bool EndsWithLineBreak(const std::string& name) {
+    platform::HandleHold file;
+    int64_t size = 0;
+    char last = 0;
+    return platform::OpenFile(name, platform::Access::ReadOnly, file.h) == 0 && platform::FileSize(file.h, size) == 0 &&
+           size > 0 && platform::SeekFile(file.h, size - 1) == 0 && platform::ReadWhole(file.h, &last, 1) &&
+           (last == '\n' || last == '\r');
+}
+
 }  // namespace
 
-bool ReadNciProgram(const std::string& nciFile, const std::string& output, uint8_t mode) {
+NciRead ReadNciProgram(const std::string& nciFile, const std::string& output, uint8_t mode) {
     RecordBufferHold hold;
     RecordOutput out;
     // A fresh output first: a file that cannot be read never leaves an old work file behind.
-    if (!out.Create(output)) return false;
+    if (!out.Create(output)) return NciRead::NotOpened;
     TFileVar file;
     AssignFileChecked(file, nciFile);
-    if (!ResetTextChecked(file)) return false;
+    if (!ResetTextChecked(file)) return NciRead::NotOpened;
     StartProgress(GetFileSizeBytes(nciFile));
     SetDrawMode(kDrawRasterOp, CurrentLayerPen());
     NciReader reader(file, out, mode == kNciRead3D);
@@ -308,7 +333,21 @@ bool ReadNciProgram(const std::string& nciFile, const std::string& output, uint8
     out.Close();
     CloseFileChecked(file);
     RestoreStatusLine();
-    return true;
+    return reader.Result(EndsWithLineBreak(nciFile));
+}
+
+void ImportNciFile(const std::string& nciFile, uint8_t mode) {
+    const std::string work = WorkFilePath(kScratchFile);
+    const NciRead read = ReadNciProgram(nciFile, work, mode);
+    if (read == NciRead::NotOpened) return;
+    if (GetRecordCount(work) <= 0) {
+        ShowFileMessage(kMsgNothingReadFrom, nciFile);
+        return;
+    }
+    CopyVectorFile(work, CurrentLayerFileName(), 0, 0);
+    UpdateCurrentLayerRecordCount();
+    if (read == NciRead::Cut) ShowFileMessage(kMsgReadInPart, nciFile);
+    if (read == NciRead::Skipped) ShowFileMessage(kMsgNciEntriesSkipped, nciFile);
 }
 
 void ImportMastercamNci() {
@@ -328,10 +367,7 @@ void ImportMastercamNci() {
         case 2: {
             const std::string name = SelectFileInStoredFolder(kImportExportFolderSection, ".NCI", 0, 0);
             if (name.empty()) return;
-            const std::string work = WorkFilePath(kScratchFile);
-            if (!ReadNciProgram(name, work, menu.Choice == 1 ? kNciRead3D : kNciRead2D)) return;
-            CopyVectorFile(work, CurrentLayerFileName(), 0, 0);
-            UpdateCurrentLayerRecordCount();
+            ImportNciFile(name, menu.Choice == 1 ? kNciRead3D : kNciRead2D);
             break;
         }
         case 3:

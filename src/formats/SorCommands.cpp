@@ -5,6 +5,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
@@ -39,19 +40,23 @@ void InsertSorImport(const std::string& workFile, uint16_t& status) {
 void ImportSorFile(const std::string& name) {
     std::string title;
     uint16_t status = kSorOk;
+    bool cut = false;
     const std::string work = WorkFilePath(kSorImportFile);
-    if (!ReadSorProgram(name, work, title, status, 255)) {
-        ShowErrorMessage(kMsgCannotRead);
+    if (!ReadSorProgram(name, work, title, status, 255, &cut)) {
+        ShowFileMessage(kMsgCannotRead, name);
         return;
     }
     if (status == kSorOk) InsertSorImport(work, status);
+    // A program cut short: what it held was taken, or, stopped at its last line, nothing.
+    if (cut && status == kSorOk) ShowFileMessage(kMsgReadInPart, name);
+    if (cut && status == kSorEscape) ShowFileMessage(kMsgNothingReadFrom, name);
     if (status == kSorOk && !title.empty()) {
         WriteTextAt(1, 2, GetMessageText(kMsgSorTitle, -40), kColourBlack, kColourWhite, false);
         for (int row = 0; row < 4 && static_cast<size_t>(row) * 64 < title.size(); ++row)
             WriteTextAt(1, static_cast<int16_t>(3 + row), title.substr(static_cast<size_t>(row) * 64, 64), kColourBlack,
                         kColourWhite, false);
     } else if (status >= kSorNestedProgram) {
-        ShowError(SorStatusText(status));
+        ShowError(SorStatusText(status) + "\r\n" + name);
     }
     UpdateLayerRecordCounts();
     ZoomToExtents("", 2);

@@ -3,8 +3,10 @@
 // The import reads a program with ReadSorProgram into kSorImportFile and appends its records
 // to the layer files: records before the first tool change go to the current layer, after
 // "WZ n" to layer n mod MaxLayer (layer 0 when only one layer is in use). The title is
-// shown in the status area (message 284), a reader error in an error box; a program that
-// cannot be opened shows message 28 and inserts nothing.
+// shown in the status area (message 284), a reader error in an error box with the file's
+// name; a program that cannot be opened shows message 28 and inserts nothing. A program cut
+// short (its last "PR" without "END") is named: message 4967 when what it held was taken,
+// 4966 when it stopped at its last line and nothing was taken.
 //
 // The export asks for the target and the depth factor (section 21, byte 4), and, for a
 // drawing without depths, whether the program is bracketed with "RE"/"RA".

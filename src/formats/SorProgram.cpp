@@ -458,7 +458,7 @@ std::string SorStatusText(uint16_t status) {
 }
 
 bool ReadSorProgram(const std::string& programFile, const std::string& outputFile, std::string& title,
-                    uint16_t& status, int titleLength) {
+                    uint16_t& status, int titleLength, bool* endsInProgram) {
     TFileVar in;
     AssignFile(in, programFile);
     ResetText(in);
@@ -498,6 +498,7 @@ bool ReadSorProgram(const std::string& programFile, const std::string& outputFil
     }
     CloseFile(in);
     TakeIOResult();
+    if (endsInProgram != nullptr) *endsInProgram = open;
 
     SorInterpreter run(lines, table);
     run.status = status;

@@ -57,8 +57,10 @@ std::string SorStatusText(uint16_t status);
 // Reads the program and writes the output vector file anew. The title is cut to
 // titleLength. False when the program file cannot be opened: then no output file is
 // written, title and status are left as they were and ReliefStatus holds the open error.
+// endsInProgram, when given, tells whether the last line read left a program open (a "PR"
+// line without its "END"), as a file cut short does.
 bool ReadSorProgram(const std::string& programFile, const std::string& outputFile, std::string& title,
-                    uint16_t& status, int titleLength);
+                    uint16_t& status, int titleLength, bool* endsInProgram = nullptr);
 
 // The number format of the writer: 3 decimals, trailing zeros and a bare point dropped
 // (1.5, 2, 0 for 0.0004 and -0.0004).

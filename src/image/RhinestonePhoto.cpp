@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Colours.h"
+#include "core/DamagedFiles.h"
 #include "core/ImageSections.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
@@ -58,6 +59,7 @@ constexpr int16_t kMsgSize = 5216;
 constexpr int16_t kMsgSpacingLabel = 5217;
 constexpr int16_t kMsgLevelsLabel = 5218;
 constexpr int16_t kMsgPictureSize = 5219;
+constexpr int16_t kMsgReliefNotPutBack = 5123;
 constexpr uint8_t kExitOk = 8;
 constexpr uint8_t kExitCancelled = 3;
 constexpr uint8_t kRefreshAfterWork = 2;
@@ -421,7 +423,8 @@ void RunRhinestonePhoto() {
     if (FileExistsPlain(ReliefFileName) && CopyWholeFile(ReliefFileName, saved)) return;
     RunRhinestonePhotoMenu(picture, kStonePictureFile);
     DeleteFileIfExists(kStonePictureFile);
-    if (FileExistsPlain(saved)) CopyWholeFile(saved, ReliefFileName);
+    // A relief that cannot be put back stays aside, and the user is told where.
+    if (FileExistsPlain(saved) && CopyWholeFile(saved, ReliefFileName)) ShowFileMessage(kMsgReliefNotPutBack, saved);
 }
 
 }  // namespace zevo

@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/ImageSections.h"
 #include "core/MainWindow.h"
@@ -126,7 +127,11 @@ void PutScanDescriptor() {
 // ---- Import and export ------------------------------------------------------------------------
 
 void LoadPictureIntoScan(const std::string& name) {
-    if (name.empty() || GetFileSizeBytes(name) < 10) return;
+    if (name.empty()) return;
+    if (GetFileSizeBytes(name) < 10) {
+        ShowFileMessage(kMsgNothingReadFrom, name);
+        return;
+    }
     const size_t dot = name.find_last_of('.');
     const size_t slash = name.find_last_of("\\/");
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return;
@@ -150,9 +155,11 @@ void LoadPictureIntoScan(const std::string& name) {
     ScanPreviewRow.clear();
     ScanPreviewRow.shrink_to_fit();
 
-    if (status > 0) {
-        ShowErrorMessage(kMsgPictureNotLoaded);
+    // A compression the loader does not read is refused like a damaged picture.
+    if (status > 0 || status == kScanStatusUnreadTiff) {
+        ShowFileMessage(kMsgPictureNotLoaded, name);
     } else {
+        if (status == kScanStatusEndsEarly) ShowFileMessage(kMsgReadInPart, name);
         const double p = GetScanPixelSize();
         const double f = std::max(ScanZoomFactor, 1);
         ViewMinX = ViewMinY = 0;

@@ -31,9 +31,11 @@ inline constexpr int32_t kLargestScanDescriptorSize = 65535;
 void PutScanDescriptor();
 
 // A PCX, TIF or BMP picture (by the first three characters of its extension) into the
-// raster, previewed while it loads; nothing for an empty name, a file shorter than 10
-// bytes or another extension. A status above 0 shows message 26; otherwise the view shows
-// the raster at the loader's zoom. A picture wider or higher than 65535 pixels is refused
+// raster, previewed while it loads; nothing for an empty name or another extension, and
+// message 4966 with the file's name for a file shorter than 10 bytes. A status above 0 or
+// a TIFF compression not read shows message 26 with the file's name; otherwise the view
+// shows the raster at the loader's zoom, after message 4967 with the name when the file
+// ended before the picture's last row. A picture wider or higher than 65535 pixels is refused
 // with a warning (messages 65 and 3277) and the raster is cleared (ScanWidth and ScanHeight
 // 0, "Scan0.TMP" emptied). The descriptor is stored in every case.
 void LoadPictureIntoScan(const std::string& name);

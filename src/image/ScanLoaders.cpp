@@ -436,7 +436,10 @@ void LoadPcxIntoScan(const std::string& name, bool preview, int16_t& status) {
     PictureFile in(name, 4096);
     if (!in.IsOpen()) return;
     uint8_t h[kPcxHeaderSize];
-    if (!in.ReadAt(0, h, sizeof h)) return;
+    if (!in.ReadAt(0, h, sizeof h)) {
+        status = kScanStatusBadHeader;
+        return;
+    }
     const int32_t xmin = Le16(h + 4), ymin = Le16(h + 6), xmax = Le16(h + 8), ymax = Le16(h + 10);
     const int32_t lineBytes = Le16(h + 66);
     const int32_t width = xmax - xmin + 1, rows = ymax - ymin + 1;
@@ -472,6 +475,7 @@ void LoadPcxIntoScan(const std::string& name, bool preview, int16_t& status) {
         ++written;
         PreviewSampledRow(row, r, firstRow, sampled);
     }
+    if (in.Ended()) status = kScanStatusEndsEarly;
     ScanWidth = 8 * lineBytes;
     ScanHeight = written;
 }
@@ -519,6 +523,7 @@ void LoadBmpIntoScan(const std::string& name, bool preview, int16_t& status) {
             for (int32_t k = 0; k < lineBytes; ++k) row[static_cast<size_t>(k)] = invert ? ~stored[static_cast<size_t>(k)] : stored[static_cast<size_t>(k)];
         } else {
             std::fill(row.begin(), row.end(), 0);  // a row the file does not hold whole: paper
+            status = kScanStatusEndsEarly;
         }
         ClearBeyondWidth(row, width);
         if (!out.Write(row)) break;
@@ -571,11 +576,14 @@ int32_t LoadTiffIntoScan(const std::string& name, bool preview, int16_t& status)
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
     int32_t written = 0;
     bool ok = true;
+    bool ended = false;  // the data ended before the last row
     for (int32_t r = 0; r < length && ok; ++r) {
         if (fax) {
             switch (ReadFaxRow(bits, width, row)) {
             case FaxRow::Done:
+                break;
             case FaxRow::Ended:
+                ended = true;
                 break;
             case FaxRow::BadWhite:
                 status = kScanStatusBadWhiteCode;
@@ -591,9 +599,10 @@ int32_t LoadTiffIntoScan(const std::string& name, bool preview, int16_t& status)
             // The decoded row holds the black runs as set bits: the stored bytes of a
             // white-is-zero picture, converted below like the others.
         } else if (packBits) {
-            ReadPackBitsRow(in, row, paper);
+            if (!ReadPackBitsRow(in, row, paper)) ended = true;
         } else {
             for (uint8_t& b : row) b = in.Next(paper);
+            if (in.Ended()) ended = true;
         }
         if (invert)
             for (uint8_t& b : row) b = static_cast<uint8_t>(~b);
@@ -608,6 +617,7 @@ int32_t LoadTiffIntoScan(const std::string& name, bool preview, int16_t& status)
         std::fill(row.begin(), row.end(), 0);
         if (out.Write(row)) ++written;
     }
+    if (ended && status == 0) status = kScanStatusEndsEarly;
     ScanWidth = 8 * rowBytes;
     ScanHeight = written;
     return ScanWidth;

@@ -18,6 +18,8 @@
 //           planes or compression) or a header that does not fit the file;
 //   3, 4, 5 TIFF in compression 3, 4 or 5 (not read);
 //   -1      TIFF in any other compression it does not read;
+//   -2      kScanStatusEndsEarly: the file ends before the picture's last row; the rows it
+//           holds were loaded and the rest is paper;
 //   11, 12, 13 damaged fax data: an unknown white code, an unknown black code, a run past
 //           the end of the row (the rows before it stay loaded).
 // File errors go through the checked file operations (CalcErrorCode, event log).
@@ -33,19 +35,22 @@ inline constexpr int32_t kLargestScanPicture = 65528;
 
 inline constexpr int16_t kScanStatusBadHeader = 1;
 inline constexpr int16_t kScanStatusUnreadTiff = -1;
+inline constexpr int16_t kScanStatusEndsEarly = -2;
 inline constexpr int16_t kScanStatusBadWhiteCode = 11;
 inline constexpr int16_t kScanStatusBadBlackCode = 12;
 inline constexpr int16_t kScanStatusRunPastRow = 13;
 
-// A 1-bit, one-plane PCX. A file shorter than its 128-byte header is left alone (status 0,
-// nothing written). A truncated file decodes as paper to the end.
+// A 1-bit, one-plane PCX. A file shorter than its 128-byte header is refused (status 1,
+// nothing written). A truncated file decodes as paper to the end (status -2).
 void LoadPcxIntoScan(const std::string& name, bool preview, int16_t& status);
 // A 1-bit uncompressed BMP. When the blue byte of colour 0 is 0 (colour 0 black) the bits
-// are inverted, so that black becomes ink. A row the file does not hold whole is paper.
+// are inverted, so that black becomes ink. A row the file does not hold whole is paper
+// (status -2).
 void LoadBmpIntoScan(const std::string& name, bool preview, int16_t& status);
 // The first directory of a TIFF, read as one strip from the first strip's offset. PackBits
 // and fax data end in one blank row (ScanHeight = image length + 1). Escape (EscapePressed)
-// after a row ends the loading with the rows so far. Data that ends early loads as paper.
+// after a row ends the loading with the rows so far. Data that ends early loads as paper
+// (status -2).
 // Gives ScanWidth.
 int32_t LoadTiffIntoScan(const std::string& name, bool preview, int16_t& status);
 

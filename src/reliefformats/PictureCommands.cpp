@@ -1,7 +1,7 @@
 #include "reliefformats/PictureCommands.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <utility>
 
 #include "core/CheckedFiles.h"
 #include "core/FolderSections.h"
@@ -13,7 +13,7 @@
 #include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
-#include "platform/Files.h"
+#include "core/WorkFiles.h"
 #include "platform/Images.h"
 #include "core/ScreenPixels.h"
 #include "relief/NewRelief.h"
@@ -91,16 +91,20 @@ void ExportReliefPixelPicture() {
 
 bool LoadPictureAsRelief(const std::string& pictureFile, bool panelShown) {
     if (pictureFile.empty()) return false;
+    const bool hadRelief = ReliefFilePresent(ReliefFileName);
     DeleteRoTmrFiles();
     const bool taken = ImportPictureAsRelief(pictureFile);
     ZoomToExtents(ReliefFileName, kZoomKindRelief);
     if (!taken) return false;
     RunReliefScaleDialog('M', panelShown);
     ZoomToRelief();
+    // The relief the picture replaced is the undo copy now: the user learns where it went.
+    if (hadRelief && ReliefFilePresent(kReliefWorkBackupFile)) ShowReliefPutAside();
     return true;
 }
 
-bool WriteViewPicture(const std::string& name, const std::vector<uint32_t>& pixels, int32_t width, int32_t height) {
+bool WriteViewPicture(const std::string& name, const std::vector<uint32_t>& pixels, int32_t width, int32_t height,
+                      bool* stopped) {
     if (width < 1 || height < 1 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
         return false;
     const uint32_t rowLength = (static_cast<uint32_t>(width) + 3u) / 4u * 4u;
@@ -126,20 +130,23 @@ bool WriteViewPicture(const std::string& name, const std::vector<uint32_t>& pixe
         head[55 + 4 * i] = e.green;
         head[56 + 4 * i] = e.red;
     }
-    std::FILE* f = std::fopen(platform::MapPath(name).c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
+    // The picture is made whole in memory and goes through the save temporary beside the
+    // file: a save that fails or is stopped with Escape leaves a picture of that name as it was.
+    std::vector<uint8_t> picture = std::move(head);
+    picture.reserve(picture.size() + static_cast<size_t>(rowLength) * static_cast<size_t>(height));
     std::vector<uint8_t> row(rowLength, 0);
     StartProgress(height);
-    for (int32_t y = height - 1; y >= 0 && ok; --y) {
+    for (int32_t y = height - 1; y >= 0; --y) {
         const uint32_t* src = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int32_t x = 0; x < width; ++x) row[static_cast<size_t>(x)] = count ? NearestPaletteIndex(src[x], count) : 0;
-        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+        picture.insert(picture.end(), row.begin(), row.end());
         StepProgressBar(height - y);
-        if (EscapePressed()) break;
+        if (EscapePressed()) {
+            if (stopped != nullptr) *stopped = true;
+            return false;
+        }
     }
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return WriteFileThroughTemporary(name, picture, true);
 }
 
 void SaveViewPicture(int mode) {
@@ -175,7 +182,8 @@ void SaveViewPicture(int mode) {
                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
         }
     }
-    if (!WriteViewPicture(name, pixels, width, height)) ShowErrorMessage(kMsgWriteError);
+    bool stopped = false;
+    if (!WriteViewPicture(name, pixels, width, height, &stopped) && !stopped) ShowErrorMessage(kMsgWriteError);
 }
 
 void RunWorkFrameMenu() {

@@ -45,8 +45,11 @@ bool LoadPictureAsRelief(const std::string& pictureFile, bool panelShown = false
 // (limited to the graphic area; nothing when less than 2 pixels wide or high), mode 2 the
 // whole graphic area.
 void SaveViewPicture(int mode);
-// Writes the pixels of a screen area (0x00RRGGBB, rows top first) as such a BMP.
-bool WriteViewPicture(const std::string& name, const std::vector<uint32_t>& pixels, int32_t width, int32_t height);
+// Writes the pixels of a screen area (0x00RRGGBB, rows top first) as such a BMP, through the
+// save temporary beside the file. False, with a picture of that name as it was, when the
+// save failed or Escape stopped it (then *stopped is set, when given).
+bool WriteViewPicture(const std::string& name, const std::vector<uint32_t>& pixels, int32_t width, int32_t height,
+                      bool* stopped = nullptr);
 // The menu of the two areas.
 void RunWorkFrameMenu();
 

@@ -352,7 +352,7 @@ void AskProjectSaveOrDelete() {
     const int16_t choice = AskSaveOrDelete();
     // Emptying the folder after a save that wrote nothing would lose the project.
     if (choice == 2 || (choice == 1 && SaveProjectArchiveAsked())) {
-        NewDrawing(0xFFFF);
+        NewDrawing(0xFFFF | kNewReliefAside);
         DeleteFilesInFolder(ProjectFolder());
     }
 }

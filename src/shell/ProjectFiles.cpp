@@ -722,7 +722,7 @@ TSldLoad LoadSldFile(const std::string& fileName, uint8_t mode, void (*beforeCha
     if (beforeChange) beforeChange();
     NewPropertyNumberList();
     HideSoftwareCursor();
-    if (!r.merge) NewDrawing(0xFFFF);
+    if (!r.merge) NewDrawing(0xFFFF | kNewReliefAside);
 
     TFileVar signText;
     int32_t firstFree = 0;

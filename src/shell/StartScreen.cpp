@@ -34,7 +34,7 @@ constexpr int kButtonSize = 24;
 constexpr int kMinTextWidth = 320;
 constexpr uint8_t kArrowShape = 4;
 constexpr int kNewDrawing = 1, kOpenDrawing = 2, kSwitchButton = 4, kVariantButton = 5;
-constexpr int32_t kNewDrawingAllBits = 0xFFFF;
+constexpr int32_t kNewDrawingAllBits = 0xFFFF | kNewReliefAside;
 constexpr uint16_t kNewDrawingCommand = 38;
 constexpr int16_t kMsgCaption = 1153;
 constexpr int16_t kButtonTexts[kStartButtonCount] = {1148, 1149, 1150, 1152, 3530};

@@ -324,7 +324,7 @@ void LoadVectorFileIntoLayers(const std::string& fileName, uint8_t flags) {
     if ((kind != 1 && kind != 3) || !FileOrMatchExists(fileName)) return;
 
     if (flags & kLoadAsNewDrawing) {
-        NewDrawing(0xFFFF);
+        NewDrawing(0xFFFF | kNewReliefAside);
         s.target = 0;
     } else {
         s.target = CurrentLayer;

@@ -20,6 +20,7 @@
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefSections.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/UndoStore.h"
 #include "core/VectorChannels.h"
@@ -279,9 +280,14 @@ void NewDrawing(int32_t flags) {
     if (flags & kNewPathLayers)
         for (int n = 0; n <= kLastWorkLayer; ++n) DeleteFileIfExists(PLayerFileName(n));
     if (flags & kNewLdpFile) DeleteFileIfExists(WorkFilePath(kLdpFile));
+    bool reliefAside = false;
     if (flags & kNewRelief) {
-        CreateEmptyFile(ReliefFileName);
-        for (const char* name : {kRelief1File, kReliefWorkBackupFile, kRelief1BackupFile, kBackgroundPictureFile})
+        reliefAside = (flags & kNewReliefAside) != 0 && ReliefFilePresent(ReliefFileName);
+        if (reliefAside) MoveReliefToBak();
+        // A failed move keeps the relief in the working file rather than losing it.
+        if (!reliefAside || !ReliefFilePresent(ReliefFileName)) CreateEmptyFile(ReliefFileName);
+        if (!reliefAside) DeleteFileIfExists(WorkFilePath(kReliefWorkBackupFile));
+        for (const char* name : {kRelief1File, kRelief1BackupFile, kBackgroundPictureFile})
             DeleteFileIfExists(WorkFilePath(name));
         CreateEmptyFile(WorkFilePath(kParkingFile));
         if (!(flags & kNewLayers)) DeleteRoTmrFiles();
@@ -305,6 +311,7 @@ void NewDrawing(int32_t flags) {
     LoadDefaultTextLineHook();
     SaveParamStore();
     CheckIOResult();
+    if (reliefAside) ShowReliefPutAside();
 }
 
 }  // namespace zevo

@@ -59,6 +59,11 @@ inline constexpr int32_t kNewLdpFile = 0x400;          // "LG_LDP.TMP" deleted
 inline constexpr int32_t kNewRelief = 0x800;           // relief working files, section 58 value
 inline constexpr int32_t kNewScan = 0x1000;            // "Scan0.TMP" emptied, section 8 to its default
 inline constexpr int32_t kNewFirstFiftyTools = 0x2000; // only with bit 0 of byte 107 of section 0
+// With kNewRelief, for the resets that ask nothing about the relief (the start screen's new
+// drawing, opening a drawing or project, deleting the project folder): a relief in the
+// working file becomes its undo copy "RELAR0.BAK" instead of being emptied, and a warning
+// (ShowReliefPutAside) tells the user that the relief undo brings it back.
+inline constexpr int32_t kNewReliefAside = 0x10000;
 
 // ---- Module state ------------------------------------------------------------------
 

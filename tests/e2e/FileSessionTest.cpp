@@ -1,21 +1,28 @@
 // A whole-program session with the file selection and the help: the user opens a project
 // through the open dialog with its preview ticked, highlights the project (its picture and
 // its note appear), opens it, and then asks for the help of the same command with F9; the
-// help page shows in the display window and a right click closes it. The program runs in
-// a fresh program folder; checks between two actions look at the files and the pictures.
+// help page shows in the display window and a right click closes it. The same open over a
+// relief in the working file puts the relief aside as its undo copy and says so. The
+// program runs in a fresh program folder; checks between two actions look at the files and
+// the pictures.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/CodePage.h"
+#include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/ProjectImage.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -102,6 +109,41 @@ TEST_F(FileSessionTest, AProjectIsOpenedThroughTheDialogWithItsPreviewAndF9Shows
     EXPECT_TRUE(g_helpSeen);
     EXPECT_EQ(script::FileDialogsShown().size(), 1u);
     EXPECT_EQ(script::DisplayWindowsShown().size(), 1u);
+}
+
+std::vector<uint8_t> g_relief;
+bool g_reliefSeen = false;
+
+// A relief in the working file, then "Zeichnung laden" of a project: the relief becomes the
+// relief undo copy and the warning says so.
+void PlayOpenOverARelief() {
+    test::WriteFileBytes(g_folder + "Kunde.SLD", ProjectFile());
+    test::WriteReliefFile(g_folder + kReliefWorkFile, test::Relief16Header(2, 2), {1, 2, 3, 4});
+    g_relief = test::ReadFileBytes(g_folder + kReliefWorkFile);
+    script::TypeChar('l');
+    script::FileDialogAccept(WorkFolder + "Kunde.SLD");
+    script::Check([] {
+        g_reliefSeen = true;
+        EXPECT_TRUE(test::ReadFileBytes(g_folder + kReliefWorkFile).empty());
+        EXPECT_EQ(test::ReadFileBytes(g_folder + kReliefWorkBackupFile), g_relief);
+        EXPECT_EQ(LayerRecordCount[0], 5);
+        ASSERT_FALSE(script::BoxesShown().empty());
+        EXPECT_EQ(script::BoxesShown().back().text, DosTextToAnsi(GetMessageText(kMsgReliefPutAside, -39) + "\r\n" +
+                                                                  GetMessageText(kMsgReliefPutAsideUndo, -39)));
+    });
+}
+
+TEST_F(FileSessionTest, OpeningAProjectThroughTheMenuPutsTheReliefAsideAndSaysSo) {
+    g_folder = Folder();
+    g_reliefSeen = false;
+    test::WriteStoredMenuStyle(1);
+    script::SetDeliverOnWait(true);
+    ShowStartScreenTestSeam = PlayOpenOverARelief;
+    script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+    script::EditorClose();                  // and its report is closed
+    script::PushBoxAnswer(platform::IDOK);  // the relief was put aside
+    EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+    EXPECT_TRUE(g_reliefSeen);
 }
 
 }  // namespace

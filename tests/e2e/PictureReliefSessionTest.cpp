@@ -1,18 +1,23 @@
 // A whole-program session of the picture commands of the relief: command 3306 imports the
 // grey 8-bit BMP "grey-0-255.bmp" (16 x 16 pixels, values 0 .. 255, 28.35 pixels per cm)
-// chosen in the file selection into the working relief, the size panel that follows is
+// chosen in the file selection into the working relief (the relief it replaces becomes the
+// relief undo copy, and a warning says so), the size panel that follows is
 // answered with a width of 100 mm (proportional: the depth and the height range follow),
 // and command 1766 exports the working relief as a BMP under a name chosen in the file
 // selection. Pillow then reads both pictures: the export has the fixture's size and every
 // pixel's grey value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/CodePage.h"
+#include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ReliefFiles.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/WorkFiles.h"
 #include "e2e/MenuSession.h"
 #include "platform/MessageBox.h"
@@ -37,8 +42,14 @@ bool g_imported = false, g_exported = false;
 TReliefHeader g_header{};
 std::vector<int16_t> g_cells;
 
+std::vector<uint8_t> g_oldRelief, g_backup;
+
 void PlaySession() {
     const std::string folder = g_folder + "pictures/";
+    // The relief the picture replaces: kept as the relief undo copy, and the user is told.
+    test::WriteReliefFile(g_folder + kReliefWorkFile, test::Relief16Header(2, 2), {1, 2, 3, 4});
+    g_oldRelief = test::ReadFileBytes(g_folder + kReliefWorkFile);
+    script::PushBoxAnswer(platform::IDOK);
     script::FileDialogAccept(folder + "GREY.BMP");
     // The size panel: the proportional field stays yes, the width becomes 100 mm, OK (F1).
     script::TypeChar('\r');
@@ -49,6 +60,7 @@ void PlaySession() {
     g_imported = ImportReliefSource(false);
     g_header = test::ReadHeaderBytes(g_folder + kReliefWorkFile);
     g_cells = test::ReadReliefCells(g_folder + kReliefWorkFile);
+    g_backup = test::ReadFileBytes(g_folder + kReliefWorkBackupFile);
 
     script::FileDialogAccept(folder + "BACK.BMP");
     CommandCode = kExportBmpCommand;
@@ -66,6 +78,12 @@ TEST_F(PictureReliefSessionTest, AGreyBmpBecomesTheReliefAndComesBackAsTheSamePi
     test::RunScriptedSession(Folder(), PlaySession);
 
     EXPECT_TRUE(g_imported);
+    EXPECT_EQ(g_backup, g_oldRelief);
+    const std::string told =
+        DosTextToAnsi(GetMessageText(kMsgReliefPutAside, -39) + "\r\n" + GetMessageText(kMsgReliefPutAsideUndo, -39));
+    EXPECT_EQ(std::count_if(script::BoxesShown().begin(), script::BoxesShown().end(),
+                            [&](const script::ShownBox& b) { return b.text == told; }),
+              1);
     EXPECT_EQ(+g_header.Rows, 16);
     EXPECT_EQ(+g_header.Columns, 16);
     EXPECT_EQ(+g_header.MinRaw, 0);

@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"RectangleWithThePenUpWritesNothing", "PU40,40;EA80,80;", {Rec(11, 1, 1)}},
         ImportCase{"RelativeRectangleReturnsToItsCorner", "PU40,40;PD;ER40,80;",
                    {Rec(11, 1, 1), Rec(10, 2, 1), Rec(10, 2, 3), Rec(10, 1, 3), Rec(10, 1, 1)}},
-        ImportCase{"FileEndingInsideParametersIsNoError", "PU40,0;PW0.3", {Rec(11, 1, 0)}}),
+        ImportCase{"ParametersEndedByTheEndOfTheFileAreNoError", "PU40,0;PW0.3;", {Rec(11, 1, 0)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A start so far from 0 that raising it by 0.001 changes nothing ends the raise; the start
@@ -419,25 +419,36 @@ TEST_F(HpglFileTest, TheTailOfAFileOfOneFullChunkIsRead) {
     EXPECT_NEAR(+got.back().Y, 1, 1e-6);
 }
 
-// Deliberately damaged files, each with the error and the number of records it must leave.
+// Deliberately damaged files, each with the error and the number of records it must add;
+// every warning names the file, and a file that adds nothing leaves the target and the
+// layers byte for byte.
 TEST_F(HpglFileTest, BrokenFilesGiveTheirErrorsAndKeepWhatWasRead) {
     const std::string table = test::FixturePath("broken/hpgl/expected.txt");
+    const std::vector<TVectorRecord> before = {{11, 1, 1, 0}, {10, 2, 2, 0}};
     const int cases = test::ForEachFixtureRow(table, [&](std::istringstream& fields) {
         std::string name;
         int error = -1;
         size_t records = 0;
         ASSERT_TRUE(fields >> name >> error >> records) << name;
         SCOPED_TRACE(name);
-        for (int layer = 0; layer <= MaxLayer; ++layer) test::WriteFileText(LayerPath(layer), "");
-        test::WriteFileText(Path("TARGET.TMP"), "");
+        const std::string file = test::FixturePath("broken/hpgl/" + name);
+        for (int layer = 0; layer <= MaxLayer; ++layer) test::WriteRecordFile(LayerPath(layer), before);
+        test::WriteRecordFile(Path("TARGET.TMP"), before);
+        const std::vector<uint8_t> bytes = test::ReadFileBytes(Path("TARGET.TMP"));
         const size_t boxes = script::BoxesShown().size();
-        if (error != 0) script::PushBoxAnswer(platform::IDOK);  // message 58
-        ReadHpglFile("TARGET.TMP", test::FixturePath("broken/hpgl/" + name));
-        EXPECT_EQ(script::BoxesShown().size(), boxes + (error != 0 ? 1 : 0));
+        if (error != 0) script::PushBoxAnswer(platform::IDOK);
+        ReadHpglFile("TARGET.TMP", file);
+        ASSERT_EQ(script::BoxesShown().size(), boxes + (error != 0 ? 1 : 0));
+        if (error != 0) {
+            EXPECT_TRUE(script::BoxesShown().back().text.ends_with("\r\n" + file));
+        }
         EXPECT_EQ(CalcErrorCode, error);
-        size_t kept = Target().size();
-        for (int layer = 0; layer <= MaxLayer; ++layer) kept += Layer(layer).size();
+        size_t kept = Target().size() - before.size();
+        for (int layer = 0; layer <= MaxLayer; ++layer) kept += Layer(layer).size() - before.size();
         EXPECT_EQ(kept, records);
+        if (records > 0) return;
+        EXPECT_EQ(test::ReadFileBytes(Path("TARGET.TMP")), bytes);
+        for (int layer = 0; layer <= MaxLayer; ++layer) EXPECT_EQ(test::ReadFileBytes(LayerPath(layer)), bytes);
     });
     EXPECT_GT(cases, 0);
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CheckedFiles.h"
 #include "core/FolderSections.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
@@ -17,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/DialogTestScript.h"
+#include "support/SaveFaults.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
@@ -186,6 +189,28 @@ TEST_F(LangLdpTest, MoreThanAHundredPathsWriteNoFile) {
     test::WriteRecordFile(Path("empty.TMP"), {});
     WriteLdpFile(Path("empty.TMP"), Path("e.LDP"));
     EXPECT_FALSE(test::PosixFileExists(Path("e.LDP")));
+}
+
+// The file is written beside the target and renamed: a full disk, a file that cannot be
+// created, synced or renamed leaves the old file byte for byte, no temporary, and false.
+TEST_F(LangLdpTest, AFailedWriteLeavesTheOldFileWhole) {
+    test::WriteRecordFile(Path("paths.TMP"), Header(2, "FR-6MM", 2));
+    const Bytes old(14600, 0x5A);
+    test::WriteFileBytes(Path("OLD.LDP"), old);
+    ASSERT_TRUE(WriteLdpFile(Path("paths.TMP"), Path("OLD.LDP")));
+    EXPECT_NE(test::ReadFileBytes(Path("OLD.LDP")), old);
+    for (const auto& fault : test::kSaveFaults) {
+        SCOPED_TRACE(fault.what);
+        test::WriteFileBytes(Path("OLD.LDP"), old);
+        BeginCommandMessages();
+        for (int k = 0; k < 2; ++k) script::PushBoxAnswer(platform::IDOK);
+        platform::InjectFault(fault.op, 1, fault.error, "OLD.LDP", fault.times);
+        const bool written = WriteLdpFile(Path("paths.TMP"), Path("OLD.LDP"));
+        platform::ClearFaults();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(test::ReadFileBytes(Path("OLD.LDP")), old);
+        EXPECT_FALSE(test::PosixFileExists(Path("OLD.LDP~")));
+    }
 }
 
 // The menu opens with its top 32 pixels above the cursor; below its caption (24 pixels)

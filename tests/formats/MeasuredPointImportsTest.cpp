@@ -19,6 +19,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/ReliefTestFiles.h"
+#include "support/VectorFiles.h"
 #include "support/TestSupport.h"
 
 namespace zevo {
@@ -84,6 +85,36 @@ TEST_F(MeasuredPointImportsTest, TheMirrorSurfaceOfAnEmptyLayerIsAnError) {
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(script::BoxesShown()[0].text, "Keine Objekte vorhanden!");
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), oldRelief_);
+}
+
+// A file the reader refuses gives no relief, also when its work file still holds the
+// points of an earlier run: the working relief stays byte for byte and the box names why.
+TEST_F(MeasuredPointImportsTest, ARefusedPointFileDoesNotTakeThePointsOfAnEarlierRun) {
+    std::vector<TVectorRecord> grid;
+    for (int k = 0; k < 9; ++k) grid.push_back({12, k % 3 * 0.5f, k / 3 * 0.5f, -0.1f * static_cast<float>(k)});
+    test::WriteFileText(Path("NUMBER.NC"), "G1 X1 Y1 Z0\nG1 X1.2.3\n");
+    test::WriteFileText(Path("NOMOVE.NC"), "(only a comment)\n%\n");
+    const struct {
+        const char* what;
+        const char* workFile;
+        void (*import)(const std::string&);
+        std::string file;
+    } kCases[] = {
+        {"a DIN/ISO number that cannot be read", "VekAR1.TMP", ImportDinIsoPoints, Path("NUMBER.NC")},
+        {"a DIN/ISO program without a move", "VekAR1.TMP", ImportDinIsoPoints, Path("NOMOVE.NC")},
+        {"a binary DXF drawing", "VekAR3.TMP", ImportDxfSupportPoints,
+         test::FixturePath("broken/dxf/binary_sentinel.dxf")},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        test::WriteRecordFile(Path(c.workFile), grid);
+        const size_t boxes = script::BoxesShown().size();
+        script::PushBoxAnswer(platform::IDOK);
+        c.import(c.file);
+        EXPECT_EQ(script::BoxesShown().size(), boxes + 1);
+        EXPECT_NE(script::BoxesShown().back().text.find(c.file), std::string::npos);
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), oldRelief_);
+    }
 }
 
 }  // namespace

@@ -10,14 +10,21 @@
 #include <vector>
 
 #include "core/NcParamBlock.h"
+#include "core/CodePage.h"
+#include "core/CheckedFiles.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/VectorChannels.h"
 #include "core/ProgramState.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "formats/NciExport.h"
 #include "formats/NciImport.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/FixtureTables.h"
+#include "support/SaveFaults.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "tooltable/ToolHeader.h"
@@ -72,7 +79,7 @@ protected:
     }
     Records Import(const std::string& text, uint8_t mode) {
         test::WriteFileText(Path("in.NCI"), text);
-        EXPECT_TRUE(ReadNciProgram(Path("in.NCI"), Path("work.TMP"), mode));
+        EXPECT_NE(ReadNciProgram(Path("in.NCI"), Path("work.TMP"), mode), NciRead::NotOpened);
         return test::ReadRecordFile(Path("work.TMP"));
     }
     static std::vector<std::string> Words(const std::string& line) {
@@ -257,7 +264,7 @@ TEST_F(NciExchangeTest, StatusMessagesForVersionReadErrorsAndUnknownCodes) {
 
 TEST_F(NciExchangeTest, AFileThatCannotBeOpenedLeavesAnEmptyWorkFile) {
     test::WriteRecordFile(Path("work.TMP"), {{11, 1, 1, 0}, {10, 2, 2, 0}});
-    EXPECT_FALSE(ReadNciProgram(Path("missing.NCI"), Path("work.TMP"), kNciRead3D));
+    EXPECT_EQ(ReadNciProgram(Path("missing.NCI"), Path("work.TMP"), kNciRead3D), NciRead::NotOpened);
     EXPECT_TRUE(test::ReadRecordFile(Path("work.TMP")).empty()) << "no stale records reach the layer";
 }
 
@@ -268,7 +275,7 @@ TEST_F(NciExchangeTest, AnExportReadBackIn3DGivesTheSamePointsToolsFeedsAndSpeed
                                          {{11, 20, 0, 0}, {10, 30, 0, 0}}});
     test::WriteRecordFile(Path("paths.TMP"), source);
     WriteNciEntries(Path("paths.TMP"), Path("round.NCI"), 0, 0, 0);
-    ASSERT_TRUE(ReadNciProgram(Path("round.NCI"), Path("back.TMP"), kNciRead3D));
+    ASSERT_EQ(ReadNciProgram(Path("round.NCI"), Path("back.TMP"), kNciRead3D), NciRead::Whole);
     const Records back = test::ReadRecordFile(Path("back.TMP"));
     std::vector<int> tools;
     std::vector<float> feeds, speeds;
@@ -287,20 +294,80 @@ TEST_F(NciExchangeTest, AnExportReadBackIn3DGivesTheSamePointsToolsFeedsAndSpeed
     test::ExpectRecordsFloatEq(cuts, {{12, 0, 0, 1}, {12, 10, 0, 1}, {12, 10, 10, 1}, {12, 20, 0, 2}, {12, 30, 0, 2}});
 }
 
-// The damaged files of tests/fixtures/broken/nci, each with the records it must give.
-TEST_F(NciExchangeTest, DamagedFilesGiveTheirRecords) {
+// The export writes beside the file and renames: a full disk, a file that cannot be created,
+// synced or renamed leaves the old file byte for byte, no temporary, and a false answer.
+TEST_F(NciExchangeTest, AFailedExportLeavesTheOldFileWhole) {
+    test::WriteRecordFile(Path("paths.TMP"), {{11, 0, 0, 0}, {10, 10, 0, 0}, {10, 10, 10, 0}});
+    const std::vector<uint8_t> old(14600, 0x5A);
+    test::WriteFileBytes(Path("OLD.NCI"), old);
+    ASSERT_TRUE(WriteNciEntries(Path("paths.TMP"), Path("OLD.NCI"), 0, 0, 0));
+    EXPECT_NE(test::ReadFileBytes(Path("OLD.NCI")), old);
+    for (const auto& fault : test::kSaveFaults) {
+        SCOPED_TRACE(fault.what);
+        test::WriteFileBytes(Path("OLD.NCI"), old);
+        BeginCommandMessages();
+        for (int k = 0; k < 2; ++k) script::PushBoxAnswer(platform::IDOK);
+        platform::InjectFault(fault.op, 1, fault.error, "OLD.NCI", fault.times);
+        const bool written = WriteNciEntries(Path("paths.TMP"), Path("OLD.NCI"), 0, 0, 0);
+        platform::ClearFaults();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(test::ReadFileBytes(Path("OLD.NCI")), old);
+        EXPECT_FALSE(test::PosixFileExists(Path("OLD.NCI~")));
+    }
+}
+
+// The export killed (kill -9) while it writes leaves the old file or the new one whole.
+using NciExchangeDeathTest = NciExchangeTest;
+
+TEST_F(NciExchangeDeathTest, AnExportKilledWhileItWritesLeavesTheOldFileWhole) {
+    Records paths;
+    for (int k = 0; k < 100000; ++k)
+        paths.push_back({static_cast<uint8_t>(k % 50 == 0 ? 11 : 10), static_cast<float>(k % 997), static_cast<float>(k % 13), 0});
+    test::WriteRecordFile(Path("paths.TMP"), paths);
+    const std::string target = Path("BIG.NCI");
+    ASSERT_TRUE(WriteNciEntries(Path("paths.TMP"), target, 0, 0, 0));
+    const std::vector<uint8_t> fresh = test::ReadFileBytes(target);
+    test::ExpectKilledSavesLeaveAWholeFile(target, std::vector<uint8_t>(14600, 0x5A), fresh,
+                                           [&] { WriteNciEntries(Path("paths.TMP"), target, 0, 0, 0); });
+    ASSERT_TRUE(WriteNciEntries(Path("paths.TMP"), target, 0, 0, 0));
+    EXPECT_EQ(test::ReadFileBytes(target), fresh);
+    EXPECT_FALSE(test::PosixFileExists(target + "~"));
+}
+
+// The files of tests/fixtures/broken/nci, each with the records it must give and the box
+// its import into the current layer shows: a file that gives nothing leaves the layer byte
+// for byte, any other is appended whole.
+TEST_F(NciExchangeTest, DamagedFilesGiveTheirRecordsAndAreNamed) {
     const int cases = test::ForEachFixtureRow(test::FixturePath("broken/nci/expected.txt"), [&](std::istringstream& f) {
         std::string name;
         size_t records3D = 99, records2D = 99;
-        f >> name >> records3D >> records2D;
+        int message = -1;
+        f >> name >> records3D >> records2D >> message;
         SCOPED_TRACE(name);
         const std::string path = test::FixturePath("broken/nci/" + name);
-        ASSERT_TRUE(ReadNciProgram(path, Path("work.TMP"), kNciRead3D));
+        ASSERT_NE(ReadNciProgram(path, Path("work.TMP"), kNciRead3D), NciRead::NotOpened);
         EXPECT_EQ(test::ReadRecordFile(Path("work.TMP")).size(), records3D);
-        ASSERT_TRUE(ReadNciProgram(path, Path("work.TMP"), kNciRead2D));
+        ASSERT_NE(ReadNciProgram(path, Path("work.TMP"), kNciRead2D), NciRead::NotOpened);
         EXPECT_EQ(test::ReadRecordFile(Path("work.TMP")).size(), records2D);
+
+        const Records layer = {{11, 1, 1, 0}, {10, 2, 2, 0}};
+        const std::string layerFile = platform::MapPath(CurrentLayerFileName());
+        test::WriteRecordFile(layerFile, layer);
+        const std::vector<uint8_t> before = test::ReadFileBytes(layerFile);
+        const size_t boxes = script::BoxesShown().size();
+        if (message != 0) script::PushBoxAnswer(platform::IDOK);
+        ImportNciFile(path, kNciRead3D);
+        if (message == 0) {
+            EXPECT_EQ(script::BoxesShown().size(), boxes);
+        } else {
+            ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+            EXPECT_EQ(script::BoxesShown().back().text,
+                      DosTextToAnsi(GetMessageText(static_cast<int16_t>(message), -39)) + "\r\n" + path);
+        }
+        if (records3D == 0) EXPECT_EQ(test::ReadFileBytes(layerFile), before);
+        else EXPECT_EQ(test::ReadRecordFile(layerFile).size(), layer.size() + records3D);
     });
-    EXPECT_GE(cases, 5);
+    EXPECT_GE(cases, 8);
 }
 
 }  // namespace

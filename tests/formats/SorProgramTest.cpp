@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CodePage.h"
 #include "core/FolderSections.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
@@ -255,7 +257,7 @@ TEST_F(SorProgramTest, TheImportInsertsAProgramOrShowsTheReadersError) {
     script::PushBoxAnswer(platform::IDOK);
     ImportSorFile(Path("bad.sor"));
     ASSERT_EQ(test::Boxes().size(), 1u);
-    EXPECT_EQ(test::Boxes()[0].text, "Lesefehler in ZahlString");
+    EXPECT_EQ(test::Boxes()[0].text, "Lesefehler in ZahlString\r\n" + Path("bad.sor"));
     EXPECT_EQ(test::ReadRecordFile(Path("Layer1.TMP")).size(), 2u);
 }
 
@@ -303,19 +305,40 @@ TEST_F(SorProgramTest, TheExportAsksForTheBracketsAndTheFactorOfADrawingWithoutD
     EXPECT_FALSE(test::PosixFileExists(Path("none.SOR")));
 }
 
-// The damaged programs of tests/fixtures/broken/sor, each with the status it must give.
-TEST_F(SorProgramTest, DamagedProgramsGiveTheirStatus) {
+// The programs of tests/fixtures/broken/sor, each with the status it must give and the box
+// its import shows; a program that is not taken leaves the current layer byte for byte.
+TEST_F(SorProgramTest, DamagedProgramsGiveTheirStatusAndAreNamed) {
+    test::OpenTestWindow(800, 600);
     const std::string table = test::FixturePath("broken/sor/expected.txt");
     const int cases = test::ForEachFixtureRow(table, [&](std::istringstream& fields) {
-        std::string name;
+        std::string name, box;
         int expected = -1;
-        fields >> name >> expected;
+        fields >> name >> expected >> box;
         SCOPED_TRACE(name);
+        const std::string path = test::FixturePath("broken/sor/" + name);
         status = 0xEEEE;
-        EXPECT_TRUE(ReadSorProgram(test::FixturePath("broken/sor/" + name), Path("out.TMP"), title, status, 255));
+        EXPECT_TRUE(ReadSorProgram(path, Path("out.TMP"), title, status, 255));
         EXPECT_EQ(status, expected);
+
+        const std::string layer = platform::MapPath(CurrentLayerFileName());
+        test::WriteRecordFile(layer, {{11, 1, 1, 0}, {10, 2, 2, 0}});
+        const std::vector<uint8_t> before = test::ReadFileBytes(layer);
+        const size_t boxes = test::Boxes().size();
+        if (box != "-") script::PushBoxAnswer(platform::IDOK);
+        ImportSorFile(path);
+        if (box == "-") {
+            EXPECT_EQ(test::Boxes().size(), boxes);
+        } else {
+            ASSERT_EQ(test::Boxes().size(), boxes + 1);
+            const std::string text = box == "status" ? SorStatusText(static_cast<uint16_t>(expected))
+                                                     : GetMessageText(static_cast<int16_t>(std::stoi(box)), -39);
+            EXPECT_EQ(test::Boxes().back().text, DosTextToAnsi(text) + "\r\n" + path);
+        }
+        const size_t read = test::ReadRecordFile(Path("out.TMP")).size();
+        if (expected == kSorOk) EXPECT_EQ(test::ReadRecordFile(layer).size(), 2 + read);
+        else EXPECT_EQ(test::ReadFileBytes(layer), before);
     });
-    EXPECT_GE(cases, 10);
+    EXPECT_GE(cases, 14);
 }
 
 }  // namespace

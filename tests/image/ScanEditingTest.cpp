@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/CodePage.h"
 #include "core/ImageSections.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ScreenLayout.h"
 #include "core/SystemServices.h"
@@ -17,6 +20,7 @@
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
 #include "core/ShortString.h"
+#include "support/FixtureTables.h"
 #include "support/MemoryDrawing.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
@@ -229,6 +233,30 @@ TEST_F(ScanEditingTest, APictureThatIsRefusedShowsMessage26AndKeepsTheRaster) {
     EXPECT_EQ(Scan(), old);
     EXPECT_EQ(+StoredDescriptor().Width, 16);
     EXPECT_EQ(+StoredDescriptor().Height, 8);
+}
+
+// Every damaged picture of tests/fixtures/broken/scan is named in its box; a refused one
+// leaves the raster byte for byte.
+TEST_F(ScanEditingTest, DamagedPicturesAreNamedAndARefusedOneKeepsTheRaster) {
+    const int rows = test::ForEachFixtureRow(
+        test::FixturePath("broken/scan/expected.txt"), [&](std::istringstream& fields) {
+            std::string name;
+            int status = 0, kept = 0, message = 0;
+            fields >> name >> status >> kept >> message;
+            SCOPED_TRACE(name);
+            const std::string path = test::FixturePath("broken/scan/" + name);
+            const Bytes old = MakeScan(16, 8);
+            const size_t boxes = script::BoxesShown().size();
+            script::PushBoxAnswer(kIdOk);
+            LoadPictureIntoScan(path);
+            ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+            EXPECT_EQ(script::BoxesShown().back().text,
+                      DosTextToAnsi(GetMessageText(static_cast<int16_t>(message), -39)) + "\r\n" + path);
+            if (kept != 0) {
+                EXPECT_EQ(Scan(), old);
+            }
+        });
+    EXPECT_GT(rows, 0);
 }
 
 // ---- The commands with the mouse ------------------------------------------------------------------

@@ -178,11 +178,11 @@ TEST_F(ScanLoadersTest, PcxRowsKeepTheirStoredWidthWithTheBitsBeyondThePictureCl
 TEST_F(ScanLoadersTest, PcxRunsStopAtTheLineAndSingleBytesAboveTheRunMarkAreEscaped) {
     // Row 1: a run of 5 black bytes cut to the line's 3; row 2: 0x3F (a data byte), then a
     // byte of 0xC5 written as the run of one 193, 0xC5, then 0xFF. A truncated file reads
-    // as paper to the end (row 3).
+    // as paper to the end (row 3) and says so.
     Bytes file = PcxHeader(0, 0, 23, 2, 3);
     const Bytes data = {197, 0x00, 0x3F, 193, 0xC5, 0xFF};
     file.insert(file.end(), data.begin(), data.end());
-    ASSERT_EQ(Load(Kind::Pcx, Write("in.PCX", file)), 0);
+    ASSERT_EQ(Load(Kind::Pcx, Write("in.PCX", file)), kScanStatusEndsEarly);
     EXPECT_EQ(Scan(), (Bytes{0xFF, 0xFF, 0xFF, 0xC0, 0x3A, 0x00, 0x00, 0x00, 0x00}));
 }
 

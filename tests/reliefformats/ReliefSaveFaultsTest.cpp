@@ -1,8 +1,9 @@
 // Every way the relief leaves the program as a user's file (plain and packed relief files,
-// BMP, PCX and TIFF pictures, STL, DXF and VDA-FS surfaces) writes beside the file and
-// renames: a full disk, a file that cannot be created, synced or renamed leaves the file
-// that was there byte for byte, no temporary behind, and the failure reported. A picture
-// of a relief without rows writes nothing and says so.
+// BMP, PCX and TIFF pictures, STL, DXF and VDA-FS surfaces), and the picture of a screen
+// area, writes beside the file and renames: a full disk, a file that cannot be created,
+// synced or renamed leaves the file that was there byte for byte, no temporary behind, and
+// the failure reported; a save killed while it writes leaves the old file or the new one
+// whole. A picture of a relief without rows writes nothing and says so.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "reliefformats/PackedRelief.h"
+#include "reliefformats/PictureCommands.h"
 #include "reliefformats/PictureReliefs.h"
 #include "reliefformats/ReliefImages.h"
 #include "reliefformats/SurfaceExports.h"
@@ -76,6 +78,11 @@ TEST_F(ReliefSaveFaultsTest, AFailedSaveOfEveryKindLeavesTheOldFileWholeAndSaysS
              return WriteReliefTiledSurface(f.Loaded(), t, 6, nullptr, kSurfaceStlClosed, 0.01f);
          },
          true},
+        {"VIEW.BMP",
+         [](ReliefSaveFaultsTest&, const std::string& t, const std::string&) {
+             return WriteViewPicture(t, std::vector<uint32_t>(40 * 30, 0x808080), 40, 30);
+         },
+         true},
         {"OLD.VDA",
          [](ReliefSaveFaultsTest& f, const std::string& t, const std::string&) {
              const TVdaTexts texts;
@@ -127,6 +134,27 @@ TEST_F(ReliefSaveFaultsTest, APictureOfAnEmptyReliefWritesNothingAndSaysSo) {
         if (existed) EXPECT_EQ(test::ReadFileBytes(Path(file)), old);
         else EXPECT_FALSE(test::PosixFileExists(Path(file)));
     }
+}
+
+// The picture of a screen area killed (kill -9) while it writes: the old picture or the new
+// one is left whole, and the next save, finding the temporary the killed one left, writes
+// the picture whole.
+using ReliefSaveFaultsDeathTest = ReliefSaveFaultsTest;
+
+TEST_F(ReliefSaveFaultsDeathTest, AScreenPictureKilledWhileItWritesLeavesTheOldFileWhole) {
+    // 4.8 MB of picture, so that the writing takes long enough to be caught in the middle.
+    constexpr int32_t kWidth = 2400, kHeight = 2000;
+    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = static_cast<uint32_t>(k * 2654435761u);
+    const std::string target = Path("VIEW.BMP");
+    ASSERT_TRUE(WriteViewPicture(target, pixels, kWidth, kHeight));
+    const Bytes fresh = test::ReadFileBytes(target);
+    const Bytes old(14600, 0x5A);
+    test::ExpectKilledSavesLeaveAWholeFile(target, old, fresh,
+                                           [&] { WriteViewPicture(target, pixels, kWidth, kHeight); });
+    ASSERT_TRUE(WriteViewPicture(target, pixels, kWidth, kHeight));
+    EXPECT_EQ(test::ReadFileBytes(target), fresh);
+    EXPECT_FALSE(test::PosixFileExists(target + "~"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/CheckedFiles.h"
@@ -13,14 +14,20 @@
 #include "core/Colours.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/ToolRecord.h"
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "reliefmodel/PropertyStore.h"
 #include "shell/VectorFileLoad.h"
 #include "support/DialogTestScript.h"
 #include "support/DrawingTestSupport.h"
 #include "support/ProjectImage.h"
+#include "support/ReliefTestFiles.h"
+#include "support/VectorFiles.h"
 #include "tooltable/ToolTable.h"
 #include "ui/ViewTransform.h"
 
@@ -302,6 +309,43 @@ TEST_F(ProjectFilesTest, RoundTripKeepsLinesPropertiesToolsFrameAndGuideLines) {
     EXPECT_EQ(std::memcmp(readGuides, guides, sizeof guides), 0);
     EXPECT_EQ(test::ReadFileBytes(Path("RAHMEN.TMP")), std::vector<uint8_t>(52, 9));
     EXPECT_TRUE(script::BoxesShown().empty());
+}
+
+// Opening a project or a drawing as a new drawing replaces the drawing: a relief in the
+// working file becomes the relief undo copy and the user is told; a merge leaves it alone.
+TEST_F(ProjectFilesTest, OpeningAProjectOrADrawingPutsTheReliefAsideAndAMergeLeavesIt) {
+    SetLayer(0, {{op::ContourStart, 0, 0, 0}, {op::Point, 1, 1, 0}});
+    ASSERT_TRUE(WriteSldFile("", WorkFolder + "Relief.SLD", kSldProject));
+    test::WriteRecordFile(Path("Zeichnung.LG1"), {{op::ContourStart, 0, 0, 0}, {op::Point, 2, 2, 0}});
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        bool aside;
+    } kCases[] = {
+        {"a project opened", [&] { EXPECT_TRUE(ReadSldFile(WorkFolder + "Relief.SLD", kSldOpen)); }, true},
+        {"a project merged", [&] { EXPECT_TRUE(ReadSldFile(WorkFolder + "Relief.SLD", kSldMerge)); }, false},
+        {"a drawing opened as a new one", [&] { LoadVectorFileIntoLayers(Path("Zeichnung.LG1"), kLoadAsNewDrawing); },
+         true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(2, 2), {1, 2, 3, 4});
+        const std::vector<uint8_t> relief = test::ReadFileBytes(Path(kReliefWorkFile));
+        DeleteFileIfExists(Path(kReliefWorkBackupFile));
+        const size_t boxes = script::BoxesShown().size();
+        if (c.aside) script::PushBoxAnswer(platform::IDOK);
+        c.open();
+        if (c.aside) {
+            EXPECT_TRUE(test::ReadFileBytes(Path(kReliefWorkFile)).empty());
+            EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkBackupFile)), relief);
+            ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
+            EXPECT_EQ(script::BoxesShown().back().text, DosTextToAnsi(GetMessageText(kMsgReliefPutAside, -39) + "\r\n" +
+                                                                      GetMessageText(kMsgReliefPutAsideUndo, -39)));
+        } else {
+            EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), relief);
+            EXPECT_EQ(script::BoxesShown().size(), boxes);
+        }
+    }
 }
 
 TEST_F(ProjectFilesTest, PenBeyondMaxLayerRaisesTheCountAndWarnsOnce) {

@@ -7,20 +7,25 @@
 #include <string>
 
 #include "core/CheckedFiles.h"
+#include "core/CodePage.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
+#include "core/WorkFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
+#include "relief/ReliefCommands.h"
 #include "shell/LanguageSwitch.h"
 #include "shell/ProgramMenu.h"
 #include "support/DialogTestScript.h"
+#include "support/ReliefTestFiles.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -177,6 +182,26 @@ TEST_F(StartScreenTest, NewDrawingStartsAnEmptyDrawingAndOffersTheLayoutLimits) 
     EXPECT_TRUE(script::FileDialogsShown().empty());
     EXPECT_FLOAT_EQ(PlateRect.X2, 400);
     EXPECT_FLOAT_EQ(PlateRect.Y2, 200);
+}
+
+// The relief the new drawing would lose becomes the undo copy, the user is told, and the
+// relief undo brings it back byte for byte.
+TEST_F(StartScreenTest, NewDrawingPutsTheReliefAsideWhereTheReliefUndoFindsIt) {
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(2, 2), {1, 2, 3, 4});
+    const std::vector<uint8_t> relief = test::ReadFileBytes(Path(kReliefWorkFile));
+    script::PushBoxAnswer(platform::IDOK);
+    QueueStages({ClickButton(1), test::Key(platform::VK_F1)});
+    ShowStartScreen();
+    test::FinishStages();
+    EXPECT_EQ(test::StagesLeft(), 0u);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)).size(), 0u);
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkBackupFile)), relief);
+    ASSERT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(script::BoxesShown()[0].text, DosTextToAnsi(GetMessageText(kMsgReliefPutAside, -39) + "\r\n" +
+                                                          GetMessageText(kMsgReliefPutAsideUndo, -39)));
+    script::PushBoxAnswer(platform::IDYES);  // question 38 of the relief undo
+    UndoReliefStep();
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), relief);
 }
 
 TEST_F(StartScreenTest, OpenShowsTheOpenDialog) {

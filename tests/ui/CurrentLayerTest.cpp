@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "core/ActiveObjects.h"
+#include "core/CodePage.h"
 #include "core/EventLog.h"
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
+#include "core/ReliefWorkFiles.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "core/UndoStore.h"
@@ -23,6 +26,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/MemoryDrawing.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "text/SignText.h"
@@ -323,6 +327,32 @@ TEST_F(NewDrawingTest, ToolBitWithoutTheSwitchResetsNothingButStillEndsTheNewDra
     EXPECT_EQ(ViewMode, 2);
     EXPECT_EQ(Section(26)[0], 0);
     ASSERT_EQ(SizeOf("ZEVO.PAR"), kParamStoreSize);
+}
+
+// A reset that asks nothing about the relief keeps a relief of the working file as its undo
+// copy and says how to get it back; a working file without a relief is emptied as before,
+// and the older undo copy goes, without a word.
+TEST_F(NewDrawingTest, PuttingTheReliefAsideKeepsARealReliefAsItsUndoCopyAndSaysSo) {
+    for (const bool relief : {true, false}) {
+        SCOPED_TRACE(relief ? "a relief" : "a file of less than a relief header");
+        TearDown();
+        SetUp();
+        if (relief) test::WriteReliefFile(Path("RELAR0.TMR"), test::Relief16Header(2, 2), {1, 2, 3, 4});
+        const std::vector<uint8_t> before = test::ReadFileBytes(Path("RELAR0.TMR"));
+        if (relief) script::PushBoxAnswer(platform::IDOK);
+        NewDrawing(0xFFFF | kNewReliefAside);
+        EXPECT_TRUE(Empty("RELAR0.TMR"));
+        EXPECT_TRUE(Gone("RELAR1.TMR") && Gone("RELAR1.BAK") && Gone("Hintergr.TMH"));
+        if (relief) {
+            EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.BAK")), before);
+            ASSERT_EQ(script::BoxesShown().size(), 1u);
+            EXPECT_EQ(script::BoxesShown()[0].text, DosTextToAnsi(GetMessageText(kMsgReliefPutAside, -39) + "\r\n" +
+                                                                  GetMessageText(kMsgReliefPutAsideUndo, -39)));
+        } else {
+            EXPECT_TRUE(Gone("RELAR0.BAK"));
+            EXPECT_TRUE(script::BoxesShown().empty());
+        }
+    }
 }
 
 // ---- Picking the current layer ----------------------------------------------------------------
