@@ -6,7 +6,7 @@
 // the tool headers of those tools and hold paths behind them. Relief command 9926 collects
 // them and hands them to the export: the user picks DIN/ISO in the export menu, the
 // controller of dialect 0 and a file name; LinuxCNC's interpreter runs the program with
-// both tools.
+// both tools. With an ellipse record as the boundary the passes run inside the ellipse.
 #include <gtest/gtest.h>
 
 #include <cstdio>
