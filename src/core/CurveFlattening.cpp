@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 
 #include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
@@ -29,6 +30,8 @@ static_assert(kPointRoom >= kArcPointCapacity && kPointRoom >= kCurvePointCapaci
 // An arc whose last point lies closer than this to the kept contour start gets the start
 // once more as its closing point (flag kFlattenCloseArcs).
 constexpr double kCloseArcDistance = 0.02;
+// The Z of the radii record of a whole drawn ellipse.
+constexpr float kFullEllipseMark = -1.0f;
 
 // Phases of the spline window: 2 waits for the first op-18 point, 3 for the second,
 // 4 holds P0 ... P3, 5 slides.
@@ -244,6 +247,10 @@ struct FlattenRun {
             case op::EllipseRadii:
                 ellipseRadii = r;
                 haveRadii = true;
+                // The drawn ellipse (a start at angle 0 and its radii with Z -1) is the
+                // whole ellipse, with no elliptical arc after it.
+                if (r.Z == kFullEllipseMark && r.X > 0 && r.Y > 0)
+                    Arc(r.X, r.Y, 0.0f, 2.0f * std::numbers::pi_v<float>);
                 return;
             case op::EllipseArc:
                 if (haveRadii && ellipseRadii.X > 0 && ellipseRadii.Y > 0)

@@ -19,7 +19,8 @@
 //          spline are dropped; a spline closed after fewer than two op-18 points ends
 //          with a straight piece to its one point, or with nothing.
 //   20     ellipse radii (X, Y); 21 elliptical arc with them: start angle X, sweep Y
-//          (dropped without earlier radii above 0)
+//          (dropped without earlier radii above 0). Radii with Z -1 (the ellipse of the
+//          drawing commands) are also the whole ellipse from the current point at angle 0.
 //   25     smooth-curve control point; 26 ends the smooth curve
 //   others dropped
 //

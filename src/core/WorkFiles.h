@@ -205,7 +205,9 @@ inline constexpr const char* kReselectFile = "VekARH0.TMP";
 // file of the relief tools until one is chosen, and the boundary contours of the relief
 // passes.
 inline constexpr const char* kParkingFile = "VekArZw.TMP";
-inline constexpr const char* kReliefBoundaryFile = kParkingFile;
+// The boundary contours of the relief passes: the parking file with its arcs, ellipses and
+// curves turned into points, written by the boundary check before every relief milling run.
+inline constexpr const char* kReliefBoundaryFile = "VekArZwP.TMP";
 // The copy clipboard of cut, copy and paste.
 inline constexpr const char* kCopyClipboardFile = "VekArZwC.TMP";
 // The copy of the NC path that snapping works on (the arcs fitted from it go to

@@ -30,7 +30,7 @@ inline constexpr int16_t kMsgPatternLayout = 3979;
 inline constexpr int16_t kMsgHoleDiameterOfPoints = 3980;
 inline constexpr int16_t kMsgPointsToCircles = 3981;
 inline constexpr int16_t kMsgPointsToDrilling = 3982;
-inline constexpr int16_t kMsgSpacingKeptConstant = 3989;
+inline constexpr int16_t kMsgSpacingKeptConstant = 3954;
 inline constexpr int16_t kMsgRhinestoneLayouts = 3990;
 
 // The most stones a list, and a contour, holds.
@@ -49,7 +49,7 @@ using TStoneList = std::vector<TStone>;
 // fraction is at most 0.05) spread n equal steps over the length so that both ends get a
 // point. With a growth other than 1 (beyond 0.001) the first gap is the spacing and each
 // later gap is growth - 1 longer than the one before (mode counts as 0); a gap that would
-// fall below 1 % of the spacing stays there and message 3989 is shown once (shrunk is then
+// fall below 1 % of the spacing stays there and message 3954 is shown once (shrunk is then
 // true). At most kStoneListSize points:
 // the contour is cut there with message 1097.
 std::vector<TVectorRecord> PlaceStonesAlongContour(const std::vector<TVectorRecord2D>& points, float growth,

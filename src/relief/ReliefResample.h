@@ -30,7 +30,7 @@ inline constexpr int16_t kMsgReduceLine3 = 461;
 inline constexpr int16_t kMsgReduceCellSizeLine = 2146;
 inline constexpr int16_t kMsgStepsTitle = 1344;
 inline constexpr int16_t kMsgStepsField = 1345;
-inline constexpr int16_t kMsgStepsNotForFloat = 3954;
+inline constexpr int16_t kMsgStepsNotForFloat = 5160;
 
 // ---- Reduction ------------------------------------------------------------------------------------
 

@@ -195,18 +195,17 @@ bool DecodeRows(ByteSource& in, int32_t columns, int32_t maxRows, const std::fun
                 i = columns;
             }
         } else if (c < kDeltaRunCode) {
-            // One absolute value; with no cell left in the row the stream is damaged.
+            // One absolute value; with no cell left in the row (or no row begun) it is
+            // ignored.
             int16_t cell = 0;
             if (!in.Get16(cell)) break;
-            if (!open || i >= columns) {
-                finish();
-                return false;
-            }
+            if (!open || i >= columns) continue;
             v = cell;
             row[static_cast<size_t>(i++)] = cell;
         } else if (c < 0xC0) {
-            // A delta or repeat run fills the row up to its end at most; a run reaching
-            // past it marks a damaged stream (its further deltas are not consumed).
+            // A delta or repeat run fills the row up to its end at most. A repeat run is
+            // cut there; a delta run reaching past it marks a damaged stream, since its
+            // further deltas are not consumed and would be read as codes.
             const bool deltas = c < kRepeatRunCode;
             int n = (c & 0x3F) + 1;
             while (n > 0 && open && i < columns) {
@@ -218,7 +217,7 @@ bool DecodeRows(ByteSource& in, int32_t columns, int32_t maxRows, const std::fun
                 row[static_cast<size_t>(i++)] = v;
                 --n;
             }
-            if (n > 0 && (!open || i >= columns)) {
+            if (deltas && n > 0 && (!open || i >= columns)) {
                 finish();
                 return false;
             }

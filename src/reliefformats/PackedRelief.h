@@ -38,10 +38,11 @@ bool WritePackedRelief(const std::string& reliefFile, const std::string& packedF
 
 // Unpacks a packed file into a relief file, one row in memory at a time. A file of at
 // most 1 byte is not read. A packed row cut short by the start of the next one is written
-// with its missing cells 0, then the warning "Fehler!" ends the reading; an absolute value
-// or a run reaching past the row's end (or coming before any row) writes the row as far
-// as it is filled and ends the reading with "Fehler!" too; a stream that ends inside a row writes
-// that row zero-filled without a warning. Rows beyond the header's Rows are not written.
+// with its missing cells 0, then the warning "Fehler!" ends the reading; a delta run
+// reaching past the row's end (or coming before any row) writes the row as far as it is
+// filled and ends the reading with "Fehler!" too. A repeat run is cut at the row's end and
+// an absolute value with no cell left is ignored, both without a warning. A stream that
+// ends inside a row writes that row zero-filled without a warning. Rows beyond the header's Rows are not written.
 // A header whose raw range had to be repaired gets the range of the cells.
 void ReadPackedRelief(const std::string& packedFile, const std::string& reliefFile);
 

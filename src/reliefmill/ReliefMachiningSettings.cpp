@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/CurveFlattening.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/ParamStore.h"
@@ -16,6 +17,7 @@
 #include "core/WorkFiles.h"
 #include "relief/NewRelief.h"
 #include "reliefmodel/PropertyObjects.h"
+#include "reliefmodel/ReliefToolProtocol.h"
 #include "tooltable/ToolProfile.h"
 #include "ui/PanelFaces.h"
 #include "ui/ParamForms.h"
@@ -104,11 +106,18 @@ void EditReliefMachiningSettings(uint8_t& reset, uint8_t& option1, uint8_t& opti
 
 int32_t CheckReliefBoundaryContours() {
     const std::string file = InWorkFolder(kParkingFile);
-    if (GetFileSizeQuiet(file) < 4) return 0;
+    const std::string boundary = InWorkFolder(kReliefBoundaryFile);
+    if (GetFileSizeQuiet(file) < 4) {
+        CreateEmptyFileQuiet(boundary);
+        return 0;
+    }
     if (FixPenUpPoints(file, 0)) {
         if (AskYesNo(GetMessageText(kMsgPenUpPoints, -kQuestionLength) + "?")) FixPenUpPoints(file, 2);
     }
-    if (!AreAllContoursClosedInFile(file)) ShowWarning(GetMessageText(kMsgClosedContoursOnly, -60));
+    // The passes follow straight pieces only: an ellipse or circle record (a start and
+    // its radii) is a closed contour once its points are written out.
+    FlattenCurvesFile(file, boundary, kColourWaitingObjects, kFlattenCloseArcs);
+    if (!AreAllContoursClosedInFile(boundary)) ShowWarning(GetMessageText(kMsgClosedContoursOnly, -60));
     return 1;
 }
 

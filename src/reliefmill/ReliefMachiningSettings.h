@@ -55,8 +55,9 @@ void EditReliefMachiningSettings(uint8_t& reset, uint8_t& option1, uint8_t& opti
 // ---- Checks and warnings ------------------------------------------------------------------------
 
 // 1 when the boundary contour file "VekArZw.TMP" holds contours (4 bytes or more), else 0
-// without a question. Offers to turn pen-up points into contour starts and warns (1395)
-// when a contour is open; either way the answer is 1.
+// without a question. Offers to turn pen-up points into contour starts, writes the
+// contours with their curves as points into kReliefBoundaryFile (emptied for 0), which the
+// passes read, and warns (1395) when a contour of it is open; either way the answer is 1.
 int32_t CheckReliefBoundaryContours();
 // A warning box of the caption and, on a second line, the first missing group of the
 // CheckToolFields flags: 1032 (radius, flag 2), 1033 (feeds, 4 or 8), 1034 (number, 16).

@@ -66,6 +66,24 @@ TEST_F(CurveFlatteningTest, AQuarterArcBecomesPointsOfItsCircleEndingOnItsEnd) {
     EXPECT_NEAR(out.back().Y, 10.0, 1e-4);
 }
 
+// The ellipse of the drawing commands, a start at angle 0 and the radii with Z -1, is the
+// whole ellipse round the centre the radius X to the left; radii with another Z only
+// serve the elliptical arcs after them.
+TEST_F(CurveFlatteningTest, AnEllipseRecordOfTheDrawingCommandsBecomesItsWholeClosedEllipse) {
+    const auto out = Flatten({R(op::ContourStart, 30, 20), R(op::EllipseRadii, 10, 5, -1.0f)}, kFlattenCloseArcs);
+    ASSERT_GT(out.size(), 20u);
+    EXPECT_EQ(+out[0].Op, op::ContourStart);
+    for (size_t i = 1; i < out.size(); ++i) {
+        EXPECT_EQ(+out[i].Op, op::Point);
+        const double u = (out[i].X - 20.0) / 10.0, v = (out[i].Y - 20.0) / 5.0;
+        EXPECT_NEAR(u * u + v * v, 1.0, 1e-3) << i;
+    }
+    EXPECT_FLOAT_EQ(float{out.back().X}, 30.0f);
+    EXPECT_FLOAT_EQ(float{out.back().Y}, 20.0f);
+    EXPECT_TRUE(SameRecords(Flatten({R(op::ContourStart, 30, 20), R(op::EllipseRadii, 10, 5, 0.0f)}),
+                            std::vector<TVectorRecord>{}));
+}
+
 // Record sequences and what flattening makes of them, exactly.
 TEST_F(CurveFlatteningTest, StartsDuplicatesPensAndOtherRecords) {
     struct Case {

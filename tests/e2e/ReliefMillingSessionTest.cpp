@@ -6,7 +6,7 @@
 // the tool headers of those tools and hold paths behind them. Relief command 9926 collects
 // them and hands them to the export: the user picks DIN/ISO in the export menu, the
 // controller of dialect 0 and a file name; LinuxCNC's interpreter runs the program with
-// both tools.
+// both tools. With an ellipse record as the boundary the passes run inside the ellipse.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,6 +28,7 @@
 #include "relief/ReliefCommandEntry.h"
 #include "reliefmill/ReliefMilling.h"
 #include "reliefmill/ReliefPathOutput.h"
+#include "tooltable/ToolHeader.h"
 #include "shell/MainLoop.h"
 #include "shell/Startup.h"
 #include "support/DialogTestScript.h"
@@ -118,6 +119,41 @@ TEST_F(ReliefMillingSessionTest, AReliefMilledInTwoPassesBecomesAnNcProgram) {
     EXPECT_NE(canon.find("SELECT_TOOL(1)"), std::string::npos);
     EXPECT_NE(canon.find("SELECT_TOOL(2)"), std::string::npos);
     EXPECT_NE(canon.find("STRAIGHT_FEED"), std::string::npos);
+}
+
+// The boundary as an ellipse shape record (a start at angle 0 and its radii, as "Ellipse
+// Satz" draws it), round the dome's centre (22, 22): a closed contour, so the passes run
+// inside it without a warning.
+void PlayEllipseBoundary() {
+    SetUpRelief();
+    test::WriteRecordFile(g_folder + "VekArZw.TMP", {{op::ContourStart, 40, 22, 0}, {op::EllipseRadii, 18, 14, -1.0f}});
+    script::TypeText("41");
+    script::PressKey(platform::VK_NEXT);
+    script::TypeText("40");
+    script::PressKey(platform::VK_F1);
+    CommandCode = kReliefMillingCommand;
+    RunReliefCommand(kReliefMillingCommand);
+    script::Check(CheckMilled);
+}
+
+TEST_F(ReliefMillingSessionTest, AnEllipseRecordAsTheBoundaryIsMilledInsideIt) {
+    g_folder = Folder();
+    g_milled = false;
+    test::RunScriptedSession(Folder(), PlayEllipseBoundary);
+    // Only the box of the incomplete installation: no open contour, no unreadable file.
+    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    ASSERT_TRUE(g_milled);
+    // The clearing stays inside the ellipse (its tool of radius 2 mm inside the boundary).
+    const std::vector<TVectorRecord> clearing = test::ReadRecordFile(g_folder + "PLayer2.TMP");
+    int points = 0;
+    for (size_t i = kToolHeaderRecords; i < clearing.size(); ++i) {
+        const TVectorRecord& r = clearing[i];
+        if (r.Op != op::Point && r.Op != op::Point3D) continue;
+        ++points;
+        const double u = (r.X - 22.0) / 18.0, v = (r.Y - 22.0) / 14.0;
+        EXPECT_LE(u * u + v * v, 1.01) << float{r.X} << " " << float{r.Y};
+    }
+    EXPECT_GT(points, 100);
 }
 
 }  // namespace

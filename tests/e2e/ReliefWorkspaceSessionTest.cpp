@@ -3,13 +3,16 @@
 // the lowest height to Z 0 with the Z limits menu (1749, item 2), then goes back twice
 // (9900): from the functions to the relief menu, and from there out of the workspace. The
 // volume box shows the volume and area of the relief, the working file's OriginZ is
-// -MinRaw x ZStep, and the active-object buffer is empty after the workspace.
+// -MinRaw x ZStep, and the active-object buffer is empty after the workspace. From the
+// machining block (9947) "Z absolut/relativ" (1758) shows the relief raster panel beside
+// its form.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/CodePage.h"
+#include "core/GeneralSettings.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ProgramState.h"
@@ -17,8 +20,10 @@
 #include "core/WorkFiles.h"
 #include "e2e/MenuSession.h"
 #include "platform/Script.h"
+#include "platform/Window.h"
 #include "relief/ReliefVolume.h"
 #include "relief/ReliefZLimits.h"
+#include "reliefformats/ReliefRasterPanel.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
 #include "support/ReliefTestFiles.h"
@@ -43,6 +48,10 @@ constexpr int kMainBackItem = 6;
 constexpr int kVolumeItem = 2;
 constexpr int kZLimitsItem = 3;
 constexpr int kFunctionsBackItem = 24;
+// "Autokorrektur" in the relief menu; "Z absolut/relativ" and "Zurück" in block 47.
+constexpr int kMachiningItem = 2;
+constexpr int kZAbsoluteItem = 12;
+constexpr int kMachiningBackItem = 19;
 
 void ClickMenuLine(int index, uint16_t code) {
     script::Check([index, code] {
@@ -69,6 +78,20 @@ void Play() {
         g_steps.push_back(WorkspaceMode == 0 ? "workspace ended" : "still in the workspace");
         g_steps.push_back(test::ReadFileBytes(g_folder + kActiveObjectsFile).empty() ? "buffer empty" : "buffer used");
     });
+}
+
+// The Z origin from its menu line: the raster panel is looked at while the form is open,
+// and the form is accepted as it stands.
+void PlayZOrigin() {
+    script::TypeAltChar('x');
+    ClickMenuLine(kReliefItem, 9944);
+    ClickMenuLine(kMachiningItem, 9947);
+    ClickMenuLine(kZAbsoluteItem, 1758);
+    script::Check([] { g_steps.push_back(ReliefPanelRecord != nullptr ? "panel shown" : "no panel"); });
+    script::PressKey(platform::VK_F1);
+    script::Check([] { g_steps.push_back(ReliefPanelRecord == nullptr ? "panel closed" : "panel left open"); });
+    ClickMenuLine(kMachiningBackItem, 9900);
+    ClickMenuLine(kMainBackItem, 9900);
 }
 
 class ReliefWorkspaceSessionTest : public test::MenuSessionTest {
@@ -108,6 +131,17 @@ TEST_F(ReliefWorkspaceSessionTest, VolumeAndZeroAtTheLowestHeightFromTheFunction
                              FormatNumber(10, 3, static_cast<float>(area)) + " mm\xB2";
     EXPECT_EQ(script::BoxesShown()[1].text, want);
     EXPECT_NEAR(test::ReadHeaderBytes(Path(kReliefWorkFile)).OriginZ, 2.0f, 1e-5f);
+}
+
+TEST_F(ReliefWorkspaceSessionTest, TheZOriginMenuLineShowsTheReliefRasterPanelBesideItsForm) {
+    g_folder = Folder();
+    g_steps.clear();
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(8, 8), std::vector<int16_t>(64, 50));
+    ReliefZAbsolute = 0;
+    RunSession(PlayZOrigin);
+    EXPECT_EQ(g_steps, (std::vector<std::string>{"menu 9944", "menu 9947", "menu 1758", "panel shown",
+                                                 "panel closed", "menu 9900", "menu 9900"}));
+    EXPECT_EQ(ReliefZAbsolute, 0);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST_F(RhinestoneTest, AGrowingSpacingWidensEveryGapAndAShrinkingOneStopsAtOnePe
     xs = Xs(PlaceStonesAlongContour(Line(5.1f), 0.5f, 2.0f, 0, &shrunk));
     EXPECT_TRUE(shrunk);
     ASSERT_EQ(script::BoxesShown().size(), boxes + 1);  // shown once, then constant
+    EXPECT_EQ(script::BoxesShown().back().text, "Abstand zu klein, bleibt konstant!");
     ASSERT_GE(xs.size(), 6u);
     // Gaps 2, 1.5, 1.0, 0.5, then 0 would fall below 0.02: 0.02 from there on.
     ExpectNear({xs[1], xs[2], xs[3], xs[4], xs[5]}, {2.0f, 3.5f, 4.5f, 5.0f, 5.02f}, 0.002f);

@@ -168,6 +168,8 @@ TEST_F(ReliefReduceDialogTest, TheStepsDialogMapsTheWorkingReliefOntoTheTypedNum
     platform::script::PushBoxAnswer(platform::IDOK);
     ReduceReliefSteps(3);
     EXPECT_EQ(test::ReadFileBytes(Path("RELAR0.TMR")), before);
+    ASSERT_FALSE(platform::script::BoxesShown().empty());
+    EXPECT_EQ(platform::script::BoxesShown().back().text, "Nicht f\xfcr Flie\xdfkomma-Reliefs!");
 }
 
 TEST(ReliefSteps, HeightsAreMappedOntoNStepsAndEmptyOrFlatReliefsStay) {

@@ -201,13 +201,14 @@ TEST_F(PackedReliefFileTest, DamagedStreamsKeepTheRowsTheyHold) {
         {"a stream ending inside a raw row", 1, 3, {0x0A, 1, 0, 2}, {1, 0, 0}, false},
         {"a delta run past the row's end fills the row, then the reading stops", 2, 3,
          {0x00, 0, 0, 0x45, 1, 1, 0x0B}, {0, 1, 2}, true},
-        {"a repeat run past the row's end fills the row, then the reading stops", 2, 3,
-         {0x00, 2, 0, 0xBF, 0x0B}, {2, 2, 2}, true},
+        {"a delta run before any row stops the reading", 1, 2, {0x41, 1, 1, 0x00, 1, 0, 0x80}, {}, true},
+        {"a repeat run past the row's end is cut there and the reading goes on", 2, 3,
+         {0x00, 2, 0, 0xBF, 0x0B}, {2, 2, 2, 2, 2, 2}, false},
         {"a run that ends exactly at the row's end is whole", 2, 3, {0x00, 2, 0, 0x81, 0x0B}, {2, 2, 2, 2, 2, 2},
          false},
-        {"an absolute cell beyond the last column stops the reading", 2, 2,
-         {0x00, 1, 0, 0x3F, 2, 0, 0x3F, 3, 0, 0x0B}, {1, 2}, true},
-        {"an absolute cell before any row stops the reading", 1, 2, {0x3F, 3, 0, 0x00, 1, 0, 0x80}, {}, true},
+        {"an absolute cell beyond the last column is ignored", 2, 2,
+         {0x00, 1, 0, 0x3F, 2, 0, 0x3F, 3, 0, 0x0B}, {1, 2, 1, 2}, false},
+        {"an absolute cell before any row is ignored", 1, 2, {0x3F, 3, 0, 0x00, 1, 0, 0x80}, {1, 1}, false},
         {"codes from 0xC0 are ignored", 1, 2, {0x00, 1, 0, 0xC5, 0x3F, 2, 0, 0xFF}, {1, 2}, false},
         {"rows beyond the header's Rows are not written", 2, 2, manySame, {7, 7, 7, 7}, false},
     };
@@ -232,7 +233,7 @@ TEST_F(PackedReliefFileTest, ARowCutShortWarnsFehlerAndKeepsTheRowsSoFar) {
     EXPECT_EQ(script::BoxesShown()[0].text, "Fehler!");
 }
 
-TEST_F(PackedReliefFileTest, TwoFlatRowsPackToFiveBytesAndAValuePastTheRowWarnsFehler) {
+TEST_F(PackedReliefFileTest, TwoFlatRowsPackToFiveBytesAndAValuePastTheRowIsIgnored) {
     const std::vector<int16_t> sevens(10, 7);
     const Bytes packed = RoundTrip(test::Relief16Header(2, 5, 0, 100), sevens);
     EXPECT_EQ(Bytes(packed.end() - 5, packed.end()), (Bytes{0x00, 0x07, 0x00, 0x83, 0x0B}));
@@ -244,12 +245,9 @@ TEST_F(PackedReliefFileTest, TwoFlatRowsPackToFiveBytesAndAValuePastTheRowWarnsF
     for (uint8_t v = 2; v <= 6; ++v) stream.insert(stream.end(), {0x3F, v, 0});
     stream.insert(stream.end(), {0x0B});
     test::WriteFileBytes(Path("past.HRP"), stream);
-    script::PushBoxAnswer(kIdOk);
     ReadPackedRelief(Path("past.HRP"), Path("past.HRL"));
-    EXPECT_EQ(test::ReadReliefCells(Path("past.HRL")), (std::vector<int16_t>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(test::ReadFileBytes(Path("past.HRL")).size(), sizeof(TReliefHeader) + 10);
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown()[0].text, "Fehler!");
+    EXPECT_EQ(test::ReadReliefCells(Path("past.HRL")), (std::vector<int16_t>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(script::BoxesShown().empty());
 }
 
 TEST_F(PackedReliefFileTest, AHeaderWithoutItsEndByteAndAFileOfOneByte) {

@@ -112,6 +112,27 @@ TEST_F(ReliefMachiningSettingsTest, BoundaryCheckOfEmptyOpenAndClosedContours) {
                                                {op::Point, 0, 0, 0}});
     EXPECT_EQ(CheckReliefBoundaryContours(), 1);
     EXPECT_EQ(script::BoxesShown().size(), 1u);
+
+    // An ellipse record (a start at angle 0 and its radii: the centre lies at (20, 20)) is
+    // closed; the passes get its points.
+    test::WriteRecordFile(Path(kParkingFile), {{op::ContourStart, 30, 20, 0}, {op::EllipseRadii, 10, 5, -1.0f}});
+    EXPECT_EQ(CheckReliefBoundaryContours(), 1);
+    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    const std::vector<TVectorRecord> points = test::ReadRecordFile(Path(kReliefBoundaryFile));
+    ASSERT_GT(points.size(), 20u);
+    EXPECT_EQ(points.front().Op, op::ContourStart);
+    for (size_t i = 1; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].Op, op::Point);
+        const double u = (points[i].X - 20.0) / 10.0, v = (points[i].Y - 20.0) / 5.0;
+        EXPECT_NEAR(u * u + v * v, 1.0, 0.01);
+    }
+    EXPECT_FLOAT_EQ(float{points.back().X}, 30.0f);
+    EXPECT_FLOAT_EQ(float{points.back().Y}, 20.0f);
+
+    // Without contours the passes' copy is emptied as well.
+    CreateEmptyFileQuiet(WorkFilePath(kParkingFile));
+    EXPECT_EQ(CheckReliefBoundaryContours(), 0);
+    EXPECT_TRUE(test::ReadRecordFile(Path(kReliefBoundaryFile)).empty());
 }
 
 TEST_F(ReliefMachiningSettingsTest, MissingToolFieldWarningNamesTheFirstMissingGroup) {
