@@ -90,6 +90,36 @@ bool WriteGif(int width, int height, const std::vector<Colour>& palette, const s
     return ok || Fail(where, "GIF could not be written");
 }
 
+// Reads the "format", "size" and "colour" lines that text and vector pictures share.
+// False when key is none of them; otherwise true, with ok false after a bad line (reported).
+bool ReadPictureHeaderLine(const std::string& key, std::istringstream& words, const std::string& where,
+                           std::string& format, int& width, int& height, std::map<char, uint8_t>& index,
+                           std::vector<Colour>& palette, bool& ok) {
+    ok = true;
+    if (key == "format") {
+        words >> format;
+        if (format != "BMP" && format != "GIF") ok = Fail(where, "format must be BMP or GIF");
+    } else if (key == "size") {
+        if (!(words >> width >> height) || width < 1 || height < 1 || width > 4096 || height > 4096)
+            ok = Fail(where, "bad size");
+    } else if (key == "colour") {
+        std::string symbol;
+        int r = -1, g = -1, b = -1;
+        if (!(words >> symbol >> r >> g >> b) || symbol.size() != 1 || r < 0 || r > 255 || g < 0 || g > 255 || b < 0 ||
+            b > 255)
+            ok = Fail(where, "bad colour");
+        else if (index.count(symbol[0]) || palette.size() == 256)
+            ok = Fail(where, "repeated or too many colours");
+        else {
+            index[symbol[0]] = static_cast<uint8_t>(palette.size());
+            palette.push_back(Colour{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Reads a text picture and encodes it.
 bool ReadTextPicture(const std::string& path, std::vector<uint8_t>& out) {
     std::ifstream in(path);
@@ -114,23 +144,11 @@ bool ReadTextPicture(const std::string& path, std::vector<uint8_t>& out) {
         std::istringstream words(line);
         std::string key;
         words >> key;
-        if (key == "format") {
-            words >> format;
-            if (format != "BMP" && format != "GIF") return Fail(where, "format must be BMP or GIF");
-        } else if (key == "size") {
-            if (!(words >> width >> height) || width < 1 || height < 1 || width > 4096 || height > 4096)
-                return Fail(where, "bad size");
+        bool ok = true;
+        if (ReadPictureHeaderLine(key, words, where, format, width, height, index, palette, ok)) {
+            if (!ok) return false;
         } else if (key == "scale") {
             if (!(words >> scale) || scale < 1 || scale > 16) return Fail(where, "bad scale");
-        } else if (key == "colour") {
-            std::string symbol;
-            int r = -1, g = -1, b = -1;
-            if (!(words >> symbol >> r >> g >> b) || symbol.size() != 1 || r < 0 || r > 255 || g < 0 || g > 255 ||
-                b < 0 || b > 255)
-                return Fail(where, "bad colour");
-            if (index.count(symbol[0]) || palette.size() == 256) return Fail(where, "repeated or too many colours");
-            index[symbol[0]] = static_cast<uint8_t>(palette.size());
-            palette.push_back(Colour{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
         } else if (key == "pixels") {
             inPixels = true;
         } else {

@@ -152,21 +152,9 @@ bool ReadVectorPicture(const std::string& path, std::vector<uint8_t>& out) {
         std::istringstream words(line);
         std::string key;
         words >> key;
-        if (key == "format") {
-            words >> format;
-            if (format != "BMP" && format != "GIF") return Fail(where, "format must be BMP or GIF");
-        } else if (key == "size") {
-            if (!(words >> width >> height) || width < 1 || height < 1 || width > 4096 || height > 4096)
-                return Fail(where, "bad size");
-        } else if (key == "colour") {
-            std::string symbol;
-            int r = -1, g = -1, b = -1;
-            if (!(words >> symbol >> r >> g >> b) || symbol.size() != 1 || r < 0 || r > 255 || g < 0 || g > 255 ||
-                b < 0 || b > 255)
-                return Fail(where, "bad colour");
-            if (index.count(symbol[0]) || palette.size() == 256) return Fail(where, "repeated or too many colours");
-            index[symbol[0]] = static_cast<uint8_t>(palette.size());
-            palette.push_back(Colour{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
+        bool ok = true;
+        if (ReadPictureHeaderLine(key, words, where, format, width, height, index, palette, ok)) {
+            if (!ok) return false;
         } else {
             commands.push_back(line);
             lineNumbers.push_back(number);

@@ -6,15 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/FolderSections.h"
@@ -218,52 +213,14 @@ TEST_F(ReliefLoadSaveDeathTest, ASaveKilledWhileItWritesLeavesTheOldFileWhole) {
         ASSERT_TRUE(ChooseAndSaveRelief());
         const std::vector<uint8_t> fresh = test::ReadFileBytes(target);
         ASSERT_GT(fresh.size(), old.size());
-        // Kill points: as soon as the save writes, and when a quarter, half and three
-        // quarters of the file are written (wherever the save writes them).
-        for (const size_t part : {size_t{0}, fresh.size() / 4, fresh.size() / 2, fresh.size() * 3 / 4}) {
-            SCOPED_TRACE(std::string(save.file) + " killed after " + std::to_string(part) + " bytes");
-            test::WriteFileBytes(target, old);
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                // The child only saves (its script is its own): whatever happens, it never
-                // returns into the test.
-                try {
-                    script::FileDialogAccept(target);
-                    script::PushBoxAnswer(platform::IDYES);  // overwrite
-                    ChooseAndSaveRelief();
-                } catch (...) {
-                    _exit(1);
-                }
-                _exit(0);
-            }
-            const auto writing = [&] {
-                std::error_code ec;
-                const auto size = [&](const std::string& name) -> int64_t {
-                    const auto n = std::filesystem::file_size(name, ec);
-                    return ec ? -1 : static_cast<int64_t>(n);
-                };
-                const int64_t beside = size(temporary), inPlace = size(target);
-                return beside > static_cast<int64_t>(part) ||
-                       (inPlace != static_cast<int64_t>(old.size()) && inPlace > static_cast<int64_t>(part));
-            };
-            int status = 0;
-            bool ended = false;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!writing() && std::chrono::steady_clock::now() < deadline) {
-                if (waitpid(child, &status, WNOHANG) == child) {
-                    ended = true;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
-            if (!ended) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-            }
-            const std::vector<uint8_t> left = test::ReadFileBytes(target);
-            EXPECT_TRUE(left == old || left == fresh) << left.size() << " bytes left of " << fresh.size();
-        }
+        // Killed as soon as the save writes, and when a quarter, half and three quarters of
+        // the file are written (wherever the save writes them). The child only saves (its
+        // script is its own).
+        test::ExpectKilledSavesLeaveAWholeFile(target, old, fresh, [&] {
+            script::FileDialogAccept(target);
+            script::PushBoxAnswer(platform::IDYES);  // overwrite
+            ChooseAndSaveRelief();
+        });
         // The program goes on: the next save replaces the leftover temporary and the file.
         script::FileDialogAccept(target);
         script::PushBoxAnswer(platform::IDYES);
