@@ -68,19 +68,23 @@ void ExportSession() {
 
 void ImportSession() { test::ImportFromFullMenu(kAiImportItem, g_folder + "DRAWING.EPS"); }
 
+// The parameter store loaded, layer 0 numbered with its tool, and the DXF export set to
+// POLYLINE entities with four decimals.
+void LoadStoreWithPolylineExport() {
+    LoadParamStore();
+    test::NumberLayer0Tool();
+    auto settings = ReadExportSettings();
+    settings->Bytes281[0] = 4;  // decimals
+    settings->Bytes281[1] = 2;  // POLYLINE
+    WriteParamSection(kExportProgramSection, settings.get(), sizeof *settings);
+}
+
 class DxfEpsExportSessionTest : public test::ExchangeSessionTest {};
 using DxfEpsExportSessionDeathTest = DxfEpsExportSessionTest;
 
 TEST_F(DxfEpsExportSessionDeathTest, ADrawingLeavesAsDxfAndEpsAndTheEpsComesBackThroughTheImportMenu) {
     g_folder = Folder();
-    LoadParamStore();
-    test::NumberLayer0Tool();
-    {
-        auto settings = ReadExportSettings();
-        settings->Bytes281[0] = 4;  // decimals
-        settings->Bytes281[1] = 2;  // POLYLINE
-        WriteParamSection(kExportProgramSection, settings.get(), sizeof *settings);
-    }
+    LoadStoreWithPolylineExport();
     TGeneralSettings general{};
     ReadParamSection(kGeneralSection, &general, sizeof general);
     general.EpsCurveForm = 1;  // the points as they are
@@ -168,14 +172,7 @@ std::vector<std::pair<double, double>> FirstPolyline(const std::string& listing)
 // as, not as three straight lines from point to point.
 TEST_F(DxfEpsExportSessionDeathTest, ASplineOfFitPointsComesInAndLeavesAsItsCurve) {
     g_folder = Folder();
-    LoadParamStore();
-    test::NumberLayer0Tool();
-    {
-        auto settings = ReadExportSettings();
-        settings->Bytes281[0] = 4;  // decimals
-        settings->Bytes281[1] = 2;  // POLYLINE
-        WriteParamSection(kExportProgramSection, settings.get(), sizeof *settings);
-    }
+    LoadStoreWithPolylineExport();
     SaveParamStore();
     ResetParamStore();
     test::WriteFileText(Path("WAVE.DXF"), kWave);

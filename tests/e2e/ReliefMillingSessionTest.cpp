@@ -73,10 +73,9 @@ void CheckMilled() {
     EXPECT_TRUE(IsProjectionType(kPLayersByReliefMachining));
 }
 
-void PlaySession() {
-    SetUpRelief();
-    // The pass dialog: no pass is on yet, so it opens at the finishing pass: tool 41 there,
-    // PgDn to the first pass (the passes wrap round), tool 40, F1 accepts.
+// The pass dialog: no pass is on yet, so it opens at the finishing pass: tool 41 there,
+// PgDn to the first pass (the passes wrap round), tool 40, F1 accepts; then the milling.
+void MillTheRelief() {
     script::TypeText("41");
     script::PressKey(platform::VK_NEXT);
     script::TypeText("40");
@@ -84,6 +83,11 @@ void PlaySession() {
     CommandCode = kReliefMillingCommand;
     RunReliefCommand(kReliefMillingCommand);
     script::Check(CheckMilled);
+}
+
+void PlaySession() {
+    SetUpRelief();
+    MillTheRelief();
 }
 
 class ReliefMillingSessionTest : public test::ProgramFolderTest {};
@@ -127,13 +131,7 @@ TEST_F(ReliefMillingSessionTest, AReliefMilledInTwoPassesBecomesAnNcProgram) {
 void PlayEllipseBoundary() {
     SetUpRelief();
     test::WriteRecordFile(g_folder + "VekArZw.TMP", {{op::ContourStart, 40, 22, 0}, {op::EllipseRadii, 18, 14, -1.0f}});
-    script::TypeText("41");
-    script::PressKey(platform::VK_NEXT);
-    script::TypeText("40");
-    script::PressKey(platform::VK_F1);
-    CommandCode = kReliefMillingCommand;
-    RunReliefCommand(kReliefMillingCommand);
-    script::Check(CheckMilled);
+    MillTheRelief();
 }
 
 TEST_F(ReliefMillingSessionTest, AnEllipseRecordAsTheBoundaryIsMilledInsideIt) {
