@@ -11,6 +11,7 @@
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "toolpath/OffsetLines.h"
+#include "toolpath/OffsetMemory.h"
 #include "toolpath/PointReduction.h"
 #include "toolpath/ToolpathServices.h"
 
@@ -36,6 +37,7 @@ constexpr double kArcCentreReach = 0.0017;
 constexpr double kFiveDegrees = 0.08726646;
 constexpr double kFortyDegrees = 0.6981317;
 constexpr int kGridLimit = 127;       // the smallest limit of columns and rows
+constexpr size_t kBandCellsAhead = 64;  // cells a band's walk finds mapped room for
 
 struct Pt {
     double x, y;
@@ -43,14 +45,29 @@ struct Pt {
 
 // ---- Engine state of one call ---------------------------------------------------------
 
-// Where the sweep's points and index go: the lists of the results in memory, or the two
-// work files, written as they come (a drawing's points would otherwise pass through a
-// list as large as the file).
-struct SweepOutput {
+// Where the prepared contours, the sweep's points and its index go: the lists of the
+// results in memory, or the three work files, written as they come (a drawing's
+// records would otherwise pass through lists as large as the files). The lists get
+// their pages ahead of the writes (OffsetMemory.h).
+struct EngineOutput {
     TOffsetWork* work = nullptr;
-    RecordWriter* pointFile = nullptr;  // with indexFile: the files instead of the lists
+    RecordWriter* preparedFile = nullptr;  // with pointFile and indexFile: the files instead of the lists
+    RecordWriter* pointFile = nullptr;
     RecordWriter* indexFile = nullptr;
+    size_t preparedReady = 0, pointsReady = 0, indexReady = 0;
 
+    // The reading begins: the prepared contours' file is created.
+    void BeginPrepared() {
+        if (preparedFile) preparedFile->Create(WorkFilePath(kOffsetPreparedFile));
+    }
+    void Prepared(const TOffsetRecord& r) {
+        if (preparedFile) {
+            preparedFile->Put(&r);
+        } else {
+            MakeReadyRoom(work->Prepared, preparedReady, 1);
+            work->Prepared.push_back(r);
+        }
+    }
     // The sweep begins: the files are created, the lists get room for the index (one
     // entry a line and the total) and the points (about two a line).
     void Begin(size_t lines) {
@@ -64,16 +81,20 @@ struct SweepOutput {
         }
     }
     void Point(const TOffsetRecord& r) {
-        if (pointFile)
+        if (pointFile) {
             pointFile->Put(&r);
-        else
+        } else {
+            MakeReadyRoom(work->Points, pointsReady, 1);
             work->Points.push_back(r);
+        }
     }
     void Index(int32_t n) {
-        if (indexFile)
+        if (indexFile) {
             indexFile->Put(&n);
-        else
+        } else {
+            MakeReadyRoom(work->Index, indexReady, 1);
             work->Index.push_back(n);
+        }
     }
 };
 
@@ -90,10 +111,10 @@ struct Engine {
     std::vector<TOffsetLine> offset;  // their offset lines
     std::vector<int32_t> firstOf;     // first segment of each contour, then the total
     std::vector<int32_t> contourOf;   // contour of each segment
+    size_t sourceReady = 0, offsetReady = 0, contourReady = 0;  // their mapped elements
     double minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
 
-    TOffsetWork* work = nullptr;  // where the prepared contours go
-    SweepOutput out;              // where the points and the index go
+    EngineOutput out;  // where the prepared contours, the points and the index go
 };
 
 void Grow(Engine& e, double x, double y) {
@@ -272,6 +293,7 @@ void ThinForArcs(std::vector<Pt>& q, float tolerance) {
 // Steps 6 and 7: the lines moved to the offset side and trimmed against each other at
 // smooth vertices.
 void OffsetLines(Engine& e, size_t first, size_t count) {
+    MakeReadyRoom(e.offset, e.offsetReady, count);
     for (size_t i = 0; i < count; ++i) {
         const TOffsetLine& s = e.source[first + i];
         TOffsetLine o = s;
@@ -334,12 +356,14 @@ void PrepareContour(Engine& e, std::vector<Pt>& pts) {
         return;
     }
     e.firstOf.push_back(static_cast<int32_t>(first));
+    MakeReadyRoom(e.source, e.sourceReady, lines.size());
+    MakeReadyRoom(e.contourOf, e.contourReady, lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         lines[i].segmentNumber = static_cast<int32_t>(first + i);
         e.source.push_back(lines[i]);
         e.contourOf.push_back(contour);
         Grow(e, lines[i].X, lines[i].Y);
-        e.work->Prepared.push_back(
+        e.out.Prepared(
             TOffsetRecord{static_cast<uint8_t>(i == 0 ? op::ContourStart : op::Point), lines[i].X, lines[i].Y, 0.0});
     }
     OffsetLines(e, first, lines.size());
@@ -397,7 +421,7 @@ void ReadContours(Engine& e, const std::vector<TVectorRecord>& records) {
     }
     finish();
     e.firstOf.push_back(static_cast<int32_t>(e.source.size()));
-    e.work->Prepared.push_back(TOffsetRecord{op::ContourStart, 0.0, 0.0, 0.0});
+    e.out.Prepared(TOffsetRecord{op::ContourStart, 0.0, 0.0, 0.0});
 }
 
 // ---- Grid ---------------------------------------------------------------------------------
@@ -489,14 +513,18 @@ void BuildGrid(const Engine& e, Grid& g) {
     g.originY = e.minY - 2 * cell;
 
     // One walk of every band lists its cells; the cells' lists follow by a counting sort
-    // (so each holds its segments in ascending order).
+    // (so each holds its segments in ascending order). The tables get their pages in one
+    // call each (OffsetMemory.h).
     const size_t cells = static_cast<size_t>(g.cols) * static_cast<size_t>(g.rows);
-    std::vector<int32_t> last(cells, -1);
+    std::vector<int32_t> last;
+    AssignReady(last, cells, -1);
     const int32_t total = static_cast<int32_t>(e.source.size());
-    g.firstCell.assign(static_cast<size_t>(total) + 1, 0);
+    AssignReady(g.firstCell, static_cast<size_t>(total) + 1, 0);
     g.cellsOf.clear();
     g.cellsOf.reserve(8 * static_cast<size_t>(total));  // address space until used
+    size_t cellsReady = 0;
     for (int32_t s = 0; s < total; ++s) {
+        MakeReadyRoom(g.cellsOf, cellsReady, kBandCellsAhead);
         WalkBand(g, e.source[s], e.offset[s], [&](int c) {
             if (last[c] == s) return;
             last[c] = s;
@@ -504,12 +532,14 @@ void BuildGrid(const Engine& e, Grid& g) {
         });
         g.firstCell[s + 1] = static_cast<int32_t>(g.cellsOf.size());
     }
-    std::vector<int32_t> counts(cells + 1, 0);
+    std::vector<int32_t> counts;
+    AssignReady(counts, cells + 1, 0);
     for (const int32_t c : g.cellsOf) ++counts[c + 1];
     for (size_t c = 0; c < cells; ++c) counts[c + 1] += counts[c];
     g.start = std::move(counts);
-    g.entries.resize(static_cast<size_t>(g.start[cells]));
-    std::vector<int32_t> fill(g.start.begin(), g.start.end() - 1);
+    AssignReady(g.entries, static_cast<size_t>(g.start[cells]), 0);
+    std::vector<int32_t>& fill = last;  // the cursor of each cell's list
+    std::copy(g.start.begin(), g.start.end() - 1, fill.begin());
     for (int32_t s = 0; s < total; ++s)
         for (int32_t k = g.firstCell[s]; k < g.firstCell[s + 1]; ++k) g.entries[fill[g.cellsOf[k]]++] = s;
 }
@@ -517,15 +547,17 @@ void BuildGrid(const Engine& e, Grid& g) {
 // ---- Sweep ---------------------------------------------------------------------------------
 
 void Sweep(Engine& e, const Grid& g) {
-    SweepOutput& out = e.out;
+    EngineOutput& out = e.out;
     out.Begin(e.source.size());
 
     // The band boxes, once: the gathering below keeps only the candidates whose box
     // meets the line's, as the tracing would.
-    std::vector<TBandBox> boxes(e.source.size());
+    std::vector<TBandBox> boxes;
+    AssignReady(boxes, e.source.size(), TBandBox{});
     for (size_t s = 0; s < boxes.size(); ++s) boxes[s] = BandBoxOf(BandOf(e.source[s], e.offset[s]));
     const TraceInput in{e.side, e.distance, &e.source, &e.offset, &e.contourOf, &e.firstOf};
-    std::vector<int32_t> stamp(e.source.size(), -1);
+    std::vector<int32_t> stamp;
+    AssignReady(stamp, e.source.size(), -1);
     std::vector<int32_t> candidates;
     std::vector<TracePoint> traced;
     int32_t written = 0;
@@ -597,12 +629,11 @@ void Sweep(Engine& e, const Grid& g) {
     }
 }
 
-// OffsetContourRecords with the points and the index going to out.
+// OffsetContourRecords with the prepared contours, the points and the index going to out.
 bool RunOffset(const std::vector<TVectorRecord>& records, uint8_t side, float distance, float roundAngle,
-               float maxAngle, TOffsetWork& work, const SweepOutput& out) {
+               float maxAngle, TOffsetWork& work, const EngineOutput& out) {
     work = TOffsetWork{};
     Engine e;
-    e.work = &work;
     e.out = out;
     e.side = side == 0 ? 0 : 1;
     e.sgn = e.side == 0 ? 1.0 : -1.0;
@@ -628,12 +659,14 @@ bool RunOffset(const std::vector<TVectorRecord>& records, uint8_t side, float di
         }
     }
 
-    work.Prepared.reserve(records.size() + 1);
-    // Corner arcs add lines; room for twice the points is only address space until used.
+    // Corner arcs add lines; room for twice the points is only address space until used
+    // (the pages are mapped as the lists fill).
+    if (!e.out.preparedFile) work.Prepared.reserve(2 * records.size() + 1);
     e.source.reserve(2 * records.size());
     e.offset.reserve(2 * records.size());
     e.contourOf.reserve(2 * records.size());
     ReliefProgressStart(static_cast<int32_t>(std::min<size_t>(records.size(), INT32_MAX)));
+    e.out.BeginPrepared();
     ReadContours(e, records);
     work.Prepared.shrink_to_fit();
 
@@ -655,7 +688,7 @@ bool RunOffset(const std::vector<TVectorRecord>& records, uint8_t side, float di
 
 bool OffsetContourRecords(const std::vector<TVectorRecord>& records, uint8_t side, float distance, float roundAngle,
                           float maxAngle, TOffsetWork& work) {
-    return RunOffset(records, side, distance, roundAngle, maxAngle, work, SweepOutput{&work});
+    return RunOffset(records, side, distance, roundAngle, maxAngle, work, EngineOutput{&work});
 }
 
 void OffsetContours(const std::string& fileName, uint8_t side, float distance, float roundAngle, float maxAngle) {
@@ -664,16 +697,13 @@ void OffsetContours(const std::string& fileName, uint8_t side, float distance, f
                        !std::isnan(maxAngle);
     if (valid) ReadWholeFile(InWorkFolder(fileName), records);
     TOffsetWork work;
-    // The sweep writes the points and the index into their files (so far as it comes);
-    // refused input touches no file, and the prepared contours are written after it.
+    // The reading writes the prepared contours, the sweep the points and the index into
+    // their files (so far as they come); refused input touches no file.
+    RecordWriter prepared(sizeof(TOffsetRecord), 4096);
     RecordWriter points(sizeof(TOffsetRecord), 4096);
     RecordWriter index(sizeof(int32_t), 4096);
-    const bool done =
-        RunOffset(records, side, distance, roundAngle, maxAngle, work, SweepOutput{&work, &points, &index});
-    if (work.Prepared.empty()) return;
-    RecordWriter prepared(sizeof(TOffsetRecord), 512);
-    prepared.Create(WorkFilePath(kOffsetPreparedFile));
-    prepared.PutMany(work.Prepared.data(), work.Prepared.size());
+    const bool done = RunOffset(records, side, distance, roundAngle, maxAngle, work,
+                                EngineOutput{&work, &prepared, &points, &index});
     prepared.Close();
     if (!work.Swept) return;
     const bool pointsWritten = points.Close();

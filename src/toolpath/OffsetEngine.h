@@ -92,8 +92,8 @@ struct TOffsetWork {
 
 // OffsetContours on records in memory, without work files: the same offset, the same
 // errors (CalcErrorCode; code 4 cannot happen), the same preview and progress. True when
-// no error was set. OffsetContours reads its file and runs the same engine, its points and
-// index written into their files as they come.
+// no error was set. OffsetContours reads its file and runs the same engine, its prepared
+// contours, points and index written into their files as they come.
 bool OffsetContourRecords(const std::vector<TVectorRecord>& records, uint8_t side, float distance, float roundAngle,
                           float maxAngle, TOffsetWork& work);
 

@@ -57,6 +57,8 @@ TEST_F(OffsetInMemoryTest, TheEngineInMemoryGivesTheRecordsOfItsWorkFiles) {
         bool swept;
     };
     const std::vector<TVectorRecord> drawing = test::ContourRecords(Drawing());
+    std::vector<Contour> triangles;
+    for (int i = 0; i < 20000; ++i) triangles.push_back({{i * 3.0, 0}, {i * 3.0 + 1, 0}, {i * 3.0, 1}});
     const Case cases[] = {
         {"outside, rounded corners", drawing, 0, 1.05f, 10 * kDeg, 0, true},
         {"inside, coarse corners", drawing, 1, 2.5f, 40 * kDeg, 0, true},
@@ -64,6 +66,8 @@ TEST_F(OffsetInMemoryTest, TheEngineInMemoryGivesTheRecordsOfItsWorkFiles) {
          {{11, 0, 0, 0}, {10, 0.001f, 0, 0}, {10, 0.001f, 0.001f, 0}, {10, 0, 0, 0}}, 0, 1, 10 * kDeg, 0, true},
         {"fewer than four records", {{11, 0, 0, 0}, {10, 10, 0, 0}, {10, 10, 10, 0}}, 0, 1, 10 * kDeg, 100, false},
         {"a distance of 0", drawing, 0, 0, 10 * kDeg, 13, false},
+        {"more than 19,999 contours: the contours prepared before the stop", test::ContourRecords(triangles), 1, 0.5f,
+         30 * kDeg, 3, false},
     };
     const char* files[] = {kOffsetPreparedFile, kOffsetPointFile, kOffsetIndexFile};
     for (const Case& c : cases) {
