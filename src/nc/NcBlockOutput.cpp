@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "nc/NcNumberFormat.h"
 #include "core/NumberFormat.h"
@@ -32,6 +33,13 @@ struct BlockNumberChars {
     }
     std::string_view View() const { return {chars, length}; }
 };
+
+// One write of the pass (at most 65535 bytes); fewer bytes written than given set WriteError.
+void WriteToNcFile(const char* bytes, uint16_t count, TNcGeneratorState& state) {
+    uint16_t written = 0;
+    BlockWriteChecked(state.NcFile, bytes, count, written);
+    if (written != count) state.WriteError = 1;
+}
 
 std::string_view EndOfBlock(int dialect) {
     switch (dialect) {
@@ -104,10 +112,25 @@ bool IsPlainLanguageDialect(int dialect) {
 }
 
 void FlushNcBuffer(TNcGeneratorState& state) {
-    uint16_t written = 0;
-    BlockWriteChecked(state.NcFile, state.OutputBuffer.data(), state.BufferFill, written);
-    if (written != state.BufferFill) state.WriteError = 1;
+    if (state.GatherWrites) {
+        std::vector<char>& gathered = state.GatheredOutput;
+        gathered.insert(gathered.end(), state.OutputBuffer.data(), state.OutputBuffer.data() + state.BufferFill);
+        state.BufferFill = 0;
+        if (gathered.size() >= kNcGatheredWriteSize) {
+            WriteToNcFile(gathered.data(), kNcGatheredWriteSize, state);
+            gathered.erase(gathered.begin(), gathered.begin() + kNcGatheredWriteSize);
+        }
+        return;
+    }
+    WriteToNcFile(state.OutputBuffer.data(), state.BufferFill, state);
     state.BufferFill = 0;
+}
+
+void FlushNcOutput(TNcGeneratorState& state) {
+    if (state.BufferFill > 0) FlushNcBuffer(state);
+    std::vector<char>& gathered = state.GatheredOutput;
+    if (!gathered.empty()) WriteToNcFile(gathered.data(), static_cast<uint16_t>(gathered.size()), state);
+    gathered.clear();
 }
 
 void AppendToNcBuffer(std::string_view text, TNcGeneratorState& state) {
