@@ -24,7 +24,7 @@ const char* RotaryLetterWord(uint8_t letter) {
 
 // The word of the letter (with its blanks) and the value, appended to text.
 void AddWord(NcText& text, std::string_view letter, float value, const TNcGeneratorState& state) {
-    text += letter;
+    for (const char c : letter) text += c;  // a few characters: no copy routine for them
     AppendNcNumber(text, value, state.Dialect);
 }
 

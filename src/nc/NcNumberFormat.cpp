@@ -128,10 +128,14 @@ constexpr size_t kCommonNotationRoom = 9;
 // out, then the dialect's point when no decimal is left. Gives the number of characters,
 // or 0 for a value that needs the field.
 size_t CommonNotation(float value, int dialect, char* out) {
-    const double rounded = std::nearbyint(static_cast<double>(value) * 1000.0);
+    // Below 2^52 adding and taking away 2^52 rounds to the integer, halves to even, as
+    // std::nearbyint does in the default rounding mode; larger values and NaN fail the test.
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    const double scaled = std::fabs(static_cast<double>(value) * 1000.0);
     const bool minus = value < 0.0f;
-    if (!(std::fabs(rounded) < (minus ? 1e7 : 1e8))) return 0;
-    const auto thousandths = static_cast<uint32_t>(std::fabs(rounded));
+    if (!(scaled < (minus ? 1e7 : 1e8))) return 0;
+    const auto thousandths = static_cast<uint32_t>((scaled + kTwoTo52) - kTwoTo52);
+    if (thousandths >= (minus ? 10000000u : 100000000u)) return 0;
     uint32_t whole = thousandths / 1000;
     const uint32_t decimals = thousandths % 1000;
     char* p = out;
