@@ -66,24 +66,29 @@ bool PlainMoveBlock(int dialect, const TNcGeneratorState& state, std::string_vie
     }
 }
 
-// The axis text of WriteFeedMove, built in the text it returns.
+// The increments of dialect 32 on the rotary axis.
+NcText RotaryIncrementText(const TVectorRecord& target, TNcGeneratorState& state) {
+    NcText text;
+    TVectorRecord& last = state.LastPosition;
+    float x = last.X, y = last.Y, z = last.Z;
+    AppendIncrement(text, x, target.X, " W", 1.0f, state);
+    AppendIncrement(text, y, target.Y, " H", -state.RotaryFactor, state);
+    AppendIncrement(text, z, target.Z, " U", -1.0f, state);
+    last.X = x;
+    last.Y = y;
+    last.Z = z;
+    return text;
+}
+
+// The axis text of WriteFeedMove, built in the text the caller holds (every return hands
+// over the text it was built in, never a copy).
 NcText FeedMoveAxisText(const TVectorRecord& target, const TVectorRecord& rotary, TNcGeneratorState& state) {
-    if (state.Dialect32Rotary) {
-        NcText text;
-        TVectorRecord& last = state.LastPosition;
-        float x = last.X, y = last.Y, z = last.Z;
-        AppendIncrement(text, x, target.X, " W", 1.0f, state);
-        AppendIncrement(text, y, target.Y, " H", -state.RotaryFactor, state);
-        AppendIncrement(text, z, target.Z, " U", -1.0f, state);
-        last.X = x;
-        last.Y = y;
-        last.Z = z;
-        return text;
-    }
+    if (state.Dialect32Rotary) return RotaryIncrementText(target, state);
     TVectorRecord moved = target;
     if (state.Dialect == 100) moved.Z = state.LastPosition.Z;
+    if (state.Dialect != 39 && state.Dialect != 108) return WritePositioningBlock(moved, state);
     NcText text = WritePositioningBlock(moved, state);
-    if (state.Dialect == 39 || state.Dialect == 108) text += FormatRotaryWord(rotary, state);
+    text += FormatRotaryWord(rotary, state);
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "nc/NcNumberFormat.h"
 
@@ -21,52 +22,73 @@ const char* RotaryLetterWord(uint8_t letter) {
     }
 }
 
+// The word of the letter (with its blanks) and the value, appended to text.
+void AddWord(NcText& text, std::string_view letter, float value, const TNcGeneratorState& state) {
+    for (const char c : letter) text += c;  // a few characters: no copy routine for them
+    AppendNcNumber(text, value, state.Dialect);
+}
+
 NcText Word(const char* letter, float value, const TNcGeneratorState& state) {
-    NcText word(letter);
-    AppendNcNumber(word, value, state.Dialect);
+    NcText word;
+    AddWord(word, letter, value, state);
     return word;
 }
 
 }  // namespace
 
-NcText FormatXAxisWord(float x, const TNcGeneratorState& state) {
+void AppendXAxisWord(NcText& text, float x, const TNcGeneratorState& state) {
     if (state.RotaryActive && state.RotaryParallelAxis == 1) {
-        if (const char* letter = RotaryLetterWord(state.RotaryLetter)) return Word(letter, x * state.RotaryFactor, state);
+        if (const char* letter = RotaryLetterWord(state.RotaryLetter))
+            return AddWord(text, letter, x * state.RotaryFactor, state);
     }
     switch (state.Dialect) {
-    case 11: return Word(" X", -x, state);
-    case 44: return Word(" X ", x, state);
+    case 11: return AddWord(text, " X", -x, state);
+    case 44: return AddWord(text, " X ", x, state);
     case 74:
-    case 102: return Word(" Z", x, state);
-    case 103: return Word(" X", 2.0f * x, state);
-    default: return Word(" X", x, state);
+    case 102: return AddWord(text, " Z", x, state);
+    case 103: return AddWord(text, " X", 2.0f * x, state);
+    default: return AddWord(text, " X", x, state);
     }
 }
 
-NcText FormatYAxisWord(float y, const TNcGeneratorState& state) {
+void AppendYAxisWord(NcText& text, float y, const TNcGeneratorState& state) {
     if (state.RotaryActive && state.RotaryParallelAxis == 2) {
-        if (const char* letter = RotaryLetterWord(state.RotaryLetter)) return Word(letter, y * state.RotaryFactor, state);
-        if (state.RotaryLetter == 100) return Word(" Z", y, state);
+        if (const char* letter = RotaryLetterWord(state.RotaryLetter))
+            return AddWord(text, letter, y * state.RotaryFactor, state);
+        if (state.RotaryLetter == 100) return AddWord(text, " Z", y, state);
     }
     switch (state.Dialect) {
     case 11:
-    case 100: return Word(" Z", y, state);
-    case 44: return Word(" Y ", y, state);
+    case 100: return AddWord(text, " Z", y, state);
+    case 44: return AddWord(text, " Y ", y, state);
     case 74:
-    case 80: return Word(" Y", -y, state);
-    case 102: return Word(" C", y * state.RotaryFactor, state);
-    case 103: return Word(" C", y, state);
-    default: return Word(" Y", y, state);
+    case 80: return AddWord(text, " Y", -y, state);
+    case 102: return AddWord(text, " C", y * state.RotaryFactor, state);
+    case 103: return AddWord(text, " C", y, state);
+    default: return AddWord(text, " Y", y, state);
     }
+}
+
+NcText FormatXAxisWord(float x, const TNcGeneratorState& state) {
+    NcText word;
+    AppendXAxisWord(word, x, state);
+    return word;
+}
+
+NcText FormatYAxisWord(float y, const TNcGeneratorState& state) {
+    NcText word;
+    AppendYAxisWord(word, y, state);
+    return word;
 }
 
 NcText FormatXYWords(TVectorRecord position, TNcGeneratorState& state) {
     const float x = RoundedToDialectResolution(position.X, state);
     state.LastPosition.X = x;
-    NcText words = FormatXAxisWord(x, state);
+    NcText words;
+    AppendXAxisWord(words, x, state);
     const float y = RoundedToDialectResolution(position.Y, state);
     state.LastPosition.Y = y;
-    words += FormatYAxisWord(y, state);
+    AppendYAxisWord(words, y, state);
     return words;
 }
 

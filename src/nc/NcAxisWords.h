@@ -27,6 +27,9 @@ NcText FormatXAxisWord(float x, const TNcGeneratorState& state);
 // 44 " Y ", 74 and 80 " Y" of -y, 102 " C" of y times RotaryFactor, 103 " C", all others
 // " Y". A letter without a word of its own writes the dialect's plain word.
 NcText FormatYAxisWord(float y, const TNcGeneratorState& state);
+// The same words appended to a text, without a text of their own.
+void AppendXAxisWord(NcText& text, float x, const TNcGeneratorState& state);
+void AppendYAxisWord(NcText& text, float y, const TNcGeneratorState& state);
 // X and Y rounded to the dialect's resolution, remembered as X and Y of LastPosition and
 // written as both words (always both, whatever was written before).
 NcText FormatXYWords(TVectorRecord position, TNcGeneratorState& state);

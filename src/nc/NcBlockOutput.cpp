@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "nc/NcNumberFormat.h"
 #include "core/NumberFormat.h"
@@ -15,23 +16,33 @@ void AppendZeroPadded(NcText& text, int64_t value, int width) { text += FormatNc
 
 // A block number word of at most 24 characters, built in place.
 struct BlockNumberChars {
-    char chars[24];
+    char chars[24] = {};
     size_t length = 0;
 
     void Add(std::string_view s) {
         std::memcpy(chars + length, s.data(), s.size());
         length += s.size();
     }
-    // The value in at least width digits with leading zeros (at most 20 digits with a sign).
+    // The value in at least width (at most 6) digits with leading zeros; at most 20 digits
+    // with a sign, written in place.
     void AddPadded(int64_t value, int width) {
-        char digits[24];
-        const auto result = std::to_chars(digits, digits + sizeof digits, value);
-        const auto n = static_cast<int>(result.ptr - digits);
-        for (int i = n; i < width; ++i) chars[length++] = '0';
-        Add(std::string_view(digits, static_cast<size_t>(n)));
+        char* const start = chars + length;
+        const auto n = static_cast<int>(std::to_chars(start, chars + sizeof chars, value).ptr - start);
+        if (n < width) {
+            std::memmove(start + (width - n), start, static_cast<size_t>(n));
+            std::memset(start, '0', static_cast<size_t>(width - n));
+        }
+        length += static_cast<size_t>(std::max(n, width));
     }
     std::string_view View() const { return {chars, length}; }
 };
+
+// One write of the pass (at most 65535 bytes); fewer bytes written than given set WriteError.
+void WriteToNcFile(const char* bytes, uint16_t count, TNcGeneratorState& state) {
+    uint16_t written = 0;
+    BlockWriteChecked(state.NcFile, bytes, count, written);
+    if (written != count) state.WriteError = 1;
+}
 
 std::string_view EndOfBlock(int dialect) {
     switch (dialect) {
@@ -41,18 +52,20 @@ std::string_view EndOfBlock(int dialect) {
     }
 }
 
-// GetBlockNumber into word (empty when the block has no number).
+// GetBlockNumber into word (empty when the block has no number), built in place.
 void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
     const int dialect = state.Dialect;
     const int16_t mode = state.ParamBlock.NumberingMode;
-    BlockNumberChars number;
+    int64_t number = 0;
+    int width = 0;
     bool numbered = false;
     switch (mode) {
     case 1:
         if (dialect == 48) break;
         numbered = true;
         // Dialect 87 writes four digits; dialects 9 and 106 six.
-        number.AddPadded(state.BlockCounter, dialect == 87 ? 4 : dialect == 9 || dialect == 106 ? 6 : 0);
+        number = state.BlockCounter;
+        width = dialect == 87 ? 4 : dialect == 9 || dialect == 106 ? 6 : 0;
         ++state.BlockCounter;
         break;
     case 2:
@@ -60,14 +73,16 @@ void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
         uint8_t& flag = mode == 2 ? state.NumberAfterToolChange : state.NumberAfterToolCall;
         if (!flag) break;
         numbered = true;
-        number.AddPadded(state.BlockCounter, dialect == 87 ? 4 : 0);
+        number = state.BlockCounter;
+        width = dialect == 87 ? 4 : 0;
         ++state.BlockCounter;
         flag = 0;
         break;
     }
     case 3:
         numbered = true;
-        number.AddPadded(static_cast<int64_t>(state.BlockCounter) * 10, dialect == 87 ? 4 : 0);
+        number = static_cast<int64_t>(state.BlockCounter) * 10;
+        width = dialect == 87 ? 4 : 0;
         ++state.BlockCounter;
         break;
     default:
@@ -76,15 +91,15 @@ void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
 
     if (numbered && dialect != 48) {
         if (IsPlainLanguageDialect(dialect)) {
-            word.Add(number.View());
+            word.AddPadded(number, width);
             word.Add(" ");
         } else if (dialect == 74 || dialect == 75) {
             word.Add(":");
-            word.Add(number.View());
+            word.AddPadded(number, width);
             word.Add(mode == 3 ? " " : "0 ");
         } else {
             word.Add("N");
-            word.Add(number.View());
+            word.AddPadded(number, width);
             word.Add(" ");
         }
     }
@@ -104,10 +119,25 @@ bool IsPlainLanguageDialect(int dialect) {
 }
 
 void FlushNcBuffer(TNcGeneratorState& state) {
-    uint16_t written = 0;
-    BlockWriteChecked(state.NcFile, state.OutputBuffer.data(), state.BufferFill, written);
-    if (written != state.BufferFill) state.WriteError = 1;
+    if (state.GatherWrites) {
+        std::vector<char>& gathered = state.GatheredOutput;
+        gathered.insert(gathered.end(), state.OutputBuffer.data(), state.OutputBuffer.data() + state.BufferFill);
+        state.BufferFill = 0;
+        if (gathered.size() >= kNcGatheredWriteSize) {
+            WriteToNcFile(gathered.data(), kNcGatheredWriteSize, state);
+            gathered.erase(gathered.begin(), gathered.begin() + kNcGatheredWriteSize);
+        }
+        return;
+    }
+    WriteToNcFile(state.OutputBuffer.data(), state.BufferFill, state);
     state.BufferFill = 0;
+}
+
+void FlushNcOutput(TNcGeneratorState& state) {
+    if (state.BufferFill > 0) FlushNcBuffer(state);
+    std::vector<char>& gathered = state.GatheredOutput;
+    if (!gathered.empty()) WriteToNcFile(gathered.data(), static_cast<uint16_t>(gathered.size()), state);
+    gathered.clear();
 }
 
 void AppendToNcBuffer(std::string_view text, TNcGeneratorState& state) {
@@ -154,7 +184,12 @@ void EmitNcBlockParts(std::string_view head, std::string_view words, std::string
     // The line goes into the buffer in place, as AppendToNcBuffer would put it there.
     if (state.BufferFill + n >= static_cast<size_t>(kNcOutputBufferSize)) FlushNcBuffer(state);
     char* out = state.OutputBuffer.data() + state.BufferFill;
-    std::memcpy(out, number.chars, number.length);
+    // The whole word array when the buffer has room behind the line's start (the characters
+    // past the number are written over by the text): a copy of fixed size, no call.
+    if (state.BufferFill + sizeof number.chars <= static_cast<size_t>(kNcOutputBufferSize))
+        std::memcpy(out, number.chars, sizeof number.chars);
+    else
+        std::memcpy(out, number.chars, number.length);
     out += number.length;
     for (const std::string_view part : parts) {
         const size_t take = std::min(part.size(), room);

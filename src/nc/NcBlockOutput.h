@@ -14,6 +14,10 @@
 // block after a tool call (NumberAfterToolCall); 0 and any other value none. The counter
 // advances by one for every number written and starts again at 1 above MaxBlockNumber.
 //
+// A whole pass sets GatherWrites: a full buffer then joins the pass's gathered output,
+// which goes to the file in writes of kNcGatheredWriteSize bytes (whole pages), and
+// FlushNcOutput writes the rest at the end. The file gets the same bytes either way.
+//
 // Write failures: a short or failed write sets WriteError, which then stays set for the
 // rest of the pass (a later good write does not hide the lost bytes); the checked layer
 // has set CalcErrorCode 1011 and logged the write. The buffer is emptied either way.
@@ -31,8 +35,11 @@ namespace zevo {
 // their arcs are written as a centre block ("CC") and a "C" block.
 bool IsPlainLanguageDialect(int dialect);
 // Writes the buffered bytes to NcFile and empties the buffer; a write of fewer bytes
-// than buffered sets WriteError.
+// than buffered sets WriteError. With GatherWrites the bytes join the gathered output,
+// and its first kNcGatheredWriteSize bytes are written once it holds that many.
 void FlushNcBuffer(TNcGeneratorState& state);
+// The end of the output: the buffer and all gathered bytes written to NcFile.
+void FlushNcOutput(TNcGeneratorState& state);
 // Appends a text (its first 255 characters), flushing first when BufferFill + its length would reach 5000, so the
 // buffer never holds more than 4999 bytes. BytesWritten counts the bytes appended.
 void AppendToNcBuffer(std::string_view text, TNcGeneratorState& state);

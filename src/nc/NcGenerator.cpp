@@ -132,6 +132,8 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
     }
     s.BufferFill = 0;
     s.WriteError = 0;
+    s.GatherWrites = 1;
+    s.GatheredOutput.reserve(kNcGatheredWriteSize + kNcOutputBufferSize);
     s.BlockCounter = FirstBlockNumberOf(s.Dialect);
 
     // Step 9: the turret options of dialect 32 (asked only when someone is there to answer).
@@ -155,7 +157,7 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
         ShowErrorMessage(kMsgWriteError);
     } else {
         WriteNcProgramEnd(s);
-        if (s.BufferFill > 0) FlushNcBuffer(s);
+        FlushNcOutput(s);
         if (s.WriteError) ShowErrorMessage(kMsgWriteError);
     }
     if (s.CAxisWarning) ShowWarning("Warnung: Achse C <> 0!");

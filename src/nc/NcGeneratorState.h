@@ -19,9 +19,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/NcParamBlock.h"
@@ -32,6 +34,9 @@
 namespace zevo {
 
 inline constexpr int kNcOutputBufferSize = 5000;  // bytes of the block output buffer
+// Bytes of one write of a whole pass's gathered output: whole pages of the file, and a
+// block write's count (at most 65535) however full the gathered output is.
+inline constexpr size_t kNcGatheredWriteSize = 32768;
 inline constexpr int kNcToolListSize = 200;       // entries of the pass's tool list
 inline constexpr float kNoPosition = -9999.999f;  // X and Y of a position not written yet
 inline constexpr uint16_t kNcPathColour = 13;      // colour of the path drawn while a program is written
@@ -50,6 +55,10 @@ struct TNcGeneratorState {
     int32_t BytesWritten = 0;
     uint8_t WriteError = 0;          // a block write of this pass failed (stays set to the end of the pass)
     uint8_t Stopped = 0;             // Escape stopped the arc fitting or the main loop: the program is shortened
+    // A whole pass (GenerateNcProgram) gathers the filled output buffers here and writes
+    // them in blocks of kNcGatheredWriteSize bytes; otherwise every fill is written at once.
+    uint8_t GatherWrites = 0;
+    std::vector<char> GatheredOutput;
     TNcParamBlock ParamBlock{};      // the pass's copy of section 14
     std::unique_ptr<TToolRecord[]> ToolList;  // kNcToolListSize entries once allocated
     int16_t ToolCount = 0;

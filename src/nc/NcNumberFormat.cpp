@@ -118,6 +118,51 @@ bool AppendsPoint(int dialect) {
     }
 }
 
+// The longest number CommonNotation writes: a minus, four digits, the point and three decimals.
+constexpr size_t kCommonNotationRoom = 9;
+
+// The common notation of a value whose three-decimal form has at most nine characters, so
+// that it fills the field of nine to its end and the cuts of the rule only drop the
+// trailing zeros of its decimals, and the point with the last of them: the rounded
+// thousandths (as FixedDigits rounds them, a minus on any value below zero) written at
+// out, then the dialect's point when no decimal is left. Gives the number of characters,
+// or 0 for a value that needs the field.
+size_t CommonNotation(float value, int dialect, char* out) {
+    // Below 2^52 adding and taking away 2^52 rounds to the integer, halves to even, as
+    // std::nearbyint does in the default rounding mode; larger values and NaN fail the test.
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    const double scaled = std::fabs(static_cast<double>(value) * 1000.0);
+    const bool minus = value < 0.0f;
+    if (!(scaled < (minus ? 1e7 : 1e8))) return 0;
+    const auto thousandths = static_cast<uint32_t>((scaled + kTwoTo52) - kTwoTo52);
+    if (thousandths >= (minus ? 10000000u : 100000000u)) return 0;
+    uint32_t whole = thousandths / 1000;
+    const uint32_t decimals = thousandths % 1000;
+    char* p = out;
+    if (minus) *p++ = '-';
+    char reversed[8];
+    size_t count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    while (count > 0) *p++ = reversed[--count];
+    if (decimals != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + decimals / 100);
+        if (decimals % 100 != 0) {
+            *p++ = static_cast<char>('0' + decimals / 10 % 10);
+            if (decimals % 10 != 0) *p++ = static_cast<char>('0' + decimals % 10);
+        }
+    } else if (AppendsPoint(dialect)) {
+        *p++ = '.';
+    } else if (dialect == 42) {
+        *p++ = '.';
+        *p++ = '0';
+    }
+    return static_cast<size_t>(p - out);
+}
+
 }  // namespace
 
 NcText FormatRoundedInteger(float value) { return RoundedIntegerField(value).Trimmed(); }
@@ -191,21 +236,16 @@ void AppendNcNumber(NcText& text, float value, int dialect) {
         return;
     }
     default: {
-        // A number of at most nine characters fills the field of nine to its end, so the
-        // cuts below only drop the trailing zeros of its three decimals, and the point
-        // with the last of them: done here on the digits, without the field.
-        char digits[60];
-        const size_t n = FixedDigits(value, 3, digits);
-        if (dialect != 48 && n >= 5 && n <= 9 && digits[n - 4] == '.') {
-            size_t end = n;
-            while (end > n - 3 && digits[end - 1] == '0') --end;
-            if (end == n - 3) --end;
-            text += std::string_view(digits, end);
-            if (end == n - 4) {
-                if (AppendsPoint(dialect)) text += '.';
-                else if (dialect == 42) text += ".0";
+        if (dialect != 48) {
+            // Straight into the text when it has the room.
+            char digits[kCommonNotationRoom];
+            const bool inPlace = text.Room() >= kCommonNotationRoom;
+            const size_t n = CommonNotation(value, dialect, inPlace ? text.End() : digits);
+            if (n > 0) {
+                if (inPlace) text.Grow(n);
+                else text += std::string_view(digits, n);
+                return;
             }
-            return;
         }
         Field f = StrField(value, 9, 3, ZeroSign::Kept);
         if (f.CutZeroAt(9) && f.CutZeroAt(8) && f.At(7) == '0') f.KeepFirst(5);

@@ -58,10 +58,13 @@ NcText WritePositioningBlock(const TVectorRecord& position, TNcGeneratorState& s
         last.X = x;
         if (state.Dialect32Rotary) {
             AddWord(text, NcText(" Z") + Number(x, state));
-        } else {
+        } else if (dialect == 44) {
             NcText word = FormatXAxisWord(x, state);
-            if (dialect == 44) word.EraseFront(1);
+            word.EraseFront(1);
             AddWord(text, word);
+        } else {
+            AppendXAxisWord(text, x, state);
+            text.CutTo(kMaxPositionText);
         }
     }
 
@@ -87,14 +90,16 @@ NcText WritePositioningBlock(const TVectorRecord& position, TNcGeneratorState& s
                 last.Y = last.Y + d;
                 AddWord(text, NcText(" H") + Number(-state.RotaryFactor * d, state));
             }
-        } else {
+        } else if (dialect == 44) {
             last.Y = y;
             NcText word = FormatYAxisWord(y, state);
-            if (dialect == 44) {
-                if (text.empty()) word.EraseFront(1);
-                else text += ',';
-            }
+            if (text.empty()) word.EraseFront(1);
+            else text += ',';
             AddWord(text, word);
+        } else {
+            last.Y = y;
+            AppendYAxisWord(text, y, state);
+            text.CutTo(kMaxPositionText);
         }
     }
 

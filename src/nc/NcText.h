@@ -41,10 +41,18 @@ public:
         length_ = static_cast<uint8_t>(length_ + n);
         return *this;
     }
+    // Writing in place: up to Room() characters written from End() on become part of the
+    // text with Grow.
+    char* End() { return chars_ + length_; }
+    size_t Room() const { return kCapacity - length_; }
+    void Grow(size_t n) { length_ = static_cast<uint8_t>(length_ + std::min(n, Room())); }
     NcText& operator+=(std::string_view s) { return Append(s); }
     NcText& operator+=(const NcText& t) { return Append(t.view()); }
     NcText& operator+=(const char* s) { return Append(std::string_view(s)); }
-    NcText& operator+=(char c) { return Append(std::string_view(&c, 1)); }
+    NcText& operator+=(char c) {
+        if (length_ < kCapacity) chars_[length_++] = c;
+        return *this;
+    }
     // Keeps the first n characters.
     void CutTo(size_t n) {
         if (n < length_) length_ = static_cast<uint8_t>(n);

@@ -146,6 +146,58 @@ TEST_F(NcBlockOutputTest, WriteErrorStaysSetAfterALaterGoodWrite) {
     EXPECT_EQ(test::ReadFileText(Path("OUT.NC")), "G0 X2\r\n");
 }
 
+// A whole pass gathers the filled buffers: the file grows only by whole pieces of
+// kNcGatheredWriteSize bytes while the blocks come, and holds every line once, in order,
+// after the end of the output.
+TEST_F(NcBlockOutputTest, GatheredOutputIsWrittenInWholePiecesAndLosesNoByte) {
+    auto state = State(0, 1);
+    OpenNcFile(*state);
+    state->GatherWrites = 1;
+    std::string expected;
+    for (int i = 1; expected.size() < 3 * kNcGatheredWriteSize + 1000; ++i) {
+        const std::string words = "G1 X" + std::to_string(i) + std::string(static_cast<size_t>(i % 37), 'Y');
+        EmitNcBlock(words, *state);
+        expected += "N" + std::to_string(i) + " " + words + "\r\n";
+        const auto size = static_cast<size_t>(FileSizeChecked(state->NcFile));
+        ASSERT_EQ(size % kNcGatheredWriteSize, 0u) << "after block " << i;
+        ASSERT_LE(size, expected.size()) << "after block " << i;
+    }
+    EXPECT_GE(static_cast<size_t>(FileSizeChecked(state->NcFile)), 2 * kNcGatheredWriteSize);
+    FlushNcOutput(*state);
+    EXPECT_EQ(state->WriteError, 0);
+    EXPECT_EQ(state->BufferFill, 0);
+    EXPECT_TRUE(state->GatheredOutput.empty());
+    CloseFileChecked(state->NcFile);
+    EXPECT_EQ(test::ReadFileText(Path("OUT.NC")), expected);
+}
+
+// A failed write of gathered bytes, in the middle or at the end of the output, is a write
+// error of the block output: WriteError, 1011 and the block write in the event log.
+TEST_F(NcBlockOutputTest, AFailedGatheredWriteIsAWriteError) {
+    for (const bool atTheEnd : {false, true}) {
+        auto state = State(0, 0);
+        OpenNcFile(*state);
+        state->GatherWrites = 1;
+        CalcErrorCode = 0;
+        if (atTheEnd) {
+            EmitNcBlock("G1 X1 Y2", *state);
+            platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "OUT.NC");
+            FlushNcOutput(*state);
+        } else {
+            platform::InjectFault(platform::FileOp::Write, 1, platform::kErrDiskFull, "OUT.NC");
+            while (state->WriteError == 0 && state->BytesWritten < 2 * static_cast<int32_t>(kNcGatheredWriteSize))
+                EmitNcBlock("G1 X1 Y2", *state);
+            // The first write of a piece failed, not a later one.
+            EXPECT_LT(state->BytesWritten, static_cast<int32_t>(kNcGatheredWriteSize) + kNcOutputBufferSize);
+        }
+        EXPECT_EQ(state->WriteError, 1) << "at the end: " << atTheEnd;
+        EXPECT_EQ(CalcErrorCode, kErrBlock) << "at the end: " << atTheEnd;
+        EXPECT_NE(test::ReadFileText(Path("MENUREC.TXT")).find(" -> BlockWrite()"), std::string::npos);
+        platform::ClearFaults();
+        CloseFileChecked(state->NcFile);
+    }
+}
+
 TEST_F(NcBlockOutputTest, OverlongTextIsCutBeforeTheLineKeepsItsEnd) {
     auto state = State(1, 1, 123);
     const std::string words(300, 'Y');

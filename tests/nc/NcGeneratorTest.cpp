@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/Messages.h"
 #include "core/NcParamBlock.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -305,6 +306,52 @@ TEST_F(NcGeneratorTest, AWriteErrorKeepsTheEarlierProgramAndLeavesNoPart) {
     EXPECT_EQ(test::ReadFileText(Path("OUT.NC")), "earlier program\r\n");
     EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC~")));
     EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC.STOP")));
+}
+
+// A path whose program is many times the size of one write of the pass: the end mill
+// cuts a zigzag of 20,000 lines.
+void WriteLongPath(const std::string& name) {
+    std::vector<TVectorRecord> path = HeaderOf(kEndMill);
+    path.push_back(Rec(op::ContourStart, 0, 0));
+    for (int i = 1; i <= 20000; ++i) path.push_back(Rec(op::Point, static_cast<float>(i) * 0.125f, (i % 2) * 0.5f));
+    test::WriteRecordFile(name, path);
+}
+
+// Every cutting block of a long program comes out once and in order, whatever pieces the
+// file was written in.
+TEST_F(NcGeneratorTest, ALongProgramKeepsEveryBlockInOrder) {
+    WriteLongPath(Path("PATH.TMP"));
+    ASSERT_TRUE(Generate(0));
+    const std::string program = test::ReadFileText(Path("OUT.NC"));
+    ASSERT_GT(program.size(), 8 * kNcGatheredWriteSize);
+    static const char* const kEighths[] = {"", ".125", ".25", ".375", ".5", ".625", ".75", ".875"};
+    std::string moves;  // from the second line on: the first one carries the feed
+    for (int i = 2; i <= 20000; ++i)
+        moves += "G1 X" + std::to_string(i / 8) + kEighths[i % 8] + " Y" + (i % 2 ? "0.5" : "0") + "\r\n";
+    const size_t at = program.find(moves);
+    ASSERT_NE(at, std::string::npos);
+    const std::string first = "G1 X0.125 Y0.5 F1200\r\n";
+    ASSERT_GE(at, first.size());
+    EXPECT_EQ(program.substr(at - first.size(), first.size()), first);
+    EXPECT_NE(program.find("M30", at + moves.size()), std::string::npos);
+}
+
+// A write that fails in the middle of a long program fails the pass like one at its start.
+TEST_F(NcGeneratorTest, AWriteErrorInTheMiddleOfALongProgramLeavesNoPart) {
+    WriteLongPath(Path("PATH.TMP"));
+    for (const int nth : {2, 6}) {
+        test::WriteFileText(Path("OUT.NC"), "earlier program\r\n");
+        platform::InjectFault(platform::FileOp::Write, nth, platform::kErrDiskFull, "OUT.NC");
+        BeginCommandMessages();  // each pass as its own command, which shows its file error
+        script::PushBoxAnswer(platform::IDOK);
+        const size_t boxes = script::BoxesShown().size();
+        EXPECT_FALSE(Generate(0)) << "write " << nth;
+        EXPECT_EQ(script::BoxesShown().size(), boxes + 1) << "write " << nth;
+        EXPECT_EQ(test::ReadFileText(Path("OUT.NC")), "earlier program\r\n") << "write " << nth;
+        EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC~"))) << "write " << nth;
+        EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC.STOP"))) << "write " << nth;
+        platform::ClearFaults();
+    }
 }
 
 TEST_F(NcGeneratorTest, AProgramStoppedByEscapeIsRenamedAndFails) {

@@ -265,6 +265,20 @@ TEST_F(NcNumberFormatTest, CommonNotationFollowsTheFieldRule) {
             EXPECT_EQ(Nc(value, dialect), reference(value, dialect)) << value << " in " << dialect;
 }
 
+// A number appended to a text near its 255 characters is the number's text cut where the
+// text ends, as for any other append; with room it is the number's text whole.
+TEST_F(NcNumberFormatTest, ANumberAppendedNearTheEndOfATextIsCutThere) {
+    for (const int dialect : {0, 4, 42})
+        for (const float value : {-1234.125f, 99999.5f, 7.0f, -0.0004f, 123456.7f})
+            for (const size_t before : {0, 240, 247, 250, 254, 255}) {
+                NcText text(std::string(before, 'w'));
+                AppendNcNumber(text, value, dialect);
+                const std::string whole = std::string(before, 'w') + Nc(value, dialect);
+                EXPECT_EQ(text.str(), whole.substr(0, NcText::kCapacity))
+                    << value << " in " << dialect << " behind " << before;
+            }
+}
+
 // The rounding of coordinates to the resolution is std::nearbyint's, halves to even.
 TEST_F(NcNumberFormatTest, RoundingToTheResolutionTakesHalvesToEven) {
     for (float v : {0.5f, 1.5f, 2.5f, -0.5f, -2.5f, -0.3f, 0.49999997f, 8388607.5f, 8388608.0f, 1e20f, -0.0f,
