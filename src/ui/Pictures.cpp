@@ -29,10 +29,6 @@ uint8_t ByteScaleGrey(unsigned red, unsigned green, unsigned blue) {
     return static_cast<uint8_t>(HundredfoldGrey(red, green, blue) / 100);
 }
 
-uint16_t HundredfoldGrey(unsigned red, unsigned green, unsigned blue) {
-    return static_cast<uint16_t>(30 * (red & 0xFF) + 59 * (green & 0xFF) + 11 * (blue & 0xFF));
-}
-
 namespace {
 
 void SetGreyRamp(TRasterPalette& palette) {
