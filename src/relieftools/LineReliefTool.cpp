@@ -43,14 +43,17 @@ constexpr int32_t kDeepestLevel = 16;
 // A segment of the contours: its start A, its end record B, B - A, its squared length,
 // its middle M and a little more than half its length (every point of it lies within
 // that of M).
+// For the block bounds also 1 / len2 (0 for a segment of no length) and (|dx| + |dy|) / len2.
 struct TSegment {
-    double ax, ay, bx, by, dx, dy, len2, mx, my, half;
+    double ax, ay, bx, by, dx, dy, len2, mx, my, half, inverse2, spread;
 };
 
 TSegment SegmentOf(const TVectorRecord* r, int32_t i) {
     const double ax = r[i - 1].X, ay = r[i - 1].Y, bx = r[i].X, by = r[i].Y;
     const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    return TSegment{ax, ay, bx, by, dx, dy, len2, ax + dx / 2, ay + dy / 2, std::sqrt(len2) / 2 * (1 + 1e-9) + 1e-9};
+    const double inverse2 = len2 > 0 ? 1 / len2 : 0;
+    return TSegment{ax,          ay,          bx,       by, dx, dy, len2, ax + dx / 2, ay + dy / 2,
+                    std::sqrt(len2) / 2 * (1 + 1e-9) + 1e-9, inverse2, (std::fabs(dx) + std::fabs(dy)) * inverse2};
 }
 
 // The measure of one segment: the squared perpendicular distance when the foot lies on
@@ -129,10 +132,10 @@ struct ContourDistanceField::Impl {
         for (int32_t k = 0; k < parent.size; ++k) {
             const TSegment& s = segments[static_cast<size_t>(parent.begin[k])];
             const double ex = cx - s.bx, ey = cy - s.by, end2 = ex * ex + ey * ey;
-            double t = s.len2 > 0 ? ((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) / s.len2 : 0;
+            double t = ((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2;
             // The foot stays on the segment over the block when t does not leave [0, 1].
-            const double spread = s.len2 > 0 ? (std::fabs(s.dx) + std::fabs(s.dy)) * a / s.len2 : 2;
-            const bool footStays = t - spread > 1e-9 && t + spread < 1 - 1e-9;
+            const double spread = s.spread * a;
+            const bool footStays = s.len2 > 0 && t - spread > 1e-9 && t + spread < 1 - 1e-9;
             t = std::clamp(t, 0.0, 1.0);
             const double px = s.ax + t * s.dx - cx, py = s.ay + t * s.dy - cy, d2 = px * px + py * py;
             near2[static_cast<size_t>(k)] = d2;
@@ -141,7 +144,7 @@ struct ContourDistanceField::Impl {
         const double reach = (std::sqrt(bound2) + 2 * h) * (1 + 1e-9) + 1e-9, reach2 = reach * reach;
         const auto at = static_cast<int32_t>(lv.pool.size());
         for (int32_t k = 0; k < parent.size; ++k)
-            if (near2[static_cast<size_t>(k)] <= reach2) lv.pool.push_back(parent.begin[k]);
+            if (!(near2[static_cast<size_t>(k)] > reach2)) lv.pool.push_back(parent.begin[k]);  // NaN kept
         if (level == depth)
             for (size_t k = static_cast<size_t>(at); k < lv.pool.size(); ++k) {
                 const TSegment& s = segments[static_cast<size_t>(lv.pool[k])];
@@ -214,7 +217,7 @@ double ContourDistanceField::Distance(double x, double y) const {
     for (int32_t k = 0; k < list.size; ++k, middle += 3) {
         const double ex = x - middle[0], ey = y - middle[1], reach = limit + middle[2];
         m.near[static_cast<size_t>(n)] = list.begin[k];
-        n += ex * ex + ey * ey <= reach * reach * (1 + 1e-9);
+        n += !(ex * ex + ey * ey > reach * reach * (1 + 1e-9));  // NaN kept
     }
     for (int32_t k = 0; k < n; ++k) {
         const int32_t j = m.near[static_cast<size_t>(k)];

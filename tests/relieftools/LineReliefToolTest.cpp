@@ -104,7 +104,11 @@ TEST_F(LineReliefToolTest, GridDistanceEqualsTheFullScan) {
     for (int i = 0; i < 40; ++i)
         mixed.push_back({static_cast<uint8_t>(i % 7 == 0 ? 11 : 10), static_cast<float>(5 + Random(400) / 10.0),
                          static_cast<float>(5 + Random(300) / 10.0), 0});
-    for (const auto* shape : {&star, &mixed}) {
+    // A start record that is not a number: its segment still measures to its end record.
+    const float nan = std::nanf("");
+    std::vector<TVectorRecord> broken = Rectangle(0, 0, 30, 20);
+    broken.insert(broken.end(), {{11, nan, nan, 0}, {10, 12, 9, 0}, {10, 14, 9.5f, 0}, {10, nan, 3, 0}});
+    for (const auto* shape : {&star, &mixed, &broken}) {
         const ContourDistanceField field(shape->data(), static_cast<int32_t>(shape->size()));
         for (int k = 0; k < 4000; ++k) {
             const double x = -10 + Random(8000) / 100.0, y = -10 + Random(7000) / 100.0;
