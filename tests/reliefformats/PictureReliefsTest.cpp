@@ -455,8 +455,8 @@ TEST_F(PictureReliefsTest, DamagedPicturesGiveTheirExpectedResults) {
     EXPECT_NEAR(Header("J.TMR").CellSizeX, 0.35277778, 1e-6);
 }
 
-// A JPEG is imported with the grey values of its whole decoded 24-bit bitmap, cell for
-// cell, whatever its kind: colour with and without subsampled chroma, grey, CMYK,
+// A JPEG is imported, and loaded as a grey raster in both scales, with the grey values of
+// its whole decoded 24-bit bitmap, cell for cell, whatever its kind: colour with and without subsampled chroma, grey, CMYK,
 // progressive, cut short, and one that gives no picture (an empty relief file).
 TEST_F(PictureReliefsTest, JpegImportsHoldTheGreyOfTheirDecodedBitmap) {
     static const char* kScript = R"PY(
@@ -494,6 +494,13 @@ open(out + 'junk.jpg', 'wb').write(data[:2] + b'\x00' * 300)
         if (platform::LoadImageFile(c.file, platform::ImageFileType::Jpeg, bitmap) == platform::ImageError::None)
             BitmapToGreyRaster(bitmap, 1, grey);
         ASSERT_EQ(!grey.Empty(), c.decodes);
+        for (int32_t scale : {0, 1}) {
+            TGreyRaster bitmapGrey, loaded;
+            BitmapToGreyRaster(bitmap, scale, bitmapGrey);
+            LoadJpegAsGreyRaster(c.file, scale, loaded);
+            EXPECT_EQ(loaded.width, bitmapGrey.width) << scale;
+            EXPECT_EQ(loaded.values, bitmapGrey.values) << scale;
+        }
         ImportPictureByType(c.file, kPictureJpeg, "J.TMR");
         if (!c.decodes) {
             EXPECT_EQ(test::ReadFileBytes(Path("J.TMR")).size(), 0u);
