@@ -3,7 +3,7 @@
 // line through the middle; beside scipy's exact Euclidean distance transform
 // (ndimage.distance_transform_edt) of the same contour's inside raster in the same run
 // (timed in the Python process; its start and the reading of the raster not).
-//   BM_LineRelief                the tool's scan with the grid-indexed contour distance
+//   BM_LineRelief                the tool's scan with the quadtree-indexed contour distance
 //   BM_ScipyDistanceTransformEdt scipy on the inside mask (1 inside, 0 outside)
 // The argument is n (500 for the quick run, 2000 for the figures). Reports cells per second.
 //

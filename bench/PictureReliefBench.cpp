@@ -3,11 +3,16 @@
 // density, the rows written), and the render of a relief of 2000 x 2000 cells (a dome on
 // waves) tilted by 30 degrees: the projected raster, the light shading and the working
 // file written. Reports pixels and cells per second.
+//   BM_ImportJpeg        the photo into the relief working file
+//   BM_PillowJpegToGrey  Pillow (python3-pil) decoding the same photo and converting it to
+//                        grey, timed in the Python process (its start not)
+//   BM_RenderTilted      the tilted render
 //
 //   bench_PictureReliefBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include "core/ReliefFiles.h"
 #include "core/WorkFiles.h"
 #include "platform/Images.h"
+#include "platform/Process.h"
 #include "relief/ReliefRender.h"
 #include "reliefformats/PictureReliefs.h"
 
@@ -64,6 +70,38 @@ void BM_ImportJpeg(benchmark::State& state) {
         benchmark::Counter::kIsRate);
 }
 
+void BM_PillowJpegToGrey(benchmark::State& state) {
+    WorkFolderGuard folder;
+    const std::string photo = folder.folder + "PHOTO.JPG";
+    if (!WritePhoto(photo)) {
+        state.SkipWithError("the photo could not be written");
+        return;
+    }
+    const std::string timeFile = folder.folder + "pillow.time";
+    const std::string script =
+        "import sys, time\n"
+        "from PIL import Image\n"
+        "t = time.perf_counter()\n"
+        "grey = Image.open(sys.argv[1]).convert('L')\n"
+        "seconds = time.perf_counter() - t\n"
+        "assert grey.size == (int(sys.argv[2]), int(sys.argv[3]))\n"
+        "open(sys.argv[4], 'w').write(repr(seconds))\n";
+    for (auto _ : state) {
+        const platform::ProcessResult r = platform::RunProgramToEnd(
+            {"/usr/bin/python3", "-c", script, photo, std::to_string(kPhotoWidth), std::to_string(kPhotoHeight), timeFile});
+        double seconds = 0;
+        std::ifstream(timeFile) >> seconds;
+        if (!r.Succeeded() || !(seconds > 0)) {
+            state.SkipWithError("python3-pil could not read the photo");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["pixels/s"] = benchmark::Counter(
+        static_cast<double>(kPhotoWidth) * kPhotoHeight * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+
 void BM_RenderTilted(benchmark::State& state) {
     WorkFolderGuard folder;
     TMemoryRelief relief;
@@ -89,6 +127,7 @@ void BM_RenderTilted(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImportJpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PillowJpegToGrey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_RenderTilted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

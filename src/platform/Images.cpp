@@ -564,14 +564,13 @@ ImageError DecodeImage(const uint8_t* data, size_t size, ImageFileType type, Dec
     return error;
 }
 
-ImageError LoadImageFile(const std::string& name, ImageFileType type, DecodedBitmap& bitmap) {
-    bitmap = DecodedBitmap{};
+ImageError ReadPictureFile(const std::string& name, std::vector<uint8_t>& bytes) {
+    bytes.clear();
     FileHandle handle = kNoHandle;
     const int opened = OpenFile(name, Access::ReadOnly, handle);
     if (opened == kErrFileNotFound || opened == kErrPathNotFound) return ImageError::FileMissing;
     if (opened != kErrNone) return ImageError::ReadFailed;
     int64_t size = 0;
-    std::vector<uint8_t> bytes;
     ImageError error = ImageError::None;
     if (FileSize(handle, size) != kErrNone || size < 0) {
         error = ImageError::ReadFailed;
@@ -584,8 +583,54 @@ ImageError LoadImageFile(const std::string& name, ImageFileType type, DecodedBit
             error = ImageError::ReadFailed;
     }
     CloseFile(handle);
+    if (error != ImageError::None) bytes.clear();
+    return error;
+}
+
+ImageError LoadImageFile(const std::string& name, ImageFileType type, DecodedBitmap& bitmap) {
+    bitmap = DecodedBitmap{};
+    std::vector<uint8_t> bytes;
+    const ImageError error = ReadPictureFile(name, bytes);
     if (error != ImageError::None) return error;
     return DecodeImage(bytes.data(), bytes.size(), type, bitmap);
+}
+
+struct JpegRows::Impl {
+    QImage image;
+    std::vector<uint32_t> line;  // a grey row widened
+};
+
+JpegRows::JpegRows() : impl_(new Impl) {}
+JpegRows::~JpegRows() = default;
+
+ImageError JpegRows::Decode(const uint8_t* data, size_t size) {
+    impl_->image = QImage();
+    if (!data || size == 0) return ImageError::NotDecodable;
+    QImage image;
+    const ImageError error = ReadWithQt(data, size, "jpeg", image);
+    if (error != ImageError::None) return error;
+    // Grey pictures stay grey and are widened row by row, as the conversion to 32 bits
+    // would widen them; other formats are converted as for the 24-bit bitmap.
+    if (image.format() == QImage::Format_Grayscale8) {
+        impl_->line.resize(static_cast<size_t>(image.width()));
+    } else if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull()) return ImageError::NotDecodable;
+    }
+    impl_->image = std::move(image);
+    return ImageError::None;
+}
+
+int32_t JpegRows::Width() const { return impl_->image.width(); }
+int32_t JpegRows::Height() const { return impl_->image.height(); }
+
+const uint8_t* JpegRows::Row(int32_t j) {
+    const QImage& image = impl_->image;
+    if (image.format() != QImage::Format_Grayscale8) return image.constScanLine(j);
+    const uchar* grey = image.constScanLine(j);
+    uint32_t* line = impl_->line.data();
+    for (size_t x = 0; x < impl_->line.size(); ++x) line[x] = 0xFF000000u | grey[x] * 0x010101u;
+    return reinterpret_cast<const uint8_t*>(line);
 }
 
 bool DecodeImageFileScaled(const std::string& name, int width, int height, DecodedBitmap& bitmap) {

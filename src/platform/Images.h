@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,28 @@ bool ReadBmpHeader(const uint8_t* data, size_t size, BmpHeaderInfo& info);
 ImageError DecodeImage(const uint8_t* data, size_t size, ImageFileType type, DecodedBitmap& bitmap);
 // The same for a file, named in the program's notation (read through the file seam).
 ImageError LoadImageFile(const std::string& name, ImageFileType type, DecodedBitmap& bitmap);
+// The bytes of a picture file as LoadImageFile reads them (empty on an error).
+ImageError ReadPictureFile(const std::string& name, std::vector<uint8_t>& bytes);
+
+// A JPEG decoded from memory as DecodeImage decodes it, its rows read one by one as
+// 32-bit pixels (blue, green, red, a fourth byte) with no 24-bit bitmap of the whole
+// picture made beside the decoded one. Width and height 0 after an error.
+class JpegRows {
+public:
+    JpegRows();
+    ~JpegRows();
+    JpegRows(const JpegRows&) = delete;
+    JpegRows& operator=(const JpegRows&) = delete;
+    ImageError Decode(const uint8_t* data, size_t size);
+    int32_t Width() const;
+    int32_t Height() const;
+    // Row j (0 = top, 0 <= j < Height()), valid until the next call.
+    const uint8_t* Row(int32_t j);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // A picture file decoded by Qt shrunk to fit width x height while it is read (the JPEG
 // decoder scales in its transform, so a large photo is never held whole), as a 32-bit

@@ -153,14 +153,23 @@ bool ReadJpegDensity(const uint8_t* data, size_t size, double& xDpi, double& yDp
     return found;
 }
 
-void JpegCellSizes(const std::string& pictureFile, double& cellX, double& cellY) {
+namespace {
+
+void JpegCellSizesOf(const std::vector<uint8_t>& bytes, double& cellX, double& cellY) {
     cellX = cellY = kDefaultJpegCell;
-    std::vector<uint8_t> bytes;
     double xDpi = 72.0, yDpi = 72.0;
-    if (ReadWholeFile(pictureFile, bytes) && ReadJpegDensity(bytes.data(), bytes.size(), xDpi, yDpi)) {
+    if (ReadJpegDensity(bytes.data(), bytes.size(), xDpi, yDpi)) {
         cellX = 25.4 / xDpi;
         cellY = 25.4 / yDpi;
     }
+}
+
+}  // namespace
+
+void JpegCellSizes(const std::string& pictureFile, double& cellX, double& cellY) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(pictureFile, bytes)) bytes.clear();
+    JpegCellSizesOf(bytes, cellX, cellY);
 }
 
 void BmpCellSizes(int32_t xPelsPerMeter, int32_t yPelsPerMeter, int32_t width, int32_t height, double& cellX,
@@ -322,13 +331,25 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
         return;
     }
     if (!platform::FileExists(pictureFile)) return;
+    // A JPEG's rows are read from the decoded picture as they are written, with no grey
+    // copy of the whole picture; the other kinds come as a grey raster.
     TGreyRaster raster;
+    platform::JpegRows jpeg;
+    const bool rows = kind == kPictureJpeg;
     double cellX = 1.0, cellY = 1.0;
-    LoadPictureGrey(pictureFile, kind, false, raster, cellX, cellY);
+    if (rows) {
+        std::vector<uint8_t> bytes;
+        platform::ReadPictureFile(pictureFile, bytes);
+        jpeg.Decode(bytes.data(), bytes.size());
+        JpegCellSizesOf(bytes, cellX, cellY);
+    } else {
+        LoadPictureGrey(pictureFile, kind, false, raster, cellX, cellY);
+    }
+    const int32_t width = rows ? jpeg.Width() : raster.width, height = rows ? jpeg.Height() : raster.height;
     if (IsWorkingFile(reliefFile)) BackupRelief();
     FilePtr out = OpenFile(reliefFile, "wb");
-    if (raster.Empty() || raster.width < 1 || raster.height < 1 || raster.width > kSixteenBitMaxColumns ||
-        raster.height > kSixteenBitMaxColumns) {
+    if ((!rows && raster.Empty()) || width < 1 || height < 1 || width > kSixteenBitMaxColumns ||
+        height > kSixteenBitMaxColumns) {
         ReportCalcError();
         CalcErrorCode = 0;
         return;
@@ -338,22 +359,32 @@ void ImportPictureByType(const std::string& pictureFile, uint8_t kind, const std
         return;
     }
     TReliefHeader header{};
-    BuildReliefHeader(header, raster.height, raster.width, 0, 25500, static_cast<float>(cellX),
-                      static_cast<float>(cellY), 0.001f, 0, 0, 0, pictureFile);
+    BuildReliefHeader(header, height, width, 0, 25500, static_cast<float>(cellX), static_cast<float>(cellY), 0.001f,
+                      0, 0, 0, pictureFile);
     if (!WriteHeader(out.get(), header)) {
         ShowErrorMessage(kMsgWriteError);
         return;
     }
     uint16_t lo = 65535, hi = 0;
     int32_t written = 0;
-    std::vector<int16_t> cells(static_cast<size_t>(raster.width));
-    StartProgress(raster.height);
-    for (int32_t r = 0; r < raster.height; ++r) {
-        const uint16_t* row = raster.Row(r);
-        for (int32_t c = 0; c < raster.width; ++c) {
-            lo = std::min(lo, row[c]);
-            hi = std::max(hi, row[c]);
-            cells[static_cast<size_t>(c)] = static_cast<int16_t>(row[c]);
+    std::vector<int16_t> cells(static_cast<size_t>(width));
+    StartProgress(height);
+    for (int32_t r = 0; r < height; ++r) {
+        if (rows) {
+            const uint8_t* p = jpeg.Row(r);
+            for (int32_t c = 0; c < width; ++c, p += 4) {
+                const uint16_t v = HundredfoldGrey(p[2], p[1], p[0]);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+                cells[static_cast<size_t>(c)] = static_cast<int16_t>(v);
+            }
+        } else {
+            const uint16_t* row = raster.Row(r);
+            for (int32_t c = 0; c < width; ++c) {
+                lo = std::min(lo, row[c]);
+                hi = std::max(hi, row[c]);
+                cells[static_cast<size_t>(c)] = static_cast<int16_t>(row[c]);
+            }
         }
         if (std::fwrite(cells.data(), 2, cells.size(), out.get()) != cells.size()) {
             ShowErrorMessage(kMsgWriteError);

@@ -18,7 +18,6 @@
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
-#include "reliefmodel/SegmentGrid.h"
 #include "reliefmodel/ShapeToolProperties.h"
 #include "reliefmodel/ToolPropertyFields.h"
 #include "relieftools/ContourSpans.h"
@@ -38,131 +37,200 @@ namespace zevo {
 namespace {
 
 constexpr double kNoDistance2 = 100000000.0;
+// The deepest level of the quadtree: 65,536 blocks a side.
+constexpr int32_t kDeepestLevel = 16;
 
-// The measure of one segment (end record i): the squared perpendicular distance when the
-// foot lies on the segment, else the squared distance to the end record.
-double SegmentMeasure(const TVectorRecord* r, int32_t i, double x, double y) {
+// A segment of the contours: its start A, its end record B, B - A, its squared length,
+// its middle M and a little more than half its length (every point of it lies within
+// that of M).
+// For the block bounds also 1 / len2 (0 for a segment of no length) and (|dx| + |dy|) / len2.
+struct TSegment {
+    double ax, ay, bx, by, dx, dy, len2, mx, my, half, inverse2, spread;
+};
+
+TSegment SegmentOf(const TVectorRecord* r, int32_t i) {
     const double ax = r[i - 1].X, ay = r[i - 1].Y, bx = r[i].X, by = r[i].Y;
     const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    if (len2 > 0) {
-        const double t = ((x - ax) * dx + (y - ay) * dy) / len2;
+    const double inverse2 = len2 > 0 ? 1 / len2 : 0;
+    return TSegment{ax,          ay,          bx,       by, dx, dy, len2, ax + dx / 2, ay + dy / 2,
+                    std::sqrt(len2) / 2 * (1 + 1e-9) + 1e-9, inverse2, (std::fabs(dx) + std::fabs(dy)) * inverse2};
+}
+
+// The measure of one segment: the squared perpendicular distance when the foot lies on
+// the segment, else the squared distance to the end record.
+double SegmentMeasure(const TSegment& s, double x, double y) {
+    if (s.len2 > 0) {
+        const double t = ((x - s.ax) * s.dx + (y - s.ay) * s.dy) / s.len2;
         if (t >= 0 && t <= 1) {
-            const double px = ax + t * dx - x, py = ay + t * dy - y;
+            const double px = s.ax + t * s.dx - x, py = s.ay + t * s.dy - y;
             return px * px + py * py;
         }
     }
-    return (x - bx) * (x - bx) + (y - by) * (y - by);
-}
-
-// The true distance of a point to segment i.
-double SegmentDistance(const TVectorRecord* r, int32_t i, double x, double y) {
-    const double ax = r[i - 1].X, ay = r[i - 1].Y, bx = r[i].X, by = r[i].Y;
-    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(ax + t * dx - x, ay + t * dy - y);
-}
-
-bool FootOnSegment(const TVectorRecord* r, int32_t i, double x, double y) {
-    const double ax = r[i - 1].X, ay = r[i - 1].Y, dx = r[i].X - ax, dy = r[i].Y - ay, len2 = dx * dx + dy * dy;
-    if (!(len2 > 0)) return false;
-    const double t = ((x - ax) * dx + (y - ay) * dy) / len2;
-    return t >= 0 && t <= 1;
+    return (x - s.bx) * (x - s.bx) + (y - s.by) * (y - s.by);
 }
 
 }  // namespace
 
-// Candidate lists per grid cell: for a cell with centre C and half diagonal r, every point P
-// of the cell has a measure of at most U to the segment s* nearest to C (U = its
-// perpendicular distance + r when P's foot stays on s* over the whole cell, else the
-// distance to its end record + r), so only segments within U + r of C can hold P's minimum.
+// A quadtree of square blocks over the contours' box, built lazily: the list of a block
+// holds every segment that can give the minimum measure at a point inside it. For a
+// block with centre C and half diagonal h, each segment bounds the measure of every
+// point P of the block from above: by its perpendicular distance at C + h when the foot
+// stays on the segment over the whole block, else by the distance from C to its end
+// record + h. The measure at P is at least the distance from P to the segment, so at
+// least its distance from C - h: a segment farther from C than the smallest upper bound
+// U + h cannot hold the minimum of any P. A block's list is filtered from its parent's,
+// the root's is every segment. Blocks are kept for one row of blocks per level: the scan
+// asks row after row, and each block is made once.
 struct ContourDistanceField::Impl {
-    std::vector<TVectorRecord> records;
-    int32_t count = 0;
-    SegmentGrid grid;
-    std::vector<std::vector<int32_t>> lists;
-    std::vector<uint8_t> built;
+    struct Level {
+        int32_t row = -1;
+        uint32_t generation = 0;
+        std::vector<uint32_t> stamp;  // per column: the generation its list was made in
+        std::vector<int32_t> first;   // per column: where its list starts in pool
+        std::vector<int32_t> size;
+        std::vector<int32_t> pool;    // segment numbers
+        std::vector<double> middles;  // leaves: the middle and half length of each, side by side
+    };
 
-    double Search2(double x, double y, int32_t& nearest) const {
-        double best = kNoDistance2, limit = std::sqrt(kNoDistance2);
-        nearest = -1;
-        grid.Search(x, y, limit, [&](int32_t i) {
-            const double v = SegmentMeasure(records.data(), i, x, y);
-            if (v < best || (v == best && i < nearest)) {
-                best = v, nearest = i;
-                limit = std::sqrt(v);
+    std::vector<TSegment> segments;
+    std::vector<int32_t> all;   // 0, 1, ... segments - 1
+    double x0 = 0, y0 = 0, leaf = 1;
+    int32_t depth = 0;
+    int32_t last = 0;  // the segment nearest to the last point asked
+    bool usable = false;
+    std::vector<Level> levels;
+    std::vector<double> near2;  // per parent entry while a list is made
+    std::vector<int32_t> near;  // the segments measured for a point
+
+    struct List {
+        const int32_t* begin;
+        int32_t size;
+    };
+
+    List Get(int32_t level, int32_t column, int32_t row) {
+        if (level == 0) return {all.data(), static_cast<int32_t>(all.size())};
+        Level& lv = levels[static_cast<size_t>(level)];
+        if (lv.row != row) {
+            lv.row = row;
+            lv.pool.clear();
+            lv.middles.clear();
+            if (++lv.generation == 0) {
+                std::fill(lv.stamp.begin(), lv.stamp.end(), 0u);
+                lv.generation = 1;
             }
-        });
-        return best;
+        }
+        const size_t c = static_cast<size_t>(column);
+        if (lv.stamp[c] == lv.generation) return {lv.pool.data() + lv.first[c], lv.size[c]};
+        const List parent = Get(level - 1, column >> 1, row >> 1);
+        const double side = std::ldexp(leaf, depth - level);
+        const double cx = x0 + (column + 0.5) * side, cy = y0 + (row + 0.5) * side;
+        // Half side and half diagonal, widened by far more than the rounding of a point's block.
+        const double widen = 1e-7 * side + 1e-12 * (std::fabs(x0) + std::fabs(y0) + side);
+        const double a = side / 2 + widen, h = side * 0.7071067811865476 + widen;
+        near2.resize(static_cast<size_t>(parent.size));
+        double bound2 = 4e8;
+        for (int32_t k = 0; k < parent.size; ++k) {
+            const TSegment& s = segments[static_cast<size_t>(parent.begin[k])];
+            const double ex = cx - s.bx, ey = cy - s.by, end2 = ex * ex + ey * ey;
+            double t = ((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2;
+            // The foot stays on the segment over the block when t does not leave [0, 1].
+            const double spread = s.spread * a;
+            const bool footStays = s.len2 > 0 && t - spread > 1e-9 && t + spread < 1 - 1e-9;
+            t = std::clamp(t, 0.0, 1.0);
+            const double px = s.ax + t * s.dx - cx, py = s.ay + t * s.dy - cy, d2 = px * px + py * py;
+            near2[static_cast<size_t>(k)] = d2;
+            bound2 = std::min(bound2, footStays ? d2 : end2);
+        }
+        const double reach = (std::sqrt(bound2) + 2 * h) * (1 + 1e-9) + 1e-9, reach2 = reach * reach;
+        const auto at = static_cast<int32_t>(lv.pool.size());
+        for (int32_t k = 0; k < parent.size; ++k)
+            if (!(near2[static_cast<size_t>(k)] > reach2)) lv.pool.push_back(parent.begin[k]);  // NaN kept
+        if (level == depth)
+            for (size_t k = static_cast<size_t>(at); k < lv.pool.size(); ++k) {
+                const TSegment& s = segments[static_cast<size_t>(lv.pool[k])];
+                lv.middles.insert(lv.middles.end(), {s.mx, s.my, s.half});
+            }
+        lv.stamp[c] = lv.generation;
+        lv.first[c] = at;
+        lv.size[c] = static_cast<int32_t>(lv.pool.size()) - at;
+        return {lv.pool.data() + at, lv.size[c]};
     }
 
-    const std::vector<int32_t>& List(int32_t c, int32_t r) {
-        const size_t k = static_cast<size_t>(r) * grid.Columns() + c;
-        if (built[k]) return lists[k];
-        built[k] = 1;
-        const double cell = grid.Cell();
-        const double x0 = grid.X0() + c * cell, y0 = grid.Y0() + r * cell;
-        const double cx = x0 + cell / 2, cy = y0 + cell / 2;
-        const double half = cell * 0.7071068 * (1 + 1e-9) + 1e-9;
-        int32_t s = -1;
-        const double d2 = Search2(cx, cy, s);
-        std::vector<int32_t>& list = lists[k];
-        if (s < 0) return list;
-        const TVectorRecord* rec = records.data();
-        const bool footStays = FootOnSegment(rec, s, x0, y0) && FootOnSegment(rec, s, x0 + cell, y0) &&
-                               FootOnSegment(rec, s, x0, y0 + cell) && FootOnSegment(rec, s, x0 + cell, y0 + cell);
-        const double u =
-            (footStays ? std::sqrt(d2) : std::hypot(cx - rec[s].X, cy - rec[s].Y)) + half;
-        double reach = (u + half) * (1 + 1e-9) + 1e-9;
-        grid.Search(cx, cy, reach, [&](int32_t i) {
-            if (SegmentDistance(rec, i, cx, cy) <= reach) list.push_back(i);
-        });
-        return list;
+    double Linear(double x, double y) const {
+        double best = kNoDistance2;
+        for (const TSegment& s : segments) best = std::min(best, SegmentMeasure(s, x, y));
+        return best;
     }
 };
 
-ContourDistanceField::ContourDistanceField(const TVectorRecord* records, int32_t count) : impl_(new Impl) {
-    impl_->records.assign(records, records + std::max(count, 0));
-    impl_->count = std::max(count, 0);
-    int32_t segments = 0;
-    for (int32_t i = 1; i < count; ++i) segments += records[i].Op == 10;
+ContourDistanceField::ContourDistanceField(const TVectorRecord* records, int32_t count, double leafSide)
+    : impl_(new Impl) {
+    Impl& m = *impl_;
     double x1 = 1e300, x2 = -1e300, y1 = 1e300, y2 = -1e300;
     for (int32_t i = 0; i < count; ++i) {
         x1 = std::min(x1, static_cast<double>(records[i].X)), x2 = std::max(x2, static_cast<double>(records[i].X));
         y1 = std::min(y1, static_cast<double>(records[i].Y)), y2 = std::max(y2, static_cast<double>(records[i].Y));
+        if (i == 0 || records[i].Op != 10) continue;
+        const TSegment s = SegmentOf(records, i);
+        m.all.push_back(static_cast<int32_t>(m.segments.size()));
+        m.segments.push_back(s);
     }
-    const double area = segments > 0 ? std::max((x2 - x1) * (y2 - y1), 1e-6) : 1;
-    impl_->grid.Build(impl_->records.data(), impl_->count,
-                      segments > 0 ? static_cast<float>(std::sqrt(area / segments)) : 0.0f);
-    const size_t cells = static_cast<size_t>(impl_->grid.Columns()) * impl_->grid.Rows();
-    impl_->lists.resize(cells);
-    impl_->built.assign(cells, 0);
+    const double width = std::max(x2 - x1, y2 - y1);
+    if (m.segments.empty() || !std::isfinite(width)) return;
+    if (!(leafSide > 0)) leafSide = std::max(std::sqrt(std::max(width * width, 1e-6) / m.segments.size()) / 4, 1e-6);
+    // The root reaches one leaf beyond the box on every side.
+    m.depth = 0;
+    while (m.depth < kDeepestLevel && std::ldexp(leafSide, m.depth) < width + 2 * leafSide) ++m.depth;
+    m.leaf = leafSide;
+    if (std::ldexp(m.leaf, m.depth) < width + 2 * m.leaf) m.leaf = width / (std::ldexp(1.0, m.depth) - 2);
+    m.x0 = x1 - m.leaf;
+    m.y0 = y1 - m.leaf;
+    m.levels.resize(static_cast<size_t>(m.depth) + 1);
+    for (int32_t l = 1; l <= m.depth; ++l) {
+        Impl::Level& lv = m.levels[static_cast<size_t>(l)];
+        const size_t columns = size_t{1} << l;
+        lv.stamp.assign(columns, 0u);
+        lv.first.resize(columns);
+        lv.size.resize(columns);
+    }
+    m.usable = std::isfinite(m.x0) && std::isfinite(m.y0) && std::isfinite(m.leaf);
 }
 
 ContourDistanceField::~ContourDistanceField() {}
 
 double ContourDistanceField::Distance(double x, double y) const {
     Impl& m = *impl_;
-    if (m.grid.Empty()) return std::sqrt(kNoDistance2);
-    const double fc = std::floor((x - m.grid.X0()) / m.grid.Cell());
-    const double fr = std::floor((y - m.grid.Y0()) / m.grid.Cell());
-    if (!(fc >= 0 && fc < m.grid.Columns() && fr >= 0 && fr < m.grid.Rows())) {
-        int32_t s = -1;
-        return std::sqrt(m.Search2(x, y, s));
+    if (m.segments.empty()) return std::sqrt(kNoDistance2);
+    const double span = std::ldexp(1.0, m.depth);
+    const double fc = std::floor((x - m.x0) / m.leaf), fr = std::floor((y - m.y0) / m.leaf);
+    if (!m.usable || !(fc >= 0 && fc < span && fr >= 0 && fr < span)) return std::sqrt(m.Linear(x, y));
+    const Impl::List list = m.Get(m.depth, static_cast<int32_t>(fc), static_cast<int32_t>(fr));
+    const Impl::Level& leaves = m.levels[static_cast<size_t>(m.depth)];
+    const double* middle = leaves.middles.data() + 3 * (list.begin - leaves.pool.data());
+    // The segment nearest to the last point asked starts the minimum (it cannot lower it
+    // below the list's); a segment whose middle lies farther than the root of that
+    // minimum plus its half length is farther than the minimum and is not measured.
+    double best = std::min(kNoDistance2, SegmentMeasure(m.segments[static_cast<size_t>(m.last)], x, y));
+    const double limit = std::sqrt(best);
+    m.near.resize(static_cast<size_t>(list.size));
+    int32_t n = 0;
+    for (int32_t k = 0; k < list.size; ++k, middle += 3) {
+        const double ex = x - middle[0], ey = y - middle[1], reach = limit + middle[2];
+        m.near[static_cast<size_t>(n)] = list.begin[k];
+        n += !(ex * ex + ey * ey > reach * reach * (1 + 1e-9));  // NaN kept
     }
-    double best = kNoDistance2;
-    for (int32_t i : m.List(static_cast<int32_t>(fc), static_cast<int32_t>(fr)))
-        best = std::min(best, SegmentMeasure(m.records.data(), i, x, y));
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t j = m.near[static_cast<size_t>(k)];
+        const double v = SegmentMeasure(m.segments[static_cast<size_t>(j)], x, y);
+        if (v < best) {
+            best = v;
+            m.last = j;
+        }
+    }
     return std::sqrt(best);
 }
 
-double ContourDistanceField::DistanceLinear(double x, double y) const {
-    double best = kNoDistance2;
-    for (int32_t i = 1; i < impl_->count; ++i)
-        if (impl_->records[static_cast<size_t>(i)].Op == 10)
-            best = std::min(best, SegmentMeasure(impl_->records.data(), i, x, y));
-    return std::sqrt(best);
-}
+double ContourDistanceField::DistanceLinear(double x, double y) const { return std::sqrt(impl_->Linear(x, y)); }
 
 double RidgeDistance(const TRidgeLine& line, double x, double y) {
     const double ax = line.P1.X, ay = line.P1.Y, bx = line.P2.X, by = line.P2.Y;
@@ -196,7 +264,8 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
                              const TWorldRect& box, const TRidgeLine& line, float height, int16_t riseType,
                              uint8_t step, bool draw) {
     const TReliefHeader& h = raster.Header;
-    const ContourDistanceField field(records.data(), count);
+    const float cellX = h.CellSizeX, cellY = h.CellSizeY;  // packed fields: copied
+    const ContourDistanceField field(records.data(), count, 4.0 * std::max(cellX, cellY));
     const int32_t n = std::max<int32_t>(step, 1);
     ScanContourSpans(raster, records.data(), count, box, draw, [&](float y, int32_t, int32_t c, int32_t e) {
         for (int32_t i = c; i <= e; ++i) {

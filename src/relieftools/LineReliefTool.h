@@ -4,9 +4,8 @@
 //
 // The height of a cell depends on its distance d to the contours and f to the ridge line:
 // s = d / (f + d) (linear), 1 - (f / (f + d))^2 (parabolic), 3m^2(1 - m) + m^3 with
-// m = d / (f + d) (cubic). d is found through a grid of the contour segments with
-// candidate lists per grid cell, giving exactly the minimum of the pass over every
-// segment.
+// m = d / (f + d) (cubic). d is found through a quadtree of candidate lists over the
+// contours' box, giving exactly the minimum of the pass over every segment.
 //
 // Step n > 1 computes only every n-th column of a run (and its first two and last two),
 // the rows' gaps are then filled by linear interpolation (FillRowGapsRaw).
@@ -41,10 +40,12 @@ struct TRidgeLine {
 // The distance of points to the contours of a record buffer: over every op-10 record and
 // its predecessor, the squared perpendicular distance when the foot lies on the segment,
 // else the squared distance to the op-10 record itself; the minimum from 1e8, then its
-// root. The grid answers with that exact minimum.
+// root. The quadtree answers with that exact minimum; its smallest blocks are leafSide
+// wide (0: a quarter of the mean spacing of the segments over the box; the relief scan
+// asks for four cells).
 class ContourDistanceField {
 public:
-    ContourDistanceField(const TVectorRecord* records, int32_t count);
+    ContourDistanceField(const TVectorRecord* records, int32_t count, double leafSide = 0);
     ~ContourDistanceField();
     ContourDistanceField(const ContourDistanceField&) = delete;
     ContourDistanceField& operator=(const ContourDistanceField&) = delete;

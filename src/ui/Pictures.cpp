@@ -29,10 +29,6 @@ uint8_t ByteScaleGrey(unsigned red, unsigned green, unsigned blue) {
     return static_cast<uint8_t>(HundredfoldGrey(red, green, blue) / 100);
 }
 
-uint16_t HundredfoldGrey(unsigned red, unsigned green, unsigned blue) {
-    return static_cast<uint16_t>(30 * (red & 0xFF) + 59 * (green & 0xFF) + 11 * (blue & 0xFF));
-}
-
 namespace {
 
 void SetGreyRamp(TRasterPalette& palette) {
@@ -214,8 +210,21 @@ ImageError LoadGifAsGreyRaster(const std::string& fileName, int32_t scaleFlag, T
     return LoadGrey(fileName, platform::ImageFileType::Gif, scaleFlag, raster);
 }
 
+// The rows of the decoded picture straight into the raster, with no 24-bit bitmap beside it.
 ImageError LoadJpegAsGreyRaster(const std::string& fileName, int32_t scaleFlag, TGreyRaster& raster) {
-    return LoadGrey(fileName, platform::ImageFileType::Jpeg, scaleFlag, raster);
+    FreeGreyRaster(raster);
+    platform::JpegRows jpeg;
+    {
+        std::vector<uint8_t> bytes;
+        const ImageError read = platform::ReadPictureFile(fileName, bytes);
+        if (read != ImageError::None) return read;
+        const ImageError decoded = jpeg.Decode(bytes.data(), bytes.size());
+        if (decoded != ImageError::None) return decoded;
+    }
+    Allocate(raster, jpeg.Width(), jpeg.Height());
+    for (int32_t j = 0; j < raster.height; ++j)
+        RowTrueColour(jpeg.Row(j), raster.Row(j), raster.width, 4, scaleFlag != 0);
+    return ImageError::None;
 }
 
 ImageError LoadBmpAsIndexRaster(const std::string& fileName, TGreyRaster& raster, TRasterPalette& palette) {

@@ -56,7 +56,9 @@ using TRasterPalette = std::array<TPaletteEntry, 256>;
 
 
 uint8_t ByteScaleGrey(unsigned red, unsigned green, unsigned blue);
-uint16_t HundredfoldGrey(unsigned red, unsigned green, unsigned blue);
+inline uint16_t HundredfoldGrey(unsigned red, unsigned green, unsigned blue) {
+    return static_cast<uint16_t>(30 * (red & 0xFF) + 59 * (green & 0xFF) + 11 * (blue & 0xFF));
+}
 
 // Converts a bitmap by the table above (scale flag 0 or 1). The raster is emptied
 // first. Sets CalcErrorCode to 200 for 32-bit and device bitmaps.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -452,6 +453,73 @@ TEST_F(PictureReliefsTest, DamagedPicturesGiveTheirExpectedResults) {
     EXPECT_FALSE(ReadJpegDensity(jpeg.data(), jpeg.size(), x, y));
     ImportPictureByType(test::FixturePath("broken/reliefpictures/segment-length-1.JPG"), kPictureJpeg, "J.TMR");
     EXPECT_NEAR(Header("J.TMR").CellSizeX, 0.35277778, 1e-6);
+}
+
+// A JPEG is imported, and loaded as a grey raster in both scales, with the grey values of
+// its whole decoded 24-bit bitmap, cell for cell, whatever its kind: colour with and without subsampled chroma, grey, CMYK,
+// progressive, cut short, and one that gives no picture (an empty relief file).
+TEST_F(PictureReliefsTest, JpegImportsHoldTheGreyOfTheirDecodedBitmap) {
+    static const char* kScript = R"PY(
+import sys, math
+from PIL import Image
+w, h = 173, 61
+colour = Image.new('RGB', (w, h))
+colour.putdata([(int(127 + 120 * math.sin(x * 0.2)), (x * 7 + y * 3) % 256, int(127 + 120 * math.cos(y * 0.3)))
+                for y in range(h) for x in range(w)])
+out = sys.argv[1]
+colour.save(out + 'c420.jpg', quality=85)
+colour.save(out + 'c444.jpg', quality=95, subsampling=0)
+colour.save(out + 'prog.jpg', quality=80, progressive=True)
+colour.convert('L').save(out + 'grey.jpg', quality=90)
+colour.convert('CMYK').save(out + 'cmyk.jpg', quality=90)
+dim = Image.new('L', (40, 30))
+dim.putdata([(x + y) % 2 for y in range(30) for x in range(40)])
+dim.save(out + 'dim.jpg', quality=100)
+data = open(out + 'c444.jpg', 'rb').read()
+open(out + 'cut.jpg', 'wb').write(data[:len(data) * 2 // 3])
+open(out + 'junk.jpg', 'wb').write(data[:2] + b'\x00' * 300)
+)PY";
+    const test::ToolRun made = test::RunTool({test::SystemPython(), "-c", kScript, Path("")});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const struct {
+        std::string file;
+        bool decodes;
+    } cases[] = {{Path("c420.jpg"), true},  {Path("c444.jpg"), true}, {Path("prog.jpg"), true},
+                 {Path("grey.jpg"), true},  {Path("cmyk.jpg"), true}, {Path("dim.jpg"), true},
+                 {Path("cut.jpg"), true},   {Path("junk.jpg"), false}, {Picture("jpeg-300dpi.jpg"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform::DecodedBitmap bitmap;
+        TGreyRaster grey;
+        if (platform::LoadImageFile(c.file, platform::ImageFileType::Jpeg, bitmap) == platform::ImageError::None)
+            BitmapToGreyRaster(bitmap, 1, grey);
+        ASSERT_EQ(!grey.Empty(), c.decodes);
+        for (int32_t scale : {0, 1}) {
+            TGreyRaster bitmapGrey, loaded;
+            BitmapToGreyRaster(bitmap, scale, bitmapGrey);
+            LoadJpegAsGreyRaster(c.file, scale, loaded);
+            EXPECT_EQ(loaded.width, bitmapGrey.width) << scale;
+            EXPECT_EQ(loaded.values, bitmapGrey.values) << scale;
+        }
+        ImportPictureByType(c.file, kPictureJpeg, "J.TMR");
+        if (!c.decodes) {
+            EXPECT_EQ(test::ReadFileBytes(Path("J.TMR")).size(), 0u);
+            continue;
+        }
+        const TReliefHeader h = Header("J.TMR");
+        const int32_t columns = h.Columns, rows = h.Rows, minRaw = h.MinRaw, maxRaw = h.MaxRaw;  // packed: copied
+        const float zStep = h.ZStep;
+        EXPECT_EQ(columns, grey.width);
+        EXPECT_EQ(rows, grey.height);
+        const std::vector<int16_t> cells = Cells("J.TMR");
+        ASSERT_EQ(cells.size(), grey.values.size());
+        EXPECT_TRUE(std::equal(cells.begin(), cells.end(), grey.values.begin(),
+                               [](int16_t a, uint16_t b) { return static_cast<uint16_t>(a) == b; }));
+        const auto [lo, hi] = std::minmax_element(grey.values.begin(), grey.values.end());
+        EXPECT_EQ(minRaw, *lo);
+        EXPECT_EQ(maxRaw, *hi);
+        EXPECT_EQ(zStep, *hi < 256 ? 0.02f : 0.0002f);
+    }
 }
 
 }  // namespace

@@ -104,11 +104,70 @@ TEST_F(LineReliefToolTest, GridDistanceEqualsTheFullScan) {
     for (int i = 0; i < 40; ++i)
         mixed.push_back({static_cast<uint8_t>(i % 7 == 0 ? 11 : 10), static_cast<float>(5 + Random(400) / 10.0),
                          static_cast<float>(5 + Random(300) / 10.0), 0});
-    for (const auto* shape : {&star, &mixed}) {
+    // A start record that is not a number: its segment still measures to its end record.
+    const float nan = std::nanf("");
+    std::vector<TVectorRecord> broken = Rectangle(0, 0, 30, 20);
+    broken.insert(broken.end(), {{11, nan, nan, 0}, {10, 12, 9, 0}, {10, 14, 9.5f, 0}, {10, nan, 3, 0}});
+    for (const auto* shape : {&star, &mixed, &broken}) {
         const ContourDistanceField field(shape->data(), static_cast<int32_t>(shape->size()));
         for (int k = 0; k < 4000; ++k) {
             const double x = -10 + Random(8000) / 100.0, y = -10 + Random(7000) / 100.0;
             ASSERT_EQ(field.Distance(x, y), field.DistanceLinear(x, y)) << x << " " << y;
+        }
+    }
+}
+
+// The whole relief of random wavy contours (with holes, pen-up gaps, doubled and
+// zero-length segments) equals, cell for cell, the scan that measures every cell against
+// every segment, for cell sizes finer and coarser than the segments and each rise type.
+TEST_F(LineReliefToolTest, ReliefEqualsTheScanOverEverySegment) {
+    SetRandomSeed(11);
+    auto wavy = [](std::vector<TVectorRecord>& out, double cx, double cy, double radius, int points) {
+        const double phase = Random(1000) / 100.0, waves = 2 + Random(9), depth = radius * Random(40) / 100.0;
+        for (int i = 0; i <= points; ++i) {
+            const double a = 2 * 3.141592653589793 * (i % points) / points;
+            const double r = radius + depth * std::sin(a * waves + phase);
+            const auto x = static_cast<float>(cx + r * std::cos(a)), y = static_cast<float>(cy + r * std::sin(a));
+            out.push_back({static_cast<uint8_t>(i == 0 ? 11 : 10), x, y, 0});
+            if (Random(20) == 0) out.push_back({10, x, y, 0});  // a segment of no length
+        }
+    };
+    const struct {
+        uint16_t columns, rows;
+        float cell;
+        int points;
+    } cases[] = {{60, 50, 1.0f, 900}, {90, 70, 0.5f, 120}, {40, 40, 1.5f, 2000}, {120, 30, 0.4f, 400}};
+    for (const auto& k : cases) {
+        const double w = k.columns * k.cell, h = k.rows * k.cell;
+        std::vector<TVectorRecord> shape;
+        wavy(shape, w / 2, h / 2, std::min(w, h) * 0.42, k.points);
+        wavy(shape, w / 2, h / 2, std::min(w, h) * 0.15, k.points / 3);  // a hole
+        shape.push_back({11, static_cast<float>(w * 0.1), static_cast<float>(h * 0.1), 0});
+        shape.push_back({10, static_cast<float>(w * 0.1), static_cast<float>(h * 0.1), 0});
+        shape.push_back(shape[5]);  // a doubled segment
+        shape.back().Op = 10;
+        const TRidgeLine ridge = Ridge(static_cast<float>(w * 0.2), static_cast<float>(h * 0.5),
+                                       static_cast<float>(w * 0.7), static_cast<float>(h * 0.55));
+        const auto count = static_cast<int32_t>(shape.size());
+        for (int16_t type : {0, 1, 2}) {
+            const TReliefWork made = Compute(shape, k.columns, k.rows, k.cell, ridge, type, 1);
+            TReliefWork expected = Raster(k.columns, k.rows, k.cell);
+            const ContourDistanceField field(shape.data(), count);
+            const TReliefHeader& hd = expected.Header;
+            ScanContourSpans(expected, shape.data(), count, BoxOf(shape), false,
+                             [&](float y, int32_t, int32_t c0, int32_t c1) {
+                                 for (int32_t i = c0; i <= c1; ++i) {
+                                     const double x = hd.OriginX + static_cast<double>(i) * hd.CellSizeX;
+                                     const double d = field.DistanceLinear(x, y);
+                                     RaiseCellTo(static_cast<float>(LineReliefShape(d, RidgeDistance(ridge, x, y),
+                                                                                    type, 2.0f)),
+                                                 i, hd.ZStep);
+                                 }
+                             });
+            int filled = 0;
+            for (size_t i = 0; i < made.Cells.size(); ++i) filled += made.Cells[i] != kEmpty;
+            EXPECT_GT(filled, 200) << k.cell;
+            ASSERT_EQ(made.Cells, expected.Cells) << "cell " << k.cell << " type " << type;
         }
     }
 }
