@@ -216,13 +216,11 @@ void LoadStartTools() {
     std::vector<TToolRecord> table = ReadToolTable();
     std::vector<TToolRecord> records(table.size());
     const int32_t whole = ReadLibraryFile(name, records.data(), kToolTableBytes) / static_cast<int32_t>(kRecordBytes);
-    const std::vector<std::string> names = StarterToolNames();
     bool changed = false;
     for (int32_t i = 0; i < whole && IsDefaultToolRecord(table[static_cast<size_t>(i)]); ++i) {
         TToolRecord tool = records[static_cast<size_t>(i)];
         UpgradeToolRecord(tool);
         if (!SaneRecord(tool)) continue;
-        if (i < kStarterToolNames) RenameTool(tool, names[static_cast<size_t>(i)]);
         table[static_cast<size_t>(i)] = tool;
         changed = true;
     }

@@ -222,21 +222,6 @@ TEST_F(LanguageSwitchTest, TheStarterToolsTheUserLeftTakeTheNamesOfTheLanguage) 
     for (const Case& c : cases) EXPECT_EQ(ReadToolTable()[c.slot].Name.str(), c.german) << c.slot;
 }
 
-// A table filled while the texts are English (a store rebuilt from the factory settings,
-// a new drawing that emptied the table) gets English names and the library's values.
-TEST_F(LanguageSwitchTest, StarterToolsFilledInEnglishHaveEnglishNames) {
-    SwitchLanguage("EN");
-    ASSERT_TRUE(LoadStartToolsIntoEmptyTable());
-    const std::vector<TToolRecord> table = ReadToolTable();
-    EXPECT_EQ(table[0].Name.str(), "End mill 1mm");
-    EXPECT_EQ(table[7].Name.str(), "Ball mill 6mm");
-    EXPECT_EQ(table[7].WSt, 8);
-    EXPECT_FLOAT_EQ(table[7].FrK, 3.0f);
-    // The rest of the name field is blank: no letter of the library's longer name is left.
-    for (size_t i = table[0].Name.size(); i < sizeof table[0].Name.chars; ++i)
-        EXPECT_EQ(table[0].Name.chars[i], 0) << i;
-}
-
 bool SamePicture(const std::string& name, const std::string& file) {
     platform::Bitmap* shown = nullptr;
     LoadBitmapByName(name, shown);
