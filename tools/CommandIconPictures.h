@@ -2,14 +2,19 @@
 //
 // Each is 16 x 16 on the light grey RGB (192, 192, 192) that the icon panel replaces by its
 // own colour: a rounded tile in the colour of the command's family (the range of its code)
-// with a darker rim and up to three characters of the icon's name in a 3 x 5 pixel font,
-// white on dark tiles and black on light ones. A name that ends in a number (such as
-// "Relief1710") shows its first letter and the number's last two digits.
+// with a darker rim and up to three letters in a 3 x 5 pixel font, white on dark tiles and
+// black on light ones. The German set shows characters of the icon's name (IconLabel); a
+// name that ends in a number (such as "Relief1710") shows its first letter and the
+// number's last two digits. Another language's set takes its letters from a list
+// (ReadIconLetters).
 #pragma once
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,8 +90,35 @@ inline std::string IconLabel(const std::string& name) {
     return label;
 }
 
-// The 16 x 16 picture of a command icon as an 8-bit BMP.
-inline std::vector<uint8_t> DrawCommandIconPicture(const std::string& name, int code) {
+// True when the letters can stand on a picture: one to three characters of the font.
+inline bool DrawableLetters(const std::string& letters) {
+    if (letters.empty() || letters.size() > 3) return false;
+    return std::all_of(letters.begin(), letters.end(), [](char c) { return GlyphRows(c) != nullptr; });
+}
+
+// Reads a letters list ("<NAME> <LETTERS>" lines, '#' remarks, empty lines skipped) into
+// letters by upper-case name; false (told on stderr) for a line that is not of that
+// form, letters the font cannot draw, or a name listed twice.
+inline bool ReadIconLetters(const std::string& path, std::map<std::string, std::string>& letters) {
+    std::ifstream in(path);
+    if (!in) return Fail(path, "cannot be read");
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string name, label, rest;
+        fields >> name >> label >> rest;
+        const std::string where = path + " line " + std::to_string(number);
+        if (name.empty() || label.empty() || !rest.empty()) return Fail(where, "is not \"<NAME> <LETTERS>\"");
+        if (!DrawableLetters(label)) return Fail(where, "letters are one to three of A-Z and 0-9");
+        if (!letters.emplace(Upper(name), label).second) return Fail(where, "names a picture listed before");
+    }
+    return true;
+}
+
+// The 16 x 16 picture of a command icon with the letters as an 8-bit BMP.
+inline std::vector<uint8_t> DrawCommandIconPicture(const std::string& label, int code) {
     Colour tile{128, 128, 128};
     const int absolute = code < 0 ? -code : code;
     for (const IconFamily& f : IconFamilies())
@@ -110,7 +142,6 @@ inline std::vector<uint8_t> DrawCommandIconPicture(const std::string& name, int 
             const bool edge = x == 1 || x == 14 || y == 1 || y == 14;
             set(x, y, edge ? 1 : 2);
         }
-    const std::string label = IconLabel(name);
     const int width = static_cast<int>(label.size()) * 4 - 1;
     const int left = (kSize - width) / 2, top = 5;
     for (size_t i = 0; i < label.size(); ++i) {

@@ -1,7 +1,8 @@
 // Build step: turns text pictures into the BMP files of a bitmap folder (the named
 // button and toolbar pictures beside the executable).
 //
-//   MakeBitmapFolder <target folder> [--command-icons own|library] [<picture>.BMP.pic|.BMP.vec ...]
+//   MakeBitmapFolder <target folder> [--command-icons own|library [--letters <list>]]
+//                    [<picture>.BMP.pic|.BMP.vec ...]
 //
 // Each "<NAME>.BMP.pic" becomes "<target folder>/<NAME>.BMP", an 8-bit BMP with the
 // picture's colours as palette; a "<NAME>.BMP.vec" is a drawn picture
@@ -17,7 +18,9 @@
 // With --command-icons every icon name of the command icon table (core/CommandIcons.cpp,
 // built into this tool) that belongs to the folder and that no text picture holds gets a
 // drawn picture (tools/CommandIconPictures.h): "own" takes the names beginning with "_"
-// (stored without it), "library" the others.
+// (stored without it), "library" the others. The letters on a drawn picture are the
+// name's own (the German set) or, with --letters, the list's (data/bitmaps/letters-en.txt,
+// the English set); a name the list lacks keeps the name's own letters.
 // Two pictures whose names differ only in case would be one picture for the program,
 // which looks names up without regard to case: the tool refuses them. A folder with
 // command icons is the tool's alone: BMP files in it that no source names any more are
@@ -60,7 +63,8 @@ bool WriteWhole(const std::filesystem::path& target, const std::string& file, co
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: MakeBitmapFolder <target folder> [--command-icons own|library] [<picture>.BMP.pic ...]\n";
+        std::cerr << "usage: MakeBitmapFolder <target folder> [--command-icons own|library [--letters <list>]] "
+                     "[<picture>.BMP.pic ...]\n";
         return 2;
     }
     const std::filesystem::path target = argv[1];
@@ -79,6 +83,11 @@ int main(int argc, char** argv) {
             return 2;
         }
         first = 4;
+    }
+    std::map<std::string, std::string> letters;
+    if (!iconKind.empty() && argc > first + 1 && std::string(argv[first]) == "--letters") {
+        if (!ReadIconLetters(argv[first + 1], letters)) return 1;
+        first += 2;
     }
     std::set<std::string> names;
     for (int i = first; i < argc; ++i) {
@@ -113,7 +122,9 @@ int main(int argc, char** argv) {
             const std::string file = name + ".BMP";
             // A text picture of the name, or an earlier entry of the same name, has it.
             if (!names.insert(Upper(file)).second) continue;
-            if (!WriteWhole(target, file, DrawCommandIconPicture(name, entry.Code))) return 1;
+            const auto listed = letters.find(Upper(name));
+            const std::string label = listed != letters.end() ? listed->second : IconLabel(name);
+            if (!WriteWhole(target, file, DrawCommandIconPicture(label, entry.Code))) return 1;
         }
     }
     // Pictures of sources that were removed or renamed would still be found by name. Only

@@ -21,6 +21,17 @@ Fails (exit 1, one line per finding) when
   - a text of the English message or menu file holds a telltale German word or an
     umlaut, or a text of the German files a telltale English word: a text left in the
     other language;
+  - a source file whose every shown text comes from the message file (SOURCES_IN_MESSAGES:
+    the format rows of the import and export menus, the rhinestone photo's menu, warnings
+    and forms) holds a string literal with a telltale German word;
+  - a drawn button picture (a name of the command icon table, src/core/CommandIcons.cpp,
+    that no text picture in data/bitmaps/Resourc0 or Resourc1 holds) has no letters in the
+    English set's list data/bitmaps/letters-en.txt, or its letters there are a telltale
+    German abbreviation;
+  - a tool of the starter library (data/tools/StartWerkz.txt) has no name in the message
+    files (from kMsgFirstStarterName of src/tooltable/ToolLibrary.cpp on, one per row), or
+    the German one is not the library's name: the starter tools would keep their German
+    names in English mode, or change their names in German mode;
   - a command of the main menus has no topic in data/help/de.txt or en.txt, so that F9 or
     "?" and the command would say "Help not found!". The main menus are the main side menu
     (block 2 of the menu files) and the menus the menu bar (block 0) opens (its lines
@@ -36,9 +47,23 @@ MESSAGE_LINE = re.compile(r'(\d+)\t(.*)')
 GERMAN_WORDS = re.compile(r'\b(und|nicht|oder|Datei|Werkzeug|Zeichen|Abbruch|ABBRUCH|Fehler|Bitte|'
                           r'wählen|löschen|Kontur|Punkt|Linie|Ebene|J/N|Ja|Nein|Drucker|Maschine\w*|\w*steuerung|'
                           r'geschl|verbunden|AktLayer|Projekt|Lade|Zeige|Setze|Stufen|Abmessung|Bildabmessung|'
-                          r'\w*[Pp]unkte|Punktzahl|Gesamt\S*|Anzahl|Abstand|Pkt|Bohrung\w*)\b|[äöüÄÖÜß]')
+                          r'\w*[Pp]unkte|Punktzahl|Gesamt\S*|Anzahl|\w*[Aa]bstand|Pkt|Bohrung\w*|Bestimmen|'
+                          r'Lassen|Zuerst|Stufe\w*|Kreise|Bohrzyklen|Anzeige|Daten|\w*[Ll]ayerzahl|Ziellayer|'
+                          r'Vektor\w*|\w*[Ff]raeser|\w*[Ff]räser|\w*[Ss]tichel|Grad|eingeben|berechnen|'
+                          r'erzeugen)\b|[äöüÄÖÜß]')
 ENGLISH_WORDS = re.compile(r'\b(the|and|Yes|No|Cancel|please|Please|file|File|with|from|Click|click|Printer|'
-                           r'Load|Show|Size|Total|Levels|Spacing|Current|closed|joined)\b')
+                           r'Load|Show|Size|Total|Levels|Spacing|Current|closed|joined|Determine|first|Circles|'
+                           r'Drilling|Vector|End mill|Ball mill|cutter|deg)\b')
+# The source files whose shown texts all come from the message files: a literal with a
+# German word in them would show German in English mode.
+SOURCES_IN_MESSAGES = ['src/exchange/ImportExportDispatcher.cpp', 'src/image/RhinestonePhoto.cpp',
+                       'src/image/RhinestonePhotoPoints.cpp']
+# Letters of the German button pictures that must not stand on an English one.
+GERMAN_LETTERS = {'VKR', 'KRE', 'BOE', 'LOE', 'SPE', 'KOP', 'SCH', 'VER', 'BOH', 'ABR', 'EIN', 'AUS', 'FRA', 'WER',
+                  'BAH', 'SPI', 'DRE', 'SKA', 'PKT', 'KNO', 'GRU', 'FAR', 'ANZ', 'TXT', 'MAS', 'RAE', 'ENT', 'ECK'}
+# A picture's name ("BohrungEcke", "_RS_KREISE", "HILFE_W"): never shown.
+PICTURE_NAME = re.compile(r'^_?[A-Za-z][A-Za-z0-9]*(?:(?<=[a-z])[A-Z]|_|[0-9]|(?<=[A-Z])[A-Z])[A-Za-z0-9_]*$')
+ICON_ENTRY = re.compile(r'\{\s*-?\d+\s*,\s*"([^"]+)"\s*\}')
 
 MESSAGE_WIDTH = 39
 MENU_CAPTION_WIDTH = 18
@@ -398,6 +423,70 @@ def main_menu_commands(path):
     return commands
 
 
+def literals_in_other_language(root):
+    """(path, line, literal) of the string literals with a German word in SOURCES_IN_MESSAGES."""
+    for path in SOURCES_IN_MESSAGES:
+        with open(os.path.join(root, path), encoding='latin-1') as f:
+            text = f.read()
+        for m in re.finditer(r'"((?:\\.|[^"\\\n])*)"', strip_comments(text)):
+            literal = m.group(1)
+            line_start = text[text.rfind('\n', 0, m.start()) + 1:m.start()]
+            if not literal or PICTURE_NAME.match(literal) or line_start.lstrip().startswith('#include'):
+                continue
+            shown = literal.replace('\\x94', 'ö').replace('\\x84', 'ä').replace('\\x81', 'ü')
+            if GERMAN_WORDS.search(shown):
+                yield path, text.count('\n', 0, m.start()) + 1, literal
+
+
+def strip_comments(text):
+    """The text with every comment blanked (same length), literals kept."""
+    def blank(m):
+        return m.group(0) if m.group(0).startswith('"') or m.group(0).startswith("'") else ' ' * len(m.group(0))
+    return LITERAL_OR_COMMENT.sub(blank, text)
+
+
+def drawn_icon_names(root):
+    """The upper-case names (without "_") of the command icons that no text picture holds."""
+    with open(os.path.join(root, 'src', 'core', 'CommandIcons.cpp'), encoding='latin-1') as f:
+        names = {m.group(1).lstrip('_').upper() for m in ICON_ENTRY.finditer(f.read())}
+    held = set()
+    for folder in ('Resourc0', 'Resourc1'):
+        for path in glob.glob(os.path.join(root, 'data', 'bitmaps', folder, '*.BMP.*')):
+            held.add(os.path.basename(path).rsplit('.BMP.', 1)[0].upper())
+    return names - held
+
+
+def icon_letters(path):
+    """{name: (line number, letters)} of a letters list; none when there is no list."""
+    letters = {}
+    if not os.path.exists(path):
+        return letters
+    with open(path, encoding='utf-8') as f:
+        for number, line in enumerate(f, 1):
+            fields = line.split()
+            if len(fields) == 2 and not line.startswith('#'):
+                letters[fields[0].upper()] = (number, fields[1])
+    return letters
+
+
+def starter_name_findings(root, messages):
+    """Findings for the starter tools whose names the message files do not carry."""
+    with open(os.path.join(root, 'data', 'tools', 'StartWerkz.txt'), encoding='utf-8') as f:
+        names = [line.split(':', 1)[1].split('|')[0].strip() for line in f if line.startswith('tool:')]
+    with open(os.path.join(root, 'src', 'tooltable', 'ToolLibrary.cpp'), encoding='latin-1') as f:
+        m = re.search(r'\bkMsgFirstStarterName\s*=\s*(\d+)', f.read())
+    if not m:
+        return [f'the {len(names)} starter tools of data/tools/StartWerkz.txt have no names in the message files '
+                f'(kMsgFirstStarterName in src/tooltable/ToolLibrary.cpp)']
+    findings = []
+    for row, name in enumerate(names):
+        number = int(m.group(1)) + row
+        if messages['de'].get(number) != name:
+            findings.append(f'starter tool {row} "{name}" of data/tools/StartWerkz.txt is not message {number} '
+                            f'of data/messages/de.txt')
+    return findings
+
+
 def main(root):
     findings = []
     messages = {lang: message_texts(os.path.join(root, 'data', 'messages', lang + '.txt')) for lang in ('de', 'en')}
@@ -419,6 +508,18 @@ def main(root):
                 findings.append(f'data/menus/{lang}.txt line {number}: "{caption}" is longer than {width} characters')
             if telltale.search(caption):
                 findings.append(f'data/menus/{lang}.txt line {number}: "{caption}" is in the other language')
+    for path, line, literal in literals_in_other_language(root):
+        findings.append(f'{path}:{line}: "{literal}" is shown as it is in every language: '
+                        f'take it from the message files')
+    letters_path = os.path.join(root, 'data', 'bitmaps', 'letters-en.txt')
+    letters = icon_letters(letters_path)
+    for name in sorted(drawn_icon_names(root)):
+        if name not in letters:
+            findings.append(f'button picture {name} has no English letters in data/bitmaps/letters-en.txt')
+        elif letters[name][1] in GERMAN_LETTERS:
+            findings.append(f'data/bitmaps/letters-en.txt line {letters[name][0]}: {name} shows the German '
+                            f'letters {letters[name][1]}')
+    findings += starter_name_findings(root, messages)
     commands = main_menu_commands(os.path.join(root, 'data', 'menus', 'de.txt'))
     for lang in ('de', 'en'):
         topics = help_topics(os.path.join(root, 'data', 'help', lang + '.txt'))

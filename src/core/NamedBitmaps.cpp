@@ -13,11 +13,12 @@
 namespace zevo {
 
 std::string ResourceLibrary;
+std::string BitmapLanguage;
 
 namespace {
 
 constexpr const char* kLibraryFolder = "Resourc1";
-constexpr const char* kOwnFolder = "Resourc0\\";
+constexpr const char* kOwnFolder = "Resourc0";
 constexpr int kMostKeyedPixels = 5160;
 
 // The button pictures with a text of their own, by name in upper case.
@@ -36,6 +37,14 @@ constexpr std::array<TBitmapText, 30> kBitmapTexts = {{
     {"MARKAB", 4127},      {"MARKABRE", 4128},
 }};
 
+// The folders of the language's set, each with a trailing backslash; empty where the
+// language has no set of that folder (its base folder serves).
+std::string LanguageOwnFolder;
+std::string LanguageLibrary;
+
+std::string OwnFolder() { return LanguageOwnFolder.empty() ? ProgramFolder + kOwnFolder + "\\" : LanguageOwnFolder; }
+std::string LibraryFolder() { return LanguageLibrary.empty() ? ResourceLibrary : LanguageLibrary; }
+
 std::string UpperLetters(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -49,6 +58,21 @@ void LoadResourceLibrary() {
     if (platform::FolderExists(kLibraryFolder)) ResourceLibrary = platform::FullPath(kLibraryFolder) + "\\";
 }
 
+void SetBitmapLanguage(const std::string& code) {
+    BitmapLanguage.clear();
+    LanguageOwnFolder.clear();
+    LanguageLibrary.clear();
+    // A code is a plain name: it never leads out of the program folder.
+    if (code.empty() || code.find_first_of("\\/.") != std::string::npos) return;
+    const std::string own = ProgramFolder + kOwnFolder + code;
+    if (platform::FolderExists(own)) LanguageOwnFolder = own + "\\";
+    if (!ResourceLibrary.empty()) {
+        const std::string library = ResourceLibrary.substr(0, ResourceLibrary.size() - 1) + code;
+        if (platform::FolderExists(library)) LanguageLibrary = library + "\\";
+    }
+    if (!LanguageOwnFolder.empty() || !LanguageLibrary.empty()) BitmapLanguage = code;
+}
+
 void LoadBitmapByName(const std::string& name, platform::Bitmap*& bitmap) {
     bitmap = nullptr;
     std::string copy = name;
@@ -59,10 +83,10 @@ void LoadBitmapByName(const std::string& name, platform::Bitmap*& bitmap) {
     std::string file;
     if (windowsName[0] == '_') {
         if (windowsName.size() < 2) return;
-        file = ProgramFolder + kOwnFolder + windowsName.substr(1) + ".BMP";
+        file = OwnFolder() + windowsName.substr(1) + ".BMP";
     } else {
         if (ResourceLibrary.empty()) return;
-        file = ResourceLibrary + windowsName + ".BMP";
+        file = LibraryFolder() + windowsName + ".BMP";
     }
     bitmap = platform::LoadBitmapFile(file);
 }
@@ -126,6 +150,11 @@ void DrawNamedBitmapText(int x, int y, int width, int height, const std::string&
     platform::SetTextColor(DrawDC, colour);
 }
 
-void ResetNamedBitmaps() { ResourceLibrary.clear(); }
+void ResetNamedBitmaps() {
+    ResourceLibrary.clear();
+    BitmapLanguage.clear();
+    LanguageOwnFolder.clear();
+    LanguageLibrary.clear();
+}
 
 }  // namespace zevo

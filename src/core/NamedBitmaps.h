@@ -6,6 +6,12 @@
 // folder when the system layer starts (in place of the library "Resourc1.DLL"). Names
 // are matched without regard to case: "SPEICHE" and "Speiche" are one picture.
 //
+// The drawn button pictures carry letters (the abbreviations of their commands); the
+// build makes a set for each language with its own letters, beside the base set (German)
+// in folders named with the language code ("Resourc0EN", "Resourc1EN"). The language
+// switch and the start choose the set (SetBitmapLanguage); a language without a set of
+// its own shows the base set.
+//
 // A button picture that no file holds yet is not left as an empty box: the names of
 // the buttons have short texts in the message file (NamedBitmapText), which the
 // drawing routines show in place of the picture. Any other missing name draws nothing.
@@ -22,8 +28,16 @@ namespace zevo {
 // found.
 extern std::string ResourceLibrary;
 
+// The language code whose picture set is shown ("EN"), empty for the base set.
+extern std::string BitmapLanguage;
+
 // Looks for the folder "Resourc1" in the current folder (the system layer's start).
 void LoadResourceLibrary();
+// Shows the picture set of the language code from now on: BitmapLanguage becomes the code
+// when the program folder holds "Resourc0" + code or the resource library has a sibling
+// "Resourc1" + code, else empty (the base set). Each of the two folders falls back to
+// its base folder when only the other has the language's set.
+void SetBitmapLanguage(const std::string& code);
 
 // The bitmap of the name (the name passes DosStringToPChar); nullptr when not found.
 // The caller frees it (BlitBitmapAndFree does).

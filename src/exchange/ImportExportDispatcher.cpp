@@ -80,6 +80,7 @@ constexpr int16_t kMsgRolandPrinter = 5202;
 constexpr int16_t kMsgMillPrinter = 5203;
 constexpr int16_t kMsgMachineControl = 5204;
 constexpr int16_t kMsgLoadZei = 5205;
+constexpr int16_t kMsgVectorFiles = 5282;
 
 constexpr uint8_t kViewMode = 2;
 constexpr uint16_t kStatusBackground = 5;
@@ -98,7 +99,7 @@ struct TFormatRow {
 };
 
 constexpr TFormatRow kImportRows[kImportFormatCount] = {
-    {"", 3002, kMsgLoadZei},          {"", 3003, kMsgProjectZei},  {"Vektor H2R/LG1/SLD", 3014},
+    {"", 3002, kMsgLoadZei},          {"", 3003, kMsgProjectZei},  {"", 3014, kMsgVectorFiles},
     {"Illustr. *.AI(EPS)", 3006},     {"HP-GL", 3008},             {"Windows  *.WMF", 3018},
     {"DXF  *.DXF", 3026},             {"Mastercam", 3019},         {"GerberNC  *.NCD", 3009},
     {"EXCELLON  *.NCD", 3023},        {"ASCII  *.TXT", 3016},      {"Generic  *.MCR", 3017},

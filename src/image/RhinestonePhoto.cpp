@@ -59,6 +59,16 @@ constexpr int16_t kMsgSize = 5216;
 constexpr int16_t kMsgSpacingLabel = 5217;
 constexpr int16_t kMsgLevelsLabel = 5218;
 constexpr int16_t kMsgPictureSize = 5219;
+// The two help lines under the picture for steps 0 to 3 and for the centring points.
+constexpr int16_t kMsgStepHelp[5][2] = {{5250, 5251}, {5252, 5253}, {5254, 5255}, {5256, 5257}, {5258, 5259}};
+// The warnings of a step chosen out of order.
+constexpr int16_t kMsgSpacingFirst = 5260;
+constexpr int16_t kMsgComputePointsFirst = 5261;
+constexpr int16_t kMsgNoLongerShown = 5262;
+constexpr int16_t kMsgLevelCountFirst = 5263;
+constexpr int16_t kMsgMakePointsFirst = 5264;
+constexpr int16_t kMsgAlreadyComputed = 5265;
+constexpr int16_t kMsgHolesFirst = 5266;
 constexpr int16_t kMsgReliefNotPutBack = 5123;
 constexpr uint8_t kExitOk = 8;
 constexpr uint8_t kExitCancelled = 3;
@@ -210,18 +220,13 @@ void FillMenu(TChoiceMenu& menu, TChoiceMenuInfoLines& info, const TPhotoState& 
     menu.PictureFile = picture;
     menu.PictureWidth = 242;
     menu.PictureHeight = 282;
-    static const char* const kHelp[][2] = {{"Bestimmen Sie die", "Bildabmessungen."},
-                                           {"Bestimmen Sie Punkt", "Abstand und Stufen."},
-                                           {"Lassen Sie Rhinestone", "Punkte berechnen."},
-                                           {"Lassen Sie Kreise oder", "Bohrzyklen berechnen."},
-                                           {"Bestimmen Sie Zentrierpunkte", "(Randpunkte)."}};
     for (auto& line : info) line = "";
     int help = -1;
     if (st.Step >= 0 && st.Step <= 3) help = st.Step;
     if (st.Step == 6 || st.Step == 7) help = 4;
     if (help >= 0) {
-        info[0] = kHelp[help][0];
-        info[1] = kHelp[help][1];
+        info[0] = Message(kMsgStepHelp[help][0]);
+        info[1] = Message(kMsgStepHelp[help][1]);
     }
     menu.InfoLines = &info;
 
@@ -252,30 +257,30 @@ void FillMenu(TChoiceMenu& menu, TChoiceMenuInfoLines& info, const TPhotoState& 
 
 // The warning instead of the action when a step is chosen out of order; true when it may run.
 bool StepAllowed(int item, const TPhotoState& st) {
-    const char* warning = nullptr;
+    int16_t warning = 0;
     switch (item) {
         case 3:
-            if (st.Step < 2 || st.Levels < 1) warning = "Zuerst Punktabstand + Stufen eingeben!";
+            if (st.Step < 2 || st.Levels < 1) warning = kMsgSpacingFirst;
             break;
         case 4:
-            if (st.Step < 3) warning = "Zuerst Rhinestone Punkte berechnen!";
-            else if (st.Step > 5) warning = "Anzeige ist nicht mehr m\x94glich!";
+            if (st.Step < 3) warning = kMsgComputePointsFirst;
+            else if (st.Step > 5) warning = kMsgNoLongerShown;
             break;
         case 5:
-            if (st.Step < 2) warning = "Zuerst Stufenzahl eingeben!";
+            if (st.Step < 2) warning = kMsgLevelCountFirst;
             break;
         case 6:
         case 7:
-            if (st.Step < 3) warning = "Zuerst Rhinestone Punkte erzeugen!";
-            else if (st.Step > 5) warning = "Daten sind bereits berechnet!";
+            if (st.Step < 3) warning = kMsgMakePointsFirst;
+            else if (st.Step > 5) warning = kMsgAlreadyComputed;
             break;
         case 8:
-            if (st.Step < 6) warning = "Zuerst Kreise oder Bohrungen erzeugen!";
+            if (st.Step < 6) warning = kMsgHolesFirst;
             break;
         default: break;
     }
-    if (warning == nullptr) return true;
-    ShowWarning(warning);
+    if (warning == 0) return true;
+    ShowWarning(Message(warning));
     return false;
 }
 

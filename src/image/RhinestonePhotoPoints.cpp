@@ -3,7 +3,6 @@
 // the centring holes. The step menu and the command are in RhinestonePhoto.cpp.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -48,10 +47,27 @@ namespace {
 constexpr int16_t kMsgHoleTooWide = 1425;
 constexpr int16_t kMsgToolField = 2155;
 constexpr int16_t kMsgTotalPoints = 5212;
+constexpr int16_t kMsgTooFewLayers = 5267;
+constexpr int16_t kMsgLayersRaised = 5268;
+constexpr int16_t kMsgTargetLayersInUse = 5269;
+constexpr int16_t kMsgPoints = 5270;
+constexpr int16_t kMsgLevel = 5271;
+constexpr int16_t kMsgHoleDiametersCaption = 5272;
+constexpr int16_t kMsgDrillRadius = 5273;
+constexpr int16_t kMsgDrillReady = 5274;
+constexpr int16_t kMsgCentringDiameter = 5275;
+constexpr int16_t kMsgMarginX = 5276;
+constexpr int16_t kMsgMarginY = 5277;
+constexpr int16_t kMsgCentringKind = 5278;
+constexpr int16_t kMsgCircleKind = 5279;
+constexpr int16_t kMsgDrillingKind = 5280;
+constexpr int16_t kMsgCentringCaption = 5281;
 constexpr uint8_t kExitCancelled = 3;
 constexpr uint8_t kRefreshAfterWork = 2;
 constexpr int kLevelBufferFlush = 1000;  // a level's buffer goes to its layer at this many records
 constexpr int16_t kLastStoneTool = 199;
+
+std::string Message(int16_t number) { return GetMessageText(number, -39); }
 
 TRhinestoneSettings ReadSettings() {
     TRhinestoneSettings s{};
@@ -147,7 +163,7 @@ void WriteStoneDrilling(const std::string& layerFile, const TStoneDrilling& d, f
 
 bool CheckLevelLayers(int16_t n, int16_t& first) {
     if (MaxLayer < 2 * n - 1) {
-        ShowWarning("Layerzahl ist zu gering\r\nDie Layerzahl wird erh\x94ht!");
+        ShowWarning(Message(kMsgTooFewLayers) + "\r\n" + Message(kMsgLayersRaised));
         const int old = MaxLayer;
         MaxLayer = static_cast<uint8_t>(std::min(2 * n, 50));
         for (int layer = old + 1; layer <= MaxLayer; ++layer) EnsureFileExists(LayerFileName(layer));
@@ -156,7 +172,7 @@ bool CheckLevelLayers(int16_t n, int16_t& first) {
     first = FirstLevelLayer();
     for (int layer = first; layer < first + n; ++layer) {
         if (GetRecordCount(LayerFileName(layer)) > 0) {
-            ShowWarning("Ziellayer sind nicht leer!");
+            ShowWarning(Message(kMsgTargetLayersInUse));
             return false;
         }
     }
@@ -227,9 +243,10 @@ std::string RhinestoneCountReport(int16_t levels, int16_t first) {
     for (int layer = first; layer < first + UsableLevels(levels); ++layer) {
         const int32_t points = GetRecordCount(LayerFileName(layer)) / 2;
         sum += points;
-        text += "Layer #" + FormatInteger(layer, 2) + "  Punkte =" + FormatInteger(points, 6) + "\r\n";
+        text += "Layer #" + FormatInteger(layer, 2) + "  " + Message(kMsgPoints) + " =" + FormatInteger(points, 6);
+        text += "\r\n";
     }
-    text += GetMessageText(kMsgTotalPoints, -39) + "  =" + FormatInteger(sum, 6) + "\r\n";
+    text += Message(kMsgTotalPoints) + "  =" + FormatInteger(sum, 6) + "\r\n";
     return text;
 }
 
@@ -253,11 +270,10 @@ bool EditRhinestoneHoleDiameters(int16_t levels) {
     const float largest = std::max(s.StoneSpacing - 0.1f, 0.1f);
     TParamForm form{};
     for (int k = 0; k < levels; ++k) {
-        char caption[16];
-        std::snprintf(caption, sizeof caption, "Stufe %2d:", k);
+        const std::string caption = Message(kMsgLevel) + " " + FormatInteger(k, 2) + ":";
         form[static_cast<size_t>(k)] = MakeParamField(caption, 'S', 8, LevelDiameter(s, k), 0.1f, largest, 3);
     }
-    RunParameterFormAt("Bohrungsdurchmesser (< Abstand)", form, levels, "", 0, 0, 5);
+    RunParameterFormAt(Message(kMsgHoleDiametersCaption), form, levels, "", 0, 0, 5);
     if (ExitCode(form) == kExitCancelled) return false;
     for (int k = 0; k < levels; ++k) s.LevelHoleDiameters[k] = form[static_cast<size_t>(k)].Value;
     WriteSettings(s);
@@ -295,7 +311,7 @@ int16_t MakeRhinestoneDrillCycles(int16_t levels, int32_t total) {
     TRhinestoneSettings s = ReadSettings();
     float smallest = levels > 0 ? LevelDiameter(s, 0) : 0;
     for (int k = 1; k < levels; ++k) smallest = std::min(smallest, LevelDiameter(s, k));
-    ShowWarning("Bohrwerkzeug mit Max.Radius =" + FormatNumber(8, 3, smallest / 2) + "\r\nbereitstellen!");
+    ShowWarning(Message(kMsgDrillRadius) + FormatNumber(8, 3, smallest / 2) + "\r\n" + Message(kMsgDrillReady));
     int16_t tool = s.DrillingTool;
     if (!ChooseTool(tool, kLastStoneTool, 2)) return 0;
     if (tool != s.DrillingTool) {
@@ -343,13 +359,14 @@ bool SetRhinestoneEdgePoints(int16_t levels) {
     levels = UsableLevels(levels);
     TRhinestoneSettings s = ReadSettings();
     TParamForm form{};
-    form[0] = MakeParamField(GetMessageText(kMsgToolField, -39), 'W', 8, s.DrillingTool, 0, kLastStoneTool);
-    form[1] = MakeParamField("Bohrungs Durchmesser [mm]:", 'S', 8, s.CentringHoleDiameter, 0.1f, 99, 3);
-    form[2] = MakeParamField("Randabstand X [mm]:", 'S', 8, s.CentringMarginX, 0.1f, 999, 3);
-    form[3] = MakeParamField("Randabstand Y [mm]:", 'S', 8, s.CentringMarginY, 0.1f, 999, 3);
-    form[4] = MakeChoiceField("Bohrungsart:", std::clamp<int16_t>(s.CentringHoleKind, 1, 2), {"  Kreise", " Bohrung"});
+    form[0] = MakeParamField(Message(kMsgToolField), 'W', 8, s.DrillingTool, 0, kLastStoneTool);
+    form[1] = MakeParamField(Message(kMsgCentringDiameter), 'S', 8, s.CentringHoleDiameter, 0.1f, 99, 3);
+    form[2] = MakeParamField(Message(kMsgMarginX), 'S', 8, s.CentringMarginX, 0.1f, 999, 3);
+    form[3] = MakeParamField(Message(kMsgMarginY), 'S', 8, s.CentringMarginY, 0.1f, 999, 3);
+    form[4] = MakeChoiceField(Message(kMsgCentringKind), std::clamp<int16_t>(s.CentringHoleKind, 1, 2),
+                              {"  " + Message(kMsgCircleKind), " " + Message(kMsgDrillingKind)});
     uint8_t exitCode = 0;
-    RunParameterForm("Randbohrungen", form, 5, 5, 0, exitCode);
+    RunParameterForm(Message(kMsgCentringCaption), form, 5, 5, 0, exitCode);
     if (exitCode == kExitCancelled) return true;
     s.DrillingTool = static_cast<int16_t>(std::lround(form[0].Value));
     s.CentringHoleDiameter = form[1].Value;

@@ -6,6 +6,7 @@
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/Messages.h"
+#include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
@@ -14,6 +15,7 @@
 #include "platform/Files.h"
 #include "shell/MainLoop.h"
 #include "shell/MenuText.h"
+#include "tooltable/ToolLibrary.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/HelpViewer.h"
 
@@ -124,12 +126,21 @@ void SwitchLanguage(const std::string& code) {
     if (Present(MenuFileOf(code))) CopyFileBlocks(ProgramFolder + MenuFileOf(code), WorkFilePath(kMenuTextFile));
     OpenMenuTextFile();
     if (Present(MessageFileOf(code))) {
+        const std::vector<std::string> starters = StarterToolNames();
         CloseMessageFile();
         CopyFileBlocks(ProgramFolder + MessageFileOf(code), WorkFilePath(kMessageFile));
         OpenMessageFile();
+        RenameStarterTools(starters);
     }
+    SetBitmapLanguage(code);
     if (Present(HelpFileOf(code))) CopyFileBlocks(ProgramFolder + HelpFileOf(code), WorkFilePath(kHelpTextFile));
     AfterSwitch();
+}
+
+const char* LanguageCodeOf(int16_t index) {
+    for (const TLanguage& l : kLanguages)
+        if (l.Index == index) return l.Code;
+    return kLanguages[0].Code;
 }
 
 void StoreLanguage(int16_t index) {

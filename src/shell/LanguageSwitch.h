@@ -51,8 +51,14 @@ std::string MessageCaption(int16_t number, int length);
 // it over target; false (target unchanged) when any step failed.
 bool CopyFileBlocks(const std::string& source, const std::string& target);
 
+// The code of the first row of the language table with the index; the first row's for
+// an index no row has.
+const char* LanguageCodeOf(int16_t index);
+
 bool LanguageFilesExist(const std::string& code);
 // Copies the present files of the code's set over the working files and reopens them;
+// the starter tools the user left untouched take their names in the new language
+// (RenameStarterTools) and the button pictures follow the code (SetBitmapLanguage);
 // then the view is repainted.
 void SwitchLanguage(const std::string& code);
 // The language menu: true when a language was chosen.

@@ -7,7 +7,7 @@
 //   5. the main window (maximised) and its graphics context
 //   6. screen settings: relief colour scheme and cursor line style
 //   7. one pump of the messages
-//   8. message file and menu text file opened
+//   8. message file and menu text file opened, the button pictures of the stored language
 //   9. screen layout
 //  10. write test of WorkFolder (a failure ends the program here)
 //  11. read-only attributes cleared in WorkFolder and "PROJECT\"
@@ -66,6 +66,7 @@
 #include "shell/HookRegistry.h"
 #include "shell/IconPanel.h"
 #include "shell/InputLoop.h"
+#include "shell/LanguageSwitch.h"
 #include "shell/MainLoop.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
@@ -326,6 +327,7 @@ void InitApplication(uint8_t flags, int16_t showMode) {
 
     OpenMessageFile();
     OpenMenuTextFile();
+    SetBitmapLanguage(LanguageCodeOf(NcSetting));
     ComputeScreenLayout();
     RunWriteTest();
     ClearReadOnlyAttributes(WorkFolder);

@@ -40,6 +40,7 @@ constexpr int16_t kMsgToolsOfFile = 1509;
 constexpr int16_t kMsgNoTool = 2625;
 constexpr int16_t kMsgOneTool = 2626;
 constexpr int16_t kMsgTooManyTools = 3643;  // more headers than the list holds: not sorted
+constexpr int16_t kMsgFirstStarterName = 5283;  // the starter tools' names, one per slot
 constexpr int kToolRecordsInHeader = 8;  // ops 150 ... 157
 constexpr int kHeaderLead = 4;           // records of a header before its op-150 record
 constexpr size_t kNoteBytes = 204;
@@ -170,6 +171,14 @@ void CopyRecords(uint8_t in, uint8_t out, int32_t from, int32_t to) {
     }
 }
 
+// Gives the tool the name (nothing for an empty one or the name it has): the record's
+// name field is written whole, so no letter of the old name stays behind it.
+bool RenameTool(TToolRecord& tool, const std::string& name) {
+    if (name.empty() || tool.Name.str() == name) return false;
+    tool.Name = ShortString<40>(name);
+    return true;
+}
+
 }  // namespace
 
 // ---- Libraries -----------------------------------------------------------------------------------
@@ -214,6 +223,28 @@ void LoadStartTools() {
         if (!SaneRecord(tool)) continue;
         table[static_cast<size_t>(i)] = tool;
         changed = true;
+    }
+    if (changed) WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);
+}
+
+std::vector<std::string> StarterToolNames() {
+    std::vector<std::string> names(kStarterToolNames);
+    for (int i = 0; i < kStarterToolNames; ++i) {
+        const int16_t number = static_cast<int16_t>(kMsgFirstStarterName + i);
+        const std::string text = GetMessageText(number, -39);
+        // A number without a text reads as the number itself.
+        if (text != std::to_string(number)) names[static_cast<size_t>(i)] = text;
+    }
+    return names;
+}
+
+void RenameStarterTools(const std::vector<std::string>& before) {
+    const std::vector<std::string> after = StarterToolNames();
+    std::vector<TToolRecord> table = ReadToolTable();
+    bool changed = false;
+    for (size_t i = 0; i < before.size() && i < after.size() && i < table.size(); ++i) {
+        if (before[i].empty() || table[i].Name.str() != before[i]) continue;
+        changed = RenameTool(table[i], after[i]) || changed;
     }
     if (changed) WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);
 }

@@ -47,6 +47,16 @@ inline constexpr const char* kStartToolLibrary = "StartWerkz.WZB";
 // and its name cut to 40; a record with implausible values (a tool number above 10,000,
 // for instance) leaves its slot as it was. The table is stored back when a slot changed.
 void LoadStartTools();
+// The names of the start library's first tools in the language of the message file
+// (messages 5283 ...); empty for a slot whose message has no text (the library's name
+// stays).
+inline constexpr int kStarterToolNames = 9;
+std::vector<std::string> StarterToolNames();
+// After the message file was replaced by another language's: each of the first tools
+// whose name is still before[i] (the starter's name in the language left; a name the user
+// typed or changed differs) takes the starter's name of the new language. The table is
+// stored back when a name changed.
+void RenameStarterTools(const std::vector<std::string>& before);
 // The program start's part: only when no tool of the whole table is defined (a fresh
 // program folder, or a store rebuilt from the factory defaults) LoadStartTools fills the
 // table; a table that holds any tool, in any slot, is left as it is. True when tools

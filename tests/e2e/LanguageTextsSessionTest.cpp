@@ -1,9 +1,11 @@
 // Whole-program sessions of a user who switches the texts to English, or back to German,
 // through the program menu: afterwards the program speaks that language only. The export
 // and import menus' format rows, the layer hint, the yes/no letters of key fields, the
-// step menu of the rhinestone photo (chosen from "Extras") and the buttons of the
-// text editor's question when a changed text file is closed ("Projekt"/"Project", open
-// text file) hold no word of the other language.
+// names of the starter tools (the layers show them), the rhinestone photo (chosen from
+// "Extras": its step menu with title and help lines at every step, the warnings of steps
+// chosen out of order, its forms) and the buttons of the text editor's question when a
+// changed text file is closed ("Projekt"/"Project", open text file) hold no word of the
+// other language; the button pictures are the language's set.
 #include <gtest/gtest.h>
 
 #include "e2e/LanguageMenu.h"
@@ -16,10 +18,13 @@
 
 #include "core/CodePage.h"
 #include "core/Messages.h"
+#include "core/NamedBitmaps.h"
+#include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "exchange/ImportExportDispatcher.h"
 #include "image/RhinestonePhoto.h"
+#include "platform/BitmapFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/ShownBoxes.h"
@@ -28,6 +33,7 @@
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
+#include "ui/ParamForms.h"
 
 namespace zevo {
 namespace {
@@ -41,16 +47,20 @@ struct Language {
     const char* hint;       // how the layer hint begins for the current layer
     const char* yesLetter;  // the yes of a key field
     platform::BoxButtonTexts buttons;
+    const char* bitmaps;    // the picture set shown: "" the base set, or the code of the language's own
     const char* foreign;    // words of the other language
 };
 
 const Language kLanguages[] = {
-    {"English", 2, 'o', "Current layer, ", "Y", {"OK", "Cancel", "Yes", "No"},
-     "Zeichen|Projekt|Drucker|Maschinensteuerung|geschl|verbunden|AktLayer|Bildabmessung|Punktabstand|Stufen|"
-     "Zeige|Punktzahl|Bohrungszuordnung|Randpunkte|Gesamt|Anzahl|Abmessung|Pkt|Lade|Abbruch|ABBRUCH|Ja|Nein"},
-    {"German", 1, 'h', "AktLayer, ", "J", {"OK", "Abbruch", "Ja", "Nein"},
+    {"English", 2, 'o', "Current layer, ", "Y", {"OK", "Cancel", "Yes", "No"}, "EN",
+     "Zeichen|Projekt|Drucker|Maschinensteuerung|geschl|verbunden|AktLayer|Bildabmessung|Punktabstand|Stufen?|"
+     "Zeige|Punktzahl|Bohrungszuordnung|Randpunkte|Gesamt|Anzahl|Abmessung|Pkt|Lade|Abbruch|ABBRUCH|Ja|Nein|"
+     "Vektor|Bestimmen|Lassen|Zuerst|Punkte|Kreise|Bohrung|Bohrungsdurchmesser|Randabstand|Randbohrungen|"
+     "Schaftfraeser|Kugelfraeser|Stichel|Grad"},
+    {"German", 1, 'h', "AktLayer, ", "J", {"OK", "Abbruch", "Ja", "Nein"}, "",
      "Characters|Project|printer|Machine|closed|joined|Current|Picture|Spacing|levels|Show|Hole|edge|Total|Size|"
-     "Load|Yes|No|Cancel"},
+     "Load|Yes|No|Cancel|Vector|Determine|Let|first|points|Circles|Drilling|Level|diameters?|distance|holes|"
+     "End|Ball|cutter|deg"},
 };
 
 void PrintTo(const Language& language, std::ostream* os) { *os << language.name; }
@@ -59,6 +69,9 @@ const Language* g_language = nullptr;
 std::string g_folder;
 std::vector<std::string> g_texts;  // every text the session looked at
 std::string g_hint;
+std::string g_bitmaps;
+bool g_languagePicture = false;  // a drawn button picture loaded by name is the language set's file
+std::vector<int16_t> g_photoItems;
 std::string g_yesLetter;
 platform::BoxButtonTexts g_buttons;
 bool g_photoMenuSeen = false;
@@ -70,24 +83,66 @@ void CollectShownTexts() {
     g_hint = LayerHintText(CurrentLayer);
     g_texts.push_back(g_hint);
     g_yesLetter = AnswerLetter('J');
+    const std::vector<TToolRecord> tools = ReadToolTable();
+    for (size_t slot = 0; slot < 9 && slot < tools.size(); ++slot) g_texts.push_back(tools[slot].Name.str());
+    g_bitmaps = BitmapLanguage;
+    // "BOEGEN" (arcs) is drawn with letters: "BOE" in German, "ARC" in English.
+    const std::string set = g_folder + "Resourc1" + g_language->bitmaps + "/BOEGEN.BMP";
+    platform::Bitmap* shown = nullptr;
+    LoadBitmapByName("BOEGEN", shown);
+    platform::Bitmap* expected = platform::LoadBitmapFile(set);
+    g_languagePicture = shown != nullptr && expected != nullptr;
+    for (int y = 0; y < 16 && g_languagePicture; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (platform::BitmapPixel(shown, x, y) != platform::BitmapPixel(expected, x, y)) g_languagePicture = false;
+    if (shown) platform::DeleteBitmap(shown);
+    if (expected) platform::DeleteBitmap(expected);
+}
+
+// Every text of a step-menu round: the title, the help lines and the items.
+void CollectPhotoMenu(const TChoiceMenu& menu) {
+    g_texts.push_back(menu.Title.str());
+    if (menu.InfoLines)
+        for (const auto& line : *menu.InfoLines)
+            if (!line.str().empty()) g_texts.push_back(line.str());
+    for (const auto& item : menu.Items)
+        if (!item.str().empty()) g_texts.push_back(item.str());
 }
 
 void PlaySession() {
     test::ChooseLanguageThroughProgramMenu(g_language->menuItem);
     script::Check(CollectShownTexts);
 
-    // The rhinestone photo's step menu: its items are read, then it is left.
+    // The rhinestone photo: every round of the step menu is read; the steps are chosen
+    // partly out of order (three warnings), the forms of spacing and levels, of the hole
+    // diameters and of the centring holes are filled in, and the centring holes end it.
     script::Check([] {
+        g_photoItems = {3, 2, 4, 5, 3, 8, 6, 8};
         RhinestonePhotoMenuSeam = [](TChoiceMenu& menu) {
             g_photoMenuSeen = true;
-            for (const auto& item : menu.Items)
-                if (!item.str().empty()) g_texts.push_back(item.str());
+            CollectPhotoMenu(menu);
             menu.Choice = 0;
+            if (!g_photoItems.empty()) {
+                menu.Choice = g_photoItems.front();
+                g_photoItems.erase(g_photoItems.begin());
+            }
+        };
+        ParamFormLaidOutTestSeam = [](const TParamFormLayout& layout) {
+            for (const TFormText& text : layout.Texts) g_texts.push_back(text.Text);
         };
     });
+    for (int warning = 0; warning < 3; ++warning) script::PushBoxAnswer(platform::IDOK);
     script::FileDialogAccept(g_folder + "GREY.BMP");
     script::TypeAltChar('x');
     script::TypeChar(g_language->photoKey);
+    test::TypeLine("2");                // the spacing
+    test::TypeLine("4");                // the levels
+    script::PressKey(platform::VK_F1);  // the hole diameters as stored
+    script::PressKey(platform::VK_F1);  // the centring holes as stored
+    script::Check([] {
+        EXPECT_TRUE(g_photoItems.empty());
+        for (const auto& box : script::BoxesShown()) g_texts.push_back(box.text);
+    });
 
     // A text file opened from the project menu, changed and closed: the question's
     // buttons. A box the program showed before would leave its captions behind, so the
@@ -110,6 +165,7 @@ class LanguageTextsSessionTest : public test::MenuSessionTest, public ::testing:
 protected:
     void TearDown() override {
         RhinestonePhotoMenuSeam = nullptr;
+        ParamFormLaidOutTestSeam = nullptr;
         test::MenuSessionTest::TearDown();
     }
 };
@@ -124,12 +180,14 @@ TEST_P(LanguageTextsSessionTest, AfterTheLanguageSwitchNoTextOfTheOtherLanguageI
     test::WriteFileBytes(Path("GREY.BMP"), test::ReadFileBytes(test::FixturePath("reliefpictures/grey-0-255.bmp")));
     test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(2, 2, 0, 3), {0, 1, 2, 3});
     test::WriteFileText(Path("NOTE.TXT"), "note\r\n");
-    RunSession(PlaySession);
+    RunSession(PlaySession, true);
 
     EXPECT_TRUE(g_photoMenuSeen);
     EXPECT_TRUE(g_questionAsked);
     EXPECT_EQ(g_hint.rfind(language.hint, 0), 0u) << g_hint;
     EXPECT_EQ(g_yesLetter, language.yesLetter);
+    EXPECT_EQ(g_bitmaps, language.bitmaps);
+    EXPECT_TRUE(g_languagePicture);
     EXPECT_EQ(g_buttons.yes, language.buttons.yes);
     EXPECT_EQ(g_buttons.no, language.buttons.no);
     EXPECT_EQ(g_buttons.cancel, language.buttons.cancel);

@@ -18,12 +18,17 @@
 namespace zevo::test {
 
 // Runs the program in the folder until the input that play queues at the start screen is
-// used up.
-inline void RunScriptedSession(const std::string& folder, void (*play)()) {
+// used up. With pictures the build's picture folders are put in first (CopyPictureFolders),
+// so the buttons show their pictures and the installation is complete.
+inline void RunScriptedSession(const std::string& folder, void (*play)(), bool pictures = false) {
     platform::script::SetDeliverOnWait(true);
     ShowStartScreenTestSeam = play;
-    platform::script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
-    platform::script::EditorClose();                  // and its report is closed
+    if (pictures) {
+        CopyPictureFolders(folder);
+    } else {
+        platform::script::PushBoxAnswer(platform::IDOK);  // the installation is not complete yet
+        platform::script::EditorClose();                  // and its report is closed
+    }
     EXPECT_THROW(Zevo7(folder, {}), platform::script::ScriptExhausted);
 }
 
@@ -35,7 +40,7 @@ protected:
     }
 
     // Runs the program until the input that play queues is used up.
-    void RunSession(void (*play)()) { RunScriptedSession(Folder(), play); }
+    void RunSession(void (*play)(), bool pictures = false) { RunScriptedSession(Folder(), play, pictures); }
 };
 
 // A click at a world point, the pointer moved there first.

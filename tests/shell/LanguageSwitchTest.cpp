@@ -10,16 +10,20 @@
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
+#include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
+#include "core/ToolRecord.h"
 #include "core/WorkFiles.h"
+#include "platform/BitmapFiles.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
+#include "tooltable/ToolLibrary.h"
 
 namespace zevo {
 namespace {
@@ -190,6 +194,68 @@ TEST_F(LanguageSwitchTest, WithoutVariantsMessage3542IsShown) {
     script::PushBoxAnswer(platform::IDOK);
     ChooseMenuVariant();
     ASSERT_EQ(script::BoxesShown().size(), 1u);
+}
+
+// The starter tools as the first start put them in, one of them renamed by the user: a
+// switch gives the others the names of the new language and back; the user's name stays,
+// and so does a slot the starter library does not fill.
+TEST_F(LanguageSwitchTest, TheStarterToolsTheUserLeftTakeTheNamesOfTheLanguage) {
+    ASSERT_TRUE(LoadStartToolsIntoEmptyTable());
+    TToolRecord mine = ReadToolTable()[2];
+    mine.Name = "Mein 3er";
+    StoreToolRecord(mine, 2);
+    const std::string empty = ReadToolTable()[9].Name.str();
+    struct Case {
+        size_t slot;
+        std::string german, english;
+    };
+    const Case cases[] = {
+        {0, "Schaftfraeser 1mm", "End mill 1mm"},
+        {2, "Mein 3er", "Mein 3er"},
+        {4, "V-Stichel 30 Grad", "V-cutter 30 deg"},
+        {8, "Kugelfraeser 3mm", "Ball mill 3mm"},
+        {9, empty, empty},
+    };
+    SwitchLanguage("EN");
+    for (const Case& c : cases) EXPECT_EQ(ReadToolTable()[c.slot].Name.str(), c.english) << c.slot;
+    SwitchLanguage("DE");
+    for (const Case& c : cases) EXPECT_EQ(ReadToolTable()[c.slot].Name.str(), c.german) << c.slot;
+}
+
+bool SamePicture(const std::string& name, const std::string& file) {
+    platform::Bitmap* shown = nullptr;
+    LoadBitmapByName(name, shown);
+    platform::Bitmap* expected = platform::LoadBitmapFile(file);
+    bool same = shown != nullptr && expected != nullptr;
+    for (int y = 0; y < 16 && same; ++y)
+        for (int x = 0; x < 16 && same; ++x)
+            same = platform::BitmapPixel(shown, x, y) == platform::BitmapPixel(expected, x, y);
+    if (shown) platform::DeleteBitmap(shown);
+    if (expected) platform::DeleteBitmap(expected);
+    return same;
+}
+
+// The drawn button pictures carry letters: English shows the English set of both picture
+// folders, German the base set; a folder the language has no set of shows the base one.
+TEST_F(LanguageSwitchTest, TheButtonPicturesAreTheSetOfTheLanguage) {
+    test::CopyPictureFolders(Folder());
+    // "BOEGEN" (arcs) is "BOE" in German and "ARC" in English; "_ARBEITSRAHMEN" (the work
+    // frame) is "ARB" and "FRM".
+    ASSERT_NE(Bytes("Resourc1/BOEGEN.BMP"), Bytes("Resourc1EN/BOEGEN.BMP"));
+    ASSERT_NE(Bytes("Resourc0/ARBEITSRAHMEN.BMP"), Bytes("Resourc0EN/ARBEITSRAHMEN.BMP"));
+    SwitchLanguage("EN");
+    EXPECT_EQ(BitmapLanguage, "EN");
+    EXPECT_TRUE(SamePicture("BOEGEN", Path("Resourc1EN/BOEGEN.BMP")));
+    EXPECT_TRUE(SamePicture("_ARBEITSRAHMEN", Path("Resourc0EN/ARBEITSRAHMEN.BMP")));
+    SwitchLanguage("DE");
+    EXPECT_EQ(BitmapLanguage, "");
+    EXPECT_TRUE(SamePicture("BOEGEN", Path("Resourc1/BOEGEN.BMP")));
+    EXPECT_TRUE(SamePicture("_ARBEITSRAHMEN", Path("Resourc0/ARBEITSRAHMEN.BMP")));
+    fs::remove_all(Path("Resourc0EN"));
+    SwitchLanguage("EN");
+    EXPECT_EQ(BitmapLanguage, "EN");
+    EXPECT_TRUE(SamePicture("BOEGEN", Path("Resourc1EN/BOEGEN.BMP")));
+    EXPECT_TRUE(SamePicture("_ARBEITSRAHMEN", Path("Resourc0/ARBEITSRAHMEN.BMP")));
 }
 
 }  // namespace

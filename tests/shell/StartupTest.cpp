@@ -9,6 +9,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/CodePage.h"
+#include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
@@ -285,6 +286,24 @@ TEST_F(StartupTest, TheStartDeletesTheReliefBackupsOfTheLastSession) {
     EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
     for (const std::string& name : backups) EXPECT_FALSE(test::PosixFileExists(Path(name))) << name;
     EXPECT_TRUE(test::PosixFileExists(Path("RelSichU5.TMP")));
+}
+
+// The language chosen in an earlier session is in the store: the start shows the button
+// pictures of its set (English's own, German's the base set).
+TEST_F(StartupTest, TheStartShowsTheButtonPicturesOfTheStoredLanguage) {
+    test::CopyPictureFolders(Folder());
+    for (const auto& [index, set] : {std::pair<int16_t, std::string>{2, "EN"}, {0, ""}}) {
+        LoadParamStore();
+        TGeneralSettings g{};
+        ReadParamSection(kGeneralSection, &g, sizeof g);
+        g.NcSetting = index;
+        WriteParamSection(kGeneralSection, &g, sizeof g);
+        SaveParamStore();
+        ResetParamStore();
+        script::SetDeliverOnWait(true);
+        EXPECT_THROW(Zevo7(Folder(), {}), script::ScriptExhausted);
+        EXPECT_EQ(BitmapLanguage, set) << index;
+    }
 }
 
 }  // namespace

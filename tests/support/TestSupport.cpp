@@ -109,7 +109,7 @@ void WriteStoredStartScreen(bool on) {
 
 void CopyPictureFolders(const std::string& folder) {
     std::error_code ec;
-    for (const char* name : {"Resourc0", "Resourc1"})
+    for (const char* name : {"Resourc0", "Resourc1", "Resourc0EN", "Resourc1EN"})
         fs::copy(std::string(ZEVO_DATA_DIR) + "/" + name, folder + name,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     LoadResourceLibrary();

@@ -39,8 +39,9 @@ void WriteStoredMenuStyle(uint8_t style);
 void WriteStoredStartScreen(bool on);
 
 // Copies the picture folders the build made ("Resourc0", the program's own pictures, and
-// "Resourc1", the resource library) into the program folder and lets the program find
-// them, so that named pictures are drawn.
+// "Resourc1", the resource library, with their English sets "Resourc0EN" and
+// "Resourc1EN") into the program folder and lets the program find them, so that named
+// pictures are drawn.
 void CopyPictureFolders(const std::string& folder);
 // The built program in `folder` as "zevo", so that `folder` is its program folder: a hard
 // link where the file system allows one (the sanitized binary is some 150 MB), else a
