@@ -113,7 +113,7 @@ void RunButtonBox(int16_t title, const std::vector<int16_t>& buttons, Act act) {
     TTabBox box;
     box.Title = GetMessageText(title, -40);
     for (size_t i = 0; i < buttons.size() && i < static_cast<size_t>(kTabBoxTabs); ++i)
-        box.TabCaptions[i] = GetMessageText(buttons[i], -10);
+        box.TabCaptions[i] = GetMessageText(buttons[i], -39);
     OpenTabBox(box);
     for (;;) {
         RunTabBox(box);

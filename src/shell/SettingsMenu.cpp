@@ -332,7 +332,7 @@ void RunSettingsMenu() {
     TTabBox box;
     box.Title = GetMessageText(287, 40);
     const int16_t tabs[5] = {816, 738, 817, 818, 819};
-    for (int i = 0; i < 5; ++i) box.TabCaptions[i] = GetMessageText(tabs[i], 10);
+    for (int i = 0; i < 5; ++i) box.TabCaptions[i] = GetMessageText(tabs[i], -39);
     OpenTabBox(box);
     uint8_t oldStyle = 0, newStyle = 0;
     bool styleSeen = false;

@@ -23,6 +23,7 @@
 #include "tooltable/ToolTableDialog.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelClicks.h"
 #include "ui/PanelFaces.h"
@@ -277,17 +278,26 @@ void LayOutAreas(TDialog& d) {
 void DrawButtons(TDialog& d) {
     const int16_t y = Short(16 * Row(d, 21));
     struct Button {
-        int16_t field, x, text;
+        int16_t field, text;
         const char* picture;
-    } const buttons[4] = {{kFieldParameters, 8, kMsgParameterButton, "Parameter"},
-                          {kFieldChooseTool, 128, kMsgToolButton, "Werkzeug"},
-                          {kFieldToolSet, 248, kMsgToolSetTitle, "Werkzeug"},
-                          {kFieldFile, 368, kMsgFileButton, "Stempel"}};
+    } const buttons[4] = {{kFieldParameters, kMsgParameterButton, "Parameter"},
+                          {kFieldChooseTool, kMsgToolButton, "Werkzeug"},
+                          {kFieldToolSet, kMsgToolSetTitle, "Werkzeug"},
+                          {kFieldFile, kMsgFileButton, "Stempel"}};
+    // Each button at least 112 pixels wide, wider where its caption needs it, 8 apart.
+    TDialogLayout layout;
+    layout.Panel = TScreenRect{1, d.panel.X1, d.panel.Y1, d.panel.X2, d.panel.Y2};
+    int x = d.panel.X1 + 8;
     for (const Button& b : buttons) {
+        const std::string caption = GetMessageText(b.text, -39);
+        const int width = std::max(112, PictureButtonWidth(caption));
         TScreenRect& r = d.areas[b.field];
-        r = TScreenRect{1, Short(d.panel.X1 + b.x), y, Short(d.panel.X1 + b.x + 112), Short(y + 22)};
-        DrawBitmapButton(GetMessageText(b.text, -12), b.picture, r, kColourLightGrey, kColourBlack, false);
+        r = TScreenRect{1, Short(x), y, Short(x + width), Short(y + 22)};
+        DrawBitmapButton(caption, b.picture, r, kColourLightGrey, kColourBlack, false);
+        layout.Texts.push_back(PictureButtonCaption(caption, r));
+        x += width + 8;
     }
+    DialogLaidOutTestSeam(layout);
 }
 
 void DrawAll(TDialog& d) {

@@ -26,6 +26,7 @@ constexpr uint16_t kDashDot = 0xF18F;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
 constexpr int kLineHeight = 16;
+constexpr int kLabelHeight = 14;  // the label font's cell
 constexpr int kValueEnd = 74;  // a value ends this far right of its label's start
 
 using TProfilePoint = std::pair<double, double>;  // x to the side, y up from the tip, mm
@@ -101,17 +102,21 @@ void DrawValueLine(int x, int y, const char* label, float value) {
     SetTextAlignment(0, 2);
 }
 
-void DrawLabels(int x1, int y1, int x2, const TToolRecord& tool, float res, uint8_t mode) {
+// The name and the values, one a line from the top of the box, as many lines as the box
+// holds: a small box (the pass columns of the relief dialog) shows the first ones only
+// rather than writing over what lies below it.
+void DrawLabels(int x1, int y1, int x2, int y2, const TToolRecord& tool, float res, uint8_t mode) {
     SetDrawColour(kColourBlack);
     const int x = x1 + 6;
     int y = y1 + 4;
+    const auto fits = [&] { return y + kLabelHeight <= y2 - 2; };
     std::string name = tool.Name.str();
     while (!name.empty() && GetLabelTextWidth(name) > x2 - x1 - 12) name.pop_back();
     SetTextAlignment(0, 2);
-    DrawLabelText(x, y, name);
+    if (fits()) DrawLabelText(x, y, name);
     auto line = [&](const char* label, float value) {
         y += kLineHeight;
-        DrawValueLine(x, y, label, value);
+        if (fits()) DrawValueLine(x, y, label, value);
     };
     line("FrS:", tool.FrS);
     line("FWi:", tool.FWi);
@@ -175,7 +180,7 @@ void DrawToolProfile(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const TTool
     DrawLine(cx, y2, cx, y1);
     SetLineStyle(0, 0xFFFF, 1);
 
-    DrawLabels(x1, y1, x2, copy, res, mode);
+    DrawLabels(x1, y1, x2, y2, copy, res, mode);
     SetCopyMode();
 }
 

@@ -197,6 +197,14 @@ void DrawBitmapButton(const std::string& caption, const std::string& bitmap, TSc
     if (symbol && HasMark(symbol->mark)) DrawMarkF2(static_cast<int16_t>(box.x1));
 }
 
+int PictureButtonWidth(const std::string& caption) { return GetSmallBoldTextWidth(caption) + 34; }
+
+TDialogText PictureButtonCaption(const std::string& caption, const TScreenRect& button) {
+    const int centre = BoxOf(button).CentreX() + 12;
+    const int half = GetSmallBoldTextWidth(caption) / 2;
+    return {caption, centre - half, button.X2 - 4, TDialogFont::SmallBold};
+}
+
 void DrawButton(const std::string& caption, TScreenRect& button, uint16_t faceColour, uint16_t textColour,
                 bool pressed) {
     DrawBitmapButton(caption, "", button, faceColour, textColour, pressed);

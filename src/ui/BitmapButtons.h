@@ -36,6 +36,7 @@
 
 #include "core/Geometry.h"  // DrawMarkF2, the mark drawn beside the buttons
 #include "core/Colours.h"
+#include "ui/DialogLayout.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -50,6 +51,12 @@ namespace zevo {
 // core/Geometry.h).
 void DrawBitmapButton(const std::string& caption, const std::string& bitmap, TScreenRect& button,
                       uint16_t faceColour, uint16_t textColour, bool pressed);
+// The width a button needs to show the caption whole beside its 16 x 16 bitmap, as
+// DrawBitmapButton draws them: the picture 6 pixels in, the caption after it and 4 pixels
+// of face on its right.
+int PictureButtonWidth(const std::string& caption);
+// The caption of such a button as drawn and the room it has, for the dialog's layout.
+TDialogText PictureButtonCaption(const std::string& caption, const TScreenRect& button);
 // DrawBitmapButton without a bitmap.
 void DrawButton(const std::string& caption, TScreenRect& button, uint16_t faceColour, uint16_t textColour,
                 bool pressed);

@@ -278,6 +278,21 @@ void LayoutGraphicToolbar() {
     StatusLineEnd = static_cast<int16_t>(SlotLeft(13) - 1);
 }
 
+bool WidenStatusLine(int right) {
+    if (GraphicToolbarMode != 1 || right <= StatusLineEnd) return false;
+    // The rightmost slot whose left edge lies beyond the text, not right of slot 10.
+    int slot = (ScreenWidth - right - 1) / kSlotWidth;
+    if (slot < 10) slot = 10;
+    const int end = SlotLeft(slot) - 1;
+    if (end <= StatusLineEnd) return false;
+    for (TScreenRect& button : GraphicToolbarButtons)
+        if (button.X1 >= 0 && button.X1 <= end) Hide(button);
+    for (const TPlainButton& plain : kPlain)
+        if (plain.rect->X1 >= 0 && plain.rect->X1 <= end) Hide(*plain.rect);
+    StatusLineEnd = static_cast<int16_t>(end);
+    return true;
+}
+
 // ---- Clicks --------------------------------------------------------------------------------------
 
 TGraphicButton ToolbarButtonAt(int16_t x, int16_t y) {

@@ -36,7 +36,9 @@
 //
 // StatusLineEnd (ui/StatusLine.h) becomes the left edge of slot 10 minus 1 in modes 1 and
 // 2 and of slot 13 minus 1 in mode 3: in mode 1 a prompt of a running command covers the
-// buttons left of slot 10, and the next layout after the command draws them again.
+// buttons left of slot 10, and the next layout after the command draws them again. The
+// full set ends the strip left of slot 24 and widens it only as far as a text needs
+// (WidenStatusLine).
 #pragma once
 
 #include <cstdint>
@@ -104,6 +106,12 @@ void ResetWindowZoomButton();
 // Places and draws the buttons of GraphicToolbarMode and sets StatusLineEnd (see the
 // table above); GraphicToolbarButtons[1] is hidden in every mode.
 void LayoutGraphicToolbar();
+// Gives the status line room for a text that ends at x `right`: in mode 1 the strip is
+// carried over whole slots as far as needed, at most to the left edge of slot 10 minus 1
+// (where the other sets end it), and the buttons in those slots are hidden (out of the
+// click test's reach) until the next layout draws them again. True when StatusLineEnd
+// moved; the strip itself is the caller's to draw.
+bool WidenStatusLine(int right);
 
 // ---- Clicks --------------------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "core/ToolRecord.h"
 #include "platform/Dc.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelClicks.h"
 #include "ui/PanelFaces.h"
@@ -26,11 +27,11 @@ int32_t ToolHookToolNumber = 0;
 int32_t ToolHookMode = 0;
 Hook<void(int16_t, int16_t, int16_t, int16_t, TToolRecord, uint8_t)> DrawToolProfileHook;
 Hook<bool(uint16_t&)> ChooseLayerHook;
-TestSeam<void(const TParamFormLayout&)> ParamFormLaidOutTestSeam;
 
 namespace {
 
 constexpr uint8_t kLeft = 2;
+constexpr int kWidestValue = 20;  // the longest choice item
 constexpr uint8_t kRight = 4;
 constexpr uint8_t kMiddle = 1;
 constexpr uint8_t kArrowShapeSaved = 132;
@@ -84,6 +85,7 @@ struct TFormRun {
     TPopupPanel panel;
     ShortString<16> savedText[kParamFormFields];
     float savedValue[kParamFormFields] = {};
+    int valueWidth[kParamFormFields] = {};  // characters of each value on screen, set by the layout
 
     TParamField& Field(int i) { return (*form)[static_cast<size_t>(i - 1)]; }
     int CaptionCol() const { return panel.X1 / 8 + 1; }
@@ -91,7 +93,7 @@ struct TFormRun {
     int FieldRow(int i) const { return panel.Y1 / 16 + 1 + picRows + i; }
     int PictureBottom() const { return panel.Y1 + 29 + 16 * picRows; }
     // Width of the value on screen and its first column.
-    int ValueWidth(int i) { return std::clamp<int>(Field(i).Width, 1, maxWidth); }
+    int ValueWidth(int i) const { return valueWidth[i - 1]; }
     int ValueTextCol(int i) { return ValueCol() + maxWidth - ValueWidth(i); }
 };
 
@@ -120,6 +122,16 @@ std::string WholeValueText(TFormRun& run, int i) {
         default: break;
     }
     return text;
+}
+
+// The characters the value of a field needs on screen: its value as shown now, or the
+// longest item of a choice.
+int ShownWidth(TFormRun& run, int i) {
+    const TParamField& f = run.Field(i);
+    size_t width = WholeValueText(run, i).size();
+    if (f.Kind == 'A' && f.ChoiceList)
+        for (const auto& item : f.ChoiceList->Items) width = std::max(width, item.str().size());
+    return static_cast<int>(width);
 }
 
 // The value text of a field, cut to the widest value.
@@ -307,7 +319,7 @@ void VisitChoiceField(TFormRun& run, int i, uint8_t& code, bool sameField) {
     TChoiceList& list = *f.ChoiceList;
     list.Column = static_cast<int16_t>(run.ValueTextCol(i));
     list.Row = static_cast<int16_t>(run.FieldRow(i));
-    list.Width = f.Width;
+    list.Width = static_cast<int16_t>(run.ValueWidth(i));
     list.Selected = RoundToInt16(f.Value);
     RunChoiceList(list, !(sameField && code == kExitAccept));
     const float selected = list.Selected, minimum = f.Minimum, maximum = f.Maximum;
@@ -361,6 +373,12 @@ void LayOutForm(TFormRun& run, int16_t placement) {
         run.chooserMode = static_cast<uint8_t>(t.ToolMarker / 16);
     }
     run.maxWidth = std::clamp(widest, 8, 16);
+    // A value column as wide as the widest value a field shows, so that no digit or item
+    // is cut: a number wider than its field, a choice's longest item.
+    for (int i = 1; i <= run.n; ++i) run.maxWidth = std::max(run.maxWidth, ShownWidth(run, i));
+    run.maxWidth = std::min(run.maxWidth, kWidestValue);
+    for (int i = 1; i <= run.n; ++i)
+        run.valueWidth[i - 1] = std::clamp(std::max<int>(run.Field(i).Width, ShownWidth(run, i)), 1, run.maxWidth);
     run.maxCaption = std::max(longest, 15);
     const int captionLength = static_cast<int>(run.caption.size());
     if (captionLength > run.maxCaption + run.maxWidth) run.maxCaption = captionLength - run.maxWidth;
@@ -415,16 +433,16 @@ void LayOutForm(TFormRun& run, int16_t placement) {
 // Every text of the laid-out form with its room: the title up to the caption bar's
 // buttons (DrawDialogFrame keeps 60 pixels), each caption up to its value frame, each
 // value within its frame.
-TParamFormLayout DescribeLayout(TFormRun& run) {
-    TParamFormLayout layout;
+TDialogLayout DescribeLayout(TFormRun& run) {
+    TDialogLayout layout;
     layout.Panel = TScreenRect{1, run.panel.X1, run.panel.Y1, run.panel.X2, run.panel.Y2};
     std::string title = run.caption;
     TrimTrailingBlanks(title);
-    layout.Texts.push_back({title, 0, run.panel.X2 - run.panel.X1 - 60, true});
+    layout.Texts.push_back({title, 0, run.panel.X2 - run.panel.X1 - 60, TDialogFont::Label});
     for (int i = 1; i <= run.n; ++i) {
         const int frameLeft = (run.ValueCol() - 1) * 8 + 6;
-        layout.Texts.push_back({run.Field(i).Caption.str(), run.CaptionCol() * 8, frameLeft, false});
-        layout.Texts.push_back({WholeValueText(run, i), run.ValueTextCol(i) * 8, run.panel.X2 - 6, false});
+        layout.Texts.push_back({run.Field(i).Caption.str(), run.CaptionCol() * 8, frameLeft});
+        layout.Texts.push_back({WholeValueText(run, i), run.ValueTextCol(i) * 8, run.panel.X2 - 6});
     }
     return layout;
 }
@@ -551,7 +569,7 @@ void RunParameterForm(const std::string& caption, TParamForm& form, int16_t coun
     run.n = std::min(count & 63, kParamFormFields);  // the form has room for 20 fields only
     run.arrowButton = arrowButton;
     LayOutForm(run, placement);
-    ParamFormLaidOutTestSeam(DescribeLayout(run));
+    DialogLaidOutTestSeam(DescribeLayout(run));
 
     const uint8_t startEvent = ViewEvent;
     uint8_t rememberedEvent = 0;

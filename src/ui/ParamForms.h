@@ -4,7 +4,9 @@
 // A form is an array of 20 TParamField records that the caller fills; RunParameterForm
 // draws a panel with a caption, OK and Abbruch (optionally an arrow button), an optional
 // picture area and one row per field (caption left, value right), and lets the user edit
-// one field at a time until the form ends. The results come back in the same array:
+// one field at a time until the form ends. The value column is as wide as the widest field
+// (8 ... 16 characters), wider where a value shown or a choice's item needs it (up to 20),
+// so that no digit or item is cut. The results come back in the same array:
 // the values, and in the storage of the 20th field the last field, the changed flag and
 // the exit code (see LastField, Changed and ExitCode below).
 //
@@ -177,26 +179,6 @@ enum class TChoiceSetup : uint8_t {
 // list at the end of its run; a field never run must be freed by its maker.
 TParamField MakeChoiceField(const std::string& caption, float value, const std::vector<std::string>& items,
                             uint8_t width = 8, TChoiceSetup setup = TChoiceSetup::Clamped);
-
-// ---- Layout ------------------------------------------------------------------------------------
-
-// A text of a laid-out form and the room it has, in client pixels: the text is drawn from
-// Left and must end by Right. Label texts (the title) are in the caption font
-// (GetLabelTextWidth), the others in the 8 x 16 cells of the default font (GetTextWidth).
-struct TFormText {
-    std::string Text;
-    int Left = 0;
-    int Right = 0;
-    bool Label = false;
-};
-// Every text of a form as laid out, whole (a value as its field holds it, a choice as its
-// item), with the panel.
-struct TParamFormLayout {
-    std::vector<TFormText> Texts;
-    TScreenRect Panel{};
-};
-// Told the layout of each form as it opens (empty: nothing); tests measure it.
-extern TestSeam<void(const TParamFormLayout& layout)> ParamFormLaidOutTestSeam;
 
 // Sets the hook cells back to none.
 void ResetParamForms();

@@ -56,6 +56,28 @@ T Clamp(T value, T minimum, T maximum) {
 
 void LayoutToolbar() { LayoutGraphicToolbar(); }
 
+// Rows of the strip are written from x 8.
+constexpr int kTextLeft = 8;
+constexpr int kRowOneTop = 34;  // the top of the glyphs of row 1, in cells or as a label
+
+// The width of a text in the 8 x 16 cells of the default font.
+int CellsWidth(const std::string& text) { return 8 * static_cast<int>(text.size()); }
+
+// The text cut, where it must be, so that drawn from x `left` in its font it ends by the
+// strip's end.
+void CutToStrip(std::string& text, int left, int (*width)(const std::string&)) {
+    while (!text.empty() && left + width(text) > StatusLineEnd) text.pop_back();
+}
+
+// Blanks row 1 of the strip (text cells and label alike: y 34 down to the strip's edge,
+// which is drawn again), so that a text never lands on the rest of a longer one written
+// there before.
+void ClearRowOne() {
+    if (StatusLineEnd < 4) return;
+    FillRectangleRgb(2, kRowOneTop, StatusLineEnd - 2, HeaderHeight - 3, kRgbWhite);
+    DrawSunkenEdge(0, kStripTop, StatusLineEnd, HeaderHeight - 1);
+}
+
 // One tracking step that never spins: when it brought nothing new, the message wait.
 void TrackStep() { TrackCursorWithReadoutOrWait(); }
 
@@ -159,11 +181,15 @@ void HandleStatusKey(std::string& text, uint8_t key, bool extended) {
 
 // ---- Prompts and readouts ------------------------------------------------------------------
 
+// A prompt longer than the strip widens it as far as the toolbar allows; what still does
+// not fit is cut at the strip's end, never drawn over the toolbar.
 void ShowStatusText(const std::string& prompt) {
     HideSoftwareCursor();
+    std::string shown = !prompt.empty() && prompt[0] == ' ' ? prompt : " " + prompt;
+    WidenStatusLine(CellsWidth(shown));
     ClearStatusLine();
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-    const std::string shown = !prompt.empty() && prompt[0] == ' ' ? prompt : " " + prompt;
+    if (StatusLineEnd > 0) CutToStrip(shown, 0, CellsWidth);  // 0: no toolbar laid out yet
     DrawDosText(0, kPromptY, shown);
     StatusFieldColumn = 1;
     StatusFieldWidth = static_cast<int16_t>(std::max(1, StatusLineEnd / 8 - 1));
@@ -219,21 +245,28 @@ void RestoreStatusLine() {
     else if (StatusLineUsed != 0) ClearHeader();
 }
 
+// The strip is widened for the text as far as the toolbar allows, the text cut where it
+// would still end beyond the strip (in text cells that is StatusLineEnd div 8 - 1
+// characters), and row 1, unless the strip was just cleared, is blanked before it is
+// written.
 void WriteStatusLine(int16_t row, const std::string& text, uint16_t background, uint16_t textColour) {
+    bool clear = StatusLineUsed == 0 || row <= 0;
+    row = static_cast<int16_t>(std::abs(row));
+    const bool cells = row == 1 && background != kColourWhite;
+    int (*width)(const std::string&) = cells ? CellsWidth : GetLabelTextWidth;
+    // A wider strip is drawn anew.
+    if (WidenStatusLine(kTextLeft + width(text))) clear = true;
+    if (clear) ClearStatusLine();
     std::string shown = text;
-    const int room = std::max(0, StatusLineEnd / 8 - 1);
-    if (shown.size() > static_cast<size_t>(room)) shown.resize(static_cast<size_t>(room));
-    if (StatusLineUsed == 0) ClearStatusLine();
-    if (row <= 0) {
-        ClearStatusLine();
-        row = static_cast<int16_t>(std::abs(row));
-    }
-    if (row == 1 && background != kColourWhite) {
+    CutToStrip(shown, kTextLeft, width);
+    if (row == 1 && !clear) ClearRowOne();
+    if (cells) {
         WriteTextAt(1, kStatusRow, shown, background, textColour, false);
         SetCopyMode();
     } else {
+        const int top = 16 * (row + 1) + 5;
         SetDrawMode(platform::R2_COPYPEN, textColour);
-        DrawLabelText(8, 16 * (row + 1) + 5, shown);
+        DrawLabelText(kTextLeft, top, shown);
     }
     StatusLineUsed |= 2;
 }

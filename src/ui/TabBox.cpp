@@ -1,5 +1,9 @@
 #include "ui/TabBox.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
 #include "core/Colours.h"
 #include "core/MainWindow.h"
 #include "core/NamedBitmaps.h"
@@ -7,6 +11,7 @@
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/PanelFaces.h"
 
 namespace zevo {
@@ -28,12 +33,46 @@ int TabTop(const TTabBoxState& s) { return s.TabRowTop + 7; }
 
 bool IsTab(int i) { return i >= 0 && i < kTabBoxTabs; }
 
+// Room a tab gives its caption on either side.
+constexpr int kTabCaptionMargin = 6;
+
+// The widths of the six tabs along a row of `row` pixels: equal shares, unless a caption
+// needs more than its share; then each tab with a caption is as wide as its caption needs
+// (at least the share) and the tabs without one share what is left of the row. The sum
+// may pass the row: the box is then widened.
+std::array<int, kTabBoxTabs> TabWidths(const TTabBox& b, int row) {
+    const int share = row / kTabBoxTabs;
+    std::array<int, kTabBoxTabs> widths{};
+    bool fits = true;
+    int used = 0, empty = 0;
+    for (int i = 0; i < kTabBoxTabs; ++i) {
+        const std::string caption = b.TabCaptions[i].str();
+        const int need = caption.empty() ? 0 : GetSmallTextWidth(caption) + 2 * kTabCaptionMargin;
+        fits = fits && need <= share;
+        widths[static_cast<size_t>(i)] = caption.empty() ? 0 : std::max(need, share);
+        if (caption.empty()) ++empty;
+        used += widths[static_cast<size_t>(i)];
+    }
+    if (fits) {
+        widths.fill(share);
+        return widths;
+    }
+    const int rest = empty > 0 ? std::max(0, row - used) / empty : 0;
+    for (int i = 0; i < kTabBoxTabs; ++i)
+        if (b.TabCaptions[i].empty()) widths[static_cast<size_t>(i)] = rest;
+    return widths;
+}
+
 void LayOut(TTabBoxState& s) {
     TTabBox& b = s.Box;
-    int x1 = (ScreenWidth + 1) / 2 - 288;
+    std::array<int, kTabBoxTabs> widths = TabWidths(b, 576 - 14);
+    int row = 0;
+    for (int w : widths) row += w;
+    const int width = std::max(576, row + 14);
+    int x1 = (ScreenWidth + 1) / 2 - width / 2;
     x1 = x1 / 8 * 8;  // towards zero
     if (x1 < 0) x1 = 0;
-    const int x2 = x1 + 576;
+    const int x2 = x1 + width;
     int tabRowTop = (((ScreenHeight + 1) / 2) / 16 - 12) * 16 - 32;
     int y1 = tabRowTop - 24;
     if (y1 < 0) {
@@ -48,18 +87,29 @@ void LayOut(TTabBoxState& s) {
     b.Panel.Y2 = Short(y2);
     b.Panel.Rows = Short((y2 - y1 + 15) / 16);
     b.CloseButton = TScreenRect{1, Short(x2 - 26), Short(y1 + 4), Short(x2 - 3), Short(y1 + 26)};
-    const int w = (x2 - x1 - 14) / 6;
+    int left = x1 + 9;
+    TDialogLayout layout;
+    layout.Panel = TScreenRect{1, b.Panel.X1, b.Panel.Y1, b.Panel.X2, b.Panel.Y2};
+    layout.Texts.push_back({b.Title.str(), x1, b.CloseButton.X1, TDialogFont::Label});
     for (int i = 0; i < kTabBoxTabs; ++i) {
         TScreenRect& t = b.Tabs[i];
-        t.X1 = Short(x1 + 9 + i * w);
+        t.X1 = Short(left);
         t.Y1 = Short(tabRowTop + 7);
-        t.X2 = Short(x1 + 9 + (i + 1) * w);
+        t.X2 = Short(left + widths[static_cast<size_t>(i)]);
         t.Y2 = Short(tabRowTop + 39);
+        left = t.X2;
+        // The caption is drawn centred on the tab.
+        const std::string caption = b.TabCaptions[i].str();
+        const int half = GetSmallTextWidth(caption) / 2;
+        const int centre = (t.X1 + t.X2) / 2;
+        if (!caption.empty())
+            layout.Texts.push_back({caption, centre - half, centre + (t.X2 - t.X1) / 2, TDialogFont::Small});
     }
     b.PageX1 = b.Tabs[0].X1;
     b.PageX2 = b.Tabs[kTabBoxTabs - 1].X2;
     b.PageY1 = b.Tabs[0].Y2;
     b.PageY2 = Short(y2 - 6);
+    DialogLaidOutTestSeam(layout);
 }
 
 void Line(int x1, int y1, int x2, int y2) {

@@ -23,6 +23,10 @@
 //   close button (X2 - 26, Y1 + 4) - (X2 - 3, Y1 + 26)
 //   tab width w := (X2 - X1 - 14) div 6; tab i from (X1 + 9 + i w, TabRowTop + 7) to
 //   (X1 + 9 + (i + 1) w, TabRowTop + 39)
+//   A caption that needs more than w (its width in the small font and 6 pixels on either
+//   side) makes every tab with a caption as wide as its caption needs, at least w, and the
+//   tabs without one share the rest of the row; where the row needs more than 576 - 14
+//   the box is widened to it, centred as above.
 //   page: PageX1 tab 0's left, PageX2 tab 5's right, PageY1 the tabs' bottom, PageY2 Y2 - 6
 #pragma once
 
@@ -39,7 +43,7 @@ inline constexpr int kTabBoxTabs = 6;
 // The description the caller owns, copied in and out by the routines.
 struct TTabBox {
     ShortString<40> Title;
-    ShortString<10> TabCaptions[kTabBoxTabs];  // an empty caption: no tab
+    ShortString<39> TabCaptions[kTabBoxTabs];  // an empty caption: no tab
     TScreenRect CloseButton;                  // set by the box
     TScreenRect Tabs[kTabBoxTabs];            // set by the box; Visible stays the caller's
     TPopupPanel Panel;                        // the panel the box lies on

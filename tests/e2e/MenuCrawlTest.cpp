@@ -1,5 +1,5 @@
-// The crawl of the menus: every line of every block of the shipped menu file, each in a
-// program started anew in a fresh program folder that holds a small drawing (a rectangle
+// The crawl of the menus: every line of every block of the shipped menu file, in German
+// and in English, each in a program started anew in a fresh program folder that holds a small drawing (a rectangle
 // in layer 0) and a small relief. The user gets the line's block shown as a user does (the
 // menu bar's Alt keys and the side-menu lines that lead to it, found from the file; a block
 // that no line leads to is entered by its loop), chooses the line by its hot key (a click
@@ -8,7 +8,9 @@
 // program waits for the next command again. A line fails when its block was not shown, the
 // program ended or threw, a command stood in for a routine ("not available yet"), the
 // program did not come back to a command loop within the limit of Escapes, or the line ran
-// longer than its time limit (the watchdog ends the process naming the line). A sanitizer
+// longer than its time limit (the watchdog ends the process naming the line), or a dialog
+// it laid out clipped a text (measured in the font it is drawn in against its box) or lay
+// partly outside the window. A sanitizer
 // report ends the process in the case named after the line. Lines are discovered from the
 // file when the cases are registered: lines added to the menus are crawled without a change
 // here.
@@ -24,8 +26,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,6 +54,7 @@
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
+#include "ui/DialogLayout.h"
 #include "ui/NotAvailable.h"
 #include "ui/ViewTransform.h"
 
@@ -68,9 +73,25 @@ constexpr int kEscapeLimit = 60;
 // Wall time of one line under the sanitizers, start-up included.
 constexpr auto kLineTimeLimit = std::chrono::seconds(90);
 
-const std::map<int16_t, std::vector<MenuLine>>& Blocks() {
-    static const auto blocks = test::crawl::ReadMenuFile(std::string(ZEVO_DATA_DIR) + "/ZEVO.TXT");
-    return blocks;
+// A line to crawl and the language of the program that crawls it.
+struct CrawlCase {
+    MenuLine line;
+    bool english = false;
+};
+
+void PrintTo(const CrawlCase& c, std::ostream* os) {
+    *os << (c.english ? "English " : "German ");
+    test::crawl::PrintTo(c.line, os);
+}
+
+// The menu file of the language: the build's German one, or the English copy the language
+// switch puts in its place.
+const char* MenuFileOf(bool english) { return english ? "ZEVOEN.TXT" : "ZEVO.TXT"; }
+
+const std::map<int16_t, std::vector<MenuLine>>& Blocks(bool english) {
+    static const auto german = test::crawl::ReadMenuFile(std::string(ZEVO_DATA_DIR) + "/" + MenuFileOf(false));
+    static const auto inEnglish = test::crawl::ReadMenuFile(std::string(ZEVO_DATA_DIR) + "/" + MenuFileOf(true));
+    return english ? inEnglish : german;
 }
 
 std::string g_folder;
@@ -100,16 +121,17 @@ void EnterLoop(int16_t block) {
     }
 }
 
-const std::map<int16_t, std::vector<Move>>& Routes() {
-    static const auto routes = test::crawl::FindRoutes(Blocks(), EnterableBlocks());
-    return routes;
+const std::map<int16_t, std::vector<Move>>& Routes(bool english) {
+    static const auto german = test::crawl::FindRoutes(Blocks(false), EnterableBlocks());
+    static const auto inEnglish = test::crawl::FindRoutes(Blocks(true), EnterableBlocks());
+    return english ? inEnglish : german;
 }
 
-std::vector<MenuLine> CrawledLines() {
-    std::vector<MenuLine> lines;
-    for (const auto& [block, blockLines] : Blocks())
+std::vector<CrawlCase> CrawledLines(bool english) {
+    std::vector<CrawlCase> lines;
+    for (const auto& [block, blockLines] : Blocks(english))
         for (const MenuLine& line : blockLines)
-            if (test::crawl::IsChoosable(line)) lines.push_back(line);
+            if (test::crawl::IsChoosable(line)) lines.push_back({line, english});
     return lines;
 }
 
@@ -132,16 +154,38 @@ int g_crawled = 0, g_passed = 0;
 // Leak checks after each line, until a line fails (see the test).
 bool g_leakChecks = true;
 
+// The clipped texts and the dialogs outside the window of the line crawled, and of every
+// line so far (each once).
+std::vector<std::string> g_lineMisfits;
+std::set<std::string> g_misfits;
+
+void NoteMisfits(const TDialogLayout& layout) {
+    const TScreenRect& p = layout.Panel;
+    if (p.X1 < 0 || p.Y1 < 0 || p.X2 > ScreenWidth || p.Y2 > ScreenHeight) {
+        const std::string title = layout.Texts.empty() ? std::string() : layout.Texts.front().Text;
+        g_lineMisfits.push_back("the dialog \"" + platform::WindowsToUtf8(DosTextToAnsi(title)) + "\" (" +
+                                std::to_string(p.X1) + ", " + std::to_string(p.Y1) + ")-(" + std::to_string(p.X2) +
+                                ", " + std::to_string(p.Y2) + ") leaves the window");
+    }
+    for (const TDialogText& t : layout.Texts)
+        if (IsClipped(t))
+            g_lineMisfits.push_back("\"" + platform::WindowsToUtf8(DosTextToAnsi(t.Text)) + "\" needs " +
+                                    std::to_string(DialogTextWidth(t)) + " pixels, has " +
+                                    std::to_string(t.Right - t.Left));
+}
+
 class CrawlCount : public ::testing::Environment {
 public:
     void TearDown() override {
         if (g_crawled == 0) return;
         std::printf("menu crawl: %d lines crawled, %d passed\n", g_crawled, g_passed);
         std::string entered;
-        for (const auto& [block, moves] : Routes())
+        for (const auto& [block, moves] : Routes(false))
             if (moves.size() == 1 && moves.front().kind == Move::Kind::Enter) entered += " " + std::to_string(block);
         if (!entered.empty())
             std::printf("menu crawl: blocks no menu line leads to, entered by their loop:%s\n", entered.c_str());
+        if (!g_misfits.empty()) std::printf("menu crawl: %zu texts or dialogs that did not fit:\n", g_misfits.size());
+        for (const std::string& misfit : g_misfits) std::printf("  %s\n", misfit.c_str());
     }
 };
 [[maybe_unused]] ::testing::Environment* const g_count = ::testing::AddGlobalTestEnvironment(new CrawlCount);
@@ -271,21 +315,36 @@ void Play() {
     script::SetCrawl(NextStep);
 }
 
-class MenuCrawlTest : public test::ProgramFolderTest, public ::testing::WithParamInterface<MenuLine> {};
+class MenuCrawlTest : public test::ProgramFolderTest, public ::testing::WithParamInterface<CrawlCase> {
+protected:
+    void TearDown() override {
+        DialogLaidOutTestSeam = nullptr;
+        test::ProgramFolderTest::TearDown();
+    }
+};
 
 TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
-    const MenuLine& line = GetParam();
-    const std::string name = LineName(line);
+    const MenuLine& line = GetParam().line;
+    const bool english = GetParam().english;
+    const std::string name = (english ? "English " : "") + LineName(line);
     ++g_crawled;
     const int16_t target = test::crawl::LinkTarget(line.block, line.code);
-    ASSERT_FALSE(line.code > 9900 && !test::crawl::LeadsNowhere(line.block, line.code) && !Blocks().count(target))
+    ASSERT_FALSE(line.code > 9900 && !test::crawl::LeadsNowhere(line.block, line.code) &&
+                 !Blocks(english).count(target))
         << name << " leads to block " << target << ", which the menus do not have";
     const int16_t routeBlock = line.block == 0 ? 2 : line.block;
-    const auto route = Routes().find(routeBlock);
-    ASSERT_NE(route, Routes().end()) << name << ": no menu line leads to the block, and the crawl knows no loop for it";
+    const auto route = Routes(english).find(routeBlock);
+    ASSERT_NE(route, Routes(english).end())
+        << name << ": no menu line leads to the block, and the crawl knows no loop for it";
 
     Watchdog watchdog(name);
     g_folder = Folder();
+    if (english) {
+        for (const auto& [from, to] : {std::pair{"ZEVO_EN.TX0", "ZEVO.TX0"}, std::pair{MenuFileOf(true), "ZEVO.TXT"}})
+            std::filesystem::copy_file(Path(from), Path(to), std::filesystem::copy_options::overwrite_existing);
+    }
+    g_lineMisfits.clear();
+    DialogLaidOutTestSeam = NoteMisfits;
     test::WriteStoredMenuStyle(1);
     g_crawl = Crawl{line, route->second};
     script::SetDeliverOnWait(true);
@@ -314,6 +373,12 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
     EXPECT_TRUE(c.outOfEscapes || c.backAtLoop || !ended.empty()) << name << ": the script ended inside the command";
     EXPECT_TRUE(!c.backAtLoop || c.menuOffersLines)
         << name << ": back at a loop whose side menu (block " << c.shownBlock << ") offers no line to choose";
+    std::string misfits;
+    for (const std::string& misfit : g_lineMisfits) {
+        misfits += "\n  " + misfit;
+        g_misfits.insert((english ? "English: " : "German: ") + misfit);
+    }
+    EXPECT_EQ(misfits, "") << name << ": texts or dialogs that do not fit";
     EXPECT_EQ(LastStandInRoutine, nullptr) << name << ": \"not available yet\" for "
                                            << (LastStandInRoutine ? LastStandInRoutine : "");
     if (line.block != 0 && line.code < 9900 && line.code != 7926) {  // the event log leaves 7926 out
@@ -327,9 +392,9 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
         ++g_passed;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<MenuLine>& info) {
-    return "B" + std::to_string(info.param.block) + "_L" + std::to_string(info.param.item) + "_C" +
-           std::to_string(info.param.code);
+std::string CaseName(const ::testing::TestParamInfo<CrawlCase>& info) {
+    const MenuLine& line = info.param.line;
+    return "B" + std::to_string(line.block) + "_L" + std::to_string(line.item) + "_C" + std::to_string(line.code);
 }
 
 // The crawl takes exactly the lines of the German menu text that carry a code, block by
@@ -353,12 +418,13 @@ TEST(MenuCrawlLinesTest, TheCrawlTakesEveryLineOfTheMenuTextThatCarriesACode) {
     }
     ASSERT_FALSE(source.empty()) << "no menu line with a code read from data/menus/de.txt";
     std::map<int, std::vector<int>> crawled;
-    for (const MenuLine& line : CrawledLines()) crawled[line.block].push_back(line.code);
+    for (const CrawlCase& c : CrawledLines(false)) crawled[c.line.block].push_back(c.line.code);
     for (const auto& [number, codes] : source) EXPECT_EQ(crawled[number], codes) << "block " << number;
     for (const auto& [number, codes] : crawled) EXPECT_TRUE(source.count(number)) << "block " << number;
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuCrawl, MenuCrawlTest, ::testing::ValuesIn(CrawledLines()), CaseName);
+INSTANTIATE_TEST_SUITE_P(MenuCrawl, MenuCrawlTest, ::testing::ValuesIn(CrawledLines(false)), CaseName);
+INSTANTIATE_TEST_SUITE_P(MenuCrawlEnglish, MenuCrawlTest, ::testing::ValuesIn(CrawledLines(true)), CaseName);
 
 }  // namespace
 }  // namespace zevo

@@ -12,7 +12,6 @@
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
 #include "core/ScreenLayout.h"
-#include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
 #include "machining/HatchClearing.h"
 #include "machining/InlayClearing.h"
@@ -24,6 +23,7 @@
 #include "support/MachiningFixture.h"
 #include "support/TestSupport.h"
 #include "tooltable/ToolTable.h"
+#include "ui/DialogLayout.h"
 #include "ui/ParamForms.h"
 
 namespace zevo {
@@ -71,7 +71,7 @@ const TFormCase kForms[] = {
      }},
 };
 
-std::vector<TParamFormLayout> LaidOut;
+std::vector<TDialogLayout> LaidOut;
 
 class FormFitTest : public test::ProgramFolderTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -91,10 +91,10 @@ protected:
         WriteParamSection(kMillingJobSection, &job, sizeof job);
         StoreToolRecord(test::EndMill(), 0);
         LaidOut.clear();
-        ParamFormLaidOutTestSeam = [](const TParamFormLayout& layout) { LaidOut.push_back(layout); };
+        DialogLaidOutTestSeam = [](const TDialogLayout& layout) { LaidOut.push_back(layout); };
     }
     void TearDown() override {
-        ParamFormLaidOutTestSeam = nullptr;
+        DialogLaidOutTestSeam = nullptr;
         test::ProgramFolderTest::TearDown();
     }
 };
@@ -106,11 +106,9 @@ TEST_P(FormFitTest, EveryTextFitsItsRoomAndEveryFormTheScreen) {
         script::PressKey(platform::VK_F1);  // OK on the values shown
         form.open();
         ASSERT_EQ(LaidOut.size(), 1u) << "the form did not open";
-        const TParamFormLayout& layout = LaidOut.front();
-        for (const TFormText& t : layout.Texts) {
-            const int width = t.Label ? GetLabelTextWidth(t.Text) : GetTextWidth(t.Text);
-            EXPECT_LE(t.Left + width, t.Right) << '"' << t.Text << "\" is clipped";
-        }
+        const TDialogLayout& layout = LaidOut.front();
+        for (const TDialogText& t : layout.Texts)
+            EXPECT_LE(t.Left + DialogTextWidth(t), t.Right) << '"' << t.Text << "\" is clipped";
         const int x1 = layout.Panel.X1, y1 = layout.Panel.Y1, x2 = layout.Panel.X2, y2 = layout.Panel.Y2;
         EXPECT_TRUE(x1 >= 0 && y1 >= 0 && x2 <= ScreenWidth && y2 <= ScreenHeight)
             << "the form (" << x1 << ", " << y1 << ")-(" << x2 << ", " << y2 << ") leaves the screen";

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "support/TestSupport.h"
 #include "tooltable/OffsetMethodFiles.h"
 #include "tooltable/ToolTable.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 
@@ -400,6 +402,35 @@ TEST_F(MultiPassToolTableTest, DamagedOffsetMethodFilesGiveTheirExpectedResults)
         }
     }
     EXPECT_EQ(cases, 4);
+}
+
+// ---- Room for the captions ------------------------------------------------------------------
+
+std::vector<TDialogLayout> g_buttonRows;
+
+// The captions of the button row ("Abr\x84um-Verfahren" in German) show whole beside their
+// pictures in both languages, and the row stays inside the dialog.
+TEST_F(MultiPassToolTableTest, TheButtonCaptionsShowWholeInBothLanguages) {
+    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+        SCOPED_TRACE(language);
+        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
+        CloseMessageFile();
+        OpenMessageFile();
+        g_buttonRows.clear();
+        DialogLaidOutTestSeam = [](const TDialogLayout& layout) { g_buttonRows.push_back(layout); };
+        Store(Rows({{10, '2'}}));
+        Run({Type(kEsc)});
+        DialogLaidOutTestSeam = nullptr;
+        ASSERT_FALSE(g_buttonRows.empty());
+        const TDialogLayout& row = g_buttonRows.front();
+        ASSERT_EQ(row.Texts.size(), 4u);
+        EXPECT_EQ(row.Texts[3].Text, GetMessageText(687, -39));
+        for (const TDialogText& t : row.Texts) {
+            EXPECT_FALSE(IsClipped(t)) << '"' << t.Text << "\" needs " << DialogTextWidth(t) << " pixels, has "
+                                       << t.Right - t.Left;
+            EXPECT_LE(t.Right, row.Panel.X2 - 4) << t.Text;
+        }
+    }
 }
 
 }  // namespace

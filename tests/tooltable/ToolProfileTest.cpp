@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/MainWindow.h"
 #include "core/ScreenPixels.h"
@@ -108,6 +109,26 @@ TEST_F(ToolProfileTest, PictureAndSlotLeaveTheCallersRecordAlone) {
     TToolRecord zero;
     InitToolRecord(zero, 0);
     EXPECT_EQ(0, std::memcmp(&slot, &zero, sizeof slot));
+}
+
+// The values are written as far down as the box reaches and no further: a box as low as
+// the pass columns of the relief dialog (96 x 44 pixels) shows the name and the first line,
+// a tall box every line, and nothing lands outside either box.
+TEST_F(ToolProfileTest, TheValuesStayInsideTheBox) {
+    const struct {
+        int16_t y2;
+        uint8_t mode;
+    } cases[] = {{143, kProfileStandard}, {143, kProfilePasses}, {kY2, kProfilePasses}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y2) + " mode " + std::to_string(c.mode));
+        platform::ClearDc(DrawDC, kBackground);
+        DrawToolProfile(kX1, kY1, static_cast<int16_t>(kX1 + 95), c.y2, Tool(3, 1, 0, 0, 20), c.mode);
+        int outside = 0;
+        for (int y = kY1 - 20; y < kY2 + 20; ++y)
+            for (int x = kX1 - 20; x < kX1 + 120; ++x)
+                if ((x < kX1 || x > kX1 + 95 || y < kY1 || y > c.y2) && Pixel(x, y) != kBackground) ++outside;
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"
@@ -51,6 +52,7 @@ protected:
         ResetPanels();
         ResetEntryFields();
         ResetParamForms();
+        DialogLaidOutTestSeam = nullptr;
         test::SetUpDialogScreen();
         SetFixedClock(ClockMoment{});
         script::SetDeliverOnWait(true);
@@ -817,6 +819,40 @@ TEST_F(ParamFormsTest, RunParameterFormAtGivesEveryFieldThePicture) {
         EXPECT_EQ(form[static_cast<size_t>(i)].PictureName.str(), "bild.BMP");
         EXPECT_EQ(+form[static_cast<size_t>(i)].PictureHeight, 30);
         EXPECT_EQ(form[static_cast<size_t>(i)].ToolMarker, 0);
+    }
+}
+
+// ---- Room for the values ----------------------------------------------------------------------
+
+std::vector<TDialogLayout> g_laidOut;
+
+// Every value shows whole in the value column, measured in the form's font, whatever the
+// width its field asks for: a number wider than its field, a choice item longer than the
+// field. Taken unchanged, such a number keeps every digit.
+TEST_F(ParamFormsTest, EveryValueShowsWholeAndKeepsItsDigits) {
+    const struct Case {
+        const char* name;
+        TParamField field;
+    } cases[] = {
+        {"decimals", MakeParamField("Vorschub", 'S', 7, 123.4567f, 0, 1000, 4)},
+        {"whole number", MakeParamField("Drehzahl", 'I', 3, 12345, 0, 99999)},
+        {"choice", MakeChoiceField("Datei", 2, {"Kurz", "Verfahrensdatei (.AKV)"})},
+    };
+    g_laidOut.clear();
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) { g_laidOut.push_back(layout); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_laidOut.clear();
+        TParamForm form{};
+        form[0] = c.field;
+        const float value = form[0].Value;
+        FKey(1);
+        Run(form, 1);
+        ASSERT_EQ(g_laidOut.size(), 1u);
+        for (const TDialogText& t : g_laidOut.front().Texts)
+            EXPECT_FALSE(IsClipped(t)) << '"' << t.Text << "\" needs " << DialogTextWidth(t) << " pixels, has "
+                                       << t.Right - t.Left;
+        EXPECT_EQ(+form[0].Value, value);
     }
 }
 

@@ -248,6 +248,109 @@ TEST_F(StatusLineTest, RowOneOnWhiteIsALabel) {
     EXPECT_TRUE(written == Grab(0, 17, 200, 60));
 }
 
+// ---- Room for long texts ------------------------------------------------------------------------
+
+// The full toolbar in a window 768 pixels wide: the strip ends left of slot 24 at x 166.
+class StatusLineRoomTest : public StatusLineTest {
+protected:
+    void SetUp() override {
+        StatusLineTest::SetUp();
+        ScreenWidth = 767;
+        GraphicToolbarMode = 1;
+        LayoutGraphicToolbar();
+        ASSERT_EQ(StatusLineEnd, 166);
+    }
+    // No toolbar button answers a click on the strip.
+    static bool StripFreeOfButtons() {
+        for (int x = 0; x <= StatusLineEnd; ++x)
+            for (int y = 26; y <= 50; ++y)
+                if (ToolbarButtonAt(static_cast<int16_t>(x), static_cast<int16_t>(y)) != TGraphicButton::None)
+                    return false;
+        return true;
+    }
+};
+
+// Long prompts and status texts get the strip widened over the toolbar's buttons, which
+// leave the click test until the next layout, and show whole.
+TEST_F(StatusLineRoomTest, ALongTextWidensTheStripAndShowsWhole) {
+    const std::string pick = "Objekte w\x84hlen: Klick oder Fenster";
+    const std::string save = "Projektion Projekt speichern unter";
+    const struct Case {
+        const char* name;
+        std::function<void()> write;
+        std::function<void()> draw;  // the same text drawn whole into a cleared strip
+        int end;                     // x where the text ends
+    } cases[] = {
+        {"label row", [&] { WriteStatusLine(1, pick, kWhite, kBlack); },
+         [&] {
+             SetDrawMode(platform::R2_COPYPEN, kBlack);
+             DrawLabelText(8, 37, pick);
+         },
+         8 + GetLabelTextWidth(pick)},
+        {"text cells", [&] { WriteStatusLine(1, save, 272, kBlack); },
+         [&] { WriteTextAt(1, 2, save, 272, kBlack, false); }, 8 + 8 * static_cast<int>(save.size())},
+        {"prompt", [&] { ShowStatusText(pick); },
+         [&] {
+             SetDrawMode(platform::R2_COPYPEN, kBlack);
+             DrawDosText(0, 21, " " + pick);
+         },
+         8 * static_cast<int>(pick.size() + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutGraphicToolbar();
+        ASSERT_GT(c.end, StatusLineEnd) << "the text fits the strip as laid out";
+        c.write();
+        EXPECT_GE(StatusLineEnd, c.end);
+        EXPECT_TRUE(StripFreeOfButtons());
+        const std::vector<uint32_t> written = Grab(0, 17, StatusLineEnd, 51);
+        test::FillPattern();
+        ClearStatusLine();
+        c.draw();
+        EXPECT_TRUE(written == Grab(0, 17, StatusLineEnd, 51)) << "the text is not shown whole";
+        // The next layout gives the buttons back.
+        LayoutGraphicToolbar();
+        EXPECT_EQ(StatusLineEnd, 166);
+        EXPECT_EQ(ToolbarButtonAt(170, 38), TGraphicButton::Undo);
+    }
+}
+
+// A text longer than the widest strip is cut at its end: the buttons right of it keep
+// every pixel.
+TEST_F(StatusLineRoomTest, ATextLongerThanTheWidestStripNeverRunsOverTheToolbar) {
+    const std::string text(120, 'M');
+    const int widest = 767 - 250 - 1;  // left of slot 10
+    const std::vector<std::function<void()>> writes = {
+        [&] { ShowStatusText(text); },
+        [&] { WriteStatusLine(1, text, kWhite, kBlack); },
+        [&] { WriteStatusLine(-1, text, 272, kBlack); },
+    };
+    for (size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE(i);
+        LayoutGraphicToolbar();
+        const std::vector<uint32_t> toolbar = Grab(widest + 1, 17, 767, 51);
+        writes[i]();
+        EXPECT_EQ(StatusLineEnd, widest);
+        EXPECT_TRUE(toolbar == Grab(widest + 1, 17, 767, 51));
+    }
+}
+
+// A status text written over a longer one in the same row leaves nothing of the longer,
+// as a label on white and in text cells on a colour.
+TEST_F(StatusLineTest, ATextNeverLandsOnTheRestOfALongerOne) {
+    for (uint16_t background : {kWhite, uint16_t{272}}) {
+        SCOPED_TRACE(background);
+        ClearStatusLine();
+        WriteStatusLine(1, "Projekt speichern unter", background, kBlack);
+        WriteStatusLine(1, "Punkt", background, kBlack);
+        const std::vector<uint32_t> written = GrabStrip();
+        test::FillPattern();
+        ClearStatusLine();
+        WriteStatusLine(1, "Punkt", background, kBlack);
+        EXPECT_TRUE(written == GrabStrip());
+    }
+}
+
 // ---- Typing into the strip --------------------------------------------------------------------------
 
 TEST_F(StatusLineTest, JWithNothingTypedActsAsALeftClick) {

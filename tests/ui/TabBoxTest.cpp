@@ -184,5 +184,35 @@ TEST_F(TabBoxTest, RunWithoutAnOpenBoxAnswersClosed) {
     EXPECT_EQ(box.Selected, -1);
 }
 
+// Each caption shows whole on its tab: a caption wider than a sixth of the row gets a tab
+// as wide as it needs, the tabs stay side by side, and a row that needs more than the box
+// widens the box, which stays on the screen.
+TEST_F(TabBoxTest, EveryCaptionFitsItsTab) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"Werkzeuge", "Zeichnung", "Men\x81", "Verfahrensdatei (.AKV)", "Schrift"},
+        {"Tools", "Drawing", "Menu", "Method file (.AKV)", "Lettering"},
+        {"Werkzeugwechsel manuell", "Maschinennullpunkt", "Referenzfahrt aller Achsen", "Spindeldrehzahl",
+         "Vorschub beim Eintauchen", "Letzte Einstellungen"},
+    };
+    for (const auto& captions : cases) {
+        SCOPED_TRACE(captions.front());
+        TTabBox box = Description(captions);
+        OpenTabBox(box);
+        for (size_t i = 0; i < captions.size(); ++i) {
+            const TScreenRect& tab = box.Tabs[i];
+            EXPECT_LE(GetSmallTextWidth(captions[i]) + 12, tab.X2 - tab.X1) << captions[i];
+            EXPECT_GE(tab.X2 - tab.X1, 93) << captions[i];
+            if (i > 0) {
+                EXPECT_EQ(+tab.X1, +box.Tabs[i - 1].X2);
+            }
+        }
+        EXPECT_EQ(+box.Tabs[0].X1, box.Panel.X1 + 9);
+        EXPECT_LE(box.PageX2, box.Panel.X2 - 5);
+        EXPECT_GE(box.Panel.X1, 0);
+        EXPECT_LE(box.Panel.X2, ScreenWidth);
+        CloseTabBox();
+    }
+}
+
 }  // namespace
 }  // namespace zevo

@@ -1,0 +1,49 @@
+// The texts of a dialog as it was laid out, with the room its layout gives each: what the
+// dialog kit tells a test each time a form, tab box or button row is laid out, so that the
+// test can measure every text in the font it is drawn in against its box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Hook.h"
+#include "core/ScreenLayout.h"
+
+namespace zevo {
+
+// The fonts the dialogs draw their texts in.
+enum class TDialogFont : uint8_t {
+    Cells,  // the 8 x 16 cells of the default font (GetTextWidth)
+    Label,  // the caption font (GetLabelTextWidth)
+    Small,      // the small font of tabs (GetSmallTextWidth)
+    SmallBold,  // the small bold font of captions on buttons (GetSmallBoldTextWidth)
+};
+
+// A text as the dialog holds it, whole, drawn from Left; it must end by Right (client
+// pixels).
+struct TDialogText {
+    std::string Text;
+    int Left = 0;
+    int Right = 0;
+    TDialogFont Font = TDialogFont::Cells;
+};
+
+// Every text of a laid-out dialog, with the panel it lies on.
+struct TDialogLayout {
+    std::vector<TDialogText> Texts;
+    TScreenRect Panel{};
+};
+
+// The width of the text in its font, in pixels.
+int DialogTextWidth(const TDialogText& text);
+// The width of a DOS text in the small bold font (0 for an empty text or without a
+// drawing surface).
+int GetSmallBoldTextWidth(const std::string& text);
+// True when the text runs past the right end of its room.
+bool IsClipped(const TDialogText& text);
+
+// Told the layout of each dialog as it opens (empty: nothing); tests measure it.
+extern TestSeam<void(const TDialogLayout& layout)> DialogLaidOutTestSeam;
+
+}  // namespace zevo
