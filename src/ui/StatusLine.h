@@ -69,8 +69,9 @@ void ClearHeader();
 void RestoreStatusLine();
 // Row 1 with a background other than white: the text at text cell (1, 2) on that
 // background; otherwise the text as a label in row `row`. A row of 0 or less clears the
-// strip first and writes into row |row|. The text is cut to StatusLineEnd div 8 - 1
-// characters.
+// strip first and writes into row |row|. A text wider than the strip first widens it over
+// the toolbar's slots as far as it needs (WidenStatusLine); what still does not fit is cut
+// at the strip's end.
 void WriteStatusLine(int16_t row, const std::string& text, uint16_t background, uint16_t textColour);
 
 // ---- Typing into the strip -----------------------------------------------------------------
