@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/CurveFlattening.h"
 #include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
 #include "core/Geometry.h"
@@ -473,6 +474,20 @@ void MachineContour(TConversion& c, Records& contour, float r) {
     Put(c, contour);
 }
 
+// The points of a spline of the drawing (its opening op-17 record, the op-18 points it runs
+// through and the closing op-17 record) from the point `from`, flattened by the curve
+// flattening as everywhere else in the program: op-10 points at Z 0.
+Records FlattenSpline(const TVectorRecord& from, const Records& spline, uint16_t colour) {
+    Records run{TVectorRecord{op::ContourStart, from.X, from.Y, 0}};
+    run.insert(run.end(), spline.begin(), spline.end());
+    SaveRecords(WorkFilePath(kScratchFile), run);
+    FlattenCurvesFile(WorkFilePath(kScratchFile), WorkFilePath(kThinnedContoursFile), colour, 0);
+    Records points;
+    for (const TVectorRecord& p : LoadVectorRecords(WorkFilePath(kThinnedContoursFile)))
+        if (p.Op == op::Point) points.push_back(TVectorRecord{op::Point, p.X, p.Y, 0});
+    return points;
+}
+
 void MachineLayerContours(TConversion& c) {
     const TToolRecord& tool = c.tools[static_cast<size_t>(c.layer)];
     float r = 0;
@@ -484,9 +499,28 @@ void MachineLayerContours(TConversion& c) {
     Records contour;
     bool pending = false;
     TVectorRecord start{};
+    // The point the drawing stands at, where a spline starts, and the records of a spline
+    // that is open (from its opening op-17 record on).
+    TVectorRecord current{op::ContourStart, 0, 0, 0};
+    Records spline;
     auto close = [&]() {
         if (contour.size() > 1) MachineContour(c, contour, r);
         contour.clear();
+    };
+    auto collect = [&](const TVectorRecord& point) {
+        if (pending) {
+            contour.push_back(start);
+            pending = false;
+        }
+        contour.push_back(point);
+        current = point;
+        if (contour.size() >= kContourLimit) {
+            // Too long to machine: written as it is, in pieces.
+            Put(c, contour);
+            const TVectorRecord last = contour.back();
+            contour.clear();
+            contour.push_back(TVectorRecord{op::ContourStart, last.X, last.Y, 0});
+        }
     };
     for (size_t i = 0; i < records.size() && CalcErrorCode <= 0; ++i) {
         TVectorRecord rec = records[i];
@@ -498,22 +532,24 @@ void MachineLayerContours(TConversion& c) {
             case op::Point:
             case op::Point3D:
                 if (rec.Op == op::Point) rec.Z = 0;
-                if (pending) {
-                    contour.push_back(start);
-                    pending = false;
-                }
-                contour.push_back(rec);
-                if (contour.size() >= kContourLimit) {
-                    // Too long to machine: written as it is, in pieces.
-                    Put(c, contour);
-                    const TVectorRecord last = contour.back();
-                    contour.clear();
-                    contour.push_back(TVectorRecord{op::ContourStart, last.X, last.Y, 0});
-                }
+                spline.clear();  // a spline left open ends with nothing
+                collect(rec);
+                break;
+            case op::SplineEdge:
+                spline.push_back(rec);
+                if (spline.size() == 1) break;
+                // The closing record: the curve continues the contour from where it opened.
+                for (const TVectorRecord& point : FlattenSpline(current, spline, c.colour)) collect(point);
+                spline.clear();
+                break;
+            case op::SplinePoint:
+                if (!spline.empty()) spline.push_back(rec);
                 break;
             case op::ContourStart:
                 close();
+                spline.clear();
                 start = rec;
+                current = rec;
                 pending = true;
                 break;
             case op::RotaryTurn:

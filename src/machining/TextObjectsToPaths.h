@@ -11,7 +11,10 @@
 //   -(1000 + n)  the machining feature of object property n: drilling "BOHRUN", spiral
 //           drilling "SPIRBO", countersinking "SENKUN" (on points), pocket "TASCHE"
 //   other   copied unchanged
-// in depth passes of the tool's depth per pass down to its cutting depth.
+// in depth passes of the tool's depth per pass down to its cutting depth. A spline of the
+// drawing (an op-17 record, op-18 points, a closing op-17 record) is flattened into points
+// of its contour by the curve flattening (core/CurveFlattening.h), from the point where it
+// opens; other curve records are not machined.
 //
 // CalcErrorCode afterwards: 1 cancelled (a tool question, Escape); 100 the target holds no
 // record. Nothing is written to the target after a cancel.
