@@ -474,12 +474,13 @@ void MachineContour(TConversion& c, Records& contour, float r) {
     Put(c, contour);
 }
 
-// The points of a spline of the drawing (its opening op-17 record, the op-18 points it runs
-// through and the closing op-17 record) from the point `from`, flattened by the curve
-// flattening as everywhere else in the program: op-10 points at Z 0.
-Records FlattenSpline(const TVectorRecord& from, const Records& spline, uint16_t colour) {
+// The points of a curve of the drawing from the point `from` (an arc, an ellipse or elliptical
+// arc after its radii, a Bezier curve with its controls, a spline from its opening op-17
+// record to its closing one), flattened by the curve flattening as everywhere else in the
+// program: op-10 points at Z 0.
+Records FlattenCurve(const TVectorRecord& from, const Records& curve, uint16_t colour) {
     Records run{TVectorRecord{op::ContourStart, from.X, from.Y, 0}};
-    run.insert(run.end(), spline.begin(), spline.end());
+    run.insert(run.end(), curve.begin(), curve.end());
     SaveRecords(WorkFilePath(kScratchFile), run);
     FlattenCurvesFile(WorkFilePath(kScratchFile), WorkFilePath(kThinnedContoursFile), colour, 0);
     Records points;
@@ -499,10 +500,12 @@ void MachineLayerContours(TConversion& c) {
     Records contour;
     bool pending = false;
     TVectorRecord start{};
-    // The point the drawing stands at, where a spline starts, and the records of a spline
-    // that is open (from its opening op-17 record on).
+    // The point the drawing stands at, where a curve starts; the records of a curve that is
+    // open (a spline from its opening op-17 record on, or a Bezier curve's controls); the
+    // last ellipse radii, which the elliptical arcs after them use.
     TVectorRecord current{op::ContourStart, 0, 0, 0};
-    Records spline;
+    Records curve;
+    TVectorRecord radii{};
     auto close = [&]() {
         if (contour.size() > 1) MachineContour(c, contour, r);
         contour.clear();
@@ -522,6 +525,12 @@ void MachineLayerContours(TConversion& c) {
             contour.push_back(TVectorRecord{op::ContourStart, last.X, last.Y, 0});
         }
     };
+    // A finished curve continues the contour from the point where it began.
+    auto follow = [&](const Records& records) {
+        for (const TVectorRecord& point : FlattenCurve(current, records, c.colour)) collect(point);
+        curve.clear();
+    };
+    const auto splineOpen = [&]() { return !curve.empty() && curve.front().Op == op::SplineEdge; };
     for (size_t i = 0; i < records.size() && CalcErrorCode <= 0; ++i) {
         TVectorRecord rec = records[i];
         if (rec.Op == op::Point && rec.Z <= kPenUpZ) {
@@ -532,22 +541,48 @@ void MachineLayerContours(TConversion& c) {
             case op::Point:
             case op::Point3D:
                 if (rec.Op == op::Point) rec.Z = 0;
-                spline.clear();  // a spline left open ends with nothing
+                curve.clear();  // a curve left open ends with nothing
                 collect(rec);
                 break;
+            case op::Arc:
+                follow(Records{rec});
+                break;
+            case op::EllipseRadii:
+                radii = rec;
+                // The ellipse of the drawing commands: whole, from the current point.
+                if (rec.Z == -1.0f) follow(Records{rec});
+                break;
+            case op::EllipseArc:
+                if (radii.Op == op::EllipseRadii) follow(Records{radii, rec});
+                break;
+            case op::Bezier1:
+                curve.assign(1, rec);
+                break;
+            case op::Bezier2:
+                if (curve.size() == 1 && curve.front().Op == op::Bezier1) curve.push_back(rec);
+                break;
+            case op::BezierEnd:
+                if (curve.size() == 2 && curve.front().Op == op::Bezier1) {
+                    curve.push_back(rec);
+                    follow(curve);
+                }
+                curve.clear();
+                break;
             case op::SplineEdge:
-                spline.push_back(rec);
-                if (spline.size() == 1) break;
-                // The closing record: the curve continues the contour from where it opened.
-                for (const TVectorRecord& point : FlattenSpline(current, spline, c.colour)) collect(point);
-                spline.clear();
+                if (!splineOpen()) {
+                    curve.assign(1, rec);
+                    break;
+                }
+                // The closing record.
+                curve.push_back(rec);
+                follow(curve);
                 break;
             case op::SplinePoint:
-                if (!spline.empty()) spline.push_back(rec);
+                if (splineOpen()) curve.push_back(rec);
                 break;
             case op::ContourStart:
                 close();
-                spline.clear();
+                curve.clear();
                 start = rec;
                 current = rec;
                 pending = true;
