@@ -1,6 +1,7 @@
 // The text exports that write a user's file beside it and rename (DATRON programs, Nill &
-// Ritz LOG files, HP-GL plot files): a full disk, a file that cannot be created, synced or
-// renamed, and a kill -9 while writing each leave the old file byte for byte.
+// Ritz LOG files, HP-GL plot files, DXF drawings, EPS pictures): a full disk, a file that
+// cannot be created, synced or renamed, and a kill -9 while writing each leave the old file
+// byte for byte.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,8 @@
 #include "core/TimeFormat.h"
 #include "core/VectorRecords.h"
 #include "formats/DatronMcr.h"
+#include "formats/DxfExport.h"
+#include "formats/EpsExport.h"
 #include "formats/HpglFile.h"
 #include "formats/NillRitzLog.h"
 #include "platform/Files.h"
@@ -38,6 +41,8 @@ const Export kExports[] = {
     {"DATRON", "OLD.MCR", [](const std::string& s, const std::string& t) { WriteDatronMcr(s, t, true); }},
     {"Nill & Ritz", "OLD.LOG", [](const std::string& s, const std::string& t) { WriteNillRitzLog(s, t); }},
     {"HP-GL", "OLD.PLT", [](const std::string& s, const std::string& t) { WriteHpglFile(s, t); }},
+    {"DXF", "OLD.DXF", [](const std::string& s, const std::string& t) { WriteDxfFile(s, t, 3, 1, kDxfFormPolylines); }},
+    {"EPS", "OLD.EPS", [](const std::string& s, const std::string& t) { WriteEpsFile(s, t, 0); }},
 };
 
 // Contours of lines: every 50th record starts a new one.
