@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CheckedFiles.h"
+#include "core/DamagedFiles.h"
 #include "core/FolderSections.h"
 #include "core/Messages.h"
 #include "core/VectorFileChecks.h"
@@ -44,11 +45,14 @@ bool OpenText(TFileVar& file, const std::string& name) {
     return ResetTextChecked(file);
 }
 
+// A list that gave no point: the layer is left as it was and the file is named.
+void SayNothingRead(const std::string& file) { ShowFileMessage(kMsgNothingReadFrom, file); }
+
 // Opens the point list and the layer file to append to, and starts the progress over the
 // list's size; false (after the message for a list shorter than two bytes) when either fails.
 bool OpenPointFiles(const std::string& file, const std::string& layerFile, TFileVar& text, RecordOutput& out) {
     if (GetFileSizeBytes(file) < 2) {
-        ShowErrorMessage(kMsgNoObjects);
+        SayNothingRead(file);
         return false;
     }
     if (!OpenText(text, file)) return false;
@@ -88,8 +92,10 @@ void ReadAsciiDoc(const std::string& file, const std::string& layerFile, float t
         }
         if (EscapePressed()) break;
     }
+    const bool none = out.Count() == 0;
     out.Close();
     CloseFileChecked(text);
+    if (none) SayNothingRead(file);
 }
 
 void ReadAsciiFia(const std::string& file, const std::string& layerFile, float tolerance) {
@@ -141,7 +147,7 @@ void ReadAsciiFia(const std::string& file, const std::string& layerFile, float t
     const bool none = out.Count() == 0;
     out.Close();
     CloseFileChecked(text);
-    if (none) ShowErrorMessage(kMsgNoObjects);
+    if (none) SayNothingRead(file);
 }
 
 bool ImportAsciiDoc(std::string& file, const std::string& layerFile, float tolerance) {

@@ -3,13 +3,16 @@
 // may carry an exponent ("1.5E2").
 //
 // .DOC: one point "x y z" per line; the first line that does not give three numbers ends
-// the list (a header line imports nothing and shows nothing). The first point is a move
-// (op 11), the others op 12. An empty file (under 2 bytes) shows message 42.
+// the list. The first point is a move (op 11), the others op 12.
 //
 // .FIA: lines of coordinate words X, Y, Z in any order; a coordinate a line does not give
 // keeps its value; "M" starts a new contour (op 11 at z 0, then op 12 at the point). A
 // character that is no blank, coordinate word or "M" ends the scan of its line: the
-// coordinates found before it count. Message 42 when nothing was written.
+// coordinates found before it count.
+//
+// A list that gives no point (an empty file of under 2 bytes, a .DOC file whose first line
+// is a header, a .FIA file without coordinate words) leaves the layer file as it was and
+// shows message 4966 with the file's name.
 #pragma once
 
 #include <string>

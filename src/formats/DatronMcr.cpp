@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "formats/ArcFittedInput.h"
+#include "formats/CrLfTextWriter.h"
 #include "toolpath/SnapAndConvert.h"
 #include "tooltable/ToolLibrary.h"
 #include "tooltable/ToolTable.h"
@@ -40,6 +42,7 @@ constexpr int16_t kMsgWriteToolNumber = 945;
 constexpr float kStartClearance = 15.0f;
 constexpr uint8_t kChannelRead = 1;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
+constexpr int32_t kBufferSize = 5000;
 
 std::string Num(float v) { return FormatNumber(0, 3, v); }
 
@@ -49,13 +52,16 @@ std::string TwoDigits(int v) {
     return text;
 }
 
+// The program text behind a 5000-byte buffer; a short write marks the export as failed.
+using McrText = CrLfTextWriter<kBufferSize>;
+
 // The state of one program run: the pen P, the pending contour start S, the tool values
 // of the last header and the flags that decide which lines a move needs first.
 class McrWriter {
 public:
-    McrWriter(TFileVar& file, bool toolNumbers) : file_(file), toolNumbers_(toolNumbers) {}
+    McrWriter(McrText& text, bool toolNumbers) : text_(text), toolNumbers_(toolNumbers) {}
 
-    void Line(const std::string& text) { TextWriteLine(file_, text); }
+    void Line(const std::string& text) { text_.Line(text); }
 
     void Rapid(const TVectorRecord& r) {
         P_ = r;
@@ -179,7 +185,7 @@ private:
              "," + Num(static_cast<float>((a0 + w) * kDegrees)) + ",0,0,2,1,0;");
     }
 
-    TFileVar& file_;
+    McrText& text_;
     bool toolNumbers_;
     TVectorRecord P_{op::ContourStart, 0, 0, 0};
     TVectorRecord S_{op::ContourStart, 0, 0, 0};
@@ -198,16 +204,16 @@ private:
 
 }  // namespace
 
-void WriteDatronMcr(const std::string& source, const std::string& target, bool toolNumbers) {
+bool WriteDatronMcr(const std::string& source, const std::string& target, bool toolNumbers) {
     TExtentsPair bounds{};
     ScanFileBounds(source, bounds);
     float deepest = bounds.Max.Z >= bounds.Min.Z ? bounds.Max.Z : 0.0f;
 
     TFileVar file;
-    AssignFileChecked(file, target);
-    RewriteTextChecked(file);
-    if (!file.IsOpen()) return;
-    McrWriter w(file, toolNumbers);
+    const std::string temporary = CreateSaveTemporary(target, file);
+    if (!file.IsOpen()) return false;
+    auto text = std::make_unique<McrText>(file);
+    McrWriter w(*text, toolNumbers);
     const ClockMoment now = CurrentMoment();
     w.Line("!ZEVO  " + TwoDigits(now.day) + "." + TwoDigits(now.month) + "." + TwoDigits(now.year) +
            TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" + TwoDigits(now.second) + "!");
@@ -233,27 +239,29 @@ void WriteDatronMcr(const std::string& source, const std::string& target, bool t
 
     uint8_t channel = 0;
     OpenChannel(source, kChannelRead, channel, 2);
-    if (channel == 0) {
-        CloseFileChecked(file);
-        return;
-    }
-    CloseChannel(channel);
-    HideSoftwareCursor();
-    SetDrawMode(13, 13);
-    w.Rapid(TVectorRecord{op::ContourStart, 0, 0, 0});
+    if (channel != 0) {
+        CloseChannel(channel);
+        HideSoftwareCursor();
+        SetDrawMode(13, 13);
+        w.Rapid(TVectorRecord{op::ContourStart, 0, 0, 0});
 
-    const std::vector<TVectorRecord> records = LoadVectorRecords(source);
-    for (size_t i = 0; i < records.size(); ++i) {
-        w.Record(records[i]);
-        if ((i + 1) % kBlockRecords == 0 || i + 1 == records.size()) {
-            if (EscapePressed()) {
-                CloseFileChecked(file);
-                return;
-            }
+        const std::vector<TVectorRecord> records = LoadVectorRecords(source);
+        bool escaped = false;
+        for (size_t i = 0; i < records.size() && !escaped && !text->Failed(); ++i) {
+            w.Record(records[i]);
+            if ((i + 1) % kBlockRecords == 0 || i + 1 == records.size()) escaped = EscapePressed();
         }
+        if (!escaped) w.Close();
     }
-    w.Close();
+    text->Flush();
     CloseFileChecked(file);
+    if (text->Failed()) {
+        // The user's file stays as it was.
+        DeleteFileIfExists(temporary);
+        ShowErrorMessage(kMsgWriteError);
+        return false;
+    }
+    return ReplaceUserFileWith(temporary, target);
 }
 
 void ExportDatronMcr(const std::string& source) {

@@ -26,9 +26,12 @@ namespace zevo {
 void ExportDatronMcr(const std::string& source);
 
 // Writes the program of the source into target (no arc fitting, no questions).
-// toolNumbers false writes tool number 0 into every "Werkzeug" line. File errors are
-// reported by the checked file routines (CalcErrorCode, event log); a confirmed Escape
-// between blocks of 5000 records ends the file without its closing lines.
-void WriteDatronMcr(const std::string& source, const std::string& target, bool toolNumbers);
+// toolNumbers false writes tool number 0 into every "Werkzeug" line. The program is
+// written beside target (its save temporary) and replaces it only when every byte was
+// written: a short write (a full disk) shows message 8 and leaves target as it was, with
+// no temporary left. File errors are also reported by the checked file routines
+// (CalcErrorCode, event log); a confirmed Escape between blocks of 5000 records ends the
+// file without its closing lines. True when target was replaced.
+bool WriteDatronMcr(const std::string& source, const std::string& target, bool toolNumbers);
 
 }  // namespace zevo

@@ -254,8 +254,13 @@ void WriteDxfFile(const std::string& sourceFile, const std::string& targetFile, 
     }
     const bool failed = out->Failed();
     CloseFileChecked(file);
+    if (failed) {
+        // A short write leaves the user's file as it was.
+        DeleteFileIfExists(temporary);
+        ShowErrorMessage(kMsgDxfExportWriteError);
+        return;
+    }
     ReplaceUserFileWith(temporary, targetFile);
-    if (failed) ShowErrorMessage(kMsgDxfExportWriteError);
 }
 
 void ExportDxf(const std::string& sourceFile) {

@@ -33,7 +33,8 @@ inline constexpr uint8_t kDxfFormPolylines = 2;
 // Asks for the ".DXF" file (folder of section 11), then for the decimals and the entity
 // form (section 21, bytes 281 and 282), and writes sourceFile with scale 1.
 void ExportDxf(const std::string& sourceFile);
-// Writes sourceFile into targetFile; decimals are clamped to 0 ... 15.
+// Writes sourceFile into targetFile (beside it, then renamed in place); decimals are clamped
+// to 0 ... 15. A short write (a full disk) shows message 8 and leaves targetFile as it was.
 void WriteDxfFile(const std::string& sourceFile, const std::string& targetFile, uint16_t decimals, float scale,
                   uint8_t form);
 

@@ -280,9 +280,14 @@ void WriteEpsFile(const std::string& sourceFile, const std::string& targetFile, 
     const bool failed = out->Failed();
     const bool clamped = out->Clamped();
     CloseFileChecked(file);
+    if (failed) {
+        // A short write leaves the user's file as it was.
+        DeleteFileIfExists(temporary);
+        ShowErrorMessage(kMsgEpsWriteError);
+        return;
+    }
     ReplaceUserFileWith(temporary, targetFile);
-    if (failed) ShowErrorMessage(kMsgEpsWriteError);
-    else if (complete && clamped) ShowWarning(GetMessageText(kMsgEpsValuesClamped, -39));
+    if (complete && clamped) ShowWarning(GetMessageText(kMsgEpsValuesClamped, -39));
 }
 
 void ExportEpsFile(const std::string& sourceFile, const std::string& targetFile) {

@@ -42,6 +42,8 @@ void ExportEps(const std::string& sourceFile);
 // Smooths the source into "VekAR2.TMP" when byte 148 asks for it and the arc tolerance is
 // above 0, then writes with the paint mode of byte 147.
 void ExportEpsFile(const std::string& sourceFile, const std::string& targetFile);
+// Writes sourceFile into targetFile beside it, then renamed in place; a short write (a full
+// disk) shows message 8 and leaves targetFile as it was.
 void WriteEpsFile(const std::string& sourceFile, const std::string& targetFile, int16_t paintMode);
 
 }  // namespace zevo

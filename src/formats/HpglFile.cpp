@@ -68,6 +68,7 @@ public:
 
     bool Cancelled() const { return cancelled_; }
     void Cancel() { cancelled_ = true; }
+    bool Failed() const { return failed_; }
 
     void Line(std::string_view text) {
         const int32_t length = static_cast<int32_t>(text.size()) + 2;
@@ -79,11 +80,11 @@ public:
     }
 
     void Flush() {
-        if (fill_ > 0 && file_.IsOpen()) {
+        if (fill_ > 0 && file_.IsOpen() && !failed_) {
             int32_t done = 0;
             BlockWriteLong(file_, buffer_, fill_, done);
             // A short write stops the export after the current block.
-            if (done < fill_) cancelled_ = true;
+            if (done < fill_) failed_ = cancelled_ = true;
         }
         fill_ = 0;
     }
@@ -155,6 +156,7 @@ private:
     uint8_t dot_ = 0;
     TVectorRecord start_{};
     bool cancelled_ = false;
+    bool failed_ = false;  // a write fell short
 };
 
 std::string SpeedLine(float speed) {
@@ -196,7 +198,7 @@ void WriteHpglFile(const std::string& source, const std::string& target) {
             } while (read == kBlockRecords && !writer->Cancelled());
             CloseChannel(channel);
             if (writer->Cancelled()) {
-                ShowErrorMessage(kMsgHpglWriteError);
+                if (!writer->Failed()) ShowErrorMessage(kMsgHpglWriteError);
             } else {
                 // A single point that ends the drawing gets its stroke as well.
                 writer->WriteDotStroke();
@@ -207,7 +209,13 @@ void WriteHpglFile(const std::string& source, const std::string& target) {
     }
     writer->Flush();
     CloseFileChecked(file);
-    // Also after a stop: the part written until then is what the user gets.
+    if (writer->Failed()) {
+        // A short write leaves the user's file as it was.
+        DeleteFileIfExists(temporary);
+        ShowErrorMessage(kMsgHpglWriteError);
+        return;
+    }
+    // After an Escape the part written until then is what the user gets.
     ReplaceUserFileWith(temporary, target);
 }
 

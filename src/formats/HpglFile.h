@@ -31,8 +31,8 @@
 // What was skipped, what could not be read (how many, and the first line) and a file that
 // ends inside a command are told in one warning box (messages 4944 on). CalcErrorCode is 1
 // when the reading stopped or anything was told, otherwise 0. The export shows message 8 after a
-// short write or a confirmed Escape and leaves out its closing lines; file errors are in
-// CalcErrorCode from the checked file routines.
+// short write or a confirmed Escape and leaves out its closing lines (after a short write the
+// old file stays); file errors are in CalcErrorCode from the checked file routines.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +69,8 @@ std::string SelectHpglOutputFile();
 // Command 3103: asks for the plot file (destination 1) and writes the vector file into it.
 void ExportHpgl(const std::string& source, uint8_t destination);
 // Writes the vector file source into the plot file target (written to a temporary that
-// replaces target at the end, also after a stop).
+// replaces target at the end, also after an Escape). A short write (a full disk) shows
+// message 8 and leaves target as it was, with no temporary left.
 void WriteHpglFile(const std::string& source, const std::string& target);
 
 // ---- Import --------------------------------------------------------------------------------

@@ -60,6 +60,8 @@ constexpr int16_t kMsgGaussCaption = 3242;
 constexpr int16_t kMsgGaussScale = 3243;
 constexpr int16_t kMsgGaussDirection = 3244;
 constexpr int16_t kMsgLinesInX = 274;  // 274, 275
+// ReliefStatus of a point text import that Escape ended.
+constexpr int16_t kPointTextEscaped = 1;
 
 // Titles in the DOS code page, as the screen shows them.
 const char* const kDinIsoPrefix = "DIN/ISO-Zeilen: ";
@@ -112,12 +114,21 @@ TExtentsPair VectorFileExtents(const std::string& file) {
 
 void FinishTitle() { UpdateTitleLine(kReliefTitleVersion); }
 
-// The ASCII readers' shared end: nothing read ends the import without a message.
+// A point text that gave no point (empty, or a line that is no point) leaves the relief and
+// names the file; after an Escape nothing is said.
+void SayNothingRead(const std::string& file) {
+    if (ReliefStatus != kPointTextEscaped) ShowFileMessage(kMsgNothingReadFrom, file);
+}
+
+// The ASCII readers' shared end.
 void ImportAsciiFile(const std::string& file, const std::string& prefix, int32_t breakMode, int16_t lineMode,
                      float sx, float sy, float sz) {
     int32_t records = 0;
     ImportPointTextAxes(file, PointTextFile(), breakMode, sx, sy, sz, records);
-    if (records <= 0) return;
+    if (records <= 0) {
+        SayNothingRead(file);
+        return;
+    }
     float stepX = 0, stepY = 0;
     DetectGridSpacing(PointTextFile(), stepX, stepY);
     DeleteRoTmrFiles();
@@ -319,7 +330,10 @@ void ImportGaussKruegerPoints() {
     const int32_t direction = static_cast<int32_t>(std::clamp(chosen, 1.0f, 2.0f));
     int32_t lines = 0, records = 0;
     ImportPointTextScaled(file, PointTextFile(), direction, lines, records, scale);
-    if (records <= 0) return;
+    if (records <= 0) {
+        SayNothingRead(file);
+        return;
+    }
     const int32_t span = direction == 1 ? GraphicArea.Y2 - GraphicArea.Y1 : GraphicArea.X2 - GraphicArea.X1;
     const auto gap = static_cast<int16_t>(std::clamp(2 * (span / std::max(lines, 1)) + 1, 1, 1000));
     DeleteRoTmrFiles();

@@ -26,8 +26,11 @@ void ExportNillRitzLog(const std::string& source);
 // source, then, when the arc tolerance of section 0 is above 0, the paths with their arcs
 // fitted ("VekAR2.TMP" then stands for the source). A repeated line point or 3D point
 // within 0.001 mm of the one before is written once; a line to the end of the arc just
-// written is dropped. File errors are reported by the checked file routines.
-void WriteNillRitzLog(const std::string& source, const std::string& target);
+// written is dropped. The file is written beside target (its save temporary) and
+// replaces it only when every byte was written: a short write (a full disk) shows message
+// 8 and leaves target as it was, with no temporary left. File errors are also reported by
+// the checked file routines. True when target was replaced.
+bool WriteNillRitzLog(const std::string& source, const std::string& target);
 
 // 3029: asks for a ".LOG" file (folder of section 50) and appends its paths to the
 // current layer, each object behind a tool header of function code 80.

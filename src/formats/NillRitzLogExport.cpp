@@ -1,12 +1,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/FolderSections.h"
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ParamStore.h"
 #include "core/ProgramState.h"
@@ -15,6 +17,7 @@
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "formats/ArcFittedInput.h"
+#include "formats/CrLfTextWriter.h"
 #include "formats/NillRitzLog.h"
 #include "toolpath/SnapAndConvert.h"
 #include "ui/FileDlg.h"
@@ -25,33 +28,14 @@ namespace zevo {
 
 namespace {
 
-constexpr size_t kBufferBytes = 5000;
+constexpr int32_t kBufferBytes = 5000;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 std::string Num(double v) { return FormatNumber(0, 3, static_cast<float>(v)); }
 
-// Lines go out through a buffer of 5000 bytes.
-class LogWriter {
-public:
-    explicit LogWriter(TFileVar& file) : file_(file) {}
-    void Line(const std::string& text) {
-        const std::string line = text + "\r\n";
-        if (buffer_.size() + line.size() >= kBufferBytes) Flush();
-        buffer_ += line;
-    }
-    void Flush() {
-        if (buffer_.empty()) return;
-        uint32_t done = 0;
-        BlockWrite(file_, buffer_.data(), static_cast<uint32_t>(buffer_.size()), done);
-        CheckIOResult();
-        buffer_.clear();
-    }
-
-private:
-    TFileVar& file_;
-    std::string buffer_;
-};
+// Lines go out through a buffer of 5000 bytes; a short write marks the export as failed.
+using LogWriter = CrLfTextWriter<kBufferBytes>;
 
 class LogBody {
 public:
@@ -166,7 +150,7 @@ private:
 
 }  // namespace
 
-void WriteNillRitzLog(const std::string& source, const std::string& target) {
+bool WriteNillRitzLog(const std::string& source, const std::string& target) {
     // The SIZE line gives the drawing's own bounds, taken before the arc fitting: the
     // fitted arc records leave their bulges out of the bounds.
     TExtentsPair bounds{};
@@ -174,29 +158,35 @@ void WriteNillRitzLog(const std::string& source, const std::string& target) {
     const std::vector<TVectorRecord> records = LoadVectorRecords(ArcFittedInput(source));
     StartProgress(static_cast<int32_t>(records.size()));
     TFileVar file;
-    AssignFileChecked(file, target);
-    RewriteFileChecked(file, 1);
-    if (!file.IsOpen()) return;
-    LogWriter out(file);
-    out.Line(">\tKOPF");
-    out.Line("{");
-    out.Line("Copyright Nill & Ritz");
-    out.Line("NR-LOGO");
-    out.Line("V=3.0");
-    out.Line("INFO=ZEVO");
-    out.Line("SIZE=" + Num(bounds.Min.X) + "\t" + Num(bounds.Min.Y) + "\t" + Num(bounds.Max.X) + "\t" +
-             Num(bounds.Max.Y) + "\t" + Num(static_cast<double>(bounds.Max.X) - bounds.Min.X));
-    out.Line("SCALE=1000");
-    out.Line("OFFSET=0,0,0");
-    out.Line("}");
-    LogBody body(out);
-    for (size_t i = 0; i < records.size(); ++i) {
+    const std::string temporary = CreateSaveTemporary(target, file);
+    if (!file.IsOpen()) return false;
+    auto out = std::make_unique<LogWriter>(file);
+    out->Line(">\tKOPF");
+    out->Line("{");
+    out->Line("Copyright Nill & Ritz");
+    out->Line("NR-LOGO");
+    out->Line("V=3.0");
+    out->Line("INFO=ZEVO");
+    out->Line("SIZE=" + Num(bounds.Min.X) + "\t" + Num(bounds.Min.Y) + "\t" + Num(bounds.Max.X) + "\t" +
+              Num(bounds.Max.Y) + "\t" + Num(static_cast<double>(bounds.Max.X) - bounds.Min.X));
+    out->Line("SCALE=1000");
+    out->Line("OFFSET=0,0,0");
+    out->Line("}");
+    LogBody body(*out);
+    for (size_t i = 0; i < records.size() && !out->Failed(); ++i) {
         body.Record(records[i]);
         if ((i + 1) % kBlockRecords == 0) UpdateProgress(static_cast<int32_t>(i + 1));
     }
     body.CloseObject();
-    out.Flush();
+    out->Flush();
     CloseFileChecked(file);
+    if (out->Failed()) {
+        // The user's file stays as it was.
+        DeleteFileIfExists(temporary);
+        ShowErrorMessage(kMsgWriteError);
+        return false;
+    }
+    return ReplaceUserFileWith(temporary, target);
 }
 
 void ExportNillRitzLog(const std::string& source) {

@@ -47,15 +47,17 @@ void ImportSorFile(const std::string& name) {
         return;
     }
     if (status == kSorOk) InsertSorImport(work, status);
-    // A program cut short: what it held was taken, or, stopped at its last line, nothing.
+    // A program cut short: what it held was taken, or, stopped at its last line (an "O"
+    // line cut before its sign), nothing.
+    const bool stoppedAtTheCut = cut && status == kSorNoSign;
     if (cut && status == kSorOk) ShowFileMessage(kMsgReadInPart, name);
-    if (cut && status == kSorEscape) ShowFileMessage(kMsgNothingReadFrom, name);
+    if (stoppedAtTheCut) ShowFileMessage(kMsgNothingReadFrom, name);
     if (status == kSorOk && !title.empty()) {
         WriteTextAt(1, 2, GetMessageText(kMsgSorTitle, -40), kColourBlack, kColourWhite, false);
         for (int row = 0; row < 4 && static_cast<size_t>(row) * 64 < title.size(); ++row)
             WriteTextAt(1, static_cast<int16_t>(3 + row), title.substr(static_cast<size_t>(row) * 64, 64), kColourBlack,
                         kColourWhite, false);
-    } else if (status >= kSorNestedProgram) {
+    } else if (status >= kSorNestedProgram && !stoppedAtTheCut) {
         ShowError(SorStatusText(status) + "\r\n" + name);
     }
     UpdateLayerRecordCounts();

@@ -6,7 +6,8 @@
 // shown in the status area (message 284), a reader error in an error box with the file's
 // name; a program that cannot be opened shows message 28 and inserts nothing. A program cut
 // short (its last "PR" without "END") is named: message 4967 when what it held was taken,
-// 4966 when it stopped at its last line and nothing was taken.
+// 4966 when it stopped at its last line (an "O" line cut before its sign) and nothing was
+// taken. Escape shows nothing.
 //
 // The export asks for the target and the depth factor (section 21, byte 4), and, for a
 // drawing without depths, whether the program is bracketed with "RE"/"RA".

@@ -388,7 +388,7 @@ void SorInterpreter::RunLine(const std::string& line, bool& ended) {
         const double cx = c.Number(), cy = c.Number(), r = c.Number(), ex = c.Number(), ey = c.Number();
         const char sign = c.SignChar();
         if (sign == 0) {
-            if (status == kSorOk) status = kSorEscape;
+            if (status == kSorOk) status = kSorNoSign;
             return;
         }
         if (status != kSorOk || r == 0) return;
@@ -453,6 +453,7 @@ std::string SorStatusText(uint16_t status) {
         case kSorRoundingError: return "Verrundungsfehler";
         case kSorRecursiveCall: return "Unterprogramm ruft sich selbst auf";
         case kSorTooLong: return "SOR-Programm l\x84uft zu lange";
+        case kSorNoSign: return "Vorzeichen fehlt nach O";
         default: return {};
     }
 }

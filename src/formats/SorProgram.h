@@ -23,12 +23,13 @@
 // writes the output file at the end.
 //
 // The reader writes ops 11 (move), 10 (line), 12 (3D point) and 128 (tool change). Its
-// status (16-bit): 0 no error, 1 Escape or the sign of "O" missing, 2 "PR" inside an open
+// status (16-bit): 0 no error, 1 Escape, 2 "PR" inside an open
 // program, 3 more than 999 subprograms, 4 no "MAIN", 5 the output file fell short, 6 a
 // number missing, 7 a number not a decimal number, 8 a corner that cannot be rounded,
 // 9 a subprogram that calls itself (directly or through others), 10 a program that runs
 // too long, as a huge repeat count of CALL would: more than kMaxSorSteps lines executed
-// beyond the lines of the file, or more than kMaxSorRecords records written.
+// beyond the lines of the file, or more than kMaxSorRecords records written, 11 an "O" line
+// that ends after its fifth number, without the sign that gives the arc's sense.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,7 @@ inline constexpr uint16_t kSorBadNumber = 7;
 inline constexpr uint16_t kSorRoundingError = 8;
 inline constexpr uint16_t kSorRecursiveCall = 9;
 inline constexpr uint16_t kSorTooLong = 10;
+inline constexpr uint16_t kSorNoSign = 11;
 
 inline constexpr int64_t kMaxSorSteps = 5000000;
 inline constexpr int64_t kMaxSorRecords = 8000000;

@@ -7,6 +7,7 @@
 
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/CurveFlattening.h"
 #include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
 #include "core/Geometry.h"
@@ -473,6 +474,21 @@ void MachineContour(TConversion& c, Records& contour, float r) {
     Put(c, contour);
 }
 
+// The points of a curve of the drawing from the point `from` (an arc, an ellipse or elliptical
+// arc after its radii, a Bezier curve with its controls, a spline from its opening op-17
+// record to its closing one), flattened by the curve flattening as everywhere else in the
+// program: op-10 points at Z 0.
+Records FlattenCurve(const TVectorRecord& from, const Records& curve, uint16_t colour) {
+    Records run{TVectorRecord{op::ContourStart, from.X, from.Y, 0}};
+    run.insert(run.end(), curve.begin(), curve.end());
+    SaveRecords(WorkFilePath(kScratchFile), run);
+    FlattenCurvesFile(WorkFilePath(kScratchFile), WorkFilePath(kThinnedContoursFile), colour, 0);
+    Records points;
+    for (const TVectorRecord& p : LoadVectorRecords(WorkFilePath(kThinnedContoursFile)))
+        if (p.Op == op::Point) points.push_back(TVectorRecord{op::Point, p.X, p.Y, 0});
+    return points;
+}
+
 void MachineLayerContours(TConversion& c) {
     const TToolRecord& tool = c.tools[static_cast<size_t>(c.layer)];
     float r = 0;
@@ -484,10 +500,37 @@ void MachineLayerContours(TConversion& c) {
     Records contour;
     bool pending = false;
     TVectorRecord start{};
+    // The point the drawing stands at, where a curve starts; the records of a curve that is
+    // open (a spline from its opening op-17 record on, or a Bezier curve's controls); the
+    // last ellipse radii, which the elliptical arcs after them use.
+    TVectorRecord current{op::ContourStart, 0, 0, 0};
+    Records curve;
+    TVectorRecord radii{};
     auto close = [&]() {
         if (contour.size() > 1) MachineContour(c, contour, r);
         contour.clear();
     };
+    auto collect = [&](const TVectorRecord& point) {
+        if (pending) {
+            contour.push_back(start);
+            pending = false;
+        }
+        contour.push_back(point);
+        current = point;
+        if (contour.size() >= kContourLimit) {
+            // Too long to machine: written as it is, in pieces.
+            Put(c, contour);
+            const TVectorRecord last = contour.back();
+            contour.clear();
+            contour.push_back(TVectorRecord{op::ContourStart, last.X, last.Y, 0});
+        }
+    };
+    // A finished curve continues the contour from the point where it began.
+    auto follow = [&](const Records& records) {
+        for (const TVectorRecord& point : FlattenCurve(current, records, c.colour)) collect(point);
+        curve.clear();
+    };
+    const auto splineOpen = [&]() { return !curve.empty() && curve.front().Op == op::SplineEdge; };
     for (size_t i = 0; i < records.size() && CalcErrorCode <= 0; ++i) {
         TVectorRecord rec = records[i];
         if (rec.Op == op::Point && rec.Z <= kPenUpZ) {
@@ -498,22 +541,50 @@ void MachineLayerContours(TConversion& c) {
             case op::Point:
             case op::Point3D:
                 if (rec.Op == op::Point) rec.Z = 0;
-                if (pending) {
-                    contour.push_back(start);
-                    pending = false;
+                curve.clear();  // a curve left open ends with nothing
+                collect(rec);
+                break;
+            case op::Arc:
+                follow(Records{rec});
+                break;
+            case op::EllipseRadii:
+                radii = rec;
+                // The ellipse of the drawing commands: whole, from the current point.
+                if (rec.Z == -1.0f) follow(Records{rec});
+                break;
+            case op::EllipseArc:
+                if (radii.Op == op::EllipseRadii) follow(Records{radii, rec});
+                break;
+            case op::Bezier1:
+                curve.assign(1, rec);
+                break;
+            case op::Bezier2:
+                if (curve.size() == 1 && curve.front().Op == op::Bezier1) curve.push_back(rec);
+                break;
+            case op::BezierEnd:
+                if (curve.size() == 2 && curve.front().Op == op::Bezier1) {
+                    curve.push_back(rec);
+                    follow(curve);
                 }
-                contour.push_back(rec);
-                if (contour.size() >= kContourLimit) {
-                    // Too long to machine: written as it is, in pieces.
-                    Put(c, contour);
-                    const TVectorRecord last = contour.back();
-                    contour.clear();
-                    contour.push_back(TVectorRecord{op::ContourStart, last.X, last.Y, 0});
+                curve.clear();
+                break;
+            case op::SplineEdge:
+                if (!splineOpen()) {
+                    curve.assign(1, rec);
+                    break;
                 }
+                // The closing record.
+                curve.push_back(rec);
+                follow(curve);
+                break;
+            case op::SplinePoint:
+                if (splineOpen()) curve.push_back(rec);
                 break;
             case op::ContourStart:
                 close();
+                curve.clear();
                 start = rec;
+                current = rec;
                 pending = true;
                 break;
             case op::RotaryTurn:

@@ -11,7 +11,12 @@
 //   -(1000 + n)  the machining feature of object property n: drilling "BOHRUN", spiral
 //           drilling "SPIRBO", countersinking "SENKUN" (on points), pocket "TASCHE"
 //   other   copied unchanged
-// in depth passes of the tool's depth per pass down to its cutting depth.
+// in depth passes of the tool's depth per pass down to its cutting depth. The curves of the
+// drawing are flattened into points of their contour by the curve flattening
+// (core/CurveFlattening.h), from the point where they begin: an arc (op 13), an ellipse
+// (op-20 radii with Z -1) and an elliptical arc (op 21 after op-20 radii), a Bezier curve
+// (ops 14, 15, 16) and a spline (an op-17 record, op-18 points, a closing op-17 record).
+// A curve left open by a point or a contour start adds nothing.
 //
 // CalcErrorCode afterwards: 1 cancelled (a tool question, Escape); 100 the target holds no
 // record. Nothing is written to the target after a cancel.

@@ -1,12 +1,15 @@
 // Point lists: .DOC lines of three numbers and .FIA coordinate words, the tolerance
 // against the last written point, contour breaks, exponents, lines that end the scan early,
-// header lines and empty files.
+// and lists that give no point (header lines, empty files), which name the file.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/CodePage.h"
+#include "core/DamagedFiles.h"
+#include "core/Messages.h"
 #include "core/VectorRecords.h"
 #include "formats/AsciiPointImport.h"
 #include "formats/NciImport.h"
@@ -22,6 +25,11 @@ namespace {
 
 namespace script = platform::script;
 using Records = std::vector<TVectorRecord>;
+
+// The box of a list that gave no point.
+std::string NothingReadFrom(const std::string& path) {
+    return DosTextToAnsi(GetMessageText(kMsgNothingReadFrom, -39)) + "\r\n" + path;
+}
 
 class AsciiPointImportTest : public test::ProgramFolderTest {
 protected:
@@ -62,13 +70,14 @@ TEST_F(AsciiPointImportTest, FiaWordsGiveContoursWithTheirDepths) {
     EXPECT_TRUE(test::Boxes().empty());
 }
 
-TEST_F(AsciiPointImportTest, AFiaFileWithoutPointsShowsMessage42AndAppendsNothing) {
+TEST_F(AsciiPointImportTest, AFiaFileWithoutPointsNamesTheFileAndAppendsNothing) {
     test::WriteRecordFile(Path("layer.TMP"), {{11, 7, 7, 0}});
     script::PushBoxAnswer(platform::IDOK);
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_EQ(Fia("; nothing\r\nM\r\n").size(), 1u);
     EXPECT_EQ(Fia("").size(), 1u);
-    EXPECT_EQ(test::Boxes().size(), 2u);
+    ASSERT_EQ(test::Boxes().size(), 2u);
+    EXPECT_EQ(test::Boxes().back().text, NothingReadFrom(Path("in.FIA")));
 }
 
 TEST_F(AsciiPointImportTest, DocLinesGiveOnePolylineUntilALineWithoutThreeNumbers) {
@@ -77,32 +86,46 @@ TEST_F(AsciiPointImportTest, DocLinesGiveOnePolylineUntilALineWithoutThreeNumber
     EXPECT_TRUE(test::Boxes().empty());
 }
 
-TEST_F(AsciiPointImportTest, ADocHeaderLineImportsNothingAndAnEmptyFileShowsMessage42) {
+TEST_F(AsciiPointImportTest, ADocHeaderLineOrAnEmptyFileImportsNothingAndNamesTheFile) {
+    script::PushBoxAnswer(platform::IDOK);
     EXPECT_TRUE(Doc("x y z\r\n1 2 3\r\n").empty());
-    EXPECT_TRUE(test::Boxes().empty());
+    ASSERT_EQ(test::Boxes().size(), 1u);
+    EXPECT_EQ(test::Boxes().back().text, NothingReadFrom(Path("in.DOC")));
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_TRUE(Doc("1").empty());
-    EXPECT_EQ(test::Boxes().size(), 1u);
+    EXPECT_EQ(test::Boxes().size(), 2u);
 }
 
-// The damaged lists of tests/fixtures/broken/asciipoints, each with the records it must give.
-TEST_F(AsciiPointImportTest, DamagedListsGiveTheirRecords) {
+// The damaged lists of tests/fixtures/broken/asciipoints, each with the records it must
+// append to a layer and the box it shows: a list that gives nothing leaves the layer byte
+// for byte and names the file.
+TEST_F(AsciiPointImportTest, DamagedListsGiveTheirRecordsAndAreNamed) {
     const std::string folder = "broken/asciipoints/";
+    const Records layer = {{11, 7, 7, 0}, {12, 8, 8, -1}};
     const int cases = test::ForEachFixtureRow(test::FixturePath(folder + "expected.txt"), [&](std::istringstream& f) {
-        std::string name;
+        std::string name, box;
         size_t records = 99;
-        f >> name >> records;
+        f >> name >> records >> box;
         SCOPED_TRACE(name);
-        std::remove(Path("layer.TMP").c_str());
-        script::PushBoxAnswer(platform::IDOK);
+        test::WriteRecordFile(Path("layer.TMP"), layer);
+        const std::vector<uint8_t> before = test::ReadFileBytes(Path("layer.TMP"));
+        const size_t boxes = test::Boxes().size();
+        if (box != "-") script::PushBoxAnswer(platform::IDOK);
         const std::string path = test::FixturePath(folder + name);
         if (name.ends_with(".FIA"))
             ReadAsciiFia(path, Path("layer.TMP"), kAsciiPointTolerance);
         else
             ReadAsciiDoc(path, Path("layer.TMP"), kAsciiPointTolerance);
-        EXPECT_EQ(test::ReadRecordFile(Path("layer.TMP")).size(), records);
+        if (box == "-") {
+            EXPECT_EQ(test::Boxes().size(), boxes);
+        } else {
+            ASSERT_EQ(test::Boxes().size(), boxes + 1);
+            EXPECT_EQ(test::Boxes().back().text, NothingReadFrom(path));
+        }
+        if (records == 0) EXPECT_EQ(test::ReadFileBytes(Path("layer.TMP")), before);
+        else EXPECT_EQ(test::ReadRecordFile(Path("layer.TMP")).size(), layer.size() + records);
     });
-    EXPECT_GE(cases, 5);
+    EXPECT_GE(cases, 7);
 }
 
 }  // namespace

@@ -177,8 +177,8 @@ TEST_F(DxfExportTest, AnArcToleranceFitsArcsBeforeForm1) {
     EXPECT_NEAR(std::stod(*(arc + 14)), 180.0, 0.01);
 }
 
-// A short write shows message 8; the lines written before it stay in the file.
-TEST_F(DxfExportTest, AShortWriteShowsMessage8AndKeepsTheLinesBefore) {
+// A short write shows message 8 and puts no cut file in place of the target.
+TEST_F(DxfExportTest, AShortWriteShowsMessage8AndLeavesNoCutFile) {
     std::vector<TVectorRecord> many = {Rec(11, 0, 0)};
     for (int k = 1; k <= 20000; ++k) many.push_back(Rec(10, static_cast<float>(k), 0));
     test::WriteRecordFile(Path("SOURCE.TMP"), many);
@@ -188,9 +188,8 @@ TEST_F(DxfExportTest, AShortWriteShowsMessage8AndKeepsTheLinesBefore) {
     platform::ClearFaults();
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_NE(script::BoxesShown()[0].text.find("Schreibfehler"), std::string::npos) << script::BoxesShown()[0].text;
-    const std::string text = test::ReadFileText(Path("FULL.DXF"));
-    EXPECT_EQ(text.rfind("  0\r\nSECTION\r\n", 0), 0u);
-    EXPECT_EQ(text.find("EOF"), std::string::npos);
+    EXPECT_FALSE(platform::FileExists(Path("FULL.DXF")));
+    EXPECT_FALSE(platform::FileExists(Path("FULL.DXF~")));
 }
 
 // The export asks for the file first; cancelling the file or the form writes nothing.

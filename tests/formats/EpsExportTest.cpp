@@ -190,8 +190,8 @@ TEST_F(EpsExportTest, AnEmptySourceWritesNoFile) {
     EXPECT_FALSE(platform::FileExists(Path("EMPTY.EPS")));
 }
 
-// A short write shows message 8 and leaves the trailer out.
-TEST_F(EpsExportTest, AShortWriteShowsMessage8WithoutTrailer) {
+// A short write shows message 8 and puts no cut file in place of the target.
+TEST_F(EpsExportTest, AShortWriteShowsMessage8AndLeavesNoCutFile) {
     std::vector<TVectorRecord> many = {Rec(11, 0, 0)};
     for (int k = 1; k <= 12000; ++k) many.push_back(Rec(10, static_cast<float>(k % 100), static_cast<float>(k % 7)));
     test::WriteRecordFile(Path("SOURCE.TMP"), many);
@@ -201,7 +201,8 @@ TEST_F(EpsExportTest, AShortWriteShowsMessage8WithoutTrailer) {
     platform::ClearFaults();
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_NE(script::BoxesShown()[0].text.find("Schreibfehler"), std::string::npos);
-    EXPECT_EQ(test::ReadFileText(Path("FULL.EPS")).find("%%Trailer"), std::string::npos);
+    EXPECT_FALSE(platform::FileExists(Path("FULL.EPS")));
+    EXPECT_FALSE(platform::FileExists(Path("FULL.EPS~")));
 }
 
 // With smoothing asked for and an arc tolerance, the points of a circle leave as curves.

@@ -94,6 +94,8 @@ TEST_F(MeasuredPointImportsTest, ARefusedPointFileDoesNotTakeThePointsOfAnEarlie
     for (int k = 0; k < 9; ++k) grid.push_back({12, k % 3 * 0.5f, k / 3 * 0.5f, -0.1f * static_cast<float>(k)});
     test::WriteFileText(Path("NUMBER.NC"), "G1 X1 Y1 Z0\nG1 X1.2.3\n");
     test::WriteFileText(Path("NOMOVE.NC"), "(only a comment)\n%\n");
+    test::WriteFileText(Path("WORDS.ASC"), "X Y Z\r\n1 2 3\r\n");
+    test::WriteFileText(Path("EMPTY.ASC"), "1");
     const struct {
         const char* what;
         const char* workFile;
@@ -104,6 +106,9 @@ TEST_F(MeasuredPointImportsTest, ARefusedPointFileDoesNotTakeThePointsOfAnEarlie
         {"a DIN/ISO program without a move", "VekAR1.TMP", ImportDinIsoPoints, Path("NOMOVE.NC")},
         {"a binary DXF drawing", "VekAR3.TMP", ImportDxfSupportPoints,
          test::FixturePath("broken/dxf/binary_sentinel.dxf")},
+        {"an ASCII point list whose first line is no point", "VekAR2.TMP", ImportKuhlmannAsciiPoints,
+         Path("WORDS.ASC")},
+        {"an ASCII point list of one byte", "VekAR2.TMP", ImportKuhlmannAsciiPoints, Path("EMPTY.ASC")},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);

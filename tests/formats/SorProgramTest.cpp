@@ -102,7 +102,7 @@ TEST_F(SorProgramTest, ArcsByEndPointAndByThreePoints) {
     ExpectPoint(r.back(), 10, 10, 0, 0.05f);
     EXPECT_LT(float{r[2].Y}, 0);  // clockwise
     Run("PR MAIN\r\nM 10 0\r\nO 0 0 10 10 0\r\nEND\r\n");
-    EXPECT_EQ(status, kSorEscape);
+    EXPECT_EQ(status, kSorNoSign);
     // Three collinear points draw nothing; three on a circle draw through the middle one.
     EXPECT_TRUE(Run("PR MAIN\r\nOP 0 0 1 1 2 2\r\nEND\r\n").empty());
     r = Run("PR MAIN\r\nOP -10 0 0 10 10 0\r\nEND\r\n");

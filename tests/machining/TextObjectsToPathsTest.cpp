@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/CurveFlattening.h"
 #include "core/GeneralSettings.h"
 #include "core/MachiningSections.h"
 #include "core/Messages.h"
@@ -256,6 +257,98 @@ TEST_F(TextObjectsToPathsTest, OpenContourTaggedOutsideIsCopiedUnchanged) {
         EXPECT_EQ(+out[12 + i].X, +open[i].X);
         EXPECT_EQ(+out[12 + i].Y, +open[i].Y);
         EXPECT_EQ(+out[12 + i].Z, +open[i].Z);
+    }
+}
+
+// A spline of the drawing (the record variant of the spline command: an opening handle,
+// the points it runs through, a closing handle and an op-0 record) is machined as the curve
+// the flattening reads, continuing its contour; a spline left open adds nothing.
+TEST_F(TextObjectsToPathsTest, ASplineOfTheDrawingIsMachinedAsItsFlattenedCurve) {
+    CurveResolution = 8;
+    StoreToolRecord(test::MakeTool(3, 1, 2, 1), 1);
+    const Records spline = {{op::SplineEdge, 13, 3, 0},
+                            {op::SplinePoint, 20, 10, 0},
+                            {op::SplinePoint, 30, 0, 0},
+                            {op::SplinePoint, 40, 10, 0},
+                            {op::SplineEdge, 40.3f, 10.3f, 0}};
+    Records layer = {{op::ContourStart, 0, 0, 0}, {op::Point, 10, 0, 0}};
+    layer.insert(layer.end(), spline.begin(), spline.end());
+    const Records after = {{op::Empty, 40, 10, 0}, {op::SplineEdge, 50, 50, 0}, {op::ContourStart, 60, 0, 0},
+                           {op::Point, 70, 0, 0}};
+    layer.insert(layer.end(), after.begin(), after.end());
+    test::WriteRecordFile(Path("Layer1.TMP"), layer);
+
+    Records curve = {{op::ContourStart, 10, 0, 0}};
+    curve.insert(curve.end(), spline.begin(), spline.end());
+    test::WriteRecordFile(Path("curve.TMP"), curve);
+    FlattenCurvesFile(Path("curve.TMP"), Path("flat.TMP"), 0, 0);
+    Records want = {{op::ContourStart, 0, 0, 0}, {op::Point, 10, 0, 0}};
+    for (const TVectorRecord& r : test::ReadRecordFile(Path("flat.TMP")))
+        if (r.Op == op::Point) want.push_back(r);
+    ASSERT_EQ(want.size(), 2u + 3 * 8);
+    want.push_back({op::ContourStart, 60, 0, 0});
+    want.push_back({op::Point, 70, 0, 0});
+
+    const Records out = Convert({1}, true, false);
+    EXPECT_EQ(CalcErrorCode, 0);
+    ASSERT_EQ(out.size(), 12u + want.size() + 1);
+    const Records paths(out.begin() + 12, out.end() - 1);
+    EXPECT_EQ(test::RecordBytes(paths), test::RecordBytes(want));
+    // The curve runs through the spline's points.
+    for (const float x : {20.0f, 30.0f, 40.0f})
+        EXPECT_TRUE(std::any_of(paths.begin(), paths.end(), [x](const TVectorRecord& r) { return r.X == x; })) << x;
+}
+
+// The other curves of the drawing are machined the same way: each continues its contour as
+// the curve the flattening reads from the point where it begins, and a point on the curve
+// shows the path follows it (not the straight line to its end) within its flattening.
+TEST_F(TextObjectsToPathsTest, ArcsEllipsesAndBeziersOfTheDrawingAreMachinedAsTheirFlattenedCurves) {
+    struct Case {
+        const char* kind;
+        Records curve;
+        float onX, onY;  // a point the curve runs through
+    };
+    const float quarter = 1.5707964f;
+    const Case cases[] = {
+        // Radius 10 from angle pi/2 turning a quarter clockwise: from (10, 0) about (10, -10).
+        {"arc", {{op::Arc, 10, quarter, -quarter}, {op::Empty, 20, -10, 0}}, 17.0710678f, -2.9289322f},
+        // The drawn ellipse: radii 10 and 5 with Z -1, whole from the point at angle 0.
+        {"ellipse", {{op::EllipseRadii, 10, 5, -1}}, 0, 5},
+        // Radii 10 and 5, then half the ellipse from angle 0: centre (0, 0), ends at (-10, 0).
+        {"elliptical arc", {{op::EllipseRadii, 10, 5, 0}, {op::EllipseArc, 0, 2 * quarter, 0}}, 0, 5},
+        // Controls (10, 20) and (30, 20), end (30, 0): its middle is (20, 15).
+        {"Bezier", {{op::Bezier1, 10, 20, 0}, {op::Bezier2, 30, 20, 0}, {op::BezierEnd, 30, 0, 0}}, 20, 15},
+    };
+    CurveResolution = 8;
+    StoreToolRecord(test::MakeTool(3, 1, 2, 1), 1);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        Records layer = {{op::ContourStart, 0, 0, 0}, {op::Point, 10, 0, 0}};
+        layer.insert(layer.end(), k.curve.begin(), k.curve.end());
+        layer.push_back({op::ContourStart, 60, 0, 0});
+        layer.push_back({op::Point, 70, 0, 0});
+        test::WriteRecordFile(Path("Layer1.TMP"), layer);
+
+        Records curve = {{op::ContourStart, 10, 0, 0}};
+        curve.insert(curve.end(), k.curve.begin(), k.curve.end());
+        test::WriteRecordFile(Path("curve.TMP"), curve);
+        FlattenCurvesFile(Path("curve.TMP"), Path("flat.TMP"), 0, 0);
+        Records want = {{op::ContourStart, 0, 0, 0}, {op::Point, 10, 0, 0}};
+        for (const TVectorRecord& r : test::ReadRecordFile(Path("flat.TMP")))
+            if (r.Op == op::Point) want.push_back(r);
+        ASSERT_GT(want.size(), 4u);
+        want.push_back({op::ContourStart, 60, 0, 0});
+        want.push_back({op::Point, 70, 0, 0});
+
+        const Records out = Convert({1}, true, false);
+        EXPECT_EQ(CalcErrorCode, 0);
+        EXPECT_EQ(out.size(), 12u + want.size() + 1);
+        if (out.size() != 12u + want.size() + 1) continue;
+        const Records paths(out.begin() + 12, out.end() - 1);
+        EXPECT_EQ(test::RecordBytes(paths), test::RecordBytes(want));
+        double nearest = 1e9;
+        for (const TVectorRecord& r : paths) nearest = std::min(nearest, std::hypot(double{r.X} - k.onX, double{r.Y} - k.onY));
+        EXPECT_LT(nearest, 0.2) << k.onX << " " << k.onY;
     }
 }
 
