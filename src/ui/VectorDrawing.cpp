@@ -9,8 +9,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/CurveFlattening.h"
 #include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -37,6 +39,8 @@ namespace {
 TVectorRecord PolygonStorage[kPolygonRoom];
 // Device points of MarkFilledContour.
 platform::Point MarkPoints[kPolygonRoom];
+// The points of a drawn ellipse in a file.
+TVectorRecord EllipsePoints[kArcPointCapacity];
 
 constexpr uint8_t kKeyEscape = 27;
 // Device coordinates handed to the platform stay within this range, so that a record
@@ -388,6 +392,15 @@ bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* poin
                 case op::ToolBall:
                     ApplyColourRecord(r, flags, fileColour);
                     break;
+                case op::EllipseRadii: {
+                    int16_t n = 0;
+                    WholeEllipsePoints(r, PenWorldX, PenWorldY, 0.0f, EllipsePoints, n);
+                    for (int k = 0; k < n; ++k) {
+                        LineToWorldOn(run, EllipsePoints[k].X, EllipsePoints[k].Y);
+                        if (PolygonBuffer && PolygonCount < limit) AppendToCollection(EllipsePoints[k]);
+                    }
+                    break;
+                }
                 default:
                     break;
             }
@@ -522,6 +535,13 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
                     ApplyColourRecord(r, flags, fileColour);
                     thinPen = PolylineDrawsLikeLineTo();
                     break;
+                case op::EllipseRadii: {
+                    int16_t n = 0;
+                    WholeEllipsePoints(r, lastX, lastY, 0.0f, EllipsePoints, n);
+                    if (n > 0) LastDrawOp = 10;
+                    for (int k = 0; k < n; ++k) append(EllipsePoints[k]);
+                    break;
+                }
                 default:
                     break;
             }
