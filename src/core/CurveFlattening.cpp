@@ -31,7 +31,7 @@ static_assert(kPointRoom >= kArcPointCapacity && kPointRoom >= kCurvePointCapaci
 // once more as its closing point (flag kFlattenCloseArcs).
 constexpr double kCloseArcDistance = 0.02;
 // The Z of the radii record of a whole drawn ellipse.
-constexpr float kFullEllipseMark = -1.0f;
+constexpr float kWholeEllipseMark = -1.0f;
 
 // Phases of the spline window: 2 waits for the first op-18 point, 3 for the second,
 // 4 holds P0 ... P3, 5 slides.
@@ -124,6 +124,19 @@ struct FlattenRun {
         ReleaseStart(pendingStart.Z);
         int16_t count = 0;
         ArcToPoints(points, count, current.X, current.Y, current.Z, radiusX, radiusY, startAngle, sweep);
+        EmitArcPoints(count);
+    }
+
+    // The drawn ellipse, with no elliptical arc after it.
+    void WholeEllipse(const TVectorRecord& radii) {
+        ReleaseStart(pendingStart.Z);
+        int16_t count = 0;
+        WholeEllipsePoints(radii, current.X, current.Y, current.Z, points, count);
+        EmitArcPoints(count);
+    }
+
+    // The points of an arc from the current point, and the closing point it may need.
+    void EmitArcPoints(int16_t count) {
         EmitPoints(count, false, 0);
         if (count <= 0 || closingStart.Op == op::Empty) return;
         const TVectorRecord last = points[count - 1];
@@ -247,10 +260,7 @@ struct FlattenRun {
             case op::EllipseRadii:
                 ellipseRadii = r;
                 haveRadii = true;
-                // The drawn ellipse (a start at angle 0 and its radii with Z -1) is the
-                // whole ellipse, with no elliptical arc after it.
-                if (r.Z == kFullEllipseMark && r.X > 0 && r.Y > 0)
-                    Arc(r.X, r.Y, 0.0f, 2.0f * std::numbers::pi_v<float>);
+                if (IsWholeEllipse(r)) WholeEllipse(r);
                 return;
             case op::EllipseArc:
                 if (haveRadii && ellipseRadii.X > 0 && ellipseRadii.Y > 0)
@@ -281,6 +291,17 @@ struct FlattenRun {
 bool SameFile(const std::string& a, const std::string& b) { return platform::FullPath(a) == platform::FullPath(b); }
 
 }  // namespace
+
+bool IsWholeEllipse(const TVectorRecord& radii) {
+    return radii.Op == op::EllipseRadii && radii.Z == kWholeEllipseMark && radii.X > 0 && radii.Y > 0;
+}
+
+void WholeEllipsePoints(const TVectorRecord& radii, float x, float y, float z, TVectorRecord* points,
+                        int16_t& count) {
+    count = 0;
+    if (IsWholeEllipse(radii))
+        ArcToPoints(points, count, x, y, z, radii.X, radii.Y, 0.0f, 2.0f * std::numbers::pi_v<float>);
+}
 
 float PenRecordLayer(float x) {
     const double layers = static_cast<double>(MaxLayer) + 1.0;

@@ -41,6 +41,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/VectorRecords.h"
+
 namespace zevo {
 
 inline constexpr uint8_t kFlatten3D = 0x01;
@@ -58,6 +60,16 @@ void FlattenCurves(const std::string& source, const std::string& target, uint16_
                    float tolerance);
 // FlattenCurves with the tolerance 0.001.
 void FlattenCurvesFile(const std::string& source, const std::string& target, uint16_t colour, uint8_t flags);
+
+// The ellipse of the drawing commands is a contour start on its point at angle 0 and a
+// radii record (op 20, X and Y the radii) with Z -1. A radii record in that form with
+// both radii above 0 is the whole ellipse from the current point: the arc of its radii
+// from angle 0 over a full turn, as ArcToPoints gives it (points has room for
+// kArcPointCapacity records). Other records give no points. The flattening writes it
+// out, and the view draws it, by these two routines.
+bool IsWholeEllipse(const TVectorRecord& radii);
+void WholeEllipsePoints(const TVectorRecord& radii, float x, float y, float z, TVectorRecord* points,
+                        int16_t& count);
 
 // A pen record (op 128) whose X rounds to -1 names no layer: it clears a pending approach.
 inline constexpr float kPenClearApproach = -1.0f;

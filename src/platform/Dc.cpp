@@ -658,6 +658,67 @@ inline void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t 
     ThinSegmentGeneral(w, pen, x0, y0, x1, y1, step);
 }
 
+// A solid copy-pen polyline whose points all lie inside the clip, and so every pixel of
+// it, the common case of a redraw: each segment written as SolidCopyInside writes it,
+// in 32-bit arithmetic without a clip test. False, having drawn nothing, when a point
+// lies outside the clip.
+//
+// A curve drawn finely gives mostly segments of at most one pixel each way, which paint
+// their start pixel or, having no length, nothing. Every point before the trailing run
+// of points equal to the last one starts a segment that paints it (the last of its run
+// of equal points does), and nothing else is painted in copy mode but the pixels of the
+// longer segments; so a short segment of that part writes its start pixel whether or
+// not it has a length, without a branch a curve would mispredict, and the box of the
+// pixels written is the box of those points and of the last pixels of longer segments.
+[[gnu::noinline]] bool SolidCopyPolylineInside(PixelWriter& w, uint32_t pixel, const Point* points, int count,
+                                               int orgX, int orgY) {
+    const DeviceRect& clip = w.Clip();
+    const Point end = points[count - 1];
+    int painted = count - 1;  // the points before the trailing run equal to the last one
+    while (painted > 0 && points[painted - 1].x == end.x && points[painted - 1].y == end.y) --painted;
+    if (painted == 0) return true;  // every segment has no length
+    int left = points[0].x, top = points[0].y, right = left, bottom = top;  // the box of the painted points
+    for (int i = 1; i < painted; ++i) {
+        left = std::min(left, points[i].x);
+        right = std::max(right, points[i].x);
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+    const int64_t lowX = std::min(left, end.x), highX = std::max(right, end.x);
+    const int64_t lowY = std::min(top, end.y), highY = std::max(bottom, end.y);
+    if (lowX - orgX < clip.left || highX - orgX >= clip.right || lowY - orgY < clip.top || highY - orgY >= clip.bottom)
+        return false;
+
+    int boxLeft = left - orgX, boxTop = top - orgY, boxRight = right - orgX, boxBottom = bottom - orgY;
+    const uint32_t value = 0xFF000000u | pixel;
+    const ptrdiff_t stride = w.Stride();
+    uint32_t* const origin = w.PixelAt(0, 0);
+    for (int i = 0; i < painted; ++i) {
+        const int x0 = points[i].x - orgX, y0 = points[i].y - orgY;
+        const int x1 = points[i + 1].x - orgX, y1 = points[i + 1].y - orgY;
+        const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
+        uint32_t* const start = origin + static_cast<ptrdiff_t>(y0) * stride + x0;
+        if (((adx | ady) & ~1) == 0) {
+            *start = value;
+            continue;
+        }
+        const bool xMajor = adx >= ady;
+        const int n = xMajor ? adx : ady;
+        const ptrdiff_t stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? stride : -stride;
+        const int k = WriteLinePixels<int>(start, n, n, 2 * n, 2 * (xMajor ? ady : adx), xMajor ? stepX : stepY,
+                                           xMajor ? stepY : stepX, pixel);
+        const int sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? 1 : -1;
+        const int lastX = xMajor ? x0 + sx * (n - 1) : x0 + sx * k;  // the segment's last pixel
+        const int lastY = xMajor ? y0 + sy * k : y0 + sy * (n - 1);
+        boxLeft = std::min(boxLeft, lastX);
+        boxRight = std::max(boxRight, lastX);
+        boxTop = std::min(boxTop, lastY);
+        boxBottom = std::max(boxBottom, lastY);
+    }
+    w.Touched(DeviceRect{boxLeft, boxTop, boxRight + 1, boxBottom + 1});
+    return true;
+}
+
 bool IsWidePen(const PenState& pen) { return pen.width > 1; }
 
 // ---- Masks ---------------------------------------------------------------------
@@ -1143,6 +1204,9 @@ void Polyline(Dc* dc, const Point* points, int count) {
     }
     PixelWriter w(*dc, dc->rop);
     const ThinPen pen = MakeThinPen(*dc);
+    if (pen.style == PS_SOLID && w.Rop() == R2_COPYPEN &&
+        SolidCopyPolylineInside(w, pen.penPixel, points, count, dc->orgX, dc->orgY))
+        return;
     uint32_t step = 0;
     for (int i = 1; i < count; ++i)
         ThinSegment(w, pen, static_cast<int64_t>(points[i - 1].x) - dc->orgX,

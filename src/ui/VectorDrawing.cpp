@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "core/ArcPoints.h"
 #include "core/CheckedFiles.h"
 #include "core/Colours.h"
+#include "core/CurveFlattening.h"
 #include "core/ErrorNumbers.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -36,6 +39,8 @@ namespace {
 TVectorRecord PolygonStorage[kPolygonRoom];
 // Device points of MarkFilledContour.
 platform::Point MarkPoints[kPolygonRoom];
+// The points of a drawn ellipse in a file.
+TVectorRecord EllipsePoints[kArcPointCapacity];
 
 constexpr uint8_t kKeyEscape = 27;
 // Device coordinates handed to the platform stay within this range, so that a record
@@ -75,6 +80,36 @@ int32_t DeviceValue(double v) {
     if (v > kDeviceCoordinateRange) return static_cast<int32_t>(kDeviceCoordinateRange);
     return RoundInMode(v);
 }
+
+// The device point of a record relative to the top left corner of GraphicArea, each
+// coordinate as DeviceValue gives it: x = (X - minX) scaleX and y = h - (Y - minY) scaleY.
+// With SSE2 both at once: the same double operations per lane (y as h + (-1) t, which
+// is h - t exactly), the range limits by max and min (a value that is not a number
+// takes the lower limit, as in DeviceValue) and the conversion in the rounding mode.
+class DeviceMapping {
+public:
+    DeviceMapping(double minX, double minY, double scaleX, double scaleY, double h)
+        : minX_(minX), minY_(minY), scaleX_(scaleX), scaleY_(scaleY), h_(h) {}
+
+    platform::Point operator()(const TVectorRecord& r) const {
+#if defined(__SSE2__)
+        const auto* xy = reinterpret_cast<const unsigned char*>(&r) + offsetof(TVectorRecord, X);
+        const __m128d world = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(xy))));
+        __m128d v = _mm_mul_pd(_mm_sub_pd(world, _mm_set_pd(minY_, minX_)), _mm_set_pd(scaleY_, scaleX_));
+        v = _mm_add_pd(_mm_mul_pd(v, _mm_set_pd(-1.0, 1.0)), _mm_set_pd(h_, 0.0));
+        v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-kDeviceCoordinateRange)), _mm_set1_pd(kDeviceCoordinateRange));
+        platform::Point p;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&p), _mm_cvtpd_epi32(v));
+        return p;
+#else
+        return platform::Point{DeviceValue((static_cast<double>(r.X) - minX_) * scaleX_),
+                               DeviceValue(h_ - (static_cast<double>(r.Y) - minY_) * scaleY_)};
+#endif
+    }
+
+private:
+    double minX_, minY_, scaleX_, scaleY_, h_;
+};
 
 // The screen point of a world point inside the view window.
 int ScreenX(double x) {
@@ -357,6 +392,15 @@ bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* poin
                 case op::ToolBall:
                     ApplyColourRecord(r, flags, fileColour);
                     break;
+                case op::EllipseRadii: {
+                    int16_t n = 0;
+                    WholeEllipsePoints(r, PenWorldX, PenWorldY, 0.0f, EllipsePoints, n);
+                    for (int k = 0; k < n; ++k) {
+                        LineToWorldOn(run, EllipsePoints[k].X, EllipsePoints[k].Y);
+                        if (PolygonBuffer && PolygonCount < limit) AppendToCollection(EllipsePoints[k]);
+                    }
+                    break;
+                }
                 default:
                     break;
             }
@@ -381,15 +425,11 @@ constexpr int kThinLineReach = 2;
 // drawing ends. Returns true when the user cancelled.
 bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points, uint16_t colour, uint8_t flags) {
     const int limit = PolygonLimit();
-    const double minX = ViewMinX, minY = ViewMinY;
-    const double scaleX = ViewScaleX, scaleY = ViewScaleY;
-    const double h = GraphicArea.Y2 - GraphicArea.Y1;
     const int areaWidth = GraphicArea.X2 - GraphicArea.X1, areaHeight = GraphicArea.Y2 - GraphicArea.Y1;
     uint16_t fileColour = colour;
     float penX = 0.0f, penY = 0.0f;    // the last move
     float lastX = 0.0f, lastY = 0.0f;  // the last point of any kind
     int count = 0;
-    platform::Point boxMin{}, boxMax{};  // the box of points[0 .. count)
     bool thinPen = PolylineDrawsLikeLineTo();
     bool clipSet = false;   // the drawing window is set to GraphicArea
     bool clipOwed = false;  // a polyline came since the window was last put back
@@ -397,17 +437,18 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
     LastDrawOp = 11;
     PolygonFilling = 0;
 
-    auto device = [&](const TVectorRecord& r) {
-        return platform::Point{DeviceValue((static_cast<double>(r.X) - minX) * scaleX),
-                               DeviceValue(h - (static_cast<double>(r.Y) - minY) * scaleY)};
-    };
-    auto boxFrom = [&](const platform::Point& p) {
-        boxMin = p;
-        boxMax = p;
-    };
+    const DeviceMapping device(ViewMinX, ViewMinY, ViewScaleX, ViewScaleY, GraphicArea.Y2 - GraphicArea.Y1);
     auto outsideTheWindow = [&] {
-        return thinPen && (boxMax.x < -kThinLineReach || boxMin.x > areaWidth + kThinLineReach ||
-                           boxMax.y < -kThinLineReach || boxMin.y > areaHeight + kThinLineReach);
+        if (!thinPen) return false;
+        platform::Point boxMin = points[0], boxMax = points[0];
+        for (int i = 1; i < count; ++i) {
+            boxMin.x = std::min(boxMin.x, points[i].x);
+            boxMin.y = std::min(boxMin.y, points[i].y);
+            boxMax.x = std::max(boxMax.x, points[i].x);
+            boxMax.y = std::max(boxMax.y, points[i].y);
+        }
+        return boxMax.x < -kThinLineReach || boxMin.x > areaWidth + kThinLineReach || boxMax.y < -kThinLineReach ||
+               boxMin.y > areaHeight + kThinLineReach;
     };
     // Before anything else draws: the drawing window as the polylines before left it.
     auto settleClip = [&] {
@@ -431,16 +472,10 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
         if (count > 0) {
             points[0] = points[count - 1];
             count = 1;
-            boxFrom(points[0]);
         }
     };
     auto append = [&](const TVectorRecord& r) {
-        const platform::Point p = device(r);
-        points[count++] = p;
-        boxMin.x = std::min(boxMin.x, p.x);
-        boxMin.y = std::min(boxMin.y, p.y);
-        boxMax.x = std::max(boxMax.x, p.x);
-        boxMax.y = std::max(boxMax.y, p.y);
+        points[count++] = device(r);
         lastX = r.X;
         lastY = r.Y;
         if (count >= limit) {
@@ -452,7 +487,6 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
         drawPolyline();
         points[0] = device(r);
         count = 1;
-        boxFrom(points[0]);
         LastDrawOp = 11;
         penX = lastX = r.X;
         penY = lastY = r.Y;
@@ -501,6 +535,13 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
                     ApplyColourRecord(r, flags, fileColour);
                     thinPen = PolylineDrawsLikeLineTo();
                     break;
+                case op::EllipseRadii: {
+                    int16_t n = 0;
+                    WholeEllipsePoints(r, lastX, lastY, 0.0f, EllipsePoints, n);
+                    if (n > 0) LastDrawOp = 10;
+                    for (int k = 0; k < n; ++k) append(EllipsePoints[k]);
+                    break;
+                }
                 default:
                     break;
             }

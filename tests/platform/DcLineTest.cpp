@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -143,6 +144,20 @@ std::vector<LineCase> Octants() {
     return cases;
 }
 
+// A curve drawn finely, as a redraw hands it over: points a fraction of a pixel apart
+// on an ellipse from angle 0 over a share of a full turn, rounded to pixels, so that most
+// steps have no length or one pixel each way; the last point repeated `repeats` times more.
+std::vector<Point> FineCurve(int cx, int cy, double rx, double ry, double turn, int points, int repeats) {
+    std::vector<Point> curve;
+    for (int i = 0; i <= points; ++i) {
+        const double a = 6.283185307179586 * turn * i / points;
+        curve.push_back({cx + static_cast<int>(std::lround(rx * std::cos(a))),
+                         cy + static_cast<int>(std::lround(ry * std::sin(a)))});
+    }
+    curve.insert(curve.end(), repeats, curve.back());
+    return curve;
+}
+
 const std::vector<LineCase>& Cases() {
     static const std::vector<LineCase> cases = [] {
         std::vector<LineCase> c = Octants();
@@ -173,6 +188,19 @@ const std::vector<LineCase>& Cases() {
             {"polyline of short steps", {{20, 20}, {21, 20}, {21, 21}, {23, 22}, {23, 22}, {22, 25}, {20, 20}}},
         };
         c.insert(c.end(), edges.begin(), edges.end());
+        // Polylines wholly inside the clip, and one just not.
+        c.push_back({"fine curve", FineCurve(28, 25, 9.0, 6.0, 1.0, 150, 0)});
+        c.push_back({"fine curve ending on repeats of its last point", FineCurve(28, 25, 3.0, 5.0, 0.75, 90, 3)});
+        c.push_back({"fine curve with one point right of the clip", [] {
+                         std::vector<Point> curve = FineCurve(44, 25, 7.5, 4.0, 1.0, 60, 0);
+                         curve[3].x = 53;
+                         return curve;
+                     }()});
+        c.push_back({"one point repeated", {{30, 20}, {30, 20}, {30, 20}, {30, 20}}});
+        c.push_back({"round the edges of the clip", {{5, 8}, {6, 9}, {52, 8}, {52, 43}, {51, 42}, {5, 43}, {5, 8}}});
+        c.push_back({"short steps, then a long one", {{20, 20}, {21, 21}, {21, 21}, {22, 21}, {47, 36}}});
+        c.push_back(
+            {"long steps and short ones", {{6, 9}, {50, 40}, {51, 40}, {51, 41}, {10, 41}, {10, 41}, {11, 12}}});
         // Coordinates far beyond any screen take the wide arithmetic of the clip.
         c.push_back({"far horizontal", {{-2000000000, 20}, {2000000000, 21}}, false});
         c.push_back({"far steep", {{30, -2000000000}, {31, 2000000000}}, false});

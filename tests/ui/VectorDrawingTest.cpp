@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,130 @@ TEST_F(VectorDrawingTest, TheDeviceRangeTestTakesEachPlateEdgeStrictlyWithinTheL
     EXPECT_TRUE(PlateFitsDeviceRange());
     ViewMinX = -16000 / s;  // ...and the left edge 16000 pixels right of it
     EXPECT_FALSE(PlateFitsDeviceRange());
+}
+
+// A layer of every size of line the view draws, on and off the plate: rings from a
+// fraction of a pixel to many pixels across drawn with points much closer than a pixel,
+// in pens and colours; arc records the view passes over, a drawn ellipse, strokes far
+// outside the view and across it, and a zigzag longer than one polyline holds.
+std::vector<TVectorRecord> VariedDrawing() {
+    std::vector<TVectorRecord> r;
+    uint32_t s = 4242;
+    auto next = [&s](float lo, float hi) {
+        s = s * 1103515245u + 12345u;
+        return lo + (hi - lo) * static_cast<float>((s >> 8) & 0xFFFF) / 65535.0f;
+    };
+    r.push_back(Rec(op::ExtentsMin, -20, -20, 0));
+    r.push_back(Rec(op::ExtentsMax, 120, 80, 0));
+    for (int c = 0; c < 120; ++c) {
+        if (c % 5 == 0) r.push_back(Rec(op::PenChange, static_cast<float>(c % 40), 0));
+        if (c % 7 == 3) r.push_back(ColourRecord(c % 2 ? 0x00FFFFu : 0x800080u));
+        const float cx = next(-15, 115), cy = next(-12, 72), radius = next(0.05f, 12.0f);
+        const int points = 6 + (c * 37) % 180;
+        r.push_back(Rec(c % 6 == 5 ? op::RapidMove : op::ContourStart, cx + radius, cy));
+        for (int i = 1; i <= points; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
+            r.push_back(Rec(op::Point, cx + radius * std::cos(a), cy + 0.7f * radius * std::sin(a)));
+            if (i == 3) r.push_back(Rec(op::Arc, 2.0f, 0.5f, 1.0f));  // passed over
+        }
+    }
+    r.push_back(Rec(op::ContourStart, 62.0f, 30.0f));
+    r.push_back(Rec(op::EllipseRadii, 12.0f, 7.0f, -1.0f));  // the whole ellipse round (50, 30)
+    r.push_back(Rec(op::EllipseRadii, 4.0f, 3.0f, 0.0f));    // an elliptical arc's radii: passed over
+    r.push_back(Rec(op::EllipseArc, 0.0f, 1.5f, 0.0f));
+    r.push_back(Rec(op::ContourStart, -500.0f, 29.0f));
+    r.push_back(Rec(op::Point, 600.0f, 33.0f));
+    r.push_back(Rec(op::Point, 1.0e7f, -1.0e7f));
+    r.push_back(Rec(op::Point, 51.0f, 28.0f));
+    r.push_back(Rec(op::ContourStart, -300.0f, -300.0f));
+    r.push_back(Rec(op::Point, -200.0f, -310.0f));
+    r.push_back(Rec(op::ContourStart, 1.0f, 1.0f));
+    for (int i = 0; i < 9000; ++i)
+        r.push_back(Rec(op::Point, -5.0f + 110.0f * static_cast<float>(i) / 9000.0f, i % 2 ? 59.0f : 1.0f));
+    return r;
+}
+
+// The fast path draws thin solid pens by its own means: polylines wholly outside the
+// view are not handed over, and one wholly inside is written straight into the image. A
+// pen whose pattern has every bit set paints the same pixels through the general line
+// drawing, segment by segment, so it gives the picture and the area drawn to compare with.
+TEST_F(VectorDrawingTest, TheFastPathPaintsAVariedLayerAsTheGeneralLineDrawingDoes) {
+    const std::string name = WriteRecords("Varied.TMP", VariedDrawing());
+    struct View {
+        const char* name;
+        TWorldRect window;
+    };
+    const View views[] = {{"plate", PlateRect}, {"middle", TWorldRect{0, 30.0f, 20.0f, 0, 70.0f, 40.0f}}};
+    for (const View& view : views) {
+        for (const int width : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << view.name << ", pen width " << width);
+            SetViewWindow(view.window);
+            ASSERT_TRUE(PlateFitsDeviceRange());
+            platform::PixelRect dirty[2];
+            std::vector<uint32_t> pixels[2];
+            for (int by = 0; by < 2; ++by) {
+                Clear();
+                platform::PixelRect ignored;
+                platform::TakeDirtyRect(dc_, ignored);
+                if (by == 0)
+                    SetLineStyle(0, 0, width);
+                else
+                    SetLineStyle(5, 0xFFFF, width);  // every bit on
+                DrawVectorFile(name, 13, 4, 0);
+                ASSERT_TRUE(platform::TakeDirtyRect(dc_, dirty[by]));
+                pixels[by] = Snapshot();
+            }
+            EXPECT_EQ(CalcErrorCode, 0);
+            EXPECT_GT(kWidth * kHeight - CountOf(pixels[0], kBackground), 5000);
+            EXPECT_TRUE(pixels[0] == pixels[1]);
+            EXPECT_EQ(dirty[0].left, dirty[1].left);
+            EXPECT_EQ(dirty[0].top, dirty[1].top);
+            EXPECT_EQ(dirty[0].right, dirty[1].right);
+            EXPECT_EQ(dirty[0].bottom, dirty[1].bottom);
+        }
+    }
+    SetLineStyle(0, 0, 1);
+}
+
+// Points far off the plate, infinite or not numbers at all reach the device limited to
+// +-1e9 pixels (a value that is not a number at the lower limit), rounded in the
+// current mode: lines to them from the view and back are drawn as lines to those points.
+TEST_F(VectorDrawingTest, TheFastPathLimitsDevicePointsFarOffThePlate) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float x, y;
+    };
+    const Case cases[] = {{"far right", 1.0e12f, 31.0f},   {"far left and up", -1.0e12f, 1.0e12f},
+                          {"not a number", nan, 31.0f},     {"down, not a number", 52.0f, nan},
+                          {"infinite", inf, -inf},           {"just inside the limit", 40.0f + 3.0e8f, -3.0e8f}};
+    const double h = GraphicArea.Y2 - GraphicArea.Y1;
+    auto device = [](double v) {
+        if (!(v >= -1.0e9)) return -1000000000;
+        if (v > 1.0e9) return 1000000000;
+        return static_cast<int>(std::nearbyint(v));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TVectorRecord> records = {Rec(op::ContourStart, 40.0f, 30.0f), Rec(op::Point, c.x, c.y),
+                                                    Rec(op::Point, 60.0f, 20.0f), Rec(op::Point, 30.0f, 50.0f)};
+        const std::vector<uint32_t> fast = DrawnPixels(WriteRecords("Far.TMP", records), 9, 0);
+
+        Clear();
+        SetDrawMode(13, 9);
+        SetClipToGraphicArea();
+        for (size_t i = 0; i < records.size(); ++i) {
+            const int x = device((static_cast<double>(records[i].X) - ViewMinX) * ViewScaleX);
+            const int y = device(h - (static_cast<double>(records[i].Y) - ViewMinY) * ViewScaleY);
+            if (i == 0)
+                MoveToPoint(x, y);
+            else
+                LineToPoint(x, y);
+        }
+        ResetClipWindow();
+        EXPECT_GT(kWidth * kHeight - CountOf(fast, kBackground), 100);
+        EXPECT_TRUE(fast == Snapshot());
+    }
 }
 
 // ---- Lines and clipping ------------------------------------------------------------------------
