@@ -14,6 +14,7 @@
 #include "core/ScreenPixels.h"
 #include "core/ShortString.h"
 #include "core/WorkFiles.h"
+#include "platform/ButtonHandBack.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 
@@ -198,7 +199,9 @@ void BeepKind(int kind) {
 
 void WaitMouseButtonsUp() {
     // Sleeps between polls; with scripted input the wait hands over the next step (the
-    // release) or ends the test when nothing is left.
+    // release) or ends the test when nothing is left. A click that comes once the buttons
+    // are up is left for the loop after the wait.
+    const platform::ButtonReleaseWait releaseWait;
     for (;;) {
         PollMouseButtons();
         if (GetMouseButtons() == 0) return;

@@ -144,19 +144,26 @@ struct WindowState {
     // with the place of its press (client pixels), by ButtonIndex.
     uint32_t down = 0;
     int pressX[3] = {}, pressY[3] = {};
-    // The buttons of `down` pressed since the program last waited for input, polled idly or
-    // slept: their release is kept back until it does (each pass of a loop that waits has
-    // looked at the press, however short the click and however fast the program polls), or,
-    // for a loop that polls without ever pausing, until kHeldReleaseMs have passed since the
-    // first of them.
+    // The buttons pressed or (from the desktop) released since the program last waited for
+    // input, polled idly or slept: their next change is kept back until it does, so that each
+    // pass of a loop that waits sees every press and every release, however short the click,
+    // however soon the next click follows and however slowly the program comes round. For a
+    // loop that polls without ever pausing the change comes once it has peeked at it
+    // kHeldReleasePeeks times and kHeldReleaseMs have passed since the first of them.
     uint32_t held = 0;
     std::chrono::steady_clock::time_point heldSince;
+    uint32_t heldPeeks = 0;
     // The presses of `held` handed on to the loop that takes over (HandOnButtons): they stay
     // down through the next wait.
     uint32_t handedOn = 0;
     // Buttons handed back by a closing form or dialog: the program reads them up until the
     // desktop's release (or a new press) comes; the release then only moves the pointer.
     uint32_t handedBack = 0;
+    // Open waits for the release of the buttons (ButtonReleaseWait): while one is open, a
+    // press that comes when no button is down stays queued for the loop after the wait,
+    // unless the wait has paused with no button down (releaseWaitLifted).
+    uint32_t releaseWaits = 0;
+    bool releaseWaitLifted = false;
     // The flags word and place of the last mouse message taken.
     uint32_t lastFlags = 0;
     int32_t lastPlace = 0;
@@ -169,7 +176,13 @@ struct WindowState {
     uint32_t testSleptMs = 0;
 };
 
+// A loop that polls without ever pausing gets a button change kept back after this long and
+// this many of its peeks: a time alone ran out on a loaded machine while the program was
+// still on its way from the look that took a tap's press to its next wait, which then found
+// the button up and the click lost. A program on its way peeks a few times; a loop that
+// polls for the change, thousands of times a second.
 constexpr auto kHeldReleaseMs = std::chrono::milliseconds(250);
+constexpr uint32_t kHeldReleasePeeks = 500;
 
 // The user setting that keeps the window's place and size between runs: "x y width height
 // maximised" (the size it has when not maximised).
@@ -510,16 +523,29 @@ Dc* WindowDc() { return W().dc; }
 
 namespace {
 
+// The button's next change waits for the program's next wait (WindowState::held).
+void HoldButton(uint32_t button) {
+    auto& w = W();
+    if (w.held == 0) {
+        w.heldSince = std::chrono::steady_clock::now();
+        w.heldPeeks = 0;
+    }
+    w.held |= button;
+}
+
 // Takes the next queued message, or false when the queue is empty or its first message is
-// a release kept back (WindowState::held). Keeps the button bookkeeping and hides handed
-// back buttons from the program.
+// a button change kept back (WindowState::held, releaseWaits). Keeps the button bookkeeping
+// and hides handed back buttons from the program.
 bool TakeQueued(Message& msg) {
     auto& w = W();
     if (w.queue.empty()) return false;
     const Message& front = w.queue.front().msg;
     const uint32_t button = ButtonOfMessage(front.message);
-    if (IsButtonRelease(front.message) && (w.held & button)) {
-        if (std::chrono::steady_clock::now() - w.heldSince < kHeldReleaseMs) return false;
+    // A wait for the release ends where the buttons are up: a new click is the next loop's.
+    if (IsButtonPress(front.message) && w.releaseWaits > 0 && !w.releaseWaitLifted && w.down == 0) return false;
+    if ((w.held & button) && (IsButtonPress(front.message) || IsButtonRelease(front.message))) {
+        if (++w.heldPeeks < kHeldReleasePeeks || std::chrono::steady_clock::now() - w.heldSince < kHeldReleaseMs)
+            return false;
         w.held = w.handedOn = 0;
     }
     msg = front;
@@ -542,22 +568,26 @@ bool TakeQueued(Message& msg) {
         const bool held = fromDesktop || std::any_of(w.queue.begin(), w.queue.end(), [&](const WindowState::Queued& q) {
             return IsButtonRelease(q.msg.message) && ButtonOfMessage(q.msg.message) == button;
         });
-        if (held) {
-            if (w.held == 0) w.heldSince = std::chrono::steady_clock::now();
-            w.held |= button;
-        }
+        if (held) HoldButton(button);
         w.down |= button;
         w.pressX[ButtonIndex(button)] = static_cast<int16_t>(msg.lParam & 0xFFFF);
         w.pressY[ButtonIndex(button)] = static_cast<int16_t>((static_cast<uint32_t>(msg.lParam) >> 16) & 0xFFFF);
     }
-    if (IsButtonRelease(msg.message)) w.down &= ~button;
+    if (IsButtonRelease(msg.message)) {
+        // The desktop's next press of the button waits for the program to see it up.
+        if (fromDesktop) HoldButton(button);
+        w.down &= ~button;
+    }
     return true;
 }
 
-// The program has looked at its presses: their releases may come. Presses handed on stay
-// held through this wait, for the loop that takes over.
+// The program has looked at its buttons: the changes kept back may come. Presses handed on
+// stay held through this wait, for the loop that takes over. A wait for the release that pauses
+// with no button down reads a button as down that the desktop does not: it takes the next
+// press as any loop does, so that it cannot wait for ever behind a press it keeps back.
 void EndHeldPresses() {
     auto& w = W();
+    if (w.releaseWaits > 0 && w.down == 0) w.releaseWaitLifted = true;
     w.held &= w.handedOn;
     w.handedOn = 0;
 }
@@ -609,8 +639,15 @@ uint32_t HandBackButtons(int left, int top, int right, int bottom) {
 
 void HandOnButtons() {
     auto& w = W();
-    w.handedOn = w.held;
+    w.handedOn = w.held & w.down;
 }
+
+ButtonReleaseWait::ButtonReleaseWait() {
+    auto& w = W();
+    if (w.releaseWaits++ == 0) w.releaseWaitLifted = false;
+}
+
+ButtonReleaseWait::~ButtonReleaseWait() { --W().releaseWaits; }
 
 int32_t DispatchMessage(const Message& msg) {
     auto& w = W();

@@ -13,6 +13,7 @@
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/TimeFormat.h"
+#include "platform/ButtonHandBack.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewFurniture.h"
@@ -29,6 +30,8 @@ Hook<void()> HelpHandler;
 int16_t ToolTipIndex = -1;
 
 void TrackUntilButtonsReleased() {
+    // A click that comes once the buttons are up is left for the loop after the wait.
+    const platform::ButtonReleaseWait releaseWait;
     TrackCursor();
     while (MouseButtons != 0) {
         // Nothing moves until the desktop (or the script) sends the release.

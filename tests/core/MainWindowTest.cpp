@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/MainWindow.h"
@@ -336,6 +339,7 @@ TEST_F(MainWindowTest, AZeroLengthDesktopClickIsSeenDownByAPollingLoop) {
     } cases[] = {{"press and release queued together", true}, {"the release in the pump after the press", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        platform::DiscardMessages();  // the click before has been seen up
         platform::RegisterWindowProcedure(ReleaseFollowsPressProc);
         platform::PostDesktopMouseButton(true, 1, 30, 40);
         if (c.releaseWithPress)
@@ -376,6 +380,7 @@ TEST_F(MainWindowTest, TheReleaseOfAHeldDesktopButtonComesAtOnce) {
                  {"sleep", [] { SleepMs(10); }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        platform::DiscardMessages();  // the click before has been seen up
         platform::PostDesktopMouseButton(true, 1, 12, 14);
         PollMouseButtons();
         ASSERT_EQ(GetMouseButtons(), 2);
@@ -402,6 +407,64 @@ TEST_F(MainWindowTest, APressHandedOnStaysDownThroughTheNextWait) {
     WaitForMessage();
     PollMouseButtons();
     EXPECT_EQ(GetMouseButtons(), 0) << "the release did not come at the second wait";
+}
+
+// A tap's press and release, both queued before the program looks: the press stays down
+// until the program waits, however long it takes on its way there (a loaded machine), and a
+// loop that polls for the release without ever pausing still gets it.
+TEST_F(MainWindowTest, ATapStaysDownUntilTheProgramWaitsHoweverSlowlyItGetsThere) {
+    platform::PostDesktopMouseButton(true, 1, 12, 14);
+    platform::PostDesktopMouseButton(false, 1, 12, 14);
+    PollMouseButtons();
+    ASSERT_EQ(GetMouseButtons(), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the program busy, not waiting
+    PollMouseButtons();
+    EXPECT_EQ(GetMouseButtons(), 2) << "the press was let go before the program waited";
+    int polls = 0;
+    for (; GetMouseButtons() != 0 && polls < 100000; ++polls) PollMouseButtons();
+    EXPECT_EQ(GetMouseButtons(), 0) << "a loop that polls without pausing never got the release";
+    EXPECT_GT(polls, 100);
+}
+
+// Two taps queued one after the other: each pass of a loop that waits sees the button down,
+// then up, then down again; the release of the first tap and the press of the second never
+// reach the program in one pump as one long press.
+TEST_F(MainWindowTest, TwoQuickTapsAreSeenAsTwoPressesByALoopThatWaits) {
+    for (const int x : {30, 60}) {
+        platform::PostDesktopMouseButton(true, 1, x, 40);
+        platform::PostDesktopMouseButton(false, 1, x, 40);
+    }
+    std::vector<std::pair<int, int>> seen;  // buttons and x at each pass
+    for (int pass = 0; pass < 4; ++pass) {
+        if (platform::QueuedMessageCount() > 0) WaitForMessage();
+        PollMouseButtons();
+        seen.emplace_back(GetMouseButtons(), MouseX);
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{2, 30}, {0, 30}, {2, 60}, {0, 60}}));
+}
+
+// A wait for the release with the buttons up ends at once and leaves a tap that came in the
+// meantime for the loop after it: the prompt a command was on its way to takes the click.
+// Should the program read a button as down that the desktop does not, the wait takes the
+// tap as any loop does and ends, instead of waiting behind it for ever.
+TEST_F(MainWindowTest, AWaitForTheReleaseLeavesANewTapForTheLoopAfterIt) {
+    platform::PostDesktopMouseButton(true, 1, 30, 40);
+    platform::PostDesktopMouseButton(false, 1, 30, 40);
+    WaitMouseButtonsUp();
+    EXPECT_EQ(GetMouseButtons(), 0);
+    PollMouseButtons();
+    EXPECT_EQ(GetMouseButtons(), 2) << "the wait for the release took the tap";
+    EXPECT_EQ(MouseX, 30);
+    WaitMouseButtonsUp();
+    EXPECT_EQ(GetMouseButtons(), 0);
+
+    platform::DiscardMessages();
+    MouseKeyFlags = 1;  // the left button read as down, with no press from the desktop
+    platform::PostDesktopMouseButton(true, 1, 50, 60);
+    platform::PostDesktopMouseButton(false, 1, 50, 60);
+    WaitMouseButtonsUp();
+    EXPECT_EQ(GetMouseButtons(), 0);
+    EXPECT_EQ(platform::QueuedMessageCount(), 0u);
 }
 
 }  // namespace

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/VectorRecords.h"
+#include "core/WorkFiles.h"
 #include "e2e/XvfbSession.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
+#include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 
@@ -156,7 +160,9 @@ TEST_F(DesktopInputTest, ASavedProjectIsOnDiskWithinASecondOfReturnInTheSaveDial
 }
 
 // "Linienzug" and four corners clicked, each click of another length, then the first corner
-// again: one closed contour of four points.
+// again: one closed contour of four points. Two of the clicks are taps given with the move
+// to their corner in one go, as a quick hand gives them: move, press and release reach the
+// program together, while it may still be busy with the corner before.
 TEST_F(DesktopInputTest, FourClickedCornersGiveAClosedContourOfFourPoints) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
     ASSERT_NO_FATAL_FAILURE(StartPolyline());
@@ -164,9 +170,17 @@ TEST_F(DesktopInputTest, FourClickedCornersGiveAClosedContourOfFourPoints) {
     const int top = height_ / 3, bottom = height_ * 2 / 3;
     const struct {
         int x, y, holdMs;
-    } clicks[] = {{left, top, 0}, {right, top, 600}, {right, bottom, 100}, {left, bottom, 1000}, {left, top, 0}};
+        bool withMove;  // moved to and tapped in one go
+    } clicks[] = {{left, top, 0, false},
+                  {right, top, 600, false},
+                  {right, bottom, 0, true},
+                  {left, bottom, 1000, false},
+                  {left, top, 0, true}};
     for (const auto& c : clicks) {
-        ClickAt(c.x, c.y, c.holdMs);
+        if (c.withMove)
+            Tool({"mousemove", std::to_string(left_ + c.x), std::to_string(top_ + c.y), "click", "1"});
+        else
+            ClickAt(c.x, c.y, c.holdMs);
         Settle(400);
     }
     const std::vector<TVectorRecord> records = LayerRecords(5);
@@ -317,11 +331,20 @@ TEST_F(DesktopInputTest, TheCheckMarkOfTheToolTableReachesNothingBeneathIt) {
 }
 
 // The workspaces hand the screen back whole: after the relief workspace and the raster
-// image workspace, entered from the "Extras" block and left by their own menu lines, the
-// layer column and the rulers are drawn as before, with no redraw asked for.
+// image workspace, entered from the "Extras" block and left by their own menu lines, and
+// after the relief projection, entered with a line drawn, a relief loaded from its menu and
+// left by Esc, the layer column and the rulers are drawn as before, with no redraw asked for.
 TEST_F(DesktopInputTest, TheLayerColumnAndTheRulersAreBackAfterAWorkspace) {
+    test::WriteReliefFile(Path("probe.HRL"), test::Relief16Header(40, 30, 0, 300), std::vector<int16_t>(1200, 150));
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
     Tool({"windowfocus", "--sync", main_});
+    // A line for the relief projection to work on, ended with Esc.
+    ASSERT_NO_FATAL_FAILURE(StartPolyline());
+    ClickAt((width_ - kSidePanelWidth) / 4, height_ / 3, 0);
+    ClickAt((width_ - kSidePanelWidth) / 2, height_ / 2, 0);
+    ASSERT_EQ(LayerRecords(2).size(), 2u) << "the clicks drew no line";
+    Tool({"key", "Escape"});
+    Tool({"key", "alt+d"});
     PointerToTheMiddle();
     const Picture before = Shot("before");
     const Area frame[] = {{0, kHeaderHeight, kLayerColumnRight, height_ - 1, "layer column"},
@@ -329,20 +352,56 @@ TEST_F(DesktopInputTest, TheLayerColumnAndTheRulersAreBackAfterAWorkspace) {
                            kHeaderHeight + kRulerWidth - 1, "top ruler"},
                           {kLayerColumnRight + 1, kHeaderHeight, kLayerColumnRight + kRulerWidth, height_ - 1,
                            "left ruler"}};
+    // The relief projection's choice menu stands at the window's right edge below the
+    // header; its first item shows a yellow folder. The place of the folder's yellow, or -1.
+    const auto folder = [&](const Picture& p) {
+        int sumX = 0, sumY = 0, found = 0;
+        for (int y = kHeaderHeight; y < kHeaderHeight + 200; ++y)
+            for (int x = width_ - 60; x < width_; ++x) {
+                const uint32_t rgb = p.At(x, y);
+                if ((rgb >> 16 & 255) > 200 && (rgb >> 8 & 255) > 160 && (rgb & 255) < 80)
+                    sumX += x, sumY += y, ++found;
+            }
+        return found > 10 ? std::pair<int, int>{sumX / found, sumY / found} : std::pair<int, int>{-1, -1};
+    };
+    // Its first item: a relief chosen in the file selection, shown in the view; the menu
+    // comes back for the next step.
+    const auto loadRelief = [&] {
+        const std::pair<int, int> at = folder(Shot("projection"));
+        ASSERT_GE(at.first, 0) << "the relief projection showed no menu with a folder";
+        ClickAt(at.first, at.second, 0);
+        const std::string dialog = WaitForOtherWindow(30);
+        ASSERT_FALSE(dialog.empty()) << "the folder of the relief projection opened no file selection";
+        ASSERT_TRUE(EnterFileName(dialog, Path("probe.HRL"))) << "Return did not close the file selection";
+        Tool({"windowfocus", "--sync", main_});  // no window manager gives it back
+        bool back = false;
+        for (const auto deadline = Clock::now() + std::chrono::seconds(30); !back && Clock::now() < deadline;)
+            back = folder(Shot("loaded")).first >= 0;
+        ASSERT_TRUE(back) << "the relief projection's menu did not come back after the relief was loaded";
+    };
     const struct {
         const char* name;
         const char* enter;  // the hot key in the "Extras" block
-        const char* leave;  // the hot key of the line that leaves it
-    } workspaces[] = {{"relief", "r", "e"}, {"raster image", "b", "z"}};
+        std::function<void()> step;  // what is done inside, if anything
+        const char* leave;  // the key that leaves it
+        bool logged;        // leaving writes "#9998" to the event log
+    } workspaces[] = {{"relief", "r", {}, "e", true},
+                      {"raster image", "b", {}, "z", true},
+                      {"relief projection", "j", loadRelief, "Escape", false}};
     for (const auto& w : workspaces) {
         const size_t logged = EventLog().size();
         Tool({"key", "alt+x"});
         Settle();
         Tool({"key", w.enter});
         Settle(1500);
+        if (w.step) {
+            ASSERT_NO_FATAL_FAILURE(w.step());
+        }
         Tool({"key", w.leave});
-        ASSERT_TRUE(WaitForLog([&](const std::string& log) { return log.find("#9998", logged) != std::string::npos; }))
-            << "the " << w.name << " workspace was not left";
+        if (w.logged) {
+            const auto left = [&](const std::string& log) { return log.find("#9998", logged) != std::string::npos; };
+            ASSERT_TRUE(WaitForLog(left)) << "the " << w.name << " workspace was not left";
+        }
         PointerToTheMiddle();
         const Picture after = Shot(std::string("after-") + w.name);
         ASSERT_EQ(after.width, before.width);
@@ -353,6 +412,33 @@ TEST_F(DesktopInputTest, TheLayerColumnAndTheRulersAreBackAfterAWorkspace) {
             EXPECT_LT(ChangedPixels(before, after, a), 60)
                 << "the " << a.name << " after the " << w.name << " workspace: " << ChangedBox(before, after, a);
     }
+}
+
+// Ctrl+Z in the relief workspace undoes the relief's last step: a relief whose last step
+// left its undo copy, the workspace entered from the "Extras" block, Ctrl+Z given by the
+// desktop and its question answered "Ja": the relief is its copy again.
+TEST_F(DesktopInputTest, CtrlZInTheReliefWorkspacePutsTheReliefBackAsItWasBeforeItsLastStep) {
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(4, 3, 0, 300), std::vector<int16_t>(12, 300));
+    test::WriteReliefFile(Path(kReliefWorkBackupFile), test::Relief16Header(4, 3, 0, 100),
+                          std::vector<int16_t>(12, 100));
+    const std::vector<uint8_t> before = test::ReadFileBytes(Path(kReliefWorkBackupFile));
+    ASSERT_NE(test::ReadFileBytes(Path(kReliefWorkFile)), before);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    Tool({"windowfocus", "--sync", main_});
+    PointerToTheMiddle();
+    Tool({"key", "alt+x"});
+    Tool({"key", "r"});
+    ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("#9944") != std::string::npos; }))
+        << "\"Relief\" did not start";
+    Tool({"key", "ctrl+z"});
+    const std::string box = WaitForOtherWindow(30);
+    ASSERT_FALSE(box.empty()) << "Ctrl+Z asked nothing";
+    Tool({"windowfocus", "--sync", box});
+    Tool({"key", "alt+j"});
+    bool back = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20); !back && Clock::now() < deadline; Settle(100))
+        back = test::ReadFileBytes(Path(kReliefWorkFile)) == before;
+    EXPECT_TRUE(back) << "the relief is not as it was before its last step";
 }
 
 // A rubber band is gone from the screen once the construction is given up by Esc: the

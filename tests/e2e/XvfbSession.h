@@ -80,6 +80,7 @@ public:
         }
     }
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     // The exit code when the process ends within the time, else -1 (it keeps running).
     int WaitForExit(std::chrono::seconds limit) {
         const auto deadline = Clock::now() + limit;
@@ -463,9 +464,30 @@ protected:
         return false;
     }
 
+    // Keys wait until the program waits for input: a prompt drops the keys typed before it
+    // came up, as the program drops type-ahead, and a loaded machine may take a second and
+    // more from a command's log line to its prompt.
     void Tool(std::vector<std::string> args) {
+        if (!args.empty() && (args[0] == "key" || args[0] == "type")) WaitUntilTheProgramWaits();
         args.insert(args.begin(), "xdotool");
         ToolOutput(args);
+    }
+
+    // Waits until the program's main thread sleeps (waits for input, or a dialog of its own
+    // does) at three looks 20 ms apart; at most 30 s, after which the caller goes on and its
+    // check tells what the program did.
+    void WaitUntilTheProgramWaits() {
+        if (!program_ || !program_->Running()) return;
+        const std::string stat = "/proc/" + std::to_string(program_->Pid()) + "/task/" +
+                                 std::to_string(program_->Pid()) + "/stat";
+        int asleep = 0;
+        for (const auto deadline = Clock::now() + std::chrono::seconds(30); asleep < 3 && Clock::now() < deadline;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::string text;
+            std::getline(std::ifstream(stat), text);
+            const size_t end = text.rfind(')');  // the state follows the name in brackets
+            asleep = end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S' ? asleep + 1 : 0;
+        }
     }
 
     // Window coordinates to screen coordinates.
