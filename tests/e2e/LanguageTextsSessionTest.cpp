@@ -32,6 +32,7 @@
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/ParamForms.h"
 
@@ -127,8 +128,8 @@ void PlaySession() {
                 g_photoItems.erase(g_photoItems.begin());
             }
         };
-        ParamFormLaidOutTestSeam = [](const TParamFormLayout& layout) {
-            for (const TFormText& text : layout.Texts) g_texts.push_back(text.Text);
+        DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+            for (const TDialogText& text : layout.Texts) g_texts.push_back(text.Text);
         };
     });
     for (int warning = 0; warning < 3; ++warning) script::PushBoxAnswer(platform::IDOK);
@@ -165,7 +166,7 @@ class LanguageTextsSessionTest : public test::MenuSessionTest, public ::testing:
 protected:
     void TearDown() override {
         RhinestonePhotoMenuSeam = nullptr;
-        ParamFormLaidOutTestSeam = nullptr;
+        DialogLaidOutTestSeam = nullptr;
         test::MenuSessionTest::TearDown();
     }
 };
