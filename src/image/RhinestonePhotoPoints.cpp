@@ -364,7 +364,8 @@ bool SetRhinestoneEdgePoints(int16_t levels) {
     form[2] = MakeParamField(Message(kMsgMarginX), 'S', 8, s.CentringMarginX, 0.1f, 999, 3);
     form[3] = MakeParamField(Message(kMsgMarginY), 'S', 8, s.CentringMarginY, 0.1f, 999, 3);
     form[4] = MakeChoiceField(Message(kMsgCentringKind), std::clamp<int16_t>(s.CentringHoleKind, 1, 2),
-                              {"  " + Message(kMsgCircleKind), " " + Message(kMsgDrillingKind)});
+                              {std::string(2, ' ').append(Message(kMsgCircleKind)),
+                               std::string(1, ' ').append(Message(kMsgDrillingKind))});
     uint8_t exitCode = 0;
     RunParameterForm(Message(kMsgCentringCaption), form, 5, 5, 0, exitCode);
     if (exitCode == kExitCancelled) return true;
