@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchReliefs.h"
 #include "BenchWorkFolder.h"
 #include "core/ProgramState.h"
@@ -131,17 +132,8 @@ void BM_ScipyBallSurface(benchmark::State& state) {
         "z = np.maximum(np.sqrt(np.maximum(s, 0)) - 40, 0)\n"
         "out = np.where(inside, np.rint((f * z + 0.5) / 0.001), -32767).astype(np.int16)\n"
         "open(sys.argv[3], 'w').write(repr(time.perf_counter() - t))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult r =
-            platform::RunProgramToEnd({"/usr/bin/python3", "-c", script, ring, std::to_string(n), timeFile});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!r.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-scipy could not compute the ball surface");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    TimePythonPeer(state, script, {ring, std::to_string(n), timeFile}, timeFile,
+                   "python3-scipy could not compute the ball surface");
     Rates(state, n);
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchWorkFolder.h"
 #include "core/RandomGenerator.h"
 #include "core/ReliefFiles.h"
@@ -125,18 +126,9 @@ void BM_ScipyCKDTree(benchmark::State& state) {
         "d1, _ = cKDTree(bd).query(cells)\n"
         "d2, _ = cKDTree(cr).query(cells)\n"
         "open(sys.argv[4], 'w').write(repr(time.perf_counter() - t))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult r =
-            platform::RunProgramToEnd({"/usr/bin/python3", "-c", script, g.file, std::to_string(n),
-                                       std::to_string(kCell), timeFile, std::to_string(g.area.size())});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!r.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-scipy could not query the cells");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    TimePythonPeer(state, script,
+                   {g.file, std::to_string(n), std::to_string(kCell), timeFile, std::to_string(g.area.size())},
+                   timeFile, "python3-scipy could not query the cells");
     state.counters["cells/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * n * n, benchmark::Counter::kIsRate);
 }

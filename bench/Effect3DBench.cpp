@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchWorkFolder.h"
 #include "core/CheckedFiles.h"
 #include "core/ReliefFiles.h"
@@ -116,18 +117,10 @@ void BM_NumpyMaximum(benchmark::State& state) {
         "out = np.full((n, n), -32767, dtype=np.int32)\n"
         "np.maximum.at(out, (row[keep], col[keep]), np.rint((z2[keep] + cz) / zstep).astype(np.int32))\n"
         "open(sys.argv[7], 'w').write(repr(time.perf_counter() - t))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult r = platform::RunProgramToEnd(
-            {"/usr/bin/python3", "-c", script, s.file, std::to_string(n), std::to_string(kCell), std::to_string(kZStep),
-             std::to_string(kTurn), std::to_string(kTilt), timeFile});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!r.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-numpy could not turn the cells");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    TimePythonPeer(state, script,
+                   {s.file, std::to_string(n), std::to_string(kCell), std::to_string(kZStep), std::to_string(kTurn),
+                    std::to_string(kTilt), timeFile},
+                   timeFile, "python3-numpy could not turn the cells");
     Rates(state, n);
 }
 

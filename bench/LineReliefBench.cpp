@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchScreen.h"
 #include "BenchWorkFolder.h"
 #include "platform/Process.h"
@@ -113,17 +114,8 @@ void BM_ScipyDistanceTransformEdt(benchmark::State& state) {
         "t = time.perf_counter()\n"
         "d = ndimage.distance_transform_edt(m)\n"
         "open(sys.argv[3], 'w').write(repr(time.perf_counter() - t))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult r =
-            platform::RunProgramToEnd({"/usr/bin/python3", "-c", script, in.maskFile, std::to_string(n), timeFile});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!r.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-scipy could not transform the raster");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    TimePythonPeer(state, script, {in.maskFile, std::to_string(n), timeFile}, timeFile,
+                   "python3-scipy could not transform the raster");
     Report(state, n);
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchWorkFolder.h"
 #include "core/ProgramState.h"
 #include "core/QuietFiles.h"
@@ -86,20 +87,11 @@ void BM_PillowJpegToGrey(benchmark::State& state) {
         "seconds = time.perf_counter() - t\n"
         "assert grey.size == (int(sys.argv[2]), int(sys.argv[3]))\n"
         "open(sys.argv[4], 'w').write(repr(seconds))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult r = platform::RunProgramToEnd(
-            {"/usr/bin/python3", "-c", script, photo, std::to_string(kPhotoWidth), std::to_string(kPhotoHeight), timeFile});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!r.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-pil could not read the photo");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
-    state.counters["pixels/s"] = benchmark::Counter(
-        static_cast<double>(kPhotoWidth) * kPhotoHeight * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    TimePythonPeer(state, script, {photo, std::to_string(kPhotoWidth), std::to_string(kPhotoHeight), timeFile},
+                   timeFile, "python3-pil could not read the photo");
+    state.counters["pixels/s"] =
+        benchmark::Counter(static_cast<double>(kPhotoWidth) * kPhotoHeight * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 void BM_RenderTilted(benchmark::State& state) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchScreen.h"
 #include "BenchWorkFolder.h"
 #include "core/ProgramState.h"
@@ -166,17 +167,8 @@ void BM_ScipyCKDTree(benchmark::State& state) {
         "t = time.perf_counter()\n"
         "d, i = cKDTree(s).query(q, distance_upper_bound=float(sys.argv[3]))\n"
         "open(sys.argv[4], 'w').write(repr(time.perf_counter() - t))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult r = platform::RunProgramToEnd(
-            {"/usr/bin/python3", "-c", script, s.samplesFile, s.pointsFile, std::to_string(kProfileWidth), timeFile});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!r.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-scipy could not answer the queries");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    TimePythonPeer(state, script, {s.samplesFile, s.pointsFile, std::to_string(kProfileWidth), timeFile}, timeFile,
+                   "python3-scipy could not answer the queries");
     std::ifstream in(s.samplesFile, std::ios::binary | std::ios::ate);
     Report(state, s, static_cast<int64_t>(in.tellg()) / 8);
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchWorkFolder.h"
 #include "core/ReliefHeader.h"
 #include "core/QuietFiles.h"
@@ -107,17 +108,8 @@ void RunScipy(benchmark::State& state, const std::string& filter) {
         "t = time.perf_counter()\n" +
         filter +
         "\nopen(sys.argv[3], 'w').write(repr(time.perf_counter() - t))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult p = platform::RunProgramToEnd(
-            {"/usr/bin/python3", "-c", script, r.cellsFile, std::to_string(n), timeFile});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!p.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-scipy could not filter the cells");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    TimePythonPeer(state, script, {r.cellsFile, std::to_string(n), timeFile}, timeFile,
+                   "python3-scipy could not filter the cells");
     Report(state, n);
 }
 

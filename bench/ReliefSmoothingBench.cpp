@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchWorkFolder.h"
 #include "core/ReliefFiles.h"
 #include "core/TextSections.h"
@@ -132,17 +133,8 @@ void BM_ScipyCorrelate(benchmark::State& state) {
         "c = ndimage.correlate(m, w, mode='constant')\n"
         "out = np.where(m > 0, s / np.maximum(c, 1e-30), -9999.999)\n"
         "open(sys.argv[4], 'w').write(repr(time.perf_counter() - t))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult r = platform::RunProgramToEnd(
-            {"/usr/bin/python3", "-c", script, s.values, s.weights, std::to_string(n), timeFile});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!r.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-scipy could not correlate the relief");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    TimePythonPeer(state, script, {s.values, s.weights, std::to_string(n), timeFile}, timeFile,
+                   "python3-scipy could not correlate the relief");
     Rates(state, n);
 }
 

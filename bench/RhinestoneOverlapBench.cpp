@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchWorkFolder.h"
 #include "image/RhinestoneLayouts.h"
 #include "platform/Process.h"
@@ -81,17 +82,8 @@ void BM_ScipyCKDTreeQueryPairs(benchmark::State& state) {
         "t = time.perf_counter()\n"
         "pairs = cKDTree(p).query_pairs(float(sys.argv[2]), output_type='ndarray')\n"
         "open(sys.argv[3], 'w').write(repr(time.perf_counter() - t))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult r = platform::RunProgramToEnd(
-            {"/usr/bin/python3", "-c", script, points, std::to_string(kDiameter), timeFile});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!r.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-scipy could not find the pairs");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    TimePythonPeer(state, script, {points, std::to_string(kDiameter), timeFile}, timeFile,
+                   "python3-scipy could not find the pairs");
     Rates(state, n);
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchWorkFolder.h"
 #include "core/ReliefFiles.h"
 #include "core/ReliefHeader.h"
@@ -115,17 +116,8 @@ void BM_SandAfterNumpy(benchmark::State& state) {
         "grains = np.rint((rng.random((n, n)) * 0.2) / 0.001).astype(np.int32)\n"
         "out = np.clip(relief + np.where(chosen, grains, 0), -32766, 32767).astype(np.int16)\n"
         "open(sys.argv[3], 'w').write(repr(time.perf_counter() - t))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult r = platform::RunProgramToEnd(
-            {"/usr/bin/python3", "-c", script, Folder().folder + kReliefWorkFile, std::to_string(n), timeFile});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!r.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-numpy could not texture the relief");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    TimePythonPeer(state, script, {Folder().folder + kReliefWorkFile, std::to_string(n), timeFile}, timeFile,
+                   "python3-numpy could not texture the relief");
     Rates(state, n);
 }
 

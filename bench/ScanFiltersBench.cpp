@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "PythonPeer.h"
 #include "BenchWorkFolder.h"
 #include "core/SystemServices.h"
 #include "core/WorkFiles.h"
@@ -111,17 +112,8 @@ void BM_ScipyBinaryErosion(benchmark::State& state) {
         "t = time.perf_counter()\n"
         "ndimage.binary_erosion(img, structure=np.ones((3, 3), dtype=bool))\n"
         "open(sys.argv[4], 'w').write(repr(time.perf_counter() - t))\n";
-    for (auto _ : state) {
-        const platform::ProcessResult r = platform::RunProgramToEnd(
-            {"/usr/bin/python3", "-c", script, p.file, std::to_string(p.width), std::to_string(p.height), timeFile});
-        double seconds = 0;
-        std::ifstream(timeFile) >> seconds;
-        if (!r.Succeeded() || !(seconds > 0)) {
-            state.SkipWithError("python3-scipy could not erode the bitmap");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
+    TimePythonPeer(state, script, {p.file, std::to_string(p.width), std::to_string(p.height), timeFile}, timeFile,
+                   "python3-scipy could not erode the bitmap");
     Report(state, p);
 }
 
