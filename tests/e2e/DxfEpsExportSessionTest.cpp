@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -103,12 +104,29 @@ TEST_F(DxfEpsExportSessionDeathTest, ADrawingLeavesAsDxfAndEpsAndTheEpsComesBack
     const test::ToolRun read = test::RunTool({test::SystemPython(), script, Path("DRAWING.DXF")}, false);
     EXPECT_EQ(read.exitCode, 0) << read.output;
     EXPECT_NE(read.output.find("AUDIT 0 "), std::string::npos) << read.output;
-    // The calculated paths carry tool 1 (op 157), whose number names the DXF layer; the arc
-    // record is skipped in the POLYLINE form.
-    EXPECT_NE(read.output.find("POLYLINE 1 5 10.0 10.0 0.0 60.0 10.0 0.0 60.0 40.0 0.0 10.0 40.0 0.0 10.0 10.0 0.0\n"
-                               "POLYLINE 1 3 80.0 10.0 0.0 100.0 10.0 0.0 100.0 30.0 0.0\n"),
-              std::string::npos)
-        << read.output;
+    // The calculated paths carry tool 1 (op 157), whose number names the DXF layer; the path
+    // calculation gives the arc as points on it, from (100, 10) round (110, 20) to (100, 30).
+    const std::string rectangle =
+        "POLYLINE 1 5 10.0 10.0 0.0 60.0 10.0 0.0 60.0 40.0 0.0 10.0 40.0 0.0 10.0 10.0 0.0\n";
+    const size_t at = read.output.find(rectangle);
+    ASSERT_NE(at, std::string::npos) << read.output;
+    std::istringstream second(read.output.substr(at + rectangle.size()));
+    std::string entity;
+    int layer = 0, count = 0;
+    second >> entity >> layer >> count;
+    EXPECT_EQ(entity, "POLYLINE");
+    ASSERT_GT(count, 20) << read.output;
+    std::vector<std::array<double, 3>> points(static_cast<size_t>(count));
+    for (auto& p : points) second >> p[0] >> p[1] >> p[2];
+    EXPECT_EQ(points[0], (std::array<double, 3>{80, 10, 0}));
+    EXPECT_EQ(points[1], (std::array<double, 3>{100, 10, 0}));
+    EXPECT_EQ(points.back(), (std::array<double, 3>{100, 30, 0}));
+    double rightmost = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        EXPECT_NEAR(std::hypot(points[i][0] - 100, points[i][1] - 20), 10, 0.01) << i;
+        rightmost = std::max(rightmost, points[i][0]);
+    }
+    EXPECT_NEAR(rightmost, 110, 0.01);
     EXPECT_EQ(read.output.find("OTHER"), std::string::npos) << read.output;
 
     ASSERT_TRUE(test::PosixFileExists(Path("DRAWING.EPS")));
