@@ -162,7 +162,7 @@ void ShowLabelValues() {
     ShowValue(7, Number(l.Slant));
     ShowValue(8, Number(l.Spacing));
     ClearStatusLine();
-    const int width = std::clamp<int>(StatusLineEnd / 8 - 1, 1, static_cast<int>(kMaxTextLength));
+    const int width = std::clamp<int>(LaidOutStatusLineEnd() / 8 - 1, 1, static_cast<int>(kMaxTextLength));
     WriteStatusLine(1, l.Text.str().substr(0, static_cast<size_t>(width)), 15, 0);
 }
 
@@ -225,7 +225,7 @@ void MoveTo(int index) {
 void EditLabelTexts() {
     for (;;) {
         std::string text = Current().Text.str();
-        const int16_t width = static_cast<int16_t>(std::clamp<int>(StatusLineEnd / 8 - 1, 1, kMaxTextLength));
+        const int16_t width = static_cast<int16_t>(std::clamp<int>(LaidOutStatusLineEnd() / 8 - 1, 1, kMaxTextLength));
         uint8_t exitCode = 0;
         EditFieldAt(1, 1, width, 0, text, 15, 0, exitCode);
         if (text.size() > kMaxTextLength) text.resize(kMaxTextLength);

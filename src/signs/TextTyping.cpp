@@ -27,6 +27,7 @@
 #include "ui/CursorTracking.h"
 #include "ui/HelpViewer.h"
 #include "ui/RedrawModes.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/StatusLine.h"
 #include "ui/ViewTransform.h"
 #include "ui/Waits.h"
@@ -198,7 +199,7 @@ void ResetTextTyping() {
 }
 
 int16_t MaxTypedLength() {
-    return static_cast<int16_t>(std::clamp<int>(StatusLineEnd / 8 - 1, 0, static_cast<int>(kMaxTextLength)));
+    return static_cast<int16_t>(std::clamp<int>(LaidOutStatusLineEnd() / 8 - 1, 0, static_cast<int>(kMaxTextLength)));
 }
 
 void InsertControlChar(uint8_t code) {

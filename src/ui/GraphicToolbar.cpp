@@ -219,7 +219,19 @@ void ResetWindowZoomButton() {
     GraphicToolbarButtons[kToolbarZoomInButton].Visible = 0;
 }
 
+namespace {
+
+// The strip's end before WidenStatusLine carried it over, and where it carried it to
+// (-1: not widened since the last layout).
+int16_t EndBeforeWidening = -1;
+int16_t WidenedEnd = -1;
+
+}  // namespace
+
+int16_t LaidOutStatusLineEnd() { return StatusLineEnd == WidenedEnd ? EndBeforeWidening : StatusLineEnd; }
+
 void LayoutGraphicToolbar() {
+    WidenedEnd = -1;
     Hide(GraphicToolbarButtons[kToolbarSpareButton]);
     const uint8_t mode = GraphicToolbarMode;
     if (mode < 1 || mode > 3) return;
@@ -289,7 +301,9 @@ bool WidenStatusLine(int right) {
         if (button.X1 >= 0 && button.X1 <= end) Hide(button);
     for (const TPlainButton& plain : kPlain)
         if (plain.rect->X1 >= 0 && plain.rect->X1 <= end) Hide(*plain.rect);
+    if (StatusLineEnd != WidenedEnd) EndBeforeWidening = StatusLineEnd;
     StatusLineEnd = static_cast<int16_t>(end);
+    WidenedEnd = StatusLineEnd;
     return true;
 }
 

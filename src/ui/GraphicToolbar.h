@@ -112,6 +112,9 @@ void LayoutGraphicToolbar();
 // click test's reach) until the next layout draws them again. True when StatusLineEnd
 // moved; the strip itself is the caller's to draw.
 bool WidenStatusLine(int right);
+// StatusLineEnd as the last layout set it, also while a text has widened the strip: typed
+// input is bounded by this room.
+int16_t LaidOutStatusLineEnd();
 
 // ---- Clicks --------------------------------------------------------------------------------------
 
