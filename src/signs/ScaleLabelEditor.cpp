@@ -20,6 +20,7 @@
 #include "text/WorkspaceMenus.h"
 #include "ui/CurrentLayer.h"
 #include "ui/EntryFields.h"
+#include "ui/GraphicToolbar.h"
 #include "ui/PanelClicks.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
