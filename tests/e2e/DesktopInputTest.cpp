@@ -85,6 +85,14 @@ protected:
     }
 
     // The pointer moved into the view and to its middle: the readout shows the place there.
+    // Focuses the window, puts the pointer over the view's middle and opens a side-menu block
+    // by its Alt key.
+    void OpenBlockFromTheMiddle(const std::string& altKey) {
+        Tool({"windowfocus", "--sync", main_});
+        MoveTo(Middle().first, Middle().second);
+        Tool({"key", altKey});
+    }
+
     void PointerToTheMiddle() {
         MoveTo(Middle().first + 20, Middle().second + 20);
         MoveTo(Middle().first, Middle().second);
@@ -239,9 +247,7 @@ TEST_F(DesktopInputTest, TypedCoordinatesGiveEveryPointOfAPolyline) {
 // reaches nothing beneath the form (no command, no box).
 TEST_F(DesktopInputTest, AValueTypedAfterClickingAnotherFieldLandsThereAndARefusedValueLeavesOkUsable) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
-    Tool({"windowfocus", "--sync", main_});
-    MoveTo(Middle().first, Middle().second);
-    Tool({"key", "alt+z"});
+    OpenBlockFromTheMiddle("alt+z");
     Settle();
     const Picture block = Shot("block");
     Tool({"key", "r"});  // "Rechteck, Vieleck": its choice of shapes, 21 pixels a row
@@ -291,9 +297,7 @@ TEST_F(DesktopInputTest, AValueTypedAfterClickingAnotherFieldLandsThereAndARefus
 // screen as before the popup.
 TEST_F(DesktopInputTest, TheCheckMarkOfTheHeightPopupReachesNothingBeneathIt) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
-    Tool({"windowfocus", "--sync", main_});
-    MoveTo(Middle().first, Middle().second);
-    Tool({"key", "alt+t"});
+    OpenBlockFromTheMiddle("alt+t");
     Settle();
     Tool({"key", "b"});
     ASSERT_TRUE(WaitForLog([](const std::string& log) { return log.find("#9920") != std::string::npos; }))
@@ -316,9 +320,7 @@ TEST_F(DesktopInputTest, TheCheckMarkOfTheHeightPopupReachesNothingBeneathIt) {
 // beneath: the view is not panned, no command runs.
 TEST_F(DesktopInputTest, TheCheckMarkOfTheToolTableReachesNothingBeneathIt) {
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
-    Tool({"windowfocus", "--sync", main_});
-    MoveTo(Middle().first, Middle().second);
-    Tool({"key", "alt+u"});
+    OpenBlockFromTheMiddle("alt+u");
     PointerToTheMiddle();
     const Picture block = Shot("block");
     for (const int holdMs : {0, 1000}) {
