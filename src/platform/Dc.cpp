@@ -507,6 +507,12 @@ LineSpan ClipLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DeviceRe
         s.whole = true;
         return s;
     }
+    // Wholly beyond one side of the clip (the box of its ends holds every pixel): nothing.
+    if (std::max(x0, x1) < clip.left || std::min(x0, x1) >= clip.right || std::max(y0, y1) < clip.top ||
+        std::min(y0, y1) >= clip.bottom) {
+        s.end = s.first;
+        return s;
+    }
     constexpr int64_t kSmall = int64_t{1} << 29;
     const int64_t size = std::max({std::abs(x0), std::abs(y0), std::abs(x1), std::abs(y1),
                                    std::abs(static_cast<int64_t>(clip.left)), std::abs(static_cast<int64_t>(clip.top)),
@@ -693,15 +699,20 @@ inline void ThinSegment(PixelWriter& w, const ThinPen& pen, int64_t x0, int64_t 
     const uint32_t value = 0xFF000000u | pixel;
     const ptrdiff_t stride = w.Stride();
     uint32_t* const origin = w.PixelAt(0, 0);
+    const ptrdiff_t originOffset = -static_cast<ptrdiff_t>(orgY) * stride - orgX;
     for (int i = 0; i < painted; ++i) {
+        // A run of short segments in a loop of its own, which keeps its few values in
+        // registers: each writes its start pixel.
+        for (; i < painted; ++i) {
+            const Point p = points[i], q = points[i + 1];
+            if (static_cast<unsigned>(q.x - p.x + 1) > 2u || static_cast<unsigned>(q.y - p.y + 1) > 2u) break;
+            origin[static_cast<ptrdiff_t>(p.y) * stride + p.x + originOffset] = value;
+        }
+        if (i == painted) break;
         const int x0 = points[i].x - orgX, y0 = points[i].y - orgY;
         const int x1 = points[i + 1].x - orgX, y1 = points[i + 1].y - orgY;
         const int adx = std::abs(x1 - x0), ady = std::abs(y1 - y0);
         uint32_t* const start = origin + static_cast<ptrdiff_t>(y0) * stride + x0;
-        if (((adx | ady) & ~1) == 0) {
-            *start = value;
-            continue;
-        }
         const bool xMajor = adx >= ady;
         const int n = xMajor ? adx : ady;
         const ptrdiff_t stepX = x1 >= x0 ? 1 : -1, stepY = y1 >= y0 ? stride : -stride;

@@ -75,7 +75,9 @@ int32_t RoundInMode(double v) {
 #endif
 }
 
-int32_t DeviceValue(double v) {
+// A device coordinate: the value within the range, rounded in the current mode. The
+// conversions below follow this rule; with SSE2 they compute it two lanes at a time.
+[[maybe_unused]] int32_t DeviceValue(double v) {
     if (!(v >= -kDeviceCoordinateRange)) return static_cast<int32_t>(-kDeviceCoordinateRange);
     if (v > kDeviceCoordinateRange) return static_cast<int32_t>(kDeviceCoordinateRange);
     return RoundInMode(v);
@@ -111,85 +113,139 @@ private:
     double minX_, minY_, scaleX_, scaleY_, h_;
 };
 
-// The screen point of a world point inside the view window.
-int ScreenX(double x) {
-    return GraphicArea.X1 + DeviceValue((x - static_cast<double>(ViewMinX)) * static_cast<double>(ViewScaleX));
-}
-int ScreenY(double y) {
-    return GraphicArea.Y2 - DeviceValue((y - static_cast<double>(ViewMinY)) * static_cast<double>(ViewScaleY));
-}
+// The view window, its scales and the graphics area's corner, read once for a run of
+// lines (nothing a line draws changes them), so that the clipped file drawing keeps them
+// in registers instead of reading them again after every call that may draw.
+struct ViewWindow {
+    double minX, minY, maxX, maxY, scaleX, scaleY;
+    int left, bottom;  // GraphicArea.X1 and Y2
+
+    static ViewWindow Current() {
+        return ViewWindow{ViewMinX,   ViewMinY,   ViewMaxX,       ViewMaxY,
+                          ViewScaleX, ViewScaleY, GraphicArea.X1, GraphicArea.Y2};
+    }
+
+    int Outcode(double x, double y) const {
+        int c = 0;
+        if (x < minX)
+            c = 1;
+        else if (x > maxX)
+            c = 2;
+        if (y < minY)
+            c |= 4;
+        else if (y > maxY)
+            c |= 8;
+        return c;
+    }
+
+    // The screen point of a world point: x = X1 + DeviceValue((x - minX) scaleX) and
+    // y = Y2 - DeviceValue((y - minY) scaleY); with SSE2 both at once, by the same double
+    // operations per lane and the same limits as DeviceMapping.
+    platform::Point Screen(double x, double y) const {
+#if defined(__SSE2__)
+        __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(y, x), _mm_set_pd(minY, minX)), _mm_set_pd(scaleY, scaleX));
+        v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-kDeviceCoordinateRange)), _mm_set1_pd(kDeviceCoordinateRange));
+        platform::Point p;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&p), _mm_cvtpd_epi32(v));
+        return platform::Point{left + p.x, bottom - p.y};
+#else
+        return platform::Point{left + DeviceValue((x - minX) * scaleX), bottom - DeviceValue((y - minY) * scaleY)};
+#endif
+    }
+};
 
 // ---- Clipping against the view window ------------------------------------------------
 
-int Outcode(double x, double y) {
-    int c = 0;
-    if (x < ViewMinX)
-        c = 1;
-    else if (x > ViewMaxX)
-        c = 2;
-    if (y < ViewMinY)
-        c |= 4;
-    else if (y > ViewMaxY)
-        c |= 8;
-    return c;
-}
+// A line P1-P2 in world coordinates.
+struct WorldLine {
+    double x1, y1, x2, y2;
+};
 
-// Clips the line P1-P2 to the view window (points on the border are inside); false
-// when nothing of it is visible. A start outside the window sets PenUpPending.
-bool ClipToView(double& x1, double& y1, double& x2, double& y2) {
-    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
-        PenUpPending = 1;
-        return false;
-    }
-    int c1 = Outcode(x1, y1);
-    int c2 = Outcode(x2, y2);
-    if (c1 != 0) PenUpPending = 1;
+// The clip of a line that leaves the view window on a side its other end does not lie
+// beyond: the outcode steps of ClipToView; false when nothing of it is visible.
+[[gnu::noinline]] bool ClipCrossingLine(const ViewWindow& view, WorldLine& line, int c1, int c2) {
+    double &x1 = line.x1, &y1 = line.y1, &x2 = line.x2, &y2 = line.y2;
     for (int step = 0; (c1 | c2) != 0; ++step) {
         if ((c1 & c2) != 0 || step == kMaxClipSteps) return false;
         const bool first = c1 != 0;
         const int c = first ? c1 : c2;
         double x = 0, y = 0;
         if (c & 1) {
-            x = ViewMinX;
+            x = view.minX;
             y = y1 + (y2 - y1) * (x - x1) / (x2 - x1);
         } else if (c & 2) {
-            x = ViewMaxX;
+            x = view.maxX;
             y = y1 + (y2 - y1) * (x - x1) / (x2 - x1);
         } else if (c & 4) {
-            y = ViewMinY;
+            y = view.minY;
             x = x1 + (x2 - x1) * (y - y1) / (y2 - y1);
         } else {
-            y = ViewMaxY;
+            y = view.maxY;
             x = x1 + (x2 - x1) * (y - y1) / (y2 - y1);
         }
         if (first) {
             x1 = x;
             y1 = y;
-            c1 = Outcode(x1, y1);
+            c1 = view.Outcode(x1, y1);
         } else {
             x2 = x;
             y2 = y;
-            c2 = Outcode(x2, y2);
+            c2 = view.Outcode(x2, y2);
         }
     }
     return true;
 }
 
-// The world pen's line to (x, y), handed to the device as MoveTo / LineTo calls in
-// screen coordinates (see LineToWorld).
+// Clips the line P1-P2 to the view window (points on the border are inside); false
+// when nothing of it is visible. A start outside the window sets penUp. The clipped
+// file drawing runs this for nearly every record: a line wholly inside or wholly beyond
+// one side is settled here, inlined, and only a crossing line is cut.
+[[gnu::always_inline]] inline bool ClipToView(const ViewWindow& view, double& x1, double& y1, double& x2, double& y2,
+                                              uint8_t& penUp) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
+        penUp = 1;
+        return false;
+    }
+    const int c1 = view.Outcode(x1, y1);
+    const int c2 = view.Outcode(x2, y2);
+    if (c1 != 0) penUp = 1;
+    if ((c1 | c2) == 0) return true;
+    if ((c1 & c2) != 0) return false;
+    // A copy, so that the ends stay in registers on the inlined paths above.
+    WorldLine line{x1, y1, x2, y2};
+    if (!ClipCrossingLine(view, line, c1, c2)) return false;
+    x1 = line.x1;
+    y1 = line.y1;
+    x2 = line.x2;
+    y2 = line.y2;
+    return true;
+}
+
+// The line from the pen (penX, penY) to (x, y), handed to the device as MoveTo / LineTo
+// calls in screen coordinates (see LineToWorld); the pen moves to (x, y). Always
+// inlined: a call per record of the clipped file drawing costs as much as the clip test.
+template <class Device>
+[[gnu::always_inline]] inline void LineOn(Device& device, const ViewWindow& view, float& penX, float& penY,
+                                          uint8_t& penUp, float x, float y) {
+    double x1 = penX, y1 = penY;
+    double x2 = x, y2 = y;
+    penX = x;
+    penY = y;
+    if (ClipToView(view, x1, y1, x2, y2, penUp)) {
+        if (penUp != 0) {
+            const platform::Point start = view.Screen(x1, y1);
+            device.MoveTo(start.x, start.y);
+            penUp = 0;
+        }
+        const platform::Point end = view.Screen(x2, y2);
+        device.LineTo(end.x, end.y);
+    }
+}
+
+// The world pen's line to (x, y) on the device; LastDrawOp := 10.
 template <class Device>
 void LineToWorldOn(Device& device, float x, float y) {
-    double x1 = PenWorldX, y1 = PenWorldY;
-    double x2 = x, y2 = y;
-    PenWorldX = x;
-    PenWorldY = y;
-    if (ClipToView(x1, y1, x2, y2)) {
-        if (PenUpPending != 0) {
-            device.MoveTo(ScreenX(x1), ScreenY(y1));
-            PenUpPending = 0;
-        }
-        device.LineTo(ScreenX(x2), ScreenY(y2));
-    }
+    LineOn(device, ViewWindow::Current(), PenWorldX, PenWorldY, PenUpPending, x, y);
     LastDrawOp = 10;
 }
 
@@ -326,11 +382,12 @@ bool LineCoversItsStartMark(float x, float y) {
     if (!(ViewMinX < x && x < ViewMaxX && ViewMinY < y && y < ViewMaxY)) return false;
     int16_t markX = 0, markY = 0;
     WorldToScreen(px, py, markX, markY);
-    const int startX = ScreenX(px), startY = ScreenY(py);
-    if (markX != startX || markY != startY) return false;
-    if (!(GraphicArea.X1 < startX && startX < GraphicArea.X2 && GraphicArea.Y1 < startY && startY < GraphicArea.Y2))
+    const ViewWindow view = ViewWindow::Current();
+    const platform::Point start = view.Screen(px, py), end = view.Screen(x, y);
+    if (markX != start.x || markY != start.y) return false;
+    if (!(GraphicArea.X1 < start.x && start.x < GraphicArea.X2 && GraphicArea.Y1 < start.y && start.y < GraphicArea.Y2))
         return false;
-    return ScreenX(x) != startX || ScreenY(y) != startY;
+    return end.x != start.x || end.y != start.y;
 }
 
 // Every line is clipped in world coordinates through the world pen. Plain lines (op 10
@@ -350,11 +407,25 @@ bool DrawFileClipped(TFileVar& file, TVectorRecord* block, platform::Point* poin
         for (int32_t i = 0; i < got; ++i) {
             const TVectorRecord& r = block[i];
             // The common case: a line that draws no mark (see LineToWorldMarked), or whose
-            // line-start mark its own line paints over.
+            // line-start mark its own line paints over; without line-start marks, the
+            // lines after it up to the next record of another kind, with the world pen and
+            // the view held in locals for the run.
             if (r.Op == op::Point && !(LastDrawOp == 11 && r.X == PenWorldX && r.Y == PenWorldY) && !IsPenUp(r) &&
                 ((flags & kDrawLineStartMarks) == 0 || LineCoversItsStartMark(r.X, r.Y))) {
-                LineToWorldOn(run, r.X, r.Y);
-                if (PolygonBuffer && PolygonCount < limit) AppendToCollection(r);
+                const ViewWindow view = ViewWindow::Current();
+                const bool wholeRun = (flags & kDrawLineStartMarks) == 0;
+                float penX = PenWorldX, penY = PenWorldY;
+                uint8_t penUp = PenUpPending;
+                for (;; ++i) {
+                    const TVectorRecord& q = block[i];
+                    LineOn(run, view, penX, penY, penUp, q.X, q.Y);
+                    if (PolygonBuffer && PolygonCount < limit) AppendToCollection(q);
+                    if (!wholeRun || i + 1 == got || block[i + 1].Op != op::Point || IsPenUp(block[i + 1])) break;
+                }
+                PenWorldX = penX;
+                PenWorldY = penY;
+                PenUpPending = penUp;
+                LastDrawOp = 10;
                 continue;
             }
             run.Flush();
@@ -497,6 +568,23 @@ bool DrawFileFast(TFileVar& file, TVectorRecord* block, platform::Point* points,
         BlockReadLong(file, block, kBlockRecords, got);
         for (int32_t i = 0; i < got; ++i) {
             const TVectorRecord& r = block[i];
+            // The common case: a run of lines that go on from a point other than a move,
+            // so none of them draws a mark; their points go straight into the polyline.
+            if (r.Op == op::Point && LastDrawOp != 11 && !IsPenUp(r)) {
+                int32_t j = i;
+                do {
+                    points[count++] = device(block[j]);
+                    if (count >= limit) {
+                        drawPolyline();
+                        restartWithLast();
+                    }
+                } while (++j < got && block[j].Op == op::Point && !IsPenUp(block[j]));
+                lastX = block[j - 1].X;
+                lastY = block[j - 1].Y;
+                LastDrawOp = 10;
+                i = j - 1;
+                continue;
+            }
             switch (r.Op) {
                 case op::Point:
                     if (LastDrawOp == 11 && r.X == penX && r.Y == penY) {
@@ -679,7 +767,7 @@ void MarkFilledContour(const TVectorRecord* records, uint16_t count) {
     const double h = GraphicArea.Y2 - GraphicArea.Y1;
     auto limited = [](double v) {
         if (std::isnan(v)) return -32768;
-        return static_cast<int32_t>(std::nearbyint(std::clamp(v, -32768.0, 32767.0)));
+        return RoundInMode(std::clamp(v, -32768.0, 32767.0));
     };
     SetClipToGraphicArea();
     if (PolygonFilling == 1 && GetDrawColour() != PlateColour) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,13 +91,17 @@ Drawn DrawWith(int32_t style, uint32_t colour, int rop, DrawFn&& draw) {
 }
 
 // The line rule written out: the pixels of the polyline in a copy pen of this colour,
-// placed on the noise context and clipped, with the box they cover.
-Drawn PlainRule(const std::vector<Point>& points, uint32_t colour) {
+// placed on the noise context and clipped, with the box they cover. With a gap colour,
+// the rule of a dotted pen on an opaque background: counted along the whole polyline,
+// three pixels in the colour, then three in the gap colour.
+Drawn PlainRule(const std::vector<Point>& points, uint32_t colour, std::optional<uint32_t> gapColour = {}) {
     DcPtr dc = NoiseDc();
     Drawn d = Take(dc.get());
+    int64_t step = 0;
     auto plot = [&](int64_t x, int64_t y) {
+        const bool gap = gapColour && step++ % 6 >= 3;
         if (x < kClipLeft || x >= kClipRight || y < kClipTop || y >= kClipBottom) return;
-        d.pixels[static_cast<size_t>(y * kWidth + x)] = colour;
+        d.pixels[static_cast<size_t>(y * kWidth + x)] = gap ? *gapColour : colour;
         const int ix = static_cast<int>(x), iy = static_cast<int>(y);
         if (!d.dirty) d.box = PixelRect{ix, iy, ix + 1, iy + 1};
         d.box = PixelRect{std::min(d.box.left, ix), std::min(d.box.top, iy), std::max(d.box.right, ix + 1),
@@ -245,6 +250,26 @@ TEST(DcLineTest, OtherRasterOperationsEqualTheGeneralPath) {
             SCOPED_TRACE(c.name + " rop " + std::to_string(rop));
             ExpectSame(DrawWith(PS_SOLID, 0x5A3C96, rop, draw), DrawWith(kAllOnPattern, 0x5A3C96, rop, draw));
         }
+    }
+}
+
+// A dotted polyline keeps counting its pattern over segments the clip hides wholly,
+// beyond each side, and goes on in step where it comes back in.
+TEST(DcLineTest, ADottedPolylineCountsItsPatternOverSegmentsBeyondTheClip) {
+    // The clip is logical 5 ... 52 x 8 ... 43; every hidden segment is 13 or 17 pixels long.
+    const LineCase cases[] = {
+        {"out to the right", {{10, 20}, {60, 20}, {63, 33}, {20, 35}}},
+        {"out to the left", {{40, 20}, {2, 22}, {-1, 39}, {30, 30}}},
+        {"out above", {{12, 30}, {20, 3}, {37, 1}, {40, 30}}},
+        {"out below", {{12, 20}, {15, 47}, {28, 50}, {33, 20}}},
+        {"far out and back", {{20, 20}, {-900, 20}, {-900, 37}, {20, 36}}},
+    };
+    constexpr uint32_t kPen = 0x0000FF, kGap = 0x00FF00;  // DrawWith's background colour
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawn dotted =
+            DrawWith(PS_DOT, kPen, R2_COPYPEN, [&c](Dc* dc) { Draw(dc, c.points); });
+        ExpectSame(dotted, PlainRule(c.points, kPen, kGap));
     }
 }
 

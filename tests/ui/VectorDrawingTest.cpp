@@ -249,15 +249,21 @@ TEST_F(VectorDrawingTest, TheClippedPathPaintsItsFileLikeItsRecordsDrawnOneLineA
     struct View {
         const char* name;
         TWorldRect window;
+        bool plateFits;  // the plate projects within the device range
     };
     const Pen pens[] = {{"thin solid", 0, 1}, {"thin dotted", 1, 1}, {"wide", 0, 3}};
-    const View views[] = {{"plate", PlateRect}, {"middle", TWorldRect{0, 30.0f, 20.0f, 0, 70.0f, 40.0f}}};
+    // The last view is so small that the plate leaves the device range: nearly every line
+    // crosses the window or lies beyond it, and the zigzag runs through it many times.
+    const View views[] = {{"plate", PlateRect, true},
+                          {"middle", TWorldRect{0, 30.0f, 20.0f, 0, 70.0f, 40.0f}, true},
+                          {"beyond the device range", TWorldRect{0, 49.75f, 30.0f, 0, 50.25f, 30.375f}, false}};
     for (const bool marks : {false, true}) {
         for (const View& view : views) {
             for (const Pen& pen : pens) {
                 SCOPED_TRACE(testing::Message() << view.name << ", " << pen.name
                                                 << (marks ? ", line starts marked" : ""));
                 SetViewWindow(view.window);
+                ASSERT_EQ(PlateFitsDeviceRange(), view.plateFits);
                 platform::PixelRect dirty[2];
                 std::vector<uint32_t> pixels[2];
                 int penX[2] = {}, penY[2] = {};
