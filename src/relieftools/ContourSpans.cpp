@@ -59,29 +59,51 @@ void PairSpans(Crossings& crossings, Count n, Take take, const TReliefHeader& h,
 
 }  // namespace
 
+bool ContourScanLines(const TReliefWork& raster, const TWorldRect& box, TScanLines& scan) {
+    const TReliefHeader& h = raster.Header;
+    scan = TScanLines{};
+    if (raster.RowTable.empty() || h.Columns == 0 || !(h.CellSizeY > 0) || !(h.CellSizeX > 0)) return false;
+    GetScanRangeYRaw(scan.Top, scan.Bottom, h, box);
+    for (float y = scan.Top; y >= scan.Bottom; y -= h.CellSizeY) {
+        scan.Lines.push_back(TScanLine{y, ReliefWorkRowAtY(h, y)});
+        if (!(y - h.CellSizeY < y)) break;
+    }
+    return true;
+}
+
+bool ContourLineSpans(const TReliefHeader& header, const TVectorRecord* records, int32_t count, float y,
+                      std::vector<TCrossing>& crossings, std::vector<std::pair<int32_t, int32_t>>& spans) {
+    spans.clear();
+    crossings.resize(kCrossingCapacity);
+    int16_t n = 0;
+    FindCrossingsAtYRaw(records, count, crossings.data(), n, header.CellSizeY / 20.0, y);
+    if (n <= 0) return false;
+    PairSpans(crossings, n, TakeLargestCrossingRaw, header,
+              [&](int32_t c0, int32_t c1) { spans.emplace_back(c0, c1); });
+    return true;
+}
+
 bool ScanContourSpans(TReliefWork& raster, const TVectorRecord* records, int32_t count, const TWorldRect& box,
                       bool draw, const std::function<void(float y, int32_t row, int32_t c0, int32_t c1)>& onSpan) {
+    TScanLines scan;
+    if (!ContourScanLines(raster, box, scan)) return true;
     const TReliefHeader& h = raster.Header;
-    if (raster.RowTable.empty() || h.Columns == 0 || !(h.CellSizeY > 0) || !(h.CellSizeX > 0)) return true;
-    float yTop = 0, yBottom = 0;
-    GetScanRangeYRaw(yTop, yBottom, h, box);
     float start = 0, factor = 0;
-    ProgressPercentInit(start, factor, yBottom, yTop);
-    std::vector<TCrossing> crossings(kCrossingCapacity);
-    for (float y = yTop; y >= yBottom; y -= h.CellSizeY) {
-        int16_t n = 0;
-        FindCrossingsAtYRaw(records, count, crossings.data(), n, h.CellSizeY / 20.0, y);
-        if (n > 0) {
+    ProgressPercentInit(start, factor, scan.Bottom, scan.Top);
+    std::vector<TCrossing> crossings;
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    for (const TScanLine& line : scan.Lines) {
+        if (ContourLineSpans(h, records, count, line.Y, crossings, spans)) {
             int32_t row = 0;
-            SelectReliefWorkRow(raster, row, y);
+            SelectReliefWorkRow(raster, row, line.Y);
             int32_t sx = 0, sy = 0;
-            if (draw) WorldToScreenLong(h.OriginX, y, sx, sy);
-            PairSpans(crossings, n, TakeLargestCrossingRaw, h, [&](int32_t c0, int32_t c1) {
-                onSpan(y, row, c0, c1);
+            if (draw) WorldToScreenLong(h.OriginX, line.Y, sx, sy);
+            for (const auto& [c0, c1] : spans) {
+                onSpan(line.Y, row, c0, c1);
                 if (draw) DrawCellSpanRaw(h, c0, c1, sy);
-            });
+            }
         }
-        ProgressPercentStep(yTop - (y - yBottom), start, factor);
+        ProgressPercentStep(scan.Top - (line.Y - scan.Bottom), start, factor);
         if (EscapePressed()) {
             CalcErrorCode = 1;
             return false;
