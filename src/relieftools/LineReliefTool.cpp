@@ -393,6 +393,7 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
         const std::vector<TScanLine>& lines = scan.Lines;
         const ContourDistanceField field(records.data(), count, 4.0 * std::max(cellX, cellY));
         const std::vector<size_t> first = RunsOf(lines, field);
+        const TCrossingBands bands(records.data(), count, cellY, static_cast<int32_t>(lines.size()) + 1);
         const size_t runs = first.size() - 1;
         const auto lastRow = static_cast<int32_t>(raster.RowTable.size()) - 1;
         const int32_t columns = h.Columns;
@@ -407,7 +408,7 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
             if (k >= runs) return false;
             for (size_t l = first[k]; l < first[k + 1]; ++l) {
                 const float y = lines[l].Y;
-                if (!ContourLineSpans(h, records.data(), count, y, w.crossings, w.spans)) continue;
+                if (!ContourLineSpans(h, bands, y, w.crossings, w.spans)) continue;
                 int16_t* cells = raster.RowTable[static_cast<size_t>(std::min(lines[l].Row, lastRow))];
                 for (const auto& [c, e] : w.spans) {
                     for (int32_t i = c; i <= e; ++i) {
