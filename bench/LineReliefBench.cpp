@@ -3,9 +3,11 @@
 // line through the middle; beside scipy's exact Euclidean distance transform
 // (ndimage.distance_transform_edt) of the same contour's inside raster in the same run
 // (timed in the Python process; its start and the reading of the raster not).
-//   BM_LineRelief                the tool's scan with the quadtree-indexed contour distance
+//   BM_LineRelief                the tool's scan with the quadtree-indexed contour distance,
+//                                on every core (threads 0) and on the calling thread alone (1)
 //   BM_ScipyDistanceTransformEdt scipy on the inside mask (1 inside, 0 outside)
-// The argument is n (500 for the quick run, 2000 for the figures). Reports cells per second.
+// The first argument is n (500 for the quick run, 2000 for the figures). Reports cells per
+// second and the threads used.
 //
 //   bench_LineReliefBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchMain.h"
@@ -88,6 +91,7 @@ void Report(benchmark::State& state, int n) {
 void BM_LineRelief(benchmark::State& state) {
     OffScreenGuard screen(1024, 768);
     const int n = static_cast<int>(state.range(0));
+    LineReliefThreads = static_cast<int32_t>(state.range(1));
     TInput& in = Input(n);
     const TRidgeLine ridge{TVectorRecord2D{10, n * 0.3f, n * 0.5f}, TVectorRecord2D{10, n * 0.7f, n * 0.5f}};
     for (auto _ : state) {
@@ -100,6 +104,8 @@ void BM_LineRelief(benchmark::State& state) {
         if (raster.RowTable[static_cast<size_t>(n / 2)][n / 2] <= 0) state.SkipWithError("the ridge was not raised");
     }
     Report(state, n);
+    state.counters["threads"] = LineReliefThreads > 0 ? LineReliefThreads : std::thread::hardware_concurrency();
+    LineReliefThreads = 0;
 }
 
 void BM_ScipyDistanceTransformEdt(benchmark::State& state) {
@@ -119,7 +125,14 @@ void BM_ScipyDistanceTransformEdt(benchmark::State& state) {
     Report(state, n);
 }
 
-BENCHMARK(BM_LineRelief)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LineRelief)
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_ScipyDistanceTransformEdt)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

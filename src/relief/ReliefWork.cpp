@@ -444,10 +444,14 @@ void FillReliefWork(TReliefWork& raster, int16_t value) {
     PointAtRow(raster, 0);
 }
 
+int32_t ReliefWorkRowAtY(const TReliefHeader& header, float y) {
+    const double v = (static_cast<double>(y) - header.OriginY) / header.CellSizeY;
+    const int32_t last = std::max<int32_t>(header.Rows - 1, 0);
+    return !(v >= 0.0) ? 0 : v >= last ? last : static_cast<int32_t>(std::nearbyint(v));
+}
+
 void SelectReliefWorkRow(TReliefWork& raster, int32_t& index, float y) {
-    const double v = (static_cast<double>(y) - raster.Header.OriginY) / raster.Header.CellSizeY;
-    const int32_t last = std::max<int32_t>(raster.Header.Rows - 1, 0);
-    index = !(v >= 0.0) ? 0 : v >= last ? last : static_cast<int32_t>(std::nearbyint(v));
+    index = ReliefWorkRowAtY(raster.Header, y);
     PointAtRow(raster, index);
 }
 
@@ -461,10 +465,13 @@ void SelectScanRowAtY(TReliefWork& raster, float y) { SelectWorkRowAtY(raster, y
 void SelectWorkRow(TReliefWork& raster, int32_t index) { PointAtRow(raster, index); }
 
 void RaiseCellTo(float height, int32_t column, float zStep) {
-    int16_t* cell = CurrentCell(column);
-    if (!cell) return;
+    RaiseRowCellTo(ChannelBuffer2, ChannelBuffer2Cells, height, column, zStep);
+}
+
+void RaiseRowCellTo(int16_t* row, int32_t columns, float height, int32_t column, float zStep) {
+    if (!row || column < 0 || column >= columns) return;
     const int64_t raw = RoundRaw(static_cast<double>(height / zStep));
-    if (raw > *cell) *cell = Limited(raw);
+    if (raw > row[column]) row[column] = Limited(raw);
 }
 
 void LowerCellTo(float height, int32_t column, float zStep) {

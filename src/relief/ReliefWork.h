@@ -107,6 +107,8 @@ void AllocReliefWorkRows(TReliefWork& raster);
 void FillReliefWork(TReliefWork& raster, int16_t value);
 // Row round((y - OriginY) / CellSizeY), limited to the raster; ChannelBuffer2 := that row.
 void SelectReliefWorkRow(TReliefWork& raster, int32_t& index, float y);
+// The row SelectReliefWorkRow selects for y.
+int32_t ReliefWorkRowAtY(const TReliefHeader& header, float y);
 void SelectWorkRowAtY(TReliefWork& raster, float y);
 void SelectScanRowAtY(TReliefWork& raster, float y);
 // ChannelBuffer2 := row index, limited to 0 .. Rows - 1.
@@ -115,6 +117,9 @@ void SelectWorkRow(TReliefWork& raster, int32_t index);
 // value beyond -32767..32767 is stored at that limit.
 // raw := round(height / zStep); the cell becomes raw when raw is greater.
 void RaiseCellTo(float height, int32_t column, float zStep);
+// The same on a row given by the caller, columns cells long: work shared out among
+// threads writes each row from one thread.
+void RaiseRowCellTo(int16_t* row, int32_t columns, float height, int32_t column, float zStep);
 // raw := round(height / zStep); the cell becomes raw when raw is smaller or it is empty.
 void LowerCellTo(float height, int32_t column, float zStep);
 // raw := round((height - OriginZ) / ZStep), at most 32767; when raw is greater than the

@@ -1,7 +1,13 @@
 #include "relieftools/LineReliefTool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
@@ -13,11 +19,13 @@
 #include "drawing/PointMarkers.h"
 #include "platform/Dc.h"
 #include "relief/ActiveObjectsLoading.h"
+#include "relief/ContourFill.h"
 #include "relief/ReliefCommandEntry.h"
 #include "relief/ReliefGapFill.h"
 #include "reliefmodel/ProfileChoice.h"
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/ReliefToolProtocol.h"
+#include "reliefmodel/ReliefToolServices.h"
 #include "reliefmodel/ShapeToolProperties.h"
 #include "reliefmodel/ToolPropertyFields.h"
 #include "relieftools/ContourSpans.h"
@@ -28,7 +36,9 @@
 #include "ui/Markers.h"
 #include "ui/PointInput.h"
 #include "ui/PointSnapping.h"
+#include "ui/Questions.h"
 #include "ui/VectorDrawing.h"
+#include "ui/ViewTransform.h"
 
 namespace zevo {
 
@@ -39,6 +49,8 @@ namespace {
 constexpr double kNoDistance2 = 100000000.0;
 // The deepest level of the quadtree: 65,536 blocks a side.
 constexpr int32_t kDeepestLevel = 16;
+// Levels whose blocks the copies of a field share: down to 32 blocks a side.
+constexpr int32_t kSharedLevels = 5;
 
 // A segment of the contours: its start A, its end record B, B - A, its squared length,
 // its middle M and a little more than half its length (every point of it lies within
@@ -79,9 +91,31 @@ double SegmentMeasure(const TSegment& s, double x, double y) {
 // record + h. The measure at P is at least the distance from P to the segment, so at
 // least its distance from C - h: a segment farther from C than the smallest upper bound
 // U + h cannot hold the minimum of any P. A block's list is filtered from its parent's,
-// the root's is every segment. Blocks are kept for one row of blocks per level: the scan
-// asks row after row, and each block is made once.
+// the root's is every segment.
+// The upper levels (down to two above the leaves, at most kSharedLevels) are kept whole
+// and shared by the copies of a field, each block made once by the first thread asking
+// for it; below them each copy keeps one row of blocks per level: the scan asks row
+// after row, and a thread that takes whole rows of BlockRow makes each of those blocks
+// once.
 struct ContourDistanceField::Impl {
+    // A block of a shared level.
+    struct SharedBlock {
+        std::once_flag made;
+        std::vector<int32_t> list;
+    };
+
+    // The segments and the tree's geometry, shared by the copies of a field.
+    struct Contours {
+        std::vector<TSegment> segments;
+        std::vector<int32_t> all;  // 0, 1, ... segments - 1
+        double x0 = 0, y0 = 0, leaf = 1;
+        int32_t depth = 0;
+        int32_t shared = 0;  // levels 1 .. shared are in blocks
+        bool usable = false;
+        // Per shared level, its blocks row by row (made as they are first asked for).
+        std::vector<std::unique_ptr<SharedBlock[]>> blocks;
+    };
+
     struct Level {
         int32_t row = -1;
         uint32_t generation = 0;
@@ -92,23 +126,84 @@ struct ContourDistanceField::Impl {
         std::vector<double> middles;  // leaves: the middle and half length of each, side by side
     };
 
-    std::vector<TSegment> segments;
-    std::vector<int32_t> all;   // 0, 1, ... segments - 1
-    double x0 = 0, y0 = 0, leaf = 1;
-    int32_t depth = 0;
+    std::shared_ptr<const Contours> contours;
+    const std::vector<TSegment>& segments;
     int32_t last = 0;  // the segment nearest to the last point asked
-    bool usable = false;
     std::vector<Level> levels;
-    std::vector<double> near2;  // per parent entry while a list is made
-    std::vector<int32_t> near;  // the segments measured for a point
+    std::vector<std::vector<int32_t>> kept;  // per shared level: a block's list while it is made
+
+    static std::shared_ptr<const Contours> Make(const TVectorRecord* records, int32_t count, double leafSide);
+
+    explicit Impl(std::shared_ptr<const Contours> shared) : contours(std::move(shared)), segments(contours->segments) {
+        levels.resize(static_cast<size_t>(contours->depth) + 1);
+        kept.resize(static_cast<size_t>(contours->shared) + 1);
+        for (int32_t l = contours->shared + 1; l <= contours->depth; ++l) {
+            Level& lv = levels[static_cast<size_t>(l)];
+            const size_t columns = size_t{1} << l;
+            lv.stamp.assign(columns, 0u);
+            lv.first.resize(columns);
+            lv.size.resize(columns);
+        }
+    }
 
     struct List {
         const int32_t* begin;
         int32_t size;
     };
 
+    // Appends to out the segments of the parent's list that can hold the minimum of a
+    // point of the block.
+    void Filter(int32_t level, int32_t column, int32_t row, std::vector<int32_t>& out) {
+        const Contours& t = *contours;
+        const List parent = Get(level - 1, column >> 1, row >> 1);
+        const double side = std::ldexp(t.leaf, t.depth - level);
+        const double cx = t.x0 + (column + 0.5) * side, cy = t.y0 + (row + 0.5) * side;
+        // Half side and half diagonal, widened by far more than the rounding of a point's block.
+        const double widen = 1e-7 * side + 1e-12 * (std::fabs(t.x0) + std::fabs(t.y0) + side);
+        const double a = side / 2 + widen, h = side * 0.7071067811865476 + widen;
+        double bound2 = 4e8;
+        for (int32_t k = 0; k < parent.size; ++k) {
+            const TSegment& s = segments[static_cast<size_t>(parent.begin[k])];
+            const double ex = cx - s.bx, ey = cy - s.by;
+            double bound = ex * ex + ey * ey;
+            // The foot stays on the segment over the block when u does not leave [0, 1],
+            // which a segment shorter than about the block cannot do.
+            const double spread = s.spread * a;
+            if (!(spread >= 0.5)) {
+                const double u = ((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2;
+                if (s.len2 > 0 && u - spread > 1e-9 && u + spread < 1 - 1e-9) {
+                    const double px = s.ax + u * s.dx - cx, py = s.ay + u * s.dy - cy;
+                    bound = px * px + py * py;
+                }
+            }
+            bound2 = std::min(bound2, bound);
+        }
+        const double reach = (std::sqrt(bound2) + 2 * h) * (1 + 1e-9) + 1e-9, reach2 = reach * reach;
+        for (int32_t k = 0; k < parent.size; ++k) {
+            const TSegment& s = segments[static_cast<size_t>(parent.begin[k])];
+            // A segment whose middle lies farther than reach plus its half length is
+            // farther than reach.
+            const double mx = cx - s.mx, my = cy - s.my, r = reach + s.half;
+            if (mx * mx + my * my > r * r * (1 + 1e-6)) continue;
+            const double u = std::clamp(((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2, 0.0, 1.0);
+            const double px = s.ax + u * s.dx - cx, py = s.ay + u * s.dy - cy;
+            if (!(px * px + py * py > reach2)) out.push_back(parent.begin[k]);  // NaN kept
+        }
+    }
+
     List Get(int32_t level, int32_t column, int32_t row) {
-        if (level == 0) return {all.data(), static_cast<int32_t>(all.size())};
+        const Contours& t = *contours;
+        if (level == 0) return {t.all.data(), static_cast<int32_t>(t.all.size())};
+        if (level <= t.shared) {
+            SharedBlock& b = t.blocks[static_cast<size_t>(level)][(static_cast<size_t>(row) << level) + column];
+            std::call_once(b.made, [&] {
+                std::vector<int32_t>& list = kept[static_cast<size_t>(level)];
+                list.clear();
+                Filter(level, column, row, list);
+                b.list.assign(list.begin(), list.end());
+            });
+            return {b.list.data(), static_cast<int32_t>(b.list.size())};
+        }
         Level& lv = levels[static_cast<size_t>(level)];
         if (lv.row != row) {
             lv.row = row;
@@ -121,31 +216,9 @@ struct ContourDistanceField::Impl {
         }
         const size_t c = static_cast<size_t>(column);
         if (lv.stamp[c] == lv.generation) return {lv.pool.data() + lv.first[c], lv.size[c]};
-        const List parent = Get(level - 1, column >> 1, row >> 1);
-        const double side = std::ldexp(leaf, depth - level);
-        const double cx = x0 + (column + 0.5) * side, cy = y0 + (row + 0.5) * side;
-        // Half side and half diagonal, widened by far more than the rounding of a point's block.
-        const double widen = 1e-7 * side + 1e-12 * (std::fabs(x0) + std::fabs(y0) + side);
-        const double a = side / 2 + widen, h = side * 0.7071067811865476 + widen;
-        near2.resize(static_cast<size_t>(parent.size));
-        double bound2 = 4e8;
-        for (int32_t k = 0; k < parent.size; ++k) {
-            const TSegment& s = segments[static_cast<size_t>(parent.begin[k])];
-            const double ex = cx - s.bx, ey = cy - s.by, end2 = ex * ex + ey * ey;
-            double t = ((cx - s.ax) * s.dx + (cy - s.ay) * s.dy) * s.inverse2;
-            // The foot stays on the segment over the block when t does not leave [0, 1].
-            const double spread = s.spread * a;
-            const bool footStays = s.len2 > 0 && t - spread > 1e-9 && t + spread < 1 - 1e-9;
-            t = std::clamp(t, 0.0, 1.0);
-            const double px = s.ax + t * s.dx - cx, py = s.ay + t * s.dy - cy, d2 = px * px + py * py;
-            near2[static_cast<size_t>(k)] = d2;
-            bound2 = std::min(bound2, footStays ? d2 : end2);
-        }
-        const double reach = (std::sqrt(bound2) + 2 * h) * (1 + 1e-9) + 1e-9, reach2 = reach * reach;
         const auto at = static_cast<int32_t>(lv.pool.size());
-        for (int32_t k = 0; k < parent.size; ++k)
-            if (!(near2[static_cast<size_t>(k)] > reach2)) lv.pool.push_back(parent.begin[k]);  // NaN kept
-        if (level == depth)
+        Filter(level, column, row, lv.pool);
+        if (level == t.depth)
             for (size_t k = static_cast<size_t>(at); k < lv.pool.size(); ++k) {
                 const TSegment& s = segments[static_cast<size_t>(lv.pool[k])];
                 lv.middles.insert(lv.middles.end(), {s.mx, s.my, s.half});
@@ -163,71 +236,79 @@ struct ContourDistanceField::Impl {
     }
 };
 
-ContourDistanceField::ContourDistanceField(const TVectorRecord* records, int32_t count, double leafSide)
-    : impl_(new Impl) {
-    Impl& m = *impl_;
+std::shared_ptr<const ContourDistanceField::Impl::Contours> ContourDistanceField::Impl::Make(
+    const TVectorRecord* records, int32_t count, double leafSide) {
+    auto m = std::make_shared<Contours>();
+    m->segments.reserve(static_cast<size_t>(std::max(count, 0)));
+    m->all.reserve(static_cast<size_t>(std::max(count, 0)));
     double x1 = 1e300, x2 = -1e300, y1 = 1e300, y2 = -1e300;
     for (int32_t i = 0; i < count; ++i) {
         x1 = std::min(x1, static_cast<double>(records[i].X)), x2 = std::max(x2, static_cast<double>(records[i].X));
         y1 = std::min(y1, static_cast<double>(records[i].Y)), y2 = std::max(y2, static_cast<double>(records[i].Y));
         if (i == 0 || records[i].Op != 10) continue;
         const TSegment s = SegmentOf(records, i);
-        m.all.push_back(static_cast<int32_t>(m.segments.size()));
-        m.segments.push_back(s);
+        m->all.push_back(static_cast<int32_t>(m->segments.size()));
+        m->segments.push_back(s);
     }
     const double width = std::max(x2 - x1, y2 - y1);
-    if (m.segments.empty() || !std::isfinite(width)) return;
-    if (!(leafSide > 0)) leafSide = std::max(std::sqrt(std::max(width * width, 1e-6) / m.segments.size()) / 4, 1e-6);
+    if (m->segments.empty() || !std::isfinite(width)) return m;
+    if (!(leafSide > 0)) leafSide = std::max(std::sqrt(std::max(width * width, 1e-6) / m->segments.size()) / 4, 1e-6);
     // The root reaches one leaf beyond the box on every side.
-    m.depth = 0;
-    while (m.depth < kDeepestLevel && std::ldexp(leafSide, m.depth) < width + 2 * leafSide) ++m.depth;
-    m.leaf = leafSide;
-    if (std::ldexp(m.leaf, m.depth) < width + 2 * m.leaf) m.leaf = width / (std::ldexp(1.0, m.depth) - 2);
-    m.x0 = x1 - m.leaf;
-    m.y0 = y1 - m.leaf;
-    m.levels.resize(static_cast<size_t>(m.depth) + 1);
-    for (int32_t l = 1; l <= m.depth; ++l) {
-        Impl::Level& lv = m.levels[static_cast<size_t>(l)];
-        const size_t columns = size_t{1} << l;
-        lv.stamp.assign(columns, 0u);
-        lv.first.resize(columns);
-        lv.size.resize(columns);
-    }
-    m.usable = std::isfinite(m.x0) && std::isfinite(m.y0) && std::isfinite(m.leaf);
+    m->depth = 0;
+    while (m->depth < kDeepestLevel && std::ldexp(leafSide, m->depth) < width + 2 * leafSide) ++m->depth;
+    m->leaf = leafSide;
+    if (std::ldexp(m->leaf, m->depth) < width + 2 * m->leaf) m->leaf = width / (std::ldexp(1.0, m->depth) - 2);
+    m->x0 = x1 - m->leaf;
+    m->y0 = y1 - m->leaf;
+    m->usable = std::isfinite(m->x0) && std::isfinite(m->y0) && std::isfinite(m->leaf);
+    m->shared = std::clamp(m->depth - 2, 0, kSharedLevels);
+    m->blocks.resize(static_cast<size_t>(m->shared) + 1);
+    for (int32_t l = 1; l <= m->shared; ++l)
+        m->blocks[static_cast<size_t>(l)] = std::make_unique<SharedBlock[]>(size_t{1} << (2 * l));
+    return m;
 }
+
+ContourDistanceField::ContourDistanceField(const TVectorRecord* records, int32_t count, double leafSide)
+    : impl_(std::make_unique<Impl>(Impl::Make(records, count, leafSide))) {}
+
+ContourDistanceField::ContourDistanceField(const ContourDistanceField& other)
+    : impl_(std::make_unique<Impl>(other.impl_->contours)) {}
 
 ContourDistanceField::~ContourDistanceField() {}
 
 double ContourDistanceField::Distance(double x, double y) const {
     Impl& m = *impl_;
+    const Impl::Contours& t = *m.contours;
     if (m.segments.empty()) return std::sqrt(kNoDistance2);
-    const double span = std::ldexp(1.0, m.depth);
-    const double fc = std::floor((x - m.x0) / m.leaf), fr = std::floor((y - m.y0) / m.leaf);
-    if (!m.usable || !(fc >= 0 && fc < span && fr >= 0 && fr < span)) return std::sqrt(m.Linear(x, y));
-    const Impl::List list = m.Get(m.depth, static_cast<int32_t>(fc), static_cast<int32_t>(fr));
-    const Impl::Level& leaves = m.levels[static_cast<size_t>(m.depth)];
+    const double span = std::ldexp(1.0, t.depth);
+    const double fc = std::floor((x - t.x0) / t.leaf), fr = std::floor((y - t.y0) / t.leaf);
+    if (!t.usable || !(fc >= 0 && fc < span && fr >= 0 && fr < span)) return std::sqrt(m.Linear(x, y));
+    const Impl::List list = m.Get(t.depth, static_cast<int32_t>(fc), static_cast<int32_t>(fr));
+    const Impl::Level& leaves = m.levels[static_cast<size_t>(t.depth)];
     const double* middle = leaves.middles.data() + 3 * (list.begin - leaves.pool.data());
     // The segment nearest to the last point asked starts the minimum (it cannot lower it
-    // below the list's); a segment whose middle lies farther than the root of that
-    // minimum plus its half length is farther than the minimum and is not measured.
+    // below the list's); a segment whose middle lies farther than the root of the
+    // minimum so far plus its half length is farther than the minimum and is not measured.
     double best = std::min(kNoDistance2, SegmentMeasure(m.segments[static_cast<size_t>(m.last)], x, y));
-    const double limit = std::sqrt(best);
-    m.near.resize(static_cast<size_t>(list.size));
-    int32_t n = 0;
+    double limit = std::sqrt(best);
     for (int32_t k = 0; k < list.size; ++k, middle += 3) {
         const double ex = x - middle[0], ey = y - middle[1], reach = limit + middle[2];
-        m.near[static_cast<size_t>(n)] = list.begin[k];
-        n += !(ex * ex + ey * ey > reach * reach * (1 + 1e-9));  // NaN kept
-    }
-    for (int32_t k = 0; k < n; ++k) {
-        const int32_t j = m.near[static_cast<size_t>(k)];
+        if (ex * ex + ey * ey > reach * reach * (1 + 1e-9)) continue;
+        const int32_t j = list.begin[k];
         const double v = SegmentMeasure(m.segments[static_cast<size_t>(j)], x, y);
         if (v < best) {
             best = v;
+            limit = std::sqrt(best);
             m.last = j;
         }
     }
     return std::sqrt(best);
+}
+
+int32_t ContourDistanceField::BlockRow(double y) const {
+    const Impl::Contours& t = *impl_->contours;
+    const double r = std::floor((y - t.y0) / (2 * t.leaf));
+    return r >= -1e9 && r <= 1e9 ? static_cast<int32_t>(r) : 0;
 }
 
 double ContourDistanceField::DistanceLinear(double x, double y) const { return std::sqrt(impl_->Linear(x, y)); }
@@ -260,22 +341,127 @@ double LineReliefShape(double d, double f, int16_t riseType, float height) {
 
 // ---- The kernel ------------------------------------------------------------------------------------
 
+namespace {
+
+struct TDrawnSpan {
+    float Y;
+    int32_t C0, C1;
+};
+
+// What each thread keeps for itself: its copy of the distance field and its buffers.
+struct TLineWorker {
+    ContourDistanceField field;
+    std::vector<TCrossing> crossings;
+    std::vector<std::pair<int32_t, int32_t>> spans;
+};
+
+// The lines of the scan cut into runs, a run for each row of the field's blocks: run k is
+// lines first[k] .. first[k + 1] - 1; a run ends only where the next line has another
+// raster row too.
+std::vector<size_t> RunsOf(const std::vector<TScanLine>& lines, const ContourDistanceField& field) {
+    std::vector<size_t> first{0};
+    if (lines.empty()) return first;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (field.BlockRow(lines[i].Y) != field.BlockRow(lines[i - 1].Y) && lines[i].Row != lines[i - 1].Row)
+            first.push_back(i);
+    first.push_back(lines.size());
+    return first;
+}
+
+int32_t ScanThreads(size_t runs) {
+    const int32_t n =
+        LineReliefThreads > 0 ? LineReliefThreads : static_cast<int32_t>(std::thread::hardware_concurrency());
+    return static_cast<int32_t>(std::clamp<size_t>(static_cast<size_t>(std::max(n, 1)), 1, std::max<size_t>(runs, 1)));
+}
+
+}  // namespace
+
+int32_t LineReliefThreads = 0;
+
+void ResetLineRelief() { LineReliefThreads = 0; }
+
 void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& records, int32_t count,
                              const TWorldRect& box, const TRidgeLine& line, float height, int16_t riseType,
                              uint8_t step, bool draw) {
     const TReliefHeader& h = raster.Header;
     const float cellX = h.CellSizeX, cellY = h.CellSizeY;  // packed fields: copied
-    const ContourDistanceField field(records.data(), count, 4.0 * std::max(cellX, cellY));
     const int32_t n = std::max<int32_t>(step, 1);
-    ScanContourSpans(raster, records.data(), count, box, draw, [&](float y, int32_t, int32_t c, int32_t e) {
-        for (int32_t i = c; i <= e; ++i) {
-            if (n > 1 && i % n != 0 && i > c + 1 && i < e - 1) continue;
-            const double x = h.OriginX + static_cast<double>(i) * h.CellSizeX;
-            const double d = field.Distance(x, y);
-            RaiseCellTo(static_cast<float>(LineReliefShape(d, RidgeDistance(line, x, y), riseType, height)), i,
-                        h.ZStep);
+    TScanLines scan;
+    if (ContourScanLines(raster, box, scan)) {
+        float start = 0, factor = 0;
+        ProgressPercentInit(start, factor, scan.Bottom, scan.Top);
+        const std::vector<TScanLine>& lines = scan.Lines;
+        const ContourDistanceField field(records.data(), count, 4.0 * std::max(cellX, cellY));
+        const std::vector<size_t> first = RunsOf(lines, field);
+        const TCrossingBands bands(records.data(), count, cellY, static_cast<int32_t>(lines.size()) + 1);
+        const size_t runs = first.size() - 1;
+        const auto lastRow = static_cast<int32_t>(raster.RowTable.size()) - 1;
+        const int32_t columns = h.Columns;
+        const double originX = h.OriginX;
+        const float zStep = h.ZStep;
+        std::vector<std::vector<TDrawnSpan>> drawn(draw ? runs : 0);
+        std::vector<std::atomic<bool>> done(runs);
+        std::atomic<size_t> next{0};
+        std::atomic<bool> stop{false};
+        auto takeRun = [&](TLineWorker& w) {
+            const size_t k = next.fetch_add(1);
+            if (k >= runs) return false;
+            for (size_t l = first[k]; l < first[k + 1]; ++l) {
+                const float y = lines[l].Y;
+                if (!ContourLineSpans(h, bands, y, w.crossings, w.spans)) continue;
+                int16_t* cells = raster.RowTable[static_cast<size_t>(std::min(lines[l].Row, lastRow))];
+                for (const auto& [c, e] : w.spans) {
+                    for (int32_t i = c; i <= e; ++i) {
+                        if (n > 1 && i % n != 0 && i > c + 1 && i < e - 1) continue;
+                        const double x = originX + static_cast<double>(i) * cellX;
+                        const double d = w.field.Distance(x, y);
+                        const double z = LineReliefShape(d, RidgeDistance(line, x, y), riseType, height);
+                        RaiseRowCellTo(cells, columns, static_cast<float>(z), i, zStep);
+                    }
+                    if (draw) drawn[k].push_back(TDrawnSpan{y, c, e});
+                }
+            }
+            done[k].store(true, std::memory_order_release);
+            return true;
+        };
+        // The runs done, in the scan's order: their spans on the screen, the progress bar.
+        size_t shown = 0;
+        auto show = [&] {
+            for (; shown < runs && done[shown].load(std::memory_order_acquire); ++shown) {
+                if (draw)
+                    for (const TDrawnSpan& s : drawn[shown]) {
+                        int32_t sx = 0, sy = 0;
+                        WorldToScreenLong(h.OriginX, s.Y, sx, sy);
+                        DrawCellSpanRaw(h, s.C0, s.C1, sy);
+                    }
+                ProgressPercentStep(scan.Top - (lines[first[shown + 1] - 1].Y - scan.Bottom), start, factor);
+            }
+        };
+        const int32_t threads = ScanThreads(runs);
+        std::vector<std::thread> pool;
+        for (int32_t t = 1; t < threads; ++t) {
+            try {
+                pool.emplace_back([&] {
+                    TLineWorker w{field, {}, {}};
+                    while (!stop.load(std::memory_order_relaxed) && takeRun(w)) {
+                    }
+                });
+            } catch (const std::system_error&) {
+                break;  // fewer threads: the runs are shared by those there are
+            }
         }
-    });
+        TLineWorker own{field, {}, {}};
+        while (takeRun(own)) {
+            show();
+            if (EscapePressed()) {
+                CalcErrorCode = 1;
+                stop = true;
+                break;
+            }
+        }
+        for (std::thread& t : pool) t.join();
+        if (!stop) show();
+    }
     if (n > 1) FillRowGapsRaw(raster, static_cast<int16_t>(n));
 }
 

@@ -10,6 +10,12 @@
 // Step n > 1 computes only every n-th column of a run (and its first two and last two),
 // the rows' gaps are then filled by linear interpolation (FillRowGapsRaw).
 //
+// The scan lines are shared out among LineReliefThreads threads in runs, one for each row of
+// the distance field's blocks (eight cells high), the lines of one raster row always in one
+// run; the calling thread works too, draws the spans of the runs done in the scan's order,
+// moves the progress bar and polls Esc between its runs. The relief does not depend on the
+// number of threads.
+//
 // Errors: CalcErrorCode 1 on Esc (nothing merged); objects that are not all closed
 // contours give message 1289.
 #pragma once
@@ -31,6 +37,11 @@ inline constexpr int16_t kMsgRidgeLineItem = 1953;
 inline constexpr int16_t kMsgRidgeHeight = 1736;
 inline constexpr int16_t kMsgColumnStep = 1974;
 
+// Threads of the scan; 0 (the start value) takes every core.
+extern int32_t LineReliefThreads;
+// LineReliefThreads := 0.
+void ResetLineRelief();
+
 // The ridge line: P2 equal to P1 makes it a point; P1's op 0 means no line was picked.
 struct TRidgeLine {
     TVectorRecord2D P1{};
@@ -42,14 +53,19 @@ struct TRidgeLine {
 // else the squared distance to the op-10 record itself; the minimum from 1e8, then its
 // root. The quadtree answers with that exact minimum; its smallest blocks are leafSide
 // wide (0: a quarter of the mean spacing of the segments over the box; the relief scan
-// asks for four cells).
+// asks for four cells). A field keeps the blocks it made for the points it was asked
+// last, so one field serves one thread; a copy shares the segments and makes its own
+// blocks, for another thread.
 class ContourDistanceField {
 public:
     ContourDistanceField(const TVectorRecord* records, int32_t count, double leafSide = 0);
     ~ContourDistanceField();
-    ContourDistanceField(const ContourDistanceField&) = delete;
+    ContourDistanceField(const ContourDistanceField& other);
     ContourDistanceField& operator=(const ContourDistanceField&) = delete;
     double Distance(double x, double y) const;
+    // The row of the blocks twice the smallest's side that points at y fall in: threads
+    // that take whole such rows make each block below the shared levels once.
+    int32_t BlockRow(double y) const;
     // The same by the pass over every segment.
     double DistanceLinear(double x, double y) const;
 

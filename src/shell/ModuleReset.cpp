@@ -73,6 +73,7 @@
 #include "reliefmodel/ReliefFunctionList.h"
 #include "reliefmodel/StandardProfiles.h"
 #include "relieftools/LayerInsertTool.h"
+#include "relieftools/LineReliefTool.h"
 #include "signs/ScaleGraduation.h"
 #include "signs/ScaleLabelEditor.h"
 #include "signs/ScaleWorkspace.h"
@@ -255,6 +256,7 @@ void ResetAllModules() {
     ResetStandardProfiles();
     ResetReliefFunctionList();
     ResetLayerInsert();
+    ResetLineRelief();
     ResetNotAvailable();
     ResetTransformPanel();
     ResetObjectHandles();

@@ -12,8 +12,11 @@
 #include "relieftools/ContourSpans.h"
 #include "core/RandomGenerator.h"
 #include "core/MainWindow.h"
+#include "platform/Dc.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ExternalTool.h"
+#include "support/MemoryDrawing.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
@@ -119,7 +122,8 @@ TEST_F(LineReliefToolTest, GridDistanceEqualsTheFullScan) {
 
 // The whole relief of random wavy contours (with holes, pen-up gaps, doubled and
 // zero-length segments) equals, cell for cell, the scan that measures every cell against
-// every segment, for cell sizes finer and coarser than the segments and each rise type.
+// every segment, for cell sizes finer and coarser than the segments, each rise type and
+// the scan on one thread or shared among several.
 TEST_F(LineReliefToolTest, ReliefEqualsTheScanOverEverySegment) {
     SetRandomSeed(11);
     auto wavy = [](std::vector<TVectorRecord>& out, double cx, double cy, double radius, int points) {
@@ -150,7 +154,6 @@ TEST_F(LineReliefToolTest, ReliefEqualsTheScanOverEverySegment) {
                                        static_cast<float>(w * 0.7), static_cast<float>(h * 0.55));
         const auto count = static_cast<int32_t>(shape.size());
         for (int16_t type : {0, 1, 2}) {
-            const TReliefWork made = Compute(shape, k.columns, k.rows, k.cell, ridge, type, 1);
             TReliefWork expected = Raster(k.columns, k.rows, k.cell);
             const ContourDistanceField field(shape.data(), count);
             const TReliefHeader& hd = expected.Header;
@@ -164,11 +167,90 @@ TEST_F(LineReliefToolTest, ReliefEqualsTheScanOverEverySegment) {
                                                  i, hd.ZStep);
                                  }
                              });
-            int filled = 0;
-            for (size_t i = 0; i < made.Cells.size(); ++i) filled += made.Cells[i] != kEmpty;
-            EXPECT_GT(filled, 200) << k.cell;
-            ASSERT_EQ(made.Cells, expected.Cells) << "cell " << k.cell << " type " << type;
+            for (int32_t threads : {1, 3, 8}) {
+                LineReliefThreads = threads;
+                const TReliefWork made = Compute(shape, k.columns, k.rows, k.cell, ridge, type, 1);
+                int filled = 0;
+                for (size_t i = 0; i < made.Cells.size(); ++i) filled += made.Cells[i] != kEmpty;
+                EXPECT_GT(filled, 200) << k.cell;
+                ASSERT_EQ(made.Cells, expected.Cells)
+                    << "cell " << k.cell << " type " << type << " threads " << threads;
+            }
         }
+    }
+}
+
+// With drawing, the spans on the screen are those the one-thread scan draws, whatever the
+// threads computing them.
+TEST_F(LineReliefToolTest, TheSpansDrawnAreThoseOfTheScan) {
+    platform::Dc* dc = test::OpenMemoryDrawing(400, 400, static_cast<uint16_t>(NumPaletteColours + 1));
+    ASSERT_NE(dc, nullptr);
+    GraphicArea = TScreenRect{1, 0, 0, 399, 399};
+    SetViewWindow(TWorldRect{0, 0.0f, 0.0f, 0, 200.0f, 200.0f});
+    std::vector<TVectorRecord> contour;
+    for (int i = 0; i <= 300; ++i) {
+        const double a = 2 * 3.141592653589793 * (i % 300) / 300, rad = 60 + 25 * std::sin(a * 5);
+        contour.push_back({static_cast<uint8_t>(i == 0 ? 11 : 10), static_cast<float>(100 + rad * std::cos(a)),
+                           static_cast<float>(100 + rad * std::sin(a)), 0});
+    }
+    constexpr uint32_t kBackground = 0x404040;
+    auto screen = [dc] {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x) pixels.push_back(platform::GetPixelValue(dc, x, y));
+        return pixels;
+    };
+    platform::ClearDc(dc, kBackground);
+    const std::vector<uint32_t> blank = screen();
+    TReliefWork scanned = Raster(200, 200, 1);
+    ScanContourSpans(scanned, contour.data(), static_cast<int32_t>(contour.size()), BoxOf(contour), true,
+                     [](float, int32_t, int32_t, int32_t) {});
+    const std::vector<uint32_t> expected = screen();
+    EXPECT_NE(expected, blank);
+    for (int32_t threads : {1, 4}) {
+        platform::ClearDc(dc, kBackground);
+        LineReliefThreads = threads;
+        TReliefWork r = Raster(200, 200, 1);
+        ComputeLineReliefRaster(r, contour, static_cast<int32_t>(contour.size()), BoxOf(contour),
+                                Ridge(80, 100, 120, 100), 2.0f, 0, 1, true);
+        EXPECT_EQ(screen(), expected) << "threads " << threads;
+    }
+    test::CloseMemoryDrawing(dc);
+}
+
+// A box that gives no scan line (a coordinate that is not a number) leaves the raster empty.
+TEST_F(LineReliefToolTest, ABoxWithoutScanLinesLeavesTheRasterEmpty) {
+    auto contour = Rectangle(0.3f, 0.3f, 9.3f, 4.3f);
+    TWorldRect box = BoxOf(contour);
+    box.Y2 = std::nanf("");
+    for (int32_t threads : {1, 4}) {
+        LineReliefThreads = threads;
+        TReliefWork r = Raster(10, 5, 1);
+        ComputeLineReliefRaster(r, contour, static_cast<int32_t>(contour.size()), box, Ridge(3, 2, 6, 2), 2.0f, 0, 1,
+                                false);
+        EXPECT_EQ(r.Cells, std::vector<int16_t>(50, kEmpty)) << threads;
+    }
+}
+
+// Esc, confirmed, stops the scan with CalcErrorCode 1: on one thread after its first run
+// of lines, the rows below it left empty; on several the workers stop too.
+TEST_F(LineReliefToolTest, EscapeStopsTheScanOnOneThreadOrSeveral) {
+    namespace script = platform::script;
+    test::OpenTestWindow(320, 240);  // typed keys reach the key queue through the window
+    script::SetDeliverOnWait(false);
+    const auto contour = Rectangle(0.3f, 0.3f, 99.3f, 99.3f);
+    for (int32_t threads : {1, 4}) {
+        CalcErrorCode = 0;
+        LineReliefThreads = threads;
+        script::TypeChar(27);
+        script::PushBoxAnswer(platform::IDYES);
+        const TReliefWork r = Compute(contour, 100, 100, 1, Ridge(20, 50, 80, 50), 0, 1);
+        EXPECT_EQ(CalcErrorCode, 1) << threads;
+        if (threads > 1) continue;
+        EXPECT_NE(r.RowTable[95][50], kEmpty);
+        int emptyRows = 0;
+        for (int row = 0; row < 100; ++row) emptyRows += r.RowTable[static_cast<size_t>(row)][50] == kEmpty;
+        EXPECT_GE(emptyRows, 80);
     }
 }
 
