@@ -14,9 +14,13 @@ namespace {
 
 void AppendZeroPadded(NcText& text, int64_t value, int width) { text += FormatNcIntegerPadded(value, width); }
 
-// A block number word of at most 24 characters, built in place.
+// Room for the longest block number word: a sign, 20 digits and its separators.
+constexpr size_t kBlockNumberRoom = 24;
+
+// A block number word built in place at chars, which has room for kBlockNumberRoom
+// characters.
 struct BlockNumberChars {
-    char chars[24] = {};
+    char* chars;
     size_t length = 0;
 
     void Add(std::string_view s) {
@@ -27,7 +31,7 @@ struct BlockNumberChars {
     // with a sign, written in place.
     void AddPadded(int64_t value, int width) {
         char* const start = chars + length;
-        const auto n = static_cast<int>(std::to_chars(start, chars + sizeof chars, value).ptr - start);
+        const auto n = static_cast<int>(std::to_chars(start, chars + kBlockNumberRoom, value).ptr - start);
         if (n < width) {
             std::memmove(start + (width - n), start, static_cast<size_t>(n));
             std::memset(start, '0', static_cast<size_t>(width - n));
@@ -158,7 +162,8 @@ NcText FormatZeroPaddedBlockNumber(TNcGeneratorState& state) {
 }
 
 NcText GetBlockNumber(TNcGeneratorState& state) {
-    BlockNumberChars word;
+    char chars[kBlockNumberRoom];
+    BlockNumberChars word{chars};
     MakeBlockNumber(state, word);
     return word.View();
 }
@@ -174,7 +179,13 @@ void EmitNcBlockParts(std::string_view head, std::string_view words, std::string
     }
     const size_t length = parts[0].size() + parts[1].size() + parts[2].size();
     if (length == 0) return;
-    BlockNumberChars number;
+    // The number is written where the line will start (beside it when the buffer has no
+    // room for the longest number there), so that it is not copied from a word of its own.
+    char spare[kBlockNumberRoom];
+    const size_t fill = state.BufferFill;
+    BlockNumberChars number{fill + kBlockNumberRoom <= static_cast<size_t>(kNcOutputBufferSize)
+                                ? state.OutputBuffer.data() + fill
+                                : spare};
     MakeBlockNumber(state, number);
     const std::string_view end = EndOfBlock(state.Dialect);
     // A text too long for the line is cut, not the line: the end of block always stays,
@@ -184,12 +195,8 @@ void EmitNcBlockParts(std::string_view head, std::string_view words, std::string
     // The line goes into the buffer in place, as AppendToNcBuffer would put it there.
     if (state.BufferFill + n >= static_cast<size_t>(kNcOutputBufferSize)) FlushNcBuffer(state);
     char* out = state.OutputBuffer.data() + state.BufferFill;
-    // The whole word array when the buffer has room behind the line's start (the characters
-    // past the number are written over by the text): a copy of fixed size, no call.
-    if (state.BufferFill + sizeof number.chars <= static_cast<size_t>(kNcOutputBufferSize))
-        std::memcpy(out, number.chars, sizeof number.chars);
-    else
-        std::memcpy(out, number.chars, number.length);
+    // After a flush the line starts at the front: the number moves there.
+    if (number.chars != out) std::memmove(out, number.chars, number.length);
     out += number.length;
     for (const std::string_view part : parts) {
         const size_t take = std::min(part.size(), room);

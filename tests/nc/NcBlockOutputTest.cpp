@@ -129,6 +129,22 @@ TEST_F(NcBlockOutputTest, TenByteLineAfter4990BytesFlushesFirstANineByteLineDoes
     }
 }
 
+// A numbered block after any fill of the buffer near its end: the line is whole in the
+// file, its number in front, whether it still fits or the buffer is written first.
+TEST_F(NcBlockOutputTest, ANumberedBlockNearTheEndOfTheBufferKeepsItsNumber) {
+    for (int fill = 4960; fill < kNcOutputBufferSize; ++fill) {
+        auto state = State(9, 1, 123456);
+        OpenNcFile(*state);
+        const std::string start(static_cast<size_t>(fill), 'x');
+        for (size_t i = 0; i < start.size(); i += 250) AppendToNcBuffer(start.substr(i, 250), *state);
+        ASSERT_EQ(state->BufferFill, fill);
+        EmitNcBlock("G1 X1", *state);
+        FlushNcOutput(*state);
+        CloseFileChecked(state->NcFile);
+        EXPECT_EQ(test::ReadFileText(Path("OUT.NC")), start + "N123456 G1 X1\r\n") << "after " << fill << " bytes";
+    }
+}
+
 TEST_F(NcBlockOutputTest, WriteErrorStaysSetAfterALaterGoodWrite) {
     auto state = State(0, 0);
     OpenNcFile(*state);
