@@ -48,6 +48,11 @@ constexpr int16_t kMsgTransformA = 785;
 constexpr int16_t kMsgTransformB = 786;
 constexpr int16_t kMsgMirrorA = 1210;
 constexpr int16_t kMsgMirrorB = 2454;
+// The ruled-surface chooser: its title, its two lines beside the picture and its six
+// surfaces, one message each from the first.
+constexpr int16_t kMsgRuledSurfacesTitle = 5161;
+constexpr int16_t kMsgRuledSurfacesInfo1 = 5162, kMsgRuledSurfacesInfo2 = 5163;
+constexpr int16_t kMsgFirstRuledSurface = 5164;
 constexpr int16_t kMsgRotate = 784;
 constexpr int16_t kMsgCarryOut = 1950;
 constexpr uint8_t kCancelled = 3;
@@ -318,17 +323,15 @@ int16_t ShowRuledSurfaceMenu() {
     ReadMouse(x, y);
     menu.X = x;
     menu.Y = static_cast<int16_t>(y - 32);
-    // The umlauts are DOS code-page bytes (0x84 and 0x84 for "ä").
-    menu.Title = "Regelfl\x84" "chen";
+    menu.Title = GetMessageText(kMsgRuledSurfacesTitle, -39);
     SetChoiceMenuPicture("ProjBRing", 133, 133, menu);
     static TChoiceMenuInfoLines info;
-    info[0] = "W\x84hlen Sie eine";
-    info[1] = "Regelfl\x84" "che";
+    info[0] = GetMessageText(kMsgRuledSurfacesInfo1, -39);
+    info[1] = GetMessageText(kMsgRuledSurfacesInfo2, -39);
     menu.InfoLines = &info;
-    const char* items[6] = {"Radius/Zylinder", "Polyradius", "Sattel", "Kegel", "Polylinie", "Polyring"};
     const char* pictures[6] = {"Projektionen", "PPolyRad", "PSattel", "PLiegKegel", "PPolylinie", "PPolyring"};
     for (int i = 0; i < 6; ++i) {
-        menu.Items[i] = items[i];
+        menu.Items[i] = GetMessageText(static_cast<int16_t>(kMsgFirstRuledSurface + i), -39);
         menu.ItemPictures[i] = pictures[i];
     }
     RuledSurfaceMenuTestSeam(menu);
