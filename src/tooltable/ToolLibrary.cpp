@@ -95,8 +95,9 @@ void WriteLibraryFile(const std::string& fileName, const TNote& note, const void
 
 // Reads the note (not used) and up to `bytes` bytes of records.
 int32_t ReadLibraryFile(const std::string& fileName, void* records, int32_t bytes) {
-    // Only a failure of this open stops the read: a number left by the command before
-    // (an Escape that cut a redraw short) must not leave the table unfilled.
+    // Only a failure of this open stops the read: a number still pending from before (the
+    // wait that chose "New drawing" can leave a cancel behind) must not leave the table
+    // unfilled.
     const int32_t pending = CalcErrorCode;
     CalcErrorCode = 0;
     TFileVar f;

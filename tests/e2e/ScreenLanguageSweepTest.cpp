@@ -7,13 +7,15 @@
 // click where a line has none), answering whatever a command asks with Escape, right
 // clicks, close buttons and Cancel until the program waits for the next command again. A
 // line that leaves the block ends the run; the next line goes on in a program started
-// anew. Lines that lead to another block are left to that block's own case.
+// anew. Lines that lead to another block are left to that block's own case; the blocks
+// that no menu line leads to (entered by their loops in the crawl) are left to the crawl.
 //
 // The program folder is a complete installation. Every text the program draws (the
 // platform's text output, the one place texts reach the screen), every message box and
-// the captions of its file dialogs, forms, editors and display windows are looked at: a case fails on a text that holds a telltale word of the
-// other language (tools/telltale-words.txt, the lists TextCheck uses too), naming the
-// line that showed it. The counts of texts found, per language, are printed at the end.
+// the captions of its file dialogs, forms, editors and display windows are looked at: a
+// case fails on a text that holds a telltale word of the other language
+// (tools/telltale-words.txt, the lists TextCheck uses too), naming the line that showed
+// it. The counts of texts found, per language, are printed at the end.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -60,7 +62,9 @@ struct SweepCase {
     bool english = false;
 };
 
-void PrintTo(const SweepCase& c, std::ostream* os) { *os << (c.english ? "English" : "German") << " block " << c.block; }
+void PrintTo(const SweepCase& c, std::ostream* os) {
+    *os << (c.english ? "English" : "German") << " block " << c.block;
+}
 
 const char* MenuFileOf(bool english) { return english ? "ZEVOEN.TXT" : "ZEVO.TXT"; }
 
@@ -96,7 +100,8 @@ std::vector<MenuLine> SweptLines(int16_t block, bool english) {
 std::vector<SweepCase> SweptBlocks(bool english) {
     std::vector<SweepCase> cases;
     for (const auto& [block, lines] : Blocks(english))
-        if (block != 0 && Routes(english).count(block) && !SweptLines(block, english).empty()) cases.push_back({block, english});
+        if (block != 0 && Routes(english).count(block) && !SweptLines(block, english).empty())
+            cases.push_back({block, english});
     return cases;
 }
 
@@ -244,7 +249,8 @@ void ChooseSideMenuLine(const MenuLine& line) {
         script::TypeChar(static_cast<uint8_t>(KeyOf(k)));
         return;
     }
-    script::Click(script::Button::Left, SideMenuArea.X1 + 40, SideMenuArea.Y1 + kSideMenuItemPitch * (line.item + 1) + 8);
+    const int y = SideMenuArea.Y1 + kSideMenuItemPitch * (line.item + 1) + 8;
+    script::Click(script::Button::Left, SideMenuArea.X1 + 40, y);
 }
 
 // A wait with nothing queued: Escape inside a command, the next move on the way, or the
@@ -301,7 +307,8 @@ protected:
     // One program run from a fresh program folder in the language, until the walk stops.
     void Run(bool english) {
         if (english)
-            for (const auto& [from, to] : {std::pair{"ZEVO_EN.TX0", kMessageFile}, std::pair{"ZEVOEN.TXT", kMenuTextFile},
+            for (const auto& [from, to] : {std::pair{"ZEVO_EN.TX0", kMessageFile},
+                                           std::pair{"ZEVOEN.TXT", kMenuTextFile},
                                            std::pair{"H4HELPEN.TXT", kHelpTextFile}})
                 std::filesystem::copy_file(Path(from), Path(to), std::filesystem::copy_options::overwrite_existing);
         test::WriteStoredMenuStyle(1);

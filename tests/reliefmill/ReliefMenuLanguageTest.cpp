@@ -76,7 +76,8 @@ protected:
 TEST_P(ReliefMenuLanguageTest, TheMenusShowTheTextsOfTheMessageFile) {
     const LanguageCase& c = GetParam();
     CloseMessageFile();
-    std::filesystem::copy_file(Path(c.messageFile), Path(kMessageFile), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(Path(c.messageFile), Path(kMessageFile),
+                               std::filesystem::copy_options::overwrite_existing);
     OpenMessageFile();
     RunReliefScaleMirrorTilt();
     ShowRuledSurfaceMenu();
