@@ -19,8 +19,8 @@ Fails (exit 1, one line per finding) when
     than the menu record's caption field (18 characters), or a caption of the menu bar
     (block 0) longer than the 15 characters the bar shows;
   - a text of the English message or menu file holds a telltale German word or an
-    umlaut, or a text of the German files a telltale English word: a text left in the
-    other language;
+    umlaut, or a text of the German files a telltale English word (the lists:
+    tools/telltale-words.txt): a text left in the other language;
   - a source file whose every shown text comes from the message file (SOURCES_IN_MESSAGES:
     the format rows of the import and export menus, the rhinestone photo's menu, warnings
     and forms) holds a string literal with a telltale German word;
@@ -44,16 +44,30 @@ import re
 import sys
 
 MESSAGE_LINE = re.compile(r'(\d+)\t(.*)')
-GERMAN_WORDS = re.compile(r'\b(und|nicht|oder|Datei|Werkzeug|Zeichen|Abbruch|ABBRUCH|Fehler|Bitte|'
-                          r'wählen|löschen|Kontur|Punkt|Linie|Ebene|J/N|Ja|Nein|Drucker|Maschine\w*|\w*steuerung|'
-                          r'geschl|verbunden|AktLayer|Projekt|Lade|Zeige|Setze|Stufen|Abmessung|Bildabmessung|'
-                          r'\w*[Pp]unkte|Punktzahl|Gesamt\S*|Anzahl|\w*[Aa]bstand|Pkt|Bohrung\w*|Bestimmen|'
-                          r'Lassen|Zuerst|Stufe\w*|Kreise|Bohrzyklen|Anzeige|Daten|\w*[Ll]ayerzahl|Ziellayer|'
-                          r'Vektor\w*|\w*[Ff]raeser|\w*[Ff]räser|\w*[Ss]tichel|Grad|eingeben|berechnen|'
-                          r'erzeugen)\b|[äöüÄÖÜß]')
-ENGLISH_WORDS = re.compile(r'\b(the|and|Yes|No|Cancel|please|Please|file|File|with|from|Click|click|Printer|'
-                           r'Load|Show|Size|Total|Levels|Spacing|Current|closed|joined|Determine|first|Circles|'
-                           r'Drilling|Vector|End mill|Ball mill|cutter|deg)\b')
+
+
+def telltale_patterns(path):
+    """(German, English, names): the patterns of the telltale words of
+    tools/telltale-words.txt, the German one with the letters only German texts hold, and
+    the names every language shows as they are."""
+    sections, section = {}, None
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            line = line.rstrip('\n')
+            if not line or line.startswith('#'):
+                continue
+            if line.startswith('['):
+                section = sections.setdefault(line.strip('[]'), [])
+            else:
+                section.append(line)
+    letters = ''.join(sections['German letters'])
+    return (re.compile(r'\b(' + '|'.join(sections['German']) + r')\b|[' + letters + ']'),
+            re.compile(r'\b(' + '|'.join(sections['English']) + r')\b'),
+            re.compile('|'.join(re.escape(name) for name in sections['Names'])))
+
+
+GERMAN_WORDS, ENGLISH_WORDS, NAMES = telltale_patterns(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                             'telltale-words.txt'))
 # The source files whose shown texts all come from the message files: a literal with a
 # German word in them would show German in English mode.
 SOURCES_IN_MESSAGES = ['src/exchange/ImportExportDispatcher.cpp', 'src/image/RhinestonePhoto.cpp',
@@ -434,7 +448,7 @@ def literals_in_other_language(root):
             if not literal or PICTURE_NAME.match(literal) or line_start.lstrip().startswith('#include'):
                 continue
             shown = literal.replace('\\x94', 'ö').replace('\\x84', 'ä').replace('\\x81', 'ü')
-            if GERMAN_WORDS.search(shown):
+            if GERMAN_WORDS.search(NAMES.sub('', shown)):
                 yield path, text.count('\n', 0, m.start()) + 1, literal
 
 
@@ -500,13 +514,13 @@ def main(root):
         for number, text in sorted(messages[lang].items()):
             if len(text) > MESSAGE_WIDTH:
                 findings.append(f'data/messages/{lang}.txt: message {number} is longer than {MESSAGE_WIDTH} characters')
-            if telltale.search(text):
+            if telltale.search(NAMES.sub('', text)):
                 findings.append(f'data/messages/{lang}.txt: message {number} "{text}" is in the other language')
         for number, block, caption in menu_lines(os.path.join(root, 'data', 'menus', lang + '.txt')):
             width = MENU_BAR_WIDTH if block == 0 else MENU_CAPTION_WIDTH
             if len(caption) > width:
                 findings.append(f'data/menus/{lang}.txt line {number}: "{caption}" is longer than {width} characters')
-            if telltale.search(caption):
+            if telltale.search(NAMES.sub('', caption)):
                 findings.append(f'data/menus/{lang}.txt line {number}: "{caption}" is in the other language')
     for path, line, literal in literals_in_other_language(root):
         findings.append(f'{path}:{line}: "{literal}" is shown as it is in every language: '

@@ -41,6 +41,7 @@ constexpr int16_t kMsgAllFormats = 383;
 constexpr int16_t kMsgLg1Lines = 2230, kMsgNcPoints = 2231, kMsgAsciiPoints = 2464;
 constexpr int16_t kMsgPixelPicture = 2232, kMsgPicture = 2233;
 constexpr int16_t kMsgStlClosed = 5206, kMsgStlJoined = 5207;
+constexpr int16_t kMsgDxfSupportPoints = 5170, kMsgIsoPoints = 5171;
 constexpr const char* kTempRelief = "RELAR1.TMR";
 
 struct MenuItem {
@@ -99,7 +100,7 @@ void RunReliefImportMenu() {
         {GetMessageText(kMsgNcPoints, -29) + " (*.*)", "RelLineImport"},
         {"Baublys (*.BFF)", "Baublys"},
         {GetMessageText(kMsgAsciiPoints, -29) + " (DOC,ASC,FIA)", "MasterCam"},
-        {"DXF-St\x81tzpkte (*.DXF)", "FilterDXF"},
+        {GetMessageText(kMsgDxfSupportPoints, -29) + " (*.DXF)", "FilterDXF"},
         {"WinPC-NC (CNC,MES)", "_WINPCNC"},
         {"ACSYS (*.*)", "_ACSYS"},
         {"Mach 3 (*.TXT)", "_Mach3"},
@@ -161,7 +162,7 @@ void RunReliefExportMenu() {
         {GetMessageText(kMsgStlClosed, -29), "STL3DSystems"},
         {GetMessageText(kMsgStlJoined, -29), "STL3DSystems"},
         {"DXF-3DFace", "FilterDXF"},
-        {"ISO-Pkt.", "MaschFraes"},
+        {GetMessageText(kMsgIsoPoints, -29), "MaschFraes"},
         {GetMessageText(kMsgPixelPicture, -29), "PixelBild"},
         {GetMessageText(kMsgPicture, -29), "PixelBild"},
         {"TIFF 16Bit", "PixelBild"},

@@ -26,6 +26,7 @@
 #include "platform/Dc.h"
 #include "platform/DcPrivate.h"
 #include "platform/Encoding.h"
+#include "platform/TextsDrawn.h"
 
 namespace zevo::platform {
 
@@ -244,6 +245,7 @@ bool GetTextExtent(Dc* dc, const std::string& windowsText, int& width, int& heig
 
 void TextOut(Dc* dc, int x, int y, const std::string& windowsText) {
     if (!dc || !dc->image || windowsText.empty() || !HaveGuiApplication()) return;
+    script::RecordTextDrawn(x, y, windowsText);
     const DeviceRect clip = DrawableRect(*dc);
     if (clip.empty()) return;
     const FontInfo& info = FontFor(dc->font);

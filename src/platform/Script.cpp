@@ -1,7 +1,9 @@
 #include "platform/Script.h"
 
 #include <deque>
+#include <utility>
 
+#include "platform/TextsDrawn.h"
 #include "platform/Window.h"
 
 namespace zevo::platform::script {
@@ -24,6 +26,7 @@ std::deque<std::string> g_printAnswers;
 std::vector<ShownDisplayWindow> g_displayWindows;
 Picture g_displayPicture;
 std::function<void()> g_crawlIdle;
+std::function<void(int, int, const std::string&)> g_textDrawnWatcher;
 
 bool g_deliverOnWait = false;
 // The messages of the step being built while a script call runs (on-wait delivery).
@@ -90,6 +93,7 @@ void Reset() {
     g_textAnswers.clear();
     g_boxes.clear();
     g_beeps.clear();
+    g_textDrawnWatcher = nullptr;
     g_fileDialogActions.clear();
     g_fileDialogs.clear();
     g_previewPicture = Picture{};
@@ -362,6 +366,13 @@ void RecordBox(const ShownBox& box) { g_boxes.push_back(box); }
 const std::vector<ShownBox>& BoxesShown() { return g_boxes; }
 void RecordBeep(uint32_t type) { g_beeps.push_back(type); }
 const std::vector<uint32_t>& BeepsHeard() { return g_beeps; }
+
+void SetTextDrawnWatcher(std::function<void(int x, int y, const std::string& windowsText)> watcher) {
+    g_textDrawnWatcher = std::move(watcher);
+}
+void RecordTextDrawn(int x, int y, const std::string& windowsText) {
+    if (g_textDrawnWatcher) g_textDrawnWatcher(x, y, windowsText);
+}
 
 size_t PendingEvents() { return QueuedMessageCount() + PendingScriptSteps(); }
 

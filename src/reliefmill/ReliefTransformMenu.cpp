@@ -33,7 +33,6 @@ TestSeam<void(TChoiceMenu& menu)> RuledSurfaceMenuTestSeam{RunChoiceMenu};
 
 namespace {
 
-constexpr const char* kMenuTitle = "skalieren/spiegeln/neigen";
 constexpr const char* kPreviewFile = "RELAR1.TMR";
 constexpr float kDegree = 0.017453292519943295769f;
 constexpr uint8_t kReliefView = 7;
@@ -48,6 +47,14 @@ constexpr int16_t kMsgTransformA = 785;
 constexpr int16_t kMsgTransformB = 786;
 constexpr int16_t kMsgMirrorA = 1210;
 constexpr int16_t kMsgMirrorB = 2454;
+// The scale, mirror and tilt menu: its title and the captions its values follow.
+constexpr int16_t kMsgTransformTitle = 5172;
+constexpr int16_t kMsgScaleItem = 5173, kMsgReduceItem = 5174, kMsgTiltItem = 5175;
+// The ruled-surface chooser: its title, its two lines beside the picture and its six
+// surfaces, one message each from the first.
+constexpr int16_t kMsgRuledSurfacesTitle = 5161;
+constexpr int16_t kMsgRuledSurfacesInfo1 = 5162, kMsgRuledSurfacesInfo2 = 5163;
+constexpr int16_t kMsgFirstRuledSurface = 5164;
 constexpr int16_t kMsgRotate = 784;
 constexpr int16_t kMsgCarryOut = 1950;
 constexpr uint8_t kCancelled = 3;
@@ -121,10 +128,10 @@ void BuildTransformMenu(TChoiceMenu& menu, const TReliefTransformSettings& s) {
     InitChoiceMenu(menu);
     menu.X = ScreenWidth;
     menu.Y = static_cast<int16_t>(GraphicArea.Y1 + 32);
-    menu.Title = kMenuTitle;
-    menu.Items[0] = "skalieren x,y,z[%]:" + Fixed3(s.scaleX * 100) + ", " + Fixed3(s.scaleY * 100) + ", " +
-                    Fixed3(s.scaleZ * 100);
-    menu.Items[1] = "reduzieren xy[%]:" + Fixed3(s.reduction * 100);
+    menu.Title = GetMessageText(kMsgTransformTitle, -39);
+    menu.Items[0] = GetMessageText(kMsgScaleItem, -39) + Fixed3(s.scaleX * 100) + ", " + Fixed3(s.scaleY * 100) +
+                    ", " + Fixed3(s.scaleZ * 100);
+    menu.Items[1] = GetMessageText(kMsgReduceItem, -39) + Fixed3(s.reduction * 100);
     menu.Items[2] = GetMessageText(kMsgTransformA, -39);
     menu.Items[3] = GetMessageText(kMsgTransformB, -39);
     menu.Items[4] = GetMessageText(kMsgMirrorA, -39);
@@ -132,7 +139,7 @@ void BuildTransformMenu(TChoiceMenu& menu, const TReliefTransformSettings& s) {
     // The degree sign is byte 0xB0 of the Windows code page, 0xF8 in the DOS code page.
     menu.Items[6] = GetMessageText(kMsgRotate, 0) + " +90\xF8";
     menu.Items[7] = GetMessageText(kMsgRotate, 0) + " -90\xF8";
-    menu.Items[8] = "neigen x,y[\xF8]:" + Fixed3(s.angleX) + ", " + Fixed3(s.angleY);
+    menu.Items[8] = GetMessageText(kMsgTiltItem, -39) + Fixed3(s.angleX) + ", " + Fixed3(s.angleY);
     menu.Items[9] = GetMessageText(kMsgCarryOut, -39);
     const char* pictures[10] = {"SkalierProz", "Reduzieren", "TeModZe",  "TeModMi",      "SpiegelnZ",
                                 "SpiegelnZ",   "drehep90",   "drehem90", "_VTR_NEIGUNG", "VERZERRENXYZ"};
@@ -318,17 +325,15 @@ int16_t ShowRuledSurfaceMenu() {
     ReadMouse(x, y);
     menu.X = x;
     menu.Y = static_cast<int16_t>(y - 32);
-    // The umlauts are DOS code-page bytes (0x84 and 0x84 for "ä").
-    menu.Title = "Regelfl\x84" "chen";
+    menu.Title = GetMessageText(kMsgRuledSurfacesTitle, -39);
     SetChoiceMenuPicture("ProjBRing", 133, 133, menu);
     static TChoiceMenuInfoLines info;
-    info[0] = "W\x84hlen Sie eine";
-    info[1] = "Regelfl\x84" "che";
+    info[0] = GetMessageText(kMsgRuledSurfacesInfo1, -39);
+    info[1] = GetMessageText(kMsgRuledSurfacesInfo2, -39);
     menu.InfoLines = &info;
-    const char* items[6] = {"Radius/Zylinder", "Polyradius", "Sattel", "Kegel", "Polylinie", "Polyring"};
     const char* pictures[6] = {"Projektionen", "PPolyRad", "PSattel", "PLiegKegel", "PPolylinie", "PPolyring"};
     for (int i = 0; i < 6; ++i) {
-        menu.Items[i] = items[i];
+        menu.Items[i] = GetMessageText(static_cast<int16_t>(kMsgFirstRuledSurface + i), -39);
         menu.ItemPictures[i] = pictures[i];
     }
     RuledSurfaceMenuTestSeam(menu);

@@ -41,6 +41,9 @@ constexpr int16_t kMsgNoTool = 2625;
 constexpr int16_t kMsgOneTool = 2626;
 constexpr int16_t kMsgTooManyTools = 3643;  // more headers than the list holds: not sorted
 constexpr int16_t kMsgFirstStarterName = 5283;  // the starter tools' names, one per slot
+// The German texts the language switch copies over the message file (program folder): the
+// language the start library's names are written in.
+constexpr const char* kGermanMessageFile = "ZEVO_DE.TX0";
 constexpr int kToolRecordsInHeader = 8;  // ops 150 ... 157
 constexpr int kHeaderLead = 4;           // records of a header before its op-150 record
 constexpr size_t kNoteBytes = 204;
@@ -92,10 +95,16 @@ void WriteLibraryFile(const std::string& fileName, const TNote& note, const void
 
 // Reads the note (not used) and up to `bytes` bytes of records.
 int32_t ReadLibraryFile(const std::string& fileName, void* records, int32_t bytes) {
+    // Only a failure of this open stops the read: a number still pending from before (the
+    // wait that chose "New drawing" can leave a cancel behind) must not leave the table
+    // unfilled.
+    const int32_t pending = CalcErrorCode;
+    CalcErrorCode = 0;
     TFileVar f;
     AssignFileChecked(f, fileName);
     ResetFileChecked(f, 1, kReadOnly);
     if (CalcErrorCode != 0) return 0;
+    CalcErrorCode = pending;
     TNote note{};
     uint16_t done = 0;
     BlockReadChecked(f, note.data(), kNoteBytes, done);
@@ -179,6 +188,28 @@ bool RenameTool(TToolRecord& tool, const std::string& name) {
     return true;
 }
 
+// The starter tools' names as the start library carries them: their messages in the
+// German message file of the program folder, read from its records as the message file
+// is read; empty for a slot without a text, all empty when the file cannot be read.
+std::vector<std::string> LibraryStarterToolNames() {
+    std::vector<std::string> names(kStarterToolNames);
+    platform::FileHandle f = platform::kNoHandle;
+    if (platform::OpenFile(ProgramFolder + kGermanMessageFile, platform::Access::ReadOnly, f) != platform::kErrNone)
+        return names;
+    for (int i = 0; i < kStarterToolNames; ++i) {
+        std::string text(kMessageReadLength, ' ');
+        size_t read = 0;
+        const int64_t at = static_cast<int64_t>(kMsgFirstStarterName + i) * static_cast<int64_t>(kMessageRecordSize);
+        if (platform::SeekFile(f, at) != platform::kErrNone ||
+            platform::ReadFile(f, text.data(), text.size(), read) != platform::kErrNone || read != text.size())
+            break;
+        TrimTrailingBlanks(text);
+        names[static_cast<size_t>(i)] = text;
+    }
+    platform::CloseFile(f);
+    return names;
+}
+
 }  // namespace
 
 // ---- Libraries -----------------------------------------------------------------------------------
@@ -216,12 +247,17 @@ void LoadStartTools() {
     std::vector<TToolRecord> table = ReadToolTable();
     std::vector<TToolRecord> records(table.size());
     const int32_t whole = ReadLibraryFile(name, records.data(), kToolTableBytes) / static_cast<int32_t>(kRecordBytes);
+    const std::vector<std::string> shipped = LibraryStarterToolNames();
+    const std::vector<std::string> names = StarterToolNames();
     bool changed = false;
     for (int32_t i = 0; i < whole && IsDefaultToolRecord(table[static_cast<size_t>(i)]); ++i) {
         TToolRecord tool = records[static_cast<size_t>(i)];
         UpgradeToolRecord(tool);
         if (!SaneRecord(tool)) continue;
-        table[static_cast<size_t>(i)] = tool;
+        const size_t slot = static_cast<size_t>(i);
+        if (slot < shipped.size() && !shipped[slot].empty() && tool.Name.str() == shipped[slot])
+            RenameTool(tool, names[slot]);
+        table[slot] = tool;
         changed = true;
     }
     if (changed) WriteParamSection(kToolTableSection, table.data(), kToolTableBytes);

@@ -45,7 +45,11 @@ inline constexpr const char* kStartToolLibrary = "StartWerkz.WZB";
 // folder: its records (after the 204-byte note) go into the table slots 0, 1, 2 ... as
 // long as the file has whole records and the slot holds a default tool; each is upgraded
 // and its name cut to 40; a record with implausible values (a tool number above 10,000,
-// for instance) leaves its slot as it was. The table is stored back when a slot changed.
+// for instance) leaves its slot as it was. A starter tool that comes with the name the
+// shipped library gives it (its message in the German message file) takes its name in
+// the language of the message file in use (StarterToolNames), so a fill while English is
+// active gives English names; a name of a library of the user's own stays. The table is
+// stored back when a slot changed.
 void LoadStartTools();
 // The names of the start library's first tools in the language of the message file
 // (messages 5283 ...); empty for a slot whose message has no text (the library's name

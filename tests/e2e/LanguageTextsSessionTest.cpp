@@ -5,20 +5,27 @@
 // "Extras": its step menu with title and help lines at every step, the warnings of steps
 // chosen out of order, its forms) and the buttons of the text editor's question when a
 // changed text file is closed ("Projekt"/"Project", open text file) hold no word of the
-// other language; the button pictures are the language's set.
+// other language; the button pictures are the language's set. A tool table filled from the
+// start library while English is in use (at the start of a fresh program folder, or by
+// "New drawing" after it reset the first fifty tools) gets the English starter names,
+// where the library's own names are the shipped ones.
 #include <gtest/gtest.h>
 
 #include "e2e/LanguageMenu.h"
 #include "e2e/MenuSession.h"
 
+#include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CodePage.h"
 #include "core/Messages.h"
 #include "core/NamedBitmaps.h"
+#include "core/ParamStore.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
@@ -29,8 +36,11 @@
 #include "platform/Script.h"
 #include "platform/ShownBoxes.h"
 #include "shell/PointerHints.h"
+#include "shell/ScreenFrame.h"
+#include "tooltable/ToolLibrary.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
@@ -40,6 +50,8 @@ namespace zevo {
 namespace {
 
 namespace script = platform::script;
+
+constexpr size_t kLibraryNoteBytes = 204;  // the file note in front of a library's tools
 
 struct Language {
     const char* name;
@@ -195,6 +207,87 @@ TEST_P(LanguageTextsSessionTest, AfterTheLanguageSwitchNoTextOfTheOtherLanguageI
     const std::regex foreign(std::string("\\b(") + language.foreign + ")\\b");
     for (const std::string& text : g_texts) EXPECT_FALSE(std::regex_search(text, foreign)) << text;
 }
+
+// ---- The starter tools of a table filled while English is active ---------------------------------
+
+// How the table comes to be filled from the start library in an English program folder.
+enum class Fill { Start, NewDrawing };
+
+struct FillCase {
+    const char* name;
+    Fill fill;
+    const char* ownName;  // the start library's first tool renamed so (a library of the user's own), or nullptr
+    std::vector<std::string> expected;  // the names of the first tools afterwards
+};
+
+const FillCase kFillCases[] = {
+    // A fresh program folder: the start fills the empty table.
+    {"Start", Fill::Start, nullptr, {"End mill 1mm", "End mill 2mm", "End mill 3mm", "End mill 6mm", "V-cutter 30 deg",
+                                     "V-cutter 60 deg", "V-cutter 90 deg", "Ball mill 6mm", "Ball mill 3mm"}},
+    // A table holding only a tool of the user's in slot 0: "New drawing" of the main side
+    // menu resets the first fifty tools and the table left empty takes the library again.
+    {"NewDrawing", Fill::NewDrawing, nullptr, {"End mill 1mm", "End mill 2mm", "End mill 3mm", "End mill 6mm"}},
+    // A name the library's owner gave stays as it is; the shipped names beside it follow the language.
+    {"OwnName", Fill::Start, "Schaftfraeser 1mm ABC", {"Schaftfraeser 1mm ABC", "End mill 2mm"}},
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> g_toolNames;
+
+void ReadToolNames() {
+    g_toolNames.clear();
+    for (const TToolRecord& tool : ReadToolTable()) g_toolNames.push_back(tool.Name.str());
+}
+
+void PlayStart() { script::Check(ReadToolNames); }
+
+void PlayNewDrawing() {
+    test::WriteRecordFile(g_folder + "Layer0.TMP", test::RectangleContour(10, 10, 50, 30));
+    UpdateLayerRecordCounts();
+    script::Check([] { EXPECT_EQ(ReadToolTable()[1].Name.str(), "") << "the start filled the table already"; });
+    script::TypeChar('n');
+    // The save question: its middle button discards the drawing.
+    const int cx = (GraphicArea.X1 + GraphicArea.X2) / 2, cy = (GraphicArea.Y1 + GraphicArea.Y2) / 2;
+    script::Click(script::Button::Left, cx, cy + 42);
+    script::PressKey(platform::VK_F1);  // the layout limits that follow: confirmed
+    script::Check(ReadToolNames);
+}
+
+class EnglishStarterToolsSessionTest : public test::MenuSessionTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(EnglishStarterToolsSessionTest, ATableFilledFromTheStartLibraryInEnglishGetsTheEnglishNames) {
+    const FillCase& c = GetParam();
+    g_folder = Folder();
+    g_toolNames.clear();
+    for (const auto& [from, to] : {std::pair{"ZEVO_EN.TX0", kMessageFile}, std::pair{"ZEVOEN.TXT", kMenuTextFile}})
+        std::filesystem::copy_file(Path(from), Path(to), std::filesystem::copy_options::overwrite_existing);
+    if (c.ownName) {
+        std::vector<uint8_t> library = test::ReadFileBytes(Path(kStartToolLibrary));
+        TToolRecord first{};
+        ASSERT_GE(library.size(), kLibraryNoteBytes + sizeof first);
+        std::memcpy(static_cast<void*>(&first), library.data() + kLibraryNoteBytes, sizeof first);
+        first.Name = c.ownName;
+        std::memcpy(library.data() + kLibraryNoteBytes, &first, sizeof first);
+        test::WriteFileBytes(Path(kStartToolLibrary), library);
+    }
+    if (c.fill == Fill::NewDrawing) {
+        LoadParamStore();
+        TToolRecord mine{};
+        DefaultToolRecord(mine, 0);
+        mine.Name = "Mine";
+        mine.WSt = 12;
+        StoreToolRecord(mine, 0);
+        SaveParamStore();
+        ResetParamStore();
+    }
+    RunSession(c.fill == Fill::Start ? PlayStart : PlayNewDrawing);
+    ASSERT_GE(g_toolNames.size(), c.expected.size()) << "the tool table was not read";
+    for (size_t slot = 0; slot < c.expected.size(); ++slot) EXPECT_EQ(g_toolNames[slot], c.expected[slot]) << slot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, EnglishStarterToolsSessionTest, ::testing::ValuesIn(kFillCases),
+                         [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageTextsSessionTest, ::testing::ValuesIn(kLanguages),
                          [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
