@@ -397,7 +397,7 @@ void MoveProjectionSource(TProjectionRecord& record) {
         dy = centreY - (minY + maxY) / 2.0f;
     } else {
         const int16_t prompts[4] = {kMsgPromptPoint, kMsgPromptMove, kMsgPromptMoveX, kMsgPromptMoveY};
-        ShowStatusText(GetMessageText(prompts[kind - 1], 0));
+        ShowStatusText(GetMessageText(prompts[kind - 1], -39));
         int16_t sx = 0, sy = 0;
         WorldToScreen(centreX, centreY, sx, sy);
         DrawCrossFlag(sx, sy, 14);
@@ -513,11 +513,11 @@ void RunReliefProjectionStart() {
         InitChoiceMenu(menu);
         menu.X = ScreenWidth;
         menu.Y = static_cast<int16_t>(HeaderHeight + 64);
-        menu.Title = GetMessageText(kMsgMenuTitle, 0);
+        menu.Title = GetMessageText(kMsgMenuTitle, -39);
         const int16_t items[5] = {kMsgOpenRelief, kMsgProject, kMsgView3D, kMsgView3DZoomed, kMsgHelp};
         const char* pictures[5] = {"Oeffnen", "PProjektion", "ProjNormZoom", "ProjNZoom", "HilfeText"};
         for (int i = 0; i < 5; ++i) {
-            menu.Items[i] = GetMessageText(items[i], 0);
+            menu.Items[i] = GetMessageText(items[i], -39);
             menu.ItemPictures[i] = pictures[i];
         }
         ReliefProjectionMenuTestSeam(menu);
@@ -525,7 +525,7 @@ void RunReliefProjectionStart() {
             case 1: ChooseAndLoadRelief(); break;
             case 2:
                 ProjectOntoRelief(record, false);
-                WriteStatusLine(1, GetMessageText(kMsgProjected, 0), 261, 274);
+                WriteStatusLine(1, GetMessageText(kMsgProjected, -39), 261, 274);
                 TransferLayerWorkFiles(2);
                 RedrawInRect("", PlateRect, 7);
                 break;

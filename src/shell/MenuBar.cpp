@@ -108,19 +108,24 @@ void LoadMenuBar(int16_t block) {
     }
     while (MenuBarText.size() > 1 && MenuBarText.back() == ' ') MenuBarText.pop_back();
 
+    // A switch or palette bar the last bar showed and this one has no room for is blanked:
+    // it would stay behind this bar's text and the header below it.
     const int w = GetSmallTextWidth(MenuBarText) + 8;
-    const auto place = [&](int room, uint8_t bit, void (*draw)()) {
+    const auto place = [&](int room, int x, uint8_t bit, void (*draw)()) {
         if (w < ScreenWidth - room) {
             MenuBarSwitchFlags |= bit;
             draw();
         } else {
+            if (MenuBarSwitchFlags & bit)
+                FillRectangleRgb(ScreenWidth - x, 0, ScreenWidth - x + kSwitchWidth - 1, kSwitchHeight - 1,
+                                 kMenuBackground);
             MenuBarSwitchFlags &= static_cast<uint8_t>(~bit);
         }
     };
-    place(33, kSwitchRunIndicatorShown, [] { DrawRunIndicator(false); });
-    place(58, kSwitchLayerKindShown, DrawLayerKindSwitch);
-    place(83, kSwitchWorkLayersShown, DrawWorkLayerSwitch);
-    place(108, kSwitchPathLayersShown, DrawPathLayerSwitch);
+    place(33, 25, kSwitchRunIndicatorShown, [] { DrawRunIndicator(false); });
+    place(58, 50, kSwitchLayerKindShown, DrawLayerKindSwitch);
+    place(83, 76, kSwitchWorkLayersShown, DrawWorkLayerSwitch);
+    place(108, 102, kSwitchPathLayersShown, DrawPathLayerSwitch);
 
     int right = ScreenWidth;
     if (MenuBarSwitchFlags & kSwitchPathLayersShown)
@@ -131,7 +136,10 @@ void LoadMenuBar(int16_t block) {
         right = ScreenWidth - 50;
     else if (MenuBarSwitchFlags & kSwitchRunIndicatorShown)
         right = ScreenWidth - 25;
-    PaletteBarX = static_cast<int16_t>(RightEndX() < right - 156 ? right - 142 : 0);
+    const int16_t paletteBarX = static_cast<int16_t>(RightEndX() < right - 156 ? right - 142 : 0);
+    if (PaletteBarX > 0 && PaletteBarX != paletteBarX)
+        FillRectangleRgb(PaletteBarX - 10, 0, PaletteBarX + 16, kSwitchHeight - 1, kMenuBackground);
+    PaletteBarX = paletteBarX;
     DrawTopMenuBar();
 }
 

@@ -334,8 +334,10 @@ TEST_F(DesktopInputTest, TheCheckMarkOfTheToolTableReachesNothingBeneathIt) {
 
 // The workspaces hand the screen back whole: after the relief workspace and the raster
 // image workspace, entered from the "Extras" block and left by their own menu lines, and
-// after the relief projection, entered with a line drawn, a relief loaded from its menu and
-// left by Esc, the layer column and the rulers are drawn as before, with no redraw asked for.
+// after the relief projection, entered with a line drawn, a relief loaded from its menu (all
+// of whose items show their texts) and left by Esc, the layer column and the rulers are drawn
+// as before, with no redraw asked for, and the menu bar's right end keeps no switch picture
+// of the relief workspace's shorter bar.
 TEST_F(DesktopInputTest, TheLayerColumnAndTheRulersAreBackAfterAWorkspace) {
     test::WriteReliefFile(Path("probe.HRL"), test::Relief16Header(40, 30, 0, 300), std::vector<int16_t>(1200, 150));
     ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
@@ -353,32 +355,47 @@ TEST_F(DesktopInputTest, TheLayerColumnAndTheRulersAreBackAfterAWorkspace) {
                           {kLayerColumnRight + 1, kHeaderHeight, width_ - kSidePanelWidth - 2,
                            kHeaderHeight + kRulerWidth - 1, "top ruler"},
                           {kLayerColumnRight + 1, kHeaderHeight, kLayerColumnRight + kRulerWidth, height_ - 1,
-                           "left ruler"}};
+                           "left ruler"},
+                          {width_ - 110, 0, width_ - 1, 25, "menu bar's right end"}};
     // The relief projection's choice menu stands at the window's right edge below the
-    // header; its first item shows a yellow folder. The place of the folder's yellow, or -1.
-    const auto folder = [&](const Picture& p) {
-        int sumX = 0, sumY = 0, found = 0;
-        for (int y = kHeaderHeight; y < kHeaderHeight + 200; ++y)
-            for (int x = width_ - 60; x < width_; ++x) {
-                const uint32_t rgb = p.At(x, y);
-                if ((rgb >> 16 & 255) > 200 && (rgb >> 8 & 255) > 160 && (rgb & 255) < 80)
-                    sumX += x, sumY += y, ++found;
+    // header: the left end of its caption bar and the bar's top (where the bar's dark left
+    // part fills 20 rows in two columns), or -1, -1 when none shows. The middle of its first
+    // item lies 34 pixels below the caption's top, each further item 21 pixels lower.
+    const auto menuAt = [&](const Picture& p) {
+        const auto dark = [&](int x, int y) {
+            const uint32_t rgb = p.At(x, y);
+            return (rgb >> 16 & 255) < 100 && (rgb >> 8 & 255) < 100 && (rgb & 255) < 160;
+        };
+        for (int y = kHeaderHeight; y + 20 < height_; ++y)
+            for (int x = kLayerColumnRight + kRulerWidth + 1; x + 1 < width_; ++x) {
+                bool bar = true;
+                for (int dy = 0; dy < 20 && bar; ++dy) bar = dark(x, y + dy) && dark(x + 1, y + dy);
+                if (bar) return std::pair<int, int>{x, y};
             }
-        return found > 10 ? std::pair<int, int>{sumX / found, sumY / found} : std::pair<int, int>{-1, -1};
+        return std::pair<int, int>{-1, -1};
     };
     // Its first item: a relief chosen in the file selection, shown in the view; the menu
-    // comes back for the next step.
+    // comes back for the next step. Each of its five items shows its text (black letters
+    // right of the item's picture).
     const auto loadRelief = [&] {
-        const std::pair<int, int> at = folder(Shot("projection"));
-        ASSERT_GE(at.first, 0) << "the relief projection showed no menu with a folder";
-        ClickAt(at.first, at.second, 0);
+        const Picture shown = Shot("projection");
+        const auto [left, top] = menuAt(shown);
+        ASSERT_GE(top, 0) << "the relief projection showed no menu with a caption";
+        for (int item = 0; item < 5; ++item) {
+            const int middle = top + 34 + 21 * item;
+            int letters = 0;
+            for (int y = middle - 5; y <= middle + 5; ++y)
+                for (int x = left + 28; x < std::min(left + 140, width_); ++x) letters += shown.At(x, y) == 0;
+            EXPECT_GT(letters, 20) << "item " << item + 1 << " of the relief projection's menu shows no text";
+        }
+        ClickAt(left + 60, top + 34, 0);
         const std::string dialog = WaitForOtherWindow(30);
-        ASSERT_FALSE(dialog.empty()) << "the folder of the relief projection opened no file selection";
+        ASSERT_FALSE(dialog.empty()) << "the first item of the relief projection opened no file selection";
         ASSERT_TRUE(EnterFileName(dialog, Path("probe.HRL"))) << "Return did not close the file selection";
         Tool({"windowfocus", "--sync", main_});  // no window manager gives it back
         bool back = false;
         for (const auto deadline = Clock::now() + std::chrono::seconds(30); !back && Clock::now() < deadline;)
-            back = folder(Shot("loaded")).first >= 0;
+            back = menuAt(Shot("loaded")).second >= 0;
         ASSERT_TRUE(back) << "the relief projection's menu did not come back after the relief was loaded";
     };
     const struct {

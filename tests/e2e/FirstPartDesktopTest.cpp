@@ -70,10 +70,13 @@ class FirstPartDesktopTest : public XvfbSessionTest {
 protected:
     // The window once a click or key changed something at least `wide` pixels wide inside
     // `region`: the box where it differs from `before` (the picture in `now`), or "nothing"
-    // after 10 s.
+    // after 30 s. Each look is taken once the program waits for input: on a loaded machine
+    // a step takes seconds and so does a look (three pictures alike), and a look at a window
+    // still being drawn would spend the time for nothing.
     Area Changed(const Picture& before, const Area& region, int wide, const std::string& name, Picture* now = nullptr) {
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
         for (;;) {
+            WaitUntilTheProgramWaits();
             Picture shot = Shot(name);
             if (shot.width == before.width && shot.height == before.height) {
                 const Area box = DifferenceBox(before, shot, region);
@@ -139,10 +142,12 @@ protected:
 
     // Opens the drop-down of a menu-bar title with its Alt key and clicks its row `row`
     // (0 the heading) near the menu's left edge (the side panel may change beside it).
-    // The window before the menu opened is left in `closed`.
+    // The window before the menu opened is left in `closed`: taken once the program waits
+    // for input, so that nothing it still draws of the step before counts as the menu.
     void ChooseFromMenuBar(const std::string& altKey, int row, const std::string& name, Picture* closedOut = nullptr) {
         Tool({"windowfocus", "--sync", main_});
         Rest();
+        WaitUntilTheProgramWaits();
         const Picture closed = Shot(name + "-closed");
         if (closedOut) *closedOut = closed;
         Tool({"key", altKey});

@@ -280,7 +280,8 @@ protected:
             close(ready[0]);
         }
         ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb did not start";
-        display_ = ":" + number.substr(0, number.find('\n'));
+        display_ = ":";
+        display_.append(number, 0, number.find('\n'));
         setenv("DISPLAY", display_.c_str(), 1);
     }
 

@@ -368,8 +368,9 @@ TEST_F(ReliefProjectionMenuTest, ItemTwoProjectsTheCurrentLayerAndMovesTheResult
     static std::vector<int16_t> shown;
     shown.clear();
     ReliefProjectionMenuTestSeam = [](TChoiceMenu& menu) {
-        EXPECT_EQ(menu.Title.str(), GetMessageText(2046, 0));
-        EXPECT_EQ(menu.Items[1].str(), GetMessageText(477, 0));
+        EXPECT_EQ(menu.Title.str(), GetMessageText(2046, -39));
+        for (int i = 0; i < 5; ++i) EXPECT_FALSE(menu.Items[i].empty()) << "item " << i + 1 << " has no text";
+        EXPECT_EQ(menu.Items[1].str(), GetMessageText(477, -39));
         menu.Choice = shown.empty() ? 2 : 0;
         shown.push_back(menu.Choice);
     };
