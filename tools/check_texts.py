@@ -18,6 +18,8 @@ Fails (exit 1, one line per finding) when
   - a message text is longer than its record allows (39 characters), a menu caption longer
     than the menu record's caption field (18 characters), or a caption of the menu bar
     (block 0) longer than the 15 characters the bar shows;
+  - a call reads a message with the length 0 (GetMessageText or GetMessageTextSpaced with
+    the literal 0 as its length): it reads no character, so the user sees an empty text;
   - a text of the English message or menu file holds a telltale German word or an
     umlaut, or a text of the German files a telltale English word (the lists:
     tools/telltale-words.txt): a text left in the other language;
@@ -452,6 +454,18 @@ def literals_in_other_language(root):
                 yield path, text.count('\n', 0, m.start()) + 1, literal
 
 
+EMPTY_READ = re.compile(r'\bGetMessageText(?:Spaced)?\((?:[^()]|\([^()]*\))*?,\s*0\s*\)')
+
+
+def empty_message_reads(root):
+    """(path, line) of the calls that read a message with the length 0."""
+    for path in sorted(glob.glob(os.path.join(root, 'src', '**', '*.cpp'), recursive=True)):
+        with open(path, encoding='latin-1') as f:
+            text = strip_comments(f.read())
+        for m in EMPTY_READ.finditer(text):
+            yield os.path.relpath(path, root), text.count('\n', 0, m.start()) + 1
+
+
 def strip_comments(text):
     """The text with every comment blanked (same length), literals kept."""
     def blank(m):
@@ -525,6 +539,8 @@ def main(root):
     for path, line, literal in literals_in_other_language(root):
         findings.append(f'{path}:{line}: "{literal}" is shown as it is in every language: '
                         f'take it from the message files')
+    for path, line in empty_message_reads(root):
+        findings.append(f'{path}:{line}: a message read with the length 0 shows an empty text: give -39')
     letters_path = os.path.join(root, 'data', 'bitmaps', 'letters-en.txt')
     letters = icon_letters(letters_path)
     for name in sorted(drawn_icon_names(root)):

@@ -261,7 +261,9 @@ void ConvertToMultiAxis(const std::string& source, const std::string& target, co
         TakeIOResult();
         return;
     }
-    WriteStatusLine(1, GetMessageText(kMsgExport, 0) + " " + GetMessageText(KinematicsMessage(record.Kinematics), 0),
+    WriteStatusLine(1,
+                    GetMessageText(kMsgExport, -39) + " " +
+                        GetMessageText(KinematicsMessage(record.Kinematics), -39),
                     261, 274);
     TMultiAxisConverter converter(record);
     converter.SetPivot();
@@ -349,8 +351,8 @@ void RunMultiAxisOutput(TProjectionRecord& record) {
     else
         CreateEmptyFile(input);
     TChoiceMenuInfoLines info{};
-    info[0] = GetMessageText(kMsgInfo1, 0);
-    info[1] = GetMessageText(kMsgInfo2, 0);
+    info[0] = GetMessageText(kMsgInfo1, -39);
+    info[1] = GetMessageText(kMsgInfo2, -39);
     for (;;) {
         TChoiceMenu menu;
         InitChoiceMenu(menu);
@@ -361,7 +363,7 @@ void RunMultiAxisOutput(TProjectionRecord& record) {
         const char* pictures[7] = {"_MACHSXYZ", "_MACHS_XYZB_OBEN", "_MACHS_XYZBC_LI", "_MACHS_XYZBC_RE",
                                    "ExportFr",  "KopAusLayer",      "KHilfe"};
         for (int i = 0; i < 7; ++i) {
-            menu.Items[i] = GetMessageText(items[i], 0);
+            menu.Items[i] = GetMessageText(items[i], -39);
             menu.ItemPictures[i] = pictures[i];
         }
         for (int i = 0; i < 4; ++i) menu.ItemStates[i] = record.Kinematics == i + 1 ? kStateCurrent : kStateOther;

@@ -628,9 +628,9 @@ void RunRollingMenu(TProjectionRecord& record) {
     InitChoiceMenu(menu);
     menu.X = ScreenWidth;
     menu.Y = static_cast<int16_t>(GraphicArea.Y1 + 32);
-    menu.Title = GetMessageText(kMsgRollingMenuTitle, 0);
-    menu.Items[0] = GetMessageText(kMsgRollAlongDirection, 0);
-    menu.Items[1] = GetMessageText(kMsgRollInArea, 0);
+    menu.Title = GetMessageText(kMsgRollingMenuTitle, -39);
+    menu.Items[0] = GetMessageText(kMsgRollAlongDirection, -39);
+    menu.Items[1] = GetMessageText(kMsgRollInArea, -39);
     menu.ItemPictures[0] = "_ABROLLENZEILE";
     menu.ItemPictures[1] = "_ABROLLENARRAY";
     menu.ItemStates[0] = kPreselected;

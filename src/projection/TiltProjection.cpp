@@ -751,7 +751,7 @@ void DrawDistortionPreview(const std::vector<TVectorRecord>& records) {
 
 void RunDistortionAnglePanel(const std::string& caption, float& degrees, uint8_t& exitCode,
                              const std::function<void(float)>& onValue) {
-    InputValueWithPanel(GetMessageText(kMsgDistortionTitle, 0), caption, "", 10, degrees, -90.0f, 90.0f, 0.1f,
+    InputValueWithPanel(GetMessageText(kMsgDistortionTitle, -39), caption, "", 10, degrees, -90.0f, 90.0f, 0.1f,
                         exitCode, 3, onValue);
 }
 
@@ -770,10 +770,10 @@ void RunDistortionDialog(const std::string& fileName, float angleB, float angleA
         InitChoiceMenu(menu);
         menu.X = ScreenWidth;
         menu.Y = static_cast<int16_t>(GraphicArea.Y1 + 176);
-        menu.Title = GetMessageText(kMsgDistortionTitle, 0);
-        menu.Items[0] = GetMessageText(kMsgShiftX, 0) + " " + DegreesText(angleB);
-        menu.Items[1] = GetMessageText(kMsgShiftY, 0) + " " + DegreesText(angleA);
-        menu.Items[2] = GetMessageText(kMsgApply, 0);
+        menu.Title = GetMessageText(kMsgDistortionTitle, -39);
+        menu.Items[0] = GetMessageText(kMsgShiftX, -39) + " " + DegreesText(angleB);
+        menu.Items[1] = GetMessageText(kMsgShiftY, -39) + " " + DegreesText(angleA);
+        menu.Items[2] = GetMessageText(kMsgApply, -39);
         menu.ItemPictures[0] = "VERZERRX";
         menu.ItemPictures[1] = "VERZERRY";
         menu.ItemPictures[2] = "OK";

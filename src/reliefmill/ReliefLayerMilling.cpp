@@ -221,15 +221,16 @@ void RunReliefLayerMilling() {
         PlaceAtRight(menu);
         menu.Title = GetMessageText(kMsgLayerMenuTitle, -kItemLength);
         menu.InfoLines = &hints;
-        menu.Items[0] = GetMessageText(kMsgLayerDepth, 0) + " " + UpTo3Decimals(depth);
+        menu.Items[0] = GetMessageText(kMsgLayerDepth, -39) + " " + UpTo3Decimals(depth);
         menu.ItemPictures[0] = "SpanTiefen";
         menu.ItemStates[0] = byDepth ? 1 : 2;
-        menu.Items[1] = GetMessageText(kMsgLayerCount, 0) + " " + std::to_string(count);
+        menu.Items[1] = GetMessageText(kMsgLayerCount, -39) + " " + std::to_string(count);
         menu.ItemPictures[1] = "SCHICHTZAHL";
         menu.ItemStates[1] = byDepth ? 2 : 1;
-        menu.Items[2] = GetMessageText(kMsgLayerCutOut, 0) + " " + GetMessageText(cutOut ? kMsgCutOutYes : kMsgCutOutNo, -5);
+        menu.Items[2] =
+            GetMessageText(kMsgLayerCutOut, -39) + " " + GetMessageText(cutOut ? kMsgCutOutYes : kMsgCutOutNo, -5);
         menu.ItemPictures[2] = "Auszug";
-        menu.Items[3] = GetMessageText(kMsgLayerMargin, 0) + " " + UpTo3Decimals(margin);
+        menu.Items[3] = GetMessageText(kMsgLayerMargin, -39) + " " + UpTo3Decimals(margin);
         menu.ItemPictures[3] = "GrenzenOffset";
         menu.ItemStates[3] = cutOut ? 1 : 3;
         menu.Items[4] = GetMessageText(kMsgLayerStart, -kItemLength);
@@ -239,7 +240,8 @@ void RunReliefLayerMilling() {
         switch (menu.Choice) {
             case 1: {
                 float value = depth;
-                InputValueStepped(GetMessageText(kMsgLayerDepth, 0), 6, value, h / 100.0f, h - 0.01f, h / 5.0f, exitCode);
+                InputValueStepped(GetMessageText(kMsgLayerDepth, -39), 6, value, h / 100.0f, h - 0.01f, h / 5.0f,
+                                  exitCode);
                 if (exitCode != kCancelled && value > 0) {
                     depth = value;
                     byDepth = true;
@@ -250,7 +252,7 @@ void RunReliefLayerMilling() {
             }
             case 2: {
                 float value = static_cast<float>(count);
-                InputValueStepped(GetMessageText(kMsgLayerCount, 0), 6, value, 2.0f, 99.0f, 1.0f, exitCode);
+                InputValueStepped(GetMessageText(kMsgLayerCount, -39), 6, value, 2.0f, 99.0f, 1.0f, exitCode);
                 if (exitCode != kCancelled) {
                     count = std::max(1, static_cast<int32_t>(std::nearbyint(value)));
                     depth = h / static_cast<float>(count);
@@ -262,7 +264,7 @@ void RunReliefLayerMilling() {
             case 4:
                 if (cutOut) {
                     float value = margin;
-                    InputValueStepped(GetMessageText(kMsgLayerMargin, 0), 6, value, 0.0f, 100.0f, 0.1f, exitCode);
+                    InputValueStepped(GetMessageText(kMsgLayerMargin, -39), 6, value, 0.0f, 100.0f, 0.1f, exitCode);
                     if (exitCode != kCancelled) margin = value;
                 }
                 break;

@@ -171,7 +171,7 @@ bool CheckReliefOnFloor(const std::string& file) {
             if (sum >= 6) return true;
         }
     }
-    return AskYesNo(GetMessageText(kMsgReleaseNoFloor, 0) + "\r\n" + GetMessageText(kMsgAskContinue, 0));
+    return AskYesNo(GetMessageText(kMsgReleaseNoFloor, -39) + "\r\n" + GetMessageText(kMsgAskContinue, -39));
 }
 
 bool EditReleaseAngleForm(TReleaseAngleSettings& s) {

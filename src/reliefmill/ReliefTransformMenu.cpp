@@ -137,8 +137,8 @@ void BuildTransformMenu(TChoiceMenu& menu, const TReliefTransformSettings& s) {
     menu.Items[4] = GetMessageText(kMsgMirrorA, -39);
     menu.Items[5] = GetMessageText(kMsgMirrorB, -39);
     // The degree sign is byte 0xB0 of the Windows code page, 0xF8 in the DOS code page.
-    menu.Items[6] = GetMessageText(kMsgRotate, 0) + " +90\xF8";
-    menu.Items[7] = GetMessageText(kMsgRotate, 0) + " -90\xF8";
+    menu.Items[6] = GetMessageText(kMsgRotate, -39) + " +90\xF8";
+    menu.Items[7] = GetMessageText(kMsgRotate, -39) + " -90\xF8";
     menu.Items[8] = GetMessageText(kMsgTiltItem, -39) + Fixed3(s.angleX) + ", " + Fixed3(s.angleY);
     menu.Items[9] = GetMessageText(kMsgCarryOut, -39);
     const char* pictures[10] = {"SkalierProz", "Reduzieren", "TeModZe",  "TeModMi",      "SpiegelnZ",

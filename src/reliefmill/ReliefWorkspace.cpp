@@ -256,20 +256,20 @@ TParameterSummary ReliefWorkspaceSummaryLines() {
     TReliefHeader header{};
     ReadCurrentReliefHeader(header);
     const int64_t cells = static_cast<int64_t>(header.Columns) * header.Rows;
-    lines[0] = {GetMessageText(kMsgReliefSummarySize, 0),
-                cells <= 0 ? GetMessageText(kMsgReliefSummaryNone, 0)
+    lines[0] = {GetMessageText(kMsgReliefSummarySize, -39),
+                cells <= 0 ? GetMessageText(kMsgReliefSummaryNone, -39)
                            : std::to_string(header.Columns) + "x" + std::to_string(header.Rows)};
-    lines[1] = {GetMessageText(kMsgReliefSummaryZ, 0),
-                GetMessageText(ReliefZAbsolute ? kMsgReliefSummaryZAbsolute : kMsgReliefSummaryZRelative, 0)};
+    lines[1] = {GetMessageText(kMsgReliefSummaryZ, -39),
+                GetMessageText(ReliefZAbsolute ? kMsgReliefSummaryZAbsolute : kMsgReliefSummaryZRelative, -39)};
     std::string title = header.Title.str();
     while (!title.empty() && GetLabelTextWidth(title) > kTitleWidth) title.pop_back();
     lines[2] = {title, ""};
     const TContourCounts counts = CountFileContours(WorkFilePath(kParkingFile));
-    lines[3] = {GetMessageText(kMsgReliefSummaryClipboard, 0),
-                counts.points == 0 ? GetMessageText(kMsgReliefSummaryNone, 0) : std::string()};
-    lines[4] = {GetMessageText(kMsgReliefSummaryPoints, 0), std::to_string(counts.points)};
-    lines[5] = {GetMessageText(kMsgReliefSummaryClosed, 0), std::to_string(counts.closed)};
-    lines[6] = {GetMessageText(kMsgReliefSummaryOpen, 0), std::to_string(counts.open)};
+    lines[3] = {GetMessageText(kMsgReliefSummaryClipboard, -39),
+                counts.points == 0 ? GetMessageText(kMsgReliefSummaryNone, -39) : std::string()};
+    lines[4] = {GetMessageText(kMsgReliefSummaryPoints, -39), std::to_string(counts.points)};
+    lines[5] = {GetMessageText(kMsgReliefSummaryClosed, -39), std::to_string(counts.closed)};
+    lines[6] = {GetMessageText(kMsgReliefSummaryOpen, -39), std::to_string(counts.open)};
     return lines;
 }
 

@@ -95,7 +95,7 @@ private:
 void EnterStepped(int16_t caption, float& value, float minimum, float maximum, float step) {
     uint8_t exitCode = 0;
     float v = value;
-    InputValueStepped(GetMessageText(caption, 0), 6, v, minimum, maximum, step, exitCode);
+    InputValueStepped(GetMessageText(caption, -39), 6, v, minimum, maximum, step, exitCode);
     if (exitCode != kCancelled) value = v;
 }
 
@@ -245,15 +245,15 @@ void RunSandGrains() {
             menu.X = ScreenWidth;
             menu.Y = static_cast<int16_t>(GraphicArea.Y1 + kMenuBelowTop);
             menu.Title = "Ellipsen Punkte";
-            const std::string height = GetMessageText(kMsgSandHeight, 0);
+            const std::string height = GetMessageText(kMsgSandHeight, -39);
             menu.Items[0] = "Min " + height + " " + FormatNumber(0, 3, s.minHeight);
             menu.ItemPictures[0] = "StreuHoehe";
             menu.Items[1] = "Max " + height + " " + FormatNumber(0, 3, s.maxHeight);
             menu.ItemPictures[1] = "StreuHoehe";
             menu.Items[2] = "Ausdehnung " + FormatNumber(0, 3, s.size);
-            menu.Items[3] = GetMessageText(kMsgSandSpacing, 0) + " " + FormatNumber(0, 3, s.spacing);
+            menu.Items[3] = GetMessageText(kMsgSandSpacing, -39) + " " + FormatNumber(0, 3, s.spacing);
             menu.ItemPictures[3] = "StreuDichte";
-            menu.Items[4] = GetMessageText(kMsgSandLowerLimit, 0) + " " + FormatNumber(0, 3, s.lowerLimit);
+            menu.Items[4] = GetMessageText(kMsgSandLowerLimit, -39) + " " + FormatNumber(0, 3, s.lowerLimit);
             menu.ItemPictures[4] = "GrenzeUnten";
             menu.Items[5] = ShapeName(s.shape);
             FillCombineModeMenu(menu, kCombineFlags, s.mode, "RelSand", true, true);
@@ -270,12 +270,16 @@ void RunSandGrains() {
                 break;
             }
             switch (choice) {
-                case 1: EnterValueOrPickZ(GetMessageText(kMsgSandHeight, 0), s.minHeight, 6, ReliefZAbsolute != 0); break;
-                case 2: EnterValueOrPickZ(GetMessageText(kMsgSandHeight, 0), s.maxHeight, 6, ReliefZAbsolute != 0); break;
+                case 1:
+                    EnterValueOrPickZ(GetMessageText(kMsgSandHeight, -39), s.minHeight, 6, ReliefZAbsolute != 0);
+                    break;
+                case 2:
+                    EnterValueOrPickZ(GetMessageText(kMsgSandHeight, -39), s.maxHeight, 6, ReliefZAbsolute != 0);
+                    break;
                 case 3: EnterStepped(kMsgSandSize, s.size, 0.01f, 100.0f, 1.0f); break;
                 case 4: EnterStepped(kMsgSandSpacing, s.spacing, 1.0f, 100.0f, 1.0f); break;
                 case 5:
-                    EnterValueOrPickZ(GetMessageText(kMsgSandLowerLimit, 0), s.lowerLimit, 6, ReliefZAbsolute != 0);
+                    EnterValueOrPickZ(GetMessageText(kMsgSandLowerLimit, -39), s.lowerLimit, 6, ReliefZAbsolute != 0);
                     break;
                 case 6: s.shape = static_cast<uint8_t>((s.shape + 1) % 3); break;
                 case 7: s.mode = kCombineAdd; break;
