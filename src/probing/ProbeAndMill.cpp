@@ -45,11 +45,15 @@ TestSeam<void(TChoiceMenu& menu)> ProbeAndMillMenuTestSeam{RunChoiceMenu};
 
 namespace {
 
-constexpr const char* kNotMcg = "Ausgabe nur mit LANG-MCG m\x94glich!";
-constexpr const char* kNoProbeLength = "Bitte zuerst Tasterl\x84nge eingeben!";
-constexpr const char* kNoProjection = "Bitte zuerst Oberfl\x84" "che digitalisieren!";
-constexpr const char* kNoSavedProjection = "Keine Projektionsdaten vorhanden!";
-constexpr const char* kToolChangeQuestion = "Werkzeug einwechseln und vermessen?";
+constexpr int16_t kMsgNotMcg = 5176;
+constexpr int16_t kMsgNoProbeLength = 5177;
+constexpr int16_t kMsgNoProjection = 5178;
+constexpr int16_t kMsgNoSavedProjection = 5179;
+constexpr int16_t kMsgToolChangeQuestion = 5180;
+constexpr int16_t kMsgMenuTitle = 5181;
+constexpr int16_t kMsgFirstInfoLine = 5182;  // three lines beside the menu's picture
+constexpr int16_t kMsgFirstEntry = 5185;     // the eight entries, one message each
+constexpr int16_t kMsgProjection = 5193;
 constexpr const char* kOffsetMarker = "EintOffs=";
 constexpr int16_t kMsgContinue = 15;
 constexpr int16_t kMsgSaveProject = 606;
@@ -67,15 +71,8 @@ constexpr size_t kNoteLength = 50;
 constexpr int16_t kOffsetRow = 4;
 constexpr float kOffsetStep = 0.1f, kOffsetLimit = 10.0f;
 
-struct TMenuEntry {
-    const char* Text;
-    const char* Picture;
-};
-constexpr TMenuEntry kEntries[8] = {
-    {"einrichten", "Parameter"},         {"Spannmittel", "Spannmittel"},
-    {"Eint.-Offset", "WerkzFEt"},         {"tasten + fr\x84sen", "EXPORTFR"},
-    {"Fr\x84swiederholung", "AnwendungsDaten"}, {"tasten + Grafik", "ProjNormZoom"},
-    {"Fr\x84sProj. speich.", "SPEICHE"},  {"Hilfe", "Hilfe"}};
+constexpr const char* kEntryPictures[8] = {"Parameter",       "Spannmittel",  "WerkzFEt", "EXPORTFR",
+                                           "AnwendungsDaten", "ProjNormZoom", "SPEICHE",  "Hilfe"};
 
 std::string MaschProPath() { return InWorkFolder(kMaschProFile); }
 
@@ -235,7 +232,7 @@ void UpdateMaschProOffset(float offset) {
 
 bool ConfirmSavedProjection() {
     if (!MaschProExists()) {
-        ShowWarning(kNoSavedProjection);
+        ShowWarning(GetMessageText(kMsgNoSavedProjection, -39));
         return false;
     }
     std::string text = TrimmedDescription(ReadMaschProDescription());
@@ -261,7 +258,8 @@ void LoadSavedProjection(TProbeAndMillSession& s) {
 }
 
 std::string ChooseProjectionProjectFile() {
-    WriteStatusLine(1, "Projektion " + GetMessageText(kMsgSaveProject, -40), kStatusBackground, kDescriptionColour);
+    WriteStatusLine(1, GetMessageText(kMsgProjection, -39) + " " + GetMessageText(kMsgSaveProject, -40), kStatusBackground,
+                    kDescriptionColour);
     return SelectFileInStoredFolder(kExportFolderSection, ".SLD", kProjectKind, kSaveMode);
 }
 
@@ -303,7 +301,7 @@ bool UseProbeAsTool(TMachineRecord& machine) {
     TProbeSettings settings{};
     ReadParamSection(kProbeSettingsSection, &settings, sizeof settings);
     if (settings.ProbeLength == 0) {
-        ShowError(kNoProbeLength);
+        ShowError(GetMessageText(kMsgNoProbeLength, -39));
         return false;
     }
     machine.ToolStations[kProbeStation - 1].Length = settings.ProbeLength;
@@ -328,10 +326,10 @@ void ProbeAndMill(TProbeAndMillSession& s, int16_t mode) {
 void RepeatProjectedMilling(TProbeAndMillSession& s, int16_t mode) {
     TPathRunContext& c = s.Context;
     if (c.PathFile.str() == c.OpenedPathFile.str()) {
-        ShowError(kNoProjection);
+        ShowError(GetMessageText(kMsgNoProjection, -39));
         return;
     }
-    if (AskYesNo(kToolChangeQuestion)) RunToolChange(c, s.Machine, false, false);
+    if (AskYesNo(GetMessageText(kMsgToolChangeQuestion, -39))) RunToolChange(c, s.Machine, false, false);
     RunWithRaisedZero(s, mode);
 }
 
@@ -349,14 +347,12 @@ void RunProbeAndMillMenu(TMachineRecord& machine, TPathRunContext& context) {
     TProbeAndMillSession s{machine, context};
     s.SavedZeroZ = CurrentZero(machine).Z;
     if (machine.MachineType != kMachineLangMcg) {
-        ShowError(kNotMcg);
+        ShowError(GetMessageText(kMsgNotMcg, -39));
         return;
     }
     LoadSavedProjection(s);
     TChoiceMenuInfoLines info;
-    info[0] = "Oberfl\x84" "che aufnehmen";
-    info[1] = "und projizierte Gravur";
-    info[2] = "fr\x84sen.";
+    for (int i = 0; i < 3; ++i) info[static_cast<size_t>(i)] = GetMessageText(static_cast<int16_t>(kMsgFirstInfoLine + i), -39);
     for (;;) {
         TChoiceMenu menu;
         InitChoiceMenu(menu);
@@ -364,14 +360,14 @@ void RunProbeAndMillMenu(TMachineRecord& machine, TPathRunContext& context) {
         ReadMouse(x, y);
         menu.X = x;
         menu.Y = static_cast<int16_t>(y - 32);
-        menu.Title = "tasten & fr\x84sen";
+        menu.Title = GetMessageText(kMsgMenuTitle, -39);
         menu.PictureFile = "_TASTENFRAES.BMP";
         menu.PictureWidth = 140;
         menu.PictureHeight = 100;
         menu.InfoLines = &info;
         for (int i = 0; i < 8; ++i) {
-            menu.Items[i] = kEntries[i].Text;
-            menu.ItemPictures[i] = kEntries[i].Picture;
+            menu.Items[i] = GetMessageText(static_cast<int16_t>(kMsgFirstEntry + i), -39);
+            menu.ItemPictures[i] = kEntryPictures[i];
         }
         ProbeAndMillMenuTestSeam(menu);
         if (menu.Choice <= 0) break;

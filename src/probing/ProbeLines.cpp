@@ -97,7 +97,7 @@ void ProbeAlongPolylines(TProbeRun& run, const TProbeJobTable& table) {
             MachineError = error;
             return;
         }
-        ShowWarning("Bitte Taster einsetzen\r\n" + GetMessageText(kMsgInsertProbe, -39));
+        ShowWarning(GetMessageText(kMsgInsertTheProbe, -39) + "\r\n" + GetMessageText(kMsgInsertProbe, -39));
     }
     auto list = std::make_unique<TProbePointList>();
     for (int32_t k = 0; k < table.EngravingCount; ++k) {

@@ -56,6 +56,8 @@ inline constexpr float kProfileProjectedCode = 32;
 // Records read and written at a time by the profile projection.
 inline constexpr int32_t kProfileProjectionBlock = 500;
 inline constexpr int16_t kMsgInsertProbe = 823;
+// "Bitte Taster einsetzen", the line above message 823 in the warning before probing.
+inline constexpr int16_t kMsgInsertTheProbe = 5194;
 
 #pragma pack(push, 1)
 // One entry of the job table: engraving path k and probe line k.
