@@ -17,6 +17,7 @@
 #include "relief/TriangleRaster.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/HelpViewer.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
@@ -217,8 +218,10 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
     TScreenRect ok{}, cancel{};
     DrawDialogCaption(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgOrientationCaption, -40), ok,
                       cancel);
-    WriteTextAt(static_cast<int16_t>(panel.X1 / 8 + 1), static_cast<int16_t>(panel.Y1 / 16 + 2),
-                GetMessageText(kMsgOrientationText, -40), kColourFace, kColourBlack, false);
+    const int textColumn = panel.X1 / 8 + 1, textRow = panel.Y1 / 16 + 2;
+    WriteTextAt(static_cast<int16_t>(textColumn), static_cast<int16_t>(textRow),
+                MessageInCells(kMsgOrientationText, textColumn, textRow, (panel.X2 - 4) / 8 - textColumn), kColourFace,
+                kColourBlack, false);
     TScreenRect kinds{1, static_cast<int16_t>(panel.X1 + 4), 401, static_cast<int16_t>(panel.X2 - 4), 427};
     TScreenRect help{1, static_cast<int16_t>(panel.X1 + 4), 433, static_cast<int16_t>(panel.X2 - 4), 459};
     DrawBitmapButton(GetMessageText(kMsgPreviewKinds, -40), "GRAFIKAlles", kinds, kColourFace, kColourBlack, false);

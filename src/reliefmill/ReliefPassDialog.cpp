@@ -23,6 +23,7 @@
 #include "tooltable/ToolTableDialog.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/HelpViewer.h"
 #include "ui/PanelClicks.h"
@@ -134,15 +135,23 @@ TScreenRect PictureField(int c) {
     return r;
 }
 
+// The name of a strategy or direction in the cell of column c and a row, as many
+// characters as the cell holds.
+std::string CellName(int16_t message, int c, int row) {
+    return PadRight(FitTextToCells(GetMessageText(message, -39), 8 * kPassColumns[c], 16 * kRowLines[row] + 4,
+                                   kValueWidth),
+                    kValueWidth);
+}
+
 std::string RowText(const TPassDialog& d, int c, int row) {
     const TReliefPassRecord& p = *d.shown[c];
     switch (row) {
         case 1: return FormatSmallInt(p.Tool, kValueWidth);
         case 3: {
             const int16_t m = StrategyNameMessage(p.StrategyLetter, IsFinishing(d, c));
-            return m == 0 ? std::string(kValueWidth, ' ') : GetMessageText(m, kValueWidth);
+            return m == 0 ? std::string(kValueWidth, ' ') : CellName(m, c, row);
         }
-        case 4: return GetMessageText(DirectionNameMessage(p.DirectionLetter), kValueWidth);
+        case 4: return CellName(DirectionNameMessage(p.DirectionLetter), c, row);
         case 5: return FormatSmallInt(p.StepoverPercent, kValueWidth);
         case 6: return FormatSmallInt(p.OutlinePercent, kValueWidth);
         case 7: return FormatSmallInt(p.LevelCount, kValueWidth);
@@ -183,9 +192,12 @@ void DrawColumn(TPassDialog& d, int c) {
 
 void DrawDerivedBox(TPassDialog& d) {
     const int sectionPass = SectionPass(d, d.pass);
-    std::string heading = GetMessageText(d.contours ? kMsgBoxHeadingContours : kMsgBoxHeadingLines, -30);
+    const int top = 16 * kBoxLine + 4;
+    std::string heading = FitTextToCells(GetMessageText(d.contours ? kMsgBoxHeadingContours : kMsgBoxHeadingLines, -39),
+                                         8 * kLabelColumn, top, 30);
+    const int nameColumn = kLabelColumn + static_cast<int>(heading.size()) + 1;
     heading += ' ';
-    heading += GetMessageText(PassNameMessage(sectionPass), 16);
+    heading += PadRight(FitTextToCells(GetMessageText(PassNameMessage(sectionPass), -39), 8 * nameColumn, top, 16), 16);
     WriteTextAt(kLabelColumn, kBoxLine, PadRight(heading, 48), kColourInactive, kColourValueText, false);
     const TPassDerivedValues v = ComputePassDerivedValues(*d.shown[d.pass], d.table, d.header);
     const int16_t labels[3] = {kMsgLevelDepth, kMsgLevelPercent, kMsgStepoverMm};
@@ -199,8 +211,11 @@ void DrawDerivedBox(TPassDialog& d) {
     }
     const int16_t valueColumn = std::max<int16_t>(kBoxValueColumn, Short(kLabelColumn + static_cast<int>(longest) + 1));
     for (int i = 0; i < 3; ++i) {
-        WriteTextAt(kLabelColumn, Short(kBoxLine + 1 + i), texts[i], kColourInactive, kColourValueText, false);
-        WriteTextAt(valueColumn, Short(kBoxLine + 1 + i), FormatNumber(8, 3, values[i]), kColourValueBack,
+        const int16_t line = Short(kBoxLine + 1 + i);
+        WriteTextAt(kLabelColumn, line,
+                    FitTextToCells(texts[i], 8 * kLabelColumn, 16 * line + 4, valueColumn - kLabelColumn - 1),
+                    kColourInactive, kColourValueText, false);
+        WriteTextAt(valueColumn, line, FormatNumber(8, 3, values[i]), kColourValueBack,
                     kColourValueText, false);
     }
 }
@@ -213,18 +228,25 @@ void DrawAll(TPassDialog& d) {
     DrawDialogFrame(d.panel, caption, 1, d.ok, d.cancel);
     MakeBitmapButton(d.help, Short(d.panel.X2 - 74), Short(d.panel.Y1 + 4), "KHilfe");
     MakeBitmapButton(d.toolButton, Short(d.panel.X2 - 100), Short(d.panel.Y1 + 4), "Werkzeug");
-    if (!d.single) WriteTextAt(kLabelColumn, kTitleLine, GetMessageText(kMsgPassDialogTitle, -26), kColourValueBack,
-                               kColourValueText, false);
-    const int16_t labelRows[5] = {1, 3, 5, 6, 7};
-    for (int i = 0; i < 5; ++i)
-        WriteTextAt(kLabelColumn, kRowLines[labelRows[i]], GetMessageText(Short(kMsgRowLabelFirst + i), 26),
+    if (!d.single)
+        WriteTextAt(kLabelColumn, kTitleLine,
+                    FitTextToCells(GetMessageText(kMsgPassDialogTitle, -39), 8 * kLabelColumn, 16 * kTitleLine + 4, 26),
                     kColourValueBack, kColourValueText, false);
+    const int16_t labelRows[5] = {1, 3, 5, 6, 7};
+    for (int i = 0; i < 5; ++i) {
+        const int16_t line = kRowLines[labelRows[i]];
+        const std::string label = GetMessageText(Short(kMsgRowLabelFirst + i), -39);
+        WriteTextAt(kLabelColumn, line, PadRight(FitTextToCells(label, 8 * kLabelColumn, 16 * line + 4, 26), 26),
+                    kColourValueBack, kColourValueText, false);
+    }
     for (int c = 0; c < d.count; ++c) {
         const char* picture = d.single ? "WerkzeugF0" : (c == 0 ? "WerkzeugF5" : c == 1 ? "WerkzeugF2" : "WerkzeugF0");
         DrawBitmapResource(8 * kPassColumns[c], 16 * kTitleLine + 2, 16, 16, picture, platform::SRCCOPY);
-        WriteTextAt(Short(kPassColumns[c] + 3), kTitleLine,
-                    GetMessageText(PassNameMessage(SectionPass(d, c)), kValueWidth - 3), kColourValueBack,
-                    kColourValueText, false);
+        const int16_t nameColumn = Short(kPassColumns[c] + 3);
+        const std::string name = GetMessageText(PassNameMessage(SectionPass(d, c)), -39);
+        WriteTextAt(nameColumn, kTitleLine,
+                    PadRight(FitTextToCells(name, 8 * nameColumn, 16 * kTitleLine + 4, kValueWidth - 3), kValueWidth - 3),
+                    kColourValueBack, kColourValueText, false);
         WriteTextAt(kPassColumns[c], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack,
                     c == d.pass ? kColourValueText : kColourValueBack, false);
         DrawColumn(d, c);
@@ -234,7 +256,7 @@ void DrawAll(TPassDialog& d) {
     d.parameter.Y1 = Short(16 * (kBoxLine + 1) + 2);
     d.parameter.X2 = Short(d.panel.X2 - 12);
     d.parameter.Y2 = Short(d.parameter.Y1 + 22);
-    DrawButton(GetMessageText(kMsgParameterButton, -14), d.parameter, kColourInactive, kColourValueText, false);
+    DrawButton(GetMessageText(kMsgParameterButton, -39), d.parameter, kColourInactive, kColourValueText, false);
     DrawDerivedBox(d);
 }
 
