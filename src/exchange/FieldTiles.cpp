@@ -123,7 +123,8 @@ void DrawTilePanel(TTilePanelLayout& l, const TTileSettings& s) {
     const int plateRow = l.FirstValueRow - 7;
     // The labels end before the values.
     const int labelCells = std::min(12, (l.ValueColumn * 8 - textX - 2) / 8);
-    DrawDosText(textX, plateRow * 16 + 2, FitTextToCells(GetMessageText(kMsgPlateWidth, -39), textX, plateRow * 16 + 2, labelCells));
+    DrawDosText(textX, plateRow * 16 + 2,
+                FitTextToCells(GetMessageText(kMsgPlateWidth, -39), textX, plateRow * 16 + 2, labelCells));
     DrawDosText(l.ValueColumn * 8, plateRow * 16 + 2, FormatNumber(8, 3, PlateRect.X2 - PlateRect.X1));
     DrawDosText(textX, (plateRow + 1) * 16 + 2,
                 FitTextToCells(GetMessageText(kMsgPlateHeight, -39), textX, (plateRow + 1) * 16 + 2, labelCells));

@@ -98,7 +98,9 @@ int16_t RowOf(int i) { return static_cast<int16_t>(kPanelRow + 1 + i); }
 int16_t FieldColumn(int width) { return static_cast<int16_t>(kPanelRight - 1 - width); }
 
 // The name of a choice in the 20-wide field of its row.
-std::string ChoiceText(int16_t message, int row) { return PadRight(MessageInCells(message, FieldColumn(20), RowOf(row), 20), 20); }
+std::string ChoiceText(int16_t message, int row) {
+    return PadRight(MessageInCells(message, FieldColumn(20), RowOf(row), 20), 20);
+}
 std::string TraceKindText(int kind) { return ChoiceText(static_cast<int16_t>(kMsgFirstTraceKind + kind), 2); }
 std::string LineWidthClassText(int cls) { return ChoiceText(static_cast<int16_t>(kMsgFirstLineWidthClass + cls), 4); }
 
@@ -194,7 +196,8 @@ bool EditScanSettings() {
     const int16_t captionEnds[4] = {hintColumn, FieldColumn(20), FieldColumn(8), FieldColumn(20)};
     const int16_t captions[4] = {kMsgResolution, kMsgTraceKind, kMsgCornerRounding, kMsgLineWidthClass};
     for (int row = 1; row <= 4; ++row)
-        WriteTextAt(1, RowOf(row), MessageInCells(captions[row - 1], 1, RowOf(row), std::min(20, captionEnds[row - 1] - 2)),
+        WriteTextAt(1, RowOf(row),
+                    MessageInCells(captions[row - 1], 1, RowOf(row), std::min(20, captionEnds[row - 1] - 2)),
                     kColourFace, kColourBlack, false);
     WriteTextAt(hintColumn, RowOf(1), "<M,F2>", kColourFace, kColourBlack, false);
     for (int row = 1; row <= 4; ++row) WriteSettingsRow(row, s);

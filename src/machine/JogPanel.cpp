@@ -142,8 +142,8 @@ struct TJogPanel {
             if (b == kXYBar || b == kZABar || (b >= kTakeX && b <= kTakeA)) continue;
             if (b == kFunction) {
                 if ((mode & 3) == 0) continue;
-                DrawButton(GetMessageText((mode & 3) == kJogTeachIn ? kMsgJogTeachIn : kMsgJogMeasure, -39),
-                           buttons[b], kColourFace, kColourBlack, false);
+                DrawButton(GetMessageText((mode & 3) == kJogTeachIn ? kMsgJogTeachIn : kMsgJogMeasure, -39), buttons[b],
+                           kColourFace, kColourBlack, false);
                 continue;
             }
             if ((b >= kZASmaller && b <= kZDown) && !ZAEntered()) continue;

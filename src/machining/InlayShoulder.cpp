@@ -181,8 +181,8 @@ void DrawTools(TPanel& p) {
     };
     WriteTextAt(static_cast<int16_t>(kFirstToolBox.X1 / 8 + 1), 7, name(kMsgFirstTool, kFirstToolBox), kFirstColour,
                 kColourWhite, false);
-    WriteTextAt(static_cast<int16_t>(kSecondToolBox.X1 / 8 + 1), 7, name(kMsgSecondTool, kSecondToolBox),
-                kSecondColour, kColourWhite, false);
+    WriteTextAt(static_cast<int16_t>(kSecondToolBox.X1 / 8 + 1), 7, name(kMsgSecondTool, kSecondToolBox), kSecondColour,
+                kColourWhite, false);
     SetCopyMode();
 }
 

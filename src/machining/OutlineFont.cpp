@@ -319,9 +319,9 @@ void RunOutlineFontDialog(TOutlineFontSettings& s) {
         if (field == 6) label += ":";
         DrawDosText(8 * column, 16 * rowOf(field) + 2, FitTextToCells(label, 8 * column, 16 * rowOf(field) + 2, 18));
         if (kMsgLabels[field][1] != 0)
-            DrawDosText(8 * column, 16 * (rowOf(field) + 1) + 2,
-                        FitTextToCells(GetMessageText(kMsgLabels[field][1], -39), 8 * column, 16 * (rowOf(field) + 1) + 2,
-                                       18));
+            DrawDosText(
+                8 * column, 16 * (rowOf(field) + 1) + 2,
+                FitTextToCells(GetMessageText(kMsgLabels[field][1], -39), 8 * column, 16 * (rowOf(field) + 1) + 2, 18));
         DrawTextFieldFrame(valueColumn, rowOf(field), 18);
         WriteTextAt(valueColumn, rowOf(field), FieldText(field, s), kColourWhite, kColourBlack, false);
     };

@@ -548,8 +548,8 @@ void DrawFormPreview(TProfileForm& f) {
     DrawProfilePreview(f.preview, 2 * f.tool.FrS);
     const int column = f.preview.X1 / 8 + 1, row = f.preview.Y1 / 16;
     WriteTextAt(static_cast<int16_t>(column), static_cast<int16_t>(row),
-                MessageInCells(720, column, row, std::min(12, (f.preview.X2 - 2) / 8 - column)), kColourBlack, kColourWhite,
-                false);
+                MessageInCells(720, column, row, std::min(12, (f.preview.X2 - 2) / 8 - column)), kColourBlack,
+                kColourWhite, false);
 }
 
 // Row 0: another profile curve into kProfileWorkFile.

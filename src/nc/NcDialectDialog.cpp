@@ -158,20 +158,21 @@ void DrawSettingsPanel(DialogRun& run) {
             captionColour = kRotaryCaptionColour;
         const auto line = static_cast<int16_t>(run.layout.firstPanelRow + i - 1);
         WriteTextAt(run.layout.captionColumn, line,
-                    PadRight(MessageInCells(kPanelCaptions[i - 1], run.layout.captionColumn, line, 28), 28), kColourFace,
-                    captionColour, false);
+                    PadRight(MessageInCells(kPanelCaptions[i - 1], run.layout.captionColumn, line, 28), 28),
+                    kColourFace, captionColour, false);
         DrawPanelValue(run, row);
     }
 }
 
 void DrawButtons(const DialogRun& run, int pressed) {
     TDialectDialogLayout l = run.layout;
-    const std::string parameter = GetMessageText(kMsgParameterButton, -39), cancel = GetMessageText(kMsgCancelButton, -39);
+    const std::string parameter = GetMessageText(kMsgParameterButton, -39),
+                      cancel = GetMessageText(kMsgCancelButton, -39);
     DrawBitmapButton(parameter, "Parameter", l.parameter, kColourFace, kColourBlack, pressed == 3);
     DrawBitmapButton("OK", "OK", l.ok, kColourFace, kColourBlack, pressed == 4);
     DrawBitmapButton(cancel, "Esc", l.cancel, kColourFace, kColourBlack, pressed == 5);
-    DialogLaidOutTestSeam(TDialogLayout{{PictureButtonCaption(parameter, l.parameter), PictureButtonCaption(cancel, l.cancel)},
-                                        l.panel});
+    DialogLaidOutTestSeam(
+        TDialogLayout{{PictureButtonCaption(parameter, l.parameter), PictureButtonCaption(cancel, l.cancel)}, l.panel});
 }
 
 void DrawDialog(DialogRun& run) {

@@ -285,8 +285,8 @@ void RedrawSupportPointProjection(TSupportKindView& view) {
 namespace {
 
 void WriteGridRow(int16_t row, int16_t label, const std::string& value) {
-    WriteTextAt(kLabelColumn, row, MessageInCells(label, kLabelColumn, row, kValueColumn - kLabelColumn - 1), kColourWhite,
-                kColourBlack, false);
+    WriteTextAt(kLabelColumn, row, MessageInCells(label, kLabelColumn, row, kValueColumn - kLabelColumn - 1),
+                kColourWhite, kColourBlack, false);
     WriteTextAt(kValueColumn, row, value, kColourWhite, kColourBlack, false);
 }
 

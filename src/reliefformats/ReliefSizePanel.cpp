@@ -136,8 +136,8 @@ void RunReliefScaleDialog(char kind, bool panelShown) {
     for (int n = 0; n < kFields; ++n) {
         const int16_t message = n == 0 ? kMsgProportional : static_cast<int16_t>(firstCaption + n - 1);
         const auto row = static_cast<int16_t>(firstRow + n);
-        WriteTextAt(textColumn, row, MessageInCells(message, textColumn, row, valueColumn - textColumn - 1), kColourFace,
-                    kColourBlack, false);
+        WriteTextAt(textColumn, row, MessageInCells(message, textColumn, row, valueColumn - textColumn - 1),
+                    kColourFace, kColourBlack, false);
         DrawField(valueColumn, row, n, f);
     }
     SetCopyMode();

@@ -112,7 +112,7 @@ struct TPassDialog {
     TPopupPanel panel;
     TScreenRect ok, cancel, help, toolButton, parameter;
     int16_t columns[3] = {kFirstPassColumn, kFirstPassColumn + kPassColumnStep, kFirstPassColumn + 2 * kPassColumnStep};
-    int labelCells = kFirstPassColumn - kLabelColumn - 2;            // the room of the title and row labels
+    int labelCells = kFirstPassColumn - kLabelColumn - 2;   // the room of the title and row labels
     int nameCells = kPassColumnStep - kPassNameOffset - 2;  // the room of a pass name
 };
 
@@ -145,9 +145,9 @@ TScreenRect PictureField(const TPassDialog& d, int c) {
 // The name of a strategy or direction in the cell of column c and a row, as many
 // characters as the cell holds.
 std::string CellName(const TPassDialog& d, int16_t message, int c, int row) {
-    return PadRight(FitTextToCells(GetMessageText(message, -39), 8 * d.columns[c], 16 * kRowLines[row] + 4,
-                                   kValueWidth),
-                    kValueWidth);
+    return PadRight(
+        FitTextToCells(GetMessageText(message, -39), 8 * d.columns[c], 16 * kRowLines[row] + 4, kValueWidth),
+        kValueWidth);
 }
 
 std::string RowText(const TPassDialog& d, int c, int row) {
@@ -158,7 +158,8 @@ std::string RowText(const TPassDialog& d, int c, int row) {
             const int16_t m = StrategyNameMessage(p.StrategyLetter, IsFinishing(d, c));
             return m == 0 ? std::string(kValueWidth, ' ') : CellName(d, m, c, row);
         }
-        case 4: return CellName(d, DirectionNameMessage(p.DirectionLetter), c, row);
+        case 4:
+            return CellName(d, DirectionNameMessage(p.DirectionLetter), c, row);
         case 5: return FormatSmallInt(p.StepoverPercent, kValueWidth);
         case 6: return FormatSmallInt(p.OutlinePercent, kValueWidth);
         case 7: return FormatSmallInt(p.LevelCount, kValueWidth);
@@ -222,8 +223,7 @@ void DrawDerivedBox(TPassDialog& d) {
         WriteTextAt(kLabelColumn, line,
                     FitTextToCells(texts[i], 8 * kLabelColumn, 16 * line + 4, valueColumn - kLabelColumn - 1),
                     kColourInactive, kColourValueText, false);
-        WriteTextAt(valueColumn, line, FormatNumber(8, 3, values[i]), kColourValueBack,
-                    kColourValueText, false);
+        WriteTextAt(valueColumn, line, FormatNumber(8, 3, values[i]), kColourValueBack, kColourValueText, false);
     }
 }
 
@@ -432,10 +432,10 @@ void SetCurrent(TPassDialog& d, int pass, int row) {
     if (pass != d.pass) {
         const int old = d.pass;
         d.pass = pass;
-        WriteTextAt(d.columns[old], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack,
-                    kColourValueBack, false);
-        WriteTextAt(d.columns[pass], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack,
-                    kColourValueText, false);
+        WriteTextAt(d.columns[old], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack, kColourValueBack,
+                    false);
+        WriteTextAt(d.columns[pass], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack, kColourValueText,
+                    false);
         DrawToolPicture(d, pass);
         DrawDerivedBox(d);
     }
@@ -594,7 +594,8 @@ void LayOutColumns(TPassDialog& d) {
     size_t label = d.single ? 0 : GetMessageText(kMsgPassDialogTitle, -39).size();
     for (int i = 0; i < 5; ++i) label = std::max(label, GetMessageText(Short(kMsgRowLabelFirst + i), -39).size());
     size_t name = 0;
-    for (int c = 0; c < d.count; ++c) name = std::max(name, GetMessageText(PassNameMessage(SectionPass(d, c)), -39).size());
+    for (int c = 0; c < d.count; ++c)
+        name = std::max(name, GetMessageText(PassNameMessage(SectionPass(d, c)), -39).size());
     const int first = std::max<int>(kFirstPassColumn, kLabelColumn + static_cast<int>(label) + 2);
     const int step = std::max<int>(kPassColumnStep, kPassNameOffset + static_cast<int>(name) + 2);
     for (int c = 0; c < 3; ++c) d.columns[c] = Short(first + c * step);

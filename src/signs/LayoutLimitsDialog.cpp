@@ -236,8 +236,8 @@ void LayOutButtons(TLayoutDialog& d) {
 void DrawDialog(TLayoutDialog& d) {
     HideSoftwareCursor();
     LayOutButtons(d);
-    DrawDialogCaption(d.panel.X1, d.panel.Y1, d.panel.X2, d.panel.Y2, GetMessageText(kMsgCaption, -39),
-                      d.buttons[kOk], d.buttons[kCancel]);
+    DrawDialogCaption(d.panel.X1, d.panel.Y1, d.panel.X2, d.panel.Y2, GetMessageText(kMsgCaption, -39), d.buttons[kOk],
+                      d.buttons[kCancel]);
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     DrawDosText(d.panel.X1 + 8, d.panel.Y1 + 30,
                 GetMessageText(kMsgHeading, 39) + " " + GetMessageText(kMsgHeadingNote, 39));

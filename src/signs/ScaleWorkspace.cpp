@@ -656,10 +656,10 @@ void DrawMarkKindPanel(TMarkKindPanel& d, TScreenRect& ok, TScreenRect& cancel) 
     DrawDialogFrame(d.Panel, GetMessageText(kMsgMarkKindTitle, -39), 0, ok, cancel);
     for (int16_t row = kMarkFirstRow; row <= kMarkLastRow; ++row) {
         const int16_t captionColumn = Short(d.Panel.X1 / 8 + kMarkCaptionColumn);
-        WriteTextAt(captionColumn, MarkRowLine(d, row),
-                    PadRight(MessageInCells(kMsgMarkKindRows[row - kMarkFirstRow], captionColumn, MarkRowLine(d, row), 36),
-                             36),
-                    kColourFace, kColourBlack, false);
+        WriteTextAt(
+            captionColumn, MarkRowLine(d, row),
+            PadRight(MessageInCells(kMsgMarkKindRows[row - kMarkFirstRow], captionColumn, MarkRowLine(d, row), 36), 36),
+            kColourFace, kColourBlack, false);
         DrawTextFieldFrame(MarkFieldColumn(d), MarkRowLine(d, row), kMarkFieldWidth);
         ShowMarkRow(d, row);
     }

@@ -195,8 +195,8 @@ void DrawForm(TForm& f) {
         DrawPanelEdge(f.Panel.X1 + 8, 16 * box[0] + 2, f.Panel.X2 - 8, 16 * box[1] + 18);
     }
     for (const TRowSpec& r : kRows) {
-        WriteTextAt(kCaptionColumn, r.Row, Fitted(MessageInCells(r.Caption, kCaptionColumn, r.Row, 28), 28), kColourFace,
-                    kColourBlack, false);
+        WriteTextAt(kCaptionColumn, r.Row, Fitted(MessageInCells(r.Caption, kCaptionColumn, r.Row, 28), 28),
+                    kColourFace, kColourBlack, false);
         DrawTextFieldFrame(kValueColumn, r.Row, kValueWidth);
         ShowRow(f, r.Row);
     }

@@ -130,7 +130,9 @@ void DrawPanel() {
         DrawBitmapResource(p->ActionButton.X1 + 4, p->ActionButton.Y1 + 10, 16, 16, spec.actionPicture, platform::SRCCOPY);
         SetDrawMode(platform::R2_COPYPEN, kColourBlack);
         const int x = p->ActionButton.X1 + 28, y = p->ActionButton.Y1 + 10;
-        DrawDosText(x, y, FitTextToCells(GetMessageText(spec.actionText, -39), x, y, std::min(12, (p->ActionButton.X2 - 2 - x) / 8)));
+        DrawDosText(
+            x, y,
+            FitTextToCells(GetMessageText(spec.actionText, -39), x, y, std::min(12, (p->ActionButton.X2 - 2 - x) / 8)));
     }
     if (HasTextField(*p)) {
         const TScreenRect& t = p->TextFieldRect;

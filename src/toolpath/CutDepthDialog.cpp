@@ -123,9 +123,10 @@ void DrawAll(TDialog& d) {
     const int16_t extraLine = Line(d, kExtraLine);
     DrawBitmapResource(8 * Col(d, kNumberColumn), 16 * extraLine + 2, 16, 16, "Spiegeltiefe", platform::SRCCOPY);
     const int16_t extraColumn = Col(d, kPictureColumn);
-    WriteTextAt(extraColumn, extraLine,
-                MessageInCells(kMsgCutDepthExtra, extraColumn, extraLine, std::min(36, Col(d, kExtraColumn) - extraColumn)),
-                kColourLightGrey, kColourBlack, false);
+    WriteTextAt(
+        extraColumn, extraLine,
+        MessageInCells(kMsgCutDepthExtra, extraColumn, extraLine, std::min(36, Col(d, kExtraColumn) - extraColumn)),
+        kColourLightGrey, kColourBlack, false);
     DrawExtraDepth(d);
 }
 

@@ -101,7 +101,8 @@ void DrawListPanel(TLayerListPanel& p) {
     for (int n = 0; n < kListedWorkLayers; ++n) DrawLayerButton(p, n);
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     const int hintX = p.Panel.X1 + 8, hintY = p.Panel.Y1 + kButtonsTop + kButtonsPerColumn * kButtonHeight + 4;
-    DrawDosText(hintX, hintY, FitTextToCells(GetMessageText(kMsgHint, -39), hintX, hintY, (p.Panel.X2 - 4 - hintX) / 8));
+    DrawDosText(hintX, hintY,
+                FitTextToCells(GetMessageText(kMsgHint, -39), hintX, hintY, (p.Panel.X2 - 4 - hintX) / 8));
     DrawOption(p, 0);
     DrawOption(p, 1);
     SetCopyMode();

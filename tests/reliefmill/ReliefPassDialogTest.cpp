@@ -430,7 +430,8 @@ TEST_F(ReliefPassDialogTest, EveryTextOfTheDialogsFitsItsRoomInEitherLanguage) {
         }
         for (const int16_t name : {688, 689, 690, 3775, 3780, 3794, 3770, 3771}) {
             const std::string whole = GetMessageText(name, -39);
-            EXPECT_TRUE(std::any_of(laidOut.begin(), laidOut.end(), [&](const TDialogText& t) { return t.Text == whole; }))
+            EXPECT_TRUE(
+                std::any_of(laidOut.begin(), laidOut.end(), [&](const TDialogText& t) { return t.Text == whole; }))
                 << '"' << whole << "\" was not laid out";
         }
         for (const TDialogText& t : laidOut)

@@ -132,7 +132,8 @@ TEST_F(WorkLayerListTest, TheHintShowsItsOwnMessageOnly) {
     DialogLaidOutTestSeam = nullptr;
     const std::string hint = GetMessageText(188, -39);
     ASSERT_FALSE(hint.empty());
-    const auto shown = std::find_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(hint, 0) == 0; });
+    const auto shown =
+        std::find_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(hint, 0) == 0; });
     ASSERT_NE(shown, texts.end()) << "the hint was not laid out";
     EXPECT_EQ(*shown, hint);
 }
