@@ -48,7 +48,17 @@ std::string MessageInCells(int16_t number, int column, int row, int cells) {
     return FitTextToCells(GetMessageText(number, -39), 8 * column, 16 * row + 4, cells);
 }
 
+namespace {
+
+int g_ownLayouts = 0;  // the TOwnLayoutScope objects alive
+
+}  // namespace
+
+TOwnLayoutScope::TOwnLayoutScope() { ++g_ownLayouts; }
+TOwnLayoutScope::~TOwnLayoutScope() { --g_ownLayouts; }
+
 void ReportDialogCaption(const std::string& caption, int left, int right, TDialogFont font, const TScreenRect& panel) {
+    if (g_ownLayouts > 0) return;
     std::string whole = !caption.empty() && caption[0] == '|' ? caption.substr(1) : caption;
     TrimTrailingBlanks(whole);
     DialogLaidOutTestSeam(TDialogLayout{{{whole, left, right, font}}, panel});
