@@ -50,15 +50,20 @@ std::string MessageInCells(int16_t number, int column, int row, int cells) {
 
 namespace {
 
-int g_ownLayouts = 0;  // the TOwnLayoutScope objects alive
+// The TOwnLayoutScope objects alive; each scope puts the count back when it ends, also when
+// an exception leaves it.
+int& OwnLayouts() {
+    static int alive = 0;
+    return alive;
+}
 
 }  // namespace
 
-TOwnLayoutScope::TOwnLayoutScope() { ++g_ownLayouts; }
-TOwnLayoutScope::~TOwnLayoutScope() { --g_ownLayouts; }
+TOwnLayoutScope::TOwnLayoutScope() { ++OwnLayouts(); }
+TOwnLayoutScope::~TOwnLayoutScope() { --OwnLayouts(); }
 
 void ReportDialogCaption(const std::string& caption, int left, int right, TDialogFont font, const TScreenRect& panel) {
-    if (g_ownLayouts > 0) return;
+    if (OwnLayouts() > 0) return;
     std::string whole = !caption.empty() && caption[0] == '|' ? caption.substr(1) : caption;
     TrimTrailingBlanks(whole);
     DialogLaidOutTestSeam(TDialogLayout{{{whole, left, right, font}}, panel});
