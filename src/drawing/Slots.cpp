@@ -15,6 +15,7 @@
 #include "drawing/OutlinePoints.h"
 #include "platform/Dc.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -254,7 +255,8 @@ void DrawRowValue(const TCircularSlotPanel& p, TSlotSettings& s, int row, bool h
 void DrawRows(const TCircularSlotPanel& p, TSlotSettings& s) {
     const size_t captionWidth = static_cast<size_t>(p.fieldColumn - p.captionColumn - 1);
     for (int row = 1; row <= kRows; ++row) {
-        std::string caption = GetMessageText(RowCaption(s, row), -39);
+        std::string caption = FitTextToCells(GetMessageText(RowCaption(s, row), -39), 8 * p.captionColumn,
+                                             16 * p.RowOf(row) + 4, static_cast<int>(captionWidth));
         caption.resize(captionWidth, ' ');
         WriteTextAt(p.captionColumn, p.RowOf(row), caption, kColourWhite, kColourBlack, false);
         DrawRowValue(p, s, row, false);

@@ -26,6 +26,7 @@
 #include "ui/BitmapButtons.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -120,9 +121,13 @@ void DrawTilePanel(TTilePanelLayout& l, const TTileSettings& s) {
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     const int textX = p.X1 + 6;
     const int plateRow = l.FirstValueRow - 7;
-    DrawDosText(textX, plateRow * 16 + 2, GetMessageText(kMsgPlateWidth, -12));
+    // The labels end before the values.
+    const int labelCells = std::min(12, (l.ValueColumn * 8 - textX - 2) / 8);
+    DrawDosText(textX, plateRow * 16 + 2,
+                FitTextToCells(GetMessageText(kMsgPlateWidth, -39), textX, plateRow * 16 + 2, labelCells));
     DrawDosText(l.ValueColumn * 8, plateRow * 16 + 2, FormatNumber(8, 3, PlateRect.X2 - PlateRect.X1));
-    DrawDosText(textX, (plateRow + 1) * 16 + 2, GetMessageText(kMsgPlateHeight, -12));
+    DrawDosText(textX, (plateRow + 1) * 16 + 2,
+                FitTextToCells(GetMessageText(kMsgPlateHeight, -39), textX, (plateRow + 1) * 16 + 2, labelCells));
     DrawDosText(l.ValueColumn * 8, (plateRow + 1) * 16 + 2, FormatNumber(8, 3, PlateRect.Y2 - PlateRect.Y1));
     for (int c = 1; c <= 4; ++c) DrawCorner(l, c, c == s.Corner || (c == 1 && (s.Corner < 1 || s.Corner > 4)));
     DrawBitmapButton("OK", "OK", l.Ok, kColourFace, kColourBlack, false);

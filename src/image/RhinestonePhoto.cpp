@@ -28,6 +28,7 @@
 #include "reliefformats/PictureCommands.h"
 #include "reliefformats/PictureReliefs.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/HelpViewer.h"
 #include "ui/Panels.h"
@@ -146,15 +147,16 @@ void RunSizePanel(float& width, float& height, uint8_t& exitCode) {
     p.Values[0] = width;
     p.Values[1] = height;
     OpenPanel(p.Panel);
-    DrawDialogCaption(p.Panel.X1, p.Panel.Y1, p.Panel.X2, p.Panel.Y2, GetMessageText(kMsgSizeCaption, 39), p.Ok,
+    DrawDialogCaption(p.Panel.X1, p.Panel.Y1, p.Panel.X2, p.Panel.Y2, GetMessageText(kMsgSizeCaption, -39), p.Ok,
                       p.Cancel);
     p.FirstRow = static_cast<int16_t>(p.Panel.Y1 / 16 + 2);
     const auto textColumn = static_cast<int16_t>(p.Panel.X1 / 8 + 1);
     p.ValueColumn = static_cast<int16_t>(p.Panel.X2 / 8 - 10);
     const int16_t captions[kSizeFields] = {kMsgKeepProportions, kMsgWidth, kMsgHeight};
     for (int n = 0; n < kSizeFields; ++n) {
-        WriteTextAt(textColumn, static_cast<int16_t>(p.FirstRow + n),
-                    GetMessageText(captions[n], -(p.ValueColumn - textColumn - 1)), kColourFace, kColourBlack, false);
+        const auto row = static_cast<int16_t>(p.FirstRow + n);
+        WriteTextAt(textColumn, row, MessageInCells(captions[n], textColumn, row, p.ValueColumn - textColumn - 1),
+                    kColourFace, kColourBlack, false);
         DrawSizeField(p, n);
     }
     SetCopyMode();

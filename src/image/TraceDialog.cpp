@@ -29,6 +29,7 @@
 #include "toolpath/ArcFitting.h"
 #include "toolpath/VectorOptimisation.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"
@@ -96,10 +97,12 @@ int16_t RowOf(int i) { return static_cast<int16_t>(kPanelRow + 1 + i); }
 // panel's right edge.
 int16_t FieldColumn(int width) { return static_cast<int16_t>(kPanelRight - 1 - width); }
 
-std::string TraceKindText(int kind) { return PadLeft(GetMessageText(static_cast<int16_t>(kMsgFirstTraceKind + kind), 20), 20); }
-std::string LineWidthClassText(int cls) {
-    return PadLeft(GetMessageText(static_cast<int16_t>(kMsgFirstLineWidthClass + cls), 20), 20);
+// The name of a choice in the 20-wide field of its row.
+std::string ChoiceText(int16_t message, int row) {
+    return PadRight(MessageInCells(message, FieldColumn(20), RowOf(row), 20), 20);
 }
+std::string TraceKindText(int kind) { return ChoiceText(static_cast<int16_t>(kMsgFirstTraceKind + kind), 2); }
+std::string LineWidthClassText(int cls) { return ChoiceText(static_cast<int16_t>(kMsgFirstLineWidthClass + cls), 4); }
 
 struct ScanSettingsCopy {
     int32_t dpi;
@@ -188,11 +191,15 @@ bool EditScanSettings() {
     TPopupPanel panel;
     TScreenRect cancel, ok;
     OpenDialogPanel(panel, kPanelRow, kPanelRight, kPanelRows, GetMessageText(kMsgSettingsCaption, -39), cancel, ok);
-    WriteTextAt(1, RowOf(1), GetMessageText(kMsgResolution, -20), kColourFace, kColourBlack, false);
-    WriteTextAt(static_cast<int16_t>(FieldColumn(8) - 7), RowOf(1), "<M,F2>", kColourFace, kColourBlack, false);
-    WriteTextAt(1, RowOf(2), GetMessageText(kMsgTraceKind, -20), kColourFace, kColourBlack, false);
-    WriteTextAt(1, RowOf(3), GetMessageText(kMsgCornerRounding, -20), kColourFace, kColourBlack, false);
-    WriteTextAt(1, RowOf(4), GetMessageText(kMsgLineWidthClass, -20), kColourFace, kColourBlack, false);
+    // Each caption has 20 characters, or less where the row's field or key hint begins first.
+    const int16_t hintColumn = static_cast<int16_t>(FieldColumn(8) - 7);
+    const int16_t captionEnds[4] = {hintColumn, FieldColumn(20), FieldColumn(8), FieldColumn(20)};
+    const int16_t captions[4] = {kMsgResolution, kMsgTraceKind, kMsgCornerRounding, kMsgLineWidthClass};
+    for (int row = 1; row <= 4; ++row)
+        WriteTextAt(1, RowOf(row),
+                    MessageInCells(captions[row - 1], 1, RowOf(row), std::min(20, captionEnds[row - 1] - 2)),
+                    kColourFace, kColourBlack, false);
+    WriteTextAt(hintColumn, RowOf(1), "<M,F2>", kColourFace, kColourBlack, false);
     for (int row = 1; row <= 4; ++row) WriteSettingsRow(row, s);
 
     int row = 1;

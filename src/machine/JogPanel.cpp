@@ -142,8 +142,8 @@ struct TJogPanel {
             if (b == kXYBar || b == kZABar || (b >= kTakeX && b <= kTakeA)) continue;
             if (b == kFunction) {
                 if ((mode & 3) == 0) continue;
-                DrawButton(GetMessageText((mode & 3) == kJogTeachIn ? kMsgJogTeachIn : kMsgJogMeasure, -24),
-                           buttons[b], kColourFace, kColourBlack, false);
+                DrawButton(GetMessageText((mode & 3) == kJogTeachIn ? kMsgJogTeachIn : kMsgJogMeasure, -39), buttons[b],
+                           kColourFace, kColourBlack, false);
                 continue;
             }
             if ((b >= kZASmaller && b <= kZDown) && !ZAEntered()) continue;
@@ -182,11 +182,11 @@ struct TJogPanel {
                 EndTeachIn();
                 return;
             }
-            DrawButton(GetMessageText(kMsgJogTeachIn, -24), buttons[kFunction], kColourFace, kColourBlack, true);
+            DrawButton(GetMessageText(kMsgJogTeachIn, -39), buttons[kFunction], kColourFace, kColourBlack, true);
             CursorShape = kNoCursor;
             BeginTeachIn(M());
             if (MachineError != 0) {
-                DrawButton(GetMessageText(kMsgJogTeachIn, -24), buttons[kFunction], kColourFace, kColourBlack, false);
+                DrawButton(GetMessageText(kMsgJogTeachIn, -39), buttons[kFunction], kColourFace, kColourBlack, false);
                 CursorShape = kArrowCursor;
                 ShowErrorMessage(static_cast<uint16_t>(kMsgJogTeachInError));
                 return;

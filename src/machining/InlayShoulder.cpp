@@ -35,6 +35,7 @@
 #include "tooltable/ToolProfile.h"
 #include "tooltable/ToolTable.h"
 #include "tooltable/ToolTableDialog.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/ErrorReporter.h"
 #include "ui/ObjectSelection.h"
@@ -173,10 +174,15 @@ void DrawAllRows(const TPanel& p) {
 void DrawTools(TPanel& p) {
     DrawToolSlot(static_cast<uint16_t>(std::max<int>(p.job.ToolIndex, 0)), kFirstToolBox, p.first);
     DrawToolSlot(static_cast<uint16_t>(std::max<int>(p.job.InlayToolIndex, 0)), kSecondToolBox, p.second);
-    WriteTextAt(static_cast<int16_t>(kFirstToolBox.X1 / 8 + 1), 7, GetMessageText(kMsgFirstTool, -14), kFirstColour,
+    // Each name on its tool box, within the box.
+    const auto name = [](int16_t message, const TScreenRect& box) {
+        const int column = box.X1 / 8 + 1;
+        return MessageInCells(message, column, 7, std::min(14, (box.X2 - 2) / 8 - column));
+    };
+    WriteTextAt(static_cast<int16_t>(kFirstToolBox.X1 / 8 + 1), 7, name(kMsgFirstTool, kFirstToolBox), kFirstColour,
                 kColourWhite, false);
-    WriteTextAt(static_cast<int16_t>(kSecondToolBox.X1 / 8 + 1), 7, GetMessageText(kMsgSecondTool, -14),
-                kSecondColour, kColourWhite, false);
+    WriteTextAt(static_cast<int16_t>(kSecondToolBox.X1 / 8 + 1), 7, name(kMsgSecondTool, kSecondToolBox), kSecondColour,
+                kColourWhite, false);
     SetCopyMode();
 }
 

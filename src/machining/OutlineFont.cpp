@@ -40,6 +40,7 @@
 #include "toolpath/SnapAndConvert.h"
 #include "tooltable/ToolTableDialog.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/FileDlg.h"
 #include "ui/PanelFaces.h"
@@ -309,16 +310,18 @@ void RunOutlineFontDialog(TOutlineFontSettings& s) {
     panel.Rows = 15;
     OpenPanel(panel);
     TScreenRect ok, cancel;
-    DrawDialogFrame(panel, GetMessageText(kMsgCaption, 36), 1, ok, cancel);
+    DrawDialogFrame(panel, GetMessageText(kMsgCaption, -39), 1, ok, cancel);
     const int16_t column = Short(panel.X1 / 8 + 1), valueColumn = Short(panel.X1 / 8 + 20);
     auto rowOf = [&](int field) { return Short(panel.Y1 / 16 + 1 + 2 * field); };
     auto drawField = [&](int field) {
         SetDrawMode(platform::R2_COPYPEN, kColourBlack);
         std::string label = GetMessageText(kMsgLabels[field][0], -39);
         if (field == 6) label += ":";
-        DrawDosText(8 * column, 16 * rowOf(field) + 2, label.substr(0, 18));
+        DrawDosText(8 * column, 16 * rowOf(field) + 2, FitTextToCells(label, 8 * column, 16 * rowOf(field) + 2, 18));
         if (kMsgLabels[field][1] != 0)
-            DrawDosText(8 * column, 16 * (rowOf(field) + 1) + 2, GetMessageText(kMsgLabels[field][1], -39).substr(0, 18));
+            DrawDosText(
+                8 * column, 16 * (rowOf(field) + 1) + 2,
+                FitTextToCells(GetMessageText(kMsgLabels[field][1], -39), 8 * column, 16 * (rowOf(field) + 1) + 2, 18));
         DrawTextFieldFrame(valueColumn, rowOf(field), 18);
         WriteTextAt(valueColumn, rowOf(field), FieldText(field, s), kColourWhite, kColourBlack, false);
     };

@@ -34,6 +34,7 @@
 #include "tooltable/ToolTableDialog.h"
 #include "ui/ChoiceMenus.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/NotAvailable.h"
 #include "ui/Panels.h"
@@ -545,8 +546,10 @@ void DrawFormTool(TProfileForm& f) {
 // The preview box: the profile drawn with the tool's width, the "OEFFNEN" caption on top.
 void DrawFormPreview(TProfileForm& f) {
     DrawProfilePreview(f.preview, 2 * f.tool.FrS);
-    WriteTextAt(static_cast<int16_t>(f.preview.X1 / 8 + 1), static_cast<int16_t>(f.preview.Y1 / 16),
-                GetMessageText(720, -12), kColourBlack, kColourWhite, false);
+    const int column = f.preview.X1 / 8 + 1, row = f.preview.Y1 / 16;
+    WriteTextAt(static_cast<int16_t>(column), static_cast<int16_t>(row),
+                MessageInCells(720, column, row, std::min(12, (f.preview.X2 - 2) / 8 - column)), kColourBlack,
+                kColourWhite, false);
 }
 
 // Row 0: another profile curve into kProfileWorkFile.
@@ -674,8 +677,10 @@ void AskProfileDepthParams(uint8_t& exitCode, float& cosFlank, uint8_t kind) {
                             static_cast<int16_t>(f.panel.X2 - 8), static_cast<int16_t>(f.panel.Y2 - 24)};
     f.parameter = TScreenRect{0, static_cast<int16_t>(f.panel.X1 + 8), static_cast<int16_t>(f.panel.Y2 - 22),
                               static_cast<int16_t>(f.panel.X1 + 120), static_cast<int16_t>(f.panel.Y2 - 4)};
-    WriteTextAt(static_cast<int16_t>(f.parameter.X1 / 8 + 1), static_cast<int16_t>(f.parameter.Y1 / 16),
-                GetMessageText(1456, -12), kColourBlack, kColourWhite, false);
+    const int buttonColumn = f.parameter.X1 / 8 + 1, buttonRow = f.parameter.Y1 / 16;
+    WriteTextAt(static_cast<int16_t>(buttonColumn), static_cast<int16_t>(buttonRow),
+                MessageInCells(1456, buttonColumn, buttonRow, std::min(12, (f.parameter.X2 - 2) / 8 - buttonColumn)),
+                kColourBlack, kColourWhite, false);
     DrawFormTool(f);
     DrawFormPreview(f);
     DrawFormRows(f);

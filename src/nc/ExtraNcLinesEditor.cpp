@@ -29,7 +29,7 @@ void EditExtraNcLines(const std::string& title, TExtraNcLines& lines) {
 
     TPopupPanel panel;
     TScreenRect cancel, ok;
-    OpenDialogPanel(panel, 0, kPanelRightColumn, kPanelRows, title + ": " + GetMessageText(kMsgExtraNcLines, -25),
+    OpenDialogPanel(panel, 0, kPanelRightColumn, kPanelRows, title + ": " + GetMessageText(kMsgExtraNcLines, -39),
                     cancel, ok);
     DrawFieldFrame(panel.X1 + 4, panel.Y1 + 28, panel.X2 - 4, panel.Y2 - 4, 0);
     for (int16_t k = 0; k < kLineCount; ++k)

@@ -16,6 +16,7 @@
 #include "core/ScreenPixels.h"
 #include "core/SystemServices.h"
 #include "ui/BitmapButtons.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -155,18 +156,23 @@ void DrawSettingsPanel(DialogRun& run) {
         uint16_t captionColour = kColourBlack;
         if (row == PanelRow::Cylinder && SpecialFormOf(run) == 0 && b.CylinderDiameter != 0.0f)
             captionColour = kRotaryCaptionColour;
-        WriteTextAt(run.layout.captionColumn, static_cast<int16_t>(run.layout.firstPanelRow + i - 1),
-                    PadRight(GetMessageText(kPanelCaptions[i - 1], -28), 28), kColourFace, captionColour, false);
+        const auto line = static_cast<int16_t>(run.layout.firstPanelRow + i - 1);
+        WriteTextAt(run.layout.captionColumn, line,
+                    PadRight(MessageInCells(kPanelCaptions[i - 1], run.layout.captionColumn, line, 28), 28),
+                    kColourFace, captionColour, false);
         DrawPanelValue(run, row);
     }
 }
 
 void DrawButtons(const DialogRun& run, int pressed) {
     TDialectDialogLayout l = run.layout;
-    DrawBitmapButton(GetMessageText(kMsgParameterButton, -10), "Parameter", l.parameter, kColourFace, kColourBlack,
-                     pressed == 3);
+    const std::string parameter = GetMessageText(kMsgParameterButton, -39),
+                      cancel = GetMessageText(kMsgCancelButton, -39);
+    DrawBitmapButton(parameter, "Parameter", l.parameter, kColourFace, kColourBlack, pressed == 3);
     DrawBitmapButton("OK", "OK", l.ok, kColourFace, kColourBlack, pressed == 4);
-    DrawBitmapButton(GetMessageText(kMsgCancelButton, -10), "Esc", l.cancel, kColourFace, kColourBlack, pressed == 5);
+    DrawBitmapButton(cancel, "Esc", l.cancel, kColourFace, kColourBlack, pressed == 5);
+    DialogLaidOutTestSeam(
+        TDialogLayout{{PictureButtonCaption(parameter, l.parameter), PictureButtonCaption(cancel, l.cancel)}, l.panel});
 }
 
 void DrawDialog(DialogRun& run) {
@@ -174,7 +180,8 @@ void DrawDialog(DialogRun& run) {
     DrawPanelBox(l.panel.X1, l.panel.Y1, l.panel.X2, l.panel.Y2, "");
     SetDrawColour(kColourBlack);
     DrawDosText(l.panel.X1 + 8, l.panel.Y1 + 2, GetMessageText(kMsgTitle1, -39));
-    DrawDosText(l.panel.X1 + 8, l.panel.Y1 + 16, GetMessageText(kMsgTitle2, -20));
+    DrawDosText(l.panel.X1 + 8, l.panel.Y1 + 16,
+                FitTextToCells(GetMessageText(kMsgTitle2, -39), l.panel.X1 + 8, l.panel.Y1 + 16, 20));
     SetCopyMode();
     SetFillStyle(0, kColourBlack);
     SetDrawColour(kColourBlack);

@@ -22,6 +22,7 @@
 #include "machine/PathRunContext.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/StatusLine.h"
@@ -335,7 +336,7 @@ void DrawValues(CycleDialog& d) {
 
 void DrawButtons(CycleDialog& d, int pressed) {
     for (int b = 0; b < 3; ++b)
-        DrawButton(GetMessageText(kMsgButtons[b], -14), d.buttons[b], kColourFace, kColourBlack, b == pressed);
+        DrawButton(GetMessageText(kMsgButtons[b], -39), d.buttons[b], kColourFace, kColourBlack, b == pressed);
 }
 
 void WriteHint(const CycleDialog& d, const std::string& text) {
@@ -354,7 +355,9 @@ void DrawDialog(CycleDialog& d) {
     DrawBitmapResource(d.pictureX, d.pictureY, kPictureWidths[k], kPictureHeight, kPictures[k], platform::SRCCOPY);
     for (int r = 0; r < 8; ++r) {
         const int16_t message = r == 5 && d.Cycle() == TProbeCycle::RectOffset ? kMsgOffsetLabel : kMsgRowLabels[r];
-        WriteTextAt(d.labelColumn, d.Row(r), GetMessageText(message, -28), kColourFace, kColourBlack, false);
+        const int room = std::min(28, d.valueColumn - d.labelColumn);
+        WriteTextAt(d.labelColumn, d.Row(r), MessageInCells(message, d.labelColumn, d.Row(r), room), kColourFace,
+                    kColourBlack, false);
     }
     SetCopyMode();
     DrawSelectors(d);

@@ -22,6 +22,7 @@
 #include "probing/ProbeCycles.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"
@@ -134,8 +135,10 @@ void DrawZeroPointDialog(ZeroPointEditor& e) {
     TScreenRect s[4];
     LayoutScrollButtons(Short(l.X2 - 8), Short(l.Y1 + 32), Short(l.Y2 - 8), kScrollSize, s[0], s[1], s[2], s[3]);
     for (int i = 0; i < 6; ++i)
-        WriteTextAt(l.LabelColumn, Short(l.FirstRow + i), GetMessageText(kMsgLabels[i], -30), kColourFace,
-                    kColourBlack, false);
+        WriteTextAt(
+            l.LabelColumn, Short(l.FirstRow + i),
+            MessageInCells(kMsgLabels[i], l.LabelColumn, l.FirstRow + i, std::min(30, l.ValueColumn - l.LabelColumn)),
+            kColourFace, kColourBlack, false);
     WriteTextAt(l.LabelColumn, Short(l.FirstRow + 7), GetMessageText(kMsgFieldHint, -40), kColourFace, 9, false);
     SetCopyMode();
     DrawZeroPointValues(e);

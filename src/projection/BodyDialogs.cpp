@@ -22,6 +22,7 @@
 #include "projection/ProjectionPathServices.h"
 #include "projection/ProjectionRecordFiles.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/Waits.h"
@@ -178,10 +179,13 @@ private:
         DrawBitmapResource(panel_.X1 + 8, panel_.Y1 + 29, 125, 64, body_.Picture, platform::SRCCOPY);
         SetDrawMode(platform::R2_COPYPEN, kColourBlack);
         DrawLine(panel_.X1 + 4, kSeparatorY, panel_.X2 - 4, kSeparatorY);
-        for (int16_t row = 0; row < 4; ++row)
-            WriteTextAt(captionColumn_, static_cast<int16_t>(kFirstTextRow + row),
-                        GetMessageText(static_cast<int16_t>(body_.FirstCaption + row), -20), kDerivedColour,
-                        kColourBlack, false);
+        for (int16_t row = 0; row < 4; ++row) {
+            const auto line = static_cast<int16_t>(kFirstTextRow + row);
+            WriteTextAt(captionColumn_, line,
+                        MessageInCells(static_cast<int16_t>(body_.FirstCaption + row), captionColumn_, line,
+                                       std::min<int>(20, kFieldOffset)),
+                        kDerivedColour, kColourBlack, false);
+        }
         DrawValues();
     }
 

@@ -11,6 +11,7 @@
 #include "core/NumberFormat.h"
 #include "core/ScreenPixels.h"
 #include "platform/Dc.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"
@@ -86,11 +87,14 @@ struct TSegmentForm {
         DrawBitmapResource(Panel.X1 + 110, Panel.Y1 + 29, 96, 64, "RadBildVerz", platform::SRCCOPY);
         SetDrawMode(platform::R2_COPYPEN, kColourBlack);
         DrawLine(Panel.X1 + 4, kSeparatorY, Panel.X2 - 4, kSeparatorY);
-        WriteTextAt(CaptionColumn, kFirstTextRow, GetMessageText(kMsgModeCaption, -20), kDerivedColour, kColourBlack,
-                    false);
-        for (int16_t row = kRadiusRow; row <= LastRow(); ++row)
-            WriteTextAt(CaptionColumn, static_cast<int16_t>(kFirstTextRow + row),
-                        GetMessageText(kMsgRowCaptions[row - 1], -20), kDerivedColour, kColourBlack, false);
+        const int room = std::min<int>(20, kFieldOffset);
+        WriteTextAt(CaptionColumn, kFirstTextRow, MessageInCells(kMsgModeCaption, CaptionColumn, kFirstTextRow, room),
+                    kDerivedColour, kColourBlack, false);
+        for (int16_t row = kRadiusRow; row <= LastRow(); ++row) {
+            const auto line = static_cast<int16_t>(kFirstTextRow + row);
+            WriteTextAt(CaptionColumn, line, MessageInCells(kMsgRowCaptions[row - 1], CaptionColumn, line, room),
+                        kDerivedColour, kColourBlack, false);
+        }
         DrawValues();
     }
 

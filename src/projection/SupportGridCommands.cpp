@@ -13,6 +13,7 @@
 #include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "projection/SurfaceKindLoop.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/FileDlg.h"
 #include "ui/Markers.h"
@@ -284,7 +285,8 @@ void RedrawSupportPointProjection(TSupportKindView& view) {
 namespace {
 
 void WriteGridRow(int16_t row, int16_t label, const std::string& value) {
-    WriteTextAt(kLabelColumn, row, GetMessageText(label, -30), kColourWhite, kColourBlack, false);
+    WriteTextAt(kLabelColumn, row, MessageInCells(label, kLabelColumn, row, kValueColumn - kLabelColumn - 1),
+                kColourWhite, kColourBlack, false);
     WriteTextAt(kValueColumn, row, value, kColourWhite, kColourBlack, false);
 }
 

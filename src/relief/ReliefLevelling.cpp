@@ -19,6 +19,7 @@
 #include "relief/ReliefTilt.h"
 #include "relief/ReliefView.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Palettes.h"
@@ -236,8 +237,8 @@ void RunStaggerRowsMenu() {
     panel.Rows = static_cast<int16_t>((panel.Y2 - panel.Y1) / 16 + 1);
     OpenPanel(panel);
     DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgStaggerCaption, 20));
-    WriteTextAt(1, 6, GetMessageText(kMsgStaggerEven, 20), kColourFace, kColourBlack, false);
-    WriteTextAt(1, 7, GetMessageText(kMsgStaggerOdd, 20), kColourFace, kColourBlack, false);
+    WriteTextAt(1, 6, PadRight(MessageInCells(kMsgStaggerEven, 1, 6, 20), 20), kColourFace, kColourBlack, false);
+    WriteTextAt(1, 7, PadRight(MessageInCells(kMsgStaggerOdd, 1, 7, 20), 20), kColourFace, kColourBlack, false);
     WriteTextAt(1, 8, GetMessageText(kMsgStaggerNote, 39), kColourFace, kColourBlack, false);
     DeleteRoTmrFiles();
     TChoiceMenu menu;

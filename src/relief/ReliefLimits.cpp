@@ -37,6 +37,7 @@
 #include "relief/ReliefRowRewrite.h"
 #include "relief/ReliefView.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelPictures.h"
 #include "ui/Panels.h"
@@ -144,7 +145,7 @@ void DrawBorderField(const TBorderPanel& d, int n) {
     const bool greyed = n == 2 && RepeatsEdges(d.Mode);
     const uint16_t ink = greyed ? kColourGrey : kColourBlack;
     const int16_t captions[kBorderFields] = {kMsgBorderWidth, kMsgBorderMode, kMsgBorderLevel};
-    WriteTextAt(d.TextColumn, row, Msg(captions[n], static_cast<int16_t>(-(d.ValueColumn - d.TextColumn - 1))),
+    WriteTextAt(d.TextColumn, row, MessageInCells(captions[n], d.TextColumn, row, d.ValueColumn - d.TextColumn - 1),
                 kColourFace, ink, false);
     const std::string value = n == 0   ? FormatNumber(8, 3, d.Width)
                               : n == 1 ? AnswerLetter(d.Mode)
@@ -154,7 +155,7 @@ void DrawBorderField(const TBorderPanel& d, int n) {
 
 void DrawBorderPanel(TBorderPanel& d) {
     const TPopupPanel& p = d.Panel;
-    DrawDialogCaption(p.X1, p.Y1, p.X2, p.Y2, Msg(kMsgBorderTitle, 39), d.Ok, d.Cancel);
+    DrawDialogCaption(p.X1, p.Y1, p.X2, p.Y2, Msg(kMsgBorderTitle, -39), d.Ok, d.Cancel);
     const int pictureX = (p.X1 + p.X2 + 1 - kBorderPictureWidth) / 2, pictureY = p.Y1 + kBorderPictureTop;
     DrawPictureFile("RelRandBild", static_cast<int16_t>(pictureX), static_cast<int16_t>(pictureY),
                     kBorderPictureWidth, kBorderPictureHeight, 0);

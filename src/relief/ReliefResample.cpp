@@ -20,6 +20,7 @@
 #include "relief/ReliefPanelDrag.h"
 #include "relief/ReliefTransforms.h"
 #include "toolpath/ToolpathServices.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/ParamForms.h"
@@ -326,12 +327,14 @@ bool ReducePanel(int16_t firstLine, float& value, float low, float high) {
     panel.CellAligned = 1;
     OpenPanel(panel);
     TScreenRect cancel, ok;
-    DrawDialogCaption(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgReduceCaption, 39), ok, cancel);
+    DrawDialogCaption(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgReduceCaption, -39), ok, cancel);
     const int16_t lines[3] = {firstLine, kMsgReduceLine2, kMsgReduceLine3};
     const auto textColumn = static_cast<int16_t>(panel.X1 / 8 + 1);
-    for (int i = 0; i < 3; ++i)
-        WriteTextAt(textColumn, static_cast<int16_t>(panel.Y1 / 16 + 2 + i), GetMessageText(lines[i], 34),
-                    kColourFace, kColourBlack, false);
+    for (int i = 0; i < 3; ++i) {
+        const auto line = static_cast<int16_t>(panel.Y1 / 16 + 2 + i);
+        WriteTextAt(textColumn, line, PadRight(MessageInCells(lines[i], textColumn, line, 34), 34), kColourFace,
+                    kColourBlack, false);
+    }
     auto row = static_cast<int16_t>(panel.Y1 / 16 + 5);
     auto column = static_cast<int16_t>(panel.X1 / 8 + kReduceFieldOffset);
     WriteTextAt(column, row, FormatNumber(8, 3, value), kColourWhite, kColourBlack, false);

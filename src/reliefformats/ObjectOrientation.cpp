@@ -17,6 +17,7 @@
 #include "relief/TriangleRaster.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/HelpViewer.h"
 #include "ui/Panels.h"
 #include "ui/RedrawModes.h"
@@ -209,7 +210,11 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
     SwitchToArrowCursor();
     TPopupPanel panel;
     panel.X2 = static_cast<int16_t>(ScreenWidth - 1);
-    panel.X1 = static_cast<int16_t>(MenuPanelRect.X1);
+    // The panel lies over the side menu and reaches further left where its text needs it
+    // (from the cell after the panel's left edge to 4 pixels inside its right edge).
+    const std::string text = GetMessageText(kMsgOrientationText, -39);
+    const int textStart = (panel.X2 - 4) / 8 - static_cast<int>(text.size());
+    panel.X1 = static_cast<int16_t>(std::max(0, std::min<int>(MenuPanelRect.X1, 8 * (textStart - 1))));
     panel.Y1 = static_cast<int16_t>(MenuPanelRect.Y1 + 86);
     panel.Y2 = static_cast<int16_t>(panel.Y1 + 326);
     panel.Rows = 21;
@@ -217,12 +222,17 @@ void RunObjectOrientationDialog(uint8_t& exitCode, TObjectImport& object) {
     TScreenRect ok{}, cancel{};
     DrawDialogCaption(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgOrientationCaption, -40), ok,
                       cancel);
-    WriteTextAt(static_cast<int16_t>(panel.X1 / 8 + 1), static_cast<int16_t>(panel.Y1 / 16 + 2),
-                GetMessageText(kMsgOrientationText, -40), kColourFace, kColourBlack, false);
+    const int textColumn = panel.X1 / 8 + 1, textRow = panel.Y1 / 16 + 2;
+    WriteTextAt(static_cast<int16_t>(textColumn), static_cast<int16_t>(textRow),
+                FitTextToCells(text, 8 * textColumn, 16 * textRow + 4, (panel.X2 - 4) / 8 - textColumn), kColourFace,
+                kColourBlack, false);
     TScreenRect kinds{1, static_cast<int16_t>(panel.X1 + 4), 401, static_cast<int16_t>(panel.X2 - 4), 427};
     TScreenRect help{1, static_cast<int16_t>(panel.X1 + 4), 433, static_cast<int16_t>(panel.X2 - 4), 459};
-    DrawBitmapButton(GetMessageText(kMsgPreviewKinds, -40), "GRAFIKAlles", kinds, kColourFace, kColourBlack, false);
-    DrawBitmapButton(GetMessageText(kMsgOrientationHelp, -40), "HILFE_W", help, kColourFace, kColourBlack, false);
+    const std::string kindsCaption = GetMessageText(kMsgPreviewKinds, -40), helpCaption = GetMessageText(kMsgOrientationHelp, -40);
+    DrawBitmapButton(kindsCaption, "GRAFIKAlles", kinds, kColourFace, kColourBlack, false);
+    DrawBitmapButton(helpCaption, "HILFE_W", help, kColourFace, kColourBlack, false);
+    DialogLaidOutTestSeam(TDialogLayout{{PictureButtonCaption(kindsCaption, kinds), PictureButtonCaption(helpCaption, help)},
+                                        TScreenRect{1, panel.X1, panel.Y1, panel.X2, panel.Y2}});
 
     float* angles[3] = {&object.Angle1, &object.Angle2, &object.Angle3};
     const std::string captions[3] = {GetMessageText(kMsgAngle1, -40), GetMessageText(kMsgAngle2, -40),

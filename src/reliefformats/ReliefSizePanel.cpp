@@ -20,6 +20,7 @@
 #include "relief/ReliefScaling.h"
 #include "reliefformats/ReliefRasterPanel.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/RedrawModes.h"
 #include "ui/Waits.h"
@@ -127,7 +128,7 @@ void RunReliefScaleDialog(char kind, bool panelShown) {
     OpenPanel(panel);
     TScreenRect ok, cancel;
     DrawDialogCaption(panel.X1, panel.Y1, panel.X2, panel.Y2,
-                      GetMessageText(bySize ? kMsgSizeTitle : kMsgPercentTitle, 39), ok, cancel);
+                      GetMessageText(bySize ? kMsgSizeTitle : kMsgPercentTitle, -39), ok, cancel);
     auto firstRow = static_cast<int16_t>(panel.Y1 / 16 + 2);
     const auto textColumn = static_cast<int16_t>(panel.X1 / 8 + 1);
     auto valueColumn = static_cast<int16_t>(panel.X2 / 8 - 10);
@@ -135,8 +136,8 @@ void RunReliefScaleDialog(char kind, bool panelShown) {
     for (int n = 0; n < kFields; ++n) {
         const int16_t message = n == 0 ? kMsgProportional : static_cast<int16_t>(firstCaption + n - 1);
         const auto row = static_cast<int16_t>(firstRow + n);
-        WriteTextAt(textColumn, row, GetMessageText(message, -(valueColumn - textColumn - 1)), kColourFace,
-                    kColourBlack, false);
+        WriteTextAt(textColumn, row, MessageInCells(message, textColumn, row, valueColumn - textColumn - 1),
+                    kColourFace, kColourBlack, false);
         DrawField(valueColumn, row, n, f);
     }
     SetCopyMode();

@@ -23,6 +23,7 @@
 #include "tooltable/ToolTableDialog.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/HelpViewer.h"
 #include "ui/PanelClicks.h"
@@ -78,7 +79,11 @@ constexpr int16_t kPanelY1 = 160;
 constexpr int16_t kPanelY2 = 447;
 constexpr int16_t kFullPanelX2 = 720;
 constexpr int16_t kSinglePanelX2 = 496;
-constexpr int16_t kPassColumns[3] = {30, 44, 58};
+// The pass columns stand at text columns 30, 44 and 58 while the labels and pass names fit
+// there (see LayOutColumns).
+constexpr int16_t kFirstPassColumn = 30;
+constexpr int16_t kPassColumnStep = 14;
+constexpr int16_t kPassNameOffset = 3;  // the name beside the column's picture
 constexpr int16_t kTitleLine = 12;
 constexpr int16_t kPassNameLine = 13;
 // The text line of each row (index = row); row 2 is the tool picture (lines 15 ... 17).
@@ -106,6 +111,9 @@ struct TPassDialog {
     std::string title;
     TPopupPanel panel;
     TScreenRect ok, cancel, help, toolButton, parameter;
+    int16_t columns[3] = {kFirstPassColumn, kFirstPassColumn + kPassColumnStep, kFirstPassColumn + 2 * kPassColumnStep};
+    int labelCells = kFirstPassColumn - kLabelColumn - 2;   // the room of the title and row labels
+    int nameCells = kPassColumnStep - kPassNameOffset - 2;  // the room of a pass name
 };
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
@@ -124,14 +132,22 @@ std::string DegreeText(float value) { return FormatNumber(0, 3, value) + "\xF8";
 
 // ---- Drawing ------------------------------------------------------------------------------------------
 
-TScreenRect PictureField(int c) {
+TScreenRect PictureField(const TPassDialog& d, int c) {
     TScreenRect r;
     r.Visible = 1;
-    r.X1 = Short(8 * kPassColumns[c]);
+    r.X1 = Short(8 * d.columns[c]);
     r.Y1 = Short(16 * kRowLines[2] + 4);
-    r.X2 = Short(8 * (kPassColumns[c] + kValueWidth) - 1);
+    r.X2 = Short(8 * (d.columns[c] + kValueWidth) - 1);
     r.Y2 = Short(16 * (kRowLines[2] + kPictureLines) - 1);
     return r;
+}
+
+// The name of a strategy or direction in the cell of column c and a row, as many
+// characters as the cell holds.
+std::string CellName(const TPassDialog& d, int16_t message, int c, int row) {
+    return PadRight(
+        FitTextToCells(GetMessageText(message, -39), 8 * d.columns[c], 16 * kRowLines[row] + 4, kValueWidth),
+        kValueWidth);
 }
 
 std::string RowText(const TPassDialog& d, int c, int row) {
@@ -140,9 +156,10 @@ std::string RowText(const TPassDialog& d, int c, int row) {
         case 1: return FormatSmallInt(p.Tool, kValueWidth);
         case 3: {
             const int16_t m = StrategyNameMessage(p.StrategyLetter, IsFinishing(d, c));
-            return m == 0 ? std::string(kValueWidth, ' ') : GetMessageText(m, kValueWidth);
+            return m == 0 ? std::string(kValueWidth, ' ') : CellName(d, m, c, row);
         }
-        case 4: return GetMessageText(DirectionNameMessage(p.DirectionLetter), kValueWidth);
+        case 4:
+            return CellName(d, DirectionNameMessage(p.DirectionLetter), c, row);
         case 5: return FormatSmallInt(p.StepoverPercent, kValueWidth);
         case 6: return FormatSmallInt(p.OutlinePercent, kValueWidth);
         case 7: return FormatSmallInt(p.LevelCount, kValueWidth);
@@ -159,7 +176,7 @@ uint16_t RowBackground(const TPassDialog& d, int c, int row) {
 
 void DrawCell(const TPassDialog& d, int c, int row, bool highlighted = false) {
     if (row == 2 || row < 1 || row > kRows) return;
-    const int16_t column = kPassColumns[c];
+    const int16_t column = d.columns[c];
     const int16_t line = kRowLines[row];
     if (!IsPassOn(*d.shown[c]) && row != 1) {
         WriteTextAt(column, line, std::string(kValueWidth, ' '), kColourPassOff, kColourPassOff, false);
@@ -169,7 +186,7 @@ void DrawCell(const TPassDialog& d, int c, int row, bool highlighted = false) {
 }
 
 void DrawToolPicture(const TPassDialog& d, int c) {
-    const TScreenRect field = PictureField(c);
+    const TScreenRect field = PictureField(d, c);
     const int16_t tool = IsPassOn(*d.shown[c]) ? d.shown[c]->Tool : -1;
     int16_t drawn = -1;
     DrawFieldFrame(field.X1, field.Y1, field.X2, field.Y2, 0);
@@ -183,9 +200,12 @@ void DrawColumn(TPassDialog& d, int c) {
 
 void DrawDerivedBox(TPassDialog& d) {
     const int sectionPass = SectionPass(d, d.pass);
-    std::string heading = GetMessageText(d.contours ? kMsgBoxHeadingContours : kMsgBoxHeadingLines, -30);
+    const int top = 16 * kBoxLine + 4;
+    std::string heading = FitTextToCells(GetMessageText(d.contours ? kMsgBoxHeadingContours : kMsgBoxHeadingLines, -39),
+                                         8 * kLabelColumn, top, 30);
+    const int nameColumn = kLabelColumn + static_cast<int>(heading.size()) + 1;
     heading += ' ';
-    heading += GetMessageText(PassNameMessage(sectionPass), 16);
+    heading += PadRight(FitTextToCells(GetMessageText(PassNameMessage(sectionPass), -39), 8 * nameColumn, top, 16), 16);
     WriteTextAt(kLabelColumn, kBoxLine, PadRight(heading, 48), kColourInactive, kColourValueText, false);
     const TPassDerivedValues v = ComputePassDerivedValues(*d.shown[d.pass], d.table, d.header);
     const int16_t labels[3] = {kMsgLevelDepth, kMsgLevelPercent, kMsgStepoverMm};
@@ -199,9 +219,11 @@ void DrawDerivedBox(TPassDialog& d) {
     }
     const int16_t valueColumn = std::max<int16_t>(kBoxValueColumn, Short(kLabelColumn + static_cast<int>(longest) + 1));
     for (int i = 0; i < 3; ++i) {
-        WriteTextAt(kLabelColumn, Short(kBoxLine + 1 + i), texts[i], kColourInactive, kColourValueText, false);
-        WriteTextAt(valueColumn, Short(kBoxLine + 1 + i), FormatNumber(8, 3, values[i]), kColourValueBack,
-                    kColourValueText, false);
+        const int16_t line = Short(kBoxLine + 1 + i);
+        WriteTextAt(kLabelColumn, line,
+                    FitTextToCells(texts[i], 8 * kLabelColumn, 16 * line + 4, valueColumn - kLabelColumn - 1),
+                    kColourInactive, kColourValueText, false);
+        WriteTextAt(valueColumn, line, FormatNumber(8, 3, values[i]), kColourValueBack, kColourValueText, false);
     }
 }
 
@@ -213,19 +235,28 @@ void DrawAll(TPassDialog& d) {
     DrawDialogFrame(d.panel, caption, 1, d.ok, d.cancel);
     MakeBitmapButton(d.help, Short(d.panel.X2 - 74), Short(d.panel.Y1 + 4), "KHilfe");
     MakeBitmapButton(d.toolButton, Short(d.panel.X2 - 100), Short(d.panel.Y1 + 4), "Werkzeug");
-    if (!d.single) WriteTextAt(kLabelColumn, kTitleLine, GetMessageText(kMsgPassDialogTitle, -26), kColourValueBack,
-                               kColourValueText, false);
-    const int16_t labelRows[5] = {1, 3, 5, 6, 7};
-    for (int i = 0; i < 5; ++i)
-        WriteTextAt(kLabelColumn, kRowLines[labelRows[i]], GetMessageText(Short(kMsgRowLabelFirst + i), 26),
+    if (!d.single)
+        WriteTextAt(kLabelColumn, kTitleLine,
+                    FitTextToCells(GetMessageText(kMsgPassDialogTitle, -39), 8 * kLabelColumn, 16 * kTitleLine + 4,
+                                   d.labelCells),
                     kColourValueBack, kColourValueText, false);
+    const int16_t labelRows[5] = {1, 3, 5, 6, 7};
+    for (int i = 0; i < 5; ++i) {
+        const int16_t line = kRowLines[labelRows[i]];
+        const std::string label = GetMessageText(Short(kMsgRowLabelFirst + i), -39);
+        WriteTextAt(kLabelColumn, line,
+                    PadRight(FitTextToCells(label, 8 * kLabelColumn, 16 * line + 4, d.labelCells), d.labelCells),
+                    kColourValueBack, kColourValueText, false);
+    }
     for (int c = 0; c < d.count; ++c) {
         const char* picture = d.single ? "WerkzeugF0" : (c == 0 ? "WerkzeugF5" : c == 1 ? "WerkzeugF2" : "WerkzeugF0");
-        DrawBitmapResource(8 * kPassColumns[c], 16 * kTitleLine + 2, 16, 16, picture, platform::SRCCOPY);
-        WriteTextAt(Short(kPassColumns[c] + 3), kTitleLine,
-                    GetMessageText(PassNameMessage(SectionPass(d, c)), kValueWidth - 3), kColourValueBack,
-                    kColourValueText, false);
-        WriteTextAt(kPassColumns[c], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack,
+        DrawBitmapResource(8 * d.columns[c], 16 * kTitleLine + 2, 16, 16, picture, platform::SRCCOPY);
+        const int16_t nameColumn = Short(d.columns[c] + kPassNameOffset);
+        const std::string name = GetMessageText(PassNameMessage(SectionPass(d, c)), -39);
+        WriteTextAt(nameColumn, kTitleLine,
+                    PadRight(FitTextToCells(name, 8 * nameColumn, 16 * kTitleLine + 4, d.nameCells), d.nameCells),
+                    kColourValueBack, kColourValueText, false);
+        WriteTextAt(d.columns[c], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack,
                     c == d.pass ? kColourValueText : kColourValueBack, false);
         DrawColumn(d, c);
     }
@@ -234,7 +265,7 @@ void DrawAll(TPassDialog& d) {
     d.parameter.Y1 = Short(16 * (kBoxLine + 1) + 2);
     d.parameter.X2 = Short(d.panel.X2 - 12);
     d.parameter.Y2 = Short(d.parameter.Y1 + 22);
-    DrawButton(GetMessageText(kMsgParameterButton, -14), d.parameter, kColourInactive, kColourValueText, false);
+    DrawButton(GetMessageText(kMsgParameterButton, -39), d.parameter, kColourInactive, kColourValueText, false);
     DrawDerivedBox(d);
 }
 
@@ -257,7 +288,7 @@ void ToolChanged(TPassDialog& d) {
 
 uint8_t EditToolRow(TPassDialog& d) {
     TReliefPassRecord& p = *d.shown[d.pass];
-    const int16_t column = kPassColumns[d.pass];
+    const int16_t column = d.columns[d.pass];
     const int16_t line = kRowLines[1];
     for (;;) {
         // The number without its padding, so that the field has room for a typed "/".
@@ -293,7 +324,7 @@ uint8_t EditToolRow(TPassDialog& d) {
 
 void OpenStrategyMenu(TPassDialog& d, uint8_t& exitCode) {
     TReliefPassRecord& p = *d.shown[d.pass];
-    ChooseReliefStrategy(Short(8 * kPassColumns[d.pass]), Short(16 * (kRowLines[3] + 1)), p.StrategyLetter, exitCode,
+    ChooseReliefStrategy(Short(8 * d.columns[d.pass]), Short(16 * (kRowLines[3] + 1)), p.StrategyLetter, exitCode,
                          IsFinishing(d, d.pass), d.contours, p);
     DrawAll(d);
 }
@@ -301,7 +332,7 @@ void OpenStrategyMenu(TPassDialog& d, uint8_t& exitCode) {
 void OpenDirectionMenu(TPassDialog& d, uint8_t& exitCode) {
     TReliefPassRecord& p = *d.shown[d.pass];
     const uint8_t before = p.DirectionLetter;
-    ChooseReliefDirection(Short(8 * kPassColumns[d.pass]), Short(16 * (kRowLines[4] + 1)), p.DirectionLetter);
+    ChooseReliefDirection(Short(8 * d.columns[d.pass]), Short(16 * (kRowLines[4] + 1)), p.DirectionLetter);
     if (p.DirectionLetter != before) exitCode = kExitAccept;
     DrawAll(d);
 }
@@ -313,8 +344,8 @@ uint8_t EditMenuRow(TPassDialog& d, int row) {
         DrawCell(d, d.pass, row, true);
         char key = 0;
         uint8_t exitCode = 0;
-        EditKeyField(key, " ", Short(kPassColumns[d.pass] - 1), kRowLines[row], exitCode);
-        WriteTextAt(Short(kPassColumns[d.pass] - 1), kRowLines[row], " ", kColourValueBack, kColourValueText, false);
+        EditKeyField(key, " ", Short(d.columns[d.pass] - 1), kRowLines[row], exitCode);
+        WriteTextAt(Short(d.columns[d.pass] - 1), kRowLines[row], " ", kColourValueBack, kColourValueText, false);
         DrawCell(d, d.pass, row);
         if (key == ' ' || exitCode == kExitChooser) {
             exitCode = 0;
@@ -351,7 +382,7 @@ uint8_t EditNumberRow(TPassDialog& d, int row) {
     std::memcpy(&value, field, sizeof value);
     value = std::clamp<int16_t>(value, r.minimum, r.maximum);
     uint8_t exitCode = 0;
-    EditSmallIntField(value, r.maximum, r.minimum, kValueWidth, kPassColumns[d.pass], kRowLines[row], exitCode);
+    EditSmallIntField(value, r.maximum, r.minimum, kValueWidth, d.columns[d.pass], kRowLines[row], exitCode);
     ClosePanel(picture);
     if (exitCode != kExitCancel) std::memcpy(field, &value, sizeof value);
     DrawCell(d, d.pass, row);
@@ -401,10 +432,10 @@ void SetCurrent(TPassDialog& d, int pass, int row) {
     if (pass != d.pass) {
         const int old = d.pass;
         d.pass = pass;
-        WriteTextAt(kPassColumns[old], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack,
-                    kColourValueBack, false);
-        WriteTextAt(kPassColumns[pass], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack,
-                    kColourValueText, false);
+        WriteTextAt(d.columns[old], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack, kColourValueBack,
+                    false);
+        WriteTextAt(d.columns[pass], kPassNameLine, std::string(kValueWidth, ' '), kColourValueBack, kColourValueText,
+                    false);
         DrawToolPicture(d, pass);
         DrawDerivedBox(d);
     }
@@ -461,7 +492,7 @@ bool FindClickTarget(void* click, const TPanelClickPlace& at) {
             return true;
         }
     for (int c = 0; c < d.count; ++c) {
-        const int16_t x1 = Short(8 * kPassColumns[c]);
+        const int16_t x1 = Short(8 * d.columns[c]);
         const int16_t x2 = Short(x1 + 8 * kValueWidth - 1);
         if (at.X < x1 || at.X > x2) continue;
         for (int row = 1; row <= kRows; ++row) {
@@ -521,7 +552,8 @@ void CopyPassTools(TPassDialog& d, TToolRecord* tools) {
 uint8_t RunDialogLoop(TPassDialog& d) {
     d.panel.X1 = 0;
     d.panel.Y1 = kPanelY1;
-    d.panel.X2 = d.single ? kSinglePanelX2 : kFullPanelX2;
+    const int16_t last = d.columns[d.count - 1];
+    d.panel.X2 = std::max<int16_t>(d.single ? kSinglePanelX2 : kFullPanelX2, Short(8 * (last + kValueWidth + 2)));
     d.panel.Y2 = kPanelY2;
     d.panel.Rows = Short((kPanelY2 - kPanelY1 + 16) / 16);
     d.panel.CellAligned = 1;
@@ -555,8 +587,25 @@ uint8_t RunDialogLoop(TPassDialog& d) {
     return exitCode;
 }
 
+// The pass columns begin two cells after the longest of the title and the row labels, and
+// each pass name (beside its column's picture) ends two cells before the next column; with
+// the texts that fit there the columns stand at 30, 44 and 58.
+void LayOutColumns(TPassDialog& d) {
+    size_t label = d.single ? 0 : GetMessageText(kMsgPassDialogTitle, -39).size();
+    for (int i = 0; i < 5; ++i) label = std::max(label, GetMessageText(Short(kMsgRowLabelFirst + i), -39).size());
+    size_t name = 0;
+    for (int c = 0; c < d.count; ++c)
+        name = std::max(name, GetMessageText(PassNameMessage(SectionPass(d, c)), -39).size());
+    const int first = std::max<int>(kFirstPassColumn, kLabelColumn + static_cast<int>(label) + 2);
+    const int step = std::max<int>(kPassColumnStep, kPassNameOffset + static_cast<int>(name) + 2);
+    for (int c = 0; c < 3; ++c) d.columns[c] = Short(first + c * step);
+    d.labelCells = first - kLabelColumn - 2;
+    d.nameCells = step - kPassNameOffset - 2;
+}
+
 // The start of either dialog: the tool table and the relief header, the letter fix-ups.
 void PrepareDialog(TPassDialog& d) {
+    LayOutColumns(d);
     d.table = ReadToolTable();
     ReadCurrentReliefHeader(d.header);
     for (int c = 0; c < d.count; ++c) {

@@ -24,6 +24,7 @@
 #include "editing/RecordTransforms.h"
 #include "text/TextObjects.h"
 #include "ui/BitmapButtons.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/NotAvailable.h"
 #include "ui/PanelFaces.h"
@@ -155,14 +156,14 @@ void SetFieldValue(int item, float value) {
 
 std::string RowCaption(const TLayoutDialog& d, int item) {
     if (item <= 10) {
-        if (d.origin != kFree && item == 7) return GetMessageText(kMsgWidth, kLabelWidth);
-        if (d.origin != kFree && item == 8) return GetMessageText(kMsgHeight, kLabelWidth);
+        if (d.origin != kFree && item == 7) return GetMessageText(kMsgWidth, -39);
+        if (d.origin != kFree && item == 8) return GetMessageText(kMsgHeight, -39);
         if (d.origin != kFree) return "";
-        return GetMessageText(kMsgCorners[item - 7], kLabelWidth);
+        return GetMessageText(kMsgCorners[item - 7], -39);
     }
-    if (item <= 13) return GetMessageText(kMsgSwitches[item - 11], kLabelWidth);
-    if (item <= 17) return GetMessageText(kMsgMargins[item - 14], kLabelWidth);
-    return GetMessageText(kMsgFrame, kLabelWidth);
+    if (item <= 13) return GetMessageText(kMsgSwitches[item - 11], -39);
+    if (item <= 17) return GetMessageText(kMsgMargins[item - 14], -39);
+    return GetMessageText(kMsgFrame, -39);
 }
 
 std::string RowValue(const TLayoutDialog& d, int item) {
@@ -190,7 +191,7 @@ void DrawRow(const TLayoutDialog& d, int item) {
     if (value.empty()) return;
     const bool grey = item >= 14 && item <= 17 && d.switches[2] != 'J';
     SetDrawMode(platform::R2_COPYPEN, grey ? kColourGrey : kColourBlack);
-    DrawDosText(x, 16 * line + 2, RowCaption(d, item));
+    DrawDosText(x, 16 * line + 2, FitTextToCells(RowCaption(d, item), x, 16 * line + 2, kLabelWidth));
     DrawTextFieldFrame(ValueColumn(d), line, kValueWidth);
     WriteTextAt(ValueColumn(d), line, value, kColourWhite, grey ? kColourGrey : kColourBlack, false);
 }
@@ -235,13 +236,13 @@ void LayOutButtons(TLayoutDialog& d) {
 void DrawDialog(TLayoutDialog& d) {
     HideSoftwareCursor();
     LayOutButtons(d);
-    DrawDialogCaption(d.panel.X1, d.panel.Y1, d.panel.X2, d.panel.Y2, GetMessageText(kMsgCaption, 39),
-                      d.buttons[kOk], d.buttons[kCancel]);
+    DrawDialogCaption(d.panel.X1, d.panel.Y1, d.panel.X2, d.panel.Y2, GetMessageText(kMsgCaption, -39), d.buttons[kOk],
+                      d.buttons[kCancel]);
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
     DrawDosText(d.panel.X1 + 8, d.panel.Y1 + 30,
                 GetMessageText(kMsgHeading, 39) + " " + GetMessageText(kMsgHeadingNote, 39));
     for (int k = 0; k < 4; ++k)
-        DrawButton(GetMessageText(kMsgActions[k], 12), d.buttons[kFirstAction + k], kColourFace,
+        DrawButton(GetMessageText(kMsgActions[k], -39), d.buttons[kFirstAction + k], kColourFace,
                    (d.mode & kLayoutNoActions) ? kColourGrey : kColourBlack, false);
     if (d.mode & kLayoutOriginGrid) {
         SetDrawMode(platform::R2_COPYPEN, kColourBlack);

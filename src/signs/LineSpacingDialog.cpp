@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ScreenPixels.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -70,11 +71,12 @@ void EditLineSpacingDialog(float& spacing, float& height) {
     const int16_t row = Short(panel.Y1 / 16 + 3);
 
     TScreenRect ok, cancel;
-    DrawDialogFrame(panel, GetMessageText(kMsgCaption, 20), 1, ok, cancel);
+    DrawDialogFrame(panel, GetMessageText(kMsgCaption, -39), 1, ok, cancel);
     DrawColourRamp(panel.X1 + 6, panel.Y1 + 29, panel.X2 - 6, panel.Y2 - 6);
     for (int k = 0; k < 3; ++k) {
         SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-        DrawDosText(8 * column, 16 * (row + k) + 5, GetMessageText(kMsgLabels[k], 29));
+        DrawDosText(8 * column, 16 * (row + k) + 5,
+                    FitTextToCells(GetMessageText(kMsgLabels[k], -39), 8 * column, 16 * (row + k) + 5, 29));
         DrawTextFieldFrame(column + kFieldOffset, row + k, kFieldWidth);
     }
     const float h = height;

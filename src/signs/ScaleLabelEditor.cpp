@@ -19,6 +19,7 @@
 #include "text/TextModeChoosers.h"
 #include "text/WorkspaceMenus.h"
 #include "ui/CurrentLayer.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/GraphicToolbar.h"
 #include "ui/PanelClicks.h"
@@ -285,10 +286,12 @@ void ShowNumberingRange(const TNumberingPanel& d) {
 
 void DrawNumberingPanel(TNumberingPanel& d) {
     TScreenRect ok{}, cancel{};
-    DrawDialogFrame(d.Panel, GetMessageText(kMsgNumberingTitle, -30), 0, ok, cancel);
+    DrawDialogFrame(d.Panel, GetMessageText(kMsgNumberingTitle, -39), 0, ok, cancel);
+    const int16_t captionColumn = static_cast<int16_t>(d.Panel.X1 / 8 + kNumberingCaptionColumn);
     for (int k = 0; k < 5; ++k)
-        WriteTextAt(static_cast<int16_t>(d.Panel.X1 / 8 + kNumberingCaptionColumn), NumberingLine(d, k),
-                    GetMessageText(kMsgNumberingRows[k], 22), kColourFace, kColourBlack, false);
+        WriteTextAt(captionColumn, NumberingLine(d, k),
+                    PadRight(MessageInCells(kMsgNumberingRows[k], captionColumn, NumberingLine(d, k), 22), 22),
+                    kColourFace, kColourBlack, false);
     for (int k = 0; k < 2; ++k) {
         DrawTextFieldFrame(NumberingColumn(d), NumberingLine(d, k), kNumberingValueWidth);
         std::string text = std::to_string(k == 0 ? d.Start : d.Step);

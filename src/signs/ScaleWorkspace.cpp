@@ -22,6 +22,7 @@
 #include "ui/ChoiceMenus.h"
 #include "ui/CurrentLayer.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/FileDlg.h"
 #include "ui/GraphicToolbar.h"
@@ -654,8 +655,11 @@ void ShowMarkRow(const TMarkKindPanel& d, int16_t row) {
 void DrawMarkKindPanel(TMarkKindPanel& d, TScreenRect& ok, TScreenRect& cancel) {
     DrawDialogFrame(d.Panel, GetMessageText(kMsgMarkKindTitle, -39), 0, ok, cancel);
     for (int16_t row = kMarkFirstRow; row <= kMarkLastRow; ++row) {
-        WriteTextAt(Short(d.Panel.X1 / 8 + kMarkCaptionColumn), MarkRowLine(d, row),
-                    GetMessageText(kMsgMarkKindRows[row - kMarkFirstRow], 36), kColourFace, kColourBlack, false);
+        const int16_t captionColumn = Short(d.Panel.X1 / 8 + kMarkCaptionColumn);
+        WriteTextAt(
+            captionColumn, MarkRowLine(d, row),
+            PadRight(MessageInCells(kMsgMarkKindRows[row - kMarkFirstRow], captionColumn, MarkRowLine(d, row), 36), 36),
+            kColourFace, kColourBlack, false);
         DrawTextFieldFrame(MarkFieldColumn(d), MarkRowLine(d, row), kMarkFieldWidth);
         ShowMarkRow(d, row);
     }

@@ -18,6 +18,7 @@
 #include "text/LayerChoicePanel.h"
 #include "text/TextModeChoosers.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -177,7 +178,8 @@ void ShowRow(TForm& f, int16_t row) {
 }
 
 void ShowHint(const std::string& text) {
-    WriteTextAt(kCaptionColumn, kHintRow, Fitted(text, 38), kColourFace, kColourBlack, false);
+    const std::string shown = FitTextToCells(text, 8 * kCaptionColumn, 16 * kHintRow + 4, 38);
+    WriteTextAt(kCaptionColumn, kHintRow, Fitted(shown, 38), kColourFace, kColourBlack, false);
     SetCopyMode();
 }
 
@@ -193,7 +195,8 @@ void DrawForm(TForm& f) {
         DrawPanelEdge(f.Panel.X1 + 8, 16 * box[0] + 2, f.Panel.X2 - 8, 16 * box[1] + 18);
     }
     for (const TRowSpec& r : kRows) {
-        WriteTextAt(kCaptionColumn, r.Row, GetMessageText(r.Caption, 28), kColourFace, kColourBlack, false);
+        WriteTextAt(kCaptionColumn, r.Row, Fitted(MessageInCells(r.Caption, kCaptionColumn, r.Row, 28), 28),
+                    kColourFace, kColourBlack, false);
         DrawTextFieldFrame(kValueColumn, r.Row, kValueWidth);
         ShowRow(f, r.Row);
     }

@@ -25,6 +25,7 @@
 #include "ui/CursorTracking.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelClicks.h"
+#include "ui/DialogLayout.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
 #include "ui/StatusLine.h"
@@ -379,10 +380,18 @@ void EditFontDisplayName(TFontEditorState& state) {
     DrawDialogCaption(panel.X1, panel.Y1, panel.X2, panel.Y2, Message(kNameCaption), ok, cancel);
     const int16_t column = 2, firstRow = Short(panel.Y1 / 16 + 2);
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-    DrawLabelText(8 * column, 16 * firstRow + 2, Message(kNameFileLabel) + " " + state.FontFile);
-    DrawLabelText(8 * column, 16 * (firstRow + 1) + 2,
-                  Message(kNameGapLabel) + " " + FixedPointText(CurrentFontHeader.AutoSpacingGap / 100.0f, 9, 2));
-    DrawLabelText(8 * column, 16 * (firstRow + 2) + 2, Message(kNameLabel));
+    const std::string lines[3] = {
+        Message(kNameFileLabel) + " " + state.FontFile,
+        Message(kNameGapLabel) + " " + FixedPointText(CurrentFontHeader.AutoSpacingGap / 100.0f, 9, 2),
+        Message(kNameLabel)};
+    // The layout names the lines without the font's file name, which is the user's.
+    TDialogLayout layout{{}, TScreenRect{1, panel.X1, panel.Y1, panel.X2, panel.Y2}};
+    for (int i = 0; i < 3; ++i) {
+        DrawLabelText(8 * column, 16 * (firstRow + i) + 2, lines[i]);
+        layout.Texts.push_back(
+            {i == 0 ? Message(kNameFileLabel) : lines[i], 8 * column, panel.X2 - 4, TDialogFont::Label});
+    }
+    DialogLaidOutTestSeam(layout);
     const int16_t fieldRow = Short(firstRow + 4);
     DrawTextFieldFrame(column, fieldRow, kNameLength);
     const std::string before = CurrentFontHeader.Name.str();

@@ -18,6 +18,7 @@
 #include "text/GlyphRendering.h"
 #include "ui/BitmapButtons.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -316,7 +317,8 @@ void DrawChooser(const TChooser& c) {
     std::string settings = GetMessageText(757, -40);
     TrimTrailingBlanks(settings);
     settings.erase(0, settings.find_first_not_of(' ') == std::string::npos ? settings.size() : settings.find_first_not_of(' '));
-    DrawDosText(c.ListBox.X1, c.ListBox.Y1 - 20, GetMessageText(350, 19) + " " + settings);
+    const std::string heading = FitTextToCells(GetMessageText(350, -39), c.ListBox.X1, c.ListBox.Y1 - 20, 19);
+    DrawDosText(c.ListBox.X1, c.ListBox.Y1 - 20, PadRight(heading, 19) + " " + settings);
     TScreenRect top = c.PageUp, pageUp = c.LineUp, pageDown = c.LineDown, bottom = c.PageDown;
     LayoutScrollButtons(Short(c.ListBox.X2 + 18), c.ListBox.Y1, c.ListBox.Y2, 17, top, pageUp, pageDown, bottom);
     SetLineStyle(0, 0xFFFF, 1);

@@ -14,6 +14,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Waits.h"
@@ -128,7 +129,10 @@ void DrawPanel() {
     } else {
         DrawBitmapResource(p->ActionButton.X1 + 4, p->ActionButton.Y1 + 10, 16, 16, spec.actionPicture, platform::SRCCOPY);
         SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-        DrawDosText(p->ActionButton.X1 + 28, p->ActionButton.Y1 + 10, GetMessageText(spec.actionText, -12));
+        const int x = p->ActionButton.X1 + 28, y = p->ActionButton.Y1 + 10;
+        DrawDosText(
+            x, y,
+            FitTextToCells(GetMessageText(spec.actionText, -39), x, y, std::min(12, (p->ActionButton.X2 - 2 - x) / 8)));
     }
     if (HasTextField(*p)) {
         const TScreenRect& t = p->TextFieldRect;

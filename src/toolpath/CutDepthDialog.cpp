@@ -21,6 +21,7 @@
 #include "core/ScreenPixels.h"
 #include "toolpath/CutDepth.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelClicks.h"
 #include "ui/Panels.h"
@@ -121,8 +122,11 @@ void DrawAll(TDialog& d) {
     }
     const int16_t extraLine = Line(d, kExtraLine);
     DrawBitmapResource(8 * Col(d, kNumberColumn), 16 * extraLine + 2, 16, 16, "Spiegeltiefe", platform::SRCCOPY);
-    WriteTextAt(Col(d, kPictureColumn), extraLine, GetMessageText(kMsgCutDepthExtra, -36), kColourLightGrey,
-                kColourBlack, false);
+    const int16_t extraColumn = Col(d, kPictureColumn);
+    WriteTextAt(
+        extraColumn, extraLine,
+        MessageInCells(kMsgCutDepthExtra, extraColumn, extraLine, std::min(36, Col(d, kExtraColumn) - extraColumn)),
+        kColourLightGrey, kColourBlack, false);
     DrawExtraDepth(d);
 }
 

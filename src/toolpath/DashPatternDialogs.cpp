@@ -13,6 +13,7 @@
 #include "platform/Dc.h"
 #include "ui/BitmapButtons.h"
 #include "ui/CursorTracking.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -189,8 +190,10 @@ bool ChooseDashPattern(TDashPattern& pattern) {
     int chosen = ChosenOf(settings);
 
     TChooserAreas areas = DashChooserAreas();
-    DrawButton(GetMessageText(kMsgEditButton, 20), areas[kAreaEdit - 1], kColourFace, kColourBlack, false);
-    DrawBitmapButton(GetMessageText(kMsgOkButton, 20), "OK", areas[kAreaOk - 1], kColourFace, kColourBlack, false);
+    DrawButton(GetMessageText(kMsgEditButton, -39), areas[kAreaEdit - 1], kColourFace, kColourBlack, false);
+    const std::string okCaption = GetMessageText(kMsgOkButton, -39);
+    DrawBitmapButton(okCaption, "OK", areas[kAreaOk - 1], kColourFace, kColourBlack, false);
+    DialogLaidOutTestSeam(TDialogLayout{{PictureButtonCaption(okCaption, areas[kAreaOk - 1])}, areas[kAreaOk - 1]});
     DrawBitmapButton("Esc", "Abbruch", areas[kAreaCancel - 1], kColourFace, kColourBlack, false);
     for (int k = 1; k <= kDashPatterns; ++k) DrawDashPatternPreview(k, false, settings, areas);
     DrawDashPatternPreview(chosen, true, settings, areas);

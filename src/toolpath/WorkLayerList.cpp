@@ -16,6 +16,7 @@
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/PanelFaces.h"
 #include "ui/Panels.h"
@@ -99,8 +100,9 @@ void DrawListPanel(TLayerListPanel& p) {
                       p.Cancel);
     for (int n = 0; n < kListedWorkLayers; ++n) DrawLayerButton(p, n);
     SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-    DrawDosText(p.Panel.X1 + 8, p.Panel.Y1 + kButtonsTop + kButtonsPerColumn * kButtonHeight + 4,
-                GetMessageText(kMsgHint, -50));
+    const int hintX = p.Panel.X1 + 8, hintY = p.Panel.Y1 + kButtonsTop + kButtonsPerColumn * kButtonHeight + 4;
+    DrawDosText(hintX, hintY,
+                FitTextToCells(GetMessageText(kMsgHint, -39), hintX, hintY, (p.Panel.X2 - 4 - hintX) / 8));
     DrawOption(p, 0);
     DrawOption(p, 1);
     SetCopyMode();

@@ -302,7 +302,11 @@ void DrawButtons(TDialog& d) {
 
 void DrawAll(TDialog& d) {
     ViewEvent = 0;
-    DrawDialogCaption(d.panel.X1, d.panel.Y1, d.panel.X2, d.panel.Y2, GetMessageText(kMsgCaption, -40), d.ok, d.cancel);
+    {
+        const TOwnLayoutScope ownLayout;  // the dialog reports its button row as its layout
+        DrawDialogCaption(d.panel.X1, d.panel.Y1, d.panel.X2, d.panel.Y2, GetMessageText(kMsgCaption, -40), d.ok,
+                          d.cancel);
+    }
     const int y = 16 * Row(d, 2) + 2;
     DrawBitmapResource(8 * Col(d, kToolColumn), y, 16, 16, "Werkzeug", platform::SRCCOPY);
     DrawBitmapResource(8 * Col(d, kMethodColumn), y, 16, 16, "AKorrVerfa", platform::SRCCOPY);

@@ -19,6 +19,7 @@
 #include "tooltable/ToolProfile.h"
 #include "tooltable/ToolTable.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/HelpViewer.h"
 #include "ui/PageRangeEntry.h"
@@ -174,7 +175,8 @@ void DrawEditorValues(TDialog& d) {
         for (int k = 0; k < 5; ++k) {
             number(Short(24 + k), t.ExtraValues[k], 3);
             const int16_t text = (t.ExtraFlags >> k) & 1 ? kMsgFlagSet : kMsgFlagClear;
-            WriteTextAt(kFlagColumn, Short(24 + k), GetMessageText(text, 8), kColourWhite, kColourBlack, false);
+            WriteTextAt(kFlagColumn, Short(24 + k), PadRight(MessageInCells(text, kFlagColumn, 24 + k, 8), 8),
+                        kColourWhite, kColourBlack, false);
         }
     } else if (d.mode == 2) {
         number(24, t.STi, 3);
@@ -202,7 +204,8 @@ void DrawEditorFrame(TDialog& d) {
     auto label = [&](int16_t row, int16_t text, const char* icon) {
         DrawBitmapResource(8, 16 * row + 2, 16, 16, icon, platform::SRCCOPY);
         SetDrawMode(platform::R2_COPYPEN, kColourBlack);
-        DrawDosText(32, 16 * row + 5, GetMessageText(text, -36));
+        DrawDosText(32, 16 * row + 5,
+                    FitTextToCells(GetMessageText(text, -39), 32, 16 * row + 5, std::min(36, kEntryColumn - 4 - 1)));
     };
     label(9, kMsgIndexLabel, "WerkzFar");
     for (int16_t f = 9; f <= 20; ++f) {

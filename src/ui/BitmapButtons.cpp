@@ -208,6 +208,11 @@ TDialogText PictureButtonCaption(const std::string& caption, const TScreenRect& 
 void DrawButton(const std::string& caption, TScreenRect& button, uint16_t faceColour, uint16_t textColour,
                 bool pressed) {
     DrawBitmapButton(caption, "", button, faceColour, textColour, pressed);
+    if (!DialogLaidOutTestSeam.IsFilled() || !HasArea(button) || IsBlank(caption) || SymbolOf(caption)) return;
+    // The caption is centred on the button and must stay 4 pixels inside its edges.
+    const int centre = BoxOf(button).CentreX();
+    const int half = GetSmallBoldTextWidth(caption) / 2;
+    DialogLaidOutTestSeam(TDialogLayout{{{caption, centre - half, button.X2 - 4, TDialogFont::SmallBold}}, button});
 }
 
 void DrawPictureButton(const std::string& bitmap, TScreenRect& button, uint16_t faceColour, bool pressed) {

@@ -57,7 +57,8 @@ void DrawBitmapButton(const std::string& caption, const std::string& bitmap, TSc
 int PictureButtonWidth(const std::string& caption);
 // The caption of such a button as drawn and the room it has, for the dialog's layout.
 TDialogText PictureButtonCaption(const std::string& caption, const TScreenRect& button);
-// DrawBitmapButton without a bitmap.
+// DrawBitmapButton without a bitmap; a caption (other than a symbol's) is told to
+// DialogLaidOutTestSeam with the room the button gives it.
 void DrawButton(const std::string& caption, TScreenRect& button, uint16_t faceColour, uint16_t textColour,
                 bool pressed);
 // The face and edge with the 16 x 16 bitmap centred, no caption.

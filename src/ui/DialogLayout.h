@@ -46,4 +46,29 @@ bool IsClipped(const TDialogText& text);
 // Told the layout of each dialog as it opens (empty: nothing); tests measure it.
 extern TestSeam<void(const TDialogLayout& layout)> DialogLaidOutTestSeam;
 
+// ---- Dialogs that draw their texts themselves -------------------------------------------------
+
+// The text as a dialog draws it in `cells` character cells of the default font from
+// (left, top): its first `cells` characters. The text is told to DialogLaidOutTestSeam
+// whole (without trailing blanks) with the room of the cells.
+std::string FitTextToCells(const std::string& text, int left, int top, int cells);
+// Message n as WriteTextAt draws it at (column, row) in `cells` cells: FitTextToCells of
+// its whole text.
+std::string MessageInCells(int16_t number, int column, int row, int cells);
+// Tells DialogLaidOutTestSeam the caption of a dialog frame whole with the room its caption
+// bar gives it (from `left` to `right` in the font), on the panel; nothing while a
+// TOwnLayoutScope lives.
+void ReportDialogCaption(const std::string& caption, int left, int right, TDialogFont font, const TScreenRect& panel);
+
+// While one lives, the dialog frames leave their caption to the dialog that draws them,
+// which tells the seam its whole layout itself (the parameter forms, the multi-pass tool
+// table), so that each of its layouts stays one.
+class TOwnLayoutScope {
+public:
+    TOwnLayoutScope();
+    ~TOwnLayoutScope();
+    TOwnLayoutScope(const TOwnLayoutScope&) = delete;
+    TOwnLayoutScope& operator=(const TOwnLayoutScope&) = delete;
+};
+
 }  // namespace zevo

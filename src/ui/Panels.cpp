@@ -12,6 +12,7 @@
 #include "platform/BitmapFiles.h"
 #include "platform/ButtonHandBack.h"
 #include "ui/BitmapButtons.h"
+#include "ui/DialogLayout.h"
 #include "ui/PanelFaces.h"
 #include "ui/RedrawModes.h"
 #include "ui/ViewTransform.h"
@@ -35,6 +36,12 @@ int16_t SaveCorner(int16_t v) { return v == 0 ? v : static_cast<int16_t>(v - 1);
 int FloorTo(int v, int step) { return (v >= 0 ? v / step : -((-v + step - 1) / step)) * step; }
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kPanelRepaintSlots; }
+
+// The caption of a caption bar with Abbruch and OK at its right end, for the dialog's
+// layout: drawn from x1 + 8, it must end before OK (x2 - 48).
+void ReportBarCaption(const std::string& caption, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    ReportDialogCaption(caption, x1 + 8, x2 - 48, TDialogFont::SmallBold, TScreenRect{1, x1, y1, x2, y2});
+}
 
 void ClampToWindow(TPopupPanel& panel) {
     if (panel.X1 < 0) panel.X1 = 0;
@@ -312,6 +319,7 @@ void OpenDialogPanel(TPopupPanel& panel, int16_t row, int16_t rightColumn, int16
     panel.Y2 = static_cast<int16_t>(panel.Y1 + 16 * rows - 1);
     OpenPanel(panel);
     DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, 1);
+    ReportBarCaption(caption, panel.X1, panel.Y1, panel.X2, panel.Y2);
     MakeCancelButton(static_cast<int16_t>(panel.X2 - 26), static_cast<int16_t>(panel.Y1 + 4), cancel);
     MakeOkButton(static_cast<int16_t>(panel.X2 - 48), static_cast<int16_t>(panel.Y1 + 4), ok);
 }
@@ -319,12 +327,15 @@ void OpenDialogPanel(TPopupPanel& panel, int16_t row, int16_t rightColumn, int16
 void DrawDialogCaption(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& caption, TScreenRect& ok,
                        TScreenRect& cancel) {
     DrawPanelFace(x1, y1, x2, y2, caption, 1);
+    ReportBarCaption(caption, x1, y1, x2, y2);
     MakeCancelButton(static_cast<int16_t>(x2 - 26), static_cast<int16_t>(y1 + 4), cancel);
     MakeOkButton(static_cast<int16_t>(x2 - 48), static_cast<int16_t>(y1 + 4), ok);
 }
 
 void DrawDialogFrame(const TPopupPanel& panel, std::string caption, uint8_t framed, TScreenRect& ok,
                      TScreenRect& cancel) {
+    ReportDialogCaption(caption, panel.X1, panel.X2 - 60, TDialogFont::Label,
+                        TScreenRect{1, panel.X1, panel.Y1, panel.X2, panel.Y2});
     while (caption.size() > 1 && GetLabelTextWidth(caption) > panel.X2 - panel.X1 - 60) caption.pop_back();
     DrawPanelFace(panel.X1, panel.Y1, panel.X2, panel.Y2, caption, 3);
     if (framed != 0)

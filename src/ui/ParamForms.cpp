@@ -172,7 +172,10 @@ bool StrictlyInside(const TScreenRect& r, int x, int y) { return r.X1 < x && x <
 
 void DrawForm(TFormRun& run) {
     TScreenRect ok{1}, cancel{1};
-    DrawDialogFrame(run.panel, run.caption, 0, ok, cancel);
+    {
+        const TOwnLayoutScope ownLayout;  // the caption is in the form's layout
+        DrawDialogFrame(run.panel, run.caption, 0, ok, cancel);
+    }
     if (run.arrowButton == 1 || run.arrowButton == 2) {
         TScreenRect arrow = ArrowRect(run);
         MakeBitmapButton(arrow, arrow.X1, arrow.Y1, run.arrowButton == 1 ? "_BUPFEILAB" : "_BUPFEILAUF");

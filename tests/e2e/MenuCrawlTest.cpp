@@ -158,8 +158,12 @@ bool g_leakChecks = true;
 // line so far (each once).
 std::vector<std::string> g_lineMisfits;
 std::set<std::string> g_misfits;
+// The texts measured in the line crawled; the lines that laid out a dialog and the texts
+// measured in every line so far.
+int g_lineTexts = 0, g_linesWithDialogs = 0, g_textsMeasured = 0;
 
 void NoteMisfits(const TDialogLayout& layout) {
+    g_lineTexts += static_cast<int>(layout.Texts.size());
     const TScreenRect& p = layout.Panel;
     if (p.X1 < 0 || p.Y1 < 0 || p.X2 > ScreenWidth || p.Y2 > ScreenHeight) {
         const std::string title = layout.Texts.empty() ? std::string() : layout.Texts.front().Text;
@@ -179,6 +183,7 @@ public:
     void TearDown() override {
         if (g_crawled == 0) return;
         std::printf("menu crawl: %d lines crawled, %d passed\n", g_crawled, g_passed);
+        std::printf("menu crawl: %d lines laid out a dialog, %d texts measured\n", g_linesWithDialogs, g_textsMeasured);
         std::string entered;
         for (const auto& [block, moves] : Routes(false))
             if (moves.size() == 1 && moves.front().kind == Move::Kind::Enter) entered += " " + std::to_string(block);
@@ -344,6 +349,7 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
             std::filesystem::copy_file(Path(from), Path(to), std::filesystem::copy_options::overwrite_existing);
     }
     g_lineMisfits.clear();
+    g_lineTexts = 0;
     DialogLaidOutTestSeam = NoteMisfits;
     test::WriteStoredMenuStyle(1);
     g_crawl = Crawl{line, route->second};
@@ -373,6 +379,8 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
     EXPECT_TRUE(c.outOfEscapes || c.backAtLoop || !ended.empty()) << name << ": the script ended inside the command";
     EXPECT_TRUE(!c.backAtLoop || c.menuOffersLines)
         << name << ": back at a loop whose side menu (block " << c.shownBlock << ") offers no line to choose";
+    g_textsMeasured += g_lineTexts;
+    if (g_lineTexts > 0) ++g_linesWithDialogs;
     std::string misfits;
     for (const std::string& misfit : g_lineMisfits) {
         misfits += "\n  " + misfit;

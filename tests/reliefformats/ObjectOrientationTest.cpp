@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/CheckedFiles.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ScreenLayout.h"
 #include "core/ParamStore.h"
 #include "core/WorkFiles.h"
@@ -17,6 +21,7 @@
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/ViewScreen.h"
+#include "ui/DialogLayout.h"
 #include "ui/Panels.h"
 #include "ui/StepValues.h"
 
@@ -118,6 +123,47 @@ TEST_F(ObjectOrientationTest, CancellingPutsTheWorkingReliefBackAndKeepsTheAngle
     EXPECT_EQ(object.Angle1, 0.0f);
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
     EXPECT_FALSE(test::PosixFileExists(Path("RELAR00.BAK")));
+}
+
+// The panel lies over the side menu (176 pixels at the window's right edge) and reaches
+// further left where its texts need it: in German and in English every text it lays out
+// fits its room.
+TEST_F(ObjectOrientationTest, ThePanelHoldsItsTextsWholeInEitherLanguage) {
+    LoadParamStore();
+    SetAllParamDefaults();
+    test::OpenTestWindow(1024, 768);
+    ScreenWidth = 1023;
+    ScreenHeight = 767;
+    MenuPanelRect = TScreenRect{1, static_cast<int16_t>(ScreenWidth - 176), 52, ScreenWidth, ScreenHeight};
+    script::SetDeliverOnWait(true);
+    test::WriteReliefFile(Path(kReliefWorkFile), test::Relief16Header(3, 3, 0, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    WriteTriangles(Path(kScratchFile), 3);
+    static std::vector<TDialogText> laidOut;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        laidOut.insert(laidOut.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+        SCOPED_TRACE(language);
+        CloseMessageFile();
+        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
+        OpenMessageFile();
+        laidOut.clear();
+        TObjectImport object;
+        object.Extents.Max = {5, 2, 1, 0};
+        object.PreviewCube.Min = {1, -2, -2, -2};
+        object.PreviewCube.Max = {5, 3, 3, 3};
+        LoadPreviewTriangles(object);
+        script::TypeChar(27);
+        uint8_t exitCode = 0;
+        RunObjectOrientationDialog(exitCode, object);
+        const std::string text = GetMessageText(kMsgOrientationText, -39);
+        EXPECT_TRUE(std::any_of(laidOut.begin(), laidOut.end(), [&](const TDialogText& t) { return t.Text == text; }))
+            << "the text above the angles was not laid out";
+        for (const TDialogText& t : laidOut)
+            EXPECT_FALSE(IsClipped(t)) << '"' << t.Text << "\" needs " << DialogTextWidth(t) << " pixels, has "
+                                       << t.Right - t.Left;
+    }
+    DialogLaidOutTestSeam = nullptr;
 }
 
 TEST_F(ObjectOrientationTest, AnImportCancelledInTheDialogPutsThePlateBackAndLeavesTheRelief) {

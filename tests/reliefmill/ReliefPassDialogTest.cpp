@@ -23,6 +23,7 @@
 #include "support/DialogTestScript.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/Waits.h"
@@ -164,6 +165,7 @@ protected:
         test::WriteReliefFile(Path("RELAR0.TMR"), h, std::vector<int16_t>(100, 0));
     }
     void TearDown() override {
+        DialogLaidOutTestSeam = nullptr;
         ResetParamStore();
         ProgramFolderTest::TearDown();
     }
@@ -296,12 +298,24 @@ TEST_F(ReliefPassDialogTest, ARepaintOfTheWindowOpensTheDialogAgainInsteadOfCanc
 }
 
 // The full dialog's panel is (0, 160)-(720, 447): OK at (672, 164)-(694, 186), Abbruch at
-// (694, 164)-(716, 186); the tool row of pass column c is text line 14 from column 30 + 14 c.
+// (694, 164)-(716, 186); the tool row of a pass column is text line 14, the column where the
+// dialog laid out the pass's name (three cells after the column's start).
 TEST_F(ReliefPassDialogTest, AClickOnACellOfAnotherPassMakesItCurrentAndOkAccepts) {
     SetTool(5, SizedTool(3.0f));
     SetTool(6, SizedTool(1.0f));
     TReliefPasses s = Passes(5, -1, -1);
-    EXPECT_EQ(RunFull(s, false, {test::ClickAt(8 * 58 + 20, 16 * 14 + 8), Type('6'), test::ClickAt(683, 175)}), 8);
+    static int finishingNameLeft = -1;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        for (const TDialogText& t : layout.Texts)
+            if (t.Text == GetMessageText(690, -39) && layout.Panel.Y1 == 16 * 12 + 4) finishingNameLeft = t.Left;
+    };
+    TReliefPasses probe = s;
+    RunFull(probe, false, {test::ClickAt(300, 300, script::Button::Right)});
+    DialogLaidOutTestSeam = nullptr;
+    CalcErrorCode = 0;
+    ASSERT_GT(finishingNameLeft, 0) << "the finishing pass's name was not laid out";
+    const int toolCellX = finishingNameLeft - 3 * 8 + 20;
+    EXPECT_EQ(RunFull(s, false, {test::ClickAt(toolCellX, 16 * 14 + 8), Type('6'), test::ClickAt(683, 175)}), 8);
     EXPECT_EQ(+s.Passes[0].Tool, 5);
     EXPECT_EQ(+s.Passes[2].Tool, 6);
     EXPECT_EQ(CalcErrorCode, 0);
@@ -373,6 +387,58 @@ TEST_F(ReliefPassDialogTest, NoTextIsCutOrRunsIntoTheNextInEitherLanguage) {
                 << '"' << text << "\" runs into \"" << next->second << '"';
         }
     }
+}
+
+// Every text the pass dialogs lay out, in German and in English, with and without boundary
+// contours, each strategy and direction name in its cell and the single-pass dialogs with
+// their titles: no text is cut or runs past its room (the labels before the first column,
+// the pass names before the next column's picture, the names within their cells).
+TEST_F(ReliefPassDialogTest, EveryTextOfTheDialogsFitsItsRoomInEitherLanguage) {
+    static std::vector<TDialogText> laidOut;
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        laidOut.insert(laidOut.end(), layout.Texts.begin(), layout.Texts.end());
+    };
+    SetTool(5, SizedTool(3.0f));
+    const auto cancel = [] { return std::vector<UserStage>{test::ClickAt(300, 300, script::Button::Right)}; };
+    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+        SCOPED_TRACE(language);
+        CloseMessageFile();
+        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
+        OpenMessageFile();
+        laidOut.clear();
+        for (const bool contours : {false, true}) {
+            const std::string letters = contours ? kClearingLetters : kLineLetters;
+            for (size_t first = 0; first < letters.size(); first += 3) {
+                TReliefPasses s = Passes(5, 5, 5);
+                for (size_t c = 0; c < 3; ++c) {
+                    s.Passes[c].StrategyLetter = static_cast<uint8_t>(letters[std::min(first + c, letters.size() - 1)]);
+                    s.Passes[c].DirectionLetter = c == 1 ? 'I' : 'A';
+                }
+                RunFull(s, contours, cancel());
+            }
+        }
+        for (const uint8_t kind : {kFirstPassKind, kLastPassKind}) {
+            TReliefPasses s = Passes(5, -1, 5);
+            TReliefPassRecord pass = s.Passes[kind == kLastPassKind ? 2 : 0];
+            TToolRecord tool{};
+            uint8_t exitCode = 0;
+            test::QueueStages(cancel());
+            RunSinglePassDialog(s, pass, tool, exitCode, 1787,
+                                GetMessageText(kind == kLastPassKind ? kMsgLastPassTitle : kMsgFirstPassTitle, -40),
+                                kind, false);
+            test::FinishStages();
+        }
+        for (const int16_t name : {688, 689, 690, 3775, 3780, 3794, 3770, 3771}) {
+            const std::string whole = GetMessageText(name, -39);
+            EXPECT_TRUE(
+                std::any_of(laidOut.begin(), laidOut.end(), [&](const TDialogText& t) { return t.Text == whole; }))
+                << '"' << whole << "\" was not laid out";
+        }
+        for (const TDialogText& t : laidOut)
+            EXPECT_FALSE(IsClipped(t)) << '"' << t.Text << "\" needs " << DialogTextWidth(t) << " pixels, has "
+                                       << t.Right - t.Left;
+    }
+    DialogLaidOutTestSeam = nullptr;
 }
 
 TEST_F(ReliefPassDialogTest, TheRightButtonCancelsTheSinglePassDialog) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/Colours.h"
 #include "core/MachiningSections.h"
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ParamStore.h"
 #include "core/VectorRecords.h"
 #include "platform/Script.h"
@@ -13,6 +15,7 @@
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
 #include "toolpath/WorkLayerList.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "ui/VectorDrawing.h"
@@ -113,6 +116,26 @@ TEST_F(WorkLayerListTest, TheRightButtonLeavesTheSettingsAsTheyWere) {
     ShowLayerList();
     test::FinishStages();
     EXPECT_EQ(Section7().Bytes54[2], 1);
+}
+
+// The hint below the layer buttons is message 188 alone: a read past its record showed the
+// start of the next message ("Aktueller ...") after it.
+TEST_F(WorkLayerListTest, TheHintShowsItsOwnMessageOnly) {
+    static std::vector<std::string> texts;
+    texts.clear();
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
+        for (const TDialogText& t : layout.Texts) texts.push_back(t.Text);
+    };
+    test::QueueStages({ClickAt(10, 10, platform::script::Button::Right)});
+    ShowLayerList();
+    test::FinishStages();
+    DialogLaidOutTestSeam = nullptr;
+    const std::string hint = GetMessageText(188, -39);
+    ASSERT_FALSE(hint.empty());
+    const auto shown =
+        std::find_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(hint, 0) == 0; });
+    ASSERT_NE(shown, texts.end()) << "the hint was not laid out";
+    EXPECT_EQ(*shown, hint);
 }
 
 }  // namespace
