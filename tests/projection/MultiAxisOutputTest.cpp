@@ -209,7 +209,7 @@ TEST_F(MultiAxisOutputTest, TheMenuSetsTheKinematicsRunsTheFormsAndOpensTheDescr
     static std::vector<int16_t> choices;
     static std::vector<std::string> captions;
     MultiAxisMenuTestSeam = [](TChoiceMenu& menu) {
-        EXPECT_EQ(menu.Items[4].str(), GetMessageText(2966, 0));
+        EXPECT_EQ(menu.Items[4].str(), GetMessageText(2966, -39));
         menu.Choice = choices.empty() ? 0 : choices.front();
         if (!choices.empty()) choices.erase(choices.begin());
     };

@@ -151,7 +151,7 @@ TEST_F(PolyRingProjectionTest, MappingThatCannotBeWholeLeavesTheDrawingAlone) {
     script::PushBoxAnswer(platform::IDOK);
     RunRingMapping(r);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_NE(script::BoxesShown()[0].text.find(DosTextToAnsi(GetMessageText(1679, 0))), std::string::npos);
+    EXPECT_NE(script::BoxesShown()[0].text.find(DosTextToAnsi(GetMessageText(1679, -39))), std::string::npos);
     test::ExpectRecordsNear(test::ReadRecordFile(Path(kProjectionSourceFile)), drawing, 0.0);
 
     test::WriteRecordFile(Path(kProjectionPathFile), ProfileRecords({{0, 0}, {20, 20}}));
@@ -224,7 +224,7 @@ TEST_F(PolyRingProjectionTest, LoopMapsTheDrawingOnlyInDrawingMode) {
     script::PushBoxAnswer(platform::IDOK);
     RunPolyRingProjection(r);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_NE(script::BoxesShown()[0].text.find(DosTextToAnsi(GetMessageText(2181, 0))), std::string::npos);
+    EXPECT_NE(script::BoxesShown()[0].text.find(DosTextToAnsi(GetMessageText(2181, -39))), std::string::npos);
     test::ExpectRecordsNear(test::ReadRecordFile(Path(kProjectionSourceFile)), drawing, 0.0);
 
     r.SourceMode = kSourcesDrawing;

@@ -130,7 +130,7 @@ protected:
         return r.SourceMode;
     }
     static bool BoxShows(int16_t message) {
-        const std::string text = DosTextToAnsi(GetMessageText(message, 0));
+        const std::string text = DosTextToAnsi(GetMessageText(message, -39));
         for (const auto& box : script::BoxesShown())
             if (box.text.find(text) != std::string::npos) return true;
         return false;

@@ -103,7 +103,7 @@ protected:
     }
     Records Layer() { return test::ReadRecordFile(Path("Layer0.TMP")); }
     static bool BoxShows(int16_t message) {
-        const std::string text = DosTextToAnsi(GetMessageText(message, 0));
+        const std::string text = DosTextToAnsi(GetMessageText(message, -39));
         for (const auto& box : script::BoxesShown())
             if (box.text.find(text) != std::string::npos) return true;
         return false;
@@ -409,9 +409,9 @@ TEST_F(ReliefRollingTest, TheMenuOffersBothKindsWithTheFirstPreselected) {
     RollingMenuTestSeam = ChooseKind;
     TProjectionRecord record = Record(30, 20, 90, 0.1f);
     RunRollingMenu(record);
-    EXPECT_EQ(g_shown.Title.str(), GetMessageText(kMsgRollingMenuTitle, 0));
-    EXPECT_EQ(g_shown.Items[0].str(), GetMessageText(kMsgRollAlongDirection, 0));
-    EXPECT_EQ(g_shown.Items[1].str(), GetMessageText(kMsgRollInArea, 0));
+    EXPECT_EQ(g_shown.Title.str(), GetMessageText(kMsgRollingMenuTitle, -39));
+    EXPECT_EQ(g_shown.Items[0].str(), GetMessageText(kMsgRollAlongDirection, -39));
+    EXPECT_EQ(g_shown.Items[1].str(), GetMessageText(kMsgRollInArea, -39));
     EXPECT_TRUE(g_shown.Items[2].str().empty());
     EXPECT_EQ(g_shown.ItemPictures[0].str(), "_ABROLLENZEILE");
     EXPECT_EQ(g_shown.ItemPictures[1].str(), "_ABROLLENARRAY");

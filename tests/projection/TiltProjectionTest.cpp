@@ -371,7 +371,7 @@ TEST_F(TiltProjectionTest, TheDistortionMenuRewritesTheFileRotatedOnlyWhenConfir
                           {{1, 3}, 1, true, 10 * kDeg},  // the panel typed 10 degrees
                           {{1, 3}, 0, true, 0.1f}};      // item 1 is off without an X offset
     DistortionMenuTestSeam = [](TChoiceMenu& menu) {
-        EXPECT_EQ(menu.Title.str(), GetMessageText(2986, 0));
+        EXPECT_EQ(menu.Title.str(), GetMessageText(2986, -39));
         menu.Choice = choices.empty() ? 0 : choices.front();
         if (!choices.empty()) choices.erase(choices.begin());
     };
@@ -420,7 +420,7 @@ TEST_F(TiltProjectionTest, TheTestPathOffersTheChangeOfTiltBetweenItsEnds) {
     record.ZLimits[0] = 4.0f;  // from (5, 2) to (9, 2)
     RunTiltTestPath(record);
     const float dB = static_cast<float>(-std::atan(0.08 * 9) + std::atan(0.08 * 5));
-    EXPECT_EQ(shownX, GetMessageText(666, 0) + " " + FormatNumber(0, 3, dB / kDeg) + "\xF8");
+    EXPECT_EQ(shownX, GetMessageText(666, -39) + " " + FormatNumber(0, 3, dB / kDeg) + "\xF8");
     EXPECT_FALSE(secondOn) << "no Y offset: the A item is off";
     test::ExpectRecordsNear(test::ReadRecordFile(Path("PLayer0.TMP")), RotateTiltedPaths(layer, dB, 0.0f), 1e-4f);
 

@@ -153,7 +153,7 @@ TEST_F(ReliefWorkspaceTest, AContourEndingWithinAThousandthOfItsStartIsClosed) {
 }
 
 TEST_F(ReliefWorkspaceTest, TheStartPanelNamesSizeZModeTitleAndContours) {
-    const std::string none = GetMessageText(kMsgReliefSummaryNone, 0);
+    const std::string none = GetMessageText(kMsgReliefSummaryNone, -39);
     // No relief and no "VekArZw.TMP": the size and the contour line say so, the counts are 0.
     TParameterSummary lines = ReliefWorkspaceSummaryLines();
     EXPECT_EQ(lines[0].second, none);
@@ -171,7 +171,7 @@ TEST_F(ReliefWorkspaceTest, TheStartPanelNamesSizeZModeTitleAndContours) {
         lines = ReliefWorkspaceSummaryLines();
         EXPECT_EQ(lines[0].second, "9x12");
         EXPECT_EQ(lines[1].second,
-                  GetMessageText(absolute ? kMsgReliefSummaryZAbsolute : kMsgReliefSummaryZRelative, 0));
+                  GetMessageText(absolute ? kMsgReliefSummaryZAbsolute : kMsgReliefSummaryZRelative, -39));
         EXPECT_EQ(lines[2].first, "DOME");
         EXPECT_EQ(lines[3].second, "");
         EXPECT_EQ(lines[4].second, "3");
@@ -186,7 +186,7 @@ TEST_F(ReliefWorkspaceTest, PathLayerCommandsNeedPathsOfReliefMachining) {
         script::PushBoxAnswer(platform::IDOK);
         RunReliefWorkspaceCommand(code, 44);
         ASSERT_EQ(script::BoxesShown().size(), 1u) << code;
-        EXPECT_NE(script::BoxesShown()[0].text.find(DosTextToAnsi(GetMessageText(kMsgPathLayersNotRelief, 0))),
+        EXPECT_NE(script::BoxesShown()[0].text.find(DosTextToAnsi(GetMessageText(kMsgPathLayersNotRelief, -39))),
                   std::string::npos)
             << code;
     }
