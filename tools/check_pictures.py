@@ -8,13 +8,17 @@ A picture is named in src/ by a string literal
   - that ends in ".GIF", ".JPG" or ".BMP" (any case): an entry of a picture archive, or for
     ".BMP" also a picture file of the program folder;
   - that a form, a dialog, a menu or a button takes as its picture (the picture argument of
-    the routines in PICTURE_ARGUMENTS, a constant or member named ...Picture...): without
-    an extension it is a named bitmap of the button folders, except where the routine takes
-    archive entries only.
+    the routines in PICTURE_ARGUMENTS, a constant, member or array named ...Picture...):
+    without an extension it is a named bitmap of the button folders, except where the
+    routine takes archive entries only;
+  - that a choice menu draws beside an item (`menu.ItemPictures[i] = ...`: a literal, one
+    of two, or the element of an array or of a table's field defined in the same file),
+    always a named bitmap.
 The held pictures are what the build ships: the files of data/pictures/<archive>/ (a text
 picture by its name without ".pic" or ".vec"), the shape and pattern previews "FUP001.GIF" ...
-and "Fu001.GIF" ... drawn by tools/MakeShapePreviews.cpp, the named bitmaps of data/bitmaps/ and the command icons that
-tools/CommandIconPictures.h draws for every name of src/core/CommandIcons.cpp, and the BMP
+and "Fu001.GIF" ... drawn by tools/MakeShapePreviews.cpp, the named bitmaps of data/bitmaps/, the command icons that
+tools/CommandIconPictures.h draws for every name of src/core/CommandIcons.cpp and the menu
+item pictures it draws for every name of data/bitmaps/item-pictures.txt, and the BMP
 files of the program folder (data/navigator/, data/pictures/ProgramFolder/).
 Names are compared without regard to case, as the program looks them up.
 
@@ -48,6 +52,7 @@ PICTURE_ARGUMENTS = {
     'MakeBitmapButton': (3, 'bitmap'),
     'DrawBitmapResource': (4, 'bitmap'),
     'DrawBitmapResourceKeyed': (4, 'bitmap'),
+    'SetChoiceMenuPicture': (0, 'any'),
 }
 
 # A constant or member that holds a picture name: `kProbePicture = "..."`,
@@ -61,6 +66,15 @@ ADJACENT_STRINGS = re.compile(r'"(?:[^"\\\n]|\\.)*"(?:\s*"(?:[^"\\\n]|\\.)*")*')
 LITERAL_ARGUMENT = re.compile(r'(?:"(?:[^"\\\n]|\\.)*"\s*)+')
 CHOSEN_ARGUMENT = re.compile(r'[^"?]*\?\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+):\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)')
 PRINTF_NUMBER = re.compile(r'%0(\d)d')
+# An array of picture names: `const char* kPictures[5] = {"Oeffnen", ...}`.
+PICTURE_ARRAY = re.compile(r'\b(\w*(?:Picture|picture)\w*)\s*\[[^\]]*\]\s*=?\s*(?=\{)')
+# A choice menu's item picture: `menu.ItemPictures[i] = ...;`, the value given as
+# literals, chosen between two, wrapped in std::string(...), or an element `names[i]` /
+# `rows[i].Field` of an array defined in the same file.
+ITEM_PICTURE = re.compile(r'\bItemPictures\s*\[[^\]]*\]\s*=\s*([^;]*);')
+STRING_WRAPPER = re.compile(r'std::string\s*\((.*)\)', re.S)
+ARRAY_ELEMENT = re.compile(r'(\w+)\s*\[[^\]]*\](?:\s*\.\s*(\w+))?')
+STRUCT_BODY = re.compile(r'struct\s+\w+\s*\{([^{}]*)\}')
 
 
 def dos_decode(literal):
@@ -127,6 +141,50 @@ def expand(name):
     return [name[:m.start()] + '1'.zfill(int(m.group(1))) + name[m.end():]]
 
 
+def literal_names(argument):
+    """The names an argument gives as literals or as a choice between two, else none."""
+    argument = argument.strip()
+    if LITERAL_ARGUMENT.fullmatch(argument):
+        return [joined(argument)]
+    if CHOSEN_ARGUMENT.fullmatch(argument):
+        return [joined(part) for part in CHOSEN_ARGUMENT.fullmatch(argument).groups()]
+    return []
+
+
+def field_index(text, field):
+    """The position of a member among its struct's data members, or None."""
+    for body in STRUCT_BODY.finditer(text):
+        members = [m.strip() for m in body.group(1).split(';') if m.strip() and '(' not in m]
+        for index, member in enumerate(members):
+            if re.search(r'\b' + field + r'\s*(?:=[^=].*)?$', member, re.S):
+                return index
+    return None
+
+
+def array_names(text, name, field, before):
+    """The literal names held by the array `name` (by `field` of its rows) as defined last
+    before the offset `before`, else first after it."""
+    definitions = [m for m in re.finditer(r'\b' + name + r'\s*\[[^\]]*\]\s*=?\s*(?=\{)', text)]
+    if not definitions:
+        return []
+    earlier = [m for m in definitions if m.start() < before]
+    definition = earlier[-1] if earlier else definitions[0]
+    elements = split_arguments(text, definition.end())
+    if field is None:
+        return [n for element in elements for n in literal_names(element)]
+    index = field_index(text, field)
+    if index is None:
+        return []
+    names = []
+    for row in elements:
+        row = row.strip()
+        if row.startswith('{'):
+            members = split_arguments(row, 0)
+            if index < len(members):
+                names.extend(literal_names(members[index]))
+    return names
+
+
 def named_pictures(root):
     """(name, kind, where) of every picture named in src/."""
     found = []
@@ -149,15 +207,23 @@ def named_pictures(root):
                     len(args) > 5 and args[4].strip() == '0' and args[5].strip() == '0')
                 if not sized or index >= len(args):
                     continue
-                argument = args[index].strip()
                 line = text.count('\n', 0, m.start()) + 1
-                if LITERAL_ARGUMENT.fullmatch(argument):
-                    names = [joined(argument)]
-                elif CHOSEN_ARGUMENT.fullmatch(argument):
-                    names = [joined(part) for part in CHOSEN_ARGUMENT.fullmatch(argument).groups()]
-                else:
-                    continue
-                found.extend((name, kind, f'{where}:{line}') for name in names if name)
+                found.extend((name, kind, f'{where}:{line}') for name in literal_names(args[index]) if name)
+        for m in ITEM_PICTURE.finditer(text):
+            value = m.group(1).strip()
+            wrapped = STRING_WRAPPER.fullmatch(value)
+            if wrapped:
+                value = wrapped.group(1).strip()
+            names = literal_names(value)
+            element = ARRAY_ELEMENT.fullmatch(value)
+            if not names and element:
+                names = array_names(text, element.group(1), element.group(2), m.start())
+            line = text.count('\n', 0, m.start()) + 1
+            found.extend((name, 'bitmap', f'{where}:{line}') for name in names if name)
+        for m in PICTURE_ARRAY.finditer(text):
+            line = text.count('\n', 0, m.start()) + 1
+            for element in split_arguments(text, m.end()):
+                found.extend((name, 'any', f'{where}:{line}') for name in literal_names(element) if name)
         for m in PICTURE_CONSTANT.finditer(text):
             name = joined(m.group(2))
             line = text.count('\n', 0, m.start()) + 1
@@ -203,6 +269,11 @@ def shipped(root):
     with open(os.path.join(root, 'src', 'core', 'CommandIcons.cpp'), encoding='utf-8') as f:
         for m in re.finditer(r'\{\s*-?\d+\s*,\s*"([^"]+)"\s*\}', f.read()):
             bitmaps.setdefault(m.group(1).upper(), 'command icons')
+    with open(os.path.join(root, 'data', 'bitmaps', 'item-pictures.txt'), encoding='utf-8') as f:
+        for line in f:
+            fields = line.split()
+            if fields and not fields[0].startswith('#'):
+                bitmaps.setdefault(fields[0].upper(), 'item pictures')
     for pattern in (('navigator', '*.BMP'), ('pictures', 'ProgramFolder', '*')):
         for path in glob.glob(os.path.join(root, 'data', *pattern)):
             files[stem(path).upper()] = 'program folder'

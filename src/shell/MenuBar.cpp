@@ -109,7 +109,9 @@ void LoadMenuBar(int16_t block) {
     while (MenuBarText.size() > 1 && MenuBarText.back() == ' ') MenuBarText.pop_back();
 
     // A switch or palette bar the last bar showed and this one has no room for is blanked:
-    // it would stay behind this bar's text and the header below it.
+    // it would stay behind this bar's text and the header below it. The clicks reach the
+    // window's right edge again until this bar's own switches narrow them.
+    if (MenuBarArea.Visible) MenuBarArea.X2 = static_cast<int16_t>(ScreenWidth);
     const int w = GetSmallTextWidth(MenuBarText) + 8;
     const auto place = [&](int room, int x, uint8_t bit, void (*draw)()) {
         if (w < ScreenWidth - room) {

@@ -19,7 +19,7 @@
 //   ScreenWidth - 76  work layers    "_LDWLayer" while WorkLayerShown, else "_LDNotWLayer"
 //   ScreenWidth - 102 path layers    "_LDPLayer" while PathLayerShown, else "_LDNotPLayer"
 // Drawing the last three lowers MenuBarArea.X2 to their x, so that the bar's clicks stay
-// left of them.
+// left of them; loading a bar first gives MenuBarArea.X2 the window's width back.
 //
 // The run indicator also keeps the busy time: from the choice of a command to the next
 // wait, added up in milliseconds in the general settings (section 0 at byte 48); a window

@@ -16,6 +16,7 @@
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "shell/IconPanel.h"
+#include "shell/InputLoop.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
@@ -86,6 +87,38 @@ TEST_F(MenuBarTest, ANarrowWindowDropsTheSwitchesFromTheLeftAndTheBarOfThePalett
     EXPECT_EQ(MenuBarSwitchFlags & 0x1E, kSwitchRunIndicatorShown | kSwitchLayerKindShown);
     EXPECT_EQ(int{MenuBarArea.X2}, ScreenWidth - 50);
     EXPECT_EQ(PaletteBarX, 0);
+}
+
+// A short bar (a workspace's) has room for every switch, a long one (the main bar) for
+// the run indicator only: back on the long bar, its clicks reach again as far as the
+// work and path layer switches had taken, so its last entry answers a click.
+TEST_F(MenuBarTest, ALongBarAfterAShortOneTakesClicksUpToItsOwnSwitches) {
+    test::WriteMenuFile(Path("ZEVO.TXT"), {{{"Datei", 'D', 9902},
+                                            {"Zeichnen", 'Z', 9904},
+                                            {"Bearbeiten", 'B', 9902},
+                                            {"Einstellungen", 'E', 9904},
+                                            {"Werkzeugbahnen", 'W', 9904}},
+                                           {{"Relief", 'R', 9902}},
+                                           {{"Laden", 'L', 3011}},
+                                           {},
+                                           {{"Linie", 'L', 106}}});
+    LoadMenuBar(0);
+    platform::ResizeClient(GetSmallTextWidth(MenuBarText) + 8 + 40, 400);
+    PumpMessages();
+    ComputeScreenLayout();
+    LoadMenuBar(1);
+    ASSERT_EQ(int{MenuBarArea.X2}, ScreenWidth - 102) << "the short bar shows every switch";
+    LoadMenuBar(0);
+    ASSERT_EQ(MenuBarSwitchFlags & 0x1E, kSwitchRunIndicatorShown);
+    EXPECT_EQ(int{MenuBarArea.X2}, ScreenWidth);
+    MenuStyle = 1;
+    SelectMenuBlock(2);
+    ClickEntry(5);
+    ASSERT_GT(CursorX, ScreenWidth - 102) << "the last entry lies where the path layer switch stood";
+    ASSERT_TRUE(IsPointerInRect(MenuBarArea)) << "the last entry of the main bar takes no click";
+    HandleMenuBar();
+    EXPECT_EQ(MenuBarHot, 5);
+    EXPECT_EQ(CurrentMenuBlock, 4);
 }
 
 // The program's own bars, German and English: every entry of the main bar starts left of
