@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,11 +135,9 @@ TEST_F(ImportExportDispatcherTest, TheFullImportMenuRemembersANewCode) {
 
 // The last item of the quick menus, "all formats", stands whole in either language.
 TEST_F(ImportExportDispatcherTest, TheAllFormatsItemStandsWholeInEitherLanguage) {
-    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+    for (const char* language : {"DE", "EN"}) {
         SCOPED_TRACE(language);
-        CloseMessageFile();
-        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
-        OpenMessageFile();
+        test::UseMessagesOf(language);
         MenusShown().clear();
         Choices() = {0, 0};
         ShowQuickImportMenu(false);

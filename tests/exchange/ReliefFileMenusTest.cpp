@@ -121,11 +121,9 @@ TEST_F(ReliefFileMenusTest, TheExportMenusRefuseWithoutReliefData) {
 TEST_F(ReliefFileMenusTest, TheExportMenusInformationLinesStandWholeInEitherLanguage) {
     static std::vector<std::string> lines;
     WriteFlatRelief();
-    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+    for (const char* language : {"DE", "EN"}) {
         SCOPED_TRACE(language);
-        CloseMessageFile();
-        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
-        OpenMessageFile();
+        test::UseMessagesOf(language);
         lines.clear();
         ReliefFileMenuTestSeam = [](TChoiceMenu& menu) {
             for (const auto& line : *menu.InfoLines)

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,11 +141,9 @@ TEST_F(ObjectOrientationTest, ThePanelHoldsItsTextsWholeInEitherLanguage) {
     DialogLaidOutTestSeam = [](const TDialogLayout& layout) {
         laidOut.insert(laidOut.end(), layout.Texts.begin(), layout.Texts.end());
     };
-    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+    for (const char* language : {"DE", "EN"}) {
         SCOPED_TRACE(language);
-        CloseMessageFile();
-        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
-        OpenMessageFile();
+        test::UseMessagesOf(language);
         laidOut.clear();
         TObjectImport object;
         object.Extents.Max = {5, 2, 1, 0};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -358,11 +357,9 @@ TEST_F(ReliefPassDialogTest, NoTextIsCutOrRunsIntoTheNextInEitherLanguage) {
     };
     static std::vector<Written> written;
     SetTool(5, SizedTool(3.0f));
-    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+    for (const char* language : {"DE", "EN"}) {
         SCOPED_TRACE(language);
-        CloseMessageFile();
-        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
-        OpenMessageFile();
+        test::UseMessagesOf(language);
         written.clear();
         CellTextWrittenTestSeam = [](int16_t column, int16_t row, const std::string& text) {
             written.push_back({column, row, text});
@@ -400,11 +397,9 @@ TEST_F(ReliefPassDialogTest, EveryTextOfTheDialogsFitsItsRoomInEitherLanguage) {
     };
     SetTool(5, SizedTool(3.0f));
     const auto cancel = [] { return std::vector<UserStage>{test::ClickAt(300, 300, script::Button::Right)}; };
-    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+    for (const char* language : {"DE", "EN"}) {
         SCOPED_TRACE(language);
-        CloseMessageFile();
-        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
-        OpenMessageFile();
+        test::UseMessagesOf(language);
         laidOut.clear();
         for (const bool contours : {false, true}) {
             const std::string letters = contours ? kClearingLetters : kLineLetters;

@@ -66,14 +66,6 @@ inline void SetUpShellScreen() {
     ComputeScreenLayout();
 }
 
-// Puts the message file of a language ("DE", "EN") of the program folder over the working
-// one and opens it, as the language switch leaves it.
-inline void UseMessagesOf(const std::string& code) {
-    CloseMessageFile();
-    ASSERT_TRUE(CopyFileBlocks(ProgramFolder + "ZEVO_" + code + ".TX0", WorkFilePath(kMessageFile)));
-    OpenMessageFile();
-}
-
 inline const std::vector<platform::script::ShownBox>& Boxes() { return platform::script::BoxesShown(); }
 
 // The texts of the boxes shown, in the Windows code page.

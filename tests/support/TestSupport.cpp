@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/GeneralSettings.h"
+#include "core/Messages.h"
 #include "core/WorkFiles.h"
 #include "core/NamedBitmaps.h"
 #include "core/ParamStore.h"
@@ -21,6 +22,7 @@
 #include "machine/SerialDeviceChoice.h"
 #include "platform/Window.h"
 #include "shell/HookRegistry.h"
+#include "shell/LanguageSwitch.h"
 #include "shell/MainLoop.h"
 #include "shell/ModuleReset.h"
 #include "shell/ProgramMenu.h"
@@ -161,5 +163,11 @@ void WriteFileText(const std::string& path, const std::string& text) {
 bool PosixFileExists(const std::string& path) { return fs::exists(path); }
 
 std::string FixturePath(const std::string& name) { return std::string(ZEVO_FIXTURE_DIR) + "/" + name; }
+
+void UseMessagesOf(const std::string& code) {
+    CloseMessageFile();
+    ASSERT_TRUE(CopyFileBlocks(ProgramFolder + "ZEVO_" + code + ".TX0", WorkFilePath(kMessageFile)));
+    OpenMessageFile();
+}
 
 }  // namespace zevo::test

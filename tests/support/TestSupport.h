@@ -48,6 +48,10 @@ void CopyPictureFolders(const std::string& folder);
 // copy. The path, or "" when neither worked.
 std::string PlaceProgramBinary(const std::string& folder);
 
+// Puts the message file of a language ("DE", "EN") of the program folder over the working
+// one and opens it, as the language switch leaves it.
+void UseMessagesOf(const std::string& code);
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ReadFileText(const std::string& path);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -411,11 +410,9 @@ std::vector<TDialogLayout> g_buttonRows;
 // The captions of the button row ("Abr\x84um-Verfahren" in German) show whole beside their
 // pictures in both languages, and the row stays inside the dialog.
 TEST_F(MultiPassToolTableTest, TheButtonCaptionsShowWholeInBothLanguages) {
-    for (const char* language : {"ZEVO_DE.TX0", "ZEVO_EN.TX0"}) {
+    for (const char* language : {"DE", "EN"}) {
         SCOPED_TRACE(language);
-        std::filesystem::copy_file(Path(language), Path("ZEVO.TX0"), std::filesystem::copy_options::overwrite_existing);
-        CloseMessageFile();
-        OpenMessageFile();
+        test::UseMessagesOf(language);
         g_buttonRows.clear();
         DialogLaidOutTestSeam = [](const TDialogLayout& layout) { g_buttonRows.push_back(layout); };
         Store(Rows({{10, '2'}}));
