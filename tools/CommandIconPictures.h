@@ -96,10 +96,12 @@ inline bool DrawableLetters(const std::string& letters) {
     return std::all_of(letters.begin(), letters.end(), [](char c) { return GlyphRows(c) != nullptr; });
 }
 
-// Reads a letters list ("<NAME> <LETTERS>" lines, '#' remarks, empty lines skipped) into
-// letters by upper-case name; false (told on stderr) for a line that is not of that
-// form, letters the font cannot draw, or a name listed twice.
-inline bool ReadIconLetters(const std::string& path, std::map<std::string, std::string>& letters) {
+// Hands each line of a picture list ("<NAME> <FIELD>" lines, '#' remarks, empty lines
+// skipped) in its order to take(where, name, field), `where` naming the file and line;
+// false (told on stderr) when the file cannot be read, a line is not of that form
+// (`form` names it) or take gives false.
+template <class Take>
+bool ReadPictureList(const std::string& path, const char* form, Take take) {
     std::ifstream in(path);
     if (!in) return Fail(path, "cannot be read");
     std::string line;
@@ -107,14 +109,27 @@ inline bool ReadIconLetters(const std::string& path, std::map<std::string, std::
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
-        std::string name, label, rest;
-        fields >> name >> label >> rest;
+        std::string name, field, rest;
+        fields >> name >> field >> rest;
         const std::string where = path + " line " + std::to_string(number);
-        if (name.empty() || label.empty() || !rest.empty()) return Fail(where, "is not \"<NAME> <LETTERS>\"");
-        if (!DrawableLetters(label)) return Fail(where, "letters are one to three of A-Z and 0-9");
-        if (!letters.emplace(Upper(name), label).second) return Fail(where, "names a picture listed before");
+        if (name.empty() || field.empty() || !rest.empty()) return Fail(where, std::string("is not \"") + form + "\"");
+        if (!take(where, name, field)) return false;
     }
     return true;
+}
+
+// Reads a letters list ("<NAME> <LETTERS>") into letters by upper-case name; false (told on
+// stderr) for a line that is not of that form, letters the font cannot draw, or a name
+// listed twice.
+inline bool ReadIconLetters(const std::string& path, std::map<std::string, std::string>& letters) {
+    return ReadPictureList(path, "<NAME> <LETTERS>",
+                           [&](const std::string& where, const std::string& name, const std::string& label) {
+                               if (!DrawableLetters(label))
+                                   return Fail(where, "letters are one to three of A-Z and 0-9");
+                               if (!letters.emplace(Upper(name), label).second)
+                                   return Fail(where, "names a picture listed before");
+                               return true;
+                           });
 }
 
 // The 16 x 16 picture of a command icon with the letters as an 8-bit BMP.

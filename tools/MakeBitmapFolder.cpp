@@ -49,23 +49,22 @@ using namespace zevo::tools;
 
 namespace {
 
-// Reads the item pictures list ("<NAME> <CODE>" lines, '#' remarks, empty lines skipped)
-// in its order; false (told on stderr) for a line that is not of that form.
+// Reads the item pictures list ("<NAME> <CODE>") in its order; false (told on stderr) for a
+// line that is not of that form.
 bool ReadItemPictures(const std::string& path, std::vector<std::pair<std::string, int>>& items) {
-    std::ifstream in(path);
-    if (!in) return Fail(path, "cannot be read");
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string name, rest;
-        int code = 0;
-        if (!(fields >> name >> code) || (fields >> rest))
-            return Fail(path + " line " + std::to_string(number), "is not \"<NAME> <CODE>\"");
-        items.emplace_back(name, code);
-    }
-    return true;
+    return ReadPictureList(path, "<NAME> <CODE>",
+                           [&](const std::string& where, const std::string& name, const std::string& code) {
+                               size_t used = 0;
+                               int value = 0;
+                               try {
+                                   value = std::stoi(code, &used);
+                               } catch (const std::exception&) {
+                                   used = 0;
+                               }
+                               if (used != code.size()) return Fail(where, "is not \"<NAME> <CODE>\"");
+                               items.emplace_back(name, value);
+                               return true;
+                           });
 }
 
 bool WriteWhole(const std::filesystem::path& target, const std::string& file, const std::vector<uint8_t>& bytes) {
