@@ -318,7 +318,9 @@ void SetChoiceMenuStates(TChoiceMenu& menu, uint8_t state) {
 }
 
 void SetChoiceMenuPicture(const std::string& file, int16_t width, int16_t height, TChoiceMenu& menu) {
-    if (!FileOrMatchExists(file)) return;
+    // The side area also draws named bitmaps, which live in the picture folders, not
+    // under their own name.
+    if (!FileOrMatchExists(file) && !NamedBitmapExists(file)) return;
     menu.PictureFile = file;
     menu.PictureWidth = width;
     menu.PictureHeight = height;

@@ -69,7 +69,8 @@ inline constexpr int16_t kMenuSmallFont = 4;
 void InitChoiceMenu(TChoiceMenu& menu);
 void SetChoiceMenuStates(TChoiceMenu& menu, uint8_t state);
 // Sets the side picture when the file exists (a name with "*" as base name or ".*" as
-// extension by a directory search); otherwise nothing changes.
+// extension by a directory search) or a picture folder holds the named bitmap; otherwise
+// nothing changes.
 void SetChoiceMenuPicture(const std::string& file, int16_t width, int16_t height, TChoiceMenu& menu);
 
 // Lays out, draws and runs the menu. itemHeight in pixels; minimumWidth the smallest

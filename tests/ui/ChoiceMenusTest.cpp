@@ -503,5 +503,20 @@ TEST_F(ChoiceMenusTest, SidePictureIsSetOnlyWhenTheFileExists) {
     EXPECT_EQ(menu.PictureWidth, 10);
 }
 
+// Menus name bitmaps of the picture folders for their side area ("ProjBPRing", ...): such
+// a name is no file of the current folder, and the picture is shown all the same.
+TEST_F(ChoiceMenusTest, SidePictureMayBeANamedBitmap) {
+    TChoiceMenu menu;
+    InitChoiceMenu(menu);
+    SetChoiceMenuPicture("ProjBPRing", 133, 133, menu);
+    EXPECT_TRUE(menu.PictureFile.empty()) << "no picture folder yet";
+    test::CopyPictureFolders(Folder());
+    SetChoiceMenuPicture("ProjBPRing", 133, 133, menu);
+    EXPECT_EQ(menu.PictureFile.str(), "ProjBPRing");
+    EXPECT_EQ(menu.PictureWidth, 133);
+    SetChoiceMenuPicture("KeinSolchesBild", 40, 40, menu);
+    EXPECT_EQ(menu.PictureFile.str(), "ProjBPRing");
+}
+
 }  // namespace
 }  // namespace zevo
