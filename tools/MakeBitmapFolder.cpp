@@ -1,8 +1,8 @@
 // Build step: turns text pictures into the BMP files of a bitmap folder (the named
 // button and toolbar pictures beside the executable).
 //
-//   MakeBitmapFolder <target folder> [--command-icons own|library [--letters <list>]
-//                    [--item-pictures <list>]] [<picture>.BMP.pic|.BMP.vec ...]
+//   MakeBitmapFolder <target folder> [--command-icons own|library [--letters <list>]]
+//                    [<picture>.BMP.pic|.BMP.vec ...]
 //
 // Each "<NAME>.BMP.pic" becomes "<target folder>/<NAME>.BMP", an 8-bit BMP with the
 // picture's colours as palette; a "<NAME>.BMP.vec" is a drawn picture
@@ -21,10 +21,6 @@
 // (stored without it), "library" the others. The letters on a drawn picture are the
 // name's own (the German set) or, with --letters, the list's (data/bitmaps/letters-en.txt,
 // the English set); a name the list lacks keeps the name's own letters.
-// With --item-pictures the choice menus' item pictures of the list
-// (data/bitmaps/item-pictures.txt, "<NAME> <CODE>" lines) that belong to the folder and
-// that neither a text picture nor a command icon holds get a drawn picture the same way,
-// in the colour of the family of the code the line gives.
 // Two pictures whose names differ only in case would be one picture for the program,
 // which looks names up without regard to case: the tool refuses them. A folder with
 // command icons is the tool's alone: BMP files in it that no source names any more are
@@ -49,24 +45,6 @@ using namespace zevo::tools;
 
 namespace {
 
-// Reads the item pictures list ("<NAME> <CODE>") in its order; false (told on stderr) for a
-// line that is not of that form.
-bool ReadItemPictures(const std::string& path, std::vector<std::pair<std::string, int>>& items) {
-    return ReadPictureList(path, "<NAME> <CODE>",
-                           [&](const std::string& where, const std::string& name, const std::string& code) {
-                               size_t used = 0;
-                               int value = 0;
-                               try {
-                                   value = std::stoi(code, &used);
-                               } catch (const std::exception&) {
-                                   used = 0;
-                               }
-                               if (used != code.size()) return Fail(where, "is not \"<NAME> <CODE>\"");
-                               items.emplace_back(name, value);
-                               return true;
-                           });
-}
-
 bool WriteWhole(const std::filesystem::path& target, const std::string& file, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     const std::filesystem::path out = target / file;
@@ -85,8 +63,8 @@ bool WriteWhole(const std::filesystem::path& target, const std::string& file, co
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: MakeBitmapFolder <target folder> [--command-icons own|library [--letters <list>] "
-                     "[--item-pictures <list>]] [<picture>.BMP.pic ...]\n";
+        std::cerr << "usage: MakeBitmapFolder <target folder> [--command-icons own|library [--letters <list>]] "
+                     "[<picture>.BMP.pic ...]\n";
         return 2;
     }
     const std::filesystem::path target = argv[1];
@@ -109,11 +87,6 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> letters;
     if (!iconKind.empty() && argc > first + 1 && std::string(argv[first]) == "--letters") {
         if (!ReadIconLetters(argv[first + 1], letters)) return 1;
-        first += 2;
-    }
-    std::vector<std::pair<std::string, int>> items;
-    if (!iconKind.empty() && argc > first + 1 && std::string(argv[first]) == "--item-pictures") {
-        if (!ReadItemPictures(argv[first + 1], items)) return 1;
         first += 2;
     }
     std::set<std::string> names;
@@ -142,7 +115,6 @@ int main(int argc, char** argv) {
         zevo::BuildCommandIconTable(table);
         std::vector<std::pair<std::string, int>> drawn;
         for (const zevo::TCommandIcon& entry : table.Entries) drawn.emplace_back(entry.IconName.str(), entry.Code);
-        drawn.insert(drawn.end(), items.begin(), items.end());
         for (const auto& [entryName, code] : drawn) {
             std::string name = entryName;
             if (name.empty()) continue;

@@ -205,7 +205,7 @@ bool ReadVectorPicture(const std::string& path, std::vector<uint8_t>& out) {
                 canvas.Line(a, b, c2, d);
         } else if (key == "fill") {
             if (!needs(n == 4)) return false;
-            canvas.Polygon({v[0], v[1], v[2] + 0.5, v[1], v[2] + 0.5, v[3] + 0.5, v[0], v[3] + 0.5});
+            canvas.Polygon({v[0], v[1], v[2], v[1], v[2], v[3], v[0], v[3]});
         } else if (key == "polygon") {
             if (!needs(n >= 6 && n % 2 == 0)) return false;
             canvas.Polygon(v);

@@ -17,8 +17,7 @@ A picture is named in src/ by a string literal
 The held pictures are what the build ships: the files of data/pictures/<archive>/ (a text
 picture by its name without ".pic" or ".vec"), the shape and pattern previews "FUP001.GIF" ...
 and "Fu001.GIF" ... drawn by tools/MakeShapePreviews.cpp, the named bitmaps of data/bitmaps/, the command icons that
-tools/CommandIconPictures.h draws for every name of src/core/CommandIcons.cpp and the menu
-item pictures it draws for every name of data/bitmaps/item-pictures.txt, and the BMP
+tools/CommandIconPictures.h draws for every name of src/core/CommandIcons.cpp, and the BMP
 files of the program folder (data/navigator/, data/pictures/ProgramFolder/).
 Names are compared without regard to case, as the program looks them up.
 
@@ -269,11 +268,6 @@ def shipped(root):
     with open(os.path.join(root, 'src', 'core', 'CommandIcons.cpp'), encoding='utf-8') as f:
         for m in re.finditer(r'\{\s*-?\d+\s*,\s*"([^"]+)"\s*\}', f.read()):
             bitmaps.setdefault(m.group(1).upper(), 'command icons')
-    with open(os.path.join(root, 'data', 'bitmaps', 'item-pictures.txt'), encoding='utf-8') as f:
-        for line in f:
-            fields = line.split()
-            if fields and not fields[0].startswith('#'):
-                bitmaps.setdefault(fields[0].upper(), 'item pictures')
     for pattern in (('navigator', '*.BMP'), ('pictures', 'ProgramFolder', '*')):
         for path in glob.glob(os.path.join(root, 'data', *pattern)):
             files[stem(path).upper()] = 'program folder'
