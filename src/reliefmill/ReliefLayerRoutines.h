@@ -24,9 +24,9 @@
 namespace zevo {
 
 // Messages and pictures of the cutter-correction choice.
-inline constexpr int16_t kMsgCutterCorrectionTitle = 1737;
+inline constexpr int16_t kMsgCutterCorrectionTitle = 2340;
 inline constexpr int16_t kMsgCutterCorrectionExact = 1741;
-inline constexpr int16_t kMsgCutterCorrectionTip = 1728;
+inline constexpr int16_t kMsgCutterCorrectionTip = 5195;
 // Cutter-correction modes: the exact tool shape, the tool tip.
 inline constexpr int16_t kCutterCorrectionExact = 2;
 inline constexpr int16_t kCutterCorrectionTip = 3;

@@ -23,7 +23,7 @@ namespace zevo {
 inline constexpr int16_t kLayerInsertOp = -974;
 inline constexpr int16_t kLayerInsertCommand = 1804;
 inline constexpr int16_t kMsgLayerInsertTitle = 2279;
-inline constexpr int16_t kMsgRebuildFromLayer = 4020;
+inline constexpr int16_t kMsgRebuildFromLayer = 5196;
 // "Verschachteltes Layereinfügen ist nicht zulässig!" (DOS code page).
 inline constexpr const char* kNestedLayerInsertText =
     "Verschachteltes Layereinf\x81gen ist nicht zul\x84ssig!";

@@ -33,7 +33,7 @@ inline constexpr int16_t kMsgLayerRowHint = 1200;
 inline constexpr int16_t kMsgValueTooSmall = 1610;
 inline constexpr int16_t kMsgSignsThatFit = 2846;
 inline constexpr int16_t kMsgBorderKindTitle = 1171;  // items 1172 ... 1175
-inline constexpr int16_t kMsgFillOrderTitle = 1987;
+inline constexpr int16_t kMsgFillOrderTitle = 5197;
 
 // The form. Cancelled (Abbruch, Esc, or a layer chooser left without a choice): params
 // return to what they were on entry, and the answer is false. Otherwise the layout is

@@ -26,6 +26,7 @@
 #include "support/ReliefTestFiles.h"
 #include "core/ScreenLayout.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
 #include "support/VectorFiles.h"
@@ -133,6 +134,20 @@ TEST_F(CutterCorrectionChoiceTest, ItemsGiveTheirModeAndACancelKeepsIt) {
         test::FinishStages();
         EXPECT_EQ(mode, c.want);
     }
+}
+
+// The menu says what it chooses: the correction mode and the tool tip (the numbers its table
+// once named read "Feed" and "Sharp corners").
+TEST_F(CutterCorrectionChoiceTest, CaptionAndItemsNameTheCorrectionMode) {
+    std::string drawn;
+    platform::script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text + "|"; });
+    int16_t mode = 7;
+    test::QueueStages({test::Type(27)});
+    ChooseCutterCorrectionMode(200, mode);
+    test::FinishStages();
+    platform::script::SetTextDrawnWatcher({});
+    for (const char* text : {"Korrekturart", "Exakte Werkzeugform", "Werkzeugspitze"})
+        EXPECT_NE(drawn.find(text), std::string::npos) << text << " in " << drawn;
 }
 
 // ---- Layers -------------------------------------------------------------------------------
