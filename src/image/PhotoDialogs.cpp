@@ -60,6 +60,12 @@ void SetPhotoMenuItem(TChoiceMenu& menu, int n, const std::string& text, const c
 
 void RunPhotoDialogMenu(TChoiceMenu& menu) { RunPhotoMenuTestSeam(menu); }
 
+float EditedPhotoValue(const std::string& caption, int16_t row, float value, float minimum, float maximum, float step,
+                       uint8_t& exitCode) {
+    EditPhotoValueTestSeam(caption, row, value, minimum, maximum, step, exitCode);
+    return value;
+}
+
 std::string FormatPhotoValue(float value) {
     std::string text = FormatNumber(12, 3, value);
     const size_t first = text.find_first_not_of(' ');

@@ -48,6 +48,10 @@ void RunPhotoDialogMenu(TChoiceMenu& menu);
 extern TestSeam<void(const std::string& caption, int16_t row, float& value, float minimum, float maximum, float step,
                      uint8_t& exitCode)>
     EditPhotoValueTestSeam;
+// EditPhotoValueTestSeam on a copy of the value, returned edited: for the float fields of the
+// packed settings records, which may lie where no float reference may point.
+float EditedPhotoValue(const std::string& caption, int16_t row, float value, float minimum, float maximum, float step,
+                       uint8_t& exitCode);
 // A value with three decimals, without blanks in front.
 std::string FormatPhotoValue(float value);
 // CommandCode := code and its help topic.

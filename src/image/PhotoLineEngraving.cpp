@@ -323,21 +323,24 @@ void RunPhotoLineDialog(int variant, uint8_t& exitCode) {
                     break;
                 }
                 case 2:
-                    EditPhotoValueTestSeam(GetMessageText(kMsgLineDistance, -30), 2, s.LineDistance, 10, 500, 10, edit);
+                    s.LineDistance =
+                        EditedPhotoValue(GetMessageText(kMsgLineDistance, -30), 2, s.LineDistance, 10, 500, 10, edit);
                     break;
-                case 3: EditPhotoValueTestSeam(GetMessageText(kMsgAngle, -30), 3, s.HatchAngle, -90, 90, 5, edit); break;
+                case 3:
+                    s.HatchAngle = EditedPhotoValue(GetMessageText(kMsgAngle, -30), 3, s.HatchAngle, -90, 90, 5, edit);
+                    break;
                 case 4: {
                     const int16_t style = ChooseHatchStyle(menu.X, static_cast<int16_t>(menu.Y + 10 * 21));
                     if (style >= 0) s.HatchStyle = style;
                     break;
                 }
                 case 5:
-                    EditPhotoValueTestSeam(GetMessageText(kMsgDepthStepEdit, -30), 5, s.DepthStep, 0.1f, 10, 0.2f,
-                                           edit);
+                    s.DepthStep =
+                        EditedPhotoValue(GetMessageText(kMsgDepthStepEdit, -30), 5, s.DepthStep, 0.1f, 10, 0.2f, edit);
                     break;
                 case 6:
-                    EditPhotoValueTestSeam(GetMessageText(kMsgContrast, -20) + " [+/-0,5]", 6, s.Contrast, -0.5f, 0.5f,
-                                           0.05f, edit);
+                    s.Contrast = EditedPhotoValue(GetMessageText(kMsgContrast, -20) + " [+/-0,5]", 6, s.Contrast, -0.5f,
+                                                  0.5f, 0.05f, edit);
                     break;
                 case 7: s.Invert = s.Invert != 0 ? 0 : 1; break;
                 case 8: ShowPhotoHelp(kLineEngravingCode); break;
@@ -365,9 +368,12 @@ void RunPhotoLineDialog(int variant, uint8_t& exitCode) {
         switch (menu.Choice) {
             case 0: exitCode = 3; break;
             case 1:
-                EditPhotoValueTestSeam(GetMessageText(kMsgLineDistance, -30), 1, s.LineDistance, 10, 500, 10, edit);
+                s.LineDistance =
+                    EditedPhotoValue(GetMessageText(kMsgLineDistance, -30), 1, s.LineDistance, 10, 500, 10, edit);
                 break;
-            case 2: EditPhotoValueTestSeam(GetMessageText(kMsgAngle, -30), 2, s.HatchAngle, -90, 90, 5, edit); break;
+            case 2:
+                s.HatchAngle = EditedPhotoValue(GetMessageText(kMsgAngle, -30), 2, s.HatchAngle, -90, 90, 5, edit);
+                break;
             case 3:
                 percent = s.PowerLow * 100;
                 EditPhotoValueTestSeam(GetMessageText(kMsgLowerPower, -30), 3, percent, 0, 20, 1, edit);

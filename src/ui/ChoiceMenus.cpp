@@ -12,6 +12,7 @@
 #include "core/VectorChannels.h"
 #include "platform/BitmapFiles.h"
 #include "ui/BitmapButtons.h"
+#include "ui/DialogLayout.h"
 #include "ui/PanelFaces.h"
 #include "ui/PanelPictures.h"
 #include "ui/Panels.h"
@@ -340,6 +341,8 @@ void RunChoiceMenuEx(TChoiceMenu& menu, int16_t itemHeight, int16_t mode, int16_
     const uint8_t savedShape = CursorShape;
     CursorShape = kArrowShapeSaved;
     DrawMenu(run);
+    if (ChoicesOfferedTestSeam.IsFilled())
+        ChoicesOfferedTestSeam(std::vector<TScreenRect>(run.rects + 1, run.rects + 1 + run.count));
     WaitMouseButtonsUp();
     menu.Choice = 0;
     bool done = false;

@@ -45,6 +45,10 @@ bool IsClipped(const TDialogText& text);
 
 // Told the layout of each dialog as it opens (empty: nothing); tests measure it.
 extern TestSeam<void(const TDialogLayout& layout)> DialogLaidOutTestSeam;
+// Told the places of the items a choice menu or a tab box offers (client pixels, item 1 or
+// tab 0 first) each time it starts to wait for a choice (empty: nothing); tests choose
+// among them.
+extern TestSeam<void(const std::vector<TScreenRect>& items)> ChoicesOfferedTestSeam;
 
 // ---- Dialogs that draw their texts themselves -------------------------------------------------
 

@@ -385,6 +385,12 @@ void LayOutForm(TFormRun& run, int16_t placement) {
     run.maxCaption = std::max(longest, 15);
     const int captionLength = static_cast<int>(run.caption.size());
     if (captionLength > run.maxCaption + run.maxWidth) run.maxCaption = captionLength - run.maxWidth;
+    // The title is drawn in the caption font up to the caption bar's buttons (60 pixels):
+    // a title wider there than its count of cells widens the form to it.
+    std::string title = run.caption;
+    TrimTrailingBlanks(title);
+    const int titleCells = (GetLabelTextWidth(title) + 60 + 7) / 8;
+    if (titleCells > run.maxCaption + 3 + run.maxWidth) run.maxCaption = titleCells - 3 - run.maxWidth;
 
     for (int i = 0; i < run.n; ++i) {
         TParamField& f = form[static_cast<size_t>(i)];

@@ -213,6 +213,8 @@ void RunTabBox(TTabBox& description) {
     HideSoftwareCursor();
     CursorShape = kArrowShape;
     if (IsTab(b.Selected)) MarkTab(b, b.Selected);
+    if (ChoicesOfferedTestSeam.IsFilled())
+        ChoicesOfferedTestSeam(std::vector<TScreenRect>(b.Tabs, b.Tabs + std::min<int>(b.LastTab, kTabBoxTabs - 1) + 1));
     for (;;) {
         RunDialogTrackStep();
         if (GetMouseButtons() == kMouseLeft) {

@@ -14,6 +14,10 @@
 // report ends the process in the case named after the line. Lines are discovered from the
 // file when the cases are registered: lines added to the menus are crawled without a change
 // here.
+//
+// One level deeper: where the first thing a line's command shows is a choice menu or a tab
+// box, each of its items is chosen in turn, each in a program started anew, and whatever
+// the item leads to is answered as above; the texts laid out after the choice must fit.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -135,6 +139,15 @@ std::vector<CrawlCase> CrawledLines(bool english) {
     return lines;
 }
 
+// The lines of the language's menus that start a command (the ones that lead to a block
+// left out).
+std::vector<CrawlCase> CommandLines(bool english) {
+    std::vector<CrawlCase> lines;
+    for (const CrawlCase& c : CrawledLines(english))
+        if (c.line.code <= 9900 || test::crawl::LeadsNowhere(c.line.block, c.line.code)) lines.push_back(c);
+    return lines;
+}
+
 // The boxes the run showed, for a failure's message.
 std::string BoxesSeen() {
     std::string seen;
@@ -161,6 +174,10 @@ std::set<std::string> g_misfits;
 // The texts measured in the line crawled; the lines that laid out a dialog and the texts
 // measured in every line so far.
 int g_lineTexts = 0, g_linesWithDialogs = 0, g_textsMeasured = 0;
+// One level deeper: the lines whose command offered a choice first, the items chosen, the
+// items after which a dialog was laid out, and the texts measured after the choices.
+int g_linesOffering = 0, g_itemsChosen = 0, g_itemsWithDialogs = 0, g_deeperTexts = 0, g_itemsNotWalked = 0;
+std::set<std::string> g_deeperMisfits;
 
 void NoteMisfits(const TDialogLayout& layout) {
     g_lineTexts += static_cast<int>(layout.Texts.size());
@@ -181,7 +198,12 @@ void NoteMisfits(const TDialogLayout& layout) {
 class CrawlCount : public ::testing::Environment {
 public:
     void TearDown() override {
-        if (g_crawled == 0) return;
+        if (g_crawled > 0) PrintCrawl();
+        if (g_itemsChosen > 0) PrintDeeper();
+    }
+
+private:
+    static void PrintCrawl() {
         std::printf("menu crawl: %d lines crawled, %d passed\n", g_crawled, g_passed);
         std::printf("menu crawl: %d lines laid out a dialog, %d texts measured\n", g_linesWithDialogs, g_textsMeasured);
         std::string entered;
@@ -191,6 +213,17 @@ public:
             std::printf("menu crawl: blocks no menu line leads to, entered by their loop:%s\n", entered.c_str());
         if (!g_misfits.empty()) std::printf("menu crawl: %zu texts or dialogs that did not fit:\n", g_misfits.size());
         for (const std::string& misfit : g_misfits) std::printf("  %s\n", misfit.c_str());
+    }
+    static void PrintDeeper() {
+        std::printf("menu crawl, one level deeper: %d lines offered a choice first, %d items chosen\n", g_linesOffering,
+                    g_itemsChosen);
+        std::printf("menu crawl, one level deeper: %d items laid out a dialog, %d texts measured\n", g_itemsWithDialogs,
+                    g_deeperTexts);
+        if (g_itemsNotWalked > 0)
+            std::printf("menu crawl, one level deeper: %d items not walked (ItemsNotWalked)\n", g_itemsNotWalked);
+        if (!g_deeperMisfits.empty())
+            std::printf("menu crawl, one level deeper: %zu texts or dialogs that did not fit:\n", g_deeperMisfits.size());
+        for (const std::string& misfit : g_deeperMisfits) std::printf("  %s\n", misfit.c_str());
     }
 };
 [[maybe_unused]] ::testing::Environment* const g_count = ::testing::AddGlobalTestEnvironment(new CrawlCount);
@@ -238,8 +271,21 @@ struct Crawl {
     bool menuOffersLines = false;  // the side menu of the loop come back to
     int16_t shownBlock = -1;       // when the line was due, then when back at the loop
     size_t logBefore = 0;     // the event log's size when the line was chosen
+    // One level deeper: the item of the choice the command offers at its first wait to
+    // choose (1 first; 0: answer it with Escape as every other wait), the items offered
+    // there (-1 until the command waited), and the texts and misfits of the line before
+    // the item was chosen.
+    int pick = 0;
+    int offered = -1;
+    bool picked = false;
+    int textsBeforePick = 0;
+    size_t misfitsBeforePick = 0;
 };
 Crawl g_crawl;
+// The items of the last choice menu or tab box that began to wait since the line was chosen.
+std::vector<TScreenRect> g_offered;
+
+void NoteOffered(const std::vector<TScreenRect>& items) { g_offered = items; }
 
 uint32_t AltKeyOf(uint8_t hotKey) { return hotKey >= 'A' && hotKey <= 'Z' ? hotKey - 'A' + 'a' : hotKey; }
 
@@ -260,16 +306,45 @@ void ChooseSideMenuLine(const MenuLine& line) {
 }
 
 void Choose(const MenuLine& line) {
+    g_offered.clear();
     if (line.block == 0)
         script::TypeAltChar(static_cast<uint8_t>(AltKeyOf(line.hotKey)));
     else
         ChooseSideMenuLine(line);
 }
 
+// The items the walk does not choose, by command code and item, with the reason: the screen
+// they lead to takes none of the crawl's ways out.
+const std::map<std::pair<uint16_t, int>, const char*>& ItemsNotWalked() {
+    static const std::map<std::pair<uint16_t, int>, const char*> items = {
+        {{699, 1}, "the profile shapes' button panel closes only by a click on its close button"},
+        {{1759, 5}, "each Escape asks whether to end the layer milling, which closing the box answers with no"},
+    };
+    return items;
+}
+
+// At the command's first wait: the choice it offers there noted and, one level deeper, the
+// item due chosen by a click. True when the wait is to be answered as every other (also
+// when no such item is offered or it is not walked: the command is left as the crawl
+// leaves it, so that it keeps nothing); false when the item was chosen.
+bool AnswerFirstWait(Crawl& c) {
+    c.offered = static_cast<int>(g_offered.size());
+    if (c.pick == 0 || c.pick > c.offered || ItemsNotWalked().count({c.line.code, c.pick})) return true;
+    const TScreenRect& item = g_offered[static_cast<size_t>(c.pick - 1)];
+    const int x = (item.X1 + item.X2) / 2, y = (item.Y1 + item.Y2) / 2;
+    script::MoveMouse(x, y);
+    script::Click(script::Button::Left, x, y);
+    c.picked = true;
+    c.textsBeforePick = g_lineTexts;
+    c.misfitsBeforePick = g_lineMisfits.size();
+    return false;
+}
+
 // A wait with nothing queued: the next move on the way, the line, or Escape inside a command.
 void NextStep() {
     Crawl& c = g_crawl;
     if (!AwaitingCommand) {
+        if (c.chosen && c.offered < 0 && !AnswerFirstWait(c)) return;
         if (++c.escapes > kEscapeLimit) {
             c.outOfEscapes = true;
             return;
@@ -324,23 +399,36 @@ class MenuCrawlTest : public test::ProgramFolderTest, public ::testing::WithPara
 protected:
     void TearDown() override {
         DialogLaidOutTestSeam = nullptr;
+        ChoicesOfferedTestSeam = nullptr;
         test::ProgramFolderTest::TearDown();
     }
+
+    // The program started in the fresh program folder and the line crawled, choosing item
+    // `pick` of the first choice its command offers (0: none); the line's name, or "" when
+    // the menus give no way to it (the test has failed then); how the program ended is left
+    // in ended_.
+    std::string RunLine(int pick);
+    // The checks of a line's run, for the misfits from `firstMisfit` on.
+    void CheckRun(const std::string& name, size_t firstMisfit);
+
+    std::string ended_;  // how the program ended: "" when the crawl ended it
 };
 
-TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
+std::string MenuCrawlTest::RunLine(int pick) {
     const MenuLine& line = GetParam().line;
     const bool english = GetParam().english;
-    const std::string name = (english ? "English " : "") + LineName(line);
-    ++g_crawled;
+    const std::string name = (english ? "English " : "") + LineName(line) +
+                             (pick > 0 ? ", item " + std::to_string(pick) + " of its first choice" : "");
     const int16_t target = test::crawl::LinkTarget(line.block, line.code);
-    ASSERT_FALSE(line.code > 9900 && !test::crawl::LeadsNowhere(line.block, line.code) &&
+    EXPECT_FALSE(line.code > 9900 && !test::crawl::LeadsNowhere(line.block, line.code) &&
                  !Blocks(english).count(target))
         << name << " leads to block " << target << ", which the menus do not have";
     const int16_t routeBlock = line.block == 0 ? 2 : line.block;
     const auto route = Routes(english).find(routeBlock);
-    ASSERT_NE(route, Routes(english).end())
-        << name << ": no menu line leads to the block, and the crawl knows no loop for it";
+    if (route == Routes(english).end()) {
+        ADD_FAILURE() << name << ": no menu line leads to the block, and the crawl knows no loop for it";
+        return "";
+    }
 
     Watchdog watchdog(name);
     g_folder = Folder();
@@ -351,20 +439,28 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
     g_lineMisfits.clear();
     g_lineTexts = 0;
     DialogLaidOutTestSeam = NoteMisfits;
+    ChoicesOfferedTestSeam = NoteOffered;
     test::WriteStoredMenuStyle(1);
     g_crawl = Crawl{line, route->second};
+    g_crawl.pick = pick;
     script::SetDeliverOnWait(true);
     ShowStartScreenTestSeam = Play;
-    std::string ended;
+    ended_.clear();
     try {
         Zevo7(Folder(), {});
-        ended = "the program ended";
+        ended_ = "the program ended";
     } catch (const script::ScriptExhausted&) {
     } catch (const std::exception& e) {
-        ended = std::string("the program threw: ") + e.what();
+        ended_ = std::string("the program threw: ") + e.what();
     }
+    return name;
+}
+
+void MenuCrawlTest::CheckRun(const std::string& name, size_t firstMisfit) {
+    const MenuLine& line = GetParam().line;
+    const bool english = GetParam().english;
     const Crawl& c = g_crawl;
-    EXPECT_EQ(ended, "") << name;
+    EXPECT_EQ(ended_, "") << name;
 #if defined(__SANITIZE_ADDRESS__)
     // A leak stays in every later check of the process: only the first is the line's own.
     if (g_leakChecks) {
@@ -376,15 +472,13 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
     ASSERT_TRUE(c.chosen) << name << ": the way to the block showed block " << c.shownBlock << BoxesSeen();
     EXPECT_FALSE(c.outOfEscapes) << name << ": not back at a command loop after " << kEscapeLimit
                                  << " Escapes and right clicks" << BoxesSeen();
-    EXPECT_TRUE(c.outOfEscapes || c.backAtLoop || !ended.empty()) << name << ": the script ended inside the command";
+    EXPECT_TRUE(c.outOfEscapes || c.backAtLoop || !ended_.empty()) << name << ": the script ended inside the command";
     EXPECT_TRUE(!c.backAtLoop || c.menuOffersLines)
         << name << ": back at a loop whose side menu (block " << c.shownBlock << ") offers no line to choose";
-    g_textsMeasured += g_lineTexts;
-    if (g_lineTexts > 0) ++g_linesWithDialogs;
     std::string misfits;
-    for (const std::string& misfit : g_lineMisfits) {
-        misfits += "\n  " + misfit;
-        g_misfits.insert((english ? "English: " : "German: ") + misfit);
+    for (size_t i = firstMisfit; i < g_lineMisfits.size(); ++i) {
+        misfits += "\n  " + g_lineMisfits[i];
+        (c.pick > 0 ? g_deeperMisfits : g_misfits).insert((english ? "English: " : "German: ") + g_lineMisfits[i]);
     }
     EXPECT_EQ(misfits, "") << name << ": texts or dialogs that do not fit";
     EXPECT_EQ(LastStandInRoutine, nullptr) << name << ": \"not available yet\" for "
@@ -394,10 +488,50 @@ TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
         EXPECT_NE(log.find(FormatLogCode(line.code) + " : ", c.logBefore), std::string::npos)
             << name << ": the command was not chosen";
     }
-    if (HasFailure())
-        g_leakChecks = false;  // a command left inside keeps what it held
-    else
-        ++g_passed;
+    if (HasFailure()) g_leakChecks = false;  // a command left inside keeps what it held
+}
+
+TEST_P(MenuCrawlTest, TheLineRunsAndComesBackToItsLoop) {
+    ++g_crawled;
+    const std::string name = RunLine(0);
+    if (name.empty()) return;
+    g_textsMeasured += g_lineTexts;
+    if (g_lineTexts > 0) ++g_linesWithDialogs;
+    CheckRun(name, 0);
+    if (!HasFailure()) ++g_passed;
+}
+
+// One level deeper: the lines whose command may offer a choice first, the menu's own lines
+// that lead to a block left out.
+class MenuCrawlDeeperTest : public MenuCrawlTest {};
+
+TEST_P(MenuCrawlDeeperTest, EveryItemOfTheFirstChoiceRunsAndComesBackToItsLoop) {
+    for (int pick = 1;; ++pick) {
+        if (pick > 1) {
+            TearDown();
+            SetUp();
+        }
+        const std::string name = RunLine(pick);
+        if (name.empty()) return;
+        const Crawl& c = g_crawl;
+        if (pick == 1 && c.offered > 0) ++g_linesOffering;
+        if (!c.picked && pick <= c.offered) {  // an item not walked
+            ++g_itemsNotWalked;
+            if (pick == c.offered) return;
+            continue;
+        }
+        if (!c.picked) {
+            // The command offered no choice at its first wait; the crawl checks the rest.
+            ASSERT_TRUE(c.chosen) << name << ": the way to the block showed block " << c.shownBlock << BoxesSeen();
+            return;
+        }
+        ++g_itemsChosen;
+        const int texts = g_lineTexts - c.textsBeforePick;
+        g_deeperTexts += texts;
+        if (texts > 0) ++g_itemsWithDialogs;
+        CheckRun(name, c.misfitsBeforePick);
+        if (HasFailure() || pick >= c.offered) return;
+    }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<CrawlCase>& info) {
@@ -433,6 +567,9 @@ TEST(MenuCrawlLinesTest, TheCrawlTakesEveryLineOfTheMenuTextThatCarriesACode) {
 
 INSTANTIATE_TEST_SUITE_P(MenuCrawl, MenuCrawlTest, ::testing::ValuesIn(CrawledLines(false)), CaseName);
 INSTANTIATE_TEST_SUITE_P(MenuCrawlEnglish, MenuCrawlTest, ::testing::ValuesIn(CrawledLines(true)), CaseName);
+INSTANTIATE_TEST_SUITE_P(MenuCrawlDeeper, MenuCrawlDeeperTest, ::testing::ValuesIn(CommandLines(false)), CaseName);
+INSTANTIATE_TEST_SUITE_P(MenuCrawlDeeperEnglish, MenuCrawlDeeperTest, ::testing::ValuesIn(CommandLines(true)),
+                         CaseName);
 
 }  // namespace
 }  // namespace zevo

@@ -259,6 +259,42 @@ TEST_F(PhotoEngravingTest, APitchTypedBelowFourTipWidthsIsRaisedToIt) {
     EXPECT_NEAR(s.GreyLevels, 4.0f, 1e-4f);
 }
 
+// The settings record is packed: where it starts at a 4-byte boundary, as the program keeps
+// it, the floats after its 16-bit raster method lie between two. Each value item of the dot
+// dialogs edits its field all the same.
+TEST_F(PhotoEngravingTest, EveryValueItemEditsItsFieldWhereverTheRecordLies) {
+    WritePhoto(10, 10, 0, 255, std::vector<int16_t>(100, 128));
+    using Dialog = void (*)(TPhotoSettings&, const TReliefHeader&, uint8_t&);
+    const struct Case {
+        const char* name;
+        Dialog dialog;
+        int16_t item, ok;
+        float value;
+        float (*field)(const TPhotoSettings&);
+    } cases[] = {
+        {"dots: clearance", RunRasterDotsDialog, 3, 8, 0.7f, [](const TPhotoSettings& s) { return +s.Clearance; }},
+        {"dots: extra depth", RunRasterDotsDialog, 6, 8, 12.0f, [](const TPhotoSettings& s) { return +s.ExtraDepth; }},
+        {"dither: clearance", RunDitherDialog, 3, 12, 0.4f, [](const TPhotoSettings& s) { return +s.Clearance; }},
+        {"dither: dot depth", RunDitherDialog, 4, 12, 0.35f, [](const TPhotoSettings& s) { return +s.DotDepth; }},
+        {"dither: contrast", RunDitherDialog, 8, 12, 0.25f, [](const TPhotoSettings& s) { return +s.Contrast; }},
+    };
+    alignas(4) unsigned char bytes[sizeof(TPhotoSettings)];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TPhotoSettings start = Settings(1);
+        std::memcpy(bytes, &start, sizeof start);
+        auto* s = reinterpret_cast<TPhotoSettings*>(bytes);
+        g_editValue = c.value;
+        g_choices = {c.item, c.ok};
+        uint8_t exitCode = 0;
+        c.dialog(*s, test::Relief16Header(10, 10), exitCode);
+        EXPECT_EQ(exitCode, 2);
+        TPhotoSettings edited{};
+        std::memcpy(&edited, bytes, sizeof edited);
+        EXPECT_FLOAT_EQ(c.field(edited), c.value);
+    }
+}
+
 TEST_F(PhotoEngravingTest, CancelledRasterDialogStoresNothing) {
     WritePhoto(10, 10, 0, 255, std::vector<int16_t>(100, 128));
     const TPhotoSettings before = ReadPhotoSettings();

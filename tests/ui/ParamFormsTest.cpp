@@ -599,7 +599,9 @@ struct LayoutCase {
 TEST_F(ParamFormsTest, TheFormGrowsForCaptionPictureAndToolField) {
     const LayoutCase cases[] = {
         {"plain", "Werte", "", 0, 0, false, 26 * 8, 5},
-        {"long caption", std::string(30, 'K'), "", 0, 0, false, 33 * 8, 5},
+        // 30 cells would leave the title 204 pixels before the caption bar's buttons; in the
+        // caption font it needs 268.
+        {"long caption", std::string(30, 'K'), "", 0, 0, false, 41 * 8, 5},
         {"picture 200 x 120", "Werte", "bild.BMP", 200, 120, false, 26 * 8, 13},
         {"wide picture", "Werte", "bild.BMP", 300, 120, false, 39 * 8, 13},
         {"tool field", "Werte", "", 0, 0, true, 26 * 8, 14},
@@ -853,6 +855,40 @@ TEST_F(ParamFormsTest, EveryValueShowsWholeAndKeepsItsDigits) {
             EXPECT_FALSE(IsClipped(t)) << '"' << t.Text << "\" needs " << DialogTextWidth(t) << " pixels, has "
                                        << t.Right - t.Left;
         EXPECT_EQ(+form[0].Value, value);
+    }
+}
+
+// The title shows whole in the caption bar up to its buttons, measured in the caption font:
+// a title that fits its count of cells but not the font (wide letters, a count just at the
+// form's width) widens the form; a short title keeps the form as wide as its fields need.
+TEST_F(ParamFormsTest, TheTitleShowsWholeUpToTheCaptionButtons) {
+    const struct Case {
+        const char* title;
+        int fields;
+        int width;  // of the form; 0: not checked
+    } cases[] = {
+        {"Rechteck mit Innenrundung", 7, 0},
+        {"Rectangle, inner rounding", 7, 0},
+        {"WWWWWWWWWWWWWWWWWWWW", 2, 0},
+        {"Werte", 2, 26 * 8},
+    };
+    DialogLaidOutTestSeam = [](const TDialogLayout& layout) { g_laidOut.push_back(layout); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        g_laidOut.clear();
+        TParamForm form{};
+        for (int i = 0; i < c.fields; ++i) form[static_cast<size_t>(i)] = Number("Breite", 10);
+        Esc();
+        uint8_t exitCode = 0;
+        RunParameterForm(c.title, form, static_cast<int16_t>(c.fields), 0, 0, exitCode);
+        ASSERT_EQ(g_laidOut.size(), 1u);
+        const TDialogText& title = g_laidOut.front().Texts.front();
+        EXPECT_EQ(title.Text, c.title);
+        EXPECT_FALSE(IsClipped(title)) << "needs " << DialogTextWidth(title) << " pixels, has " << title.Right;
+        const TScreenRect& panel = g_laidOut.front().Panel;
+        if (c.width > 0) {
+            EXPECT_EQ(panel.X2 - panel.X1, c.width);
+        }
     }
 }
 
