@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t kProgressRows = 10000;
 // Most rows a 16-bit header can name.
 constexpr int32_t kMaxRows = 65535;
+// The cells FillReliefFileRows writes at a time.
+constexpr int32_t kFillWriteCells = int32_t{1} << 19;
 
 }  // namespace
 
@@ -40,15 +42,20 @@ void UndoReliefStep() {
 }
 
 void FillReliefFileRows(const TReliefHeader& header, uint8_t channel, int16_t value) {
-    std::vector<int16_t> row(std::max<size_t>(header.Columns, 1), value);
-    ChannelBuffer2Hold hold(row.data(), static_cast<int32_t>(row.size()));
     const bool progress = header.Rows > kProgressRows;
     if (progress) ReliefProgressStart(header.Rows);
-    for (int32_t r = 0; r < header.Rows && header.Columns > 0; ++r) {
-        uint16_t written = 0;
-        WriteChannel(channel, header.Columns, written);
-        if (written < header.Columns) break;
-        if (progress) ReliefProgressStep(r + 1);
+    if (channel < 1 || channel > 8 || ChannelKinds[channel - 1] == 0 || header.Columns == 0) return;
+    // Whole rows of about 1 MiB per write: the file cache then holds the file in large
+    // pieces, which every later pass over the relief reads and writes faster.
+    const int32_t rowsPerWrite = std::clamp<int32_t>(kFillWriteCells / header.Columns, 1, std::max<int32_t>(header.Rows, 1));
+    const std::vector<int16_t> rows(static_cast<size_t>(rowsPerWrite) * header.Columns, value);
+    for (int32_t r = 0; r < header.Rows;) {
+        const int32_t count = std::min(rowsPerWrite, header.Rows - r) * header.Columns;
+        int32_t written = 0;
+        BlockWriteLong(ChannelFiles[channel - 1], rows.data(), count, written);
+        if (written < count) break;
+        r += count / header.Columns;
+        if (progress) ReliefProgressStep(r);
     }
 }
 

@@ -197,21 +197,15 @@ void LoadFlatRaster(int16_t rasterOption, TMemoryRelief& raster) {
 
 // Shades a raster held in file order with the light point.
 void ShadeRaster(TMemoryRelief& raster, const TVectorRecord& light) {
-    const int32_t rows = raster.Header.Rows, columns = raster.Header.Columns;
+    const int32_t rows = raster.Header.Rows;
     TReliefWork work;
     work.Header = raster.Header;
     work.RowTable.resize(static_cast<size_t>(rows));
     for (int32_t i = 0; i < rows; ++i) work.RowTable[static_cast<size_t>(i)] = raster.RawRow(rows - 1 - i);
     TReliefLight l{light.X, light.Y, light.Z};
     if (light.X == 0 && light.Y == 0 && light.Z == 0) l = kReliefLight;
-    ShadeReliefRows(work, l);
-    if (work.RowTable.size() != static_cast<size_t>(rows)) return;
-    std::vector<int16_t> shaded(static_cast<size_t>(rows) * columns);
-    for (int32_t r = 0; r < rows; ++r)
-        std::copy_n(work.RowTable[static_cast<size_t>(rows - 1 - r)], columns,
-                    shaded.begin() + static_cast<ptrdiff_t>(r) * columns);
+    ShadeReliefRows(work, l);  // in place, through the row table into the raster
     raster.Header = work.Header;
-    raster.Raw.swap(shaded);
 }
 
 }  // namespace

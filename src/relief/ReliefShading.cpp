@@ -1,9 +1,12 @@
 #include "relief/ReliefShading.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/CheckedFiles.h"
@@ -24,8 +27,26 @@
 namespace zevo {
 
 int16_t ReliefGreyContrast = 8;
+int32_t ReliefShadingThreads = 0;
 
-void ResetReliefShading() { ReliefGreyContrast = 8; }
+namespace {
+
+// The relief the view's light shading loads, kept between pictures so that a redraw
+// reuses its memory.
+TReliefWork ViewShading;
+
+void Release(TReliefWork& relief) {
+    std::vector<int16_t>().swap(relief.Cells);
+    std::vector<int16_t*>().swap(relief.RowTable);
+}
+
+}  // namespace
+
+void ResetReliefShading() {
+    ReliefGreyContrast = 8;
+    ReliefShadingThreads = 0;
+    Release(ViewShading);
+}
 
 namespace {
 
@@ -61,48 +82,132 @@ int32_t ReliefSlopeFactor() { return SlopeFactorOfIndex(ReadDisplaySettings().By
 
 // ---- Light shading ----------------------------------------------------------------------------
 
+namespace {
+
+// Rows of at least this many cells in all make one piece of the shading's work.
+constexpr int32_t kShadePieceCells = 16384;
+
+// The light and the cells' spacing in the coordinates of the cells: x to the right, y
+// downwards from the top row.
+struct ShadeTerms {
+    double cx, cy, zStep, lx, ly, lz, nz;
+};
+
+// std::nearbyint (ties to even) inline for 0 <= v < 2^52, the values a brightness takes;
+// any other value through the library.
+double RoundHalfEven(double v) {
+    constexpr double kTwo52 = 4503599627370496.0;
+    return v >= 0.0 && v < kTwo52 ? (v + kTwo52) - kTwo52 : std::nearbyint(v);
+}
+
+// Shades row r (counted from the top) in place: `here` holds its heights, `below` those of
+// the row under it. Gives the largest value of the row, at least 0.
+int32_t ShadeRow(int16_t* here, const int16_t* below, int32_t columns, int32_t r, const ShadeTerms& t) {
+    int32_t largest = 0;
+    const double y = r * t.cy;
+    for (int32_t c = 0; c <= columns - 2; ++c) {
+        const double x = c * t.cx, z = here[c] * t.zStep;
+        const double dx = t.lx - x, dy = t.ly - y, dz = t.lz - z;
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        const double nx = z - here[c + 1] * t.zStep, ny = z - below[c] * t.zStep;
+        const double q = std::max(nx * nx + ny * ny + t.nz * t.nz, 0.0001);
+        double brightness = std::sqrt(2.0);
+        if (d2 > 0.0) {
+            // Q is P moved the light's distance along the normal.
+            const double s = std::sqrt(d2 / q);
+            const double qx = x + s * nx - t.lx, qy = y + s * ny - t.ly, qz = z + s * t.nz - t.lz;
+            brightness -= std::sqrt((qx * qx + qy * qy + qz * qz) / d2);
+        }
+        const auto value = static_cast<int32_t>(RoundHalfEven(std::max(brightness, 0.0) * kBrightnessScale));
+        here[c] = static_cast<int16_t>(value);
+        largest = std::max(largest, value);
+    }
+    here[columns - 1] = columns >= 2 ? here[columns - 2] : int16_t{0};
+    return largest;
+}
+
+int32_t ShadingThreads(int32_t pieces) {
+    const int32_t n =
+        ReliefShadingThreads > 0 ? ReliefShadingThreads : static_cast<int32_t>(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, std::max(pieces, 1));
+}
+
+}  // namespace
+
+// The rows are shaded in pieces of whole rows on ReliefShadingThreads threads, each in
+// place: a row's heights are needed only by the row above it, which is shaded first or,
+// at the top of a piece, reads a copy taken before the work starts. The calling thread
+// polls Esc after each row in the rows' order as they are done, so that the rows kept are
+// those a shading one row at a time keeps.
 void ShadeReliefRows(TReliefWork& relief, const TReliefLight& light) {
     TReliefHeader& h = relief.Header;
     const int32_t rows = h.Rows, columns = h.Columns;
     if (rows == 0 || columns == 0 || relief.RowTable.size() != static_cast<size_t>(rows)) return;
-    std::vector<int16_t> cells(static_cast<size_t>(rows) * columns, 0);
-    std::vector<int16_t*> table(static_cast<size_t>(rows));
-    for (int32_t i = 0; i < rows; ++i) table[static_cast<size_t>(i)] = cells.data() + static_cast<size_t>(i) * columns;
+    std::vector<int16_t*>& table = relief.RowTable;
+    const double cx = h.CellSizeX, cy = h.CellSizeY;
+    const ShadeTerms t{cx, cy, h.ZStep, light.X - h.OriginX, rows * cy + h.OriginY - light.Y, light.Z - h.OriginZ, cx + cy};
 
-    // The light in the coordinates of the cells: x to the right, y downwards from the top row.
-    const double cx = h.CellSizeX, cy = h.CellSizeY, zStep = h.ZStep;
-    const double lx = light.X - h.OriginX, ly = rows * cy + h.OriginY - light.Y, lz = light.Z - h.OriginZ;
-    const double nz = cx + cy;
-    int32_t largest = 0;
-    for (int32_t r = 0; r <= rows - 2 && CalcErrorCode < 1; ++r) {
-        const int16_t* here = TopRow(relief.RowTable, r);
-        const int16_t* below = TopRow(relief.RowTable, r + 1);
-        int16_t* out = TopRow(table, r);
-        const double y = r * cy;
-        for (int32_t c = 0; c <= columns - 2; ++c) {
-            const double x = c * cx, z = here[c] * zStep;
-            const double dx = lx - x, dy = ly - y, dz = lz - z;
-            const double d2 = dx * dx + dy * dy + dz * dz;
-            const double nx = z - here[c + 1] * zStep, ny = z - below[c] * zStep;
-            const double q = std::max(nx * nx + ny * ny + nz * nz, 0.0001);
-            double brightness = std::sqrt(2.0);
-            if (d2 > 0.0) {
-                // Q is P moved the light's distance along the normal.
-                const double s = std::sqrt(d2 / q);
-                const double qx = x + s * nx - lx, qy = y + s * ny - ly, qz = z + s * nz - lz;
-                brightness -= std::sqrt((qx * qx + qy * qy + qz * qz) / d2);
-            }
-            const auto value = static_cast<int32_t>(std::nearbyint(std::max(brightness, 0.0) * kBrightnessScale));
-            out[c] = static_cast<int16_t>(value);
-            largest = std::max(largest, value);
+    const int32_t shadable = rows - 1;  // the rows with a row below them
+    const int32_t pieceRows = std::max(kShadePieceCells / columns, 1);
+    const int32_t pieces = (shadable + pieceRows - 1) / pieceRows;
+    // below[k]: the heights of the first row of piece k + 1, the row under piece k's last.
+    std::vector<int16_t> below(static_cast<size_t>(std::max(pieces - 1, 0)) * columns);
+    for (int32_t k = 0; k + 1 < pieces; ++k)
+        std::copy_n(TopRow(table, (k + 1) * pieceRows), columns, below.begin() + static_cast<ptrdiff_t>(k) * columns);
+    std::vector<int32_t> rowLargest(static_cast<size_t>(shadable));
+    std::vector<std::atomic<bool>> done(static_cast<size_t>(pieces));
+    std::atomic<int32_t> next{0};
+    std::atomic<bool> stop{false};
+    auto takePiece = [&] {
+        const int32_t k = next.fetch_add(1);
+        if (k >= pieces) return false;
+        const int32_t first = k * pieceRows, end = std::min(first + pieceRows, shadable);
+        for (int32_t r = first; r < end; ++r) {
+            const int16_t* under =
+                r + 1 == end && end < shadable ? below.data() + static_cast<ptrdiff_t>(k) * columns : TopRow(table, r + 1);
+            rowLargest[static_cast<size_t>(r)] = ShadeRow(TopRow(table, r), under, columns, r, t);
         }
-        if (columns >= 2) out[columns - 1] = out[columns - 2];
-        EscapePressed();  // a confirmed Esc sets CalcErrorCode 1
+        done[static_cast<size_t>(k)].store(true, std::memory_order_release);
+        return true;
+    };
+    // Rows shaded and followed by their Esc poll, in order.
+    int32_t kept = 0;
+    bool cancelled = CalcErrorCode >= 1;
+    auto poll = [&] {
+        while (!cancelled && kept < shadable && done[static_cast<size_t>(kept / pieceRows)].load(std::memory_order_acquire)) {
+            EscapePressed();  // a confirmed Esc sets CalcErrorCode 1
+            ++kept;
+            cancelled = CalcErrorCode >= 1;
+        }
+        if (cancelled) stop = true;
+    };
+    if (!cancelled) {
+        const int32_t threads = ShadingThreads(pieces);
+        std::vector<std::thread> pool;
+        for (int32_t i = 1; i < threads; ++i) {
+            try {
+                pool.emplace_back([&] {
+                    while (!stop.load(std::memory_order_relaxed) && takePiece()) {
+                    }
+                });
+            } catch (const std::system_error&) {
+                break;  // fewer threads: the pieces are shared by those there are
+            }
+        }
+        while (!cancelled && takePiece()) poll();
+        for (std::thread& thread : pool) thread.join();
+        poll();
     }
-    if (rows >= 2) std::copy_n(TopRow(table, rows - 2), columns, TopRow(table, rows - 1));
 
-    relief.Cells.swap(cells);
-    relief.RowTable.swap(table);
+    // Rows past a cancel are 0, whether shaded by then or not; the last row copies the
+    // one above it.
+    for (int32_t r = kept; r < shadable; ++r) std::fill_n(TopRow(table, r), columns, int16_t{0});
+    if (rows >= 2)
+        std::copy_n(TopRow(table, rows - 2), columns, TopRow(table, rows - 1));
+    else
+        std::fill_n(TopRow(table, 0), columns, int16_t{0});
+    int32_t largest = 0;
+    for (int32_t r = 0; r < kept; ++r) largest = std::max(largest, rowLargest[static_cast<size_t>(r)]);
     h.MinRaw = 0;
     h.MaxRaw = static_cast<int16_t>(largest);
 }
@@ -111,18 +216,23 @@ bool LoadReliefForShading(const std::string& name, TReliefWork& relief) {
     relief.Cells.clear();
     relief.RowTable.clear();
     ReliefRows file(name);
-    if (!file.Ok() || file.Size() <= kShadedFileMinimum) return false;
+    if (!file.Ok() || file.Size() <= kShadedFileMinimum) {
+        Release(relief);
+        return false;
+    }
     const TReliefHeader& h = file.Header();
     const int64_t cells = static_cast<int64_t>(h.Rows) * h.Columns;
-    // The header sizes the memory: the file must hold its rows, and the heights and the
-    // brightness values must both fit.
-    if (cells == 0 || ReliefFileBytes(h, 2) > file.Size() || cells * 2 * 2 > GetFreeMemory()) return false;
+    // The header sizes the memory: the file must hold its rows, and the relief must fit
+    // twice into the free memory.
+    if (cells == 0 || ReliefFileBytes(h, 2) > file.Size() || cells * 2 * 2 > GetFreeMemory()) {
+        Release(relief);
+        return false;
+    }
     try {
         relief.Cells.resize(static_cast<size_t>(cells));
         relief.RowTable.resize(h.Rows);
     } catch (const std::bad_alloc&) {
-        std::vector<int16_t>().swap(relief.Cells);
-        std::vector<int16_t*>().swap(relief.RowTable);
+        Release(relief);
         return false;
     }
     relief.Header = h;
@@ -130,8 +240,7 @@ bool LoadReliefForShading(const std::string& name, TReliefWork& relief) {
         relief.RowTable[static_cast<size_t>(i)] = relief.Cells.data() + static_cast<size_t>(i) * h.Columns;
     for (int32_t r = 0; r < h.Rows; ++r) {
         if (!file.Read(r, 0, h.Columns, TopRow(relief.RowTable, r))) {
-            relief.Cells.clear();
-            relief.RowTable.clear();
+            Release(relief);
             return false;
         }
     }
@@ -139,10 +248,9 @@ bool LoadReliefForShading(const std::string& name, TReliefWork& relief) {
 }
 
 void DrawReliefLightShaded(const std::string& name) {
-    TReliefWork relief;
-    if (!LoadReliefForShading(name, relief)) return;
-    ShadeReliefRows(relief, kReliefLight);
-    DrawReliefMemoryGrey(relief);
+    if (!LoadReliefForShading(name, ViewShading)) return;
+    ShadeReliefRows(ViewShading, kReliefLight);
+    DrawReliefMemoryGrey(ViewShading);
 }
 
 // ---- The other pictures -----------------------------------------------------------------------

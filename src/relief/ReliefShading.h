@@ -8,10 +8,11 @@
 // DrawReliefSlopeShaded through its hooks (ui/RedrawModes.h).
 //
 // The light shading and the slope picture draw nothing for a file of 128 two-byte records
-// or fewer. The light shading holds the whole relief twice in memory (the heights and
-// the brightness values); a header whose rows the file does not hold or that needs more
-// than the free memory draws nothing. Esc during the light shading (confirmed) leaves
-// CalcErrorCode 1; the rows not yet shaded stay 0 and are drawn all the same.
+// or fewer. The light shading holds the whole relief in memory and shades it in place;
+// the view's picture keeps that memory for the next one (ResetReliefShading frees it). A
+// header whose rows the file does not hold or whose relief does not fit twice into the
+// free memory draws nothing. Esc during the light shading (confirmed) leaves
+// CalcErrorCode 1; the rows not yet shaded are 0 and are drawn all the same.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,11 @@ namespace zevo {
 // The contrast of the grey picture of a relief file: |ReliefGreyContrast| / 10 multiplies
 // its colour scale (the sign is a switch of the display dialog that edits it). 8 at start.
 extern int16_t ReliefGreyContrast;
-// ReliefGreyContrast := 8.
+// Threads the light shading runs on: 0 every core of the machine (at start), n at most n.
+// The picture does not depend on them.
+extern int32_t ReliefShadingThreads;
+// ReliefGreyContrast := 8, ReliefShadingThreads := 0; the memory the view's light
+// shading keeps is freed.
 void ResetReliefShading();
 
 // A light source in mm.
@@ -54,8 +59,9 @@ int32_t ReliefSlopeFactor();
 // rounded(16000 x (sqrt 2 - |n - l|)), at least 0, with n the unit normal and l the unit
 // vector to the light: 0 facing 90 degrees or more away, 22,627 facing the light. The
 // last column and the last row copy their neighbours. Rows are shaded while CalcErrorCode
-// is below 1; a confirmed Esc after a row sets it to 1. MinRaw becomes 0 and MaxRaw the
-// largest value; the other header fields stay.
+// is below 1; a confirmed Esc after a row sets it to 1 (Esc is polled once after each row,
+// top first). MinRaw becomes 0 and MaxRaw the largest value; the other header fields
+// stay. The cells are shaded in place through the row table, which stays as it is.
 void ShadeReliefRows(TReliefWork& relief, const TReliefLight& light);
 // Loads a 16-bit relief file into memory (row 0 the lowest); false (nothing held) for a
 // file of 128 records or fewer, a header whose rows the file does not hold, or a relief

@@ -337,6 +337,17 @@ void MergeBlock(const MergeTerms& t, int16_t* fileCells, WorkRowSource& work, in
     for (std::thread& thread : pool) thread.join();
 }
 
+// True when the merge leaves file rows first .. first + count - 1 as they are: every work
+// cell of them empty, in a mode that keeps the file cell where the work cell is empty.
+bool KeepsFileRows(const MergeTerms& t, WorkRowSource& work, int64_t first, int64_t count) {
+    if (t.mode >= kCombineAndClear) return false;
+    for (int64_t k = 0; k < count; ++k) {
+        const int16_t* row = work.Row(first + k);
+        if (std::any_of(row, row + t.columns, [](int16_t w) { return w >= kReliefEmptyLimit; })) return false;
+    }
+    return true;
+}
+
 // The merge of the work rows into the working file (MergeReliefWork).
 void MergeIntoWorkingFile(WorkRowSource& work, uint8_t mode) {
     // Stage 1: the working file and its header.
@@ -376,9 +387,14 @@ void MergeIntoWorkingFile(WorkRowSource& work, uint8_t mode) {
                 merged = j - first + 1;
                 cancelled = true;
             }
+        // Rows the merge leaves as they are count for the range but are not written back.
+        const bool kept = KeepsFileRows(terms, work, first, merged);
         MergeBlock(terms, fileCells.data(), work, first, merged, ranges.data());
-        SeekReliefChannel(channel, record);
-        const int64_t written = MoveChannelCells(channel, fileCells.data(), merged * fileColumns, fileColumns, true);
+        int64_t written = merged * fileColumns;
+        if (!kept) {
+            SeekReliefChannel(channel, record);
+            written = MoveChannelCells(channel, fileCells.data(), merged * fileColumns, fileColumns, true);
+        }
         // A write that fails stops after the row it failed in, which counts for the range.
         const int64_t counted = std::min(merged, written / fileColumns + 1);
         for (int64_t k = 0; k < counted; ++k) {

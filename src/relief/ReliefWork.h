@@ -11,7 +11,9 @@
 // whose first row is the top one. An empty cell holds -32767; any value below -32766 is
 // empty. The raster is the only full-size structure: the merge streams the working file
 // through a block of rows (about 1 MiB) in place, merging the rows of each block on
-// ReliefWorkThreads threads; the result does not depend on the threads or the block.
+// ReliefWorkThreads threads; the result does not depend on the threads or the block. A
+// block whose work cells are all empty, in a mode below 20, counts for the range but is
+// not written back: the merge leaves it as it is.
 //
 // Combination modes (bits 0..6 of the mode byte; bit 7 marks an inactive relief function,
 // which callers skip; the merge ignores it). Where the work cell is empty, modes 0 to 19

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,36 @@ TEST_F(NewReliefTest, ANewReliefThatFailsLeavesTheOldWorkingReliefWhole) {
     CreateNewRelief(30, 40, 0, 1000, 0.5f, 0.5f, 0.001f, 0, 0, 0);
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)).size(), 128u + 30 * 40 * 2);
     EXPECT_FALSE(platform::FileExists(SaveTemporaryName(Path(kReliefWorkFile))));
+}
+
+// A flat relief is written in pieces of whole rows of about 1 MiB: 1,100 rows of 1,000
+// cells are two whole pieces and a part, 10,001 rows of 3 cells one piece with the
+// progress bar; a full disk in the second piece leaves the working relief there was.
+TEST_F(NewReliefTest, AFlatReliefIsItsHeaderAndTheFillInEveryCellOverSeveralPieces) {
+    const struct {
+        uint16_t rows, columns;
+        int16_t fill;
+    } cases[] = {{1100, 1000, -5}, {10001, 3, 7}, {2, 1, 1}};
+    for (const auto& c : cases) {
+        const TReliefHeader h = test::Relief16Header(c.rows, c.columns);
+        CalcErrorCode = 0;
+        WriteFlatRelief(h, c.fill);
+        std::vector<uint8_t> expected(128);
+        std::memcpy(expected.data(), &h, sizeof h);
+        for (size_t k = 0; k < size_t{c.rows} * c.columns; ++k) {
+            expected.push_back(static_cast<uint8_t>(c.fill & 0xFF));
+            expected.push_back(static_cast<uint8_t>((c.fill >> 8) & 0xFF));
+        }
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), expected) << c.rows << " x " << c.columns;
+        EXPECT_EQ(CalcErrorCode, 0);
+    }
+    const std::vector<uint8_t> previous = test::ReadFileBytes(Path(kReliefWorkFile));
+    platform::InjectFault(platform::FileOp::Write, 3, platform::kErrDiskFull, kReliefWorkFile, -1);
+    WriteFlatRelief(test::Relief16Header(1100, 1000), 0);
+    platform::ClearFaults();
+    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), previous);
+    EXPECT_FALSE(platform::FileExists(SaveTemporaryName(Path(kReliefWorkFile))));
+    EXPECT_NE(CalcErrorCode, 0);
 }
 
 TEST_F(NewReliefTest, SelectingTheReliefObjectsLayer) {

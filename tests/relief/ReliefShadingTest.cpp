@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ReliefSections.h"
+#include "core/ScreenLayout.h"
 #include "core/ScreenPixels.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
@@ -62,6 +65,53 @@ int32_t LevelCellBrightness(double lx, double ly, double lz, double x, double y,
     return static_cast<int32_t>(std::lround((std::sqrt(2.0) - std::sqrt(2.0 - 2.0 * cosine)) * 16000.0));
 }
 
+// The light shading written plainly, one row after another into a buffer of its own:
+// the values top row first and the largest of them.
+std::vector<int16_t> PlainShading(const TReliefHeader& h, const std::vector<int16_t>& topFirst, int16_t& largestRaw) {
+    const int32_t rows = h.Rows, columns = h.Columns;
+    std::vector<int16_t> out(topFirst.size(), 0);
+    const double cx = h.CellSizeX, cy = h.CellSizeY, zStep = h.ZStep;
+    const double lx = kReliefLight.X - h.OriginX, ly = rows * cy + h.OriginY - kReliefLight.Y;
+    const double lz = kReliefLight.Z - h.OriginZ, nz = cx + cy;
+    int32_t largest = 0;
+    for (int32_t r = 0; r + 1 < rows; ++r) {
+        const int16_t* here = topFirst.data() + static_cast<size_t>(r) * columns;
+        const int16_t* below = here + columns;
+        int16_t* row = out.data() + static_cast<size_t>(r) * columns;
+        for (int32_t c = 0; c + 1 < columns; ++c) {
+            const double x = c * cx, y = r * cy, z = here[c] * zStep;
+            const double dx = lx - x, dy = ly - y, dz = lz - z;
+            const double d2 = dx * dx + dy * dy + dz * dz;
+            const double nx = z - here[c + 1] * zStep, ny = z - below[c] * zStep;
+            const double q = std::max(nx * nx + ny * ny + nz * nz, 0.0001);
+            double brightness = std::sqrt(2.0);
+            if (d2 > 0.0) {
+                const double s = std::sqrt(d2 / q);
+                const double qx = x + s * nx - lx, qy = y + s * ny - ly, qz = z + s * nz - lz;
+                brightness -= std::sqrt((qx * qx + qy * qy + qz * qz) / d2);
+            }
+            const auto value = static_cast<int32_t>(std::nearbyint(std::max(brightness, 0.0) * 16000.0));
+            row[c] = static_cast<int16_t>(value);
+            largest = std::max(largest, value);
+        }
+        if (columns >= 2) row[columns - 1] = row[columns - 2];
+    }
+    if (rows >= 2)
+        std::copy_n(out.begin() + static_cast<ptrdiff_t>(rows - 2) * columns, columns,
+                    out.begin() + static_cast<ptrdiff_t>(rows - 1) * columns);
+    largestRaw = static_cast<int16_t>(largest);
+    return out;
+}
+
+// Random heights -4000 .. 4000 with some cells empty, seeded.
+std::vector<int16_t> RandomHeights(size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> height(-4000, 4000), empty(0, 49);
+    std::vector<int16_t> cells(count);
+    for (int16_t& v : cells) v = empty(random) == 0 ? kReliefEmptyCell : static_cast<int16_t>(height(random));
+    return cells;
+}
+
 class ReliefShadingTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -69,6 +119,10 @@ protected:
         LoadParamStore();
         test::SetUpPickingScreen();
         CalcErrorCode = 0;
+    }
+    void TearDown() override {
+        ReliefShadingThreads = 0;
+        ProgramFolderTest::TearDown();
     }
     static void SetDisplay(uint8_t mode, uint8_t slopeIndex) {
         TReliefDisplaySettings s{};
@@ -155,6 +209,79 @@ TEST_F(ReliefShadingTest, EscapeAfterTheFirstRowLeavesTheRestDarkAndCalcErrorCod
     EXPECT_EQ(cells[2], cells[1]);
     EXPECT_EQ(std::vector<int16_t>(cells.begin() + 3, cells.begin() + 9), std::vector<int16_t>(6, 0));
     EXPECT_EQ(std::vector<int16_t>(cells.begin() + 9, cells.end()), std::vector<int16_t>(3, 0));  // copies row 2
+}
+
+// Rows of 1,001 cells make pieces of 16 rows: 203 rows are 13 pieces, shared out among the
+// threads and shaded in place, each piece's last row reading the copy of the row below.
+TEST_F(ReliefShadingTest, ARandomReliefIsShadedAsOneRowAfterAnotherOnAnyNumberOfThreads) {
+    const struct {
+        uint16_t rows, columns;
+        float cell;
+    } sizes[] = {{203, 1001, 0.05f}, {40, 3, 0.5f}, {1, 20, 1.0f}, {30, 1, 1.0f}, {2, 2, 0.01f}};
+    for (const auto& size : sizes) {
+        TReliefHeader h = test::Relief16Header(size.rows, size.columns, -4000, 4000);
+        h.CellSizeX = h.CellSizeY = size.cell;
+        h.OriginX = -3.0f;
+        h.OriginY = 7.0f;
+        const std::vector<int16_t> heights = RandomHeights(size_t{size.rows} * size.columns, size.rows);
+        int16_t largest = 0;
+        const std::vector<int16_t> expected = PlainShading(h, heights, largest);
+        for (const int32_t threads : {1, 3, 8}) {
+            ReliefShadingThreads = threads;
+            TReliefWork relief = MemoryRelief(h, heights);
+            ShadeReliefRows(relief, kReliefLight);
+            EXPECT_EQ(TopFirst(relief), expected) << size.rows << " x " << size.columns << ", " << threads << " threads";
+            EXPECT_EQ(relief.Header.MaxRaw, largest) << size.rows << " x " << size.columns;
+            EXPECT_EQ(relief.Header.MinRaw, 0);
+            EXPECT_EQ(CalcErrorCode, 0);
+        }
+    }
+}
+
+// Esc waits for the poll after the top row: on eight threads the other pieces may be
+// shaded by then, and are 0 all the same.
+TEST_F(ReliefShadingTest, EscapeAfterTheTopRowOnEightThreadsKeepsOnlyThatRow) {
+    script::SetDeliverOnWait(false);
+    ReliefShadingThreads = 8;
+    TReliefHeader h = test::Relief16Header(203, 1001, -4000, 4000);
+    h.CellSizeX = h.CellSizeY = 0.05f;
+    const std::vector<int16_t> heights = RandomHeights(size_t{203} * 1001, 11);
+    int16_t largest = 0;
+    const std::vector<int16_t> all = PlainShading(h, heights, largest);
+    TReliefWork relief = MemoryRelief(h, heights);
+    script::TypeChar(27);
+    script::PushBoxAnswer(platform::IDYES);
+    ShadeReliefRows(relief, kReliefLight);
+    EXPECT_EQ(CalcErrorCode, 1);
+    std::vector<int16_t> expected(all.size(), 0);
+    std::copy_n(all.begin(), 1001, expected.begin());
+    EXPECT_EQ(TopFirst(relief), expected);
+    EXPECT_EQ(relief.Header.MaxRaw, *std::max_element(all.begin(), all.begin() + 1001));
+}
+
+// The view's light picture keeps its memory for the next one: a small relief after a
+// larger one is drawn as when the memory is fresh.
+TEST_F(ReliefShadingTest, TheLightPictureIsTheSameAfterALargerReliefAsWithFreshMemory) {
+    const TReliefHeader small = test::Relief16Header(12, 9, -4000, 4000);
+    const TReliefHeader large = test::Relief16Header(30, 40, -4000, 4000);
+    test::WriteReliefFile(Path("small.TMH"), small, RandomHeights(12 * 9, 1));
+    test::WriteReliefFile(Path("large.TMH"), large, RandomHeights(30 * 40, 2));
+    SetDisplay(kReliefShowLight, 3);
+    DisplayFlags = 0x02;
+    auto picture = [this] {
+        test::FillPattern();
+        DrawReliefFileShaded(Folder() + "small.TMH");
+        std::vector<uint32_t> pixels;
+        for (int y = GraphicArea.Y1; y <= GraphicArea.Y2; y += 3)
+            for (int x = GraphicArea.X1; x <= GraphicArea.X2; x += 3) pixels.push_back(test::ScreenPixel(x, y));
+        return pixels;
+    };
+    ResetReliefShading();
+    DisplayFlags = 0x02;
+    const std::vector<uint32_t> fresh = picture();
+    DrawReliefFileShaded(Folder() + "large.TMH");
+    EXPECT_EQ(picture(), fresh);
+    EXPECT_NE(std::count(fresh.begin(), fresh.end(), fresh.front()), static_cast<ptrdiff_t>(fresh.size()));
 }
 
 TEST_F(ReliefShadingTest, TheLoaderTakesOnlyFilesThatHoldTheirRows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/ReliefFiles.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "support/ExternalTool.h"
@@ -418,6 +420,59 @@ TEST_F(ReliefWorkTest, CombineModeMenuListsTheModesFromTheFirstItem) {
 
 // An outside reader: numpy recomputes an ADD merge from the file before, the snapshot of
 // the raster and the limits of the cells, and compares it with the file after.
+// The merge of one cell written plainly by the table of modes 0 to 9.
+int16_t PlainMergedCell(uint8_t mode, int16_t f, int16_t w, int16_t maxRawBefore, float zStep) {
+    auto limit = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32767, 32767)); };
+    if (w < kReliefEmptyLimit) return f;
+    switch (mode) {
+        case 0: return w;
+        case 1: return std::max(f, w);
+        case 2: return std::min(f, w);
+        case 3: return static_cast<int16_t>(-w);
+        case 4: return limit(int64_t{f} + w);
+        case 5: return limit(int64_t{f} - w);
+        case 6: return limit(int64_t{maxRawBefore} - f);
+        case 7: return limit(static_cast<int64_t>(std::nearbyint(static_cast<double>(static_cast<float>(f * w) * zStep))));
+        case 8: return std::min(static_cast<int16_t>(-w), f);
+        default: return f;
+    }
+}
+
+// A snapshot whose rows are empty but for three blocks of seven rows (of ten): the file
+// is merged as cell by cell, its range is that of all its cells, and only the three
+// blocks are written back, each in one write, besides the header.
+TEST_F(ReliefWorkTest, BlocksWithEveryWorkCellEmptyAreMergedButNotWrittenBack) {
+    const uint16_t rows = 70, columns = 301;
+    const std::vector<int16_t> start = RandomCells(size_t{rows} * columns, 3);
+    const std::vector<int16_t> random = RandomCells(size_t{rows} * columns, 4);
+    std::vector<int16_t> work(random.size(), E);  // by file row, top first
+    for (const int block : {0, 3, 4})
+        std::copy_n(random.begin() + block * 7 * columns, 7 * columns, work.begin() + block * 7 * columns);
+    std::vector<int16_t> snapshot;  // raster rows, lowest first
+    for (int r = rows - 1; r >= 0; --r)
+        snapshot.insert(snapshot.end(), work.begin() + r * columns, work.begin() + (r + 1) * columns);
+    const TReliefHeader h = test::Relief16Header(rows, columns);
+    test::WriteReliefFile(Path(GetReliefSnapshotName(1).substr(WorkFolder.size())), h, snapshot);
+    ReliefMergeBlockRows = 7;
+    for (uint8_t mode = 0; mode <= 9; ++mode) {
+        Working(rows, columns, start, -5, 5);
+        platform::RecordFileOps(true);
+        EXPECT_TRUE(ReapplyReliefSnapshot(1, mode));
+        const std::vector<platform::FileOpRecord> ops = platform::RecordedFileOps();
+        platform::RecordFileOps(false);
+        std::vector<int16_t> expected(start.size());
+        for (size_t k = 0; k < start.size(); ++k) expected[k] = PlainMergedCell(mode, start[k], work[k], 5, h.ZStep);
+        EXPECT_EQ(Cells(), expected) << "mode " << +mode;
+        EXPECT_EQ(Header().MinRaw, *std::min_element(expected.begin(), expected.end())) << "mode " << +mode;
+        EXPECT_EQ(Header().MaxRaw, *std::max_element(expected.begin(), expected.end())) << "mode " << +mode;
+        const auto writes = std::count_if(ops.begin(), ops.end(), [](const platform::FileOpRecord& op) {
+            return op.op == platform::FileOp::Write && op.path.ends_with(kReliefWorkFile);
+        });
+        EXPECT_EQ(writes, 4) << "mode " << +mode;
+        EXPECT_EQ(CalcErrorCode, 0);
+    }
+}
+
 TEST_F(ReliefWorkTest, NumpyAgreesWithAnAddMerge) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> value(-32767, 32767);
