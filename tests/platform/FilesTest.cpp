@@ -341,21 +341,21 @@ TEST_F(FilesTest, SearchErrors) {
 
 // ---- Saves that survive a power loss --------------------------------------------------
 
-// Whether the process still holds a descriptor of a file whose name was taken from it.
-bool HoldsADeletedFile() {
+// Whether the process still holds a descriptor of the file of that path, or of one that
+// had the name before it was taken from it.
+bool HoldsAFileOf(const std::string& path) {
     for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
         std::error_code ec;
         const std::string target = fs::read_symlink(e.path(), ec).string();
-        if (!ec && target.find("zevo-test-") != std::string::npos && target.find("(deleted)") != std::string::npos)
-            return true;
+        if (!ec && (target == path || target == path + " (deleted)")) return true;
     }
     return false;
 }
 
 // The old target let go behind the save is closed soon after; a test gives it five seconds.
-bool LetGoOfDeletedFiles() {
-    for (int i = 0; i < 5000 && HoldsADeletedFile(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return !HoldsADeletedFile();
+bool LetsGoOf(const std::string& path) {
+    for (int i = 0; i < 5000 && HoldsAFileOf(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !HoldsAFileOf(path);
 }
 
 // A large old target (freed behind the caller) is replaced like a small one, and is let go
@@ -371,7 +371,7 @@ TEST_F(FilesTest, ADurableReplaceOfALargeTargetLetsTheOldFileGo) {
         // The first 4096 bytes tell the old file from the new one.
         EXPECT_EQ(ReadAll(Win("PROG.NC")), moveFails ? large.substr(0, 4096) : "new program");
         EXPECT_EQ(FileExists(Win("PROG.NC~")), moveFails);
-        EXPECT_TRUE(LetGoOfDeletedFiles());
+        EXPECT_TRUE(LetsGoOf(fs::canonical(Path("PROG.NC")).string()));
         DeleteFile(Win("PROG.NC~"));
     }
 }
