@@ -5,7 +5,13 @@
 // blocks of 64 KiB and synced as the pass syncs its program, into a file of the same
 // folder, as the speed of the disk beside it.
 //
-// Both rows are timed by the clock on the wall (the pass waits for the disk too).
+// Both rows are timed by the clock on the wall (the pass waits for the disk too). NcOutput
+// is the whole pass as the user waits for it: the survey and the main loop reading the
+// path file, the blocks written into the temporary program, its syncs while it is written
+// and at the end, the rename over the program of the previous repetition and the sync of
+// the folder (the previous program is let go on a thread of its own after that, which may
+// still run when the next repetition starts). DiskWrite is the write of the bytes alone:
+// open, write, flush, fsync and close of one file, no rename and no folder sync.
 //
 //   bench_NcOutputBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>

@@ -130,6 +130,11 @@ void FlushNcBuffer(TNcGeneratorState& state) {
         if (gathered.size() >= kNcGatheredWriteSize) {
             WriteToNcFile(gathered.data(), kNcGatheredWriteSize, state);
             gathered.erase(gathered.begin(), gathered.begin() + kNcGatheredWriteSize);
+            state.UnsyncedBytes += kNcGatheredWriteSize;
+            if (state.SyncBehind && state.UnsyncedBytes >= kNcSyncBehindBytes) {
+                state.UnsyncedBytes = 0;
+                state.SyncBehind->Request();
+            }
         }
         return;
     }

@@ -16,7 +16,8 @@
 //
 // A whole pass sets GatherWrites: a full buffer then joins the pass's gathered output,
 // which goes to the file in writes of kNcGatheredWriteSize bytes (whole pages), and
-// FlushNcOutput writes the rest at the end. The file gets the same bytes either way.
+// FlushNcOutput writes the rest at the end. The file gets the same bytes either way. With
+// a SyncBehind every kNcSyncBehindBytes written ask it for a sync.
 //
 // Write failures: a short or failed write sets WriteError, which then stays set for the
 // rest of the pass (a later good write does not hide the lost bytes); the checked layer

@@ -88,6 +88,18 @@ void FinishPass(const TNcGeneratorState& s) {
     CreateEmptyFile(WorkFilePath(kTurnedPathFile));
 }
 
+// Ends the syncs behind the pass before its file closes. One that failed leaves the
+// program not safely on the disk: a write error (its number drawn and logged as the
+// checked file layer does).
+void EndSyncBehind(TNcGeneratorState& s) {
+    const int error = s.SyncBehind->Finish();
+    s.SyncBehind.reset();
+    if (error == 0 || s.WriteError) return;
+    PendingIOError = static_cast<uint16_t>(error);
+    CheckIOResult();
+    s.WriteError = 1;
+}
+
 // Puts the written temporary where it belongs (see the header); true for a whole program.
 bool PlaceNcFile(const TNcGeneratorState& s, const std::string& temporary) {
     if (s.WriteError) {
@@ -134,6 +146,7 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
     s.WriteError = 0;
     s.GatherWrites = 1;
     s.GatheredOutput.reserve(kNcGatheredWriteSize + kNcOutputBufferSize);
+    s.SyncBehind = std::make_unique<platform::SyncBehind>(s.NcFile.handle);
     s.BlockCounter = FirstBlockNumberOf(s.Dialect);
 
     // Step 9: the turret options of dialect 32 (asked only when someone is there to answer).
@@ -154,10 +167,12 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
 
     // Step 15: the end, unless a write failed.
     if (s.WriteError) {
+        EndSyncBehind(s);
         ShowErrorMessage(kMsgWriteError);
     } else {
         WriteNcProgramEnd(s);
         FlushNcOutput(s);
+        EndSyncBehind(s);
         if (s.WriteError) ShowErrorMessage(kMsgWriteError);
     }
     if (s.CAxisWarning) ShowWarning("Warnung: Achse C <> 0!");

@@ -37,6 +37,8 @@ inline constexpr int kNcOutputBufferSize = 5000;  // bytes of the block output b
 // Bytes of one write of a whole pass's gathered output: whole pages of the file, and a
 // block write's count (at most 65535) however full the gathered output is.
 inline constexpr size_t kNcGatheredWriteSize = 32768;
+// Bytes a whole pass writes between two of its syncs behind the writing.
+inline constexpr size_t kNcSyncBehindBytes = 64 * kNcGatheredWriteSize;
 inline constexpr int kNcToolListSize = 200;       // entries of the pass's tool list
 inline constexpr float kNoPosition = -9999.999f;  // X and Y of a position not written yet
 inline constexpr uint16_t kNcPathColour = 13;      // colour of the path drawn while a program is written
@@ -59,6 +61,11 @@ struct TNcGeneratorState {
     // them in blocks of kNcGatheredWriteSize bytes; otherwise every fill is written at once.
     uint8_t GatherWrites = 0;
     std::vector<char> GatheredOutput;
+    // A whole pass also has its written bytes put on the disk while it goes on, a sync for
+    // every kNcSyncBehindBytes written, so that the sync before the program takes its
+    // name has little left to do. Null: no syncs behind.
+    std::unique_ptr<platform::SyncBehind> SyncBehind;
+    size_t UnsyncedBytes = 0;
     TNcParamBlock ParamBlock{};      // the pass's copy of section 14
     std::unique_ptr<TToolRecord[]> ToolList;  // kNcToolListSize entries once allocated
     int16_t ToolCount = 0;

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/Encoding.h"
@@ -183,9 +186,16 @@ std::vector<FileOpRecord>& Recorded() {
     return records;
 }
 
+// The faults and the recording are shared with the thread of a SyncBehind.
+std::mutex& FaultLock() {
+    static auto& lock = *new std::mutex;
+    return lock;
+}
+
 // Records the call when recording is on and counts it for an injected fault; true (with
 // the error) when this call must fail.
 bool Faulted(FileOp op, const std::string& path, int& error, const std::string& target = "") {
+    const std::lock_guard<std::mutex> hold(FaultLock());
     if (g_recording) Recorded().push_back(FileOpRecord{op, path, target});
     Fault& f = Faults()[static_cast<int>(op)];
     if (!f.active) return false;
@@ -681,11 +691,96 @@ int SyncFolder(const std::string& folder) {
     return result;
 }
 
+namespace {
+
+// From this size on, an old target of ReplaceFileDurably is freed behind the caller.
+constexpr off_t kFreedBehindBytes = off_t{1} << 20;
+
+// The old target held open (or -1) while the move takes its name: the move then only
+// unlinks it, and the blocks go when the descriptor is closed (CloseBehind).
+int HoldLargeFile(const std::string& name) {
+    const std::string path = MapPath(name);
+    if (path.empty()) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kFreedBehindBytes)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CloseBehind(int fd) {
+    if (fd >= 0) std::thread([fd] { ::close(fd); }).detach();
+}
+
+}  // namespace
+
 int ReplaceFileDurably(const std::string& newFile, const std::string& target) {
     if (int e = SyncFile(newFile)) return e;
-    if (int e = MoveFile(newFile, target, true)) return e;
-    std::string folder = ParentOf(MapPath(target));
-    return SyncFolder(ToProgramNotation(folder.empty() ? "." : folder) + "\\");
+    const int old = HoldLargeFile(target);
+    int e = MoveFile(newFile, target, true);
+    if (e == kErrNone) {
+        std::string folder = ParentOf(MapPath(target));
+        e = SyncFolder(ToProgramNotation(folder.empty() ? "." : folder) + "\\");
+    }
+    CloseBehind(old);
+    return e;
+}
+
+// ---- Syncs behind the writer -------------------------------------------------------
+
+struct SyncBehind::Worker {
+    std::string path;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool asked = false;
+    bool stopping = false;
+    int error = kErrNone;
+    std::thread thread;
+
+    void Run(int fd) {
+        std::unique_lock<std::mutex> held(lock);
+        while (true) {
+            wake.wait(held, [this] { return asked || stopping; });
+            if (!asked) return;
+            asked = false;
+            held.unlock();
+            int e = kErrNone;
+            if (!Faulted(FileOp::Sync, path, e) && ::fdatasync(fd) != 0)
+                e = errno == EIO ? kErrWriteFault : ErrorOfErrno(errno);
+            held.lock();
+            if (error == kErrNone) error = e;
+        }
+    }
+};
+
+SyncBehind::SyncBehind(FileHandle handle) : handle_(handle) {}
+
+SyncBehind::~SyncBehind() { Finish(); }
+
+void SyncBehind::Request() {
+    if (!worker_) {
+        worker_ = std::make_unique<Worker>();
+        worker_->path = HandlePath(handle_);
+        worker_->thread = std::thread([w = worker_.get(), fd = handle_] { w->Run(fd); });
+    }
+    {
+        const std::lock_guard<std::mutex> held(worker_->lock);
+        worker_->asked = true;
+    }
+    worker_->wake.notify_one();
+}
+
+int SyncBehind::Finish() {
+    if (!worker_) return kErrNone;
+    {
+        const std::lock_guard<std::mutex> held(worker_->lock);
+        worker_->stopping = true;
+    }
+    worker_->wake.notify_one();
+    if (worker_->thread.joinable()) worker_->thread.join();
+    return worker_->error;
 }
 
 int GetFileAttributes(const std::string& name, uint16_t& attributes) {
@@ -869,6 +964,7 @@ std::string FullPath(const std::string& name) {
 // ---- Fault injection -----------------------------------------------------------------
 
 void InjectFault(FileOp op, int nth, int error, const std::string& nameFilter, int times) {
+    const std::lock_guard<std::mutex> hold(FaultLock());
     Fault& f = Faults()[static_cast<int>(op)];
     f.active = nth > 0 && times != 0;
     f.remaining = nth;
@@ -880,11 +976,15 @@ void InjectFault(FileOp op, int nth, int error, const std::string& nameFilter, i
 }
 
 void ClearFaults() {
-    for (int i = 0; i < kFaultKinds; ++i) Faults()[i] = Fault{};
+    {
+        const std::lock_guard<std::mutex> hold(FaultLock());
+        for (int i = 0; i < kFaultKinds; ++i) Faults()[i] = Fault{};
+    }
     RecordFileOps(false);
 }
 
 void RecordFileOps(bool on) {
+    const std::lock_guard<std::mutex> hold(FaultLock());
     g_recording = on;
     Recorded().clear();
 }

@@ -14,6 +14,7 @@
 
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,32 @@ int SyncFolder(const std::string& folder);
 // libraries); work files need not sync and are simply moved. An error of the first sync
 // or of the move leaves target untouched and newFile in place (the caller removes it);
 // an error of the folder sync comes after the move, which may then not yet be on disk.
+// A large old target is held open across the move and closed on a thread of its own
+// afterwards, so that freeing its blocks is no part of the wait.
 int ReplaceFileDurably(const std::string& newFile, const std::string& target);
+
+// Puts what has been written of an open file on the disk on a thread of its own while the
+// caller goes on writing, so that the sync at the end of a long save finds little left to
+// do. Request asks for one more sync of the data the file holds by then (requests that
+// come while one runs are joined into the next); the thread starts with the first
+// request. Finish waits for the syncs asked for and gives the first error among them (0
+// none): a file one of them could not sync is not safely on the disk, whatever a later
+// sync says. Each sync counts as a FileOp::Sync of the file for InjectFault and
+// RecordFileOps. The handle stays open until Finish (which the destructor calls too).
+class SyncBehind {
+public:
+    explicit SyncBehind(FileHandle handle);
+    ~SyncBehind();
+    SyncBehind(const SyncBehind&) = delete;
+    SyncBehind& operator=(const SyncBehind&) = delete;
+    void Request();
+    int Finish();
+
+private:
+    struct Worker;
+    FileHandle handle_;
+    std::unique_ptr<Worker> worker_;
+};
 
 // Attributes as in the program's files and searches.
 inline constexpr uint16_t kAttrReadOnly = 0x01;

@@ -309,11 +309,11 @@ TEST_F(NcGeneratorTest, AWriteErrorKeepsTheEarlierProgramAndLeavesNoPart) {
 }
 
 // A path whose program is many times the size of one write of the pass: the end mill
-// cuts a zigzag of 20,000 lines.
-void WriteLongPath(const std::string& name) {
+// cuts a zigzag of 20,000 lines (or as many as given).
+void WriteLongPath(const std::string& name, int lines = 20000) {
     std::vector<TVectorRecord> path = HeaderOf(kEndMill);
     path.push_back(Rec(op::ContourStart, 0, 0));
-    for (int i = 1; i <= 20000; ++i) path.push_back(Rec(op::Point, static_cast<float>(i) * 0.125f, (i % 2) * 0.5f));
+    for (int i = 1; i <= lines; ++i) path.push_back(Rec(op::Point, static_cast<float>(i) * 0.125f, (i % 2) * 0.5f));
     test::WriteRecordFile(name, path);
 }
 
@@ -352,6 +352,43 @@ TEST_F(NcGeneratorTest, AWriteErrorInTheMiddleOfALongProgramLeavesNoPart) {
         EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC.STOP"))) << "write " << nth;
         platform::ClearFaults();
     }
+}
+
+// A program longer than the bytes between two syncs behind the pass's writing: 160,000
+// lines of about 17 bytes.
+constexpr int kSyncedBehindLines = 160000;
+
+// The program is put on the disk while the pass writes it: its temporary is synced before
+// the last sync and the rename, which then find little left to do.
+TEST_F(NcGeneratorTest, ALongProgramIsSyncedWhileItIsWritten) {
+    WriteLongPath(Path("PATH.TMP"), kSyncedBehindLines);
+    platform::RecordFileOps(true);
+    ASSERT_TRUE(Generate(0));
+    ASSERT_GT(test::ReadFileText(Path("OUT.NC")).size(), kNcSyncBehindBytes);
+    int syncs = 0;
+    bool moved = false;
+    for (const platform::FileOpRecord& r : platform::RecordedFileOps()) {
+        if (r.op == platform::FileOp::Sync && r.path.ends_with("/OUT.NC~")) {
+            EXPECT_FALSE(moved) << "a sync of the temporary after its rename";
+            ++syncs;
+        }
+        if (r.op == platform::FileOp::Move && r.path.ends_with("/OUT.NC~")) moved = true;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_GE(syncs, 2);
+}
+
+// A sync behind the writing that fails fails the pass like a failed write.
+TEST_F(NcGeneratorTest, AFailedSyncWhileTheProgramIsWrittenLeavesNoPart) {
+    WriteLongPath(Path("PATH.TMP"), kSyncedBehindLines);
+    test::WriteFileText(Path("OUT.NC"), "earlier program\r\n");
+    platform::InjectFault(platform::FileOp::Sync, 1, platform::kErrWriteFault, "OUT.NC~");
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(Generate(0));
+    EXPECT_EQ(script::BoxesShown().size(), 1u);
+    EXPECT_EQ(test::ReadFileText(Path("OUT.NC")), "earlier program\r\n");
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC~")));
+    EXPECT_FALSE(test::PosixFileExists(Path("OUT.NC.STOP")));
 }
 
 TEST_F(NcGeneratorTest, AProgramStoppedByEscapeIsRenamedAndFails) {

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TestSupport.h"
@@ -335,6 +337,74 @@ TEST_F(FilesTest, SearchErrors) {
     EXPECT_EQ(FindFirst(Win("*.XYZ"), kAttrAnyFile, rec), kErrFileNotFound);
     EXPECT_EQ(FindFirst(Win("NoFolder\\*.*"), kAttrAnyFile, rec), kErrPathNotFound);
     EXPECT_EQ(rec.id, -1);
+}
+
+// ---- Saves that survive a power loss --------------------------------------------------
+
+// Whether the process still holds a descriptor of the file of that path, or of one that
+// had the name before it was taken from it.
+bool HoldsAFileOf(const std::string& path) {
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = fs::read_symlink(e.path(), ec).string();
+        if (!ec && (target == path || target == path + " (deleted)")) return true;
+    }
+    return false;
+}
+
+// The old target let go behind the save is closed soon after; a test gives it five seconds.
+bool LetsGoOf(const std::string& path) {
+    for (int i = 0; i < 5000 && HoldsAFileOf(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !HoldsAFileOf(path);
+}
+
+// A large old target (freed behind the caller) is replaced like a small one, and is let go
+// whether the move succeeds or fails.
+TEST_F(FilesTest, ADurableReplaceOfALargeTargetLetsTheOldFileGo) {
+    const std::string large(3u << 20, 'o');
+    for (const bool moveFails : {false, true}) {
+        SCOPED_TRACE(moveFails ? "the move fails" : "the move succeeds");
+        Write(Win("PROG.NC"), large);
+        Write(Win("PROG.NC~"), "new program");
+        if (moveFails) InjectFault(FileOp::Move, 1, kErrAccessDenied);
+        EXPECT_EQ(ReplaceFileDurably(Win("PROG.NC~"), Win("PROG.NC")), moveFails ? kErrAccessDenied : kErrNone);
+        // The first 4096 bytes tell the old file from the new one.
+        EXPECT_EQ(ReadAll(Win("PROG.NC")), moveFails ? large.substr(0, 4096) : "new program");
+        EXPECT_EQ(FileExists(Win("PROG.NC~")), moveFails);
+        EXPECT_TRUE(LetsGoOf(fs::canonical(Path("PROG.NC")).string()));
+        DeleteFile(Win("PROG.NC~"));
+    }
+}
+
+// Syncs behind a writer are syncs of its file, in the seam like any other: none before the
+// first request, each asked for done by Finish, and the first failure given by Finish.
+TEST_F(FilesTest, SyncsBehindAWriterAreSyncsOfItsFile) {
+    FileHandle h = kNoHandle;
+    ASSERT_EQ(CreateFile(Win("Long.NC~"), Access::ReadWrite, h), kErrNone);
+    size_t done = 0;
+    ASSERT_EQ(WriteFile(h, "G1 X1\r\n", 7, done), kErrNone);
+    const auto syncs = [] {
+        return std::count_if(RecordedFileOps().begin(), RecordedFileOps().end(), [](const FileOpRecord& r) {
+            return r.op == FileOp::Sync && r.path.find("Long.NC~") != std::string::npos;
+        });
+    };
+    RecordFileOps(true);
+    {
+        SyncBehind idle(h);
+        EXPECT_EQ(idle.Finish(), kErrNone);
+    }
+    EXPECT_EQ(syncs(), 0);
+    {
+        SyncBehind behind(h);
+        behind.Request();
+        EXPECT_EQ(behind.Finish(), kErrNone);
+    }
+    EXPECT_EQ(syncs(), 1);
+    InjectFault(FileOp::Sync, 1, kErrWriteFault, "long.nc~");
+    SyncBehind failing(h);
+    failing.Request();
+    EXPECT_EQ(failing.Finish(), kErrWriteFault);
+    CloseFile(h);
 }
 
 // ---- Fault injection ----------------------------------------------------------------------
