@@ -525,6 +525,13 @@ void ClampRasterPitch(TPhotoSettings& s) {
 
 namespace {
 
+// The settings record is packed: a field of it is edited through an aligned copy.
+float EditedValue(const std::string& caption, int16_t row, float value, float minimum, float maximum, float step,
+                  uint8_t& exitCode) {
+    EditPhotoValueTestSeam(caption, row, value, minimum, maximum, step, exitCode);
+    return value;
+}
+
 constexpr int16_t kMsgRasterTitle = 440;
 constexpr int16_t kMsgDitherTitle = 1260;
 constexpr int16_t kMsgPictureSize = 3486;
@@ -612,17 +619,19 @@ void RunRasterDotsDialog(TPhotoSettings& s, const TReliefHeader& header, uint8_t
         switch (menu.Choice) {
             case 0: exitCode = 3; break;
             case 1:
-                EditPhotoValueTestSeam(GetMessageText(2902, -30), 1, s.TipWidth, 0.01f, 1.0f, 0.05f, edit);
+                s.TipWidth = EditedValue(GetMessageText(2902, -30), 1, s.TipWidth, 0.01f, 1.0f, 0.05f, edit);
                 GreyLevelsFromPitch(s, pitch);
                 break;
-            case 2: EditPhotoValueTestSeam(GetMessageText(2904, -30), 2, s.FlankAngle, 1, 85, 5, edit); break;
-            case 3: EditPhotoValueTestSeam(GetMessageText(2905, -30), 3, s.Clearance, 0, 100, 0.1f, edit); break;
+            case 2: s.FlankAngle = EditedValue(GetMessageText(2904, -30), 2, s.FlankAngle, 1, 85, 5, edit); break;
+            case 3: s.Clearance = EditedValue(GetMessageText(2905, -30), 3, s.Clearance, 0, 100, 0.1f, edit); break;
             case 4: s.RasterMethod = static_cast<int16_t>(s.RasterMethod >= 4 ? 1 : s.RasterMethod + 1); break;
             case 5:
                 EditPhotoValueTestSeam(GetMessageText(kMsgPitch, -30), 5, pitch, 0.1f, 10, 0.05f, edit);
                 GreyLevelsFromPitch(s, pitch);
                 break;
-            case 6: EditPhotoValueTestSeam(GetMessageText(kMsgExtraDepth, -30), 6, s.ExtraDepth, -50, 50, 1, edit); break;
+            case 6:
+                s.ExtraDepth = EditedValue(GetMessageText(kMsgExtraDepth, -30), 6, s.ExtraDepth, -50, 50, 1, edit);
+                break;
             case 7: ShowPhotoHelp(kRasterDotsCode); break;
             case 8: exitCode = 2; break;
             default: break;
@@ -675,19 +684,24 @@ void RunDitherDialog(TPhotoSettings& s, const TReliefHeader& header, uint8_t& ex
         if (choice >= 1 && choice <= 4) DrawPhotoInfoPanel(header, s.DotDepth, dotWidth(), false, kEditLines[choice - 1]);
         switch (choice) {
             case 0: exitCode = 3; break;
-            case 1: EditPhotoValueTestSeam(GetMessageText(2902, -30), 1, s.TipWidth, 0.01f, 1.0f, 0.05f, edit); break;
-            case 2: EditPhotoValueTestSeam(GetMessageText(2904, -30), 2, s.FlankAngle, 0, 85, 5, edit); break;
-            case 3: EditPhotoValueTestSeam(GetMessageText(2905, -30), 3, s.Clearance, 0, 100, 0.1f, edit); break;
-            case 4: EditPhotoValueTestSeam(GetMessageText(kMsgDepth, -30), 4, s.DotDepth, 0, 10, 0.05f, edit); break;
+            case 1: s.TipWidth = EditedValue(GetMessageText(2902, -30), 1, s.TipWidth, 0.01f, 1.0f, 0.05f, edit); break;
+            case 2: s.FlankAngle = EditedValue(GetMessageText(2904, -30), 2, s.FlankAngle, 0, 85, 5, edit); break;
+            case 3: s.Clearance = EditedValue(GetMessageText(2905, -30), 3, s.Clearance, 0, 100, 0.1f, edit); break;
+            case 4: s.DotDepth = EditedValue(GetMessageText(kMsgDepth, -30), 4, s.DotDepth, 0, 10, 0.05f, edit); break;
             case 5:
-                EditPhotoValueTestSeam(GetMessageText(kMsgDensity, -30), 5, s.DitherDensity, -0.5f, 0.5f, 0.05f, edit);
+                s.DitherDensity =
+                    EditedValue(GetMessageText(kMsgDensity, -30), 5, s.DitherDensity, -0.5f, 0.5f, 0.05f, edit);
                 break;
-            case 6: EditPhotoValueTestSeam(GetMessageText(kMsgScatter, -30), 6, s.DitherScatter, 0, 1, 0.05f, edit); break;
+            case 6:
+                s.DitherScatter = EditedValue(GetMessageText(kMsgScatter, -30), 6, s.DitherScatter, 0, 1, 0.05f, edit);
+                break;
             case 7:
-                EditPhotoValueTestSeam(GetMessageText(kMsgBrightness, -30), 7, s.DitherBrightness, -0.5f, 0.5f, 0.05f,
-                                  edit);
+                s.DitherBrightness =
+                    EditedValue(GetMessageText(kMsgBrightness, -30), 7, s.DitherBrightness, -0.5f, 0.5f, 0.05f, edit);
                 break;
-            case 8: EditPhotoValueTestSeam(GetMessageText(kMsgContrast, -30), 8, s.Contrast, -0.5f, 0.5f, 0.05f, edit); break;
+            case 8:
+                s.Contrast = EditedValue(GetMessageText(kMsgContrast, -30), 8, s.Contrast, -0.5f, 0.5f, 0.05f, edit);
+                break;
             case 9: s.Invert = s.Invert != 0 ? 0 : 1; break;
             case 10: s.RasterMethod = static_cast<int16_t>(s.RasterMethod >= 10 ? 8 : s.RasterMethod + 1); break;
             case 11: ShowPhotoHelp(kDitherCode); break;

@@ -42,6 +42,13 @@ namespace zevo {
 
 namespace {
 
+// The settings record is packed: a field of it is edited through an aligned copy.
+float EditedValue(const std::string& caption, int16_t row, float value, float minimum, float maximum, float step,
+                  uint8_t& exitCode) {
+    EditPhotoValueTestSeam(caption, row, value, minimum, maximum, step, exitCode);
+    return value;
+}
+
 constexpr float kLeastSimulationHeight = 20.0f;
 constexpr int32_t kMostLevels = 99;
 constexpr float kPowerOff = 0.003f;
@@ -323,21 +330,24 @@ void RunPhotoLineDialog(int variant, uint8_t& exitCode) {
                     break;
                 }
                 case 2:
-                    EditPhotoValueTestSeam(GetMessageText(kMsgLineDistance, -30), 2, s.LineDistance, 10, 500, 10, edit);
+                    s.LineDistance =
+                        EditedValue(GetMessageText(kMsgLineDistance, -30), 2, s.LineDistance, 10, 500, 10, edit);
                     break;
-                case 3: EditPhotoValueTestSeam(GetMessageText(kMsgAngle, -30), 3, s.HatchAngle, -90, 90, 5, edit); break;
+                case 3:
+                    s.HatchAngle = EditedValue(GetMessageText(kMsgAngle, -30), 3, s.HatchAngle, -90, 90, 5, edit);
+                    break;
                 case 4: {
                     const int16_t style = ChooseHatchStyle(menu.X, static_cast<int16_t>(menu.Y + 10 * 21));
                     if (style >= 0) s.HatchStyle = style;
                     break;
                 }
                 case 5:
-                    EditPhotoValueTestSeam(GetMessageText(kMsgDepthStepEdit, -30), 5, s.DepthStep, 0.1f, 10, 0.2f,
-                                           edit);
+                    s.DepthStep =
+                        EditedValue(GetMessageText(kMsgDepthStepEdit, -30), 5, s.DepthStep, 0.1f, 10, 0.2f, edit);
                     break;
                 case 6:
-                    EditPhotoValueTestSeam(GetMessageText(kMsgContrast, -20) + " [+/-0,5]", 6, s.Contrast, -0.5f, 0.5f,
-                                           0.05f, edit);
+                    s.Contrast = EditedValue(GetMessageText(kMsgContrast, -20) + " [+/-0,5]", 6, s.Contrast, -0.5f,
+                                             0.5f, 0.05f, edit);
                     break;
                 case 7: s.Invert = s.Invert != 0 ? 0 : 1; break;
                 case 8: ShowPhotoHelp(kLineEngravingCode); break;
@@ -365,9 +375,12 @@ void RunPhotoLineDialog(int variant, uint8_t& exitCode) {
         switch (menu.Choice) {
             case 0: exitCode = 3; break;
             case 1:
-                EditPhotoValueTestSeam(GetMessageText(kMsgLineDistance, -30), 1, s.LineDistance, 10, 500, 10, edit);
+                s.LineDistance =
+                    EditedValue(GetMessageText(kMsgLineDistance, -30), 1, s.LineDistance, 10, 500, 10, edit);
                 break;
-            case 2: EditPhotoValueTestSeam(GetMessageText(kMsgAngle, -30), 2, s.HatchAngle, -90, 90, 5, edit); break;
+            case 2:
+                s.HatchAngle = EditedValue(GetMessageText(kMsgAngle, -30), 2, s.HatchAngle, -90, 90, 5, edit);
+                break;
             case 3:
                 percent = s.PowerLow * 100;
                 EditPhotoValueTestSeam(GetMessageText(kMsgLowerPower, -30), 3, percent, 0, 20, 1, edit);
