@@ -551,9 +551,13 @@ void EnterMachinePosition(const std::string& title, const std::string& prompt, u
 }
 
 void EnterProbePosition(const TMachineRecord& machine, TVectorRecord& point) {
-    float a = 0;
-    RunJogPanel("Position eingeben", "Input XYZ", point.X, point.Y, point.Z, a, machine,
+    // The record is packed: the panel edits aligned copies of its coordinates.
+    float x = point.X, y = point.Y, z = point.Z, a = 0;
+    RunJogPanel("Position eingeben", "Input XYZ", x, y, z, a, machine,
                 machine.TeachInOption == kYes ? kJogTeachIn : 0, kEnterX | kEnterY | kEnterZ | kEnterA);
+    point.X = x;
+    point.Y = y;
+    point.Z = z;
 }
 
 }  // namespace zevo

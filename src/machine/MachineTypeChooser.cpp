@@ -3,6 +3,7 @@
 #include "core/MainWindow.h"
 #include "core/ParamStore.h"
 #include "core/ScreenPixels.h"
+#include "core/Messages.h"
 #include "machine/VhfDriver.h"
 #include "ui/ChoiceMenus.h"
 
@@ -26,6 +27,7 @@ constexpr TTypeItem kTypeItems[] = {
     {"Roland 3D", "ExportFr", kMachineRoland3D},
 };
 constexpr int kTypeItemCount = static_cast<int>(sizeof kTypeItems / sizeof kTypeItems[0]);
+constexpr int16_t kMsgMachineType = 5240;
 
 void SetAxisLetters(TMachineRecord& m, const char (&letters)[5]) {
     for (int i = 0; i < 4; ++i) m.AxisLetters[i] = static_cast<uint8_t>(letters[i]);
@@ -98,7 +100,7 @@ bool ChooseMachineType(TMachineRecord& machine, uint8_t& windowType) {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = "Maschinentyp";
+    menu.Title = GetMessageText(kMsgMachineType, -39);
     for (int i = 0; i < kTypeItemCount; ++i) {
         menu.Items[i] = kTypeItems[i].name;
         menu.ItemPictures[i] = kTypeItems[i].picture;

@@ -25,6 +25,7 @@ namespace zevo {
 namespace {
 
 constexpr uint8_t kCmdStart = 'U';
+constexpr int16_t kMsgMcgTransfer = 5247;
 constexpr uint8_t kCmdEnd = 'T';
 constexpr uint8_t kCmdReset = 'A';
 constexpr uint8_t kCmdParameterA = 'a';
@@ -154,7 +155,7 @@ void ShowPanel() {
         p.Y2 = static_cast<int16_t>(p.Y1 + kPanelHeight);
         p.Rows = kPanelRows;
         OpenPanel(p);
-        DrawPanelBox(p.X1, p.Y1, p.X2, p.Y2, "MCG-\x9a" "bertragung");
+        DrawPanelBox(p.X1, p.Y1, p.X2, p.Y2, GetMessageText(kMsgMcgTransfer, -39));
         s.ShownFlags = 65535;
         s.Flags = 0;
     }

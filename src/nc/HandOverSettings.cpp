@@ -26,8 +26,8 @@ constexpr uint8_t kOpenMode = 0;
 constexpr uint8_t kSaveMode = 1;
 
 constexpr const char* kFoundMark = "\x88";
-constexpr const char* kWinPcNcSearchQuestion = "WinPC-NC - Pfad suchen J/N?";
-constexpr const char* kClearPathItem = "Pfad l\x94schen";  // DOS code page
+constexpr int16_t kMsgWinPcNcSearchQuestion = 5236;
+constexpr int16_t kMsgClearPathItem = 5237;
 
 // Rapid speed dialog: m/min.
 constexpr float kRapidFeedMin = 0.1f;
@@ -240,7 +240,7 @@ void EditWinPcNcExport() {
     TNcParamBlock block = ReadNcParamBlock();
     if (ProgramExists(block.WinPcNcProgram)) {
         UseWinPcNcProgram(block, block.WinPcNcProgram);
-    } else if (AskYesNo(kWinPcNcSearchQuestion)) {
+    } else if (AskYesNo(GetMessageText(kMsgWinPcNcSearchQuestion, -39))) {
         ShortString<255> recorded;
         ReadWinPcNcPath(recorded);
         if (ProgramExists(recorded)) UseWinPcNcProgram(block, recorded);
@@ -251,7 +251,7 @@ void EditWinPcNcExport() {
         menu.Title = kWinPcNcTitle;
         SetProgramItem(menu, 0, block.WinPcNcProgram);
         SetDataItem(menu, 1, block.LastNcFile);
-        menu.Items[2] = kClearPathItem;
+        menu.Items[2] = GetMessageText(kMsgClearPathItem, -39);
         RunHandOverMenuTestSeam(menu);
         if (menu.Choice == 1) {
             const std::string chosen = ChooseProgramFile(block.WinPcNcProgram);

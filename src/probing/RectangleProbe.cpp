@@ -20,6 +20,7 @@
 #include "core/ScreenPixels.h"
 #include "core/VectorChannels.h"
 #include "core/VectorRecords.h"
+#include "core/Messages.h"
 #include "machine/JogPanel.h"
 #include "machine/MachineDispatcher.h"
 #include "probing/ProbeMachine.h"
@@ -43,6 +44,7 @@ constexpr int kCopyMode = 13;
 constexpr uint16_t kFieldColour = 12;
 constexpr uint16_t kRangeTextColour = 274;
 constexpr uint16_t kRangeTextBackground = 261;
+constexpr int16_t kMsgPointsInRectangle = 5243, kMsgDataInput = 5244, kMsgLowerLeft = 5245, kMsgUpperRight = 5246;
 constexpr uint16_t kPointTextColour = 12;
 constexpr uint16_t kPointTextBackground = 261;
 constexpr uint8_t kReliefChannelMode = 12;
@@ -356,10 +358,10 @@ void RunReliefDigitizingMenu(TMachineRecord& machine) {
         InitChoiceMenu(menu);
         menu.X = CursorX;
         menu.Y = static_cast<int16_t>(CursorY - kMenuOffsetY);
-        menu.Title = "Punkte im Rechteck";
-        menu.Items[0] = "Daten - Eingabe";
-        menu.Items[1] = "MCG-Pos links-unten";
-        menu.Items[2] = "MCG-Pos rechts-oben";
+        menu.Title = GetMessageText(kMsgPointsInRectangle, -39);
+        menu.Items[0] = GetMessageText(kMsgDataInput, -39);
+        menu.Items[1] = GetMessageText(kMsgLowerLeft, -39);
+        menu.Items[2] = GetMessageText(kMsgUpperRight, -39);
         menu.Items[3] = "Start";
         menu.Choice = kProbeMenuData;
         ProbeMenuTestSeam(menu);

@@ -18,6 +18,7 @@ constexpr size_t kNameLimit = 255;
 // A profile or path file holds more than this; a relief file more than its header.
 constexpr int32_t kSmallestProfileBytes = 17;
 constexpr int32_t kReliefHeaderBytes = 128;
+constexpr int16_t kMsgFileName = 5241, kMsgNotFound = 5242;
 constexpr int32_t kLastProfileNumber = 10000;
 // File kind of profiles (PLI) and the save mode of the file selection.
 constexpr uint8_t kProfileFileKind = 5;
@@ -38,7 +39,9 @@ void Store(std::string& name, std::string value, size_t maxLength) {
     name = std::move(value);
 }
 
-void ShowNameNotFound(const std::string& name) { ShowWarning("Dateinamen\r\n" + name + "\r\nnicht gefunden!"); }
+void ShowNameNotFound(const std::string& name) {
+    ShowWarning(GetMessageText(kMsgFileName, -39) + "\r\n" + name + "\r\n" + GetMessageText(kMsgNotFound, -39));
+}
 
 void MakeProjectRelative(std::string& name, size_t maxLength, const char* emptyName) {
     const NameParts p = Split(name);

@@ -50,6 +50,8 @@ constexpr int16_t kMsgMirrorB = 2454;
 // The scale, mirror and tilt menu: its title and the captions its values follow.
 constexpr int16_t kMsgTransformTitle = 5172;
 constexpr int16_t kMsgScaleItem = 5173, kMsgReduceItem = 5174, kMsgTiltItem = 5175;
+constexpr int16_t kMsgTiltRelief = 456;
+constexpr int16_t kMsgAngleX = 5238, kMsgAngleY = 5239;
 // The ruled-surface chooser: its title, its two lines beside the picture and its six
 // surfaces, one message each from the first.
 constexpr int16_t kMsgRuledSurfacesTitle = 5161;
@@ -207,7 +209,7 @@ void TiltRelief(float& angleX, float& angleY, uint8_t cosineMode, uint8_t& resul
     panel.Rows = static_cast<int16_t>(std::max(4, (MenuPanelRect.Y2 - MenuPanelRect.Y1) / 16));
     panel.Y2 = static_cast<int16_t>(panel.Y1 + panel.Rows * 16);
     OpenPanel(panel);
-    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, "Relief neigen");
+    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgTiltRelief, -39));
     if (Preview) {
         Preview->rect.X1 = static_cast<int16_t>(panel.X1 + 4);
         Preview->rect.X2 = static_cast<int16_t>(panel.X2 - 4);
@@ -221,8 +223,8 @@ void TiltRelief(float& angleX, float& angleY, uint8_t cosineMode, uint8_t& resul
     x.Maximum = y.Maximum = 90.0f;
     x.Step = y.Step = 5.0f;
     x.Decimals = y.Decimals = 3;
-    OpenStepDialog(static_cast<int16_t>(ScreenWidth / 8 - 22), 13, true, "Winkel X", true, x);
-    OpenStepDialog(static_cast<int16_t>(ScreenWidth / 8 - 22), 17, true, "Winkel Y", true, y);
+    OpenStepDialog(static_cast<int16_t>(ScreenWidth / 8 - 22), 13, true, GetMessageText(kMsgAngleX, -39), true, x);
+    OpenStepDialog(static_cast<int16_t>(ScreenWidth / 8 - 22), 17, true, GetMessageText(kMsgAngleY, -39), true, y);
     DrawTiltPreview(angleX, angleY, cosineMode);
     while (x.Result == 0 && y.Result == 0) {
         const float oldX = x.Value, oldY = y.Value;

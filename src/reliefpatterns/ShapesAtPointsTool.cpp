@@ -48,6 +48,7 @@ constexpr int16_t kShapesDialogOffsetY = 144;
 constexpr int16_t kEntryRow = 6;
 constexpr float kLeastSize = 0.01f, kMostSize = 100.0f;
 constexpr int16_t kMsgProfile = 1951;
+constexpr int16_t kMsgShapeList = 5248;
 constexpr int16_t kMsgSize = 252;
 constexpr int16_t kMsgHeight = 1969;
 // The chooser's picture, copied out of the picture archive, and its place below the top
@@ -111,7 +112,7 @@ void ShowShapesPreview(TShapesDialog& d) {
 void FillShapesItems(TChoiceMenu& menu, TShapesDialog& d) {
     const TShapesAtPointsParams& p = d.P;
     menu.Title = GetMessageText(kMsgShapesAtPointsTitle, -20);
-    menu.Items[0] = "Form Liste:#" + std::to_string(p.Shape);
+    menu.Items[0] = GetMessageText(kMsgShapeList, -39) + "#" + std::to_string(p.Shape);
     menu.ItemPictures[0] = "Parameter";
     menu.Items[1] = GetMessageText(kMsgProfile, -20);
     menu.ItemPictures[1] = "OEFFNEN";

@@ -547,6 +547,15 @@ bool PickGuideCurve(const std::string& prompt, std::vector<TVectorRecord>& curve
 
 namespace {
 
+constexpr int16_t kMsgChooseGuideCurve = 5249;  // "#" stands for the curve's number
+
+std::string GuideCurvePrompt(int number) {
+    std::string prompt = GetMessageText(kMsgChooseGuideCurve, -39);
+    const size_t at = prompt.find('#');
+    if (at != std::string::npos) prompt.replace(at, 1, std::to_string(number));
+    return prompt;
+}
+
 struct TGuideDialog {
     TGuideCurveSurfaceProperty P;
     std::vector<TVectorRecord> Guide1, Guide2, Ridge;
@@ -627,7 +636,7 @@ std::vector<TVectorRecord> SeparateCurves(const TGuideDialog& d) {
 
 void NewGuideCurveSurface(TGuideDialog& d, TReliefToolSteps& tool) {
     if (!CheckReliefPresent()) return;
-    if (!PickGuideCurve("Leitkurve 1 ausw\x84hlen", d.Guide1) || !PickGuideCurve("Leitkurve 2 ausw\x84hlen", d.Guide2)) {
+    if (!PickGuideCurve(GuideCurvePrompt(1), d.Guide1) || !PickGuideCurve(GuideCurvePrompt(2), d.Guide2)) {
         WriteVectorRecords(WorkFilePath(kParkingFile), SeparateCurves(d), true);
         DrawVectorFile(WorkFilePath(kParkingFile), platform::R2_COPYPEN, kColourWaitingObjects, 0);
         ClearActiveObjects();

@@ -386,6 +386,14 @@ void Prepare(TWaitState& s) {
     if (GetMouseButtons() == 4) TrackUntilButtonsReleased();
 }
 
+// The cursor step makes Esc and N a cancel for the loops of a command. At the command wait
+// no command runs to be cancelled: Esc puts the active objects back and N is a hot key like
+// any other, so the code pending before the step stays and the command chosen next does not
+// start with a cancel of its own.
+void TakeBackKeyCancel(int32_t pending) {
+    if (LastKeyExtended == 0 && (LastKeyCode == 27 || LastKeyCode == 'N')) CalcErrorCode = pending;
+}
+
 // A close request of the desktop becomes the quit command at the wait.
 bool TakeCloseRequest() {
     if (!CloseRequested) return false;
@@ -414,7 +422,9 @@ void WaitForCommand() {
         else
             PollWithoutWaiting();
         AwaitingCommand = false;
+        const int32_t pending = CalcErrorCode;
         TrackCursorWithReadout();
+        TakeBackKeyCancel(pending);
         if (TakeCloseRequest()) break;
         if (ViewEvent == 2) ViewEvent = 0;
         s.overLayerColumn = false;

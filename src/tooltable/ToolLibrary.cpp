@@ -95,9 +95,8 @@ void WriteLibraryFile(const std::string& fileName, const TNote& note, const void
 
 // Reads the note (not used) and up to `bytes` bytes of records.
 int32_t ReadLibraryFile(const std::string& fileName, void* records, int32_t bytes) {
-    // Only a failure of this open stops the read: a number still pending from before (the
-    // wait that chose "New drawing" can leave a cancel behind) must not leave the table
-    // unfilled.
+    // Only a failure of this open stops the read: a number still pending from before (left
+    // for the reporter of the command loop) must not leave the table unfilled.
     const int32_t pending = CalcErrorCode;
     CalcErrorCode = 0;
     TFileVar f;

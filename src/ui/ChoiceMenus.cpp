@@ -22,6 +22,7 @@
 
 namespace zevo {
 
+TestSeam<void(const TChoiceMenuShown& shown)> ChoiceMenuShownTestSeam;
 
 namespace {
 
@@ -304,6 +305,8 @@ void DrawMenu(TMenuRun& run) {
     for (int i = 1; i <= run.count; ++i) DrawItem(run, i);
     run.highlighted = -1;
     ViewEvent = 0;
+    if (ChoiceMenuShownTestSeam.IsFilled())
+        ChoiceMenuShownTestSeam(TChoiceMenuShown{run.menu, {run.rects + 1, run.rects + 1 + run.count}});
 }
 
 bool IsPageKey(uint8_t code) {
@@ -402,6 +405,7 @@ void RunChoiceMenuEx(TChoiceMenu& menu, int16_t itemHeight, int16_t mode, int16_
     HideSoftwareCursor();
     CursorShape = savedShape;
     ClosePanel(run.panel);
+    if (ChoiceMenuShownTestSeam.IsFilled()) ChoiceMenuShownTestSeam(TChoiceMenuShown{&menu, {}});
 }
 
 void RunChoiceMenu(TChoiceMenu& menu) { RunChoiceMenuEx(menu, 21, kMenuNormal, 2, 0); }

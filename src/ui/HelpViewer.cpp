@@ -32,7 +32,7 @@ constexpr int kPopupMaxRows = 40;
 constexpr int16_t kMoreHelpMessage = 3111;
 constexpr float kPopupLogoLightening = 2.8f;
 constexpr int16_t kMaxInclude = 9998;
-constexpr const char* kHelpNotFound = "Help not found!";
+constexpr int16_t kMsgHelpNotFound = 5235;
 
 char MarkerOf(const std::string& line) { return line.empty() ? '\0' : line[0]; }
 
@@ -153,7 +153,7 @@ void ShowHelpTopicText(int16_t topic) {
     if (!found || help->Count == 0) {
         // A missing topic says so in a box that the next key or click answers, and the
         // program goes on: no page and no editor is left waiting for a way to close it.
-        ShowWarning(kHelpNotFound);
+        ShowWarning(GetMessageText(kMsgHelpNotFound, -39));
         return;
     }
     ExpandIncludes(*help);

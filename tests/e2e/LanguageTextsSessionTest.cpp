@@ -8,7 +8,9 @@
 // other language; the button pictures are the language's set. A tool table filled from the
 // start library while English is in use (at the start of a fresh program folder, or by
 // "New drawing" after it reset the first fifty tools) gets the English starter names,
-// where the library's own names are the shipped ones.
+// where the library's own names are the shipped ones. "New drawing" chosen by its hot key N,
+// or by a click after Esc, starts without a cancel pending: Esc and N are a cancel in a
+// command's loops, not at the command wait.
 #include <gtest/gtest.h>
 
 #include "e2e/LanguageMenu.h"
@@ -36,6 +38,7 @@
 #include "platform/Script.h"
 #include "platform/ShownBoxes.h"
 #include "shell/PointerHints.h"
+#include "shell/MenuText.h"
 #include "shell/ScreenFrame.h"
 #include "tooltable/ToolLibrary.h"
 #include "support/ReliefTestFiles.h"
@@ -285,6 +288,62 @@ TEST_P(EnglishStarterToolsSessionTest, ATableFilledFromTheStartLibraryInEnglishG
     ASSERT_GE(g_toolNames.size(), c.expected.size()) << "the tool table was not read";
     for (size_t slot = 0; slot < c.expected.size(); ++slot) EXPECT_EQ(g_toolNames[slot], c.expected[slot]) << slot;
 }
+
+// ---- No cancel left behind by the command wait ------------------------------------------------
+
+// How "New drawing" is chosen at the command wait: by its hot key N, or by a click on its
+// line after Esc put the picked objects back. Both keys are a cancel in a command's loops.
+struct ChoiceCase {
+    const char* name;
+    bool escapeFirst;
+};
+
+const ChoiceCase kChoiceCases[] = {{"HotKey", false}, {"EscapeThenClick", true}};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+const ChoiceCase* g_choice = nullptr;
+std::vector<int32_t> g_pendingAtWaits;  // the error code at each wait of the command
+
+void NotePendingCode() { g_pendingAtWaits.push_back(CalcErrorCode); }
+
+void PlayNewDrawingAfterAKey() {
+    test::WriteRecordFile(g_folder + "Layer0.TMP", test::RectangleContour(10, 10, 50, 30));
+    UpdateLayerRecordCounts();
+    if (g_choice->escapeFirst) {
+        script::TypeChar(1);  // Ctrl+A: the whole layer picked
+        script::TypeChar(27);
+        constexpr int kNewDrawingItem = 5;
+        script::Click(script::Button::Left, SideMenuArea.X1 + 40,
+                      SideMenuArea.Y1 + kSideMenuItemPitch * (kNewDrawingItem + 1) + 8);
+    } else {
+        script::TypeChar('n');
+    }
+    // The save question, its middle button discarding the drawing; the layout limits that
+    // follow, confirmed; and the command wait after the command.
+    script::Check(NotePendingCode);
+    const int cx = (GraphicArea.X1 + GraphicArea.X2) / 2, cy = (GraphicArea.Y1 + GraphicArea.Y2) / 2;
+    script::Click(script::Button::Left, cx, cy + 42);
+    script::Check(NotePendingCode);
+    script::PressKey(platform::VK_F1);
+    script::Check(NotePendingCode);
+}
+
+class CancelCodeSessionTest : public test::MenuSessionTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(CancelCodeSessionTest, TheCommandChosenAfterEscOrNSeesNoCancel) {
+    g_choice = &GetParam();
+    g_folder = Folder();
+    g_pendingAtWaits.clear();
+    RunSession(PlayNewDrawingAfterAKey);
+    EXPECT_EQ(g_pendingAtWaits, (std::vector<int32_t>{0, 0, 0}));
+    const std::string log = test::ReadFileText(Path(kEventLogFile));
+    EXPECT_NE(log.find("Neue Zeichnung"), std::string::npos) << log;
+    EXPECT_EQ(log.find("AbbruchEsc"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, CancelCodeSessionTest, ::testing::ValuesIn(kChoiceCases),
+                         [](const ::testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Fills, EnglishStarterToolsSessionTest, ::testing::ValuesIn(kFillCases),
                          [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });

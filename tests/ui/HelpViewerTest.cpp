@@ -100,7 +100,7 @@ TEST_F(HelpViewerTest, IncludesComeFromTheMainFileAndAMissingTopicSaysSo) {
     script::PushBoxAnswer(platform::IDOK);
     ShowHelp(77);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown()[0].text, "Help not found!");
+    EXPECT_EQ(script::BoxesShown()[0].text, "Hilfe nicht gefunden!");  // the German message file
     EXPECT_EQ(script::EditorsShown().size(), 1u);
     EXPECT_EQ(test::ReadFileText(Path("H4HELP.TMP")), "Neun\r\naus der Hauptdatei\r\n");
 }
@@ -247,7 +247,7 @@ TEST_F(DisplayWindowTest, AMissingTopicSaysSoInABoxAndTheProgramTakesTheNextKey)
         uint16_t code = c.code;
         ShowHelpForCode(code, true);
         ASSERT_EQ(script::BoxesShown().size(), 1u);
-        EXPECT_EQ(script::BoxesShown()[0].text, "Help not found!");
+        EXPECT_EQ(script::BoxesShown()[0].text, "Hilfe nicht gefunden!");  // the German message file
         EXPECT_TRUE(script::DisplayWindowsShown().empty());
         EXPECT_TRUE(script::EditorsShown().empty());
         EXPECT_EQ(ReadKey(), 'x');
