@@ -65,7 +65,7 @@ constexpr int16_t kMsgToolTitle = 540;
 constexpr int16_t kMsgConverted = 2257, kMsgNoneFailed = 2258, kMsgFailed = 2259, kMsgStopped = 2260;
 constexpr int16_t kMsgDone1 = 2261, kMsgDone2 = 2262, kMsgPausePrompt = 2263;
 constexpr int16_t kMsgSpeed[2] = {1728, 1727};
-constexpr int16_t kMsgMethod[2] = {1546, 1548};
+constexpr int16_t kMsgMethod[2] = {1546, 1548}, kMsgMethodSpecial = 5110;
 constexpr int16_t kMsgShow[2] = {2241, 1667};
 constexpr int16_t kMsgPause[3] = {269, 2242, 2243};
 constexpr int16_t kMsgLabels[8][2] = {{0, 0},        {2247, 2248}, {2250, 2251}, {2252, 0},
@@ -113,7 +113,7 @@ std::string ChoiceText(int field, const TOutlineFontSettings& s) {
     switch (field) {
         case 4: return GetMessageText(kMsgSpeed[s.SpeedChoice ? 1 : 0], -39);
         case 5: return s.Method == 'C' ? GetMessageText(kMsgMethod[0], -39)
-                       : s.Method == 'D' ? GetMessageText(kMsgMethod[1], -39) : std::string("Spezial");
+                       : s.Method == 'D' ? GetMessageText(kMsgMethod[1], -39) : GetMessageText(kMsgMethodSpecial, -39);
         case 6: return GetMessageText(kMsgShow[s.Show ? 1 : 0], -39);
         default: return GetMessageText(kMsgPause[std::clamp<int>(s.Pause, 0, 2)], -39);
     }
@@ -358,7 +358,7 @@ void RunOutlineFontDialog(TOutlineFontSettings& s) {
                 break;
             }
             case 5: {
-                const int k = Choose(kMsgLabels[5][0], {GetMessageText(kMsgMethod[0], -39), GetMessageText(kMsgMethod[1], -39), "Spezial"});
+                const int k = Choose(kMsgLabels[5][0], {GetMessageText(kMsgMethod[0], -39), GetMessageText(kMsgMethod[1], -39), GetMessageText(kMsgMethodSpecial, -39)});
                 if (k > 0) s.Method = "CDE"[k - 1];
                 exitCode = k > 0 ? kExitAccept : kExitCancel;
                 break;

@@ -581,17 +581,17 @@ TReliefToolSteps GuideSteps(TGuideDialog& d) {
     };
     tool.CloseDialog = [&d] { ClosePanel(d.Preview); };
     tool.FillItems = [&d](TChoiceMenu& menu) {
-        menu.Title = kGuideSurfaceTitle;
+        menu.Title = GetMessageText(kMsgGuideSurfaceTitle, -39);
         menu.Items[0] = GetMessageText(kMsgProfileItem, -39);
         menu.ItemPictures[0] = "OEFFNEN";
-        menu.Items[1] = "Rasteraufl\x94s.:" + GuideResolutionCaption(d.P.Resolution);
+        menu.Items[1] = GetMessageText(kMsgGuideResolution, -39) + GuideResolutionCaption(d.P.Resolution);
         menu.ItemPictures[1] = "_RASTERAUFLOES";
-        menu.Items[2] = std::string("Variable H\x94he:") + (d.P.VariableHeight == 1 ? "JA" : "Nein");
+        menu.Items[2] = GetMessageText(kMsgGuideVariableHeight, -39) + GetMessageText(d.P.VariableHeight == 1 ? 100 : 101, -39);
         menu.ItemPictures[2] = "_VARHOEHE";
         menu.ItemStates[2] = d.Ridge.empty() ? kStateDimmed : kStateNormal;
         menu.Items[3] = GetMessageText(kMsgLowerLimit, -39) + ": " + FormatNumber(0, 3, d.P.LowerLimit);
         menu.ItemPictures[3] = "GrenzeUnten";
-        menu.Items[4] = "Zielh\x94he:" + FormatNumber(0, 3, d.P.TargetHeight);
+        menu.Items[4] = GetMessageText(kMsgGuideTargetHeight, -39) + ":" + FormatNumber(0, 3, d.P.TargetHeight);
         menu.ItemPictures[4] = "_ZIELHOEHE";
     };
     tool.ActOnItem = [&d](int16_t item) {
@@ -601,7 +601,7 @@ TReliefToolSteps GuideSteps(TGuideDialog& d) {
             case 2: d.P.Resolution = static_cast<int16_t>(NextGuideResolution(d.P.Resolution)); break;
             case 3: d.P.VariableHeight = d.P.VariableHeight == 1 ? 0 : 1; break;
             case 4: EnterValueOrPickZ(GetMessageText(kMsgLowerLimit, -39), d.P.LowerLimit, kValueRow, false); break;
-            case 5: InputValueStepped("Zielh\x94he", kValueRow, d.P.TargetHeight, 0, 1000, 0.1f, exitCode); break;
+            case 5: InputValueStepped(GetMessageText(kMsgGuideTargetHeight, -39), kValueRow, d.P.TargetHeight, 0, 1000, 0.1f, exitCode); break;
             default: break;
         }
     };

@@ -34,7 +34,10 @@ inline constexpr int16_t kGuideCurveSurfaceCommand = 1820;
 inline constexpr int32_t kMaxGuideSteps = 1600;
 inline constexpr int32_t kMaxGuideProfilePoints = 5000;
 inline constexpr float kGuideSeparatorZ = -10001.0f;
-inline constexpr const char* kGuideSurfaceTitle = "Leitkurven Fl\x84" "che";
+inline constexpr int16_t kMsgGuideSurfaceTitle = 5100;
+inline constexpr int16_t kMsgGuideResolution = 5101;
+inline constexpr int16_t kMsgGuideVariableHeight = 5102;
+inline constexpr int16_t kMsgGuideTargetHeight = 5103;
 
 // The step count of a resolution level.
 int32_t GuideStepCount(int32_t level);

@@ -485,11 +485,11 @@ std::string SculptMethodName(int16_t method) {
 
 std::string SculptMethod3DName(int16_t method) {
     switch (method) {
-        case 0: return "nichts \x84ndern";
-        case 1: return "Punktausdehnung";
-        case 2: return "H\x94he";
-        case 3: return "Grundh\x94he";
-        default: return "Fehler";
+        case 0: return Msg(5105, -39);
+        case 1: return Msg(5106, -39);
+        case 2: return Msg(5107, -39);
+        case 3: return Msg(5108, -39);
+        default: return Msg(5109, -39);
     }
 }
 
@@ -559,10 +559,10 @@ void FillMenu(TChoiceMenu& menu, const TSculptingProperty& p, bool isNew) {
     item(kItemMethod, Msg(kMsgSculptMethod, -20) + ": " + SculptMethodName(m), "Relief", true);
     item(kItemFile, Msg(kMsgSculptReliefFile, -19) + ": \"" + base + "\"", "Relief", m == 1);
     item(kItemSmoothing, Msg(kMsgSculptSmoothing, -20) + ": " + ValueText(p.Smoothing), "BAHNGLAE", m == 3);
-    item(kItemMethod3D, "3D-Verfahren: " + SculptMethod3DName(p.Method3D), "Relief", true);
+    item(kItemMethod3D, Msg(5104, -39) + ": " + SculptMethod3DName(p.Method3D), "Relief", true);
     item(kItemRadiusA, Msg(kMsgSculptRadiusA, -20) + ": " + ValueText(p.RadiusA), "ProjER", true);
     item(kItemRadiusB, Msg(kMsgSculptRadiusB, -20) + ": " + ValueText(p.RadiusB), "ProjER", true);
-    item(kItemHeight, "Hoehe: " + ValueText(p.Height), "ProjEZ", true);
+    item(kItemHeight, Msg(251, -39) + " " + ValueText(p.Height), "ProjEZ", true);
     item(kItemMirror, Msg(kMsgSculptMirror, -20) + ": " + ValueText(p.MirrorValue), "RelSpiegFla", m != 1);
     item(kItemRotation, Msg(kMsgSculptRotation, -20) + ": " + ValueText(p.RotationAngle), "DreheWagger", m >= 1);
     std::string yesNo = Msg(p.RotateMode == 1 ? 100 : 101, 5);

@@ -604,5 +604,13 @@ TEST(SculptTextsTest, NamesOfTheDialog) {
     EXPECT_EQ(SculptGradientPicture(2), "_RELLRADIUS");
 }
 
+// The 3D method names come from the message file, so English shows English names.
+TEST_F(SculptingToolTest, ThreeDMethodNamesFollowTheLanguage) {
+    test::UseMessagesOf("EN");
+    EXPECT_EQ(SculptMethod3DName(0), "no change");
+    EXPECT_EQ(SculptMethod3DName(1), "Point spread");
+    EXPECT_EQ(SculptMethod3DName(3), "Base height");
+}
+
 }  // namespace
 }  // namespace zevo
