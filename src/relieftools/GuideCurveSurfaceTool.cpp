@@ -552,8 +552,8 @@ constexpr int16_t kMsgChooseGuideCurve = 5249;  // "#" stands for the curve's nu
 std::string GuideCurvePrompt(int number) {
     std::string prompt = GetMessageText(kMsgChooseGuideCurve, -39);
     const size_t at = prompt.find('#');
-    if (at != std::string::npos) prompt.replace(at, 1, std::to_string(number));
-    return prompt;
+    if (at == std::string::npos) return prompt;
+    return prompt.substr(0, at).append(std::to_string(number)).append(prompt, at + 1);
 }
 
 struct TGuideDialog {
