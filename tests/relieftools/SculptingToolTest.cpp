@@ -610,6 +610,7 @@ TEST_F(SculptingToolTest, ThreeDMethodNamesFollowTheLanguage) {
     EXPECT_EQ(SculptMethod3DName(0), "no change");
     EXPECT_EQ(SculptMethod3DName(1), "Point spread");
     EXPECT_EQ(SculptMethod3DName(3), "Base height");
+    test::UseMessagesOf("DE");
 }
 
 }  // namespace
