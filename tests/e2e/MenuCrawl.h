@@ -18,7 +18,12 @@
 #include <vector>
 
 #include "core/CodePage.h"
+#include "core/VectorChannels.h"
+#include "core/WorkFiles.h"
 #include "platform/Encoding.h"
+#include "support/ReliefTestFiles.h"
+#include "support/TestSupport.h"
+#include "support/VectorFiles.h"
 
 namespace zevo::test::crawl {
 
@@ -163,6 +168,17 @@ inline std::map<int16_t, std::vector<Move>> FindRoutes(const std::map<int16_t, s
         search();
     }
     return routes;
+}
+
+// What the walks find in a fresh program folder: a rectangle in layer 0 and a small sloped
+// working relief, so that commands that need a drawing or a relief show their screens.
+inline void WriteDrawingAndRelief(const std::string& folder) {
+    WriteRecordFile(folder + "Layer0.TMP", RectangleContour(10, 10, 50, 30));
+    UpdateLayerRecordCounts();
+    std::vector<int16_t> cells(21 * 21);
+    for (int r = 0; r < 21; ++r)
+        for (int col = 0; col < 21; ++col) cells[static_cast<size_t>(r * 21 + col)] = static_cast<int16_t>(r * col / 4);
+    WriteReliefFile(folder + kReliefWorkFile, Relief16Header(21, 21, 0, 100), cells);
 }
 
 }  // namespace zevo::test::crawl

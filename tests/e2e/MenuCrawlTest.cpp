@@ -386,12 +386,7 @@ void NextStep() {
 
 // The drawing and the relief of the fresh program folder, and the crawl's user.
 void Play() {
-    test::WriteRecordFile(g_folder + "Layer0.TMP", test::RectangleContour(10, 10, 50, 30));
-    UpdateLayerRecordCounts();
-    std::vector<int16_t> cells(21 * 21);
-    for (int r = 0; r < 21; ++r)
-        for (int col = 0; col < 21; ++col) cells[static_cast<size_t>(r * 21 + col)] = static_cast<int16_t>(r * col / 4);
-    test::WriteReliefFile(g_folder + kReliefWorkFile, test::Relief16Header(21, 21, 0, 100), cells);
+    test::crawl::WriteDrawingAndRelief(g_folder);
     script::SetCrawl(NextStep);
 }
 
