@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "core/HelperThreads.h"
 #include "core/QuietFiles.h"
 #include "core/ReliefFiles.h"
 #include "core/VectorChannels.h"
@@ -64,17 +64,10 @@ bool ForEachRow(int32_t first, int32_t last, bool pollEscape, Work work) {
         done.fetch_add(to - from);
         return true;
     };
-    std::vector<std::thread> pool;
-    for (int32_t t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back([&] {
-                while (!stop.load(std::memory_order_relaxed) && takeChunk()) {
-                }
-            });
-        } catch (const std::system_error&) {
-            break;  // fewer threads: the rows are shared by those there are
+    std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) {
+        while (!stop.load(std::memory_order_relaxed) && takeChunk()) {
         }
-    }
+    });
     bool cancelled = false;
     if (pollEscape) ReliefProgressStart(rows);
     while (true) {
@@ -86,7 +79,7 @@ bool ForEachRow(int32_t first, int32_t last, bool pollEscape, Work work) {
         if (!takeChunk()) break;
         if (pollEscape) ReliefProgressStep(done.load());
     }
-    for (std::thread& t : pool) t.join();
+    JoinHelperThreads(pool);
     return !cancelled;
 }
 

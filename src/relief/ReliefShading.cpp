@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "core/HelperThreads.h"
 #include "core/CheckedFiles.h"
 #include "core/GeneralSettings.h"
 #include "core/MainWindow.h"
@@ -183,19 +183,12 @@ void ShadeReliefRows(TReliefWork& relief, const TReliefLight& light) {
     };
     if (!cancelled) {
         const int32_t threads = ShadingThreads(pieces);
-        std::vector<std::thread> pool;
-        for (int32_t i = 1; i < threads; ++i) {
-            try {
-                pool.emplace_back([&] {
-                    while (!stop.load(std::memory_order_relaxed) && takePiece()) {
-                    }
-                });
-            } catch (const std::system_error&) {
-                break;  // fewer threads: the pieces are shared by those there are
+        std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) {
+            while (!stop.load(std::memory_order_relaxed) && takePiece()) {
             }
-        }
+        });
         while (!cancelled && takePiece()) poll();
-        for (std::thread& thread : pool) thread.join();
+        JoinHelperThreads(pool);
         poll();
     }
 

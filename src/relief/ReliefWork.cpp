@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <system_error>
 #include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "core/HelperThreads.h"
 #include "core/CheckedFiles.h"
 #include "core/ErrorNumbers.h"
 #include "core/Messages.h"
@@ -325,16 +325,9 @@ void MergeBlock(const MergeTerms& t, int16_t* fileCells, WorkRowSource& work, in
             }
     };
     const int64_t threads = std::min<int64_t>(wanted, (count + chunk - 1) / chunk);
-    std::vector<std::thread> pool;
-    for (int64_t i = 1; i < threads; ++i) {
-        try {
-            pool.emplace_back(run);
-        } catch (const std::system_error&) {
-            break;  // fewer threads: those there are share the rows
-        }
-    }
+    std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) { run(); });
     run();
-    for (std::thread& thread : pool) thread.join();
+    JoinHelperThreads(pool);
 }
 
 // True when the merge leaves file rows first .. first + count - 1 as they are: every work

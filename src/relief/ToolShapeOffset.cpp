@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <type_traits>
 
@@ -15,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/HelperThreads.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/QuietFiles.h"
@@ -471,17 +471,10 @@ bool SweepRows(const TRowSource<Cell>& source, Cell* const* destination, const T
         done.fetch_add(last - first);
         return true;
     };
-    std::vector<std::thread> pool;
-    for (int32_t t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back([&, t] {
-                while (!stop.load(std::memory_order_relaxed) && takeChunk(scratch[static_cast<size_t>(t)])) {
-                }
-            });
-        } catch (const std::system_error&) {
-            break;  // fewer threads: the rows are shared by those there are
+    std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long t) {
+        while (!stop.load(std::memory_order_relaxed) && takeChunk(scratch[static_cast<size_t>(t)])) {
         }
-    }
+    });
     bool cancelled = false;
     while (true) {
         if (ReliefEscPressed()) {
@@ -492,7 +485,7 @@ bool SweepRows(const TRowSource<Cell>& source, Cell* const* destination, const T
         if (!takeChunk(scratch[0])) break;
         ReliefProgressStep(progressBase + done.load());
     }
-    for (std::thread& t : pool) t.join();
+    JoinHelperThreads(pool);
     if (!cancelled) ReliefProgressStep(progressBase + rows);
     return !cancelled;
 }

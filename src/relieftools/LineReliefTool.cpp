@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "core/HelperThreads.h"
 #include "core/ActiveObjects.h"
 #include "core/CheckedFiles.h"
 #include "core/Messages.h"
@@ -438,18 +438,11 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
             }
         };
         const int32_t threads = ScanThreads(runs);
-        std::vector<std::thread> pool;
-        for (int32_t t = 1; t < threads; ++t) {
-            try {
-                pool.emplace_back([&] {
-                    TLineWorker w{field, {}, {}};
-                    while (!stop.load(std::memory_order_relaxed) && takeRun(w)) {
-                    }
-                });
-            } catch (const std::system_error&) {
-                break;  // fewer threads: the runs are shared by those there are
+        std::vector<std::thread> pool = StartHelperThreads(threads, [&](long long) {
+            TLineWorker w{field, {}, {}};
+            while (!stop.load(std::memory_order_relaxed) && takeRun(w)) {
             }
-        }
+        });
         TLineWorker own{field, {}, {}};
         while (takeRun(own)) {
             show();
@@ -459,7 +452,7 @@ void ComputeLineReliefRaster(TReliefWork& raster, std::vector<TVectorRecord>& re
                 break;
             }
         }
-        for (std::thread& t : pool) t.join();
+        JoinHelperThreads(pool);
         if (!stop) show();
     }
     if (n > 1) FillRowGapsRaw(raster, static_cast<int16_t>(n));
