@@ -461,7 +461,7 @@ void StoreProjectProfileByName(const std::string& workName) {
     StoreProjectProfile(workName, chosen, 255);
 }
 
-void ReportWrongMirrorSuffix() { ShowWarning(kWrongMirrorSuffixText); }
+void ReportWrongMirrorSuffix() { ShowWarning(GetMessageText(kMsgWrongMirrorSuffix, -39)); }
 
 void ConvertToMirrorProfile(const std::string& chosenName, const std::string& workName) {
     std::string workExtension;

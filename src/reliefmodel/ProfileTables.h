@@ -55,8 +55,8 @@ inline constexpr int16_t kProfileCurveSteps = 50;
 inline constexpr float kProfileMinEndHeight = 0.001f;
 // The message of a mirrored profile whose distances fall back.
 inline constexpr int16_t kMsgProfileFallsBack = 300;
-// The warning of a mirrored-profile work file without the ".TMP" extension (DOS code page).
-inline constexpr const char* kWrongMirrorSuffixText = "Falscher Suffix f\x81r Spiegelverlauf!";
+// The warning of a mirrored-profile work file without the ".TMP" extension.
+inline constexpr int16_t kMsgWrongMirrorSuffix = 5430;
 // The standard profile names and the stem of the files they are generated into.
 inline constexpr const char* kDefaultProfileName = "#Rad001.000";
 inline constexpr const char* kStandardProfileStem = "Standard";

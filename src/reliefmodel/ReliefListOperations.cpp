@@ -434,8 +434,8 @@ void DescribeReliefFunction(float tag, TReliefFunctionDescription& d) {
         case -978: {
             TShapesAtPointsProperty p{};
             v = Collect(n, p), d.ToolIcon = "ZeBohrung";
-            static const char* const kShapes[] = {"Kugelpunkt", "Surfpunkt", "Kegel", "Stern8", "Stern3", "Stern5"};
-            d.Text = p.ShapeNumber >= 1 && p.ShapeNumber <= 6 ? kShapes[p.ShapeNumber - 1] : "andere";
+            static constexpr int16_t kShapes[] = {5431, 5432, 5167, 5433, 5434, 5435};
+            d.Text = GetMessageText(p.ShapeNumber >= 1 && p.ShapeNumber <= 6 ? kShapes[p.ShapeNumber - 1] : 5436, -39);
             break;
         }
         case -977: v = Collect<TContourFillProperty>(n), d.ToolIcon = "FuellenJA", d.Text = v.File(); break;
@@ -500,11 +500,11 @@ void DescribeReliefFunction(float tag, TReliefFunctionDescription& d) {
             v = Collect(n, p), d.ToolIcon = "_SCULPING";
             std::string kind;
             switch (p.SculptMethod) {
-                case 0: kind = "Punkt"; break;
+                case 0: kind = GetMessageText(5400, -39); break;
                 case 1: kind = Trimmed(GetMessageText(kMsgSculptFile, 19)); break;
-                case 2: kind = "SpiegelS"; break;
+                case 2: kind = GetMessageText(5401, -39); break;
                 case 3: kind = "Smooth"; break;
-                default: kind = "Fehler"; break;
+                default: kind = GetMessageText(5109, -39); break;
             }
             d.Text = p.SculptMethod == 1 ? Join({kind, v.File()}) : kind;
             break;

@@ -292,7 +292,7 @@ bool ReassignListObject(int32_t position) {
         return r.Op == op::ContourStart && r.Z == object.Z && object.Z <= -1000.0f;
     });
     if (now < 0 || objectTaken || object.Op != op::ContourStart) {
-        ShowWarning("Fehler");
+        ShowWarning(GetMessageText(5109, -39));
         CopyFileBytes(OrderCopy(), ListPath(), false);
         ClearActiveObjects();
         RedrawView("", 7);

@@ -181,7 +181,7 @@ void ParseProfileParameters(TProfileParameters& p, int chooserKind, bool& valid,
                 return;
             }
             if (r.Y != (chooserKind == 1 ? 2.0f : 1.0f)) {
-                ShowWarning("Falscher Spiegelverlauf!");
+                ShowWarning(GetMessageText(5415, -39));
                 valid = false;
                 return;
             }

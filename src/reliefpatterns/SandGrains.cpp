@@ -44,12 +44,13 @@ constexpr int16_t kMenuBelowTop = 160;
 constexpr int16_t kCombineFlags = 7;  // the mode items from item 7 on
 constexpr float kSeparatorZ = -10001.0f;
 constexpr uint8_t kCopyRop = 13;
+constexpr int16_t kMsgRound = 5427, kMsgRotated = 5428, kMsgEllipsePoints = 5429;
 
-const char* ShapeName(uint8_t shape) {
+std::string ShapeName(uint8_t shape) {
     switch (shape) {
-        case kGrainRound: return "Rund";
+        case kGrainRound: return GetMessageText(kMsgRound, -39);
         case kGrainEllipse: return "Ellipse";
-        default: return "gedreht";
+        default: return GetMessageText(kMsgRotated, -39);
     }
 }
 
@@ -244,13 +245,13 @@ void RunSandGrains() {
             InitChoiceMenu(menu);
             menu.X = ScreenWidth;
             menu.Y = static_cast<int16_t>(GraphicArea.Y1 + kMenuBelowTop);
-            menu.Title = "Ellipsen Punkte";
+            menu.Title = GetMessageText(kMsgEllipsePoints, -39);
             const std::string height = GetMessageText(kMsgSandHeight, -39);
             menu.Items[0] = "Min " + height + " " + FormatNumber(0, 3, s.minHeight);
             menu.ItemPictures[0] = "StreuHoehe";
             menu.Items[1] = "Max " + height + " " + FormatNumber(0, 3, s.maxHeight);
             menu.ItemPictures[1] = "StreuHoehe";
-            menu.Items[2] = "Ausdehnung " + FormatNumber(0, 3, s.size);
+            menu.Items[2] = GetMessageText(2288, -39) + " " + FormatNumber(0, 3, s.size);
             menu.Items[3] = GetMessageText(kMsgSandSpacing, -39) + " " + FormatNumber(0, 3, s.spacing);
             menu.ItemPictures[3] = "StreuDichte";
             menu.Items[4] = GetMessageText(kMsgSandLowerLimit, -39) + " " + FormatNumber(0, 3, s.lowerLimit);

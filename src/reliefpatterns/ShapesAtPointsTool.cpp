@@ -49,6 +49,7 @@ constexpr int16_t kEntryRow = 6;
 constexpr float kLeastSize = 0.01f, kMostSize = 100.0f;
 constexpr int16_t kMsgProfile = 1951;
 constexpr int16_t kMsgShapeList = 5248;
+constexpr int16_t kMsgShapeChooser = 5423, kMsgNextShape = 5424, kMsgPreviousShape = 5425, kMsgTakeShape = 5426;
 constexpr int16_t kMsgSize = 252;
 constexpr int16_t kMsgHeight = 1969;
 // The chooser's picture, copied out of the picture archive, and its place below the top
@@ -314,8 +315,9 @@ void ChooseShapeNumber(int16_t& shape, const TShapeChooserTexts& texts) {
 }
 
 void ChooseShape(int16_t& shape) {
-    // The item texts in the Windows code page (0xE4 a umlaut, 0xFC u umlaut).
-    ChooseShapeNumber(shape, TShapeChooserTexts{"Formenwahl", "n\xE4" "chste Form", "letzte Form", "\xFC" "bernehmen:#"});
+    ChooseShapeNumber(shape, TShapeChooserTexts{GetMessageText(kMsgShapeChooser, -39), GetMessageText(kMsgNextShape, -39),
+                                                GetMessageText(kMsgPreviousShape, -39),
+                                                GetMessageText(kMsgTakeShape, -39) + ":#"});
 }
 
 // ---- Placing -------------------------------------------------------------------------------

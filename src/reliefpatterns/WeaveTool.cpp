@@ -76,7 +76,7 @@ std::string KindText(int32_t kind) {
 std::string TransitionText(int32_t kind, bool runOut) {
     if (kind == kWeaveCubic) return Msg(3418);
     if (kind == kWeaveLinear) return Msg(2555);
-    return runOut ? std::string("kein") : Msg(101);
+    return Msg(runOut ? 3318 : 101);
 }
 
 const char* TransitionPicture(int32_t kind) {

@@ -99,12 +99,12 @@ int32_t GuideStepCount(int32_t level) {
 
 std::string GuideResolutionCaption(int32_t level) {
     switch (level) {
-        case -2: return "sehr grob";
-        case -1: return "grob";
+        case -2: return GetMessageText(1053, -39);
+        case -1: return GetMessageText(1052, -39);
         case 0: return "Standard";
-        case 1: return "besser";
-        case 2: return "fein";
-        case 4: return "sehr fein";
+        case 1: return GetMessageText(kMsgGuideBetter, -39);
+        case 2: return GetMessageText(1043, -39);
+        case 4: return GetMessageText(1051, -39);
         default: return std::to_string(level);
     }
 }
@@ -642,7 +642,7 @@ void NewGuideCurveSurface(TGuideDialog& d, TReliefToolSteps& tool) {
         ClearActiveObjects();
         return;
     }
-    PickGuideCurve("optionales Z-Profil - Abbruch <R>", d.Ridge);
+    PickGuideCurve(GetMessageText(kMsgGuideRidgePrompt, -39), d.Ridge);
     tool.SetDefaults();
     if (!d.Guide1.empty()) d.Guide1[0].Z = 0;
     const bool accepted = RunReliefToolDialog(tool, true);

@@ -38,6 +38,8 @@ inline constexpr int16_t kMsgGuideSurfaceTitle = 5100;
 inline constexpr int16_t kMsgGuideResolution = 5101;
 inline constexpr int16_t kMsgGuideVariableHeight = 5102;
 inline constexpr int16_t kMsgGuideTargetHeight = 5103;
+inline constexpr int16_t kMsgGuideBetter = 5405;
+inline constexpr int16_t kMsgGuideRidgePrompt = 5406;
 
 // The step count of a resolution level.
 int32_t GuideStepCount(int32_t level);

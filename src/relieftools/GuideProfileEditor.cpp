@@ -50,19 +50,15 @@ float& ValueAt(TGuideProfileParams& v, int k) {
 }
 
 struct TFieldSpec {
-    const char* Label;
+    int16_t Label;
     const char* Short;
     float Minimum, Maximum, Step;
 };
-// Labels in the DOS code page ("\x94" o-umlaut, "\xF8" degree sign).
+// Labels are message numbers.
 constexpr TFieldSpec kFields[kValues] = {
-    {"H\x94he links HL [mm]", "HL", 0, 1000, 0.05f},
-    {"Endwinkel links EWL  [\xF8]", "EWL", 0, 90, 1},
-    {"H\x94he Scheitel HS [mm]", "HS", 0.01f, 1000, 0.05f},
-    {"Scheitelwinkel links SWL  [\xF8]", "SWL", -90, 90, 1},
-    {"Scheitelwinkel rechts SWR  [\xF8]", "SWR", -90, 90, 1},
-    {"H\x94he rechts HR [mm]", "HR", 0, 1000, 0.05f},
-    {"Endwinkel rechts EWR  [\xF8]", "EWR", 0, 90, 1},
+    {5407, "HL", 0, 1000, 0.05f},  {5408, "EWL", 0, 90, 1},      {5409, "HS", 0.01f, 1000, 0.05f},
+    {5410, "SWL", -90, 90, 1},     {5411, "SWR", -90, 90, 1},    {5412, "HR", 0, 1000, 0.05f},
+    {5413, "EWR", 0, 90, 1},
 };
 
 TVectorRecord2D Rec2(uint8_t o, float x, float y) { return TVectorRecord2D{o, x, y}; }
@@ -107,7 +103,7 @@ bool ReadGuideProfileHeader(TGuideProfileParams& values, const std::string& file
     if (records > 0 && !ReadFileStart(file, header, records * static_cast<int32_t>(sizeof(TVectorRecord2D))))
         for (TVectorRecord2D& r : header) r = TVectorRecord2D{};
     const GuideHeader read = ParseGuideProfileHeader(header, kHeaderRecords, values);
-    if (read == GuideHeader::WrongHeader) ShowWarning(kWrongProfileHeaderText);
+    if (read == GuideHeader::WrongHeader) ShowWarning(GetMessageText(kMsgWrongProfileHeader, -39));
     return read == GuideHeader::Read;
 }
 
@@ -279,7 +275,7 @@ void DrawFields(const TGuideEditor& e) {
 
 void DrawEditor(TGuideEditor& e) {
     const TPopupPanel& p = e.Panel;
-    DrawPanelBoxShaded(p.X1, p.Y1, p.X2, p.Y2, kGuideProfileCaption);
+    DrawPanelBoxShaded(p.X1, p.Y1, p.X2, p.Y2, GetMessageText(kMsgGuideProfileCaption, -39));
     for (int k = 0; k < 5; ++k) {
         const auto x = static_cast<int16_t>(p.X2 - 26 - 22 * k);
         e.Controls[kCancelButton + k].Visible = 1;
@@ -291,7 +287,7 @@ void DrawEditor(TGuideEditor& e) {
     DrawGuideProfilePreview(PreviewBox(e), e.Values);
     for (int k = 0; k < kValues; ++k) {
         SetDrawMode(platform::R2_COPYPEN, 0);
-        DrawSmallText(p.X1 + 16, (p.Y1 / 16) * 16 + 212 + 16 * k, kFields[k].Label);
+        DrawSmallText(p.X1 + 16, (p.Y1 / 16) * 16 + 212 + 16 * k, GetMessageText(kFields[k].Label, -39));
         const int16_t column = FieldColumn(e), row = FieldRow(e, k);
         e.Controls[kFirstField + k] = TScreenRect{1, static_cast<int16_t>(8 * column), static_cast<int16_t>(16 * row),
                                                   static_cast<int16_t>(8 * column + 63), static_cast<int16_t>(16 * row + 15)};
@@ -328,7 +324,7 @@ bool EditCurrentField(TGuideEditor& e, uint8_t& exit) {
     if (code == kExitStepPanel) {
         const float before = value;
         uint8_t stepCode = 0;
-        InputValueWithPanel(kGuideProfileCaption, spec.Short, "", static_cast<int16_t>(14 + k), value, spec.Minimum,
+        InputValueWithPanel(GetMessageText(kMsgGuideProfileCaption, -39), spec.Short, "", static_cast<int16_t>(14 + k), value, spec.Minimum,
                             spec.Maximum, spec.Step, stepCode, 3, [&](float v) {
                                 value = v;
                                 DrawFields(e);

@@ -38,8 +38,8 @@ struct TGuideProfileParams {
     bool operator==(const TGuideProfileParams&) const = default;
 };
 
-inline constexpr const char* kGuideProfileCaption = "Leitkurven - Verlauf";
-inline constexpr const char* kWrongProfileHeaderText = "Falscher Spiegelverlauf!";
+inline constexpr int16_t kMsgGuideProfileCaption = 5414;
+inline constexpr int16_t kMsgWrongProfileHeader = 5415;
 inline constexpr uint16_t kGuideProfileHelpTopic = 7807;
 inline constexpr int16_t kMsgProfileOnlyInProject = 3433;
 inline constexpr int16_t kMsgProfileNameRefused = 3434;

@@ -91,7 +91,8 @@ bool CheckInsertLayer(int32_t layer) {
 }  // namespace
 
 std::string NestedLayerInsertWarning(int32_t layer, int32_t current) {
-    return "Layer#" + std::to_string(layer) + " > Layer#" + std::to_string(current) + "\r\n" + kNestedLayerInsertText;
+    return "Layer#" + std::to_string(layer) + " > Layer#" + std::to_string(current) + "\r\n" +
+           GetMessageText(kMsgNestedLayerInsert, -39) + " " + GetMessageText(kMsgNotAllowed, -39);
 }
 
 bool CheckLayerInsertSnapshot(int32_t n) {

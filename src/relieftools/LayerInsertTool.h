@@ -24,9 +24,9 @@ inline constexpr int16_t kLayerInsertOp = -974;
 inline constexpr int16_t kLayerInsertCommand = 1804;
 inline constexpr int16_t kMsgLayerInsertTitle = 2279;
 inline constexpr int16_t kMsgRebuildFromLayer = 5196;
-// "Verschachteltes Layereinfügen ist nicht zulässig!" (DOS code page).
-inline constexpr const char* kNestedLayerInsertText =
-    "Verschachteltes Layereinf\x81gen ist nicht zul\x84ssig!";
+// The refusal of a nested layer insert: two messages on one line.
+inline constexpr int16_t kMsgNestedLayerInsert = 5416;
+inline constexpr int16_t kMsgNotAllowed = 5417;
 
 // Set while ApplyLayerInsert computes a source layer.
 extern uint8_t LayerInsertActive;

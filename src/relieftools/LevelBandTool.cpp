@@ -142,12 +142,12 @@ void ComputeLevelBandRamp(uint8_t kind, uint8_t mode, uint8_t spareByte, bool dr
 
 std::string SurfaceModeName(uint8_t mode) {
     switch (mode) {
-        case 0: return "Strecke";
-        case 2: return "Offset re";
-        case 3: return "Konturband";
-        case 4: return "Band rechts";
-        case 5: return "Band links";
-        default: return "Fl\x84" "che";
+        case 0: return GetMessageText(5418, -39);
+        case 2: return GetMessageText(5419, -39);
+        case 3: return GetMessageText(5420, -39);
+        case 4: return GetMessageText(5421, -39);
+        case 5: return GetMessageText(5422, -39);
+        default: return GetMessageText(1934, -39);
     }
 }
 

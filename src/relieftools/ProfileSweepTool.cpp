@@ -366,7 +366,7 @@ void ChooseSweepMethod(uint8_t& code) {
     InitChoiceMenu(menu);
     menu.X = ScreenWidth;
     menu.Y = static_cast<int16_t>(MouseY - 32);
-    menu.Title = "Methode";
+    menu.Title = GetMessageText(1030, -39);
     int i = 0;
     for (const MethodItem& item : kMethodItems) {
         menu.Items[i] = SweepMethodText(item.Code);

@@ -475,11 +475,11 @@ void ComputeSculpting(const TSculptingProperty& params, float step) {
 
 std::string SculptMethodName(int16_t method) {
     switch (method) {
-        case 0: return "Punkt";
+        case 0: return Msg(kMsgSculptPoint, -39);
         case 1: return GetMessageText(kMsgSculptReliefFile, -19);
-        case 2: return "SpiegelS";
+        case 2: return Msg(kMsgSculptCushion, -39);
         case 3: return "Smooth";
-        default: return "Fehler";
+        default: return Msg(kMsgSculptError, -39);
     }
 }
 
@@ -489,18 +489,18 @@ std::string SculptMethod3DName(int16_t method) {
         case 1: return Msg(5106, -39);
         case 2: return Msg(5107, -39);
         case 3: return Msg(5108, -39);
-        default: return Msg(5109, -39);
+        default: return Msg(kMsgSculptError, -39);
     }
 }
 
 std::string SculptGradientName(int16_t kind) {
     switch (kind) {
-        case 0: return "Nein";
+        case 0: return Msg(101, -39);
         case 1: return "Linear";
         case 2: return "Radius";
-        case 4: return "Parabol";
+        case 4: return Msg(kMsgSculptParabolic, -39);
         case 5: return "Cubic";
-        default: return "Fehler";
+        default: return Msg(kMsgSculptError, -39);
     }
 }
 
@@ -535,7 +535,7 @@ namespace {
 bool ReliefFileReady(TSculptingProperty& p) {
     if (p.SculptMethod != 1) return true;
     if (SculptReliefFileUsable(p.ReliefFile)) return true;
-    ShowError(kSculptReliefFileMissing);
+    ShowError(Msg(kMsgSculptReliefFileMissing, -39));
     p.ReliefFile.clear();
     return false;
 }
@@ -568,7 +568,8 @@ void FillMenu(TChoiceMenu& menu, const TSculptingProperty& p, bool isNew) {
     std::string yesNo = Msg(p.RotateMode == 1 ? 100 : 101, 5);
     item(kItemRotate, Msg(kMsgSculptRotate, -20) + ": " + yesNo, "DREHEN", m >= 1);
     const std::string gradientPicture = SculptGradientPicture(p.GradientKind);
-    item(kItemGradient, "Verlauf: " + SculptGradientName(p.GradientKind), gradientPicture.c_str(), m != 1);
+    item(kItemGradient, Msg(kMsgSculptGradient, -20) + ": " + SculptGradientName(p.GradientKind),
+         gradientPicture.c_str(), m != 1);
     item(kItemOffsetX, Msg(kMsgSculptOffset, -20) + " X " + ValueText(p.OffsetX), "PPosEingabe", m >= 2);
     item(kItemOffsetY, Msg(kMsgSculptOffset, -20) + " Y " + ValueText(p.OffsetY), "PPosEingabe", m >= 2);
     item(kItemLowerLimit, Msg(kMsgSculptLowerLimit, -20) + ": " + ValueText(p.LowerLimit), "GrenzeUnten", true);
@@ -604,7 +605,7 @@ bool RunSculptingDialog(TSculptingProperty& p, bool isNew) {
             case kItemMethod3D: p.Method3D = static_cast<int16_t>((p.Method3D + 1) % 4); break;
             case kItemRadiusA: Stepped(Msg(kMsgSculptRadiusA, -20), p.RadiusA, 0.01f, 100, 0.1f); break;
             case kItemRadiusB: Stepped(Msg(kMsgSculptRadiusB, -20), p.RadiusB, 0.01f, 100, 0.1f); break;
-            case kItemHeight: Stepped("H\x94he", p.Height, 0.01f, 100, 0.1f); break;
+            case kItemHeight: Stepped(Msg(5107, -39), p.Height, 0.01f, 100, 0.1f); break;
             case kItemMirror: Stepped(Msg(kMsgSculptMirror, -20), p.MirrorValue, 0, kSculptMaxMirror, 0.1f); break;
             case kItemRotation: Stepped(Msg(kMsgSculptRotation, -20), p.RotationAngle, -180, 180, 1); break;
             case kItemRotate: p.RotateMode = p.RotateMode == 1 ? 0 : 1; break;

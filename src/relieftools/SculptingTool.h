@@ -58,8 +58,13 @@ inline constexpr int16_t kMsgSculptRotate = 3467;
 inline constexpr int16_t kMsgSculptOffset = 1980;
 inline constexpr int16_t kMsgSculptLowerLimit = 1969;
 inline constexpr int16_t kMsgSculptTooManySamples = 3468;
+inline constexpr int16_t kMsgSculptPoint = 5400;
+inline constexpr int16_t kMsgSculptCushion = 5401;
+inline constexpr int16_t kMsgSculptParabolic = 5402;
+inline constexpr int16_t kMsgSculptGradient = 5403;
+inline constexpr int16_t kMsgSculptError = 5109;
 // The error text of a missing relief file.
-inline constexpr const char* kSculptReliefFileMissing = "Reliefdatei nicht gefunden!";
+inline constexpr int16_t kMsgSculptReliefFileMissing = 5404;
 
 // The largest profile value a stored property may give (0.95 acts as 0.9).
 inline constexpr float kSculptMaxMirror = 0.9f;

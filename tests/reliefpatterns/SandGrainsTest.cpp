@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/ActiveObjects.h"
@@ -39,7 +40,10 @@ protected:
         h.CellSizeX = h.CellSizeY = kCell;
         test::WriteReliefFile(Path(kReliefWorkFile), h, std::vector<int16_t>(kCells * kCells, 100));
         before_ = test::ReadFileBytes(Path(kReliefWorkFile));
-        // A closed square from 5 to 25 mm.
+        ActivateSquare();
+    }
+    // A closed square from 5 to 25 mm as the active objects.
+    void ActivateSquare() {
         test::WriteRecordFile(Path(kActiveObjectsFile), {{op::ContourStart, 5, 5, 0},
                                                          {op::Point, 25, 5, 0},
                                                          {op::Point, 25, 25, 0},
@@ -172,6 +176,35 @@ TEST_F(SandGrainsTest, ObjectsThatAreNotClosedGetNoGrains) {
     EXPECT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before_);
     EXPECT_EQ(test::ReadRecordFile(Path(kParkingFile)).size(), 2u);
+}
+
+// The menu's title and size line, then its shape line each time the menu is shown; item 6
+// (the next shape) is chosen until five texts are seen.
+std::vector<std::string> g_menuTexts;
+void RecordMenuTexts(TChoiceMenu& menu) {
+    if (g_menuTexts.empty()) g_menuTexts = {menu.Title.str(), menu.Items[2].str()};
+    g_menuTexts.push_back(menu.Items[5].str());
+    menu.Choice = g_menuTexts.size() < 5 ? 6 : 0;
+}
+
+// The menu's title, the size line and the three shape names follow the message file.
+TEST_F(SandGrainsTest, TheMenuShowsItsTextsInTheLanguageOfTheMessages) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> shown;  // title, size line, then the shape line as item 6 cycles
+    };
+    const Case cases[] = {
+        {"EN", {"Ellipse points", "Extents 1", "Rotated", "Round", "Ellipse"}},
+        {"DE", {"Ellipsen Punkte", "Ausdehnung 1", "gedreht", "Rund", "Ellipse"}},
+    };
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        ActivateSquare();
+        g_menuTexts.clear();
+        SandGrainMenuTestSeam = RecordMenuTexts;
+        RunSandGrains();
+        EXPECT_EQ(g_menuTexts, c.shown) << c.language;
+    }
 }
 
 }  // namespace

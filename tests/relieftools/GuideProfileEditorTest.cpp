@@ -13,6 +13,7 @@
 #include "core/ScreenLayout.h"
 #include "platform/MessageBox.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "relief/ProjectFilePaths.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
@@ -102,7 +103,7 @@ TEST_F(GuideProfileEditorTest, AHeaderOfAnotherEditorIsRefusedWithItsWarning) {
     script::PushBoxAnswer(platform::IDOK);
     EXPECT_FALSE(ReadGuideProfileHeader(v, ProjectFile("OTHER.PLI")));
     ASSERT_EQ(script::BoxesShown().size(), boxes + 1);
-    EXPECT_EQ(script::BoxesShown().back().text, kWrongProfileHeaderText);
+    EXPECT_EQ(script::BoxesShown().back().text, "Falscher Spiegelverlauf!");
     EXPECT_EQ(v, before) << "nothing after the wrong first record is taken";
     // A first record with X below 7 is no header: nothing taken, nothing shown.
     test::WriteRecord2DFile(Path("PROJECT/FREE.PLI"), {TVectorRecord2D{11, 0, 0}, TVectorRecord2D{10, 5, 5}});
@@ -183,6 +184,32 @@ TEST_F(GuideProfilePanelTest, OkWithoutChangesWritesNothing) {
     RunGuideProfileEditor(name, 255);
     EXPECT_EQ(test::ReadFileBytes(Path("PROJECT/SHORT.PLI")), before);
     EXPECT_EQ(name, ProjectFile("SHORT.PLI"));
+}
+
+// The panel's caption and its field labels read in the language of the message file.
+TEST_F(GuideProfilePanelTest, CaptionAndLabelsFollowTheLanguage) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> texts;  // Windows code page
+    };
+    const Case cases[] = {
+        {"EN", {"Guide curves - profile", "Height left HL [mm]", "Apex angle right SWR  [\xB0]"}},
+        {"DE", {"Leitkurven - Verlauf", "H\xF6he links HL [mm]", "Scheitelwinkel rechts SWR  [\xB0]"}},
+    };
+    TGuideProfileParams v;
+    const auto header = GuideProfileHeaderRecords(v);
+    test::WriteRecord2DFile(Path("PROJECT/SHORT.PLI"), {header.begin(), header.end()});
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        std::string drawn;  // every text drawn, one after the other
+        script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
+        std::string name = ProjectFile("SHORT.PLI");
+        ClickOk();
+        RunGuideProfileEditor(name, 255);
+        script::SetTextDrawnWatcher(nullptr);
+        for (const std::string& text : c.texts)
+            EXPECT_NE(drawn.find(text), std::string::npos) << c.language << ": " << text;
+    }
 }
 
 }  // namespace

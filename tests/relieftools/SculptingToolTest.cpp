@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -25,8 +26,12 @@
 #include "reliefmodel/PropertyStore.h"
 #include "reliefformats/PackedRelief.h"
 #include "reliefmodel/ToolPropertyFields.h"
+#include "relieftools/GuideCurveSurfaceTool.h"
+#include "relieftools/LayerInsertTool.h"
+#include "relieftools/LevelBandTool.h"
 #include "relieftools/ReliefPlacement.h"
 #include "relieftools/SculptingTool.h"
+#include "ui/ChoiceMenus.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
@@ -611,6 +616,64 @@ TEST_F(SculptingToolTest, ThreeDMethodNamesFollowTheLanguage) {
     EXPECT_EQ(SculptMethod3DName(1), "Point spread");
     EXPECT_EQ(SculptMethod3DName(3), "Base height");
     test::UseMessagesOf("DE");
+}
+
+// The method line and the gradient line of the dialog as last drawn.
+std::string g_methodLine, g_gradientLine;
+void RecordDialogLines(const TChoiceMenuShown& shown) {
+    if (shown.Items.empty()) return;
+    g_methodLine = shown.Menu->Items[0].str();
+    g_gradientLine = shown.Menu->Items[10].str();
+}
+
+// The method and gradient lines of the dialog read in the language of the message file.
+TEST_F(SculptingDialogTest, TheDialogLinesFollowTheLanguage) {
+    struct Case {
+        const char* language;
+        std::string method, gradient;  // item 1, and item 11 after two steps of the gradient kind
+    };
+    const Case cases[] = {{"EN", "Method: Point", "Gradient: Parabolic"}, {"DE", "Verfahren: Punkt", "Verlauf: Parabol"}};
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        Point();
+        g_methodLine.clear();
+        g_gradientLine.clear();
+        ChoiceMenuShownTestSeam = RecordDialogLines;
+        test::QueueStages({ClickItem(11), ClickItem(11), test::Type(27)});
+        RunSculptingTool(1);
+        test::FinishStages();
+        ChoiceMenuShownTestSeam = nullptr;
+        EXPECT_EQ(g_methodLine, c.method) << c.language;
+        EXPECT_EQ(g_gradientLine, c.gradient) << c.language;
+    }
+}
+
+// The names the dialogs and the relief list show come from the message file.
+TEST_F(SculptingToolTest, ToolNamesFollowTheLanguage) {
+    struct Case {
+        std::function<std::string()> name;
+        std::string german, english;  // DOS code page
+    };
+    const Case cases[] = {
+        {[] { return SculptMethodName(0); }, "Punkt", "Point"},
+        {[] { return SculptMethodName(2); }, "SpiegelS", "Cushion"},
+        {[] { return SculptMethodName(9); }, "Fehler", "Error"},
+        {[] { return SculptGradientName(0); }, "Nein", "No"},
+        {[] { return SculptGradientName(3); }, "Fehler", "Error"},
+        {[] { return SurfaceModeName(0); }, "Strecke", "Path"},
+        {[] { return SurfaceModeName(4); }, "Band rechts", "Band right"},
+        {[] { return SurfaceModeName(9); }, "Fl\x84" "che", "Area"},
+        {[] { return GuideResolutionCaption(-2); }, "sehr grob", "very coarse"},
+        {[] { return GuideResolutionCaption(1); }, "besser", "better"},
+        {[] { return NestedLayerInsertWarning(1, 2); },
+         "Layer#1 > Layer#2\r\nVerschachteltes Layereinf\x81gen ist nicht zul\x84ssig!",
+         "Layer#1 > Layer#2\r\nNested layer inserting is not allowed!"},
+    };
+    for (const char* language : {"EN", "DE"}) {
+        test::UseMessagesOf(language);
+        for (const Case& c : cases)
+            EXPECT_EQ(c.name(), std::string(language) == "EN" ? c.english : c.german) << language << " " << c.german;
+    }
 }
 
 }  // namespace
