@@ -54,6 +54,8 @@ constexpr int16_t kMsgMenuTitle = 5181;
 constexpr int16_t kMsgFirstInfoLine = 5182;  // three lines beside the menu's picture
 constexpr int16_t kMsgFirstEntry = 5185;     // the eight entries, one message each
 constexpr int16_t kMsgProjection = 5193;
+constexpr int16_t kMsgProjectNotSaved = 5442;
+constexpr int16_t kMsgImmersionOffset = 5443;
 constexpr const char* kOffsetMarker = "EintOffs=";
 constexpr int16_t kMsgContinue = 15;
 constexpr int16_t kMsgSaveProject = 606;
@@ -292,7 +294,7 @@ void SaveProjectionAsProject(const std::string& line) {
     const std::string name = ChooseProjectionProjectFile();
     ClearStatusLine();
     if (name.empty()) return;
-    if (!WriteProjectionProject(name, line)) ShowError("Projekt nicht gespeichert: " + name);
+    if (!WriteProjectionProject(name, line)) ShowError(GetMessageText(kMsgProjectNotSaved, -39) + " " + name);
 }
 
 // ---- The workflow -------------------------------------------------------------------------------
@@ -377,7 +379,7 @@ void RunProbeAndMillMenu(TMachineRecord& machine, TPathRunContext& context) {
             case kProbeMillOffset: {
                 const float before = s.ImmersionOffset;
                 uint8_t exitCode = 0;
-                InputValueStepped("Eint.-Offs", kOffsetRow, s.ImmersionOffset, -kOffsetLimit, kOffsetLimit,
+                InputValueStepped(GetMessageText(kMsgImmersionOffset, -39), kOffsetRow, s.ImmersionOffset, -kOffsetLimit, kOffsetLimit,
                                   kOffsetStep, exitCode);
                 if (s.ImmersionOffset != before) UpdateMaschProOffset(s.ImmersionOffset);
                 break;

@@ -29,6 +29,7 @@ constexpr int32_t kEscapePollRecords = 20;
 constexpr uint8_t kFileRedrawMode = 1;
 // The smallest remainder the resampling places a point for.
 constexpr float kResampleTolerance = 0.001f;
+constexpr int16_t kMsgPolylineError = 5444;
 constexpr int32_t kSmoothingPoints = 10000;
 
 bool IsLinePoint(uint8_t o) { return o == op::Point || o == op::Point3D; }
@@ -222,7 +223,7 @@ float MeasureProbeLine(const std::vector<TVectorRecord>& records, int32_t first,
             length += Distance2D(p.X, p.Y, r.X, r.Y);
         } else if (r.Op == op::ContourStart && length > 0 && !warned) {
             // A second contour: the line is used whole, but the operator is told once.
-            ShowError("Fehler in Polylinie!");
+            ShowError(GetMessageText(kMsgPolylineError, -39));
             warned = true;
         }
         p = r;

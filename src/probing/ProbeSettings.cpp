@@ -65,15 +65,14 @@ void KeepProbeTravelGap(TProbeSettings& settings) {
 }
 
 void EditProbeField(TProbeSettings& settings) {
-    static const std::string captions[8] = {
-        "Feld links  (X) [mm]:", "Feld unten  (Y) [mm]:", "Feld rechts (X) [mm]:", "Feld oben   (Y) [mm]:",
-        "Tastaufl\x94sung X [mm]", "Tastaufl\x94sung Y [mm]", "min Abtastweg Z [mm]", "max Abtastweg Z [mm]"};
+    std::string captions[8];
+    for (int16_t i = 0; i < 8; ++i) captions[i] = GetMessageText(static_cast<int16_t>(kMsgProbeFieldFirst + i), -39);
     static const TProbeField fields[8] = {
         {offsetof(TProbeSettings, FieldLeft), -10000.0f, 10000.0f},  {offsetof(TProbeSettings, FieldBottom), -10000.0f, 10000.0f},
         {offsetof(TProbeSettings, FieldRight), -10000.0f, 10000.0f}, {offsetof(TProbeSettings, FieldTop), -10000.0f, 10000.0f},
         {offsetof(TProbeSettings, ProbeStepX), 0.01f, 99.999f},      {offsetof(TProbeSettings, ProbeStepY), 0.01f, 99.999f},
         {offsetof(TProbeSettings, MinTravel), 0.1f, 99.999f},        {offsetof(TProbeSettings, MaxTravel), 0.1f, 99.999f}};
-    RunProbeForm(settings, "Tast-Grenzen", captions, fields, "");
+    RunProbeForm(settings, GetMessageText(kMsgProbeFieldTitle, -39), captions, fields, "");
 }
 
 void EditProbeAndMillSettings(TProbeSettings& settings) {

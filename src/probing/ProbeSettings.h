@@ -14,6 +14,9 @@ namespace zevo {
 
 // Message numbers of the probe-and-mill form: the six captions and the title.
 inline constexpr int16_t kMsgProbeCentreX = 3080;
+// The probe field form: its title and eight captions in a row.
+inline constexpr int16_t kMsgProbeFieldTitle = 5453;
+inline constexpr int16_t kMsgProbeFieldFirst = 5445;
 inline constexpr int16_t kMsgProbeCentreY = 3081;
 inline constexpr int16_t kMsgProbeStep = 3082;
 inline constexpr int16_t kMsgProbeMinTravel = 3083;

@@ -45,6 +45,7 @@ constexpr uint16_t kFieldColour = 12;
 constexpr uint16_t kRangeTextColour = 274;
 constexpr uint16_t kRangeTextBackground = 261;
 constexpr int16_t kMsgPointsInRectangle = 5243, kMsgDataInput = 5244, kMsgLowerLeft = 5245, kMsgUpperRight = 5246;
+constexpr int16_t kMsgMeasuredPoint = 5454, kMsgProbeArea = 5455;
 constexpr uint16_t kPointTextColour = 12;
 constexpr uint16_t kPointTextBackground = 261;
 constexpr uint8_t kReliefChannelMode = 12;
@@ -223,7 +224,7 @@ void ShowMeasuredPoint(float x, float y, float height) {
     SetDrawMode(kCopyMode, kFieldColour);
     DrawMarker(kProbeMarker, x, y);
     WriteTextCell(1, 2,
-                  "Me\xe1punkt px=" + FixedPointText(x, 8, 3) + "  py=" + FixedPointText(y, 8, 3) +
+                  GetMessageText(kMsgMeasuredPoint, -39) + " px=" + FixedPointText(x, 8, 3) + "  py=" + FixedPointText(y, 8, 3) +
                       "  pz=" + FixedPointText(height, 8, 3),
                   kPointTextBackground, kPointTextColour);
 }
@@ -233,7 +234,7 @@ void ShowMeasuredPoint(float x, float y, float height) {
 bool DigitiseRectangle(const TMachineRecord& machine, TProbeSettings& s) {
     ClearStatusLine();
     WriteStatusLine(0,
-                    "Me\xe1" "bereich x0=" + Decimals3(s.FieldLeft) + "  y0=" + Decimals3(s.FieldBottom) +
+                    GetMessageText(kMsgProbeArea, -39) + " x0=" + Decimals3(s.FieldLeft) + "  y0=" + Decimals3(s.FieldBottom) +
                         "  x1=" + Decimals3(s.FieldRight) + "  y1=" + Decimals3(s.FieldTop),
                     kRangeTextBackground, kRangeTextColour);
     const TGridAxis gx = GridAxisCount(s.FieldLeft, s.FieldRight, s.ProbeStepX);

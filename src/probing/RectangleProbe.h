@@ -57,8 +57,8 @@ TGridAxis GridAxisCount(float a, float b, float step);
 
 // The field rectangle (normalised) as a world rectangle in colour 12, copy mode.
 void DrawProbeField(const TProbeSettings& settings);
-// Marker 6 at (x, y) in colour 12 and "Me\xe1punkt px=" x "  py=" y "  pz=" height (each
-// width 8, 3 decimals) at text cell (1, 2) in colour 12 on 261.
+// Marker 6 at (x, y) in colour 12 and the measured-point text, " px=" x "  py=" y "  pz="
+// height (each width 8, 3 decimals) at text cell (1, 2) in colour 12 on 261.
 void ShowMeasuredPoint(float x, float y, float height);
 
 // Probes the grid into the probe file; settings get CountX, CountY and the running

@@ -29,6 +29,7 @@ namespace {
 
 constexpr int16_t kMsgStartOffset = 2126;
 constexpr int16_t kMsgEndOffset = 2127;
+constexpr int16_t kMsgStartOffsetBar = 5457, kMsgEndOffsetBar = 5458;
 constexpr int16_t kMsgApply = 739;
 constexpr uint16_t kCellLineColour = 13;
 constexpr uint16_t kPreviewColour = 1;
@@ -134,7 +135,7 @@ bool EditPairOffset(int which, float& s, float& e) {
     d.Step = 0.05f;
     d.Decimals = 2;
     LastKeyCode = 0;
-    ShowStepInputBar(which == 1 ? "AnfangsOffset:" : "EndOffset", d);
+    ShowStepInputBar(GetMessageText(which == 1 ? kMsgStartOffsetBar : kMsgEndOffsetBar, -39), d);
     float shown = d.Value;
     int16_t barTop = d.BarMinusButtonRect.Y1;
     bool ended = false;

@@ -27,6 +27,7 @@ namespace {
 constexpr size_t kMaxFields = 6;
 constexpr size_t kNameLength = 10;
 constexpr int16_t kMsgCapHeightsTitle = 1456;
+constexpr int16_t kMsgLargeCapHeight = 5459, kMsgSmallCapHeight = 5460;
 constexpr uint8_t kCancelled = 3;
 constexpr uint8_t kViewMode = 2;
 constexpr char kInfinity[] = "unendlich";
@@ -201,8 +202,8 @@ bool AskCapHeights(float& large, float& small) {
     TSignDefaults s{};
     ReadParamSection(kSignDefaultsSection, &s, sizeof s);
     TParamForm form{};
-    auto field = [&](int i, const char* caption, float value) {
-        form[i].Caption = caption;
+    auto field = [&](int i, int16_t caption, float value) {
+        form[i].Caption = GetMessageText(caption, -39);
         form[i].Kind = 'S';
         form[i].Width = 8;
         form[i].Decimals = 3;
@@ -210,8 +211,8 @@ bool AskCapHeights(float& large, float& small) {
         form[i].Maximum = 10;
         form[i].Value = std::clamp(value, 1.0f, 10.0f);
     };
-    field(0, "Versalh\x94he gro\xE1" "e Schrift  [mm]:", s.Value185);
-    field(1, "Versalh\x94he kleine Schrift [mm]:", s.Value189);
+    field(0, kMsgLargeCapHeight, s.Value185);
+    field(1, kMsgSmallCapHeight, s.Value189);
     uint8_t exitCode = 0;
     RunParameterForm(GetMessageText(kMsgCapHeightsTitle, -39), form, 2, 0, 0, exitCode);
     if (exitCode == kCancelled) return false;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/MainWindow.h"
+#include "core/Messages.h"
 #include "core/ScreenPixels.h"
 #include "ui/ChoiceMenus.h"
 
@@ -10,15 +11,17 @@ namespace zevo {
 
 namespace {
 
+constexpr int16_t kMsgTextField = 5456;
+
 struct TFieldOption {
-    const char* text;
+    int16_t text;
     const char* picture;
     uint8_t kind;
 };
 constexpr std::array<TFieldOption, 3> kOptions = {{
-    {"Verzerrung", "TextVerzerr", 'V'},
-    {"Breite", "TextBreite", 'B'},
-    {"Textfeld", "GRAFTEXT", 'T'},
+    {2986, "TextVerzerr", 'V'},
+    {13, "TextBreite", 'B'},
+    {kMsgTextField, "GRAFTEXT", 'T'},
 }};
 
 constexpr uint8_t kPlainItem = 1;
@@ -31,9 +34,9 @@ void ChooseTextFieldOption(TTextLine& line) {
     InitChoiceMenu(menu);
     menu.X = ScreenWidth;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = "Textfeld";
+    menu.Title = GetMessageText(kMsgTextField, -39);
     for (size_t i = 0; i < kOptions.size(); ++i) {
-        menu.Items[i] = kOptions[i].text;
+        menu.Items[i] = GetMessageText(kOptions[i].text, -39);
         menu.ItemPictures[i] = kOptions[i].picture;
         menu.ItemStates[i] = line.Kind == kOptions[i].kind ? kCurrentItem : kPlainItem;
     }

@@ -32,6 +32,7 @@ constexpr uint8_t kKeyEsc = 27;
 // The info cells of row 0.
 constexpr int16_t kInfoColumn = 50;
 constexpr int16_t kWidthColumn = 65;
+constexpr int16_t kMsgFontLabel = 415;
 
 struct TTable {
     uint8_t Mode = kTableOfCurrentFont;
@@ -112,7 +113,7 @@ void DrawTable(TTable& t, const std::string& fontName) {
     FillRectangleRgb(0, 0, kCharTableRight, kCharTableBottom, kWhite);
     SetDrawColour(kFrameColour);
     DrawFrameRect(0, 0, kCharTableRight, kCharTableBottom);
-    WriteTextAt(0, 0, "Zeichensatz:" + fontName, 15, 0, false);
+    WriteTextAt(0, 0, GetMessageText(kMsgFontLabel, -39) + fontName, 15, 0, false);
     if (t.Mode == kTableOfCurrentFont) {
         std::string name = CurrentFontHeader.Name.str();
         if (name.size() > 20) name.resize(20);

@@ -37,6 +37,7 @@ constexpr int kMeasureResolution = 5;
 // Text colours of the progress lines.
 constexpr uint16_t kProgressBack = 261;
 constexpr uint16_t kProgressText = 274;
+constexpr int16_t kMsgCharacterNumber = 5461, kMsgCharacterWidth = 5462;
 constexpr uint16_t kSpaceWidthText = 12;
 
 // Ops whose x and y are points of a glyph.
@@ -242,8 +243,9 @@ bool NormaliseFontSpacing(int16_t row, TFontEditorState& state) {
             ok = EncodeGlyphLeftAligned(out, offset, state);
             const float width = state.CurrentWidth;
             WriteTextCell(1, static_cast<int16_t>(row + 1),
-                          "Zeichen: #" + FormatInteger(c, 3) + "  " + std::string(1, static_cast<char>(c)) +
-                              "  ZBreite:" + FormatNumber(8, 2, width) + " ",
+                          GetMessageText(kMsgCharacterNumber, -39) + FormatInteger(c, 3) + "  " +
+                              std::string(1, static_cast<char>(c)) + "  " + GetMessageText(kMsgCharacterWidth, -39) +
+                              FormatNumber(8, 2, width) + " ",
                           kProgressBack, kProgressText);
             entry.Width = Hundredths(width);
             if (narrowSpace && c == 'E') {

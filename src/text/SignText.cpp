@@ -43,6 +43,9 @@ bool OpenSignTextFile(TFileVar& f) {
 
 namespace {
 
+// The warning of kTextLineIndexWarning on the screen; the event log keeps the German text.
+constexpr int16_t kMsgTextLineIndexWarning = 5463;
+
 // Writes the header over the start of an open file; false when it fell short.
 bool WriteHeaderAt0(TFileVar& f, const TSignParams& header) {
     SeekFile(f, 0);
@@ -370,9 +373,9 @@ int RepairTextLine(TTextLine& line) {
 int32_t TextLineOffset(int32_t i) {
     const int32_t last = SignParams.LineCount + 1;
     if (i > last) {
-        const std::string text = (kTextLineIndexWarning + std::to_string(i) + "!").substr(0, 40);
-        ShowWarning(text);
-        WriteEventLog(0, text);
+        const std::string number = std::to_string(i) + "!";
+        ShowWarning((GetMessageText(kMsgTextLineIndexWarning, -39) + number).substr(0, 40));
+        WriteEventLog(0, (kTextLineIndexWarning + number).substr(0, 40));
         i = last;
     }
     if (i < 1) return 0;

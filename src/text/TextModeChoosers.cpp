@@ -51,7 +51,7 @@ constexpr std::array<TModeMessage, 14> kModeMessages = {{{'G', 354},
                                                          {210, 652},
                                                          {218, 651}}};
 
-constexpr char kNoOperationWarning[] = "Fehler: TZeile.BoolButtEin: Op = 0";
+constexpr int16_t kMsgNoOperationWarning = 5464;
 
 // The alignment panel.
 constexpr int kPanelWidth = 160;
@@ -108,7 +108,7 @@ void FillBox(const TPopupPanel& panel, int box, uint16_t colour) {
 
 bool ChooseTextBooleanMode(uint8_t op, const std::string& title, uint8_t& mode) {
     if (op < 1 || op > 3) {
-        ShowWarning(kNoOperationWarning);
+        ShowWarning(GetMessageText(kMsgNoOperationWarning, -39));
         return false;
     }
     TChoiceMenu menu;

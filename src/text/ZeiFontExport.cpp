@@ -28,6 +28,7 @@ const std::array<uint8_t, 100> ZeiCharacterOrder = {
 namespace {
 
 constexpr uint16_t kNoFontMessage = 390;
+constexpr int16_t kMsgTooMuchData = 5465, kMsgNoFontLoaded = 5466, kMsgForbiddenFunctions = 5467;
 
 }  // namespace
 
@@ -59,9 +60,9 @@ void ExportFontAsZei() {
     }
     SaveZeiFont(name);
     switch (error) {
-        case 2: ShowError("zuviele Daten!"); break;
-        case 3: ShowError("kein Zeichensatz geladen!"); break;
-        case 4: ShowError("Zeichen enth\x84lt unerlaubte Funktionen!"); break;
+        case 2: ShowError(GetMessageText(kMsgTooMuchData, -39)); break;
+        case 3: ShowError(GetMessageText(kMsgNoFontLoaded, -39)); break;
+        case 4: ShowError(GetMessageText(kMsgForbiddenFunctions, -39)); break;
         default: break;
     }
     CreateEmptyFile(kGlyphWorkFile);

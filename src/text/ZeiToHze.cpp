@@ -26,6 +26,7 @@ constexpr int32_t kBufferRecords = 5001;
 constexpr int32_t kZeiGlyphs = 96;
 constexpr size_t kGlyphFlush = 2041;
 constexpr int16_t kZeiFolderSection = 50;
+constexpr int16_t kMsgFont = 5468, kMsgFontError = 5469, kMsgRangeExceeded = 5470;
 constexpr int16_t kZeiExportFolderSection = 11;
 
 double Value(int32_t wholeAt, int32_t hundredthsAt, bool isSigned) {
@@ -300,7 +301,7 @@ void WriteHzeFromZei(const std::string& zeiName, const std::string& hzeName, boo
     if (written) written = ReplaceUserFileWith(temporary, hzeName);
     else EraseQuiet(temporary);
     if (ZeiDecodeError) {
-        ShowWarning("Zeichensatz\r\n" + zeiName + "\r\nFehler im Zeichensatz!");
+        ShowWarning(GetMessageText(kMsgFont, -39) + "\r\n" + zeiName + "\r\n" + GetMessageText(kMsgFontError, -39));
         return;
     }
     if (!written) return;
@@ -308,7 +309,8 @@ void WriteHzeFromZei(const std::string& zeiName, const std::string& hzeName, boo
     // The header in memory is the new font's; its glyph data must be too, or the next
     // load by the same name would keep the glyphs of the font loaded before.
     ReloadCurrentFont();
-    if (range) ShowWarning("Zeichensatz\r\n" + zeiName + "\r\nBereichs\x81" "berschreitung im Zeichen!");
+    if (range)
+        ShowWarning(GetMessageText(kMsgFont, -39) + "\r\n" + zeiName + "\r\n" + GetMessageText(kMsgRangeExceeded, -39));
 }
 
 void ChooseZeiFile(std::string& name) { name = SelectFileInStoredFolder(kZeiFolderSection, ".ZEI", 0, 0); }

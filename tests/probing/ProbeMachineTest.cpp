@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/MachineSections.h"
 #include "core/ParamStore.h"
@@ -13,6 +14,7 @@
 #include "probing/ProbeMachine.h"
 #include "probing/ProbeSettings.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "support/DrawingTestSupport.h"
 #include "support/McgController.h"
 #include "support/SerialDriverFixture.h"
@@ -192,6 +194,28 @@ TEST_F(ProbeMachineTest, ACancelledFormStoresNothing) {
     TProbeSettings stored{};
     ReadParamSection(kProbeSettingsSection, &stored, sizeof stored);
     EXPECT_EQ(std::memcmp(&stored, &before, sizeof stored), 0);
+}
+
+// The field form's title and captions read in the language of the message file.
+TEST_F(ProbeMachineTest, TheFieldFormFollowsTheLanguage) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> texts;  // Windows code page
+    };
+    const Case cases[] = {
+        {"EN", {"Probe limits", "Field left   (X) [mm]:", "Probe step Y [mm]", "max probe travel Z [mm]"}},
+        {"DE", {"Tast-Grenzen", "Feld links  (X) [mm]:", "Tastaufl\xF6sung Y [mm]", "max Abtastweg Z [mm]"}},
+    };
+    for (const Case& c : cases) {
+        test::UseMessagesOf(c.language);
+        std::string drawn;  // field captions come a character at a time
+        script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
+        script::TypeChar(27);
+        EditProbeField(settings);
+        script::SetTextDrawnWatcher(nullptr);
+        for (const std::string& text : c.texts)
+            EXPECT_NE(drawn.find(text), std::string::npos) << c.language << ": " << text;
+    }
 }
 
 TEST_F(ProbeMachineTest, TheProbeAndMillFormWritesSection16) {

@@ -8,6 +8,7 @@
 
 #include "core/ParamStore.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "platform/Window.h"
 #include "core/TextSections.h"
 #include "signs/DistanceScales.h"
@@ -191,6 +192,28 @@ TEST_F(DistanceScalesTest, TheSignTextIsReplacedOnlyAfterTheHeightsWereConfirmed
     EXPECT_FLOAT_EQ(V(d.Value185), 4);
     EXPECT_FLOAT_EQ(V(d.Value189), 2);
     EXPECT_FALSE(test::PosixFileExists(Path("HS01.TMP~")));
+}
+
+TEST_F(DistanceScalesTest, TheCapHeightCaptionsFollowTheLanguage) {
+    LoadParamStore();
+    test::SetUpDialogScreen();
+    const struct {
+        const char* language;
+        std::vector<std::string> captions;  // Windows code page
+    } cases[] = {{"EN", {"Cap height large font [mm]:", "Cap height small font [mm]:"}},
+                 {"DE", {"Versalh\xF6he gro\xDF" "e Schrift  [mm]:", "Versalh\xF6he kleine Schrift [mm]:"}}};
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        std::string drawn;  // field captions come a character at a time
+        platform::script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
+        test::QueueStages({test::Type(27)});
+        float large = 0, small = 0;
+        EXPECT_FALSE(AskCapHeights(large, small));
+        test::FinishStages();
+        platform::script::SetTextDrawnWatcher(nullptr);
+        for (const std::string& caption : c.captions)
+            EXPECT_NE(drawn.find(caption), std::string::npos) << c.language << ": " << caption;
+    }
 }
 
 }  // namespace

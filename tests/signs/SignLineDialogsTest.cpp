@@ -17,6 +17,7 @@
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "ui/EntryFields.h"
+#include "ui/ChoiceMenus.h"
 #include "ui/Panels.h"
 
 namespace zevo {
@@ -148,6 +149,35 @@ TEST_F(SignLineDialogsTest, TextFieldMenuSetsTheKind) {
         test::FinishStages();
         EXPECT_EQ(line.Kind, c.expected);
         EXPECT_FALSE(test::ChangedArea().any);
+    }
+}
+
+// The title and the items of the first choice menu drawn.
+std::vector<std::string> g_menuTexts;
+void RecordMenuTexts(const TChoiceMenuShown& menu) {
+    if (menu.Items.empty() || !g_menuTexts.empty()) return;
+    g_menuTexts.push_back(menu.Menu->Title.str());
+    for (size_t i = 0; i < menu.Items.size(); ++i) g_menuTexts.push_back(menu.Menu->Items[i].str());
+}
+
+TEST_F(SignLineDialogsTest, TextFieldMenuFollowsTheLanguage) {
+    const struct {
+        const char* language;
+        std::vector<std::string> texts;  // the title, then the items
+    } cases[] = {{"EN", {"Text field", "Distortion", "Width", "Text field"}},
+                 {"DE", {"Textfeld", "Verzerrung", "Breite", "Textfeld"}}};
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        g_menuTexts.clear();
+        ChoiceMenuShownTestSeam = RecordMenuTexts;
+        MouseButtons = 0;
+        TTextLine line{};
+        line.Kind = 'B';
+        test::QueueStages({Type(27)});
+        ChooseTextFieldOption(line);
+        test::FinishStages();
+        ChoiceMenuShownTestSeam = nullptr;
+        EXPECT_EQ(g_menuTexts, c.texts) << c.language;
     }
 }
 

@@ -103,6 +103,18 @@ TEST_F(SignTextLinesTest, TextLineOffsetIsClampedAndWarnsBeyondTheEnd) {
     EXPECT_NE(test::ReadFileText(Path("MENUREC.TXT")).find("Fehler: TextZeile #9!"), std::string::npos);
 }
 
+// In English the warning reads English; the event log keeps its German line.
+TEST_F(SignTextLinesTest, TheLineIndexWarningFollowsTheLanguageButNotTheLog) {
+    test::UseMessagesOf("EN");
+    SignParams.LineCount = 5;
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_EQ(TextLineOffset(12), 1314);
+    test::UseMessagesOf("DE");
+    ASSERT_FALSE(script::BoxesShown().empty());
+    EXPECT_EQ(script::BoxesShown().back().text, "Error: text line #12!");
+    EXPECT_NE(test::ReadFileText(Path("MENUREC.TXT")).find("Fehler: TextZeile #12!"), std::string::npos);
+}
+
 TEST_F(SignTextLinesTest, ReadingRepairsEachFieldToItsRule) {
     struct Case {
         const char* what;
