@@ -69,7 +69,7 @@ void CheckColourDepth(const TMemoryRelief& relief, int limit) {
         if (std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
         seen.push_back(v);
         if (static_cast<int>(seen.size()) > limit) {
-            ShowWarning(kWrongColourDepthText);
+            ShowWarning(GetMessageText(kMsgWrongColourDepth, -39));
             return;
         }
     }

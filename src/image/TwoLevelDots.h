@@ -16,7 +16,7 @@ inline constexpr int kDitherPictureDots = 0;
 inline constexpr int kStoneBlasterDots = 1;
 
 // The warning of a picture with more than two grey values.
-inline constexpr const char* kWrongColourDepthText = "Warnung: Falsche Farbtiefe!";
+inline constexpr int16_t kMsgWrongColourDepth = 5473;
 
 // Shows the warning as soon as the cells hold more distinct values than the limit.
 void CheckColourDepth(const TMemoryRelief& relief, int limit);

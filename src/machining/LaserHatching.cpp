@@ -72,6 +72,7 @@ constexpr TRowSpec kRows[8] = {
 };
 
 // "\xF8" is the DOS code page's degree sign; each text is cut at ten characters.
+constexpr int16_t kMsgError = 5109;
 constexpr std::array<const char*, 6> kDirectionTexts = {
     "        0\xF8", "    0\xF8/90\xF8", "0\xF8/60\xF8/120", "0\xF8/45\xF8/90\xF8", "0\xF8/36\xF8/72\xF8",
     "0\xF8/30\xF8/60\xF8"};
@@ -265,7 +266,7 @@ std::vector<float> LaserDirectionAngles(int set) {
 }
 
 std::string LaserDirectionSetText(int set) {
-    if (set < 1 || set > 6) return "Fehler";
+    if (set < 1 || set > 6) return GetMessageText(kMsgError, -39);
     return kDirectionTexts[static_cast<size_t>(set - 1)];
 }
 

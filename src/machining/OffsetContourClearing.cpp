@@ -43,6 +43,7 @@ namespace zevo {
 namespace {
 
 constexpr int16_t kMsgProfileTooShort = 28;
+constexpr int16_t kMsgDataError = 5471, kMsgCheckResult = 5472;
 constexpr int32_t kErrTooFewRecords = 100;
 constexpr int32_t kErrOutsidePlate = 104;
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
@@ -159,7 +160,7 @@ void ProfileRings(const std::string& contourFile, const TSpecialCuttingRecord& r
         LinkContoursInsideFile(Work(kRingsFile), Target(), contourFile, firstIncrement * 1.1f / 0.7f, 5, false, true);
     }
     if (CalcErrorCode == kErrOutsidePlate)
-        ShowWarning("Fehler in den Daten.\r\n\x9a" "berpr\x81" "fen Sie das Ergebnis!");
+        ShowWarning(GetMessageText(kMsgDataError, -39) + "\r\n" + GetMessageText(kMsgCheckResult, -39));
 }
 
 // ---- Strategy 3: profile rings with a final profile-line pass ------------------------------

@@ -176,7 +176,7 @@ void RunMethodMenu(TSpecialCuttingRecord& rec) {
     for (;;) {
         TChoiceMenu menu;
         InitChoiceMenu(menu);
-        menu.Title = "Abr\x84umverfahren";
+        menu.Title = Text(1439);
         menu.X = static_cast<int16_t>(ScreenWidth - 200);
         menu.Y = static_cast<int16_t>(std::max(0, CursorY - 32));
         menu.Items[0] = Text(rec.ClearEveryStep == 1 ? 3227 : 3228);

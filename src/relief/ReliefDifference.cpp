@@ -31,6 +31,7 @@ bool SameGrid(const TReliefHeader& a, const TReliefHeader& b) {
 
 const char* const kDifferenceItems[] = {"RelArb0 - RelHgr", "RelArb0 + RelHgr", "2*RelArb0 - RelHgr",
                                         "RelHgr = RelArb0+2+2"};
+constexpr int16_t kMsgDifferenceTitle = 5438;
 
 }  // namespace
 
@@ -131,7 +132,7 @@ void RunReliefDifference() {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = "Relief Differenz";
+    menu.Title = GetMessageText(kMsgDifferenceTitle, -39);
     for (size_t i = 0; i < std::size(kDifferenceItems); ++i) menu.Items[i] = kDifferenceItems[i];
     RunChoiceMenu(menu);
     if (menu.Choice >= 1 && menu.Choice <= 3) {

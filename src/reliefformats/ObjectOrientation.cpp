@@ -35,6 +35,7 @@ void ResetObjectOrientation() { TriangleViewFlags = kTriangleViewStart; }
 namespace {
 
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
+constexpr int16_t kMsgExtents = 2288;
 constexpr uint16_t kCubeColour = 1;
 constexpr uint16_t kAxisColour = 12;
 constexpr uint16_t kTriangleColour = 274;
@@ -166,7 +167,7 @@ void LoadPreviewTriangles(TObjectImport& object) {
 }
 
 std::string ObjectExtentsText(const TExtentsPair& e) {
-    return "Ausdehnung X=" + FormatNumber(7, 3, e.Max.X - e.Min.X) + "  Y=" + FormatNumber(7, 3, e.Max.Y - e.Min.Y) +
+    return GetMessageText(kMsgExtents, -39) + " X=" + FormatNumber(7, 3, e.Max.X - e.Min.X) + "  Y=" + FormatNumber(7, 3, e.Max.Y - e.Min.Y) +
            "  Z=" + FormatNumber(7, 3, e.Max.Z - e.Min.Z);
 }
 

@@ -19,6 +19,7 @@ namespace zevo {
 namespace {
 
 constexpr int32_t kMaxRunCells = 64;
+constexpr int16_t kMsgUnpackError = 5437;
 constexpr int32_t kMaxDelta = 127;
 constexpr size_t kStreamBlock = 1 << 16;
 
@@ -412,7 +413,7 @@ void ReadPackedRelief(const std::string& packedFile, const std::string& reliefFi
     std::fclose(in);
     if (std::fclose(out) != 0) ok = false;
     if (!ok) CalcErrorCode = kErrBlock;
-    if (!whole) ShowWarning("Fehler!");
+    if (!whole) ShowWarning(GetMessageText(kMsgUnpackError, -39));
 }
 
 }  // namespace zevo

@@ -243,7 +243,7 @@ void ChooseAndImportScan() {
     if (CalcErrorCode != 0) {
         CalcErrorCode = 0;
         RestoreRelief();
-        ShowWarning(kScanImportFailed);
+        ShowWarning(GetMessageText(kMsgScanImportFailed, -39));
     } else if (!TransformReliefStream(temp, ReliefFileName, kHeightMirror)) {
         RestoreRelief();
     }

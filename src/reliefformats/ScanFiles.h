@@ -21,7 +21,7 @@ inline constexpr int16_t kScanErrorFileShort = 2;
 inline constexpr int16_t kScanErrorHeader = 3;
 inline constexpr int16_t kScanErrorOpen = 1001;
 // The warning of the import menu entry.
-inline constexpr const char* kScanImportFailed = "Fehler beim Import!";
+inline constexpr int16_t kMsgScanImportFailed = 5439;
 // The refusal of both menu entries in the float relief mode.
 inline constexpr int16_t kMsgScanNotForFloatRelief = 4026;
 // The temporary relief both menu entries go through.

@@ -208,7 +208,7 @@ void ScaleOversizeObject(TExtentsPair& extents) {
     const float factor = kOversizeTarget / largest;
     ShowWarning(GetMessageText(kMsgOversize1, -40) + "\r\n" + GetMessageText(kMsgOversize2, -40) +
                 FormatNumber(8, 0, sx) + " x " + FormatNumber(8, 0, sy) + " x " + FormatNumber(8, 0, sz) + "\r\n" +
-                kOversizeTail);
+                GetMessageText(kMsgOversizeTail, -40));
     ScaleVectorFileXYZ(ScratchPath(), factor);
     for (TVectorRecord* r : {&extents.Min, &extents.Max}) {
         r->X *= factor;
@@ -448,7 +448,7 @@ void MedianFilterWorkRaster(TReliefWork& raster) {
 void AskShiftReliefToZeroTop() {
     TReliefHeader header{};
     ReadCurrentReliefHeader(header);
-    if (AskYesNo(kZeroTopQuestion)) {
+    if (AskYesNo(GetMessageText(kMsgZeroTopQuestion, -39))) {
         const float x = static_cast<float>(header.MaxRaw) * header.ZStep;
         std::string title = kZeroTopTitle + FormatNumber(0, 4, header.OriginZ + x);
         if (title.size() > 63) title.resize(63);

@@ -55,13 +55,13 @@ struct TObjectImport {
 
 inline constexpr float kOversizeSpan = 9999.0f;
 inline constexpr float kOversizeTarget = 1000.0f;
-inline constexpr const char* kOversizeTail = "wird skaliert!";
+inline constexpr int16_t kMsgOversizeTail = 5440;
 inline constexpr int16_t kMsgOversize1 = 27;
 inline constexpr int16_t kMsgOversize2 = 1119;
 inline constexpr uint16_t kFilePreviewCells = 186;
 inline constexpr const char* kTriangleReliefTitle = "STL";
 inline constexpr const char* kZeroTopTitle = "STL #ZKORR ";
-inline constexpr const char* kZeroTopQuestion = "Relief auf Z=0 verschieben [J/N]?";
+inline constexpr int16_t kMsgZeroTopQuestion = 5441;
 inline constexpr uint16_t kFaceOutlineColour = 274;
 
 // Writes a new relief working file over the box: Rows = rows, Columns = columns,

@@ -195,6 +195,9 @@ TEST_F(LaserAndInlayTest, DirectionSetsSpreadTheirAnglesOverHalfATurn) {
         EXPECT_EQ(LaserDirectionSetText(c.set), c.text) << c.set;
         EXPECT_LE(LaserDirectionSetText(c.set).size(), 10u);
     }
+    test::UseMessagesOf("EN");
+    EXPECT_EQ(LaserDirectionSetText(7), "Error");
+    test::UseMessagesOf("DE");
 }
 
 // Direction set 5 on a picked square: the lines of the five directions behind a laser

@@ -92,10 +92,13 @@ TEST_F(ObjectOrientationTest, LargeObjectsAreThinnedForThePreviewList) {
     EXPECT_EQ(+object.PreviewList[1].Corner[0].X, 7.0f);
 }
 
-TEST_F(ObjectOrientationTest, TheExtentsTextNamesTheThreeSpans) {
+TEST_F(ObjectOrientationTest, TheExtentsTextNamesTheThreeSpansInTheLanguageOfTheMessages) {
     TExtentsPair e{};
     e.Min = {1, 0, 0, 0};
     e.Max = {5, 12.5f, 3, 0.25f};
+    test::UseMessagesOf("EN");
+    EXPECT_EQ(ObjectExtentsText(e), "Extents X= 12.500  Y=  3.000  Z=  0.250");
+    test::UseMessagesOf("DE");
     EXPECT_EQ(ObjectExtentsText(e), "Ausdehnung X= 12.500  Y=  3.000  Z=  0.250");
 }
 

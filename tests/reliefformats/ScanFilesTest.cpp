@@ -203,18 +203,27 @@ TEST_F(ScanFilesTest, AnExportedReliefImportsWithTheSameHeightsWithinOneScanStep
     for (size_t i = 0; i < cells.size(); ++i) EXPECT_NEAR(got[i] * zStep, cells[i] * 0.001, 2.0 / 32767 + zStep);
 }
 
+// The warning reads in the language of the message file.
 TEST_F(ScanFilesTest, AFailedImportShowsTheWarningAndLeavesTheReliefAsItWas) {
     const TReliefHeader h = test::Relief16Header(2, 2, 0, 9);
     test::WriteReliefFile(Path(kReliefWorkFile), h, {1, 2, 3, 9});
     const std::vector<uint8_t> before = test::ReadFileBytes(Path(kReliefWorkFile));
     test::WriteFileText(Path("SHORT.DAT"), ScanText(kGoodHeader, {"1", "2"}));
-    script::FileDialogAccept(Path("SHORT.DAT"));
-    script::PushBoxAnswer(platform::IDOK);
-    ChooseAndImportScan();
-    ASSERT_EQ(script::BoxesShown().size(), 1u);
-    EXPECT_EQ(script::BoxesShown()[0].text, kScanImportFailed);
-    EXPECT_EQ(CalcErrorCode, 0);
-    EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
+    const struct {
+        const char* language;
+        const char* warning;
+    } cases[] = {{"EN", "Import failed!"}, {"DE", "Fehler beim Import!"}};
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        const size_t boxes = script::BoxesShown().size();
+        script::FileDialogAccept(Path("SHORT.DAT"));
+        script::PushBoxAnswer(platform::IDOK);
+        ChooseAndImportScan();
+        ASSERT_EQ(script::BoxesShown().size(), boxes + 1) << c.language;
+        EXPECT_EQ(script::BoxesShown().back().text, c.warning);
+        EXPECT_EQ(CalcErrorCode, 0);
+        EXPECT_EQ(test::ReadFileBytes(Path(kReliefWorkFile)), before);
+    }
 }
 
 // The entries mirror the heights on the way out and back in, so a relief exported through
