@@ -379,8 +379,8 @@ void RunProbeAndMillMenu(TMachineRecord& machine, TPathRunContext& context) {
             case kProbeMillOffset: {
                 const float before = s.ImmersionOffset;
                 uint8_t exitCode = 0;
-                InputValueStepped(GetMessageText(kMsgImmersionOffset, -39), kOffsetRow, s.ImmersionOffset, -kOffsetLimit, kOffsetLimit,
-                                  kOffsetStep, exitCode);
+                InputValueStepped(GetMessageText(kMsgImmersionOffset, -39), kOffsetRow, s.ImmersionOffset,
+                                  -kOffsetLimit, kOffsetLimit, kOffsetStep, exitCode);
                 if (s.ImmersionOffset != before) UpdateMaschProOffset(s.ImmersionOffset);
                 break;
             }

@@ -224,8 +224,8 @@ void ShowMeasuredPoint(float x, float y, float height) {
     SetDrawMode(kCopyMode, kFieldColour);
     DrawMarker(kProbeMarker, x, y);
     WriteTextCell(1, 2,
-                  GetMessageText(kMsgMeasuredPoint, -39) + " px=" + FixedPointText(x, 8, 3) + "  py=" + FixedPointText(y, 8, 3) +
-                      "  pz=" + FixedPointText(height, 8, 3),
+                  GetMessageText(kMsgMeasuredPoint, -39) + " px=" + FixedPointText(x, 8, 3) +
+                      "  py=" + FixedPointText(y, 8, 3) + "  pz=" + FixedPointText(height, 8, 3),
                   kPointTextBackground, kPointTextColour);
 }
 
@@ -234,8 +234,9 @@ void ShowMeasuredPoint(float x, float y, float height) {
 bool DigitiseRectangle(const TMachineRecord& machine, TProbeSettings& s) {
     ClearStatusLine();
     WriteStatusLine(0,
-                    GetMessageText(kMsgProbeArea, -39) + " x0=" + Decimals3(s.FieldLeft) + "  y0=" + Decimals3(s.FieldBottom) +
-                        "  x1=" + Decimals3(s.FieldRight) + "  y1=" + Decimals3(s.FieldTop),
+                    GetMessageText(kMsgProbeArea, -39) + " x0=" + Decimals3(s.FieldLeft) +
+                        "  y0=" + Decimals3(s.FieldBottom) + "  x1=" + Decimals3(s.FieldRight) +
+                        "  y1=" + Decimals3(s.FieldTop),
                     kRangeTextBackground, kRangeTextColour);
     const TGridAxis gx = GridAxisCount(s.FieldLeft, s.FieldRight, s.ProbeStepX);
     const TGridAxis gy = GridAxisCount(s.FieldBottom, s.FieldTop, s.ProbeStepY);

@@ -167,8 +167,8 @@ void LoadPreviewTriangles(TObjectImport& object) {
 }
 
 std::string ObjectExtentsText(const TExtentsPair& e) {
-    return GetMessageText(kMsgExtents, -39) + " X=" + FormatNumber(7, 3, e.Max.X - e.Min.X) + "  Y=" + FormatNumber(7, 3, e.Max.Y - e.Min.Y) +
-           "  Z=" + FormatNumber(7, 3, e.Max.Z - e.Min.Z);
+    return GetMessageText(kMsgExtents, -39) + " X=" + FormatNumber(7, 3, e.Max.X - e.Min.X) +
+           "  Y=" + FormatNumber(7, 3, e.Max.Y - e.Min.Y) + "  Z=" + FormatNumber(7, 3, e.Max.Z - e.Min.Z);
 }
 
 void ShowObjectExtents(const TObjectImport& object) {

@@ -324,8 +324,8 @@ bool EditCurrentField(TGuideEditor& e, uint8_t& exit) {
     if (code == kExitStepPanel) {
         const float before = value;
         uint8_t stepCode = 0;
-        InputValueWithPanel(GetMessageText(kMsgGuideProfileCaption, -39), spec.Short, "", static_cast<int16_t>(14 + k), value, spec.Minimum,
-                            spec.Maximum, spec.Step, stepCode, 3, [&](float v) {
+        InputValueWithPanel(GetMessageText(kMsgGuideProfileCaption, -39), spec.Short, "", static_cast<int16_t>(14 + k),
+                            value, spec.Minimum, spec.Maximum, spec.Step, stepCode, 3, [&](float v) {
                                 value = v;
                                 DrawFields(e);
                                 DrawGuideProfilePreview(PreviewBox(e), e.Values);

@@ -8,9 +8,12 @@
 #include "core/ProgramState.h"
 #include "core/UndoStore.h"
 #include "core/WorkFiles.h"
+#include "reliefmodel/PatternToolProperties.h"
 #include "reliefmodel/PropertyStore.h"
 #include "reliefmodel/ReliefListOrderDialog.h"
 #include "reliefmodel/ReliefToolProtocol.h"
+#include "reliefmodel/ShapeToolProperties.h"
+#include "reliefmodel/ToolPropertyFields.h"
 #include "shell/MenuText.h"
 #include "support/ShellTestSupport.h"
 #include "support/TestSupport.h"
@@ -216,6 +219,31 @@ TEST_F(ReliefFunctionDescriptionTest, RowsOfSeveralKeys) {
         EXPECT_EQ(d.CombineIcon, k.combine) << k.line;
         EXPECT_EQ(d.LineKindIcon, k.lineKind) << k.line;
         EXPECT_EQ(d.Text, k.text) << k.line;
+    }
+}
+
+template <typename T>
+std::string PropertyLine(const T& params) {
+    return std::string(T::Key) + " " + FormatToolPropertyLine(T::Fields(), params);
+}
+
+// The names of shapes and sculpting methods in a row read in the language of the message file.
+TEST_F(ReliefFunctionDescriptionTest, ShapeAndSculptingNamesFollowTheLanguage) {
+    TShapesAtPointsProperty surf, other;
+    surf.ShapeNumber = 2;
+    other.ShapeNumber = 9;
+    TSculptingProperty cushion;
+    cushion.SculptMethod = 2;
+    const std::string lines[] = {PropertyLine(surf), PropertyLine(other), PropertyLine(cushion)};
+    const struct {
+        const char* language;
+        std::vector<std::string> texts;
+    } cases[] = {{"EN", {"Surf point", "other", "Cushion"}}, {"DE", {"Surfpunkt", "andere", "SpiegelS"}}};
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        std::vector<std::string> texts;
+        for (const std::string& line : lines) texts.push_back(Describe(line).Text);
+        EXPECT_EQ(texts, c.texts) << c.language;
     }
 }
 

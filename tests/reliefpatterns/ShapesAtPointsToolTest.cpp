@@ -18,6 +18,7 @@
 #include "core/ScreenLayout.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
+#include "ui/ChoiceMenus.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "platform/Script.h"
@@ -265,6 +266,34 @@ TEST_F(ShapesAtPointsTest, TheChooserStaysWithinItsShapesAndACancelKeepsTheNumbe
     ChooseShape(shape);
     test::FinishStages();
     EXPECT_EQ(shape, 10);
+}
+
+// The title and the first three items of the first chooser drawn (DOS code page).
+std::vector<std::string> g_chooserTexts;
+void RecordChooserTexts(const TChoiceMenuShown& shown) {
+    if (shown.Items.empty() || !g_chooserTexts.empty()) return;
+    g_chooserTexts = {shown.Menu->Title.str(), shown.Menu->Items[0].str(), shown.Menu->Items[1].str(),
+                      shown.Menu->Items[2].str()};
+}
+
+// The chooser reads in the language of the message file, its umlauts in the menu's code page.
+TEST_F(ShapesAtPointsTest, TheChooserTextsFollowTheLanguage) {
+    const struct {
+        const char* language;
+        std::vector<std::string> texts;
+    } cases[] = {{"EN", {"Choose shape", "Next shape", "Previous shape", "Take:#10"}},
+                 {"DE", {"Formenwahl", "n\x84" "chste Form", "letzte Form", "\x81" "bernehmen:#10"}}};
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        g_chooserTexts.clear();
+        ChoiceMenuShownTestSeam = RecordChooserTexts;
+        int16_t shape = 10;
+        test::QueueStages({ChooserItem(1, script::Button::Right)});
+        ChooseShape(shape);
+        test::FinishStages();
+        ChoiceMenuShownTestSeam = nullptr;
+        EXPECT_EQ(g_chooserTexts, c.texts) << c.language;
+    }
 }
 
 }  // namespace
