@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CheckedFiles.h"
+#include "core/CodePage.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/ProgramState.h"
@@ -20,8 +21,33 @@ namespace {
 constexpr int32_t kPathBlockRecords = 1000;
 constexpr int32_t kLastQueueNumber = 999;
 constexpr uint8_t kToolHeaderJobOp = 151;
-constexpr const char* kNoDataText = "Keine Daten!";
 constexpr const char* kLineEnd = "\r\n";
+
+// The report's texts in the message file: titles, field labels and the captions of codes.
+constexpr int16_t kMsgNoData = 5310;
+constexpr int16_t kMsgDepthTitle = 5311;
+constexpr int16_t kMsgMillingDepth = 5312;
+constexpr int16_t kMsgPassDepth = 2590;
+constexpr int16_t kMsgPassCount = 5313;
+constexpr int16_t kMsgPlungeAngle = 5314;
+constexpr int16_t kMsgSplitRule = 2596;
+constexpr int16_t kMsgOrientation = 5315;
+constexpr int16_t kMsgMirrorDepth = 5316;
+constexpr int16_t kMsgContourTitle = 5317;
+constexpr int16_t kMsgTool = 5318;
+constexpr int16_t kMsgSide = 5319;
+constexpr int16_t kMsgPathMode = 3462;
+constexpr int16_t kMsgDirection = 1481;
+constexpr int16_t kMsgSplitEqual = 5320;
+constexpr int16_t kMsgSplitRest = 5321;
+constexpr int16_t kMsgOrientationLayer = 1511;
+constexpr int16_t kMsgOrientationPath = 5322;
+constexpr int16_t kMsgSideRaised = 5323;
+constexpr int16_t kMsgSideRecessed = 5324;
+constexpr int16_t kMsgDirectionClimb = 5325;
+constexpr int16_t kMsgDirectionConventional = 5326;
+// The milling depth's label is filled with blanks to the width of the labels below it.
+constexpr size_t kMillingDepthLabelWidth = 12;
 
 std::string DatabasePath() { return WorkFilePath(kJobDatabaseFile); }
 
@@ -32,8 +58,11 @@ int16_t Int16At(const uint8_t* data, uint32_t size, uint32_t offset) {
     return v;
 }
 
+// A text of the report in the Windows code page, as the warning box takes it.
+std::string ReportText(int16_t number) { return DosTextToAnsi(GetMessageText(number, -39)); }
+
 // One report line: label, tab, "= ", value.
-std::string Line(const char* label, const std::string& value) { return std::string(label) + "\t= " + value; }
+std::string Line(int16_t label, const std::string& value) { return ReportText(label) + "\t= " + value; }
 
 std::string Float3(float v) { return FormatNumber(0, 3, v); }
 
@@ -183,16 +212,18 @@ void GetPathJobNumber(const std::string& pathFile, int32_t startRecord, int32_t&
 }
 
 std::string JobSplitCaption(int16_t code) {
-    if (code == 1) return "gleich";
-    if (code == 2) return "Rest";
+    if (code == 1) return ReportText(kMsgSplitEqual);
+    if (code == 2) return ReportText(kMsgSplitRest);
     return std::to_string(code);
 }
 
-std::string JobOrientationCaption(uint8_t code) { return code == 'N' ? "Layer" : "Bahn"; }
+std::string JobOrientationCaption(uint8_t code) {
+    return ReportText(code == 'N' ? kMsgOrientationLayer : kMsgOrientationPath);
+}
 
 std::string JobSideCaption(int16_t code) {
-    if (code == 1) return "erhaben";
-    if (code == 2) return "vertieft";
+    if (code == 1) return ReportText(kMsgSideRaised);
+    if (code == 2) return ReportText(kMsgSideRecessed);
     return std::to_string(code);
 }
 
@@ -204,8 +235,8 @@ std::string JobPathModeCaption(int16_t code) {
 }
 
 std::string JobDirectionCaption(int16_t code) {
-    if (code == 1) return "Mitlauf";
-    if (code == 2) return "Gegenlauf";
+    if (code == 1) return ReportText(kMsgDirectionClimb);
+    if (code == 2) return ReportText(kMsgDirectionConventional);
     return std::to_string(code);
 }
 
@@ -219,20 +250,22 @@ std::string JobReportText(int32_t position) {
     if (key == kJobKeyDepthOfCut) {
         TDepthJobData d{};
         std::memcpy(&d, data, sizeof d);  // the buffer is zero beyond the stored size
-        lines = {"*** Spantiefen ***",
-                 Line("Fr\xE4stiefe   ", Float3(d.MillingDepth)),
-                 Line("Schichttiefe", Float3(d.PassDepth)),
-                 Line("Schichtzahl", FormatInteger(d.PassCount, 0)),
-                 Line("Eintauchwink", Float3(d.PlungeAngle)),
-                 Line("Aufteilung", JobSplitCaption(d.SplitRule)),
-                 Line("Orientierung", JobOrientationCaption(d.Orientation)),
-                 Line("Spiegeltiefe", Float3(d.MirrorDepth))};
+        std::string depthLabel = ReportText(kMsgMillingDepth);
+        if (depthLabel.size() < kMillingDepthLabelWidth) depthLabel.resize(kMillingDepthLabelWidth, ' ');
+        lines = {ReportText(kMsgDepthTitle),
+                 depthLabel + "\t= " + Float3(d.MillingDepth),
+                 Line(kMsgPassDepth, Float3(d.PassDepth)),
+                 Line(kMsgPassCount, FormatInteger(d.PassCount, 0)),
+                 Line(kMsgPlungeAngle, Float3(d.PlungeAngle)),
+                 Line(kMsgSplitRule, JobSplitCaption(d.SplitRule)),
+                 Line(kMsgOrientation, JobOrientationCaption(d.Orientation)),
+                 Line(kMsgMirrorDepth, Float3(d.MirrorDepth))};
     } else if (key == kJobKeyContourMilling) {
-        lines = {"*** FrKorr 2D/3D ***",
-                 Line("Werkzeug #", FormatSmallInt(Int16At(data, size, 0), 0)),
-                 Line("Korr-Richtung", JobSideCaption(Int16At(data, size, 8))),
-                 Line("Verfahren", JobPathModeCaption(Int16At(data, size, 6))),
-                 Line("Fr\xE4srichtung", JobDirectionCaption(Int16At(data, size, 10)))};
+        lines = {ReportText(kMsgContourTitle),
+                 Line(kMsgTool, FormatSmallInt(Int16At(data, size, 0), 0)),
+                 Line(kMsgSide, JobSideCaption(Int16At(data, size, 8))),
+                 Line(kMsgPathMode, JobPathModeCaption(Int16At(data, size, 6))),
+                 Line(kMsgDirection, JobDirectionCaption(Int16At(data, size, 10)))};
     }
     char buffer[kTextBufferSize] = {};
     uint16_t length = 0;
@@ -249,7 +282,7 @@ void ShowJobReport(int32_t position) {
     uint32_t size = 0;
     if (position >= 0) ReadJobEntry(position, key, name, size, nullptr, 0, 0);
     if (key == kJobKeyNone) {
-        ShowWarning(kNoDataText);
+        ShowWarning(GetMessageText(kMsgNoData, -39));
         return;
     }
     const std::string text = JobReportText(position);

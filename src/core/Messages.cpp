@@ -8,6 +8,7 @@
 
 #include "core/BoxButtonCaptions.h"
 #include "core/CodePage.h"
+#include "core/DesktopCaptions.h"
 #include "core/EventLog.h"
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
@@ -47,6 +48,7 @@ void OpenMessageFileQuietly() {
     ResetFile(MessageFile, 1);
     FileMode = keepMode;
     PendingIOError = keep;
+    if (MessageFile.IsOpen()) SetDesktopTextsFromMessages();
 }
 
 bool AllBlanks(const std::string& s) {
@@ -58,6 +60,7 @@ bool AllBlanks(const std::string& s) {
 void OpenMessageFile() {
     AssignFileChecked(MessageFile, WorkFilePath(kMessageFile));
     ResetFileChecked(MessageFile, 1, 0);
+    if (MessageFile.IsOpen()) SetDesktopTextsFromMessages();
 }
 
 void CloseMessageFile() {

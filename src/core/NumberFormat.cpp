@@ -3,6 +3,7 @@
 #include <charconv>
 #include <utility>
 
+#include "core/Messages.h"
 #include "core/SystemServices.h"
 #include "core/TimeFormat.h"
 
@@ -13,6 +14,7 @@ TTimeOfDay WorkClockStart;
 namespace {
 
 constexpr size_t kNumberTextLength = 20;  // the counted string of FormatNumber
+constexpr int16_t kMsgWorkTime = 5327;      // "ArbZeit="
 
 std::string CutTo(std::string text, size_t length) {
     if (text.size() > length) text.resize(length);
@@ -120,7 +122,7 @@ std::string FormatWorkTime() {
     if (minutes < 0) minutes += 60, --hours;
     if (hours < 0) hours += 24;
 
-    std::string text = "ArbZeit=";
+    std::string text = GetMessageText(kMsgWorkTime, -39);
     if (hours > 0) text += PadLeftTo(IntegerText(hours), 2) + ":";
     text += PadLeftTo(IntegerText(minutes), 2) + ":";
     text += PadLeftTo(IntegerText(seconds), 2) + ":";

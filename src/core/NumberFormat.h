@@ -50,9 +50,9 @@ std::string FormatNibble(uint8_t value);
 
 // WorkClockStart := the current time of day (GetTimeOfDay).
 void StartWorkClock();
-// "ArbZeit=" and the time since StartWorkClock (across one midnight): hours only when
-// above 0, then minutes, seconds and hundredths, each right-aligned in 2 characters
-// and separated by ":" (1 min 5.25 s: "ArbZeit= 1: 5:25").
+// "ArbZeit=" (message 5327, "Work time=" in English) and the time since StartWorkClock
+// (across one midnight): hours only when above 0, then minutes, seconds and hundredths,
+// each right-aligned in 2 characters and separated by ":" (1 min 5.25 s: "ArbZeit= 1: 5:25").
 std::string FormatWorkTime();
 // dd.mm.yy directly followed by hh:mm:ss (16 characters).
 std::string FormatDateTimeNow();

@@ -6,6 +6,14 @@
 
 namespace zevo {
 
+namespace {
+
+// The error boxes of a missing block and of a block that found no memory.
+constexpr int16_t kMsgRamFileLogicError = 5328;
+constexpr int16_t kMsgRamFileNoMemory = 5329;
+
+}  // namespace
+
 TRamFileSlot RamFileSlots[8];
 
 void RamFileInit(TRamFile& file) {
@@ -122,8 +130,8 @@ void RamFileRead(TRamFile& file, TVectorRecord* records, uint16_t count, uint16_
 
 void ReportRamFileError(int16_t status) {
     switch (status) {
-        case -1: ShowError("RamFile:logischer Fehler"); break;
-        case -2: ShowError("RamFile:Write kein Speicher"); break;
+        case -1: ShowError(GetMessageText(kMsgRamFileLogicError, -39)); break;
+        case -2: ShowError(GetMessageText(kMsgRamFileNoMemory, -39)); break;
         case -3: ShowError("RamFile:Read RamBlk >= MaxBlk"); break;
         default: break;
     }

@@ -104,7 +104,7 @@ bool CopyFileInBlocks(const std::string& source, const std::string& target) {
 
 bool HasSpaceForBackup(const std::string& name) {
     if (GetFileSizeQuiet(name) < GetWorkDriveFree()) return true;
-    ShowWarning(kNoSpaceForBackupText);
+    ShowWarning(GetMessageText(kMsgNoSpaceForBackup, -39));
     return false;
 }
 

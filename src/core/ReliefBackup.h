@@ -23,7 +23,8 @@ namespace zevo {
 // here.
 extern TestSeam<int64_t(int16_t drive)> ReliefBackupDiskFreeTestSeam;
 
-inline constexpr const char* kNoSpaceForBackupText = "Laufwerk voll - keine Datensicherung!";
+// The warning when the drive has no room for the backup ("Laufwerk voll - keine Datensicherung!").
+inline constexpr int16_t kMsgNoSpaceForBackup = 5330;
 // Error message shown when there is no redo backup to restore.
 inline constexpr uint16_t kNoRedoBackupMessage = 42;
 

@@ -11,6 +11,7 @@
 #include "core/DamagedFiles.h"
 #include "core/Colours.h"
 #include "core/FolderSections.h"
+#include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/ScreenPixels.h"
 #include "core/ToolRecord.h"
@@ -41,6 +42,12 @@ constexpr int kDrawRasterOp = 13;
 constexpr uint16_t kStatusBackground = 261;
 constexpr uint16_t kReadErrorColour = 13;
 constexpr uint16_t kUnknownColour = 12;
+// The status texts of the reader.
+constexpr int16_t kMsgUnknownFunction = 5331;  // also the line-file import's
+constexpr int16_t kMsgRadiusOffset = 5332;
+constexpr int16_t kMsgToolTrack = 5333;
+constexpr int16_t kMsgWrongToolPlane = 5334;
+constexpr int16_t kMsgReadError = 5335;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // The values of a parameter line read one after another; a failed read sets failed and
@@ -137,9 +144,9 @@ private:
             values.Read(9, v);
             tool_.tipRadius = v[1] / 2;
             tool_.cornerRadius = v[2];
-            if (v[0] != 0) Complaint("Radienversatz wird nicht unterst\x81tzt!");
-            if (v[3] != 1) Complaint("Werkzeugspur <> Tip!");
-            if (v[4] != 1) Complaint("Falsche WZ-Ebene!");
+            if (v[0] != 0) Complaint(GetMessageText(kMsgRadiusOffset, -39));
+            if (v[3] != 1) Complaint(GetMessageText(kMsgToolTrack, -39));
+            if (v[4] != 1) Complaint(GetMessageText(kMsgWrongToolPlane, -39));
         } else if (code == "20001") {
             tool_.name = params.substr(0, 40);
         } else if (code == "20002" || code == "20003") {
@@ -163,14 +170,14 @@ private:
             // Read and not used.
         } else {
             NciStatusLineTestSeam(0, code.substr(0, 10) + " : " + params, kStatusBackground, kUnknownColour);
-            NciStatusLineTestSeam(1, "unbekannte Funktion!", kStatusBackground, kUnknownColour);
+            NciStatusLineTestSeam(1, GetMessageText(kMsgUnknownFunction, -39), kStatusBackground, kUnknownColour);
         }
     }
 
     void ReadError() {
         ++failures_;
         lastFailed_ = true;
-        NciStatusLineTestSeam(1, "LeseFehler", kStatusBackground, kReadErrorColour);
+        NciStatusLineTestSeam(1, GetMessageText(kMsgReadError, -39), kStatusBackground, kReadErrorColour);
         SignalBeep();
     }
 

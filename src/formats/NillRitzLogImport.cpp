@@ -13,6 +13,7 @@
 #include "core/Colours.h"
 #include "core/FolderSections.h"
 #include "core/Geometry.h"
+#include "core/Messages.h"
 #include "core/SplinePoints.h"
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
@@ -38,6 +39,7 @@ constexpr float kFunctionCode = 80.0f;
 constexpr int kRunLimit = 7;  // a smoothing run holds the start and at most 7 points more
 constexpr double kRadians = std::numbers::pi / 180.0;
 constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr int16_t kMsgUnknownFunction = 5331;  // also the NCI reader's
 
 // ---- Lines: keyword, rest, numbers ------------------------------------------------------
 
@@ -211,7 +213,7 @@ public:
             toolPending_ = true;
         } else {
             WriteStatusLine(0, k + " " + line, kColourWhite, kColourBlack);
-            WriteStatusLine(1, "unbekannte Funktion!", kColourWhite, kColourBlack);
+            WriteStatusLine(1, GetMessageText(kMsgUnknownFunction, -39), kColourWhite, kColourBlack);
             SignalBeep();
             platform::SleepMs(50);
         }

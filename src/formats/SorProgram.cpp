@@ -443,19 +443,10 @@ void SorInterpreter::Execute(int entry) {
 }  // namespace
 
 std::string SorStatusText(uint16_t status) {
-    switch (status) {
-        case kSorNestedProgram: return "Schleifenfehler im SOR-Format";
-        case kSorTooManyPrograms: return "zu viele Unterprogramme";
-        case kSorNoMain: return "Schl\x81sselwort MAIN nicht gefunden";
-        case kSorWriteError: return "Datei Schreibfehler";
-        case kSorNoNumber: return "keine Zahl";
-        case kSorBadNumber: return "Lesefehler in ZahlString";
-        case kSorRoundingError: return "Verrundungsfehler";
-        case kSorRecursiveCall: return "Unterprogramm ruft sich selbst auf";
-        case kSorTooLong: return "SOR-Programm l\x84uft zu lange";
-        case kSorNoSign: return "Vorzeichen fehlt nach O";
-        default: return {};
-    }
+    // The texts of statuses 2 to 11, in order.
+    constexpr int16_t kMsgFirstStatus = 5336;
+    if (status < kSorNestedProgram || status > kSorNoSign) return {};
+    return GetMessageText(static_cast<int16_t>(kMsgFirstStatus + status - kSorNestedProgram), -39);
 }
 
 bool ReadSorProgram(const std::string& programFile, const std::string& outputFile, std::string& title,

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/Dc.h"
+#include "platform/DesktopTexts.h"
 #include "platform/DcQt.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
@@ -97,19 +98,20 @@ QString MemoToQt(const std::string& windowsText) {
 
 // The desktop's checks before a dialog closes with a name; false keeps it open.
 bool PassesDesktopChecks(const FileDialogSetup& setup, const std::string& name) {
+    const DesktopTexts& texts = GetDesktopTexts();
     const std::string folder = FolderPart(name);
     if (!folder.empty() && !FolderExists(folder)) {
-        MessageBox(setup.title, name + "\r\nDer Pfad existiert nicht.", MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(setup.title, name + "\r\n" + texts.pathMissing, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (setup.fileMustExist && !FileExists(name)) {
-        MessageBox(setup.title, name + "\r\nDie Datei wurde nicht gefunden.", MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(setup.title, name + "\r\n" + texts.fileMissing, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (setup.askOverwrite && FileExists(name)) {
         // FileExists matches the name without regard to case: the file asked about is
         // the one the program will write.
-        return MessageBox(setup.title, name + " ist bereits vorhanden.\r\nM\xF6" "chten Sie sie ersetzen?",
+        return MessageBox(setup.title, name + " " + texts.alreadyExists + "\r\n" + texts.askReplace,
                           MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
     }
     return true;

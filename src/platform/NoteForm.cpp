@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "platform/DesktopTexts.h"
 #include "platform/Encoding.h"
 #include "platform/Script.h"
 
@@ -49,7 +50,8 @@ public:
         auto* ok = new QPushButton(ToQt(setup.okText), this);
         ok->setGeometry(112, 136, 81, 25);
         ok->setDefault(false);
-        auto* cancel = new QPushButton(ToQt(setup.cancelText), this);
+        const std::string& cancelText = setup.cancelText.empty() ? GetDesktopTexts().cancel : setup.cancelText;
+        auto* cancel = new QPushButton(ToQt(cancelText), this);
         cancel->setGeometry(248, 136, 81, 25);
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

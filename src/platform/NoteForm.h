@@ -18,7 +18,8 @@ namespace zevo::platform {
 struct NoteFormSetup {
     std::string caption;
     std::string okText = "OK";
-    std::string cancelText = "Abbrechen";
+    // Empty: the desktop's Cancel (platform/DesktopTexts.h).
+    std::string cancelText;
 };
 
 // True when the form ended with OK; text holds the memo's text (as the close query left

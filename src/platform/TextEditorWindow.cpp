@@ -26,6 +26,7 @@
 
 #include <array>
 
+#include "platform/DesktopTexts.h"
 #include "platform/Encoding.h"
 #include "platform/Files.h"
 
@@ -73,27 +74,28 @@ const char* ShortcutOf(EditorCommand c) {
 class SearchDialog final : public QDialog {
 public:
     SearchDialog(QWidget* parent, bool withReplace) : QDialog(parent) {
-        setWindowTitle(withReplace ? QString::fromUtf8("Ersetzen") : QString::fromUtf8("Suchen"));
+        const DesktopTexts& t = GetDesktopTexts();
+        setWindowTitle(ToQt(withReplace ? t.replace : t.find));
         auto* grid = new QGridLayout(this);
-        grid->addWidget(new QLabel(QString::fromUtf8("Suchen nach:"), this), 0, 0);
+        grid->addWidget(new QLabel(ToQt(t.findWhat), this), 0, 0);
         find = new QLineEdit(this);
         grid->addWidget(find, 0, 1);
         if (withReplace) {
-            grid->addWidget(new QLabel(QString::fromUtf8("Ersetzen durch:"), this), 1, 0);
+            grid->addWidget(new QLabel(ToQt(t.replaceWith), this), 1, 0);
             replacement = new QLineEdit(this);
             grid->addWidget(replacement, 1, 1);
         }
-        matchCase = new QCheckBox(QString::fromUtf8("Gro\xC3\x9F-/Kleinschreibung"), this);
+        matchCase = new QCheckBox(ToQt(t.matchCase), this);
         grid->addWidget(matchCase, 2, 0, 1, 2);
-        next = new QPushButton(QString::fromUtf8("Weitersuchen"), this);
+        next = new QPushButton(ToQt(t.findNext), this);
         grid->addWidget(next, 0, 2);
         if (withReplace) {
-            replace = new QPushButton(QString::fromUtf8("Ersetzen"), this);
-            replaceAll = new QPushButton(QString::fromUtf8("Alle ersetzen"), this);
+            replace = new QPushButton(ToQt(t.replace), this);
+            replaceAll = new QPushButton(ToQt(t.replaceAll), this);
             grid->addWidget(replace, 1, 2);
             grid->addWidget(replaceAll, 2, 2);
         }
-        auto* cancel = new QPushButton(QString::fromUtf8("Abbrechen"), this);
+        auto* cancel = new QPushButton(ToQt(t.cancel), this);
         grid->addWidget(cancel, 3, 2);
         connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
     }

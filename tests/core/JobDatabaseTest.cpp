@@ -218,6 +218,47 @@ TEST_F(JobDatabaseTest, CaptionsOfTheStoredCodes) {
     EXPECT_EQ(JobDirectionCaption(9), "9");  // a code outside the list shows its number
 }
 
+// The report's titles, labels and captions come from the message file: English shows
+// English, and switching back gives the German report again.
+TEST_F(JobDatabaseTest, ReportsSpeakTheLanguageOfTheMessages) {
+    EnsureJobDatabase();
+    int32_t contour = -1, depth = -1;
+    const std::vector<uint8_t> c = ContourJobData(4, 2, 1, 2);
+    WriteJobEntry(contour, kJobKeyContourMilling, "RIVIrQDat001.TMP", c.data(), kContourJobDataSize, true);
+    TDepthJobData d{0.5f, 1.25f, 1, 10.0f, 'J', 3.0f, 3};
+    WriteJobEntry(depth, kJobKeyDepthOfCut, "RIVIrQDat002.TMP", &d, kDepthJobDataSize, true);
+    const struct {
+        const char* language;
+        const char* contourText;
+        const char* depthText;
+        const char* noData;
+    } cases[] = {
+        {"EN",
+         "*** Cutter comp. 2D/3D ***\r\nTool #\t= 4\r\nComp. side\t= raised\r\nMethod\t= 2D+3D\r\n"
+         "Milling direction\t= conventional",
+         "*** Cutting depths ***\r\nMill depth  \t= 3\r\nLayer depth\t= 1.25\r\nPasses\t= 3\r\n"
+         "Plunge angle\t= 10\r\nSplit rule\t= equal\r\nOrientation\t= Path\r\nMirror depth\t= 0.5",
+         "No data!"},
+        {"DE",
+         "*** FrKorr 2D/3D ***\r\nWerkzeug #\t= 4\r\nKorr-Richtung\t= erhaben\r\nVerfahren\t= 2D+3D\r\n"
+         "Fr\xE4srichtung\t= Gegenlauf",
+         "*** Spantiefen ***\r\nFr\xE4stiefe   \t= 3\r\nSchichttiefe\t= 1.25\r\nSchichtzahl\t= 3\r\n"
+         "Eintauchwink\t= 10\r\nAufteilung\t= gleich\r\nOrientierung\t= Bahn\r\nSpiegeltiefe\t= 0.5",
+         "Keine Daten!"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.language);
+        test::UseMessagesOf(k.language);
+        EXPECT_EQ(JobReportText(contour), k.contourText);
+        EXPECT_EQ(JobReportText(depth), k.depthText);
+        const size_t shown = script::BoxesShown().size();
+        script::PushBoxAnswer(platform::IDOK);
+        ShowJobReport(-1);
+        ASSERT_EQ(script::BoxesShown().size(), shown + 1);
+        EXPECT_EQ(script::BoxesShown().back().text, k.noData);
+    }
+}
+
 TEST_F(JobDatabaseTest, ClearingEmptiesTheDatabaseAndDeletesTheQueueFiles) {
     test::WriteFileBytes(Path(kJobDatabaseFile), std::vector<uint8_t>(100, 1));
     test::WriteFileText(Path("RIVIrQDat001.TMP"), "x");

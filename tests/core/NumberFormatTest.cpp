@@ -14,15 +14,18 @@
 namespace zevo {
 namespace {
 
-class NumberFormatTest : public ::testing::Test {
+// In a program folder: the working time's word comes from the message file.
+class NumberFormatTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
+        ProgramFolderTest::SetUp();
         ResetNumberFormat();
         ClearFixedClock();
     }
     void TearDown() override {
         ClearFixedClock();
         ResetNumberFormat();
+        ProgramFolderTest::TearDown();
     }
 };
 
@@ -182,6 +185,20 @@ TEST_F(NumberFormatTest, WorkTime) {
         StartWorkClock();
         SetFixedClock(c.now);
         EXPECT_EQ(FormatWorkTime(), c.expected);
+    }
+}
+
+TEST_F(NumberFormatTest, WorkTimeFollowsTheLanguage) {
+    SetFixedClock(At(10, 0, 0, 0));
+    StartWorkClock();
+    SetFixedClock(At(10, 1, 5, 250));
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {{"EN", "Work time= 1: 5:25"}, {"DE", "ArbZeit= 1: 5:25"}};
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        EXPECT_EQ(FormatWorkTime(), c.text) << c.language;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/RamFile.h"
@@ -53,6 +54,29 @@ TEST_F(RamFileTest, ReadingWhereNothingWasWrittenIsALogicError) {
     EXPECT_EQ(file.Status, -1);
     ASSERT_EQ(platform::script::BoxesShown().size(), 1u);
     EXPECT_EQ(platform::script::BoxesShown()[0].text, "RamFile:logischer Fehler");
+}
+
+// The error boxes speak the language of the message file.
+TEST_F(RamFileTest, ErrorBoxesFollowTheLanguage) {
+    const struct {
+        const char* language;
+        int16_t status;
+        const char* text;
+    } cases[] = {
+        {"EN", -1, "RamFile:logic error"},
+        {"EN", -2, "RamFile:Write no memory"},
+        {"DE", -1, "RamFile:logischer Fehler"},
+        {"DE", -2, "RamFile:Write kein Speicher"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.status));
+        test::UseMessagesOf(c.language);
+        const size_t shown = platform::script::BoxesShown().size();
+        platform::script::PushBoxAnswer(1);
+        ReportRamFileError(c.status);
+        ASSERT_EQ(platform::script::BoxesShown().size(), shown + 1);
+        EXPECT_EQ(platform::script::BoxesShown().back().text, c.text);
+    }
 }
 
 TEST_F(RamFileTest, TruncateFreesTheBlocksAfterThePosition) {

@@ -81,6 +81,24 @@ TEST_F(ReliefBackupTest, SixBackupsKeepTheNewestFive) {
     EXPECT_TRUE(script::BoxesShown().empty());
 }
 
+TEST_F(ReliefBackupTest, TheFullDriveWarningFollowsTheLanguage) {
+    Write(ReliefFileName, Relief(5000, 1));
+    FreeSpace = 10;
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {{"EN", "Drive full - no backup made!"}, {"DE", "Laufwerk voll - keine Datensicherung!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        const size_t shown = script::BoxesShown().size();
+        script::PushBoxAnswer(platform::IDOK);
+        SaveReliefUndo();
+        ASSERT_EQ(script::BoxesShown().size(), shown + 1);
+        EXPECT_EQ(script::BoxesShown().back().text, c.text);
+    }
+}
+
 TEST_F(ReliefBackupTest, BackupNeedsASizeBelowTheFreeSpace) {
     const auto relief = Relief(5000, 1);
     struct Case {

@@ -262,6 +262,30 @@ TEST_F(NciExchangeTest, StatusMessagesForVersionReadErrorsAndUnknownCodes) {
     test::ExpectRecordsFloatEq(r, {{10, 3, 4, 0}});
 }
 
+// The reader's complaints speak the language of the message file.
+TEST_F(NciExchangeTest, StatusMessagesFollowTheLanguage) {
+    const std::string text = "1013\r\n1 0 0 0 0 0 0 0 0\r\n  \x01" "0\r\n0 1. 2.\r\n11\r\n5 6\r\n";
+    const struct {
+        const char* language;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"EN", {"Radius offset is not supported!", "Tool track <> tip!", "Wrong tool plane!", "Read error",
+                "unknown function!"}},
+        {"DE", {"Radienversatz wird nicht unterst\x81tzt!", "Werkzeugspur <> Tip!", "Falsche WZ-Ebene!", "LeseFehler",
+                "unbekannte Funktion!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        status.clear();
+        Import(text, kNciRead2D);
+        std::vector<std::string> lines;
+        for (const auto& [row, line] : status)
+            if (row == 1) lines.push_back(line);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST_F(NciExchangeTest, AFileThatCannotBeOpenedLeavesAnEmptyWorkFile) {
     test::WriteRecordFile(Path("work.TMP"), {{11, 1, 1, 0}, {10, 2, 2, 0}});
     EXPECT_EQ(ReadNciProgram(Path("missing.NCI"), Path("work.TMP"), kNciRead3D), NciRead::NotOpened);

@@ -16,11 +16,13 @@
 #include "core/VectorRecords.h"
 #include "formats/NillRitzLog.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "support/FixtureTables.h"
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "tooltable/ToolHeader.h"
 #include "tooltable/ToolLibrary.h"
+#include "ui/StatusLine.h"
 #include "ui/VectorDrawing.h"
 
 namespace zevo {
@@ -264,6 +266,25 @@ TEST_F(NillRitzLogTest, UnknownKeywordsAreSkippedAndAFileWithoutHeaderEndAddsNot
     EXPECT_EQ(r.size(), 2u);
     EXPECT_TRUE(Read("> KOPF\r\n{\r\nGEO 1 1\r\nGE 2 2\r\n").empty());
     EXPECT_FALSE(ReadNillRitzLog(Path("missing.LOG"), Path("layer.TMP")));
+}
+
+// The status line of an unknown keyword speaks the language of the message file.
+TEST_F(NillRitzLogTest, TheUnknownKeywordLineFollowsTheLanguage) {
+    test::OpenTestWindow(640, 480);
+    StatusLineEnd = 600;  // the strip as the screen layout leaves it
+    std::string drawn;
+    platform::script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text + "|"; });
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {{"EN", "unknown function!"}, {"DE", "unbekannte Funktion!"}};
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        drawn.clear();
+        ReadBody("FOO 1\r\n");
+        EXPECT_NE(drawn.find(c.text), std::string::npos) << c.language << ": " << drawn;
+    }
+    platform::script::SetTextDrawnWatcher({});
 }
 
 // ---- Writing ------------------------------------------------------------------------------

@@ -144,6 +144,34 @@ TEST_F(SorProgramTest, CornersAreRoundedOrRefused) {
     EXPECT_EQ(SorStatusText(kSorRoundingError), "Verrundungsfehler");
 }
 
+// The status texts come from the message file: English shows English; statuses 0 and 1
+// have none.
+TEST_F(SorProgramTest, StatusTextsFollowTheLanguage) {
+    const struct {
+        uint16_t status;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {kSorOk, "", ""},
+        {kSorEscape, "", ""},
+        {kSorNestedProgram, "Schleifenfehler im SOR-Format", "Loop error in SOR format"},
+        {kSorTooManyPrograms, "zu viele Unterprogramme", "too many subprograms"},
+        {kSorNoMain, "Schl\x81sselwort MAIN nicht gefunden", "keyword MAIN not found"},
+        {kSorWriteError, "Datei Schreibfehler", "file write error"},
+        {kSorNoNumber, "keine Zahl", "not a number"},
+        {kSorBadNumber, "Lesefehler in ZahlString", "read error in number string"},
+        {kSorRoundingError, "Verrundungsfehler", "rounding error"},
+        {kSorRecursiveCall, "Unterprogramm ruft sich selbst auf", "subprogram calls itself"},
+        {kSorTooLong, "SOR-Programm l\x84uft zu lange", "SOR program runs too long"},
+        {kSorNoSign, "Vorzeichen fehlt nach O", "sign missing after O"},
+        {12, "", ""},
+    };
+    test::UseMessagesOf("EN");
+    for (const auto& c : cases) EXPECT_EQ(SorStatusText(c.status), c.english) << c.status;
+    test::UseMessagesOf("DE");
+    for (const auto& c : cases) EXPECT_EQ(SorStatusText(c.status), c.german) << c.status;
+}
+
 TEST_F(SorProgramTest, TooManySubprogramsAndNestedPrograms) {
     std::string program = "PR MAIN\r\nEND\r\n";
     for (int i = 0; i < 1000; ++i) program += "PR S" + std::to_string(i) + "\r\nEND\r\n";
