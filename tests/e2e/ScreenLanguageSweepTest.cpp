@@ -234,16 +234,6 @@ const Telltales& TelltaleWords() {
     return telltales;
 }
 
-// Texts still German in English mode, known and left: the switch rows of the LANG-MCG status
-// panel (the machine-control window's relief probing), which draw fixed texts of their own.
-// (UTF-8: "\xC3\x9C" is the capital U with umlaut, "\xC3\xBC" the small one.)
-const std::set<std::string> kLeftInGerman = {
-    "\xC3\x9C" "bertrag. ein", "\xC3\x9C" "bertrag. aus", "Spindel ein", "Spindel aus", "Entspann. ein",
-    "Entspann. aus", "WW-Klappe auf", "WW-Klappe zu", "Joy-Stick ein", "Joy-Stick aus", "Spr\xC3\xBC" "hen ein",
-    "Spr\xC3\xBC" "hen aus", "Absaugung ein", "Absaugung aus", "Messfahrt akt", "Messfahrt aus", "Warte auf MCG",
-    "MCG bereit",
-};
-
 // ---- What the user saw -----------------------------------------------------------------------------
 
 // Texts seen (Windows code page), each with the first line that showed it.
@@ -587,9 +577,6 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
     const std::regex& telltale = c.english ? TelltaleWords().german : TelltaleWords().english;
     std::string found;
     for (const auto& [text, shownBy] : g_seen) {
-        std::string shown = platform::WindowsToUtf8(text);
-        shown.erase(shown.find_last_not_of(' ') + 1);
-        if (c.english && kLeftInGerman.count(shown)) continue;
         if (!std::regex_search(std::regex_replace(text, TelltaleWords().names, ""), telltale)) continue;
         found += "\n  \"" + platform::WindowsToUtf8(text) + "\" (" + shownBy + ")";
         g_found[c.english].insert(platform::WindowsToUtf8(text));
