@@ -19,8 +19,8 @@
 // the captions of its file dialogs, forms, editors and display windows are looked at: a
 // case fails on a text that holds a telltale word of the other language
 // (tools/telltale-words.txt, the lists TextCheck uses too, and the sweep's further words
-// below), naming the line (and item) that showed it. The counts of screens, texts and texts of the other language, per language,
-// are printed at the end.
+// below), naming the line (and item) that showed it. The counts of screens, texts and
+// texts of the other language, per language, are printed at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,18 +205,18 @@ std::string Escaped(const std::string& text) {
 }
 
 // Words the sweep looks for besides the shared list (one regular expression of one word
-// each, as there). Each occurs in the message, menu or help files of its language and in
-// none of the other language's, so a drawn text that holds one was left in that language:
-// words of the German sentences and the compounds of the German nouns, and their English
-// counterparts. Words both languages write alike (Layer, Relief, Radius, Offset, Start,
-// Text, Position, Name) are left out.
+// each, as there): words of German sentences, German nouns with their compounds and the
+// German abbreviations the program shows, and English words. None occurs in the other
+// language's message, menu or help files, so a drawn text that holds one was left in its
+// language. Words both languages write alike (Layer, Relief, Radius, Offset, Start, Text,
+// Position, Name) are left out.
 const char* const kMoreGermanWords[] = {
     R"(\w*[Ww]erkzeug\w*)", R"(\w*[Hh]oehe\w*)", R"(Spezial\w*)", R"(Verlauf\w*)", R"(\w*[Bb]reite\w*)",
     R"(\w*[Ff]ehler\w*)", R"(Feld\w*)", R"(\w*[Zz]eile\w*)", R"(\w*[Bb]ahn\w*)", "rechts", "oben", "unten", "linke",
     "rechte", R"(Kein\w*)", "Nicht", "nichts", "Fragt", "nach", "einen", "einem", "einer", "eines", "werden",
     "wird", "wurde", "durch", "ohne", "sind", "unter", "zwei", "drei", "beiden", "schon", "muss", "sich",
-    "zwischen", "wenn", "mehr", "Mehr", "jetzt", "dann", "dort", "gerade", "sehr", "hoch", "klein", "kleiner",
-    "liegt", "liegen", "bleibt", "beim", R"(\w*[Pp]unkt\w*)", R"(\w*[Kk]ontur\w*)", R"(\w*[Ll]inie\w*)",
+    R"([Zz]wischen\w*)", "wenn", "mehr", "Mehr", "jetzt", "dann", "dort", "gerade", "sehr", "hoch", "klein",
+    "kleiner", "liegt", "liegen", "bleibt", "beim", R"(\w*[Pp]unkt\w*)", R"(\w*[Kk]ontur\w*)", R"(\w*[Ll]inie\w*)",
     R"(\w*[Dd]atei\w*)", R"(Objekt\w*)", R"(Rechteck\w*)", "Mitte", "Satz", R"(\w*[Zz]eichn\w*)", "Bogen", "Ecken",
     R"(\w*[Zz]eig\w*)", R"(\w*[Aa]nsicht\w*)", R"(Wert\w*)", R"(Platte\w*)", "Profil", R"(\w*[Rr]ichtung\w*)",
     "Texte", R"(Vieleck\w*)", R"(\w*[Ss]child\w*)", "Spiegeln", R"(Abschnitt\w*)", "schreibt", "schreiben",
@@ -237,7 +237,8 @@ const char* const kMoreGermanWords[] = {
     "ziehen", "Prozent", "Quelle", "wiederholen", "anpassen", "[Oo]ffene", R"(Jede\w*)", "geschlossen", "fein",
     "grob", "erlaubt", "verwenden", "festlegen", "behalten", "Zwischenablage", "Maus", "Kanten", "reduzieren",
     R"(\w*[Kk]reis\w*)", "Anordnen", "Beginnt", "Arbeitsplatz", "macht", "Modus", "voll", "Diskette", "mittel",
-    "relativ", "wandeln", "Spindel"
+    "relativ", "wandeln", "Spindel", R"(Warnung\w*)", R"([Ff]alsch\w*)", R"(\w*[Ff]arb\w*)", R"(Differenz\w*)",
+    "vertikal", "Fakt", "Vekt", R"(\w*Zeit\w*)", R"(Autokorr\w*)", R"(Eigenschaft\w*)",
 };
 const char* const kMoreEnglishWords[] = {
     "[Pp]oints?", "[Cc]ontours?", "[Aa]ngles?", "[Hh]eight", "[Ll]ines", "[Oo]bjects?", "[Pp]aths?", "[Aa]ctive",
@@ -252,13 +253,15 @@ const char* const kMoreEnglishWords[] = {
     "Remove", "correction", "count", "limit", "inner", "resolution", "files", "top", "Lower", "rows", "without",
     "their", "tabs", "layout", "diameter", "Drill", "[Hh]oles?", "Undo", "[Ss]peed", "[Ff]eed", "[Pp]lunge",
     "[Tt]ilt", "Spindle", "short", "track", "dots", "probing", "photo", "Shade", "found", "Ctrl", "mouse", "gap",
-    R"(Draw\w*)", R"(Show\w*)"
+    R"(Draw\w*)", R"(Show\w*)", "Create", "Data", "Error", "Photo", "Project", "Program", "Tangent", "none",
 };
 // Names the sweep takes out besides the shared list's, as they are in every language.
 const char* const kMoreNames[] = {
     // The programs folder of a German Windows in the stored default path of the isel
     // Editask program: a folder name the user's system has, not a text of the program.
     R"(C:\Programme\)",
+    // The name of a controller dialect, as the shared list holds others.
+    "isel-Zwischenformat",
 };
 
 // The patterns TextCheck builds from tools/telltale-words.txt with the sweep's further words,

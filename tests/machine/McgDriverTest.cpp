@@ -200,7 +200,9 @@ struct CellText {
     std::string text;
 };
 std::vector<CellText> g_cellTexts;
-void RecordCellText(int16_t column, int16_t row, const std::string& text) { g_cellTexts.push_back({column, row, text}); }
+void RecordCellText(int16_t column, int16_t row, const std::string& text) {
+    g_cellTexts.push_back({column, row, text});
+}
 
 // The switch rows of the status panel speak the language of the message file: as the
 // operations switch each state on and off, every row shows its two texts, as long as each
