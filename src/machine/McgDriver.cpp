@@ -63,7 +63,7 @@ constexpr int32_t kMaxRelativeSteps = 65535;
 constexpr int kErrorMessageSuspend = 58;
 constexpr float kProbeSteps[] = {1.0f, 0.2f, 0.04f, 0.008f, 0.001f};
 
-// The status panel: its place, its rows and their texts (DOS code page).
+// The status panel: its place, its rows and their texts.
 constexpr int kPanelWidth = 176;
 constexpr int kPanelHeight = 194;
 constexpr int kPanelRows = 13;
@@ -75,21 +75,15 @@ constexpr uint16_t kSourceOff = 10;
 constexpr uint16_t kStatusField = 261;
 constexpr uint16_t kStatusText = 12;
 
+// Each switch row shows the message of its on or its off text.
 struct PanelRow {
     uint16_t bit;
-    const char* on;
-    const char* off;
+    int16_t on, off;
 };
 const PanelRow kPanelRowTexts[] = {
-    {kMcgTransfer, "\x9a" "bertrag. ein", "\x9a" "bertrag. aus"},
-    {kMcgSpindle, "Spindel ein", "Spindel aus"},
-    {kMcgClampOpen, "Entspann. ein", "Entspann. aus"},
-    {kMcgFlapOpen, "WW-Klappe auf", "WW-Klappe zu "},
-    {kMcgTeaching, "Joy-Stick ein", "Joy-Stick aus"},
-    {kMcgSpray, "Spr\x81hen ein", "Spr\x81hen aus"},
-    {kMcgExtraction, "Absaugung ein", "Absaugung aus"},
-    {kMcgMeasuring, "Messfahrt akt", "Messfahrt aus"},
-    {kMcgWaiting, "Warte auf MCG", "MCG bereit   "},
+    {kMcgTransfer, 5111, 5124},   {kMcgSpindle, 5112, 5125},  {kMcgClampOpen, 5113, 5126},
+    {kMcgFlapOpen, 5114, 5127},   {kMcgTeaching, 5115, 5128}, {kMcgSpray, 5116, 5129},
+    {kMcgExtraction, 5117, 5130}, {kMcgMeasuring, 5118, 5131}, {kMcgWaiting, 5119, 5132},
 };
 const char* const kSourceNames[] = {"Poti Z ", "Poti A ", "Poti E1", "Poti E2"};
 
@@ -116,6 +110,15 @@ void FramingCommand(uint8_t b) {
     TakeSerialStatusIntoMachineError();
 }
 
+// The on or off text of a row, filled with blanks to the longer of the two, so that the
+// text drawn covers the one before.
+std::string RowText(const PanelRow& r, bool on) {
+    const std::string onText = GetMessageText(r.on, -39), offText = GetMessageText(r.off, -39);
+    std::string text = on ? onText : offText;
+    text.resize(std::max(onText.size(), offText.size()), ' ');
+    return text;
+}
+
 void RefreshPanel() {
     McgState& s = State();
     TPopupPanel& p = s.StatusPanel;
@@ -128,7 +131,7 @@ void RefreshPanel() {
         const bool on = (s.Flags & r.bit) != 0;
         DrawBitmapResource(p.X1 + 5, 16 * (firstRow + row) + 2, 25, 25, on ? "AktionEin" : "AktionAus",
                            platform::SRCCOPY);
-        WriteTextCell(static_cast<int16_t>(p.X1 / 8 + 4), static_cast<int16_t>(firstRow + row), on ? r.on : r.off,
+        WriteTextCell(static_cast<int16_t>(p.X1 / 8 + 4), static_cast<int16_t>(firstRow + row), RowText(r, on),
                       kRowText, kRowField);
     }
     if (changed & kMcgSourceMask) {

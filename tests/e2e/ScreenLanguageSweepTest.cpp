@@ -18,9 +18,9 @@
 // platform's text output, the one place texts reach the screen), every message box and
 // the captions of its file dialogs, forms, editors and display windows are looked at: a
 // case fails on a text that holds a telltale word of the other language
-// (tools/telltale-words.txt, the lists TextCheck uses too), naming the line (and item) that
-// showed it. The counts of screens, texts and texts of the other language, per language,
-// are printed at the end.
+// (tools/telltale-words.txt, the lists TextCheck uses too, and the sweep's further words
+// below), naming the line (and item) that showed it. The counts of screens, texts and
+// texts of the other language, per language, are printed at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -204,8 +204,68 @@ std::string Escaped(const std::string& text) {
     return std::regex_replace(text, special, R"(\$&)");
 }
 
-// The patterns TextCheck builds from tools/telltale-words.txt, in the Windows code page the
-// drawn texts are in.
+// Words the sweep looks for besides the shared list (one regular expression of one word
+// each, as there): words of German sentences, German nouns with their compounds and the
+// German abbreviations the program shows, and English words. None occurs in the other
+// language's message, menu or help files, so a drawn text that holds one was left in its
+// language. Words both languages write alike (Layer, Relief, Radius, Offset, Start, Text,
+// Position, Name) are left out.
+const char* const kMoreGermanWords[] = {
+    R"(\w*[Ww]erkzeug\w*)", R"(\w*[Hh]oehe\w*)", R"(Spezial\w*)", R"(Verlauf\w*)", R"(\w*[Bb]reite\w*)",
+    R"(\w*[Ff]ehler\w*)", R"(Feld\w*)", R"(\w*[Zz]eile\w*)", R"(\w*[Bb]ahn\w*)", "rechts", "oben", "unten", "linke",
+    "rechte", R"(Kein\w*)", "Nicht", "nichts", "Fragt", "nach", "einen", "einem", "einer", "eines", "werden",
+    "wird", "wurde", "durch", "ohne", "sind", "unter", "zwei", "drei", "beiden", "schon", "muss", "sich",
+    R"([Zz]wischen\w*)", "wenn", "mehr", "Mehr", "jetzt", "dann", "dort", "gerade", "sehr", "hoch", "klein",
+    "kleiner", "liegt", "liegen", "bleibt", "beim", R"(\w*[Pp]unkt\w*)", R"(\w*[Kk]ontur\w*)", R"(\w*[Ll]inie\w*)",
+    R"(\w*[Dd]atei\w*)", R"(Objekt\w*)", R"(Rechteck\w*)", "Mitte", "Satz", R"(\w*[Zz]eichn\w*)", "Bogen", "Ecken",
+    R"(\w*[Zz]eig\w*)", R"(\w*[Aa]nsicht\w*)", R"(Wert\w*)", R"(Platte\w*)", "Profil", R"(\w*[Rr]ichtung\w*)",
+    "Texte", R"(Vieleck\w*)", R"(\w*[Ss]child\w*)", "Spiegeln", R"(Abschnitt\w*)", "schreibt", "schreiben",
+    R"(Klick\w*)", R"(\w*klicken)", "Faktor", R"(Projektion\w*)", "Vorschau", R"(aktuelle\w*)", R"(aktive\w*)",
+    R"(\w*[Ss]kalier\w*)", R"(Formular\w*)", R"(Programm\w*)", R"(\w*[Vv]erschieb\w*)", "Spirale",
+    R"(\w*[Zz]ustell\w*)", "innen", "Erzeugt", R"(\w*[Bb]earbeit\w*)", "Ebenen", "verbinden", "entfernen",
+    R"([Kk]opier\w*)", "Kopien", "Versatz", "Enden", "setzen", "Setzt", "ersetzen", "Ersetzt", R"(Umriss\w*)",
+    "ausgeben", "Neigung", "[Dd]rehen", R"(Kurve\w*)", "Haltestege", R"(\w*[Pp]rojizier\w*)", R"(Funktion\w*)",
+    R"(Reihe\w*)", "Lage", "Alles", "Nochmals", "letzten", "vorhanden", R"(\w*[Bb]ild\w*)", "anderen", "Toleranz",
+    "Auswahl", R"(\w*[Ss]chattier\w*)", R"(weiter\w*)", R"(Strecke\w*)", "Strg", R"(Ziel\w*)", "Zellen", "neuen",
+    "Neues", "Neuer", "antasten", "Auftrag", "ausrichten", "teilen", "Skala", "Radien", "Schnittstelle", "Ordner",
+    R"(\w*[Ww]inkel\w*)", "gelesen", "gespeichert", R"(\w*[Gg]renze\w*)", "messen", "gemessen", "fehlt", "kurz",
+    "importieren", "exportieren", "Reihenfolge", "Stempel", "Bibliothek", "Ergebnis", "Verkleinern", R"(Foto\w*)",
+    "Archiv", "Nummer", "gefunden", "geladen", "Grafik", "gesetzt", R"(Verfahr\w*)", R"(Referenz\w*)",
+    R"(Bezug\w*)", "Begrenzung", R"(Hintergrund\w*)", "entlang", "Langloch", R"(Befehl\w*)", "Kolonnen",
+    R"(\w*[Gg]ravur)", "Parallelen", "Legt", "[Bb]eenden", "Tasten", R"(\w+taste)", "Beschriftung", "Drucken",
+    R"(\w*[Tt]abelle\w*)", "Verzerren", R"(\w*[Kk]orrektur)", "umkehren", "Steine", R"(Anfang\w*)", "Platz",
+    "ziehen", "Prozent", "Quelle", "wiederholen", "anpassen", "[Oo]ffene", R"(Jede\w*)", "geschlossen", "fein",
+    "grob", "erlaubt", "verwenden", "festlegen", "behalten", "Zwischenablage", "Maus", "Kanten", "reduzieren",
+    R"(\w*[Kk]reis\w*)", "Anordnen", "Beginnt", "Arbeitsplatz", "macht", "Modus", "voll", "Diskette", "mittel",
+    "relativ", "wandeln", "Spindel", R"(Warnung\w*)", R"([Ff]alsch\w*)", R"(\w*[Ff]arb\w*)", R"(Differenz\w*)",
+    "vertikal", "Fakt", "Vekt", R"(\w*Zeit\w*)", R"(Autokorr\w*)", R"(Eigenschaft\w*)",
+};
+const char* const kMoreEnglishWords[] = {
+    "[Pp]oints?", "[Cc]ontours?", "[Aa]ngles?", "[Hh]eight", "[Ll]ines", "[Oo]bjects?", "[Pp]aths?", "[Aa]ctive",
+    "are", "into", "[Ww]idth", "[Pp]icture", "[Ll]ength", "[Cc]hoose", "its", "Arc", "[Ss]teps?", "[Vv]iew",
+    "[Ff]irst", "[Cc]orners?", "[Cc]learing", "[Vv]alues?", "[Nn]umber", "font", "Back", "[Dd]istance", "guide",
+    "two", "texts", "[Ss]igns?", "out", "[Pp]late", "table", "[Pp]rofile", "[Rr]eference", "[Ff]actor", "than",
+    "typed", "[Ss]pacing", "Opens", "last", "new", "[Ll]evels?", "[Ww]indow", "one", "[Pp]rojection", "right",
+    "left", "[Mm]illing", "[Pp]review", "[Mm]achine", "[Bb]order", "[Rr]ectangle", "[Cc]ircles?", "ends", "nothing",
+    "[Ss]ection", "[Dd]irection", "[Ss]ettings", "[Ee]ngraving", "frame", "record", "[Cc]urve", "[Cc]haracters?",
+    "inside", "outside", "shape", "[Nn]ext", "along", "degrees", "again", "[Aa]xis", "folder", "change", "[Cc]ut",
+    "[Cc]utting", "Makes", "Write", "grid", "over", "side", "[Zz]ero", "each", "button", "empty", "[Oo]nly",
+    "Remove", "correction", "count", "limit", "inner", "resolution", "files", "top", "Lower", "rows", "without",
+    "their", "tabs", "layout", "diameter", "Drill", "[Hh]oles?", "Undo", "[Ss]peed", "[Ff]eed", "[Pp]lunge",
+    "[Tt]ilt", "Spindle", "short", "track", "dots", "probing", "photo", "Shade", "found", "Ctrl", "mouse", "gap",
+    R"(Draw\w*)", R"(Show\w*)", "Create", "Data", "Error", "Photo", "Project", "Program", "Tangent", "none",
+};
+// Names the sweep takes out besides the shared list's, as they are in every language.
+const char* const kMoreNames[] = {
+    // The programs folder of a German Windows in the stored default path of the isel
+    // Editask program: a folder name the user's system has, not a text of the program.
+    R"(C:\Programme\)",
+    // The name of a controller dialect, as the shared list holds others.
+    "isel-Zwischenformat",
+};
+
+// The patterns TextCheck builds from tools/telltale-words.txt with the sweep's further words,
+// in the Windows code page the drawn texts are in.
 const Telltales& TelltaleWords() {
     static const Telltales telltales = [] {
         std::ifstream in(std::string(ZEVO_FIXTURE_DIR) + "/../../tools/telltale-words.txt");
@@ -218,6 +278,9 @@ const Telltales& TelltaleWords() {
             else if (section)
                 section->push_back(platform::Utf8ToWindows(line));
         }
+        for (const char* word : kMoreGermanWords) sections["German"].push_back(word);
+        for (const char* word : kMoreEnglishWords) sections["English"].push_back(word);
+        for (const char* name : kMoreNames) sections["Names"].push_back(name);
         const auto words = [&](const std::string& name) {
             std::string joined;
             for (const std::string& word : sections[name]) joined += (joined.empty() ? "" : "|") + word;
@@ -233,16 +296,6 @@ const Telltales& TelltaleWords() {
     }();
     return telltales;
 }
-
-// Texts still German in English mode, known and left: the switch rows of the LANG-MCG status
-// panel (the machine-control window's relief probing), which draw fixed texts of their own.
-// (UTF-8: "\xC3\x9C" is the capital U with umlaut, "\xC3\xBC" the small one.)
-const std::set<std::string> kLeftInGerman = {
-    "\xC3\x9C" "bertrag. ein", "\xC3\x9C" "bertrag. aus", "Spindel ein", "Spindel aus", "Entspann. ein",
-    "Entspann. aus", "WW-Klappe auf", "WW-Klappe zu", "Joy-Stick ein", "Joy-Stick aus", "Spr\xC3\xBC" "hen ein",
-    "Spr\xC3\xBC" "hen aus", "Absaugung ein", "Absaugung aus", "Messfahrt akt", "Messfahrt aus", "Warte auf MCG",
-    "MCG bereit",
-};
 
 // ---- What the user saw -----------------------------------------------------------------------------
 
@@ -587,9 +640,6 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
     const std::regex& telltale = c.english ? TelltaleWords().german : TelltaleWords().english;
     std::string found;
     for (const auto& [text, shownBy] : g_seen) {
-        std::string shown = platform::WindowsToUtf8(text);
-        shown.erase(shown.find_last_not_of(' ') + 1);
-        if (c.english && kLeftInGerman.count(shown)) continue;
         if (!std::regex_search(std::regex_replace(text, TelltaleWords().names, ""), telltale)) continue;
         found += "\n  \"" + platform::WindowsToUtf8(text) + "\" (" + shownBy + ")";
         g_found[c.english].insert(platform::WindowsToUtf8(text));

@@ -2,14 +2,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "core/CodePage.h"
 #include "core/MainWindow.h"
 #include "core/Messages.h"
 #include "core/SystemServices.h"
 #include "machine/MachineDispatcher.h"
 #include "machine/McgDriver.h"
 #include "machine/SerialLink.h"
+#include "platform/Encoding.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
 #include "support/DialogTestScript.h"
@@ -18,6 +22,7 @@
 #include "support/PtyPeer.h"
 #include "support/SerialDriverFixture.h"
 #include "support/TestSupport.h"
+#include "ui/Waits.h"
 
 namespace zevo {
 namespace {
@@ -187,6 +192,81 @@ TEST_F(McgDriverTest, SpindleClampAndSuspendFollowTheFlags) {
     SuspendMachineOutputs(machine_);
     ASSERT_EQ(script::BoxesShown().size(), 1u);
     EXPECT_NE(script::BoxesShown()[0].text.find(GetMessageText(58, -40)), std::string::npos);
+}
+
+// The texts written into text cells, in order.
+struct CellText {
+    int column, row;
+    std::string text;
+};
+std::vector<CellText> g_cellTexts;
+void RecordCellText(int16_t column, int16_t row, const std::string& text) {
+    g_cellTexts.push_back({column, row, text});
+}
+
+// The switch rows of the status panel speak the language of the message file: as the
+// operations switch each state on and off, every row shows its two texts, as long as each
+// other (the one drawn covers the one before) and inside the panel's face.
+TEST_F(McgDriverTest, TheStatusPanelShowsEachSwitchStateInTheLanguageOfTheMessages) {
+    struct Row {
+        const char* germanOn;
+        const char* germanOff;
+        const char* englishOn;
+        const char* englishOff;
+    };
+    const Row rows[] = {
+        {"\u00dcbertrag. ein", "\u00dcbertrag. aus", "Transfer on", "Transfer off"},
+        {"Spindel ein", "Spindel aus", "Spindle on", "Spindle off"},
+        {"Entspann. ein", "Entspann. aus", "Tool release on", "Tool release off"},
+        {"WW-Klappe auf", "WW-Klappe zu", "Tool flap open", "Tool flap closed"},
+        {"Joy-Stick ein", "Joy-Stick aus", "Joystick on", "Joystick off"},
+        {"Spr\u00fchen ein", "Spr\u00fchen aus", "Spray on", "Spray off"},
+        {"Absaugung ein", "Absaugung aus", "Extraction on", "Extraction off"},
+        {"Messfahrt akt", "Messfahrt aus", "Measuring on", "Measuring off"},
+        {"Warte auf MCG", "MCG bereit", "Waiting for MCG", "MCG ready"},
+    };
+    machine_.AuxiliaryOutput1 = machine_.AuxiliaryOutput2 = 'J';
+    machine_.ToolChangeFlap = 'J';
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "German");
+        test::UseMessagesOf(english ? "EN" : "DE");
+        g_cellTexts.clear();
+        CellTextWrittenTestSeam = RecordCellText;
+        // Built with every switch off, then transfer, spray and extraction on.
+        OpenMachine(machine_, nullptr);
+        ASSERT_EQ(MachineError, 0);
+        const TPopupPanel& panel = CurrentMcgState()->StatusPanel;
+        const int column = panel.X1 / 8 + 4, firstRow = panel.Y1 / 16 + 2, right = panel.X2 - 2;
+        SwitchSpindleOn(machine_);
+        SuspendMachineOutputs(machine_);  // waiting for the controller, the flap opened
+        ReleaseMachineTool(machine_);
+        MeasureToolLength(machine_);
+        BeginTeachIn(machine_);
+        EndTeachIn(machine_);
+        CloseMachine(machine_, 0);
+        CellTextWrittenTestSeam = nullptr;
+        EXPECT_EQ(MachineError, 0);
+
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            SCOPED_TRACE("row " + std::to_string(i));
+            std::set<std::string> texts;
+            std::set<size_t> lengths;
+            for (const CellText& w : g_cellTexts) {
+                if (w.column != column || w.row != firstRow + static_cast<int>(i)) continue;
+                EXPECT_LE(8 * w.column + 8 * static_cast<int>(w.text.size()) - 1, right)
+                    << w.text << " runs over the panel's edge";
+                std::string shown = platform::WindowsToUtf8(DosTextToAnsi(w.text));
+                shown.erase(shown.find_last_not_of(' ') + 1);
+                texts.insert(shown);
+                lengths.insert(w.text.size());
+            }
+            const Row& r = rows[i];
+            EXPECT_EQ(texts, (english ? std::set<std::string>{r.englishOn, r.englishOff}
+                                      : std::set<std::string>{r.germanOn, r.germanOff}));
+            EXPECT_EQ(lengths.size(), 1u) << "the on and off texts drawn as long as each other";
+        }
+    }
+    test::UseMessagesOf("DE");
 }
 
 TEST_F(McgDriverTest, TheReadyPollRepeatsUntilTheControllerIsReady) {
