@@ -50,6 +50,7 @@ constexpr int16_t kMsgTrackOn = 3355;
 constexpr int16_t kMsgRapidsOff = 3356;
 constexpr int16_t kMsgRapidsOn = 3357;
 constexpr int16_t kMsgSpeedFactor = 3353;
+constexpr int16_t kMsgFactorLabel = 5603;  // before the speed factor under the tool picture
 constexpr int16_t kMsgRelief = 697;
 constexpr int16_t kMsgRasterLevel = 1901;
 constexpr int16_t kMsgRendered = 1037;
@@ -159,7 +160,7 @@ void DrawSidePanel() {
     DrawToolPicture(static_cast<int16_t>(p.X1 + 8), static_cast<int16_t>(p.Y1 + 40), static_cast<int16_t>(p.X2 - 8),
                     static_cast<int16_t>(p.Y1 + 40 + 140), Play.tool, kProfileStandard);
     SetCopyMode();
-    DrawTextOpaqueSmall(p.X1 + 8, p.Y1 + 40 + 150, "Fakt:" + FormatNumber(8, 3, Play.speed));
+    DrawTextOpaqueSmall(p.X1 + 8, p.Y1 + 40 + 150, GetMessageText(kMsgFactorLabel, -5) + FormatNumber(8, 3, Play.speed));
 }
 
 // The outline and the band width follow the playback tool.

@@ -30,6 +30,8 @@ constexpr int16_t kMsgDirection = 687;
 constexpr int16_t kMsgInvert = 3929;
 constexpr int16_t kMsgHelp = 1154;
 constexpr int16_t kMsgOk = 2040;
+constexpr int16_t kMsgDitherPicture = 5601;
+constexpr int16_t kMsgVertical = 5602;
 
 class DotWriter {
 public:
@@ -124,13 +126,13 @@ void RunTwoLevelDotsDialog(int kind, uint8_t& exitCode) {
     const int first = kind == kDitherPictureDots ? 1 : 0;  // the stone blaster has no tool item
     while (exitCode == 0) {
         TChoiceMenu menu;
-        InitPhotoDialogMenu(menu, kind == kDitherPictureDots ? "DitherBild" : "StoneBlaster", picture);
+        InitPhotoDialogMenu(menu, kind == kDitherPictureDots ? GetMessageText(kMsgDitherPicture, -39) : "StoneBlaster", picture);
         if (first == 1) {
             SetPhotoMenuItem(menu, 1, GetMessageText(kMsgTool, -30) + ":  " + FormatSmallInt(s.LineTool, 3),
                              "Werkzeug");
         }
         SetPhotoMenuItem(menu, first + 1,
-                         GetMessageText(kMsgDirection, -30) + ":  " + (s.DotDirection == 0 ? "horizontal" : "vertikal"),
+                         GetMessageText(kMsgDirection, -30) + ":  " + (s.DotDirection == 0 ? "horizontal" : GetMessageText(kMsgVertical, -30)),
                          s.DotDirection == 0 ? "_PunkteHoriz" : "_PunkteVertik");
         SetPhotoMenuItem(menu, first + 2,
                          GetMessageText(kMsgInvert, -30) + ":  " + GetMessageText(s.Invert != 0 ? 100 : 101, -8),
