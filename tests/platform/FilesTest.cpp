@@ -417,19 +417,22 @@ TEST_F(FilesTest, PiecesWrittenBehindACallerLandInOrderWithTheirSyncs) {
     ASSERT_EQ(CreateFile(Win("Long.NC~"), Access::ReadWrite, h), kErrNone);
     RecordFileOps(true);
     const size_t pieces = WriteBehind::kQueuedBytes / 32768 + 40;
+    // Handed over long before the thread has written them all.
+    constexpr long kSyncAfter = 200;
     std::string expected;
+    std::vector<std::vector<char>> given(pieces);
+    for (size_t i = 0; i < pieces; ++i) {
+        const std::string text = std::to_string(i) + std::string(32768 - 13 * (i % 3), static_cast<char>('a' + i % 26));
+        given[i].assign(text.begin(), text.end());
+        expected += text;
+    }
     {
         SyncBehind syncs(h);
         WriteBehind behind(h, syncs);
-        std::vector<char> piece;
         for (size_t i = 0; i < pieces; ++i) {
-            const std::string text =
-                std::to_string(i) + std::string(32768 - 13 * (i % 3), static_cast<char>('a' + i % 26));
-            piece.assign(text.begin(), text.end());
-            expected += text;
-            behind.Write(piece);
-            EXPECT_TRUE(piece.empty()) << i;
-            if (i == 2) behind.RequestSync();
+            behind.Write(given[i]);
+            EXPECT_TRUE(given[i].empty()) << i;
+            if (i == kSyncAfter - 1) behind.RequestSync();
         }
         EXPECT_EQ(behind.Finish(), kErrNone);
         EXPECT_EQ(syncs.Finish(), kErrNone);
@@ -443,7 +446,7 @@ TEST_F(FilesTest, PiecesWrittenBehindACallerLandInOrderWithTheirSyncs) {
         if (r.path.find("Long.NC~") != std::string::npos) ops.push_back(r.op);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), FileOp::Write), static_cast<long>(pieces));
     ASSERT_EQ(std::count(ops.begin(), ops.end(), FileOp::Sync), 1);
-    EXPECT_GE(std::count(ops.begin(), std::find(ops.begin(), ops.end(), FileOp::Sync), FileOp::Write), 3);
+    EXPECT_GE(std::count(ops.begin(), std::find(ops.begin(), ops.end(), FileOp::Sync), FileOp::Write), kSyncAfter);
 }
 
 // The first failed write behind the caller ends the writing: the pieces after it and the
