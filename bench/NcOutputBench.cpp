@@ -7,11 +7,13 @@
 //
 // Both rows are timed by the clock on the wall (the pass waits for the disk too). NcOutput
 // is the whole pass as the user waits for it: the survey and the main loop reading the
-// path file, the blocks written into the temporary program, its syncs while it is written
-// and at the end, the rename over the program of the previous repetition and the sync of
-// the folder (the previous program is let go on a thread of its own after that, which may
-// still run when the next repetition starts). DiskWrite is the write of the bytes alone:
-// open, write, flush, fsync and close of one file, no rename and no folder sync.
+// path file, the blocks made and written into the temporary program (the writes on a
+// thread of the file layer while the pass makes the next blocks, all of them done before
+// the pass ends), its syncs while it is written and at the end, the rename over the
+// program of the previous repetition and the sync of the folder (the previous program is
+// let go on a thread of its own after that, which may still run when the next repetition
+// starts). DiskWrite is the write of the bytes alone: open, write, flush, fsync and close
+// of one file, no rename and no folder sync.
 //
 //   bench_NcOutputBench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>

@@ -208,7 +208,7 @@ void WriteArcBlock(const TVectorRecord& arcMarker, const TVectorRecord& endRecor
         state.SpindleStateFlag = 1;
     }
     // Step 2: the path of the arc counts for the tool's life.
-    state.PathUsed += ArcLength(clockwise, arcMarker, endRecord, state);
+    if (CountsToolLife(state)) state.PathUsed += ArcLength(clockwise, arcMarker, endRecord, state);
 
     // Step 3: the words.
     NcText text;

@@ -45,7 +45,7 @@
 namespace zevo {
 
 // Writes the arc from LastPosition around the marker's centre to the end record, adds its
-// length to PathUsed, marks its end on the screen (not for dialect 55 with rotary
+// length to PathUsed (when the pass counts the tool life), marks its end on the screen (not for dialect 55 with rotary
 // centring), moves the drawing pen there and runs CheckToolLife.
 void WriteArcBlock(const TVectorRecord& arcMarker, const TVectorRecord& endRecord, float feed,
                    TNcGeneratorState& state);

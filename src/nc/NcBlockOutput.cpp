@@ -5,8 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "nc/NcNumberFormat.h"
+#include "core/CheckedFiles.h"
+#include "core/EventLog.h"
 #include "core/NumberFormat.h"
+#include "nc/NcNumberFormat.h"
 
 namespace zevo {
 
@@ -111,6 +113,29 @@ void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
 }
 
 
+// A whole piece of gathered output to the file: handed to the pass's writer behind it
+// when there is one (a write of it that failed before is taken as the pass's write
+// error), else written here. Every kNcSyncBehindBytes the file is synced behind the pass.
+void WriteGatheredPiece(TNcGeneratorState& state) {
+    std::vector<char>& gathered = state.GatheredOutput;
+    if (state.WriteBehind) {
+        state.WriteBehind->Write(gathered);
+        TakeWriteBehindError(state);
+    } else {
+        WriteToNcFile(gathered.data(), static_cast<uint16_t>(gathered.size()), state);
+    }
+    gathered.clear();
+    state.UnsyncedBytes += kNcGatheredWriteSize;
+    if (state.UnsyncedBytes < kNcSyncBehindBytes) return;
+    if (state.WriteBehind) {
+        state.UnsyncedBytes = 0;
+        state.WriteBehind->RequestSync();
+    } else if (state.SyncBehind) {
+        state.UnsyncedBytes = 0;
+        state.SyncBehind->Request();
+    }
+}
+
 }  // namespace
 
 bool IsPlainLanguageDialect(int dialect) {
@@ -124,17 +149,18 @@ bool IsPlainLanguageDialect(int dialect) {
 
 void FlushNcBuffer(TNcGeneratorState& state) {
     if (state.GatherWrites) {
+        // The filled buffer joins the gathered output, which leaves in whole pieces as
+        // soon as it holds one.
         std::vector<char>& gathered = state.GatheredOutput;
-        gathered.insert(gathered.end(), state.OutputBuffer.data(), state.OutputBuffer.data() + state.BufferFill);
+        const char* bytes = state.OutputBuffer.data();
+        size_t left = state.BufferFill;
         state.BufferFill = 0;
-        if (gathered.size() >= kNcGatheredWriteSize) {
-            WriteToNcFile(gathered.data(), kNcGatheredWriteSize, state);
-            gathered.erase(gathered.begin(), gathered.begin() + kNcGatheredWriteSize);
-            state.UnsyncedBytes += kNcGatheredWriteSize;
-            if (state.SyncBehind && state.UnsyncedBytes >= kNcSyncBehindBytes) {
-                state.UnsyncedBytes = 0;
-                state.SyncBehind->Request();
-            }
+        while (left > 0) {
+            const size_t take = std::min(left, kNcGatheredWriteSize - gathered.size());
+            gathered.insert(gathered.end(), bytes, bytes + take);
+            bytes += take;
+            left -= take;
+            if (gathered.size() == kNcGatheredWriteSize) WriteGatheredPiece(state);
         }
         return;
     }
@@ -145,8 +171,28 @@ void FlushNcBuffer(TNcGeneratorState& state) {
 void FlushNcOutput(TNcGeneratorState& state) {
     if (state.BufferFill > 0) FlushNcBuffer(state);
     std::vector<char>& gathered = state.GatheredOutput;
-    if (!gathered.empty()) WriteToNcFile(gathered.data(), static_cast<uint16_t>(gathered.size()), state);
+    if (gathered.empty()) return;
+    if (state.WriteBehind) {
+        state.WriteBehind->Write(gathered);
+        TakeWriteBehindError(state);
+    } else {
+        WriteToNcFile(gathered.data(), static_cast<uint16_t>(gathered.size()), state);
+    }
     gathered.clear();
+}
+
+bool TakeWriteBehindError(TNcGeneratorState& state) {
+    const int error = state.WriteBehind ? state.WriteBehind->Error() : 0;
+    if (error == 0) return false;
+    if (!state.WriteError) {
+        // Reported as BlockWriteChecked reports a failed write.
+        PendingIOError = static_cast<uint16_t>(error);
+        CheckIOResult();
+        CalcErrorCode = kErrBlock;
+        WriteEventLog(0, "\" -> BlockWrite()");
+    }
+    state.WriteError = 1;
+    return true;
 }
 
 void AppendToNcBuffer(std::string_view text, TNcGeneratorState& state) {

@@ -17,11 +17,15 @@
 // A whole pass sets GatherWrites: a full buffer then joins the pass's gathered output,
 // which goes to the file in writes of kNcGatheredWriteSize bytes (whole pages), and
 // FlushNcOutput writes the rest at the end. The file gets the same bytes either way. With
-// a SyncBehind every kNcSyncBehindBytes written ask it for a sync.
+// a WriteBehind the pieces are handed to it and written on its thread while the pass goes
+// on; every kNcSyncBehindBytes written ask for a sync (through the WriteBehind when there
+// is one, else of the SyncBehind when there is one).
 //
 // Write failures: a short or failed write sets WriteError, which then stays set for the
 // rest of the pass (a later good write does not hide the lost bytes); the checked layer
-// has set CalcErrorCode 1011 and logged the write. The buffer is emptied either way.
+// has set CalcErrorCode 1011 and logged the write. The buffer is emptied either way. A
+// write behind the pass that failed is taken the same way at the next piece handed over,
+// or by TakeWriteBehindError once the writes have ended.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +43,12 @@ bool IsPlainLanguageDialect(int dialect);
 // than buffered sets WriteError. With GatherWrites the bytes join the gathered output,
 // and its first kNcGatheredWriteSize bytes are written once it holds that many.
 void FlushNcBuffer(TNcGeneratorState& state);
-// The end of the output: the buffer and all gathered bytes written to NcFile.
+// The end of the output: the buffer and all gathered bytes written to NcFile (with a
+// WriteBehind: handed to it).
 void FlushNcOutput(TNcGeneratorState& state);
+// When a write behind the pass (WriteBehind) has failed: WriteError set, and the failure
+// reported as the checked block write it was, unless WriteError was set already; true.
+bool TakeWriteBehindError(TNcGeneratorState& state);
 // Appends a text (its first 255 characters), flushing first when BufferFill + its length would reach 5000, so the
 // buffer never holds more than 4999 bytes. BytesWritten counts the bytes appended.
 void AppendToNcBuffer(std::string_view text, TNcGeneratorState& state);

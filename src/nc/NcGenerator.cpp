@@ -88,10 +88,13 @@ void FinishPass(const TNcGeneratorState& s) {
     CreateEmptyFile(WorkFilePath(kTurnedPathFile));
 }
 
-// Ends the syncs behind the pass before its file closes. One that failed leaves the
-// program not safely on the disk: a write error (its number drawn and logged as the
-// checked file layer does).
+// Ends the writes and syncs behind the pass before its file closes. A failed write is
+// the pass's write error; a failed sync leaves the program not safely on the disk: a
+// write error too (its number drawn and logged as the checked file layer does).
 void EndSyncBehind(TNcGeneratorState& s) {
+    s.WriteBehind->Finish();
+    TakeWriteBehindError(s);
+    s.WriteBehind.reset();
     const int error = s.SyncBehind->Finish();
     s.SyncBehind.reset();
     if (error == 0 || s.WriteError) return;
@@ -145,8 +148,9 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
     s.BufferFill = 0;
     s.WriteError = 0;
     s.GatherWrites = 1;
-    s.GatheredOutput.reserve(kNcGatheredWriteSize + kNcOutputBufferSize);
+    s.GatheredOutput.reserve(kNcGatheredWriteSize);
     s.SyncBehind = std::make_unique<platform::SyncBehind>(s.NcFile.handle);
+    s.WriteBehind = std::make_unique<platform::WriteBehind>(s.NcFile.handle, *s.SyncBehind);
     s.BlockCounter = FirstBlockNumberOf(s.Dialect);
 
     // Step 9: the turret options of dialect 32 (asked only when someone is there to answer).

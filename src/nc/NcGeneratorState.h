@@ -30,6 +30,7 @@
 #include "core/ShortString.h"
 #include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
+#include "platform/WriteBehind.h"
 
 namespace zevo {
 
@@ -65,6 +66,9 @@ struct TNcGeneratorState {
     // every kNcSyncBehindBytes written, so that the sync before the program takes its
     // name has little left to do. Null: no syncs behind.
     std::unique_ptr<platform::SyncBehind> SyncBehind;
+    // And its gathered pieces written on a thread while it makes the next ones; the syncs
+    // are then asked for through it. Null: every write here.
+    std::unique_ptr<platform::WriteBehind> WriteBehind;
     size_t UnsyncedBytes = 0;
     TNcParamBlock ParamBlock{};      // the pass's copy of section 14
     std::unique_ptr<TToolRecord[]> ToolList;  // kNcToolListSize entries once allocated

@@ -23,7 +23,7 @@ constexpr int16_t kWornToolMarker = 6;  // an X
 
 void AddPathLength(const TVectorRecord& record, TNcGeneratorState& state) {
     const TVectorRecord& last = state.LastPosition;
-    if (last.X == kNoPosition || last.Y == kNoPosition) return;
+    if (!CountsToolLife(state) || last.X == kNoPosition || last.Y == kNoPosition) return;
     const long double dx = static_cast<long double>(record.X) - static_cast<long double>(last.X);
     const long double dy = static_cast<long double>(record.Y) - static_cast<long double>(last.Y);
     state.PathUsed = static_cast<double>(static_cast<long double>(state.PathUsed) + std::sqrt(dx * dx + dy * dy));

@@ -23,9 +23,14 @@ namespace zevo {
 // The status note of a replaced tool (the new tool number follows it).
 inline constexpr int16_t kMsgSisterTool = 3213;
 
+// Whether the pass adds up PathUsed: only with a sister-tool offset above 0 does a worn
+// tool get replaced (CheckToolLife), so without one the sum would never be read.
+inline bool CountsToolLife(const TNcGeneratorState& state) { return state.ParamBlock.SisterToolOffset > 0; }
+
 // PathUsed += the distance in X and Y from LastPosition to the record (computed in
 // extended precision); Z changes add nothing. Nothing is added while X or Y of
-// LastPosition is not known (kNoPosition): there is no cut to measure from there.
+// LastPosition is not known (kNoPosition): there is no cut to measure from there; nor in
+// a pass that does not count the tool life.
 void AddPathLength(const TVectorRecord& record, TNcGeneratorState& state);
 
 // After a written cut: nothing while ApproachPending is set, while PathUsed < ToolLife or

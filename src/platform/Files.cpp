@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "platform/WriteBehind.h"
 
 namespace zevo::platform {
 
@@ -418,16 +420,18 @@ int ReadFile(FileHandle handle, void* buffer, size_t count, size_t& done) {
     return kErrNone;
 }
 
-int WriteFile(FileHandle handle, const void* buffer, size_t count, size_t& done) {
+namespace {
+
+// One write of WriteFile on a file opened as path with that access: counted for the
+// injected faults, then every byte written at the file's position.
+int WriteAll(FileHandle handle, const std::string& path, Access access, const char* bytes, size_t count,
+             size_t& done) {
     done = 0;
-    OpenInfo* info = InfoOf(handle);
-    if (!info) return kErrInvalidHandle;
     int err = 0;
-    if (Faulted(FileOp::Write, info->path, err)) return err;
-    if (info->access == Access::ReadOnly) return kErrAccessDenied;
-    const char* p = static_cast<const char*>(buffer);
+    if (Faulted(FileOp::Write, path, err)) return err;
+    if (access == Access::ReadOnly) return kErrAccessDenied;
     while (done < count) {
-        ssize_t n = ::write(handle, p + done, count - done);
+        ssize_t n = ::write(handle, bytes + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno == EIO ? kErrWriteFault : ErrorOfErrno(errno);
@@ -436,6 +440,15 @@ int WriteFile(FileHandle handle, const void* buffer, size_t count, size_t& done)
         done += static_cast<size_t>(n);
     }
     return kErrNone;
+}
+
+}  // namespace
+
+int WriteFile(FileHandle handle, const void* buffer, size_t count, size_t& done) {
+    done = 0;
+    OpenInfo* info = InfoOf(handle);
+    if (!info) return kErrInvalidHandle;
+    return WriteAll(handle, info->path, info->access, static_cast<const char*>(buffer), count, done);
 }
 
 int SeekFile(FileHandle handle, int64_t offset) {
@@ -781,6 +794,117 @@ int SyncBehind::Finish() {
     worker_->wake.notify_one();
     if (worker_->thread.joinable()) worker_->thread.join();
     return worker_->error;
+}
+
+// ---- Writes behind the writer ------------------------------------------------------
+
+struct WriteBehind::Writer {
+    // A piece of bytes, or (sync set, no bytes) a sync asked for after the pieces before.
+    struct Piece {
+        std::vector<char> bytes;
+        bool sync = false;
+    };
+    std::string path;
+    Access access = Access::ReadWrite;
+    std::mutex lock;
+    std::condition_variable work;
+    std::condition_variable room;
+    std::deque<Piece> queue;
+    std::vector<std::vector<char>> spare;  // written pieces, their room kept for the caller
+    size_t queuedBytes = 0;
+    bool stopping = false;
+    int error = kErrNone;
+    std::thread thread;
+};
+
+WriteBehind::WriteBehind(FileHandle handle, SyncBehind& syncs) : handle_(handle), syncs_(syncs) {}
+
+WriteBehind::~WriteBehind() { Finish(); }
+
+void WriteBehind::Run() {
+    Writer& w = *writer_;
+    std::unique_lock<std::mutex> held(w.lock);
+    while (true) {
+        w.work.wait(held, [&w] { return !w.queue.empty() || w.stopping; });
+        if (w.queue.empty()) return;
+        Writer::Piece piece = std::move(w.queue.front());
+        w.queue.pop_front();
+        // After a failed write nothing more is written or synced: the file has a gap.
+        const bool failed = w.error != kErrNone;
+        held.unlock();
+        int e = kErrNone;
+        if (!failed && piece.sync) {
+            syncs_.Request();
+        } else if (!failed) {
+            size_t done = 0;
+            e = WriteAll(handle_, w.path, w.access, piece.bytes.data(), piece.bytes.size(), done);
+        }
+        held.lock();
+        if (!piece.sync) {
+            w.queuedBytes -= piece.bytes.size();
+            piece.bytes.clear();
+            w.spare.push_back(std::move(piece.bytes));
+        }
+        if (w.error == kErrNone) w.error = e;
+        w.room.notify_all();
+    }
+}
+
+void WriteBehind::Start() {
+    writer_ = std::make_unique<Writer>();
+    if (OpenInfo* info = InfoOf(handle_)) {
+        writer_->path = info->path;
+        writer_->access = info->access;
+    }
+    writer_->thread = std::thread([this] { Run(); });
+}
+
+void WriteBehind::Write(std::vector<char>& bytes) {
+    if (!writer_) Start();
+    Writer& w = *writer_;
+    {
+        std::unique_lock<std::mutex> held(w.lock);
+        w.room.wait(held, [&w] { return w.queuedBytes < kQueuedBytes || w.error != kErrNone; });
+        if (w.error == kErrNone && !bytes.empty()) {
+            w.queuedBytes += bytes.size();
+            w.queue.push_back(Writer::Piece{std::move(bytes), false});
+            bytes = std::vector<char>();
+            if (!w.spare.empty()) {
+                bytes = std::move(w.spare.back());
+                w.spare.pop_back();
+            }
+        }
+    }
+    bytes.clear();
+    w.work.notify_one();
+}
+
+void WriteBehind::RequestSync() {
+    if (!writer_) Start();
+    {
+        const std::lock_guard<std::mutex> held(writer_->lock);
+        // A sync not yet begun already covers the pieces that come before it.
+        if (!writer_->queue.empty() && writer_->queue.back().sync) return;
+        writer_->queue.push_back(Writer::Piece{{}, true});
+    }
+    writer_->work.notify_one();
+}
+
+int WriteBehind::Error() {
+    if (!writer_) return kErrNone;
+    const std::lock_guard<std::mutex> held(writer_->lock);
+    return writer_->error;
+}
+
+int WriteBehind::Finish() {
+    if (!writer_) return kErrNone;
+    {
+        const std::lock_guard<std::mutex> held(writer_->lock);
+        writer_->stopping = true;
+    }
+    writer_->work.notify_one();
+    if (writer_->thread.joinable()) writer_->thread.join();
+    return writer_->error;
 }
 
 int GetFileAttributes(const std::string& name, uint16_t& attributes) {

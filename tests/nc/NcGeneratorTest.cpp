@@ -354,6 +354,19 @@ TEST_F(NcGeneratorTest, AWriteErrorInTheMiddleOfALongProgramLeavesNoPart) {
     }
 }
 
+// The pass's pieces are written on a thread behind it: a write that fails there is logged
+// as the block write it was, with its error number.
+TEST_F(NcGeneratorTest, AWriteThatFailsBehindThePassIsLoggedAsItsBlockWrite) {
+    WriteLongPath(Path("PATH.TMP"));
+    platform::InjectFault(platform::FileOp::Write, 4, platform::kErrDiskFull, "OUT.NC");
+    script::PushBoxAnswer(platform::IDOK);
+    EXPECT_FALSE(Generate(0));
+    const std::string log = test::ReadFileText(Path("MENUREC.TXT"));
+    EXPECT_NE(log.find("IOResult " + std::to_string(platform::kErrDiskFull)), std::string::npos) << log;
+    EXPECT_NE(log.find(" -> BlockWrite()"), std::string::npos) << log;
+    platform::ClearFaults();
+}
+
 // A program longer than the bytes between two syncs behind the pass's writing: 160,000
 // lines of about 17 bytes.
 constexpr int kSyncedBehindLines = 160000;

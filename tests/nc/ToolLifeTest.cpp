@@ -167,6 +167,42 @@ TEST_F(ToolLifeTest, EachWornToolGetsOneSisterTool) {
     EXPECT_EQ(state_->NextToolNumber, 54);
 }
 
+// Without a sister-tool offset the path is not added up at all: a pass over lines and an
+// arc whose tool would wear out writes the very program of a tool that never wears. With
+// the offset, tool 4 (life 100 mm) is worn after its second 60 mm cut, tool 14 after two
+// more, and tool 24 takes the half circle of 94 mm and is worn by the last 240 mm line.
+TEST_F(ToolLifeTest, WithoutAnOffsetAWornToolIsNeverReplaced) {
+    const auto program = [this](int16_t offset, float life) {
+        block_.SisterToolOffset = offset;
+        test::ToolSpec tool;
+        tool.number = 4;
+        tool.life = life;
+        std::vector<TVectorRecord> records = test::ToolHeader(tool);
+        records.push_back(TVectorRecord{op::ContourStart, 0, 0, 0});
+        for (int i = 1; i <= 4; ++i) records.push_back(At(60.0f * i, 0));
+        records.push_back(TVectorRecord{op::CentreArc, 240, 30, 1});
+        records.push_back(At(240, 60));
+        records.push_back(At(0, 60));
+        return Run(records, 4);
+    };
+    const std::string unworn = program(10, 0.0f);
+    EXPECT_EQ(program(0, 100.0f), unworn);
+    EXPECT_EQ(state_->PathUsed, 0.0);
+    EXPECT_EQ(program(-3, 100.0f), unworn);
+    const std::string replaced = program(10, 100.0f);
+    const size_t t14 = replaced.find("T14\r\n"), t24 = replaced.find("T24\r\n");
+    ASSERT_NE(t14, std::string::npos);
+    ASSERT_NE(t24, std::string::npos);
+    EXPECT_LT(t14, t24);
+    EXPECT_NE(replaced.find("G1 X180", t14), std::string::npos);
+    const size_t arc = replaced.find("G3 ");
+    ASSERT_NE(arc, std::string::npos);
+    EXPECT_GT(arc, t24);
+    EXPECT_EQ(replaced.find("T34"), std::string::npos);
+    EXPECT_EQ(state_->CurrentToolNumber, 24);
+    EXPECT_EQ(state_->NextToolNumber, 34);
+}
+
 // Dialects whose change writes no tool call start the new tool at zero as well.
 TEST_F(ToolLifeTest, AChangeWithoutAToolCallAlsoStartsAtZero) {
     block_.NumberingMode = 0;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/WriteBehind.h"
 #include "support/TestSupport.h"
 
 namespace zevo::platform {
@@ -405,6 +406,78 @@ TEST_F(FilesTest, SyncsBehindAWriterAreSyncsOfItsFile) {
     failing.Request();
     EXPECT_EQ(failing.Finish(), kErrWriteFault);
     CloseFile(h);
+}
+
+// Pieces handed to the writer behind the caller land in the file in their order, each as
+// one write of the seam, more of them than may wait at once; a sync asked for between
+// them comes after the pieces before it are written, and the caller gets its vector back
+// empty.
+TEST_F(FilesTest, PiecesWrittenBehindACallerLandInOrderWithTheirSyncs) {
+    FileHandle h = kNoHandle;
+    ASSERT_EQ(CreateFile(Win("Long.NC~"), Access::ReadWrite, h), kErrNone);
+    RecordFileOps(true);
+    const size_t pieces = WriteBehind::kQueuedBytes / 32768 + 40;
+    // Handed over long before the thread has written them all.
+    constexpr long kSyncAfter = 200;
+    std::string expected;
+    std::vector<std::vector<char>> given(pieces);
+    for (size_t i = 0; i < pieces; ++i) {
+        const std::string text = std::to_string(i) + std::string(32768 - 13 * (i % 3), static_cast<char>('a' + i % 26));
+        given[i].assign(text.begin(), text.end());
+        expected += text;
+    }
+    {
+        SyncBehind syncs(h);
+        WriteBehind behind(h, syncs);
+        for (size_t i = 0; i < pieces; ++i) {
+            behind.Write(given[i]);
+            EXPECT_TRUE(given[i].empty()) << i;
+            if (i == kSyncAfter - 1) behind.RequestSync();
+        }
+        EXPECT_EQ(behind.Finish(), kErrNone);
+        EXPECT_EQ(syncs.Finish(), kErrNone);
+    }
+    CloseFile(h);
+    const std::string written = test::ReadFileText(Path("Long.NC~"));
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+    std::vector<FileOp> ops;
+    for (const FileOpRecord& r : RecordedFileOps())
+        if (r.path.find("Long.NC~") != std::string::npos) ops.push_back(r.op);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), FileOp::Write), static_cast<long>(pieces));
+    ASSERT_EQ(std::count(ops.begin(), ops.end(), FileOp::Sync), 1);
+    EXPECT_GE(std::count(ops.begin(), std::find(ops.begin(), ops.end(), FileOp::Sync), FileOp::Write), kSyncAfter);
+}
+
+// The first failed write behind the caller ends the writing: the pieces after it and the
+// syncs asked for after it are dropped, and its error is given by Error and Finish.
+TEST_F(FilesTest, AFailedWriteBehindACallerDropsWhatComesAfterIt) {
+    FileHandle h = kNoHandle;
+    ASSERT_EQ(CreateFile(Win("Long.NC~"), Access::ReadWrite, h), kErrNone);
+    RecordFileOps(true);
+    InjectFault(FileOp::Write, 2, kErrDiskFull, "long.nc~");
+    {
+        SyncBehind syncs(h);
+        WriteBehind behind(h, syncs);
+        std::vector<char> piece;
+        for (const char* text : {"a", "b", "c", "d"}) {
+            piece.assign(text, text + 1);
+            behind.Write(piece);
+            behind.RequestSync();
+        }
+        EXPECT_EQ(behind.Finish(), kErrDiskFull);
+        EXPECT_EQ(behind.Error(), kErrDiskFull);
+        EXPECT_EQ(syncs.Finish(), kErrNone);
+    }
+    CloseFile(h);
+    EXPECT_EQ(ReadAll(Win("Long.NC~")), "a");
+    const auto count = [](FileOp op) {
+        return std::count_if(RecordedFileOps().begin(), RecordedFileOps().end(), [op](const FileOpRecord& r) {
+            return r.op == op && r.path.find("Long.NC~") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count(FileOp::Write), 2);
+    EXPECT_EQ(count(FileOp::Sync), 1);  // the one asked for after "a"
 }
 
 // ---- Fault injection ----------------------------------------------------------------------
