@@ -17,6 +17,9 @@ namespace zevo {
 
 namespace {
 
+// The question after a run into the log file: the word "file", the name, the question.
+constexpr int16_t kMsgFile = 692, kMsgOpenQuestion = 5518;
+
 GravoRolandState* S() { return CurrentGravoRolandState(); }
 
 // The nearest whole number as text, halves to the even one.
@@ -81,7 +84,7 @@ void OpenGravoRoland(const TMachineRecord& m) {
     s.SpindleIsOn = 0;
     if (m.PortNumber == 0) {
         s.FileMode = 1;
-        WriteStatusLine(1, "Export in Datei!", 261, 274);
+        WriteStatusLine(1, GetMessageText(kMsgExportToFile, -39), 261, 274);
         TFileVar f;
         AssignFileChecked(f, WorkFilePath(GravoRolandLogName(m.MachineType)));
         RewriteFileChecked(f, 1);
@@ -251,7 +254,8 @@ void CloseGravoRoland(const TMachineRecord& m) {
         ClearStatusLine();
         SignalError();
         platform::SleepMs(500);
-        if (AskYesNo("Datei \"" + log + "\"\r\n\x94" "ffnen J/N")) OpenTextFileIfExists(WorkFilePath(log));
+        if (AskYesNo(GetMessageText(kMsgFile, -39) + " \"" + log + "\"\r\n" + GetMessageText(kMsgOpenQuestion, -39)))
+            OpenTextFileIfExists(WorkFilePath(log));
     }
     MachineDriverState.reset();
 }

@@ -335,7 +335,7 @@ std::string GetHpglDialectName(int16_t dialect) {
         case 14: return "VISION";
         case 15: return "Z\x81nd 2D";
         case 16: return "Roland 2D";
-        default: return "unbekannt";
+        default: return GetMessageText(kMsgUnknownKind, -39);
     }
 }
 

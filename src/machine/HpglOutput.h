@@ -31,6 +31,8 @@ namespace zevo {
 // Message numbers.
 inline constexpr int16_t kMsgHpglStepForced = 1611;
 inline constexpr int16_t kMsgHpglExport = 193;
+// The name shown for a dialect or a laser type outside the lists.
+inline constexpr int16_t kMsgUnknownKind = 5514;
 inline constexpr int16_t kMsgHpglDialectMenu = 1107;
 inline constexpr int16_t kMsgHpglSettingsMismatch = 3641;
 inline constexpr int16_t kMsgHpglSettingsMismatch2 = 3642;

@@ -33,6 +33,8 @@ constexpr int16_t kStartStepIndex = 7;
 constexpr float kMaxStep = 200.0f;    // the step bar is full at 200 mm
 constexpr uint8_t kArrowCursor = 4;
 constexpr uint8_t kNoCursor = 255;
+// The title of the panel on which a probe position is typed or moved to.
+constexpr int16_t kMsgEnterPosition = 5515;
 constexpr uint16_t kTeachInErrorColour = 12;
 constexpr uint8_t kYes = 'J';
 // Extended keys of the cursor block (scan codes).
@@ -553,7 +555,7 @@ void EnterMachinePosition(const std::string& title, const std::string& prompt, u
 void EnterProbePosition(const TMachineRecord& machine, TVectorRecord& point) {
     // The record is packed: the panel edits aligned copies of its coordinates.
     float x = point.X, y = point.Y, z = point.Z, a = 0;
-    RunJogPanel("Position eingeben", "Input XYZ", x, y, z, a, machine,
+    RunJogPanel(GetMessageText(kMsgEnterPosition, -39), "Input XYZ", x, y, z, a, machine,
                 machine.TeachInOption == kYes ? kJogTeachIn : 0, kEnterX | kEnterY | kEnterZ | kEnterA);
     point.X = x;
     point.Y = y;

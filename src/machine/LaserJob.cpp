@@ -380,7 +380,7 @@ std::string GetLaserTypeName(int16_t type) {
     switch (type) {
         case 1: return "Trotec Speedy";
         case 2: return "Trotec Professional";
-        default: return "unbekannt";
+        default: return GetMessageText(kMsgUnknownKind, -39);
     }
 }
 

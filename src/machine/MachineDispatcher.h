@@ -40,6 +40,9 @@ inline constexpr uint8_t kMachineErrorSilent = 11;    // a run ended without a m
 inline constexpr int16_t kFeatureTeachIn = 1;
 inline constexpr int16_t kFeatureToolMeasuring = 2;
 
+// The status text of a driver whose machine has no port: its commands go into its log file.
+inline constexpr int16_t kMsgExportToFile = 5516;
+
 // The error of direct machine control; 0 none.
 extern int16_t MachineError;
 

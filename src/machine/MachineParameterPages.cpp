@@ -123,9 +123,13 @@ uint32_t TravelAndStepRows(uint8_t type) {
 
 namespace {
 
+// The word after the step counts of the MCG presets and the two motor kinds of the Kuhlmann
+// presets that need words.
+constexpr int16_t kMsgSteps = 5508, kMsgStepperMotor = 5509, kMsgOpenDcServo = 5510;
+
 // A choice menu at the pointer (32 pixels above it) titled message 2523; the value of the
 // chosen item, or `value` when the menu was cancelled.
-float ChooseStepPreset(float value, std::initializer_list<const char*> items, const float* presets) {
+float ChooseStepPreset(float value, std::initializer_list<std::string> items, const float* presets) {
     ReadMouse(CursorX, CursorY);
     TChoiceMenu menu;
     InitChoiceMenu(menu);
@@ -133,7 +137,7 @@ float ChooseStepPreset(float value, std::initializer_list<const char*> items, co
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = GetMessageText(kMsgStepPresetTitle, -kCaptionLength);
     int i = 0;
-    for (const char* item : items) menu.Items[i++] = item;
+    for (const std::string& item : items) menu.Items[i++] = item;
     RunChoiceMenu(menu);
     return menu.Choice >= 1 && menu.Choice <= i ? presets[menu.Choice - 1] : value;
 }
@@ -144,16 +148,20 @@ float ChooseMcgStepPreset(float value) {
     // Spindle pitch divided by the motor steps per turn.
     static const float kPresets[8] = {0.00078125f, 0.0015625f, 0.00125f,    0.0025f,
                                       0.0015625f,  0.003125f,  0.00390625f, 0.0078125f};
+    const std::string steps = " " + GetMessageText(kMsgSteps, -kCaptionLength);
     return ChooseStepPreset(value,
-                            {"5 mm / 6400 Schr.", "5 mm / 3200 Schr.", "8 mm / 6400 Schr.", "8 mm / 3200 Schr.",
-                             "10 mm / 6400 Schr.", "10 mm / 3200 Schr.", "25 mm / 6400 Schr.", "25 mm / 3200 Schr."},
+                            {"5 mm / 6400" + steps, "5 mm / 3200" + steps, "8 mm / 6400" + steps, "8 mm / 3200" + steps,
+                             "10 mm / 6400" + steps, "10 mm / 3200" + steps, "25 mm / 6400" + steps,
+                             "25 mm / 3200" + steps},
                             kPresets);
 }
 
 float ChooseKuhlmannStepPreset(float value) {
     // One millimetre divided by the steps of the motor.
     static const float kPresets[4] = {0.005f, 0.004f, 0.0048828125f, 0.008f};
-    return ChooseStepPreset(value, {"Schrittmotor (200)", "DCServo (250)", "ACServo (204,8)", "DCServo offen(125)"},
+    return ChooseStepPreset(value,
+                            {GetMessageText(kMsgStepperMotor, -kCaptionLength), "DCServo (250)", "ACServo (204,8)",
+                             GetMessageText(kMsgOpenDcServo, -kCaptionLength)},
                             kPresets);
 }
 

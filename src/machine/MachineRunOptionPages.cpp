@@ -18,6 +18,8 @@ namespace {
 using namespace machineforms;
 
 constexpr const char* kToolLengthPicture = "WerkzeugAntast";
+// How tool lengths are found: probed, typed, from the tool table.
+constexpr int16_t kMsgLengthByProbe = 5511, kMsgLengthByHand = 5512, kMsgLengthFromTable = 5513;
 
 void WriteMachine(const TMachineRecord& m) { WriteParamSection(kMachineSection, &m, sizeof m); }
 
@@ -90,7 +92,10 @@ bool EditMeasureReferenceZ(TMachineRecord& m, TPathRunContext* context, bool mea
 void EditToolLengthSettings(TMachineRecord& m, TPathRunContext* context) {
     const float f = Factor(m);
     MaskedForm form(ToolLengthRows(m.MachineType));
-    form.ChoiceRow(1, 933, m.ToolLengthMode, {"Me\xE1punkt", " manuell", " Tabelle"},
+    form.ChoiceRow(1, 933, m.ToolLengthMode,
+                   {GetMessageText(kMsgLengthByProbe, -kCaptionLength),
+                    GetMessageText(kMsgLengthByHand, -kCaptionLength),
+                    GetMessageText(kMsgLengthFromTable, -kCaptionLength)},
                    [&m](int32_t v) { m.ToolLengthMode = static_cast<uint8_t>(v); });
     form.YesNoRow(2, 3177, m.ToolChangeFlap, [&m](uint8_t v) { m.ToolChangeFlap = v; });
     form.IntRow(3, 934, m.ReferenceTool, 1, 99, 8, [&m](int32_t v) { m.ReferenceTool = static_cast<int16_t>(v); });

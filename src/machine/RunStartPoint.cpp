@@ -454,10 +454,11 @@ struct TChooser {
 
     void Draw() {
         DrawPanelFrame(panel, GetMessageText(kMsgRunStartCaption, 17));
-        static const char* const kCaptions[] = {"", "\x04", "", "\x06", "- mm", "+ mm", "- Pos", "+ Pos",
-                                                "- Kont", "+ Kont", "Esc", "OK"};
+        const std::string contour = GetMessageText(kMsgRunStartContourButton, -39);
+        const std::string captions[] = {"", "\x04", "", "\x06", "- mm", "+ mm", "- Pos", "+ Pos",
+                                        "- " + contour, "+ " + contour, "Esc", "OK"};
         for (int b = 1; b <= 11; ++b)
-            if (b != 2) DrawButton(kCaptions[b], buttons[b], kColourFace, kColourBlack, false);
+            if (b != 2) DrawButton(captions[b], buttons[b], kColourFace, kColourBlack, false);
         DrawBitmapButton("Esc", "Abbruch", buttons[10], kColourFace, kColourBlack, false);
         DrawBitmapButton("OK", "OK", buttons[11], kColourFace, kColourBlack, false);
         static const int16_t kMessages[] = {kMsgRunStartCopy, kMsgRunStartTool, kMsgRunStartPass,
@@ -466,7 +467,8 @@ struct TChooser {
         for (int b = 12; b <= 16; ++b)
             DrawBitmapButton(GetMessageText(kMessages[b - 12], -12), kPictures[b - 12], buttons[b], kColourFace,
                              kColourBlack, false);
-        DrawBitmapButton("Ab Startweg", "AbStartweg", buttons[17], kColourFace, kColourBlack, false);
+        DrawBitmapButton(GetMessageText(kMsgRunStartLengthButton, -39), "AbStartweg", buttons[17], kColourFace,
+                         kColourBlack, false);
         DrawStep();
         DrawRows();
         DrawValues();
@@ -573,9 +575,10 @@ struct TChooser {
         box.Y2 = static_cast<int16_t>(box.Y1 + 95);
         box.Rows = 6;
         OpenPanel(box);
-        DrawPanelFrame(box, "Startweg [" + FormatNumber(0, 3, startLength) + " / " + FormatNumber(0, 3, total) + "]");
+        DrawPanelFrame(box, GetMessageText(kMsgRunStartLengthTitle, -39) + " [" + FormatNumber(0, 3, startLength) +
+                                " / " + FormatNumber(0, 3, total) + "]");
         const int16_t column = static_cast<int16_t>(box.TextX / 8 + 1), row = static_cast<int16_t>(box.TextY / 16 + 1);
-        WriteTextAt(column, row, "Fr\xe4sen ab Weg [mm]:", kColourBlack, kColourFace, false);
+        WriteTextAt(column, row, GetMessageText(kMsgRunStartLengthField, -20), kColourBlack, kColourFace, false);
         float value = startLength;
         uint8_t exit = 0;
         EditFloatField(value, static_cast<int16_t>(column + 21), row, 100000000.0f, 0, 3, exit);

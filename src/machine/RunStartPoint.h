@@ -46,6 +46,12 @@ inline constexpr int16_t kMsgRunStartToolField = 850;
 inline constexpr int16_t kMsgRunStartPassCount = 851;
 inline constexpr int16_t kMsgRunStartPassField = 852;
 inline constexpr int16_t kMsgRunStartToolForm = 853;
+// The word on the buttons that step from contour to contour.
+inline constexpr int16_t kMsgRunStartContourButton = 5531;
+// The path length button, the title of its panel and the label of its field.
+inline constexpr int16_t kMsgRunStartLengthButton = 5519;
+inline constexpr int16_t kMsgRunStartLengthTitle = 5520;
+inline constexpr int16_t kMsgRunStartLengthField = 5521;
 inline constexpr int16_t kMsgRunStartCancel = 29;
 inline constexpr int16_t kMsgPickContour = 45;
 inline constexpr int16_t kMsgPickPoint = 32;

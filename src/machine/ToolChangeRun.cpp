@@ -125,7 +125,8 @@ void RunToolChange(TPathRunContext& context, TMachineRecord& m, bool askFirst, b
             ShowWarning(GetMessageText(kMsgSameToolNoLength1, -39) + "\r\n" + GetMessageText(kMsgSameToolNoLength2, -39));
             return;
         }
-        if (askFirst && !AskYesNo(GetMessageText(kMsgSameToolQuestion, 29) + " J/N?")) return;
+        const std::string keys = GetMessageText(kMsgSameToolKeys, -39);
+        if (askFirst && !AskYesNo(GetMessageText(kMsgSameToolQuestion, 29) + " " + keys)) return;
     }
     {
         TAuxiliaryOff off(m);

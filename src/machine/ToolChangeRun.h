@@ -23,6 +23,8 @@ inline constexpr int16_t kMsgToolNumberField = 1784;
 inline constexpr int16_t kMsgSameToolNoLength1 = 1785;
 inline constexpr int16_t kMsgSameToolNoLength2 = 1786;
 inline constexpr int16_t kMsgSameToolQuestion = 942;
+// The answer keys after that question.
+inline constexpr int16_t kMsgSameToolKeys = 5522;
 inline constexpr int16_t kMsgReferenceTool1 = 1787;
 inline constexpr int16_t kMsgReferenceTool2 = 1788;
 inline constexpr int16_t kMsgReferenceSpindle = 1789;

@@ -134,7 +134,8 @@ void SendInitFile(VhfState& s) {
     ResetFile(f, 1);
     FileMode = mode;
     if (TakeIOResult() != 0) {
-        ShowWarning(std::string("Ini-Datei VHF.DEV ") + GetMessageText(kMsgVhfInitMissing, -29));
+        ShowWarning(GetMessageText(kMsgVhfInitFile, -39) + " " + kVhfInitFile + " " +
+                    GetMessageText(kMsgVhfInitMissing, -29));
         return;
     }
     WriteStatusLine(0, kInitCaption, 261, 274);
@@ -223,7 +224,7 @@ void OpenVhf(const TMachineRecord& m) {
     SerialStatus = kSerialOk;
     if (m.PortNumber == 0) {
         s.FileMode = 1;
-        WriteStatusLine(1, "Export in Datei!", 261, 274);
+        WriteStatusLine(1, GetMessageText(kMsgExportToFile, -39), 261, 274);
         TFileVar f;
         AssignFile(f, WorkFilePath(kVhfCommandLog));
         RewriteFile(f, 1);

@@ -23,6 +23,8 @@ namespace zevo {
 inline constexpr const char* kVhfInitFile = "VHF.DEV";
 inline constexpr const char* kVhfCommandLog = "MKontr_vhf.DAT";
 inline constexpr float kVhfNoPosition = -10000.0f;
+// The warning of a missing VHF.DEV: message 5517, the file's name, message 1809.
+inline constexpr int16_t kMsgVhfInitFile = 5517;
 inline constexpr int16_t kMsgVhfInitMissing = 1809;
 inline constexpr int16_t kMsgVhfNoticeFirst = 3159;
 

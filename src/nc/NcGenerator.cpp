@@ -36,6 +36,8 @@ constexpr size_t kNcFileNameMaximum = 255;
 constexpr uint8_t kFormCancelled = 3;
 constexpr uint32_t kToolLifeNoteMs = 2000;
 constexpr uint32_t kTurnedViewMs = 1000;
+// The warning after a program whose C angle is not 0 on a control without a C axis.
+constexpr int16_t kMsgCAxisWarning = 5523;
 
 std::unique_ptr<TNcParamBlock> ReadNcParamBlock() {
     auto block = std::make_unique<TNcParamBlock>();
@@ -179,7 +181,7 @@ bool GenerateNcProgram(const std::string& pathFileName, const std::string& ncFil
         EndSyncBehind(s);
         if (s.WriteError) ShowErrorMessage(kMsgWriteError);
     }
-    if (s.CAxisWarning) ShowWarning("Warnung: Achse C <> 0!");
+    if (s.CAxisWarning) ShowWarning(GetMessageText(kMsgCAxisWarning, -39));
 
     // Steps 17 to 19.
     s.ToolList.reset();

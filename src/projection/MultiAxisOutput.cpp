@@ -37,6 +37,8 @@ namespace {
 constexpr int16_t kMsgNothingThere = 42;
 constexpr int16_t kMsgExport = 193;
 constexpr int16_t kMsgHelp = 2396;
+// The two lines of the warning when a start point lies beyond the path points.
+constexpr int16_t kMsgCollision1 = 5506, kMsgCollision2 = 5507;
 constexpr int16_t kMsgInfo1 = 2958, kMsgInfo2 = 2959;
 constexpr int16_t kMsgXyz = 2960, kMsgXyzb = 2961, kMsgLyingCaption = 2962, kMsgStandingCaption = 2963;
 constexpr int16_t kMsgXyzbcLeft = 2964, kMsgXyzbcRight = 2965, kMsgOutput = 2966, kMsgCopyToLayer = 2967;
@@ -50,7 +52,6 @@ constexpr float kDegree = static_cast<float>(kPi / 180.0);
 constexpr uint32_t kBlock = 5000;
 constexpr int32_t kSmallestInput = 13;
 constexpr uint8_t kStateCurrent = 49, kStateOther = 19, kStateDocument = 33, kStateNoDocument = 3;
-constexpr const char* kCollisionWarning = "Leerbewegungen k\x94nnen zur Kollision\r\nf\x81hren. Erh\x94hen Sie die Flugh\x94he!";
 
 constexpr const char* kInputFile = kTurnedPathFile;      // "VekAR3.TMP": the PLayer files collected
 constexpr const char* kOutputFile = kActiveObjectsFile;  // "VekAR1.TMP": the converted paths
@@ -283,7 +284,8 @@ void ConvertToMultiAxis(const std::string& source, const std::string& target, co
     CloseFile(in);
     TakeIOResult();
     CloseFileChecked(out);
-    if (converter.Collision()) ShowWarning(kCollisionWarning);
+    if (converter.Collision())
+        ShowWarning(GetMessageText(kMsgCollision1, -39) + "\r\n" + GetMessageText(kMsgCollision2, -39));
 }
 
 void EditLyingMachine(TProjectionRecord& record) {

@@ -41,6 +41,8 @@ constexpr int16_t kMsgSettingsTitle = 232;
 constexpr int16_t kMsgStepX = 233;
 constexpr int16_t kMsgStepY = 234;
 constexpr int16_t kMsgSourceMode = 235;
+// The two source modes: the radius-corrected paths and the drawing.
+constexpr int16_t kMsgSourcePaths = 5504, kMsgSourceDrawing = 5505;
 constexpr int16_t kMsgLiftPass = 2631;
 constexpr int16_t kMsgLiftHeight = 2987;
 constexpr int16_t kMsgStillLifted1 = 2847;
@@ -97,7 +99,7 @@ void EditProjectionSettings(TProjectionRecord& record) {
     form[2] = MakeYesNoField(RowCaption(kMsgLiftPass), record.LiftEnabled != 0, 5);
     form[3] = MakeParamField(RowCaption(kMsgLiftHeight), 'S', 8, record.LiftHeight, 0.0f, 100.0f, 3);
     form[4] = MakeChoiceField(RowCaption(kMsgSourceMode), record.SourceMode == kSourcesDrawing ? 2.0f : 1.0f,
-                              {"Autokorr", "  Grafik"});
+                              {GetMessageText(kMsgSourcePaths, -39), GetMessageText(kMsgSourceDrawing, -39)});
     RunParameterFormPlain(GetMessageText(kMsgSettingsTitle, -39), form, 5);
     if (ExitCode(form) == kFormCancelled) {
         record = saved;

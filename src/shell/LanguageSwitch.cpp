@@ -31,12 +31,12 @@ const TLanguage kLanguages[kLanguageCount] = {
     {4, "IT", 2823, "", "NatItalien"},
     {5, "FR", 2821, "", "NatFrankr"},
     {6, "NL", 2822, "", "NatNetherland"},
-    {7, "TY", 0, "t\x81rkisch", "NatTurkey"},
-    {8, "RU", 0, "russisch", "_NatRussland"},
-    {9, "PL", 0, "polnisch", "_NatPoland"},
-    {10, "Pt", 0, "portugis.", "_NATPORTUGAL"},
-    {11, "ES", 0, "spanisch", "_NATSPANIEN"},
-    {0, "00", 0, "Neu", "NEUGRAF"},
+    {7, "TY", 5526, "", "NatTurkey"},
+    {8, "RU", 5527, "", "_NatRussland"},
+    {9, "PL", 5528, "", "_NatPoland"},
+    {10, "Pt", 5529, "", "_NATPORTUGAL"},
+    {11, "ES", 5530, "", "_NATSPANIEN"},
+    {0, "00", 747, "", "NEUGRAF"},
 };
 
 const TMenuVariant kMenuVariants[kMenuVariantCount] = {
@@ -62,7 +62,7 @@ std::string MessageFileOf(const std::string& code) { return "ZEVO_" + code + ".T
 std::string HelpFileOf(const std::string& code) { return "H4HELP" + code + ".TXT"; }
 
 std::string LanguageCaption(const TLanguage& l) {
-    return l.Caption != 0 ? MessageCaption(l.Caption, kMessageReadLength) + l.Text : std::string(l.Text);
+    return MessageCaption(l.Caption, kMessageReadLength) + l.Text;
 }
 
 // The suffix a variant copies, empty when the variant is not offered.

@@ -24,8 +24,8 @@ extern int16_t LanguageIndex;
 struct TLanguage {
     int16_t Index;
     const char* Code;
-    int16_t Caption;          // message number; 0: Text is the caption
-    const char* Text;         // added to the message caption, or the caption itself
+    int16_t Caption;          // message number of the caption
+    const char* Text;         // added to the message caption
     const char* Picture;
 };
 inline constexpr int kLanguageCount = 13;

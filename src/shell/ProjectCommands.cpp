@@ -184,7 +184,11 @@ void EditPathFileNote() {
     TFileNote note;
     for (int i = 0; i < kFileNoteLines; ++i) note.Lines[i] = SignParams.FileNote[i];
     std::string text = FileNoteText(note);
-    if (!EditFileNote(text, "", "", "", DosTextToAnsi(Message(2824)), "")) return;
+    // The form's texts as the file dialog gives them: OK, cancel, the question's caption and
+    // text when the note is too long.
+    if (!EditFileNote(text, DosTextToAnsi(Message(192)), DosTextToAnsi(Message(668)), DosTextToAnsi(Message(1170)),
+                      DosTextToAnsi(Message(2824)), DosTextToAnsi(Message(3306))))
+        return;
     StoreFileNoteText(text, note);
     for (int i = 0; i < kFileNoteLines; ++i) SignParams.FileNote[i] = note.Lines[i];
     PutSignParams(SignParams, 0);

@@ -39,6 +39,8 @@ constexpr uint16_t kClosedContourPen = 13;
 constexpr uint16_t kOpenPathPen = 14;
 constexpr int32_t kManyContoursIndex = 32000;  // above it the nesting sort says it takes time
 constexpr uint16_t kMsgNoClosedContours = 62;
+constexpr int16_t kMsgSortTakesTime = 5524;  // after the number of contours
+constexpr int16_t kMsgTooManyContours = 5525;
 constexpr size_t kMaxReversedContours = 65536;
 constexpr double kScanlineRaise = 0.00002;
 constexpr double kTestPointShift = 0.0005;
@@ -620,7 +622,8 @@ void SortContoursInnerFirst(const std::string& file, const std::string& secondNa
         if (CalcErrorCode <= 1) {
             const int32_t last = static_cast<int32_t>(contours.size()) - 1;
             if (last > kManyContoursIndex)
-                WriteStatusLine(0, std::to_string(last + 1) + " Konturen, das dauert...", kColourWhite, kColourBlack);
+                WriteStatusLine(0, std::to_string(last + 1) + " " + GetMessageText(kMsgSortTakesTime, -39),
+                                kColourWhite, kColourBlack);
             StartProgress(static_cast<int32_t>(contours.size()));
             std::vector<int32_t> parents =
                 NestingParents(closed.data(), static_cast<int32_t>(closed.size()), contours, ScreenPolls());
@@ -667,7 +670,7 @@ void SortContoursInnerFirst(const std::string& file, const std::string& secondNa
     EmptyWorkFile(kClosedContoursFile);
     EmptyWorkFile(kOpenPathsFile);
     if (CalcErrorCode == kErrTableOverflow) {
-        ShowWarning("Zu viele Konturen!");
+        ShowWarning(GetMessageText(kMsgTooManyContours, -39));
         CalcErrorCode = 0;
     } else if (CalcErrorCode == kReliefStatusTooFewRecords) {
         ShowErrorMessage(kMsgNoClosedContours);

@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 
 // The fixed texts of the engines, German and untranslated; their umlauts are Windows code
-// page characters, which the message box passes unchanged.
+// page characters, which the message box passes unchanged. The tool angle and picture
+// format texts (52, 200) are not the engines' and come from the message file.
 struct TFixedText {
     int32_t code;
     bool warning;
@@ -40,15 +41,17 @@ constexpr TFixedText kFixedTexts[] = {
     {43, false, "HSCHRAFF : Fehler 23"},
     {44, false, "HSCHRAFF : zuviele Abr\xE4umbahnen"},
     {45, false, "HSCHRAFF : falscher Abr\xE4umwinkel"},
-    {52, false, "Kein Werkzeugwinkel!"},
     {100, false, "KONTBILD : keine Daten"},
     {101, false, "KONTBILD : zuviele Teilbahnen"},
     {103, false, "KONTBILD : Bahnerzeugung unm\xF6glich"},
     {104, false, "KONTBILD : Bahnerzeugung unm\xF6glich"},
-    {200, true, "Dieses Bildformat wird nicht unterst\xFCtzt!"},
 };
 
 constexpr const char* kUnknownError = "wei\xDF-nicht-Fehler";
+
+constexpr int16_t kMsgNoToolAngle = 5532;
+// The picture format warning, two messages joined by a blank.
+constexpr int16_t kMsgPictureFormat1 = 5533, kMsgPictureFormat2 = 5534;
 
 std::string ThreeLines(const char* first) { return std::string(first) + kCrLf + kReduceData + kCrLf + kRaiseAngle; }
 
@@ -62,7 +65,7 @@ std::string CalcErrorText(int32_t code) {
     for (const TFixedText& t : kFixedTexts)
         if (t.code == code) return t.text;
     switch (code) {
-        case 0: case 1: case 23: case 50: case 51: case 53: case 54: case 60: case 102: case 105:
+        case 0: case 1: case 23: case 50: case 51: case 52: case 53: case 54: case 60: case 102: case 105: case 200:
             return "";
         default: break;
     }
@@ -80,12 +83,15 @@ void ReportCalcError() {
             return;
         case 7:
         case 12:
-        case 200:
             ShowWarning(CalcErrorText(code));
+            return;
+        case 200:
+            ShowWarning(GetMessageText(kMsgPictureFormat1, -39) + " " + GetMessageText(kMsgPictureFormat2, -39));
             return;
         case 50:
         case 102: ShowErrorMessage(kMsgWriteError); return;
         case 51: ShowError(GetMessageText(1106, -39)); return;
+        case 52: ShowError(GetMessageText(kMsgNoToolAngle, -39)); return;
         case 54: ShowError(GetMessageText(685, -39)); return;
         case 60: ShowErrorMessage(kMsgNoDiskRoom); return;
         case 105: ShowWarning(GetMessageText(2330, -39)); return;

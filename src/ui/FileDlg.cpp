@@ -96,6 +96,28 @@ constexpr TFileKind kFileKinds[] = {
 constexpr int kFileKindCount = 29;
 static_assert(std::size(kFileKinds) == kFileKindCount);
 constexpr const char* kAnyFileFilter = "*.*|*.*|";
+
+// The German words of the format descriptions above, shown as the message file of the
+// chosen language gives them (its German texts are these words).
+struct TFilterWord {
+    const char* german;  // Windows code page
+    int16_t message;
+};
+constexpr TFilterWord kFilterWords[] = {
+    {"ISO-Daten", 5535},     {"Tasterdat", 5536},          {"St\xFCtzpunkte", 5537},   {"St\xFCtzpkt.", 5538},
+    {"St\xFCtzp.", 5539},     {"Stereolithographie", 5540}, {"Relief unpackt", 5541}, {"Relief packt", 5542},
+};
+
+std::string InChosenLanguage(std::string filter) {
+    for (const TFilterWord& w : kFilterWords) {
+        const size_t length = std::strlen(w.german);
+        size_t at = filter.find(w.german);
+        if (at == std::string::npos) continue;
+        const std::string shown = DosTextToAnsi(GetMessageText(w.message, -39));
+        for (; at != std::string::npos; at = filter.find(w.german, at + shown.size())) filter.replace(at, length, shown);
+    }
+    return filter;
+}
 constexpr const char* kAnyFileList = ".*  ";
 
 bool UsesExtensionArgument(uint8_t kind) { return kind == 0 || kind == 10; }
@@ -119,7 +141,7 @@ std::string FileKindFilter(uint8_t kind, const std::string& extension) {
         if (kind == 10 && IsAnyExtension(extension)) return kAnyFileFilter;
         return CopySubString(extension, 2, 3) + "|*" + extension + "|";
     }
-    return kind < kFileKindCount ? kFileKinds[kind].filter : kAnyFileFilter;
+    return kind < kFileKindCount ? InChosenLanguage(kFileKinds[kind].filter) : kAnyFileFilter;
 }
 
 std::string FileKindExtensions(uint8_t kind, const std::string& extension) {

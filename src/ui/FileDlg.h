@@ -92,7 +92,7 @@ inline constexpr uint8_t kFileKindTrueType = 28;
 // ---- Tables ---------------------------------------------------------------------------------------
 
 // The filter text and the accepted-extension list of a kind (the extension argument for
-// kinds 0 and 10).
+// kinds 0 and 10). The filter's format descriptions are in the chosen language.
 std::string FileKindFilter(uint8_t kind, const std::string& extension);
 std::string FileKindExtensions(uint8_t kind, const std::string& extension);
 // Whether the list accepts the extension (with its point, any case): an entry equal to it

@@ -43,6 +43,9 @@ constexpr int16_t kToolbarBottom = 51;
 constexpr int16_t kOutOfReach = -32000;
 constexpr uint32_t kGapColour = platform::MakeColour(220, 220, 255);
 constexpr int16_t kLayerCaptionMessage = 1511;
+// The view pad's caption and the caption of its whole-drawing button.
+constexpr int16_t kMsgViewPadCaption = 5502;
+constexpr int16_t kMsgViewPadAll = 5503;
 constexpr uint16_t kHiddenLayerFace = 15;
 constexpr uint16_t kHiddenLayerText = 7;
 
@@ -151,14 +154,17 @@ bool Holds(const TScreenRect& rect, int16_t x, int16_t y) {
 constexpr int kPadButtons = 14;
 constexpr char kPadSymbols[9] = {16, 8, 9, 4, 14, 6, 1, 2, 3};
 struct TZoomButton {
+    int16_t message;      // message number of the caption; 0: the caption below
     const char* caption;
     const char* bitmap;
 };
-constexpr TZoomButton kPadZoomButtons[4] = {
-    {"ZOOM +", "GRAFIKZOOMP"}, {"ZOOM -", "GRAFIKZOOMM"}, {"ALLES", "GRAFIKAlles"}, {"NORM", "GRAFIKNorm"}};
+constexpr TZoomButton kPadZoomButtons[4] = {{0, "ZOOM +", "GRAFIKZOOMP"},
+                                            {0, "ZOOM -", "GRAFIKZOOMM"},
+                                            {kMsgViewPadAll, "", "GRAFIKAlles"},
+                                            {0, "NORM", "GRAFIKNorm"}};
 
 void DrawViewPad(const TPopupPanel& panel, TScreenRect (&buttons)[kPadButtons]) {
-    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, "Grafik");
+    DrawPanelBox(panel.X1, panel.Y1, panel.X2, panel.Y2, GetMessageText(kMsgViewPadCaption, -39));
     MakeCancelButton(static_cast<int16_t>(panel.X2 - 26), static_cast<int16_t>(panel.Y1 + 4), buttons[0]);
     const int left = ScreenWidth - 136;
     for (int i = 0; i < 9; ++i) {
@@ -171,8 +177,9 @@ void DrawViewPad(const TPopupPanel& panel, TScreenRect (&buttons)[kPadButtons]) 
         const int y = 234 + 40 * i;
         buttons[i + 10] = TScreenRect{1, static_cast<int16_t>(left), static_cast<int16_t>(y),
                                       static_cast<int16_t>(left + 120), static_cast<int16_t>(y + 40)};
-        DrawBitmapButton(kPadZoomButtons[i].caption, kPadZoomButtons[i].bitmap, buttons[i + 10], kColourFace,
-                         kColourBlack, false);
+        const TZoomButton& zoom = kPadZoomButtons[i];
+        DrawBitmapButton(zoom.message != 0 ? GetMessageText(zoom.message, -39) : zoom.caption, zoom.bitmap,
+                         buttons[i + 10], kColourFace, kColourBlack, false);
     }
 }
 

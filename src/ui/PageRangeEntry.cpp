@@ -107,7 +107,7 @@ void EditPageRange(const std::string& caption, const std::string& label, TPageRa
     flags.fill(0);
     if (exitCode == kExitCancel) return;
     if (!ParsePageRange(text, flags)) {
-        ShowWarning(kPageRangeError);
+        ShowWarning(GetMessageText(kMsgPageRangeError, -39));
         exitCode = kExitCancel;
     }
 }

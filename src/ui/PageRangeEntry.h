@@ -23,8 +23,8 @@ using TPageRangeFlags = std::array<uint8_t, kPageRangeCount>;
 
 // The characters the entry accepts: the ten digits, minus, comma and blank.
 inline constexpr char kPageRangeCharacters[] = "1234567890-, ";
-// The warning shown for a wrong list.
-inline constexpr char kPageRangeError[] = "Fehler in der Zahleneingabe!";
+// The message of the warning shown for a wrong list.
+inline constexpr int16_t kMsgPageRangeError = 5500;
 
 // Contract for callers:
 //   caption   the panel's caption (the tool table passes its prompt with the example

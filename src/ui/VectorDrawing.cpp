@@ -43,6 +43,8 @@ platform::Point MarkPoints[kPolygonRoom];
 TVectorRecord EllipsePoints[kArcPointCapacity];
 
 constexpr uint8_t kKeyEscape = 27;
+// The cancel question of a file drawing.
+constexpr int16_t kMsgExitDrawing = 5501;
 // Device coordinates handed to the platform stay within this range, so that a record
 // far off the plate (or one that is not a number) cannot overflow the conversion.
 constexpr double kDeviceCoordinateRange = 1.0e9;
@@ -808,7 +810,7 @@ bool PlateFitsDeviceRange() {
            std::fabs(h - (PlateRect.Y1 - minY) * s) < limit && std::fabs(h - (PlateRect.Y2 - minY) * s) < limit;
 }
 
-bool AskExitDrawing() { return ShowMessageBox(kProductWord, "Exit J/N?", MB_YESNO); }
+bool AskExitDrawing() { return ShowMessageBox(kProductWord, GetMessageText(kMsgExitDrawing, -39), MB_YESNO); }
 
 void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint8_t flags) {
     FreePolygonBuffer();

@@ -98,7 +98,8 @@ void FreePolygonBuffer();
 // Esc between blocks (in the fast path only while ViewEvent is 1) asks AskExitDrawing;
 // Yes stops the drawing and sets CalcErrorCode to 1 unless it is already 1 or more.
 void DrawVectorFile(const std::string& name, uint16_t rop, uint16_t colour, uint8_t flags);
-// The cancel question of a running file drawing ("Exit J/N?"); true for Yes.
+// The cancel question of a running file drawing ("Exit J/N?", "Exit Y/N?" in English);
+// true for Yes.
 bool AskExitDrawing();
 // True when the four edges of PlateRect project within DeviceCoordinateLimit pixels of
 // the graphics area's top left corner, so the fast path may be used.

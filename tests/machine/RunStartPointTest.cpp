@@ -14,6 +14,7 @@
 #include "machine/RunStartPoint.h"
 #include "platform/Script.h"
 #include "platform/SystemInfo.h"
+#include "platform/TextsDrawn.h"
 #include "support/DialogTestScript.h"
 #include "support/TestSupport.h"
 #include "support/ToolPathBlocks.h"
@@ -220,6 +221,30 @@ TEST_F(RunStartPointTest, ATypedLengthBeyondThePathStartsAtTheLastPathPoint) {
     test::FinishStages();
     EXPECT_EQ(context.StartRecord, 48);
     EXPECT_EQ(context.StartTool, 3);
+}
+
+// The panel's words and the path length panel (opened by X, left with Esc) in each language.
+TEST_F(RunStartPointTest, ThePanelSpeaksTheChosenLanguage) {
+    const struct {
+        const char* language;
+        std::vector<std::string> texts;  // Windows code page
+    } cases[] = {
+        {"DE", {"Ab Startweg", "- Kont", "+ Kont", "Startweg [", "Fr\xE4sen ab Weg [mm]:"}},
+        {"EN", {"From length", "- Cont", "+ Cont", "Start length [", "Mill from path [mm]:"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        test::UseMessagesOf(c.language);
+        std::string drawn;
+        script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
+        test::QueueStages({test::Type('X'), test::Type(27), test::Type('E')});
+        EXPECT_TRUE(RunStartPointChooser(context));
+        test::FinishStages();
+        script::SetTextDrawnWatcher({});
+        for (const std::string& text : c.texts)
+            EXPECT_NE(drawn.find(text), std::string::npos) << text << " in " << drawn;
+    }
+    test::UseMessagesOf("DE");
 }
 
 // ---- The start menu --------------------------------------------------------------------------

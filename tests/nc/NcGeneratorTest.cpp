@@ -508,6 +508,28 @@ TEST_F(NcGeneratorTest, TheChoiceWritesTheProgramOfTheChosenDialectIntoTheChosen
     EXPECT_EQ(script::FileDialogsShown().size(), 1u);
 }
 
+// ---- Warnings ---------------------------------------------------------------------------------------
+
+// Dialect 108 has no C axis: a C angle other than 0 warns after the program, in the chosen
+// language.
+TEST_F(NcGeneratorTest, TheCAxisWarningIsInTheChosenLanguage) {
+    test::WriteRecordFile(Path("PATH.TMP"),
+                          test::Joined({{Rec(op::RotaryAngles, 0, 0, 15.0f)}, FixedPath()}));
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {{"DE", "Warnung: Achse C <> 0!"}, {"EN", "Warning: C axis <> 0!"}};
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        const size_t shown = script::BoxesShown().size();
+        script::PushBoxAnswer(platform::IDOK);
+        ASSERT_TRUE(Generate(108));
+        ASSERT_EQ(script::BoxesShown().size(), shown + 1) << c.language;
+        EXPECT_EQ(script::BoxesShown().back().text, c.text);
+    }
+    test::UseMessagesOf("DE");
+}
+
 // ---- Turret options ---------------------------------------------------------------------------------
 
 TEST_F(NcGeneratorTest, TurretOptionsOfDialect32) {

@@ -203,6 +203,29 @@ TEST_F(MultiAxisOutputTest, ATravelMoveReachingTheCuttingPointsWarnsAndTheOutput
     }
 }
 
+TEST_F(MultiAxisOutputTest, TheTravelWarningIsInTheChosenLanguage) {
+    const struct {
+        const char* language;
+        const char* text;  // Windows code page
+    } cases[] = {
+        {"DE", "Leerbewegungen k\xF6nnen zur Kollision\r\nf\xFChren. Erh\xF6hen Sie die Flugh\xF6he!"},
+        {"EN", "Rapid moves may lead to a collision.\r\nRaise the clearance height!"},
+    };
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        const size_t shown = script::BoxesShown().size();
+        TProjectionRecord record = Record(kKinematicsXyzbcLeft);
+        record.Value2840 = 1;
+        script::PushBoxAnswer(platform::IDOK);
+        Convert({Rec(op::ContourStart, 1, 1, 0), Rec(op::Point3D, 1, 1, -3.0f), Rec(op::Point3D, 2, 1, -3.0f),
+                 Rec(op::PathEnd, 0, 0, 0)},
+                record);
+        ASSERT_EQ(script::BoxesShown().size(), shown + 1) << c.language;
+        EXPECT_EQ(script::BoxesShown().back().text, c.text) << c.language;
+    }
+    test::UseMessagesOf("DE");
+}
+
 // The menu: items 1 to 4 set the kinematics (2 to 4 with their forms), item 5 without
 // paths shows error 42 and the menu opens again, item 7 opens the description.
 TEST_F(MultiAxisOutputTest, TheMenuSetsTheKinematicsRunsTheFormsAndOpensTheDescription) {

@@ -19,6 +19,7 @@
 #include "core/WorkFiles.h"
 #include "drawing/PointMarkers.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "platform/Window.h"
 #include "projection/PlaneProjection.h"
 #include "projection/ProjectionCommands.h"
@@ -256,6 +257,29 @@ TEST_F(ProjectionTest, CancelledSettingsFormRestoresTheRecord) {
     script::TypeChar(27);
     EditProjectionSettings(r);
     EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
+}
+
+// The source row shows its choice in the chosen language.
+TEST_F(ProjectionTest, TheSettingsFormNamesTheSourceInTheChosenLanguage) {
+    const struct {
+        const char* language;
+        char mode;
+        const char* text;
+    } cases[] = {{"DE", kSourcesWorkLayers, "Autokorr"}, {"DE", kSourcesDrawing, "  Grafik"},
+                 {"EN", kSourcesWorkLayers, "Autocorr"}, {"EN", kSourcesDrawing, " Drawing"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.text);
+        test::UseMessagesOf(c.language);
+        TProjectionRecord r = HorizontalPlaneRecord(0.0f);
+        r.SourceMode = c.mode;
+        std::string drawn;
+        platform::script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text; });
+        script::TypeChar(27);
+        EditProjectionSettings(r);
+        platform::script::SetTextDrawnWatcher({});
+        EXPECT_NE(drawn.find(c.text), std::string::npos) << drawn;
+    }
+    test::UseMessagesOf("DE");
 }
 
 TEST_F(ProjectionTest, ContourStartFollowedByPointAtTheSamePlaceGivesTwoEqualPoints) {

@@ -19,6 +19,7 @@
 #include "platform/BitmapFiles.h"
 #include "platform/Files.h"
 #include "platform/Script.h"
+#include "platform/TextsDrawn.h"
 #include "platform/Window.h"
 #include "support/DialogTestScript.h"
 #include "support/ShellTestSupport.h"
@@ -148,6 +149,29 @@ TEST_F(LanguageSwitchTest, ALanguageWithOnlyItsHelpFileIsOfferedAndChangesOnlyTh
     EXPECT_EQ(StoredLanguage(), 4);
     EXPECT_EQ(LanguageIndex, 4);
     EXPECT_EQ(StoredVariant(), 0);
+}
+
+// The languages without a message of their own once showed their German names in every
+// language.
+TEST_F(LanguageSwitchTest, TheLanguageMenuNamesTheLanguagesInTheChosenOne) {
+    for (const char* code : {"TY", "RU", "PL", "Pt", "ES", "00"})
+        test::WriteFileText(Path(std::string("ZEVO") + code + ".TXT"), "menu texts of the language");
+    const struct {
+        const char* language;
+        std::vector<std::string> names;  // Windows code page
+    } cases[] = {{"DE", {"t\xFCrkisch", "russisch", "polnisch", "portugis.", "spanisch", "Neu"}},
+                 {"EN", {"Turkish", "Russian", "Polish", "Portuguese", "Spanish", "New"}}};
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        std::string drawn;
+        script::SetTextDrawnWatcher([&](int, int, const std::string& text) { drawn += text + "|"; });
+        script::TypeChar(27);
+        EXPECT_FALSE(ChooseLanguage());
+        script::SetTextDrawnWatcher({});
+        for (const std::string& name : c.names)
+            EXPECT_NE(drawn.find(name), std::string::npos) << c.language << ": " << name << " in " << drawn;
+    }
+    test::UseMessagesOf("DE");
 }
 
 TEST_F(LanguageSwitchTest, ATinyFileDoesNotCount) {

@@ -18,6 +18,7 @@
 #include "core/ToolRecord.h"
 #include "core/VectorChannels.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "shell/ProjectFiles.h"
 #include "shell/ProjectList.h"
@@ -389,6 +390,28 @@ TEST_F(ProjectCommandsTest, PathFileIsSavedWithItsFolderRememberedAndTheNoteType
     EditPathFileNote();
     EXPECT_EQ(SignParams.FileNote[0].str(), "Schild");
     EXPECT_EQ(SignParams.FileNote[1].str(), "Messing");
+}
+
+// A note of more than four lines asks before the form closes, in the chosen language.
+TEST_F(ProjectCommandsTest, TheTooLongNoteQuestionIsInTheChosenLanguage) {
+    const struct {
+        const char* language;
+        const char* caption;
+        const char* question;  // Windows code page
+    } cases[] = {{"DE", "Abfrage", "Notiz auf 4 x 50 Zeichen k\xFCrzen?"},
+                 {"EN", "Question", "Cut the note to 4 x 50 characters?"}};
+    for (const auto& c : cases) {
+        test::UseMessagesOf(c.language);
+        const size_t shown = script::BoxesShown().size();
+        script::NoteFormAnswer("1\r\n2\r\n3\r\n4\r\n5", true);
+        script::PushBoxAnswer(platform::IDYES);
+        EditPathFileNote();
+        ASSERT_EQ(script::BoxesShown().size(), shown + 1) << c.language;
+        EXPECT_EQ(script::BoxesShown().back().caption, c.caption);
+        EXPECT_EQ(script::BoxesShown().back().text, c.question);
+        EXPECT_EQ(SignParams.FileNote[3].str(), "4");
+    }
+    test::UseMessagesOf("DE");
 }
 
 }  // namespace

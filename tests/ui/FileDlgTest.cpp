@@ -43,6 +43,39 @@ protected:
 
 // ---- Tables ------------------------------------------------------------------------------------
 
+// The format descriptions of the filters in the chosen language; in German exactly as the
+// filters were written.
+TEST_F(FileDlgTest, FilterDescriptionsAreInTheChosenLanguage) {
+    const struct {
+        uint8_t kind;
+        const char* german;   // Windows code page
+        const char* english;
+    } cases[] = {
+        {23, "CNC - WinPC-NC ISO-Daten|*.cnc|MES - WinPC-NC Tasterdat|",
+         "CNC - WinPC-NC ISO data|*.cnc|MES - WinPC-NC probe data|"},
+        {24, "NC  - NCGraf ISO-St\xFCtzp.|*.nc |DXF - NCGraf DXF-St\xFCtzp.|",
+         "NC  - NCGraf ISO-points|*.nc |DXF - NCGraf DXF-points|"},
+        {25, "ASC - ASCII-St\xFCtzp.|*.asc|DXF - DXF-St\xFCtzpkt.|*.dxf|IBL - St\xFCtzpunkte|",
+         "ASC - ASCII-points|*.asc|DXF - DXF-points|*.dxf|IBL - support points|"},
+        {22, "STL - Stereolithographie|", "STL - Stereolithography|"},
+        {22, "HRL - ZVSoft Relief unpackt|*.hrl|HRP - ZVSoft Relief packt|",
+         "HRL - ZVSoft Relief unpacked|*.hrl|HRP - ZVSoft Relief packed|"},
+        {27, "HRL - ZVSoft Relief unpackt|*.hrl|HRP - ZVSoft Relief packt|",
+         "HRL - ZVSoft Relief unpacked|*.hrl|HRP - ZVSoft Relief packed|"},
+    };
+    EXPECT_EQ(FileKindFilter(23, ""),
+              "CNC, MES|*.cnc;*.mes|CNC - WinPC-NC ISO-Daten|*.cnc|MES - WinPC-NC Tasterdat|*.mes|");
+    for (const char* language : {"DE", "EN"}) {
+        test::UseMessagesOf(language);
+        for (const auto& c : cases) {
+            const std::string filter = FileKindFilter(c.kind, "");
+            const bool english = std::string(language) == "EN";
+            EXPECT_NE(filter.find(english ? c.english : c.german), std::string::npos) << language << " " << filter;
+        }
+    }
+    test::UseMessagesOf("DE");
+}
+
 TEST_F(FileDlgTest, FiltersAndAcceptedExtensionsOfTheKinds) {
     EXPECT_EQ(FileKindFilter(0, ".SLD"), "SLD|*.SLD|");
     EXPECT_EQ(FileKindFilter(10, ""), "*.*|*.*|");

@@ -151,7 +151,7 @@ TEST_F(PageRangeEntryTest, WrongListWarnsAndCancels) {
         stages.push_back(Key(platform::VK_F1));
         EXPECT_EQ(Run(stages), kExitCancel) << text;
         ASSERT_EQ(script::BoxesShown().size(), 1u) << text;
-        EXPECT_EQ(script::BoxesShown()[0].text, kPageRangeError);
+        EXPECT_EQ(script::BoxesShown()[0].text, "Fehler in der Zahleneingabe!");
     }
 }
 
