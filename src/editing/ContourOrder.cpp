@@ -199,7 +199,7 @@ void RunPathSortMenu() {
                                       {kMsgToEnd, "LayVersc"},             {kMsgEarlier, "Sort1Vor"},
                                       {kMsgLater, "Sort1Hinten"},          {kMsgReverse, "SortUmkehr"},
                                       {kMsgPathsAndContours, "SortBahnStre"}, {kMsgInnerFirst, "SortInnAuss"},
-                                      {kMsgOuterFirst, "SortInnAuss"}};
+                                      {kMsgOuterFirst, "SortAussInn"}};
     for (;;) {
         const std::string layer = CurrentLayerFileName();
         ShowContourOrder(layer);

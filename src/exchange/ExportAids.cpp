@@ -78,10 +78,10 @@ struct TAidItem {
 };
 
 constexpr TAidItem kItems[] = {
-    {1710, -20, "Werkzeug"},    {3341, -20, "Parameter"}, {2622, -29, "Werkzeug"},    {854, 17, "AbPosition"},
-    {2438, -20, "WERKZEUGOBJ"}, {3103, -20, "BAHNGLAE"},  {2617, -29, "BAHNGLAE"},    {756, -29, "Printer16"},
-    {1713, -20, "ObjektInspektor"}, {1671, -20, "ProjNormZoom"}, {1672, -20, "ProjNZoom"},
-    {1055, -16, "ProjVolumen"}, {3342, -20, "EXPGRAFI"},  {1251, -29, "HilfeText"},
+    {1710, -20, "Werkzeug"},        {3341, -20, "LayerBericht"}, {2622, -29, "SortWerkz"},  {854, 17, "AbPosition"},
+    {2438, -20, "WERKZEUGOBJ"},     {3103, -20, "KurzWeg"},      {2617, -29, "EckRund"},    {756, -29, "Printer16"},
+    {1713, -20, "ObjektInspektor"}, {1671, -20, "ProjNormZoom"}, {1672, -20, "ProjNZoom"}, {1055, -16, "ProjVolumen"},
+    {3342, -20, "EXPGRAFI"},        {1251, -29, "HilfeText"},
 };
 constexpr int kItemCount = static_cast<int>(sizeof kItems / sizeof kItems[0]);
 

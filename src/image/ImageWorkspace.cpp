@@ -235,7 +235,7 @@ void RunScannerImport() {
                 break;
             case ScannerMenuItem::Choose:
                 menu.Items[i] = GetMessageText(kMsgChooseItem, 20);
-                menu.ItemPictures[i] = "SPEICHE";
+                menu.ItemPictures[i] = "ProgWahl";
                 break;
         }
     }

@@ -79,7 +79,7 @@ struct THatchStyle {
 constexpr THatchStyle kStyles[10] = {
     {4004, "_SCHRINNEN", 'b'},       {4005, "_SchraffKreuz", 'y'},  {4006, "_AbraemWink", 'B'},
     {4007, "_SchraffMaeander", 'Y'}, {1278, "_AbraeumRechteck", 't'}, {1411, "_FAbrKrEck", 'k'},
-    {1419, "_FAbrKrEck", 'L'},       {4008, "_ZeilRadRecht", 'P'},  {4009, "_AbrRadRecht", 'O'},
+    {1419, "_FAbrSpirEck", 'L'},     {4008, "_ZeilRadRecht", 'P'},  {4009, "_AbrRadRecht", 'O'},
     {2606, "_ReSpirRund", 'C'}};
 
 std::string YesNo(uint8_t flag) { return GetMessageText(flag != 0 ? 100 : 101, -8); }

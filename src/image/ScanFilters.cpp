@@ -484,11 +484,11 @@ void RunScanSmoothMenu() {
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = GetMessageText(kMsgSmoothEdges, 20);
     menu.Items[0] = GetMessageText(kMsgSmoothEdges, -39);
-    menu.ItemPictures[0] = "BAHNGLAE";
+    menu.ItemPictures[0] = "GlattLinie";
     menu.Items[1] = GetMessageText(kMsgDoublePixels, -39);
     menu.ItemPictures[1] = "ScanVerdick";
     menu.Items[2] = GetMessageText(kMsgDoubleAndSmooth, -39);
-    menu.ItemPictures[2] = "BAHNGLAE";
+    menu.ItemPictures[2] = "ScanDoppel";
     RunChoiceMenu(menu);
     switch (menu.Choice) {
     case 1:

@@ -23,8 +23,8 @@ constexpr TTypeItem kTypeItems[] = {
     {"LANG MCG", "LANGICON", kMachineLangMcg},
     {"vhf cnc750", "ROVA_ZOR", kMachineVhf},
     {"Gravograph", "GravographIco", kMachineGravograph},
-    {"Roland 2D", "ExportFr", kMachineRoland2D},
-    {"Roland 3D", "ExportFr", kMachineRoland3D},
+    {"Roland 2D", "Roland2D", kMachineRoland2D},
+    {"Roland 3D", "Roland3D", kMachineRoland3D},
 };
 constexpr int kTypeItemCount = static_cast<int>(sizeof kTypeItems / sizeof kTypeItems[0]);
 constexpr int16_t kMsgMachineType = 5240;

@@ -328,7 +328,7 @@ void RunClearingPatternsCommand() {
     menu.Title = GetMessageText(kMsgPatternMenu, 49);
     static constexpr int16_t kItems[] = {1419, 1420, 1421, 1422, 2479, 2606, 103};
     static constexpr const char* kPictures[] = {"AbrSpirale", "AbrKreise", "AbrRadial", "AbrRecht",
-                                                "ReSpirRund", "ReSpirRund", "RECHTEMD"};
+                                                "ReSpirRund", "ReSpirEckig", "RECHTEMD"};
     for (int i = 0; i < 7; ++i) {
         menu.Items[i] = GetMessageText(kItems[i], 49);
         menu.ItemPictures[i] = kPictures[i];

@@ -202,7 +202,7 @@ void DrawTool(TPanel& p) {
 // The type menu; a choice sets the type.
 void ChooseType(TPanel& p) {
     static constexpr int16_t kItemMessages[6] = {1050, 1313, 1723, 1314, 1315, 1316};
-    static constexpr const char* kPictures[6] = {"Fraesweg", "FrParAbr", "FrParAbr", "FrBahnGrund", "FrBahnEck", "StrePara"};
+    static constexpr const char* kPictures[6] = {"Fraesweg", "FrParAbr", "FrBand", "FrBahnGrund", "FrBahnEck", "StrePara"};
     TChoiceMenu menu;
     InitChoiceMenu(menu);
     menu.X = static_cast<int16_t>(kValueColumn * 8);

@@ -236,7 +236,7 @@ bool RunSpecialCuttingDialog(TSpecialCuttingRecord& rec) {
             Text(3233) + Text(rec.RaisedRecessed == 'E' ? 1549 : 1550),
             Text(2594)};
         static constexpr const char* kPictures[11] = {"Werkzeug",   "_SPEZSCHNEIDHOEH", "_SPEZSCHNEIDWI", "_SPEZSPITZVERS",
-                                                      "_SPITZENOFFSET", "SpanTiefen", "SpanTiefen", "SpanEintWi",
+                                                      "_SPITZENOFFSET", "SpanTiefen", "SpanZahl",   "SpanEintWi",
                                                       "_SpezAbraeum", "_SPEZERHVERT", "OK"};
         for (int i = 0; i < 11; ++i) {
             menu.Items[i] = items[i];

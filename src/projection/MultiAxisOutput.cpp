@@ -363,7 +363,7 @@ void RunMultiAxisOutput(TProjectionRecord& record) {
         menu.InfoLines = &info;
         const int16_t items[7] = {kMsgXyz, kMsgXyzb, kMsgXyzbcLeft, kMsgXyzbcRight, kMsgOutput, kMsgCopyToLayer, kMsgHelp};
         const char* pictures[7] = {"_MACHSXYZ", "_MACHS_XYZB_OBEN", "_MACHS_XYZBC_LI", "_MACHS_XYZBC_RE",
-                                   "ExportFr",  "KopAusLayer",      "KHilfe"};
+                                   "ExportFr",  "KopInLayer",       "KHilfe"};
         for (int i = 0; i < 7; ++i) {
             menu.Items[i] = GetMessageText(items[i], -39);
             menu.ItemPictures[i] = pictures[i];

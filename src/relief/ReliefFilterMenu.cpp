@@ -323,8 +323,8 @@ void RunReliefFilterDialog() {
                                  Msg(kMsgCutterCorrection, -28) + " 1",
                                  Msg(kMsgCutterCorrection, -28) + " 2",
                                  Msg(kMsgHelp, -30)};
-    const char* pictures[] = {"BAHNGLAE",   "BAHNGLAE",   "RelFiltern",   "RelFiltern", "RelFiltern",
-                              "RelFiltern", "RelFiltern", "STL3DSystems", "HILFE_W"};
+    const char* pictures[] = {"RelSpitzen",   "RelAusreisser", "RelFiltern",    "RelGlattStark", "RelVerfeinern",
+                              "RelKruemmung", "RelFilterKorr", "RelFilterKorr", "HILFE_W"};
     TChoiceMenuInfoLines extra;
     for (int i = 0; i < 3; ++i) extra[i] = Msg(static_cast<int16_t>(kMsgFilterExtra + i), 39);
     menu.InfoLines = &extra;

@@ -385,7 +385,7 @@ void RunReliefMirrorRotateMenu() {
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = GetMessageText(kMsgMirrorRotateTitle, -kItemLength);
     const int16_t captions[4] = {kMsgMirrorColumns, kMsgMirrorRows, kMsgMirrorHeight, kMsgMirrorHeightColumns};
-    const char* pictures[4] = {"TeModZe", "TeModMi", "SpiegelnZ", "SpiegelnZ"};
+    const char* pictures[4] = {"RelSpiegelX", "RelSpiegelY", "SpiegelnZ", "SpiegelnZX"};
     for (int i = 0; i < 4; ++i) {
         menu.Items[i] = GetMessageText(captions[i], -kItemLength);
         menu.ItemPictures[i] = pictures[i];

@@ -87,7 +87,7 @@ void EditReliefLimits() {
     hints[1] = GetMessageText(kMsgZLimitsHint2, -38) + ".";
     menu.InfoLines = &hints;
     const int16_t items[3] = {kMsgZeroAtHighest, kMsgZeroAtLowest, kMsgShiftZAtPoint};
-    const char* pictures[3] = {"GrenzeOben", "GrenzeUnten", "VerschiebeZ"};
+    const char* pictures[3] = {"NullOben", "NullUnten", "VerschiebeZ"};
     for (int i = 0; i < 3; ++i) {
         menu.Items[i] = GetMessageText(items[i], -kItemLength);
         menu.ItemPictures[i] = pictures[i];

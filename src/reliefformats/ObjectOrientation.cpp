@@ -97,7 +97,7 @@ void RunObjectViewOptionsMenu() {
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = GetMessageText(kMsgPreviewKinds, -40);
     const int16_t texts[3] = {kMsgKindWireframe, kMsgKindGrey, kMsgKindLight};
-    const char* pictures[3] = {"RasterCut", "Relief", "RenderLicht"};
+    const char* pictures[3] = {"DrahtModell", "Relief", "RenderLicht"};
     for (int i = 0; i < 3; ++i) {
         menu.Items[i] = GetMessageText(texts[i], -40);
         menu.ItemPictures[i] = pictures[i];

@@ -130,7 +130,7 @@ bool ShowLayerResultMenu() {
         menu.InfoLines = &hints;
         const int16_t texts[5] = {kMsgView3D, kMsgView3DZoom, kMsgLayerResultExport, kMsgLayerResultTransfer,
                                   kMsgLayerResultNext};
-        const char* pictures[5] = {"ProjNormZoom", "ProjNZoom", "ExportFr", "KopAusLayer", "RelEinzelSch"};
+        const char* pictures[5] = {"ProjNormZoom", "ProjNZoom", "ExportFr", "KopInLayer", "RelEinzelSch"};
         for (int i = 0; i < 5; ++i) {
             menu.Items[i] = GetMessageText(texts[i], -kItemLength);
             menu.ItemPictures[i] = pictures[i];

@@ -143,8 +143,8 @@ void BuildTransformMenu(TChoiceMenu& menu, const TReliefTransformSettings& s) {
     menu.Items[7] = GetMessageText(kMsgRotate, -39) + " -90\xF8";
     menu.Items[8] = GetMessageText(kMsgTiltItem, -39) + Fixed3(s.angleX) + ", " + Fixed3(s.angleY);
     menu.Items[9] = GetMessageText(kMsgCarryOut, -39);
-    const char* pictures[10] = {"SkalierProz", "Reduzieren", "TeModZe",  "TeModMi",      "SpiegelnZ",
-                                "SpiegelnZ",   "drehep90",   "drehem90", "_VTR_NEIGUNG", "VERZERRENXYZ"};
+    const char* pictures[10] = {"SkalierProz", "Reduzieren", "RelSpiegelX", "RelSpiegelY",  "SpiegelnZ",
+                                "SpiegelnZX",  "drehep90",   "drehem90",    "_VTR_NEIGUNG", "VERZERRENXYZ"};
     const uint8_t kinds[9] = {1, 3, 5, 6, 7, 8, 9, 10, 11};
     for (int i = 0; i < 10; ++i) menu.ItemPictures[i] = pictures[i];
     for (int i = 0; i < 9; ++i) menu.ItemStates[i] = kinds[i] == s.kind ? 1 : 2;

@@ -321,7 +321,7 @@ TReliefToolSteps DirectionalSteps(TDirectionalSession& s) {
         menu.Items[4] = Msg(kMsgLowerLimit, 20) + " " + FormatNumber(0, 3, p.LowerLimit);
         menu.ItemPictures[4] = "GrenzeUnten";
         menu.Items[5] = Msg(2163, 16) + " " + std::to_string(p.PathSmoothing);
-        menu.ItemPictures[5] = "BAHNGLAE";
+        menu.ItemPictures[5] = "GlattLinie";
     };
     tool.ActOnItem = [&s](int16_t item) {
         switch (item) {

@@ -264,9 +264,9 @@ void FillEllipseItems(TChoiceMenu& menu, const TEllipseDialog& d) {
     menu.Items[2] = GetMessageText(kMsgEllipseRadiusX, -39) + " " + number(d.RX);
     menu.ItemPictures[2] = "ProjER";
     menu.Items[3] = GetMessageText(kMsgEllipseRadiusY, -39) + " " + number(d.RY);
-    menu.ItemPictures[3] = "ProjER";
+    menu.ItemPictures[3] = "ProjERY";
     menu.Items[4] = GetMessageText(kMsgEllipseRadiusX, -39) + "+Y";
-    menu.ItemPictures[4] = "ProjER";
+    menu.ItemPictures[4] = "ProjERXY";
     menu.Items[5] = GetMessageText(kMsgEllipseParameters, -39);
     menu.ItemPictures[5] = "Parameter";
 }

@@ -364,17 +364,17 @@ void FillLineItems(TChoiceMenu& menu, TPatternLineDialog& d) {
     const int family = Family(p.ShapeNumber);
     menu.ItemStates[2] = static_cast<uint8_t>(family == 2 || family == 3 ? 17 : 19);
     menu.Items[3] = text(kMsgSpacing) + ":" + number(p.Spacing);
-    menu.ItemPictures[3] = "MassX";
+    menu.ItemPictures[3] = "MusterAbst";
     menu.Items[4] = text(kMsgFit) + ":" + text(kFitCaptions[std::clamp<int16_t>(p.FitMode, 0, 3)]);
     menu.ItemPictures[4] = "_RELKETTEAUSGL";
     menu.Items[5] = text(kMsgFollow) + ":" + text(p.FollowPath == 'J' ? kMsgYes : kMsgNo);
     menu.ItemPictures[5] = "DREHEN";
     menu.Items[6] = text(kMsgFactors);
-    menu.ItemPictures[6] = "MassX";
+    menu.ItemPictures[6] = "MusterSkal";
     menu.Items[7] = text(kMsgRamp) + ":" + kRampCaptions[std::clamp<int16_t>(p.ScaleRamp, 0, 2)];
-    menu.ItemPictures[7] = "MassX";
+    menu.ItemPictures[7] = "MusterRampe";
     menu.Items[8] = text(kMsgScaleFactor) + ":" + number(p.ScaleFactor);
-    menu.ItemPictures[8] = "MassX";
+    menu.ItemPictures[8] = "MusterFaktor";
     menu.Items[9] = text(kMsgBase) + ":" + number(p.BaseHeight);
     menu.ItemPictures[9] = "GrenzeUnten";
 }

@@ -207,7 +207,7 @@ void RunLayerInsertTool(uint16_t runFlag) {
             menu.ItemPictures[1] = "Parameter";
         } else {
             menu.Items[1] = GetMessageText(kMsgRebuildFromLayer, -39);
-            menu.ItemPictures[1] = "KopAusLayer";
+            menu.ItemPictures[1] = "LayerNeuBau";
         }
         FillCombineModeMenu(menu, kLayerInsertCombineFlags, p.CombineMode, "RelLayerEinf", true, isNew);
         menu.Choice = 1;

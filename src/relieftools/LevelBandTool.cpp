@@ -261,7 +261,7 @@ TReliefToolSteps LevelBandSteps(TLevelBandProperty& p, int& kinds) {
         menu.Items[1] = GetMessageText(kindText, p.ProfileKind == 0 ? 5 : 29);
         menu.ItemPictures[1] = kindPicture;
         menu.Items[2] = GetMessageText(kMsgLevelSmoothing, -39) + " " + FormatNumber(0, 3, p.Smoothing);
-        menu.ItemPictures[2] = "BAHNGLAE";
+        menu.ItemPictures[2] = "GlattLinie";
         menu.Items[3] = GetMessageText(kMsgBandDistance, -39) + " " + FormatNumber(0, 3, p.BandDistance);
         menu.ItemPictures[3] = "RelLLin";
         menu.Items[4] = SurfaceModeName(p.SurfaceMode);

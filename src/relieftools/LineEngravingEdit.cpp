@@ -264,7 +264,7 @@ void RunLineEngravingTool() {
         menu.Items[5] = GetMessageText(kMsgTypeHeights, -39);
         menu.ItemPictures[5] = "ZEIGEPOS3DZ";
         menu.Items[6] = GetMessageText(kMsgPointTable, -39);
-        menu.ItemPictures[6] = "TEXEDIT";
+        menu.ItemPictures[6] = "PunktListe";
         FillCombineModeMenu(menu, kCombineFlags, mode, "Eingabe", true, false);
         RunChoiceMenu(menu);
         const int16_t choice = menu.Choice;

@@ -354,7 +354,7 @@ void RunPolylineBlendTool(uint16_t runFlag) {
         tool.FillItems = [&](TChoiceMenu& menu) {
             menu.Title = GetMessageText(kMsgPolylineBlendTitle, -39);
             const int16_t texts[] = {2567, 2568, 2569, 2137, 2138};
-            const char* pictures[] = {"ErsBogen", "ErsBogen", "ErsBogen", "ScrollZ", "ZEIGEPOS3DZ"};
+            const char* pictures[] = {"BogenNeu", "BogenPunkt", "BogenLoesch", "ScrollZ", "ZEIGEPOS3DZ"};
             for (int i = 0; i < 5; ++i) {
                 menu.Items[i] = GetMessageText(texts[i], -39);
                 menu.ItemPictures[i] = pictures[i];
@@ -367,7 +367,7 @@ void RunPolylineBlendTool(uint16_t runFlag) {
             menu.Items[7] = GetMessageText(1974, -39) + " " + std::to_string(p.LineKind);
             menu.ItemPictures[7] = "LinieFreihand";
             menu.Items[8] = GetMessageText(2163, -39) + " " + std::to_string(p.PathSmoothing);
-            menu.ItemPictures[8] = "BAHNGLAE";
+            menu.ItemPictures[8] = "GlattLinie";
             menu.Items[9] = GetMessageText(1030, -39) + " " + std::to_string(p.SupportPointMode);
             menu.ItemPictures[9] = "RelPolyAusgl";
             menu.Items[10] = GetMessageText(3197, -39);

@@ -429,7 +429,7 @@ TReliefToolSteps ProfileSweepSteps(TProfileSweepProperty& p, TScreenRect& previe
         menu.Items[2] = GetMessageText(kMsgSweepColumnStep, -39) + ":" + std::to_string(p.LineKind);
         menu.ItemPictures[2] = "LinieFreihand";
         menu.Items[3] = GetMessageText(kMsgSweepSmoothing, -39) + ":" + std::to_string(p.PathSmoothing);
-        menu.ItemPictures[3] = "BAHNGLAE";
+        menu.ItemPictures[3] = "GlattLinie";
         menu.Items[4] = GetMessageText(kMsgSweepMethod, -39) + ":" + SweepMethodText(p.SupportPointMode);
         menu.ItemPictures[4] = "PStuetzpkt";
         menu.Items[5] = GetMessageText(kMsgSweepScale, -39) + " Z:" + number(p.ScaleZ);

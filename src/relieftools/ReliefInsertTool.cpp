@@ -249,9 +249,9 @@ void FillInsertMenu(TChoiceMenu& menu, const TReliefInsertState& s, bool reEdit)
     menu.Items[3] = Msg(kMsgLowerLimit, -20) + " Z:" + Short(s.Position.Z);
     menu.ItemPictures[3] = "GrenzeUnten";
     menu.Items[4] = Msg(kMsgScaleProportionally, -20);
-    menu.ItemPictures[4] = "MASS";
+    menu.ItemPictures[4] = "SkalProp";
     menu.Items[5] = Msg(kMsgFreeScale, -20);
-    menu.ItemPictures[5] = "MASS";
+    menu.ItemPictures[5] = "SkalFrei";
     menu.Items[6] = Msg(kMsgTurn, -20) + " " + Short(s.Angle * kDegrees);
     menu.ItemPictures[6] = "DREHEN";
     menu.Items[7] = Msg(kMsgMirror, -20);
@@ -302,9 +302,9 @@ void RunMirrorMenu(TReliefInsertState& s, const TScreenRect& preview) {
     menu.Y = static_cast<int16_t>(GraphicArea.Y1 + kMenuOffsetY + 40);
     menu.Title = Msg(kMsgMirrorAxisTitle, -16);
     menu.Items[0] = Msg(kMsgMirrorColumns, -20);
-    menu.ItemPictures[0] = "TeModZe";
+    menu.ItemPictures[0] = "RelSpiegelX";
     menu.Items[1] = Msg(kMsgMirrorRows, -20);
-    menu.ItemPictures[1] = "TeModMi";
+    menu.ItemPictures[1] = "RelSpiegelY";
     menu.Items[2] = Msg(kMsgMirrorHeights, -20);
     menu.ItemPictures[2] = "SpiegelnZ";
     menu.Choice = 1;

@@ -558,7 +558,7 @@ void FillMenu(TChoiceMenu& menu, const TSculptingProperty& p, bool isNew) {
     if (slash != std::string::npos) base = base.substr(slash + 1);
     item(kItemMethod, Msg(kMsgSculptMethod, -20) + ": " + SculptMethodName(m), "Relief", true);
     item(kItemFile, Msg(kMsgSculptReliefFile, -19) + ": \"" + base + "\"", "Relief", m == 1);
-    item(kItemSmoothing, Msg(kMsgSculptSmoothing, -20) + ": " + ValueText(p.Smoothing), "BAHNGLAE", m == 3);
+    item(kItemSmoothing, Msg(kMsgSculptSmoothing, -20) + ": " + ValueText(p.Smoothing), "GlattLinie", m == 3);
     item(kItemMethod3D, Msg(5104, -39) + ": " + SculptMethod3DName(p.Method3D), "Relief", true);
     item(kItemRadiusA, Msg(kMsgSculptRadiusA, -20) + ": " + ValueText(p.RadiusA), "ProjER", true);
     item(kItemRadiusB, Msg(kMsgSculptRadiusB, -20) + ": " + ValueText(p.RadiusB), "ProjER", true);

@@ -143,7 +143,7 @@ void RunBackgroundMenu() {
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = GetMessageText(kMsgBackgroundTitle, -39);
     const int16_t captions[5] = {kMsgPictureItem, kMsgReliefItem, kMsgScanItem, kMsgLoadItem, kMsgShadeItem};
-    const char* pictures[5] = {"RasterCut", "Relief", "Scanner", "HGRLADEN", "TEXEDIT"};
+    const char* pictures[5] = {"HGRZeigen", "Relief", "Scanner", "HGRLADEN", "BildHell"};
     for (int i = 0; i < 5; ++i) {
         menu.Items[i] = GetMessageText(captions[i], -39);
         menu.ItemPictures[i] = pictures[i];

@@ -464,7 +464,7 @@ void RunTypingMenu() {
         const char* Picture;
     };
     static constexpr TItem kItems[] = {{2128, "ZEICHENAUSWAHL2"}, {2145, "Kerning"},        {kMsgToFirstLine, "ZuErsteZeile"},
-                                       {kMsgToLastLine, "ZuLetzteZeile"},   {2430, "Parameter"},      {3910, "Parameter"},
+                                       {kMsgToLastLine, "ZuLetzteZeile"},   {2430, "StdZeile"},       {3910, "Parameter"},
                                        {3207, "_CLRLEERZEILEN"},  {3208, "_CLRAKTZEILE"},   {2935, "UnDo"},
                                        {2934, "ReDo"}};
     TChoiceMenu menu;

@@ -177,8 +177,8 @@ void RunSignSetMenu() {
         menu.Title = GetMessageText(kMsgSignSetTitle, -20);
         menu.InfoLines = &hints;
         static constexpr const char* kPictures[11] = {"GRENZEN", "_AUTOSCHILDAUSW", "_SCHILDKOLONNEN", "_SCHILDMATRIX",
-                                                      "TEXT",    "TEXEDIT",         "TEXEDIT",          "TEXEDIT",
-                                                      "OEFFNEN", "TEXEDIT",         "HilfeText"};
+                                                      "TEXT",    "TEXEDIT",         "TextBerZS",        "TextBerMx",
+                                                      "OEFFNEN", "Parameter",       "HilfeText"};
         const bool rowsOrColumns = (flags & (kRowsLaidOut | kColumnsLaidOut)) != 0;
         const uint8_t states[11] = {0x81,
                                     0x81,

@@ -196,9 +196,9 @@ void RunFontListMenu() {
     menu.Y = static_cast<int16_t>(CursorY - 32);
     menu.Title = GetMessageText(2011, -49);
     menu.Items[0] = GetMessageText(2012, -49);
-    menu.ItemPictures[0] = std::string("SPEICHE");
+    menu.ItemPictures[0] = std::string("SortDatei");
     menu.Items[1] = GetMessageText(2013, -49);
-    menu.ItemPictures[1] = std::string("AKTNAVIG");
+    menu.ItemPictures[1] = std::string("SortName");
     RunChoiceMenu(menu);
     if (menu.Choice == 1) RebuildFontList(1);
     else if (menu.Choice == 2) RebuildFontList(0);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ToolRecord.h"
 #include "core/VectorRecords.h"
 #include "core/WorkFiles.h"
 #include "e2e/XvfbSession.h"
@@ -482,6 +483,38 @@ TEST_F(DesktopInputTest, ARubberBandIsGoneOnceTheConstructionIsGivenUp) {
     PointerToTheMiddle();
     const Picture after = Shot("given-up");
     EXPECT_LT(ChangedPixels(before, after, band), 10) << "the band stays after Esc: " << ChangedBox(before, after, band);
+}
+
+// Esc at the command wait cancels nothing, as no command runs there: the command chosen
+// next runs whole. Esc given in the view, then "Bibliothek sichern" of the "Ausgabe" block
+// by its hot key: the library named in the save dialog is written with every tool of the
+// table, the starter tools of the first start.
+TEST_F(DesktopInputTest, ACommandChosenAfterEscAtTheCommandWaitRunsWhole) {
+    const std::string starter = std::string(ZEVO_DATA_DIR) + "/StartWerkz.WZB";
+    fs::copy_file(starter, Path("StartWerkz.WZB"), fs::copy_options::overwrite_existing);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheSideMenu());
+    OpenBlockFromTheMiddle("alt+u");
+    PointerToTheMiddle();
+    Tool({"key", "Escape"});
+    Settle();
+    const size_t logged = EventLog().size();
+    Tool({"key", "s"});
+    const std::string dialog = WaitForOtherWindow(30);
+    ASSERT_FALSE(dialog.empty()) << "\"Bibliothek sichern\" opened no file selection";
+    ASSERT_TRUE(EnterFileName(dialog, Path("werkzeuge.WZB"))) << "Return did not close the save dialog";
+    // The note (the drawing's, empty here), then the whole table, which starts with the
+    // tools of the starter library.
+    constexpr size_t kNoteBytes = 204;
+    const std::vector<uint8_t> starterBytes = test::ReadFileBytes(starter);
+    std::vector<uint8_t> written;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(20);
+         written.size() < kNoteBytes + kToolTableBytes && Clock::now() < deadline; Settle(100))
+        written = test::ReadFileBytes(Path("werkzeuge.WZB"));
+    ASSERT_EQ(written.size(), kNoteBytes + kToolTableBytes) << "the library written after Esc is not whole";
+    ASSERT_GT(starterBytes.size(), kNoteBytes);
+    EXPECT_TRUE(std::equal(starterBytes.begin() + kNoteBytes, starterBytes.end(), written.begin() + kNoteBytes))
+        << "the library written does not hold the table's starter tools";
+    EXPECT_EQ(EventLog().find("AbbruchEsc", logged), std::string::npos) << "the command was logged as cancelled";
 }
 
 // The window made larger by the desktop is as large at the next start.

@@ -223,7 +223,7 @@ TEST_F(ExportAidsTest, TheMenuOffersFourteenAidsWithHelpLast) {
     EXPECT_FALSE(menu.Items[13].str().empty());
     EXPECT_TRUE(menu.Items[14].str().empty());
     EXPECT_EQ(menu.ItemStates[13], 33);
-    EXPECT_EQ(menu.ItemPictures[6].str(), "BAHNGLAE");
+    EXPECT_EQ(menu.ItemPictures[6].str(), "EckRund");
     ASSERT_NE(menu.InfoLines, nullptr);
 }
 
