@@ -50,7 +50,7 @@ float Distance3D(const TVectorRecord& a, const TVectorRecord& b) {
 // The default tool of a file without a header, as the operator is offered it.
 void MakeDefaultRunTool(TToolRecord& tool) {
     InitToolRecord(tool, GetPenColour(0));
-    tool.Name = kDefaultToolName;
+    tool.Name = GetMessageText(kMsgDefaultToolName, -39);
     tool.FEt = 1.0f;
     tool.Off = 1.0f;
     tool.FrS = 0.1f;

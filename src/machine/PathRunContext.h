@@ -44,7 +44,8 @@ inline constexpr int32_t kFirstPathRecord = 12;        // the record after the f
 inline constexpr int16_t kSurveyUsable = 0;
 inline constexpr int16_t kSurveyEmptyExtents = -2;
 inline constexpr int16_t kSurveyNoToolHeader = -3;
-inline constexpr const char* kDefaultToolName = "Export Grafik";
+// The name of the default tool offered for a file without a tool header.
+inline constexpr int16_t kMsgDefaultToolName = 5604;
 
 // Statistics of one tool's path.
 struct TToolPathStats {

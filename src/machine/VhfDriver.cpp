@@ -19,7 +19,8 @@ uint8_t VhfInitFilePending = 1;
 
 namespace {
 
-constexpr const char* kInitCaption = "Steuerungs-Initialisierung";
+constexpr const char* kInitCaption = "Steuerungs-Initialisierung";  // the log's line
+constexpr int16_t kMsgInitCaption = 5606;  // the same on the status line, in the chosen language
 
 // The position in motor steps as text, the nearest whole number (halves to the even one).
 std::string Steps(float mm, float step) {
@@ -138,7 +139,7 @@ void SendInitFile(VhfState& s) {
                     GetMessageText(kMsgVhfInitMissing, -29));
         return;
     }
-    WriteStatusLine(0, kInitCaption, 261, 274);
+    WriteStatusLine(0, GetMessageText(kMsgInitCaption, -39), 261, 274);
     PurgeSerialInput();
     bool comment = false;
     char block[1000];

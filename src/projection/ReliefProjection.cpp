@@ -60,6 +60,7 @@ namespace {
 constexpr int16_t kMsgNothingThere = 42;
 constexpr int16_t kMsgMenuTitle = 2046;
 constexpr int16_t kMsgOpenRelief = 3887;
+constexpr int16_t kMsgMoveSourceTitle = 5605;
 constexpr int16_t kMsgProject = 477;
 constexpr int16_t kMsgView3D = 1671;
 constexpr int16_t kMsgView3DZoomed = 1672;
@@ -360,7 +361,7 @@ void MoveProjectionSource(TProjectionRecord& record) {
     InitChoiceMenu(menu);
     menu.X = CursorX;
     menu.Y = static_cast<int16_t>(CursorY - 32);
-    menu.Title = "Vekt.Position";
+    menu.Title = GetMessageText(kMsgMoveSourceTitle, -39);
     const int16_t items[6] = {664, 665, 666, 667, 669, 670};
     for (int i = 0; i < 6; ++i) menu.Items[i] = GetMessageText(items[i], i < 4 ? 12 : 19);
     MoveSourceMenuTestSeam(menu);

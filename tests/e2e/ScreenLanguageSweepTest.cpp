@@ -264,6 +264,20 @@ const char* const kMoreNames[] = {
     "isel-Zwischenformat",
 };
 
+// Texts the program shows in English in German mode too, as it always has: the error box's
+// caption, the project archive question's caption, the photo line of the relief import
+// menus and the name of a layer without a tool; and the fixed words before a folder or
+// file name in the start's status line and the Editask hand-over paths.
+const std::set<std::string> kEnglishInBoth = {"Error", "Project", "Photo (PCX,BMP,GIF,JPG,TIF)", "\"none\""};
+const char* const kEnglishBeforeANameInBoth[] = {"Create ", "Data: ", "Program: "};
+
+bool ShownInEnglishInBoth(const std::string& text) {
+    if (kEnglishInBoth.count(text)) return true;
+    for (const char* start : kEnglishBeforeANameInBoth)
+        if (text.rfind(start, 0) == 0) return true;
+    return false;
+}
+
 // The patterns TextCheck builds from tools/telltale-words.txt with the sweep's further words,
 // in the Windows code page the drawn texts are in.
 const Telltales& TelltaleWords() {
@@ -640,6 +654,7 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
     const std::regex& telltale = c.english ? TelltaleWords().german : TelltaleWords().english;
     std::string found;
     for (const auto& [text, shownBy] : g_seen) {
+        if (!c.english && ShownInEnglishInBoth(text)) continue;
         if (!std::regex_search(std::regex_replace(text, TelltaleWords().names, ""), telltale)) continue;
         found += "\n  \"" + platform::WindowsToUtf8(text) + "\" (" + shownBy + ")";
         g_found[c.english].insert(platform::WindowsToUtf8(text));

@@ -58,6 +58,15 @@ const Screen kScreens[] = {
          return std::string();
      },
      "Ini-Datei VHF.DEV", "INI file VHF.DEV"},
+    {"vhf init from its file",
+     [](TMachineRecord& m) {
+         test::WriteFileText(WorkFilePath(kVhfInitFile), "VS100;");
+         RequestVhfInit();
+         OpenMachine(m, nullptr);
+         CloseMachine(m, 0);
+         return std::string();
+     },
+     "Steuerungs-Initialisierung", "Controller initialisation"},
     {"vhf without a port",
      [](TMachineRecord& m) {
          TMachineRecord vhf = WithoutPort(m, kMachineVhf);

@@ -172,7 +172,7 @@ TEST_F(PathRunContextTest, AFileWithoutHeaderGetsTheDefaultToolInFront) {
         seenMode = mode;
         EXPECT_EQ(lastIndex, 0);
         EXPECT_EQ(index, 0);
-        EXPECT_EQ(tools[0].Name.str(), kDefaultToolName);
+        EXPECT_EQ(tools[0].Name.str(), "Export Grafik");
         tools[0].FEt = 2.0f;  // the operator deepens it
         return true;
     };
@@ -197,7 +197,7 @@ TEST_F(PathRunContextTest, AFileWithoutHeaderGetsTheDefaultToolInFront) {
     // Surveyed again, the file is an ordinary one-tool path.
     SurveyRunPathFile(context, false, 0);
     EXPECT_EQ(context.SurveyStatus, kSurveyUsable);
-    EXPECT_EQ(context.Tools[0].Name.str().substr(0, 13), kDefaultToolName);
+    EXPECT_EQ(context.Tools[0].Name.str().substr(0, 13), "Export Grafik");
     EXPECT_FLOAT_EQ(+context.Tools[0].FEt, 2.0f);
 }
 

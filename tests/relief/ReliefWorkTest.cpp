@@ -404,13 +404,13 @@ TEST_F(ReliefWorkTest, CombineModeMenuListsTheModesFromTheFirstItem) {
     EXPECT_EQ(all.Items[8].str(), "AND (Clr)");
     EXPECT_EQ(all.ItemStates[8], 65);
     EXPECT_EQ(all.ItemStates[0], 66);
-    EXPECT_EQ(all.Items[9].str(), "Werkzeug");
+    EXPECT_EQ(all.Items[9].str(), "\x9A" "bernehmen");
     EXPECT_EQ(all.ItemPictures[9].str(), "RelToolPicture12");
     EXPECT_EQ(all.ItemStates[9], 33);
     FillCombineModeMenu(all, 1, 0, "X", true, true);
     EXPECT_EQ(all.Items[6].str(), "Activ");
     EXPECT_EQ(all.ItemStates[6], 50);
-    EXPECT_EQ(all.Items[7].str(), "Profil");
+    EXPECT_EQ(all.Items[7].str(), "Ausf\x81" "hren");
 
     // Items past the menu's end are left out.
     TChoiceMenu late;
