@@ -301,7 +301,9 @@ const std::vector<SessionCase>& SessionDialogs() {
     return dialogs;
 }
 
-void NoteOffered(const std::vector<TScreenRect>& items) { g_offered = items; }
+void NoteOffered(const TChoicesOffered& offered) {
+    if (!offered.Items.empty()) g_offered = offered.Items;
+}
 
 void NoteLaidOut(const TDialogLayout& layout) {
     g_laidOut.insert(g_laidOut.end(), layout.Texts.begin(), layout.Texts.end());
