@@ -141,7 +141,8 @@ int MessageBox(const std::string& windowsCaption, const std::string& windowsText
     uint32_t type = flags & MB_TYPEMASK;
     if (script::IsScripted()) {
         int answer = script::PopBoxAnswer("message box \"" + WindowsToUtf8(windowsCaption) + "\": " +
-                                          WindowsToUtf8(windowsText), ClosedAnswer(type));
+                                          WindowsToUtf8(windowsText),
+                                          script::CrawlBoxAnswer(windowsText, ClosedAnswer(type)));
         script::RecordBox(script::ShownBox{windowsCaption, windowsText, flags, answer});
         return answer;
     }

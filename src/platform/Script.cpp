@@ -1,6 +1,7 @@
 #include "platform/Script.h"
 
 #include <deque>
+#include <map>
 #include <utility>
 
 #include "platform/TextsDrawn.h"
@@ -11,6 +12,7 @@ namespace zevo::platform::script {
 namespace {
 bool g_scripted = false;
 std::deque<int> g_boxAnswers;
+std::map<std::string, int> g_crawlBoxAnswers;
 std::deque<std::string> g_textAnswers;
 std::vector<ShownBox> g_boxes;
 std::vector<uint32_t> g_beeps;
@@ -90,6 +92,7 @@ void Reset() {
     g_step.clear();
     g_stepDepth = 0;
     g_boxAnswers.clear();
+    g_crawlBoxAnswers.clear();
     g_textAnswers.clear();
     g_boxes.clear();
     g_beeps.clear();
@@ -228,6 +231,13 @@ int PopBoxAnswer(const std::string& what, int closedAnswer) {
     int a = g_boxAnswers.front();
     g_boxAnswers.pop_front();
     return a;
+}
+
+void AnswerBoxesShowing(const std::string& windowsText, int answer) { g_crawlBoxAnswers[windowsText] = answer; }
+
+int CrawlBoxAnswer(const std::string& windowsText, int closedAnswer) {
+    const auto given = g_crawlBoxAnswers.find(windowsText);
+    return given != g_crawlBoxAnswers.end() ? given->second : closedAnswer;
 }
 
 std::string PopTextAnswer(const std::string& what) {

@@ -97,6 +97,13 @@ void PushTextAnswer(const std::string& text);
 // Pops the next answer; throws ScriptExhausted when none is left (a box in crawl mode gets
 // closedAnswer, the answer of its close button).
 int PopBoxAnswer(const std::string& what, int closedAnswer = 2);
+// In crawl mode a box showing exactly this text (Windows code page) takes `answer` in place
+// of the answer of its close button, as a user answers a question that closing the box
+// would only ask again; a queued answer still wins. Reset forgets these answers.
+void AnswerBoxesShowing(const std::string& windowsText, int answer);
+// What a box showing the text gets in crawl mode when no answer is queued: the answer given
+// to AnswerBoxesShowing for the text, else closedAnswer (its close button's).
+int CrawlBoxAnswer(const std::string& windowsText, int closedAnswer);
 std::string PopTextAnswer(const std::string& what);
 
 // ---- Open and save dialogs ---------------------------------------------------

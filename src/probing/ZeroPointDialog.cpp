@@ -139,7 +139,10 @@ void DrawZeroPointDialog(ZeroPointEditor& e) {
             l.LabelColumn, Short(l.FirstRow + i),
             MessageInCells(kMsgLabels[i], l.LabelColumn, l.FirstRow + i, std::min(30, l.ValueColumn - l.LabelColumn)),
             kColourFace, kColourBlack, false);
-    WriteTextAt(l.LabelColumn, Short(l.FirstRow + 7), GetMessageText(kMsgFieldHint, -40), kColourFace, 9, false);
+    // The hint line has the cells from the label column to the scroll buttons.
+    const int hintCells = (l.Scroll[0].X1 - 8 * l.LabelColumn) / 8;
+    WriteTextAt(l.LabelColumn, Short(l.FirstRow + 7),
+                MessageInCells(kMsgFieldHint, l.LabelColumn, l.FirstRow + 7, hintCells), kColourFace, 9, false);
     SetCopyMode();
     DrawZeroPointValues(e);
 }

@@ -22,8 +22,6 @@
 
 namespace zevo {
 
-TestSeam<void(const TChoiceMenuShown& shown)> ChoiceMenuShownTestSeam;
-
 namespace {
 
 constexpr uint8_t kArrowShapeSaved = 132;
@@ -305,8 +303,8 @@ void DrawMenu(TMenuRun& run) {
     for (int i = 1; i <= run.count; ++i) DrawItem(run, i);
     run.highlighted = -1;
     ViewEvent = 0;
-    if (ChoiceMenuShownTestSeam.IsFilled())
-        ChoiceMenuShownTestSeam(TChoiceMenuShown{run.menu, {run.rects + 1, run.rects + 1 + run.count}});
+    if (ChoicesOfferedTestSeam.IsFilled())
+        ChoicesOfferedTestSeam(TChoicesOffered{run.menu, {run.rects + 1, run.rects + 1 + run.count}});
 }
 
 bool IsPageKey(uint8_t code) {
@@ -344,8 +342,6 @@ void RunChoiceMenuEx(TChoiceMenu& menu, int16_t itemHeight, int16_t mode, int16_
     const uint8_t savedShape = CursorShape;
     CursorShape = kArrowShapeSaved;
     DrawMenu(run);
-    if (ChoicesOfferedTestSeam.IsFilled())
-        ChoicesOfferedTestSeam(std::vector<TScreenRect>(run.rects + 1, run.rects + 1 + run.count));
     WaitMouseButtonsUp();
     menu.Choice = 0;
     bool done = false;
@@ -405,7 +401,7 @@ void RunChoiceMenuEx(TChoiceMenu& menu, int16_t itemHeight, int16_t mode, int16_
     HideSoftwareCursor();
     CursorShape = savedShape;
     ClosePanel(run.panel);
-    if (ChoiceMenuShownTestSeam.IsFilled()) ChoiceMenuShownTestSeam(TChoiceMenuShown{&menu, {}});
+    if (ChoicesOfferedTestSeam.IsFilled()) ChoicesOfferedTestSeam(TChoicesOffered{&menu, {}});
 }
 
 void RunChoiceMenu(TChoiceMenu& menu) { RunChoiceMenuEx(menu, 21, kMenuNormal, 2, 0); }

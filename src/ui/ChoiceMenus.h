@@ -17,10 +17,7 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "core/Hook.h"
-#include "core/ScreenLayout.h"
 #include "core/ShortString.h"
 
 namespace zevo {
@@ -65,18 +62,6 @@ inline constexpr int16_t kMenuOutsideClick = -3;  // a left click on no item giv
 // Font kind of RunChoiceMenuEx: 4 measures and draws in the small font; any other value
 // measures in the label font and draws in the small bold font.
 inline constexpr int16_t kMenuSmallFont = 4;
-
-
-// A choice menu as it stands on the screen: its record and the rectangles of the items shown
-// (item 1 first). No items: the menu has closed.
-struct TChoiceMenuShown {
-    const TChoiceMenu* Menu = nullptr;
-    std::vector<TScreenRect> Items;
-};
-
-// Told each time a choice menu is drawn, and when it closes (empty: nothing); a test that
-// walks the program's screens chooses items by it.
-extern TestSeam<void(const TChoiceMenuShown& shown)> ChoiceMenuShownTestSeam;
 
 // Every field to its start value: empty texts and pictures, states 1, Choice -1,
 // PageKeysExit 0, Options 1, PanelStyle 8, no side area.

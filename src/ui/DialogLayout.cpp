@@ -11,7 +11,7 @@
 namespace zevo {
 
 TestSeam<void(const TDialogLayout&)> DialogLaidOutTestSeam;
-TestSeam<void(const std::vector<TScreenRect>&)> ChoicesOfferedTestSeam;
+TestSeam<void(const TChoicesOffered&)> ChoicesOfferedTestSeam;
 
 int GetSmallBoldTextWidth(const std::string& text) {
     if (text.empty() || !DrawDC) return 0;

@@ -12,6 +12,8 @@
 
 namespace zevo {
 
+struct TChoiceMenu;
+
 // The fonts the dialogs draw their texts in.
 enum class TDialogFont : uint8_t {
     Cells,  // the 8 x 16 cells of the default font (GetTextWidth)
@@ -45,10 +47,18 @@ bool IsClipped(const TDialogText& text);
 
 // Told the layout of each dialog as it opens (empty: nothing); tests measure it.
 extern TestSeam<void(const TDialogLayout& layout)> DialogLaidOutTestSeam;
-// Told the places of the items a choice menu or a tab box offers (client pixels, item 1 or
-// tab 0 first) each time it starts to wait for a choice (empty: nothing); tests choose
-// among them.
-extern TestSeam<void(const std::vector<TScreenRect>& items)> ChoicesOfferedTestSeam;
+
+// A choice menu or a tab box as it stands on the screen: the places of its items (client
+// pixels, item 1 or tab 0 first) and, for a choice menu, its record (nullptr for a tab box).
+// No items: the choice menu has closed.
+struct TChoicesOffered {
+    const TChoiceMenu* Menu = nullptr;
+    std::vector<TScreenRect> Items;
+};
+// Told each time a choice menu is drawn (then it waits for a choice) and when it closes, and
+// each time a tab box starts to wait for a tab (empty: nothing); tests that walk the
+// program's screens choose among the items.
+extern TestSeam<void(const TChoicesOffered& offered)> ChoicesOfferedTestSeam;
 
 // ---- Dialogs that draw their texts themselves -------------------------------------------------
 

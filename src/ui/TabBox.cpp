@@ -214,7 +214,8 @@ void RunTabBox(TTabBox& description) {
     CursorShape = kArrowShape;
     if (IsTab(b.Selected)) MarkTab(b, b.Selected);
     if (ChoicesOfferedTestSeam.IsFilled())
-        ChoicesOfferedTestSeam(std::vector<TScreenRect>(b.Tabs, b.Tabs + std::min<int>(b.LastTab, kTabBoxTabs - 1) + 1));
+        ChoicesOfferedTestSeam(
+            TChoicesOffered{nullptr, {b.Tabs, b.Tabs + std::min<int>(b.LastTab, kTabBoxTabs - 1) + 1}});
     for (;;) {
         RunDialogTrackStep();
         if (GetMouseButtons() == kMouseLeft) {

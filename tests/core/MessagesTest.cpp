@@ -229,9 +229,9 @@ TEST_F(MessagesTest, BoxWithoutAScriptedAnswerEndsTheTest) {
     EXPECT_THROW(ShowError("x"), script::ScriptExhausted);
 }
 
-// In crawl mode a box with no answer queued takes the answer of its close button, a queued
-// answer still wins, and the dialogs, forms, the editor and printing are cancelled; out of
-// crawl mode the same box ends the test again.
+// In crawl mode a box with no answer queued takes the answer of its close button, or the
+// answer given for its text, a queued answer still wins, and the dialogs, forms, the editor
+// and printing are cancelled; out of crawl mode the same box ends the test again.
 TEST_F(MessagesTest, CrawlModeClosesWhatHasNoAnswerQueued) {
     script::SetCrawl([] {});
     struct Case {
@@ -247,6 +247,11 @@ TEST_F(MessagesTest, CrawlModeClosesWhatHasNoAnswerQueued) {
     for (const Case& c : cases) EXPECT_EQ(platform::MessageBox("C", "T", c.type), c.closed) << c.type;
     script::PushBoxAnswer(platform::IDYES);
     EXPECT_EQ(platform::MessageBox("C", "T", platform::MB_YESNO), platform::IDYES);
+    script::AnswerBoxesShowing("Stop?", platform::IDYES);
+    EXPECT_EQ(platform::MessageBox("C", "Stop?", platform::MB_YESNO), platform::IDYES);
+    EXPECT_EQ(platform::MessageBox("C", "Stop", platform::MB_YESNO), platform::IDNO);
+    script::PushBoxAnswer(platform::IDNO);
+    EXPECT_EQ(platform::MessageBox("C", "Stop?", platform::MB_YESNO), platform::IDNO);
     EXPECT_EQ(script::PopFileDialogAction("open").kind, script::FileDialogAction::Kind::Cancel);
     EXPECT_FALSE(script::PopFormAnswer("note").ok);
     EXPECT_EQ(script::PopEditorStep("editor").kind, script::EditorStep::Kind::Close);

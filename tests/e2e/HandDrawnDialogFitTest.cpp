@@ -274,7 +274,7 @@ std::vector<std::function<void()>> ToReliefScaling(size_t item) {
 
 const std::vector<SessionCase>& SessionDialogs() {
     static const std::vector<SessionCase> dialogs = {
-        {"zero points", 992, nullptr, ToZeroPoints()},
+        {"zero points", 3036, nullptr, ToZeroPoints()},  // its hint line, the last text it lays out
         {"probing: rectangle edges", 3066, nullptr, ToProbing(2)},
         {"probing: rectangle offset", 3078, nullptr, ToProbing(3)},
         {"probing: outer circle", 3067, nullptr, ToProbing(4)},
@@ -301,7 +301,9 @@ const std::vector<SessionCase>& SessionDialogs() {
     return dialogs;
 }
 
-void NoteOffered(const std::vector<TScreenRect>& items) { g_offered = items; }
+void NoteOffered(const TChoicesOffered& offered) {
+    if (!offered.Items.empty()) g_offered = offered.Items;
+}
 
 void NoteLaidOut(const TDialogLayout& layout) {
     g_laidOut.insert(g_laidOut.end(), layout.Texts.begin(), layout.Texts.end());

@@ -17,7 +17,9 @@
 //
 // One level deeper: where the first thing a line's command shows is a choice menu or a tab
 // box, each of its items is chosen in turn, each in a program started anew, and whatever
-// the item leads to is answered as above; the texts laid out after the choice must fit.
+// the item leads to is answered as above (where its screen takes another way out, a panel
+// that only its close button closes or a question that each Escape asks again, the user
+// takes that way: ItemWaysOut); the texts laid out after the choice must fit.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,15 +43,19 @@
 
 #include "core/ActiveObjects.h"
 #include "core/EventLog.h"
+#include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "drawing/SplineEditor.h"
 #include "e2e/MenuCrawl.h"
 #include "exchange/ImportExportDispatcher.h"
+#include "platform/MessageBox.h"
 #include "platform/Script.h"
 #include "platform/Window.h"
 #include "projection/ProjectionWorkspace.h"
+#include "reliefmill/ReliefLayerMilling.h"
+#include "reliefmodel/ProfileBoundary.h"
 #include "shell/InputLoop.h"
 #include "shell/MainLoop.h"
 #include "shell/MenuText.h"
@@ -176,7 +182,7 @@ std::set<std::string> g_misfits;
 int g_lineTexts = 0, g_linesWithDialogs = 0, g_textsMeasured = 0;
 // One level deeper: the lines whose command offered a choice first, the items chosen, the
 // items after which a dialog was laid out, and the texts measured after the choices.
-int g_linesOffering = 0, g_itemsChosen = 0, g_itemsWithDialogs = 0, g_deeperTexts = 0, g_itemsNotWalked = 0;
+int g_linesOffering = 0, g_itemsChosen = 0, g_itemsWithDialogs = 0, g_deeperTexts = 0;
 std::set<std::string> g_deeperMisfits;
 
 void NoteMisfits(const TDialogLayout& layout) {
@@ -219,8 +225,6 @@ private:
                     g_itemsChosen);
         std::printf("menu crawl, one level deeper: %d items laid out a dialog, %d texts measured\n", g_itemsWithDialogs,
                     g_deeperTexts);
-        if (g_itemsNotWalked > 0)
-            std::printf("menu crawl, one level deeper: %d items not walked (ItemsNotWalked)\n", g_itemsNotWalked);
         if (!g_deeperMisfits.empty())
             std::printf("menu crawl, one level deeper: %zu texts or dialogs that did not fit:\n", g_deeperMisfits.size());
         for (const std::string& misfit : g_deeperMisfits) std::printf("  %s\n", misfit.c_str());
@@ -285,7 +289,9 @@ Crawl g_crawl;
 // The items of the last choice menu or tab box that began to wait since the line was chosen.
 std::vector<TScreenRect> g_offered;
 
-void NoteOffered(const std::vector<TScreenRect>& items) { g_offered = items; }
+void NoteOffered(const TChoicesOffered& offered) {
+    if (!offered.Items.empty()) g_offered = offered.Items;
+}
 
 uint32_t AltKeyOf(uint8_t hotKey) { return hotKey >= 'A' && hotKey <= 'Z' ? hotKey - 'A' + 'a' : hotKey; }
 
@@ -313,27 +319,41 @@ void Choose(const MenuLine& line) {
         ChooseSideMenuLine(line);
 }
 
-// The items the walk does not choose, by command code and item, with the reason: the screen
-// they lead to takes none of the crawl's ways out.
-const std::map<std::pair<uint16_t, int>, const char*>& ItemsNotWalked() {
-    static const std::map<std::pair<uint16_t, int>, const char*> items = {
-        {{699, 1}, "the profile shapes' button panel closes only by a click on its close button"},
-        {{1759, 5}, "each Escape asks whether to end the layer milling, which closing the box answers with no"},
+// The items whose screen takes a way out that Escape and the right click do not give, by
+// command code and item, with what the user does right after choosing the item.
+const std::map<std::pair<uint16_t, int>, void (*)()>& ItemWaysOut() {
+    static const std::map<std::pair<uint16_t, int>, void (*)()> ways = {
+        // The polyline editor's panel of profile shapes closes only by a click on its close
+        // button, at the right end of its caption bar (22 pixels square from X2 - 20, Y1 + 2).
+        {{699, 1},
+         [] {
+             const TScreenRect panel = ShapeButtonPanelRect(7);
+             script::MoveMouse(panel.X2 - 9, panel.Y1 + 13);
+             script::Click(script::Button::Left, panel.X2 - 9, panel.Y1 + 13);
+         }},
+        // Each Escape in a layer's relief pass asks whether to stop the layer milling, which
+        // closing the box answers with no: the user answers yes.
+        {{1759, 5},
+         [] {
+             script::AnswerBoxesShowing(DosTextToAnsi(GetMessageText(kMsgLayerStopQuestion, -39)), platform::IDYES);
+         }},
     };
-    return items;
+    return ways;
 }
 
 // At the command's first wait: the choice it offers there noted and, one level deeper, the
 // item due chosen by a click. True when the wait is to be answered as every other (also
-// when no such item is offered or it is not walked: the command is left as the crawl
-// leaves it, so that it keeps nothing); false when the item was chosen.
+// when no such item is offered: the command is left as the crawl leaves it, so that it
+// keeps nothing); false when the item was chosen.
 bool AnswerFirstWait(Crawl& c) {
     c.offered = static_cast<int>(g_offered.size());
-    if (c.pick == 0 || c.pick > c.offered || ItemsNotWalked().count({c.line.code, c.pick})) return true;
+    if (c.pick == 0 || c.pick > c.offered) return true;
     const TScreenRect& item = g_offered[static_cast<size_t>(c.pick - 1)];
     const int x = (item.X1 + item.X2) / 2, y = (item.Y1 + item.Y2) / 2;
     script::MoveMouse(x, y);
     script::Click(script::Button::Left, x, y);
+    const auto way = ItemWaysOut().find({c.line.code, c.pick});
+    if (way != ItemWaysOut().end()) way->second();
     c.picked = true;
     c.textsBeforePick = g_lineTexts;
     c.misfitsBeforePick = g_lineMisfits.size();
@@ -510,11 +530,6 @@ TEST_P(MenuCrawlDeeperTest, EveryItemOfTheFirstChoiceRunsAndComesBackToItsLoop) 
         if (name.empty()) return;
         const Crawl& c = g_crawl;
         if (pick == 1 && c.offered > 0) ++g_linesOffering;
-        if (!c.picked && pick <= c.offered) {  // an item not walked
-            ++g_itemsNotWalked;
-            if (pick == c.offered) return;
-            continue;
-        }
         if (!c.picked) {
             // The command offered no choice at its first wait; the crawl checks the rest.
             ASSERT_TRUE(c.chosen) << name << ": the way to the block showed block " << c.shownBlock << BoxesSeen();

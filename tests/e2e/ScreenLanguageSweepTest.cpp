@@ -56,6 +56,7 @@
 #include "support/TestSupport.h"
 #include "support/VectorFiles.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/ViewTransform.h"
 
 namespace zevo {
@@ -407,7 +408,8 @@ struct MenuOnScreen {
 };
 std::vector<MenuOnScreen> g_menus;  // the menus open, the innermost last
 
-void MenuShown(const TChoiceMenuShown& shown) {
+void MenuShown(const TChoicesOffered& shown) {
+    if (!shown.Menu) return;  // a tab box
     if (shown.Items.empty()) {
         if (!g_menus.empty()) g_menus.pop_back();
         return;
@@ -629,13 +631,13 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
     g_walk.block = c.block;
     g_walk.route = Routes(c.english).at(c.block);
     for (const MenuLine& line : SweptLines(c.block, c.english)) g_walk.entries.push_back({line, 0});
-    ChoiceMenuShownTestSeam = MenuShown;
+    ChoicesOfferedTestSeam = MenuShown;
     // Each run chooses one entry at least, so the entries end.
     for (bool first = true; !g_walk.entries.empty(); first = false) {
         if (!first) {
             test::ProgramFolderTest::TearDown();
             test::ProgramFolderTest::SetUp();
-            ChoiceMenuShownTestSeam = MenuShown;
+            ChoicesOfferedTestSeam = MenuShown;
         }
         g_showing = "the start and the way to block " + std::to_string(c.block);
         g_menus.clear();
@@ -648,7 +650,7 @@ TEST_P(ScreenLanguageSweepTest, NoTextOfTheOtherLanguageIsShown) {
         ASSERT_GT(g_walk.chosen, 0) << "block " << c.block << " was not shown on its way (block " << CurrentMenuBlock
                                     << " was)";
     }
-    ChoiceMenuShownTestSeam = nullptr;
+    ChoicesOfferedTestSeam = nullptr;
     g_textsCollected[c.english] += g_seen.size();
 
     const std::regex& telltale = c.english ? TelltaleWords().german : TelltaleWords().english;
