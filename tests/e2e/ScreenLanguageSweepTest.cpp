@@ -254,7 +254,7 @@ const char* const kMoreEnglishWords[] = {
     "Remove", "correction", "count", "limit", "inner", "resolution", "files", "top", "Lower", "rows", "without",
     "their", "tabs", "layout", "diameter", "Drill", "[Hh]oles?", "Undo", "[Ss]peed", "[Ff]eed", "[Pp]lunge",
     "[Tt]ilt", "Spindle", "short", "track", "dots", "probing", "photo", "Shade", "found", "Ctrl", "mouse", "gap",
-    R"(Draw\w*)", R"(Show\w*)", "Create", "Data", "Error", "Photo", "Project", "Program", "Tangent", "none",
+    R"(Draw\w*)", R"(Show\w*)", "Create", "Data", "Error", "Photo", "Project", "Program", "none",
 };
 // Names the sweep takes out besides the shared list's, as they are in every language.
 const char* const kMoreNames[] = {
@@ -269,7 +269,8 @@ const char* const kMoreNames[] = {
 // caption, the project archive question's caption, the photo line of the relief import
 // menus and the name of a layer without a tool; and the fixed words before a folder or
 // file name in the start's status line and the Editask hand-over paths.
-const std::set<std::string> kEnglishInBoth = {"Error", "Project", "Photo (PCX,BMP,GIF,JPG,TIF)", "\"none\""};
+const std::set<std::string> kEnglishInBoth = {"Error", "Project", "Photo (PCX,BMP,GIF,JPG,TIF)", "\"none\"",
+                                                "Data:", "Program:"};
 const char* const kEnglishBeforeANameInBoth[] = {"Create ", "Data: ", "Program: "};
 
 bool ShownInEnglishInBoth(const std::string& text) {

@@ -60,7 +60,7 @@ const Screen kScreens[] = {
      "Ini-Datei VHF.DEV", "INI file VHF.DEV"},
     {"vhf init from its file",
      [](TMachineRecord& m) {
-         test::WriteFileText(WorkFilePath(kVhfInitFile), "VS100;");
+         test::WriteFileText(kVhfInitFile, "VS100;");  // in the program folder, the current one
          RequestVhfInit();
          OpenMachine(m, nullptr);
          CloseMachine(m, 0);

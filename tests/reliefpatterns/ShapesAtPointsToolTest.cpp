@@ -19,6 +19,7 @@
 #include "core/VectorChannels.h"
 #include "core/WorkFiles.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/EntryFields.h"
 #include "ui/Panels.h"
 #include "platform/Script.h"
@@ -270,8 +271,8 @@ TEST_F(ShapesAtPointsTest, TheChooserStaysWithinItsShapesAndACancelKeepsTheNumbe
 
 // The title and the first three items of the first chooser drawn (DOS code page).
 std::vector<std::string> g_chooserTexts;
-void RecordChooserTexts(const TChoiceMenuShown& shown) {
-    if (shown.Items.empty() || !g_chooserTexts.empty()) return;
+void RecordChooserTexts(const TChoicesOffered& shown) {
+    if (!shown.Menu || shown.Items.empty() || !g_chooserTexts.empty()) return;
     g_chooserTexts = {shown.Menu->Title.str(), shown.Menu->Items[0].str(), shown.Menu->Items[1].str(),
                       shown.Menu->Items[2].str()};
 }
@@ -286,12 +287,12 @@ TEST_F(ShapesAtPointsTest, TheChooserTextsFollowTheLanguage) {
     for (const auto& c : cases) {
         test::UseMessagesOf(c.language);
         g_chooserTexts.clear();
-        ChoiceMenuShownTestSeam = RecordChooserTexts;
+        ChoicesOfferedTestSeam = RecordChooserTexts;
         int16_t shape = 10;
         test::QueueStages({ChooserItem(1, script::Button::Right)});
         ChooseShape(shape);
         test::FinishStages();
-        ChoiceMenuShownTestSeam = nullptr;
+        ChoicesOfferedTestSeam = nullptr;
         EXPECT_EQ(g_chooserTexts, c.texts) << c.language;
     }
 }

@@ -32,6 +32,7 @@
 #include "relieftools/ReliefPlacement.h"
 #include "relieftools/SculptingTool.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "support/ReliefTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/DialogTestScript.h"  // after TestSupport.h, which it uses
@@ -620,8 +621,8 @@ TEST_F(SculptingToolTest, ThreeDMethodNamesFollowTheLanguage) {
 
 // The method line and the gradient line of the dialog as last drawn.
 std::string g_methodLine, g_gradientLine;
-void RecordDialogLines(const TChoiceMenuShown& shown) {
-    if (shown.Items.empty()) return;
+void RecordDialogLines(const TChoicesOffered& shown) {
+    if (!shown.Menu || shown.Items.empty()) return;
     g_methodLine = shown.Menu->Items[0].str();
     g_gradientLine = shown.Menu->Items[10].str();
 }
@@ -638,11 +639,11 @@ TEST_F(SculptingDialogTest, TheDialogLinesFollowTheLanguage) {
         Point();
         g_methodLine.clear();
         g_gradientLine.clear();
-        ChoiceMenuShownTestSeam = RecordDialogLines;
+        ChoicesOfferedTestSeam = RecordDialogLines;
         test::QueueStages({ClickItem(11), ClickItem(11), test::Type(27)});
         RunSculptingTool(1);
         test::FinishStages();
-        ChoiceMenuShownTestSeam = nullptr;
+        ChoicesOfferedTestSeam = nullptr;
         EXPECT_EQ(g_methodLine, c.method) << c.language;
         EXPECT_EQ(g_gradientLine, c.gradient) << c.language;
     }

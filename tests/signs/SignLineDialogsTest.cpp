@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 #include "ui/EntryFields.h"
 #include "ui/ChoiceMenus.h"
+#include "ui/DialogLayout.h"
 #include "ui/Panels.h"
 
 namespace zevo {
@@ -154,8 +155,8 @@ TEST_F(SignLineDialogsTest, TextFieldMenuSetsTheKind) {
 
 // The title and the items of the first choice menu drawn.
 std::vector<std::string> g_menuTexts;
-void RecordMenuTexts(const TChoiceMenuShown& menu) {
-    if (menu.Items.empty() || !g_menuTexts.empty()) return;
+void RecordMenuTexts(const TChoicesOffered& menu) {
+    if (!menu.Menu || menu.Items.empty() || !g_menuTexts.empty()) return;
     g_menuTexts.push_back(menu.Menu->Title.str());
     for (size_t i = 0; i < menu.Items.size(); ++i) g_menuTexts.push_back(menu.Menu->Items[i].str());
 }
@@ -169,14 +170,14 @@ TEST_F(SignLineDialogsTest, TextFieldMenuFollowsTheLanguage) {
     for (const auto& c : cases) {
         test::UseMessagesOf(c.language);
         g_menuTexts.clear();
-        ChoiceMenuShownTestSeam = RecordMenuTexts;
+        ChoicesOfferedTestSeam = RecordMenuTexts;
         MouseButtons = 0;
         TTextLine line{};
         line.Kind = 'B';
         test::QueueStages({Type(27)});
         ChooseTextFieldOption(line);
         test::FinishStages();
-        ChoiceMenuShownTestSeam = nullptr;
+        ChoicesOfferedTestSeam = nullptr;
         EXPECT_EQ(g_menuTexts, c.texts) << c.language;
     }
 }
