@@ -112,11 +112,10 @@ void MakeBlockNumber(TNcGeneratorState& state, BlockNumberChars& word) {
     if (state.BlockCounter > state.MaxBlockNumber) state.BlockCounter = 1;
 }
 
-
-// A whole piece of gathered output to the file: handed to the pass's writer behind it
-// when there is one (a write of it that failed before is taken as the pass's write
-// error), else written here. Every kNcSyncBehindBytes the file is synced behind the pass.
-void WriteGatheredPiece(TNcGeneratorState& state) {
+// The gathered output to the file: handed to the pass's writer behind it when there is
+// one (a write of it that failed before is taken as the pass's write error), else written
+// here; emptied either way.
+void HandOverGathered(TNcGeneratorState& state) {
     std::vector<char>& gathered = state.GatheredOutput;
     if (state.WriteBehind) {
         state.WriteBehind->Write(gathered);
@@ -125,6 +124,12 @@ void WriteGatheredPiece(TNcGeneratorState& state) {
         WriteToNcFile(gathered.data(), static_cast<uint16_t>(gathered.size()), state);
     }
     gathered.clear();
+}
+
+// A whole piece of gathered output to the file (HandOverGathered). Every
+// kNcSyncBehindBytes the file is synced behind the pass.
+void WriteGatheredPiece(TNcGeneratorState& state) {
+    HandOverGathered(state);
     state.UnsyncedBytes += kNcGatheredWriteSize;
     if (state.UnsyncedBytes < kNcSyncBehindBytes) return;
     if (state.WriteBehind) {
@@ -170,15 +175,7 @@ void FlushNcBuffer(TNcGeneratorState& state) {
 
 void FlushNcOutput(TNcGeneratorState& state) {
     if (state.BufferFill > 0) FlushNcBuffer(state);
-    std::vector<char>& gathered = state.GatheredOutput;
-    if (gathered.empty()) return;
-    if (state.WriteBehind) {
-        state.WriteBehind->Write(gathered);
-        TakeWriteBehindError(state);
-    } else {
-        WriteToNcFile(gathered.data(), static_cast<uint16_t>(gathered.size()), state);
-    }
-    gathered.clear();
+    if (!state.GatheredOutput.empty()) HandOverGathered(state);
 }
 
 bool TakeWriteBehindError(TNcGeneratorState& state) {
