@@ -190,7 +190,7 @@ void PressFunction(TCalculatorRun& run, int16_t key) {
             break;
         case kCalcSquareRoot:
             acc = std::sqrt(std::fabs(v));
-            text = "\xFB" + FormatCalculatorNumber(v) + "=" + FormatCalculatorNumber(acc);
+            text = std::string(1, '\xFB') + FormatCalculatorNumber(v) + "=" + FormatCalculatorNumber(acc);
             break;
         case kCalcReciprocal:
             acc = 1.0f / (v == 0.0f ? kTinyDivisor : v);
