@@ -131,14 +131,9 @@ void HandOverGathered(TNcGeneratorState& state) {
 void WriteGatheredPiece(TNcGeneratorState& state) {
     HandOverGathered(state);
     state.UnsyncedBytes += kNcGatheredWriteSize;
-    if (state.UnsyncedBytes < kNcSyncBehindBytes) return;
-    if (state.WriteBehind) {
-        state.UnsyncedBytes = 0;
-        state.WriteBehind->RequestSync();
-    } else if (state.SyncBehind) {
-        state.UnsyncedBytes = 0;
-        state.SyncBehind->Request();
-    }
+    if (state.UnsyncedBytes < kNcSyncBehindBytes || !state.WriteBehind) return;
+    state.UnsyncedBytes = 0;
+    state.WriteBehind->RequestSync();
 }
 
 }  // namespace
